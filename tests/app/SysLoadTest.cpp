@@ -2,6 +2,7 @@
 
 #include "app/SysLoad.h"
 #include "common/MLogSystem.h"
+#include "tables/XmlTabDsr.h"
 
 #include <QDate>
 #include <QFile>
@@ -99,5 +100,25 @@ TEST(SysLoadTest, MessagesFromASecondStart)
     EXPECT_TRUE(dayText.startsWith(before));
     EXPECT_TRUE(dayText.contains(QStringLiteral("] SysLoad: Message received: RotateLog.\n")));
     EXPECT_TRUE(readText(name).contains(QStringLiteral("MLogSystem: Appended log to file <")));
+    SysLoad::flLogOk = false;
+}
+
+TEST(SysLoadTest, TableErrorLines)
+{
+    QTemporaryDir tmp;
+    SysLoad::setLog(tmp.filePath(QStringLiteral("log")));
+    XmlTabDsr tab(QStringLiteral("Настройки ККТ/Опции"));
+    tab.file = QStringLiteral("/data/tab/kkt.xml");
+    SysLoad::logErrInTab(&tab, QStringLiteral("нет полей."));
+    SysLoad::logTabNoRow(&tab, QStringLiteral("rows"));
+    SysLoad::logTabRowErrParm(&tab, QStringLiteral("ряд1"), QStringLiteral("v"));
+    SysLoad::logErrInTab(nullptr, QStringLiteral("без таблицы"));
+    const QString text = readText(SysLoad::logFileName());
+    const QString ref = QStringLiteral(" таблица {Настройки ККТ/Опции} файл {/data/tab/kkt.xml}");
+    EXPECT_TRUE(text.contains(QStringLiteral("{5} ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("] нет полей.") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] Нет ряда rows ") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] параметр <v> ряда ряд1 ") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] без таблицы\n")));
     SysLoad::flLogOk = false;
 }
