@@ -6,7 +6,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -121,4 +125,57 @@ TEST(SysLoadTest, TableErrorLines)
     EXPECT_TRUE(text.contains(QStringLiteral("] параметр <v> ряда ряд1 ") + ref + QLatin1Char('\n')));
     EXPECT_TRUE(text.contains(QStringLiteral("] без таблицы\n")));
     SysLoad::flLogOk = false;
+}
+
+namespace {
+
+// Runs f with standard error going to a file and returns what was written.
+template <typename F>
+QString captureStderr(F f)
+{
+    QTemporaryDir tmp;
+    const QString name = tmp.filePath(QStringLiteral("err.txt"));
+    std::fflush(stderr);
+    const int saved = dup(2);
+    FILE *capture = std::fopen(name.toLocal8Bit().constData(), "w");
+    if (!capture)
+        return QString();
+    dup2(fileno(capture), 2);
+    f();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(capture);
+    return readText(name);
+}
+
+} // namespace
+
+TEST(SysLoadTest, StandardErrorLines)
+{
+    const QRegularExpression stamp(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+    const QString info = captureStderr([]() { SysLoad::logText(QStringLiteral("text  \r\nmore ")); });
+    EXPECT_TRUE(stamp.match(info).hasMatch()) << info.toStdString();
+    EXPECT_TRUE(info.endsWith(QStringLiteral(" text  \r\nmore \r\n")));
+
+    SysLoad::errPrefix.clear();
+    const QString plain = captureStderr([]() { SysLoad::logErrT(QStringLiteral("bad")); });
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} bad\r\n$"))
+                    .match(plain)
+                    .hasMatch())
+        << plain.toStdString();
+    SysLoad::errPrefix = QStringLiteral("Ошибка:");
+    const QString prefixed = captureStderr([]() { SysLoad::logErrT(QStringLiteral("bad")); });
+    EXPECT_TRUE(stamp.match(prefixed).hasMatch());
+    EXPECT_TRUE(prefixed.endsWith(QStringLiteral(" Ошибка:bad\r\n"))) << prefixed.toStdString();
+    SysLoad::errPrefix.clear();
+
+    SysLoad::flLoadMsg = true;
+    SysLoad::loadMsgList.clear();
+    captureStderr([]() {
+        SysLoad::logText(QStringLiteral("one"));
+        SysLoad::logErrT(QStringLiteral("two"));
+    });
+    SysLoad::flLoadMsg = false;
+    EXPECT_EQ(SysLoad::loadMsgList, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
 }
