@@ -1,8 +1,11 @@
 #include "FileKeshTestUtil.h"
 
+#include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
 
 #include <gtest/gtest.h>
+
+#include <QTime>
 
 using namespace z7test;
 
@@ -217,6 +220,20 @@ TEST_F(FileKeshFieldsTest, CopyByFieldNames)
     EXPECT_TRUE(fk.fileCopyPoFlds(fn, to2));
     EXPECT_EQ(fk.getRec(to2, 0), fk.getRec(fn, 0));
     EXPECT_FALSE(fk.fileCopyPoFlds(fn, QStringLiteral("/prm/none")));
+}
+
+TEST_F(FileKeshFieldsTest, SecondsFromATimeField)
+{
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("время"), QStringLiteral("01:02:03")));
+    bool ok = false;
+    EXPECT_EQ(getSecsFromFile(fn, 0, QStringLiteral("время"), &ok), 3723);
+    EXPECT_TRUE(ok);
+    // Not a time: the current time of day, ok false.
+    const int now = QTime(0, 0).secsTo(QTime::currentTime());
+    const int secs = getSecsFromFile(fn, 0, QStringLiteral("текст"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NEAR(secs, now, 5);
+    EXPECT_EQ(getSecsFromFile(fn, 0, QStringLiteral("время"), nullptr), 0);
 }
 
 // findBin over five records of which rows 1 and 3 hold the key, both for a
