@@ -2,6 +2,7 @@
 
 #include "common/ByteAccess.h"
 #include "common/Checksums.h"
+#include "common/CodePages.h"
 #include "common/TextPadding.h"
 
 #include <QDebug>
@@ -38,6 +39,11 @@ QByteArray formTLV(int tag, const QByteArray &value)
     ba.append(getBa2FromUShort(static_cast<quint16>(value.size())));
     ba.append(value);
     return ba;
+}
+
+QByteArray formTLV_ASCII(int tag, const QString &text)
+{
+    return formTLV(tag, fromUnicode(CpIbm866, text));
 }
 
 QByteArray formTLV_byte(int tag, int v)

@@ -23,6 +23,7 @@ TEST(FiscalTlv, BuildersGiveExactBytes)
     const Case cases[] = {
         {"formTLV", formTLV(1023, hex("0201")), "ff0302000201"},
         {"empty value", formTLV(1162, QByteArray()), "8a040000"},
+        {"ASCII in IBM866", formTLV_ASCII(1030, QString::fromUtf8("Хлеб №1")), "06040700" "95aba5a120fc31"},
         {"byte", formTLV_byte(1054, 0x101), "1e040100" "01"},
         {"Int16LE", formTLV_Int16LE(1199, 0x12345), "af040200" "4523"},
         {"Int32LE", formTLV_Int32LE(1031, -2), "07040400" "feffffff"},
