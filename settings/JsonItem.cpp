@@ -1,5 +1,7 @@
 #include "settings/JsonItem.h"
 
+#include "common/EscapeLookup.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QStringList>
@@ -9,34 +11,11 @@ JsonItem::JsonItem(const QString &name, const QString &value, bool quoted)
 {
 }
 
-QString JsonItem::escape(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out;
-}
-
 QString JsonItem::jsonUnit(const JsonItem &item)
 {
     if (item.quoted)
-        return QStringLiteral("\"%1\":\"%2\"").arg(escape(item.name), escape(item.value));
-    return QStringLiteral("\"%1\":%2").arg(escape(item.name), item.value);
+        return QStringLiteral("\"%1\":\"%2\"").arg(stringToJsonString(item.name), stringToJsonString(item.value));
+    return QStringLiteral("\"%1\":%2").arg(stringToJsonString(item.name), item.value);
 }
 
 QString JsonItem::oneUnit(const JsonItem &item)

@@ -28,9 +28,6 @@ public:
     static QString creJson(const QList<JsonItem> &items);
     static void dbgListJsonItem(const QString &title, const QList<JsonItem> &items);
 
-    // The text escaped for the inside of a JSON string.
-    static QString escape(const QString &text);
-
     QString name;
     QString value;
     bool quoted = false;

@@ -27,7 +27,7 @@ TEST(JsonItem, PiecesBuildTheSameObjectAsCreJsonWithoutBlanks)
 TEST(JsonItem, NamesAndQuotedValuesAreEscaped)
 {
     const JsonItem it("na\"me", "ООО \"Ромашка\"\\\n\t\x01", true);
-    EXPECT_EQ(JsonItem::jsonUnit(it), QString("\"na\\\"me\":\"ООО \\\"Ромашка\\\"\\\\\\n\\t\\u0001\""));
+    EXPECT_EQ(JsonItem::jsonUnit(it), QString("\"na\\\"me\":\"ООО \\\"Ромашка\\\"\\\\\\u000a\\u0009\\u0001\""));
     // A bare value is JSON text already and stays as it is.
     EXPECT_EQ(JsonItem::jsonUnit(JsonItem("obj", "{\"x\":1}", false)), QString("\"obj\":{\"x\":1}"));
 }
