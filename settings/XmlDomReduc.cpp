@@ -5,6 +5,8 @@
 #include <QDomElement>
 #include <QFile>
 
+#include "app/SysLoad.h"
+
 XmlDomReduc::XmlDomReduc() = default;
 
 QString XmlDomReduc::getTagName(const QString &tag)
@@ -167,6 +169,11 @@ bool XmlDomReduc::getConfirmRepealWB()
     }
     qDebug() << "XmlDomReduc::getConfirmRepealWB: res:" << m_regid << m_result << m_comment;
     return true;
+}
+
+void XmlDomReduc::testAllDocument()
+{
+    testAllDocumentIn(srabPath + QStringLiteral("egaistest"));
 }
 
 void XmlDomReduc::testAllDocumentIn(const QString &folder)

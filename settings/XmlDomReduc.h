@@ -21,8 +21,10 @@ public:
     bool getTicket();
     bool getReplyRestBCode(QString *regId, QStringList *marks);
     bool getConfirmRepealWB();
-    // Runs the readers over the sample replies of a folder and writes the
-    // results to the debug output.
+    // Runs the readers over the sample replies in the folder "egaistest" of
+    // the work directory (or of the given folder) and writes the results to
+    // the debug output.
+    void testAllDocument();
     void testAllDocumentIn(const QString &folder);
 
     static QString getTagName(const QString &tag);

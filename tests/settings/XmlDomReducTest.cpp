@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include "app/SysLoad.h"
 
 #include "settings/XmlDomReduc.h"
 #include "SettingsTestUtil.h"
@@ -189,8 +192,14 @@ TEST_F(XmlDomReducTest, SampleFolderRun)
     ASSERT_TRUE(writeBytes(dir.filePath("a_ticket.xml"), envelope(ticketOperation)));
     ASSERT_TRUE(writeBytes(dir.filePath("b_bad.xml"), "<x>"));
     ASSERT_TRUE(writeBytes(dir.filePath("c.txt"), "not a reply"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("work/egaistest"));
+    for (const char *name : {"a_ticket.xml", "b_bad.xml", "c.txt"})
+        ASSERT_TRUE(QFile::rename(dir.filePath(name), dir.filePath(QString("work/egaistest/") + name)));
+    const QString oldWork = srabPath;
+    srabPath = dir.filePath("work") + "/";
     DebugCapture cap;
-    r.testAllDocumentIn(dir.path());
+    r.testAllDocument();
+    srabPath = oldWork;
     EXPECT_TRUE(cap.contains("XmlDomReduc::testAllDocument i: 0 \"a_ticket.xml\" true"));
     EXPECT_TRUE(cap.contains("XmlDomReduc::testAllDocument res: \"a_ticket.xml\" true \"TEST-TTN-0001236780\""));
     EXPECT_TRUE(cap.contains("XmlDomReduc::testAllDocument i: 1 \"b_bad.xml\" false"));
