@@ -2,7 +2,9 @@
 
 #include "app/SysLoad.h"
 #include "common/MLogSystem.h"
+#include "tables/XmlTabDsr.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -76,4 +78,47 @@ TEST(SysLoadTest, ConstantGlobals)
     EXPECT_EQ(PROJECT_COMPILE_DATE.size(), 10);
     EXPECT_EQ(PROJECT_COMPILE_TIME.size(), 5);
     ASSERT_TRUE(codecW1251 && codecI866 && codecKOI8R && codecUTF8);
+}
+
+TEST(SysLoadTest, MessagesFromASecondStart)
+{
+    QTemporaryDir tmp;
+    SysLoad::setLog(tmp.filePath(QStringLiteral("log")));
+    const QString name = SysLoad::logFileName();
+    SysLoad loader;
+    loader.messageReceived(QStringLiteral("WakeUp"));
+    EXPECT_TRUE(readText(name).contains(QStringLiteral("] SysLoad: Message received: WakeUp.\n")));
+    loader.messageReceived(QStringLiteral("Something"));
+    EXPECT_FALSE(readText(name).contains(QStringLiteral("Something")));
+
+    const QString before = readText(name);
+    loader.messageReceived(QStringLiteral("RotateLog"));
+    QString day = name;
+    day.chop(4);
+    day += QStringLiteral("_%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString dayText = readText(day);
+    EXPECT_TRUE(dayText.startsWith(before));
+    EXPECT_TRUE(dayText.contains(QStringLiteral("] SysLoad: Message received: RotateLog.\n")));
+    EXPECT_TRUE(readText(name).contains(QStringLiteral("MLogSystem: Appended log to file <")));
+    SysLoad::flLogOk = false;
+}
+
+TEST(SysLoadTest, TableErrorLines)
+{
+    QTemporaryDir tmp;
+    SysLoad::setLog(tmp.filePath(QStringLiteral("log")));
+    XmlTabDsr tab(QStringLiteral("Настройки ККТ/Опции"));
+    tab.file = QStringLiteral("/data/tab/kkt.xml");
+    SysLoad::logErrInTab(&tab, QStringLiteral("нет полей."));
+    SysLoad::logTabNoRow(&tab, QStringLiteral("rows"));
+    SysLoad::logTabRowErrParm(&tab, QStringLiteral("ряд1"), QStringLiteral("v"));
+    SysLoad::logErrInTab(nullptr, QStringLiteral("без таблицы"));
+    const QString text = readText(SysLoad::logFileName());
+    const QString ref = QStringLiteral(" таблица {Настройки ККТ/Опции} файл {/data/tab/kkt.xml}");
+    EXPECT_TRUE(text.contains(QStringLiteral("{5} ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("] нет полей.") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] Нет ряда rows ") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] параметр <v> ряда ряд1 ") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] без таблицы\n")));
+    SysLoad::flLogOk = false;
 }
