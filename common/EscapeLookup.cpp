@@ -1,5 +1,7 @@
 #include "common/EscapeLookup.h"
 
+#include "settings/ParaStrok.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
@@ -220,6 +222,33 @@ QString zamPoSpisku(const QString &text, const QStringList &plh, const QStringLi
         return QString();
     }
     return zamCommon(text, plh, vals, ok, escape, false);
+}
+
+QString zamPoSpisku(const QString &text, const QList<ParaStrok> &pairs, bool *ok, bool escape)
+{
+    if (ok)
+        *ok = true;
+    if (text.isEmpty() || pairs.isEmpty())
+        return QString();
+    QString r = text;
+    for (const ParaStrok &p : pairs) {
+        if (p.str1.isEmpty() || !r.contains(p.str1)) {
+            qDebug() << "zamPoSpisku net:" << p.str1;
+            continue;
+        }
+        QString v = p.str2;
+        if (escape)
+            strToXml(&v);
+        r.replace(p.str1, v);
+    }
+    for (const ParaStrok &p : pairs) {
+        if (!p.str1.isEmpty() && r.contains(p.str1)) {
+            qDebug() << "zamPoSpisku est:" << p.str1;
+            if (ok)
+                *ok = false;
+        }
+    }
+    return r;
 }
 
 QString zamPoSpiskuStar(const QString &text, const QStringList &plh, const QStringList &vals,

@@ -1,4 +1,5 @@
 #include "common/EscapeLookup.h"
+#include "settings/ParaStrok.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,6 +125,21 @@ TEST(Substitution, ListsOfPlaceholders)
     EXPECT_EQ(zamPoSpisku("<n>%1</n>", { "%1" }, { QString::fromUtf8("Пиво \"<x/>\" & 'Ко'") },
                           &ok, true),
               QString::fromUtf8("<n>Пиво &quot;&lt;x/&gt;&quot; &amp; &apos;Ко&apos;</n>"));
+    EXPECT_TRUE(ok);
+}
+
+TEST(Substitution, Pairs)
+{
+    bool ok = false;
+    const QList<ParaStrok> pairs{ { "%NAME%", QString::fromUtf8("Сыр <Российский>") },
+                                  { "%MISSING%", "x" } };
+    EXPECT_EQ(zamPoSpisku("<n>%NAME%</n>", pairs, &ok, true),
+              QString::fromUtf8("<n>Сыр &lt;Российский&gt;</n>"));
+    EXPECT_TRUE(ok);   // a missing placeholder is only reported
+    EXPECT_EQ(zamPoSpisku("%A%", { { "%A%", "%B%" }, { "%B%", "%A%" } }, &ok, false), "%A%");
+    EXPECT_FALSE(ok);
+    ok = false;
+    EXPECT_EQ(zamPoSpisku("", pairs, &ok, false), "");
     EXPECT_TRUE(ok);
 }
 
