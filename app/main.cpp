@@ -1,21 +1,28 @@
 #include <QApplication>
-#include <QTextStream>
-#include <cstdio>
+#include <QString>
 
-static QString versionBanner()
-{
-    return QStringLiteral("z7tellor %1 (Qt %2)").arg(QStringLiteral(Z7_VERSION), QString::fromLatin1(qVersion()));
-}
+#include "app/SysLoad.h"
+#include "common/MLogSystem.h"
+#include "common/TextStream.h"
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
+    printApplicationVersionToConsole();
+    for (int i = 0; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == "-v" || a == "-version" || a == "--version") {
-            std::printf("%s\n", versionBanner().toUtf8().constData());
+        if (a == QLatin1String("-v") || a == QLatin1String("-version") || a == QLatin1String("--v")
+            || a == QLatin1String("--version"))
             return 0;
-        }
     }
+
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Ostrivan"));
+    QApplication::setOrganizationDomain(QStringLiteral("Russia"));
+    QApplication::setApplicationName(mlogProductName());
+    QApplication::setApplicationVersion(PROJECT_COMPILE_VERSION);
+
+    SysLoad::initCodecs();
+    logAppStartWork();
+    TextStream().testAllCodes();
     return 0;
 }

@@ -1,0 +1,102 @@
+#ifndef SYSLOAD_H
+#define SYSLOAD_H
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QTextCodec;
+class QWidget;
+
+// The start-up object. It holds the log helpers that every part of the
+// program writes its trace and error lines through.
+class SysLoad : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SysLoad(QObject *parent = nullptr);
+
+    // Information line: standard error with a time stamp, and the log file
+    // once it is named.
+    static void logText(QString text);
+    // Error line: the same with the error prefix and the error level.
+    static void logErrT(QString text);
+
+    static void logNoTab(QString name);
+    static int logNoKfg(QString name);
+    static void logTabNoFile(QString name);
+
+    // Sets the program's constant globals (search and compare modes, the
+    // digit string, the key and alignment tables).
+    static void setRaznConst();
+
+    // Names, rotates and opens the log file in logFolder (the program's base
+    // name with ".log"); returns false always.
+    static bool setLog(const QString &logFolder);
+    static void rotateLogsAndArchives(const QString &fileName);
+    static QString logFileName() { return fLogFileName; }
+
+    // Codecs by name from Qt; UTF-8 becomes the locale codec.
+    static void initCodecs();
+
+    // Start-up state of the log helpers.
+    static QString lastLogText;
+    static QString errPrefix;
+    static bool flLogOk;
+    static bool flToLog;
+    static bool flLoadMsg;
+    static QStringList loadMsgList;
+
+public slots:
+    // A message from a second start of the program.
+    void messageReceived(const QString &message);
+
+private:
+    static QString stampNow();
+    static void toLogWriter(const QString &text, int level);
+    static QString fLogFileName;
+};
+
+extern SysLoad *sysload;
+extern QString srabPath;
+
+extern QString PROJECT_COMPILE_VERSION;
+extern QString PROJECT_COMPILE_DATE;
+extern QString PROJECT_COMPILE_TIME;
+
+extern QTextCodec *codecUTF8;
+extern QTextCodec *codecW1251;
+extern QTextCodec *codecI866;
+extern QTextCodec *codecKOI8R;
+
+extern int rez_firstrec;
+extern int rez_lastrec;
+extern int rez_allrecs;
+extern int rez_allneq;
+extern int cmp_beg;
+extern int cmp_mid;
+extern int case_insens;
+extern int case_sens;
+
+extern QString *psDig;
+extern bool isNetZapr;
+extern int dk_width;
+extern int dk_height;
+extern int dk2_width;
+extern int dk2_height;
+extern QString dk_type;
+extern QWidget *pwidScMc;
+extern QString lastTabErr;
+extern QString dbgVariant;
+extern bool flDbgVariant;
+extern bool flAndrDbg;
+
+extern QStringList *listAlgRef;
+extern QList<int> *listAlgFlag;
+extern QStringList *pkeyname;
+extern QList<int> *pkeyval;
+extern QList<int> *pUprKey;
+extern QList<int> *pMdfKey;
+
+#endif

@@ -1,0 +1,233 @@
+// Rotation of the log into day files, archiving of log folders and the
+// start and end banners of a run.
+#include "common/MLogSystem.h"
+
+#include "app/SysLoad.h"
+#include "platform/linux/MRunFunction.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <syslog.h>
+
+static const int PoolWaitMs = 2000;
+static const int ZipStartMs = 30000;
+static const int ZipRunMs = 300000;
+static const int SplitMs = 15000;
+
+void MLogSystem::logClassMessage(const QString &text, MLogSystem_EventLevel level)
+{
+    logWrite(QStringLiteral("%1: %2").arg(QStringLiteral("MLogSystem"), text), level);
+}
+
+void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
+{
+    Q_UNUSED(compress)
+    Q_UNUSED(keepDays)
+    qDebug() << "MLogSystem::rotateLog:" << logFile;
+    if (fUseThreadPool)
+        fPool.waitForDone(PoolWaitMs);
+    {
+        QMutexLocker lock(&fWriteMutex);
+        fRecordNo = 0;
+    }
+
+    const QFileInfo log(logFile);
+    const QString dayFile = QStringLiteral("%1%2%3_%4.log")
+                                .arg(log.absolutePath(), QStringLiteral("/"), log.completeBaseName(),
+                                     QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString pattern = QStringLiteral("*_*_*.log");
+    const QFileInfoList parts = log.absoluteDir().entryInfoList(QStringList(pattern), QDir::Files, QDir::Time);
+    QStringList names;
+    for (const QFileInfo &fi : parts)
+        names << fi.fileName();
+    qDebug() << "MLogSystem::rotateLog old:" << dayFile << (log.exists() ? "true" : "false")
+             << (QFile::exists(dayFile) ? "true" : "false");
+    qDebug() << "MLogSystem::rotateLog dir:" << log.absolutePath() << pattern << names;
+
+    if (!log.exists())
+        return;
+
+    const QString dayStem = dayFile.left(dayFile.size() - 4);
+    if (log.size() > RotatePartSize) {
+        int top = 0;
+        for (int i = 0; i < names.size(); ++i) {
+            QString stem = names.at(i);
+            stem.chop(4);
+            const QString tail = stem.mid(stem.lastIndexOf(QLatin1Char('_')) + 1);
+            const int value = tail.toInt();
+            if (value > top)
+                top = value;
+            qDebug() << "MLogSystem::rotateLog i:" << i << tail << value << top;
+        }
+        qDebug() << "MLogSystem::rotateLog u:" << top;
+        const QString part = dayStem + QStringLiteral("_%1.log").arg(top + 1);
+        QFile::remove(part);
+        QFile::rename(dayFile, part);
+        QFile::rename(log.absoluteFilePath(), dayFile);
+        logClassMessage(QStringLiteral("Renamed log to file <%1>.").arg(dayFile), llInformation);
+        return;
+    }
+
+    QFile day(dayFile);
+    bool opened;
+    if (day.exists()) {
+        logClassMessage(QStringLiteral("Rotate log file."), llInformation);
+        opened = day.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    } else {
+        opened = day.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    }
+    if (!opened) {
+        logClassMessage(QStringLiteral("Error open log file <%1>.").arg(dayFile), llError);
+        return;
+    }
+    QFile src(log.absoluteFilePath());
+    if (!src.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        day.close();
+        logClassMessage(QStringLiteral("Error open log file <%1>.").arg(log.absoluteFilePath()), llError);
+        return;
+    }
+    {
+        QTextStream in(&src);
+        in.setCodec("UTF-8");
+        QTextStream out(&day);
+        out.setCodec("UTF-8");
+        out << in.readAll();
+        out.flush();
+    }
+    src.close();
+    day.close();
+    QFile::remove(log.absoluteFilePath());
+    logClassMessage(QStringLiteral("Appended log to file <%1>.").arg(dayFile), llInformation);
+}
+
+QString MLogSystem::archiveLogs(const QString &name, const QDir &folder)
+{
+    const QString archive = QStringLiteral("%1.zip").arg(name);
+    QProcess zip;
+    zip.start(QStringLiteral("zip"), QStringList() << QStringLiteral("-r8") << archive << folder.absolutePath());
+    if (!zip.waitForStarted(ZipStartMs))
+        return QString();
+    if (!zip.waitForFinished(ZipRunMs)) {
+        zip.kill();
+        zip.waitForFinished(1000);
+        return QString();
+    }
+    if (zip.exitStatus() != QProcess::NormalExit || zip.exitCode() != 0)
+        return QString();
+    if (QFileInfo(archive).size() > ArchiveSplitSize) {
+        MRunFunction::runSimpleExtProgramm(QStringLiteral("split"),
+                                           QStringList() << QStringLiteral("-b") << QStringLiteral("50000k")
+                                                         << QStringLiteral("-a") << QStringLiteral("3") << archive
+                                                         << QStringLiteral("%1.").arg(archive),
+                                           SplitMs);
+        QFile::remove(archive);
+    }
+    return archive;
+}
+
+// A private folder of our own under the system's temporary folder, so that
+// archive names cannot be taken over by someone else.
+static QString privateArchiveFolder()
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/z7tellor-logs-XXXXXX"));
+    if (!dir.isValid())
+        return QString();
+    dir.setAutoRemove(false);
+    return dir.path();
+}
+
+static QString archiveBaseName(const QString &prefix)
+{
+    const QString folder = privateArchiveFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy_hh-mm-ss"));
+    return QDir(folder).filePath(QStringLiteral("%1_%2_logs").arg(prefix, stamp));
+}
+
+QString MLogSystem::archiveAllLogs()
+{
+    if (fLogFileName.isEmpty())
+        return QString();
+    QString product = mlogProductName();
+    product.remove(QLatin1Char(' '));
+    product.remove(QLatin1Char('.'));
+    const QString name = archiveBaseName(product);
+    if (name.isEmpty())
+        return QString();
+    return archiveLogs(name, QFileInfo(fLogFileName).absoluteDir());
+}
+
+QString MLogSystem::archiveSystemLogs()
+{
+    const QString name = archiveBaseName(QStringLiteral("SystemLogs"));
+    if (name.isEmpty())
+        return QString();
+    return archiveLogs(name, QDir(QStringLiteral("/var/log")));
+}
+
+void MLogSystem::onArcFinished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    QObject *from = sender();
+    logClassMessage(QStringLiteral("Archiving finished. Return code=<%1>. Exit status: <%2>. Sender: [%3].")
+                        .arg(exitCode)
+                        .arg(exitStatus == QProcess::NormalExit ? QStringLiteral("normal") : QStringLiteral("crash"))
+                        .arg(quintptr(from)),
+                    llInformation);
+    if (QProcess *proc = qobject_cast<QProcess *>(from)) {
+        fArcProcesses.removeAll(proc);
+        proc->deleteLater();
+    }
+    if (exitCode == 0 && !fArcRemoveFile.isEmpty() && QFile::exists(fArcRemoveFile)) {
+        const bool removed = QFile::remove(fArcRemoveFile);
+        logClassMessage(QStringLiteral("Archive <%1> created. Remove old log file <%2>. Return code=<%3>. Exit status: <%4>.")
+                            .arg(fArcName, fArcRemoveFile)
+                            .arg(removed ? 1 : 0)
+                            .arg(int(exitStatus)),
+                        llInformation);
+    }
+}
+
+static QString bannerTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss.zzz"));
+}
+
+void logAppStartWork()
+{
+    MLogSystem &log = MLogSystem::instance();
+    const QString fn = QStringLiteral("logAppStartWork");
+    qDebug().noquote() << QStringLiteral("%1: Boot start... [%2].").arg(mlogProductName(), bannerTime());
+    log.logWrite(QStringLiteral("%1: %2").arg(fn, QStringLiteral("Boot start.")), MLogSystem::llCreate);
+    log.setUseWallClock(false);
+    log.restartRunTimer();
+    log.logWrite(QStringLiteral("%1: %2").arg(fn, QStringLiteral("Starting programm...")), MLogSystem::llCreate);
+}
+
+void logAppEndWork(int code)
+{
+    MLogSystem &log = MLogSystem::instance();
+    const QString fn = QStringLiteral("logAppEndWork");
+    log.logWrite(QStringLiteral("%1: %2").arg(fn, QStringLiteral("Work end...")), MLogSystem::llDestroy);
+    log.logWrite(QStringLiteral("%1: %2").arg(fn, QStringLiteral("Return code: %1").arg(code)), MLogSystem::llDestroy);
+    log.setAppClose();
+    const QByteArray line = QStringLiteral("%1 end work.").arg(mlogProductName()).toUtf8();
+    syslog(LOG_USER | LOG_INFO, "%s", line.constData());
+    qDebug().noquote() << QStringLiteral("%1: end [%2].").arg(mlogProductName(), bannerTime());
+}
+
+void printApplicationVersionToConsole()
+{
+    std::fprintf(stderr, "%s\nVersion:      %s\nCompile date: %s\nCompile time: %s\nBuild for:    %s\n\n",
+                 mlogProductName().toUtf8().constData(), PROJECT_COMPILE_VERSION.toUtf8().constData(),
+                 PROJECT_COMPILE_DATE.toUtf8().constData(), PROJECT_COMPILE_TIME.toUtf8().constData(),
+                 mlogBuildPlatform().toUtf8().constData());
+    std::fflush(stderr);
+}

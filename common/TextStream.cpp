@@ -1,0 +1,77 @@
+#include "common/TextStream.h"
+
+#include <QDebug>
+#include <QIODevice>
+#include <QTextCodec>
+
+TextStream::TextStream()
+    : fDevice(nullptr), fString(nullptr), fCodePage(CpUtf8)
+{
+}
+
+TextStream::TextStream(QIODevice *device)
+    : fDevice(device), fString(nullptr), fCodePage(CpUtf8)
+{
+    fStream.setDevice(device);
+    fStream.setCodec(intToCodec(fCodePage));
+}
+
+TextStream::TextStream(QIODevice *device, int codePage)
+    : fDevice(nullptr), fString(nullptr), fCodePage(CpUtf8)
+{
+    setDevice(device, codePage);
+}
+
+TextStream::TextStream(QString *string, int codePage)
+    : fDevice(nullptr), fString(string), fCodePage(CpUtf8)
+{
+    fStream.setString(string, QIODevice::ReadWrite);
+    setCodec(codePage);
+}
+
+void TextStream::setDevice(QIODevice *device, int codePage)
+{
+    fStream.flush();
+    fDevice = device;
+    fString = nullptr;
+    fStream.setDevice(device);
+    setCodec(codePage);
+}
+
+void TextStream::setCodec(int codePage)
+{
+    fCodePage = testCodec(codePage);
+    fStream.setCodec(intToCodec(fCodePage));
+}
+
+qint64 TextStream::writeText(const QString &text)
+{
+    if (flTsDbg) {
+        qDebug() << "TextStream::writeText data:" << intToScodec(fCodePage) << text;
+        qDebug() << "TextStream::writeText datahex:" << intToScodec(fCodePage) << text.toUtf8().toHex();
+    }
+    if (text.isEmpty())
+        return 0;
+    fStream << text;
+    // flushed at once, so a caller may close the device before the stream goes
+    fStream.flush();
+    return text.size();
+}
+
+qint64 TextStream::writeTextCrLf(const QString &text)
+{
+    const qint64 n = writeText(text);
+    fStream << QStringLiteral("\r\n");
+    fStream.flush();
+    return n + 2;
+}
+
+void TextStream::testAllCodes()
+{
+    const QString text(QChar(0x2116));
+    const QByteArray own = fromUnicodeToW1251(text);
+    qDebug() << "TextStream::testAllCodes Windows:";
+    qDebug() << "TextStream::testAllCodes ss4   To W1251 std:" << fromUnicode(CpWin1251, text).toHex();
+    qDebug() << "TextStream::testAllCodes ss4   To W1251 usr:" << own.toHex();
+    qDebug() << "TextStream::testAllCodes ss4 From W1251 usr:" << fromW1251ToUnicode(own);
+}

@@ -1,0 +1,50 @@
+#ifndef TEXTSTREAM_H
+#define TEXTSTREAM_H
+
+#include <QObject>
+#include <QString>
+#include <QTextStream>
+
+#include "common/CodePages.h"
+
+class QIODevice;
+
+// Text stream in one of the program's code pages (1 to 4; anything else is
+// UTF-8) over a device that the caller opens and closes, or over a string.
+class TextStream : public QObject
+{
+    Q_OBJECT
+public:
+    TextStream();
+    explicit TextStream(QIODevice *device);
+    TextStream(QIODevice *device, int codePage);
+    TextStream(QString *string, int codePage);
+
+    void setDevice(QIODevice *device, int codePage);
+    void setCodec(int codePage);
+    int codePage() const { return fCodePage; }
+
+    int status() const { return 0; }
+    void flush() { fStream.flush(); }
+    bool atEnd() const { return fStream.atEnd(); }
+    bool seek(qint64 position) { return fStream.seek(position); }
+
+    QString readLine() { return fStream.readLine(); }
+    QString readAll() { return fStream.readAll(); }
+
+    // Writes the text unchanged; returns its length in UTF-16 code units.
+    qint64 writeText(const QString &text);
+    // Writes the text and CR LF; returns the text's length plus 2.
+    qint64 writeTextCrLf(const QString &text);
+
+    // Start-up self-test of the Windows-1251 converters (debug output only).
+    void testAllCodes();
+
+private:
+    QTextStream fStream;
+    QIODevice *fDevice;
+    QString *fString;
+    int fCodePage;
+};
+
+#endif

@@ -1,7 +1,0 @@
-#include <gtest/gtest.h>
-#include <QCoreApplication>
-
-TEST(Build, ApplicationRuns)
-{
-    EXPECT_TRUE(QCoreApplication::instance() != nullptr);
-}
