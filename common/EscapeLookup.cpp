@@ -1,5 +1,6 @@
 #include "common/EscapeLookup.h"
 
+#include "app/SysLoad.h"
 #include "settings/ParaStrok.h"
 
 #include <QDebug>
@@ -352,4 +353,13 @@ QString getKeyParm(const QString &fileName, const QString &key, int n)
             break;
     }
     return value;
+}
+
+void setDbgVariant(const QString &text, bool flag)
+{
+    if (flag)
+        flDbgVariant = true;
+    if (!dbgVariant.isEmpty())
+        dbgVariant += QLatin1String("\r\n");
+    dbgVariant += text;
 }

@@ -83,3 +83,6 @@ QPair<int, int> getPara(const QString &text, bool *ok);
 // key (the last such line when there are fewer or n <= 0), trimmed and cut at
 // its first blank; empty when none.
 QString getKeyParm(const QString &fileName, const QString &key, int n);
+// Appends a line to dbgVariant ("\r\n" between lines); a set flag sets
+// flDbgVariant.
+void setDbgVariant(const QString &text, bool flag);

@@ -1,5 +1,6 @@
 #include "common/EscapeLookup.h"
 #include "settings/ParaStrok.h"
+#include "app/SysLoad.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -215,4 +216,19 @@ TEST(Parameters, KeyInTextFile)
     EXPECT_EQ(getKeyParm(fn, "inet addr:", 9), "172.16.0.9");
     EXPECT_EQ(getKeyParm(fn, "nothing", 1), "");
     EXPECT_EQ(getKeyParm(dir.filePath("missing"), "inet addr:", 1), "");
+}
+
+TEST(Parameters, DebugVariantLines)
+{
+    dbgVariant.clear();
+    flDbgVariant = false;
+    setDbgVariant("one", false);
+    EXPECT_FALSE(flDbgVariant);
+    setDbgVariant("two", true);
+    EXPECT_TRUE(flDbgVariant);
+    setDbgVariant("three", false);
+    EXPECT_TRUE(flDbgVariant);
+    EXPECT_EQ(dbgVariant, "one\r\ntwo\r\nthree");
+    dbgVariant.clear();
+    flDbgVariant = false;
 }
