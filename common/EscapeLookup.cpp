@@ -1,5 +1,8 @@
 #include "common/EscapeLookup.h"
 
+#include "app/SysLoad.h"
+#include "settings/ParaStrok.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
@@ -222,6 +225,33 @@ QString zamPoSpisku(const QString &text, const QStringList &plh, const QStringLi
     return zamCommon(text, plh, vals, ok, escape, false);
 }
 
+QString zamPoSpisku(const QString &text, const QList<ParaStrok> &pairs, bool *ok, bool escape)
+{
+    if (ok)
+        *ok = true;
+    if (text.isEmpty() || pairs.isEmpty())
+        return QString();
+    QString r = text;
+    for (const ParaStrok &p : pairs) {
+        if (p.str1.isEmpty() || !r.contains(p.str1)) {
+            qDebug() << "zamPoSpisku net:" << p.str1;
+            continue;
+        }
+        QString v = p.str2;
+        if (escape)
+            strToXml(&v);
+        r.replace(p.str1, v);
+    }
+    for (const ParaStrok &p : pairs) {
+        if (!p.str1.isEmpty() && r.contains(p.str1)) {
+            qDebug() << "zamPoSpisku est:" << p.str1;
+            if (ok)
+                *ok = false;
+        }
+    }
+    return r;
+}
+
 QString zamPoSpiskuStar(const QString &text, const QStringList &plh, const QStringList &vals,
                         bool *ok, bool escape)
 {
@@ -323,4 +353,13 @@ QString getKeyParm(const QString &fileName, const QString &key, int n)
             break;
     }
     return value;
+}
+
+void setDbgVariant(const QString &text, bool flag)
+{
+    if (flag)
+        flDbgVariant = true;
+    if (!dbgVariant.isEmpty())
+        dbgVariant += QLatin1String("\r\n");
+    dbgVariant += text;
 }

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class ParaStrok;
+
 // --- XML -------------------------------------------------------------------
 
 // Every "&" becomes "&amp;".
@@ -59,6 +61,10 @@ int jsonGetIntRpl(QMap<QString, QVariant> map, const QString &key);
 // text.
 QString zamPoSpisku(const QString &text, const QStringList &plh, const QStringList &vals,
                     bool *ok, bool escape);
+// The same with (placeholder, value) pairs: ok starts true; a placeholder
+// missing from the text is only reported on the debug output, one left after
+// the replacements makes ok false. An empty text or list gives an empty text.
+QString zamPoSpisku(const QString &text, const QList<ParaStrok> &pairs, bool *ok, bool escape);
 // The same; the value list may be longer and the placeholder "%*" is skipped.
 QString zamPoSpiskuStar(const QString &text, const QStringList &plh, const QStringList &vals,
                         bool *ok, bool escape);
@@ -77,3 +83,6 @@ QPair<int, int> getPara(const QString &text, bool *ok);
 // key (the last such line when there are fewer or n <= 0), trimmed and cut at
 // its first blank; empty when none.
 QString getKeyParm(const QString &fileName, const QString &key, int n);
+// Appends a line to dbgVariant ("\r\n" between lines); a set flag sets
+// flDbgVariant.
+void setDbgVariant(const QString &text, bool flag);

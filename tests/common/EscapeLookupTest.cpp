@@ -1,4 +1,6 @@
 #include "common/EscapeLookup.h"
+#include "settings/ParaStrok.h"
+#include "app/SysLoad.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -127,6 +129,21 @@ TEST(Substitution, ListsOfPlaceholders)
     EXPECT_TRUE(ok);
 }
 
+TEST(Substitution, Pairs)
+{
+    bool ok = false;
+    const QList<ParaStrok> pairs{ { "%NAME%", QString::fromUtf8("Сыр <Российский>") },
+                                  { "%MISSING%", "x" } };
+    EXPECT_EQ(zamPoSpisku("<n>%NAME%</n>", pairs, &ok, true),
+              QString::fromUtf8("<n>Сыр &lt;Российский&gt;</n>"));
+    EXPECT_TRUE(ok);   // a missing placeholder is only reported
+    EXPECT_EQ(zamPoSpisku("%A%", { { "%A%", "%B%" }, { "%B%", "%A%" } }, &ok, false), "%A%");
+    EXPECT_FALSE(ok);
+    ok = false;
+    EXPECT_EQ(zamPoSpisku("", pairs, &ok, false), "");
+    EXPECT_TRUE(ok);
+}
+
 TEST(Substitution, StarVariant)
 {
     bool ok = false;
@@ -199,4 +216,19 @@ TEST(Parameters, KeyInTextFile)
     EXPECT_EQ(getKeyParm(fn, "inet addr:", 9), "172.16.0.9");
     EXPECT_EQ(getKeyParm(fn, "nothing", 1), "");
     EXPECT_EQ(getKeyParm(dir.filePath("missing"), "inet addr:", 1), "");
+}
+
+TEST(Parameters, DebugVariantLines)
+{
+    dbgVariant.clear();
+    flDbgVariant = false;
+    setDbgVariant("one", false);
+    EXPECT_FALSE(flDbgVariant);
+    setDbgVariant("two", true);
+    EXPECT_TRUE(flDbgVariant);
+    setDbgVariant("three", false);
+    EXPECT_TRUE(flDbgVariant);
+    EXPECT_EQ(dbgVariant, "one\r\ntwo\r\nthree");
+    dbgVariant.clear();
+    flDbgVariant = false;
 }
