@@ -3,12 +3,12 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QStringList>
-#include <QThread>
+
+#include "common/Waiting.h"
 
 void wait(int ms)
 {
-    if (ms > 0)
-        QThread::msleep(static_cast<unsigned long>(ms));
+    waitTim(ms);
 }
 
 XmlParserNumItem::XmlParserNumItem() = default;

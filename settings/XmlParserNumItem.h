@@ -53,8 +53,8 @@ private:
     int m_endWaitMs = 2000;
 };
 
-// Waits the given number of milliseconds without processing window events
-// for short pauses.
+// Waits the given number of milliseconds with the program's waiting steps
+// (the processor is not kept busy; window events run only in long pauses).
 void wait(int ms);
 
 #endif // XMLPARSERNUMITEM_H
