@@ -173,7 +173,8 @@ bool XmlDomReduc::getConfirmRepealWB()
 
 void XmlDomReduc::testAllDocument()
 {
-    testAllDocumentIn(srabPath + QStringLiteral("egaistest"));
+    const QString work = srabPath.endsWith(QLatin1Char('/')) ? srabPath : srabPath + QLatin1Char('/');
+    testAllDocumentIn(work + QStringLiteral("egaistest"));
 }
 
 void XmlDomReduc::testAllDocumentIn(const QString &folder)
