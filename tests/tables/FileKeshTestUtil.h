@@ -6,9 +6,8 @@
 // work folder as srabPath.
 
 #include "app/SysLoad.h"
+#include "settings/XmlParser.h"
 #include "tables/BinTabDsr.h"
-#include "tables/DefName.h"
-#include "tables/DefTag.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
@@ -25,23 +24,12 @@ inline void ensureTabDsr()
     SysLoad::setRaznConst();
 }
 
-// The vocabulary of the table-to-file map, as the settings vocabulary adds
-// it at start-up; added here only when nothing has registered it yet.
+// The settings vocabulary (with "sysadm" and "safd"), as start-up adds it.
 inline void ensureSysadmVocabulary()
 {
     ensureTabDsr();
-    if (tabDsr->findDefTag(QStringLiteral("safd")) < 0) {
-        auto* t = new DefTag(QStringLiteral("safd"), 10, tabDsr->defName(QStringLiteral("n"), 3, 0));
-        for (const char* a : {"id", "ty", "ro", "req", "c", "kesh", "del", "spec", "rld", "temp",
-                              "subdir", "ignore", "lo"})
-            t->attrs.append(tabDsr->defName(QString::fromLatin1(a), 3, 0));
-        tabDsr->defTags->append(t);
-    }
-    if (tabDsr->findDefTag(QStringLiteral("sysadm")) < 0) {
-        auto* t = new DefTag(QStringLiteral("sysadm"), 4, tabDsr->defName(QStringLiteral("n"), 3, 0));
-        t->subTag = QStringLiteral("safd");
-        tabDsr->defTags->append(t);
-    }
+    if (!xmlParser)
+        xmlParser = new XmlParser();
 }
 
 // Parses a description text (the inside of <docs>) from a file in dir.
