@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace z7test {
 
 inline void ensureTabDsr()
@@ -79,6 +82,29 @@ inline void writeDisk(const QString& path, const QByteArray& bytes)
     f.write(bytes);
     f.close();
 }
+
+// A full disk, stood in for by a limit on the size of the files this process
+// writes (root ignores read-only folders, not this limit).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+};
 
 } // namespace z7test
 
