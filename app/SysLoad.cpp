@@ -1,6 +1,7 @@
 #include "app/SysLoad.h"
 
 #include "common/MLogSystem.h"
+#include "tables/XmlTabDsr.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -128,6 +129,29 @@ void SysLoad::logErrT(QString text)
         loadMsgList.append(text);
     std::fprintf(stderr, "%s\r\n", (stampNow() + errPrefix + text).toLocal8Bit().constData());
     toLogWriter(text, MLogSystem::llError);
+}
+
+QString SysLoad::tabFile(XmlTabDsr *tab)
+{
+    if (!tab)
+        return QString();
+    return tr(" таблица {%1} файл {%2}").arg(tab->n, tab->file);
+}
+
+void SysLoad::logErrInTab(XmlTabDsr *tab, QString text)
+{
+    logErrT(text + tabFile(tab));
+}
+
+void SysLoad::logTabNoRow(XmlTabDsr *tab, QString attrName)
+{
+    logErrT(tr("Нет ряда %1 %2").arg(attrName, tabFile(tab)));
+}
+
+void SysLoad::logTabRowErrParm(XmlTabDsr *tab, QString row, QString parm)
+{
+    // the parameter fills the first place, the row the second
+    logErrT(tr("параметр <%1> ряда %2 %3").arg(parm, row, tabFile(tab)));
 }
 
 void SysLoad::logNoTab(QString name)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QTextCodec;
+class XmlTabDsr;
 class QWidget;
 
 // The start-up object. It holds the log helpers that every part of the
@@ -22,6 +23,15 @@ public:
     static void logText(QString text);
     // Error line: the same with the error prefix and the error level.
     static void logErrT(QString text);
+
+    // Error in a table description: the text, then the table and its file.
+    static void logErrInTab(XmlTabDsr *tab, QString text);
+    // A table description without the row attribute attrName.
+    static void logTabNoRow(XmlTabDsr *tab, QString attrName);
+    // A bad parameter of a row of a value table.
+    static void logTabRowErrParm(XmlTabDsr *tab, QString row, QString parm);
+    // " таблица {name} файл {file}" of a description; empty without one.
+    static QString tabFile(XmlTabDsr *tab);
 
     static void logNoTab(QString name);
     static int logNoKfg(QString name);
