@@ -1,6 +1,8 @@
 #include "app/SysLoad.h"
 
 #include "common/MLogSystem.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlTabDsr.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -129,6 +131,19 @@ void SysLoad::logErrT(QString text)
         loadMsgList.append(text);
     std::fprintf(stderr, "%s\r\n", (stampNow() + errPrefix + text).toLocal8Bit().constData());
     toLogWriter(text, MLogSystem::llError);
+}
+
+void SysLoad::logErrInTab(XmlTabDsr *tab, QString text)
+{
+    logErrT(text + tr(" таблица {%1} файл {%2}")
+                       .arg(tab ? tab->n : QString(), tab ? tab->file : QString()));
+}
+
+void SysLoad::logTabNoRow(XmlTabDsr *tab, QString attrName)
+{
+    logErrInTab(tab, tr("Нет ряда %1 %2")
+                         .arg(attrName, tab ? TabDsr::getRelItemValue(attrName, tab->rel)
+                                            : QString()));
 }
 
 void SysLoad::logNoTab(QString name)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QTextCodec;
+class XmlTabDsr;
 class QWidget;
 
 // The start-up object. It holds the log helpers that every part of the
@@ -22,6 +23,11 @@ public:
     static void logText(QString text);
     // Error line: the same with the error prefix and the error level.
     static void logErrT(QString text);
+
+    // Error in a table description: the text, then the table and its file.
+    static void logErrInTab(XmlTabDsr *tab, QString text);
+    // A table description without the row attribute attrName.
+    static void logTabNoRow(XmlTabDsr *tab, QString attrName);
 
     static void logNoTab(QString name);
     static int logNoKfg(QString name);

@@ -3,6 +3,7 @@
 #include "common/MLogSystem.h"
 
 #include "app/SysLoad.h"
+#include "common/MFilesWorks.h"
 #include "platform/linux/MRunFunction.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -105,6 +107,41 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
     day.close();
     QFile::remove(log.absoluteFilePath());
     logClassMessage(QStringLiteral("Appended log to file <%1>.").arg(dayFile), llInformation);
+}
+
+void MLogSystem::setLogSystemParams(QSettings &settings, bool rotate)
+{
+    if (!settings.value(QStringLiteral("Logging/EnableLog"), true).toBool()) {
+        restoreMessageHandler();
+        QMutexLocker lock(&fWriteMutex);
+        fOptions.insert(loNoLog);
+        return;
+    }
+    qDebug() << "Log file enabled.";
+    logWrite(QStringLiteral("Log enabled."), llCreate);
+
+    const QFileInfo defaultLog = MFilesWorks::getLogFileName();
+    const QString folder =
+        QDir(settings.value(QStringLiteral("Logging/LogPath"), defaultLog.absolutePath()).toString()).absolutePath();
+    const QString fileName = QDir(folder).absoluteFilePath(defaultLog.fileName());
+    if (rotate)
+        rotateLog(fileName, settings.value(QStringLiteral("Logging/CompressOldLogFiles"), true).toBool(),
+                  settings.value(QStringLiteral("Logging/SaveLogDays"), 7).toInt());
+    fMinLevel = settings.value(QStringLiteral("Logging/LogMaxEvent"), 0).toInt();
+    setLogFileName(fileName);
+    const bool toConsole = settings.value(QStringLiteral("Logging/TransferLogToConsole"), false).toBool();
+    fShowLogInConsole = toConsole;
+    fCountRepeats = settings.value(QStringLiteral("Logging/EnableCountingLogMessaging"), true).toBool();
+    restoreMessageHandler();
+    if (settings.value(QStringLiteral("Logging/EnableExtendedLog"), false).toBool() && toConsole) {
+        installMessageHandler();
+        qDebug() << "setLogSystemParams"
+                 << "Ext log file enabled.";
+        logWrite(QStringLiteral("main: Ext log enabled."), llCreate);
+    }
+    logWrite(QStringLiteral("Log filename: <%1>. Log path: <%2>.")
+                 .arg(QFileInfo(fileName).fileName(), QFileInfo(fileName).absolutePath()),
+             llCreate);
 }
 
 QString MLogSystem::archiveLogs(const QString &name, const QDir &folder)

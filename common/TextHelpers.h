@@ -1,0 +1,35 @@
+#ifndef Z7_COMMON_TEXTHELPERS_H
+#define Z7_COMMON_TEXTHELPERS_H
+
+#include <QString>
+#include <QStringList>
+
+// a and b joined by "\n" (either alone when the other is empty).
+QString strPlusNl(const QString &a, const QString &b);
+// b when a is empty, else a + "\r\n" + b.
+QString appendCrNlIfNePust(const QString &a, const QString &b);
+QString getStrPoFlag(bool flag, const QString &a, const QString &b);
+// Upper case when the flag is set, else lower case.
+QString toBigLit(bool flag, const QString &text);
+// Stores the value when the flag pointer is given: the way out-flags are set.
+void setBoolFlag(bool *flag, bool value);
+
+// True when the text contains any element of the list, ignoring case.
+bool isStrContSl(const QString &text, const QStringList &list);
+// The first line that begins with key + sep, with key + sep removed from it.
+QString getKeyValFromSl(const QStringList &lines, const QString &key, const QString &sep);
+// The list without its trailing empty texts.
+QStringList trailEmptyStr(const QStringList &list);
+
+// True when the text holds a Cyrillic letter of the Russian alphabet.
+bool isRus(const QString &text);
+// "+" followed by digits, 8 to 12 characters in all.
+bool testTelNom(const QString &text);
+// A dotted IPv4 address with four numbers of at most 255.
+bool testIPA(const QString &text);
+// Two IPv4 addresses with equal numbers.
+bool eqIPA(const QString &a, const QString &b);
+// A new random UUID "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx".
+QString creUUID();
+
+#endif

@@ -1,0 +1,28 @@
+#include "common/Z7Time.h"
+
+#include <limits>
+
+Z7Time::Z7Time()
+    : QObject(nullptr)
+{
+}
+
+void Z7Time::start()
+{
+    fTimer.start();
+}
+
+int Z7Time::restart()
+{
+    const int ms = elapsed();
+    fTimer.start();
+    return ms;
+}
+
+int Z7Time::elapsed() const
+{
+    if (!fTimer.isValid())
+        return 0;
+    const qint64 ms = fTimer.elapsed();
+    return ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(ms);
+}

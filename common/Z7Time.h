@@ -1,0 +1,27 @@
+#ifndef Z7TIME_H
+#define Z7TIME_H
+
+#include <QElapsedTimer>
+#include <QObject>
+
+// Stopwatch in milliseconds for time-outs. It runs on a monotonic clock, so
+// setting the terminal's clock does not shorten or stretch a time-out.
+class Z7Time : public QObject
+{
+    Q_OBJECT
+public:
+    Z7Time();
+
+    void start();
+    // Milliseconds since the last start; starts again from now.
+    int restart();
+    // Does nothing; the stopwatch keeps running.
+    void stop() {}
+    // Milliseconds since the last start (0 before the first start).
+    int elapsed() const;
+
+private:
+    QElapsedTimer fTimer;
+};
+
+#endif

@@ -1,0 +1,7 @@
+#include "directories/SpravTov.h"
+
+SpravTov *spravtov = nullptr;
+
+SpravTov::SpravTov(QObject *parent) : QObject(parent)
+{
+}

@@ -1,0 +1,40 @@
+#ifndef Z7_TABLES_FIELDHELPERS_H
+#define Z7_TABLES_FIELDHELPERS_H
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// Type classes of field type codes (BinFldDsr::Type).
+bool isText(int type);      // TEXT, TEXTLFF, TEXTLZ
+bool isDigit(int type);     // DIGIT, DIGITLFF, DIGITLZ
+bool isNumber(int type);    // INTEGER, SUMMA, KOLICH, PROCENT, CELKOLICH, DNINEDELI, CHISLAMESJACA
+bool isBcd(int type);       // BCD, BCDR0, BCDLF
+bool isDateTime(int type);  // DATE, TIME, DATETIME, TIMEHM, DATETIMEHM, DATEYYYY, code 30
+
+// The text without its trailing / leading run of ch, never shorter than one
+// character.
+QString mtrailing(const QString &text, QChar ch);
+QString mheading(const QString &text, QChar ch);
+QByteArray mtrailing(const QByteArray &text, char ch);
+QByteArray mheading(const QByteArray &text, char ch);
+// The text without its trailing run of ch, down to empty.
+QString mtrailingz(const QString &text, QChar ch);
+QByteArray mtrailingz(const QByteArray &text, char ch);
+
+// -1 without ".", -2 with more than one, else the characters after the ".".
+int dpFromNumber(const QString &text);
+// 10 to the power n (1 for n <= 0).
+int pwr10(int n);
+int toNearEven(int n);
+
+// "dd?MM?yy" (years 2000..2099) and "dd?MM?yyyy"; with an empty sep the
+// separator is the third character. Failure: ok false and today's date.
+QDate getDate_ddMMyy(const QString &text, bool *ok, const QString &sep = QString());
+QDate getDate_ddMMyyyy(const QString &text, bool *ok, const QString &sep = QString());
+// "HH:mm:ss" and "HH:mm". Failure: ok false and the current time.
+QTime getTime_HHmmss(const QString &text, bool *ok);
+QTime getTime_HHmm(const QString &text, bool *ok);
+
+#endif

@@ -1,0 +1,10 @@
+#include "tables/NArray.h"
+
+NArray::NArray(const QString &name) : n(name), list(new QStringList)
+{
+}
+
+NArray::~NArray()
+{
+    delete list;
+}

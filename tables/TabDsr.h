@@ -1,0 +1,245 @@
+#ifndef Z7_TABLES_TABDSR_H
+#define Z7_TABLES_TABDSR_H
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "tables/KoefOpl.h"
+#include "tables/RelItem.h"
+
+class QDomElement;
+class QDomNode;
+class QFile;
+class BinFldDsr;
+class BinTabDsr;
+class DefName;
+class DefTag;
+class Fld;
+class NArray;
+class XmlNListNArray;
+class XmlNamRel;
+class XmlObj;
+class XmlTabDsr;
+
+// Registry of the description language: the vocabulary, the parsed
+// description objects in reading order, the compiled table layouts, and the
+// conversions between record fields and their values.
+//
+// Objects and layouts are never freed; the first registration of a name wins.
+// Everything runs on the main thread.
+class TabDsr : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TabDsr(QObject *parent = nullptr);
+    ~TabDsr() override;
+
+    // ---- Vocabulary ----
+    DefName *defName(const QString &name, int kind, int flags);
+    int findDefTag(const QString &name);
+    int findDefAttr(const QString &name, QList<DefName *> *list);
+
+    // ---- Parsing (0 / object on success; -1 / null with errText set) ----
+    int xmlFileParser(QFile *file);
+    QString includeFile(QFile *file, bool *ok);
+    QString includeString(QString &dir, QString &text, bool *changed);
+    void delXmlDocs(QString *text);
+    void delLineFromXml(QString *text, const QString &marker);
+    int xmlDocsParser(const QDomElement &docs);
+    int xmlDocParser(const QDomElement &element);
+    int xmlTagParser(DefTag *tag, const QDomNode &node);
+    int xmlRelItemParser(const QDomNode &ri);
+    void itemToList(DefTag *tag, const QString &name, const QString &value);
+    void relItemToList(const QString &name, const QString &value);
+
+    XmlNamRel *xmlNRelFileParser(QFile *file);
+    XmlNamRel *xmlNRelParser(const QDomElement &element);
+    XmlNamRel *xmlStrNRelParser(const QString &document);
+    XmlTabDsr *xmlStrValParser(const QString &document);
+    XmlTabDsr *xmlDocValParser(const QDomElement &element);
+
+    QString getErrText() const { return errText; }
+
+    // ---- Lookups (exact names, first match in reading order) ----
+    XmlObj *findXmlObj(const QString &name);
+    XmlNamRel *findNRelation(const QString &name);
+    XmlTabDsr *findXmlTabDsr(const QString &name);
+    XmlTabDsr *findXmlTabVal(const QString &name);
+    QList<NArray *> *findNArrays(const QString &name);
+    XmlTabDsr *findXmlTabValPict(const QString &prefix, XmlObj *obj);
+    XmlTabDsr *findXmlTabValPict(const QString &prefix, int *position);
+    XmlNamRel *findNRelPict(const QString &prefix, int *position);
+    static QString getRelItemValue(const QString &name, QList<RelItem> *list);
+    static QString getRelItemName(const QString &value, QList<RelItem> *list);
+    static Fld *getTabFld(XmlTabDsr *tab, const QString &name);
+    static QList<RelItem> *getTabFldRel(XmlTabDsr *tab, const QString &name);
+    static QString getTabFldValue(XmlTabDsr *tab, const QString &fldName, const QString &attrName);
+
+    // ---- Removal (unlinked objects are not freed) ----
+    XmlObj *removeXmlObj(const QString &name);
+    bool removeXmlTabDsr(const QString &name, const QString &baseName);
+
+    // ---- Debug dumps of descriptions ----
+    void dbgPrintAllXmlObj();
+    void dbgPrintListXmlObj();
+    void dbgPrintPictXmlObj(const QString &text);
+    void dbgPrintXmlObj(XmlObj *obj);
+    void dbgPrintXmlTabDsr(XmlTabDsr *tab);
+    void dbgPrintNRelation(XmlNamRel *rel);
+    void dbgPrintRelation(QList<RelItem> *rel, const QString &caption);
+    void dbgPrintFld(Fld *fld);
+    void dbgPrintListFlds(QList<Fld *> *flds);
+    void dbgPrintNArray(NArray *array);
+    void dbgPrintListNArray(QList<NArray *> *arrays);
+    void dbgPrintNListNArray(XmlNListNArray *list);
+    void dbgPrintArray(QStringList *list);
+    void dbgPrintListStrList(QList<QStringList *> *lists, const QString &caption);
+
+    // ---- Compiled layouts ----
+    bool setBinTabDsr(XmlTabDsr *tab);
+    BinTabDsr *toBinTabDsr(XmlTabDsr *tab, int unused = 0);
+    BinFldDsr *toBinFldDsr(XmlTabDsr *tab, int index);
+    void setRelToBinFld(XmlTabDsr *tab, QList<RelItem> *rel, BinFldDsr *fld);
+    static bool setRelLenTab(BinTabDsr *tab, int unused = 0);
+    static bool setRelLenFld(BinFldDsr *fld, bool last, int unused = 0);
+    static bool setDfltTab(BinTabDsr *tab);
+    static QString getDflt(BinFldDsr *fld);
+    static int getLmax(BinFldDsr *fld);
+
+    BinTabDsr *getBinTabDsr(const QString &tabName, bool debug = false);
+    BinTabDsr *getBinTabDsr(const QString &prefix, const QString &tabName, bool debug = false);
+    void putBinTabDsr(BinTabDsr *tab);
+    bool removeBinTabDsr(const QString &tabName);
+    static BinTabDsr *copyBinTabDsr(BinTabDsr *tab);
+    // The suffix of layout names, "/Конфигурация полей".
+    static QString kfgSuffix();
+
+    static BinFldDsr *getBinFldDsr(const QString &name, QList<BinFldDsr *> *flds);
+    static int getBinFldDsrNdx(const QString &name, QList<BinFldDsr *> *flds);
+    static int getBinFldIndex(BinTabDsr *tab, const QString &name);
+    static int getBinFldRel(BinTabDsr *tab, const QString &name);
+    static BinFldDsr *getTabFld(BinTabDsr *tab, const QString &name);
+    static QStringList *getTabFldEnum(BinTabDsr *tab, const QString &name);
+    static QString getFldDflt(const QString &name, BinTabDsr *tab);
+    static QList<int> testBFD(QList<BinFldDsr *> *flds);
+
+    int typeToInt(const QString &name) const;
+    int toBinType(const QString &name) const;
+    int toBinCodec(const QString &name) const;
+    int toBinOrd(const QString &name) const;
+    int toBinSrc(const QString &name) const;
+    int toBinButton(const QString &name) const;
+    static int toBinInteger(const QString &text);
+    static qint64 toBinInt64(const QString &text);
+
+    static bool setBinFldDsr(const QString &name, QList<BinFldDsr *> *flds, BinFldDsr *fld);
+    static bool setFldNewName(const QString &oldName, const QString &newName, BinTabDsr *tab,
+                              QStringList *texts);
+    static bool setFldNewLen(int len, const QString &name, BinTabDsr *tab);
+    static bool setTovar(BinTabDsr *tab, int *offset);
+    static bool replFldToFlds(BinTabDsr *target, int index, BinTabDsr *source);
+    static bool setFldsInvisFrom1(QList<int> *numbers, BinTabDsr *tab);
+
+    void dbgPrintBinTabDsr(BinTabDsr *tab);
+    void dbgPrintListBinTabDsr();
+    void dbgPrintBinFldDsr(BinFldDsr *fld);
+    void dbgPrintBinFldDsrs(QList<BinFldDsr *> *flds);
+    void dbgLogBinTabDsr(BinTabDsr *tab);
+    void dbgLogBinFldDsr(BinFldDsr *fld);
+
+    // ---- Field conversions ----
+    static QString reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt);
+    static QString reprFromRec(QByteArray *rec, BinTabDsr *tab, const QString &fldName,
+                               const QString &fmt);
+    static int intFromRec(QByteArray *rec, BinFldDsr *fld);
+    static qint64 int64FromRec(QByteArray *rec, BinFldDsr *fld);
+    static int intFromBA(const QByteArray &bytes, BinFldDsr *fld);
+    static KoefOpl koefoplFromRec(QByteArray *rec, BinFldDsr *fld);
+    static QByteArray textFromRec(QByteArray *rec, BinFldDsr *fld);
+    static QString stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt);
+    static QString reprFromEnum(int n, BinFldDsr *fld);
+    static QString int64ToStr(qint64 value, int type, const QString &fmt);
+
+    static bool reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, bool strictItems);
+    static bool reprToRec(const QString &text, QByteArray *rec, BinTabDsr *tab,
+                          const QString &fldName);
+    static void intToRec(int value, QByteArray *rec, BinFldDsr *fld);
+    static void int64ToRec(qint64 value, QByteArray *rec, BinFldDsr *fld);
+    static void koefoplToRec(const KoefOpl &value, QByteArray *rec, BinFldDsr *fld);
+    static void stringToRec(const QString &text, QByteArray *rec, BinFldDsr *fld);
+    static void baToRec(const QByteArray &bytes, QByteArray *rec, BinFldDsr *fld, char fill);
+
+    static QByteArray int64ToByteArray(qint64 value, BinFldDsr *fld);
+    static QByteArray reprToByteArray(const QString &text, BinFldDsr *fld);
+    static QByteArray bcdToByteArray(const QString &text, BinFldDsr *fld, bool *ok);
+
+    static qint64 strToInt64(const QString &text, int type, bool *ok);
+    static int strToInt(const QString &text, int type, bool *ok);
+
+    // Ordering of two records by one field. lt answers true both ways for
+    // types without an order, so it is meant for the system's own sort only,
+    // never for std::sort or another standard algorithm.
+    static bool lt(QByteArray *a, QByteArray *b, BinFldDsr *fld);
+    static int cmp(QByteArray *a, QByteArray *b, BinFldDsr *fld);
+
+    static QStringList *recToStrList(BinTabDsr *tab, QByteArray *rec, int *err, const QString &fmt);
+    static QStringList *recToStrListNeqV(BinTabDsr *tab, QByteArray *rec, int *err);
+    static QByteArray *strListToRec(BinTabDsr *tab, const QStringList &texts, int *err,
+                                    bool fillRest, int *errType, bool strictItems);
+    static QByteArray *strListToRecs(BinTabDsr *tab, const QStringList &texts, int *err);
+    static QByteArray strListFldsToRec(BinTabDsr *tab, const QStringList &names,
+                                       const QStringList &values, int *err, bool skipUnknown,
+                                       int *errType);
+    static QByteArray *listStrListToRecs(BinTabDsr *tab, QList<QStringList> *lists, int *err);
+
+    void dbgPrintRec(QByteArray *rec, BinTabDsr *tab, const QString &caption);
+    void dbgPrintFldRec(QByteArray *rec, BinTabDsr *tab, BinFldDsr *fld, const QString &caption);
+    void dbgPrintFldRec(QByteArray *rec, BinTabDsr *tab, const QString &fldName,
+                        const QString &caption);
+    void dbgPrintRecs(QByteArray *bytes, BinTabDsr *tab, const QString &caption);
+
+    // ---- Registry members used directly by other code ----
+    QList<XmlObj *> *xmlObjs;
+    QList<DefTag *> *defTags;
+    QString errText;
+
+    // Code-name lists; the code is the index (the order is a file format).
+    QStringList typeNames;
+    QStringList codecNames;
+    QStringList ordNames;
+    QStringList srcNames;
+    QStringList buttonNames;
+
+    QList<BinTabDsr *> *binTabDsrs;
+
+private:
+    void addTag(const QString &name, int kind, const QString &key, const QStringList &attrs,
+                const QString &subTag);
+    DefName *builtinName(const QString &name) const;
+    void setErrFile(const QString &path);
+    void fillEnumItems(QList<RelItem> *rel, BinFldDsr *fld, int *counter, bool *withNums);
+    int parseChildNode(DefTag *tag, const QDomElement &child, QList<QString> &seen);
+
+    QList<DefName *> builtinNames;
+
+    // Parse state.
+    int curKind = 0;
+    XmlObj *curObj = nullptr;          // the registered-kind object being filled
+    QList<RelItem> *curRel = nullptr;  // its item list (kinds 1, 2, 4, 10)
+    QStringList *curList = nullptr;    // its value list (kind 3)
+    void *lastParsed = nullptr;        // the object the last xmlTagParser built
+    int lastParsedKind = 0;
+    QString riName;
+    QString riValue;
+    QString errFile;
+    QString srcFile;
+    QString docText;
+};
+
+// The program's description registry, created at start-up.
+extern TabDsr *tabDsr;
+
+#endif

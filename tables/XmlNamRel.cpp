@@ -1,0 +1,11 @@
+#include "tables/XmlNamRel.h"
+
+XmlNamRel::XmlNamRel(const QString &name)
+    : XmlObj(name, KindNamRel), rel(new QList<RelItem>)
+{
+}
+
+XmlNamRel::~XmlNamRel()
+{
+    delete rel;
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "common/MLogSystem.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class RotationTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return tmp.filePath(name); }
+    QString logFile() const { return path(QStringLiteral("app.log")); }
+    QString dayFile() const
+    {
+        return path(QStringLiteral("app_%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    }
+    QString dayPart(int n) const
+    {
+        QString d = dayFile();
+        d.chop(4);
+        return d + QStringLiteral("_%1.log").arg(n);
+    }
+    QTemporaryDir tmp;
+};
+
+} // namespace
+
+TEST_F(RotationTest, MissingLogChangesNothingButRestartsNumbering)
+{
+    MLogSystem log;
+    log.setLogFileName(path(QStringLiteral("other/x.log")));
+    log.logWrite(QStringLiteral("one"));
+    log.logWrite(QStringLiteral("two"));
+    EXPECT_EQ(log.recordNo(), 2);
+    const QByteArray before = readBytes(path(QStringLiteral("other/x.log")));
+    log.rotateLog(logFile(), true, 14);
+    EXPECT_EQ(log.recordNo(), 0);
+    EXPECT_FALSE(QFile::exists(dayFile()));
+    EXPECT_EQ(readBytes(path(QStringLiteral("other/x.log"))), before);
+}
+
+TEST_F(RotationTest, StartUpsOfOneDayAppendToTheDayFile)
+{
+    QByteArray runOne;
+    {
+        MLogSystem run;
+        run.logWrite(QStringLiteral("boot one"), MLogSystem::llCreate);
+        run.rotateLog(logFile(), true, 14);
+        run.setLogFileName(logFile());
+    }
+    // read after the run ended: its closing lines belong to it
+    runOne = readBytes(logFile());
+    EXPECT_TRUE(runOne.contains("boot one"));
+
+    QByteArray runTwo;
+    {
+        MLogSystem run;
+        run.logWrite(QStringLiteral("boot two"), MLogSystem::llCreate);
+        run.rotateLog(logFile(), true, 14);
+        EXPECT_EQ(readBytes(dayFile()), runOne);
+        run.setLogFileName(logFile());
+    }
+    runTwo = readBytes(logFile());
+    // the fresh log holds the new run, then the rotation's own message
+    EXPECT_TRUE(runTwo.startsWith("\n*****"));
+    EXPECT_TRUE(runTwo.contains("] boot two\n"));
+    EXPECT_TRUE(runTwo.contains("] SystemLog: Log object destroed.\n"));
+    EXPECT_TRUE(runTwo.contains("MLogSystem: Appended log to file <" + dayFile().toUtf8() + ">.\n"));
+
+    {
+        MLogSystem run;
+        run.rotateLog(logFile(), true, 14);
+        run.setLogFileName(logFile());
+        const QByteArray log = readBytes(logFile());
+        EXPECT_TRUE(log.contains("MLogSystem: Rotate log file.\n"));
+        EXPECT_TRUE(log.contains("MLogSystem: Appended log to file <"));
+    }
+    const QByteArray day = readBytes(dayFile());
+    EXPECT_EQ(day, runOne + runTwo);
+    EXPECT_EQ(day.count("Events:"), 2);
+}
+
+TEST_F(RotationTest, RotationWhileRunningStartsNumberingAgain)
+{
+    MLogSystem log;
+    log.setLogFileName(logFile());
+    log.logWrite(QStringLiteral("before"));
+    log.logWrite(QStringLiteral("before 2"));
+    log.rotateLog(logFile(), true, 14);
+    log.logWrite(QStringLiteral("after"));
+    const QByteArray now = readBytes(logFile());
+    EXPECT_FALSE(now.contains("Events:")); // no new header block
+    EXPECT_TRUE(now.startsWith("000001: {1} "));
+    EXPECT_TRUE(now.contains("000002: {0} "));
+    EXPECT_TRUE(now.endsWith("] after\n"));
+    EXPECT_TRUE(readBytes(dayFile()).contains("] before 2\n"));
+}
+
+TEST_F(RotationTest, OversizeLogBecomesDayFileAndOldDayFileANumberedPart)
+{
+    writeBytes(dayFile(), QByteArray("earlier today\n"));
+    writeBytes(path(QStringLiteral("app_2026-01-01_4.log")), QByteArray("old part\n"));
+    writeBytes(path(QStringLiteral("app_2026-01-02_2.log")), QByteArray("old part\n"));
+    {
+        // a sparse file: nothing near the size limit is written
+        QFile big(logFile());
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(MLogSystem::RotatePartSize + 1));
+    }
+    MLogSystem log;
+    log.rotateLog(logFile(), true, 14);
+    EXPECT_FALSE(QFile::exists(logFile()));
+    EXPECT_EQ(QFileInfo(dayFile()).size(), MLogSystem::RotatePartSize + 1);
+    EXPECT_EQ(readBytes(dayPart(5)), QByteArray("earlier today\n"));
+
+    log.setLogFileName(logFile());
+    EXPECT_TRUE(readBytes(logFile()).contains("MLogSystem: Renamed log to file <" + dayFile().toUtf8() + ">.\n"));
+}
+
+TEST_F(RotationTest, ArchivesAFolder)
+{
+    const QString folder = path(QStringLiteral("logs"));
+    QDir().mkpath(folder);
+    writeBytes(folder + QStringLiteral("/a.log"), QByteArray("text\n"));
+    MLogSystem log;
+    const QString archive = log.archiveLogs(path(QStringLiteral("arc")), QDir(folder));
+    EXPECT_EQ(archive, path(QStringLiteral("arc.zip")));
+    EXPECT_GT(QFileInfo(archive).size(), 0);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), QStringList() << QStringLiteral("-l") << archive);
+    ASSERT_TRUE(unzip.waitForFinished(10000));
+    EXPECT_TRUE(unzip.readAllStandardOutput().contains("a.log"));
+
+    EXPECT_EQ(log.archiveLogs(path(QStringLiteral("none")), QDir(path(QStringLiteral("no/such")))), QString());
+    EXPECT_EQ(log.archiveAllLogs(), QString()); // no log file yet
+}
+
+TEST_F(RotationTest, ArchiveOfAllLogsGoesToAPrivateFolder)
+{
+    MLogSystem log;
+    log.setLogFileName(path(QStringLiteral("logs/app.log")));
+    log.logWrite(QStringLiteral("line"));
+    const QString archive = log.archiveAllLogs();
+    ASSERT_FALSE(archive.isEmpty());
+    EXPECT_TRUE(QFileInfo(archive).fileName().startsWith(QStringLiteral("Z7Tellor_")));
+    EXPECT_TRUE(archive.endsWith(QStringLiteral("_logs.zip")));
+    const QFileInfo folder(QFileInfo(archive).absolutePath());
+    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    QDir(folder.absoluteFilePath()).removeRecursively();
+}
+
+TEST_F(RotationTest, SettingsGroup)
+{
+    QSettings settings(path(QStringLiteral("s.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Logging/LogPath"), path(QStringLiteral("cfg")));
+    settings.setValue(QStringLiteral("Logging/LogMaxEvent"), 2);
+    MLogSystem log;
+    log.setLogSystemParams(settings, true);
+    EXPECT_EQ(QFileInfo(log.logFileName()).absolutePath(), path(QStringLiteral("cfg")));
+    EXPECT_EQ(log.minLevel(), 2);
+    const QByteArray text = readBytes(log.logFileName());
+    EXPECT_TRUE(text.contains("] Log enabled.\n"));
+    EXPECT_TRUE(text.contains("] Log filename: <"));
+    log.logWrite(QStringLiteral("low level"), MLogSystem::llInformation);
+    EXPECT_FALSE(readBytes(log.logFileName()).contains("low level"));
+
+    QSettings off(path(QStringLiteral("off.ini")), QSettings::IniFormat);
+    off.setValue(QStringLiteral("Logging/EnableLog"), false);
+    MLogSystem quiet;
+    quiet.setLogSystemParams(off, true);
+    EXPECT_TRUE(quiet.logOptions().contains(MLogSystem::loNoLog));
+}
+
+// The banners act on the process's own log, so they run in a child process.
+TEST(MLogBannersDeathTest, EndBannerClosesTheLog)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    QTemporaryDir tmp;
+    const QString name = tmp.filePath(QStringLiteral("end.log"));
+    EXPECT_EXIT(
+        {
+            MLogSystem &log = MLogSystem::instance();
+            MLogSystem::Options opts = log.logOptions();
+            opts.remove(MLogSystem::loLogHeader);
+            log.setLogOptions(opts);
+            log.setLogFileName(name);
+            logAppStartWork();
+            logAppEndWork(3);
+            log.logWrite(QStringLiteral("ignored"), MLogSystem::llError);
+            const QByteArray text = readBytes(name);
+            const bool ok = text.contains("] logAppStartWork: Boot start.\n")
+                            && text.contains("{2} [") && text.contains("] logAppStartWork: Starting programm...\n")
+                            && text.contains("{3} [") && text.contains("] logAppEndWork: Return code: 3\n")
+                            && !text.contains("ignored");
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

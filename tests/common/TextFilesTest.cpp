@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "common/TextFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class TextFilesTest : public ::testing::Test
+{
+protected:
+    QString path(const char *name) const { return tmp.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir tmp;
+};
+
+} // namespace
+
+TEST_F(TextFilesTest, ReadersKeepOrDropLineEnds)
+{
+    writeBytes(path("a.txt"), QByteArray("  first \r\nsecond\r\n\t third\n"));
+    EXPECT_EQ(readAllFile(path("a.txt")), QStringLiteral("  first \r\nsecond\r\n\t third\n"));
+    QFile file(path("a.txt"));
+    EXPECT_EQ(readAllFile(&file), QStringLiteral("  first \r\nsecond\r\n\t third\n"));
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(readPervStr(path("a.txt")), QStringLiteral("first"));
+
+    bool ok = false;
+    EXPECT_EQ(readLineNum(path("a.txt"), 0, &ok), QStringLiteral("first"));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readLineNum(path("a.txt"), 2, &ok), QStringLiteral("third"));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readLineNum(path("a.txt"), 3, &ok), QString());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readLineNum(path("a.txt"), -1, &ok), QString());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readLineNum(path("missing.txt"), 0, &ok), QString());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readAllFile(path("missing.txt")), QString());
+    EXPECT_EQ(readPervStr(path("missing.txt")), QString());
+}
+
+TEST_F(TextFilesTest, LastLine)
+{
+    int last = 99;
+    bool ok = false;
+    writeBytes(path("e.txt"), QByteArray("a\nb\n\n"));
+    EXPECT_EQ(readLastLine(path("e.txt"), last, ok), QString());
+    EXPECT_EQ(last, 2);
+    EXPECT_TRUE(ok);
+
+    writeBytes(path("n.txt"), QByteArray("a\r\n b "));
+    EXPECT_EQ(readLastLine(path("n.txt"), last, ok), QStringLiteral("b"));
+    EXPECT_EQ(last, 1);
+    EXPECT_TRUE(ok);
+
+    writeBytes(path("z.txt"), QByteArray());
+    last = 7;
+    EXPECT_EQ(readLastLine(path("z.txt"), last, ok), QString());
+    EXPECT_EQ(last, 0);
+    EXPECT_FALSE(ok);
+    last = 7;
+    readLastLine(path("missing.txt"), last, ok);
+    EXPECT_EQ(last, 0);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(TextFilesTest, WritersInCodePages)
+{
+    const QString text = QStringLiteral("\u0416\u0443\u0440\u043d\u0430\u043b\r\n");
+    EXPECT_TRUE(strToFile(path("w.txt"), text, 1));
+    EXPECT_EQ(readBytes(path("w.txt")), QByteArray::fromHex("c6f3f0ede0eb0d0a"));
+    EXPECT_EQ(readAllFile(path("w.txt"), 1), text);
+    EXPECT_TRUE(strToFile(path("i.txt"), text, 2));
+    EXPECT_EQ(readBytes(path("i.txt")), QByteArray::fromHex("86e3e0ada0ab0d0a"));
+
+    EXPECT_TRUE(strToFile(path("w.txt"), QString()));
+    EXPECT_EQ(readBytes(path("w.txt")), QByteArray());
+    EXPECT_FALSE(strToFile(path("no/such/dir.txt"), text));
+
+    QStringList lines{QStringLiteral("one"), QStringLiteral("\u0434\u0432\u0430")};
+    EXPECT_TRUE(setFile(path("s.txt"), &lines, 4));
+    EXPECT_EQ(readBytes(path("s.txt")), QByteArray::fromHex("6f6e650ac4d7c10a"));
+    EXPECT_FALSE(setFile(path("no/such/s.txt"), &lines));
+
+    EXPECT_TRUE(testFile(path("t.txt")));
+    EXPECT_TRUE(QFile::exists(path("t.txt")));
+    writeBytes(path("t2.txt"), QByteArray("keep"));
+    EXPECT_TRUE(testFile(path("t2.txt")));
+    EXPECT_EQ(readBytes(path("t2.txt")), QByteArray("keep"));
+    EXPECT_FALSE(testFile(path("no/such/t.txt")));
+}
+
+TEST_F(TextFilesTest, CopyLeavesTargetAloneWithoutSource)
+{
+    writeBytes(path("target.txt"), QByteArray("precious"));
+    EXPECT_FALSE(copyFile(path("missing.txt"), path("target.txt")));
+    EXPECT_EQ(readBytes(path("target.txt")), QByteArray("precious"));
+
+    writeBytes(path("locked.txt"), QByteArray("secret"));
+    QFile::setPermissions(path("locked.txt"), QFileDevice::WriteOwner);
+    QFile probe(path("locked.txt"));
+    if (!probe.open(QIODevice::ReadOnly)) { // root reads everything
+        EXPECT_FALSE(copyFile(path("locked.txt"), path("target.txt")));
+        EXPECT_EQ(readBytes(path("target.txt")), QByteArray("precious"));
+    }
+    probe.close();
+
+    writeBytes(path("src.txt"), QByteArray::fromHex("c0e1"));
+    EXPECT_TRUE(copyFile(path("src.txt"), path("target.txt"), 1));
+    EXPECT_EQ(readBytes(path("target.txt")), QByteArray::fromHex("c0e1"));
+}

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "common/TextHelpers.h"
+
+#include <QRegularExpression>
+
+TEST(TextHelpers, JoiningAndFlags)
+{
+    EXPECT_EQ(strPlusNl("", "b"), "b");
+    EXPECT_EQ(strPlusNl("a", ""), "a");
+    EXPECT_EQ(strPlusNl("a", "b"), "a\nb");
+    EXPECT_EQ(appendCrNlIfNePust("", "b"), "b");
+    EXPECT_EQ(appendCrNlIfNePust("a", ""), "a\r\n");
+    EXPECT_EQ(toBigLit(true, QString::fromUtf8("Абв")), QString::fromUtf8("АБВ"));
+    EXPECT_EQ(toBigLit(false, QString::fromUtf8("Абв")), QString::fromUtf8("абв"));
+    EXPECT_EQ(getStrPoFlag(false, "a", "b"), "b");
+    bool flag = false;
+    setBoolFlag(&flag, true);
+    EXPECT_TRUE(flag);
+    setBoolFlag(nullptr, true);  // no flag to set: nothing happens
+}
+
+TEST(TextHelpers, ListSearches)
+{
+    EXPECT_TRUE(isStrContSl(QString::fromUtf8("Пиво светлое"), {"вино", QString::fromUtf8("ПИВО")}));
+    EXPECT_FALSE(isStrContSl("", {""}));
+    EXPECT_FALSE(isStrContSl("milk", {"beer"}));
+
+    const QStringList lines{"port=1", "host:a:host:b", "host:c"};
+    EXPECT_EQ(getKeyValFromSl(lines, "host", ":"), "a:b");
+    EXPECT_EQ(getKeyValFromSl(lines, "Host", ":"), "");
+    EXPECT_EQ(getKeyValFromSl(lines, "port", "="), "1");
+
+    EXPECT_EQ(trailEmptyStr({"a", "", ""}), QStringList{"a"});
+    EXPECT_EQ(trailEmptyStr({"a", "b"}), (QStringList{"a", "b"}));
+    EXPECT_EQ(trailEmptyStr({"", ""}), QStringList());
+    EXPECT_EQ(trailEmptyStr({"", "a", ""}), (QStringList{"", "a"}));
+}
+
+TEST(TextHelpers, TextTests)
+{
+    EXPECT_TRUE(isRus(QString::fromUtf8("abc ё")));
+    EXPECT_TRUE(isRus(QString::fromUtf8("Ж")));
+    EXPECT_FALSE(isRus("abc 123"));
+    EXPECT_FALSE(isRus(QString::fromUtf8("Ї")));  // Ukrainian letter, not Russian
+
+    EXPECT_TRUE(testTelNom("+79161234567"));
+    EXPECT_TRUE(testTelNom("+1234567"));
+    EXPECT_FALSE(testTelNom("9161234567"));
+    EXPECT_FALSE(testTelNom("+791612345678"));
+    EXPECT_FALSE(testTelNom("+7916-23456"));
+    EXPECT_FALSE(testTelNom("+123456"));
+
+    EXPECT_TRUE(testIPA("192.168.0.1"));
+    EXPECT_TRUE(testIPA("255.255.255.255"));
+    EXPECT_FALSE(testIPA("256.1.1.1"));
+    EXPECT_FALSE(testIPA("1.2.3"));
+    EXPECT_FALSE(testIPA("1.2.3.4 "));
+    EXPECT_FALSE(testIPA("1.2.3.4.5"));
+
+    EXPECT_TRUE(eqIPA("10.0.0.1", "10.000.0.01"));
+    EXPECT_FALSE(eqIPA("10.0.0.1", "10.0.0.2"));
+    EXPECT_FALSE(eqIPA("10.0.0", "10.0.0"));
+    EXPECT_FALSE(eqIPA("a.b.c.d", "a.b.c.d"));
+
+    const QString u = creUUID();
+    EXPECT_TRUE(QRegularExpression("\\A[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\z")
+                    .match(u)
+                    .hasMatch())
+        << u.toStdString();
+    EXPECT_NE(u, creUUID());
+}
