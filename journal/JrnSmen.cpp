@@ -1,5 +1,7 @@
 #include "journal/JrnSmen.h"
 
+#include "tables/SysAdm.h"
+
 JrnSmen *jrnsmen = nullptr;
 
 namespace {
@@ -23,7 +25,12 @@ JrnSmen::JrnSmen(QObject *parent) : QObject(parent)
 
 void JrnSmen::init()
 {
-    setNames(QStringLiteral("dat"), QStringLiteral("pkm.jrn"));
+    const QString item = QStringLiteral("Журнал текущей смены");
+    QString id;
+    if (sysAdm && !sysAdm->getBinFileName(QString(), item, &id).isEmpty())
+        setNames(sysAdm->getBinFileSubdir(QString(), item), id);
+    else
+        setNames(QStringLiteral("dat"), QStringLiteral("pkm.jrn"));
 }
 
 void JrnSmen::setNames(const QString &subdir, const QString &fileName)

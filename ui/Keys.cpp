@@ -1,6 +1,8 @@
 #include "ui/Keys.h"
 
 #include "app/SysLoad.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlNamRel.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -181,6 +183,42 @@ KbKey keyTextToKbKey(const QString &text, bool *ok, bool dbg)
     if (ok)
         *ok = good;
     return kbk;
+}
+
+bool creKeyToPk(const QString &winName, QList<KeyToPkDescr> *table, QStringList *help, bool dbg)
+{
+    const QString kbdName = winName + QStringLiteral("/Внешн.клавиатура");
+    XmlNamRel *kbd = tabDsr ? tabDsr->findNRelation(kbdName) : nullptr;
+    if (!kbd || !kbd->rel) {
+        SysLoad::logNoTab(kbdName);
+        return false;
+    }
+    bool allKeys = true;
+    for (const RelItem &ri : *kbd->rel) {
+        bool ok = false;
+        const KbKey kbk = keyTextToKbKey(ri.n, &ok, false);
+        if (!ok) {
+            SysLoad::logErrT(QObject::tr("Таблица '%1', клавиша '%2': ошибка клавиши")
+                                 .arg(winName, ri.n));
+            allKeys = false;
+            continue;
+        }
+        if (table)
+            table->append(KeyToPkDescr{kbk, ri.v});
+    }
+    const QString helpName = winName + QStringLiteral("/Помощь");
+    XmlNamRel *hlp = tabDsr->findNRelation(helpName);
+    if (!hlp || !hlp->rel || hlp->rel->isEmpty()) {
+        SysLoad::logNoTab(helpName);
+        return false;
+    }
+    if (help)
+        *help = hlp->rel->first().v.split(QLatin1Char(','));
+    if (dbg)
+        dbgKeyToPkList(QStringLiteral("creKeyToPk:") + winName, table);
+    if (sysload && sysload->isSensorKlav())
+        return true;
+    return allKeys;
 }
 
 bool pereklRusLat(QKeyEvent *ev)
