@@ -185,9 +185,13 @@ TypeDopOborudDqrParam getDqrParam(const QString &table)
 TypeDopOborudFrParam getDopOborudFrParam(const QString &table)
 {
     TypeDopOborudFrParam p;
-    if (table.isEmpty() || !fileKesh || fileKesh->getRowsOfFile(table, false) == 0)
+    if (table.isEmpty() || !fileKesh || !fileKesh->getFileDsr(table) || fileKesh->fileSize(table, false) <= 0)
         return p;
+    // A record written before the layout gained fields is shorter than a
+    // record now: it is completed first, so it still counts as a record.
     fileKesh->addNewFlds(table);
+    if (fileKesh->getRowsOfFile(table, false) == 0)
+        return p;
     const Row row(table, 0);
     p.name = row.text(QStringLiteral("название"));
     p.interface = posIn(row.text(QStringLiteral("интерфейс")),
