@@ -32,7 +32,11 @@ QStringList getComArray(const QStringList &extra)
 
 QStringList getMdmUsbArray()
 {
+#ifdef Q_OS_WIN
+    return QStringList{QString::fromUtf8(kNeIspolzuetsya)}; // no modem ports on Windows
+#else
     return devPaths({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")});
+#endif
 }
 
 QStringList getPnpUsbArray()
