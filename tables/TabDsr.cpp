@@ -2331,7 +2331,7 @@ qint64 TabDsr::strToInt64(const QString &text, int type, bool *ok)
         neg = true;
         t.remove(0, 1);
     }
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+    if (t.startsWith(QLatin1Char('-')))  // "--5" is no number
         return fail();
     int d = dpFromNumber(t);
     if (d == -2)
