@@ -1,8 +1,11 @@
 #include "FileKeshTestUtil.h"
 
+#include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
 
 #include <gtest/gtest.h>
+
+#include <QTime>
 
 using namespace z7test;
 
@@ -28,6 +31,15 @@ struct FieldLayouts {
             "  <fd n=\"штрихкод\" t=\"BCDLF\" l=\"8\"/>\r\n"
             "  <fd n=\"процент\" t=\"PROCENT\"/>\r\n"
             "  <fd n=\"цифры\" t=\"DIGIT\" l=\"6\"/>\r\n"
+            "  <fd n=\"датавремя\" t=\"DATETIME\"/>\r\n"
+            "  <fd n=\"чм\" t=\"TIMEHM\"/>\r\n"
+            "  <fd n=\"кол\" t=\"KOLICH\"/>\r\n"
+            "  <fd n=\"целкол\" t=\"CELKOLICH\"/>\r\n"
+            "  <fd n=\"коэф\" t=\"KOEFOPL\"/>\r\n"
+            "  <fd n=\"текстz\" t=\"TEXTLZ\" l=\"6\"/>\r\n"
+            "  <fd n=\"текстff\" t=\"TEXTLFF\" l=\"6\"/>\r\n"
+            "  <fd n=\"bcdr0\" t=\"BCDR0\" l=\"4\"/>\r\n"
+            "  <fd n=\"bcd\" t=\"BCD\" l=\"2\"/>\r\n"
             "</td>\r\n"
             "<td n=\"Поля/Цель/Конфигурация полей\" rows=\"1\">\r\n"
             "  <fd n=\"сумма\" t=\"SUMMA\"/>\r\n"
@@ -78,7 +90,10 @@ TEST_F(FileKeshFieldsTest, TextFormsRoundTripForEachFieldType)
         {"текст", "Касса"},        {"целое", "-5"},         {"длинное", "123456789012"},
         {"сумма", "12.34"},          {"дата", "29-02-24"},    {"время", "09:30:15"},
         {"флаг", "+"},               {"штрихкод", "4600000000017"}, {"процент", "12.50"},
-        {"цифры", "0042"},
+        {"цифры", "0042"},           {"датавремя", "31-12-25 23:59:58"}, {"чм", "09:30"},
+        {"кол", "1.500"},            {"целкол", "2"},         {"коэф", "1000:0:0:0"},
+        {"текстz", "abc"},           {"текстff", "abc"},      {"bcdr0", "123"},
+        {"bcd", "12"},
     };
     for (const auto& c : cases) {
         const QString field = QString::fromUtf8(c.field);
@@ -217,6 +232,20 @@ TEST_F(FileKeshFieldsTest, CopyByFieldNames)
     EXPECT_TRUE(fk.fileCopyPoFlds(fn, to2));
     EXPECT_EQ(fk.getRec(to2, 0), fk.getRec(fn, 0));
     EXPECT_FALSE(fk.fileCopyPoFlds(fn, QStringLiteral("/prm/none")));
+}
+
+TEST_F(FileKeshFieldsTest, SecondsFromATimeField)
+{
+    ASSERT_TRUE(fk.setReprToFile(fn, 0, QStringLiteral("время"), QStringLiteral("01:02:03")));
+    bool ok = false;
+    EXPECT_EQ(getSecsFromFile(fn, 0, QStringLiteral("время"), &ok), 3723);
+    EXPECT_TRUE(ok);
+    // Not a time: the current time of day, ok false.
+    const int now = QTime(0, 0).secsTo(QTime::currentTime());
+    const int secs = getSecsFromFile(fn, 0, QStringLiteral("текст"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NEAR(secs, now, 5);
+    EXPECT_EQ(getSecsFromFile(fn, 0, QStringLiteral("время"), nullptr), 0);
 }
 
 // findBin over five records of which rows 1 and 3 hold the key, both for a
