@@ -10,3 +10,13 @@ NastrTerm *nastrterm = nullptr;
 NastrTerm::NastrTerm(QObject *parent) : QObject(parent)
 {
 }
+
+QString NastrTerm::kkmNumber2() const
+{
+    const QString n = kkmNumber.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("00");
+    if (n.size() == 1)
+        return QLatin1Char('0') + n;
+    return n.left(2);
+}

@@ -1,0 +1,111 @@
+#ifndef Z7_TESTS_TABLES_FILEKESHTESTUTIL_H
+#define Z7_TESTS_TABLES_FILEKESHTESTUTIL_H
+
+// Shared set-up of the table-file tests: the description registry, the
+// search-mode globals, layouts parsed from description texts and a private
+// work folder as srabPath.
+
+#include "app/SysLoad.h"
+#include "settings/XmlParser.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace z7test {
+
+inline void ensureTabDsr()
+{
+    if (!tabDsr)
+        tabDsr = new TabDsr();
+    SysLoad::setRaznConst();
+}
+
+// The settings vocabulary (with "sysadm" and "safd"), as start-up adds it.
+inline void ensureSysadmVocabulary()
+{
+    ensureTabDsr();
+    if (!xmlParser)
+        xmlParser = new XmlParser();
+}
+
+// Parses a description text (the inside of <docs>) from a file in dir.
+inline bool parseDescr(const QString& dir, const QString& fileName, const QString& body)
+{
+    ensureTabDsr();
+    const QString path = dir + QLatin1Char('/') + fileName;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream ts(&f);
+    ts.setCodec("UTF-8");
+    ts << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<docs>\r\n" << body << "\r\n</docs>\r\n";
+    ts.flush();
+    f.close();
+    QFile in(path);
+    return tabDsr->xmlFileParser(&in) == 0;
+}
+
+// A work folder of its own for each test, with the data folders.
+struct WorkDir {
+    QTemporaryDir dir;
+    QString oldSrab;
+    WorkDir()
+    {
+        oldSrab = srabPath;
+        srabPath = dir.path();
+        for (const char* sub : {"/prm", "/dat"})
+            QDir().mkpath(dir.path() + QLatin1String(sub));
+    }
+    ~WorkDir() { srabPath = oldSrab; }
+    QString path(const QString& rel) const { return dir.path() + rel; }
+};
+
+inline QByteArray readDisk(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+inline void writeDisk(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    f.close();
+}
+
+// A full disk, stood in for by a limit on the size of the files this process
+// writes (root ignores read-only folders, not this limit).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+};
+
+} // namespace z7test
+
+#endif
