@@ -2018,7 +2018,7 @@ QString TabDsr::int64ToStr(qint64 value, int type, const QString &fmt)
 {
     if (!fmt.isEmpty()
         && (type == BinFldDsr::SUMMA || type == BinFldDsr::KOLICH || type == BinFldDsr::PROCENT))
-        return toWidth(int64ToStr(qint64(int(value)), type, QString()), toItemFmt(fmt));  // TODO(i3): intToFmt
+        return intToFmt(int(value), type, toItemFmt(fmt));
 
     switch (type) {
     case BinFldDsr::SUMMA:
@@ -2063,7 +2063,7 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     if (isNumber(type)) {
         if (fld->len <= 4)
-            return int64ToStr(intFromRec(rec, fld), type, fmt.isEmpty() ? QStringLiteral("0,r, ") : fmt);  // TODO(i3): intToFmt
+            return intToFmt(intFromRec(rec, fld), type, toItemFmt(fmt));
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     }
     if (isDateTime(type)) {

@@ -251,9 +251,14 @@ TEST_F(TabDsrConv, ShownFormsOfStoredBytes)
         {F::TEXT, 4, "61622020", "0,r,lm", "ab   "},
         {F::SUMMA, 6, "ffffffffffff", "10,r, ", "-0.01"},  // the format is not applied to wide fields
         {F::TEXTLFF, 3, "c3bfff", "", "ÿ"},
+        // Numbers of up to 4 bytes are laid out by the output format.
+        {F::SUMMA, 4, "6affffff", "8,r, ", "   -1.50"},
+        {F::SUMMA, 4, "e0930400", "0,r,m", "3000"},
+        {F::INTEGER, 4, "2a000000", "0,r,9999", "0042"},
+        {F::KOLICH, 4, "dc050000", "6,l,m", "1.5   "},
     };
     for (const Shown &c : cases) {
-        f = makeFld(c.type, c.len, c.type == F::SUMMA ? 1 : 0);
+        f = makeFld(c.type, c.len, c.len == 6 ? 1 : 0);
         f.lmax = 7;
         if (c.type == F::DIGIT || c.type == F::TEXT)
             f.lmax = 5;
@@ -328,6 +333,8 @@ TEST_F(TabDsrConv, NumbersAsText)
     };
     for (const Out &o : outs)
         EXPECT_EQ(TabDsr::int64ToStr(o.v, o.type, ""), o.text) << o.v << " " << o.type;
+    EXPECT_EQ(TabDsr::int64ToStr(150000, F::SUMMA, "0,r,m"), "1500");
+    EXPECT_EQ(TabDsr::int64ToStr(150000, F::INTEGER, "9,r, "), "150000");
     dpSumma = 0;
     EXPECT_EQ(TabDsr::int64ToStr(5, F::SUMMA, ""), "5");
     dpKolvo = 0;
