@@ -223,7 +223,7 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
         kppOrg = readRepr(fnRekvOrg, 0, QStringLiteral("КПП"));
     } else if (name == tr("Номер ккм")) {
         if (!creFileIfMissing(fnNomKkm, dsrNomKkm, rez, errCre.arg(dirNastr + name))) {
-            nomKkm = nomKkm2 = QStringLiteral("00");
+            nomKkm = nomKkm2 = kkmNumber = QStringLiteral("00");
             return rez;
         }
         nomKkm = readRepr(fnNomKkm, 0, QStringLiteral("номер ккм")).trimmed();
@@ -234,6 +234,7 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
         } else {
             nomKkm2 = nomKkm.left(2);
         }
+        kkmNumber = nomKkm;
     } else if (name == tr("Опции")) {
         delete otdel18plus;
         otdel18plus = new QList<int>;
@@ -784,4 +785,14 @@ void NastrTerm::initKreKrt()
 void NastrTerm::initApc()
 {
     tipChekApc << tipLyuboj << tipPrd << tipVPrd << tipPkp << tipVPkp;
+}
+
+QString NastrTerm::kkmNumber2() const
+{
+    const QString n = kkmNumber.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("00");
+    if (n.size() == 1)
+        return QLatin1Char('0') + n;
+    return n.left(2);
 }
