@@ -175,6 +175,11 @@ TEST_F(NastrTermInitTest, DecimalPlacesFallBackOutsideTheirRange)
     ASSERT_TRUE(set(QStringLiteral("Десятичная точка"), QStringLiteral("рубли:название"), QStringLiteral("р.")));
     nt.resetTab(QStringLiteral("Десятичная точка"));
     EXPECT_EQ(*dpRubli, QStringLiteral("р."));
+    // An empty name falls back to the default.
+    ASSERT_TRUE(set(QStringLiteral("Десятичная точка"), QStringLiteral("рубли:название"), QString()));
+    nt.resetTab(QStringLiteral("Десятичная точка"));
+    EXPECT_EQ(*dpRubli, QStringLiteral("руб."));
+    EXPECT_TRUE(logged(QStringLiteral("   рубли:название: руб. по умолчанию")));
     EXPECT_TRUE(logged(QStringLiteral("NastrTerm::init dpSumma:")));
 }
 

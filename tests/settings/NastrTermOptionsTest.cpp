@@ -97,6 +97,15 @@ TEST_F(NastrTermOptionsTest, EditIsSeenAtNextReadWithoutResetTab)
     EXPECT_EQ(nt.poiskTov(), nt.poiskShtrihkodKod);
     ASSERT_TRUE(setOpt("печать чека", QStringLiteral("+")));
     EXPECT_TRUE(nt.printRegChek());
+    ASSERT_TRUE(setOpt("протокол", QStringLiteral("70000")));
+    EXPECT_EQ(nt.getInt64Option(QStringLiteral("протокол")), 70000);
+    EXPECT_EQ(nt.getIntOption(QStringLiteral("протокол")), 70000);
+    const QString utc = nastrFile(QStringLiteral("Часовой пояс"));
+    ASSERT_EQ(fk.creFileDflt(utc), 0);
+    EXPECT_EQ(nt.getUtcInt(0), 3);
+    ASSERT_TRUE(set(QStringLiteral("Часовой пояс"), QStringLiteral("часовой пояс"), QStringLiteral("7")));
+    EXPECT_EQ(nt.getUtcInt(0), 7);
+    EXPECT_EQ(chasForUtc, 7);
     ASSERT_TRUE(setOpt("макс. сумма по открытой цене", QStringLiteral("150.25")));
     EXPECT_EQ(nt.maxSumOtkrCen(), 15025);
     ASSERT_TRUE(set(QStringLiteral("Сфера приложения"), QStringLiteral("сфера приложения"),
