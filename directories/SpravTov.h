@@ -4,6 +4,7 @@
 #include <QObject>
 
 class BinTabDsr;
+class QByteArray;
 
 // The goods directory.
 class SpravTov : public QObject
@@ -14,6 +15,22 @@ public:
 
     BinTabDsr *tovDsr = nullptr;  // goods record layout ("Товары/Товары")
     int recLen = 0;               // goods record length
+
+    // The goods key ("учётный атрибут"): 0 barcode, 1 code, 2 barcode then
+    // code, 3 code then barcode; with raznCeny the price is the last
+    // criterion. Fields are compared as raw bytes; a layout without a
+    // barcode field counts every barcode as equal.
+    int uchetAttrMode = 1;
+    bool raznCeny = false;
+    // The goods-report layout "j_tovrpt" (goods record in "товар", then
+    // "сумма" and "количество"); null when there is none.
+    BinTabDsr *tovRptDsr = nullptr;
+
+    // Comparisons of two goods records by the goods key; the pointer forms
+    // point at goods records inside larger buffers.
+    bool eqUchetAttr(QByteArray *a, QByteArray *b) const;
+    bool ltUchetAttr(const char *a, const char *b) const;
+    int cmpUchetAttr(const char *a, const char *b) const;
 };
 
 // The goods directory; null until it is loaded.
