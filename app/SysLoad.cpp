@@ -1,7 +1,6 @@
 #include "app/SysLoad.h"
 
 #include "common/MLogSystem.h"
-#include "tables/TabDsr.h"
 #include "tables/XmlTabDsr.h"
 
 #include <QCoreApplication>
@@ -132,17 +131,27 @@ void SysLoad::logErrT(QString text)
     toLogWriter(text, MLogSystem::llError);
 }
 
+QString SysLoad::tabFile(XmlTabDsr *tab)
+{
+    if (!tab)
+        return QString();
+    return tr(" таблица {%1} файл {%2}").arg(tab->n, tab->file);
+}
+
 void SysLoad::logErrInTab(XmlTabDsr *tab, QString text)
 {
-    logErrT(text + tr(" таблица {%1} файл {%2}")
-                       .arg(tab ? tab->n : QString(), tab ? tab->file : QString()));
+    logErrT(text + tabFile(tab));
 }
 
 void SysLoad::logTabNoRow(XmlTabDsr *tab, QString attrName)
 {
-    logErrInTab(tab, tr("Нет ряда %1 %2")
-                         .arg(attrName, tab ? TabDsr::getRelItemValue(attrName, tab->rel)
-                                            : QString()));
+    logErrT(tr("Нет ряда %1 %2").arg(attrName, tabFile(tab)));
+}
+
+void SysLoad::logTabRowErrParm(XmlTabDsr *tab, QString row, QString parm)
+{
+    // the parameter fills the first place, the row the second
+    logErrT(tr("параметр <%1> ряда %2 %3").arg(parm, row, tabFile(tab)));
 }
 
 void SysLoad::logNoTab(QString name)

@@ -28,6 +28,10 @@ public:
     static void logErrInTab(XmlTabDsr *tab, QString text);
     // A table description without the row attribute attrName.
     static void logTabNoRow(XmlTabDsr *tab, QString attrName);
+    // A bad parameter of a row of a value table.
+    static void logTabRowErrParm(XmlTabDsr *tab, QString row, QString parm);
+    // " таблица {name} файл {file}" of a description; empty without one.
+    static QString tabFile(XmlTabDsr *tab);
 
     static void logNoTab(QString name);
     static int logNoKfg(QString name);

@@ -2,7 +2,10 @@
 
 #include "common/ByteAccess.h"
 #include "common/Checksums.h"
+#include "common/CodePages.h"
 #include "common/TextPadding.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
 
 #include <QDebug>
 
@@ -40,6 +43,11 @@ QByteArray formTLV(int tag, const QByteArray &value)
     return ba;
 }
 
+QByteArray formTLV_ASCII(int tag, const QString &text)
+{
+    return formTLV(tag, fromUnicode(CpIbm866, text));
+}
+
 QByteArray formTLV_byte(int tag, int v)
 {
     return formTLV(tag, QByteArray(1, static_cast<char>(v & 0xFF)));
@@ -58,6 +66,27 @@ QByteArray formTLV_Int32LE(int tag, int v)
 QByteArray formTLV_VLN(int tag, int v)
 {
     return formTLV(tag, vlnBytes(v));
+}
+
+QByteArray formTLV_FVLN(int tag, int v, int fieldType)
+{
+    // Decimal places of the field type; any other type is written as a whole number.
+    int places = 0;
+    switch (fieldType) {
+    case BinFldDsr::SUMMA:
+        places = dpSumma;
+        break;
+    case BinFldDsr::KOLICH:
+    case BinFldDsr::CELKOLICH:
+        places = dpKolvo;
+        break;
+    case BinFldDsr::PROCENT:
+        places = 2;
+        break;
+    default:
+        break;
+    }
+    return formTLV(tag, QByteArray(1, static_cast<char>(places)) + vlnBytes(v));
 }
 
 QByteArray formTLV_1162v(const QByteArray &prefix, const QString &gtin, const QString &serial)

@@ -1,5 +1,14 @@
 #include "common/ItemFmt.h"
 
+#include "common/TextPadding.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/FieldHelpers.h"
+#include "tables/NumToText.h"
+#include "tables/TabDsr.h"
+
+#include <QDateTime>
+#include <QObject>
 #include <QStringList>
 
 ItemFmt toItemFmt(const QString &text)
@@ -37,5 +46,78 @@ QString toWidth(const QString &text, const ItemFmt &fmt)
     }
     default:
         return text;
+    }
+}
+
+QString intToFmt(int value, int type, const ItemFmt &fmt)
+{
+    QString text = TabDsr::int64ToStr(value, type, QString());
+    switch (type) {
+    case BinFldDsr::SUMMA:
+    case BinFldDsr::KOLICH:
+    case BinFldDsr::PROCENT:
+    case BinFldDsr::CELKOLICH:
+        if (fmt.mod == QLatin1String("m")) {
+            text = mtrailDpZ(text);
+            break;
+        }
+        if (type == BinFldDsr::SUMMA && fmt.mod == QObject::tr("прописью")) {
+            if (!pnumToText)
+                pnumToText = new NumToText;
+            return pnumToText->sumToText(value, dpSumma);
+        }
+        break;
+    case BinFldDsr::INTEGER: {
+        const int nines = fmt.mod.length();
+        if (nines >= 1 && nines <= 10 && fmt.mod.count(QLatin1Char('9')) == nines) {
+            // Zero-pad the digits; a minus sign stands in front of the zeros.
+            const qint64 v = value;
+            const QString digits = QString::number(v < 0 ? -v : v);
+            text = v < 0 ? QLatin1Char('-') + digits.rightJustified(nines - 1, QLatin1Char('0'))
+                         : digits.rightJustified(nines, QLatin1Char('0'));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (text.length() < fmt.width)
+        return toWidth(text, fmt);
+    return text;
+}
+
+QString reprFromBin(const void *value, int type, const QStringList *texts, const QString &fmt)
+{
+    if (!value)
+        return QString();
+    if (isNumber(type))
+        return intToFmt(*static_cast<const int *>(value), type, toItemFmt(fmt));
+    if (isText(type))
+        return *static_cast<const QString *>(value);
+    switch (type) {
+    case BinFldDsr::DATE:
+        return static_cast<const QDate *>(value)->toString(QStringLiteral("dd-MM-yy"));
+    case BinFldDsr::DATEYYYY:
+        return static_cast<const QDate *>(value)->toString(QStringLiteral("dd-MM-yyyy"));
+    case BinFldDsr::DATEDOT:
+        return static_cast<const QDate *>(value)->toString(QStringLiteral("dd.MM.yy"));
+    case BinFldDsr::TIME:
+        return static_cast<const QTime *>(value)->toString(QStringLiteral("HH:mm:ss"));
+    case BinFldDsr::TIMEHM:
+        return static_cast<const QTime *>(value)->toString(QStringLiteral("HH:mm"));
+    case BinFldDsr::DATETIME:
+        return static_cast<const QDateTime *>(value)->toString(QStringLiteral("dd-MM-yy HH:mm:ss"));
+    case BinFldDsr::DATETIMEHM:
+        return static_cast<const QDateTime *>(value)->toString(QStringLiteral("dd-MM-yy HH:mm"));
+    case BinFldDsr::ENUM: {
+        const int n = *static_cast<const int *>(value);
+        if (texts && n >= 0 && n < texts->size())
+            return texts->at(n);
+        return QString();
+    }
+    case BinFldDsr::BIGSUMMA:
+        return TabDsr::int64ToStr(*static_cast<const qint64 *>(value), type, QString());
+    default:
+        return QString();
     }
 }

@@ -281,7 +281,7 @@ void MLogSystem::logWrite(QString aMes, MLogSystem::MLogSystem_EventLevel aLev)
     emit stringWrited(aMes, aLev);
 
     if (fUseThreadPool)
-        fPool.start(new MLogWriterRunnable(aMes, aLev, QDateTime::currentDateTime()));
+        fPool.start(new MLogWriterRunnable(this, aMes, aLev, QDateTime::currentDateTime()));
     else
         intLogWrite(aMes, aLev, QDateTime::currentDateTime());
 }

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-MLogWriterRunnable::MLogWriterRunnable(const QString &message, MLogSystem::MLogSystem_EventLevel level,
+MLogWriterRunnable::MLogWriterRunnable(MLogSystem *log, const QString &message, MLogSystem::MLogSystem_EventLevel level,
                                        const QDateTime &time)
-    : fMessage(message), fLevel(level), fTime(time)
+    : fLog(log), fMessage(message), fLevel(level), fTime(time)
 {
     setAutoDelete(true);
 }
@@ -12,7 +12,7 @@ MLogWriterRunnable::MLogWriterRunnable(const QString &message, MLogSystem::MLogS
 void MLogWriterRunnable::run()
 {
     try {
-        MLogSystem::instance().intLogWrite(fMessage, fLevel, fTime);
+        fLog->intLogWrite(fMessage, fLevel, fTime);
     } catch (...) {
         qWarning("%d %s", 1802, "Undetected error!");
     }

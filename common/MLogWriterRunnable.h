@@ -7,14 +7,16 @@
 
 #include "common/MLogSystem.h"
 
-// One record queued on the log's thread pool; deleted by the pool after it ran.
+// One record queued on a log's thread pool; deleted by the pool after it
+// ran. It is written by the log that queued it.
 class MLogWriterRunnable : public QRunnable
 {
 public:
-    MLogWriterRunnable(const QString &message, MLogSystem::MLogSystem_EventLevel level, const QDateTime &time);
+    MLogWriterRunnable(MLogSystem *log, const QString &message, MLogSystem::MLogSystem_EventLevel level, const QDateTime &time);
     void run() override;
 
 private:
+    MLogSystem *fLog;
     QString fMessage;
     MLogSystem::MLogSystem_EventLevel fLevel;
     QDateTime fTime;

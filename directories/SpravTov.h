@@ -1,7 +1,9 @@
 #ifndef Z7_DIRECTORIES_SPRAVTOV_H
 #define Z7_DIRECTORIES_SPRAVTOV_H
 
+#include <QByteArray>
 #include <QObject>
+#include <QString>
 
 class BinTabDsr;
 class QByteArray;
@@ -15,6 +17,15 @@ public:
 
     BinTabDsr *tovDsr = nullptr;  // goods record layout ("Товары/Товары")
     int recLen = 0;               // goods record length
+    QString tovFn;                // goods file relative to the work folder ("/dat/pkm.dbt")
+
+    // Every goods record whose barcode / code equals the key (its text up to
+    // the first zero byte, in the field's stored form), joined in file order;
+    // count receives their number. place is not used.
+    QByteArray findAllBarCode(const QByteArray &code, int *place, int *count);
+    QByteArray findAllTovCode(const QByteArray &code, int *place, int *count);
+    // The planned stock ("план.остаток") of a goods record; 0 without the field.
+    int ostatokFromRecord(const QByteArray &rec);
 
     // The goods key ("учётный атрибут"): 0 barcode, 1 code, 2 barcode then
     // code, 3 code then barcode; with raznCeny the price is the last
@@ -31,6 +42,9 @@ public:
     bool eqUchetAttr(QByteArray *a, QByteArray *b) const;
     bool ltUchetAttr(const char *a, const char *b) const;
     int cmpUchetAttr(const char *a, const char *b) const;
+
+private:
+    QByteArray findAllBy(const QString &fldName, const QByteArray &code, int *count);
 };
 
 // The goods directory; null until it is loaded.

@@ -9,6 +9,7 @@
 #include "app/SysLoad.h"
 #include "common/ItemFmt.h"
 #include "common/CodePages.h"
+#include "common/TextFiles.h"
 #include "common/TextStream.h"
 #include "directories/SpravTov.h"
 #include "settings/NastrTerm.h"
@@ -162,7 +163,8 @@ int TabDsr::xmlFileParser(QFile *file)
     int line = 0;
     int col = 0;
     if (!doc.setContent(text, &msg, &line, &col)) {
-        const QString srcLine;  // TODO(i3): readLineNum(srcFile, line - 1, &ok, 3)
+        bool lineOk = false;
+        const QString srcLine = readLineNum(srcFile, line - 1, &lineOk, 3);
         errText = tr("Ошибка структуры xml-файла %1: %2. Строка %3, колонка %4\r\n|%5|")
                       .arg(errFile, msg, QString::number(line), QString::number(col), srcLine);
         if (file->isOpen())
@@ -2329,7 +2331,7 @@ qint64 TabDsr::strToInt64(const QString &text, int type, bool *ok)
         neg = true;
         t.remove(0, 1);
     }
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+    if (t.startsWith(QLatin1Char('-')))  // "--5" is no number
         return fail();
     int d = dpFromNumber(t);
     if (d == -2)

@@ -2,9 +2,15 @@
 
 #include "app/SysLoad.h"
 #include "common/MLogSystem.h"
+#include "tables/XmlTabDsr.h"
 
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -76,4 +82,100 @@ TEST(SysLoadTest, ConstantGlobals)
     EXPECT_EQ(PROJECT_COMPILE_DATE.size(), 10);
     EXPECT_EQ(PROJECT_COMPILE_TIME.size(), 5);
     ASSERT_TRUE(codecW1251 && codecI866 && codecKOI8R && codecUTF8);
+}
+
+TEST(SysLoadTest, MessagesFromASecondStart)
+{
+    QTemporaryDir tmp;
+    SysLoad::setLog(tmp.filePath(QStringLiteral("log")));
+    const QString name = SysLoad::logFileName();
+    SysLoad loader;
+    loader.messageReceived(QStringLiteral("WakeUp"));
+    EXPECT_TRUE(readText(name).contains(QStringLiteral("] SysLoad: Message received: WakeUp.\n")));
+    loader.messageReceived(QStringLiteral("Something"));
+    EXPECT_FALSE(readText(name).contains(QStringLiteral("Something")));
+
+    const QString before = readText(name);
+    loader.messageReceived(QStringLiteral("RotateLog"));
+    QString day = name;
+    day.chop(4);
+    day += QStringLiteral("_%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString dayText = readText(day);
+    EXPECT_TRUE(dayText.startsWith(before));
+    EXPECT_TRUE(dayText.contains(QStringLiteral("] SysLoad: Message received: RotateLog.\n")));
+    EXPECT_TRUE(readText(name).contains(QStringLiteral("MLogSystem: Appended log to file <")));
+    SysLoad::flLogOk = false;
+}
+
+TEST(SysLoadTest, TableErrorLines)
+{
+    QTemporaryDir tmp;
+    SysLoad::setLog(tmp.filePath(QStringLiteral("log")));
+    XmlTabDsr tab(QStringLiteral("Настройки ККТ/Опции"));
+    tab.file = QStringLiteral("/data/tab/kkt.xml");
+    SysLoad::logErrInTab(&tab, QStringLiteral("нет полей."));
+    SysLoad::logTabNoRow(&tab, QStringLiteral("rows"));
+    SysLoad::logTabRowErrParm(&tab, QStringLiteral("ряд1"), QStringLiteral("v"));
+    SysLoad::logErrInTab(nullptr, QStringLiteral("без таблицы"));
+    const QString text = readText(SysLoad::logFileName());
+    const QString ref = QStringLiteral(" таблица {Настройки ККТ/Опции} файл {/data/tab/kkt.xml}");
+    EXPECT_TRUE(text.contains(QStringLiteral("{5} ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("] нет полей.") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] Нет ряда rows ") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] параметр <v> ряда ряд1 ") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] без таблицы\n")));
+    SysLoad::flLogOk = false;
+}
+
+namespace {
+
+// Runs f with standard error going to a file and returns what was written.
+template <typename F>
+QString captureStderr(F f)
+{
+    QTemporaryDir tmp;
+    const QString name = tmp.filePath(QStringLiteral("err.txt"));
+    std::fflush(stderr);
+    const int saved = dup(2);
+    FILE *capture = std::fopen(name.toLocal8Bit().constData(), "w");
+    if (!capture)
+        return QString();
+    dup2(fileno(capture), 2);
+    f();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(capture);
+    return readText(name);
+}
+
+} // namespace
+
+TEST(SysLoadTest, StandardErrorLines)
+{
+    const QRegularExpression stamp(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+    const QString info = captureStderr([]() { SysLoad::logText(QStringLiteral("text  \r\nmore ")); });
+    EXPECT_TRUE(stamp.match(info).hasMatch()) << info.toStdString();
+    EXPECT_TRUE(info.endsWith(QStringLiteral(" text  \r\nmore \r\n")));
+
+    SysLoad::errPrefix.clear();
+    const QString plain = captureStderr([]() { SysLoad::logErrT(QStringLiteral("bad")); });
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} bad\r\n$"))
+                    .match(plain)
+                    .hasMatch())
+        << plain.toStdString();
+    SysLoad::errPrefix = QStringLiteral("Ошибка:");
+    const QString prefixed = captureStderr([]() { SysLoad::logErrT(QStringLiteral("bad")); });
+    EXPECT_TRUE(stamp.match(prefixed).hasMatch());
+    EXPECT_TRUE(prefixed.endsWith(QStringLiteral(" Ошибка:bad\r\n"))) << prefixed.toStdString();
+    SysLoad::errPrefix.clear();
+
+    SysLoad::flLoadMsg = true;
+    SysLoad::loadMsgList.clear();
+    captureStderr([]() {
+        SysLoad::logText(QStringLiteral("one"));
+        SysLoad::logErrT(QStringLiteral("two"));
+    });
+    SysLoad::flLoadMsg = false;
+    EXPECT_EQ(SysLoad::loadMsgList, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
 }

@@ -2,6 +2,8 @@
 
 #include "common/Checksums.h"
 #include "common/FiscalTlv.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ TEST(FiscalTlv, BuildersGiveExactBytes)
     const Case cases[] = {
         {"formTLV", formTLV(1023, hex("0201")), "ff0302000201"},
         {"empty value", formTLV(1162, QByteArray()), "8a040000"},
+        {"ASCII in IBM866", formTLV_ASCII(1030, QString::fromUtf8("Хлеб №1")), "06040700" "95aba5a120fc31"},
         {"byte", formTLV_byte(1054, 0x101), "1e040100" "01"},
         {"Int16LE", formTLV_Int16LE(1199, 0x12345), "af040200" "4523"},
         {"Int32LE", formTLV_Int32LE(1031, -2), "07040400" "feffffff"},
@@ -91,4 +94,25 @@ TEST(FiscalTlv, RegistrationNumber)
     EXPECT_EQ(rn.mid(10), QString::number(crc).rightJustified(6, '0'));
     EXPECT_EQ(regNomKKT("1", "", "").length(), 16);
     EXPECT_NE(regNomKKT("1", "7701234567", "1"), regNomKKT("1", "7701234567", "2"));
+}
+
+TEST(FiscalTlv, FixedPointNumbersByFieldType)
+{
+    const int oldSumma = dpSumma;
+    const int oldKolvo = dpKolvo;
+    dpSumma = 2;
+    dpKolvo = 3;
+    EXPECT_EQ(formTLV_FVLN(1023, 1500, BinFldDsr::KOLICH).toHex(), QByteArray("ff030300" "03dc05"));
+    EXPECT_EQ(formTLV_FVLN(1023, 0, BinFldDsr::KOLICH).toHex(), QByteArray("ff030200" "0300"));
+    EXPECT_EQ(formTLV_FVLN(1079, 12345, BinFldDsr::SUMMA).toHex(), QByteArray("37040300" "023930"));
+    EXPECT_EQ(formTLV_FVLN(1199, 2000, BinFldDsr::PROCENT).toHex(), QByteArray("af040300" "02d007"));
+    EXPECT_EQ(formTLV_FVLN(1023, 5, BinFldDsr::INTEGER).toHex(), QByteArray("ff030200" "0005"));
+    EXPECT_EQ(formTLV_FVLN(1023, 3000, BinFldDsr::CELKOLICH).toHex(), QByteArray("ff030300" "03b80b"));
+    dpKolvo = 2;
+    EXPECT_EQ(formTLV_FVLN(1023, 150, BinFldDsr::KOLICH).toHex(), QByteArray("ff030200" "0296"));
+    // Built values read back with their decimal point.
+    EXPECT_EQ(getFVLN(formTLV_FVLN(1023, 150, BinFldDsr::KOLICH).mid(4)), "1.50");
+    EXPECT_EQ(getFVLN(formTLV_FVLN(1079, 12345, BinFldDsr::SUMMA).mid(4)), "123.45");
+    dpSumma = oldSumma;
+    dpKolvo = oldKolvo;
 }

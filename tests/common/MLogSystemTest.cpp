@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 QString readText(const QString &name)
@@ -257,4 +260,55 @@ TEST(MLogSystemTest, ManyThreadsNeverInterleave)
         EXPECT_TRUE(ev.at(i).startsWith(QStringLiteral("%1: ").arg(i + 1, 6, 10, QLatin1Char('0'))));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("\\] thread \\d line \\d+$")).match(ev.at(i)).hasMatch());
     }
+}
+
+TEST(MLogSystemTest, PoolModeSuppressesRepeats)
+{
+    QTemporaryDir tmp;
+    QObject owner;
+    MLogSystem *log = new MLogSystem(&owner);
+    log->setLogFileName(tmp.filePath(QStringLiteral("p.log")));
+    for (int i = 0; i < 3; ++i)
+        log->logWrite(QStringLiteral("abcd"), MLogSystem::llInformation);
+    for (int i = 0; i < 3; ++i)
+        log->logWrite(QStringLiteral("hello"), MLogSystem::llInformation);
+    log->logWrite(QStringLiteral("hello"), MLogSystem::llError); // other level: no repeat
+    log->logWrite(QStringLiteral("other"), MLogSystem::llInformation);
+    log->sync();
+    const QString text = readText(log->logFileName());
+    EXPECT_EQ(text.count(QStringLiteral("] abcd\n")), 3);
+    EXPECT_EQ(text.count(QStringLiteral("] hello\n")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("{1} ")));
+    const int report = text.indexOf(QStringLiteral("] Last message repeated 3 times. Time from first message: "));
+    EXPECT_GT(report, 0);
+    // the report comes before the next distinct message
+    EXPECT_LT(report, text.indexOf(QStringLiteral("{5} ")));
+    EXPECT_LT(text.indexOf(QStringLiteral("{5} ")), text.indexOf(QStringLiteral("] other\n")));
+    EXPECT_EQ(text.count(QStringLiteral("Last message repeated")), 1);
+}
+
+TEST(MLogSystemTest, HandlerMessagesReachStandardErrorOnce)
+{
+    QTemporaryDir tmp;
+    MLogSystem &log = MLogSystem::instance();
+    log.setLogFileName(tmp.filePath(QStringLiteral("echo.log")));
+    const QString errName = tmp.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved = dup(2);
+    FILE *capture = std::fopen(errName.toLocal8Bit().constData(), "w");
+    ASSERT_TRUE(capture);
+    dup2(fileno(capture), 2);
+    MLogSystem::fShowLogInConsole = true;
+    log.installMessageHandler();
+    qDebug("through the handler");
+    log.logWrite(QStringLiteral("direct line"), MLogSystem::llInformation);
+    log.restoreMessageHandler();
+    MLogSystem::fShowLogInConsole = false;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(capture);
+    const QString err = readText(errName);
+    EXPECT_EQ(err.count(QStringLiteral("through the handler")), 1) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("direct line")), 1);
 }

@@ -119,6 +119,8 @@ TEST_F(TabDsrParse, MissingFileAndSyntaxError)
     const QString err = reg.getErrText();
     EXPECT_TRUE(err.startsWith(QString("Ошибка структуры xml-файла %1: ").arg(errFile()))) << err.toStdString();
     EXPECT_TRUE(err.contains("Строка 4, колонка")) << err.toStdString();
+    // The line quoted is read back from the file itself.
+    EXPECT_TRUE(err.endsWith("\r\n|</nr>|")) << err.toStdString();
 }
 
 TEST_F(TabDsrParse, SubTagThatIsNoTag)

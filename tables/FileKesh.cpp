@@ -1,0 +1,1418 @@
+#include "tables/FileKesh.h"
+
+#include "app/SysLoad.h"
+#include "common/FileUtils.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+FileKesh* fileKesh = nullptr;
+
+namespace {
+
+const char* kStdFmt = "0,r, ";
+
+QString refText(const void* p)
+{
+    return QString::number(reinterpret_cast<quintptr>(p));
+}
+
+// A record that reaches the field's end.
+bool recCoversFld(const QByteArray& rec, const BinFldDsr* fld)
+{
+    return fld && rec.size() >= fld->offset + fld->len;
+}
+
+} // namespace
+
+FileKesh::FileKesh(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void FileKesh::init()
+{
+    files.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Registration and lookup
+// ---------------------------------------------------------------------------
+
+QString FileKesh::fnToStdFn(const QString& name)
+{
+    QString s = name;
+    while (s.contains(QLatin1String("//")))
+        s.replace(QLatin1String("//"), QLatin1String("/"));
+    return s;
+}
+
+int FileKesh::findNdx(const QString& stdName) const
+{
+    for (int i = 0; i < files.size(); ++i) {
+        if (files.at(i).fn == stdName)
+            return i;
+    }
+    return -1;
+}
+
+int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool kesh, bool flFfn,
+                          bool* existed)
+{
+    const QString fn = fnToStdFn(name);
+    int ndx = findNdx(fn);
+    if (ndx < 0) {
+        TypeFileAttr fa;
+        fa.fn = fn;
+        fa.dsr = dsr;
+        fa.time = QDateTime::currentDateTime();
+        fa.temp = temp;
+        fa.kesh = kesh;
+        fa.flFfn = flFfn;
+        if (kesh && !temp) {
+            std::optional<QByteArray> b = readAll(fn, flFfn);
+            if (b)
+                fa.pba = QSharedPointer<QByteArray>::create(*b);
+        }
+        files.append(fa);
+        if (existed)
+            *existed = false;
+        if (!dsr)
+            SysLoad::logText(QStringLiteral("setFileAttr NullDsr new fn=%1 dsr=%2").arg(fn, QStringLiteral("0")));
+        return files.size() - 1;
+    }
+
+    TypeFileAttr& fa = files[ndx];
+    // The entry keeps its first flags. A registration for a disk file re-reads
+    // the copy of a cached disk file; a memory-only copy is never replaced
+    // from disk.
+    if (kesh && !temp && fa.kesh && !fa.temp) {
+        std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
+        if (b)
+            fa.pba = QSharedPointer<QByteArray>::create(*b);
+        else
+            fa.pba.reset();
+        fa.time = QDateTime::currentDateTime();
+    }
+    if (!fa.dsr || !dsr)
+        SysLoad::logText(QStringLiteral("setFileAttr NullDsr old fn=%1 odsr=%2 ndsr=%3")
+                             .arg(fn, refText(fa.dsr), refText(dsr)));
+    if (!fa.dsr)
+        fa.dsr = dsr;
+    if (existed)
+        *existed = true;
+    return ndx;
+}
+
+int FileKesh::setFileAttrIfNew(const QString& name, BinTabDsr* dsr, bool temp, bool kesh,
+                               bool flFfn, bool* existed)
+{
+    return setFileAttr(name, dsr, temp, kesh, flFfn, existed);
+}
+
+int FileKesh::setFileDsr(const QString& name, BinTabDsr* dsr)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return -1;
+    TypeFileAttr& fa = files[ndx];
+    if (!fa.dsr || !dsr)
+        SysLoad::logText(QStringLiteral("setFileDsr NullDsr fn=%1 odsr=%2 ndsr=%3")
+                             .arg(fa.fn, refText(fa.dsr), refText(dsr)));
+    fa.dsr = dsr;
+    return ndx;
+}
+
+BinTabDsr* FileKesh::getFileDsr(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    return ndx < 0 ? nullptr : files.at(ndx).dsr;
+}
+
+BinTabDsr* FileKesh::getNdxDsr(int ndx)
+{
+    if (ndx < 0 || ndx >= files.size())
+        return nullptr;
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr)
+        SysLoad::logText(QStringLiteral("NullDsr fn=%1 ndx=%2").arg(files.at(ndx).fn).arg(ndx));
+    return dsr;
+}
+
+int FileKesh::getFnNdx(const QString& name)
+{
+    if (files.isEmpty()) {
+        qDebug().noquote() << "FileKesh::getFnNdx err:" << name;
+        return -1;
+    }
+    return findNdx(fnToStdFn(name));
+}
+
+int FileKesh::getKesh(const QString& name)
+{
+    return findNdx(fnToStdFn(name));
+}
+
+QString FileKesh::getFullName(int ndx) const
+{
+    if (ndx < 0 || ndx >= files.size())
+        return QString();
+    const TypeFileAttr& fa = files.at(ndx);
+    return fa.flFfn ? fa.fn : srabPath + fa.fn;
+}
+
+QString FileKesh::getFullName(const QString& name, bool* found)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (found)
+        *found = ndx >= 0;
+    return ndx < 0 ? name : getFullName(ndx);
+}
+
+bool FileKesh::isFileExists(int ndx)
+{
+    if (ndx < 0 || ndx >= files.size())
+        return false;
+    const TypeFileAttr& fa = files.at(ndx);
+    if (fa.kesh)
+        return !fa.pba.isNull();
+    return QFileInfo::exists(getFullName(ndx));
+}
+
+bool FileKesh::isFileExists(const QString& name)
+{
+    return isFileExists(findNdx(fnToStdFn(name)));
+}
+
+QStringList FileKesh::getDirEntry(const QString& prefix)
+{
+    QStringList list;
+    for (const TypeFileAttr& fa : qAsConst(files)) {
+        if (fa.fn.startsWith(prefix))
+            list.append(fa.fn.mid(prefix.size()));
+    }
+    qDebug().noquote() << "FileKesh::/getDirEntry:" << prefix << list;
+    return list;
+}
+
+QDateTime FileKesh::getDateTime(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    return ndx < 0 ? QDateTime::currentDateTime() : files.at(ndx).time;
+}
+
+bool FileKesh::removeFile(const QString& name)
+{
+    qDebug().noquote() << "FileKesh::removeFile:" << name;
+    const QString fn = fnToStdFn(name);
+    int ndx = findNdx(fn);
+    if (ndx < 0)
+        return false;
+    if (!files.at(ndx).temp)
+        QFile::remove(getFullName(ndx));
+    while (ndx >= 0) {
+        files.removeAt(ndx);
+        ndx = findNdx(fn);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Whole files
+// ---------------------------------------------------------------------------
+
+std::optional<QByteArray> FileKesh::readAll(const QString& name, bool flFfn)
+{
+    return baFromFileOpt(flFfn ? name : srabPath + name);
+}
+
+std::optional<QByteArray> FileKesh::readAll(int ndx)
+{
+    if (ndx < 0 || ndx >= files.size())
+        return std::nullopt;
+    return readAll(files.at(ndx).fn, files.at(ndx).flFfn);
+}
+
+bool FileKesh::writeAll(const QByteArray& bytes, const QString& name, bool flFfn)
+{
+    return saveFileWhole(flFfn ? name : srabPath + name, bytes);
+}
+
+// The cached copy of a cached entry, loaded from disk on first use (not for
+// memory-only entries); null when there is none.
+QByteArray* FileKesh::loadedCopy(int ndx)
+{
+    if (ndx < 0 || ndx >= files.size())
+        return nullptr;
+    TypeFileAttr& fa = files[ndx];
+    if (!fa.kesh)
+        return nullptr;
+    if (!fa.pba && !fa.temp) {
+        std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
+        if (!b)
+            return nullptr;
+        fa.pba = QSharedPointer<QByteArray>::create(*b);
+        fa.time = QDateTime::currentDateTime();
+    }
+    return fa.pba.data();
+}
+
+std::optional<QByteArray> FileKesh::getFile(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return std::nullopt;
+    if (files.at(ndx).kesh) {
+        QByteArray* p = loadedCopy(ndx);
+        if (!p)
+            return std::nullopt;
+        return *p;
+    }
+    return readAll(ndx);
+}
+
+QByteArray FileKesh::getData(const QString& name, int pos, int len)
+{
+    std::optional<QByteArray> b = getFile(name);
+    if (!b || pos < 0 || len <= 0)
+        return QByteArray();
+    return b->mid(pos, len);
+}
+
+bool FileKesh::setFile(int ndx, const QByteArray& bytes)
+{
+    if (ndx < 0 || ndx >= files.size())
+        return false;
+    TypeFileAttr& fa = files[ndx];
+    if (fa.kesh) {
+        fa.pba = QSharedPointer<QByteArray>::create(bytes);
+        fa.time = QDateTime::currentDateTime();
+    }
+    if (fa.temp)
+        return true;
+    return saveFileWhole(getFullName(ndx), bytes);
+}
+
+bool FileKesh::setFile(const QString& name, const QByteArray& bytes)
+{
+    return setFile(findNdx(fnToStdFn(name)), bytes);
+}
+
+bool FileKesh::setFileIfNotEq(const QString& name, const QByteArray& bytes)
+{
+    std::optional<QByteArray> cur = getFile(name);
+    if (cur && *cur == bytes)
+        return true;
+    if (cur)
+        qDebug().noquote() << "FileKesh::setFileIfNotEq noteq:" << name;
+    return setFile(name, bytes);
+}
+
+bool FileKesh::reload(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return true;
+    std::optional<QByteArray> b = baFromFileOpt(getFullName(ndx));
+    if (!b)
+        return false;
+    qDebug().noquote() << "FileKesh::reload pba:" << name << b->size();
+    return setFile(ndx, *b);
+}
+
+bool FileKesh::changeFile(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return false;
+    if (!QFileInfo::exists(getFullName(ndx))) {
+        resetFile(name);
+        creFileDflt(name);
+    }
+    TypeFileAttr& fa = files[ndx];
+    if (fa.kesh && !fa.temp) {
+        std::optional<QByteArray> b = readAll(name, fa.flFfn);
+        if (b)
+            fa.pba = QSharedPointer<QByteArray>::create(*b);
+        else
+            fa.pba.reset();
+        fa.time = QDateTime::currentDateTime();
+    }
+    return true;
+}
+
+int FileKesh::resetFile(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return -1;
+    TypeFileAttr& fa = files[ndx];
+    if (fa.pba)
+        fa.pba.reset();
+    fa.time = QDateTime::currentDateTime();
+    if (!fa.temp) {
+        QFile f(getFullName(ndx));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            qDebug().noquote() << "FileKesh::resetFile open err:" << ndx << getFullName(ndx);
+            dbgPrintFilesAttr();
+            return -1;
+        }
+        f.close();
+    }
+    return ndx;
+}
+
+int FileKesh::fileSize(const QString& name, bool logZero)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return -1;
+    const TypeFileAttr& fa = files.at(ndx);
+    if (fa.kesh)
+        return fa.pba ? fa.pba->size() : 0;
+    const int sz = ::fileSize(getFullName(ndx));
+    if (sz == 0 && logZero)
+        qDebug().noquote() << "FileKesh::fileSize size==0:" << ndx << getFullName(ndx);
+    return sz;
+}
+
+int FileKesh::getRowsOfFile(const QString& name, bool logZero)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0) {
+        qDebug().noquote() << "FileKesh::getRowsOfFile ndx==-1:" << name;
+        return 0;
+    }
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr) {
+        qDebug().noquote() << "FileKesh::getRowsOfFile pbtd==0:" << name;
+        return 0;
+    }
+    if (dsr->recLen <= 0) {
+        qDebug().noquote() << "FileKesh::getRowsOfFile reclen==0:" << name;
+        return 0;
+    }
+    // A cached file is measured by its copy, loaded on first use.
+    if (files.at(ndx).kesh)
+        loadedCopy(ndx);
+    const int sz = fileSize(name, logZero);
+    if (sz == 0) {
+        if (logZero)
+            qDebug().noquote() << "FileKesh::getRowsOfFile sz==0:" << name << ndx << getFullName(ndx)
+                               << attrLine(files.at(ndx));
+        return 0;
+    }
+    return sz / dsr->recLen;
+}
+
+int FileKesh::getRowsOfFile(const QString& path, BinTabDsr* dsr)
+{
+    if (!dsr || dsr->recLen <= 0)
+        return 0;
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isReadable())
+        return 0;
+    return static_cast<int>(fi.size() / dsr->recLen);
+}
+
+bool FileKesh::truncFile(const QString& name, int n)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !files.at(ndx).dsr || n < 0)
+        return false;
+    const int recLen = files.at(ndx).dsr->recLen;
+    TypeFileAttr& fa = files[ndx];
+    if (fa.kesh) {
+        QByteArray* p = loadedCopy(ndx);
+        if (!p || p->size() < n * recLen)
+            return false;
+        p->truncate(n * recLen);
+        if (fa.temp)
+            return true;
+        return saveFileWhole(getFullName(ndx), *p);
+    }
+    if (fa.temp)
+        return false;
+    std::optional<QByteArray> b = readAll(ndx);
+    if (!b || b->size() < n * recLen)
+        return false;
+    b->truncate(n * recLen);
+    return saveFileWhole(getFullName(ndx), *b);
+}
+
+bool FileKesh::fileCopy(const QString& from, const QString& to)
+{
+    const int fndx = findNdx(fnToStdFn(from));
+    if (fndx < 0) {
+        qDebug().noquote() << "FileKesh::fileCopy: from:" << from << -1;
+        return false;
+    }
+    const TypeFileAttr& fa = files.at(fndx);
+    if (!fa.dsr)
+        return false;
+    std::optional<QByteArray> content;
+    if (fa.kesh) {
+        if (fa.pba)
+            content = *fa.pba;
+    } else if (!fa.temp) {
+        content = readAll(fndx);
+    } else {
+        return false;
+    }
+    if (!content) {
+        qDebug().noquote() << "FileKesh::fileCopy: from pba==0:" << from;
+        return false;
+    }
+    const int tndx = findNdx(fnToStdFn(to));
+    if (tndx < 0) {
+        qDebug().noquote() << "FileKesh::fileCopy to:" << to << -1;
+        return false;
+    }
+    return setFile(tndx, *content);
+}
+
+bool FileKesh::fileComp(const QString& a, const QString& b)
+{
+    qDebug().noquote() << "FileKesh::fileComp:" << a << b;
+    std::optional<QByteArray> ca = getFile(a);
+    qDebug().noquote() << "FileKesh::fileComp 1:" << a << bool(ca);
+    std::optional<QByteArray> cb = getFile(b);
+    qDebug().noquote() << "FileKesh::fileComp 2:" << b << bool(cb);
+    if (!ca || !cb)
+        return false;
+    qDebug().noquote() << "FileKesh::fileComp 2:" << ca->size() << cb->size();
+    return *ca == *cb;
+}
+
+// ---------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------
+
+int FileKesh::recLenOf(int ndx) const
+{
+    if (ndx < 0 || ndx >= files.size() || !files.at(ndx).dsr)
+        return 0;
+    return files.at(ndx).dsr->recLen;
+}
+
+std::optional<QByteArray> FileKesh::getRecsNdx(int ndx, int row, int n)
+{
+    if (ndx < 0 || ndx >= files.size())
+        return std::nullopt;
+    BinTabDsr* dsr = getNdxDsr(ndx);
+    if (n <= 0 || !dsr || row < 0)
+        return QByteArray();
+    const qint64 offset = qint64(row) * dsr->recLen;
+    const qint64 length = qint64(n) * dsr->recLen;
+    if (files.at(ndx).kesh) {
+        QByteArray* p = loadedCopy(ndx);
+        if (!p)
+            return std::nullopt;
+        if (p->size() < offset + length)
+            return QByteArray();
+        return p->mid(int(offset), int(length));
+    }
+    QFile f(getFullName(ndx));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (f.size() < offset + length || !f.seek(offset))
+        return QByteArray();
+    QByteArray b = f.read(length);
+    if (b.size() != length)
+        return QByteArray();
+    return b;
+}
+
+QByteArray FileKesh::getRecNdx(int ndx, int row)
+{
+    return getRecsNdx(ndx, row, 1).value_or(QByteArray());
+}
+
+std::optional<QByteArray> FileKesh::getRecs(const QString& name, int row, int n)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return std::nullopt;
+    return getRecsNdx(ndx, row, n);
+}
+
+QByteArray FileKesh::getRec(const QString& name, int row)
+{
+    return getRecs(name, row, 1).value_or(QByteArray());
+}
+
+QByteArray FileKesh::getRec(const QString& path, int row, BinTabDsr* dsr)
+{
+    if (!dsr || dsr->recLen <= 0 || row < 0)
+        return QByteArray();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const qint64 offset = qint64(row) * dsr->recLen;
+    if (f.size() < offset + dsr->recLen || !f.seek(offset))
+        return QByteArray();
+    QByteArray b = f.read(dsr->recLen);
+    return b.size() == dsr->recLen ? b : QByteArray();
+}
+
+QByteArray FileKesh::getRecsNdxFromBa(const QByteArray& bytes, int ndx, int row, int n)
+{
+    const int recLen = recLenOf(ndx);
+    if (n <= 0 || recLen <= 0 || row < 0)
+        return QByteArray();
+    const qint64 offset = qint64(row) * recLen;
+    const qint64 length = qint64(n) * recLen;
+    if (bytes.size() < offset + length)
+        return QByteArray();
+    return bytes.mid(int(offset), int(length));
+}
+
+QByteArray FileKesh::getRecNdxFromBa(const QByteArray& bytes, int ndx, int row)
+{
+    return getRecsNdxFromBa(bytes, ndx, row, 1);
+}
+
+bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || row < 0)
+        return false;
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr || dsr->recLen <= 0 || rec.size() != dsr->recLen)
+        return false;
+    const qint64 offset = qint64(row) * dsr->recLen;
+    TypeFileAttr& fa = files[ndx];
+    if (fa.kesh) {
+        QByteArray* p = loadedCopy(ndx);
+        if (!p || p->size() < offset + dsr->recLen)
+            return false;
+        p->replace(int(offset), dsr->recLen, rec);
+    }
+    if (fa.temp)
+        return true;
+    QFile f(getFullName(ndx));
+    if (!f.exists() || f.size() < offset + dsr->recLen)
+        return false;
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !f.seek(offset))
+        return false;
+    const bool ok = f.write(rec) == rec.size() && f.flush();
+    f.close();
+    return ok && f.error() == QFileDevice::NoError;
+}
+
+bool FileKesh::setRecIfNotEq(const QString& name, int row, const QByteArray& rec)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx >= 0 && getRecNdx(ndx, row) == rec && !rec.isEmpty())
+        return true;
+    return setRec(name, row, rec);
+}
+
+bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return false;
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr || dsr->recLen <= 0 || recs.size() % dsr->recLen != 0)
+        return false;
+    TypeFileAttr& fa = files[ndx];
+    if (fa.kesh) {
+        QByteArray* p = loadedCopy(ndx);
+        if (!p) {
+            fa.pba = QSharedPointer<QByteArray>::create();
+            fa.time = QDateTime::currentDateTime();
+            p = fa.pba.data();
+        }
+        p->append(recs);
+    }
+    if (fa.temp)
+        return true;
+    QFile f(getFullName(ndx));
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        qDebug().noquote() << "FileKesh::dobRec open err:" << getFullName(ndx);
+        return false;
+    }
+    const qint64 oldSize = f.size();
+    bool ok = f.seek(oldSize) && f.write(recs) == recs.size() && f.flush();
+    if (!ok) {
+        // Leave no partial record at the end of the table.
+        f.resize(oldSize);
+    }
+    f.close();
+    return ok && f.error() == QFileDevice::NoError;
+}
+
+bool FileKesh::dobRec(const QString& name, const QByteArray& rec)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return false;
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr || rec.size() != dsr->recLen || rec.isEmpty())
+        return false;
+    return dobRecs(name, rec);
+}
+
+bool FileKesh::dobRecs(const QString& name, const QString& sourcePath, bool flFfn)
+{
+    std::optional<QByteArray> b = readAll(sourcePath, flFfn);
+    if (!b)
+        return false;
+    return dobRecs(name, *b);
+}
+
+bool FileKesh::udalRec(const QString& name, int row)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !files.at(ndx).dsr || row < 0)
+        return false;
+    const int recLen = files.at(ndx).dsr->recLen;
+    if (recLen <= 0)
+        return false;
+    const qint64 offset = qint64(row) * recLen;
+    TypeFileAttr& fa = files[ndx];
+    if (fa.kesh) {
+        QByteArray* p = loadedCopy(ndx);
+        if (!p || p->size() < offset + recLen)
+            return false;
+        p->remove(int(offset), recLen);
+        if (fa.temp)
+            return true;
+        return saveFileWhole(getFullName(ndx), *p);
+    }
+    if (fa.temp)
+        return false;
+    std::optional<QByteArray> b = readAll(ndx);
+    if (!b || b->size() < offset + recLen)
+        return false;
+    b->remove(int(offset), recLen);
+    return saveFileWhole(getFullName(ndx), *b);
+}
+
+int FileKesh::dobavRecDflt(const QString& name, int n)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return 1;
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr)
+        return 3;
+    if (n > 0 || isFileExists(ndx)) {
+        QByteArray recs;
+        for (int i = 0; i < n; ++i)
+            recs.append(dsr->dfltRec);
+        TypeFileAttr& fa = files[ndx];
+        if (fa.kesh) {
+            QByteArray* p = loadedCopy(ndx);
+            if (p) {
+                p->append(recs);
+            } else {
+                fa.pba = QSharedPointer<QByteArray>::create(recs);
+            }
+            fa.time = QDateTime::currentDateTime();
+        }
+        if (fa.temp)
+            return 0;
+        QFile f(getFullName(ndx));
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            return 1;
+        const qint64 oldSize = f.size();
+        bool ok = f.seek(oldSize) && f.write(recs) == recs.size() && f.flush();
+        if (!ok)
+            f.resize(oldSize);
+        f.close();
+        return ok && f.error() == QFileDevice::NoError ? 0 : 2;
+    }
+    return setFile(ndx, QByteArray()) ? 0 : 1;
+}
+
+int FileKesh::creFileDflt(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return 1;
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr)
+        return 1;
+    // The new content is built whole and replaces the file in one step, so a
+    // failed write leaves the old table as it was.
+    QByteArray recs;
+    for (int i = 0; i < dsr->rows; ++i)
+        recs.append(dsr->dfltRec);
+    TypeFileAttr& fa = files[ndx];
+    if (fa.kesh) {
+        fa.pba = QSharedPointer<QByteArray>::create(recs);
+    } else {
+        fa.pba.reset();
+    }
+    fa.time = QDateTime::currentDateTime();
+    if (fa.temp)
+        return 0;
+    return saveFileWhole(getFullName(ndx), recs) ? 0 : 2;
+}
+
+std::optional<QByteArray> FileKesh::addNewFlds(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    qDebug().noquote() << "FileKesh::addNewFlds:" << name << ndx;
+    if (ndx < 0)
+        return std::nullopt;
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr)
+        return std::nullopt;
+    const QByteArray content = getFile(name).value_or(QByteArray());
+    if (content.size() == dsr->recLen)
+        return content;
+    QByteArray rec;
+    if (content.isEmpty()) {
+        rec = dsr->dfltRec;
+    } else {
+        rec = content;
+        if (rec.size() < dsr->recLen)
+            rec.append(dsr->dfltRec.mid(rec.size()));
+        rec.truncate(dsr->recLen);
+    }
+    qDebug().noquote() << "FileKesh::/addNewFlds:" << name
+                       << QStringLiteral("\"%1\"").arg(QString::fromLatin1(rec.toHex()));
+    if (!setFile(ndx, rec))
+        return std::nullopt;
+    return rec;
+}
+
+// ---------------------------------------------------------------------------
+// Backups
+// ---------------------------------------------------------------------------
+
+QString FileKesh::bakDiskPath(const QString& name, int ndx) const
+{
+    if (ndx >= 0 && files.at(ndx).flFfn)
+        return files.at(ndx).fn;
+    if (!srabPath.isEmpty() && name.contains(srabPath))
+        return name;
+    return srabPath + name;
+}
+
+bool FileKesh::fileSave(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !files.at(ndx).dsr)
+        return false;
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    const QString bakName = name + QStringLiteral(".bak");
+    if (files.at(ndx).kesh) {
+        QByteArray content;
+        if (QByteArray* p = loadedCopy(ndx)) {
+            content = *p;
+        } else {
+            if (!setFile(ndx, QByteArray()))
+                return false;
+        }
+        const int bndx = setFileAttr(bakName, dsr, true, true, false);
+        files[bndx].pba = QSharedPointer<QByteArray>::create(content);
+        files[bndx].time = QDateTime::currentDateTime();
+        return true;
+    }
+    const QString path = bakDiskPath(name, ndx);
+    const QString bakPath = path + QStringLiteral(".bak");
+    QFile::remove(bakPath);
+    const bool ok = QFile::copy(path, bakPath);
+    const int bndx = setFileAttr(bakName, dsr, true, true, false);
+    qDebug().noquote() << "FileKesh::fileSave kesh=0:" << ok << path << bakPath << bndx;
+    return ok;
+}
+
+bool FileKesh::fileRestore(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !files.at(ndx).kesh)
+        return false;
+    const int bndx = findNdx(fnToStdFn(name + QStringLiteral(".bak")));
+    if (bndx < 0 || !files.at(bndx).pba)
+        return false;
+    const QByteArray content = *files.at(bndx).pba;
+    files[ndx].pba = QSharedPointer<QByteArray>::create(content);
+    files[ndx].time = QDateTime::currentDateTime();
+    const bool temp = files.at(ndx).temp;
+    const QString path = getFullName(ndx);
+    files.removeAt(bndx);
+    if (temp)
+        return true;
+    return saveFileWhole(path, content);
+}
+
+int FileKesh::isFileChanged(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    const int bndx = findNdx(fnToStdFn(name + QStringLiteral(".bak")));
+    if (ndx < 0 || bndx < 0)
+        return 2;
+    if (files.at(ndx).kesh) {
+        if (!files.at(bndx).pba)
+            return 2;
+        QByteArray* p = loadedCopy(ndx);
+        const QByteArray cur = p ? *p : QByteArray();
+        return cur == *files.at(bndx).pba ? 1 : 0;
+    }
+    const QString path = bakDiskPath(name, ndx);
+    std::optional<QByteArray> bak = baFromFileOpt(path + QStringLiteral(".bak"));
+    std::optional<QByteArray> cur = baFromFileOpt(path);
+    qDebug().noquote() << "FileKesh::isFileChanged kesh=0 flFfn:" << name << files.at(ndx).flFfn
+                       << bool(bak) << bool(cur);
+    if (!bak || !cur)
+        return 2;
+    return *bak == *cur ? 1 : 0;
+}
+
+bool FileKesh::resetBakFile(const QString& name)
+{
+    const QString bakName = name + QStringLiteral(".bak");
+    if (findNdx(fnToStdFn(bakName)) < 0)
+        return false;
+    resetFile(bakName);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Field access
+// ---------------------------------------------------------------------------
+
+BinFldDsr* FileKesh::fldByName(int ndx, const QString& field) const
+{
+    if (ndx < 0 || ndx >= files.size() || !files.at(ndx).dsr)
+        return nullptr;
+    return TabDsr::getBinFldDsr(field, files.at(ndx).dsr->flds);
+}
+
+QString FileKesh::getReprFromFile(const QString& name, int row, const QString& field,
+                                  const QString& fmt)
+{
+    if (name.isEmpty())
+        return QString();
+    const int ndx = findNdx(fnToStdFn(name));
+    BinTabDsr* dsr = getNdxDsr(ndx);
+    if (!dsr)
+        return QString();
+    QByteArray rec = getRecNdx(ndx, row);
+    if (rec.size() != dsr->recLen)
+        return QString();
+    BinFldDsr* fld = fldByName(ndx, field);
+    if (!recCoversFld(rec, fld))
+        return QString();
+    return TabDsr::reprFromRec(&rec, fld, fmt);
+}
+
+QString FileKesh::getReprFromFile(const QString& name, int row, BinFldDsr* fld, const QString& fmt)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !fld)
+        return QString();
+    QByteArray rec = getRecNdx(ndx, row);
+    return TabDsr::reprFromRec(&rec, fld, fmt);
+}
+
+QString FileKesh::getReprFromFile(const QString& name, int row, int index, const QString& fmt)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    BinTabDsr* dsr = getNdxDsr(ndx);
+    if (!dsr || !dsr->flds || index < 0 || index >= dsr->flds->size())
+        return QString();
+    return getReprFromFile(name, row, dsr->flds->at(index), fmt);
+}
+
+QString FileKesh::getReprFromBa(const QByteArray& bytes, const QString& name, int row,
+                                BinFldDsr* fld, const QString& fmt)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !fld)
+        return QString();
+    QByteArray rec = getRecNdxFromBa(bytes, ndx, row);
+    return TabDsr::reprFromRec(&rec, fld, fmt);
+}
+
+bool FileKesh::getBoolFromFile(const QString& name, int row, const QString& field)
+{
+    return getReprFromFile(name, row, field, QString::fromLatin1(kStdFmt)) == QLatin1String("+");
+}
+
+int FileKesh::getIntFromFile(const QString& name, int row, const QString& field)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (!getNdxDsr(ndx))
+        return -1;
+    QByteArray rec = getRecNdx(ndx, row);
+    BinFldDsr* fld = fldByName(ndx, field);
+    if (!recCoversFld(rec, fld))
+        return -1;
+    return TabDsr::intFromRec(&rec, fld);
+}
+
+int FileKesh::getIntFromFile(const QString& name, int row, BinFldDsr* fld)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !fld)
+        return -1;
+    QByteArray rec = getRecNdx(ndx, row);
+    return TabDsr::intFromRec(&rec, fld);
+}
+
+qint64 FileKesh::getInt64FromFile(const QString& name, int row, const QString& field)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (!getNdxDsr(ndx))
+        return -1;
+    QByteArray rec = getRecNdx(ndx, row);
+    BinFldDsr* fld = fldByName(ndx, field);
+    if (!recCoversFld(rec, fld))
+        return -1;
+    return TabDsr::int64FromRec(&rec, fld);
+}
+
+bool FileKesh::isFldExist(const QString& name, const QString& field)
+{
+    return fldByName(findNdx(fnToStdFn(name)), field) != nullptr;
+}
+
+bool FileKesh::setReprToFile(const QString& name, int row, BinFldDsr* fld, const QString& text)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    BinTabDsr* dsr = getNdxDsr(ndx);
+    if (!dsr || !fld)
+        return false;
+    QByteArray rec = getRecNdx(ndx, row);
+    if (rec.size() != dsr->recLen || !recCoversFld(rec, fld))
+        return false;
+    if (!TabDsr::reprToRec(text, &rec, fld, false))
+        return false;
+    return setRec(name, row, rec);
+}
+
+bool FileKesh::setReprToFile(const QString& name, int row, const QString& field, const QString& text)
+{
+    BinFldDsr* fld = fldByName(findNdx(fnToStdFn(name)), field);
+    if (!fld)
+        return false;
+    return setReprToFile(name, row, fld, text);
+}
+
+bool FileKesh::setReprToFile(const QString& name, int row, int index, const QString& text)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    BinTabDsr* dsr = getNdxDsr(ndx);
+    if (!dsr || !dsr->flds || index < 0 || index >= dsr->flds->size())
+        return false;
+    return setReprToFile(name, row, dsr->flds->at(index), text);
+}
+
+bool FileKesh::setIntToFile(const QString& name, int row, BinFldDsr* fld, int value)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    BinTabDsr* dsr = getNdxDsr(ndx);
+    if (!dsr || !fld)
+        return false;
+    QByteArray rec = getRecNdx(ndx, row);
+    if (rec.size() != dsr->recLen || !recCoversFld(rec, fld))
+        return false;
+    TabDsr::intToRec(value, &rec, fld);
+    return setRec(name, row, rec);
+}
+
+bool FileKesh::setIntToFile(const QString& name, int row, const QString& field, int value)
+{
+    BinFldDsr* fld = fldByName(findNdx(fnToStdFn(name)), field);
+    if (!fld)
+        return false;
+    return setIntToFile(name, row, fld, value);
+}
+
+bool FileKesh::setInt64ToFile(const QString& name, int row, const QString& field, qint64 value)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    BinTabDsr* dsr = getNdxDsr(ndx);
+    BinFldDsr* fld = fldByName(ndx, field);
+    if (!dsr || !fld)
+        return false;
+    QByteArray rec = getRecNdx(ndx, row);
+    if (rec.size() != dsr->recLen || !recCoversFld(rec, fld))
+        return false;
+    TabDsr::int64ToRec(value, &rec, fld);
+    return setRec(name, row, rec);
+}
+
+bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, const QString& field,
+                                    const QString& text)
+{
+    if (getReprFromFile(name, row, field, QString::fromLatin1(kStdFmt)) == text
+        && !getRec(name, row).isEmpty())
+        return true;
+    return setReprToFile(name, row, field, text);
+}
+
+bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, int index, const QString& text)
+{
+    if (getReprFromFile(name, row, index, QString::fromLatin1(kStdFmt)) == text
+        && !getRec(name, row).isEmpty())
+        return true;
+    return setReprToFile(name, row, index, text);
+}
+
+bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, BinFldDsr* fld,
+                                    const QString& text)
+{
+    if (getReprFromFile(name, row, fld, QString::fromLatin1(kStdFmt)) == text
+        && !getRec(name, row).isEmpty())
+        return true;
+    return setReprToFile(name, row, fld, text);
+}
+
+bool FileKesh::setIntToFileIfNotEq(const QString& name, int row, const QString& field, int value)
+{
+    if (!getRec(name, row).isEmpty() && getIntFromFile(name, row, field) == value)
+        return true;
+    return setIntToFile(name, row, field, value);
+}
+
+bool FileKesh::setIntToFileIfNotEq(const QString& name, int row, BinFldDsr* fld, int value)
+{
+    if (!getRec(name, row).isEmpty() && getIntFromFile(name, row, fld) == value)
+        return true;
+    return setIntToFile(name, row, fld, value);
+}
+
+bool FileKesh::setInt64ToFileIfNotEq(const QString& name, int row, const QString& field,
+                                     qint64 value)
+{
+    if (!getRec(name, row).isEmpty() && getInt64FromFile(name, row, field) == value)
+        return true;
+    return setInt64ToFile(name, row, field, value);
+}
+
+int FileKesh::findTextFromFile(const QString& name, const QString& value, const QString& field,
+                               bool* found)
+{
+    if (found)
+        *found = false;
+    const int rows = getRowsOfFile(name, false);
+    for (int r = 0; r < rows; ++r) {
+        if (getReprFromFile(name, r, field, QString::fromLatin1(kStdFmt)) == value) {
+            if (found)
+                *found = true;
+            return r;
+        }
+    }
+    return 0;
+}
+
+int FileKesh::findIntFromFile(const QString& name, int value, const QString& field, bool* found)
+{
+    if (found)
+        *found = false;
+    const int rows = getRowsOfFile(name, false);
+    for (int r = 0; r < rows; ++r) {
+        if (getIntFromFile(name, r, field) == value) {
+            if (found)
+                *found = true;
+            return r;
+        }
+    }
+    return 0;
+}
+
+bool FileKesh::fileCopyPoFlds(const QString& from, const QString& to)
+{
+    BinTabDsr* fdsr = getFileDsr(from);
+    BinTabDsr* tdsr = getFileDsr(to);
+    if (!fdsr || !tdsr || !fdsr->flds || !tdsr->flds || fdsr->flds->isEmpty()
+        || tdsr->flds->isEmpty())
+        return false;
+    bool ok = true;
+    for (BinFldDsr* fld : qAsConst(*fdsr->flds)) {
+        if (!fld || !isFldExist(to, fld->name))
+            continue;
+        const QString text = getReprFromFile(from, 0, fld, QString::fromLatin1(kStdFmt));
+        if (!setReprToFile(to, 0, fld->name, text)) {
+            qDebug().noquote() << "FileKesh::fileCopyPoFlds flderr:" << from << to << fld->name << text;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Record searches
+// ---------------------------------------------------------------------------
+
+QByteArray FileKesh::findBinBa(const QByteArray* bytes, int recLen, const QByteArray& key,
+                               BinFldDsr* fld, int* count, int* row, int start, int mode, int cmp)
+{
+    if (count)
+        *count = 0;
+    if (!fld || recLen <= 0) {
+        if (row)
+            *row = -1;
+        return QByteArray();
+    }
+    const QByteArray k = key.size() > fld->len ? key.left(fld->len) : key;
+    const int nrecs = bytes ? bytes->size() / recLen : 0;
+    if (!bytes || start < 0 || start >= nrecs) {
+        if (row)
+            *row = -1;
+        return QByteArray();
+    }
+    QByteArray last;
+    QByteArray all;
+    for (int r = start; r < nrecs; ++r) {
+        const int base = r * recLen;
+        bool match;
+        if (cmp == cmp_mid) {
+            const int flen = qMin(fld->len, recLen - fld->offset);
+            match = flen >= 0
+                    && QByteArray::fromRawData(bytes->constData() + base + fld->offset, flen).contains(k);
+        } else {
+            match = fld->offset + k.size() <= recLen
+                    && memcmp(bytes->constData() + base + fld->offset, k.constData(), size_t(k.size())) == 0;
+        }
+        if (!match)
+            continue;
+        last = bytes->mid(base, recLen);
+        if (count)
+            ++*count;
+        if (mode == rez_firstrec) {
+            if (row)
+                *row = r;
+            break;
+        }
+        if (mode == rez_allrecs)
+            all.append(last);
+    }
+    return mode == rez_allrecs ? all : last;
+}
+
+QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& key, BinFldDsr* fld,
+                             int* count, int* row, int start, int mode, int cmp)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0) {
+        if (count)
+            *count = 0;
+        return QByteArray();
+    }
+    if (files.at(ndx).kesh) {
+        QByteArray* p = loadedCopy(ndx);
+        return findBinBa(p, recLen, key, fld, count, row, start, mode, cmp);
+    }
+    if (files.at(ndx).temp) {
+        if (count)
+            *count = 0;
+        if (row)
+            *row = -1;
+        return QByteArray();
+    }
+    QFile f(getFullName(ndx));
+    return findBinFile(&f, recLen, key, fld, nullptr, count, row, start, mode, cmp, nullptr);
+}
+
+QByteArray FileKesh::findText(const QString& name, int recLen, const QString& text, BinFldDsr* fld,
+                              int* count, int* row, int start, int mode, int cmp, int cs)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return QByteArray();
+    if (files.at(ndx).temp) {
+        if (count)
+            *count = 0;
+        if (row)
+            *row = -1;
+        return QByteArray();
+    }
+    QFile f(getFullName(ndx));
+    return findTextFile(&f, recLen, text, fld, nullptr, count, row, start, mode, cmp, cs, nullptr);
+}
+
+QByteArray FileKesh::findExText(const QString& name, int recLen, const QString& text,
+                                BinFldDsr* fld, int* count, int* row, int start, int mode, int cs)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0)
+        return QByteArray();
+    if (files.at(ndx).temp) {
+        if (count)
+            *count = 0;
+        if (row)
+            *row = -1;
+        return QByteArray();
+    }
+    QFile f(getFullName(ndx));
+    return findExTextFile(&f, recLen, text, fld, nullptr, count, row, start, mode, cs, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Debug dumps
+// ---------------------------------------------------------------------------
+
+QString FileKesh::attrLine(const TypeFileAttr& fa)
+{
+    QString fn = fa.fn;
+    if (fn.size() < 21)
+        fn = fn.leftJustified(21, QLatin1Char(' '));
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(fn, fa.temp ? QStringLiteral("true") : QStringLiteral("false"),
+             fa.kesh ? QStringLiteral("true") : QStringLiteral("false"), refText(fa.dsr),
+             refText(fa.pba.data()), fa.time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz")));
+}
+
+void FileKesh::dbgPrintFileAttr(const QString& caption, const TypeFileAttr& fa)
+{
+    qDebug().noquote() << "FileKesh::dbgPrintFileAttr zag fa:" << caption << fa.fn;
+    qDebug().noquote() << "Файл                    Врем  Кешир Описатель Адрес_данных ----------------------";
+    qDebug().noquote() << attrLine(fa);
+}
+
+void FileKesh::dbgPrintFileAttr(const QString& caption, int ndx)
+{
+    qDebug().noquote() << "FileKesh::dbgPrintFileAttr zag ndx:" << caption << ndx;
+    if (ndx < 0 || ndx >= files.size())
+        return;
+    qDebug().noquote()
+        << "Номер Файл                    Врем  Кешир Описатель Адрес_данных ----------------------";
+    qDebug().noquote() << QString::number(ndx).leftJustified(5) << attrLine(files.at(ndx));
+}
+
+void FileKesh::dbgPrintFileAttr(const QString& caption, const QString& name)
+{
+    qDebug().noquote() << "FileKesh::dbgPrintFileAttr zag filename:" << caption << name;
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0) {
+        qDebug().noquote() << "FileKesh::/dbgPrintFileAttr:" << "Нет файла в списке";
+        return;
+    }
+    qDebug().noquote()
+        << "Номер Файл                    Врем  Кешир Описатель Адрес_данных ----------------------";
+    qDebug().noquote() << QString::number(ndx).leftJustified(5) << attrLine(files.at(ndx));
+    if (files.at(ndx).dsr && tabDsr)
+        tabDsr->dbgPrintBinTabDsr(files.at(ndx).dsr);
+    qDebug().noquote() << "FileKesh::/dbgPrintFileAttr:";
+}
+
+void FileKesh::dbgPrintFilesAttr()
+{
+    qDebug().noquote() << "FileKesh::dbgPrintFilesAttr:" << "Список кешируемых файлов -----------";
+    if (files.isEmpty()) {
+        qDebug().noquote() << "Пуст";
+        return;
+    }
+    qDebug().noquote() << "Количество элементов:" << files.size();
+    qDebug().noquote() << "Номер Файл                    Врем  Кешир Описатель Адрес_данных";
+    for (int i = 0; i < files.size(); ++i)
+        qDebug().noquote() << QString::number(i).leftJustified(5) << attrLine(files.at(i));
+    qDebug().noquote() << "------------------------------------------------------------";
+}
+
+void FileKesh::dbgPrintBa(const QString& caption, BinTabDsr* dsr, const QByteArray& bytes)
+{
+    qDebug().noquote() << "FileKesh::dbgPrintBa:" << caption << "Массив байтов ";
+    const int recLen = dsr ? dsr->recLen : 0;
+    if (recLen <= 0) {
+        qDebug().noquote() << "Длина записи равна 0";
+        qDebug().noquote() << "FileKesh::/dbgPrintBa:";
+        return;
+    }
+    const int rows = bytes.size() / recLen;
+    qDebug().noquote() << QStringLiteral("   длина записи %1 рядов %2 размер файла %3")
+                              .arg(recLen)
+                              .arg(rows)
+                              .arg(bytes.size());
+    for (int r = 0; r < rows; ++r) {
+        QByteArray rec = bytes.mid(r * recLen, recLen);
+        int err = -1;
+        QStringList* texts = TabDsr::recToStrList(dsr, &rec, &err, QString::fromLatin1(kStdFmt));
+        QStringList quoted;
+        if (texts) {
+            for (const QString& t : qAsConst(*texts))
+                quoted.append(QLatin1Char('"') + t + QLatin1Char('"'));
+            delete texts;
+        }
+        qDebug().noquote() << r << err << QLatin1Char('(') + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    qDebug().noquote() << "FileKesh::/dbgPrintBa:";
+}
+
+void FileKesh::dbgPrintFile(const QString& path, BinTabDsr* dsr, const QString& caption)
+{
+    qDebug().noquote() << "FileKesh::dbgPrintFile:" << "Таблица " << path
+                       << (dsr ? dsr->name : QString()) << caption;
+    if (!QFileInfo::exists(path)) {
+        qDebug().noquote() << "Нет файла";
+        return;
+    }
+    std::optional<QByteArray> b = baFromFileOpt(path);
+    if (!b) {
+        qDebug().noquote() << "Ошибка чтения";
+        return;
+    }
+    dbgPrintBa(caption, dsr, *b);
+}
+
+void FileKesh::dbgPrintFile(const QString& caption, const QString& name, bool withLayout)
+{
+    qDebug().noquote() << "FileKesh::dbgPrintFile:" << caption << name;
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0) {
+        qDebug().noquote() << "Отсутствует";
+        return;
+    }
+    dbgPrintFileAttr(caption, files.at(ndx));
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr) {
+        qDebug().noquote() << "Нулевой описатель";
+        return;
+    }
+    if (withLayout && tabDsr) {
+        qDebug().noquote() << "Таблица ";
+        tabDsr->dbgPrintBinTabDsr(dsr);
+    }
+    if (dsr->recLen <= 0) {
+        qDebug().noquote() << "Длина записи равна 0";
+        return;
+    }
+    dbgPrintBa(caption, dsr, getFile(name).value_or(QByteArray()));
+    qDebug().noquote() << "FileKesh::/dbgPrintFile:";
+}
+
+QString FileKesh::dbgFileToText(const QString& caption, const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    const QString txtPath = getFullName(ndx) + QStringLiteral(".tmp.txt");
+    qDebug().noquote() << "FileKesh::dbgFileToText:" << caption << name << txtPath;
+    if (ndx < 0) {
+        qDebug().noquote() << "Отсутствует";
+        return QString();
+    }
+    BinTabDsr* dsr = files.at(ndx).dsr;
+    if (!dsr) {
+        qDebug().noquote() << "Нулевой описатель";
+        return QString();
+    }
+    if (dsr->recLen <= 0) {
+        qDebug().noquote() << "Длина записи равна 0";
+        return QString();
+    }
+    const QByteArray bytes = getFile(name).value_or(QByteArray());
+    QStringList lines;
+    for (int r = 0; r < bytes.size() / dsr->recLen; ++r) {
+        QByteArray rec = bytes.mid(r * dsr->recLen, dsr->recLen);
+        int err = -1;
+        QStringList* texts = TabDsr::recToStrList(dsr, &rec, &err, QString::fromLatin1(kStdFmt));
+        const QString line = texts ? texts->join(QLatin1Char(';')) : QString();
+        delete texts;
+        qDebug().noquote() << r << line;
+        lines.append(line + QStringLiteral("\r\n"));
+    }
+    listToFile(txtPath, lines);
+    qDebug().noquote() << "FileKesh::/dbgFileToText:";
+    return txtPath;
+}

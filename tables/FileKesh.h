@@ -1,0 +1,172 @@
+#ifndef Z7_TABLES_FILEKESH_H
+#define Z7_TABLES_FILEKESH_H
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class BinTabDsr;
+class BinFldDsr;
+
+// The table-file cache: a registry of the table files in use, each with its
+// record layout and flags. Cached files are held whole in memory and every
+// change is written through to the disk file at once (memory-only files never
+// touch the disk). Files are named relative to the work folder (srabPath),
+// e.g. "/prm/termparm.kfg", unless registered with a complete path.
+//
+// Whole-file results tell "none" (no such file, unreadable) from "empty" by
+// std::optional; single records come back as an empty array when missing.
+class FileKesh : public QObject
+{
+    Q_OBJECT
+public:
+    // One registered file.
+    struct TypeFileAttr {
+        QString fn;                       // standardised name, the registry key
+        QSharedPointer<QByteArray> pba;   // cached copy of the whole file, null = none
+        BinTabDsr* dsr = nullptr;         // record layout (owned by the layout registry)
+        QDateTime time;                   // registration / last load or replacement of the copy
+        bool temp = false;                // memory-only
+        bool kesh = true;                 // cached
+        bool flFfn = false;               // fn is a complete path
+    };
+
+    explicit FileKesh(QObject* parent = nullptr);
+
+    void init();
+
+    // --- registration and lookup ---------------------------------------
+    int setFileAttr(const QString& name, BinTabDsr* dsr, bool temp = false, bool kesh = true,
+                    bool flFfn = false, bool* existed = nullptr);
+    int setFileAttrIfNew(const QString& name, BinTabDsr* dsr, bool temp = false, bool kesh = true,
+                         bool flFfn = false, bool* existed = nullptr);
+    int setFileDsr(const QString& name, BinTabDsr* dsr);
+    BinTabDsr* getFileDsr(const QString& name);
+    BinTabDsr* getNdxDsr(int ndx);
+    int getFnNdx(const QString& name);
+    int getKesh(const QString& name);
+    static QString fnToStdFn(const QString& name);
+    QString getFullName(int ndx) const;
+    QString getFullName(const QString& name, bool* found = nullptr);
+    bool isFileExists(int ndx);
+    bool isFileExists(const QString& name);
+    QStringList getDirEntry(const QString& prefix);
+    QDateTime getDateTime(const QString& name);
+    bool removeFile(const QString& name);
+
+    int filesCount() const { return files.size(); }
+    TypeFileAttr getFileAttr(int ndx) const { return files.value(ndx); }
+
+    // --- whole files -----------------------------------------------------
+    static std::optional<QByteArray> readAll(const QString& name, bool flFfn);
+    std::optional<QByteArray> readAll(int ndx);
+    static bool writeAll(const QByteArray& bytes, const QString& name, bool flFfn);
+    std::optional<QByteArray> getFile(const QString& name);
+    QByteArray getData(const QString& name, int pos, int len);
+    bool setFile(int ndx, const QByteArray& bytes);
+    bool setFile(const QString& name, const QByteArray& bytes);
+    bool setFileIfNotEq(const QString& name, const QByteArray& bytes);
+    bool reload(const QString& name);
+    bool changeFile(const QString& name);
+    int resetFile(const QString& name);
+    int fileSize(const QString& name, bool logZero = true);
+    int getRowsOfFile(const QString& name, bool logZero = true);
+    static int getRowsOfFile(const QString& path, BinTabDsr* dsr);
+    bool truncFile(const QString& name, int n);
+    bool fileCopy(const QString& from, const QString& to);
+    bool fileComp(const QString& a, const QString& b);
+
+    // --- records ---------------------------------------------------------
+    std::optional<QByteArray> getRecsNdx(int ndx, int row, int n);
+    QByteArray getRecNdx(int ndx, int row);
+    std::optional<QByteArray> getRecs(const QString& name, int row, int n);
+    QByteArray getRec(const QString& name, int row);
+    static QByteArray getRec(const QString& path, int row, BinTabDsr* dsr);
+    QByteArray getRecsNdxFromBa(const QByteArray& bytes, int ndx, int row, int n);
+    QByteArray getRecNdxFromBa(const QByteArray& bytes, int ndx, int row);
+    bool setRec(const QString& name, int row, const QByteArray& rec);
+    bool setRecIfNotEq(const QString& name, int row, const QByteArray& rec);
+    bool dobRec(const QString& name, const QByteArray& rec);
+    bool dobRecs(const QString& name, const QByteArray& recs);
+    bool dobRecs(const QString& name, const QString& sourcePath, bool flFfn);
+    bool udalRec(const QString& name, int row);
+    int dobavRecDflt(const QString& name, int n);
+    int creFileDflt(const QString& name);
+    std::optional<QByteArray> addNewFlds(const QString& name);
+
+    // --- backups -----------------------------------------------------------
+    bool fileSave(const QString& name);
+    bool fileRestore(const QString& name);
+    int isFileChanged(const QString& name);
+    bool resetBakFile(const QString& name);
+
+    // --- field access ------------------------------------------------------
+    QString getReprFromFile(const QString& name, int row, const QString& field, const QString& fmt);
+    QString getReprFromFile(const QString& name, int row, BinFldDsr* fld, const QString& fmt);
+    QString getReprFromFile(const QString& name, int row, int index, const QString& fmt);
+    QString getReprFromBa(const QByteArray& bytes, const QString& name, int row, BinFldDsr* fld,
+                          const QString& fmt);
+    bool getBoolFromFile(const QString& name, int row, const QString& field);
+    int getIntFromFile(const QString& name, int row, const QString& field);
+    int getIntFromFile(const QString& name, int row, BinFldDsr* fld);
+    qint64 getInt64FromFile(const QString& name, int row, const QString& field);
+    bool isFldExist(const QString& name, const QString& field);
+
+    bool setReprToFile(const QString& name, int row, const QString& field, const QString& text);
+    bool setReprToFile(const QString& name, int row, int index, const QString& text);
+    bool setReprToFile(const QString& name, int row, BinFldDsr* fld, const QString& text);
+    bool setIntToFile(const QString& name, int row, const QString& field, int value);
+    bool setIntToFile(const QString& name, int row, BinFldDsr* fld, int value);
+    bool setInt64ToFile(const QString& name, int row, const QString& field, qint64 value);
+    bool setReprToFileIfNotEq(const QString& name, int row, const QString& field, const QString& text);
+    bool setReprToFileIfNotEq(const QString& name, int row, int index, const QString& text);
+    bool setReprToFileIfNotEq(const QString& name, int row, BinFldDsr* fld, const QString& text);
+    bool setIntToFileIfNotEq(const QString& name, int row, const QString& field, int value);
+    bool setIntToFileIfNotEq(const QString& name, int row, BinFldDsr* fld, int value);
+    bool setInt64ToFileIfNotEq(const QString& name, int row, const QString& field, qint64 value);
+
+    int findTextFromFile(const QString& name, const QString& value, const QString& field,
+                         bool* found = nullptr);
+    int findIntFromFile(const QString& name, int value, const QString& field, bool* found = nullptr);
+    bool fileCopyPoFlds(const QString& from, const QString& to);
+
+    // --- record searches -----------------------------------------------------
+    QByteArray findBin(const QString& name, int recLen, const QByteArray& key, BinFldDsr* fld,
+                       int* count, int* row, int start, int mode, int cmp);
+    static QByteArray findBinBa(const QByteArray* bytes, int recLen, const QByteArray& key,
+                                BinFldDsr* fld, int* count, int* row, int start, int mode, int cmp);
+    QByteArray findText(const QString& name, int recLen, const QString& text, BinFldDsr* fld,
+                        int* count, int* row, int start, int mode, int cmp, int cs);
+    QByteArray findExText(const QString& name, int recLen, const QString& text, BinFldDsr* fld,
+                          int* count, int* row, int start, int mode, int cs);
+
+    // --- debug dumps -------------------------------------------------------
+    void dbgPrintFileAttr(const QString& caption, const TypeFileAttr& fa);
+    void dbgPrintFileAttr(const QString& caption, int ndx);
+    void dbgPrintFileAttr(const QString& caption, const QString& name);
+    void dbgPrintFilesAttr();
+    static void dbgPrintBa(const QString& caption, BinTabDsr* dsr, const QByteArray& bytes);
+    static void dbgPrintFile(const QString& path, BinTabDsr* dsr, const QString& caption);
+    void dbgPrintFile(const QString& caption, const QString& name, bool withLayout);
+    QString dbgFileToText(const QString& caption, const QString& name);
+
+private:
+    int findNdx(const QString& stdName) const;
+    QByteArray* loadedCopy(int ndx);
+    int recLenOf(int ndx) const;
+    BinFldDsr* fldByName(int ndx, const QString& field) const;
+    QString bakDiskPath(const QString& name, int ndx) const;
+    static QString attrLine(const TypeFileAttr& fa);
+
+    QList<TypeFileAttr> files;
+};
+
+extern FileKesh* fileKesh;
+
+#endif

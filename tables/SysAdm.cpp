@@ -1,0 +1,177 @@
+#include "tables/SysAdm.h"
+
+#include "app/SysLoad.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/Fld.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlObj.h"
+#include "tables/XmlTabDsr.h"
+
+#include <QDebug>
+
+SysAdm* sysAdm = nullptr;
+
+const QString SysAdm::prefix = QStringLiteral("sysadm/");
+
+namespace {
+
+Fld* findItem(XmlTabDsr* tab, const QString& item)
+{
+    if (!tab || !tab->flds)
+        return nullptr;
+    for (Fld* f : qAsConst(*tab->flds)) {
+        if (f && f->n == item)
+            return f;
+    }
+    return nullptr;
+}
+
+void registerItems(XmlTabDsr* tab)
+{
+    if (!tab || !tab->flds || !fileKesh || !tabDsr)
+        return;
+    const QString folder = tab->n.mid(SysAdm::prefix.size());
+    for (Fld* f : qAsConst(*tab->flds)) {
+        if (!f)
+            continue;
+        const SysAdmAttr a = SysAdm::getAttrs(f->rel);
+        if (a.id.isEmpty() || a.ty != QLatin1String("BINFILE"))
+            continue;
+        const QString tabName = folder + f->n;
+        BinTabDsr* dsr = tabDsr->getBinTabDsr(tabName, false);
+        bool existed = false;
+        fileKesh->setFileAttr(QLatin1Char('/') + a.subdir + QLatin1Char('/') + a.id, dsr,
+                              a.temp == QLatin1String("1"), a.kesh == QLatin1String("1"), false,
+                              &existed);
+        if (!dsr && !existed)
+            SysLoad::logText(SysAdm::tr("Нет описателя таблицы <%1>, файл <%2>").arg(tabName, a.id));
+    }
+}
+
+} // namespace
+
+SysAdm::SysAdm(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool SysAdm::init()
+{
+    return true;
+}
+
+SysAdmAttr SysAdm::getAttrs(QList<RelItem>* rel)
+{
+    SysAdmAttr a;
+    a.id = TabDsr::getRelItemValue(QStringLiteral("id"), rel);
+    if (a.id.isEmpty())
+        return a;
+    auto val = [rel](const char* name, const char* dflt) {
+        const QString v = TabDsr::getRelItemValue(QString::fromLatin1(name), rel);
+        return v.isEmpty() ? QString::fromLatin1(dflt) : v;
+    };
+    a.ty = val("ty", "BINFILE");
+    a.ro = val("ro", "0");
+    a.req = val("req", "0");
+    a.c = val("c", "UNDEF");
+    a.kesh = val("kesh", "1");
+    a.del = val("del", "1");
+    a.spec = val("spec", "0");
+    a.rld = val("rld", "0");
+    a.temp = val("temp", "0");
+    a.subdir = val("subdir", "prm");
+    a.ignore = val("ignore", "");
+    a.lo = val("lo", "0");
+    return a;
+}
+
+QString SysAdm::getBinFileName(const QString& folder, const QString& item, QString* id)
+{
+    if (!tabDsr)
+        return QString();
+    Fld* f = findItem(tabDsr->findXmlTabVal(prefix + folder), item);
+    if (!f || !f->rel)
+        return QString();
+    const SysAdmAttr a = getAttrs(f->rel);
+    if (a.id.isEmpty() || a.subdir.isEmpty())
+        return QString();
+    if (id)
+        *id = a.id;
+    return QLatin1Char('/') + a.subdir + QLatin1Char('/') + a.id;
+}
+
+QString SysAdm::getBinFileSubdir(const QString& folder, const QString& item)
+{
+    if (!tabDsr)
+        return QString();
+    Fld* f = findItem(tabDsr->findXmlTabVal(prefix + folder), item);
+    if (!f || !f->rel)
+        return QString();
+    return getAttrs(f->rel).subdir;
+}
+
+BinTabDsr* SysAdm::getBinFileDsr(const QString& fileName)
+{
+    if (!tabDsr)
+        return nullptr;
+    int pos = 0;
+    while (XmlTabDsr* tab = tabDsr->findXmlTabValPict(prefix, &pos)) {
+        if (!tab->flds)
+            continue;
+        const QString folder = tab->n.mid(prefix.size());
+        for (Fld* f : qAsConst(*tab->flds)) {
+            if (!f)
+                continue;
+            const SysAdmAttr a = getAttrs(f->rel);
+            if (a.id.isEmpty() || a.ty != QLatin1String("BINFILE"))
+                continue;
+            if (QLatin1Char('/') + a.subdir + QLatin1Char('/') + a.id != fileName)
+                continue;
+            const QString tabName = folder + f->n;
+            BinTabDsr* dsr = tabDsr->getBinTabDsr(tabName, false);
+            qDebug().noquote() << "SysAdm::getBinFileDsr id=fn:" << QStringLiteral("\"%1\"").arg(tabName)
+                               << reinterpret_cast<quintptr>(dsr) << QStringLiteral("\"%1\"").arg(fileName);
+            return dsr;
+        }
+    }
+    return nullptr;
+}
+
+void SysAdm::setKeshFileAttr()
+{
+    if (!tabDsr)
+        return;
+    int pos = 0;
+    while (XmlTabDsr* tab = tabDsr->findXmlTabValPict(prefix, &pos))
+        registerItems(tab);
+}
+
+void SysAdm::setKeshFileAttr(XmlObj* obj)
+{
+    XmlTabDsr* tab = nullptr;
+    if (obj && obj->kind == XmlObj::KindTabVal && obj->n.startsWith(prefix))
+        tab = static_cast<XmlTabDsr*>(obj);
+    qDebug().noquote() << "SysAdm::setKeshFileAttr:" << reinterpret_cast<quintptr>(tab);
+    if (tab)
+        registerItems(tab);
+}
+
+void SysAdm::dbgPrintAttr(const SysAdmAttr& a)
+{
+    qDebug().noquote() << "SysAdm::dbgPrintAttr -------------------------:";
+    qDebug().noquote() << "id" << a.id;
+    qDebug().noquote() << "ty" << a.ty;
+    qDebug().noquote() << "ro" << a.ro;
+    qDebug().noquote() << "req" << a.req;
+    qDebug().noquote() << "c" << a.c;
+    qDebug().noquote() << "kesh" << a.kesh;
+    qDebug().noquote() << "del" << a.del;
+    qDebug().noquote() << "spec" << a.spec;
+    qDebug().noquote() << "rld" << a.rld;
+    qDebug().noquote() << "temp" << a.temp;
+    qDebug().noquote() << "subdir" << a.subdir;
+    qDebug().noquote() << "ignore" << a.ignore;
+    qDebug().noquote() << "lo" << a.lo;
+    qDebug().noquote() << "SysAdm::/dbgPrintAttr -------------------------:";
+}

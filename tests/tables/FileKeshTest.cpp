@@ -1,0 +1,439 @@
+#include "FileKeshTestUtil.h"
+
+#include "common/FileUtils.h"
+#include "tables/BinFldDsr.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace z7test;
+
+namespace {
+
+// Layouts shared by the cache tests: "Кеш/Записи" (three default records)
+// and "Кеш/Пусто" (no default records).
+struct Layouts {
+    QTemporaryDir dir;
+    BinTabDsr* recs = nullptr;
+    BinTabDsr* empty = nullptr;
+    Layouts()
+    {
+        parseDescr(dir.path(), QStringLiteral("kesh.xml"), QStringLiteral(
+            "<td n=\"Кеш/Записи/Конфигурация полей\" rows=\"3\">\r\n"
+            "  <fd n=\"имя\" t=\"TEXT\" l=\"6\" dflt=\"нет\"/>\r\n"
+            "  <fd n=\"номер\" t=\"INTEGER\" dflt=\"7\"/>\r\n"
+            "</td>\r\n"
+            "<td n=\"Кеш/Пусто/Конфигурация полей\" rows=\"0\">\r\n"
+            "  <fd n=\"имя\" t=\"TEXT\" l=\"4\"/>\r\n"
+            "</td>"));
+        recs = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Записи"));
+        empty = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Пусто"));
+    }
+};
+
+Layouts& layouts()
+{
+    static Layouts* l = new Layouts();
+    return *l;
+}
+
+class FileKeshTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureTabDsr();
+        dsr = layouts().recs;
+        ASSERT_NE(dsr, nullptr) << tabDsr->getErrText().toStdString();
+        recLen = dsr->recLen;
+        ASSERT_GT(recLen, 0);
+        oldKesh = fileKesh;
+        fileKesh = &fk;
+    }
+    void TearDown() override { fileKesh = oldKesh; }
+
+    // A record of the layout with the given name and number.
+    QByteArray rec(const QString& name, int num)
+    {
+        QByteArray r = dsr->dfltRec;
+        TabDsr::reprToRec(name, &r, dsr, QStringLiteral("имя"));
+        TabDsr::reprToRec(QString::number(num), &r, dsr, QStringLiteral("номер"));
+        return r;
+    }
+    QByteArray recs(int n)
+    {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(rec(QStringLiteral("r%1").arg(i), i));
+        return b;
+    }
+
+    WorkDir wd;
+    FileKesh fk;
+    FileKesh* oldKesh = nullptr;
+    BinTabDsr* dsr = nullptr;
+    int recLen = 0;
+};
+
+TEST_F(FileKeshTest, RegistrationStandardisesNamesAndKeepsFirstFlagsAndLayout)
+{
+    bool existed = true;
+    const int ndx = fk.setFileAttr(QStringLiteral("/prm//a.bin"), dsr, false, true, false, &existed);
+    EXPECT_EQ(ndx, 0);
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(fk.getFnNdx(QStringLiteral("//prm/a.bin")), 0);
+    EXPECT_EQ(fk.getFnNdx(QStringLiteral("/prm/a.bin")), 0);
+    EXPECT_EQ(fk.getFnNdx(QStringLiteral("/PRM/a.bin")), -1);
+    EXPECT_EQ(fk.getFullName(QStringLiteral("/prm/a.bin")), wd.path(QStringLiteral("/prm/a.bin")));
+
+    bool found = true;
+    EXPECT_EQ(fk.getFullName(QStringLiteral("/prm/x.bin"), &found), QStringLiteral("/prm/x.bin"));
+    EXPECT_FALSE(found);
+
+    // Again with other flags and another layout: the entry stays as it was.
+    EXPECT_EQ(fk.setFileAttr(QStringLiteral("/prm/a.bin"), layouts().empty, true, false, true, &existed), 0);
+    EXPECT_TRUE(existed);
+    FileKesh::TypeFileAttr fa = fk.getFileAttr(0);
+    EXPECT_TRUE(fa.kesh);
+    EXPECT_FALSE(fa.temp);
+    EXPECT_FALSE(fa.flFfn);
+    EXPECT_EQ(fa.dsr, dsr);
+    EXPECT_EQ(fk.filesCount(), 1);
+
+    // Only setFileDsr replaces a layout.
+    EXPECT_EQ(fk.setFileDsr(QStringLiteral("/prm/a.bin"), layouts().empty), 0);
+    EXPECT_EQ(fk.getFileDsr(QStringLiteral("/prm/a.bin")), layouts().empty);
+    EXPECT_EQ(fk.setFileDsr(QStringLiteral("/prm/none.bin"), dsr), -1);
+
+    fk.setFileAttr(QStringLiteral("/prm/b.bin"), dsr);
+    fk.setFileAttr(QStringLiteral("/dat/c.bin"), dsr);
+    EXPECT_EQ(fk.getDirEntry(QStringLiteral("/prm/")), QStringList({"a.bin", "b.bin"}));
+}
+
+TEST_F(FileKeshTest, RepeatedRegistrationRereadsTheDiskFile)
+{
+    const QString name = QStringLiteral("/prm/a.bin");
+    writeDisk(wd.path(name), recs(1));
+    fk.setFileAttr(name, dsr);
+    EXPECT_EQ(fk.getFile(name).value(), recs(1));
+    writeDisk(wd.path(name), recs(2));
+    EXPECT_EQ(fk.getFile(name).value(), recs(1));  // served from the copy
+    fk.setFileAttr(name, dsr);
+    EXPECT_EQ(fk.getFile(name).value(), recs(2));
+}
+
+TEST_F(FileKeshTest, MissingCachedFileGrowsByDobRec)
+{
+    const QString name = QStringLiteral("/prm/new.bin");
+    fk.setFileAttr(name, dsr);
+    EXPECT_EQ(fk.getRowsOfFile(name), 0);
+    EXPECT_TRUE(fk.getRec(name, 0).isEmpty());
+    EXPECT_FALSE(fk.getFile(name).has_value());
+    EXPECT_FALSE(fk.isFileExists(name));
+
+    EXPECT_FALSE(fk.setRec(name, 0, rec(QStringLiteral("a"), 1)));
+    EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("a"), 1)));
+    EXPECT_EQ(readDisk(wd.path(name)), rec(QStringLiteral("a"), 1));
+    EXPECT_EQ(fk.getFile(name).value(), rec(QStringLiteral("a"), 1));
+    EXPECT_EQ(fk.getRowsOfFile(name), 1);
+
+    // A row just past the end cannot be set; dobRec adds it.
+    EXPECT_FALSE(fk.setRec(name, 1, rec(QStringLiteral("b"), 2)));
+    EXPECT_EQ(fk.getRowsOfFile(name), 1);
+    EXPECT_FALSE(fk.dobRec(name, QByteArray(recLen + 1, 'x')));
+    EXPECT_FALSE(fk.dobRecs(name, QByteArray(recLen + 1, 'x')));
+    EXPECT_TRUE(fk.dobRecs(name, recs(2)));
+    EXPECT_TRUE(fk.setRec(name, 0, rec(QStringLiteral("z"), 9)));
+    EXPECT_EQ(readDisk(wd.path(name)), rec(QStringLiteral("z"), 9) + recs(2));
+    EXPECT_EQ(fk.getRec(name, 2), rec(QStringLiteral("r1"), 1));
+    EXPECT_TRUE(fk.getRecs(name, 2, 2).value().isEmpty());  // too short
+    EXPECT_FALSE(fk.getRecs(QStringLiteral("/prm/none"), 0, 1).has_value());
+    EXPECT_EQ(fk.getData(name, 1, 3), (rec(QStringLiteral("z"), 9) + recs(2)).mid(1, 3));
+}
+
+TEST_F(FileKeshTest, ResetFileLeavesAnEmptyFileNotNone)
+{
+    const QString name = QStringLiteral("/prm/a.bin");
+    writeDisk(wd.path(name), recs(3));
+    fk.setFileAttr(name, dsr);
+    EXPECT_EQ(fk.resetFile(name), 0);
+    EXPECT_EQ(QFileInfo(wd.path(name)).size(), 0);
+    std::optional<QByteArray> content = fk.getFile(name);
+    ASSERT_TRUE(content.has_value());
+    EXPECT_TRUE(content->isEmpty());
+    EXPECT_EQ(fk.resetFile(QStringLiteral("/prm/none")), -1);
+}
+
+TEST_F(FileKeshTest, DefaultRecords)
+{
+    const QString name = QStringLiteral("/prm/a.bin");
+    fk.setFileAttr(name, dsr);
+    // Nothing to add to a missing file: it is created empty.
+    EXPECT_EQ(fk.dobavRecDflt(name, 0), 0);
+    EXPECT_TRUE(QFileInfo::exists(wd.path(name)));
+    EXPECT_EQ(fk.getFile(name).value(), QByteArray());
+    EXPECT_EQ(fk.dobavRecDflt(name, 2), 0);
+    EXPECT_EQ(readDisk(wd.path(name)), dsr->dfltRec + dsr->dfltRec);
+    EXPECT_EQ(fk.dobavRecDflt(name, 0), 0);
+    EXPECT_EQ(fk.getRowsOfFile(name), 2);
+
+    // creFileDflt leaves exactly the layout's records, whatever was there.
+    fk.dobRecs(name, recs(4));
+    EXPECT_EQ(fk.creFileDflt(name), 0);
+    EXPECT_EQ(readDisk(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
+    EXPECT_EQ(fk.getFile(name).value(), readDisk(wd.path(name)));
+    EXPECT_EQ(fk.getReprFromFile(name, 2, QStringLiteral("имя"), QStringLiteral("0,r, ")), QStringLiteral("нет"));
+
+    const QString empty = QStringLiteral("/prm/e.bin");
+    fk.setFileAttr(empty, layouts().empty);
+    EXPECT_EQ(fk.creFileDflt(empty), 0);
+    EXPECT_TRUE(QFileInfo::exists(wd.path(empty)));
+    EXPECT_EQ(QFileInfo(wd.path(empty)).size(), 0);
+
+    EXPECT_EQ(fk.dobavRecDflt(QStringLiteral("/prm/none"), 1), 1);
+    EXPECT_EQ(fk.creFileDflt(QStringLiteral("/prm/none")), 1);
+    fk.setFileAttr(QStringLiteral("/prm/nodsr"), nullptr);
+    EXPECT_EQ(fk.dobavRecDflt(QStringLiteral("/prm/nodsr"), 1), 3);
+    EXPECT_EQ(fk.creFileDflt(QStringLiteral("/prm/nodsr")), 1);
+}
+
+TEST_F(FileKeshTest, AddNewFldsAdaptsAOneRecordFile)
+{
+    const QString name = QStringLiteral("/prm/a.bin");
+    writeDisk(wd.path(name), recs(2));
+    fk.setFileAttr(name, dsr);
+    EXPECT_EQ(fk.addNewFlds(name).value(), recs(1));
+    EXPECT_EQ(readDisk(wd.path(name)), recs(1));
+    // Already one record: returned, nothing written.
+    EXPECT_EQ(fk.addNewFlds(name).value(), recs(1));
+
+    fk.setFile(name, QByteArray());
+    EXPECT_EQ(fk.addNewFlds(name).value(), dsr->dfltRec);
+
+    // A shorter record (the layout gained fields) is completed from the default record.
+    const QByteArray part = rec(QStringLiteral("ab"), 5).left(recLen - 2);
+    fk.setFile(name, part);
+    EXPECT_EQ(fk.addNewFlds(name).value(), part + dsr->dfltRec.mid(recLen - 2));
+    EXPECT_FALSE(fk.addNewFlds(QStringLiteral("/prm/none")).has_value());
+}
+
+TEST_F(FileKeshTest, BackupCycleOfACachedFile)
+{
+    const QString name = QStringLiteral("/prm/a.bin");
+    writeDisk(wd.path(name), recs(2));
+    fk.setFileAttr(name, dsr);
+    EXPECT_EQ(fk.isFileChanged(name), 2);
+    ASSERT_TRUE(fk.fileSave(name));
+    EXPECT_EQ(fk.isFileChanged(name), 1);
+    ASSERT_TRUE(fk.setRec(name, 1, rec(QStringLiteral("x"), 1)));
+    EXPECT_EQ(fk.isFileChanged(name), 0);
+    ASSERT_TRUE(fk.fileRestore(name));
+    EXPECT_EQ(fk.getFile(name).value(), recs(2));
+    EXPECT_EQ(readDisk(wd.path(name)), recs(2));
+    EXPECT_EQ(fk.getFnNdx(name + QStringLiteral(".bak")), -1);
+    EXPECT_EQ(fk.isFileChanged(name), 2);
+    EXPECT_FALSE(fk.fileRestore(name));
+
+    // resetBakFile empties the backup: the change can no longer be judged.
+    ASSERT_TRUE(fk.fileSave(name));
+    EXPECT_TRUE(fk.resetBakFile(name));
+    EXPECT_EQ(fk.isFileChanged(name), 2);
+    EXPECT_FALSE(fk.resetBakFile(QStringLiteral("/prm/none")));
+}
+
+TEST_F(FileKeshTest, BackupOfAnUncachedFileCannotBeRestored)
+{
+    const QString name = QStringLiteral("/dat/u.bin");
+    writeDisk(wd.path(name), recs(2));
+    fk.setFileAttr(name, dsr, false, false);
+    ASSERT_TRUE(fk.fileSave(name));
+    EXPECT_EQ(readDisk(wd.path(name) + QStringLiteral(".bak")), recs(2));
+    EXPECT_EQ(fk.isFileChanged(name), 1);
+    ASSERT_TRUE(fk.setRec(name, 0, rec(QStringLiteral("x"), 1)));
+    EXPECT_EQ(fk.isFileChanged(name), 0);
+    EXPECT_FALSE(fk.fileRestore(name));
+}
+
+TEST_F(FileKeshTest, MemoryOnlyFileNeverTouchesTheDisk)
+{
+    const QString name = QStringLiteral("/prm/m.bin");
+    writeDisk(wd.path(name), QByteArray("disk"));
+    fk.setFileAttr(name, dsr, true, true);
+    EXPECT_FALSE(fk.getFile(name).has_value());
+    EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("a"), 1)));
+    EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("b"), 2)));
+    EXPECT_TRUE(fk.setRec(name, 0, rec(QStringLiteral("c"), 3)));
+    EXPECT_TRUE(fk.udalRec(name, 1));
+    EXPECT_EQ(fk.getFile(name).value(), rec(QStringLiteral("c"), 3));
+    EXPECT_EQ(fk.findText(name, recLen, QStringLiteral("c"), TabDsr::getTabFld(dsr, QStringLiteral("имя")),
+                          nullptr, nullptr, 0, rez_firstrec, cmp_beg, case_sens),
+              QByteArray());
+    EXPECT_TRUE(fk.removeFile(name));
+    EXPECT_EQ(readDisk(wd.path(name)), QByteArray("disk"));
+    EXPECT_EQ(fk.getFnNdx(name), -1);
+}
+
+TEST_F(FileKeshTest, ReloadAndChangeFile)
+{
+    EXPECT_TRUE(fk.reload(QStringLiteral("/prm/none")));
+    EXPECT_FALSE(fk.changeFile(QStringLiteral("/prm/none")));
+
+    const QString name = QStringLiteral("/prm/a.bin");
+    writeDisk(wd.path(name), recs(1));
+    fk.setFileAttr(name, dsr);
+    writeDisk(wd.path(name), recs(2));
+    EXPECT_TRUE(fk.reload(name));
+    EXPECT_EQ(fk.getFile(name).value(), recs(2));
+
+    writeDisk(wd.path(name), recs(3));
+    EXPECT_TRUE(fk.changeFile(name));
+    EXPECT_EQ(fk.getFile(name).value(), recs(3));
+
+    // A missing file is re-created with its default records.
+    QFile::remove(wd.path(name));
+    EXPECT_TRUE(fk.changeFile(name));
+    EXPECT_EQ(readDisk(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
+    EXPECT_EQ(fk.getFile(name).value(), readDisk(wd.path(name)));
+}
+
+TEST_F(FileKeshTest, UncachedFileIsReadAndWrittenOnDisk)
+{
+    const QString name = QStringLiteral("/dat/u.bin");
+    writeDisk(wd.path(name), recs(3) + QByteArray("xy"));  // a trailing piece
+    fk.setFileAttr(name, dsr, false, false);
+    EXPECT_TRUE(fk.isFileExists(name));
+    EXPECT_EQ(fk.getRowsOfFile(name), 3);
+    EXPECT_EQ(fk.fileSize(name), 3 * recLen + 2);
+    EXPECT_EQ(fk.getRec(name, 1), rec(QStringLiteral("r1"), 1));
+    EXPECT_TRUE(fk.getRec(name, 3).isEmpty());
+
+    // Changed behind the cache's back: an uncached read sees it.
+    writeDisk(wd.path(name), recs(3));
+    EXPECT_TRUE(fk.setRec(name, 2, rec(QStringLiteral("x"), 5)));
+    EXPECT_EQ(readDisk(wd.path(name)), recs(2) + rec(QStringLiteral("x"), 5));
+    EXPECT_TRUE(fk.udalRec(name, 0));
+    EXPECT_EQ(readDisk(wd.path(name)), recs(2).mid(recLen) + rec(QStringLiteral("x"), 5));
+    EXPECT_FALSE(fk.udalRec(name, 2));
+    EXPECT_FALSE(fk.truncFile(name, 3));
+    EXPECT_TRUE(fk.truncFile(name, 1));
+    EXPECT_EQ(readDisk(wd.path(name)), recs(2).mid(recLen));
+    EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("y"), 6)));
+    EXPECT_EQ(fk.getRowsOfFile(name), 2);
+
+    // Rows of a file by complete path, outside the registry.
+    EXPECT_EQ(FileKesh::getRowsOfFile(wd.path(name), dsr), 2);
+    EXPECT_EQ(FileKesh::getRec(wd.path(name), 1, dsr), rec(QStringLiteral("y"), 6));
+    EXPECT_TRUE(FileKesh::getRec(wd.path(name), 2, dsr).isEmpty());
+}
+
+TEST_F(FileKeshTest, CopyAndCompareFiles)
+{
+    const QString a = QStringLiteral("/prm/a.bin");
+    const QString b = QStringLiteral("/prm/b.bin");
+    writeDisk(wd.path(a), recs(2));
+    fk.setFileAttr(a, dsr);
+    fk.setFileAttr(b, dsr);
+    EXPECT_FALSE(fk.fileComp(a, b));
+    EXPECT_TRUE(fk.fileCopy(a, b));
+    EXPECT_TRUE(fk.fileComp(a, b));
+    EXPECT_EQ(readDisk(wd.path(b)), recs(2));
+    EXPECT_FALSE(fk.fileCopy(a, QStringLiteral("/prm/none")));
+    EXPECT_FALSE(fk.fileCopy(QStringLiteral("/prm/none"), b));
+    EXPECT_TRUE(fk.setFileIfNotEq(b, recs(2)));
+    EXPECT_TRUE(fk.setFileIfNotEq(b, recs(1)));
+    EXPECT_EQ(readDisk(wd.path(b)), recs(1));
+}
+
+TEST_F(FileKeshTest, WholeFileRewritesReplaceTheFileAtomically)
+{
+    const QString name = QStringLiteral("/dat/pkm.dbt");
+    fk.setFileAttr(name, dsr);
+    ASSERT_TRUE(fk.setFile(name, recs(5)));
+    EXPECT_EQ(readDisk(wd.path(name)), recs(5));
+    ASSERT_TRUE(fk.udalRec(name, 0));
+    ASSERT_TRUE(fk.truncFile(name, 2));
+    EXPECT_EQ(readDisk(wd.path(name)), recs(5).mid(recLen, 2 * recLen));
+    // No leftovers of the new files in the folder.
+    EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"pkm.dbt"}));
+}
+
+// A full disk, stood in for by a limit on the size of the files this process
+// writes (root ignores read-only folders, not this limit).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+};
+
+TEST_F(FileKeshTest, FailedRewriteLeavesTheOldTableWhole)
+{
+    const QString name = QStringLiteral("/dat/pkm.dbt");
+    const QString unc = QStringLiteral("/dat/u.bin");
+    const int n = 4096 / recLen + 10;  // more than the limit below
+    writeDisk(wd.path(name), recs(n));
+    writeDisk(wd.path(unc), recs(n));
+    fk.setFileAttr(name, dsr);
+    fk.setFileAttr(unc, dsr, false, false);
+    const QByteArray before = readDisk(wd.path(name));
+    ASSERT_GT(before.size(), 4096);
+
+    bool setOk = true;
+    bool udalOk = true;
+    bool uncOk = true;
+    bool writeOk = true;
+    {
+        FileSizeLimit limit(4096);
+        setOk = fk.setFile(name, recs(n + 1));
+        udalOk = fk.udalRec(name, 0);
+        uncOk = fk.udalRec(unc, 0);
+        writeOk = FileKesh::writeAll(recs(n + 2), unc, false);
+    }
+    EXPECT_FALSE(setOk);
+    EXPECT_FALSE(udalOk);
+    EXPECT_FALSE(uncOk);
+    EXPECT_FALSE(writeOk);
+    EXPECT_EQ(readDisk(wd.path(name)), before);
+    EXPECT_EQ(readDisk(wd.path(unc)), before);
+    EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files),
+              QStringList({"pkm.dbt", "u.bin"}));
+
+    // Once there is room again, the next write goes through.
+    EXPECT_TRUE(fk.setFile(name, recs(2)));
+    EXPECT_EQ(readDisk(wd.path(name)), recs(2));
+}
+
+TEST_F(FileKeshTest, FailedAppendLeavesNoPartialRecord)
+{
+    const QString name = QStringLiteral("/dat/u.bin");
+    const int n = 4096 / recLen;  // just below the limit
+    writeDisk(wd.path(name), recs(n));
+    fk.setFileAttr(name, dsr, false, false);
+    bool ok = true;
+    {
+        FileSizeLimit limit(4096);
+        ok = fk.dobRecs(name, recs(3));
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readDisk(wd.path(name)), recs(n));
+}
+
+} // namespace
