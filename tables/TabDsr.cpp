@@ -1881,6 +1881,20 @@ QByteArray packHex(const QString &digits)
 
 const qint64 kMaxAmount = 999999999;
 
+// Whether a value reads back unchanged from a field of width w: 1- and
+// 3-byte fields read unsigned, the other widths signed.
+bool valueFitsWidth(qint64 v, int w)
+{
+    if (w >= 8)
+        return true;
+    if (w <= 0)
+        return false;
+    const qint64 span = qint64(1) << (8 * w);
+    if (w == 1 || w == 3)
+        return v >= 0 && v < span;
+    return v >= -(span / 2) && v < span / 2;
+}
+
 } // namespace
 
 int TabDsr::intFromRec(QByteArray *rec, BinFldDsr *fld)
@@ -2018,7 +2032,7 @@ QString TabDsr::int64ToStr(qint64 value, int type, const QString &fmt)
 {
     if (!fmt.isEmpty()
         && (type == BinFldDsr::SUMMA || type == BinFldDsr::KOLICH || type == BinFldDsr::PROCENT))
-        return toWidth(int64ToStr(qint64(int(value)), type, QString()), toItemFmt(fmt));  // TODO(i3): intToFmt
+        return intToFmt(int(value), type, toItemFmt(fmt));
 
     switch (type) {
     case BinFldDsr::SUMMA:
@@ -2063,7 +2077,7 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     if (isNumber(type)) {
         if (fld->len <= 4)
-            return int64ToStr(intFromRec(rec, fld), type, fmt.isEmpty() ? QStringLiteral("0,r, ") : fmt);  // TODO(i3): intToFmt
+            return intToFmt(intFromRec(rec, fld), type, toItemFmt(fmt));
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     }
     if (isDateTime(type)) {
@@ -2234,6 +2248,14 @@ void TabDsr::stringToRec(const QString &text, QByteArray *rec, BinFldDsr *fld)
     }
     default:
         break;  // other types are filled with blanks
+    }
+    // A UTF-8 text cut to the width loses whole characters, never half of one.
+    const bool utf8 = fld->codec != 1 && fld->codec != 2 && fld->codec != 4;
+    if (utf8 && b.size() > fld->len) {
+        int n = fld->len;
+        while (n > 0 && (quint8(b.at(n)) & 0xC0) == 0x80)
+            --n;
+        b.truncate(n);
     }
     b.append(QByteArray(fld->len, fill));
     writeBytes(rec, fld, b.left(fld->len));
@@ -2410,6 +2432,11 @@ bool TabDsr::reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, boo
         default:
             break;
         }
+        // An amount, quantity or percentage that the field cannot hold would
+        // read back as another number: it is refused.
+        if (type != BinFldDsr::INTEGER && type != BinFldDsr::DNINEDELI
+            && type != BinFldDsr::CHISLAMESJACA && !valueFitsWidth(v, fld->len))
+            return false;
         int64ToRec(v, rec, fld);
         return true;
     }

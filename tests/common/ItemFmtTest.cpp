@@ -60,6 +60,8 @@ TEST(ItemFmtWidth, FitsTextsToTheWidth)
         {"abc", "0,l", "abc"},
         {"abc", "6,x", "abc"},
         {"ёж", "4,r", "  ёж"},
+        {"abc", "-3,l", "abc"},
+        {"abc", "-3,c", "abc"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(toWidth(QString::fromUtf8(c.text), toItemFmt(QString::fromUtf8(c.fmt))),

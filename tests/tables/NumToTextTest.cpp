@@ -155,3 +155,52 @@ TEST(NumToText, AmountsWithoutKopecksAndOtherWords)
         EXPECT_EQ(ntt.sumToText(2101, 2).toStdString(), "ДВАДЦАТЬ ОДИН  рублей 01 копеек.");
     }
 }
+
+namespace {
+
+// Form of the group word by the last two digits: 0 after 1, 1 after 2-4, 2 otherwise.
+int formOf(int k)
+{
+    const int t = k % 100;
+    if (t >= 11 && t <= 19)
+        return 2;
+    const int d = k % 10;
+    return d == 1 ? 0 : (d >= 2 && d <= 4 ? 1 : 2);
+}
+
+} // namespace
+
+TEST(NumToText, GroupsComposeByTheRussianRules)
+{
+    NumToText ntt;
+    const char *thousand[] = {"ТЫСЯЧА ", "ТЫСЯЧИ ", "ТЫСЯЧ "};
+    const char *million[] = {"МИЛЛИОН ", "МИЛЛИОНА ", "МИЛЛИОНОВ "};
+    auto units = [&](int k) { return k == 0 ? QString() : ntt.numToText(k); };
+    // Thousands are feminine: the masculine ОДИН and ДВА at the end become ОДНА and ДВЕ.
+    auto thousands = [&](int k) {
+        if (k == 0)
+            return QString();
+        QString w = ntt.numToText(k);
+        if (w.endsWith(QString::fromUtf8("ОДИН ")))
+            w = w.left(w.length() - 5) + QString::fromUtf8("ОДНА ");
+        else if (w.endsWith(QString::fromUtf8("ДВА ")))
+            w = w.left(w.length() - 4) + QString::fromUtf8("ДВЕ ");
+        return w + QString::fromUtf8(thousand[formOf(k)]);
+    };
+    auto millions = [&](int k) { return k == 0 ? QString() : ntt.numToText(k) + QString::fromUtf8(million[formOf(k)]); };
+
+    for (int k = 1; k <= 999; ++k) {
+        EXPECT_EQ(ntt.numToText(k * 1000), thousands(k)) << k;
+        EXPECT_EQ(ntt.numToText(k * 1000000), millions(k)) << k;
+    }
+    // Mixed groups, with the zero groups in between.
+    const int parts[] = {0, 1, 2, 4, 5, 10, 11, 12, 19, 20, 21, 22, 100, 101, 111, 112, 200, 999};
+    for (int a : parts)
+        for (int b : parts)
+            for (int c : parts) {
+                const int n = a * 1000000 + b * 1000 + c;
+                if (n == 0)
+                    continue;
+                EXPECT_EQ(ntt.numToText(n), millions(a) + thousands(b) + units(c)) << n;
+            }
+}

@@ -79,6 +79,10 @@ TEST_F(TabDsrConv, EveryTypeBothWays)
         {F::SUMMA, 6, 1, 3, "-0.01", "ffffffffffff", "-0.01"},
         {F::SUMMA, 6, 1, 3, "1234567.89", "0000075bcd15", "1234567.89"},
         {F::KOLICH, 4, 0, 3, "1.5", "dc050000", "1.500"},
+        {F::SUMMA, 2, 0, 3, "327.67", "ff7f", "327.67"},
+        {F::SUMMA, 2, 0, 3, "327.68", nullptr, nullptr},  // would read back negative
+        {F::SUMMA, 3, 0, 3, "-1", nullptr, nullptr},      // 3-byte fields read unsigned
+        {F::INTEGER, 1, 0, 3, "257", "01", "1"},          // integers keep their low bytes
         {F::KOLICH, 4, 0, 3, "-0.001", "ffffffff", "-0.001"},
         {F::CELKOLICH, 4, 0, 3, "2", "d0070000", "2"},
         {F::CELKOLICH, 4, 0, 3, "2.0", nullptr, nullptr},
@@ -99,6 +103,9 @@ TEST_F(TabDsrConv, EveryTypeBothWays)
         {F::TEXT, 6, 0, 3, "Да", "d094d0b02020", "Да"},
         {F::TEXT, 6, 0, 0, "Ёж", "d081d0b62020", "Ёж"},
         {F::TEXT, 3, 0, 3, "abcdef", "616263", "abc"},
+        {F::TEXT, 5, 0, 3, "Привет", "d09fd18020", "Пр"},
+        {F::TEXTLZ, 3, 0, 3, "Щи", "d0a900", "Щ"},
+        {F::TEXT, 3, 0, 1, "Привет", "cff0e8", "При"},
         {F::TEXT, 4, 0, 3, "ab  ", "61622020", "ab"},
         {F::TEXTLFF, 4, 0, 1, "ab", "6162ffff", "ab"},
         {F::TEXTLZ, 4, 0, 1, "Щи", "d9e80000", "Щи"},
@@ -251,9 +258,14 @@ TEST_F(TabDsrConv, ShownFormsOfStoredBytes)
         {F::TEXT, 4, "61622020", "0,r,lm", "ab   "},
         {F::SUMMA, 6, "ffffffffffff", "10,r, ", "-0.01"},  // the format is not applied to wide fields
         {F::TEXTLFF, 3, "c3bfff", "", "ÿ"},
+        // Numbers of up to 4 bytes are laid out by the output format.
+        {F::SUMMA, 4, "6affffff", "8,r, ", "   -1.50"},
+        {F::SUMMA, 4, "e0930400", "0,r,m", "3000"},
+        {F::INTEGER, 4, "2a000000", "0,r,9999", "0042"},
+        {F::KOLICH, 4, "dc050000", "6,l,m", "1.5   "},
     };
     for (const Shown &c : cases) {
-        f = makeFld(c.type, c.len, c.type == F::SUMMA ? 1 : 0);
+        f = makeFld(c.type, c.len, c.len == 6 ? 1 : 0);
         f.lmax = 7;
         if (c.type == F::DIGIT || c.type == F::TEXT)
             f.lmax = 5;
@@ -328,6 +340,8 @@ TEST_F(TabDsrConv, NumbersAsText)
     };
     for (const Out &o : outs)
         EXPECT_EQ(TabDsr::int64ToStr(o.v, o.type, ""), o.text) << o.v << " " << o.type;
+    EXPECT_EQ(TabDsr::int64ToStr(150000, F::SUMMA, "0,r,m"), "1500");
+    EXPECT_EQ(TabDsr::int64ToStr(150000, F::INTEGER, "9,r, "), "150000");
     dpSumma = 0;
     EXPECT_EQ(TabDsr::int64ToStr(5, F::SUMMA, ""), "5");
     dpKolvo = 0;
