@@ -771,7 +771,10 @@ int appendFile(const QString& target, const QString& source)
     if (fileSize(source) == 0)
         return 1;
     QFile t(target);
-    if (!t.open(QIODevice::ReadWrite) || !t.seek(t.size()))
+    if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return 1;
+    const qint64 oldSize = t.size();
+    if (!t.seek(oldSize))
         return 1;
     QFile s(source);
     if (!s.open(QIODevice::ReadOnly)) {
@@ -788,8 +791,9 @@ int appendFile(const QString& target, const QString& source)
             break;
         }
     }
-    if (!t.flush())
-        rc = 1;
+    // A failed append is taken back whole, so the target keeps no torn tail.
+    if (rc != 0)
+        t.resize(oldSize);
     s.close();
     t.close();
     return rc;

@@ -20,10 +20,7 @@ QString withoutSpaces(const QString &s)
 }
 } // namespace
 
-XmlReduc::XmlReduc()
-{
-    m_out.setCodec("UTF-8");
-}
+XmlReduc::XmlReduc() = default;
 
 int XmlReduc::rdcXML(const QString &def, const QString &xmlFile, const QString &textFile)
 {
@@ -46,13 +43,12 @@ int XmlReduc::rdcXML(const QString &def, const QString &xmlFile, const QString &
         return m_code;
     }
     m_outFile.resize(0);
-    m_out.setDevice(&m_outFile);
-    m_out.setCodec("UTF-8");
+    m_out.setDevice(&m_outFile, 3);
     m_xml.setDevice(&m_inFile);
 
     const bool ok = rdcDoc();
     m_out.flush();
-    m_out.setDevice(nullptr);
+    m_out.setDevice(nullptr, 3);
     m_outFile.close();
     m_inFile.close();
     if (!ok) {
@@ -124,7 +120,7 @@ bool XmlReduc::rdcDoc()
         if (ind < 0 || m_stack.isEmpty())
             continue;
         const QString line = collectDataSect();
-        m_out << line;
+        m_out.writeText(line);
         qDebug() << "XmlReduc::rdcDoc ss:" << line;
         m_cur = m_stack.takeLast();
     }

@@ -6,9 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
+
+#include "common/TextStream.h"
 
 // One open section of a reduction: which definition opened it, the marker of
 // its lines, its field paths and the values found so far.
@@ -54,7 +55,7 @@ private:
     QXmlStreamReader m_xml;
     QFile m_inFile;
     QFile m_outFile;
-    QTextStream m_out;
+    TextStream m_out;
     QString m_msg;
     int m_code = rcOk;
     QString m_def;

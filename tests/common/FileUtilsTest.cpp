@@ -1,5 +1,7 @@
 #include "common/FileUtils.h"
 
+#include "tables/FileKeshTestUtil.h"
+
 #include "app/SysLoad.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -349,6 +351,28 @@ TEST_F(FileHelpersTest, UnansweredFiles)
     EXPECT_EQ(getVigrListFn(tmp.path(), f, QStringList({".dat", ".ok"})), QStringList({"x.dat"}));
     EXPECT_TRUE(getVigrListFn(tmp.path(), f, QStringList({".dat"})).isEmpty());
     EXPECT_TRUE(getVigrListFn(tmp.path(), f, QStringList({"", ".ok"})).isEmpty());
+}
+
+TEST_F(FileHelpersTest, FailedAppendsAreTakenBack)
+{
+    const QByteArray old(4000, 'o');
+    writeDisk(p("/t.bin"), old);
+    writeDisk(p("/src.bin"), QByteArray(500, 's'));
+    writeDisk(p("/whole.bin"), old);
+    bool added = true;
+    int appended = 0;
+    bool whole = true;
+    {
+        z7test::FileSizeLimit limit(4096);
+        added = addFile(p("/t.bin"), p("/src.bin"));
+        appended = appendFile(p("/t.bin"), p("/src.bin"));
+        whole = baToFile(p("/whole.bin"), QByteArray(5000, 'n'));
+    }
+    EXPECT_FALSE(added);
+    EXPECT_EQ(appended, 1);
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(readDisk(p("/t.bin")), old);
+    EXPECT_EQ(readDisk(p("/whole.bin")), old);
 }
 
 TEST_F(FileHelpersTest, WholeFilesAndAppends)

@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace z7test;
 
@@ -360,29 +358,6 @@ TEST_F(FileKeshTest, WholeFileRewritesReplaceTheFileAtomically)
     // No leftovers of the new files in the folder.
     EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"pkm.dbt"}));
 }
-
-// A full disk, stood in for by a limit on the size of the files this process
-// writes (root ignores read-only folders, not this limit).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit old{};
-    void (*oldHandler)(int) = nullptr;
-};
 
 TEST_F(FileKeshTest, FailedRewriteLeavesTheOldTableWhole)
 {

@@ -6,15 +6,17 @@
 // work folder as srabPath.
 
 #include "app/SysLoad.h"
+#include "settings/XmlParser.h"
 #include "tables/BinTabDsr.h"
-#include "tables/DefName.h"
-#include "tables/DefTag.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace z7test {
 
@@ -25,23 +27,12 @@ inline void ensureTabDsr()
     SysLoad::setRaznConst();
 }
 
-// The vocabulary of the table-to-file map, as the settings vocabulary adds
-// it at start-up; added here only when nothing has registered it yet.
+// The settings vocabulary (with "sysadm" and "safd"), as start-up adds it.
 inline void ensureSysadmVocabulary()
 {
     ensureTabDsr();
-    if (tabDsr->findDefTag(QStringLiteral("safd")) < 0) {
-        auto* t = new DefTag(QStringLiteral("safd"), 10, tabDsr->defName(QStringLiteral("n"), 3, 0));
-        for (const char* a : {"id", "ty", "ro", "req", "c", "kesh", "del", "spec", "rld", "temp",
-                              "subdir", "ignore", "lo"})
-            t->attrs.append(tabDsr->defName(QString::fromLatin1(a), 3, 0));
-        tabDsr->defTags->append(t);
-    }
-    if (tabDsr->findDefTag(QStringLiteral("sysadm")) < 0) {
-        auto* t = new DefTag(QStringLiteral("sysadm"), 4, tabDsr->defName(QStringLiteral("n"), 3, 0));
-        t->subTag = QStringLiteral("safd");
-        tabDsr->defTags->append(t);
-    }
+    if (!xmlParser)
+        xmlParser = new XmlParser();
 }
 
 // Parses a description text (the inside of <docs>) from a file in dir.
@@ -91,6 +82,29 @@ inline void writeDisk(const QString& path, const QByteArray& bytes)
     f.write(bytes);
     f.close();
 }
+
+// A full disk, stood in for by a limit on the size of the files this process
+// writes (root ignores read-only folders, not this limit).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+};
 
 } // namespace z7test
 

@@ -1,0 +1,78 @@
+#include "GoodsTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+namespace {
+
+class DusKorvexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(g.tov, nullptr);
+        ASSERT_NE(g.ed, nullptr);
+        len = g.tov->recLen;
+    }
+    QString fld(const QByteArray& recs, int i, const char* name)
+    {
+        return fieldText(g.tov, recs.mid(i * len, len), name);
+    }
+    GoodsFixture g;
+    int len = 0;
+};
+
+TEST_F(DusKorvexTest, DirectoryLookups)
+{
+    int count = -1;
+    EXPECT_EQ(g.sprav.findAllTovCode("100", nullptr, &count), g.goodsA);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(g.sprav.findAllBarCode(QByteArray("4600000000024\0junk", 18), nullptr, &count), g.goodsB);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(g.sprav.findAllBarCode("46000000000xx", nullptr, &count), QByteArray());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(g.sprav.ostatokFromRecord(g.goodsA), 3000);  // three units at three decimals
+}
+
+TEST_F(DusKorvexTest, UnitsOfABarcodeAdaptTheGoodsOfTheirCode)
+{
+    int count = 0;
+    QList<int> koeffs = {42};
+    const QByteArray res = g.korvex.findAllBarCode("2000000000015", &count, QByteArray(), &koeffs);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(res.size(), 2 * len);
+    EXPECT_EQ(koeffs, QList<int>({6000, 500}));
+    EXPECT_EQ(fld(res, 0, "штрихкод"), QStringLiteral("2000000000015"));
+    EXPECT_EQ(fld(res, 0, "название"), QStringLiteral("Upakovka"));
+    EXPECT_EQ(fld(res, 0, "цена"), QStringLiteral("55.00"));
+    EXPECT_EQ(fld(res, 1, "цена"), QStringLiteral("100.00"));
+    // The discount is scaled by the coefficient: 5 x 6 = 30, 5 x 0.5 = 2.5 -> 3.
+    EXPECT_EQ(fld(res, 0, "скидка2"), QStringLiteral("30"));
+    EXPECT_EQ(fld(res, 1, "скидка2"), QStringLiteral("3"));
+    EXPECT_EQ(fld(res, 0, "план.остаток"), QStringLiteral("3.000"));  // the rest is the goods' own
+
+    // A unit whose goods item is missing adapts the default goods record.
+    const QByteArray other = g.korvex.findAllBarCode("2000000000022", &count, QByteArray());
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(fld(other, 0, "код"), QStringLiteral("999"));
+    EXPECT_EQ(fld(other, 0, "скидка2"), QStringLiteral("0"));
+
+    EXPECT_EQ(g.korvex.findAllBarCode("2000000000099", &count, g.goodsA), QByteArray());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(g.korvex.findAllBarCode("abc", &count, g.goodsA), QByteArray());
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(DusKorvexTest, UnitsOfACodeKeepTheGoodsCode)
+{
+    int count = 0;
+    const QByteArray res = g.korvex.findAllTovCode("100", &count, g.goodsB);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(res.size(), 2 * len);
+    EXPECT_EQ(fld(res, 0, "код"), QStringLiteral("200"));  // the given record's own code
+    EXPECT_EQ(fld(res, 0, "штрихкод"), QStringLiteral("2000000000015"));
+    EXPECT_EQ(fld(res, 1, "название"), QStringLiteral("Korobka"));
+    EXPECT_EQ(fld(res, 0, "скидка2"), QStringLiteral("18"));  // 3 x 6
+}
+
+} // namespace
