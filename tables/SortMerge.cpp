@@ -623,8 +623,15 @@ bool SortMerge::stSumDubl(const QString &file, const QStringList &fieldNames, Bi
 
 bool SortMerge::stUdalZero(const QString &file, const QString &fieldName, BinTabDsr *lay)
 {
-    if (!setGoodsOrder(lay))
+    // No comparison is made: a given layout is enough.
+    if (!lay && spravtov)
+        lay = spravtov->tovDsr;
+    if (!lay || lay->recLen <= 0) {
+        setErr(tr("Нет описателя записей %1").arg(file));
         return false;
+    }
+    layout = lay;
+    recLen = lay->recLen;
     BinFldDsr *fld = TabDsr::getTabFld(layout, fieldName);
     if (!fld) {
         setErr(tmNetPolya.arg(fieldName));
