@@ -6,6 +6,7 @@
 #include <QString>
 
 class BinTabDsr;
+class QByteArray;
 
 // The goods directory.
 class SpravTov : public QObject
@@ -38,6 +39,22 @@ public:
     // Looks in a bracketed, comma-separated list ("[18+,...]") for the first
     // entry that starts with the prefix; the entry goes to *found.
     static bool mpFromText(const QString &text, const QString &prefix, QString *found);
+
+    // The goods key ("учётный атрибут"): 0 barcode, 1 code, 2 barcode then
+    // code, 3 code then barcode; with raznCeny the price is the last
+    // criterion. Fields are compared as raw bytes; a layout without a
+    // barcode field counts every barcode as equal.
+    int uchetAttrMode = 1;
+    bool raznCeny = false;
+    // The goods-report layout "j_tovrpt" (goods record in "товар", then
+    // "сумма" and "количество"); null when there is none.
+    BinTabDsr *tovRptDsr = nullptr;
+
+    // Comparisons of two goods records by the goods key; the pointer forms
+    // point at goods records inside larger buffers.
+    bool eqUchetAttr(QByteArray *a, QByteArray *b) const;
+    bool ltUchetAttr(const char *a, const char *b) const;
+    int cmpUchetAttr(const char *a, const char *b) const;
 
 private:
     QByteArray findAllBy(const QString &fldName, const QByteArray &code, int *count);

@@ -201,6 +201,20 @@ public:
                         const QString &caption);
     void dbgPrintRecs(QByteArray *bytes, BinTabDsr *tab, const QString &caption);
 
+    // ---- Table files in XML form (TabDsrXml.cpp) ----
+    // Copies of registered table files as a named relation ("nr" with "ri"
+    // rows) and back; layouts written as table descriptions. All answer true
+    // on success, or false with the message in errText.
+    bool fileToXmlFile(const QString &fileName, const QString &folder, bool toXmlFolder);
+    bool fileToXmlFile(const QString &fileName, const QString &folder, BinTabDsr *dsr);
+    bool fileFromBinToXmlFile(const QString &binName, const QString &xmlName);
+    bool filePrmBinToPrmXmlFile(const QString &binName);
+    bool fileFromXmlFile(const QString &fileName, const QString &folder, bool onlyIfChanged,
+                         bool lenient);
+    bool binFileToXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr);
+    bool binFileFromXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr);
+    bool tabDsrToXmlFile(BinTabDsr *dsr, const QString &name);
+
     // ---- Registry members used directly by other code ----
     QList<XmlObj *> *xmlObjs;
     QList<DefTag *> *defTags;
@@ -216,6 +230,10 @@ public:
     QList<BinTabDsr *> *binTabDsrs;
 
 private:
+    bool writeXmlCopy(const QString &binName, const QString &xmlPath);
+    bool readXmlCopy(const QString &binName, const QString &xmlPath, const QString &shownName,
+                     bool onlyIfChanged, bool lenient, bool lookUpFields);
+
     void addTag(const QString &name, int kind, const QString &key, const QStringList &attrs,
                 const QString &subTag);
     DefName *builtinName(const QString &name) const;

@@ -1,0 +1,902 @@
+#include "tables/SortMerge.h"
+
+#include "app/SysLoad.h"
+#include "directories/SpravTov.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+// A record of a buffer seen as a byte array, without copying it.
+inline QByteArray view(const char *p, int len)
+{
+    return QByteArray::fromRawData(p, len);
+}
+
+// 32-bit sums wrap like the stored fields.
+inline int wrapAdd(int a, int b)
+{
+    return int(quint32(a) + quint32(b));
+}
+
+inline int wrapSub(int a, int b)
+{
+    return int(quint32(a) - quint32(b));
+}
+
+} // namespace
+
+SortMerge::SortMerge(int capacity, QObject *parent) : QObject(parent)
+{
+    if (capacity < 0)
+        capacity = 0;
+    buf1.reserve(capacity);
+    buf2.reserve(capacity);
+    bufSize = qMin(buf1.capacity(), buf2.capacity());
+    tmMalo = tr("Мало места для %1: %2 %3");
+    tmNeOtkr = tr("Не открыт справочник %1");
+    tmZap = tr("Ошибка записи справочника %1");
+    tmCht = tr("Ошибка чтения справочника %1");
+    tmNetPolya = tr("Нет поля %1");
+}
+
+// ---------------------------------------------------------------------------
+// Ordering
+
+bool SortMerge::setGoodsOrder(BinTabDsr *lay)
+{
+    if (!spravtov || !spravtov->tovDsr || spravtov->recLen <= 0) {
+        setErr(tr("Нет справочника товаров"));
+        return false;
+    }
+    if (!lay)
+        lay = spravtov->tovDsr;
+    if (lay->recLen <= 0) {
+        setErr(tr("Нет описателя записей %1").arg(lay->name));
+        return false;
+    }
+    order = OrdGoods;
+    layout = lay;
+    recLen = lay->recLen;
+    const int off = TabDsr::getBinFldRel(lay, QStringLiteral("товар"));
+    tovOff = off < 0 ? 0 : off;
+    tovLen = qMin(spravtov->recLen, recLen - tovOff);
+    keyFld = nullptr;
+    keyFlds = nullptr;
+    return true;
+}
+
+bool SortMerge::setKeyOrder(BinTabDsr *lay, BinFldDsr *key)
+{
+    if (!lay || lay->recLen <= 0 || !key) {
+        setErr(tr("Нет описателя записей %1").arg(lay ? lay->name : QString()));
+        return false;
+    }
+    order = OrdKey;
+    layout = lay;
+    recLen = lay->recLen;
+    keyFld = key;
+    keyFlds = nullptr;
+    return true;
+}
+
+bool SortMerge::setKeysOrder(BinTabDsr *lay, QList<BinFldDsr *> *keys)
+{
+    if (!lay || lay->recLen <= 0 || !keys) {
+        setErr(tr("Нет описателя записей %1").arg(lay ? lay->name : QString()));
+        return false;
+    }
+    order = OrdKeys;
+    layout = lay;
+    recLen = lay->recLen;
+    keyFld = keys->size() == 1 ? keys->first() : nullptr;
+    keyFlds = keys;
+    return true;
+}
+
+bool SortMerge::less(const char *a, const char *b) const
+{
+    switch (order) {
+    case OrdGoods:
+        return spravtov->ltUchetAttr(a + tovOff, b + tovOff);
+    case OrdKey:
+        return TabDsr::lt(viewA(a), viewB(b), keyFld);
+    case OrdKeys:
+        // One key sorts by its own ordering; more keys by the first key
+        // that tells the records apart.
+        if (keyFld)
+            return TabDsr::lt(viewA(a), viewB(b), keyFld);
+        return compare(a, b) < 0;
+    }
+    return false;
+}
+
+int SortMerge::compare(const char *a, const char *b) const
+{
+    if (order == OrdGoods)
+        return spravtov->cmpUchetAttr(a + tovOff, b + tovOff);
+    QByteArray *ra = viewA(a);
+    QByteArray *rb = viewB(b);
+    if (order == OrdKey)
+        return TabDsr::cmp(ra, rb, keyFld);
+    for (BinFldDsr *k : *keyFlds) {
+        const int c = TabDsr::cmp(ra, rb, k);
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
+// The records under comparison seen as byte arrays, without copying them
+// (the views are reused, so a comparison allocates nothing).
+QByteArray *SortMerge::viewA(const char *p) const
+{
+    cmpA.setRawData(p, uint(recLen));
+    return &cmpA;
+}
+
+QByteArray *SortMerge::viewB(const char *p) const
+{
+    cmpB.setRawData(p, uint(recLen));
+    return &cmpB;
+}
+
+// ---------------------------------------------------------------------------
+// Errors, progress, capacity, files
+
+void SortMerge::setErr(const QString &text)
+{
+    errStr = text;
+    SysLoad::logErrT(tr("Сортировка/слияние: ") + text);
+}
+
+void SortMerge::progress(const QString &title, qint64 n, qint64 total)
+{
+    if (total == 0)
+        emit snProgress(QStringLiteral("%1 %2").arg(title).arg(n));
+    else
+        emit snProgress(QStringLiteral("%1 %2%").arg(title).arg((total / 2 + n * 100) / total));
+}
+
+bool SortMerge::fits(qint64 size, const QString &opName)
+{
+    if (size <= bufSize)
+        return true;
+    setErr(tmMalo.arg(opName).arg(size).arg(bufSize));
+    return false;
+}
+
+// Appends the whole file to into; "room" is the capacity check of the caller
+// (the file's size is checked against it unless it is -1).
+bool SortMerge::readFile(const QString &file, QByteArray *into, const QString &opName,
+                         bool missingIsEmpty, qint64 room)
+{
+    QFile f(file);
+    if (missingIsEmpty && !f.exists())
+        return true;
+    const qint64 size = QFileInfo(file).size();
+    if (room >= 0 && !fits(size + room, opName))
+        return false;
+    if (!f.open(QIODevice::ReadOnly)) {
+        setErr(tmNeOtkr.arg(file));
+        return false;
+    }
+    const int start = into->size();
+    into->resize(start + int(size));
+    const qint64 got = size > 0 ? f.read(into->data() + start, size) : 0;
+    f.close();
+    if (got != size) {
+        into->resize(start);
+        setErr(tmCht.arg(file));
+        return false;
+    }
+    return true;
+}
+
+bool SortMerge::writeFile(const QString &file, const QByteArray &data)
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) {
+        setErr(tmNeOtkr.arg(file));
+        return false;
+    }
+    const qint64 put = data.isEmpty() ? 0 : f.write(data.constData(), data.size());
+    if (put != data.size()) {
+        f.cancelWriting();
+        f.commit();
+        setErr(tmZap.arg(file));
+        return false;
+    }
+    if (!f.commit()) {
+        setErr(tmZap.arg(file));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Cores
+
+void SortMerge::takeSource(QByteArray *recs, QByteArray **src, QByteArray **dst)
+{
+    if (recs == &buf1) {
+        *src = &buf1;
+        *dst = &buf2;
+    } else if (recs == &buf2) {
+        *src = &buf2;
+        *dst = &buf1;
+    } else {
+        buf1.resize(0);
+        buf1.append(recs->constData(), recs->size());
+        *src = &buf1;
+        *dst = &buf2;
+    }
+}
+
+QByteArray *SortMerge::sortCore(QByteArray *src, QByteArray *dst)
+{
+    const int cnt = count(src);
+    if (cnt < 2)
+        return src;
+    src->resize(cnt * recLen);
+
+    // Pairs are put in order in place; a pair of equal records is swapped.
+    char *p = src->data();
+    QByteArray tmp(recLen, '\0');
+    const int pairs = cnt / 2;
+    for (int i = 0; 2 * i + 1 < cnt; ++i) {
+        char *a = p + qint64(2 * i) * recLen;
+        char *b = a + recLen;
+        if (!less(a, b)) {
+            std::memcpy(tmp.data(), a, recLen);
+            std::memcpy(a, b, recLen);
+            std::memcpy(b, tmp.constData(), recLen);
+        }
+        if ((i + 1) % 102 == 0)
+            progress(tr("Иниц. сортировки"), i + 1, pairs);
+    }
+
+    // Runs of width w are merged pairwise; on equal records the second run
+    // goes first.
+    QByteArray *from = src;
+    QByteArray *to = dst;
+    for (qint64 w = 2; w < cnt; w *= 2) {
+        progress(tr("Сортировка"), w, cnt);
+        to->resize(0);
+        const char *f = from->constData();
+        for (qint64 k = 0; k < cnt; k += 2 * w) {
+            qint64 i = k;
+            const qint64 iEnd = qMin<qint64>(k + w, cnt);
+            qint64 j = iEnd;
+            const qint64 jEnd = qMin<qint64>(k + 2 * w, cnt);
+            while (i < iEnd && j < jEnd) {
+                const char *a = f + i * recLen;
+                const char *b = f + j * recLen;
+                if (less(a, b)) {
+                    to->append(a, recLen);
+                    ++i;
+                } else {
+                    to->append(b, recLen);
+                    ++j;
+                }
+            }
+            if (i < iEnd)
+                to->append(f + i * recLen, int((iEnd - i) * recLen));
+            if (j < jEnd)
+                to->append(f + j * recLen, int((jEnd - j) * recLen));
+        }
+        std::swap(from, to);
+    }
+    return from;
+}
+
+bool SortMerge::testCore(const QByteArray *recs)
+{
+    const int cnt = count(recs);
+    const char *p = recs->constData();
+    for (int i = 0; i + 1 < cnt; ++i) {
+        if (!less(p + qint64(i) * recLen, p + qint64(i + 1) * recLen))
+            return false;
+        if ((i + 1) % 102 == 0)
+            progress(tr("Проверка отсортированности"), i + 1, cnt);
+    }
+    return true;
+}
+
+void SortMerge::compressCore(const QByteArray *src, QByteArray *dst)
+{
+    dst->resize(0);
+    const int cnt = count(src);
+    if (cnt == 0)
+        return;
+    const char *p = src->constData();
+    const char *cur = p;
+    for (int i = 1; i < cnt; ++i) {
+        const char *r = p + qint64(i) * recLen;
+        if (compare(cur, r) != 0)
+            dst->append(cur, recLen);
+        cur = r;
+    }
+    dst->append(cur, recLen);
+}
+
+void SortMerge::mergeCore(const QByteArray *in, int lenA, QByteArray *out, BinFldDsr *fld,
+                          int mode)
+{
+    out->resize(0);
+    const char *pa = in->constData();
+    const char *pb = pa + lenA;
+    const int na = lenA / recLen;
+    const int nb = (in->size() - lenA) / recLen;
+    const qint64 total = qint64(na) + nb;
+    QByteArray rec;
+
+    // A record of B without a match in A.
+    auto onlyB = [&](const char *b) {
+        if (mode == 1 || mode == 3) {
+            out->append(b, recLen);
+        } else if (mode == 2) {
+            rec = QByteArray(b, recLen);
+            if (fld)
+                TabDsr::intToRec(wrapSub(0, TabDsr::intFromRec(&rec, fld)), &rec, fld);
+            out->append(rec);
+        }
+    };
+
+    int ia = 0, ib = 0;
+    qint64 steps = 0;
+    while (ia < na && ib < nb) {
+        const char *a = pa + qint64(ia) * recLen;
+        const char *b = pb + qint64(ib) * recLen;
+        const int c = compare(a, b);
+        if (c < 0) {
+            out->append(a, recLen);
+            ++ia;
+        } else if (c > 0) {
+            onlyB(b);
+            ++ib;
+        } else {
+            if (mode == 1 || mode == 2) {
+                rec = QByteArray(a, recLen);
+                if (fld) {
+                    QByteArray rb = view(b, recLen);
+                    const int va = TabDsr::intFromRec(&rec, fld);
+                    const int vb = TabDsr::intFromRec(&rb, fld);
+                    TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), &rec, fld);
+                }
+                out->append(rec);
+            } else if (mode == 3) {
+                out->append(b, recLen);
+            }
+            ++ia;
+            ++ib;
+        }
+        if (++steps % 302 == 0)
+            progress(tr("Слияние"), qint64(ia) + ib, total);
+    }
+    if (ia < na)
+        out->append(pa + qint64(ia) * recLen, (na - ia) * recLen);
+    for (; ib < nb; ++ib)
+        onlyB(pb + qint64(ib) * recLen);
+}
+
+// ---------------------------------------------------------------------------
+// In memory
+
+QByteArray *SortMerge::stSort(QByteArray *recs, bool *ok, BinTabDsr *lay)
+{
+    if (ok)
+        *ok = false;
+    if (!recs || !setGoodsOrder(lay) || !fits(recs->size(), tr("сортировки")))
+        return recs;
+    if (ok)
+        *ok = true;
+    if (count(recs) < 2)
+        return recs;
+    QByteArray *src, *dst;
+    takeSource(recs, &src, &dst);
+    return sortCore(src, dst);
+}
+
+QByteArray *SortMerge::stSort(QByteArray *recs, bool *ok, BinTabDsr *lay, BinFldDsr *key)
+{
+    if (ok)
+        *ok = false;
+    if (!recs || !setKeyOrder(lay, key) || !fits(recs->size(), tr("сортировки")))
+        return recs;
+    if (ok)
+        *ok = true;
+    if (count(recs) < 2)
+        return recs;
+    QByteArray *src, *dst;
+    takeSource(recs, &src, &dst);
+    return sortCore(src, dst);
+}
+
+QByteArray *SortMerge::stSort(QByteArray *recs, bool *ok, BinTabDsr *lay,
+                              QList<BinFldDsr *> *keys)
+{
+    if (ok)
+        *ok = true;
+    if (!recs || !keys || keys->isEmpty())
+        return recs;
+    if (!setKeysOrder(lay, keys) || !fits(recs->size(), tr("сортировки"))) {
+        if (ok)
+            *ok = false;
+        return recs;
+    }
+    if (count(recs) < 2)
+        return recs;
+    QByteArray *src, *dst;
+    takeSource(recs, &src, &dst);
+    return sortCore(src, dst);
+}
+
+bool SortMerge::stTestSort(QByteArray *recs, BinTabDsr *lay, BinFldDsr *key)
+{
+    if (!recs || !setKeyOrder(lay, key) || !fits(recs->size(), tr("проверки отсортированности")))
+        return false;
+    return testCore(recs);
+}
+
+QByteArray *SortMerge::stCompress(QByteArray *recs, BinTabDsr *lay, QList<BinFldDsr *> *keys,
+                                  bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (!recs || !keys || keys->isEmpty())
+        return recs;
+    if (!setKeysOrder(lay, keys) || !fits(recs->size(), tr("сортировки"))) {
+        if (ok)
+            *ok = false;
+        return recs;
+    }
+    if (count(recs) < 2)
+        return recs;
+    QByteArray *src, *dst;
+    takeSource(recs, &src, &dst);
+    compressCore(src, dst);
+    return dst;
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+bool SortMerge::stSort(const QString &file, BinTabDsr *lay)
+{
+    if (!setGoodsOrder(lay))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
+        return false;
+    if (count(&buf1) < 2)
+        return true;
+    return writeFile(file, *sortCore(&buf1, &buf2));
+}
+
+bool SortMerge::stSort(const QString &file, BinTabDsr *lay, BinFldDsr *key)
+{
+    if (!setKeyOrder(lay, key))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
+        return false;
+    if (count(&buf1) < 2)
+        return true;
+    return writeFile(file, *sortCore(&buf1, &buf2));
+}
+
+bool SortMerge::stSort(const QString &file, BinTabDsr *lay, QList<BinFldDsr *> *keys)
+{
+    if (!keys || keys->isEmpty())
+        return true;
+    if (!setKeysOrder(lay, keys))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
+        return false;
+    if (count(&buf1) < 2)
+        return true;
+    return writeFile(file, *sortCore(&buf1, &buf2));
+}
+
+bool SortMerge::stTestSort(const QString &file, BinTabDsr *lay)
+{
+    if (!setGoodsOrder(lay))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("проверки отсортированности"), false, 0))
+        return false;
+    return testCore(&buf1);
+}
+
+bool SortMerge::stTestSort(const QString &file, BinTabDsr *lay, BinFldDsr *key)
+{
+    if (!setKeyOrder(lay, key))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("проверки отсортированности"), false, 0))
+        return false;
+    return testCore(&buf1);
+}
+
+bool SortMerge::stCompress(const QString &file, BinTabDsr *lay, QList<BinFldDsr *> *keys)
+{
+    if (!keys || keys->isEmpty())
+        return true;
+    if (!setKeysOrder(lay, keys))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
+        return false;
+    if (count(&buf1) < 2)
+        return true;
+    compressCore(&buf1, &buf2);
+    return writeFile(file, buf2);
+}
+
+bool SortMerge::stSortCompress(const QString &file, BinTabDsr *lay, QList<BinFldDsr *> *keys)
+{
+    if (!keys || keys->isEmpty())
+        return true;
+    if (!setKeysOrder(lay, keys))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
+        return false;
+    if (count(&buf1) < 2)
+        return true;
+    QByteArray *sorted = sortCore(&buf1, &buf2);
+    QByteArray *other = sorted == &buf1 ? &buf2 : &buf1;
+    compressCore(sorted, other);
+    return writeFile(file, *other);
+}
+
+bool SortMerge::stSortCompress(const QString &file, BinTabDsr *lay, BinFldDsr *key)
+{
+    if (!setKeyOrder(lay, key))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
+        return false;
+    if (count(&buf1) < 2)
+        return true;
+    QByteArray *sorted = sortCore(&buf1, &buf2);
+    QByteArray *other = sorted == &buf1 ? &buf2 : &buf1;
+    compressCore(sorted, other);
+    return writeFile(file, *other);
+}
+
+bool SortMerge::stSumDubl(const QString &file, const QString &fieldName, BinTabDsr *lay)
+{
+    return stSumDubl(file, QStringList{ fieldName }, lay);
+}
+
+bool SortMerge::stSumDubl(const QString &file, const QStringList &fieldNames, BinTabDsr *lay)
+{
+    if (fieldNames.isEmpty())
+        return true;
+    if (!setGoodsOrder(lay))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("подсуммирование дубликатов"), false, 0))
+        return false;
+    const int cnt = count(&buf1);
+    if (cnt < 2)
+        return true;
+
+    QList<BinFldDsr *> flds;
+    for (const QString &n : fieldNames) {
+        if (BinFldDsr *f = TabDsr::getTabFld(layout, n))
+            flds.append(f);
+    }
+    buf2.resize(0);
+    const char *p = buf1.constData();
+    QByteArray cur(p, recLen);
+    for (int i = 1; i < cnt; ++i) {
+        const char *r = p + qint64(i) * recLen;
+        QByteArray tc = view(cur.constData() + tovOff, tovLen);
+        QByteArray tr_ = view(r + tovOff, tovLen);
+        if (spravtov->eqUchetAttr(&tc, &tr_)) {
+            QByteArray next = view(r, recLen);
+            for (BinFldDsr *f : flds)
+                TabDsr::intToRec(wrapAdd(TabDsr::intFromRec(&cur, f), TabDsr::intFromRec(&next, f)),
+                                 &cur, f);
+        } else {
+            buf2.append(cur);
+            cur = QByteArray(r, recLen);
+        }
+        if (i % 102 == 0)
+            progress(tr("Подсуммирование дубликатов"), i, cnt);
+    }
+    buf2.append(cur);
+    return writeFile(file, buf2);
+}
+
+bool SortMerge::stUdalZero(const QString &file, const QString &fieldName, BinTabDsr *lay)
+{
+    // No comparison is made: a given layout is enough.
+    if (!lay && spravtov)
+        lay = spravtov->tovDsr;
+    if (!lay || lay->recLen <= 0) {
+        setErr(tr("Нет описателя записей %1").arg(file));
+        return false;
+    }
+    layout = lay;
+    recLen = lay->recLen;
+    BinFldDsr *fld = TabDsr::getTabFld(layout, fieldName);
+    if (!fld) {
+        setErr(tmNetPolya.arg(fieldName));
+        return false;
+    }
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("удаление записей с нулевым полем"), false, 0))
+        return false;
+    const int cnt = count(&buf1);
+    if (cnt < 2)
+        return true;
+    buf2.resize(0);
+    int kept = 0;
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = view(buf1.constData() + qint64(i) * recLen, recLen);
+        if (TabDsr::intFromRec(&r, fld) == 0)
+            continue;
+        buf2.append(r.constData(), recLen);
+        if (++kept % 102 == 0)
+            progress(tr("Удаление записей с нулевым полем"), i, cnt);
+    }
+    return writeFile(file, buf2);
+}
+
+bool SortMerge::mergeFiles(const QString &file1, const QString &file2, const QString &outFile,
+                           const QString &fieldName, int mode)
+{
+    const QString op = tr("слияния");
+    const qint64 s1 = QFileInfo(file1).size();
+    const qint64 s2 = QFileInfo(file2).size();
+    if (!fits(s1 + s2, op))
+        return false;
+    buf1.resize(0);
+    if (!readFile(file1, &buf1, op) || !readFile(file2, &buf1, op))
+        return false;
+    const int lenA = int(s1) / recLen * recLen;
+    if (lenA != s1) {
+        // A trailing part shorter than a record is no record.
+        buf1.remove(lenA, int(s1) - lenA);
+    }
+    if (buf1.isEmpty())
+        return true;
+    mergeCore(&buf1, lenA, &buf2, TabDsr::getTabFld(layout, fieldName), mode);
+    const bool ok = writeFile(outFile, buf2);
+    if (order == OrdKeys)
+        qDebug() << "SortMerge::/stMergeFI:" << outFile << buf2.size() << (ok ? buf2.size() : 0);
+    return ok;
+}
+
+bool SortMerge::mergeMem(const QString &file, QByteArray *recs, const QString &outFile,
+                         const QString &fieldName, int mode)
+{
+    const QString op = tr("слияния");
+    const int sizeB = recs ? recs->size() : 0;
+    const qint64 sizeA = QFile::exists(file) ? QFileInfo(file).size() : 0;
+    if (!fits(sizeA + sizeB, op))
+        return false;
+    QByteArray *in = recs == &buf1 ? &buf2 : &buf1;
+    QByteArray *out = in == &buf1 ? &buf2 : &buf1;
+    in->resize(0);
+    if (!readFile(file, in, op, true))
+        return false;
+    const int lenA = in->size() / recLen * recLen;
+    in->resize(lenA);
+    if (sizeB > 0)
+        in->append(recs->constData(), sizeB);
+    if (order == OrdKeys)
+        qDebug() << "SortMerge::stMergeMem 1:" << lenA << sizeB << recLen << buf1.capacity()
+                 << buf2.capacity();
+    if (in->isEmpty())
+        return true;
+    mergeCore(in, lenA, out, TabDsr::getTabFld(layout, fieldName), mode);
+    return writeFile(outFile, *out);
+}
+
+bool SortMerge::stMerge(const QString &file1, const QString &file2, const QString &outFile,
+                        const QString &fieldName, int mode, BinTabDsr *lay)
+{
+    if (!setGoodsOrder(lay))
+        return false;
+    return mergeFiles(file1, file2, outFile, fieldName, mode);
+}
+
+bool SortMerge::stMerge(const QString &file, QByteArray *recs, const QString &outFile,
+                        const QString &fieldName, int mode, BinTabDsr *lay)
+{
+    if (!setGoodsOrder(lay))
+        return false;
+    return mergeMem(file, recs, outFile, fieldName, mode);
+}
+
+bool SortMerge::stMergeFlds(const QString &file1, const QString &file2, const QString &outFile,
+                            const QString &fieldName, int mode, BinTabDsr *lay,
+                            QList<BinFldDsr *> *keys)
+{
+    if (!keys || keys->isEmpty())
+        return true;
+    if (!setKeysOrder(lay, keys))
+        return false;
+    return mergeFiles(file1, file2, outFile, fieldName, mode);
+}
+
+bool SortMerge::stMergeFlds(const QString &file, QByteArray *recs, const QString &outFile,
+                            const QString &fieldName, int mode, BinTabDsr *lay,
+                            QList<BinFldDsr *> *keys)
+{
+    if (!keys || keys->isEmpty())
+        return true;
+    if (!setKeysOrder(lay, keys))
+        return false;
+    return mergeMem(file, recs, outFile, fieldName, mode);
+}
+
+bool SortMerge::stMergePoMestu(const QString &file, QByteArray *recs, const QString &fieldName,
+                               int mode, bool *changed, BinTabDsr *lay)
+{
+    if (changed)
+        *changed = false;
+    if (mode == 4)
+        return false;
+    if (!setGoodsOrder(lay))
+        return false;
+    const QString op = tr("слияния");
+    const int sizeB = recs ? recs->size() : 0;
+    const qint64 sizeA = QFile::exists(file) ? QFileInfo(file).size() : 0;
+    if (!fits(sizeA + sizeB, op))
+        return false;
+    QByteArray *in = recs == &buf1 ? &buf2 : &buf1;
+    in->resize(0);
+    if (!readFile(file, in, op, true))
+        return false;
+    const int na = count(in);
+    const int nb = sizeB / recLen;
+    if (na == 0 && nb == 0)
+        return true;
+
+    BinFldDsr *fld = TabDsr::getTabFld(layout, fieldName);
+    char *pa = in->data();
+    const char *pb = recs ? recs->constData() : nullptr;
+    const qint64 total = qint64(na) + nb;
+    bool written = false;
+    int ia = 0;
+    for (int ib = 0; ib < nb; ++ib) {
+        const char *b = pb + qint64(ib) * recLen;
+        while (ia < na && compare(pa + qint64(ia) * recLen, b) < 0)
+            ++ia;
+        if (ia >= na || compare(pa + qint64(ia) * recLen, b) > 0) {
+            if (changed)
+                *changed = true;
+        } else {
+            char *a = pa + qint64(ia) * recLen;
+            if (mode == 3) {
+                std::memmove(a, b, recLen);
+                written = true;
+            } else if (fld) {
+                QByteArray ra(a, recLen);
+                QByteArray rb = view(b, recLen);
+                const int va = TabDsr::intFromRec(&ra, fld);
+                const int vb = TabDsr::intFromRec(&rb, fld);
+                TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), &ra, fld);
+                std::memcpy(a, ra.constData(), recLen);
+                written = true;
+            }
+            ++ia;
+        }
+        if ((ib + 1) % 302 == 0)
+            progress(tr("Слияние"), qint64(ia) + ib + 1, total);
+    }
+    // The updated records are written in one go, through a new file.
+    return !written || writeFile(file, *in);
+}
+
+// ---------------------------------------------------------------------------
+// Goods report, debug listings
+
+QByteArray *SortMerge::tovRptCore(const QByteArray *recs, QByteArray *dst, bool *ok)
+{
+    BinTabDsr *rpt = spravtov ? spravtov->tovRptDsr : nullptr;
+    BinFldDsr *kol = rpt ? TabDsr::getTabFld(rpt, QStringLiteral("количество")) : nullptr;
+    BinFldDsr *tov = rpt ? TabDsr::getTabFld(rpt, QStringLiteral("товар")) : nullptr;
+    BinFldDsr *plan = spravtov && spravtov->tovDsr
+                          ? TabDsr::getTabFld(spravtov->tovDsr, QStringLiteral("план.остаток"))
+                          : nullptr;
+    if (ok)
+        *ok = true;
+    if (!kol || !tov || !plan || rpt->recLen <= 0 || spravtov->recLen <= 0 || recs->isEmpty())
+        return nullptr;
+    const int n = recs->size() / rpt->recLen;
+    const int tLen = spravtov->recLen;
+    if (tov->offset + tLen > rpt->recLen)
+        return nullptr;
+    dst->resize(0);
+    for (int i = 0; i < n; ++i) {
+        QByteArray r = QByteArray::fromRawData(recs->constData() + qint64(i) * rpt->recLen,
+                                               rpt->recLen);
+        QByteArray goods(r.constData() + tov->offset, tLen);
+        TabDsr::intToRec(TabDsr::intFromRec(&r, kol), &goods, plan);
+        dst->append(goods);
+    }
+    return dst;
+}
+
+QByteArray *SortMerge::stTovRptToTov(QByteArray *recs, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (!recs || recs->isEmpty())
+        return nullptr;
+    if (!fits(recs->size(), tr("преобр. тов. отчёта"))) {
+        if (ok)
+            *ok = false;
+        return nullptr;
+    }
+    return tovRptCore(recs, recs == &buf1 ? &buf2 : &buf1, ok);
+}
+
+QByteArray *SortMerge::stTovRptToTov(const QString &file, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (!fits(QFileInfo(file).size(), tr("преобр. тов. отчёта"))) {
+        if (ok)
+            *ok = false;
+        return nullptr;
+    }
+    buf2.resize(0);
+    if (!readFile(file, &buf2, tr("преобр. тов. отчёта"))) {
+        if (ok)
+            *ok = false;
+        buf1.resize(0);
+        return &buf1;
+    }
+    if (buf2.isEmpty())
+        return nullptr;
+    return tovRptCore(&buf2, &buf1, ok);
+}
+
+void SortMerge::stSortMemPrint(QByteArray *recs, BinTabDsr *lay)
+{
+    if (!recs || !setGoodsOrder(lay))
+        return;
+    const int cnt = count(recs);
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray goods(recs->constData() + qint64(i) * recLen + tovOff, tovLen);
+        int err = -1;
+        QStringList *texts = TabDsr::recToStrList(spravtov->tovDsr, &goods, &err, QString());
+        qDebug() << i << (texts ? texts->join(QLatin1Char(',')) : QString());
+        delete texts;
+    }
+}
+
+void SortMerge::stSortFilePrint(const QString &file, BinTabDsr *lay)
+{
+    qDebug() << "SortMerge::stSortFilePrint:" << file;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qDebug() << "SortMerge::/stSortFilePrint error:" << file;
+        return;
+    }
+    f.close();
+    buf1.resize(0);
+    if (!readFile(file, &buf1, tr("сортировки"), false, 0)) {
+        qDebug() << "SortMerge::/stSortFilePrint error:" << file;
+        return;
+    }
+    stSortMemPrint(&buf1, lay);
+    qDebug() << "SortMerge::/stSortFilePrint ok:" << file;
+}

@@ -1,0 +1,144 @@
+#ifndef Z7_TABLES_SORTMERGE_H
+#define Z7_TABLES_SORTMERGE_H
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class BinFldDsr;
+class BinTabDsr;
+
+// Sorting, checking, compressing and merging of arrays of fixed-length
+// records, in memory or as whole table files.
+//
+// An object is made for one job with a capacity in bytes (callers give two and
+// a half times the data: size * 2 + size / 2); both work buffers are reserved
+// once at that size and every operation first checks that its data fits.
+// Results of in-memory operations live in one of the two buffers and stay
+// valid until the next operation on the same object; they may be fed straight
+// into the next operation (sort, then merge). Files are read and written
+// directly on disk, not through the table-file cache; a file is rewritten
+// through a new file renamed over the old one, so a failed write leaves the
+// old file whole.
+//
+// The ordering is either the goods order (the goods directory's accounting
+// attributes of the goods record at the offset of the field "товар", or of the
+// record itself), one key field (TabDsr::lt, equality by TabDsr::cmp) or a key
+// list (lexicographic by TabDsr::cmp). The sort is the system's own: equal
+// keys come out in the reverse of their input order, and records whose key
+// type has no order keep their input order.
+//
+// Merge modes (A the existing records, B the incoming ones, both sorted):
+//   1 add:      equal pairs give A with the named field A + B; B-only added
+//   2 subtract: equal pairs give A with the named field A - B; B-only added
+//               with the named field negated
+//   3 replace:  equal pairs give B's record; B-only added
+//   4 remove:   equal pairs and B-only records dropped
+//   other:      equal pairs and B-only records dropped
+// A's records without a match are always kept.
+class SortMerge : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SortMerge(int capacity, QObject *parent = nullptr);
+
+    QString errorString() const { return errStr; }
+    int capacity() const { return bufSize; }
+
+    // ---- In memory ----
+    QByteArray *stSort(QByteArray *recs, bool *ok, BinTabDsr *layout);
+    QByteArray *stSort(QByteArray *recs, bool *ok, BinTabDsr *layout, BinFldDsr *key);
+    QByteArray *stSort(QByteArray *recs, bool *ok, BinTabDsr *layout, QList<BinFldDsr *> *keys);
+    bool stTestSort(QByteArray *recs, BinTabDsr *layout, BinFldDsr *key);
+    QByteArray *stCompress(QByteArray *recs, BinTabDsr *layout, QList<BinFldDsr *> *keys, bool *ok);
+    QByteArray *stTovRptToTov(QByteArray *recs, bool *ok);
+    void stSortMemPrint(QByteArray *recs, BinTabDsr *layout);
+
+    // ---- Files ----
+    bool stSort(const QString &file, BinTabDsr *layout);
+    bool stSort(const QString &file, BinTabDsr *layout, BinFldDsr *key);
+    bool stSort(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
+    bool stTestSort(const QString &file, BinTabDsr *layout);
+    bool stTestSort(const QString &file, BinTabDsr *layout, BinFldDsr *key);
+    bool stCompress(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
+    bool stSortCompress(const QString &file, BinTabDsr *layout, QList<BinFldDsr *> *keys);
+    bool stSortCompress(const QString &file, BinTabDsr *layout, BinFldDsr *key);
+    bool stSumDubl(const QString &file, const QString &fieldName, BinTabDsr *layout);
+    bool stSumDubl(const QString &file, const QStringList &fieldNames, BinTabDsr *layout);
+    bool stUdalZero(const QString &file, const QString &fieldName, BinTabDsr *layout);
+    bool stMerge(const QString &file1, const QString &file2, const QString &outFile,
+                 const QString &fieldName, int mode, BinTabDsr *layout);
+    bool stMerge(const QString &file, QByteArray *recs, const QString &outFile,
+                 const QString &fieldName, int mode, BinTabDsr *layout);
+    bool stMergeFlds(const QString &file1, const QString &file2, const QString &outFile,
+                     const QString &fieldName, int mode, BinTabDsr *layout,
+                     QList<BinFldDsr *> *keys);
+    bool stMergeFlds(const QString &file, QByteArray *recs, const QString &outFile,
+                     const QString &fieldName, int mode, BinTabDsr *layout,
+                     QList<BinFldDsr *> *keys);
+    bool stMergePoMestu(const QString &file, QByteArray *recs, const QString &fieldName, int mode,
+                        bool *changed, BinTabDsr *layout);
+    QByteArray *stTovRptToTov(const QString &file, bool *ok);
+    void stSortFilePrint(const QString &file, BinTabDsr *layout);
+
+signals:
+    void snProgress(QString text);
+
+private:
+    enum Order { OrdGoods, OrdKey, OrdKeys };
+
+    // Ordering of the current operation.
+    bool setGoodsOrder(BinTabDsr *lay);
+    bool setKeyOrder(BinTabDsr *lay, BinFldDsr *key);
+    bool setKeysOrder(BinTabDsr *lay, QList<BinFldDsr *> *keys);
+    bool less(const char *a, const char *b) const;
+    int compare(const char *a, const char *b) const;
+    QByteArray *viewA(const char *p) const;
+    QByteArray *viewB(const char *p) const;
+    QByteArray *tovRptCore(const QByteArray *recs, QByteArray *dst, bool *ok);
+
+    // The two buffers: the source of an in-memory operation and its
+    // destination (the caller's array is copied into buf1 first).
+    void takeSource(QByteArray *recs, QByteArray **src, QByteArray **dst);
+    QByteArray *sortCore(QByteArray *src, QByteArray *dst);
+    bool testCore(const QByteArray *recs);
+    void compressCore(const QByteArray *src, QByteArray *dst);
+    void mergeCore(const QByteArray *in, int lenA, QByteArray *out, BinFldDsr *fld, int mode);
+    bool mergeFiles(const QString &file1, const QString &file2, const QString &outFile,
+                    const QString &fieldName, int mode);
+    bool mergeMem(const QString &file, QByteArray *recs, const QString &outFile,
+                  const QString &fieldName, int mode);
+
+    bool fits(qint64 size, const QString &opName);
+    bool readFile(const QString &file, QByteArray *into, const QString &opName,
+                  bool missingIsEmpty = false, qint64 room = -1);
+    bool writeFile(const QString &file, const QByteArray &data);
+    void setErr(const QString &text);
+    void progress(const QString &title, qint64 n, qint64 total);
+    int count(const QByteArray *a) const { return recLen > 0 ? a->size() / recLen : 0; }
+
+    QByteArray buf1;
+    QByteArray buf2;
+    int bufSize = 0;
+
+    Order order = OrdKey;
+    BinTabDsr *layout = nullptr;
+    int recLen = 0;
+    int tovOff = 0;
+    int tovLen = 0;
+    BinFldDsr *keyFld = nullptr;
+    QList<BinFldDsr *> *keyFlds = nullptr;
+    mutable QByteArray cmpA;
+    mutable QByteArray cmpB;
+
+    QString errStr;
+    QString tmMalo;
+    QString tmNeOtkr;
+    QString tmZap;
+    QString tmCht;
+    QString tmNetPolya;
+};
+
+#endif

@@ -1,0 +1,426 @@
+// Table files in XML form: the copies of table files as named relations
+// ("nr" with one "ri" row per field or per record) and the reading of such
+// copies back into table files; layouts written as table descriptions.
+//
+// The copies are UTF-8 with CR LF line ends and a fixed layout of blanks and
+// quotes. Every name and value is XML-escaped completely, so texts with "<",
+// ">", "&" or quotes round-trip and cannot add elements to the copy. A copy
+// is written to a new file that replaces the old one only when it is whole.
+
+#include "tables/TabDsr.h"
+
+#include "app/SysLoad.h"
+#include "common/EscapeLookup.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/XmlNamRel.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const char *const crlf = "\r\n";
+const char *const xmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// One attribute: a blank, the name, "=" and the escaped value in quotes.
+QString attr(const char *name, const QString &value)
+{
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), strToXml(value));
+}
+
+// The marker that stands for the separator inside a value of a multi-record
+// copy, as an XML reader returns it.
+const QString sepMarker = QStringLiteral("\"sep\"");
+
+// Writes the text as UTF-8 to a new file that replaces path when it is
+// complete. An empty error text means success.
+bool saveUtf8(const QString &path, const QString &text, bool *opened)
+{
+    QSaveFile f(path);
+    *opened = f.open(QIODevice::WriteOnly);
+    if (!*opened)
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        f.commit();
+        return false;
+    }
+    return f.commit();
+}
+
+QString tableName(BinTabDsr *dsr)
+{
+    QString n = dsr->name;
+    const QString suffix = TabDsr::kfgSuffix();
+    if (n.endsWith(suffix))
+        n.chop(suffix.size());
+    return n;
+}
+
+bool isOrdType(int type)
+{
+    switch (type) {
+    case BinFldDsr::INTEGER:
+    case BinFldDsr::SUMMA:
+    case BinFldDsr::KOLICH:
+    case BinFldDsr::CELKOLICH:
+    case BinFldDsr::PROCENT:
+    case BinFldDsr::DNINEDELI:
+    case BinFldDsr::CHISLAMESJACA:
+    case BinFldDsr::ENUM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextType(int type)
+{
+    return type == BinFldDsr::TEXT || type == BinFldDsr::TEXTLFF || type == BinFldDsr::TEXTLZ;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Writing copies
+
+bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
+{
+    BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
+    qDebug() << "TabDsr::fileFromBinToXmlFile:" << binName << xmlPath
+             << (dsr ? dsr->name : QStringLiteral("null"));
+    if (!dsr) {
+        errText = tr("Нет описателя файла <%1>").arg(binName);
+        return false;
+    }
+    if (!dsr->flds || dsr->flds->isEmpty()) {
+        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
+        return false;
+    }
+    const QList<BinFldDsr *> &flds = *dsr->flds;
+    const QString fmt = QStringLiteral("0,r, ");
+    const QChar sep = QLatin1Char(dsr->sep);
+    const std::optional<QByteArray> content = fileKesh->getFile(binName);
+    const QByteArray bytes = content ? *content : QByteArray();
+
+    QString out = QLatin1String(xmlDecl) + QLatin1String(crlf);
+    if (dsr->rows == 1) {
+        out += QStringLiteral(" <nr") + attr("n", tableName(dsr)) + attr("rows", QStringLiteral("1"))
+               + attr("sep", QString(sep)) + QStringLiteral(" >") + QLatin1String(crlf);
+        for (BinFldDsr *f : flds) {
+            const QString v = f ? fileKesh->getReprFromBa(bytes, binName, 0, f, fmt) : QString();
+            out += QStringLiteral("  <ri") + attr("n", f ? f->name : QString()) + attr("v", v)
+                   + QStringLiteral(" />") + QLatin1String(crlf);
+        }
+    } else {
+        QStringList names;
+        for (BinFldDsr *f : flds)
+            names << (f ? f->name : QString());
+        out += QStringLiteral(" <nr") + attr("n", tableName(dsr)) + attr("rows", QStringLiteral("0"))
+               + QLatin1Char(' ') + attr("flds", names.join(sep)) + attr("sep", QString(sep))
+               + QStringLiteral(" >") + QLatin1String(crlf);
+        const int n = dsr->recLen > 0 ? bytes.size() / dsr->recLen : 0;
+        for (int r = 0; r < n; ++r) {
+            QStringList values;
+            for (BinFldDsr *f : flds) {
+                QString v = f ? fileKesh->getReprFromBa(bytes, binName, r, f, fmt) : QString();
+                strToXml(&v);
+                sepToXml(&v, sep);
+                values << v;
+            }
+            // The values are escaped already.
+            out += QStringLiteral("  <ri") + attr("n", QString::number(r))
+                   + QStringLiteral(" v=\"%1\"").arg(values.join(sep)) + QStringLiteral(" />")
+                   + QLatin1String(crlf);
+        }
+    }
+    out += QStringLiteral(" </nr>") + QLatin1String(crlf);
+
+    bool opened = false;
+    if (!saveUtf8(xmlPath, out, &opened)) {
+        errText = opened ? tr("Не записан файл <%1>").arg(xmlPath)
+                         : tr("Не открыт xml-файл <%1>").arg(xmlPath);
+        return false;
+    }
+    return true;
+}
+
+bool TabDsr::fileFromBinToXmlFile(const QString &binName, const QString &xmlName)
+{
+    return writeXmlCopy(binName, srabPath + xmlName);
+}
+
+bool TabDsr::filePrmBinToPrmXmlFile(const QString &binName)
+{
+    QString xmlName = binName;
+    xmlName.replace(QStringLiteral("/prm/"), QStringLiteral("/prmxml/"));
+    xmlName += QStringLiteral(".xml");
+    qDebug() << "TabDsr::filePrmBinToPrmXmlFile:" << binName << xmlName;
+    return fileFromBinToXmlFile(binName, xmlName);
+}
+
+bool TabDsr::fileToXmlFile(const QString &fileName, const QString &folder, bool toXmlFolder)
+{
+    const QString binName = QStringLiteral("/%1/%2").arg(folder, fileName);
+    BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
+    if (!dsr) {
+        errText = tr("Нет описателя файла <%1>").arg(binName);
+        return false;
+    }
+    if (!dsr->flds || dsr->flds->isEmpty()) {
+        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
+        return false;
+    }
+    QString xmlName;
+    if (toXmlFolder) {
+        const QString dir = srabPath + QStringLiteral("/%1xml").arg(folder);
+        if (!QDir().mkpath(dir)) {
+            errText = tr("Не создана папка <%1> для xml-файлов").arg(dir);
+            return false;
+        }
+        xmlName = QStringLiteral("/%1xml/%2.xml").arg(folder, fileName);
+    } else {
+        xmlName = binName + QStringLiteral(".xml");
+    }
+    return fileFromBinToXmlFile(binName, xmlName);
+}
+
+bool TabDsr::fileToXmlFile(const QString &fileName, const QString &folder, BinTabDsr *dsr)
+{
+    if (fileKesh)
+        fileKesh->setFileAttr(QStringLiteral("/%1/%2").arg(folder, fileName), dsr, false, false,
+                              false);
+    return fileToXmlFile(fileName, folder, false);
+}
+
+bool TabDsr::binFileToXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr)
+{
+    if (fileKesh)
+        fileKesh->setFileAttr(binPath, dsr, false, false, true);
+    return writeXmlCopy(binPath, xmlPath);
+}
+
+// ---------------------------------------------------------------------------
+// Reading copies
+
+bool TabDsr::readXmlCopy(const QString &binName, const QString &xmlPath, const QString &shownName,
+                         bool onlyIfChanged, bool lenient, bool lookUpFields)
+{
+    BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
+    if (!dsr) {
+        errText = tr("Нет описателя файла");
+        return false;
+    }
+    if (!dsr->flds || dsr->flds->isEmpty()) {
+        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
+        return false;
+    }
+
+    QFile xf(xmlPath);
+    std::unique_ptr<XmlNamRel> rel(xf.exists() ? xmlNRelFileParser(&xf) : nullptr);
+    if (!rel || !rel->rel) {
+        errText = tr("Ошибки в xml-файле <%1>").arg(xmlPath);
+        return false;
+    }
+    if (rel->rel->isEmpty()) {
+        errText = tr("- %1. Нет тегов.").arg(shownName);
+        return false;
+    }
+
+    bool haveRows = false;
+    int rows = 0;
+    QString sepText = QStringLiteral(",");
+    QString fldsText;
+    QList<RelItem> items;
+    for (const RelItem &it : *rel->rel) {
+        if (it.n == QLatin1String("rows")) {
+            bool ok = false;
+            const int r = it.v.toInt(&ok);
+            if (ok) {
+                rows = r;
+                haveRows = true;
+            }
+        } else if (it.n == QLatin1String("sep")) {
+            sepText = it.v;
+        } else if (it.n == QLatin1String("flds")) {
+            fldsText = it.v;
+        } else {
+            items << it;
+        }
+    }
+    if (!haveRows) {
+        errText = tr("Нет тега <rows>");
+        return false;
+    }
+    if (sepText.isEmpty())
+        sepText = QStringLiteral(",");
+
+    QByteArray content;
+    if (rows == 1) {
+        QByteArray rec = dsr->dfltRec;
+        for (const RelItem &it : items) {
+            BinFldDsr *f = getTabFld(dsr, it.n);
+            if (!f && lookUpFields) {
+                if (lenient)
+                    continue;
+                errText = tr("Ошибка преобразования: нет поля <%1>, значение=<%2>").arg(it.n, it.v);
+                return false;
+            }
+            if (f && reprToRec(it.v, &rec, f, false))
+                continue;
+            if (f && lenient && reprToRec(f->dflt, &rec, f, false))
+                continue;
+            errText = tr("Ошибка преобразования: поле=<%1>, значение=<%2>").arg(it.n, it.v);
+            return false;
+        }
+        content = rec;
+    } else {
+        const QChar sep = QLatin1Char(dsr->sep);
+        const QStringList names = fldsText.isEmpty() ? QStringList() : fldsText.split(sepText);
+        const int nFlds = dsr->flds->size();
+        for (const RelItem &it : items) {
+            bool isNum = false;
+            it.n.toInt(&isNum);
+            if (!isNum) {
+                errText = tr("Номер ряда не число: <%1>").arg(it.n);
+                return false;
+            }
+            QStringList parts = it.v.split(sepText);
+            for (QString &p : parts)
+                p.replace(sepMarker, QString(sep));
+            int err = -1;
+            int errType = 0;
+            if (!names.isEmpty()) {
+                if (parts.size() != names.size()) {
+                    errText = tr("Ошибка преобразования. Мало полей: %1,%2. Ряд=<%3>, значение ряда=<%4>")
+                                  .arg(names.size())
+                                  .arg(parts.size())
+                                  .arg(it.n, it.v);
+                    return false;
+                }
+                const QByteArray rec = strListFldsToRec(dsr, names, parts, &err, true, &errType);
+                if (err >= 0) {
+                    errText = tr("Ошибка преобразования: поле=<%1,%2>, значение=<%3>, ряд=<%4>, значение ряда=<%5>")
+                                  .arg(err)
+                                  .arg(names.value(err), parts.value(err), it.n, it.v);
+                    return false;
+                }
+                content += rec;
+            } else {
+                std::unique_ptr<QByteArray> rec(strListToRec(dsr, parts, &err, true, &errType, false));
+                if (err >= 0) {
+                    if (err < parts.size())
+                        errText = tr("Ошибка преобразования: поле=<%1>, значение=<%2>, ряд=<%3>, значение ряда=<%4>")
+                                      .arg(err)
+                                      .arg(parts.at(err), it.n, it.v);
+                    else
+                        errText = tr("Ошибка преобразования. Мало полей: %1,%2. Ряд=<%3>, значение ряда=<%4>")
+                                      .arg(nFlds)
+                                      .arg(parts.size())
+                                      .arg(it.n, it.v);
+                    return false;
+                }
+                content += *rec;
+            }
+        }
+        if (dsr->recLen > 0) {
+            while (content.size() / dsr->recLen < dsr->rows)
+                content += dsr->dfltRec;
+        }
+    }
+
+    const bool written = onlyIfChanged ? fileKesh->setFileIfNotEq(binName, content)
+                                       : fileKesh->setFile(binName, content);
+    if (!written) {
+        errText = tr("Не записан файл <%1>").arg(binName);
+        return false;
+    }
+    return true;
+}
+
+bool TabDsr::fileFromXmlFile(const QString &fileName, const QString &folder, bool onlyIfChanged,
+                             bool lenient)
+{
+    const QString binName = QStringLiteral("/%1/%2").arg(folder, fileName);
+    BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
+    if (!dsr) {
+        errText = tr("Нет описателя файла");
+        return false;
+    }
+    if (!dsr->flds || dsr->flds->isEmpty()) {
+        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
+        return false;
+    }
+    const QString dir = srabPath + QStringLiteral("/%1xml").arg(folder);
+    if (!QFileInfo(dir).isDir()) {
+        errText = tr("Нет папки <%1> для xml-файлов").arg(dir);
+        return false;
+    }
+    return readXmlCopy(binName, dir + QStringLiteral("/%1.xml").arg(fileName), fileName,
+                       onlyIfChanged, lenient, true);
+}
+
+bool TabDsr::binFileFromXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr)
+{
+    if (fileKesh)
+        fileKesh->setFileAttr(binPath, dsr, false, false, true);
+    return readXmlCopy(binPath, xmlPath, xmlPath, false, false, false);
+}
+
+// ---------------------------------------------------------------------------
+// Layouts as descriptions
+
+bool TabDsr::tabDsrToXmlFile(BinTabDsr *dsr, const QString &name)
+{
+    if (!dsr) {
+        errText = tr("Описатель таблицы нулевой");
+        return false;
+    }
+    if (!dsr->flds || dsr->flds->isEmpty()) {
+        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
+        return false;
+    }
+    QString out = QLatin1String(xmlDecl) + QLatin1String(crlf);
+    out += QStringLiteral(" <td") + attr("n", dsr->name) + attr("rows", QString::number(dsr->rows))
+           + attr("sep", QString(QLatin1Char(dsr->sep))) + QStringLiteral(" >") + QLatin1String(crlf);
+    for (BinFldDsr *f : *dsr->flds) {
+        if (!f)
+            continue;
+        out += QStringLiteral("  <fd") + attr("n", f->name) + attr("t", typeNames.value(f->type))
+               + attr("l", QString::number(f->len)) + attr("lmin", QString::number(f->lmin))
+               + attr("lmax", QString::number(f->lmax));
+        if (isTextType(f->type))
+            out += attr("c", codecNames.value(f->codec));
+        if (isOrdType(f->type) && f->len != 1)
+            out += attr("ord", ordNames.value(f->ord));
+        out += attr("dflt", f->dflt);
+        if (!f->dn.isEmpty())
+            out += attr("dn", f->dn);
+        if (f->type == BinFldDsr::ENUM && f->enumTexts && !f->enumTexts->isEmpty()) {
+            out += QStringLiteral(" >") + QLatin1String(crlf);
+            for (const QString &t : *f->enumTexts)
+                out += QStringLiteral("    <ei>%1</ei>").arg(strToXml(t)) + QLatin1String(crlf);
+            out += QStringLiteral("</fd>") + QLatin1String(crlf);
+        } else {
+            out += QStringLiteral(" />") + QLatin1String(crlf);
+        }
+    }
+    out += QStringLiteral(" </td>") + QLatin1String(crlf);
+
+    const QString path = srabPath + name + QStringLiteral(".xml");
+    bool opened = false;
+    if (!saveUtf8(path, out, &opened)) {
+        errText = opened ? tr("Не записан файл <%1>").arg(path) : tr("Не открыт xml-файл <%1>").arg(path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,296 @@
+#include "tables/TabDsr.h"
+
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/FileKeshTestUtil.h"
+#include "tables/TabDsrTestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// A work folder with "/prm" and a cache of its own; "P" is a one-record
+// parameter table, "M" a table of five records.
+class TabDsrXml : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dsrDir.isValid());
+        ASSERT_EQ(parseDsrFile(reg, dsrDir, "p.xml",
+            "<docs>\n"
+            "<td n=\"P/Конфигурация полей\" rows=\"1\">\n"
+            "<fd n=\"число\" t=\"INTEGER\"/>\n"
+            "<fd n=\"текст\" t=\"TEXT\" l=\"80\" c=\"UTF8\"/>\n"
+            "<fd n=\"флаг\" t=\"ENUM\" dflt=\"-\"><ei>-</ei><ei>+</ei></fd>\n"
+            "<fd n=\"сумма\" t=\"SUMMA\"/>\n"
+            "</td>\n"
+            "<td n=\"M/Конфигурация полей\" rows=\"5\">\n"
+            "<fd n=\"код\" t=\"INTEGER\"/>\n"
+            "<fd n=\"имя\" t=\"TEXT\" l=\"40\" c=\"UTF8\"/>\n"
+            "<fd n=\"вид\" t=\"ENUM\"><ei>-</ei><ei>+</ei></fd>\n"
+            "</td>\n"
+            "</docs>\n"), 0) << reg.getErrText().toStdString();
+        p = reg.getBinTabDsr("P");
+        m = reg.getBinTabDsr("M");
+        ASSERT_TRUE(p && m);
+        oldKesh = fileKesh;
+        fileKesh = &fk;
+        fk.setFileAttr("/prm/p.bin", p);
+        fk.setFileAttr("/prm/m.bin", m);
+    }
+    void TearDown() override { fileKesh = oldKesh; }
+
+    QByteArray rec(BinTabDsr *lay, const QStringList &texts) const
+    {
+        int err = -1;
+        std::unique_ptr<QByteArray> r(TabDsr::strListToRec(lay, texts, &err, true, nullptr, false));
+        EXPECT_EQ(err, -1);
+        return *r;
+    }
+
+    QString readText(const QString &path) const
+    {
+        return QString::fromUtf8(z7test::readDisk(path));
+    }
+
+    void writeText(const QString &path, const QString &text) const
+    {
+        z7test::writeDisk(path, text.toUtf8());
+    }
+
+    QString xmlPath(const char *name) const
+    {
+        return work.path(QStringLiteral("/prmxml/") + QLatin1String(name));
+    }
+
+    z7test::WorkDir work;
+    QTemporaryDir dsrDir;
+    TabDsr reg;
+    FileKesh fk;
+    FileKesh *oldKesh = nullptr;
+    BinTabDsr *p = nullptr;
+    BinTabDsr *m = nullptr;
+};
+
+const char *const decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+} // namespace
+
+TEST_F(TabDsrXml, OneRecordCopyRoundTripsByteForByte)
+{
+    const QString text = QString::fromUtf8("Сыр <Гауда> & \"Ко\", 'Тильзитер' 45%");
+    const QByteArray original = rec(p, { "5", text, "+", "-1.50" });
+    ASSERT_TRUE(fk.setFile("/prm/p.bin", original));
+
+    ASSERT_TRUE(reg.fileToXmlFile("p.bin", "prm", true)) << reg.getErrText().toStdString();
+    EXPECT_EQ(readText(xmlPath("p.bin.xml")), QString::fromUtf8(decl) + QString::fromUtf8(
+        " <nr n=\"P\" rows=\"1\" sep=\",\" >\r\n"
+        "  <ri n=\"число\" v=\"5\" />\r\n"
+        "  <ri n=\"текст\" v=\"Сыр &lt;Гауда&gt; &amp; &quot;Ко&quot;, &apos;Тильзитер&apos; 45%\" />\r\n"
+        "  <ri n=\"флаг\" v=\"+\" />\r\n"
+        "  <ri n=\"сумма\" v=\"-1.50\" />\r\n"
+        " </nr>\r\n"));
+
+    ASSERT_TRUE(fk.setFile("/prm/p.bin", p->dfltRec));
+    ASSERT_TRUE(reg.fileFromXmlFile("p.bin", "prm", false, false)) << reg.getErrText().toStdString();
+    EXPECT_EQ(z7test::readDisk(work.path("/prm/p.bin")), original);
+}
+
+TEST_F(TabDsrXml, MultiRecordCopyWithSeparatorsAndPadding)
+{
+    const QByteArray r0 = rec(m, { "1", QString::fromUtf8("Хлеб, ржаной"), "+" });
+    const QByteArray r1 = rec(m, { "2", QString::fromUtf8("<b>&amp;</b>"), "-" });
+    ASSERT_TRUE(fk.setFile("/prm/m.bin", r0 + r1));
+
+    ASSERT_TRUE(reg.fileToXmlFile("m.bin", "prm", true)) << reg.getErrText().toStdString();
+    EXPECT_EQ(readText(xmlPath("m.bin.xml")), QString::fromUtf8(decl) + QString::fromUtf8(
+        " <nr n=\"M\" rows=\"0\"  flds=\"код,имя,вид\" sep=\",\" >\r\n"
+        "  <ri n=\"0\" v=\"1,Хлеб&quot;sep&quot; ржаной,+\" />\r\n"
+        "  <ri n=\"1\" v=\"2,&lt;b&gt;&amp;amp;&lt;/b&gt;,-\" />\r\n"
+        " </nr>\r\n"));
+
+    ASSERT_TRUE(fk.setFile("/prm/m.bin", QByteArray()));
+    ASSERT_TRUE(reg.fileFromXmlFile("m.bin", "prm", false, false)) << reg.getErrText().toStdString();
+    EXPECT_EQ(z7test::readDisk(work.path("/prm/m.bin")),
+              r0 + r1 + m->dfltRec + m->dfltRec + m->dfltRec);
+}
+
+TEST_F(TabDsrXml, ReadingByNamesAndByPosition)
+{
+    QDir().mkpath(work.path("/prmxml"));
+    // A column the layout no longer has is ignored; a field it gained takes
+    // its default.
+    writeText(xmlPath("m.bin.xml"), QString::fromUtf8(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<nr n=\"M\" rows=\"0\" flds=\"вид;старое;код\" sep=\";\">\n"
+        "<ri n=\"7\" v=\"+;x;10\"/>\n"
+        "</nr>\n"));
+    ASSERT_TRUE(reg.fileFromXmlFile("m.bin", "prm", false, false)) << reg.getErrText().toStdString();
+    EXPECT_EQ(fk.getReprFromFile("/prm/m.bin", 0, "код", "0,r, "), "10");
+    EXPECT_EQ(fk.getReprFromFile("/prm/m.bin", 0, "вид", "0,r, "), "+");
+    EXPECT_EQ(fk.getReprFromFile("/prm/m.bin", 0, "имя", "0,r, "), "");
+    EXPECT_EQ(fk.getRowsOfFile("/prm/m.bin"), 5);
+
+    // Without field names the values go by position; missing ones default.
+    writeText(xmlPath("m.bin.xml"), QString::fromUtf8(
+        "<nr n=\"M\" rows=\"0\">\n<ri n=\"0\" v=\"3,Вода\"/>\n</nr>\n"));
+    ASSERT_TRUE(reg.fileFromXmlFile("m.bin", "prm", false, false)) << reg.getErrText().toStdString();
+    EXPECT_EQ(fk.getReprFromFile("/prm/m.bin", 0, "имя", "0,r, "), QString::fromUtf8("Вода"));
+    EXPECT_EQ(fk.getReprFromFile("/prm/m.bin", 0, "вид", "0,r, "), "-");
+}
+
+TEST_F(TabDsrXml, BrokenCopiesGiveTheirMessagesAndLeaveTheTable)
+{
+    QDir().mkpath(work.path("/prmxml"));
+    const QByteArray mBefore = rec(m, { "9", "keep", "+" });
+    const QByteArray pBefore = rec(p, { "9", "keep", "+", "1" });
+    ASSERT_TRUE(fk.setFile("/prm/m.bin", mBefore));
+    ASSERT_TRUE(fk.setFile("/prm/p.bin", pBefore));
+    const QString mXml = xmlPath("m.bin.xml");
+
+    struct Case { const char *file; const char *xml; bool lenient; QString error; } cases[] = {
+        { "m.bin", "<nr n=\"M\" sep=\",\"><ri n=\"0\" v=\"1,a,-\"/></nr>", false, "Нет тега <rows>" },
+        { "m.bin", "<nr n=\"M\" rows=\"0\"><ri n=\"x\" v=\"1,a,-\"/></nr>", false,
+          "Номер ряда не число: <x>" },
+        { "m.bin", "<nr n=\"M\" rows=\"0\" flds=\"код,имя,вид\"><ri n=\"0\" v=\"1,a\"/></nr>", false,
+          "Ошибка преобразования. Мало полей: 3,2. Ряд=<0>, значение ряда=<1,a>" },
+        { "m.bin", "<nr n=\"M\" rows=\"0\" flds=\"код,имя,вид\"><ri n=\"0\" v=\"1,a,-,+\"/></nr>", false,
+          "Ошибка преобразования. Мало полей: 3,4. Ряд=<0>, значение ряда=<1,a,-,+>" },
+        { "m.bin", "<nr n=\"M\" rows=\"0\" flds=\"код,имя,вид\"><ri n=\"0\" v=\"x,a,-\"/></nr>", false,
+          "Ошибка преобразования: поле=<0,код>, значение=<x>, ряд=<0>, значение ряда=<x,a,->" },
+        { "m.bin", "<nr n=\"M\" rows=\"0\"><ri n=\"0\" v=\"1,a,-\"/><ri n=\"1\" v=\"x,a\"/></nr>", false,
+          "Ошибка преобразования: поле=<0>, значение=<x>, ряд=<1>, значение ряда=<x,a>" },
+        { "m.bin", "<nr n=\"M\" rows=\"0\"><ri n=\"0\" v=\"1,a\"></nr>", false, "" },
+        { "m.bin", "<nr n=\"M\"/>", false, "- m.bin. Нет тегов." },
+        { "p.bin", "<nr n=\"P\" rows=\"1\"><ri n=\"нет\" v=\"1\"/></nr>", false,
+          "Ошибка преобразования: нет поля <нет>, значение=<1>" },
+        { "p.bin", "<nr n=\"P\" rows=\"1\"><ri n=\"число\" v=\"x\"/></nr>", false,
+          "Ошибка преобразования: поле=<число>, значение=<x>" },
+    };
+    for (const Case &c : cases) {
+        const QString path = xmlPath(c.file) + ".xml";
+        writeText(path, QString::fromUtf8(c.xml));
+        EXPECT_FALSE(reg.fileFromXmlFile(c.file, "prm", false, c.lenient)) << c.xml;
+        const QString expected = c.error.isEmpty()
+                                     ? QString::fromUtf8("Ошибки в xml-файле <%1>").arg(path)
+                                     : QString::fromUtf8(c.error.toUtf8());
+        EXPECT_EQ(reg.getErrText(), expected) << c.xml;
+    }
+    EXPECT_EQ(z7test::readDisk(work.path("/prm/m.bin")), mBefore);
+    EXPECT_EQ(z7test::readDisk(work.path("/prm/p.bin")), pBefore);
+
+    // Lenient: an unknown field is skipped, a bad value takes the default.
+    writeText(xmlPath("p.bin.xml"), QString::fromUtf8(
+        "<nr n=\"P\" rows=\"1\"><ri n=\"нет\" v=\"1\"/><ri n=\"число\" v=\"x\"/>"
+        "<ri n=\"текст\" v=\"ok\"/></nr>"));
+    ASSERT_TRUE(reg.fileFromXmlFile("p.bin", "prm", false, true)) << reg.getErrText().toStdString();
+    EXPECT_EQ(fk.getReprFromFile("/prm/p.bin", 0, "число", "0,r, "), "0");
+    EXPECT_EQ(fk.getReprFromFile("/prm/p.bin", 0, "текст", "0,r, "), "ok");
+
+    EXPECT_FALSE(reg.fileFromXmlFile("none.bin", "prm", false, false));
+    EXPECT_EQ(reg.getErrText(), QString::fromUtf8("Нет описателя файла"));
+    fk.setFileAttr("/dat/m.bin", m);
+    EXPECT_FALSE(reg.fileFromXmlFile("m.bin", "dat", false, false));
+    EXPECT_EQ(reg.getErrText(),
+              QString::fromUtf8("Нет папки <%1> для xml-файлов").arg(work.path("/datxml")));
+    Q_UNUSED(mXml);
+}
+
+TEST_F(TabDsrXml, OnlyIfChangedLeavesAnEqualTableAlone)
+{
+    ASSERT_TRUE(fk.setFile("/prm/p.bin", rec(p, { "1", "a", "-", "2" })));
+    ASSERT_TRUE(reg.fileToXmlFile("p.bin", "prm", true));
+    struct stat before {};
+    ASSERT_EQ(stat(work.path("/prm/p.bin").toLocal8Bit().constData(), &before), 0);
+    ASSERT_TRUE(reg.fileFromXmlFile("p.bin", "prm", true, false));
+    struct stat after {};
+    ASSERT_EQ(stat(work.path("/prm/p.bin").toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+}
+
+TEST_F(TabDsrXml, CompletePathsAndPrmNames)
+{
+    const QString bin = dsrDir.filePath("bonus.bin");
+    const QString xml = dsrDir.filePath("bonus.xml");
+    z7test::writeDisk(bin, rec(m, { "4", QString::fromUtf8("Бонус \"А\""), "+" }));
+    ASSERT_TRUE(reg.binFileToXmlFile(bin, xml, m)) << reg.getErrText().toStdString();
+    EXPECT_TRUE(readText(xml).contains(QString::fromUtf8("v=\"4,Бонус &quot;А&quot;,+\"")));
+    const QByteArray before = z7test::readDisk(bin);
+    z7test::writeDisk(bin, QByteArray());
+    ASSERT_TRUE(reg.binFileFromXmlFile(bin, xml, m)) << reg.getErrText().toStdString();
+    EXPECT_EQ(z7test::readDisk(bin), before + m->dfltRec + m->dfltRec + m->dfltRec + m->dfltRec);
+
+    // The strict reader of complete paths refuses what is not a field.
+    writeText(xml, "<nr n=\"P\" rows=\"1\"><ri n=\"нет\" v=\"1\"/></nr>");
+    const QString pbin = dsrDir.filePath("p.bin");
+    EXPECT_FALSE(reg.binFileFromXmlFile(pbin, xml, p));
+    EXPECT_EQ(reg.getErrText(), QString::fromUtf8("Ошибка преобразования: поле=<нет>, значение=<1>"));
+    EXPECT_FALSE(reg.binFileFromXmlFile(pbin, dsrDir.filePath("missing.xml"), p));
+    EXPECT_EQ(reg.getErrText(),
+              QString::fromUtf8("Ошибки в xml-файле <%1>").arg(dsrDir.filePath("missing.xml")));
+
+    QDir().mkpath(work.path("/prmxml"));
+    ASSERT_TRUE(fk.setFile("/prm/p.bin", p->dfltRec));
+    ASSERT_TRUE(reg.filePrmBinToPrmXmlFile("/prm/p.bin"));
+    EXPECT_TRUE(QFile::exists(xmlPath("p.bin.xml")));
+    ASSERT_TRUE(reg.fileToXmlFile("p.bin", "prm", false));
+    EXPECT_TRUE(QFile::exists(work.path("/prm/p.bin.xml")));
+
+    EXPECT_FALSE(reg.fileFromBinToXmlFile("/prm/none.bin", "/prmxml/none.xml"));
+    EXPECT_EQ(reg.getErrText(), QString::fromUtf8("Нет описателя файла </prm/none.bin>"));
+    EXPECT_FALSE(reg.fileFromBinToXmlFile("/prm/p.bin", "/no/dir/p.xml"));
+    EXPECT_EQ(reg.getErrText(),
+              QString::fromUtf8("Не открыт xml-файл <%1>").arg(work.path("/no/dir/p.xml")));
+}
+
+TEST_F(TabDsrXml, LayoutAsDescription)
+{
+    ASSERT_EQ(parseDsrFile(reg, dsrDir, "d.xml",
+        "<docs>\n"
+        "<td n=\"D/Конфигурация полей\" rows=\"3\" sep=\";\">\n"
+        "<fd n=\"код\" t=\"INTEGER\" l=\"2\" ord=\"BIGENDIAN\" dn=\"Код &lt;A&gt;\"/>\n"
+        "<fd n=\"имя\" t=\"TEXT\" l=\"10\" c=\"WIN1251\"/>\n"
+        "<fd n=\"вид\" t=\"ENUM\"><ei>да</ei><ei>нет &amp; нет</ei></fd>\n"
+        "</td>\n"
+        "</docs>\n"), 0) << reg.getErrText().toStdString();
+    ASSERT_TRUE(reg.tabDsrToXmlFile(reg.getBinTabDsr("D"), "/d")) << reg.getErrText().toStdString();
+    EXPECT_EQ(readText(work.path("/d.xml")).toStdString(), (QString::fromUtf8(decl) + QString::fromUtf8(
+        " <td n=\"D/Конфигурация полей\" rows=\"3\" sep=\";\" >\r\n"
+        "  <fd n=\"код\" t=\"INTEGER\" l=\"2\" lmin=\"0\" lmax=\"10\" ord=\"BIGENDIAN\" dflt=\"0\" dn=\"Код &lt;A&gt;\" />\r\n"
+        "  <fd n=\"имя\" t=\"TEXT\" l=\"10\" lmin=\"0\" lmax=\"10\" c=\"WIN1251\" dflt=\"\" />\r\n"
+        "  <fd n=\"вид\" t=\"ENUM\" l=\"1\" lmin=\"0\" lmax=\"9\" dflt=\"да\" >\r\n"
+        "    <ei>да</ei>\r\n"
+        "    <ei>нет &amp; нет</ei>\r\n"
+        "</fd>\r\n"
+        " </td>\r\n")).toStdString());
+
+    EXPECT_FALSE(reg.tabDsrToXmlFile(nullptr, "/x"));
+    EXPECT_EQ(reg.getErrText(), QString::fromUtf8("Описатель таблицы нулевой"));
+}
+
+TEST_F(TabDsrXml, LineBreaksAndTabsRoundTrip)
+{
+    const QByteArray one = rec(p, { "1", QString::fromUtf8("две\r\nстроки\tи  пробелы"), "-", "0" });
+    ASSERT_TRUE(fk.setFile("/prm/p.bin", one));
+    ASSERT_TRUE(reg.fileToXmlFile("p.bin", "prm", true));
+    ASSERT_TRUE(fk.setFile("/prm/p.bin", p->dfltRec));
+    ASSERT_TRUE(reg.fileFromXmlFile("p.bin", "prm", false, false));
+    EXPECT_EQ(z7test::readDisk(work.path("/prm/p.bin")).toHex().toStdString(), one.toHex().toStdString());
+
+    const QByteArray many = rec(m, { "1", "a\nb,c", "+" }) + rec(m, { "2", "\t", "-" });
+    ASSERT_TRUE(fk.setFile("/prm/m.bin", many));
+    ASSERT_TRUE(reg.fileToXmlFile("m.bin", "prm", true));
+    ASSERT_TRUE(fk.setFile("/prm/m.bin", QByteArray()));
+    ASSERT_TRUE(reg.fileFromXmlFile("m.bin", "prm", false, false));
+    EXPECT_EQ(z7test::readDisk(work.path("/prm/m.bin")).left(many.size()).toHex().toStdString(),
+              many.toHex().toStdString());
+}
