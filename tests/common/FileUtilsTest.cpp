@@ -39,11 +39,11 @@ void writeDisk(const QString& path, const QByteArray& bytes)
 // A layout "Поиск/Записи" of 8-byte records: a text field "ключ" of 6 bytes
 // and a 2-byte filler, built from a description text.
 struct SearchLayout {
-    QTemporaryDir dir;
     BinTabDsr* dsr = nullptr;
     BinFldDsr* key = nullptr;
     SearchLayout()
     {
+        QTemporaryDir dir;  // the description files are needed only while read
         if (!tabDsr)
             tabDsr = new TabDsr();
         const QString path = dir.path() + QStringLiteral("/poisk.xml");
