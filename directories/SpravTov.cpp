@@ -21,6 +21,8 @@ SpravTov::SpravTov(QObject *parent) : QObject(parent)
 
 QByteArray SpravTov::findAllBy(const QString &fldName, const QByteArray &code, int *count)
 {
+    if (count)
+        *count = 0;
     BinFldDsr *fld = tovDsr ? TabDsr::getBinFldDsr(fldName, tovDsr->flds) : nullptr;
     if (!fld)
         return QByteArray();
@@ -29,11 +31,8 @@ QByteArray SpravTov::findAllBy(const QString &fldName, const QByteArray &code, i
     if (text.isEmpty())
         return QByteArray();
     const QByteArray key = TabDsr::reprToByteArray(text, fld);
-    if (key.isEmpty() || recLen <= 0) {
-        if (count)
-            *count = 0;
+    if (key.isEmpty() || recLen <= 0)
         return QByteArray();
-    }
     QFile f(srabPath + tovFn);
     int n = 0;
     const QByteArray res = findRelAll(&f, recLen, key, fld->offset, &n);

@@ -265,11 +265,17 @@ void TabDsr::delLineFromXml(QString *text, const QString &marker)
     const int at = text->indexOf(marker);
     if (at < 0)
         return;
-    const int cr = text->indexOf(QLatin1Char('\r'), at);
-    if (cr < 0)
+    // The line ends at its CR, which goes with it (the LF after it stays).
+    // A file written on Linux has bare LF line ends: its line ends before
+    // the LF, so that the rest of the file is not cut away with the line.
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    const int end = text->indexOf(lineEnd, at);
+    if (end < 0)
         text->truncate(at);
+    else if (text->at(end) == QLatin1Char('\r'))
+        text->remove(at, end - at + 1);
     else
-        text->remove(at, cr - at + 1);
+        text->remove(at, end - at);
 }
 
 int TabDsr::xmlDocsParser(const QDomElement &docs)
@@ -1570,7 +1576,10 @@ bool TabDsr::setFldNewLen(int len, const QString &name, BinTabDsr *tab)
     f->len = len;
     if (!setRelLenTab(tab, 0))
         return false;
-    tab->dfltRec.resize(tab->recLen);
+    // A longer record is cut; a shorter one is completed with zero bytes by
+    // setDfltTab (resize would leave the new bytes undefined).
+    if (tab->dfltRec.size() > tab->recLen)
+        tab->dfltRec.truncate(tab->recLen);
     return setDfltTab(tab);
 }
 

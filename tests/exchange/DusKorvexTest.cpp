@@ -31,6 +31,13 @@ TEST_F(DusKorvexTest, DirectoryLookups)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(g.sprav.findAllBarCode("46000000000xx", nullptr, &count), QByteArray());
     EXPECT_EQ(count, 0);
+    // An empty key finds nothing and says so in the count.
+    count = -1;
+    EXPECT_EQ(g.sprav.findAllBarCode(QByteArray(), nullptr, &count), QByteArray());
+    EXPECT_EQ(count, 0);
+    count = -1;
+    EXPECT_EQ(g.sprav.findAllTovCode(QByteArray("\0" "100", 4), nullptr, &count), QByteArray());
+    EXPECT_EQ(count, 0);
     EXPECT_EQ(g.sprav.ostatokFromRecord(g.goodsA), 3000);  // three units at three decimals
 }
 

@@ -257,6 +257,16 @@ TEST_F(TabDsrLayout, FieldLookupsAndEdits)
     EXPECT_TRUE(TabDsr::setFldsInvisFrom1(&all, t));
 }
 
+TEST_F(TabDsrLayout, NewLengthPadsTheDefaultRecordWithZeros)
+{
+    BinTabDsr *t = compile("<fd n=\"a\" t=\"TEXT\" l=\"5\" dflt=\"abcde\"/>");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(TabDsr::setFldNewLen(2, "a", t));
+    ASSERT_TRUE(TabDsr::setFldNewLen(3, "a", t));
+    // The byte after the field is padding: zero, not what the record once held there.
+    EXPECT_EQ(t->dfltRec, QByteArray("ab \0", 4));
+}
+
 TEST_F(TabDsrLayout, GoodsRecordsInsideOtherTables)
 {
     // Before the goods directory exists a TOVAR field takes no bytes.

@@ -254,6 +254,28 @@ TEST_F(TabDsrParse, IncludeStringPassRules)
     QString t2 = "a<?xml v\r\nb<docs>\r\nc";
     reg.delXmlDocs(&t2);
     EXPECT_EQ(t2, "a\nb\nc");
+
+    // Bare LF line ends: only the marker lines go, the rest stays.
+    QString t3 = "<?xml v?>\n<docs>\n<nr n=\"b\"/>\n</docs>\n";
+    reg.delXmlDocs(&t3);
+    EXPECT_EQ(t3, "\n\n<nr n=\"b\"/>\n\n");
+}
+
+TEST_F(TabDsrParse, IncludedFileWithBareLfKeepsItsObjects)
+{
+    // Written as is, without the CR LF of writeDsrFile.
+    QFile inc(dir.path() + "/lf.xml");
+    ASSERT_TRUE(inc.open(QIODevice::WriteOnly));
+    inc.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n<nr n=\"lf\"/>\n</docs>\n");
+    inc.close();
+    ASSERT_EQ(parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n<nr n=\"main\"/>\n"
+                    "#include lf.xml\n</docs>\n"),
+              0)
+        << reg.getErrText().toStdString();
+    QStringList names;
+    for (XmlObj *o : *reg.xmlObjs)
+        names << o->n;
+    EXPECT_EQ(names.join(' '), "main lf");
 }
 
 TEST_F(TabDsrParse, StringParsersDoNotRegister)
