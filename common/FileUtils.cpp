@@ -37,15 +37,16 @@ bool writeOut(QFile* out, const QByteArray& rec)
 }
 
 // Shared set-up of the searches that take a key field: false (with row -1
-// and an emptied output file for rez_allrecs) when nothing can be searched.
-bool searchable(QFile* file, int recLen, int start, int mode, QFile* out, int* row)
+// and an emptied output file when the search writes one) when nothing can
+// be searched. collect: the mode writes the output file.
+bool searchable(QFile* file, int recLen, int start, bool collect, QFile* out, int* row)
 {
     const bool ok = file && recLen > 0 && file->exists() && start >= 0
                     && start < file->size() / recLen;
     if (!ok) {
         if (row)
             *row = -1;
-        if (mode == rez_allrecs && out) {
+        if (collect && out) {
             out->open(QIODevice::WriteOnly | QIODevice::Truncate);
             out->close();
         }
@@ -165,7 +166,7 @@ QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr
     }
     const int k = qMin(fld->len, key.size());
     const QByteArray k2 = key.left(k);
-    if (!searchable(file, recLen, start, mode, out, row))
+    if (!searchable(file, recLen, start, mode == rez_allrecs, out, row))
         return QByteArray();
     const bool toOut = mode == rez_allrecs && out;
     if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -235,9 +236,9 @@ QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr*
     if (upper)
         key = key.toUpper();
     qDebug().noquote() << "findTextFile:" << text << key << cs << mode << cmp << recLen;
-    if (!searchable(file, recLen, start, mode, out, row))
-        return QByteArray();
     const bool collect = mode == rez_allrecs || mode == rez_allneq;
+    if (!searchable(file, recLen, start, collect, out, row))
+        return QByteArray();
     const bool toOut = collect && out;
     if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QByteArray();
@@ -307,7 +308,7 @@ QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDs
     const bool upper = cs == case_insens;
     const QString key = upper ? text.toUpper() : text;
     qDebug().noquote() << "findTextFile:" << text << key << cs;
-    if (!searchable(file, recLen, start, mode, out, row))
+    if (!searchable(file, recLen, start, mode == rez_allrecs, out, row))
         return QByteArray();
     const bool toOut = mode == rez_allrecs && out;
     if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))

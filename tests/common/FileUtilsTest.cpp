@@ -173,6 +173,13 @@ TEST_F(FileSearchTest, FoundRecordsGoToTheOutputFile)
               rec(7));
     EXPECT_EQ(readDisk(outPath), recsExcept(3, 7));
     EXPECT_EQ(count, 8);
+
+    // ... and with nothing searchable leaves no records of an earlier search.
+    row = 0;
+    findTextFile(&f, len, QStringLiteral("abc"), layout().key, &out, &count, &row, 10, rez_allneq, cmp_beg,
+                 case_insens, nullptr);
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(QFileInfo(outPath).size(), 0);
 }
 
 TEST_F(FileSearchTest, FindTextFileCaseAndPlace)
