@@ -152,6 +152,80 @@ QByteArray getRecFromFile(QFile* file, int row, int recLen)
     return rec;
 }
 
+namespace {
+
+// The scan shared by the searches that take a key field. match(rec) tells
+// whether a record matches. Every match is remembered; rez_firstrec stops at
+// the first one and reports its row; rez_allrecs gathers the matches (into
+// the output file when one is given) and lists their rows. textRules: the
+// text search's rules, where rez_allneq gathers the records that do not
+// match and count tells the gathered records (1 for rez_firstrec) instead
+// of the matches.
+template <typename Match>
+QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, int start, int mode,
+                    QList<int>* rows, bool textRules, Match match)
+{
+    const bool collect = mode == rez_allrecs || (textRules && mode == rez_allneq);
+    if (!searchable(file, recLen, start, collect, out, row))
+        return QByteArray();
+    const bool toOut = collect && out;
+    if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QByteArray();
+    if (!file->open(QIODevice::ReadOnly)) {
+        if (toOut)
+            out->close();
+        return QByteArray();
+    }
+    file->seek(qint64(start) * recLen);
+    QByteArray last;
+    QByteArray all;
+    for (int r = start; !file->atEnd(); ++r) {
+        QByteArray rec = file->read(recLen);
+        if (rec.isEmpty())
+            break;
+        bool take = false;
+        if (match(rec)) {
+            last = rec;
+            if (count && !textRules)
+                ++*count;
+            if (mode == rez_firstrec) {
+                if (row)
+                    *row = r;
+                if (count && textRules)
+                    *count = 1;
+                break;
+            }
+            take = mode == rez_allrecs;
+        } else {
+            take = textRules && mode == rez_allneq;
+        }
+        if (!take)
+            continue;
+        if (toOut) {
+            if (!writeOut(out, rec)) {
+                file->close();
+                out->close();
+                return last;
+            }
+        } else {
+            all.append(rec);
+        }
+        if (count && textRules)
+            ++*count;
+        if (rows)
+            rows->append(r);
+    }
+    file->close();
+    if (collect) {
+        if (!toOut)
+            return all;
+        out->close();
+    }
+    return last;
+}
+
+} // namespace
+
 QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
                        int* count, int* row, int start, int mode, int cmp, QList<int>* rows)
 {
@@ -166,56 +240,12 @@ QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr
     }
     const int k = qMin(fld->len, key.size());
     const QByteArray k2 = key.left(k);
-    if (!searchable(file, recLen, start, mode == rez_allrecs, out, row))
-        return QByteArray();
-    const bool toOut = mode == rez_allrecs && out;
-    if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QByteArray();
-    if (!file->open(QIODevice::ReadOnly)) {
-        if (toOut)
-            out->close();
-        return QByteArray();
-    }
-    file->seek(qint64(start) * recLen);
-    QByteArray last;
-    QByteArray all;
-    for (int r = start; !file->atEnd(); ++r) {
-        const QByteArray rec = file->read(recLen);
-        if (rec.isEmpty())
-            break;
-        const bool match = cmp == cmp_mid ? rec.mid(fld->offset, fld->len).contains(k2)
-                                          : rec.mid(fld->offset, k) == k2 && rec.size() >= fld->offset + k;
-        if (!match)
-            continue;
-        last = rec;
-        if (count)
-            ++*count;
-        if (mode == rez_firstrec) {
-            if (row)
-                *row = r;
-            break;
-        }
-        if (mode == rez_allrecs) {
-            if (toOut) {
-                if (!writeOut(out, rec)) {
-                    file->close();
-                    out->close();
-                    return last;
-                }
-            } else {
-                all.append(rec);
-            }
-            if (rows)
-                rows->append(r);
-        }
-    }
-    file->close();
-    if (mode == rez_allrecs) {
-        if (!toOut)
-            return all;
-        out->close();
-    }
-    return last;
+    return scanFile(file, recLen, out, count, row, start, mode, rows, false,
+                    [&](const QByteArray& rec) {
+                        if (cmp == cmp_mid)
+                            return rec.mid(fld->offset, fld->len).contains(k2);
+                        return rec.mid(fld->offset, k) == k2 && rec.size() >= fld->offset + k;
+                    });
 }
 
 QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,
@@ -236,64 +266,12 @@ QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr*
     if (upper)
         key = key.toUpper();
     qDebug().noquote() << "findTextFile:" << text << key << cs << mode << cmp << recLen;
-    const bool collect = mode == rez_allrecs || mode == rez_allneq;
-    if (!searchable(file, recLen, start, collect, out, row))
-        return QByteArray();
-    const bool toOut = collect && out;
-    if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QByteArray();
-    if (!file->open(QIODevice::ReadOnly)) {
-        if (toOut)
-            out->close();
-        return QByteArray();
-    }
-    file->seek(qint64(start) * recLen);
-    QByteArray last;
-    QByteArray all;
-    for (int r = start; !file->atEnd(); ++r) {
-        QByteArray rec = file->read(recLen);
-        if (rec.isEmpty())
-            break;
+    return scanFile(file, recLen, out, count, row, start, mode, rows, true, [&](QByteArray& rec) {
         const QString ft = fieldText(&rec, fld, upper);
-        const bool match = cmp == cmp_mid ? ft.contains(key) : ft.left(key.size()) == key
-                                                                   && ft.size() >= key.size();
-        bool take = false;
-        if (match) {
-            last = rec;
-            if (mode == rez_firstrec) {
-                if (row)
-                    *row = r;
-                if (count)
-                    *count = 1;
-                break;
-            }
-            take = mode == rez_allrecs;
-        } else {
-            take = mode == rez_allneq;
-        }
-        if (!take)
-            continue;
-        if (toOut) {
-            if (!writeOut(out, rec)) {
-                file->close();
-                out->close();
-                return last;
-            }
-        } else {
-            all.append(rec);
-        }
-        if (count)
-            ++*count;
-        if (rows)
-            rows->append(r);
-    }
-    file->close();
-    if (collect) {
-        if (!toOut)
-            return all;
-        out->close();
-    }
-    return last;
+        if (cmp == cmp_mid)
+            return ft.contains(key);
+        return ft.left(key.size()) == key && ft.size() >= key.size();
+    });
 }
 
 QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,
@@ -308,54 +286,8 @@ QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDs
     const bool upper = cs == case_insens;
     const QString key = upper ? text.toUpper() : text;
     qDebug().noquote() << "findTextFile:" << text << key << cs;
-    if (!searchable(file, recLen, start, mode == rez_allrecs, out, row))
-        return QByteArray();
-    const bool toOut = mode == rez_allrecs && out;
-    if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QByteArray();
-    if (!file->open(QIODevice::ReadOnly)) {
-        if (toOut)
-            out->close();
-        return QByteArray();
-    }
-    file->seek(qint64(start) * recLen);
-    QByteArray last;
-    QByteArray all;
-    for (int r = start; !file->atEnd(); ++r) {
-        QByteArray rec = file->read(recLen);
-        if (rec.isEmpty())
-            break;
-        if (fieldText(&rec, fld, upper) != key)
-            continue;
-        last = rec;
-        if (count)
-            ++*count;
-        if (mode == rez_firstrec) {
-            if (row)
-                *row = r;
-            break;
-        }
-        if (mode == rez_allrecs) {
-            if (toOut) {
-                if (!writeOut(out, rec)) {
-                    file->close();
-                    out->close();
-                    return last;
-                }
-            } else {
-                all.append(rec);
-            }
-            if (rows)
-                rows->append(r);
-        }
-    }
-    file->close();
-    if (mode == rez_allrecs) {
-        if (!toOut)
-            return all;
-        out->close();
-    }
-    return last;
+    return scanFile(file, recLen, out, count, row, start, mode, rows, false,
+                    [&](QByteArray& rec) { return fieldText(&rec, fld, upper) == key; });
 }
 
 namespace {
