@@ -563,44 +563,42 @@ XmlNamRel *TabDsr::xmlNRelParser(const QDomElement &element)
     return rel;
 }
 
-XmlNamRel *TabDsr::xmlStrNRelParser(const QString &document)
+// Parses a description text into doc; false with errText set when the text
+// is empty or no XML. The text itself stands for the file in messages.
+bool TabDsr::parseDocText(const QString &document, QDomDocument *doc)
 {
     errFile = document;
-    srcFile.clear();
-    qDebug() << "TabDsr::xmlStrNRelParser:" << document;
     if (document.isEmpty()) {
         errText = tr("Xml-документ пустой.");
-        return nullptr;
+        return false;
     }
-    QDomDocument doc;
     QString msg;
     int line = 0;
     int col = 0;
-    if (!doc.setContent(document, &msg, &line, &col)) {
+    if (!doc->setContent(document, &msg, &line, &col)) {
         errText = tr("Ошибка структуры xml-документа %1: %2. Строка %3, колонка %4")
                       .arg(errFile, msg, QString::number(line), QString::number(col));
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+XmlNamRel *TabDsr::xmlStrNRelParser(const QString &document)
+{
+    srcFile.clear();
+    qDebug() << "TabDsr::xmlStrNRelParser:" << document;
+    QDomDocument doc;
+    if (!parseDocText(document, &doc))
+        return nullptr;
     return xmlNRelParser(doc.documentElement());
 }
 
 XmlTabDsr *TabDsr::xmlStrValParser(const QString &document)
 {
-    errFile = document;
     qDebug() << "TabDsr::xmlStrValParser:" << document;
-    if (document.isEmpty()) {
-        errText = tr("Xml-документ пустой.");
-        return nullptr;
-    }
     QDomDocument doc;
-    QString msg;
-    int line = 0;
-    int col = 0;
-    if (!doc.setContent(document, &msg, &line, &col)) {
-        errText = tr("Ошибка структуры xml-документа %1: %2. Строка %3, колонка %4")
-                      .arg(errFile, msg, QString::number(line), QString::number(col));
+    if (!parseDocText(document, &doc))
         return nullptr;
-    }
     return xmlDocValParser(doc.documentElement());
 }
 
@@ -665,30 +663,30 @@ XmlTabDsr *TabDsr::findXmlTabValPict(const QString &prefix, XmlObj *obj)
     return nullptr;
 }
 
-XmlTabDsr *TabDsr::findXmlTabValPict(const QString &prefix, int *position)
+// The first object of that kind from the position on whose name begins
+// with the prefix; the position moves past it. Null, position unchanged,
+// when none is left.
+XmlObj *TabDsr::findPict(const QString &prefix, int kind, int *position)
 {
     for (int i = position ? qMax(0, *position) : 0; i < xmlObjs->size(); ++i) {
         XmlObj *o = xmlObjs->at(i);
-        if (o && o->kind == XmlObj::KindTabVal && o->n.startsWith(prefix)) {
+        if (o && o->kind == kind && o->n.startsWith(prefix)) {
             if (position)
                 *position = i + 1;
-            return static_cast<XmlTabDsr *>(o);
+            return o;
         }
     }
     return nullptr;
 }
 
+XmlTabDsr *TabDsr::findXmlTabValPict(const QString &prefix, int *position)
+{
+    return static_cast<XmlTabDsr *>(findPict(prefix, XmlObj::KindTabVal, position));
+}
+
 XmlNamRel *TabDsr::findNRelPict(const QString &prefix, int *position)
 {
-    for (int i = position ? qMax(0, *position) : 0; i < xmlObjs->size(); ++i) {
-        XmlObj *o = xmlObjs->at(i);
-        if (o && o->kind == XmlObj::KindNamRel && o->n.startsWith(prefix)) {
-            if (position)
-                *position = i + 1;
-            return static_cast<XmlNamRel *>(o);
-        }
-    }
-    return nullptr;
+    return static_cast<XmlNamRel *>(findPict(prefix, XmlObj::KindNamRel, position));
 }
 
 QString TabDsr::getRelItemValue(const QString &name, QList<RelItem> *list)

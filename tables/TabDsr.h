@@ -10,6 +10,7 @@
 #include "tables/KoefOpl.h"
 #include "tables/RelItem.h"
 
+class QDomDocument;
 class QDomElement;
 class QDomNode;
 class QFile;
@@ -238,6 +239,8 @@ private:
                 const QString &subTag);
     DefName *builtinName(const QString &name) const;
     void setErrFile(const QString &path);
+    bool parseDocText(const QString &document, QDomDocument *doc);
+    XmlObj *findPict(const QString &prefix, int kind, int *position);
     void fillEnumItems(QList<RelItem> *rel, BinFldDsr *fld, int *counter, bool *withNums);
     int parseChildNode(DefTag *tag, const QDomElement &child, QList<QString> &seen);
 
