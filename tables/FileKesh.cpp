@@ -21,6 +21,16 @@ QString refText(const void* p)
     return QString::number(reinterpret_cast<quintptr>(p));
 }
 
+// The result of a search that finds nothing: count 0, row -1.
+QByteArray nothingFound(int* count, int* row)
+{
+    if (count)
+        *count = 0;
+    if (row)
+        *row = -1;
+    return QByteArray();
+}
+
 // A record that reaches the field's end.
 bool recCoversFld(const QByteArray& rec, const BinFldDsr* fld)
 {
@@ -1205,13 +1215,8 @@ QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& 
         QByteArray* p = loadedCopy(ndx);
         return findBinBa(p, recLen, key, fld, count, row, start, mode, cmp);
     }
-    if (files.at(ndx).temp) {
-        if (count)
-            *count = 0;
-        if (row)
-            *row = -1;
-        return QByteArray();
-    }
+    if (files.at(ndx).temp)  // no disk file to search
+        return nothingFound(count, row);
     QFile f(getFullName(ndx));
     return findBinFile(&f, recLen, key, fld, nullptr, count, row, start, mode, cmp, nullptr);
 }
@@ -1222,13 +1227,8 @@ QByteArray FileKesh::findText(const QString& name, int recLen, const QString& te
     const int ndx = findNdx(fnToStdFn(name));
     if (ndx < 0)
         return QByteArray();
-    if (files.at(ndx).temp) {
-        if (count)
-            *count = 0;
-        if (row)
-            *row = -1;
-        return QByteArray();
-    }
+    if (files.at(ndx).temp)  // no disk file to search
+        return nothingFound(count, row);
     QFile f(getFullName(ndx));
     return findTextFile(&f, recLen, text, fld, nullptr, count, row, start, mode, cmp, cs, nullptr);
 }
@@ -1239,13 +1239,8 @@ QByteArray FileKesh::findExText(const QString& name, int recLen, const QString& 
     const int ndx = findNdx(fnToStdFn(name));
     if (ndx < 0)
         return QByteArray();
-    if (files.at(ndx).temp) {
-        if (count)
-            *count = 0;
-        if (row)
-            *row = -1;
-        return QByteArray();
-    }
+    if (files.at(ndx).temp)  // no disk file to search
+        return nothingFound(count, row);
     QFile f(getFullName(ndx));
     return findExTextFile(&f, recLen, text, fld, nullptr, count, row, start, mode, cs, nullptr);
 }

@@ -548,18 +548,10 @@ XmlNamRel *TabDsr::xmlNRelFileParser(QFile *file)
 
 XmlNamRel *TabDsr::xmlNRelParser(const QDomElement &element)
 {
-    const int ti = findDefTag(element.tagName());
-    if (ti < 0) {
-        errText = tr("Ошибка:файл %1, нет тега документа <%2>").arg(errFile, element.tagName());
-        return nullptr;
-    }
-    if (xmlTagParser(defTags->at(ti), element) != 0)
-        return nullptr;
-    if (lastParsedKind != XmlObj::KindNamRel)
-        return nullptr;
-    XmlNamRel *rel = static_cast<XmlNamRel *>(lastParsed);
-    rel->file = srcFile;
-    rel->kind = XmlObj::KindNamRel;
+    XmlNamRel *rel = static_cast<XmlNamRel *>(parseOfKind(
+        element, tr("Ошибка:файл %1, нет тега документа <%2>"), XmlObj::KindNamRel));
+    if (rel)
+        rel->file = srcFile;
     return rel;
 }
 
@@ -604,19 +596,27 @@ XmlTabDsr *TabDsr::xmlStrValParser(const QString &document)
 
 XmlTabDsr *TabDsr::xmlDocValParser(const QDomElement &element)
 {
+    XmlTabDsr *tab = static_cast<XmlTabDsr *>(parseOfKind(
+        element, tr("Ошибка:документ %1, нет тега документа <%2>"), XmlObj::KindTabVal));
+    if (tab)
+        tab->file.clear();
+    return tab;
+}
+
+// Parses one element with its tag, unregistered; the object when it has the
+// kind, else null. noTag: the message for an element outside the vocabulary.
+XmlObj *TabDsr::parseOfKind(const QDomElement &element, const QString &noTag, int kind)
+{
     const int ti = findDefTag(element.tagName());
     if (ti < 0) {
-        errText = tr("Ошибка:документ %1, нет тега документа <%2>").arg(errFile, element.tagName());
+        errText = noTag.arg(errFile, element.tagName());
         return nullptr;
     }
-    if (xmlTagParser(defTags->at(ti), element) != 0)
+    if (xmlTagParser(defTags->at(ti), element) != 0 || lastParsedKind != kind)
         return nullptr;
-    if (lastParsedKind != XmlObj::KindTabVal)
-        return nullptr;
-    XmlTabDsr *tab = static_cast<XmlTabDsr *>(lastParsed);
-    tab->kind = XmlObj::KindTabVal;
-    tab->file.clear();
-    return tab;
+    XmlObj *obj = static_cast<XmlObj *>(lastParsed);
+    obj->kind = kind;
+    return obj;
 }
 
 // ===========================================================================

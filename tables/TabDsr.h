@@ -241,6 +241,7 @@ private:
     void setErrFile(const QString &path);
     bool parseDocText(const QString &document, QDomDocument *doc);
     XmlObj *findPict(const QString &prefix, int kind, int *position);
+    XmlObj *parseOfKind(const QDomElement &element, const QString &noTag, int kind);
     void fillEnumItems(QList<RelItem> *rel, BinFldDsr *fld, int *counter, bool *withNums);
     int parseChildNode(DefTag *tag, const QDomElement &child, QList<QString> &seen);
 
