@@ -949,16 +949,42 @@ bool FileKesh::getBoolFromFile(const QString& name, int row, const QString& fiel
     return getReprFromFile(name, row, field, QString::fromLatin1(kStdFmt)) == QLatin1String("+");
 }
 
-int FileKesh::getIntFromFile(const QString& name, int row, const QString& field)
+// The row's record and the named field in it, for the field readers; false
+// when the file has no layout or the record does not reach the field's end.
+bool FileKesh::readFld(const QString& name, int row, const QString& field, QByteArray* rec,
+                       BinFldDsr** fld)
 {
     const int ndx = findNdx(fnToStdFn(name));
     if (!getNdxDsr(ndx))
-        return -1;
+        return false;
+    *rec = getRecNdx(ndx, row);
+    *fld = fldByName(ndx, field);
+    return recCoversFld(*rec, *fld);
+}
+
+// Reads the row's whole record, lets conv change the field in it and stores
+// the record with setRec; false when the file has no layout, the row is
+// missing or conv refuses.
+bool FileKesh::changeFld(const QString& name, int row, BinFldDsr* fld,
+                         const std::function<bool(QByteArray*)>& conv)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    BinTabDsr* dsr = getNdxDsr(ndx);
+    if (!dsr || !fld)
+        return false;
     QByteArray rec = getRecNdx(ndx, row);
-    BinFldDsr* fld = fldByName(ndx, field);
-    if (!recCoversFld(rec, fld))
-        return -1;
-    return TabDsr::intFromRec(&rec, fld);
+    if (rec.size() != dsr->recLen || !recCoversFld(rec, fld))
+        return false;
+    if (!conv(&rec))
+        return false;
+    return setRec(name, row, rec);
+}
+
+int FileKesh::getIntFromFile(const QString& name, int row, const QString& field)
+{
+    QByteArray rec;
+    BinFldDsr* fld = nullptr;
+    return readFld(name, row, field, &rec, &fld) ? TabDsr::intFromRec(&rec, fld) : -1;
 }
 
 int FileKesh::getIntFromFile(const QString& name, int row, BinFldDsr* fld)
@@ -972,14 +998,9 @@ int FileKesh::getIntFromFile(const QString& name, int row, BinFldDsr* fld)
 
 qint64 FileKesh::getInt64FromFile(const QString& name, int row, const QString& field)
 {
-    const int ndx = findNdx(fnToStdFn(name));
-    if (!getNdxDsr(ndx))
-        return -1;
-    QByteArray rec = getRecNdx(ndx, row);
-    BinFldDsr* fld = fldByName(ndx, field);
-    if (!recCoversFld(rec, fld))
-        return -1;
-    return TabDsr::int64FromRec(&rec, fld);
+    QByteArray rec;
+    BinFldDsr* fld = nullptr;
+    return readFld(name, row, field, &rec, &fld) ? TabDsr::int64FromRec(&rec, fld) : -1;
 }
 
 bool FileKesh::isFldExist(const QString& name, const QString& field)
@@ -989,16 +1010,8 @@ bool FileKesh::isFldExist(const QString& name, const QString& field)
 
 bool FileKesh::setReprToFile(const QString& name, int row, BinFldDsr* fld, const QString& text)
 {
-    const int ndx = findNdx(fnToStdFn(name));
-    BinTabDsr* dsr = getNdxDsr(ndx);
-    if (!dsr || !fld)
-        return false;
-    QByteArray rec = getRecNdx(ndx, row);
-    if (rec.size() != dsr->recLen || !recCoversFld(rec, fld))
-        return false;
-    if (!TabDsr::reprToRec(text, &rec, fld, false))
-        return false;
-    return setRec(name, row, rec);
+    return changeFld(name, row, fld,
+                     [&](QByteArray* rec) { return TabDsr::reprToRec(text, rec, fld, false); });
 }
 
 bool FileKesh::setReprToFile(const QString& name, int row, const QString& field, const QString& text)
@@ -1020,15 +1033,10 @@ bool FileKesh::setReprToFile(const QString& name, int row, int index, const QStr
 
 bool FileKesh::setIntToFile(const QString& name, int row, BinFldDsr* fld, int value)
 {
-    const int ndx = findNdx(fnToStdFn(name));
-    BinTabDsr* dsr = getNdxDsr(ndx);
-    if (!dsr || !fld)
-        return false;
-    QByteArray rec = getRecNdx(ndx, row);
-    if (rec.size() != dsr->recLen || !recCoversFld(rec, fld))
-        return false;
-    TabDsr::intToRec(value, &rec, fld);
-    return setRec(name, row, rec);
+    return changeFld(name, row, fld, [&](QByteArray* rec) {
+        TabDsr::intToRec(value, rec, fld);
+        return true;
+    });
 }
 
 bool FileKesh::setIntToFile(const QString& name, int row, const QString& field, int value)
@@ -1041,16 +1049,11 @@ bool FileKesh::setIntToFile(const QString& name, int row, const QString& field, 
 
 bool FileKesh::setInt64ToFile(const QString& name, int row, const QString& field, qint64 value)
 {
-    const int ndx = findNdx(fnToStdFn(name));
-    BinTabDsr* dsr = getNdxDsr(ndx);
-    BinFldDsr* fld = fldByName(ndx, field);
-    if (!dsr || !fld)
-        return false;
-    QByteArray rec = getRecNdx(ndx, row);
-    if (rec.size() != dsr->recLen || !recCoversFld(rec, fld))
-        return false;
-    TabDsr::int64ToRec(value, &rec, fld);
-    return setRec(name, row, rec);
+    BinFldDsr* fld = fldByName(findNdx(fnToStdFn(name)), field);
+    return changeFld(name, row, fld, [&](QByteArray* rec) {
+        TabDsr::int64ToRec(value, rec, fld);
+        return true;
+    });
 }
 
 bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, const QString& field,

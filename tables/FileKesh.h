@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class BinTabDsr;
@@ -161,6 +162,9 @@ private:
     QByteArray* loadedCopy(int ndx);
     int recLenOf(int ndx) const;
     BinFldDsr* fldByName(int ndx, const QString& field) const;
+    bool readFld(const QString& name, int row, const QString& field, QByteArray* rec, BinFldDsr** fld);
+    bool changeFld(const QString& name, int row, BinFldDsr* fld,
+                   const std::function<bool(QByteArray*)>& conv);
     QString bakDiskPath(const QString& name, int ndx) const;
     static QString attrLine(const TypeFileAttr& fa);
 
