@@ -66,6 +66,25 @@ QString fieldText(QByteArray* rec, BinFldDsr* fld, bool upper)
 // Record searches
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Reads the open file record by record from its start and hands every
+// record whose bytes at the key offset equal the key, with its row, to take,
+// which answers whether to go on.
+template <typename Take>
+void scanKey(QFile* file, int recLen, const QByteArray& key, int keyOffset, Take take)
+{
+    for (int row = 0; !file->atEnd(); ++row) {
+        const QByteArray rec = file->read(recLen);
+        if (rec.isEmpty())
+            break;
+        if (rec.mid(keyOffset, key.size()) == key && !take(rec, row))
+            break;
+    }
+}
+
+} // namespace
+
 QByteArray findRel(QFile* file, int recLen, const QByteArray& key, int keyOffset, int* count,
                    int mode, QFile* out)
 {
@@ -80,20 +99,14 @@ QByteArray findRel(QFile* file, int recLen, const QByteArray& key, int keyOffset
         }
     }
     QByteArray found;
-    while (!file->atEnd()) {
-        const QByteArray rec = file->read(recLen);
-        if (rec.isEmpty())
-            break;
-        if (rec.mid(keyOffset, key.size()) != key)
-            continue;
+    scanKey(file, recLen, key, keyOffset, [&](const QByteArray& rec, int) {
         found = rec;
         if (count)
             ++*count;
         if (out)
             writeOut(out, rec);
-        if (mode == rez_firstrec)
-            break;
-    }
+        return mode != rez_firstrec;
+    });
     file->close();
     if (out)
         out->close();
@@ -107,16 +120,12 @@ QByteArray findRelAll(QFile* file, int recLen, const QByteArray& key, int keyOff
     if (!file || recLen <= 0 || !file->open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray all;
-    while (!file->atEnd()) {
-        const QByteArray rec = file->read(recLen);
-        if (rec.isEmpty())
-            break;
-        if (rec.mid(keyOffset, key.size()) != key)
-            continue;
+    scanKey(file, recLen, key, keyOffset, [&](const QByteArray& rec, int) {
         all.append(rec);
         if (count)
             ++*count;
-    }
+        return true;
+    });
     file->close();
     return all;
 }
@@ -125,18 +134,11 @@ int findRelNdx(QFile* file, int recLen, const QByteArray& key, int keyOffset)
 {
     if (!file || recLen <= 0 || !file->open(QIODevice::ReadOnly))
         return -1;
-    int row = 0;
     int found = -1;
-    while (!file->atEnd()) {
-        const QByteArray rec = file->read(recLen);
-        if (rec.isEmpty())
-            break;
-        if (rec.mid(keyOffset, key.size()) == key) {
-            found = row;
-            break;
-        }
-        ++row;
-    }
+    scanKey(file, recLen, key, keyOffset, [&](const QByteArray&, int row) {
+        found = row;
+        return false;
+    });
     file->close();
     return found;
 }
