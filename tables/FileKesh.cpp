@@ -434,13 +434,15 @@ bool FileKesh::truncFile(const QString& name, int n)
     const int ndx = findNdx(fnToStdFn(name));
     if (ndx < 0 || !files.at(ndx).dsr || n < 0)
         return false;
-    const int recLen = files.at(ndx).dsr->recLen;
+    // In 64 bits: a row count that no file reaches must not wrap round to a
+    // small or negative length, which would cut the table away.
+    const qint64 keep = qint64(n) * files.at(ndx).dsr->recLen;
     TypeFileAttr& fa = files[ndx];
     if (fa.kesh) {
         QByteArray* p = loadedCopy(ndx);
-        if (!p || p->size() < n * recLen)
+        if (!p || p->size() < keep)
             return false;
-        p->truncate(n * recLen);
+        p->truncate(int(keep));
         if (fa.temp)
             return true;
         return saveFileWhole(getFullName(ndx), *p);
@@ -448,9 +450,9 @@ bool FileKesh::truncFile(const QString& name, int n)
     if (fa.temp)
         return false;
     std::optional<QByteArray> b = readAll(ndx);
-    if (!b || b->size() < n * recLen)
+    if (!b || b->size() < keep)
         return false;
-    b->truncate(n * recLen);
+    b->truncate(int(keep));
     return saveFileWhole(getFullName(ndx), *b);
 }
 

@@ -355,6 +355,10 @@ TEST_F(FileKeshTest, WholeFileRewritesReplaceTheFileAtomically)
     ASSERT_TRUE(fk.udalRec(name, 0));
     ASSERT_TRUE(fk.truncFile(name, 2));
     EXPECT_EQ(readDisk(wd.path(name)), recs(5).mid(recLen, 2 * recLen));
+    // A row count beyond every file keeps the table as it is.
+    EXPECT_FALSE(fk.truncFile(name, INT_MAX / recLen + 1));
+    EXPECT_EQ(fk.getRowsOfFile(name), 2);
+    EXPECT_EQ(readDisk(wd.path(name)), recs(5).mid(recLen, 2 * recLen));
     // No leftovers of the new files in the folder.
     EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"pkm.dbt"}));
 }
