@@ -95,6 +95,8 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         logClassMessage(QStringLiteral("Error open log file <%1>.").arg(log.absoluteFilePath()), llError);
         return;
     }
+    const qint64 daySize = day.size();
+    bool copied;
     {
         QTextStream in(&src);
         in.setCodec("UTF-8");
@@ -102,9 +104,18 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         out.setCodec("UTF-8");
         out << in.readAll();
         out.flush();
+        copied = out.status() == QTextStream::Ok;
     }
     src.close();
     day.close();
+    if (!copied || day.error() != QFileDevice::NoError) {
+        // The day file did not take the text (a full disk): the log is
+        // kept, and the day file loses the part that did get written, so
+        // the next rotation does not repeat it.
+        day.resize(daySize);
+        logClassMessage(QStringLiteral("Error write log file <%1>.").arg(dayFile), llError);
+        return;
+    }
     QFile::remove(log.absoluteFilePath());
     logClassMessage(QStringLiteral("Appended log to file <%1>.").arg(dayFile), llInformation);
 }

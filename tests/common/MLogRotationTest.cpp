@@ -114,6 +114,22 @@ TEST_F(RotationTest, RotationWhileRunningStartsNumberingAgain)
     EXPECT_TRUE(readBytes(dayFile()).contains("] before 2\n"));
 }
 
+TEST_F(RotationTest, LogStaysWhenTheDayFileCannotTakeIt)
+{
+    writeBytes(logFile(), QByteArray("run of yesterday\n"));
+    // a day file on a full disk
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dayFile()));
+    MLogSystem log;
+    log.rotateLog(logFile(), true, 14);
+    EXPECT_EQ(readBytes(logFile()), QByteArray("run of yesterday\n"));
+
+    QFile::remove(dayFile());
+    log.setLogFileName(logFile());
+    const QByteArray text = readBytes(logFile());
+    EXPECT_TRUE(text.contains("{5} ") && text.contains("MLogSystem: Error write log file <" + dayFile().toUtf8() + ">.\n"));
+    EXPECT_FALSE(text.contains("Appended log"));
+}
+
 TEST_F(RotationTest, OversizeLogBecomesDayFileAndOldDayFileANumberedPart)
 {
     writeBytes(dayFile(), QByteArray("earlier today\n"));
@@ -211,6 +227,9 @@ TEST(MLogBannersDeathTest, EndBannerClosesTheLog)
                             && text.contains("{2} [") && text.contains("] logAppStartWork: Starting programm...\n")
                             && text.contains("{3} [") && text.contains("] logAppEndWork: Return code: 3\n")
                             && !text.contains("ignored");
+            // the child runs the test body again with a folder of its own,
+            // and exit skips the destructors of the body's locals
+            tmp.remove();
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
