@@ -170,12 +170,14 @@ QString MLogSystem::archiveLogs(const QString &name, const QDir &folder)
     if (zip.exitStatus() != QProcess::NormalExit || zip.exitCode() != 0)
         return QString();
     if (QFileInfo(archive).size() > ArchiveSplitSize) {
-        MRunFunction::runSimpleExtProgramm(QStringLiteral("split"),
-                                           QStringList() << QStringLiteral("-b") << QStringLiteral("50000k")
-                                                         << QStringLiteral("-a") << QStringLiteral("3") << archive
-                                                         << QStringLiteral("%1.").arg(archive),
-                                           SplitMs);
-        QFile::remove(archive);
+        const int rc = MRunFunction::runSimpleExtProgramm(QStringLiteral("split"),
+                                                          QStringList() << QStringLiteral("-b") << QStringLiteral("50000k")
+                                                                        << QStringLiteral("-a") << QStringLiteral("3")
+                                                                        << archive << QStringLiteral("%1.").arg(archive),
+                                                          SplitMs);
+        // the whole archive goes only once its pieces are there
+        if (rc == 0)
+            QFile::remove(archive);
     }
     return archive;
 }

@@ -28,6 +28,9 @@ QString mlogProductName()
     return QStringLiteral("Z7 Tellor.");
 }
 
+// The header and the banners name the platform and the Qt version the
+// program really runs on: the terminal build says "ARM linux", a build for
+// another processor says so instead of claiming to be the terminal's.
 QString mlogBuildPlatform()
 {
 #if defined(Q_PROCESSOR_ARM)

@@ -169,6 +169,32 @@ TEST_F(RotationTest, ArchivesAFolder)
     EXPECT_EQ(log.archiveAllLogs(), QString()); // no log file yet
 }
 
+// zip and split of our own, first on the search path: the archive comes out
+// above the piece size (a sparse file), and split fails or cuts it.
+TEST_F(RotationTest, LargeArchiveIsRemovedOnlyWhenCut)
+{
+    const QString bin = path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    writeBytes(bin + QStringLiteral("/zip"), QByteArray("#!/bin/sh\ntruncate -s 50000001 \"$2\"\n"));
+    writeBytes(bin + QStringLiteral("/split"), QByteArray("#!/bin/sh\nexit 1\n"));
+    for (const char *name : {"zip", "split"})
+        QFile::setPermissions(bin + QLatin1Char('/') + QLatin1String(name),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
+    MLogSystem log;
+
+    const QString kept = log.archiveLogs(path(QStringLiteral("kept")), QDir(bin));
+    EXPECT_EQ(kept, path(QStringLiteral("kept.zip")));
+    EXPECT_TRUE(QFile::exists(kept));
+
+    writeBytes(bin + QStringLiteral("/split"), QByteArray("#!/bin/sh\ntouch \"$6\"aaa\n"));
+    const QString cut = log.archiveLogs(path(QStringLiteral("cut")), QDir(bin));
+    EXPECT_FALSE(QFile::exists(cut));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("cut.zip.aaa"))));
+    qputenv("PATH", oldPath);
+}
+
 TEST_F(RotationTest, ArchiveOfAllLogsGoesToAPrivateFolder)
 {
     MLogSystem log;
