@@ -193,13 +193,18 @@ static QString privateArchiveFolder()
     return dir.path();
 }
 
-static QString archiveBaseName(const QString &prefix)
+// Archives the folder under a name built with "%1_%2_logs" in a private
+// folder of its own; an archive that fails takes that folder along.
+static QString archiveInPrivateFolder(MLogSystem &log, const QString &prefix, const QDir &folder)
 {
-    const QString folder = privateArchiveFolder();
-    if (folder.isEmpty())
+    const QString own = privateArchiveFolder();
+    if (own.isEmpty())
         return QString();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy_hh-mm-ss"));
-    return QDir(folder).filePath(QStringLiteral("%1_%2_logs").arg(prefix, stamp));
+    const QString archive = log.archiveLogs(QDir(own).filePath(QStringLiteral("%1_%2_logs").arg(prefix, stamp)), folder);
+    if (archive.isEmpty())
+        QDir(own).removeRecursively();
+    return archive;
 }
 
 QString MLogSystem::archiveAllLogs()
@@ -209,18 +214,12 @@ QString MLogSystem::archiveAllLogs()
     QString product = mlogProductName();
     product.remove(QLatin1Char(' '));
     product.remove(QLatin1Char('.'));
-    const QString name = archiveBaseName(product);
-    if (name.isEmpty())
-        return QString();
-    return archiveLogs(name, QFileInfo(fLogFileName).absoluteDir());
+    return archiveInPrivateFolder(*this, product, QFileInfo(fLogFileName).absoluteDir());
 }
 
 QString MLogSystem::archiveSystemLogs()
 {
-    const QString name = archiveBaseName(QStringLiteral("SystemLogs"));
-    if (name.isEmpty())
-        return QString();
-    return archiveLogs(name, QDir(QStringLiteral("/var/log")));
+    return archiveInPrivateFolder(*this, QStringLiteral("SystemLogs"), QDir(QStringLiteral("/var/log")));
 }
 
 void MLogSystem::onArcFinished(int exitCode, QProcess::ExitStatus exitStatus)

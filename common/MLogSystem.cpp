@@ -303,6 +303,7 @@ QString MLogSystem::headerBlock() const
     h += line("Application:").arg(QFileInfo(arg0).completeBaseName());
     h += line("Version:").arg(PROJECT_COMPILE_VERSION + QStringLiteral(" (Release)"));
     h += line("Compile date/time:").arg(PROJECT_COMPILE_DATE + QLatin1Char(' ') + PROJECT_COMPILE_TIME);
+    // the Qt the program runs on, not the terminal's old Qt 4.8.7
     h += line("QT version:").arg(QString::fromLatin1(qVersion()));
     h += line("Build for:").arg(mlogBuildPlatform());
     h += line("Path/File name:").arg(QDir(programFolder()).absoluteFilePath(QFileInfo(arg0).fileName()));

@@ -170,8 +170,9 @@ TEST_F(RotationTest, ArchivesAFolder)
 }
 
 // zip and split of our own, first on the search path: the archive comes out
-// above the piece size (a sparse file), and split fails or cuts it.
-TEST_F(RotationTest, LargeArchiveIsRemovedOnlyWhenCut)
+// above the piece size (a sparse file), and split fails or cuts it; then
+// zip fails.
+TEST_F(RotationTest, ArchivingWithToolsThatFailOrCut)
 {
     const QString bin = path(QStringLiteral("bin"));
     QDir().mkpath(bin);
@@ -192,6 +193,21 @@ TEST_F(RotationTest, LargeArchiveIsRemovedOnlyWhenCut)
     const QString cut = log.archiveLogs(path(QStringLiteral("cut")), QDir(bin));
     EXPECT_FALSE(QFile::exists(cut));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("cut.zip.aaa"))));
+
+    // a failed archive of all logs leaves no private folder behind
+    writeBytes(bin + QStringLiteral("/zip"), QByteArray("#!/bin/sh\nexit 12\n"));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const QString temp = path(QStringLiteral("temp"));
+    QDir().mkpath(temp);
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    log.setLogFileName(path(QStringLiteral("logs/app.log")));
+    EXPECT_EQ(log.archiveAllLogs(), QString());
+    EXPECT_EQ(log.archiveSystemLogs(), QString());
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
     qputenv("PATH", oldPath);
 }
 
