@@ -77,6 +77,7 @@ QStringList *pkeyname = nullptr;
 QList<int> *pkeyval = nullptr;
 QList<int> *pUprKey = nullptr;
 QList<int> *pMdfKey = nullptr;
+QList<KbKeyDescr> *kbkeylist = nullptr;
 
 QString SysLoad::lastLogText;
 QString SysLoad::errPrefix;

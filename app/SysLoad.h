@@ -68,6 +68,12 @@ public:
     QString dusId;
     QString skdId;
 
+    // The keyboard kind of "Доп. оборудование/Клавиатура" ("тип": 0 standard
+    // and 1 alternative on-screen keyboards, 2 PC, 3 POS); -1 until read.
+    int kbdType = -1;
+    // True when the terminal is driven by an on-screen (touch) keyboard.
+    bool isSensorKlav() const { return kbdType == 0 || kbdType == 1; }
+
 public slots:
     // A message from a second start of the program.
     void messageReceived(const QString &message);
@@ -120,5 +126,9 @@ extern QStringList *pkeyname;
 extern QList<int> *pkeyval;
 extern QList<int> *pUprKey;
 extern QList<int> *pMdfKey;
+
+// The program's physical-key table (relation "pkkbd").
+struct KbKeyDescr;
+extern QList<KbKeyDescr> *kbkeylist;
 
 #endif

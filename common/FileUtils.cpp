@@ -2,6 +2,9 @@
 
 #include "app/SysLoad.h"
 #include "common/TextStream.h"
+#include "directories/SpravTov.h"
+#include "exchange/DusKorvex.h"
+#include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
@@ -352,6 +355,48 @@ QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDs
         out->close();
     }
     return last;
+}
+
+namespace {
+
+// Goods records of the directory plus those of the Korvex link.
+QByteArray findAllDkv(const QByteArray& key, int* ost, int* count, bool byBarcode)
+{
+    int cnt = 0;
+    QByteArray res;
+    if (spravtov) {
+        res = byBarcode ? spravtov->findAllBarCode(key, nullptr, &cnt)
+                        : spravtov->findAllTovCode(key, nullptr, &cnt);
+    }
+    if (pduskorvex) {
+        const int tovLen = spravtov ? spravtov->recLen : 0;
+        const QByteArray tmpl = tovLen > 0 ? res.left(tovLen) : QByteArray();
+        int dcnt = 0;
+        const QByteArray dres = byBarcode ? pduskorvex->findAllBarCode(key, &dcnt, tmpl)
+                                          : pduskorvex->findAllTovCode(key, &dcnt, tmpl);
+        res.append(dres);
+        cnt += dcnt;
+    }
+    if (count)
+        *count = cnt;
+    if (ost) {
+        *ost = 0;
+        if (cnt != 0 && nastrterm && nastrterm->uchetOst() && spravtov)
+            *ost = spravtov->ostatokFromRecord(res.left(spravtov->recLen));
+    }
+    return res;
+}
+
+} // namespace
+
+QByteArray findAllBarCodeDkv(const QByteArray& barcode, int* ost, int* count)
+{
+    return findAllDkv(barcode, ost, count, true);
+}
+
+QByteArray findAllTovCodeDkv(const QByteArray& code, int* ost, int* count)
+{
+    return findAllDkv(code, ost, count, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -35,6 +35,11 @@ QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr*
 QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,
                           int* count, int* row, int start, int mode, int cs, QList<int>* rows);
 
+// Goods records of the goods directory and of the Korvex link; ost receives
+// the stock of the first one when stock is kept, else 0.
+QByteArray findAllBarCodeDkv(const QByteArray& barcode, int* ost, int* count);
+QByteArray findAllTovCodeDkv(const QByteArray& code, int* ost, int* count);
+
 // ---- readable records and text export -------------------------------------
 QString reprFromRecSep(const QByteArray& rec, BinFldDsr* fld, const QString& sep);
 QString recToReadable(const QByteArray& rec, BinTabDsr* dsr, char sep);

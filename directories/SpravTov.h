@@ -26,6 +26,19 @@ public:
     QByteArray findAllTovCode(const QByteArray &code, int *place, int *count);
     // The planned stock ("план.остаток") of a goods record; 0 without the field.
     int ostatokFromRecord(const QByteArray &rec);
+    // Whether the goods layout has the planned-stock field "план.остаток"
+    // (without it there is no stock accounting).
+    bool isPlanOst() const;
+    // The department ("отдел") of a goods record; 0 without the field.
+    int otdelFromRecord(QByteArray *rec) const;
+    // The layout has the marking-attribute field "мпризнак" and the goods
+    // option "использовать поле 'мпризнак'" is on.
+    bool ifMPriznak() const;
+    // Measure code of a measure name: "шт." 0, "кг" 11, "л" 41, others 0.
+    static int tag2108FromName(const QString &name);
+    // Looks in a bracketed, comma-separated list ("[18+,...]") for the first
+    // entry that starts with the prefix; the entry goes to *found.
+    static bool mpFromText(const QString &text, const QString &prefix, QString *found);
 
     // The goods key ("учётный атрибут"): 0 barcode, 1 code, 2 barcode then
     // code, 3 code then barcode; with raznCeny the price is the last

@@ -101,6 +101,13 @@ QByteArray DusKorvex::findAll(const QByteArray& key, int* count, const QByteArra
         else if (tov)
             base = tov->dfltRec;
     }
+    if (spravtov && base.size() != spravtov->recLen) {
+        // No goods record to adapt (a code the directory does not hold):
+        // nothing is offered rather than a count without records.
+        if (count)
+            *count = 0;
+        return QByteArray();
+    }
     BinFldDsr* koeffFld = fldOf(edIzmDsr, "коэффициент");
     QByteArray res;
     for (int i = 0; i < cnt; ++i) {

@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "app/SysLoad.h"
 #include "common/ItemFmt.h"
@@ -221,7 +222,10 @@ QString TabDsr::includeString(QString &dir, QString &text, bool *changed)
         const int at = out.indexOf(directive, pos);
         if (at < 0)
             break;
-        const int cr = out.indexOf(QLatin1Char('\r'), at);
+        // The directive ends at the line end: CR in files written on the
+        // terminal, a bare LF in files written on Linux.
+        static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+        const int cr = out.indexOf(lineEnd, at);
         if (cr < 0)
             break;
         const QString name = out.mid(at + directive.size(), cr - at - directive.size()).trimmed();

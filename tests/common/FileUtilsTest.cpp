@@ -1,5 +1,8 @@
 #include "common/FileUtils.h"
 
+#include "exchange/GoodsTestUtil.h"
+#include "settings/NastrTerm.h"
+#include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "app/SysLoad.h"
@@ -36,11 +39,11 @@ void writeDisk(const QString& path, const QByteArray& bytes)
 // A layout "Поиск/Записи" of 8-byte records: a text field "ключ" of 6 bytes
 // and a 2-byte filler, built from a description text.
 struct SearchLayout {
-    QTemporaryDir dir;
     BinTabDsr* dsr = nullptr;
     BinFldDsr* key = nullptr;
     SearchLayout()
     {
+        QTemporaryDir dir;  // the description files are needed only while read
         if (!tabDsr)
             tabDsr = new TabDsr();
         const QString path = dir.path() + QStringLiteral("/poisk.xml");
@@ -271,6 +274,85 @@ TEST_F(FileSearchTest, TextExport)
     QByteArray r = layout().dsr->dfltRec;
     TabDsr::reprToRec(QStringLiteral("a;b"), &r, layout().key, false);
     EXPECT_EQ(recToReadable(r, layout().dsr, ';'), QStringLiteral("a_b;"));
+}
+
+// Goods by barcode and code from the directory and the Korvex link, with the
+// stock of the first record when the settings keep stock.
+class GoodsLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(g.tov, nullptr);
+        len = g.tov->recLen;
+        oldKesh = fileKesh;
+        oldNastr = nastrterm;
+        fileKesh = &fk;
+        nastrterm = &nastr;
+        ASSERT_TRUE(z7test::parseDescr(descr.path(), QStringLiteral("ost.xml"), QStringLiteral(
+            "<td n=\"ТестОстатки/Остатки/Конфигурация полей\" rows=\"1\">\r\n"
+            "  <fd n=\"учёт остатков\" t=\"ENUM\"><ei>-</ei><ei>+</ei></fd>\r\n"
+            "</td>")));
+        nastr.fnOst = QStringLiteral("/prm/nastr.ost");
+        QDir().mkpath(srabPath + QStringLiteral("/prm"));
+        fk.setFileAttr(nastr.fnOst, tabDsr->getBinTabDsr(QStringLiteral("ТестОстатки/Остатки")));
+        ASSERT_EQ(fk.creFileDflt(nastr.fnOst), 0);
+    }
+    void TearDown() override
+    {
+        fileKesh = oldKesh;
+        nastrterm = oldNastr;
+    }
+    void keepStock(bool on)
+    {
+        ASSERT_TRUE(fk.setReprToFile(nastr.fnOst, 0, QStringLiteral("учёт остатков"),
+                                     on ? QStringLiteral("+") : QStringLiteral("-")));
+    }
+
+    z7test::GoodsFixture g;
+    QTemporaryDir descr;
+    FileKesh fk;
+    NastrTerm nastr;
+    FileKesh* oldKesh = nullptr;
+    NastrTerm* oldNastr = nullptr;
+    int len = 0;
+};
+
+TEST_F(GoodsLookupTest, DirectoryOnly)
+{
+    keepStock(true);
+    int ost = -1;
+    int count = -1;
+    EXPECT_EQ(findAllBarCodeDkv("4600000000017", &ost, &count), g.goodsA);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(ost, 3000);
+    EXPECT_EQ(findAllTovCodeDkv("300", &ost, &count), QByteArray());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(ost, 0);
+    keepStock(false);
+    findAllTovCodeDkv("100", &ost, &count);
+    EXPECT_EQ(ost, 0);
+}
+
+TEST_F(GoodsLookupTest, KorvexRecordsFollowTheDirectorysOnes)
+{
+    pduskorvex = &g.korvex;
+    keepStock(true);
+    int ost = -1;
+    int count = -1;
+    const QByteArray byCode = findAllTovCodeDkv("100", &ost, &count);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(byCode.size(), 3 * len);
+    EXPECT_EQ(byCode.left(len), g.goodsA);
+    EXPECT_EQ(z7test::fieldText(g.tov, byCode.mid(len, len), "название"), QStringLiteral("Upakovka"));
+    EXPECT_EQ(z7test::fieldText(g.tov, byCode.mid(len, len), "код"), QStringLiteral("100"));
+    EXPECT_EQ(ost, 3000);
+
+    // A barcode only the link knows: its units alone, stock of the first.
+    const QByteArray byBar = findAllBarCodeDkv("2000000000015", &ost, &count);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(byBar.size(), 2 * len);
+    EXPECT_EQ(z7test::fieldText(g.tov, byBar.left(len), "цена"), QStringLiteral("55.00"));
+    EXPECT_EQ(ost, 3000);
 }
 
 class FileHelpersTest : public ::testing::Test {

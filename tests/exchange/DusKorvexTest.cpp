@@ -73,6 +73,10 @@ TEST_F(DusKorvexTest, UnitsOfACodeKeepTheGoodsCode)
     EXPECT_EQ(fld(res, 0, "штрихкод"), QStringLiteral("2000000000015"));
     EXPECT_EQ(fld(res, 1, "название"), QStringLiteral("Korobka"));
     EXPECT_EQ(fld(res, 0, "скидка2"), QStringLiteral("18"));  // 3 x 6
+
+    // Without a goods record to adapt nothing is offered.
+    EXPECT_EQ(g.korvex.findAllTovCode("100", &count, QByteArray()), QByteArray());
+    EXPECT_EQ(count, 0);
 }
 
 } // namespace

@@ -18,11 +18,11 @@
 namespace z7test {
 
 struct GoodsLayouts {
-    QTemporaryDir dir;
     BinTabDsr* tov = nullptr;
     BinTabDsr* edIzm = nullptr;
     GoodsLayouts()
     {
+        QTemporaryDir dir;  // the description files are needed only while read
         if (!tabDsr)
             tabDsr = new TabDsr();
         const QString path = dir.path() + QStringLiteral("/goods.xml");

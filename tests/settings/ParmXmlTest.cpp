@@ -34,14 +34,22 @@ bool registerDescriptions(QString *err)
     SysLoad::setRaznConst();
     if (tabDsr->findDefTag(QStringLiteral("safd")) < 0 && !xmlParser)
         xmlParser = new XmlParser();
+    // The built-in map and settings descriptions, unless another test of
+    // this program has read them already (the first description wins).
+    if (!tabDsr->findXmlTabVal(QStringLiteral("sysadm/Настройки ККТ/"))) {
+        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+        if (tabDsr->xmlFileParser(&map) != 0)
+            error += tabDsr->getErrText();
+    }
+    if (!tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Десятичная точка"))) {
+        QFile nastr(QStringLiteral(":/data/tab/knastrkkt.xml"));
+        if (tabDsr->xmlFileParser(&nastr) != 0)
+            error += tabDsr->getErrText();
+    }
     static QTemporaryDir dir;
     const QString path = dir.filePath("parm.xml");
     writeBytes(path,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<docs>\r\n"
-               "<td n=\"Настройки ККТ/Десятичная точка/Конфигурация полей\" rows=\"1\">\r\n"
-               "  <fd n=\"сумма:десятичная точка\" t=\"INTEGER\" dflt=\"2\"/>\r\n"
-               "  <fd n=\"количество:десятичная точка\" t=\"INTEGER\" dflt=\"3\"/>\r\n"
-               "</td>\r\n"
                "<td n=\"Тест параметров/Опции/Конфигурация полей\" rows=\"1\">\r\n"
                "  <fd n=\"имя\" t=\"TEXT\" l=\"12\" c=\"UTF8\" dflt=\"касса\"/>\r\n"
                "  <fd n=\"число\" t=\"INTEGER\" dflt=\"5\"/>\r\n"
@@ -54,9 +62,6 @@ bool registerDescriptions(QString *err)
                "<td n=\"Тест параметров/Таблица с очень длинным названием для листинга/Конфигурация полей\" rows=\"1\">\r\n"
                "  <fd n=\"x\" t=\"INTEGER\"/>\r\n"
                "</td>\r\n"
-               "<sysadm n=\"sysadm/Настройки ККТ/\">\r\n"
-               "  <safd n=\"Десятичная точка\" id=\"dectoch.bin\" ty=\"BINFILE\" kesh=\"1\"/>\r\n"
-               "</sysadm>\r\n"
                "<sysadm n=\"sysadm/Тест параметров/\">\r\n"
                "  <safd n=\"Опции\" id=\"topt.bin\" ty=\"BINFILE\" kesh=\"1\"/>\r\n"
                "  <safd n=\"Список\" id=\"tlist.bin\" ty=\"BINFILE\"/>\r\n"
@@ -64,9 +69,9 @@ bool registerDescriptions(QString *err)
                "</sysadm>\r\n"
                "</docs>\r\n");
     QFile f(path);
-    ok = tabDsr->xmlFileParser(&f) == 0;
-    if (!ok)
-        error = tabDsr->getErrText();
+    if (tabDsr->xmlFileParser(&f) != 0)
+        error += tabDsr->getErrText();
+    ok = error.isEmpty();
     *err = error;
     return ok;
 }
@@ -93,7 +98,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(work("prm")));
         sa.setKeshFileAttr();
         ASSERT_EQ(fk.creFileDflt("/prm/topt.bin"), 0);
-        ASSERT_EQ(fk.creFileDflt("/prm/dectoch.bin"), 0);
+        ASSERT_EQ(fk.creFileDflt("/prm/nastr.det"), 0);
         ASSERT_EQ(fk.creFileDflt("/prm/tlong.bin"), 0);
         ASSERT_TRUE(fk.setFile(QStringLiteral("/prm/tlist.bin"), QByteArray()));
         fk.dobavRecDflt("/prm/tlist.bin", 2);
@@ -155,7 +160,7 @@ TEST_F(ParmXmlTest, AllCopiesWithTheListing)
     const TypeParmRez rez = px.parmToXml();
     EXPECT_EQ(rez.code, 0) << rez.text.toStdString();
     EXPECT_EQ(rez.text, QString("Таблицы параметров преобразованы без ошибок."));
-    EXPECT_EQ(files("prmxml"), QStringList({"dectoch.bin.xml", "dirinfo", "screen.xml.xml", "tlist.bin.xml",
+    EXPECT_EQ(files("prmxml"), QStringList({"dirinfo", "nastr.det.xml", "screen.xml.xml", "tlist.bin.xml",
                                             "tlong.bin.xml", "topt.bin.xml"}));
     EXPECT_EQ(files("prmxmlbak"), QStringList({"stale.bin.xml"}));
     // A parameter file that is XML itself is copied byte for byte.
@@ -163,7 +168,7 @@ TEST_F(ParmXmlTest, AllCopiesWithTheListing)
 
     const QString dirinfo = QString::fromUtf8(readBytes(work("prmxml/dirinfo")));
     const QString longName = "Тест параметров/Таблица с очень длинным названием для листинга";
-    EXPECT_EQ(dirinfo, "Настройки ККТ/Десятичная точка" + blanks(40 - 30) + " dectoch.bin\r\n" + blanks(40)
+    EXPECT_EQ(dirinfo, "Настройки ККТ/Десятичная точка" + blanks(40 - 30) + " nastr.det\r\n" + blanks(40)
                            + " screen.xml\r\n" + "Тест параметров/Список" + blanks(40 - 22) + " tlist.bin\r\n"
                            + longName + " tlong.bin\r\n" + "Тест параметров/Опции" + blanks(40 - 21)
                            + " topt.bin\r\n");
@@ -183,7 +188,7 @@ TEST_F(ParmXmlTest, TableThatCannotBeWritten)
 TEST_F(ParmXmlTest, SaveWritesOnlyChangedTables)
 {
     ASSERT_EQ(px.parmToXml().code, 0);
-    for (const char *f : {"prm/topt.bin", "prm/tlist.bin", "prm/tlong.bin", "prm/dectoch.bin", "prm/screen.xml"})
+    for (const char *f : {"prm/topt.bin", "prm/tlist.bin", "prm/tlong.bin", "prm/nastr.det", "prm/screen.xml"})
         stamp(f, -60);
     const QByteArray listing = readBytes(work("prmxml/dirinfo"));
     QFile::remove(work("prmxmlbak/topt.bin.xml"));
@@ -229,9 +234,12 @@ TEST_F(ParmXmlTest, LoadOnlyWhereTheCopyDiffers)
     ASSERT_TRUE(copy.contains("v=\"5\""));
     copy.replace("v=\"5\"", "v=\"9\"");
     ASSERT_TRUE(writeBytes(work("prmxml/topt.bin.xml"), copy));
-    QByteArray dp = readBytes(work("prmxml/dectoch.bin.xml"));
-    dp.replace("v=\"2\"", "v=\"3\"").replace("v=\"3\" />\r\n </nr>", "v=\"4\" />\r\n </nr>");
-    ASSERT_TRUE(writeBytes(work("prmxml/dectoch.bin.xml"), dp));
+    QByteArray dp = readBytes(work("prmxml/nastr.det.xml"));
+    const QByteArray sum = QString("n=\"сумма:десятичная точка\" v=\"").toUtf8();
+    const QByteArray qty = QString("n=\"количество:десятичная точка\" v=\"").toUtf8();
+    ASSERT_TRUE(dp.contains(sum + "2\"")) << dp.constData();
+    dp.replace(sum + "2\"", sum + "3\"").replace(qty + "3\"", qty + "4\"");
+    ASSERT_TRUE(writeBytes(work("prmxml/nastr.det.xml"), dp));
     ASSERT_TRUE(writeBytes(work("prmxml/screen.xml.xml"), "<docs>new</docs>"));
     rez = px.parmFromXmlIfNotEq();
     EXPECT_EQ(rez.code, 0) << rez.text.toStdString();

@@ -14,11 +14,11 @@ namespace {
 // "Поля/Все" holds one field of each kind the settings use; "Поля/Цель"
 // shares some of them, one ("дата") with another type.
 struct FieldLayouts {
-    QTemporaryDir dir;
     BinTabDsr* all = nullptr;
     BinTabDsr* target = nullptr;
     FieldLayouts()
     {
+        QTemporaryDir dir;  // the description files are needed only while read
         parseDescr(dir.path(), QStringLiteral("fields.xml"), QStringLiteral(
             "<td n=\"Поля/Все/Конфигурация полей\" rows=\"1\">\r\n"
             "  <fd n=\"текст\" t=\"TEXT\" l=\"10\"/>\r\n"

@@ -16,11 +16,11 @@ namespace {
 // Layouts shared by the cache tests: "Кеш/Записи" (three default records)
 // and "Кеш/Пусто" (no default records).
 struct Layouts {
-    QTemporaryDir dir;
     BinTabDsr* recs = nullptr;
     BinTabDsr* empty = nullptr;
     Layouts()
     {
+        QTemporaryDir dir;  // the description files are needed only while read
         parseDescr(dir.path(), QStringLiteral("kesh.xml"), QStringLiteral(
             "<td n=\"Кеш/Записи/Конфигурация полей\" rows=\"3\">\r\n"
             "  <fd n=\"имя\" t=\"TEXT\" l=\"6\" dflt=\"нет\"/>\r\n"

@@ -14,11 +14,11 @@ namespace {
 
 // The built-in map and a small map of our own with a layout, read once.
 struct Maps {
-    QTemporaryDir dir;
     bool builtinOk = true;
     QString err;
     Maps()
     {
+        QTemporaryDir dir;  // the description files are needed only while read
         ensureSysadmVocabulary();
         for (const char* res : {":/data/sys/sysadm.xml", ":/data/sys/sysadm_dusvrx.xml",
                                 ":/data/sys/sysadm_duszlm.xml"}) {

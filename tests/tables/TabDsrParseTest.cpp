@@ -245,6 +245,12 @@ TEST_F(TabDsrParse, IncludeStringPassRules)
     EXPECT_EQ(reg.includeString(base, text, &changed), "x\n<nr n=\"b\"/>\r\n\n\r\ny");
     EXPECT_TRUE(changed);
 
+    // A file with bare LF line ends expands its directives too.
+    QString lf = "x#include b.xml\ny";
+    changed = false;
+    EXPECT_EQ(reg.includeString(base, lf, &changed), "x\n<nr n=\"b\"/>\r\n\n\ny");
+    EXPECT_TRUE(changed);
+
     QString t2 = "a<?xml v\r\nb<docs>\r\nc";
     reg.delXmlDocs(&t2);
     EXPECT_EQ(t2, "a\nb\nc");

@@ -1,0 +1,49 @@
+#ifndef Z7_JOURNAL_JRNNAMES_H
+#define Z7_JOURNAL_JRNNAMES_H
+
+// Shift journal file names, lists of shift keys over the journal folder and
+// helpers over report-list tables.
+//
+// A closed shift's journal is named kk ii zzzz ".jrn": the two-character
+// cash-desk number, the journal index in two digits and the Z number in four.
+// Companions share the first 8 characters (".jro" marks an unloaded journal).
+
+#include "journal/ParaZI.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A number in decimal, zero-filled in front and cut to its last `width`
+// characters (12345 in 4 is "2345", -5 in 4 is "00-5").
+QString zeroFilled(int value, int width);
+
+QString kkKKMnom();
+QString kkiizzzz(const QString &dir, int z, int i, const QString &kk = QString());
+QString kkii(const QString &dir, int i);
+QString iizzzz(int z, int i);
+QString zzzzcccccccc(int z, int c);
+QString ccccccccssssssss(int c, int s);
+QString fnKKM(const QString &pattern, int n);
+QString fnKkmData(const QString &pattern, int n, const QString &id, const QDateTime &dt);
+
+int cmpByteArray(const char *a, const char *b, int len);
+int ziListIndexOf(const QList<ParaZI> &list, const ParaZI &key);
+
+// The journal folder: work folder + "/" + journal subfolder + "/".
+QString jrnDir();
+
+void addTekJrn(QList<ParaZI> *list);
+void creJrnList(const QString &ending, QList<ParaZI> *list);
+void creJrnUnld(const QString &ending, QList<ParaZI> *first, QList<ParaZI> *second);
+void creJrnOtDo(int from, int to, const QString &ending, QList<ParaZI> *list);
+void dbgPrintZIList(const QString &caption, const QList<ParaZI> *list);
+
+bool setRptOpoN(const QString &file);
+bool setRptNpoO(const QString &file);
+bool dopStdRpt(const QString &file, const QStringList &names, const QStringList &codes);
+void testRptFile(const QString &file);
+
+#endif

@@ -1,0 +1,88 @@
+#ifndef Z7_TESTS_DEVICES_DEVICETESTUTIL_H
+#define Z7_TESTS_DEVICES_DEVICETESTUTIL_H
+
+// The device settings tables of the built-in description, with their files
+// in a work folder of the test's own.
+
+#include "app/SysLoad.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace devtest {
+
+inline const QString kGroup = QStringLiteral("Доп. оборудование/");
+
+// Parses the built-in description once; the error text when it fails.
+inline QString loadDeviceDescriptions()
+{
+    if (!tabDsr)
+        tabDsr = new TabDsr();
+    SysLoad::setRaznConst();
+    if (tabDsr->getBinTabDsr(kGroup + QStringLiteral("Весы")))
+        return QString();
+    QFile f(QStringLiteral(":/data/tab/kdopobor.xml"));
+    if (tabDsr->xmlFileParser(&f) != 0)
+        return tabDsr->getErrText();
+    return QString();
+}
+
+// Sets the items of an enumeration whose items the start-up fills at run time.
+inline void setItems(const QString &table, const QString &field, const QStringList &items)
+{
+    BinTabDsr *dsr = tabDsr->getBinTabDsr(kGroup + table);
+    if (!dsr)
+        return;
+    BinFldDsr *fld = TabDsr::getBinFldDsr(field, dsr->flds);
+    if (fld)
+        fld->enumTexts = new QStringList(items);
+}
+
+// A work folder with its own table-file cache.
+class DeviceTables
+{
+public:
+    DeviceTables() : savedPath(srabPath), savedKesh(fileKesh)
+    {
+        srabPath = dir.path();
+        QDir().mkpath(dir.path() + QStringLiteral("/prm"));
+        fileKesh = &fk;
+    }
+    ~DeviceTables()
+    {
+        srabPath = savedPath;
+        fileKesh = savedKesh;
+    }
+    // Registers the table's file and creates it with its default records.
+    QString create(const QString &table, const QString &file)
+    {
+        const QString name = QStringLiteral("/prm/") + file;
+        fk.setFileAttr(name, tabDsr->getBinTabDsr(kGroup + table));
+        fk.creFileDflt(name);
+        return name;
+    }
+    QString get(const QString &file, const QString &field, int row = 0)
+    {
+        return fk.getReprFromFile(file, row, field, QStringLiteral("0,r, "));
+    }
+    bool set(const QString &file, const QString &field, const QString &text, int row = 0)
+    {
+        return fk.setReprToFile(file, row, field, text);
+    }
+
+    QTemporaryDir dir;
+    FileKesh fk;
+
+private:
+    QString savedPath;
+    FileKesh *savedKesh;
+};
+
+} // namespace devtest
+
+#endif

@@ -1,0 +1,32 @@
+#ifndef Z7_TESTS_JOURNAL_JRNTESTUTIL_H
+#define Z7_TESTS_JOURNAL_JRNTESTUTIL_H
+
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+
+// Terminal settings and shift journal for one test; the globals are put back
+// as they were afterwards.
+class DeskSetup
+{
+public:
+    DeskSetup() : savedNastr(nastrterm), savedJrn(jrnsmen)
+    {
+        nastrterm = &nastr;
+        jrnsmen = &js;
+    }
+    ~DeskSetup()
+    {
+        nastrterm = savedNastr;
+        jrnsmen = savedJrn;
+    }
+    void setNumber(const QString &n) { nastr.kkmNumber = n; }
+
+    NastrTerm nastr;
+    JrnSmen js;
+
+private:
+    NastrTerm *savedNastr;
+    JrnSmen *savedJrn;
+};
+
+#endif
