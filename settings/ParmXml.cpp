@@ -187,9 +187,10 @@ TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip
         bool ok;
         QString err;
         if (name.endsWith(QLatin1String(".xml"))) {
-            const QString copy = xmlDir() + QLatin1Char('/') + name + QLatin1String(".xml");
-            QFile::remove(copy);
-            ok = QFile::copy(prmDir() + QLatin1Char('/') + name, copy);
+            // Replaced only once the new copy is complete: a failed copy
+            // leaves the old one, as for the converted tables.
+            ok = replaceFromCopy(prmDir() + QLatin1Char('/') + name,
+                                 xmlDir() + QLatin1Char('/') + name + QLatin1String(".xml"));
             if (!ok)
                 err = tr_("Файл не скопирован");
         } else {
@@ -336,8 +337,8 @@ TypeParmRez ParmXml::parmFromListXml(const QStringList &names, bool asInfo)
     return fromList(names, QStringList(), asInfo, true, Always);
 }
 
-// Makes target a copy of copyPath: written beside it and renamed into place,
-// so a failed write leaves the old file as it was.
+// Makes target a byte copy of copyPath: written beside it and renamed into
+// place, so a failed write leaves the old file as it was.
 bool ParmXml::replaceFromCopy(const QString &copyPath, const QString &target)
 {
     bool ok = true;
