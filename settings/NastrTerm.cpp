@@ -775,6 +775,7 @@ void NastrTerm::initKreKrt()
     nomOplKrt << 2 << 3 << 4;
     beznalOpl << 2;
     const int sbp = getSbpOpl();
+    // SBP on payment 2 is listed once, so the desk does not count payment 2 twice.
     if (sbp != 0 && !beznalOpl.contains(sbp))
         beznalOpl << sbp;
     logT(QStringLiteral("NastrTerm::initKreKrt: (%1) (%2)").arg(joinInts(nomOplKrt), joinInts(beznalOpl)));
