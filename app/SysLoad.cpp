@@ -40,6 +40,7 @@ QString PROJECT_COMPILE_TIME = compileTime();
 
 SysLoad *sysload = nullptr;
 QString srabPath;
+QString sobmPath;
 
 // The codecs are looked up here already so that code running before main
 // sets them (and the tests) finds them; main sets them again by name.
