@@ -40,6 +40,7 @@ QString PROJECT_COMPILE_TIME = compileTime();
 
 SysLoad *sysload = nullptr;
 QString srabPath;
+QString sobmPath;
 
 // The codecs are looked up here already so that code running before main
 // sets them (and the tests) finds them; main sets them again by name.
@@ -151,8 +152,9 @@ void SysLoad::logTabNoRow(XmlTabDsr *tab, QString attrName)
 
 void SysLoad::logTabRowErrParm(XmlTabDsr *tab, QString row, QString parm)
 {
-    // the parameter fills the first place, the row the second
-    logErrT(tr("параметр <%1> ряда %2 %3").arg(parm, row, tabFile(tab)));
+    // the parameter fills the first place, the row the second, the table's
+    // file the third
+    logErrT(tr("параметр <%1> ряда %2 %3").arg(parm, row, tab ? tab->file : QString()));
 }
 
 void SysLoad::logNoTab(QString name)

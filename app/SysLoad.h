@@ -1,6 +1,7 @@
 #ifndef SYSLOAD_H
 #define SYSLOAD_H
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -58,6 +59,15 @@ public:
     static bool flLoadMsg;
     static QStringList loadMsgList;
 
+    // When the start-up began: the parameter store saves the copies of the
+    // tables modified after it.
+    QDateTime startTime;
+    // Table-file prefixes of the active additional accounting system
+    // ("dusvrx", "duszlm", "dusglm") and discount system ("skdzlm",
+    // "skdvrx"); empty when none is active.
+    QString dusId;
+    QString skdId;
+
     // The keyboard kind of "Доп. оборудование/Клавиатура" ("тип": 0 standard
     // and 1 alternative on-screen keyboards, 2 PC, 3 POS); -1 until read.
     int kbdType = -1;
@@ -76,6 +86,8 @@ private:
 
 extern SysLoad *sysload;
 extern QString srabPath;
+// The exchange folder.
+extern QString sobmPath;
 
 extern QString PROJECT_COMPILE_VERSION;
 extern QString PROJECT_COMPILE_DATE;

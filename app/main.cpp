@@ -4,6 +4,7 @@
 #include "app/SysLoad.h"
 #include "common/MLogSystem.h"
 #include "common/TextStream.h"
+#include "tables/TabDsr.h"
 
 int main(int argc, char **argv)
 {
@@ -22,7 +23,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(PROJECT_COMPILE_VERSION);
 
     SysLoad::initCodecs();
-    logAppStartWork();
+    // The first log line waits in memory until the log file is named. The
+    // start banner is not used: it would switch the time column of every
+    // later line to the run-time counter.
+    MLogSystem::instance().logWrite(QStringLiteral("Boot start."), MLogSystem::llCreate);
+    tabDsr = new TabDsr();
     TextStream().testAllCodes();
     return 0;
 }

@@ -99,15 +99,10 @@ int crc16_IBM(const void *data, quint16 len)
 
 void creCrc32Table()
 {
-    quint32 table[256];
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-        table[i] = c;
-    }
+    // computed anew by the same rule, not copied from the constant table
+    const std::array<quint32, 256> table = makeCrc32Table();
     for (int line = 0; line < 32; ++line) {
-        const quint32 *e = table + line * 8;
+        const quint32 *e = table.data() + line * 8;
         qDebug().noquote() << QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8,")
                                   .arg(uintToHex(e[0]), uintToHex(e[1]), uintToHex(e[2]), uintToHex(e[3]),
                                        uintToHex(e[4]), uintToHex(e[5]), uintToHex(e[6]), uintToHex(e[7]));

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 // The protocol: every message is its text, the file name where there is one,
@@ -68,6 +70,7 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
     // The table file is replaced as a whole when the import ends, so a write
     // that fails never leaves a half-written table behind.
     QSaveFile binFile(binName);
+    binFile.setDirectWriteFallback(false);
     if (!binFile.open(QIODevice::WriteOnly)) {
         prot.message(QObject::tr("Не создан файл bin: "), binName);
         return false;
@@ -153,7 +156,9 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
     if (writeFailed) {
         binFile.cancelWriting();
         binFile.commit();
-    } else if (!binFile.commit()) {
+    } else if (!binFile.flush() || ::fsync(binFile.handle()) != 0 || !binFile.commit()) {
+        binFile.cancelWriting();
+        binFile.commit();
         prot.message(QObject::tr("Ошибка записи файла bin: "), binName);
         result = false;
     }

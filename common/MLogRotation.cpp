@@ -95,6 +95,8 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         logClassMessage(QStringLiteral("Error open log file <%1>.").arg(log.absoluteFilePath()), llError);
         return;
     }
+    const qint64 daySize = day.size();
+    bool copied;
     {
         QTextStream in(&src);
         in.setCodec("UTF-8");
@@ -102,9 +104,18 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         out.setCodec("UTF-8");
         out << in.readAll();
         out.flush();
+        copied = out.status() == QTextStream::Ok;
     }
     src.close();
     day.close();
+    if (!copied || day.error() != QFileDevice::NoError) {
+        // The day file did not take the text (a full disk): the log is
+        // kept, and the day file loses the part that did get written, so
+        // the next rotation does not repeat it.
+        day.resize(daySize);
+        logClassMessage(QStringLiteral("Error write log file <%1>.").arg(dayFile), llError);
+        return;
+    }
     QFile::remove(log.absoluteFilePath());
     logClassMessage(QStringLiteral("Appended log to file <%1>.").arg(dayFile), llInformation);
 }
@@ -159,12 +170,14 @@ QString MLogSystem::archiveLogs(const QString &name, const QDir &folder)
     if (zip.exitStatus() != QProcess::NormalExit || zip.exitCode() != 0)
         return QString();
     if (QFileInfo(archive).size() > ArchiveSplitSize) {
-        MRunFunction::runSimpleExtProgramm(QStringLiteral("split"),
-                                           QStringList() << QStringLiteral("-b") << QStringLiteral("50000k")
-                                                         << QStringLiteral("-a") << QStringLiteral("3") << archive
-                                                         << QStringLiteral("%1.").arg(archive),
-                                           SplitMs);
-        QFile::remove(archive);
+        const int rc = MRunFunction::runSimpleExtProgramm(QStringLiteral("split"),
+                                                          QStringList() << QStringLiteral("-b") << QStringLiteral("50000k")
+                                                                        << QStringLiteral("-a") << QStringLiteral("3")
+                                                                        << archive << QStringLiteral("%1.").arg(archive),
+                                                          SplitMs);
+        // the whole archive goes only once its pieces are there
+        if (rc == 0)
+            QFile::remove(archive);
     }
     return archive;
 }
@@ -180,13 +193,18 @@ static QString privateArchiveFolder()
     return dir.path();
 }
 
-static QString archiveBaseName(const QString &prefix)
+// Archives the folder under a name built with "%1_%2_logs" in a private
+// folder of its own; an archive that fails takes that folder along.
+static QString archiveInPrivateFolder(MLogSystem &log, const QString &prefix, const QDir &folder)
 {
-    const QString folder = privateArchiveFolder();
-    if (folder.isEmpty())
+    const QString own = privateArchiveFolder();
+    if (own.isEmpty())
         return QString();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy_hh-mm-ss"));
-    return QDir(folder).filePath(QStringLiteral("%1_%2_logs").arg(prefix, stamp));
+    const QString archive = log.archiveLogs(QDir(own).filePath(QStringLiteral("%1_%2_logs").arg(prefix, stamp)), folder);
+    if (archive.isEmpty())
+        QDir(own).removeRecursively();
+    return archive;
 }
 
 QString MLogSystem::archiveAllLogs()
@@ -196,18 +214,12 @@ QString MLogSystem::archiveAllLogs()
     QString product = mlogProductName();
     product.remove(QLatin1Char(' '));
     product.remove(QLatin1Char('.'));
-    const QString name = archiveBaseName(product);
-    if (name.isEmpty())
-        return QString();
-    return archiveLogs(name, QFileInfo(fLogFileName).absoluteDir());
+    return archiveInPrivateFolder(*this, product, QFileInfo(fLogFileName).absoluteDir());
 }
 
 QString MLogSystem::archiveSystemLogs()
 {
-    const QString name = archiveBaseName(QStringLiteral("SystemLogs"));
-    if (name.isEmpty())
-        return QString();
-    return archiveLogs(name, QDir(QStringLiteral("/var/log")));
+    return archiveInPrivateFolder(*this, QStringLiteral("SystemLogs"), QDir(QStringLiteral("/var/log")));
 }
 
 void MLogSystem::onArcFinished(int exitCode, QProcess::ExitStatus exitStatus)

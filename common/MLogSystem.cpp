@@ -28,6 +28,9 @@ QString mlogProductName()
     return QStringLiteral("Z7 Tellor.");
 }
 
+// The header and the banners name the platform and the Qt version the
+// program really runs on: the terminal build says "ARM linux", a build for
+// another processor says so instead of claiming to be the terminal's.
 QString mlogBuildPlatform()
 {
 #if defined(Q_PROCESSOR_ARM)
@@ -300,6 +303,7 @@ QString MLogSystem::headerBlock() const
     h += line("Application:").arg(QFileInfo(arg0).completeBaseName());
     h += line("Version:").arg(PROJECT_COMPILE_VERSION + QStringLiteral(" (Release)"));
     h += line("Compile date/time:").arg(PROJECT_COMPILE_DATE + QLatin1Char(' ') + PROJECT_COMPILE_TIME);
+    // the Qt the program runs on, not the terminal's old Qt 4.8.7
     h += line("QT version:").arg(QString::fromLatin1(qVersion()));
     h += line("Build for:").arg(mlogBuildPlatform());
     h += line("Path/File name:").arg(QDir(programFolder()).absoluteFilePath(QFileInfo(arg0).fileName()));

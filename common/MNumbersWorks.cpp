@@ -28,8 +28,9 @@ QString MNumbersWorks::priceToLocale(double x)
 double MNumbersWorks::roundToFractSize(double x, int digits)
 {
     const float p = powerOfTen(digits);
-    const qint32 n = qint32(roundHalfUp(x * double(p)));
-    return double(n) / double(p);
+    // The rounded value stays a double: squeezed into 32 bits, an amount of
+    // more than 2^31 minor units would wrap around.
+    return roundHalfUp(x * double(p)) / double(p);
 }
 
 qint64 MNumbersWorks::getIntPart(double x, int digits)
@@ -59,8 +60,13 @@ QString MNumbersWorks::getSignToString(double x)
 
 QString MNumbersWorks::getFixedNumberToString(qint64 n, int count, QChar fill)
 {
-    if (count == 0)
+    // No count (or a negative one, which a too small total width of
+    // getFloatNumberToString gives) keeps all digits; so does a count of 19
+    // and more, whose power of ten lies beyond 64 bits.
+    if (count <= 0)
         return QString::number(n);
+    if (count >= 19)
+        return QString::number(n).rightJustified(count, fill);
     const qint64 mod = qint64(std::llround(std::pow(10.0, count)));
     return QString::number(n % mod).rightJustified(count, fill);
 }

@@ -74,23 +74,22 @@ int posIn(const QString &text, const QStringList &items)
     return items.indexOf(text);
 }
 
-} // namespace
-
-TypeDopOborudParam getDopOborudParam(const QString &table)
+// The members that scales, card readers and barcode scanners share: the model,
+// the port by the port rule (a built-in device has no port name, and an empty
+// one is written back), speed, code page, search, track and suffix. Answers
+// whether the device is built in.
+template <class P>
+bool readSimpleSerial(const Row &row, P &p)
 {
-    TypeDopOborudParam p;
-    if (table.isEmpty())
-        return p;
-    const Row row(table, 0);
     p.name = row.text(QStringLiteral("название"));
     p.port = row.text(QStringLiteral("порт"));
-    if (p.name == kBuiltin) {
+    const bool builtin = p.name == kBuiltin;
+    if (builtin) {
         p.portName.clear();
         row.write(QStringLiteral("порт:название"), QString());
     } else {
         p.portName = row.text(QStringLiteral("порт:название"));
         row.restorePort(p.port, p.portName);
-        qDebug() << "getDopOborudParam:" << table << p.port << p.portName;
     }
     p.speed = row.dec(QStringLiteral("скорость"), 9600);
     p.codec = row.text(QStringLiteral("кодировка"), QStringLiteral("WIN1251"));
@@ -99,6 +98,19 @@ TypeDopOborudParam getDopOborudParam(const QString &table)
                     {QStringLiteral("первая"), QStringLiteral("вторая"), QStringLiteral("третья")})
               + 1;
     p.suffix = row.dec(QStringLiteral("суффикс"), 0);
+    return builtin;
+}
+
+} // namespace
+
+TypeDopOborudParam getDopOborudParam(const QString &table)
+{
+    TypeDopOborudParam p;
+    if (table.isEmpty())
+        return p;
+    const Row row(table, 0);
+    if (!readSimpleSerial(row, p))
+        qDebug() << "getDopOborudParam:" << table << p.port << p.portName;
     p.weightUnit = posIn(row.text(QStringLiteral("выдавать в")), {QStringLiteral("кг"), QStringLiteral("г")});
     p.msgLevel = row.dec(QStringLiteral("уровень сообщений"), 0);
     if (p.name.isEmpty())
@@ -111,23 +123,7 @@ TypeDopOborudScParam getDopOborudScParam(const QString &table)
     TypeDopOborudScParam p;
     if (table.isEmpty())
         return p;
-    const Row row(table, 0);
-    p.name = row.text(QStringLiteral("название"));
-    p.port = row.text(QStringLiteral("порт"));
-    if (p.name == kBuiltin) {
-        p.portName.clear();
-        row.write(QStringLiteral("порт:название"), QString());
-    } else {
-        p.portName = row.text(QStringLiteral("порт:название"));
-        row.restorePort(p.port, p.portName);
-    }
-    p.speed = row.dec(QStringLiteral("скорость"), 9600);
-    p.codec = row.text(QStringLiteral("кодировка"), QStringLiteral("WIN1251"));
-    p.search = row.text(QStringLiteral("поиск"), QStringLiteral("Не искать"));
-    p.track = posIn(row.text(QStringLiteral("дорожка")),
-                    {QStringLiteral("первая"), QStringLiteral("вторая"), QStringLiteral("третья")})
-              + 1;
-    p.suffix = row.dec(QStringLiteral("суффикс"), 0);
+    readSimpleSerial(Row(table, 0), p);
     if (p.name.isEmpty())
         return TypeDopOborudScParam();
     return p;
@@ -342,24 +338,24 @@ static QString plusMinus(bool b)
     return b ? QStringLiteral("+") : QStringLiteral("-");
 }
 
+static QString initText(const TypePinpadParam &pp)
+{
+    return pp.initEachOperation ? QStringLiteral("при каждой операции") : QStringLiteral("при включении");
+}
+
 void logPPparam(const QString &prefix, const TypePinpadParam &pp)
 {
+    // Every value goes in by one arg() pass, so a "%" in a setting stays as it is.
     const QString f1 = QStringLiteral("Пинпад %1: интерфейс %2, IP адрес %3, IP порт %4, COM порт %5, COM скорость %6")
                            .arg(pp.name, pp.interface == 1 ? QStringLiteral("COM") : QStringLiteral("ETHERNET"),
-                                pp.ipAddress)
-                           .arg(pp.ipPort)
-                           .arg(pp.comPort)
-                           .arg(pp.comSpeed);
+                                pp.ipAddress, QString::number(pp.ipPort), pp.comPort,
+                                QString::number(pp.comSpeed));
     const QString f2 = QStringLiteral("кодировка %1, тип протокола %2 идентификатор %3, ур.сообщений %4")
-                           .arg(pp.codec)
-                           .arg(pp.protocol)
-                           .arg(pp.terminalId)
-                           .arg(pp.msgLevel);
+                           .arg(pp.codec, QString::number(pp.protocol), pp.terminalId,
+                                QString::number(pp.msgLevel));
     const QString f3 = QStringLiteral("инициализация %1, проверка связи при открытии кассира %2, печать чека "
                                       "проверки связи %3, разрешение отмены операции %4.")
-                           .arg(pp.initEachOperation ? QStringLiteral("при каждой операции")
-                                                     : QStringLiteral("при включении"),
-                                plusMinus(pp.testLinkAtOpen), plusMinus(pp.printLinkTestSlip),
+                           .arg(initText(pp), plusMinus(pp.testLinkAtOpen), plusMinus(pp.printLinkTestSlip),
                                 plusMinus(pp.allowCancel));
     SysLoad::logText(QStringLiteral("%1: %2").arg(prefix, f1 + f2 + f3));
 }
@@ -368,25 +364,16 @@ void dbgPinpadParam(const QString &prefix, const TypePinpadParam &pp)
 {
     qDebug() << "dbgPinpadParam:" << prefix;
     qDebug() << QStringLiteral("Пинпад: %1, интерфейс: %2, IP адрес: %3, IP порт: %4, COM порт: <%5>, COM скорость: %6")
-                    .arg(pp.name)
-                    .arg(pp.interface)
-                    .arg(pp.ipAddress)
-                    .arg(pp.ipPort)
-                    .arg(pp.comPort)
-                    .arg(pp.comSpeed);
+                    .arg(pp.name, QString::number(pp.interface), pp.ipAddress, QString::number(pp.ipPort),
+                         pp.comPort, QString::number(pp.comSpeed));
     qDebug() << QStringLiteral("таймаут установки связи: %1, таймаут ожидания ответа: %2")
                     .arg(pp.connectTimeoutSec)
                     .arg(pp.answerTimeoutSec);
     qDebug() << QStringLiteral("кодировка: %1, тип протокола: %2, идентификатор: %3, ур.сообщений: %4")
-                    .arg(pp.codec)
-                    .arg(pp.protocol)
-                    .arg(pp.terminalId)
-                    .arg(pp.msgLevel);
+                    .arg(pp.codec, QString::number(pp.protocol), pp.terminalId, QString::number(pp.msgLevel));
     qDebug() << QStringLiteral("инициализация: %1, проверка связи при открытии кассира: %2, печать чека "
                                "проверки связи: %3, разрешение отмены операции: %4")
-                    .arg(pp.initEachOperation ? QStringLiteral("при каждой операции")
-                                              : QStringLiteral("при включении"),
-                         plusMinus(pp.testLinkAtOpen), plusMinus(pp.printLinkTestSlip),
+                    .arg(initText(pp), plusMinus(pp.testLinkAtOpen), plusMinus(pp.printLinkTestSlip),
                          plusMinus(pp.allowCancel));
     qDebug() << "/dbgPinpadParam:";
 }

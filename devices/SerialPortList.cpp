@@ -42,6 +42,10 @@ QStringList SerialPortList::availableSerialPorts()
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &pi : ports) {
         const QString n = pi.portName();
+#ifdef Q_OS_WIN
+        names.append(n); // Windows names its ports "COM1", "COM2" ...: every one counts
+        continue;
+#endif
         for (const QString &p : serialPatterns()) {
             if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(n).hasMatch()) {
                 names.append(n);

@@ -3,7 +3,7 @@
 
 // The serial and USB serial ports present on the machine.
 //
-// Ports are found through QSerialPortInfo; only the names matching "ttyS*",
+// Ports are found through QSerialPortInfo; on Linux only the names matching "ttyS*",
 // "ttyUSB*" and "ttyACM*" count. The device folder can be replaced (tests
 // point it at a folder of their own); then its entries are listed instead.
 

@@ -21,7 +21,7 @@ const QString kNazv = QStringLiteral("название");
 // The cash-desk number as set in the terminal settings, trimmed.
 QString kkmNumberFull()
 {
-    return nastrterm ? nastrterm->kkmNumber.trimmed() : QString();
+    return nastrterm ? nastrterm->nomKkm : QString();
 }
 
 // An ending is a plain suffix of a file name: it never leads to another folder.
@@ -81,7 +81,9 @@ QString zeroFilled(int value, int width)
 
 QString kkKKMnom()
 {
-    return nastrterm ? nastrterm->kkmNumber2() : QStringLiteral("00");
+    // Both forms are kept by the settings; before they are read the desk is "00".
+    const QString kk = nastrterm ? nastrterm->nomKkm2 : QString();
+    return kk.isEmpty() ? QStringLiteral("00") : kk;
 }
 
 QString kkiizzzz(const QString &dir, int z, int i, const QString &kk)
@@ -245,38 +247,36 @@ void dbgPrintZIList(const QString &caption, const QList<ParaZI> *list)
     qDebug() << QStringLiteral("/") + caption;
 }
 
-bool setRptOpoN(const QString &file)
+// Copies the text of one field of a report-list table into the other in every
+// row where they differ; an empty text is copied only when emptyToo is set.
+// False when the table has no layout.
+static bool copyRptField(const char *tag, const char *rowTag, const QString &file, const QString &from,
+                         const QString &to, bool emptyToo)
 {
-    qDebug() << "setRptOpoN:" << file;
+    qDebug() << tag << file;
     if (!fileKesh || !fileKesh->getFileDsr(file))
         return false;
     const int rows = fileKesh->getRowsOfFile(file, false);
     for (int r = 0; r < rows; ++r) {
-        const QString nazv = fileKesh->getReprFromFile(file, r, kNazv, kFmt);
-        if (fileKesh->getReprFromFile(file, r, kOtchet, kFmt) != nazv) {
-            qDebug() << "setRptOpoN i:" << r << nazv;
-            fileKesh->setReprToFile(file, r, kOtchet, nazv);
+        const QString text = fileKesh->getReprFromFile(file, r, from, kFmt);
+        if (text.isEmpty() && !emptyToo)
+            continue;
+        if (fileKesh->getReprFromFile(file, r, to, kFmt) != text) {
+            qDebug() << rowTag << r << text;
+            fileKesh->setReprToFile(file, r, to, text);
         }
     }
     return true;
 }
 
+bool setRptOpoN(const QString &file)
+{
+    return copyRptField("setRptOpoN:", "setRptOpoN i:", file, kNazv, kOtchet, true);
+}
+
 bool setRptNpoO(const QString &file)
 {
-    qDebug() << "setRptNpoO:" << file;
-    if (!fileKesh || !fileKesh->getFileDsr(file))
-        return false;
-    const int rows = fileKesh->getRowsOfFile(file, false);
-    for (int r = 0; r < rows; ++r) {
-        const QString otch = fileKesh->getReprFromFile(file, r, kOtchet, kFmt);
-        if (otch.isEmpty())
-            continue;
-        if (fileKesh->getReprFromFile(file, r, kNazv, kFmt) != otch) {
-            qDebug() << "setRptNpoO i:" << r << otch;
-            fileKesh->setReprToFile(file, r, kNazv, otch);
-        }
-    }
-    return true;
+    return copyRptField("setRptNpoO:", "setRptNpoO i:", file, kOtchet, kNazv, false);
 }
 
 bool dopStdRpt(const QString &file, const QStringList &names, const QStringList &codes)

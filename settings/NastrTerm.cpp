@@ -223,7 +223,7 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
         kppOrg = readRepr(fnRekvOrg, 0, QStringLiteral("КПП"));
     } else if (name == tr("Номер ккм")) {
         if (!creFileIfMissing(fnNomKkm, dsrNomKkm, rez, errCre.arg(dirNastr + name))) {
-            nomKkm = nomKkm2 = kkmNumber = QStringLiteral("00");
+            nomKkm = nomKkm2 = QStringLiteral("00");
             return rez;
         }
         nomKkm = readRepr(fnNomKkm, 0, QStringLiteral("номер ккм")).trimmed();
@@ -234,7 +234,6 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
         } else {
             nomKkm2 = nomKkm.left(2);
         }
-        kkmNumber = nomKkm;
     } else if (name == tr("Опции")) {
         delete otdel18plus;
         otdel18plus = new QList<int>;
@@ -500,14 +499,21 @@ bool NastrTerm::sprPriOst() const
 
 // ---- two registers ----
 
+// A choice between the main (0) and the additional (1) device; any other
+// text, an empty one included, stands for both or the chosen register (2).
+static int choice012(const QString &txt, const QString &main, const QString &dop)
+{
+    if (txt == main)
+        return 0;
+    if (txt == dop)
+        return 1;
+    return 2;
+}
+
 int NastrTerm::viborFr() const
 {
     const QString txt = tempFr.isEmpty() ? getDvaFrOpt(QStringLiteral("выбор ФР")) : tempFr;
-    if (txt == tr("только основной"))
-        return 0;
-    if (txt == tr("только дополнительный"))
-        return 1;
-    return 2;
+    return choice012(txt, tr("только основной"), tr("только дополнительный"));
 }
 
 QString NastrTerm::vibToRptFr(int vibor) const
@@ -521,22 +527,14 @@ QString NastrTerm::vibToRptFr(int vibor) const
 
 int NastrTerm::viborCdn() const
 {
-    const QString txt = getDvaFrOpt(QStringLiteral("выбор проверки марочного товара в режиме online"));
-    if (txt == tr("основная проверка"))
-        return 0;
-    if (txt == tr("дополнительная проверка"))
-        return 1;
-    return 2;
+    return choice012(getDvaFrOpt(QStringLiteral("выбор проверки марочного товара в режиме online")),
+                     tr("основная проверка"), tr("дополнительная проверка"));
 }
 
 int NastrTerm::viborPp() const
 {
-    const QString txt = getDvaFrOpt(QStringLiteral("выбор пинпада"));
-    if (txt == tr("основной пинпад"))
-        return 0;
-    if (txt == tr("дополнительный пинпад"))
-        return 1;
-    return 2;
+    return choice012(getDvaFrOpt(QStringLiteral("выбор пинпада")), tr("основной пинпад"),
+                     tr("дополнительный пинпад"));
 }
 
 int NastrTerm::viborDJa() const
@@ -777,6 +775,7 @@ void NastrTerm::initKreKrt()
     nomOplKrt << 2 << 3 << 4;
     beznalOpl << 2;
     const int sbp = getSbpOpl();
+    // SBP on payment 2 is listed once, so the desk does not count payment 2 twice.
     if (sbp != 0 && !beznalOpl.contains(sbp))
         beznalOpl << sbp;
     logT(QStringLiteral("NastrTerm::initKreKrt: (%1) (%2)").arg(joinInts(nomOplKrt), joinInts(beznalOpl)));
@@ -787,12 +786,3 @@ void NastrTerm::initApc()
     tipChekApc << tipLyuboj << tipPrd << tipVPrd << tipPkp << tipVPkp;
 }
 
-QString NastrTerm::kkmNumber2() const
-{
-    const QString n = kkmNumber.trimmed();
-    if (n.isEmpty())
-        return QStringLiteral("00");
-    if (n.size() == 1)
-        return QLatin1Char('0') + n;
-    return n.left(2);
-}

@@ -169,11 +169,6 @@ public:
     QStringList vibFrTxt;
     QStringList rptDvaPp;
     QStringList vibPpTxt;
-
-    // The cash-desk number as the journals write it: the same text as nomKkm
-    // (kept by resetTab); kkmNumber2() gives its two-character form.
-    QString kkmNumber;
-    QString kkmNumber2() const;
 };
 
 extern NastrTerm *nastrterm;

@@ -1,6 +1,7 @@
 #include "tables/SortMerge.h"
 
 #include "app/SysLoad.h"
+#include "common/FileUtils.h"
 #include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -9,7 +10,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -203,19 +203,14 @@ bool SortMerge::readFile(const QString &file, QByteArray *into, const QString &o
 
 bool SortMerge::writeFile(const QString &file, const QByteArray &data)
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // The file is replaced whole through a new file; a folder that is not
+    // there means the file cannot be opened, any other failure is a failed
+    // write (the old file stays whole either way).
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir()) {
         setErr(tmNeOtkr.arg(file));
         return false;
     }
-    const qint64 put = data.isEmpty() ? 0 : f.write(data.constData(), data.size());
-    if (put != data.size()) {
-        f.cancelWriting();
-        f.commit();
-        setErr(tmZap.arg(file));
-        return false;
-    }
-    if (!f.commit()) {
+    if (!saveFileWhole(file, data)) {
         setErr(tmZap.arg(file));
         return false;
     }

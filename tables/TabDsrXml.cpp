@@ -11,6 +11,7 @@
 
 #include "app/SysLoad.h"
 #include "common/EscapeLookup.h"
+#include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 #include <optional>
@@ -41,20 +41,11 @@ QString attr(const char *name, const QString &value)
 const QString sepMarker = QStringLiteral("\"sep\"");
 
 // Writes the text as UTF-8 to a new file that replaces path when it is
-// complete. An empty error text means success.
+// complete; opened tells whether the folder was there to write in.
 bool saveUtf8(const QString &path, const QString &text, bool *opened)
 {
-    QSaveFile f(path);
-    *opened = f.open(QIODevice::WriteOnly);
-    if (!*opened)
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        f.commit();
-        return false;
-    }
-    return f.commit();
+    *opened = QFileInfo(QFileInfo(path).absolutePath()).isDir();
+    return *opened && saveFileWhole(path, text.toUtf8());
 }
 
 QString tableName(BinTabDsr *dsr)

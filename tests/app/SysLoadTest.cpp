@@ -122,7 +122,7 @@ TEST(SysLoadTest, TableErrorLines)
     EXPECT_TRUE(text.contains(QStringLiteral("{5} ")));
     EXPECT_TRUE(text.contains(QStringLiteral("] нет полей.") + ref + QLatin1Char('\n')));
     EXPECT_TRUE(text.contains(QStringLiteral("] Нет ряда rows ") + ref + QLatin1Char('\n')));
-    EXPECT_TRUE(text.contains(QStringLiteral("] параметр <v> ряда ряд1 ") + ref + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("] параметр <v> ряда ряд1 /data/tab/kkt.xml\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("] без таблицы\n")));
     SysLoad::flLogOk = false;
 }

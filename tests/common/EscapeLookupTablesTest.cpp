@@ -18,10 +18,10 @@ namespace {
 
 // The descriptions of the tests, read once into the program's registry.
 struct Descriptions {
-    QTemporaryDir dir;
     bool ok = false;
     Descriptions()
     {
+        QTemporaryDir dir;  // the description file is needed only while read
         z7test::ensureSysadmVocabulary();
         ok = z7test::parseDescr(dir.path(), QStringLiteral("i5lookup.xml"), QString::fromUtf8(
             "<td n=\"Тест i5/Опции/Конфигурация полей\" rows=\"2\">\r\n"

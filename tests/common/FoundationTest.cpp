@@ -60,6 +60,13 @@ TEST(MNumbersWorksTest, Texts)
     EXPECT_EQ(MNumbersWorks::getFixedNumberToString(7, 3, QLatin1Char('0')), QStringLiteral("007"));
     EXPECT_EQ(MNumbersWorks::getFixedNumberToString(12345, 3, QLatin1Char('0')), QStringLiteral("345"));
     EXPECT_EQ(MNumbersWorks::getFixedNumberToString(12345, 0, QLatin1Char('0')), QStringLiteral("12345"));
+    // counts without a 64-bit power of ten keep every digit
+    EXPECT_EQ(MNumbersWorks::getFixedNumberToString(12345, -1, QLatin1Char('0')), QStringLiteral("12345"));
+    EXPECT_EQ(MNumbersWorks::getFixedNumberToString(12345, 20, QLatin1Char('0')), QStringLiteral("00000000000000012345"));
+    EXPECT_EQ(MNumbersWorks::getFloatNumberToString(12.345, 1, 2), QStringLiteral("1235"));
+    // values beyond 32 bits of minor units are not wrapped
+    EXPECT_DOUBLE_EQ(MNumbersWorks::roundToFractSize(30000000.004, 2), 30000000.0);
+    EXPECT_EQ(MNumbersWorks::getIntPart(30000000.5, 0), 30000001);
     EXPECT_EQ(MNumbersWorks::getFloatNumberToString(12.345, 6, 2), QStringLiteral("001235"));
     EXPECT_EQ(MNumbersWorks::getFloatNumberToString(123.4, 4, 2), QStringLiteral("2340"));
     EXPECT_EQ(MNumbersWorks::getFractPart(-1.25, 2), 25);

@@ -114,6 +114,22 @@ TEST_F(RotationTest, RotationWhileRunningStartsNumberingAgain)
     EXPECT_TRUE(readBytes(dayFile()).contains("] before 2\n"));
 }
 
+TEST_F(RotationTest, LogStaysWhenTheDayFileCannotTakeIt)
+{
+    writeBytes(logFile(), QByteArray("run of yesterday\n"));
+    // a day file on a full disk
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dayFile()));
+    MLogSystem log;
+    log.rotateLog(logFile(), true, 14);
+    EXPECT_EQ(readBytes(logFile()), QByteArray("run of yesterday\n"));
+
+    QFile::remove(dayFile());
+    log.setLogFileName(logFile());
+    const QByteArray text = readBytes(logFile());
+    EXPECT_TRUE(text.contains("{5} ") && text.contains("MLogSystem: Error write log file <" + dayFile().toUtf8() + ">.\n"));
+    EXPECT_FALSE(text.contains("Appended log"));
+}
+
 TEST_F(RotationTest, OversizeLogBecomesDayFileAndOldDayFileANumberedPart)
 {
     writeBytes(dayFile(), QByteArray("earlier today\n"));
@@ -151,6 +167,48 @@ TEST_F(RotationTest, ArchivesAFolder)
 
     EXPECT_EQ(log.archiveLogs(path(QStringLiteral("none")), QDir(path(QStringLiteral("no/such")))), QString());
     EXPECT_EQ(log.archiveAllLogs(), QString()); // no log file yet
+}
+
+// zip and split of our own, first on the search path: the archive comes out
+// above the piece size (a sparse file), and split fails or cuts it; then
+// zip fails.
+TEST_F(RotationTest, ArchivingWithToolsThatFailOrCut)
+{
+    const QString bin = path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    writeBytes(bin + QStringLiteral("/zip"), QByteArray("#!/bin/sh\ntruncate -s 50000001 \"$2\"\n"));
+    writeBytes(bin + QStringLiteral("/split"), QByteArray("#!/bin/sh\nexit 1\n"));
+    for (const char *name : {"zip", "split"})
+        QFile::setPermissions(bin + QLatin1Char('/') + QLatin1String(name),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
+    MLogSystem log;
+
+    const QString kept = log.archiveLogs(path(QStringLiteral("kept")), QDir(bin));
+    EXPECT_EQ(kept, path(QStringLiteral("kept.zip")));
+    EXPECT_TRUE(QFile::exists(kept));
+
+    writeBytes(bin + QStringLiteral("/split"), QByteArray("#!/bin/sh\ntouch \"$6\"aaa\n"));
+    const QString cut = log.archiveLogs(path(QStringLiteral("cut")), QDir(bin));
+    EXPECT_FALSE(QFile::exists(cut));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("cut.zip.aaa"))));
+
+    // a failed archive of all logs leaves no private folder behind
+    writeBytes(bin + QStringLiteral("/zip"), QByteArray("#!/bin/sh\nexit 12\n"));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const QString temp = path(QStringLiteral("temp"));
+    QDir().mkpath(temp);
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    log.setLogFileName(path(QStringLiteral("logs/app.log")));
+    EXPECT_EQ(log.archiveAllLogs(), QString());
+    EXPECT_EQ(log.archiveSystemLogs(), QString());
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    qputenv("PATH", oldPath);
 }
 
 TEST_F(RotationTest, ArchiveOfAllLogsGoesToAPrivateFolder)
@@ -211,6 +269,9 @@ TEST(MLogBannersDeathTest, EndBannerClosesTheLog)
                             && text.contains("{2} [") && text.contains("] logAppStartWork: Starting programm...\n")
                             && text.contains("{3} [") && text.contains("] logAppEndWork: Return code: 3\n")
                             && !text.contains("ignored");
+            // the child runs the test body again with a folder of its own,
+            // and exit skips the destructors of the body's locals
+            tmp.remove();
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(QDir(work.path()).mkpath("dat"));
         savedPath = srabPath;
         srabPath = work.path();
-        desk.setNumber("1");
+        desk.setNumber("1", "01");
     }
     void TearDown() override { srabPath = savedPath; }
 
@@ -83,15 +83,13 @@ TEST_F(JrnFolder, JournalNamesCarryTheDeskIndexAndZNumber)
     EXPECT_EQ(kkiizzzz("", 1, 2, "ABC"), "ABC020001");
     EXPECT_EQ(kkii("dat", 3), "/dat/0103");
 
-    desk.setNumber("123");
-    EXPECT_EQ(kkKKMnom(), "12");
-    desk.setNumber("");
+    desk.setNumber("", ""); // settings not read yet
     EXPECT_EQ(kkKKMnom(), "00");
 }
 
 TEST_F(JrnFolder, ExportNamePatterns)
 {
-    desk.setNumber("12");
+    desk.setNumber("12", "12");
     EXPECT_EQ(fnKKM("k#-*.txt", 5), "k12-5.txt");
     EXPECT_EQ(fnKKM("k#-*.txt", -1), "k12-*.txt");
     EXPECT_EQ(fnKKM("", 5), "");

@@ -19,7 +19,12 @@ public:
         nastrterm = savedNastr;
         jrnsmen = savedJrn;
     }
-    void setNumber(const QString &n) { nastr.kkmNumber = n; }
+    // The register number as the settings keep it: as stored and in two characters.
+    void setNumber(const QString &stored, const QString &two)
+    {
+        nastr.nomKkm = stored;
+        nastr.nomKkm2 = two;
+    }
 
     NastrTerm nastr;
     JrnSmen js;

@@ -144,8 +144,6 @@ TEST_F(NastrTermInitTest, RegisterNumberForms)
         EXPECT_EQ(nt.resetTab(QStringLiteral("Номер ккм")).code, 0);
         EXPECT_EQ(nt.nomKkm, QString::fromUtf8(c.nomKkm)) << c.stored;
         EXPECT_EQ(nt.nomKkm2, QString::fromUtf8(c.nomKkm2)) << c.stored;
-        EXPECT_EQ(nt.kkmNumber, nt.nomKkm);
-        EXPECT_EQ(nt.kkmNumber2(), nt.nomKkm2);
     }
 }
 
@@ -263,7 +261,6 @@ TEST_F(NastrTermInitTest, FileThatCannotBeCreatedGivesCodeOne)
     EXPECT_EQ(rez.msg, QStringLiteral("Ошибка создания файла <Настройки ККТ/Номер ккм>"));
     EXPECT_EQ(nt.nomKkm, QStringLiteral("00"));
     EXPECT_EQ(nt.nomKkm2, QStringLiteral("00"));
-    EXPECT_EQ(nt.kkmNumber2(), QStringLiteral("00"));
 
     nt.itogZnakOkr = 2;
     const NastrTermRez okr = nt.resetTab(QStringLiteral("Округление"));

@@ -1,0 +1,534 @@
+#include "settings/ParmXml.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "app/SysLoad.h"
+#include "common/FileUtils.h"
+#include "tables/BinTabDsr.h"
+#include "settings/NastrTerm.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+ParmXml *parmXml = nullptr;
+
+namespace {
+
+const char *const kFieldsSuffix = "/Конфигурация полей";
+
+QString tr_(const char *text)
+{
+    return QCoreApplication::translate("ParmXml", text);
+}
+
+// A path in the work folder (srabPath may or may not end with "/").
+QString work(const QString &name)
+{
+    return srabPath.endsWith(QLatin1Char('/')) ? srabPath + name : srabPath + QLatin1Char('/') + name;
+}
+
+QString prmDir() { return work(QStringLiteral("prm")); }
+QString xmlDir() { return work(QStringLiteral("prmxml")); }
+QString xmlBakDir() { return work(QStringLiteral("prmxmlbak")); }
+QString prmBakDir() { return work(QStringLiteral("prmbak")); }
+
+QFileInfoList listFiles(const QString &dir, const QString &pattern)
+{
+    return QDir(dir).entryInfoList(QStringList() << pattern, QDir::Files, QDir::Name);
+}
+
+QStringList listNames(const QString &dir, const QString &pattern)
+{
+    return QDir(dir).entryList(QStringList() << pattern, QDir::Files, QDir::Name);
+}
+
+bool isNoCopyName(const QString &name)
+{
+    return name == QLatin1String("dirinfo") || name == QLatin1String("tovari.kfg");
+}
+
+// The whole file; ok is false when it cannot be read.
+QByteArray readWhole(const QString &path, bool *ok)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return QByteArray();
+    }
+    const QByteArray data = f.readAll();
+    *ok = data.size() == f.size();
+    return data;
+}
+
+} // namespace
+
+ParmXml::ParmXml() = default;
+
+void ParmXml::lastMsg(int err, const QString &text)
+{
+    if (!msgHead.isEmpty()) {
+        if (err)
+            SysLoad::logErrT(msgHead);
+        else
+            SysLoad::logText(msgHead);
+    }
+    if (err)
+        SysLoad::logErrT(text);
+    else
+        SysLoad::logText(text);
+    if (!lastMsgText.isEmpty())
+        lastMsgText += QLatin1String("\r\n");
+    lastMsgText += msgHead.isEmpty() ? text : msgHead + QLatin1String("\r\n") + text;
+    msgHead.clear();
+}
+
+void ParmXml::startOperation()
+{
+    lastMsgText.clear();
+    msgHead.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Writing the copies
+
+TypeParmRez ParmXml::parmListToXml(const QStringList &names)
+{
+    for (const QString &name : names)
+        tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true);
+    return TypeParmRez();
+}
+
+QString ParmXml::dirinfoLine(const QString &fileName) const
+{
+    QString table;
+    if (BinTabDsr *dsr = fileKesh->getFileDsr(QStringLiteral("/prm/") + fileName)) {
+        table = dsr->name;
+        const QString suffix = QString::fromUtf8(kFieldsSuffix);
+        if (table.endsWith(suffix))
+            table.chop(suffix.size());
+    }
+    return table.leftJustified(40, QLatin1Char(' ')) + QLatin1Char(' ') + fileName + QLatin1String("\r\n");
+}
+
+TypeParmRez ParmXml::parmToXml()
+{
+    startOperation();
+    TypeParmRez rez;
+    if (!QDir(prmDir()).exists())
+        return rez;
+    if (!cpyPath(xmlDir(), xmlBakDir())) {
+        lastMsg(1, tr_("Не скопирована папка %1.").arg(xmlDir()));
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    if (!mkEmptyPath(xmlDir())) {
+        lastMsg(1, tr_("Не создана папка %1.").arg(xmlDir()));
+        cpyPath(xmlBakDir(), xmlDir());
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    const QStringList tables = listNames(prmDir(), QStringLiteral("*.*"));
+    if (tables.isEmpty()) {
+        lastMsg(1, tr_("Нет таблиц."));
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    QStringList names;
+    for (const QString &n : tables)
+        if (n != QLatin1String("tovari.kfg"))
+            names << n;
+    return toXmlList(names, QStringList());
+}
+
+TypeParmRez ParmXml::parmToXmlList(const QStringList &names, const QStringList &skip)
+{
+    startOperation();
+    TypeParmRez rez;
+    if (!QDir(prmDir()).exists())
+        return rez;
+    if (!cpyPath(xmlDir(), xmlBakDir())) {
+        lastMsg(1, tr_("Не скопирована папка %1.").arg(xmlDir()));
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    if (names.isEmpty())
+        return rez;
+    return toXmlList(names, skip);
+}
+
+// Writes the copies of the named tables and a fresh dirinfo listing them.
+TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip)
+{
+    TypeParmRez rez;
+    // The folder is made when missing, so that a first save creates the
+    // copies instead of failing on the listing.
+    mkpath(xmlDir());
+    QFile::remove(xmlDir() + QLatin1String("/dirinfo"));
+    QFile dirinfo(xmlDir() + QLatin1String("/dirinfo"));
+    if (!dirinfo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastMsg(1, tr_("Не открыт файл dirinfo."));
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    bool failed = false;
+    for (const QString &name : names) {
+        if (skip.contains(name + QLatin1String(".xml")) || isNoCopyName(name))
+            continue;
+        bool ok;
+        QString err;
+        if (name.endsWith(QLatin1String(".xml"))) {
+            // Replaced only once the new copy is complete: a failed copy
+            // leaves the old one, as for the converted tables.
+            ok = replaceFromCopy(prmDir() + QLatin1Char('/') + name,
+                                 xmlDir() + QLatin1Char('/') + name + QLatin1String(".xml"));
+            if (!ok)
+                err = tr_("Файл не скопирован");
+        } else {
+            ok = tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true);
+            if (!ok)
+                err = tabDsr->getErrText();
+        }
+        if (ok) {
+            dirinfo.write(dirinfoLine(name).toUtf8());
+        } else {
+            lastMsg(1, tr_("- %1. %2.").arg(name, err));
+            failed = true;
+        }
+    }
+    dirinfo.close();
+    if (!failed) {
+        lastMsg(0, tr_("Таблицы параметров преобразованы без ошибок."));
+    } else {
+        lastMsg(1, tr_("Таблицы параметров преобразованы с ошибками."));
+        rez.code = 2;
+    }
+    rez.text = lastMsgText;
+    return rez;
+}
+
+TypeParmRez ParmXml::parmToXmlSave()
+{
+    const QDateTime start = sysload ? sysload->startTime : QDateTime();
+    qDebug() << "ParmXml::parmToXmlSave:" << start;
+    return saveChanged(start, true, false);
+}
+
+TypeParmRez ParmXml::parmToXmlVihod(const QDateTime &refTime, bool byTime)
+{
+    qDebug() << "ParmXml::parmToXmlVihod:" << refTime << byTime;
+    return saveChanged(refTime, byTime, true);
+}
+
+// Writes the copies that are missing and, when byTime is set, those of the
+// tables modified after refTime (with copyOlder only when the copy is older
+// than the table).
+TypeParmRez ParmXml::saveChanged(const QDateTime &refTime, bool byTime, bool copyOlder)
+{
+    startOperation();
+    TypeParmRez rez;
+    if (!QDir(prmDir()).exists())
+        return rez;
+    const QFileInfoList tables = listFiles(prmDir(), QStringLiteral("*.*"));
+    if (tables.isEmpty()) {
+        lastMsg(1, tr_("Нет таблиц."));
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    QStringList selected;
+    for (const QFileInfo &fi : tables) {
+        const QString name = fi.fileName();
+        if (isNoCopyName(name))
+            continue;
+        const QFileInfo copy(xmlDir() + QLatin1Char('/') + name + QLatin1String(".xml"));
+        if (!copy.exists())
+            selected << name;
+        else if (byTime && fi.lastModified() > refTime && (!copyOlder || copy.lastModified() < fi.lastModified()))
+            selected << name;
+    }
+    return parmToXmlList(selected, slSkipXml);
+}
+
+// ---------------------------------------------------------------------------
+// Loading the tables
+
+void ParmXml::setDecimalPoint(bool onlyIfChanged, bool lenient)
+{
+    QString id;
+    const QString path = sysAdm->getBinFileName(tr_("Настройки ККТ/"), tr_("Десятичная точка"), &id);
+    if (!path.isEmpty() && !id.isEmpty() && tabDsr->fileFromXmlFile(id, QStringLiteral("prm"), onlyIfChanged, lenient)) {
+        dpSumma = fileKesh->getReprFromFile(path, 0, QStringLiteral("сумма:десятичная точка"), QStringLiteral("0,r, ")).toInt();
+        dpKolvo = fileKesh->getReprFromFile(path, 0, QStringLiteral("количество:десятичная точка"), QStringLiteral("0,r, ")).toInt();
+        if (dpSumma > 3 || dpSumma < 0)
+            dpSumma = 2;
+        if (dpKolvo > 4 || dpKolvo < 0)
+            dpKolvo = 3;
+    } else {
+        dpSumma = 2;
+        dpKolvo = 3;
+    }
+}
+
+QStringList ParmXml::copyNames() const
+{
+    return listNames(xmlDir(), QStringLiteral("*.xml"));
+}
+
+TypeParmRez ParmXml::parmFromXmlIfNotEq()
+{
+    startOperation();
+    msgHead = tr_("Создание папки параметров.");
+    TypeParmRez rez;
+    if (!QDir(xmlDir()).exists()) {
+        lastMsg(1, tr_("Нет папки %1.").arg(xmlDir()));
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    if (!mkpath(prmDir())) {
+        lastMsg(1, tr_("Ошибка создания папки %1.").arg(prmDir()));
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    const QStringList copies = copyNames();
+    if (copies.isEmpty()) {
+        lastMsg(1, tr_("Нет таблиц."));
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    }
+    setDecimalPoint(true, false);
+    return parmFromListXmlIfNotEq(copies, slSkipXml, true, false);
+}
+
+TypeParmRez ParmXml::parmFromListXmlIfNotEq(const QStringList &names, const QStringList &skip, bool asInfo,
+                                            bool perTable)
+{
+    return fromList(names, skip, asInfo, perTable, IfNotEq);
+}
+
+TypeParmRez ParmXml::parmFromErrListXmlIfNotEq(bool asInfo, bool perTable)
+{
+    const QStringList errs = slErrXml;
+    const QStringList skip = slSkipXml;
+    return parmFromListXmlIfNotEq(errs, skip, asInfo, perTable);
+}
+
+void ParmXml::remFromErrListXml(const QString &path)
+{
+    QString name = path;
+    name.remove(QStringLiteral("/prm/"));
+    slErrXml.removeOne(name + QLatin1String(".xml"));
+}
+
+TypeParmRez ParmXml::parmFromListXml(const QStringList &names, bool asInfo)
+{
+    return fromList(names, QStringList(), asInfo, true, Always);
+}
+
+// Makes target a byte copy of copyPath: written beside it and renamed into
+// place, so a failed write leaves the old file as it was.
+bool ParmXml::replaceFromCopy(const QString &copyPath, const QString &target)
+{
+    bool ok = true;
+    const QByteArray data = readWhole(copyPath, &ok);
+    if (!ok)
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(data) != data.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+TypeParmRez ParmXml::fromList(const QStringList &names, const QStringList &skip, bool asInfo, bool perTable,
+                              LoadMode mode)
+{
+    TypeParmRez rez;
+    startOperation();
+    slErrXml.clear();
+    if (names.isEmpty())
+        return rez;
+    bool failed = false;
+    for (const QString &copy : names) {
+        if (skip.contains(copy))
+            continue;
+        const QString base = copy.left(copy.size() - 4);
+        const QString copyPath = xmlDir() + QLatin1Char('/') + copy;
+        const QString target = prmDir() + QLatin1Char('/') + base;
+        bool ok;
+        QString err;
+        if (base.endsWith(QLatin1String(".xml"))) {
+            bool same = false;
+            if (mode == IfNotEq) {
+                bool r1 = true, r2 = true;
+                const QByteArray a = readWhole(copyPath, &r1);
+                const QByteArray b = readWhole(target, &r2);
+                same = r1 && QString::fromUtf8(a) == QString::fromUtf8(b) && (r2 || a.isEmpty());
+            }
+            ok = same || replaceFromCopy(copyPath, target);
+            if (!ok)
+                err = tr_("Файл не скопирован");
+        } else {
+            ok = tabDsr->fileFromXmlFile(base, QStringLiteral("prm"), mode == IfNotEq, mode == IfNotEq);
+            if (!ok)
+                err = tabDsr->getErrText();
+        }
+        if (ok)
+            continue;
+        const bool restored = QFile::copy(prmBakDir() + QLatin1Char('/') + base, target);
+        const QString status = restored ? tr_("Оставлен старый") : tr_("Пропущен");
+        if (perTable)
+            lastMsg(asInfo ? 0 : 1, tr_("Файл prm/%1. %2. %3.").arg(base, err, status));
+        slErrXml << copy;
+        failed = true;
+    }
+    if (!failed) {
+        lastMsg(0, tr_("Папка параметров создана без ошибок."));
+    } else {
+        lastMsg(asInfo ? 0 : 1, tr_("Папка параметров создана с ошибками."));
+        rez.code = 2;
+    }
+    rez.text = lastMsgText;
+    return rez;
+}
+
+TypeParmRez ParmXml::parmFromXml()
+{
+    startOperation();
+    msgHead = tr_("Создание папки параметров.");
+    TypeParmRez rez;
+    auto fail = [this, &rez](const QString &text) {
+        lastMsg(1, text);
+        rez.code = 1;
+        rez.text = lastMsgText;
+        return rez;
+    };
+    if (!QDir(xmlDir()).exists())
+        return fail(tr_("Нет папки %1.").arg(xmlDir()));
+    // The copies are listed before anything is touched: without copies the
+    // tables stay as they are.
+    const QStringList copies = copyNames();
+    if (copies.isEmpty())
+        return fail(tr_("Нет таблиц."));
+    if (QDir(prmDir()).exists() && !cpyPath(prmDir(), prmBakDir()))
+        return fail(tr_("Ошибка копирования папки %1 в папку %2.").arg(prmDir(), prmBakDir()));
+    if (!mkEmptyPath(prmDir()))
+        return fail(tr_("Ошибка очистки папки %1.").arg(prmDir()));
+    setDecimalPoint(false, false);
+    rez = parmFromListXml(copies, true);
+    // Files that have no copy (the goods field configuration, tables never
+    // saved) come back from the backup instead of being lost.
+    for (const QString &name : listNames(prmBakDir(), QStringLiteral("*")))
+        if (!QFile::exists(prmDir() + QLatin1Char('/') + name))
+            QFile::copy(prmBakDir() + QLatin1Char('/') + name, prmDir() + QLatin1Char('/') + name);
+    return rez;
+}
+
+int ParmXml::testFrSlXmlErr(const QString &frPrefix, const QString &dopFrPrefix)
+{
+    if (slErrXml.isEmpty())
+        return 1;
+    const QString dusId = sysload ? sysload->dusId : QString();
+    const QString skdId = sysload ? sysload->skdId : QString();
+    // An empty identifier means no such system is active: the prefix test
+    // is skipped, so its tables never pass for another system's.
+    auto startsWithId = [](const QString &entry, const QString &id) {
+        return !id.isEmpty() && entry.startsWith(id);
+    };
+    auto dropForeign = [this, &startsWithId](const QString &family, const QString &id) {
+        bool removed = true;
+        while (removed) {
+            removed = false;
+            for (int i = 0; i < slErrXml.size(); ++i) {
+                const QString &e = slErrXml.at(i);
+                if (e.startsWith(family) && e.size() > 3 && !startsWithId(e, id)) {
+                    slErrXml.removeAt(i);
+                    removed = true;
+                    break;
+                }
+            }
+        }
+    };
+    dropForeign(QStringLiteral("dus"), dusId);
+    dropForeign(QStringLiteral("skd"), skdId);
+    for (int i = 0; i < slErrXml.size(); ++i) {
+        const QString &e = slErrXml.at(i);
+        if (!e.startsWith(QLatin1String("fr")) && !e.startsWith(QLatin1String("dopfr")) && !startsWithId(e, dusId)
+            && !startsWithId(e, skdId)) {
+            qDebug() << "ParmXml::testFrSlXmlErr error --------------------------------------------- i:" << i << e;
+            return 0;
+        }
+    }
+    for (int i = 0; i < slErrXml.size(); ++i) {
+        const QString &e = slErrXml.at(i);
+        if (e.startsWith(frPrefix + QLatin1Char('.')) || e.startsWith(dopFrPrefix + QLatin1Char('.'))) {
+            qDebug() << "ParmXml::testFrSlXmlErr error --------------------------------------------- i:" << i << e;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Update folders
+
+TypeParmRez ParmXml::parmtabObnov(const QString &refName, const QString &newName, const QString &delName)
+{
+    TypeParmRez rez;
+    const QString ref = sobmPath + QLatin1Char('/') + refName;
+    const QString neu = sobmPath + QLatin1Char('/') + newName;
+    const QString del = sobmPath + QLatin1Char('/') + delName;
+    auto fail = [&rez](const QString &text) {
+        rez.code = 1;
+        rez.text = text;
+        return rez;
+    };
+    if (!QDir(ref).exists())
+        return fail(tr_("Нет папки %1.").arg(ref));
+    for (const QString &dir : {neu, del})
+        if (!mkEmptyPath(dir))
+            return fail(tr_("Не создана папка %1.").arg(dir));
+    for (const char *sub : {"prmxml", "err", "sys", "tab", "usr"}) {
+        const QString s = QString::fromLatin1(sub);
+        const QString newSub = neu + QLatin1Char('/') + s;
+        const QString delSub = del + QLatin1Char('/') + s;
+        for (const QString &dir : {newSub, delSub})
+            if (!mkEmptyPath(dir))
+                return fail(tr_("Не создана папка %1.").arg(dir));
+        const QString workSub = work(s);
+        for (const QString &f : listNames(workSub, QStringLiteral("*.*"))) {
+            QFile::remove(newSub + QLatin1Char('/') + f);
+            bool okWork = true, okRef = true;
+            const QByteArray mine = readWhole(workSub + QLatin1Char('/') + f, &okWork);
+            const QString refFile = ref + QLatin1Char('/') + s + QLatin1Char('/') + f;
+            const bool inRef = QFile::exists(refFile);
+            const QByteArray theirs = inRef ? readWhole(refFile, &okRef) : QByteArray();
+            // A file that cannot be read whole counts as different.
+            if (inRef && okWork && okRef && mine == theirs)
+                continue;
+            if (!QFile::copy(workSub + QLatin1Char('/') + f, newSub + QLatin1Char('/') + f))
+                return fail(tr_("Не скопирован файл %1.").arg(f));
+        }
+        if (QDir(newSub).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+            QDir().rmdir(newSub);
+        if (QDir(delSub).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+            QDir().rmdir(delSub);
+    }
+    rez.text = tr_("Папки обновлений созданы: %1.").arg(neu);
+    return rez;
+}
