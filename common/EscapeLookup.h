@@ -100,6 +100,9 @@ BinTabDsr *setDsrFnDflt(const QString &folder, const QString &name, QString *fil
 // Only the table's file (created with default records when missing); empty
 // when the map has none.
 QString setFnDflt(const QString &folder, const QString &name, bool *ok);
+// Writes the XML copy of one parameter table ("/prm/" is taken out of the
+// name) through the parameter store.
+void setXml(const QString &fileName);
 // The parameter "key" of a component from the named relation
 // "<component>/Параметры", else "<component>/Параметры/<screen kind>", else
 // "<component>/<sub>/Параметры" for a path "component/sub/..."; empty when
