@@ -22,8 +22,8 @@ struct RelItem;
 // Every "&" becomes "&amp;".
 void strToXmlAmp(QString *s);
 // Full XML escaping of a value, a table name or a field name: "&" first, then
-// "<", ">", the double quote and the apostrophe. An escaped text is never
-// escaped twice by one call ("&quot;" does not become "&amp;quot;").
+// "<", ">", the double quote and the apostrophe, so the entities written for
+// the quote and the others are not escaped again. Readers decode them.
 void strToXml(QString *s);
 QString strToXml(const QString &s);
 // Every occurrence of the separator character becomes "&quot;sep&quot;" (the
