@@ -2,6 +2,7 @@
 
 #include "app/SysLoad.h"
 #include "settings/ParaStrok.h"
+#include "settings/ParmXml.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -421,6 +422,14 @@ QString setFnDflt(const QString &folder, const QString &name, bool *ok)
     if (ok)
         *ok = !fn.isEmpty();
     return fn;
+}
+
+void setXml(const QString &fileName)
+{
+    QString name = fileName;
+    name.remove(QStringLiteral("/prm/"));
+    if (parmXml)
+        parmXml->parmListToXml(QStringList{ name });
 }
 
 QString getKompParam(const QString &path, const QString &key)

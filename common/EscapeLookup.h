@@ -22,8 +22,8 @@ struct RelItem;
 // Every "&" becomes "&amp;".
 void strToXmlAmp(QString *s);
 // Full XML escaping of a value, a table name or a field name: "&" first, then
-// "<", ">", the double quote and the apostrophe. An escaped text is never
-// escaped twice by one call ("&quot;" does not become "&amp;quot;").
+// "<", ">", the double quote and the apostrophe, so the entities written for
+// the quote and the others are not escaped again. Readers decode them.
 void strToXml(QString *s);
 QString strToXml(const QString &s);
 // Every occurrence of the separator character becomes "&quot;sep&quot;" (the
@@ -100,6 +100,9 @@ BinTabDsr *setDsrFnDflt(const QString &folder, const QString &name, QString *fil
 // Only the table's file (created with default records when missing); empty
 // when the map has none.
 QString setFnDflt(const QString &folder, const QString &name, bool *ok);
+// Writes the XML copy of one parameter table ("/prm/" is taken out of the
+// name) through the parameter store.
+void setXml(const QString &fileName);
 // The parameter "key" of a component from the named relation
 // "<component>/Параметры", else "<component>/Параметры/<screen kind>", else
 // "<component>/<sub>/Параметры" for a path "component/sub/..."; empty when

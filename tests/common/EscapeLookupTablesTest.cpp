@@ -10,6 +10,7 @@
 #include "tables/SysAdm.h"
 #include "tables/XmlNamRel.h"
 #include "tables/XmlTabDsr.h"
+#include "settings/ParmXml.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -134,4 +135,19 @@ TEST_F(Lookups, ComponentParameters)
     EXPECT_TRUE(ok);
     EXPECT_EQ(getPara("ignored", rel->rel, QString::fromUtf8("порт"), &ok), qMakePair(0, 0));
     EXPECT_FALSE(ok);
+}
+
+TEST_F(Lookups, XmlCopyOfOneParameterTable)
+{
+    bool ok = false;
+    const QString fn = setFnDflt(QString::fromUtf8("Тест i5/"), QString::fromUtf8("Опции"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(fk.setReprToFile(fn, 1, QString::fromUtf8("название"), QString::fromUtf8("Бар <№2>")));
+    ParmXml *saved = parmXml;
+    ParmXml store;
+    parmXml = &store;
+    setXml(fn);
+    parmXml = saved;
+    const QByteArray xml = z7test::readDisk(wd.path("/prmxml/i5opt.bin.xml"));
+    EXPECT_TRUE(xml.contains(QString::fromUtf8("v=\"Бар &lt;№2&gt;\"").toUtf8())) << xml.constData();
 }
