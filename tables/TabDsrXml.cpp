@@ -8,6 +8,7 @@
 // is written to a new file that replaces the old one only when it is whole.
 
 #include "tables/TabDsr.h"
+#include "tables/FieldHelpers.h"
 
 #include "app/SysLoad.h"
 #include "common/EscapeLookup.h"
@@ -55,28 +56,6 @@ QString tableName(BinTabDsr *dsr)
     if (n.endsWith(suffix))
         n.chop(suffix.size());
     return n;
-}
-
-bool isOrdType(int type)
-{
-    switch (type) {
-    case BinFldDsr::INTEGER:
-    case BinFldDsr::SUMMA:
-    case BinFldDsr::KOLICH:
-    case BinFldDsr::CELKOLICH:
-    case BinFldDsr::PROCENT:
-    case BinFldDsr::DNINEDELI:
-    case BinFldDsr::CHISLAMESJACA:
-    case BinFldDsr::ENUM:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTextType(int type)
-{
-    return type == BinFldDsr::TEXT || type == BinFldDsr::TEXTLFF || type == BinFldDsr::TEXTLZ;
 }
 
 } // namespace
@@ -389,9 +368,9 @@ bool TabDsr::tabDsrToXmlFile(BinTabDsr *dsr, const QString &name)
         out += QStringLiteral("  <fd") + attr("n", f->name) + attr("t", typeNames.value(f->type))
                + attr("l", QString::number(f->len)) + attr("lmin", QString::number(f->lmin))
                + attr("lmax", QString::number(f->lmax));
-        if (isTextType(f->type))
+        if (isText(f->type))
             out += attr("c", codecNames.value(f->codec));
-        if (isOrdType(f->type) && f->len != 1)
+        if ((isNumber(f->type) || f->type == BinFldDsr::ENUM) && f->len != 1)
             out += attr("ord", ordNames.value(f->ord));
         out += attr("dflt", f->dflt);
         if (!f->dn.isEmpty())
