@@ -32,6 +32,15 @@ inline int wrapSub(int a, int b)
     return int(quint32(a) - quint32(b));
 }
 
+// The field of rec becomes rec's value plus (mode 1) or minus (any other
+// mode) the value of the same field of b.
+void addOrSubtract(QByteArray *rec, QByteArray b, BinFldDsr *fld, int mode)
+{
+    const int va = TabDsr::intFromRec(rec, fld);
+    const int vb = TabDsr::intFromRec(&b, fld);
+    TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), rec, fld);
+}
+
 } // namespace
 
 SortMerge::SortMerge(int capacity, QObject *parent) : QObject(parent)
@@ -361,12 +370,8 @@ void SortMerge::mergeCore(const QByteArray *in, int lenA, QByteArray *out, BinFl
         } else {
             if (mode == 1 || mode == 2) {
                 rec = QByteArray(a, recLen);
-                if (fld) {
-                    QByteArray rb = view(b, recLen);
-                    const int va = TabDsr::intFromRec(&rec, fld);
-                    const int vb = TabDsr::intFromRec(&rb, fld);
-                    TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), &rec, fld);
-                }
+                if (fld)
+                    addOrSubtract(&rec, view(b, recLen), fld, mode);
                 out->append(rec);
             } else if (mode == 3) {
                 out->append(b, recLen);
@@ -554,10 +559,8 @@ bool SortMerge::stSumDubl(const QString &file, const QStringList &fieldNames, Bi
         QByteArray tc = view(cur.constData() + tovOff, tovLen);
         QByteArray tr_ = view(r + tovOff, tovLen);
         if (spravtov->eqUchetAttr(&tc, &tr_)) {
-            QByteArray next = view(r, recLen);
             for (BinFldDsr *f : flds)
-                TabDsr::intToRec(wrapAdd(TabDsr::intFromRec(&cur, f), TabDsr::intFromRec(&next, f)),
-                                 &cur, f);
+                addOrSubtract(&cur, view(r, recLen), f, 1);
         } else {
             buf2.append(cur);
             cur = QByteArray(r, recLen);
@@ -666,17 +669,13 @@ bool SortMerge::mergeMem(const QString &file, QByteArray *recs, const QString &o
 bool SortMerge::stMerge(const QString &file1, const QString &file2, const QString &outFile,
                         const QString &fieldName, int mode, BinTabDsr *lay)
 {
-    if (!setGoodsOrder(lay))
-        return false;
-    return mergeFiles(file1, file2, outFile, fieldName, mode);
+    return setGoodsOrder(lay) && mergeFiles(file1, file2, outFile, fieldName, mode);
 }
 
 bool SortMerge::stMerge(const QString &file, QByteArray *recs, const QString &outFile,
                         const QString &fieldName, int mode, BinTabDsr *lay)
 {
-    if (!setGoodsOrder(lay))
-        return false;
-    return mergeMem(file, recs, outFile, fieldName, mode);
+    return setGoodsOrder(lay) && mergeMem(file, recs, outFile, fieldName, mode);
 }
 
 bool SortMerge::stMergeFlds(const QString &file1, const QString &file2, const QString &outFile,
@@ -685,9 +684,7 @@ bool SortMerge::stMergeFlds(const QString &file1, const QString &file2, const QS
 {
     if (!keys || keys->isEmpty())
         return true;
-    if (!setKeysOrder(lay, keys))
-        return false;
-    return mergeFiles(file1, file2, outFile, fieldName, mode);
+    return setKeysOrder(lay, keys) && mergeFiles(file1, file2, outFile, fieldName, mode);
 }
 
 bool SortMerge::stMergeFlds(const QString &file, QByteArray *recs, const QString &outFile,
@@ -696,9 +693,7 @@ bool SortMerge::stMergeFlds(const QString &file, QByteArray *recs, const QString
 {
     if (!keys || keys->isEmpty())
         return true;
-    if (!setKeysOrder(lay, keys))
-        return false;
-    return mergeMem(file, recs, outFile, fieldName, mode);
+    return setKeysOrder(lay, keys) && mergeMem(file, recs, outFile, fieldName, mode);
 }
 
 bool SortMerge::stMergePoMestu(const QString &file, QByteArray *recs, const QString &fieldName,
@@ -739,10 +734,7 @@ bool SortMerge::stMergePoMestu(const QString &file, QByteArray *recs, const QStr
                 written = true;
             } else if (fld) {
                 QByteArray ra(a, recLen);
-                QByteArray rb = view(b, recLen);
-                const int va = TabDsr::intFromRec(&ra, fld);
-                const int vb = TabDsr::intFromRec(&rb, fld);
-                TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), &ra, fld);
+                addOrSubtract(&ra, view(b, recLen), fld, mode);
                 std::memcpy(a, ra.constData(), recLen);
                 written = true;
             }
