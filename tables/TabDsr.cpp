@@ -1906,17 +1906,28 @@ bool valueFitsWidth(qint64 v, int w)
     return v >= -(span / 2) && v < span / 2;
 }
 
+// Whether the field keeps its number as packed decimal digits; *v is that
+// number, -1 where the digits do not read as one.
+bool digitsNumber(QByteArray *rec, BinFldDsr *fld, qint64 *v)
+{
+    if (fld->type != BinFldDsr::BCDR0 && fld->type != BinFldDsr::BCDLF)
+        return false;
+    bool ok = false;
+    *v = QString::fromLatin1(TabDsr::textFromRec(rec, fld)).toLongLong(&ok);
+    if (!ok)
+        *v = -1;
+    return true;
+}
+
 } // namespace
 
 int TabDsr::intFromRec(QByteArray *rec, BinFldDsr *fld)
 {
     if (!rec || !fld)
         return 0;
-    if (fld->type == BinFldDsr::BCDR0 || fld->type == BinFldDsr::BCDLF) {
-        bool ok = false;
-        const int v = QString::fromLatin1(textFromRec(rec, fld)).toInt(&ok);
-        return ok ? v : -1;
-    }
+    qint64 d;
+    if (digitsNumber(rec, fld, &d))
+        return d >= INT_MIN && d <= INT_MAX ? int(d) : -1;
     if (!isIntegerHeld(fld->type))
         return 0;
     return readInt(fieldBytes(rec, fld), fld->len, isBigEndian(fld), false);
@@ -1926,11 +1937,9 @@ qint64 TabDsr::int64FromRec(QByteArray *rec, BinFldDsr *fld)
 {
     if (!rec || !fld)
         return 0;
-    if (fld->type == BinFldDsr::BCDR0 || fld->type == BinFldDsr::BCDLF) {
-        bool ok = false;
-        const qint64 v = QString::fromLatin1(textFromRec(rec, fld)).toLongLong(&ok);
-        return ok ? v : -1;
-    }
+    qint64 d;
+    if (digitsNumber(rec, fld, &d))
+        return d;
     if (!isIntegerHeld(fld->type))
         return 0;
     const int w = fld->len;
