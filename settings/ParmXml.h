@@ -67,6 +67,7 @@ private:
     QString dirinfoLine(const QString &fileName) const;
     QStringList copyNames() const;
     void startOperation();
+    TypeParmRez failed(const QString &text);
 };
 
 extern ParmXml *parmXml;
