@@ -11,6 +11,7 @@
 #include "common/ItemFmt.h"
 #include "common/CodePages.h"
 #include "common/TextFiles.h"
+#include "common/TextHelpers.h"
 #include "common/TextStream.h"
 #include "directories/SpravTov.h"
 #include "settings/NastrTerm.h"
@@ -2321,11 +2322,7 @@ QByteArray TabDsr::bcdToByteArray(const QString &text, BinFldDsr *fld, bool *ok)
     const int w = qMax(0, fld->len);
     const int n = 2 * w;
     const QString t = text.trimmed();
-    bool digitsOnly = true;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            digitsOnly = false;
-    if (!digitsOnly) {
+    if (!t.isEmpty() && !isAllDigits(t)) {
         if (ok)
             *ok = false;
         return QByteArray(w, fld->type == BinFldDsr::BCDLF ? char(0xFF) : '\0');
