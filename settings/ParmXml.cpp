@@ -126,14 +126,26 @@ QString ParmXml::dirinfoLine(const QString &fileName) const
     return table.leftJustified(40, QLatin1Char(' ')) + QLatin1Char(' ') + fileName + QLatin1String("\r\n");
 }
 
-TypeParmRez ParmXml::parmToXml()
+// Starts a writing of copies by keeping the old copies aside; false, with the
+// result in *rez, where there are no tables or the old copies cannot be kept.
+bool ParmXml::startCopies(TypeParmRez *rez)
 {
     startOperation();
-    TypeParmRez rez;
+    *rez = TypeParmRez();
     if (!QDir(prmDir()).exists())
+        return false;
+    if (!cpyPath(xmlDir(), xmlBakDir())) {
+        *rez = failed(tr_("Не скопирована папка %1.").arg(xmlDir()));
+        return false;
+    }
+    return true;
+}
+
+TypeParmRez ParmXml::parmToXml()
+{
+    TypeParmRez rez;
+    if (!startCopies(&rez))
         return rez;
-    if (!cpyPath(xmlDir(), xmlBakDir()))
-        return failed(tr_("Не скопирована папка %1.").arg(xmlDir()));
     if (!mkEmptyPath(xmlDir())) {
         rez = failed(tr_("Не создана папка %1.").arg(xmlDir()));
         cpyPath(xmlBakDir(), xmlDir());
@@ -151,12 +163,9 @@ TypeParmRez ParmXml::parmToXml()
 
 TypeParmRez ParmXml::parmToXmlList(const QStringList &names, const QStringList &skip)
 {
-    startOperation();
     TypeParmRez rez;
-    if (!QDir(prmDir()).exists())
+    if (!startCopies(&rez))
         return rez;
-    if (!cpyPath(xmlDir(), xmlBakDir()))
-        return failed(tr_("Не скопирована папка %1.").arg(xmlDir()));
     if (names.isEmpty())
         return rez;
     return toXmlList(names, skip);

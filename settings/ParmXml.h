@@ -68,6 +68,7 @@ private:
     QStringList copyNames() const;
     void startOperation();
     TypeParmRez failed(const QString &text);
+    bool startCopies(TypeParmRez *rez);
 };
 
 extern ParmXml *parmXml;
