@@ -226,20 +226,28 @@ QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, i
     return last;
 }
 
-} // namespace
-
-QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
-                       int* count, int* row, int start, int mode, int cmp, QList<int>* rows)
+// A search by a field starts with no hits counted or listed; without a field
+// it ends there, with no row found.
+bool startSearch(const BinFldDsr* fld, int* count, int* row, QList<int>* rows)
 {
     if (count)
         *count = 0;
     if (rows)
         rows->clear();
-    if (!fld) {
-        if (row)
-            *row = -1;
+    if (fld)
+        return true;
+    if (row)
+        *row = -1;
+    return false;
+}
+
+} // namespace
+
+QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
+                       int* count, int* row, int start, int mode, int cmp, QList<int>* rows)
+{
+    if (!startSearch(fld, count, row, rows))
         return QByteArray();
-    }
     const int k = qMin(fld->len, key.size());
     const QByteArray k2 = key.left(k);
     return scanFile(file, recLen, out, count, row, start, mode, rows, false,
@@ -254,15 +262,8 @@ QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr*
                         int* count, int* row, int start, int mode, int cmp, int cs,
                         QList<int>* rows)
 {
-    if (count)
-        *count = 0;
-    if (rows)
-        rows->clear();
-    if (!fld) {
-        if (row)
-            *row = -1;
+    if (!startSearch(fld, count, row, rows))
         return QByteArray();
-    }
     const bool upper = cs == case_insens;
     QString key = text.left(qMin(text.size(), fld->len));
     if (upper)

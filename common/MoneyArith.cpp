@@ -1,5 +1,6 @@
 #include "common/MoneyArith.h"
 
+#include "common/TextHelpers.h"
 #include "settings/NastrTerm.h"
 #include "tables/FieldHelpers.h"
 
@@ -179,13 +180,8 @@ qint64 strToInt64(const QString &digits, int have, int want, bool *ok)
     int start = 0;
     if (!digits.isEmpty() && (digits.at(0) == QLatin1Char('-') || digits.at(0) == QLatin1Char('+')))
         start = 1;
-    if (digits.length() <= start)
+    if (!isAllDigits(digits.mid(start)))
         return fail();
-    for (int i = start; i < digits.length(); ++i) {
-        const QChar c = digits.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return fail();
-    }
     bool parsed = false;
     qint64 v = digits.toLongLong(&parsed, 10);
     if (!parsed)

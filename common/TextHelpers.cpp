@@ -81,16 +81,21 @@ bool isRus(const QString &text)
     return false;
 }
 
+bool isAllDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 bool testTelNom(const QString &text)
 {
     if (text.length() < 8 || text.length() > 12 || !text.startsWith(QLatin1Char('+')))
         return false;
-    for (int i = 1; i < text.length(); ++i) {
-        const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    return isAllDigits(text.mid(1));
 }
 
 bool testIPA(const QString &text)

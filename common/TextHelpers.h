@@ -21,6 +21,8 @@ QString getKeyValFromSl(const QStringList &lines, const QString &key, const QStr
 // The list without its trailing empty texts.
 QStringList trailEmptyStr(const QStringList &list);
 
+// True when the text is not empty and holds only the digits 0 to 9.
+bool isAllDigits(const QString &text);
 // True when the text holds a Cyrillic letter of the Russian alphabet.
 bool isRus(const QString &text);
 // "+" followed by digits, 8 to 12 characters in all.

@@ -64,6 +64,13 @@ public:
             port = portName;
         }
     }
+    // The port's name, the port restored from it.
+    QString portName(QString &port) const
+    {
+        const QString name = text(QStringLiteral("порт:название"));
+        restorePort(port, name);
+        return name;
+    }
 
     const QString t;
     const int r;
@@ -88,8 +95,7 @@ bool readSimpleSerial(const Row &row, P &p)
         p.portName.clear();
         row.write(QStringLiteral("порт:название"), QString());
     } else {
-        p.portName = row.text(QStringLiteral("порт:название"));
-        row.restorePort(p.port, p.portName);
+        p.portName = row.portName(p.port);
     }
     p.speed = row.dec(QStringLiteral("скорость"), 9600);
     p.codec = row.text(QStringLiteral("кодировка"), QStringLiteral("WIN1251"));
@@ -140,8 +146,7 @@ TypeDopOborudDpParam getDpParam(const QString &table)
     if (p.name == kBuiltin) {
         p.portName = p.port;
     } else {
-        p.portName = row.text(QStringLiteral("порт:название"));
-        row.restorePort(p.port, p.portName);
+        p.portName = row.portName(p.port);
     }
     p.speed = row.dec(QStringLiteral("скорость"), 9600);
     p.codec = row.text(QStringLiteral("кодировка"), QStringLiteral("WIN1251"));
@@ -168,8 +173,7 @@ TypeDopOborudDqrParam getDqrParam(const QString &table)
     const Row row(table, 0);
     p.name = row.text(QStringLiteral("название"));
     p.port = row.text(QStringLiteral("порт"));
-    p.portName = row.text(QStringLiteral("порт:название"));
-    row.restorePort(p.port, p.portName);
+    p.portName = row.portName(p.port);
     p.speed = row.dec(QStringLiteral("скорость"), 115200);
     p.codec = row.text(QStringLiteral("кодировка"), QStringLiteral("UTF8"));
     p.msgLevel = row.dec(QStringLiteral("уровень сообщений"), 0);
@@ -239,8 +243,7 @@ TypeDopOborudDopPrnParam getDopOborudDopPrnParam(const QString &table, int n)
     if (p.name == kBuiltinPrn) {
         p.portName = p.port;
     } else {
-        p.portName = row.text(QStringLiteral("порт:название"));
-        row.restorePort(p.port, p.portName);
+        p.portName = row.portName(p.port);
     }
     p.speed = row.text(QStringLiteral("скорость"));
     p.ipAddress = row.text(QStringLiteral("IP адрес"));

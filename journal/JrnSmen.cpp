@@ -1,22 +1,9 @@
 #include "journal/JrnSmen.h"
 
+#include "common/TextHelpers.h"
 #include "tables/SysAdm.h"
 
 JrnSmen *jrnsmen = nullptr;
-
-namespace {
-
-bool allDigits(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-} // namespace
 
 JrnSmen::JrnSmen(QObject *parent) : QObject(parent)
 {
@@ -51,7 +38,7 @@ int JrnSmen::getJrnSmenZ(const QString &fileName, int *index) const
         return -1;
     const QString ii = fileName.mid(2, 2);
     const QString zzzz = fileName.mid(4, 4);
-    if (!allDigits(ii) || !allDigits(zzzz))
+    if (!isAllDigits(ii) || !isAllDigits(zzzz))
         return -1;
     if (index)
         *index = ii.toInt();

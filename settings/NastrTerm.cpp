@@ -469,6 +469,13 @@ static bool hasPlanOst()
     return spravtov && spravtov->isPlanOst();
 }
 
+// Stock is not kept: the goods have no planned stock, or keeping it is
+// switched off in the settings table fn.
+static bool stockOff(const QString &fn)
+{
+    return !hasPlanOst() || readRepr(fn, 0, QStringLiteral("учёт остатков")) == QLatin1String("-");
+}
+
 bool NastrTerm::uchetOst() const
 {
     if (!hasPlanOst())
@@ -478,21 +485,21 @@ bool NastrTerm::uchetOst() const
 
 bool NastrTerm::prdPriOtrOst() const
 {
-    if (!hasPlanOst() || readRepr(fnOst, 0, QStringLiteral("учёт остатков")) == QLatin1String("-"))
+    if (stockOff(fnOst))
         return true;
     return readRepr(fnOst, 0, QStringLiteral("продажа при отриц. остатке")) == QLatin1String("+");
 }
 
 bool NastrTerm::ostPriVzv() const
 {
-    if (!hasPlanOst() || readRepr(fnOst, 0, QStringLiteral("учёт остатков")) == QLatin1String("-"))
+    if (stockOff(fnOst))
         return false;
     return readRepr(fnOst, 0, QStringLiteral("остаток при возврате")) == tr("добавлять");
 }
 
 bool NastrTerm::sprPriOst() const
 {
-    if (!hasPlanOst() || readRepr(fnOst, 0, QStringLiteral("учёт остатков")) == QLatin1String("-"))
+    if (stockOff(fnOst))
         return false;
     return readRepr(fnOst, 0, QStringLiteral("остаток в справке")) == QLatin1String("+");
 }

@@ -103,6 +103,17 @@ TypeParmRez ParmXml::parmListToXml(const QStringList &names)
     return TypeParmRez();
 }
 
+// Logs the message as an error and gives it back as the result of an
+// operation that was not done.
+TypeParmRez ParmXml::failed(const QString &text)
+{
+    lastMsg(1, text);
+    TypeParmRez rez;
+    rez.code = 1;
+    rez.text = lastMsgText;
+    return rez;
+}
+
 QString ParmXml::dirinfoLine(const QString &fileName) const
 {
     QString table;
@@ -115,32 +126,34 @@ QString ParmXml::dirinfoLine(const QString &fileName) const
     return table.leftJustified(40, QLatin1Char(' ')) + QLatin1Char(' ') + fileName + QLatin1String("\r\n");
 }
 
-TypeParmRez ParmXml::parmToXml()
+// Starts a writing of copies by keeping the old copies aside; false, with the
+// result in *rez, where there are no tables or the old copies cannot be kept.
+bool ParmXml::startCopies(TypeParmRez *rez)
 {
     startOperation();
-    TypeParmRez rez;
+    *rez = TypeParmRez();
     if (!QDir(prmDir()).exists())
-        return rez;
+        return false;
     if (!cpyPath(xmlDir(), xmlBakDir())) {
-        lastMsg(1, tr_("Не скопирована папка %1.").arg(xmlDir()));
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
+        *rez = failed(tr_("Не скопирована папка %1.").arg(xmlDir()));
+        return false;
     }
+    return true;
+}
+
+TypeParmRez ParmXml::parmToXml()
+{
+    TypeParmRez rez;
+    if (!startCopies(&rez))
+        return rez;
     if (!mkEmptyPath(xmlDir())) {
-        lastMsg(1, tr_("Не создана папка %1.").arg(xmlDir()));
+        rez = failed(tr_("Не создана папка %1.").arg(xmlDir()));
         cpyPath(xmlBakDir(), xmlDir());
-        rez.code = 1;
-        rez.text = lastMsgText;
         return rez;
     }
     const QStringList tables = listNames(prmDir(), QStringLiteral("*.*"));
-    if (tables.isEmpty()) {
-        lastMsg(1, tr_("Нет таблиц."));
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
-    }
+    if (tables.isEmpty())
+        return failed(tr_("Нет таблиц."));
     QStringList names;
     for (const QString &n : tables)
         if (n != QLatin1String("tovari.kfg"))
@@ -150,16 +163,9 @@ TypeParmRez ParmXml::parmToXml()
 
 TypeParmRez ParmXml::parmToXmlList(const QStringList &names, const QStringList &skip)
 {
-    startOperation();
     TypeParmRez rez;
-    if (!QDir(prmDir()).exists())
+    if (!startCopies(&rez))
         return rez;
-    if (!cpyPath(xmlDir(), xmlBakDir())) {
-        lastMsg(1, tr_("Не скопирована папка %1.").arg(xmlDir()));
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
-    }
     if (names.isEmpty())
         return rez;
     return toXmlList(names, skip);
@@ -174,13 +180,9 @@ TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip
     mkpath(xmlDir());
     QFile::remove(xmlDir() + QLatin1String("/dirinfo"));
     QFile dirinfo(xmlDir() + QLatin1String("/dirinfo"));
-    if (!dirinfo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lastMsg(1, tr_("Не открыт файл dirinfo."));
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
-    }
-    bool failed = false;
+    if (!dirinfo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failed(tr_("Не открыт файл dirinfo."));
+    bool anyFailed = false;
     for (const QString &name : names) {
         if (skip.contains(name + QLatin1String(".xml")) || isNoCopyName(name))
             continue;
@@ -202,11 +204,11 @@ TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip
             dirinfo.write(dirinfoLine(name).toUtf8());
         } else {
             lastMsg(1, tr_("- %1. %2.").arg(name, err));
-            failed = true;
+            anyFailed = true;
         }
     }
     dirinfo.close();
-    if (!failed) {
+    if (!anyFailed) {
         lastMsg(0, tr_("Таблицы параметров преобразованы без ошибок."));
     } else {
         lastMsg(1, tr_("Таблицы параметров преобразованы с ошибками."));
@@ -239,12 +241,8 @@ TypeParmRez ParmXml::saveChanged(const QDateTime &refTime, bool byTime, bool cop
     if (!QDir(prmDir()).exists())
         return rez;
     const QFileInfoList tables = listFiles(prmDir(), QStringLiteral("*.*"));
-    if (tables.isEmpty()) {
-        lastMsg(1, tr_("Нет таблиц."));
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
-    }
+    if (tables.isEmpty())
+        return failed(tr_("Нет таблиц."));
     QStringList selected;
     for (const QFileInfo &fi : tables) {
         const QString name = fi.fileName();
@@ -288,26 +286,13 @@ TypeParmRez ParmXml::parmFromXmlIfNotEq()
 {
     startOperation();
     msgHead = tr_("Создание папки параметров.");
-    TypeParmRez rez;
-    if (!QDir(xmlDir()).exists()) {
-        lastMsg(1, tr_("Нет папки %1.").arg(xmlDir()));
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
-    }
-    if (!mkpath(prmDir())) {
-        lastMsg(1, tr_("Ошибка создания папки %1.").arg(prmDir()));
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
-    }
+    if (!QDir(xmlDir()).exists())
+        return failed(tr_("Нет папки %1.").arg(xmlDir()));
+    if (!mkpath(prmDir()))
+        return failed(tr_("Ошибка создания папки %1.").arg(prmDir()));
     const QStringList copies = copyNames();
-    if (copies.isEmpty()) {
-        lastMsg(1, tr_("Нет таблиц."));
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
-    }
+    if (copies.isEmpty())
+        return failed(tr_("Нет таблиц."));
     setDecimalPoint(true, false);
     return parmFromListXmlIfNotEq(copies, slSkipXml, true, false);
 }
@@ -411,26 +396,19 @@ TypeParmRez ParmXml::parmFromXml()
 {
     startOperation();
     msgHead = tr_("Создание папки параметров.");
-    TypeParmRez rez;
-    auto fail = [this, &rez](const QString &text) {
-        lastMsg(1, text);
-        rez.code = 1;
-        rez.text = lastMsgText;
-        return rez;
-    };
     if (!QDir(xmlDir()).exists())
-        return fail(tr_("Нет папки %1.").arg(xmlDir()));
+        return failed(tr_("Нет папки %1.").arg(xmlDir()));
     // The copies are listed before anything is touched: without copies the
     // tables stay as they are.
     const QStringList copies = copyNames();
     if (copies.isEmpty())
-        return fail(tr_("Нет таблиц."));
+        return failed(tr_("Нет таблиц."));
     if (QDir(prmDir()).exists() && !cpyPath(prmDir(), prmBakDir()))
-        return fail(tr_("Ошибка копирования папки %1 в папку %2.").arg(prmDir(), prmBakDir()));
+        return failed(tr_("Ошибка копирования папки %1 в папку %2.").arg(prmDir(), prmBakDir()));
     if (!mkEmptyPath(prmDir()))
-        return fail(tr_("Ошибка очистки папки %1.").arg(prmDir()));
+        return failed(tr_("Ошибка очистки папки %1.").arg(prmDir()));
     setDecimalPoint(false, false);
-    rez = parmFromListXml(copies, true);
+    const TypeParmRez rez = parmFromListXml(copies, true);
     // Files that have no copy (the goods field configuration, tables never
     // saved) come back from the backup instead of being lost.
     for (const QString &name : listNames(prmBakDir(), QStringLiteral("*")))

@@ -67,6 +67,8 @@ private:
     QString dirinfoLine(const QString &fileName) const;
     QStringList copyNames() const;
     void startOperation();
+    TypeParmRez failed(const QString &text);
+    bool startCopies(TypeParmRez *rez);
 };
 
 extern ParmXml *parmXml;

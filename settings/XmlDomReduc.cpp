@@ -44,12 +44,7 @@ bool XmlDomReduc::testDocument(const QString &fileName)
 
 bool XmlDomReduc::getTicket()
 {
-    m_regid.clear();
-    m_doctype.clear();
-    m_restype.clear();
-    m_opername.clear();
-    m_result.clear();
-    m_comment.clear();
+    clearValues();
     for (QDomElement e = m_docnode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
         if (tag.endsWith(QLatin1String("RegID")))
@@ -72,36 +67,44 @@ bool XmlDomReduc::getTicket()
     return false;
 }
 
-bool XmlDomReduc::getResult()
+void XmlDomReduc::clearValues()
+{
+    m_regid.clear();
+    m_doctype.clear();
+    m_restype.clear();
+    m_opername.clear();
+    m_result.clear();
+    m_comment.clear();
+}
+
+// The children of the result element whose tags end in the given names give
+// the operation's name (none read without a name), its result and comment.
+void XmlDomReduc::readResult(const char *nameTag, const char *resultTag, const char *commentTag)
 {
     m_opername.clear();
     m_result.clear();
     m_comment.clear();
     for (QDomElement e = m_resnode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
-        if (tag.endsWith(QLatin1String("Conclusion")))
+        if (nameTag && tag.endsWith(QLatin1String(nameTag)))
+            m_opername = e.text();
+        else if (tag.endsWith(QLatin1String(resultTag)))
             m_result = e.text();
-        else if (tag.endsWith(QLatin1String("Comments")))
+        else if (tag.endsWith(QLatin1String(commentTag)))
             m_comment = e.text();
     }
+}
+
+bool XmlDomReduc::getResult()
+{
+    readResult(nullptr, "Conclusion", "Comments");
     qDebug() << "XmlDomReduc::getResult res:" << m_result << m_comment;
     return !m_result.isEmpty();
 }
 
 bool XmlDomReduc::getOperationResult()
 {
-    m_opername.clear();
-    m_result.clear();
-    m_comment.clear();
-    for (QDomElement e = m_resnode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString tag = e.tagName();
-        if (tag.endsWith(QLatin1String("OperationName")))
-            m_opername = e.text();
-        else if (tag.endsWith(QLatin1String("OperationResult")))
-            m_result = e.text();
-        else if (tag.endsWith(QLatin1String("OperationComment")))
-            m_comment = e.text();
-    }
+    readResult("OperationName", "OperationResult", "OperationComment");
     qDebug() << "XmlDomReduc::getOperationResult: res:" << m_opername << m_result << m_comment;
     return !m_result.isEmpty();
 }
@@ -141,12 +144,7 @@ bool XmlDomReduc::getReplyRestBCode(QString *regId, QStringList *marks)
 
 bool XmlDomReduc::getConfirmRepealWB()
 {
-    m_regid.clear();
-    m_doctype.clear();
-    m_restype.clear();
-    m_opername.clear();
-    m_result.clear();
-    m_comment.clear();
+    clearValues();
     QDomElement header;
     for (QDomElement e = m_docnode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName().endsWith(QLatin1String("Header"))) {

@@ -40,6 +40,8 @@ public:
     QDomNode m_resnode;
 
 private:
+    void clearValues();
+    void readResult(const char *nameTag, const char *resultTag, const char *commentTag);
     bool getResult();
     bool getOperationResult();
 };

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "common/Waiting.h"
+#include "common/XmlStreamTags.h"
 
 void wait(int ms)
 {
@@ -71,18 +72,6 @@ void XmlParserNumItem::parseSpec(const QString &specIn, QList<t_PniSection> *ste
     }
 }
 
-bool XmlParserNumItem::nextTag()
-{
-    while (!m_xml.atEnd() && !m_xml.hasError()) {
-        m_xml.readNext();
-        if (m_xml.isStartElement() || m_xml.isEndElement()) {
-            m_name = m_xml.name().toString();
-            return true;
-        }
-    }
-    return false;
-}
-
 void XmlParserNumItem::writeLine(const QByteArray &line)
 {
     m_out.write(line);
@@ -147,7 +136,7 @@ void XmlParserNumItem::numItemXml(const QString &srcFile, const QString &outFile
         State state = SearchElem;
         bool done = false;
         while (!done) {
-            if (!nextTag()) {
+            if (!nextXmlTag(&m_xml, &m_name)) {
                 qDebug() << "~~~~~ Не найден: " << (m_xml.atEnd() ? "true" : "false")
                          << (m_xml.hasError() ? "true" : "false") << m_xml.errorString();
                 writeLine("******");
@@ -196,7 +185,7 @@ void XmlParserNumItem::numItemXml(const QString &srcFile, const QString &outFile
             const QString &elem = items.at(i).second;
             qDebug() << "for: i= " << i << elem << label;
             bool found = false;
-            while (nextTag()) {
+            while (nextXmlTag(&m_xml, &m_name)) {
                 if (m_xml.isStartElement() && m_name == elem) {
                     found = true;
                     break;

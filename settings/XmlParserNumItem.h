@@ -41,7 +41,6 @@ public:
 private:
     void parseSpec(const QString &spec, QList<t_PniSection> *steps, QList<QPair<QString, QString>> *items,
                    bool *hasList) const;
-    bool nextTag();
     void finish();
     void writeLine(const QByteArray &line);
 

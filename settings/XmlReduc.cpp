@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include "common/XmlStreamTags.h"
+
 namespace {
 QString tr_(const char *text)
 {
@@ -86,18 +88,6 @@ int XmlReduc::getIndListSects(const QString &path) const
     return -1;
 }
 
-bool XmlReduc::nextTag()
-{
-    while (!m_xml.atEnd() && !m_xml.hasError()) {
-        m_xml.readNext();
-        if (m_xml.isStartElement() || m_xml.isEndElement()) {
-            m_name = m_xml.name().toString();
-            return true;
-        }
-    }
-    return false;
-}
-
 bool XmlReduc::rdcDoc()
 {
     qDebug() << "XmlReduc::rdcDoc:";
@@ -106,7 +96,7 @@ bool XmlReduc::rdcDoc()
     m_cur = t_Section();
     m_path.clear();
 
-    while (nextTag()) {
+    while (nextXmlTag(&m_xml, &m_name)) {
         if (m_xml.isStartElement()) {
             m_path << m_name;
             toValueStartElem();
@@ -196,7 +186,7 @@ bool XmlReduc::rdcByAttr()
 {
     m_path.clear();
     m_found.clear();
-    while (nextTag()) {
+    while (nextXmlTag(&m_xml, &m_name)) {
         if (m_xml.isStartElement()) {
             m_path << m_name;
             if (m_name == m_tag && valueTagByAttr())

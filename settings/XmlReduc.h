@@ -50,7 +50,6 @@ private:
     bool rdcByAttr();
     bool valueTagByAttr();
     // Reads on to the next start or end tag; false when the reader stopped.
-    bool nextTag();
 
     QXmlStreamReader m_xml;
     QFile m_inFile;

@@ -37,6 +37,18 @@ bool recCoversFld(const QByteArray& rec, const BinFldDsr* fld)
     return fld && rec.size() >= fld->offset + fld->len;
 }
 
+// Appends data at the end of the open file and closes it; a failed write is
+// cut off again, leaving no partial record at the end of the table.
+bool appendWhole(QFile* f, const QByteArray& data)
+{
+    const qint64 oldSize = f->size();
+    const bool ok = f->seek(oldSize) && f->write(data) == data.size() && f->flush();
+    if (!ok)
+        f->resize(oldSize);
+    f->close();
+    return ok && f->error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 FileKesh::FileKesh(QObject* parent)
@@ -429,6 +441,31 @@ int FileKesh::getRowsOfFile(const QString& path, BinTabDsr* dsr)
     return static_cast<int>(fi.size() / dsr->recLen);
 }
 
+// Changes the whole content of a table: the loaded copy (saved whole unless
+// the table is temporary) or else the file itself, read and saved whole. False
+// where the content cannot be had or is shorter than minSize (then nothing is
+// changed), or where it is not saved.
+bool FileKesh::changeWhole(int ndx, qint64 minSize, const std::function<void(QByteArray*)>& change)
+{
+    TypeFileAttr& fa = files[ndx];
+    if (fa.kesh) {
+        QByteArray* p = loadedCopy(ndx);
+        if (!p || p->size() < minSize)
+            return false;
+        change(p);
+        if (fa.temp)
+            return true;
+        return saveFileWhole(getFullName(ndx), *p);
+    }
+    if (fa.temp)
+        return false;
+    std::optional<QByteArray> b = readAll(ndx);
+    if (!b || b->size() < minSize)
+        return false;
+    change(&*b);
+    return saveFileWhole(getFullName(ndx), *b);
+}
+
 bool FileKesh::truncFile(const QString& name, int n)
 {
     const int ndx = findNdx(fnToStdFn(name));
@@ -437,23 +474,7 @@ bool FileKesh::truncFile(const QString& name, int n)
     // In 64 bits: a row count that no file reaches must not wrap round to a
     // small or negative length, which would cut the table away.
     const qint64 keep = qint64(n) * files.at(ndx).dsr->recLen;
-    TypeFileAttr& fa = files[ndx];
-    if (fa.kesh) {
-        QByteArray* p = loadedCopy(ndx);
-        if (!p || p->size() < keep)
-            return false;
-        p->truncate(int(keep));
-        if (fa.temp)
-            return true;
-        return saveFileWhole(getFullName(ndx), *p);
-    }
-    if (fa.temp)
-        return false;
-    std::optional<QByteArray> b = readAll(ndx);
-    if (!b || b->size() < keep)
-        return false;
-    b->truncate(int(keep));
-    return saveFileWhole(getFullName(ndx), *b);
+    return changeWhole(ndx, keep, [keep](QByteArray* b) { b->truncate(int(keep)); });
 }
 
 bool FileKesh::fileCopy(const QString& from, const QString& to)
@@ -649,14 +670,7 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
         qDebug().noquote() << "FileKesh::dobRec open err:" << getFullName(ndx);
         return false;
     }
-    const qint64 oldSize = f.size();
-    bool ok = f.seek(oldSize) && f.write(recs) == recs.size() && f.flush();
-    if (!ok) {
-        // Leave no partial record at the end of the table.
-        f.resize(oldSize);
-    }
-    f.close();
-    return ok && f.error() == QFileDevice::NoError;
+    return appendWhole(&f, recs);
 }
 
 bool FileKesh::dobRec(const QString& name, const QByteArray& rec)
@@ -687,23 +701,8 @@ bool FileKesh::udalRec(const QString& name, int row)
     if (recLen <= 0)
         return false;
     const qint64 offset = qint64(row) * recLen;
-    TypeFileAttr& fa = files[ndx];
-    if (fa.kesh) {
-        QByteArray* p = loadedCopy(ndx);
-        if (!p || p->size() < offset + recLen)
-            return false;
-        p->remove(int(offset), recLen);
-        if (fa.temp)
-            return true;
-        return saveFileWhole(getFullName(ndx), *p);
-    }
-    if (fa.temp)
-        return false;
-    std::optional<QByteArray> b = readAll(ndx);
-    if (!b || b->size() < offset + recLen)
-        return false;
-    b->remove(int(offset), recLen);
-    return saveFileWhole(getFullName(ndx), *b);
+    return changeWhole(ndx, offset + recLen,
+                       [offset, recLen](QByteArray* b) { b->remove(int(offset), recLen); });
 }
 
 int FileKesh::dobavRecDflt(const QString& name, int n)
@@ -733,12 +732,7 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
         QFile f(getFullName(ndx));
         if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return 1;
-        const qint64 oldSize = f.size();
-        bool ok = f.seek(oldSize) && f.write(recs) == recs.size() && f.flush();
-        if (!ok)
-            f.resize(oldSize);
-        f.close();
-        return ok && f.error() == QFileDevice::NoError ? 0 : 2;
+        return appendWhole(&f, recs) ? 0 : 2;
     }
     return setFile(ndx, QByteArray()) ? 0 : 1;
 }

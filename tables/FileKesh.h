@@ -165,6 +165,7 @@ private:
     bool readFld(const QString& name, int row, const QString& field, QByteArray* rec, BinFldDsr** fld);
     bool changeFld(const QString& name, int row, BinFldDsr* fld,
                    const std::function<bool(QByteArray*)>& conv);
+    bool changeWhole(int ndx, qint64 minSize, const std::function<void(QByteArray*)>& change);
     QString bakDiskPath(const QString& name, int ndx) const;
     static QString attrLine(const TypeFileAttr& fa);
 

@@ -32,6 +32,15 @@ inline int wrapSub(int a, int b)
     return int(quint32(a) - quint32(b));
 }
 
+// The field of rec becomes rec's value plus (mode 1) or minus (any other
+// mode) the value of the same field of b.
+void addOrSubtract(QByteArray *rec, QByteArray b, BinFldDsr *fld, int mode)
+{
+    const int va = TabDsr::intFromRec(rec, fld);
+    const int vb = TabDsr::intFromRec(&b, fld);
+    TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), rec, fld);
+}
+
 } // namespace
 
 SortMerge::SortMerge(int capacity, QObject *parent) : QObject(parent)
@@ -361,12 +370,8 @@ void SortMerge::mergeCore(const QByteArray *in, int lenA, QByteArray *out, BinFl
         } else {
             if (mode == 1 || mode == 2) {
                 rec = QByteArray(a, recLen);
-                if (fld) {
-                    QByteArray rb = view(b, recLen);
-                    const int va = TabDsr::intFromRec(&rec, fld);
-                    const int vb = TabDsr::intFromRec(&rb, fld);
-                    TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), &rec, fld);
-                }
+                if (fld)
+                    addOrSubtract(&rec, view(b, recLen), fld, mode);
                 out->append(rec);
             } else if (mode == 3) {
                 out->append(b, recLen);
@@ -386,34 +391,35 @@ void SortMerge::mergeCore(const QByteArray *in, int lenA, QByteArray *out, BinFl
 // ---------------------------------------------------------------------------
 // In memory
 
-QByteArray *SortMerge::stSort(QByteArray *recs, bool *ok, BinTabDsr *lay)
+// Checks that recs fits once the ordering is set ("ready") and takes it as
+// the source of an in-memory operation; false where there is nothing to do or
+// it cannot be done (the caller returns recs as it stands, *ok tells which).
+bool SortMerge::takeMem(QByteArray *recs, bool ready, bool *ok, QByteArray **src,
+                        QByteArray **dst)
 {
     if (ok)
         *ok = false;
-    if (!recs || !setGoodsOrder(lay) || !fits(recs->size(), tr("сортировки")))
-        return recs;
+    if (!ready || !fits(recs->size(), tr("сортировки")))
+        return false;
     if (ok)
         *ok = true;
     if (count(recs) < 2)
-        return recs;
+        return false;
+    takeSource(recs, src, dst);
+    return true;
+}
+
+QByteArray *SortMerge::stSort(QByteArray *recs, bool *ok, BinTabDsr *lay)
+{
     QByteArray *src, *dst;
-    takeSource(recs, &src, &dst);
-    return sortCore(src, dst);
+    return takeMem(recs, recs && setGoodsOrder(lay), ok, &src, &dst) ? sortCore(src, dst) : recs;
 }
 
 QByteArray *SortMerge::stSort(QByteArray *recs, bool *ok, BinTabDsr *lay, BinFldDsr *key)
 {
-    if (ok)
-        *ok = false;
-    if (!recs || !setKeyOrder(lay, key) || !fits(recs->size(), tr("сортировки")))
-        return recs;
-    if (ok)
-        *ok = true;
-    if (count(recs) < 2)
-        return recs;
     QByteArray *src, *dst;
-    takeSource(recs, &src, &dst);
-    return sortCore(src, dst);
+    return takeMem(recs, recs && setKeyOrder(lay, key), ok, &src, &dst) ? sortCore(src, dst)
+                                                                         : recs;
 }
 
 QByteArray *SortMerge::stSort(QByteArray *recs, bool *ok, BinTabDsr *lay,
@@ -423,16 +429,8 @@ QByteArray *SortMerge::stSort(QByteArray *recs, bool *ok, BinTabDsr *lay,
         *ok = true;
     if (!recs || !keys || keys->isEmpty())
         return recs;
-    if (!setKeysOrder(lay, keys) || !fits(recs->size(), tr("сортировки"))) {
-        if (ok)
-            *ok = false;
-        return recs;
-    }
-    if (count(recs) < 2)
-        return recs;
     QByteArray *src, *dst;
-    takeSource(recs, &src, &dst);
-    return sortCore(src, dst);
+    return takeMem(recs, setKeysOrder(lay, keys), ok, &src, &dst) ? sortCore(src, dst) : recs;
 }
 
 bool SortMerge::stTestSort(QByteArray *recs, BinTabDsr *lay, BinFldDsr *key)
@@ -449,15 +447,9 @@ QByteArray *SortMerge::stCompress(QByteArray *recs, BinTabDsr *lay, QList<BinFld
         *ok = true;
     if (!recs || !keys || keys->isEmpty())
         return recs;
-    if (!setKeysOrder(lay, keys) || !fits(recs->size(), tr("сортировки"))) {
-        if (ok)
-            *ok = false;
-        return recs;
-    }
-    if (count(recs) < 2)
-        return recs;
     QByteArray *src, *dst;
-    takeSource(recs, &src, &dst);
+    if (!takeMem(recs, setKeysOrder(lay, keys), ok, &src, &dst))
+        return recs;
     compressCore(src, dst);
     return dst;
 }
@@ -465,109 +457,76 @@ QByteArray *SortMerge::stCompress(QByteArray *recs, BinTabDsr *lay, QList<BinFld
 // ---------------------------------------------------------------------------
 // Files
 
-bool SortMerge::stSort(const QString &file, BinTabDsr *lay)
+// The whole file into buf1, its size checked against the capacity.
+bool SortMerge::loadFile(const QString &file, const QString &opName)
 {
-    if (!setGoodsOrder(lay))
-        return false;
     buf1.resize(0);
-    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
+    return readFile(file, &buf1, opName, false, 0);
+}
+
+// Rewrites the file sorted in the ordering just set ("sort") and without the
+// records equal to the one before them ("compress").
+bool SortMerge::rewriteFile(const QString &file, bool sort, bool compress)
+{
+    if (!loadFile(file, tr("сортировки")))
         return false;
     if (count(&buf1) < 2)
         return true;
-    return writeFile(file, *sortCore(&buf1, &buf2));
+    QByteArray *data = sort ? sortCore(&buf1, &buf2) : &buf1;
+    if (compress) {
+        QByteArray *other = data == &buf1 ? &buf2 : &buf1;
+        compressCore(data, other);
+        data = other;
+    }
+    return writeFile(file, *data);
+}
+
+bool SortMerge::stSort(const QString &file, BinTabDsr *lay)
+{
+    return setGoodsOrder(lay) && rewriteFile(file, true, false);
 }
 
 bool SortMerge::stSort(const QString &file, BinTabDsr *lay, BinFldDsr *key)
 {
-    if (!setKeyOrder(lay, key))
-        return false;
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
-        return false;
-    if (count(&buf1) < 2)
-        return true;
-    return writeFile(file, *sortCore(&buf1, &buf2));
+    return setKeyOrder(lay, key) && rewriteFile(file, true, false);
 }
 
 bool SortMerge::stSort(const QString &file, BinTabDsr *lay, QList<BinFldDsr *> *keys)
 {
     if (!keys || keys->isEmpty())
         return true;
-    if (!setKeysOrder(lay, keys))
-        return false;
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
-        return false;
-    if (count(&buf1) < 2)
-        return true;
-    return writeFile(file, *sortCore(&buf1, &buf2));
+    return setKeysOrder(lay, keys) && rewriteFile(file, true, false);
 }
 
 bool SortMerge::stTestSort(const QString &file, BinTabDsr *lay)
 {
-    if (!setGoodsOrder(lay))
-        return false;
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("проверки отсортированности"), false, 0))
-        return false;
-    return testCore(&buf1);
+    return setGoodsOrder(lay) && loadFile(file, tr("проверки отсортированности"))
+           && testCore(&buf1);
 }
 
 bool SortMerge::stTestSort(const QString &file, BinTabDsr *lay, BinFldDsr *key)
 {
-    if (!setKeyOrder(lay, key))
-        return false;
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("проверки отсортированности"), false, 0))
-        return false;
-    return testCore(&buf1);
+    return setKeyOrder(lay, key) && loadFile(file, tr("проверки отсортированности"))
+           && testCore(&buf1);
 }
 
 bool SortMerge::stCompress(const QString &file, BinTabDsr *lay, QList<BinFldDsr *> *keys)
 {
     if (!keys || keys->isEmpty())
         return true;
-    if (!setKeysOrder(lay, keys))
-        return false;
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
-        return false;
-    if (count(&buf1) < 2)
-        return true;
-    compressCore(&buf1, &buf2);
-    return writeFile(file, buf2);
+    return setKeysOrder(lay, keys) && rewriteFile(file, false, true);
 }
 
 bool SortMerge::stSortCompress(const QString &file, BinTabDsr *lay, QList<BinFldDsr *> *keys)
 {
     if (!keys || keys->isEmpty())
         return true;
-    if (!setKeysOrder(lay, keys))
-        return false;
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
-        return false;
-    if (count(&buf1) < 2)
-        return true;
-    QByteArray *sorted = sortCore(&buf1, &buf2);
-    QByteArray *other = sorted == &buf1 ? &buf2 : &buf1;
-    compressCore(sorted, other);
-    return writeFile(file, *other);
+    return setKeysOrder(lay, keys) && rewriteFile(file, true, true);
 }
 
 bool SortMerge::stSortCompress(const QString &file, BinTabDsr *lay, BinFldDsr *key)
 {
-    if (!setKeyOrder(lay, key))
-        return false;
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("сортировки"), false, 0))
-        return false;
-    if (count(&buf1) < 2)
-        return true;
-    QByteArray *sorted = sortCore(&buf1, &buf2);
-    QByteArray *other = sorted == &buf1 ? &buf2 : &buf1;
-    compressCore(sorted, other);
-    return writeFile(file, *other);
+    return setKeyOrder(lay, key) && rewriteFile(file, true, true);
 }
 
 bool SortMerge::stSumDubl(const QString &file, const QString &fieldName, BinTabDsr *lay)
@@ -581,8 +540,7 @@ bool SortMerge::stSumDubl(const QString &file, const QStringList &fieldNames, Bi
         return true;
     if (!setGoodsOrder(lay))
         return false;
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("подсуммирование дубликатов"), false, 0))
+    if (!loadFile(file, tr("подсуммирование дубликатов")))
         return false;
     const int cnt = count(&buf1);
     if (cnt < 2)
@@ -601,10 +559,8 @@ bool SortMerge::stSumDubl(const QString &file, const QStringList &fieldNames, Bi
         QByteArray tc = view(cur.constData() + tovOff, tovLen);
         QByteArray tr_ = view(r + tovOff, tovLen);
         if (spravtov->eqUchetAttr(&tc, &tr_)) {
-            QByteArray next = view(r, recLen);
             for (BinFldDsr *f : flds)
-                TabDsr::intToRec(wrapAdd(TabDsr::intFromRec(&cur, f), TabDsr::intFromRec(&next, f)),
-                                 &cur, f);
+                addOrSubtract(&cur, view(r, recLen), f, 1);
         } else {
             buf2.append(cur);
             cur = QByteArray(r, recLen);
@@ -632,8 +588,7 @@ bool SortMerge::stUdalZero(const QString &file, const QString &fieldName, BinTab
         setErr(tmNetPolya.arg(fieldName));
         return false;
     }
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("удаление записей с нулевым полем"), false, 0))
+    if (!loadFile(file, tr("удаление записей с нулевым полем")))
         return false;
     const int cnt = count(&buf1);
     if (cnt < 2)
@@ -676,19 +631,28 @@ bool SortMerge::mergeFiles(const QString &file1, const QString &file2, const QSt
     return ok;
 }
 
+// Reads the existing records of a merge with records in memory into the
+// buffer that does not hold those (a missing file holds no records); nullptr
+// where both do not fit together or the file cannot be read.
+QByteArray *SortMerge::readMergeBase(const QString &file, const QByteArray *recs)
+{
+    const QString op = tr("слияния");
+    const qint64 sizeA = QFile::exists(file) ? QFileInfo(file).size() : 0;
+    if (!fits(sizeA + (recs ? recs->size() : 0), op))
+        return nullptr;
+    QByteArray *in = recs == &buf1 ? &buf2 : &buf1;
+    in->resize(0);
+    return readFile(file, in, op, true) ? in : nullptr;
+}
+
 bool SortMerge::mergeMem(const QString &file, QByteArray *recs, const QString &outFile,
                          const QString &fieldName, int mode)
 {
-    const QString op = tr("слияния");
     const int sizeB = recs ? recs->size() : 0;
-    const qint64 sizeA = QFile::exists(file) ? QFileInfo(file).size() : 0;
-    if (!fits(sizeA + sizeB, op))
+    QByteArray *in = readMergeBase(file, recs);
+    if (!in)
         return false;
-    QByteArray *in = recs == &buf1 ? &buf2 : &buf1;
     QByteArray *out = in == &buf1 ? &buf2 : &buf1;
-    in->resize(0);
-    if (!readFile(file, in, op, true))
-        return false;
     const int lenA = in->size() / recLen * recLen;
     in->resize(lenA);
     if (sizeB > 0)
@@ -705,17 +669,13 @@ bool SortMerge::mergeMem(const QString &file, QByteArray *recs, const QString &o
 bool SortMerge::stMerge(const QString &file1, const QString &file2, const QString &outFile,
                         const QString &fieldName, int mode, BinTabDsr *lay)
 {
-    if (!setGoodsOrder(lay))
-        return false;
-    return mergeFiles(file1, file2, outFile, fieldName, mode);
+    return setGoodsOrder(lay) && mergeFiles(file1, file2, outFile, fieldName, mode);
 }
 
 bool SortMerge::stMerge(const QString &file, QByteArray *recs, const QString &outFile,
                         const QString &fieldName, int mode, BinTabDsr *lay)
 {
-    if (!setGoodsOrder(lay))
-        return false;
-    return mergeMem(file, recs, outFile, fieldName, mode);
+    return setGoodsOrder(lay) && mergeMem(file, recs, outFile, fieldName, mode);
 }
 
 bool SortMerge::stMergeFlds(const QString &file1, const QString &file2, const QString &outFile,
@@ -724,9 +684,7 @@ bool SortMerge::stMergeFlds(const QString &file1, const QString &file2, const QS
 {
     if (!keys || keys->isEmpty())
         return true;
-    if (!setKeysOrder(lay, keys))
-        return false;
-    return mergeFiles(file1, file2, outFile, fieldName, mode);
+    return setKeysOrder(lay, keys) && mergeFiles(file1, file2, outFile, fieldName, mode);
 }
 
 bool SortMerge::stMergeFlds(const QString &file, QByteArray *recs, const QString &outFile,
@@ -735,9 +693,7 @@ bool SortMerge::stMergeFlds(const QString &file, QByteArray *recs, const QString
 {
     if (!keys || keys->isEmpty())
         return true;
-    if (!setKeysOrder(lay, keys))
-        return false;
-    return mergeMem(file, recs, outFile, fieldName, mode);
+    return setKeysOrder(lay, keys) && mergeMem(file, recs, outFile, fieldName, mode);
 }
 
 bool SortMerge::stMergePoMestu(const QString &file, QByteArray *recs, const QString &fieldName,
@@ -749,14 +705,9 @@ bool SortMerge::stMergePoMestu(const QString &file, QByteArray *recs, const QStr
         return false;
     if (!setGoodsOrder(lay))
         return false;
-    const QString op = tr("слияния");
     const int sizeB = recs ? recs->size() : 0;
-    const qint64 sizeA = QFile::exists(file) ? QFileInfo(file).size() : 0;
-    if (!fits(sizeA + sizeB, op))
-        return false;
-    QByteArray *in = recs == &buf1 ? &buf2 : &buf1;
-    in->resize(0);
-    if (!readFile(file, in, op, true))
+    QByteArray *in = readMergeBase(file, recs);
+    if (!in)
         return false;
     const int na = count(in);
     const int nb = sizeB / recLen;
@@ -783,10 +734,7 @@ bool SortMerge::stMergePoMestu(const QString &file, QByteArray *recs, const QStr
                 written = true;
             } else if (fld) {
                 QByteArray ra(a, recLen);
-                QByteArray rb = view(b, recLen);
-                const int va = TabDsr::intFromRec(&ra, fld);
-                const int vb = TabDsr::intFromRec(&rb, fld);
-                TabDsr::intToRec(mode == 1 ? wrapAdd(va, vb) : wrapSub(va, vb), &ra, fld);
+                addOrSubtract(&ra, view(b, recLen), fld, mode);
                 std::memcpy(a, ra.constData(), recLen);
                 written = true;
             }
@@ -887,8 +835,7 @@ void SortMerge::stSortFilePrint(const QString &file, BinTabDsr *lay)
         return;
     }
     f.close();
-    buf1.resize(0);
-    if (!readFile(file, &buf1, tr("сортировки"), false, 0)) {
+    if (!loadFile(file, tr("сортировки"))) {
         qDebug() << "SortMerge::/stSortFilePrint error:" << file;
         return;
     }

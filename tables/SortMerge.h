@@ -102,16 +102,20 @@ private:
     // The two buffers: the source of an in-memory operation and its
     // destination (the caller's array is copied into buf1 first).
     void takeSource(QByteArray *recs, QByteArray **src, QByteArray **dst);
+    bool takeMem(QByteArray *recs, bool ready, bool *ok, QByteArray **src, QByteArray **dst);
     QByteArray *sortCore(QByteArray *src, QByteArray *dst);
     bool testCore(const QByteArray *recs);
     void compressCore(const QByteArray *src, QByteArray *dst);
     void mergeCore(const QByteArray *in, int lenA, QByteArray *out, BinFldDsr *fld, int mode);
     bool mergeFiles(const QString &file1, const QString &file2, const QString &outFile,
                     const QString &fieldName, int mode);
+    QByteArray *readMergeBase(const QString &file, const QByteArray *recs);
     bool mergeMem(const QString &file, QByteArray *recs, const QString &outFile,
                   const QString &fieldName, int mode);
 
     bool fits(qint64 size, const QString &opName);
+    bool loadFile(const QString &file, const QString &opName);
+    bool rewriteFile(const QString &file, bool sort, bool compress);
     bool readFile(const QString &file, QByteArray *into, const QString &opName,
                   bool missingIsEmpty = false, qint64 room = -1);
     bool writeFile(const QString &file, const QByteArray &data);

@@ -11,6 +11,7 @@
 #include "common/ItemFmt.h"
 #include "common/CodePages.h"
 #include "common/TextFiles.h"
+#include "common/TextHelpers.h"
 #include "common/TextStream.h"
 #include "directories/SpravTov.h"
 #include "settings/NastrTerm.h"
@@ -1906,17 +1907,28 @@ bool valueFitsWidth(qint64 v, int w)
     return v >= -(span / 2) && v < span / 2;
 }
 
+// Whether the field keeps its number as packed decimal digits; *v is that
+// number, -1 where the digits do not read as one.
+bool digitsNumber(QByteArray *rec, BinFldDsr *fld, qint64 *v)
+{
+    if (fld->type != BinFldDsr::BCDR0 && fld->type != BinFldDsr::BCDLF)
+        return false;
+    bool ok = false;
+    *v = QString::fromLatin1(TabDsr::textFromRec(rec, fld)).toLongLong(&ok);
+    if (!ok)
+        *v = -1;
+    return true;
+}
+
 } // namespace
 
 int TabDsr::intFromRec(QByteArray *rec, BinFldDsr *fld)
 {
     if (!rec || !fld)
         return 0;
-    if (fld->type == BinFldDsr::BCDR0 || fld->type == BinFldDsr::BCDLF) {
-        bool ok = false;
-        const int v = QString::fromLatin1(textFromRec(rec, fld)).toInt(&ok);
-        return ok ? v : -1;
-    }
+    qint64 d;
+    if (digitsNumber(rec, fld, &d))
+        return d >= INT_MIN && d <= INT_MAX ? int(d) : -1;
     if (!isIntegerHeld(fld->type))
         return 0;
     return readInt(fieldBytes(rec, fld), fld->len, isBigEndian(fld), false);
@@ -1926,11 +1938,9 @@ qint64 TabDsr::int64FromRec(QByteArray *rec, BinFldDsr *fld)
 {
     if (!rec || !fld)
         return 0;
-    if (fld->type == BinFldDsr::BCDR0 || fld->type == BinFldDsr::BCDLF) {
-        bool ok = false;
-        const qint64 v = QString::fromLatin1(textFromRec(rec, fld)).toLongLong(&ok);
-        return ok ? v : -1;
-    }
+    qint64 d;
+    if (digitsNumber(rec, fld, &d))
+        return d;
     if (!isIntegerHeld(fld->type))
         return 0;
     const int w = fld->len;
@@ -2312,11 +2322,7 @@ QByteArray TabDsr::bcdToByteArray(const QString &text, BinFldDsr *fld, bool *ok)
     const int w = qMax(0, fld->len);
     const int n = 2 * w;
     const QString t = text.trimmed();
-    bool digitsOnly = true;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            digitsOnly = false;
-    if (!digitsOnly) {
+    if (!t.isEmpty() && !isAllDigits(t)) {
         if (ok)
             *ok = false;
         return QByteArray(w, fld->type == BinFldDsr::BCDLF ? char(0xFF) : '\0');

@@ -231,6 +231,7 @@ public:
     QList<BinTabDsr *> *binTabDsrs;
 
 private:
+    bool checkLayout(BinTabDsr *dsr, const QString &noDsrText);
     bool writeXmlCopy(const QString &binName, const QString &xmlPath);
     bool readXmlCopy(const QString &binName, const QString &xmlPath, const QString &shownName,
                      bool onlyIfChanged, bool lenient, bool lookUpFields);

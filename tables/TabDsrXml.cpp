@@ -63,19 +63,28 @@ QString tableName(BinTabDsr *dsr)
 // ---------------------------------------------------------------------------
 // Writing copies
 
-bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
+// Whether the layout is there and has fields; where not, the error text says
+// which (noDsrText for a missing layout).
+bool TabDsr::checkLayout(BinTabDsr *dsr, const QString &noDsrText)
 {
-    BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
-    qDebug() << "TabDsr::fileFromBinToXmlFile:" << binName << xmlPath
-             << (dsr ? dsr->name : QStringLiteral("null"));
     if (!dsr) {
-        errText = tr("Нет описателя файла <%1>").arg(binName);
+        errText = noDsrText;
         return false;
     }
     if (!dsr->flds || dsr->flds->isEmpty()) {
         errText = tr("В таблице <%1> нет полей").arg(dsr->name);
         return false;
     }
+    return true;
+}
+
+bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
+{
+    BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
+    qDebug() << "TabDsr::fileFromBinToXmlFile:" << binName << xmlPath
+             << (dsr ? dsr->name : QStringLiteral("null"));
+    if (!checkLayout(dsr, tr("Нет описателя файла <%1>").arg(binName)))
+        return false;
     const QList<BinFldDsr *> &flds = *dsr->flds;
     const QString fmt = QStringLiteral("0,r, ");
     const QChar sep = QLatin1Char(dsr->sep);
@@ -142,14 +151,8 @@ bool TabDsr::fileToXmlFile(const QString &fileName, const QString &folder, bool 
 {
     const QString binName = QStringLiteral("/%1/%2").arg(folder, fileName);
     BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
-    if (!dsr) {
-        errText = tr("Нет описателя файла <%1>").arg(binName);
+    if (!checkLayout(dsr, tr("Нет описателя файла <%1>").arg(binName)))
         return false;
-    }
-    if (!dsr->flds || dsr->flds->isEmpty()) {
-        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
-        return false;
-    }
     QString xmlName;
     if (toXmlFolder) {
         const QString dir = srabPath + QStringLiteral("/%1xml").arg(folder);
@@ -186,14 +189,8 @@ bool TabDsr::readXmlCopy(const QString &binName, const QString &xmlPath, const Q
                          bool onlyIfChanged, bool lenient, bool lookUpFields)
 {
     BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
-    if (!dsr) {
-        errText = tr("Нет описателя файла");
+    if (!checkLayout(dsr, tr("Нет описателя файла")))
         return false;
-    }
-    if (!dsr->flds || dsr->flds->isEmpty()) {
-        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
-        return false;
-    }
 
     QFile xf(xmlPath);
     std::unique_ptr<XmlNamRel> rel(xf.exists() ? xmlNRelFileParser(&xf) : nullptr);
@@ -322,14 +319,8 @@ bool TabDsr::fileFromXmlFile(const QString &fileName, const QString &folder, boo
 {
     const QString binName = QStringLiteral("/%1/%2").arg(folder, fileName);
     BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(binName) : nullptr;
-    if (!dsr) {
-        errText = tr("Нет описателя файла");
+    if (!checkLayout(dsr, tr("Нет описателя файла")))
         return false;
-    }
-    if (!dsr->flds || dsr->flds->isEmpty()) {
-        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
-        return false;
-    }
     const QString dir = srabPath + QStringLiteral("/%1xml").arg(folder);
     if (!QFileInfo(dir).isDir()) {
         errText = tr("Нет папки <%1> для xml-файлов").arg(dir);
@@ -351,14 +342,8 @@ bool TabDsr::binFileFromXmlFile(const QString &binPath, const QString &xmlPath, 
 
 bool TabDsr::tabDsrToXmlFile(BinTabDsr *dsr, const QString &name)
 {
-    if (!dsr) {
-        errText = tr("Описатель таблицы нулевой");
+    if (!checkLayout(dsr, tr("Описатель таблицы нулевой")))
         return false;
-    }
-    if (!dsr->flds || dsr->flds->isEmpty()) {
-        errText = tr("В таблице <%1> нет полей").arg(dsr->name);
-        return false;
-    }
     QString out = QLatin1String(xmlDecl) + QLatin1String(crlf);
     out += QStringLiteral(" <td") + attr("n", dsr->name) + attr("rows", QString::number(dsr->rows))
            + attr("sep", QString(QLatin1Char(dsr->sep))) + QStringLiteral(" >") + QLatin1String(crlf);

@@ -1,6 +1,7 @@
 #include "ui/Keys.h"
 
 #include "app/SysLoad.h"
+#include "common/TextHelpers.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 
@@ -38,11 +39,8 @@ const QString &rusShiftRow()
 // A decimal number made of digits only (no sign, no blanks).
 bool parseDecimal(const QString &s, int *value)
 {
-    if (s.isEmpty() || s.size() > 9)
+    if (s.size() > 9 || !isAllDigits(s))
         return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
     *value = s.toInt();
     return true;
 }

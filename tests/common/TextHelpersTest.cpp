@@ -44,6 +44,12 @@ TEST(TextHelpers, TextTests)
     EXPECT_FALSE(isRus("abc 123"));
     EXPECT_FALSE(isRus(QString::fromUtf8("Ї")));  // Ukrainian letter, not Russian
 
+    EXPECT_TRUE(isAllDigits("0123456789"));
+    EXPECT_FALSE(isAllDigits(""));
+    EXPECT_FALSE(isAllDigits("12 3"));
+    EXPECT_FALSE(isAllDigits("-12"));
+    EXPECT_FALSE(isAllDigits(QString::fromUtf8("12٣")));  // a digit of another script
+
     EXPECT_TRUE(testTelNom("+79161234567"));
     EXPECT_TRUE(testTelNom("+1234567"));
     EXPECT_FALSE(testTelNom("9161234567"));
