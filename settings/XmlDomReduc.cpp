@@ -27,6 +27,9 @@ bool XmlDomReduc::testDocument(const QString &fileName)
         return false;
     }
     file.close();
+    // The node moves into the new tree: a reply without a document proper
+    // leaves no node of an earlier reply for the readers.
+    m_docnode = QDomNode();
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (!e.tagName().endsWith(QLatin1String("Document")))
             continue;

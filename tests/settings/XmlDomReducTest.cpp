@@ -177,6 +177,8 @@ TEST_F(XmlDomReducTest, DocumentsThatAreNotFound)
     // Root without a child ending in "Document".
     EXPECT_FALSE(load("<Documents><Owner/><Doc><Ticket/></Doc></Documents>"));
     EXPECT_EQ(r.m_doctag, QString("Ticket")); // still names the previous document
+    EXPECT_TRUE(r.m_docnode.isNull());
+    EXPECT_FALSE(r.getTicket()); // nothing of the previous reply is read
     // An empty Document, a document that does not parse, a missing file.
     EXPECT_FALSE(load("<Documents><Document>  </Document></Documents>"));
     EXPECT_FALSE(load("<Documents><Document><Ticket>"));
