@@ -476,7 +476,9 @@ TypeParmRez ParmXml::parmtabObnov(const QString &refName, const QString &newName
         rez.text = text;
         return rez;
     };
-    if (!QDir(ref).exists())
+    // Without an exchange folder the update trees would land at the root of
+    // the file system.
+    if (sobmPath.isEmpty() || !QDir(ref).exists())
         return fail(tr_("Нет папки %1.").arg(ref));
     for (const QString &dir : {neu, del})
         if (!mkEmptyPath(dir))

@@ -387,4 +387,12 @@ TEST_F(ParmXmlTest, UpdateFolders)
     rez = px.parmtabObnov("nothere", "datanew", "datadel");
     EXPECT_EQ(rez.code, 1);
     EXPECT_EQ(rez.text, QString("Нет папки %1.").arg(work("obmen/nothere")));
+
+    // No exchange folder configured: nothing is made or emptied anywhere.
+    const QString saved = sobmPath;
+    sobmPath.clear();
+    rez = px.parmtabObnov("data", "datanew", "datadel");
+    sobmPath = saved;
+    EXPECT_EQ(rez.code, 1);
+    EXPECT_EQ(rez.text, QString("Нет папки /data."));
 }
