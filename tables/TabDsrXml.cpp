@@ -41,6 +41,17 @@ QString attr(const char *name, const QString &value)
 // copy, as an XML reader returns it.
 const QString sepMarker = QStringLiteral("\"sep\"");
 
+// One value of a multi-record row: escaped, with every separator inside it
+// written as the marker. The separators are taken out before escaping, so a
+// ";" separator leaves the entities (which all end in ";") whole.
+QString sepValue(const QString &value, QChar sep)
+{
+    QStringList parts = value.split(sep);
+    for (QString &p : parts)
+        strToXml(&p);
+    return parts.join(QStringLiteral("&quot;sep&quot;"));
+}
+
 // Writes the text as UTF-8 to a new file that replaces path when it is
 // complete; opened tells whether the folder was there to write in.
 bool saveUtf8(const QString &path, const QString &text, bool *opened)
@@ -110,16 +121,14 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
         const int n = dsr->recLen > 0 ? bytes.size() / dsr->recLen : 0;
         for (int r = 0; r < n; ++r) {
             QStringList values;
-            for (BinFldDsr *f : flds) {
-                QString v = f ? fileKesh->getReprFromBa(bytes, binName, r, f, fmt) : QString();
-                strToXml(&v);
-                sepToXml(&v, sep);
-                values << v;
-            }
+            for (BinFldDsr *f : flds)
+                values << sepValue(f ? fileKesh->getReprFromBa(bytes, binName, r, f, fmt)
+                                     : QString(),
+                                   sep);
             // The values are escaped already.
             out += QStringLiteral("  <ri") + attr("n", QString::number(r))
-                   + QStringLiteral(" v=\"%1\"").arg(values.join(sep)) + QStringLiteral(" />")
-                   + QLatin1String(crlf);
+                   + QStringLiteral(" v=\"%1\"").arg(values.join(strToXml(QString(sep))))
+                   + QStringLiteral(" />") + QLatin1String(crlf);
         }
     }
     out += QStringLiteral(" </nr>") + QLatin1String(crlf);
