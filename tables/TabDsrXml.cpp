@@ -53,11 +53,15 @@ QString sepValue(const QString &value, QChar sep)
 }
 
 // Writes the text as UTF-8 to a new file that replaces path when it is
-// complete; opened tells whether the folder was there to write in.
-bool saveUtf8(const QString &path, const QString &text, bool *opened)
+// complete; empty on success, else the message: a missing folder means the
+// file could not be opened, anything else is a failed write.
+QString saveUtf8(const QString &path, const QString &text)
 {
-    *opened = QFileInfo(QFileInfo(path).absolutePath()).isDir();
-    return *opened && saveFileWhole(path, text.toUtf8());
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return TabDsr::tr("Не открыт xml-файл <%1>").arg(path);
+    if (!saveFileWhole(path, text.toUtf8()))
+        return TabDsr::tr("Не записан файл <%1>").arg(path);
+    return QString();
 }
 
 QString tableName(BinTabDsr *dsr)
@@ -133,13 +137,10 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
     }
     out += QStringLiteral(" </nr>") + QLatin1String(crlf);
 
-    bool opened = false;
-    if (!saveUtf8(xmlPath, out, &opened)) {
-        errText = opened ? tr("Не записан файл <%1>").arg(xmlPath)
-                         : tr("Не открыт xml-файл <%1>").arg(xmlPath);
-        return false;
-    }
-    return true;
+    const QString err = saveUtf8(xmlPath, out);
+    if (!err.isEmpty())
+        errText = err;
+    return err.isEmpty();
 }
 
 bool TabDsr::fileFromBinToXmlFile(const QString &binName, const QString &xmlName)
@@ -380,11 +381,8 @@ bool TabDsr::tabDsrToXmlFile(BinTabDsr *dsr, const QString &name)
     }
     out += QStringLiteral(" </td>") + QLatin1String(crlf);
 
-    const QString path = srabPath + name + QStringLiteral(".xml");
-    bool opened = false;
-    if (!saveUtf8(path, out, &opened)) {
-        errText = opened ? tr("Не записан файл <%1>").arg(path) : tr("Не открыт xml-файл <%1>").arg(path);
-        return false;
-    }
-    return true;
+    const QString err = saveUtf8(srabPath + name + QStringLiteral(".xml"), out);
+    if (!err.isEmpty())
+        errText = err;
+    return err.isEmpty();
 }
