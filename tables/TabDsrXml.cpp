@@ -41,12 +41,27 @@ QString attr(const char *name, const QString &value)
 // copy, as an XML reader returns it.
 const QString sepMarker = QStringLiteral("\"sep\"");
 
-// Writes the text as UTF-8 to a new file that replaces path when it is
-// complete; opened tells whether the folder was there to write in.
-bool saveUtf8(const QString &path, const QString &text, bool *opened)
+// One value of a multi-record row: escaped, with every separator inside it
+// written as the marker. The separators are taken out before escaping, so a
+// ";" separator leaves the entities (which all end in ";") whole.
+QString sepValue(const QString &value, QChar sep)
 {
-    *opened = QFileInfo(QFileInfo(path).absolutePath()).isDir();
-    return *opened && saveFileWhole(path, text.toUtf8());
+    QStringList parts = value.split(sep);
+    for (QString &p : parts)
+        strToXml(&p);
+    return parts.join(QStringLiteral("&quot;sep&quot;"));
+}
+
+// Writes the text as UTF-8 to a new file that replaces path when it is
+// complete; empty on success, else the message: a missing folder means the
+// file could not be opened, anything else is a failed write.
+QString saveUtf8(const QString &path, const QString &text)
+{
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return TabDsr::tr("Не открыт xml-файл <%1>").arg(path);
+    if (!saveFileWhole(path, text.toUtf8()))
+        return TabDsr::tr("Не записан файл <%1>").arg(path);
+    return QString();
 }
 
 QString tableName(BinTabDsr *dsr)
@@ -110,27 +125,22 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
         const int n = dsr->recLen > 0 ? bytes.size() / dsr->recLen : 0;
         for (int r = 0; r < n; ++r) {
             QStringList values;
-            for (BinFldDsr *f : flds) {
-                QString v = f ? fileKesh->getReprFromBa(bytes, binName, r, f, fmt) : QString();
-                strToXml(&v);
-                sepToXml(&v, sep);
-                values << v;
-            }
+            for (BinFldDsr *f : flds)
+                values << sepValue(f ? fileKesh->getReprFromBa(bytes, binName, r, f, fmt)
+                                     : QString(),
+                                   sep);
             // The values are escaped already.
             out += QStringLiteral("  <ri") + attr("n", QString::number(r))
-                   + QStringLiteral(" v=\"%1\"").arg(values.join(sep)) + QStringLiteral(" />")
-                   + QLatin1String(crlf);
+                   + QStringLiteral(" v=\"%1\"").arg(values.join(strToXml(QString(sep))))
+                   + QStringLiteral(" />") + QLatin1String(crlf);
         }
     }
     out += QStringLiteral(" </nr>") + QLatin1String(crlf);
 
-    bool opened = false;
-    if (!saveUtf8(xmlPath, out, &opened)) {
-        errText = opened ? tr("Не записан файл <%1>").arg(xmlPath)
-                         : tr("Не открыт xml-файл <%1>").arg(xmlPath);
-        return false;
-    }
-    return true;
+    const QString err = saveUtf8(xmlPath, out);
+    if (!err.isEmpty())
+        errText = err;
+    return err.isEmpty();
 }
 
 bool TabDsr::fileFromBinToXmlFile(const QString &binName, const QString &xmlName)
@@ -371,11 +381,8 @@ bool TabDsr::tabDsrToXmlFile(BinTabDsr *dsr, const QString &name)
     }
     out += QStringLiteral(" </td>") + QLatin1String(crlf);
 
-    const QString path = srabPath + name + QStringLiteral(".xml");
-    bool opened = false;
-    if (!saveUtf8(path, out, &opened)) {
-        errText = opened ? tr("Не записан файл <%1>").arg(path) : tr("Не открыт xml-файл <%1>").arg(path);
-        return false;
-    }
-    return true;
+    const QString err = saveUtf8(srabPath + name + QStringLiteral(".xml"), out);
+    if (!err.isEmpty())
+        errText = err;
+    return err.isEmpty();
 }

@@ -294,3 +294,33 @@ TEST_F(TabDsrXml, LineBreaksAndTabsRoundTrip)
     EXPECT_EQ(z7test::readDisk(work.path("/prm/m.bin")).left(many.size()).toHex().toStdString(),
               many.toHex().toStdString());
 }
+
+TEST_F(TabDsrXml, SemicolonSeparatorKeepsEntitiesWhole)
+{
+    // Every entity ends in ";": with ";" as the separator of a multi-record
+    // copy, only the separators of the value itself become the marker.
+    ASSERT_EQ(parseDsrFile(reg, dsrDir, "s.xml",
+        "<docs>\n"
+        "<td n=\"S/Конфигурация полей\" rows=\"0\" sep=\";\">\n"
+        "<fd n=\"код\" t=\"INTEGER\"/>\n"
+        "<fd n=\"имя\" t=\"TEXT\" l=\"40\" c=\"UTF8\"/>\n"
+        "</td>\n"
+        "</docs>\n"), 0) << reg.getErrText().toStdString();
+    BinTabDsr *s = reg.getBinTabDsr("S");
+    ASSERT_TRUE(s);
+    fk.setFileAttr("/prm/s.bin", s);
+    const QByteArray recs = rec(s, { "1", QString::fromUtf8("Сыр & <Ко>; \"О'Нил\"") })
+                            + rec(s, { "2", "a;b" });
+    ASSERT_TRUE(fk.setFile("/prm/s.bin", recs));
+
+    ASSERT_TRUE(reg.fileToXmlFile("s.bin", "prm", true)) << reg.getErrText().toStdString();
+    EXPECT_EQ(readText(xmlPath("s.bin.xml")), QString::fromUtf8(decl) + QString::fromUtf8(
+        " <nr n=\"S\" rows=\"0\"  flds=\"код;имя\" sep=\";\" >\r\n"
+        "  <ri n=\"0\" v=\"1;Сыр &amp; &lt;Ко&gt;&quot;sep&quot; &quot;О&apos;Нил&quot;\" />\r\n"
+        "  <ri n=\"1\" v=\"2;a&quot;sep&quot;b\" />\r\n"
+        " </nr>\r\n"));
+
+    ASSERT_TRUE(fk.setFile("/prm/s.bin", QByteArray()));
+    ASSERT_TRUE(reg.fileFromXmlFile("s.bin", "prm", false, false)) << reg.getErrText().toStdString();
+    EXPECT_EQ(z7test::readDisk(work.path("/prm/s.bin")), recs);
+}
