@@ -104,6 +104,16 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
     const QString fmt = QStringLiteral("0,r, ");
     const QChar sep = QLatin1Char(dsr->sep);
     const std::optional<QByteArray> content = fileKesh->getFile(binName);
+    if (!content) {
+        // A table that is missing has an empty copy; one that is there but
+        // cannot be read must not replace a good copy with an empty one.
+        bool found = false;
+        const QString disk = fileKesh->getFullName(binName, &found);
+        if (found && QFileInfo::exists(disk)) {
+            errText = tr("Не прочитан файл <%1>").arg(disk);
+            return false;
+        }
+    }
     const QByteArray bytes = content ? *content : QByteArray();
 
     QString out = QLatin1String(xmlDecl) + QLatin1String(crlf);

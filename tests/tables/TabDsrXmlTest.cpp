@@ -324,3 +324,25 @@ TEST_F(TabDsrXml, SemicolonSeparatorKeepsEntitiesWhole)
     ASSERT_TRUE(reg.fileFromXmlFile("s.bin", "prm", false, false)) << reg.getErrText().toStdString();
     EXPECT_EQ(z7test::readDisk(work.path("/prm/s.bin")), recs);
 }
+
+TEST_F(TabDsrXml, UnreadableTableKeepsItsCopy)
+{
+    ASSERT_TRUE(fk.setFile("/prm/p.bin", rec(p, { "5", "Сыр", "+", "1.00" })));
+    ASSERT_TRUE(reg.fileToXmlFile("p.bin", "prm", true)) << reg.getErrText().toStdString();
+    const QByteArray good = z7test::readDisk(xmlPath("p.bin.xml"));
+
+    // A folder where the table file should be: there, but not readable.
+    ASSERT_TRUE(QFile::remove(work.path("/prm/p.bin")));
+    ASSERT_TRUE(QDir().mkpath(work.path("/prm/p.bin")));
+    FileKesh other;
+    fileKesh = &other;
+    other.setFileAttr("/prm/p.bin", p);
+    EXPECT_FALSE(reg.fileToXmlFile("p.bin", "prm", true));
+    EXPECT_TRUE(reg.getErrText().startsWith(QString::fromUtf8("Не прочитан файл <")))
+        << reg.getErrText().toStdString();
+    EXPECT_EQ(z7test::readDisk(xmlPath("p.bin.xml")), good);
+
+    // A table that is simply missing still gives an empty copy.
+    ASSERT_TRUE(QDir().rmdir(work.path("/prm/p.bin")));
+    EXPECT_TRUE(reg.fileToXmlFile("p.bin", "prm", true)) << reg.getErrText().toStdString();
+}
