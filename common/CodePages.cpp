@@ -1,6 +1,7 @@
 #include "common/CodePages.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/TextStream.h"
 
 #include <QDebug>

@@ -1,7 +1,6 @@
 // Escaping of texts for XML and JSON documents, getters over parsed JSON
-// replies, substitution lists for document templates, one-star name patterns
-// of exchange files and the look-ups of settings tables and component
-// parameters.
+// replies, substitution lists for document templates and one-star name
+// patterns of exchange files.
 #pragma once
 
 #include <QChar>
@@ -13,9 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class BinTabDsr;
 class ParaStrok;
-struct RelItem;
 
 // --- XML -------------------------------------------------------------------
 
@@ -88,27 +85,3 @@ QString getKeyParm(const QString &fileName, const QString &key, int n);
 // Appends a line to dbgVariant ("\r\n" between lines); a set flag sets
 // flDbgVariant.
 void setDbgVariant(const QString &text, bool flag);
-
-// --- Settings tables and component parameters ------------------------------
-
-// The compiled layout of the table folder + name; null (logged, name left in
-// lastTabErr, ok false) when there is none.
-BinTabDsr *setDsr(const QString &folder, const QString &name, bool *ok);
-// The same, and the table's file from the table-to-file map, created with its
-// default records when it does not exist yet.
-BinTabDsr *setDsrFnDflt(const QString &folder, const QString &name, QString *fileName, bool *ok);
-// Only the table's file (created with default records when missing); empty
-// when the map has none.
-QString setFnDflt(const QString &folder, const QString &name, bool *ok);
-// Writes the XML copy of one parameter table ("/prm/" is taken out of the
-// name) through the parameter store.
-void setXml(const QString &fileName);
-// The parameter "key" of a component from the named relation
-// "<component>/Параметры", else "<component>/Параметры/<screen kind>", else
-// "<component>/<sub>/Параметры" for a path "component/sub/..."; empty when
-// there is none.
-QString getKompParam(const QString &path, const QString &key);
-// The field "название" of the first record of a table file.
-QString getDopKompCaseParam(const QString &fileName);
-// getPara of the value of the item named key.
-QPair<int, int> getPara(const QString &ignored, QList<RelItem> *items, const QString &key, bool *ok);

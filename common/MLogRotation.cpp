@@ -2,9 +2,10 @@
 // start and end banners of a run.
 #include "common/MLogSystem.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/MFilesWorks.h"
-#include "platform/linux/MRunFunction.h"
+#include "MRunFunction.h"
 
 #include <QDate>
 #include <QDebug>

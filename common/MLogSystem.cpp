@@ -1,8 +1,9 @@
 #include "common/MLogSystem.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/MLogWriterRunnable.h"
-#include "platform/linux/MLinuxFunction.h"
+#include "MLinuxFunction.h"
 
 #include <QCoreApplication>
 #include <QDebug>

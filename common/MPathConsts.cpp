@@ -1,6 +1,6 @@
 #include "common/MPathConsts.h"
 
-#include "platform/linux/MRunFunction.h"
+#include "MRunFunction.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,7 @@
 #include "common/MoneyArith.h"
 
 #include "common/TextHelpers.h"
-#include "settings/NastrTerm.h"
-#include "tables/FieldHelpers.h"
+#include "common/Globals.h"
 
 #include <QDebug>
 #include <limits>
@@ -42,10 +41,21 @@ qint64 divRound(qint64 p, qint64 d, int kind)
 
 } // namespace
 
+KolvoScaleSource kolvoScaleSource = nullptr;
+
+int pwr10(int n)
+{
+    int r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
 int kolvoScale()
 {
     // Before the terminal settings exist the scale follows the quantity decimals.
-    return nastrterm ? nastrterm->kolvoMnog : pwr10(dpKolvo);
+    const int scale = kolvoScaleSource ? kolvoScaleSource() : -1;
+    return scale >= 0 ? scale : pwr10(dpKolvo);
 }
 
 int kolvoUMNkolvo(int a, int b)

@@ -22,8 +22,17 @@ enum RoundKind {
 // Largest line amount that cenaUMNkolvo gives.
 const qint64 sumCap = 999999999;
 
-// Integer standing for one whole unit of quantity.
+// Integer standing for one whole unit of quantity: the scale the terminal
+// settings hold, or 10 to the power dpKolvo before they exist.
 int kolvoScale();
+// Source of the settings' scale, installed by the terminal settings (a
+// negative answer while there are none), so this floor reads them without
+// including them.
+using KolvoScaleSource = int (*)();
+extern KolvoScaleSource kolvoScaleSource;
+
+// 10 to the power n (1 for n <= 0).
+int pwr10(int n);
 
 int cenaUMNkolvo(int price, int kolvo, bool *ok = nullptr, int kind = roundHalfUp);
 int sumDIVkolvo(int sum, int kolvo, int kind = roundHalfUp);

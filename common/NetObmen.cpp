@@ -1,6 +1,7 @@
 #include "common/NetObmen.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 
 #include <QDebug>
 

@@ -1,14 +1,17 @@
 #include "devices/DeviceParams.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/FileUtils.h"
 #include "tables/FileKesh.h"
+#include "tables/TabFileUtils.h"
+#include "tables/ItemFmt.h"
 
 #include <QDebug>
 
 namespace {
 
-const QString kFmt = QStringLiteral("0,r, ");
+const QString kFmt = QString::fromLatin1(fmtPlain);
 const QString kBuiltin = QStringLiteral("Встроенный");
 const QString kBuiltinPrn = QStringLiteral("Встроенный ЧП");
 
@@ -360,7 +363,7 @@ void logPPparam(const QString &prefix, const TypePinpadParam &pp)
                                       "проверки связи %3, разрешение отмены операции %4.")
                            .arg(initText(pp), plusMinus(pp.testLinkAtOpen), plusMinus(pp.printLinkTestSlip),
                                 plusMinus(pp.allowCancel));
-    SysLoad::logText(QStringLiteral("%1: %2").arg(prefix, f1 + f2 + f3));
+    SysLog::logText(QStringLiteral("%1: %2").arg(prefix, f1 + f2 + f3));
 }
 
 void dbgPinpadParam(const QString &prefix, const TypePinpadParam &pp)

@@ -1,6 +1,7 @@
 #include "devices/PortLists.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "devices/SerialPortList.h"
 
 const char *const kNeIspolzuetsya = "Не используется";
@@ -20,10 +21,10 @@ QStringList devPaths(const QStringList &patterns)
 
 QStringList getComArray(const QStringList &extra)
 {
-    SysLoad::logText(QStringLiteral("getComArray:"));
+    SysLog::logText(QStringLiteral("getComArray:"));
     const QStringList ports = SerialPortList::availableSerialPorts();
-    SysLoad::logText(QStringLiteral("getComArray: slcom:"));
-    SysLoad::logText(ports.join(QLatin1Char(';')));
+    SysLog::logText(QStringLiteral("getComArray: slcom:"));
+    SysLog::logText(ports.join(QLatin1Char(';')));
     QStringList r{QString::fromUtf8(kNeIspolzuetsya)};
     r += extra;
     r += ports;

@@ -1,12 +1,15 @@
 #include "directories/SpravTov.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
+#include "tables/TabFileUtils.h"
+#include "tables/ItemFmt.h"
 
 #include <QFile>
 #include <QByteArray>
@@ -83,7 +86,7 @@ bool SpravTov::ifMPriznak() const
         return false;
     const QString fn = sysAdm->getBinFileName(tr("Товары/"), tr("Опции"));
     return fileKesh->getReprFromFile(fn, 0, QStringLiteral("использовать поле 'мпризнак'"),
-                                     QStringLiteral("0,r, "))
+                                     QString::fromLatin1(fmtPlain))
         == QLatin1String("+");
 }
 

@@ -1,12 +1,14 @@
 #include "exchange/DusKorvex.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/FileUtils.h"
 #include "common/MoneyArith.h"
 #include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
+#include "tables/TabFileUtils.h"
 
 #include <QFile>
 

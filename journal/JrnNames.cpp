@@ -1,11 +1,13 @@
 #include "journal/JrnNames.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "tables/ItemFmt.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,7 +15,7 @@
 
 namespace {
 
-const QString kFmt = QStringLiteral("0,r, ");
+const QString kFmt = QString::fromLatin1(fmtPlain);
 const QString kJrn = QStringLiteral(".jrn");
 const QString kOtchet = QStringLiteral("отчёт");
 const QString kNazv = QStringLiteral("название");
@@ -313,7 +315,7 @@ bool dopStdRpt(const QString &file, const QStringList &names, const QStringList 
             content += *rec;
         delete rec;
         if (!good) {
-            SysLoad::logErrT(QObject::tr("Таблица <%1>: отчёт <%2> не записан").arg(file, n));
+            SysLog::logErrT(QObject::tr("Таблица <%1>: отчёт <%2> не записан").arg(file, n));
             qDebug() << "/dopStdRpt ok:" << false;
             return false;
         }

@@ -1,16 +1,18 @@
 #include "settings/NastrTerm.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/MoneyArith.h"
+#include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
+#include "tables/ItemFmt.h"
 
 namespace {
 
 const QString dirNastr = QStringLiteral("Настройки ККТ/");
-const char *const fmtPlain = "0,r, ";
 
 // Receipt types of the payment lookup lists (0 is any receipt).
 const int tipLyuboj = 0;
@@ -42,12 +44,12 @@ int rowsOf(const QString &fn)
 
 void logT(const QString &txt)
 {
-    SysLoad::logText(txt);
+    SysLog::logText(txt);
 }
 
 void logE(const QString &txt)
 {
-    SysLoad::logErrT(txt);
+    SysLog::logErrT(txt);
 }
 
 // Splits a comma-separated department list; parts that are not numbers are
@@ -80,17 +82,18 @@ QString joinInts(const QList<int> &l)
 
 NastrTerm *nastrterm = nullptr;
 
-int dpSumma = 2;
-int dpKolvo = 3;
-QString *dpRubli = new QString(QStringLiteral("руб."));
-QString *dpKopejki = new QString(QStringLiteral("коп."));
-int chasForUtc = 0;
-int uprotocol = 0;
-int uPjccDbg = 0;
-bool flDbg = false, flVzvDbg = false, flTmpDbg = false, flDopPrnDbg = false, flKeyDbg = false,
-     flKeyOperDbg = false, flPjccDbg = false, flSupDbg = false, flJrnDbg = false, flTovDbg = false,
-     flDbgDbg = false, flKegDbg = false, flActDbg = false, flCmprDbg = false, flKasDbg = false,
-     flKasDbg18 = false;
+namespace {
+
+// The quantity scale of the money arithmetic follows the settings object.
+int settingsKolvoScale()
+{
+    return nastrterm ? nastrterm->kolvoMnog : -1;
+}
+
+const bool kolvoScaleInstalled = (kolvoScaleSource = &settingsKolvoScale, true);
+
+} // namespace
+
 
 NastrTerm::NastrTerm(QObject *parent) : QObject(parent)
 {
@@ -150,12 +153,12 @@ bool NastrTerm::init()
         const QString fullName = dirNastr + shortName;
         *t.dsr = tabDsr ? tabDsr->getBinTabDsr(fullName, false) : nullptr;
         if (!*t.dsr) {
-            SysLoad::logNoKfg(fullName);
+            SysLog::logNoKfg(fullName);
             return false;
         }
         *t.fn = sysAdm ? sysAdm->getBinFileName(dirNastr, shortName) : QString();
         if (t.fn->isEmpty()) {
-            SysLoad::logTabNoFile(fullName);
+            SysLog::logTabNoFile(fullName);
             return false;
         }
     }
@@ -257,12 +260,8 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
     } else if (name == tr("Десятичная точка")) {
         if (!creFileIfMissing(fnDet, dsrDet, rez, errCre.arg(dirNastr + name)))
             return rez;
-        dpSumma = getDetInt(QStringLiteral("сумма:десятичная точка"), 2);
-        if (static_cast<unsigned>(dpSumma) > 3)
-            dpSumma = 2;
-        dpKolvo = getDetInt(QStringLiteral("количество:десятичная точка"), 3);
-        if (static_cast<unsigned>(dpKolvo) > 4)
-            dpKolvo = 3;
+        setDecimalPlaces(getDetInt(QStringLiteral("сумма:десятичная точка"), 2),
+                         getDetInt(QStringLiteral("количество:десятичная точка"), 3));
         int mnog = 1;
         for (int i = 0; i < dpKolvo; ++i)
             mnog *= 10;

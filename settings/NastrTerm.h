@@ -6,6 +6,8 @@
 // each call, so an edit in the table editor is seen at the next read; only the
 // few derived values below are kept, and resetTab() refreshes them.
 
+#include "common/Globals.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -172,17 +174,5 @@ public:
 };
 
 extern NastrTerm *nastrterm;
-
-// Decimal places of amounts (0..3) and of quantities (0..4).
-extern int dpSumma;
-extern int dpKolvo;
-// Rouble and kopeck words of amounts in words.
-extern QString *dpRubli;
-extern QString *dpKopejki;
-extern int chasForUtc;
-extern int uprotocol;
-extern int uPjccDbg;
-extern bool flDbg, flVzvDbg, flTmpDbg, flDopPrnDbg, flKeyDbg, flKeyOperDbg, flPjccDbg, flSupDbg,
-    flJrnDbg, flTovDbg, flDbgDbg, flKegDbg, flActDbg, flCmprDbg, flKasDbg, flKasDbg18;
 
 #endif

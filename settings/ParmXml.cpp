@@ -7,13 +7,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/FileUtils.h"
 #include "tables/BinTabDsr.h"
-#include "settings/NastrTerm.h"
+#include "common/Globals.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
+#include "tables/ItemFmt.h"
 
 ParmXml *parmXml = nullptr;
 
@@ -73,14 +75,14 @@ void ParmXml::lastMsg(int err, const QString &text)
 {
     if (!msgHead.isEmpty()) {
         if (err)
-            SysLoad::logErrT(msgHead);
+            SysLog::logErrT(msgHead);
         else
-            SysLoad::logText(msgHead);
+            SysLog::logText(msgHead);
     }
     if (err)
-        SysLoad::logErrT(text);
+        SysLog::logErrT(text);
     else
-        SysLoad::logText(text);
+        SysLog::logText(text);
     if (!lastMsgText.isEmpty())
         lastMsgText += QLatin1String("\r\n");
     lastMsgText += msgHead.isEmpty() ? text : msgHead + QLatin1String("\r\n") + text;
@@ -220,7 +222,8 @@ TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip
 
 TypeParmRez ParmXml::parmToXmlSave()
 {
-    const QDateTime start = sysload ? sysload->startTime : QDateTime();
+    const SysLog *load = SysLog::startUp();
+    const QDateTime start = load ? load->startTime : QDateTime();
     qDebug() << "ParmXml::parmToXmlSave:" << start;
     return saveChanged(start, true, false);
 }
@@ -265,12 +268,8 @@ void ParmXml::setDecimalPoint(bool onlyIfChanged, bool lenient)
     QString id;
     const QString path = sysAdm->getBinFileName(tr_("Настройки ККТ/"), tr_("Десятичная точка"), &id);
     if (!path.isEmpty() && !id.isEmpty() && tabDsr->fileFromXmlFile(id, QStringLiteral("prm"), onlyIfChanged, lenient)) {
-        dpSumma = fileKesh->getReprFromFile(path, 0, QStringLiteral("сумма:десятичная точка"), QStringLiteral("0,r, ")).toInt();
-        dpKolvo = fileKesh->getReprFromFile(path, 0, QStringLiteral("количество:десятичная точка"), QStringLiteral("0,r, ")).toInt();
-        if (dpSumma > 3 || dpSumma < 0)
-            dpSumma = 2;
-        if (dpKolvo > 4 || dpKolvo < 0)
-            dpKolvo = 3;
+        setDecimalPlaces(fileKesh->getReprFromFile(path, 0, QStringLiteral("сумма:десятичная точка"), QString::fromLatin1(fmtPlain)).toInt(),
+                         fileKesh->getReprFromFile(path, 0, QStringLiteral("количество:десятичная точка"), QString::fromLatin1(fmtPlain)).toInt());
     } else {
         dpSumma = 2;
         dpKolvo = 3;
@@ -421,8 +420,9 @@ int ParmXml::testFrSlXmlErr(const QString &frPrefix, const QString &dopFrPrefix)
 {
     if (slErrXml.isEmpty())
         return 1;
-    const QString dusId = sysload ? sysload->dusId : QString();
-    const QString skdId = sysload ? sysload->skdId : QString();
+    const SysLog *load = SysLog::startUp();
+    const QString dusId = load ? load->dusId : QString();
+    const QString skdId = load ? load->skdId : QString();
     // An empty identifier means no such system is active: the prefix test
     // is skipped, so its tables never pass for another system's.
     auto startsWithId = [](const QString &entry, const QString &id) {

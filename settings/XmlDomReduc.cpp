@@ -5,7 +5,8 @@
 #include <QDomElement>
 #include <QFile>
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 
 XmlDomReduc::XmlDomReduc() = default;
 

@@ -1,9 +1,9 @@
 #include "settings/XmlParserNumItem.h"
 
 #include <QDebug>
-#include <QMessageBox>
 #include <QStringList>
 
+#include "common/OperatorMessage.h"
 #include "common/Waiting.h"
 #include "common/XmlStreamTags.h"
 
@@ -91,13 +91,13 @@ void XmlParserNumItem::numItemXml(const QString &srcFile, const QString &outFile
     qDebug() << "XmlParserNumItem::numItemXml:" << srcFile << outFile << pathSpec;
     m_src.setFileName(srcFile);
     if (!m_src.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QMessageBox::information(nullptr, srcFile, tr("Не открыт файл источника .xml"), QMessageBox::Ok);
+        operatorMessage(srcFile, tr("Не открыт файл источника .xml"));
         return;
     }
     m_out.setFileName(outFile);
     if (!m_out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_src.close();
-        QMessageBox::information(nullptr, outFile, tr("Не открыт файл элементов .txt"), QMessageBox::Ok);
+        operatorMessage(outFile, tr("Не открыт файл элементов .txt"));
         return;
     }
     m_xml.setDevice(&m_src);

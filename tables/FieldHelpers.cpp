@@ -88,14 +88,6 @@ int dpFromNumber(const QString &text)
     return text.size() - text.indexOf(QLatin1Char('.')) - 1;
 }
 
-int pwr10(int n)
-{
-    int r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
-}
-
 int toNearEven(int n)
 {
     return (n + 1) / 2 * 2;

@@ -1,6 +1,8 @@
 #ifndef Z7_TABLES_FIELDHELPERS_H
 #define Z7_TABLES_FIELDHELPERS_H
 
+#include "common/MoneyArith.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -25,8 +27,6 @@ QByteArray mtrailingz(const QByteArray &text, char ch);
 
 // -1 without ".", -2 with more than one, else the characters after the ".".
 int dpFromNumber(const QString &text);
-// 10 to the power n (1 for n <= 0).
-int pwr10(int n);
 int toNearEven(int n);
 
 // "dd?MM?yy" (years 2000..2099) and "dd?MM?yyyy"; with an empty sep the

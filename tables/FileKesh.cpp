@@ -1,10 +1,13 @@
 #include "tables/FileKesh.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
+#include "tables/TabFileUtils.h"
+#include "tables/ItemFmt.h"
 
 #include <QDebug>
 #include <QFile>
@@ -13,8 +16,6 @@
 FileKesh* fileKesh = nullptr;
 
 namespace {
-
-const char* kStdFmt = "0,r, ";
 
 QString refText(const void* p)
 {
@@ -104,7 +105,7 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
         if (existed)
             *existed = false;
         if (!dsr)
-            SysLoad::logText(QStringLiteral("setFileAttr NullDsr new fn=%1 dsr=%2").arg(fn, QStringLiteral("0")));
+            SysLog::logText(QStringLiteral("setFileAttr NullDsr new fn=%1 dsr=%2").arg(fn, QStringLiteral("0")));
         return files.size() - 1;
     }
 
@@ -121,7 +122,7 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
         fa.time = QDateTime::currentDateTime();
     }
     if (!fa.dsr || !dsr)
-        SysLoad::logText(QStringLiteral("setFileAttr NullDsr old fn=%1 odsr=%2 ndsr=%3")
+        SysLog::logText(QStringLiteral("setFileAttr NullDsr old fn=%1 odsr=%2 ndsr=%3")
                              .arg(fn, refText(fa.dsr), refText(dsr)));
     if (!fa.dsr)
         fa.dsr = dsr;
@@ -143,7 +144,7 @@ int FileKesh::setFileDsr(const QString& name, BinTabDsr* dsr)
         return -1;
     TypeFileAttr& fa = files[ndx];
     if (!fa.dsr || !dsr)
-        SysLoad::logText(QStringLiteral("setFileDsr NullDsr fn=%1 odsr=%2 ndsr=%3")
+        SysLog::logText(QStringLiteral("setFileDsr NullDsr fn=%1 odsr=%2 ndsr=%3")
                              .arg(fa.fn, refText(fa.dsr), refText(dsr)));
     fa.dsr = dsr;
     return ndx;
@@ -161,7 +162,7 @@ BinTabDsr* FileKesh::getNdxDsr(int ndx)
         return nullptr;
     BinTabDsr* dsr = files.at(ndx).dsr;
     if (!dsr)
-        SysLoad::logText(QStringLiteral("NullDsr fn=%1 ndx=%2").arg(files.at(ndx).fn).arg(ndx));
+        SysLog::logText(QStringLiteral("NullDsr fn=%1 ndx=%2").arg(files.at(ndx).fn).arg(ndx));
     return dsr;
 }
 
@@ -942,7 +943,7 @@ QString FileKesh::getReprFromBa(const QByteArray& bytes, const QString& name, in
 
 bool FileKesh::getBoolFromFile(const QString& name, int row, const QString& field)
 {
-    return getReprFromFile(name, row, field, QString::fromLatin1(kStdFmt)) == QLatin1String("+");
+    return getReprFromFile(name, row, field, QString::fromLatin1(fmtPlain)) == QLatin1String("+");
 }
 
 // The row's record and the named field in it, for the field readers; false
@@ -1055,7 +1056,7 @@ bool FileKesh::setInt64ToFile(const QString& name, int row, const QString& field
 bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, const QString& field,
                                     const QString& text)
 {
-    if (getReprFromFile(name, row, field, QString::fromLatin1(kStdFmt)) == text
+    if (getReprFromFile(name, row, field, QString::fromLatin1(fmtPlain)) == text
         && !getRec(name, row).isEmpty())
         return true;
     return setReprToFile(name, row, field, text);
@@ -1063,7 +1064,7 @@ bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, const QString&
 
 bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, int index, const QString& text)
 {
-    if (getReprFromFile(name, row, index, QString::fromLatin1(kStdFmt)) == text
+    if (getReprFromFile(name, row, index, QString::fromLatin1(fmtPlain)) == text
         && !getRec(name, row).isEmpty())
         return true;
     return setReprToFile(name, row, index, text);
@@ -1072,7 +1073,7 @@ bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, int index, con
 bool FileKesh::setReprToFileIfNotEq(const QString& name, int row, BinFldDsr* fld,
                                     const QString& text)
 {
-    if (getReprFromFile(name, row, fld, QString::fromLatin1(kStdFmt)) == text
+    if (getReprFromFile(name, row, fld, QString::fromLatin1(fmtPlain)) == text
         && !getRec(name, row).isEmpty())
         return true;
     return setReprToFile(name, row, fld, text);
@@ -1107,7 +1108,7 @@ int FileKesh::findTextFromFile(const QString& name, const QString& value, const 
         *found = false;
     const int rows = getRowsOfFile(name, false);
     for (int r = 0; r < rows; ++r) {
-        if (getReprFromFile(name, r, field, QString::fromLatin1(kStdFmt)) == value) {
+        if (getReprFromFile(name, r, field, QString::fromLatin1(fmtPlain)) == value) {
             if (found)
                 *found = true;
             return r;
@@ -1142,7 +1143,7 @@ bool FileKesh::fileCopyPoFlds(const QString& from, const QString& to)
     for (BinFldDsr* fld : qAsConst(*fdsr->flds)) {
         if (!fld || !isFldExist(to, fld->name))
             continue;
-        const QString text = getReprFromFile(from, 0, fld, QString::fromLatin1(kStdFmt));
+        const QString text = getReprFromFile(from, 0, fld, QString::fromLatin1(fmtPlain));
         if (!setReprToFile(to, 0, fld->name, text)) {
             qDebug().noquote() << "FileKesh::fileCopyPoFlds flderr:" << from << to << fld->name << text;
             ok = false;
@@ -1323,7 +1324,7 @@ void FileKesh::dbgPrintBa(const QString& caption, BinTabDsr* dsr, const QByteArr
     for (int r = 0; r < rows; ++r) {
         QByteArray rec = bytes.mid(r * recLen, recLen);
         int err = -1;
-        QStringList* texts = TabDsr::recToStrList(dsr, &rec, &err, QString::fromLatin1(kStdFmt));
+        QStringList* texts = TabDsr::recToStrList(dsr, &rec, &err, QString::fromLatin1(fmtPlain));
         QStringList quoted;
         if (texts) {
             for (const QString& t : qAsConst(*texts))
@@ -1400,7 +1401,7 @@ QString FileKesh::dbgFileToText(const QString& caption, const QString& name)
     for (int r = 0; r < bytes.size() / dsr->recLen; ++r) {
         QByteArray rec = bytes.mid(r * dsr->recLen, dsr->recLen);
         int err = -1;
-        QStringList* texts = TabDsr::recToStrList(dsr, &rec, &err, QString::fromLatin1(kStdFmt));
+        QStringList* texts = TabDsr::recToStrList(dsr, &rec, &err, QString::fromLatin1(fmtPlain));
         const QString line = texts ? texts->join(QLatin1Char(';')) : QString();
         delete texts;
         qDebug().noquote() << r << line;

@@ -1,6 +1,6 @@
 #include "tables/NumToText.h"
 
-#include "settings/NastrTerm.h"
+#include "common/Globals.h"
 #include "tables/FieldHelpers.h"
 
 #include <QtGlobal>

@@ -1,6 +1,7 @@
 #include "tables/SortMerge.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/FileUtils.h"
 #include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
@@ -164,7 +165,7 @@ QByteArray *SortMerge::viewB(const char *p) const
 void SortMerge::setErr(const QString &text)
 {
     errStr = text;
-    SysLoad::logErrT(tr("Сортировка/слияние: ") + text);
+    SysLog::logErrT(tr("Сортировка/слияние: ") + text);
 }
 
 void SortMerge::progress(const QString &title, qint64 n, qint64 total)

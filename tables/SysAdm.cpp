@@ -1,6 +1,7 @@
 #include "tables/SysAdm.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/Fld.h"
@@ -45,7 +46,7 @@ void registerItems(XmlTabDsr* tab)
                               a.temp == QLatin1String("1"), a.kesh == QLatin1String("1"), false,
                               &existed);
         if (!dsr && !existed)
-            SysLoad::logText(SysAdm::tr("Нет описателя таблицы <%1>, файл <%2>").arg(tabName, a.id));
+            SysLog::logText(SysAdm::tr("Нет описателя таблицы <%1>, файл <%2>").arg(tabName, a.id));
     }
 }
 

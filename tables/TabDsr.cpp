@@ -7,14 +7,15 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "app/SysLoad.h"
-#include "common/ItemFmt.h"
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "tables/ItemFmt.h"
 #include "common/CodePages.h"
 #include "common/TextFiles.h"
 #include "common/TextHelpers.h"
 #include "common/TextStream.h"
 #include "directories/SpravTov.h"
-#include "settings/NastrTerm.h"
+#include "common/Globals.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/DefName.h"
@@ -769,7 +770,7 @@ void TabDsr::dbgPrintAllXmlObj()
 {
     for (int i = 0; i < xmlObjs->size(); ++i) {
         XmlObj *o = xmlObjs->at(i);
-        SysLoad::logText(QStringLiteral("TabDsr::dbgPrintAllXmlObj: %1 %2")
+        SysLog::logText(QStringLiteral("TabDsr::dbgPrintAllXmlObj: %1 %2")
                              .arg(QString::number(i), o ? o->n : QString()));
     }
 }
@@ -946,7 +947,7 @@ BinTabDsr *TabDsr::toBinTabDsr(XmlTabDsr *tab, int)
     bool ok = false;
     const int rows = getRelItemValue(QStringLiteral("rows"), tab->rel).toInt(&ok);
     if (!ok) {
-        SysLoad::logTabNoRow(tab, QStringLiteral("rows"));
+        TabLog::logTabNoRow(tab, QStringLiteral("rows"));
         delete bin;
         return nullptr;
     }
@@ -972,11 +973,11 @@ BinTabDsr *TabDsr::toBinTabDsr(XmlTabDsr *tab, int)
                 bin->flds->append(f);
 
     if (bin->flds->isEmpty()) {
-        SysLoad::logErrInTab(tab, tr("нет полей."));
+        TabLog::logErrInTab(tab, tr("нет полей."));
         return nullptr;
     }
     if (!setRelLenTab(bin, 0)) {
-        SysLoad::logErrInTab(tab, tr("неправильная длина полей."));
+        TabLog::logErrInTab(tab, tr("неправильная длина полей."));
         return nullptr;
     }
     bin->dfltRec = QByteArray(bin->recLen, '\0');
@@ -1267,7 +1268,7 @@ bool TabDsr::setDfltTab(BinTabDsr *tab)
         if (!f)
             continue;
         if (!reprToRec(f->dflt, &tab->dfltRec, f, false)) {
-            SysLoad::logErrT(tr("таблица <%1>: умолчание поля <%2>  <%3>")
+            SysLog::logErrT(tr("таблица <%1>: умолчание поля <%2>  <%3>")
                                  .arg(tab->name, f->name, f->dflt));
             return false;
         }
@@ -1721,19 +1722,19 @@ void TabDsr::dbgPrintBinFldDsrs(QList<BinFldDsr *> *flds)
 void TabDsr::dbgLogBinTabDsr(BinTabDsr *tab)
 {
     if (!tab) {
-        SysLoad::logText(QStringLiteral("Отсутствующая таблица(0). "));
+        SysLog::logText(QStringLiteral("Отсутствующая таблица(0). "));
         return;
     }
-    SysLoad::logText(QStringLiteral("Таблица %1").arg(tab->name));
-    SysLoad::logText(QStringLiteral("длина записи %1").arg(tab->recLen));
-    SysLoad::logText(QStringLiteral("рядов %1").arg(tab->rows));
-    SysLoad::logText(QStringLiteral("полей %1").arg(tab->flds ? tab->flds->size() : 0));
-    SysLoad::logText(QStringLiteral("разделитель %1").arg(QString(QChar(tab->sep))));
-    SysLoad::logText(QStringLiteral("умолчание %1").arg(QString::fromLatin1(tab->dfltRec.toHex())));
-    SysLoad::logText(QStringLiteral("доп %1").arg(tab->dop));
+    SysLog::logText(QStringLiteral("Таблица %1").arg(tab->name));
+    SysLog::logText(QStringLiteral("длина записи %1").arg(tab->recLen));
+    SysLog::logText(QStringLiteral("рядов %1").arg(tab->rows));
+    SysLog::logText(QStringLiteral("полей %1").arg(tab->flds ? tab->flds->size() : 0));
+    SysLog::logText(QStringLiteral("разделитель %1").arg(QString(QChar(tab->sep))));
+    SysLog::logText(QStringLiteral("умолчание %1").arg(QString::fromLatin1(tab->dfltRec.toHex())));
+    SysLog::logText(QStringLiteral("доп %1").arg(tab->dop));
     if (tab->flds)
         for (int i = 0; i < tab->flds->size(); ++i) {
-            SysLoad::logText(QStringLiteral("поле: %1").arg(i));
+            SysLog::logText(QStringLiteral("поле: %1").arg(i));
             dbgLogBinFldDsr(tab->flds->at(i));
         }
 }
@@ -1741,21 +1742,21 @@ void TabDsr::dbgLogBinTabDsr(BinTabDsr *tab)
 void TabDsr::dbgLogBinFldDsr(BinFldDsr *fld)
 {
     if (!fld) {
-        SysLoad::logText(QStringLiteral("TabDsr::dbgPrintBinFldDsr: нулевой указатель поля."));
+        SysLog::logText(QStringLiteral("TabDsr::dbgPrintBinFldDsr: нулевой указатель поля."));
         return;
     }
-    SysLoad::logText(QStringLiteral("поле %1 %2 %3")
+    SysLog::logText(QStringLiteral("поле %1 %2 %3")
                          .arg(fld->name, nameAt(typeNames, fld->type),
                               nameAt(codecNames, fld->codec)));
     if (fld->type != BinFldDsr::ENUM)
         return;
     if (fld->enumTexts && !fld->enumTexts->isEmpty()) {
-        SysLoad::logText(QStringLiteral("     значения"));
+        SysLog::logText(QStringLiteral("     значения"));
         for (int i = 0; i < fld->enumTexts->size(); ++i)
-            SysLoad::logText(QStringLiteral("     %1 %2").arg(QString::number(i), fld->enumTexts->at(i)));
-        SysLoad::logText(QStringLiteral("/поле %1").arg(fld->name));
+            SysLog::logText(QStringLiteral("     %1 %2").arg(QString::number(i), fld->enumTexts->at(i)));
+        SysLog::logText(QStringLiteral("/поле %1").arg(fld->name));
     } else {
-        SysLoad::logText(QStringLiteral("     отсутствуют"));
+        SysLog::logText(QStringLiteral("     отсутствуют"));
     }
 }
 

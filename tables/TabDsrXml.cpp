@@ -10,13 +10,15 @@
 #include "tables/TabDsr.h"
 #include "tables/FieldHelpers.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/XmlNamRel.h"
+#include "tables/ItemFmt.h"
 
 #include <QDebug>
 #include <QDir>
@@ -101,7 +103,7 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
     if (!checkLayout(dsr, tr("Нет описателя файла <%1>").arg(binName)))
         return false;
     const QList<BinFldDsr *> &flds = *dsr->flds;
-    const QString fmt = QStringLiteral("0,r, ");
+    const QString fmt = QString::fromLatin1(fmtPlain);
     const QChar sep = QLatin1Char(dsr->sep);
     const std::optional<QByteArray> content = fileKesh->getFile(binName);
     if (!content) {

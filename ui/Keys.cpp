@@ -1,6 +1,7 @@
 #include "ui/Keys.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/TextHelpers.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
@@ -188,7 +189,7 @@ bool creKeyToPk(const QString &winName, QList<KeyToPkDescr> *table, QStringList 
     const QString kbdName = winName + QStringLiteral("/Внешн.клавиатура");
     XmlNamRel *kbd = tabDsr ? tabDsr->findNRelation(kbdName) : nullptr;
     if (!kbd || !kbd->rel) {
-        SysLoad::logNoTab(kbdName);
+        SysLog::logNoTab(kbdName);
         return false;
     }
     bool allKeys = true;
@@ -196,7 +197,7 @@ bool creKeyToPk(const QString &winName, QList<KeyToPkDescr> *table, QStringList 
         bool ok = false;
         const KbKey kbk = keyTextToKbKey(ri.n, &ok, false);
         if (!ok) {
-            SysLoad::logErrT(QObject::tr("Таблица '%1', клавиша '%2': ошибка клавиши")
+            SysLog::logErrT(QObject::tr("Таблица '%1', клавиша '%2': ошибка клавиши")
                                  .arg(winName, ri.n));
             allKeys = false;
             continue;
@@ -207,14 +208,14 @@ bool creKeyToPk(const QString &winName, QList<KeyToPkDescr> *table, QStringList 
     const QString helpName = winName + QStringLiteral("/Помощь");
     XmlNamRel *hlp = tabDsr->findNRelation(helpName);
     if (!hlp || !hlp->rel || hlp->rel->isEmpty()) {
-        SysLoad::logNoTab(helpName);
+        SysLog::logNoTab(helpName);
         return false;
     }
     if (help)
         *help = hlp->rel->first().v.split(QLatin1Char(','));
     if (dbg)
         dbgKeyToPkList(QStringLiteral("creKeyToPk:") + winName, table);
-    if (sysload && sysload->isSensorKlav())
+    if (SysLog::startUp() && SysLog::startUp()->isSensorKlav())
         return true;
     return allKeys;
 }

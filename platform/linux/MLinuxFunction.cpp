@@ -1,6 +1,6 @@
-#include "platform/linux/MLinuxFunction.h"
+#include "MLinuxFunction.h"
 
-#include "platform/linux/MRunFunction.h"
+#include "MRunFunction.h"
 
 static QString commandOutput(const QString &program, const QStringList &args)
 {

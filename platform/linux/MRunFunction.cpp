@@ -1,4 +1,4 @@
-#include "platform/linux/MRunFunction.h"
+#include "MRunFunction.h"
 
 #include <QProcess>
 

@@ -1,6 +1,7 @@
 #include "common/EscapeLookup.h"
-#include "settings/ParaStrok.h"
-#include "app/SysLoad.h"
+#include "common/ParaStrok.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 
 #include <QFile>
 #include <QTemporaryDir>

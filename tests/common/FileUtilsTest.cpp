@@ -5,10 +5,13 @@
 #include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
+#include "tables/TabFileUtils.h"
+#include "directories/DkvSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +77,7 @@ class FileSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SysLoad::setRaznConst();
+        setRaznConst();
         ASSERT_NE(layout().key, nullptr);
         len = layout().dsr->recLen;
         ASSERT_EQ(len, 8);

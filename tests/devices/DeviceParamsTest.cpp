@@ -371,9 +371,9 @@ TEST_F(DeviceReaders, BankTerminal)
     EXPECT_TRUE(p.allowCancel);
     EXPECT_FALSE(p.testLinkAtOpen);
 
-    SysLoad::lastLogText.clear();
+    SysLog::lastLogText.clear();
     logPPparam("Пинпад", p);
-    EXPECT_EQ(SysLoad::lastLogText,
+    EXPECT_EQ(SysLog::lastLogText,
               "Пинпад: Пинпад Сбербанк: интерфейс COM, IP адрес 0, IP порт 0, COM порт ttyS0, COM скорость "
               "115200кодировка WIN1251, тип протокола 2 идентификатор , ур.сообщений 3инициализация при каждой "
               "операции, проверка связи при открытии кассира -, печать чека проверки связи -, разрешение отмены "
@@ -384,7 +384,7 @@ TEST_F(DeviceReaders, BankTerminal)
     p.codec = "%2";
     p.comPort = "tty%3";
     logPPparam("Пинпад", p);
-    EXPECT_EQ(SysLoad::lastLogText,
+    EXPECT_EQ(SysLog::lastLogText,
               "Пинпад: Пинпад Сбербанк: интерфейс COM, IP адрес 0, IP порт 0, COM порт tty%3, COM скорость "
               "115200кодировка %2, тип протокола 2 идентификатор T%1, ур.сообщений 3инициализация при каждой "
               "операции, проверка связи при открытии кассира -, печать чека проверки связи -, разрешение отмены "

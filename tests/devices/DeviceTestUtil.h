@@ -4,7 +4,8 @@
 // The device settings tables of the built-in description, with their files
 // in a work folder of the test's own.
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -23,7 +24,7 @@ inline QString loadDeviceDescriptions()
 {
     if (!tabDsr)
         tabDsr = new TabDsr();
-    SysLoad::setRaznConst();
+    setRaznConst();
     if (tabDsr->getBinTabDsr(kGroup + QStringLiteral("Весы")))
         return QString();
     QFile f(QStringLiteral(":/data/tab/kdopobor.xml"));

@@ -4,7 +4,8 @@
 // A goods directory and a Korvex units table in a private work folder, for
 // the goods look-ups.
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "exchange/DusKorvex.h"
 #include "tables/BinFldDsr.h"
@@ -90,7 +91,7 @@ struct GoodsFixture {
 
     GoodsFixture()
     {
-        SysLoad::setRaznConst();
+        setRaznConst();
         tov = goodsLayouts().tov;
         ed = goodsLayouts().edIzm;
         oldSrab = srabPath;

@@ -1,7 +1,8 @@
 #include "journal/JrnNames.h"
 
 #include "JrnTestUtil.h"
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "journal/JrnSmen.h"
 
 #include <QDir>

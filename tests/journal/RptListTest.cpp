@@ -1,6 +1,7 @@
 #include "journal/JrnNames.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
@@ -19,7 +20,7 @@ bool loadRptLayouts()
 {
     if (!tabDsr)
         tabDsr = new TabDsr();
-    SysLoad::setRaznConst();
+    setRaznConst();
     if (tabDsr->getBinTabDsr(QStringLiteral("ТестОтчёты")))
         return true;
     QTemporaryDir dir;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/JsonItem.h"
-#include "settings/ParaStrok.h"
+#include "common/ParaStrok.h"
 #include "SettingsTestUtil.h"
 
 TEST(JsonItem, OneMemberQuotedAndBare)

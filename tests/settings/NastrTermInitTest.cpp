@@ -187,7 +187,7 @@ TEST_F(NastrTermInitTest, DepartmentListsParse)
     ASSERT_TRUE(nt.init());
     ASSERT_TRUE(set(QStringLiteral("Опции"), QStringLiteral("отделы для предупреждения 18+"),
                     QStringLiteral("1,,a,3")));
-    SysLoad::loadMsgList.clear();
+    SysLog::loadMsgList.clear();
     EXPECT_EQ(nt.resetTab(QStringLiteral("Опции")).code, 0);
     EXPECT_EQ(*nt.otdel18plus, (QList<int>{1, 3}));
     EXPECT_EQ(loggedCount(QStringLiteral("Настройки ККТ/Опции: Поле <отделы для предупреждения 18+> содержит ошибки.")), 1);
@@ -204,7 +204,7 @@ TEST_F(NastrTermInitTest, DepartmentListsParse)
     ASSERT_TRUE(set(QStringLiteral("Опции для двух ФР"), QStringLiteral("отделы для доп. ФР"), QString()));
     ASSERT_TRUE(set(QStringLiteral("Опции для двух ФР"), QStringLiteral("выбор ФР"),
                     QStringLiteral("основной+дополнительный")));
-    SysLoad::loadMsgList.clear();
+    SysLog::loadMsgList.clear();
     EXPECT_EQ(nt.resetTab(QStringLiteral("Опции для двух ФР")).code, 0);
     EXPECT_TRUE(nt.otdelDopFr->isEmpty());
     EXPECT_TRUE(logged(QStringLiteral("Настройки ККТ/Опции для двух ФР: Нет отделов для доп. ФР.")));

@@ -8,7 +8,8 @@
 
 #include "tables/FileKeshTestUtil.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -67,13 +68,13 @@ protected:
         sa.setKeshFileAttr();
         oldDpSumma = dpSumma;
         oldDpKolvo = dpKolvo;
-        SysLoad::flLoadMsg = true;
-        SysLoad::loadMsgList.clear();
+        SysLog::flLoadMsg = true;
+        SysLog::loadMsgList.clear();
     }
     void TearDown() override
     {
-        SysLoad::flLoadMsg = false;
-        SysLoad::loadMsgList.clear();
+        SysLog::flLoadMsg = false;
+        SysLog::loadMsgList.clear();
         fileKesh = oldKesh;
         sysAdm = oldSysAdm;
         nastrterm = oldNastr;
@@ -111,7 +112,7 @@ protected:
 
     bool logged(const QString &part) const
     {
-        for (const QString &l : SysLoad::loadMsgList)
+        for (const QString &l : SysLog::loadMsgList)
             if (l.contains(part))
                 return true;
         return false;
@@ -119,7 +120,7 @@ protected:
     int loggedCount(const QString &part) const
     {
         int n = 0;
-        for (const QString &l : SysLoad::loadMsgList)
+        for (const QString &l : SysLog::loadMsgList)
             if (l.contains(part))
                 ++n;
         return n;

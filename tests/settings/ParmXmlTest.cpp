@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"
 #include "settings/XmlParser.h"
@@ -31,7 +32,7 @@ bool registerDescriptions(QString *err)
     done = true;
     if (!tabDsr)
         tabDsr = new TabDsr();
-    SysLoad::setRaznConst();
+    setRaznConst();
     if (tabDsr->findDefTag(QStringLiteral("safd")) < 0 && !xmlParser)
         xmlParser = new XmlParser();
     // The built-in map and settings descriptions, unless another test of
@@ -88,12 +89,10 @@ protected:
         oldSobm = sobmPath;
         oldKesh = fileKesh;
         oldAdm = sysAdm;
-        oldLoad = sysload;
         srabPath = dir.path() + "/";
         sobmPath = dir.filePath("obmen");
         fileKesh = &fk;
         sysAdm = &sa;
-        sysload = &sl;
         sl.startTime = QDateTime::currentDateTime();
         ASSERT_TRUE(QDir().mkpath(work("prm")));
         sa.setKeshFileAttr();
@@ -116,7 +115,6 @@ protected:
         sobmPath = oldSobm;
         fileKesh = oldKesh;
         sysAdm = oldAdm;
-        sysload = oldLoad;
         dpSumma = 2;
         dpKolvo = 3;
     }
@@ -137,12 +135,11 @@ protected:
     QTemporaryDir dir;
     FileKesh fk;
     SysAdm sa;
-    SysLoad sl;
+    SysLog sl;
     ParmXml px;
     QString oldSrab, oldSobm;
     FileKesh *oldKesh = nullptr;
     SysAdm *oldAdm = nullptr;
-    SysLoad *oldLoad = nullptr;
 };
 
 QString blanks(int n)
@@ -342,9 +339,7 @@ TEST(ParmXmlErrList, RemainingErrorsJudged)
         // "dus" alone is no table of a system.
         {{"dus"}, "duszlm", "", "fratol", "", 0},
     };
-    SysLoad sl;
-    SysLoad *old = sysload;
-    sysload = &sl;
+    SysLog sl;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.errs.join(",").toStdString() + " dus=" + c.dus + " skd=" + c.skd);
         ParmXml px;
@@ -353,7 +348,6 @@ TEST(ParmXmlErrList, RemainingErrorsJudged)
         sl.skdId = c.skd;
         EXPECT_EQ(px.testFrSlXmlErr(c.fr, c.dopFr), c.expected);
     }
-    sysload = old;
 }
 
 TEST_F(ParmXmlTest, UpdateFolders)

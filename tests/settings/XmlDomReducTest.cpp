@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 
 #include "settings/XmlDomReduc.h"
 #include "SettingsTestUtil.h"

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
 #include "settings/XmlParserNumItem.h"
 #include "SettingsTestUtil.h"
@@ -97,24 +94,6 @@ TEST(XmlParserNumItem, LongSourceLinesAreCopiedWhole)
     n.setEndWait(0);
     n.numItemXml(src, out, "r/b");
     EXPECT_EQ(readBytes(out), QByteArray("<b>\r\n<c>1</c>\r\n</b>\r\n"));
-}
-
-TEST(XmlParserNumItem, UnopenedSourceIsShownToTheUser)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath("out.txt");
-    ASSERT_TRUE(writeBytes(out, "old"));
-    QString shown;
-    QTimer::singleShot(0, [&shown]() {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            shown = w->windowTitle();
-            w->close();
-        }
-    });
-    XmlParserNumItem n;
-    n.numItemXml(dir.filePath("none.xml"), out, "r");
-    EXPECT_EQ(shown, dir.filePath("none.xml"));
-    EXPECT_EQ(readBytes(out), QByteArray("old"));
 }
 
 TEST(XmlParserNumItem, WaitTakesItsTime)

@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
+#include "tables/TabFileUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 // search-mode globals, layouts parsed from description texts and a private
 // work folder as srabPath.
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "settings/XmlParser.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -24,7 +25,7 @@ inline void ensureTabDsr()
 {
     if (!tabDsr)
         tabDsr = new TabDsr();
-    SysLoad::setRaznConst();
+    setRaznConst();
 }
 
 // The settings vocabulary (with "sysadm" and "safd"), as start-up adds it.

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "tables/DefName.h"
 #include "tables/DefTag.h"
 #include "tables/Fld.h"

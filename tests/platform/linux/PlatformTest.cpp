@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/MLinuxFunction.h"
-#include "platform/linux/MRunFunction.h"
+#include "MLinuxFunction.h"
+#include "MRunFunction.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Checksums.h"
-#include "common/FiscalTlv.h"
+#include "fiscal/FiscalTlv.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 

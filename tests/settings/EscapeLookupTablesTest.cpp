@@ -2,7 +2,8 @@
 // description registry, table-to-file map and cache.
 #include "common/EscapeLookup.h"
 
-#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
@@ -11,6 +12,7 @@
 #include "tables/XmlNamRel.h"
 #include "tables/XmlTabDsr.h"
 #include "settings/ParmXml.h"
+#include "settings/SettingsLookup.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/ItemFmt.h"
+#include "tables/ItemFmt.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 

@@ -1,4 +1,4 @@
-#include "common/CsvImport.h"
+#include "tables/CsvImport.h"
 
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"

@@ -1,4 +1,4 @@
-#include "settings/ParaStrok.h"
+#include "common/ParaStrok.h"
 
 #include <QCoreApplication>
 #include <QDebug>

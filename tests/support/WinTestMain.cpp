@@ -1,5 +1,8 @@
-// Shared main of every test program: a QApplication on the offscreen platform
-// (unless the caller chose one), so widget tests run without a display.
+// Main of the window test programs: a QApplication on the offscreen platform
+// (unless the caller chose one), so widget tests run without a display, and
+// the model's operator messages shown in windows as in the program.
+#include "ui/OperatorMessageWin.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("z7tellor-test");
+    OperatorMessageWin::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

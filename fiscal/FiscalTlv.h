@@ -1,5 +1,5 @@
-#ifndef Z7_COMMON_FISCALTLV_H
-#define Z7_COMMON_FISCALTLV_H
+#ifndef Z7_FISCAL_FISCALTLV_H
+#define Z7_FISCAL_FISCALTLV_H
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/TypeReg.h"
+#include "tables/TypeReg.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 

@@ -1,5 +1,5 @@
-#ifndef Z7_COMMON_TYPEREG_H
-#define Z7_COMMON_TYPEREG_H
+#ifndef Z7_TABLES_TYPEREG_H
+#define Z7_TABLES_TYPEREG_H
 
 #include <QDate>
 #include <QList>

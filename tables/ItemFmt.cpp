@@ -1,7 +1,7 @@
-#include "common/ItemFmt.h"
+#include "tables/ItemFmt.h"
 
 #include "common/TextPadding.h"
-#include "settings/NastrTerm.h"
+#include "common/Globals.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FieldHelpers.h"
 #include "tables/NumToText.h"

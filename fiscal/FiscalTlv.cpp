@@ -1,10 +1,10 @@
-#include "common/FiscalTlv.h"
+#include "fiscal/FiscalTlv.h"
 
 #include "common/ByteAccess.h"
 #include "common/Checksums.h"
 #include "common/CodePages.h"
 #include "common/TextPadding.h"
-#include "settings/NastrTerm.h"
+#include "common/Globals.h"
 #include "tables/BinFldDsr.h"
 
 #include <QDebug>

@@ -1,5 +1,5 @@
-#ifndef Z7_COMMON_ITEMFMT_H
-#define Z7_COMMON_ITEMFMT_H
+#ifndef Z7_TABLES_ITEMFMT_H
+#define Z7_TABLES_ITEMFMT_H
 
 #include <QString>
 
@@ -13,6 +13,9 @@ struct ItemFmt
     int align = 'r';        // 'l', 'r' or 'c'; anything else leaves the text alone
     QString mod = QStringLiteral(" ");  // "m", "прописью", "9..9" or one blank
 };
+
+// The plain format: the bare value, no width, no modifier.
+constexpr char fmtPlain[] = "0,r, ";
 
 // Parses the text form of a format; an empty text gives the default format.
 ItemFmt toItemFmt(const QString &text);

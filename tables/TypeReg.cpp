@@ -1,6 +1,6 @@
-#include "common/TypeReg.h"
+#include "tables/TypeReg.h"
 
-#include "common/ItemFmt.h"
+#include "tables/ItemFmt.h"
 
 #include <QDebug>
 #include <QObject>

@@ -1,0 +1,109 @@
+#include "common/SysLog.h"
+
+#include "common/Globals.h"
+#include "common/MLogSystem.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+QString SysLog::lastLogText;
+QString SysLog::errPrefix;
+bool SysLog::flLogOk = false;
+bool SysLog::flToLog = true;
+bool SysLog::flLoadMsg = false;
+QStringList SysLog::loadMsgList;
+QString SysLog::fLogFileName;
+SysLog *SysLog::current = nullptr;
+
+SysLog::SysLog()
+    : previous(current)
+{
+    current = this;
+}
+
+SysLog::~SysLog()
+{
+    if (current == this)
+        current = previous;
+}
+
+QString SysLog::stampNow()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss.zzz "));
+}
+
+void SysLog::toLogWriter(const QString &text, int level)
+{
+    if (!flLogOk || !flToLog)
+        return;
+    QString line = text.trimmed();
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    MLogSystem::instance().logWrite(line, MLogSystem::MLogSystem_EventLevel(level));
+}
+
+void SysLog::logText(QString text)
+{
+    lastLogText = text;
+    std::fprintf(stderr, "%s\r\n", (stampNow() + text).toLocal8Bit().constData());
+    toLogWriter(text, MLogSystem::llInformation);
+    if (flLoadMsg)
+        loadMsgList.append(text);
+}
+
+void SysLog::logErrT(QString text)
+{
+    if (flLoadMsg)
+        loadMsgList.append(text);
+    std::fprintf(stderr, "%s\r\n", (stampNow() + errPrefix + text).toLocal8Bit().constData());
+    toLogWriter(text, MLogSystem::llError);
+}
+
+void SysLog::logNoTab(QString name)
+{
+    logErrT(tr("Нет таблицы <%1>").arg(name));
+}
+
+int SysLog::logNoKfg(QString name)
+{
+    logErrT(tr("Нет таблицы <%1/Конфигурация полей>").arg(name));
+    return 0;
+}
+
+void SysLog::logTabNoFile(QString name)
+{
+    logErrT(tr("Нет имени файла для таблицы <%1>").arg(name));
+}
+
+void SysLog::rotateLogsAndArchives(const QString &fileName)
+{
+    qDebug() << "SysLoad::rotateLogsAndArchives:" << fileName;
+    MLogSystem::instance().rotateLog(fileName, true, 14);
+}
+
+bool SysLog::setLog(const QString &logFolder)
+{
+    QDir dir(logFolder);
+    if (!dir.exists())
+        dir.mkpath(QStringLiteral("."));
+    QString base = QFileInfo(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                          : QStringLiteral("z7tellor"))
+                       .completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("z7tellor");
+    fLogFileName = QFileInfo(dir.absoluteFilePath(QStringLiteral("%1.%2").arg(base, QStringLiteral("log"))))
+                       .absoluteFilePath();
+    qDebug() << "SysLoad::setLog:" << fLogFileName;
+    qDebug() << "SysLoad::setLog Rotate log file.";
+    rotateLogsAndArchives(fLogFileName);
+    MLogSystem::instance().setLogFileName(fLogFileName);
+    flLogOk = true;
+    MLogSystem::instance().setMinLevel(0);
+    MLogSystem::instance().logWrite(QStringLiteral("%1: %2").arg(QStringLiteral("SysLoad"),
+                                                                  QStringLiteral("rab=") + srabPath),
+                                    MLogSystem::llCreate);
+    return false;
+}

@@ -1,0 +1,406 @@
+#include "tables/TabFileUtils.h"
+
+#include "common/Globals.h"
+#include "common/TextStream.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FieldHelpers.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+#include "tables/ItemFmt.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QTime>
+
+#include <memory>
+
+namespace {
+
+// Writes the record to the output file; false when it was written short.
+bool writeOut(QFile* out, const QByteArray& rec)
+{
+    return out->write(rec) == rec.size();
+}
+
+// Shared set-up of the searches that take a key field: false (with row -1
+// and an emptied output file when the search writes one) when nothing can
+// be searched. collect: the mode writes the output file.
+bool searchable(QFile* file, int recLen, int start, bool collect, QFile* out, int* row)
+{
+    const bool ok = file && recLen > 0 && file->exists() && start >= 0
+                    && start < file->size() / recLen;
+    if (!ok) {
+        if (row)
+            *row = -1;
+        if (collect && out) {
+            out->open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out->close();
+        }
+    }
+    return ok;
+}
+
+QString fieldText(QByteArray* rec, BinFldDsr* fld, bool upper)
+{
+    QString s = TabDsr::stringFromRec(rec, fld, QString());
+    return upper ? s.toUpper() : s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Record searches
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Reads the open file record by record from its start and hands every
+// record whose bytes at the key offset equal the key, with its row, to take,
+// which answers whether to go on.
+template <typename Take>
+void scanKey(QFile* file, int recLen, const QByteArray& key, int keyOffset, Take take)
+{
+    for (int row = 0; !file->atEnd(); ++row) {
+        const QByteArray rec = file->read(recLen);
+        if (rec.isEmpty())
+            break;
+        if (rec.mid(keyOffset, key.size()) == key && !take(rec, row))
+            break;
+    }
+}
+
+} // namespace
+
+QByteArray findRel(QFile* file, int recLen, const QByteArray& key, int keyOffset, int* count,
+                   int mode, QFile* out)
+{
+    if (count)
+        *count = 0;
+    if (!file || recLen <= 0 || !file->open(QIODevice::ReadOnly))
+        return QByteArray();
+    if (out) {
+        if (!out->open(QIODevice::WriteOnly) || !out->seek(out->size())) {
+            file->close();
+            return QByteArray();
+        }
+    }
+    QByteArray found;
+    scanKey(file, recLen, key, keyOffset, [&](const QByteArray& rec, int) {
+        found = rec;
+        if (count)
+            ++*count;
+        if (out)
+            writeOut(out, rec);
+        return mode != rez_firstrec;
+    });
+    file->close();
+    if (out)
+        out->close();
+    return found;
+}
+
+QByteArray findRelAll(QFile* file, int recLen, const QByteArray& key, int keyOffset, int* count)
+{
+    if (count)
+        *count = 0;
+    if (!file || recLen <= 0 || !file->open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray all;
+    scanKey(file, recLen, key, keyOffset, [&](const QByteArray& rec, int) {
+        all.append(rec);
+        if (count)
+            ++*count;
+        return true;
+    });
+    file->close();
+    return all;
+}
+
+int findRelNdx(QFile* file, int recLen, const QByteArray& key, int keyOffset)
+{
+    if (!file || recLen <= 0 || !file->open(QIODevice::ReadOnly))
+        return -1;
+    int found = -1;
+    scanKey(file, recLen, key, keyOffset, [&](const QByteArray&, int row) {
+        found = row;
+        return false;
+    });
+    file->close();
+    return found;
+}
+
+QByteArray getRecFromFile(QFile* file, int row, int recLen)
+{
+    if (!file || recLen <= 0 || row < 0 || !file->open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray rec;
+    if (file->seek(qint64(row) * recLen))
+        rec = file->read(recLen);
+    file->close();
+    return rec;
+}
+
+namespace {
+
+// The scan shared by the searches that take a key field. match(rec) tells
+// whether a record matches. Every match is remembered; rez_firstrec stops at
+// the first one and reports its row; rez_allrecs gathers the matches (into
+// the output file when one is given) and lists their rows. textRules: the
+// text search's rules, where rez_allneq gathers the records that do not
+// match and count tells the gathered records (1 for rez_firstrec) instead
+// of the matches.
+template <typename Match>
+QByteArray scanFile(QFile* file, int recLen, QFile* out, int* count, int* row, int start, int mode,
+                    QList<int>* rows, bool textRules, Match match)
+{
+    const bool collect = mode == rez_allrecs || (textRules && mode == rez_allneq);
+    if (!searchable(file, recLen, start, collect, out, row))
+        return QByteArray();
+    const bool toOut = collect && out;
+    if (toOut && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QByteArray();
+    if (!file->open(QIODevice::ReadOnly)) {
+        if (toOut)
+            out->close();
+        return QByteArray();
+    }
+    file->seek(qint64(start) * recLen);
+    QByteArray last;
+    QByteArray all;
+    for (int r = start; !file->atEnd(); ++r) {
+        QByteArray rec = file->read(recLen);
+        if (rec.isEmpty())
+            break;
+        bool take = false;
+        if (match(rec)) {
+            last = rec;
+            if (count && !textRules)
+                ++*count;
+            if (mode == rez_firstrec) {
+                if (row)
+                    *row = r;
+                if (count && textRules)
+                    *count = 1;
+                break;
+            }
+            take = mode == rez_allrecs;
+        } else {
+            take = textRules && mode == rez_allneq;
+        }
+        if (!take)
+            continue;
+        if (toOut) {
+            if (!writeOut(out, rec)) {
+                file->close();
+                out->close();
+                return last;
+            }
+        } else {
+            all.append(rec);
+        }
+        if (count && textRules)
+            ++*count;
+        if (rows)
+            rows->append(r);
+    }
+    file->close();
+    if (collect) {
+        if (!toOut)
+            return all;
+        out->close();
+    }
+    return last;
+}
+
+// A search by a field starts with no hits counted or listed; without a field
+// it ends there, with no row found.
+bool startSearch(const BinFldDsr* fld, int* count, int* row, QList<int>* rows)
+{
+    if (count)
+        *count = 0;
+    if (rows)
+        rows->clear();
+    if (fld)
+        return true;
+    if (row)
+        *row = -1;
+    return false;
+}
+
+} // namespace
+
+QByteArray findBinFile(QFile* file, int recLen, const QByteArray& key, BinFldDsr* fld, QFile* out,
+                       int* count, int* row, int start, int mode, int cmp, QList<int>* rows)
+{
+    if (!startSearch(fld, count, row, rows))
+        return QByteArray();
+    const int k = qMin(fld->len, key.size());
+    const QByteArray k2 = key.left(k);
+    return scanFile(file, recLen, out, count, row, start, mode, rows, false,
+                    [&](const QByteArray& rec) {
+                        if (cmp == cmp_mid)
+                            return rec.mid(fld->offset, fld->len).contains(k2);
+                        return rec.mid(fld->offset, k) == k2 && rec.size() >= fld->offset + k;
+                    });
+}
+
+QByteArray findTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,
+                        int* count, int* row, int start, int mode, int cmp, int cs,
+                        QList<int>* rows)
+{
+    if (!startSearch(fld, count, row, rows))
+        return QByteArray();
+    const bool upper = cs == case_insens;
+    QString key = text.left(qMin(text.size(), fld->len));
+    if (upper)
+        key = key.toUpper();
+    qDebug().noquote() << "findTextFile:" << text << key << cs << mode << cmp << recLen;
+    return scanFile(file, recLen, out, count, row, start, mode, rows, true, [&](QByteArray& rec) {
+        const QString ft = fieldText(&rec, fld, upper);
+        if (cmp == cmp_mid)
+            return ft.contains(key);
+        return ft.left(key.size()) == key && ft.size() >= key.size();
+    });
+}
+
+QByteArray findExTextFile(QFile* file, int recLen, const QString& text, BinFldDsr* fld, QFile* out,
+                          int* count, int* row, int start, int mode, int cs, QList<int>* rows)
+{
+    if (count)
+        *count = 0;
+    if (rows)
+        rows->clear();
+    if (!fld || fld->len < text.size())
+        return QByteArray();
+    const bool upper = cs == case_insens;
+    const QString key = upper ? text.toUpper() : text;
+    qDebug().noquote() << "findTextFile:" << text << key << cs;
+    return scanFile(file, recLen, out, count, row, start, mode, rows, false,
+                    [&](QByteArray& rec) { return fieldText(&rec, fld, upper) == key; });
+}
+
+// ---------------------------------------------------------------------------
+// Readable records and text export
+// ---------------------------------------------------------------------------
+
+QString reprFromRecSep(const QByteArray& rec, BinFldDsr* fld, const QString& sep)
+{
+    if (!fld)
+        return QString();
+    QByteArray r = rec;
+    QString s = TabDsr::reprFromRec(&r, fld, QString());
+    if (!sep.isEmpty())
+        s.replace(sep, QStringLiteral("_"));
+    return s;
+}
+
+QString recToReadable(const QByteArray& rec, BinTabDsr* dsr, const QList<BinFldDsr*>* flds,
+                      char sep)
+{
+    Q_UNUSED(dsr);
+    QStringList texts;
+    const QString sepText = QString(QLatin1Char(sep));
+    if (flds) {
+        for (BinFldDsr* fld : *flds)
+            texts.append(fld ? reprFromRecSep(rec, fld, sepText) : QStringLiteral("undef"));
+    }
+    return texts.join(sepText);
+}
+
+QString recToReadable(const QByteArray& rec, BinTabDsr* dsr, char sep)
+{
+    if (!dsr || !dsr->flds)
+        return QString();
+    return recToReadable(rec, dsr, dsr->flds, sep);
+}
+
+QString recToReadable(const QByteArray& rec, BinTabDsr* dsr, const QStringList* names, char sep)
+{
+    QList<BinFldDsr*> flds;
+    if (names) {
+        for (const QString& n : *names)
+            flds.append(dsr ? TabDsr::getBinFldDsr(n, dsr->flds) : nullptr);
+    }
+    return recToReadable(rec, dsr, &flds, sep);
+}
+
+namespace {
+
+template <typename LineFn>
+int binToText(const QString& binFile, BinTabDsr* dsr, const QString& txtFile,
+              const QString& header, const QString& footer, LineFn line)
+{
+    QFile in(binFile);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "binFileToTextFile:" << QObject::tr("Нет файла");
+        return 1;
+    }
+    const qint64 size = in.size();
+    const QByteArray bytes = in.readAll();
+    in.close();
+    QFile out(txtFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    TextStream ts(&out, 3);
+    if (bytes.size() != size) {
+        qDebug().noquote() << "binFileToTextFile:" << QObject::tr("Ошибка чтения");
+        return 2;
+    }
+    if (!dsr || dsr->recLen <= 0) {
+        qDebug().noquote() << "binFileToTextFile:" << QObject::tr("Длина записи равна 0");
+        return 3;
+    }
+    if (!header.isEmpty())
+        ts.writeTextCrLf(header);
+    const int n = bytes.size() / dsr->recLen;
+    for (int i = 0; i < n; ++i)
+        ts.writeTextCrLf(line(bytes.mid(i * dsr->recLen, dsr->recLen)));
+    if (!footer.isEmpty())
+        ts.writeTextCrLf(footer);
+    ts.flush();
+    out.close();
+    return 0;
+}
+
+} // namespace
+
+int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QString& txtFile, char sep,
+                      const QString& header, const QString& footer)
+{
+    return binToText(binFile, dsr, txtFile, header, footer,
+                     [&](const QByteArray& rec) { return recToReadable(rec, dsr, sep); });
+}
+
+int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QStringList* names,
+                      const QString& txtFile, char sep, const QString& header,
+                      const QString& footer)
+{
+    return binToText(binFile, dsr, txtFile, header, footer,
+                     [&](const QByteArray& rec) { return recToReadable(rec, dsr, names, sep); });
+}
+
+int binFileToTextFile(const QString& binFile, BinTabDsr* dsr, const QList<BinFldDsr*>* flds,
+                      const QString& txtFile, char sep, const QString& header,
+                      const QString& footer)
+{
+    return binToText(binFile, dsr, txtFile, header, footer,
+                     [&](const QByteArray& rec) { return recToReadable(rec, dsr, flds, sep); });
+}
+
+// ---------------------------------------------------------------------------
+// Times kept in table files
+// ---------------------------------------------------------------------------
+
+int getSecsFromFile(const QString& tableFile, int row, const QString& field, bool* ok)
+{
+    if (!ok)
+        return 0;
+    const QString text = fileKesh ? fileKesh->getReprFromFile(tableFile, row, field, QString::fromLatin1(fmtPlain))
+                                  : QString();
+    bool valid = false;
+    const QTime t = getTime_HHmmss(text, &valid);
+    *ok = valid;
+    return QTime(0, 0).secsTo(valid ? t : QTime::currentTime());
+}

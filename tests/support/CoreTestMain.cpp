@@ -1,0 +1,12 @@
+// Main of the model test programs: a QCoreApplication (event loop, timers,
+// sockets) without any window code.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("z7tellor-test");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

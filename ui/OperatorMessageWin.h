@@ -1,0 +1,16 @@
+#ifndef Z7_UI_OPERATORMESSAGEWIN_H
+#define Z7_UI_OPERATORMESSAGEWIN_H
+
+// The message window behind operatorMessage() of the model.
+class QString;
+
+class OperatorMessageWin
+{
+public:
+    // Installs the window as the model's operator-message hook.
+    static void install();
+    // A modal information window with the title, the text and one OK button.
+    static void show(const QString &title, const QString &text);
+};
+
+#endif
