@@ -3,8 +3,8 @@
 #include "common/MLogSystem.h"
 
 #include "common/Globals.h"
-#include "common/SysLog.h"
 #include "common/MFilesWorks.h"
+#include "common/SysLog.h"
 #include "MRunFunction.h"
 
 #include <QDate>

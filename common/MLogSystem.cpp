@@ -1,8 +1,8 @@
 #include "common/MLogSystem.h"
 
 #include "common/Globals.h"
-#include "common/SysLog.h"
 #include "common/MLogWriterRunnable.h"
+#include "common/SysLog.h"
 #include "MLinuxFunction.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "common/MoneyArith.h"
 
-#include "common/TextHelpers.h"
 #include "common/Globals.h"
+#include "common/TextHelpers.h"
 
 #include <QDebug>
 #include <limits>

@@ -1,11 +1,11 @@
 #include "devices/DeviceParams.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "common/FileUtils.h"
 #include "tables/FileKesh.h"
-#include "tables/TabFileUtils.h"
 #include "tables/ItemFmt.h"
+#include "tables/TabFileUtils.h"
 
 #include <QDebug>
 

@@ -1,15 +1,15 @@
 #include "directories/SpravTov.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "tables/TabFileUtils.h"
-#include "tables/ItemFmt.h"
 
 #include <QFile>
 #include <QByteArray>

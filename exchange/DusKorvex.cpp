@@ -1,9 +1,9 @@
 #include "exchange/DusKorvex.h"
 
-#include "common/Globals.h"
-#include "common/SysLog.h"
 #include "common/FileUtils.h"
+#include "common/Globals.h"
 #include "common/MoneyArith.h"
+#include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"

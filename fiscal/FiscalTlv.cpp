@@ -3,8 +3,8 @@
 #include "common/ByteAccess.h"
 #include "common/Checksums.h"
 #include "common/CodePages.h"
-#include "common/TextPadding.h"
 #include "common/Globals.h"
+#include "common/TextPadding.h"
 #include "tables/BinFldDsr.h"
 
 #include <QDebug>

@@ -6,8 +6,8 @@
 #include "settings/NastrTerm.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
-#include "tables/TabDsr.h"
 #include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
 
 #include <QDebug>
 #include <QDir>

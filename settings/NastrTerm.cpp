@@ -6,9 +6,9 @@
 #include "directories/SpravTov.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
-#include "tables/ItemFmt.h"
 
 namespace {
 

@@ -7,15 +7,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "common/FileUtils.h"
 #include "tables/BinTabDsr.h"
-#include "common/Globals.h"
 #include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
-#include "tables/ItemFmt.h"
 
 ParmXml *parmXml = nullptr;
 

@@ -6,10 +6,10 @@
 #include "settings/ParmXml.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
-#include "tables/ItemFmt.h"
 
 #include <QObject>
 

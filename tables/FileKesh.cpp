@@ -1,13 +1,13 @@
 #include "tables/FileKesh.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
+#include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
 #include "tables/TabFileUtils.h"
-#include "tables/ItemFmt.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tables/ItemFmt.h"
 
-#include "common/TextPadding.h"
 #include "common/Globals.h"
+#include "common/TextPadding.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FieldHelpers.h"
 #include "tables/NumToText.h"

@@ -1,8 +1,8 @@
 #include "tables/SortMerge.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
-#include "common/FileUtils.h"
 #include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"

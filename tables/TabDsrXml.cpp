@@ -7,18 +7,18 @@
 // ">", "&" or quotes round-trip and cannot add elements to the copy. A copy
 // is written to a new file that replaces the old one only when it is whole.
 
-#include "tables/TabDsr.h"
 #include "tables/FieldHelpers.h"
+#include "tables/TabDsr.h"
 
-#include "common/Globals.h"
-#include "common/SysLog.h"
 #include "common/EscapeLookup.h"
 #include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
-#include "tables/XmlNamRel.h"
 #include "tables/ItemFmt.h"
+#include "tables/XmlNamRel.h"
 
 #include <QDebug>
 #include <QDir>

@@ -7,11 +7,11 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/DkvSearch.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabFileUtils.h"
-#include "directories/DkvSearch.h"
 
 #include <gtest/gtest.h>
 

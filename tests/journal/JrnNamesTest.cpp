@@ -1,9 +1,9 @@
 #include "journal/JrnNames.h"
 
-#include "JrnTestUtil.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "journal/JrnSmen.h"
+#include "JrnTestUtil.h"
 
 #include <QDir>
 #include <QFile>

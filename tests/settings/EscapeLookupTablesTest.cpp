@@ -4,6 +4,8 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "settings/ParmXml.h"
+#include "settings/SettingsLookup.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
@@ -11,8 +13,6 @@
 #include "tables/SysAdm.h"
 #include "tables/XmlNamRel.h"
 #include "tables/XmlTabDsr.h"
-#include "settings/ParmXml.h"
-#include "settings/SettingsLookup.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "settings/JsonItem.h"
 #include "common/ParaStrok.h"
+#include "settings/JsonItem.h"
 #include "SettingsTestUtil.h"
 
 TEST(JsonItem, OneMemberQuotedAndBare)

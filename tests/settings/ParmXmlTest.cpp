@@ -11,10 +11,10 @@
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"
 #include "settings/XmlParser.h"
+#include "SettingsTestUtil.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
-#include "SettingsTestUtil.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tables/ItemFmt.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
+#include "tables/ItemFmt.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -7,6 +7,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "TabDsrTestUtil.h"
 #include "tables/DefName.h"
 #include "tables/DefTag.h"
 #include "tables/Fld.h"
@@ -14,7 +15,6 @@
 #include "tables/XmlNamRel.h"
 #include "tables/XmlObj.h"
 #include "tables/XmlTabDsr.h"
-#include "TabDsrTestUtil.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "settings/XmlParserNumItem.h"
 #include "settings/SettingsTestUtil.h"
+#include "settings/XmlParserNumItem.h"
 
 TEST(XmlParserNumItem, UnopenedSourceIsShownToTheUser)
 {

@@ -1,0 +1,1176 @@
+#include "tables/TabDsr.h"
+
+#include "common/CodePages.h"
+#include "common/Globals.h"
+#include "common/TextFiles.h"
+#include "common/TextHelpers.h"
+#include "common/TextStream.h"
+#include "directories/SpravTov.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/DefName.h"
+#include "tables/DefTag.h"
+#include "tables/FieldHelpers.h"
+#include "tables/Fld.h"
+#include "tables/ItemFmt.h"
+#include "tables/NArray.h"
+#include "tables/TabLog.h"
+#include "tables/XmlNamRel.h"
+#include "tables/XmlNListNArray.h"
+#include "tables/XmlObj.h"
+#include "tables/XmlTabDsr.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QRegularExpression>
+
+// TabDsr: conversions between field bytes and texts.
+
+// ===========================================================================
+// Field conversions
+// ===========================================================================
+
+namespace {
+
+bool isBigEndian(const BinFldDsr *fld)
+{
+    return fld->ord == BinFldDsr::BIGENDIAN;
+}
+
+// The record holds the whole field.
+bool fits(const QByteArray *rec, const BinFldDsr *fld)
+{
+    return rec && fld && fld->offset >= 0 && fld->len >= 0
+           && rec->size() >= fld->offset + fld->len;
+}
+
+// The field's bytes that the record holds (shorter at the end of a short record).
+QByteArray fieldBytes(const QByteArray *rec, const BinFldDsr *fld)
+{
+    if (!rec || !fld || fld->offset < 0 || fld->len <= 0 || fld->offset >= rec->size())
+        return QByteArray();
+    return rec->mid(fld->offset, fld->len);
+}
+
+// The n low-order bytes of a field of width w held in b, as an unsigned
+// number; bytes missing from b count as zero.
+quint64 lowBytes(const QByteArray &b, int w, bool bigEndian, int n)
+{
+    quint64 v = 0;
+    for (int i = 0; i < n; ++i) {
+        const int idx = bigEndian ? w - 1 - i : i;
+        const quint8 c = idx >= 0 && idx < b.size() ? quint8(b.at(idx)) : 0;
+        v |= quint64(c) << (8 * i);
+    }
+    return v;
+}
+
+qint64 signExtend(quint64 v, int n)
+{
+    if (n <= 0)
+        return 0;
+    if (n >= 8)
+        return qint64(v);
+    const quint64 sign = quint64(1) << (8 * n - 1);
+    if (v & sign)
+        v |= ~((quint64(1) << (8 * n)) - 1);
+    return qint64(v);
+}
+
+// Signed 32-bit reading of intFromRec; intFromBA reads 2-byte fields unsigned.
+int readInt(const QByteArray &b, int w, bool bigEndian, bool unsigned16)
+{
+    if (w <= 0)
+        return 0;
+    switch (w) {
+    case 1:
+        return int(lowBytes(b, w, bigEndian, 1));
+    case 2:
+        return unsigned16 ? int(lowBytes(b, w, bigEndian, 2))
+                          : int(signExtend(lowBytes(b, w, bigEndian, 2), 2));
+    case 3:
+        return int(lowBytes(b, w, bigEndian, 3));
+    default:
+        return int(signExtend(lowBytes(b, w, bigEndian, 4), 4));
+    }
+}
+
+// Types whose stored integer is signed.
+bool isSignedNumber(int type)
+{
+    switch (type) {
+    case BinFldDsr::INTEGER:
+    case BinFldDsr::SUMMA:
+    case BinFldDsr::KOLICH:
+    case BinFldDsr::CELKOLICH:
+    case BinFldDsr::PROCENT:
+    case BinFldDsr::BIGSUMMA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Types read by the integer readers as a stored integer.
+bool isIntegerHeld(int type)
+{
+    return isNumber(type) || type == BinFldDsr::ENUM || type == BinFldDsr::KOEFOPL
+           || type == BinFldDsr::BIGSUMMA;
+}
+
+void writeBytes(QByteArray *rec, const BinFldDsr *fld, const QByteArray &bytes)
+{
+    rec->replace(fld->offset, bytes.size(), bytes);
+}
+
+int placesOf(int type)
+{
+    switch (type) {
+    case BinFldDsr::SUMMA:
+    case BinFldDsr::BIGSUMMA:
+        return dpSumma;
+    case BinFldDsr::KOLICH:
+    case BinFldDsr::CELKOLICH:
+        return dpKolvo;
+    case BinFldDsr::PROCENT:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+bool mulOverflows(qint64 v, qint64 m, qint64 *out)
+{
+    return __builtin_mul_overflow(v, m, out);
+}
+
+qint64 pow10_64(int n)
+{
+    qint64 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+// Packed digits from a text of hexadecimal digits (two per byte).
+QByteArray packHex(const QString &digits)
+{
+    return QByteArray::fromHex(digits.toLatin1());
+}
+
+const qint64 kMaxAmount = 999999999;
+
+// Whether a value reads back unchanged from a field of width w: 1- and
+// 3-byte fields read unsigned, the other widths signed.
+bool valueFitsWidth(qint64 v, int w)
+{
+    if (w >= 8)
+        return true;
+    if (w <= 0)
+        return false;
+    const qint64 span = qint64(1) << (8 * w);
+    if (w == 1 || w == 3)
+        return v >= 0 && v < span;
+    return v >= -(span / 2) && v < span / 2;
+}
+
+// Whether the field keeps its number as packed decimal digits; *v is that
+// number, -1 where the digits do not read as one.
+bool digitsNumber(QByteArray *rec, BinFldDsr *fld, qint64 *v)
+{
+    if (fld->type != BinFldDsr::BCDR0 && fld->type != BinFldDsr::BCDLF)
+        return false;
+    bool ok = false;
+    *v = QString::fromLatin1(TabDsr::textFromRec(rec, fld)).toLongLong(&ok);
+    if (!ok)
+        *v = -1;
+    return true;
+}
+
+} // namespace
+
+int TabDsr::intFromRec(QByteArray *rec, BinFldDsr *fld)
+{
+    if (!rec || !fld)
+        return 0;
+    qint64 d;
+    if (digitsNumber(rec, fld, &d))
+        return d >= INT_MIN && d <= INT_MAX ? int(d) : -1;
+    if (!isIntegerHeld(fld->type))
+        return 0;
+    return readInt(fieldBytes(rec, fld), fld->len, isBigEndian(fld), false);
+}
+
+qint64 TabDsr::int64FromRec(QByteArray *rec, BinFldDsr *fld)
+{
+    if (!rec || !fld)
+        return 0;
+    qint64 d;
+    if (digitsNumber(rec, fld, &d))
+        return d;
+    if (!isIntegerHeld(fld->type))
+        return 0;
+    const int w = fld->len;
+    if (w <= 0)
+        return 0;
+    const QByteArray b = fieldBytes(rec, fld);
+    const int n = qMin(w, 8);
+    const quint64 v = lowBytes(b, w, isBigEndian(fld), n);
+    // Signed numbers read as intFromRec reads them: 1- and 3-byte fields
+    // stay unsigned, every other width is sign-extended.
+    if (isSignedNumber(fld->type) && w != 1 && w != 3)
+        return signExtend(v, n);
+    return qint64(v);
+}
+
+int TabDsr::intFromBA(const QByteArray &bytes, BinFldDsr *fld)
+{
+    if (!fld || !isIntegerHeld(fld->type))
+        return 0;
+    return readInt(bytes, fld->len, isBigEndian(fld), true);
+}
+
+KoefOpl TabDsr::koefoplFromRec(QByteArray *rec, BinFldDsr *fld)
+{
+    KoefOpl k;
+    if (!fld)
+        return k;
+    if (!rec)
+        return KoefOpl(0, 0, 0, 0);
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        const int at = fld->offset + 2 * i;
+        const QByteArray b = at >= 0 && at < rec->size() ? rec->mid(at, 2) : QByteArray();
+        v[i] = int(signExtend(lowBytes(b, 2, isBigEndian(fld), 2), 2));
+    }
+    return KoefOpl(v[0], v[1], v[2], v[3]);
+}
+
+QByteArray TabDsr::textFromRec(QByteArray *rec, BinFldDsr *fld)
+{
+    if (!rec || !fld)
+        return QByteArray();
+    const QByteArray b = fieldBytes(rec, fld);
+    switch (fld->type) {
+    case BinFldDsr::TEXT:
+    case BinFldDsr::DIGIT:
+        return mtrailingz(b, ' ');
+    case BinFldDsr::TEXTLFF:
+    case BinFldDsr::DIGITLFF:
+        return mtrailingz(b, char(0xFF));
+    case BinFldDsr::TEXTLZ:
+    case BinFldDsr::DIGITLZ:
+        return mtrailingz(b, '\0');
+    case BinFldDsr::TEXTNL: {
+        const int nul = b.indexOf('\0');
+        return nul >= 0 ? b.left(nul) : b;
+    }
+    case BinFldDsr::BCD:
+        return mtrailing(b.toHex(), '0');
+    case BinFldDsr::BCDR0:
+        return mheading(b.toHex(), '0');
+    case BinFldDsr::BCDLF:
+        return mtrailingz(b.toHex(), 'f');
+    default:
+        return QByteArray();
+    }
+}
+
+QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
+{
+    if (!rec || !fld)
+        return QString();
+    if (!isText(fld->type) && fld->type != BinFldDsr::TEXTNL)
+        return QString::fromLatin1(textFromRec(rec, fld));
+    QString s = toUnicode(fld->codec, textFromRec(rec, fld));
+    switch (fld->type) {
+    case BinFldDsr::TEXTLFF:
+        s = mtrailing(s, QChar(0x00FF));
+        break;
+    case BinFldDsr::TEXT:
+        s = mtrailing(s, QLatin1Char(' '));
+        break;
+    default: {  // TEXTLZ, TEXTNL
+        const int nul = s.indexOf(QChar(0));
+        if (nul >= 0)
+            s.truncate(nul);
+        break;
+    }
+    }
+    const ItemFmt f = toItemFmt(fmt);
+    if (f.mod == QLatin1String("lm"))
+        s = s.leftJustified(fld->lmax, QLatin1Char(' '), true);
+    return toWidth(s, f);
+}
+
+QString TabDsr::reprFromEnum(int n, BinFldDsr *fld)
+{
+    if (!fld || !fld->enumTexts)
+        return QString();
+    int pos = n;
+    if (fld->enumNums && !fld->enumNums->isEmpty()) {
+        pos = fld->enumNums->indexOf(n);
+        if (pos < 0)
+            return QString();
+    }
+    return pos >= 0 && pos < fld->enumTexts->size() ? fld->enumTexts->at(pos) : QString();
+}
+
+QString TabDsr::int64ToStr(qint64 value, int type, const QString &fmt)
+{
+    if (!fmt.isEmpty()
+        && (type == BinFldDsr::SUMMA || type == BinFldDsr::KOLICH || type == BinFldDsr::PROCENT))
+        return intToFmt(int(value), type, toItemFmt(fmt));
+
+    switch (type) {
+    case BinFldDsr::SUMMA:
+    case BinFldDsr::BIGSUMMA:
+    case BinFldDsr::KOLICH:
+    case BinFldDsr::CELKOLICH:
+    case BinFldDsr::PROCENT:
+        break;
+    default:
+        return QString::number(value);
+    }
+    const bool neg = value < 0;
+    const quint64 mag = neg ? quint64(0) - quint64(value) : quint64(value);
+    const int p = qMax(0, placesOf(type));
+    QString t = QString(p, QLatin1Char('0')) + QString::number(mag);
+    t.insert(t.size() - p, QLatin1Char('.'));
+    t = mheading(t, QLatin1Char('0'));
+    if (type == BinFldDsr::CELKOLICH) {
+        t = mtrailing(t, QLatin1Char('0'));
+        t = mtrailing(t, QLatin1Char('.'));
+        if (t.isEmpty() || t == QLatin1String("."))
+            t = QStringLiteral("0");
+    } else {
+        if (t.startsWith(QLatin1Char('.')))
+            t.prepend(QLatin1Char('0'));
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    if (neg)
+        t.prepend(QLatin1Char('-'));
+    return t;
+}
+
+QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
+{
+    if (!fld || !rec || fld->type == BinFldDsr::PROG)
+        return QString();
+    const int type = fld->type;
+    if (isText(type) || type == BinFldDsr::TEXTNL)
+        return stringFromRec(rec, fld, fmt);
+    if (type == BinFldDsr::BIGSUMMA)
+        return int64ToStr(int64FromRec(rec, fld), type, QString());
+    if (isNumber(type)) {
+        if (fld->len <= 4)
+            return intToFmt(intFromRec(rec, fld), type, toItemFmt(fmt));
+        return int64ToStr(int64FromRec(rec, fld), type, QString());
+    }
+    if (isDateTime(type)) {
+        const QString h = QString::fromLatin1(fieldBytes(rec, fld).toHex());
+        const ItemFmt f = toItemFmt(fmt);
+        const QString join = f.mod == QLatin1String("comma") ? QStringLiteral(",")
+                                                             : QStringLiteral(" ");
+        bool ok = false;
+        auto dateOf = [&](const QString &sep, bool fourDigitYear) {
+            const QString s = h.mid(0, 2) + sep + h.mid(2, 2) + sep
+                              + (fourDigitYear ? h.mid(4, 4) : h.mid(4, 2));
+            if (fourDigitYear)
+                getDate_ddMMyyyy(s, &ok);
+            else
+                getDate_ddMMyy(s, &ok);
+            return ok ? s : QString();
+        };
+        auto timeOf = [&](int at, bool seconds) {
+            QString s = h.mid(at, 2) + QLatin1Char(':') + h.mid(at + 2, 2);
+            if (seconds)
+                s += QLatin1Char(':') + h.mid(at + 4, 2);
+            getTime_HHmmss(seconds ? s : s + QStringLiteral(":00"), &ok);
+            return ok ? s : QString();
+        };
+        switch (type) {
+        case BinFldDsr::DATE:
+            if (h.left(6) == QLatin1String("000000"))
+                return QStringLiteral("00-00-00");
+            return dateOf(QStringLiteral("-"), false);
+        case BinFldDsr::DATEDOT:
+            if (h.left(6) == QLatin1String("000000"))
+                return QStringLiteral("00.00.00");
+            return dateOf(QStringLiteral("."), false);
+        case BinFldDsr::DATEYYYY:
+            if (h.left(8) == QLatin1String("00000000"))
+                return QStringLiteral("00-00-0000");
+            return dateOf(QStringLiteral("-"), true);
+        case BinFldDsr::TIME:
+            return timeOf(0, true);
+        case BinFldDsr::TIMEHM:
+            return timeOf(0, false);
+        case BinFldDsr::DATETIME:
+        case BinFldDsr::DATETIMEHM: {
+            const QString d = dateOf(QStringLiteral("-"), false);
+            if (d.isEmpty())
+                return QString();
+            const QString t = timeOf(6, type == BinFldDsr::DATETIME);
+            if (t.isEmpty())
+                return QString();
+            return d + join + t;
+        }
+        default:
+            return QString();
+        }
+    }
+    if (type == BinFldDsr::ENUM)
+        return reprFromEnum(intFromRec(rec, fld), fld);
+    if (type == BinFldDsr::KOEFOPL) {
+        const KoefOpl k = koefoplFromRec(rec, fld);
+        return QStringLiteral("%1:%2:%3:%4").arg(k.nal).arg(k.opl2).arg(k.opl3).arg(k.opl4);
+    }
+
+    const QByteArray raw = fieldBytes(rec, fld);
+    QByteArray b;
+    switch (type) {
+    case BinFldDsr::DIGIT:
+        b = mtrailingz(raw, ' ');
+        break;
+    case BinFldDsr::DIGITLFF:
+        b = mtrailingz(raw, char(0xFF));
+        break;
+    case BinFldDsr::DIGITLZ:
+        b = mtrailingz(raw, '\0');
+        break;
+    case BinFldDsr::BCD:
+        b = mtrailing(raw.toHex(), '0');
+        break;
+    case BinFldDsr::BCDR0:
+        b = mheading(raw.toHex(), '0');
+        break;
+    case BinFldDsr::BCDLF:
+        b = mtrailing(raw.toHex(), 'f');
+        if (b == "f")
+            b.clear();
+        break;
+    case BinFldDsr::SKIP:
+        break;
+    default:  // UNDEF, TOVAR
+        return QString();
+    }
+    const ItemFmt f = toItemFmt(fmt);
+    if (f.mod == QLatin1String("lm")) {
+        const int lmax = qMax(0, fld->lmax);
+        if (type == BinFldDsr::BCDR0)
+            b = raw.toHex().right(lmax);
+        else
+            b = b.leftJustified(lmax, ' ', true);
+    }
+    return toWidth(QString::fromLatin1(b), f);
+}
+
+QString TabDsr::reprFromRec(QByteArray *rec, BinTabDsr *tab, const QString &fldName,
+                            const QString &fmt)
+{
+    BinFldDsr *f = getTabFld(tab, fldName);
+    return f ? reprFromRec(rec, f, fmt) : QString();
+}
+
+void TabDsr::int64ToRec(qint64 value, QByteArray *rec, BinFldDsr *fld)
+{
+    if (!fits(rec, fld) || fld->len <= 0)
+        return;
+    const int w = fld->len;
+    const bool be = isBigEndian(fld);
+    QByteArray b(w, value < 0 ? char(0xFF) : '\0');
+    const quint64 v = quint64(value);
+    for (int i = 0; i < qMin(w, 8); ++i) {
+        const int idx = be ? w - 1 - i : i;
+        b[idx] = char((v >> (8 * i)) & 0xFF);
+    }
+    writeBytes(rec, fld, b);
+}
+
+void TabDsr::intToRec(int value, QByteArray *rec, BinFldDsr *fld)
+{
+    int64ToRec(qint64(value), rec, fld);
+}
+
+void TabDsr::koefoplToRec(const KoefOpl &value, QByteArray *rec, BinFldDsr *fld)
+{
+    if (!rec || !fld || fld->offset < 0 || rec->size() < fld->offset + 8)
+        return;
+    const int v[4] = {value.nal, value.opl2, value.opl3, value.opl4};
+    const bool be = isBigEndian(fld);
+    for (int i = 0; i < 4; ++i) {
+        const quint16 u = quint16(v[i]);
+        const char lo = char(u & 0xFF);
+        const char hi = char(u >> 8);
+        (*rec)[fld->offset + 2 * i] = be ? hi : lo;
+        (*rec)[fld->offset + 2 * i + 1] = be ? lo : hi;
+    }
+}
+
+void TabDsr::stringToRec(const QString &text, QByteArray *rec, BinFldDsr *fld)
+{
+    if (!fits(rec, fld) || fld->len <= 0)
+        return;
+    QByteArray b = fromUnicode(fld->codec, text);
+    char fill = ' ';
+    switch (fld->type) {
+    case BinFldDsr::TEXTLFF:
+    case BinFldDsr::DIGITLFF:
+        fill = char(0xFF);
+        b = mtrailing(b, fill);
+        break;
+    case BinFldDsr::TEXT:
+    case BinFldDsr::DIGIT:
+        b = mtrailing(b, ' ');
+        break;
+    case BinFldDsr::TEXTLZ:
+    case BinFldDsr::DIGITLZ:
+    case BinFldDsr::TEXTNL: {
+        fill = '\0';
+        const int nul = b.indexOf('\0');
+        if (nul >= 0)
+            b.truncate(nul);
+        break;
+    }
+    default:
+        break;  // other types are filled with blanks
+    }
+    // A UTF-8 text cut to the width loses whole characters, never half of one.
+    const bool utf8 = fld->codec != 1 && fld->codec != 2 && fld->codec != 4;
+    if (utf8 && b.size() > fld->len) {
+        int n = fld->len;
+        while (n > 0 && (quint8(b.at(n)) & 0xC0) == 0x80)
+            --n;
+        b.truncate(n);
+    }
+    b.append(QByteArray(fld->len, fill));
+    writeBytes(rec, fld, b.left(fld->len));
+}
+
+void TabDsr::baToRec(const QByteArray &bytes, QByteArray *rec, BinFldDsr *fld, char fill)
+{
+    if (!fits(rec, fld) || fld->len <= 0)
+        return;
+    writeBytes(rec, fld, (bytes + QByteArray(fld->len, fill)).left(fld->len));
+}
+
+QByteArray TabDsr::int64ToByteArray(qint64 value, BinFldDsr *fld)
+{
+    if (!fld)
+        return QByteArray();
+    BinFldDsr f(*fld);
+    f.offset = 0;
+    QByteArray b(qMax(0, f.len), '\0');
+    int64ToRec(value, &b, &f);
+    return b;
+}
+
+QByteArray TabDsr::reprToByteArray(const QString &text, BinFldDsr *fld)
+{
+    if (!fld)
+        return QByteArray();
+    BinFldDsr f(*fld);
+    f.offset = 0;
+    QByteArray b(qMax(0, f.len), '\0');
+    if (!reprToRec(text, &b, &f, false))
+        return QByteArray();
+    return b;
+}
+
+QByteArray TabDsr::bcdToByteArray(const QString &text, BinFldDsr *fld, bool *ok)
+{
+    if (!fld) {
+        if (ok)
+            *ok = false;
+        return QByteArray();
+    }
+    const int w = qMax(0, fld->len);
+    const int n = 2 * w;
+    const QString t = text.trimmed();
+    if (!t.isEmpty() && !isAllDigits(t)) {
+        if (ok)
+            *ok = false;
+        return QByteArray(w, fld->type == BinFldDsr::BCDLF ? char(0xFF) : '\0');
+    }
+    if (ok)
+        *ok = true;
+    QString d;
+    switch (fld->type) {
+    case BinFldDsr::BCDR0:
+        d = t.size() < n ? QString(n - t.size(), QLatin1Char('0')) + t : t.left(n);
+        break;
+    case BinFldDsr::BCDLF:
+        d = (t + QString(n, QLatin1Char('f'))).left(n);
+        break;
+    case BinFldDsr::BCD:
+        d = (t + QString(n, QLatin1Char('0'))).left(n);
+        break;
+    default:
+        d = QString(n, QLatin1Char('0'));
+        break;
+    }
+    return packHex(d);
+}
+
+qint64 TabDsr::strToInt64(const QString &text, int type, bool *ok)
+{
+    auto fail = [ok]() {
+        if (ok)
+            *ok = false;
+        return qint64(0);
+    };
+    switch (type) {
+    case BinFldDsr::INTEGER:
+    case BinFldDsr::SUMMA:
+    case BinFldDsr::KOLICH:
+    case BinFldDsr::CELKOLICH:
+    case BinFldDsr::PROCENT:
+        break;
+    default:
+        return fail();
+    }
+    QString t = text.isEmpty() ? QStringLiteral("0") : text;
+    bool neg = false;
+    if (t.startsWith(QLatin1Char('-'))) {
+        neg = true;
+        t.remove(0, 1);
+    }
+    if (t.startsWith(QLatin1Char('-')))  // "--5" is no number
+        return fail();
+    int d = dpFromNumber(t);
+    if (d == -2)
+        return fail();
+    const int p = placesOf(type);
+    if (type != BinFldDsr::INTEGER && p >= 0 && d > p) {
+        t.chop(d - p);
+        d = p;
+    }
+    t.remove(QLatin1Char('.'));
+    bool good = false;
+    qint64 v = t.toLongLong(&good);
+    if (!good)
+        return fail();
+    if (type == BinFldDsr::INTEGER && d >= 0)
+        return fail();
+    if (type == BinFldDsr::CELKOLICH && d >= 1)
+        return fail();
+    if (type != BinFldDsr::INTEGER && p >= 0) {
+        const int scale = d >= 1 ? p - d : p;
+        if (mulOverflows(v, pow10_64(scale), &v))
+            return fail();
+    }
+    if (ok)
+        *ok = true;
+    return neg ? -v : v;
+}
+
+int TabDsr::strToInt(const QString &text, int type, bool *ok)
+{
+    bool good = false;
+    const qint64 v = strToInt64(text, type, &good);
+    if (!good || v < INT_MIN || v > INT_MAX) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    if (ok)
+        *ok = true;
+    return int(v);
+}
+
+bool TabDsr::reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, bool strictItems)
+{
+    if (!fld)
+        return false;
+    const int type = fld->type;
+    if (type == BinFldDsr::UNDEF || type == BinFldDsr::PROG || type == BinFldDsr::TOVAR
+        || type == BinFldDsr::SKIP)
+        return true;
+    if (!fits(rec, fld))
+        return false;
+
+    if (isNumber(type) || type == BinFldDsr::BIGSUMMA) {
+        bool ok = false;
+        qint64 v = 0;
+        if (type == BinFldDsr::BIGSUMMA)
+            v = strToInt64(text.trimmed(), BinFldDsr::SUMMA, &ok);
+        else if (type == BinFldDsr::DNINEDELI || type == BinFldDsr::CHISLAMESJACA)
+            v = strToInt64(text.trimmed(), BinFldDsr::INTEGER, &ok);
+        else
+            v = strToInt64(text, type, &ok);
+        if (!ok)
+            return false;
+        switch (type) {
+        case BinFldDsr::SUMMA:
+        case BinFldDsr::KOLICH:
+        case BinFldDsr::CELKOLICH:
+            if (v > kMaxAmount || v < -kMaxAmount)
+                return false;
+            break;
+        case BinFldDsr::PROCENT:
+            if (v > 10000 || v < -10000)
+                return false;
+            break;
+        default:
+            break;
+        }
+        // An amount, quantity or percentage that the field cannot hold would
+        // read back as another number: it is refused.
+        if (type != BinFldDsr::INTEGER && type != BinFldDsr::DNINEDELI
+            && type != BinFldDsr::CHISLAMESJACA && !valueFitsWidth(v, fld->len))
+            return false;
+        int64ToRec(v, rec, fld);
+        return true;
+    }
+
+    if (isText(type) || isDigit(type) || type == BinFldDsr::TEXTNL) {
+        stringToRec(text, rec, fld);
+        return true;
+    }
+
+    if (isDateTime(type)) {
+        bool ok = false;
+        QString digits;
+        switch (type) {
+        case BinFldDsr::DATE:
+        case BinFldDsr::DATEDOT:
+            if (text == (type == BinFldDsr::DATE ? QLatin1String("00-00-00")
+                                                 : QLatin1String("00.00.00"))) {
+                digits = QStringLiteral("000000");
+                ok = true;
+            } else {
+                getDate_ddMMyy(text, &ok);
+                digits = text.mid(0, 2) + text.mid(3, 2) + text.mid(6, 2);
+            }
+            break;
+        case BinFldDsr::DATEYYYY:
+            if (text == QLatin1String("00-00-0000")) {
+                digits = QStringLiteral("00000000");
+                ok = true;
+            } else {
+                getDate_ddMMyyyy(text, &ok);
+                digits = text.mid(0, 2) + text.mid(3, 2) + text.mid(6, 4);
+            }
+            break;
+        case BinFldDsr::TIME:
+            getTime_HHmmss(text, &ok);
+            digits = text.mid(0, 2) + text.mid(3, 2) + text.mid(6, 2);
+            break;
+        case BinFldDsr::TIMEHM:
+            getTime_HHmm(text, &ok);
+            digits = text.mid(0, 2) + text.mid(3, 2);
+            break;
+        case BinFldDsr::DATETIME:
+        case BinFldDsr::DATETIMEHM: {
+            const QString full = type == BinFldDsr::DATETIMEHM ? text + QStringLiteral(":00")
+                                                               : text;
+            const QString d = full.mid(0, 8);
+            const QString t = full.mid(9, 8);
+            bool okD = false;
+            bool okT = false;
+            getDate_ddMMyy(d, &okD);
+            getTime_HHmmss(t, &okT);
+            ok = okD && okT;
+            digits = d.mid(0, 2) + d.mid(3, 2) + d.mid(6, 2) + t.mid(0, 2) + t.mid(3, 2)
+                     + t.mid(6, 2);
+            break;
+        }
+        default:
+            break;
+        }
+        if (!ok)
+            return false;
+        const QByteArray packed = packHex(digits);
+        writeBytes(rec, fld, packed.left(fld->len));
+        return true;
+    }
+
+    if (isBcd(type)) {
+        bool ok = false;
+        const QByteArray b = bcdToByteArray(text, fld, &ok);
+        if (!ok || b.isEmpty())
+            return false;
+        writeBytes(rec, fld, b);
+        return true;
+    }
+
+    if (type == BinFldDsr::ENUM) {
+        if (!fld->enumTexts)
+            fld->enumTexts = new QStringList;
+        if (fld->enumTexts->isEmpty()) {
+            int64ToRec(0, rec, fld);
+            return true;
+        }
+        auto valueAt = [fld](int k) {
+            return fld->enumNums && fld->enumNums->size() > k ? fld->enumNums->at(k) : k;
+        };
+        bool answer = true;
+        qint64 value;
+        int k = fld->enumTexts->indexOf(text);
+        if (k >= 0) {
+            value = valueAt(k);
+        } else {
+            answer = !strictItems;
+            k = fld->enumTexts->indexOf(fld->dflt);
+            value = k >= 0 ? valueAt(k) : -1;
+        }
+        int64ToRec(value, rec, fld);
+        return answer;
+    }
+
+    if (type == BinFldDsr::KOEFOPL) {
+        const QStringList parts = text.split(QLatin1Char(':'));
+        if (parts.size() >= 4) {
+            int v[4];
+            for (int i = 0; i < 4; ++i) {
+                bool ok = false;
+                v[i] = parts.at(i).toInt(&ok);
+                if (!ok)
+                    v[i] = 0;
+            }
+            koefoplToRec(KoefOpl(v[0], v[1], v[2], v[3]), rec, fld);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TabDsr::reprToRec(const QString &text, QByteArray *rec, BinTabDsr *tab,
+                       const QString &fldName)
+{
+    BinFldDsr *f = getTabFld(tab, fldName);
+    return f ? reprToRec(text, rec, f, false) : false;
+}
+
+namespace {
+
+// Byte-wise unsigned comparison of the field in two records.
+int cmpBytes(const QByteArray *a, const QByteArray *b, const BinFldDsr *fld)
+{
+    const int off = fld->offset;
+    const int la = qBound(0, a->size() - off, fld->len);
+    const int lb = qBound(0, b->size() - off, fld->len);
+    const int n = qMin(la, lb);
+    if (n > 0) {
+        const int r = memcmp(a->constData() + off, b->constData() + off, size_t(n));
+        if (r != 0)
+            return r;
+    }
+    return la - lb;
+}
+
+bool isByteOrdered(int type)
+{
+    return isBcd(type) || isText(type);
+}
+
+int fieldIntBA(const QByteArray *rec, const BinFldDsr *fld)
+{
+    // Reads straight from the record without copying the field.
+    const int w = fld->len;
+    const bool be = isBigEndian(fld);
+    const int off = fld->offset;
+    auto byteAt = [&](int i) -> quint64 {
+        const int idx = off + (be ? w - 1 - i : i);
+        return idx >= 0 && idx < rec->size() ? quint8(rec->at(idx)) : 0;
+    };
+    if (w <= 0)
+        return 0;
+    const int n = qMin(w, 4);
+    quint64 v = 0;
+    for (int i = 0; i < n; ++i)
+        v |= byteAt(i) << (8 * i);
+    return n == 4 ? int(signExtend(v, 4)) : int(v);
+}
+
+} // namespace
+
+bool TabDsr::lt(QByteArray *a, QByteArray *b, BinFldDsr *fld)
+{
+    if (!a || !b || !fld)
+        return false;
+    if (isNumber(fld->type) || fld->type == BinFldDsr::ENUM)
+        return fieldIntBA(a, fld) < fieldIntBA(b, fld);
+    if (isByteOrdered(fld->type))
+        return cmpBytes(a, b, fld) < 0;
+    return true;
+}
+
+int TabDsr::cmp(QByteArray *a, QByteArray *b, BinFldDsr *fld)
+{
+    if (!a || !b || !fld)
+        return -1;
+    if (isNumber(fld->type)) {
+        const int x = intFromRec(a, fld);
+        const int y = intFromRec(b, fld);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (fld->type == BinFldDsr::ENUM) {
+        const int x = fieldIntBA(a, fld);
+        const int y = fieldIntBA(b, fld);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isByteOrdered(fld->type))
+        return cmpBytes(a, b, fld);
+    return -1;
+}
+
+// ---- Whole records ----
+
+QStringList *TabDsr::recToStrList(BinTabDsr *tab, QByteArray *rec, int *err, const QString &fmt)
+{
+    QStringList *list = new QStringList;
+    if (!tab || !tab->flds) {
+        if (err)
+            *err = 0;
+        return list;
+    }
+    if (tab->flds->size() == 1) {
+        BinFldDsr *f = tab->flds->first();
+        if (rec && tab->recLen > 0) {
+            for (int at = 0; at + tab->recLen <= rec->size(); at += tab->recLen) {
+                QByteArray one = rec->mid(at, tab->recLen);
+                list->append(reprFromRec(&one, f, fmt));
+            }
+        }
+    } else {
+        for (BinFldDsr *f : *tab->flds)
+            if (f && f->type != BinFldDsr::SKIP)
+                list->append(reprFromRec(rec, f, fmt));
+    }
+    if (err)
+        *err = -1;
+    return list;
+}
+
+QStringList *TabDsr::recToStrListNeqV(BinTabDsr *tab, QByteArray *rec, int *err)
+{
+    QStringList *list = new QStringList;
+    if (!tab || !tab->flds) {
+        if (err)
+            *err = 0;
+        return list;
+    }
+    for (BinFldDsr *f : *tab->flds)
+        if (f)
+            list->append(f->name + QLatin1Char('=') + reprFromRec(rec, f, QString()));
+    if (err)
+        *err = -1;
+    return list;
+}
+
+QByteArray *TabDsr::strListToRec(BinTabDsr *tab, const QStringList &texts, int *err,
+                                 bool fillRest, int *errType, bool strictItems)
+{
+    int dummyErr = -1;
+    int dummyType = 0;
+    int &e = err ? *err : dummyErr;
+    int &et = errType ? *errType : dummyType;
+    e = -1;
+    QByteArray *out = new QByteArray;
+    if (!tab || !tab->flds) {
+        e = 0;
+        return out;
+    }
+    QList<BinFldDsr *> &flds = *tab->flds;
+    if (flds.size() == 1) {
+        BinFldDsr *f = flds.first();
+        for (int i = 0; i < texts.size(); ++i) {
+            QByteArray one(tab->recLen, '\0');
+            if (!reprToRec(texts.at(i), &one, f, false)) {
+                e = i;
+                et = f ? f->type : 0;
+                return out;
+            }
+            out->append(one);
+        }
+        return out;
+    }
+    *out = tab->dfltRec;
+    const int nf = flds.size();
+    if (texts.size() < nf) {
+        for (int i = 0; i < texts.size(); ++i) {
+            if (!reprToRec(texts.at(i), out, flds.at(i), strictItems)) {
+                e = i;
+                et = flds.at(i) ? flds.at(i)->type : 0;
+                return out;
+            }
+        }
+        if (fillRest) {
+            for (int j = texts.size(); j < nf; ++j) {
+                BinFldDsr *f = flds.at(j);
+                if (f && !reprToRec(f->dflt, out, f, strictItems)) {
+                    e = j;
+                    et = f->type;
+                    return out;
+                }
+            }
+        } else {
+            e = texts.size();
+            et = 0;
+        }
+        return out;
+    }
+    for (int i = 0; i < nf; ++i) {
+        if (!reprToRec(texts.at(i), out, flds.at(i), strictItems)) {
+            if (fillRest && texts.at(i).isEmpty())
+                continue;
+            e = i;
+            et = flds.at(i) ? flds.at(i)->type : 0;
+            return out;
+        }
+    }
+    return out;
+}
+
+QByteArray *TabDsr::strListToRecs(BinTabDsr *tab, const QStringList &texts, int *err)
+{
+    if (err)
+        *err = -1;
+    if (!tab || !tab->flds || tab->flds->isEmpty() || texts.isEmpty()) {
+        if (err)
+            *err = 0;
+        return new QByteArray;
+    }
+    if (tab->flds->size() == 1)
+        return strListToRec(tab, texts, err, false, nullptr, false);
+    const int nf = tab->flds->size();
+    QByteArray *out = new QByteArray;
+    if (texts.size() % nf != 0) {
+        if (err)
+            *err = 0;
+        return out;
+    }
+    for (int r = 0; r < texts.size() / nf; ++r) {
+        QByteArray one(tab->recLen, '\0');
+        for (int i = 0; i < nf; ++i) {
+            if (!reprToRec(texts.at(r * nf + i), &one, tab->flds->at(i), false)) {
+                if (err)
+                    *err = r * nf + i;
+                return out;
+            }
+        }
+        out->append(one);
+    }
+    return out;
+}
+
+QByteArray TabDsr::strListFldsToRec(BinTabDsr *tab, const QStringList &names,
+                                    const QStringList &values, int *err, bool skipUnknown,
+                                    int *errType)
+{
+    if (err)
+        *err = -1;
+    if (!tab)
+        return QByteArray();
+    QByteArray rec = tab->dfltRec;
+    if (names.isEmpty())
+        return rec;
+    if (values.size() != names.size()) {
+        if (err)
+            *err = values.size();
+        if (errType)
+            *errType = 0;
+        return rec;
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        BinFldDsr *f = getTabFld(tab, names.at(i));
+        if (!f) {
+            if (skipUnknown)
+                continue;
+            if (err)
+                *err = i;
+            if (errType)
+                *errType = 0;
+            return rec;
+        }
+        if (!reprToRec(values.at(i), &rec, f, false)) {
+            if (err)
+                *err = i;
+            if (errType)
+                *errType = f->type;
+            return rec;
+        }
+    }
+    return rec;
+}
+
+QByteArray *TabDsr::listStrListToRecs(BinTabDsr *tab, QList<QStringList> *lists, int *err)
+{
+    if (err)
+        *err = -1;
+    if (!tab || !lists || !tab->flds)
+        return nullptr;
+    const int nf = tab->flds->size();
+    QByteArray *out = new QByteArray;
+    for (int li = 0; li < lists->size(); ++li) {
+        const QStringList &l = lists->at(li);
+        if (l.size() != nf) {
+            qDebug() << "TabDsr::listStrListToRecs errsize:" << li << l.size() << nf;
+            if (err)
+                *err = li * nf;
+            return out;
+        }
+        QByteArray one(tab->recLen, '\0');
+        for (int i = 0; i < nf; ++i) {
+            if (!reprToRec(l.at(i), &one, tab->flds->at(i), false)) {
+                qDebug() << "TabDsr::listStrListToRecs errelem:" << li << i << l.at(i);
+                if (err)
+                    *err = i + li * nf;
+                return out;
+            }
+        }
+        out->append(one);
+    }
+    return out;
+}
+
+// ---- Debug dumps of records ----
+
+void TabDsr::dbgPrintRec(QByteArray *rec, BinTabDsr *tab, const QString &caption)
+{
+    if (!tab) {
+        qDebug() << "TabDsr::dbgPrintRec pbtd is null:" << caption;
+        return;
+    }
+    QString text;
+    if (tab->flds)
+        for (BinFldDsr *f : *tab->flds)
+            if (f)
+                text += f->name + QLatin1Char('=') + reprFromRec(rec, f, QString())
+                        + QLatin1Char(';');
+    qDebug() << "TabDsr::dbgPrintRec:" << caption << text;
+}
+
+void TabDsr::dbgPrintFldRec(QByteArray *rec, BinTabDsr *tab, BinFldDsr *fld,
+                            const QString &caption)
+{
+    if (!tab) {
+        qDebug() << "TabDsr::dbgPrintFldRec pbtd is null:" << caption;
+        return;
+    }
+    BinFldDsr *f = fld ? getTabFld(tab, fld->name) : nullptr;
+    qDebug() << "TabDsr::dbgPrintRec:" << caption
+             << (f ? f->name + QLatin1Char('=') + reprFromRec(rec, f, QString()) : QString());
+    dbgPrintBinFldDsr(f);
+}
+
+void TabDsr::dbgPrintFldRec(QByteArray *rec, BinTabDsr *tab, const QString &fldName,
+                            const QString &caption)
+{
+    if (!tab) {
+        qDebug() << "TabDsr::dbgPrintFldRec pbtd is null:" << caption;
+        return;
+    }
+    if (BinFldDsr *f = getTabFld(tab, fldName))
+        dbgPrintFldRec(rec, tab, f, caption);
+}
+
+void TabDsr::dbgPrintRecs(QByteArray *, BinTabDsr *, const QString &)
+{
+}

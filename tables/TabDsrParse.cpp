@@ -1,0 +1,529 @@
+#include "tables/TabDsr.h"
+
+#include "common/CodePages.h"
+#include "common/Globals.h"
+#include "common/TextFiles.h"
+#include "common/TextHelpers.h"
+#include "common/TextStream.h"
+#include "directories/SpravTov.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/DefName.h"
+#include "tables/DefTag.h"
+#include "tables/FieldHelpers.h"
+#include "tables/Fld.h"
+#include "tables/ItemFmt.h"
+#include "tables/NArray.h"
+#include "tables/TabLog.h"
+#include "tables/XmlNamRel.h"
+#include "tables/XmlNListNArray.h"
+#include "tables/XmlObj.h"
+#include "tables/XmlTabDsr.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QRegularExpression>
+
+// TabDsr: parsing of description documents.
+
+namespace {
+
+const QString kUndef = QStringLiteral("undef");
+
+} // namespace
+
+// ===========================================================================
+// Parsing
+// ===========================================================================
+
+void TabDsr::setErrFile(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    errFile = parts.mid(qMax(0, parts.size() - 3)).join(QLatin1Char('/'));
+}
+
+int TabDsr::xmlFileParser(QFile *file)
+{
+    if (!file) {
+        errText = tr("Нет xml-файла %1.").arg(QString());
+        return -1;
+    }
+    const QString path = file->fileName();
+    setErrFile(path);
+    srcFile = path;
+    qDebug() << "TabDsr::xmlFileParser:" << path << errFile << srcFile;
+
+    if (!file->exists()) {
+        errText = tr("Нет xml-файла %1.").arg(errFile);
+        return -1;
+    }
+    bool ok = true;
+    const QString text = includeFile(file, &ok);
+    if (text.isEmpty()) {
+        if (file->isOpen())
+            file->close();
+        errText = tr("Xml-файл %1 не открыт или пустой.").arg(errFile);
+        return -1;
+    }
+    QDomDocument doc;
+    QString msg;
+    int line = 0;
+    int col = 0;
+    if (!doc.setContent(text, &msg, &line, &col)) {
+        bool lineOk = false;
+        const QString srcLine = readLineNum(srcFile, line - 1, &lineOk, 3);
+        errText = tr("Ошибка структуры xml-файла %1: %2. Строка %3, колонка %4\r\n|%5|")
+                      .arg(errFile, msg, QString::number(line), QString::number(col), srcLine);
+        if (file->isOpen())
+            file->close();
+        return -1;
+    }
+    const QDomElement root = doc.documentElement();
+    int rc;
+    if (root.tagName() == QLatin1String("docs"))
+        rc = xmlDocsParser(root);
+    else
+        rc = xmlDocParser(root);
+    if (file->isOpen())
+        file->close();
+    return rc;
+}
+
+QString TabDsr::includeFile(QFile *file, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (!file)
+        return QString();
+    const QString path = file->fileName();
+    QString dir = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    qDebug() << "TabDsr::includeFile:" << path << dir;
+    if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
+        qDebug() << "TabDsr::includeFile err:" << path << "Нет файла";
+        if (ok)
+            *ok = false;
+        return QString();
+    }
+    QString text;
+    {
+        TextStream ts(file, 3);
+        text = ts.readAll();
+    }
+    file->close();
+
+    bool changed = true;
+    for (int pass = 0; pass < 10 && changed; ++pass) {
+        changed = false;
+        text = includeString(dir, text, &changed);
+    }
+    return text;
+}
+
+QString TabDsr::includeString(QString &dir, QString &text, bool *changed)
+{
+    static const QString directive = QStringLiteral("#include ");
+    QString out = text;
+    int pos = 0;
+    for (;;) {
+        const int at = out.indexOf(directive, pos);
+        if (at < 0)
+            break;
+        // The directive ends at the line end: CR in files written on the
+        // terminal, a bare LF in files written on Linux.
+        static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+        const int cr = out.indexOf(lineEnd, at);
+        if (cr < 0)
+            break;
+        const QString name = out.mid(at + directive.size(), cr - at - directive.size()).trimmed();
+        const QString inclPath = dir + name;
+        QFile incl(inclPath);
+        qDebug() << "TabDsr::includeFile fincl:" << inclPath;
+        if (!incl.open(QIODevice::ReadOnly)) {
+            qDebug() << "TabDsr::includeFile fincl err:" << inclPath;
+            break;
+        }
+        QString inserted;
+        {
+            TextStream ts(&incl, 3);
+            inserted = ts.readAll();
+        }
+        incl.close();
+        delXmlDocs(&inserted);
+        out.replace(at, cr - at, inserted);
+        if (changed)
+            *changed = true;
+        pos = at + inserted.size();
+    }
+    return out;
+}
+
+void TabDsr::delXmlDocs(QString *text)
+{
+    delLineFromXml(text, QStringLiteral("<?xml"));
+    delLineFromXml(text, QStringLiteral("<docs>"));
+    delLineFromXml(text, QStringLiteral("</docs>"));
+}
+
+void TabDsr::delLineFromXml(QString *text, const QString &marker)
+{
+    if (!text)
+        return;
+    const int at = text->indexOf(marker);
+    if (at < 0)
+        return;
+    // The line ends at its CR, which goes with it (the LF after it stays).
+    // A file written on Linux has bare LF line ends: its line ends before
+    // the LF, so that the rest of the file is not cut away with the line.
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    const int end = text->indexOf(lineEnd, at);
+    if (end < 0)
+        text->truncate(at);
+    else if (text->at(end) == QLatin1Char('\r'))
+        text->remove(at, end - at + 1);
+    else
+        text->remove(at, end - at);
+}
+
+int TabDsr::xmlDocsParser(const QDomElement &docs)
+{
+    for (QDomNode n = docs.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (!n.isElement())
+            continue;
+        if (xmlDocParser(n.toElement()) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int TabDsr::xmlDocParser(const QDomElement &element)
+{
+    const int ti = findDefTag(element.tagName());
+    if (ti < 0) {
+        errText = tr("Ошибка:файл %1, нет тега документа <%2>").arg(errFile, element.tagName());
+        return -1;
+    }
+    DefTag *tag = defTags->at(ti);
+    if (xmlTagParser(tag, element) != 0)
+        return -1;
+    switch (lastParsedKind) {
+    case XmlObj::KindNamRel:
+    case XmlObj::KindTabVal:
+    case XmlObj::KindNListNArray: {
+        XmlObj *obj = static_cast<XmlObj *>(lastParsed);
+        obj->file = srcFile;
+        obj->kind = lastParsedKind;
+        xmlObjs->append(obj);
+        return 0;
+    }
+    case XmlObj::KindTabDsr: {
+        XmlTabDsr *obj = static_cast<XmlTabDsr *>(lastParsed);
+        obj->file = srcFile;
+        obj->kind = XmlObj::KindTabDsr;
+        xmlObjs->append(obj);
+        if (!setBinTabDsr(obj)) {
+            errText = tr("Ошибка создания таблицы описания справочника <%1>.").arg(obj->n);
+            return -1;
+        }
+        return 0;
+    }
+    case XmlObj::KindNArray:
+        delete static_cast<NArray *>(lastParsed);
+        return 0;
+    case XmlObj::KindFld:
+        delete static_cast<Fld *>(lastParsed);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int TabDsr::xmlTagParser(DefTag *tag, const QDomNode &node)
+{
+    if (!tag)
+        return -1;
+    const QDomElement el = node.toElement();
+    const QString keyName = tag->key ? tag->key->name : QStringLiteral("n");
+    const QString keyValue = el.attribute(keyName, kUndef);
+    if (keyValue == kUndef) {
+        errText = tr("Ошибка:файл %1, нет ключевого атрибута %2").arg(errFile, keyName);
+        return -1;
+    }
+
+    // Create the object of the tag's kind.
+    void *obj = nullptr;
+    XmlObj *head = nullptr;
+    QList<RelItem> *rel = nullptr;
+    QStringList *list = nullptr;
+    switch (tag->kind) {
+    case XmlObj::KindNamRel: {
+        XmlNamRel *o = new XmlNamRel(keyValue);
+        obj = head = o;
+        rel = o->rel;
+        break;
+    }
+    case XmlObj::KindTabDsr:
+    case XmlObj::KindTabVal: {
+        XmlTabDsr *o = new XmlTabDsr(keyValue, tag->kind);
+        obj = head = o;
+        rel = o->rel;
+        break;
+    }
+    case XmlObj::KindNArray: {
+        NArray *o = new NArray(keyValue);
+        obj = o;
+        list = o->list;
+        break;
+    }
+    case XmlObj::KindNListNArray: {
+        XmlNListNArray *o = new XmlNListNArray(keyValue);
+        obj = head = o;
+        break;
+    }
+    case XmlObj::KindFld: {
+        Fld *o = new Fld(keyValue);
+        obj = o;
+        rel = o->rel;
+        break;
+    }
+    default:
+        errText = tr("Ошибка:файл %1, нет тега документа <%2>").arg(errFile, el.tagName());
+        return -1;
+    }
+
+    // The parent's state is restored on every way out.
+    const int savedKind = curKind;
+    XmlObj *const savedObj = curObj;
+    QList<RelItem> *const savedRel = curRel;
+    QStringList *const savedList = curList;
+    curKind = tag->kind;
+    curObj = head;
+    curRel = rel;
+    curList = list;
+    auto restore = [&]() {
+        curKind = savedKind;
+        curObj = savedObj;
+        curRel = savedRel;
+        curList = savedList;
+    };
+
+    QList<QString> seen;
+    for (DefName *a : tag->attrs) {
+        if (!a)
+            continue;
+        const QString v = el.attribute(a->name, kUndef);
+        if (v == kUndef)
+            continue;
+        seen.append(a->name);
+        itemToList(tag, a->name, v);
+    }
+
+    for (QDomNode n = el.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (!n.isElement())
+            continue;
+        const QDomElement child = n.toElement();
+        const QString cn = child.tagName();
+        const int ai = findDefAttr(cn, &tag->attrs);
+        int rc = 0;
+        if (ai >= 0) {
+            DefName *a = tag->attrs.at(ai);
+            if (seen.contains(cn) && a->flags != DefName::FlagRepeat) {
+                errText = tr("Ошибка:файл %1, повторный атрибут %2").arg(errFile, cn);
+                rc = -1;
+            } else {
+                seen.append(cn);
+                itemToList(tag, cn, child.text());
+            }
+        } else if (cn == QLatin1String("ri")) {
+            rc = xmlRelItemParser(child);
+        } else if (!tag->subTag.isEmpty() && cn == tag->subTag) {
+            const int ti = findDefTag(tag->subTag);
+            if (ti < 0) {
+                errText = tr("Ошибка:файл %1, нет такого тега %2").arg(errFile, tag->subTag);
+                rc = -1;
+            } else {
+                rc = xmlTagParser(defTags->at(ti), child);
+                if (rc == 0) {
+                    if ((tag->kind == XmlObj::KindTabDsr || tag->kind == XmlObj::KindTabVal)
+                        && lastParsedKind == XmlObj::KindFld) {
+                        static_cast<XmlTabDsr *>(obj)->flds->append(static_cast<Fld *>(lastParsed));
+                    } else if (tag->kind == XmlObj::KindNListNArray
+                               && lastParsedKind == XmlObj::KindNArray) {
+                        static_cast<XmlNListNArray *>(obj)->arrays->append(
+                            static_cast<NArray *>(lastParsed));
+                    }
+                }
+            }
+        } else if (!tag->subTag.isEmpty()) {
+            errText = tr("Ошибка:файл %1, нет такого подтега %2").arg(errFile, cn);
+            rc = -1;
+        } else {
+            errText = tr("Ошибка:файл %1, неизвестный атрибут %2").arg(errFile, cn);
+            rc = -1;
+        }
+        if (rc != 0) {
+            restore();
+            return -1;
+        }
+    }
+
+    restore();
+    lastParsed = obj;
+    lastParsedKind = tag->kind;
+    return 0;
+}
+
+int TabDsr::xmlRelItemParser(const QDomNode &ri)
+{
+    const QDomElement el = ri.toElement();
+    const QString n = el.attribute(QStringLiteral("n"), kUndef);
+    const QString v = el.attribute(QStringLiteral("v"), kUndef);
+    if (n == kUndef) {
+        errText = tr("нет атрибута n");
+        return -1;
+    }
+    if (v == kUndef) {
+        errText = tr("Ошибка:файл %1, нет атрибута v").arg(errFile);
+        return -1;
+    }
+    riName = n;
+    riValue = v;
+    relItemToList(n, v);
+    return 0;
+}
+
+void TabDsr::itemToList(DefTag *tag, const QString &name, const QString &value)
+{
+    if (!tag)
+        return;
+    switch (tag->kind) {
+    case XmlObj::KindNamRel:
+    case XmlObj::KindTabDsr:
+    case XmlObj::KindTabVal:
+    case XmlObj::KindFld:
+        if (curRel)
+            curRel->append(RelItem(name, value));
+        break;
+    case XmlObj::KindNArray:
+        if (curList)
+            curList->append(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void TabDsr::relItemToList(const QString &name, const QString &value)
+{
+    if (curRel)
+        curRel->append(RelItem(name, value));
+}
+
+XmlNamRel *TabDsr::xmlNRelFileParser(QFile *file)
+{
+    if (!file)
+        return nullptr;
+    const QString path = file->fileName();
+    setErrFile(path);
+    if (!file->exists()) {
+        errText = tr("Нет xml-файла %1.").arg(errFile);
+        return nullptr;
+    }
+    if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
+        errText = tr("Xml-файл %1 не открыт.").arg(errFile);
+        return nullptr;
+    }
+    QDomDocument doc;
+    QString msg;
+    int line = 0;
+    int col = 0;
+    const bool parsed = doc.setContent(file, &msg, &line, &col);
+    file->close();
+    if (!parsed) {
+        errText = tr("Ошибка структуры xml-файла %1: %2. Строка %3, колонка %4")
+                      .arg(errFile, msg, QString::number(line), QString::number(col));
+        return nullptr;
+    }
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() == QLatin1String("docs")) {
+        errText = tr("Xml-файл %1 содержит тег <docs>.").arg(errFile);
+        return nullptr;
+    }
+    srcFile = path;
+    return xmlNRelParser(root);
+}
+
+XmlNamRel *TabDsr::xmlNRelParser(const QDomElement &element)
+{
+    XmlNamRel *rel = static_cast<XmlNamRel *>(parseOfKind(
+        element, tr("Ошибка:файл %1, нет тега документа <%2>"), XmlObj::KindNamRel));
+    if (rel)
+        rel->file = srcFile;
+    return rel;
+}
+
+// Parses a description text into doc; false with errText set when the text
+// is empty or no XML. The text itself stands for the file in messages.
+bool TabDsr::parseDocText(const QString &document, QDomDocument *doc)
+{
+    errFile = document;
+    if (document.isEmpty()) {
+        errText = tr("Xml-документ пустой.");
+        return false;
+    }
+    QString msg;
+    int line = 0;
+    int col = 0;
+    if (!doc->setContent(document, &msg, &line, &col)) {
+        errText = tr("Ошибка структуры xml-документа %1: %2. Строка %3, колонка %4")
+                      .arg(errFile, msg, QString::number(line), QString::number(col));
+        return false;
+    }
+    return true;
+}
+
+XmlNamRel *TabDsr::xmlStrNRelParser(const QString &document)
+{
+    srcFile.clear();
+    qDebug() << "TabDsr::xmlStrNRelParser:" << document;
+    QDomDocument doc;
+    if (!parseDocText(document, &doc))
+        return nullptr;
+    return xmlNRelParser(doc.documentElement());
+}
+
+XmlTabDsr *TabDsr::xmlStrValParser(const QString &document)
+{
+    qDebug() << "TabDsr::xmlStrValParser:" << document;
+    QDomDocument doc;
+    if (!parseDocText(document, &doc))
+        return nullptr;
+    return xmlDocValParser(doc.documentElement());
+}
+
+XmlTabDsr *TabDsr::xmlDocValParser(const QDomElement &element)
+{
+    XmlTabDsr *tab = static_cast<XmlTabDsr *>(parseOfKind(
+        element, tr("Ошибка:документ %1, нет тега документа <%2>"), XmlObj::KindTabVal));
+    if (tab)
+        tab->file.clear();
+    return tab;
+}
+
+// Parses one element with its tag, unregistered; the object when it has the
+// kind, else null. noTag: the message for an element outside the vocabulary.
+XmlObj *TabDsr::parseOfKind(const QDomElement &element, const QString &noTag, int kind)
+{
+    const int ti = findDefTag(element.tagName());
+    if (ti < 0) {
+        errText = noTag.arg(errFile, element.tagName());
+        return nullptr;
+    }
+    if (xmlTagParser(defTags->at(ti), element) != 0 || lastParsedKind != kind)
+        return nullptr;
+    XmlObj *obj = static_cast<XmlObj *>(lastParsed);
+    obj->kind = kind;
+    return obj;
+}
