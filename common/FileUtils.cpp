@@ -315,11 +315,17 @@ bool addFile(const QString& target, const QString& source)
     QFile t(target);
     if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
-    const qint64 oldSize = t.size();
-    const bool ok = t.seek(oldSize) && t.write(bytes) == bytes.size() && t.flush();
-    if (!ok)
-        t.resize(oldSize);
+    const bool ok = appendOrCutBack(&t, [&bytes](QFile* f) { return f->write(bytes) == bytes.size() && f->flush(); });
     t.close();
+    return ok;
+}
+
+bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write)
+{
+    const qint64 oldSize = file->size();
+    const bool ok = file->seek(oldSize) && write(file);
+    if (!ok)
+        file->resize(oldSize);
     return ok;
 }
 
@@ -331,27 +337,23 @@ int appendFile(const QString& target, const QString& source)
     QFile t(target);
     if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return 1;
-    const qint64 oldSize = t.size();
-    if (!t.seek(oldSize))
-        return 1;
     QFile s(source);
     if (!s.open(QIODevice::ReadOnly)) {
         t.close();
         return 2;
     }
-    int rc = 0;
-    while (!s.atEnd()) {
-        const QByteArray block = s.read(100000);
-        if (block.isEmpty())
-            break;
-        if (t.write(block) != block.size()) {
-            rc = 1;
-            break;
-        }
-    }
     // A failed append is taken back whole, so the target keeps no torn tail.
-    if (rc != 0)
-        t.resize(oldSize);
+    const bool ok = appendOrCutBack(&t, [&s](QFile* f) {
+        while (!s.atEnd()) {
+            const QByteArray block = s.read(100000);
+            if (block.isEmpty())
+                break;
+            if (f->write(block) != block.size())
+                return false;
+        }
+        return true;
+    });
+    const int rc = ok ? 0 : 1;
     s.close();
     t.close();
     return rc;

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QFile;
 
 
 // ---- files and folders ------------------------------------------------------
@@ -39,6 +42,10 @@ bool addFile(const QString& file, const QStringList& lines);
 bool addFile(const QString& file, const QStringList& lines, int codePage);
 bool addStrToFile(const QString& file, const QString& text);
 bool addFile(const QString& target, const QString& source);
+// Appends at the end of the open file through write, which answers whether
+// all of it was written; a failed append is cut off again, so the file keeps
+// no torn tail. The file stays open.
+bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write);
 int appendFile(const QString& target, const QString& source);
 // Replaces the whole file in one step: a new file is written in the same
 // folder, flushed to the disk and renamed over the old one, so a failed or

@@ -60,7 +60,10 @@ QStringList strToDve(const QString &text, int n)
     while (pos < text.length()) {
         const int b = text.indexOf(QLatin1Char(' '), pos);
         const int wordEnd = b < 0 ? text.length() : b;
-        if (first.length() + (wordEnd - pos) > n)
+        // A word goes in with the blank that follows it; the first word
+        // goes in whenever it fits by itself.
+        const int withBlank = wordEnd - pos + (b < 0 ? 0 : 1);
+        if (first.length() + withBlank > n && !(first.isEmpty() && wordEnd - pos <= n))
             break;
         first += text.midRef(pos, wordEnd - pos);
         if (b < 0) {

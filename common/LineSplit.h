@@ -14,7 +14,9 @@ int blFragm(const QString &text, int start, int n);
 QStringList strToNeskBl(const QString &text, int n);
 // Lines of exactly n characters (the last shorter), one blank skipped at each cut.
 QStringList strToNeskLen(const QString &text, int n);
-// Two parts: whole words into the first while they fit, the rest in the second.
+// Two parts: each word with its following blank into the first while that
+// stays within n (the first word whenever it fits by itself), the rest in the
+// second; "ab cd ef" with 5 gives "ab" and "cd ef".
 QStringList strToDve(const QString &text, int n);
 // Consecutive pieces of n characters.
 QStringList strToList(const QString &text, int n);

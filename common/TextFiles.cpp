@@ -81,13 +81,14 @@ bool strToFile(const QString &name, const QString &text, int codePage)
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    bool ok = false;
     {
         TextStream ts(&file, codePage);
         ts.writeText(text);
-        ts.flush();
+        ok = ts.status() == QTextStream::Ok;
     }
     file.close();
-    return true;
+    return ok && file.error() == QFileDevice::NoError;
 }
 
 bool copyFile(const QString &source, const QString &target, int codePage)
@@ -104,15 +105,17 @@ bool setFile(const QString &name, QStringList *lines, int codePage)
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    bool ok = false;
     {
         TextStream ts(&file, codePage);
         if (lines) {
             for (const QString &line : qAsConst(*lines))
                 ts.writeText(line + QLatin1Char('\n'));
         }
+        ok = ts.status() == QTextStream::Ok;
     }
     file.close();
-    return true;
+    return ok && file.error() == QFileDevice::NoError;
 }
 
 bool testFile(const QString &name)

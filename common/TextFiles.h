@@ -13,6 +13,8 @@ QString readAllFile(QFile *file, int codePage = 3);
 QString readPervStr(const QString &name, int codePage = 3);
 QString readLineNum(const QString &name, int n, bool *ok, int codePage = 3);
 QString readLastLine(const QString &name, int &lastIndex, bool &ok, int codePage = 3);
+// Writers: false when the file cannot be opened or a write fails (a full
+// disk); the file may then hold a part of the text.
 bool strToFile(const QString &name, const QString &text, int codePage = 3);
 // False (and the target untouched) when the source is missing or unreadable.
 bool copyFile(const QString &source, const QString &target, int codePage = 3);

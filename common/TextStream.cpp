@@ -1,6 +1,7 @@
 #include "common/TextStream.h"
 
 #include <QDebug>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QTextCodec>
 
@@ -42,6 +43,17 @@ void TextStream::setCodec(int codePage)
 {
     fCodePage = testCodec(codePage);
     fStream.setCodec(intToCodec(fCodePage));
+}
+
+int TextStream::status()
+{
+    fStream.flush();
+    if (fStream.status() != QTextStream::Ok)
+        return fStream.status();
+    auto *file = qobject_cast<QFileDevice *>(fDevice);
+    if (file && file->isWritable() && (!file->flush() || file->error() != QFileDevice::NoError))
+        return QTextStream::WriteFailed;
+    return QTextStream::Ok;
 }
 
 qint64 TextStream::writeText(const QString &text)

@@ -24,7 +24,10 @@ public:
     void setCodec(int codePage);
     int codePage() const { return fCodePage; }
 
-    int status() const { return 0; }
+    // QTextStream::Ok, or the stream's failure: a write that the device
+    // did not take, or a file that reported an error, answers WriteFailed.
+    // What the stream holds is first passed to the device.
+    int status();
     void flush() { fStream.flush(); }
     bool atEnd() const { return fStream.atEnd(); }
     bool seek(qint64 position) { return fStream.seek(position); }

@@ -42,10 +42,7 @@ bool recCoversFld(const QByteArray& rec, const BinFldDsr* fld)
 // cut off again, leaving no partial record at the end of the table.
 bool appendWhole(QFile* f, const QByteArray& data)
 {
-    const qint64 oldSize = f->size();
-    const bool ok = f->seek(oldSize) && f->write(data) == data.size() && f->flush();
-    if (!ok)
-        f->resize(oldSize);
+    const bool ok = appendOrCutBack(f, [&data](QFile* out) { return out->write(data) == data.size() && out->flush(); });
     f->close();
     return ok && f->error() == QFileDevice::NoError;
 }

@@ -50,3 +50,13 @@ TEST(LineSplit, StrToDveSplitsInTwo)
     EXPECT_EQ(strToDve("abcdefghij", 4), (QStringList{"abcd", "efgh"}));
     EXPECT_EQ(strToDve("a b", 10), (QStringList{"a b", ""}));
 }
+
+// A word counts with the blank that follows it, so a first part that would
+// end exactly at n with a word still to come stops one word earlier.
+TEST(LineSplit, StrToDveCountsTheBlankAfterAWord)
+{
+    EXPECT_EQ(strToDve("ab cd ef", 5), (QStringList{"ab", "cd ef"}));
+    EXPECT_EQ(strToDve("ab cd ef", 6), (QStringList{"ab cd", "ef"}));
+    EXPECT_EQ(strToDve("ab cd", 5), (QStringList{"ab cd", ""}));
+    EXPECT_EQ(strToDve("abcde fg", 5), (QStringList{"abcde", "fg"}));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TextFiles.h"
+#include "common/TextStream.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -102,6 +103,32 @@ TEST_F(TextFilesTest, WritersInCodePages)
     EXPECT_TRUE(testFile(path("t2.txt")));
     EXPECT_EQ(readBytes(path("t2.txt")), QByteArray("keep"));
     EXPECT_FALSE(testFile(path("no/such/t.txt")));
+}
+
+// A write the disk refuses is reported, not answered with success.
+TEST_F(TextFilesTest, WritersReportAFailedWrite)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    const QString full = QStringLiteral("/dev/full");
+    EXPECT_FALSE(strToFile(full, QStringLiteral("text")));
+    QStringList lines{QStringLiteral("one"), QStringLiteral("two")};
+    EXPECT_FALSE(setFile(full, &lines));
+    writeBytes(path("src.txt"), QByteArray("data"));
+    EXPECT_FALSE(copyFile(path("src.txt"), full));
+
+    QFile f(full);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    TextStream ts(&f, 3);
+    EXPECT_EQ(ts.status(), int(QTextStream::Ok));
+    ts.writeText(QStringLiteral("text"));
+    EXPECT_EQ(ts.status(), int(QTextStream::WriteFailed));
+
+    QFile ok(path("ok.txt"));
+    ASSERT_TRUE(ok.open(QIODevice::WriteOnly));
+    TextStream good(&ok, 3);
+    good.writeText(QStringLiteral("text"));
+    EXPECT_EQ(good.status(), int(QTextStream::Ok));
 }
 
 TEST_F(TextFilesTest, CopyLeavesTargetAloneWithoutSource)
