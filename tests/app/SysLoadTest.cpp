@@ -3,6 +3,7 @@
 #include "app/SysLoad.h"
 #include "common/MLogSystem.h"
 #include "tables/XmlTabDsr.h"
+#include "support/TestFiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -14,13 +15,7 @@
 
 namespace {
 
-QString readText(const QString &name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
+using z7test::readText;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/CodePages.h"
 #include "common/TextStream.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -32,10 +33,7 @@ QByteArray iconvTo(const char *charset, const QString &text)
     return p.readAllStandardOutput();
 }
 
-QByteArray hex(const char *h)
-{
-    return QByteArray::fromHex(h);
-}
+using z7test::hex;
 
 } // namespace
 

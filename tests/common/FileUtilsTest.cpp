@@ -12,6 +12,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabFileUtils.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,8 @@
 
 namespace {
 
-QByteArray readDisk(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeDisk(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
+using z7test::readBytes;
+using z7test::writeBytes;
 
 // A layout "Поиск/Записи" of 8-byte records: a text field "ключ" of 6 bytes
 // and a 2-byte filler, built from a description text.
@@ -90,7 +81,7 @@ protected:
         }
         path = tmp.path() + QStringLiteral("/t.bin");
         outPath = tmp.path() + QStringLiteral("/out.bin");
-        writeDisk(path, data);
+        writeBytes(path, data);
     }
     QByteArray rec(int i) const { return data.mid(i * len, len); }
     QByteArray recsExcept(int a, int b) const
@@ -150,11 +141,11 @@ TEST_F(FileSearchTest, FoundRecordsGoToTheOutputFile)
 {
     QFile f(path);
     QFile out(outPath);
-    writeDisk(outPath, QByteArray("old content"));
+    writeBytes(outPath, QByteArray("old content"));
     int count = 0;
     EXPECT_EQ(findBinFile(&f, len, "ABC", layout().key, &out, &count, nullptr, 0, rez_allrecs, cmp_beg, nullptr),
               rec(7));
-    EXPECT_EQ(readDisk(outPath), rec(3) + rec(7));
+    EXPECT_EQ(readBytes(outPath), rec(3) + rec(7));
     EXPECT_EQ(count, 2);
 
     // Nothing searchable: the output file is left empty.
@@ -174,7 +165,7 @@ TEST_F(FileSearchTest, FoundRecordsGoToTheOutputFile)
     EXPECT_EQ(findTextFile(&f, len, QStringLiteral("abc"), layout().key, &out, &count, nullptr, 0, rez_allneq,
                            cmp_beg, case_insens, nullptr),
               rec(7));
-    EXPECT_EQ(readDisk(outPath), recsExcept(3, 7));
+    EXPECT_EQ(readBytes(outPath), recsExcept(3, 7));
     EXPECT_EQ(count, 8);
 
     // ... and with nothing searchable leaves no records of an earlier search.
@@ -256,25 +247,25 @@ TEST_F(FileSearchTest, FindRelByKeyOffset)
     // No match is -1, not the last row.
     EXPECT_EQ(findRelNdx(&f, len, "none", 0), -1);
     QFile empty(tmp.path() + QStringLiteral("/empty.bin"));
-    writeDisk(empty.fileName(), QByteArray());
+    writeBytes(empty.fileName(), QByteArray());
     EXPECT_EQ(findRelNdx(&empty, len, "ABC", 0), -1);
     EXPECT_EQ(getRecFromFile(&f, 7, len), rec(7));
 
     QFile out(outPath);
     findRel(&f, len, "ABC", 0, &count, rez_lastrec, &out);
-    EXPECT_EQ(readDisk(outPath), rec(3) + rec(7));
+    EXPECT_EQ(readBytes(outPath), rec(3) + rec(7));
 }
 
 TEST_F(FileSearchTest, TextExport)
 {
-    writeDisk(path, data.left(2 * len + len / 2));  // 2.5 records
+    writeBytes(path, data.left(2 * len + len / 2));  // 2.5 records
     const QString txt = tmp.path() + QStringLiteral("/t.txt");
     EXPECT_EQ(binFileToTextFile(path, layout().dsr, txt, ';', QStringLiteral("head"), QString()), 0);
-    EXPECT_EQ(readDisk(txt), QByteArray("head\r\nxyz0;\r\nxyz1;\r\n"));
+    EXPECT_EQ(readBytes(txt), QByteArray("head\r\nxyz0;\r\nxyz1;\r\n"));
 
     const QStringList names = {QStringLiteral("ключ"), QStringLiteral("нет")};
     EXPECT_EQ(binFileToTextFile(path, layout().dsr, &names, txt, ',', QString(), QStringLiteral("end")), 0);
-    EXPECT_EQ(readDisk(txt), QByteArray("xyz0,undef\r\nxyz1,undef\r\nend\r\n"));
+    EXPECT_EQ(readBytes(txt), QByteArray("xyz0,undef\r\nxyz1,undef\r\nend\r\n"));
 
     BinTabDsr zero(QStringLiteral("z"));
     EXPECT_EQ(binFileToTextFile(path, &zero, txt, ';', QString(), QString()), 3);
@@ -397,10 +388,10 @@ TEST_F(FileHelpersTest, FoldersCreateEmptyAndCopy)
 {
     EXPECT_TRUE(mkpath(QString()));
     EXPECT_TRUE(mkpath(p("/a/b/c")));
-    writeDisk(p("/a/b/c/x.txt"), "x");
-    writeDisk(p("/a/b/c/y.dat"), "y");
+    writeBytes(p("/a/b/c/x.txt"), "x");
+    writeBytes(p("/a/b/c/y.dat"), "y");
     EXPECT_TRUE(cpyPath(p("/a/b/c"), p("/copy")));
-    EXPECT_EQ(readDisk(p("/copy/y.dat")), QByteArray("y"));
+    EXPECT_EQ(readBytes(p("/copy/y.dat")), QByteArray("y"));
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(p("/copy/x.txt")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);
@@ -414,15 +405,15 @@ TEST_F(FileHelpersTest, FoldersCreateEmptyAndCopy)
 TEST_F(FileHelpersTest, RemoveByPatternPrefixAndAge)
 {
     for (const char* n : {"/k1.jrn", "/k2.jrn", "/keep.jrn", "/x.txt"})
-        writeDisk(p(QString::fromLatin1(n)), "1");
+        writeBytes(p(QString::fromLatin1(n)), "1");
     delFile(tmp.path(), QStringLiteral("*.jrn"), QStringList({QStringLiteral("keep")}));
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"keep.jrn", "x.txt"}));
     EXPECT_TRUE(remFiles(tmp.path(), QStringList({QStringLiteral("*.txt")})));
     EXPECT_FALSE(QFileInfo::exists(p("/x.txt")));
     EXPECT_TRUE(remFile(p("/never.txt")));
 
-    writeDisk(p("/old.log"), "o");
-    writeDisk(p("/new.log"), "n");
+    writeBytes(p("/old.log"), "o");
+    writeBytes(p("/new.log"), "n");
     QFile old(p("/old.log"));
     ASSERT_TRUE(old.open(QIODevice::ReadWrite));
     ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-10), QFileDevice::FileModificationTime));
@@ -436,9 +427,9 @@ TEST_F(FileHelpersTest, RemoveByPatternPrefixAndAge)
 
 TEST_F(FileHelpersTest, UnansweredFiles)
 {
-    writeDisk(p("/x.dat"), "x");
-    writeDisk(p("/y.dat"), "y");
-    writeDisk(p("/y.ok"), "");
+    writeBytes(p("/x.dat"), "x");
+    writeBytes(p("/y.dat"), "y");
+    writeBytes(p("/y.ok"), "");
     const QStringList f = {QStringLiteral("*.dat")};
     EXPECT_EQ(getVigrListFn(tmp.path(), f, QStringList({".dat", ".ok"})), QStringList({"x.dat"}));
     EXPECT_TRUE(getVigrListFn(tmp.path(), f, QStringList({".dat"})).isEmpty());
@@ -448,9 +439,9 @@ TEST_F(FileHelpersTest, UnansweredFiles)
 TEST_F(FileHelpersTest, FailedAppendsAreTakenBack)
 {
     const QByteArray old(4000, 'o');
-    writeDisk(p("/t.bin"), old);
-    writeDisk(p("/src.bin"), QByteArray(500, 's'));
-    writeDisk(p("/whole.bin"), old);
+    writeBytes(p("/t.bin"), old);
+    writeBytes(p("/src.bin"), QByteArray(500, 's'));
+    writeBytes(p("/whole.bin"), old);
     bool added = true;
     int appended = 0;
     bool whole = true;
@@ -463,8 +454,8 @@ TEST_F(FileHelpersTest, FailedAppendsAreTakenBack)
     EXPECT_FALSE(added);
     EXPECT_EQ(appended, 1);
     EXPECT_FALSE(whole);
-    EXPECT_EQ(readDisk(p("/t.bin")), old);
-    EXPECT_EQ(readDisk(p("/whole.bin")), old);
+    EXPECT_EQ(readBytes(p("/t.bin")), old);
+    EXPECT_EQ(readBytes(p("/whole.bin")), old);
 }
 
 TEST_F(FileHelpersTest, WholeFilesAndAppends)
@@ -480,31 +471,31 @@ TEST_F(FileHelpersTest, WholeFilesAndAppends)
     EXPECT_EQ(getRowsOfFile(p("/b.bin"), 2), 1);
 
     EXPECT_TRUE(listToFile(p("/l.txt"), QStringList({"строка", "2"})));
-    EXPECT_EQ(readDisk(p("/l.txt")), QStringLiteral("строка2").toUtf8());
+    EXPECT_EQ(readBytes(p("/l.txt")), QStringLiteral("строка2").toUtf8());
     EXPECT_TRUE(addFile(p("/l.txt"), QStringList({"a", "b"})));
     EXPECT_TRUE(addStrToFile(p("/l.txt"), QStringLiteral("!")));
-    EXPECT_EQ(readDisk(p("/l.txt")), QStringLiteral("строка2a\nb\n!").toUtf8());
+    EXPECT_EQ(readBytes(p("/l.txt")), QStringLiteral("строка2a\nb\n!").toUtf8());
     QStringList lines;
     EXPECT_TRUE(getFile(p("/l.txt"), &lines));
     EXPECT_EQ(lines, QStringList({"строка2a", "b", "!"}));
     EXPECT_TRUE(addFile(p("/w.txt"), QStringList({"я"}), 1));
-    EXPECT_EQ(readDisk(p("/w.txt")), QByteArray("\xff\n"));
+    EXPECT_EQ(readBytes(p("/w.txt")), QByteArray("\xff\n"));
 
     EXPECT_TRUE(addFile(p("/b.bin"), p("/l.txt")));
-    EXPECT_EQ(readDisk(p("/b.bin")), QByteArray("abc") + readDisk(p("/l.txt")));
+    EXPECT_EQ(readBytes(p("/b.bin")), QByteArray("abc") + readBytes(p("/l.txt")));
     EXPECT_EQ(appendFile(p("/b.bin"), p("/none.bin")), 1);
     EXPECT_EQ(appendFile(p("/b.bin"), p("/w.txt")), 0);
-    EXPECT_TRUE(readDisk(p("/b.bin")).endsWith("\xff\n"));
+    EXPECT_TRUE(readBytes(p("/b.bin")).endsWith("\xff\n"));
     EXPECT_TRUE(clrFile(p("/b.bin")));
     EXPECT_EQ(fileSize(p("/b.bin")), 0);
 
     EXPECT_TRUE(moveFile(p("/w.txt"), p("/m.txt")));
     EXPECT_FALSE(QFileInfo::exists(p("/w.txt")));
-    writeDisk(p("/new.txt"), "new");
-    writeDisk(p("/target.txt"), "old");
+    writeBytes(p("/new.txt"), "new");
+    writeBytes(p("/target.txt"), "old");
     EXPECT_TRUE(replaceFile(p("/target.txt"), p("/new.txt"), p("/target.bak")));
-    EXPECT_EQ(readDisk(p("/target.txt")), QByteArray("new"));
-    EXPECT_EQ(readDisk(p("/target.bak")), QByteArray("old"));
+    EXPECT_EQ(readBytes(p("/target.txt")), QByteArray("new"));
+    EXPECT_EQ(readBytes(p("/target.bak")), QByteArray("old"));
     EXPECT_EQ(setAllPravDostToFile(p("/target.txt")), 0);
     EXPECT_NE(setAllPravDostToFile(p("/none.txt")), 0);
 }

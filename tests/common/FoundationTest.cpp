@@ -5,6 +5,7 @@
 #include "common/MMemoryWorks.h"
 #include "common/MNumbersWorks.h"
 #include "common/MPathWorks.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,12 +13,7 @@
 
 namespace {
 
-void writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using z7test::writeBytes;
 
 QList<QByteArray> fields(std::initializer_list<const char *> list)
 {

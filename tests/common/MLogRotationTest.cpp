@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MLogSystem.h"
+#include "support/TestFiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -10,18 +11,8 @@
 
 namespace {
 
-QByteArray readBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using z7test::readBytes;
+using z7test::writeBytes;
 
 class RotationTest : public ::testing::Test
 {

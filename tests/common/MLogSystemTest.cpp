@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MLogSystem.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,13 +14,7 @@
 
 namespace {
 
-QString readText(const QString &name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
+using z7test::readText;
 
 // The lines after the last "Events:" line.
 QStringList eventLines(const QString &text)

@@ -2,24 +2,15 @@
 
 #include "common/TextFiles.h"
 #include "common/TextStream.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
 
-void writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using z7test::readBytes;
+using z7test::writeBytes;
 
 class TextFilesTest : public ::testing::Test
 {

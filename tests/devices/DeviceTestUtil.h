@@ -10,6 +10,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "support/GlobalsGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,17 +49,7 @@ inline void setItems(const QString &table, const QString &field, const QStringLi
 class DeviceTables
 {
 public:
-    DeviceTables() : savedPath(srabPath), savedKesh(fileKesh)
-    {
-        srabPath = dir.path();
-        QDir().mkpath(dir.path() + QStringLiteral("/prm"));
-        fileKesh = &fk;
-    }
-    ~DeviceTables()
-    {
-        srabPath = savedPath;
-        fileKesh = savedKesh;
-    }
+    DeviceTables() { fileKesh = &fk; }
     // Registers the table's file and creates it with its default records.
     QString create(const QString &table, const QString &file)
     {
@@ -76,12 +67,8 @@ public:
         return fk.setReprToFile(file, row, field, text);
     }
 
-    QTemporaryDir dir;
+    z7test::GlobalsGuard guard;
     FileKesh fk;
-
-private:
-    QString savedPath;
-    FileKesh *savedKesh;
 };
 
 } // namespace devtest

@@ -11,6 +11,8 @@
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
+#include "support/GlobalsGuard.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,10 +80,7 @@ inline QString fieldText(BinTabDsr* dsr, const QByteArray& rec, const char* fiel
 // Goods 100 and 200 in the directory; units of goods 100 (two rows with one
 // barcode) and of goods 999, which the directory lacks.
 struct GoodsFixture {
-    QTemporaryDir work;
-    QString oldSrab;
-    SpravTov* oldSprav = nullptr;
-    DusKorvex* oldKorvex = nullptr;
+    GlobalsGuard guard;
     SpravTov sprav;
     DusKorvex korvex;
     BinTabDsr* tov = nullptr;
@@ -91,14 +90,8 @@ struct GoodsFixture {
 
     GoodsFixture()
     {
-        setRaznConst();
         tov = goodsLayouts().tov;
         ed = goodsLayouts().edIzm;
-        oldSrab = srabPath;
-        srabPath = work.path();
-        QDir().mkpath(work.path() + QStringLiteral("/dat"));
-        oldSprav = spravtov;
-        oldKorvex = pduskorvex;
         spravtov = &sprav;
         sprav.tovDsr = tov;
         sprav.recLen = tov ? tov->recLen : 0;
@@ -119,24 +112,13 @@ struct GoodsFixture {
                   + unit("2000000000015", "100", "Korobka", "100.00", "500")
                   + unit("2000000000022", "999", "Chuzhoy", "1.00", "1000"));
     }
-    ~GoodsFixture()
-    {
-        srabPath = oldSrab;
-        spravtov = oldSprav;
-        pduskorvex = oldKorvex;
-    }
     QByteArray unit(const char* bar, const char* code, const char* name, const char* price, const char* koeff)
     {
         return makeRec(ed, {{"штрихкод", QString::fromLatin1(bar)}, {"код", QString::fromLatin1(code)},
                             {"название", QString::fromLatin1(name)}, {"цена", QString::fromLatin1(price)},
                             {"коэффициент", QString::fromLatin1(koeff)}});
     }
-    void write(const QString& rel, const QByteArray& bytes)
-    {
-        QFile f(work.path() + rel);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-    }
+    void write(const QString& rel, const QByteArray& bytes) { writeBytes(guard.path(rel), bytes); }
 };
 
 } // namespace z7test

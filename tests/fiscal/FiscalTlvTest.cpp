@@ -4,13 +4,11 @@
 #include "fiscal/FiscalTlv.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-QByteArray hex(const char *h)
-{
-    return QByteArray::fromHex(h);
-}
+using z7test::hex;
 
 } // namespace
 

@@ -3,21 +3,17 @@
 
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
+#include "support/GlobalsGuard.h"
 
 // Terminal settings and shift journal for one test; the globals are put back
 // as they were afterwards.
 class DeskSetup
 {
 public:
-    DeskSetup() : savedNastr(nastrterm), savedJrn(jrnsmen)
+    DeskSetup()
     {
         nastrterm = &nastr;
         jrnsmen = &js;
-    }
-    ~DeskSetup()
-    {
-        nastrterm = savedNastr;
-        jrnsmen = savedJrn;
     }
     // The register number as the settings keep it: as stored and in two characters.
     void setNumber(const QString &stored, const QString &two)
@@ -26,12 +22,9 @@ public:
         nastr.nomKkm2 = two;
     }
 
+    z7test::GlobalsGuard guard;
     NastrTerm nastr;
     JrnSmen js;
-
-private:
-    NastrTerm *savedNastr;
-    JrnSmen *savedJrn;
 };
 
 #endif

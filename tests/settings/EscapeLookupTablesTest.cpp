@@ -94,7 +94,7 @@ TEST_F(Lookups, LayoutAndFileOfSettingsTables)
     EXPECT_EQ(setDsrFnDflt(folder, QString::fromUtf8("Опции"), &fn, &ok), dsr);
     EXPECT_TRUE(ok);
     EXPECT_EQ(fn, "/prm/i5opt.bin");
-    EXPECT_EQ(z7test::readDisk(wd.path("/prm/i5opt.bin")), dsr->dfltRec + dsr->dfltRec);
+    EXPECT_EQ(z7test::readBytes(wd.path("/prm/i5opt.bin")), dsr->dfltRec + dsr->dfltRec);
     EXPECT_EQ(getDopKompCaseParam(fn), QString::fromUtf8("Касса 1"));
     EXPECT_EQ(getDopKompCaseParam(QString()), QString());
 
@@ -150,6 +150,6 @@ TEST_F(Lookups, XmlCopyOfOneParameterTable)
     parmXml = &store;
     setXml(fn);
     parmXml = saved;
-    const QByteArray xml = z7test::readDisk(wd.path("/prmxml/i5opt.bin.xml"));
+    const QByteArray xml = z7test::readBytes(wd.path("/prmxml/i5opt.bin.xml"));
     EXPECT_TRUE(xml.contains(QString::fromUtf8("v=\"Бар &lt;№2&gt;\"").toUtf8())) << xml.constData();
 }

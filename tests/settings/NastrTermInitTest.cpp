@@ -221,7 +221,7 @@ TEST_F(NastrTermInitTest, TwoRegisterFileOfWrongSizeIsReplaced)
     NastrTerm nt;
     ASSERT_TRUE(nt.init());
     EXPECT_EQ(fk.getFile(fn).value_or(QByteArray()), dsr->dfltRec);
-    EXPECT_EQ(readDisk(wd.path(fn)), dsr->dfltRec);
+    EXPECT_EQ(readBytes(wd.path(fn)), dsr->dfltRec);
 
     // One record of the right size stays as it is.
     QByteArray one = dsr->dfltRec;
@@ -252,7 +252,7 @@ TEST_F(NastrTermInitTest, FileThatCannotBeCreatedGivesCodeOne)
     nt.nomKkm = nt.nomKkm2 = QStringLiteral("42");
     // The parameter folder is taken by a file: no table file can be written there.
     QDir(wd.path(QStringLiteral("/prm"))).removeRecursively();
-    writeDisk(wd.path(QStringLiteral("/prm")), QByteArray("x"));
+    writeBytes(wd.path(QStringLiteral("/prm")), QByteArray("x"));
     FileKesh fresh;
     fileKesh = &fresh;
     sa.setKeshFileAttr();

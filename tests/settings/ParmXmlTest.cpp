@@ -15,6 +15,7 @@
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
+#include "support/GlobalsGuard.h"
 
 namespace {
 
@@ -85,10 +86,6 @@ protected:
         QString err;
         ASSERT_TRUE(registerDescriptions(&err)) << err.toStdString();
         ASSERT_TRUE(dir.isValid());
-        oldSrab = srabPath;
-        oldSobm = sobmPath;
-        oldKesh = fileKesh;
-        oldAdm = sysAdm;
         srabPath = dir.path() + "/";
         sobmPath = dir.filePath("obmen");
         fileKesh = &fk;
@@ -109,15 +106,6 @@ protected:
         dpSumma = 2;
         dpKolvo = 3;
     }
-    void TearDown() override
-    {
-        srabPath = oldSrab;
-        sobmPath = oldSobm;
-        fileKesh = oldKesh;
-        sysAdm = oldAdm;
-        dpSumma = 2;
-        dpKolvo = 3;
-    }
     QString work(const QString &rel) const { return dir.filePath(rel); }
     QStringList files(const QString &rel) const { return QDir(work(rel)).entryList(QDir::Files, QDir::Name); }
     // Sets the modification time of a file a given number of seconds from now.
@@ -132,14 +120,12 @@ protected:
         return fk.getReprFromFile(file, row, field, QStringLiteral("0,r, "));
     }
 
+    z7test::GlobalsGuard guard;
     QTemporaryDir dir;
     FileKesh fk;
     SysAdm sa;
     SysLog sl;
     ParmXml px;
-    QString oldSrab, oldSobm;
-    FileKesh *oldKesh = nullptr;
-    SysAdm *oldAdm = nullptr;
 };
 
 QString blanks(int n)

@@ -1,6 +1,8 @@
 #ifndef SETTINGSTESTUTIL_H
 #define SETTINGSTESTUTIL_H
 
+#include "support/TestFiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -27,20 +29,7 @@ private:
     QtMessageHandler prev = nullptr;
 };
 
-inline bool writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(data) == data.size();
-}
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
+using z7test::readBytes;
+using z7test::writeBytes;
 
 #endif // SETTINGSTESTUTIL_H

@@ -5,6 +5,7 @@
 
 #include "settings/XmlParserNumItem.h"
 #include "SettingsTestUtil.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -59,12 +60,7 @@ const NumCase numCases[] = {
     {"zero copies give no step", "Position&_NUM_:0", "******\n"},
 };
 
-QByteArray crlf(const char *lines)
-{
-    QByteArray b(lines);
-    b.replace("\n", "\r\n");
-    return b;
-}
+using z7test::crlf;
 
 } // namespace
 

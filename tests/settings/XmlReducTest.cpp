@@ -4,6 +4,7 @@
 
 #include "settings/XmlReduc.h"
 #include "SettingsTestUtil.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ struct ReducCase
     const char *lines; // expected text, lines separated by "\n" (written as CR LF)
 };
 
-QByteArray crlf(const char *lines)
-{
-    QByteArray b(lines);
-    b.replace("\n", "\r\n");
-    return b;
-}
+using z7test::crlf;
 
 const ReducCase reducCases[] = {
     {"three sections in document order", "Position:@:Identity",

@@ -163,7 +163,7 @@ TEST_F(FileKeshFieldsTest, RejectedTextOrMissingRowChangesNothing)
     EXPECT_FALSE(fk.setReprToFile(fn, 0, QStringLiteral("дата"), QStringLiteral("29-02-25")));
     EXPECT_FALSE(fk.setReprToFile(fn, 1, QStringLiteral("текст"), QStringLiteral("x")));
     EXPECT_EQ(fk.getFile(fn).value(), before);
-    EXPECT_EQ(readDisk(wd.path(fn)), before);
+    EXPECT_EQ(readBytes(wd.path(fn)), before);
 }
 
 TEST_F(FileKeshFieldsTest, IfNotEqualFormsWriteOnlyChanges)
@@ -173,14 +173,14 @@ TEST_F(FileKeshFieldsTest, IfNotEqualFormsWriteOnlyChanges)
     // The disk file is changed behind the cache: an equal value must not be
     // written again, so the disk keeps the outside bytes.
     const QByteArray outside(fk.getFile(fn)->size(), 'Z');
-    writeDisk(wd.path(fn), outside);
+    writeBytes(wd.path(fn), outside);
     EXPECT_TRUE(fk.setIntToFileIfNotEq(fn, 0, QStringLiteral("целое"), 5));
     EXPECT_TRUE(fk.setReprToFileIfNotEq(fn, 0, QStringLiteral("текст"), QStringLiteral("abc")));
     EXPECT_TRUE(fk.setInt64ToFileIfNotEq(fn, 0, QStringLiteral("длинное"), 0));
-    EXPECT_EQ(readDisk(wd.path(fn)), outside);
+    EXPECT_EQ(readBytes(wd.path(fn)), outside);
     // A different value is written.
     EXPECT_TRUE(fk.setInt64ToFileIfNotEq(fn, 0, QStringLiteral("длинное"), 7));
-    EXPECT_NE(readDisk(wd.path(fn)), outside);
+    EXPECT_NE(readBytes(wd.path(fn)), outside);
     EXPECT_EQ(fk.getInt64FromFile(fn, 0, QStringLiteral("длинное")), 7);
     EXPECT_TRUE(fk.setIntToFileIfNotEq(fn, 0, TabDsr::getTabFld(dsr, QStringLiteral("целое")), 6));
     EXPECT_EQ(fk.getIntFromFile(fn, 0, QStringLiteral("целое")), 6);
@@ -264,7 +264,7 @@ TEST_P(FileKeshFindBinTest, SearchModes)
                           &r, dsr, QStringLiteral("текст"));
         recs.append(r);
     }
-    writeDisk(wd.path(name), recs);
+    writeBytes(wd.path(name), recs);
     fk.setFileAttr(name, dsr, false, GetParam());
     const int len = dsr->recLen;
     auto rec = [&](int i) { return recs.mid(i * len, len); };

@@ -115,10 +115,10 @@ TEST_F(FileKeshTest, RegistrationStandardisesNamesAndKeepsFirstFlagsAndLayout)
 TEST_F(FileKeshTest, RepeatedRegistrationRereadsTheDiskFile)
 {
     const QString name = QStringLiteral("/prm/a.bin");
-    writeDisk(wd.path(name), recs(1));
+    writeBytes(wd.path(name), recs(1));
     fk.setFileAttr(name, dsr);
     EXPECT_EQ(fk.getFile(name).value(), recs(1));
-    writeDisk(wd.path(name), recs(2));
+    writeBytes(wd.path(name), recs(2));
     EXPECT_EQ(fk.getFile(name).value(), recs(1));  // served from the copy
     fk.setFileAttr(name, dsr);
     EXPECT_EQ(fk.getFile(name).value(), recs(2));
@@ -135,7 +135,7 @@ TEST_F(FileKeshTest, MissingCachedFileGrowsByDobRec)
 
     EXPECT_FALSE(fk.setRec(name, 0, rec(QStringLiteral("a"), 1)));
     EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("a"), 1)));
-    EXPECT_EQ(readDisk(wd.path(name)), rec(QStringLiteral("a"), 1));
+    EXPECT_EQ(readBytes(wd.path(name)), rec(QStringLiteral("a"), 1));
     EXPECT_EQ(fk.getFile(name).value(), rec(QStringLiteral("a"), 1));
     EXPECT_EQ(fk.getRowsOfFile(name), 1);
 
@@ -146,7 +146,7 @@ TEST_F(FileKeshTest, MissingCachedFileGrowsByDobRec)
     EXPECT_FALSE(fk.dobRecs(name, QByteArray(recLen + 1, 'x')));
     EXPECT_TRUE(fk.dobRecs(name, recs(2)));
     EXPECT_TRUE(fk.setRec(name, 0, rec(QStringLiteral("z"), 9)));
-    EXPECT_EQ(readDisk(wd.path(name)), rec(QStringLiteral("z"), 9) + recs(2));
+    EXPECT_EQ(readBytes(wd.path(name)), rec(QStringLiteral("z"), 9) + recs(2));
     EXPECT_EQ(fk.getRec(name, 2), rec(QStringLiteral("r1"), 1));
     EXPECT_TRUE(fk.getRecs(name, 2, 2).value().isEmpty());  // too short
     EXPECT_FALSE(fk.getRecs(QStringLiteral("/prm/none"), 0, 1).has_value());
@@ -156,7 +156,7 @@ TEST_F(FileKeshTest, MissingCachedFileGrowsByDobRec)
 TEST_F(FileKeshTest, ResetFileLeavesAnEmptyFileNotNone)
 {
     const QString name = QStringLiteral("/prm/a.bin");
-    writeDisk(wd.path(name), recs(3));
+    writeBytes(wd.path(name), recs(3));
     fk.setFileAttr(name, dsr);
     EXPECT_EQ(fk.resetFile(name), 0);
     EXPECT_EQ(QFileInfo(wd.path(name)).size(), 0);
@@ -175,15 +175,15 @@ TEST_F(FileKeshTest, DefaultRecords)
     EXPECT_TRUE(QFileInfo::exists(wd.path(name)));
     EXPECT_EQ(fk.getFile(name).value(), QByteArray());
     EXPECT_EQ(fk.dobavRecDflt(name, 2), 0);
-    EXPECT_EQ(readDisk(wd.path(name)), dsr->dfltRec + dsr->dfltRec);
+    EXPECT_EQ(readBytes(wd.path(name)), dsr->dfltRec + dsr->dfltRec);
     EXPECT_EQ(fk.dobavRecDflt(name, 0), 0);
     EXPECT_EQ(fk.getRowsOfFile(name), 2);
 
     // creFileDflt leaves exactly the layout's records, whatever was there.
     fk.dobRecs(name, recs(4));
     EXPECT_EQ(fk.creFileDflt(name), 0);
-    EXPECT_EQ(readDisk(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
-    EXPECT_EQ(fk.getFile(name).value(), readDisk(wd.path(name)));
+    EXPECT_EQ(readBytes(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
+    EXPECT_EQ(fk.getFile(name).value(), readBytes(wd.path(name)));
     EXPECT_EQ(fk.getReprFromFile(name, 2, QStringLiteral("имя"), QStringLiteral("0,r, ")), QStringLiteral("нет"));
 
     const QString empty = QStringLiteral("/prm/e.bin");
@@ -202,10 +202,10 @@ TEST_F(FileKeshTest, DefaultRecords)
 TEST_F(FileKeshTest, AddNewFldsAdaptsAOneRecordFile)
 {
     const QString name = QStringLiteral("/prm/a.bin");
-    writeDisk(wd.path(name), recs(2));
+    writeBytes(wd.path(name), recs(2));
     fk.setFileAttr(name, dsr);
     EXPECT_EQ(fk.addNewFlds(name).value(), recs(1));
-    EXPECT_EQ(readDisk(wd.path(name)), recs(1));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(1));
     // Already one record: returned, nothing written.
     EXPECT_EQ(fk.addNewFlds(name).value(), recs(1));
 
@@ -222,7 +222,7 @@ TEST_F(FileKeshTest, AddNewFldsAdaptsAOneRecordFile)
 TEST_F(FileKeshTest, BackupCycleOfACachedFile)
 {
     const QString name = QStringLiteral("/prm/a.bin");
-    writeDisk(wd.path(name), recs(2));
+    writeBytes(wd.path(name), recs(2));
     fk.setFileAttr(name, dsr);
     EXPECT_EQ(fk.isFileChanged(name), 2);
     ASSERT_TRUE(fk.fileSave(name));
@@ -231,7 +231,7 @@ TEST_F(FileKeshTest, BackupCycleOfACachedFile)
     EXPECT_EQ(fk.isFileChanged(name), 0);
     ASSERT_TRUE(fk.fileRestore(name));
     EXPECT_EQ(fk.getFile(name).value(), recs(2));
-    EXPECT_EQ(readDisk(wd.path(name)), recs(2));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(2));
     EXPECT_EQ(fk.getFnNdx(name + QStringLiteral(".bak")), -1);
     EXPECT_EQ(fk.isFileChanged(name), 2);
     EXPECT_FALSE(fk.fileRestore(name));
@@ -246,10 +246,10 @@ TEST_F(FileKeshTest, BackupCycleOfACachedFile)
 TEST_F(FileKeshTest, BackupOfAnUncachedFileCannotBeRestored)
 {
     const QString name = QStringLiteral("/dat/u.bin");
-    writeDisk(wd.path(name), recs(2));
+    writeBytes(wd.path(name), recs(2));
     fk.setFileAttr(name, dsr, false, false);
     ASSERT_TRUE(fk.fileSave(name));
-    EXPECT_EQ(readDisk(wd.path(name) + QStringLiteral(".bak")), recs(2));
+    EXPECT_EQ(readBytes(wd.path(name) + QStringLiteral(".bak")), recs(2));
     EXPECT_EQ(fk.isFileChanged(name), 1);
     ASSERT_TRUE(fk.setRec(name, 0, rec(QStringLiteral("x"), 1)));
     EXPECT_EQ(fk.isFileChanged(name), 0);
@@ -259,7 +259,7 @@ TEST_F(FileKeshTest, BackupOfAnUncachedFileCannotBeRestored)
 TEST_F(FileKeshTest, MemoryOnlyFileNeverTouchesTheDisk)
 {
     const QString name = QStringLiteral("/prm/m.bin");
-    writeDisk(wd.path(name), QByteArray("disk"));
+    writeBytes(wd.path(name), QByteArray("disk"));
     fk.setFileAttr(name, dsr, true, true);
     EXPECT_FALSE(fk.getFile(name).has_value());
     EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("a"), 1)));
@@ -271,7 +271,7 @@ TEST_F(FileKeshTest, MemoryOnlyFileNeverTouchesTheDisk)
                           nullptr, nullptr, 0, rez_firstrec, cmp_beg, case_sens),
               QByteArray());
     EXPECT_TRUE(fk.removeFile(name));
-    EXPECT_EQ(readDisk(wd.path(name)), QByteArray("disk"));
+    EXPECT_EQ(readBytes(wd.path(name)), QByteArray("disk"));
     EXPECT_EQ(fk.getFnNdx(name), -1);
 }
 
@@ -281,27 +281,27 @@ TEST_F(FileKeshTest, ReloadAndChangeFile)
     EXPECT_FALSE(fk.changeFile(QStringLiteral("/prm/none")));
 
     const QString name = QStringLiteral("/prm/a.bin");
-    writeDisk(wd.path(name), recs(1));
+    writeBytes(wd.path(name), recs(1));
     fk.setFileAttr(name, dsr);
-    writeDisk(wd.path(name), recs(2));
+    writeBytes(wd.path(name), recs(2));
     EXPECT_TRUE(fk.reload(name));
     EXPECT_EQ(fk.getFile(name).value(), recs(2));
 
-    writeDisk(wd.path(name), recs(3));
+    writeBytes(wd.path(name), recs(3));
     EXPECT_TRUE(fk.changeFile(name));
     EXPECT_EQ(fk.getFile(name).value(), recs(3));
 
     // A missing file is re-created with its default records.
     QFile::remove(wd.path(name));
     EXPECT_TRUE(fk.changeFile(name));
-    EXPECT_EQ(readDisk(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
-    EXPECT_EQ(fk.getFile(name).value(), readDisk(wd.path(name)));
+    EXPECT_EQ(readBytes(wd.path(name)), dsr->dfltRec + dsr->dfltRec + dsr->dfltRec);
+    EXPECT_EQ(fk.getFile(name).value(), readBytes(wd.path(name)));
 }
 
 TEST_F(FileKeshTest, UncachedFileIsReadAndWrittenOnDisk)
 {
     const QString name = QStringLiteral("/dat/u.bin");
-    writeDisk(wd.path(name), recs(3) + QByteArray("xy"));  // a trailing piece
+    writeBytes(wd.path(name), recs(3) + QByteArray("xy"));  // a trailing piece
     fk.setFileAttr(name, dsr, false, false);
     EXPECT_TRUE(fk.isFileExists(name));
     EXPECT_EQ(fk.getRowsOfFile(name), 3);
@@ -310,15 +310,15 @@ TEST_F(FileKeshTest, UncachedFileIsReadAndWrittenOnDisk)
     EXPECT_TRUE(fk.getRec(name, 3).isEmpty());
 
     // Changed behind the cache's back: an uncached read sees it.
-    writeDisk(wd.path(name), recs(3));
+    writeBytes(wd.path(name), recs(3));
     EXPECT_TRUE(fk.setRec(name, 2, rec(QStringLiteral("x"), 5)));
-    EXPECT_EQ(readDisk(wd.path(name)), recs(2) + rec(QStringLiteral("x"), 5));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(2) + rec(QStringLiteral("x"), 5));
     EXPECT_TRUE(fk.udalRec(name, 0));
-    EXPECT_EQ(readDisk(wd.path(name)), recs(2).mid(recLen) + rec(QStringLiteral("x"), 5));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(2).mid(recLen) + rec(QStringLiteral("x"), 5));
     EXPECT_FALSE(fk.udalRec(name, 2));
     EXPECT_FALSE(fk.truncFile(name, 3));
     EXPECT_TRUE(fk.truncFile(name, 1));
-    EXPECT_EQ(readDisk(wd.path(name)), recs(2).mid(recLen));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(2).mid(recLen));
     EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("y"), 6)));
     EXPECT_EQ(fk.getRowsOfFile(name), 2);
 
@@ -332,18 +332,18 @@ TEST_F(FileKeshTest, CopyAndCompareFiles)
 {
     const QString a = QStringLiteral("/prm/a.bin");
     const QString b = QStringLiteral("/prm/b.bin");
-    writeDisk(wd.path(a), recs(2));
+    writeBytes(wd.path(a), recs(2));
     fk.setFileAttr(a, dsr);
     fk.setFileAttr(b, dsr);
     EXPECT_FALSE(fk.fileComp(a, b));
     EXPECT_TRUE(fk.fileCopy(a, b));
     EXPECT_TRUE(fk.fileComp(a, b));
-    EXPECT_EQ(readDisk(wd.path(b)), recs(2));
+    EXPECT_EQ(readBytes(wd.path(b)), recs(2));
     EXPECT_FALSE(fk.fileCopy(a, QStringLiteral("/prm/none")));
     EXPECT_FALSE(fk.fileCopy(QStringLiteral("/prm/none"), b));
     EXPECT_TRUE(fk.setFileIfNotEq(b, recs(2)));
     EXPECT_TRUE(fk.setFileIfNotEq(b, recs(1)));
-    EXPECT_EQ(readDisk(wd.path(b)), recs(1));
+    EXPECT_EQ(readBytes(wd.path(b)), recs(1));
 }
 
 TEST_F(FileKeshTest, WholeFileRewritesReplaceTheFileAtomically)
@@ -351,14 +351,14 @@ TEST_F(FileKeshTest, WholeFileRewritesReplaceTheFileAtomically)
     const QString name = QStringLiteral("/dat/pkm.dbt");
     fk.setFileAttr(name, dsr);
     ASSERT_TRUE(fk.setFile(name, recs(5)));
-    EXPECT_EQ(readDisk(wd.path(name)), recs(5));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(5));
     ASSERT_TRUE(fk.udalRec(name, 0));
     ASSERT_TRUE(fk.truncFile(name, 2));
-    EXPECT_EQ(readDisk(wd.path(name)), recs(5).mid(recLen, 2 * recLen));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(5).mid(recLen, 2 * recLen));
     // A row count beyond every file keeps the table as it is.
     EXPECT_FALSE(fk.truncFile(name, INT_MAX / recLen + 1));
     EXPECT_EQ(fk.getRowsOfFile(name), 2);
-    EXPECT_EQ(readDisk(wd.path(name)), recs(5).mid(recLen, 2 * recLen));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(5).mid(recLen, 2 * recLen));
     // No leftovers of the new files in the folder.
     EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"pkm.dbt"}));
 }
@@ -368,11 +368,11 @@ TEST_F(FileKeshTest, FailedRewriteLeavesTheOldTableWhole)
     const QString name = QStringLiteral("/dat/pkm.dbt");
     const QString unc = QStringLiteral("/dat/u.bin");
     const int n = 4096 / recLen + 10;  // more than the limit below
-    writeDisk(wd.path(name), recs(n));
-    writeDisk(wd.path(unc), recs(n));
+    writeBytes(wd.path(name), recs(n));
+    writeBytes(wd.path(unc), recs(n));
     fk.setFileAttr(name, dsr);
     fk.setFileAttr(unc, dsr, false, false);
-    const QByteArray before = readDisk(wd.path(name));
+    const QByteArray before = readBytes(wd.path(name));
     ASSERT_GT(before.size(), 4096);
 
     bool setOk = true;
@@ -390,21 +390,21 @@ TEST_F(FileKeshTest, FailedRewriteLeavesTheOldTableWhole)
     EXPECT_FALSE(udalOk);
     EXPECT_FALSE(uncOk);
     EXPECT_FALSE(writeOk);
-    EXPECT_EQ(readDisk(wd.path(name)), before);
-    EXPECT_EQ(readDisk(wd.path(unc)), before);
+    EXPECT_EQ(readBytes(wd.path(name)), before);
+    EXPECT_EQ(readBytes(wd.path(unc)), before);
     EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files),
               QStringList({"pkm.dbt", "u.bin"}));
 
     // Once there is room again, the next write goes through.
     EXPECT_TRUE(fk.setFile(name, recs(2)));
-    EXPECT_EQ(readDisk(wd.path(name)), recs(2));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(2));
 }
 
 TEST_F(FileKeshTest, FailedAppendLeavesNoPartialRecord)
 {
     const QString name = QStringLiteral("/dat/u.bin");
     const int n = 4096 / recLen;  // just below the limit
-    writeDisk(wd.path(name), recs(n));
+    writeBytes(wd.path(name), recs(n));
     fk.setFileAttr(name, dsr, false, false);
     bool ok = true;
     {
@@ -412,7 +412,7 @@ TEST_F(FileKeshTest, FailedAppendLeavesNoPartialRecord)
         ok = fk.dobRecs(name, recs(3));
     }
     EXPECT_FALSE(ok);
-    EXPECT_EQ(readDisk(wd.path(name)), recs(n));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(n));
 }
 
 } // namespace

@@ -11,13 +11,13 @@
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "support/GlobalsGuard.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace z7test {
 
@@ -53,58 +53,9 @@ inline bool parseDescr(const QString& dir, const QString& fileName, const QStrin
     return tabDsr->xmlFileParser(&in) == 0;
 }
 
-// A work folder of its own for each test, with the data folders.
-struct WorkDir {
-    QTemporaryDir dir;
-    QString oldSrab;
-    WorkDir()
-    {
-        oldSrab = srabPath;
-        srabPath = dir.path();
-        for (const char* sub : {"/prm", "/dat"})
-            QDir().mkpath(dir.path() + QLatin1String(sub));
-    }
-    ~WorkDir() { srabPath = oldSrab; }
-    QString path(const QString& rel) const { return dir.path() + rel; }
-};
-
-inline QByteArray readDisk(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-inline void writeDisk(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-    f.close();
-}
-
-// A full disk, stood in for by a limit on the size of the files this process
-// writes (root ignores read-only folders, not this limit).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit old{};
-    void (*oldHandler)(int) = nullptr;
+// A work folder of its own for each test, with the data folders, and every
+// global put back afterwards.
+struct WorkDir : GlobalsGuard {
 };
 
 } // namespace z7test

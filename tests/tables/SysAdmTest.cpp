@@ -179,8 +179,8 @@ TEST_F(SysAdmTest, AttributesWithDefaults)
 TEST_F(SysAdmTest, EveryTableFileIsRegisteredInTheWorkFolder)
 {
     // Some files exist already, so their cached copies are loaded.
-    writeDisk(wd.path(QStringLiteral("/dat/vobpam.kfg")), QByteArray("vobpam"));
-    writeDisk(wd.path(QStringLiteral("/prm/termparm.kfg")), QByteArray("termparm"));
+    writeBytes(wd.path(QStringLiteral("/dat/vobpam.kfg")), QByteArray("vobpam"));
+    writeBytes(wd.path(QStringLiteral("/prm/termparm.kfg")), QByteArray("termparm"));
     sa.setKeshFileAttr();
 
     // Every BINFILE item of every folder maps to a registered file; no other kind does.

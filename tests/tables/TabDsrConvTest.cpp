@@ -9,6 +9,7 @@
 #include "tables/FieldHelpers.h"
 #include "tables/TabDsr.h"
 #include "TabDsrTestUtil.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ BinFldDsr makeFld(int type, int len, int ord = 0, int codec = 3, int offset = 0)
     return f;
 }
 
-QByteArray hex(const char *h)
-{
-    return QByteArray::fromHex(h);
-}
+using z7test::hex;
 
 struct ConvCase {
     int type;

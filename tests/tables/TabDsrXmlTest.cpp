@@ -58,12 +58,12 @@ protected:
 
     QString readText(const QString &path) const
     {
-        return QString::fromUtf8(z7test::readDisk(path));
+        return QString::fromUtf8(z7test::readBytes(path));
     }
 
     void writeText(const QString &path, const QString &text) const
     {
-        z7test::writeDisk(path, text.toUtf8());
+        z7test::writeBytes(path, text.toUtf8());
     }
 
     QString xmlPath(const char *name) const
@@ -101,7 +101,7 @@ TEST_F(TabDsrXml, OneRecordCopyRoundTripsByteForByte)
 
     ASSERT_TRUE(fk.setFile("/prm/p.bin", p->dfltRec));
     ASSERT_TRUE(reg.fileFromXmlFile("p.bin", "prm", false, false)) << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readDisk(work.path("/prm/p.bin")), original);
+    EXPECT_EQ(z7test::readBytes(work.path("/prm/p.bin")), original);
 }
 
 TEST_F(TabDsrXml, MultiRecordCopyWithSeparatorsAndPadding)
@@ -119,7 +119,7 @@ TEST_F(TabDsrXml, MultiRecordCopyWithSeparatorsAndPadding)
 
     ASSERT_TRUE(fk.setFile("/prm/m.bin", QByteArray()));
     ASSERT_TRUE(reg.fileFromXmlFile("m.bin", "prm", false, false)) << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readDisk(work.path("/prm/m.bin")),
+    EXPECT_EQ(z7test::readBytes(work.path("/prm/m.bin")),
               r0 + r1 + m->dfltRec + m->dfltRec + m->dfltRec);
 }
 
@@ -184,8 +184,8 @@ TEST_F(TabDsrXml, BrokenCopiesGiveTheirMessagesAndLeaveTheTable)
                                      : QString::fromUtf8(c.error.toUtf8());
         EXPECT_EQ(reg.getErrText(), expected) << c.xml;
     }
-    EXPECT_EQ(z7test::readDisk(work.path("/prm/m.bin")), mBefore);
-    EXPECT_EQ(z7test::readDisk(work.path("/prm/p.bin")), pBefore);
+    EXPECT_EQ(z7test::readBytes(work.path("/prm/m.bin")), mBefore);
+    EXPECT_EQ(z7test::readBytes(work.path("/prm/p.bin")), pBefore);
 
     // Lenient: an unknown field is skipped, a bad value takes the default.
     writeText(xmlPath("p.bin.xml"), QString::fromUtf8(
@@ -221,13 +221,13 @@ TEST_F(TabDsrXml, CompletePathsAndPrmNames)
 {
     const QString bin = dsrDir.filePath("bonus.bin");
     const QString xml = dsrDir.filePath("bonus.xml");
-    z7test::writeDisk(bin, rec(m, { "4", QString::fromUtf8("Бонус \"А\""), "+" }));
+    z7test::writeBytes(bin, rec(m, { "4", QString::fromUtf8("Бонус \"А\""), "+" }));
     ASSERT_TRUE(reg.binFileToXmlFile(bin, xml, m)) << reg.getErrText().toStdString();
     EXPECT_TRUE(readText(xml).contains(QString::fromUtf8("v=\"4,Бонус &quot;А&quot;,+\"")));
-    const QByteArray before = z7test::readDisk(bin);
-    z7test::writeDisk(bin, QByteArray());
+    const QByteArray before = z7test::readBytes(bin);
+    z7test::writeBytes(bin, QByteArray());
     ASSERT_TRUE(reg.binFileFromXmlFile(bin, xml, m)) << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readDisk(bin), before + m->dfltRec + m->dfltRec + m->dfltRec + m->dfltRec);
+    EXPECT_EQ(z7test::readBytes(bin), before + m->dfltRec + m->dfltRec + m->dfltRec + m->dfltRec);
 
     // The strict reader of complete paths refuses what is not a field.
     writeText(xml, "<nr n=\"P\" rows=\"1\"><ri n=\"нет\" v=\"1\"/></nr>");
@@ -284,14 +284,14 @@ TEST_F(TabDsrXml, LineBreaksAndTabsRoundTrip)
     ASSERT_TRUE(reg.fileToXmlFile("p.bin", "prm", true));
     ASSERT_TRUE(fk.setFile("/prm/p.bin", p->dfltRec));
     ASSERT_TRUE(reg.fileFromXmlFile("p.bin", "prm", false, false));
-    EXPECT_EQ(z7test::readDisk(work.path("/prm/p.bin")).toHex().toStdString(), one.toHex().toStdString());
+    EXPECT_EQ(z7test::readBytes(work.path("/prm/p.bin")).toHex().toStdString(), one.toHex().toStdString());
 
     const QByteArray many = rec(m, { "1", "a\nb,c", "+" }) + rec(m, { "2", "\t", "-" });
     ASSERT_TRUE(fk.setFile("/prm/m.bin", many));
     ASSERT_TRUE(reg.fileToXmlFile("m.bin", "prm", true));
     ASSERT_TRUE(fk.setFile("/prm/m.bin", QByteArray()));
     ASSERT_TRUE(reg.fileFromXmlFile("m.bin", "prm", false, false));
-    EXPECT_EQ(z7test::readDisk(work.path("/prm/m.bin")).left(many.size()).toHex().toStdString(),
+    EXPECT_EQ(z7test::readBytes(work.path("/prm/m.bin")).left(many.size()).toHex().toStdString(),
               many.toHex().toStdString());
 }
 
@@ -322,14 +322,14 @@ TEST_F(TabDsrXml, SemicolonSeparatorKeepsEntitiesWhole)
 
     ASSERT_TRUE(fk.setFile("/prm/s.bin", QByteArray()));
     ASSERT_TRUE(reg.fileFromXmlFile("s.bin", "prm", false, false)) << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readDisk(work.path("/prm/s.bin")), recs);
+    EXPECT_EQ(z7test::readBytes(work.path("/prm/s.bin")), recs);
 }
 
 TEST_F(TabDsrXml, UnreadableTableKeepsItsCopy)
 {
     ASSERT_TRUE(fk.setFile("/prm/p.bin", rec(p, { "5", "Сыр", "+", "1.00" })));
     ASSERT_TRUE(reg.fileToXmlFile("p.bin", "prm", true)) << reg.getErrText().toStdString();
-    const QByteArray good = z7test::readDisk(xmlPath("p.bin.xml"));
+    const QByteArray good = z7test::readBytes(xmlPath("p.bin.xml"));
 
     // A folder where the table file should be: there, but not readable.
     ASSERT_TRUE(QFile::remove(work.path("/prm/p.bin")));
@@ -340,7 +340,7 @@ TEST_F(TabDsrXml, UnreadableTableKeepsItsCopy)
     EXPECT_FALSE(reg.fileToXmlFile("p.bin", "prm", true));
     EXPECT_TRUE(reg.getErrText().startsWith(QString::fromUtf8("Не прочитан файл <")))
         << reg.getErrText().toStdString();
-    EXPECT_EQ(z7test::readDisk(xmlPath("p.bin.xml")), good);
+    EXPECT_EQ(z7test::readBytes(xmlPath("p.bin.xml")), good);
 
     // A table that is simply missing still gives an empty copy.
     ASSERT_TRUE(QDir().rmdir(work.path("/prm/p.bin")));

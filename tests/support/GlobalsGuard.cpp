@@ -1,0 +1,72 @@
+#include "support/GlobalsGuard.h"
+
+#include "common/CodePages.h"
+#include "common/Globals.h"
+#include "common/NetObmen.h"
+#include "common/SysLog.h"
+#include "directories/SpravTov.h"
+#include "exchange/DusKorvex.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+#include "settings/ParmXml.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+
+#include <QDir>
+
+namespace z7test {
+
+GlobalsGuard::GlobalsGuard()
+{
+    // The constant tables first, so they are kept as set rather than made
+    // again by every test.
+    setRaznConst();
+    // common/Globals.h
+    keep(srabPath); keep(sobmPath);
+    keep(codecUTF8); keep(codecW1251); keep(codecI866); keep(codecKOI8R);
+    keep(rez_firstrec); keep(rez_lastrec); keep(rez_allrecs); keep(rez_allneq);
+    keep(cmp_beg); keep(cmp_mid); keep(case_insens); keep(case_sens);
+    keep(psDig); keep(isNetZapr);
+    keep(dk_width); keep(dk_height); keep(dk2_width); keep(dk2_height); keep(dk_type);
+    keep(lastTabErr); keep(dbgVariant); keep(flDbgVariant); keep(flAndrDbg);
+    keep(listAlgRef); keep(listAlgFlag); keep(pkeyname); keep(pkeyval); keep(pUprKey); keep(pMdfKey);
+    keep(kbkeylist);
+    keep(dpSumma); keep(dpKolvo); keep(dpRubli); keep(dpKopejki);
+    if (dpRubli)
+        keep(*dpRubli);
+    if (dpKopejki)
+        keep(*dpKopejki);
+    keep(chasForUtc); keep(uprotocol); keep(uPjccDbg);
+    for (bool *f : {&flDbg, &flVzvDbg, &flTmpDbg, &flDopPrnDbg, &flKeyDbg, &flKeyOperDbg, &flPjccDbg,
+                    &flSupDbg, &flJrnDbg, &flTovDbg, &flDbgDbg, &flKegDbg, &flActDbg, &flCmprDbg,
+                    &flKasDbg, &flKasDbg18})
+        keep(*f);
+    keep(flTsDbg);
+    // network exchange switches
+    keep(ftpNetObmenFl); keep(ftpNetObmenName); keep(httpNetObmenFl); keep(httpNetObmenName);
+    keep(httpDezObmenFl); keep(httpDezObmenName); keep(httpNetBlkOffFl);
+    // log state
+    keep(SysLog::lastLogText); keep(SysLog::errPrefix); keep(SysLog::flLogOk); keep(SysLog::flToLog);
+    keep(SysLog::flLoadMsg); keep(SysLog::loadMsgList);
+    // the model's objects a test puts its own in place of; the registries
+    // that are built once and shared (tabDsr, xmlParser, pnumToText) stay
+    keep(fileKesh); keep(sysAdm); keep(parmXml); keep(nastrterm);
+    keep(spravtov); keep(pduskorvex); keep(jrnsmen);
+
+    srabPath = dir.path();
+    for (const char *sub : {"/prm", "/dat"})
+        QDir().mkpath(dir.path() + QLatin1String(sub));
+}
+
+GlobalsGuard::~GlobalsGuard()
+{
+    for (auto it = restorers.rbegin(); it != restorers.rend(); ++it)
+        (*it)();
+}
+
+QString GlobalsGuard::path(const QString &rel) const
+{
+    return rel.startsWith(QLatin1Char('/')) ? dir.path() + rel : dir.filePath(rel);
+}
+
+} // namespace z7test
