@@ -5,6 +5,7 @@
 #include "common/MLogSystem.h"
 #include "common/TextStream.h"
 #include "tables/TabDsr.h"
+#include "ui/OperatorMessageWin.h"
 
 int main(int argc, char **argv)
 {
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(PROJECT_COMPILE_VERSION);
 
     SysLoad::initCodecs();
+    OperatorMessageWin::install();
     // The first log line waits in memory until the log file is named. The
     // start banner is not used: it would switch the time column of every
     // later line to the run-time counter.

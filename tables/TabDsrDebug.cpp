@@ -5,7 +5,6 @@
 #include "common/TextFiles.h"
 #include "common/TextHelpers.h"
 #include "common/TextStream.h"
-#include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/DefName.h"
