@@ -1,6 +1,10 @@
 #ifndef SYSLOAD_H
 #define SYSLOAD_H
 
+#ifdef Z7_MODEL_FLOOR
+#error "model code does not include app/: use common/Globals.h and common/SysLog.h (tables/TabLog.h)"
+#endif
+
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 

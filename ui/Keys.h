@@ -1,6 +1,10 @@
 #ifndef Z7_UI_KEYS_H
 #define Z7_UI_KEYS_H
 
+#ifdef Z7_MODEL_FLOOR
+#error "model code does not include ui/"
+#endif
+
 // Keys and key tables: on-screen key positions and their program keys,
 // physical keys read from key texts, a window's key table, and the
 // Russian/Latin keyboard layout.

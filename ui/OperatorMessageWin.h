@@ -1,6 +1,10 @@
 #ifndef Z7_UI_OPERATORMESSAGEWIN_H
 #define Z7_UI_OPERATORMESSAGEWIN_H
 
+#ifdef Z7_MODEL_FLOOR
+#error "model code does not include ui/"
+#endif
+
 // The message window behind operatorMessage() of the model.
 class QString;
 
