@@ -90,6 +90,7 @@ QString SysLoad::fLogFileName;
 SysLoad::SysLoad(QObject *parent)
     : QObject(parent)
 {
+    setVersionTexts(PROJECT_COMPILE_VERSION, QString());
 }
 
 void SysLoad::initCodecs()
@@ -121,6 +122,7 @@ void SysLoad::logText(QString text)
     lastLogText = text;
     std::fprintf(stderr, "%s\r\n", (stampNow() + text).toLocal8Bit().constData());
     toLogWriter(text, MLogSystem::llInformation);
+    loadWinStep();
     if (flLoadMsg)
         loadMsgList.append(text);
 }
@@ -130,7 +132,12 @@ void SysLoad::logErrT(QString text)
     if (flLoadMsg)
         loadMsgList.append(text);
     std::fprintf(stderr, "%s\r\n", (stampNow() + errPrefix + text).toLocal8Bit().constData());
+    if (loadErrFile.isOpen()) {
+        loadErrFile.write((text + QStringLiteral("\r\n")).toUtf8());
+        loadErrFile.flush();
+    }
     toLogWriter(text, MLogSystem::llError);
+    loadWinStep();
 }
 
 QString SysLoad::tabFile(XmlTabDsr *tab)
@@ -223,11 +230,7 @@ bool SysLoad::setLog(const QString &logFolder)
     QDir dir(logFolder);
     if (!dir.exists())
         dir.mkpath(QStringLiteral("."));
-    QString base = QFileInfo(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                          : QStringLiteral("z7tellor"))
-                       .completeBaseName();
-    if (base.isEmpty())
-        base = QStringLiteral("z7tellor");
+    const QString base = programBaseName();
     fLogFileName = QFileInfo(dir.absoluteFilePath(QStringLiteral("%1.%2").arg(base, QStringLiteral("log"))))
                        .absoluteFilePath();
     qDebug() << "SysLoad::setLog:" << fLogFileName;

@@ -10,6 +10,10 @@
 class QTextCodec;
 class XmlTabDsr;
 class QWidget;
+class QDialog;
+class QLabel;
+class QFile;
+class SysLoadWin;
 
 // The start-up object. It holds the log helpers that every part of the
 // program writes its trace and error lines through.
@@ -78,7 +82,96 @@ public slots:
     // A message from a second start of the program.
     void messageReceived(const QString &message);
 
+    // ---- Start-up: loader object, log files, log helpers, receipt types ----
+public:
+    // Derives the version texts kas_versionplus ... curver from a version
+    // and a build suffix (the constructor passes the build constants).
+    static void setVersionTexts(const QString &version, const QString &suffix);
+
+    // The start-up sequence. Until the whole sequence is built it prepares
+    // the log (the load-error file, the log file on the exchange folder, by
+    // default "obmen" of the program folder) and logs that the system is up.
+    void init();
+
+    // Default "config.xml" and "stateline.xml" of the program folder.
+    static void setDfltConfig();
+    void setNewVerConfig();
+    static void setDfltStateWin();
+
+    // The load window, the load-error window and the fatal stop.
+    void setSysLoadWin();
+    void setErrLoadWin();
+    void setFatalError();
+    void toppsrazdel(QString text);
+    void toppsstroka(QString text = QString());
+    void logPoint();
+
+    // Log helpers beside logText and logErrT.
+    static void logTextNotTrim(QString text);
+    static void ldwErrT(QString text);
+    static void logErrTP(QString prefix, QString text);
+    static void logKlav(QString text);
+    static void logErrTab(XmlTabDsr *tab);
+    static void logTabRowNoParm(XmlTabDsr *tab, QString row, QString parm);
+    static void logTabRowParmNI(XmlTabDsr *tab, QString row, QString parm);
+    static void logErrTabStruct(XmlTabDsr *tab);
+
+    // The start-up results text: heading lines and notes indented by three
+    // blanks, lines separated by CR LF. The flags have no effect.
+    static void lastErrMsg(int flag, QString text);
+    static void lastErrSubMsg(int flag, QString text);
+    static void lastErrAddMsg(QString key, int flag, QString text);
+    static void lastErrAddSubMsg(QString key, int flag, QString text);
+
+    // Empties and opens "err/loaderr.txt" of the program folder (the folder
+    // is made when missing); closes it.
+    static bool openLoadErrFile();
+    static void closeLoadErrFile();
+
+    // The log file on the exchange folder's "log" folder; the clearing of
+    // old files there; a file copied into the log.
+    static bool setLog();
+    static QString logFolder();
+    static void clearLogDays(int days);
+    static void clearLogFiles(int count);
+    static void clearAllLog();
+    static void copyToLog(const QString &fileName);
+
+    // The receipt-type lists peichektype and peishortchektype.
+    void creChekTypeList();
+
+    // The start-up results text.
+    static QString lastErr;
+    // The load window is shown: log lines advance its progress.
+    static bool flLoadWin;
+    // A stop request ends the program at once.
+    static bool flEarlyExit;
+    // The load window has shown an error line.
+    static bool flLoadWinErr;
+    static QFile loadErrFile;
+    QString progressStars;
+
+    SysLoadWin *loadWin = nullptr;
+    QLabel *lblMain = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblSection = nullptr;
+    QLabel *lblProgress = nullptr;
+    // The load-error window: a dialog with the buttons "pbLeft" (rejects)
+    // and "pbRight" (accepts) and the text area "teMsg".
+    QDialog *errLoadWin = nullptr;
+
+signals:
+    // The program is to end.
+    void snVihod();
+
+public slots:
+    void slDataRcv(const QByteArray &data);
+    void slDataSnd(const QByteArray &data);
+
 private:
+    // A progress step of the load window while it is shown.
+    static void loadWinStep();
+    static QString programBaseName();
     static QString stampNow();
     static void toLogWriter(const QString &text, int level);
     static QString fLogFileName;
