@@ -3,6 +3,7 @@
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -103,4 +104,24 @@ TEST(ScreenKindsTest, MissingCustomerDisplayHasNoDots)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     EXPECT_EQ(tp.intVFD_GetRowDots(), 0);
+}
+
+TEST(ScreenKindsTest, CursorWithoutTerminalParameters)
+{
+    TermProc tp;
+    tp.fileParm = QStringLiteral("/nonexistent/termparm.kfg");
+    tp.flCursor = tp.flKasCursor = true;
+    // a missing parameters table leaves the cursor hidden
+    tp.setCursor();
+    EXPECT_FALSE(tp.flCursor);
+    EXPECT_FALSE(tp.flKasCursor);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    tp.setKasCursor();
+    tp.cursorOn();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    tp.cursorOn();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    tp.cursorOff();
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
 }
