@@ -18,6 +18,14 @@ int MRunFunction::runExtProgrammOutput(const QString &program, const QStringList
 {
     QProcess proc;
     proc.setProcessChannelMode(QProcess::SeparateChannels);
+    const int code = startAndWait(proc, program, args, timeoutMs);
+    if (code >= 0 && output)
+        *output = proc.readAllStandardOutput();
+    return code;
+}
+
+int MRunFunction::startAndWait(QProcess &proc, const QString &program, const QStringList &args, int timeoutMs)
+{
     proc.start(program, args, QIODevice::ReadOnly);
     if (!proc.waitForStarted(timeoutMs))
         return -1;
@@ -26,8 +34,6 @@ int MRunFunction::runExtProgrammOutput(const QString &program, const QStringList
         proc.waitForFinished(1000);
         return -1;
     }
-    if (output)
-        *output = proc.readAllStandardOutput();
     if (proc.exitStatus() != QProcess::NormalExit)
         return -1;
     return proc.exitCode();

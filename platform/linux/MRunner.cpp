@@ -1,5 +1,7 @@
 #include "platform/linux/MRunner.h"
 
+#include "platform/linux/MRunFunction.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -17,17 +19,8 @@ int MRunner::run(const QString &program, const QStringList &args, const QString 
         proc.setStandardOutputFile(QProcess::nullDevice());
         proc.setStandardErrorFile(QProcess::nullDevice());
     }
-    proc.start(program, args, QIODevice::ReadOnly);
-    if (!proc.waitForStarted(timeoutMs))
-        return -1;
-    if (!proc.waitForFinished(timeoutMs)) {
-        proc.kill();
-        proc.waitForFinished(1000);
-        return -1;
-    }
-    if (proc.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return proc.exitCode() * 256;
+    const int code = MRunFunction::startAndWait(proc, program, args, timeoutMs);
+    return code < 0 ? -1 : code * 256;
 }
 
 bool MRunner::startDetached(const QString &program, const QStringList &args, const QString &workDir,

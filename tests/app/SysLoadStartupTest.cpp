@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "AppTestUtil.h"
+
 #include "app/ChekTypeList.h"
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
@@ -16,15 +18,9 @@
 
 namespace {
 
-QByteArray readBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray fixture(const QString &name)
 {
-    return readBytes(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/tests/data/startup_config/") + name);
+    return readBytes(dataFile(QStringLiteral("startup_config"), name));
 }
 
 // A program folder in a temporary folder; sappPath points to it while it lives.

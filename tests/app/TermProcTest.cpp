@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AppTestUtil.h"
 #include "FakeRunner.h"
 
 #include "app/SysLoad.h"
@@ -15,13 +16,7 @@ namespace {
 
 QString dataFile(const QString &name)
 {
-    return qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/tests/data/termproc/") + name;
-}
-
-QByteArray readBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return dataFile(QStringLiteral("termproc"), name);
 }
 
 // Interfaces with fixed addresses in place of the machine's own.
