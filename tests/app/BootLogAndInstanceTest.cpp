@@ -2,6 +2,13 @@
 
 #include "app/BootLog.h"
 #include "app/SingleInstance.h"
+#include "app/Ugezap.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,4 +86,25 @@ TEST(SingleInstanceTest, SecondStartPassesItsMessage)
     // another program path is another identity
     SingleInstance elsewhere(tmp.filePath(QStringLiteral("other")));
     EXPECT_FALSE(elsewhere.isRunning());
+}
+
+TEST(UgezapTest, NoticeThatTheProgramRuns)
+{
+    QString message;
+    QString key;
+    QTimer::singleShot(50, [&]() {
+        QDialog *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        const QList<QLabel *> labels = dlg->findChildren<QLabel *>();
+        for (QLabel *l : labels) {
+            if (l->text() == QStringLiteral("Приложение уже запущено."))
+                message = l->styleSheet();
+        }
+        QPushButton *b = dlg->findChild<QPushButton *>();
+        key = b->text();
+        b->click();
+    });
+    EXPECT_EQ(ugezap(), int(QDialog::Rejected));
+    EXPECT_EQ(message, QStringLiteral("color: red; background: gainsboro"));
+    EXPECT_EQ(key, QStringLiteral("Прервать"));
 }

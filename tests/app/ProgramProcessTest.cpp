@@ -30,11 +30,6 @@ public:
         p->start(path, args);
         return p;
     }
-    QString logText() const
-    {
-        QFile f(tmp.filePath(QStringLiteral("obmen/log/z7tellor.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
     bool ok = false;
     QString path;
     QTemporaryDir tmp;
@@ -84,7 +79,22 @@ TEST(ProgramProcessTest, SingleInstanceAndBootLog)
     EXPECT_EQ(first->state(), QProcess::Running);
     delete second;
 
-    const QString log = program.logText();
+    // "--rotatelog" asks the running instance to rotate its log
+    QProcess *rotate = program.start(QStringList{QStringLiteral("--rotatelog")}, env);
+    ASSERT_TRUE(rotate->waitForFinished(15000));
+    EXPECT_EQ(rotate->exitCode(), 255);
+    EXPECT_TRUE(rotate->readAll().contains("Send command for rotate log to prevision instance..."));
+    EXPECT_TRUE(waitFor(first, "SysLoad::rotateLogsAndArchives:", &firstOut, 5000)) << firstOut.constData();
+    delete rotate;
+
+    QString log;
+    QDirIterator logs(program.tmp.filePath(QStringLiteral("obmen/log")), QDir::Files);
+    while (logs.hasNext()) {
+        QFile f(logs.next());
+        if (f.open(QIODevice::ReadOnly))
+            log += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("SysLoad: Message received: RotateLog.")));
     EXPECT_TRUE(log.contains(QStringLiteral("main: Work begin...")));
     EXPECT_TRUE(log.contains(QStringLiteral("Z7TEST_DB_PASSWORD=***\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Z7TEST_FEED=https://***@127.0.0.1/feed\n")));
