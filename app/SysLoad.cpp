@@ -10,6 +10,8 @@ QWidget *pwidScMc = nullptr;
 SysLoad::SysLoad(QObject *parent)
     : QObject(parent)
 {
+    setVersionTexts(PROJECT_COMPILE_VERSION, QString());
+    logLineHook = &SysLoad::loadWinStep;
 }
 
 void SysLoad::messageReceived(const QString &message)

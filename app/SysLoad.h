@@ -12,6 +12,10 @@
 #include <QString>
 
 class QWidget;
+class QDialog;
+class QLabel;
+class QFile;
+class SysLoadWin;
 
 // The start-up object. Its log helpers and the start-up values the model
 // reads come from its ground-floor bases (SysLog, TabLog); the program's
@@ -32,6 +36,60 @@ public:
 public slots:
     // A message from a second start of the program.
     void messageReceived(const QString &message);
+
+    // ---- Start-up: loader object, log files, receipt types ----
+public:
+    // Derives the version texts kas_versionplus ... curver from a version
+    // and a build suffix (the constructor passes the build constants).
+    static void setVersionTexts(const QString &version, const QString &suffix);
+
+    // The start-up sequence. Until the whole sequence is built it prepares
+    // the log (the load-error file, the log file on the exchange folder, by
+    // default "obmen" of the program folder) and logs that the system is up.
+    void init();
+
+    // Default "config.xml" and "stateline.xml" of the program folder.
+    static void setDfltConfig();
+    void setNewVerConfig();
+    static void setDfltStateWin();
+
+    // The load window, the load-error window and the fatal stop.
+    void setSysLoadWin();
+    void setErrLoadWin();
+    void setFatalError();
+    void toppsrazdel(QString text);
+    void toppsstroka(QString text = QString());
+    void logPoint();
+
+    // A key line, written only while key logging is on.
+    static void logKlav(QString text);
+
+    // The receipt-type lists peichektype and peishortchektype.
+    void creChekTypeList();
+
+    QString progressStars;
+
+    SysLoadWin *loadWin = nullptr;
+    QLabel *lblMain = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblSection = nullptr;
+    QLabel *lblProgress = nullptr;
+    // The load-error window: a dialog with the buttons "pbLeft" (rejects)
+    // and "pbRight" (accepts) and the text area "teMsg".
+    QDialog *errLoadWin = nullptr;
+
+signals:
+    // The program is to end.
+    void snVihod();
+
+public slots:
+    void slDataRcv(const QByteArray &data);
+    void slDataSnd(const QByteArray &data);
+
+private:
+    // A progress step of the load window while it is shown (installed as
+    // the log's line hook).
+    static void loadWinStep();
 };
 
 extern SysLoad *sysload;

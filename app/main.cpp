@@ -1,23 +1,73 @@
 #include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QLocale>
 #include <QString>
+#include <QTextCodec>
+#include <QTranslator>
 
+#include "app/BootLog.h"
+#include "app/ProgramGlobals.h"
+#include "app/SingleInstance.h"
 #include "app/SysLoad.h"
 #include "common/MLogSystem.h"
 #include "common/TextStream.h"
+#include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
 #include "ui/OperatorMessageWin.h"
+
+#include <openssl/evp.h>
+
+#include <syslog.h>
+
+static void toSystemLog(const QString &text)
+{
+    syslog(LOG_NOTICE, "%s", text.toLocal8Bit().constData());
+}
+
+// Switches the log's time column, first letting queued writes finish.
+static void logWallClock()
+{
+    MLogSystem::instance().sync();
+    MLogSystem::instance().setUseWallClock(true);
+}
 
 int main(int argc, char **argv)
 {
     printApplicationVersionToConsole();
+    bool rotateRequest = false;
     for (int i = 0; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("-v") || a == QLatin1String("-version") || a == QLatin1String("--v")
             || a == QLatin1String("--version"))
             return 0;
+        if (a == QLatin1String("-rotatelog") || a == QLatin1String("--rotatelog"))
+            rotateRequest = true;
     }
+    *term_type = QStringLiteral("front");
 
     QApplication app(argc, argv);
+    *sappPath = QCoreApplication::applicationDirPath() + QDir::separator();
+    SingleInstance instance(QCoreApplication::applicationFilePath());
+    if (instance.isRunning()) {
+        const QString title = mlogProductName();
+        openlog("z7tellor", LOG_PID, LOG_USER);
+        qDebug() << "Prevision instance found.";
+        toSystemLog(QStringLiteral("%1 prevision instance found..").arg(title));
+        if (rotateRequest) {
+            if (instance.sendMessage(QStringLiteral("RotateLog"), 5000)) {
+                qDebug() << "Send command for rotate log to prevision instance...";
+                toSystemLog(QStringLiteral("%1 send command for rotate log to prevision instance...").arg(title));
+            }
+        } else if (instance.sendMessage(QStringLiteral("WakeUp"), 5000)) {
+            qDebug() << "Activating prevision instance...";
+            toSystemLog(QStringLiteral("%1 activating prevision instance...").arg(title));
+        }
+        toSystemLog(QStringLiteral("%1 end work.").arg(title));
+        closelog();
+        return -1;
+    }
+
     QApplication::setOrganizationName(QStringLiteral("Ostrivan"));
     QApplication::setOrganizationDomain(QStringLiteral("Russia"));
     QApplication::setApplicationName(mlogProductName());
@@ -25,11 +75,67 @@ int main(int argc, char **argv)
 
     SysLoad::initCodecs();
     OperatorMessageWin::install();
-    // The first log line waits in memory until the log file is named. The
-    // start banner is not used: it would switch the time column of every
-    // later line to the run-time counter.
-    MLogSystem::instance().logWrite(QStringLiteral("Boot start."), MLogSystem::llCreate);
+
+    MLogSystem &log = MLogSystem::instance();
+    // "Boot start.", the run-time counter in the time column, "Starting
+    // programm..."
+    MLogSystem::instance().sync();
+    logAppStartWork();
+    log.logWrite(QApplication::translate("main", "main: Work begin..."), MLogSystem::llCreate);
+    BootLog::write(BootLog::systemInfo());
+
+    qDebug() << "/main:";
+    qDebug() << "Language resources:";
+    for (const QString &folder : {QStringLiteral(":/"), QStringLiteral(":/lang"), QStringLiteral(":/trans")})
+        qDebug() << "\t" << QDir(folder).entryList();
+
+    // The translator installed last is searched first: a file of the current
+    // folder overrides the built-in translation.
+    const QString locale = QLocale::system().name();
+    QTranslator langFile;
+    QTranslator fraFile;
+    QTranslator langRes;
+    QTranslator fraRes;
+    const bool okLangFile = langFile.load(QStringLiteral("lang_") + locale);
+    const bool okFraFile = fraFile.load(QStringLiteral("fra_") + locale);
+    const bool okLangRes = langRes.load(QStringLiteral(":/lang/lang_") + locale);
+    const bool okFraRes = fraRes.load(QStringLiteral(":/trans/fra_") + locale);
+    log.logWrite(QApplication::translate("main", "main: Load translators (lang file=%1, lang fra file=%2, lang "
+                                                 "res=%3, lang fra res=%4):")
+                     .arg(int(okLangFile))
+                     .arg(int(okFraFile))
+                     .arg(int(okLangRes))
+                     .arg(int(okFraRes)),
+                 MLogSystem::llNone);
+    QApplication::installTranslator(&fraRes);
+    QApplication::installTranslator(&fraFile);
+    QApplication::installTranslator(&langRes);
+    QApplication::installTranslator(&langFile);
+
+    tipFr = 0;
+    if (!EVP_get_cipherbyname("aes-256-cbc"))
+        OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+
     tabDsr = new TabDsr();
+    xmlParser = new XmlParser();
+    sysload = new SysLoad();
+    QObject::connect(sysload, &SysLoad::snVihod, &app, &QApplication::closeAllWindows);
+    app.setQuitOnLastWindowClosed(true);
+    enScDbg = true;
+
+    sysload->init();
+    QObject::connect(&instance, &SingleInstance::messageReceived, sysload, &SysLoad::messageReceived);
+
+    qDebug() << "main: Boot complete.";
+    log.logWrite(QApplication::translate("main", "main: Boot complete."), MLogSystem::llCreate);
+    logWallClock();
+
+    qDebug() << "main: dbgTs.";
     TextStream().testAllCodes();
-    return 0;
+
+    qDebug() << "main: app exec.";
+    const int rc = app.exec();
+    log.logWrite(QApplication::translate("main", "main: Work end..."), MLogSystem::llDestroy);
+    log.logWrite(QApplication::translate("main", "main: Return code: %1").arg(rc), MLogSystem::llDestroy);
+    return rc;
 }

@@ -14,6 +14,10 @@ class QTextCodec;
 
 // The work folder and the exchange folder.
 extern QString srabPath;
+// The terminal kind: "front"; it selects the built-in configuration folder.
+extern QString *term_type;
+// The program folder followed by the separator.
+extern QString *sappPath;
 extern QString sobmPath;
 
 extern QString PROJECT_COMPILE_VERSION;

@@ -17,6 +17,12 @@ bool SysLog::flLoadMsg = false;
 QStringList SysLog::loadMsgList;
 QString SysLog::fLogFileName;
 SysLog *SysLog::current = nullptr;
+QString SysLog::lastErr;
+bool SysLog::flLoadWin = false;
+bool SysLog::flEarlyExit = false;
+bool SysLog::flLoadWinErr = false;
+QFile SysLog::loadErrFile;
+void (*SysLog::logLineHook)() = nullptr;
 
 SysLog::SysLog()
     : previous(current)
@@ -50,6 +56,8 @@ void SysLog::logText(QString text)
     lastLogText = text;
     std::fprintf(stderr, "%s\r\n", (stampNow() + text).toLocal8Bit().constData());
     toLogWriter(text, MLogSystem::llInformation);
+    if (logLineHook)
+        logLineHook();
     if (flLoadMsg)
         loadMsgList.append(text);
 }
@@ -59,7 +67,13 @@ void SysLog::logErrT(QString text)
     if (flLoadMsg)
         loadMsgList.append(text);
     std::fprintf(stderr, "%s\r\n", (stampNow() + errPrefix + text).toLocal8Bit().constData());
+    if (loadErrFile.isOpen()) {
+        loadErrFile.write((text + QStringLiteral("\r\n")).toUtf8());
+        loadErrFile.flush();
+    }
     toLogWriter(text, MLogSystem::llError);
+    if (logLineHook)
+        logLineHook();
 }
 
 void SysLog::logNoTab(QString name)
@@ -89,11 +103,7 @@ bool SysLog::setLog(const QString &logFolder)
     QDir dir(logFolder);
     if (!dir.exists())
         dir.mkpath(QStringLiteral("."));
-    QString base = QFileInfo(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                          : QStringLiteral("z7tellor"))
-                       .completeBaseName();
-    if (base.isEmpty())
-        base = QStringLiteral("z7tellor");
+    const QString base = programBaseName();
     fLogFileName = QFileInfo(dir.absoluteFilePath(QStringLiteral("%1.%2").arg(base, QStringLiteral("log"))))
                        .absoluteFilePath();
     qDebug() << "SysLoad::setLog:" << fLogFileName;

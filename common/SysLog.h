@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,13 @@ public:
     // Error line: the same with the error prefix and the error level.
     static void logErrT(QString text);
 
+    // The line as given, without trimming.
+    static void logTextNotTrim(QString text);
+    // An error line that also marks the load window as having shown an error.
+    static void ldwErrT(QString text);
+    // An error line with a prefix.
+    static void logErrTP(QString prefix, QString text);
+
     static void logNoTab(QString name);
     static int logNoKfg(QString name);
     static void logTabNoFile(QString name);
@@ -35,6 +43,42 @@ public:
     static bool setLog(const QString &logFolder);
     static void rotateLogsAndArchives(const QString &fileName);
     static QString logFileName() { return fLogFileName; }
+
+    // The log file on the exchange folder's "log" folder; the clearing of
+    // old files there; a file copied into the log.
+    static bool setLog();
+    static QString logFolder();
+    static void clearLogDays(int days);
+    static void clearLogFiles(int count);
+    static void clearAllLog();
+    static void copyToLog(const QString &fileName);
+    // The program's base name ("z7tellor").
+    static QString programBaseName();
+
+    // The start-up results text: heading lines and notes indented by three
+    // blanks, lines separated by CR LF. The flags have no effect.
+    static void lastErrMsg(int flag, QString text);
+    static void lastErrSubMsg(int flag, QString text);
+    static void lastErrAddMsg(QString key, int flag, QString text);
+    static void lastErrAddSubMsg(QString key, int flag, QString text);
+
+    // Empties and opens "err/loaderr.txt" of the program folder (the folder
+    // is made when missing); closes it. Error lines go there while it is open.
+    static bool openLoadErrFile();
+    static void closeLoadErrFile();
+
+    // The start-up results text.
+    static QString lastErr;
+    // The load window is shown: log lines advance its progress.
+    static bool flLoadWin;
+    // A stop request ends the program at once.
+    static bool flEarlyExit;
+    // The load window has shown an error line.
+    static bool flLoadWinErr;
+    static QFile loadErrFile;
+    // Called after every log line (the load window's progress step); set by
+    // the window floor.
+    static void (*logLineHook)();
 
     // Start-up state of the log helpers.
     static QString lastLogText;

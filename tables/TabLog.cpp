@@ -25,3 +25,23 @@ void TabLog::logTabRowErrParm(XmlTabDsr *tab, QString row, QString parm)
     // file the third
     logErrT(tr("параметр <%1> ряда %2 %3").arg(parm, row, tab ? tab->file : QString()));
 }
+
+void TabLog::logErrTab(XmlTabDsr *tab)
+{
+    logErrT(tabFile(tab));
+}
+
+void TabLog::logTabRowNoParm(XmlTabDsr *tab, QString row, QString parm)
+{
+    logErrT(tr("Нет параметра <%1> ряда %2 %3").arg(parm, row, tabFile(tab)));
+}
+
+void TabLog::logTabRowParmNI(XmlTabDsr *tab, QString row, QString parm)
+{
+    logErrT(tr("Параметр <%1> ряда %2 %3 не число").arg(parm, row, tabFile(tab)));
+}
+
+void TabLog::logErrTabStruct(XmlTabDsr *tab)
+{
+    logErrT(tr("неправильная структура: %1").arg(tabFile(tab)));
+}

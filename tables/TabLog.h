@@ -17,6 +17,13 @@ public:
     static void logTabNoRow(XmlTabDsr *tab, QString attrName);
     // A bad parameter of a row of a value table.
     static void logTabRowErrParm(XmlTabDsr *tab, QString row, QString parm);
+    // The table and its file as an error line.
+    static void logErrTab(XmlTabDsr *tab);
+    // A row without its parameter; a parameter that is not a number.
+    static void logTabRowNoParm(XmlTabDsr *tab, QString row, QString parm);
+    static void logTabRowParmNI(XmlTabDsr *tab, QString row, QString parm);
+    // A description of the wrong structure.
+    static void logErrTabStruct(XmlTabDsr *tab);
     // " таблица {name} файл {file}" of a description; empty without one.
     static QString tabFile(XmlTabDsr *tab);
 };

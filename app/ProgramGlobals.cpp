@@ -1,0 +1,20 @@
+#include "app/ProgramGlobals.h"
+
+int tipFr = 0;
+bool enScDbg = false;
+
+QString kas_versionplus;
+QString kas_verplusup;
+QString kas_date;
+QString kas_time;
+QString ver_txt;
+QString curver;
+
+QString lastInsertUSBDev;
+
+TypeDopOborudScParam scancomDOP;
+TypeDopOborudParam magcardDOP;
+TypeDopOborudFrParam curFr;
+TypeDopOborudFrParam curDopFr;
+TypeDopOborudDpParam curDp;
+TypeDopOborudDqrParam curDqr;

@@ -1,0 +1,156 @@
+#ifndef TERMPROC_H
+#define TERMPROC_H
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+class BinTabDsr;
+class QWidget;
+class UPSFunction;
+
+// Mains and battery state for the status line.
+struct TypeTermElectro
+{
+    QString pitanie;   // mains power: "есть" or "нет"
+    QString statusAcc; // battery: "отсутствует", "разряд" or "заряд"
+    int zaryadAcc = 0; // charge in percent
+    TypeTermElectro();
+};
+
+// Services of the terminal's Linux host: outside programs, the clock,
+// network addresses and checks, removable media, the special processes of
+// the exit path, the mains and battery state, and the screen kinds. Every
+// outside program goes through MRunner.
+class TermProc : public QObject
+{
+    Q_OBJECT
+public:
+    TermProc();
+    ~TermProc() override;
+
+    // Runs the program with its arguments, its output written into outFile
+    // by the process, and puts the file's text into *out ("ERROR %1" with the
+    // raw status and CR LF first when the status is not 0). True for status 0.
+    bool execProcParm(const QString &program, const QStringList &args, const QString &outFile, QString *out);
+
+    // System date or time, then the hardware clock; false when either fails.
+    bool setDate(const QDate &date);
+    bool setTime(const QTime &time);
+    // System date and time (century always 20), then the hardware clock when
+    // the date was set; emits sgClockSet on success.
+    bool setDateTime(const QDate &date, const QTime &time);
+
+    // The first address of eth0, wlan0, ppp0 (ipaType "Eth", "WiFi", "Mdm";
+    // "Und" and empty when none).
+    QString getIPA();
+    // The address of a host name by nslookup; empty when it does not resolve
+    // to a valid IPv4 address.
+    QString nameToIPA(const QString &name, const QString &tag);
+    // Reachability of the host; "ping" sends count packets of 32 bytes.
+    bool testNet(const QString &program, const QString &host, int count, const QString &fileName, bool log);
+    // Runs a configured check command line through the shell (that is its job).
+    bool testNet(const QString &caption, const QString &command, const QString &fileName, bool log);
+
+    bool mountDev(const QString &device, const QString &folder);
+    bool umountDev(const QString &folder);
+    void flushAllFiles();
+
+    // What follows the closing sequence for a mode word.
+    void specProc(const QString &mode, const QString &arg);
+
+    void buzzerOn();
+    void buzzerOff();
+    void cursorOn();
+    void cursorOff();
+    void backlight(int level);
+    void beepError();
+
+    TypeTermElectro getTermElectro();
+    QString nameOS();
+    QString dateOS();
+
+    // Screen kinds.
+    void initDkDp();
+    // The same from given screen geometries (the primary's index).
+    void initDkDpFrom(const QList<QRect> &screens, int primary);
+    void resetKasDk(const QString &kind);
+    void resetDk(const QString &kind);
+    void testKasDk();
+    void setDkParm();
+    void setCursor();
+    void setKasCursor();
+    int intVFD_GetRowDots();
+    int intVFD_GetColDots();
+
+    QString ipa;
+    QString ipaType;
+    QString ipaEth;
+    QString ipaWifi;
+    QString ipaMdm;
+    QString modemPort;
+    QString vpnIpa;
+    UPSFunction *ups;
+    bool flCursor = false;
+    bool flKasCursor = false;
+    bool flKeyProt = false;
+    int svobPam = 0;
+    bool flMaloPam = false;
+    int udalProt = 0;
+    bool flOtlProt = false;
+    bool flAcc = false;
+    bool flUsbSignal = false;
+    QString fileParm;
+    QString fileDk;
+    QString vpnConf;
+    bool flVpnDev = false;
+
+    // Files read by the services (changeable for tests).
+    QString osReleaseFile;
+    QString vfdDevice;
+
+signals:
+    // The system clock was set.
+    void sgClockSet();
+
+public slots:
+    void deviceAdd(const QString &name);
+    void deviceRemove(const QString &name);
+
+protected:
+    // The IPv4 address of a network interface; empty when it has none.
+    virtual QString interfaceAddress(const QString &name);
+
+private:
+    bool runClock(const QString &text, const QString &tag);
+    bool launch(const QString &program, const QString &argsText);
+    void showCursor(bool on);
+    int vfdDots(unsigned long request);
+    bool cursorHidden = false;
+};
+
+extern TermProc *termProc;
+
+// Screen sizes and kinds.
+extern int dko_width;
+extern int dko_height;
+extern int dkd_width;
+extern int dkd_height;
+extern QString kasdk_type;
+extern int screenCount;
+extern int primaryScreen;
+extern int secondScreen;
+extern QWidget *pSecondScreen;
+extern int dk2_x;
+extern int dk2_y;
+extern int dp_width;
+extern int dp_height;
+extern int dp_cl;
+extern int dp_lp;
+extern QString dp_type;
+
+#endif

@@ -1,0 +1,34 @@
+#ifndef MDEVICEFILES_H
+#define MDEVICEFILES_H
+
+#include <QString>
+
+// Device files and sysfs paths of the terminal's built-in devices.
+static const QString UPS_DEVICE_NAME = QStringLiteral("/dev/ups");
+static const QString UPS_BAT_PATH_NAME = QStringLiteral("/sys/class/power_supply/Battery/uevent");
+static const QString UPS_AC_PATH_NAME = QStringLiteral("/sys/class/power_supply/Ac/online");
+static const QString BUZZER_DEVICE_NAME = QStringLiteral("/dev/buzzer");
+static const QString TOUCH_SOUND_DEVICE_NAME = QStringLiteral("/sys/class/buzzer/buzzer/touch_beep");
+static const QString TOUCH_SOUND2_DEVICE_NAME = QStringLiteral("/sys/class/buzzer/buzzer/touch_quiet");
+static const QString PRINT_DEVICE_NAME = QStringLiteral("/dev/ttyprinter0");
+static const QString VFDDISPLAY_DEVICE_NAME = QStringLiteral("/dev/lcd0");
+static const QString POWERS_DEVICE_NAME = QStringLiteral("/dev/perdev0");
+static const QString POWER_DEVICE_INFO_NAME_A9 = QStringLiteral("/dev/input/event2");
+static const QString POWER_DEVICE_INFO_NAME_A8 = QStringLiteral("/dev/input/event1");
+static const QString BRIGHTNESS_MAIN_SCREEN_CONTROL_DEVICE_NAME_A9 =
+    QStringLiteral("/sys/class/backlight/ridoz-backlight.0/");
+static const QString BRIGHTNESS_SECOND_SCREEN_CONTROL_DEVICE_NAME_A9 =
+    QStringLiteral("/sys/class/backlight/ridoz-backlight.1/");
+static const QString BRIGHTNESS_MAIN_SCREEN_CONTROL_DEVICE_NAME_A8 =
+    QStringLiteral("/sys/class/backlight/pwm-backlight.0/");
+static const QString BRIGHTNESS_SECOND_SCREEN_CONTROL_DEVICE_NAME_A8 =
+    QStringLiteral("/sys/class/backlight/pwm-backlight.1/");
+static const QString BRIGHTNESS_CONTROL__CURRENT = QStringLiteral("actual_brightness");
+static const QString BRIGHTNESS_CONTROL__BRIGHTNESS = QStringLiteral("brightness");
+static const QString BRIGHTNESS_CONTROL__MAX_BRIGHTNESS = QStringLiteral("max_brightness");
+static const QString CPU_USE_PATH = QStringLiteral("/proc/stat");
+
+// The mark of a double-width line in print templates.
+static const QString FRATOL_FONT2_TEMPL = QStringLiteral("{%Font2%}");
+
+#endif

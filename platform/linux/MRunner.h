@@ -1,0 +1,35 @@
+#ifndef MRUNNER_H
+#define MRUNNER_H
+
+#include <QString>
+#include <QStringList>
+
+// The one way the terminal services start outside programs. Programs are
+// started with an argument list, never through a shell line; output goes
+// to a file that the process itself writes. Tests put their own runner in
+// place with setCurrent, so no test reboots the machine or sets its clock.
+class MRunner
+{
+public:
+    virtual ~MRunner();
+
+    // Runs the program and waits for it. Standard output and standard error
+    // go to outFile when it is given (the file is replaced). Answers the
+    // status in the form the system's wait() gives it: the exit code times
+    // 256; -1 when the program could not start, crashed or did not end in
+    // timeoutMs (it is killed then).
+    virtual int run(const QString &program, const QStringList &args, const QString &outFile = QString(),
+                    int timeoutMs = 120000);
+
+    // Starts the program detached in workDir with extra environment entries
+    // ("NAME=value"); answers whether it started.
+    virtual bool startDetached(const QString &program, const QStringList &args, const QString &workDir,
+                               const QStringList &env = QStringList());
+
+    // The runner in use; a plain runner until setCurrent names another.
+    static MRunner *current();
+    // Puts a runner in place (not owned); null brings the plain one back.
+    static void setCurrent(MRunner *runner);
+};
+
+#endif

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// The program itself, copied into a folder of its own so that its single
+// instance, its log and its "err" folder belong to the test.
+class ProgramCopy
+{
+public:
+    ProgramCopy()
+    {
+        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../z7tellor");
+        path = tmp.filePath(QStringLiteral("z7tellor"));
+        ok = QFile::copy(built, path);
+    }
+    QProcess *start(const QStringList &args, const QProcessEnvironment &env)
+    {
+        QProcess *p = new QProcess();
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(tmp.path());
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(path, args);
+        return p;
+    }
+    bool ok = false;
+    QString path;
+    QTemporaryDir tmp;
+};
+
+bool waitFor(QProcess *p, const QByteArray &text, QByteArray *seen, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        p->waitForReadyRead(100);
+        *seen += p->readAll();
+        if (seen->contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ProgramProcessTest, SingleInstanceAndBootLog)
+{
+    ProgramCopy program;
+    ASSERT_TRUE(program.ok);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("Z7TEST_DB_PASSWORD"), QStringLiteral("hunter2secret"));
+    env.insert(QStringLiteral("Z7TEST_FEED"), QStringLiteral("https://shop:pw123@127.0.0.1/feed"));
+
+    QProcess *first = program.start(QStringList(), env);
+    QByteArray firstOut;
+    ASSERT_TRUE(waitFor(first, "main: app exec.", &firstOut, 20000)) << firstOut.constData();
+
+    // the version options answer at once, even with an instance running
+    QProcess version;
+    version.start(program.path, QStringList{QStringLiteral("-v")});
+    ASSERT_TRUE(version.waitForFinished(10000));
+    EXPECT_EQ(version.exitCode(), 0);
+    EXPECT_TRUE(version.readAllStandardError().contains("Version:"));
+
+    // a second start wakes the first one up and ends with -1
+    QProcess *second = program.start(QStringList(), env);
+    ASSERT_TRUE(second->waitForFinished(15000));
+    EXPECT_EQ(second->exitCode(), 255);
+    EXPECT_TRUE(second->readAll().contains("Activating prevision instance..."));
+    EXPECT_TRUE(waitFor(first, "SysLoad::messageReceived: \"WakeUp\"", &firstOut, 5000)) << firstOut.constData();
+    EXPECT_EQ(first->state(), QProcess::Running);
+    delete second;
+
+    // "--rotatelog" asks the running instance to rotate its log
+    QProcess *rotate = program.start(QStringList{QStringLiteral("--rotatelog")}, env);
+    ASSERT_TRUE(rotate->waitForFinished(15000));
+    EXPECT_EQ(rotate->exitCode(), 255);
+    EXPECT_TRUE(rotate->readAll().contains("Send command for rotate log to prevision instance..."));
+    EXPECT_TRUE(waitFor(first, "SysLoad::rotateLogsAndArchives:", &firstOut, 5000)) << firstOut.constData();
+    delete rotate;
+
+    QString log;
+    QDirIterator logs(program.tmp.filePath(QStringLiteral("obmen/log")), QDir::Files);
+    while (logs.hasNext()) {
+        QFile f(logs.next());
+        if (f.open(QIODevice::ReadOnly))
+            log += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("SysLoad: Message received: RotateLog.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("main: Work begin...")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Z7TEST_DB_PASSWORD=***\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Z7TEST_FEED=https://***@127.0.0.1/feed\n")));
+    EXPECT_FALSE(log.contains(QStringLiteral("hunter2secret")));
+    EXPECT_FALSE(log.contains(QStringLiteral("pw123")));
+    EXPECT_TRUE(log.contains(QStringLiteral("SysLoad: Message received: WakeUp.")));
+    EXPECT_TRUE(QFile::exists(program.tmp.filePath(QStringLiteral("err/loaderr.txt"))));
+
+    first->kill();
+    first->waitForFinished(5000);
+    delete first;
+}
