@@ -151,6 +151,7 @@ bool SpravTov::init()
         registerTovDsr(std);
         if (!xmlToKfg() || setTabTov() != 0)
             return false;
+        copyTovDsrXml();
         fileKesh->setReprToFile(stdKfgFn, 0, QStringLiteral("конфигурации"), stdName);
     } else if (!xmlToKfg()) {
         return false;
@@ -411,7 +412,7 @@ bool SpravTov::kfgToXml()
         QByteArray rec = content->mid(pos, kLen);
         auto *f = new BinFldDsr;
         f->name = text(&rec, "название");
-        kod = kod || f->name == QLatin1String("код");
+        kod = kod || f->name == QStringLiteral("код");
         f->type = tabDsr->typeNames.indexOf(text(&rec, "тип"));
         bool ok1 = false, ok2 = false, ok3 = false;
         f->len = text(&rec, "длина").toInt(&ok1);
