@@ -2,6 +2,8 @@
 
 #include "directories/GoodsDirTestUtil.h"
 
+#include <QFileInfo>
+
 using namespace z7test;
 
 namespace {
@@ -180,6 +182,87 @@ TEST_F(SpravTovOtdGrpTest, TaxSumsAndTheAccumulator)
     EXPECT_EQ(nl.chekNlgs.at(12).nlgFr, 112);
     EXPECT_EQ(nl.chekNlgs.at(12).sum, 2200);
     EXPECT_EQ(nl.chekNlgs.at(1).nlgFr, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpravTovOtdGrpTest, GoodsListsByDepartmentAndGroup)
+{
+    ASSERT_TRUE(initWith(QStringLiteral("ТестТовары/Полная"))) << st.errorString().toStdString();
+    auto g = [&](const char *code, const char *name, const char *otdel, const char *grupa) {
+        return goods({{"код", QString::fromLatin1(code)}, {"название", QString::fromUtf8(name)},
+                      {"отдел", QString::fromLatin1(otdel)}, {"группа", QString::fromLatin1(grupa)}});
+    };
+    writeDisk(goodsFile(), g("1", "Сыр", "2", "5") + g("2", "Молоко", "1", "5") + g("3", "Кефир", "2", "6")
+                               + g("4", "Йогурт", "2", "5"));
+    EXPECT_EQ(st.getOtdNom(), (QList<int>{2, 1}));
+    QList<int> inOtd = st.getTovRecNumForOtd(2);
+    EXPECT_EQ(inOtd, (QList<int>{0, 2, 3}));
+    QList<int> withBeyond = inOtd;
+    withBeyond << 9;
+    EXPECT_EQ(st.getGrpNomForRecs(withBeyond), (QList<int>{5, 6}));
+    EXPECT_EQ(st.getTovRecNumForOtdGrp(withBeyond, 5), (QList<int>{0, 3}));
+
+    // The selection sorted by name is read back record by record.
+    st.sortTovList(&inOtd);
+    EXPECT_EQ(st.nameFromRecord(st.getRecObp(0)).trimmed(), QStringLiteral("Йогурт"));
+    EXPECT_EQ(st.nameFromRecord(st.getRecObp(2)).trimmed(), QStringLiteral("Сыр"));
+    const QByteArray obp = readDisk(st.obpFn);
+    QList<int> none;
+    st.sortTovList(&none);
+    EXPECT_EQ(readDisk(st.obpFn), obp);
+}
+
+TEST_F(SpravTovOtdGrpTest, ChangedFieldConfigurationRebuildsTheLayout)
+{
+    ASSERT_TRUE(st.init());
+    const QByteArray goodsBytes(42 * 2, '\x31');
+    writeDisk(goodsFile(), goodsBytes);
+    // The name widened from 20 to 30 bytes.
+    const int nameRow = 2;
+    ASSERT_TRUE(fk.setReprToFile(st.kfgFn, nameRow, QStringLiteral("длина"), QStringLiteral("30")));
+    ASSERT_TRUE(fk.setReprToFile(st.kfgFn, nameRow, QStringLiteral("макс.дл.предст."), QStringLiteral("30")));
+    EXPECT_EQ(st.tabChangeMsg(QStringLiteral("Товары/Конфигурация полей")),
+              QStringLiteral("Таблица <Товары/Конфигурация полей> изменена.\r\n"
+                             "Справочник товаров и текущий журнал будут удалены.\r\nСохранить изменения?"));
+    const SpravTovRez r = st.resetTab(QStringLiteral("Товары/Конфигурация полей"));
+    EXPECT_EQ(r.err, 0) << r.text.toStdString();
+    EXPECT_EQ(readDisk(goodsFile() + QStringLiteral(".bak")), goodsBytes);
+    EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
+    BinTabDsr *changed = tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары"));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->recLen, 52);
+    EXPECT_TRUE(readDisk(wd.path(QStringLiteral("/prm/kst.xml"))).contains("l=\"30\""));
+}
+
+TEST_F(SpravTovOtdGrpTest, MeasureUnitAndPaymentObject)
+{
+    ASSERT_TRUE(initWith(QStringLiteral("ТестТовары/Полная")));
+    const QByteArray g = goods({{"код", "1"}});
+    // No fractional-quantity field: the settings default (none here: "шт.").
+    EXPECT_EQ(st.tag2108FromRecord(g), 0);
+    EXPECT_EQ(st.nameTag2108FromRecord(g), QStringLiteral("шт."));
+    QByteArray rec = g;
+    // The payment-object attribute comes from the option, "товар" by default.
+    ASSERT_TRUE(fk.setReprToFile(st.optFn, 0, QStringLiteral("поле признака предмета расчёта"),
+                                 QStringLiteral("значение опции 'признак предмета расчёта'")));
+    EXPECT_EQ(st.getPPR(&rec), 1);
+    ASSERT_TRUE(fk.setReprToFile(st.optFn, 0, QStringLiteral("признак предмета расчёта"), QStringLiteral("услуга")));
+    EXPECT_EQ(st.getPPR(&rec), 4);
+    // From "доп_5", which this layout lacks.
+    ASSERT_TRUE(fk.setReprToFile(st.optFn, 0, QStringLiteral("поле признака предмета расчёта"),
+                                 QStringLiteral("поле 'доп_5' в справ.товаров")));
+    EXPECT_EQ(st.getPPR(&rec), 0);
+
+    // A goods field inside a report record is found through "товар".
+    BinFldDsr *kod = st.getBinFldDsr(st.tovRptDsr, QStringLiteral("код"));
+    ASSERT_TRUE(kod);
+    EXPECT_EQ(kod->offset, st.tovRptFld->offset + st.kodFld->offset);
+    delete kod;
+    EXPECT_EQ(st.getBinFldDsr(st.tovRptDsr, QStringLiteral("нет такого")), nullptr);
+    EXPECT_EQ(st.getBinFldDsr(st.tovRptDsr, QStringLiteral("количество")), st.kolRptFld);
 }
 
 } // namespace
