@@ -354,7 +354,14 @@ bool SpravTov::ltUchetAttr(const char *a, const char *b) const
 
 bool SpravTov::eqUchetAttr(QByteArray *a, QByteArray *b) const
 {
-    if (!a || !b || uchetAttrMode < 0 || uchetAttrMode > 3 || a->size() < recLen || b->size() < recLen)
+    if (!a || !b || uchetAttrMode < 0 || uchetAttrMode > 3)
+        return false;
+    // Both records must hold every field the key reads.
+    int need = 0;
+    for (BinFldDsr *f : {tovFld(barcodeFld, "штрихкод"), tovFld(kodFld, "код"), tovFld(cenaFld, "цена")})
+        if (f)
+            need = qMax(need, f->offset + f->len);
+    if (a->size() < need || b->size() < need)
         return false;
     return cmpUchetAttr(a->constData(), b->constData()) == 0;
 }
