@@ -170,3 +170,37 @@ TEST_F(SpravTovConfigTest, AFailedReplacementLeavesTheFilesWhole)
 }
 
 } // namespace
+
+namespace {
+
+// Every built-in layout can be chosen and turns into a field configuration
+// and a layout description of the same fields.
+TEST_F(SpravTovConfigTest, EveryStandardLayoutCanBeChosen)
+{
+    ASSERT_TRUE(st.init());
+    const struct {
+        const char *name;
+        int fields;
+        int recLen;
+    } layouts[] = {{"стандартная", 7, 42},
+                   {"стандартная_для_OLE-компоненты", 7, 42},
+                   {"стандартная+налог", 8, 44},
+                   {"минимальная", 5, 30},
+                   {"минимальная+налог", 7, 40},
+                   {"алкоголь и учёт количества", 13, 138},
+                   {"алкоголь без учёта количества", 12, 134},
+                   {"алкоголь без учёта количества+дробн.кол-во", 13, 136}};
+    for (const auto &l : layouts) {
+        const QString name = QString::fromUtf8(l.name);
+        ASSERT_TRUE(fk.setReprToFile(st.stdKfgFn, 0, QStringLiteral("конфигурации"), name)) << l.name;
+        const SpravTovRez r = st.resetTab(QStringLiteral("Товары/Стандартные конфигурации"));
+        EXPECT_EQ(r.err, 0) << l.name << " " << r.text.toStdString();
+        EXPECT_EQ(fk.getRowsOfFile(st.kfgFn), l.fields) << l.name;
+        BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары"));
+        ASSERT_TRUE(dsr);
+        EXPECT_EQ(dsr->recLen, l.recLen) << l.name;
+        EXPECT_EQ(dsr->flds->size(), l.fields) << l.name;
+    }
+}
+
+} // namespace
