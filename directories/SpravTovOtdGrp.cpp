@@ -266,6 +266,8 @@ void SpravTov::sortIntListPoNazv(QList<int> *noms, const QString &file, BinTabDs
     if (!noms || noms->isEmpty() || !fileKesh)
         return;
     fileKesh->setFileAttrIfNew(file, dsr, false, true, true);
+    // The table editor writes the table under its own name: read it afresh.
+    fileKesh->reload(file);
     if (fileKesh->getRowsOfFile(file, false) <= 0) {
         noms->clear();
         return;
@@ -296,7 +298,9 @@ void SpravTov::sortIntListPoTovNazv(QList<int> *recNums, const QString &file, Bi
 {
     if (!fileKesh)
         return;
-    fileKesh->setFileAttrIfNew(file, dsr, false, true, true);
+    // Not cached: the goods file changes behind the cache (reductions,
+    // stock), and a cached copy would give stale goods.
+    fileKesh->setFileAttrIfNew(file, dsr, false, false, true);
     QByteArray all;
     if (recNums) {
         if (recNums->isEmpty())

@@ -213,6 +213,12 @@ TEST_F(SpravTovOtdGrpTest, GoodsListsByDepartmentAndGroup)
     QList<int> none;
     st.sortTovList(&none);
     EXPECT_EQ(readDisk(st.obpFn), obp);
+
+    // A changed goods file is read afresh, never from an old copy.
+    writeDisk(goodsFile(), g("1", "Айран", "2", "5") + g("2", "Молоко", "1", "5"));
+    QList<int> first{0, 1};
+    st.sortTovList(&first);
+    EXPECT_EQ(st.nameFromRecord(st.getRecObp(0)).trimmed(), QStringLiteral("Айран"));
 }
 
 TEST_F(SpravTovOtdGrpTest, ChangedFieldConfigurationRebuildsTheLayout)
