@@ -266,6 +266,7 @@ private:
     void registerTovDsr(BinTabDsr *dsr);
     bool replaceWith(const QString &newFile, const QString &target);
     bool sortTovFile();
+    QByteArray foldRptRecs(const QByteArray &sorted) const;
     void isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn);
     int rowPoNom(const QString &fn, BinTabDsr *dsr, int nom);
     bool isDopFr() const;

@@ -267,6 +267,33 @@ QByteArray SpravTov::kstFromReadable(const QString &text, const QString &sep) co
 // ---------------------------------------------------------------------------
 // Shift goods report
 
+QByteArray SpravTov::foldRptRecs(const QByteArray &sorted) const
+{
+    // Lines of one goods item (equal by the goods key, next to each other
+    // once sorted) become one record with their quantities and amounts
+    // summed, so that each lowers the stock and reaches the report.
+    const int len = tovRptDsr->recLen;
+    const int off = tovRptFld ? tovRptFld->offset : 0;
+    QByteArray out;
+    QByteArray cur;
+    for (int pos = 0; pos + len <= sorted.size(); pos += len) {
+        QByteArray r = sorted.mid(pos, len);
+        if (!cur.isEmpty()) {
+            QByteArray a = cur.mid(off);
+            QByteArray b = r.mid(off);
+            if (eqUchetAttr(&a, &b)) {
+                for (BinFldDsr *f : {kolRptFld, sumRptFld})
+                    if (f)
+                        TabDsr::int64ToRec(TabDsr::int64FromRec(&cur, f) + TabDsr::int64FromRec(&r, f), &cur, f);
+                continue;
+            }
+            out += cur;
+        }
+        cur = r;
+    }
+    return out + cur;
+}
+
 int SpravTov::addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool allTypes, bool *notFound)
 {
     if (notFound)
@@ -283,11 +310,12 @@ int SpravTov::addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool all
     QByteArray *sorted = sm.stSort(recs, &ok, tovRptDsr);
     if (!ok || !sorted)
         return 1;
-    QByteArray rpt = *sorted;
+    const QByteArray rpt = foldRptRecs(*sorted);
     int rez = 0;
 
     if (updOst && ostatokFld) {
-        QByteArray *goods = sm.stTovRptToTov(&rpt, &ok);
+        QByteArray in = rpt;
+        QByteArray *goods = sm.stTovRptToTov(&in, &ok);
         bool miss = false;
         if (!ok || !goods || !sm.stMergePoMestu(tovFfn, goods, QStringLiteral("план.остаток"), 2, &miss, tovDsr))
             rez += 2;
@@ -295,7 +323,8 @@ int SpravTov::addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool all
             *notFound = miss;
     }
     if (tovRpt) {
-        if (!sm.stMerge(rptFfn, &rpt, rptFfn, QStringLiteral("количество"), 1, tovRptDsr))
+        QByteArray in = rpt;
+        if (!sm.stMerge(rptFfn, &in, rptFfn, QStringLiteral("количество"), 1, tovRptDsr))
             rez += 4;
     }
     qDebug() << "SpravTov::/addChekTovRpt:" << rez;

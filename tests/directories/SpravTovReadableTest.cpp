@@ -83,6 +83,17 @@ TEST_F(SpravTovReadableTest, GoodsReportAndStockAfterAReceipt)
     EXPECT_EQ(TabDsr::intFromRec(&first, st.kolRptFld), 6000);
     EXPECT_TRUE(st.tovRptToReadable(&first, -1, ';').contains(QStringLiteral("т1")));
 
+    // Two lines of one goods item in a receipt both count.
+    QByteArray twice = line(tov("1", "0"), "1") + line(tov("2", "0"), "1") + line(tov("1", "0"), "2");
+    EXPECT_EQ(st.addChekTovRpt(&twice, true, 2, false, &notFound), 0);
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(st.ostatokFromRecord(st.getRec(0)), 4000);
+    EXPECT_EQ(st.ostatokFromRecord(st.getRec(1)), 2000);
+    report = readDisk(wd.path(st.tovRptFn));
+    ASSERT_EQ(report.size(), 2 * rpt->recLen);
+    first = report.left(rpt->recLen);
+    EXPECT_EQ(TabDsr::intFromRec(&first, st.kolRptFld), 9000);
+
     // Goods gone from the directory: stock unchanged, flag set.
     QByteArray gone = line(tov("9", "0"), "1");
     const QByteArray goodsNow = readDisk(goodsFile());
