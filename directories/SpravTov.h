@@ -1,63 +1,278 @@
 #ifndef Z7_DIRECTORIES_SPRAVTOV_H
 #define Z7_DIRECTORIES_SPRAVTOV_H
 
+// The goods directory: one binary file of fixed-length goods records in the
+// layout the administrator configured ("Товары/Товары"), kept in the order of
+// the goods key, with its departments and groups, its options, the
+// back-office field configuration and the shift goods report.
+//
+// Members are spread over several files by concern: SpravTov.cpp (start-up
+// and configuration), SpravTovLookup.cpp (look-up, fields, goods key),
+// SpravTovOtdGrp.cpp (departments and groups), SpravTovReadable.cpp (text
+// forms, back-office configuration, shift goods report).
+
+#include "journal/ParaZI.h"
+
 #include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+class BinFldDsr;
 class BinTabDsr;
-class QByteArray;
 
-// The goods directory.
+// An answer with a code (0 success) and a text for the operator.
+struct SpravTovRez {
+    int err = 0;
+    QString text;
+};
+
 class SpravTov : public QObject
 {
     Q_OBJECT
 public:
     explicit SpravTov(QObject *parent = nullptr);
+    ~SpravTov() override;
 
-    BinTabDsr *tovDsr = nullptr;  // goods record layout ("Товары/Товары")
-    int recLen = 0;               // goods record length
-    QString tovFn;                // goods file relative to the work folder ("/dat/pkm.dbt")
+    // ---- Start-up and configuration ----
+    bool init();
+    QString errorString() const { return errText; }
+    void setErrorString(const QString &text, bool err);
+    void addErrorString(const QString &text, bool err);
+    int sizeRec();
+    bool newSprTov(const QString &file, bool log);
+    bool resetSprTov(const QString &name);
+    bool xmlToKfg();
+    bool kfgToXml();
+    bool copyTovDsrXml();
+    int setTabTov();
+    SpravTovRez xmlNameToKfg(const QString &name);
+    SpravTovRez resetTabTovDsr(const QString &tabName, BinTabDsr *dsr);
+    int resetTabTov();
+    SpravTovRez resetTab(const QString &tabName);
+    QString tabChangeMsg(const QString &tabName) const;
 
-    // Every goods record whose barcode / code equals the key (its text up to
-    // the first zero byte, in the field's stored form), joined in file order;
-    // count receives their number. place is not used.
+    // ---- Look-up and record access ----
+    QByteArray findBarCode(const QByteArray &code, int *place, int *count, int mode);
+    QByteArray findTovCode(const QByteArray &code, int *place, int *count, int mode);
     QByteArray findAllBarCode(const QByteArray &code, int *place, int *count);
     QByteArray findAllTovCode(const QByteArray &code, int *place, int *count);
-    // The planned stock ("план.остаток") of a goods record; 0 without the field.
-    int ostatokFromRecord(const QByteArray &rec);
-    // Whether the goods layout has the planned-stock field "план.остаток"
-    // (without it there is no stock accounting).
-    bool isPlanOst() const;
-    // The department ("отдел") of a goods record; 0 without the field.
-    int otdelFromRecord(QByteArray *rec) const;
-    // The layout has the marking-attribute field "мпризнак" and the goods
-    // option "использовать поле 'мпризнак'" is on.
-    bool ifMPriznak() const;
-    // Measure code of a measure name: "шт." 0, "кг" 11, "л" 41, others 0.
+    QByteArray getRec(int n);
+    QByteArray getRecObp(int n);
+
+    QString barcodeFromRecord(const QByteArray &rec) const;
+    QString kodFromRecord(const QByteArray &rec) const;
+    QString nameFromRecord(const QByteArray &rec) const;
+    int otdelFromRecord(const QByteArray &rec) const;
+    int otdelFromRecord(QByteArray *rec) const { return rec ? otdelFromRecord(*rec) : 0; }
+    int cenaFromRecord(const QByteArray &rec) const;
+    void cenaToRecord(QByteArray *rec, int cena) const;
+    int ostatokFromRecord(const QByteArray &rec) const;
+    void ostatokToRecord(QByteArray *rec, int kolvo) const;
+    bool tovedprdFromRecord(const QByteArray &rec) const;
+    bool drobnFromRecord(const QByteArray &rec) const;
+    int getIntFromRecord(const QByteArray &rec, const QString &fld) const;
+    QString getReprFromRecord(const QByteArray &rec, const QString &fld, const QString &fmt) const;
+    // Whether the goods layout has the planned stock "план.остаток".
+    bool isPlanOst() const { return tovFld(ostatokFld, "план.остаток") != nullptr; }
+
+    BinFldDsr *getBinFldDsr(BinTabDsr *dsr, const QString &fld) const;
+    QString reprFromRec(QByteArray *rec, BinTabDsr *dsr, const QString &fld, const QString &fmt) const;
+
+    QByteArray creCena(const QString &name, int cena, int otdel, int nalog) const;
+    bool isCena(const QByteArray &rec) const;
+
+    int tag2108FromRecord(const QByteArray &rec) const;
     static int tag2108FromName(const QString &name);
-    // Looks in a bracketed, comma-separated list ("[18+,...]") for the first
-    // entry that starts with the prefix; the entry goes to *found.
-    static bool mpFromText(const QString &text, const QString &prefix, QString *found);
+    static QString nameTag2108FromTag(int tag);
+    QString nameTag2108FromRecord(const QByteArray &rec) const;
 
-    // The goods key ("учётный атрибут"): 0 barcode, 1 code, 2 barcode then
-    // code, 3 code then barcode; with raznCeny the price is the last
-    // criterion. Fields are compared as raw bytes; a layout without a
-    // barcode field counts every barcode as equal.
-    int uchetAttrMode = 1;
-    bool raznCeny = false;
-    // The goods-report layout "j_tovrpt" (goods record in "товар", then
-    // "сумма" and "количество"); null when there is none.
-    BinTabDsr *tovRptDsr = nullptr;
+    int getPPR(QByteArray *rec) const;
+    static QString krToEan13(const QString &code, bool *ok);
 
-    // Comparisons of two goods records by the goods key; the pointer forms
-    // point at goods records inside larger buffers.
+    // The goods key ("учётный атрибут"): mode 0 barcode, 1 code, 2 barcode
+    // then code, 3 code then barcode; with raznCeny the price is the last
+    // criterion. Fields compare as raw bytes; without a barcode field every
+    // barcode counts as equal.
     bool eqUchetAttr(QByteArray *a, QByteArray *b) const;
     bool ltUchetAttr(const char *a, const char *b) const;
     int cmpUchetAttr(const char *a, const char *b) const;
+    QByteArray findUchetAttr(QByteArray *tovRec, int *count, int mode, const QString &file,
+                             BinTabDsr *dsr);
+    void setAtrForSalRpt();
+    void resetAtr();
+
+    bool ifMPriznak() const { return mpFld != nullptr && useMp; }
+    static bool mpFromText(const QString &text, const QString &key, int *number);
+    void clearMp();
+
+    // ---- Departments and groups ----
+    int getOtdNalog(int nom);
+    QString getOtdNazvanie(int nom);
+    int getOtdNomSystNalog(int nom);
+    void setOtdel(int nom, QByteArray *tovRec);
+    int getGrpNalog(int nom);
+    int getGrpNdx(int nom);
+    int getGrpNomSystNalog(int nom);
+    QString getGrpNazvanie(int nom);
+
+    SpravTovRez testOtdTab();
+    SpravTovRez testGrpTab();
+    // The check of either table against a registered set of taxation
+    // systems (-1: none reported) with or without an additional register.
+    SpravTovRez testSystNalogTab(bool grp, int systMask, bool dopFr);
+    void isprOtdTab();
+    void isprGrpTab();
+
+    bool sortPoNazvFfn(const QString &ffn, BinTabDsr *dsr);
+    bool sortOtd();
+    bool sortGrp();
+    QList<int> getIntListNom(const QString &file, BinTabDsr *dsr);
+    QByteArray getRecPoNom(int nom, const QString &file, BinTabDsr *dsr);
+    void sortIntListPoNazv(QList<int> *noms, const QString &file, BinTabDsr *dsr);
+    void sortOtdList(QList<int> *noms);
+    void sortGrpList(QList<int> *noms);
+    void sortIntListPoTovNazv(QList<int> *recNums, const QString &file, BinTabDsr *dsr);
+    void sortTovList(QList<int> *recNums);
+    QList<int> getOtdNom();
+    QList<int> getTovRecNumForOtd(int otdel);
+    QList<int> getGrpNomForRecs(QList<int> &recNums);
+    QList<int> getTovRecNumForOtdGrp(QList<int> &recNums, int grp);
+
+    bool redukcGrp(const QString &txtFile, const QString &binFile, const QString &repFile,
+                   int codec, char sep, bool detailed);
+    bool addSprGrp(const QString &file);
+    bool clrSprGrp();
+    int getGrpSize();
+    void rplSprGrp(const QString &file);
+
+    // ---- Readable forms, back-office configuration, goods report ----
+    QString tovToReadable(QByteArray *rec, int codec, char sep) const;
+    QString tovRptToReadable(QByteArray *rec, int codec, char sep) const;
+    QStringList tovToSlReadable(QByteArray *rec, int codec) const;
+    void dbgTovToReadable(const QString &title, QByteArray *recs, int codec, char sep) const;
+    void dbgTovRptToReadable(const QString &title, QByteArray *recs, int codec, char sep) const;
+    void wrFile(const QString &text) const;
+    QString reprFromKst(QByteArray *rec, const QString &fld) const;
+
+    void kfgToKstJrnInit();
+    bool kfgToKstJrn();
+    QByteArray kstToJrn() const { return kst; }
+    bool posKstToArm() const { return true; }
+    QString kstToReadable(const QByteArray &bytes) const;
+    QByteArray kstFromReadable(const QString &text, const QString &sep) const;
+
+    int addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool allTypes, bool *notFound);
+    void smenTovRpt(ParaZI zi);
+
+    // ---- State ----
+    QString tovFn;         // goods file relative to the work folder ("/dat/pkm.dbt")
+    QString tvrFn;
+    QString obpFn;
+    BinTabDsr *tovDsr = nullptr;
+    BinTabDsr *tovRptDsr = nullptr;
+    QString tovRptFn;
+    BinFldDsr *kolRptFld = nullptr;
+    BinFldDsr *sumRptFld = nullptr;
+    BinFldDsr *tovRptFld = nullptr;
+    BinFldDsr *rptKodFld = nullptr;
+    bool barNumeric = false;
+    int barMaxLen = 0;
+    int kodMaxLen = 0;
+    int cenaKod = 0;
+    QString cenaBarcode = QStringLiteral("0");
+    BinTabDsr *kfgDsr = nullptr;
+    QString kfgFn;
+    BinTabDsr *stdKfgDsr = nullptr;
+    QString stdKfgFn;
+    BinTabDsr *optDsr = nullptr;
+    QString optFn;
+    QString uchetAttr;
+    QStringList uchetAttrList;
+    int uchetAttrMode = 1;
+    int savedUchetAttrMode = 1;
+    QString uaBarcode;
+    QString uaKod;
+    QString uaBarcodeKod;
+    QString uaKodBarcode;
+    bool tovRpt = false;
+    bool raznCeny = false;
+    bool savedRaznCeny = false;
+    QString odinKody;
+    bool useMp = false;
+    BinFldDsr *barcodeFld = nullptr;
+    BinFldDsr *kodFld = nullptr;
+    BinFldDsr *nameFld = nullptr;
+    int nameCodec = 3;
+    BinFldDsr *cenaFld = nullptr;
+    BinFldDsr *otdelFld = nullptr;
+    BinFldDsr *nalogFld = nullptr;
+    int nalogNdx = -1;
+    BinFldDsr *skidka1Fld = nullptr;
+    BinFldDsr *skidka2Fld = nullptr;
+    BinFldDsr *dopCenaFld = nullptr;
+    BinFldDsr *ostatokFld = nullptr;
+    BinFldDsr *tovedprdFld = nullptr;
+    BinFldDsr *nachProdFld = nullptr;
+    BinFldDsr *konProdFld = nullptr;
+    BinFldDsr *grpFld = nullptr;
+    BinFldDsr *drobnFld = nullptr;
+    BinFldDsr *mpFld = nullptr;
+    int mpNdx = -1;
+    BinFldDsr *dop1Fld = nullptr;
+    BinFldDsr *dop2Fld = nullptr;
+    BinFldDsr *dop3Fld = nullptr;
+    BinFldDsr *dop4Fld = nullptr;
+    BinFldDsr *dop5Fld = nullptr;
+    BinFldDsr *dop6Fld = nullptr;
+    BinFldDsr *dop7Fld = nullptr;
+    BinFldDsr *dop8Fld = nullptr;
+    BinFldDsr *dop9Fld = nullptr;
+    bool hasProdTime = false;
+    QFile *tovFile = nullptr;
+    QList<int> textFldNdx;
+    QStringList textFldNames;
+    QStringList fldNames;
+    int recLen = 0;
+    QString tmpDir;
+    QString vibFn;
+    QString errText;
+    QString errFn;
+    QString bakFn;
+    QString tmpFn;
+    QByteArray kst;
+    QString kstFn;
+    QString kstOptFn;
+    QStringList kstNames;
+    QList<int> kstTypes;
+    BinTabDsr *kstDsr = nullptr;
+    BinTabDsr *kstOptDsr = nullptr;
+    BinTabDsr *otdDsr = nullptr;
+    BinTabDsr *grpDsr = nullptr;
+    BinTabDsr *otdStarDsr = nullptr;
+    BinTabDsr *grpStarDsr = nullptr;
+    QString otdFn;
+    QString grpFn;
+
+signals:
+    void snRedukcTov(int progress);
 
 private:
-    QByteArray findAllBy(const QString &fldName, const QByteArray &code, int *count);
+    BinFldDsr *tovFld(BinFldDsr *known, const char *name) const;
+    QByteArray findBy(BinFldDsr *fld, const QByteArray &code, int *count, int mode, bool all);
+    void setTovFlds();
+    void registerTovDsr(BinTabDsr *dsr);
+    bool replaceWith(const QString &newFile, const QString &target);
+    bool sortTovFile();
+    QByteArray foldRptRecs(const QByteArray &sorted) const;
+    void isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn);
+    int rowPoNom(const QString &fn, BinTabDsr *dsr, int nom);
+    bool isDopFr() const;
+    int regSystMask() const;
+    int fldInt(const QByteArray &rec, BinFldDsr *fld) const;
+    QString fldText(const QByteArray &rec, BinFldDsr *fld) const;
 };
 
 // The goods directory; null until it is loaded.

@@ -453,10 +453,9 @@ bool NastrTerm::pred18plus(QByteArray *tovRec) const
     if (!spravtov || !tovRec)
         return false;
     if (spravtov->ifMPriznak()) {
-        const QString mp = TabDsr::reprFromRec(tovRec, spravtov->tovDsr, QStringLiteral("мпризнак"),
-                                               QString::fromLatin1(fmtPlain));
-        QString entry;
-        return SpravTov::mpFromText(mp, QStringLiteral("18+"), &entry);
+        const QString mp = TabDsr::reprFromRec(tovRec, spravtov->mpFld, QString::fromLatin1(fmtPlain));
+        int number = 0;
+        return SpravTov::mpFromText(mp, QStringLiteral("18+"), &number);
     }
     return otdel18plus && otdel18plus->contains(spravtov->otdelFromRecord(tovRec));
 }

@@ -222,7 +222,7 @@ struct Goods {
             "  <fd n=\"код\" t=\"INTEGER\"/>\r\n"
             "  <fd n=\"отдел\" t=\"INTEGER\" l=\"2\"/>\r\n"
             "  <fd n=\"план.остаток\" t=\"KOLICH\"/>\r\n"
-            "  <fd n=\"мпризнак\" t=\"TEXT\" l=\"40\" c=\"UTF8\"/>\r\n"
+            "  <fd n=\"доп_8\" t=\"TEXT\" l=\"40\" c=\"UTF8\"/>\r\n"
             "</td>\r\n"
             "<td n=\"Тест настроек/Товары без остатка/Конфигурация полей\" rows=\"0\">\r\n"
             "  <fd n=\"код\" t=\"INTEGER\"/>\r\n"
@@ -247,6 +247,7 @@ protected:
         ASSERT_TRUE(full && bare);
         st.tovDsr = full;
         st.recLen = full->recLen;
+        st.mpFld = TabDsr::getTabFld(full, QStringLiteral("доп_8"));
         ASSERT_TRUE(nt.init());
     }
     void TearDown() override
@@ -258,7 +259,7 @@ protected:
     {
         QByteArray rec = full->dfltRec;
         TabDsr::reprToRec(QString::number(otdel), &rec, full, QStringLiteral("отдел"));
-        TabDsr::reprToRec(mp, &rec, full, QStringLiteral("мпризнак"));
+        TabDsr::reprToRec(mp, &rec, full, QStringLiteral("доп_8"));
         return rec;
     }
     bool setOst(const char *field, const char *text)
@@ -326,22 +327,21 @@ TEST_F(NastrTermGoodsTest, WarningByDepartmentList)
 
 TEST_F(NastrTermGoodsTest, WarningByMarkingAttribute)
 {
-    const QString optFn = sysAdm->getBinFileName(QStringLiteral("Товары/"), QStringLiteral("Опции"));
-    ASSERT_FALSE(optFn.isEmpty());
-    ASSERT_EQ(fk.creFileDflt(optFn), 0);
-    ASSERT_TRUE(fk.setReprToFile(optFn, 0, QStringLiteral("использовать поле 'мпризнак'"), QStringLiteral("+")));
+    // The goods directory uses its marking-attribute field ("доп_8") when
+    // its option "использовать поле 'мпризнак'" is on.
+    st.useMp = true;
     ASSERT_TRUE(setOpt("предупреждение 18+", QStringLiteral("+")));
     ASSERT_TRUE(setOpt("отделы для предупреждения 18+", QStringLiteral("3")));
     nt.resetTab(QStringLiteral("Опции"));
 
-    QByteArray adult = goodsRec(5, QStringLiteral("[ВОДА, 18+ПИВО]"));
+    QByteArray adult = goodsRec(5, QStringLiteral("[ВОДА,18+ПИВО]"));
     QByteArray plain = goodsRec(3, QStringLiteral("[ВОДА]"));
     EXPECT_TRUE(nt.pred18plus(&adult));
     // With the attribute in use the department list is not consulted.
     EXPECT_FALSE(nt.pred18plus(&plain));
 
     // Option off: back to the department list.
-    ASSERT_TRUE(fk.setReprToFile(optFn, 0, QStringLiteral("использовать поле 'мпризнак'"), QStringLiteral("-")));
+    st.useMp = false;
     EXPECT_FALSE(nt.pred18plus(&adult));
     EXPECT_TRUE(nt.pred18plus(&plain));
 }
@@ -351,17 +351,18 @@ TEST(NastrTermMarkingTextTest, EntriesOfABracketedList)
     const struct {
         const char *text;
         bool found;
-        const char *entry;
-    } cases[] = {{"[18+]", true, "18+"},          {" [ВОДА,18+ПИВО] ", true, "18+ПИВО"},
-                 {"[ВОДА, 18+]", true, "18+"},     {"[ВОДА]", false, ""},
-                 {"18+", false, ""},               {"[18]", false, ""},
-                 {"[]", false, ""},                {"", false, ""}};
+        int number;
+    } cases[] = {{"[18+]", true, 3},          {" [ВОДА,18+ПИВО] ", true, 0},
+                 {"[ВОДА,18+2]", true, 2},     {"[ВОДА, 18+]", false, 0},
+                 {"[ВОДА]", false, 0},         {"18+", false, 0},
+                 {"[18]", false, 0},           {"[]", false, 0},
+                 {"", false, 0}};
     for (const auto &c : cases) {
-        QString entry;
-        EXPECT_EQ(SpravTov::mpFromText(QString::fromUtf8(c.text), QStringLiteral("18+"), &entry), c.found)
+        int number = -1;
+        EXPECT_EQ(SpravTov::mpFromText(QString::fromUtf8(c.text), QStringLiteral("18+"), &number), c.found)
             << c.text;
         if (c.found) {
-            EXPECT_EQ(entry, QString::fromUtf8(c.entry)) << c.text;
+            EXPECT_EQ(number, c.number) << c.text;
         }
     }
 }

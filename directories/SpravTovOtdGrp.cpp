@@ -1,0 +1,488 @@
+// Departments and groups of the goods directory: look-ups, the check of
+// their taxation systems, conversion of old files, sorting by name, lists of
+// goods by department and group, and groups from back-office text files.
+
+#include "tables/ItemFmt.h"
+#include "directories/SpravTov.h"
+
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "common/CodePages.h"
+#include "common/FileUtils.h"
+#include "tables/TabFileUtils.h"
+#include "common/TextStream.h"
+#include "fiscal/Nalogi.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/SortMerge.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+
+
+QString fNom() { return QStringLiteral("номер"); }
+QString fNazv() { return QStringLiteral("название"); }
+QString fNalog() { return QStringLiteral("налог"); }
+QString fSyst() { return QStringLiteral("cистема налогообложения"); }  // Latin "c"
+
+int dfltNalog()
+{
+    return nalogi ? nalogi->getSprTovValDflt(0) : 0;
+}
+
+} // namespace
+
+int SpravTov::rowPoNom(const QString &fn, BinTabDsr *dsr, int nom)
+{
+    if (!fileKesh)
+        return -1;
+    fileKesh->setFileAttrIfNew(fn, dsr, false, true, false);
+    const int rows = fileKesh->getRowsOfFile(fn, false);
+    for (int i = 0; i < rows; ++i)
+        if (fileKesh->getIntFromFile(fn, i, fNom()) == nom)
+            return i;
+    return -1;
+}
+
+bool SpravTov::isDopFr() const
+{
+    // An additional register is in use unless the settings send everything
+    // to the main one.
+    return nastrterm && nastrterm->viborFr() != 0;
+}
+
+int SpravTov::regSystMask() const
+{
+    // The set of taxation systems registered in the main register; the
+    // register helpers answer it once the fiscal core is in place.
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Departments
+
+int SpravTov::getOtdNalog(int nom)
+{
+    const int row = rowPoNom(otdFn, otdDsr, nom);
+    return row < 0 ? dfltNalog() : fileKesh->getIntFromFile(otdFn, row, fNalog());
+}
+
+QString SpravTov::getOtdNazvanie(int nom)
+{
+    const int row = rowPoNom(otdFn, otdDsr, nom);
+    if (row >= 0)
+        return fileKesh->getReprFromFile(otdFn, row, fNazv(), QString::fromLatin1(fmtPlain));
+    return nom <= 0 ? tr("Сумма") : tr("Отдел ") + QString::number(nom);
+}
+
+int SpravTov::getOtdNomSystNalog(int nom)
+{
+    if (isDopFr())
+        return -1;
+    const int row = rowPoNom(otdFn, otdDsr, nom);
+    return row < 0 ? -1 : fileKesh->getIntFromFile(otdFn, row, fSyst());
+}
+
+void SpravTov::setOtdel(int nom, QByteArray *tovRec)
+{
+    if (!tovRec || !otdelFld || !nameFld || !nalogFld)
+        return;
+    TabDsr::intToRec(nom, tovRec, otdelFld);
+    TabDsr::reprToRec(getOtdNazvanie(nom), tovRec, nameFld, false);
+    TabDsr::intToRec(getOtdNalog(nom), tovRec, nalogFld);
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+int SpravTov::getGrpNalog(int nom)
+{
+    if (isDopFr())
+        return dfltNalog();
+    const int row = rowPoNom(grpFn, grpDsr, nom);
+    return row < 0 ? dfltNalog() : fileKesh->getIntFromFile(grpFn, row, fNalog());
+}
+
+int SpravTov::getGrpNdx(int nom)
+{
+    return rowPoNom(grpFn, grpDsr, nom);
+}
+
+int SpravTov::getGrpNomSystNalog(int nom)
+{
+    const int row = rowPoNom(grpFn, grpDsr, nom);
+    return row < 0 ? -1 : fileKesh->getIntFromFile(grpFn, row, fSyst());
+}
+
+QString SpravTov::getGrpNazvanie(int nom)
+{
+    const int row = rowPoNom(grpFn, grpDsr, nom);
+    qDebug() << "SpravTov::getGrpNazvanie:" << nom << row << fileKesh->getRowsOfFile(grpFn, false);
+    if (row >= 0)
+        return fileKesh->getReprFromFile(grpFn, row, fNazv(), QString::fromLatin1(fmtPlain));
+    return tr("Группа ") + QString::number(nom);
+}
+
+// ---------------------------------------------------------------------------
+// Checks and repairs
+
+SpravTovRez SpravTov::testOtdTab()
+{
+    return testSystNalogTab(false, regSystMask(), isDopFr());
+}
+
+SpravTovRez SpravTov::testGrpTab()
+{
+    return testSystNalogTab(true, regSystMask(), isDopFr());
+}
+
+SpravTovRez SpravTov::testSystNalogTab(bool grp, int systMask, bool dopFr)
+{
+    SpravTovRez rez;
+    const QString fn = grp ? grpFn : otdFn;
+    const int rows = fileKesh ? fileKesh->getRowsOfFile(fn, false) : 0;
+    int one = 0;
+    if (rows <= 0 || dopFr || systMask == -1 || !nalogi || nalogi->ifOdnaSystNalogObl(systMask, &one)
+        || !(grp ? grpFld : otdelFld))
+        return rez;
+    for (int i = 0; i < rows; ++i) {
+        const int syst = fileKesh->getIntFromFile(fn, i, fSyst());
+        const int bit = nalogi->nomToBit(syst + 1);
+        qDebug() << "SpravTov::testSystNalogTab:" << i << syst << bit;
+        if ((bit & systMask) == 0) {
+            const QString nom = fileKesh->getReprFromFile(fn, i, fNom(), QString::fromLatin1(fmtPlain));
+            rez.err = 1;
+            rez.text = (grp ? tr("Группа %1. Система налогообложения не входит в набор, установленный при регистрации.")
+                            : tr("Отдел %1. Система налогообложения не входит в набор, установленный при регистрации."))
+                           .arg(nom);
+            break;
+        }
+    }
+    return rez;
+}
+
+void SpravTov::isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn)
+{
+    if (!starDsr || !dsr || dsr->recLen <= 0 || starDsr->recLen <= 0 || !fileKesh)
+        return;
+    const int size = fileKesh->fileSize(fn, false);
+    BinFldDsr *syst = TabDsr::getTabFld(dsr, fSyst());
+    if (size <= 0 || size % dsr->recLen == 0 || !syst)
+        return;
+    const std::optional<QByteArray> old = fileKesh->readAll(fn, false);
+    if (!old)
+        return;
+    QByteArray all;
+    const int n = old->size() / starDsr->recLen;
+    for (int i = 0; i < n; ++i) {
+        QByteArray rec(dsr->recLen, '\0');
+        TabDsr::intToRec(0, &rec, syst);
+        rec.replace(0, starDsr->recLen, old->mid(i * starDsr->recLen, starDsr->recLen));
+        all += rec;
+    }
+    TabLog::logText(QStringLiteral("SpravTov::isprTab: %1 %2 %3 %4 %5")
+                         .arg(fn)
+                         .arg(size)
+                         .arg(size % dsr->recLen)
+                         .arg(old->size() % starDsr->recLen)
+                         .arg(all.size()));
+    fileKesh->setFile(fn, all);
+}
+
+void SpravTov::isprOtdTab()
+{
+    isprTab(otdStarDsr, otdDsr, otdFn);
+}
+
+void SpravTov::isprGrpTab()
+{
+    isprTab(grpStarDsr, grpDsr, grpFn);
+}
+
+// ---------------------------------------------------------------------------
+// Sorting and lists
+
+bool SpravTov::sortPoNazvFfn(const QString &ffn, BinTabDsr *dsr)
+{
+    const int size = fileSize(ffn);
+    if (size <= 0)
+        return false;
+    BinFldDsr *nazv = TabDsr::getTabFld(dsr, fNazv());
+    SortMerge sm(size * 2 + size / 2);
+    bool ok = nazv != nullptr;
+    if (ok && !sm.stTestSort(ffn, dsr, nazv))
+        ok = sm.stSort(ffn, dsr, nazv);
+    if (!ok) {
+        TabLog::logText(sm.errorString() + tr(" Справочник <%1>").arg(ffn));
+        return true;
+    }
+    if (fileKesh && fileKesh->getKesh(ffn) >= 0)
+        fileKesh->reload(ffn);
+    return false;
+}
+
+bool SpravTov::sortOtd()
+{
+    const bool err = sortPoNazvFfn(srabPath + otdFn, otdDsr);
+    if (fileKesh)
+        fileKesh->reload(otdFn);
+    return err;
+}
+
+bool SpravTov::sortGrp()
+{
+    const bool err = sortPoNazvFfn(srabPath + grpFn, grpDsr);
+    if (fileKesh)
+        fileKesh->reload(grpFn);
+    return err;
+}
+
+QList<int> SpravTov::getIntListNom(const QString &file, BinTabDsr *dsr)
+{
+    QList<int> list;
+    fileKesh->setFileAttrIfNew(file, dsr, false, true, true);
+    const int rows = fileKesh->getRowsOfFile(file, false);
+    for (int i = 0; i < rows; ++i)
+        list << fileKesh->getIntFromFile(file, i, fNom());
+    return list;
+}
+
+QByteArray SpravTov::getRecPoNom(int nom, const QString &file, BinTabDsr *dsr)
+{
+    fileKesh->setFileAttrIfNew(file, dsr, false, true, true);
+    const int rows = fileKesh->getRowsOfFile(file, false);
+    for (int i = 0; i < rows; ++i)
+        if (fileKesh->getIntFromFile(file, i, fNom()) == nom)
+            return fileKesh->getRec(file, i);
+    return QByteArray();
+}
+
+void SpravTov::sortIntListPoNazv(QList<int> *noms, const QString &file, BinTabDsr *dsr)
+{
+    if (!noms || noms->isEmpty() || !fileKesh)
+        return;
+    fileKesh->setFileAttrIfNew(file, dsr, false, true, true);
+    // The table editor writes the table under its own name: read it afresh.
+    fileKesh->reload(file);
+    if (fileKesh->getRowsOfFile(file, false) <= 0) {
+        noms->clear();
+        return;
+    }
+    const QString tmp = srabPath + QStringLiteral("/dat/tmp.bin");
+    fileKesh->setFileAttrIfNew(tmp, dsr, false, true, true);
+    QByteArray all;
+    for (int n : qAsConst(*noms))
+        all += getRecPoNom(n, file, dsr);
+    fileKesh->setFile(tmp, all);
+    sortPoNazvFfn(tmp, dsr);
+    if (fileKesh->getKesh(tmp) >= 0)
+        fileKesh->reload(tmp);
+    *noms = getIntListNom(tmp, dsr);
+}
+
+void SpravTov::sortOtdList(QList<int> *noms)
+{
+    sortIntListPoNazv(noms, srabPath + otdFn, otdDsr);
+}
+
+void SpravTov::sortGrpList(QList<int> *noms)
+{
+    sortIntListPoNazv(noms, srabPath + grpFn, grpDsr);
+}
+
+void SpravTov::sortIntListPoTovNazv(QList<int> *recNums, const QString &file, BinTabDsr *dsr)
+{
+    if (!fileKesh)
+        return;
+    // Not cached: the goods file changes behind the cache (reductions,
+    // stock), and a cached copy would give stale goods.
+    fileKesh->setFileAttrIfNew(file, dsr, false, false, true);
+    QByteArray all;
+    if (recNums) {
+        if (recNums->isEmpty())
+            return;
+        if (fileKesh->getRowsOfFile(file, false) <= 0) {
+            recNums->clear();
+            return;
+        }
+        for (int n : qAsConst(*recNums))
+            all += fileKesh->getRec(file, n);
+    } else {
+        const std::optional<QByteArray> whole = fileKesh->getFile(file);
+        if (whole)
+            all = *whole;
+    }
+    fileKesh->setFileAttrIfNew(obpFn, dsr, false, true, true);
+    fileKesh->setFile(obpFn, all);
+    sortPoNazvFfn(obpFn, dsr);
+    if (fileKesh->getKesh(obpFn) >= 0)
+        fileKesh->reload(obpFn);
+}
+
+void SpravTov::sortTovList(QList<int> *recNums)
+{
+    sortIntListPoTovNazv(recNums, srabPath + tovFn, tovDsr);
+}
+
+QList<int> SpravTov::getOtdNom()
+{
+    QList<int> list;
+    if (!otdelFld)
+        return list;
+    const int n = sizeRec();
+    for (int i = 0; i < n; ++i) {
+        const int o = otdelFromRecord(getRec(i));
+        if (!list.contains(o))
+            list << o;
+    }
+    return list;
+}
+
+QList<int> SpravTov::getTovRecNumForOtd(int otdel)
+{
+    QList<int> list;
+    if (!otdelFld)
+        return list;
+    const int n = sizeRec();
+    for (int i = 0; i < n; ++i)
+        if (otdelFromRecord(getRec(i)) == otdel)
+            list << i;
+    return list;
+}
+
+QList<int> SpravTov::getGrpNomForRecs(QList<int> &recNums)
+{
+    QList<int> list;
+    if (!grpFld)
+        return list;
+    const int n = sizeRec();
+    for (int r : qAsConst(recNums)) {
+        if (r < 0 || r >= n)
+            continue;
+        const int g = fldInt(getRec(r), grpFld);
+        if (!list.contains(g))
+            list << g;
+    }
+    return list;
+}
+
+QList<int> SpravTov::getTovRecNumForOtdGrp(QList<int> &recNums, int grp)
+{
+    QList<int> list;
+    if (!grpFld)
+        return list;
+    qDebug() << "SpravTov::getTovRecNumForOtdGrp:" << recNums << grp;
+    const int n = sizeRec();
+    for (int r : qAsConst(recNums)) {
+        if (r < 0 || r >= n)
+            continue;
+        if (fldInt(getRec(r), grpFld) == grp)
+            list << r;
+    }
+    qDebug() << "SpravTov::/getTovRecNumForOtdGrp:" << list;
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+// Groups from the back office
+
+bool SpravTov::redukcGrp(const QString &txtFile, const QString &binFile, const QString &repFile,
+                         int codec, char sep, bool detailed)
+{
+    QFile rep(repFile);
+    if (!rep.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    TextStream out(&rep, 3);
+    if (!QFileInfo::exists(txtFile)) {
+        out.writeText(tr("Нет файла grp: ") + txtFile + QStringLiteral(".\r\n"));
+        out.flush();
+        return false;
+    }
+    QFile txt(txtFile);
+    if (!txt.open(QIODevice::ReadOnly)) {
+        out.writeText(tr("Не открыт файл grp: ") + txtFile + QStringLiteral(".\r\n"));
+        out.flush();
+        return false;
+    }
+    QFile bin(binFile);
+    if (!bin.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        out.writeText(tr("Не создан файл dbt: ") + binFile + QStringLiteral(".\r\n"));
+        out.flush();
+        return false;
+    }
+    TextStream in(&txt, codec);
+    bool ok = true;
+    int lineNo = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        ++lineNo;
+        const QStringList items = line.split(QLatin1Char(sep));
+        int bad = -1;
+        int badType = 0;
+        QByteArray *rec = TabDsr::strListToRec(grpDsr, items, &bad, true, &badType, true);
+        if (rec && bad == -1) {
+            if (bin.write(*rec) != rec->size())
+                TabLog::logText(QStringLiteral("SpravTov::redukcGrp write: ") + line);
+        } else {
+            out.writeText(line + QStringLiteral("\r\n"));
+            if (detailed)
+                out.writeText(tr("Ошибка редукции строка %1, поле %2: %3")
+                                  .arg(lineNo)
+                                  .arg(bad + 1)
+                                  .arg(items.value(bad)) + QStringLiteral(".\r\n"));
+            else
+                out.writeText(tr("Ошибка редукции поле %1: ").arg(bad + 1) + QStringLiteral(".\r\n"));
+            ok = false;
+        }
+        delete rec;
+    }
+    out.flush();
+    bin.close();
+    txt.close();
+    rep.close();
+    return ok;
+}
+
+bool SpravTov::addSprGrp(const QString &file)
+{
+    const std::optional<QByteArray> grp = baFromFileOpt(srabPath + grpFn);
+    const std::optional<QByteArray> add = baFromFileOpt(file);
+    if (!grp || !add)
+        return false;
+    // Written whole through a new file renamed over the old one.
+    const bool ok = saveFileWhole(srabPath + grpFn, *grp + *add);
+    if (ok && fileKesh && fileKesh->getKesh(grpFn) >= 0)
+        fileKesh->reload(grpFn);
+    return ok;
+}
+
+bool SpravTov::clrSprGrp()
+{
+    QFile f(srabPath + grpFn);
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.close();
+    if (ok && fileKesh && fileKesh->getKesh(grpFn) >= 0)
+        fileKesh->reload(grpFn);
+    return ok;
+}
+
+int SpravTov::getGrpSize()
+{
+    return grpDsr && grpDsr->recLen > 0 ? fileSize(srabPath + grpFn) / grpDsr->recLen : 0;
+}
+
+void SpravTov::rplSprGrp(const QString &file)
+{
+    qDebug() << "SpravTov::rplSprGrp:" << file << grpFn;
+    if (!replaceWith(file, srabPath + grpFn))
+        setErrorString(tr("Ошибка замены справочника групп"), true);
+    else if (fileKesh && fileKesh->getKesh(grpFn) >= 0)
+        fileKesh->reload(grpFn);
+}

@@ -1,0 +1,206 @@
+// Start-up of the goods directory and the operations of the table editor.
+
+#include "directories/GoodsDirTestUtil.h"
+
+#include <QFileInfo>
+
+using namespace z7test;
+
+namespace {
+
+class SpravTovConfigTest : public GoodsEnv {};
+
+TEST_F(SpravTovConfigTest, FirstStartTakesTheStandardLayout)
+{
+    ASSERT_TRUE(st.init()) << st.errorString().toStdString();
+    EXPECT_EQ(fk.getReprFromFile(st.stdKfgFn, 0, QStringLiteral("конфигурации"), QStringLiteral("0,r, ")),
+              QStringLiteral("стандартная"));
+    EXPECT_TRUE(QFileInfo::exists(wd.path(QStringLiteral("/prm/kst.xml"))));
+    EXPECT_EQ(readBytes(wd.path(QStringLiteral("/prm/kst.xml"))),
+              readBytes(wd.path(QStringLiteral("/prmxml/kst.xml.xml"))));
+    EXPECT_TRUE(QFileInfo::exists(goodsFile()));
+    EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
+    // The field configuration shows the layout in force, one row per field.
+    ASSERT_EQ(fk.getRowsOfFile(st.kfgFn), 7);
+    QByteArray kodRow = fk.getRec(st.kfgFn, 1);
+    EXPECT_EQ(st.reprFromKst(&kodRow, QStringLiteral("название")), QStringLiteral("код"));
+    EXPECT_EQ(st.recLen, 42);
+    EXPECT_EQ(st.fldNames.join(QLatin1Char(',')),
+              QStringLiteral("штрихкод,код,название,цена,скидка1,скидка2,план.остаток"));
+    EXPECT_EQ(st.barMaxLen, 13);
+    EXPECT_TRUE(st.barNumeric);
+    EXPECT_EQ(st.kodMaxLen, 7);
+    // The key of a new directory is the default option "код+штрихкод".
+    EXPECT_EQ(st.uchetAttrMode, 3);
+
+    // The written layout description reads back as the same layout.
+    TabDsr reg;
+    QFile f(wd.path(QStringLiteral("/prm/kst.xml")));
+    ASSERT_EQ(reg.xmlFileParser(&f), 0) << reg.getErrText().toStdString();
+    BinTabDsr *back = reg.getBinTabDsr(QStringLiteral("Товары/Товары"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->recLen, 42);
+}
+
+TEST_F(SpravTovConfigTest, GoodsFileOfAWrongSizeIsSetAside)
+{
+    ASSERT_TRUE(st.init());
+    const QByteArray bad(3 * 42 + 5, 'x');
+    writeBytes(goodsFile(), bad);
+    SpravTov again;
+    spravtov = &again;
+    ASSERT_TRUE(again.init());
+    EXPECT_EQ(readBytes(goodsFile() + QStringLiteral(".err")), bad);
+    EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
+}
+
+TEST_F(SpravTovConfigTest, OptionsAndTheirMessages)
+{
+    ASSERT_TRUE(st.init());
+    // An item index outside the list: the key falls back to the code.
+    ASSERT_TRUE(fk.setIntToFile(st.optFn, 0, QStringLiteral("учётный атрибут"), 9));
+    SpravTovRez r = st.resetTab(QStringLiteral("Товары/Опции"));
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(r.text, QStringLiteral("Нет учётного атрибута"));
+    EXPECT_EQ(st.uchetAttr, QStringLiteral("код"));
+    EXPECT_EQ(st.uchetAttrMode, 1);
+
+    ASSERT_TRUE(fk.setReprToFile(st.optFn, 0, QStringLiteral("учётный атрибут"), QStringLiteral("штрихкод")));
+    ASSERT_TRUE(fk.setReprToFile(st.optFn, 0, QStringLiteral("разные цены"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(st.optFn, 0, QStringLiteral("товарный отчёт"), QStringLiteral("+")));
+    r = st.resetTab(QStringLiteral("Товары/Опции"));
+    EXPECT_EQ(r.text, QStringLiteral("Таблица <Товары/Опции> сохранена."));
+    EXPECT_EQ(st.uchetAttrMode, 0);
+    EXPECT_TRUE(st.raznCeny);
+    EXPECT_TRUE(st.tovRpt);
+
+    // "не установлена" names no layout.
+    ASSERT_TRUE(fk.setReprToFile(st.stdKfgFn, 0, QStringLiteral("конфигурации"), QStringLiteral("не установлена")));
+    r = st.resetTab(QStringLiteral("Товары/Стандартные конфигурации"));
+    EXPECT_EQ(r.err, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Таблица <Товары/Стандартные конфигурации> сохранена.\r\n"
+                                     "Нет конфигурации Товары/Товары/не установлена"));
+
+    // A standard layout chosen: the configuration and both XML files follow.
+    ASSERT_TRUE(fk.setReprToFile(st.stdKfgFn, 0, QStringLiteral("конфигурации"), QStringLiteral("минимальная+налог")));
+    r = st.resetTab(QStringLiteral("Товары/Стандартные конфигурации"));
+    EXPECT_EQ(r.err, 0) << r.text.toStdString();
+    EXPECT_EQ(fk.getRowsOfFile(st.kfgFn), 7);
+    EXPECT_TRUE(readBytes(wd.path(QStringLiteral("/prmxml/kst.xml.xml"))).contains("налог"));
+
+    EXPECT_EQ(st.tabChangeMsg(QStringLiteral("Товары/Опции")),
+              QStringLiteral("Таблица <Товары/Опции> изменена.\r\nСохранить изменения?"));
+}
+
+TEST_F(SpravTovConfigTest, AConfigurationWithoutCodeIsRefused)
+{
+    ASSERT_TRUE(st.init());
+    const QByteArray kst = readBytes(wd.path(QStringLiteral("/prm/kst.xml")));
+    BinTabDsr *inForce = tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары"));
+    BinTabDsr *tovBefore = st.tovDsr;
+
+    SpravTovRez r = st.xmlNameToKfg(QStringLiteral("ТестТовары/БезКода"));
+    EXPECT_EQ(r.err, 1);
+    EXPECT_EQ(st.tovDsr, tovBefore);
+    EXPECT_EQ(tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары")), inForce);
+
+    // The same through an edited field configuration: the code row removed.
+    const QByteArray kfg = *fk.getFile(st.kfgFn);
+    ASSERT_TRUE(fk.setFile(st.kfgFn, kfg.left(72) + kfg.mid(144)));
+    EXPECT_FALSE(st.kfgToXml());
+    EXPECT_TRUE(st.errorString().contains(QStringLiteral("<код>")));
+    EXPECT_EQ(tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары")), inForce);
+    EXPECT_EQ(readBytes(wd.path(QStringLiteral("/prm/kst.xml"))), kst);
+
+    // An unknown type text stops the conversion as well.
+    QByteArray rec = kfg.left(72);
+    BinFldDsr *type = TabDsr::getTabFld(st.kfgDsr, QStringLiteral("тип"));
+    rec[type->offset] = char(120);
+    ASSERT_TRUE(fk.setFile(st.kfgFn, rec + kfg.mid(72)));
+    EXPECT_FALSE(st.kfgToXml());
+    EXPECT_EQ(tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары")), inForce);
+}
+
+TEST_F(SpravTovConfigTest, ClearingKeepsThePreviousDirectory)
+{
+    ASSERT_TRUE(st.init());
+    writeBytes(goodsFile(), QByteArray(84, '\x11'));
+    const SpravTovRez r = st.resetTab(QStringLiteral("Товары/Очистить справочник товаров"));
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(r.text, QStringLiteral("Справочник товаров очищен."));
+    EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
+    EXPECT_EQ(readBytes(goodsFile() + QStringLiteral(".bak")).size(), 84);
+}
+
+TEST_F(SpravTovConfigTest, AFailedReplacementLeavesTheFilesWhole)
+{
+    ASSERT_TRUE(st.init());
+    const QByteArray goodsBytes(42 * 3, '\x22');
+    writeBytes(goodsFile(), goodsBytes);
+    // The new file is missing: the goods stay.
+    EXPECT_FALSE(st.newSprTov(wd.path(QStringLiteral("/dat/none.dbt")), false));
+    EXPECT_TRUE(st.errorString().contains(QStringLiteral("Ошибка замены справочника")));
+    EXPECT_EQ(readBytes(goodsFile()), goodsBytes);
+
+    // A new directory is put in place whole.
+    const QByteArray fresh(42 * 2, '\x33');
+    writeBytes(wd.path(QStringLiteral("/dat/new.dbt")), fresh);
+    EXPECT_TRUE(st.newSprTov(wd.path(QStringLiteral("/dat/new.dbt")), false));
+    EXPECT_EQ(readBytes(goodsFile()), fresh);
+
+    // Groups appended while the disk is full: the groups file stays.
+    const QString grp = wd.path(st.grpFn);
+    const QByteArray grpBytes(48 * 40, '\x44');
+    writeBytes(grp, grpBytes);
+    writeBytes(wd.path(QStringLiteral("/dat/addgrp.bin")), QByteArray(48 * 40, '\x55'));
+    {
+        FileSizeLimit limit(3000);
+        EXPECT_FALSE(st.addSprGrp(wd.path(QStringLiteral("/dat/addgrp.bin"))));
+    }
+    EXPECT_EQ(readBytes(grp), grpBytes);
+    EXPECT_TRUE(st.addSprGrp(wd.path(QStringLiteral("/dat/addgrp.bin"))));
+    EXPECT_EQ(readBytes(grp).size(), 48 * 80);
+
+    writeBytes(wd.path(QStringLiteral("/dat/rplgrp.bin")), QByteArray(48, '\x66'));
+    st.rplSprGrp(wd.path(QStringLiteral("/dat/rplgrp.bin")));
+    EXPECT_EQ(readBytes(grp), QByteArray(48, '\x66'));
+    st.rplSprGrp(wd.path(QStringLiteral("/dat/rplgrp.bin")));  // gone now
+    EXPECT_EQ(readBytes(grp), QByteArray(48, '\x66'));
+    EXPECT_TRUE(st.errorString().contains(QStringLiteral("Ошибка замены справочника групп")));
+}
+
+} // namespace
+
+namespace {
+
+// Every built-in layout can be chosen and turns into a field configuration
+// and a layout description of the same fields.
+TEST_F(SpravTovConfigTest, EveryStandardLayoutCanBeChosen)
+{
+    ASSERT_TRUE(st.init());
+    const struct {
+        const char *name;
+        int fields;
+        int recLen;
+    } layouts[] = {{"стандартная", 7, 42},
+                   {"стандартная_для_OLE-компоненты", 7, 42},
+                   {"стандартная+налог", 8, 44},
+                   {"минимальная", 5, 30},
+                   {"минимальная+налог", 7, 40},
+                   {"алкоголь и учёт количества", 13, 138},
+                   {"алкоголь без учёта количества", 12, 134},
+                   {"алкоголь без учёта количества+дробн.кол-во", 13, 136}};
+    for (const auto &l : layouts) {
+        const QString name = QString::fromUtf8(l.name);
+        ASSERT_TRUE(fk.setReprToFile(st.stdKfgFn, 0, QStringLiteral("конфигурации"), name)) << l.name;
+        const SpravTovRez r = st.resetTab(QStringLiteral("Товары/Стандартные конфигурации"));
+        EXPECT_EQ(r.err, 0) << l.name << " " << r.text.toStdString();
+        EXPECT_EQ(fk.getRowsOfFile(st.kfgFn), l.fields) << l.name;
+        BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары"));
+        ASSERT_TRUE(dsr);
+        EXPECT_EQ(dsr->recLen, l.recLen) << l.name;
+        EXPECT_EQ(dsr->flds->size(), l.fields) << l.name;
+    }
+}
+
+} // namespace

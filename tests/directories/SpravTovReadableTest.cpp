@@ -1,0 +1,150 @@
+// Readable goods records, the back-office field configuration, the shift
+// goods report and groups loaded from text files.
+
+#include "directories/GoodsDirTestUtil.h"
+
+#include "journal/JrnNames.h"
+
+#include <QFileInfo>
+
+using namespace z7test;
+
+namespace {
+
+class SpravTovReadableTest : public GoodsEnv {};
+
+QString kkiizzzzName(int z, int i)
+{
+    return kkiizzzz(QStringLiteral("dat"), z, i) + QStringLiteral(".prd");
+}
+
+TEST_F(SpravTovReadableTest, FieldConfigurationBytesAndTextBothWays)
+{
+    ASSERT_TRUE(initWith(QStringLiteral("ТестТовары/КодНазвание"))) << st.errorString().toStdString();
+    const QByteArray bytes = st.kstToJrn();
+    EXPECT_EQ(bytesText(bytes), QStringLiteral("2,4,3,20,0,0,255,255,0,8,0,7,0,24"));
+    const QString text = st.kstToReadable(bytes);
+    EXPECT_EQ(text, QStringLiteral("КОД:4 НАЗВАНИЕ:20 шк_макс=0 шк_мин=8 шк_тип=ЦИФР. код_макс=7 "
+                                   "длина_справ.тов.=24"));
+    EXPECT_EQ(st.kstFromReadable(text, QStringLiteral(" ")), bytes);
+    EXPECT_EQ(st.kstToReadable(bytes.left(8)), QString());
+    // Without the closing block only the pairs are given.
+    EXPECT_EQ(st.kstToReadable(QByteArray::fromHex("0204031400000000000000")), QStringLiteral("КОД:4 НАЗВАНИЕ:20 "));
+
+    // The files of the Zelmar back office.
+    EXPECT_EQ(bytesText(readBytes(wd.path(QStringLiteral("/dat/pkm.kst")))), QStringLiteral("0,2,0,4,0,3,0,20"));
+    const QByteArray opt = readBytes(wd.path(QStringLiteral("/dat/pkm.opt")));
+    ASSERT_EQ(opt.size(), 128);
+    EXPECT_EQ(int(opt.at(33)), 8);
+    EXPECT_EQ(int(opt.at(35)), 7);
+    EXPECT_EQ(opt.count('\0'), 126);
+
+    EXPECT_EQ(st.kstNames.indexOf(QStringLiteral("АРТИКУЛ")), 5);
+    EXPECT_EQ(st.kstNames.indexOf(QStringLiteral("доп.цена").toUpper()), 17);
+}
+
+TEST_F(SpravTovReadableTest, GoodsReportAndStockAfterAReceipt)
+{
+    ASSERT_TRUE(initWith(QStringLiteral("ТестТовары/Полная"))) << st.errorString().toStdString();
+    st.tovRpt = true;
+    st.uchetAttrMode = 1;
+    auto tov = [&](const char *code, const char *ost) {
+        return goods({{"код", QString::fromLatin1(code)}, {"название", QStringLiteral("т") + code},
+                      {"план.остаток", QString::fromLatin1(ost)}});
+    };
+    writeBytes(goodsFile(), tov("1", "10") + tov("2", "5"));
+    BinTabDsr *rpt = st.tovRptDsr;
+    auto line = [&](const QByteArray &g, const char *kol) {
+        QByteArray r = rpt->dfltRec;
+        r.replace(st.tovRptFld->offset, st.recLen, g);
+        TabDsr::reprToRec(QString::fromLatin1(kol), &r, st.kolRptFld, false);
+        return r;
+    };
+    QByteArray recs = line(tov("2", "0"), "2") + line(tov("1", "0"), "3");
+    const QByteArray goodsBefore = readBytes(goodsFile());
+
+    // A sale return (type 3) changes nothing unless every type counts.
+    bool notFound = true;
+    EXPECT_EQ(st.addChekTovRpt(&recs, true, 3, false, &notFound), 0);
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(readBytes(goodsFile()), goodsBefore);
+    EXPECT_FALSE(QFileInfo::exists(wd.path(st.tovRptFn)));
+
+    // A sale lowers the stock and fills the report in key order.
+    EXPECT_EQ(st.addChekTovRpt(&recs, true, 2, false, &notFound), 0);
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(st.ostatokFromRecord(st.getRec(0)), 7000);
+    EXPECT_EQ(st.ostatokFromRecord(st.getRec(1)), 3000);
+    EXPECT_EQ(st.addChekTovRpt(&recs, false, 2, false, &notFound), 0);
+    QByteArray report = readBytes(wd.path(st.tovRptFn));
+    ASSERT_EQ(report.size(), 2 * rpt->recLen);
+    QByteArray first = report.left(rpt->recLen);
+    EXPECT_EQ(st.reprFromRec(&first, rpt, QStringLiteral("код"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(TabDsr::intFromRec(&first, st.kolRptFld), 6000);
+    EXPECT_TRUE(st.tovRptToReadable(&first, -1, ';').contains(QStringLiteral("т1")));
+
+    // Two lines of one goods item in a receipt both count.
+    QByteArray twice = line(tov("1", "0"), "1") + line(tov("2", "0"), "1") + line(tov("1", "0"), "2");
+    EXPECT_EQ(st.addChekTovRpt(&twice, true, 2, false, &notFound), 0);
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(st.ostatokFromRecord(st.getRec(0)), 4000);
+    EXPECT_EQ(st.ostatokFromRecord(st.getRec(1)), 2000);
+    report = readBytes(wd.path(st.tovRptFn));
+    ASSERT_EQ(report.size(), 2 * rpt->recLen);
+    first = report.left(rpt->recLen);
+    EXPECT_EQ(TabDsr::intFromRec(&first, st.kolRptFld), 9000);
+
+    // Goods gone from the directory: stock unchanged, flag set.
+    QByteArray gone = line(tov("9", "0"), "1");
+    const QByteArray goodsNow = readBytes(goodsFile());
+    st.addChekTovRpt(&gone, true, 2, false, &notFound);
+    EXPECT_TRUE(notFound);
+    EXPECT_EQ(readBytes(goodsFile()), goodsNow);
+
+    // The disk full while the stock is rewritten: the goods file stays whole.
+    {
+        FileSizeLimit limit(10);
+        EXPECT_NE(st.addChekTovRpt(&recs, true, 2, false, &notFound) & 2, 0);
+    }
+    EXPECT_EQ(readBytes(goodsFile()), goodsNow);
+
+    // Closing the shift keeps the report under the shift's name, or drops it.
+    st.smenTovRpt(ParaZI(12, 1));
+    EXPECT_FALSE(QFileInfo::exists(wd.path(st.tovRptFn)));
+    EXPECT_TRUE(QFileInfo::exists(wd.path(kkiizzzzName(12, 1))));
+    writeBytes(wd.path(st.tovRptFn), report);
+    st.tovRpt = false;
+    st.smenTovRpt(ParaZI(13, 1));
+    EXPECT_FALSE(QFileInfo::exists(wd.path(st.tovRptFn)));
+}
+
+TEST_F(SpravTovReadableTest, ReadableGoodsAndGroupsFromText)
+{
+    ASSERT_TRUE(st.init());
+    QByteArray g = goods({{"штрихкод", "4600000000015"}, {"код", "12"}, {"название", QStringLiteral("Хлеб")},
+                          {"цена", "45.00"}});
+    EXPECT_EQ(st.tovToReadable(&g, -1, ';'), QStringLiteral("4600000000015;12;Хлеб;45.00;0;0;0.000"));
+    EXPECT_EQ(st.tovToSlReadable(&g, -1).size(), 7);
+
+    const QString txt = wd.path(QStringLiteral("/dat/grp.txt"));
+    writeBytes(txt, QStringLiteral("10;Напитки;разрешена;НДС 20%;Общая\n"
+                                  "x1;Плохая;разрешена;НДС 20%;Общая\n"
+                                  "11;Хлеб;запрещена;НДС 10%;Общая\n")
+                       .toUtf8());
+    const QString bin = wd.path(QStringLiteral("/dat/grp.new"));
+    const QString rep = wd.path(QStringLiteral("/dat/grp.rep"));
+    EXPECT_FALSE(st.redukcGrp(txt, bin, rep, 3, ';', true));
+    EXPECT_EQ(readBytes(bin).size(), 2 * 48);
+    EXPECT_EQ(QString::fromUtf8(readBytes(rep)),
+              QStringLiteral("x1;Плохая;разрешена;НДС 20%;Общая\r\nОшибка редукции строка 2, поле 1: x1.\r\n"));
+    EXPECT_FALSE(st.redukcGrp(wd.path(QStringLiteral("/dat/none.txt")), bin, rep, 3, ';', false));
+    EXPECT_TRUE(QString::fromUtf8(readBytes(rep)).startsWith(QStringLiteral("Нет файла grp: ")));
+
+    st.rplSprGrp(bin);
+    EXPECT_EQ(st.getGrpSize(), 2);
+    EXPECT_EQ(st.getGrpNazvanie(11).trimmed(), QStringLiteral("Хлеб"));
+    EXPECT_TRUE(st.clrSprGrp());
+    EXPECT_EQ(st.getGrpSize(), 0);
+}
+
+} // namespace
