@@ -25,7 +25,6 @@ bool intFits(const QString &text, QByteArray *rec, BinFldDsr *fld)
 
 } // namespace
 
-// Builds the record of one line; answers the failing field (from 0) or -1.
 int SpravRedukc::convert(QStringList *parts, QByteArray *rec) const
 {
     if (!dsr || !dsr->flds || dsr->flds->isEmpty())

@@ -38,8 +38,12 @@ public:
     bool run(const QString &source, const QString &target, const QString &report, int codePage,
              char separator);
 
-private:
+    // Builds the record of one line's fields (an enumeration given by number
+    // turned into its item's text in parts); answers the failing field (from
+    // 0) or -1. An integer its field cannot hold fails.
     int convert(QStringList *parts, QByteArray *rec) const;
+
+private:
     bool repeated(QByteArray *rec);
     QString echo(const QString &line, char separator) const;
 

@@ -13,7 +13,6 @@
 #include <QStringList>
 
 #include <climits>
-#include <memory>
 
 SpravWgtBar *spravwgtbar = nullptr;
 
@@ -252,18 +251,16 @@ SpravWgtBar::DobRecRez SpravWgtBar::dobRec(int length, const QString &prefix, co
 {
     DobRecRez r;
     auto pm = [](bool on) { return on ? QStringLiteral("+") : QStringLiteral("-"); };
-    const QStringList texts{QString::number(length), prefix, layout, QString::number(parameter),
-                            pm(cardReader), pm(scanner), pm(keyboard)};
-    int err = -1;
-    int errType = 0;
-    std::unique_ptr<QByteArray> rec(
-        wtbDsr ? TabDsr::strListToRec(wtbDsr, texts, &err, false, &errType, true) : nullptr);
-    if (!rec || err >= 0) {
+    QStringList texts{QString::number(length), prefix, layout, QString::number(parameter),
+                      pm(cardReader), pm(scanner), pm(keyboard)};
+    QByteArray rec;
+    const int err = SpravRedukc(wtbDsr).convert(&texts, &rec);
+    if (err >= 0) {
         r.code = 1;
-        r.msg = tr("Ошибка поля <%1>").arg(qMax(err, 0));
+        r.msg = tr("Ошибка поля <%1>").arg(err);
         return r;
     }
-    if (!fileKesh || !fileKesh->dobRec(wtbFn, *rec)) {
+    if (!fileKesh || !fileKesh->dobRec(wtbFn, rec)) {
         r.code = 1;
         r.msg = tr("Ошибка добавления записи");
     }
