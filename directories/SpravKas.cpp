@@ -519,10 +519,7 @@ int SpravKas::initCode(const QString &role)
 bool SpravKas::redukKas(const QString &source, const QString &target, const QString &report,
                         int codePage, char separator)
 {
-    SpravRedukc r(kasDsr);
-    r.noSrcText = tr("Нет файла kas: ");
-    r.noOpenText = tr("Не открыт файл kas: ");
-    r.noDstText = tr("Не создан файл ksr: ");
+    SpravRedukc r(kasDsr, QStringLiteral("kas"), QStringLiteral("ksr"));
     r.enumByNumber = kasDsr && kasDsr->flds ? kasDsr->flds->indexOf(fldPrava) : -1;
     // The login code never reaches the report.
     r.echoMask = kasDsr && kasDsr->flds ? kasDsr->flds->indexOf(fldParol) : -1;
@@ -534,11 +531,8 @@ bool SpravKas::redukKas(const QString &source, const QString &target, const QStr
 bool SpravKas::redukRekvOfd(const QString &source, const QString &target, const QString &report,
                             int codePage, char separator)
 {
-    SpravRedukc r(rekvDsr);
-    r.noSrcText = tr("Нет файла rekvofd: ");
-    r.noOpenText = tr("Не открыт файл rekvofd: ");
-    r.noDstText = tr("Не создан файл rekvofd: ");
-    return r.run(source, target, report, codePage, separator);
+    return SpravRedukc(rekvDsr, QStringLiteral("rekvofd"), QStringLiteral("rekvofd"))
+        .run(source, target, report, codePage, separator);
 }
 
 // Replaces a table by the records of a file: 0 done, 1 the file is empty,

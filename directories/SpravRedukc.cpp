@@ -25,6 +25,14 @@ bool intFits(const QString &text, QByteArray *rec, BinFldDsr *fld)
 
 } // namespace
 
+SpravRedukc::SpravRedukc(BinTabDsr *layout, const QString &srcKind, const QString &dstKind)
+    : noSrcText(QObject::tr("Нет файла %1: ").arg(srcKind)),
+      noOpenText(QObject::tr("Не открыт файл %1: ").arg(srcKind)),
+      noDstText(QObject::tr("Не создан файл %1: ").arg(dstKind)),
+      dsr(layout)
+{
+}
+
 int SpravRedukc::convert(QStringList *parts, QByteArray *rec) const
 {
     if (!dsr || !dsr->flds || dsr->flds->isEmpty())

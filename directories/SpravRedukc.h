@@ -19,11 +19,14 @@ class BinTabDsr;
 class SpravRedukc
 {
 public:
+    // The report names the source and target files by their kinds, as in
+    // "Нет файла kas: ", "Не открыт файл kas: ", "Не создан файл ksr: ".
+    SpravRedukc(BinTabDsr *layout, const QString &srcKind, const QString &dstKind);
     explicit SpravRedukc(BinTabDsr *layout) : dsr(layout) {}
 
-    QString noSrcText;     // e.g. "Нет файла kas: "
-    QString noOpenText;    // e.g. "Не открыт файл kas: "
-    QString noDstText;     // e.g. "Не создан файл ksr: "
+    QString noSrcText;
+    QString noOpenText;
+    QString noDstText;
     // Field (from 0) of an enumeration that may also be given as the number
     // of its item; -1 for none.
     int enumByNumber = -1;

@@ -286,11 +286,8 @@ bool SpravWgtBar::restoreSprWtb()
 bool SpravWgtBar::redukcWtb(const QString &source, const QString &destination,
                             const QString &errors, int codePage, char separator)
 {
-    SpravRedukc r(wtbDsr);
-    r.noSrcText = tr("Нет файла src: ");
-    r.noOpenText = tr("Не открыт файл src: ");
-    r.noDstText = tr("Не создан файл dst: ");
-    return r.run(source, destination, errors, codePage, separator);
+    return SpravRedukc(wtbDsr, QStringLiteral("src"), QStringLiteral("dst"))
+        .run(source, destination, errors, codePage, separator);
 }
 
 bool SpravWgtBar::addSprWtb(const QString &file)
