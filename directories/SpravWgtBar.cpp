@@ -61,7 +61,9 @@ int SpravWgtBar::init()
 
 int SpravWgtBar::find(QByteArray *code)
 {
-    qDebug() << "find" << (code ? *code : QByteArray());
+    // A card read at the login window is a login code: traces show the
+    // code's length, never the code.
+    qDebug() << "find" << (code ? code->size() : 0);
     if (!code || !fileKesh || !wtbDsr || wtbDsr->recLen <= 0 || !fldDlina || !fldPref)
         return -1;
     const std::optional<QByteArray> all = fileKesh->getFile(wtbFn);
@@ -75,8 +77,9 @@ int SpravWgtBar::find(QByteArray *code)
         const int nul = pref.indexOf('\0');
         if (nul >= 0)
             pref.truncate(nul);
-        qDebug() << "find wtb:" << row << code->size() << len << code->left(pref.size()) << pref;
-        if (len == code->size() && code->startsWith(pref)) {
+        const bool match = len == code->size() && code->startsWith(pref);
+        qDebug() << "find wtb:" << row << code->size() << len << match << pref;
+        if (match) {
             lastPref = TabDsr::reprFromRec(&rec, fldPref, QString());
             return row;
         }
@@ -188,7 +191,7 @@ void SpravWgtBar::walkLayout(const QByteArray &code, const QString &layout, Type
 
 TypeWDrez SpravWgtBar::typeDiscWgt(QByteArray code, int source, bool goodsOnly)
 {
-    qDebug() << "SpravWgtBar::typeDiscWgt:" << code << source << (goodsOnly ? "true" : "false");
+    qDebug() << "SpravWgtBar::typeDiscWgt:" << code.size() << source << (goodsOnly ? "true" : "false");
     TypeWDrez rez;
     rez.type = tr("товар");
     const int row = find(&code);

@@ -2,6 +2,8 @@
 // deletion in the table editor, look-ups, access rights and sign-in means.
 #include "SpravKasTestUtil.h"
 
+#include "settings/SettingsTestUtil.h"
+
 using namespace z7test;
 
 namespace {
@@ -212,6 +214,34 @@ TEST_F(SpravKasTest, RolesRightsAndSignInMeans)
     EXPECT_EQ(sk.intGetPassword(2), 2222);
     EXPECT_EQ(sk.intGetPassword(7), 0);
     EXPECT_EQ(sk.getFio(7), QStringLiteral("отсутствует"));
+}
+
+TEST_F(SpravKasTest, NoLoginCodeReachesTheLogOrATrace)
+{
+    DebugCapture traces;
+    setCodes({QStringLiteral("Кассир=918273"), QStringLiteral("СисАдмин=564738")});
+    ASSERT_TRUE(sk.init());
+    writeUsers({{1, "Кас", 918273, "Кассир"}, {3, "Сис", 564738, "СисАдмин"}, {4, "Тень", 564738, "Админ"}});
+    fk.reload(kasFn());
+    EXPECT_TRUE(sk.testSprKas().msg.contains(QStringLiteral("Удалён пользователь 4.")));
+    EXPECT_EQ(sk.findTellor(918273), 1);
+    sk.getRekvFIO(1);
+    sk.testAvt(1, 3);
+
+    // A card read at the login window goes through the weight-barcode table.
+    SpravWgtBar wb;
+    wb.init();
+    ASSERT_EQ(wb.dobRec(6, QStringLiteral("9"), QStringLiteral("D6A"), 0, true, true, true).code, 0);
+    EXPECT_EQ(wb.typeDiscWgt("918273", 1, false).barcode, QByteArray("918273"));
+
+    const QString src = wd.path(QStringLiteral("/k.kas"));
+    writeDisk(src, "5;X;918273\r\n");
+    EXPECT_FALSE(sk.redukKas(src, wd.path(QStringLiteral("/k.ksr")), wd.path(QStringLiteral("/k.rep")), 1, ';'));
+    EXPECT_EQ(readDisk(wd.path(QStringLiteral("/k.rep"))), QByteArray("5;X;***\r\nОшибка редукции строка 1, поле 4: .\r\n"));
+
+    const QStringList all = DebugCapture::lines() + SysLoad::loadMsgList;
+    for (const QString &code : {QStringLiteral("918273"), QStringLiteral("564738")})
+        EXPECT_FALSE(all.join(QLatin1Char('\n')).contains(code)) << code.toStdString();
 }
 
 } // namespace
