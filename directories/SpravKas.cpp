@@ -135,6 +135,9 @@ QByteArray SpravKas::findByInt(const QString &file, BinTabDsr *dsr, BinFldDsr *f
         return QByteArray();
     QByteArray buf(dsr->recLen, '\0');
     TabDsr::intToRec(value, &buf, fld);
+    // A value the field cannot hold would match another by its low bytes.
+    if (TabDsr::intFromRec(&buf, fld) != value)
+        return QByteArray();
     const QByteArray key = buf.mid(fld->offset, fld->len);
     int count = 0;
     int row = -1;

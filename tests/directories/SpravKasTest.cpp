@@ -214,6 +214,12 @@ TEST_F(SpravKasTest, RolesRightsAndSignInMeans)
     EXPECT_EQ(sk.intGetPassword(2), 2222);
     EXPECT_EQ(sk.intGetPassword(7), 0);
     EXPECT_EQ(sk.getFio(7), QStringLiteral("отсутствует"));
+    // A number the two-byte field cannot hold names nobody, though its low
+    // bytes are user 1's.
+    EXPECT_EQ(sk.findNom(65536 + 1), 0);
+    EXPECT_EQ(sk.getFio(65536 + 1), QStringLiteral("отсутствует"));
+    EXPECT_EQ(sk.intGetPassword(65536 + 1), 0);
+    EXPECT_EQ(sk.intGetPrava(65536 + 2), 0);
 }
 
 TEST_F(SpravKasTest, NoLoginCodeReachesTheLogOrATrace)
