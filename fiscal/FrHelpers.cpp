@@ -15,8 +15,6 @@ namespace {
 const int djaOsnFr = 0;
 const int djaVstr = 2;
 
-const char *boolText(bool b) { return b ? "true" : "false"; }
-
 } // namespace
 
 QString frErrText(int rc, bool main)
@@ -59,7 +57,7 @@ int djaOtkr(bool *main)
     const bool osn = !dopfiscReg || vibor == djaOsnFr;
     if (main)
         *main = osn;
-    qDebug() << "djaOtkr:" << boolText(osn) << dopfiscReg << boolText(flDopFrOk);
+    qDebug() << "djaOtkr:" << osn << dopfiscReg << flDopFrOk;
     FiscReg *fr = osn ? fiscReg : dopfiscReg;
     if (!osn && !flDopFrOk)
         return 0;

@@ -6,8 +6,6 @@
 
 namespace {
 
-const char *boolText(bool b) { return b ? "true" : "false"; }
-
 FrTypeDokRez dokRez(int rc)
 {
     FrTypeDokRez r;
@@ -219,12 +217,12 @@ int FrNo::fiscaliz(QString p1, QString p2, QString p3, QString p4)
 
 int FrNo::fiscRptDat(QString name, QDate from, QDate to, bool full)
 {
-    qDebug() << "FrNo::fiscRptDat:" << name << from << to << boolText(full);
+    qDebug() << "FrNo::fiscRptDat:" << name << from << to << full;
     return 0;
 }
 
 int FrNo::fiscRptSmen(QString name, int from, int to, bool full)
 {
-    qDebug() << "FrNo::fiscRptSmen:" << name << from << to << boolText(full);
+    qDebug() << "FrNo::fiscRptSmen:" << name << from << to << full;
     return 0;
 }

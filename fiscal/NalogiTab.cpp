@@ -30,8 +30,6 @@ QString folderOf(int fr)
     return fr == 0 ? QStringLiteral("Налоги фиск.регистратора/") : QStringLiteral("Налоги доп. фиск.регистратора/");
 }
 
-const char *boolText(bool b) { return b ? "true" : "false"; }
-
 } // namespace
 
 bool Nalogi::findTables(int fr)
@@ -100,7 +98,7 @@ NalogiRez Nalogi::resetTab(int fr, const QString &table)
         const bool exists = fileKesh->isFileExists(fn);
         const int rows = exists ? fileKesh->getRowsOfFile(fn) : 0;
         const int need = nlgTabDsr[r] ? nlgTabDsr[r]->rows : 0;
-        qDebug() << (QString::fromLatin1(caller) + " nlg:") << table << need << boolText(exists) << rows;
+        qDebug() << (QString::fromLatin1(caller) + " nlg:") << table << need << exists << rows;
         if (!exists || rows < need) {
             if (fileKesh->creFileDflt(fn) != 0) {
                 rez.err = 1;
@@ -218,7 +216,7 @@ void Nalogi::setSysNalogOblDflt(int fr)
     const QString fileName = nlgOptFn[r].mid(prmPrefixLen);
     const bool ok = tabDsr && !fileName.isEmpty() && tabDsr->fileFromXmlFile(fileName, QStringLiteral("prm"), false, false);
     qDebug() << "Nalogi::setSysNalogOblDflt: sno:" << fr << items << nlgOptFn[r] << (fileName + ".xml")
-             << boolText(ok);
+             << ok;
 }
 
 void Nalogi::skipSysNalogOblDflt(int fr)
