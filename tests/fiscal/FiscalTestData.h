@@ -1,15 +1,17 @@
 #ifndef Z7_TESTS_FISCAL_FISCALTESTDATA_H
 #define Z7_TESTS_FISCAL_FISCALTESTDATA_H
 
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QDir>
 #include <QString>
 
-// A fixture file under tests/data/.
+// A fixture file under tests/data/ of the source tree: named by the test
+// environment, else found from the test program's place in the build folder.
 inline QString fiscalTestData(const QString &rel)
 {
     QString top = qEnvironmentVariable("Z7_TEST_SOURCE_DIR");
     if (top.isEmpty())
-        top = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
+        top = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../..")).absolutePath();
     return top + QStringLiteral("/tests/data/") + rel;
 }
 
