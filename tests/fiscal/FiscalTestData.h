@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
+#include <QStringList>
+
+#include <ostream>
 
 // A fixture file under tests/data/ of the source tree: named by the test
 // environment, else found from the test program's place in the build folder.
@@ -13,6 +16,19 @@ inline QString fiscalTestData(const QString &rel)
     if (top.isEmpty())
         top = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../..")).absolutePath();
     return top + QStringLiteral("/tests/data/") + rel;
+}
+
+// Readable texts in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{';
+    for (const QString &s : l)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << '}';
 }
 
 #endif
