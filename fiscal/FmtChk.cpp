@@ -54,6 +54,8 @@ FmtChk::~FmtChk()
         freeFormat(&f);
     for (FmtFormat &f : fileFormats)
         freeFormat(&f);
+    for (FmtFormat *f : {&fmtXM199, &fmtKontrProd, &fmtKontrVzvProd, &fmtKontrVnVp})
+        freeFormat(f);
 }
 
 QString FmtChk::kindName(int kind)
@@ -75,6 +77,25 @@ int FmtChk::init(FiscReg *fr, const QString &prefix, bool)
         freeFormat(&formats[k]);
         tabs[k] = findTemplate(prefix + QStringLiteral("/формат/") + kindName(k));
         creFormat(&formats[k], tabs[k], withBase(k) ? base : nullptr);
+    }
+    struct Fixed {
+        FmtFormat *format;
+        bool *found;
+        const char *name;
+        bool kontr;
+    };
+    XmlTabDsr *kontrBase = findTemplate(QStringLiteral("формат/контрчек"));
+    const Fixed fixed[] = {
+        {&fmtXM199, &hasXM199, "термопринтер/формат/X-отчёт/Меркурий-119 ФФД 1.2", false},
+        {&fmtKontrProd, &hasKontrProd, "термопринтер/формат/контрпрод чек", true},
+        {&fmtKontrVzvProd, &hasKontrVzvProd, "термопринтер/формат/контрвзвпрод чек", true},
+        {&fmtKontrVnVp, &hasKontrVnVp, "термопринтер/формат/контрвнвп чек", true},
+    };
+    for (const Fixed &f : fixed) {
+        freeFormat(f.format);
+        XmlTabDsr *tab = findTemplate(QString::fromUtf8(f.name));
+        *f.found = tab != nullptr;
+        creFormat(f.format, tab, f.kontr ? kontrBase : nullptr);
     }
     cpl = fr ? fr->charPerLine() : 0;
     cpb = fr ? fr->charPerBold() : 0;

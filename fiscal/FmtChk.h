@@ -74,6 +74,17 @@ public:
     bool testPz(const QString &name);
     QString sum1199();
 
+    // ---- Documents printed through templates (FmtChkPrint.cpp) ----
+    int printVnVi(int kind, int summa);
+    int printXrpt(bool full, bool z);
+    int printXrptM199();
+    int printFrpt(bool flag, bool poSmenam);
+    int printZagolovok();
+    int printOkonchanie();
+    // The control-tape lines of a cash-in or cash-out document; empty without
+    // its template. The caller owns the list.
+    QList<TypeFrDpStr> *formVnViRazdel(int kind, int summa);
+
     // ---- Report files ----
     int initFilePrint(const QString &rptName, BinTabDsr *dsr, QList<TypeReg> *regs);
     QList<TypeFrDpStr> *formFileRazdel(const QByteArray &rec, int number, int kop);
@@ -82,6 +93,16 @@ public:
     // Template slots: the value table found by name and its sections.
     XmlTabDsr *tabs[KindCount] = {};
     FmtFormat formats[KindCount];
+
+    // Templates looked up by their full name whatever the prefix.
+    FmtFormat fmtXM199;        // "термопринтер/формат/X-отчёт/Меркурий-119 ФФД 1.2"
+    FmtFormat fmtKontrProd;    // control tape: sale, sale return, cash in and out
+    FmtFormat fmtKontrVzvProd;
+    FmtFormat fmtKontrVnVp;
+    bool hasXM199 = false;
+    bool hasKontrProd = false;
+    bool hasKontrVzvProd = false;
+    bool hasKontrVnVp = false;
 
     // Section indices of the list being printed.
     int ndxBeg = 0;
@@ -133,6 +154,9 @@ public:
 
 private:
     void creRegs();
+    // Opens a document by open(), prints the template's beginning and end,
+    // closes it by close(); the first non-zero result ends it.
+    template <typename Open, typename Close> int printDoc(FmtFormat *format, Open open, Close close);
     void formItems(QList<RelItem> *items, int from);
     int skipIf(QList<RelItem> *items, int from);
     void resetLine();
