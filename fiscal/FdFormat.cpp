@@ -149,9 +149,12 @@ int FdFormat::initRekvTags(const QString &file, TypeRekvTags *set)
     return 0;
 }
 
-int FdFormat::initStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list)
+// Reads a structure or document file: ":" lines start a description named by
+// the parts between ":", "@" lines give its members through onMember.
+template <typename F>
+int FdFormat::readStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list, const char *caller, F onMember)
 {
-    qDebug() << "FdFormat::initStlvDsrs:" << file;
+    qDebug() << (QString::fromLatin1(caller) + ':') << file;
     TypeSTLVdok *cur = nullptr;
     const bool opened = readLines(srabPath + file, [&](QChar kind, const QString &rest) {
         if (kind == QLatin1Char(':')) {
@@ -159,22 +162,8 @@ int FdFormat::initStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list)
                 list->append(cur);
             cur = new TypeSTLVdok;
             cur->names = rest.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        } else if (kind == QLatin1Char('@')) {
-            if (!cur)
-                return;
-            const QStringList cols = splitBlanks(rest);
-            if (cols.size() != 2) {
-                qDebug() << "FdFormat::initStlvDsrs @ err:" << cols;
-                return;
-            }
-            if (!getRekvTagPoName(cols.at(0), &rekvTags)) {
-                qDebug() << "FdFormat::initStlvDsrs @ err undef rekv:" << cols;
-                return;
-            }
-            TypeSTLVrekv *r = new TypeSTLVrekv;
-            r->name = cols.at(0);
-            r->repeat = cols.at(1) == tr("Да");
-            cur->rekvs.append(r);
+        } else if (kind == QLatin1Char('@') && cur) {
+            onMember(cur, rest);
         }
     });
     if (cur)
@@ -183,47 +172,47 @@ int FdFormat::initStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list)
         SysLoad::logErrT(tr("Не открыт файл документов <%1>.").arg(srabPath + file));
         return errNoFile;
     }
-    qDebug() << "FdFormat::/initStlvDsrs:" << file;
+    qDebug() << QString::fromLatin1(caller).replace(QStringLiteral("::"), QStringLiteral("::/")) + ':' << file;
     return 0;
+}
+
+int FdFormat::initStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list)
+{
+    return readStlvDsrs(file, list, "FdFormat::initStlvDsrs", [this](TypeSTLVdok *cur, const QString &rest) {
+        const QStringList cols = splitBlanks(rest);
+        if (cols.size() != 2) {
+            qDebug() << "FdFormat::initStlvDsrs @ err:" << cols;
+            return;
+        }
+        if (!getRekvTagPoName(cols.at(0), &rekvTags)) {
+            qDebug() << "FdFormat::initStlvDsrs @ err undef rekv:" << cols;
+            return;
+        }
+        TypeSTLVrekv *r = new TypeSTLVrekv;
+        r->name = cols.at(0);
+        r->repeat = cols.at(1) == tr("Да");
+        cur->rekvs.append(r);
+    });
 }
 
 int FdFormat::initStlvDsrs119f(const QString &file, QList<TypeSTLVdok *> *list)
 {
-    qDebug() << "FdFormat::initStlvDsrs119f:" << file;
-    TypeSTLVdok *cur = nullptr;
-    const bool opened = readLines(srabPath + file, [&](QChar kind, const QString &rest) {
-        if (kind == QLatin1Char(':')) {
-            if (cur)
-                list->append(cur);
-            cur = new TypeSTLVdok;
-            cur->names = rest.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        } else if (kind == QLatin1Char('@')) {
-            if (!cur)
-                return;
-            const QStringList parts = rest.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            if (parts.isEmpty()) {
-                qDebug() << "FdFormat::initStlvDsrs119f @ err:" << rest;
-                return;
-            }
-            for (QString p : parts) {
-                p = p.trimmed();
-                TypeSTLVrekv *r = new TypeSTLVrekv;
-                r->repeat = p.endsWith(QLatin1Char('*'));
-                if (r->repeat)
-                    p.chop(1);
-                r->name = p.trimmed();
-                cur->rekvs.append(r);
-            }
+    return readStlvDsrs(file, list, "FdFormat::initStlvDsrs119f", [](TypeSTLVdok *cur, const QString &rest) {
+        const QStringList parts = rest.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (parts.isEmpty()) {
+            qDebug() << "FdFormat::initStlvDsrs119f @ err:" << rest;
+            return;
+        }
+        for (QString p : parts) {
+            p = p.trimmed();
+            TypeSTLVrekv *r = new TypeSTLVrekv;
+            r->repeat = p.endsWith(QLatin1Char('*'));
+            if (r->repeat)
+                p.chop(1);
+            r->name = p.trimmed();
+            cur->rekvs.append(r);
         }
     });
-    if (cur)
-        list->append(cur);
-    if (!opened) {
-        SysLoad::logErrT(tr("Не открыт файл документов <%1>.").arg(srabPath + file));
-        return errNoFile;
-    }
-    qDebug() << "FdFormat::/initStlvDsrs119f:" << file;
-    return 0;
 }
 
 bool FdFormat::getRekvTagPoTag(int tag, TypeRekvTags *set)

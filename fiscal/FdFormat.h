@@ -110,6 +110,8 @@ public:
 private:
     static QString valueText(const QStringList &texts, int v);
     static void clearList(QList<TypeSTLVdok *> *list);
+    template <typename F>
+    int readStlvDsrs(const QString &file, QList<TypeSTLVdok *> *list, const char *caller, F onMember);
 };
 
 extern FdFormat *pfdformat;

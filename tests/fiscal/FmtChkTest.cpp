@@ -1,5 +1,6 @@
 // The template interpreter: layout of lines, conditions, templates with a
 // base, printing sections, report files.
+#include "FdFormatTestUtil.h"
 #include "FiscalTestData.h"
 #include "RecFr.h"
 
@@ -252,16 +253,7 @@ TEST_F(FmtEnv, ReportFilesByNumber)
 
 TEST_F(FmtEnv, ContainedVatFromTheFiscalDocument)
 {
-    static FdFormat *fd = [] {
-        z7test::WorkDir wd;
-        QDir().mkpath(wd.path(QStringLiteral("/ofd")));
-        for (const char *n : {"rekvtags.txt", "rekvdsrs.txt", "rptdsrs.txt", "rekvtags119f.txt", "rekvdsrs119f.txt",
-                              "rptdsrs119f.txt"})
-            QFile::copy(QStringLiteral(":/data/ofd/") + n, wd.path(QStringLiteral("/ofd/")) + n);
-        FdFormat *f = new FdFormat();
-        f->init();
-        return f;
-    }();
+    FdFormat *fd = &builtInDict();
     FdFormat *old = pfdformat;
     pfdformat = fd;
     auto item = [](int rate, int sum) {

@@ -1,4 +1,5 @@
 // TLV documents cut into requisites and their values read by the dictionary.
+#include "FdFormatTestUtil.h"
 #include "FiscalTestData.h"
 
 #include "common/FiscalTlv.h"
@@ -23,20 +24,9 @@ QByteArray fvln(int places, int v, int n)
     return QByteArray(1, char(places)) + le(v, n);
 }
 
-// A dictionary over the built-in files, read once.
 FdFormat &dict()
 {
-    static FdFormat *fd = [] {
-        z7test::WorkDir wd;
-        QDir().mkpath(wd.path(QStringLiteral("/ofd")));
-        for (const char *n : {"rekvtags.txt", "rekvdsrs.txt", "rptdsrs.txt", "rekvtags119f.txt", "rekvdsrs119f.txt",
-                              "rptdsrs119f.txt"})
-            QFile::copy(QStringLiteral(":/data/ofd/") + n, wd.path(QStringLiteral("/ofd/")) + n);
-        FdFormat *f = new FdFormat();
-        f->init();
-        return f;
-    }();
-    return *fd;
+    return builtInDict();
 }
 
 struct Doc {
