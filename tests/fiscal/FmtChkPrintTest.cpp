@@ -18,7 +18,10 @@ bool builtInLoaded()
     static const bool ok = [] {
         z7test::ensureSysadmVocabulary();
         bool good = true;
-        for (const char *res : {":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml", ":/data/usr/kontrol.xml"}) {
+        for (const char *res : {":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml", ":/data/usr/kontrol.xml",
+                                 ":/data/usr/fmttovskd.xml", ":/data/usr/frfmtusr.xml", ":/data/usr/frfmtusrdop.xml",
+                                 ":/data/usr/dpfmtusr.xml.dp4", ":/data/usr/dpfmtusr.xml.dp2",
+                                 ":/data/usr/dpfmtusr.xml.scr2_2"}) {
             QFile f(QString::fromLatin1(res));
             if (tabDsr->xmlFileParser(&f) != 0) {
                 qWarning() << res << tabDsr->getErrText();
@@ -102,4 +105,31 @@ TEST_F(FmtPrintEnv, ControlTapeOfACashDocument)
                               QString()}));
     EXPECT_FALSE(fc.flStr);
     EXPECT_TRUE(fr.lines.isEmpty());
+}
+
+TEST_F(FmtPrintEnv, BuiltInTemplatesOfBothDeviceKinds)
+{
+    for (int k = 0; k < FmtChk::KindCount; ++k) {
+        const bool expected = k != FmtChk::Zagolovok && k != FmtChk::DopPechTovar && k != FmtChk::DopPechSkdPI
+                              && k != FmtChk::FPolny;
+        EXPECT_EQ(fc.tabs[k] != nullptr, expected) << FmtChk::kindName(k).toStdString();
+    }
+    EXPECT_TRUE(fc.hasXM199 && fc.hasKontrProd && fc.hasKontrVzvProd && fc.hasKontrVnVp);
+    QStringList names;
+    for (FmtRazdel *r : fc.formats[FmtChk::ProdChek])
+        names << QStringLiteral("%1:%2").arg(r->name).arg(r->flds.size());
+    EXPECT_EQ(names, (QStringList{"начало:8", "середина:16", "конец:1", "дисконтная карта:1", "доп. штрихкод:1",
+                                  "скидка чека:2", "надбавка чека:1", "/товары:1", "налоги:4", "итоги:12",
+                                  "окончание:9"}));
+    QStringList kontr;
+    for (FmtRazdel *r : fc.fmtKontrProd)
+        kontr << QStringLiteral("%1:%2").arg(r->name).arg(r->flds.size());
+    EXPECT_EQ(kontr, (QStringList{"начало:1", "середина:2", "конец:1"}));
+
+    FmtChk reg;
+    reg.init(&fr, QStringLiteral("фиск.регистратор"));
+    for (int k : {FmtChk::ProdChek, FmtChk::VzvProdChek, FmtChk::DopPechTovar, FmtChk::DopPechSkdPI,
+                  FmtChk::VnViChek, FmtChk::VnViDkChek, FmtChk::XZPolny, FmtChk::Schet})
+        EXPECT_NE(reg.tabs[k], nullptr) << FmtChk::kindName(k).toStdString();
+    EXPECT_NE(tabDsr->findXmlTabVal(QStringLiteral("дисплей покупателя/формат")), nullptr);
 }
