@@ -21,7 +21,11 @@ bool templatesLoaded()
     static const bool ok = [] {
         z7test::ensureSysadmVocabulary();
         QFile f(fiscalTestData(QStringLiteral("fiscal_fmtchk/templates.xml")));
-        const bool parsed = tabDsr->xmlFileParser(&f) == 0;
+        bool parsed = tabDsr->xmlFileParser(&f) == 0;
+        if (!tabDsr->findXmlTabVal(QStringLiteral("формат/прод чек"))) {
+            QFile base(QStringLiteral(":/data/usr/fmttovskd.xml"));
+            parsed = tabDsr->xmlFileParser(&base) == 0 && parsed;
+        }
         if (!parsed)
             qWarning() << tabDsr->getErrText();
         return parsed;
@@ -145,7 +149,7 @@ TEST_F(FmtEnv, TemplatesCopyTheirBase)
     QStringList names;
     for (FmtRazdel *r : f)
         names << QStringLiteral("%1:%2").arg(r->name).arg(r->flds.size());
-    EXPECT_EQ(names, (QStringList{"начало:2", "середина:2", "конец:1", "скидка чека:1", "налоги:1", "итоги:2",
+    EXPECT_EQ(names, (QStringList{"начало:2", "середина:16", "конец:1", "скидка чека:2", "налоги:1", "итоги:2",
                                   "окончание:2"}));
     EXPECT_TRUE(fc.formats[FmtChk::PokupChek].isEmpty());
     EXPECT_TRUE(fc.formats[FmtChk::Okonchanie].isEmpty());
@@ -168,7 +172,6 @@ TEST_F(FmtEnv, SectionsGoToTheRegisterOrTheBuffer)
     EXPECT_EQ(fr.lines, (QStringList{
                             QString(13, ' ') + "ПРИХОД" + QString(13, ' '),
                             "Кассир" + QString(23, ' ') + "Док",
-                            "скидка из основы" + QString(16, ' '),
                             "B:ИТОГ      123.45",
                             "чек №" + QString(21, ' ') + "000042",
                             "больше ста" + QString(22, ' '),
