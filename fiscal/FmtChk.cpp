@@ -54,7 +54,7 @@ FmtChk::~FmtChk()
         freeFormat(&f);
     for (FmtFormat &f : fileFormats)
         freeFormat(&f);
-    for (FmtFormat *f : {&fmtXM199, &fmtKontrProd, &fmtKontrVzvProd, &fmtKontrVnVp})
+    for (FmtFormat *f : {&fmtXM199, &fmtKontrProd, &fmtKontrVzvProd, &fmtKontrVnVp, &fmtDp})
         freeFormat(f);
 }
 
@@ -105,6 +105,63 @@ int FmtChk::init(FiscReg *fr, const QString &prefix, bool)
     strChek.clear();
     dbg = false;
     return 1;
+}
+
+bool FmtChk::initDp(int width, bool dbgFlag)
+{
+    dbg = dbgFlag;
+    freeFormat(&fmtDp);
+    XmlTabDsr *tab = findTemplate(QStringLiteral("дисплей покупателя/формат"));
+    creFormat(&fmtDp, tab, nullptr);
+    cpl = cpb = width;
+    fileDsr = nullptr;
+    fileRegs = nullptr;
+    regs.clear();
+    regDokText = nastrterm ? nastrterm->getOption(QStringLiteral("наименование реквизита 'Документ' в чеке"))
+                           : QString();
+    regs << creRegSumma(QStringLiteral("итог"), &regItog)
+         << creRegEnum(QStringLiteral("тип"), &regTip, &chekTypeNames)
+         << creRegInteger(QStringLiteral("товном"), &regTovNom)
+         << creRegString(QStringLiteral("доктекст"), &regDokText)
+         << creRegString(QStringLiteral("досткастекст"), &regDostKas)
+         << creRegString(QStringLiteral("достчектекст"), &regDostChek)
+         << creRegString(QStringLiteral("чеки"), &regCheki);
+    flStr = false;
+    strChek.clear();
+    return tab != nullptr;
+}
+
+void FmtChk::dbgListFrDpStr(const QString &title, QList<TypeFrDpStr> *lines)
+{
+    qDebug() << "FmtChk::dbgListFrDpStr:" << title;
+    if (!lines || lines->isEmpty()) {
+        qDebug() << "Список пустой";
+        return;
+    }
+    for (const TypeFrDpStr &s : *lines)
+        qDebug() << s.attr << s.text;
+}
+
+void FmtChk::dbgChekFormat(const QString &title, FmtFormat *format)
+{
+    qDebug() << "FmtChk::dbgChekFormat:" << title;
+    if (!format)
+        return;
+    for (FmtRazdel *r : *format)
+        dbgFmtRazdel(title, r);
+}
+
+void FmtChk::dbgFmtRazdel(const QString &title, FmtRazdel *razdel)
+{
+    if (!razdel)
+        return;
+    qDebug().noquote() << title << QStringLiteral("Раздел %1, полей %2").arg(razdel->name).arg(razdel->flds.size());
+    for (Fld *f : razdel->flds) {
+        QStringList items;
+        for (const RelItem &it : *f->rel)
+            items << it.n + QLatin1Char('=') + it.v;
+        qDebug().noquote() << QStringLiteral("Поле %1").arg(f->n) << items.join(QStringLiteral("; "));
+    }
 }
 
 void FmtChk::creRegs()

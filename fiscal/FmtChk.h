@@ -85,6 +85,13 @@ public:
     // its template. The caller owns the list.
     QList<TypeFrDpStr> *formVnViRazdel(int kind, int summa);
 
+    // ---- Display and debug forms ----
+    // Loads the customer-display template; both widths become the display's.
+    bool initDp(int width, bool dbgFlag);
+    void dbgListFrDpStr(const QString &title, QList<TypeFrDpStr> *lines);
+    void dbgChekFormat(const QString &title, FmtFormat *format);
+    void dbgFmtRazdel(const QString &title, FmtRazdel *razdel);
+
     // ---- Report files ----
     int initFilePrint(const QString &rptName, BinTabDsr *dsr, QList<TypeReg> *regs);
     QList<TypeFrDpStr> *formFileRazdel(const QByteArray &rec, int number, int kop);
@@ -99,6 +106,7 @@ public:
     FmtFormat fmtKontrProd;    // control tape: sale, sale return, cash in and out
     FmtFormat fmtKontrVzvProd;
     FmtFormat fmtKontrVnVp;
+    FmtFormat fmtDp;           // "дисплей покупателя/формат"
     bool hasXM199 = false;
     bool hasKontrProd = false;
     bool hasKontrVzvProd = false;

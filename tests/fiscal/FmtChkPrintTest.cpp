@@ -133,3 +133,18 @@ TEST_F(FmtPrintEnv, BuiltInTemplatesOfBothDeviceKinds)
         EXPECT_NE(reg.tabs[k], nullptr) << FmtChk::kindName(k).toStdString();
     EXPECT_NE(tabDsr->findXmlTabVal(QStringLiteral("дисплей покупателя/формат")), nullptr);
 }
+
+TEST_F(FmtPrintEnv, DisplayTemplateSetsTheDisplayWidth)
+{
+    FmtChk dp;
+    EXPECT_TRUE(dp.initDp(20, false));
+    EXPECT_EQ(dp.cpl, 20);
+    EXPECT_EQ(dp.cpb, 20);
+    ASSERT_FALSE(dp.fmtDp.isEmpty());
+    EXPECT_EQ(dp.fmtDp.first()->name, QStringLiteral("TOV"));
+    EXPECT_NE(getRegFrom(&dp.regs, QStringLiteral("досткастекст")).value, nullptr);
+    QList<TypeFrDpStr> *lines = dp.formRazdel(dp.fmtDp.at(3), false, false);
+    ASSERT_EQ(lines->size(), 1);
+    EXPECT_EQ(lines->first().text, QStringLiteral("    ОТМЕНА ЧЕКА     "));
+    delete lines;
+}
