@@ -1,6 +1,5 @@
 #include "app/ProgramGlobals.h"
 
-int tipFr = 0;
 bool enScDbg = false;
 
 QString kas_versionplus;
@@ -14,7 +13,5 @@ QString lastInsertUSBDev;
 
 TypeDopOborudScParam scancomDOP;
 TypeDopOborudParam magcardDOP;
-TypeDopOborudFrParam curFr;
-TypeDopOborudFrParam curDopFr;
 TypeDopOborudDpParam curDp;
 TypeDopOborudDqrParam curDqr;

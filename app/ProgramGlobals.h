@@ -8,8 +8,6 @@
 
 // Program-wide objects of the entry module, set up before or by main.
 
-// Kind of the fiscal register being created (0 with a fiscal storage).
-extern int tipFr;
 // The serial scanners write their debug output while they open their ports.
 extern bool enScDbg;
 
@@ -27,8 +25,6 @@ extern QString lastInsertUSBDev;
 // Default device records, filled by the device factories.
 extern TypeDopOborudScParam scancomDOP;
 extern TypeDopOborudParam magcardDOP;
-extern TypeDopOborudFrParam curFr;
-extern TypeDopOborudFrParam curDopFr;
 extern TypeDopOborudDpParam curDp;
 extern TypeDopOborudDqrParam curDqr;
 

@@ -8,6 +8,7 @@
 
 #include "app/BootLog.h"
 #include "app/ProgramGlobals.h"
+#include "fiscal/FiscReg.h"
 #include "app/SingleInstance.h"
 #include "app/SysLoad.h"
 #include "common/MLogSystem.h"

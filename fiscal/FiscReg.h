@@ -1,0 +1,182 @@
+#ifndef Z7_FISCAL_FISCREG_H
+#define Z7_FISCAL_FISCREG_H
+
+// The one interface through which the whole program drives a fiscal register
+// or a receipt printer. Every driver derives from it and overrides all 83
+// operations; they are declared in the order of their numbers, and later
+// drivers rely on that order, so none is ever renamed, merged or moved.
+
+#include "tables/TypeReg.h"
+#include "devices/DeviceParams.h"
+#include "fiscal/FrTypeDja.h"
+#include "fiscal/FrTypeDokRez.h"
+#include "fiscal/FrTypeFdRekv.h"
+#include "fiscal/FrTypeItogRez.h"
+#include "fiscal/FrTypeSmenaItogi.h"
+#include "fiscal/FrTypeStat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class FmtChk;
+class JrnCurCh;
+class QWidget;
+class RptNi;
+
+// The answer of fiscGetParm: a result code and two texts.
+struct FrTypeParmRez
+{
+    int rc = 0;
+    QString text1;
+    QString text2;
+};
+
+class FiscReg : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FiscReg(QObject *parent = nullptr);
+    ~FiscReg() override;
+
+    virtual int init(TypeDopOborudFrParam param) = 0;                        // 1
+    virtual int startAvtoriz() = 0;                                          // 2
+    virtual int stopAvtoriz() = 0;                                           // 3
+    virtual int term(QWidget *parent) = 0;                                   // 4
+    virtual void initDopCp(FiscReg *source) = 0;                             // 5
+    virtual int setCodec(QString name) = 0;                                  // 6
+    virtual int tehnObnul(int mode, QString text) = 0;                       // 7
+    virtual FrTypeStat stat(QString caller) = 0;                             // 8
+    // The default body: the current status with rc and rcBak set to the code.
+    virtual FrTypeStat errToStat(int rc) = 0;                                // 9
+    virtual int setTellor(int nom, QString name, bool flag) = 0;             // 10
+    virtual int openChek(int type, int sno) = 0;                             // 11
+    virtual int openNfcChek(int type) = 0;                                   // 12
+    virtual int enOpenChek() = 0;                                            // 13
+    virtual int closeChek() = 0;                                             // 14
+    virtual int closeNfcChek() = 0;                                          // 15
+    virtual int closeAnyDoc() = 0;                                           // 16
+    virtual QPair<int, int> poditog(JrnCurCh *chek) = 0;                     // 17
+    virtual int testChek(JrnCurCh *chek) = 0;                                // 18
+    virtual FrTypeItogRez itog(JrnCurCh *chek) = 0;                          // 19
+    virtual QPair<int, int> tovChek(JrnCurCh *chek) = 0;                     // 20
+    virtual QPair<int, int> povtChek(JrnCurCh *chek) = 0;                    // 21
+    virtual int otmena(JrnCurCh *chek) = 0;                                  // 22
+    virtual int djaOtkr(FrTypeDja *dja) = 0;                                 // 23
+    virtual FrTypeDokRez vnes(int summa, JrnCurCh *chek) = 0;                // 24
+    virtual FrTypeDokRez vipl(int summa, JrnCurCh *chek) = 0;                // 25
+    virtual int testVipl(int summa) = 0;                                     // 26
+    virtual int getNal(long long *nal) = 0;                                  // 27
+    virtual FrTypeDokRez dekl(JrnCurCh *chek) = 0;                           // 28
+    virtual FrTypeDokRez korr10(int kop, int summa, QString text, int n) = 0; // 29
+    virtual FrTypeDokRez korr105(QString dsr, int flag) = 0;                 // 30
+    virtual int smenaOtkr(int nom, QString name, bool flag) = 0;             // 31
+    virtual FrTypeDokRez xRpt(JrnCurCh *chek) = 0;                           // 32
+    virtual FrTypeDokRez zRpt(JrnCurCh *chek) = 0;                           // 33
+    virtual FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) = 0;        // 34
+    virtual int charPerLine() = 0;                                           // 35
+    virtual int charPerBold() = 0;                                           // 36
+    virtual int printLine(QString text, int align) = 0;                      // 37
+    virtual int printBold(QString text, int align) = 0;                      // 38
+    virtual int otrezka(bool full) = 0;                                      // 39
+    virtual int progon() = 0;                                                // 40
+    virtual int waitEndPech() = 0;                                           // 41
+    virtual int setKKM(QString kkm) = 0;                                     // 42
+    virtual int setINN(QString inn) = 0;                                     // 43
+    virtual QPair<int, QString> getINN() = 0;                                // 44
+    virtual int getBaudRate() = 0;                                           // 45
+    virtual int setBaudRate(int baud) = 0;                                   // 46
+    virtual TypeReg getReg(QString name, bool *flag) = 0;                    // 47
+    virtual int tabToFile(QString tab) = 0;                                  // 48
+    virtual int tabFromFile(QString tab) = 0;                                // 49
+    virtual int tabNoFile(QString tab) = 0;                                  // 50
+    virtual QPair<int, QString> tabProg(QString id, QWidget *parent) = 0;    // 51
+    virtual QString drvName() = 0;                                           // 52
+    virtual QString frName() = 0;                                            // 53
+    virtual void setErrList() = 0;                                           // 54
+    virtual QString getErrText(int rc) = 0;                                  // 55
+    virtual int getErr24chasa() = 0;                                         // 56
+    virtual int printEgaisKvit(JrnCurCh *chek) = 0;                          // 57
+    virtual int printQRcode(QString text) = 0;                               // 58
+    virtual int getFlFN() = 0;                                               // 59
+    virtual int testIoOFD() = 0;                                             // 60
+    virtual int getLastFdRekv(FrTypeFdRekv *rekv) = 0;                       // 61
+    virtual int getItogFr(JrnCurCh *chek) = 0;                               // 62
+    virtual int fiscRpt(QString name, QWidget *parent) = 0;                  // 63
+    virtual int fiscaliz(QString p1, QString p2, QString p3, QString p4) = 0; // 64
+    virtual int fiscRptDat(QString name, QDate from, QDate to, bool full) = 0; // 65
+    virtual int fiscRptSmen(QString name, int from, int to, bool full) = 0;  // 66
+    virtual FrTypeParmRez fiscGetParm(QString name) = 0;                     // 67
+    virtual int execRptReg(RptNi *rpt) = 0;                                  // 68
+    virtual int execRptPere(RptNi *rpt) = 0;                                 // 69
+    virtual int getItogiReg(RptNi *rpt) = 0;                                 // 70
+    virtual int rptNomDok(int nom, int n) = 0;                               // 71
+    virtual int rptArhFN(int n) = 0;                                         // 72
+    virtual int initDopPrn(TypeDopOborudDopPrnParam param) = 0;              // 73
+    virtual int printTovNfc(JrnCurCh *chek, int nom, QString title) = 0;     // 74
+    virtual void setProvBumagi(int mode) = 0;                                // 75
+    // The default body runs init on a copy of the parameters.
+    virtual int test(TypeDopOborudFrParam param, QString *report) = 0;       // 76
+    virtual int setNalogi() = 0;                                             // 77
+    virtual int servOper() = 0;                                              // 78
+    virtual int specOper(QString name, QString *rez) = 0;                    // 79
+    virtual int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) = 0; // 80
+    virtual QString testOptKtn(QString name) = 0;                            // 81
+    virtual int testLink() = 0;                                              // 82
+    virtual void setDbgParm(int bits) = 0;                                   // 83
+
+    // State every driver keeps and callers read directly.
+    FrTypeStat frStat;          // the driver's copy of its last status
+    QString drvNameText;        // drvName(); middle word of the settings table paths
+    QString frNameText;         // frName(); used in every error text
+    QString serialNumber;       // "0000000000000000" counts as no register
+    QString tabPrefix;          // "ФР/", "Доп. ФР/" or "Доп.принтер/"
+    QString filePrefix;         // short name in file names ("frno"; "dop" in front for the additional one)
+    QString firmware;
+    TypeDopOborudFrParam frParam;
+    int dopFlag = 0;            // 0 main register, 1 additional register
+    int lastDokNom = 0;
+    int lastDokType = 0;
+    QString kkmNumber;
+    FmtChk *fmtChk = nullptr;   // the template interpreter bound to this register
+    bool flFN = false;          // fiscal mode; getFlFN()
+    int fnErr = 0;              // fiscal-storage error found at init
+    int tellorNom = 0;
+    QString tellorName;
+    QString tellorInn;
+    quint16 taxSystems = 0;     // taxation-system bits registered in the register
+    int ffdVersion = 0;         // 1 to 4
+    QString fnNumber;
+    int ofdCount = 0;           // documents not yet sent to the data operator
+    int ofdFirst = 0;           // the first of them
+    QDateTime ofdDateTime;      // and its date and time
+    QString inn;
+    QString regNumber;
+    qint64 lastFd = 0;
+    int lastFdInt = 0;
+    quint32 fiscalSign = 0;
+    QDateTime shiftStart;
+};
+
+// The registers and their last stored status, kept for the whole program.
+extern FiscReg *fiscReg;                        // main register; FrNo when none
+extern FiscReg *dopfiscReg;                     // additional register; null when none
+extern FrTypeStat lastFrStat;
+extern FrTypeStat doplastFrStat;
+extern int tipFr;                               // 0 with a fiscal storage, 1 receipt printer, 2 none
+extern int tipFrDop;
+extern TypeDopOborudFrParam curFr;
+extern TypeDopOborudFrParam curDopFr;
+// The additional register was brought up by the start-up.
+extern bool flDopFrOk;
+
+// The status refresh every caller runs before it decides from a register's
+// state: testLink, then, only when the link answers, stat with the caller's
+// name. A failed link stores only its code into the stored status; a status
+// replaces the stored one whole. Answers the stored result code; 0 without
+// doing anything for an additional register that does not exist.
+int refreshFrStat(bool main, const QString &caller);
+
+#endif

@@ -1,0 +1,183 @@
+#ifndef Z7_FISCAL_FMTCHK_H
+#define Z7_FISCAL_FMTCHK_H
+
+// The template interpreter: turns templates (value tables of the descriptions,
+// found by name) into printable lines laid out for the device's width, and
+// sends them to the register driver, to a text buffer or to a line list.
+
+#include "tables/TypeReg.h"
+#include "fiscal/FmtRazdel.h"
+#include "fiscal/TypeFrDpStr.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class BinTabDsr;
+class FiscReg;
+class JrnCurCh;
+class XmlTabDsr;
+struct RelItem;
+struct TypeTrNrVrDok;
+
+using FmtFormat = QList<FmtRazdel *>;
+
+class FmtChk : public QObject
+{
+    Q_OBJECT
+public:
+    // The receipt and report templates an interpreter loads by its prefix.
+    enum Kind {
+        Zagolovok, Okonchanie, ProdChek, VzvProdChek, PokupChek, VzvPokupChek, PodChek, DopPechTovar,
+        DopPechSkdPI, VnViDkChek, VnViChek, XZPolny, XZSokr, TovChek, PovtChekNach, PovtChekOkon, Schet,
+        DopChek, FPolny, FSokr, F1Sokr, KindCount
+    };
+    static const int fileFormatsMax = 32;
+
+    explicit FmtChk(QObject *parent = nullptr);
+    ~FmtChk() override;
+
+    // ---- Set-up ----
+    int init(FiscReg *fr, const QString &prefix, bool unused = false);
+    void setCp(int cpl, int cpb);
+    void setDbg(int level);
+    void setCurChek(JrnCurCh *chek);
+    void setCurDok(TypeTrNrVrDok *dok);
+    QString getStrChek() const { return strChek; }
+    static QString kindName(int kind);
+
+    // ---- Templates ----
+    void creFormat(FmtFormat *format, XmlTabDsr *tab, XmlTabDsr *base);
+    int creNextRazdel(FmtFormat *format, XmlTabDsr *tab, XmlTabDsr *base, int start);
+    void creIndex(FmtFormat *format);
+    static void freeFormat(FmtFormat *format);
+
+    // ---- Forming and printing ----
+    QList<TypeFrDpStr> *formRazdel(FmtRazdel *razdel, bool listMode, bool dbg);
+    int exeRazdel(FmtRazdel *razdel, bool listMode);
+    int exeFormat(FmtFormat *format, int from, bool listMode);
+    int printBegin();
+    int printEnd();
+    void formStr(QList<RelItem> *items, bool listMode, bool testAttr, bool dbg);
+    bool testAttrStr(QList<RelItem> *items);
+    void formStrFromParm();
+
+    // ---- Parameters ----
+    QString piToStr(const QString &param);
+    int piToInt(const QString &name);
+    int piToType(const QString &name);
+    int piConstToInt(const QString &text, int type, bool *ok);
+    QString eiToStr(const QString &name);
+    bool poperv(const QString &cond);
+    bool testPz(const QString &name);
+    QString sum1199();
+
+    // ---- Documents printed through templates (FmtChkPrint.cpp) ----
+    int printVnVi(int kind, int summa);
+    int printXrpt(bool full, bool z);
+    int printXrptM199();
+    int printFrpt(bool flag, bool poSmenam);
+    int printZagolovok();
+    int printOkonchanie();
+    // The control-tape lines of a cash-in or cash-out document; empty without
+    // its template. The caller owns the list.
+    QList<TypeFrDpStr> *formVnViRazdel(int kind, int summa);
+
+    // ---- Display and debug forms ----
+    // Loads the customer-display template; both widths become the display's.
+    bool initDp(int width, bool dbgFlag);
+    void dbgListFrDpStr(const QString &title, QList<TypeFrDpStr> *lines);
+    void dbgChekFormat(const QString &title, FmtFormat *format);
+    void dbgFmtRazdel(const QString &title, FmtRazdel *razdel);
+
+    // ---- Report files ----
+    int initFilePrint(const QString &rptName, BinTabDsr *dsr, QList<TypeReg> *regs);
+    QList<TypeFrDpStr> *formFileRazdel(const QByteArray &rec, int number, int kop);
+    void termFilePrint();
+
+    // Template slots: the value table found by name and its sections.
+    XmlTabDsr *tabs[KindCount] = {};
+    FmtFormat formats[KindCount];
+
+    // Templates looked up by their full name whatever the prefix.
+    FmtFormat fmtXM199;        // "термопринтер/формат/X-отчёт/Меркурий-119 ФФД 1.2"
+    FmtFormat fmtKontrProd;    // control tape: sale, sale return, cash in and out
+    FmtFormat fmtKontrVzvProd;
+    FmtFormat fmtKontrVnVp;
+    FmtFormat fmtDp;           // "дисплей покупателя/формат"
+    bool hasXM199 = false;
+    bool hasKontrProd = false;
+    bool hasKontrVzvProd = false;
+    bool hasKontrVnVp = false;
+
+    // Section indices of the list being printed.
+    int ndxBeg = 0;
+    int ndxEnd = 0;
+    int ndxMid = 0;
+    FmtFormat *curFormat = nullptr;
+
+    // Own registers, read under "регистр/".
+    QList<TypeReg> regs;
+    int regItog = 0;
+    int regTip = 0;
+    int regTovNom = 0;
+    QString regDokText;
+    QString regCheki;
+    QString regPPR;
+    int regKtn = 0;
+    QString regDostChek;
+    QString regDostKas;
+    QStringList chekTypeNames;
+
+    // The record cursor.
+    QByteArray curRec;
+    int curKop = -1;
+    int curNdx = 0;
+
+    // Line state.
+    int ml = 0;
+    QString cz = QStringLiteral(" ");
+    int cpl = 0;
+    int cpb = 0;
+    QString left;
+    QString right;
+    bool flCentr = false;
+    bool flRight = false;
+    bool flBold = false;
+    QList<TypeFrDpStr> *outList = nullptr;
+
+    // String mode: lines go to the buffer, each followed by "\n".
+    bool flStr = false;
+    QString strChek;
+
+    // Report files.
+    FmtFormat fileFormats[fileFormatsMax];
+    int fileCount = 0;
+    BinTabDsr *fileDsr = nullptr;
+    QList<TypeReg> *fileRegs = nullptr;
+
+    bool dbg = false;
+
+private:
+    void creRegs();
+    // Opens a document by open(), prints the template's beginning and end,
+    // closes it by close(); the first non-zero result ends it.
+    template <typename Open, typename Close> int printDoc(FmtFormat *format, Open open, Close close);
+    void formItems(QList<RelItem> *items, int from);
+    int skipIf(QList<RelItem> *items, int from);
+    void resetLine();
+    void emitLine(const QString &text);
+    void append(const QString &text);
+    void wrapHard(const QString &l, int w);
+    void wrapWords(const QString &l, int w);
+    TypeReg findReg(const QString &name, bool withFileRegs) const;
+    static QString splitFormat(const QString &param, QString *fmt);
+
+    FiscReg *pfr = nullptr;
+    JrnCurCh *pchek = nullptr;
+    TypeTrNrVrDok *pdok = nullptr;
+};
+
+#endif

@@ -1,0 +1,14 @@
+#ifndef Z7_FISCAL_FRTYPEREG_H
+#define Z7_FISCAL_FRTYPEREG_H
+
+#include <QString>
+
+// One counter block of the shift report ("СКИДОК        " ...).
+struct FrTypeReg
+{
+    QString name;    // padded to 14 characters
+    int count = 0;
+    int total = 0;
+};
+
+#endif

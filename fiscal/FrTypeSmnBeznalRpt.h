@@ -1,0 +1,34 @@
+#ifndef Z7_FISCAL_FRTYPESMNBEZNALRPT_H
+#define Z7_FISCAL_FRTYPESMNBEZNALRPT_H
+
+#include "fiscal/FrTypeBankChek.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+// The card-payment part of the shift report, filled by a bank terminal
+// driver. A copy is a record of its own, bank receipts and slip lines
+// included.
+struct FrTypeSmnBeznalRpt
+{
+    int rc = 0;
+    int int1 = 0;
+    int int2 = 0;
+    int int3 = 0;
+    QString text;
+    QDate date1;
+    QTime time1;
+    QDate date2;
+    QTime time2;
+    int int4 = 0;
+    int int5 = 0;
+    QList<FrTypeBankChek> cheks;
+    int int6 = 0;
+    int int7 = 0;
+    QStringList messages;   // printed under "Сообщения"
+};
+
+#endif

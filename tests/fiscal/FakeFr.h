@@ -1,0 +1,42 @@
+#ifndef Z7_TESTS_FISCAL_FAKEFR_H
+#define Z7_TESTS_FISCAL_FAKEFR_H
+
+// A register whose link, status, fiscal mode and drawer answer as a test sets
+// them; the rest is the no-printer driver. errToStat is the interface's own
+// default body.
+#include "fiscal/FrNo.h"
+
+#include <QStringList>
+
+class FakeFr : public FrNo
+{
+public:
+    explicit FakeFr(const QString &name = QStringLiteral("Фейк")) { frNameText = name; }
+
+    int testLink() override { ++linkCalls; return linkRc; }
+    FrTypeStat stat(QString caller) override
+    {
+        statCallers << caller;
+        return nextStat;
+    }
+    FrTypeStat errToStat(int rc) override { return FiscReg::errToStat(rc); }
+    int getFlFN() override { return fn ? 1 : 0; }
+    QString getErrText(int rc) override { return QStringLiteral("ошибка %1").arg(rc); }
+    int djaOtkr(FrTypeDja *dja) override
+    {
+        ++djaCalls;
+        djaNull = dja == nullptr;
+        return djaRc;
+    }
+
+    int linkRc = 0;
+    int linkCalls = 0;
+    FrTypeStat nextStat;
+    QStringList statCallers;
+    bool fn = false;
+    int djaRc = 0;
+    int djaCalls = 0;
+    bool djaNull = false;
+};
+
+#endif
