@@ -1,0 +1,145 @@
+// Loopback peers, clocks and log capture shared by the network tests.
+#pragma once
+
+#include "net/NetWatch.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QList>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+namespace nettest {
+
+// Folder of the fixtures (tests/data).
+inline QString dataDir()
+{
+    const QString env = qEnvironmentVariable("Z7_TEST_SOURCE_DIR");
+    if (!env.isEmpty())
+        return env + "/tests/data";
+    return QFileInfo(QString(__FILE__)).absolutePath() + "/../data";
+}
+
+// Runs the event loop until cond holds or ms pass; returns cond().
+inline bool spin(const std::function<bool()> &cond, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return cond();
+}
+
+// A port nobody listens on.
+inline quint16 freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = s.serverPort();
+    s.close();
+    return p;
+}
+
+// Clock whose first two readings are 0 and every later one `step` ms more:
+// the first pass of a wait sees 0 ms, the next step, 2 x step ...
+struct StepClock {
+    explicit StepClock(qint64 stepMs) : step(stepMs) {}
+    NetWatch::Source source()
+    {
+        return [this]() {
+            last = qMax<qint64>(0, n - 1) * step;
+            ++n;
+            return last;
+        };
+    }
+    qint64 step;
+    qint64 n = 0;
+    qint64 last = 0;
+};
+
+// Real time run faster: a wait of `factor` seconds lasts one real second.
+struct FastClock {
+    explicit FastClock(qint64 f) : factor(f) { timer.start(); }
+    NetWatch::Source source()
+    {
+        return [this]() { return timer.elapsed() * factor; };
+    }
+    qint64 factor;
+    QElapsedTimer timer;
+};
+
+// Scripted TCP peer on 127.0.0.1: accepts connections, keeps what it got,
+// and answers each received line through `onLine` when that is set.
+struct Peer {
+    Peer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this]() {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                conns << s;
+                if (!greeting.isEmpty())
+                    s->write(greeting);
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s]() {
+                    const QByteArray in = s->readAll();
+                    got += in;
+                    pending += in;
+                    int at;
+                    while ((at = pending.indexOf("\r\n")) >= 0) {
+                        const QByteArray line = pending.left(at);
+                        pending.remove(0, at + 2);
+                        lines << QString::fromUtf8(line);
+                        if (onLine)
+                            onLine(s, line);
+                    }
+                });
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+    QTcpSocket *last() const { return conns.isEmpty() ? nullptr : conns.last(); }
+    bool waitConn(int count = 1) { return spin([&]() { return conns.size() >= count; }); }
+
+    QTcpServer server;
+    QList<QTcpSocket *> conns;
+    QByteArray greeting;
+    QByteArray got;
+    QByteArray pending;
+    QStringList lines;
+    std::function<void(QTcpSocket *, const QByteArray &)> onLine;
+};
+
+// Collects the messages written to the Qt debug channel while alive.
+struct LogCapture {
+    LogCapture()
+    {
+        lines().clear();
+        prev = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture() { qInstallMessageHandler(prev); }
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg) { lines() << msg; }
+    bool has(const QString &part) const
+    {
+        for (const QString &l : lines())
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+    QtMessageHandler prev;
+};
+
+} // namespace nettest
