@@ -17,6 +17,14 @@
 #include <functional>
 #include <memory>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline std::ostream &operator<<(std::ostream &os, const QString &s)
+{
+    return os << '"' << s.toStdString() << '"';
+}
+
 namespace nettest {
 
 // Folder of the fixtures (tests/data).
