@@ -79,12 +79,11 @@ int Ftp562::connectToHostDFtp(const QString &host, unsigned short port)
     if (!actServer)
         return ErrData;
     NetWatch watch(fClock);
-    watch.start();
-    while (!actServer->hasPendingConnections()) {
-        if (watch.elapsed() >= qint64(tmtConnect) * 1000 || (flOtmena && *flOtmena))
-            return ErrData;
-        QCoreApplication::processEvents();
-    }
+    if (!watch.poll(qint64(tmtConnect) * 1000, [this](int) {
+            return actServer->hasPendingConnections() || (flOtmena && *flOtmena);
+        })
+        || !actServer->hasPendingConnections())
+        return ErrData;
     tcpD->takeSocket(actServer->nextPendingConnection());
     delete actServer;
     actServer = nullptr;

@@ -1,5 +1,7 @@
 #include "net/NetWatch.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 NetWatch::NetWatch(const Source &source)
@@ -32,4 +34,19 @@ bool NetWatch::countdownDue(int elapsedMs, int timeoutSec, int *rest)
     if (rest)
         *rest = timeoutSec - elapsedMs / 1000;
     return true;
+}
+
+bool NetWatch::poll(qint64 limitMs, const std::function<bool(int)> &pass, int *lastMs)
+{
+    start();
+    for (;;) {
+        const int el = elapsed();
+        if (lastMs)
+            *lastMs = el;
+        if (el >= limitMs)
+            return false;
+        if (pass(el))
+            return true;
+        QCoreApplication::processEvents();
+    }
 }

@@ -1,6 +1,5 @@
 #include "net/Tcp.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QTcpSocket>
 
@@ -83,28 +82,27 @@ bool Tcp::init(const QString &host, int port, int timeoutSec, const QString &log
     fConnected = false;
     fSocket->connectToHost(host, quint16(port), QIODevice::ReadWrite);
     NetWatch watch(fClock);
-    watch.start();
-    const int limit = timeoutSec * 1000;
-    for (;;) {
-        const int el = watch.elapsed();
-        if (el >= limit) {
-            setLastError("init");
-            return false;
-        }
+    bool cancelled = false;
+    const bool ended = watch.poll(qint64(timeoutSec) * 1000, [&](int el) {
         if (fConnected) {
             if (fDbg)
                 qDebug() << "Tcp::init ok elap:" << fName << el;
             return true;
         }
-        if (cancelFlag && *cancelFlag) {
-            setOtmenaError("init");
-            return false;
-        }
+        if (cancelFlag && *cancelFlag)
+            return cancelled = true;
         int rest;
         if (emitProgress && NetWatch::countdownDue(el, timeoutSec, &rest))
             emit sgWaitRcv(rest);
-        QCoreApplication::processEvents();
-    }
+        return false;
+    });
+    if (ended && !cancelled)
+        return true;
+    if (cancelled)
+        setOtmenaError("init");
+    else
+        setLastError("init");
+    return false;
 }
 
 bool Tcp::reconnect()
@@ -167,53 +165,49 @@ QByteArray Tcp::rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeo
     }
     *ok = false;
     NetWatch watch(fClock);
-    watch.start();
-    const qint64 limit = qint64(tmt) * 1000;
     int el = 0;
-    for (;;) {
-        el = watch.elapsed();
-        if (el >= limit)
-            break;
-        if (!fBuf.isEmpty()) {
-            *ok = true;
-            if (fDbg)
-                qDebug() << "Tcp::rcv ok id elap size:" << fName << el << fBuf.size();
-            if (fDbgLevel > 1)
-                qDebug() << "Tcp::rcv ok id data:" << fName << QString::fromLatin1(fBuf.toHex());
-            QByteArray out = fBuf;
-            fBuf.clear();
-            return out;
-        }
+    bool closed = false;
+    const bool ended = watch.poll(qint64(tmt) * 1000, [&](int ms) {
+        if (!fBuf.isEmpty())
+            return true;
         int rest;
-        if (emitProgress && NetWatch::countdownDue(el, tmt, &rest))
+        if (emitProgress && NetWatch::countdownDue(ms, tmt, &rest))
             emit sgWaitRcv(rest);
         if (cancelFlag && *cancelFlag)
-            break;
-        if (fSocket->state() != QAbstractSocket::ConnectedState) {
-            if (fDbg)
-                qDebug() << "Tcp::rcv not connected:" << fName << fSocket->state();
-            *ok = false;
-            if (fDbg)
-                qDebug() << "Tcp::rcv close:" << fSocket->state() << fSocket->errorString();
-            setLastError("rcvclose");
-            fBuf.clear();
-            if (fDbg)
-                qDebug() << "Tcp::rcv errclose:" << fName << el << *ok;
-            return QByteArray();
-        }
-        QCoreApplication::processEvents();
+            return true;
+        return closed = fSocket->state() != QAbstractSocket::ConnectedState;
+    }, &el);
+    if (ended && !fBuf.isEmpty()) {
+        *ok = true;
+        if (fDbg)
+            qDebug() << "Tcp::rcv ok id elap size:" << fName << el << fBuf.size();
+        if (fDbgLevel > 1)
+            qDebug() << "Tcp::rcv ok id data:" << fName << QString::fromLatin1(fBuf.toHex());
+        QByteArray out = fBuf;
+        fBuf.clear();
+        return out;
+    }
+    if (closed) {
+        if (fDbg)
+            qDebug() << "Tcp::rcv not connected:" << fName << fSocket->state();
+        *ok = false;
+        if (fDbg)
+            qDebug() << "Tcp::rcv close:" << fSocket->state() << fSocket->errorString();
+        setLastError("rcvclose");
+        fBuf.clear();
+        if (fDbg)
+            qDebug() << "Tcp::rcv errclose:" << fName << el << *ok;
+        return QByteArray();
     }
     // time-out or cancel
     if (fDbg)
         qDebug() << "Tcp::rcv err id ok size:" << fName << *ok << fBuf.size();
     if (fDbgLevel > 1)
         qDebug() << "Tcp::rcv err id data:" << fName << QString::fromLatin1(fBuf.toHex());
-    if (cancelFlag && *cancelFlag) {
+    if (cancelFlag && *cancelFlag)
         setOtmenaError("rcv");
-        *ok = false;
-    } else {
+    else
         setLastError("rcv");
-    }
     fBuf.clear();
     if (fDbg)
         qDebug() << "Tcp::/rcv id ok lasterror:" << fName << *ok << fLastError;
@@ -238,15 +232,8 @@ void Tcp::term()
     fDisconnected = false;
     fSocket->disconnectFromHost();
     NetWatch watch(fClock);
-    watch.start();
     int el = 0;
-    while ((el = watch.elapsed()) <= 2999) {
-        if (fDisconnected) {
-            fConnected = false;
-            break;
-        }
-        QCoreApplication::processEvents();
-    }
+    watch.poll(3000, [this](int) { return fDisconnected; }, &el);
     if (fDisconnected)
         fConnected = false;
     if (fDbg)

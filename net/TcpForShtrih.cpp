@@ -1,6 +1,5 @@
 #include "net/TcpForShtrih.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QTcpSocket>
 
@@ -49,21 +48,14 @@ bool TcpForShtrih::init(const QString &host, int port, int timeoutSec, bool logF
     fConnected = false;
     fSocket->connectToHost(host, quint16(port), QIODevice::ReadWrite);
     NetWatch watch(fClock);
-    watch.start();
-    const int limit = timeoutSec * 1000;
-    for (;;) {
-        const int el = watch.elapsed();
-        if (el >= limit) {
-            fLastError = fSocket->errorString();
-            return false;
-        }
-        if (fConnected) {
-            if (fDbg)
-                qDebug() << "TcpForShtrih::init ok elap:" << fName << el;
-            return true;
-        }
-        QCoreApplication::processEvents();
+    int el = 0;
+    if (!watch.poll(qint64(timeoutSec) * 1000, [this](int) { return fConnected; }, &el)) {
+        fLastError = fSocket->errorString();
+        return false;
     }
+    if (fDbg)
+        qDebug() << "TcpForShtrih::init ok elap:" << fName << el;
+    return true;
 }
 
 bool TcpForShtrih::snd(const QByteArray &data, int timeoutSec)
@@ -82,15 +74,10 @@ bool TcpForShtrih::snd(const QByteArray &data, int timeoutSec)
     }
     const qint64 n = fSocket->write(data);
     NetWatch watch(fClock);
-    watch.start();
-    const qint64 limit = qint64(timeoutSec) * 1000;
     int el = 0;
-    for (;;) {
-        el = watch.elapsed();
-        if (el >= limit || fWritten || fSocket->state() != QAbstractSocket::ConnectedState)
-            break;
-        QCoreApplication::processEvents();
-    }
+    watch.poll(qint64(timeoutSec) * 1000, [this](int) {
+        return fWritten || fSocket->state() != QAbstractSocket::ConnectedState;
+    }, &el);
     if (fWritten) {
         if (fDbg)
             qDebug() << "TcpForShtrih::/snd:" << n << fBytesWritten << data.size() << el;
@@ -131,36 +118,30 @@ QByteArray TcpForShtrih::rcv(int timeoutSec, bool *ok, bool emitProgress, bool e
     }
     *ok = false;
     NetWatch watch(fClock);
-    watch.start();
-    const qint64 limit = qint64(tmt) * 1000;
     int el = 0;
-    for (;;) {
-        el = watch.elapsed();
-        if (el >= limit)
-            break;
-        if (!fBuf.isEmpty()) {
-            *ok = true;
-            if (fDbg)
-                qDebug() << "TcpForShtrih::rcv ok id elap size:" << fName << el << fBuf.size();
-            if (fDbgLevel > 1)
-                qDebug() << "TcpForShtrih::rcv ok id data:" << fName << fBuf;
-            QByteArray out = fBuf;
-            fBuf.clear();
-            return out;
-        }
-        if (fSocket->state() != QAbstractSocket::ConnectedState) {
-            if (fDbg)
-                qDebug() << "TcpForShtrih::rcv not connected:" << fName << fSocket->state();
-            *ok = false;
-            if (fDbg)
-                qDebug() << "TcpForShtrih::rcv close:" << fSocket->state() << fSocket->errorString();
-            fLastError = fSocket->errorString();
-            fBuf.clear();
-            if (fDbg)
-                qDebug() << "TcpForShtrih::rcv errclose:" << fName << el << *ok;
-            return QByteArray();
-        }
-        QCoreApplication::processEvents();
+    const bool ended = watch.poll(qint64(tmt) * 1000, [this](int) {
+        return !fBuf.isEmpty() || fSocket->state() != QAbstractSocket::ConnectedState;
+    }, &el);
+    if (ended && !fBuf.isEmpty()) {
+        *ok = true;
+        if (fDbg)
+            qDebug() << "TcpForShtrih::rcv ok id elap size:" << fName << el << fBuf.size();
+        if (fDbgLevel > 1)
+            qDebug() << "TcpForShtrih::rcv ok id data:" << fName << fBuf;
+        QByteArray out = fBuf;
+        fBuf.clear();
+        return out;
+    }
+    if (ended) {
+        if (fDbg)
+            qDebug() << "TcpForShtrih::rcv not connected:" << fName << fSocket->state();
+        if (fDbg)
+            qDebug() << "TcpForShtrih::rcv close:" << fSocket->state() << fSocket->errorString();
+        fLastError = fSocket->errorString();
+        fBuf.clear();
+        if (fDbg)
+            qDebug() << "TcpForShtrih::rcv errclose:" << fName << el << *ok;
+        return QByteArray();
     }
     if (fDbg)
         qDebug() << "TcpForShtrih::rcv err id ok size:" << fName << *ok << fBuf.size();
@@ -182,12 +163,7 @@ void TcpForShtrih::term()
     fDisconnected = false;
     fSocket->disconnectFromHost();
     NetWatch watch(fClock);
-    watch.start();
-    while (watch.elapsed() <= 29999) {
-        if (fDisconnected)
-            break;
-        QCoreApplication::processEvents();
-    }
+    watch.poll(30000, [this](int) { return fDisconnected; });
     if (fDbg)
         qDebug() << "TcpForShtrih::/term:" << fSocket->state() << fDisconnected;
 }

@@ -111,32 +111,33 @@ bool TcpWithEvent::init(const QString &host, int port, int timeoutSec, const QSt
     fConnected = false;
     fSocket->connectToHost(host, quint16(port), QIODevice::ReadWrite);
     NetWatch watch(fClock);
-    watch.start();
-    const int limit = timeoutSec * 1000;
-    for (;;) {
-        const int el = watch.elapsed();
-        if (el >= limit) {
-            fLastError = fSocket->errorString();
-            if (fDbg)
-                qDebug() << "TcpWithEvent::init err:" << fLastError << host << port << el;
-            return false;
-        }
-        if (cancelFlag && *cancelFlag) {
-            if (fDbg)
-                qDebug() << "TcpWithEvent::init otmena elap:" << fName << el;
-            fLastError = tr("Отмена обмена");
-            return false;
-        }
-        if (fConnected) {
-            if (fDbg)
-                qDebug() << "TcpWithEvent::init ok elap:" << fName << el;
+    int el = 0;
+    bool cancelled = false;
+    const bool ended = watch.poll(qint64(timeoutSec) * 1000, [&](int ms) {
+        if (cancelFlag && *cancelFlag)
+            return cancelled = true;
+        if (fConnected)
             return true;
-        }
         int rest;
-        if (emitProgress && NetWatch::countdownDue(el, timeoutSec, &rest))
+        if (emitProgress && NetWatch::countdownDue(ms, timeoutSec, &rest))
             emit sgWaitCon(rest);
-        QCoreApplication::processEvents();
+        return false;
+    }, &el);
+    if (!ended) {
+        fLastError = fSocket->errorString();
+        if (fDbg)
+            qDebug() << "TcpWithEvent::init err:" << fLastError << host << port << el;
+        return false;
     }
+    if (cancelled) {
+        if (fDbg)
+            qDebug() << "TcpWithEvent::init otmena elap:" << fName << el;
+        fLastError = tr("Отмена обмена");
+        return false;
+    }
+    if (fDbg)
+        qDebug() << "TcpWithEvent::init ok elap:" << fName << el;
+    return true;
 }
 
 bool TcpWithEvent::reconnect()
@@ -206,58 +207,51 @@ QByteArray TcpWithEvent::rcv(int timeoutSec, bool *ok, bool emitProgress, bool e
     }
     *ok = false;
     NetWatch watch(fClock);
-    watch.start();
-    const qint64 limit = qint64(tmt) * 1000;
     int el = 0;
-    for (;;) {
-        el = watch.elapsed();
-        if (el >= limit)
-            break;
-        if (!fBuf.isEmpty()) {
-            *ok = true;
-            if (fDbg)
-                qDebug() << "TcpWithEvent::rcv ok id elap size:" << fName << el << fBuf.size();
-            if (fUDbg > 1)
-                qDebug() << "TcpWithEvent::rcv ok id data:" << fName << fBuf;
-            QByteArray out = fBuf;
-            fBuf.clear();
-            return out;
-        }
+    bool closed = false;
+    const bool ended = watch.poll(qint64(tmt) * 1000, [&](int ms) {
+        if (!fBuf.isEmpty())
+            return true;
         int rest;
-        if (emitProgress && NetWatch::countdownDue(el, tmt, &rest))
+        if (emitProgress && NetWatch::countdownDue(ms, tmt, &rest))
             emit sgWaitRcv(rest);
         if (cancelFlag && *cancelFlag)
-            break;
-        if (fSocket->state() != QAbstractSocket::ConnectedState) {
+            return true;
+        return closed = fSocket->state() != QAbstractSocket::ConnectedState;
+    }, &el);
+    if (ended && !fBuf.isEmpty()) {
+        *ok = true;
+        if (fDbg)
+            qDebug() << "TcpWithEvent::rcv ok id elap size:" << fName << el << fBuf.size();
+        if (fUDbg > 1)
+            qDebug() << "TcpWithEvent::rcv ok id data:" << fName << fBuf;
+        QByteArray out = fBuf;
+        fBuf.clear();
+        return out;
+    }
+    if (closed) {
+        if (fDbg)
+            qDebug() << "TcpWithEvent::rcv not connected:" << fName << fSocket->state();
+        if (closeIsError) {
+            *ok = false;
             if (fDbg)
-                qDebug() << "TcpWithEvent::rcv not connected:" << fName << fSocket->state();
-            if (closeIsError) {
-                *ok = false;
-                if (fDbg)
-                    qDebug() << "TcpWithEvent::rcv close:" << fName << fSocket->state() << fSocket->errorString();
-                fLastError = fSocket->errorString();
-                fBuf.clear();
-                if (fDbg)
-                    qDebug() << "TcpWithEvent::rcv errclose:" << fName << el << *ok;
-                return QByteArray();
-            }
-            *ok = true;
+                qDebug() << "TcpWithEvent::rcv close:" << fName << fSocket->state() << fSocket->errorString();
+            fLastError = fSocket->errorString();
+            fBuf.clear();
             if (fDbg)
-                qDebug() << "TcpWithEvent::rcv okclose:" << fName << el << *ok << fBuf.size();
-            return fBuf;
+                qDebug() << "TcpWithEvent::rcv errclose:" << fName << el << *ok;
+            return QByteArray();
         }
-        QCoreApplication::processEvents();
+        *ok = true;
+        if (fDbg)
+            qDebug() << "TcpWithEvent::rcv okclose:" << fName << el << *ok << fBuf.size();
+        return fBuf;
     }
     if (fDbg)
         qDebug() << "TcpWithEvent::rcv err id ok size:" << fName << *ok << fBuf.size();
     if (fUDbg > 1)
         qDebug() << "TcpWithEvent::rcv err id data:" << fName << fBuf;
-    if (cancelFlag && *cancelFlag) {
-        fLastError = tr("Операция отменена оператором");
-        *ok = false;
-    } else {
-        fLastError = fSocket->errorString();
-    }
+    fLastError = cancelFlag && *cancelFlag ? tr("Операция отменена оператором") : fSocket->errorString();
     fBuf.clear();
     if (fDbg)
         qDebug() << "TcpWithEvent::/rcv id ok lasterror:" << fName << *ok << fLastError;
@@ -273,13 +267,8 @@ void TcpWithEvent::term()
     fDisconnected = false;
     fSocket->disconnectFromHost();
     NetWatch watch(fClock);
-    watch.start();
     int el = 0;
-    while ((el = watch.elapsed()) <= 2999) {
-        if (fDisconnected)
-            break;
-        QCoreApplication::processEvents();
-    }
+    watch.poll(3000, [this](int) { return fDisconnected; }, &el);
     if (fDbg)
         qDebug() << "TcpWithEvent::/term:" << fName << fSocket->state() << fDisconnected << el;
 }
