@@ -109,6 +109,8 @@ extern int case_sens;
 
 extern QString *psDig;
 extern bool isNetZapr;
+// Background exchanges (journal copy, back-office folder checks) may run.
+extern bool isSpravMod;
 extern int dk_width;
 extern int dk_height;
 extern int dk2_width;

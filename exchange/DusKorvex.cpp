@@ -132,3 +132,15 @@ QByteArray DusKorvex::findAllTovCode(const QByteArray& code, int* count, const Q
 {
     return findAll(code, count, tovRec, koeffs, false);
 }
+
+// --- HTTP reserve copy of the shift journals --------------------------------
+
+// The text report's lines come with the report builder of the link; until
+// then no block is a reportable receipt, so nothing is queued.
+QString DusKorvex::putChekForHttp(const QByteArray& recs, QString* dat, int* trNum)
+{
+    Q_UNUSED(recs);
+    Q_UNUSED(dat);
+    Q_UNUSED(trNum);
+    return QString();
+}

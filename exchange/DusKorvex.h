@@ -27,6 +27,14 @@ public:
     QByteArray findAllTovCode(const QByteArray& code, int* count, const QByteArray& tovRec,
                               QList<int>* koeffs = nullptr);
 
+    // --- HTTP reserve copy of the shift journals -------------------------
+    // The transaction lines of the text report for one block of journal
+    // records, numbered from *trNum, which it advances; *dat gets the
+    // receipt's date and time "yyMMddhhmmss". Empty when the block is not a
+    // receipt the report lists.
+    virtual QString putChekForHttp(const QByteArray& recs, QString* dat, int* trNum);
+    // ----------------------------------------------------------------------
+
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder
 

@@ -16,45 +16,6 @@ using namespace nettest;
 
 namespace {
 
-// Local HTTP responder: answers every complete request with `answer`
-// (nothing at all when it is empty) and closes.
-struct Responder {
-    Responder()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this]() {
-            while (QTcpSocket *s = server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s]() {
-                    request += s->readAll();
-                    const int head = request.indexOf("\r\n\r\n");
-                    if (head < 0 || answer.isEmpty())
-                        return;
-                    const QByteArray lower = request.left(head).toLower();
-                    const int cl = lower.indexOf("content-length:");
-                    const int len = cl < 0 ? 0 : lower.mid(cl + 15, lower.indexOf("\r\n", cl) - cl - 15).trimmed().toInt();
-                    if (request.size() < head + 4 + len)
-                        return;
-                    s->write(answer);
-                    s->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QUrl url(const QString &path = "/") const
-    {
-        return QUrl(QString("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path));
-    }
-    QTcpServer server;
-    QByteArray request;
-    QByteArray answer;
-};
-
-QByteArray httpAnswer(int code, const QByteArray &reason, const QByteArray &body)
-{
-    return "HTTP/1.1 " + QByteArray::number(code) + " " + reason + "\r\nContent-Type: text/plain\r\n"
-           "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
 // One request the way the service clients make it: start, wait for the
 // flag in 100 ms steps up to waitMs, then abortIfTmt.
 struct Call {

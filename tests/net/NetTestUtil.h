@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 #include <QThread>
 #include <functional>
 #include <memory>
@@ -148,6 +149,52 @@ struct LogCapture {
         return false;
     }
     QtMessageHandler prev;
+};
+
+inline QByteArray httpAnswer(int code, const QByteArray &reason, const QByteArray &body)
+{
+    return "HTTP/1.1 " + QByteArray::number(code) + " " + reason + "\r\nContent-Type: text/plain\r\n"
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Local HTTP responder: answers every complete request with `answer`
+// (nothing at all while it is empty) and closes; keeps every request.
+struct Responder {
+    Responder()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this]() {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                auto buf = std::make_shared<QByteArray>();
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s, buf]() {
+                    *buf += s->readAll();
+                    const int head = buf->indexOf("\r\n\r\n");
+                    if (head < 0)
+                        return;
+                    const QByteArray lower = buf->left(head).toLower();
+                    const int cl = lower.indexOf("content-length:");
+                    const int len = cl < 0 ? 0 : lower.mid(cl + 15, lower.indexOf("\r\n", cl) - cl - 15).trimmed().toInt();
+                    if (buf->size() < head + 4 + len)
+                        return;
+                    request = *buf;
+                    requests << *buf;
+                    buf->clear();
+                    if (answer.isEmpty())
+                        return;
+                    s->write(answer);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl url(const QString &path = "/") const
+    {
+        return QUrl(QString("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path));
+    }
+    QTcpServer server;
+    QByteArray request;
+    QList<QByteArray> requests;
+    QByteArray answer;
 };
 
 } // namespace nettest
