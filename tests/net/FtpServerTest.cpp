@@ -1,6 +1,7 @@
 // The FTP client against Debian's pyftpdlib server on a free loopback port.
 #include <gtest/gtest.h>
 
+#include "FtpServerProc.h"
 #include "NetTestUtil.h"
 #include "net/Ftp562.h"
 
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <signal.h>
 
 using namespace nettest;
 
@@ -44,18 +44,10 @@ QByteArray readFile(const QString &path)
 struct FtpServer : public ::testing::Test {
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
         root = rootDir.path();
         local = localDir.path();
-        proc.setProgram("/usr/bin/python3");
-        proc.setArguments({dataDir() + "/ftp/ftpserver.py", root, User, Password});
-        proc.setProcessChannelMode(QProcess::SeparateChannels);
-        proc.start();
-        ASSERT_TRUE(proc.waitForStarted(5000));
-        ASSERT_TRUE(proc.waitForReadyRead(10000)) << "python3-pyftpdlib missing? "
-                                                  << proc.readAllStandardError().toStdString();
-        port = quint16(proc.readLine().trimmed().toUInt());
-        ASSERT_NE(port, 0);
+        ASSERT_TRUE(server.start(root, User, Password)) << server.error.toStdString();
+        port = server.port;
         ftp.init("korvex", &cancel);
         ftp.setTmtConnect(5);
         ftp.setTmtRcvData(5);
@@ -65,13 +57,7 @@ struct FtpServer : public ::testing::Test {
         ftp.close();
         stopServer();
     }
-    void stopServer()
-    {
-        if (proc.state() != QProcess::NotRunning) {
-            ::kill(pid_t(proc.processId()), SIGKILL);
-            proc.waitForFinished(5000);
-        }
-    }
+    void stopServer() { server.kill(); }
     void login()
     {
         ASSERT_EQ(ftp.connectToHost("127.0.0.1", port), 0);
@@ -82,7 +68,7 @@ struct FtpServer : public ::testing::Test {
     QTemporaryDir localDir;
     QString root;
     QString local;
-    QProcess proc;
+    FtpServerProc server;
     quint16 port = 0;
     bool cancel = false;
     Ftp562 ftp;
