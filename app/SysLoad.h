@@ -2,6 +2,7 @@
 #define SYSLOAD_H
 
 #include <QDateTime>
+#include <atomic>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -110,7 +111,7 @@ extern int case_sens;
 extern QString *psDig;
 extern bool isNetZapr;
 // Background exchanges (journal copy, back-office folder checks) may run.
-extern bool isSpravMod;
+extern std::atomic<bool> isSpravMod;
 extern int dk_width;
 extern int dk_height;
 extern int dk2_width;
