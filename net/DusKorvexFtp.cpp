@@ -11,6 +11,8 @@
 #include "journal/JrnSmen.h"
 #include "marking/DomNom1.h"
 #include "net/ThrDusKorvexFtp.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
 
 #include <QDebug>
 #include <QDir>
@@ -40,7 +42,12 @@ void DusKorvexFtp::setRep(DusKorvexRep *rep)
     dkvRep = rep;
 }
 
-bool DusKorvexFtp::creForLink(const QString &checkStr)
+// Start-up of the worker for the Korvex link (called by the start-up once
+// the link has initialised): the transport, the tick thread and the worker,
+// only when both "Периодические отчёты" and "Обмен по FTP при периодических
+// отчётах как отдельный процесс" are "+". The FTP settings are those of the
+// main exchange's table "Обмен/Параметры FTP".
+bool DusKorvexFtp::creForLink()
 {
     pobmftp = nullptr;
     pthrdkvftp = nullptr;
@@ -50,7 +57,29 @@ bool DusKorvexFtp::creForLink(const QString &checkStr)
     pobmftp = new ObmenFtp();
     pthrdkvftp = new ThrDusKorvexFtp();
     pdkvftp = new DusKorvexFtp();
-    Q_UNUSED(checkStr);
+
+    const QString file = sysAdm ? sysAdm->getBinFileName(tr("Обмен/"), tr("Параметры FTP")) : QString();
+    auto parm = [&file](const QString &field) {
+        return fileKesh && !file.isEmpty() ? fileKesh->getReprFromFile(file, 0, field, QStringLiteral("0,r, "))
+                                           : QString();
+    };
+    const int connTmt = parm(tr("таймаут установки связи")).toInt();
+    const int attempts = parm(tr("попыток установки связи")).toInt();
+    const int lossTmt = parm(tr("таймаут потери связи")).toInt();
+    pdkvftp->initObmFtp(parm(tr("тип сети")), parm(tr("пользователь")), parm(tr("пароль")),
+                        parm(tr("тип соединения")), parm(tr("адрес сервера")), connTmt < 1 ? 60 : connTmt,
+                        qMax(1, attempts), lossTmt < 1 ? 30 : lossTmt,
+                        parm(tr("аварийное завершение обмена")) != parm(tr("прерывание обмена")),
+                        parm(tr("проверка сети перед обменом")) == "+",
+                        parm(tr("строка для проверки сети")));
+    pdkvftp->setLoadParm(pduskorvex->dirLoad, pduskorvex->fnLoad, pduskorvex->fnLoadFlag, pduskorvex->fnLoadErr,
+                         pduskorvex->loadAction, false);
+    pdkvftp->setUnloadParm(pduskorvex->dirUnld, pduskorvex->fnUnld, pduskorvex->unldIfExists);
+    pdkvftp->setTmpParm(srabPath + "/dat/duskvftp.txt", srabPath + "/dat/tmp.txt", sobmPath, "/tmp");
+    pdkvftp->init();
+    pthrdkvftp->init();
+    pthrdkvftp->start(QThread::InheritPriority);
+    pthrdkvftp->setPriority(QThread::NormalPriority);
     return true;
 }
 

@@ -22,9 +22,10 @@ public:
     DusKorvexFtp();
     ~DusKorvexFtp() override;
 
-    // Creates the transport, the tick thread and the worker for the link,
-    // when its options ask for the FTP process; returns whether it did.
-    static bool creForLink(const QString &checkStr = QString());
+    // Creates and starts the transport, the tick thread and the worker for
+    // the link, when its options ask for the FTP process; returns whether it
+    // did.
+    static bool creForLink();
 
     bool initObmFtp(const QString &netType, const QString &user, const QString &password,
                     const QString &connType, const QString &server, int connTimeout, int attempts,

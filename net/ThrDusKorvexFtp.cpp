@@ -26,13 +26,15 @@ void ThrDusKorvexFtp::init()
     leftMs = periodMs;
     stepMs = 500;
     flRun = false;
+    stopAsked = false;
     qDebug() << "ThrDusKorvexFtp::init:" << (pduskorvex && (pduskorvex->dbgWord & 0x1)) << tickSec << periodMs;
 }
 
 void ThrDusKorvexFtp::run()
 {
     flRun = true;
-    while (flRun) {
+    // a term that came before the thread got going ends it too
+    while (flRun && !stopAsked) {
         msleep(ulong(stepMs));
         leftMs -= stepMs;
         if (leftMs < 1) {
@@ -47,6 +49,7 @@ void ThrDusKorvexFtp::run()
 void ThrDusKorvexFtp::term()
 {
     qDebug() << "ThrDusKorvexFtp::term:";
+    stopAsked = true;
     flRun = false;
     exit(0);
 }

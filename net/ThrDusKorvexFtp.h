@@ -30,6 +30,7 @@ protected:
 
 private:
     std::atomic<bool> flRun{false};
+    std::atomic<bool> stopAsked{false};
     int tickSec = 60;
     int periodMs = 60000;
     int stepMs = 500;

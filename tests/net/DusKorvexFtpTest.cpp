@@ -247,3 +247,28 @@ TEST_F(Schedule, SalesReportCounters)
     w.slEndChekSrpt();
     EXPECT_EQ(ticksUntil("srpt", 6), 3) << "after a whole period without a total";
 }
+
+TEST_F(Schedule, CreatedOnlyWhenBothOptionsAreOn)
+{
+    link.perRpt = false;
+    link.perRptFtp = true;
+    EXPECT_FALSE(DusKorvexFtp::creForLink());
+    EXPECT_EQ(pobmftp, nullptr);
+    EXPECT_EQ(pdkvftp, nullptr);
+    EXPECT_EQ(pthrdkvftp, nullptr);
+
+    link.perRpt = true;
+    link.ftpCheckSec = 5;
+    ASSERT_TRUE(DusKorvexFtp::creForLink());
+    ASSERT_NE(pdkvftp, nullptr);
+    EXPECT_EQ(pdkvftp->tickSeconds(), 5);
+    EXPECT_TRUE(pthrdkvftp->isRunning());
+    pthrdkvftp->term();
+    EXPECT_TRUE(pthrdkvftp->wait(1500));
+    delete pdkvftp;
+    delete pthrdkvftp;
+    delete pobmftp;
+    pdkvftp = nullptr;
+    pthrdkvftp = nullptr;
+    pobmftp = &obm;
+}
