@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/FtpServerProc.h"
+#include "tables/FileKeshTestUtil.h"
 
 #include "exchange/ObmenFtp.h"
 #include "net/Ftp562.h"
@@ -13,20 +14,10 @@
 #include <QTimer>
 
 using namespace nettest;
+using z7test::readDisk;
+using z7test::writeDisk;
 
 namespace {
-
-bool put(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-QByteArray get(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class ObmenFtpSrv : public ::testing::Test
 {
@@ -77,19 +68,19 @@ TEST_F(ObmenFtpSrv, ConnectionBusyAndRefusedLogin)
 TEST_F(ObmenFtpSrv, LoadWithFlag)
 {
     const QString dst = local + "/spr.txt";
-    put(root + "/in/spr.txt", "goods\r\n");
+    writeDisk(root + "/in/spr.txt", "goods\r\n");
     ASSERT_EQ(obm.begFtp("in"), 0);
-    put(dst, "old");
+    writeDisk(dst, "old");
     EXPECT_EQ(obm.zagrFn("..", "spr.txt", dst, "sprfl.txt", false), 6);
     EXPECT_EQ(obm.getLastMsg(), QString("Загрузка: нет флага sprfl.txt."));
     EXPECT_FALSE(QFile::exists(dst)) << "the old local copy is gone";
     EXPECT_EQ(obm.client()->state(), 0) << "a failure closes the connection";
     obm.endFtp();
 
-    put(root + "/in/sprfl.txt", "");
+    writeDisk(root + "/in/sprfl.txt", "");
     ASSERT_EQ(obm.begFtp("in"), 0);
     EXPECT_EQ(obm.zagrFn("..", "spr.txt", dst, "sprfl.txt", true), 0) << obm.getLastMsg();
-    EXPECT_EQ(get(dst), QByteArray("goods\r\n"));
+    EXPECT_EQ(readDisk(dst), QByteArray("goods\r\n"));
     EXPECT_FALSE(QFile::exists(root + "/in/sprfl.txt"));
     EXPECT_FALSE(QFile::exists(root + "/in/spr.txt")) << "removed after the load";
     EXPECT_EQ(obm.client()->state(), 3) << "\"..\" keeps the connection";
@@ -97,7 +88,7 @@ TEST_F(ObmenFtpSrv, LoadWithFlag)
 
     // flags by download, and a missing load file
     init(false);
-    put(root + "/in/spr.txt", "goods\r\n");
+    writeDisk(root + "/in/spr.txt", "goods\r\n");
     EXPECT_EQ(obm.zagrFn("in", "spr.txt", dst, "sprfl.txt", false), 1);
     EXPECT_TRUE(obm.getLastMsg().startsWith("Загрузка файла sprfl.txt: нет флага. 7  Файл не найден"))
         << obm.getLastMsg();
@@ -109,15 +100,15 @@ TEST_F(ObmenFtpSrv, LoadWithFlag)
 
 TEST_F(ObmenFtpSrv, UnloadListAndDelete)
 {
-    put(local + "/rep.txt", "report");
+    writeDisk(local + "/rep.txt", "report");
     ASSERT_EQ(obm.begFtp("out"), 0);
     EXPECT_EQ(obm.vigrFn("..", "rep.txt", local + "/rep.txt", "repfl.txt", true), 0) << obm.getLastMsg();
-    EXPECT_EQ(get(root + "/out/rep.txt"), QByteArray("report"));
+    EXPECT_EQ(readDisk(root + "/out/rep.txt"), QByteArray("report"));
     EXPECT_TRUE(QFile::exists(local + "/repfl.txt"));
     EXPECT_FALSE(QFile::exists(local + "/rep.txt"));
 
-    put(root + "/out/a.txt", "1");
-    put(root + "/out/b.dat", "2");
+    writeDisk(root + "/out/a.txt", "1");
+    writeDisk(root + "/out/b.dat", "2");
     EXPECT_EQ(obm.listFn("..", "*.txt", false), 0);
     QStringList names = obm.getListName();
     names.sort();
@@ -134,16 +125,16 @@ TEST_F(ObmenFtpSrv, UnloadListAndDelete)
 
 TEST_F(ObmenFtpSrv, UnloadListWithSentMarks)
 {
-    put(local + "/0101.jrn", "j1");
-    put(local + "/0102.jrn", "j2");
-    put(local + "/0102.jro", "");
-    put(local + "/anketa1.txt", "a");
+    writeDisk(local + "/0101.jrn", "j1");
+    writeDisk(local + "/0102.jrn", "j2");
+    writeDisk(local + "/0102.jro", "");
+    writeDisk(local + "/anketa1.txt", "a");
     ASSERT_EQ(obm.begFtp("out"), 0);
     EXPECT_EQ(obm.vigrListFn("..", local, {"0101.jrn", "0102.jrn", "anketa1.txt"}, ".jrn", ".jro"), 0);
-    EXPECT_EQ(get(root + "/out/0101.jrn"), QByteArray("j1"));
+    EXPECT_EQ(readDisk(root + "/out/0101.jrn"), QByteArray("j1"));
     EXPECT_TRUE(QFile::exists(local + "/0101.jro"));
     EXPECT_FALSE(QFile::exists(root + "/out/0102.jrn")) << "already marked as sent";
-    EXPECT_EQ(get(root + "/out/anketa1.txt"), QByteArray("a"));
+    EXPECT_EQ(readDisk(root + "/out/anketa1.txt"), QByteArray("a"));
     EXPECT_FALSE(QFile::exists(local + "/anketa1.txt")) << "no mark: deleted when sent";
     EXPECT_TRUE(QFile::exists(local + "/0101.jrn"));
     obm.endFtp();
@@ -153,7 +144,7 @@ TEST_F(ObmenFtpSrv, UnloadListWithSentMarks)
 TEST_F(ObmenFtpSrv, ServerKilledDuringUnload)
 {
     QByteArray big(16 << 20, 'x');
-    put(local + "/0103.jrn", big);
+    writeDisk(local + "/0103.jrn", big);
     ASSERT_EQ(obm.begFtp("out"), 0);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {

@@ -22,21 +22,10 @@
 #include <QTimer>
 
 using namespace nettest;
+using z7test::readDisk;
+using z7test::writeDisk;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(data);
-}
 
 // Forms "directories" by keeping the load file's text; with errors set it
 // writes them where the link writes its load errors.
@@ -45,9 +34,9 @@ class LinkDouble : public DusKorvex
 public:
     bool getSpravLoc() override
     {
-        loaded << QString::fromUtf8(fileBytes(localLoadFile));
+        loaded << QString::fromUtf8(readDisk(localLoadFile));
         if (!errors.isEmpty())
-            writeBytes(workDir + "/tmp_err.txt", errors);
+            writeDisk(workDir + "/tmp_err.txt", errors);
         return errors.isEmpty();
     }
     QStringList loaded;
@@ -127,12 +116,12 @@ protected:
 
 TEST_F(WorkerSrv, LoadWithAndWithoutFlag)
 {
-    writeBytes(root + "/in/spr.txt", "goods v1");
+    writeDisk(root + "/in/spr.txt", "goods v1");
     load();
     EXPECT_TRUE(link.loaded.isEmpty()) << "no flag, no load";
     EXPECT_TRUE(QFile::exists(root + "/in/spr.txt"));
 
-    writeBytes(root + "/in/sprfl.txt", "");
+    writeDisk(root + "/in/sprfl.txt", "");
     load(); // "-": the load file stays on the server
     EXPECT_EQ(link.loaded, QStringList({"goods v1"}));
     EXPECT_TRUE(QFile::exists(root + "/in/spr.txt"));
@@ -141,12 +130,12 @@ TEST_F(WorkerSrv, LoadWithAndWithoutFlag)
     EXPECT_EQ(link.loaded.size(), 1) << "the same file waits for a new flag";
 
     w.setLoadParm("in", "spr.txt", "sprfl.txt", "sprerr.txt", 1, false); // "удалять"
-    writeBytes(root + "/in/sprfl.txt", "");
+    writeDisk(root + "/in/sprfl.txt", "");
     link.errors = "строка 3: нет кода";
     load();
     EXPECT_EQ(link.loaded.size(), 2);
     EXPECT_FALSE(QFile::exists(root + "/in/spr.txt"));
-    EXPECT_EQ(fileBytes(root + "/in/sprerr.txt"), link.errors) << "the errors go back to the server";
+    EXPECT_EQ(readDisk(root + "/in/sprerr.txt"), link.errors) << "the errors go back to the server";
     EXPECT_FALSE(QFile::exists(work.path("/dat/duskvftp.txt")));
     EXPECT_FALSE(QFile::exists(getTmpDir() + "/tmp_err.txt"));
     EXPECT_TRUE(link.workDir.startsWith(getTmpDir())) << "working files in the private folder";
@@ -160,11 +149,11 @@ TEST_F(WorkerSrv, NumberedSetsNeedTheirFlagAndPlainNames)
     link.fnLoadFlag = "sprfl*.txt";
     link.fnLoadErr = "sprerr*.txt";
     w.setLoadParm("in", "spr*.txt", "sprfl*.txt", "sprerr*.txt", 1, false);
-    writeBytes(root + "/in/spr1.txt", "set 1");
-    writeBytes(root + "/in/spr2.txt", "set 2");
-    writeBytes(root + "/in/sprfl1.txt", "");
-    writeBytes(root + "/in/spr.._x.txt", "bad");
-    writeBytes(root + "/in/sprfl.._x.txt", "");
+    writeDisk(root + "/in/spr1.txt", "set 1");
+    writeDisk(root + "/in/spr2.txt", "set 2");
+    writeDisk(root + "/in/sprfl1.txt", "");
+    writeDisk(root + "/in/spr.._x.txt", "bad");
+    writeDisk(root + "/in/sprfl.._x.txt", "");
     ASSERT_EQ(obm.begFtp("in"), 0);
     w.loadSpravStar("..");
     obm.endFtp();
@@ -179,12 +168,12 @@ TEST_F(WorkerSrv, NumberedSetsNeedTheirFlagAndPlainNames)
 
 TEST_F(WorkerSrv, TwoClosedShiftsInOneFileWithMarkers)
 {
-    writeBytes(work.path("/dat/00010001.jrn"), "j1");
-    writeBytes(work.path("/dat/00010002.jrn"), "j2");
+    writeDisk(work.path("/dat/00010001.jrn"), "j1");
+    writeDisk(work.path("/dat/00010002.jrn"), "j2");
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns("..");
     obm.endFtp();
-    const QByteArray sent = fileBytes(root + "/out/rep.txt");
+    const QByteArray sent = readDisk(root + "/out/rep.txt");
     EXPECT_TRUE(sent.contains("z1;i1") && sent.contains("z2;i1")) << sent.constData();
     EXPECT_TRUE(QFile::exists(work.path("/dat/00010001.jro")));
     EXPECT_TRUE(QFile::exists(work.path("/dat/00010002.jro")));
@@ -199,25 +188,25 @@ TEST_F(WorkerSrv, TwoClosedShiftsInOneFileWithMarkers)
 
 TEST_F(WorkerSrv, OldUnloadFileOnTheServer)
 {
-    writeBytes(work.path("/dat/00010003.jrn"), "j3");
-    writeBytes(root + "/out/rep.txt", "#\r\nold");
+    writeDisk(work.path("/dat/00010003.jrn"), "j3");
+    writeDisk(root + "/out/rep.txt", "#\r\nold");
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns(".."); // "не выгружать"
     obm.endFtp();
-    EXPECT_EQ(fileBytes(root + "/out/rep.txt"), QByteArray("#\r\nold"));
+    EXPECT_EQ(readDisk(root + "/out/rep.txt"), QByteArray("#\r\nold"));
     EXPECT_FALSE(QFile::exists(work.path("/dat/00010003.jro")));
 
     w.setUnloadParm("out", "rep.txt", 1); // "выгрузить если обработан", not taken yet
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns("..");
     obm.endFtp();
-    EXPECT_EQ(fileBytes(root + "/out/rep.txt"), QByteArray("#\r\nold"));
+    EXPECT_EQ(readDisk(root + "/out/rep.txt"), QByteArray("#\r\nold"));
 
-    writeBytes(root + "/out/rep.txt", "@\r\nold");
+    writeDisk(root + "/out/rep.txt", "@\r\nold");
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadJrns("..");
     obm.endFtp();
-    EXPECT_TRUE(fileBytes(root + "/out/rep.txt").contains("z3;i1"));
+    EXPECT_TRUE(readDisk(root + "/out/rep.txt").contains("z3;i1"));
     EXPECT_TRUE(QFile::exists(work.path("/dat/00010003.jro")));
 }
 
@@ -225,7 +214,7 @@ TEST_F(WorkerSrv, XReportAndItsRemoval)
 {
     ASSERT_EQ(obm.begFtp("out"), 0);
     w.unloadXrpt("..");
-    EXPECT_TRUE(fileBytes(root + "/out/xrep.txt").endsWith("X\r\n"));
+    EXPECT_TRUE(readDisk(root + "/out/xrep.txt").endsWith("X\r\n"));
     w.removeXrpt("..");
     EXPECT_FALSE(QFile::exists(root + "/out/xrep.txt"));
     EXPECT_EQ(obm.client()->state(), 0) << "the removal closes the connection";
@@ -234,7 +223,7 @@ TEST_F(WorkerSrv, XReportAndItsRemoval)
 
 TEST_F(WorkerSrv, ServerKilledDuringUnload)
 {
-    writeBytes(work.path("/dat/00010004.jrn"), "j4");
+    writeDisk(work.path("/dat/00010004.jrn"), "j4");
     rep->big = QString(8 << 20, 'y');
     ASSERT_EQ(obm.begFtp("out"), 0);
     QTimer poll;
@@ -258,9 +247,9 @@ TEST_F(WorkerSrv, RefusedLoginLoadsAndUnloadsNothing)
     link.jrnIntervalSec = 1;
     link.ftpCheckSec = 5;
     w.init();
-    writeBytes(root + "/in/spr.txt", "g");
-    writeBytes(root + "/in/sprfl.txt", "");
-    writeBytes(work.path("/dat/00010005.jrn"), "j5");
+    writeDisk(root + "/in/spr.txt", "g");
+    writeDisk(root + "/in/sprfl.txt", "");
+    writeDisk(work.path("/dat/00010005.jrn"), "j5");
     for (int i = 0; i < 3; ++i)
         w.slTestChangeDirNew();
     EXPECT_TRUE(link.loaded.isEmpty());

@@ -3,6 +3,7 @@
 
 #include "FtpServerProc.h"
 #include "NetTestUtil.h"
+#include "tables/FileKeshTestUtil.h"
 #include "net/Ftp562.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 
 
 using namespace nettest;
+using z7test::readDisk;
+using z7test::writeDisk;
 
 namespace {
 
@@ -25,18 +28,6 @@ QByteArray pattern(int size)
     for (int i = 0; i < size; ++i)
         b[i] = char((i * 7 + i / 251) & 0xff); // zeros, CR and LF included
     return b;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A server process with its own root folder, a client logged in to it and
@@ -93,7 +84,7 @@ TEST_F(FtpServer, FoldersRenameRemove)
     EXPECT_EQ(ftp.mkdir("in"), 0);
     EXPECT_TRUE(QDir(root + "/in").exists());
     EXPECT_EQ(ftp.cd("in"), 0);
-    writeFile(root + "/in/old.txt", "x");
+    writeDisk(root + "/in/old.txt", "x");
     EXPECT_EQ(ftp.rename("old.txt", "new.txt"), 0);
     EXPECT_TRUE(QFile::exists(root + "/in/new.txt"));
     EXPECT_EQ(ftp.remove("new.txt"), 0);
@@ -109,8 +100,8 @@ TEST_F(FtpServer, FoldersRenameRemove)
 
 TEST_F(FtpServer, ListWithSizesAndNlst)
 {
-    writeFile(root + "/a.jrn", pattern(1234));
-    writeFile(root + "/b.txt", "");
+    writeDisk(root + "/a.jrn", pattern(1234));
+    writeDisk(root + "/b.txt", "");
     QDir(root).mkdir("sub");
     login();
     EXPECT_EQ(ftp.list(""), 0);
@@ -136,18 +127,18 @@ TEST_F(FtpServer, ListWithSizesAndNlst)
 TEST_F(FtpServer, GetAndPutByteForByte)
 {
     const QByteArray body = pattern(70000);
-    writeFile(root + "/down.bin", body);
-    writeFile(local + "/up.bin", body);
+    writeDisk(root + "/down.bin", body);
+    writeDisk(local + "/up.bin", body);
     login();
     QList<int> sizes;
     QObject::connect(&ftp, &Ftp562::snFileSize, [&](int s) { sizes << s; });
     EXPECT_EQ(ftp.get("down.bin", local + "/down.bin", nullptr), 0) << ftp.getStringReply();
-    EXPECT_EQ(readFile(local + "/down.bin"), body);
+    EXPECT_EQ(readDisk(local + "/down.bin"), body);
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(sizes.last(), body.size());
     EXPECT_EQ(ftp.put(local + "/up.bin", "up.bin", nullptr, 1024), 0) << ftp.getStringReply();
     EXPECT_TRUE(ftp.getStringReply().startsWith("226")) << ftp.getStringReply();
-    EXPECT_EQ(readFile(root + "/up.bin"), body);
+    EXPECT_EQ(readDisk(root + "/up.bin"), body);
     EXPECT_EQ(ftp.put(local + "/missing.bin", "m.bin", nullptr, 1024), 6);
     EXPECT_FALSE(QFile::exists(root + "/m.bin")) << "nothing is sent for an unreadable file";
 
@@ -155,12 +146,12 @@ TEST_F(FtpServer, GetAndPutByteForByte)
     ftp.setTransferMode(1);
     ftp.setPortAct(freePort());
     EXPECT_EQ(ftp.get("down.bin", local + "/down2.bin", nullptr), 0) << ftp.getStringReply();
-    EXPECT_EQ(readFile(local + "/down2.bin"), body);
+    EXPECT_EQ(readDisk(local + "/down2.bin"), body);
 }
 
 TEST_F(FtpServer, StoppedOrMissingDownloadLeavesNoFile)
 {
-    writeFile(root + "/big.bin", pattern(4 << 20));
+    writeDisk(root + "/big.bin", pattern(4 << 20));
     login();
     bool stop = false;
     QObject::connect(&ftp, &Ftp562::snFileSize, [&](int) { stop = true; });
@@ -174,7 +165,7 @@ TEST_F(FtpServer, StoppedOrMissingDownloadLeavesNoFile)
 
 TEST_F(FtpServer, ServerKilledDuringDownload)
 {
-    writeFile(root + "/big.bin", pattern(16 << 20));
+    writeDisk(root + "/big.bin", pattern(16 << 20));
     login();
     QObject::connect(&ftp, &Ftp562::snFileSize, [&](int) { stopServer(); });
     const int rc = ftp.get("big.bin", local + "/big.bin", nullptr);
@@ -186,7 +177,7 @@ TEST_F(FtpServer, ServerKilledDuringDownload)
 
 TEST_F(FtpServer, ServerKilledDuringUpload)
 {
-    writeFile(local + "/big.bin", pattern(16 << 20));
+    writeDisk(local + "/big.bin", pattern(16 << 20));
     login();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
