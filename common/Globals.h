@@ -8,6 +8,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <atomic>
 #include <QStringList>
 
 class QTextCodec;
@@ -41,6 +43,8 @@ extern int case_sens;
 
 extern QString *psDig;
 extern bool isNetZapr;
+// A directory is being loaded: the exchange threads hold back.
+extern std::atomic<bool> isSpravMod;
 extern int dk_width;
 extern int dk_height;
 extern int dk2_width;

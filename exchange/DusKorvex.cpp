@@ -10,7 +10,11 @@
 #include "tables/TabDsr.h"
 #include "tables/TabFileUtils.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTextCodec>
+#include <QDebug>
 
 DusKorvex* pduskorvex = nullptr;
 
@@ -133,4 +137,111 @@ QByteArray DusKorvex::findAllTovCode(const QByteArray& code, int* count, const Q
                                      QList<int>* koeffs)
 {
     return findAll(code, count, tovRec, koeffs, false);
+}
+
+// --- HTTP reserve copy of the shift journals --------------------------------
+
+// The text report's lines come with the report builder of the link; until
+// then no block is a reportable receipt, so nothing is queued.
+QString DusKorvex::putChekForHttp(const QByteArray& recs, QString* dat, int* trNum)
+{
+    Q_UNUSED(recs);
+    Q_UNUSED(dat);
+    Q_UNUSED(trNum);
+    return QString();
+}
+
+// --- What the back-office FTP worker uses of the link -------------------------
+
+bool DusKorvex::setRabFilesForFtp(int mode)
+{
+    Q_UNUSED(mode);
+    workDir = getTmpDir();
+    localLoadFile = srabPath + "/dat/duskvftp.txt";
+    loadErrFile = workDir + "/" + fnLoadErr;
+    return true;
+}
+
+// The directories are formed by the link's loader of the back office's file
+// format; until it is in place no load is applied.
+bool DusKorvex::getSpravLoc()
+{
+    lastMsg = tr("Формирование справочников из файла загрузки не поддерживается.");
+    return false;
+}
+
+// The part standing for '*' comes from the server's names and goes into
+// local file names later, so only letters and digits are taken.
+int DusKorvex::getStarList(const QStringList& names)
+{
+    starLoadList.clear();
+    starFlagList.clear();
+    starErrList.clear();
+    const int star = fnLoadFlag.indexOf('*');
+    if (star < 0 || fnLoad.count('*') != 1 || fnLoadErr.count('*') != 1)
+        return 0;
+    const QString head = fnLoadFlag.left(star);
+    const QString tail = fnLoadFlag.mid(star + 1);
+    static const QRegularExpression plain("^[\\p{L}\\p{N}]+$");
+    for (const QString& n : names) {
+        if (n.size() <= head.size() + tail.size() || !n.startsWith(head) || !n.endsWith(tail))
+            continue;
+        const QString part = n.mid(head.size(), n.size() - head.size() - tail.size());
+        if (!plain.match(part).hasMatch()) {
+            SysLog::logErrT(tr("Загрузка: пропущен набор файлов с недопустимым именем <%1>.").arg(n));
+            continue;
+        }
+        const QString load = QString(fnLoad).replace('*', part);
+        if (!names.contains(load))
+            continue;
+        starLoadList << load;
+        starFlagList << n;
+        starErrList << QString(fnLoadErr).replace('*', part);
+    }
+    return starLoadList.size();
+}
+
+bool DusKorvex::setVigrRabDirFtp(const QString& localFile)
+{
+    workDir = getTmpDir();
+    if (workDir.isEmpty()) {
+        lastMsg = tr("Нет папки <%1> для выгрузки.").arg(QDir::tempPath());
+        return false;
+    }
+    localUnldFile = localFile;
+    QFile f(localFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastMsg = tr("Не создан файл выгрузки - <%1>.").arg(localFile);
+        return false;
+    }
+    return true;
+}
+
+bool DusKorvex::setVigrRabFilesFtp()
+{
+    return true;
+}
+
+bool DusKorvex::testUnldFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        lastMsg = tr("Не открыт файл выгрузки <%1>.").arg(path);
+        return false;
+    }
+    QTextCodec* cp1251 = QTextCodec::codecForName("Windows-1251");
+    const QString line = cp1251 ? cp1251->toUnicode(f.readLine()) : QString::fromLatin1(f.readLine());
+    return line.startsWith('@');
+}
+
+int DusKorvex::getStarNom(const QList<ParaZI>& list) const
+{
+    Q_UNUSED(list);
+    return reportNo + 1;
+}
+
+// The GetMeBack queue is sent by the discount system's client.
+int DusKorvex::testChangeDirDez()
+{
+    return 0;
 }

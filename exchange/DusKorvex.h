@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include "journal/ParaZI.h"
 
 class BinTabDsr;
 
@@ -27,6 +30,67 @@ public:
     QByteArray findAllTovCode(const QByteArray& code, int* count, const QByteArray& tovRec,
                               QList<int>* koeffs = nullptr);
 
+    // --- HTTP reserve copy of the shift journals -------------------------
+    // The transaction lines of the text report for one block of journal
+    // records, numbered from *trNum, which it advances; *dat gets the
+    // receipt's date and time "yyMMddhhmmss". Empty when the block is not a
+    // receipt the report lists.
+    virtual QString putChekForHttp(const QByteArray& recs, QString* dat, int* trNum);
+    // ----------------------------------------------------------------------
+
+    // --- What the back-office FTP worker uses of the link ----------------
+    // Options of the exchange table "Доп. учётная система/Tellor Korvex/Обмен"
+    // as the link holds them ('#' in the names already replaced).
+    bool perRpt = true;          // "Периодические отчёты"
+    bool perRptFtp = false;      // "Обмен по FTP при периодических отчётах как отдельный процесс"
+    int ftpCheckSec = 60;        // "период проверки обмена по FTP(сек)"
+    int loadIntervalSec = 0;     // "интервал автоматической загрузки справочников(сек)"
+    int jrnIntervalSec = 0;      // "интервал автоматической выгрузки журналов(сек)"
+    int xrptIntervalSec = 0;     // "интервал автоматической выгрузки X-отчёта(сек)"
+    int srptIntervalSec = 0;     // "интервал автоматической выгрузки отчёта по продажам(сек)"
+    int srptChekCount = 0;       // "количество невыгруженных чеков для выгрузки отчёта по продажам"
+    int dezPeriodSec = 0;        // GetMeBack queue period, 0 when not periodic
+    QString dirLoad;             // "папка загрузки"
+    QString fnLoad = "spr.txt";  // "файл загрузки"
+    QString fnLoadFlag = "sprfl.txt";
+    QString fnLoadErr = "sprerr.txt";
+    int loadAction = 0;          // "действия с файлом загрузки": "-" 0, "удалять" 1, '#'->'@' 2
+    bool starLoad = false;       // "символ '*' в имени файла загрузки" = "дополнительные файлы загрузки"
+    QString dirUnld;             // "папка выгрузки"
+    QString fnUnld = "rep.txt";  // "файл выгрузки"
+    int unldIfExists = 0;        // "не выгружать" 0, "выгрузить если обработан" 1
+    bool checkByList = true;     // "Команда проверки наличия файла" is "list"
+    int dbgWord = 0;             // "уровень сообщений": 0x1 general, 0x10 reports, 0x40 FTP
+    int reportNo = 0;            // "номер отчёта"
+    bool localCards = false;     // "Локальные карты"
+    QString loadErrFile;         // the load error file name the link uses
+    QString localUnldDir;        // exchange folder + "папка выгрузки"
+    QString localLoadFile;       // the link's local load file
+    QString localUnldFile;       // the link's local unload file
+    QString workDir;             // the link's working folder
+    QString lastMsg;
+    QStringList starLoadList, starFlagList, starErrList;
+
+    bool getFlRabota() const { return flRabota; }
+    void setFlRabota(bool on) { flRabota = on; }
+    // Working files for an FTP load: the private temporary folder, the
+    // local load file and the error file in that folder.
+    virtual bool setRabFilesForFtp(int mode);
+    // Forms the directories from the local load file; errors go to
+    // "tmp_err.txt" in the temporary folder.
+    virtual bool getSpravLoc();
+    // Complete numbered sets (load, flag and error name) among the names.
+    virtual int getStarList(const QStringList& names);
+    // Working folder and a new empty local unload file for an FTP unload.
+    virtual bool setVigrRabDirFtp(const QString& localFile);
+    virtual bool setVigrRabFilesFtp();
+    // True when the file's first line begins with '@' (taken by the back office).
+    virtual bool testUnldFile(const QString& path);
+    virtual int getStarNom(const QList<ParaZI>& list) const;
+    virtual int testChangeDirDez();
+    bool isBon() const { return localCards; }
+    // ----------------------------------------------------------------------
+
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder
 
@@ -36,6 +100,7 @@ private:
     QByteArray adaptTov(const QByteArray& tovRec, const QByteArray& edRec, bool withCode,
                         int koeff) const;
 
+    bool flRabota = false;      // the link's work flag
     QByteArray lastRecs;        // unit rows of the last lookup
     int lastCnt = 0;
     QList<int> lastKoeffs;      // their coefficients

@@ -1,0 +1,333 @@
+#include "exchange/ObmenFtp.h"
+
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "common/FileUtils.h"
+#include "tables/TabFileUtils.h"
+#include "net/Ftp562.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegExp>
+
+ObmenFtp *pobmftp = nullptr;
+
+static const char *const OpenFolder = "..";
+
+ObmenFtp::ObmenFtp(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ObmenFtp::~ObmenFtp()
+{
+    delete fFtp;
+}
+
+void ObmenFtp::setFtpDbgParm(int level)
+{
+    fDbg = level;
+    if (fFtp)
+        fFtp->setDbg(level);
+}
+
+bool ObmenFtp::init(const QString &netType, const QString &user, const QString &password,
+                    const QString &connType, const QString &serverAddr, int connTimeout, int attempts,
+                    int lossTimeout, bool abortMode, bool checkNet, const QString &checkStr, bool flagsByList)
+{
+    fNetType = netType;
+    fUser = user;
+    fPassword = password;
+    fConnType = connType;
+    const int colon = serverAddr.lastIndexOf(':');
+    bool portOk = false;
+    const int port = colon > 0 ? serverAddr.mid(colon + 1).toInt(&portOk) : 0;
+    if (portOk && port > 0 && port < 65536) {
+        fHost = serverAddr.left(colon);
+        fPort = quint16(port);
+    } else {
+        fHost = serverAddr;
+        fPort = 21;
+    }
+    fConnTimeout = connTimeout < 1 ? 60 : connTimeout;
+    fAttempts = qMax(1, attempts);
+    fLossTimeout = lossTimeout < 1 ? 30 : lossTimeout;
+    fAbortMode = abortMode;
+    fCheckNet = checkNet;
+    fCheckStr = checkStr;
+    fFlagsByList = flagsByList;
+    delete fFtp;
+    fFtp = new Ftp562(this);
+    fFtp->init("ObmenFtp", &fOtmena);
+    fFtp->setDbg(fDbg);
+    fFtp->setTmtConnect(fConnTimeout);
+    fFtp->setTmtRcvData(fLossTimeout);
+    fFtp->setTransferMode(connType.contains(tr("актив")) ? 1 : 0);
+    fOpNames = QStringList{tr("Неизвестная операция"), tr("Установка соединения"), tr("Чтение папки"),
+                           tr("Чтение файла"), tr("Запись файла"), tr("Удаление файла"),
+                           tr("Прекращение соединения")};
+    fBusy = false;
+    if (fDbg > 0)
+        qDebug() << "ObmenFtp::init:" << fHost << fPort << fUser << fConnTimeout << fAttempts << fLossTimeout;
+    return true;
+}
+
+// The check string is handed to the ping program as one argument (a host),
+// never run as a command line.
+bool ObmenFtp::testNet(const QString &checkStr)
+{
+    if (!fCheckNet)
+        return true;
+    QString host = checkStr.isEmpty() ? fCheckStr : checkStr;
+    if (host.isEmpty())
+        host = fHost;
+    QProcess ping;
+    ping.start("ping", {"-c", "1", "-W", "5", "--", host});
+    const bool ok = ping.waitForStarted(3000) && ping.waitForFinished(10000)
+                    && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0;
+    if (fDbg > 0)
+        qDebug() << "ObmenFtp::testNet:" << host << ok;
+    return ok;
+}
+
+void ObmenFtp::setLastMsg(const QString &text)
+{
+    fLastMsg = text;
+    if (fDbg > 0)
+        qDebug() << "ObmenFtp:" << text;
+}
+
+// The client's error text, with the server's own reply line when one came.
+QString ObmenFtp::clientError() const
+{
+    if (!fFtp)
+        return QString();
+    QString text = fFtp->getStringError(fFtp->getError());
+    const QString reply = fFtp->getStringReply();
+    if (!reply.isEmpty())
+        text += " (" + reply + ")";
+    return text;
+}
+
+void ObmenFtp::closeConn()
+{
+    if (fFtp && fFtp->state() != 0)
+        fFtp->close();
+}
+
+int ObmenFtp::begFtp(const QString &folder)
+{
+    if (fBusy) {
+        setLastMsg(tr("Обмен по FTP уже идёт."));
+        return 1;
+    }
+    if (!fFtp) {
+        setLastMsg(tr("Установка соединения: нет связи. %1").arg(tr("FTP не настроен.")));
+        return 1;
+    }
+    fBusy = true;
+    int rc = 1;
+    for (int i = 0; i < fAttempts && rc != 0; ++i) {
+        closeConn();
+        rc = fFtp->connectToHost(fHost, fPort);
+    }
+    if (rc == 0)
+        rc = fFtp->login(fUser, fPassword);
+    if (rc == 0 && !folder.isEmpty() && folder != OpenFolder)
+        rc = fFtp->cd(folder);
+    if (rc == 0)
+        return 0;
+    setLastMsg(tr("Установка соединения: нет связи. %1").arg(clientError()));
+    closeConn();
+    fBusy = false;
+    return 1;
+}
+
+int ObmenFtp::endFtp()
+{
+    closeConn();
+    fBusy = false;
+    return 0;
+}
+
+bool ObmenFtp::openFor(const QString &folder, bool *opened)
+{
+    *opened = false;
+    if (folder == OpenFolder)
+        return true;
+    if (begFtp(folder) != 0)
+        return false;
+    *opened = true;
+    return true;
+}
+
+void ObmenFtp::closeFor(bool opened)
+{
+    if (opened)
+        endFtp();
+}
+
+bool ObmenFtp::ftpGet(const QString &name, const QString &localPath)
+{
+    return fFtp && fFtp->get(name, localPath, nullptr) == 0;
+}
+
+bool ObmenFtp::ftpRemove(const QString &name)
+{
+    return fFtp && fFtp->remove(name) == 0;
+}
+
+// Whether the flag is on the server, by listing or by downloading it.
+bool ObmenFtp::hasFlag(const QString &flag, const QString &localPath, int *code)
+{
+    if (fFlagsByList) {
+        if (fFtp->list(flag) != 0 && fFtp->getError() != 7) {
+            setLastMsg(tr("Загрузка: ") + clientError());
+            *code = 3;
+            return false;
+        }
+        if (!fFtp->getListName().contains(flag)) {
+            setLastMsg(tr("Загрузка: нет флага %1.").arg(flag));
+            *code = 6;
+            return false;
+        }
+        return true;
+    }
+    if (!ftpGet(flag, localPath)) {
+        setLastMsg(tr("Загрузка файла %1: нет флага. %2").arg(flag, clientError()));
+        *code = 1;
+        return false;
+    }
+    remFile(localPath);
+    return true;
+}
+
+int ObmenFtp::zagrFn(const QString &folder, const QString &name, const QString &localPath,
+                     const QString &flag, bool removeAfter)
+{
+    bool opened = false;
+    if (!openFor(folder, &opened))
+        return 1;
+    remFile(localPath);
+    int code = 0;
+    if (!flag.isEmpty() && !hasFlag(flag, localPath, &code)) {
+        closeConn();
+        closeFor(opened);
+        return code;
+    }
+    if (!ftpGet(name, localPath)) {
+        setLastMsg(tr("Загрузка файла %1: ошибка чтения. %2").arg(name, clientError()));
+        remFile(localPath);
+        closeConn();
+        closeFor(opened);
+        return 1;
+    }
+    if (removeAfter && !ftpRemove(name)) {
+        setLastMsg(tr("Загрузка файла %1: ошибка удаления файла. %2").arg(name, clientError()));
+        closeConn();
+        closeFor(opened);
+        return 1;
+    }
+    if (!flag.isEmpty() && !ftpRemove(flag)) {
+        setLastMsg(tr("Загрузка: ошибка удаления флага."));
+        closeConn();
+        closeFor(opened);
+        return 9;
+    }
+    closeFor(opened);
+    return 0;
+}
+
+int ObmenFtp::vigrFn(const QString &folder, const QString &name, const QString &localPath,
+                     const QString &flag, bool deleteLocal)
+{
+    bool opened = false;
+    if (!openFor(folder, &opened))
+        return 1;
+    ftpRemove(name);
+    if (fFtp->put(localPath, name, nullptr, 1024) != 0) {
+        setLastMsg(tr("Выгрузка файла %1: ошибка записи. %2").arg(name, clientError()));
+        closeConn();
+        closeFor(opened);
+        return 1;
+    }
+    if (!flag.isEmpty()) {
+        QFile f(QDir(QFileInfo(localPath).absolutePath()).filePath(flag));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    if (deleteLocal)
+        remFile(localPath);
+    closeFor(opened);
+    return 0;
+}
+
+int ObmenFtp::listFn(const QString &folder, const QString &pattern, bool acceptNoFile)
+{
+    bool opened = false;
+    if (!openFor(folder, &opened))
+        return 1;
+    fNames.clear();
+    const int rc = fFtp->list(QString());
+    if (rc != 0 && !(acceptNoFile && rc == 7)) {
+        setLastMsg(tr("Чтение оглавления %1: ошибка чтения. %2").arg(pattern, clientError()));
+        closeConn();
+        closeFor(opened);
+        return 1;
+    }
+    const QRegExp re(pattern, Qt::CaseSensitive, QRegExp::Wildcard);
+    for (const QString &n : fFtp->getListName()) {
+        if (pattern.isEmpty() || re.exactMatch(n))
+            fNames << n;
+    }
+    closeFor(opened);
+    return 0;
+}
+
+int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
+                         const QString &ext, const QString &markExt)
+{
+    bool opened = false;
+    if (!openFor(folder, &opened))
+        return 1;
+    for (const QString &name : names) {
+        const QString local = QDir(localFolder).filePath(name);
+        QString mark;
+        if (!ext.isEmpty() && name.endsWith(ext)) {
+            mark = local.left(local.size() - ext.size()) + markExt;
+            if (QFile::exists(mark))
+                continue;
+        }
+        ftpRemove(name);
+        if (fFtp->put(local, name, nullptr, 1024) != 0) {
+            qDebug() << "ObmenFtp::vigrListFn i:" << tr("Выгрузка файла %1: ошибка записи. %2").arg(name, clientError());
+            continue;
+        }
+        if (!mark.isEmpty()) {
+            QFile f(mark);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        } else {
+            remFile(local);
+        }
+    }
+    closeFor(opened);
+    return 0;
+}
+
+int ObmenFtp::delFn(const QString &folder, const QString &name)
+{
+    if (name.isEmpty())
+        return 0;
+    bool opened = false;
+    if (!openFor(folder, &opened))
+        return 1;
+    int rc = 0;
+    if (!ftpRemove(name)) {
+        setLastMsg(tr("Удаление: ошибка при удалении файла %1. %2").arg(name, clientError()));
+        rc = 1;
+    }
+    closeConn();
+    closeFor(opened);
+    return rc;
+}

@@ -1,0 +1,140 @@
+#ifndef FTP562_H
+#define FTP562_H
+
+#include "net/NetWatch.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class TcpWithEvent;
+class QTcpServer;
+
+// FTP client (RFC 959) over two TcpWithEvent connections: the control
+// connection for command and reply lines and the data connection for
+// listings and files. Every operation blocks until done, lets window events
+// run while it waits, and returns an error number (0 success, 1 to 10, see
+// getStringError); the owner's cancel flag ends any wait. The accepted reply
+// line (getStringReply) and the last reply code (kodReply) explain failures.
+// A command is never sent on a closed control connection, nor with a line
+// break inside its argument (5): the owner connects and logs in again.
+class Ftp562 : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Ftp562(QObject *parent = nullptr);
+    ~Ftp562() override;
+
+    void init(const QString &name, bool *cancelFlag);
+    void setDbg(int level);
+    void setTmtConnect(int sec);
+    void setTmtRcvData(int sec);
+    void setTransferMode(int mode) { transferMode = mode; }
+    void setPortAct(int port) { portAct = port; }
+    // Time source of every wait (tests); empty is the stopwatch.
+    void setClock(const NetWatch::Source &source);
+
+    int connectToHost(const QString &host, unsigned short port = 21);
+    int login(const QString &user, const QString &password);
+    int cd(const QString &dir);
+    int mkdir(const QString &dir);
+    int rmdir(const QString &dir);
+    int remove(const QString &file);
+    int help(const QString &cmd);
+    int rename(const QString &oldName, const QString &newName);
+    int abort();
+    int close();
+
+    int list(const QString &path);
+    int nlst();
+    int get(const QString &remoteFile, const QString &localFile, bool *stop);
+    int put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize);
+
+    int state() const;
+    QString getStringState(int st) const;
+    int getError() const { return nErr; }
+    QString getStringError(int n) const;
+    QString getStringCommand() const { return sCommand; }
+    QString getStringReply() const { return sReply; }
+    bool ifOtmena() const { return flOtmena && *flOtmena; }
+    QStringList getListName() const { return slListName; }
+    QStringList getListFile() const { return slListFile; }
+    QList<int> getListSize() const { return listSize; }
+
+    // Code of the last reply line examined.
+    QString kodReply;
+
+signals:
+    void snFileSize(int size);
+
+public slots:
+    void slTmtFtp();
+
+private:
+    enum { ErrOk = 0, ErrConnect = 1, ErrReply = 2, ErrCode = 3, ErrData = 4, ErrSend = 5,
+           ErrFile = 6, ErrNotFound = 7, ErrStop = 8, ErrServer = 9 };
+
+    int cmdFtp(const QString &line, const QString &kod);
+    int cmddmFtp(const QString &line, const QString &kod);
+    int sendLine(const QByteArray &prefix, const QString &line, const QString &kod);
+    bool getSlReplyC();
+    int getReplyC(const QString &kod, const QString &kod2, const QString &kod3, bool closedDataIs226 = false);
+    int connectToHostCFtp(const QString &host, unsigned short port);
+    void closeCFtp();
+    int connectToHostDFtp(const QString &host, unsigned short port);
+    void closeDFtp();
+    bool cancelled();
+    int transferStart(const QString &name, const QString &type);
+
+    int userFtp(const QString &s) { return cmdFtp(QString("USER %1\r\n").arg(s), "331"); }
+    int passFtp(const QString &s) { return cmdFtp(QString("PASS %1\r\n").arg(s), "230"); }
+    int cwdFtp(const QString &s) { return cmdFtp(QString("CWD %1\r\n").arg(s), "250"); }
+    int mkdFtp(const QString &s) { return cmdFtp(QString("MKD %1\r\n").arg(s), "257"); }
+    int rmdFtp(const QString &s) { return cmdFtp(QString("RMD %1\r\n").arg(s), "250"); }
+    int deleFtp(const QString &s) { return cmdFtp(QString("DELE %1\r\n").arg(s), "250"); }
+    int helpFtp(const QString &s) { return cmdFtp(QString("HELP %1\r\n").arg(s), "214"); }
+    int rnfrFtp(const QString &s) { return cmdFtp(QString("RNFR %1\r\n").arg(s), "350"); }
+    int rntoFtp(const QString &s) { return cmdFtp(QString("RNTO %1\r\n").arg(s), "250"); }
+    int typeFtp(const QString &s) { return cmdFtp(QString("TYPE %1\r\n").arg(s), "200"); }
+    int noopFtp() { return cmdFtp("NOOP\r\n", "200"); }
+    int quitFtp() { return cmdFtp("QUIT\r\n", "221"); }
+    int aborFtp() { return cmddmFtp("ABOR\r\n", "226"); }
+    int pasvFtp();
+    int portFtp(int port);
+    int listFtp(const QString &s) { return cmdFtp(QString("LIST %1\r\n").arg(s), "150"); }
+    int nlstFtp() { return cmdFtp("NLST\r\n", "150"); }
+    int retrFtp(const QString &s) { return cmdFtp(QString("RETR %1\r\n").arg(s), "150"); }
+    int storFtp(const QString &s) { return cmdFtp(QString("STOR %1\r\n").arg(s), "150"); }
+    QByteArray collectData(bool *ok);
+
+    QObject *parentObj;
+    QString logName;
+    bool *flOtmena = nullptr;
+    QPointer<TcpWithEvent> tcpC;
+    QPointer<TcpWithEvent> tcpD;
+    QString sReply;
+    QString sLocalAddr;
+    QString sCommand;
+    QStringList slListFile;
+    QStringList slListName;
+    QList<int> listSize;
+    QString sHost;
+    int portD = 0;
+    QStringList slErr;
+    QString sErrUnknown;
+    QStringList slReply;
+    int nErr = 0;
+    int nErrOtmena = 10;
+    int tmtConnect = 30;
+    int tmtRcvData = 60;
+    int tmtReply = 180;
+    int transferMode = 0;
+    int portAct = 50000;
+    bool dbg = false;
+    QTcpServer *actServer = nullptr;
+    NetWatch::Source fClock;
+};
+
+#endif

@@ -1,0 +1,313 @@
+// Transfers of Ftp562 over the data connection: listings, downloads,
+// uploads, passive and active mode.
+#include "net/Ftp562.h"
+
+#include "net/TcpWithEvent.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+int Ftp562::pasvFtp()
+{
+    const int rc = cmdFtp("PASV\r\n", "227");
+    if (rc != ErrOk)
+        return rc;
+    const int open = sReply.indexOf('(');
+    const int shut = open < 0 ? -1 : sReply.indexOf(')', open + 1);
+    if (shut < 0)
+        return ErrCode;
+    const QStringList parts = sReply.mid(open + 1, shut - open - 1).split(',');
+    if (parts.size() != 6)
+        return ErrCode;
+    int nums[6];
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        nums[i] = parts.at(i).trimmed().toInt(&ok);
+        if (!ok || nums[i] < 0 || nums[i] > 255)
+            return ErrCode;
+    }
+    portD = nums[4] * 256 + nums[5];
+    return ErrOk;
+}
+
+// Active mode: the client listens on portAct at the control connection's
+// local address and announces that address; the server connects to it.
+int Ftp562::portFtp(int port)
+{
+    if (!tcpC || tcpC->getState() != QAbstractSocket::ConnectedState)
+        return ErrSend;
+    QHostAddress local = tcpC->localAddress();
+    bool isV4 = false;
+    const quint32 v4 = local.toIPv4Address(&isV4);
+    if (!isV4)
+        return ErrData;
+    local = QHostAddress(v4);
+    sLocalAddr = local.toString();
+    delete actServer;
+    actServer = new QTcpServer();
+    if (!actServer->listen(local, quint16(port))) {
+        if (dbg)
+            qDebug() << "Ftp562::portFtp listen err:" << actServer->errorString();
+        delete actServer;
+        actServer = nullptr;
+        return ErrData;
+    }
+    const QString portPart = QString("%1,%2").arg(port / 256).arg(port % 256);
+    const QString line = QString("PORT %1,%2\r\n").arg(QString(sLocalAddr).replace('.', ','), portPart);
+    if (dbg)
+        qDebug() << "Ftp562::portFtp port:" << port << portPart << line;
+    const int rc = cmdFtp(line, "200");
+    if (rc == ErrOk) {
+        portD = port;
+        if (dbg)
+            qDebug() << "Ftp562::portFtp reply:" << sReply;
+    }
+    return rc;
+}
+
+int Ftp562::connectToHostDFtp(const QString &host, unsigned short port)
+{
+    if (!tcpD)
+        return ErrData;
+    if (transferMode == 0)
+        return tcpD->init(host, port, tmtConnect, "connectToHostDFtp", false, flOtmena) ? ErrOk : ErrData;
+    // active: the server's connection to our listener
+    if (!actServer)
+        return ErrData;
+    NetWatch watch(fClock);
+    if (!watch.poll(qint64(tmtConnect) * 1000, [this](int) {
+            return actServer->hasPendingConnections() || (flOtmena && *flOtmena);
+        })
+        || !actServer->hasPendingConnections())
+        return ErrData;
+    tcpD->takeSocket(actServer->nextPendingConnection());
+    delete actServer;
+    actServer = nullptr;
+    return ErrOk;
+}
+
+void Ftp562::closeDFtp()
+{
+    if (tcpD)
+        tcpD->term();
+}
+
+int Ftp562::transferStart(const QString &name, const QString &type)
+{
+    if (cancelled())
+        return nErr;
+    sCommand = name;
+    nErr = typeFtp(type);
+    if (nErr != ErrOk)
+        return nErr;
+    nErr = transferMode == 0 ? pasvFtp() : portFtp(portAct);
+    if (nErr != ErrOk)
+        return nErr;
+    nErr = connectToHostDFtp(sHost, quint16(portD));
+    return nErr;
+}
+
+// Reads the data connection until the server closes it. ok false: a read
+// failed (time-out or cancel).
+QByteArray Ftp562::collectData(bool *ok)
+{
+    QByteArray all;
+    *ok = true;
+    for (;;) {
+        bool rok = false;
+        const QByteArray part = tcpD->rcv(tmtRcvData, &rok, false, false, flOtmena, false);
+        if (dbg)
+            qDebug() << "Ftp562::list rpldata ok:" << rok << part.size() << part;
+        if (!rok) {
+            *ok = false;
+            return all;
+        }
+        if (part.isEmpty())
+            return all;
+        all += part;
+    }
+}
+
+int Ftp562::list(const QString &path)
+{
+    if (dbg)
+        qDebug() << "Ftp562::list:" << static_cast<void *>(this) << logName << path << sCommand << tmtConnect
+                 << tmtRcvData;
+    const int rc = transferStart(path.isEmpty() ? tr("Чтение папки") : tr("Чтение параметров файла"), "A");
+    if (rc != ErrOk)
+        return rc;
+    nErr = listFtp(path);
+    if (dbg)
+        qDebug() << "Ftp562::list listFtp:" << nErr << path;
+    if (nErr != ErrOk)
+        return nErr;
+    slListFile.clear();
+    bool ok = false;
+    const QByteArray data = collectData(&ok);
+    if (!ok) {
+        if (dbg)
+            qDebug() << "Ftp562::list err data:" << 2 << tcpC->getLastError();
+        nErr = ErrReply;
+        return nErr;
+    }
+    const QString text = QString::fromUtf8(data.constData()).trimmed();
+    if (dbg)
+        qDebug() << "Ftp562::list listdata:" << data.size() << text;
+    slListFile = text.split("\r\n");
+    slListName.clear();
+    listSize.clear();
+    for (const QString &line : qAsConst(slListFile)) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (dbg)
+            qDebug() << "Ftp562::list u sl:" << words.size() << words;
+        if (words.isEmpty())
+            continue;
+        slListName << words.last();
+        int size = 0;
+        if (words.size() == 4)
+            size = words.at(2).toInt();
+        else if (words.size() == 9)
+            size = words.at(4).toInt();
+        listSize << size;
+    }
+    if (dbg)
+        qDebug() << "Ftp562::list list:" << listSize << slListName;
+    nErr = getReplyC("226", QString(), QString(), true);
+    return nErr;
+}
+
+int Ftp562::nlst()
+{
+    int rc = transferStart(tr("Чтение папки краткое"), "A");
+    if (rc != ErrOk)
+        return rc;
+    nErr = nlstFtp();
+    if (nErr != ErrOk) {
+        if (dbg)
+            qDebug() << "Ftp562::nlst err:" << nErr;
+        return nErr;
+    }
+    slListName.clear();
+    bool ok = false;
+    const QByteArray data = collectData(&ok);
+    if (!data.isEmpty()) {
+        QString text = QString::fromUtf8(data.constData()).trimmed();
+        text.replace(QRegularExpression(" {1,}"), ",");
+        slListName << text.split("\r\n");
+    }
+    // the final reply may already be waiting among the lines read
+    QString reply;
+    if (!slReply.isEmpty()) {
+        reply = slReply.takeFirst();
+    } else {
+        bool rok = false;
+        const QByteArray bytes = tcpC->rcv(tmtRcvData, &rok, false, false, flOtmena, false);
+        if (!rok) {
+            nErr = ErrReply;
+            return nErr;
+        }
+        reply = QString::fromUtf8(bytes.constData());
+    }
+    reply = reply.trimmed();
+    kodReply = reply.left(3);
+    nErr = reply.startsWith("226") || reply.startsWith("450") ? ErrOk : ErrCode;
+    return nErr;
+}
+
+int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
+{
+    int rc = transferStart(tr("Чтение файла"), "I");
+    if (rc != ErrOk)
+        return rc;
+    nErr = retrFtp(remoteFile);
+    if (nErr != ErrOk)
+        return nErr;
+    QFile file(localFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (dbg)
+            qDebug() << QString("Ftp562::get Error: Cannot open %1 for writing: %2 ").arg(localFile, file.errorString());
+        // end the transfer so that its reply does not answer the next command
+        tcpD->term();
+        getReplyC("226", QString(), QString());
+        nErr = ErrFile;
+        return nErr;
+    }
+    bool writeErr = false;
+    for (;;) {
+        bool ok = false;
+        const QByteArray part = tcpD->rcv(tmtRcvData, &ok, false, false, flOtmena, false);
+        if (part.isEmpty())
+            break;
+        if (file.write(part) != part.size()) {
+            writeErr = true;
+            break;
+        }
+        if (stop && *stop)
+            break;
+        emit snFileSize(int(file.size()));
+        QCoreApplication::processEvents();
+    }
+    file.close();
+    const bool stopped = stop && *stop;
+    if (stopped || writeErr)
+        tcpD->term(); // the server stops sending and answers at once
+    nErr = getReplyC("226", QString(), QString(), true);
+    if (writeErr && nErr == ErrOk)
+        nErr = ErrFile;
+    if (nErr != ErrOk)
+        file.remove();
+    if (stopped) {
+        file.remove();
+        nErr = ErrStop;
+    }
+    return nErr;
+}
+
+// An upload is done only when the server confirms it after the data: a data
+// connection lost on the way gives 4, a missing reply or a lost control
+// connection 2. The local file is opened before anything is sent, so an
+// unreadable file leaves nothing on the server.
+int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize)
+{
+    if (cancelled())
+        return nErr;
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        sCommand = tr("Запись файла");
+        if (dbg)
+            qDebug() << QString("Ftp562::put Error: Cannot open %1 for reading: %2 ").arg(localFile, file.errorString());
+        nErr = ErrFile;
+        return nErr;
+    }
+    int rc = transferStart(tr("Запись файла"), "I");
+    if (rc != ErrOk)
+        return rc;
+    nErr = storFtp(remoteFile);
+    if (nErr != ErrOk)
+        return nErr;
+    if (blockSize <= 0)
+        blockSize = 1024;
+    bool sendErr = false;
+    while (!(stop && *stop)) {
+        const QByteArray block = file.read(blockSize);
+        if (block.isEmpty())
+            break;
+        if (tcpD->getState() != QAbstractSocket::ConnectedState || !tcpD->snd(block, 30)) {
+            sendErr = true;
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    file.close();
+    tcpD->term();
+    nErr = getReplyC("226", QString(), QString());
+    if (sendErr && nErr == ErrOk)
+        nErr = ErrData;
+    if (stop && *stop)
+        nErr = ErrStop;
+    return nErr;
+}

@@ -1,0 +1,322 @@
+#include "net/JrnRezCpyHttp.h"
+
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "common/FileUtils.h"
+#include "tables/TabFileUtils.h"
+#include "common/NetObmen.h"
+#include "common/TextFiles.h"
+#include "exchange/DusKorvex.h"
+#include "net/Http.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QNetworkRequest>
+#include <QUrl>
+
+const char *const JrnRezCpyHttp::TableDir = "Журналы смен/";
+const char *const JrnRezCpyHttp::TableName = "Резервное копирование";
+
+static const char *const ClaimName = "JrnRezCpyHttp::putAllHttpKasKorvexSgn";
+
+JrnRezCpyHttp::JrnRezCpyHttp(const QString &name, QObject *parent)
+    : QObject(parent), fName(name)
+{
+}
+
+QString JrnRezCpyHttp::getRezCpy(const QString &field, const QString &dflt) const
+{
+    if (!fTabDsr || fTabFile.isEmpty() || !fileKesh)
+        return dflt;
+    const QString s = fileKesh->getReprFromFile(fTabFile, 0, field, QStringLiteral("0,r, "));
+    return s.isEmpty() ? dflt : s;
+}
+
+void JrnRezCpyHttp::lastMsg(int code, const QString &text)
+{
+    const QString line = tr("Резервное копирование чеков по HTTP. ") + text;
+    if (code != 0)
+        SysLog::logErrT(line);
+    else
+        SysLog::logText(line);
+    if (!fLastMsg.isEmpty())
+        fLastMsg += "\r\n";
+    fLastMsg += text;
+}
+
+bool JrnRezCpyHttp::init()
+{
+    qDebug() << "JrnRezCpyHttp::init:";
+    const QString dir = QString::fromUtf8(TableDir);
+    const QString table = QString::fromUtf8(TableName);
+    fTabDsr = tabDsr ? tabDsr->getBinTabDsr(dir + table) : nullptr;
+    fTabFile = sysAdm ? sysAdm->getBinFileName(dir, table) : QString();
+    fUrl = getRezCpy(tr("HTTP-сервер:URL"), QString());
+    if (!fUrl.startsWith("http:") && !fUrl.startsWith("https:")) {
+        lastMsg(1, tr("Протокол не http/https: <%1>.").arg(fUrl));
+        return false;
+    }
+    fReportFormat = getRezCpy(tr("HTTP-сервер:формат данных"), QString()) == tr("текстовый отчёт Tellor Korvex");
+    fDbg = getRezCpy(tr("HTTP-сервер:протокол"), QString()) == "+";
+    fTimeout = getRezCpy(tr("HTTP-сервер:таймаут(сек.)"), QString()).toInt();
+    if (fTimeout <= 0)
+        fTimeout = 60;
+    fPeriod = getRezCpy(tr("HTTP-сервер:периодичность отправки(сек.)"), QString()).toInt();
+    fAtChekEnd = getRezCpy(tr("HTTP-сервер:способ отправки"), QString()) == tr("по концу чека");
+    fQueryForm = getRezCpy(tr("HTTP-сервер:формат параметров"), QString())
+                 == tr("k,z,dat отдельно, как параметры запроса");
+    fCountdown = fPeriod;
+    fSending = false;
+    fPauseRefused = 60;
+    fAfterChek = 3;
+    qDebug() << "JrnRezCpyHttp::initBak httpparm:" << fPeriod << fPeriod << fCountdown << fAtChekEnd;
+
+    fRequests = 0;
+    fLastMsg.clear();
+    fFolderWord = "jrnhttp";
+    fQueueDir = QDir(sobmPath).filePath(fFolderWord) + "/";
+    const bool made = mkpath(fQueueDir);
+    qDebug() << "JrnRezCpyHttp::initBak pathHttp:" << made << fLastMsg << fFolderWord;
+    if (!made || sobmPath.isEmpty()) {
+        lastMsg(1, tr("Нет папки <%1> для резервного копирования журналов.").arg(fQueueDir));
+        return false;
+    }
+    fNumberFile = fQueueDir + "httptrans.next.txt";
+    bool ok = false;
+    fNextTr = readAllFile(fNumberFile, 3).trimmed().toInt(&ok);
+    if (!ok) {
+        fNextTr = 1;
+        writeNumber();
+    }
+    delete fHttp;
+    fHttp = new Http("JrnRezCpyHttp_" + fName, this);
+    connect(fHttp, &Http::readyRequest, this, &JrnRezCpyHttp::slOtvetHttpSgn);
+    qDebug() << "JrnRezCpyHttp::initBak http:" << static_cast<void *>(fHttp) << fName;
+    fHttp->setDbgProt(fDbg);
+    return true;
+}
+
+void JrnRezCpyHttp::writeNumber()
+{
+    strToFile(fNumberFile, QString::number(fNextTr), 3);
+}
+
+void JrnRezCpyHttp::putHttp(QByteArray &rec, QString scurjrn)
+{
+    qDebug() << "JrnRezCpyHttp::putHttp recs:" << rec.size();
+    fRec = rec;
+    fJrnName = scurjrn;
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::putHttp chek:" << fRec.size();
+    if (fReportFormat == 1 && pduskorvex) {
+        putHttpKasKorvexChekToFile();
+        if (fAtChekEnd)
+            fCountdown = fAfterChek;
+    }
+}
+
+int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
+{
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile:" << fRec.size();
+    if (fRec.isEmpty() || !pduskorvex)
+        return 0;
+    const int n = fNextTr;
+    const QString text = pduskorvex->putChekForHttp(fRec, &fDat, &fNextTr);
+    fRec.clear();
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile trans:" << text.size() << n << fNextTr;
+    if (text.isEmpty())
+        return 0;
+    writeNumber();
+    fK = fJrnName.left(2);
+    fZ = fJrnName.mid(2);
+    const QStringList list = QDir(fQueueDir).entryList({fK + fZ + ".*.rep.txt"}, QDir::Files, QDir::Name);
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile dir:" << list;
+    QString target = getFileName(n);
+    bool ok;
+    if (list.isEmpty()) {
+        ok = strToFile(target, text, 3);
+    } else if (list.size() == 1 && fSending) {
+        // a new file, so that the one on its way is not changed
+        ok = strToFile(target, text, 3);
+        if (fDbg)
+            qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile httpinprogok:" << ok << target;
+        return ok ? 0 : 1;
+    } else {
+        target = fQueueDir + list.last();
+        ok = addStrToFile(target, text);
+        if (list.size() > 1 && fDbg)
+            qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile:"
+                     << tr("Рез.копир.журналов: больше одного файла для HTTP") << list;
+    }
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile ok:" << ok << target;
+    return ok ? 0 : 1;
+}
+
+QString JrnRezCpyHttp::getFileName(int number) const
+{
+    const QString num = QString("%1").arg(number, 8, 10, QChar('0')).right(8);
+    return fQueueDir + fK + fZ + "." + num + ".rep.txt";
+}
+
+QStringList JrnRezCpyHttp::dirHttpKasKorvex() const
+{
+    return QDir(fQueueDir).entryList({"*.*.rep.txt"}, QDir::Files, QDir::Name);
+}
+
+// A POST that runs longer than the time-out is given up at a tick: the
+// claim is released and the file stays queued for the next step.
+int JrnRezCpyHttp::testChangeDir()
+{
+    if (fPeriod == 0)
+        return 0;
+    if (fSending) {
+        if (++fPostTicks < fTimeout)
+            return 0;
+        fAnswered = false;
+        if (fHttp->abortIfTmt(&fAnswered) && fSending) {
+            lastMsg(111, fTag + tr(" Нет ответа сервера за %1 сек.").arg(fTimeout));
+            endSend();
+        }
+        return 0;
+    }
+    if (fCountdown > 0) {
+        --fCountdown;
+        return 0;
+    }
+    fCountdown = fPeriod;
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::testChangeDir:" << fName;
+    const int rc = putAllHttpKasKorvexSgn();
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::testChangeDir rc:" << fSending << rc;
+    fCountdown = rc == 1 ? fPauseRefused : fPeriod;
+    return rc;
+}
+
+// Posts only with the HTTP exchange claim granted; the claim is held until
+// the answer (or the time-out) ends the POST.
+int JrnRezCpyHttp::putAllHttpKasKorvexSgn()
+{
+    if (!isSpravMod)
+        return 1;
+    fLastMsg.clear();
+    const QStringList list = dirHttpKasKorvex();
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::putAllHttpKasKorvexSgn:" << list;
+    if (list.isEmpty())
+        return 0;
+    fSentFile = fQueueDir + list.first();
+    const QString content = readAllFile(fSentFile, 3);
+    if (content.isEmpty()) {
+        remFile(fSentFile);
+        return 0;
+    }
+    if (!httpNetObmenBeg(QString::fromLatin1(ClaimName)))
+        return 1;
+    fClaimHeld = true;
+    fSending = true;
+    fPostTicks = 0;
+    postSgn(content);
+    return 0;
+}
+
+QString JrnRezCpyHttp::getHttpUrl() const
+{
+    if (!fQueryForm) {
+        QString url = fUrl;
+        if (!url.endsWith('/'))
+            url += '/';
+        return url + QString::fromLatin1(QUrl::toPercentEncoding(fJrnName));
+    }
+    QString url = fUrl;
+    if (url.endsWith('/'))
+        url.chop(1);
+    return url + QString("?k=%1&z=%2&dat=%3")
+                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(fK)),
+                          QString::fromLatin1(QUrl::toPercentEncoding(fZ)),
+                          QString::fromLatin1(QUrl::toPercentEncoding(fDat)));
+}
+
+void JrnRezCpyHttp::postSgn(const QString &content)
+{
+    ++fRequests;
+    fTag = QString::number(fRequests);
+    const QString url = getHttpUrl();
+    const QString host = fUrl.section('/', 2, 2);
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::post:" << url << host;
+    const QByteArray body = content.toUtf8();
+    QNetworkRequest req{QUrl(url)};
+    req.setRawHeader("Host", host.toUtf8());
+    req.setRawHeader("Content-type", "text/plain; charset=UTF-8");
+    req.setRawHeader("Content-Length", QByteArray::number(body.size()));
+    fHttp->processRequest(Http::Post, req, body, fTag);
+}
+
+void JrnRezCpyHttp::slOtvetHttpSgn(int status)
+{
+    fAnswered = true;
+    fAnswer = QString::fromUtf8(fHttp->ansRequest());
+    fLastStatus = status;
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::slOtvetHttpSgn:" << fName << fTag << fAnswer << status;
+    fHttp->delReply();
+    otvetHttpSgn(status);
+    endSend();
+}
+
+// A file leaves the queue only on an answer without an error whose text
+// holds no "HTTP ERROR"; an error page keeps it, whatever status the
+// network library gave it.
+int JrnRezCpyHttp::otvetHttpSgn(int status)
+{
+    if (status == 111) {
+        lastMsg(111, fTag + tr(" Нет связи с сервером."));
+        if (fDbg)
+            qDebug() << "JrnRezCpyHttp::post err:" << fTag << status << fAnswer;
+        return 1;
+    }
+    if (fDbg)
+        qDebug() << "JrnRezCpyHttp::post otvet:" << fTag << status << fAnswer;
+    const int at = fAnswer.indexOf("HTTP ERROR");
+    if (at < 0) {
+        if (status == 0) {
+            remFile(fSentFile);
+            return 0;
+        }
+        lastMsg(status, fTag + tr(" Ошибка запроса к серверу %1").arg(status));
+        return 1;
+    }
+    const QString codeText = fAnswer.mid(at + 11, 3);
+    const int code = codeText.toInt();
+    fLastStatus = code;
+    qDebug() << "JrnRezCpyHttp::post otvet err:" << fTag << codeText << code << fAnswer;
+    if (code == 400)
+        lastMsg(400, fTag + tr(" Ошибка формата запроса"));
+    else if (code == 409)
+        lastMsg(409, fTag + tr(" Задание с таким uuid уже есть на сервере"));
+    else
+        lastMsg(code ? code : 1, fTag + tr(" Ошибка запроса к серверу %1").arg(codeText));
+    return 1;
+}
+
+void JrnRezCpyHttp::endSend()
+{
+    fSending = false;
+    if (fClaimHeld) {
+        httpNetObmenEnd(QString::fromLatin1(ClaimName));
+        fClaimHeld = false;
+    }
+}
+
+void JrnRezCpyHttp::term()
+{
+    fStopped = true;
+}

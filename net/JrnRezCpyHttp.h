@@ -1,0 +1,98 @@
+#ifndef JRNREZCPYHTTP_H
+#define JRNREZCPYHTTP_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class Http;
+class BinTabDsr;
+
+// Reserve copy of the shift journals on the back office's HTTP server. Each
+// block the shift journal writes is turned into transaction lines of the
+// Korvex text report (by the back-office link) and queued in files of the
+// folder "jrnhttp" of the exchange folder; a one-second tick sends the
+// queued files one at a time as the body of a POST and deletes a file only
+// when the server took it. The queue and the transaction number survive
+// restarts. Main thread only.
+class JrnRezCpyHttp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit JrnRezCpyHttp(const QString &name, QObject *parent = nullptr);
+
+    bool init();
+    // One tick of the send schedule.
+    int testChangeDir();
+    // The send step: 0 posted or nothing to send, 1 refused.
+    int putAllHttpKasKorvexSgn();
+    void postSgn(const QString &content);
+    int otvetHttpSgn(int status);
+    int putHttpKasKorvexChekToFile();
+    QString getHttpUrl() const;
+    QString getFileName(int number) const;
+    QStringList dirHttpKasKorvex() const;
+    QString getRezCpy(const QString &field, const QString &dflt) const;
+    void lastMsg(int code, const QString &text);
+    QString getLastMsg() const { return fLastMsg; }
+    void putHttpZ7Tellor() {}
+
+    bool sendInProgress() const { return fSending; }
+    int countdown() const { return fCountdown; }
+    QString queueFolder() const { return fQueueDir; }
+    int nextTransaction() const { return fNextTr; }
+    int lastStatus() const { return fLastStatus; }
+
+    // Settings table of the copy and its fields.
+    static const char *const TableDir;
+    static const char *const TableName;
+
+public slots:
+    void putHttp(QByteArray &rec, QString scurjrn);
+    void slOtvetHttpSgn(int status);
+    void term();
+
+private:
+    void endSend();
+    void writeNumber();
+
+    QString fLastMsg;
+    QString fTabFile;
+    BinTabDsr *fTabDsr = nullptr;
+    Http *fHttp = nullptr;
+    QString fUrl;
+    int fReportFormat = 0;
+    bool fDbg = false;
+    bool fAtChekEnd = false;
+    bool fSending = false;
+    int fLastStatus = 0;
+    QString fAnswer;
+    QString fFolderWord;
+    QString fQueueDir;
+    int fRequests = 0;
+    QString fTag;
+    QByteArray fRec;
+    int fNextTr = 1;
+    QString fNumberFile;
+    QString fK;
+    QString fZ;
+    QString fDat;
+    QString fJrnName;
+    int fPeriod = 0;
+    int fPauseRefused = 60;
+    int fAfterChek = 3;
+    int fCountdown = 0;
+    QString fName;
+    QString fSentFile;
+    bool fQueryForm = false;
+    // the POST's bound in ticks and the ticks it has run
+    int fTimeout = 60;
+    int fPostTicks = 0;
+    bool fAnswered = false;
+    // the HTTP exchange claim this copier holds
+    bool fClaimHeld = false;
+    bool fStopped = false;
+};
+
+#endif

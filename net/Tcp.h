@@ -1,0 +1,70 @@
+#ifndef TCP_H
+#define TCP_H
+
+#include "net/NetWatch.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+
+// TCP transport of the device drivers that talk request and answer: init
+// connects, snd hands a request to the socket, rcv waits for the answer (as
+// often as the driver's framing needs), term closes. Every wait runs inside
+// the call in polling passes that let the window events run, counts down
+// through sgWaitRcv and ends at the caller's cancel flag. snd and rcv
+// reconnect by themselves when the socket is unconnected.
+class Tcp : public QObject
+{
+    Q_OBJECT
+public:
+    Tcp(const QString &name, QObject *parent = nullptr);
+    ~Tcp() override;
+
+    bool init(const QString &host, int port, int timeoutSec, const QString &logId, bool logFlag,
+              bool emitProgress, bool *cancelFlag);
+    bool snd(const QByteArray &data, int timeoutSec);
+    QByteArray rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeout, bool *cancelFlag,
+                   bool closeIsError);
+    void term();
+    // Bytes that arrive from now until the next init or snd are dropped.
+    void termRcv();
+
+    QString getLastError() const { return fLastError; }
+    QAbstractSocket::SocketState getState() const;
+    void setDbg(bool dbg, int level);
+
+    // Time source of the waits (tests); an empty source is the stopwatch.
+    void setClock(const NetWatch::Source &source) { fClock = source; }
+
+signals:
+    void sgWaitRcv(int rest);
+
+private slots:
+    void slConnected();
+    void slDisconnected();
+    void slReadBlk();
+
+private:
+    void setLastError(const QString &place);
+    void setOtmenaError(const QString &place);
+    bool reconnect();
+
+    QString fName;
+    QString fHost;
+    int fPort = 0;
+    int fTimeout = 0;
+    QTcpSocket *fSocket;
+    QByteArray fBuf;
+    QString fLastError;
+    bool fRcvStopped = true;
+    bool fDbg = false;
+    int fDbgLevel = 0;
+    bool fConnected = false;
+    bool fDisconnected = false;
+    NetWatch::Source fClock;
+};
+
+#endif

@@ -1,0 +1,81 @@
+#ifndef TCPWITHEVENT_H
+#define TCPWITHEVENT_H
+
+#include "net/NetWatch.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+
+// The second TCP client: the calls of Tcp with a connect countdown
+// (sgWaitCon), a connect time-out capped at 180 s, a receive that may take
+// the peer's close as the normal end of the data (closeIsError false), the
+// socket's own error texts, and no bytes ever thrown away. Used for the FTP
+// control and data connections and by drivers that read until the peer
+// closes.
+class TcpWithEvent : public QObject
+{
+    Q_OBJECT
+public:
+    TcpWithEvent(const QString &name, QObject *parent = nullptr);
+    ~TcpWithEvent() override;
+
+    bool init(const QString &host, int port, int timeoutSec, const QString &logId, bool emitProgress,
+              bool *cancelFlag);
+    bool snd(const QByteArray &data, int timeoutSec);
+    QByteArray rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeout, bool *cancelFlag,
+                   bool closeIsError);
+    void term();
+
+    QString getLastError() const { return fLastError; }
+    QAbstractSocket::SocketState getState() const;
+    QHostAddress localAddress() const;
+    void setDbg(bool dbg) { fDbg = dbg; }
+    void setUDbg(int level) { fUDbg = level; }
+    int uDbg() const { return fUDbg; }
+
+    // Takes over a socket that is already connected (a connection accepted
+    // from a peer); the previous socket is released. Bytes already waiting
+    // on it go to the receive buffer.
+    void takeSocket(QTcpSocket *socket);
+
+    void setClock(const NetWatch::Source &source) { fClock = source; }
+
+signals:
+    void sgWaitCon(int rest);
+    void sgWaitRcv(int rest);
+
+public slots:
+    void slWriteBlk(qint64 len);
+
+private slots:
+    void slConnected();
+    void slDisconnected();
+    void slReadBlk();
+
+private:
+    void attach();
+    bool reconnect();
+
+    QObject *fParent;
+    bool fWritten = false;
+    qint64 fBytesWritten = 0;
+    bool fConnected = false;
+    bool fDisconnected = false;
+    QString fName;
+    QString fHost;
+    int fPort = 0;
+    int fTimeout = 0;
+    QTcpSocket *fSocket;
+    QByteArray fBuf;
+    QString fLastError;
+    bool fDbg = false;
+    int fUDbg = 0;
+    NetWatch::Source fClock;
+};
+
+#endif

@@ -1,0 +1,262 @@
+// Loads and unloads of the back-office FTP worker against Debian's
+// pyftpdlib server, with doubles of the link's directory forming and of its
+// unload-line builder.
+#include <gtest/gtest.h>
+
+#include "FtpServerProc.h"
+#include "NetTestUtil.h"
+#include "tables/FileKeshTestUtil.h"
+
+#include "common/FileUtils.h"
+#include "tables/TabFileUtils.h"
+#include "exchange/DusKorvex.h"
+#include "exchange/DusKorvexRep.h"
+#include "exchange/ObmenFtp.h"
+#include "journal/JrnSmen.h"
+#include "net/DusKorvexFtp.h"
+#include "net/Ftp562.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace nettest;
+using z7test::readBytes;
+using z7test::writeBytes;
+
+namespace {
+
+// Forms "directories" by keeping the load file's text; with errors set it
+// writes them where the link writes its load errors.
+class LinkDouble : public DusKorvex
+{
+public:
+    bool getSpravLoc() override
+    {
+        loaded << QString::fromUtf8(readBytes(localLoadFile));
+        if (!errors.isEmpty())
+            writeBytes(workDir + "/tmp_err.txt", errors);
+        return errors.isEmpty();
+    }
+    QStringList loaded;
+    QByteArray errors;
+};
+
+// Two lines per journal; every journal read.
+class RepDouble : public DusKorvexRep
+{
+public:
+    QString creStrJrnRpt(const QList<ParaZI> &jrns, QList<ParaZI> *, int *reportNo, QString *) override
+    {
+        ++*reportNo;
+        QString t = QString("#\r\n0\r\n%1\r\n").arg(*reportNo);
+        for (const ParaZI &j : jrns)
+            t += QString("z%1;i%2\r\n").arg(j.z).arg(j.i) + big;
+        return t;
+    }
+    QString creStrXrpt(int reportNo, QString *) override { return QString("#\r\n0\r\n%1\r\nX\r\n").arg(reportNo); }
+    QString big;
+};
+
+class WorkerSrv : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = rootDir.path();
+        ASSERT_TRUE(server.start(root, "kassa", "pw-3")) << server.error.toStdString();
+        QDir(root).mkdir("in");
+        QDir(root).mkdir("out");
+        oldLink = pduskorvex;
+        oldObm = pobmftp;
+        oldJrn = jrnsmen;
+        pduskorvex = &link;
+        pobmftp = &obm;
+        js.setNames("dat", "pkm.jrn");
+        jrnsmen = &js;
+        obm.init("LAN", "kassa", "pw-3", "пассивный", QString("127.0.0.1:%1").arg(server.port), 5, 1, 5, false,
+                 false, QString(), true);
+        rep = new RepDouble();
+        w.setRep(rep);
+        w.setTmpParm(work.path("/dat/duskvftp.txt"), work.path("/dat/tmp.txt"), QString(), "/tmp");
+        w.setLoadParm("in", "spr.txt", "sprfl.txt", "sprerr.txt", 0, false);
+        w.setUnloadParm("out", "rep.txt", 0);
+        w.init();
+    }
+    void TearDown() override
+    {
+        obm.endFtp();
+        pduskorvex = oldLink;
+        pobmftp = oldObm;
+        jrnsmen = oldJrn;
+    }
+    void load(const QString &dir = "in")
+    {
+        ASSERT_EQ(obm.begFtp(dir), 0) << obm.getLastMsg();
+        w.loadSpravOne("..");
+        obm.endFtp();
+    }
+
+    z7test::WorkDir work;
+    QTemporaryDir rootDir;
+    QString root;
+    FtpServerProc server;
+    LinkDouble link;
+    ObmenFtp obm;
+    JrnSmen js;
+    RepDouble *rep = nullptr;
+    DusKorvexFtp w;
+    DusKorvex *oldLink = nullptr;
+    ObmenFtp *oldObm = nullptr;
+    JrnSmen *oldJrn = nullptr;
+};
+
+} // namespace
+
+TEST_F(WorkerSrv, LoadWithAndWithoutFlag)
+{
+    writeBytes(root + "/in/spr.txt", "goods v1");
+    load();
+    EXPECT_TRUE(link.loaded.isEmpty()) << "no flag, no load";
+    EXPECT_TRUE(QFile::exists(root + "/in/spr.txt"));
+
+    writeBytes(root + "/in/sprfl.txt", "");
+    load(); // "-": the load file stays on the server
+    EXPECT_EQ(link.loaded, QStringList({"goods v1"}));
+    EXPECT_TRUE(QFile::exists(root + "/in/spr.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/in/sprfl.txt"));
+    load();
+    EXPECT_EQ(link.loaded.size(), 1) << "the same file waits for a new flag";
+
+    w.setLoadParm("in", "spr.txt", "sprfl.txt", "sprerr.txt", 1, false); // "удалять"
+    writeBytes(root + "/in/sprfl.txt", "");
+    link.errors = "строка 3: нет кода";
+    load();
+    EXPECT_EQ(link.loaded.size(), 2);
+    EXPECT_FALSE(QFile::exists(root + "/in/spr.txt"));
+    EXPECT_EQ(readBytes(root + "/in/sprerr.txt"), link.errors) << "the errors go back to the server";
+    EXPECT_FALSE(QFile::exists(work.path("/dat/duskvftp.txt")));
+    EXPECT_FALSE(QFile::exists(getTmpDir() + "/tmp_err.txt"));
+    EXPECT_TRUE(link.workDir.startsWith(getTmpDir())) << "working files in the private folder";
+    EXPECT_EQ(link.fnLoadErr, QString("sprerr.txt"));
+}
+
+TEST_F(WorkerSrv, NumberedSetsNeedTheirFlagAndPlainNames)
+{
+    link.starLoad = true;
+    link.fnLoad = "spr*.txt";
+    link.fnLoadFlag = "sprfl*.txt";
+    link.fnLoadErr = "sprerr*.txt";
+    w.setLoadParm("in", "spr*.txt", "sprfl*.txt", "sprerr*.txt", 1, false);
+    writeBytes(root + "/in/spr1.txt", "set 1");
+    writeBytes(root + "/in/spr2.txt", "set 2");
+    writeBytes(root + "/in/sprfl1.txt", "");
+    writeBytes(root + "/in/spr.._x.txt", "bad");
+    writeBytes(root + "/in/sprfl.._x.txt", "");
+    ASSERT_EQ(obm.begFtp("in"), 0);
+    w.loadSpravStar("..");
+    obm.endFtp();
+    EXPECT_EQ(link.loaded, QStringList({"set 1"}));
+    EXPECT_TRUE(QFile::exists(root + "/in/spr2.txt")) << "set 2 waits for its flag";
+    EXPECT_TRUE(QFile::exists(root + "/in/spr.._x.txt")) << "a name part other than letters and digits is skipped";
+
+    // the link alone, with names a server could list
+    EXPECT_EQ(link.getStarList({"sprfl../x.txt", "spr../x.txt", "sprfl7.txt", "spr7.txt"}), 1);
+    EXPECT_EQ(link.starErrList, QStringList({"sprerr7.txt"}));
+}
+
+TEST_F(WorkerSrv, TwoClosedShiftsInOneFileWithMarkers)
+{
+    writeBytes(work.path("/dat/00010001.jrn"), "j1");
+    writeBytes(work.path("/dat/00010002.jrn"), "j2");
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadJrns("..");
+    obm.endFtp();
+    const QByteArray sent = readBytes(root + "/out/rep.txt");
+    EXPECT_TRUE(sent.contains("z1;i1") && sent.contains("z2;i1")) << sent.constData();
+    EXPECT_TRUE(QFile::exists(work.path("/dat/00010001.jro")));
+    EXPECT_TRUE(QFile::exists(work.path("/dat/00010002.jro")));
+    EXPECT_EQ(link.reportNo, 1);
+
+    // nothing left to send: nothing is built
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadJrns("..");
+    obm.endFtp();
+    EXPECT_EQ(link.reportNo, 1);
+}
+
+TEST_F(WorkerSrv, OldUnloadFileOnTheServer)
+{
+    writeBytes(work.path("/dat/00010003.jrn"), "j3");
+    writeBytes(root + "/out/rep.txt", "#\r\nold");
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadJrns(".."); // "не выгружать"
+    obm.endFtp();
+    EXPECT_EQ(readBytes(root + "/out/rep.txt"), QByteArray("#\r\nold"));
+    EXPECT_FALSE(QFile::exists(work.path("/dat/00010003.jro")));
+
+    w.setUnloadParm("out", "rep.txt", 1); // "выгрузить если обработан", not taken yet
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadJrns("..");
+    obm.endFtp();
+    EXPECT_EQ(readBytes(root + "/out/rep.txt"), QByteArray("#\r\nold"));
+
+    writeBytes(root + "/out/rep.txt", "@\r\nold");
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadJrns("..");
+    obm.endFtp();
+    EXPECT_TRUE(readBytes(root + "/out/rep.txt").contains("z3;i1"));
+    EXPECT_TRUE(QFile::exists(work.path("/dat/00010003.jro")));
+}
+
+TEST_F(WorkerSrv, XReportAndItsRemoval)
+{
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadXrpt("..");
+    EXPECT_TRUE(readBytes(root + "/out/xrep.txt").endsWith("X\r\n"));
+    w.removeXrpt("..");
+    EXPECT_FALSE(QFile::exists(root + "/out/xrep.txt"));
+    EXPECT_EQ(obm.client()->state(), 0) << "the removal closes the connection";
+    obm.endFtp();
+}
+
+TEST_F(WorkerSrv, ServerKilledDuringUnload)
+{
+    writeBytes(work.path("/dat/00010004.jrn"), "j4");
+    rep->big = QString(8 << 20, 'y');
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (QFileInfo(root + "/out/rep.txt").size() > 0)
+            server.kill();
+    });
+    poll.start(1);
+    w.unloadJrns("..");
+    poll.stop();
+    obm.endFtp();
+    EXPECT_FALSE(QFile::exists(work.path("/dat/00010004.jro")));
+    EXPECT_GT(QFileInfo(work.path("/dat/duskvftp.txt")).size(), 8 << 20) << "the local unload file stays";
+}
+
+TEST_F(WorkerSrv, RefusedLoginLoadsAndUnloadsNothing)
+{
+    obm.init("LAN", "kassa", "bad", "пассивный", QString("127.0.0.1:%1").arg(server.port), 5, 1, 5, false, false,
+             QString(), true);
+    link.loadIntervalSec = 1;
+    link.jrnIntervalSec = 1;
+    link.ftpCheckSec = 5;
+    w.init();
+    writeBytes(root + "/in/spr.txt", "g");
+    writeBytes(root + "/in/sprfl.txt", "");
+    writeBytes(work.path("/dat/00010005.jrn"), "j5");
+    for (int i = 0; i < 3; ++i)
+        w.slTestChangeDirNew();
+    EXPECT_TRUE(link.loaded.isEmpty());
+    EXPECT_TRUE(QFile::exists(root + "/in/sprfl.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/out/rep.txt"));
+    EXPECT_FALSE(QFile::exists(work.path("/dat/00010005.jro")));
+    EXPECT_TRUE(obm.getLastMsg().startsWith("Установка соединения: нет связи. 4")) << obm.getLastMsg();
+    EXPECT_TRUE(obm.getLastMsg().contains("530"));
+}

@@ -1,0 +1,205 @@
+// Reply judging of the FTP client against a scripted control peer.
+#include <gtest/gtest.h>
+
+#include "NetTestUtil.h"
+#include "net/Ftp562.h"
+
+#include <QMap>
+#include <QTimer>
+
+using namespace nettest;
+
+namespace {
+
+// Control peer: a greeting (optionally in two reads) and a canned reply per
+// command word. PASV opens a data listener; LIST answers 125, sends the
+// listing on the data connection, closes it and then sends 226.
+struct FtpScript {
+    FtpScript()
+    {
+        data.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&data, &QTcpServer::newConnection, [this]() {
+            dataConn = data.nextPendingConnection();
+        });
+        peer.onLine = [this](QTcpSocket *s, const QByteArray &line) {
+            const QByteArray word = line.split(' ').first();
+            if (word == "PASV" && !replies.contains("PASV")) {
+                const int p = data.serverPort();
+                s->write(QString("227 Entering Passive Mode (127,0,0,1,%1,%2).\r\n").arg(p / 256).arg(p % 256).toUtf8());
+            } else if (word == "LIST") {
+                s->write("125 Data connection already open. Transfer starting.\r\n");
+                spin([this]() { return dataConn != nullptr; });
+                dataConn->write(listing);
+                dataConn->disconnectFromHost();
+                QTimer::singleShot(20, [s]() { s->write("226 Transfer complete.\r\n"); });
+            } else if (replies.contains(word)) {
+                s->write(replies.value(word));
+            }
+        };
+    }
+    // Connects the client; the greeting must be set before.
+    int connect(Ftp562 &ftp)
+    {
+        if (!greeting2.isEmpty())
+            QObject::connect(&peer.server, &QTcpServer::newConnection, [this]() {
+                QTimer::singleShot(30, [this]() { peer.last()->write(greeting2); });
+            });
+        ftp.init("t", &cancel);
+        ftp.setTmtConnect(3);
+        return ftp.connectToHost("127.0.0.1", peer.port());
+    }
+    Peer peer;
+    QTcpServer data;
+    QTcpSocket *dataConn = nullptr;
+    QByteArray greeting2;
+    QByteArray listing;
+    QMap<QByteArray, QByteArray> replies;
+    bool cancel = false;
+};
+
+} // namespace
+
+TEST(FtpReplyTest, GreetingInOneAndTwoReads)
+{
+    for (bool split : {false, true}) {
+        FtpScript sc;
+        sc.peer.greeting = split ? "220-Welcome to the\r\n" : "220-Welcome to the\r\n220 server\r\n";
+        if (split)
+            sc.greeting2 = "220 server\r\n";
+        Ftp562 ftp;
+        EXPECT_EQ(sc.connect(ftp), 0) << split;
+        EXPECT_EQ(ftp.getStringReply(), QString("220 server"));
+        EXPECT_EQ(ftp.state(), 3);
+    }
+}
+
+// One command and its reply: the error number, the accepted line and the
+// code that was looked at.
+TEST(FtpReplyTest, CommandRepliesAsTable)
+{
+    struct Case {
+        const char *name;
+        QByteArray word;
+        QByteArray reply;
+        std::function<int(Ftp562 &)> run;
+        int err;
+        QString sReply;
+        QString kod;
+    };
+    const Case cases[] = {
+        {"230 to USER", "USER", "230 No password needed\r\n",
+         [](Ftp562 &f) { return f.login("anon", "x"); }, 0, "230 Logged in", "230"}, // PASS still goes
+        {"550 to DELE", "DELE", "550 No such file\r\n", [](Ftp562 &f) { return f.remove("a.txt"); }, 7,
+         "550 No such file", "550"},
+        {"553 to DELE", "DELE", "553 Not allowed\r\n", [](Ftp562 &f) { return f.remove("a.txt"); }, 4,
+         "553 Not allowed", "553"},
+        {"450 to CWD", "CWD", "450 Busy\r\n", [](Ftp562 &f) { return f.cd("d"); }, 4, "450 Busy", "450"},
+        {"short lines", "CWD", "22\r\n\r\n2\r\n250 Okay\r\n", [](Ftp562 &f) { return f.cd("d"); }, 0, "250 Okay",
+         "250"},
+        {"any 2xx", "MKD", "200 Whatever\r\n", [](Ftp562 &f) { return f.mkdir("d"); }, 0, "200 Whatever", "200"},
+        {"multi-line help", "HELP", "214-Commands:\r\n USER PASS\r\n214 Help OK\r\n",
+         [](Ftp562 &f) { return f.help(""); }, 0, "214 Help OK", "214"},
+    };
+    for (const Case &c : cases) {
+        FtpScript sc;
+        sc.peer.greeting = "220 ready\r\n";
+        sc.replies[c.word] = c.reply;
+        sc.replies["PASS"] = "230 Logged in\r\n";
+        Ftp562 ftp;
+        ASSERT_EQ(sc.connect(ftp), 0);
+        EXPECT_EQ(c.run(ftp), c.err) << c.name;
+        EXPECT_EQ(ftp.getError(), c.err) << c.name;
+        EXPECT_EQ(ftp.getStringReply(), c.sReply) << c.name;
+        EXPECT_EQ(ftp.kodReply, c.kod) << c.name;
+    }
+}
+
+TEST(FtpReplyTest, UnexpectedClass3AndSilenceGiveTimeout)
+{
+    FtpScript sc;
+    sc.peer.greeting = "220 ready\r\n";
+    sc.replies["CWD"] = "331 What?\r\n";
+    Ftp562 ftp;
+    ASSERT_EQ(sc.connect(ftp), 0);
+    FastClock clock(400); // a one-minute read lasts 150 ms
+    ftp.setClock(clock.source());
+    ftp.setTmtRcvData(1);
+    EXPECT_EQ(ftp.cd("d"), 2);
+    EXPECT_TRUE(ftp.getStringReply().isEmpty());
+    EXPECT_EQ(ftp.getStringError(2), QString("2  Таймаут приема ответа"));
+
+    // a server that never greets
+    FtpScript silent;
+    Ftp562 ftp2;
+    ftp2.setClock(clock.source());
+    ftp2.init("s", nullptr);
+    ftp2.setTmtRcvData(1);
+    EXPECT_EQ(ftp2.connectToHost("127.0.0.1", silent.peer.port()), 2);
+}
+
+TEST(FtpReplyTest, ListingWith125AndPasvChecks)
+{
+    FtpScript sc;
+    sc.peer.greeting = "220 ready\r\n";
+    sc.replies["TYPE"] = "200 Type set\r\n";
+    sc.listing = "-rw-r--r--   1 u  g   1234 Dec 17 10:00 a.jrn\r\n"
+                 "12-17-26  10:00AM  <DIR>  sub\r\n"
+                 "12-17-26  10:00AM  77  b.txt\r\n";
+    Ftp562 ftp;
+    ASSERT_EQ(sc.connect(ftp), 0);
+    EXPECT_EQ(ftp.list(""), 0);
+    EXPECT_EQ(ftp.getListName(), QStringList({"a.jrn", "sub", "b.txt"}));
+    EXPECT_EQ(ftp.getListSize(), QList<int>({1234, 0, 77}));
+    EXPECT_EQ(ftp.getStringReply(), QString("226 Transfer complete."));
+
+    // a 227 without six numbers
+    sc.replies["PASV"] = "227 Entering Passive Mode (127,0,0,1,195).\r\n";
+    EXPECT_EQ(ftp.list(""), 3);
+}
+
+TEST(FtpReplyTest, CancelFlagAndClose)
+{
+    FtpScript sc;
+    sc.peer.greeting = "220 ready\r\n";
+    Ftp562 ftp;
+    ASSERT_EQ(sc.connect(ftp), 0);
+    sc.cancel = true;
+    EXPECT_EQ(ftp.cd("d"), 10);
+    EXPECT_EQ(ftp.getStringError(10), QString("10 Отмена обмена"));
+    EXPECT_EQ(ftp.close(), 10);
+    EXPECT_EQ(ftp.state(), 0);
+    spin([] { return false; }, 30);
+    EXPECT_TRUE(sc.peer.lines.isEmpty()) << qPrintable(sc.peer.lines.join('|'));
+    EXPECT_EQ(ftp.abort(), 0) << "nothing to abort on a closed connection";
+}
+
+// Nothing is sent on a closed control connection nor with a line break in
+// an argument; the password never reaches the log.
+TEST(FtpReplyTest, UnsentCommandsAndPassword)
+{
+    FtpScript sc;
+    sc.peer.greeting = "220 ready\r\n";
+    sc.replies["USER"] = "331 Password please\r\n";
+    sc.replies["PASS"] = "230 Logged in\r\n";
+    Ftp562 ftp;
+    ASSERT_EQ(sc.connect(ftp), 0);
+    {
+        LogCapture log;
+        ftp.setDbg(3);
+        EXPECT_EQ(ftp.login("kassa", "s3cret"), 0);
+        EXPECT_FALSE(log.lines().join('\n').contains("s3cret"));
+        EXPECT_TRUE(log.has("Ftp562::login password: 0"));
+        ftp.setDbg(0);
+    }
+    EXPECT_EQ(ftp.cd("a\r\nDELE b"), 5);
+    EXPECT_EQ(ftp.remove("x\ny"), 5);
+    sc.peer.last()->disconnectFromHost();
+    ASSERT_TRUE(spin([&]() { return ftp.state() == 0; }));
+    EXPECT_EQ(ftp.cd("d"), 5);
+    spin([] { return false; }, 30);
+    EXPECT_EQ(sc.peer.lines, QStringList({"USER kassa", "PASS s3cret"}));
+    EXPECT_EQ(sc.peer.conns.size(), 1) << "no reconnect";
+    EXPECT_EQ(ftp.getStringError(11), QString("11  Неисзвестная ошибка"));
+    EXPECT_EQ(ftp.getStringError(-1), QString("11  Неисзвестная ошибка"));
+    EXPECT_TRUE(ftp.getStringError(0).isEmpty());
+}

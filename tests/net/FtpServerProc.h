@@ -1,0 +1,46 @@
+// Debian's pyftpdlib FTP server run by /usr/bin/python3 on a free loopback
+// port, with one user and a root folder; stopped by killing its pid.
+#pragma once
+
+#include "NetTestUtil.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <signal.h>
+
+namespace nettest {
+
+struct FtpServerProc {
+    bool start(const QString &root, const QString &user, const QString &password)
+    {
+        if (!QFile::exists("/usr/bin/python3")) {
+            error = "no /usr/bin/python3";
+            return false;
+        }
+        proc.setProgram("/usr/bin/python3");
+        proc.setArguments({dataDir() + "/ftp/ftpserver.py", root, user, password});
+        proc.setProcessChannelMode(QProcess::SeparateChannels);
+        proc.start();
+        if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(10000)) {
+            error = "python3-pyftpdlib missing? " + QString::fromLocal8Bit(proc.readAllStandardError());
+            return false;
+        }
+        port = quint16(proc.readLine().trimmed().toUInt());
+        return port != 0;
+    }
+    void kill()
+    {
+        if (proc.state() != QProcess::NotRunning) {
+            ::kill(pid_t(proc.processId()), SIGKILL);
+            proc.waitForFinished(5000);
+        }
+    }
+    ~FtpServerProc() { kill(); }
+
+    QProcess proc;
+    quint16 port = 0;
+    QString error;
+};
+
+} // namespace nettest

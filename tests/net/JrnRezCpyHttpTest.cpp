@@ -1,0 +1,330 @@
+// The HTTP reserve copy of the shift journals against a local responder,
+// with a back-office link double that gives two lines per receipt.
+#include <gtest/gtest.h>
+
+#include "NetTestUtil.h"
+#include "tables/FileKeshTestUtil.h"
+
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "common/NetObmen.h"
+#include "exchange/DusKorvex.h"
+#include "net/JrnRezCpyHttp.h"
+#include "net/ThJrnRezCpyHttp.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace nettest;
+
+namespace {
+
+// The link's lines for a block "R<n>": two numbered lines per receipt; a
+// block not starting with 'R' is no receipt.
+class KorvexDouble : public DusKorvex
+{
+public:
+    QString putChekForHttp(const QByteArray &recs, QString *dat, int *trNum) override
+    {
+        if (!recs.startsWith('R'))
+            return QString();
+        *dat = "261217101500";
+        QString out;
+        for (int i = 0; i < 2; ++i)
+            out += QString("%1;%2;line%3\r\n").arg(*trNum).arg(QString::fromLatin1(recs)).arg(i);
+        *trNum += 2;
+        return out;
+    }
+};
+
+struct Descr {
+    bool ok = true;
+    Descr()
+    {
+        z7test::ensureSysadmVocabulary();
+        for (const QString &res : {QString(":/data/sys/sysadm.xml"), dataDir() + "/jrnrezcpy/jrnbak.xml"}) {
+            QFile f(res);
+            ok = ok && tabDsr->xmlFileParser(&f) == 0;
+        }
+    }
+};
+
+class JrnCopy : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static Descr *d = new Descr();
+        ASSERT_TRUE(d->ok);
+        oldKesh = fileKesh;
+        oldSysAdm = sysAdm;
+        fileKesh = &fk;
+        sysAdm = &sa;
+        sa.setKeshFileAttr();
+        oldObm = sobmPath;
+        sobmPath = obm.path();
+        oldKorvex = pduskorvex;
+        pduskorvex = &korvex;
+        isSpravMod = true;
+        fk.creFileDflt(sa.getBinFileName("Журналы смен/", "Резервное копирование"));
+        set("HTTP-сервер:URL", resp.url("/copy").toString());
+        set("HTTP-сервер:формат данных", "текстовый отчёт Tellor Korvex");
+        set("HTTP-сервер:периодичность отправки(сек.)", "5");
+        set("HTTP-сервер:таймаут(сек.)", "3");
+        resp.answer = httpAnswer(200, "OK", "");
+    }
+    void TearDown() override
+    {
+        httpSetBlkParm(false);
+        httpNetObmenName.clear();
+        httpNetObmenFl = false;
+        isSpravMod = false;
+        pduskorvex = oldKorvex;
+        sobmPath = oldObm;
+        fileKesh = oldKesh;
+        sysAdm = oldSysAdm;
+    }
+    void set(const QString &field, const QString &text)
+    {
+        ASSERT_TRUE(fk.setReprToFile(sa.getBinFileName("Журналы смен/", "Резервное копирование"), 0, field, text))
+            << field;
+    }
+    void receipt(JrnRezCpyHttp &c, const QByteArray &rec, const QString &jrn = "01020017")
+    {
+        QByteArray r = rec;
+        c.putHttp(r, jrn);
+    }
+    // One tick, then the answer (if a POST started).
+    int tick(JrnRezCpyHttp &c)
+    {
+        const int before = resp.requests.size();
+        const int rc = c.testChangeDir();
+        if (c.sendInProgress())
+            spin([&]() { return !c.sendInProgress(); }, resp.answer.isEmpty() ? 50 : 3000);
+        return resp.requests.size() > before ? 1 : 0;
+    }
+    QStringList queue(const JrnRezCpyHttp &c) const { return c.dirHttpKasKorvex(); }
+    QString text(const JrnRezCpyHttp &c, const QString &name) const
+    {
+        QFile f(c.queueFolder() + name);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+    z7test::WorkDir work;
+    QTemporaryDir obm;
+    FileKesh fk;
+    SysAdm sa;
+    KorvexDouble korvex;
+    Responder resp;
+    FileKesh *oldKesh = nullptr;
+    SysAdm *oldSysAdm = nullptr;
+    DusKorvex *oldKorvex = nullptr;
+    QString oldObm;
+};
+
+} // namespace
+
+TEST_F(JrnCopy, InitChecksUrlAndFolder)
+{
+    set("HTTP-сервер:URL", "ftp://127.0.0.1/x");
+    JrnRezCpyHttp bad("ord");
+    EXPECT_FALSE(bad.init());
+    EXPECT_EQ(bad.getLastMsg(), QString("Протокол не http/https: <ftp://127.0.0.1/x>."));
+
+    ThJrnRezCpyHttp th;
+    EXPECT_EQ(th.init(), 0);
+    EXPECT_EQ(th.getLastMsg(), QString("Протокол не http/https: <ftp://127.0.0.1/x>."));
+    EXPECT_FALSE(th.timerRuns());
+    th.term();
+
+    set("HTTP-сервер:URL", "https://127.0.0.1:1/x");
+    JrnRezCpyHttp good("ord");
+    EXPECT_TRUE(good.init());
+    EXPECT_TRUE(QDir(obm.path() + "/jrnhttp").exists());
+    EXPECT_EQ(good.nextTransaction(), 1);
+    QFile num(obm.path() + "/jrnhttp/httptrans.next.txt");
+    ASSERT_TRUE(num.open(QIODevice::ReadOnly));
+    EXPECT_EQ(num.readAll(), QByteArray("1"));
+
+    // the thread object ticks its copier only while background exchanges run
+    ThJrnRezCpyHttp ok;
+    ASSERT_EQ(ok.init(), 1);
+    EXPECT_TRUE(ok.timerRuns());
+    const int start = ok.copier()->countdown();
+    isSpravMod = false;
+    ok.testChangeDir();
+    EXPECT_EQ(ok.copier()->countdown(), start);
+    isSpravMod = true;
+    ok.testChangeDir();
+    EXPECT_EQ(ok.copier()->countdown(), start - 1);
+    ok.start();
+    ok.term();
+    EXPECT_TRUE(ok.wait(2000));
+    EXPECT_FALSE(ok.timerRuns());
+}
+
+TEST_F(JrnCopy, ThreeReceiptsOneFileThenPosted)
+{
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    receipt(c, "R1");
+    receipt(c, "X"); // not a receipt: nothing queued
+    receipt(c, "R2");
+    receipt(c, "R3");
+    EXPECT_EQ(queue(c), QStringList({"01020017.00000001.rep.txt"}));
+    EXPECT_EQ(text(c, "01020017.00000001.rep.txt").count("\r\n"), 6);
+    EXPECT_EQ(c.nextTransaction(), 7);
+
+    // periodic: five ticks count down, the sixth sends
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tick(c), 0) << i;
+    EXPECT_EQ(tick(c), 1);
+    EXPECT_TRUE(resp.request.startsWith("POST /copy/01020017 HTTP/1.1"));
+    EXPECT_TRUE(resp.request.contains("line1"));
+    EXPECT_TRUE(queue(c).isEmpty());
+    EXPECT_EQ(c.countdown(), 5);
+
+    // the numbering goes on after a restart
+    JrnRezCpyHttp again("ord");
+    ASSERT_TRUE(again.init());
+    EXPECT_EQ(again.nextTransaction(), 7);
+}
+
+TEST_F(JrnCopy, PeriodZeroAndEndOfReceiptMode)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "0");
+    {
+        JrnRezCpyHttp c("ord");
+        ASSERT_TRUE(c.init());
+        receipt(c, "R1");
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(tick(c), 0);
+        EXPECT_EQ(queue(c).size(), 1);
+        QFile::remove(c.queueFolder() + queue(c).first());
+    }
+    set("HTTP-сервер:периодичность отправки(сек.)", "300");
+    set("HTTP-сервер:способ отправки", "по концу чека");
+    set("HTTP-сервер:формат параметров", "k,z,dat отдельно, как параметры запроса");
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    EXPECT_EQ(c.getHttpUrl(), resp.url("/copy").toString() + "?k=&z=&dat=");
+    receipt(c, "R1");
+    EXPECT_EQ(tick(c), 0);
+    EXPECT_EQ(tick(c), 0);
+    EXPECT_EQ(tick(c), 0);
+    EXPECT_EQ(tick(c), 1) << "the fourth tick after the receipt sends";
+    EXPECT_TRUE(resp.request.startsWith("POST /copy?k=01&z=020017&dat=261217101500 HTTP/1.1"));
+    // an empty queue gives no request
+    receipt(c, "X");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tick(c), 0);
+}
+
+TEST_F(JrnCopy, SecondFileWhileSending)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    receipt(c, "R1");
+    const QByteArray ok = resp.answer;
+    resp.answer.clear(); // hold the answer
+    c.testChangeDir();
+    c.testChangeDir();
+    ASSERT_TRUE(c.sendInProgress());
+    receipt(c, "R2");
+    EXPECT_EQ(queue(c), QStringList({"01020017.00000001.rep.txt", "01020017.00000003.rep.txt"}));
+    EXPECT_TRUE(text(c, "01020017.00000001.rep.txt").contains("R1"));
+    EXPECT_FALSE(text(c, "01020017.00000001.rep.txt").contains("R2"));
+    // the answer comes: the first file goes
+    ASSERT_TRUE(spin([&]() { return resp.requests.size() == 1; }));
+    for (QTcpSocket *s : resp.server.findChildren<QTcpSocket *>())
+        s->write(ok), s->disconnectFromHost();
+    ASSERT_TRUE(spin([&]() { return !c.sendInProgress(); }));
+    EXPECT_EQ(queue(c), QStringList({"01020017.00000003.rep.txt"}));
+}
+
+// Error answers keep the file in the queue, with the server's reason.
+TEST_F(JrnCopy, ErrorAnswersKeepTheFile)
+{
+    struct Case { QByteArray answer; bool refused; QString msg; };
+    const Case cases[] = {
+        {httpAnswer(200, "OK", "<html>HTTP ERROR 409 dup</html>"), false, "1 Задание с таким uuid уже есть на сервере"},
+        {httpAnswer(409, "Conflict", "HTTP ERROR 409"), false, "1 Задание с таким uuid уже есть на сервере"},
+        {httpAnswer(200, "OK", "HTTP ERROR 400"), false, "1 Ошибка формата запроса"},
+        {QByteArray(), true, "1 Нет связи с сервером."},
+    };
+    for (const Case &cs : cases) {
+        if (cs.refused)
+            set("HTTP-сервер:URL", QString("http://127.0.0.1:%1/copy").arg(freePort()));
+        set("HTTP-сервер:периодичность отправки(сек.)", "1");
+        JrnRezCpyHttp c("ord");
+        ASSERT_TRUE(c.init());
+        for (const QString &f : queue(c))
+            QFile::remove(c.queueFolder() + f);
+        resp.answer = cs.answer;
+        receipt(c, "R1");
+        c.testChangeDir();
+        tick(c);
+        ASSERT_TRUE(spin([&]() { return !c.sendInProgress(); }));
+        EXPECT_EQ(queue(c).size(), 1) << cs.msg;
+        EXPECT_EQ(c.getLastMsg(), cs.msg);
+        EXPECT_FALSE(httpNetObmenFl);
+    }
+}
+
+TEST_F(JrnCopy, SilentServerBoundedThenSentAgain)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    httpSetBlkParm(true);
+    receipt(c, "R1");
+    resp.answer.clear();
+    c.testChangeDir();
+    c.testChangeDir();
+    ASSERT_TRUE(c.sendInProgress());
+    EXPECT_TRUE(httpNetObmenFl) << "the claim is held during the POST";
+    ASSERT_TRUE(spin([&]() { return resp.requests.size() == 1; }));
+    c.testChangeDir();
+    c.testChangeDir();
+    EXPECT_TRUE(c.sendInProgress());
+    c.testChangeDir(); // third tick: the time-out of 3 s
+    EXPECT_FALSE(c.sendInProgress());
+    EXPECT_FALSE(httpNetObmenFl) << "the claim is released";
+    EXPECT_EQ(queue(c).size(), 1);
+    resp.answer = httpAnswer(200, "OK", "");
+    c.testChangeDir();
+    EXPECT_EQ(tick(c), 1) << "the file goes again";
+    EXPECT_TRUE(queue(c).isEmpty());
+}
+
+TEST_F(JrnCopy, RefusedClaimPostsNothing)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    httpSetBlkParm(true);
+    ASSERT_TRUE(httpNetObmenBeg("other"));
+    receipt(c, "R1");
+    c.testChangeDir();
+    EXPECT_EQ(tick(c), 0);
+    EXPECT_EQ(c.countdown(), 60) << "next step after 60 ticks";
+    EXPECT_TRUE(httpNetObmenFl);
+    EXPECT_EQ(httpNetObmenName, QString("other")) << "the other claim stays held";
+    EXPECT_EQ(queue(c).size(), 1);
+    spin([] { return false; }, 30);
+    EXPECT_TRUE(resp.requests.isEmpty());
+
+    // no background exchanges: the step is refused the same way
+    httpNetObmenEnd("other");
+    isSpravMod = false;
+    for (int i = 0; i < 61; ++i)
+        c.testChangeDir();
+    EXPECT_EQ(c.countdown(), 60);
+    EXPECT_TRUE(resp.requests.isEmpty());
+}
