@@ -483,7 +483,7 @@ int SpravTov::setTabTov()
     return 0;
 }
 
-int SpravTov::resetTabTov()
+void SpravTov::putAsideForNewLayout()
 {
     const QString ffn = srabPath + tovFn;
     QFile::remove(srabPath + bakFn);
@@ -496,6 +496,11 @@ int SpravTov::resetTabTov()
         }
     }
     resetSprTov(QString());
+}
+
+int SpravTov::resetTabTov()
+{
+    putAsideForNewLayout();
     if (!kfgToXml())
         return 1;
     kfgToKstJrn();
@@ -531,6 +536,9 @@ SpravTovRez SpravTov::resetTabTovDsr(const QString &tabName, BinTabDsr *dsr)
         rez.text += tr("\r\nВ конфигурации нет поля <код>.");
         return rez;
     }
+    // Records of the former layout cannot be read in the new one: the goods
+    // and the journal are set aside, as the editor's question announced.
+    putAsideForNewLayout();
     registerTovDsr(dsr);
     if (!xmlToKfg() || setTabTov() != 0) {
         rez.err = 1;

@@ -264,6 +264,9 @@ private:
     QByteArray findBy(BinFldDsr *fld, const QByteArray &code, int *count, int mode, bool all);
     void setTovFlds();
     void registerTovDsr(BinTabDsr *dsr);
+    // Keeps the goods file as the ".bak" copy and the shift journal under
+    // its name + ".bak", and starts an empty goods file.
+    void putAsideForNewLayout();
     bool replaceWith(const QString &newFile, const QString &target);
     bool sortTovFile();
     QByteArray foldRptRecs(const QByteArray &sorted) const;

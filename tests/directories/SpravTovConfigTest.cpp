@@ -81,12 +81,21 @@ TEST_F(SpravTovConfigTest, OptionsAndTheirMessages)
     EXPECT_EQ(r.text, QStringLiteral("Таблица <Товары/Стандартные конфигурации> сохранена.\r\n"
                                      "Нет конфигурации Товары/Товары/не установлена"));
 
-    // A standard layout chosen: the configuration and both XML files follow.
+    // A standard layout chosen: the configuration and both XML files follow;
+    // the goods of the former layout are kept as ".bak", as the question
+    // announced, and the directory starts empty.
+    const QByteArray oldGoods(22 * 42, '\x11');
+    writeBytes(goodsFile(), oldGoods);
+    EXPECT_EQ(st.tabChangeMsg(QStringLiteral("Товары/Стандартные конфигурации")),
+              QStringLiteral("Таблица <Товары/Стандартные конфигурации> изменена.\r\n"
+                             "Справочник товаров и текущий журнал будут удалены.\r\nСохранить изменения?"));
     ASSERT_TRUE(fk.setReprToFile(st.stdKfgFn, 0, QStringLiteral("конфигурации"), QStringLiteral("минимальная+налог")));
     r = st.resetTab(QStringLiteral("Товары/Стандартные конфигурации"));
     EXPECT_EQ(r.err, 0) << r.text.toStdString();
     EXPECT_EQ(fk.getRowsOfFile(st.kfgFn), 7);
     EXPECT_TRUE(readBytes(wd.path(QStringLiteral("/prmxml/kst.xml.xml"))).contains("налог"));
+    EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
+    EXPECT_EQ(readBytes(goodsFile() + QStringLiteral(".bak")), oldGoods);
 
     EXPECT_EQ(st.tabChangeMsg(QStringLiteral("Товары/Опции")),
               QStringLiteral("Таблица <Товары/Опции> изменена.\r\nСохранить изменения?"));
