@@ -457,6 +457,9 @@ bool SpravTov::kfgToXml()
     dsr->flds = flds;
     if (!TabDsr::setRelLenTab(dsr) || !TabDsr::setDfltTab(dsr)) {
         addErrorString(tabDsr->getErrText(), true);
+        qDeleteAll(*flds);
+        delete flds;
+        delete dsr;
         return false;
     }
     tabDsr->putBinTabDsr(dsr);
