@@ -2,6 +2,7 @@
 
 #include "directories/GoodsDirTestUtil.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace z7test;
@@ -52,6 +53,16 @@ TEST_F(SpravTovConfigTest, GoodsFileOfAWrongSizeIsSetAside)
     ASSERT_TRUE(again.init());
     EXPECT_EQ(readBytes(goodsFile() + QStringLiteral(".err")), bad);
     EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
+
+    // A file that cannot be set aside is kept and the start fails.
+    writeBytes(goodsFile(), bad);
+    ASSERT_TRUE(QFile::remove(goodsFile() + QStringLiteral(".err")));
+    ASSERT_TRUE(QDir().mkpath(goodsFile() + QStringLiteral(".err/x")));
+    SpravTov third;
+    spravtov = &third;
+    EXPECT_FALSE(third.init());
+    EXPECT_TRUE(third.errorString().contains(QStringLiteral(".err")));
+    EXPECT_EQ(readBytes(goodsFile()), bad);
 }
 
 TEST_F(SpravTovConfigTest, OptionsAndTheirMessages)
@@ -139,6 +150,19 @@ TEST_F(SpravTovConfigTest, ClearingKeepsThePreviousDirectory)
     EXPECT_EQ(r.text, QStringLiteral("Справочник товаров очищен."));
     EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
     EXPECT_EQ(readBytes(goodsFile() + QStringLiteral(".bak")).size(), 84);
+
+    // Goods that cannot be moved aside (a folder holds the ".bak" name) are
+    // kept, and clearing or a new field configuration answers an error.
+    const QByteArray goodsBytes(84, '\x12');
+    writeBytes(goodsFile(), goodsBytes);
+    ASSERT_TRUE(QFile::remove(goodsFile() + QStringLiteral(".bak")));
+    ASSERT_TRUE(QDir().mkpath(goodsFile() + QStringLiteral(".bak/x")));
+    const SpravTovRez bad = st.resetTab(QStringLiteral("Товары/Очистить справочник товаров"));
+    EXPECT_EQ(bad.err, 1);
+    EXPECT_EQ(bad.text, QStringLiteral("Ошибка при очистке справочника товаров."));
+    EXPECT_EQ(readBytes(goodsFile()), goodsBytes);
+    EXPECT_EQ(st.resetTab(QStringLiteral("Товары/Конфигурация полей")).err, 1);
+    EXPECT_EQ(readBytes(goodsFile()), goodsBytes);
 }
 
 TEST_F(SpravTovConfigTest, AFailedReplacementLeavesTheFilesWhole)
