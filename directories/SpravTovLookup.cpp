@@ -49,13 +49,10 @@ BinFldDsr *SpravTov::tovFld(BinFldDsr *known, const char *name) const
 
 QByteArray SpravTov::findBy(BinFldDsr *fld, const QByteArray &code, int *count, int mode, bool all)
 {
-    const int nul = code.indexOf('\0');
-    const QString text = QString::fromLatin1(nul < 0 ? code : code.left(nul));
-    // An empty key asks for nothing: the "all" forms leave the count alone.
-    if (all && text.isEmpty())
-        return QByteArray();
     if (count)
         *count = 0;
+    const int nul = code.indexOf('\0');
+    const QString text = QString::fromLatin1(nul < 0 ? code : code.left(nul));
     if (text.isEmpty() || recLen <= 0)
         return QByteArray();
     const QByteArray key = TabDsr::reprToByteArray(text, fld);

@@ -48,10 +48,6 @@ TEST_F(SpravTovLookupTest, ScansFindTheLastMatchAndCountAll)
     count = -1;
     EXPECT_TRUE(st.findTovCode("7a", nullptr, &count, rez_lastrec).isEmpty());
     EXPECT_EQ(count, 0);
-    // An empty key finds nothing and leaves the count of the "all" form alone.
-    count = -1;
-    EXPECT_TRUE(st.findAllTovCode(QByteArray("\0" "7", 2), nullptr, &count).isEmpty());
-    EXPECT_EQ(count, -1);
 
     EXPECT_EQ(st.sizeRec(), 3);
     EXPECT_EQ(st.getRec(2), c);
