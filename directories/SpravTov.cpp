@@ -200,8 +200,11 @@ bool SpravTov::init()
     if (!QFileInfo::exists(srabPath + tovFn))
         resetSprTov(QString());
     errFn = tovFn + QStringLiteral(".err");
-    if (recLen > 0 && fileSize(srabPath + tovFn) % recLen != 0)
-        resetSprTov(errFn);
+    if (recLen > 0 && fileSize(srabPath + tovFn) % recLen != 0 && !resetSprTov(errFn)) {
+        // Records of a wrong size are never read as goods.
+        setErrorString(tr("Файл неверного размера не отложен в <%1>").arg(errFn), true);
+        return false;
+    }
 
     kstDsr = tabDsr->getBinTabDsr(QStringLiteral("pos/pkm.kst"));
     kstOptDsr = tabDsr->getBinTabDsr(QStringLiteral("pos/pkm.opt"));
@@ -345,10 +348,12 @@ bool SpravTov::newSprTov(const QString &file, bool log)
 bool SpravTov::resetSprTov(const QString &name)
 {
     const QString ffn = srabPath + tovFn;
-    if (!name.isEmpty()) {
+    if (!name.isEmpty() && QFileInfo::exists(ffn)) {
         const QString to = srabPath + name;
         QFile::remove(to);
-        QFile::rename(ffn, to);
+        // Goods that cannot be moved aside are kept, not emptied.
+        if (!QFile::rename(ffn, to))
+            return false;
     }
     QFile f(ffn);
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -457,6 +462,9 @@ bool SpravTov::kfgToXml()
     dsr->flds = flds;
     if (!TabDsr::setRelLenTab(dsr) || !TabDsr::setDfltTab(dsr)) {
         addErrorString(tabDsr->getErrText(), true);
+        qDeleteAll(*flds);
+        delete flds;
+        delete dsr;
         return false;
     }
     tabDsr->putBinTabDsr(dsr);
@@ -483,11 +491,10 @@ int SpravTov::setTabTov()
     return 0;
 }
 
-int SpravTov::resetTabTov()
+bool SpravTov::putAsideForNewLayout()
 {
-    const QString ffn = srabPath + tovFn;
-    QFile::remove(srabPath + bakFn);
-    QFile::copy(ffn, srabPath + bakFn);
+    if (!resetSprTov(bakFn))
+        return false;
     if (jrnsmen) {
         const QString jrn = srabPath + jrnsmen->jrnFileName();
         if (QFileInfo::exists(jrn)) {
@@ -495,7 +502,13 @@ int SpravTov::resetTabTov()
             QFile::rename(jrn, jrn + QStringLiteral(".bak"));
         }
     }
-    resetSprTov(QString());
+    return true;
+}
+
+int SpravTov::resetTabTov()
+{
+    if (!putAsideForNewLayout())
+        return 1;
     if (!kfgToXml())
         return 1;
     kfgToKstJrn();
@@ -529,6 +542,13 @@ SpravTovRez SpravTov::resetTabTovDsr(const QString &tabName, BinTabDsr *dsr)
     if (!hasKod(dsr)) {
         rez.err = 1;
         rez.text += tr("\r\nВ конфигурации нет поля <код>.");
+        return rez;
+    }
+    // Records of the former layout cannot be read in the new one: the goods
+    // and the journal are set aside, as the editor's question announced.
+    if (!putAsideForNewLayout()) {
+        rez.err = 1;
+        rez.text += tr("\r\nОшибка при реконфигурации справочника товаров.");
         return rez;
     }
     registerTovDsr(dsr);

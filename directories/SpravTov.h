@@ -264,6 +264,10 @@ private:
     QByteArray findBy(BinFldDsr *fld, const QByteArray &code, int *count, int mode, bool all);
     void setTovFlds();
     void registerTovDsr(BinTabDsr *dsr);
+    // Keeps the goods file as the ".bak" copy and the shift journal under
+    // its name + ".bak", and starts an empty goods file; false, with nothing
+    // changed, when the goods cannot be moved aside.
+    bool putAsideForNewLayout();
     bool replaceWith(const QString &newFile, const QString &target);
     bool sortTovFile();
     QByteArray foldRptRecs(const QByteArray &sorted) const;

@@ -275,8 +275,11 @@ void SpravTov::sortIntListPoNazv(QList<int> *noms, const QString &file, BinTabDs
         noms->clear();
         return;
     }
+    // Departments and groups share the selection file: it takes the layout
+    // of the table at hand.
     const QString tmp = srabPath + QStringLiteral("/dat/tmp.bin");
     fileKesh->setFileAttrIfNew(tmp, dsr, false, true, true);
+    fileKesh->setFileDsr(tmp, dsr);
     QByteArray all;
     for (int n : qAsConst(*noms))
         all += getRecPoNom(n, file, dsr);

@@ -137,7 +137,10 @@ int Nalogi::getTovNalog(int fr, QByteArray *line, bool log)
         }
     } else if (src == tr("справочник отделов")) {
         if (spravtov && spravtov->otdelFld) {
-            const int n = spravtov->getOtdNalog(jrnTovInt(line, QStringLiteral("отдел")));
+            const int otdel = jrnTovInt(line, QStringLiteral("отдел"));
+            const int n = spravtov->getOtdNalog(otdel);
+            if (log)
+                qDebug() << "Nalogi::getTovNalog sprotd fr:" << fr << otdel << n;
             const int res = getNalogFrom(fr, n, log);
             if (log)
                 qDebug() << "Nalogi::getTovNalog sprotd:" << fr << n << res;

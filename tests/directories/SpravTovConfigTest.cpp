@@ -2,6 +2,7 @@
 
 #include "directories/GoodsDirTestUtil.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace z7test;
@@ -52,6 +53,16 @@ TEST_F(SpravTovConfigTest, GoodsFileOfAWrongSizeIsSetAside)
     ASSERT_TRUE(again.init());
     EXPECT_EQ(readBytes(goodsFile() + QStringLiteral(".err")), bad);
     EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
+
+    // A file that cannot be set aside is kept and the start fails.
+    writeBytes(goodsFile(), bad);
+    ASSERT_TRUE(QFile::remove(goodsFile() + QStringLiteral(".err")));
+    ASSERT_TRUE(QDir().mkpath(goodsFile() + QStringLiteral(".err/x")));
+    SpravTov third;
+    spravtov = &third;
+    EXPECT_FALSE(third.init());
+    EXPECT_TRUE(third.errorString().contains(QStringLiteral(".err")));
+    EXPECT_EQ(readBytes(goodsFile()), bad);
 }
 
 TEST_F(SpravTovConfigTest, OptionsAndTheirMessages)
@@ -81,12 +92,21 @@ TEST_F(SpravTovConfigTest, OptionsAndTheirMessages)
     EXPECT_EQ(r.text, QStringLiteral("Таблица <Товары/Стандартные конфигурации> сохранена.\r\n"
                                      "Нет конфигурации Товары/Товары/не установлена"));
 
-    // A standard layout chosen: the configuration and both XML files follow.
+    // A standard layout chosen: the configuration and both XML files follow;
+    // the goods of the former layout are kept as ".bak", as the question
+    // announced, and the directory starts empty.
+    const QByteArray oldGoods(22 * 42, '\x11');
+    writeBytes(goodsFile(), oldGoods);
+    EXPECT_EQ(st.tabChangeMsg(QStringLiteral("Товары/Стандартные конфигурации")),
+              QStringLiteral("Таблица <Товары/Стандартные конфигурации> изменена.\r\n"
+                             "Справочник товаров и текущий журнал будут удалены.\r\nСохранить изменения?"));
     ASSERT_TRUE(fk.setReprToFile(st.stdKfgFn, 0, QStringLiteral("конфигурации"), QStringLiteral("минимальная+налог")));
     r = st.resetTab(QStringLiteral("Товары/Стандартные конфигурации"));
     EXPECT_EQ(r.err, 0) << r.text.toStdString();
     EXPECT_EQ(fk.getRowsOfFile(st.kfgFn), 7);
     EXPECT_TRUE(readBytes(wd.path(QStringLiteral("/prmxml/kst.xml.xml"))).contains("налог"));
+    EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
+    EXPECT_EQ(readBytes(goodsFile() + QStringLiteral(".bak")), oldGoods);
 
     EXPECT_EQ(st.tabChangeMsg(QStringLiteral("Товары/Опции")),
               QStringLiteral("Таблица <Товары/Опции> изменена.\r\nСохранить изменения?"));
@@ -130,6 +150,19 @@ TEST_F(SpravTovConfigTest, ClearingKeepsThePreviousDirectory)
     EXPECT_EQ(r.text, QStringLiteral("Справочник товаров очищен."));
     EXPECT_EQ(QFileInfo(goodsFile()).size(), 0);
     EXPECT_EQ(readBytes(goodsFile() + QStringLiteral(".bak")).size(), 84);
+
+    // Goods that cannot be moved aside (a folder holds the ".bak" name) are
+    // kept, and clearing or a new field configuration answers an error.
+    const QByteArray goodsBytes(84, '\x12');
+    writeBytes(goodsFile(), goodsBytes);
+    ASSERT_TRUE(QFile::remove(goodsFile() + QStringLiteral(".bak")));
+    ASSERT_TRUE(QDir().mkpath(goodsFile() + QStringLiteral(".bak/x")));
+    const SpravTovRez bad = st.resetTab(QStringLiteral("Товары/Очистить справочник товаров"));
+    EXPECT_EQ(bad.err, 1);
+    EXPECT_EQ(bad.text, QStringLiteral("Ошибка при очистке справочника товаров."));
+    EXPECT_EQ(readBytes(goodsFile()), goodsBytes);
+    EXPECT_EQ(st.resetTab(QStringLiteral("Товары/Конфигурация полей")).err, 1);
+    EXPECT_EQ(readBytes(goodsFile()), goodsBytes);
 }
 
 TEST_F(SpravTovConfigTest, AFailedReplacementLeavesTheFilesWhole)

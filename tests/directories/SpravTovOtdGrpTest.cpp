@@ -76,6 +76,16 @@ TEST_F(SpravTovOtdGrpTest, NamesWithoutRowsAndSortedNumberLists)
     QList<int> none;
     st.sortOtdList(&none);
     EXPECT_TRUE(none.isEmpty());
+
+    // Groups sorted after departments: their rows have another length.
+    ASSERT_TRUE(fk.setFile(st.grpFn, grp(1234567, "Хлеб", "НДС 10%") + grp(42, "Вода", "НДС 20%")
+                                         + grp(8, "Сыр", "НДС 10%")));
+    QList<int> grps{1234567, 42, 8};
+    st.sortGrpList(&grps);
+    EXPECT_EQ(grps, (QList<int>{42, 8, 1234567}));
+    noms = QList<int>{5, 9};
+    st.sortOtdList(&noms);
+    EXPECT_EQ(noms, (QList<int>{9, 5}));
 }
 
 TEST_F(SpravTovOtdGrpTest, TaxationSystemsAgainstTheRegisteredSet)
