@@ -65,7 +65,7 @@ int dk_height = 0;
 int dk2_width = 0;
 int dk2_height = 0;
 QString dk_type;
-QWidget *pwidScMc = nullptr;
+QPointer<QWidget> pwidScMc;
 QString lastTabErr;
 QString dbgVariant;
 bool flDbgVariant = false;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -114,7 +115,9 @@ extern int dk_height;
 extern int dk2_width;
 extern int dk2_height;
 extern QString dk_type;
-extern QWidget *pwidScMc;
+// The window that receives scanner and card data as key presses; cleared
+// by itself when that window is deleted.
+extern QPointer<QWidget> pwidScMc;
 extern QString lastTabErr;
 extern QString dbgVariant;
 extern bool flDbgVariant;

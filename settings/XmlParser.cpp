@@ -108,7 +108,7 @@ XmlParser::XmlParser()
     addTag("key", 10, n,
            {w.get("xy"), w.get("wh"), style, frame, icon, w.get("scale", kInt), fn, fs, fb, fk,
             w.get("kbdn", kInt), w.get("sht"), w.get("kt", kList, once, {"key", "row", "col"}),
-            w.get("keys", kInt), vis, pk, ct, bg});
+            w.get("keys", kInt), vis, pk, ct, bg, w.get("flat", kInt)});
     addTag("kb", 4, n,
            {w.get("ksp"), w.get("kwh"), lvu, w.get("kbf"), style, altstyle, frame, w.get("flat", kInt), fn, fs,
             fb, fk, wa, wva, wvwid, w.get("chgps")},
