@@ -95,7 +95,7 @@ XmlParser::XmlParser()
     addTag("font", 1, n, {fn, fs, fb, fk});
     addTag("tabrows", 1, n, {rows, fs});
     addTag("vjc", 10, hd, {a, w.get("w", kInt), jf});
-    addTag("vjt", 4, n, {fn, fs, w.get("rh", kInt)}, "vjc");
+    addTag("vjt", 4, n, {fn, fs, fb, w.get("rh", kInt)}, "vjc");
     addTag("vjf", 10, hd, {jf, w.get("jt"), w.get("jfeq"), w.get("jtne")});
     addTag("vjr", 4, n, {}, "vjf");
     addTag("str", 10, n,

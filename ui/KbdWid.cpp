@@ -216,6 +216,12 @@ Widget KbdWid::widkbdWidget(const QString &name, const QString &objName, QWidget
     if (!tabDsr)
         return res;
     XmlNamRel *rel = tabDsr->findNRelation(name);
+    // Without its description no window is made: the caller sees a null widget.
+    if (!rel && parent) {
+        if (logMissing)
+            SysLoad::logNoTab(name);
+        return res;
+    }
     addWidgets(name);
 
     // The window's own attributes come first, then those of the description

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include "app/SysLoad.h"
@@ -46,14 +47,69 @@ inline bool loadUiDescriptions()
     if (!xmlParser)
         xmlParser = new XmlParser();
     SysLoad::setRaznConst();
-    ok = parseDescriptionFile(uiFixture(QStringLiteral("ui_builder"), QStringLiteral("user.xml")))
-         && parseDescriptionFile(QStringLiteral(":/data/sys/style.xml"))
-         && parseDescriptionFile(uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml")));
+    ok = parseDescriptionFile(uiFixture(QStringLiteral("ui_builder"), QStringLiteral("user.xml")));
+    for (const char *builtIn : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "redtxt.xml",
+                                "stdkbd.xml.std"})
+        ok = parseDescriptionFile(QStringLiteral(":/data/sys/") + QString::fromLatin1(builtIn)) && ok;
+    ok = parseDescriptionFile(uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml"))) && ok;
+    ok = parseDescriptionFile(uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))) && ok;
     if (!progStyles)
         progStyles = new ProgStyles();
     progStyles->init();
     return ok;
 }
+
+// A working folder with the built-in pictures in its "icon" folder.
+class IconDir
+{
+public:
+    IconDir() : old(srabPath)
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/icon"));
+        for (const QString &f : QDir(QStringLiteral(":/data/icon")).entryList())
+            QFile::copy(QStringLiteral(":/data/icon/") + f, dir.path() + QStringLiteral("/icon/") + f);
+        srabPath = dir.path();
+    }
+    ~IconDir() { srabPath = old; }
+    QString path() const { return dir.path(); }
+
+private:
+    QTemporaryDir dir;
+    QString old;
+};
+
+// A registry of its own for one test: the built-in styles and the given
+// descriptions, in place of the shared one while it lives.
+class OwnRegistry
+{
+public:
+    explicit OwnRegistry(const QStringList &files) : oldDsr(tabDsr), oldParser(xmlParser), oldStyles(progStyles)
+    {
+        tabDsr = new TabDsr();
+        xmlParser = new XmlParser();
+        ok = parseDescriptionFile(QStringLiteral(":/data/sys/style.xml"));
+        for (const QString &f : files)
+            ok = parseDescriptionFile(f) && ok;
+        progStyles = new ProgStyles();
+        progStyles->init();
+    }
+    ~OwnRegistry()
+    {
+        delete progStyles;
+        delete xmlParser;
+        delete tabDsr;
+        tabDsr = oldDsr;
+        xmlParser = oldParser;
+        progStyles = oldStyles;
+        progStyles->init();
+    }
+    bool ok = false;
+
+private:
+    TabDsr *oldDsr;
+    XmlParser *oldParser;
+    ProgStyles *oldStyles;
+};
 
 // The usable screen size for one test.
 class ScreenSize
@@ -101,4 +157,27 @@ private:
     bool old;
 };
 
+
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Answers the next modal dialog: once it is shown, act is called with it
+// (act sends keys or clicks; no test waits for a person).
+inline void answerModal(const std::function<void(QWidget *)> &act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act]() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(w);
+    });
+    poll->start();
+}
 #endif
