@@ -107,6 +107,8 @@ int RedTxtDev::exec()
     if (vibor.widget)
         resizeTextWid(vibor.widget);
     text->setLineWrapMode(QTextEdit::NoWrap);
+    // Shown already by the constructor: hidden first so that it runs modal.
+    dlg->hide();
     dlg->exec();
     close();
     return 0;

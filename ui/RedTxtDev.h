@@ -7,10 +7,11 @@
 #include <QPointer>
 
 #include "ui/Keys.h"
+#include "ui/PoiskWin.h"
 #include "ui/Widget.h"
 
 class LetDigKbd;
-class PoiskWin;
+
 class QLabel;
 class QTextEdit;
 

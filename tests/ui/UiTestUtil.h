@@ -160,6 +160,7 @@ private:
 
 
 #include <QApplication>
+#include <QDebug>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
