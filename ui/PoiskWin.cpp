@@ -40,16 +40,14 @@ void PoiskWin::keyPressEvent(QKeyEvent *ev)
         QDialog::keyPressEvent(ev);
         return;
     }
-    if (pereklRusLat(ev))
-        return;
-    const int key = ev->key();
-    const int mods = int(ev->modifiers() & ~Qt::KeypadModifier);
-    const int c = key + mods;
+    int key = 0, mods = 0;
     InPsKey end;
-    if (cardScannerEnd(c, &end)) {
+    const StdKeyStep step = stdKeyStart(ev, &key, &mods, &end);
+    if (step == KeyEnd)
         emit snInPsKey(end);
+    if (step != KeyGoOn)
         return;
-    }
+    const int c = key + mods;
     if (flEnter && (c == Qt::Key_Return || c == Qt::Key_Enter)) {
         emit snInPsKey(InPsKey(QStringLiteral("ENTER"), c, InPsKey::Keyboard, QString()));
         return;

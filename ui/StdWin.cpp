@@ -16,15 +16,20 @@ TypeKXY senderKxy(QObject *sender)
     return toKXY(sender->objectName());
 }
 
-bool cardScannerEnd(int c, InPsKey *key)
+StdKeyStep stdKeyStart(QKeyEvent *ev, int *key, int *mods, InPsKey *end)
 {
+    if (pereklRusLat(ev))
+        return KeyTaken;
+    *key = ev->key();
+    *mods = int(ev->modifiers() & ~Qt::KeypadModifier);
+    const int c = *key + *mods;
     if (c == Qt::Key_F34)
-        *key = InPsKey(QStringLiteral("MAGNKARTA"), c, InPsKey::Card, QString());
+        *end = InPsKey(QStringLiteral("MAGNKARTA"), c, InPsKey::Card, QString());
     else if (c == Qt::Key_F35)
-        *key = InPsKey(QStringLiteral("SCANER"), c, InPsKey::Scanner, QString());
+        *end = InPsKey(QStringLiteral("SCANER"), c, InPsKey::Scanner, QString());
     else
-        return false;
-    return true;
+        return KeyGoOn;
+    return KeyEnd;
 }
 
 const KeyToPkDescr *findKeyEntry(QList<KeyToPkDescr> *table, int key, int modifiers)
@@ -54,16 +59,14 @@ void StdWin::keyPressEvent(QKeyEvent *ev)
         QWidget::keyPressEvent(ev);
         return;
     }
-    if (pereklRusLat(ev))
-        return;
-    const int key = ev->key();
-    const int mods = int(ev->modifiers() & ~Qt::KeypadModifier);
-    const int c = key + mods;
+    int key = 0, mods = 0;
     InPsKey end;
-    if (cardScannerEnd(c, &end)) {
+    const StdKeyStep step = stdKeyStart(ev, &key, &mods, &end);
+    if (step == KeyEnd)
         emit snInPsKey(end);
+    if (step != KeyGoOn)
         return;
-    }
+    const int c = key + mods;
     if (const KeyToPkDescr *d = findKeyEntry(keyTable, key, mods)) {
         emit snInPsKey(InPsKey(d->pk, -1, InPsKey::Keyboard, QString()));
         return;

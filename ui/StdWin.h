@@ -34,9 +34,12 @@ private:
 // Shared by the standard windows: the position of the touched key (the
 // sender's object name), k == -1 when it has none.
 TypeKXY senderKxy(QObject *sender);
-// The end of a card's or a scanner's data (key code with modifiers c) as
-// the plain windows hand it on, with an empty text; false for other keys.
-bool cardScannerEnd(int c, InPsKey *key);
+// The first steps of the plain windows (StdWin, PoiskWin) on a key with a
+// key table: KeyTaken for a layout or Caps Lock switch; KeyEnd for the end of
+// a card's or a scanner's data, given in end with an empty text; otherwise
+// KeyGoOn with the key code and the modifiers without the keypad bit.
+enum StdKeyStep { KeyGoOn, KeyTaken, KeyEnd };
+StdKeyStep stdKeyStart(QKeyEvent *ev, int *key, int *mods, InPsKey *end);
 // The first entry of the key table with this key code and modifiers, or null.
 const KeyToPkDescr *findKeyEntry(QList<KeyToPkDescr> *table, int key, int modifiers);
 

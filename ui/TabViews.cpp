@@ -240,12 +240,7 @@ int tabViewColFromH(const QString &header, TabSaViewDsr *view)
 
 int getFldNdx(QList<BinFldDsr *> *flds, const QString &name)
 {
-    if (!flds)
-        return -1;
-    for (int i = 0; i < flds->size(); ++i)
-        if (flds->at(i) && flds->at(i)->name == name)
-            return i;
-    return -1;
+    return TabDsr::getBinFldDsrNdx(name, flds);
 }
 
 void saViewSetItems(QScrollArea *area, QList<BinFldDsr *> *flds, TabSaViewDsr *view, bool unused, int margin,
