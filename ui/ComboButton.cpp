@@ -103,7 +103,10 @@ ComboButton::ComboButton(QWidget *parent, bool *ok, int topPos, int width, const
         *ok = true;
 }
 
-ComboButton::~ComboButton() = default;
+ComboButton::~ComboButton()
+{
+    delete win.data();
+}
 
 void ComboButton::setAltWinItems(const QString &title, const QStringList &values, int index)
 {

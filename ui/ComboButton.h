@@ -2,16 +2,17 @@
 #define Z7_UI_COMBOBUTTON_H
 
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
+#include "ui/StdWin.h"
 
 class QLabel;
 class QListWidgetItem;
-class StdWin;
 
 // A button standing for an enumerated field: its owner opens through it a
 // full-height choice window ("Список альтернатив") with the values and large
@@ -31,7 +32,9 @@ public:
     bool isOpen() const { return flOpen; }
 
     AltWin altWin;
-    StdWin *win = nullptr;
+    // The window of the choice; it goes with the button (it reads the
+    // button's key table).
+    QPointer<StdWin> win;
 
 signals:
     void enter(int row);

@@ -181,10 +181,10 @@ ErrWin setErrWin(const QString &name, const QString &objName, QWidget *parent, b
     return ew;
 }
 
-void errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit)
+int errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit)
 {
     if (!ew.win.widget || !ew.message)
-        return;
+        return kind;
     QString current = ew.message->text();
     if (!current.isEmpty())
         current += QStringLiteral("\r\n");
@@ -198,6 +198,7 @@ void errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, b
         ew.icon->setStyleSheet(kind != 0 ? ew.pstyle.sheet() : ew.rstyle.sheet());
     setWidVisible(ew.win);
     ew.win.widget->repaint();
+    return kind;
 }
 
 void errWinAddText(int kind, const QString &text, ErrWin ew)

@@ -64,7 +64,8 @@ struct ProgBarWin
 };
 
 ErrWin setErrWin(const QString &name, const QString &objName, QWidget *parent, bool own, int bottom);
-void errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit);
+// Returns the kind.
+int errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit);
 void errWinAddText(int kind, const QString &text, ErrWin ew);
 void errWinZakr(ErrWin ew, const QString &text = QString());
 bool isErrWinVisible(ErrWin ew);

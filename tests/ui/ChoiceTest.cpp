@@ -104,6 +104,7 @@ TEST_F(ChoiceTest, ComboButtonChoosesFromItsWindow)
     EXPECT_TRUE(cb.win->isHidden());
 
     // Closed: navigation keys go to the owner.
+    qRegisterMetaType<QKeyEvent *>("QKeyEvent*");
     QSignalSpy upr(&cb, &ComboButton::keyUpr);
     key(&cb, Qt::Key_Down);
     EXPECT_EQ(upr.count(), 1);

@@ -203,6 +203,7 @@ TEST_F(StdWinTest, DeletedInputWindowIsForgotten)
 TEST_F(StdWinTest, LineEditAndTouchLabel)
 {
     const bool savedRus = rusReg;
+    qRegisterMetaType<QKeyEvent *>("QKeyEvent*");
     LineEdit le;
     QSignalSpy help(&le, &LineEdit::sgHelp);
     le.setText(QStringLiteral("abc"));
