@@ -39,18 +39,20 @@ QString xmlBakDir() { return work(QStringLiteral("prmxmlbak")); }
 QString prmBakDir() { return work(QStringLiteral("prmbak")); }
 
 
-// The files of a folder matching the pattern. The leftover of a save cut
-// short (a power cut) is no table nor copy: it is removed, never listed.
+// The leftovers of saves cut short (a power cut) in a folder: no table nor
+// copy, they are removed.
+void removeSaveLeftovers(const QString &dir)
+{
+    const QStringList pattern(QLatin1Char('*') + QLatin1String(kSaveTempSuffix));
+    for (const QString &n : QDir(dir).entryList(pattern, QDir::Files | QDir::Hidden))
+        QFile::remove(dir + QLatin1Char('/') + n);
+}
+
+// The files of a folder matching the pattern, leftovers of saves removed.
 QStringList listNames(const QString &dir, const QString &pattern)
 {
-    QStringList names = QDir(dir).entryList(QStringList() << pattern, QDir::Files, QDir::Name);
-    for (int i = names.size() - 1; i >= 0; --i) {
-        if (isSaveTempName(names.at(i))) {
-            QFile::remove(dir + QLatin1Char('/') + names.at(i));
-            names.removeAt(i);
-        }
-    }
-    return names;
+    removeSaveLeftovers(dir);
+    return QDir(dir).entryList(QStringList() << pattern, QDir::Files, QDir::Name);
 }
 
 bool isNoCopyName(const QString &name)
@@ -301,6 +303,7 @@ TypeParmRez ParmXml::parmFromXmlIfNotEq()
         return failed(tr_("Нет папки %1.").arg(xmlDir()));
     if (!mkpath(prmDir()))
         return failed(tr_("Ошибка создания папки %1.").arg(prmDir()));
+    removeSaveLeftovers(prmDir());
     const QStringList copies = copyNames();
     if (copies.isEmpty())
         return failed(tr_("Нет таблиц."));
