@@ -281,14 +281,15 @@ bool FileKesh::writeAll(const QByteArray& bytes, const QString& name, bool flFfn
 // A table whose size is not a whole number of records kept the torn tail of
 // an append cut short (a power cut): the part record is cut off, in the file
 // and in the content just read from it (null: the file alone), and logged.
-// A content shorter than one record is left as it is: it may be a one-record
-// parameter file of an older, shorter layout, which addNewFlds completes.
+// A content shorter than one record of a one-record layout is left as it
+// is: it is a parameter file of an older, shorter layout, which addNewFlds
+// completes.
 void FileKesh::cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content)
 {
     if (!dsr || dsr->recLen <= 0)
         return;
     const qint64 size = content ? content->size() : QFileInfo(path).size();
-    if (size <= dsr->recLen || size % dsr->recLen == 0)
+    if (size % dsr->recLen == 0 || (size < dsr->recLen && dsr->rows == 1))
         return;
     const qint64 whole = size / dsr->recLen * dsr->recLen;
     const bool cut = QFile::resize(path, whole);

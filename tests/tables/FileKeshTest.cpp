@@ -21,6 +21,7 @@ namespace {
 struct Layouts {
     BinTabDsr* recs = nullptr;
     BinTabDsr* empty = nullptr;
+    BinTabDsr* oneRec = nullptr;
     Layouts()
     {
         QTemporaryDir dir;  // the description files are needed only while read
@@ -31,9 +32,14 @@ struct Layouts {
             "</td>\r\n"
             "<td n=\"Кеш/Пусто/Конфигурация полей\" rows=\"0\">\r\n"
             "  <fd n=\"имя\" t=\"TEXT\" l=\"4\"/>\r\n"
+            "</td>\r\n"
+            "<td n=\"Кеш/Параметры/Конфигурация полей\" rows=\"1\">\r\n"
+            "  <fd n=\"имя\" t=\"TEXT\" l=\"6\"/>\r\n"
+            "  <fd n=\"номер\" t=\"INTEGER\"/>\r\n"
             "</td>"));
         recs = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Записи"));
         empty = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Пусто"));
+        oneRec = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Параметры"));
     }
 };
 
@@ -468,19 +474,26 @@ TEST_F(FileKeshTest, RegistrationMendsWhatAPowerCutLeft)
     const QString cached = QStringLiteral("/dat/c.dbt");
     const QString uncached = QStringLiteral("/dat/u.dbt");
     const QString oneRec = QStringLiteral("/prm/one.kfg");
+    const QString torn = QStringLiteral("/dat/t.dbt");
     writeBytes(wd.path(cached), recs(3) + QByteArray("xyz"));
     writeBytes(wd.path(cached) + QLatin1String(kSaveTempSuffix), recs(1));
     writeBytes(wd.path(uncached), recs(2) + QByteArray("x"));
-    // Shorter than one record: a parameter file of an older layout, kept.
+    // Shorter than one record: a parameter file of an older layout, kept;
+    // the torn first record of a table, cut.
     writeBytes(wd.path(oneRec), rec(QStringLiteral("a"), 1).left(recLen - 2));
+    writeBytes(wd.path(torn), rec(QStringLiteral("a"), 1).left(recLen - 2));
     fk.setFileAttr(cached, dsr);
     fk.setFileAttr(uncached, dsr, false, false);
-    fk.setFileAttr(oneRec, dsr);
+    ASSERT_NE(layouts().oneRec, nullptr);
+    ASSERT_EQ(layouts().oneRec->recLen, recLen);
+    fk.setFileAttr(oneRec, layouts().oneRec);
+    fk.setFileAttr(torn, dsr);
     EXPECT_EQ(fk.getFile(cached).value_or(QByteArray()), recs(3));
     EXPECT_EQ(readBytes(wd.path(cached)), recs(3));
     EXPECT_EQ(readBytes(wd.path(uncached)), recs(2));
     EXPECT_EQ(fk.fileSize(oneRec), recLen - 2);
-    EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"c.dbt", "u.dbt"}));
+    EXPECT_EQ(fk.fileSize(torn), 0);
+    EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"c.dbt", "t.dbt", "u.dbt"}));
     // Appends go on at a record boundary.
     ASSERT_TRUE(fk.dobRec(cached, rec(QStringLiteral("y"), 4)));
     EXPECT_EQ(readBytes(wd.path(cached)), recs(3) + rec(QStringLiteral("y"), 4));
