@@ -398,20 +398,27 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     // The new content goes to a file of a fixed name beside the target, so
     // that a leftover from an interrupted save is known by its name and can
     // be removed; it replaces the target by one rename.
-    const QByteArray target = QFile::encodeName(file);
-    const QByteArray temp = QFile::encodeName(saveTempName(file));
+    // A link is followed: the file it points to is replaced, not the link.
+    QString path = file;
+    for (int depth = 0; depth < 32 && QFileInfo(path).isSymLink(); ++depth)
+        path = QFileInfo(path).symLinkTarget();
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = QFile::encodeName(saveTempName(path));
     struct stat st;
-    const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0666;
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    const bool existed = ::stat(target.constData(), &st) == 0;
+    ::unlink(temp.constData());  // a leftover of a save cut short
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool written = writeFd(fd, bytes) && ::fsync(fd) == 0;
+    // The new file keeps the permissions of the one it replaces.
+    const bool written = (!existed || ::fchmod(fd, st.st_mode & 07777) == 0) && writeFd(fd, bytes)
+                         && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
         return false;
     }
     // Make the rename itself durable.
-    const QByteArray dirName = QFile::encodeName(QFileInfo(file).absolutePath());
+    const QByteArray dirName = QFile::encodeName(QFileInfo(path).absolutePath());
     const int dfd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
