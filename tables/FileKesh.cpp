@@ -129,9 +129,9 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
         if (b) {
             cutBackPartRecord(getFullName(ndx), fa.dsr ? fa.dsr : dsr, &*b);
             fa.pba = QSharedPointer<QByteArray>::create(*b);
-        }
-        else
+        } else {
             fa.pba.reset();
+        }
         fa.time = QDateTime::currentDateTime();
     }
     if (!fa.dsr || !dsr)
