@@ -133,6 +133,11 @@ void SysLoad::logErrT(QString text)
     toLogWriter(text, MLogSystem::llError);
 }
 
+void SysLoad::logErrTP(QString text, QString parm)
+{
+    logErrT(text + QLatin1Char(' ') + parm);
+}
+
 QString SysLoad::tabFile(XmlTabDsr *tab)
 {
     if (!tab)

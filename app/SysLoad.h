@@ -24,6 +24,8 @@ public:
     static void logText(QString text);
     // Error line: the same with the error prefix and the error level.
     static void logErrT(QString text);
+    // Error line made of the text, a blank and the parameter.
+    static void logErrTP(QString text, QString parm);
 
     // Error in a table description: the text, then the table and its file.
     static void logErrInTab(XmlTabDsr *tab, QString text);

@@ -2,6 +2,7 @@
 
 #include "app/SysLoad.h"
 #include "common/FileUtils.h"
+#include "common/TextHelpers.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -158,4 +159,98 @@ bool SpravTov::eqUchetAttr(QByteArray *a, QByteArray *b) const
     if (!a || !b || uchetAttrMode < 0 || uchetAttrMode > 3)
         return false;
     return cmpUchetAttr(a->constData(), b->constData()) == 0;
+}
+
+// ---- Layout facts the journal reads ----
+
+void SpravTov::kfgToKstJrnInit()
+{
+    kstNames = QStringList{QStringLiteral("???"), QStringLiteral("ШТРИХКОД"), QStringLiteral("КОД"),
+                           QStringLiteral("НАЗВАНИЕ"), QStringLiteral("ЦЕНА"), QStringLiteral("АРТИКУЛ"),
+                           QStringLiteral("ГРУППА"), QStringLiteral("ЛИНИЯ"), QStringLiteral("ПЛАН.ОСТАТОК"),
+                           QStringLiteral("МИН.ОСТАТОК"), QStringLiteral("СКИДКА1"), QStringLiteral("СКИДКА2"),
+                           QStringLiteral("ШТУЧ./ВЕСОВОЙ"), QStringLiteral("ОТДЕЛ"), QStringLiteral("НАЛОГ"),
+                           QStringLiteral("ПРИЗН.ЕД.ПРОД."), QStringLiteral("БЛОКИРОВКА"), QStringLiteral("ДОП.ЦЕНА"),
+                           QStringLiteral("НАЧ.ПРОД."), QStringLiteral("КОН.ПРОД."), QStringLiteral("ДРОБН.КОЛ-ВО")};
+    for (int i = 1; i <= 9; ++i)
+        kstNames.append(QStringLiteral("ДОП_%1").arg(i));
+}
+
+QString SpravTov::kstToReadable(QByteArray &bytes)
+{
+    const int n = bytes.size();
+    if (n < 9)
+        return QString();
+    if (kstNames.isEmpty())
+        kfgToKstJrnInit();
+    const auto at = [&bytes](int i) { return static_cast<unsigned char>(bytes.at(i)); };
+    QString res;
+    int i = 0;
+    bool closed = false;
+    const int pairs = (n - 6) / 2;
+    for (; i < pairs; ++i) {
+        const int code = at(2 * i);
+        const int width = at(2 * i + 1);
+        if (code == 0 && width == 0) {
+            closed = true;
+            break;
+        }
+        if (code < kstNames.size())
+            res += kstNames.at(code) + QLatin1Char(':') + QString::number(width) + QLatin1Char(' ');
+    }
+    const int p = closed ? 2 * i + 2 : 2 * i;  // after the last pair read
+    if (p + 7 < n && at(p) == 255 && at(p + 1) == 255) {
+        res += QStringLiteral("шк_макс=%1 шк_мин=%2 ").arg(at(p + 2)).arg(at(p + 3));
+        res += QStringLiteral("шк_тип=%1 код_макс=%2 ")
+                   .arg(at(p + 4) ? QStringLiteral("СИМВ.") : QStringLiteral("ЦИФР."))
+                   .arg(at(p + 5));
+        res += QStringLiteral("длина_справ.тов.=%1").arg(at(p + 6) * 256 + at(p + 7));
+    }
+    return res;
+}
+
+QByteArray SpravTov::kstFromReadable(QString &text, const QString &sep)
+{
+    if (kstNames.isEmpty())
+        kfgToKstJrnInit();
+    const QStringList items = text.split(sep);
+    QByteArray res;
+    for (const QString &item : items) {
+        const QStringList kv = item.split(QLatin1Char(':'));
+        if (kv.size() != 2)
+            continue;
+        const int code = kstNames.indexOf(kv.at(0));
+        if (code < 0)
+            continue;
+        res.append(static_cast<char>(code));
+        res.append(static_cast<char>(kv.at(1).toInt() & 0xFF));
+    }
+    const auto val = [&items](const char *key) {
+        return getKeyValFromSl(items, QString::fromUtf8(key), QStringLiteral("="));
+    };
+    res.append('\0').append('\0').append('\xFF').append('\xFF');
+    res.append(static_cast<char>(val("шк_макс").toInt()));
+    res.append(static_cast<char>(val("шк_мин").toInt()));
+    res.append(static_cast<char>(val("шк_тип") == QStringLiteral("ЦИФР.") ? 0 : 1));
+    res.append(static_cast<char>(val("код_макс").toInt()));
+    const int len = val("длина_справ.тов.").toInt();
+    res.append(static_cast<char>((len >> 8) & 0xFF));
+    res.append(static_cast<char>(len & 0xFF));
+    return res;
+}
+
+int SpravTov::getIntFromRecord(QByteArray rec, const QString &fldName)
+{
+    BinFldDsr *fld = tovDsr ? TabDsr::getBinFldDsr(fldName, tovDsr->flds) : nullptr;
+    if (!fld || rec.size() < fld->offset + fld->len)
+        return 0;
+    return TabDsr::intFromRec(&rec, fld);
+}
+
+QString SpravTov::getReprFromRecord(QByteArray rec, const QString &fldName, const QString &fmt)
+{
+    BinFldDsr *fld = tovDsr ? TabDsr::getBinFldDsr(fldName, tovDsr->flds) : nullptr;
+    if (!fld || rec.size() < fld->offset + fld->len)
+        return QString();
+    return TabDsr::reprFromRec(&rec, fld, fmt);
 }

@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class BinTabDsr;
 class QByteArray;
@@ -55,6 +57,30 @@ public:
     bool eqUchetAttr(QByteArray *a, QByteArray *b) const;
     bool ltUchetAttr(const char *a, const char *b) const;
     int cmpUchetAttr(const char *a, const char *b) const;
+
+    // ---- Layout facts the journal reads ----
+    // Maximum digits of "код" (the goods code length).
+    int kodMaxLen = 0;
+    // Positions and names of the layout's text-type fields.
+    QList<int> textFldNdx;
+    QStringList textFldNames;
+    // The field configuration in the back-office form (pairs of field code
+    // and width, 00 00, FF FF, barcode and code lengths, record length).
+    QByteArray kst;
+    // Back-office field codes: index -> field name in upper case.
+    QStringList kstNames;
+
+    // Fills kstNames.
+    void kfgToKstJrnInit();
+    // kst, as the KST record of a shift journal stores it.
+    QByteArray kstToJrn() const { return kst; }
+    // Readable form of field-configuration bytes and its parsing back.
+    QString kstToReadable(QByteArray &bytes);
+    QByteArray kstFromReadable(QString &text, const QString &sep);
+    // A named field of a goods record as an integer or as text in a format.
+    int getIntFromRecord(QByteArray rec, const QString &fldName);
+    QString getReprFromRecord(QByteArray rec, const QString &fldName, const QString &fmt);
+    // ---- end of the journal's layout facts ----
 
 private:
     QByteArray findAllBy(const QString &fldName, const QByteArray &code, int *count);
