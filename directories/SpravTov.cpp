@@ -3,6 +3,7 @@
 #include "app/SysLoad.h"
 #include "common/FileUtils.h"
 #include "common/TextHelpers.h"
+#include "fiscal/FiscReg.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -253,4 +254,52 @@ QString SpravTov::getReprFromRecord(QByteArray rec, const QString &fldName, cons
     if (!fld || rec.size() < fld->offset + fld->len)
         return QString();
     return TabDsr::reprFromRec(&rec, fld, fmt);
+}
+
+bool SpravTov::isCena(QByteArray rec)
+{
+    bool ok = false;
+    int code = getReprFromRecord(rec, QStringLiteral("код"), QString()).trimmed().toInt(&ok, 10);
+    if (!ok)
+        code = 0;
+    if (code != cenaKod)
+        return false;
+    if (tovDsr && TabDsr::getBinFldDsr(QStringLiteral("штрихкод"), tovDsr->flds))
+        return getReprFromRecord(rec, QStringLiteral("штрихкод"), QString()).trimmed() == cenaBarcode;
+    return true;
+}
+
+int SpravTov::cenaFromRecord(QByteArray rec)
+{
+    return getIntFromRecord(rec, QStringLiteral("цена"));
+}
+
+// "cистема налогообложения" of the first row of the table with that "номер".
+static int nomSystNalogOf(BinTabDsr *dsr, const QString &fn, int number)
+{
+    if (!dsr || fn.isEmpty() || !fileKesh)
+        return -1;
+    BinFldDsr *nom = TabDsr::getBinFldDsr(QStringLiteral("номер"), dsr->flds);
+    BinFldDsr *sno = TabDsr::getBinFldDsr(QStringLiteral("cистема налогообложения"), dsr->flds);
+    if (!nom || !sno)
+        return -1;
+    const int rows = fileKesh->getRowsOfFile(fn, false);
+    for (int i = 0; i < rows; ++i) {
+        QByteArray r = fileKesh->getRec(fn, i);
+        if (TabDsr::intFromRec(&r, nom) == number)
+            return TabDsr::intFromRec(&r, sno);
+    }
+    return -1;
+}
+
+int SpravTov::getOtdNomSystNalog(int number)
+{
+    if (dopfiscReg)
+        return -1;
+    return nomSystNalogOf(otdDsr, otdFn, number);
+}
+
+int SpravTov::getGrpNomSystNalog(int number)
+{
+    return nomSystNalogOf(grpDsr, grpFn, number);
 }

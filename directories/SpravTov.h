@@ -80,6 +80,21 @@ public:
     // A named field of a goods record as an integer or as text in a format.
     int getIntFromRecord(QByteArray rec, const QString &fldName);
     QString getReprFromRecord(QByteArray rec, const QString &fldName, const QString &fmt);
+
+    // The free-price pseudo-goods: code cenaKod and barcode cenaBarcode.
+    int cenaKod = 0;
+    QString cenaBarcode = QStringLiteral("0");
+    bool isCena(QByteArray rec);
+    int cenaFromRecord(QByteArray rec);
+    // Departments and groups: layouts and files (either may be missing).
+    BinTabDsr *otdDsr = nullptr;
+    QString otdFn;
+    BinTabDsr *grpDsr = nullptr;
+    QString grpFn;
+    // The taxation system (item index) of a department or a group; -1 when
+    // there is no such row (for a department also with an additional register).
+    int getOtdNomSystNalog(int number);
+    int getGrpNomSystNalog(int number);
     // ---- end of the journal's layout facts ----
 
 private:

@@ -27,6 +27,16 @@ public:
     QByteArray findAllTovCode(const QByteArray& code, int* count, const QByteArray& tovRec,
                               QList<int>* koeffs = nullptr);
 
+    // ---- Deliveries, as the open receipt reads them ----
+    // The last delivery number of the current shift (0 after the shift opens).
+    int getDostSmenLast() const { return dostSmenLast; }
+    void putDostSmenLast(int n) { dostSmenLast = n; }
+    // The delivery line of the receipt table, %1 the delivery number (the
+    // option "текст на экране кассира для доставки").
+    QString dostLineFormat;
+    int dostSmenLast = 0;
+    // ---- end of deliveries ----
+
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder
 

@@ -157,6 +157,16 @@ public:
     QByteArray creSnoRec(const QString &oper, int sno, int fr);
     QByteArray creDokNom(const QString &oper, int nomer);
 
+    // ---- Named field text and three small records (JrnRepr.cpp) ----
+    // The text of a field named by a string, goods and computed fields of a
+    // goods line included.
+    QString reprFromRec(QByteArray &rec, const QString &field, const QString &fmt);
+    // A long text as a chain of j_tvl records placed into the receipt;
+    // returns the index of the first.
+    int putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &text, bool *ok);
+    QByteArray creSKDACT(const QString &oper, const QString &barcode, const QString &nazv);
+    QByteArray creREKVORG(const QString &oper, const QString &inn, const QString &kpp);
+
     // ---- Field access (JrnBuild.cpp) ----
     int getOper(QByteArray *rec) const;
     void putOper(int code, QByteArray *rec) const;

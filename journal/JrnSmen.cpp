@@ -1,6 +1,7 @@
 #include "journal/JrnSmen.h"
 
 #include "common/TextHelpers.h"
+#include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
 JrnSmen *jrnsmen = nullptr;
@@ -43,4 +44,12 @@ int JrnSmen::getJrnSmenZ(const QString &fileName, int *index) const
     if (index)
         *index = ii.toInt();
     return zzzz.toInt();
+}
+
+QString JrnSmen::getOption(const QString &name, const QString &dflt) const
+{
+    if (optFn.isEmpty() || !fileKesh)
+        return dflt;
+    const QString v = fileKesh->getReprFromFile(optFn, 0, name, QStringLiteral("0,r, "));
+    return v.isEmpty() ? dflt : v;
 }

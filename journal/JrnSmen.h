@@ -30,6 +30,11 @@ public:
     QString jrnSubdir() const { return m_subdir; }
     // "pkm.jrn"
     QString jrnBareName() const { return m_bareName; }
+    // A value of the options table "Журналы смен/Опции" (row 0, plain text);
+    // dflt when the table or the value is missing.
+    QString getOption(const QString &name, const QString &dflt) const;
+    QString optFn;  // the options table's file
+
     // The journal's name for log lines.
     QString name() const { return m_name; }
 

@@ -60,6 +60,8 @@ public:
         QMap<QString, QString> texts = builtinJrnDescriptions();
         if (edit)
             edit(texts);
+        for (const char *extra : {":/data/tab/knastrkkt.xml", ":/data/tab/kjrnopt.xml"})
+            texts.insert(QString::fromLatin1(extra).mid(11), readText(QString::fromLatin1(extra)));
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
             const QString path = dir.path() + QLatin1Char('/') + it.key();
             QFile f(path);
