@@ -167,6 +167,31 @@ public:
     QByteArray creSKDACT(const QString &oper, const QString &barcode, const QString &nazv);
     QByteArray creREKVORG(const QString &oper, const QString &inn, const QString &kpp);
 
+    // ---- Readable lines and operation lines (JrnText.cpp) ----
+    // One readable line of a record: the readable operation name, then
+    // items "field=value" joined by the separator (a separator inside a value
+    // becomes "_").
+    QString recToReadable(QByteArray &rec, const QString &sep);
+    // The record of a readable line; empty when the operation has no kind.
+    QByteArray recFromReadable(QString &line, const QString &sep);
+    QByteArray jrnFromReadable(QString &line, const QString &sep);
+    QByteArray rmkFromReadable(QString &line, const QString &sep);
+    QString reprFromRecSep(QByteArray *rec, BinFldDsr *fld, const QString &sep);
+    // The operation line of a record for back offices (with "\r\n"), empty
+    // for records that have none.
+    QString recToOpr(QByteArray &rec);
+    QString tovToOpr(QByteArray &rec);
+    QString kasidfToOpr(QByteArray &rec);
+    // Goods-report records as text lines.
+    QString tovrptToReadable(QByteArray *rec, char sep);
+    int tovrptFileToTxtFile(const QString &rptFile, const QString &txtFile, char sep);
+    bool tovrptByteArrayToReadable(QByteArray *recs, char sep);
+    bool tovrptFileToReadable(const QString &rptFile, char sep);
+    void dbgPrintChek(QByteArray *recs);
+    void dbgChekToTxtFile(QByteArray *recs, const QString &file);
+    // The readable name of an operation or value code; empty when none.
+    QString rdbName(int code) const;
+
     // ---- Field access (JrnBuild.cpp) ----
     int getOper(QByteArray *rec) const;
     void putOper(int code, QByteArray *rec) const;
@@ -213,6 +238,7 @@ public:
     int recLen = 0;
     int maxChekRecs = 1000;
     QString rdbSep = QStringLiteral(";");
+    QString curSep = QStringLiteral(";");  // separator of the line being written
 
 #define Z7_JRN_KOP_MEMBER(n) int kop##n = 0;
     Z7_JRN_KOPS(Z7_JRN_KOP_MEMBER)
@@ -290,6 +316,9 @@ public:
               *jrBarcode = nullptr;
 
 private:
+    QString item(QByteArray *rec, BinFldDsr *f);
+    QString goodsItems(QByteArray &rec, const QString &sep, bool named);
+    QString kindOf(int code) const;
     BinTabDsr *recTab(const QString &kind) const;
     BinFldDsr *fld(const QString &kind, const QString &name) const;
     BinFldDsr *madeFld(BinFldDsr *src, int type, int len, int offset);

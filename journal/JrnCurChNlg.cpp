@@ -182,6 +182,8 @@ void JrnCurCh::nlgAddReport(bool flag)
             continue;
         putNewRec(j.creNLG(QStringLiteral("NLGPI"), t.nlgFr, t.stavka, t.sum, t.nazv), nullptr, true, false);
     }
+    QByteArray image = getChek();
+    j.dbgPrintChek(&image);
 }
 
 bool JrnCurCh::getSystNalogObl(int fr, int *sno, QByteArray *buf)

@@ -127,6 +127,7 @@ QByteArray Jrn::creREKVORG(const QString &oper, const QString &inn, const QStrin
     };
     TabDsr::stringToRec(fixed(inn, 12), &rec, roInn);
     TabDsr::stringToRec(fixed(kpp, 9), &rec, roKpp);
-    qDebug() << "Jrn::creREKVORG jrnrec:" << rec.toHex();
+    qDebug() << "Jrn::creREKVORG jrnrec:";
+    dbgPrintChek(&rec);
     return rec;
 }
