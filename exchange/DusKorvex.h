@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 
 class BinTabDsr;
@@ -35,6 +36,9 @@ public:
     // option "текст на экране кассира для доставки").
     QString dostLineFormat;
     int dostSmenLast = 0;
+    // Name filters of the link's own files deleted together with old journals.
+    QStringList fileListForUdal() const { return udalFilters; }
+    QStringList udalFilters;
     // ---- end of deliveries ----
 
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"

@@ -11,15 +11,6 @@ JrnSmen::JrnSmen(QObject *parent) : QObject(parent)
     setNames(QStringLiteral("dat"), QStringLiteral("pkm.jrn"));
 }
 
-void JrnSmen::init()
-{
-    const QString item = QStringLiteral("Журнал текущей смены");
-    QString id;
-    if (sysAdm && !sysAdm->getBinFileName(QString(), item, &id).isEmpty())
-        setNames(sysAdm->getBinFileSubdir(QString(), item), id);
-    else
-        setNames(QStringLiteral("dat"), QStringLiteral("pkm.jrn"));
-}
 
 void JrnSmen::setNames(const QString &subdir, const QString &fileName)
 {
