@@ -1,0 +1,216 @@
+// The shift journal: writing records with their readable lines, a failing
+// write, a torn or foreign journal at start, closing shifts.
+
+#include "JrnModelTestUtil.h"
+
+#include "journal/JrnSmen.h"
+#include "settings/XmlParser.h"
+#include "tables/FileKesh.h"
+#include "tables/FileKeshTestUtil.h"
+#include "tables/SysAdm.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+class JrnSmenWrite : public ::testing::Test {
+protected:
+    JrnSmenWrite()
+        : savedParser(xmlParser), savedKesh(fileKesh), savedSysAdm(sysAdm), savedSmen(jrnsmen),
+          savedNastr(nastrterm), savedSrab(srabPath)
+    {
+    }
+    void SetUp() override
+    {
+        vocab = new XmlParser();  // the map's vocabulary in the model's registry
+        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
+        ASSERT_TRUE(m.model.init());
+        srabPath = work.path();
+        for (const char *sub : {"/dat", "/prm"})
+            QDir().mkpath(work.path() + QLatin1String(sub));
+        fileKesh = &fk;
+        sysAdm = &sa;
+        nastrterm = &nt;
+        nt.nomKkm2 = QStringLiteral("01");
+        jrnsmen = &js;
+        ASSERT_TRUE(js.init());
+        js.setCurZ(15);
+    }
+    void TearDown() override
+    {
+        xmlParser = savedParser;
+        fileKesh = savedKesh;
+        sysAdm = savedSysAdm;
+        jrnsmen = savedSmen;
+        nastrterm = savedNastr;
+        srabPath = savedSrab;
+        delete vocab;
+    }
+    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
+    QByteArray rec(int n) { return m.model.creSum1Rec(QStringLiteral("ITOG"), n, 0); }
+    void touch(const QString &name, const QByteArray &bytes = "x", int daysOld = 0)
+    {
+        writeBytes(dat(name), bytes);
+        if (daysOld) {
+            QFile f(dat(name));
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime::currentDateTime().addDays(-daysOld), QFileDevice::FileModificationTime);
+        }
+    }
+    QStringList files() const { return QDir(work.path() + QStringLiteral("/dat")).entryList(QDir::Files, QDir::Name); }
+
+    JrnModel m;
+    XmlParser *vocab = nullptr;
+    QTemporaryDir work;
+    FileKesh fk;
+    SysAdm sa;
+    NastrTerm nt;
+    JrnSmen js;
+
+private:
+    XmlParser *savedParser;
+    FileKesh *savedKesh;
+    SysAdm *savedSysAdm;
+    JrnSmen *savedSmen;
+    NastrTerm *savedNastr;
+    QString savedSrab;
+};
+
+TEST_F(JrnSmenWrite, RecordsAndLines)
+{
+    const int l = m.model.recLen;
+    int signals_ = 0;
+    QObject::connect(&js, &JrnSmen::sgPutToJrn, [&] { ++signals_; });
+    EXPECT_FALSE(js.smenaOpened());
+    ASSERT_TRUE(js.putRec(rec(100)));
+    EXPECT_TRUE(js.smenaOpened());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), rec(100));
+    EXPECT_EQ(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.txt")))), QStringLiteral("Итог;сумма=1.00;фр=0\r\n"));
+    ASSERT_TRUE(js.putRec(rec(200) + rec(300)));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))).size(), 3 * l);
+    EXPECT_EQ(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.txt")))).count(QStringLiteral("\r\n")), 3);
+    EXPECT_EQ(signals_, 2);
+    EXPECT_FALSE(js.putRec(rec(1).left(l - 1)));
+    // A write that fails part-way leaves the journal and its text as they were.
+    const QByteArray jrnBefore = readBytes(dat(QStringLiteral("pkm.jrn")));
+    const QByteArray txtBefore = readBytes(dat(QStringLiteral("pkm.jrn.txt")));
+    QByteArray many;
+    for (int i = 0; i < 20; ++i)
+        many += rec(i);
+    {
+        FileSizeLimit limit(jrnBefore.size() + l / 2);
+        EXPECT_FALSE(js.putRec(many));
+    }
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), jrnBefore);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), txtBefore);
+    EXPECT_EQ(signals_, 2);
+    // Another shift's journal takes records only with its text journal.
+    EXPECT_FALSE(js.putZiRec(ParaZI(7, 0), rec(5)));
+    touch(QStringLiteral("01000007.jrn"), QByteArray());
+    touch(QStringLiteral("01000007.jrn.txt"), QByteArray());
+    EXPECT_TRUE(js.putZiRec(ParaZI(7, 0), rec(5)));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000007.jrn"))), rec(5));
+}
+
+TEST_F(JrnSmenWrite, TornAndForeignJournals)
+{
+    const int l = m.model.recLen;
+    touch(QStringLiteral("pkm.jrn"), m.model.CreJrn() + rec(1) + rec(2).left(10));
+    ASSERT_TRUE(js.init());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))).size(), 2 * l);
+    EXPECT_EQ(js.foreignRecLen(), 0);
+    EXPECT_TRUE(js.putRec(rec(3)));
+    // A journal written with another record length is neither cut nor appended to.
+    QByteArray other = m.model.CreJrn();
+    other[2 + 10] = 0;
+    other[2 + 11] = char(100);
+    const QByteArray foreign = other + QByteArray(57, 'x');
+    touch(QStringLiteral("pkm.jrn"), foreign);
+    ASSERT_TRUE(js.init());
+    EXPECT_EQ(js.foreignRecLen(), 100);
+    EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("100")));
+    EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("86")));
+    EXPECT_FALSE(js.putRec(rec(4)));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), foreign);
+    // Closing the shift ends the refusal.
+    EXPECT_EQ(js.closeSmen(16).code, 0);
+    EXPECT_TRUE(js.putRec(rec(4)));
+}
+
+TEST_F(JrnSmenWrite, ClosingShifts)
+{
+    int ends = 0;
+    QObject::connect(&js, &JrnSmen::sgEndSmen, [&] { ++ends; });
+    JrnSmenRez r = js.closeSmen(15);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Нет журнала текущй смены"));
+
+    ASSERT_TRUE(js.putRec(rec(1)));
+    touch(QStringLiteral("pkm.jrn.log"), "log");
+    r = js.closeSmen(15);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, QString());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("01000015.jrn"), QStringLiteral("01000015.jrn.log"),
+                                    QStringLiteral("01000015.jrn.txt")}));
+    touch(QStringLiteral("01000015.jro"));
+    ASSERT_TRUE(js.putRec(rec(2)));
+    EXPECT_EQ(js.closeSmen(15).code, 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01010015.jrn"))), rec(1));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000015.jrn"))), rec(2));
+    for (const char *f : {"01010015.jro", "01010015.jrn.log", "01010015.jrn.txt"})
+        EXPECT_TRUE(QFile::exists(dat(QString::fromLatin1(f)))) << f;
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000015.jro"))));
+    // With indexes 01 and 03 taken, the old journal goes to 04.
+    touch(QStringLiteral("01030015.jrn"));
+    ASSERT_TRUE(js.putRec(rec(3)));
+    EXPECT_EQ(js.closeSmen(15).code, 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01040015.jrn"))), rec(2));
+    EXPECT_EQ(ends, 3);
+    // Z 12345 keeps its last four digits; zero bytes leave the text journal.
+    ASSERT_TRUE(js.putRec(rec(4)));
+    QFile txt(dat(QStringLiteral("pkm.jrn.txt")));
+    txt.open(QIODevice::Append);
+    txt.write(QByteArray("a\0b\r\n", 5));
+    txt.close();
+    EXPECT_EQ(js.closeSmen(12345).code, 0);
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("01002345.jrn"))));
+    EXPECT_FALSE(readBytes(dat(QStringLiteral("01002345.jrn.txt"))).contains('\0'));
+    EXPECT_TRUE(readBytes(dat(QStringLiteral("01002345.jrn.txt"))).endsWith("ab\r\n"));
+    EXPECT_FALSE(js.smenaOpened());
+    // Old journals are deleted at the close: 33 days old goes, 32 stays.
+    touch(QStringLiteral("01000001.jrn"), "x", 33);
+    touch(QStringLiteral("01000002.jrn"), "x", 32);
+    touch(QStringLiteral("01000001.jrn.log"), "x", 3);
+    ASSERT_TRUE(js.putRec(rec(5)));
+    EXPECT_EQ(js.closeSmen(20).code, 0);
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000001.jrn"))));
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("01000002.jrn"))));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000001.jrn.log"))));
+}
+
+TEST_F(JrnSmenWrite, NamesAndSettingAside)
+{
+    EXPECT_EQ(js.getJrnSmenFn(ParaZI(0, 3)), QStringLiteral("pkm.jrn"));
+    EXPECT_EQ(js.getJrnSmenFn(ParaZI(15, 2)), QStringLiteral("01020015.jrn"));
+    EXPECT_EQ(js.getJrnSmenRabFn(ParaZI(15, 0), QStringLiteral("07")), QStringLiteral("/dat/07000015.jrn"));
+    EXPECT_EQ(js.getJrnSmenTxt(ParaZI(15, 1), QStringLiteral("opr")), dat(QStringLiteral("01010015.opr.txt")));
+    EXPECT_EQ(JrnSmen::getJrnSmenBadFn(QStringLiteral("/dat/pkm.jrn")), QStringLiteral("/dat/pkm.jrb"));
+    EXPECT_EQ(js.getJrnSmenZi(QStringLiteral("01020015.jrn")), ParaZI(15, 2));
+    EXPECT_EQ(js.getJrnSmenZi(QStringLiteral("pkm")), ParaZI(0, 0));
+    EXPECT_EQ(js.getJrnSmenKKM(QStringLiteral("07020015.jrn")), QStringLiteral("07"));
+    EXPECT_EQ(js.getJrnSmenKKM(QStringLiteral("pkm.jrn")), QStringLiteral("01"));
+    EXPECT_EQ(js.getNextOtmChekNom(), 1);
+    js.setNextOtmChekNom(5);
+    EXPECT_EQ(js.getNextOtmChekNom(), 5);
+    js.setBegOtmChekNom();
+    EXPECT_EQ(js.getNextOtmChekNom(), 1);
+    ASSERT_TRUE(js.putRec(rec(1)));
+    EXPECT_EQ(js.udalPkmJrn().code, 0);
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn.bak"))));
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn.txt.bak"))));
+    EXPECT_FALSE(js.smenaOpened());
+}
