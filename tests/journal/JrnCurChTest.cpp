@@ -248,6 +248,8 @@ TEST_F(JrnCurChScan, TaxRecords)
                                        {QStringLiteral("цена"), QStringLiteral("10.00")},
                                        {QStringLiteral("налог"), QStringLiteral("3")}});
     const int TOV = j().kopTOV, NT = j().kopNLGTOV, NP = j().kopNLGPI;
+    // The flag off asks for the taxes on the additional register.
+    taxTables(1);
     struct Case {
         const char *option;
         QList<int> ops;
@@ -255,8 +257,8 @@ TEST_F(JrnCurChScan, TaxRecords)
     };
     for (const Case &c : QList<Case>{
              {"не записывать", {j().kopCHEKNACH, TOV, TOV, TOV, j().kopNAL}, {}},
-             {"записывать все", {j().kopCHEKNACH, TOV, NT, TOV, NT, TOV, NT, j().kopNAL, NP, NP, NP}, {1250, 300, 0}},
-             {"записывать ненулевые", {j().kopCHEKNACH, TOV, NT, TOV, NT, TOV, j().kopNAL, NP, NP}, {1250, 300}}}) {
+             {"записывать все", {j().kopCHEKNACH, TOV, NT, TOV, NT, TOV, NT, j().kopNAL, NP, NP, NP}, {1042, 273, 0}},
+             {"записывать ненулевые", {j().kopCHEKNACH, TOV, NT, TOV, NT, TOV, j().kopNAL, NP, NP}, {1042, 273}}}) {
         SCOPED_TRACE(c.option);
         taxOption(QString::fromUtf8(c.option));
         chek.clear();
@@ -304,6 +306,9 @@ TEST_F(JrnCurChScan, TaxationSystem)
                                QStringLiteral("Единый налог на вмененный доход"),
                                QStringLiteral("Единый сельскохозяйственный налог"),
                                QStringLiteral("Патентная система налогообложения")};
+    nl.systNamesChek = QStringList{QStringLiteral("ОСН"), QStringLiteral("УСН ДОХОД"),
+                                   QStringLiteral("УСН ДОХОД-РАСХОД"), QStringLiteral("ЕНВД"),
+                                   QStringLiteral("ЕСХН"), QStringLiteral("ПАТЕНТ>")};
     nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
     nl.nlgOptFn[0] = QStringLiteral("/prm/nlgopt.bin");
     nl.nlgOptDsr[0] = m.reg->getBinTabDsr(QStringLiteral("Налоги фиск.регистратора/Опции"));
@@ -325,7 +330,7 @@ TEST_F(JrnCurChScan, TaxationSystem)
     const QByteArray snoMain = j().creSnoRec(QStringLiteral("SNO"), 4, 0);
     const QList<Case> cases = {
         {"record of the register", QString(), {snoOther, snoMain}, true, 2},
-        {"record of the other register only", QString(), {snoOther}, false, -9},
+        {"record of the other register only", QStringLiteral("запрос в начале чека"), {snoOther}, false, -9},
         {"default", QStringLiteral("значение по умолчанию"), {snoOther}, true, 1},
         {"one department", QStringLiteral("справочник отделов"), {a, a}, true, 1},
         {"two departments", QStringLiteral("справочник отделов"), {a, b}, false, -9},

@@ -12,6 +12,7 @@
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
+#include "tables/FieldHelpers.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 
@@ -75,19 +76,10 @@ public:
         spravtov = &sprav;
         if (!goodsTable.isEmpty()) {
             sprav.tovDsr = reg->getBinTabDsr(goodsTable);
-            if (sprav.tovDsr) {
-                sprav.recLen = sprav.tovDsr->recLen;
-                for (int i = 0; i < sprav.tovDsr->flds->size(); ++i) {
-                    BinFldDsr *f = sprav.tovDsr->flds->at(i);
-                    if (f->type == BinFldDsr::TEXT) {
-                        sprav.textFldNdx.append(i);
-                        sprav.textFldNames.append(f->name);
-                    }
-                    if (f->name == QStringLiteral("код"))
-                        sprav.kodMaxLen = f->lmax;
-                }
-            }
+            if (sprav.tovDsr)
+                setGoodsFields();
         }
+        sprav.kfgToKstJrnInit();
         jrn = &model;
     }
     ~JrnModel()
@@ -97,6 +89,35 @@ public:
         jrn = savedJrn;
         nastrterm = savedNastr;
         delete reg;
+    }
+
+    // The field descriptors and lists the goods directory's start-up takes
+    // from its layout.
+    void setGoodsFields()
+    {
+        BinTabDsr *d = sprav.tovDsr;
+        auto f = [d](const char *name) { return TabDsr::getTabFld(d, QString::fromUtf8(name)); };
+        sprav.recLen = d->recLen;
+        sprav.barcodeFld = f("штрихкод");
+        sprav.kodFld = f("код");
+        sprav.nameFld = f("название");
+        sprav.nameCodec = sprav.nameFld ? sprav.nameFld->codec : int(BinFldDsr::UTF8);
+        sprav.cenaFld = f("цена");
+        sprav.otdelFld = f("отдел");
+        sprav.nalogFld = f("налог");
+        sprav.nalogNdx = TabDsr::getBinFldIndex(d, QStringLiteral("налог"));
+        sprav.ostatokFld = f("план.остаток");
+        sprav.grpFld = f("группа");
+        for (int i = 0; i < d->flds->size(); ++i) {
+            BinFldDsr *fd = d->flds->at(i);
+            sprav.fldNames.append(fd->name);
+            if (isText(fd->type)) {
+                sprav.textFldNdx.append(i);
+                sprav.textFldNames.append(fd->name);
+            }
+        }
+        sprav.barMaxLen = sprav.barcodeFld ? sprav.barcodeFld->lmax : 0;
+        sprav.kodMaxLen = sprav.kodFld ? sprav.kodFld->lmax : 0;
     }
 
     // A goods record of the layout from field texts.

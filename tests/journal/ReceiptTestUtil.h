@@ -41,8 +41,13 @@ protected:
         nt.fnOpt = QStringLiteral("/prm/nastr.opt");
         nt.dsrOkr = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Округление"));
         nt.fnOkr = QStringLiteral("/prm/nastr.okr");
+        // One fiscal register: departments answer their own taxation system.
+        nt.dsrDvaFr = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции для двух ФР"));
+        nt.fnDvaFr = QStringLiteral("/prm/nastr.dvafr");
         table(nt.fnOpt, nt.dsrOpt);
         table(nt.fnOkr, nt.dsrOkr);
+        table(nt.fnDvaFr, nt.dsrDvaFr);
+        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("только основной"));
         jrnsmen = &js;
         js.optFn = QStringLiteral("/prm/jrnopt.bin");
         table(js.optFn, m.reg->getBinTabDsr(QStringLiteral("Журналы смен/Опции")));
@@ -95,6 +100,37 @@ protected:
     void taxOption(const QString &v)
     {
         fk.setReprToFile(js.optFn, 0, QStringLiteral("налоги в журнал"), v);
+    }
+    // The tax model as its start-up leaves it for a register (0 main, 1
+    // additional): the VAT names, and a tax table whose row i holds VAT
+    // entry i under register number i, taxes taken from the goods.
+    void taxTables(int fr)
+    {
+        nl.nlgNames = QStringList{QStringLiteral("НДС по умолчанию"), QStringLiteral("НДС 20%"),
+                                  QStringLiteral("НДС 10%"), QStringLiteral("НДС 0%"),
+                                  QStringLiteral("НДС не облагается"), QStringLiteral("НДС 20/120%"),
+                                  QStringLiteral("НДС 10/110%"), QStringLiteral("НДС 5%"), QStringLiteral("НДС 7%"),
+                                  QStringLiteral("НДС 5/105%"), QStringLiteral("НДС 7/107%"),
+                                  QStringLiteral("НДС 22%"), QStringLiteral("НДС 22/122%")};
+        nl.nlgCount = nl.nlgNames.size();
+        const QString folder = fr == 0 ? QStringLiteral("Налоги фиск.регистратора/")
+                                       : QStringLiteral("Налоги доп. фиск.регистратора/");
+        const int r = fr == 0 ? 0 : 1;
+        nl.nlgTabDsr[r] = m.reg->getBinTabDsr(folder + QStringLiteral("Налоги"));
+        nl.nlgOptDsr[r] = m.reg->getBinTabDsr(folder + QStringLiteral("Опции"));
+        nl.nlgTabFn[r] = QStringLiteral("/prm/nlg%1.bin").arg(r);
+        nl.nlgOptFn[r] = QStringLiteral("/prm/nlgopt%1.bin").arg(r);
+        table(nl.nlgOptFn[r], nl.nlgOptDsr[r]);
+        ASSERT_NE(nl.nlgTabDsr[r], nullptr);
+        fk.setFileAttr(nl.nlgTabFn[r], nl.nlgTabDsr[r], true, true);
+        fk.creFileDflt(nl.nlgTabFn[r]);
+        const int rates[] = {0, 2000, 1000, 0, 0, 2000, 1000, 500, 700, 500, 700, 2200, 2200};
+        for (int i = 1; i < nl.nlgCount; ++i) {
+            fk.setIntToFile(nl.nlgTabFn[r], i, QStringLiteral("значение поля 'налог' для ФР"), i);
+            fk.setIntToFile(nl.nlgTabFn[r], i, QStringLiteral("ставка"), rates[i]);
+            fk.setReprToFile(nl.nlgTabFn[r], i, QStringLiteral("название"), nl.nlgNames.at(i));
+        }
+        nl.setOption(fr, QStringLiteral("налог с товара"), QStringLiteral("справочник товаров"));
     }
     Jrn &j() { return m.model; }
     // The receipt header of a receipt of the type.
