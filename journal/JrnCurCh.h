@@ -18,6 +18,7 @@
 #include <QTime>
 
 #include "common/TypeReg.h"
+#include "journal/ParaZI.h"
 #include "tables/KoefOpl.h"
 
 class BinFldDsr;
@@ -45,6 +46,12 @@ public:
     void setChekType(int type) { chekType = type; }
     void setProtocol(int level);
     bool unload(const QString &path);
+    // Finishes the receipt into the current shift journal (goods lines after
+    // the total are dropped first); cleared on success.
+    bool unload();
+    bool unload(const ParaZI &zi);
+    bool unloadRec(QByteArray rec);
+    void log();
     bool load(const QString &path);
     bool toFile();
     // Redraws the bound table with record n current; nothing while no table is bound.

@@ -13,6 +13,7 @@
 class BinTabDsr;
 class JCCRepr;
 class JrnCurCh;
+class LastChek;
 
 // Result of the operations that report a code (0 done) and a message.
 struct JrnSmenRez
@@ -95,6 +96,18 @@ public:
     // The record length a current journal of another length was written
     // with; 0 when the journal is this system's own.
     int foreignRecLen() const { return foreignLen; }
+
+    // ---- Receipt protocol (JrnSmenLog.cpp) ----
+    // A receipt into the protocol before its registration (kind 2, with a
+    // copy for the register) or when cancelled (kind 0).
+    void chekToLog(JrnCurCh *chek, int kind, int fr);
+    // The end line of the last receipt: 0 written, 1 not written.
+    void chekEndLog(int outcome, const QString &text);
+    // The last receipt of the protocol; kind 2 or 3 when no end line follows it.
+    QStringList chekFromLog(int *kind, int *fr);
+    QByteArray chekFileToBa(const QString &file);
+    QByteArray chekSlToBa(const QStringList &lines);
+    LastChek *lastChek = nullptr;
 
     QString textFn;   // text journal, relative ("/dat/pkm.jrn.txt"); empty: none
     QString protFn;   // receipt protocol, relative ("/dat/pkm.jrn.log")

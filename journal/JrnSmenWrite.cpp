@@ -10,6 +10,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnNames.h"
+#include "journal/LastChek.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -81,12 +82,17 @@ bool JrnSmen::init()
     workChek = new JrnCurCh;
     if (!jrn || !workChek->init(jrn->recLen, jrn->maxChekRecs, workRepr, QStringLiteral("JrnSmen"), 0))
         return false;
+    if (!lastChek)
+        lastChek = new LastChek(this);
+    lastChek->init(srabPath);
     checkCurrentJournal();
     return true;
 }
 
 void JrnSmen::term()
 {
+    if (lastChek)
+        lastChek->term();
 }
 
 // A journal of another record length stays as it is and is not appended to;
@@ -263,6 +269,8 @@ bool JrnSmen::putRec(const QByteArray &recs)
         return false;
     if (!appendWhole(srabPath + m_jrnFileName, recs, true))
         return false;
+    if (lastChek)
+        lastChek->putRec(recs);
     putSymChek(recs);
     emit sgPutToJrn();
     return true;

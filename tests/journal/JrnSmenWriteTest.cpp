@@ -3,6 +3,8 @@
 
 #include "JrnModelTestUtil.h"
 
+#include "journal/JCCRepr.h"
+#include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "settings/XmlParser.h"
 #include "tables/FileKesh.h"
@@ -213,4 +215,96 @@ TEST_F(JrnSmenWrite, NamesAndSettingAside)
     EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn.bak"))));
     EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn.txt.bak"))));
     EXPECT_FALSE(js.smenaOpened());
+}
+
+TEST_F(JrnSmenWrite, ReceiptProtocol)
+{
+    Jrn &j = m.model;
+    JCCRepr store;
+    JrnCurCh chek;
+    ASSERT_TRUE(chek.init(j.recLen, 100, &store, QStringLiteral("t"), 0));
+    const auto receipt = [&](int type, int fr, int sum) {
+        chek.clearServ();
+        chek.putRec(j.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 7, type, 1, QDate(2026, 12, 16),
+                                   QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr));
+        chek.putRec(j.creSum1Rec(QStringLiteral("ITOG"), sum, fr));
+        chek.putRec(j.creKasIdfRec(QStringLiteral("CHEKKON"), QStringLiteral("01"), 1, 7, type, 1, QDate(2026, 12, 16),
+                                   QTime(10, 0, 1), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr));
+    };
+    int kind = -1;
+    int fr = -1;
+    EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
+    receipt(2, 0, 100);
+    js.chekToLog(&chek, 2, 0);
+    const QString first = js.getSymChek(&chek);
+    receipt(3, 1, 200);
+    js.chekToLog(&chek, 2, 1);
+    const QString second = js.getSymChek(&chek);
+    const QString prot = QString::fromUtf8(readDisk(dat(QStringLiteral("pkm.jrn.log"))));
+    EXPECT_EQ(prot, first + QStringLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n") + second);
+    EXPECT_EQ(QString::fromUtf8(readDisk(dat(QStringLiteral("lastchek1.jrn.log")))), second);
+    // The last receipt, open: kind 3 of the additional register.
+    QStringList lines = js.chekFromLog(&kind, &fr);
+    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(fr, 1);
+    EXPECT_EQ(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), second);
+    EXPECT_EQ(js.chekSlToBa(lines), chek.getChek());
+    // After its end line: kind 0, the same lines.
+    js.chekEndLog(5, QString());
+    EXPECT_EQ(readDisk(dat(QStringLiteral("pkm.jrn.log"))).size(), prot.toUtf8().size());
+    js.chekEndLog(0, QString());
+    EXPECT_TRUE(QString::fromUtf8(readDisk(dat(QStringLiteral("pkm.jrn.log")))).endsWith(QStringLiteral("---;Чек записан;\r\n")));
+    EXPECT_EQ(js.chekFromLog(&kind, &fr).size(), 3);
+    EXPECT_EQ(kind, 0);
+    js.chekEndLog(1, QStringLiteral("ошибка ФР"));
+    EXPECT_TRUE(QString::fromUtf8(readDisk(dat(QStringLiteral("pkm.jrn.log")))).endsWith(QStringLiteral("---;Чек незаписан;ошибка ФР;\r\n")));
+    // A protocol cut after the start of a receipt gives nothing.
+    receipt(2, 0, 300);
+    chek.remLastRec();
+    chek.remLastRec();
+    js.chekToLog(&chek, 0, 0);
+    EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
+}
+
+TEST_F(JrnSmenWrite, LastWriteSurvivesExit)
+{
+    ASSERT_TRUE(js.putRec(m.model.creSum1Rec(QStringLiteral("ITOG"), 1, 0)));
+    const QByteArray last = m.model.creSum1Rec(QStringLiteral("ITOG"), 2, 0) + m.model.creSum1Rec(QStringLiteral("ITOG"), 3, 0);
+    ASSERT_TRUE(js.putRec(last));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("last.jrn"))));
+    js.term();
+    EXPECT_EQ(readDisk(dat(QStringLiteral("last.jrn"))), last);
+    // The next start takes it back into memory and writes it again at exit.
+    FileKesh other;
+    fileKesh = &other;
+    JrnSmen next;
+    ASSERT_TRUE(next.init());
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("last.jrn"))));
+    next.term();
+    EXPECT_EQ(readDisk(dat(QStringLiteral("last.jrn"))), last);
+}
+
+// A finished receipt goes into the shift journal without goods after its total.
+TEST_F(JrnSmenWrite, ReceiptUnloaded)
+{
+    Jrn &j = m.model;
+    JCCRepr store;
+    JrnCurCh chek;
+    ASSERT_TRUE(chek.init(j.recLen, 100, &store, QStringLiteral("t"), 0));
+    EXPECT_TRUE(chek.unload());
+    EXPECT_FALSE(js.smenaOpened());
+    const QByteArray goods = m.goods({{QStringLiteral("код"), QStringLiteral("1")}});
+    const QByteArray head = j.creKopRec(QStringLiteral("CHEKNACH"));
+    const QByteArray line = j.creTovRec(QStringLiteral("TOV"), 1000, 100, goods);
+    const QByteArray itog = j.creSum1Rec(QStringLiteral("ITOG"), 100, 0);
+    for (const QByteArray &r : {head, line, itog, line, j.creKopRec(QStringLiteral("CHEKKON"))})
+        chek.putRec(r);
+    ASSERT_TRUE(chek.unload());
+    EXPECT_EQ(chek.getRecCount(), 0);
+    EXPECT_EQ(readDisk(dat(QStringLiteral("pkm.jrn"))), head + line + itog + j.creKopRec(QStringLiteral("CHEKKON")));
+    chek.putRec(itog);
+    EXPECT_FALSE(chek.unload(ParaZI(9, 0)));
+    EXPECT_EQ(chek.getRecCount(), 1);
+    EXPECT_TRUE(chek.unload(ParaZI(0, 0)));
+    EXPECT_EQ(readDisk(dat(QStringLiteral("pkm.jrn"))).size(), 5 * j.recLen);
 }
