@@ -133,6 +133,16 @@ void SysLoad::logErrT(QString text)
     toLogWriter(text, MLogSystem::llError);
 }
 
+QStringList SysLoad::startMsgs;
+bool SysLoad::startErr = false;
+
+void SysLoad::addMsg(int err, QString text)
+{
+    startMsgs.append(text);
+    if (err == 1)
+        startErr = true;
+}
+
 void SysLoad::logErrTP(QString text, QString parm)
 {
     logErrT(text + QLatin1Char(' ') + parm);

@@ -26,6 +26,10 @@ public:
     static void logErrT(QString text);
     // Error line made of the text, a blank and the parameter.
     static void logErrTP(QString text, QString parm);
+    // A line of the start-up messages; err 1 marks the start-up as having errors.
+    static void addMsg(int err, QString text);
+    static QStringList startMsgs;
+    static bool startErr;
 
     // Error in a table description: the text, then the table and its file.
     static void logErrInTab(XmlTabDsr *tab, QString text);
@@ -69,6 +73,9 @@ public:
     // "skdvrx"); empty when none is active.
     QString dusId;
     QString skdId;
+
+    // The USB disks present, as device names ("sda1").
+    QStringList usbDisks;
 
     // The keyboard kind of "Доп. оборудование/Клавиатура" ("тип": 0 standard
     // and 1 alternative on-screen keyboards, 2 PC, 3 POS); -1 until read.

@@ -9,11 +9,16 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class BinTabDsr;
 class JCCRepr;
 class JrnCurCh;
 class LastChek;
+class JrnRezCpyHttp;
+class ThJrnRezCpyHttp;
 
 // Result of the operations that report a code (0 done) and a message.
 struct JrnSmenRez
@@ -108,6 +113,41 @@ public:
     QByteArray chekFileToBa(const QString &file);
     QByteArray chekSlToBa(const QStringList &lines);
     LastChek *lastChek = nullptr;
+
+    // ---- Reserve copies (JrnSmenBak.cpp) ----
+    bool initBak();
+    bool initUsbBak();
+    void setEnumUsbBak();
+    void putBakLastChek();
+    // Appends the last written text to the USB copy; true on an error.
+    bool putUsb();
+    void testChangeDir();
+    QString getRezCpy(const QString &field, const QString &dflt) const;
+    bool setRezCpy(const QString &field, const QString &value);
+    int getIntRezCpy(const QString &field) const;
+    bool getFlagUsb() const { return usbOn; }
+    void setFlashUsb(const QString &name) { usbName = name; }
+    void avtBakUdalJrn();
+    void avtParmUdalJrn(const QString &folder, const QStringList &filters);
+
+    bool bakOn = false;
+    bool usbOn = false;
+    bool httpOn = false;
+    bool httpThread = false;
+    bool blockOther = false;
+    bool usbErr = false;
+    QString bakDevice;
+    QString bakFolderName = QStringLiteral("jrnbak");
+    QString bakDir;                 // <exchange folder>/<name>/
+    QString usbMount = QStringLiteral("/mnt/jrnusb");
+    QString usbDir;                 // <mount point>/<name>/
+    QString usbName;
+    QString bakFn;                  // the reserve-copy table's file
+    BinTabDsr *bakDsr = nullptr;
+    JrnRezCpyHttp *copier = nullptr;
+    ThJrnRezCpyHttp *thCopier = nullptr;
+    // Runs an outside program with its arguments; true when it ended with 0.
+    std::function<bool(const QString &, const QStringList &)> runCommand;
 
     QString textFn;   // text journal, relative ("/dat/pkm.jrn.txt"); empty: none
     QString protFn;   // receipt protocol, relative ("/dat/pkm.jrn.log")

@@ -11,6 +11,8 @@
 #include "journal/JrnCurCh.h"
 #include "journal/JrnNames.h"
 #include "journal/LastChek.h"
+#include "net/JrnRezCpyHttp.h"
+#include "net/ThJrnRezCpyHttp.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -56,6 +58,12 @@ bool JrnSmen::init()
         if (!fileKesh->isFileExists(optFn))
             fileKesh->creFileDflt(optFn);
     }
+    usbOn = httpOn = false;
+    if (!initBak()) {
+        SysLoad::addMsg(1, tr("Журналы смен/Резервное копирование.\r\nОшибка иницализации"));
+        if (!msgText.isEmpty())
+            SysLoad::addMsg(1, msgText);
+    }
     msgText.clear();
     bool ok = false;
     udalDays = getOption(QStringLiteral("автомат. удаление журналов"), QStringLiteral("32")).toInt(&ok);
@@ -93,6 +101,12 @@ void JrnSmen::term()
 {
     if (lastChek)
         lastChek->term();
+    if (bakOn && httpOn) {
+        if (thCopier)
+            thCopier->term();
+        else if (copier)
+            copier->term();
+    }
 }
 
 // A journal of another record length stays as it is and is not appended to;
@@ -273,6 +287,14 @@ bool JrnSmen::putRec(const QByteArray &recs)
         lastChek->putRec(recs);
     putSymChek(recs);
     emit sgPutToJrn();
+    usbErr = false;
+    if (bakOn) {
+        putBakLastChek();
+        if (httpOn)
+            emit sgPutHttp(recs, curBase);
+        if (usbOn)
+            usbErr = putUsb();
+    }
     return true;
 }
 
@@ -378,6 +400,8 @@ JrnSmenRez JrnSmen::closeSmen(int z)
     else
         avtUdalFile(2, srabPath + QLatin1Char('/') + m_subdir + QLatin1Char('/'),
                     QStringList{QStringLiteral("?????*.jrn.log")});
+    if (bakOn && udalBakDays != 0)
+        avtBakUdalJrn();
     return rez;
 }
 

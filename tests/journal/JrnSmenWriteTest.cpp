@@ -6,6 +6,8 @@
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
+#include "net/JrnRezCpyHttp.h"
+#include "net/ThJrnRezCpyHttp.h"
 #include "settings/XmlParser.h"
 #include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -307,4 +310,123 @@ TEST_F(JrnSmenWrite, ReceiptUnloaded)
     EXPECT_EQ(chek.getRecCount(), 1);
     EXPECT_TRUE(chek.unload(ParaZI(0, 0)));
     EXPECT_EQ(readDisk(dat(QStringLiteral("pkm.jrn"))).size(), 5 * j.recLen);
+}
+
+class JrnSmenCopies : public JrnSmenWrite {
+protected:
+    void SetUp() override
+    {
+        JrnSmenWrite::SetUp();
+        savedSobm = sobmPath;
+        savedSysload = sysload;
+        sobmPath = exch.path();
+        sysload = &sl;
+        js.setCurZ(7);
+    }
+    void TearDown() override
+    {
+        sobmPath = savedSobm;
+        sysload = savedSysload;
+        JrnSmenWrite::TearDown();
+    }
+    bool device(const QString &dev)
+    {
+        js.setRezCpy(QStringLiteral("устройство"), dev);
+        return js.initBak();
+    }
+    QTemporaryDir exch;
+    SysLoad sl;
+    QString savedSobm;
+    SysLoad *savedSysload = nullptr;
+};
+
+TEST_F(JrnSmenCopies, ExchangeFolder)
+{
+    const QString copy = exch.path() + QStringLiteral("/jrnbak/01000007.jrn.txt");
+    ASSERT_TRUE(device(QStringLiteral("-")));
+    EXPECT_TRUE(QDir(exch.path() + QStringLiteral("/jrnbak")).exists());
+    ASSERT_TRUE(js.putRec(rec(1)));
+    EXPECT_FALSE(QFile::exists(copy));
+    js.setRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QString());
+    ASSERT_TRUE(device(QStringLiteral("папка обмена")));
+    ASSERT_TRUE(js.putRec(rec(2)));
+    ASSERT_TRUE(js.putRec(rec(3)));
+    EXPECT_EQ(QString::fromUtf8(readDisk(copy)), QStringLiteral("Итог;сумма=0.02;фр=0\r\nИтог;сумма=0.03;фр=0\r\n"));
+    // Old copies go at the close, as the journals do.
+    writeDisk(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt"), "x");
+    QFile old(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt"));
+    old.open(QIODevice::ReadWrite);
+    old.setFileTime(QDateTime::currentDateTime().addDays(-40), QFileDevice::FileModificationTime);
+    old.close();
+    EXPECT_EQ(js.closeSmen(7).code, 0);
+    EXPECT_FALSE(QFile::exists(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt")));
+    EXPECT_TRUE(QFile::exists(copy));
+}
+
+TEST_F(JrnSmenCopies, UsbDisk)
+{
+    QList<QStringList> calls;
+    bool mountOk = true;
+    js.runCommand = [&](const QString &program, const QStringList &args) {
+        calls.append(QStringList{program} + args);
+        return program != QLatin1String("mount") || mountOk;
+    };
+    ASSERT_TRUE(device(QStringLiteral("флеш-диск")));
+    js.usbMount = work.path() + QStringLiteral("/mnt");
+    js.usbDir = js.usbMount + QStringLiteral("/jrnbak/");
+    struct Case {
+        QStringList disks;
+        const char *chosen;
+        bool mount;
+        bool ok;
+        const char *msg;
+    };
+    for (const Case &c : QList<Case>{
+             {{}, "sdb1", true, false, "В системе нет USB-дисков."},
+             {{QStringLiteral("sdb1")}, "", true, false, "Не выбран USB-диск для сохранения журнала."},
+             {{QStringLiteral("sdb1")}, "sdb1; rm -rf /", true, false,
+              "Выбранного USB-диска для сохранения журнала нет в системе."},
+             {{QStringLiteral("sdb1")}, "sdb1", false, false, "Ошибка монтирования флеш-диска для сохранения журнала."},
+             {{QStringLiteral("sda1"), QStringLiteral("sdb1")}, "sdb1", true, true,
+              "Флеш-диск для резервного копирования журнала смонтирован."}}) {
+        SCOPED_TRACE(c.msg);
+        calls.clear();
+        sl.usbDisks = c.disks;
+        mountOk = c.mount;
+        js.setRezCpy(QStringLiteral("флеш-диск:название"), QString::fromUtf8(c.chosen));
+        EXPECT_EQ(js.initUsbBak(), c.ok);
+        EXPECT_TRUE(js.getLastMsg().startsWith(QString::fromUtf8(c.msg))) << js.getLastMsg().toStdString();
+    }
+    EXPECT_EQ(calls, (QList<QStringList>{{QStringLiteral("umount"), js.usbMount},
+                                         {QStringLiteral("mount"), QStringLiteral("/dev/sdb1"), js.usbMount}}));
+    ASSERT_TRUE(js.putRec(rec(4)));
+    EXPECT_FALSE(js.usbErr);
+    EXPECT_EQ(QString::fromUtf8(readDisk(js.usbDir + QStringLiteral("01000007.jrn.txt"))),
+              QStringLiteral("Итог;сумма=0.04;фр=0\r\n"));
+    js.usbDir = work.path() + QStringLiteral("/нет/");
+    ASSERT_TRUE(js.putRec(rec(5)));
+    EXPECT_TRUE(js.usbErr);
+    js.setEnumUsbBak();
+    EXPECT_EQ(js.getRezCpy(QStringLiteral("выбор флеш-диска"), QString()), QStringLiteral("sdb1"));
+}
+
+TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)
+{
+    js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("-"));
+    ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
+    ASSERT_NE(js.copier, nullptr);
+    ASSERT_TRUE(js.putRec(rec(6)));
+    ASSERT_EQ(js.copier->queue.size(), 1);
+    EXPECT_EQ(js.copier->queue.first().first, rec(6));
+    EXPECT_EQ(js.copier->queue.first().second, QStringLiteral("01000007"));
+    // The copier on its own thread receives the record through the queued signal.
+    js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("+"));
+    ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
+    ASSERT_NE(js.thCopier, nullptr);
+    QSemaphore got;
+    QObject::connect(js.thCopier->copier, &JrnRezCpyHttp::sgQueued, js.thCopier->copier, [&] { got.release(); },
+                     Qt::DirectConnection);
+    ASSERT_TRUE(js.putRec(rec(7)));
+    EXPECT_TRUE(got.tryAcquire(1, 5000));
+    js.term();
 }
