@@ -6,6 +6,7 @@
 #include "app/SysLoad.h"
 #include "common/FileUtils.h"
 #include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -394,6 +395,10 @@ JrnSmenRez JrnSmen::closeSmen(int z)
         if (!QFile::rename(srabPath + protFn, n(0) + QStringLiteral(".jrn.log")))
             rez.text = tr("Ошибка переименования протокола журнала текущй смены.");
         QFile::remove(srabPath + protFn);
+    }
+    if (pduszelmar && getOption(QStringLiteral("opr журнал"), QStringLiteral("-")) == QStringLiteral("зелмар")) {
+        QFile::remove(n(0) + QStringLiteral(".opr"));
+        pduszelmar->putSmenJrnLoc(ParaZI(z, 0), n(0) + QStringLiteral(".opr"), nullptr);
     }
     if (udalDays != 0)
         avtUdalJrn();

@@ -3,6 +3,7 @@
 
 #include "JrnModelTestUtil.h"
 
+#include "exchange/DusZelmar.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
@@ -429,4 +430,20 @@ TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)
     ASSERT_TRUE(js.putRec(rec(7)));
     EXPECT_TRUE(got.tryAcquire(1, 5000));
     js.term();
+}
+
+// With the Zelmar exchange and "opr журнал" on, the close writes the shift's operation lines.
+TEST_F(JrnSmenWrite, OperationLinesAtTheClose)
+{
+    DusZelmar zelmar;
+    DusZelmar *saved = pduszelmar;
+    pduszelmar = &zelmar;
+    ASSERT_TRUE(js.putRec(rec(150) + m.model.creKopRec(QStringLiteral("KST"))));
+    EXPECT_EQ(js.closeSmen(3).code, 0);
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000003.opr"))));
+    fk.setReprToFile(js.optFn, 0, QStringLiteral("opr журнал"), QStringLiteral("зелмар"));
+    ASSERT_TRUE(js.putRec(rec(250)));
+    EXPECT_EQ(js.closeSmen(4).code, 0);
+    EXPECT_EQ(readDisk(dat(QStringLiteral("01000004.opr"))), QByteArray("92,2.50,0\r\n"));
+    pduszelmar = saved;
 }
