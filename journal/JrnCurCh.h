@@ -147,7 +147,9 @@ public:
 
     // ---- Registers, totals, payments (JrnCurChRegs.cpp) ----
     int tovReport(QByteArray *buf = nullptr, bool flag = false);
-    void itgReport();
+    // Recomputes a stored receipt; 1 to 4 when a report or reconciliation
+    // record stops the pass (its place in the opening or closing list), else 0.
+    int itgReport();
     int schetReport();
     void trChekNach(QByteArray *rec = nullptr);
     void trVcRekv(QByteArray *rec = nullptr);
