@@ -317,6 +317,7 @@ public:
 
 private:
     QString item(QByteArray *rec, BinFldDsr *f);
+    QString oprColumns(QByteArray &rec);
     QString goodsItems(QByteArray &rec, const QString &sep, bool named);
     QString kindOf(int code) const;
     BinTabDsr *recTab(const QString &kind) const;

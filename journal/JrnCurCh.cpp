@@ -9,6 +9,7 @@
 #include "directories/SpravTov.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
+#include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
@@ -175,6 +176,49 @@ bool JrnCurCh::unload(const QString &path)
         return false;
     clear();
     return true;
+}
+
+bool JrnCurCh::unload()
+{
+    qDebug() << "JrnCurCh::unload:" << getRecCount();
+    if (getRecCount() == 0)
+        return true;
+    const int itogPos = findRecKop(jrn->kopITOG);
+    if (itogPos > 0) {
+        for (int i = getRecCount() - 1; i > itogPos; --i) {
+            QByteArray r = store->getRecord(i);
+            if (!isTovLine(r))
+                continue;
+            qDebug() << "JrnCurCh::unload tov after itog:" << i << jrn->recToReadable(r, QStringLiteral(";"));
+            remRec(i);
+        }
+    }
+    qDebug() << "JrnCurCh::unload 1:";
+    if (!jrnsmen || !jrnsmen->putRec(getChek()))
+        return false;
+    clear();
+    return true;
+}
+
+bool JrnCurCh::unload(const ParaZI &zi)
+{
+    if (getRecCount() == 0)
+        return true;
+    if (!jrnsmen || !jrnsmen->putZiRec(zi, getChek()))
+        return false;
+    clear();
+    return true;
+}
+
+bool JrnCurCh::unloadRec(QByteArray rec)
+{
+    return jrnsmen && jrnsmen->putRec(rec);
+}
+
+void JrnCurCh::log()
+{
+    if (getRecCount() > 0 && jrnsmen)
+        jrnsmen->logSymChek(this);
 }
 
 bool JrnCurCh::load(const QString &path)

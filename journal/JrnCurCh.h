@@ -18,6 +18,8 @@
 #include <QTime>
 
 #include "tables/TypeReg.h"
+#include "tables/TypeReg.h"
+#include "journal/ParaZI.h"
 #include "tables/KoefOpl.h"
 
 class BinFldDsr;
@@ -45,6 +47,12 @@ public:
     void setChekType(int type) { chekType = type; }
     void setProtocol(int level);
     bool unload(const QString &path);
+    // Finishes the receipt into the current shift journal (goods lines after
+    // the total are dropped first); cleared on success.
+    bool unload();
+    bool unload(const ParaZI &zi);
+    bool unloadRec(QByteArray rec);
+    void log();
     bool load(const QString &path);
     bool toFile();
     // Redraws the bound table with record n current; nothing while no table is bound.
@@ -140,7 +148,9 @@ public:
 
     // ---- Registers, totals, payments (JrnCurChRegs.cpp) ----
     int tovReport(QByteArray *buf = nullptr, bool flag = false);
-    void itgReport();
+    // Recomputes a stored receipt; 1 to 4 when a report or reconciliation
+    // record stops the pass (its place in the opening or closing list), else 0.
+    int itgReport();
     int schetReport();
     void trChekNach(QByteArray *rec = nullptr);
     void trVcRekv(QByteArray *rec = nullptr);

@@ -422,7 +422,7 @@ KoefOpl JrnCurCh::vichKoefOpl() const
     return KoefOpl(c, p2, 0, p4);
 }
 
-void JrnCurCh::itgReport()
+int JrnCurCh::itgReport()
 {
     Jrn &j = *jrn;
     sumOplClear();
@@ -437,11 +437,18 @@ void JrnCurCh::itgReport()
     const QList<int> beg = {j.kopXOTCHN, j.kopZOTCHN, j.kopSVERKAN};
     const QList<int> end = {j.kopXOTCH, j.kopZOTCH, j.kopSVERKA, j.kopXZSERR};
     const int cnt = getRecCount();
-    for (int i = 0; i < cnt; ++i) {
+    int stop = 0;
+    for (int i = 0; i < cnt && stop == 0; ++i) {
         curRec = store->getRecord(i);
         const int op = j.getOper(&curRec);
-        if (op != 0 && (beg.contains(op) || end.contains(op)))
+        if (op != 0 && beg.contains(op)) {
+            stop = beg.indexOf(op) + 1;
             break;
+        }
+        if (op != 0 && end.contains(op)) {
+            stop = end.indexOf(op) + 1;
+            break;
+        }
         if (op == 0)
             continue;
         if (j.kasIdfKops.contains(op))
@@ -478,6 +485,7 @@ void JrnCurCh::itgReport()
     if (frFio.isEmpty())
         frFio = fio;
     nal = poluch - sdacha;
+    return stop;
 }
 
 int JrnCurCh::schetReport()

@@ -9,10 +9,16 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class BinTabDsr;
 class JCCRepr;
 class JrnCurCh;
+class LastChek;
+class JrnRezCpyHttp;
+class ThJrnRezCpyHttp;
 
 // Result of the operations that report a code (0 done) and a message.
 struct JrnSmenRez
@@ -95,6 +101,53 @@ public:
     // The record length a current journal of another length was written
     // with; 0 when the journal is this system's own.
     int foreignRecLen() const { return foreignLen; }
+
+    // ---- Receipt protocol (JrnSmenLog.cpp) ----
+    // A receipt into the protocol before its registration (kind 2, with a
+    // copy for the register) or when cancelled (kind 0).
+    void chekToLog(JrnCurCh *chek, int kind, int fr);
+    // The end line of the last receipt: 0 written, 1 not written.
+    void chekEndLog(int outcome, const QString &text);
+    // The last receipt of the protocol; kind 2 or 3 when no end line follows it.
+    QStringList chekFromLog(int *kind, int *fr);
+    QByteArray chekFileToBa(const QString &file);
+    QByteArray chekSlToBa(const QStringList &lines);
+    LastChek *lastChek = nullptr;
+
+    // ---- Reserve copies (JrnSmenBak.cpp) ----
+    bool initBak();
+    bool initUsbBak();
+    void setEnumUsbBak();
+    void putBakLastChek();
+    // Appends the last written text to the USB copy; true on an error.
+    bool putUsb();
+    void testChangeDir();
+    QString getRezCpy(const QString &field, const QString &dflt) const;
+    bool setRezCpy(const QString &field, const QString &value);
+    int getIntRezCpy(const QString &field) const;
+    bool getFlagUsb() const { return usbOn; }
+    void setFlashUsb(const QString &name) { usbName = name; }
+    void avtBakUdalJrn();
+    void avtParmUdalJrn(const QString &folder, const QStringList &filters);
+
+    bool bakOn = false;
+    bool usbOn = false;
+    bool httpOn = false;
+    bool httpThread = false;
+    bool blockOther = false;
+    bool usbErr = false;
+    QString bakDevice;
+    QString bakFolderName = QStringLiteral("jrnbak");
+    QString bakDir;                 // <exchange folder>/<name>/
+    QString usbMount = QStringLiteral("/mnt/jrnusb");
+    QString usbDir;                 // <mount point>/<name>/
+    QString usbName;
+    QString bakFn;                  // the reserve-copy table's file
+    BinTabDsr *bakDsr = nullptr;
+    JrnRezCpyHttp *copier = nullptr;
+    ThJrnRezCpyHttp *thCopier = nullptr;
+    // Runs an outside program with its arguments; true when it ended with 0.
+    std::function<bool(const QString &, const QStringList &)> runCommand;
 
     QString textFn;   // text journal, relative ("/dat/pkm.jrn.txt"); empty: none
     QString protFn;   // receipt protocol, relative ("/dat/pkm.jrn.log")

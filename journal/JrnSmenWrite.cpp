@@ -8,10 +8,14 @@
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
 #include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnNames.h"
+#include "journal/LastChek.h"
+#include "net/JrnRezCpyHttp.h"
+#include "net/ThJrnRezCpyHttp.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -57,6 +61,12 @@ bool JrnSmen::init()
         if (!fileKesh->isFileExists(optFn))
             fileKesh->creFileDflt(optFn);
     }
+    usbOn = httpOn = false;
+    if (!initBak()) {
+        SysLog::addMsg(1, tr("Журналы смен/Резервное копирование.\r\nОшибка иницализации"));
+        if (!msgText.isEmpty())
+            SysLog::addMsg(1, msgText);
+    }
     msgText.clear();
     bool ok = false;
     udalDays = getOption(QStringLiteral("автомат. удаление журналов"), QStringLiteral("32")).toInt(&ok);
@@ -83,12 +93,23 @@ bool JrnSmen::init()
     workChek = new JrnCurCh;
     if (!jrn || !workChek->init(jrn->recLen, jrn->maxChekRecs, workRepr, QStringLiteral("JrnSmen"), 0))
         return false;
+    if (!lastChek)
+        lastChek = new LastChek(this);
+    lastChek->init(srabPath);
     checkCurrentJournal();
     return true;
 }
 
 void JrnSmen::term()
 {
+    if (lastChek)
+        lastChek->term();
+    if (bakOn && httpOn) {
+        if (thCopier)
+            thCopier->term();
+        else if (copier)
+            copier->term();
+    }
 }
 
 // A journal of another record length stays as it is and is not appended to;
@@ -265,8 +286,18 @@ bool JrnSmen::putRec(const QByteArray &recs)
         return false;
     if (!appendWhole(srabPath + m_jrnFileName, recs, true))
         return false;
+    if (lastChek)
+        lastChek->putRec(recs);
     putSymChek(recs);
     emit sgPutToJrn();
+    usbErr = false;
+    if (bakOn) {
+        putBakLastChek();
+        if (httpOn)
+            emit sgPutHttp(recs, curBase);
+        if (usbOn)
+            usbErr = putUsb();
+    }
     return true;
 }
 
@@ -367,11 +398,17 @@ JrnSmenRez JrnSmen::closeSmen(int z)
             rez.text = tr("Ошибка переименования протокола журнала текущй смены.");
         QFile::remove(srabPath + protFn);
     }
+    if (pduszelmar && getOption(QStringLiteral("opr журнал"), QStringLiteral("-")) == QStringLiteral("зелмар")) {
+        QFile::remove(n(0) + QStringLiteral(".opr"));
+        pduszelmar->putSmenJrnLoc(ParaZI(z, 0), n(0) + QStringLiteral(".opr"), nullptr);
+    }
     if (udalDays != 0)
         avtUdalJrn();
     else
         avtUdalFile(2, srabPath + QLatin1Char('/') + m_subdir + QLatin1Char('/'),
                     QStringList{QStringLiteral("?????*.jrn.log")});
+    if (bakOn && udalBakDays != 0)
+        avtBakUdalJrn();
     return rez;
 }
 

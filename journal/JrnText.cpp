@@ -310,7 +310,10 @@ QByteArray Jrn::rmkFromReadable(QString &line, const QString &sep)
 
 // ---- Operation lines ----
 
-QString Jrn::tovToOpr(QByteArray &rec)
+// The code, then "," and the value of each field after it: goods fields for
+// the goods record, date and time in two columns and no payment shares in
+// a header.
+QString Jrn::oprColumns(QByteArray &rec)
 {
     const QString c = QStringLiteral(",");
     QString s = QString::number(getOper(&rec));
@@ -321,29 +324,24 @@ QString Jrn::tovToOpr(QByteArray &rec)
         BinFldDsr *f = tab->flds->at(i);
         if (f == tovTovar)
             s += goodsItems(rec, c, false);
+        else if (f->type == BinFldDsr::KOEFOPL)
+            continue;
+        else if (f->type == BinFldDsr::DATETIME || f->type == BinFldDsr::DATETIMEHM)
+            s += c + TabDsr::reprFromRec(&rec, f, QStringLiteral("0,r,comma"));
         else
             s += c + reprFromRecSep(&rec, f, c);
     }
     return s;
 }
 
+QString Jrn::tovToOpr(QByteArray &rec)
+{
+    return oprColumns(rec);
+}
+
 QString Jrn::kasidfToOpr(QByteArray &rec)
 {
-    const QString c = QStringLiteral(",");
-    QString s = QString::number(getOper(&rec));
-    BinTabDsr *tab = jrnOprTab(getOper(&rec));
-    if (!tab || !tab->flds)
-        return s;
-    for (int i = 1; i < tab->flds->size(); ++i) {
-        BinFldDsr *f = tab->flds->at(i);
-        if (f->type == BinFldDsr::KOEFOPL)
-            continue;
-        if (f->type == BinFldDsr::DATETIME || f->type == BinFldDsr::DATETIMEHM)
-            s += c + TabDsr::reprFromRec(&rec, f, QStringLiteral("0,r,comma"));
-        else
-            s += c + reprFromRecSep(&rec, f, c);
-    }
-    return s;
+    return oprColumns(rec);
 }
 
 QString Jrn::recToOpr(QByteArray &rec)

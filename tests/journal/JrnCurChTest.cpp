@@ -524,3 +524,38 @@ TEST_F(JrnCurChScan, AttachLongTextsAndSubReceipts)
     EXPECT_EQ(fieldInt(5, jj.tovSumma), 2500);
     EXPECT_EQ(fieldInt(5, jj.tovSkdSumma), 100);
 }
+
+TEST_F(JrnCurChScan, StoredReceiptsAndCardTexts)
+{
+    Jrn &jj = j();
+    // A card text without a card goes at the next recomputation.
+    chek.putNewRec(header());
+    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("DKTEXT")), QStringLiteral("карта")));
+    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("BONUS")), QStringLiteral("бонус")));
+    chek.tovReport();
+    EXPECT_EQ(ops(), (QList<int>{jj.kopCHEKNACH, jj.kopTEXTM}));
+    chek.putNewRec(jj.creDK(QStringLiteral("DK"), "77", 300, 0, 0, 0, QString()));
+    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("DKTEXT")), QStringLiteral("карта")));
+    chek.tovReport();
+    EXPECT_EQ(chek.dkText, QStringLiteral("карта"));
+    EXPECT_EQ(chek.dkRec, QByteArray("77"));
+    EXPECT_EQ(chek.dkProc, 300);
+    // A stored receipt: totals from its records; a report record stops the pass.
+    chek.clearServ();
+    chek.putRec(header());
+    chek.putRec(jj.creSum1Rec(QStringLiteral("ITOG"), 4500, 0));
+    chek.putRec(jj.creSum2Rec(QStringLiteral("NAL"), 5000, QStringLiteral("SDACHANAL"), 500));
+    chek.putRec(jj.creKopRec(QStringLiteral("BANKCHEK")));
+    EXPECT_EQ(chek.itgReport(), 0);
+    EXPECT_EQ(chek.itog, 4500);
+    EXPECT_EQ(chek.nal, 4500);
+    EXPECT_EQ(chek.bankChek, 1);
+    chek.clearServ();
+    chek.putRec(jj.creKopRec(QStringLiteral("XOTCHN")));
+    chek.putRec(jj.creSum2Rec(QStringLiteral("NAL"), 5000, QString(), 0));
+    EXPECT_EQ(chek.itgReport(), 1);
+    EXPECT_EQ(chek.poluch, 0);
+    chek.clearServ();
+    chek.putRec(jj.creKopRec(QStringLiteral("XZSERR")));
+    EXPECT_EQ(chek.itgReport(), 4);
+}
