@@ -42,9 +42,6 @@ int dk2_x = 0;
 int dk2_y = 0;
 int dp_width = 0;
 int dp_height = 0;
-int dp_cl = 0;
-int dp_lp = 0;
-QString dp_type;
 
 static const char *const ClockPattern = "MMddhhmmyyyy.ss";
 

@@ -149,8 +149,5 @@ extern int dk2_x;
 extern int dk2_y;
 extern int dp_width;
 extern int dp_height;
-extern int dp_cl;
-extern int dp_lp;
-extern QString dp_type;
 
 #endif

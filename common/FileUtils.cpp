@@ -1,4 +1,5 @@
 #include "common/FileUtils.h"
+#include "tables/TabFileUtils.h"
 
 #include "common/Globals.h"
 #include "common/TextStream.h"

@@ -50,6 +50,10 @@ extern int dk_height;
 extern int dk2_width;
 extern int dk2_height;
 extern QString dk_type;
+// Customer display: characters per line, lines, and its kind.
+extern int dp_cl;
+extern int dp_lp;
+extern QString dp_type;
 extern QString lastTabErr;
 extern QString dbgVariant;
 extern bool flDbgVariant;

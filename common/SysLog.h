@@ -101,6 +101,14 @@ public:
     QString dusId;
     QString skdId;
 
+    // The USB disks present, as device names ("sda1").
+    QStringList usbDisks;
+
+    // A line of the start-up messages; err 1 marks the start-up as having errors.
+    static void addMsg(int err, QString text);
+    static QStringList startMsgs;
+    static bool startErr;
+
     // The keyboard kind of "Доп. оборудование/Клавиатура" ("тип": 0 standard
     // and 1 alternative on-screen keyboards, 2 PC, 3 POS); -1 until read.
     int kbdType = -1;

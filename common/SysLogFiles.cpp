@@ -39,6 +39,16 @@ void SysLog::logTextNotTrim(QString text)
         loadMsgList.append(text);
 }
 
+QStringList SysLog::startMsgs;
+bool SysLog::startErr = false;
+
+void SysLog::addMsg(int err, QString text)
+{
+    startMsgs.append(text);
+    if (err == 1)
+        startErr = true;
+}
+
 void SysLog::ldwErrT(QString text)
 {
     logErrT(text);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 #include <QStringList>
 
@@ -90,6 +91,18 @@ public:
     virtual int testChangeDirDez();
     bool isBon() const { return localCards; }
     // ----------------------------------------------------------------------
+    // ---- Deliveries, as the open receipt reads them ----
+    // The last delivery number of the current shift (0 after the shift opens).
+    int getDostSmenLast() const { return dostSmenLast; }
+    void putDostSmenLast(int n) { dostSmenLast = n; }
+    // The delivery line of the receipt table, %1 the delivery number (the
+    // option "текст на экране кассира для доставки").
+    QString dostLineFormat;
+    int dostSmenLast = 0;
+    // Name filters of the link's own files deleted together with old journals.
+    QStringList fileListForUdal() const { return udalFilters; }
+    QStringList udalFilters;
+    // ---- end of deliveries ----
 
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder

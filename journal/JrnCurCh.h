@@ -1,19 +1,303 @@
 #ifndef Z7_JOURNAL_JRNCURCH_H
 #define Z7_JOURNAL_JRNCURCH_H
 
-// The open receipt: the journal records of one receipt and the values
-// computed from them.
+// The open receipt: the journal records of one receipt, in order, kept in a
+// record store that its owner creates, with the registers computed from them
+// (totals, payments, change, shares, header, cards, rounding and taxes) and
+// the state of the goods line examined last.
+//
+// Many operations take `buf`: when it is null they work on the store,
+// otherwise on that receipt image (record i at i x record length).
 
+#include <QByteArray>
+#include <QDate>
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include "tables/TypeReg.h"
+#include "tables/TypeReg.h"
+#include "journal/ParaZI.h"
+#include "tables/KoefOpl.h"
+
+class BinFldDsr;
+class JCCRepr;
 
 class JrnCurCh : public QObject
 {
     Q_OBJECT
 public:
-    explicit JrnCurCh(QObject *parent = nullptr) : QObject(parent) {}
+    explicit JrnCurCh(QObject *parent = nullptr);
+    ~JrnCurCh() override;
 
-    // Total of the receipt, kopecks (register "итог").
-    int itog = 0;
+    // ---- Life and files (JrnCurCh.cpp) ----
+    bool init(int recLen, int maxRecs, JCCRepr *store, const QString &name, int protocol);
+    bool clear();
+    void clearServ();
+    int getRecLen() const { return recLen; }
+    int getRecCount();
+    QByteArray getRec(int n, bool *ok = nullptr);
+    QByteArray getChek(bool *ok = nullptr);
+    int putChek(QByteArray image, bool recompute);
+    int putRec(QByteArray rec);
+    TypeReg getReg(const QString &regName) const;
+    void setFisk(const QString &text) { fiskChek = text; }
+    void setChekType(int type) { chekType = type; }
+    void setProtocol(int level);
+    bool unload(const QString &path);
+    // Finishes the receipt into the current shift journal (goods lines after
+    // the total are dropped first); cleared on success.
+    bool unload();
+    bool unload(const ParaZI &zi);
+    bool unloadRec(QByteArray rec);
+    void log();
+    bool load(const QString &path);
+    bool toFile();
+    // Redraws the bound table with record n current; nothing while no table is bound.
+    void outCurChek(int n);
+
+    // ---- Placing records (JrnCurCh.cpp) ----
+    int putNewRec(QByteArray rec, bool *ok = nullptr, bool goodsRules = true, bool byCode = false);
+    int putNewRecTov(QByteArray rec, bool *ok, bool byCode);
+    int putNewRecOpl(QByteArray rec, bool *ok);
+    int putNewRecText(QByteArray rec);
+    int putLongText(const QString &opName, const QString &text);
+    QList<QByteArray> delDK();
+    void insDK(const QList<QByteArray> &cards);
+    QByteArray insRec(int n, QByteArray rec, bool *ok = nullptr);
+    QByteArray insRecIfMis(int n, QByteArray rec, bool *ok = nullptr);
+    QByteArray insRecIfTovSubkopMis(int n, QByteArray rec, bool *ok = nullptr);
+    QByteArray insrplRecIfTovSubkopMis(int n, QByteArray rec, bool *ok = nullptr);
+    int insRecAfterSubkop(int n, QByteArray rec, int op);
+
+    // ---- Replacing, removing, finding (JrnCurChFind.cpp) ----
+    QByteArray replRec(int n, QByteArray rec, bool *ok = nullptr);
+    QByteArray replRecM(int n, QByteArray rec, bool *ok = nullptr, QByteArray *buf = nullptr);
+    QByteArray replRecsM(int n, QByteArray recs, bool *ok = nullptr);
+    QByteArray replRecsOnRecs(int n, int m, QByteArray recs, bool *ok = nullptr);
+    bool setKopRec(int op, int n);
+    bool setChekNomRec(int nom, int n);
+    void chgKrtParm(int value, BinFldDsr *fld);
+    QByteArray remRec(int n, bool *ok = nullptr);
+    QByteArray remRecWithKtn(int n, bool *ok = nullptr);
+    QByteArray remLastRec(bool *ok = nullptr);
+    void remAllKop(int op);
+
+    int findRecKop(int op, QByteArray *buf = nullptr);
+    int findLastRecKop(int op, QByteArray *buf = nullptr);
+    int findTextM(int type, QByteArray *buf = nullptr);
+    int findSkdNbkPiRec();
+    int findSubkop(int n, int op);
+    int findKopSubTov(int n, int op, QByteArray *buf = nullptr);
+    int findSubKopTovParm(int n, int type, QByteArray *buf = nullptr);
+    int findRecTovCodeBin(QByteArray rec, bool *ok = nullptr);
+    int findRecUa(QByteArray rec, bool *ok = nullptr, bool isGoods = false);
+    int getTovCena(QByteArray rec, bool *ok = nullptr);
+    int getTovKolvo(QByteArray rec, bool *ok = nullptr);
+    int getKolvoTov(const QString &code);
+    int getLastRecNum(QByteArray &rec);
+    int getLastRecNumCBK(QByteArray &rec);
+    int getRecNumCBK(QByteArray &rec);
+    bool testSupChek();
+    bool isRecTovSubkop(int n, int op, QByteArray *buf = nullptr);
+    int getSubkopCnt(int n, QByteArray *buf = nullptr);
+    int getSubkopCntPlusTov(int n, QByteArray *buf = nullptr) { return getSubkopCnt(n, buf) + 1; }
+    QByteArray getSubkopChek(int n, int *cnt, QByteArray *buf = nullptr);
+
+    QByteArray getChekRec(int n, bool *ok, QByteArray *buf);
+    static QByteArray getChekRec(QByteArray *image, int n, bool *ok, int recLen);
+    int getChekRecCount(QByteArray *image) const;
+
+    // Line state of the goods line examined last (getSubkopCnt).
+    QString getKRA() const { return lnKRA; }
+    bool getFlagKRA() const { return lnFlagKRA; }
+    int getFlagKTN() const { return lnFlagKTN; }
+    QString getKTN() const { return lnKTN; }
+    int getFlagKTN2() const { return lnFlagKTN2; }
+    QString getKTN2() const { return lnKTN2; }
+    int getTestKtnFr() const { return lnTestKtnFr; }
+    QString getKTN1265() const { return lnKTN1265; }
+    int getFlagKTNINV() const { return lnFlagKTNINV; }
+    QString getKTNINV() const { return lnKTNINV; }
+    QString getKTNERR() const { return lnKTNERR; }
+    int getFlagKTNDOP() const { return lnFlagKTNDOP; }
+    int getFlagKTNFR() const { return lnFlagKTNFR; }
+    bool getIsTovKTN() const { return lnIsTovKTN; }
+    QString getKTNmarka() const { return lnFlagKTN ? lnKTN : lnKTNINV; }
+    bool getFlagAGT() const { return lnFlagAGT; }
+    QByteArray getAGTREKV() const { return lnAGTREKV; }
+    QString getAGTNAIM() const { return lnAGTNAIM; }
+    int getNlgNomer() const { return lnNlgNomer; }
+    int getNlgProc() const { return lnNlgProc; }
+    int getNlgSumma() const { return lnNlgSumma; }
+    QString getNlgText() const { return lnNlgText; }
+    bool getFlagSKDALT() const { return lnFlagSKDALT; }
+    bool getFlagCASHBACK() const { return lnFlagCASHBACK; }
+    int getProcCASHBACK() const { return lnProcCASHBACK; }
+    int getSummCASHBACK() const { return lnSummCASHBACK; }
+    int getNdxCASHBACK() const { return lnNdxCASHBACK; }
+    bool getFlagALTCENA() const { return lnFlagALTCENA; }
+    int getAltOldCena() const { return lnAltOldCena; }
+    int getAltNewCena() const { return lnAltNewCena; }
+    bool getFlagEDIZMTOV() const { return lnFlagEDIZMTOV; }
+    int getKolvoEDIZMTOV() const { return lnKolvoEDIZMTOV; }
+    int getLinkKEG() const { return lnLinkKEG; }
+    int getSumSKDBONTOV() const { return lnSumSKDBONTOV; }
+
+    // ---- Registers, totals, payments (JrnCurChRegs.cpp) ----
+    int tovReport(QByteArray *buf = nullptr, bool flag = false);
+    // Recomputes a stored receipt; 1 to 4 when a report or reconciliation
+    // record stops the pass (its place in the opening or closing list), else 0.
+    int itgReport();
+    int schetReport();
+    void trChekNach(QByteArray *rec = nullptr);
+    void trVcRekv(QByteArray *rec = nullptr);
+    void trDK(int op);
+    void trTEXTM();
+    void trFDREKV();
+    void trPSROPL();
+    void trPSRPLT();
+    int trSumTov(QByteArray *rec, bool *notWhole, int bonus);
+    int trSkdTov(QByteArray *rec, int add);
+    void trTov1();
+    void trTovPI_PP();
+    void trStrTovPI_PP();
+    bool sumOplSet(int op);
+    void sumOplClear();
+    int cntOplat() const;
+    int cntBezNal() const;
+    int getChekOpl() const;
+    KoefOpl vichKoefOpl() const;
+    int kbReport();
+    int addSkdBonOpl(int amount, QByteArray *image);
+    void addVzvOplBon();
+    void addVzvDost(int n);
+    void compress(QByteArray *buf = nullptr);
+    void compressDKtext(QByteArray *buf = nullptr);
+    void dkReportLastSubChek(QByteArray *buf = nullptr);
+    int getLastSubChekBeg(QByteArray *buf = nullptr);
+    int getSubChekCount(bool *tail, int *count, QByteArray *buf = nullptr);
+    QByteArray getNextSubChek(int from, bool *last, QByteArray *buf = nullptr);
+    bool getNextAct(int from, int *beg, int *end);
+    int getEndAct(int n);
+    bool isPosInAct(int pos, int *beg, int *end);
+    bool getPosOpenAct(int *beg, int *end);
+    bool getNextPosAct(int *cnt, int unused, int limit);
+    bool getNextTovAct(int *pos, int *beg, int *end);
+    void movNOVCSI();
+
+    // ---- Rounding and taxes (JrnCurChNlg.cpp) ----
+    void setNalOkrRM(int amount, int unused = 0);
+    void okrDoRubToTovs(QByteArray *buf = nullptr);
+    void trOkrToTov(int amount, bool lower);
+    void nlgAddReport(bool flag);
+    bool getSystNalogObl(int fr, int *sno, QByteArray *buf = nullptr);
+    void trSNO();
+    void setSNO(int bits);
+
+    // ---- State ----
+    QString name;
+    int recLen = 0;
+    int minRows = 25;
+    JCCRepr *store = nullptr;
+    QList<TypeReg> *regs = nullptr;
+    int protocol = 0;
+    QByteArray curRec;
+    int lastPut = -1;
+    bool tabBound = false;
+
+    // Registers
+    int itog = 0, opl2 = 0, opl4 = 0, nal = 0, poluch = 0, sdacha = 0, itogFr = 0, predopl = 0;
+    QString psrText;
+    int okrDoRubM = 0;
+    QDate chekDate;
+    QTime chekTime;
+    int chekNom = 0;
+    QString kkm, frFio, fio;
+    int cashierNo = 0;
+    int chekType = 0;
+    QString fiskChek, adrPok, innPok, nazvPok;
+    int dokNom = -1;
+    QString dkText, snoName;
+    int dostNom = -1;
+    QDate vcpDate;
+    QTime vcpTime;
+    int vcpChekNom = 0, vcpCashier = 0, vcp = 0, bankChek = 0;
+    QStringList chekTypeNames;
+
+    // Other values
+    int opl3 = 0, oplBon = 0, sumSkdBon = 0, prava = 0, oplType = 0;
+    KoefOpl koefOpl;
+    int zNom = 0, frNom = 0;
+    int psrKind = 4, psrSum = 0;
+    bool hasPsr = false;
+    int printChek = 0;
+    bool hasChekPrint = false, isSup = false;
+    int dostChek = 0;
+    QByteArray dostRec;
+    QDate fdDate;
+    QTime fdTime;
+    QString fnNom;
+    int fdNom = -1;
+    qint64 fp = 0;
+    int dkPos = -1;
+    QByteArray dkRec;
+    int dkProc = 0, dkDop1 = 0, dkDop2 = 0, dkDop3 = 0, dkKind = 0;
+    QByteArray k11bRec;
+    int k11bProc = 0, k11bDop1 = 0, k11bDop2 = 0, k11bDop3 = 0, k11bKind = 0;
+
+    // Totals
+    int sumTov = 0, sumTovNoTbk = 0, skdTov = 0, nbkTov = 0, skdPiTov = 0, nbkPiTov = 0;
+    int sumTovNet = 0, lastTovNet = 0, sumCashbackTov = 0, sumTovSkd = 0, skdNet = 0, skdAll = 0,
+        nbkAll = 0;
+    int cntTov = 0, cntTovKol0 = 0, cntStrTovInf = 0, sumStrTovInf = 0, cntEmpty = 0, sumKup = 0;
+    int cashbackBon = 0, itogNoCashback = 0;
+
+    // Rounding and taxation system
+    int cntTovOkr = 0, sumTovOkr = 0;
+    int snoMain = -1, snoDop = -1;
+    QByteArray snoRecMain, snoRecDop;
+
+private:
+    void resetLine();
+    void resetTotals();
+    void refresh(int current);
+    QByteArray recAt(int i, QByteArray *buf);
+    int countOf(QByteArray *buf);
+    QByteArray remRecImpl(int n, bool *ok, bool withKtn);
+    bool isTovLine(QByteArray &rec) const;
+    bool readCenaRegim() const;
+    bool writeFileSafely(const QString &path, const QByteArray &bytes);
+    int findSubkopSame(int n, int op, int *last);
+    int findSameGoodsLine(QByteArray &rec, bool *ok);
+
+    // Line state
+    QString lnKRA;
+    bool lnFlagKRA = false;
+    int lnFlagKTN = 0;
+    QString lnKTN;
+    int lnFlagKTN2 = 0;
+    QString lnKTN2;
+    int lnTestKtnFr = -1;
+    QString lnKTN1265;
+    int lnFlagKTNINV = 0;
+    QString lnKTNINV;
+    QString lnKTNERR;
+    int lnFlagKTNDOP = 0, lnFlagKTNFR = 0;
+    bool lnIsTovKTN = false;
+    bool lnFlagAGT = false;
+    QByteArray lnAGTREKV;
+    QString lnAGTNAIM;
+    int lnNlgNomer = -1, lnNlgProc = 0, lnNlgSumma = 0;
+    QString lnNlgText;
+    bool lnFlagSKDALT = false, lnFlagCASHBACK = false;
+    int lnProcCASHBACK = 0, lnSummCASHBACK = 0, lnNdxCASHBACK = -1;
+    bool lnFlagALTCENA = false;
+    int lnAltOldCena = 0, lnAltNewCena = 0;
+    bool lnFlagEDIZMTOV = false;
+    int lnKolvoEDIZMTOV = 0, lnLinkKEG = -1, lnSumSKDBONTOV = 0;
 };
 
 #endif

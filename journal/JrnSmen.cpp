@@ -1,6 +1,7 @@
 #include "journal/JrnSmen.h"
 
 #include "common/TextHelpers.h"
+#include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
 JrnSmen *jrnsmen = nullptr;
@@ -10,15 +11,6 @@ JrnSmen::JrnSmen(QObject *parent) : QObject(parent)
     setNames(QStringLiteral("dat"), QStringLiteral("pkm.jrn"));
 }
 
-void JrnSmen::init()
-{
-    const QString item = QStringLiteral("Журнал текущей смены");
-    QString id;
-    if (sysAdm && !sysAdm->getBinFileName(QString(), item, &id).isEmpty())
-        setNames(sysAdm->getBinFileSubdir(QString(), item), id);
-    else
-        setNames(QStringLiteral("dat"), QStringLiteral("pkm.jrn"));
-}
 
 void JrnSmen::setNames(const QString &subdir, const QString &fileName)
 {
@@ -43,4 +35,12 @@ int JrnSmen::getJrnSmenZ(const QString &fileName, int *index) const
     if (index)
         *index = ii.toInt();
     return zzzz.toInt();
+}
+
+QString JrnSmen::getOption(const QString &name, const QString &dflt) const
+{
+    if (optFn.isEmpty() || !fileKesh)
+        return dflt;
+    const QString v = fileKesh->getReprFromFile(optFn, 0, name, QStringLiteral("0,r, "));
+    return v.isEmpty() ? dflt : v;
 }

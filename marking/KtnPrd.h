@@ -1,10 +1,15 @@
 #ifndef Z7_MARKING_KTNPRD_H
 #define Z7_MARKING_KTNPRD_H
 
-// The rules for marked goods.
+// The rules for marked goods. So far only what the open receipt and the goods
+// directory ask: the journal variable-text types of marked goods and of
+// internally marked kegs, the test for tobacco sold at the maximum retail
+// price, and the classification of a goods record (all goods unmarked until
+// the marking rules are loaded).
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 class KtnPrd : public QObject
 {
@@ -12,12 +17,25 @@ class KtnPrd : public QObject
 public:
     explicit KtnPrd(QObject *parent = nullptr);
 
-    // The journal record type of keg goods ("KTNKEG").
-    int kegKind = -1;
+    // The journal's TVL type numbers of KTNALL and VNUKEG, resolved from the
+    // journal model.
+    void initTvlTypes();
+
+    // The type is that of any marked goods (KTNALL).
+    bool ifTipKTN(int type) const { return tipKTNALL != 0 && type == tipKTNALL; }
+    // Tobacco sold at the maximum retail price; no marking rules are loaded yet.
+    bool testTbkTov(QByteArray *tov) const;
+    // Name of a keg-document mode.
+    static QString kegDocRegToStr(int mode);
 
     // Classifies a goods record by the marking rules; *kind is -1 for
     // unmarked goods.
     bool ifTovKTN(QByteArray *tovRec, int *a, int *kind);
+    // The journal record type of keg goods ("KTNKEG").
+    int kegKind = -1;
+
+    int tipKTNALL = 0;
+    int tipVNUKEG = 0;
 };
 
 // The marking rules; null until they are loaded.

@@ -104,7 +104,7 @@ void JrnRezCpyHttp::writeNumber()
     strToFile(fNumberFile, QString::number(fNextTr), 3);
 }
 
-void JrnRezCpyHttp::putHttp(QByteArray &rec, QString scurjrn)
+void JrnRezCpyHttp::putHttp(QByteArray rec, QString scurjrn)
 {
     qDebug() << "JrnRezCpyHttp::putHttp recs:" << rec.size();
     fRec = rec;

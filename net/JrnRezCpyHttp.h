@@ -49,7 +49,7 @@ public:
     static const char *const TableName;
 
 public slots:
-    void putHttp(QByteArray &rec, QString scurjrn);
+    void putHttp(QByteArray rec, QString scurjrn);
     void slOtvetHttpSgn(int status);
     void term();
 

@@ -10,6 +10,8 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
+#include <climits>
+
 namespace {
 
 const QString dirNastr = QStringLiteral("Настройки ККТ/");
@@ -584,6 +586,9 @@ bool NastrTerm::isDvaPp() const { return getSfp(QStringLiteral("два пинп�
 
 int NastrTerm::sumOkr(int summa, int znak, int tip)
 {
+    // A negative amount is rounded by its magnitude and keeps its sign.
+    if (summa < 0 && summa != INT_MIN)
+        return -sumOkr(-summa, znak, tip);
     int unit;
     int digit;
     switch (znak) {

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "common/FileUtils.h"
+#include "tables/TabFileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "tables/BinTabDsr.h"

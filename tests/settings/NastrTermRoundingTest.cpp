@@ -1,6 +1,5 @@
 // Rounding of receipt totals: only the single digit just below the rounding
-// unit decides; divisions truncate toward zero, so negative amounts round
-// toward zero for the "down" kinds.
+// unit decides; a negative amount is rounded by its magnitude.
 #include "settings/NastrTerm.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +36,9 @@ INSTANTIATE_TEST_SUITE_P(NastrTerm, NastrTermSumOkrTest, ::testing::Values(
     // positions outside 1 to 3 and unknown kinds leave the amount
     OkrCase{12345, 0, 0, 12345}, OkrCase{12345, 4, 3, 12345}, OkrCase{12345, -1, 0, 12345},
     OkrCase{12345, 2, 4, 12345},
-    // negative amounts: truncation toward zero
-    OkrCase{-15, 1, 0, -10}, OkrCase{-15, 1, 1, -10}, OkrCase{-15, 1, 2, -10}, OkrCase{-15, 1, 3, 0},
-    OkrCase{-16, 1, 0, -10}, OkrCase{-20, 1, 3, -20},
+    // negative amounts: the magnitude is rounded and the sign kept
+    OkrCase{-15, 1, 0, -20}, OkrCase{-15, 1, 1, -10}, OkrCase{-15, 1, 2, -10}, OkrCase{-15, 1, 3, -20},
+    OkrCase{-16, 1, 0, -20}, OkrCase{-20, 1, 3, -20}, OkrCase{-5, 1, 3, -10}, OkrCase{-12355, 2, 0, -12400},
     OkrCase{0, 2, 3, 0}));
 
 TEST(NastrTermOkrTest, TotalFollowsConfiguredPositionAndKind)

@@ -1,0 +1,51 @@
+#ifndef Z7_JOURNAL_JCCREPR_H
+#define Z7_JOURNAL_JCCREPR_H
+
+// The records of one receipt in memory: equal-length records laid end to end
+// in one buffer, addressed by index from 0. The store knows nothing of record
+// kinds; nothing of it is written to a file.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class JCCRepr : public QObject
+{
+    Q_OBJECT
+public:
+    explicit JCCRepr(QObject *parent = nullptr);
+    ~JCCRepr() override;
+
+    bool init(int recLen, int maxRecs, const QString &name, int protocol);
+    int size();
+    bool clear();
+    QByteArray getBuffer();
+
+    // Appends; ok is false when the store already held its capacity (the
+    // record is appended all the same). Returns the new record's index.
+    int putRecord(QByteArray rec, bool *ok = nullptr);
+    // Appends several records at once; returns the count afterwards.
+    int putChek(QByteArray recs, bool *ok = nullptr);
+    QByteArray getRecord(int n, bool *ok = nullptr);
+    // Inserts after record n; returns the count afterwards.
+    int insRecord(int n, QByteArray rec, bool *ok = nullptr);
+    QByteArray replRecord(int n, QByteArray rec, bool *ok = nullptr);
+    QByteArray replRecords(int first, QByteArray recs, bool *ok = nullptr);
+    // Replaces the run of count records from first by the given records
+    // (possibly another number of them); the run must lie inside the store.
+    QByteArray replRecsOnRecs(int first, int count, QByteArray recs, bool *ok = nullptr);
+    QByteArray remRecord(int n, bool *ok = nullptr);
+
+private:
+    void recount();
+
+    QByteArray buffer;
+    int recCount = 0;
+    int byteCapacity = 0;
+    int recLen = 1;
+    int maxRecs = 0;
+    QString name;
+    int protocol = 0;
+};
+
+#endif

@@ -1,0 +1,513 @@
+// The open receipt: life, file forms and the placing of records.
+
+#include "journal/JrnCurCh.h"
+
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "common/MoneyArith.h"
+#include "common/TextHelpers.h"
+#include "directories/SpravTov.h"
+#include "journal/JCCRepr.h"
+#include "journal/Jrn.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+JrnCurCh::JrnCurCh(QObject *parent) : QObject(parent)
+{
+}
+
+JrnCurCh::~JrnCurCh()
+{
+    delete regs;
+}
+
+bool JrnCurCh::init(int recLen_, int maxRecs, JCCRepr *store_, const QString &name_, int protocol_)
+{
+    qDebug() << "JrnCurCh::init:" << name_ << recLen_ << maxRecs << protocol_;
+    recLen = recLen_;
+    store = store_;
+    name = name_;
+    protocol = protocol_;
+    minRows = 25;
+    fiskChek.clear();
+    chekTypeNames = QStringList{tr("ЗАКРЫТ"), tr("ОТКРЫТ"), tr("ПРИХОД"), tr("ВОЗВ.ПРИХОДА"), tr("РАСХОД"),
+                                tr("ВОЗВ.РАСХОДА"), tr("НЕФИСКАЛЬНЫЙ"), tr("ВНЕСЕНИЕ"), tr("ВЫПЛАТА"),
+                                tr("ДЕКЛАРАЦИЯ")};
+    delete regs;
+    regs = new QList<TypeReg>;
+    const auto time = [](const QString &n, QTime *v) { return TypeReg{n, v, 15, nullptr}; };
+    *regs << creRegSumma(QStringLiteral("итог"), &itog) << creRegSumma(QStringLiteral("оплата2"), &opl2)
+          << creRegSumma(QStringLiteral("оплата4"), &opl4) << creRegSumma(QStringLiteral("наличные"), &nal)
+          << creRegSumma(QStringLiteral("получено"), &poluch) << creRegSumma(QStringLiteral("сдача"), &sdacha)
+          << creRegSumma(QStringLiteral("безналичные"), &opl2) << creRegSumma(QStringLiteral("СБП"), &opl4)
+          << creRegSumma(QStringLiteral("итогфр"), &itogFr) << creRegSumma(QStringLiteral("предоплата"), &predopl)
+          << creRegString(QStringLiteral("признак_способа_расчёта"), &psrText)
+          << creRegSumma(QStringLiteral("окрдорубм"), &okrDoRubM) << creRegDate(QStringLiteral("дд-мм-гг"), &chekDate)
+          << time(QStringLiteral("чч:мм"), &chekTime) << creRegInteger(QStringLiteral("чекном"), &chekNom)
+          << creRegString(QStringLiteral("ккм"), &kkm) << creRegString(QStringLiteral("фрфио"), &frFio)
+          << creRegString(QStringLiteral("фио"), &fio) << creRegInteger(QStringLiteral("кассир"), &cashierNo)
+          << creRegEnum(QStringLiteral("тип"), &chekType, &chekTypeNames)
+          << creRegString(QStringLiteral("фиск.чек"), &fiskChek) << creRegString(QStringLiteral("адрпок"), &adrPok)
+          << creRegString(QStringLiteral("иннпок"), &innPok) << creRegString(QStringLiteral("назвпок"), &nazvPok)
+          << creRegInteger(QStringLiteral("докном"), &dokNom)
+          << creRegString(QStringLiteral("текст_для_карты"), &dkText)
+          << TypeReg{QStringLiteral("дд.мм.гг"), &chekDate, 30, nullptr}
+          << creRegString(QStringLiteral("сно"), &snoName) << creRegInteger(QStringLiteral("доставка"), &dostNom)
+          << creRegDate(QStringLiteral("вчп_дд-мм-гг"), &vcpDate) << time(QStringLiteral("вчп_чч:мм"), &vcpTime)
+          << creRegInteger(QStringLiteral("вчп_чекном"), &vcpChekNom)
+          << creRegInteger(QStringLiteral("вчп_кассир"), &vcpCashier) << creRegInteger(QStringLiteral("вчп"), &vcp)
+          << creRegInteger(QStringLiteral("банкчек"), &bankChek);
+    tabBound = false;
+    if (!store)
+        return false;
+    const bool ok = store->init(recLen, maxRecs, name, protocol);
+    qDebug() << "JrnCurCh::init ok:" << ok;
+    if (ok) {
+        clear();
+        qDebug() << "JrnCurCh::init clear:";
+    }
+    return ok;
+}
+
+bool JrnCurCh::clear()
+{
+    if (store)
+        store->clear();
+    tovReport();
+    outCurChek(-1);
+    return true;
+}
+
+void JrnCurCh::clearServ()
+{
+    if (store)
+        store->clear();
+}
+
+int JrnCurCh::getRecCount()
+{
+    return store ? store->size() : 0;
+}
+
+QByteArray JrnCurCh::getRec(int n, bool *ok)
+{
+    if (!store) {
+        setBoolFlag(ok, false);
+        return QByteArray();
+    }
+    return store->getRecord(n, ok);
+}
+
+QByteArray JrnCurCh::getChek(bool *ok)
+{
+    setBoolFlag(ok, store != nullptr);
+    return store ? store->getBuffer() : QByteArray();
+}
+
+int JrnCurCh::putChek(QByteArray image, bool recompute)
+{
+    if (!store)
+        return 0;
+    lastPut = store->putChek(image);
+    if (recompute)
+        tovReport();
+    outCurChek(lastPut);
+    return lastPut;
+}
+
+int JrnCurCh::putRec(QByteArray rec)
+{
+    if (!store)
+        return -1;
+    lastPut = store->putRecord(rec);
+    return lastPut;
+}
+
+TypeReg JrnCurCh::getReg(const QString &regName) const
+{
+    return getRegFrom(regs, regName);
+}
+
+void JrnCurCh::setProtocol(int level)
+{
+    protocol = level;
+    qDebug() << "JrnCurCh::setProtocol:" << name << level;
+}
+
+void JrnCurCh::outCurChek(int n)
+{
+    Q_UNUSED(n);
+}
+
+void JrnCurCh::refresh(int current)
+{
+    tovReport();
+    outCurChek(current);
+}
+
+// Writes the bytes into a new file beside the path, flushes it to the disk
+// and puts it in place of the old one; true only when every byte got there.
+bool JrnCurCh::writeFileSafely(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+        f.cancelWriting();
+        f.commit();
+        return false;
+    }
+    return f.commit();
+}
+
+bool JrnCurCh::unload(const QString &path)
+{
+    if (getRecCount() == 0)
+        return true;
+    if (!writeFileSafely(path, getChek()))
+        return false;
+    clear();
+    return true;
+}
+
+bool JrnCurCh::unload()
+{
+    qDebug() << "JrnCurCh::unload:" << getRecCount();
+    if (getRecCount() == 0)
+        return true;
+    const int itogPos = findRecKop(jrn->kopITOG);
+    if (itogPos > 0) {
+        for (int i = getRecCount() - 1; i > itogPos; --i) {
+            QByteArray r = store->getRecord(i);
+            if (!isTovLine(r))
+                continue;
+            qDebug() << "JrnCurCh::unload tov after itog:" << i << jrn->recToReadable(r, QStringLiteral(";"));
+            remRec(i);
+        }
+    }
+    qDebug() << "JrnCurCh::unload 1:";
+    if (!jrnsmen || !jrnsmen->putRec(getChek()))
+        return false;
+    clear();
+    return true;
+}
+
+bool JrnCurCh::unload(const ParaZI &zi)
+{
+    if (getRecCount() == 0)
+        return true;
+    if (!jrnsmen || !jrnsmen->putZiRec(zi, getChek()))
+        return false;
+    clear();
+    return true;
+}
+
+bool JrnCurCh::unloadRec(QByteArray rec)
+{
+    return jrnsmen && jrnsmen->putRec(rec);
+}
+
+void JrnCurCh::log()
+{
+    if (getRecCount() > 0 && jrnsmen)
+        jrnsmen->logSymChek(this);
+}
+
+bool JrnCurCh::load(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray image = f.readAll();
+    if (store) {
+        store->clear();
+        store->putChek(image);
+    }
+    return true;
+}
+
+bool JrnCurCh::toFile()
+{
+    return writeFileSafely(srabPath + QStringLiteral("/dat/curchek.jrn"), getChek());
+}
+
+// ---- Placing records ----
+
+bool JrnCurCh::isTovLine(QByteArray &rec) const
+{
+    return rec.size() == recLen && jrn->getOper(&rec) == jrn->kopTOV;
+}
+
+int JrnCurCh::putNewRec(QByteArray rec, bool *ok, bool goodsRules, bool byCode)
+{
+    if (!store || !jrn)
+        return -1;
+    const int op = jrn->getOper(&rec);
+    const int cnt = store->size();
+    if (protocol > 0)
+        qDebug() << "JrnCurCh::putNewRec:" << name << op << jrn->getStrKop(op) << goodsRules << cnt;
+    int res;
+    if (cnt == 0) {
+        res = store->putRecord(rec, ok);
+        refresh(res);
+    } else {
+        QByteArray r0 = store->getRecord(0);
+        const int op0 = jrn->getOper(&r0);
+        const bool vskt = op0 == jrn->kopVSKTNACH;
+        if (op0 == jrn->kopCHEKNACH || vskt) {
+            if (op == jrn->kopTOV && goodsRules) {
+                res = putNewRecTov(rec, ok, byCode);
+            } else if (op == jrn->kopTOV) {
+                const QList<QByteArray> cards = delDK();
+                res = store->putRecord(rec, ok);
+                insDK(cards);
+                if (!vskt)
+                    tovReport();
+                outCurChek(res);
+            } else if (jrn->isOplKop(op)) {
+                res = putNewRecOpl(rec, ok);
+            } else {
+                res = store->putRecord(rec, ok);
+                if (!vskt)
+                    tovReport();
+                outCurChek(res);
+            }
+        } else {
+            res = store->putRecord(rec, ok);
+        }
+    }
+    lastPut = res;
+    return res;
+}
+
+QList<QByteArray> JrnCurCh::delDK()
+{
+    QList<QByteArray> cards;
+    int i = getLastSubChekBeg();
+    while (i < store->size()) {
+        QByteArray r = store->getRecord(i);
+        const int op = jrn->getOper(&r);
+        if (op == jrn->kopDK || op == jrn->kopBK || op == jrn->kopBCO || op == jrn->kopK11B)
+            cards.append(store->remRecord(i));
+        else
+            ++i;
+    }
+    return cards;
+}
+
+void JrnCurCh::insDK(const QList<QByteArray> &cards)
+{
+    for (const QByteArray &c : cards)
+        store->putRecord(c);
+}
+
+int JrnCurCh::putNewRecTov(QByteArray rec, bool *ok, bool byCode)
+{
+    const QList<QByteArray> cards = delDK();
+    const QByteArray goods = jrn->getTovFromRec(rec);
+    const bool cena = spravtov && spravtov->isCena(goods);
+    const bool poKol = nastrterm && nastrterm->regTovPoKol();
+    qDebug() << "JrnCurCh::putNewRecTov newRec 1:" << cena << poKol;
+    int res;
+    if (cena || !poKol) {
+        res = store->putRecord(rec, ok);
+    } else {
+        const int f = byCode ? findRecTovCodeBin(rec) : findRecUa(rec);
+        const int q = TabDsr::intFromRec(&rec, jrn->tovKolvo);
+        qDebug() << "JrnCurCh::putNewRecTov newRec:" << f << q;
+        QByteArray line = f >= 0 ? store->getRecord(f) : QByteArray();
+        const int nq = f >= 0 ? TabDsr::intFromRec(&line, jrn->tovKolvo) + q : q;
+        if ((f < 0 && q < 0) || (f >= 0 && q < 0 && nq < 0)) {
+            setBoolFlag(ok, false);
+            insDK(cards);
+            return -1;
+        }
+        if (f < 0) {
+            res = store->putRecord(rec, ok);
+        } else {
+            const int price = static_cast<int>(TabDsr::int64FromRec(&line, jrn->jtCena));
+            TabDsr::int64ToRec(cenaUMNkolvo(price, nq, nullptr, 0), &line, jrn->tovSumma);
+            TabDsr::intToRec(nq, &line, jrn->tovKolvo);
+            TabDsr::intToRec(0, &line, jrn->tovSkdTip);
+            jrn->putPlanOstToRec(jrn->jtPlanOst ? TabDsr::intFromRec(&rec, jrn->jtPlanOst) : 0, &line);
+            if (nq != 0)
+                store->replRecord(f, line, ok);
+            else
+                remRecImpl(f, ok, true);  // the line goes with all its sub-operation records
+            res = f;
+        }
+    }
+    insDK(cards);
+    refresh(res);
+    return res;
+}
+
+int JrnCurCh::putNewRecOpl(QByteArray rec, bool *ok)
+{
+    const int op = jrn->getOper(&rec);
+    BinFldDsr *sumFld = op == jrn->kopNAL ? jrn->s2Summa : jrn->s1Summa;
+    int idx = findRecKop(op);
+    if (idx >= 0) {
+        QByteArray r = store->getRecord(idx);
+        TabDsr::int64ToRec(TabDsr::int64FromRec(&r, sumFld) + TabDsr::int64FromRec(&rec, sumFld), &r, sumFld);
+        store->replRecord(idx, r, ok);
+    } else {
+        idx = store->putRecord(rec, ok);
+    }
+    if (op == jrn->kopNAL) {
+        tovReport();
+        QByteArray r = store->getRecord(idx);
+        TabDsr::intToRec(jrn->getKop(QStringLiteral("SDACHANAL")), &r, jrn->s2Tip2);
+        TabDsr::int64ToRec(sdacha, &r, jrn->s2Summa2);
+        store->replRecord(idx, r);
+    }
+    tovReport();
+    QByteArray r0 = store->getRecord(0);
+    TabDsr::koefoplToRec(vichKoefOpl(), &r0, jrn->kiKoefOpl);
+    store->replRecord(0, r0);
+    outCurChek(idx);
+    return idx;
+}
+
+int JrnCurCh::putNewRecText(QByteArray rec)
+{
+    const int n = store->putRecord(rec);
+    outCurChek(n);
+    lastPut = n;
+    return n;
+}
+
+int JrnCurCh::putLongText(const QString &opName, const QString &text)
+{
+    const int chunk = jrn->egmText ? jrn->egmText->len : 0;
+    int first = -1;
+    QString rest = text;
+    bool ok = true;
+    while (chunk > 0 && rest.size() > chunk) {
+        const int n = putNewRec(jrn->creEGAIST(opName, 1, rest.left(chunk)), &ok, true, false);
+        if (first < 0)
+            first = n;
+        rest = rest.mid(chunk);
+    }
+    const int n = putNewRec(jrn->creEGAIST(opName, 0, rest), &ok, true, false);
+    return first < 0 ? n : first;
+}
+
+QByteArray JrnCurCh::insRec(int n, QByteArray rec, bool *ok)
+{
+    const int cnt = getRecCount();
+    if (rec.isEmpty() || n < 0 || n >= cnt) {
+        setBoolFlag(ok, false);
+        return QByteArray();
+    }
+    qDebug() << "JrnCurCh::insRec:" << n << cnt << rec.toHex();
+    store->insRecord(n, rec, ok);
+    return rec;
+}
+
+QByteArray JrnCurCh::insRecIfMis(int n, QByteArray rec, bool *ok)
+{
+    const int cnt = getRecCount();
+    if (rec.isEmpty() || n < 0 || n >= cnt) {
+        setBoolFlag(ok, false);
+        return QByteArray();
+    }
+    if (n + 1 < cnt) {
+        QByteArray next = store->getRecord(n + 1);
+        if (jrn->getOper(&next) == jrn->getOper(&rec)) {
+            setBoolFlag(ok, true);
+            return next;
+        }
+    }
+    store->insRecord(n, rec, ok);
+    return rec;
+}
+
+// Walks the sub-operation records after record n: the index of the first
+// one of the operation, or -1 with *last the last record of the run.
+int JrnCurCh::findSubkopSame(int n, int op, int *last)
+{
+    const int cnt = getRecCount();
+    *last = n;
+    for (int i = n + 1; i < cnt; ++i) {
+        QByteArray r = store->getRecord(i);
+        const int o = jrn->getOper(&r);
+        if (!jrn->isTovSubKop(o))
+            break;
+        if (o == op)
+            return i;
+        *last = i;
+    }
+    return -1;
+}
+
+QByteArray JrnCurCh::insRecIfTovSubkopMis(int n, QByteArray rec, bool *ok)
+{
+    if (rec.isEmpty() || n < 0 || n >= getRecCount()) {
+        setBoolFlag(ok, false);
+        return QByteArray();
+    }
+    int last = n;
+    const int same = findSubkopSame(n, jrn->getOper(&rec), &last);
+    if (same >= 0) {
+        setBoolFlag(ok, true);
+        return store->getRecord(same);
+    }
+    store->insRecord(last, rec, ok);
+    return rec;
+}
+
+QByteArray JrnCurCh::insrplRecIfTovSubkopMis(int n, QByteArray rec, bool *ok)
+{
+    if (rec.isEmpty() || n < 0 || n >= getRecCount()) {
+        setBoolFlag(ok, false);
+        return QByteArray();
+    }
+    int last = n;
+    const int same = findSubkopSame(n, jrn->getOper(&rec), &last);
+    if (same >= 0) {
+        store->replRecord(same, rec);
+        setBoolFlag(ok, false);
+        return rec;
+    }
+    store->insRecord(last, rec);
+    setBoolFlag(ok, true);
+    return rec;
+}
+
+int JrnCurCh::insRecAfterSubkop(int n, QByteArray rec, int op)
+{
+    const int cnt = getRecCount();
+    if (rec.isEmpty() || n < 0 || n >= cnt)
+        return cnt - 1;
+    if (n == cnt - 1) {
+        store->insRecord(n, rec);
+        return n + 1;
+    }
+    const int recOp = jrn->getOper(&rec);
+    const auto same = [&](int o) { return jrn->isTovSubKop(o) && (o == op || o == recOp); };
+    QByteArray next = store->getRecord(n + 1);
+    if (!same(jrn->getOper(&next))) {
+        store->insRecord(n + 1, rec);
+        return n + 2;
+    }
+    // Records of the same operations stand after the line: the new one goes
+    // after the last of them.
+    int j = n + 1;
+    while (j + 1 < cnt) {
+        QByteArray r = store->getRecord(j + 1);
+        if (!same(jrn->getOper(&r)))
+            break;
+        ++j;
+    }
+    store->insRecord(j, rec);
+    return j + 1;
+}

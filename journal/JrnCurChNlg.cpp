@@ -1,0 +1,272 @@
+// The open receipt: rounding to roubles, tax records, taxation system.
+
+#include "journal/JrnCurCh.h"
+
+#include "common/MoneyArith.h"
+#include "directories/SpravTov.h"
+#include "fiscal/Nalogi.h"
+#include "journal/JCCRepr.h"
+#include "journal/Jrn.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+
+void JrnCurCh::setNalOkrRM(int amount, int)
+{
+    Jrn &j = *jrn;
+    itog = 0;
+    itogFr = 0;
+    okrDoRubM = amount;
+    const int cnt = getRecCount();
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = store->getRecord(i);
+        const int op = j.getOper(&r);
+        if (j.kasIdfKops.contains(op)) {
+            trChekNach(&r);
+        } else if (op == j.kopITOGFR || op == j.kopITOG) {
+            const int v = static_cast<int>(TabDsr::int64FromRec(&r, j.s1Summa)) - amount;
+            TabDsr::int64ToRec(v, &r, j.s1Summa);
+            store->replRecord(i, r);
+            (op == j.kopITOG ? itog : itogFr) = v;
+        }
+    }
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = store->getRecord(i);
+        if (j.getOper(&r) != j.kopNAL)
+            continue;
+        if (chekType == 3 || chekType == 4) {
+            // Money goes to the customer: the record holds the rounded total
+            // and no change (a change left in it would be read back later).
+            poluch = itog;
+            TabDsr::int64ToRec(itog, &r, j.s2Summa);
+            TabDsr::int64ToRec(0, &r, j.s2Summa2);
+            sdacha = 0;
+        } else {
+            poluch = static_cast<int>(TabDsr::int64FromRec(&r, j.s2Summa));
+            sdacha = static_cast<int>(TabDsr::int64FromRec(&r, j.s2Summa2));
+            const int t = TabDsr::intFromRec(&r, j.s2Tip2);
+            qDebug() << "JrnCurCh::setNalOkrRM 2:" << itog << nal << poluch << sdacha << t;
+            if (t != 0) {
+                if (poluch == nal) {
+                    TabDsr::int64ToRec(itog, &r, j.s2Summa);
+                    poluch = itog;
+                }
+                sdacha = poluch - itog;
+                TabDsr::int64ToRec(sdacha, &r, j.s2Summa2);
+            } else {
+                poluch = itog;
+                TabDsr::int64ToRec(itog, &r, j.s2Summa);
+                sdacha = 0;
+            }
+        }
+        store->replRecord(i, r);
+    }
+    nal = poluch - sdacha;
+    if (amount > 0)
+        putRec(j.creSum1Rec(QStringLiteral("NALOKRRM"), amount, 0));
+    else
+        okrDoRubM = 0;
+}
+
+void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
+{
+    Jrn &j = *jrn;
+    const int pos = findRecKop(j.kopNALOKRRM, buf);
+    if (pos <= 0)
+        return;
+    QByteArray okr = recAt(pos, buf);
+    const int r = static_cast<int>(TabDsr::int64FromRec(&okr, j.s1Summa));
+    if (r == 0)
+        return;
+    cntTovOkr = 0;
+    sumTovOkr = 0;
+    const int cnt = countOf(buf);
+    QList<int> lines;
+    QList<int> nets;
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray l = recAt(i, buf);
+        if (!isTovLine(l))
+            continue;
+        getSubkopCnt(i, buf);
+        bool notWhole = false;
+        const int d = trSumTov(&l, &notWhole, getSumSKDBONTOV());
+        if (notWhole) {
+            ++cntTovOkr;
+            sumTovOkr += d;
+            lines.append(i);
+            nets.append(d);
+        }
+    }
+    qDebug() << "JrnCurCh::okrDoRubToTovs sumtovokr:" << r << sumTovOkr;
+    if (sumTovOkr == 0)
+        return;
+    int given = 0;
+    for (int k = 0; k < lines.size(); ++k) {
+        int share;
+        if (k == lines.size() - 1) {
+            share = r - given;
+        } else {
+            share = umnogRazd(r, nets.at(k), sumTovOkr);
+            given += share;
+        }
+        curRec = recAt(lines.at(k), buf);
+        trOkrToTov(share, true);
+        replRecM(lines.at(k), curRec, nullptr, buf);
+    }
+}
+
+void JrnCurCh::trOkrToTov(int amount, bool lower)
+{
+    Jrn &j = *jrn;
+    qDebug() << "JrnCurCh::trOkrToTov:" << amount << lower;
+    const int t = TabDsr::intFromRec(&curRec, j.tovSkdTip);
+    const int d = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSkdSumma));
+    int a = 0;
+    if (t != 0 && (t == j.kopSKDTOV || t == j.kopSKDPITOV))
+        a = -d;
+    else if (t != 0 && (t == j.kopNBKTOV || t == j.kopNBKPITOV))
+        a = d;
+    qDebug() << "JrnCurCh::trOkrToTov newsum:" << a;
+    a = lower ? a - amount : a + amount;
+    qDebug() << "JrnCurCh::trOkrToTov newsum 1:" << a;
+    if (a < 0) {
+        TabDsr::intToRec(j.kopSKDPITOV, &curRec, j.tovSkdTip);
+        TabDsr::int64ToRec(-a, &curRec, j.tovSkdSumma);
+    } else if (a > 0) {
+        TabDsr::intToRec(j.kopNBKPITOV, &curRec, j.tovSkdTip);
+        TabDsr::int64ToRec(a, &curRec, j.tovSkdSumma);
+    } else {
+        TabDsr::intToRec(0, &curRec, j.tovSkdTip);
+        TabDsr::int64ToRec(0, &curRec, j.tovSkdSumma);
+    }
+}
+
+void JrnCurCh::nlgAddReport(bool flag)
+{
+    const QString opt = jrnsmen ? jrnsmen->getOption(QStringLiteral("налоги в журнал"), QStringLiteral("не записывать"))
+                                : QStringLiteral("не записывать");
+    if (opt == QStringLiteral("не записывать") || !nalogi)
+        return;
+    const bool nonZeroOnly = opt == QStringLiteral("записывать ненулевые");
+    Jrn &j = *jrn;
+    nalogi->initChekNlgs(frNom);
+    qDebug() << "JrnCurCh::nlgAddReport cz:" << getRecCount() << !flag;
+    for (int i = 0; i < getRecCount(); ++i) {
+        QByteArray line = store->getRecord(i);
+        if (!isTovLine(line))
+            continue;
+        getSubkopCnt(i);
+        nalogi->getTovNalog(!flag, &line, false);
+        const int sum = static_cast<int>(TabDsr::int64FromRec(&line, j.tovSumma));
+        nalogi->getNlgSum(nalogi->lastNlg.nazv, sum);
+        nalogi->addChekLastNlg();
+        const TypeChekNlg &t = nalogi->lastNlg;
+        qDebug() << "JrnCurCh::nlgAddReport i:" << i << !flag << t.nlgFr << t.stavka << t.sum << t.nazv;
+        if (t.sum == 0 && nonZeroOnly)
+            continue;
+        insRecIfTovSubkopMis(i, j.creNLG(QStringLiteral("NLGTOV"), t.nlgFr, t.stavka, t.sum, t.nazv));
+    }
+    int p;
+    while ((p = findRecKop(j.kopNLGPI)) >= 0) {
+        const int before = getRecCount();
+        remRec(p);
+        if (getRecCount() == before)
+            break;
+    }
+    for (int k = 1; k <= 10 && k < nalogi->chekNlgs.size(); ++k) {
+        const TypeChekNlg &t = nalogi->chekNlgs.at(k);
+        if (t.nlgFr == -1 || (t.sum == 0 && nonZeroOnly))
+            continue;
+        putNewRec(j.creNLG(QStringLiteral("NLGPI"), t.nlgFr, t.stavka, t.sum, t.nazv), nullptr, true, false);
+    }
+    QByteArray image = getChek();
+    j.dbgPrintChek(&image);
+}
+
+bool JrnCurCh::getSystNalogObl(int fr, int *sno, QByteArray *buf)
+{
+    Jrn &j = *jrn;
+    qDebug() << "JrnCurCh::getSystNalogObl:" << fr;
+    int match = -1;
+    const int cnt = countOf(buf);
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = recAt(i, buf);
+        const int op = j.getOper(&r);
+        if (op == j.kopCHEKNACH) {
+            frNom = TabDsr::intFromRec(&r, j.kiFr);
+        } else if (op == j.kopSNO && op != 0 && TabDsr::intFromRec(&r, j.snoFr) == fr) {
+            const int v = TabDsr::intFromRec(&r, j.snoSno);
+            const int n = nalogi ? nalogi->nomSystNalogObl(v) : -1;
+            if (n > 0) {
+                if (sno)
+                    *sno = n - 1;
+                return true;
+            }
+            match = v;
+            break;
+        }
+    }
+    qDebug() << "JrnCurCh::getSystNalogObl 1:" << frNom;
+    if (!nalogi)
+        return false;
+    const QString vibor = nalogi->getOption(frNom, QStringLiteral("выбор cистемы налогообложения"));
+    if (vibor == QStringLiteral("значение по умолчанию")) {
+        const QString dflt = nalogi->getOption(frNom, QStringLiteral("cистема налогообложения по умолчанию"));
+        const int n = nalogi->systNames.indexOf(dflt);
+        if (n < 0)
+            return false;
+        if (sno)
+            *sno = n;
+        qDebug() << "JrnCurCh::/getSystNalogObl: dflt:" << n;
+        return true;
+    }
+    const bool byOtd = vibor == QStringLiteral("справочник отделов") && j.jtOtdel;
+    const bool byGrp = vibor == QStringLiteral("справочник групп") && j.jtGrp;
+    if (!byOtd && !byGrp)
+        return false;
+    qDebug() << "JrnCurCh::getSystNalogObl 2:" << vibor;
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = recAt(i, buf);
+        if (!isTovLine(r))
+            continue;
+        qDebug() << "JrnCurCh::getSystNalogObl i:" << i;
+        int s = -1;
+        if (spravtov) {
+            if (byGrp)
+                s = spravtov->getGrpNomSystNalog(TabDsr::intFromRec(&r, j.jtGrp));
+            else
+                s = spravtov->getOtdNomSystNalog(TabDsr::intFromRec(&r, j.jtOtdel));
+        }
+        if (s == -1)
+            return false;
+        if (match == -1)
+            match = s;
+        else if (s != match)
+            return false;
+    }
+    if (sno)
+        *sno = match;
+    qDebug() << "JrnCurCh::/getSystNalogObl:" << match;
+    return true;
+}
+
+void JrnCurCh::trSNO()
+{
+    Jrn &j = *jrn;
+    const int v = TabDsr::intFromRec(&curRec, j.snoSno);
+    if (TabDsr::intFromRec(&curRec, j.snoFr) != 0) {
+        snoDop = v;
+        snoRecDop = curRec;
+    } else {
+        snoMain = v;
+        snoRecMain = curRec;
+    }
+}
+
+void JrnCurCh::setSNO(int bits)
+{
+    snoName = nalogi ? nalogi->getNamSystNalogOblForChek(bits) : QStringLiteral("?");
+}

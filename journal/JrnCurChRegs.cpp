@@ -1,0 +1,858 @@
+// The open receipt: registers, totals, payments and their shares, return
+// additions, sub-receipts and promotions.
+
+#include "journal/JrnCurCh.h"
+
+#include "common/TextHelpers.h"
+#include "exchange/DusKorvex.h"
+#include "journal/JCCRepr.h"
+#include "journal/Jrn.h"
+#include "marking/KtnPrd.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/FieldHelpers.h"
+#include "tables/TabDsr.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+static const char *const kPolnRasch = "ПОЛНЫЙ РАСЧЁТ";
+
+void JrnCurCh::sumOplClear()
+{
+    nal = okrDoRubM = opl2 = opl3 = opl4 = poluch = sdacha = oplBon = sumSkdBon = predopl = 0;
+}
+
+void JrnCurCh::resetTotals()
+{
+    sumTov = sumTovNoTbk = skdTov = nbkTov = skdPiTov = nbkPiTov = 0;
+    sumTovNet = lastTovNet = sumCashbackTov = sumTovSkd = skdNet = skdAll = nbkAll = 0;
+    cntTov = cntTovKol0 = cntStrTovInf = sumStrTovInf = cntEmpty = sumKup = 0;
+    itogFr = 0;
+    dkPos = -1;
+    dkRec.clear();
+    dkProc = dkDop1 = dkDop2 = dkDop3 = dkKind = 0;
+    k11bRec.clear();
+    k11bProc = k11bDop1 = k11bDop2 = k11bDop3 = k11bKind = 0;
+    adrPok.clear();
+    innPok.clear();
+    nazvPok.clear();
+    frFio.clear();
+    dkText.clear();
+    sumOplClear();
+    fdDate = QDate::currentDate();
+    fdTime = QTime::currentTime();
+    fnNom.clear();
+    fdNom = -1;
+    psrKind = 4;
+    psrSum = 0;
+    psrText = tr(kPolnRasch);
+    hasPsr = false;
+    dokNom = -1;
+    dostNom = -1;
+    snoMain = snoDop = -1;
+    snoRecMain.clear();
+    snoRecDop.clear();
+    snoName.clear();
+    printChek = nastrterm && nastrterm->printRegChek() ? 1 : 0;
+    hasChekPrint = false;
+    isSup = false;
+    vcp = 0;
+}
+
+int JrnCurCh::tovReport(QByteArray *buf, bool flag)
+{
+    Q_UNUSED(flag);
+    resetTotals();
+    if (!jrn || (!buf && !store))
+        return 0;
+    Jrn &j = *jrn;
+    compressDKtext(buf);
+    const int cnt = countOf(buf);
+    for (int i = 0; i < cnt; ++i) {
+        curRec = recAt(i, buf);
+        const int op = j.getOper(&curRec);
+        if (op == 0) {
+            ++cntEmpty;
+        } else if (op == j.kopTOV) {
+            getSubkopCnt(i, buf);
+            trTovPI_PP();
+        } else if (op == j.kopCASHBACK) {
+            sumCashbackTov += lastTovNet;
+        } else if (op == j.kopSTRTOVINF) {
+            trStrTovPI_PP();
+        } else if (op == j.kopSTRTOVKTN) {
+        } else if (op == j.kopKUPNOM || op == j.kopKUPSUM) {
+            ++cntTov;
+            const int s = static_cast<int>(TabDsr::int64FromRec(&curRec, j.kupSumma));
+            sumTov += s;
+            sumKup += s;
+        } else if (j.kasIdfKops.contains(op)) {
+            trChekNach(&curRec);
+        } else if (op == j.kopVCREKV) {
+            trVcRekv(&curRec);
+        } else if (op == j.kopNAL) {
+            poluch = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s2Summa));
+        } else if (op == j.kopADRPOK) {
+            adrPok = TabDsr::stringFromRec(&curRec, j.txtText, QString());
+        } else if (op == j.kopINNPOK) {
+            innPok = TabDsr::stringFromRec(&curRec, j.txtText, QString());
+        } else if (op == j.kopNAMPOK) {
+            nazvPok += TabDsr::stringFromRec(&curRec, j.txtmText, QString());
+        } else if (sumOplSet(op)) {
+        } else if (op == j.kopITOGFR) {
+            itogFr = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s1Summa));
+        } else if (op == j.kopDK || op == j.kopBK || op == j.kopK11B || op == j.kopGMBK) {
+            dkPos = i;
+            trDK(op);
+        } else if (op == j.kopTEXTM) {
+            trTEXTM();
+        } else if (op == j.kopFDREKV) {
+            trFDREKV();
+        } else if (op == j.kopDOKNOM) {
+            dokNom = TabDsr::intFromRec(&curRec, j.dokNomer);
+        } else if (op == j.kopDOSTNOM) {
+            dostNom = TabDsr::intFromRec(&curRec, j.dokNomer);
+            dostRec = curRec;
+        } else if (op == j.kopDOSTCHEK) {
+            dostChek = TabDsr::intFromRec(&curRec, j.dokNomer);
+        } else if (op == j.kopPSROPL) {
+            trPSROPL();
+        } else if (op == j.kopPSRPLT) {
+            trPSRPLT();
+        } else if (op == j.kopSNO) {
+            trSNO();
+        } else if (op == j.kopCHEKPRINT) {
+            hasChekPrint = true;
+            printChek = TabDsr::intFromRec(&curRec, j.dokNomer);
+        } else if (op == j.kopSUPFLAG) {
+            isSup = true;
+        } else if (op == j.kopFRFIO) {
+            frFio = TabDsr::stringFromRec(&curRec, j.txtmText, QString());
+        }
+    }
+    if (frFio.isEmpty())
+        frFio = fio;
+    sumTovSkd = sumTov - skdTov + nbkTov;
+    skdNet = skdTov - nbkTov + skdPiTov - nbkPiTov;
+    skdAll = skdTov + skdPiTov;
+    nbkAll = nbkTov + nbkPiTov;
+    itog = sumTov - skdTov + nbkTov - skdPiTov + nbkPiTov;
+    if (itog != sumTovNet)
+        qDebug() << "JrnCurCh::tovReport fr chek:" << itog << sumTovNet;
+    itog = (chekType == 7 || chekType == 8 || chekType == 9) ? sumKup : sumTovNet;
+    const int paid = opl2 + opl4 + poluch + predopl;
+    if (paid > itog)
+        sdacha = paid - itog;
+    nal = poluch - sdacha;
+    oplType = getChekOpl();
+    if (!buf && cntEmpty > 0) {
+        qDebug() << "JrnCurCh::tovReport compress:" << cntEmpty;
+        compress();
+    }
+    return getRecCount();
+}
+
+void JrnCurCh::trChekNach(QByteArray *rec)
+{
+    QByteArray r = rec ? *rec : curRec;
+    Jrn &j = *jrn;
+    bool ok = false;
+    chekDate = getDate_ddMMyy(TabDsr::reprFromRec(&r, j.kiDate, QString()), &ok);
+    if (!ok)
+        chekDate = QDate::currentDate();
+    chekTime = QTime::fromString(TabDsr::reprFromRec(&r, j.kiTime, QString()), QStringLiteral("HH:mm:ss"));
+    chekNom = TabDsr::intFromRec(&r, j.kiChekNom);
+    kkm = QString::fromLocal8Bit(TabDsr::textFromRec(&r, j.kiKkm));
+    fio = TabDsr::stringFromRec(&r, j.kiFio, QString());
+    cashierNo = TabDsr::intFromRec(&r, j.kiKasNom);
+    prava = TabDsr::intFromRec(&r, j.kiPrava);
+    chekType = TabDsr::intFromRec(&r, j.kiChekType);
+    oplType = TabDsr::intFromRec(&r, j.kiOplType);
+    koefOpl = TabDsr::koefoplFromRec(&r, j.kiKoefOpl);
+    zNom = TabDsr::intFromRec(&r, j.kiZNom);
+    frNom = TabDsr::intFromRec(&r, j.kiFr);
+}
+
+void JrnCurCh::trVcRekv(QByteArray *rec)
+{
+    QByteArray r = rec ? *rec : curRec;
+    Jrn &j = *jrn;
+    bool ok = false;
+    vcpDate = getDate_ddMMyy(TabDsr::reprFromRec(&r, j.kiDate, QString()), &ok);
+    if (!ok)
+        vcpDate = QDate::currentDate();
+    vcpTime = QTime::fromString(TabDsr::reprFromRec(&r, j.kiTime, QString()), QStringLiteral("HH:mm:ss"));
+    vcpChekNom = TabDsr::intFromRec(&r, j.kiChekNom);
+    vcpCashier = TabDsr::intFromRec(&r, j.kiKasNom);
+    vcp = 1;
+}
+
+void JrnCurCh::trDK(int op)
+{
+    Jrn &j = *jrn;
+    if (op == j.kopK11B) {
+        k11bRec = j.getDK(curRec);
+        k11bProc = TabDsr::intFromRec(&curRec, j.dkProc);
+        k11bDop1 = TabDsr::intFromRec(&curRec, j.dkDop1);
+        k11bDop2 = TabDsr::intFromRec(&curRec, j.dkDop2);
+        k11bDop3 = TabDsr::intFromRec(&curRec, j.dkDop3);
+        k11bKind = 3;
+        return;
+    }
+    dkRec = j.getDK(curRec);
+    dkProc = TabDsr::intFromRec(&curRec, j.dkProc);
+    dkDop1 = TabDsr::intFromRec(&curRec, j.dkDop1);
+    dkDop2 = TabDsr::intFromRec(&curRec, j.dkDop2);
+    dkDop3 = TabDsr::intFromRec(&curRec, j.dkDop3);
+    dkKind = op == j.kopBK ? 1 : (op == j.kopGMBK ? 6 : 0);
+}
+
+void JrnCurCh::trTEXTM()
+{
+    if (TabDsr::intFromRec(&curRec, jrn->txtmTip) == jrn->getTextmTip(QStringLiteral("DKTEXT")))
+        dkText = TabDsr::stringFromRec(&curRec, jrn->txtmText, QString());
+}
+
+void JrnCurCh::trFDREKV()
+{
+    Jrn &j = *jrn;
+    bool ok = false;
+    fdDate = getDate_ddMMyy(TabDsr::reprFromRec(&curRec, j.fdDate, QString()), &ok);
+    if (!ok)
+        fdDate = QDate::currentDate();
+    fdTime = QTime::fromString(TabDsr::reprFromRec(&curRec, j.fdTime, QString()), QStringLiteral("HH:mm:ss"));
+    fnNom = TabDsr::stringFromRec(&curRec, j.fdNomFn, QString());
+    fdNom = TabDsr::intFromRec(&curRec, j.fdNomFd);
+    fp = TabDsr::int64FromRec(&curRec, j.fdFp);
+}
+
+void JrnCurCh::trPSROPL()
+{
+    hasPsr = true;
+    psrKind = TabDsr::intFromRec(&curRec, jrn->psrSposob);
+    psrSum = static_cast<int>(TabDsr::int64FromRec(&curRec, jrn->psrSumma));
+    switch (psrKind) {
+    case 1: psrText = tr("ПРЕДОПЛАТА 100%"); break;
+    case 2: psrText = tr("ПРЕДОПЛАТА"); break;
+    case 3: psrText = tr("АВАНС"); break;
+    case 6: psrText = tr("ПЕРЕДАЧА В КРЕДИТ"); break;
+    case 7: psrText = tr("ОПЛАТА КРЕДИТА"); break;
+    default: psrText = tr(kPolnRasch); break;
+    }
+    if (psrKind == 1 || psrKind == 2)
+        predopl = psrSum;
+    qDebug() << "JrnCurCh::trPSROPL:" << psrKind << psrSum;
+}
+
+void JrnCurCh::trPSRPLT()
+{
+    hasPsr = true;
+    psrKind = TabDsr::intFromRec(&curRec, jrn->psrSposob);
+    psrSum = static_cast<int>(TabDsr::int64FromRec(&curRec, jrn->psrSumma));
+    switch (psrKind) {
+    case 11: psrText = tr("ПЛАТЁЖ: ПРЕДОПЛАТА 100%"); break;
+    case 12: psrText = tr("ПЛАТЁЖ: ПРЕДОПЛАТА"); break;
+    case 13: psrText = tr("ПЛАТЁЖ: АВАНС"); break;
+    default: psrText = tr(kPolnRasch); break;
+    }
+    qDebug() << "JrnCurCh::trPSRPLT:" << psrKind << psrSum;
+}
+
+int JrnCurCh::trSumTov(QByteArray *rec, bool *notWhole, int bonus)
+{
+    QByteArray r = rec ? *rec : curRec;
+    const int v = jrn->novSumma(&r, bonus, 0);
+    setBoolFlag(notWhole, nastrterm && nastrterm->itogOkrDoRub(v) != v);
+    return v;
+}
+
+int JrnCurCh::trSkdTov(QByteArray *rec, int add)
+{
+    QByteArray r = rec ? *rec : curRec;
+    Jrn &j = *jrn;
+    const int t = TabDsr::intFromRec(&r, j.tovSkdTip);
+    const int d = static_cast<int>(TabDsr::int64FromRec(&r, j.tovSkdSumma));
+    if (t != 0 && (t == j.kopSKDTOV || t == j.kopSKDPITOV))
+        return d + add;
+    if (t != 0 && (t == j.kopNBKTOV || t == j.kopNBKPITOV))
+        return -d;
+    return 0;
+}
+
+void JrnCurCh::trTov1()
+{
+    Jrn &j = *jrn;
+    const int s = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSumma));
+    const int d = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSkdSumma));
+    const int t = TabDsr::intFromRec(&curRec, j.tovSkdTip);
+    lastTovNet = s - lnSumSKDBONTOV;
+    if (t == 0)
+        return;
+    if (t == j.kopSKDTOV || t == j.kopSKDPITOV)
+        lastTovNet -= d;
+    else if (t == j.kopNBKTOV || t == j.kopNBKPITOV)
+        lastTovNet += d;
+}
+
+void JrnCurCh::trTovPI_PP()
+{
+    Jrn &j = *jrn;
+    ++cntTov;
+    const int s = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSumma));
+    if (TabDsr::intFromRec(&curRec, j.tovKolvo) == 0)
+        ++cntTovKol0;
+    QByteArray goods = j.getTovFromRec(curRec);
+    if (!pktnprd || !pktnprd->testTbkTov(&goods))
+        sumTovNoTbk += s;
+    const int b = lnSumSKDBONTOV;
+    sumTov += s;
+    skdPiTov += b;
+    const int d = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSkdSumma));
+    const int t = TabDsr::intFromRec(&curRec, j.tovSkdTip);
+    if (t != 0 && t == j.kopSKDTOV)
+        skdTov += d;
+    else if (t != 0 && t == j.kopSKDPITOV)
+        skdPiTov += d;
+    else if (t != 0 && t == j.kopNBKTOV)
+        nbkTov += d;
+    else if (t != 0 && t == j.kopNBKPITOV)
+        nbkPiTov += d;
+    trTov1();
+    sumTovNet += j.novSumma(&curRec, b, 0);
+    sumSkdBon += b;
+    if (protocol > 0)
+        qDebug() << "JrnCurCh::trTovPI_PP tov tovmt:" << sumTov << sumTovNoTbk;
+}
+
+void JrnCurCh::trStrTovPI_PP()
+{
+    ++cntStrTovInf;
+    sumStrTovInf += trSumTov(&curRec, nullptr, 0);
+}
+
+bool JrnCurCh::sumOplSet(int op)
+{
+    Jrn &j = *jrn;
+    if (op == 0)
+        return false;
+    if (op == j.kopNAL) {
+        poluch = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s2Summa));
+        sdacha = TabDsr::intFromRec(&curRec, j.s2Tip2) != 0
+                     ? static_cast<int>(TabDsr::int64FromRec(&curRec, j.s2Summa2))
+                     : 0;
+        return true;
+    }
+    const int s = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s1Summa));
+    if (op == j.kopOPL2)
+        opl2 = s;
+    else if (op == j.kopOPL3)
+        opl3 = s;
+    else if (op == j.kopOPL4)
+        opl4 = s;
+    else if (op == j.kopOPLBON)
+        oplBon = s;
+    else if (op == j.kopNALOKRRM)
+        okrDoRubM = s;
+    else
+        return false;
+    return true;
+}
+
+int JrnCurCh::cntOplat() const
+{
+    return (nal > 0 ? 1 : 0) + (opl2 != 0 ? 1 : 0) + (opl4 != 0 ? 1 : 0);
+}
+
+int JrnCurCh::cntBezNal() const
+{
+    return (opl2 != 0 ? 1 : 0) + (opl4 != 0 ? 1 : 0);
+}
+
+int JrnCurCh::getChekOpl() const
+{
+    const int n = cntOplat();
+    if (n == 0)
+        return 0;
+    if (n > 1)
+        return 5;
+    if (nal > 0)
+        return 1;
+    if (opl2 > 0)
+        return 2;
+    if (opl4 > 0)
+        return 4;
+    return 5;
+}
+
+KoefOpl JrnCurCh::vichKoefOpl() const
+{
+    const qint64 total = qint64(nal) + opl2 + opl4;
+    if (total == 0)
+        return KoefOpl(1000, 0, 0, 0);
+    const auto share = [total](int amount) {
+        const qint64 p = qint64(1000) * amount;
+        qint64 q = p / total;
+        if (p % total >= total / 2)
+            ++q;
+        return static_cast<int>(q);
+    };
+    int c = share(nal);
+    int p2 = share(opl2);
+    int p4 = share(opl4);
+    const int sum = c + p2 + p4;
+    if (sum > 1000) {
+        p4 = 1000 - c - p2;
+        if (p4 < 0) {
+            // The payment-4 share cannot give up all of the excess: the rest
+            // comes off the larger of the cash and payment-2 shares.
+            const int excess = -p4;
+            p4 = 0;
+            if (c >= p2)
+                c -= excess;
+            else
+                p2 -= excess;
+        }
+    } else if (sum < 1000) {
+        if (c >= 1)
+            c = 1000 - p2 - p4;
+        else if (p2 >= 1)
+            p2 = 1000 - p4;
+    }
+    return KoefOpl(c, p2, 0, p4);
+}
+
+int JrnCurCh::itgReport()
+{
+    Jrn &j = *jrn;
+    sumOplClear();
+    cashbackBon = zNom = frNom = psrSum = itogFr = 0;
+    psrKind = 4;
+    psrText = tr(kPolnRasch);
+    hasPsr = hasChekPrint = isSup = false;
+    printChek = nastrterm && nastrterm->printRegChek() ? 1 : 0;
+    dokNom = dostNom = -1;
+    vcp = bankChek = 0;
+    frFio.clear();
+    const QList<int> beg = {j.kopXOTCHN, j.kopZOTCHN, j.kopSVERKAN};
+    const QList<int> end = {j.kopXOTCH, j.kopZOTCH, j.kopSVERKA, j.kopXZSERR};
+    const int cnt = getRecCount();
+    int stop = 0;
+    for (int i = 0; i < cnt && stop == 0; ++i) {
+        curRec = store->getRecord(i);
+        const int op = j.getOper(&curRec);
+        if (op != 0 && beg.contains(op)) {
+            stop = beg.indexOf(op) + 1;
+            break;
+        }
+        if (op != 0 && end.contains(op)) {
+            stop = end.indexOf(op) + 1;
+            break;
+        }
+        if (op == 0)
+            continue;
+        if (j.kasIdfKops.contains(op))
+            trChekNach(&curRec);
+        else if (op == j.kopVCREKV)
+            trVcRekv(&curRec);
+        else if (op == j.kopITOG)
+            itog = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s1Summa));
+        else if (sumOplSet(op)) {
+        } else if (op == j.kopITOGFR)
+            itogFr = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s1Summa));
+        else if (op == j.kopPSROPL)
+            trPSROPL();
+        else if (op == j.kopPSRPLT)
+            trPSRPLT();
+        else if (op == j.kopCHEKPRINT) {
+            hasChekPrint = true;
+            printChek = TabDsr::intFromRec(&curRec, j.dokNomer);
+        } else if (op == j.kopSUPFLAG)
+            isSup = true;
+        else if (op == j.kopBANKCHEK)
+            bankChek = 1;
+        else if (op == j.kopDOKNOM)
+            dokNom = TabDsr::intFromRec(&curRec, j.dokNomer);
+        else if (op == j.kopDOSTNOM)
+            dostNom = TabDsr::intFromRec(&curRec, j.dokNomer);
+        else if (op == j.kopDOSTCHEK)
+            dostChek = TabDsr::intFromRec(&curRec, j.dokNomer);
+        else if (op == j.kopFDREKV)
+            trFDREKV();
+        else if (op == j.kopFRFIO)
+            frFio = TabDsr::stringFromRec(&curRec, j.txtmText, QString());
+    }
+    if (frFio.isEmpty())
+        frFio = fio;
+    nal = poluch - sdacha;
+    return stop;
+}
+
+int JrnCurCh::schetReport()
+{
+    Jrn &j = *jrn;
+    itog = 0;
+    const int cnt = getRecCount();
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = store->getRecord(i);
+        if (j.getOper(&r) == j.kopITOG)
+            itog += static_cast<int>(TabDsr::int64FromRec(&r, j.s1Summa));
+    }
+    zNom = frNom = 0;
+    int i = 0;
+    while (i < store->size()) {
+        QByteArray r = store->getRecord(i);
+        const int op = j.getOper(&r);
+        const bool drop = j.kasIdfKops.contains(op) || op == j.kopITOG || op == j.kopNAL || op == j.kopDOKNOM
+                          || op == j.kopOPL2 || op == j.kopOPL3 || op == j.kopOPL4;
+        if (drop && op != 0)
+            store->remRecord(i);
+        else
+            ++i;
+    }
+    return store->size();
+}
+
+int JrnCurCh::kbReport()
+{
+    Jrn &j = *jrn;
+    cashbackBon = itogNoCashback = sumCashbackTov = 0;
+    const int cnt = getRecCount();
+    for (int i = 0; i < cnt; ++i) {
+        curRec = store->getRecord(i);
+        const int op = j.getOper(&curRec);
+        if (op == j.kopTOV) {
+            getSubkopCnt(i);
+            curRec = store->getRecord(i);
+            trTov1();
+        } else if (op == j.kopCASHBACK && op != 0) {
+            sumCashbackTov += lastTovNet;
+            cashbackBon += static_cast<int>(TabDsr::int64FromRec(&curRec, j.stpBonus));
+        }
+    }
+    itogNoCashback = itog - sumCashbackTov;
+    return cnt;
+}
+
+int JrnCurCh::addSkdBonOpl(int amount, QByteArray *image)
+{
+    if (!image)
+        return 0;
+    const int bon = jrn->getKop(QStringLiteral("SKDBONTOV"));
+    const int cnt = getChekRecCount(image);
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = image->mid(i * recLen, recLen);
+        if (jrn->getOper(&r) == jrn->kopSKDTOVPARM && TabDsr::intFromRec(&r, jrn->stpSkdTip) == bon) {
+            TabDsr::int64ToRec(amount, &r, jrn->stpBonus);
+            image->replace(i * recLen, recLen, r);
+            return amount;
+        }
+    }
+    return 0;
+}
+
+void JrnCurCh::addVzvOplBon()
+{
+    if (chekType != 3)
+        return;
+    Jrn &j = *jrn;
+    const int old = findRecKop(j.kopVZVOPLBON);
+    if (old >= 0)
+        remRec(old);
+    if (sumSkdBon == 0)
+        return;
+    int card = findRecKop(j.kopGMBK);
+    if (card < 0)
+        card = findRecKop(j.kopBK);
+    if (card < 0)
+        return;
+    store->insRecord(card, j.creSum1Rec(QStringLiteral("VZVOPLBON"), sumSkdBon, 0));
+}
+
+void JrnCurCh::addVzvDost(int n)
+{
+    qDebug() << "JrnCurCh::addVzvDost:" << n << chekType << 3 << dostNom;
+    if (chekType != 3)
+        return;
+    const int old = findRecKop(jrn->kopDOSTNOM);
+    if (old >= 0)
+        remRec(old);
+    if (n == -1)
+        return;
+    const int nomer = pduskorvex ? pduskorvex->getDostSmenLast() + 1 : 0;
+    putNewRec(jrn->creDokNom(QStringLiteral("DOSTNOM"), nomer), nullptr, true, false);
+}
+
+void JrnCurCh::compress(QByteArray *buf)
+{
+    if (buf) {
+        int i = 0;
+        while ((i + 1) * recLen <= buf->size()) {
+            QByteArray r = buf->mid(i * recLen, recLen);
+            if (jrn->getOper(&r) == 0)
+                buf->remove(i * recLen, recLen);
+            else
+                ++i;
+        }
+        return;
+    }
+    int i = 0;
+    while (i < store->size()) {
+        QByteArray r = store->getRecord(i);
+        if (jrn->getOper(&r) != 0) {
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        store->remRecord(i, &ok);
+        if (!ok)
+            break;
+    }
+}
+
+// Removes the card texts (TEXTM of type DKTEXT) from the position on.
+static void removeDkTexts(JrnCurCh *c, JCCRepr *store, QByteArray *buf, int from)
+{
+    const int dktext = jrn->getTextmTip(QStringLiteral("DKTEXT"));
+    const int len = c->recLen;
+    int i = from;
+    while (true) {
+        QByteArray r = buf ? ((i + 1) * len <= buf->size() ? buf->mid(i * len, len) : QByteArray())
+                           : store->getRecord(i);
+        if (r.isEmpty())
+            break;
+        if (jrn->getOper(&r) == jrn->kopTEXTM && TabDsr::intFromRec(&r, jrn->txtmTip) == dktext) {
+            if (buf) {
+                buf->remove(i * len, len);
+            } else {
+                bool ok = false;
+                store->remRecord(i, &ok);
+                if (!ok)
+                    break;
+            }
+        } else {
+            ++i;
+        }
+    }
+}
+
+void JrnCurCh::compressDKtext(QByteArray *buf)
+{
+    Jrn &j = *jrn;
+    const int cnt = countOf(buf);
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = recAt(i, buf);
+        const int op = j.getOper(&r);
+        if (op != 0 && (op == j.kopDK || op == j.kopBK || op == j.kopK11B || op == j.kopGMBK))
+            return;
+    }
+    removeDkTexts(this, store, buf, 0);
+}
+
+void JrnCurCh::dkReportLastSubChek(QByteArray *buf)
+{
+    Jrn &j = *jrn;
+    dkPos = -1;
+    dkRec.clear();
+    dkText.clear();
+    dkProc = dkDop1 = dkDop2 = dkDop3 = dkKind = 0;
+    const int from = getLastSubChekBeg(buf);
+    const int cnt = countOf(buf);
+    for (int i = from; i < cnt; ++i) {
+        curRec = recAt(i, buf);
+        const int op = j.getOper(&curRec);
+        if (op != 0 && (op == j.kopDK || op == j.kopBK || op == j.kopK11B)) {
+            dkPos = i;
+            trDK(op);
+            return;
+        }
+    }
+    removeDkTexts(this, store, buf, from);
+}
+
+int JrnCurCh::getLastSubChekBeg(QByteArray *buf)
+{
+    const int last = jrn->kopSUBCHEK != 0 ? findLastRecKop(jrn->kopSUBCHEK, buf) : -1;
+    return last + 1;
+}
+
+int JrnCurCh::getSubChekCount(bool *tail, int *count, QByteArray *buf)
+{
+    Jrn &j = *jrn;
+    const int cnt = countOf(buf);
+    int sc = 0;
+    int last = -1;
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = recAt(i, buf);
+        if (j.getOper(&r) == j.kopSUBCHEK) {
+            ++sc;
+            last = i;
+        }
+    }
+    bool t = false;
+    for (int i = last < 0 ? 1 : last + 1; i < cnt; ++i) {
+        QByteArray r = recAt(i, buf);
+        const int op = j.getOper(&r);
+        if (op == j.kopTOV || op == j.kopDK) {
+            t = true;
+            break;
+        }
+    }
+    if (count)
+        *count = sc;
+    setBoolFlag(tail, t);
+    const int res = sc + (t ? 1 : 0);
+    qDebug() << "JrnCurCh::getSubChekCount sc:" << res << sc;
+    return res;
+}
+
+QByteArray JrnCurCh::getNextSubChek(int from, bool *last, QByteArray *buf)
+{
+    Jrn &j = *jrn;
+    const int cnt = countOf(buf);
+    QByteArray res;
+    if (from >= cnt) {
+        setBoolFlag(last, true);
+        qDebug() << "JrnCurCh::getNextSubChek size:" << 0;
+        return res;
+    }
+    bool hasGoods = false;
+    for (int i = from; i < cnt; ++i) {
+        QByteArray r = recAt(i, buf);
+        res += r;
+        const int op = j.getOper(&r);
+        if (op == j.kopTOV || op == j.kopDK)
+            hasGoods = true;
+        if (op == j.kopSUBCHEK) {
+            setBoolFlag(last, false);
+            qDebug() << "JrnCurCh::getNextSubChek size:" << res.size() / recLen;
+            return res;
+        }
+    }
+    setBoolFlag(last, true);
+    if (!hasGoods)
+        res.clear();
+    qDebug() << "JrnCurCh::getNextSubChek size:" << res.size() / recLen;
+    return res;
+}
+
+bool JrnCurCh::getNextAct(int from, int *beg, int *end)
+{
+    const int cnt = getRecCount();
+    int b = -1;
+    for (int i = qMax(0, from); i < cnt; ++i) {
+        QByteArray r = store->getRecord(i);
+        if (jrn->getOper(&r) == jrn->kopSKDACTBEG) {
+            b = i;
+            break;
+        }
+    }
+    if (b < 0) {
+        if (beg)
+            *beg = 0;
+        if (end)
+            *end = 0;
+        return false;
+    }
+    if (beg)
+        *beg = b;
+    if (end)
+        *end = getEndAct(b);
+    return true;
+}
+
+int JrnCurCh::getEndAct(int n)
+{
+    const int cnt = getRecCount();
+    for (int i = n + 1; i < cnt; ++i) {
+        QByteArray r = store->getRecord(i);
+        if (jrn->getOper(&r) == jrn->kopSKDACTEND)
+            return i;
+    }
+    return 0;
+}
+
+bool JrnCurCh::isPosInAct(int pos, int *beg, int *end)
+{
+    qDebug() << "JrnCurCh::isPosInAct:" << pos << getRecCount();
+    int from = 0;
+    int b = 0;
+    int e = 0;
+    while (getNextAct(from, &b, &e)) {
+        if (b > pos)
+            return false;
+        if (e == 0 || e >= pos) {
+            if (beg)
+                *beg = b;
+            if (end)
+                *end = e;
+            return true;
+        }
+        from = b + 1;
+    }
+    return false;
+}
+
+bool JrnCurCh::getPosOpenAct(int *beg, int *end)
+{
+    int from = 0;
+    int b = 0;
+    int e = 0;
+    while (getNextAct(from, &b, &e)) {
+        if (e == 0) {
+            if (beg)
+                *beg = b;
+            if (end)
+                *end = e;
+            return true;
+        }
+        from = b + 1;
+    }
+    return false;
+}
+
+bool JrnCurCh::getNextPosAct(int *cnt, int, int limit)
+{
+    const int old = cnt ? *cnt : 0;
+    if (cnt)
+        ++*cnt;
+    return limit >= old + 1;
+}
+
+bool JrnCurCh::getNextTovAct(int *pos, int *beg, int *end)
+{
+    if (pos && beg && end && *beg < *pos && *pos < *end)
+        curRec = store->getRecord(*pos);
+    return false;
+}
+
+void JrnCurCh::movNOVCSI()
+{
+    Jrn &j = *jrn;
+    bool any = false;
+    const int cnt = getRecCount();
+    int line = -1;
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray r = store->getRecord(i);
+        const int op = j.getOper(&r);
+        if (op == j.kopTOV) {
+            line = i;
+            continue;
+        }
+        if (!j.isTovSubKop(op)) {
+            line = -1;
+            continue;
+        }
+        if (op != j.kopNOVCSITOV || line < 0)
+            continue;
+        QByteArray l = store->getRecord(line);
+        TabDsr::int64ToRec(TabDsr::int64FromRec(&r, j.s4Opl2), &l, j.tovSumma);
+        TabDsr::int64ToRec(TabDsr::int64FromRec(&r, j.s4Opl3), &l, j.tovSkdSumma);
+        store->replRecord(line, l);
+        j.putOper(0, &r);
+        store->replRecord(i, r);
+        any = true;
+    }
+    if (any)
+        compress();
+}

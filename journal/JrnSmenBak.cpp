@@ -1,0 +1,230 @@
+// The shift journal: reserve copies of every record in an exchange folder,
+// on a USB disk or through the HTTP copier, and deletion of old copies.
+
+#include "journal/JrnSmen.h"
+
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "common/FileUtils.h"
+#include "net/JrnRezCpyHttp.h"
+#include "net/ThJrnRezCpyHttp.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <unistd.h>
+
+QString JrnSmen::getRezCpy(const QString &field, const QString &dflt) const
+{
+    if (bakFn.isEmpty() || !fileKesh)
+        return dflt;
+    const QString v = fileKesh->getReprFromFile(bakFn, 0, field, QStringLiteral("0,r, "));
+    return v.isEmpty() ? dflt : v;
+}
+
+bool JrnSmen::setRezCpy(const QString &field, const QString &value)
+{
+    if (bakFn.isEmpty() || !bakDsr || !fileKesh)
+        return false;
+    return fileKesh->setReprToFile(bakFn, 0, field, value);
+}
+
+int JrnSmen::getIntRezCpy(const QString &field) const
+{
+    if (bakFn.isEmpty() || !fileKesh || !fileKesh->isFileExists(bakFn))
+        return -1;
+    return fileKesh->getIntFromFile(bakFn, 0, field);
+}
+
+bool JrnSmen::initBak()
+{
+    httpOn = httpThread = false;
+    bakOn = usbOn = false;
+    delete thCopier;
+    thCopier = nullptr;
+    delete copier;
+    copier = nullptr;
+    const QString tab = QStringLiteral("Журналы смен/Резервное копирование");
+    bakDsr = tabDsr ? tabDsr->getBinTabDsr(tab) : nullptr;
+    if (!bakDsr) {
+        SysLog::logNoKfg(tab);
+        return false;
+    }
+    bakFn = sysAdm ? sysAdm->getBinFileName(QStringLiteral("Журналы смен/"), QStringLiteral("Резервное копирование"))
+                   : QString();
+    if (bakFn.isEmpty()) {
+        SysLog::logTabNoFile(tab);
+        return false;
+    }
+    if (fileKesh) {
+        fileKesh->setFileAttrIfNew(bakFn, bakDsr);
+        if (!fileKesh->isFileExists(bakFn))
+            fileKesh->creFileDflt(bakFn);
+    }
+    bakFolderName = getRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QStringLiteral("jrnbak"));
+    bakDevice = getRezCpy(QStringLiteral("устройство"), QStringLiteral("-"));
+    usbOn = bakDevice == QStringLiteral("флеш-диск");
+    httpOn = bakDevice == QStringLiteral("HTTP-сервер");
+    blockOther = false;
+    if (httpOn) {
+        httpThread = getRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("+"))
+                     == QStringLiteral("+");
+        if (httpThread) {
+            thCopier = new ThJrnRezCpyHttp(this);
+            if (!thCopier->init()) {
+                lastMsg(1, thCopier->getLastMsg());
+                qDebug() << "JrnSmen::initBak http err:";
+                delete thCopier;
+                thCopier = nullptr;
+                httpOn = httpThread = false;
+                return false;
+            }
+            blockOther = getRezCpy(QStringLiteral("HTTP-сервер:блокировать другие обмены"), QStringLiteral("-"))
+                         == QStringLiteral("+");
+            thCopier->start();
+            thCopier->setPriority(QThread::LowPriority);
+            connect(this, &JrnSmen::sgPutHttp, thCopier->copier(), &JrnRezCpyHttp::putHttp, Qt::QueuedConnection);
+        } else {
+            copier = new JrnRezCpyHttp(QStringLiteral("ord"), this);
+            httpOn = copier->init();
+            if (!httpOn) {
+                lastMsg(1, copier->getLastMsg());
+                return false;
+            }
+            connect(this, &JrnSmen::sgPutHttp, copier, &JrnRezCpyHttp::putHttp);
+        }
+    }
+    bakDir = sobmPath + QLatin1Char('/') + bakFolderName + QLatin1Char('/');
+    if (!QDir().mkpath(bakDir)) {
+        lastMsg(1, tr("Нет папки <%1> для резервного копирования журналов.").arg(bakDir));
+        return false;
+    }
+    bakOn = true;
+    if (usbOn)
+        usbDir = usbMount + QLatin1Char('/') + bakFolderName + QLatin1Char('/');
+    return true;
+}
+
+void JrnSmen::putBakLastChek()
+{
+    if (lastText.isEmpty() || bakDevice != QStringLiteral("папка обмена"))
+        return;
+    QFile f(bakDir + curBase + QStringLiteral(".jrn.txt"));
+    if (f.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        f.write(lastText.toUtf8());
+        f.flush();
+        ::fsync(f.handle());
+    }
+}
+
+bool JrnSmen::putUsb()
+{
+    if (lastText.isEmpty())
+        return false;
+    const QString path = usbDir + curBase + QStringLiteral(".jrn.txt");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        lastMsg(1, tr("Ошибка открытия файла сохранения журнала: %1.").arg(path));
+        return true;
+    }
+    f.write(lastText.toUtf8());
+    f.flush();
+    ::fsync(f.handle());
+    return false;
+}
+
+bool JrnSmen::initUsbBak()
+{
+    if (!usbOn)
+        return true;
+    msgText.clear();
+    const QString chosen = getRezCpy(QStringLiteral("флеш-диск:название"), QString());
+    const QStringList disks = SysLog::startUp() ? SysLog::startUp()->usbDisks : QStringList();
+    if (disks.isEmpty()) {
+        lastMsg(1, tr("В системе нет USB-дисков."));
+        return false;
+    }
+    if (chosen.isEmpty()) {
+        lastMsg(1, tr("Не выбран USB-диск для сохранения журнала."));
+        return false;
+    }
+    // Only a disk of the system's list is mounted; its name is one argument.
+    if (!disks.contains(chosen)) {
+        lastMsg(1, tr("Выбранного USB-диска для сохранения журнала нет в системе."));
+        return false;
+    }
+    usbName = chosen;
+    setRezCpy(QStringLiteral("флеш-диск:название"), chosen);
+    if (!QDir().mkpath(usbMount)) {
+        lastMsg(1, tr("Не создана папка <%1> для резервного копирования журналов.").arg(usbMount));
+        return false;
+    }
+    const auto run = [this](const QString &program, const QStringList &args) {
+        if (runCommand)
+            return runCommand(program, args);
+        return QProcess::execute(program, args) == 0;
+    };
+    const QString where = tr("Устройство %1, папка %2.").arg(chosen, usbMount);
+    run(QStringLiteral("umount"), QStringList{usbMount});
+    if (!run(QStringLiteral("mount"), QStringList{QStringLiteral("/dev/") + chosen, usbMount})) {
+        lastMsg(1, tr("Ошибка монтирования флеш-диска для сохранения журнала.") + where);
+        run(QStringLiteral("umount"), QStringList{usbMount});
+        return false;
+    }
+    lastMsg(0, tr("Флеш-диск для резервного копирования журнала смонтирован.") + where);
+    if (!QDir().mkpath(usbDir)) {
+        lastMsg(1, tr("Не создана папка <%1> для резервного копирования журналов.").arg(usbDir));
+        return false;
+    }
+    if (!QDir(usbDir).exists()) {
+        lastMsg(1, tr("Нет папки <%1> для резервного копирования журналов.").arg(usbDir));
+        return false;
+    }
+    return true;
+}
+
+void JrnSmen::setEnumUsbBak()
+{
+    if (!usbOn || !bakDsr)
+        return;
+    BinFldDsr *f = TabDsr::getBinFldDsr(QStringLiteral("выбор флеш-диска"), bakDsr->flds);
+    if (!f)
+        return;
+    const QStringList disks = SysLog::startUp() ? SysLog::startUp()->usbDisks : QStringList();
+    if (!f->enumTexts)
+        f->enumTexts = new QStringList;
+    if (!f->enumNums)
+        f->enumNums = new QList<int>;
+    *f->enumTexts = disks;
+    f->enumNums->clear();
+    for (int i = 0; i < disks.size(); ++i)
+        f->enumNums->append(i);
+    if (f->dflt.isEmpty() && !disks.isEmpty())
+        f->dflt = disks.first();
+    setRezCpy(QStringLiteral("выбор флеш-диска"), getRezCpy(QStringLiteral("флеш-диск:название"), QString()));
+}
+
+void JrnSmen::testChangeDir()
+{
+    if (!httpOn || httpThread || !copier)
+        return;
+    qDebug() << "JrnSmen::testChangeDir:";
+    copier->testChangeDir();
+}
+
+void JrnSmen::avtBakUdalJrn()
+{
+    avtUdalFile(udalBakDays, bakDir, QStringList{QStringLiteral("?????*.jrn"), QStringLiteral("?????*.jrn.txt")});
+}
+
+void JrnSmen::avtParmUdalJrn(const QString &folder, const QStringList &filters)
+{
+    avtUdalFile(udalDays, folder, filters);
+}

@@ -1,0 +1,135 @@
+// The receipt protocol of the current shift: every receipt in readable lines
+// before its registration, followed by an end line once the outcome is known.
+
+#include "journal/JrnSmen.h"
+
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+#include <unistd.h>
+
+namespace {
+
+// Appends UTF-8 text to a file and puts it on the disk; false when the file
+// does not open.
+bool appendToFile(const QString &path, const QString &text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    f.write(text.toUtf8());
+    f.flush();
+    ::fsync(f.handle());
+    return true;
+}
+
+QString lastLineOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+} // namespace
+
+void JrnSmen::chekToLog(JrnCurCh *chek, int kind, int fr)
+{
+    const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
+    const QString text = getSymChek(chek);
+    const QString path = srabPath + protFn;
+    QString prefix;
+    QFile probe(path);
+    if (probe.exists() && probe.size() > 0 && !lastLineOf(path).startsWith(QStringLiteral("---")))
+        prefix = QStringLiteral("---%1Чек незаписан%2Нет информации о записи в журнал\r\n").arg(sep, sep);
+    if (!appendToFile(path, prefix + text))
+        return;
+    if (kind == 2 && !lastChekPattern.isEmpty()) {
+        const QString copy = lastChekPattern.arg(fr) + QStringLiteral(".log");
+        QFile::remove(copy);
+        appendToFile(copy, text);
+    }
+}
+
+void JrnSmen::chekEndLog(int outcome, const QString &text)
+{
+    qDebug() << "JrnSmen::chekEndLog:" << outcome << text;
+    if (outcome != 0 && outcome != 1)
+        return;
+    const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
+    QString line = QStringLiteral("---") + sep + (outcome == 0 ? tr("Чек записан") : tr("Чек незаписан"));
+    line += text.isEmpty() ? sep : sep + text + sep;
+    appendToFile(srabPath + protFn, line + QStringLiteral("\r\n"));
+}
+
+QStringList JrnSmen::chekFromLog(int *kind, int *fr)
+{
+    QFile f(srabPath + protFn);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringList();
+    const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
+    if (kind)
+        *kind = 0;
+    QStringList result;
+    bool open = false;
+    QTextStream ts(&f);
+    ts.setCodec("UTF-8");
+    while (!ts.atEnd()) {
+        const QString line = ts.readLine();
+        const QStringList parts = line.split(sep);
+        if (line.isEmpty() || parts.isEmpty())
+            continue;
+        if (open)
+            result.append(line);
+        const QString first = parts.first();
+        if (first == QStringLiteral("ПрдЧек") || first == QStringLiteral("ВзвПрдЧек")) {
+            result = QStringList{line};
+            if (kind)
+                *kind = first == QStringLiteral("ПрдЧек") ? 2 : 3;
+            if (fr)
+                *fr = line.contains(QStringLiteral("фр=1")) ? 1 : 0;
+            open = true;
+        } else if (first == QStringLiteral("КонЧек")) {
+            open = false;
+        } else if (first == QStringLiteral("---")) {
+            if (kind)
+                *kind = 0;
+            open = false;
+        }
+    }
+    if (open) {
+        qDebug() << "JrnSmen::chekFromLog chek error:" << result;
+        result.clear();
+    }
+    return result;
+}
+
+QByteArray JrnSmen::chekSlToBa(const QStringList &lines)
+{
+    QByteArray res;
+    if (!jrn)
+        return res;
+    const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
+    for (const QString &l : lines) {
+        QString line = l;
+        const QByteArray r = jrn->recFromReadable(line, sep);
+        if (r.size() == jrn->recLen)
+            res += r;
+    }
+    return res;
+}
+
+QByteArray JrnSmen::chekFileToBa(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return chekSlToBa(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+}

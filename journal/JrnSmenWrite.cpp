@@ -1,0 +1,478 @@
+// The shift journal: start, names, writing records and their readable lines,
+// closing a shift.
+
+#include "journal/JrnSmen.h"
+
+#include "common/Globals.h"
+#include "tables/TabLog.h"
+#include "common/FileUtils.h"
+#include "tables/TabFileUtils.h"
+#include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
+#include "journal/JCCRepr.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnNames.h"
+#include "journal/LastChek.h"
+#include "net/JrnRezCpyHttp.h"
+#include "net/ThJrnRezCpyHttp.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <unistd.h>
+
+JrnSmen::~JrnSmen()
+{
+    delete workChek;
+    delete workRepr;
+}
+
+bool JrnSmen::init()
+{
+    QString id;
+    const QString item = QStringLiteral("Журнал текущей смены");
+    const QString name = sysAdm ? sysAdm->getBinFileName(QString(), item, &id) : QString();
+    if (name.isEmpty()) {
+        SysLog::logTabNoFile(item);
+        return false;
+    }
+    setNames(sysAdm->getBinFileSubdir(QString(), item), id);
+    badFn = getJrnSmenBadFn(m_jrnFileName);
+    lastChekPattern = srabPath + QLatin1Char('/') + m_subdir + QStringLiteral("/lastchek%1.jrn");
+
+    // Options.
+    const QString optTab = QStringLiteral("Журналы смен/Опции");
+    optDsr = tabDsr ? tabDsr->getBinTabDsr(optTab) : nullptr;
+    if (!optDsr)
+        SysLog::logNoKfg(optTab);
+    optFn = sysAdm->getBinFileName(QStringLiteral("Журналы смен/"), QStringLiteral("Опции"));
+    if (optFn.isEmpty())
+        SysLog::logTabNoFile(optTab);
+    if (optDsr && !optFn.isEmpty() && fileKesh) {
+        fileKesh->setFileAttrIfNew(optFn, optDsr);
+        if (!fileKesh->isFileExists(optFn))
+            fileKesh->creFileDflt(optFn);
+    }
+    usbOn = httpOn = false;
+    if (!initBak()) {
+        SysLog::addMsg(1, tr("Журналы смен/Резервное копирование.\r\nОшибка иницализации"));
+        if (!msgText.isEmpty())
+            SysLog::addMsg(1, msgText);
+    }
+    msgText.clear();
+    bool ok = false;
+    udalDays = getOption(QStringLiteral("автомат. удаление журналов"), QStringLiteral("32")).toInt(&ok);
+    if (!ok)
+        udalDays = 32;
+    udalBakDays = getOption(QStringLiteral("автомат. удаление резервных журналов"), QStringLiteral("32")).toInt(&ok);
+    if (!ok)
+        udalBakDays = 32;
+
+    const QString txtItem = QStringLiteral("Текстовый журнал текущей смены");
+    textFn = sysAdm->getBinFileName(QString(), txtItem);
+    if (textFn.isEmpty())
+        SysLog::logText(txtItem + tr(" отсутствует"));
+    const QString protItem = QStringLiteral("Протокол журнала текущей смены");
+    protFn = sysAdm->getBinFileName(QString(), protItem);
+    if (protFn.isEmpty()) {
+        SysLog::logText(protItem + tr(" отсутствует"));
+        protFn = QStringLiteral("/dat/pkm.jrn.log");
+    }
+
+    delete workChek;
+    delete workRepr;
+    workRepr = new JCCRepr;
+    workChek = new JrnCurCh;
+    if (!jrn || !workChek->init(jrn->recLen, jrn->maxChekRecs, workRepr, QStringLiteral("JrnSmen"), 0))
+        return false;
+    if (!lastChek)
+        lastChek = new LastChek(this);
+    lastChek->init(srabPath);
+    checkCurrentJournal();
+    return true;
+}
+
+void JrnSmen::term()
+{
+    if (lastChek)
+        lastChek->term();
+    if (bakOn && httpOn) {
+        if (thCopier)
+            thCopier->term();
+        else if (copier)
+            copier->term();
+    }
+}
+
+// A journal of another record length stays as it is and is not appended to;
+// a torn last record (a power loss mid-write) is cut off.
+void JrnSmen::checkCurrentJournal()
+{
+    foreignLen = 0;
+    const int len = jrn ? jrn->recLen : 0;
+    QFile f(srabPath + m_jrnFileName);
+    if (len <= 0 || !f.exists() || !f.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray first = f.read(16);
+    if (first.size() >= 16 && jrn->getKop(QStringLiteral("JRN")) != 0
+        && ((static_cast<unsigned char>(first.at(0)) << 8) | static_cast<unsigned char>(first.at(1)))
+               == jrn->getKop(QStringLiteral("JRN"))) {
+        const auto at = [&first](int i) { return static_cast<unsigned char>(first.at(2 + i)); };
+        int stated = at(1);
+        if (at(6) == 0 && at(7) == 0 && at(8) == 0xFF && at(9) == 0xFF)
+            stated = at(10) * 256 + at(11);
+        if (stated != len) {
+            foreignLen = stated;
+            lastMsg(1, tr("Журнал текущей смены записан с длиной записи %1, длина записи журнала %2. "
+                          "Запись в журнал невозможна до закрытия смены.")
+                           .arg(stated)
+                           .arg(len));
+            return;
+        }
+    }
+    const qint64 size = f.size();
+    if (size % len != 0) {
+        const qint64 whole = size - size % len;
+        if (f.resize(whole))
+            lastMsg(1, tr("Журнал текущей смены: неполная последняя запись удалена (%1 байт, длина записи %2).")
+                           .arg(size - whole)
+                           .arg(len));
+    }
+}
+
+// ---- Names ----
+
+bool JrnSmen::smenaOpened() const
+{
+    return QFile::exists(srabPath + m_jrnFileName);
+}
+
+void JrnSmen::setCurZ(int z)
+{
+    curZ = z;
+    curBase = kkiizzzz(QString(), z, 0);
+}
+
+QString JrnSmen::getJrnSmenFn(const ParaZI &zi) const
+{
+    if (zi.z <= 0)
+        return m_bareName;
+    return kkiizzzz(QString(), zi.z, zi.i) + QStringLiteral(".jrn");
+}
+
+QString JrnSmen::getJrnSmenRabFn(const ParaZI &zi, const QString &kk) const
+{
+    if (zi.z <= 0)
+        return m_jrnFileName;
+    return kkiizzzz(m_subdir, zi.z, zi.i, kk) + QStringLiteral(".jrn");
+}
+
+QString JrnSmen::getJrnSmenTxt(const ParaZI &zi, const QString &ext) const
+{
+    QString path = zi.z == 0 ? srabPath + m_jrnFileName + QStringLiteral(".txt")
+                             : srabPath + kkiizzzz(m_subdir, zi.z, zi.i) + QStringLiteral(".jrn.txt");
+    return path.replace(QStringLiteral(".jrn."), QLatin1Char('.') + ext + QLatin1Char('.'));
+}
+
+QString JrnSmen::getJrnSmenBadFn(const QString &name)
+{
+    return name.isEmpty() ? name : name.left(name.size() - 1) + QLatin1Char('b');
+}
+
+ParaZI JrnSmen::getJrnSmenZi(const QString &name) const
+{
+    if (name == QLatin1String("pkm.jrn") || name == QLatin1String("pkm"))
+        return ParaZI(0, 0);
+    bool okZ = false;
+    bool okI = false;
+    const int z = name.mid(4, 4).toInt(&okZ);
+    const int i = name.mid(2, 2).toInt(&okI);
+    return ParaZI(okZ && okI ? z : -1, okI ? i : 0);
+}
+
+QString JrnSmen::getJrnSmenKKM(const QString &name) const
+{
+    return name == m_bareName ? kkKKMnom() : name.left(2);
+}
+
+int JrnSmen::getNextOtmChekNom() const
+{
+    if (optFn.isEmpty() || !fileKesh || !fileKesh->isFileExists(optFn))
+        return 1;
+    return fileKesh->getIntFromFile(optFn, 0, QStringLiteral("номер следующего отменённого чека в смене"));
+}
+
+void JrnSmen::setNextOtmChekNom(int n)
+{
+    if (!optFn.isEmpty() && fileKesh)
+        fileKesh->setIntToFile(optFn, 0, QStringLiteral("номер следующего отменённого чека в смене"), n);
+}
+
+void JrnSmen::setBegOtmChekNom()
+{
+    if (!optFn.isEmpty() && fileKesh)
+        setNextOtmChekNom(fileKesh->getIntFromFile(optFn, 0, QStringLiteral("номер первого отменённого чека в смене")));
+}
+
+// ---- Writing ----
+
+// Appends the records in one write and makes sure they reached the disk;
+// otherwise the file is cut back to its old size.
+bool JrnSmen::appendWhole(const QString &path, const QByteArray &recs, bool create)
+{
+    QFile f(path);
+    if (!f.exists() && !create)
+        return false;
+    // Unbuffered: nothing of a failed write may reach the file after the cut.
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return false;
+    const qint64 old = f.size();
+    bool ok = f.seek(old) && f.write(recs) == recs.size() && f.flush() && ::fsync(f.handle()) == 0;
+    if (!ok) {
+        f.resize(old);
+        lastMsg(1, tr("Ошибка записи в журнал %1: %2").arg(path, f.errorString()));
+    }
+    f.close();
+    return ok;
+}
+
+QString JrnSmen::linesOf(const QByteArray &recs)
+{
+    const int len = jrn ? jrn->recLen : 0;
+    if (len <= 0 || recs.isEmpty())
+        return QString();
+    const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
+    QStringList lines;
+    for (int i = 0; (i + 1) * len <= recs.size(); ++i) {
+        QByteArray r = recs.mid(i * len, len);
+        lines.append(jrn->recToReadable(r, sep));
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void JrnSmen::appendText(const QString &path, const QString &base, const QByteArray &recs)
+{
+    lastText = linesOf(recs);
+    if (lastText.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+        return;
+    f.write(lastText.toUtf8());
+    f.flush();
+    ::fsync(f.handle());
+    f.close();
+    for (const QString &l : lastText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        SysLog::logText(QStringLiteral("JrnSmen: %1:%2").arg(base, l));
+}
+
+bool JrnSmen::putRec(const QByteArray &recs)
+{
+    const int len = jrn ? jrn->recLen : 0;
+    if (foreignLen != 0) {
+        lastMsg(1, tr("Журнал текущей смены записан с длиной записи %1: запись невозможна до закрытия смены.")
+                       .arg(foreignLen));
+        return false;
+    }
+    if (len <= 0 || recs.isEmpty() || recs.size() % len != 0)
+        return false;
+    if (!appendWhole(srabPath + m_jrnFileName, recs, true))
+        return false;
+    if (lastChek)
+        lastChek->putRec(recs);
+    putSymChek(recs);
+    emit sgPutToJrn();
+    usbErr = false;
+    if (bakOn) {
+        putBakLastChek();
+        if (httpOn)
+            emit sgPutHttp(recs, curBase);
+        if (usbOn)
+            usbErr = putUsb();
+    }
+    return true;
+}
+
+bool JrnSmen::putZiRec(const ParaZI &zi, const QByteArray &recs)
+{
+    const int len = jrn ? jrn->recLen : 0;
+    if (len <= 0 || recs.isEmpty() || recs.size() % len != 0)
+        return false;
+    const QString path = srabPath + QLatin1Char('/') + m_subdir + QLatin1Char('/') + getJrnSmenFn(zi);
+    QString txt = path;
+    txt.replace(QStringLiteral(".jrn"), QStringLiteral(".jrn.txt"));
+    if (zi.z <= 0 && foreignLen != 0)
+        return false;
+    if (!QFile::exists(path) || !QFile::exists(txt))
+        return false;
+    if (!appendWhole(path, recs, false))
+        return false;
+    appendText(txt, path, recs);
+    return true;
+}
+
+void JrnSmen::putSymChek(const QByteArray &recs)
+{
+    lastText.clear();
+    if (recs.isEmpty() || textFn.isEmpty())
+        return;
+    appendText(srabPath + textFn, curBase, recs);
+}
+
+void JrnSmen::putSymChek(const QByteArray &recs, const QString &file)
+{
+    QFile::remove(file);
+    if (recs.isEmpty())
+        return;
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(linesOf(recs).toUtf8());
+}
+
+QString JrnSmen::getSymChek(const QByteArray &recs)
+{
+    return linesOf(recs);
+}
+
+QString JrnSmen::getSymChek(JrnCurCh *chek)
+{
+    return chek ? linesOf(chek->getChek()) : QString();
+}
+
+void JrnSmen::logSymChek(JrnCurCh *chek)
+{
+    const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
+    for (const QString &l : getSymChek(chek).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        SysLog::logText(QStringLiteral("%1:%2").arg(curBase, QStringLiteral("?%1%2").arg(sep, l)));
+}
+
+// ---- Closing a shift ----
+
+JrnSmenRez JrnSmen::closeSmen(int z)
+{
+    JrnSmenRez rez;
+    const QString cur = srabPath + m_jrnFileName;
+    if (!QFile::exists(cur)) {
+        rez.code = 1;
+        rez.text = tr("Нет журнала текущй смены");
+        return rez;
+    }
+    const auto n = [&](int i) { return srabPath + kkiizzzz(m_subdir, z, i); };
+    if (QFile::exists(n(0) + QStringLiteral(".jrn"))) {
+        int w = 0;
+        for (int i = 1; i <= 99; ++i)
+            if (QFile::exists(n(i) + QStringLiteral(".jrn")))
+                w = i;
+        const int to = w + 1;
+        if (QFile::rename(n(0) + QStringLiteral(".jrn"), n(to) + QStringLiteral(".jrn"))) {
+            for (const char *ext : {".jro", ".jrn.log", ".jrn.txt"})
+                QFile::rename(n(0) + QLatin1String(ext), n(to) + QLatin1String(ext));
+        } else {
+            rez.text = tr("Ошибка переименования старого журнала текущей смены. Журнал удалён.");
+        }
+    }
+    if (!QFile::rename(cur, n(0) + QStringLiteral(".jrn"))) {
+        rez.code = 1;
+        rez.text = tr("Ошибка переименования журнала текущй смены.");
+        return rez;
+    }
+    foreignLen = 0;
+    emit sgEndSmen();
+    rez.text.clear();
+    if (!textFn.isEmpty() && QFile::exists(srabPath + textFn)) {
+        QFile::remove(n(0) + QStringLiteral(".jrn.txt"));
+        if (!moveWithDelZero(srabPath + textFn, n(0) + QStringLiteral(".jrn.txt")))
+            rez.text = tr("Ошибка переименования символьного журнала текущй смены.");
+    }
+    if (QFile::exists(srabPath + protFn)) {
+        QFile::remove(n(0) + QStringLiteral(".jrn.log"));
+        if (!QFile::rename(srabPath + protFn, n(0) + QStringLiteral(".jrn.log")))
+            rez.text = tr("Ошибка переименования протокола журнала текущй смены.");
+        QFile::remove(srabPath + protFn);
+    }
+    if (pduszelmar && getOption(QStringLiteral("opr журнал"), QStringLiteral("-")) == QStringLiteral("зелмар")) {
+        QFile::remove(n(0) + QStringLiteral(".opr"));
+        pduszelmar->putSmenJrnLoc(ParaZI(z, 0), n(0) + QStringLiteral(".opr"), nullptr);
+    }
+    if (udalDays != 0)
+        avtUdalJrn();
+    else
+        avtUdalFile(2, srabPath + QLatin1Char('/') + m_subdir + QLatin1Char('/'),
+                    QStringList{QStringLiteral("?????*.jrn.log")});
+    if (bakOn && udalBakDays != 0)
+        avtBakUdalJrn();
+    return rez;
+}
+
+void JrnSmen::avtUdalJrn()
+{
+    const QString dir = srabPath + QLatin1Char('/') + m_subdir + QLatin1Char('/');
+    QStringList filters{QStringLiteral("?????*.jrn"), QStringLiteral("?????*.jro"), QStringLiteral("?????*.jrn.txt"),
+                        QStringLiteral("?????*.opr"), QStringLiteral("?????*.prd"), QStringLiteral("?????*.cht")};
+    if (pduskorvex && !pduskorvex->fileListForUdal().isEmpty())
+        filters += pduskorvex->fileListForUdal();
+    avtUdalFile(udalDays, dir, filters);
+    avtUdalFile(2, dir, QStringList{QStringLiteral("?????*.jrn.log")});
+}
+
+bool JrnSmen::moveWithDelZero(const QString &from, const QString &to)
+{
+    QFile src(from);
+    if (!src.exists())
+        return false;
+    QFile::remove(to);
+    if (!src.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray all = src.readAll();
+    src.close();
+    if (!all.contains('\0'))
+        return QFile::rename(from, to);
+    QByteArray clean = all;
+    clean.replace(QByteArray(1, '\0'), QByteArray());
+    QFile dst(to);
+    if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate) || dst.write(clean) != clean.size())
+        return false;
+    dst.close();
+    QFile::remove(from);
+    return true;
+}
+
+JrnSmenRez JrnSmen::udalPkmJrn()
+{
+    JrnSmenRez rez;
+    const QString cur = srabPath + m_jrnFileName;
+    QFile::remove(cur + QStringLiteral(".bak"));
+    if (QFile::exists(cur) && !QFile::rename(cur, cur + QStringLiteral(".bak"))) {
+        rez.code = 1;
+        rez.text = tr("Журнал текущей смены не удалён.");
+    }
+    if (!textFn.isEmpty()) {
+        const QString txt = srabPath + textFn;
+        QFile::remove(txt + QStringLiteral(".bak"));
+        if (QFile::exists(txt) && !QFile::rename(txt, txt + QStringLiteral(".bak"))) {
+            rez.code = 1;
+            rez.text = tr("Текстовый журнал текущей смены не удалён.");
+        }
+    }
+    return rez;
+}
+
+void JrnSmen::lastMsg(int err, const QString &text)
+{
+    const QString line = tr("Журналы смен. ") + text;
+    if (err != 0)
+        SysLog::logErrT(line);
+    else
+        SysLog::logText(line);
+    if (!msgText.isEmpty())
+        msgText += QStringLiteral("\r\n");
+    msgText += text;
+}

@@ -1,0 +1,32 @@
+#ifndef Z7_JOURNAL_LASTCHEK_H
+#define Z7_JOURNAL_LASTCHEK_H
+
+// The last journal write: kept in the table-file cache while the program
+// runs and written to "/dat/last.jrn" when it stops, so that the last record
+// survives an orderly exit.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class LastChek : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LastChek(QObject *parent = nullptr);
+
+    // Takes the file name and restores the content of the previous run.
+    bool init(const QString &workDir);
+    // Replaces the kept content with the bytes.
+    bool putRec(const QByteArray &recs);
+    // Writes the kept content to the disk file; true when all of it got there.
+    bool term();
+
+    QString workDir;
+    QString fileName;  // relative to the work folder ("/dat/last.jrn")
+
+private:
+    void registerName();
+};
+
+#endif

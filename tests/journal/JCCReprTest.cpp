@@ -1,0 +1,107 @@
+// The record store of a receipt: a table of operations against (ok, count,
+// bytes).
+
+#include "journal/JCCRepr.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records of 4 bytes: "r0__", "r1__", ...
+QByteArray rec(int n) { return QByteArray("r") + QByteArray::number(n) + "__"; }
+
+QByteArray recs(std::initializer_list<int> ns)
+{
+    QByteArray b;
+    for (int n : ns)
+        b += rec(n);
+    return b;
+}
+
+} // namespace
+
+TEST(JCCRepr, Operations)
+{
+    struct Case {
+        const char *what;
+        std::function<QByteArray(JCCRepr &, bool *)> op;
+        bool ok;
+        QByteArray result;
+        QByteArray after;  // the store afterwards; it starts as r0 r1 r2
+    };
+    const QByteArray start = recs({0, 1, 2});
+    const QList<Case> cases = {
+        {"get 1", [](JCCRepr &s, bool *ok) { return s.getRecord(1, ok); }, true, rec(1), start},
+        {"get at count", [](JCCRepr &s, bool *ok) { return s.getRecord(3, ok); }, false, QByteArray(), start},
+        {"get -1", [](JCCRepr &s, bool *ok) { return s.getRecord(-1, ok); }, false, QByteArray(), start},
+        {"insert after last", [](JCCRepr &s, bool *ok) { s.insRecord(2, rec(9), ok); return QByteArray(); }, true,
+         QByteArray(), recs({0, 1, 2, 9})},
+        {"insert in the middle", [](JCCRepr &s, bool *ok) { s.insRecord(0, rec(9), ok); return QByteArray(); }, true,
+         QByteArray(), recs({0, 9, 1, 2})},
+        {"insert short record", [](JCCRepr &s, bool *ok) { s.insRecord(0, "r9_", ok); return QByteArray(); }, false,
+         QByteArray(), start},
+        {"insert long record", [](JCCRepr &s, bool *ok) { s.insRecord(0, "r9___", ok); return QByteArray(); }, false,
+         QByteArray(), start},
+        {"insert after -1", [](JCCRepr &s, bool *ok) { s.insRecord(-1, rec(9), ok); return QByteArray(); }, false,
+         QByteArray(), start},
+        {"insert after count", [](JCCRepr &s, bool *ok) { s.insRecord(3, rec(9), ok); return QByteArray(); }, false,
+         QByteArray(), start},
+        {"replace 2", [](JCCRepr &s, bool *ok) { return s.replRecord(2, rec(9), ok); }, true, rec(2), recs({0, 1, 9})},
+        {"replace at count", [](JCCRepr &s, bool *ok) { return s.replRecord(3, rec(9), ok); }, false, QByteArray(), start},
+        {"replace two", [](JCCRepr &s, bool *ok) { return s.replRecords(1, recs({8, 9}), ok); }, true, recs({1, 2}),
+         recs({0, 8, 9})},
+        {"replace 2.5 records", [](JCCRepr &s, bool *ok) { return s.replRecords(0, recs({8, 9}) + "r7", ok); }, false,
+         QByteArray(), start},
+        {"replace past the end", [](JCCRepr &s, bool *ok) { return s.replRecords(2, recs({8, 9}), ok); }, false,
+         QByteArray(), start},
+        {"run of 1 by 3", [](JCCRepr &s, bool *ok) { return s.replRecsOnRecs(1, 1, recs({7, 8, 9}), ok); }, true, rec(1),
+         recs({0, 7, 8, 9, 2})},
+        {"run of 2 by none", [](JCCRepr &s, bool *ok) { return s.replRecsOnRecs(0, 2, QByteArray(), ok); }, true,
+         recs({0, 1}), recs({2})},
+        {"run past the end", [](JCCRepr &s, bool *ok) { return s.replRecsOnRecs(2, 2, rec(9), ok); }, false, QByteArray(),
+         start},
+        {"run before the start", [](JCCRepr &s, bool *ok) { return s.replRecsOnRecs(-1, 1, rec(9), ok); }, false,
+         QByteArray(), start},
+        {"run of a broken length", [](JCCRepr &s, bool *ok) { return s.replRecsOnRecs(0, 1, "r9", ok); }, false,
+         QByteArray(), start},
+        {"remove 0", [](JCCRepr &s, bool *ok) { return s.remRecord(0, ok); }, true, rec(0), recs({1, 2})},
+        {"remove at count", [](JCCRepr &s, bool *ok) { return s.remRecord(3, ok); }, false, QByteArray(), start},
+        {"put a whole receipt", [](JCCRepr &s, bool *ok) { s.putChek(recs({5, 6}), ok); return QByteArray(); }, true,
+         QByteArray(), recs({0, 1, 2, 5, 6})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        JCCRepr s;
+        ASSERT_TRUE(s.init(4, 10, QStringLiteral("test"), 1));
+        s.putChek(start);
+        bool ok = !c.ok;
+        EXPECT_EQ(c.op(s, &ok), c.result);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(s.getBuffer(), c.after);
+        EXPECT_EQ(s.size(), c.after.size() / 4);
+        c.op(s, nullptr);  // a null flag is allowed
+    }
+}
+
+// A full store reports it and still takes the record, also through an insert after the last.
+TEST(JCCRepr, CapacityOnlyReported)
+{
+    JCCRepr s;
+    s.init(4, 2, QStringLiteral("test"), 0);
+    bool ok = false;
+    EXPECT_EQ(s.putRecord(rec(0), &ok), 0);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(s.putRecord(rec(1), &ok), 1);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(s.putRecord(rec(2), &ok), 2);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(s.insRecord(2, rec(3), &ok), 4);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(s.insRecord(0, rec(4), &ok), 5);  // in the middle: no limit check
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(s.getBuffer(), recs({0, 4, 1, 2, 3}));
+    EXPECT_TRUE(s.clear());
+    EXPECT_EQ(s.size(), 0);
+}

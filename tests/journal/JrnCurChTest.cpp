@@ -1,0 +1,561 @@
+// The open receipt: scans merged by quantity, cards kept last, payments and
+// their shares, rounding to roubles, tax records, named field texts, files.
+
+#include "ReceiptTestUtil.h"
+
+#include "tables/FileKeshTestUtil.h"
+
+#include <QFile>
+
+using namespace z7test;
+
+namespace {
+struct Scan {
+    const char *goods;  // "A", "B", "free"
+    int kolvo;
+    int want;           // index returned
+};
+} // namespace
+
+class JrnCurChScan : public ReceiptTest {
+protected:
+    QByteArray goodsOf(const char *g) { return QByteArray(g) == "A" ? goodsA : QByteArray(g) == "B" ? goodsB : freePrice; }
+    int scan(const char *g, int kolvo)
+    {
+        const QByteArray goods = goodsOf(g);
+        QByteArray gg = goods;
+        const int price = static_cast<int>(TabDsr::int64FromRec(&gg, TabDsr::getBinFldDsr(QStringLiteral("цена"), m.sprav.tovDsr->flds)));
+        bool ok = false;
+        return chek.putNewRec(tov(goods, kolvo, price * kolvo / 1000), &ok, true, false);
+    }
+};
+
+TEST_F(JrnCurChScan, MergedByQuantity)
+{
+    const int TOV = j().kopTOV;
+    chek.putNewRec(header());
+    EXPECT_EQ(scan("A", 1000), 1);
+    QByteArray withSkd = chek.getRec(1);
+    TabDsr::intToRec(j().kopSKDTOV, &withSkd, j().tovSkdTip);
+    chek.replRecM(1, withSkd);
+    EXPECT_EQ(scan("A", 1000), 1);
+    EXPECT_EQ(ops(), (QList<int>{j().kopCHEKNACH, TOV}));
+    EXPECT_EQ(fieldInt(1, j().tovKolvo), 2000);
+    EXPECT_EQ(fieldInt(1, j().tovSumma), 12500);
+    EXPECT_EQ(fieldInt(1, j().tovSkdTip), 0);
+    EXPECT_EQ(chek.itog, 12500);
+    EXPECT_EQ(scan("A", -1000), 1);
+    EXPECT_EQ(fieldInt(1, j().tovKolvo), 1000);
+    EXPECT_EQ(fieldInt(1, j().tovSumma), 6250);
+    // A tax and a unit record on the line; B after it stays.
+    chek.insRecIfTovSubkopMis(1, j().creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС 20%")));
+    chek.insRecIfTovSubkopMis(1, j().creTovRec(QStringLiteral("EDIZMTOV"), 6000, 0, goodsA));
+    EXPECT_EQ(scan("B", 1000), 4);
+    EXPECT_EQ(ops(), (QList<int>{j().kopCHEKNACH, TOV, j().kopNLGTOV, j().kopEDIZMTOV, TOV}));
+    // The last unit takes the line with its sub-operation records.
+    EXPECT_EQ(scan("A", -1000), 1);
+    EXPECT_EQ(ops(), (QList<int>{j().kopCHEKNACH, TOV}));
+    EXPECT_EQ(chek.getRec(1).mid(22, 64), tov(goodsB, 1000, 3000).mid(22, 64));
+    EXPECT_EQ(chek.itog, 3000);
+    // Goods outside the last sub-receipt cannot be taken back.
+    chek.putNewRec(j().creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0, QStringLiteral("п")));
+    const QByteArray before = chek.getChek();
+    bool ok = true;
+    EXPECT_EQ(chek.putNewRec(tov(goodsB, -1000, -3000), &ok, true, false), -1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(chek.getChek(), before);
+    EXPECT_EQ(scan("A", -1000), -1);
+    EXPECT_EQ(chek.getChek(), before);
+}
+
+TEST_F(JrnCurChScan, NoMerging)
+{
+    struct Case {
+        const char *what;
+        bool byQuantity;
+        QList<Scan> scans;
+        int lines;
+    };
+    for (const Case &c : QList<Case>{{"by operation", false, {{"A", 1000, 1}, {"A", 1000, 2}}, 2},
+                                     {"free price", true, {{"free", 1000, 1}, {"free", 1000, 2}}, 2},
+                                     {"first line negative", true, {{"A", -1000, -1}}, 0},
+                                     {"other goods", true, {{"A", 1000, 1}, {"B", 1000, 2}, {"A", 2000, 1}}, 2}}) {
+        SCOPED_TRACE(c.what);
+        chek.clear();
+        byQuantity(c.byQuantity);
+        chek.putNewRec(header());
+        for (const Scan &s : c.scans)
+            EXPECT_EQ(scan(s.goods, s.kolvo), s.want);
+        EXPECT_EQ(chek.getRecCount(), 1 + c.lines);
+    }
+    EXPECT_EQ(fieldInt(1, j().tovKolvo), 3000);
+}
+
+TEST_F(JrnCurChScan, CardsStayLast)
+{
+    chek.putNewRec(header());
+    scan("A", 1000);
+    const QList<const char *> cards = {"DK", "BK", "GMBK", "BCO", "K11B"};
+    for (const char *c : cards)
+        chek.putNewRec(j().creDK(QString::fromLatin1(c), "123", 0, 0, 0, 0, QString()));
+    scan("B", 1000);
+    EXPECT_EQ(ops(), (QList<int>{j().kopCHEKNACH, j().kopTOV, j().kopGMBK, j().kopTOV, j().kopDK, j().kopBK,
+                                 j().kopBCO, j().kopK11B}));
+    EXPECT_EQ(chek.dkPos, 7);  // the last card record; K11B fills its own values
+    EXPECT_EQ(chek.dkKind, 1);
+    EXPECT_EQ(chek.k11bKind, 3);
+}
+
+// A receipt of lines and payments against its totals, change, payment kind and shares.
+TEST_F(JrnCurChScan, PaymentsAndShares)
+{
+    struct Pay {
+        const char *op;
+        int summa;
+    };
+    struct Case {
+        const char *what;
+        int type;
+        QList<int> lines;  // amounts of one-unit goods lines
+        QList<Pay> pays;
+        int itog, nal, sdacha, oplType;
+        KoefOpl shares;
+        int nalRecs;
+    };
+    const QList<Case> cases = {
+        {"cash twice", 2, {45000}, {{"NAL", 30000}, {"NAL", 20000}}, 45000, 45000, 5000, 1, KoefOpl(1000, 0, 0, 0), 1},
+        {"cash and card", 2, {10000}, {{"NAL", 3000}, {"OPL2", 7000}}, 10000, 3000, 0, 5, KoefOpl(300, 700, 0, 0), 1},
+        {"a third and two", 2, {3000}, {{"NAL", 1000}, {"OPL2", 2000}}, 3000, 1000, 0, 5, KoefOpl(333, 667, 0, 0), 1},
+        {"three thirds", 2, {3000}, {{"OPL4", 1000}, {"NAL", 1000}, {"OPL2", 1000}}, 3000, 1000, 0, 5,
+         KoefOpl(334, 333, 0, 333), 1},
+        {"one kopeck and two", 2, {3}, {{"NAL", 1}, {"OPL2", 2}}, 3, 1, 0, 5, KoefOpl(334, 666, 0, 0), 1},
+        {"card only", 2, {2000}, {{"OPL2", 500}, {"OPL2", 1500}}, 2000, 0, 0, 2, KoefOpl(0, 1000, 0, 0), 0},
+        {"nothing paid", 2, {2000}, {}, 2000, 0, 0, 0, KoefOpl(1000, 0, 0, 0), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        chek.clear();
+        chek.putNewRec(header(c.type));
+        for (int s : c.lines)
+            chek.putNewRec(tov(goodsB, 1000, s), nullptr, false);
+        for (const Pay &p : c.pays)
+            chek.putNewRec(QByteArray(p.op) == "NAL"
+                               ? j().creSum2Rec(QStringLiteral("NAL"), p.summa, QString(), 0)
+                               : j().creSum1Rec(QString::fromLatin1(p.op), p.summa, 0));
+        EXPECT_EQ(chek.itog, c.itog);
+        EXPECT_EQ(chek.nal, c.nal);
+        EXPECT_EQ(chek.sdacha, c.sdacha);
+        EXPECT_EQ(chek.oplType, c.oplType);
+        QByteArray r0 = chek.getRec(0);
+        const KoefOpl k = c.pays.isEmpty() ? chek.vichKoefOpl() : TabDsr::koefoplFromRec(&r0, j().kiKoefOpl);
+        EXPECT_EQ(QList<int>({k.nal, k.opl2, k.opl3, k.opl4}),
+                  QList<int>({c.shares.nal, c.shares.opl2, c.shares.opl3, c.shares.opl4}));
+        EXPECT_EQ(ops().count(j().kopNAL), c.nalRecs);
+        const int n = chek.findRecKop(j().kopNAL);
+        if (n >= 0) {
+            EXPECT_EQ(fieldInt(n, j().s2Summa2), c.sdacha);
+            EXPECT_EQ(fieldInt(n, j().s2Tip2), j().getKop(QStringLiteral("SDACHANAL")));
+        }
+    }
+    // A cash-in document counts its banknotes whatever its lines.
+    chek.clear();
+    chek.putNewRec(header(7));
+    chek.putNewRec(tov(goodsB, 1000, 777), nullptr, false);
+    chek.putNewRec(j().creKupRec(500000, 1, 500000));
+    chek.putNewRec(j().creKupRec(100000, 0, 100000));
+    EXPECT_EQ(chek.itog, 600000);
+    EXPECT_EQ(chek.sumKup, 600000);
+    // Payment methods.
+    chek.putNewRec(j().crePsr(QStringLiteral("PSROPL"), 2, 50000));
+    EXPECT_EQ(chek.predopl, 50000);
+    EXPECT_EQ(chek.psrText, QStringLiteral("ПРЕДОПЛАТА"));
+    EXPECT_EQ(chek.getReg(QStringLiteral("предоплата")).value, &chek.predopl);
+    chek.clear();
+    chek.putNewRec(header());
+    chek.putNewRec(j().crePsr(QStringLiteral("PSROPL"), 4, 50000));
+    EXPECT_EQ(chek.predopl, 0);
+    EXPECT_EQ(chek.psrText, QStringLiteral("ПОЛНЫЙ РАСЧЁТ"));
+    EXPECT_TRUE(chek.hasPsr);
+}
+
+TEST_F(JrnCurChScan, RoundingToRoubles)
+{
+    struct Case {
+        const char *what;
+        int type;
+        int received;
+        int amount;
+        int itog, nalSumma, nalChange, nal;
+        bool okrRec;
+    };
+    for (const Case &c : QList<Case>{{"paid exactly", 2, 10050, 50, 10000, 10000, 0, 10000, true},
+                                     {"200.00 received", 2, 20000, 50, 10000, 20000, 10000, 10000, true},
+                                     {"sale return", 3, 20000, 50, 10000, 10000, 0, 10000, true},
+                                     {"no rounding", 2, 10050, 0, 10050, 10050, 0, 10050, false}}) {
+        SCOPED_TRACE(c.what);
+        chek.clear();
+        chek.putNewRec(header(c.type));
+        chek.putNewRec(tov(goodsB, 1000, 10050), nullptr, false);
+        chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 10050, 0));
+        chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), c.received, QString(), 0));
+        chek.setNalOkrRM(c.amount);
+        EXPECT_EQ(fieldInt(chek.findRecKop(j().kopITOG), j().s1Summa), c.itog);
+        const int n = chek.findRecKop(j().kopNAL);
+        EXPECT_EQ(fieldInt(n, j().s2Summa), c.nalSumma);
+        EXPECT_EQ(fieldInt(n, j().s2Summa2), c.nalChange);
+        EXPECT_EQ(chek.nal, c.nal);
+        const int o = chek.findRecKop(j().kopNALOKRRM);
+        EXPECT_EQ(o >= 0, c.okrRec);
+        if (o >= 0)
+            EXPECT_EQ(fieldInt(o, j().s1Summa), c.amount);
+        EXPECT_EQ(chek.okrDoRubM, c.amount);
+    }
+}
+
+TEST_F(JrnCurChScan, RoundingSpreadOverLines)
+{
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+    struct Case {
+        QList<int> lines;
+        QList<int> skd;  // resulting SKDPITOV per line (0: untouched)
+    };
+    for (const Case &c : QList<Case>{{{133, 233, 333}, {19, 33, 47}}, {{100, 200}, {0, 0}}}) {
+        chek.clear();
+        chek.putRec(header());
+        for (int s : c.lines)
+            chek.putRec(tov(goodsB, 1000, s));
+        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 99, 0));
+        chek.okrDoRubToTovs();
+        for (int i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(fieldInt(1 + i, j().tovSkdSumma), c.skd.at(i)) << i;
+            EXPECT_EQ(fieldInt(1 + i, j().tovSkdTip), c.skd.at(i) ? j().kopSKDPITOV : 0) << i;
+        }
+    }
+    // A line discount becomes a subtotal discount of the combined amount.
+    chek.curRec = tov(goodsB, 1000, 133);
+    TabDsr::intToRec(j().kopNBKTOV, &chek.curRec, j().tovSkdTip);
+    TabDsr::int64ToRec(10, &chek.curRec, j().tovSkdSumma);
+    chek.trOkrToTov(30, true);
+    EXPECT_EQ(TabDsr::intFromRec(&chek.curRec, j().tovSkdTip), j().kopSKDPITOV);
+    EXPECT_EQ(TabDsr::int64FromRec(&chek.curRec, j().tovSkdSumma), 20);
+}
+
+TEST_F(JrnCurChScan, TaxRecords)
+{
+    const QByteArray goodsC = m.goods({{QStringLiteral("код"), QStringLiteral("300")},
+                                       {QStringLiteral("цена"), QStringLiteral("10.00")},
+                                       {QStringLiteral("налог"), QStringLiteral("3")}});
+    const int TOV = j().kopTOV, NT = j().kopNLGTOV, NP = j().kopNLGPI;
+    // The flag off asks for the taxes on the additional register.
+    taxTables(1);
+    struct Case {
+        const char *option;
+        QList<int> ops;
+        QList<int> totals;
+    };
+    for (const Case &c : QList<Case>{
+             {"не записывать", {j().kopCHEKNACH, TOV, TOV, TOV, j().kopNAL}, {}},
+             {"записывать все", {j().kopCHEKNACH, TOV, NT, TOV, NT, TOV, NT, j().kopNAL, NP, NP, NP}, {1042, 273, 0}},
+             {"записывать ненулевые", {j().kopCHEKNACH, TOV, NT, TOV, NT, TOV, j().kopNAL, NP, NP}, {1042, 273}}}) {
+        SCOPED_TRACE(c.option);
+        taxOption(QString::fromUtf8(c.option));
+        chek.clear();
+        chek.putNewRec(header());
+        chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+        chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+        chek.putNewRec(tov(goodsC, 1000, 1000), nullptr, false);
+        chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 10250, QString(), 0));
+        for (int pass = 0; pass < 2; ++pass) {
+            chek.nlgAddReport(false);
+            EXPECT_EQ(ops(), c.ops) << pass;
+        }
+        QList<int> totals;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray r = chek.getRec(i);
+            if (j().getOper(&r) == NP)
+                totals.append(static_cast<int>(TabDsr::int64FromRec(&r, j().nlgSumma)));
+        }
+        EXPECT_EQ(totals, c.totals);
+    }
+    // The tax of the line is on its record.
+    QByteArray nlg = chek.getRec(2);
+    EXPECT_EQ(TabDsr::reprFromRec(&nlg, j().nlgText, QString()), QStringLiteral("НДС 20%"));
+    EXPECT_EQ(TabDsr::intFromRec(&nlg, j().nlgProc), 2000);
+}
+
+TEST_F(JrnCurChScan, TaxationSystem)
+{
+    BinTabDsr *otd = m.reg->getBinTabDsr(QStringLiteral("ЖурналТест/Отделы"));
+    ASSERT_NE(otd, nullptr);
+    m.sprav.otdDsr = otd;
+    m.sprav.otdFn = QStringLiteral("/dat/otd.bin");
+    QByteArray rows;
+    for (const auto &r : {qMakePair(1, QStringLiteral("Упрощенная Доход")), qMakePair(2, QStringLiteral("Общая"))}) {
+        QByteArray rec = otd->dfltRec;
+        TabDsr::reprToRec(QString::number(r.first), &rec, otd, QStringLiteral("номер"));
+        TabDsr::reprToRec(r.second, &rec, otd, QStringLiteral("cистема налогообложения"));
+        rows += rec;
+    }
+    fk.setFileAttr(m.sprav.otdFn, otd, true, true);
+    fk.setFile(m.sprav.otdFn, rows);
+    // The main register's tax options with the taxation systems as items.
+    nl.systNames = QStringList{QStringLiteral("Общая"), QStringLiteral("Упрощенная Доход"),
+                               QStringLiteral("Упрощенная Доход минус Расход"),
+                               QStringLiteral("Единый налог на вмененный доход"),
+                               QStringLiteral("Единый сельскохозяйственный налог"),
+                               QStringLiteral("Патентная система налогообложения")};
+    nl.systNamesChek = QStringList{QStringLiteral("ОСН"), QStringLiteral("УСН ДОХОД"),
+                                   QStringLiteral("УСН ДОХОД-РАСХОД"), QStringLiteral("ЕНВД"),
+                                   QStringLiteral("ЕСХН"), QStringLiteral("ПАТЕНТ>")};
+    nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
+    nl.nlgOptFn[0] = QStringLiteral("/prm/nlgopt.bin");
+    nl.nlgOptDsr[0] = m.reg->getBinTabDsr(QStringLiteral("Налоги фиск.регистратора/Опции"));
+    static QStringList snoItems;
+    snoItems = nl.systNames;
+    if (nl.nlgOptDsr[0])
+        TabDsr::getTabFld(nl.nlgOptDsr[0], QStringLiteral("cистема налогообложения по умолчанию"))->enumTexts = &snoItems;
+    table(nl.nlgOptFn[0], nl.nlgOptDsr[0]);
+    struct Case {
+        const char *what;
+        QString vibor;
+        QList<QByteArray> recs;
+        bool ok;
+        int sno;
+    };
+    const QByteArray a = tov(goodsA, 1000, 6250);
+    const QByteArray b = tov(goodsB, 1000, 3000);
+    const QByteArray snoOther = j().creSnoRec(QStringLiteral("SNO"), 2, 1);
+    const QByteArray snoMain = j().creSnoRec(QStringLiteral("SNO"), 4, 0);
+    const QList<Case> cases = {
+        {"record of the register", QString(), {snoOther, snoMain}, true, 2},
+        {"record of the other register only", QStringLiteral("запрос в начале чека"), {snoOther}, false, -9},
+        {"default", QStringLiteral("значение по умолчанию"), {snoOther}, true, 1},
+        {"one department", QStringLiteral("справочник отделов"), {a, a}, true, 1},
+        {"two departments", QStringLiteral("справочник отделов"), {a, b}, false, -9},
+        {"no goods", QStringLiteral("справочник отделов"), {}, true, -1},
+        {"groups without the field", QStringLiteral("справочник групп"), {a}, false, -9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        nl.setOption(0, QStringLiteral("выбор cистемы налогообложения"), c.vibor);
+        nl.setOption(0, QStringLiteral("cистема налогообложения по умолчанию"), QStringLiteral("Упрощенная Доход"));
+        chek.clearServ();
+        chek.putRec(header());
+        for (const QByteArray &r : c.recs)
+            chek.putRec(r);
+        int sno = -9;
+        EXPECT_EQ(chek.getSystNalogObl(0, &sno), c.ok);
+        EXPECT_EQ(sno, c.sno);
+    }
+    chek.setSNO(6);
+    EXPECT_EQ(chek.snoName, QStringLiteral("УСН ДОХОД"));
+}
+
+// The state of a goods line never carries over from the line before.
+TEST_F(JrnCurChScan, LineStateReset)
+{
+    chek.putNewRec(header());
+    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    chek.insRecIfTovSubkopMis(1, j().creEGAIST(QStringLiteral("TOVKTNINV"), 3, QStringLiteral("MARKA")));
+    chek.insRecIfTovSubkopMis(1, j().creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС 20%")));
+    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    EXPECT_EQ(chek.getSubkopCnt(1), 2);
+    EXPECT_EQ(chek.getKTNINV(), QStringLiteral("MARKA"));
+    EXPECT_EQ(chek.getKTNmarka(), QStringLiteral("MARKA"));
+    EXPECT_TRUE(chek.getIsTovKTN());
+    EXPECT_EQ(chek.getNlgText(), QStringLiteral("НДС 20%"));
+    EXPECT_EQ(chek.getSubkopCnt(4), 0);
+    EXPECT_EQ(chek.getKTNINV(), QString());
+    EXPECT_EQ(chek.getKTNmarka(), QString());
+    EXPECT_EQ(chek.getNlgText(), QString());
+    EXPECT_EQ(chek.getNlgNomer(), -1);
+    EXPECT_EQ(chek.getSubkopCnt(0), 0);
+    EXPECT_EQ(chek.getNdxCASHBACK(), -1);
+    EXPECT_EQ(chek.getLinkKEG(), -1);
+    // Removing the line keeps its marking record; with the marks it goes too.
+    bool ok = false;
+    chek.remRec(1, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ops(), (QList<int>{j().kopCHEKNACH, j().kopTOVKTNINV, j().kopTOV}));
+}
+
+TEST_F(JrnCurChScan, NamedFieldTexts)
+{
+    Jrn &jj = j();
+    QByteArray nal = jj.creSum2Rec(QStringLiteral("NAL"), 500, QString(), 0);
+    const QByteArray zeroBar = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("0")},
+                                        {QStringLiteral("код"), QStringLiteral("100")},
+                                        {QStringLiteral("цена"), QStringLiteral("62.50")},
+                                        {QStringLiteral("налог"), QStringLiteral("0")}});
+    QByteArray one = tov(goodsA, 1000, 6250);
+    TabDsr::intToRec(jj.kopSKDTOV, &one, jj.tovSkdTip);
+    TabDsr::int64ToRec(250, &one, jj.tovSkdSumma);
+    QByteArray two = tov(goodsB, 2000, 6000);
+    QByteArray zero = tov(zeroBar, 1000, 6250);
+    struct Case {
+        QByteArray *rec;
+        const char *field;
+        const char *want;
+    };
+    for (const Case &c : QList<Case>{{&nal, "сумма", "5.00"},
+                                     {&nal, "нет_поля", "нет_поля"},
+                                     {&one, "нет_поля", ""},
+                                     {&one, "количество", "1.000"},
+                                     {&one, "цена_со_скидкой", "60.00"},
+                                     {&one, "сумма_продажи", "60.00"},
+                                     {&one, "сумма_продажи_бс", "62.50"},
+                                     {&two, "цена_со_скидкой", "30.00"},
+                                     {&two, "товар/налог", "Б"},
+                                     {&zero, "товар/налог", ""},
+                                     {&zero, "товар/штрихкод", "0000100"},
+                                     {&one, "товар/штрихкод", "4600000000017"},
+                                     {&one, "товар/код", "0000100"},
+                                     {&one, "товар/название", "Молоко"},
+                                     {&one, "товар/группа", ""}}) {
+        EXPECT_EQ(jj.reprFromRec(*c.rec, QString::fromUtf8(c.field), QString()), QString::fromUtf8(c.want)) << c.field;
+    }
+    // A text chain of 2C + 1 characters.
+    chek.putNewRec(header());
+    const int c = jj.recLen - 6;
+    bool ok = false;
+    EXPECT_EQ(jj.putTvl(&chek, QStringLiteral("TVL"), 12, QString(2 * c + 1, QLatin1Char('x')), &ok), 1);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(chek.getRecCount(), 4);
+    QList<int> prod;
+    for (int i = 1; i < 4; ++i)
+        prod.append(fieldInt(i, jj.tvlProd));
+    EXPECT_EQ(prod, (QList<int>{1, 1, 0}));
+    EXPECT_EQ(jj.putTvl(&chek, QStringLiteral("TVL"), 12, QString(), &ok), 4);
+    EXPECT_EQ(fieldInt(4, jj.tvlProd), 0);
+    // Organisation and promotion records.
+    QByteArray ro = jj.creREKVORG(QStringLiteral("REKVORG"), QStringLiteral("7701234567"), QStringLiteral("770101001"));
+    EXPECT_EQ(ro.mid(2, 21), QByteArray("007701234567770101001"));
+    ro = jj.creREKVORG(QStringLiteral("REKVORG"), QStringLiteral("1234567890123"), QStringLiteral("1"));
+    EXPECT_EQ(ro.mid(2, 21), QByteArray("234567890123000000001"));
+    QByteArray act = jj.creSKDACT(QStringLiteral("SKDACTBEG"), QStringLiteral("2000000000015"), QStringLiteral("Акция"));
+    EXPECT_EQ(jj.reprFromRec(act, QStringLiteral("название"), QString()), QStringLiteral("Акция"));
+    EXPECT_EQ(jj.reprFromRec(act, QStringLiteral("состояние"), QString()), QStringLiteral("0"));
+}
+
+TEST_F(JrnCurChScan, FilesRoundTripAndSafeWrite)
+{
+    chek.putNewRec(header());
+    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    const QByteArray image = chek.getChek();
+    const QString path = work.path() + QStringLiteral("/dat/saved.jrn");
+    ASSERT_TRUE(chek.unload(path));
+    EXPECT_EQ(chek.getRecCount(), 0);
+    EXPECT_EQ(readBytes(path), image);
+    ASSERT_TRUE(chek.load(path));
+    EXPECT_EQ(chek.getChek(), image);
+    EXPECT_FALSE(chek.load(work.path() + QStringLiteral("/dat/nope.jrn")));
+    // curchek.jrn: a write that fails part-way leaves the old file.
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    ASSERT_TRUE(chek.toFile());
+    EXPECT_EQ(readBytes(cur), image);
+    for (int i = 0; i < 40; ++i)
+        chek.putRec(tov(goodsB, 1000, 3000));
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_FALSE(chek.toFile());
+        EXPECT_FALSE(chek.unload(cur));
+    }
+    EXPECT_EQ(readBytes(cur), image);
+    EXPECT_EQ(chek.getRecCount(), 42);
+    EXPECT_EQ(QDir(work.path() + QStringLiteral("/dat")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(JrnCurChScan, AttachLongTextsAndSubReceipts)
+{
+    Jrn &jj = j();
+    chek.putNewRec(header());
+    chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    // Attaching: after the last record, then found instead of inserted twice.
+    const QByteArray nlg = jj.creNLG(QStringLiteral("NLGTOV"), 1, 2000, 1042, QStringLiteral("НДС 20%"));
+    bool ok = false;
+    EXPECT_EQ(chek.insRecIfTovSubkopMis(1, nlg, &ok), nlg);
+    EXPECT_TRUE(ok);
+    QByteArray other = jj.creNLG(QStringLiteral("NLGTOV"), 2, 1000, 1, QStringLiteral("НДС 10%"));
+    EXPECT_EQ(chek.insRecIfTovSubkopMis(1, other, &ok), nlg);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(chek.getRecCount(), 3);
+    EXPECT_EQ(chek.insrplRecIfTovSubkopMis(1, other, &ok), other);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(chek.getRec(2), other);
+    EXPECT_TRUE(chek.insRecIfTovSubkopMis(7, nlg, &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    // Long texts: exactly one chunk, two chunks and a bit, nothing.
+    const int c = jj.egmText->len;
+    for (const auto &t : {qMakePair(c, 1), qMakePair(2 * c + 1, 3), qMakePair(0, 1)}) {
+        const int before = chek.getRecCount();
+        const int first = chek.putLongText(QStringLiteral("EGAISURL"), QString(t.first, QLatin1Char('u')));
+        EXPECT_EQ(first, before);
+        EXPECT_EQ(chek.getRecCount() - before, t.second);
+        EXPECT_EQ(fieldInt(chek.getRecCount() - 1, jj.egmFlag), 0);
+        if (t.second > 1)
+            EXPECT_EQ(fieldInt(first, jj.egmFlag), 1);
+    }
+    // Sub-receipts: two closed and an open one.
+    chek.clear();
+    chek.putNewRec(header());
+    const QByteArray sub = jj.creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0, QString());
+    for (int k = 0; k < 2; ++k) {
+        chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+        chek.putNewRec(sub);
+    }
+    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    bool tail = false;
+    int count = 0;
+    EXPECT_EQ(chek.getSubChekCount(&tail, &count), 3);
+    EXPECT_TRUE(tail);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(chek.getLastSubChekBeg(), 5);
+    bool last = false;
+    EXPECT_EQ(chek.getNextSubChek(0, &last).size(), 3 * jj.recLen);
+    EXPECT_FALSE(last);
+    EXPECT_EQ(chek.getNextSubChek(5, &last).size(), jj.recLen);
+    EXPECT_TRUE(last);
+    // A price correction folds into its line.
+    chek.insRecIfTovSubkopMis(5, jj.creSum4Rec(QStringLiteral("NOVCSITOV"), 0, 2500, 100, 0, 0));
+    chek.movNOVCSI();
+    EXPECT_EQ(chek.getRecCount(), 6);
+    EXPECT_EQ(fieldInt(5, jj.tovSumma), 2500);
+    EXPECT_EQ(fieldInt(5, jj.tovSkdSumma), 100);
+}
+
+TEST_F(JrnCurChScan, StoredReceiptsAndCardTexts)
+{
+    Jrn &jj = j();
+    // A card text without a card goes at the next recomputation.
+    chek.putNewRec(header());
+    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("DKTEXT")), QStringLiteral("карта")));
+    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("BONUS")), QStringLiteral("бонус")));
+    chek.tovReport();
+    EXPECT_EQ(ops(), (QList<int>{jj.kopCHEKNACH, jj.kopTEXTM}));
+    chek.putNewRec(jj.creDK(QStringLiteral("DK"), "77", 300, 0, 0, 0, QString()));
+    chek.putRec(jj.creTXTM(QStringLiteral("TEXTM"), jj.getTextmTip(QStringLiteral("DKTEXT")), QStringLiteral("карта")));
+    chek.tovReport();
+    EXPECT_EQ(chek.dkText, QStringLiteral("карта"));
+    EXPECT_EQ(chek.dkRec, QByteArray("77"));
+    EXPECT_EQ(chek.dkProc, 300);
+    // A stored receipt: totals from its records; a report record stops the pass.
+    chek.clearServ();
+    chek.putRec(header());
+    chek.putRec(jj.creSum1Rec(QStringLiteral("ITOG"), 4500, 0));
+    chek.putRec(jj.creSum2Rec(QStringLiteral("NAL"), 5000, QStringLiteral("SDACHANAL"), 500));
+    chek.putRec(jj.creKopRec(QStringLiteral("BANKCHEK")));
+    EXPECT_EQ(chek.itgReport(), 0);
+    EXPECT_EQ(chek.itog, 4500);
+    EXPECT_EQ(chek.nal, 4500);
+    EXPECT_EQ(chek.bankChek, 1);
+    chek.clearServ();
+    chek.putRec(jj.creKopRec(QStringLiteral("XOTCHN")));
+    chek.putRec(jj.creSum2Rec(QStringLiteral("NAL"), 5000, QString(), 0));
+    EXPECT_EQ(chek.itgReport(), 1);
+    EXPECT_EQ(chek.poluch, 0);
+    chek.clearServ();
+    chek.putRec(jj.creKopRec(QStringLiteral("XZSERR")));
+    EXPECT_EQ(chek.itgReport(), 4);
+}

@@ -1,0 +1,447 @@
+// The shift journal: writing records with their readable lines, a failing
+// write, a torn or foreign journal at start, closing shifts.
+
+#include "JrnModelTestUtil.h"
+
+#include "exchange/DusZelmar.h"
+#include "journal/JCCRepr.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "net/JrnRezCpyHttp.h"
+#include "net/ThJrnRezCpyHttp.h"
+#include "settings/XmlParser.h"
+#include "tables/FileKesh.h"
+#include "tables/FileKeshTestUtil.h"
+#include "tables/SysAdm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSemaphore>
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+class JrnSmenWrite : public ::testing::Test {
+protected:
+    JrnSmenWrite()
+        : savedParser(xmlParser), savedKesh(fileKesh), savedSysAdm(sysAdm), savedSmen(jrnsmen),
+          savedNastr(nastrterm), savedSrab(srabPath)
+    {
+    }
+    void SetUp() override
+    {
+        vocab = new XmlParser();  // the map's vocabulary in the model's registry
+        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
+        ASSERT_TRUE(m.model.init());
+        srabPath = work.path();
+        for (const char *sub : {"/dat", "/prm"})
+            QDir().mkpath(work.path() + QLatin1String(sub));
+        fileKesh = &fk;
+        sysAdm = &sa;
+        nastrterm = &nt;
+        nt.nomKkm2 = QStringLiteral("01");
+        jrnsmen = &js;
+        ASSERT_TRUE(js.init());
+        js.setCurZ(15);
+    }
+    void TearDown() override
+    {
+        xmlParser = savedParser;
+        fileKesh = savedKesh;
+        sysAdm = savedSysAdm;
+        jrnsmen = savedSmen;
+        nastrterm = savedNastr;
+        srabPath = savedSrab;
+        delete vocab;
+    }
+    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
+    QByteArray rec(int n) { return m.model.creSum1Rec(QStringLiteral("ITOG"), n, 0); }
+    void touch(const QString &name, const QByteArray &bytes = "x", int daysOld = 0)
+    {
+        writeBytes(dat(name), bytes);
+        if (daysOld) {
+            QFile f(dat(name));
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime::currentDateTime().addDays(-daysOld), QFileDevice::FileModificationTime);
+        }
+    }
+    QStringList files() const { return QDir(work.path() + QStringLiteral("/dat")).entryList(QDir::Files, QDir::Name); }
+
+    JrnModel m;
+    XmlParser *vocab = nullptr;
+    QTemporaryDir work;
+    FileKesh fk;
+    SysAdm sa;
+    NastrTerm nt;
+    JrnSmen js;
+
+private:
+    XmlParser *savedParser;
+    FileKesh *savedKesh;
+    SysAdm *savedSysAdm;
+    JrnSmen *savedSmen;
+    NastrTerm *savedNastr;
+    QString savedSrab;
+};
+
+TEST_F(JrnSmenWrite, RecordsAndLines)
+{
+    const int l = m.model.recLen;
+    int signals_ = 0;
+    QObject::connect(&js, &JrnSmen::sgPutToJrn, [&] { ++signals_; });
+    EXPECT_FALSE(js.smenaOpened());
+    ASSERT_TRUE(js.putRec(rec(100)));
+    EXPECT_TRUE(js.smenaOpened());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), rec(100));
+    EXPECT_EQ(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.txt")))), QStringLiteral("Итог;сумма=1.00;фр=0\r\n"));
+    ASSERT_TRUE(js.putRec(rec(200) + rec(300)));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))).size(), 3 * l);
+    EXPECT_EQ(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.txt")))).count(QStringLiteral("\r\n")), 3);
+    EXPECT_EQ(signals_, 2);
+    EXPECT_FALSE(js.putRec(rec(1).left(l - 1)));
+    // A write that fails part-way leaves the journal and its text as they were.
+    const QByteArray jrnBefore = readBytes(dat(QStringLiteral("pkm.jrn")));
+    const QByteArray txtBefore = readBytes(dat(QStringLiteral("pkm.jrn.txt")));
+    QByteArray many;
+    for (int i = 0; i < 20; ++i)
+        many += rec(i);
+    {
+        FileSizeLimit limit(jrnBefore.size() + l / 2);
+        EXPECT_FALSE(js.putRec(many));
+    }
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), jrnBefore);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), txtBefore);
+    EXPECT_EQ(signals_, 2);
+    // Another shift's journal takes records only with its text journal.
+    EXPECT_FALSE(js.putZiRec(ParaZI(7, 0), rec(5)));
+    touch(QStringLiteral("01000007.jrn"), QByteArray());
+    touch(QStringLiteral("01000007.jrn.txt"), QByteArray());
+    EXPECT_TRUE(js.putZiRec(ParaZI(7, 0), rec(5)));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000007.jrn"))), rec(5));
+}
+
+TEST_F(JrnSmenWrite, TornAndForeignJournals)
+{
+    const int l = m.model.recLen;
+    touch(QStringLiteral("pkm.jrn"), m.model.CreJrn() + rec(1) + rec(2).left(10));
+    ASSERT_TRUE(js.init());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))).size(), 2 * l);
+    EXPECT_EQ(js.foreignRecLen(), 0);
+    EXPECT_TRUE(js.putRec(rec(3)));
+    // A journal written with another record length is neither cut nor appended to.
+    QByteArray other = m.model.CreJrn();
+    other[2 + 10] = 0;
+    other[2 + 11] = char(100);
+    const QByteArray foreign = other + QByteArray(57, 'x');
+    touch(QStringLiteral("pkm.jrn"), foreign);
+    ASSERT_TRUE(js.init());
+    EXPECT_EQ(js.foreignRecLen(), 100);
+    EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("100")));
+    EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("86")));
+    EXPECT_FALSE(js.putRec(rec(4)));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), foreign);
+    // Closing the shift ends the refusal.
+    EXPECT_EQ(js.closeSmen(16).code, 0);
+    EXPECT_TRUE(js.putRec(rec(4)));
+}
+
+TEST_F(JrnSmenWrite, ClosingShifts)
+{
+    int ends = 0;
+    QObject::connect(&js, &JrnSmen::sgEndSmen, [&] { ++ends; });
+    JrnSmenRez r = js.closeSmen(15);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Нет журнала текущй смены"));
+
+    ASSERT_TRUE(js.putRec(rec(1)));
+    touch(QStringLiteral("pkm.jrn.log"), "log");
+    r = js.closeSmen(15);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, QString());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("01000015.jrn"), QStringLiteral("01000015.jrn.log"),
+                                    QStringLiteral("01000015.jrn.txt")}));
+    touch(QStringLiteral("01000015.jro"));
+    ASSERT_TRUE(js.putRec(rec(2)));
+    EXPECT_EQ(js.closeSmen(15).code, 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01010015.jrn"))), rec(1));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000015.jrn"))), rec(2));
+    for (const char *f : {"01010015.jro", "01010015.jrn.log", "01010015.jrn.txt"})
+        EXPECT_TRUE(QFile::exists(dat(QString::fromLatin1(f)))) << f;
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000015.jro"))));
+    // With indexes 01 and 03 taken, the old journal goes to 04.
+    touch(QStringLiteral("01030015.jrn"));
+    ASSERT_TRUE(js.putRec(rec(3)));
+    EXPECT_EQ(js.closeSmen(15).code, 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01040015.jrn"))), rec(2));
+    EXPECT_EQ(ends, 3);
+    // Z 12345 keeps its last four digits; zero bytes leave the text journal.
+    ASSERT_TRUE(js.putRec(rec(4)));
+    QFile txt(dat(QStringLiteral("pkm.jrn.txt")));
+    txt.open(QIODevice::Append);
+    txt.write(QByteArray("a\0b\r\n", 5));
+    txt.close();
+    EXPECT_EQ(js.closeSmen(12345).code, 0);
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("01002345.jrn"))));
+    EXPECT_FALSE(readBytes(dat(QStringLiteral("01002345.jrn.txt"))).contains('\0'));
+    EXPECT_TRUE(readBytes(dat(QStringLiteral("01002345.jrn.txt"))).endsWith("ab\r\n"));
+    EXPECT_FALSE(js.smenaOpened());
+    // Old journals are deleted at the close: 33 days old goes, 32 stays.
+    touch(QStringLiteral("01000001.jrn"), "x", 33);
+    touch(QStringLiteral("01000002.jrn"), "x", 32);
+    touch(QStringLiteral("01000001.jrn.log"), "x", 3);
+    ASSERT_TRUE(js.putRec(rec(5)));
+    EXPECT_EQ(js.closeSmen(20).code, 0);
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000001.jrn"))));
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("01000002.jrn"))));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000001.jrn.log"))));
+}
+
+TEST_F(JrnSmenWrite, NamesAndSettingAside)
+{
+    EXPECT_EQ(js.getJrnSmenFn(ParaZI(0, 3)), QStringLiteral("pkm.jrn"));
+    EXPECT_EQ(js.getJrnSmenFn(ParaZI(15, 2)), QStringLiteral("01020015.jrn"));
+    EXPECT_EQ(js.getJrnSmenRabFn(ParaZI(15, 0), QStringLiteral("07")), QStringLiteral("/dat/07000015.jrn"));
+    EXPECT_EQ(js.getJrnSmenTxt(ParaZI(15, 1), QStringLiteral("opr")), dat(QStringLiteral("01010015.opr.txt")));
+    EXPECT_EQ(JrnSmen::getJrnSmenBadFn(QStringLiteral("/dat/pkm.jrn")), QStringLiteral("/dat/pkm.jrb"));
+    EXPECT_EQ(js.getJrnSmenZi(QStringLiteral("01020015.jrn")), ParaZI(15, 2));
+    EXPECT_EQ(js.getJrnSmenZi(QStringLiteral("pkm")), ParaZI(0, 0));
+    EXPECT_EQ(js.getJrnSmenKKM(QStringLiteral("07020015.jrn")), QStringLiteral("07"));
+    EXPECT_EQ(js.getJrnSmenKKM(QStringLiteral("pkm.jrn")), QStringLiteral("01"));
+    EXPECT_EQ(js.getNextOtmChekNom(), 1);
+    js.setNextOtmChekNom(5);
+    EXPECT_EQ(js.getNextOtmChekNom(), 5);
+    js.setBegOtmChekNom();
+    EXPECT_EQ(js.getNextOtmChekNom(), 1);
+    ASSERT_TRUE(js.putRec(rec(1)));
+    EXPECT_EQ(js.udalPkmJrn().code, 0);
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn.bak"))));
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn.txt.bak"))));
+    EXPECT_FALSE(js.smenaOpened());
+}
+
+TEST_F(JrnSmenWrite, ReceiptProtocol)
+{
+    Jrn &j = m.model;
+    JCCRepr store;
+    JrnCurCh chek;
+    ASSERT_TRUE(chek.init(j.recLen, 100, &store, QStringLiteral("t"), 0));
+    const auto receipt = [&](int type, int fr, int sum) {
+        chek.clearServ();
+        chek.putRec(j.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 7, type, 1, QDate(2026, 12, 16),
+                                   QTime(10, 0, 0), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr));
+        chek.putRec(j.creSum1Rec(QStringLiteral("ITOG"), sum, fr));
+        chek.putRec(j.creKasIdfRec(QStringLiteral("CHEKKON"), QStringLiteral("01"), 1, 7, type, 1, QDate(2026, 12, 16),
+                                   QTime(10, 0, 1), KoefOpl(), 15, QStringLiteral("Кассир"), 0, fr));
+    };
+    int kind = -1;
+    int fr = -1;
+    EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
+    receipt(2, 0, 100);
+    js.chekToLog(&chek, 2, 0);
+    const QString first = js.getSymChek(&chek);
+    receipt(3, 1, 200);
+    js.chekToLog(&chek, 2, 1);
+    const QString second = js.getSymChek(&chek);
+    const QString prot = QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log"))));
+    EXPECT_EQ(prot, first + QStringLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n") + second);
+    EXPECT_EQ(QString::fromUtf8(readBytes(dat(QStringLiteral("lastchek1.jrn.log")))), second);
+    // The last receipt, open: kind 3 of the additional register.
+    QStringList lines = js.chekFromLog(&kind, &fr);
+    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(fr, 1);
+    EXPECT_EQ(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), second);
+    EXPECT_EQ(js.chekSlToBa(lines), chek.getChek());
+    // After its end line: kind 0, the same lines.
+    js.chekEndLog(5, QString());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.log"))).size(), prot.toUtf8().size());
+    js.chekEndLog(0, QString());
+    EXPECT_TRUE(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log")))).endsWith(QStringLiteral("---;Чек записан;\r\n")));
+    EXPECT_EQ(js.chekFromLog(&kind, &fr).size(), 3);
+    EXPECT_EQ(kind, 0);
+    js.chekEndLog(1, QStringLiteral("ошибка ФР"));
+    EXPECT_TRUE(QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log")))).endsWith(QStringLiteral("---;Чек незаписан;ошибка ФР;\r\n")));
+    // A protocol cut after the start of a receipt gives nothing.
+    receipt(2, 0, 300);
+    chek.remLastRec();
+    chek.remLastRec();
+    js.chekToLog(&chek, 0, 0);
+    EXPECT_TRUE(js.chekFromLog(&kind, &fr).isEmpty());
+}
+
+TEST_F(JrnSmenWrite, LastWriteSurvivesExit)
+{
+    ASSERT_TRUE(js.putRec(m.model.creSum1Rec(QStringLiteral("ITOG"), 1, 0)));
+    const QByteArray last = m.model.creSum1Rec(QStringLiteral("ITOG"), 2, 0) + m.model.creSum1Rec(QStringLiteral("ITOG"), 3, 0);
+    ASSERT_TRUE(js.putRec(last));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("last.jrn"))));
+    js.term();
+    EXPECT_EQ(readBytes(dat(QStringLiteral("last.jrn"))), last);
+    // The next start takes it back into memory and writes it again at exit.
+    FileKesh other;
+    fileKesh = &other;
+    JrnSmen next;
+    ASSERT_TRUE(next.init());
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("last.jrn"))));
+    next.term();
+    EXPECT_EQ(readBytes(dat(QStringLiteral("last.jrn"))), last);
+}
+
+// A finished receipt goes into the shift journal without goods after its total.
+TEST_F(JrnSmenWrite, ReceiptUnloaded)
+{
+    Jrn &j = m.model;
+    JCCRepr store;
+    JrnCurCh chek;
+    ASSERT_TRUE(chek.init(j.recLen, 100, &store, QStringLiteral("t"), 0));
+    EXPECT_TRUE(chek.unload());
+    EXPECT_FALSE(js.smenaOpened());
+    const QByteArray goods = m.goods({{QStringLiteral("код"), QStringLiteral("1")}});
+    const QByteArray head = j.creKopRec(QStringLiteral("CHEKNACH"));
+    const QByteArray line = j.creTovRec(QStringLiteral("TOV"), 1000, 100, goods);
+    const QByteArray itog = j.creSum1Rec(QStringLiteral("ITOG"), 100, 0);
+    for (const QByteArray &r : {head, line, itog, line, j.creKopRec(QStringLiteral("CHEKKON"))})
+        chek.putRec(r);
+    ASSERT_TRUE(chek.unload());
+    EXPECT_EQ(chek.getRecCount(), 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + line + itog + j.creKopRec(QStringLiteral("CHEKKON")));
+    chek.putRec(itog);
+    EXPECT_FALSE(chek.unload(ParaZI(9, 0)));
+    EXPECT_EQ(chek.getRecCount(), 1);
+    EXPECT_TRUE(chek.unload(ParaZI(0, 0)));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))).size(), 5 * j.recLen);
+}
+
+class JrnSmenCopies : public JrnSmenWrite {
+protected:
+    void SetUp() override
+    {
+        JrnSmenWrite::SetUp();
+        savedSobm = sobmPath;
+        sobmPath = exch.path();
+        js.setCurZ(7);
+    }
+    void TearDown() override
+    {
+        sobmPath = savedSobm;
+        JrnSmenWrite::TearDown();
+    }
+    bool device(const QString &dev)
+    {
+        js.setRezCpy(QStringLiteral("устройство"), dev);
+        return js.initBak();
+    }
+    QTemporaryDir exch;
+    SysLog sl;
+    QString savedSobm;
+};
+
+TEST_F(JrnSmenCopies, ExchangeFolder)
+{
+    const QString copy = exch.path() + QStringLiteral("/jrnbak/01000007.jrn.txt");
+    ASSERT_TRUE(device(QStringLiteral("-")));
+    EXPECT_TRUE(QDir(exch.path() + QStringLiteral("/jrnbak")).exists());
+    ASSERT_TRUE(js.putRec(rec(1)));
+    EXPECT_FALSE(QFile::exists(copy));
+    js.setRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QString());
+    ASSERT_TRUE(device(QStringLiteral("папка обмена")));
+    ASSERT_TRUE(js.putRec(rec(2)));
+    ASSERT_TRUE(js.putRec(rec(3)));
+    EXPECT_EQ(QString::fromUtf8(readBytes(copy)), QStringLiteral("Итог;сумма=0.02;фр=0\r\nИтог;сумма=0.03;фр=0\r\n"));
+    // Old copies go at the close, as the journals do.
+    writeBytes(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt"), "x");
+    QFile old(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt"));
+    old.open(QIODevice::ReadWrite);
+    old.setFileTime(QDateTime::currentDateTime().addDays(-40), QFileDevice::FileModificationTime);
+    old.close();
+    EXPECT_EQ(js.closeSmen(7).code, 0);
+    EXPECT_FALSE(QFile::exists(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt")));
+    EXPECT_TRUE(QFile::exists(copy));
+}
+
+TEST_F(JrnSmenCopies, UsbDisk)
+{
+    QList<QStringList> calls;
+    bool mountOk = true;
+    js.runCommand = [&](const QString &program, const QStringList &args) {
+        calls.append(QStringList{program} + args);
+        return program != QLatin1String("mount") || mountOk;
+    };
+    ASSERT_TRUE(device(QStringLiteral("флеш-диск")));
+    js.usbMount = work.path() + QStringLiteral("/mnt");
+    js.usbDir = js.usbMount + QStringLiteral("/jrnbak/");
+    struct Case {
+        QStringList disks;
+        const char *chosen;
+        bool mount;
+        bool ok;
+        const char *msg;
+    };
+    for (const Case &c : QList<Case>{
+             {{}, "sdb1", true, false, "В системе нет USB-дисков."},
+             {{QStringLiteral("sdb1")}, "", true, false, "Не выбран USB-диск для сохранения журнала."},
+             {{QStringLiteral("sdb1")}, "sdb1; rm -rf /", true, false,
+              "Выбранного USB-диска для сохранения журнала нет в системе."},
+             {{QStringLiteral("sdb1")}, "sdb1", false, false, "Ошибка монтирования флеш-диска для сохранения журнала."},
+             {{QStringLiteral("sda1"), QStringLiteral("sdb1")}, "sdb1", true, true,
+              "Флеш-диск для резервного копирования журнала смонтирован."}}) {
+        SCOPED_TRACE(c.msg);
+        calls.clear();
+        sl.usbDisks = c.disks;
+        mountOk = c.mount;
+        js.setRezCpy(QStringLiteral("флеш-диск:название"), QString::fromUtf8(c.chosen));
+        EXPECT_EQ(js.initUsbBak(), c.ok);
+        EXPECT_TRUE(js.getLastMsg().startsWith(QString::fromUtf8(c.msg))) << js.getLastMsg().toStdString();
+    }
+    EXPECT_EQ(calls, (QList<QStringList>{{QStringLiteral("umount"), js.usbMount},
+                                         {QStringLiteral("mount"), QStringLiteral("/dev/sdb1"), js.usbMount}}));
+    ASSERT_TRUE(js.putRec(rec(4)));
+    EXPECT_FALSE(js.usbErr);
+    EXPECT_EQ(QString::fromUtf8(readBytes(js.usbDir + QStringLiteral("01000007.jrn.txt"))),
+              QStringLiteral("Итог;сумма=0.04;фр=0\r\n"));
+    js.usbDir = work.path() + QStringLiteral("/нет/");
+    ASSERT_TRUE(js.putRec(rec(5)));
+    EXPECT_TRUE(js.usbErr);
+    js.setEnumUsbBak();
+    EXPECT_EQ(js.getRezCpy(QStringLiteral("выбор флеш-диска"), QString()), QStringLiteral("sdb1"));
+}
+
+TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)
+{
+    js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("-"));
+    ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
+    ASSERT_NE(js.copier, nullptr);
+    QSignalSpy direct(&js, &JrnSmen::sgPutHttp);
+    ASSERT_TRUE(js.putRec(rec(6)));
+    ASSERT_EQ(direct.size(), 1);
+    EXPECT_EQ(direct.first().at(0).toByteArray(), rec(6));
+    EXPECT_EQ(direct.first().at(1).toString(), QStringLiteral("01000007"));
+    // With the copier on its own thread the record goes through the queued signal.
+    js.setRezCpy(QStringLiteral("HTTP-сервер:запускать как отдельный процесс"), QStringLiteral("+"));
+    ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
+    ASSERT_NE(js.thCopier, nullptr);
+    ASSERT_NE(js.thCopier->copier(), nullptr);
+    QSignalSpy queued(&js, &JrnSmen::sgPutHttp);
+    ASSERT_TRUE(js.putRec(rec(7)));
+    ASSERT_EQ(queued.size(), 1);
+    EXPECT_EQ(queued.first().at(0).toByteArray(), rec(7));
+    js.term();
+}
+
+// With the Zelmar exchange and "opr журнал" on, the close writes the shift's operation lines.
+TEST_F(JrnSmenWrite, OperationLinesAtTheClose)
+{
+    DusZelmar zelmar;
+    DusZelmar *saved = pduszelmar;
+    pduszelmar = &zelmar;
+    ASSERT_TRUE(js.putRec(rec(150) + m.model.creKopRec(QStringLiteral("KST"))));
+    EXPECT_EQ(js.closeSmen(3).code, 0);
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000003.opr"))));
+    fk.setReprToFile(js.optFn, 0, QStringLiteral("opr журнал"), QStringLiteral("зелмар"));
+    ASSERT_TRUE(js.putRec(rec(250)));
+    EXPECT_EQ(js.closeSmen(4).code, 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000004.opr"))), QByteArray("92,2.50,0\r\n"));
+    pduszelmar = saved;
+}

@@ -1,0 +1,186 @@
+#ifndef Z7_TESTS_JOURNAL_RECEIPTTESTUTIL_H
+#define Z7_TESTS_JOURNAL_RECEIPTTESTUTIL_H
+
+// An open receipt over the journal model in a temporary work folder, with
+// the terminal settings, the shift-journal options and the tax model it
+// reads; the globals are put back afterwards.
+
+#include "JrnModelTestUtil.h"
+
+#include "exchange/DusKorvex.h"
+#include "fiscal/AgtPrd.h"
+#include "fiscal/Nalogi.h"
+#include "journal/JCCRepr.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "marking/KtnPrd.h"
+#include "tables/FileKesh.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace z7test {
+
+class ReceiptTest : public ::testing::Test {
+protected:
+    ReceiptTest()
+        : savedKesh(fileKesh), savedNastr(nastrterm), savedSmen(jrnsmen), savedNalogi(nalogi),
+          savedKtn(pktnprd), savedAgt(pagtprd), savedKorvex(pduskorvex), savedSrab(srabPath)
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m.model.init());
+        srabPath = work.path();
+        QDir().mkpath(work.path() + QStringLiteral("/dat"));
+        QDir().mkpath(work.path() + QStringLiteral("/prm"));
+        fileKesh = &fk;
+        nastrterm = &nt;
+        nt.dsrOpt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции"));
+        nt.fnOpt = QStringLiteral("/prm/nastr.opt");
+        nt.dsrOkr = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Округление"));
+        nt.fnOkr = QStringLiteral("/prm/nastr.okr");
+        // One fiscal register: departments answer their own taxation system.
+        nt.dsrDvaFr = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции для двух ФР"));
+        nt.fnDvaFr = QStringLiteral("/prm/nastr.dvafr");
+        table(nt.fnOpt, nt.dsrOpt);
+        table(nt.fnOkr, nt.dsrOkr);
+        table(nt.fnDvaFr, nt.dsrDvaFr);
+        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("только основной"));
+        jrnsmen = &js;
+        js.optFn = QStringLiteral("/prm/jrnopt.bin");
+        table(js.optFn, m.reg->getBinTabDsr(QStringLiteral("Журналы смен/Опции")));
+        nalogi = &nl;
+        pktnprd = &ktn;
+        ktn.initTvlTypes();
+        pagtprd = &agt;
+        agt.initTvlTypes();
+        pduskorvex = nullptr;
+        byQuantity(true);
+        ASSERT_TRUE(chek.init(m.model.recLen, 1000, &store, QStringLiteral("test"), 0));
+        goodsA = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000017")},
+                          {QStringLiteral("код"), QStringLiteral("100")},
+                          {QStringLiteral("название"), QStringLiteral("Молоко")},
+                          {QStringLiteral("цена"), QStringLiteral("62.50")},
+                          {QStringLiteral("отдел"), QStringLiteral("1")},
+                          {QStringLiteral("налог"), QStringLiteral("1")}});
+        goodsB = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000024")},
+                          {QStringLiteral("код"), QStringLiteral("200")},
+                          {QStringLiteral("название"), QStringLiteral("Хлеб")},
+                          {QStringLiteral("цена"), QStringLiteral("30.00")},
+                          {QStringLiteral("отдел"), QStringLiteral("2")},
+                          {QStringLiteral("налог"), QStringLiteral("2")}});
+        freePrice = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("0")},
+                             {QStringLiteral("код"), QStringLiteral("0")},
+                             {QStringLiteral("название"), QStringLiteral("Свободная цена")}});
+    }
+    void TearDown() override
+    {
+        fileKesh = savedKesh;
+        nastrterm = savedNastr;
+        jrnsmen = savedSmen;
+        nalogi = savedNalogi;
+        pktnprd = savedKtn;
+        pagtprd = savedAgt;
+        pduskorvex = savedKorvex;
+        srabPath = savedSrab;
+    }
+    void table(const QString &fn, BinTabDsr *dsr)
+    {
+        ASSERT_NE(dsr, nullptr) << fn.toStdString();
+        fk.setFileAttr(fn, dsr, true, true);
+        fk.setFile(fn, dsr->dfltRec);
+    }
+    void byQuantity(bool on)
+    {
+        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("регистрация товара"),
+                         on ? QStringLiteral("по количеству") : QStringLiteral("по операции"));
+    }
+    void taxOption(const QString &v)
+    {
+        fk.setReprToFile(js.optFn, 0, QStringLiteral("налоги в журнал"), v);
+    }
+    // The tax model as its start-up leaves it for a register (0 main, 1
+    // additional): the VAT names, and a tax table whose row i holds VAT
+    // entry i under register number i, taxes taken from the goods.
+    void taxTables(int fr)
+    {
+        nl.nlgNames = QStringList{QStringLiteral("НДС по умолчанию"), QStringLiteral("НДС 20%"),
+                                  QStringLiteral("НДС 10%"), QStringLiteral("НДС 0%"),
+                                  QStringLiteral("НДС не облагается"), QStringLiteral("НДС 20/120%"),
+                                  QStringLiteral("НДС 10/110%"), QStringLiteral("НДС 5%"), QStringLiteral("НДС 7%"),
+                                  QStringLiteral("НДС 5/105%"), QStringLiteral("НДС 7/107%"),
+                                  QStringLiteral("НДС 22%"), QStringLiteral("НДС 22/122%")};
+        nl.nlgCount = nl.nlgNames.size();
+        const QString folder = fr == 0 ? QStringLiteral("Налоги фиск.регистратора/")
+                                       : QStringLiteral("Налоги доп. фиск.регистратора/");
+        const int r = fr == 0 ? 0 : 1;
+        nl.nlgTabDsr[r] = m.reg->getBinTabDsr(folder + QStringLiteral("Налоги"));
+        nl.nlgOptDsr[r] = m.reg->getBinTabDsr(folder + QStringLiteral("Опции"));
+        nl.nlgTabFn[r] = QStringLiteral("/prm/nlg%1.bin").arg(r);
+        nl.nlgOptFn[r] = QStringLiteral("/prm/nlgopt%1.bin").arg(r);
+        table(nl.nlgOptFn[r], nl.nlgOptDsr[r]);
+        ASSERT_NE(nl.nlgTabDsr[r], nullptr);
+        fk.setFileAttr(nl.nlgTabFn[r], nl.nlgTabDsr[r], true, true);
+        fk.creFileDflt(nl.nlgTabFn[r]);
+        const int rates[] = {0, 2000, 1000, 0, 0, 2000, 1000, 500, 700, 500, 700, 2200, 2200};
+        for (int i = 1; i < nl.nlgCount; ++i) {
+            fk.setIntToFile(nl.nlgTabFn[r], i, QStringLiteral("значение поля 'налог' для ФР"), i);
+            fk.setIntToFile(nl.nlgTabFn[r], i, QStringLiteral("ставка"), rates[i]);
+            fk.setReprToFile(nl.nlgTabFn[r], i, QStringLiteral("название"), nl.nlgNames.at(i));
+        }
+        nl.setOption(fr, QStringLiteral("налог с товара"), QStringLiteral("справочник товаров"));
+    }
+    Jrn &j() { return m.model; }
+    // The receipt header of a receipt of the type.
+    QByteArray header(int type = 2)
+    {
+        return j().creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 1, 10, type, 0,
+                                QDate(2026, 12, 16), QTime(10, 0, 0), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    }
+    QByteArray tov(const QByteArray &goods, int kolvo, int summa)
+    {
+        return j().creTovRec(QStringLiteral("TOV"), kolvo, summa, goods);
+    }
+    QList<int> ops()
+    {
+        QList<int> r;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray x = chek.getRec(i);
+            r.append(j().getOper(&x));
+        }
+        return r;
+    }
+    int fieldInt(int n, BinFldDsr *f)
+    {
+        QByteArray r = chek.getRec(n);
+        return static_cast<int>(TabDsr::int64FromRec(&r, f));
+    }
+
+    JrnModel m;
+    QTemporaryDir work;
+    FileKesh fk;
+    NastrTerm nt;
+    JrnSmen js;
+    Nalogi nl;
+    KtnPrd ktn;
+    AgtPrd agt;
+    JCCRepr store;
+    JrnCurCh chek;
+    QByteArray goodsA, goodsB, freePrice;
+
+private:
+    FileKesh *savedKesh;
+    NastrTerm *savedNastr;
+    JrnSmen *savedSmen;
+    Nalogi *savedNalogi;
+    KtnPrd *savedKtn;
+    AgtPrd *savedAgt;
+    DusKorvex *savedKorvex;
+    QString savedSrab;
+};
+
+} // namespace z7test
+
+#endif
