@@ -210,7 +210,9 @@ QWidget *PrihodWin::setParent(QWidget *parent)
     tovWinOtkr();
     vvodClear();
     tovEntered = false;
-    searchMode = nastrterm ? nastrterm->poiskTov() : QStringLiteral("код");
+    searchMode = nastrterm ? nastrterm->poiskTov() : QString();
+    if (searchMode.isEmpty())
+        searchMode = QStringLiteral("код");  // the setting's default
     dlg->setFocus();
     return dlg;
 }
@@ -570,6 +572,7 @@ bool PrihodWin::vvodTov()
     kolSet = false;
     int found = 0;
     const QByteArray inAkt = prhFindTov(&found);
+    qDebug() << "Prihod::vvodTov:" << barKey << codeKey << searchMode << found;
     if (found > 0) {
         prhRec = inAkt;
     } else {
@@ -592,11 +595,12 @@ bool PrihodWin::testVes()
     if (!spravwgtbar)
         return true;
     const TypeWDrez w = spravwgtbar->typeDiscWgt(barKey, 3, true);
+    qDebug() << "Prihod::testVes:" << w.rc << w.type << w.barcode << w.wgtdop;
     if (w.rc != 0) {
         error(tr("Разбор штрихкода: %1").arg(SpravWgtBar::getErrText(w.rc)));
         return false;
     }
-    if (w.type == QLatin1String("вес")) {
+    if (w.type == QStringLiteral("вес")) {
         barKey = w.barcode;
         if (w.wgtdop == -1 && !kolSet) {
             error(tr("Приём товара товара: требуется ввод веса"));
@@ -628,13 +632,13 @@ QByteArray PrihodWin::prhFindTov(int *found)
     QList<QPair<QByteArray, BinFldDsr *>> order;
     const QPair<QByteArray, BinFldDsr *> byKod(kod, kodFld), byBar(bar, barcodeFld);
     if (!codeKey.isEmpty()) {
-        if (searchMode == QLatin1String("код"))
+        if (searchMode == QStringLiteral("код"))
             order = {byKod};
-        else if (searchMode == QLatin1String("штрихкод"))
+        else if (searchMode == QStringLiteral("штрихкод"))
             order = {byBar};
-        else if (searchMode == QLatin1String("код;штрихкод"))
+        else if (searchMode == QStringLiteral("код;штрихкод"))
             order = {byKod, byBar};
-        else if (searchMode == QLatin1String("штрихкод;код"))
+        else if (searchMode == QStringLiteral("штрихкод;код"))
             order = {byBar, byKod};
     } else {
         order = {byBar};
@@ -670,15 +674,15 @@ QByteArray PrihodWin::tovFindTov(int *found)
     }
     auto byKod = [&]() { return spravtov->findTovCode(codeKey, nullptr, &count, rez_lastrec); };
     auto byBar = [&]() { return spravtov->findBarCode(codeKey, nullptr, &count, rez_lastrec); };
-    if (searchMode == QLatin1String("код")) {
+    if (searchMode == QStringLiteral("код")) {
         rec = byKod();
-    } else if (searchMode == QLatin1String("штрихкод")) {
+    } else if (searchMode == QStringLiteral("штрихкод")) {
         rec = byBar();
-    } else if (searchMode == QLatin1String("код;штрихкод")) {
+    } else if (searchMode == QStringLiteral("код;штрихкод")) {
         rec = byKod();
         if (count <= 0)
             rec = byBar();
-    } else if (searchMode == QLatin1String("штрихкод;код")) {
+    } else if (searchMode == QStringLiteral("штрихкод;код")) {
         rec = byBar();
         if (count <= 0)
             rec = byKod();
