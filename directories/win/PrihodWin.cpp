@@ -111,8 +111,10 @@ QWidget *PrihodWin::setParent(QWidget *parent)
     KbdWid kw;
     QList<PbKeyDescr> winKeys;
     prhWin = kw.widkbdWidget(mainName(), QStringLiteral("PrhWin"), dlg, nullptr, 0, &winKeys);
-    if (prhWin.widget)
+    if (prhWin.widget) {
         dlg->resize(prhWin.widget->size());
+        prhWin.widget->show();
+    }
     bool ok = false;
     helpMain = new HelpKlav(&help, mainName(), dlg, &ok, 0, QStringLiteral("CENTER"));
     if (!ok) {
@@ -124,9 +126,6 @@ QWidget *PrihodWin::setParent(QWidget *parent)
         delete helpNewWin;
         helpNewWin = nullptr;
     }
-    stdKlav = new StdKlav(this);
-    if (stdKlav->init(dlg) && stdKlav->block.widget)
-        stdKlav->block.widget->setObjectName(QStringLiteral("StdKlav"));
     KbdWid kb;
     osnKlav = kb.kbdWidget(mainName() + QStringLiteral("/Клавиатура"), QStringLiteral("OsnKlav"), dlg, kbdNum,
                            &keys);
@@ -159,8 +158,6 @@ QWidget *PrihodWin::setParent(QWidget *parent)
     const int h = dlg->height();
     if (osnKlav.widget)
         osnKlav.widget->move(0, h - osnKlav.widget->height());
-    if (stdKlav->block.widget)
-        stdKlav->block.widget->move(0, h - stdKlav->block.widget->height());
     errWin = setErrWin(mainName() + QStringLiteral("/Окно ошибки"), QStringLiteral("ErrWin"), dlg, true, 0);
     if (errWin.win.widget) {
         errWin.win.widget->setObjectName(QStringLiteral("ErrWin"));
@@ -174,7 +171,7 @@ QWidget *PrihodWin::setParent(QWidget *parent)
     const struct {
         const char *name;
         QWidget *w;
-    } need[] = {{"OsnKlav", osnKlav.widget}, {"StdKlav", stdKlav->block.widget}, {"ErrWin", errWin.win.widget},
+    } need[] = {{"OsnKlav", osnKlav.widget}, {"ErrWin", errWin.win.widget},
                 {"Title", title},           {"BarCode", barCode},       {"LbBarCode", label("LbBarCode")},
                 {"TovCode", tovCode},       {"LbTovCode", label("LbTovCode")}, {"Nazv", nazv},
                 {"LbNazv", label("LbNazv")}, {"Cena", cena},            {"LbCena", label("LbCena")},
@@ -205,6 +202,17 @@ QWidget *PrihodWin::setParent(QWidget *parent)
     if (reqAlign == QLatin1String("CENTER") && parent)
         dlg->move((parent->width() - dlg->width()) / 2, dlg->y());
 
+    // The standard keyboard is laid out for the screen by itself: it is built
+    // once the window has its size.
+    stdKlav = new StdKlav(this);
+    if (!stdKlav->init(dlg) || !stdKlav->block.widget) {
+        SysLog::logErrT(tr("Нет виджета %1.").arg(QStringLiteral("StdKlav")));
+        delete dlg.data();
+        return nullptr;
+    }
+    stdKlav->block.widget->setObjectName(QStringLiteral("StdKlav"));
+    stdKlav->block.widget->move(0, dlg->height() - stdKlav->block.widget->height());
+
     fkState = stdKlav->fkReset(0);
     setNewFk();
     tovWinOtkr();
@@ -221,8 +229,8 @@ void PrihodWin::setNewFk()
 {
     fkVihod = Qt::Key_Escape | Qt::ControlModifier;
     fkOtmena = Qt::Key_F12;
-    stdKlav->setFK(0, 1, tr("Выход"), 0, QString(), QString());
-    stdKlav->setFK(12, 1, tr("Отмена"), 0, QString(), QStringLiteral("StdKlSbros"));
+    stdKlav->setFK(0, 1, tr("Выход"), 12, QString(), QString());
+    stdKlav->setFK(12, 1, tr("Отмена"), 12, QString(), QStringLiteral("StdKlSbros"));
 }
 
 // ---------------------------------------------------------------------------

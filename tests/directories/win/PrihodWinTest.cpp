@@ -75,7 +75,7 @@ protected:
         parent.resize(800, 1000);
         parent.show();
         fn = p->getNextPrhFn();
-        ASSERT_TRUE(p->prihod(fn, QStringLiteral("Приём товара. Акт № 2 от 17.12.2026"), &parent, 600,
+        ASSERT_TRUE(p->prihod(fn, QStringLiteral("Приём товара. Акт № 2 от 17.12.2026"), &parent, 800,
                               QStringLiteral("CENTER")));
         dlg = p->window();
         ASSERT_TRUE(dlg);
@@ -143,6 +143,7 @@ protected:
     QString errText() const { return p->errWin.message ? p->errWin.message->text() : QString(); }
     bool errShown() const { return p->errWin.win.widget && p->errWin.win.widget->isVisible(); }
 
+    ScreenSize screen{800, 1000};
     SpravWgtBar wb;
     FakeScale scale;
     SpravWgtBar *oldWgtBar = nullptr;
@@ -316,6 +317,7 @@ TEST_F(PrihodWinTest, AScaleErrorKeepsThePendingQuantity)
         dlg->grab().save(QStringLiteral("/tmp/prihod_main.png"));
         scan("98");
         dlg->grab().save(QStringLiteral("/tmp/prihod_new.png"));
+        EXPECT_EQ(p->stdKlav->block.widget->width(), dlg->width());
     }
 }
 
