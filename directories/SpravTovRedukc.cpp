@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -52,10 +53,11 @@ QString withoutSuffix(const QString &path)
                : path.left(path.size() - suffix.size() - 1);
 }
 
-// Sorter room for files of this many bytes: two and a half times.
+// Sorter room for files of this many bytes: two and a half times (files too
+// large for that are refused by the sorter as lacking room).
 int roomFor(qint64 bytes)
 {
-    return int(bytes * 2 + bytes / 2);
+    return int(qMin<qint64>(bytes * 2 + bytes / 2, INT_MAX));
 }
 
 } // namespace

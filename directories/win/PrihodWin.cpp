@@ -72,10 +72,19 @@ bool PrihodWin::prihod(const QString &file, const QString &titleText, QWidget *p
     reqWidth = width;
     reqAlign = align;
     setFile(file);
-    if (dlg)
-        return true;
-    if (!setParent(parent))
+    const bool built = dlg;
+    if (!built && !setParent(parent))
         return false;
+    // Every act opens with its own title and a clear entry: nothing pending
+    // of the act before comes into it.
+    if (built) {
+        resetEntry();
+        for (QLineEdit *le : {barCode, tovCode, nazv, cena, tKolvo})
+            le->clear();
+        fKolvo->clear();
+        fSumma->clear();
+        tovWinOtkr();
+    }
     title->setText(titleText);
     setWidgetPointSizePoText(title, titleText, 8);
     dlg->show();

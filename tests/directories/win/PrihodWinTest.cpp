@@ -168,6 +168,16 @@ TEST_F(PrihodWinTest, ACodeAsLongAsTheGoodsCodeIsACodeOneDigitMoreABarcode)
     EXPECT_TRUE(p->codeKey.isEmpty());
     EXPECT_EQ(p->barKey, "12345678");
     EXPECT_TRUE(act().isEmpty());
+
+    // Another act opens in the same window with its title and a clear entry.
+    const QString other = p->getNextPrhFn();
+    ASSERT_TRUE(p->prihod(other, QStringLiteral("Акт № 3"), &parent, 800, QStringLiteral("CENTER")));
+    EXPECT_EQ(p->window(), dlg);
+    EXPECT_EQ(p->title->text(), "Акт № 3");
+    EXPECT_EQ(p->prhFfn, acts + other);
+    EXPECT_EQ(p->mode, 0);
+    EXPECT_FALSE(p->tovEntered);
+    EXPECT_TRUE(p->barCode->text().isEmpty());
 }
 
 TEST_F(PrihodWinTest, ScanningTwiceSavesTheFirstAndTotalRaisesTheCount)
