@@ -207,6 +207,16 @@ TEST_F(SpravTovRedukcTest, AFailedReplacementLeavesTheGoodsFileByteForByte)
     EXPECT_FALSE(st.errorString().isEmpty());
     EXPECT_EQ(dir(), before);
     EXPECT_EQ(readBytes(dat("new.dbt")), big);
+
+    // A sorter error (a file it cannot read) leaves the directory with its
+    // message.
+    ASSERT_TRUE(QDir().mkpath(dat("folder.dbt")));
+    st.setErrorString(QString(), false);
+    EXPECT_FALSE(st.rplSprTov(dat("folder.dbt"), false));
+    EXPECT_FALSE(st.addKolTov(dat("folder.dbt"), false));
+    EXPECT_FALSE(st.errorString().isEmpty());
+    EXPECT_EQ(dir(), before);
+    EXPECT_FALSE(QFileInfo::exists(goodsFile() + ".bak"));
 }
 
 TEST_F(SpravTovRedukcTest, CommandsAnswerTheirCodes)
