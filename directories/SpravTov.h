@@ -167,6 +167,38 @@ public:
     int addChekTovRpt(QByteArray *recs, bool updOst, int tipChek, bool allTypes, bool *notFound);
     void smenTovRpt(ParaZI zi);
 
+    // ---- Goods from back-office files ----
+    // Result codes of replace, append and cmd.
+    enum RedukcRez {
+        RdOk = 0,
+        RdBadCmd = 11,
+        RdBadSize = 12,
+        RdNoFile = 13,
+        RdAddFailed = 16,
+        RdTextErrors = 20,
+        RdRplFailed = 21
+    };
+    static QString uprOprToName(int code);
+    bool redukcTov(const QString &txtFile, const QString &binFile, const QString &repFile, int codec,
+                   char sep, bool *run, int *oper, bool detailed, bool debug);
+    bool rplSprTov(const QString &file, bool log);
+    bool addKolTov(const QString &file, bool log);
+    bool rplKolTov(const QString &file, bool log);
+    bool rplRekvTov(const QString &file, bool log);
+    bool delTovTov(const QString &file, bool log);
+    bool saveSprTov(bool log);
+    int replace(const QString &file);
+    int append(const QString &file);
+    int cmd(int command, const QString &file, bool dropReport);
+    void execExtOper(const QString &ext);
+    void noExtOper(const QString &file, const QString &ext);
+    bool spravTovToTvr(const QString &binFile, const QString &txtFile, char sep);
+    bool udalRec(int n);
+
+public slots:
+    void slTestChangeDir();
+
+public:
     // ---- State ----
     QString tovFn;         // goods file relative to the work folder ("/dat/pkm.dbt")
     QString tvrFn;
@@ -271,6 +303,11 @@ private:
     bool replaceWith(const QString &newFile, const QString &target);
     bool sortTovFile();
     QByteArray foldRptRecs(const QByteArray &sorted) const;
+    bool mergeIntoSprTov(const QString &file, int mode, const QString &fieldName, bool log,
+                         const char *opName);
+    bool sortNewFile(const QString &file, int room, bool fold);
+    void sorterError(const QString &text, const QString &file);
+    int checkAndApply(const QString &file, bool add);
     void isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn);
     int rowPoNom(const QString &fn, BinTabDsr *dsr, int nom);
     bool isDopFr() const;

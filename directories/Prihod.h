@@ -1,0 +1,74 @@
+#ifndef Z7_DIRECTORIES_PRIHOD_H
+#define Z7_DIRECTORIES_PRIHOD_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class BinFldDsr;
+class BinTabDsr;
+
+// The goods receipt: acceptance acts of deliveries counted against the
+// supplier's waybill. Owns the act files of the acts folder and their record
+// layout (which takes the barcode, code and price fields of the goods
+// directory), the numbering of the acts and the acts list. The receipt
+// window (PrihodWin) derives from it.
+class Prihod : public QObject
+{
+    Q_OBJECT
+public:
+    Prihod(const QString &folder, bool *ok, QObject *parent = nullptr);
+    ~Prihod() override;
+
+    bool init();
+    bool setDirDsr(const QString &folder);
+
+    QString getOption(const QString &name, const QString &dflt);
+    int getLastDocNum();
+    void setLastDocNum(int n);
+    QString getNextPrhFn();
+    QString getPrhFn(int row);
+    static QString prhFnFromNomDoc(int n);
+    static int nomdocFromPrhFn(const QString &name);
+    int getNomDoc(int row);
+    void setNomDoc(int row, int number);
+    bool isPrhAkt(int number);
+    QByteArray crePrhAktiRec(int number);
+    bool crePrhAkti();
+
+    void setFile(const QString &name);
+    void crePrhRec(int counted, int amount, int waybill);
+
+    void close() {}
+    void lastMsg(int isError, const QString &text);
+    QString getLastMsg() const { return msgs; }
+
+    // ---- State ----
+    QString aktiFn;                 // the acts list, relative to the work folder
+    BinTabDsr *aktiDsr = nullptr;
+    BinTabDsr *aktDsr = nullptr;    // the act layout, laid out over the goods fields
+    BinFldDsr *barcodeFld = nullptr;
+    BinFldDsr *kodFld = nullptr;
+    BinFldDsr *nameFld = nullptr;
+    BinFldDsr *cenaFld = nullptr;
+    BinFldDsr *fSumFld = nullptr;
+    BinFldDsr *fKolFld = nullptr;
+    BinFldDsr *tKolFld = nullptr;
+    BinFldDsr *rKolFld = nullptr;
+    QString optFn;
+    QString dir;                    // the acts folder, ending with "/"
+    QString prhFn;                  // the current act file's name
+    QString prhFfn;                 // and its full path
+    BinTabDsr *optDsr = nullptr;
+    int prhRow = -1;                // row of the current line in the act
+    bool confirmInput = false;
+    QByteArray prhRec;              // the current act line
+    BinFldDsr *nomDocFld = nullptr;
+    QString msgs;
+
+signals:
+    void enter();
+    void esc();
+};
+
+#endif

@@ -1,0 +1,823 @@
+#include "directories/win/PrihodWin.h"
+
+#include "common/Globals.h"
+#include "common/MoneyArith.h"
+#include "common/SysLog.h"
+#include "devices/Wgt.h"
+#include "directories/SpravTov.h"
+#include "directories/SpravWgtBar.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+#include "ui/HelpKlav.h"
+#include "ui/KbdWid.h"
+#include "ui/LetDigKbd.h"
+#include "ui/LineEdit.h"
+#include "ui/PoiskWin.h"
+#include "ui/StdKlav.h"
+#include "ui/WidGeometry.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const char *const kMain = "Приём товара/Осн.окно";
+const char *const kDop = "Приём товара/Доп.окно";
+
+QString mainName() { return QString::fromUtf8(kMain); }
+
+// The text of a key up to its first zero byte.
+QString keyText(const QByteArray &key)
+{
+    const int z = key.indexOf('\0');
+    return QString::fromLatin1(z >= 0 ? key.left(z) : key);
+}
+
+QString kolvoText(qint64 v)
+{
+    return TabDsr::int64ToStr(v, BinFldDsr::KOLICH, QString());
+}
+
+QString summaText(qint64 v)
+{
+    return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString());
+}
+
+} // namespace
+
+PrihodWin::PrihodWin(const QString &folder, bool *ok, QObject *parent) : Prihod(folder, ok, parent) {}
+
+PrihodWin::~PrihodWin()
+{
+    delete helpMain;
+    delete helpNewWin;
+    delete dlg.data();
+}
+
+QWidget *PrihodWin::window() const
+{
+    return dlg.data();
+}
+
+bool PrihodWin::prihod(const QString &file, const QString &titleText, QWidget *parent, int width,
+                       const QString &align)
+{
+    reqWidth = width;
+    reqAlign = align;
+    setFile(file);
+    const bool built = dlg;
+    if (!built && !setParent(parent))
+        return false;
+    // Every act opens with its own title and a clear entry: nothing pending
+    // of the act before comes into it.
+    if (built) {
+        resetEntry();
+        for (QLineEdit *le : {barCode, tovCode, nazv, cena, tKolvo})
+            le->clear();
+        fKolvo->clear();
+        fSumma->clear();
+        tovWinOtkr();
+    }
+    title->setText(titleText);
+    setWidgetPointSizePoText(title, titleText, 8);
+    dlg->show();
+    return true;
+}
+
+int PrihodWin::exec()
+{
+    if (!dlg)
+        return -1;
+    return dlg->exec() == QDialog::Accepted ? 0 : -1;
+}
+
+QWidget *PrihodWin::setParent(QWidget *parent)
+{
+    if (!creKeyToPk(mainName(), &keyTable, &help)
+        || !creKeyToPk(QString::fromUtf8(kDop), &dopKeyTable, &helpNew))
+        return nullptr;
+
+    dlg = new PoiskWin(QStringLiteral("PrihodWin"), &keyTable, parent);
+    dlg->setWindowFlags(dlg->windowFlags() | Qt::FramelessWindowHint);
+    int top = 0;
+    if (parent) {
+        top = resizeWidgetOnParentVI(dlg, parent);
+        dlg->setGeometry(dlg->x(), top, 600, dlg->height());
+    }
+    connect(dlg, &PoiskWin::kbkxy, this, &PrihodWin::kxy);
+    connect(dlg, &PoiskWin::snInPsKey, this, &PrihodWin::slInPsKey);
+    connect(this, &Prihod::enter, dlg.data(), &PoiskWin::pbOK_clicked);
+    connect(this, &Prihod::esc, dlg.data(), &PoiskWin::pbCancel_clicked);
+    connect(qApp, &QApplication::focusChanged, this, &PrihodWin::slFocusChanged);
+
+    KbdWid kw;
+    QList<PbKeyDescr> winKeys;
+    prhWin = kw.widkbdWidget(mainName(), QStringLiteral("PrhWin"), dlg, nullptr, 0, &winKeys);
+    if (prhWin.widget) {
+        dlg->resize(prhWin.widget->size());
+        prhWin.widget->show();
+    }
+    bool ok = false;
+    helpMain = new HelpKlav(&help, mainName(), dlg, &ok, 0, QStringLiteral("CENTER"));
+    if (!ok) {
+        delete helpMain;
+        helpMain = nullptr;
+    }
+    helpNewWin = new HelpKlav(&helpNew, QString::fromUtf8(kDop), dlg, &ok, 0, QStringLiteral("CENTER"));
+    if (!ok) {
+        delete helpNewWin;
+        helpNewWin = nullptr;
+    }
+    KbdWid kb;
+    osnKlav = kb.kbdWidget(mainName() + QStringLiteral("/Клавиатура"), QStringLiteral("OsnKlav"), dlg, kbdNum,
+                           &keys);
+    if (osnKlav.widget)
+        ldKbd = new LetDigKbd(osnKlav, &keys, mainName() + QStringLiteral("/Буквы"), QString(), this);
+
+    QWidget *w = prhWin.widget;
+    auto lineEdit = [w](const char *n) {
+        return w ? w->findChild<QLineEdit *>(QString::fromLatin1(n)) : nullptr;
+    };
+    auto label = [w](const char *n) { return w ? w->findChild<QLabel *>(QString::fromLatin1(n)) : nullptr; };
+    title = label("Title");
+    barCode = lineEdit("BarCode");
+    tovCode = lineEdit("TovCode");
+    nazv = lineEdit("Nazv");
+    cena = lineEdit("Cena");
+    tKolvo = lineEdit("TKolvo");
+    fKolvo = label("FKolvo");
+    fSumma = label("FSumma");
+    vvod = lineEdit("Vvod");
+    lbFKolvo = label("LbFKolvo");
+    lbTKolvo = label("LbTKolvo");
+    lbFSumma = label("LbFSumma");
+    lbVvod = label("LbVvod");
+    newFlds = {barCode, tovCode, nazv, cena, tKolvo};
+    for (QLineEdit *le : qAsConst(newFlds))
+        if (auto *l = qobject_cast<LineEdit *>(le))
+            connect(l, &LineEdit::sgHelp, this, &PrihodWin::slNewTovHelp);
+
+    const int h = dlg->height();
+    if (osnKlav.widget)
+        osnKlav.widget->move(0, h - osnKlav.widget->height());
+    errWin = setErrWin(mainName() + QStringLiteral("/Окно ошибки"), QStringLiteral("ErrWin"), dlg, true, 0);
+    if (errWin.win.widget) {
+        errWin.win.widget->setObjectName(QStringLiteral("ErrWin"));
+        const int y = osnKlav.widget ? osnKlav.widget->y() : h;
+        errWin.win.widget->move(0, y - errWin.win.widget->height());
+        errWin.win.widget->installEventFilter(this);
+        for (QWidget *c : errWin.win.widget->findChildren<QWidget *>())
+            c->installEventFilter(this);
+    }
+
+    const struct {
+        const char *name;
+        QWidget *w;
+    } need[] = {{"OsnKlav", osnKlav.widget}, {"ErrWin", errWin.win.widget},
+                {"Title", title},           {"BarCode", barCode},       {"LbBarCode", label("LbBarCode")},
+                {"TovCode", tovCode},       {"LbTovCode", label("LbTovCode")}, {"Nazv", nazv},
+                {"LbNazv", label("LbNazv")}, {"Cena", cena},            {"LbCena", label("LbCena")},
+                {"TKolvo", tKolvo},         {"LbTKolvo", lbTKolvo},     {"FKolvo", fKolvo},
+                {"LbFKolvo", lbFKolvo},     {"FSumma", fSumma},         {"LbFSumma", lbFSumma},
+                {"Vvod", vvod},             {"LbVvod", lbVvod}};
+    bool all = true;
+    for (const auto &n : need) {
+        if (!n.w) {
+            SysLog::logErrT(tr("Нет виджета %1.").arg(QString::fromUtf8(n.name)));
+            all = false;
+        }
+    }
+    if (!all) {
+        delete dlg.data();
+        return nullptr;
+    }
+
+    // Scaled up to the room it is given, never down.
+    const float fx = reqWidth > dlg->width() ? float(reqWidth) / dlg->width() : 1.0f;
+    const int room = parent ? parent->height() - top : 0;
+    const float fy = room > dlg->height() ? float(room) / dlg->height() : 1.0f;
+    if (fx != 1.0f || fy != 1.0f) {
+        Widget whole;
+        whole.widget = dlg;
+        resizeAllWidgetInWidK(&whole, fx, fy, QString(), true);
+    }
+    if (reqAlign == QLatin1String("CENTER") && parent)
+        dlg->move((parent->width() - dlg->width()) / 2, dlg->y());
+
+    // The standard keyboard is laid out for the screen by itself: it is built
+    // once the window has its size.
+    stdKlav = new StdKlav(this);
+    if (!stdKlav->init(dlg) || !stdKlav->block.widget) {
+        SysLog::logErrT(tr("Нет виджета %1.").arg(QStringLiteral("StdKlav")));
+        delete dlg.data();
+        return nullptr;
+    }
+    stdKlav->block.widget->setObjectName(QStringLiteral("StdKlav"));
+    stdKlav->block.widget->move(0, dlg->height() - stdKlav->block.widget->height());
+
+    fkState = stdKlav->fkReset(0);
+    setNewFk();
+    tovWinOtkr();
+    vvodClear();
+    tovEntered = false;
+    searchMode = nastrterm ? nastrterm->poiskTov() : QString();
+    if (searchMode.isEmpty())
+        searchMode = QStringLiteral("код");  // the setting's default
+    dlg->setFocus();
+    return dlg;
+}
+
+void PrihodWin::setNewFk()
+{
+    fkVihod = Qt::Key_Escape | Qt::ControlModifier;
+    fkOtmena = Qt::Key_F12;
+    stdKlav->setFK(0, 1, tr("Выход"), 12, QString(), QString());
+    stdKlav->setFK(12, 1, tr("Отмена"), 12, QString(), QStringLiteral("StdKlSbros"));
+}
+
+// ---------------------------------------------------------------------------
+// Modes and focus
+
+void PrihodWin::tovWinOtkr()
+{
+    mode = 0;
+    focusNdx = -1;
+    for (QWidget *x : {osnKlav.widget, static_cast<QWidget *>(fKolvo), static_cast<QWidget *>(lbFKolvo),
+                       static_cast<QWidget *>(tKolvo), static_cast<QWidget *>(lbTKolvo),
+                       static_cast<QWidget *>(fSumma), static_cast<QWidget *>(lbFSumma),
+                       static_cast<QWidget *>(vvod), static_cast<QWidget *>(lbVvod)})
+        if (x)
+            x->show();
+    if (stdKlav && stdKlav->block.widget)
+        stdKlav->block.widget->hide();
+    focusGuard = true;
+    dlg->setFocus();
+    focusGuard = false;
+}
+
+void PrihodWin::ntovWinOtkr()
+{
+    mode = 1;
+    for (QWidget *x : {osnKlav.widget, static_cast<QWidget *>(fKolvo), static_cast<QWidget *>(lbFKolvo),
+                       static_cast<QWidget *>(fSumma), static_cast<QWidget *>(lbFSumma),
+                       static_cast<QWidget *>(vvod), static_cast<QWidget *>(lbVvod)})
+        if (x)
+            x->hide();
+    if (stdKlav && stdKlav->block.widget)
+        stdKlav->block.widget->show();
+    focusNew(2);
+}
+
+void PrihodWin::novPrh()
+{
+    ntovWinOtkr();
+    inBuf.clear();
+    vvod->clear();
+    nazv->clear();
+    cena->clear();
+}
+
+void PrihodWin::focusNew(int ndx)
+{
+    if (ndx < 0 || ndx >= newFlds.size())
+        return;
+    focusNdx = ndx;
+    focusGuard = true;
+    newFlds.at(ndx)->setFocus();
+    focusGuard = false;
+}
+
+void PrihodWin::slFocusChanged(QWidget *old, QWidget *now)
+{
+    if (!dlg || focusGuard || !dlg->isVisible())
+        return;
+    if (mode == 0) {
+        if (now && now != dlg && dlg->isAncestorOf(now)) {
+            focusGuard = true;
+            dlg->setFocus();
+            focusGuard = false;
+        }
+        return;
+    }
+    const int i = newFlds.indexOf(qobject_cast<QLineEdit *>(now));
+    if (i >= 0) {
+        focusNdx = i;
+        return;
+    }
+    const int was = newFlds.indexOf(qobject_cast<QLineEdit *>(old));
+    if (was >= 0)
+        focusNew(was);
+}
+
+void PrihodWin::nextNewTovWid()
+{
+    if (focusNdx >= 0)
+        focusNew((focusNdx + 1) % newFlds.size());
+}
+
+void PrihodWin::prevNewTovWid()
+{
+    if (focusNdx >= 0)
+        focusNew((focusNdx + newFlds.size() - 1) % newFlds.size());
+}
+
+void PrihodWin::firstNewTovWid()
+{
+    focusNew(0);
+}
+
+void PrihodWin::lastNewTovWid()
+{
+    focusNew(newFlds.size() - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void PrihodWin::slInPsKey(InPsKey key)
+{
+    if (errShown()) {
+        closeErr();
+        if (key.pk == QLatin1String("SBROS")) {
+            resetEntry();
+            return;
+        }
+    }
+    const QString &pk = key.pk;
+    if (pk == QLatin1String("HELPKLAV")) {
+        if (helpMain)
+            helpMain->exec();
+        else
+            pkHandle(key);
+        return;
+    }
+    if (mode == 0) {
+        if (pk == QLatin1String("SCANER"))
+            pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, key.ist, key.txt));
+        else
+            pkHandle(key);
+        return;
+    }
+    if (pk == QLatin1String("SCANER") || pk == QLatin1String("ITOG"))
+        nextNewTovWid();
+    else if (pk == QLatin1String("VIHOD"))
+        pkHandle(InPsKey(QStringLiteral("DOPKLAV"), -1, key.ist, key.txt));
+    else
+        pkHandle(key);
+}
+
+void PrihodWin::kxy(TypeKXY k)
+{
+    if (k.k == kbdNum) {
+        QStringList *pks = getPkList(k, &keys);
+        if (pks && !pks->isEmpty())
+            pkHandle(InPsKey(pks->first(), -1, InPsKey::Keyboard, QString()));
+        return;
+    }
+    QKeyEvent *ev = stdKlav ? stdKlav->toKeyEvent(k) : nullptr;
+    if (!ev)
+        return;
+    handleStdKey(ev);
+    delete ev;
+}
+
+void PrihodWin::handleStdKey(QKeyEvent *ev)
+{
+    const int key = ev->key();
+    const Qt::KeyboardModifiers mods = ev->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Escape && (mods & Qt::ControlModifier)) {
+        setNewPrhRekv();
+        tovWinOtkr();
+        return;
+    }
+    if (errShown())
+        closeErr();
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    if (key == Qt::Key_F12) {
+        resetEntry();
+    } else if ((key == Qt::Key_Tab && !shift) || key == Qt::Key_Return || key == Qt::Key_Enter
+               || key == Qt::Key_Down) {
+        nextNewTovWid();
+    } else if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift) || key == Qt::Key_Up) {
+        prevNewTovWid();
+    } else if (key == Qt::Key_F35) {
+        if (mode == 0)
+            pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, InPsKey::Keyboard, QString()));
+        else
+            nextNewTovWid();
+    } else if (ctrl && key == Qt::Key_Home) {
+        firstNewTovWid();
+    } else if (ctrl && key == Qt::Key_End) {
+        lastNewTovWid();
+    } else if (focusNdx >= 0 && focusNdx < newFlds.size()) {
+        QKeyEvent copy(ev->type(), ev->key(), ev->modifiers(), ev->text());
+        QCoreApplication::sendEvent(newFlds.at(focusNdx), &copy);
+        focusNew(focusNdx);
+    }
+}
+
+void PrihodWin::resetEntry()
+{
+    inBuf.clear();
+    vvod->clear();
+    kolSet = false;
+    pendF = 0;
+    pendT = 0;
+    tovEntered = false;
+}
+
+void PrihodWin::vvodClear()
+{
+    inBuf.clear();
+    vvod->clear();
+}
+
+bool PrihodWin::addChar(const InPsKey &key)
+{
+    QByteArray add;
+    if (key.pk == QLatin1String("PERIOD"))
+        add = ".";
+    else if (key.pk == QLatin1String("00"))
+        add = "00";
+    else if (key.pk.size() == 1 && key.pk.at(0).isDigit() && key.pk.at(0).unicode() < 128)
+        add = key.pk.toLatin1();
+    else if (key.kod >= 32 && key.kod <= 255)
+        add = QByteArray(1, char(key.kod));
+    else
+        return false;
+    if (inBuf.isEmpty())
+        vvod->clear();
+    inBuf += add;
+    vvod->setText(QString::fromLatin1(inBuf));
+    return true;
+}
+
+void PrihodWin::pkHandle(const InPsKey &key)
+{
+    qDebug() << "Prihod::pkHandle:" << key.pk << key.kod;
+    if (errShown())
+        closeErr();
+    const QString &pk = key.pk;
+    if (pk == QLatin1String("SBROS")) {
+        resetEntry();
+        return;
+    }
+    if (addChar(key))
+        return;
+    if (pk == QLatin1String("VIHOD")) {
+        if (tovEntered && !confirmInput)
+            addTovKol();
+        emit esc();
+    } else if (pk == QLatin1String("ITOG")) {
+        addTovKol();
+    } else if (pk == QLatin1String("IZMKOL")) {
+        int q = 0;
+        if (takeKolvo(&q))
+            pendF = pendT = q;
+        vvodClear();
+    } else if (pk == QLatin1String("TOVAR")) {
+        if (!tovEntered) {
+            vvodTov();
+        } else if (!inBuf.isEmpty()) {
+            if (confirmInput)
+                vvodTov();
+            else if (addTovKol())
+                vvodTov();
+        } else {
+            pendF += kolvoScale();
+            pendT += kolvoScale();
+            showKolvo(fKolvo, pendF);
+            tKolvo->setText(kolvoText(pendT));
+        }
+    } else if (pk == QLatin1String("UMNOG")) {
+        if (tovEntered && !confirmInput && !addTovKol())
+            return;
+        int q = 0;
+        if (takeKolvo(&q)) {
+            pendF = pendT = q;
+            vvodClear();
+            kolSet = true;
+        }
+    } else if (pk == QLatin1String("DOPKLAV")) {
+        if (mode == 1) {
+            setNewPrhRekv();
+            tovWinOtkr();
+        } else {
+            ntovWinOtkr();
+            vvodClear();
+        }
+    } else if (pk == QLatin1String("VNIZ") || pk == QLatin1String("VVERH")) {
+        vvodClear();
+    } else if (pk == QLatin1String("OTMCHEK")) {
+        for (QLineEdit *le : {barCode, tovCode, nazv, cena, tKolvo})
+            le->clear();
+        fKolvo->clear();
+        fSumma->clear();
+        vvodClear();
+        tovEntered = false;
+    }
+}
+
+// The quantity typed, or the scale's weight when nothing was typed; shown in
+// both quantity fields. A failure leaves every quantity as it was.
+bool PrihodWin::takeKolvo(int *kolvo)
+{
+    if (!inBuf.isEmpty()) {
+        bool ok = false;
+        const qint64 v = TabDsr::strToInt64(QString::fromLatin1(inBuf), BinFldDsr::KOLICH, &ok);
+        if (!ok || v < 0 || v > INT_MAX) {
+            error(tr("Количество не число."));
+            return false;
+        }
+        fKolvo->setText(QString::fromLatin1(inBuf));
+        tKolvo->setText(QString::fromLatin1(inBuf));
+        *kolvo = int(v);
+        return true;
+    }
+    Wgt none;
+    Wgt *scale = vesi ? vesi : &none;
+    bool ok = false;
+    const int v = scale->getVes(&ok);
+    if (!ok) {
+        error(tr("Весы: %1").arg(scale->getErrText()));
+        return false;
+    }
+    showKolvo(fKolvo, v);
+    tKolvo->setText(kolvoText(v));
+    *kolvo = v;
+    return true;
+}
+
+void PrihodWin::showKolvo(QLabel *l, int v) const
+{
+    l->setText(kolvoText(v));
+}
+
+// ---------------------------------------------------------------------------
+// Goods
+
+bool PrihodWin::vvodTov()
+{
+    if (inBuf.isEmpty()) {
+        error(tr("Нет штрихкода/кода."));
+        return false;
+    }
+    barKey = inBuf;
+    const int kodMaxLen = spravtov ? spravtov->kodMaxLen : 0;
+    if (inBuf.size() > kodMaxLen) {
+        codeKey.clear();
+        if (!testVes())
+            return false;
+    } else {
+        codeKey = inBuf;
+    }
+    tovCode->setText(keyText(codeKey));
+    barCode->setText(QString::fromLatin1(inBuf));
+    if (!kolSet) {
+        fKolvo->setText(QStringLiteral("1"));
+        tKolvo->setText(QStringLiteral("1"));
+        pendF = pendT = kolvoScale();
+    }
+    kolSet = false;
+    int found = 0;
+    const QByteArray inAkt = prhFindTov(&found);
+    qDebug() << "Prihod::vvodTov:" << barKey << codeKey << searchMode << found;
+    if (found > 0) {
+        prhRec = inAkt;
+    } else {
+        tovRec = tovFindTov(&found);
+        if (found <= 0 || tovRec.isEmpty()) {
+            novPrh();
+            tovEntered = true;
+            return true;
+        }
+        setPrhFromTov();
+    }
+    tovEntered = true;
+    setPrhRekv();
+    vvodClear();
+    return true;
+}
+
+bool PrihodWin::testVes()
+{
+    if (!spravwgtbar)
+        return true;
+    const TypeWDrez w = spravwgtbar->typeDiscWgt(barKey, 3, true);
+    qDebug() << "Prihod::testVes:" << w.rc << w.type << w.barcode << w.wgtdop;
+    if (w.rc != 0) {
+        error(tr("Разбор штрихкода: %1").arg(SpravWgtBar::getErrText(w.rc)));
+        return false;
+    }
+    if (w.type == QStringLiteral("вес")) {
+        barKey = w.barcode;
+        if (w.wgtdop == -1 && !kolSet) {
+            error(tr("Приём товара товара: требуется ввод веса"));
+            return false;
+        }
+        if (w.wgtdop != -1 && kolSet) {
+            error(tr("Приём товара товара: запрещён ввод веса"));
+            return false;
+        }
+        if (w.wgtdop != -1) {
+            pendF = pendT = w.wgtdop;
+            showKolvo(fKolvo, w.wgtdop);
+            tKolvo->setText(kolvoText(w.wgtdop));
+            kolSet = true;
+        }
+    }
+    if (barKey.size() <= (spravtov ? spravtov->kodMaxLen : 0))
+        codeKey = barKey;
+    return true;
+}
+
+QByteArray PrihodWin::prhFindTov(int *found)
+{
+    newLine = true;
+    *found = 0;
+    prhRow = -1;
+    const QByteArray bar = barcodeFld ? TabDsr::reprToByteArray(keyText(barKey), barcodeFld) : QByteArray();
+    const QByteArray kod = TabDsr::reprToByteArray(keyText(codeKey), kodFld);
+    QList<QPair<QByteArray, BinFldDsr *>> order;
+    const QPair<QByteArray, BinFldDsr *> byKod(kod, kodFld), byBar(bar, barcodeFld);
+    if (!codeKey.isEmpty()) {
+        if (searchMode == QStringLiteral("код"))
+            order = {byKod};
+        else if (searchMode == QStringLiteral("штрихкод"))
+            order = {byBar};
+        else if (searchMode == QStringLiteral("код;штрихкод"))
+            order = {byKod, byBar};
+        else if (searchMode == QStringLiteral("штрихкод;код"))
+            order = {byBar, byKod};
+    } else {
+        order = {byBar};
+    }
+    for (const auto &o : qAsConst(order)) {
+        if (!o.second)
+            continue;
+        int count = 0;
+        int row = -1;
+        const QByteArray rec =
+            fileKesh->findBin(prhFfn, aktDsr->recLen, o.first, o.second, &count, &row, 0, rez_firstrec, cmp_beg);
+        if (count > 0 && row >= 0) {
+            newLine = false;
+            prhRow = row;
+            *found = count;
+            return rec;
+        }
+    }
+    return QByteArray();
+}
+
+QByteArray PrihodWin::tovFindTov(int *found)
+{
+    *found = 0;
+    if (!spravtov)
+        return QByteArray();
+    int count = 0;
+    QByteArray rec;
+    if (codeKey.isEmpty()) {
+        rec = spravtov->findBarCode(barKey, nullptr, &count, rez_lastrec);
+        *found = count;
+        return rec;
+    }
+    auto byKod = [&]() { return spravtov->findTovCode(codeKey, nullptr, &count, rez_lastrec); };
+    auto byBar = [&]() { return spravtov->findBarCode(codeKey, nullptr, &count, rez_lastrec); };
+    if (searchMode == QStringLiteral("код")) {
+        rec = byKod();
+    } else if (searchMode == QStringLiteral("штрихкод")) {
+        rec = byBar();
+    } else if (searchMode == QStringLiteral("код;штрихкод")) {
+        rec = byKod();
+        if (count <= 0)
+            rec = byBar();
+    } else if (searchMode == QStringLiteral("штрихкод;код")) {
+        rec = byBar();
+        if (count <= 0)
+            rec = byKod();
+    }
+    *found = count;
+    return count > 0 ? rec : QByteArray();
+}
+
+void PrihodWin::setPrhFromTov()
+{
+    prhRec = QByteArray(aktDsr->recLen, '\0');
+    TabDsr::intToRec(pendF, &prhRec, fKolFld);
+    TabDsr::int64ToRec(0, &prhRec, fSumFld);
+    TabDsr::intToRec(pendT, &prhRec, tKolFld);
+    TabDsr::intToRec(0, &prhRec, rKolFld);
+    TabDsr::reprToRec(spravtov->kodFromRecord(tovRec), &prhRec, kodFld, false);
+    if (barcodeFld)
+        TabDsr::reprToRec(spravtov->barcodeFromRecord(tovRec), &prhRec, barcodeFld, false);
+    TabDsr::reprToRec(spravtov->nameFromRecord(tovRec), &prhRec, nameFld, false);
+    TabDsr::intToRec(spravtov->cenaFromRecord(tovRec), &prhRec, cenaFld);
+}
+
+void PrihodWin::setNewPrhRekv()
+{
+    prhRec = QByteArray(aktDsr->recLen, '\0');
+    TabDsr::reprToRec(barCode->text(), &prhRec, barcodeFld, false);
+    TabDsr::reprToRec(tovCode->text(), &prhRec, kodFld, false);
+    TabDsr::reprToRec(nazv->text(), &prhRec, nameFld, false);
+    TabDsr::reprToRec(cena->text(), &prhRec, cenaFld, false);
+    TabDsr::reprToRec(tKolvo->text(), &prhRec, tKolFld, false);
+    newLine = true;
+}
+
+void PrihodWin::setPrhRekv()
+{
+    const QString fmt = QStringLiteral("0,r, ");
+    nazv->setText(TabDsr::reprFromRec(&prhRec, nameFld, fmt).trimmed());
+    cena->setText(TabDsr::reprFromRec(&prhRec, cenaFld, fmt).trimmed());
+    tovCode->setText(TabDsr::reprFromRec(&prhRec, kodFld, fmt).trimmed());
+    barCode->setText(barcodeFld ? TabDsr::reprFromRec(&prhRec, barcodeFld, fmt).trimmed() : QString());
+    fKolvo->setText(kolvoText(TabDsr::intFromRec(&prhRec, fKolFld)));
+    fSumma->setText(summaText(TabDsr::int64FromRec(&prhRec, fSumFld)));
+}
+
+bool PrihodWin::addTovKol()
+{
+    if (!tovEntered) {
+        error(tr("Товара не введён."));
+        return false;
+    }
+    const int price = TabDsr::intFromRec(&prhRec, cenaFld);
+    bool ok = false;
+    if (newLine) {
+        const int amount = cenaUMNkolvo(price, pendF, nullptr, roundHalfUp);
+        bool num = false;
+        const qint64 waybill = TabDsr::strToInt64(tKolvo->text(), BinFldDsr::KOLICH, &num);
+        if (!num) {
+            error(tr("ТТР кол-во не число."));
+            tovEntered = false;
+            return false;
+        }
+        pendT = int(waybill);
+        crePrhRec(pendF, amount, pendT);
+        ok = fileKesh->dobRec(prhFfn, prhRec);
+    } else {
+        const int counted = TabDsr::intFromRec(&prhRec, fKolFld) + pendF;
+        TabDsr::intToRec(counted, &prhRec, fKolFld);
+        TabDsr::int64ToRec(cenaUMNkolvo(price, counted, nullptr, roundHalfUp), &prhRec, fSumFld);
+        ok = fileKesh->setRec(prhFfn, prhRow, prhRec);
+    }
+    if (ok) {
+        for (QLineEdit *le : {barCode, tovCode, nazv, cena, tKolvo})
+            le->clear();
+        fKolvo->clear();
+        fSumma->clear();
+    } else {
+        error(tr("Ошибка записи товара."));
+    }
+    tovEntered = false;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Errors and help
+
+bool PrihodWin::errShown() const
+{
+    return errWin.win.widget && errWin.win.widget->isVisible();
+}
+
+void PrihodWin::closeErr()
+{
+    errWinZakr(errWin);
+}
+
+void PrihodWin::error(const QString &text)
+{
+    errOpening = true;
+    errWinOtkr(1, text, tr("Нажмите клавишу 'С/Отмена'"), errWin, false);
+    errOpening = false;
+}
+
+void PrihodWin::errClick()
+{
+    if (!errOpening && errShown())
+        closeErr();
+}
+
+bool PrihodWin::eventFilter(QObject *obj, QEvent *ev)
+{
+    if ((ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonRelease)
+        && errWin.win.widget && (obj == errWin.win.widget || errWin.win.widget->isAncestorOf(qobject_cast<QWidget *>(obj))))
+        errClick();
+    return Prihod::eventFilter(obj, ev);
+}
+
+void PrihodWin::slNewTovHelp(QKeyEvent *)
+{
+    if (helpNewWin)
+        helpNewWin->exec();
+}
