@@ -5,7 +5,7 @@
 #include <QDebug>
 
 SysLoad *sysload = nullptr;
-QWidget *pwidScMc = nullptr;
+QPointer<QWidget> pwidScMc;
 
 SysLoad::SysLoad(QObject *parent)
     : QObject(parent)

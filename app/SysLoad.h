@@ -9,6 +9,7 @@
 #include "tables/TabLog.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -93,7 +94,8 @@ private:
 };
 
 extern SysLoad *sysload;
-// The main window that screens open over; null before it exists.
-extern QWidget *pwidScMc;
+// The window that receives scanner and card data as key presses; cleared
+// by itself when that window is deleted.
+extern QPointer<QWidget> pwidScMc;
 
 #endif

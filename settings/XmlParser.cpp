@@ -95,7 +95,7 @@ XmlParser::XmlParser()
     addTag("font", 1, n, {fn, fs, fb, fk});
     addTag("tabrows", 1, n, {rows, fs});
     addTag("vjc", 10, hd, {a, w.get("w", kInt), jf});
-    addTag("vjt", 4, n, {fn, fs, w.get("rh", kInt)}, "vjc");
+    addTag("vjt", 4, n, {fn, fs, fb, w.get("rh", kInt)}, "vjc");
     addTag("vjf", 10, hd, {jf, w.get("jt"), w.get("jfeq"), w.get("jtne")});
     addTag("vjr", 4, n, {}, "vjf");
     addTag("str", 10, n,
@@ -108,7 +108,7 @@ XmlParser::XmlParser()
     addTag("key", 10, n,
            {w.get("xy"), w.get("wh"), style, frame, icon, w.get("scale", kInt), fn, fs, fb, fk,
             w.get("kbdn", kInt), w.get("sht"), w.get("kt", kList, once, {"key", "row", "col"}),
-            w.get("keys", kInt), vis, pk, ct, bg});
+            w.get("keys", kInt), vis, pk, ct, bg, w.get("flat", kInt)});
     addTag("kb", 4, n,
            {w.get("ksp"), w.get("kwh"), lvu, w.get("kbf"), style, altstyle, frame, w.get("flat", kInt), fn, fs,
             fb, fk, wa, wva, wvwid, w.get("chgps")},

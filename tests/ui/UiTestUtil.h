@@ -1,0 +1,184 @@
+#ifndef Z7_TESTS_UI_UITESTUTIL_H
+#define Z7_TESTS_UI_UITESTUTIL_H
+
+// Shared set-up of the screen-framework tests: the description registry with
+// the screen vocabulary, the user's fixture descriptions read before the
+// built-in styles and the fixture screens, the style store, and the screen
+// size.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+#include <QStringList>
+
+#include "app/SysLoad.h"
+#include "settings/XmlParser.h"
+#include "tables/TabDsr.h"
+#include "ui/ProgStyles.h"
+
+inline QString uiFixture(const QString &caseName, const QString &file)
+{
+    // The source folder as the test run gives it, else beside the build folder.
+    QString top = qEnvironmentVariable("Z7_TEST_SOURCE_DIR");
+    if (top.isEmpty())
+        top = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+    return QDir(top).absoluteFilePath(QStringLiteral("tests/data/") + caseName + QLatin1Char('/') + file);
+}
+
+inline bool parseDescriptionFile(const QString &path)
+{
+    QFile f(path);
+    return tabDsr->xmlFileParser(&f) == 0;
+}
+
+// Loads the descriptions once per test program; true when all read.
+inline bool loadUiDescriptions()
+{
+    static bool loaded = false;
+    static bool ok = false;
+    if (loaded)
+        return ok;
+    loaded = true;
+    if (!tabDsr)
+        tabDsr = new TabDsr();
+    if (!xmlParser)
+        xmlParser = new XmlParser();
+    SysLoad::setRaznConst();
+    ok = parseDescriptionFile(uiFixture(QStringLiteral("ui_builder"), QStringLiteral("user.xml")));
+    for (const char *builtIn : {"style.xml", "errwin.xml", "combobutton.xml", "helpklav.xml", "redtxt.xml",
+                                "stdkbd.xml.std"})
+        ok = parseDescriptionFile(QStringLiteral(":/data/sys/") + QString::fromLatin1(builtIn)) && ok;
+    ok = parseDescriptionFile(uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml"))) && ok;
+    ok = parseDescriptionFile(uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))) && ok;
+    if (!progStyles)
+        progStyles = new ProgStyles();
+    progStyles->init();
+    return ok;
+}
+
+// A working folder with the built-in pictures in its "icon" folder.
+class IconDir
+{
+public:
+    IconDir() : old(srabPath)
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/icon"));
+        for (const QString &f : QDir(QStringLiteral(":/data/icon")).entryList())
+            QFile::copy(QStringLiteral(":/data/icon/") + f, dir.path() + QStringLiteral("/icon/") + f);
+        srabPath = dir.path();
+    }
+    ~IconDir() { srabPath = old; }
+    QString path() const { return dir.path(); }
+
+private:
+    QTemporaryDir dir;
+    QString old;
+};
+
+// A registry of its own for one test: the built-in styles and the given
+// descriptions, in place of the shared one while it lives.
+class OwnRegistry
+{
+public:
+    explicit OwnRegistry(const QStringList &files) : oldDsr(tabDsr), oldParser(xmlParser), oldStyles(progStyles)
+    {
+        tabDsr = new TabDsr();
+        xmlParser = new XmlParser();
+        ok = parseDescriptionFile(QStringLiteral(":/data/sys/style.xml"));
+        for (const QString &f : files)
+            ok = parseDescriptionFile(f) && ok;
+        progStyles = new ProgStyles();
+        progStyles->init();
+    }
+    ~OwnRegistry()
+    {
+        delete progStyles;
+        delete xmlParser;
+        delete tabDsr;
+        tabDsr = oldDsr;
+        xmlParser = oldParser;
+        progStyles = oldStyles;
+        progStyles->init();
+    }
+    bool ok = false;
+
+private:
+    TabDsr *oldDsr;
+    XmlParser *oldParser;
+    ProgStyles *oldStyles;
+};
+
+// The usable screen size for one test.
+class ScreenSize
+{
+public:
+    ScreenSize(int w, int h) : oldW(dk_width), oldH(dk_height)
+    {
+        dk_width = w;
+        dk_height = h;
+    }
+    ~ScreenSize()
+    {
+        dk_width = oldW;
+        dk_height = oldH;
+    }
+
+private:
+    int oldW, oldH;
+};
+
+// Collects the error lines logged while it lives.
+class LogCapture
+{
+public:
+    LogCapture() : old(SysLoad::flLoadMsg)
+    {
+        SysLoad::flLoadMsg = true;
+        SysLoad::loadMsgList.clear();
+    }
+    ~LogCapture()
+    {
+        SysLoad::flLoadMsg = old;
+        SysLoad::loadMsgList.clear();
+    }
+    QStringList lines() const { return SysLoad::loadMsgList; }
+    bool contains(const QString &part) const
+    {
+        for (const QString &l : SysLoad::loadMsgList)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+
+private:
+    bool old;
+};
+
+
+
+#include <QApplication>
+#include <QDebug>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Answers the next modal dialog: once it is shown, act is called with it
+// (act sends keys or clicks; no test waits for a person).
+inline void answerModal(const std::function<void(QWidget *)> &act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act]() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(w);
+    });
+    poll->start();
+}
+#endif

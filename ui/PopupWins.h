@@ -1,0 +1,93 @@
+#ifndef Z7_UI_POPUPWINS_H
+#define Z7_UI_POPUPWINS_H
+
+// The pop-up windows every screen shares: an error/message panel built once
+// into a window and opened and closed with changing texts, list and choice
+// windows with an on-screen key block, a progress window, and the modal
+// two-button dialogs. The records hold pointers only: the widgets belong to
+// the parent given at build time, and a part whose description was missing
+// is null and skipped by every operation.
+
+#include <QString>
+
+#include "ui/WidStyle.h"
+#include "ui/Widget.h"
+
+class LetDigKbd;
+class MLabel;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QWidget;
+
+struct ErrWin
+{
+    Widget win;
+    MLabel *message = nullptr;
+    QLabel *icon = nullptr;
+    QLabel *anykey = nullptr;
+    WidStyle pstyle;  // icon colours for a message of a nonzero kind
+    WidStyle rstyle;  // icon colours for kind 0
+    WidStyle style;   // message colours
+    bool closed = true;
+    QString text;
+};
+
+struct LstWin
+{
+    Widget mainWin;
+    QLabel *title = nullptr;
+    QLabel *zagolovok = nullptr;
+    int curRow = 0;
+    Widget vibWin;
+    LetDigKbd *kbd = nullptr;
+    Widget pbarWin;
+    QListWidget *lstWid = nullptr;
+    int unused = 0;
+    QProgressBar *progress = nullptr;
+};
+
+struct AltWin
+{
+    Widget mainWin;
+    int curRow = 0;
+    Widget vibWin;
+    LetDigKbd *kbd = nullptr;
+    QListWidget *lstWid = nullptr;
+};
+
+struct ProgBarWin
+{
+    Widget win;
+    QLabel *title = nullptr;
+    QProgressBar *progress = nullptr;
+};
+
+ErrWin setErrWin(const QString &name, const QString &objName, QWidget *parent, bool own, int bottom);
+// Returns the kind.
+int errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit);
+void errWinAddText(int kind, const QString &text, ErrWin ew);
+void errWinZakr(ErrWin ew, const QString &text = QString());
+bool isErrWinVisible(ErrWin ew);
+
+// The on-screen keyboards of the list and choice windows (kbd) and their key
+// lists are deleted with the choice part's key block.
+LstWin setLstWin(const QString &path, const QString &objName, QWidget *parent, int kbdNum, bool *ok);
+AltWin setAltWin(const QString &path, const QString &objName, QWidget *parent, int kbdNum, bool *ok);
+ProgBarWin setProgBarWin(const QString &name, const QString &objName, QWidget *parent, bool own);
+void lstWinOtkr(const QString &header, LstWin &lw);
+void lstWinZakr(LstWin lw);
+void altWinOtkr(AltWin &aw);
+void altWinZakr(AltWin aw);
+void progBarWinOtkr(const QString &title, ProgBarWin pw);
+void progBarWinZakr(ProgBarWin pw);
+
+// 1 for the first button (or Return/Enter), 0 for the second (or Escape, or
+// the time-out of errCaseTmt).
+int errCase(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
+            QWidget *parent = nullptr, bool fitScreen = false, bool scroll = false, int pointSize = 24, int bold = 1,
+            int width = 0, int height = 0);
+int errCaseTmt(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
+               QWidget *parent, int seconds, bool fitScreen = false, bool scroll = false);
+
+#endif

@@ -1,0 +1,421 @@
+#include "ui/TabViews.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/SysLoad.h"
+#include "journal/Jrn.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FieldHelpers.h"
+#include "tables/Fld.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlNamRel.h"
+#include "tables/XmlTabDsr.h"
+#include "ui/EnumButton.h"
+#include "ui/LineEdit.h"
+#include "ui/WidGeometry.h"
+
+QStringList *pVstrDp = nullptr;
+QStringList *pVstrCp = nullptr;
+QStringList *pVstrMc = nullptr;
+
+namespace {
+
+QString tableName(BinTabDsr *tab)
+{
+    QString n = tab->name;
+    if (n.endsWith(TabDsr::kfgSuffix()))
+        n.chop(TabDsr::kfgSuffix().size());
+    return n;
+}
+
+TabSaViewDsr *newView(const QString &name, const QFont &font, bool withHeaders)
+{
+    auto *v = new TabSaViewDsr;
+    v->name = name;
+    v->family = font.family();
+    v->pointSize = font.pointSize() > 0 ? font.pointSize() : 0;
+    v->bold = font.weight() > 50;
+    v->columns = new QList<ColWidViewDsr *>;
+    v->headers = withHeaders ? new QStringList : nullptr;
+    return v;
+}
+
+const char *alignName(int a)
+{
+    return a == 2 ? "right" : (a == 4 ? "center" : "left");
+}
+
+} // namespace
+
+TabSaViewDsr *tabViewCreTabDsr(BinTabDsr *tab, const QFont &font)
+{
+    if (!tab)
+        return nullptr;
+    TabSaViewDsr *v = newView(tableName(tab), font, true);
+    if (tab->flds) {
+        for (BinFldDsr *f : *tab->flds) {
+            auto *c = new ColWidViewDsr;
+            c->name = f->dn.isEmpty() ? f->name : f->dn;
+            v->headers->append(c->name);
+            c->align = 1;
+            const int d = v->pointSize * qMax(f->lmax, c->name.size());
+            c->width = f->type == 0 ? 0 : d / 4 + d / 2;
+            c->type = f->type;
+            c->visible = f->vis;
+            v->columns->append(c);
+        }
+    }
+    return v;
+}
+
+TabSaViewDsr *saViewCreTabDsr(BinTabDsr *tab, const QFont &font)
+{
+    if (!tab)
+        return nullptr;
+    qDebug() << "saViewCreTabDsr:" << tab->name << font;
+    TabSaViewDsr *v = newView(tableName(tab), font, false);
+    if (tab->flds) {
+        for (BinFldDsr *f : *tab->flds) {
+            auto *c = new ColWidViewDsr;
+            c->name = f->name;
+            c->width = f->type == 0 ? 0 : f->lmax * v->pointSize;
+            c->visible = f->vis;
+            v->columns->append(c);
+        }
+    }
+    return v;
+}
+
+TabSaViewDsr *saViewCreTabDsr(const QString &name, float kx, float ky)
+{
+    XmlTabDsr *t = tabDsr ? tabDsr->findXmlTabVal(name) : nullptr;
+    if (!t)
+        return nullptr;
+    if (!listAlgRef || !listAlgFlag)
+        SysLoad::setRaznConst();
+    auto *v = new TabSaViewDsr;
+    v->name = name;
+    v->family = TabDsr::getRelItemValue(QStringLiteral("fn"), t->rel);
+    int fs = TabDsr::getRelItemValue(QStringLiteral("fs"), t->rel).toInt();
+    if (kx < 1.0f)
+        fs = int(fs * kx);
+    v->pointSize = fs;
+    v->bold = TabDsr::getRelItemValue(QStringLiteral("fb"), t->rel).toInt() != 0;
+    v->rowHeight = int(TabDsr::getRelItemValue(QStringLiteral("rh"), t->rel).toInt() * ky);
+    v->columns = new QList<ColWidViewDsr *>;
+    v->headers = new QStringList;
+    if (t->flds) {
+        for (Fld *row : *t->flds) {
+            const int ai = listAlgRef->indexOf(TabDsr::getRelItemValue(QStringLiteral("a"), row->rel));
+            bool okW = false;
+            const int w = TabDsr::getRelItemValue(QStringLiteral("w"), row->rel).toInt(&okW);
+            if (ai < 0 || !okW) {
+                SysLoad::logTabRowErrParm(t, row->n, QStringLiteral("a> или <w"));
+                qDeleteAll(*v->columns);
+                delete v->columns;
+                delete v->headers;
+                delete v;
+                return nullptr;
+            }
+            auto *c = new ColWidViewDsr;
+            c->name = row->n;
+            c->align = listAlgFlag->at(ai);
+            c->width = int(w * kx);
+            v->headers->append(c->name);
+            v->columns->append(c);
+        }
+    }
+    return v;
+}
+
+TabSaViewDsr *tabViewCreTabDsr(const QString &name, float kx, float ky)
+{
+    return saViewCreTabDsr(name, kx, ky);
+}
+
+QList<BinFldDsr *> *tabViewCreFldDsrs(const QString &path, BinTabDsr *tab)
+{
+    XmlTabDsr *t = tabDsr ? tabDsr->findXmlTabVal(path + QStringLiteral("/поля")) : nullptr;
+    if (!t)
+        return nullptr;
+    auto *list = new QList<BinFldDsr *>;
+    if (!t->flds)
+        return list;
+    const QString tov = QStringLiteral("товар/");
+    const QString tovRpt = QStringLiteral("товотч/");
+    for (int i = 0; i < t->flds->size(); ++i) {
+        Fld *row = t->flds->at(i);
+        QString jf = TabDsr::getRelItemValue(QStringLiteral("jf"), row->rel);
+        if (jf.isEmpty())
+            jf = row->n;
+        BinFldDsr *f = nullptr;
+        if (jf.startsWith(tov)) {
+            f = jrn ? jrn->jrnTovFld(jf.mid(tov.size())) : nullptr;
+        } else if (jf.startsWith(tovRpt)) {
+            f = jrn ? jrn->jrnTovRptFld(jf.mid(tovRpt.size())) : nullptr;
+        } else {
+            f = tab && tab->flds ? TabDsr::getBinFldDsr(jf, tab->flds) : nullptr;
+            if (!f)
+                SysLoad::logTabRowErrParm(t, row->n, QStringLiteral("jf"));
+        }
+        list->append(f);
+    }
+    return list;
+}
+
+void tabViewSetTab(QTableWidget *table, TabSaViewDsr *view, bool hScroll)
+{
+    if (!table || !view)
+        return;
+    QStringList types;
+    for (ColWidViewDsr *c : *view->columns)
+        types << QString::number(c->type);
+    qDebug() << "tabViewSetTab:" << table << view->name << (hScroll ? "true" : "false") << view->columns->size();
+    qDebug() << "tabViewSetTab:" << view->name << ("(" + types.join(QStringLiteral(", ")) + ")");
+    if (!view->family.isEmpty() && view->pointSize != 0) {
+        const QFont f(view->family, view->pointSize, view->bold ? 75 : 50);
+        table->setFont(f);
+        table->horizontalHeader()->setFont(f);
+    }
+    table->setColumnCount(view->columns->size());
+    QStringList labels;
+    for (int i = 0; i < view->columns->size(); ++i) {
+        table->setColumnWidth(i, view->columns->at(i)->width);
+        labels << view->columns->at(i)->name;
+    }
+    table->setHorizontalHeaderLabels(labels);
+    if (hScroll)
+        table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setRowCount(0);
+    if (view->rowHeight == 0)
+        table->resizeRowsToContents();
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view)
+{
+    if (!table || !view)
+        return;
+    table->setRowCount(rows);
+    table->resizeRowsToContents();
+    if (rows == 0)
+        return;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            QTableWidgetItem *it = table->item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                table->setItem(r, c, it);
+            }
+            const int align = c < view->columns->size() ? view->columns->at(c)->align : 1;
+            it->setTextAlignment(align);
+        }
+        if (view->rowHeight != 0)
+            table->setRowHeight(r, view->rowHeight);
+    }
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text)
+{
+    if (!table)
+        return;
+    if (QTableWidgetItem *it = table->item(row, col))
+        it->setText(text);
+}
+
+int tabViewColFromH(const QString &header, TabSaViewDsr *view)
+{
+    return view && view->headers ? view->headers->indexOf(header) : -1;
+}
+
+int getFldNdx(QList<BinFldDsr *> *flds, const QString &name)
+{
+    return TabDsr::getBinFldDsrNdx(name, flds);
+}
+
+void saViewSetItems(QScrollArea *area, QList<BinFldDsr *> *flds, TabSaViewDsr *view, bool unused, int margin,
+                    QWidget *enumParent)
+{
+    Q_UNUSED(unused);
+    if (!area || !flds || !view)
+        return;
+    auto *content = new QWidget;
+    area->setWidget(content);
+    QFont font = area->font();
+    if (!view->family.isEmpty() && view->pointSize != 0) {
+        font = QFont(view->family, view->pointSize);
+        area->setFont(font);
+    }
+    content->setFont(font);
+    const int rowWidth = area->width() - margin;
+    const int h = hInPixel(font);
+    const int gap = h / 4;
+    auto *layout = new QVBoxLayout;
+    layout->setAlignment(Qt::AlignTop);
+    layout->setSpacing(h / 16);
+
+    // The caption font: the widest caption fitted to the area.
+    QString widest;
+    for (int i = 0; i < flds->size() && i < view->columns->size(); ++i)
+        if (flds->at(i) && flds->at(i)->type != 0
+            && strInPixel(view->columns->at(i)->name, font) > strInPixel(widest, font))
+            widest = view->columns->at(i)->name;
+    QFont captionFont = font;
+    {
+        QLabel probe;
+        probe.setFont(font);
+        probe.resize(qMin(area->width() - 10, strInPixel(widest, font)), h);
+        setWidgetPointSizePoStr(&probe, widest, QString(), true);
+        captionFont = probe.font();
+    }
+    const QString look = QStringLiteral("color: black; background: white");
+    auto *tmpUp = new LineEdit(content);
+    tmpUp->setObjectName(QStringLiteral("TmpUp"));
+    tmpUp->resize(0, 0);
+    saSetWidget(layout, nullptr, tmpUp, rowWidth, gap);
+    tmpUp->hide();
+    int lines = 0;
+    for (int i = 0; i < flds->size() && i < view->columns->size(); ++i) {
+        BinFldDsr *f = flds->at(i);
+        ColWidViewDsr *col = view->columns->at(i);
+        if (!f)
+            continue;
+        col->type = f->type;
+        col->visible = f->vis;
+        if (!f->vis || f->type == 0) {
+            col->widget = nullptr;
+            col->row = lines - 1;
+            continue;
+        }
+        QWidget *w = nullptr;
+        const int maxW = area->width() - 10;
+        if (f->type == BinFldDsr::ENUM) {
+            const QStringList items = f->enumTexts ? *f->enumTexts : QStringList();
+            QString wide;
+            for (const QString &s : items)
+                if (strInPixel(s, font) > strInPixel(wide, font))
+                    wide = s;
+            if (f->button == BinFldDsr::BTN_COMBO) {
+                auto *cb = new QComboBox(content);
+                cb->addItems(items);
+                cb->resize(qMin(strInPixel(wide, font) + lenInPixel(2, font), maxW), h);
+                w = cb;
+            } else if (f->button == BinFldDsr::BTN_ENUM) {
+                auto *eb = new EnumButton(enumParent ? enumParent : content);
+                eb->addItems(items);
+                eb->resize(qMin(strInPixel(wide, font) + lenInPixel(1, font), maxW), h);
+                w = eb;
+            } else {
+                continue;
+            }
+            w->setFont(font);
+            setWidgetPointSizePoStr(w, wide, QString(), true);
+        } else if (f->type == BinFldDsr::PROG) {
+            auto *pb = new QPushButton(f->name, content);
+            pb->resize(qMin(strInPixel(f->name, font) + lenInPixel(1, font), maxW), h);
+            w = pb;
+        } else {
+            auto *le = new LineEdit(content);
+            le->setAlignment(Qt::Alignment(col->align));
+            const bool numeric = isNumber(f->type) || isDigit(f->type) || isBcd(f->type);
+            const int want = numeric ? lenNumInPixel(f->lmax, font) : lenInPixel(f->lmax, font);
+            le->resize(qMin(rowWidth - lenInPixel(1, font), want), h);
+            if (!f->inpmask.isEmpty() && (isText(f->type) || isDateTime(f->type)))
+                le->setInputMask(f->inpmask);
+            w = le;
+        }
+        if (w->font() != font && f->type != BinFldDsr::ENUM)
+            w->setFont(font);
+        w->setStyleSheet(look);
+        auto *caption = new QLabel(col->name, content);
+        caption->setFont(captionFont);
+        caption->setStyleSheet(look);
+        caption->resize(strInPixel(col->name, captionFont), h);
+        lines += saSetWidget(layout, caption, w, rowWidth, gap);
+        col->widget = w;
+        col->row = lines - 1;
+    }
+    auto *tmpDown = new LineEdit(content);
+    tmpDown->setObjectName(QStringLiteral("TmpDown"));
+    tmpDown->resize(0, 0);
+    saSetWidget(layout, nullptr, tmpDown, rowWidth, gap);
+    tmpDown->hide();
+    content->setLayout(layout);
+    content->resize(area->width(), gap + lines * (h + gap));
+    qDebug() << "/saViewSetItems:" << content->geometry();
+}
+
+void dbgTabSaViewDsr(TabSaViewDsr *view, const QString &title)
+{
+    if (!view)
+        return;
+    if (!title.isEmpty())
+        qDebug() << "dbgTabSaViewDsr:" << title;
+    qDebug() << "Таблица" << view->name << "шрифт" << view->family << view->pointSize << view->bold << "колонок"
+             << view->columns->size() << "заголовков" << (view->headers ? view->headers->size() : 0) << "высота ряда"
+             << view->rowHeight;
+    qDebug() << "Колонки";
+    qDebug() << "заголовок название выравн. ширина тип видимость строка виджет";
+    for (int i = 0; i < view->columns->size(); ++i) {
+        const ColWidViewDsr *c = view->columns->at(i);
+        qDebug() << (view->headers ? view->headers->value(i) : QString()) << c->name << alignName(c->align)
+                 << c->width << c->type << (c->visible ? "true" : "false") << c->row << c->widget;
+    }
+}
+
+QStringList *getEnumItems(BinTabDsr *tab, const QString &name)
+{
+    BinFldDsr *f = tab && tab->flds ? TabDsr::getBinFldDsr(name, tab->flds) : nullptr;
+    return f ? f->enumTexts : nullptr;
+}
+
+bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items, QList<QIcon *> *icons)
+{
+    Q_UNUSED(icons);
+    if (items)
+        qDebug() << "setEnumItems: *pei:" << *items;
+    BinFldDsr *f = tab && tab->flds ? TabDsr::getBinFldDsr(name, tab->flds) : nullptr;
+    if (!f)
+        return false;
+    f->enumTexts = items;
+    if (f->dflt.isEmpty() && items && !items->isEmpty())
+        f->dflt = items->first();
+    return true;
+}
+
+void setUnitEnumItems()
+{
+    pVstrDp = new QStringList;
+    pVstrCp = new QStringList;
+    pVstrMc = new QStringList;
+    if (XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(QStringLiteral("Встроенные устройства") + QStringLiteral(" UNIX"))
+                                : nullptr) {
+        for (const RelItem &ri : *rel->rel) {
+            if (ri.n == QStringLiteral("Диспл.покупателя"))
+                pVstrDp->append(ri.v);
+            else if (ri.n == QStringLiteral("Чековый принтер"))
+                pVstrCp->append(ri.v);
+            else if (ri.n == QStringLiteral("Картридер"))
+                pVstrMc->append(ri.v);
+        }
+    }
+    qDebug() << "setUnitEnumItems Dp:";
+    if (tabDsr)
+        tabDsr->dbgPrintArray(pVstrDp);
+    qDebug() << "setUnitEnumItems Cp:";
+    if (tabDsr)
+        tabDsr->dbgPrintArray(pVstrCp);
+    qDebug() << "setUnitEnumItems Mc:";
+    if (tabDsr)
+        tabDsr->dbgPrintArray(pVstrMc);
+}
