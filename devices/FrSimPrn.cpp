@@ -254,7 +254,8 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
         return 602;
     }
     zagPrinted = false;
-    if (fmtChk->init(this, prnType) != 0) {
+    // The interpreter answers 1 when it is ready.
+    if (fmtChk->init(this, prnType) == 0) {
         SysLog::logErrT(tr("Формат чека."));
         return 601;
     }
@@ -511,9 +512,26 @@ QString FrSimPrn::getOpt(const QString &name)
     return optFn.isEmpty() ? QString() : fileKesh->getReprFromFile(optFn, 0, name, fmtBare).trimmed();
 }
 
+namespace {
+
+// One field of row 0 written only when the field takes the text as it is
+// (an item of a choice, a number of an integer field).
+bool setField(const QString &fn, BinTabDsr *dsr, const QString &name, const QString &text)
+{
+    BinFldDsr *fld = dsr ? TabDsr::getTabFld(dsr, name) : nullptr;
+    if (fn.isEmpty() || !fld)
+        return false;
+    QByteArray rec = fileKesh->getRec(fn, 0);
+    if (rec.size() != dsr->recLen)
+        return false;
+    return TabDsr::reprToRec(text, &rec, fld, true) && fileKesh->setRec(fn, 0, rec);
+}
+
+} // namespace
+
 int FrSimPrn::setOpt(const QString &name, const QString &text)
 {
-    if (optFn.isEmpty() || !fileKesh->setReprToFile(optFn, 0, name, text))
+    if (!setField(optFn, optDsr, name, text))
         return 61;
     xmlCopy(QStringLiteral(".opt"));
     return 0;
@@ -528,7 +546,7 @@ QString FrSimPrn::getRekv(const QString &name)
 
 int FrSimPrn::setRekv(const QString &name, const QString &text)
 {
-    return !rekvFn.isEmpty() && fileKesh->setReprToFile(rekvFn, 0, name, text) ? 0 : 62;
+    return setField(rekvFn, rekvDsr, name, text) ? 0 : 62;
 }
 
 QString FrSimPrn::getSno(const QString &name)
