@@ -94,8 +94,10 @@ int FrSimPrn::openChek(int type, int sno)
         return 0;
     int one = 0;
     int sys = 0;
-    if (nalogi && nalogi->ifOdnaSystNalogObl(taxSystems, &one)) {
-        sys = one;
+    const bool single = nalogi ? nalogi->ifOdnaSystNalogObl(taxSystems, &one)
+                               : (taxSystems && !(taxSystems & (taxSystems - 1)));
+    if (single) {
+        sys = taxSystems;
     } else if (curChek) {
         int s = 0;
         curChek->getSystNalogObl(dopFlag, &s);

@@ -35,7 +35,7 @@ inline bool frSimDescriptionsLoaded()
         bool good = true;
         for (const char *res : {":/data/tab/kjrn.xml", ":/data/tab/jrnnums.xml", ":/data/tab/jrnrecs.xml",
                                  ":/data/tab/jrnrdb.xml", ":/data/tab/kfrsimprn.xml", ":/data/sys/trprfmtsys.xml",
-                                 ":/data/usr/trprfmtusr.xml"}) {
+                                 ":/data/usr/trprfmtusr.xml", ":/data/tab/knastrkkt.xml"}) {
             QFile f(QString::fromLatin1(res));
             if (tabDsr->xmlFileParser(&f) != 0)
                 good = false;
@@ -55,18 +55,24 @@ inline Jrn *frSimJournal()
     return model;
 }
 
-// A register whose printer is a list of lines; only the NVRAM and the
-// fiscal-memory files are written.
-class MemFrSim : public FrSimPrn
+// The software register as a receipt-printer driver names it.
+class FileFrSim : public FrSimPrn
 {
 public:
-    MemFrSim()
+    FileFrSim()
     {
         drvNameText = QStringLiteral("Симулятор");
         frNameText = QStringLiteral("Симулятор");
         prnType = QStringLiteral("термопринтер");
         filePrefix = QStringLiteral("frsimul1");
     }
+};
+
+// A register whose printer is a list of lines; only the NVRAM and the
+// fiscal-memory files are written.
+class MemFrSim : public FileFrSim
+{
+public:
     int printLine(QString text, int) override { return put(text); }
     int printBold(QString text, int) override { return put(QStringLiteral("B:") + text); }
     int otrezka(bool) override { return put(QStringLiteral("--cut--")); }
