@@ -11,7 +11,12 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 #include <QTextCodec>
 
 namespace {
@@ -102,11 +107,18 @@ int FrSimPrn::saveNVram()
     }
     // Written beside the old file and renamed over it: a failure or a power
     // cut leaves the old state or the new one, never none.
-    QSaveFile f(nvramFn);
-    f.setDirectWriteFallback(false);
     const QByteArray bytes = text.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        f.cancelWriting();
+    const QString tmp = nvramFn + QStringLiteral(".new");
+    QFile f(tmp);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(f.handle()) == 0;
+#endif
+    f.close();
+    ok = ok && QFileInfo(tmp).size() == bytes.size()
+         && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(nvramFn).constData()) == 0;
+    if (!ok) {
+        QFile::remove(tmp);
         SysLog::logErrT(getErrText(6));
         return 6;
     }
