@@ -53,7 +53,8 @@ int FrSimul::printLine(QString text, int align)
         t = alignString(t, align, charLine);
     rc = printStr(t, 1);
     if (rc == 0 && tapeWin)
-        tapeWin->appendLine(t.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+        tapeWin->appendLine(QStringLiteral("<span>%1</span>")
+                                .arg(t.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
     return rc;
 }
 
