@@ -309,6 +309,9 @@ private:
     bool tapeOpen = false;
     int printDocCode(int rc);   // 500 and more becomes 30
     void moneyToRegs(JrnCurCh *chek, int kind);
+    // The common part of the X and Z reports: prints the report with the
+    // grand total raised by the shift; *kept is the grand total before.
+    int printRpt(JrnCurCh *chek, bool z, qint64 *kept);
 };
 
 #endif

@@ -608,7 +608,7 @@ void FrSimPrn::moneyToRegs(JrnCurCh *chek, int kind)
         r.sumopl2 += sign * pay3;
     else
         r.sumopl4 += sign * pay3;
-    auto perKind = [&](int &nal, int &o2, int &o4, int &sum, int &kol, int &tek, int *knal, int *ko2, int *ko4,
+    auto perKind = [&](int &nal, int &o2, int &o4, int &kol, int &tek, int *knal, int *ko2, int *ko4,
                        bool pay3To2) {
         nal += cash;
         o2 += pay2;
@@ -631,22 +631,22 @@ void FrSimPrn::moneyToRegs(JrnCurCh *chek, int kind)
     };
     switch (kind) {
     case 2:
-        perKind(r.sumprdnal, r.sumprdopl2, r.sumprdopl4, r.sumprd, r.kolprd, r.tekPrd, &r.kolprdnal, &r.kolprdopl2,
+        perKind(r.sumprdnal, r.sumprdopl2, r.sumprdopl4, r.kolprd, r.tekPrd, &r.kolprdnal, &r.kolprdopl2,
                 &r.kolprdopl4, oneBeznalOpl);
         r.sumprd = r.sumprdnal + r.sumprdopl2 + r.sumprdopl3 + r.sumprdopl4;
         break;
     case 3:
-        perKind(r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl4, r.sumvprd, r.kolvprd, r.tekVprd, &r.kolvprdnal,
+        perKind(r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl4, r.kolvprd, r.tekVprd, &r.kolvprdnal,
                 &r.kolvprdopl2, &r.kolvprdopl4, oneBeznalOpl);
         r.sumvprd = r.sumvprdnal + r.sumvprdopl2 + r.sumvprdopl3 + r.sumvprdopl4;
         break;
     case 4:
-        perKind(r.sumpoknal, r.sumpokopl2, r.sumpokopl4, r.sumpok, r.kolpok, r.tekPok, nullptr, nullptr, nullptr,
+        perKind(r.sumpoknal, r.sumpokopl2, r.sumpokopl4, r.kolpok, r.tekPok, nullptr, nullptr, nullptr,
                 false);
         r.sumpok = r.sumpoknal + r.sumpokopl2 + r.sumpokopl3 + r.sumpokopl4;
         break;
     case 5:
-        perKind(r.sumvpoknal, r.sumvpokopl2, r.sumvpokopl4, r.sumvpok, r.kolvpok, r.tekVpok, nullptr, nullptr,
+        perKind(r.sumvpoknal, r.sumvpokopl2, r.sumvpokopl4, r.kolvpok, r.tekVpok, nullptr, nullptr,
                 nullptr, false);
         r.sumvpok = r.sumvpoknal + r.sumvpokopl2 + r.sumvpokopl3 + r.sumvpokopl4;
         break;
@@ -710,21 +710,29 @@ QString FrSimPrn::getQrForChek()
 
 // ---- X and Z reports ----
 
-FrTypeDokRez FrSimPrn::xRpt(JrnCurCh *chek)
+int FrSimPrn::printRpt(JrnCurCh *chek, bool z, qint64 *kept)
 {
-    FrTypeDokRez rez;
     curChek = chek;
     fmtChk->setCurChek(chek);
-    flXRpt = 1;
-    flZRpt = 0;
+    flXRpt = z ? 0 : 1;
+    flZRpt = z ? 1 : 0;
     r.viruchka = r.sumprd - r.sumvprd - r.sumpok + r.sumvpok;
-    const qint64 kept = r.itgsum;
+    // The report shows the grand total with this shift in it.
+    *kept = r.itgsum;
     r.itgsum += qint64(r.sumnal) + r.sumopl2 + r.sumopl3 + r.sumopl4;
     const QString name4 = oplName4;
     if (oneBeznalOpl)
         oplName4 = oplNameBeznal;
-    const int rc = fmtChk->printXrpt(xRptFull, false);
+    const int rc = fmtChk->printXrpt(z ? zRptFull : xRptFull, z);
     oplName4 = name4;
+    return rc;
+}
+
+FrTypeDokRez FrSimPrn::xRpt(JrnCurCh *chek)
+{
+    FrTypeDokRez rez;
+    qint64 kept = 0;
+    const int rc = printRpt(chek, false, &kept);
     waitEndPech();
     r.itgsum = kept;
     if (rc) {
@@ -750,18 +758,8 @@ FrTypeDokRez FrSimPrn::zRpt(JrnCurCh *chek)
     const int closing = r.lastZ + 1;
     const QString notClosed = tr("ФР:Смена %1. Смена не закрыта.").arg(closing);
     SysLog::logText(tr("ФР:Смена %1. Закрытие смены.").arg(closing));
-    curChek = chek;
-    fmtChk->setCurChek(chek);
-    flXRpt = 0;
-    flZRpt = 1;
-    r.viruchka = r.sumprd - r.sumvprd - r.sumpok + r.sumvpok;
-    const qint64 kept = r.itgsum;
-    r.itgsum += qint64(r.sumnal) + r.sumopl2 + r.sumopl3 + r.sumopl4;
-    const QString name4 = oplName4;
-    if (oneBeznalOpl)
-        oplName4 = oplNameBeznal;
-    int rc = fmtChk->printXrpt(zRptFull, true);
-    oplName4 = name4;
+    qint64 kept = 0;
+    int rc = printRpt(chek, true, &kept);
     if (rc) {
         if (rc >= 500 && rc <= 699) {
             SysLog::logErrT(tr("Формат чека."));

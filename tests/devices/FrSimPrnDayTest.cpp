@@ -165,8 +165,9 @@ TEST_F(FrSimDay, FiscalReportsOverShifts)
 {
     EXPECT_EQ(fr.fiscRptSmen(QString(), 1, 1, false), 51);   // before any Z
     for (int shift = 1; shift <= 3; ++shift) {
-        if (shift > 1)
+        if (shift > 1) {
             ASSERT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+        }
         ASSERT_EQ(fr.itog(receipt(2, shift * 10000, shift * 10000, shift * 10000)).rc, 0);
         ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
     }
