@@ -210,6 +210,12 @@ public:
     int otkrsmen(int nom, const QString &name);
     int avarTO();
     QString getQrForChek();
+    // Dry run of a goods line's registration for the debug log; changes
+    // nothing, answers 0.
+    int novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn);
+    void dbgTestKtn();
+    // Reloads the options table under the driver's own prefix.
+    int initEgaisKvit();
     int getItogFrMerk119F(JrnCurCh *chek);
 
     // Printing.

@@ -514,6 +514,8 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
             QByteArray rec = chek->getRec(i);
             if (jrn && jrn->isTovKop(jrn->getOper(&rec)) && spravtov) {
                 QByteArray tov = jrn->getTovFromRec(rec);
+                if (flDbg)
+                    novRegTovar(i, chek->getFlagKRA(), chek->getFlagKTN(), chek->getKTNmarka());
                 if (spravtov->getPPR(&tov) == 0)
                     return failOpen(56);
             }
@@ -697,6 +699,32 @@ int FrSimPrn::printTovNfc(JrnCurCh *chek, int, QString title)
     if (!rc)
         rc = closeNfcChek();
     return rc;
+}
+
+int FrSimPrn::novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn)
+{
+    if (!curChek || !jrn)
+        return 0;
+    QByteArray rec = curChek->getRec(line);
+    if (ktnFlag)
+        qDebug() << "FrSimPrn::novRegTovar ktn:" << alcMark << ktnFlag << ktn.toUtf8().toHex(' ');
+    if (nalogi && jrn->isTovKop(jrn->getOper(&rec))) {
+        const int nlg = nalogi->getTovNalog(dopFlag, &rec, false);
+        qDebug() << "FrSimPrn::novRegTovar nlg:" << line << nlg << nalogi->getNazvNlgForFr(dopFlag, nlg);
+    }
+    return 0;
+}
+
+void FrSimPrn::dbgTestKtn()
+{
+    if (!curChek || !jrn)
+        return;
+    const int n = curChek->getRecCount();
+    for (int i = 0; i < n; ++i) {
+        QByteArray rec = curChek->getRec(i);
+        if (jrn->isTovKop(jrn->getOper(&rec)))
+            novRegTovar(i, curChek->getFlagKRA(), curChek->getFlagKTN(), curChek->getKTNmarka());
+    }
 }
 
 QString FrSimPrn::getQrForChek()

@@ -9,6 +9,8 @@
 #include "common/WaitNoLoop.h"
 #include "egais/EgaisTellor.h"
 #include "fiscal/FmtChk.h"
+#include "fiscal/FrTabs.h"
+#include "tables/SysAdm.h"
 #include "tables/FileKesh.h"
 
 #include <QDebug>
@@ -161,6 +163,24 @@ int FrSimPrn::initDopPrn(TypeDopOborudDopPrnParam param)
 {
     flDopPrn = true;
     return init(doFrParamToDopPrnParam(param));
+}
+
+int FrSimPrn::initEgaisKvit()
+{
+    tabPrefix = QStringLiteral("ФР/");
+    const QString t = tPrefix();
+    optDsr = setFrBinTabDsr(drvNameText, QStringLiteral("Опции"), tabPrefix);
+    if (!optDsr) {
+        SysLog::logNoKfg(t + QStringLiteral("Опции"));
+        return 19;
+    }
+    optFn = sysAdm ? sysAdm->getBinFileName(t, QStringLiteral("Опции")) : QString();
+    if (optFn.isEmpty()) {
+        SysLog::logTabNoFile(t + QStringLiteral("Опции"));
+        return 23;
+    }
+    fileKesh->setFileDsr(optFn, optDsr);
+    return tabFromFile(QStringLiteral("Опции"));
 }
 
 // ---- Mark checks and service operations ----

@@ -120,3 +120,21 @@ TEST_F(FrSimFail, SimulatorHookAnswersAfterRegistration)
     EXPECT_EQ(sim.r.kolprd, 2);
     EXPECT_TRUE(readBytes(sim.nvramPath()).startsWith("lastChek=2\r\n"));
 }
+
+TEST_F(FrSimFail, LineThatMissesThePrintFileRegistersNothing)
+{
+    FileFrSim file;
+    ASSERT_LE(start(&file), 1);
+    writeBytes(file.tapePath(), QByteArray(300, ' '));
+    file.askRetry = [](const QString &, const QString &) { return false; };
+    const QByteArray before = readBytes(file.nvramPath());
+    {
+        FileSizeLimit limit(300);
+        EXPECT_EQ(file.printLine(QStringLiteral("СТРОКА"), 1), 15);
+        EXPECT_EQ(file.itog(receipt(2, 100, 100, 100)).rc, 15);
+    }
+    EXPECT_EQ(file.r.kolprd, 0);
+    EXPECT_EQ(file.r.lastChek, 0);
+    EXPECT_EQ(readBytes(file.nvramPath()), before);
+    EXPECT_EQ(readBytes(file.tapePath()).size(), 300);
+}
