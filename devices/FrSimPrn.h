@@ -301,6 +301,8 @@ protected:
     // the fiscal debug switch on, every use logged.
     bool hookCode(const QString &name, int *code);
     int printMarked(const QString &line);
+    // The text cut to the width and aligned (2 right, 4 centre).
+    static QString cutAlign(const QString &text, int width, int align);
     // Prints a receipt through its template, framed by openChek/closeChek.
     virtual int printChek(JrnCurCh *chek);
     void getDjaParm();

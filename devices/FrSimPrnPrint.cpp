@@ -17,17 +17,13 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
-namespace {
-
-QString cutAlign(const QString &text, int width, int align)
+QString FrSimPrn::cutAlign(const QString &text, int width, int align)
 {
     QString t = text.left(width);
     if (t.size() < width && (align == 2 || align == 4))
         t = alignString(t, align, width);
     return t;
 }
-
-} // namespace
 
 int FrSimPrn::printToFile(const QString &line)
 {

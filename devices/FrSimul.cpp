@@ -48,9 +48,7 @@ int FrSimul::printLine(QString text, int align)
     int rc = FrSimPrn::printLine(text, align);
     if (rc)
         return rc;
-    QString t = text.left(charLine);
-    if (t.size() < charLine && (align == 2 || align == 4))
-        t = alignString(t, align, charLine);
+    const QString t = cutAlign(text, charLine, align);
     rc = printStr(t, 1);
     if (rc == 0 && tapeWin)
         tapeWin->appendLine(QStringLiteral("<span>%1</span>")
@@ -65,9 +63,7 @@ int FrSimul::printBold(QString text, int align)
     int rc = FrSimPrn::printBold(text, align);
     if (rc)
         return rc;
-    QString t = text.left(charBold);
-    if (t.size() < charBold && (align == 2 || align == 4))
-        t = alignString(t, align, charBold);
+    const QString t = cutAlign(text, charBold, align);
     rc = printStr(t, 1);
     if (rc == 0 && tapeWin)
         tapeWin->appendLine(QStringLiteral("<font size=16>%1</font>")
