@@ -1,0 +1,325 @@
+#ifndef Z7_DEVICES_FRSIMPRN_H
+#define Z7_DEVICES_FRSIMPRN_H
+
+// The software fiscal register: a register for a printer without fiscal
+// memory of its own. The program keeps the shift and document registers in
+// the NVRAM file ("/dat/<prefix>.nvr"), appends one Z record per closed shift
+// to the fiscal-memory file ("/dat/<prefix>.fpz") and prints line by line
+// into the print file ("/dat/<desk><prefix>.cht"). Every receipt-printer
+// driver and the printer simulator derive from it and replace printLine,
+// printBold, otrezka and progon to reach their device.
+//
+// Documents are all or nothing: a receipt, a cash-in or a cash-out whose
+// printing or saving fails leaves every register as it was, so a retry
+// counts once.
+
+#include "fiscal/FiscReg.h"
+#include "devices/MGenerateQRCode.h"
+#include "fiscal/TypeTabListItem.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+#include <QTime>
+
+#include <functional>
+
+class BinTabDsr;
+class JCCRepr;
+class XmlTabDsr;
+
+// Every register the NVRAM file keeps, with the derived next numbers; copied
+// whole to take a document back.
+struct FrSimRegs
+{
+    int lastChek = 0;
+    int chekStat = 0;
+    int lastZ = 0;
+    int smenaStat = 0;
+    int tekSmena = 1;
+    int lastDok = 0;
+    int chekNom = 1;
+    int chekType = 2;
+    qint64 itgsum = 0;
+    int sumnal = 0, sumopl2 = 0, sumopl3 = 0, sumopl4 = 0;
+    int sumvnes = 0, kolvnes = 0, sumvipl = 0, kolvipl = 0;
+    int sumprd = 0, kolprd = 0, sumprdnal = 0, sumprdopl2 = 0, sumprdopl3 = 0, sumprdopl4 = 0;
+    int kolprdnal = 0, kolprdopl2 = 0, kolprdopl3 = 0, kolprdopl4 = 0;
+    int sumvprd = 0, kolvprd = 0, sumvprdnal = 0, sumvprdopl2 = 0, sumvprdopl3 = 0, sumvprdopl4 = 0;
+    int kolvprdnal = 0, kolvprdopl2 = 0, kolvprdopl3 = 0, kolvprdopl4 = 0;
+    int sumpok = 0, kolpok = 0, sumpoknal = 0, sumpokopl2 = 0, sumpokopl3 = 0, sumpokopl4 = 0;
+    int sumvpok = 0, kolvpok = 0, sumvpoknal = 0, sumvpokopl2 = 0, sumvpokopl3 = 0, sumvpokopl4 = 0;
+    int sumotm = 0, kolotm = 0;
+    qint64 sumkasnal = 0;
+    int viruchka = 0;
+    int tekPrd = 1, tekVprd = 1, tekPok = 1, tekVpok = 1;
+    int lastFd = 1;
+    int kasnom = 0;
+    QString kasfio;
+    QDateTime begsmeni;
+    int bankChek = 0;
+};
+
+// One record of the fiscal memory.
+struct FrSimFpZ
+{
+    int lastZ = 0;
+    QDateTime datesmeni;
+    qint64 itgsum = 0, sumprd = 0, sumvprd = 0, sumpok = 0, sumvpok = 0;
+};
+
+class FrSimPrn : public FiscReg
+{
+    Q_OBJECT
+public:
+    explicit FrSimPrn(QObject *parent = nullptr);
+    ~FrSimPrn() override;
+
+    // ---- Injectable behaviour (tests, the window floor) ----
+    // The clock of every document, status and file stamp.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // The pause of the emulated mark check (three seconds by default).
+    std::function<void()> ktnPause;
+    // The paper-out question of a receipt: true to print it again. Without
+    // it the window floor's fault question (frErrCaseHook) is asked.
+    std::function<bool(const QString &title, const QString &text)> askRetry;
+    // Sets the system clock; installed by the start-up. Without it setting
+    // the date and time answers 10.
+    static std::function<bool(const QDate &, const QTime &)> setClockHook;
+
+    // ---- The interface ----
+    int init(TypeDopOborudFrParam param) override;
+    int startAvtoriz() override;
+    int stopAvtoriz() override;
+    int term(QWidget *parent) override;
+    void initDopCp(FiscReg *source) override;
+    int setCodec(QString name) override;
+    int tehnObnul(int mode, QString text) override;
+    FrTypeStat stat(QString caller) override;
+    FrTypeStat errToStat(int rc) override;
+    int setTellor(int nom, QString name, bool flag) override;
+    int openChek(int type, int sno) override;
+    int openNfcChek(int type) override;
+    int enOpenChek() override;
+    int closeChek() override;
+    int closeNfcChek() override;
+    int closeAnyDoc() override;
+    QPair<int, int> poditog(JrnCurCh *chek) override;
+    int testChek(JrnCurCh *chek) override;
+    FrTypeItogRez itog(JrnCurCh *chek) override;
+    QPair<int, int> tovChek(JrnCurCh *chek) override;
+    QPair<int, int> povtChek(JrnCurCh *chek) override;
+    int otmena(JrnCurCh *chek) override;
+    int djaOtkr(FrTypeDja *dja) override;
+    FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
+    FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
+    int testVipl(int summa) override;
+    int getNal(long long *nal) override;
+    FrTypeDokRez dekl(JrnCurCh *chek) override;
+    FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
+    FrTypeDokRez korr105(QString dsr, int flag) override;
+    int smenaOtkr(int nom, QString name, bool flag) override;
+    FrTypeDokRez xRpt(JrnCurCh *chek) override;
+    FrTypeDokRez zRpt(JrnCurCh *chek) override;
+    FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
+    int charPerLine() override;
+    int charPerBold() override;
+    int printLine(QString text, int align) override;
+    int printBold(QString text, int align) override;
+    int otrezka(bool full) override;
+    int progon() override;
+    int waitEndPech() override;
+    int setKKM(QString kkm) override;
+    int setINN(QString innText) override;
+    QPair<int, QString> getINN() override;
+    int getBaudRate() override;
+    int setBaudRate(int baud) override;
+    TypeReg getReg(QString name, bool *flag) override;
+    int tabToFile(QString tab) override;
+    int tabFromFile(QString tab) override;
+    int tabNoFile(QString tab) override;
+    QPair<int, QString> tabProg(QString id, QWidget *parent) override;
+    QString drvName() override;
+    QString frName() override;
+    void setErrList() override;
+    QString getErrText(int rc) override;
+    int getErr24chasa() override;
+    int printEgaisKvit(JrnCurCh *chek) override;
+    int printQRcode(QString text) override;
+    int getFlFN() override;
+    int testIoOFD() override;
+    int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    int getItogFr(JrnCurCh *chek) override;
+    int fiscRpt(QString name, QWidget *parent) override;
+    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    FrTypeParmRez fiscGetParm(QString name) override;
+    int execRptReg(RptNi *rpt) override;
+    int execRptPere(RptNi *rpt) override;
+    int getItogiReg(RptNi *rpt) override;
+    int rptNomDok(int nom, int n) override;
+    int rptArhFN(int n) override;
+    int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    void setProvBumagi(int mode) override;
+    int test(TypeDopOborudFrParam param, QString *report) override;
+    int setNalogi() override;
+    int servOper() override;
+    int specOper(QString name, QString *rez) override;
+    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    QString testOptKtn(QString name) override;
+    int testLink() override;
+    void setDbgParm(int bits) override;
+
+    // Prints a block of marked-up lines ("%ж" bold, "%ц" centred, "%п"
+    // left and right parts).
+    virtual int printStr(QString text, int mode);
+    virtual void initDopCpParam();
+
+    // ---- Own operations ----
+    void setFrParam(TypeDopOborudFrParam param);
+    // Options, requisites, taxation systems of the settings tables.
+    QString getOpt(const QString &name);
+    int setOpt(const QString &name, const QString &text);
+    QString getRekv(const QString &name);
+    int setRekv(const QString &name, const QString &text);
+    QString getSno(const QString &name);
+    int saveRekv();
+    bool setOptDflt();
+    bool setRekvDflt();
+    bool setZagDflt();
+    bool setReklDflt();
+    bool setOplDflt();
+    int getVerFfd();
+    QPair<int, XmlTabDsr *> getTabs(const QString &t);
+
+    // Memory.
+    int loadNVram();
+    int saveNVram();
+    void initNVram();
+    void initSmnRegs();
+    void saveSmnRegs();
+    void restSmnRegs();
+    int saveFpZ();
+    bool loadNextFpZ(QTextStream &in);
+    int sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, const QDate &dateTo);
+    int fiscRpt();
+    int otkrsmen(int nom, const QString &name);
+    int avarTO();
+    QString getQrForChek();
+    // Dry run of a goods line's registration for the debug log; changes
+    // nothing, answers 0.
+    int novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn);
+    void dbgTestKtn();
+    // Reloads the options table under the driver's own prefix.
+    int initEgaisKvit();
+    int getItogFrMerk119F(JrnCurCh *chek);
+
+    // Printing.
+    int printToFile(const QString &line);
+    int printZagRekl(const QString &fileName);
+    int printZag();
+    int printRekl();
+    int linesZagRekl(const QString &fileName);
+    int linesZag();
+    int linesRekl();
+    QByteArray testForEsc(QString text, bool *ok);
+    void dbgPrintState(const QString &title);
+
+    // File names (full paths).
+    QString nvramPath() const { return nvramFn; }
+    QString fpPath() const { return fpFn; }
+    QString tapePath() const { return tapeFile.fileName(); }
+
+    // ---- State ----
+    FrSimRegs r;
+    JrnCurCh *curChek = nullptr;
+    bool zagPrinted = false;
+    QDate dateDok;
+    QTime timeDok;
+    int chekSno = 0;
+    int flXRpt = 0, flZRpt = 0;
+    int charLine = 32, charBold = 16;
+    int levOtstup = 0;
+    bool xRptFull = true, zRptFull = true, zagPriOtkr = false, smnPoPervDok = false;
+    int progonPosle = 2, otrezkaType = 1, progonDo = 4, progonStrok = 2, smnHours = 24;
+    bool pechatChek = true;
+    int qrSize = 6;
+    bool provBumagi = false;
+    bool oneBeznalOpl = false;
+    QString mestRasch;
+    QString oplName1, oplName2, oplName3, oplName4, oplNameBeznal;
+    int djaKanal = 0, djaT1 = 0, djaT2 = 0, djaKol = 0;
+    QString prnType;
+    QString port;
+    int codec = 0;
+    int dpSum = 2;
+    MGenerateQRCode qrGen;
+    QString qrText;
+    QList<TypeReg> regs;
+    FrSimRegs savedRegs;
+    FrSimFpZ fpZ;
+    qint64 foItgsum = 0, foPrd = 0, foVprd = 0, foPok = 0, foVpok = 0;
+    int foZOt = 0, foZDo = 0;
+    QDate foDateOt, foDateDo;
+    QDateTime foTimeOt, foTimeDo;
+    qint64 fpSize = 0;
+    QStringList errList;
+    bool noErrFile = false;
+    QString m_lasterr;
+    QString avarText;
+    bool flAvar = false;
+    bool flInit = false;
+    bool flDbg = false;
+    bool flTabLog = false;
+    bool flDopPrn = false;        // an additional printer: no header, advertising, framing
+    bool flTovChek = false;       // a goods receipt is being printed
+    bool flPovt = false;          // a copy is being printed
+    int fd = 1;                   // register "фд"
+    int fp = 0;                   // register "фп" (unsigned 32-bit value)
+    FiscReg *srcFr = nullptr;
+    JrnCurCh *intChek = nullptr;
+    JCCRepr *intChekRepr = nullptr;
+    XmlTabDsr *tabsDsr = nullptr;
+    QList<TypeTabListItem> tabList;
+    QStringList jrnKinds;          // the journal record kinds the register takes
+
+    // Layouts and file names of the settings tables.
+    BinTabDsr *oplDsr = nullptr, *zagDsr = nullptr, *reklDsr = nullptr, *optDsr = nullptr,
+              *rekvDsr = nullptr, *dtpDsr = nullptr, *djaDsr = nullptr, *mrsDsr = nullptr,
+              *snoDsr = nullptr, *ktnDsr = nullptr, *mrkDsr = nullptr;
+    QString oplFn, zagFn, reklFn, optFn, rekvFn, dtpFn, djaFn, mrsFn, snoFn, ktnFn, mrkFn;
+
+protected:
+    // The table prefix followed by the driver name and "/".
+    QString tPrefix() const { return tabPrefix + drvNameText + QLatin1Char('/'); }
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    // The number in the first line of a test hook file in "/dat/"; only with
+    // the fiscal debug switch on, every use logged.
+    bool hookCode(const QString &name, int *code);
+    int printMarked(const QString &line);
+    // The text cut to the width and aligned (2 right, 4 centre).
+    static QString cutAlign(const QString &text, int width, int align);
+    // Prints a receipt through its template, framed by openChek/closeChek.
+    virtual int printChek(JrnCurCh *chek);
+    void getDjaParm();
+    void buildRegs();
+    int loadOptions();
+    int xmlCopy(const QString &ext);   // the XML copy of a settings table
+
+private:
+    QString nvramFn;
+    QString fpFn;
+    QFile tapeFile;
+    bool tapeOpen = false;
+    int printDocCode(int rc);   // 500 and more becomes 30
+    void moneyToRegs(JrnCurCh *chek, int kind);
+    // The common part of the X and Z reports: prints the report with the
+    // grand total raised by the shift; *kept is the grand total before.
+    int printRpt(JrnCurCh *chek, bool z, qint64 *kept);
+};
+
+#endif

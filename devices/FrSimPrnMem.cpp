@@ -1,0 +1,497 @@
+// The software register's memory: the NVRAM file of its registers, the
+// shift registers, the fiscal-memory file of Z records and the fiscal
+// reports summed from it.
+#include "devices/FrSimPrn.h"
+
+#include "common/Globals.h"
+#include "common/StateLines.h"
+#include "common/SysLog.h"
+#include "tables/TabDsr.h"
+#include "tables/BinFldDsr.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+#include <QTextCodec>
+
+namespace {
+
+enum LineKind { Int, Sum, BigSum, Text, DateTime, Stamp, IntOrZero };
+
+struct NvLine
+{
+    const char *key;
+    LineKind kind;
+    void *value;
+};
+
+QList<NvLine> nvLines(FrSimRegs &r)
+{
+    return {{"lastChek", Int, &r.lastChek},     {"chekStat", Int, &r.chekStat},
+            {"lastZ", Int, &r.lastZ},           {"smenaStat", Int, &r.smenaStat},
+            {"kasnom", Int, &r.kasnom},         {"kasfio", Text, &r.kasfio},
+            {"begsmeni", DateTime, &r.begsmeni}, {"itgsum", BigSum, &r.itgsum},
+            {"sumnal", Sum, &r.sumnal},         {"sumopl2", Sum, &r.sumopl2},
+            {"sumopl3", Sum, &r.sumopl3},       {"sumopl4", Sum, &r.sumopl4},
+            {"sumvnes", Sum, &r.sumvnes},       {"kolvnes", Int, &r.kolvnes},
+            {"sumvipl", Sum, &r.sumvipl},       {"kolvipl", Int, &r.kolvipl},
+            {"sumprd", Sum, &r.sumprd},         {"kolprd", Int, &r.kolprd},
+            {"sumprdnal", Sum, &r.sumprdnal},   {"sumprdopl2", Sum, &r.sumprdopl2},
+            {"sumprdopl3", Sum, &r.sumprdopl3}, {"sumprdopl4", Sum, &r.sumprdopl4},
+            {"sumvprd", Sum, &r.sumvprd},       {"kolvprd", Int, &r.kolvprd},
+            {"sumvprdnal", Sum, &r.sumvprdnal}, {"sumvprdopl2", Sum, &r.sumvprdopl2},
+            {"sumvprdopl3", Sum, &r.sumvprdopl3}, {"sumvprdopl4", Sum, &r.sumvprdopl4},
+            {"sumpok", Sum, &r.sumpok},         {"kolpok", Int, &r.kolpok},
+            {"sumpoknal", Sum, &r.sumpoknal},   {"sumpokopl2", Sum, &r.sumpokopl2},
+            {"sumpokopl3", Sum, &r.sumpokopl3}, {"sumpokopl4", Sum, &r.sumpokopl4},
+            {"sumvpok", Sum, &r.sumvpok},       {"kolvpok", Int, &r.kolvpok},
+            {"sumvpoknal", Sum, &r.sumvpoknal}, {"sumvpokopl2", Sum, &r.sumvpokopl2},
+            {"sumvpokopl3", Sum, &r.sumvpokopl3}, {"sumvpokopl4", Sum, &r.sumvpokopl4},
+            {"sumotm", Sum, &r.sumotm},         {"kolotm", Int, &r.kolotm},
+            {"sumkasnal", BigSum, &r.sumkasnal}, {"", Stamp, nullptr},
+            {"kolprdnal", IntOrZero, &r.kolprdnal}, {"kolprdopl2", IntOrZero, &r.kolprdopl2},
+            {"kolprdopl3", IntOrZero, &r.kolprdopl3}, {"kolprdopl4", IntOrZero, &r.kolprdopl4},
+            {"kolvprdnal", IntOrZero, &r.kolvprdnal}, {"kolvprdopl2", IntOrZero, &r.kolvprdopl2},
+            {"kolvprdopl3", IntOrZero, &r.kolvprdopl3}, {"kolvprdopl4", IntOrZero, &r.kolvprdopl4},
+            {"lastFd", Int, &r.lastFd},         {"frinn", Text, nullptr},
+            {"frfn", Text, nullptr}};
+}
+
+const QString crlf = QStringLiteral("\r\n");
+
+// A negative amount read back keeps only its lower 32 bits, unsigned.
+qint64 lower32(qint64 v)
+{
+    return v < 0 ? qint64(quint32(quint64(v) & 0xffffffffu)) : v;
+}
+
+} // namespace
+
+// ---- NVRAM ----
+
+int FrSimPrn::saveNVram()
+{
+    if (flDbg)
+        qDebug() << "FrSimPrn::saveNVram:";
+    QString text;
+    for (const NvLine &l : nvLines(r)) {
+        const QString key = QString::fromLatin1(l.key);
+        switch (l.kind) {
+        case Int:
+        case IntOrZero:
+            text += nIntToStr(key, *static_cast<int *>(l.value), -1);
+            break;
+        case Sum:
+            text += nIntToStr(key, *static_cast<int *>(l.value), dpSum);
+            break;
+        case BigSum:
+            text += nIntToStr(key, *static_cast<qint64 *>(l.value), dpSum);
+            break;
+        case Text:
+            text += nStrToStr(key, l.value ? *static_cast<QString *>(l.value)
+                                           : key == QStringLiteral("frinn") ? inn : fnNumber);
+            break;
+        case DateTime:
+            text += nDatTimToStr(key, *static_cast<QDateTime *>(l.value));
+            break;
+        case Stamp:
+            text += now().toString(QStringLiteral("dd-MM-yyyy hh:mm"));
+            break;
+        }
+        text += crlf;
+    }
+    // Written beside the old file and renamed over it: a failure or a power
+    // cut leaves the old state or the new one, never none.
+    const QByteArray bytes = text.toUtf8();
+    const QString tmp = nvramFn + QStringLiteral(".new");
+    QFile f(tmp);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(f.handle()) == 0;
+#endif
+    f.close();
+    ok = ok && QFileInfo(tmp).size() == bytes.size()
+         && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(nvramFn).constData()) == 0;
+    if (!ok) {
+        QFile::remove(tmp);
+        SysLog::logErrT(getErrText(6));
+        return 6;
+    }
+    if (flDbg)
+        qDebug() << "FrSimPrn::/saveNVram: stat ok rc:" << 0;
+    return 0;
+}
+
+int FrSimPrn::loadNVram()
+{
+    SysLog::logText(tr("ФР:Чтение ПП."));
+    QFile f(nvramFn);
+    if (!f.open(QIODevice::ReadOnly)) {
+        SysLog::logErrT(getErrText(3));
+        return 3;
+    }
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(crlf);
+    f.close();
+    const QList<NvLine> list = nvLines(r);
+    QString last;
+    for (int i = 0; i < list.size(); ++i) {
+        const NvLine &l = list.at(i);
+        const QString line = i < lines.size() ? lines.at(i) : QString();
+        const QString key = QString::fromLatin1(l.key);
+        last = line;
+        switch (l.kind) {
+        case Int:
+            *static_cast<int *>(l.value) = int(nIntFromStr(line, key, -1));
+            break;
+        case IntOrZero:
+            *static_cast<int *>(l.value) = int(nIntFromStrDflt(line, key, -1, 0));
+            break;
+        case Sum:
+            *static_cast<int *>(l.value) = int(nIntFromStr(line, key, dpSum));
+            break;
+        case BigSum:
+            *static_cast<qint64 *>(l.value) = lower32(nIntFromStr(line, key, dpSum));
+            break;
+        case Text: {
+            const QString v = nStrFromStr(line, key);
+            if (l.value)
+                *static_cast<QString *>(l.value) = v;
+            else if (key == QStringLiteral("frinn"))
+                inn = v.isEmpty() ? inn : v;
+            else
+                fnNumber = v.isEmpty() ? fnNumber : v;
+            break;
+        }
+        case DateTime:
+            *static_cast<QDateTime *>(l.value) = nDatTimFromStr(line, key);
+            break;
+        case Stamp:
+            break;
+        }
+        if (key == QStringLiteral("lastZ"))
+            r.tekSmena = r.lastZ + 1;
+        if (key == QStringLiteral("sumvpokopl4")) {
+            r.tekPrd = r.kolprd + 1;
+            r.tekVprd = r.kolvprd + 1;
+            r.tekPok = r.kolpok + 1;
+            r.tekVpok = r.kolvpok + 1;
+        }
+        if (key == QStringLiteral("lastFd")) {
+            if (r.lastFd == -1)
+                r.lastFd = 1;
+            lastFd = r.lastFd;
+        }
+    }
+    if (!last.startsWith(QStringLiteral("frfn="))) {
+        SysLog::logErrT(getErrText(5));
+        return 5;
+    }
+    if (r.smenaStat == 0 && getOpt(QStringLiteral("Нумерация документов")) == QStringLiteral("с 0 для каждого Z-отчёта"))
+        r.lastDok = 0;
+    return 0;
+}
+
+void FrSimPrn::initNVram()
+{
+    r.tekSmena = 1;
+    r.lastChek = r.chekStat = r.lastZ = r.smenaStat = r.kasnom = 0;
+    r.kasfio.clear();
+    r.begsmeni = now();
+    r.itgsum = 0;
+    initSmnRegs();
+    r.lastFd = 1;
+    r.sumkasnal = 0;
+}
+
+void FrSimPrn::initSmnRegs()
+{
+    r.sumnal = r.sumopl2 = r.sumopl3 = r.sumopl4 = 0;
+    r.sumvnes = r.kolvnes = r.sumvipl = r.kolvipl = 0;
+    r.sumprd = r.kolprd = r.sumprdnal = r.sumprdopl2 = r.sumprdopl3 = r.sumprdopl4 = 0;
+    r.kolprdnal = r.kolprdopl2 = r.kolprdopl3 = r.kolprdopl4 = 0;
+    r.sumvprd = r.kolvprd = r.sumvprdnal = r.sumvprdopl2 = r.sumvprdopl3 = r.sumvprdopl4 = 0;
+    r.kolvprdnal = r.kolvprdopl2 = r.kolvprdopl3 = r.kolvprdopl4 = 0;
+    r.sumpok = r.kolpok = r.sumpoknal = r.sumpokopl2 = r.sumpokopl3 = r.sumpokopl4 = 0;
+    r.sumvpok = r.kolvpok = r.sumvpoknal = r.sumvpokopl2 = r.sumvpokopl3 = r.sumvpokopl4 = 0;
+    r.sumotm = r.kolotm = 0;
+    if (getOpt(QStringLiteral("Автоматическая инкассация")) == QStringLiteral("+"))
+        r.sumkasnal = 0;
+    if (getOpt(QStringLiteral("Нумерация документов")) == QStringLiteral("с 0 для каждого Z-отчёта"))
+        r.lastChek = 0;
+}
+
+void FrSimPrn::saveSmnRegs()
+{
+    savedRegs = r;
+}
+
+void FrSimPrn::restSmnRegs()
+{
+    // The snapshot's amounts and counts come back; the shift numbers, the
+    // grand total and the document state stay as the caller left them.
+    FrSimRegs keep = r;
+    r = savedRegs;
+    r.lastZ = keep.lastZ;
+    r.tekSmena = keep.tekSmena;
+    r.smenaStat = keep.smenaStat;
+    r.itgsum = keep.itgsum;
+    r.chekStat = keep.chekStat;
+    r.tekPrd = keep.tekPrd;
+    r.tekVprd = keep.tekVprd;
+    r.tekPok = keep.tekPok;
+    r.tekVpok = keep.tekVpok;
+    r.viruchka = keep.viruchka;
+}
+
+FrTypeSmenaItogi FrSimPrn::getSmenaItogi(int type, bool *)
+{
+    FrTypeSmenaItogi s;
+    s.type = type;
+    s.rc = 0;
+    auto fill = [&s](int count, int total, int a, int b, int c, int d, int ka, int kb, int kc, int kd) {
+        s.count = count;
+        s.total = total;
+        s.sums[0] = a, s.sums[1] = b, s.sums[2] = c, s.sums[3] = d;
+        s.counts[0] = ka, s.counts[1] = kb, s.counts[2] = kc, s.counts[3] = kd;
+    };
+    switch (type) {
+    case 2:
+        fill(r.kolprd, r.sumprd, r.sumprdnal, r.sumprdopl2, r.sumprdopl3, r.sumprdopl4, r.kolprdnal,
+             r.kolprdopl2, r.kolprdopl3, r.kolprdopl4);
+        break;
+    case 3:
+        fill(r.kolvprd, r.sumvprd, r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl3, r.sumvprdopl4, r.kolvprdnal,
+             r.kolvprdopl2, r.kolvprdopl3, r.kolvprdopl4);
+        break;
+    case 4:
+        fill(r.kolpok, r.sumpok, r.sumpoknal, r.sumpokopl2, r.sumpokopl3, r.sumpokopl4, 0, 0, 0, 0);
+        break;
+    case 5:
+        fill(r.kolvpok, r.sumvpok, r.sumvpoknal, r.sumvpokopl2, r.sumvpokopl3, r.sumvpokopl4, 0, 0, 0, 0);
+        break;
+    case 7:
+        fill(r.kolvnes, r.sumvnes, r.sumvnes, 0, 0, 0, 0, 0, 0, 0);
+        break;
+    case 8:
+        fill(r.kolvipl, r.sumvipl, r.sumvipl, 0, 0, 0, 0, 0, 0, 0);
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+// ---- Fiscal memory ----
+
+int FrSimPrn::saveFpZ()
+{
+    QFile f(fpFn);
+    if (!f.open(QIODevice::ReadWrite)) {
+        SysLog::logErrT(getErrText(7));
+        return 7;
+    }
+    fpSize = f.size();
+    // A record of the shift being closed left by a Z report whose NVRAM save
+    // never completed is replaced, so no shift is recorded twice.
+    {
+        QTextStream in(&f);
+        in.setCodec("UTF-8");
+        qint64 lastStart = -1;
+        int lastNum = -1;
+        qint64 pos = 0;
+        const QByteArray all = f.readAll();
+        for (const QByteArray &line : all.split('\n')) {
+            if (line.startsWith("lastZ=")) {
+                lastStart = pos;
+                lastNum = QString::fromUtf8(line.mid(6)).trimmed().toInt();
+            }
+            pos += line.size() + 1;
+        }
+        if (lastStart >= 0 && lastNum == r.lastZ) {
+            f.resize(lastStart);
+            fpSize = lastStart;
+        }
+    }
+    QString text;
+    text += nIntToStr(QStringLiteral("lastZ"), r.lastZ, -1) + crlf;
+    text += nDatTimToStr(QStringLiteral("datesmeni"), now()) + crlf;
+    text += nIntToStr(QStringLiteral("itgsum"), r.itgsum, dpSum) + crlf;
+    text += nIntToStr(QStringLiteral("sumprd"), r.sumprd, dpSum) + crlf;
+    text += nIntToStr(QStringLiteral("sumvprd"), r.sumvprd, dpSum) + crlf;
+    text += nIntToStr(QStringLiteral("sumpok"), r.sumpok, dpSum) + crlf;
+    text += nIntToStr(QStringLiteral("sumvpok"), r.sumvpok, dpSum) + crlf;
+    const QByteArray bytes = text.toUtf8();
+    f.seek(fpSize);
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    if (!ok) {
+        f.resize(fpSize);
+        f.close();
+        SysLog::logErrT(getErrText(7));
+        return 7;
+    }
+    f.close();
+    return 0;
+}
+
+bool FrSimPrn::loadNextFpZ(QTextStream &in)
+{
+    fpZ.itgsum = fpZ.sumprd = fpZ.sumvprd = fpZ.sumpok = fpZ.sumvpok = 0;
+    bool haveZ = false;
+    auto money = [this](const QString &v) {
+        bool ok = false;
+        const qint64 x = TabDsr::strToInt64(v.trimmed(), BinFldDsr::SUMMA, &ok);
+        return ok ? x : 0;
+    };
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString val = line.mid(eq + 1);
+        if (key == QStringLiteral("lastZ")) {
+            fpZ.lastZ = val.trimmed().toInt();
+            if (haveZ)
+                break;
+            haveZ = true;
+        } else if (key == QStringLiteral("datesmeni")) {
+            fpZ.datesmeni = QDateTime::fromString(val.trimmed(), QStringLiteral("dd-MM-yyyy hh:mm"));
+        } else if (key == QStringLiteral("itgsum")) {
+            fpZ.itgsum = money(val);
+        } else if (key == QStringLiteral("sumprd")) {
+            fpZ.sumprd = money(val);
+        } else if (key == QStringLiteral("sumvprd")) {
+            fpZ.sumvprd = money(val);
+        } else if (key == QStringLiteral("sumpok")) {
+            fpZ.sumpok = money(val);
+        } else if (key == QStringLiteral("sumvpok")) {
+            fpZ.sumvpok = money(val);
+            break;
+        }
+    }
+    return haveZ;
+}
+
+int FrSimPrn::sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, const QDate &dateTo)
+{
+    qDebug() << "FrSimPrn::sumFpZ:" << byNumber << from << to << dateFrom << dateTo;
+    SysLog::logText(tr("ФР:Чтение ФП."));
+    foItgsum = foPrd = foVprd = foPok = foVpok = 0;
+    QFile f(fpFn);
+    if (!f.open(QIODevice::ReadOnly)) {
+        SysLog::logErrT(getErrText(51));
+        return 51;
+    }
+    QTextStream in(&f);
+    in.setCodec("UTF-8");
+    bool first = true;
+    while (!in.atEnd()) {
+        loadNextFpZ(in);
+        const QDate d = fpZ.datesmeni.date();
+        const bool take = byNumber ? (from <= fpZ.lastZ && fpZ.lastZ <= to) : (dateFrom <= d && d <= dateTo);
+        if (!take)
+            continue;
+        if (first) {
+            foZOt = fpZ.lastZ;
+            foTimeOt = fpZ.datesmeni;
+            foDateOt = d;
+            first = false;
+        }
+        foZDo = fpZ.lastZ;
+        foTimeDo = fpZ.datesmeni;
+        foDateDo = d;
+        foItgsum = fpZ.itgsum;
+        foPrd += fpZ.sumprd;
+        foVprd += fpZ.sumvprd;
+        foPok += fpZ.sumpok;
+        foVpok += fpZ.sumvpok;
+    }
+    f.close();
+    qDebug() << "FrSimPrn::/sumFpZ sum:" << foPrd << foVprd << foPok << foVpok << foItgsum;
+    return 0;
+}
+
+int FrSimPrn::fiscRpt()
+{
+    auto money = [](qint64 v) { return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString()); };
+    const QString dOt = foTimeOt.date().toString(QStringLiteral("dd-MM-yy"));
+    QString name;
+    QStringList args;
+    if (foZOt == foZDo) {
+        name = QStringLiteral("fisc_rpt_1.txt");
+        args << QString::number(foZOt) << dOt << money(foPrd) << money(foVprd) << money(foPok) << money(foVpok)
+             << money(foItgsum);
+    } else {
+        name = QStringLiteral("fisc_rpt.txt");
+        args << QString::number(foZOt) << dOt << QString::number(foZDo)
+             << foTimeDo.date().toString(QStringLiteral("dd-MM-yy")) << money(foPrd) << money(foVprd)
+             << money(foPok) << money(foVpok) << money(foItgsum);
+    }
+    m_lasterr = tr("В папке <sys> нет файла <%1>").arg(name);
+    QFile f(srabPath + QStringLiteral("/sys/") + name);
+    QString tmpl;
+    if (f.open(QIODevice::ReadOnly))
+        tmpl = QString::fromUtf8(f.readAll());
+    if (tmpl.isEmpty()) {
+        SysLog::logErrT(m_lasterr);
+        return 52;
+    }
+    // All placeholders at once: a value holding "%" is not filled again.
+    QString text;
+    for (int i = 0; i < tmpl.size(); ++i) {
+        const QChar c = tmpl.at(i);
+        if (c == QLatin1Char('%') && i + 1 < tmpl.size() && tmpl.at(i + 1).isDigit()
+            && tmpl.at(i + 1) != QLatin1Char('0')) {
+            const int n = tmpl.at(i + 1).digitValue();
+            if (n <= args.size()) {
+                text += args.at(n - 1);
+                ++i;
+                continue;
+            }
+        }
+        text += c;
+    }
+    int rc = printZag();
+    if (!rc)
+        rc = printStr(text, 1);
+    if (!rc)
+        rc = printRekl();
+    if (rc)
+        return rc;
+    return closeAnyDoc();
+}
+
+int FrSimPrn::fiscRpt(QString, QWidget *) { return 0; }
+
+int FrSimPrn::fiscRptDat(QString name, QDate from, QDate to, bool full)
+{
+    qDebug() << "FrSimPrn::fiscRptDat:" << name << from << to << full;
+    const int rc = sumFpZ(false, 0, 0, from, to);
+    return rc ? rc : fiscRpt();
+}
+
+int FrSimPrn::fiscRptSmen(QString name, int from, int to, bool full)
+{
+    qDebug() << "FrSimPrn::fiscRptSmen:" << name << from << to << full;
+    const QDate today = now().date();
+    const int rc = sumFpZ(true, from, to, today, today);
+    return rc ? rc : fiscRpt();
+}
+
+int FrSimPrn::fiscaliz(QString p1, QString p2, QString p3, QString p4)
+{
+    qDebug() << "FrSimPrn::fiscaliz:" << p1 << p2 << p3 << p4;
+    return 50;
+}
+
+FrTypeParmRez FrSimPrn::fiscGetParm(QString)
+{
+    FrTypeParmRez rez;
+    rez.rc = 49;
+    return rez;
+}

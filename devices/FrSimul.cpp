@@ -1,0 +1,182 @@
+#include "devices/FrSimul.h"
+
+#include "common/SysLog.h"
+#include "common/TextPadding.h"
+#include "devices/FrSimulTape.h"
+#include "fiscal/FrTabs.h"
+
+#include <QDebug>
+
+std::function<FrSimulTape *()> FrSimul::tapeFactory;
+
+FrSimul::FrSimul(QObject *parent)
+    : FrSimPrn(parent)
+{
+    charLine = 32;
+    charBold = 16;
+    drvNameText = QStringLiteral("Симулятор");
+    frNameText = QStringLiteral("Симулятор");
+    prnType = QStringLiteral("термопринтер");
+    filePrefix = QStringLiteral("frsimul1");
+}
+
+FrSimul::~FrSimul()
+{
+    if (tapeWin)
+        tapeWin->dispose();
+}
+
+int FrSimul::printStr(QString, int lines)
+{
+    if (!tapeWin)
+        return 0;
+    bool ok = false;
+    paper = tapeWin->paperText().trimmed().toInt(&ok);
+    if (!ok) {
+        paper = 0;
+        return 14;
+    }
+    if (paper <= 0)
+        return 14;
+    paper -= lines;
+    tapeWin->setPaperText(QString::number(paper));
+    return 0;
+}
+
+int FrSimul::printLine(QString text, int align)
+{
+    int rc = FrSimPrn::printLine(text, align);
+    if (rc)
+        return rc;
+    const QString t = cutAlign(text, charLine, align);
+    rc = printStr(t, 1);
+    if (rc == 0 && tapeWin)
+        tapeWin->appendLine(QStringLiteral("<span>%1</span>")
+                                .arg(t.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
+    return rc;
+}
+
+int FrSimul::printBold(QString text, int align)
+{
+    if (text.size() > charBold)
+        return printLine(text, align);
+    int rc = FrSimPrn::printBold(text, align);
+    if (rc)
+        return rc;
+    const QString t = cutAlign(text, charBold, align);
+    rc = printStr(t, 1);
+    if (rc == 0 && tapeWin)
+        tapeWin->appendLine(QStringLiteral("<font size=16>%1</font>")
+                                .arg(t.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
+    return rc;
+}
+
+int FrSimul::otrezka(bool full)
+{
+    const QString t = (full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---")).left(charLine);
+    const int rc = printStr(t, 1);
+    if (rc == 0 && tapeWin)
+        tapeWin->appendLine(t);
+    return rc;
+}
+
+int FrSimul::progon()
+{
+    for (int i = 0; i < progonStrok; ++i) {
+        const int rc = printLine(QStringLiteral("   "), 1);
+        if (rc)
+            return rc;
+    }
+    return 0;
+}
+
+FrTypeStat FrSimul::stat(QString caller)
+{
+    FrTypeStat st = FrSimPrn::stat(caller);
+    if (tapeWin) {
+        bool ok = false;
+        paper = tapeWin->paperText().trimmed().toInt(&ok);
+        if (!ok)
+            paper = 0;
+    }
+    if (paper <= 0) {
+        st.rc = 14;
+        st.rcBak = 14;
+        st.errFlags |= 1;
+    }
+    frStat = st;
+    return st;
+}
+
+int FrSimul::printTehnTitle()
+{
+    auto centred = [this](const QString &t) { return alignString(t, 4, charBold); };
+    int rc = printBold(centred(tr("Технологическое")), 1);
+    if (!rc)
+        rc = printBold(centred(tr("обнуление")), 1);
+    return rc;
+}
+
+int FrSimul::init(TypeDopOborudFrParam param)
+{
+    paper = 1000;
+    const int rc = FrSimPrn::init(param);
+    if (rc != 0 && rc != 1)
+        return rc;
+    setFrParam(param);
+    if (!tapeWin && tapeFactory)
+        tapeWin = tapeFactory();
+    if (tapeWin) {
+        tapeWin->setTitle(QStringLiteral("Симулятор"));
+        tapeWin->setPaperText(QStringLiteral("1000"));
+        tapeWin->showTape();
+    }
+    qrText = QStringLiteral("t=20260101T1200&s=100.00&fn=9999078900001234&i=1&fp=3000000001&n=1");
+    setFrTabProg(tabsDsr, QStringLiteral("chekLenta"), QStringLiteral(".prg"), tr("Чековая лента"));
+    if (rc == 1) {
+        printTehnTitle();
+        const QDateTime t = now();
+        printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+        for (const QString &l : getErrText(1).split(QStringLiteral("\r\n")))
+            printLine(l, 1);
+    }
+    return rc;
+}
+
+int FrSimul::term(QWidget *parent)
+{
+    if (tapeWin) {
+        tapeWin->dispose();
+        tapeWin = nullptr;
+    }
+    return FrSimPrn::term(parent);
+}
+
+int FrSimul::tehnObnul(int mode, QString text)
+{
+    printTehnTitle();
+    printLine(tr("Кассир ") + QString::number(mode) + QLatin1Char(' ') + text, 1);
+    const QDateTime t = now();
+    printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+    return FrSimPrn::tehnObnul(mode, text);
+}
+
+int FrSimul::smenaOtkr(int nom, QString name, bool flag)
+{
+    const int rc = FrSimPrn::smenaOtkr(nom, name, flag);
+    return rc ? rc : 0;
+}
+
+FrTypeItogRez FrSimul::itog(JrnCurCh *chek)
+{
+    FrTypeItogRez rez = FrSimPrn::itog(chek);
+    int code = 0;
+    if (hookCode(QStringLiteral("frsimul1.dbg"), &code))
+        rez.rc = code;
+    return rez;
+}
+
+QPair<int, QString> FrSimul::tabProg(QString id, QWidget *parent)
+{
+    return FrSimPrn::tabProg(id, parent);
+}

@@ -1,0 +1,214 @@
+// A day on the software register, checked on its print, NVRAM and
+// fiscal-memory files: sales, a return, cash in and out, X and Z reports and
+// the fiscal reports summed from the Z records.
+#include "FrSimTestUtil.h"
+
+#include "settings/NastrTerm.h"
+
+using namespace z7test;
+
+namespace {
+
+class FrSimDay : public FrSimEnv {
+protected:
+    void SetUp() override
+    {
+        FrSimEnv::SetUp();
+        ASSERT_EQ(start(&fr), 1);   // a new register: rebuilt, then ready
+        ASSERT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    }
+    QString nvram() const { return QString::fromUtf8(readBytes(fr.nvramPath())); }
+    QString tape() const { return QString::fromUtf8(readBytes(fr.tapePath())); }
+    QString fpz() const { return QString::fromUtf8(readBytes(fr.fpPath())); }
+    void hook(const char *text) { writeBytes(dat(QStringLiteral("frsimprn1.dbg")), QByteArray(text)); }
+
+    FileFrSim fr;
+};
+
+} // namespace
+
+TEST_F(FrSimDay, CashSaleWithChange)
+{
+    const FrTypeItogRez rez = fr.itog(receipt(2, 70000, 70000, 100000));
+    EXPECT_EQ(rez.rc, 0);
+    EXPECT_EQ(rez.sdacha, 30000);
+    EXPECT_EQ(rez.dokNom, 1);
+    EXPECT_EQ(fr.r.sumkasnal, 70000);
+    EXPECT_EQ(fr.r.sumnal, 70000);
+    EXPECT_EQ(fr.r.sumprdnal, 70000);
+    EXPECT_EQ(fr.r.sumprd, 70000);
+    EXPECT_EQ(fr.r.kolprd, 1);
+    EXPECT_EQ(fr.r.chekStat, 0);
+    EXPECT_TRUE(nvram().contains(QStringLiteral("\r\nsumkasnal=700.00\r\n")));
+    EXPECT_TRUE(nvram().startsWith(QStringLiteral("lastChek=1\r\n")));
+    EXPECT_TRUE(tape().contains(QStringLiteral("pl0_32|")));
+}
+
+TEST_F(FrSimDay, NonCashUnderOneNonCashPayment)
+{
+    fr.oneBeznalOpl = true;
+    ASSERT_EQ(fr.itog(receipt(2, 70000, 0, 0, 50000, 20000)).rc, 0);
+    EXPECT_EQ(fr.r.sumopl2, 70000);
+    EXPECT_EQ(fr.r.sumprdopl2, 70000);
+    EXPECT_EQ(fr.r.kolprdopl2, 2);
+    EXPECT_EQ(fr.r.sumopl4, 0);
+    fr.oneBeznalOpl = false;
+    ASSERT_EQ(fr.itog(receipt(2, 70000, 0, 0, 50000, 20000)).rc, 0);
+    EXPECT_EQ(fr.r.sumopl4, 20000);
+    EXPECT_EQ(fr.r.kolprdopl4, 1);
+    EXPECT_EQ(fr.r.sumkasnal, 0);
+}
+
+TEST_F(FrSimDay, ReturnBeyondTheDrawerChangesNothing)
+{
+    ASSERT_EQ(fr.vnes(9999, receipt(7, 9999, 9999, 9999)).rc, 0);
+    const QString before = nvram();
+    EXPECT_EQ(fr.itog(receipt(3, 10000, 10000, 10000)).rc, 12);
+    EXPECT_EQ(fr.r.sumkasnal, 9999);
+    EXPECT_EQ(fr.r.kolvprd, 0);
+    EXPECT_EQ(nvram(), before);
+}
+
+TEST_F(FrSimDay, BuyerContacts)
+{
+    ASSERT_EQ(fr.setOpt(QStringLiteral("Проверка телефона и эл.адреса покупателя"), QStringLiteral("+")), 0);
+    struct Case { const char *contact; int rc; };
+    const Case cases[] = {{"+79161234567", 0}, {"+7916-123", 67}, {"a@b", 0}, {"@ab", 67}, {"ab@", 67}, {"a@", 67}};
+    for (const Case &c : cases) {
+        JrnCurCh *chek = receipt(2, 100, 100, 100);
+        chek->adrPok = QString::fromUtf8(c.contact);
+        EXPECT_EQ(fr.itog(chek).rc, c.rc) << c.contact;
+    }
+}
+
+TEST_F(FrSimDay, CashReceiptRoundedDownToRubles)
+{
+    NastrTerm nt;
+    nastrterm = &nt;
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    nt.dsrOkr = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Округление"));
+    nt.fnOkr = QStringLiteral("/prm/nastr.okr");
+    kesh.setFileAttr(nt.fnOkr, nt.dsrOkr);
+    ASSERT_EQ(kesh.creFileDflt(nt.fnOkr), 0);
+    JrnCurCh *chek = receipt(2, 12345, 12345, 12345);
+    ASSERT_EQ(fr.itog(chek).rc, 0);
+    EXPECT_EQ(chek->okrDoRubM, 45);
+    JrnCurCh *credit = receipt(2, 12345, 12345, 12345);
+    credit->psrKind = 6;
+    ASSERT_EQ(fr.itog(credit).rc, 0);
+    EXPECT_EQ(credit->okrDoRubM, 0);
+}
+
+TEST_F(FrSimDay, TemplateErrorsLeaveTheReceiptUnregistered)
+{
+    enFrDbg = true;
+    hook("512\n");
+    const QString before = nvram();
+    EXPECT_EQ(fr.itog(receipt(2, 100, 100, 100)).rc, 30);
+    EXPECT_EQ(fr.r.chekStat, 1);
+    EXPECT_EQ(fr.r.lastChek, 0);
+    hook("650\n");
+    EXPECT_EQ(fr.itog(receipt(2, 100, 100, 100)).rc, 650);
+    EXPECT_EQ(nvram(), before);
+    // The hook acts only with the fiscal debug switch on.
+    enFrDbg = false;
+    EXPECT_EQ(fr.itog(receipt(2, 100, 100, 100)).rc, 0);
+    EXPECT_EQ(fr.r.lastChek, 1);
+}
+
+TEST_F(FrSimDay, PayoutOfTheWholeDrawer)
+{
+    ASSERT_EQ(fr.vnes(50000, receipt(7, 50000, 50000, 50000)).rc, 0);
+    EXPECT_EQ(fr.vipl(50001, receipt(8, 50001, 50001, 50001)).rc, 12);
+    EXPECT_EQ(fr.r.sumkasnal, 50000);
+    EXPECT_EQ(fr.r.kolvipl, 0);
+    EXPECT_EQ(fr.vipl(50000, receipt(8, 50000, 50000, 50000)).rc, 0);
+    EXPECT_EQ(fr.r.sumkasnal, 0);
+    EXPECT_EQ(fr.r.sumvipl, 50000);
+    EXPECT_TRUE(nvram().contains(QStringLiteral("\r\nkolvipl=1\r\n")));
+}
+
+TEST_F(FrSimDay, TwoEqualXReportsAndAZ)
+{
+    ASSERT_EQ(fr.itog(receipt(2, 100000, 100000, 100000)).rc, 0);
+    ASSERT_EQ(fr.itog(receipt(3, 10000, 10000, 10000)).rc, 0);
+    const qint64 itg = fr.r.itgsum;
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.xRpt(receipt(12, 0, 0, 0)).rc, 0);
+    const QString first = tape();
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.xRpt(receipt(12, 0, 0, 0)).rc, 0);
+    EXPECT_EQ(tape(), first);
+    EXPECT_EQ(fr.r.itgsum, itg);
+    EXPECT_EQ(fr.r.viruchka, 90000);
+
+    EXPECT_EQ(fr.zRpt(nullptr).rc, 47);
+    const FrTypeDokRez z = fr.zRpt(receipt(13, 0, 0, 0));
+    ASSERT_EQ(z.rc, 0);
+    EXPECT_EQ(fr.r.lastZ, 1);
+    EXPECT_EQ(fr.r.tekSmena, 2);
+    EXPECT_EQ(fr.r.smenaStat, 0);
+    EXPECT_EQ(fr.r.sumprd, 0);
+    EXPECT_EQ(fr.r.kolprd, 0);
+    EXPECT_EQ(fr.r.tekPrd, 2);           // next numbers keep their values
+    EXPECT_EQ(fr.r.itgsum, itg + 90000);
+    EXPECT_EQ(fr.r.sumkasnal, 90000);    // no automatic cash collection
+    EXPECT_TRUE(fpz().startsWith(QStringLiteral("lastZ=1\r\ndatesmeni=17-12-2026 10:00\r\nitgsum=900.00\r\n"
+                                                "sumprd=1000.00\r\nsumvprd=100.00\r\nsumpok=0.00\r\nsumvpok=0.00\r\n")))
+        << fpz().toStdString();
+    EXPECT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 11);
+    EXPECT_EQ(fr.getRekv(QStringLiteral("Последний Z-отчёт")), QStringLiteral("1"));
+}
+
+TEST_F(FrSimDay, FiscalReportsOverShifts)
+{
+    EXPECT_EQ(fr.fiscRptSmen(QString(), 1, 1, false), 51);   // before any Z
+    for (int shift = 1; shift <= 3; ++shift) {
+        if (shift > 1) {
+            ASSERT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+        }
+        ASSERT_EQ(fr.itog(receipt(2, shift * 10000, shift * 10000, shift * 10000)).rc, 0);
+        ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    }
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.fiscRptSmen(QString(), 2, 3, false), 0);
+    EXPECT_EQ(fr.foZOt, 2);
+    EXPECT_EQ(fr.foZDo, 3);
+    EXPECT_EQ(fr.foPrd, 50000);
+    EXPECT_EQ(fr.foItgsum, 60000);
+    const QString range = tape();
+    EXPECT_TRUE(range.contains(QStringLiteral("pl0_32|СМЕНА ОТ              2 17-12-26|"))) << range.toStdString();
+    EXPECT_TRUE(range.contains(QStringLiteral("pl0_32|ПРОДАЖА                   500.00|")));
+    EXPECT_TRUE(range.contains(QStringLiteral("pl0_32|НЕОБНУЛЯЕМЫЙ ИТОГ         600.00|")));
+
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.fiscRptSmen(QString(), 2, 2, false), 0);
+    EXPECT_TRUE(tape().contains(QStringLiteral("pl0_32|СМЕНА                 2 17-12-26|"))) << tape().toStdString();
+
+    QFile::remove(g.path(QStringLiteral("sys/fisc_rpt_1.txt")));
+    EXPECT_EQ(fr.fiscRptSmen(QString(), 2, 2, false), 52);
+    EXPECT_EQ(fr.getErrText(52), QStringLiteral("В папке <sys> нет файла <fisc_rpt_1.txt>"));
+    // By date: every record is of today.
+    ASSERT_EQ(fr.fiscRptDat(QString(), QDate(2026, 12, 17), QDate(2026, 12, 17), false), 0);
+    EXPECT_EQ(fr.foZOt, 1);
+    EXPECT_EQ(fr.foPrd, 60000);
+}
+
+TEST_F(FrSimDay, StatusWithTheClock)
+{
+    FrTypeStat st = fr.stat(QString());
+    EXPECT_EQ(st.rcBak, 0);
+    clockNow = clockNow.addSecs(24 * 3600);
+    st = fr.stat(QString());
+    EXPECT_EQ(st.rcBak, 13);
+    EXPECT_EQ(st.errFlags & 32, 32);
+    EXPECT_EQ(st.shiftState, 1);
+    fr.smnHours = 0;
+    EXPECT_EQ(fr.stat(QString()).errFlags & 32, 0);
+    fr.r.lastChek = 41;
+    fr.stat(QString());
+    EXPECT_EQ(fr.r.chekNom, 42);
+    EXPECT_EQ(reprFromReg(fr.getReg(QStringLiteral("фд"), nullptr), QStringLiteral("0,r, ")), QStringLiteral("42"));
+    EXPECT_EQ(quint32(fr.fp), 3000000042u);
+}

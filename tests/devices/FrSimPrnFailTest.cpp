@@ -1,0 +1,140 @@
+// Real failing writes on the software register: a document whose save or
+// print fails leaves its files and registers as before, so a retry counts
+// once; a Z report that fails leaves the shift open and the fiscal memory as
+// long as it was.
+#include "FrSimTestUtil.h"
+
+using namespace z7test;
+
+namespace {
+
+class FrSimFail : public FrSimEnv {
+protected:
+    void SetUp() override
+    {
+        FrSimEnv::SetUp();
+        ASSERT_EQ(start(&fr), 1);
+        ASSERT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    }
+    QByteArray nvram() const { return readBytes(fr.nvramPath()); }
+    MemFrSim fr;
+};
+
+} // namespace
+
+TEST_F(FrSimFail, SaleWhoseSaveFailsCountsOnceOnRetry)
+{
+    ASSERT_EQ(fr.setOpt(QStringLiteral("Печать чека"), QStringLiteral("не печатать")), 0);
+    ASSERT_EQ(fr.tabFromFile(QStringLiteral("Опции")), 0);
+    const QByteArray before = nvram();
+    const FrSimRegs regs = fr.r;
+    JrnCurCh *chek = receipt(2, 70000, 70000, 100000);
+    {
+        FileSizeLimit limit(200);
+        EXPECT_EQ(fr.itog(chek).rc, 6);
+    }
+    EXPECT_EQ(nvram(), before);
+    EXPECT_EQ(fr.r.lastChek, regs.lastChek);
+    EXPECT_EQ(fr.r.sumkasnal, regs.sumkasnal);
+    EXPECT_EQ(fr.r.kolprd, 0);
+    EXPECT_EQ(fr.r.chekStat, 1);
+    const FrTypeItogRez rez = fr.itog(chek);
+    EXPECT_EQ(rez.rc, 0);
+    EXPECT_EQ(rez.sdacha, 30000);
+    EXPECT_EQ(fr.r.kolprd, 1);
+    EXPECT_EQ(fr.r.sumkasnal, 70000);
+    EXPECT_EQ(fr.r.lastChek, regs.lastChek + 1);
+}
+
+TEST_F(FrSimFail, CashInWhoseSaveFailsChangesNothing)
+{
+    const QByteArray before = nvram();
+    {
+        FileSizeLimit limit(200);
+        EXPECT_EQ(fr.vnes(10000, receipt(7, 10000, 10000, 10000)).rc, 6);
+        EXPECT_EQ(fr.vipl(0, receipt(8, 0, 0, 0)).rc, 6);
+    }
+    EXPECT_EQ(fr.r.sumkasnal, 0);
+    EXPECT_EQ(fr.r.kolvnes, 0);
+    EXPECT_EQ(fr.r.kolvipl, 0);
+    EXPECT_EQ(nvram(), before);
+}
+
+TEST_F(FrSimFail, FailedZKeepsTheShiftAndTheFiscalMemory)
+{
+    ASSERT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
+    const QByteArray before = nvram();
+    {
+        FileSizeLimit limit(400);
+        EXPECT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 6);
+    }
+    EXPECT_EQ(readBytes(fr.fpPath()).size(), 0);
+    EXPECT_EQ(fr.r.smenaStat, 1);
+    EXPECT_EQ(fr.r.lastZ, 0);
+    EXPECT_EQ(fr.r.tekSmena, 1);
+    EXPECT_EQ(fr.r.sumprd, 10000);
+    EXPECT_EQ(fr.r.itgsum, 0);
+    EXPECT_EQ(nvram(), before);
+    ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    EXPECT_EQ(fr.r.lastZ, 1);
+    EXPECT_TRUE(readBytes(fr.fpPath()).startsWith("lastZ=1\r\n"));
+}
+
+TEST_F(FrSimFail, LeftoverRecordOfTheClosingShiftIsReplaced)
+{
+    // A Z of shift 1 reached the fiscal memory but never the NVRAM file.
+    writeBytes(fr.fpPath(), fixture(QStringLiteral("frsim_fpz"), QStringLiteral("leftover.fpz")));
+    ASSERT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
+    ASSERT_EQ(fr.zRpt(receipt(13, 0, 0, 0)).rc, 0);
+    const QString fpz = QString::fromUtf8(readBytes(fr.fpPath()));
+    EXPECT_EQ(fpz.count(QStringLiteral("lastZ=")), 1);
+    EXPECT_TRUE(fpz.contains(QStringLiteral("sumprd=100.00")));
+}
+
+TEST_F(FrSimFail, PaperOutDuringCashInChangesNoRegister)
+{
+    FrSimul sim;
+    FakeTape tape;
+    FrSimul::tapeFactory = [&tape] { return static_cast<FrSimulTape *>(&tape); };
+    ASSERT_LE(start(&sim), 1);
+    FrSimul::tapeFactory = nullptr;
+    ASSERT_EQ(sim.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    const QByteArray before = readBytes(sim.nvramPath());
+    tape.paper = QStringLiteral("1");
+    EXPECT_EQ(sim.vnes(10000, receipt(7, 10000, 10000, 10000)).rc, 14);
+    EXPECT_EQ(sim.r.sumkasnal, 0);
+    EXPECT_EQ(sim.r.kolvnes, 0);
+    EXPECT_EQ(readBytes(sim.nvramPath()), before);
+    EXPECT_EQ(sim.stat(QString()).rc, 14);
+    sim.term(nullptr);
+}
+
+TEST_F(FrSimFail, SimulatorHookAnswersAfterRegistration)
+{
+    FrSimul sim;
+    ASSERT_LE(start(&sim), 1);
+    writeBytes(dat(QStringLiteral("frsimul1.dbg")), "54\n");
+    EXPECT_EQ(sim.itog(receipt(2, 100, 100, 100)).rc, 0);   // switch off: no hook
+    enFrDbg = true;
+    EXPECT_EQ(sim.itog(receipt(2, 100, 100, 100)).rc, 54);
+    EXPECT_EQ(sim.r.kolprd, 2);
+    EXPECT_TRUE(readBytes(sim.nvramPath()).startsWith("lastChek=2\r\n"));
+}
+
+TEST_F(FrSimFail, LineThatMissesThePrintFileRegistersNothing)
+{
+    FileFrSim file;
+    ASSERT_LE(start(&file), 1);
+    writeBytes(file.tapePath(), QByteArray(300, ' '));
+    file.askRetry = [](const QString &, const QString &) { return false; };
+    const QByteArray before = readBytes(file.nvramPath());
+    {
+        FileSizeLimit limit(300);
+        EXPECT_EQ(file.printLine(QStringLiteral("СТРОКА"), 1), 15);
+        EXPECT_EQ(file.itog(receipt(2, 100, 100, 100)).rc, 15);
+    }
+    EXPECT_EQ(file.r.kolprd, 0);
+    EXPECT_EQ(file.r.lastChek, 0);
+    EXPECT_EQ(readBytes(file.nvramPath()), before);
+    EXPECT_EQ(readBytes(file.tapePath()).size(), 300);
+}

@@ -1,0 +1,89 @@
+// The software register's NVRAM file: what it reads from files written by
+// it, by older versions and damaged ones, and the shift totals it reports.
+#include "FrSimTestUtil.h"
+
+using namespace z7test;
+
+namespace {
+
+class FrSimMem : public FrSimEnv {
+protected:
+    // A started register whose NVRAM file is then replaced by a fixture.
+    int loadFixture(MemFrSim &fr, const char *file)
+    {
+        start(&fr);
+        writeBytes(fr.nvramPath(), fixture(QStringLiteral("frsim_nvram"), QString::fromLatin1(file)));
+        return fr.loadNVram();
+    }
+};
+
+} // namespace
+
+TEST_F(FrSimMem, FilesOfEveryShape)
+{
+    struct Case { const char *file; int rc; int lastZ; int tekSmena; int kolprdnal; };
+    const Case cases[] = {
+        {"good.nvr", 0, 6, 7, 2},
+        {"oldcounts.nvr", 0, 6, 7, 0},    // lines 45 to 52 empty: counts 0
+        {"short.nvr", 5, 6, 7, 2},        // ends after line 53
+        {"wrongkey.nvr", 0, -1, 0, 2},    // line 3 of another key
+        {"nokey_value.nvr", 0, 0, 1, 2},  // "lastZ=" without a value
+    };
+    for (const Case &c : cases) {
+        MemFrSim fr;
+        EXPECT_EQ(loadFixture(fr, c.file), c.rc) << c.file;
+        EXPECT_EQ(fr.r.lastZ, c.lastZ) << c.file;
+        EXPECT_EQ(fr.r.tekSmena, c.tekSmena) << c.file;
+        EXPECT_EQ(fr.r.kolprdnal, c.kolprdnal) << c.file;
+    }
+}
+
+TEST_F(FrSimMem, ValuesAndTheirFallbacks)
+{
+    MemFrSim fr;
+    ASSERT_EQ(loadFixture(fr, "values.nvr"), 0);
+    EXPECT_EQ(fr.r.itgsum, 4294967295LL);   // -0.01: its lower 32 bits, unsigned
+    EXPECT_EQ(fr.r.lastFd, 1);               // lastFd=-1
+    EXPECT_EQ(fr.r.sumnal, 150);             // 1.5
+    EXPECT_EQ(fr.r.sumopl2, 0);              // 1.505: more decimals than kept
+    EXPECT_EQ(fr.r.sumopl3, 200);            // 2
+    EXPECT_EQ(fr.r.kasfio, QStringLiteral("Иванова"));
+    EXPECT_EQ(fr.r.begsmeni, QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+}
+
+TEST_F(FrSimMem, WrittenFileReadsBack)
+{
+    MemFrSim fr;
+    ASSERT_EQ(loadFixture(fr, "good.nvr"), 0);
+    ASSERT_EQ(fr.saveNVram(), 0);
+    QString text = QString::fromUtf8(readBytes(fr.nvramPath()));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 56);   // 55 lines, each ended by CR LF
+    EXPECT_EQ(lines.at(43), QStringLiteral("17-12-2026 10:00"));   // when written
+    lines[43] = QStringLiteral("17-12-2026 09:05");
+    EXPECT_EQ(lines.join(QStringLiteral("\r\n")).toUtf8(), fixture(QStringLiteral("frsim_nvram"), QStringLiteral("good.nvr")));
+    MemFrSim other;
+    start(&other);
+    writeBytes(other.nvramPath(), readBytes(fr.nvramPath()));
+    ASSERT_EQ(other.loadNVram(), 0);
+    EXPECT_EQ(other.r.tekPrd, 3);
+    EXPECT_EQ(other.r.tekVpok, 3);
+    EXPECT_EQ(other.r.sumkasnal, 150000);
+    EXPECT_EQ(other.inn, QStringLiteral("7700000000"));
+}
+
+TEST_F(FrSimMem, ShiftTotalsByKind)
+{
+    MemFrSim fr;
+    ASSERT_EQ(loadFixture(fr, "good.nvr"), 0);
+    const FrTypeSmenaItogi sale = fr.getSmenaItogi(2, nullptr);
+    EXPECT_EQ(sale.count, 2);
+    EXPECT_EQ(sale.total, 1000);
+    EXPECT_EQ(sale.counts[0], 2);
+    const FrTypeSmenaItogi cashIn = fr.getSmenaItogi(7, nullptr);
+    EXPECT_EQ(cashIn.sums[0], 1000);
+    EXPECT_EQ(cashIn.sums[1], 0);
+    const FrTypeSmenaItogi other = fr.getSmenaItogi(6, nullptr);
+    EXPECT_EQ(other.type, 6);
+    EXPECT_EQ(other.count + other.total + other.sums[0], 0);
+}

@@ -1,0 +1,126 @@
+// The printer simulator on its receipt tape window: every printed line uses
+// a line of paper and shows on the tape; no paper answers 14.
+#include "../FrSimTestUtil.h"
+
+#include "devices/win/ChekTapeWin.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace z7test;
+
+namespace {
+
+class ChekTape : public FrSimEnv {
+protected:
+    void SetUp() override
+    {
+        FrSimEnv::SetUp();
+        ChekTapeWin::install();
+        ASSERT_LE(start(&sim), 1);
+        win = dynamic_cast<ChekTapeWin *>(sim.tape());
+        ASSERT_NE(win, nullptr);
+    }
+    void TearDown() override
+    {
+        sim.term(nullptr);
+        FrSimul::tapeFactory = nullptr;
+        FrSimEnv::TearDown();
+    }
+    void setPaper(const QString &text)
+    {
+        win->leOstatok->clear();
+        QTest::keyClicks(win->leOstatok, text);
+    }
+    QStringList tapeLines() const { return win->teChekTape->toPlainText().split(QLatin1Char('\n')); }
+
+    FrSimul sim;
+    ChekTapeWin *win = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChekTape, TheWindowAsTheTesterSeesIt)
+{
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("Симулятор:чековая лента"));
+    EXPECT_EQ(win->size(), QSize(314, 520));
+    EXPECT_EQ(win->lbTitle->text(), QStringLiteral("Симулятор"));
+    EXPECT_EQ(win->lbOstatok->text(), QStringLiteral("Остаток строк"));
+    // Init printed its lines on a fresh paper roll of 1000 lines.
+    EXPECT_LE(win->leOstatok->text().toInt(), 1000);
+    EXPECT_EQ(sim.drvName(), QStringLiteral("Симулятор"));
+    EXPECT_EQ(sim.charPerLine(), 32);
+}
+
+TEST_F(ChekTape, OneLineOfPaperLeft)
+{
+    setPaper(QStringLiteral("1"));
+    win->teChekTape->clear();
+    EXPECT_EQ(sim.printLine(QStringLiteral("ПЕРВАЯ"), 1), 0);
+    EXPECT_EQ(sim.printLine(QStringLiteral("ВТОРАЯ"), 1), 14);
+    EXPECT_EQ(win->leOstatok->text(), QStringLiteral("0"));
+    EXPECT_EQ(tapeLines(), QStringList{QStringLiteral("ПЕРВАЯ")});
+    const FrTypeStat st = sim.stat(QString());
+    EXPECT_EQ(st.rc, 14);
+    EXPECT_EQ(st.errFlags & 1, 1);
+    EXPECT_EQ(sim.frStat.rc, 14);
+    // A refill lets printing go on.
+    setPaper(QStringLiteral("5"));
+    EXPECT_EQ(sim.printLine(QStringLiteral("ТРЕТЬЯ"), 1), 0);
+    EXPECT_EQ(sim.stat(QString()).rc, 0);
+}
+
+TEST_F(ChekTape, LettersInThePaperField)
+{
+    setPaper(QStringLiteral("abc"));
+    EXPECT_EQ(sim.printLine(QStringLiteral("СТРОКА"), 1), 14);
+    EXPECT_EQ(sim.paper, 0);
+    EXPECT_EQ(sim.stat(QString()).rc, 14);
+}
+
+TEST_F(ChekTape, BoldLinesCutsAndBlocks)
+{
+    setPaper(QStringLiteral("100"));
+    win->teChekTape->clear();
+    EXPECT_EQ(sim.printBold(QStringLiteral("ЖИРНО"), 4), 0);
+    EXPECT_TRUE(win->teChekTape->toHtml().contains(QStringLiteral("ЖИРНО")));
+    EXPECT_EQ(win->leOstatok->text(), QStringLiteral("99"));
+    // Longer than the bold width: shown once, as a normal line.
+    EXPECT_EQ(sim.printBold(QStringLiteral("ОЧЕНЬ ДЛИННАЯ ЖИРНАЯ СТРОКА"), 1), 0);
+    EXPECT_EQ(tapeLines().size(), 2);
+    EXPECT_EQ(tapeLines().last(), QStringLiteral("ОЧЕНЬ ДЛИННАЯ ЖИРНАЯ СТРОКА"));
+    EXPECT_EQ(sim.otrezka(true), 0);
+    EXPECT_EQ(tapeLines().last(), QStringLiteral("--- полная отрезка ---"));
+    // A block through printStr only uses paper.
+    EXPECT_EQ(sim.printStr(QStringLiteral("%цФИСКАЛЬНЫЙ ОТЧЁТ"), 1), 0);
+    EXPECT_EQ(tapeLines().size(), 3);
+    EXPECT_EQ(win->leOstatok->text(), QStringLiteral("96"));
+}
+
+TEST_F(ChekTape, ReceiptOnTheTapeAndPaperOutQuestion)
+{
+    ASSERT_EQ(sim.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    setPaper(QStringLiteral("3"));
+    int asked = 0;
+    sim.askRetry = [&](const QString &title, const QString &) {
+        ++asked;
+        EXPECT_EQ(title, QStringLiteral("Печать чека"));
+        win->leOstatok->setText(QStringLiteral("500"));
+        return true;
+    };
+    JrnCurCh *chek = receipt(2, 70000, 70000, 100000);
+    const FrTypeItogRez rez = sim.itog(chek);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rez.rc, 0);
+    EXPECT_EQ(sim.r.kolprd, 1);
+    EXPECT_TRUE(tapeLines().contains(QStringLiteral("     ПРИХОД     ")));
+    // Declined: nothing registered, the receipt stays open.
+    setPaper(QStringLiteral("0"));
+    sim.askRetry = [](const QString &, const QString &) { return false; };
+    EXPECT_EQ(sim.itog(receipt(2, 100, 100, 100)).rc, 14);
+    EXPECT_EQ(sim.r.kolprd, 1);
+    EXPECT_EQ(sim.r.chekStat, 1);
+}
