@@ -16,6 +16,11 @@
 #include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
 #include "ui/OperatorMessageWin.h"
+#include "ui/PopupWins.h"
+#include "devices/FrSimPrn.h"
+#include "devices/win/ChekTapeWin.h"
+#include "fiscal/FrHelpers.h"
+#include "app/TermProc.h"
 
 #include <openssl/evp.h>
 
@@ -76,6 +81,14 @@ int main(int argc, char **argv)
 
     SysLoad::initCodecs();
     OperatorMessageWin::install();
+    // The window floor behind the model's questions: register faults, the
+    // simulator's tape, the clock the software register sets.
+    ChekTapeWin::install();
+    frErrCaseHook = [](const QString &title, const QString &text, const QString &first, const QString &second,
+                       QWidget *parent) { return errCase(title, text, first, second, true, parent); };
+    FrSimPrn::setClockHook = [](const QDate &date, const QTime &time) {
+        return termProc && termProc->setDateTime(date, time);
+    };
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting
