@@ -15,6 +15,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -359,8 +360,72 @@ int appendFile(const QString& target, const QString& source)
     return rc;
 }
 
+QString saveTempName(const QString& file)
+{
+    return file + QLatin1String(kSaveTempSuffix);
+}
+
+bool isSaveTempName(const QString& name)
+{
+    return name.endsWith(QLatin1String(kSaveTempSuffix));
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+bool writeFd(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+#endif
+
 bool saveFileWhole(const QString& file, const QByteArray& bytes)
 {
+#ifdef Q_OS_UNIX
+    // The new content goes to a file of a fixed name beside the target, so
+    // that a leftover from an interrupted save is known by its name and can
+    // be removed; it replaces the target by one rename.
+    // A link is followed: the file it points to is replaced, not the link.
+    QString path = file;
+    for (int depth = 0; depth < 32 && QFileInfo(path).isSymLink(); ++depth)
+        path = QFileInfo(path).symLinkTarget();
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = QFile::encodeName(saveTempName(path));
+    struct stat st;
+    const bool existed = ::stat(target.constData(), &st) == 0;
+    ::unlink(temp.constData());  // a leftover of a save cut short
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    // The new file keeps the permissions of the one it replaces.
+    const bool written = (!existed || ::fchmod(fd, st.st_mode & 07777) == 0) && writeFd(fd, bytes)
+                         && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    // Make the rename itself durable.
+    const QByteArray dirName = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dfd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+#else
     QSaveFile f(file);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
@@ -369,24 +434,8 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
         f.cancelWriting();
         return false;
     }
-#ifdef Q_OS_UNIX
-    if (::fsync(f.handle()) != 0) {
-        f.cancelWriting();
-        return false;
-    }
+    return f.commit();
 #endif
-    if (!f.commit())
-        return false;
-#ifdef Q_OS_UNIX
-    // Make the rename itself durable.
-    const QByteArray dirName = QFile::encodeName(QFileInfo(file).absolutePath());
-    const int dfd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-#endif
-    return true;
 }
 
 bool baToFile(const QString& file, const QByteArray& bytes)

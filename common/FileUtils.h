@@ -52,6 +52,11 @@ int appendFile(const QString& target, const QString& source);
 // interrupted write leaves the old file whole.
 bool baToFile(const QString& file, const QByteArray& bytes);
 bool saveFileWhole(const QString& file, const QByteArray& bytes);
+// The name of the file saveFileWhole writes beside the target before the
+// rename; a file of such a name is a leftover of an interrupted save.
+constexpr const char kSaveTempSuffix[] = ".z7save";
+QString saveTempName(const QString& file);
+bool isSaveTempName(const QString& name);
 QByteArray baFromFile(const QString& file, bool* ok);
 // The whole file; none when it cannot be opened or is read short.
 std::optional<QByteArray> baFromFileOpt(const QString& file);

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QSet>
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
@@ -38,13 +38,20 @@ QString xmlDir() { return work(QStringLiteral("prmxml")); }
 QString xmlBakDir() { return work(QStringLiteral("prmxmlbak")); }
 QString prmBakDir() { return work(QStringLiteral("prmbak")); }
 
-QFileInfoList listFiles(const QString &dir, const QString &pattern)
+
+// The leftovers of saves cut short (a power cut) in a folder: no table nor
+// copy, they are removed.
+void removeSaveLeftovers(const QString &dir)
 {
-    return QDir(dir).entryInfoList(QStringList() << pattern, QDir::Files, QDir::Name);
+    const QStringList pattern(QLatin1Char('*') + QLatin1String(kSaveTempSuffix));
+    for (const QString &n : QDir(dir).entryList(pattern, QDir::Files | QDir::Hidden))
+        QFile::remove(dir + QLatin1Char('/') + n);
 }
 
+// The files of a folder matching the pattern, leftovers of saves removed.
 QStringList listNames(const QString &dir, const QString &pattern)
 {
+    removeSaveLeftovers(dir);
     return QDir(dir).entryList(QStringList() << pattern, QDir::Files, QDir::Name);
 }
 
@@ -147,11 +154,10 @@ TypeParmRez ParmXml::parmToXml()
     TypeParmRez rez;
     if (!startCopies(&rez))
         return rez;
-    if (!mkEmptyPath(xmlDir())) {
-        rez = failed(tr_("Не создана папка %1.").arg(xmlDir()));
-        cpyPath(xmlBakDir(), xmlDir());
-        return rez;
-    }
+    // The folder is not emptied first: every copy is replaced in place, and
+    // the copies of tables that are gone are removed once all are written.
+    if (!mkpath(xmlDir()))
+        return failed(tr_("Не создана папка %1.").arg(xmlDir()));
     const QStringList tables = listNames(prmDir(), QStringLiteral("*.*"));
     if (tables.isEmpty())
         return failed(tr_("Нет таблиц."));
@@ -159,7 +165,7 @@ TypeParmRez ParmXml::parmToXml()
     for (const QString &n : tables)
         if (n != QLatin1String("tovari.kfg"))
             names << n;
-    return toXmlList(names, QStringList());
+    return toXmlList(names, QStringList(), true);
 }
 
 TypeParmRez ParmXml::parmToXmlList(const QStringList &names, const QStringList &skip)
@@ -169,29 +175,27 @@ TypeParmRez ParmXml::parmToXmlList(const QStringList &names, const QStringList &
         return rez;
     if (names.isEmpty())
         return rez;
-    return toXmlList(names, skip);
+    return toXmlList(names, skip, false);
 }
 
-// Writes the copies of the named tables and a fresh dirinfo listing them.
-TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip)
+// Writes the copies of the named tables, each replacing its old copy only
+// once complete, then removes (with dropStale, and only when every copy was
+// written) the copies of tables not named, and writes dirinfo whole, listing
+// every copy present. A power cut at any moment leaves each copy old or new.
+TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip, bool dropStale)
 {
     TypeParmRez rez;
     // The folder is made when missing, so that a first save creates the
     // copies instead of failing on the listing.
     mkpath(xmlDir());
-    QFile::remove(xmlDir() + QLatin1String("/dirinfo"));
-    QFile dirinfo(xmlDir() + QLatin1String("/dirinfo"));
-    if (!dirinfo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failed(tr_("Не открыт файл dirinfo."));
     bool anyFailed = false;
+    QSet<QString> written;
     for (const QString &name : names) {
         if (skip.contains(name + QLatin1String(".xml")) || isNoCopyName(name))
             continue;
         bool ok;
         QString err;
         if (name.endsWith(QLatin1String(".xml"))) {
-            // Replaced only once the new copy is complete: a failed copy
-            // leaves the old one, as for the converted tables.
             ok = replaceFromCopy(prmDir() + QLatin1Char('/') + name,
                                  xmlDir() + QLatin1Char('/') + name + QLatin1String(".xml"));
             if (!ok)
@@ -202,13 +206,24 @@ TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip
                 err = tabDsr->getErrText();
         }
         if (ok) {
-            dirinfo.write(dirinfoLine(name).toUtf8());
+            written.insert(name + QLatin1String(".xml"));
         } else {
             lastMsg(1, tr_("- %1. %2.").arg(name, err));
             anyFailed = true;
         }
     }
-    dirinfo.close();
+    QByteArray listing;
+    for (const QString &copy : copyNames()) {
+        if (dropStale && !anyFailed && !written.contains(copy)) {
+            if (QFile::remove(xmlDir() + QLatin1Char('/') + copy))
+                continue;
+        }
+        listing += dirinfoLine(copy.left(copy.size() - 4)).toUtf8();
+    }
+    if (!saveFileWhole(xmlDir() + QLatin1String("/dirinfo"), listing)) {
+        lastMsg(1, tr_("Не записан файл dirinfo."));
+        anyFailed = true;
+    }
     if (!anyFailed) {
         lastMsg(0, tr_("Таблицы параметров преобразованы без ошибок."));
     } else {
@@ -242,12 +257,12 @@ TypeParmRez ParmXml::saveChanged(const QDateTime &refTime, bool byTime, bool cop
     TypeParmRez rez;
     if (!QDir(prmDir()).exists())
         return rez;
-    const QFileInfoList tables = listFiles(prmDir(), QStringLiteral("*.*"));
+    const QStringList tables = listNames(prmDir(), QStringLiteral("*.*"));
     if (tables.isEmpty())
         return failed(tr_("Нет таблиц."));
     QStringList selected;
-    for (const QFileInfo &fi : tables) {
-        const QString name = fi.fileName();
+    for (const QString &name : tables) {
+        const QFileInfo fi(prmDir() + QLatin1Char('/') + name);
         if (isNoCopyName(name))
             continue;
         const QFileInfo copy(xmlDir() + QLatin1Char('/') + name + QLatin1String(".xml"));
@@ -288,6 +303,7 @@ TypeParmRez ParmXml::parmFromXmlIfNotEq()
         return failed(tr_("Нет папки %1.").arg(xmlDir()));
     if (!mkpath(prmDir()))
         return failed(tr_("Ошибка создания папки %1.").arg(prmDir()));
+    removeSaveLeftovers(prmDir());
     const QStringList copies = copyNames();
     if (copies.isEmpty())
         return failed(tr_("Нет таблиц."));
@@ -326,16 +342,7 @@ bool ParmXml::replaceFromCopy(const QString &copyPath, const QString &target)
 {
     bool ok = true;
     const QByteArray data = readWhole(copyPath, &ok);
-    if (!ok)
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return ok && saveFileWhole(target, data);
 }
 
 TypeParmRez ParmXml::fromList(const QStringList &names, const QStringList &skip, bool asInfo, bool perTable,
@@ -373,7 +380,10 @@ TypeParmRez ParmXml::fromList(const QStringList &names, const QStringList &skip,
         }
         if (ok)
             continue;
-        const bool restored = QFile::copy(prmBakDir() + QLatin1Char('/') + base, target);
+        // A failed table keeps its file (it is replaced only when complete);
+        // one that has none gets the backup's.
+        const bool restored = QFileInfo::exists(target)
+                              || QFile::copy(prmBakDir() + QLatin1Char('/') + base, target);
         const QString status = restored ? tr_("Оставлен старый") : tr_("Пропущен");
         if (perTable)
             lastMsg(asInfo ? 0 : 1, tr_("Файл prm/%1. %2. %3.").arg(base, err, status));
@@ -403,16 +413,14 @@ TypeParmRez ParmXml::parmFromXml()
         return failed(tr_("Нет таблиц."));
     if (QDir(prmDir()).exists() && !cpyPath(prmDir(), prmBakDir()))
         return failed(tr_("Ошибка копирования папки %1 в папку %2.").arg(prmDir(), prmBakDir()));
-    if (!mkEmptyPath(prmDir()))
-        return failed(tr_("Ошибка очистки папки %1.").arg(prmDir()));
+    // The folder is not emptied: each table is rebuilt in place and replaced
+    // only when complete, so a power cut leaves every table old or new, and
+    // the files that have no copy (the goods field configuration, tables
+    // never saved) stay as they are.
+    if (!mkpath(prmDir()))
+        return failed(tr_("Ошибка создания папки %1.").arg(prmDir()));
     setDecimalPoint(false, false);
-    const TypeParmRez rez = parmFromListXml(copies, true);
-    // Files that have no copy (the goods field configuration, tables never
-    // saved) come back from the backup instead of being lost.
-    for (const QString &name : listNames(prmBakDir(), QStringLiteral("*")))
-        if (!QFile::exists(prmDir() + QLatin1Char('/') + name))
-            QFile::copy(prmBakDir() + QLatin1Char('/') + name, prmDir() + QLatin1Char('/') + name);
-    return rez;
+    return parmFromListXml(copies, true);
 }
 
 int ParmXml::testFrSlXmlErr(const QString &frPrefix, const QString &dopFrPrefix)

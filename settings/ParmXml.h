@@ -61,7 +61,7 @@ private:
     TypeParmRez fromList(const QStringList &names, const QStringList &skip, bool asInfo, bool perTable,
                          LoadMode mode);
     TypeParmRez saveChanged(const QDateTime &refTime, bool byTime, bool copyOlder);
-    TypeParmRez toXmlList(const QStringList &names, const QStringList &skip);
+    TypeParmRez toXmlList(const QStringList &names, const QStringList &skip, bool dropStale);
     void setDecimalPoint(bool onlyIfChanged, bool lenient);
     bool replaceFromCopy(const QString &copyPath, const QString &target);
     QString dirinfoLine(const QString &fileName) const;

@@ -93,10 +93,24 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
         fa.temp = temp;
         fa.kesh = kesh;
         fa.flFfn = flFfn;
-        if (kesh && !temp) {
-            std::optional<QByteArray> b = readAll(fn, flFfn);
-            if (b)
-                fa.pba = QSharedPointer<QByteArray>::create(*b);
+        if (!temp) {
+            const QString path = flFfn ? fn : srabPath + fn;
+            // A save cut short left its new content beside the file: the
+            // file itself is still whole, the leftover goes.
+            const QString leftover = saveTempName(path);
+            if (QFileInfo::exists(leftover)) {
+                QFile::remove(leftover);
+                SysLog::logText(QStringLiteral("FileKesh: удалён незавершённый файл %1").arg(leftover));
+            }
+            if (kesh) {
+                std::optional<QByteArray> b = readAll(fn, flFfn);
+                if (b) {
+                    cutBackPartRecord(path, dsr, &*b);
+                    fa.pba = QSharedPointer<QByteArray>::create(*b);
+                }
+            } else {
+                cutBackPartRecord(path, dsr, nullptr);
+            }
         }
         files.append(fa);
         if (existed)
@@ -112,10 +126,12 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
     // from disk.
     if (kesh && !temp && fa.kesh && !fa.temp) {
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
-        if (b)
+        if (b) {
+            cutBackPartRecord(getFullName(ndx), fa.dsr ? fa.dsr : dsr, &*b);
             fa.pba = QSharedPointer<QByteArray>::create(*b);
-        else
+        } else {
             fa.pba.reset();
+        }
         fa.time = QDateTime::currentDateTime();
     }
     if (!fa.dsr || !dsr)
@@ -262,6 +278,29 @@ bool FileKesh::writeAll(const QByteArray& bytes, const QString& name, bool flFfn
     return saveFileWhole(flFfn ? name : srabPath + name, bytes);
 }
 
+// A table whose size is not a whole number of records kept the torn tail of
+// an append cut short (a power cut): the part record is cut off, in the file
+// and in the content just read from it (null: the file alone), and logged.
+// A content shorter than one record of a one-record layout is left as it
+// is: it is a parameter file of an older, shorter layout, which addNewFlds
+// completes.
+void FileKesh::cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content)
+{
+    if (!dsr || dsr->recLen <= 0)
+        return;
+    const qint64 size = content ? content->size() : QFileInfo(path).size();
+    if (size % dsr->recLen == 0 || (size < dsr->recLen && dsr->rows == 1))
+        return;
+    const qint64 whole = size / dsr->recLen * dsr->recLen;
+    const bool cut = QFile::resize(path, whole);
+    SysLog::logErrT(QStringLiteral("Таблица %1: неполная запись в конце файла (%2 байт) %3.")
+                        .arg(path)
+                        .arg(size - whole)
+                        .arg(cut ? QStringLiteral("отрезана") : QStringLiteral("не отрезана")));
+    if (content && cut)
+        content->truncate(int(whole));
+}
+
 // The cached copy of a cached entry, loaded from disk on first use (not for
 // memory-only entries); null when there is none.
 QByteArray* FileKesh::loadedCopy(int ndx)
@@ -275,6 +314,7 @@ QByteArray* FileKesh::loadedCopy(int ndx)
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
         if (!b)
             return nullptr;
+        cutBackPartRecord(getFullName(ndx), fa.dsr, &*b);
         fa.pba = QSharedPointer<QByteArray>::create(*b);
         fa.time = QDateTime::currentDateTime();
     }
@@ -307,14 +347,15 @@ bool FileKesh::setFile(int ndx, const QByteArray& bytes)
 {
     if (ndx < 0 || ndx >= files.size())
         return false;
+    // The disk first: a failed write leaves the copy as the disk still is.
     TypeFileAttr& fa = files[ndx];
+    if (!fa.temp && !saveFileWhole(getFullName(ndx), bytes))
+        return false;
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(bytes);
         fa.time = QDateTime::currentDateTime();
     }
-    if (fa.temp)
-        return true;
-    return saveFileWhole(getFullName(ndx), bytes);
+    return true;
 }
 
 bool FileKesh::setFile(const QString& name, const QByteArray& bytes)
@@ -371,9 +412,6 @@ int FileKesh::resetFile(const QString& name)
     if (ndx < 0)
         return -1;
     TypeFileAttr& fa = files[ndx];
-    if (fa.pba)
-        fa.pba.reset();
-    fa.time = QDateTime::currentDateTime();
     if (!fa.temp) {
         QFile f(getFullName(ndx));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -383,6 +421,9 @@ int FileKesh::resetFile(const QString& name)
         }
         f.close();
     }
+    if (fa.pba)
+        fa.pba.reset();
+    fa.time = QDateTime::currentDateTime();
     return ndx;
 }
 
@@ -450,10 +491,13 @@ bool FileKesh::changeWhole(int ndx, qint64 minSize, const std::function<void(QBy
         QByteArray* p = loadedCopy(ndx);
         if (!p || p->size() < minSize)
             return false;
-        change(p);
-        if (fa.temp)
-            return true;
-        return saveFileWhole(getFullName(ndx), *p);
+        // Changed on a copy, which becomes the cached one once it is saved.
+        QByteArray b = *p;
+        change(&b);
+        if (!fa.temp && !saveFileWhole(getFullName(ndx), b))
+            return false;
+        *p = b;
+        return true;
     }
     if (fa.temp)
         return false;
@@ -617,22 +661,27 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
         return false;
     const qint64 offset = qint64(row) * dsr->recLen;
     TypeFileAttr& fa = files[ndx];
+    QByteArray* p = nullptr;
     if (fa.kesh) {
-        QByteArray* p = loadedCopy(ndx);
+        p = loadedCopy(ndx);
         if (!p || p->size() < offset + dsr->recLen)
             return false;
-        p->replace(int(offset), dsr->recLen, rec);
     }
-    if (fa.temp)
-        return true;
-    QFile f(getFullName(ndx));
-    if (!f.exists() || f.size() < offset + dsr->recLen)
-        return false;
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !f.seek(offset))
-        return false;
-    const bool ok = f.write(rec) == rec.size() && f.flush();
-    f.close();
-    return ok && f.error() == QFileDevice::NoError;
+    // The disk first; the copy changes only once the record is written.
+    if (!fa.temp) {
+        QFile f(getFullName(ndx));
+        if (!f.exists() || f.size() < offset + dsr->recLen)
+            return false;
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !f.seek(offset))
+            return false;
+        const bool ok = f.write(rec) == rec.size() && f.flush();
+        f.close();
+        if (!ok || f.error() != QFileDevice::NoError)
+            return false;
+    }
+    if (p)
+        p->replace(int(offset), dsr->recLen, rec);
+    return true;
 }
 
 bool FileKesh::setRecIfNotEq(const QString& name, int row, const QByteArray& rec)
@@ -652,8 +701,18 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
     if (!dsr || dsr->recLen <= 0 || recs.size() % dsr->recLen != 0)
         return false;
     TypeFileAttr& fa = files[ndx];
+    QByteArray* p = fa.kesh ? loadedCopy(ndx) : nullptr;
+    // The disk first; the copy grows only once the records are written.
+    if (!fa.temp) {
+        QFile f(getFullName(ndx));
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            qDebug().noquote() << "FileKesh::dobRec open err:" << getFullName(ndx);
+            return false;
+        }
+        if (!appendWhole(&f, recs))
+            return false;
+    }
     if (fa.kesh) {
-        QByteArray* p = loadedCopy(ndx);
         if (!p) {
             fa.pba = QSharedPointer<QByteArray>::create();
             fa.time = QDateTime::currentDateTime();
@@ -661,14 +720,7 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
         }
         p->append(recs);
     }
-    if (fa.temp)
-        return true;
-    QFile f(getFullName(ndx));
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        qDebug().noquote() << "FileKesh::dobRec open err:" << getFullName(ndx);
-        return false;
-    }
-    return appendWhole(&f, recs);
+    return true;
 }
 
 bool FileKesh::dobRec(const QString& name, const QByteArray& rec)
@@ -716,21 +768,23 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
         for (int i = 0; i < n; ++i)
             recs.append(dsr->dfltRec);
         TypeFileAttr& fa = files[ndx];
+        QByteArray* p = fa.kesh ? loadedCopy(ndx) : nullptr;
+        // The disk first; the copy grows only once the records are written.
+        if (!fa.temp) {
+            QFile f(getFullName(ndx));
+            if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+                return 1;
+            if (!appendWhole(&f, recs))
+                return 2;
+        }
         if (fa.kesh) {
-            QByteArray* p = loadedCopy(ndx);
-            if (p) {
+            if (p)
                 p->append(recs);
-            } else {
+            else
                 fa.pba = QSharedPointer<QByteArray>::create(recs);
-            }
             fa.time = QDateTime::currentDateTime();
         }
-        if (fa.temp)
-            return 0;
-        QFile f(getFullName(ndx));
-        if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-            return 1;
-        return appendWhole(&f, recs) ? 0 : 2;
+        return 0;
     }
     return setFile(ndx, QByteArray()) ? 0 : 1;
 }
@@ -749,15 +803,15 @@ int FileKesh::creFileDflt(const QString& name)
     for (int i = 0; i < dsr->rows; ++i)
         recs.append(dsr->dfltRec);
     TypeFileAttr& fa = files[ndx];
+    if (!fa.temp && !saveFileWhole(getFullName(ndx), recs))
+        return 2;
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(recs);
     } else {
         fa.pba.reset();
     }
     fa.time = QDateTime::currentDateTime();
-    if (fa.temp)
-        return 0;
-    return saveFileWhole(getFullName(ndx), recs) ? 0 : 2;
+    return 0;
 }
 
 std::optional<QByteArray> FileKesh::addNewFlds(const QString& name)
@@ -839,14 +893,14 @@ bool FileKesh::fileRestore(const QString& name)
     if (bndx < 0 || !files.at(bndx).pba)
         return false;
     const QByteArray content = *files.at(bndx).pba;
+    // The disk first: when it cannot be written the file and its backup stay
+    // as they were, and the restore can be tried again.
+    if (!files.at(ndx).temp && !saveFileWhole(getFullName(ndx), content))
+        return false;
     files[ndx].pba = QSharedPointer<QByteArray>::create(content);
     files[ndx].time = QDateTime::currentDateTime();
-    const bool temp = files.at(ndx).temp;
-    const QString path = getFullName(ndx);
     files.removeAt(bndx);
-    if (temp)
-        return true;
-    return saveFileWhole(path, content);
+    return true;
 }
 
 int FileKesh::isFileChanged(const QString& name)

@@ -160,6 +160,7 @@ public:
 private:
     int findNdx(const QString& stdName) const;
     QByteArray* loadedCopy(int ndx);
+    static void cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content);
     int recLenOf(int ndx) const;
     BinFldDsr* fldByName(int ndx, const QString& field) const;
     bool readFld(const QString& name, int row, const QString& field, QByteArray* rec, BinFldDsr** fld);

@@ -245,6 +245,9 @@ private:
     XmlObj *parseOfKind(const QDomElement &element, const QString &noTag, int kind);
     void fillEnumItems(QList<RelItem> *rel, BinFldDsr *fld, int *counter, bool *withNums);
     int parseChildNode(DefTag *tag, const QDomElement &child, QList<QString> &seen);
+    QString expandIncludes(const QString &dir, const QString &text, QStringList *chain, int depth,
+                           bool *changed);
+    void includeError(const QString &text);
 
     QList<DefName *> builtinNames;
 
@@ -260,6 +263,7 @@ private:
     QString errFile;
     QString srcFile;
     QString docText;
+    bool inclTooLong = false;  // the expanded text of the file passed its cap
 };
 
 // The program's description registry, created at start-up.

@@ -498,7 +498,7 @@ void TabDsr::intToRec(int value, QByteArray *rec, BinFldDsr *fld)
 
 void TabDsr::koefoplToRec(const KoefOpl &value, QByteArray *rec, BinFldDsr *fld)
 {
-    if (!rec || !fld || fld->offset < 0 || rec->size() < fld->offset + 8)
+    if (!rec || !fld || fld->offset < 0 || fld->len < 8 || rec->size() < fld->offset + 8)
         return;
     const int v[4] = {value.nal, value.opl2, value.opl3, value.opl4};
     const bool be = isBigEndian(fld);
@@ -727,7 +727,22 @@ bool TabDsr::reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, boo
         return true;
     }
 
-    if (isText(type) || isDigit(type) || type == BinFldDsr::TEXTNL) {
+    if (isDigit(type)) {
+        // A digit field is read back byte for byte as Latin-1: only a text
+        // of ASCII characters (digits, and the points of an address) reads
+        // back as it was written; anything else is refused.
+        QString t = text;
+        if (type == BinFldDsr::DIGITLFF)
+            while (t.endsWith(QChar(0x00FF)))
+                t.chop(1);
+        for (const QChar c : qAsConst(t))
+            if (c.unicode() > 0x7E || (c.unicode() < 0x20 && c.unicode() != 0))
+                return false;
+        stringToRec(t, rec, fld);
+        return true;
+    }
+
+    if (isText(type) || type == BinFldDsr::TEXTNL) {
         stringToRec(text, rec, fld);
         return true;
     }

@@ -230,9 +230,13 @@ void TabDsr::setRelToBinFld(XmlTabDsr *tab, QList<RelItem> *rel, BinFldDsr *fld)
 
 namespace {
 
+// The longest field and the longest record a layout may have.
+const qint64 kMaxRecLen = 65535;
+
 int bcdLen(int lmax)
 {
-    return ((lmax + 1) / 2 + 1) / 2 * 2;
+    // In 64 bits: a huge lmax must give a length that is refused, not wrap.
+    return int(qMin<qint64>(((qint64(lmax) + 1) / 2 + 1) / 2 * 2, kMaxRecLen + 1));
 }
 
 int goodsRecLen()
@@ -275,20 +279,24 @@ bool TabDsr::setRelLenTab(BinTabDsr *tab, int)
 {
     if (!tab || !tab->flds)
         return false;
-    int off = 0;
+    qint64 off = 0;
     const int count = tab->flds->size();
     for (int i = 0; i < count; ++i) {
         BinFldDsr *f = tab->flds->at(i);
         if (!f)
             continue;
-        f->offset = off;
+        f->offset = int(off);
         if (!setRelLenFld(f, i == count - 1, 0)) {
             qDebug() << "TabDsr::setRelLenTab error fld:" << i << f->name;
             return false;
         }
-        off = f->offset + f->len;
+        off = qint64(f->offset) + f->len;
+        if (off > kMaxRecLen) {
+            qDebug() << "TabDsr::setRelLenTab record too long at fld:" << i << f->name << off;
+            return false;
+        }
     }
-    tab->recLen = (off + 1) / 2 * 2;
+    tab->recLen = int((off + 1) / 2 * 2);
     return true;
 }
 
@@ -359,6 +367,11 @@ bool TabDsr::setRelLenFld(BinFldDsr *fld, bool last, int)
         return false;
     if (fld->len < 0)
         fld->len = 0;
+    // A field longer than a record may be, and a payment coefficient of
+    // another width than its 8 bytes, would be read and written past the
+    // field.
+    if (fld->len > kMaxRecLen || (fld->type == BinFldDsr::KOEFOPL && fld->len != 8))
+        return false;
     if ((fld->offset & 1) && movesToEven(fld->type, fld->len))
         ++fld->offset;
     return true;

@@ -24,11 +24,18 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 // TabDsr: parsing of description documents.
 
 namespace {
+
+// Nesting deeper than this keeps its directives as plain text.
+const int kMaxIncludeDepth = 10;
+// The longest description text, includes expanded (characters); the
+// descriptions of a till are far below it.
+const int kMaxExpandedText = 4 * 1024 * 1024;
 
 const QString kUndef = QStringLiteral("undef");
 
@@ -61,6 +68,13 @@ int TabDsr::xmlFileParser(QFile *file)
     }
     bool ok = true;
     const QString text = includeFile(file, &ok);
+    if (inclTooLong) {
+        errText = tr("Ошибка:файл %1, текст с включениями длиннее %2 символов")
+                      .arg(errFile)
+                      .arg(kMaxExpandedText);
+        SysLog::logErrT(errText);
+        return -1;
+    }
     if (text.isEmpty()) {
         if (file->isOpen())
             file->close();
@@ -113,26 +127,45 @@ QString TabDsr::includeFile(QFile *file, bool *ok)
     }
     file->close();
 
-    bool changed = true;
-    for (int pass = 0; pass < 10 && changed; ++pass) {
-        changed = false;
-        text = includeString(dir, text, &changed);
-    }
-    return text;
+    // The included texts are expanded depth first, each file at most once
+    // along a chain of includes: a file that includes itself (directly or
+    // not) is refused instead of being repeated.
+    bool changed = false;
+    inclTooLong = false;
+    const QString self = QFileInfo(path).canonicalFilePath();
+    QStringList chain(self.isEmpty() ? path : self);
+    return expandIncludes(dir, text, &chain, 1, &changed);
+}
+
+void TabDsr::includeError(const QString &text)
+{
+    errText = text;
+    SysLog::logErrT(text);
 }
 
 QString TabDsr::includeString(QString &dir, QString &text, bool *changed)
 {
+    return expandIncludes(dir, text, nullptr, kMaxIncludeDepth, changed);
+}
+
+// One expansion of the directives of text, included names taken relative to
+// dir. With chain (the files open along the nesting) every inserted text is
+// expanded in turn before it is inserted; without it, one pass. A missing
+// file or a file already in the chain is an error naming it; its directive
+// stays as plain text and the later directives are still expanded.
+QString TabDsr::expandIncludes(const QString &dir, const QString &text, QStringList *chain, int depth,
+                               bool *changed)
+{
     static const QString directive = QStringLiteral("#include ");
+    // The directive ends at the line end: CR in files written on the
+    // terminal, a bare LF in files written on Linux.
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
     QString out = text;
     int pos = 0;
-    for (;;) {
+    while (!inclTooLong) {
         const int at = out.indexOf(directive, pos);
         if (at < 0)
             break;
-        // The directive ends at the line end: CR in files written on the
-        // terminal, a bare LF in files written on Linux.
-        static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
         const int cr = out.indexOf(lineEnd, at);
         if (cr < 0)
             break;
@@ -142,7 +175,15 @@ QString TabDsr::includeString(QString &dir, QString &text, bool *changed)
         qDebug() << "TabDsr::includeFile fincl:" << inclPath;
         if (!incl.open(QIODevice::ReadOnly)) {
             qDebug() << "TabDsr::includeFile fincl err:" << inclPath;
-            break;
+            includeError(tr("Ошибка:файл %1, нет включаемого файла %2").arg(errFile, inclPath));
+            pos = cr;
+            continue;
+        }
+        const QString key = QFileInfo(inclPath).canonicalFilePath();
+        if (chain && chain->contains(key)) {
+            includeError(tr("Ошибка:файл %1, повторное включение файла %2").arg(errFile, inclPath));
+            pos = cr;
+            continue;
         }
         QString inserted;
         {
@@ -151,6 +192,15 @@ QString TabDsr::includeString(QString &dir, QString &text, bool *changed)
         }
         incl.close();
         delXmlDocs(&inserted);
+        if (chain && depth < kMaxIncludeDepth) {
+            chain->append(key);
+            inserted = expandIncludes(dir, inserted, chain, depth + 1, changed);
+            chain->removeLast();
+        }
+        if (inclTooLong || qint64(out.size()) - (cr - at) + inserted.size() > kMaxExpandedText) {
+            inclTooLong = true;
+            break;
+        }
         out.replace(at, cr - at, inserted);
         if (changed)
             *changed = true;

@@ -162,4 +162,37 @@ TEST_F(FileHelpersTest, WholeFilesAndAppends)
     EXPECT_NE(setAllPravDostToFile(p("/none.txt")), 0);
 }
 
+
+// The whole-file save replaces the file in one rename, keeps its permissions,
+// writes through a link, and leaves nothing beside the file, also when it
+// fails on a full disk.
+TEST_F(FileHelpersTest, SaveFileWholeReplacesInOneStep)
+{
+    const QString f = p("/t.bin");
+    writeBytes(f, "old");
+    ::chmod(QFile::encodeName(f).constData(), 0640);
+    writeBytes(saveTempName(f), "left by a power cut");
+    ASSERT_TRUE(saveFileWhole(f, "new"));
+    EXPECT_EQ(readBytes(f), QByteArray("new"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(isSaveTempName(QFileInfo(saveTempName(f)).fileName()));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"t.bin"}));
+
+    ASSERT_TRUE(QFile::link(f, p("/link.bin")));
+    ASSERT_TRUE(saveFileWhole(p("/link.bin"), "via link"));
+    EXPECT_TRUE(QFileInfo(p("/link.bin")).isSymLink());
+    EXPECT_EQ(readBytes(f), QByteArray("via link"));
+
+    bool ok = true;
+    {
+        z7test::FileSizeLimit limit(4096);
+        ok = saveFileWhole(f, QByteArray(8192, 'x'));
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readBytes(f), QByteArray("via link"));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"link.bin", "t.bin"}));
+}
+
 } // namespace

@@ -191,10 +191,12 @@ TEST_F(ParmXmlTest, SaveWritesOnlyChangedTables)
     px.slSkipXml = QStringList({"tlong.bin.xml"});
     rez = px.parmToXmlSave();
     EXPECT_EQ(rez.code, 0) << rez.text.toStdString();
+    // The listing names every copy present, not only those of this run.
     const QString dirinfo = QString::fromUtf8(readBytes(work("prmxml/dirinfo")));
-    EXPECT_EQ(dirinfo.count("\r\n"), 2) << dirinfo.toStdString();
+    EXPECT_EQ(dirinfo.count("\r\n"), 5) << dirinfo.toStdString();
     EXPECT_TRUE(dirinfo.contains(" tlist.bin\r\n"));
     EXPECT_TRUE(dirinfo.contains(" topt.bin\r\n"));
+    EXPECT_TRUE(dirinfo.contains(" tlong.bin\r\n"));
     EXPECT_TRUE(readBytes(work("prmxml/topt.bin.xml")).contains("v=\"77\""));
 }
 
@@ -287,6 +289,53 @@ TEST_F(ParmXmlTest, SkippedCopiesAndFolderErrors)
     px.slErrXml = QStringList({"a.xml", "frshtrih.dtp.xml", "frshtrih.dtp.xml"});
     px.remFromErrListXml("/prm/frshtrih.dtp");
     EXPECT_EQ(px.slErrXml, QStringList({"a.xml", "frshtrih.dtp.xml"}));
+}
+
+// Writing the copies and rebuilding the tables never empty a folder: a table
+// or copy is replaced only when its new content is complete, and the cache
+// keeps what the disk holds.
+TEST_F(ParmXmlTest, StoreReplacesInPlace)
+{
+    ASSERT_EQ(px.parmToXml().code, 0);
+    const QByteArray oldCopy = readBytes(work("prmxml/topt.bin.xml"));
+    // Leftovers of saves cut short by a power cut.
+    ASSERT_TRUE(writeBytes(work("prm/topt.bin.z7save"), "torn"));
+    ASSERT_TRUE(writeBytes(work("prmxml/tlist.bin.xml.z7save"), "torn"));
+
+    // A failing table keeps its old copy, and nothing stale is dropped then.
+    ASSERT_TRUE(writeBytes(work("prmxml/stale.bin.xml"), "stale"));
+    ASSERT_TRUE(writeBytes(work("prm/unreg.bin"), "????"));
+    ASSERT_TRUE(writeBytes(work("prmxml/unreg.bin.xml"), "old copy"));
+    TypeParmRez rez = px.parmToXml();
+    EXPECT_EQ(rez.code, 2) << rez.text.toStdString();
+    EXPECT_EQ(readBytes(work("prmxml/unreg.bin.xml")), QByteArray("old copy"));
+    EXPECT_TRUE(QFile::exists(work("prmxml/stale.bin.xml")));
+    EXPECT_EQ(readBytes(work("prmxml/topt.bin.xml")), oldCopy);
+    EXPECT_FALSE(files("prm").contains("topt.bin.z7save"));
+    EXPECT_FALSE(files("prmxml").contains("tlist.bin.xml.z7save"));
+    const QString dirinfo = QString::fromUtf8(readBytes(work("prmxml/dirinfo")));
+    EXPECT_TRUE(dirinfo.contains(" unreg.bin\r\n")) << dirinfo.toStdString();
+    EXPECT_TRUE(dirinfo.contains(" stale.bin\r\n"));
+
+    // Once every copy is written the stale ones go.
+    QFile::remove(work("prm/unreg.bin"));
+    rez = px.parmToXml();
+    EXPECT_EQ(rez.code, 0) << rez.text.toStdString();
+    EXPECT_EQ(files("prmxml"), QStringList({"dirinfo", "nastr.det.xml", "screen.xml.xml", "tlist.bin.xml",
+                                            "tlong.bin.xml", "topt.bin.xml"}));
+
+    // The full rebuild keeps the tables without copy and goes through the
+    // cache, whose copy agrees with the disk afterwards.
+    QFile::remove(work("prmxml/tlong.bin.xml"));
+    ASSERT_TRUE(fk.setReprToFile("/prm/topt.bin", 0, "число", "31"));
+    ASSERT_TRUE(fk.setReprToFile("/prm/tlong.bin", 0, "x", "8"));
+    rez = px.parmFromXml();
+    EXPECT_EQ(rez.code, 0) << rez.text.toStdString();
+    EXPECT_EQ(value("/prm/topt.bin", 0, "число"), QString("5"));
+    EXPECT_EQ(fk.getFile("/prm/topt.bin").value_or(QByteArray()), readBytes(work("prm/topt.bin")));
+    EXPECT_EQ(value("/prm/tlong.bin", 0, "x"), QString("8"));
+    EXPECT_EQ(readBytes(work("prm/nodot")), QByteArray("no dot"));
+    EXPECT_EQ(readBytes(work("prm/tovari.kfg")), QByteArray("goods layout"));
 }
 
 TEST_F(ParmXmlTest, MessagesWithAHeading)

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <functional>
+#include <vector>
 #include <QFileInfo>
 
 
@@ -18,6 +21,7 @@ namespace {
 struct Layouts {
     BinTabDsr* recs = nullptr;
     BinTabDsr* empty = nullptr;
+    BinTabDsr* oneRec = nullptr;
     Layouts()
     {
         QTemporaryDir dir;  // the description files are needed only while read
@@ -28,9 +32,14 @@ struct Layouts {
             "</td>\r\n"
             "<td n=\"Кеш/Пусто/Конфигурация полей\" rows=\"0\">\r\n"
             "  <fd n=\"имя\" t=\"TEXT\" l=\"4\"/>\r\n"
+            "</td>\r\n"
+            "<td n=\"Кеш/Параметры/Конфигурация полей\" rows=\"1\">\r\n"
+            "  <fd n=\"имя\" t=\"TEXT\" l=\"6\"/>\r\n"
+            "  <fd n=\"номер\" t=\"INTEGER\"/>\r\n"
             "</td>"));
         recs = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Записи"));
         empty = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Пусто"));
+        oneRec = tabDsr->getBinTabDsr(QStringLiteral("Кеш/Параметры"));
     }
 };
 
@@ -301,11 +310,11 @@ TEST_F(FileKeshTest, ReloadAndChangeFile)
 TEST_F(FileKeshTest, UncachedFileIsReadAndWrittenOnDisk)
 {
     const QString name = QStringLiteral("/dat/u.bin");
-    writeBytes(wd.path(name), recs(3) + QByteArray("xy"));  // a trailing piece
+    writeBytes(wd.path(name), recs(3) + QByteArray("xy"));  // a torn tail, cut at registration
     fk.setFileAttr(name, dsr, false, false);
     EXPECT_TRUE(fk.isFileExists(name));
     EXPECT_EQ(fk.getRowsOfFile(name), 3);
-    EXPECT_EQ(fk.fileSize(name), 3 * recLen + 2);
+    EXPECT_EQ(fk.fileSize(name), 3 * recLen);
     EXPECT_EQ(fk.getRec(name, 1), rec(QStringLiteral("r1"), 1));
     EXPECT_TRUE(fk.getRec(name, 3).isEmpty());
 
@@ -413,6 +422,81 @@ TEST_F(FileKeshTest, FailedAppendLeavesNoPartialRecord)
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(readBytes(wd.path(name)), recs(n));
+}
+
+
+// A write that fails on a full disk answers false and leaves the cached copy
+// and the file both on the old content, for every way of writing.
+TEST_F(FileKeshTest, FailedWriteLeavesMemoryAndDiskOnTheOldContent)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(FileKesh&, const QString&)> write;
+    };
+    const int n = 4096 / recLen + 4;  // the table passes the limit below
+    const std::vector<Case> cases = {
+        {"setFile", [&](FileKesh& k, const QString& f) { return k.setFile(f, recs(n + 1)); }},
+        {"setRec beyond the limit", [&](FileKesh& k, const QString& f) { return k.setRec(f, n - 1, rec(QStringLiteral("x"), 9)); }},
+        {"dobRec", [&](FileKesh& k, const QString& f) { return k.dobRec(f, rec(QStringLiteral("x"), 9)); }},
+        {"dobRecs", [&](FileKesh& k, const QString& f) { return k.dobRecs(f, recs(2)); }},
+        {"dobavRecDflt", [&](FileKesh& k, const QString& f) { return k.dobavRecDflt(f, 2) == 0; }},
+        {"udalRec", [&](FileKesh& k, const QString& f) { return k.udalRec(f, 0); }},
+        {"truncFile", [&](FileKesh& k, const QString& f) { return k.truncFile(f, n - 1); }},
+        {"fileRestore", [&](FileKesh& k, const QString& f) { return k.fileRestore(f); }},
+    };
+    const QString name = QStringLiteral("/dat/full.dbt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fk.init();
+        const QByteArray old = recs(n);
+        writeBytes(wd.path(name), old);
+        fk.setFileAttr(name, dsr);
+        // A backup holding more than the limit, for the restore.
+        ASSERT_TRUE(fk.fileSave(name));
+        ASSERT_TRUE(fk.setFile(name, old));
+        fk.setFile(name + QStringLiteral(".bak"), recs(n + 2));
+        bool ok = true;
+        {
+            FileSizeLimit limit(4096);
+            ok = c.write(fk, name);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")), old);
+        EXPECT_EQ(readBytes(wd.path(name)), old);
+        EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"full.dbt"}));
+    }
+}
+
+// After a power cut: the torn tail of an append is cut back at registration,
+// and a save's leftover beside the table is removed.
+TEST_F(FileKeshTest, RegistrationMendsWhatAPowerCutLeft)
+{
+    const QString cached = QStringLiteral("/dat/c.dbt");
+    const QString uncached = QStringLiteral("/dat/u.dbt");
+    const QString oneRec = QStringLiteral("/prm/one.kfg");
+    const QString torn = QStringLiteral("/dat/t.dbt");
+    writeBytes(wd.path(cached), recs(3) + QByteArray("xyz"));
+    writeBytes(wd.path(cached) + QLatin1String(kSaveTempSuffix), recs(1));
+    writeBytes(wd.path(uncached), recs(2) + QByteArray("x"));
+    // Shorter than one record: a parameter file of an older layout, kept;
+    // the torn first record of a table, cut.
+    writeBytes(wd.path(oneRec), rec(QStringLiteral("a"), 1).left(recLen - 2));
+    writeBytes(wd.path(torn), rec(QStringLiteral("a"), 1).left(recLen - 2));
+    fk.setFileAttr(cached, dsr);
+    fk.setFileAttr(uncached, dsr, false, false);
+    ASSERT_NE(layouts().oneRec, nullptr);
+    ASSERT_EQ(layouts().oneRec->recLen, recLen);
+    fk.setFileAttr(oneRec, layouts().oneRec);
+    fk.setFileAttr(torn, dsr);
+    EXPECT_EQ(fk.getFile(cached).value_or(QByteArray()), recs(3));
+    EXPECT_EQ(readBytes(wd.path(cached)), recs(3));
+    EXPECT_EQ(readBytes(wd.path(uncached)), recs(2));
+    EXPECT_EQ(fk.fileSize(oneRec), recLen - 2);
+    EXPECT_EQ(fk.fileSize(torn), 0);
+    EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"c.dbt", "t.dbt", "u.dbt"}));
+    // Appends go on at a record boundary.
+    ASSERT_TRUE(fk.dobRec(cached, rec(QStringLiteral("y"), 4)));
+    EXPECT_EQ(readBytes(wd.path(cached)), recs(3) + rec(QStringLiteral("y"), 4));
 }
 
 } // namespace

@@ -111,6 +111,12 @@ TEST_F(TabDsrConv, EveryTypeBothWays)
         {F::DIGIT, 4, 0, 3, "12", "31322020", "12"},
         {F::DIGITLFF, 4, 0, 3, "12", "3132ffff", "12"},
         {F::DIGITLZ, 4, 0, 3, "12", "31320000", "12"},
+        // Digit fields read back as written: text beyond ASCII is refused.
+        {F::DIGIT, 4, 0, 3, "№1", nullptr, nullptr},
+        {F::DIGIT, 4, 0, 1, "№1", nullptr, nullptr},
+        {F::DIGITLZ, 4, 0, 3, "1\t2", nullptr, nullptr},
+        {F::DIGITLFF, 4, 0, 3, "12ÿÿ", "3132ffff", "12"},
+        {F::DIGITLZ, 16, 0, 3, "192.168.0.1", "3139322e3136382e302e310000000000", "192.168.0.1"},
         {F::DATE, 3, 0, 3, "29-02-24", "290224", "29-02-24"},
         {F::DATE, 3, 0, 3, "29-02-25", nullptr, nullptr},
         {F::DATE, 3, 0, 3, "31.12.25", "311225", "31-12-25"},

@@ -3,11 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "TabDsrTestUtil.h"
+#include "support/TestFiles.h"
+#include "tables/BinTabDsr.h"
 #include "tables/DefName.h"
 #include "tables/DefTag.h"
 #include "tables/Fld.h"
@@ -225,13 +228,63 @@ TEST_F(TabDsrParse, IncludesExpandRelativeToTheFile)
     EXPECT_EQ(names.join(' '), "main inc inc2 last");
 }
 
-TEST_F(TabDsrParse, SelfIncludeStopsAfterTenPasses)
+TEST_F(TabDsrParse, SelfIncludeIsRefused)
 {
     ASSERT_EQ(parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n<nr n=\"x\"/>\n"
                     "#include a.xml\n</docs>\n"),
               0)
         << reg.getErrText().toStdString();
-    EXPECT_EQ(reg.xmlObjs->size(), 11);
+    EXPECT_EQ(reg.xmlObjs->size(), 1);
+    EXPECT_EQ(reg.getErrText(), QString("Ошибка:файл %1, повторное включение файла %2")
+                                    .arg(errFile(), dir.path() + "/a.xml"));
+}
+
+// Faulty descriptions (tests/data/faulty_descriptions): the result, the error
+// text (%D stands for the fixture folder, %F for the file's last three path
+// components) and the objects registered.
+TEST(TabDsrFaulty, FaultyDescriptions)
+{
+    struct Case {
+        const char *file;
+        int rc;
+        const char *err;
+        const char *objects;
+    };
+    const char *const noTable = "Ошибка создания таблицы описания справочника <%1>.";
+    const Case cases[] = {
+        {"self.xml", 0, "Ошибка:файл %F, повторное включение файла %D/self.xml", "self self-after"},
+        {"loop_a.xml", 0, "Ошибка:файл %F, повторное включение файла %D/loop_a.xml", "loop-a loop-b"},
+        {"missing.xml", 0, "Ошибка:файл %F, нет включаемого файла %D/nothere.xml", "missing-own later"},
+        {"wide.xml", -1, "Ошибка:файл %F, текст с включениями длиннее 4194304 символов", ""},
+        {"len_intmax.xml", -1, noTable, "Длина/Наибольшее целое"},
+        {"len_2g.xml", -1, noTable, "Длина/Два гигабайта"},
+        {"len_65536.xml", -1, noTable, "Длина/Больше предела"},
+        {"len_sum.xml", -1, noTable, "Длина/Сумма больше предела"},
+        {"lmax_bcd.xml", -1, noTable, "Длина/Двоично-десятичное"},
+        {"koefopl_short.xml", -1, noTable, "Коэффициенты/Короткие"},
+        {"len_65535.xml", 0, "", "Длина/На пределе"},
+        {"koefopl_8.xml", 0, "", "Коэффициенты/Обычные"},
+    };
+    const QString folder = QFileInfo(z7test::fixturePath("faulty_descriptions", "self.xml")).absolutePath();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TabDsr reg;
+        QFile f(z7test::fixturePath("faulty_descriptions", c.file));
+        ASSERT_TRUE(f.exists());
+        EXPECT_EQ(reg.xmlFileParser(&f), c.rc);
+        QStringList names;
+        for (XmlObj *o : *reg.xmlObjs)
+            names << o->n;
+        EXPECT_EQ(names.join(' '), QString::fromUtf8(c.objects));
+        QString err = QString::fromUtf8(c.err);
+        err.replace("%D", folder).replace("%F", lastThree(f.fileName()));
+        if (err.contains("%1"))
+            err = err.arg(QString::fromUtf8(c.objects));
+        EXPECT_EQ(reg.getErrText(), err);
+        // What did compile is one record of at most 65535 bytes.
+        if (c.rc == 0 && !reg.binTabDsrs->isEmpty())
+            EXPECT_LE(reg.binTabDsrs->first()->recLen, 65536);
+    }
 }
 
 TEST_F(TabDsrParse, IncludeStringPassRules)
