@@ -1,0 +1,43 @@
+#ifndef Z7_EXCHANGE_DUSZELMAR_H
+#define Z7_EXCHANGE_DUSZELMAR_H
+
+// The link to the "Ostrivan Tellor" back office. So far it holds the agents
+// table: goods sold on behalf of a principal, keyed by goods code.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class BinTabDsr;
+
+class DusZelmar : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DusZelmar(QObject *parent = nullptr);
+
+    // Finds the agents table and its file; without it the agent look-ups
+    // find nothing and both agent signs are -1. True when the table is there.
+    bool initAgt();
+
+    // The first agents record of the goods code; empty with found false when
+    // the table, its "код" field or the record is missing.
+    QByteArray findAgt(const QString &code, bool *found);
+    // A field of an agents record: its integer (-1 when the table lacks the
+    // field) or its text (empty then).
+    int getAgtInt(QByteArray *rec, const QString &field) const;
+    QString getAgtStr(QByteArray *rec, const QString &field) const;
+    // Whether a "признак агента" value means a commission agent, an agent.
+    bool ifPriznKomiss(int value) const { return agtDsr && value == priznKomiss; }
+    bool ifPriznAgent(int value) const { return agtDsr && value == priznAgent; }
+
+    BinTabDsr *agtDsr = nullptr;   // layout of "Агенты"
+    QString agtFn;                 // its file
+    int priznKomiss = -1;
+    int priznAgent = -1;
+};
+
+// The Ostrivan Tellor link; null when the installation has none.
+extern DusZelmar *pduszelmar;
+
+#endif
