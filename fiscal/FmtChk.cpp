@@ -195,7 +195,7 @@ QString FmtChk::dostText(bool forChek) const
 void FmtChk::dopInit()
 {
     regDostKas = dostText(false);
-    if (!getRegFrom(&regs, QStringLiteral("досткастекст")).value)
+    if (getRegFrom(&regs, QStringLiteral("досткастекст")).name.isEmpty())
         regs << creRegString(QStringLiteral("досткастекст"), &regDostKas);
     regDostChek = dostText(true);
 }
@@ -350,7 +350,10 @@ void FmtChk::formStr(QList<RelItem> *items, bool listMode, bool testAttr, bool d
     if (!testAttrStr(items))
         return;
     if (lineKop < 0) {
-        curKop = -1;
+        // Display sections are named after the record's operation and their
+        // lines name none: they keep the record's operation.
+        if (!flDp)
+            curKop = -1;
     } else if (listMode) {
         if (!getKopRec(lineKop))
             return;

@@ -168,6 +168,7 @@ public:
     // The line in hand: its operation (-1 none) and whether it loops.
     int lineKop = -1;
     bool flLoop = false;
+    bool flDp = false;   // forming display lines
 
     // The discount sub-record of the goods line under the cursor (findStp).
     int stpTip = 0;
@@ -207,6 +208,7 @@ private:
     FmtFormat *tovFormat(int type);
     // The goods pass over the middle section, and the denomination pass.
     int tovar();
+    void tovLine(int n, const QByteArray &rec);
     int dksumma();
     int sendLines(const QList<TypeFrDpStr> &lines);
     int printBlock(FmtFormat *format, const QByteArray &rec, int kop, int ndx);

@@ -249,11 +249,15 @@ QString FmtChk::piToStr(const QString &param)
             if (done)
                 return v;
             const QStringList parts = name.split(QLatin1Char('/'));
-            if (parts.size() >= 2 && (parts.at(0) == QStringLiteral("фд") || parts.at(0) == QStringLiteral("регистр"))) {
-                if (parts.at(0) == QStringLiteral("регистр"))
-                    return reprFromReg(findReg(parts.at(1), true), fmt);
+            const QString p0 = parts.size() >= 2 ? parts.at(0) : QString();
+            if (p0 == QStringLiteral("регистр"))
+                return reprFromReg(findReg(parts.at(1), true), fmt);
+            if (p0 == QStringLiteral("фд"))
                 return pfdformat && pdok ? pfdformat->getRekvStr(pdok, parts.at(1).toInt(), regTovNom) : QString();
-            }
+            // The receipt's and the register's values are no fields of a
+            // goods record (a display shows the total under each line).
+            if (p0 == QStringLiteral("чек") || p0 == QStringLiteral("фр") || p0 == QStringLiteral("налоги"))
+                return generalStr(name, fmt);
             return jrn->reprFromRec(curRec, name, fmt);
         }
         if (curKop == jrn->kopBK && name == QStringLiteral("доп1"))

@@ -88,15 +88,7 @@ int FmtChk::tovar()
         curNdx = i;
         if (jrn->isTovKop(op)) {
             ++regTovNom;
-            pchek->getSubkopCnt(i);
-            regPPR.clear();
-            regKtn = 0;
-            QByteArray tov = jrn->getTovFromRec(rec);
-            if (spravtov && spravtov->getPPR(&tov) == 1) {
-                if (pchek->getFlagKRA())
-                    regPPR = QStringLiteral("ПОДАКЦИЗНЫЙ");
-                regKtn = pchek->getFlagKTN();
-            }
+            tovLine(i, rec);
         } else if (!jrn->isTextKop(op) && op != jrn->kopNLGTOV) {
             continue;
         }
@@ -110,6 +102,23 @@ int FmtChk::tovar()
     if (rc == 0)
         regTovNom = 0;
     return rc;
+}
+
+// The registers of the goods line at index n: an excise line of goods and
+// a marked line, as the receipt's sub-records tell.
+void FmtChk::tovLine(int n, const QByteArray &rec)
+{
+    regPPR.clear();
+    regKtn = 0;
+    if (!pchek || !jrn || n < 0)
+        return;
+    pchek->getSubkopCnt(n);
+    QByteArray tov = jrn->getTovFromRec(rec);
+    if (spravtov && spravtov->getPPR(&tov) == 1) {
+        if (pchek->getFlagKRA())
+            regPPR = QStringLiteral("ПОДАКЦИЗНЫЙ");
+        regKtn = pchek->getFlagKTN();
+    }
 }
 
 int FmtChk::dksumma()
@@ -276,6 +285,9 @@ int FmtChk::printVnViDk()
     int rc = pfr->openNfcChek(type);
     if (rc != 0)
         return rc;
+    // The document's kind and amount head and end the denomination list.
+    regTip = type;
+    regItog = pchek ? pchek->itog : 0;
     curFormat = &formats[VnViDkChek];
     creIndex(curFormat);
     if ((rc = printBegin()) != 0 || (rc = dksumma()) != 0 || (rc = printEnd()) != 0)
@@ -311,6 +323,7 @@ int FmtChk::printDopTov(const QByteArray &rec, int ndx)
 {
     if (!tabs[DopPechTovar] || !jrn)
         return 0;
+    tovLine(ndx, rec);
     return printBlock(&formats[DopPechTovar], rec, jrn->kopTOV, ndx);
 }
 
@@ -347,7 +360,9 @@ QList<TypeFrDpStr> *FmtChk::formDpRazdel(const QByteArray &rec, JrnCurCh *chek, 
     for (FmtRazdel *r : fmtDp) {
         if (r->name != name || name.isEmpty())
             continue;
+        flDp = true;
         QList<TypeFrDpStr> *lines = formRazdel(r, false, dbg);
+        flDp = false;
         if (outList == lines)
             outList = nullptr;
         return lines;
