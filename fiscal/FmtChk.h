@@ -208,6 +208,7 @@ private:
     FmtFormat *tovFormat(int type);
     // The goods pass over the middle section, and the denomination pass.
     int tovar();
+    int printReceipt(FmtFormat *format, bool checkEnd);
     void tovLine(int n, const QByteArray &rec);
     int dksumma();
     int sendLines(const QList<TypeFrDpStr> &lines);

@@ -146,6 +146,19 @@ int FmtChk::dksumma()
     return 0;
 }
 
+// The beginning, the goods and the end sections of a receipt template; the
+// end's result counts only when checkEnd is set.
+int FmtChk::printReceipt(FmtFormat *format, bool checkEnd)
+{
+    curFormat = format;
+    creIndex(format);
+    int rc = 0;
+    if ((rc = printBegin()) != 0 || (rc = tovar()) != 0)
+        return rc;
+    rc = printEnd();
+    return checkEnd ? rc : 0;
+}
+
 int FmtChk::printTovItogom()
 {
     const int type = chekType();
@@ -161,9 +174,7 @@ int FmtChk::printTovItogom()
         if (rc != 0)
             return rc;
     }
-    curFormat = format;
-    creIndex(format);
-    if ((rc = printBegin()) != 0 || (rc = tovar()) != 0 || (rc = printEnd()) != 0)
+    if ((rc = printReceipt(format, true)) != 0)
         return rc;
     return pfr->closeChek();
 }
@@ -178,10 +189,8 @@ int FmtChk::toStrTovItogom()
         return rcNoTemplate;
     flStr = true;
     strChek.clear();
-    curFormat = format;
-    creIndex(format);
-    int rc = 0;
-    if ((rc = printBegin()) != 0 || (rc = tovar()) != 0 || (rc = printEnd()) != 0)
+    const int rc = printReceipt(format, true);
+    if (rc != 0)
         return rc;
     flStr = false;
     return rcOk;
@@ -206,9 +215,7 @@ int FmtChk::printNfcTov(int kind)
     int rc = pfr->openNfcChek(chekType());
     if (rc != 0)
         return rc;
-    curFormat = &formats[kind];
-    creIndex(curFormat);
-    if ((rc = printBegin()) != 0 || (rc = tovar()) != 0 || (rc = printEnd()) != 0)
+    if ((rc = printReceipt(&formats[kind], true)) != 0)
         return rc;
     return pfr->closeNfcChek();
 }
@@ -247,11 +254,8 @@ int FmtChk::printPovtChek()
         return rc;
     if ((rc = exeFormat(&formats[PovtChekNach], 0, true)) != 0)
         return rc;
-    curFormat = format;
-    creIndex(format);
-    if ((rc = printBegin()) != 0 || (rc = tovar()) != 0)
+    if ((rc = printReceipt(format, false)) != 0)
         return rc;
-    printEnd();
     if ((rc = exeFormat(&formats[PovtChekOkon], 0, true)) != 0)
         return rc;
     return pfr->closeNfcChek();
@@ -266,11 +270,8 @@ int FmtChk::printSupNalChek()
     int rc = pfr->openNfcChek(typeProd);
     if (rc != 0)
         return rc;
-    curFormat = &formats[ProdChek];
-    creIndex(curFormat);
-    if ((rc = printBegin()) != 0 || (rc = tovar()) != 0)
+    if ((rc = printReceipt(&formats[ProdChek], false)) != 0)
         return rc;
-    printEnd();
     if ((rc = exeFormat(&formats[PovtChekOkon], 0, true)) != 0)
         return rc;
     return pfr->closeNfcChek();
@@ -394,9 +395,7 @@ QList<TypeFrDpStr> *FmtChk::formChekTovRazdel(JrnCurCh *chek)
         format = &fmtKontrVzvProd;
     if (!format)
         return new QList<TypeFrDpStr>;
-    curFormat = format;
-    creIndex(format);
-    if (printBegin() != 0 || tovar() != 0 || printEnd() != 0)
+    if (printReceipt(format, true) != 0)
         return new QList<TypeFrDpStr>;
     flStr = false;
     return bufferToLines();
