@@ -356,3 +356,25 @@ TEST_F(FmtReceipt, BackOfficeTextLines)
     EXPECT_EQ(fc.piToStr(QStringLiteral("регистр/достчектекст")), QStringLiteral("Доставка"));
     EXPECT_EQ(fc.piToStr(QStringLiteral("регистр/досткастекст")), QStringLiteral("курьер"));
 }
+
+TEST_F(FmtReceipt, ConditionsOnAGoodsLine)
+{
+    twoItems();
+    fc.curRec = chek.getRec(1);
+    fc.curNdx = 1;
+    fc.setKopRec(j().kopTOV);
+    const QList<QPair<QString, bool>> cases = {
+        {"сумма_скидки!=0", false},
+        {"сумма_скидки==0", true},
+        {"количество==2", true},
+        {"количество.gt.1.5", true},
+        {"сумма.ge.125.00", true},
+        {"тип_скидки==5", false},
+        {"налог_номер==1", true},
+        {"налог_сумма.lt.20.84", true},
+        {"регистр/товном==0", true},
+        {"чек/итог!=0", false},   // as a number a goods line reads no receipt registers
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fc.poperv(c.first), c.second) << c.first.toStdString();
+}
