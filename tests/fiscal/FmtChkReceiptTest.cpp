@@ -332,8 +332,9 @@ TEST_F(FmtReceipt, ControlTapeOfAReceipt)
 {
     twoItems();
     const QStringList tape = lines(fc.formChekTovRazdel(&chek));
-    ASSERT_GE(tape.size(), 3);
-    EXPECT_TRUE(tape.last().isEmpty());
+    EXPECT_EQ(tape.mid(1), (QStringList{"Молоко", "  2 x 62.50              =125.00", "Хлеб",
+                                        "  1 x 30.00               =30.00",
+                                        "ИТОГ" + QString(22, ' ') + "155.00", QString()}));
     EXPECT_FALSE(fc.flStr);
     EXPECT_TRUE(fr.lines.isEmpty());
     chek.clear();
