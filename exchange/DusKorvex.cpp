@@ -5,6 +5,8 @@
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
+#include "journal/Jrn.h"
+#include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
@@ -125,6 +127,64 @@ QByteArray DusKorvex::findAll(const QByteArray& key, int* count, const QByteArra
     if (koeffs)
         koeffs->append(lastKoeffs);
     return res;
+}
+
+QByteArray DusKorvex::findBarCode(const QByteArray& barcode, int* rest, int* count, int mode, QByteArray* extra)
+{
+    if (rest)
+        *rest = 0;
+    if (count)
+        *count = 0;
+    BinTabDsr* tov = spravtov ? spravtov->tovDsr : nullptr;
+    BinFldDsr* edKey = fldOf(edIzmDsr, "штрихкод");
+    BinFldDsr* edCode = fldOf(edIzmDsr, "код");
+    if (!edKey || !edCode || !tov || edIzmDsr->recLen <= 0)
+        return QByteArray();
+    const int nul = barcode.indexOf('\0');
+    const QString text = QString::fromLatin1(nul < 0 ? barcode : barcode.left(nul));
+    const QByteArray k = TabDsr::reprToByteArray(text, edKey);
+    if (k.isEmpty())
+        return QByteArray();
+    QFile f(srabPath + edIzmFn);
+    int cnt = 0;
+    QByteArray ed = findRel(&f, edIzmDsr->recLen, k, edKey->offset, &cnt, rez_lastrec, nullptr);
+    if (count)
+        *count = cnt;
+    if (cnt == 0 || ed.size() != edIzmDsr->recLen)
+        return QByteArray();
+    const QString code = TabDsr::reprFromRec(&ed, edCode, QString()).trimmed();
+    BinFldDsr* koeffFld = fldOf(edIzmDsr, "коэффициент");
+    const int koeff = koeffFld ? TabDsr::intFromRec(&ed, koeffFld) : 1000;
+    int n = 0;
+    const QByteArray goods = spravtov->findTovCode(code.toLatin1(), nullptr, &n, mode);
+    if (count)
+        *count = n;
+    if (n <= 0 || goods.size() != spravtov->recLen)
+        return QByteArray();
+    const QByteArray rec = adaptTov(goods, ed, false, koeff);
+    if (extra) {
+        extra->clear();
+        if (jrn)
+            *extra = jrn->creTovRec(QStringLiteral("EDIZMTOV"), koeff, 0, rec);
+    }
+    if (rest && nastrterm && nastrterm->uchetOst())
+        *rest = spravtov->ostatokFromRecord(rec);
+    return rec;
+}
+
+QStringList DusKorvex::dopText(const QByteArray& rec) const
+{
+    if (!jrn || rec.isEmpty())
+        return QStringList();
+    QByteArray r = rec;
+    const int op = jrn->getOper(&r);
+    if (op == 0 || (op != jrn->kopPDCPOS && op != jrn->kopPDCCHK))
+        return QStringList();
+    BinFldDsr* f = jrn->jrnOprFld(op, QStringLiteral("текст"));
+    const QString text = f ? TabDsr::reprFromRec(&r, f, QString()) : QString();
+    if (text.trimmed().isEmpty())
+        return QStringList();
+    return QStringList{text};
 }
 
 QByteArray DusKorvex::findAllBarCode(const QByteArray& barcode, int* count, const QByteArray& tovRec,

@@ -27,6 +27,16 @@ public:
     // row's code, or the default goods record, is used).
     QByteArray findAllBarCode(const QByteArray& barcode, int* count, const QByteArray& tovRec,
                               QList<int>* koeffs = nullptr);
+    // The goods record of a barcode sold in a unit of the back office: the
+    // last unit row with that barcode adapts the directory's record of the
+    // row's code (found by the search mode). count gets the number of unit
+    // rows, then of goods records; rest the stock remainder when stock is
+    // kept. extra, when given, gets the "EDIZMTOV" journal record of the
+    // unit. Empty when there is no such row or goods item.
+    QByteArray findBarCode(const QByteArray& barcode, int* rest, int* count, int mode, QByteArray* extra);
+    // The extra receipt lines of a journal record: the text of a "PDCPOS" or
+    // "PDCCHK" record when it is not empty.
+    QStringList dopText(const QByteArray& rec) const;
     // The same for the unit rows of a goods code; tovRec is always adapted.
     QByteArray findAllTovCode(const QByteArray& code, int* count, const QByteArray& tovRec,
                               QList<int>* koeffs = nullptr);
@@ -98,6 +108,8 @@ public:
     // The delivery line of the receipt table, %1 the delivery number (the
     // option "текст на экране кассира для доставки").
     QString dostLineFormat;
+    // The receipt's delivery text (the option "текст в чеке для доставки").
+    QString dostChekText;
     int dostSmenLast = 0;
     // Name filters of the link's own files deleted together with old journals.
     QStringList fileListForUdal() const { return udalFilters; }

@@ -1,18 +1,83 @@
 #include "exchange/DusZelmar.h"
 
 #include "common/Globals.h"
-#include "tables/TabLog.h"
 #include "common/TextHelpers.h"
 #include "common/TextStream.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
+#include "settings/SettingsLookup.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+#include "tables/TabLog.h"
 
+#include <QDebug>
 #include <QFile>
 
 DusZelmar *pduszelmar = nullptr;
 
-DusZelmar::DusZelmar(QObject *parent) : QObject(parent)
+namespace {
+
+const QString agtFolder = QStringLiteral("Доп. учётная система/Ostrivan Tellor/");
+
+} // namespace
+
+DusZelmar::DusZelmar(QObject *parent)
+    : QObject(parent)
 {
+}
+
+bool DusZelmar::initAgt()
+{
+    bool ok = false;
+    agtDsr = setDsrFnDflt(agtFolder, QStringLiteral("Агенты"), &agtFn, &ok);
+    if (!ok || !agtDsr) {
+        agtDsr = nullptr;
+        agtFn.clear();
+        priznKomiss = priznAgent = -1;
+        return false;
+    }
+    priznKomiss = 0;
+    priznAgent = 1;
+    return true;
+}
+
+QByteArray DusZelmar::findAgt(const QString &code, bool *found)
+{
+    qDebug() << "DusZelmar::findAgt:" << code;
+    if (found)
+        *found = false;
+    BinFldDsr *fld = agtDsr ? TabDsr::getBinFldDsr(QStringLiteral("код"), agtDsr->flds) : nullptr;
+    if (!fld || !fileKesh)
+        return QByteArray();
+    const QByteArray key = TabDsr::reprToByteArray(code.trimmed(), fld);
+    if (key.isEmpty())
+        return QByteArray();
+    int count = 0;
+    const QByteArray rec = fileKesh->findBin(agtFn, agtDsr->recLen, key, fld, &count, nullptr, 0, rez_firstrec,
+                                             cmp_beg);
+    const bool ok = count > 0 && rec.size() == agtDsr->recLen;
+    if (found)
+        *found = ok;
+    qDebug() << "DusZelmar::findAgt rez:" << ok;
+    return ok ? rec : QByteArray();
+}
+
+int DusZelmar::getAgtInt(QByteArray *rec, const QString &field) const
+{
+    BinFldDsr *fld = agtDsr ? TabDsr::getBinFldDsr(field, agtDsr->flds) : nullptr;
+    if (!fld || !rec || rec->size() < fld->offset + fld->len)
+        return -1;
+    return TabDsr::intFromRec(rec, fld);
+}
+
+QString DusZelmar::getAgtStr(QByteArray *rec, const QString &field) const
+{
+    BinFldDsr *fld = agtDsr ? TabDsr::getBinFldDsr(field, agtDsr->flds) : nullptr;
+    if (!fld || !rec || rec->size() < fld->offset + fld->len)
+        return QString();
+    return TabDsr::reprFromRec(rec, fld, QString());
 }
 
 void DusZelmar::putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *ok)

@@ -1,13 +1,17 @@
 #ifndef Z7_EXCHANGE_DUSZELMAR_H
 #define Z7_EXCHANGE_DUSZELMAR_H
 
-// The Zelmar back-office exchange. So far only what the shift journal asks:
-// the operation lines of a closed shift's journal.
+// The link to the "Ostrivan Tellor" back office. So far it holds the agents
+// table (goods sold on behalf of a principal, keyed by goods code) and the
+// operation lines of a closed shift's journal.
 
 #include "journal/ParaZI.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+
+class BinTabDsr;
 
 class DusZelmar : public QObject
 {
@@ -15,12 +19,32 @@ class DusZelmar : public QObject
 public:
     explicit DusZelmar(QObject *parent = nullptr);
 
+    // Finds the agents table and its file; without it the agent look-ups
+    // find nothing and both agent signs are -1. True when the table is there.
+    bool initAgt();
+
+    // The first agents record of the goods code; empty with found false when
+    // the table, its "код" field or the record is missing.
+    QByteArray findAgt(const QString &code, bool *found);
+    // A field of an agents record: its integer (-1 when the table lacks the
+    // field) or its text (empty then).
+    int getAgtInt(QByteArray *rec, const QString &field) const;
+    QString getAgtStr(QByteArray *rec, const QString &field) const;
+    // Whether a "признак агента" value means a commission agent, an agent.
+    bool ifPriznKomiss(int value) const { return agtDsr && value == priznKomiss; }
+    bool ifPriznAgent(int value) const { return agtDsr && value == priznAgent; }
+
     // Writes the operation lines of the shift's journal into the file
     // (Windows-1251, replacing it).
     void putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *ok);
+
+    BinTabDsr *agtDsr = nullptr;   // layout of "Агенты"
+    QString agtFn;                 // its file
+    int priznKomiss = -1;
+    int priznAgent = -1;
 };
 
-// The Zelmar exchange; null when it is not configured.
+// The Ostrivan Tellor link; null when the installation has none.
 extern DusZelmar *pduszelmar;
 
 #endif

@@ -1,10 +1,18 @@
 #ifndef Z7_FISCAL_AGTPRD_H
 #define Z7_FISCAL_AGTPRD_H
 
-// Agent attributes of goods. So far only the journal variable-text type of
-// the agent (supplier) name.
+// Agent attributes of goods sold on behalf of a principal: which goods are
+// agent goods (the agents table of the Ostrivan Tellor link), whether they
+// may join the open receipt, their journal records, and the fiscal tags
+// 1222, 1224 (1171 and 1225) and 1226 and print lines built from those
+// records.
 
+#include <QByteArray>
 #include <QObject>
+#include <QString>
+#include <QStringList>
+
+class JrnCurCh;
 
 class AgtPrd : public QObject
 {
@@ -12,11 +20,36 @@ class AgtPrd : public QObject
 public:
     explicit AgtPrd(QObject *parent = nullptr);
 
-    // The TVL type of the agent kind, resolved from the journal model.
+    // The TVL type of the agent name, resolved from the journal model; true.
+    bool init();
     void initTvlTypes();
     bool ifTipAGT(int type) const { return tvlTipAgt != 0 && type == tvlTipAgt; }
+    bool ifPriznKomiss(int value) const;
+    bool ifPriznAgent(int value) const;
+
+    // Whether the goods record is an agent item; its agents record goes to agent.
+    bool ifTovAGT(QByteArray *goods, QByteArray *agent);
+    // Whether an agent item (or a plain one) may join the receipt: agent and
+    // plain goods are never sold in one receipt.
+    bool testTovAGT(JrnCurCh *chek, bool agentItem);
+    // Writes the agent name and the "AGTREKV" record of the line into the
+    // receipt; the index after the name records, -1 without the link.
+    int putAgtRekv(JrnCurCh *chek, QByteArray *agent);
+
+    // Tags from the line's agent name and "AGTREKV" record.
+    int bit1222(const QString &name, QByteArray *rec);
+    QByteArray tlv1222(const QString &name, QByteArray *rec);
+    QByteArray tlv1224(const QString &name, QByteArray *rec);
+    QByteArray tlv1225(const QString &name, QByteArray *rec);
+    QByteArray tlv1171(const QString &name, QByteArray *rec);
+    QByteArray tlv1226(const QString &name, QByteArray *rec, bool pad);
+    QString s1226(const QString &name, QByteArray *rec, int width);
+    QStringList sl1224(const QString &name, QByteArray *rec, int width);
 
     int tvlTipAgt = 0;
+
+private:
+    QString recText(QByteArray *rec, const QString &field) const;
 };
 
 extern AgtPrd *pagtprd;

@@ -1,6 +1,9 @@
 #include "fiscal/FmtChk.h"
 
+#include "exchange/DusKorvex.h"
 #include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinTabDsr.h"
 #include "tables/Fld.h"
@@ -126,6 +129,8 @@ bool FmtChk::initDp(int width, bool dbgFlag)
          << creRegString(QStringLiteral("досткастекст"), &regDostKas)
          << creRegString(QStringLiteral("достчектекст"), &regDostChek)
          << creRegString(QStringLiteral("чеки"), &regCheki);
+    regDostKas = dostText(false);
+    regDostChek = dostText(true);
     flStr = false;
     strChek.clear();
     return tab != nullptr;
@@ -177,6 +182,39 @@ void FmtChk::creRegs()
          << creRegString(QStringLiteral("признак_предмета_расчёта"), &regPPR)
          << creRegInteger(QStringLiteral("признак_ктн"), &regKtn)
          << creRegString(QStringLiteral("доктекст"), &regDokText);
+    regDostChek = dostText(true);
+}
+
+QString FmtChk::dostText(bool forChek) const
+{
+    if (!pduskorvex)
+        return QString();
+    return (forChek ? pduskorvex->dostChekText : pduskorvex->dostLineFormat).trimmed();
+}
+
+void FmtChk::dopInit()
+{
+    regDostKas = dostText(false);
+    if (getRegFrom(&regs, QStringLiteral("досткастекст")).name.isEmpty())
+        regs << creRegString(QStringLiteral("досткастекст"), &regDostKas);
+    regDostChek = dostText(true);
+}
+
+int FmtChk::getKopRec(int kop)
+{
+    if (!pchek || !jrn)
+        return 0;
+    const int n = pchek->getRecCount();
+    for (int i = 0; i < n; ++i) {
+        QByteArray rec = pchek->getRec(i);
+        if (jrn->getOper(&rec) != kop)
+            continue;
+        curRec = rec;
+        curNdx = i;
+        curKop = kop;
+        return 1;
+    }
+    return 0;
 }
 
 void FmtChk::setCp(int cpl_, int cpb_)
@@ -266,18 +304,7 @@ QList<TypeFrDpStr> *FmtChk::formRazdel(FmtRazdel *razdel, bool listMode, bool db
 int FmtChk::exeRazdel(FmtRazdel *razdel, bool listMode)
 {
     QList<TypeFrDpStr> *lines = formRazdel(razdel, listMode, dbg);
-    int rc = 0;
-    for (const TypeFrDpStr &s : *lines) {
-        if (flStr) {
-            strChek += s.text + QLatin1Char('\n');
-            continue;
-        }
-        if (!pfr)
-            continue;
-        rc = s.attr ? pfr->printBold(s.text, 1) : pfr->printLine(s.text, 1);
-        if (rc != 0)
-            break;
-    }
+    const int rc = sendLines(*lines);
     if (outList == lines)
         outList = nullptr;
     delete lines;
@@ -316,15 +343,46 @@ void FmtChk::formStr(QList<RelItem> *items, bool listMode, bool testAttr, bool d
         return;
     if (dbgLine)
         qDebug() << "FmtChk::formStr:" << items->size() << listMode;
-    if (testAttr && !testAttrStr(items))
+    if (!testAttr) {
+        formItems(items, 0);
         return;
-    formItems(items, 0);
+    }
+    if (!testAttrStr(items))
+        return;
+    if (lineKop < 0) {
+        // Display sections are named after the record's operation and their
+        // lines name none: they keep the record's operation.
+        if (!flDp)
+            curKop = -1;
+    } else if (listMode) {
+        if (!getKopRec(lineKop))
+            return;
+    } else if (lineKop != curKop) {
+        return;
+    }
+    if (!flLoop) {
+        formItems(items, 0);
+        return;
+    }
+    if (!pchek || !jrn)
+        return;
+    const int kop = curKop;
+    const int n = pchek->getRecCount();
+    for (int i = qMax(0, curNdx); i < n; ++i) {
+        QByteArray rec = pchek->getRec(i);
+        if (jrn->getOper(&rec) != kop)
+            continue;
+        curRec = rec;
+        curNdx = i;
+        formItems(items, 0);
+    }
 }
 
 bool FmtChk::testAttrStr(QList<RelItem> *items)
 {
     ml = 0;
-    bool named = false;
+    lineKop = -1;
+    flLoop = false;
     for (const RelItem &it : *items) {
         if (it.n == QLatin1String("ml")) {
             bool ok = false;
@@ -334,8 +392,11 @@ bool FmtChk::testAttrStr(QList<RelItem> *items)
             else if (v > 23)
                 v = 13;
             ml = v;
-        } else if (it.n == QLatin1String("kop") || it.n == QLatin1String("loop")) {
-            named = named || it.n == QLatin1String("kop");
+        } else if (it.n == QLatin1String("kop")) {
+            // An operation the journal does not know counts as code 0.
+            lineKop = jrn ? jrn->getKop(it.v.trimmed()) : 0;
+        } else if (it.n == QLatin1String("loop")) {
+            flLoop = true;
         } else if (it.n == QLatin1String("pnz")) {
             if (testPz(it.v))
                 return false;
@@ -346,17 +407,12 @@ bool FmtChk::testAttrStr(QList<RelItem> *items)
             if (!poperv(it.v))
                 return false;
         } else if (it.n == QLatin1String("beg")) {
+            getKopRec(jrn ? jrn->getKop(it.v.trimmed()) : 0);
             return false;
         }
     }
-    if (named) {
-        // Lines bound to journal operations need the receipt's records, which
-        // this interpreter cannot read yet.
-        if (dbg)
-            qDebug() << "FmtChk::testAttrStr kop:" << TabDsr::getRelItemValue(QStringLiteral("kop"), items);
-        return false;
-    }
-    curKop = -1;
+    if (dbg && lineKop >= 0)
+        qDebug() << "FmtChk::testAttrStr kop:" << lineKop << flLoop;
     return true;
 }
 

@@ -45,6 +45,12 @@ public:
     void setDbg(int level);
     void setCurChek(JrnCurCh *chek);
     void setCurDok(TypeTrNrVrDok *dok);
+    // Re-reads the back office's delivery texts into the own registers.
+    void dopInit();
+    // The record cursor: to the first record of the operation (1 when found),
+    // or only its operation code.
+    int getKopRec(int kop);
+    void setKopRec(int kop) { curKop = kop; }
     QString getStrChek() const { return strChek; }
     static QString kindName(int kind);
 
@@ -73,8 +79,26 @@ public:
     bool poperv(const QString &cond);
     bool testPz(const QString &name);
     QString sum1199();
+    bool findStp();
+    int sumOfNlg();
+    int stavkaOfNlg(int n = -1);
+    QString nazvOfNlg(int n = -1);
 
     // ---- Documents printed through templates (FmtChkPrint.cpp) ----
+    // Result codes: 0 printed, 601 no template, 602 wrong receipt type, else
+    // the driver's first non-zero answer.
+    int printTovItogom();
+    int toStrTovItogom();
+    int printTovChek();
+    int printSchetChek();
+    int printTovNfc(int copy, const QString &cheki);
+    int printPovtChek();
+    int printSupNalChek();
+    int printVnViDk();
+    int printSubChek(const QByteArray &rec);
+    int printDopTov(const QByteArray &rec, int ndx);
+    int printDopSkdPI(const QByteArray &rec);
+    int printDusText(const QByteArray &rec);
     int printVnVi(int kind, int summa);
     int printXrpt(bool full, bool z);
     int printXrptM199();
@@ -88,6 +112,11 @@ public:
     // ---- Display and debug forms ----
     // Loads the customer-display template; both widths become the display's.
     bool initDp(int width, bool dbgFlag);
+    // The display lines of one receipt record; the caller owns the list.
+    QList<TypeFrDpStr> *formDpRazdel(const QByteArray &rec, JrnCurCh *chek, int width);
+    // The control-tape lines of a sale or sale-return receipt; the caller
+    // owns the list.
+    QList<TypeFrDpStr> *formChekTovRazdel(JrnCurCh *chek);
     void dbgListFrDpStr(const QString &title, QList<TypeFrDpStr> *lines);
     void dbgChekFormat(const QString &title, FmtFormat *format);
     void dbgFmtRazdel(const QString &title, FmtRazdel *razdel);
@@ -136,6 +165,17 @@ public:
     int curKop = -1;
     int curNdx = 0;
 
+    // The line in hand: its operation (-1 none) and whether it loops.
+    int lineKop = -1;
+    bool flLoop = false;
+    bool flDp = false;   // forming display lines
+
+    // The discount sub-record of the goods line under the cursor (findStp).
+    int stpTip = 0;
+    int stpProc = 0;
+    int stpSumma = 0;
+    int stpBonus = 0;
+
     // Line state.
     int ml = 0;
     QString cz = QStringLiteral(" ");
@@ -162,9 +202,29 @@ public:
 
 private:
     void creRegs();
+    QString dostText(bool forChek) const;
+    int chekType() const;
+    int chekOpl() const;
+    FmtFormat *tovFormat(int type);
+    // The goods pass over the middle section, and the denomination pass.
+    int tovar();
+    int printReceipt(FmtFormat *format, bool checkEnd);
+    void tovLine(int n, const QByteArray &rec);
+    int dksumma();
+    int sendLines(const QList<TypeFrDpStr> &lines);
+    int printBlock(FmtFormat *format, const QByteArray &rec, int kop, int ndx);
+    QList<TypeFrDpStr> *bufferToLines();
+    // Parameter contexts of the operation under the cursor.
+    bool isKop(int kop) const;
+    QString tovStr(const QString &name, const QString &fmt, bool *done);
+    QString generalStr(const QString &name, const QString &fmt);
+    int tovInt(const QString &name);
+    int generalInt(const QString &name);
+    int recInt(const QString &field);
     // Opens a document by open(), prints the template's beginning and end,
     // closes it by close(); the first non-zero result ends it.
     template <typename Open, typename Close> int printDoc(FmtFormat *format, Open open, Close close);
+    int printNfcTov(int kind);
     void formItems(QList<RelItem> *items, int from);
     int skipIf(QList<RelItem> *items, int from);
     void resetLine();

@@ -2,13 +2,20 @@
 #include "fiscal/FmtChk.h"
 
 #include "fiscal/FdFormat.h"
+#include "common/MoneyArith.h"
+#include "directories/SpravTov.h"
 #include "fiscal/FiscReg.h"
+#include "fiscal/Nalogi.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
 #include "tables/TabDsr.h"
 
 #include <QDebug>
+
+#include <memory>
 
 namespace {
 
@@ -64,19 +71,123 @@ TypeReg FmtChk::findReg(const QString &name, bool withFileRegs) const
     return getRegFrom(&regs, name);
 }
 
-QString FmtChk::piToStr(const QString &param)
+bool FmtChk::isKop(int kop) const
 {
-    QString fmt;
-    const QString name = splitFormat(param, &fmt);
+    return curKop >= 0 && curKop == kop;
+}
+
+int FmtChk::recInt(const QString &field)
+{
+    if (!jrn || curRec.isEmpty())
+        return 0;
+    BinFldDsr *f = jrn->jrnOprFld(jrn->getOper(&curRec), field);
+    return f ? int(TabDsr::int64FromRec(&curRec, f)) : 0;
+}
+
+// The discount sub-record of the goods line under the cursor: the first
+// "SKDTOVPARM" among the records that belong to a "TOV" line.
+bool FmtChk::findStp()
+{
+    stpTip = stpProc = stpSumma = stpBonus = 0;
+    if (!jrn || !pchek || !isKop(jrn->kopTOV))
+        return false;
+    const int cnt = pchek->getSubkopCnt(curNdx);
+    for (int i = curNdx + 1; i <= curNdx + cnt; ++i) {
+        QByteArray r = pchek->getRec(i);
+        if (jrn->getOper(&r) != jrn->kopSKDTOVPARM)
+            continue;
+        stpTip = TabDsr::intFromRec(&r, jrn->stpSkdTip);
+        stpProc = int(TabDsr::int64FromRec(&r, jrn->stpSkdProc));
+        stpSumma = int(TabDsr::int64FromRec(&r, jrn->stpSkdSumma));
+        stpBonus = int(TabDsr::int64FromRec(&r, jrn->stpBonus));
+        return true;
+    }
+    return false;
+}
+
+int FmtChk::sumOfNlg()
+{
+    if (!jrn || curRec.isEmpty())
+        return 0;
+    const int n = jrn->getNalog(&curRec);
+    if (n == 0)
+        return 0;
+    const int sum = recInt(QStringLiteral("сумма")) - recInt(QStringLiteral("сумма_скидки"));
+    return nlgOfSum(sum, stavkaOfNlg(n));
+}
+
+// The tax values read the row of the tax number itself; the tax table's
+// look-ups count rows from 1.
+int FmtChk::stavkaOfNlg(int n)
+{
+    if (n < 0)
+        n = jrn && !curRec.isEmpty() ? jrn->getNalog(&curRec) : 0;
+    if (n == 0 || !nalogi)
+        return 0;
+    return nalogi->getStavka(pchek ? pchek->frNom : 0, n + 1);
+}
+
+QString FmtChk::nazvOfNlg(int n)
+{
+    if (n < 0)
+        n = jrn && !curRec.isEmpty() ? jrn->getNalog(&curRec) : 0;
+    if (n == 0 || !nalogi)
+        return QString();
+    return nalogi->getNazv(pchek ? pchek->frNom : 0, n + 1);
+}
+
+QString FmtChk::tovStr(const QString &name, const QString &fmt, bool *done)
+{
+    *done = true;
+    const auto money = [&](qint64 v) { return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, fmt); };
+    if (findStp()) {
+        const int summa = recInt(QStringLiteral("сумма"));
+        if (name == QStringLiteral("процент_скидки"))
+            return TabDsr::int64ToStr(stpProc, BinFldDsr::PROCENT, fmt);
+        if (name == QStringLiteral("сумма_скидки_тов"))
+            return money(stpSumma);
+        if (name == QStringLiteral("сумма_бонуса"))
+            return money(stpBonus);
+        if (name == QStringLiteral("сумма_продажи_бб"))
+            return money(summa - stpSumma);
+        if (name == QStringLiteral("цена_со_скидкой_бб"))
+            return money(tovInt(name));
+    }
+    if (name == QStringLiteral("1199_сумма"))
+        return sum1199();
+    if (name == QStringLiteral("налог_сумма"))
+        return money(sumOfNlg());
+    if (name == QStringLiteral("налог_название"))
+        return nazvOfNlg();
+    if (name == QStringLiteral("признак_способа_расчёта"))
+        return pchek ? pchek->psrText : QString();
+    *done = false;
+    return QString();
+}
+
+QString FmtChk::generalStr(const QString &name, const QString &fmt)
+{
     const QStringList parts = name.split(QLatin1Char('/'));
     if (parts.size() >= 2) {
         const QString &p0 = parts.at(0);
         const QString &p1 = parts.at(1);
-        if (p0 == QStringLiteral("фд")) {
+        if (p0 == QStringLiteral("фд"))
             return pfdformat && pdok ? pfdformat->getRekvStr(pdok, p1.toInt(), 0) : QString();
-        }
         if (p0 == QStringLiteral("регистр"))
             return reprFromReg(findReg(p1, true), fmt);
+        if (p0 == QStringLiteral("чек")) {
+            if (p1 == QStringLiteral("товном"))
+                return reprFromReg(creRegInteger(p1, &regTovNom), fmt);
+            if (!pchek)
+                return QString();
+            if (p1 == QStringLiteral("итог_прописью"))
+                return reprFromReg(pchek->getReg(QStringLiteral("итог")), QStringLiteral("0,l,прописью"));
+            if (p1 == QStringLiteral("чекном"))
+                return reprFromReg(pchek->getReg(p1), fmtChekNom);
+            if (p1 == QStringLiteral("zчекном"))
+                return reprFromReg(pchek->getReg(QStringLiteral("чекном")), fmtZChekNom);
+            return reprFromReg(pchek->getReg(p1), fmt);
+        }
         if (p0 == QStringLiteral("фр") && pfr) {
             if (p1 == QStringLiteral("zчекном"))
                 return reprFromReg(pfr->getReg(QStringLiteral("чекном"), nullptr), fmtZChekNom);
@@ -85,26 +196,121 @@ QString FmtChk::piToStr(const QString &param)
                 return reprFromReg(pfr->getReg(p1, nullptr), fmtChekNom);
             return reprFromReg(pfr->getReg(p1, nullptr), fmt);
         }
+        if (p0 == QStringLiteral("налоги")) {
+            const QString rest = name.mid(p0.size() + 1);
+            const int n = !rest.isEmpty() && rest.at(0).isDigit() ? rest.at(0).digitValue() : 0;
+            if (rest.contains(QStringLiteral("/название")))
+                return nazvOfNlg(n);
+            if (rest.contains(QStringLiteral("/ставка")))
+                return TabDsr::int64ToStr(stavkaOfNlg(n), BinFldDsr::PROCENT, fmt);
+            return name;
+        }
+        if (p0 == QStringLiteral("товотч") && jrn && spravtov) {
+            std::unique_ptr<BinFldDsr> f(jrn->jrnTovRptFld(p1));
+            if (!f)
+                return p1;
+            if (p1 == QStringLiteral("код")) {
+                const int len = spravtov->kodFld ? spravtov->kodFld->len : 0;
+                return TabDsr::reprFromRec(&curRec, f.get(), QString()).rightJustified(len, QLatin1Char('0'));
+            }
+            if (p1 == QStringLiteral("штрихкод")) {
+                const int len = spravtov->barcodeFld ? spravtov->barcodeFld->len : 0;
+                return TabDsr::reprFromRec(&curRec, f.get(), QString()).rightJustified(len, QLatin1Char(' '));
+            }
+            return TabDsr::reprFromRec(&curRec, f.get(), fmt);
+        }
     }
     if (fileDsr) {
         BinFldDsr *fld = TabDsr::getTabFld(fileDsr, name);
         if (fld)
             return TabDsr::reprFromRec(&curRec, fld, fmt);
+        if (parts.size() == 1 && spravtov && spravtov->tovDsr) {
+            const QString v = spravtov->reprFromRec(&curRec, spravtov->tovDsr, name, fmt);
+            if (!v.isEmpty())
+                return v;
+        }
+        if (dbg)
+            qDebug() << "FmtChk::/piToStr notfound:" << name;
+        return name;
     }
-    if (dbg)
-        qDebug() << "FmtChk::/piToStr notfound:" << name;
-    return name;
+    if (curKop == -1 || !jrn || curRec.isEmpty())
+        return name;
+    return jrn->reprFromRec(curRec, name, fmt);
 }
 
-int FmtChk::piToInt(const QString &name)
+QString FmtChk::piToStr(const QString &param)
 {
-    int v = 0;
-    if (isInt(name, &v))
-        return v;
+    QString fmt;
+    const QString name = splitFormat(param, &fmt);
+    if (jrn && curKop >= 0) {
+        if (jrn->isTovKop(curKop)) {
+            bool done = false;
+            const QString v = tovStr(name, fmt, &done);
+            if (done)
+                return v;
+            const QStringList parts = name.split(QLatin1Char('/'));
+            const QString p0 = parts.size() >= 2 ? parts.at(0) : QString();
+            if (p0 == QStringLiteral("регистр"))
+                return reprFromReg(findReg(parts.at(1), true), fmt);
+            if (p0 == QStringLiteral("фд"))
+                return pfdformat && pdok ? pfdformat->getRekvStr(pdok, parts.at(1).toInt(), regTovNom) : QString();
+            // The receipt's and the register's values are no fields of a
+            // goods record (a display shows the total under each line).
+            if (p0 == QStringLiteral("чек") || p0 == QStringLiteral("фр") || p0 == QStringLiteral("налоги"))
+                return generalStr(name, fmt);
+            return jrn->reprFromRec(curRec, name, fmt);
+        }
+        if (curKop == jrn->kopBK && name == QStringLiteral("доп1"))
+            return TabDsr::int64ToStr(recInt(name), BinFldDsr::SUMMA, fmt);
+        if (jrn->isTextKop(curKop))
+            return jrn->reprFromRec(curRec, name, fmt);
+    }
+    return generalStr(name, fmt);
+}
+
+int FmtChk::tovInt(const QString &name)
+{
+    const int summa = recInt(QStringLiteral("сумма"));
+    if (findStp()) {
+        if (name == QStringLiteral("тип_скидки"))
+            return stpTip == jrn->getKop(QStringLiteral("SKDBONTOV")) ? recInt(name) : stpTip;
+        if (name == QStringLiteral("процент_скидки"))
+            return stpProc;
+        if (name == QStringLiteral("сумма_скидки_тов"))
+            return stpSumma;
+        if (name == QStringLiteral("сумма_бонуса"))
+            return stpBonus;
+        if (name == QStringLiteral("сумма_продажи_бб"))
+            return summa - stpSumma;
+        if (name == QStringLiteral("цена_со_скидкой_бб")) {
+            const int kolvo = recInt(QStringLiteral("количество"));
+            if (kolvo == kolvoScale())
+                return summa - stpSumma;
+            if (stpSumma != 0 && kolvo != 0)
+                return sumDIVkolvo(summa - stpSumma, kolvo);
+            return jrn->getIntFromJrnTov(curRec, QStringLiteral("цена"));
+        }
+    }
+    if (name == QStringLiteral("тип_скидки") || name == QStringLiteral("количество") || name == QStringLiteral("сумма")
+        || name == QStringLiteral("процент_скидки") || name == QStringLiteral("сумма_скидки"))
+        return recInt(name);
+    if (name == QStringLiteral("налог_сумма"))
+        return sumOfNlg();
+    if (name == QStringLiteral("налог_номер"))
+        return jrn->getNalog(&curRec);
+    if (name.startsWith(QStringLiteral("регистр/")))
+        return regInt(findReg(name.mid(8), false));
+    return 0;
+}
+
+int FmtChk::generalInt(const QString &name)
+{
     const QStringList parts = name.split(QLatin1Char('/'));
     if (parts.size() >= 2) {
         const QString &p0 = parts.at(0);
         const QString &p1 = parts.at(1);
+        if (p0 == QStringLiteral("чек"))
+            return pchek ? regInt(pchek->getReg(p1)) : 0;
         if (p0 == QStringLiteral("фр") && pfr)
             return regInt(pfr->getReg(p1, nullptr));
         if (p0 == QStringLiteral("регистр"))
@@ -114,21 +320,84 @@ int FmtChk::piToInt(const QString &name)
         BinFldDsr *fld = TabDsr::getTabFld(fileDsr, name);
         if (fld)
             return TabDsr::intFromRec(&curRec, fld);
+        if (parts.size() == 1 && spravtov && spravtov->tovDsr) {
+            const QString v = spravtov->reprFromRec(&curRec, spravtov->tovDsr, name, QString()).trimmed();
+            if (!v.isEmpty())
+                return v.toInt();
+        }
     }
     if (dbg)
         qDebug() << "FmtChk::/piToInt notfound:" << name;
     return 0;
 }
 
+int FmtChk::piToInt(const QString &name)
+{
+    int v = 0;
+    if (isInt(name, &v))
+        return v;
+    if (name.startsWith(QStringLiteral("коп/")))
+        return jrn ? jrn->getKop(name.mid(4)) : 0;
+    if (jrn && curKop >= 0) {
+        if (jrn->isTovKop(curKop))
+            return tovInt(name);
+        if (curKop == jrn->kopSKDPI || curKop == jrn->kopNBKPI || curKop == jrn->kopSUBCHEK) {
+            if (name == QStringLiteral("процент_скидки") || name == QStringLiteral("сумма_скидки"))
+                return recInt(name);
+            return 0;
+        }
+        if (curKop == jrn->kopNALOKRRM)
+            return name == QStringLiteral("сумма") ? recInt(name) : 0;
+    }
+    return generalInt(name);
+}
+
 int FmtChk::piToType(const QString &name)
 {
     const QStringList parts = name.split(QLatin1Char('/'));
+    const auto layoutType = [&](int kop, const QString &field) {
+        BinFldDsr *f = jrn ? jrn->jrnOprFld(kop, field) : nullptr;
+        return f ? int(f->type) : 0;
+    };
+    if (jrn && curKop >= 0) {
+        const QList<int> tovKops = {jrn->kopTOV, jrn->kopSTRTOV, jrn->kopSTRSKDTOV, jrn->kopSKDTOV, jrn->kopNBKTOV};
+        if (tovKops.contains(curKop)) {
+            if (parts.size() >= 2 && parts.at(0) == QStringLiteral("регистр"))
+                return findReg(parts.at(1), false).kind;
+            if (parts.size() >= 2 && parts.at(0) == QStringLiteral("товар")) {
+                if (parts.at(1) == QStringLiteral("налог"))
+                    return BinFldDsr::TEXT;
+                std::unique_ptr<BinFldDsr> f(jrn->jrnTovFld(parts.at(1)));
+                return f ? int(f->type) : 0;
+            }
+            static const QStringList sums = {"цена_со_скидкой", "цена_со_скидкой_бб", "сумма_продажи",
+                                             "сумма_продажи_бс", "сумма_продажи_бб", "налог_сумма"};
+            if (sums.contains(name))
+                return BinFldDsr::SUMMA;
+            if (name == QStringLiteral("признак_способа_расчёта") || name == QStringLiteral("налог_название"))
+                return BinFldDsr::TEXT;
+            return layoutType(jrn->kopTOV, name);
+        }
+        if (curKop == jrn->kopBK && name == QStringLiteral("доп1"))
+            return BinFldDsr::SUMMA;
+        if (curKop == jrn->kopSKDPI || curKop == jrn->kopNBKPI)
+            return layoutType(jrn->kopSKDPI, name);
+        if (curKop == jrn->kopNALOKRRM)
+            return BinFldDsr::SUMMA;
+        if (jrn->isTextKop(curKop))
+            {
+            BinFldDsr *f = jrn->jrnOprFld(QStringLiteral("TEXT"), name);
+            return f ? int(f->type) : 0;
+        }
+    }
     if (parts.size() < 2)
         return 0;
     const QString &p0 = parts.at(0);
     const QString &p1 = parts.at(1);
     if (name == QStringLiteral("чек/итог_прописью"))
         return BinFldDsr::TEXT;
+    if (p0 == QStringLiteral("чек"))
+        return pchek ? pchek->getReg(p1).kind : 0;
     if (p0 == QStringLiteral("фр")) {
         if (pfr)
             return pfr->getReg(p1, nullptr).kind;

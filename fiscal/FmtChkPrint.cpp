@@ -18,6 +18,7 @@ const int rcNoTemplate = 1;
 
 template <typename Open, typename Close> int FmtChk::printDoc(FmtFormat *format, Open open, Close close)
 {
+    flStr = false;
     int rc = open();
     if (rc != 0)
         return rc;
@@ -93,14 +94,11 @@ QList<TypeFrDpStr> *FmtChk::formVnViRazdel(int kind, int summa)
     strChek.clear();
     regTip = kind;
     regItog = summa;
-    const int rc = printDoc(&fmtKontrVnVp, [] { return 0; }, [] { return 0; });
-    if (rc != 0)
+    curFormat = &fmtKontrVnVp;
+    creIndex(curFormat);
+    if (printBegin() != 0 || printEnd() != 0)
         return out;
     flStr = false;
-    for (const QString &line : strChek.split(QLatin1Char('\n'))) {
-        TypeFrDpStr s;
-        s.text = line;
-        out->append(s);
-    }
-    return out;
+    delete out;
+    return bufferToLines();
 }

@@ -86,4 +86,29 @@ TEST_F(DusKorvexTest, UnitsOfACodeKeepTheGoodsCode)
     EXPECT_EQ(count, 0);
 }
 
+TEST_F(DusKorvexTest, BarcodeOfAUnitGivesItsGoods)
+{
+    int count = -1;
+    int rest = -1;
+    QByteArray extra("old");
+    // The last unit row of the barcode adapts the goods of its code.
+    const QByteArray rec = g.korvex.findBarCode("2000000000015", &rest, &count, rez_lastrec, &extra);
+    ASSERT_EQ(rec.size(), len);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(rest, 0);  // stock is not kept here
+    EXPECT_EQ(fld(rec, 0, "код"), QStringLiteral("100"));
+    EXPECT_EQ(fld(rec, 0, "штрихкод"), QStringLiteral("2000000000015"));
+    EXPECT_EQ(fld(rec, 0, "название"), QStringLiteral("Korobka"));
+    EXPECT_EQ(fld(rec, 0, "цена"), QStringLiteral("100.00"));
+    EXPECT_TRUE(extra.isEmpty());  // no journal model to build the unit's record
+
+    // A unit of goods the directory lacks, an unknown and an invalid barcode.
+    EXPECT_EQ(g.korvex.findBarCode("2000000000022", &rest, &count, rez_lastrec, nullptr), QByteArray());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(g.korvex.findBarCode("2000000000099", &rest, &count, rez_lastrec, nullptr), QByteArray());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(g.korvex.findBarCode("abc", &rest, &count, rez_lastrec, nullptr), QByteArray());
+    EXPECT_EQ(count, 0);
+}
+
 } // namespace

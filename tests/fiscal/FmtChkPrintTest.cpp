@@ -144,7 +144,8 @@ TEST_F(FmtPrintEnv, DisplayTemplateSetsTheDisplayWidth)
     EXPECT_EQ(dp.fmtDp.first()->name, QStringLiteral("TOV"));
     EXPECT_NE(getRegFrom(&dp.regs, QStringLiteral("досткастекст")).value, nullptr);
     QList<TypeFrDpStr> *lines = dp.formRazdel(dp.fmtDp.at(3), false, false);
-    ASSERT_EQ(lines->size(), 1);
+    ASSERT_EQ(lines->size(), 2);
     EXPECT_EQ(lines->first().text, QStringLiteral("    ОТМЕНА ЧЕКА     "));
+    EXPECT_EQ(lines->at(1).text, QString(20, QLatin1Char(' ')));
     delete lines;
 }

@@ -1,0 +1,142 @@
+// Agent attributes: agent goods from the agents table of the Ostrivan Tellor
+// link, the rule that agent and plain goods never share a receipt, the
+// journal records of an agent line and the tags built from them.
+#include "../journal/ReceiptTestUtil.h"
+#include "FiscalTestData.h"
+
+#include "exchange/DusZelmar.h"
+#include "fiscal/AgtPrd.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+namespace {
+
+class AgtEnv : public ReceiptTest {
+protected:
+    AgtEnv() : savedZelmar(pduszelmar) {}
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        QFile f(QStringLiteral(":/data/tab/kduszelmar.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        zelmar.agtDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Ostrivan Tellor/Агенты"));
+        ASSERT_NE(zelmar.agtDsr, nullptr);
+        zelmar.agtFn = QStringLiteral("/dat/duszlm_agt.bin");
+        zelmar.priznKomiss = 0;
+        zelmar.priznAgent = 1;
+        const QByteArray rows = agentRow(QStringLiteral("200"), QStringLiteral("комиссионер"), QStringLiteral("ИП Иванов"))
+                                + agentRow(QStringLiteral("100"), QStringLiteral("агент"), QStringLiteral("ООО Принципал"));
+        fk.setFileAttr(zelmar.agtFn, zelmar.agtDsr, true, true);
+        fk.setFile(zelmar.agtFn, rows);
+        pduszelmar = &zelmar;
+        m.sprav.kodFld = TabDsr::getBinFldDsr(QStringLiteral("код"), m.sprav.tovDsr->flds);
+    }
+    void TearDown() override
+    {
+        pduszelmar = savedZelmar;
+        ReceiptTest::TearDown();
+    }
+    QByteArray agentRow(const QString &code, const QString &kind, const QString &name)
+    {
+        QByteArray rec = zelmar.agtDsr->dfltRec;
+        TabDsr::reprToRec(code, &rec, zelmar.agtDsr, QStringLiteral("код"));
+        TabDsr::reprToRec(kind, &rec, zelmar.agtDsr, QStringLiteral("признак агента"));
+        TabDsr::reprToRec(name, &rec, zelmar.agtDsr, QStringLiteral("наименование принципала (комитента)"));
+        TabDsr::reprToRec(QStringLiteral("7701234567"), &rec, zelmar.agtDsr, QStringLiteral("ИНН"));
+        TabDsr::reprToRec(QStringLiteral("+79001234567"), &rec, zelmar.agtDsr, QStringLiteral("телефон"));
+        return rec;
+    }
+    QByteArray agtRekv(int type, const QString &tel, const QString &inn)
+    {
+        return j().creAGTREKV(QStringLiteral("AGTREKV"), type, tel, inn);
+    }
+
+    DusZelmar zelmar;
+    DusZelmar *savedZelmar;
+};
+
+} // namespace
+
+TEST_F(AgtEnv, Tag1222ByTheAgentKind)
+{
+    QByteArray komiss = agtRekv(0, QString(), QString());
+    QByteArray agent = agtRekv(1, QString(), QString());
+    QByteArray other = agtRekv(2, QString(), QString());
+    EXPECT_EQ(agt.bit1222(QString(), &komiss), 5);
+    EXPECT_EQ(agt.tlv1222(QString(), &komiss).toHex(), QByteArray("c604010020"));
+    EXPECT_EQ(agt.bit1222(QString(), &agent), 6);
+    EXPECT_EQ(agt.tlv1222(QString(), &agent).toHex(), QByteArray("c604010040"));
+    EXPECT_EQ(agt.bit1222(QString(), &other), -1);
+    EXPECT_TRUE(agt.tlv1222(QString(), &other).isEmpty());
+    pduszelmar = nullptr;
+    EXPECT_EQ(agt.bit1222(QString(), &komiss), -1);
+    EXPECT_TRUE(agt.tlv1222(QString(), &komiss).isEmpty());
+}
+
+TEST_F(AgtEnv, SupplierTagsAndLines)
+{
+    QByteArray rec = agtRekv(1, QStringLiteral("123"), QStringLiteral("7701234567"));
+    // "Ама" in IBM866: 80 AC A0.
+    EXPECT_EQ(agt.tlv1224(QStringLiteral("Ама"), &rec).toHex(), QByteArray("c8040e00930403003132" "33c9040300" "80aca0"));
+    EXPECT_EQ(agt.tlv1226(QString(), &rec, true), QByteArray::fromHex("ca040c00") + "7701234567  ");
+    EXPECT_EQ(agt.tlv1226(QString(), &rec, false), QByteArray::fromHex("ca040a00") + "7701234567");
+    QByteArray longInn = agtRekv(1, QString(), QStringLiteral("770123456789"));
+    EXPECT_EQ(agt.tlv1226(QString(), &longInn, true).mid(4), QByteArray("770123456789"));
+    QByteArray empty = agtRekv(1, QString(), QString());
+    EXPECT_EQ(agt.tlv1171(QString(), &empty).toHex(), QByteArray("93040000"));
+    EXPECT_EQ(agt.tlv1226(QString(), &empty, true).mid(4), QByteArray(12, ' '));
+    EXPECT_EQ(agt.sl1224(QStringLiteral("Ама"), &rec, 10),
+              (QStringList{QStringLiteral("       Ама"), QStringLiteral("Тлф. поста")}));
+    EXPECT_EQ(agt.sl1224(QStringLiteral("Ама"), &rec, 20).at(1), QStringLiteral("Тлф. поставщика  123"));
+    EXPECT_EQ(agt.s1226(QString(), &rec, 32), QStringLiteral("ИНН поставщика") + QString(8, ' ')
+                                                  + QStringLiteral("7701234567"));
+}
+
+TEST_F(AgtEnv, AgentGoodsFromTheAgentsTable)
+{
+    QByteArray agent("left over");
+    EXPECT_TRUE(agt.ifTovAGT(&goodsA, &agent));
+    EXPECT_EQ(zelmar.getAgtStr(&agent, QStringLiteral("наименование принципала (комитента)")),
+              QStringLiteral("ООО Принципал"));
+    EXPECT_EQ(zelmar.getAgtInt(&agent, QStringLiteral("признак агента")), 1);
+    EXPECT_EQ(zelmar.getAgtInt(&agent, QStringLiteral("нет поля")), -1);
+    EXPECT_FALSE(agt.ifTovAGT(&freePrice, &agent));
+    EXPECT_TRUE(agent.isEmpty());
+    EXPECT_TRUE(agt.ifTovAGT(&goodsB, &agent));
+    EXPECT_TRUE(agt.ifPriznKomiss(zelmar.getAgtInt(&agent, QStringLiteral("признак агента"))));
+
+    pduszelmar = nullptr;
+    EXPECT_FALSE(agt.ifTovAGT(&goodsA, &agent));
+    EXPECT_FALSE(agt.ifPriznAgent(1));
+    EXPECT_EQ(agt.putAgtRekv(&chek, &agent), -1);
+}
+
+TEST_F(AgtEnv, AgentAndPlainGoodsNeverShareAReceipt)
+{
+    chek.putNewRec(header());
+    EXPECT_TRUE(agt.testTovAGT(&chek, true));
+    EXPECT_TRUE(agt.testTovAGT(&chek, false));
+
+    // An agent line: its name and attributes follow the goods line.
+    const int line = chek.putNewRec(tov(goodsA, 1000, 6250), nullptr, false);
+    QByteArray agent;
+    ASSERT_TRUE(agt.ifTovAGT(&goodsA, &agent));
+    const int n = agt.putAgtRekv(&chek, &agent);
+    EXPECT_EQ(n, line + 2);
+    chek.getSubkopCnt(line);
+    EXPECT_TRUE(chek.getFlagAGT());
+    EXPECT_EQ(chek.getAGTNAIM(), QStringLiteral("ООО Принципал"));
+    QByteArray rekv = chek.getAGTREKV();
+    EXPECT_EQ(agt.tlv1222(chek.getAGTNAIM(), &rekv).toHex(), QByteArray("c604010040"));
+    EXPECT_FALSE(agt.testTovAGT(&chek, false));
+    EXPECT_TRUE(agt.testTovAGT(&chek, true));
+
+    chek.clear();
+    chek.putNewRec(header());
+    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    EXPECT_FALSE(agt.testTovAGT(&chek, true));
+    EXPECT_TRUE(agt.testTovAGT(&chek, false));
+}

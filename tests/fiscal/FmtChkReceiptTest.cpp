@@ -1,0 +1,381 @@
+// Receipts printed through templates from the records of an open receipt:
+// the goods pass, list and loop lines, receipt types, copies, denominations,
+// the extra blocks, the customer display and the control tape.
+#include "../journal/ReceiptTestUtil.h"
+#include "FiscalTestData.h"
+#include "RecFr.h"
+
+#include "fiscal/FmtChk.h"
+
+#include <functional>
+#include "settings/XmlParser.h"
+
+#include <QDebug>
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+namespace {
+
+// A register with a serial number, an INN and an open shift.
+class ShopFr : public RecFr
+{
+public:
+    TypeReg getReg(QString name, bool *ok) override
+    {
+        if (name == QStringLiteral("зав.номер"))
+            return creRegString(name, &zn);
+        if (name == QStringLiteral("инн"))
+            return creRegString(name, &inn);
+        if (name == QStringLiteral("тек.смена"))
+            return creRegInteger(name, &smena);
+        return RecFr::getReg(name, ok);
+    }
+    int enOpenChek() override { return enOpen; }
+
+    QString zn = QStringLiteral("0000000001");
+    QString inn = QStringLiteral("7700000000");
+    int smena = 5;
+    int enOpen = 1;
+};
+
+class FmtReceipt : public ReceiptTest {
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        // The template tags in the model's own description registry.
+        XmlParser vocabulary;
+        for (const char *res : {":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml", ":/data/usr/kontrol.xml",
+                                 ":/data/usr/fmttovskd.xml", ":/data/usr/frfmtusr.xml",
+                                 ":/data/usr/frfmtusrdop.xml", ":/data/usr/dpfmtusr.xml.dp4"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
+        }
+        // Tax rows: the row of each tax number holds its rate and name.
+        nl.nlgTabDsr[0] = m.reg->getBinTabDsr(QStringLiteral("Налоги фиск.регистратора/Налоги"));
+        nl.nlgTabFn[0] = QStringLiteral("/prm/nalogi.bin");
+        ASSERT_NE(nl.nlgTabDsr[0], nullptr);
+        fk.setFileAttr(nl.nlgTabFn[0], nl.nlgTabDsr[0], true, true);
+        fk.setFile(nl.nlgTabFn[0], nl.nlgTabDsr[0]->dfltRec.repeated(13));
+        taxRow(1, QStringLiteral("20.00"), QStringLiteral("НДС 20%"));
+        taxRow(2, QStringLiteral("10.00"), QStringLiteral("НДС 10%"));
+        fc.init(&fr, QStringLiteral("термопринтер"));
+        fc.setCurChek(&chek);
+    }
+    void taxRow(int row, const QString &rate, const QString &name)
+    {
+        fk.setReprToFile(nl.nlgTabFn[0], row, QStringLiteral("ставка"), rate);
+        fk.setReprToFile(nl.nlgTabFn[0], row, QStringLiteral("название"), name);
+    }
+    // A sale of two milk and one bread, paid 200.00 in cash.
+    void twoItems(int type = 2)
+    {
+        chek.putNewRec(header(type));
+        chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false);
+        chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+        chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0));
+        chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QString(), 0));
+    }
+
+    ShopFr fr;
+    FmtChk fc;
+};
+
+QStringList lines(QList<TypeFrDpStr> *l)
+{
+    QStringList out;
+    for (const TypeFrDpStr &s : *l)
+        out << (s.attr ? QStringLiteral("B:") : QString()) + s.text;
+    delete l;
+    return out;
+}
+
+} // namespace
+
+TEST_F(FmtReceipt, TwoItemSaleReadsAsAReceipt)
+{
+    twoItems();
+    EXPECT_EQ(fc.printTovItogom(), 0);
+    EXPECT_EQ(fr.docs, (QStringList{"openChek 2 0", "closeChek"}));
+    const QStringList want = z7test::readText(fiscalTestData(QStringLiteral("fiscal_receipt/prod_chek.txt")))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (fr.lines != want)
+        qWarning().noquote() << fr.lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(fr.lines, want);
+    EXPECT_EQ(fc.regTovNom, 0);
+}
+
+TEST_F(FmtReceipt, ResultCodesPerOperation)
+{
+    FmtChk fiskReg;   // the register's own templates: no purchase receipt
+    fiskReg.init(&fr, QStringLiteral("фиск.регистратор"));
+    fiskReg.setCurChek(&chek);
+    FmtChk none;
+    none.init(&fr, QStringLiteral("нет такого"));
+    none.setCurChek(&chek);
+    struct Case {
+        const char *what;
+        int type;
+        std::function<int()> op;
+        int rc;
+    };
+    const QList<Case> cases = {
+        {"receipt of type 6", 6, [&] { return fc.printTovItogom(); }, 602},
+        {"purchase without its template", 4, [&] { return none.printTovItogom(); }, 601},
+        {"text of a purchase", 4, [&] { return fc.toStrTovItogom(); }, 602},
+        {"repeat copy of a purchase", 4, [&] { return fc.printPovtChek(); }, 602},
+        {"repeat copy without its head", 2, [&] { return fiskReg.printPovtChek(); }, 0},
+        {"sale with a refund's tail", 3, [&] { return fc.printSupNalChek(); }, 602},
+        {"goods receipt without template", 2, [&] { return none.printTovChek(); }, 601},
+        {"bill without template", 2, [&] { return none.printSchetChek(); }, 601},
+        {"copy without template", 2, [&] { return none.printTovNfc(2, QString()); }, 601},
+        {"denominations without template", 7, [&] { return none.printVnViDk(); }, 1},
+        {"sub-receipt without template", 2, [&] { return none.printSubChek(QByteArray()); }, 0},
+        {"extra goods block without template", 2, [&] { return none.printDopTov(QByteArray(), 1); }, 0},
+        {"back-office text without the link", 2, [&] { return fc.printDusText(QByteArray()); }, 0},
+    };
+    for (const Case &c : cases) {
+        chek.clear();
+        chek.putNewRec(header(c.type));
+        fr.docs.clear();
+        EXPECT_EQ(c.op(), c.rc) << c.what;
+        if (c.rc != 0)
+            EXPECT_TRUE(fr.docs.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(FmtReceipt, DocumentsOpenAndCloseAsTheRegisterAllows)
+{
+    twoItems();
+    fr.enOpen = 0;
+    EXPECT_EQ(fc.printTovItogom(), 0);
+    EXPECT_EQ(fr.docs, QStringList{"closeChek"});
+
+    // A failing line stops the receipt with the register's answer.
+    fr.docs.clear();
+    fr.lines.clear();
+    fr.enOpen = 1;
+    fr.failAt = 7;
+    EXPECT_EQ(fc.printTovItogom(), 77);
+    EXPECT_EQ(fr.lines.size(), 7);
+    EXPECT_EQ(fr.docs, QStringList{"openChek 2 0"});
+
+    // The text form of the receipt holds the same lines.
+    fr.failAt = -1;
+    fr.lines.clear();
+    EXPECT_EQ(fc.toStrTovItogom(), 0);
+    EXPECT_FALSE(fc.flStr);
+    EXPECT_TRUE(fr.lines.isEmpty());
+    EXPECT_TRUE(fc.getStrChek().contains(QStringLiteral("  2 x 62.50              =125.00\n")));
+}
+
+TEST_F(FmtReceipt, CopiesBillsAndRepeats)
+{
+    twoItems();
+    EXPECT_EQ(fc.printTovNfc(2, QStringLiteral("10, 11")), 0);
+    EXPECT_EQ(fr.docs, (QStringList{"openNfcChek 6", "closeNfcChek"}));
+    EXPECT_TRUE(fr.lines.contains(QStringLiteral("B:   КОПИЯ ЧЕКА   ")));
+    EXPECT_TRUE(fr.lines.contains(QStringLiteral("  1 x 30.00               =30.00")));
+    EXPECT_FALSE(fr.lines.contains(QStringLiteral("B:ИТОГ     =155.00")));
+
+    fr.lines.clear();
+    EXPECT_EQ(fc.printTovNfc(1, QStringLiteral("10, 11")), 0);
+    EXPECT_TRUE(fr.lines.contains(QStringLiteral("Чеки") + QString(22, ' ') + QStringLiteral("10, 11")));
+    EXPECT_TRUE(fr.lines.contains(QStringLiteral("B:ИТОГ     =155.00")));
+
+    fr.lines.clear();
+    fr.docs.clear();
+    EXPECT_EQ(fc.printPovtChek(), 0);
+    EXPECT_EQ(fr.docs, (QStringList{"openNfcChek 2", "closeNfcChek"}));
+    ASSERT_GE(fr.lines.size(), 3);
+    EXPECT_EQ(fr.lines.first(), QStringLiteral("B:ПОВТОРНЫЙ ДОКУМЕНТ"));
+    EXPECT_EQ(fr.lines.last(), QStringLiteral("B:     КОПИЯ      "));
+    EXPECT_TRUE(fr.lines.contains(QStringLiteral("СДАЧА                     =45.00")));
+}
+
+TEST_F(FmtReceipt, ExciseAndMarkedLines)
+{
+    // The payment-object attribute of the goods is read from the department
+    // field here: milk (department 1) is goods, bread (2) is not.
+    m.sprav.dop5Fld = TabDsr::getBinFldDsr(QStringLiteral("отдел"), m.sprav.tovDsr->flds);
+    twoItems();
+    chek.insRecIfTovSubkopMis(1, j().creEGAISM(QStringLiteral("EGAISM3"), QStringLiteral("ALCO")));
+    chek.insRecIfTovSubkopMis(1, j().creEGAIST(QStringLiteral("TOVKTN"), 5, QStringLiteral("MARKA")));
+    const int bread = chek.findRecKop(j().kopTOV) + 1 + chek.getSubkopCnt(1);
+    chek.insRecIfTovSubkopMis(bread, j().creEGAIST(QStringLiteral("TOVKTN"), 5, QStringLiteral("MARKB")));
+    EXPECT_EQ(fc.toStrTovItogom(), 0);
+    const QStringList text = fc.getStrChek().split(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("  [M] ПОДАКЦИЗНЫЙ  ПОЛНЫЙ РАСЧЁТ"))) << text.join('|').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("                   ПОЛНЫЙ РАСЧЁТ")));
+
+    // The register's extra block of a goods line prints the same attributes.
+    FmtChk fiskReg;
+    fiskReg.init(&fr, QStringLiteral("фиск.регистратор"));
+    fiskReg.setCurChek(&chek);
+    EXPECT_EQ(fiskReg.printDopTov(chek.getRec(1), 1), 0);
+    EXPECT_EQ(fr.lines, QStringList{QStringLiteral("  [M] ПОДАКЦИЗНЫЙ") + QString(15, ' ')});
+}
+
+TEST_F(FmtReceipt, DiscountSubRecordOfAGoodsLine)
+{
+    twoItems();
+    chek.insRecIfTovSubkopMis(1, j().creStp(QStringLiteral("SKDTOVPARM"), QStringLiteral("SKDTOV"), 1000, 1250, 300));
+    FmtChk fiskReg;
+    fiskReg.init(&fr, QStringLiteral("фиск.регистратор"));
+    fiskReg.setCurChek(&chek);
+    EXPECT_EQ(fiskReg.printDopTov(chek.getRec(1), 1), 0);
+    EXPECT_EQ(fr.lines, QStringList{QStringLiteral("  скидка") + QString(18, ' ') + QStringLiteral("-12.50")});
+    EXPECT_EQ(fiskReg.piToInt(QStringLiteral("сумма_продажи_бб")), 12500 - 1250);
+    EXPECT_EQ(fiskReg.piToInt(QStringLiteral("сумма_бонуса")), 300);
+    EXPECT_EQ(fiskReg.piToStr(QStringLiteral("процент_скидки%0,l,m")), QStringLiteral("10"));
+
+    // The bread line has no sub-record; a line read as another operation never has one.
+    fr.lines.clear();
+    EXPECT_EQ(fiskReg.printDopTov(chek.getRec(4), 4), 0);
+    EXPECT_TRUE(fr.lines.isEmpty());
+    fiskReg.curNdx = 1;
+    fiskReg.curRec = chek.getRec(1);
+    fiskReg.setKopRec(j().kopSTRTOV);
+    EXPECT_FALSE(fiskReg.findStp());
+}
+
+TEST_F(FmtReceipt, TaxValuesReadTheRowOfTheirNumber)
+{
+    twoItems();
+    fc.curRec = chek.getRec(1);
+    fc.curNdx = 1;
+    fc.setKopRec(j().kopTOV);
+    EXPECT_EQ(fc.stavkaOfNlg(), 2000);
+    EXPECT_EQ(fc.nazvOfNlg(), QStringLiteral("НДС 20%"));
+    EXPECT_EQ(fc.sumOfNlg(), 2083);
+    EXPECT_EQ(fc.piToStr(QStringLiteral("налог_название")), QStringLiteral("НДС 20%"));
+    fc.setKopRec(-1);
+    EXPECT_EQ(fc.piToStr(QStringLiteral("налоги/2/название")), QStringLiteral("НДС 10%"));
+    EXPECT_EQ(fc.piToStr(QStringLiteral("налоги/2/ставка%0,l,m")), QStringLiteral("10"));
+    EXPECT_EQ(fc.piToStr(QStringLiteral("налоги/12/ставка%0,l,m")), QStringLiteral("20"));
+    EXPECT_EQ(fc.stavkaOfNlg(0), 0);
+    EXPECT_EQ(fc.nazvOfNlg(0), QString());
+    EXPECT_EQ(fc.piToStr(QStringLiteral("чек/чекном")), QStringLiteral("000010"));
+    EXPECT_EQ(fc.piToStr(QStringLiteral("чек/итог")), QStringLiteral("155.00"));
+    EXPECT_EQ(fc.piToInt(QStringLiteral("коп/TOV")), j().kopTOV);
+    EXPECT_EQ(fc.piToStr(QStringLiteral("x")), QStringLiteral("x"));
+}
+
+TEST_F(FmtReceipt, OperationLinesFollowTheReceipt)
+{
+    twoItems();
+    chek.putNewRec(j().creTXT(QStringLiteral("TEXT"), QStringLiteral("первая")));
+    chek.putNewRec(j().creTXT(QStringLiteral("TEXT"), QStringLiteral("вторая")));
+    const auto form = [&](QList<RelItem> items, bool listMode) {
+        QList<TypeFrDpStr> out;
+        fc.outList = &out;
+        fc.formStr(&items, listMode, true, false);
+        fc.outList = nullptr;
+        QStringList t;
+        for (const TypeFrDpStr &s : out)
+            t << s.text.trimmed();
+        return t;
+    };
+    EXPECT_EQ(form({{"kop", "TEXT"}, {"loop", ""}, {"pi", "текст"}}, true), (QStringList{"первая", "вторая"}));
+    EXPECT_EQ(form({{"kop", "TEXT"}, {"pi", "текст"}}, true), QStringList{"первая"});
+    EXPECT_EQ(form({{"kop", "BANKCHEK"}, {"loop", ""}, {"pi", "текст"}}, true), QStringList());
+    EXPECT_EQ(form({{"kop", "НЕТ_ТАКОЙ"}, {"ti", "x"}}, true), QStringList());
+    // Per record: only lines of the record's own operation.
+    fc.curRec = chek.getRec(1);
+    fc.setKopRec(j().kopTOV);
+    EXPECT_EQ(form({{"kop", "TEXT"}, {"ti", "x"}}, false), QStringList());
+    EXPECT_EQ(form({{"kop", "TOV"}, {"pi", "товар/название"}}, false), QStringList{"Молоко"});
+    EXPECT_EQ(form({{"ti", "x"}}, false), QStringList{"x"});
+    EXPECT_EQ(fc.curKop, -1);
+    // beg moves the cursor and prints nothing.
+    EXPECT_EQ(form({{"beg", "NAL"}, {"ti", "x"}}, true), QStringList());
+    EXPECT_EQ(fc.curKop, j().kopNAL);
+    EXPECT_EQ(fc.curNdx, 4);
+}
+
+TEST_F(FmtReceipt, DenominationBlocksAreNumbered)
+{
+    chek.putNewRec(header(7));
+    chek.putNewRec(j().creKupRec(500000, 10000, 50000), nullptr, false);
+    chek.putNewRec(j().creKupRec(100000, 10000, 10000), nullptr, false);
+    chek.putNewRec(j().creKupRec(5000, 50000, 100), nullptr, false);
+    chek.putNewRec(j().creKupRec(1234, 0, 0), nullptr, false);
+    EXPECT_EQ(fc.printVnViDk(), 0);
+    EXPECT_EQ(fr.docs, (QStringList{"openNfcChek 7", "closeNfcChek"}));
+    QStringList numbered;
+    for (const QString &l : fr.lines)
+        if (l.size() > 1 && l.at(0).isDigit() && l.at(1) == QLatin1Char('.'))
+            numbered << l;
+    EXPECT_EQ(numbered, (QStringList{"1. 500.00 x 10" + QString(10, ' ') + "=5000.00",
+                                     "2. 100.00 x 10" + QString(10, ' ') + "=1000.00",
+                                     "3. 1.00 x 50" + QString(14, ' ') + "=50.00",
+                                     "4. сумма" + QString(18, ' ') + "=12.34"}));
+    EXPECT_EQ(fr.lines.first(), QStringLiteral("B:    ВНЕСЕНИЕ    "));
+}
+
+TEST_F(FmtReceipt, DisplayLinesOfARecord)
+{
+    twoItems();
+    FmtChk dp;
+    ASSERT_TRUE(dp.initDp(20, false));
+    const QStringList tovLines = lines(dp.formDpRazdel(chek.getRec(1), &chek, 20));
+    ASSERT_EQ(tovLines.size(), 4);
+    EXPECT_EQ(tovLines.at(0), QStringLiteral("Молоко") + QString(14, ' '));
+    EXPECT_EQ(tovLines.at(1), QStringLiteral("2*62.50") + QString(6, ' ') + QStringLiteral("=125.00"));
+    EXPECT_EQ(tovLines.at(2), QStringLiteral("ИТОГ") + QString(10, ' ') + QStringLiteral("155.00"));
+    // An operation the display template does not name shows nothing.
+    EXPECT_TRUE(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("SVERKA")), &chek, 20)).isEmpty());
+}
+
+TEST_F(FmtReceipt, ControlTapeOfAReceipt)
+{
+    twoItems();
+    const QStringList tape = lines(fc.formChekTovRazdel(&chek));
+    EXPECT_EQ(tape.mid(1), (QStringList{"Молоко", "  2 x 62.50              =125.00", "Хлеб",
+                                        "  1 x 30.00               =30.00",
+                                        "ИТОГ" + QString(22, ' ') + "155.00", QString()}));
+    EXPECT_FALSE(fc.flStr);
+    EXPECT_TRUE(fr.lines.isEmpty());
+    chek.clear();
+    chek.putNewRec(header(4));
+    EXPECT_TRUE(lines(fc.formChekTovRazdel(&chek)).isEmpty());
+}
+
+TEST_F(FmtReceipt, BackOfficeTextLines)
+{
+    DusKorvex korvex;
+    pduskorvex = &korvex;
+    EXPECT_EQ(fc.printDusText(j().crePDCREKV(QStringLiteral("PDCPOS"), 1, QStringLiteral("Бонусов: 12"), 0, 0, 0)), 0);
+    EXPECT_EQ(fc.printDusText(j().crePDCREKV(QStringLiteral("PDCCHK"), 1, QString(), 0, 0, 0)), 0);
+    EXPECT_EQ(fc.printDusText(j().creTXT(QStringLiteral("TEXT"), QStringLiteral("нет"))), 0);
+    EXPECT_EQ(fr.lines, QStringList{QStringLiteral("Бонусов: 12")});
+
+    korvex.dostChekText = QStringLiteral("  Доставка  ");
+    korvex.dostLineFormat = QStringLiteral(" курьер ");
+    fc.dopInit();
+    EXPECT_EQ(fc.piToStr(QStringLiteral("регистр/достчектекст")), QStringLiteral("Доставка"));
+    EXPECT_EQ(fc.piToStr(QStringLiteral("регистр/досткастекст")), QStringLiteral("курьер"));
+}
+
+TEST_F(FmtReceipt, ConditionsOnAGoodsLine)
+{
+    twoItems();
+    fc.curRec = chek.getRec(1);
+    fc.curNdx = 1;
+    fc.setKopRec(j().kopTOV);
+    const QList<QPair<QString, bool>> cases = {
+        {"сумма_скидки!=0", false},
+        {"сумма_скидки==0", true},
+        {"количество==2", true},
+        {"количество.gt.1.5", true},
+        {"сумма.ge.125.00", true},
+        {"тип_скидки==5", false},
+        {"налог_номер==1", true},
+        {"налог_сумма.lt.20.84", true},
+        {"регистр/товном==0", true},
+        {"чек/итог!=0", false},   // as a number a goods line reads no receipt registers
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fc.poperv(c.first), c.second) << c.first.toStdString();
+}
