@@ -230,8 +230,10 @@ void SpravTov::registerTovDsr(BinTabDsr *dsr)
     copy->name = tovDsrName();
     tabDsr->putBinTabDsr(copy);
     tovDsr = copy;
+    // The goods file is held by the cache, which keeps the indexes of the
+    // look-ups by barcode and code beside it.
     if (fileKesh->getFnNdx(tovFn) < 0)
-        fileKesh->setFileAttr(tovFn, copy, false, false, false);
+        fileKesh->setFileAttr(tovFn, copy, false, true, false);
     else
         fileKesh->setFileDsr(tovFn, copy);
 }

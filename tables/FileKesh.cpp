@@ -47,6 +47,36 @@ bool appendWhole(QFile* f, const QByteArray& data)
     return ok && f->error() == QFileDevice::NoError;
 }
 
+// The answer of findBinBa from the rows an index found.
+QByteArray pickRows(const QByteArray& bytes, int recLen, const QVector<int>& rows, int* count, int* row,
+                    int start, int mode)
+{
+    if (count)
+        *count = 0;
+    const int nrecs = bytes.size() / recLen;
+    if (start < 0 || start >= nrecs)
+        return nothingFound(count, row);
+    int last = -1;
+    QByteArray all;
+    for (int r : rows) {
+        if (r < start)
+            continue;
+        last = r;
+        if (count)
+            ++*count;
+        if (mode == rez_firstrec) {
+            if (row)
+                *row = r;
+            break;
+        }
+        if (mode == rez_allrecs)
+            all.append(bytes.constData() + qint64(r) * recLen, recLen);
+    }
+    if (mode == rez_allrecs)
+        return all;
+    return last < 0 ? QByteArray() : bytes.mid(int(qint64(last) * recLen), recLen);
+}
+
 } // namespace
 
 FileKesh::FileKesh(QObject* parent)
@@ -57,6 +87,7 @@ FileKesh::FileKesh(QObject* parent)
 void FileKesh::init()
 {
     files.clear();
+    index.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -111,6 +142,8 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
     // the copy of a cached disk file; a memory-only copy is never replaced
     // from disk.
     if (kesh && !temp && fa.kesh && !fa.temp) {
+        index.replaced(fa.fn);
+        index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
         if (b)
             fa.pba = QSharedPointer<QByteArray>::create(*b);
@@ -234,6 +267,7 @@ bool FileKesh::removeFile(const QString& name)
         return false;
     if (!files.at(ndx).temp)
         QFile::remove(getFullName(ndx));
+    index.drop(fn);
     while (ndx >= 0) {
         files.removeAt(ndx);
         ndx = findNdx(fn);
@@ -271,7 +305,11 @@ QByteArray* FileKesh::loadedCopy(int ndx)
     TypeFileAttr& fa = files[ndx];
     if (!fa.kesh)
         return nullptr;
+    if (fa.pba && !fa.temp && index.changedOnDisk(fa.fn, getFullName(ndx)))
+        fa.pba.reset();  // rewritten or replaced behind the cache
     if (!fa.pba && !fa.temp) {
+        index.replaced(fa.fn);
+        index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
         if (!b)
             return nullptr;
@@ -311,10 +349,13 @@ bool FileKesh::setFile(int ndx, const QByteArray& bytes)
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(bytes);
         fa.time = QDateTime::currentDateTime();
+        index.replaced(fa.fn);
     }
     if (fa.temp)
         return true;
-    return saveFileWhole(getFullName(ndx), bytes);
+    const bool ok = saveFileWhole(getFullName(ndx), bytes);
+    index.noteDisk(fa.fn, getFullName(ndx));
+    return ok;
 }
 
 bool FileKesh::setFile(const QString& name, const QByteArray& bytes)
@@ -355,6 +396,8 @@ bool FileKesh::changeFile(const QString& name)
     }
     TypeFileAttr& fa = files[ndx];
     if (fa.kesh && !fa.temp) {
+        index.replaced(fa.fn);
+        index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(name, fa.flFfn);
         if (b)
             fa.pba = QSharedPointer<QByteArray>::create(*b);
@@ -374,6 +417,7 @@ int FileKesh::resetFile(const QString& name)
     if (fa.pba)
         fa.pba.reset();
     fa.time = QDateTime::currentDateTime();
+    index.replaced(fa.fn);
     if (!fa.temp) {
         QFile f(getFullName(ndx));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -382,6 +426,7 @@ int FileKesh::resetFile(const QString& name)
             return -1;
         }
         f.close();
+        index.noteDisk(fa.fn, getFullName(ndx));
     }
     return ndx;
 }
@@ -453,7 +498,9 @@ bool FileKesh::changeWhole(int ndx, qint64 minSize, const std::function<void(QBy
         change(p);
         if (fa.temp)
             return true;
-        return saveFileWhole(getFullName(ndx), *p);
+        const bool ok = saveFileWhole(getFullName(ndx), *p);
+        index.noteDisk(fa.fn, getFullName(ndx));
+        return ok;
     }
     if (fa.temp)
         return false;
@@ -472,7 +519,10 @@ bool FileKesh::truncFile(const QString& name, int n)
     // In 64 bits: a row count that no file reaches must not wrap round to a
     // small or negative length, which would cut the table away.
     const qint64 keep = qint64(n) * files.at(ndx).dsr->recLen;
-    return changeWhole(ndx, keep, [keep](QByteArray* b) { b->truncate(int(keep)); });
+    return changeWhole(ndx, keep, [this, ndx, keep](QByteArray* b) {
+        b->truncate(int(keep));
+        index.replaced(files.at(ndx).fn);
+    });
 }
 
 bool FileKesh::fileCopy(const QString& from, const QString& to)
@@ -621,6 +671,7 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
         QByteArray* p = loadedCopy(ndx);
         if (!p || p->size() < offset + dsr->recLen)
             return false;
+        index.recReplacing(fa.fn, *p, dsr->recLen, row, rec);
         p->replace(int(offset), dsr->recLen, rec);
     }
     if (fa.temp)
@@ -632,6 +683,7 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
         return false;
     const bool ok = f.write(rec) == rec.size() && f.flush();
     f.close();
+    index.noteDisk(fa.fn, getFullName(ndx));
     return ok && f.error() == QFileDevice::NoError;
 }
 
@@ -659,7 +711,9 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
             fa.time = QDateTime::currentDateTime();
             p = fa.pba.data();
         }
+        const int oldSize = p->size();
         p->append(recs);
+        index.appended(fa.fn, *p, dsr->recLen, oldSize);
     }
     if (fa.temp)
         return true;
@@ -668,7 +722,9 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
         qDebug().noquote() << "FileKesh::dobRec open err:" << getFullName(ndx);
         return false;
     }
-    return appendWhole(&f, recs);
+    const bool ok = appendWhole(&f, recs);
+    index.noteDisk(fa.fn, getFullName(ndx));
+    return ok;
 }
 
 bool FileKesh::dobRec(const QString& name, const QByteArray& rec)
@@ -699,8 +755,10 @@ bool FileKesh::udalRec(const QString& name, int row)
     if (recLen <= 0)
         return false;
     const qint64 offset = qint64(row) * recLen;
-    return changeWhole(ndx, offset + recLen,
-                       [offset, recLen](QByteArray* b) { b->remove(int(offset), recLen); });
+    return changeWhole(ndx, offset + recLen, [this, ndx, row, offset, recLen](QByteArray* b) {
+        b->remove(int(offset), recLen);
+        index.recRemoved(files.at(ndx).fn, row);
+    });
 }
 
 int FileKesh::dobavRecDflt(const QString& name, int n)
@@ -724,13 +782,16 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
                 fa.pba = QSharedPointer<QByteArray>::create(recs);
             }
             fa.time = QDateTime::currentDateTime();
+            index.replaced(fa.fn);
         }
         if (fa.temp)
             return 0;
         QFile f(getFullName(ndx));
         if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return 1;
-        return appendWhole(&f, recs) ? 0 : 2;
+        const bool ok = appendWhole(&f, recs);
+        index.noteDisk(fa.fn, getFullName(ndx));
+        return ok ? 0 : 2;
     }
     return setFile(ndx, QByteArray()) ? 0 : 1;
 }
@@ -755,9 +816,12 @@ int FileKesh::creFileDflt(const QString& name)
         fa.pba.reset();
     }
     fa.time = QDateTime::currentDateTime();
+    index.replaced(fa.fn);
     if (fa.temp)
         return 0;
-    return saveFileWhole(getFullName(ndx), recs) ? 0 : 2;
+    const bool ok = saveFileWhole(getFullName(ndx), recs);
+    index.noteDisk(fa.fn, getFullName(ndx));
+    return ok ? 0 : 2;
 }
 
 std::optional<QByteArray> FileKesh::addNewFlds(const QString& name)
@@ -841,12 +905,16 @@ bool FileKesh::fileRestore(const QString& name)
     const QByteArray content = *files.at(bndx).pba;
     files[ndx].pba = QSharedPointer<QByteArray>::create(content);
     files[ndx].time = QDateTime::currentDateTime();
+    const QString fn = files.at(ndx).fn;
+    index.replaced(fn);
     const bool temp = files.at(ndx).temp;
     const QString path = getFullName(ndx);
     files.removeAt(bndx);
     if (temp)
         return true;
-    return saveFileWhole(path, content);
+    const bool ok = saveFileWhole(path, content);
+    index.noteDisk(fn, path);
+    return ok;
 }
 
 int FileKesh::isFileChanged(const QString& name)
@@ -1153,6 +1221,23 @@ bool FileKesh::fileCopyPoFlds(const QString& from, const QString& to)
 // Record searches
 // ---------------------------------------------------------------------------
 
+bool FileKesh::indexField(const QString& name, BinFldDsr* fld)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !fld || fld->offset < 0 || fld->len <= 0)
+        return false;
+    TypeFileAttr& fa = files[ndx];
+    if (!fa.kesh || !fa.dsr || fld->offset + fld->len > fa.dsr->recLen)
+        return false;
+    // A file indexed for the first time is read afresh, so that the copy
+    // the index follows is the one on disk now.
+    if (index.add(fa.fn, fld->offset, fld->len) && !fa.temp)
+        fa.pba.reset();
+    if (QByteArray* p = loadedCopy(ndx))
+        index.prepare(files.at(ndx).fn, *p, files.at(ndx).dsr->recLen);
+    return true;
+}
+
 QByteArray FileKesh::findBinBa(const QByteArray* bytes, int recLen, const QByteArray& key,
                                BinFldDsr* fld, int* count, int* row, int start, int mode, int cmp)
 {
@@ -1210,6 +1295,10 @@ QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& 
     }
     if (files.at(ndx).kesh) {
         QByteArray* p = loadedCopy(ndx);
+        QVector<int> rows;
+        if (p && fld && cmp != cmp_mid && recLen == recLenOf(ndx) && key.size() >= fld->len
+            && index.find(files.at(ndx).fn, *p, recLen, fld->offset, fld->len, key.left(fld->len), &rows))
+            return pickRows(*p, recLen, rows, count, row, start, mode);
         return findBinBa(p, recLen, key, fld, count, row, start, mode, cmp);
     }
     if (files.at(ndx).temp)  // no disk file to search

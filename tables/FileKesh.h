@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tables/FileKeshIndex.h"
+
 #include <functional>
 #include <optional>
 
@@ -138,6 +140,11 @@ public:
     bool fileCopyPoFlds(const QString& from, const QString& to);
 
     // --- record searches -----------------------------------------------------
+    // Keeps an index over the field of a cached file, so that findBin with a
+    // whole-field key answers from it; the file is then also watched for
+    // changes on disk behind the cache. False for a file not registered or
+    // not cached, or a field outside its records.
+    bool indexField(const QString& name, BinFldDsr* fld);
     QByteArray findBin(const QString& name, int recLen, const QByteArray& key, BinFldDsr* fld,
                        int* count, int* row, int start, int mode, int cmp);
     static QByteArray findBinBa(const QByteArray* bytes, int recLen, const QByteArray& key,
@@ -170,6 +177,7 @@ private:
     static QString attrLine(const TypeFileAttr& fa);
 
     QList<TypeFileAttr> files;
+    FileKeshIndex index;
 };
 
 extern FileKesh* fileKesh;
