@@ -1,0 +1,4 @@
+#include "bench/Bench.h"
+namespace bench {
+void xmlCopies(int) {}
+}
