@@ -3,6 +3,7 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
+//     build/z7bench --only=X   one part: lookups, sorts, import or xml
 
 #include "bench/Bench.h"
 
@@ -21,6 +22,11 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    QString only;
+    for (const QString& a : app.arguments())
+        if (a.startsWith(QStringLiteral("--only=")))
+            only = a.mid(7);
+    auto runs = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     QTemporaryDir work;
     if (!work.isValid()) {
         std::fprintf(stderr, "z7bench: no temporary folder\n");
@@ -39,10 +45,14 @@ int main(int argc, char* argv[])
         return 2;
     }
     std::printf("z7bench: median of interleaved rounds; ratio = ours / reference\n");
-    bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
-    bench::sorts(quick ? QList<int>{10000, 100000} : QList<int>{100000, 1000000});
-    bench::import(quick ? 20000 : 100000);
-    bench::xmlCopies(quick ? 2000 : 10000);
+    if (runs("lookups"))
+        bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
+    if (runs("sorts"))
+        bench::sorts(quick ? QList<int>{10000, 100000} : QList<int>{100000, 1000000});
+    if (runs("import"))
+        bench::import(quick ? 20000 : 100000);
+    if (runs("xml"))
+        bench::xmlCopies(quick ? 2000 : 10000);
     std::printf(bench::allMet() ? "every target met\n" : "some targets missed\n");
     return bench::allMet() ? 0 : 1;
 }

@@ -165,6 +165,12 @@ public:
     static QString int64ToStr(qint64 value, int type, const QString &fmt);
 
     static bool reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, bool strictItems);
+    // reprToRec of an item given as the bytes p[0..n) of a text in code page
+    // codePage (1 to 4): plain numbers and digit strings are converted from
+    // the bytes, texts decoded by the code page's tables, anything else by
+    // reprToRec of the decoded item. The result is reprToRec's.
+    static bool bytesToRec(const char *p, int n, int codePage, QByteArray *rec, BinFldDsr *fld,
+                           bool strictItems);
     static bool reprToRec(const QString &text, QByteArray *rec, BinTabDsr *tab,
                           const QString &fldName);
     static void intToRec(int value, QByteArray *rec, BinFldDsr *fld);
