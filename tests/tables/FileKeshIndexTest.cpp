@@ -67,7 +67,7 @@ protected:
                         FileKesh::findBinBa(&content, recLen, key(code), fld, &c2, &r2, start, mode, cmp_beg);
                     SCOPED_TRACE(testing::Message() << what << ": code " << code << " mode " << mode
                                                     << " start " << start);
-                    EXPECT_EQ(hex(got), hex(want));
+                    EXPECT_EQ(got.toHex(), want.toHex());
                     EXPECT_EQ(c1, c2);
                     EXPECT_EQ(r1, r2);
                 }
@@ -169,7 +169,7 @@ TEST_F(FileKeshIndexTest, EveryKindOfWriteKeepsTheIndexEqualToTheScan)
         const QByteArray disk = readBytes(path());
         const QByteArray copy = fk.getFile(fn).value_or(QByteArray());
         if (c.diskIsTheCopy) {
-            EXPECT_EQ(hex(copy), hex(disk)) << c.what;
+            EXPECT_EQ(copy.toHex(), disk.toHex()) << c.what;
         }
         expectScanAnswers(c.diskIsTheCopy ? disk : copy, codes, c.what);
     }
