@@ -102,7 +102,7 @@ QByteArray makeGoods(int n)
     QByteArray r = dsr->dfltRec;
     for (int i = 0; i < n; ++i) {
         TabDsr::reprToRec(goodsBarcode(i), &r, bar, false);
-        TabDsr::intToRec(i + 1, &r, kod);
+        TabDsr::reprToRec(QString::number(i + 1), &r, kod, false);
         TabDsr::stringToRec(QStringLiteral("Товар %1").arg(i), &r, name);
         TabDsr::intToRec(100 + i % 100000, &r, cena);
         all.append(r);

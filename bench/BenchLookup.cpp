@@ -162,15 +162,18 @@ void lookups(const QList<int>& sizes)
                 hitNs[sizeNo] = r.oursNs;
         }
         // The answers agree (the index is checked against the scan by the
-        // tests; here the counts of a few keys).
+        // tests; here the records of a few keys, found and not found).
         for (int k : {0, 48, 49, n / 2, n - 1}) {
             int a = 0, b = 0;
-            st.findAllBarCode(goodsBarcode(k).toLatin1(), nullptr, &a);
             const QByteArray bar = goodsBarcode(k).toLatin1();
+            const QByteArray x = st.findAllBarCode(bar, nullptr, &a);
             sqlite3_bind_text(db.byBar, 1, bar.constData(), bar.size(), SQLITE_STATIC);
-            query(db.byBar, &b);
-            if (a != b)
-                std::printf("   MISMATCH at %d: %d against %d\n", k, a, b);
+            const QByteArray y = query(db.byBar, &b);
+            const QByteArray u = st.findAllTovCode(QByteArray::number(k + 1), nullptr, &a);
+            sqlite3_bind_int(db.byKod, 1, k + 1);
+            const QByteArray v = query(db.byKod, &b);
+            if (x != y || x.isEmpty() || u != v || u.isEmpty())
+                std::printf("   MISMATCH at %d\n", k);
         }
         if (sink == 42)
             std::printf(" ");
