@@ -23,6 +23,7 @@ class NArray;
 class XmlNListNArray;
 class XmlNamRel;
 class XmlObj;
+struct ItemFmt;
 class XmlTabDsr;
 
 // Registry of the description language: the vocabulary, the parsed
@@ -153,6 +154,9 @@ public:
 
     // ---- Field conversions ----
     static QString reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt);
+    // The same with the output format parsed already (toItemFmt), for
+    // callers that convert one field in many records.
+    static QString reprFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt);
     static QString reprFromRec(QByteArray *rec, BinTabDsr *tab, const QString &fldName,
                                const QString &fmt);
     static int intFromRec(QByteArray *rec, BinFldDsr *fld);
@@ -161,6 +165,7 @@ public:
     static KoefOpl koefoplFromRec(QByteArray *rec, BinFldDsr *fld);
     static QByteArray textFromRec(QByteArray *rec, BinFldDsr *fld);
     static QString stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt);
+    static QString stringFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt);
     static QString reprFromEnum(int n, BinFldDsr *fld);
     static QString int64ToStr(qint64 value, int type, const QString &fmt);
 

@@ -282,6 +282,11 @@ QByteArray TabDsr::textFromRec(QByteArray *rec, BinFldDsr *fld)
 
 QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
 {
+    return stringFromRec(rec, fld, toItemFmt(fmt));
+}
+
+QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &f)
+{
     if (!rec || !fld)
         return QString();
     if (!isText(fld->type) && fld->type != BinFldDsr::TEXTNL)
@@ -301,7 +306,6 @@ QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fm
         break;
     }
     }
-    const ItemFmt f = toItemFmt(fmt);
     if (f.mod == QLatin1String("lm"))
         s = s.leftJustified(fld->lmax, QLatin1Char(' '), true);
     return toWidth(s, f);
@@ -362,6 +366,13 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
 {
     if (!fld || !rec || fld->type == BinFldDsr::PROG)
         return QString();
+    return reprFromRec(rec, fld, toItemFmt(fmt));
+}
+
+QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt)
+{
+    if (!fld || !rec || fld->type == BinFldDsr::PROG)
+        return QString();
     const int type = fld->type;
     if (isText(type) || type == BinFldDsr::TEXTNL)
         return stringFromRec(rec, fld, fmt);
@@ -369,12 +380,12 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     if (isNumber(type)) {
         if (fld->len <= 4)
-            return intToFmt(intFromRec(rec, fld), type, toItemFmt(fmt));
+            return intToFmt(intFromRec(rec, fld), type, fmt);
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     }
     if (isDateTime(type)) {
         const QString h = QString::fromLatin1(fieldBytes(rec, fld).toHex());
-        const ItemFmt f = toItemFmt(fmt);
+        const ItemFmt &f = fmt;
         const QString join = f.mod == QLatin1String("comma") ? QStringLiteral(",")
                                                              : QStringLiteral(" ");
         bool ok = false;
@@ -460,7 +471,7 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
     default:  // UNDEF, TOVAR
         return QString();
     }
-    const ItemFmt f = toItemFmt(fmt);
+    const ItemFmt &f = fmt;
     if (f.mod == QLatin1String("lm")) {
         const int lmax = qMax(0, fld->lmax);
         if (type == BinFldDsr::BCDR0)

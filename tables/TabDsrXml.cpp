@@ -49,6 +49,8 @@ const QString sepMarker = QStringLiteral("\"sep\"");
 // ";" separator leaves the entities (which all end in ";") whole.
 QString sepValue(const QString &value, QChar sep)
 {
+    if (!value.contains(sep))
+        return strToXml(value);
     QStringList parts = value.split(sep);
     for (QString &p : parts)
         strToXml(&p);
@@ -200,16 +202,25 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
                + QLatin1Char(' ') + attr("flds", names.join(sep)) + attr("sep", QString(sep))
                + QStringLiteral(" >") + QLatin1String(crlf);
         const int n = dsr->recLen > 0 ? bytes.size() / dsr->recLen : 0;
+        // The format is parsed once, each record taken once per row, each
+        // value escaped in one pass and appended in place.
+        const ItemFmt itemFmt = toItemFmt(fmt);
+        const QString sepText = strToXml(QString(sep));
+        out.reserve(out.size() + n * (dsr->recLen * 2 + 24));
+        QByteArray rec;
         for (int r = 0; r < n; ++r) {
-            QStringList values;
-            for (BinFldDsr *f : flds)
-                values << sepValue(f ? fileKesh->getReprFromBa(bytes, binName, r, f, fmt)
-                                     : QString(),
-                                   sep);
-            // The values are escaped already.
-            out += QStringLiteral("  <ri") + attr("n", QString::number(r))
-                   + QStringLiteral(" v=\"%1\"").arg(values.join(strToXml(QString(sep))))
-                   + QStringLiteral(" />") + QLatin1String(crlf);
+            rec = bytes.mid(r * dsr->recLen, dsr->recLen);
+            out += QLatin1String("  <ri n=\"");
+            out += QString::number(r);
+            out += QLatin1String("\" v=\"");
+            for (int i = 0; i < flds.size(); ++i) {
+                if (i > 0)
+                    out += sepText;
+                if (BinFldDsr *f = flds.at(i))
+                    out += sepValue(TabDsr::reprFromRec(&rec, f, itemFmt), sep);
+            }
+            out += QLatin1String("\" />");
+            out += QLatin1String(crlf);
         }
     }
     out += QStringLiteral(" </nr>") + QLatin1String(crlf);
