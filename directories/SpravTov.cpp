@@ -230,12 +230,13 @@ void SpravTov::registerTovDsr(BinTabDsr *dsr)
     copy->name = tovDsrName();
     tabDsr->putBinTabDsr(copy);
     tovDsr = copy;
-    // The goods file is held by the cache, which keeps the indexes of the
-    // look-ups by barcode and code beside it.
     if (fileKesh->getFnNdx(tovFn) < 0)
-        fileKesh->setFileAttr(tovFn, copy, false, true, false);
+        fileKesh->setFileAttr(tovFn, copy, false, false, false);
     else
         fileKesh->setFileDsr(tovFn, copy);
+    // The goods file is held by the cache, which keeps the indexes of the
+    // look-ups by barcode and code beside it.
+    fileKesh->keepCached(tovFn);
 }
 
 void SpravTov::setTovFlds()

@@ -1221,6 +1221,20 @@ bool FileKesh::fileCopyPoFlds(const QString& from, const QString& to)
 // Record searches
 // ---------------------------------------------------------------------------
 
+bool FileKesh::keepCached(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || files.at(ndx).temp)
+        return false;
+    TypeFileAttr& fa = files[ndx];
+    if (!fa.kesh) {
+        fa.kesh = true;
+        fa.pba.reset();
+        index.replaced(fa.fn);
+    }
+    return true;
+}
+
 bool FileKesh::indexField(const QString& name, BinFldDsr* fld)
 {
     const int ndx = findNdx(fnToStdFn(name));

@@ -145,6 +145,10 @@ public:
     // changes on disk behind the cache. False for a file not registered or
     // not cached, or a field outside its records.
     bool indexField(const QString& name, BinFldDsr* fld);
+    // Holds a registered disk file in memory from now on (its copy is read
+    // on first use), so that it can be indexed. False when not registered
+    // or memory-only.
+    bool keepCached(const QString& name);
     QByteArray findBin(const QString& name, int recLen, const QByteArray& key, BinFldDsr* fld,
                        int* count, int* row, int start, int mode, int cmp);
     static QByteArray findBinBa(const QByteArray* bytes, int recLen, const QByteArray& key,
