@@ -47,6 +47,47 @@ bool appendWhole(QFile* f, const QByteArray& data)
     return ok && f->error() == QFileDevice::NoError;
 }
 
+// The answer of a record search, gathered match by match: the count, the
+// row of the first match, and every match (rez_allrecs) or the last one.
+class FoundRecs
+{
+public:
+    FoundRecs(const QByteArray& bytes, int recLen, int mode, int* count, int* row)
+        : bytes(bytes), recLen(recLen), mode(mode), count(count), row(row)
+    {
+    }
+    // Takes matching row r; false when the search stops there.
+    bool add(int r)
+    {
+        last = r;
+        if (count)
+            ++*count;
+        if (mode == rez_firstrec) {
+            if (row)
+                *row = r;
+            return false;
+        }
+        if (mode == rez_allrecs)
+            all.append(bytes.constData() + qint64(r) * recLen, recLen);
+        return true;
+    }
+    QByteArray result() const
+    {
+        if (mode == rez_allrecs)
+            return all;
+        return last < 0 ? QByteArray() : bytes.mid(int(qint64(last) * recLen), recLen);
+    }
+
+private:
+    const QByteArray& bytes;
+    const int recLen;
+    const int mode;
+    int* const count;
+    int* const row;
+    int last = -1;
+    QByteArray all;
+};
+
 // The answer of findBinBa from the rows an index found.
 QByteArray pickRows(const QByteArray& bytes, int recLen, const QVector<int>& rows, int* count, int* row,
                     int start, int mode)
@@ -56,25 +97,12 @@ QByteArray pickRows(const QByteArray& bytes, int recLen, const QVector<int>& row
     const int nrecs = bytes.size() / recLen;
     if (start < 0 || start >= nrecs)
         return nothingFound(count, row);
-    int last = -1;
-    QByteArray all;
+    FoundRecs found(bytes, recLen, mode, count, row);
     for (int r : rows) {
-        if (r < start)
-            continue;
-        last = r;
-        if (count)
-            ++*count;
-        if (mode == rez_firstrec) {
-            if (row)
-                *row = r;
+        if (r >= start && !found.add(r))
             break;
-        }
-        if (mode == rez_allrecs)
-            all.append(bytes.constData() + qint64(r) * recLen, recLen);
     }
-    if (mode == rez_allrecs)
-        return all;
-    return last < 0 ? QByteArray() : bytes.mid(int(qint64(last) * recLen), recLen);
+    return found.result();
 }
 
 } // namespace
@@ -1269,8 +1297,7 @@ QByteArray FileKesh::findBinBa(const QByteArray* bytes, int recLen, const QByteA
             *row = -1;
         return QByteArray();
     }
-    QByteArray last;
-    QByteArray all;
+    FoundRecs found(*bytes, recLen, mode, count, row);
     for (int r = start; r < nrecs; ++r) {
         const int base = r * recLen;
         bool match;
@@ -1282,20 +1309,10 @@ QByteArray FileKesh::findBinBa(const QByteArray* bytes, int recLen, const QByteA
             match = fld->offset + k.size() <= recLen
                     && memcmp(bytes->constData() + base + fld->offset, k.constData(), size_t(k.size())) == 0;
         }
-        if (!match)
-            continue;
-        last = bytes->mid(base, recLen);
-        if (count)
-            ++*count;
-        if (mode == rez_firstrec) {
-            if (row)
-                *row = r;
+        if (match && !found.add(r))
             break;
-        }
-        if (mode == rez_allrecs)
-            all.append(last);
     }
-    return mode == rez_allrecs ? all : last;
+    return found.result();
 }
 
 QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& key, BinFldDsr* fld,

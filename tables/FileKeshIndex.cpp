@@ -185,15 +185,10 @@ void FileKeshIndex::replaced(const QString& fn)
 
 void FileKeshIndex::appended(const QString& fn, const QByteArray& copy, int recLen, int oldSize)
 {
-    auto it = files.find(fn);
-    if (it == files.end())
-        return;
-    for (Field& f : it->fields) {
-        if (f.dirty)
-            continue;
+    eachLiveField(fn, [&](Field& f) {
         if (recLen <= 0 || oldSize % recLen != 0 || f.rows != oldSize / recLen || f.offset + f.len > recLen) {
             f.dirty = true;
-            continue;
+            return;
         }
         const int n = copy.size() / recLen;
         for (int r = f.rows; r < n; ++r)
@@ -201,27 +196,22 @@ void FileKeshIndex::appended(const QString& fn, const QByteArray& copy, int recL
         f.rows = n;
         if (f.tail.size() > 4096 + f.sorted.size() / 32)
             mergeTail(&f);
-    }
+    });
 }
 
 void FileKeshIndex::recReplacing(const QString& fn, const QByteArray& copy, int recLen, int row,
                                  const QByteArray& rec)
 {
-    auto it = files.find(fn);
-    if (it == files.end())
-        return;
-    for (Field& f : it->fields) {
-        if (f.dirty)
-            continue;
+    eachLiveField(fn, [&](Field& f) {
         const qint64 at = qint64(row) * recLen + f.offset;
         if (row < 0 || row >= f.rows || rec.size() < f.offset + f.len || at + f.len > copy.size()) {
             f.dirty = true;
-            continue;
+            return;
         }
         const char* oldKey = copy.constData() + at;
         const char* newKey = rec.constData() + f.offset;
         if (std::memcmp(oldKey, newKey, size_t(f.len)) == 0)
-            continue;
+            return;
         // The old entry goes out of the list it is in; the new one joins
         // the tail.
         const quint32 oh = hashOf(oldKey, f.len);
@@ -242,25 +232,20 @@ void FileKeshIndex::recReplacing(const QString& fn, const QByteArray& copy, int 
         }
         if (!gone) {
             f.dirty = true;
-            continue;
+            return;
         }
         f.tail.push_back(Entry{hashOf(newKey, f.len), row});
         if (f.tail.size() > 4096 + f.sorted.size() / 32)
             mergeTail(&f);
-    }
+    });
 }
 
 void FileKeshIndex::recRemoved(const QString& fn, int row)
 {
-    auto it = files.find(fn);
-    if (it == files.end())
-        return;
-    for (Field& f : it->fields) {
-        if (f.dirty)
-            continue;
+    eachLiveField(fn, [&](Field& f) {
         if (row < 0 || row >= f.rows) {
             f.dirty = true;
-            continue;
+            return;
         }
         auto shift = [row](Entry& e) {
             if (e.row == row)
@@ -273,7 +258,7 @@ void FileKeshIndex::recRemoved(const QString& fn, int row)
         // Rows moved down keep their order among equal hashes, so the sorted
         // list stays sorted.
         --f.rows;
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -97,6 +97,20 @@ private:
         bool racy = false;  // the stamp cannot tell a rewrite in the same clock tick
     };
 
+    // Calls f on every index of the file that follows the copy (not the
+    // ones waiting to be rebuilt).
+    template <class F>
+    void eachLiveField(const QString& fn, F f)
+    {
+        auto it = files.find(fn);
+        if (it == files.end())
+            return;
+        for (Field& field : it->fields) {
+            if (!field.dirty)
+                f(field);
+        }
+    }
+
     static quint32 hashOf(const char* p, int len);
     static void build(Field* f, const QByteArray& copy, int recLen);
     static void mergeTail(Field* f);
