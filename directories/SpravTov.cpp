@@ -219,6 +219,13 @@ bool SpravTov::init()
     tmpDir = getTmpDir();
     vibFn = tmpDir + QStringLiteral("/tmp_vib_dbt.bin");
     fileKesh->setFileAttr(vibFn, tovDsr, false, false, true);
+
+    // The look-ups by barcode and code answer from indexes beside the cached
+    // goods file, built now rather than at the first scan.
+    for (BinFldDsr *f : {tovFld(barcodeFld, "штрихкод"), tovFld(kodFld, "код")}) {
+        if (f)
+            fileKesh->indexField(tovFn, f);
+    }
     return true;
 }
 
