@@ -9,6 +9,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <vector>
+
 char flTsDbg = 0;
 
 static QTextCodec *codecOr(QTextCodec *codec, const char *name)
@@ -41,13 +43,99 @@ void setCodec(QTextStream *stream, int n)
         stream->setCodec(intToCodec(n));
 }
 
+namespace {
+
+// A single-byte code page as two tables, taken once from its codec: every
+// byte's character, and for every character the byte the codec writes for
+// it. A codec converts each call through a converter opened for that call;
+// the tables convert without one. Characters and bytes the tables do not
+// hold (no round trip, surrogates) leave the conversion to the codec, so
+// the result is always the codec's.
+struct SingleByteTable {
+    QTextCodec *codec = nullptr;
+    ushort toUni[256];
+    bool byteOk[256];
+    std::vector<qint16> fromUni;  // 65536 entries, -1 where not held
+
+    explicit SingleByteTable(QTextCodec *c) : codec(c), fromUni(65536, -1)
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QString one = c->toUnicode(QByteArray(1, char(b)));
+            byteOk[b] = one.size() == 1 && !one.at(0).isSurrogate();
+            toUni[b] = byteOk[b] ? one.at(0).unicode() : 0;
+            if (byteOk[b] && fromUni[toUni[b]] < 0 && c->fromUnicode(one) == QByteArray(1, char(b)))
+                fromUni[toUni[b]] = qint16(b);
+        }
+    }
+};
+
+const SingleByteTable *tableFor(QTextCodec *codec)
+{
+    // Built once, on first use, for the three single-byte code pages.
+    static const SingleByteTable *const tables[3] = {
+        new SingleByteTable(QTextCodec::codecForName("Windows-1251")),
+        new SingleByteTable(QTextCodec::codecForName("IBM866")),
+        new SingleByteTable(QTextCodec::codecForName("KOI8-R")),
+    };
+    for (const SingleByteTable *t : tables) {
+        if (t->codec == codec)
+            return t;
+    }
+    return nullptr;
+}
+
+const SingleByteTable *singleByte(int n)
+{
+    if (n != CpWin1251 && n != CpIbm866 && n != CpKoi8r)
+        return nullptr;
+    return tableFor(intToCodec(n));
+}
+
+} // namespace
+
 QByteArray fromUnicode(int n, const QString &text)
 {
+    if (const SingleByteTable *t = singleByte(n)) {
+        QByteArray out(text.size(), Qt::Uninitialized);
+        char *o = out.data();
+        const ushort *u = reinterpret_cast<const ushort *>(text.constData());
+        for (int i = 0, len = text.size(); i < len; ++i) {
+            const qint16 b = t->fromUni[u[i]];
+            if (b < 0)
+                return t->codec->fromUnicode(text);
+            o[i] = char(b);
+        }
+        return out;
+    }
     return intToCodec(n)->fromUnicode(text);
+}
+
+bool bytesRoundTrip(int n, const char *p, int len)
+{
+    const SingleByteTable *t = singleByte(n);
+    if (!t)
+        return false;
+    for (int i = 0; i < len; ++i) {
+        const uchar b = uchar(p[i]);
+        if (!t->byteOk[b] || t->fromUni[t->toUni[b]] != qint16(b))
+            return false;
+    }
+    return true;
 }
 
 QString toUnicode(int n, const QByteArray &bytes)
 {
+    if (const SingleByteTable *t = singleByte(n)) {
+        QString out(bytes.size(), Qt::Uninitialized);
+        QChar *o = out.data();
+        const uchar *b = reinterpret_cast<const uchar *>(bytes.constData());
+        for (int i = 0, len = bytes.size(); i < len; ++i) {
+            if (!t->byteOk[b[i]])
+                return t->codec->toUnicode(bytes);
+            o[i] = QChar(t->toUni[b[i]]);
+        }
+        return out;
+    }
     return intToCodec(n)->toUnicode(bytes);
 }
 

@@ -26,6 +26,9 @@ QTextCodec *intToCodec(int n);
 void setCodec(QTextStream *stream, int n);
 QByteArray fromUnicode(int n, const QString &text);
 QString toUnicode(int n, const QByteArray &bytes);
+// Whether the bytes of a single-byte code page (1, 2, 4) read and written
+// back through it give the same bytes; false for the other code pages.
+bool bytesRoundTrip(int n, const char *p, int len);
 int scodecToInt(const QString &name);
 QString intToScodec(int n);
 

@@ -19,12 +19,29 @@ void strToXml(QString *s)
 {
     if (!s)
         return;
-    // The ampersand goes first, so the entities written below stay whole.
-    s->replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s->replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s->replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s->replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    s->replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    // One pass; a text without any of the five characters stays as it is.
+    const QChar *p = s->constData();
+    const int n = s->size();
+    int i = 0;
+    while (i < n && p[i] != QLatin1Char('&') && p[i] != QLatin1Char('<') && p[i] != QLatin1Char('>')
+           && p[i] != QLatin1Char('"') && p[i] != QLatin1Char('\''))
+        ++i;
+    if (i == n)
+        return;
+    QString out;
+    out.reserve(n + 16);
+    out.append(p, i);
+    for (; i < n; ++i) {
+        switch (p[i].unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        default: out += p[i]; break;
+        }
+    }
+    *s = out;
 }
 
 QString strToXml(const QString &s)

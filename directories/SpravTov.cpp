@@ -222,6 +222,13 @@ bool SpravTov::init()
     tmpDir = getTmpDir();
     vibFn = tmpDir + QStringLiteral("/tmp_vib_dbt.bin");
     fileKesh->setFileAttr(vibFn, tovDsr, false, false, true);
+
+    // The look-ups by barcode and code answer from indexes beside the cached
+    // goods file, built now rather than at the first scan.
+    for (BinFldDsr *f : {tovFld(barcodeFld, "штрихкод"), tovFld(kodFld, "код")}) {
+        if (f)
+            fileKesh->indexField(tovFn, f);
+    }
     return true;
 }
 
@@ -237,6 +244,9 @@ void SpravTov::registerTovDsr(BinTabDsr *dsr)
         fileKesh->setFileAttr(tovFn, copy, false, false, false);
     else
         fileKesh->setFileDsr(tovFn, copy);
+    // The goods file is held by the cache, which keeps the indexes of the
+    // look-ups by barcode and code beside it.
+    fileKesh->keepCached(tovFn);
 }
 
 void SpravTov::setTovFlds()

@@ -58,10 +58,18 @@ QByteArray SpravTov::findBy(BinFldDsr *fld, const QByteArray &code, int *count, 
     const QByteArray key = TabDsr::reprToByteArray(text, fld);
     if (key.isEmpty())
         return QByteArray();
-    QFile f(srabPath + tovFn);
     int n = 0;
-    const QByteArray res = all ? findRelAll(&f, recLen, key, fld->offset, &n)
-                               : findRel(&f, recLen, key, fld->offset, &n, mode, nullptr);
+    QByteArray res;
+    if (fileKesh && fileKesh->indexField(tovFn, fld)) {
+        // The goods file is held by the cache with an index over the key
+        // field; a key that fills the field is answered from the index.
+        const int findMode = all ? rez_allrecs : mode == rez_firstrec ? rez_firstrec : rez_lastrec;
+        res = fileKesh->findBin(tovFn, recLen, key, fld, &n, nullptr, 0, findMode, cmp_beg);
+    } else {
+        QFile f(srabPath + tovFn);
+        res = all ? findRelAll(&f, recLen, key, fld->offset, &n)
+                  : findRel(&f, recLen, key, fld->offset, &n, mode, nullptr);
+    }
     if (count)
         *count = n;
     return res;

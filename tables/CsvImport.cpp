@@ -1,5 +1,6 @@
 #include "tables/CsvImport.h"
 
+#include "common/CodePages.h"
 #include "common/TextStream.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstring>
 #include <memory>
 
 #include <unistd.h>
@@ -76,7 +78,6 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
         return false;
     }
 
-    TextStream in(&txtFile, codePage);
     const int nFlds = layout->flds->size();
     const bool oneField = nFlds == 1;
     bool result = true;
@@ -84,18 +85,31 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
     int lineNo = 0;
     int counter = 0;
 
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (++counter > 100) {
-            if (goOn && !*goOn) {
-                result = false;
-                break;
-            }
-            counter = 0;
-        }
-        QStringList items = line.split(sep);
-        ++lineNo;
+    // Writes a converted record; false (after the protocol) when it is not
+    // written whole.
+    // The line's text and items are only made for the messages.
+    auto put = [&](const auto &lineOf, const QByteArray &rec) {
+        const int size = rec.size();
+        if (size % 2)
+            qDebug() << qPrintable(QStringLiteral("redukcTxtToBin %1 line pbasize:").arg(tag)) << lineNo << lineOf()
+                     << lineOf().split(sep) << size;
+        const qint64 written = size > 0 ? binFile.write(rec.constData(), size) : 0;
+        if (written == size)
+            return true;
+        const QString line = lineOf();
+        qDebug() << qPrintable(QStringLiteral("redukcTxtToBin %1 line write:").arg(tag)) << lineNo << line
+                 << line.split(sep) << written;
+        prot.line(line);
+        prot.message(QObject::tr("Ошибка записи строка %1 в файл bin: ").arg(lineNo), binName);
+        result = false;
+        writeFailed = true;
+        return false;
+    };
 
+    // One line by the general conversion of its items; false when the
+    // import must stop.
+    auto convertLine = [&](const QString &line) {
+        QStringList items = line.split(sep);
         int err = -1;
         int errType = 0;
         std::unique_ptr<QByteArray> rec(
@@ -121,25 +135,8 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
             }
         }
 
-        const int size = rec ? rec->size() : 0;
-        if (size % 2)
-            qDebug() << qPrintable(QStringLiteral("redukcTxtToBin %1 line pbasize:").arg(tag)) << lineNo << line
-                     << items << size;
-
-        if (err < 0) {
-            const qint64 put = size > 0 ? binFile.write(rec->constData(), size) : 0;
-            if (put != size) {
-                qDebug() << qPrintable(QStringLiteral("redukcTxtToBin %1 line write:").arg(tag)) << lineNo
-                         << line << items << put;
-                prot.line(line);
-                prot.message(QObject::tr("Ошибка записи строка %1 в файл bin: ").arg(lineNo),
-                             binName);
-                result = false;
-                writeFailed = true;
-                break;
-            }
-            continue;
-        }
+        if (err < 0)
+            return put([&line]() { return line; }, rec ? *rec : QByteArray());
 
         prot.line(line);
         if (longMessages)
@@ -150,6 +147,81 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
         else
             prot.message(QObject::tr("Ошибка редукции поле %1: ").arg(err + 1));
         result = false;
+        return true;
+    };
+
+    auto stopAsked = [&]() {
+        if (++counter > 100) {
+            if (goOn && !*goOn)
+                return true;
+            counter = 0;
+        }
+        return false;
+    };
+
+    // The common case is converted from the bytes of the file: a layout of
+    // several fields, a separator of one byte, an ASCII-based code page and
+    // no byte-order mark (which the text stream would follow). Each item
+    // goes straight into the record; a line with fewer items than fields or
+    // with an item that does not convert is given to the general conversion,
+    // which reports it.
+    const QByteArray head = txtFile.peek(3);
+    const bool bom = head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+    const bool fromBytes = !oneField && sep.unicode() < 0x80 && codePage >= 1 && codePage <= 4 && !bom;
+    if (fromBytes) {
+        const QByteArray all = txtFile.readAll();
+        const char sepByte = char(sep.unicode());
+        const char *p = all.constData();
+        const char *end = p + all.size();
+        QByteArray rec = layout->dfltRec;
+        auto lineText = [&](const char *from, const char *to) {
+            const QByteArray b = QByteArray::fromRawData(from, int(to - from));
+            return codePage == CpUtf8 ? QString::fromUtf8(b) : toUnicode(codePage, b);
+        };
+        while (p < end) {
+            const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            const char *next = eol ? eol + 1 : end;
+            const char *lineEnd = eol ? (eol > p && eol[-1] == '\r' ? eol - 1 : eol) : end;
+            if (stopAsked()) {
+                result = false;
+                break;
+            }
+            ++lineNo;
+            std::memcpy(rec.data(), layout->dfltRec.constData(), size_t(layout->recLen));
+            bool done = true;
+            const char *item = p;
+            for (int i = 0; i < nFlds && done; ++i) {
+                if (!item) {
+                    done = false;  // fewer items than fields
+                    break;
+                }
+                const char *cut = static_cast<const char *>(std::memchr(item, sepByte, size_t(lineEnd - item)));
+                const char *itemEnd = cut ? cut : lineEnd;
+                // An empty item that does not convert keeps the default.
+                if (!TabDsr::bytesToRec(item, int(itemEnd - item), codePage, &rec, layout->flds->at(i), true)
+                    && itemEnd > item)
+                    done = false;
+                item = cut ? cut + 1 : nullptr;
+            }
+            const char *lineStart = p;
+            const bool ok = done ? put([&]() { return lineText(lineStart, lineEnd); }, rec)
+                                 : convertLine(lineText(p, lineEnd));
+            if (!ok)
+                break;
+            p = next;
+        }
+    } else {
+        TextStream in(&txtFile, codePage);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (stopAsked()) {
+                result = false;
+                break;
+            }
+            ++lineNo;
+            if (!convertLine(line))
+                break;
+        }
     }
 
     txtFile.close();

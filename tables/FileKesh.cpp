@@ -47,6 +47,64 @@ bool appendWhole(QFile* f, const QByteArray& data)
     return ok && f->error() == QFileDevice::NoError;
 }
 
+// The answer of a record search, gathered match by match: the count, the
+// row of the first match, and every match (rez_allrecs) or the last one.
+class FoundRecs
+{
+public:
+    FoundRecs(const QByteArray& bytes, int recLen, int mode, int* count, int* row)
+        : bytes(bytes), recLen(recLen), mode(mode), count(count), row(row)
+    {
+    }
+    // Takes matching row r; false when the search stops there.
+    bool add(int r)
+    {
+        last = r;
+        if (count)
+            ++*count;
+        if (mode == rez_firstrec) {
+            if (row)
+                *row = r;
+            return false;
+        }
+        if (mode == rez_allrecs)
+            all.append(bytes.constData() + qint64(r) * recLen, recLen);
+        return true;
+    }
+    QByteArray result() const
+    {
+        if (mode == rez_allrecs)
+            return all;
+        return last < 0 ? QByteArray() : bytes.mid(int(qint64(last) * recLen), recLen);
+    }
+
+private:
+    const QByteArray& bytes;
+    const int recLen;
+    const int mode;
+    int* const count;
+    int* const row;
+    int last = -1;
+    QByteArray all;
+};
+
+// The answer of findBinBa from the rows an index found.
+QByteArray pickRows(const QByteArray& bytes, int recLen, const QVector<int>& rows, int* count, int* row,
+                    int start, int mode)
+{
+    if (count)
+        *count = 0;
+    const int nrecs = bytes.size() / recLen;
+    if (start < 0 || start >= nrecs)
+        return nothingFound(count, row);
+    FoundRecs found(bytes, recLen, mode, count, row);
+    for (int r : rows) {
+        if (r >= start && !found.add(r))
+            break;
+    }
+    return found.result();
+}
+
 } // namespace
 
 FileKesh::FileKesh(QObject* parent)
@@ -57,6 +115,7 @@ FileKesh::FileKesh(QObject* parent)
 void FileKesh::init()
 {
     files.clear();
+    index.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -125,9 +184,12 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
     // the copy of a cached disk file; a memory-only copy is never replaced
     // from disk.
     if (kesh && !temp && fa.kesh && !fa.temp) {
+        index.replaced(fa.fn);
+        index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
         if (b) {
-            cutBackPartRecord(getFullName(ndx), fa.dsr ? fa.dsr : dsr, &*b);
+            if (cutBackPartRecord(getFullName(ndx), fa.dsr ? fa.dsr : dsr, &*b))
+                index.noteDisk(fa.fn, getFullName(ndx));
             fa.pba = QSharedPointer<QByteArray>::create(*b);
         } else {
             fa.pba.reset();
@@ -250,6 +312,7 @@ bool FileKesh::removeFile(const QString& name)
         return false;
     if (!files.at(ndx).temp)
         QFile::remove(getFullName(ndx));
+    index.drop(fn);
     while (ndx >= 0) {
         files.removeAt(ndx);
         ndx = findNdx(fn);
@@ -283,14 +346,14 @@ bool FileKesh::writeAll(const QByteArray& bytes, const QString& name, bool flFfn
 // and in the content just read from it (null: the file alone), and logged.
 // A content shorter than one record of a one-record layout is left as it
 // is: it is a parameter file of an older, shorter layout, which addNewFlds
-// completes.
-void FileKesh::cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content)
+// completes. True when the file was cut.
+bool FileKesh::cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content)
 {
     if (!dsr || dsr->recLen <= 0)
-        return;
+        return false;
     const qint64 size = content ? content->size() : QFileInfo(path).size();
     if (size % dsr->recLen == 0 || (size < dsr->recLen && dsr->rows == 1))
-        return;
+        return false;
     const qint64 whole = size / dsr->recLen * dsr->recLen;
     const bool cut = QFile::resize(path, whole);
     SysLog::logErrT(QStringLiteral("Таблица %1: неполная запись в конце файла (%2 байт) %3.")
@@ -299,6 +362,7 @@ void FileKesh::cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray
                         .arg(cut ? QStringLiteral("отрезана") : QStringLiteral("не отрезана")));
     if (content && cut)
         content->truncate(int(whole));
+    return cut;
 }
 
 // The cached copy of a cached entry, loaded from disk on first use (not for
@@ -310,11 +374,16 @@ QByteArray* FileKesh::loadedCopy(int ndx)
     TypeFileAttr& fa = files[ndx];
     if (!fa.kesh)
         return nullptr;
+    if (fa.pba && !fa.temp && index.changedOnDisk(fa.fn, getFullName(ndx)))
+        fa.pba.reset();  // rewritten or replaced behind the cache
     if (!fa.pba && !fa.temp) {
+        index.replaced(fa.fn);
+        index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
         if (!b)
             return nullptr;
-        cutBackPartRecord(getFullName(ndx), fa.dsr, &*b);
+        if (cutBackPartRecord(getFullName(ndx), fa.dsr, &*b))
+            index.noteDisk(fa.fn, getFullName(ndx));
         fa.pba = QSharedPointer<QByteArray>::create(*b);
         fa.time = QDateTime::currentDateTime();
     }
@@ -354,7 +423,10 @@ bool FileKesh::setFile(int ndx, const QByteArray& bytes)
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(bytes);
         fa.time = QDateTime::currentDateTime();
+        index.replaced(fa.fn);
     }
+    if (!fa.temp)
+        index.noteDisk(fa.fn, getFullName(ndx));
     return true;
 }
 
@@ -396,6 +468,8 @@ bool FileKesh::changeFile(const QString& name)
     }
     TypeFileAttr& fa = files[ndx];
     if (fa.kesh && !fa.temp) {
+        index.replaced(fa.fn);
+        index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(name, fa.flFfn);
         if (b)
             fa.pba = QSharedPointer<QByteArray>::create(*b);
@@ -420,10 +494,12 @@ int FileKesh::resetFile(const QString& name)
             return -1;
         }
         f.close();
+        index.noteDisk(fa.fn, getFullName(ndx));
     }
     if (fa.pba)
         fa.pba.reset();
     fa.time = QDateTime::currentDateTime();
+    index.replaced(fa.fn);
     return ndx;
 }
 
@@ -494,9 +570,12 @@ bool FileKesh::changeWhole(int ndx, qint64 minSize, const std::function<void(QBy
         // Changed on a copy, which becomes the cached one once it is saved.
         QByteArray b = *p;
         change(&b);
-        if (!fa.temp && !saveFileWhole(getFullName(ndx), b))
-            return false;
-        *p = b;
+        if (!fa.temp) {
+            if (!saveFileWhole(getFullName(ndx), b))
+                return false;
+            index.noteDisk(fa.fn, getFullName(ndx));
+        }
+        *p = std::move(b);
         return true;
     }
     if (fa.temp)
@@ -516,7 +595,11 @@ bool FileKesh::truncFile(const QString& name, int n)
     // In 64 bits: a row count that no file reaches must not wrap round to a
     // small or negative length, which would cut the table away.
     const qint64 keep = qint64(n) * files.at(ndx).dsr->recLen;
-    return changeWhole(ndx, keep, [keep](QByteArray* b) { b->truncate(int(keep)); });
+    // The index follows only a change that was saved.
+    if (!changeWhole(ndx, keep, [keep](QByteArray* b) { b->truncate(int(keep)); }))
+        return false;
+    index.replaced(files.at(ndx).fn);
+    return true;
 }
 
 bool FileKesh::fileCopy(const QString& from, const QString& to)
@@ -667,7 +750,8 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
         if (!p || p->size() < offset + dsr->recLen)
             return false;
     }
-    // The disk first; the copy changes only once the record is written.
+    // The disk first; the copy and its index change only once the record is
+    // written.
     if (!fa.temp) {
         QFile f(getFullName(ndx));
         if (!f.exists() || f.size() < offset + dsr->recLen)
@@ -678,9 +762,12 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
         f.close();
         if (!ok || f.error() != QFileDevice::NoError)
             return false;
+        index.noteDisk(fa.fn, getFullName(ndx));
     }
-    if (p)
+    if (p) {
+        index.recReplacing(fa.fn, *p, dsr->recLen, row, rec);
         p->replace(int(offset), dsr->recLen, rec);
+    }
     return true;
 }
 
@@ -711,6 +798,7 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
         }
         if (!appendWhole(&f, recs))
             return false;
+        index.noteDisk(fa.fn, getFullName(ndx));
     }
     if (fa.kesh) {
         if (!p) {
@@ -718,7 +806,9 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
             fa.time = QDateTime::currentDateTime();
             p = fa.pba.data();
         }
+        const int oldSize = p->size();
         p->append(recs);
+        index.appended(fa.fn, *p, dsr->recLen, oldSize);
     }
     return true;
 }
@@ -751,8 +841,11 @@ bool FileKesh::udalRec(const QString& name, int row)
     if (recLen <= 0)
         return false;
     const qint64 offset = qint64(row) * recLen;
-    return changeWhole(ndx, offset + recLen,
-                       [offset, recLen](QByteArray* b) { b->remove(int(offset), recLen); });
+    // The index follows only a change that was saved.
+    if (!changeWhole(ndx, offset + recLen, [offset, recLen](QByteArray* b) { b->remove(int(offset), recLen); }))
+        return false;
+    index.recRemoved(files.at(ndx).fn, row);
+    return true;
 }
 
 int FileKesh::dobavRecDflt(const QString& name, int n)
@@ -776,6 +869,7 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
                 return 1;
             if (!appendWhole(&f, recs))
                 return 2;
+            index.noteDisk(fa.fn, getFullName(ndx));
         }
         if (fa.kesh) {
             if (p)
@@ -783,6 +877,7 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
             else
                 fa.pba = QSharedPointer<QByteArray>::create(recs);
             fa.time = QDateTime::currentDateTime();
+            index.replaced(fa.fn);
         }
         return 0;
     }
@@ -811,6 +906,9 @@ int FileKesh::creFileDflt(const QString& name)
         fa.pba.reset();
     }
     fa.time = QDateTime::currentDateTime();
+    index.replaced(fa.fn);
+    if (!fa.temp)
+        index.noteDisk(fa.fn, getFullName(ndx));
     return 0;
 }
 
@@ -899,6 +997,9 @@ bool FileKesh::fileRestore(const QString& name)
         return false;
     files[ndx].pba = QSharedPointer<QByteArray>::create(content);
     files[ndx].time = QDateTime::currentDateTime();
+    index.replaced(files.at(ndx).fn);
+    if (!files.at(ndx).temp)
+        index.noteDisk(files.at(ndx).fn, getFullName(ndx));
     files.removeAt(bndx);
     return true;
 }
@@ -1207,6 +1308,37 @@ bool FileKesh::fileCopyPoFlds(const QString& from, const QString& to)
 // Record searches
 // ---------------------------------------------------------------------------
 
+bool FileKesh::keepCached(const QString& name)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || files.at(ndx).temp)
+        return false;
+    TypeFileAttr& fa = files[ndx];
+    if (!fa.kesh) {
+        fa.kesh = true;
+        fa.pba.reset();
+        index.replaced(fa.fn);
+    }
+    return true;
+}
+
+bool FileKesh::indexField(const QString& name, BinFldDsr* fld)
+{
+    const int ndx = findNdx(fnToStdFn(name));
+    if (ndx < 0 || !fld || fld->offset < 0 || fld->len <= 0)
+        return false;
+    TypeFileAttr& fa = files[ndx];
+    if (!fa.kesh || !fa.dsr || fld->offset + fld->len > fa.dsr->recLen)
+        return false;
+    // A file indexed for the first time is read afresh, so that the copy
+    // the index follows is the one on disk now.
+    if (index.add(fa.fn, fld->offset, fld->len) && !fa.temp)
+        fa.pba.reset();
+    if (QByteArray* p = loadedCopy(ndx))
+        index.prepare(files.at(ndx).fn, *p, files.at(ndx).dsr->recLen);
+    return true;
+}
+
 QByteArray FileKesh::findBinBa(const QByteArray* bytes, int recLen, const QByteArray& key,
                                BinFldDsr* fld, int* count, int* row, int start, int mode, int cmp)
 {
@@ -1224,8 +1356,7 @@ QByteArray FileKesh::findBinBa(const QByteArray* bytes, int recLen, const QByteA
             *row = -1;
         return QByteArray();
     }
-    QByteArray last;
-    QByteArray all;
+    FoundRecs found(*bytes, recLen, mode, count, row);
     for (int r = start; r < nrecs; ++r) {
         const int base = r * recLen;
         bool match;
@@ -1237,20 +1368,10 @@ QByteArray FileKesh::findBinBa(const QByteArray* bytes, int recLen, const QByteA
             match = fld->offset + k.size() <= recLen
                     && memcmp(bytes->constData() + base + fld->offset, k.constData(), size_t(k.size())) == 0;
         }
-        if (!match)
-            continue;
-        last = bytes->mid(base, recLen);
-        if (count)
-            ++*count;
-        if (mode == rez_firstrec) {
-            if (row)
-                *row = r;
+        if (match && !found.add(r))
             break;
-        }
-        if (mode == rez_allrecs)
-            all.append(last);
     }
-    return mode == rez_allrecs ? all : last;
+    return found.result();
 }
 
 QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& key, BinFldDsr* fld,
@@ -1264,6 +1385,10 @@ QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& 
     }
     if (files.at(ndx).kesh) {
         QByteArray* p = loadedCopy(ndx);
+        QVector<int> rows;
+        if (p && fld && cmp != cmp_mid && recLen == recLenOf(ndx) && key.size() >= fld->len
+            && index.find(files.at(ndx).fn, *p, recLen, fld->offset, fld->len, key.left(fld->len), &rows))
+            return pickRows(*p, recLen, rows, count, row, start, mode);
         return findBinBa(p, recLen, key, fld, count, row, start, mode, cmp);
     }
     if (files.at(ndx).temp)  // no disk file to search

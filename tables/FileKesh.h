@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tables/FileKeshIndex.h"
+
 #include <functional>
 #include <optional>
 
@@ -138,6 +140,15 @@ public:
     bool fileCopyPoFlds(const QString& from, const QString& to);
 
     // --- record searches -----------------------------------------------------
+    // Keeps an index over the field of a cached file, so that findBin with a
+    // whole-field key answers from it; the file is then also watched for
+    // changes on disk behind the cache. False for a file not registered or
+    // not cached, or a field outside its records.
+    bool indexField(const QString& name, BinFldDsr* fld);
+    // Holds a registered disk file in memory from now on (its copy is read
+    // on first use), so that it can be indexed. False when not registered
+    // or memory-only.
+    bool keepCached(const QString& name);
     QByteArray findBin(const QString& name, int recLen, const QByteArray& key, BinFldDsr* fld,
                        int* count, int* row, int start, int mode, int cmp);
     static QByteArray findBinBa(const QByteArray* bytes, int recLen, const QByteArray& key,
@@ -160,7 +171,7 @@ public:
 private:
     int findNdx(const QString& stdName) const;
     QByteArray* loadedCopy(int ndx);
-    static void cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content);
+    static bool cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content);
     int recLenOf(int ndx) const;
     BinFldDsr* fldByName(int ndx, const QString& field) const;
     bool readFld(const QString& name, int row, const QString& field, QByteArray* rec, BinFldDsr** fld);
@@ -171,6 +182,7 @@ private:
     static QString attrLine(const TypeFileAttr& fa);
 
     QList<TypeFileAttr> files;
+    FileKeshIndex index;
 };
 
 extern FileKesh* fileKesh;

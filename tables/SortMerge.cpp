@@ -6,6 +6,7 @@
 #include "directories/SpravTov.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
+#include "tables/FieldHelpers.h"
 #include "tables/TabDsr.h"
 
 #include <QDebug>
@@ -81,6 +82,7 @@ bool SortMerge::setGoodsOrder(BinTabDsr *lay)
     tovLen = qMin(spravtov->recLen, recLen - tovOff);
     keyFld = nullptr;
     keyFlds = nullptr;
+    compileOrder();
     return true;
 }
 
@@ -95,6 +97,7 @@ bool SortMerge::setKeyOrder(BinTabDsr *lay, BinFldDsr *key)
     recLen = lay->recLen;
     keyFld = key;
     keyFlds = nullptr;
+    compileOrder();
     return true;
 }
 
@@ -109,11 +112,109 @@ bool SortMerge::setKeysOrder(BinTabDsr *lay, QList<BinFldDsr *> *keys)
     recLen = lay->recLen;
     keyFld = keys->size() == 1 ? keys->first() : nullptr;
     keyFlds = keys;
+    compileOrder();
     return true;
+}
+
+// The field comparisons of the ordering, worked out once. The goods order
+// compares the key fields of the goods record byte by byte; a key field
+// compares as TabDsr::lt (numbers and enumerations by their integer, BCD and
+// texts byte by byte) and TabDsr::cmp (enumerations and byte-ordered fields
+// alike; numbers are read by the table model, so they keep the general
+// comparison). A field beyond the record keeps the general comparison too.
+void SortMerge::compileOrder()
+{
+    lessSteps.clear();
+    cmpSteps.clear();
+    auto inRecord = [this](int off, int len) { return off >= 0 && len > 0 && off + len <= recLen; };
+    if (order == OrdGoods) {
+        auto goodsFld = [](BinFldDsr *known, const char *name) {
+            return known ? known : TabDsr::getTabFld(spravtov->tovDsr, QString::fromUtf8(name));
+        };
+        BinFldDsr *bar = goodsFld(spravtov->barcodeFld, "штрихкод");
+        BinFldDsr *kod = goodsFld(spravtov->kodFld, "код");
+        QList<BinFldDsr *> flds;
+        switch (spravtov->uchetAttrMode) {
+        case 0: flds = {bar}; break;
+        case 1: flds = {kod}; break;
+        case 2: flds = {bar, kod}; break;
+        case 3: flds = {kod, bar}; break;
+        default: return;
+        }
+        if (spravtov->raznCeny)
+            flds.append(goodsFld(spravtov->cenaFld, "цена"));
+        QVector<KeyStep> steps;
+        for (BinFldDsr *f : flds) {
+            if (!f || f->len <= 0)
+                continue;  // a missing field compares equal
+            if (!inRecord(tovOff + f->offset, f->len) || f->offset + f->len > tovLen)
+                return;
+            steps.append(KeyStep{tovOff + f->offset, f->len, false, false});
+        }
+        if (steps.isEmpty())
+            return;  // every pair equal: the general comparison keeps that
+        lessSteps = steps;
+        cmpSteps = steps;
+        return;
+    }
+    auto stepOf = [&](BinFldDsr *f, bool numbersToo, KeyStep *st) {
+        if (!f || !inRecord(f->offset, f->len))
+            return false;
+        const bool asInt = (numbersToo && isNumber(f->type)) || f->type == BinFldDsr::ENUM;
+        if (!asInt && !(isBcd(f->type) || isText(f->type)))
+            return false;
+        *st = KeyStep{f->offset, f->len, asInt, f->ord == BinFldDsr::BIGENDIAN};
+        return true;
+    };
+    KeyStep st;
+    if (keyFld && stepOf(keyFld, true, &st))
+        lessSteps.append(st);
+    const QList<BinFldDsr *> keys = keyFlds ? *keyFlds : QList<BinFldDsr *>{keyFld};
+    for (BinFldDsr *k : keys) {
+        if (!stepOf(k, false, &st)) {
+            cmpSteps.clear();
+            break;
+        }
+        cmpSteps.append(st);
+    }
+}
+
+namespace {
+
+// TabDsr's integer reading of a field for the ordering: up to four bytes in
+// the field's byte order, four bytes read as a signed number.
+inline int stepInt(const char *p, int w, bool bigEndian)
+{
+    const int n = w < 4 ? w : 4;
+    quint32 v = 0;
+    for (int i = 0; i < n; ++i)
+        v |= quint32(quint8(p[bigEndian ? w - 1 - i : i])) << (8 * i);
+    return int(v);  // four bytes: the sign bit is the top bit
+}
+
+} // namespace
+
+int SortMerge::stepCmp(const QVector<KeyStep> &steps, const char *a, const char *b) const
+{
+    for (const KeyStep &s : steps) {
+        if (s.asInt) {
+            const int x = stepInt(a + s.off, s.len, s.bigEndian);
+            const int y = stepInt(b + s.off, s.len, s.bigEndian);
+            if (x != y)
+                return x < y ? -1 : 1;
+        } else {
+            const int r = std::memcmp(a + s.off, b + s.off, size_t(s.len));
+            if (r != 0)
+                return r;
+        }
+    }
+    return 0;
 }
 
 bool SortMerge::less(const char *a, const char *b) const
 {
+    if (!lessSteps.isEmpty())
+        return stepCmp(lessSteps, a, b) < 0;
     switch (order) {
     case OrdGoods:
         return spravtov->ltUchetAttr(a + tovOff, b + tovOff);
@@ -131,6 +232,8 @@ bool SortMerge::less(const char *a, const char *b) const
 
 int SortMerge::compare(const char *a, const char *b) const
 {
+    if (!cmpSteps.isEmpty())
+        return stepCmp(cmpSteps, a, b);
     if (order == OrdGoods)
         return spravtov->cmpUchetAttr(a + tovOff, b + tovOff);
     QByteArray *ra = viewA(a);
@@ -252,6 +355,8 @@ QByteArray *SortMerge::sortCore(QByteArray *src, QByteArray *dst)
     if (cnt < 2)
         return src;
     src->resize(cnt * recLen);
+    if (!lessSteps.isEmpty())
+        return sortCompiled(src, dst);
 
     // Pairs are put in order in place; a pair of equal records is swapped.
     char *p = src->data();
@@ -297,6 +402,95 @@ QByteArray *SortMerge::sortCore(QByteArray *src, QByteArray *dst)
                 to->append(f + i * recLen, int((iEnd - i) * recLen));
             if (j < jEnd)
                 to->append(f + j * recLen, int((jEnd - j) * recLen));
+        }
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// The sort over a compiled ordering, a strict weak order. The pairing and
+// merging above put equal records in the reverse of their input order and
+// others in key order; that result is unique, so it is reached here by runs
+// sorted in place by insertion (an equal record goes before those already
+// there) and merges that take the second run's record on equality, with the
+// records copied straight into the reserved destination. The progress
+// reports are those of the pairing and merging above.
+QByteArray *SortMerge::sortCompiled(QByteArray *src, QByteArray *dst)
+{
+    const int cnt = count(src);
+    const qint64 rl = recLen;
+    constexpr int kRun = 16;
+    const KeyStep one = lessSteps.first();
+    const bool single = lessSteps.size() == 1 && !one.asInt;
+    auto lt = [&](const char *a, const char *b) {
+        return single ? std::memcmp(a + one.off, b + one.off, size_t(one.len)) < 0 : stepCmp(lessSteps, a, b) < 0;
+    };
+
+    char *p = src->data();
+    QByteArray tmpRec(recLen, '\0');
+    char *tmp = tmpRec.data();
+    const int pairs = cnt / 2;
+    int nextPairReport = 102;
+    for (int k = 0; k < cnt; k += kRun) {
+        const int end = qMin(k + kRun, cnt);
+        for (int j = k + 1; j < end; ++j) {
+            char *x = p + j * rl;
+            if (lt(x - rl, x))
+                continue;
+            std::memcpy(tmp, x, size_t(rl));
+            int i = j;
+            while (i > k && !lt(p + (i - 1) * rl, tmp))
+                --i;
+            std::memmove(p + (i + 1) * rl, p + i * rl, size_t((j - i) * rl));
+            std::memcpy(p + i * rl, tmp, size_t(rl));
+        }
+        while (nextPairReport <= pairs && 2 * nextPairReport <= end) {
+            progress(tr("Иниц. сортировки"), nextPairReport, pairs);
+            nextPairReport += 102;
+        }
+    }
+    while (nextPairReport <= pairs) {
+        progress(tr("Иниц. сортировки"), nextPairReport, pairs);
+        nextPairReport += 102;
+    }
+    qint64 w = 2;
+    for (; w < kRun && w < cnt; w *= 2)
+        progress(tr("Сортировка"), w, cnt);
+    if (cnt <= kRun)
+        return src;
+
+    QByteArray *from = src;
+    QByteArray *to = dst;
+    for (w = kRun; w < cnt; w *= 2) {
+        progress(tr("Сортировка"), w, cnt);
+        to->resize(int(cnt * rl));
+        const char *f = from->constData();
+        char *o = to->data();
+        for (qint64 k = 0; k < cnt; k += 2 * w) {
+            const char *a = f + k * rl;
+            const char *aEnd = f + qMin<qint64>(k + w, cnt) * rl;
+            const char *b = aEnd;
+            const char *bEnd = f + qMin<qint64>(k + 2 * w, cnt) * rl;
+            if (b < bEnd && lt(aEnd - rl, b)) {
+                // Already in order: the two runs follow one another.
+                std::memcpy(o, a, size_t(bEnd - a));
+                o += bEnd - a;
+                continue;
+            }
+            while (a < aEnd && b < bEnd) {
+                if (lt(a, b)) {
+                    std::memcpy(o, a, size_t(rl));
+                    a += rl;
+                } else {
+                    std::memcpy(o, b, size_t(rl));
+                    b += rl;
+                }
+                o += rl;
+            }
+            std::memcpy(o, a, size_t(aEnd - a));
+            o += aEnd - a;
+            std::memcpy(o, b, size_t(bEnd - b));
+            o += bEnd - b;
         }
         std::swap(from, to);
     }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 
@@ -136,6 +137,22 @@ private:
     QList<BinFldDsr *> *keyFlds = nullptr;
     mutable QByteArray cmpA;
     mutable QByteArray cmpB;
+
+    // The ordering compiled when it is set: fields at fixed offsets compared
+    // as bytes or as integers, with no look-up by name or type per
+    // comparison. Empty where the ordering is not a plain one (the general
+    // comparisons are used then).
+    struct KeyStep {
+        int off;
+        int len;
+        bool asInt;
+        bool bigEndian;
+    };
+    QVector<KeyStep> lessSteps;  // for less()
+    QVector<KeyStep> cmpSteps;   // for compare()
+    void compileOrder();
+    int stepCmp(const QVector<KeyStep> &steps, const char *a, const char *b) const;
+    QByteArray *sortCompiled(QByteArray *src, QByteArray *dst);
 
     QString errStr;
     QString tmMalo;

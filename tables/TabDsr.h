@@ -23,6 +23,7 @@ class NArray;
 class XmlNListNArray;
 class XmlNamRel;
 class XmlObj;
+struct ItemFmt;
 class XmlTabDsr;
 
 // Registry of the description language: the vocabulary, the parsed
@@ -153,6 +154,9 @@ public:
 
     // ---- Field conversions ----
     static QString reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt);
+    // The same with the output format parsed already (toItemFmt), for
+    // callers that convert one field in many records.
+    static QString reprFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt);
     static QString reprFromRec(QByteArray *rec, BinTabDsr *tab, const QString &fldName,
                                const QString &fmt);
     static int intFromRec(QByteArray *rec, BinFldDsr *fld);
@@ -161,10 +165,17 @@ public:
     static KoefOpl koefoplFromRec(QByteArray *rec, BinFldDsr *fld);
     static QByteArray textFromRec(QByteArray *rec, BinFldDsr *fld);
     static QString stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt);
+    static QString stringFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt);
     static QString reprFromEnum(int n, BinFldDsr *fld);
     static QString int64ToStr(qint64 value, int type, const QString &fmt);
 
     static bool reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, bool strictItems);
+    // reprToRec of an item given as the bytes p[0..n) of a text in code page
+    // codePage (1 to 4): plain numbers and digit strings are converted from
+    // the bytes, texts decoded by the code page's tables, anything else by
+    // reprToRec of the decoded item. The result is reprToRec's.
+    static bool bytesToRec(const char *p, int n, int codePage, QByteArray *rec, BinFldDsr *fld,
+                           bool strictItems);
     static bool reprToRec(const QString &text, QByteArray *rec, BinTabDsr *tab,
                           const QString &fldName);
     static void intToRec(int value, QByteArray *rec, BinFldDsr *fld);

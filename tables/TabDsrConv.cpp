@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstring>
+
 // TabDsr: conversions between field bytes and texts.
 
 // ===========================================================================
@@ -280,6 +282,11 @@ QByteArray TabDsr::textFromRec(QByteArray *rec, BinFldDsr *fld)
 
 QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
 {
+    return stringFromRec(rec, fld, toItemFmt(fmt));
+}
+
+QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &f)
+{
     if (!rec || !fld)
         return QString();
     if (!isText(fld->type) && fld->type != BinFldDsr::TEXTNL)
@@ -299,7 +306,6 @@ QString TabDsr::stringFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fm
         break;
     }
     }
-    const ItemFmt f = toItemFmt(fmt);
     if (f.mod == QLatin1String("lm"))
         s = s.leftJustified(fld->lmax, QLatin1Char(' '), true);
     return toWidth(s, f);
@@ -360,6 +366,13 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
 {
     if (!fld || !rec || fld->type == BinFldDsr::PROG)
         return QString();
+    return reprFromRec(rec, fld, toItemFmt(fmt));
+}
+
+QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt)
+{
+    if (!fld || !rec || fld->type == BinFldDsr::PROG)
+        return QString();
     const int type = fld->type;
     if (isText(type) || type == BinFldDsr::TEXTNL)
         return stringFromRec(rec, fld, fmt);
@@ -367,12 +380,12 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     if (isNumber(type)) {
         if (fld->len <= 4)
-            return intToFmt(intFromRec(rec, fld), type, toItemFmt(fmt));
+            return intToFmt(intFromRec(rec, fld), type, fmt);
         return int64ToStr(int64FromRec(rec, fld), type, QString());
     }
     if (isDateTime(type)) {
         const QString h = QString::fromLatin1(fieldBytes(rec, fld).toHex());
-        const ItemFmt f = toItemFmt(fmt);
+        const ItemFmt &f = fmt;
         const QString join = f.mod == QLatin1String("comma") ? QStringLiteral(",")
                                                              : QStringLiteral(" ");
         bool ok = false;
@@ -458,7 +471,7 @@ QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
     default:  // UNDEF, TOVAR
         return QString();
     }
-    const ItemFmt f = toItemFmt(fmt);
+    const ItemFmt &f = fmt;
     if (f.mod == QLatin1String("lm")) {
         const int lmax = qMax(0, fld->lmax);
         if (type == BinFldDsr::BCDR0)
@@ -482,13 +495,11 @@ void TabDsr::int64ToRec(qint64 value, QByteArray *rec, BinFldDsr *fld)
         return;
     const int w = fld->len;
     const bool be = isBigEndian(fld);
-    QByteArray b(w, value < 0 ? char(0xFF) : '\0');
+    const char fill = value < 0 ? char(0xFF) : '\0';
     const quint64 v = quint64(value);
-    for (int i = 0; i < qMin(w, 8); ++i) {
-        const int idx = be ? w - 1 - i : i;
-        b[idx] = char((v >> (8 * i)) & 0xFF);
-    }
-    writeBytes(rec, fld, b);
+    char *out = rec->data() + fld->offset;
+    for (int i = 0; i < w; ++i)
+        out[be ? w - 1 - i : i] = i < 8 ? char((v >> (8 * i)) & 0xFF) : fill;
 }
 
 void TabDsr::intToRec(int value, QByteArray *rec, BinFldDsr *fld)
@@ -511,44 +522,60 @@ void TabDsr::koefoplToRec(const KoefOpl &value, QByteArray *rec, BinFldDsr *fld)
     }
 }
 
-void TabDsr::stringToRec(const QString &text, QByteArray *rec, BinFldDsr *fld)
+namespace {
+
+// The bytes of a text in the field's code page, into the field: trailing
+// fill dropped (one kept), cut at a zero for the zero-ended types, cut to the
+// width (whole UTF-8 characters only) and filled.
+void encodedToRec(const char *b, int n, QByteArray *rec, const BinFldDsr *fld)
 {
-    if (!fits(rec, fld) || fld->len <= 0)
-        return;
-    QByteArray b = fromUnicode(fld->codec, text);
     char fill = ' ';
     switch (fld->type) {
     case BinFldDsr::TEXTLFF:
     case BinFldDsr::DIGITLFF:
         fill = char(0xFF);
-        b = mtrailing(b, fill);
+        while (n > 1 && b[n - 1] == fill)
+            --n;
         break;
     case BinFldDsr::TEXT:
     case BinFldDsr::DIGIT:
-        b = mtrailing(b, ' ');
+        while (n > 1 && b[n - 1] == ' ')
+            --n;
         break;
     case BinFldDsr::TEXTLZ:
     case BinFldDsr::DIGITLZ:
     case BinFldDsr::TEXTNL: {
         fill = '\0';
-        const int nul = b.indexOf('\0');
-        if (nul >= 0)
-            b.truncate(nul);
+        if (const void *nul = std::memchr(b, 0, size_t(n)))
+            n = int(static_cast<const char *>(nul) - b);
         break;
     }
     default:
         break;  // other types are filled with blanks
     }
+    const int len = fld->len;
     // A UTF-8 text cut to the width loses whole characters, never half of one.
     const bool utf8 = fld->codec != 1 && fld->codec != 2 && fld->codec != 4;
-    if (utf8 && b.size() > fld->len) {
-        int n = fld->len;
-        while (n > 0 && (quint8(b.at(n)) & 0xC0) == 0x80)
-            --n;
-        b.truncate(n);
+    if (utf8 && n > len) {
+        int m = len;
+        while (m > 0 && (quint8(b[m]) & 0xC0) == 0x80)
+            --m;
+        n = m;
     }
-    b.append(QByteArray(fld->len, fill));
-    writeBytes(rec, fld, b.left(fld->len));
+    const int k = qMin(n, len);
+    char *out = rec->data() + fld->offset;
+    std::memcpy(out, b, size_t(k));
+    std::memset(out + k, fill, size_t(len - k));
+}
+
+} // namespace
+
+void TabDsr::stringToRec(const QString &text, QByteArray *rec, BinFldDsr *fld)
+{
+    if (!fits(rec, fld) || fld->len <= 0)
+        return;
+    const QByteArray b = fromUnicode(fld->codec, text);
+    encodedToRec(b.constData(), b.size(), rec, fld);
 }
 
 void TabDsr::baToRec(const QByteArray &bytes, QByteArray *rec, BinFldDsr *fld, char fill)
@@ -680,6 +707,93 @@ int TabDsr::strToInt(const QString &text, int type, bool *ok)
     if (ok)
         *ok = true;
     return int(v);
+}
+
+bool TabDsr::bytesToRec(const char *p, int n, int codePage, QByteArray *rec, BinFldDsr *fld,
+                        bool strictItems)
+{
+    auto decoded = [&]() {
+        return codePage == CpUtf8 ? QString::fromUtf8(p, n) : toUnicode(codePage, QByteArray::fromRawData(p, n));
+    };
+    if (!fld || !fits(rec, fld))
+        return reprToRec(decoded(), rec, fld, strictItems);
+    const int type = fld->type;
+    if (type == BinFldDsr::INTEGER || type == BinFldDsr::SUMMA || type == BinFldDsr::KOLICH
+        || type == BinFldDsr::CELKOLICH || type == BinFldDsr::PROCENT) {
+        // A plain number: an optional minus, up to 15 digits, and for the
+        // types with decimal places a point with at most that many digits
+        // after it. Other forms take the general way.
+        const int places = placesOf(type);
+        bool neg = false;
+        int i = 0;
+        if (n > 0 && p[0] == '-') {
+            neg = true;
+            i = 1;
+        }
+        qint64 v = 0;
+        int digits = n == 0 ? 1 : 0;  // an empty item reads as 0
+        int d = -1;
+        bool plain = true;
+        for (; i < n && plain; ++i) {
+            const char c = p[i];
+            if (c >= '0' && c <= '9') {
+                v = v * 10 + (c - '0');
+                ++digits;
+                if (d >= 0)
+                    ++d;
+            } else if (c == '.' && d < 0) {
+                d = 0;
+            } else {
+                plain = false;
+            }
+        }
+        const bool pointOk = d < 0 || (type != BinFldDsr::INTEGER && type != BinFldDsr::CELKOLICH && d >= 1
+                                       && d <= places);
+        if (plain && digits >= 1 && digits <= 15 && pointOk && !(neg && n == 1)) {
+            if (type != BinFldDsr::INTEGER && places >= 0)
+                v *= pow10_64(d >= 1 ? places - d : places);
+            if (neg)
+                v = -v;
+            if ((type == BinFldDsr::SUMMA || type == BinFldDsr::KOLICH || type == BinFldDsr::CELKOLICH)
+                && (v > kMaxAmount || v < -kMaxAmount))
+                return false;
+            if (type == BinFldDsr::PROCENT && (v > 10000 || v < -10000))
+                return false;
+            if (type != BinFldDsr::INTEGER && !valueFitsWidth(v, fld->len))
+                return false;
+            int64ToRec(v, rec, fld);
+            return true;
+        }
+    } else if (isBcd(type) && fld->len > 0) {
+        bool digitsOnly = true;
+        for (int i = 0; i < n && digitsOnly; ++i)
+            digitsOnly = p[i] >= '0' && p[i] <= '9';
+        if (digitsOnly) {
+            // Packed as bcdToByteArray packs: BCDR0 right-aligned after
+            // zeros, BCDLF and BCD left-aligned before F or 0 nibbles.
+            const int nibbles = 2 * fld->len;
+            const int lead = type == BinFldDsr::BCDR0 && n < nibbles ? nibbles - n : 0;
+            const quint8 fill = type == BinFldDsr::BCDLF ? 0xF : 0;
+            char *out = rec->data() + fld->offset;
+            for (int k = 0; k < nibbles; ++k) {
+                const int at = k - lead;
+                const quint8 nib = k < lead ? 0 : at < n ? quint8(p[at] - '0') : fill;
+                if (k % 2)
+                    out[k / 2] = char((quint8(out[k / 2]) & 0xF0) | nib);
+                else
+                    out[k / 2] = char(nib << 4);
+            }
+            return true;
+        }
+    } else if (isText(type)) {
+        // A text already in the field's code page goes in as it stands.
+        if (fld->len > 0 && fld->codec == codePage && bytesRoundTrip(codePage, p, n))
+            encodedToRec(p, n, rec, fld);
+        else
+            stringToRec(decoded(), rec, fld);
+        return true;
+    }
+    return reprToRec(decoded(), rec, fld, strictItems);
 }
 
 bool TabDsr::reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, bool strictItems)

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <memory>
 #include <optional>
@@ -48,6 +49,8 @@ const QString sepMarker = QStringLiteral("\"sep\"");
 // ";" separator leaves the entities (which all end in ";") whole.
 QString sepValue(const QString &value, QChar sep)
 {
+    if (!value.contains(sep))
+        return strToXml(value);
     QStringList parts = value.split(sep);
     for (QString &p : parts)
         strToXml(&p);
@@ -64,6 +67,70 @@ QString saveUtf8(const QString &path, const QString &text)
     if (!saveFileWhole(path, text.toUtf8()))
         return TabDsr::tr("Не записан файл <%1>").arg(path);
     return QString();
+}
+
+// The items of a copy in the form this program writes, read as a stream:
+// the root "nr" with its "rows", "sep" and "flds", then every "ri" row with
+// its "n" and "v", in document order. Anything else (another root, other
+// attributes or elements, a row named like an attribute, a fault in the XML)
+// answers nothing, and the copy is read by the general parser, which says
+// what is wrong. So does a copy with a tab or a line break other than the
+// line ends, which the general parser keeps inside values as they stand.
+std::optional<QList<RelItem>> streamedNamRel(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const char *b = bytes.constData();
+    for (int i = 0, n = bytes.size(); i < n; ++i) {
+        const char c = b[i];
+        if (c == '\t' || (c == '\r' && (i == 0 || b[i - 1] != '>' || i + 1 >= n || b[i + 1] != '\n'))
+            || (c == '\n' && (i == 0 || b[i - 1] != '\r')))
+            return std::nullopt;
+    }
+    QXmlStreamReader rd(bytes);
+    QList<RelItem> items;
+    int depth = 0;
+    bool root = false;
+    while (!rd.atEnd()) {
+        const QXmlStreamReader::TokenType t = rd.readNext();
+        if (t == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
+            return std::nullopt;
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        const QXmlStreamAttributes attrs = rd.attributes();
+        if (depth == 1) {
+            if (root || rd.name() != QLatin1String("nr") || !attrs.hasAttribute(QLatin1String("n")))
+                return std::nullopt;
+            root = true;
+            for (const QXmlStreamAttribute &a : attrs) {
+                const QStringRef n = a.name();
+                if (n == QLatin1String("n"))
+                    continue;
+                if (n != QLatin1String("rows") && n != QLatin1String("sep") && n != QLatin1String("flds"))
+                    return std::nullopt;
+                items.append(RelItem(n.toString(), a.value().toString()));
+            }
+        } else if (depth == 2 && rd.name() == QLatin1String("ri") && attrs.size() == 2
+                   && attrs.hasAttribute(QLatin1String("n")) && attrs.hasAttribute(QLatin1String("v"))) {
+            const QString n = attrs.value(QLatin1String("n")).toString();
+            if (n == QLatin1String("rows") || n == QLatin1String("sep") || n == QLatin1String("flds"))
+                return std::nullopt;
+            items.append(RelItem(n, attrs.value(QLatin1String("v")).toString()));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (rd.hasError() || !root)
+        return std::nullopt;
+    return items;
 }
 
 QString tableName(BinTabDsr *dsr)
@@ -135,16 +202,25 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
                + QLatin1Char(' ') + attr("flds", names.join(sep)) + attr("sep", QString(sep))
                + QStringLiteral(" >") + QLatin1String(crlf);
         const int n = dsr->recLen > 0 ? bytes.size() / dsr->recLen : 0;
+        // The format is parsed once, each record taken once per row, each
+        // value escaped in one pass and appended in place.
+        const ItemFmt itemFmt = toItemFmt(fmt);
+        const QString sepText = strToXml(QString(sep));
+        out.reserve(out.size() + n * (dsr->recLen * 2 + 24));
+        QByteArray rec;
         for (int r = 0; r < n; ++r) {
-            QStringList values;
-            for (BinFldDsr *f : flds)
-                values << sepValue(f ? fileKesh->getReprFromBa(bytes, binName, r, f, fmt)
-                                     : QString(),
-                                   sep);
-            // The values are escaped already.
-            out += QStringLiteral("  <ri") + attr("n", QString::number(r))
-                   + QStringLiteral(" v=\"%1\"").arg(values.join(strToXml(QString(sep))))
-                   + QStringLiteral(" />") + QLatin1String(crlf);
+            rec = bytes.mid(r * dsr->recLen, dsr->recLen);
+            out += QLatin1String("  <ri n=\"");
+            out += QString::number(r);
+            out += QLatin1String("\" v=\"");
+            for (int i = 0; i < flds.size(); ++i) {
+                if (i > 0)
+                    out += sepText;
+                if (BinFldDsr *f = flds.at(i))
+                    out += sepValue(TabDsr::reprFromRec(&rec, f, itemFmt), sep);
+            }
+            out += QLatin1String("\" />");
+            out += QLatin1String(crlf);
         }
     }
     out += QStringLiteral(" </nr>") + QLatin1String(crlf);
@@ -214,13 +290,17 @@ bool TabDsr::readXmlCopy(const QString &binName, const QString &xmlPath, const Q
     if (!checkLayout(dsr, tr("Нет описателя файла")))
         return false;
 
-    QFile xf(xmlPath);
-    std::unique_ptr<XmlNamRel> rel(xf.exists() ? xmlNRelFileParser(&xf) : nullptr);
-    if (!rel || !rel->rel) {
-        errText = tr("Ошибки в xml-файле <%1>").arg(xmlPath);
-        return false;
+    std::optional<QList<RelItem>> relItems = streamedNamRel(xmlPath);
+    if (!relItems) {
+        QFile xf(xmlPath);
+        std::unique_ptr<XmlNamRel> rel(xf.exists() ? xmlNRelFileParser(&xf) : nullptr);
+        if (!rel || !rel->rel) {
+            errText = tr("Ошибки в xml-файле <%1>").arg(xmlPath);
+            return false;
+        }
+        relItems = *rel->rel;
     }
-    if (rel->rel->isEmpty()) {
+    if (relItems->isEmpty()) {
         errText = tr("- %1. Нет тегов.").arg(shownName);
         return false;
     }
@@ -230,7 +310,7 @@ bool TabDsr::readXmlCopy(const QString &binName, const QString &xmlPath, const Q
     QString sepText = QStringLiteral(",");
     QString fldsText;
     QList<RelItem> items;
-    for (const RelItem &it : *rel->rel) {
+    for (const RelItem &it : qAsConst(*relItems)) {
         if (it.n == QLatin1String("rows")) {
             bool ok = false;
             const int r = it.v.toInt(&ok);
@@ -276,6 +356,13 @@ bool TabDsr::readXmlCopy(const QString &binName, const QString &xmlPath, const Q
         const QChar sep = QLatin1Char(dsr->sep);
         const QStringList names = fldsText.isEmpty() ? QStringList() : fldsText.split(sepText);
         const int nFlds = dsr->flds->size();
+        // The fields of the named columns, looked up once (unknown names
+        // are skipped).
+        QVector<BinFldDsr *> named;
+        for (const QString &name : names)
+            named.append(getTabFld(dsr, name));
+        content.reserve(items.size() * qMax(0, dsr->recLen));
+        QByteArray rec;
         for (const RelItem &it : items) {
             bool isNum = false;
             it.n.toInt(&isNum);
@@ -284,8 +371,10 @@ bool TabDsr::readXmlCopy(const QString &binName, const QString &xmlPath, const Q
                 return false;
             }
             QStringList parts = it.v.split(sepText);
-            for (QString &p : parts)
-                p.replace(sepMarker, QString(sep));
+            for (QString &p : parts) {
+                if (p.contains(QLatin1Char('"')))
+                    p.replace(sepMarker, QString(sep));
+            }
             int err = -1;
             int errType = 0;
             if (!names.isEmpty()) {
@@ -296,7 +385,11 @@ bool TabDsr::readXmlCopy(const QString &binName, const QString &xmlPath, const Q
                                   .arg(it.n, it.v);
                     return false;
                 }
-                const QByteArray rec = strListFldsToRec(dsr, names, parts, &err, true, &errType);
+                rec = dsr->dfltRec;
+                for (int i = 0; i < named.size() && err < 0; ++i) {
+                    if (named.at(i) && !reprToRec(parts.at(i), &rec, named.at(i), false))
+                        err = i;
+                }
                 if (err >= 0) {
                     errText = tr("Ошибка преобразования: поле=<%1,%2>, значение=<%3>, ряд=<%4>, значение ряда=<%5>")
                                   .arg(err)

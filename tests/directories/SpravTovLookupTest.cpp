@@ -104,6 +104,43 @@ TEST_F(SpravTovLookupTest, KeyOrderOfTheFourModes)
     EXPECT_TRUE(st.raznCeny);
 }
 
+// The look-ups answer from the index beside the cached goods file, and a
+// goods file changed behind the cache (an exchange replacing it, another
+// program rewriting it in place just after a look-up) is never answered from
+// the index of the old one.
+TEST_F(SpravTovLookupTest, LookUpsFollowTheGoodsFileThroughTheCacheAndOnDisk)
+{
+    const QByteArray a = rec("4600000000015", "7", "1.00", "first");
+    const QByteArray b = rec("4600000000022", "8", "2.00", "other");
+    const QByteArray c = rec("4600000000039", "7", "3.00", "later");
+    writeBytes(goodsFile(), a + b);
+    int count = -1;
+    EXPECT_EQ(st.findAllTovCode("7", nullptr, &count), a);
+    EXPECT_EQ(count, 1);
+
+    // Through the cache: an appended goods is found at once.
+    ASSERT_TRUE(fk.dobRec(st.tovFn, c));
+    EXPECT_EQ(st.findAllTovCode("7", nullptr, &count), a + c);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(st.findBarCode("4600000000039", nullptr, &count, rez_lastrec), c);
+
+    // Replaced by another file on disk.
+    const QString other = goodsFile() + QStringLiteral(".new");
+    writeBytes(other, c + b);
+    ASSERT_TRUE(QFile::remove(goodsFile()));
+    ASSERT_TRUE(QFile::rename(other, goodsFile()));
+    EXPECT_EQ(st.findAllTovCode("7", nullptr, &count), c);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(st.findAllBarCode("4600000000015", nullptr, &count).isEmpty());
+    EXPECT_EQ(count, 0);
+
+    // Rewritten in place, same size, right after that look-up.
+    writeBytes(goodsFile(), b + a);
+    EXPECT_EQ(st.findAllBarCode("4600000000015", nullptr, &count), a);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(st.findTovCode("8", nullptr, &count, rez_firstrec), b);
+}
+
 TEST_F(SpravTovLookupTest, FreePriceGoods)
 {
     const QByteArray cena = st.creCena(QStringLiteral("Свободная цена"), 12345, 3, 1);

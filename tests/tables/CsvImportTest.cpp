@@ -4,6 +4,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/TabDsrTestUtil.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -184,3 +186,55 @@ TEST_F(CsvImport, FailedWriteKeepsTheOldTableAndIsReported)
     EXPECT_EQ(binBytes(), QByteArray("OLD TABLE"));
     EXPECT_TRUE(protocol().contains(QString::fromUtf8("Ошибка записи"))) << protocol().toStdString();
 }
+
+namespace {
+
+// Items converted from the file's bytes give the records that the general
+// conversion of the decoded line gives, in both code pages of goods files,
+// for plain and odd numbers, digit strings, long texts and short lines.
+TEST(CsvImportFromBytes, AgreesWithTheGeneralConversion)
+{
+    QTemporaryDir dir;
+    TabDsr reg;
+    ASSERT_EQ(parseDsrFile(reg, dir, "t.xml", tableDoc(
+        "<fd n=\"код\" t=\"INTEGER\"/>\n"
+        "<fd n=\"название\" t=\"TEXT\" l=\"20\" c=\"WIN1251\"/>\n"
+        "<fd n=\"цена\" t=\"SUMMA\"/>\n"
+        "<fd n=\"количество\" t=\"KOLICH\"/>\n"
+        "<fd n=\"артикул\" t=\"BCDR0\" l=\"4\"/>\n"
+        "<fd n=\"штрихкод\" t=\"BCDLF\" l=\"3\"/>\n"
+        "<fd n=\"скидка\" t=\"PROCENT\" l=\"2\"/>\n")), 0)
+        << reg.getErrText().toStdString();
+    BinTabDsr *layout = reg.getBinTabDsr("T");
+    ASSERT_NE(layout, nullptr);
+    const QString text = QString::fromUtf8(z7test::fixture("import_bytes", "lines.txt"));
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int codePage : {1, 3}) {
+        QTextCodec *codec = QTextCodec::codecForName(codePage == 1 ? "Windows-1251" : "UTF-8");
+        const QString txt = dir.filePath("in.txt");
+        const QString bin = dir.filePath("out.bin");
+        {
+            QFile f(txt);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(codec->fromUnicode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        }
+        QByteArray expected;
+        int failed = 0;
+        for (const QString &line : lines) {
+            int err = -1;
+            int errType = 0;
+            std::unique_ptr<QByteArray> rec(
+                TabDsr::strListToRec(layout, line.split(QLatin1Char(';')), &err, true, &errType, true));
+            if (err < 0)
+                expected += *rec;
+            else
+                ++failed;
+        }
+        ASSERT_GT(failed, 0);
+        EXPECT_EQ(redukcTxtToBin("t", layout, txt, bin, dir.filePath("err.txt"), codePage, ';', nullptr, true),
+                  false);
+        EXPECT_EQ(z7test::readBytes(bin).toHex(), expected.toHex()) << "code page " << codePage;
+    }
+}
+
+} // namespace

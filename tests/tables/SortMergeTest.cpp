@@ -434,3 +434,68 @@ TEST_F(SortMergeTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(sm.errorString(), QString::fromUtf8("Ошибка записи справочника %1").arg(path("k.bin")));
     EXPECT_EQ(readFile("k.bin"), bytes);
 }
+
+namespace {
+
+// The sorts over a key field and over the goods key give the order of the
+// pairing-and-merging sort for any input: key order, equal keys in the
+// reverse of their input order (a stable sort of the reversed input).
+// Signed integer keys, byte-ordered keys and the goods key by barcode, code
+// and price, over inputs of many lengths with many equal keys.
+TEST_F(SortMergeTest, SortsAreStableSortsOfTheReversedInput)
+{
+    struct Case {
+        BinTabDsr *lay;
+        QList<BinFldDsr *> keys;  // empty: the goods key (mode 2 with prices)
+    };
+    const Case cases[] = {
+        {k, {fld(k, "ключ")}},
+        {k, {fld(k, "метка")}},
+        {tov, {}},
+    };
+    sprav->uchetAttrMode = 2;
+    sprav->raznCeny = true;
+    sprav->barcodeFld = fld(tov, "штрихкод");
+    sprav->kodFld = fld(tov, "код");
+    sprav->cenaFld = fld(tov, "цена");
+    quint32 seed = 12345;
+    auto next = [&seed](int m) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(m));
+    };
+    for (const Case &c : cases) {
+        for (int n : {0, 1, 2, 3, 15, 16, 17, 33, 100, 517}) {
+            QStringList lines;
+            for (int i = 0; i < n; ++i) {
+                if (c.lay == k)
+                    lines << QStringLiteral("%1;%2;01-01-24;t%3").arg(next(21) - 10).arg(i).arg(next(5));
+                else
+                    lines << QStringLiteral("%1;%2;%3.00;%4;0;n").arg(next(4)).arg(next(3)).arg(next(2)).arg(i);
+            }
+            QByteArray in = recs(c.lay, lines);
+            const int rl = c.lay->recLen;
+            // The expected order, by the general comparisons of the table
+            // model and the goods directory.
+            std::vector<QByteArray> v;
+            for (int i = n - 1; i >= 0; --i)
+                v.push_back(in.mid(i * rl, rl));
+            std::stable_sort(v.begin(), v.end(), [&](const QByteArray &a, const QByteArray &b) {
+                if (c.keys.isEmpty())
+                    return sprav->cmpUchetAttr(a.constData(), b.constData()) < 0;
+                QByteArray x = a, y = b;
+                return TabDsr::lt(&x, &y, c.keys.first());
+            });
+            QByteArray want;
+            for (const QByteArray &r : v)
+                want += r;
+            SortMerge sm(in.size() * 3 + 64);
+            bool ok = false;
+            QByteArray *got = c.keys.isEmpty() ? sm.stSort(&in, &ok, c.lay) : sm.stSort(&in, &ok, c.lay, c.keys.first());
+            ASSERT_TRUE(ok);
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->toHex(), want.toHex()) << c.lay->name.toStdString() << " " << n;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "bench/Bench.h"
+
+#include "common/Globals.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace bench {
+
+namespace {
+bool everyTargetMet = true;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+} // namespace
+
+Result compare(int rounds, const std::function<void(int)>& ours, const std::function<void(int)>& ref,
+               const std::function<void(int)>& prepare)
+{
+    std::vector<double> a, b, q;
+    QElapsedTimer t;
+    auto timed = [&](const std::function<void(int)>& f, int round) {
+        if (prepare)
+            prepare(round);
+        t.start();
+        f(round);
+        return double(t.nsecsElapsed());
+    };
+    // One warm-up round of each, not counted.
+    timed(ours, 0);
+    timed(ref, 0);
+    for (int r = 1; r <= rounds; ++r) {
+        double x, y;
+        if (r % 2) {
+            x = timed(ours, r);
+            y = timed(ref, r);
+        } else {
+            y = timed(ref, r);
+            x = timed(ours, r);
+        }
+        a.push_back(x);
+        b.push_back(y);
+        q.push_back(y > 0 ? x / y : 0);
+    }
+    return Result{median(a), median(b), median(q)};
+}
+
+void report(const QString& name, const Result& r, double target, const QString& unit, double perRound)
+{
+    const bool met = r.ratio <= target;
+    everyTargetMet = everyTargetMet && met;
+    const QString u = unit.isEmpty() ? QStringLiteral("round") : unit;
+    std::printf("%-46s ours %10.2f us/%s  ref %10.2f us/%s  ratio %5.2f  (target <= %.1f) %s\n",
+                name.toUtf8().constData(), r.oursNs / perRound / 1000.0, u.toUtf8().constData(),
+                r.refNs / perRound / 1000.0, u.toUtf8().constData(), r.ratio, target, met ? "ok" : "MISSED");
+    std::fflush(stdout);
+}
+
+bool allMet()
+{
+    return everyTargetMet;
+}
+
+BinTabDsr* goodsLayout()
+{
+    static BinTabDsr* dsr = [] {
+        QFile f(QStringLiteral(":/data/tab/kstdst.xml"));
+        tabDsr->xmlFileParser(&f);
+        return tabDsr->getBinTabDsr(QStringLiteral("Товары/Товары/стандартная"));
+    }();
+    return dsr;
+}
+
+QString goodsBarcode(int i)
+{
+    // Every 50th goods shares its barcode with the one before it.
+    const int k = (i % 50 == 49) ? i - 1 : i;
+    return QStringLiteral("46%1").arg(qint64(k) * 7 + 1000003, 11, 10, QLatin1Char('0'));
+}
+
+QByteArray makeGoods(int n)
+{
+    BinTabDsr* dsr = goodsLayout();
+    BinFldDsr* bar = TabDsr::getTabFld(dsr, QStringLiteral("штрихкод"));
+    BinFldDsr* kod = TabDsr::getTabFld(dsr, QStringLiteral("код"));
+    BinFldDsr* name = TabDsr::getTabFld(dsr, QStringLiteral("название"));
+    BinFldDsr* cena = TabDsr::getTabFld(dsr, QStringLiteral("цена"));
+    QByteArray all;
+    all.reserve(n * dsr->recLen);
+    QByteArray r = dsr->dfltRec;
+    for (int i = 0; i < n; ++i) {
+        TabDsr::reprToRec(goodsBarcode(i), &r, bar, false);
+        TabDsr::reprToRec(QString::number(i + 1), &r, kod, false);
+        TabDsr::stringToRec(QStringLiteral("Товар %1").arg(i), &r, name);
+        TabDsr::intToRec(100 + i % 100000, &r, cena);
+        all.append(r);
+    }
+    return all;
+}
+
+} // namespace bench

@@ -1,0 +1,49 @@
+#ifndef Z7_BENCH_BENCH_H
+#define Z7_BENCH_BENCH_H
+
+// The speed benchmark: each measured operation of the program is run side by
+// side with a reference doing the same work (an indexed SQLite table, the
+// standard library's stable sort, a plain parser, a plain XML writer and
+// reader), interleaved round by round in one process; the report gives the
+// median time of each and the median of the per-round ratios.
+
+#include <QString>
+
+#include <functional>
+
+class BinTabDsr;
+
+namespace bench {
+
+struct Result {
+    double oursNs = 0;  // median time of one round of the program's code
+    double refNs = 0;   // median time of one round of the reference
+    double ratio = 0;   // median of ours / reference over the rounds
+};
+
+// Runs ours and ref alternately (which goes first alternates too) for the
+// given number of rounds; prepare, when given, runs before each of them
+// untimed (a fresh input for a sort, say).
+Result compare(int rounds, const std::function<void(int round)>& ours, const std::function<void(int round)>& ref,
+               const std::function<void(int round)>& prepare = nullptr);
+
+// One line of the report: name, times, ratio and the target it is held to.
+void report(const QString& name, const Result& r, double target, const QString& unit = QString(),
+            double perRound = 1);
+bool allMet();
+
+// The goods layout "стандартная" of the built-in descriptions.
+BinTabDsr* goodsLayout();
+// n goods records of that layout: barcode 46..., code i + 1, a name, a
+// price; every 50th barcode is given to two records.
+QByteArray makeGoods(int n);
+QString goodsBarcode(int i);
+
+void lookups(const QList<int>& sizes);
+void sorts(const QList<int>& sizes);
+void import(int lines);
+void xmlCopies(int rows);
+
+} // namespace bench
+
+#endif

@@ -1,0 +1,192 @@
+// Goods look-ups by barcode and code (SpravTov::findAllBarCode and
+// findAllTovCode over the cached goods file and its index) against an
+// indexed SQLite table of the same records.
+
+#include "bench/Bench.h"
+
+#include "common/Globals.h"
+#include "directories/SpravTov.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+constexpr int kBatch = 2000;  // look-ups in one round
+constexpr int kRounds = 15;
+
+struct Db {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* byBar = nullptr;
+    sqlite3_stmt* byKod = nullptr;
+    ~Db()
+    {
+        sqlite3_finalize(byBar);
+        sqlite3_finalize(byKod);
+        sqlite3_close(db);
+    }
+};
+
+void exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
+        sqlite3_free(err);
+    }
+}
+
+// The SQLite table: barcode and code as text and integer, the whole record
+// as a blob, an index on each key; a file in the work folder.
+void fillDb(Db* d, const QString& path, const QByteArray& goods, int n, BinTabDsr* dsr)
+{
+    QFile::remove(path);
+    sqlite3_open(QFile::encodeName(path).constData(), &d->db);
+    exec(d->db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    exec(d->db, "CREATE TABLE goods(barcode TEXT, code INTEGER, rec BLOB)");
+    exec(d->db, "BEGIN");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(d->db, "INSERT INTO goods VALUES(?,?,?)", -1, &ins, nullptr);
+    for (int i = 0; i < n; ++i) {
+        const QByteArray bar = goodsBarcode(i).toLatin1();
+        sqlite3_bind_text(ins, 1, bar.constData(), bar.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_int(ins, 2, i + 1);
+        sqlite3_bind_blob(ins, 3, goods.constData() + qint64(i) * dsr->recLen, dsr->recLen, SQLITE_STATIC);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    exec(d->db, "COMMIT");
+    exec(d->db, "CREATE INDEX goods_bar ON goods(barcode); CREATE INDEX goods_code ON goods(code);");
+    sqlite3_prepare_v2(d->db, "SELECT rec FROM goods WHERE barcode=? ORDER BY rowid", -1, &d->byBar, nullptr);
+    sqlite3_prepare_v2(d->db, "SELECT rec FROM goods WHERE code=? ORDER BY rowid", -1, &d->byKod, nullptr);
+}
+
+// All records of one key, joined, as the goods directory answers.
+QByteArray query(sqlite3_stmt* st, int* count)
+{
+    QByteArray res;
+    *count = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        res.append(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+        ++*count;
+    }
+    sqlite3_reset(st);
+    return res;
+}
+
+} // namespace
+
+void lookups(const QList<int>& sizes)
+{
+    BinTabDsr* dsr = goodsLayout();
+    double hitNs[2] = {0, 0};
+    int sizeNo = 0;
+    for (int n : sizes) {
+        std::printf("-- goods look-ups, %d goods\n", n);
+        std::fflush(stdout);
+        const QByteArray goods = makeGoods(n);
+        const QString fn = QStringLiteral("/dat/pkm.dbt");
+        {
+            QFile f(srabPath + fn);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(goods);
+        }
+        fileKesh->init();
+        fileKesh->setFileAttr(fn, dsr, false, true, false);
+        SpravTov st;
+        st.tovFn = fn;
+        st.tovDsr = dsr;
+        st.recLen = dsr->recLen;
+        st.barcodeFld = TabDsr::getTabFld(dsr, QStringLiteral("штрихкод"));
+        st.kodFld = TabDsr::getTabFld(dsr, QStringLiteral("код"));
+        QElapsedTimer t;
+        t.start();
+        int cnt = 0;
+        st.findAllBarCode("0", nullptr, &cnt);
+        st.findAllTovCode("0", nullptr, &cnt);
+        std::printf("   indexes built in %.1f ms\n", t.nsecsElapsed() / 1e6);
+
+        Db db;
+        fillDb(&db, srabPath + QStringLiteral("/goods.sqlite"), goods, n, dsr);
+
+        QRandomGenerator rnd(n);
+        QVector<QByteArray> bars(kBatch), kods(kBatch);
+        long long sink = 0;
+        for (int kind = 0; kind < 4; ++kind) {
+            const bool byBar = kind < 2;
+            const bool hit = kind % 2 == 0;
+            auto pick = [&](int) {
+                for (int i = 0; i < kBatch; ++i) {
+                    const int k = int(rnd.bounded(n));
+                    bars[i] = hit ? goodsBarcode(k).toLatin1() : QByteArray("47") + goodsBarcode(k).toLatin1().mid(2);
+                    kods[i] = QByteArray::number(hit ? k + 1 : n + 1 + k);
+                }
+            };
+            auto ours = [&](int) {
+                int c = 0;
+                for (int i = 0; i < kBatch; ++i) {
+                    const QByteArray r = byBar ? st.findAllBarCode(bars[i], nullptr, &c)
+                                               : st.findAllTovCode(kods[i], nullptr, &c);
+                    sink += c + r.size();
+                }
+            };
+            auto ref = [&](int) {
+                int c = 0;
+                for (int i = 0; i < kBatch; ++i) {
+                    if (byBar)
+                        sqlite3_bind_text(db.byBar, 1, bars[i].constData(), bars[i].size(), SQLITE_STATIC);
+                    else
+                        sqlite3_bind_int(db.byKod, 1, kods[i].toInt());
+                    const QByteArray r = query(byBar ? db.byBar : db.byKod, &c);
+                    sink += c + r.size();
+                }
+            };
+            const Result r = compare(kRounds, ours, ref, pick);
+            report(QStringLiteral("look-up by %1, %2, %3 goods")
+                       .arg(byBar ? "barcode" : "code", hit ? "hits" : "misses")
+                       .arg(n),
+                   r, 1.0, QStringLiteral("look-up"), kBatch);
+            if (kind == 0 && sizeNo < 2)
+                hitNs[sizeNo] = r.oursNs;
+        }
+        // The answers agree (the index is checked against the scan by the
+        // tests; here the records of a few keys, found and not found).
+        for (int k : {0, 48, 49, n / 2, n - 1}) {
+            int a = 0, b = 0;
+            const QByteArray bar = goodsBarcode(k).toLatin1();
+            const QByteArray x = st.findAllBarCode(bar, nullptr, &a);
+            sqlite3_bind_text(db.byBar, 1, bar.constData(), bar.size(), SQLITE_STATIC);
+            const QByteArray y = query(db.byBar, &b);
+            const QByteArray u = st.findAllTovCode(QByteArray::number(k + 1), nullptr, &a);
+            sqlite3_bind_int(db.byKod, 1, k + 1);
+            const QByteArray v = query(db.byKod, &b);
+            if (x != y || x.isEmpty() || u != v || u.isEmpty())
+                std::printf("   MISMATCH at %d\n", k);
+        }
+        if (sink == 42)
+            std::printf(" ");
+        ++sizeNo;
+    }
+    if (sizes.size() >= 2 && hitNs[0] > 0) {
+        const double growth = hitNs[1] / hitNs[0];
+        const bool met = growth <= 1.5;
+        std::printf("%-46s %.2f (target <= 1.5) %s\n", "look-up time, largest against smallest", growth,
+                    met ? "ok" : "MISSED");
+        if (!met)
+            report(QStringLiteral("look-up growth"), Result{0, 0, growth}, 1.5);
+    }
+}
+
+} // namespace bench

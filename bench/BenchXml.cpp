@@ -1,0 +1,129 @@
+// XML copies of a goods table (TabDsr::binFileToXmlFile and
+// binFileFromXmlFile) against a plain writer and reader of the same copy:
+// QXmlStreamWriter and QXmlStreamReader over the same field texts of the
+// table model (TabDsr::reprFromRec, TabDsr::strListToRec).
+
+#include "bench/Bench.h"
+
+#include "common/Globals.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cstdio>
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+constexpr int kRounds = 9;
+
+void plainWrite(const QByteArray& bytes, BinTabDsr* dsr, const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QXmlStreamWriter w(&f);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("nr"));
+    w.writeAttribute(QStringLiteral("n"), dsr->name);
+    w.writeAttribute(QStringLiteral("rows"), QStringLiteral("0"));
+    const QChar sep = QLatin1Char(dsr->sep);
+    QStringList names;
+    for (BinFldDsr* fld : *dsr->flds)
+        names << fld->name;
+    w.writeAttribute(QStringLiteral("flds"), names.join(sep));
+    w.writeAttribute(QStringLiteral("sep"), QString(sep));
+    const int n = bytes.size() / dsr->recLen;
+    const QString fmt = QStringLiteral("0,r, ");
+    for (int r = 0; r < n; ++r) {
+        QByteArray rec = bytes.mid(r * dsr->recLen, dsr->recLen);
+        QStringList values;
+        for (BinFldDsr* fld : *dsr->flds)
+            values << TabDsr::reprFromRec(&rec, fld, fmt);
+        w.writeStartElement(QStringLiteral("ri"));
+        w.writeAttribute(QStringLiteral("n"), QString::number(r));
+        w.writeAttribute(QStringLiteral("v"), values.join(sep));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+}
+
+QByteArray plainRead(const QString& path, BinTabDsr* dsr)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QXmlStreamReader rd(&f);
+    QByteArray out;
+    QString sep = QStringLiteral(",");
+    while (!rd.atEnd()) {
+        if (rd.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (rd.name() == QLatin1String("nr")) {
+            sep = rd.attributes().value(QLatin1String("sep")).toString();
+        } else if (rd.name() == QLatin1String("ri")) {
+            const QStringList parts = rd.attributes().value(QLatin1String("v")).toString().split(sep);
+            int err = -1;
+            std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(dsr, parts, &err, true, nullptr, false));
+            out += *rec;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void xmlCopies(int rows)
+{
+    BinTabDsr* dsr = goodsLayout();
+    std::printf("-- XML copies, %d rows\n", rows);
+    std::fflush(stdout);
+    const QByteArray goods = makeGoods(rows);
+    const QString bin = srabPath + QStringLiteral("/dat/xmlsrc.bin");
+    const QString back = srabPath + QStringLiteral("/dat/xmlback.bin");
+    const QString xml = srabPath + QStringLiteral("/xmlsrc.xml");
+    const QString plainXml = srabPath + QStringLiteral("/plain.xml");
+    {
+        QFile f(bin);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(goods);
+    }
+    bool ok = true;
+    long long sink = 0;
+    auto oursTo = [&](int) { ok = tabDsr->binFileToXmlFile(bin, xml, dsr) && ok; };
+    auto refTo = [&](int) {
+        QFile f(bin);
+        f.open(QIODevice::ReadOnly);
+        plainWrite(f.readAll(), dsr, plainXml);
+    };
+    report(QStringLiteral("XML copy written, %1 rows").arg(rows), compare(kRounds, oursTo, refTo), 2.0);
+    if (!ok)
+        std::printf("   writing failed: %s\n", tabDsr->getErrText().toUtf8().constData());
+
+    auto oursFrom = [&](int) { ok = tabDsr->binFileFromXmlFile(back, xml, dsr) && ok; };
+    auto refFrom = [&](int) {
+        const QByteArray recs = plainRead(plainXml, dsr);
+        QFile f(back + QStringLiteral(".plain"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        sink += f.write(recs);
+    };
+    report(QStringLiteral("XML copy read, %1 rows").arg(rows), compare(kRounds, oursFrom, refFrom), 2.0);
+    if (!ok)
+        std::printf("   reading failed: %s\n", tabDsr->getErrText().toUtf8().constData());
+    QFile a(back), b(back + QStringLiteral(".plain"));
+    a.open(QIODevice::ReadOnly);
+    b.open(QIODevice::ReadOnly);
+    const QByteArray ra = a.readAll();
+    if (ra != goods || ra != b.readAll())
+        std::printf("   note: the records read back differ (%d, %d bytes)\n", int(ra.size()), int(goods.size()));
+    if (sink == 42)
+        std::printf(" ");
+}
+
+} // namespace bench

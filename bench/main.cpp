@@ -1,0 +1,58 @@
+// z7bench: the program's look-ups, sorts, import and XML copies measured side
+// by side with their references. Run from the build folder:
+//
+//     build/z7bench            all measures at the sizes of the targets
+//     build/z7bench --quick    smaller sizes, for a first look
+//     build/z7bench --only=X   one part: lookups, sorts, import or xml
+
+#include "bench/Bench.h"
+
+#include "common/Globals.h"
+#include "settings/XmlParser.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    QString only;
+    for (const QString& a : app.arguments())
+        if (a.startsWith(QStringLiteral("--only=")))
+            only = a.mid(7);
+    auto runs = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        std::fprintf(stderr, "z7bench: no temporary folder\n");
+        return 2;
+    }
+    srabPath = work.path();
+    QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    setRaznConst();
+    initCodecs();
+    tabDsr = new TabDsr();
+    xmlParser = new XmlParser();
+    fileKesh = new FileKesh();
+    if (!bench::goodsLayout()) {
+        std::fprintf(stderr, "z7bench: the goods layout is missing\n");
+        return 2;
+    }
+    std::printf("z7bench: median of interleaved rounds; ratio = ours / reference\n");
+    if (runs("lookups"))
+        bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
+    if (runs("sorts"))
+        bench::sorts(quick ? QList<int>{10000, 100000} : QList<int>{100000, 1000000});
+    if (runs("import"))
+        bench::import(quick ? 20000 : 100000);
+    if (runs("xml"))
+        bench::xmlCopies(quick ? 2000 : 10000);
+    std::printf(bench::allMet() ? "every target met\n" : "some targets missed\n");
+    return bench::allMet() ? 0 : 1;
+}

@@ -1,0 +1,121 @@
+#ifndef Z7_TABLES_FILEKESHINDEX_H
+#define Z7_TABLES_FILEKESHINDEX_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+// In-memory indexes of the cached table files: for a field of a cached file,
+// the rows whose bytes in that field equal a key, without reading the whole
+// copy. An index is asked for once per file and field (FileKesh::indexField)
+// and then follows the cached copy: FileKesh tells it of every change of the
+// copy (records appended, one record replaced or removed, the whole copy
+// replaced), and it is rebuilt from the copy when the change is not one it
+// can follow record by record. It answers exactly the rows a scan of the copy
+// finds, in file order, duplicates included.
+//
+// A file with an index is also watched on disk: its size, modification time
+// and identity are noted after each write through the cache and each load, so
+// that a file replaced or rewritten behind the cache (an exchange, an import,
+// another program) is read again before it is answered from.
+//
+// Memory: 8 bytes a record per indexed field (a 32-bit hash and the row),
+// plus a short list of recent appends and changes.
+class FileKeshIndex
+{
+public:
+    // What the disk says of a file: compared to tell whether it changed.
+    struct DiskStamp {
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool exists = false;
+        bool operator==(const DiskStamp& o) const
+        {
+            return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs && inode == o.inode
+                   && device == o.device;
+        }
+        bool operator!=(const DiskStamp& o) const { return !(*this == o); }
+    };
+
+    void clear();
+    void drop(const QString& fn);
+    bool isIndexed(const QString& fn) const { return files.contains(fn); }
+    // Declares an index over the field (offset, len) of the file; true when
+    // the file had no index before (the caller then loads the copy afresh).
+    bool add(const QString& fn, int offset, int len);
+
+    // Builds the indexes of the file that are not up to date with copy.
+    void prepare(const QString& fn, const QByteArray& copy, int recLen);
+    // The rows of copy whose bytes at offset over len equal key (key.size()
+    // == len), ascending. False when the file has no index over that field.
+    bool find(const QString& fn, const QByteArray& copy, int recLen, int offset, int len,
+              const QByteArray& key, QVector<int>* rows);
+
+    // --- changes of the cached copy ------------------------------------
+    // The whole copy was replaced, emptied or changed in a way not listed
+    // below: the indexes are rebuilt on the next look-up.
+    void replaced(const QString& fn);
+    // Records were appended to copy, which held oldSize bytes before.
+    void appended(const QString& fn, const QByteArray& copy, int recLen, int oldSize);
+    // Record row of copy is about to be replaced by rec.
+    void recReplacing(const QString& fn, const QByteArray& copy, int recLen, int row, const QByteArray& rec);
+    // Record row was removed from the copy; the later rows moved down by one.
+    void recRemoved(const QString& fn, int row);
+
+    // --- the disk file ---------------------------------------------------
+    // True when the file has an index and its disk file is no longer the one
+    // noted last (the copy must be read again).
+    bool changedOnDisk(const QString& fn, const QString& path);
+    // Notes the disk file as the copy's source, before it is read or right
+    // after the cache wrote it. No effect for a file without an index.
+    void noteDisk(const QString& fn, const QString& path);
+
+    static DiskStamp stampOf(const QString& path);
+
+private:
+    struct Entry {
+        quint32 hash;
+        qint32 row;  // -1: removed
+    };
+    struct Field {
+        int offset = 0;
+        int len = 0;
+        bool dirty = true;           // to be rebuilt from the copy
+        int rows = 0;                // records the index covers
+        std::vector<Entry> sorted;   // by hash, then row
+        std::vector<Entry> tail;     // appended or changed since the last merge
+    };
+    struct File {
+        QVector<Field> fields;
+        DiskStamp stamp;
+        bool stamped = false;
+        bool racy = false;  // the stamp cannot tell a rewrite in the same clock tick
+    };
+
+    // Calls f on every index of the file that follows the copy (not the
+    // ones waiting to be rebuilt).
+    template <class F>
+    void eachLiveField(const QString& fn, F f)
+    {
+        auto it = files.find(fn);
+        if (it == files.end())
+            return;
+        for (Field& field : it->fields) {
+            if (!field.dirty)
+                f(field);
+        }
+    }
+
+    static quint32 hashOf(const char* p, int len);
+    static void build(Field* f, const QByteArray& copy, int recLen);
+    static void mergeTail(Field* f);
+
+    QHash<QString, File> files;
+};
+
+#endif

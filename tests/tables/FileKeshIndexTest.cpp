@@ -1,0 +1,210 @@
+// Look-ups answered from the index of a cached file agree with a scan of the
+// file after every kind of write: through the cache, and behind it.
+
+#include "FileKeshTestUtil.h"
+
+#include "tables/BinFldDsr.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <functional>
+
+using namespace z7test;
+
+namespace {
+
+BinTabDsr* indexLayout()
+{
+    static BinTabDsr* dsr = [] {
+        ensureTabDsr();
+        QFile f(fixturePath(QStringLiteral("kesh_index"), QStringLiteral("layout.xml")));
+        tabDsr->xmlFileParser(&f);
+        return tabDsr->getBinTabDsr(QStringLiteral("Индекс/Товары"));
+    }();
+    return dsr;
+}
+
+class FileKeshIndexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dsr = indexLayout();
+        ASSERT_NE(dsr, nullptr) << tabDsr->getErrText().toStdString();
+        fld = TabDsr::getTabFld(dsr, QStringLiteral("код"));
+        ASSERT_NE(fld, nullptr);
+        recLen = dsr->recLen;
+        oldKesh = fileKesh;
+        fileKesh = &fk;
+    }
+    void TearDown() override { fileKesh = oldKesh; }
+
+    QByteArray rec(int code, const char* name)
+    {
+        QByteArray r = dsr->dfltRec;
+        TabDsr::intToRec(code, &r, fld);
+        TabDsr::stringToRec(QString::fromUtf8(name), &r, TabDsr::getTabFld(dsr, QStringLiteral("имя")));
+        return r;
+    }
+    QByteArray key(int code)
+    {
+        QByteArray r = dsr->dfltRec;
+        TabDsr::intToRec(code, &r, fld);
+        return r.mid(fld->offset, fld->len);
+    }
+    QString path() const { return srabPath + fn; }
+
+    // Every look-up the index answers equals the scan of content.
+    void expectScanAnswers(const QByteArray& content, const QList<int>& codes, const char* what)
+    {
+        for (int code : codes) {
+            for (int mode : {rez_firstrec, rez_lastrec, rez_allrecs}) {
+                for (int start : {0, 2}) {
+                    int c1 = -5, c2 = -5, r1 = -7, r2 = -7;
+                    const QByteArray got = fk.findBin(fn, recLen, key(code), fld, &c1, &r1, start, mode, cmp_beg);
+                    const QByteArray want =
+                        FileKesh::findBinBa(&content, recLen, key(code), fld, &c2, &r2, start, mode, cmp_beg);
+                    SCOPED_TRACE(testing::Message() << what << ": code " << code << " mode " << mode
+                                                    << " start " << start);
+                    EXPECT_EQ(got.toHex(), want.toHex());
+                    EXPECT_EQ(c1, c2);
+                    EXPECT_EQ(r1, r2);
+                }
+            }
+        }
+    }
+
+    // Another program writes the file: in place (same inode) or by rename.
+    void writeBehind(const QByteArray& bytes, bool rename)
+    {
+        const QString tmp = srabPath + QStringLiteral("/dat/other.tmp");
+        writeBytes(tmp, bytes);
+        const QString prog = rename ? QStringLiteral("mv") : QStringLiteral("cp");
+        ASSERT_EQ(QProcess::execute(prog, {tmp, path()}), 0);
+        QFile::remove(tmp);
+    }
+
+    GlobalsGuard guard;
+    FileKesh fk;
+    FileKesh* oldKesh = nullptr;
+    BinTabDsr* dsr = nullptr;
+    BinFldDsr* fld = nullptr;
+    int recLen = 0;
+    const QString fn = QStringLiteral("/dat/tov.bin");
+};
+
+TEST_F(FileKeshIndexTest, EveryKindOfWriteKeepsTheIndexEqualToTheScan)
+{
+    // Present, absent and duplicate keys: 5 three times, 7 twice, 9 once,
+    // 11 and 42 nowhere at first, 0 the default record's code.
+    const QList<int> codes{5, 7, 9, 11, 42, 0};
+    QByteArray base;
+    for (int code : {5, 7, 5, 9, 7, 5})
+        base += rec(code, "base");
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool fails;  // the write fails on a full disk: copy, disk and index keep the old content
+    };
+    const Case cases[] = {
+        {"append", [&] { EXPECT_TRUE(fk.dobRec(fn, rec(5, "new"))); }, false},
+        {"append several", [&] { EXPECT_TRUE(fk.dobRecs(fn, rec(42, "a") + rec(7, "b") + rec(42, "c"))); }, false},
+        {"change of the key", [&] { EXPECT_TRUE(fk.setRec(fn, 1, rec(42, "chg"))); }, false},
+        {"change of another field", [&] { EXPECT_TRUE(fk.setRec(fn, 0, rec(5, "other"))); }, false},
+        {"change of a key back and forth",
+         [&] {
+             EXPECT_TRUE(fk.setRec(fn, 3, rec(7, "x")));
+             EXPECT_TRUE(fk.setRec(fn, 3, rec(11, "y")));
+             EXPECT_TRUE(fk.setRec(fn, 0, rec(11, "z")));
+         },
+         false},
+        {"delete the first", [&] { EXPECT_TRUE(fk.udalRec(fn, 0)); }, false},
+        {"delete the last", [&] { EXPECT_TRUE(fk.udalRec(fn, 5)); }, false},
+        {"change, delete, append",
+         [&] {
+             EXPECT_TRUE(fk.setRec(fn, 2, rec(9, "m")));
+             EXPECT_TRUE(fk.udalRec(fn, 1));
+             EXPECT_TRUE(fk.dobRec(fn, rec(7, "n")));
+             EXPECT_TRUE(fk.udalRec(fn, 3));
+         },
+         false},
+        {"cut to three", [&] { EXPECT_TRUE(fk.truncFile(fn, 3)); }, false},
+        {"whole-file replace", [&] { EXPECT_TRUE(fk.setFile(fn, rec(9, "r") + rec(42, "s") + rec(9, "t"))); }, false},
+        {"emptied", [&] { EXPECT_GE(fk.resetFile(fn), 0); }, false},
+        {"default records appended", [&] { EXPECT_EQ(fk.dobavRecDflt(fn, 2), 0); }, false},
+        {"restore from .bak",
+         [&] {
+             EXPECT_TRUE(fk.fileSave(fn));
+             EXPECT_TRUE(fk.setRec(fn, 1, rec(42, "chg")));
+             EXPECT_TRUE(fk.dobRec(fn, rec(9, "more")));
+             EXPECT_TRUE(fk.udalRec(fn, 0));
+             EXPECT_TRUE(fk.fileRestore(fn));
+         },
+         false},
+        {"replaced on disk by another program",
+         [&] { writeBehind(rec(42, "p") + rec(9, "q"), true); }, false},
+        {"rewritten in place by another program, same size, just after a look-up",
+         [&] {
+             QByteArray other;
+             for (int code : {9, 9, 42, 11, 5, 7})
+                 other += rec(code, "w");
+             writeBehind(other, false);
+         },
+         false},
+        {"append that fails on a full disk",
+         [&] {
+             FileSizeLimit full(quint64(6 * recLen));
+             EXPECT_FALSE(fk.dobRec(fn, rec(42, "full")));
+         },
+         true},
+        {"delete that fails on a full disk",
+         [&] {
+             FileSizeLimit full{quint64(recLen)};
+             EXPECT_FALSE(fk.udalRec(fn, 1));
+         },
+         true},
+        {"whole-file replace that fails on a full disk",
+         [&] {
+             FileSizeLimit full{quint64(recLen)};
+             EXPECT_FALSE(fk.setFile(fn, rec(42, "r") + rec(42, "s")));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        fk.init();
+        writeBytes(path(), base);
+        fk.setFileAttr(fn, dsr);
+        ASSERT_TRUE(fk.indexField(fn, fld));
+        expectScanAnswers(base, codes, "before");
+        c.write();
+        const QByteArray disk = readBytes(path());
+        const QByteArray copy = fk.getFile(fn).value_or(QByteArray());
+        EXPECT_EQ(copy.toHex(), disk.toHex()) << c.what;
+        if (c.fails) {
+            EXPECT_EQ(disk.toHex(), base.toHex()) << c.what;
+        }
+        expectScanAnswers(disk, codes, c.what);
+    }
+}
+
+TEST_F(FileKeshIndexTest, KeysThatDoNotFillTheFieldAndUncachedFilesAreScanned)
+{
+    writeBytes(path(), rec(5, "a") + rec(6, "b"));
+    fk.setFileAttr(fn, dsr, false, false);  // not cached: no index
+    EXPECT_FALSE(fk.indexField(fn, fld));
+    fk.init();
+    fk.setFileAttr(fn, dsr);
+    ASSERT_TRUE(fk.indexField(fn, fld));
+    int count = 0;
+    // The first bytes of the field only: every record starting with them.
+    const QByteArray prefix = key(5).left(2);
+    const QByteArray content = readBytes(path());
+    int c2 = 0;
+    EXPECT_EQ(fk.findBin(fn, recLen, prefix, fld, &count, nullptr, 0, rez_allrecs, cmp_beg),
+              FileKesh::findBinBa(&content, recLen, prefix, fld, &c2, nullptr, 0, rez_allrecs, cmp_beg));
+    EXPECT_EQ(count, c2);
+    EXPECT_GE(count, 1);
+}
+
+} // namespace
