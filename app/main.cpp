@@ -16,6 +16,7 @@
 #include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
 #include "ui/OperatorMessageWin.h"
+#include "journal/win/JrnCurChTab.h"
 
 #include <openssl/evp.h>
 
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
 
     SysLoad::initCodecs();
     OperatorMessageWin::install();
+    JrnCurChTab::install();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting

@@ -26,6 +26,7 @@ JrnCurCh::JrnCurCh(QObject *parent) : QObject(parent)
 
 JrnCurCh::~JrnCurCh()
 {
+    delete view;
     delete regs;
 }
 
@@ -144,7 +145,8 @@ void JrnCurCh::setProtocol(int level)
 
 void JrnCurCh::outCurChek(int n)
 {
-    Q_UNUSED(n);
+    if (view && tabBound)
+        view->outCurChek(n);
 }
 
 void JrnCurCh::refresh(int current)
