@@ -120,7 +120,8 @@ int JrnCurCh::putChek(QByteArray image, bool recompute)
     lastPut = store->putChek(image);
     if (recompute)
         tovReport();
-    outCurChek(lastPut);
+    // The store answers the count: the last record placed is the current one.
+    outCurChek(lastPut - 1);
     return lastPut;
 }
 
