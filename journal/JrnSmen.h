@@ -270,7 +270,13 @@ signals:
 
 private:
     bool begRdPath(const QString &path);
+    QByteArray *readJrnPath(const QString &path);
     int rdBegin(int pos, bool open);
+    int scanRec(int *pos, const std::function<bool(int, QByteArray &)> &match, QByteArray *rec, bool open);
+    int openForCheks(const ParaZI &zi);
+    bool forEachChek(const std::function<void()> &each);
+    int walkHeaders(const ParaZI &zi, QDate *firstDate, QTime *firstTime, QDate *lastDate, QTime *lastTime,
+                    const std::function<void(bool, int)> &doc);
     int rdRec(QByteArray *rec, int pos);
     int rdEnd(int code, bool open);
     void rdTakeHead(QByteArray &rec);

@@ -43,18 +43,10 @@ void JrnSmen::clearItg()
 int JrnSmen::itgReport(const ParaZI &zi, bool main)
 {
     clearItg();
-    setRdZi(zi);
+    const int opened = openForCheks(zi);
+    if (opened != 0)
+        return opened == 1 ? 0 : 2;
     const QString file = rd->fileName();
-    if (!rd->exists()) {
-        SysLog::logText(tr("Нет файла %1").arg(file));
-        setRdZi(ParaZI());
-        return 0;
-    }
-    if (!rd->open(QIODevice::ReadOnly)) {
-        SysLog::logErrT(tr("Не открыт файл %1 на чтение чеков.").arg(file));
-        setRdZi(ParaZI());
-        return 2;
-    }
     const auto fail = [this](int code) {
         closeRd();
         setRdZi(ParaZI());
@@ -86,64 +78,46 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         itgZNom = w->zNom;
         itgChekNom = w->chekNom;
         const int cash = w->nal, p2 = w->opl2, p4 = w->opl4;
-        const auto counts = [&](JrnItgGroup &g, bool withP4) {
+        // Adds the receipt to a group: the total given, the payments (pay 4
+        // where the group takes it), the rounding-off when asked, the counts
+        // of the payments above 0 (pay 4 where the group counts it).
+        const auto add = [&](JrnItgGroup &g, int total, bool withP4, bool countP4, bool withOkr) {
+            g.total += total;
+            g.nal += cash;
+            g.opl2 += p2;
+            if (withP4)
+                g.opl4 += p4;
+            if (withOkr)
+                g.okr += w->okrDoRubM;
+            ++g.cnt;
             if (cash > 0)
                 ++g.cntNal;
             if (p2 > 0)
                 ++g.cntOpl2;
-            if (withP4 && p4 > 0)
+            if (countP4 && p4 > 0)
                 ++g.cntOpl4;
         };
         switch (w->chekType) {
         case 2:
-            if (w->psrKind == 1) {
+            if (w->psrKind == 1)
                 ++itgPrd.cnt;
-            } else if (w->psrKind == 2 || w->psrKind == 3) {
-                itgPrd.total += cash + p2 + p4;
-                itgPrd.nal += cash;
-                itgPrd.opl2 += p2;
-                itgPrd.opl4 += p4;
-                ++itgPrd.cnt;
-                counts(itgPrd, true);
-            } else {
-                itgPrd.total += w->itog;
-                itgPrd.nal += cash;
-                itgPrd.opl2 += p2;
-                itgPrd.opl4 += p4;
-                itgPrd.okr += w->okrDoRubM;
-                ++itgPrd.cnt;
-                counts(itgPrd, true);
-            }
+            else if (w->psrKind == 2 || w->psrKind == 3)
+                add(itgPrd, cash + p2 + p4, true, true, false);
+            else
+                add(itgPrd, w->itog, true, true, true);
             if (w->oplBon > 0) {
                 bonTotal += w->oplBon;
                 ++bonCnt;
             }
             break;
         case 3:
-            itgVprd.total += w->itog;
-            itgVprd.nal += cash;
-            itgVprd.opl2 += p2;
-            itgVprd.opl4 += p4;
-            itgVprd.okr += w->okrDoRubM;
-            ++itgVprd.cnt;
-            counts(itgVprd, false);
+            add(itgVprd, w->itog, true, false, true);
             break;
         case 4:
-            itgPkp.total += w->itog;
-            itgPkp.nal += cash;
-            itgPkp.opl2 += p2;
-            itgPkp.okr += w->okrDoRubM;
-            ++itgPkp.cnt;
-            counts(itgPkp, false);
+            add(itgPkp, w->itog, false, false, true);
             break;
         case 5:
-            itgVpkp.total += w->itog;
-            itgVpkp.nal += cash;
-            itgVpkp.opl2 += p2;
-            itgVpkp.opl4 += p4;
-            itgVpkp.okr += w->okrDoRubM;
-            ++itgVpkp.cnt;
-            counts(itgVpkp, true);
+            add(itgVpkp, w->itog, true, true, true);
             break;
         default:
             break;
@@ -375,104 +349,115 @@ void JrnSmen::addFrReg(FrTypeReg *reg, int amount)
     reg->total += amount;
 }
 
-FrTypeSmnRpt JrnSmen::getSmnRpt(const ParaZI &zi)
+// Walks the header records of a shift's journal from its start, both
+// registers: the first and the last give their dates and times; a receipt or cancelled
+// receipt it begins is read into the work receipt and handed to `doc` with
+// its reading code (0, 1 or 3; an unfinished one is logged). Returns 0, or 2
+// when the journal cannot be opened or read.
+int JrnSmen::walkHeaders(const ParaZI &zi, QDate *firstDate, QTime *firstTime, QDate *lastDate, QTime *lastTime,
+                         const std::function<void(bool, int)> &doc)
 {
-    FrTypeSmnRpt rpt;
-    initSmnRpt(zi, &rpt);
     setRdZi(zi);
     if (!openRd()) {
-        rpt.rc = 2;
         setRdZi(ParaZI());
-        return rpt;
+        return 2;
     }
     Jrn &j = *jrn;
     JrnCurCh *w = work();
-    const int storno = j.kopSTRTOV;
-    bool first = true;
+    int code = 0;
     int pos = 0;
+    bool first = true;
     while (true) {
         int kop = 0;
         int rc = nextKasIdfRec(&pos, &kop, false);
         if (rc == 1)
             break;
         if (rc != 0) {
-            rpt.rc = 2;
+            code = 2;
             break;
         }
         computeRegs(w);
         if (first) {
-            rpt.firstDate = w->chekDate;
-            rpt.firstTime = w->chekTime;
+            *firstDate = w->chekDate;
+            *firstTime = w->chekTime;
             first = false;
         }
-        rpt.lastDate = w->chekDate;
-        rpt.lastTime = w->chekTime;
+        *lastDate = w->chekDate;
+        *lastTime = w->chekTime;
         const bool otm = kop == j.kopOTMNACH;
-        const bool chek = kop == j.kopCHEKNACH;
-        if (!otm && !chek) {
+        if (!otm && kop != j.kopCHEKNACH) {
             ++pos;
             continue;
         }
         rc = otm ? nextOtmChek(&pos, false) : nextTovChek(&pos, false);
         if (rc == 2) {
-            rpt.rc = 2;
+            code = 2;
             break;
         }
         if (rc == 3) {
             SysLog::logErrT(tr("Смена %1 %2. Битый чек.").arg(zi.i).arg(zi.z));
-            qDebug() << "JrnSmen::getSmnRpt:" << getSymChek(w);
+            qDebug() << "JrnSmen: broken receipt" << getSymChek(w);
         }
-        if (otm) {
-            computeRegs(w);
-            addFrReg(&rpt.reg[RegOtm], w->itog);
-        } else {
-            w->tovReport();
-            const int skd = w->skdTov + w->skdPiTov;
-            const int nbk = w->nbkTov + w->nbkPiTov;
-            int strCnt = 0;
-            int strSum = 0;
-            for (int i = 0; i < w->getRecCount(); ++i) {
-                QByteArray r = w->getRec(i);
-                if (storno != 0 && j.getOper(&r) == storno) {
-                    ++strCnt;
-                    strSum += static_cast<int>(TabDsr::int64FromRec(&r, j.tovSumma));
-                }
-            }
-            computeRegs(w);
-            switch (w->chekType) {
-            case 2:
-                addFrOper(&rpt.oper[0], w);
-                if (skd > 0)
-                    addFrReg(&rpt.reg[RegSkd], skd);
-                if (nbk > 0)
-                    addFrReg(&rpt.reg[RegNbk], nbk);
-                rpt.reg[RegStorno].count += strCnt;
-                rpt.reg[RegStorno].total += strSum;
-                break;
-            case 3:
-                addFrOper(&rpt.oper[1], w);
-                break;
-            case 4:
-                addFrOper(&rpt.oper[2], w);
-                break;
-            case 5:
-                addFrOper(&rpt.oper[3], w);
-                break;
-            case 7:
-                addFrReg(&rpt.reg[RegVn], w->itog);
-                break;
-            case 8:
-                addFrReg(&rpt.reg[RegVp], w->itog);
-                break;
-            default:
-                break;
-            }
-        }
+        doc(otm, rc);
         if (rc == 1)
             break;
     }
     closeRd();
     setRdZi(ParaZI());
+    return code;
+}
+
+FrTypeSmnRpt JrnSmen::getSmnRpt(const ParaZI &zi)
+{
+    FrTypeSmnRpt rpt;
+    initSmnRpt(zi, &rpt);
+    Jrn &j = *jrn;
+    JrnCurCh *w = work();
+    const auto doc = [&](bool otm, int) {
+        if (otm) {
+            computeRegs(w);
+            addFrReg(&rpt.reg[RegOtm], w->itog);
+            return;
+        }
+        w->tovReport();
+        const int skd = w->skdTov + w->skdPiTov;
+        const int nbk = w->nbkTov + w->nbkPiTov;
+        int strCnt = 0;
+        int strSum = 0;
+        for (int i = 0; i < w->getRecCount(); ++i) {
+            QByteArray r = w->getRec(i);
+            if (j.kopSTRTOV != 0 && j.getOper(&r) == j.kopSTRTOV) {
+                ++strCnt;
+                strSum += static_cast<int>(TabDsr::int64FromRec(&r, j.tovSumma));
+            }
+        }
+        computeRegs(w);
+        switch (w->chekType) {
+        case 2:
+            addFrOper(&rpt.oper[0], w);
+            if (skd > 0)
+                addFrReg(&rpt.reg[RegSkd], skd);
+            if (nbk > 0)
+                addFrReg(&rpt.reg[RegNbk], nbk);
+            rpt.reg[RegStorno].count += strCnt;
+            rpt.reg[RegStorno].total += strSum;
+            break;
+        case 3:
+        case 4:
+        case 5:
+            addFrOper(&rpt.oper[w->chekType - 2], w);
+            break;
+        case 7:
+            addFrReg(&rpt.reg[RegVn], w->itog);
+            break;
+        case 8:
+            addFrReg(&rpt.reg[RegVp], w->itog);
+            break;
+        default:
+            break;
+        }
+    };
+    rpt.rc = walkHeaders(zi, &rpt.firstDate, &rpt.firstTime, &rpt.lastDate, &rpt.lastTime, doc);
     if (rpt.rc != 0)
         return rpt;
     const FrTypeOper *o = rpt.oper;
@@ -502,76 +487,31 @@ FrTypeSmnBeznalRpt JrnSmen::getSmnBeznalRpt(const ParaZI &zi)
         beznalRpt = new FrTypeSmnBeznalRpt;
     FrTypeSmnBeznalRpt &b = *beznalRpt;
     b = FrTypeSmnBeznalRpt();
-    b.rc = 0;
     b.int1 = zi.z;
     b.int2 = zi.i;
-    setRdZi(zi);
-    if (!openRd()) {
-        b.rc = 2;
-        setRdZi(ParaZI());
-        return b;
-    }
-    Jrn &j = *jrn;
     JrnCurCh *w = work();
-    bool first = true;
-    int pos = 0;
-    while (true) {
-        int kop = 0;
-        int rc = nextKasIdfRec(&pos, &kop, false);
-        if (rc == 1)
-            break;
-        if (rc != 0) {
-            b.rc = 2;
-            break;
-        }
+    const auto doc = [&](bool otm, int) {
+        if (otm)
+            return;
         computeRegs(w);
-        if (first) {
-            b.date1 = w->chekDate;
-            b.time1 = w->chekTime;
-            first = false;
+        const int t = w->chekType;
+        const int sign = (t == 2 || t == 5) ? 1 : (t == 3 || t == 4) ? -1 : 0;
+        if (sign != 0) {
+            rptBeznal(sign * w->opl2);
+            rptBeznal(sign * w->opl4);
         }
-        b.date2 = w->chekDate;
-        b.time2 = w->chekTime;
-        const bool otm = kop == j.kopOTMNACH;
-        const bool chek = kop == j.kopCHEKNACH;
-        if (!otm && !chek) {
-            ++pos;
-            continue;
+        w->beznalReport();
+        if (w->opl2 > 0 || !w->bankTexts.isEmpty()) {
+            FrTypeBankChek bc;
+            bc.int1 = w->opl2;
+            bc.lines = w->bankTexts;
+            // Date and time of the receipt as yyyyMMdd and HHmmss.
+            bc.int3 = w->chekDate.isValid() ? w->chekDate.toString(QStringLiteral("yyyyMMdd")).toInt() : 0;
+            bc.int4 = w->chekTime.isValid() ? w->chekTime.toString(QStringLiteral("HHmmss")).toInt() : 0;
+            b.cheks.append(bc);
         }
-        rc = otm ? nextOtmChek(&pos, false) : nextTovChek(&pos, false);
-        if (rc == 2) {
-            b.rc = 2;
-            break;
-        }
-        if (rc == 3) {
-            SysLog::logErrT(tr("Смена %1 %2. Битый чек.").arg(zi.i).arg(zi.z));
-            qDebug() << "JrnSmen::getSmnBeznalRpt:" << getSymChek(w);
-        }
-        if (chek) {
-            computeRegs(w);
-            const int p2 = w->opl2, p4 = w->opl4;
-            const int sign = (w->chekType == 2 || w->chekType == 5) ? 1 : (w->chekType == 3 || w->chekType == 4) ? -1 : 0;
-            if (sign != 0) {
-                rptBeznal(sign * p2);
-                rptBeznal(sign * p4);
-            }
-            w->beznalReport();
-            if (w->opl2 > 0 || !w->bankTexts.isEmpty()) {
-                FrTypeBankChek bc;
-                bc.int1 = w->opl2;
-                bc.int2 = 0;
-                bc.lines = w->bankTexts;
-                // Date and time of the receipt as yyyyMMdd and HHmmss.
-                bc.int3 = w->chekDate.isValid() ? w->chekDate.toString(QStringLiteral("yyyyMMdd")).toInt() : 0;
-                bc.int4 = w->chekTime.isValid() ? w->chekTime.toString(QStringLiteral("HHmmss")).toInt() : 0;
-                b.cheks.append(bc);
-            }
-        }
-        if (rc == 1)
-            break;
-    }
-    closeRd();
-    setRdZi(ParaZI());
+    };
+    b.rc = walkHeaders(zi, &b.date1, &b.time1, &b.date2, &b.time2, doc);
     qDebug() << "JrnSmen::getSmnBeznalRpt beznal:" << b.int4 << b.int5 << b.cheks.size();
     return b;
 }

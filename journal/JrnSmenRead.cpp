@@ -273,20 +273,20 @@ int JrnSmen::nextKasIdfRec(int *pos, int *kop, bool open)
     }
 }
 
-int JrnSmen::nextKorrRec(int *pos, int fr, QByteArray *rec, bool open)
+// The next record that matches, copied to rec; the position stands behind it.
+int JrnSmen::scanRec(int *pos, const std::function<bool(int, QByteArray &)> &match, QByteArray *rec, bool open)
 {
     int rc = rdBegin(*pos, open);
     if (rc != 0)
         return rc;
-    Jrn &j = *jrn;
     QByteArray r;
     while (true) {
         rc = rdRec(&r, *pos);
         if (rc != 0)
             return rdEnd(rc, open);
         ++*pos;
-        const int op = j.getOper(&r);
-        if (op != 0 && j.isKorrRecKop(op) && TabDsr::intFromRec(&r, j.jrnOprFld(op, QStringLiteral("фр"))) == fr) {
+        const int op = jrn->getOper(&r);
+        if (op != 0 && match(op, r)) {
             if (rec)
                 *rec = r;
             return rdEnd(0, open);
@@ -294,49 +294,77 @@ int JrnSmen::nextKorrRec(int *pos, int fr, QByteArray *rec, bool open)
     }
 }
 
+int JrnSmen::nextKorrRec(int *pos, int fr, QByteArray *rec, bool open)
+{
+    Jrn &j = *jrn;
+    return scanRec(
+        pos,
+        [&j, fr](int op, QByteArray &r) {
+            return j.isKorrRecKop(op) && TabDsr::intFromRec(&r, j.jrnOprFld(op, QStringLiteral("фр"))) == fr;
+        },
+        rec, open);
+}
+
 int JrnSmen::nextVnVpRec(int *pos, QByteArray *rec, bool open)
 {
-    int rc = rdBegin(*pos, open);
-    if (rc != 0)
-        return rc;
     Jrn &j = *jrn;
-    QByteArray r;
-    while (true) {
-        rc = rdRec(&r, *pos);
-        if (rc != 0)
-            return rdEnd(rc, open);
-        ++*pos;
-        const int op = j.getOper(&r);
-        if (op != 0 && (op == j.kopRAZMEN || op == j.kopINKASS)) {
-            if (rec)
-                *rec = r;
-            return rdEnd(0, open);
-        }
-    }
+    return scanRec(
+        pos, [&j](int op, QByteArray &) { return op == j.kopRAZMEN || op == j.kopINKASS; }, rec, open);
 }
 
 int JrnSmen::nextRecKop(int *pos, int kop, QByteArray *rec)
 {
     QFile *saved = rd;
     rd = &rdCur;
-    int rc = rdBegin(*pos, true);
-    if (rc == 0) {
-        QByteArray r;
-        while (true) {
-            rc = rdRec(&r, *pos);
-            if (rc != 0)
-                break;
-            ++*pos;
-            if (jrn->getOper(&r) == kop) {
-                if (rec)
-                    *rec = r;
-                break;
-            }
-        }
-        rdEnd(rc, true);
-    }
+    const int rc = scanRec(
+        pos, [kop](int op, QByteArray &) { return op == kop; }, rec, true);
     rd = saved;
     return rc;
+}
+
+// Opens the journal of the shift for reading its receipts: 0 open, 1 no
+// such file ("Нет файла", information), 2 it does not open (error).
+int JrnSmen::openForCheks(const ParaZI &zi)
+{
+    setRdZi(zi);
+    if (!rd->exists()) {
+        SysLog::logText(tr("Нет файла %1").arg(rd->fileName()));
+        setRdZi(ParaZI());
+        return 1;
+    }
+    if (!rd->open(QIODevice::ReadOnly)) {
+        SysLog::logErrT(tr("Не открыт файл %1 на чтение чеков.").arg(rd->fileName()));
+        setRdZi(ParaZI());
+        return 2;
+    }
+    return 0;
+}
+
+// Reads every receipt of the open journal and hands each whole one to
+// `each`; an unfinished receipt is logged and passed over. False when a
+// read failed (logged). The journal is closed afterwards.
+bool JrnSmen::forEachChek(const std::function<void()> &each)
+{
+    const QString file = rd->fileName();
+    bool ok = true;
+    int pos = 0;
+    while (true) {
+        const int at = pos;
+        const int rc = nextTovChek(&pos, false);
+        if (rc == 1)
+            break;
+        if (rc == 2 || rc == 3)
+            readerFail(rc, at, file);
+        if (rc == 2) {
+            ok = false;
+            break;
+        }
+        if (rc == 0)
+            each();
+    }
+    closeRd();
+    setRdZi(ParaZI());
+    return ok;
 }
 
 // ---- Look-ups ----
@@ -399,85 +427,35 @@ int JrnSmen::readerFail(int code, int pos, const QString &file)
 
 int JrnSmen::getLastTovChek(bool main)
 {
-    setRdZi(ParaZI());
-    if (!rdCur.exists()) {
-        SysLog::logText(tr("Нет файла %1").arg(rdCur.fileName()));
+    if (openForCheks(ParaZI()) != 0)
         return -1;
-    }
-    if (!rdCur.open(QIODevice::ReadOnly)) {
-        SysLog::logErrT(tr("Не открыт файл %1 на чтение чеков.").arg(rdCur.fileName()));
-        return -1;
-    }
     int last = -1;
-    int pos = 0;
-    while (true) {
-        const int at = pos;
-        const int rc = nextTovChek(&pos, false);
-        if (rc == 1)
-            break;
-        if (rc == 2) {
-            readerFail(rc, at, rdCur.fileName());
-            last = -1;
-            break;
-        }
-        if (rc == 3) {
-            readerFail(rc, at, rdCur.fileName());
-            continue;
-        }
+    const bool ok = forEachChek([&] {
         if (rdChekType >= 2 && rdChekType <= 5 && rdChekFr == (main ? 0 : 1))
             last = rdChekNom;
-    }
-    rdCur.close();
-    return last;
+    });
+    return ok ? last : -1;
 }
 
 QByteArray JrnSmen::getLastRecKopVal(int kop, const QString &a, const QString &b)
 {
-    setRdZi(ParaZI());
     QByteArray last;
-    if (!rdCur.exists()) {
-        SysLog::logText(tr("Нет файла %1").arg(rdCur.fileName()));
+    if (openForCheks(ParaZI()) != 0)
         return last;
-    }
-    if (!rdCur.open(QIODevice::ReadOnly)) {
-        SysLog::logErrT(tr("Не открыт файл %1 на чтение чеков.").arg(rdCur.fileName()));
-        return last;
-    }
-    int pos = 0;
-    while (true) {
-        const int at = pos;
-        const int rc = nextTovChek(&pos, false);
-        if (rc == 1)
-            break;
-        if (rc == 2) {
-            readerFail(rc, at, rdCur.fileName());
-            break;
-        }
-        if (rc == 3) {
-            readerFail(rc, at, rdCur.fileName());
-            continue;
-        }
+    forEachChek([&] {
         if (rdChekType >= 2 && rdChekType <= 5) {
             const QByteArray v = work()->kopValReport(kop, a, b, nullptr);
             if (!v.isEmpty())
                 last = v;
         }
-    }
-    rdCur.close();
+    });
     return last;
 }
 
 int JrnSmen::getLastOtmChekNom()
 {
-    setRdZi(ParaZI());
-    if (!rdCur.exists()) {
-        SysLog::logText(tr("Нет файла %1").arg(rdCur.fileName()));
+    if (openForCheks(ParaZI()) != 0)
         return 0;
-    }
-    if (!rdCur.open(QIODevice::ReadOnly)) {
-        SysLog::logErrT(tr("Не открыт файл %1 на чтение чеков.").arg(rdCur.fileName()));
-        return 0;
-    }
     int last = 0;
     int pos = 0;
     while (true) {
@@ -487,7 +465,7 @@ int JrnSmen::getLastOtmChekNom()
         if (rc == 0)
             last = rdChekNom;
     }
-    rdCur.close();
+    closeRd();
     return last;
 }
 
@@ -782,14 +760,12 @@ QByteArray *JrnSmen::docOf(const std::function<int(int, QByteArray *)> &src, boo
 
 // ---- Whole journals ----
 
-QByteArray *JrnSmen::readJrn(const ParaZI &zi, const QString &kk)
+// The whole content of a journal file whose size is whole records.
+QByteArray *JrnSmen::readJrnPath(const QString &path)
 {
-    if (!isSafeKk(kk))
-        return nullptr;
-    const QString path = srabPath + getJrnSmenRabFn(zi, kk);
     const int len = recLenOf();
     QFile f(path);
-    if (!f.exists()) {
+    if (path.isEmpty() || !f.exists()) {
         qDebug() << "JrnSmen::readJrn notexist:" << path;
         return nullptr;
     }
@@ -802,22 +778,14 @@ QByteArray *JrnSmen::readJrn(const ParaZI &zi, const QString &kk)
     return new QByteArray(f.readAll());
 }
 
+QByteArray *JrnSmen::readJrn(const ParaZI &zi, const QString &kk)
+{
+    return isSafeKk(kk) ? readJrnPath(srabPath + getJrnSmenRabFn(zi, kk)) : nullptr;
+}
+
 QByteArray *JrnSmen::readJrn(const QString &name)
 {
-    const QString path = datPath(name);
-    const int len = recLenOf();
-    QFile f(path);
-    if (path.isEmpty() || !f.exists()) {
-        qDebug() << "JrnSmen::readJrn notexist:" << name;
-        return nullptr;
-    }
-    if (len <= 0 || f.size() % len != 0) {
-        qDebug() << "JrnSmen::readJrn reclenerror:" << f.size() << (len > 0 ? f.size() % len : 0) << len;
-        return nullptr;
-    }
-    if (!f.open(QIODevice::ReadOnly))
-        return nullptr;
-    return new QByteArray(f.readAll());
+    return readJrnPath(datPath(name));
 }
 
 int JrnSmen::recsJrn(const ParaZI &zi)
