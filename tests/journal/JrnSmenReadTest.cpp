@@ -117,6 +117,15 @@ TEST_F(JrnRead, PositionalReaders)
     pos = 0;
     EXPECT_EQ(js.nextKorrRec(&pos, 1, &r, true), 0);
     EXPECT_EQ(js.getSmnOtkrKasNom(ParaZI()), 3);
+    // Every header's cashier in turn, then the end.
+    int kpos = 0;
+    int seen = 0;
+    while (js.getSmnNextKasNom(ParaZI(), &kpos) == 3) {
+        ++seen;
+        ++kpos;
+    }
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(js.getSmnNextKasNom(ParaZI(), &kpos), -1);
     // A journal with a torn tail: a short block gives 2.
     journal(rcpt(1, 2, 100, 0).left(3 * m.model.recLen + 5));
     pos = 0;
@@ -140,6 +149,7 @@ TEST_F(JrnRead, ReceiptByNumber)
     ASSERT_EQ(nt.getOption(QStringLiteral("номер чека")), QStringLiteral("номер ФР"));
     EXPECT_EQ(js.getChek(8, -1, true), 0);
     EXPECT_EQ(js.rdFdNom, 4321);
+    EXPECT_EQ(js.work()->getChek(), withFd);
     EXPECT_EQ(js.getChek(8, 3, true), 1);
     EXPECT_EQ(js.getChek(9, -1, true), 1);
     EXPECT_EQ(js.getChek(9, -1, false), 0);
