@@ -52,6 +52,7 @@ JrnCurCh *JrnSmen::work()
 void JrnSmen::setRdZi(const ParaZI &zi, const QString &kk)
 {
     rdZ.close();
+    rdCur.close();
     if (zi.z <= 0) {
         rd = &rdCur;
         rdCur.setFileName(srabPath + m_jrnFileName);
