@@ -21,6 +21,7 @@
 #include "devices/win/ChekTapeWin.h"
 #include "fiscal/FrHelpers.h"
 #include "app/TermProc.h"
+#include "journal/win/JrnCurChTab.h"
 
 #include <openssl/evp.h>
 
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     FrSimPrn::setClockHook = [](const QDate &date, const QTime &time) {
         return termProc && termProc->setDateTime(date, time);
     };
+    JrnCurChTab::install();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -103,6 +105,9 @@ public:
 
     // The USB disks present, as device names ("sda1").
     QStringList usbDisks;
+
+    // The additional printers configured: number and name of each.
+    QList<QPair<int, QString>> dopPrns;
 
     // A line of the start-up messages; err 1 marks the start-up as having errors.
     static void addMsg(int err, QString text);

@@ -27,6 +27,18 @@ public:
     virtual TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, Tellor *desk) = 0;
     // Classifies a code without a receipt (login, card entry).
     virtual TypeWDrez typeAvt(QByteArray code, int source) = 0;
+    // The text of a discount for a record of the receipt, for the column
+    // whose fixed text is given; empty when the system shows none.
+    virtual QString dkText(JrnCurCh *receipt, const QString &colText, QByteArray &rec)
+    {
+        Q_UNUSED(receipt);
+        Q_UNUSED(colText);
+        Q_UNUSED(rec);
+        return QString();
+    }
 };
+
+// The discount system in use; null when there is none.
+extern Skidka *skidka;
 
 #endif

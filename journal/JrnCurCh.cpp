@@ -26,6 +26,7 @@ JrnCurCh::JrnCurCh(QObject *parent) : QObject(parent)
 
 JrnCurCh::~JrnCurCh()
 {
+    delete view;
     delete regs;
 }
 
@@ -119,7 +120,8 @@ int JrnCurCh::putChek(QByteArray image, bool recompute)
     lastPut = store->putChek(image);
     if (recompute)
         tovReport();
-    outCurChek(lastPut);
+    // The store answers the count: the last record placed is the current one.
+    outCurChek(lastPut - 1);
     return lastPut;
 }
 
@@ -144,7 +146,8 @@ void JrnCurCh::setProtocol(int level)
 
 void JrnCurCh::outCurChek(int n)
 {
-    Q_UNUSED(n);
+    if (view && tabBound)
+        view->outCurChek(n);
 }
 
 void JrnCurCh::refresh(int current)

@@ -18,12 +18,14 @@
 #include <QTime>
 
 #include "tables/TypeReg.h"
-#include "tables/TypeReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurChView.h"
 #include "journal/ParaZI.h"
 #include "tables/KoefOpl.h"
 
 class BinFldDsr;
 class JCCRepr;
+class QTableWidget;
 
 class JrnCurCh : public QObject
 {
@@ -55,8 +57,68 @@ public:
     void log();
     bool load(const QString &path);
     bool toFile();
-    // Redraws the bound table with record n current; nothing while no table is bound.
+    // Redraws the bound table with record n current (-1 the last row);
+    // nothing while no table is bound.
     void outCurChek(int n);
+
+    // ---- The receipt on screen (JrnCurChScr.cpp; drawing in journal/win) ----
+    // Binds the receipt to a table of a window through the view the window
+    // floor installed (JrnCurChTab::install); false without one or when the
+    // view description does not build.
+    bool setTabCurChek(QTableWidget *table, const QString &viewName, float wFactor, float hFactor);
+    JrnCurChView *getView() const { return view; }
+    int getCntRow() const { return rowToRec.size(); }
+    int getCurRow() const { return curRow; }
+    int setCurRow(int row);
+    void setCurChekCurRow(int row);
+    int getCurRecNum(int row) const;
+    int getCurTovRowOnRecNum(int rec) const;
+    QString getNameForTovRec(int n, QByteArray *buf = nullptr);
+    QString pechDopPrn(QByteArray rec);
+    QString pechSumProd(QByteArray rec);
+    // Marks of the line state that a redraw resets and fills.
+    void setLineMarks(bool kra, int ktn, int ktnInv, int ktnDop, int ktnFr);
+    QList<int> rowToRec;
+    int curRow = -1;
+    // Makes the window-floor view of a table; installed by the window floor.
+    static JrnCurChView *(*viewMaker)(JrnCurCh *chek, QTableWidget *table, const QString &viewName, float wFactor,
+                                      float hFactor);
+
+    // ---- Reports, filters and prints (JrnCurChRpt.cpp) ----
+    void xzsReport(QByteArray *buf = nullptr);
+    void kegReport(QByteArray *buf = nullptr);
+    int beznalReport();
+    QByteArray kopValReport(int op, const QString &field, const QString &value, QByteArray *buf = nullptr);
+    QByteArray chekToTovRpt(QByteArray *buf = nullptr);
+    QByteArray sumCheks(QByteArray cur, QByteArray next);
+    QByteArray filtrOtd(bool dop, QByteArray *buf = nullptr);
+    QByteArray filtrOtd(int otd, QByteArray *buf = nullptr);
+    QByteArray filtrGrp(int grp, QByteArray *buf = nullptr);
+    void testOtd(QList<int> *list, int *nOut, int *nIn, QByteArray *buf = nullptr);
+    bool getFrForTovRec(int n, QList<int> *list, QByteArray *buf = nullptr);
+    bool isDopPrn(int n);
+    QString chekToString(QByteArray *buf = nullptr);
+    void dbgChekToTxtFile(const QString &path, QByteArray *buf = nullptr);
+    void dbgPrintChek(QByteArray *buf, const QString &caption);
+    void dbgPrintChekShort(int width, QByteArray *buf, const QString &caption);
+    void dbgPrintOpl(const QString &caption);
+    // Width of the short debug print of receipts; 0 prints whole lines.
+    static int dbgShortWidth;
+
+    // Reconciliation totals: PRDFR, PRDJR, VPRDFR, VPRDJR, PKPFR, PKPJR,
+    // VPKPFR, VPKPJR; the cash in the drawer, -1 when none.
+    TypeSum4 sverka[8];
+    int kasNal = -1;
+    // Keg operation fields.
+    QString kegDateIso, kegDate, kegChekType, kegInn, kegKpp, kegCode, kegBestBeforeIso, kegBestBefore,
+        kegVolume, kegRest, kegDocMode, kegDocCode, kegDocText, kegMarkJson;
+    bool kegAdd = false;
+    // Bank-terminal texts of the receipt.
+    QStringList bankTexts;
+    // Merging two line groups of the same goods.
+    QByteArray sumChekCur, sumChekNext;
+    int sumChekCntCur = 0, sumChekCntNext = 0, sumChekKolNext = 0, sumChekSumNext = 0, sumChekCena = 0;
+    int sumChekBegCur = 0, sumChekBegNext = 0;
 
     // ---- Placing records (JrnCurCh.cpp) ----
     int putNewRec(QByteArray rec, bool *ok = nullptr, bool goodsRules = true, bool byCode = false);
@@ -261,6 +323,9 @@ public:
     QByteArray snoRecMain, snoRecDop;
 
 private:
+    QByteArray filtrBy(BinFldDsr *goodsFld, int value, QByteArray *buf);
+    bool goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &list);
+    JrnCurChView *view = nullptr;
     void resetLine();
     void resetTotals();
     void refresh(int current);

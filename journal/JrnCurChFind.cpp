@@ -126,6 +126,7 @@ void JrnCurCh::chgKrtParm(int value, BinFldDsr *fld)
 // records stay unless withKtn.
 QByteArray JrnCurCh::remRecImpl(int n, bool *ok, bool withKtn)
 {
+    const int before = getRecCount();
     bool removed = false;
     const QByteArray rec = store->remRecord(n, &removed);
     if (!removed) {
@@ -150,7 +151,18 @@ QByteArray JrnCurCh::remRecImpl(int n, bool *ok, bool withKtn)
         else
             store->remRecord(i);
     }
-    refresh(qMin(n, getRecCount() - 1));
+    tovReport();
+    // The table follows: redrawn when it shows nothing or its current row
+    // shows the record where the walk stopped; otherwise the rows after the
+    // removed records point to records that moved up.
+    const int gone = before - getRecCount();
+    if (rowToRec.isEmpty() || (curRow >= 0 && curRow < rowToRec.size() && rowToRec.at(curRow) == i)) {
+        outCurChek(-1);
+    } else {
+        for (int &r : rowToRec)
+            if (r > i)
+                r -= gone;
+    }
     return rec;
 }
 

@@ -7,6 +7,9 @@
 #include "journal/ParaZI.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,12 +22,40 @@ class JrnCurCh;
 class LastChek;
 class JrnRezCpyHttp;
 class ThJrnRezCpyHttp;
+struct FrTypeOper;
+struct FrTypeReg;
+struct FrTypeSmenaItogi;
+struct FrTypeSmnBeznalRpt;
+struct FrTypeSmnRpt;
 
 // Result of the operations that report a code (0 done) and a message.
 struct JrnSmenRez
 {
     int code = 0;
     QString text;
+};
+
+// Totals of one receipt group of a shift (sale, sale return, purchase,
+// purchase return) as the journal gives them; amounts in kopecks.
+struct JrnItgGroup
+{
+    int total = 0;
+    int nal = 0, opl2 = 0, opl3 = 0, opl4 = 0;
+    int okr = 0;  // rounding-off to roubles (NALOKRRM)
+    int cnt = 0;
+    int cntNal = 0, cntOpl2 = 0, cntOpl3 = 0, cntOpl4 = 0;
+    // Corrections of the group, also contained in the amounts above.
+    int korrTotal = 0, korrNal = 0, korrOpl2 = 0, korrOpl3 = 0, korrOpl4 = 0, korrCnt = 0;
+};
+
+// The totals a forced close of the shift needs.
+struct JrnFiskItogi
+{
+    int code = 0;
+    bool hasSums = false;
+    int total = 0, nal = 0, opl2 = 0, opl3 = 0, opl4 = 0;
+    int zNom = 0;
+    int chekNom = 0;
 };
 
 class JrnSmen : public QObject
@@ -159,6 +190,78 @@ public:
     JCCRepr *workRepr = nullptr;
     JrnCurCh *workChek = nullptr;
 
+    // ---- Reading (JrnSmenRead.cpp) ----
+    // Positional readers over the reading file (the current journal unless
+    // setRdZi chose a closed shift). Codes: 0 found, 1 end of file, 2 cannot
+    // open or short block, 3 unfinished receipt skipped. The receipt read
+    // stands in the work receipt.
+    void setRdZi(const ParaZI &zi, const QString &kk = QString());
+    QString rdFileName() const;
+    bool openRd();
+    void closeRd();
+    int nextTovChek(int *pos, bool open);
+    int nextOtmChek(int *pos, bool open);
+    int nextKasIdfRec(int *pos, int *kop, bool open);
+    int nextKorrRec(int *pos, int fr, QByteArray *rec, bool open);
+    int nextVnVpRec(int *pos, QByteArray *rec, bool open);
+    int nextRecKop(int *pos, int kop, QByteArray *rec);
+    int getChek(int number, int type, bool main);
+    int getChek(const QString &file, int number, int type, bool main);
+    int getLastTovChek(bool main);
+    QByteArray getLastRecKopVal(int kop, const QString &a, const QString &b);
+    int getLastOtmChekNom();
+    int getSmnOtkrKasNom(const ParaZI &zi);
+    int getSmnNextKasNom(const ParaZI &zi, int *pos);
+    // Sequential reader: one journal at a time between begRdJrn and endRdJrn.
+    bool begRdJrn(const ParaZI &zi, const QString &kk = QString());
+    bool begRdJrn(const QString &name);
+    QByteArray nextRec(int *pos, int *err);
+    QByteArray *nextChek(int *pos, int *more, int *err, int kopBeg, int kopEnd);
+    QByteArray *nextChek(int *pos, int *kind, int *err, QList<int> *kinds);
+    void endRdJrn();
+    // The same over a whole journal held in memory (readJrn).
+    QByteArray nextRec(QByteArray *buf, int *pos, int *err);
+    QByteArray *nextChek(QByteArray *buf, int *pos, int *kind, int *err, QList<int> *kinds);
+    QByteArray *readJrn(const ParaZI &zi, const QString &kk = QString());
+    QByteArray *readJrn(const QString &name);
+    int recsJrn(const ParaZI &zi);
+    QDateTime getDtFileJrn(const ParaZI &zi, const QString &kk = QString());
+    QDateTime getDtFileJrn(const QString &name);
+    void isOpen(const QString &caller);
+    // The work receipt the readers load (made on first use).
+    JrnCurCh *work();
+
+    // Attributes of the last receipt read.
+    int rdChekType = -1;
+    int rdChekNom = -1;
+    int rdChekFr = -1;
+    int rdFdNom = -1;
+    QString rdFnNom;
+    int rdKasNom = -1;
+
+    // ---- Shift totals and reports (JrnSmenItog.cpp) ----
+    int itgReport(const ParaZI &zi, bool main);
+    FrTypeSmenaItogi getSmenaItogi(const ParaZI &zi, int type, bool main);
+    FrTypeSmenaItogi getSmenaItogi(int type, bool main);
+    int isFscOpr();
+    JrnFiskItogi getSmenaFiskItogi(bool main);
+    FrTypeSmnRpt getSmnRpt(const ParaZI &zi);
+    void initSmnRpt(const ParaZI &zi, FrTypeSmnRpt *rpt);
+    void addFrOper(FrTypeOper *oper, JrnCurCh *chek);
+    void addFrReg(FrTypeReg *reg, int amount);
+    FrTypeSmnBeznalRpt getSmnBeznalRpt(const ParaZI &zi);
+    void rptBeznal(int amount);
+    int bonReport(const ParaZI &zi);
+
+    JrnItgGroup itgPrd, itgVprd, itgPkp, itgVpkp;
+    int bonTotal = 0, bonCnt = 0;
+    int vnTotal = 0, vnCnt = 0;    // cash in
+    int vpTotal = 0, vpCnt = 0;    // cash out
+    int otmTotal = 0, otmCnt = 0;  // cancelled receipts
+    int itgZNom = 0, itgChekNom = 0;
+    int itgKasNal = 0;   // cash in the drawer
+    int itgNetto = 0;    // net revenue
+
 signals:
     void sgPutToJrn();
     void sgEndSmen();
@@ -166,6 +269,29 @@ signals:
     void sgPutHttp(QByteArray recs, QString base);
 
 private:
+    bool begRdPath(const QString &path);
+    QByteArray *readJrnPath(const QString &path);
+    int rdBegin(int pos, bool open);
+    int scanRec(int *pos, const std::function<bool(int, QByteArray &)> &match, QByteArray *rec, bool open);
+    int openForCheks(const ParaZI &zi);
+    bool forEachChek(const std::function<void()> &each);
+    int walkHeaders(const ParaZI &zi, QDate *firstDate, QTime *firstTime, QDate *lastDate, QTime *lastTime,
+                    const std::function<void(bool, int)> &doc);
+    int rdRec(QByteArray *rec, int pos);
+    int rdEnd(int code, bool open);
+    void rdTakeHead(QByteArray &rec);
+    int getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad);
+    QString datPath(const QString &name) const;
+    int readerFail(int code, int pos, const QString &file);
+    QByteArray *docOf(const std::function<int(int, QByteArray *)> &src, bool mem, int *pos, int *kind, int *err,
+                      QList<int> *kinds);
+    void clearItg();
+    FrTypeSmnBeznalRpt *beznalRpt = nullptr;
+    QFile rdCur;          // the current journal, for reading
+    QFile rdZ;            // a closed shift's journal, for reading
+    QFile *rd = &rdCur;   // the reading file
+    QFile *seq = nullptr; // the sequential reader
+
     bool appendWhole(const QString &path, const QByteArray &recs, bool create);
     void appendText(const QString &path, const QString &base, const QByteArray &recs);
     QString linesOf(const QByteArray &recs);

@@ -16,6 +16,7 @@
 #include "journal/LastChek.h"
 #include "net/JrnRezCpyHttp.h"
 #include "net/ThJrnRezCpyHttp.h"
+#include "fiscal/FrTypeSmnBeznalRpt.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -31,6 +32,8 @@
 
 JrnSmen::~JrnSmen()
 {
+    endRdJrn();
+    delete beznalRpt;
     delete workChek;
     delete workRepr;
 }

@@ -1,0 +1,3 @@
+#include "journal/JrnFromLog.h"
+
+JrnFromLog *pjrnfromlog = nullptr;

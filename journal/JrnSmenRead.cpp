@@ -1,0 +1,820 @@
+// The shift journal: reading journals back record by record and receipt by
+// receipt, the current one or a closed one.
+
+#include "journal/JrnSmen.h"
+
+#include "common/Globals.h"
+#include "journal/JCCRepr.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/TabDsr.h"
+#include "tables/TabLog.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace {
+
+// A journal name given by a caller is a bare file name inside the journal
+// folder; a folder part or a dot name reads as a missing file.
+bool isBareName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+bool isSafeKk(const QString &kk)
+{
+    return kk.isEmpty() || isBareName(kk);
+}
+
+int recLenOf()
+{
+    return jrn ? jrn->recLen : 0;
+}
+
+} // namespace
+
+JrnCurCh *JrnSmen::work()
+{
+    if (!workChek && jrn) {
+        workRepr = new JCCRepr;
+        workChek = new JrnCurCh;
+        workChek->init(jrn->recLen, jrn->maxChekRecs, workRepr, QStringLiteral("JrnSmen"), 0);
+    }
+    return workChek;
+}
+
+// ---- The reading file ----
+
+void JrnSmen::setRdZi(const ParaZI &zi, const QString &kk)
+{
+    rdZ.close();
+    rdCur.close();
+    if (zi.z <= 0) {
+        rd = &rdCur;
+        rdCur.setFileName(srabPath + m_jrnFileName);
+        return;
+    }
+    rd = &rdZ;
+    rdZ.setFileName(isSafeKk(kk) ? srabPath + getJrnSmenRabFn(zi, kk) : QString());
+}
+
+QString JrnSmen::rdFileName() const
+{
+    return rd->fileName();
+}
+
+// Journals are opened read-only: a reader never creates or changes one.
+bool JrnSmen::openRd()
+{
+    if (rd == &rdCur)
+        rdCur.setFileName(srabPath + m_jrnFileName);
+    rd->close();
+    if (rd->fileName().isEmpty() || !rd->exists() || !rd->open(QIODevice::ReadOnly)) {
+        SysLog::logErrT(tr("Не открыт файл %1.").arg(rd->fileName()));
+        return false;
+    }
+    return true;
+}
+
+void JrnSmen::closeRd()
+{
+    rd->close();
+}
+
+int JrnSmen::rdBegin(int pos, bool open)
+{
+    work()->clearServ();
+    const int len = recLenOf();
+    if (open) {
+        if (!openRd())
+            return 2;
+    } else if (!rd->isOpen()) {
+        SysLog::logErrT(tr("Не открыт файл %1.").arg(rd->fileName()));
+        return 2;
+    }
+    const qint64 size = rd->size();
+    if (len <= 0 || pos < 0 || qint64(pos) * len > size) {
+        SysLog::logErrT(tr("Выход за границы файла %1, размер %2, номер записи %3, позиция %4, длина записи %5.")
+                            .arg(rd->fileName())
+                            .arg(size)
+                            .arg(pos)
+                            .arg(qint64(pos) * len)
+                            .arg(len));
+        return rdEnd(1, open);
+    }
+    rd->seek(qint64(pos) * len);
+    return 0;
+}
+
+int JrnSmen::rdRec(QByteArray *rec, int pos)
+{
+    const int len = recLenOf();
+    *rec = rd->read(len);
+    if (rec->isEmpty())
+        return 1;
+    if (rec->size() < len) {
+        SysLog::logErrT(tr("Неправильная длина прочитанного блока файла %1, размер блока %2,")
+                            .arg(rd->fileName())
+                            .arg(rec->size())
+                        + tr(" номер записи %1, позиция %2, длина записи %3.").arg(pos).arg(qint64(pos) * len).arg(len));
+        return 2;
+    }
+    return 0;
+}
+
+int JrnSmen::rdEnd(int code, bool open)
+{
+    if (open)
+        rd->close();
+    return code;
+}
+
+void JrnSmen::rdTakeHead(QByteArray &rec)
+{
+    rdChekType = jrn->getChekType(rec);
+    rdChekNom = jrn->getChekNom(rec);
+    rdChekFr = jrn->getChekFr(rec);
+}
+
+// ---- Positional readers ----
+
+int JrnSmen::nextTovChek(int *pos, bool open)
+{
+    rdChekType = rdChekNom = rdChekFr = rdFdNom = -1;
+    rdFnNom.clear();
+    int rc = rdBegin(*pos, open);
+    if (rc != 0)
+        return rc;
+    Jrn &j = *jrn;
+    JrnCurCh *w = work();
+    QByteArray r;
+    while (true) {
+        rc = rdRec(&r, *pos);
+        if (rc != 0)
+            return rdEnd(rc, open);
+        ++*pos;
+        const int op = j.getOper(&r);
+        if (op != 0 && op == j.kopCHEKNACH)
+            break;
+    }
+    rdTakeHead(r);
+    w->clearServ();
+    w->putRec(r);
+    bool goods = false;
+    while (true) {
+        rc = rdRec(&r, *pos);
+        if (rc == 2)
+            return rdEnd(2, open);
+        if (rc == 1) {
+            if (goods) {
+                w->clearServ();
+                return rdEnd(1, open);
+            }
+            return rdEnd(3, open);
+        }
+        const int op = j.getOper(&r);
+        if (op != 0 && op == j.kopCHEKNACH) {
+            if (j.getChekType(r) == rdChekType && j.getChekNom(r) == rdChekNom && j.getChekFr(r) == rdChekFr) {
+                // The same receipt begun again: it stays one receipt.
+                w->putRec(r);
+                ++*pos;
+                continue;
+            }
+            // Another receipt begins: it is read by the next call.
+            return rdEnd(3, open);
+        }
+        w->putRec(r);
+        ++*pos;
+        if (op == 0)
+            continue;
+        if (j.isTovKop(op)) {
+            goods = true;
+        } else if (op == j.kopFDREKV) {
+            rdFdNom = TabDsr::intFromRec(&r, j.fdNomFd);
+            rdFnNom = TabDsr::reprFromRec(&r, j.fdNomFn, QString()).trimmed();
+        } else if (op == j.kopCHEKKON) {
+            rdTakeHead(r);
+            return rdEnd(0, open);
+        } else if (op == j.kopCHEKREGNACH) {
+            return rdEnd(3, open);
+        }
+    }
+}
+
+int JrnSmen::nextOtmChek(int *pos, bool open)
+{
+    rdChekType = rdChekNom = rdChekFr = rdFdNom = -1;
+    rdFnNom.clear();
+    int rc = rdBegin(*pos, open);
+    if (rc != 0)
+        return rc;
+    Jrn &j = *jrn;
+    JrnCurCh *w = work();
+    const auto isBeg = [&j](int op) { return op != 0 && (op == j.kopOTMNACH || op == j.kopSUPOTMNACH); };
+    const auto isEnd = [&j](int op) { return op != 0 && (op == j.kopOTMKON || op == j.kopSUPOTMKON); };
+    QByteArray r;
+    while (true) {
+        rc = rdRec(&r, *pos);
+        if (rc != 0)
+            return rdEnd(rc, open);
+        ++*pos;
+        if (isBeg(j.getOper(&r)))
+            break;
+    }
+    rdChekType = j.getChekType(r);
+    rdChekNom = j.getChekNom(r);
+    w->clearServ();
+    w->putRec(r);
+    while (true) {
+        rc = rdRec(&r, *pos);
+        if (rc == 2)
+            return rdEnd(2, open);
+        if (rc == 1) {
+            w->clearServ();
+            return rdEnd(1, open);
+        }
+        const int op = j.getOper(&r);
+        if (op != 0 && op == j.kopCHEKNACH)
+            return rdEnd(3, open);
+        w->putRec(r);
+        ++*pos;
+        if (isEnd(op))
+            return rdEnd(0, open);
+        if (op != 0 && op == j.kopCHEKKON)
+            return rdEnd(3, open);
+    }
+}
+
+int JrnSmen::nextKasIdfRec(int *pos, int *kop, bool open)
+{
+    int rc = rdBegin(*pos, open);
+    if (rc != 0)
+        return rc;
+    Jrn &j = *jrn;
+    QByteArray r;
+    while (true) {
+        rc = rdRec(&r, *pos);
+        if (rc != 0)
+            return rdEnd(rc, open);
+        const int op = j.getOper(&r);
+        if (op != 0 && j.isKasIdfKop(op)) {
+            if (kop)
+                *kop = op;
+            JrnCurCh *w = work();
+            w->putRec(r);
+            w->trChekNach(&r);
+            rdKasNom = j.getKasNom(r);
+            return rdEnd(0, open);
+        }
+        ++*pos;
+    }
+}
+
+// The next record that matches, copied to rec; the position stands behind it.
+int JrnSmen::scanRec(int *pos, const std::function<bool(int, QByteArray &)> &match, QByteArray *rec, bool open)
+{
+    int rc = rdBegin(*pos, open);
+    if (rc != 0)
+        return rc;
+    QByteArray r;
+    while (true) {
+        rc = rdRec(&r, *pos);
+        if (rc != 0)
+            return rdEnd(rc, open);
+        ++*pos;
+        const int op = jrn->getOper(&r);
+        if (op != 0 && match(op, r)) {
+            if (rec)
+                *rec = r;
+            return rdEnd(0, open);
+        }
+    }
+}
+
+int JrnSmen::nextKorrRec(int *pos, int fr, QByteArray *rec, bool open)
+{
+    Jrn &j = *jrn;
+    return scanRec(
+        pos,
+        [&j, fr](int op, QByteArray &r) {
+            return j.isKorrRecKop(op) && TabDsr::intFromRec(&r, j.jrnOprFld(op, QStringLiteral("фр"))) == fr;
+        },
+        rec, open);
+}
+
+int JrnSmen::nextVnVpRec(int *pos, QByteArray *rec, bool open)
+{
+    Jrn &j = *jrn;
+    return scanRec(
+        pos, [&j](int op, QByteArray &) { return op == j.kopRAZMEN || op == j.kopINKASS; }, rec, open);
+}
+
+int JrnSmen::nextRecKop(int *pos, int kop, QByteArray *rec)
+{
+    QFile *saved = rd;
+    rd = &rdCur;
+    const int rc = scanRec(
+        pos, [kop](int op, QByteArray &) { return op == kop; }, rec, true);
+    rd = saved;
+    return rc;
+}
+
+// Opens the journal of the shift for reading its receipts: 0 open, 1 no
+// such file ("Нет файла", information), 2 it does not open (error).
+int JrnSmen::openForCheks(const ParaZI &zi)
+{
+    setRdZi(zi);
+    if (!rd->exists()) {
+        SysLog::logText(tr("Нет файла %1").arg(rd->fileName()));
+        setRdZi(ParaZI());
+        return 1;
+    }
+    if (!rd->open(QIODevice::ReadOnly)) {
+        SysLog::logErrT(tr("Не открыт файл %1 на чтение чеков.").arg(rd->fileName()));
+        setRdZi(ParaZI());
+        return 2;
+    }
+    return 0;
+}
+
+// Reads every receipt of the open journal and hands each whole one to
+// `each`; an unfinished receipt is logged and passed over. False when a
+// read failed (logged). The journal is closed afterwards.
+bool JrnSmen::forEachChek(const std::function<void()> &each)
+{
+    const QString file = rd->fileName();
+    bool ok = true;
+    int pos = 0;
+    while (true) {
+        const int at = pos;
+        const int rc = nextTovChek(&pos, false);
+        if (rc == 1)
+            break;
+        if (rc == 2 || rc == 3)
+            readerFail(rc, at, file);
+        if (rc == 2) {
+            ok = false;
+            break;
+        }
+        if (rc == 0)
+            each();
+    }
+    closeRd();
+    setRdZi(ParaZI());
+    return ok;
+}
+
+// ---- Look-ups ----
+
+int JrnSmen::getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad)
+{
+    int pos = 0;
+    while (true) {
+        const int rc = nextTovChek(&pos, false);
+        if (rc == 1 || rc == 2 || (stopOnBad && rc != 0)) {
+            work()->clearServ();
+            return rc;
+        }
+        const int nom = byFd && rdFdNom != -1 ? rdFdNom : rdChekNom;
+        if (nom == number && (fr < 0 || rdChekFr == fr) && (type == -1 || type == rdChekType))
+            return 0;
+    }
+}
+
+int JrnSmen::getChek(int number, int type, bool main)
+{
+    setRdZi(ParaZI());
+    if (!openRd())
+        return 2;
+    const bool byFd = nastrterm && nastrterm->getOption(QStringLiteral("номер чека")) == tr("номер ФД");
+    const int rc = getChekOn(number, type, main ? 0 : 1, byFd, false);
+    closeRd();
+    return rc;
+}
+
+QString JrnSmen::datPath(const QString &name) const
+{
+    return isBareName(name) ? srabPath + QStringLiteral("/dat/") + name : QString();
+}
+
+int JrnSmen::getChek(const QString &file, int number, int type, bool main)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(main);
+    QFile *saved = rd;
+    rd = &rdZ;
+    rdZ.close();
+    rdZ.setFileName(datPath(file));
+    int rc = 2;
+    if (openRd()) {
+        rc = getChekOn(number, -1, -1, false, true);
+        closeRd();
+    }
+    rd = saved;
+    return rc;
+}
+
+int JrnSmen::readerFail(int code, int pos, const QString &file)
+{
+    SysLog::logErrT(tr("Ошибка %1 чтения чека %2. Файл %3").arg(code).arg(pos).arg(file));
+    if (code == 3 && workChek)
+        qDebug() << "JrnSmen: unfinished receipt" << getSymChek(workChek);
+    return code;
+}
+
+int JrnSmen::getLastTovChek(bool main)
+{
+    if (openForCheks(ParaZI()) != 0)
+        return -1;
+    int last = -1;
+    const bool ok = forEachChek([&] {
+        if (rdChekType >= 2 && rdChekType <= 5 && rdChekFr == (main ? 0 : 1))
+            last = rdChekNom;
+    });
+    return ok ? last : -1;
+}
+
+QByteArray JrnSmen::getLastRecKopVal(int kop, const QString &a, const QString &b)
+{
+    QByteArray last;
+    if (openForCheks(ParaZI()) != 0)
+        return last;
+    forEachChek([&] {
+        if (rdChekType >= 2 && rdChekType <= 5) {
+            const QByteArray v = work()->kopValReport(kop, a, b, nullptr);
+            if (!v.isEmpty())
+                last = v;
+        }
+    });
+    return last;
+}
+
+int JrnSmen::getLastOtmChekNom()
+{
+    if (openForCheks(ParaZI()) != 0)
+        return 0;
+    int last = 0;
+    int pos = 0;
+    while (true) {
+        const int rc = nextOtmChek(&pos, false);
+        if (rc == 1 || rc == 2)
+            break;
+        if (rc == 0)
+            last = rdChekNom;
+    }
+    closeRd();
+    return last;
+}
+
+int JrnSmen::getSmnOtkrKasNom(const ParaZI &zi)
+{
+    setRdZi(zi);
+    if (!openRd())
+        return -2;
+    int pos = 0;
+    int rez = -1;
+    while (true) {
+        int kop = 0;
+        const int rc = nextKasIdfRec(&pos, &kop, false);
+        if (rc == 1)
+            break;
+        if (rc != 0) {
+            rez = -2;
+            break;
+        }
+        if (kop == jrn->getKop(QStringLiteral("SMNOTKR"))) {
+            rez = rdKasNom;
+            break;
+        }
+        ++pos;
+    }
+    closeRd();
+    setRdZi(ParaZI());
+    return rez;
+}
+
+int JrnSmen::getSmnNextKasNom(const ParaZI &zi, int *pos)
+{
+    if (*pos == 0 || !rd->isOpen()) {
+        setRdZi(zi);
+        if (!openRd())
+            return -2;
+    }
+    int kop = 0;
+    const int rc = nextKasIdfRec(pos, &kop, false);
+    if (rc == 0)
+        return rdKasNom;
+    closeRd();
+    setRdZi(ParaZI());
+    return rc == 1 ? -1 : -2;
+}
+
+// ---- Sequential reader ----
+
+bool JrnSmen::begRdJrn(const ParaZI &zi, const QString &kk)
+{
+    if (seq || !isSafeKk(kk))
+        return false;
+    return begRdPath(srabPath + getJrnSmenRabFn(zi, kk));
+}
+
+bool JrnSmen::begRdJrn(const QString &name)
+{
+    if (seq)
+        return false;
+    const QString path = datPath(name);
+    return !path.isEmpty() && begRdPath(path);
+}
+
+bool JrnSmen::begRdPath(const QString &path)
+{
+    const int len = recLenOf();
+    QFileInfo fi(path);
+    if (len <= 0 || !fi.exists() || !fi.isFile() || fi.size() % len != 0)
+        return false;
+    auto *f = new QFile(path);
+    if (!f->open(QIODevice::ReadOnly)) {
+        delete f;
+        return false;
+    }
+    seq = f;
+    return true;
+}
+
+void JrnSmen::endRdJrn()
+{
+    delete seq;
+    seq = nullptr;
+}
+
+QByteArray JrnSmen::nextRec(int *pos, int *err)
+{
+    if (!seq) {
+        *err = 3;
+        return QByteArray();
+    }
+    const int len = recLenOf();
+    *err = 0;
+    if (!seq->seek(qint64(*pos) * len))
+        return QByteArray();
+    const QByteArray r = seq->read(len);
+    if (r.isEmpty())
+        return r;
+    if (r.size() < len) {
+        *err = 2;
+        return QByteArray();
+    }
+    ++*pos;
+    return r;
+}
+
+QByteArray *JrnSmen::nextChek(int *pos, int *more, int *err, int kopBeg, int kopEnd)
+{
+    *more = 0;
+    if (!seq) {
+        *err = 3;
+        return nullptr;
+    }
+    auto *out = new QByteArray;
+    bool inDoc = false;
+    while (true) {
+        const QByteArray r = nextRec(pos, err);
+        if (*err != 0) {
+            delete out;
+            return nullptr;
+        }
+        if (r.isEmpty())
+            return out;
+        QByteArray rr = r;
+        const int op = jrn->getOper(&rr);
+        if (!inDoc) {
+            if (op != kopBeg)
+                continue;
+            inDoc = true;
+        }
+        out->append(r);
+        if (op == kopEnd) {
+            *more = 1;
+            return out;
+        }
+    }
+}
+
+QByteArray *JrnSmen::nextChek(int *pos, int *kind, int *err, QList<int> *kinds)
+{
+    *kind = 0;
+    if (!seq) {
+        *err = 3;
+        return nullptr;
+    }
+    const auto src = [this](int p, QByteArray *r) {
+        int e = 0;
+        int at = p;
+        *r = nextRec(&at, &e);
+        return e == 2 ? 2 : (r->isEmpty() ? 1 : 0);
+    };
+    return docOf(src, false, pos, kind, err, kinds);
+}
+
+QByteArray JrnSmen::nextRec(QByteArray *buf, int *pos, int *err)
+{
+    if (!buf) {
+        *err = 3;
+        return QByteArray();
+    }
+    *err = 0;
+    const int len = recLenOf();
+    if (len <= 0 || *pos < 0 || qint64(*pos) * len >= buf->size())
+        return QByteArray();
+    const QByteArray r = buf->mid(*pos * len, len);
+    if (r.size() < len) {
+        *err = 2;
+        return QByteArray();
+    }
+    ++*pos;
+    return r;
+}
+
+QByteArray *JrnSmen::nextChek(QByteArray *buf, int *pos, int *kind, int *err, QList<int> *kinds)
+{
+    *kind = 0;
+    if (!buf) {
+        *err = 3;
+        return nullptr;
+    }
+    const auto src = [this, buf](int p, QByteArray *r) {
+        int e = 0;
+        int at = p;
+        *r = nextRec(buf, &at, &e);
+        return e == 2 ? 2 : (r->isEmpty() ? 1 : 0);
+    };
+    QByteArray *doc = docOf(src, true, pos, kind, err, kinds);
+    if (doc && doc->isEmpty()) {
+        delete doc;
+        return nullptr;
+    }
+    return doc;
+}
+
+// One document from *pos: a receipt, a report with its records, or a single
+// record; *kind tells which.
+QByteArray *JrnSmen::docOf(const std::function<int(int, QByteArray *)> &src, bool mem, int *pos, int *kind,
+                           int *err, QList<int> *kinds)
+{
+    Jrn &j = *jrn;
+    *err = 0;
+    *kind = 0;
+    QByteArray r;
+    int rc = src(*pos, &r);
+    if (rc == 2) {
+        *err = 2;
+        return nullptr;
+    }
+    if (rc == 1)
+        return new QByteArray;
+    const int op = j.getOper(&r);
+    ++*pos;
+    const auto is = [op](int k) { return op != 0 && op == k; };
+    const QList<QPair<int, int>> single = {{j.kopXOTCH, 12},
+                                           {j.kopZOTCH, 13},
+                                           {j.kopSVERKA, 18},
+                                           {j.kopXZSERR, 19},
+                                           {j.kopNFSKCHEK, 6},
+                                           {j.getKop(QStringLiteral("KASREG")), 14},
+                                           {j.getKop(QStringLiteral("KASZKR")), 15},
+                                           {j.getKop(QStringLiteral("KASPERNACH")), 16},
+                                           {j.getKop(QStringLiteral("KASPERKON")), 17}};
+    for (const auto &s : single) {
+        if (is(s.first)) {
+            *kind = s.second;
+            return new QByteArray(r);
+        }
+    }
+    const bool report = is(j.kopXOTCHN) || is(j.kopZOTCHN) || is(j.kopSVERKAN);
+    const bool chek = is(j.kopCHEKNACH) || is(j.kopVSKTNACH);
+    const bool otm = is(j.kopOTMNACH);
+    const bool dop = mem && is(j.kopDOPRPTBEG);
+    const bool supOtm = mem && is(j.kopSUPOTMNACH);
+    const bool supNal = mem && is(j.kopSUPNALNACH);
+    if (!report && !chek && !otm && !dop && !supOtm && !supNal)
+        return new QByteArray(r);
+    QList<int> starts = {j.kopCHEKNACH, j.kopOTMNACH, j.kopVSKTNACH};
+    QList<int> ends = {j.kopCHEKKON, j.kopOTMKON, j.kopVSKTKON, j.kopXOTCH, j.kopZOTCH, j.kopSVERKA, j.kopXZSERR};
+    if (mem) {
+        starts << j.kopDOPRPTBEG << j.kopSUPOTMNACH << j.kopSUPNALNACH;
+        ends << j.kopDOPRPTEND << j.kopSUPOTMKON << j.kopSUPNALKON;
+    }
+    starts.removeAll(0);
+    ends.removeAll(0);
+    int docKind = 0;
+    if (chek || dop)
+        docKind = j.getChekType(r);
+    else if (otm)
+        docKind = 10;
+    else if (supOtm)
+        docKind = 51;
+    auto *out = new QByteArray(r);
+    int count = 1;
+    bool complete = false;
+    while (count < 1001) {
+        QByteArray n;
+        rc = src(*pos, &n);
+        if (rc == 2) {
+            delete out;
+            *err = 2;
+            return nullptr;
+        }
+        if (rc == 1)
+            break;
+        const int nop = j.getOper(&n);
+        if (report && starts.contains(nop))
+            break;
+        out->append(n);
+        ++*pos;
+        ++count;
+        if (ends.contains(nop)) {
+            if (report) {
+                if (nop == j.kopXOTCH)
+                    docKind = 12;
+                else if (nop == j.kopZOTCH)
+                    docKind = 13;
+                else if (nop == j.kopSVERKA)
+                    docKind = 18;
+                else if (nop == j.kopXZSERR)
+                    docKind = 19;
+            }
+            complete = true;
+            break;
+        }
+    }
+    if (!complete)
+        docKind = 0;
+    if (kinds && (chek || otm || dop || supOtm) && !kinds->contains(docKind))
+        docKind = 0;
+    *kind = docKind;
+    return out;
+}
+
+// ---- Whole journals ----
+
+// The whole content of a journal file whose size is whole records.
+QByteArray *JrnSmen::readJrnPath(const QString &path)
+{
+    const int len = recLenOf();
+    QFile f(path);
+    if (path.isEmpty() || !f.exists()) {
+        qDebug() << "JrnSmen::readJrn notexist:" << path;
+        return nullptr;
+    }
+    if (len <= 0 || f.size() % len != 0) {
+        qDebug() << "JrnSmen::readJrn reclenerror:" << f.size() << (len > 0 ? f.size() % len : 0) << len;
+        return nullptr;
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    return new QByteArray(f.readAll());
+}
+
+QByteArray *JrnSmen::readJrn(const ParaZI &zi, const QString &kk)
+{
+    return isSafeKk(kk) ? readJrnPath(srabPath + getJrnSmenRabFn(zi, kk)) : nullptr;
+}
+
+QByteArray *JrnSmen::readJrn(const QString &name)
+{
+    return readJrnPath(datPath(name));
+}
+
+int JrnSmen::recsJrn(const ParaZI &zi)
+{
+    const int len = recLenOf();
+    QFileInfo fi(srabPath + getJrnSmenRabFn(zi));
+    if (len <= 0 || !fi.exists() || fi.size() % len != 0)
+        return 0;
+    return int(fi.size() / len);
+}
+
+QDateTime JrnSmen::getDtFileJrn(const ParaZI &zi, const QString &kk)
+{
+    QFileInfo fi(isSafeKk(kk) ? srabPath + getJrnSmenRabFn(zi, kk) : QString());
+    return fi.exists() ? fi.lastModified() : QDateTime::currentDateTime();
+}
+
+QDateTime JrnSmen::getDtFileJrn(const QString &name)
+{
+    const QString path = datPath(name);
+    QFileInfo fi(path);
+    return !path.isEmpty() && fi.exists() ? fi.lastModified() : QDateTime::currentDateTime();
+}
+
+void JrnSmen::isOpen(const QString &caller)
+{
+    if (rdCur.isOpen()) {
+        qDebug() << "JrnSmen::isOpen:" << caller;
+        rdCur.close();
+    }
+}

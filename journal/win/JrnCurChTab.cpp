@@ -1,0 +1,259 @@
+#include "journal/win/JrnCurChTab.h"
+
+#include "discount/Skidka.h"
+#include "exchange/DusKorvex.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "marking/KtnPrd.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/TabDsr.h"
+#include "tables/TabLog.h"
+
+#include <QDebug>
+#include <QTableWidget>
+
+JrnCurChTab::JrnCurChTab(JrnCurCh *chek_, QTableWidget *table_) : QObject(nullptr), chek(chek_), table(table_)
+{
+}
+
+JrnCurChTab::~JrnCurChTab()
+{
+    delete tabView;
+}
+
+void JrnCurChTab::install()
+{
+    JrnCurCh::viewMaker = &JrnCurChTab::make;
+}
+
+JrnCurChView *JrnCurChTab::make(JrnCurCh *chek, QTableWidget *table, const QString &viewName, float wFactor,
+                                float hFactor)
+{
+    auto *v = new JrnCurChTab(chek, table);
+    v->tabView = new TabWidView;
+    if (!v->tabView->creTabViewDsr(viewName, wFactor, hFactor)) {
+        delete v;
+        return nullptr;
+    }
+    connect(table, &QTableWidget::cellClicked, v, &JrnCurChTab::slRowCol);
+    v->tabView->setTabView(table);
+    v->tabOk = v->tabView->creKopToTabView();
+    return v;
+}
+
+int JrnCurChTab::calcViewLines()
+{
+    int n = 0;
+    for (int i = 0; i < chek->getRecCount(); ++i) {
+        QByteArray r = chek->getRec(i);
+        if (tabView->getKopToTabView(jrn->getOper(&r)))
+            ++n;
+    }
+    return n;
+}
+
+void JrnCurChTab::clrRow(int row)
+{
+    if (!table)
+        return;
+    for (int c = 0; c < table->columnCount(); ++c)
+        tabViewPutRowCol(table, row, c, QString());
+}
+
+void JrnCurChTab::setCurrentCell(int row)
+{
+    if (table && row >= 0 && row < table->rowCount())
+        table->setCurrentCell(row, 0);
+}
+
+void JrnCurChTab::outCurChek(int sel)
+{
+    if (!table || !tabOk)
+        return;
+    if (chek->protocol > 0)
+        qDebug() << "JrnCurCh::outCurChek:" << sel;
+    Jrn &j = *jrn;
+    chek->curRow = -1;
+    const int v = calcViewLines();
+    const int rows = qMax(chek->minRows, v);
+    tabView->setTabRowsItems(table, rows);
+    if (v == 0) {
+        for (int r = 0; r < rows; ++r)
+            clrRow(r);
+        chek->rowToRec.clear();
+        table->setCurrentCell(0, 0);
+        return;
+    }
+    chek->rowToRec.clear();
+    int r = 0;
+    const int cnt = chek->getRecCount();
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray rec = chek->getRec(i);
+        const int op = j.getOper(&rec);
+        TabWidView::KopToTabView *kv = tabView->getKopToTabView(op);
+        // The marks describe the goods line drawn last.
+        bool kra = false;
+        int ktn = 0, ktnInv = 0;
+        if (op != 0 && op == j.kopTOV) {
+            for (int k = i + 1; k < cnt; ++k) {
+                QByteArray s = chek->getRec(k);
+                const int sop = j.getOper(&s);
+                if (!j.isTovSubKop(sop))
+                    break;
+                if (sop == j.kopEGAISM1) {
+                    kra = true;
+                    break;
+                }
+                if (sop == j.kopTOVKTN) {
+                    ktn = TabDsr::intFromRec(&s, j.egmFlag);
+                    break;
+                }
+                if (sop == j.kopTOVKTNINV) {
+                    ktnInv = TabDsr::intFromRec(&s, j.egmFlag);
+                    break;
+                }
+                if (sop == j.kopTOVTVL) {
+                    ktn = TabDsr::intFromRec(&s, j.tvlTip);
+                    break;
+                }
+            }
+        }
+        chek->setLineMarks(kra, ktn, ktnInv, 0, 0);
+        if (!kv)
+            continue;
+        const int used = outRow(r, rec, kv);
+        chek->rowToRec.append(i);
+        if (used == 2)
+            chek->rowToRec.append(i);
+        if (i == sel)
+            chek->curRow = r;
+        r += used;
+    }
+    for (int k = r; k < rows; ++k)
+        clrRow(k);
+    if (sel == -1)
+        chek->curRow = r - 1;
+    if (chek->curRow >= 0)
+        table->setCurrentCell(chek->curRow, 0);
+    else
+        table->setCurrentCell(-1, -1);
+    if (chek->protocol > 0)
+        qDebug() << "JrnCurCh::outCurChek rowToRec currow:" << chek->rowToRec << chek->curRow;
+}
+
+void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)
+{
+    const QString shown = text == c->nptext ? QString() : text;
+    const int col = tabView->colFromH(c->col);
+    if (col >= 0)
+        tabViewPutRowCol(table, row, col, shown);
+}
+
+QString JrnCurChTab::cellText(ColViewToFld *c, QByteArray &rec, bool line2)
+{
+    Jrn &j = *jrn;
+    if (c->fld) {
+        if (line2 && c->fld->type == 11) {
+            const QString t = TabDsr::reprFromRec(&rec, c->fld, QStringLiteral("0,0,m")) + QLatin1Char('%');
+            return t == QLatin1String("0%") ? QString() : t;
+        }
+        return TabDsr::reprFromRec(&rec, c->fld, QString());
+    }
+    const QString t = c->text;
+    const auto key = [&t](const char *k) { return t.startsWith(QLatin1String(k), Qt::CaseInsensitive); };
+    if (line2) {
+        if (key("$$$ALT"))
+            return skidka ? skidka->dkText(chek, t, rec) : QString();
+        return t;
+    }
+    if (key("$$$SKDACTEND"))
+        return tr("Конец акции ---");
+    if (key("$$$SKDACTSTAT"))
+        return TabDsr::intFromRec(&rec, j.actSost) != 0 ? QStringLiteral("+") : QStringLiteral("-");
+    if (key("$$$KRA")) {
+        QString s = QStringLiteral(" ");
+        if (chek->getFlagKRA())
+            s = j.symAlk;
+        if (pktnprd && pktnprd->ifTipKTN(chek->getFlagKTN()))
+            s = j.symKtn;
+        return s;
+    }
+    if (key("$$$SKD"))
+        return skidka ? skidka->dkText(chek, t, rec) : QString();
+    if (key("$$$DOKTXT"))
+        return tr("%1 №").arg(nastrterm ? nastrterm->getOption(QStringLiteral("наименование реквизита 'Документ' в чеке"))
+                                        : QString());
+    if (key("$$$DOSTTXT"))
+        return pduskorvex ? pduskorvex->dostLineFormat.arg(chek->dostNom) : QString();
+    if (key("$$$CHEKPRINT"))
+        return TabDsr::intFromRec(&rec, j.dokNomer) != 0 ? tr("Печатать чек") : tr("Не печатать чек");
+    if (key("$$$DOPPRNPRINT"))
+        return chek->pechDopPrn(rec);
+    if (key("$$$SUMPROD"))
+        return chek->pechSumProd(rec);
+    if (key("$$$PSRTXT")) {
+        const int k = chek->psrKind;
+        if (k == 4)
+            return QString();
+        QString s;
+        switch (k) {
+        case 1: s = tr("Предоплата 100%"); break;
+        case 2: s = tr("Предоплата"); break;
+        case 3: s = tr("Аванс"); break;
+        case 5: s = tr("Частичный расчёт"); break;
+        case 6: s = tr("Передача вкредит"); break;
+        case 7: s = tr("Оплата кредита"); break;
+        case 11: s = tr("Платёж: предоплата 100%"); break;
+        case 12: s = tr("Платёж: предоплата"); break;
+        case 13: s = tr("Платёж: аванс"); break;
+        default: return t;
+        }
+        qDebug() << "JrnCurCh::outRow text:" << k << s;
+        return s;
+    }
+    return t;
+}
+
+int JrnCurChTab::outRow(int row, QByteArray rec, TabWidView::KopToTabView *kv)
+{
+    if (!table || !kv)
+        return 1;
+    clrRow(row);
+    for (ColViewToFld *c : *kv->colflds)
+        putCell(row, c, cellText(c, rec, false));
+    if (!kv->colflds2)
+        return 1;
+    const auto holds = [&rec](BinFldDsr *f, const QString &text) {
+        return TabDsr::reprFromRec(&rec, f, QString()).trimmed() == text;
+    };
+    QList<ColViewToFld *> *second = nullptr;
+    if (!kv->keyfld2 || holds(kv->keyfld2, kv->keytext2))
+        second = kv->colflds2;
+    else if (kv->colflds2alt && kv->keyfld2alt && holds(kv->keyfld2alt, kv->keytext2alt))
+        second = kv->colflds2alt;
+    else if (kv->colflds3alt && kv->keyfld3alt && holds(kv->keyfld3alt, kv->keytext3alt))
+        second = kv->colflds3alt;
+    if (!second)
+        return 1;
+    clrRow(row + 1);
+    for (ColViewToFld *c : *second)
+        putCell(row + 1, c, cellText(c, rec, true));
+    return 2;
+}
+
+void JrnCurChTab::slRowCol(int row, int col)
+{
+    if (!table)
+        return;
+    const int drawn = chek->rowToRec.size();
+    if (row < 0) {
+        chek->curRow = 0;
+        table->setCurrentCell(0, col);
+    } else if (row >= drawn) {
+        chek->curRow = drawn - 1;
+        table->setCurrentCell(qMax(0, drawn - 1), col);
+    } else {
+        chek->curRow = row;
+    }
+}

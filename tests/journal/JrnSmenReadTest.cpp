@@ -1,0 +1,334 @@
+// Reading shift journals back: the positional readers and their codes, the
+// look-ups, the sequential and in-memory readers, and the shift totals and
+// reports computed from journals built with the record builders.
+
+#include "ReceiptTestUtil.h"
+
+#include "fiscal/FrTypeSmenaItogi.h"
+#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "fiscal/FrTypeSmnRpt.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace z7test;
+
+namespace {
+
+class JrnRead : public ReceiptTest {
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        nt.nomKkm2 = QStringLiteral("01");
+    }
+    QByteArray kas(const char *op, int type, int nom, int fr = 0, int z = 5)
+    {
+        return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 3, nom, type, 0, QDate(2026, 12, 16),
+                                QTime(10, nom % 60, 0), KoefOpl(), z, QStringLiteral("Кассир"), 1, fr);
+    }
+    QByteArray s1(const char *op, int summa) { return j().creSum1Rec(QString::fromLatin1(op), summa, 0); }
+    // A finished receipt: header, one goods line, total, payments, end.
+    QByteArray rcpt(int nom, int type, int cash, int card, int sbp = 0, int fr = 0, int psr = 0)
+    {
+        const int total = cash + card + sbp;
+        QByteArray r = kas("CHEKNACH", type, nom, fr) + tov(goodsA, 1000, total) + s1("ITOG", total);
+        if (psr)
+            r += j().crePsr(QStringLiteral("PSROPL"), psr, total);
+        if (cash)
+            r += j().creSum2Rec(QStringLiteral("NAL"), cash, QString(), 0);
+        if (card)
+            r += s1("OPL2", card);
+        if (sbp)
+            r += s1("OPL4", sbp);
+        return r + kas("CHEKKON", type, nom, fr);
+    }
+    QByteArray otm(int nom, int total)
+    {
+        return kas("OTMNACH", 2, nom) + tov(goodsA, 1000, total) + s1("ITOG", total) + kas("OTMKON", 2, nom);
+    }
+    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
+    void journal(const QByteArray &recs, const QString &name = QStringLiteral("pkm.jrn"))
+    {
+        ASSERT_TRUE(writeBytes(dat(name), recs));
+    }
+    int recs(const QByteArray &b) const { return b.size() / m.model.recLen; }
+};
+
+} // namespace
+
+TEST_F(JrnRead, PositionalReaders)
+{
+    const QByteArray a = rcpt(1, 2, 10000, 0);
+    const QByteArray cut = kas("CHEKNACH", 2, 2) + tov(goodsA, 1000, 500) + kas("CHEKREGNACH", 2, 2);
+    const QByteArray same = kas("CHEKNACH", 2, 3) + tov(goodsA, 1000, 100) + kas("CHEKNACH", 2, 3)
+                            + s1("ITOG", 100) + kas("CHEKKON", 2, 3);
+    const QByteArray other = kas("CHEKNACH", 2, 4) + tov(goodsA, 1000, 100);
+    const QByteArray b = rcpt(5, 3, 3000, 0);
+    journal(a + cut + same + other + b);
+    struct Step
+    {
+        int code, nom, recs;
+    };
+    // Codes in order: a whole receipt, one cut by CHEKREGNACH, one begun
+    // twice, one cut by another receipt's start, the next one, the end.
+    const Step steps[] = {{0, 1, recs(a)}, {3, 2, recs(cut)}, {0, 3, recs(same)}, {3, 4, 2}, {0, 5, recs(b)}, {1, -1, 0}};
+    int pos = 0;
+    int expectPos = 0;
+    for (const Step &s : steps) {
+        const int rc = js.nextTovChek(&pos, true);
+        EXPECT_EQ(rc, s.code) << "receipt " << s.nom;
+        if (rc == 1)
+            break;
+        EXPECT_EQ(js.rdChekNom, s.nom);
+        EXPECT_EQ(js.work()->getRecCount(), s.recs) << "receipt " << s.nom;
+        expectPos += s.recs;
+        EXPECT_EQ(pos, expectPos);
+    }
+    EXPECT_EQ(js.getLastTovChek(true), 5);
+    EXPECT_EQ(js.getLastTovChek(false), -1);
+    // Past the end: code 1 and the message filled in.
+    {
+        LogCapture log;
+        pos = 1000;
+        EXPECT_EQ(js.nextTovChek(&pos, true), 1);
+        EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(
+            QStringLiteral("Выход за границы файла %1, размер %2, номер записи 1000, позиция %3, длина записи %4.")
+                .arg(dat(QStringLiteral("pkm.jrn")))
+                .arg(QFileInfo(dat(QStringLiteral("pkm.jrn"))).size())
+                .arg(1000 * m.model.recLen)
+                .arg(m.model.recLen)))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+    // Cancelled receipts, headers, cash movements, corrections.
+    journal(rcpt(1, 2, 100, 0) + otm(7, 2500) + s1("RAZMEN", 5000) + kas("SMNOTKR", 0, 0)
+            + j().creSum4Rec(QStringLiteral("PRDKORR"), 1000, 0, 0, 0, 1));
+    pos = 0;
+    EXPECT_EQ(js.nextOtmChek(&pos, true), 0);
+    EXPECT_EQ(js.rdChekNom, 7);
+    EXPECT_EQ(js.getLastOtmChekNom(), 7);
+    QByteArray r;
+    pos = 0;
+    EXPECT_EQ(js.nextVnVpRec(&pos, &r, true), 0);
+    EXPECT_EQ(j().getOper(&r), j().kopRAZMEN);
+    pos = 0;
+    EXPECT_EQ(js.nextKorrRec(&pos, 0, &r, true), 1);
+    pos = 0;
+    EXPECT_EQ(js.nextKorrRec(&pos, 1, &r, true), 0);
+    EXPECT_EQ(js.getSmnOtkrKasNom(ParaZI()), 3);
+    // Every header's cashier in turn, then the end.
+    int kpos = 0;
+    int seen = 0;
+    while (js.getSmnNextKasNom(ParaZI(), &kpos) == 3) {
+        ++seen;
+        ++kpos;
+    }
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(js.getSmnNextKasNom(ParaZI(), &kpos), -1);
+    // A journal with a torn tail: a short block gives 2.
+    journal(rcpt(1, 2, 100, 0).left(3 * m.model.recLen + 5));
+    pos = 0;
+    EXPECT_EQ(js.nextTovChek(&pos, true), 2);
+    // Reading never creates a missing journal.
+    QFile::remove(dat(QStringLiteral("pkm.jrn")));
+    pos = 0;
+    EXPECT_EQ(js.nextTovChek(&pos, true), 2);
+    EXPECT_EQ(js.getLastTovChek(true), -1);
+    EXPECT_FALSE(js.smenaOpened());
+}
+
+TEST_F(JrnRead, ReceiptByNumber)
+{
+    const QByteArray fd = j().creFDREKV(QStringLiteral("FDREKV"), 4321, QDate(2026, 12, 16), QTime(10, 0, 0),
+                                        QStringLiteral("9999078900001234"), 1);
+    QByteArray withFd = rcpt(8, 2, 100, 0);
+    withFd.insert(withFd.size() - m.model.recLen, fd);
+    journal(rcpt(3, 2, 100, 0) + withFd + rcpt(9, 2, 200, 0, 0, 1));
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР"));
+    ASSERT_EQ(nt.getOption(QStringLiteral("номер чека")), QStringLiteral("номер ФР"));
+    EXPECT_EQ(js.getChek(8, -1, true), 0);
+    EXPECT_EQ(js.rdFdNom, 4321);
+    EXPECT_EQ(js.work()->getChek(), withFd);
+    EXPECT_EQ(js.getChek(8, 3, true), 1);
+    EXPECT_EQ(js.getChek(9, -1, true), 1);
+    EXPECT_EQ(js.getChek(9, -1, false), 0);
+    // By fiscal document number, and by receipt number without one.
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД"));
+    EXPECT_EQ(js.getChek(8, -1, true), 1);
+    EXPECT_EQ(js.getChek(4321, -1, true), 0);
+    EXPECT_EQ(js.rdChekNom, 8);
+    EXPECT_EQ(js.getChek(3, -1, true), 0);
+    // A named journal in "dat" only.
+    journal(rcpt(3, 2, 100, 0), QStringLiteral("01000002.jrn"));
+    EXPECT_EQ(js.getChek(QStringLiteral("01000002.jrn"), 3, -1, true), 0);
+    EXPECT_EQ(js.getChek(QStringLiteral("../dat/01000002.jrn"), 3, -1, true), 2);
+}
+
+TEST_F(JrnRead, SequentialAndMemoryReaders)
+{
+    const int l = m.model.recLen;
+    const QByteArray report = kas("XOTCHN", 0, 0) + s1("ITOG", 1) + kas("XOTCH", 0, 0);
+    const QByteArray all = rcpt(1, 2, 100, 0) + otm(2, 50) + s1("RAZMEN", 10) + report + rcpt(3, 3, 10, 0);
+    journal(all);
+    journal(all, QStringLiteral("01000004.jrn"));
+    ASSERT_TRUE(js.begRdJrn(QStringLiteral("01000004.jrn")));
+    EXPECT_FALSE(js.begRdJrn(ParaZI(4, 0)));  // one reader at a time
+    QList<int> kinds;
+    QList<int> onlySales{2};
+    int pos = 0, kind = 0, err = 0;
+    while (QByteArray *d = js.nextChek(&pos, &kind, &err, &onlySales)) {
+        if (d->isEmpty()) {
+            delete d;
+            break;
+        }
+        kinds << kind;
+        delete d;
+    }
+    EXPECT_EQ(kinds, (QList<int>{2, 0, 0, 12, 0}));
+    pos = 0;
+    int more = 0;
+    QByteArray *d = js.nextChek(&pos, &more, &err, j().kopOTMNACH, j().kopOTMKON);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(*d, otm(2, 50));
+    EXPECT_EQ(more, 1);
+    delete d;
+    js.endRdJrn();
+    pos = 0;
+    js.nextRec(&pos, &err);
+    EXPECT_EQ(err, 3);
+    // The same from memory, and the 1001-record cap.
+    QByteArray *mem = js.readJrn(ParaZI(4, 0));
+    ASSERT_NE(mem, nullptr);
+    EXPECT_EQ(*mem, all);
+    kinds.clear();
+    pos = 0;
+    while (QByteArray *x = js.nextChek(mem, &pos, &kind, &err, nullptr)) {
+        kinds << kind;
+        delete x;
+    }
+    EXPECT_EQ(kinds, (QList<int>{2, 10, 0, 12, 3}));
+    delete mem;
+    QByteArray longDoc = kas("CHEKNACH", 2, 1);
+    for (int i = 0; i < 1100; ++i)
+        longDoc += tov(goodsA, 1000, 1);
+    pos = 0;
+    d = js.nextChek(&longDoc, &pos, &kind, &err, nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->size(), 1001 * l);
+    EXPECT_EQ(kind, 0);
+    delete d;
+    // A size not a multiple of the record length, names with a folder part.
+    journal(all + QByteArray(3, 'x'), QStringLiteral("01000005.jrn"));
+    EXPECT_FALSE(js.begRdJrn(ParaZI(5, 0)));
+    EXPECT_EQ(js.readJrn(QStringLiteral("01000005.jrn")), nullptr);
+    EXPECT_EQ(js.recsJrn(ParaZI(5, 0)), 0);
+    EXPECT_EQ(js.recsJrn(ParaZI(4, 0)), all.size() / l);
+    EXPECT_FALSE(js.begRdJrn(QStringLiteral("../x.jrn")));
+    EXPECT_FALSE(js.begRdJrn(QStringLiteral("..")));
+    EXPECT_EQ(js.readJrn(QStringLiteral("../dat/01000004.jrn")), nullptr);
+    EXPECT_FALSE(js.begRdJrn(ParaZI(4, 0), QStringLiteral("../")));
+}
+
+TEST_F(JrnRead, ShiftTotals)
+{
+    // 100.00 cash and 50.00 card sale, 30.00 cash return, a prepayment sale
+    // counted only, a PRDKORR of 10.00, an SBP return, a receipt of the
+    // additional register, cash in and out on both, a cancelled receipt.
+    journal(rcpt(1, 2, 10000, 5000) + rcpt(2, 3, 3000, 0) + rcpt(3, 2, 700, 0, 0, 0, 1)
+            + j().creSum4Rec(QStringLiteral("PRDKORR"), 1000, 0, 0, 0, 0) + rcpt(4, 3, 0, 0, 200)
+            + rcpt(5, 2, 9900, 0, 0, 1) + s1("RAZMEN", 2000) + s1("INKASS", 500) + otm(6, 1234));
+    ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
+    EXPECT_EQ(js.itgPrd.total, 16000);
+    EXPECT_EQ(js.itgPrd.nal, 11000);
+    EXPECT_EQ(js.itgPrd.opl2, 5000);
+    EXPECT_EQ(js.itgPrd.cnt, 2);
+    EXPECT_EQ(js.itgPrd.cntNal, 1);
+    EXPECT_EQ(js.itgPrd.cntOpl2, 1);
+    EXPECT_EQ(js.itgPrd.korrTotal, 1000);
+    EXPECT_EQ(js.itgPrd.korrCnt, 1);
+    EXPECT_EQ(js.itgVprd.total, 3200);
+    EXPECT_EQ(js.itgVprd.opl4, 200);
+    EXPECT_EQ(js.itgVprd.cntOpl4, 0);
+    EXPECT_EQ(js.vnTotal, 2000);
+    EXPECT_EQ(js.vpTotal, 500);
+    EXPECT_EQ(js.otmTotal, 1234);
+    EXPECT_EQ(js.otmCnt, 1);
+    EXPECT_EQ(js.itgKasNal, 11000 + 2000 - 3000 - 500);
+    EXPECT_EQ(js.itgNetto, 16000 - 3200);
+    ASSERT_EQ(js.itgReport(ParaZI(), false), 0);
+    EXPECT_EQ(js.itgPrd.total, 9900);
+    EXPECT_EQ(js.vnTotal, 2000);
+
+    // The simple case through the totals record: 150 / 100 / 50, return 30.
+    journal(rcpt(1, 2, 10000, 5000) + rcpt(2, 3, 3000, 0));
+    const FrTypeSmenaItogi sale = js.getSmenaItogi(2, true);
+    EXPECT_EQ(sale.rc, 0);
+    EXPECT_EQ(sale.total, 15000);
+    EXPECT_EQ(sale.sums[0], 10000);
+    EXPECT_EQ(sale.sums[1], 5000);
+    EXPECT_EQ(sale.counts[0], 1);
+    EXPECT_EQ(sale.counts[1], 1);
+    EXPECT_EQ(js.getSmenaItogi(3, true).total, 3000);
+    EXPECT_EQ(js.itgKasNal, 7000);
+    EXPECT_EQ(js.itgNetto, 12000);
+    EXPECT_EQ(js.isFscOpr(), 1);
+    // A closed shift read from its own journal with no shift open.
+    journal(rcpt(1, 2, 4200, 0), QStringLiteral("01000009.jrn"));
+    QFile::remove(dat(QStringLiteral("pkm.jrn")));
+    EXPECT_EQ(js.getSmenaItogi(ParaZI(9, 0), 2, true).total, 4200);
+    EXPECT_EQ(js.getSmenaItogi(2, true).total, 0);
+    EXPECT_EQ(js.isFscOpr(), 0);
+}
+
+TEST_F(JrnRead, ShiftAndNonCashReports)
+{
+    const QByteArray bank = j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОДОБРЕНО"));
+    QByteArray card = rcpt(2, 2, 0, 5000);
+    card.insert(card.size() - m.model.recLen, bank);
+    journal(kas("SMNOTKR", 0, 0) + rcpt(1, 2, 10000, 0) + card + otm(3, 700) + rcpt(4, 3, 1000, 0));
+    const FrTypeSmnRpt rpt = js.getSmnRpt(ParaZI());
+    EXPECT_EQ(rpt.rc, 0);
+    EXPECT_EQ(rpt.oper[0].name, QStringLiteral("ПРОДАЖА       "));
+    EXPECT_EQ(rpt.oper[0].count, 2);
+    EXPECT_EQ(rpt.oper[0].total, 15000);
+    EXPECT_EQ(rpt.oper[0].opl2Count, 1);
+    EXPECT_EQ(rpt.oper[1].total, 1000);
+    EXPECT_EQ(rpt.reg[2].name, QStringLiteral("ОТМЕН         "));
+    EXPECT_EQ(rpt.reg[2].count, 1);
+    EXPECT_EQ(rpt.reg[2].total, 700);
+    EXPECT_EQ(rpt.dopInt[0], 14000);
+    EXPECT_EQ(rpt.dopInt[4], 1);
+    for (int n = 0; n < 2; ++n) {
+        const FrTypeSmnBeznalRpt b = js.getSmnBeznalRpt(ParaZI());
+        EXPECT_EQ(b.rc, 0);
+        EXPECT_EQ(b.int4, 5000);
+        EXPECT_EQ(b.int5, 1);
+        ASSERT_EQ(b.cheks.size(), 1) << "report " << n;
+        EXPECT_EQ(b.cheks.at(0).lines, QStringList{QStringLiteral("ОДОБРЕНО")});
+    }
+}
+
+TEST_F(JrnRead, ForcedClose)
+{
+    // With amounts the shift is closed into its numbered journal.
+    journal(rcpt(1, 2, 10000, 0, 0, 0) + rcpt(2, 3, 2500, 0));
+    JrnFiskItogi f = js.getSmenaFiskItogi(true);
+    EXPECT_EQ(f.code, 0);
+    EXPECT_TRUE(f.hasSums);
+    EXPECT_EQ(f.total, 7500);
+    EXPECT_EQ(f.nal, 7500);
+    EXPECT_EQ(f.zNom, 5);
+    EXPECT_EQ(f.chekNom, 2);
+    EXPECT_FALSE(js.smenaOpened());
+    EXPECT_EQ(QDir(work.path() + QStringLiteral("/dat")).entryList({QStringLiteral("??000005.jrn")}).size(), 1);
+    // Without amounts the journal is set aside, its cash movements kept.
+    const QByteArray zero = rcpt(1, 2, 0, 0) + s1("RAZMEN", 3000);
+    journal(zero);
+    f = js.getSmenaFiskItogi(true);
+    EXPECT_EQ(f.code, 0);
+    EXPECT_FALSE(f.hasSums);
+    EXPECT_FALSE(js.smenaOpened());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.bak"))), zero);
+    EXPECT_EQ(js.getSmenaFiskItogi(true).code, 2);
+}

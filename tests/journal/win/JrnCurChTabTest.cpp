@@ -1,0 +1,161 @@
+// The open receipt drawn in a window table through a view description from
+// tests/data/jrn_screen: rows per record, the second discount line, the
+// computed texts, the current row after a tap and after a removal.
+// With Z7_SHOT_DIR set (run under xvfb-run) the table is saved there as a PNG.
+
+#include "journal/ReceiptTestUtil.h"
+
+#include "journal/win/JrnCurChTab.h"
+#include "settings/XmlParser.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace z7test;
+
+namespace {
+
+class JrnCurChTabTest : public ReceiptTest {
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        vocab = new XmlParser();
+        QFile f(fixturePath(QStringLiteral("jrn_screen"), QStringLiteral("view.xml")));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        JrnCurChTab::install();
+        table.resize(640, 600);
+        table.show();
+    }
+    void TearDown() override
+    {
+        JrnCurCh::viewMaker = nullptr;
+        delete vocab;
+        ReceiptTest::TearDown();
+    }
+    QString cell(int row, int col) const
+    {
+        QTableWidgetItem *it = table.item(row, col);
+        return it ? it->text() : QStringLiteral("<none>");
+    }
+    QByteArray discounted(int proc, int sum)
+    {
+        QByteArray r = tov(goodsB, 1000, 3000);
+        TabDsr::intToRec(j().kopSKDTOV, &r, j().tovSkdTip);
+        TabDsr::intToRec(proc, &r, j().tovSkdProc);
+        TabDsr::int64ToRec(sum, &r, j().tovSkdSumma);
+        return r;
+    }
+    XmlParser *vocab = nullptr;
+    QTableWidget table;
+};
+
+} // namespace
+
+TEST_F(JrnCurChTabTest, RowsFollowTheReceipt)
+{
+    EXPECT_FALSE(chek.setTabCurChek(&table, QStringLiteral("тест/нет/дк"), 1.0f, 1.0f));
+    EXPECT_FALSE(chek.setTabCurChek(&table, QStringLiteral("тест/плохой/дк"), 1.0f, 1.0f));
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    EXPECT_EQ(table.columnCount(), 4);
+    // Three records with a view (the header has none): 25 rows all the same.
+    chek.putChek(header() + tov(goodsA, 2000, 12500) + tov(goodsB, 1000, 3000)
+                     + j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0),
+                 true);
+    EXPECT_EQ(table.rowCount(), 25);
+    EXPECT_EQ(chek.rowToRec, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Молоко"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("2.000"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("125.00"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral(" "));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("ИТОГ"));
+    EXPECT_EQ(cell(3, 0), QString());
+    EXPECT_EQ(chek.getCurRow(), 2);
+    EXPECT_EQ(table.currentRow(), 2);
+
+    // A discounted line takes two rows; a zero percent and zero sum stay empty.
+    chek.clear();
+    chek.putChek(header() + discounted(0, 0) + discounted(500, 150) + j().creSum1Rec(QStringLiteral("ITOG"), 5850, 0),
+                 true);
+    EXPECT_EQ(chek.rowToRec, (QList<int>{1, 1, 2, 2, 3}));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("   скидка"));
+    EXPECT_EQ(cell(1, 1), QString());
+    EXPECT_EQ(cell(1, 2), QString());
+    EXPECT_EQ(cell(3, 1), QStringLiteral("5%"));
+    EXPECT_EQ(cell(3, 2), QStringLiteral("1.50"));
+    EXPECT_EQ(cell(4, 0), QStringLiteral("ИТОГ"));
+    EXPECT_EQ(chek.getCurRecNum(3), 2);
+    EXPECT_EQ(chek.getCurTovRowOnRecNum(2), 2);
+    EXPECT_EQ(chek.getCurRecNum(7), -1);
+    EXPECT_EQ(chek.getNameForTovRec(1), QStringLiteral("Хлеб"));
+    EXPECT_EQ(chek.getNameForTovRec(3), QString());
+
+    // A tap below the drawn rows makes the last drawn row current.
+    const QRect below = table.visualRect(table.model()->index(12, 1));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, below.center());
+    EXPECT_EQ(chek.getCurRow(), 4);
+    EXPECT_EQ(table.currentRow(), 4);
+    chek.setCurChekCurRow(1);
+    EXPECT_EQ(table.currentRow(), 1);
+    chek.setCurChekCurRow(99);
+    EXPECT_EQ(chek.getCurRow(), 4);
+
+    // Removing the current row's record redraws; another removal only moves
+    // the row map.
+    chek.outCurChek(1);
+    EXPECT_EQ(chek.getCurRow(), 0);
+    chek.remRec(1);
+    EXPECT_EQ(chek.rowToRec, (QList<int>{1, 1, 2}));
+    EXPECT_EQ(chek.getCurRow(), 2);
+    chek.outCurChek(1);
+    chek.remRec(2);
+    EXPECT_EQ(chek.rowToRec, (QList<int>{1, 1, 2}));
+    EXPECT_EQ(chek.getRecCount(), 2);
+    // A record without a view as the one to make current leaves no row current.
+    chek.outCurChek(0);
+    EXPECT_EQ(chek.getCurRow(), -1);
+}
+
+TEST_F(JrnCurChTabTest, ComputedTexts)
+{
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    struct Case
+    {
+        int method;
+        QString text;
+    };
+    for (const Case &c : {Case{4, QString()}, Case{2, QStringLiteral("Предоплата")}, Case{3, QStringLiteral("Аванс")},
+                          Case{13, QStringLiteral("Платёж: аванс")}}) {
+        chek.clear();
+        chek.putChek(header() + tov(goodsA, 1000, 6250) + j().crePsr(QStringLiteral("PSROPL"), c.method, 6250), true);
+        EXPECT_EQ(cell(1, 0), c.text) << "method " << c.method;
+    }
+    SysLog sl;
+    const QByteArray prn = j().creDokNom(QStringLiteral("DOPPRNPRINT"), 3);
+    chek.clear();
+    chek.putChek(header() + prn, true);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Нет принтера с таким номером."));
+    sl.dopPrns = {{2, QStringLiteral("Бар")}, {3, QStringLiteral("Кухня")}};
+    chek.outCurChek(-1);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Кухня:напечатано"));
+    sl.dopPrns = {{3, QString()}};
+    chek.outCurChek(-1);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Принтер 3:напечатано"));
+    EXPECT_TRUE(chek.isDopPrn(3));
+    EXPECT_FALSE(chek.isDopPrn(2));
+}
+
+TEST_F(JrnCurChTabTest, Screenshot)
+{
+    ASSERT_TRUE(chek.setTabCurChek(&table, QStringLiteral("тест/чек/дк"), 1.0f, 1.0f));
+    chek.putChek(header() + tov(goodsA, 2000, 12500) + discounted(500, 150)
+                     + j().crePsr(QStringLiteral("PSROPL"), 2, 15350) + j().creSum1Rec(QStringLiteral("ITOG"), 15350, 0),
+                 true);
+    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    EXPECT_TRUE(table.grab().save(QDir(dir).filePath(QStringLiteral("receipt_table.png"))));
+}
