@@ -27,6 +27,11 @@ public:
     virtual TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, Tellor *desk) = 0;
     // Classifies a code without a receipt (login, card entry).
     virtual TypeWDrez typeAvt(QByteArray code, int source) = 0;
+    // Adds a registered receipt to the system's reports.
+    virtual void chekRpt(JrnCurCh *chek) = 0;
 };
+
+// The discount system in use; null when none is loaded.
+extern Skidka *skidka;
 
 #endif

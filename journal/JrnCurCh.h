@@ -148,6 +148,9 @@ public:
 
     // ---- Registers, totals, payments (JrnCurChRegs.cpp) ----
     int tovReport(QByteArray *buf = nullptr, bool flag = false);
+    // Goods-report records of a sale or sale-return receipt, one per goods
+    // line (JrnCurChTovRpt.cpp); empty for any other receipt type.
+    QByteArray chekToTovRpt(QByteArray *buf = nullptr);
     // Recomputes a stored receipt; 1 to 4 when a report or reconciliation
     // record stops the pass (its place in the opening or closing list), else 0.
     int itgReport();

@@ -17,6 +17,7 @@ class BinTabDsr;
 class JCCRepr;
 class JrnCurCh;
 class LastChek;
+struct FrTypeSmenaItogi;
 class JrnRezCpyHttp;
 class ThJrnRezCpyHttp;
 
@@ -101,6 +102,12 @@ public:
     // The record length a current journal of another length was written
     // with; 0 when the journal is this system's own.
     int foreignRecLen() const { return foreignLen; }
+
+    // ---- Shift totals (JrnSmenItogi.cpp) ----
+    // The current shift's totals of one operation kind (2 to 5) for the main
+    // or the additional register: zero with rc 0 when the current journal
+    // does not exist; a non-zero rc when the journal cannot be summed.
+    virtual FrTypeSmenaItogi getSmenaItogi(int type, bool main);
 
     // ---- Receipt protocol (JrnSmenLog.cpp) ----
     // A receipt into the protocol before its registration (kind 2, with a

@@ -1,0 +1,3 @@
+#include "discount/Skidka.h"
+
+Skidka *skidka = nullptr;
