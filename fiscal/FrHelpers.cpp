@@ -170,10 +170,11 @@ QString getTovNazv(const QByteArray &rec)
 {
     if (nastrterm && !nastrterm->printTovNazv())
         return nastrterm->getTovNazvDflt();
-    if (!jrn || !jrn->jtNazv)
+    // The name inside the line is in the code page of the line's goods field.
+    if (!jrn || !jrn->jtNazv866)
         return QString();
     QByteArray copy = rec;
-    return TabDsr::reprFromRec(&copy, jrn->jtNazv, QString());
+    return TabDsr::reprFromRec(&copy, jrn->jtNazv866, QString());
 }
 
 int getFrForTov(QByteArray *tov)
