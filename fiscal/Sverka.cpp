@@ -452,7 +452,9 @@ int korrJrnPovtOtm(JrnCurCh *chekRest, JrnCurCh *chekCur, bool main)
         endLog(1, QStringLiteral("Пустой образ чека"));
         return 2;
     }
+    chekRest->clear();
     chekRest->putChek(image, true);
+    qDebug() << "korrJrnPovtOtm itog:" << chekRest->itog << chekCur->itog;
     if (chekRest->itog != chekCur->itog) {
         endLog(1, QStringLiteral("Не тот итог чека"));
         return 2;
@@ -486,6 +488,7 @@ int korrJrnOtkr(JrnCurCh *chekRest, JrnCurCh *chekDoc, const TypeTellor &kas, bo
             endLog(1, QStringLiteral("Пустой образ чека"));
             return 2;
         }
+        chekRest->clear();
         chekRest->putChek(image, true);
     }
     QByteArray sbros;
