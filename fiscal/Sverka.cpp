@@ -97,6 +97,22 @@ FrTypeSmenaItogi jrnItogi(int kind, bool main)
     return jrnsmen->getSmenaItogi(kind, main);
 }
 
+// The first steps of both reconciliations: nothing to do for a missing
+// additional register or another kind; the journal's totals, or the verdict 2
+// (stored) when they cannot be read. True when the reconciliation goes on.
+bool jrnItogiFor(int kind, bool main, FrTypeSmenaItogi *ji, TypeSverkaRez *rez)
+{
+    if ((!main && !dopfiscReg) || !isKind(kind))
+        return false;
+    *ji = jrnItogi(kind, main);
+    if (ji->rc == 0)
+        return true;
+    rez->rc = 2;
+    rez->errCode = ji->rc;
+    setSverkaRez(kind, *rez);
+    return false;
+}
+
 // The amount a register value refers to; false when it refers to nothing.
 bool regAmount(const TypeReg &reg, qint64 *amount)
 {
@@ -207,16 +223,9 @@ TypeSverkaRez sverkaOper(int kind, JrnCurCh *chek, bool write, bool main, bool *
     qDebug() << "sverkaOper:" << kind << write << fr;
     TypeSverkaRez rez;
     FiscReg *reg = main ? fiscReg : dopfiscReg;
-    if ((!main && !dopfiscReg) || !isKind(kind))
+    FrTypeSmenaItogi ji;
+    if (!jrnItogiFor(kind, main, &ji, &rez))
         return rez;
-
-    FrTypeSmenaItogi ji = jrnItogi(kind, main);
-    if (ji.rc != 0) {
-        rez.rc = 2;
-        rez.errCode = ji.rc;
-        setSverkaRez(kind, rez);
-        return rez;
-    }
 
     FrTypeSmenaItogi fi;
     if (reg) {
@@ -290,15 +299,9 @@ TypeSverkaRez sverkaJrnOper(int kind, JrnCurCh *chek, bool write, bool main)
     const int fr = main ? 0 : 1;
     qDebug() << "sverkaJrnOper:" << kind << write << fr;
     TypeSverkaRez rez;
-    if ((!main && !dopfiscReg) || !isKind(kind))
+    FrTypeSmenaItogi ji;
+    if (!jrnItogiFor(kind, main, &ji, &rez))
         return rez;
-    FrTypeSmenaItogi ji = jrnItogi(kind, main);
-    if (ji.rc != 0) {
-        rez.rc = 2;
-        rez.errCode = ji.rc;
-        setSverkaRez(kind, rez);
-        return rez;
-    }
     if (write && chek && jrn) {
         chek->putRec(jrn->creSum4Rec(nm(jrNames, kind), ji, fr));
         chek->putRec(jrn->creInt4Rec(nm(kolNames, kind), ji, fr));

@@ -4,6 +4,7 @@
 // A register whose link, status, fiscal mode and drawer answer as a test sets
 // them; the rest is the no-printer driver. errToStat is the interface's own
 // default body.
+#include "fiscal/FrHelpers.h"
 #include "fiscal/FrNo.h"
 
 #include <QStringList>
@@ -37,6 +38,36 @@ public:
     int djaRc = 0;
     int djaCalls = 0;
     bool djaNull = false;
+};
+
+// Saves the register globals a test changes and puts them back.
+class FrRegsGuard
+{
+public:
+    FrRegsGuard() = default;
+    ~FrRegsGuard()
+    {
+        fiscReg = fr;
+        dopfiscReg = dop;
+        lastFrStat = stat;
+        doplastFrStat = dopStat;
+        flDopFrOk = dopOk;
+        flDopFrInit = dopInit;
+        tipFrDop = tipDop;
+        frErrCaseHook = hook;
+    }
+    FrRegsGuard(const FrRegsGuard &) = delete;
+    FrRegsGuard &operator=(const FrRegsGuard &) = delete;
+
+private:
+    FiscReg *fr = fiscReg;
+    FiscReg *dop = dopfiscReg;
+    FrTypeStat stat = lastFrStat;
+    FrTypeStat dopStat = doplastFrStat;
+    bool dopOk = flDopFrOk;
+    bool dopInit = flDopFrInit;
+    int tipDop = tipFrDop;
+    FrErrCaseHook hook = frErrCaseHook;
 };
 
 #endif

@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,12 +43,7 @@ protected:
     void SetUp() override
     {
         z7test::ReceiptTest::SetUp();
-        oldFr = fiscReg;
-        oldDop = dopfiscReg;
-        oldStat = lastFrStat;
-        oldDopStat = doplastFrStat;
-        oldDopOk = flDopFrOk;
-        oldHook = frErrCaseHook;
+        regs.reset(new FrRegsGuard);
         oldDevice = vstrDjaDevice;
         fiscReg = &main;
         dopfiscReg = &dop;
@@ -57,12 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        fiscReg = oldFr;
-        dopfiscReg = oldDop;
-        lastFrStat = oldStat;
-        doplastFrStat = oldDopStat;
-        flDopFrOk = oldDopOk;
-        frErrCaseHook = oldHook;
+        regs.reset();
         vstrDjaDevice = oldDevice;
         z7test::ReceiptTest::TearDown();
     }
@@ -85,11 +77,7 @@ protected:
 
     ScriptedFr main{QStringLiteral("Основной")};
     ScriptedFr dop{QStringLiteral("Второй")};
-    FiscReg *oldFr = nullptr;
-    FiscReg *oldDop = nullptr;
-    FrTypeStat oldStat, oldDopStat;
-    bool oldDopOk = false;
-    FrErrCaseHook oldHook;
+    std::unique_ptr<FrRegsGuard> regs;
     QString oldDevice;
 };
 

@@ -14,6 +14,8 @@
 
 #include <QMap>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,9 +77,7 @@ protected:
     void SetUp() override
     {
         z7test::ReceiptTest::SetUp();
-        oldFr = fiscReg;
-        oldDop = dopfiscReg;
-        oldStat = lastFrStat;
+        regs.reset(new FrRegsGuard);
         fiscReg = &main;
         dopfiscReg = nullptr;
         jrnsmen = &ijs;
@@ -90,9 +90,7 @@ protected:
     {
         SysLog::flLoadMsg = false;
         SysLog::loadMsgList.clear();
-        fiscReg = oldFr;
-        dopfiscReg = oldDop;
-        lastFrStat = oldStat;
+        regs.reset();
         z7test::ReceiptTest::TearDown();
     }
     int kop(const char *name) { return j().getKop(QString::fromLatin1(name)); }
@@ -124,9 +122,7 @@ protected:
     ItogiJrnSmen ijs;
     ItogiFr main{QStringLiteral("Основной")};
     ItogiFr dop{QStringLiteral("Второй")};
-    FiscReg *oldFr = nullptr;
-    FiscReg *oldDop = nullptr;
-    FrTypeStat oldStat;
+    std::unique_ptr<FrRegsGuard> regs;
 };
 
 } // namespace

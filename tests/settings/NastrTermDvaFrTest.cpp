@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QSignalSpy>
 
+#include <memory>
+
 using namespace z7test;
 
 namespace {
@@ -24,12 +26,8 @@ protected:
         NastrTermEnv::SetUp();
         ASSERT_TRUE(nt.init());
         nastrterm = &nt;
-        oldFr = fiscReg;
-        oldDop = dopfiscReg;
-        oldDopStat = doplastFrStat;
-        oldInit = flDopFrInit;
+        regs.reset(new FrRegsGuard);
         oldSprav = spravtov;
-        oldTipDop = tipFrDop;
         fiscReg = &main;
         dopfiscReg = &dop;
         flDopFrInit = true;
@@ -41,12 +39,8 @@ protected:
     }
     void TearDown() override
     {
-        fiscReg = oldFr;
-        dopfiscReg = oldDop;
-        doplastFrStat = oldDopStat;
-        flDopFrInit = oldInit;
+        regs.reset();
         spravtov = oldSprav;
-        tipFrDop = oldTipDop;
         sprav.otdelFld = nullptr;
         NastrTermEnv::TearDown();
     }
@@ -68,12 +62,8 @@ protected:
     BinFldDsr otdel;
     QString fn;
     QString xml;
-    FiscReg *oldFr = nullptr;
-    FiscReg *oldDop = nullptr;
-    FrTypeStat oldDopStat;
-    bool oldInit = false;
+    std::unique_ptr<FrRegsGuard> regs;
     SpravTov *oldSprav = nullptr;
-    int oldTipDop = 2;
 };
 
 } // namespace
