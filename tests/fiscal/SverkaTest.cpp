@@ -334,3 +334,73 @@ TEST_F(Sverka, RepairsRefuseAWrongImage)
     EXPECT_EQ(korrJrnOtkr(&rest, &chek, TypeTellor{1, QStringLiteral("Кассир"), 0}, false, true), 0);
     EXPECT_EQ(protText(), before);
 }
+
+TEST_F(Sverka, AdditionalRegistersTotalsGoToTheShiftJournal)
+{
+    lastFrStat.date = QDate(2026, 12, 17);
+    lastFrStat.time = QTime(9, 30);
+    nt.nomKkm = QStringLiteral("04");
+    ijs.dop = {{2, itogi(2500)}, {3, itogi(300)}};
+    EXPECT_TRUE(testSmenDopFr(false, &chek, 3, QStringLiteral("Кассир"), 1));
+    EXPECT_EQ(chek.getRecCount(), 0);
+    const QByteArray journal = z7test::readBytes(work.path() + QStringLiteral("/dat/pkm.jrn"));
+    ASSERT_EQ(journal.size(), 4 * j().recLen);
+    QList<int> got;
+    for (int i = 0; i < 4; ++i) {
+        QByteArray r = journal.mid(i * j().recLen, j().recLen);
+        got << j().getOper(&r);
+        if (i == 0) {
+            EXPECT_EQ(j().getChekType(r), 6);
+            EXPECT_EQ(j().getChekFr(r), 1);
+            EXPECT_EQ(j().getKasNom(r), 3);
+        }
+        if (i == 1)
+            EXPECT_EQ(j().getSum4(r).nal, 2500);
+    }
+    EXPECT_EQ(got, kops({"SVERKAN", "PRDJR", "VPRDJR", "SVERKA"}));
+}
+
+TEST_F(Sverka, LostReceiptWrittenWhenTheRegisterHasIt)
+{
+    JCCRepr st2;
+    JrnCurCh rest;
+    ASSERT_TRUE(rest.init(j().recLen, 100, &st2, QStringLiteral("rest"), 0));
+    protocolImage(2, 0, 300);
+    chek.chekType = 2;
+    chek.itog = 300;
+    // The register counted the receipt, the journal did not.
+    main.totals = {{2, itogi(1300)}};
+    ijs.osn = {{2, itogi(1000)}};
+    EXPECT_EQ(korrJrnPovtOtm(&rest, &chek, true), 1);
+    EXPECT_TRUE(protText().endsWith(QStringLiteral("---;Чек записан;\r\n")));
+    const QByteArray journal = z7test::readBytes(work.path() + QStringLiteral("/dat/pkm.jrn"));
+    ASSERT_EQ(journal.size(), 4 * j().recLen);
+    QByteArray first = journal.left(j().recLen);
+    EXPECT_EQ(j().getOper(&first), kop("CHEKNACH"));
+
+    // A difference other than the receipt's total is not repaired.
+    protocolImage(2, 0, 300);
+    main.totals = {{2, itogi(1500)}};
+    EXPECT_EQ(korrJrnPovtOtm(&rest, &chek, true), 2);
+    EXPECT_TRUE(protText().endsWith(QStringLiteral("---;Чек незаписан;Несовпадение итога чека и расхождения;\r\n")));
+}
+
+TEST_F(Sverka, DifferenceAtTheOpeningCorrectedOrRefused)
+{
+    // Without an image the difference becomes a correction record.
+    FrTypeSmenaItogi d = itogi(700, 500, 200);
+    z7test::writeBytes(prot(), QByteArray());
+    testRash(&chek, true, 0, 3, d, QStringLiteral("VPRDKORR"), true);
+    QByteArray r = z7test::readBytes(work.path() + QStringLiteral("/dat/pkm.jrn"));
+    ASSERT_EQ(r.size(), j().recLen);
+    EXPECT_EQ(j().getOper(&r), kop("VPRDKORR"));
+    EXPECT_EQ(j().getSum4(r).nal, 500);
+    EXPECT_EQ(j().getSum4(r).opl2, 200);
+    EXPECT_TRUE(protText().endsWith(QStringLiteral("---;Чек записан;\r\n")));
+
+    // An image of another kind is not written.
+    chek.itog = 300;
+    testRash(&chek, false, 2, 3, d, QStringLiteral("VPRDKORR"), true);
+    EXPECT_TRUE(protText().endsWith(QStringLiteral("---;Чек незаписан;Несовпадение сумм;\r\n")));
+    EXPECT_EQ(z7test::readBytes(work.path() + QStringLiteral("/dat/pkm.jrn")).size(), j().recLen);
+}
