@@ -15,6 +15,7 @@
 #include "common/TextStream.h"
 #include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
+#include "fiscal/win/FrErrCaseWin.h"
 #include "ui/OperatorMessageWin.h"
 
 #include <openssl/evp.h>
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
 
     SysLoad::initCodecs();
     OperatorMessageWin::install();
+    FrErrCaseWin::install();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting
