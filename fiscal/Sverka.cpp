@@ -150,6 +150,20 @@ Obraz readObraz()
     return o;
 }
 
+// Loads the image's records into the receipt; an image that converts to no
+// records ends the text journal's receipt as empty.
+bool loadObraz(const Obraz &o, JrnCurCh *chek)
+{
+    const QByteArray image = jrnsmen ? jrnsmen->chekSlToBa(o.lines) : QByteArray();
+    if (image.isEmpty()) {
+        endLog(1, QStringLiteral("Пустой образ чека"));
+        return false;
+    }
+    chek->clear();
+    chek->putChek(image, true);
+    return true;
+}
+
 // Writes a repaired receipt into the shift journal: goods posting, the spare
 // copy, the journal, the text journal's end line, the log line and the
 // discount system's report.
@@ -450,13 +464,8 @@ int korrJrnPovtOtm(JrnCurCh *chekRest, JrnCurCh *chekCur, bool main)
         endLog(1, QStringLiteral("Не тот тип чека"));
         return 2;
     }
-    const QByteArray image = jrnsmen->chekSlToBa(o.lines);
-    if (image.isEmpty()) {
-        endLog(1, QStringLiteral("Пустой образ чека"));
+    if (!loadObraz(o, chekRest))
         return 2;
-    }
-    chekRest->clear();
-    chekRest->putChek(image, true);
     qDebug() << "korrJrnPovtOtm itog:" << chekRest->itog << chekCur->itog;
     if (chekRest->itog != chekCur->itog) {
         endLog(1, QStringLiteral("Не тот итог чека"));
@@ -485,15 +494,8 @@ int korrJrnOtkr(JrnCurCh *chekRest, JrnCurCh *chekDoc, const TypeTellor &kas, bo
     Obraz o = readObraz();
     const bool found = !o.lines.isEmpty() && (o.fr != 0) != main;
     qDebug() << "korrJrnOtkr:" << tf(found) << o.type << tf(write) << tf(main);
-    if (found) {
-        const QByteArray image = jrnsmen->chekSlToBa(o.lines);
-        if (image.isEmpty()) {
-            endLog(1, QStringLiteral("Пустой образ чека"));
-            return 2;
-        }
-        chekRest->clear();
-        chekRest->putChek(image, true);
-    }
+    if (found && !loadObraz(o, chekRest))
+        return 2;
     QByteArray sbros;
     if (write) {
         sbros = sbrosHeader(kas, main);

@@ -15,9 +15,12 @@ public:
     explicit FakeFr(const QString &name = QStringLiteral("Фейк")) { frNameText = name; }
 
     int testLink() override { ++linkCalls; return linkRc; }
+    // The next scripted status when there is one, else nextStat.
     FrTypeStat stat(QString caller) override
     {
         statCallers << caller;
+        if (!script.isEmpty())
+            nextStat = script.takeFirst();
         return nextStat;
     }
     FrTypeStat errToStat(int rc) override { return FiscReg::errToStat(rc); }
@@ -33,6 +36,7 @@ public:
     int linkRc = 0;
     int linkCalls = 0;
     FrTypeStat nextStat;
+    QList<FrTypeStat> script;
     QStringList statCallers;
     bool fn = false;
     int djaRc = 0;

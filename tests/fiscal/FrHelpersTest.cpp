@@ -21,17 +21,9 @@ class ScriptedFr : public FakeFr
 {
 public:
     using FakeFr::FakeFr;
-    FrTypeStat stat(QString caller) override
-    {
-        statCallers << caller;
-        if (!script.isEmpty())
-            nextStat = script.takeFirst();
-        return nextStat;
-    }
     QPair<int, QString> getINN() override { return qMakePair(innRc, innText); }
     QString testOptKtn(QString name) override { return opts.value(name); }
 
-    QList<FrTypeStat> script;
     int innRc = 0;
     QString innText;
     QMap<QString, QString> opts;

@@ -17,20 +17,6 @@
 
 namespace {
 
-class TapeFr : public FakeFr
-{
-public:
-    using FakeFr::FakeFr;
-    FrTypeStat stat(QString caller) override
-    {
-        statCallers << caller;
-        if (!script.isEmpty())
-            nextStat = script.takeFirst();
-        return nextStat;
-    }
-    QList<FrTypeStat> script;
-};
-
 FrTypeStat tape(int errFlags, int rcBak)
 {
     FrTypeStat s;
@@ -57,7 +43,7 @@ TEST(FrErrCaseWin, TapeTestAsksTheOperator)
     ASSERT_TRUE(loadUiDescriptions());
     ScreenSize screen(800, 600);
     FrRegsGuard regs;
-    TapeFr fr(QStringLiteral("Основной"));
+    FakeFr fr(QStringLiteral("Основной"));
     fiscReg = &fr;
     dopfiscReg = nullptr;
     FrErrCaseWin::install();
