@@ -15,6 +15,7 @@
 #include "common/TextStream.h"
 #include "settings/XmlParser.h"
 #include "tables/TabDsr.h"
+#include "fiscal/win/FrErrCaseWin.h"
 #include "ui/OperatorMessageWin.h"
 #include "ui/PopupWins.h"
 #include "devices/FrSimPrn.h"
@@ -85,12 +86,11 @@ int main(int argc, char **argv)
     // The window floor behind the model's questions: register faults, the
     // simulator's tape, the clock the software register sets.
     ChekTapeWin::install();
-    frErrCaseHook = [](const QString &title, const QString &text, const QString &first, const QString &second,
-                       QWidget *parent) { return errCase(title, text, first, second, true, parent); };
     FrSimPrn::setClockHook = [](const QDate &date, const QTime &time) {
         return termProc && termProc->setDateTime(date, time);
     };
     JrnCurChTab::install();
+    FrErrCaseWin::install();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting

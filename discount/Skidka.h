@@ -36,6 +36,8 @@ public:
         Q_UNUSED(rec);
         return QString();
     }
+    // Adds a registered receipt to the system's reports.
+    virtual void chekRpt(JrnCurCh *chek) = 0;
 };
 
 // The discount system in use; null when there is none.

@@ -9,6 +9,7 @@ int tipFrDop = 2;
 TypeDopOborudFrParam curFr;
 TypeDopOborudFrParam curDopFr;
 bool flDopFrOk = false;
+bool flDopFrInit = false;
 
 FiscReg::FiscReg(QObject *parent)
     : QObject(parent)

@@ -171,6 +171,8 @@ extern TypeDopOborudFrParam curFr;
 extern TypeDopOborudFrParam curDopFr;
 // The additional register was brought up by the start-up.
 extern bool flDopFrOk;
+// An initialisation of the additional register has been started.
+extern bool flDopFrInit;
 
 // The status refresh every caller runs before it decides from a register's
 // state: testLink, then, only when the link answers, stat with the caller's

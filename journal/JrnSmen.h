@@ -20,6 +20,7 @@ class BinTabDsr;
 class JCCRepr;
 class JrnCurCh;
 class LastChek;
+struct FrTypeSmenaItogi;
 class JrnRezCpyHttp;
 class ThJrnRezCpyHttp;
 struct FrTypeOper;
@@ -242,7 +243,8 @@ public:
     // ---- Shift totals and reports (JrnSmenItog.cpp) ----
     int itgReport(const ParaZI &zi, bool main);
     FrTypeSmenaItogi getSmenaItogi(const ParaZI &zi, int type, bool main);
-    FrTypeSmenaItogi getSmenaItogi(int type, bool main);
+    // Virtual so that a reconciliation can be tested against scripted totals.
+    virtual FrTypeSmenaItogi getSmenaItogi(int type, bool main);
     int isFscOpr();
     JrnFiskItogi getSmenaFiskItogi(bool main);
     FrTypeSmnRpt getSmnRpt(const ParaZI &zi);

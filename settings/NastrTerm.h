@@ -8,12 +8,16 @@
 
 #include "common/Globals.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class BinTabDsr;
+class QWidget;
 
 // Result of resetTab(): code 0 success, 1 failure, and the message.
 struct NastrTermRez {
@@ -85,6 +89,31 @@ public:
     void setTempFr(const QString &vibor) { tempFr = vibor; }
     void resetTempFr() { tempFr.clear(); }
     bool testTempFr() const { return !tempFr.isEmpty(); }
+
+    // Choice of the register and of the bank terminal (NastrTermDvaFr.cpp):
+    // the two-register and two-pinpad commands offered as extra reports.
+    // execReport answers 4 for a name that is not one of them, 0 when done
+    // or nothing was to change, else the refusal's code; the text for the
+    // operator is then in getLastMsg.
+    int execReport(const QString &name, QWidget *parent);
+    QString getLastMsg() const { return lastMsgTxt; }
+    void lastMsg(int level, const QString &text);
+    int rptFr(int index, QWidget *parent);
+    int rptPp(int index, QWidget *parent);
+    bool setTekFr(const QString &vibor);
+    bool setTekPp(const QString &vibor);
+    bool testZrptFr();
+    int testOsnFr();
+    int testDopFr();
+    QString getTellorForOPL(int n) const;
+    QString lastMsgTxt;
+    // The start-up's bring-up of the additional register: 0 or an error code
+    // with its message in *msg. Installed by the start-up.
+    std::function<int(QString *msg)> dopFrInitHook;
+    // The clock check of a register against the terminal with the status
+    // date and time (false: the additional register). Installed by the
+    // login window.
+    std::function<void(const QDateTime &frTime, bool main)> synhFrToTermHook;
 
     // Deferred receipts and the application area.
     QString getOgc(const QString &fld) const;

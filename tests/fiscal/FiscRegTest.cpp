@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Puts registers and stored statuses in place for one test and restores them.
@@ -14,26 +16,13 @@ class FrGlobals : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        oldFr = fiscReg;
-        oldDop = dopfiscReg;
-        oldStat = lastFrStat;
-        oldDopStat = doplastFrStat;
-        oldDopOk = flDopFrOk;
-        oldHook = frErrCaseHook;
+        regs.reset(new FrRegsGuard);
         fiscReg = &main;
         dopfiscReg = nullptr;
         lastFrStat = FrTypeStat();
         doplastFrStat = FrTypeStat();
     }
-    void TearDown() override
-    {
-        fiscReg = oldFr;
-        dopfiscReg = oldDop;
-        lastFrStat = oldStat;
-        doplastFrStat = oldDopStat;
-        flDopFrOk = oldDopOk;
-        frErrCaseHook = oldHook;
-    }
+    void TearDown() override { regs.reset(); }
 
     static FrTypeStat status(int lastChek, int shiftState)
     {
@@ -46,12 +35,7 @@ protected:
 
     FakeFr main{QStringLiteral("Основной")};
     FakeFr dop{QStringLiteral("Второй")};
-    FiscReg *oldFr = nullptr;
-    FiscReg *oldDop = nullptr;
-    FrTypeStat oldStat;
-    FrTypeStat oldDopStat;
-    bool oldDopOk = false;
-    FrErrCaseHook oldHook;
+    std::unique_ptr<FrRegsGuard> regs;
 };
 
 } // namespace
