@@ -1,0 +1,3 @@
+#include "devices/Wgt.h"
+
+Wgt *vesi = nullptr;
