@@ -17,6 +17,7 @@
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "ui/KasWin.h"
+#include "ui/MLabel.h"
 
 namespace {
 // How many journal records one receipt of the desk may hold.
@@ -168,6 +169,17 @@ bool Tellor::kiInit(QWidget *parent)
     creKeyToPk(QStringLiteral("Кассир"), &kasKeys, &kasHelp);
     kasWin = new KasWin(&kasKeys, parent);
     kasWin->setObjectName(QStringLiteral("kasWin"));
+    // The message window: the desk's own description, else the shared one.
+    errWin = setErrWin(QStringLiteral("Кассир/Осн.окно/Окно ошибки"), QStringLiteral("ErrWin"), kasWin, true, -1);
+    if (!errWin.message) {
+        delete (errWin.win.frame ? errWin.win.frame : errWin.win.widget);
+        errWin = setErrWin(QStringLiteral("Окно ошибки"), QStringLiteral("ErrWin"), kasWin, false, -1);
+    }
+    errShown = false;
+    if (errWin.message) {
+        connect(errWin.message, &MLabel::mousePressLeftButton, this, &Tellor::errClick);
+        connect(errWin.message, &MLabel::mouseReleaseLeftButton, this, &Tellor::errClick);
+    }
     kiFindPanels();
     return true;
 }

@@ -73,18 +73,31 @@ void Tellor::kxy(TypeKXY kxyp)
         pkHandle(InPsKey(k, -1, InPsKey::Keyboard, QString()));
 }
 
+// A password is being typed: the authorization list is current or the
+// prompt line hides what is typed.
+static bool secretInput(const Tellor *t)
+{
+    return t->curOpers == &kasavtopers || (t->curInpLine && t->curInpLine->echoMode() != QLineEdit::Normal);
+}
+
+// The name of a key as the logs may show it: a typed character of a
+// password is a star.
+static QString loggedKey(const Tellor *t, const InPsKey &pk)
+{
+    if (secretInput(t) && (pk.pk.size() == 1 || pk.pk == QLatin1String("PERIOD")))
+        return QStringLiteral("*");
+    return pk.pk;
+}
+
 void Tellor::pkKeyLog(const InPsKey &pk) const
 {
     if (!termProc || !termProc->flKeyProt)
         return;
-    // A password is never logged: only the key names while the authorization
-    // list is current or the prompt line hides what is typed.
-    const bool secret = curOpers == &kasavtopers
-                        || (curInpLine && curInpLine->echoMode() != QLineEdit::Normal);
-    if (numBuf.isEmpty() || secret) {
-        SysLoad::logKlav(QStringLiteral("КЛАВ: %1").arg(pk.pk));
+    if (numBuf.isEmpty() || secretInput(this)) {
+        SysLoad::logKlav(QStringLiteral("КЛАВ: %1").arg(loggedKey(this, pk)));
         return;
     }
+    // Card-reader data is written masked.
     QString shown = QString::fromLocal8Bit(numBuf);
     if (numKind == InPsKey::Card)
         shown.fill(QLatin1Char('*'));
@@ -94,8 +107,8 @@ void Tellor::pkKeyLog(const InPsKey &pk) const
 void Tellor::pkHandle(InPsKey pk, QString id)
 {
     if (flKeyDbg)
-        SysLoad::logText(QStringLiteral("Tellor::pkHandle: %1 %2 %3 %4 %5")
-                             .arg(pk.pk).arg(pk.kod).arg(pk.ist).arg(pk.txt, id));
+        SysLoad::logText(QStringLiteral("Tellor::pkHandle: %1 %2 %3")
+                             .arg(loggedKey(this, pk)).arg(pk.ist).arg(id));
     // A read of the scanner or the card reader that comes while the desk
     // waits for a device or a question is dropped whole: its characters, its
     // end key and what of it arrives right after the wait ends.
@@ -395,10 +408,12 @@ bool Tellor::addChar(const InPsKey &pk)
             text = QString::fromLatin1(bytes);
     } else if (pk.kod >= 32 && pk.kod <= 255) {
         bytes = QByteArray(1, static_cast<char>(pk.kod & 0xFF));
-    } else if (pk.kod > 255 && !pk.txt.isEmpty() && pk.txt.at(0).isPrint()) {
+    } else if (pk.kod > 255 && pk.pk.size() == 1 && pk.pk.at(0).isPrint()) {
         // A letter of the Russian layout: its character in the local 8-bit
         // encoding, its text as typed.
-        bytes = to8bit(pk.txt.left(1));
+        bytes = to8bit(pk.pk);
+        if (text.isEmpty())
+            text = pk.pk;
         if (bytes.isEmpty())
             return false;
     } else {
