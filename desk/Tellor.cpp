@@ -16,6 +16,11 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
+#include "directories/SpravTov.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+#include "ui/WidGeometry.h"
 #include "ui/KasWin.h"
 #include "ui/MLabel.h"
 
@@ -128,6 +133,8 @@ bool Tellor::init(QWidget *parent)
         pjcc->setProtocol(1);
 
     flMag = !(nastrterm && (nastrterm->getSfpBar() || nastrterm->getSfpSlf()));
+    if (!getResizeKoef(QStringLiteral("Кассир"), &resizeKx, &resizeKy))
+        resizeKx = resizeKy = 1.0f;
 
     if (!kiInit(parent)) {
         SysLoad::logErrT(QStringLiteral("Кассир: Ошибки инициализации интерфейса"));
@@ -154,12 +161,56 @@ bool Tellor::init(QWidget *parent)
     kx = ky = 1.0f;
     kasActive = vcMode = flPkp = flPrd = flVzv = false;
 
+    initOtl();
+    if (nastrterm)
+        connect(nastrterm, &NastrTerm::snSetFr, this, &Tellor::slSetFr);
     otlFiltr = QStringLiteral("*.ogc.bin");
     otlZakazNom = -1;
     alkTov = false;
     rebootPending = flSprDk = flKegOpr = false;
     SysLoad::logText(QStringLiteral("Кассир: /инициализация: true"));
     return true;
+}
+
+void Tellor::initOtl()
+{
+    const QString otlTab = QStringLiteral("Отложенный чек");
+    const QString zakTab = QStringLiteral("Заказ. Отложенный чек");
+    otlFnMask = sysAdm ? sysAdm->getBinFileName(QString(), otlTab) : QString();
+    if (otlFnMask.isEmpty()) {
+        SysLoad::logTabNoFile(otlTab);
+        otlFnMask = QStringLiteral("/dat/<pp><cccccc>.jrn.bin");
+    }
+    otlSubdir = sysAdm ? sysAdm->getBinFileSubdir(QString(), otlTab) : QString();
+    if (otlSubdir.isEmpty()) {
+        SysLoad::logTabNoFile(otlTab);
+        otlSubdir = QStringLiteral("dat");
+    }
+    otlZakFnMask = sysAdm ? sysAdm->getBinFileName(QString(), zakTab) : QString();
+    if (otlZakFnMask.isEmpty()) {
+        SysLoad::logTabNoFile(zakTab);
+        otlZakFnMask = QStringLiteral("/dat/<pp><zz><cccc>.jrn.bin");
+    }
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::init otl fn subdir: %1 %2 %3").arg(otlFnMask, otlSubdir, otlZakFnMask));
+    otlogChekFn = (spravtov ? spravtov->tmpDir : QString()) + QStringLiteral("/otlogchek.bin");
+    otlogChekDsr = tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("Отложенные чеки")) : nullptr;
+    if (!otlogChekDsr)
+        SysLoad::logErrT(QStringLiteral("Отложенные чеки. Нет описателя файла таблицы - <%1>.").arg(otlogChekFn));
+    else if (fileKesh)
+        fileKesh->setFileAttr(otlogChekFn, otlogChekDsr, false, false, true);
+    const QString dir = srabPath + QLatin1Char('/') + otlSubdir;
+    otlDirOk = QDir().mkpath(dir);
+    if (!otlDirOk)
+        SysLoad::logErrT(QStringLiteral("Нет папки <%1> для отложенных чеков.").arg(dir));
+    if (nastrterm) {
+        otlOneKas = nastrterm->getOgc(QStringLiteral("кассиры")) == QLatin1String("один кассир");
+        otlNomDokVChek = nastrterm->getOgc(QStringLiteral("номер документа в чек")) == QLatin1String("+");
+        otlAvtNom = nastrterm->getOgc(QStringLiteral("автоматическая нумерация отложенных чеков")) == QLatin1String("+");
+        otlZakazy = nastrterm->getOgc(QStringLiteral("заказы")) == QLatin1String("+");
+        otlZakrZakaz = nastrterm->getOgc(QStringLiteral("действие по: отлож. чек, счёт, регистр. чека"))
+                       == QLatin1String("закрыть заказ");
+    }
 }
 
 bool Tellor::kiInit(QWidget *parent)
@@ -204,6 +255,8 @@ void Tellor::kiFindPanels()
 QString Tellor::getChekStat(int cntOFD)
 {
     QString s = QStringLiteral("%1 %2 %3").arg(chekParmText, smenaText, kasParmText);
+    if (otlZakazy && otlZakazNom < 0)
+        s += QStringLiteral(" Отл.:?/?");
     if (cntOFD > 0)
         s += QStringLiteral(" ФД:%1").arg(cntOFD);
     return s;
@@ -223,6 +276,14 @@ int Tellor::getStat(const QString &what, const QString &title)
     }
     lastFrStat = st;
     frStat = lastFrStat;
+    if (dopfiscReg && nastrterm && nastrterm->viborFr() != 0) {
+        const FrTypeStat ds = dopfiscReg->stat(what);
+        if (ds.rc != 0) {
+            outFrError(ds.rc, false);
+            return ds.rc;
+        }
+        doplastFrStat = ds;
+    }
     if (regChekaItogom)
         getJccStat();
     SysLoad::logText(QStringLiteral("Tellor::getStat rc: %1").arg(frStat.rc));

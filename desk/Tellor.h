@@ -16,6 +16,7 @@
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
 
+class BinTabDsr;
 class JCCRepr;
 class QDate;
 class QTime;
@@ -298,6 +299,7 @@ public slots:
     void slVcCurChekHome();
     void slVcCurChekEnd();
     void slSetFocus();
+    void slSetFr(int setfrtype);
 
 signals:
     void snKasZakr(int errcode, QString msg, bool zRptEnd);
@@ -312,6 +314,7 @@ signals:
 
 private:
     JrnCurCh *newChek(JCCRepr **store, const QString &name, const QString &err);
+    void initOtl();
     void delCheks();
     int notBuilt(const QString &name, const QString &args = QString());
     void quiet(const QString &name) const;
@@ -429,6 +432,7 @@ public:
 
     // ---- Postponed receipts and orders ----
     QString otlFnMask, otlZakFnMask, otlSubdir, otlFiltr, otlogChekFn;
+    BinTabDsr *otlogChekDsr = nullptr;
     bool otlDirOk = false;
     bool otlOneKas = false, otlNomDokVChek = false, otlAvtNom = false, otlZakazy = false, otlZakrZakaz = false;
     int otlZakazNom = -1;

@@ -830,3 +830,9 @@ void Tellor::slTovEnd()
 {
     emit snTovEnd();
 }
+
+void Tellor::slSetFr(int setfrtype)
+{
+    Q_UNUSED(setfrtype)
+    quiet(QStringLiteral("slSetFr"));
+}
