@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -234,6 +235,63 @@ TEST_F(InputTest, TestKeysOnlyInTheTestMode)
 {
     key(QStringLiteral("TEST1"));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Ошибка ввода"));
+}
+
+} // namespace
+
+namespace {
+
+class WindowKeysTest : public z7test::DeskTest
+{
+};
+
+TEST_F(WindowKeysTest, KeyPressesOfTheDeskWindowReachTheDesk)
+{
+    QTest::keyClicks(desk->kasWin, QStringLiteral("4600000000024"));
+    QTest::keyClick(desk->kasWin, Qt::Key_F35);  // the scanner's end key
+    EXPECT_EQ(commands(), QStringList{"SCAN"});
+    EXPECT_EQ(desk->vvBarcode, QByteArray("4600000000024"));
+    EXPECT_EQ(desk->srcVvoda, 2);
+}
+
+TEST_F(WindowKeysTest, DigitsPromptWaitsForItsAnswer)
+{
+    QTimer::singleShot(0, desk.get(), [this]() { type(QStringLiteral("0123 ITOG")); });
+    EXPECT_TRUE(desk->getDigits(QStringLiteral("ИНН покупателя")));
+    EXPECT_EQ(desk->anyText, QStringLiteral("0123"));
+    EXPECT_EQ(desk->curOpers, &kasprdopers);
+    // The reset refuses the prompt.
+    QTimer::singleShot(0, desk.get(), [this]() { type(QStringLiteral("12 SBROS")); });
+    EXPECT_FALSE(desk->getDigits(QStringLiteral("ИНН покупателя")));
+}
+
+TEST_F(WindowKeysTest, ModesThatTakeNoKeys)
+{
+    for (int mode : {2, 3, 7, 14}) {
+        SCOPED_TRACE(mode);
+        desk->kasRegim = mode;
+        type(QStringLiteral("5 TOVAR"));
+        EXPECT_TRUE(desk->numBuf.isEmpty());
+        EXPECT_TRUE(desk->obrPsKeys.isEmpty());
+        EXPECT_EQ(desk->lastErrCode, 0);
+    }
+    // The information window passes only its own keys.
+    desk->kasRegim = 5;
+    type(QStringLiteral("5 TOVAR"));
+    EXPECT_TRUE(desk->obrPsKeys.isEmpty());
+    desk->curOpers = &kaszaprosoper;
+    key(QStringLiteral("ITOG"));
+    EXPECT_EQ(commands(), QStringList{"INFITOG"});
+}
+
+TEST_F(WindowKeysTest, ReceiptViewingKeys)
+{
+    desk->kasRegim = 4;
+    key(QStringLiteral("TOVAR"));  // only closes the enquiry window
+    EXPECT_TRUE(desk->obrPsKeys.isEmpty());
+    EXPECT_EQ(desk->lastErrCode, 0);
+    key(QStringLiteral("SBROS"));
+    EXPECT_EQ(desk->kasRegim, 1);
 }
 
 } // namespace
