@@ -143,7 +143,7 @@ bool Tellor::init(QWidget *parent)
         kasWin = nullptr;
         return false;
     }
-    kasWin->setWindowFlags(kasWin->windowFlags() | Qt::FramelessWindowHint);
+    kasWin->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 
     if (!regChekaItogom) {
         SysLoad::logErrT(QStringLiteral("Кассир: Регистрация только итогом"));

@@ -99,6 +99,8 @@ protected:
         flKeyDbg = true;
         savedVesi = vesi;
         vesi = &scale;
+        dk_width = 1280;  // the screen the built-in descriptions are drawn for
+        dk_height = 800;
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
         for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
