@@ -255,8 +255,18 @@ void Tellor::kiFindPanels()
 QString Tellor::getChekStat(int cntOFD)
 {
     QString s = QStringLiteral("%1 %2 %3").arg(chekParmText, smenaText, kasParmText);
-    if (otlZakazy && otlZakazNom < 0)
-        s += QStringLiteral(" Отл.:?/?");
+    const int sup = cntSupChek();
+    if (sup != 0)
+        s += QStringLiteral(" Отл.:%1").arg(sup);
+    const int otl = cntOtlChek();
+    if (otlZakazy) {
+        if (otlZakazNom < 0)
+            s += QStringLiteral(" Отл.:?/?");
+        else
+            s += QStringLiteral(" Отл.:%1/%2").arg(otlZakazNom).arg(otl);
+    } else if (otl != 0) {
+        s += QStringLiteral(" Отл.:%1").arg(otl);
+    }
     if (cntOFD > 0)
         s += QStringLiteral(" ФД:%1").arg(cntOFD);
     return s;

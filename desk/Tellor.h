@@ -243,6 +243,8 @@ public:
     int koDostavkaChek();
     int kasDopReportName(const QString &name, int arg);
     int koReg();
+    int cntSupChek();
+    int cntOtlChek();
     int koPrChReg();
     // Authorization, windows, self-service, emulated scanner, screen.
     int koDenJasch();

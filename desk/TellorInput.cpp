@@ -150,26 +150,27 @@ void Tellor::pkHandle(InPsKey pk, QString id)
             pk.pk = QStringLiteral("ITOG");
         }
         if (pk.pk == QLatin1String("ITOG")) {
-            numBuf = to8bit(textEdit ? textEdit->text() : textInp);
+            if (textEdit)
+                numBuf = to8bit(textEdit->text());
             numKind = pk.ist;
         } else if (pk.pk != QLatin1String("SBROS")) {
             return;
         }
         break;
     case 9:
-        if (pk.pk == QLatin1String("F8") || pk.pk == QLatin1String("GS1")) {
-            textInp = (textEdit ? textEdit->text() : textInp) + QChar(0x1D);
-            if (textEdit)
-                textEdit->setText(textInp);
+        if ((pk.pk == QLatin1String("F8") || pk.pk == QLatin1String("GS1")) && textEdit) {
+            textInp = textEdit->text() + QChar(0x1D);
+            textEdit->setText(textInp);
             return;
         }
         if (pk.pk == QLatin1String("TOVAR"))
             pk.pk = QStringLiteral("SCANER");
-        if (pk.pk == QLatin1String("SCANER")) {
-            const QString line = textEdit ? textEdit->text() : textInp;
-            numBuf = to8bit(line);
+        if (pk.pk == QLatin1String("SCANER") && textEdit) {
+            // The mark as the text line holds it; without a text line the
+            // characters typed are already in the number buffer.
+            numBuf = to8bit(textEdit->text());
             numKind = pk.ist;
-            numText = line;
+            numText = textEdit->text();
         }
         break;
     case 5:

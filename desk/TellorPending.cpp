@@ -836,3 +836,15 @@ void Tellor::slSetFr(int setfrtype)
     Q_UNUSED(setfrtype)
     quiet(QStringLiteral("slSetFr"));
 }
+
+int Tellor::cntSupChek()
+{
+    quiet(QStringLiteral("cntSupChek"));
+    return 0;
+}
+
+int Tellor::cntOtlChek()
+{
+    quiet(QStringLiteral("cntOtlChek"));
+    return 0;
+}

@@ -159,6 +159,10 @@ protected:
     void scan(const QByteArray &code)
     {
         for (char c : code) {
+            if (c == 0x1D) {  // the group separator comes as its own key
+                desk->pkHandleFK(InPsKey(QStringLiteral("GS1"), 29, InPsKey::Keyboard, QStringLiteral("GS1")));
+                continue;
+            }
             const QString s = QString::fromLatin1(&c, 1);
             desk->pkHandleFK(InPsKey(s, static_cast<unsigned char>(c), InPsKey::Keyboard, s));
         }

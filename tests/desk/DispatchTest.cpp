@@ -190,3 +190,60 @@ TEST_F(DispatchTest, PlainMessageIsNoError)
 }
 
 } // namespace
+
+#include "fiscal/FrNo.h"
+
+namespace {
+
+class MarkEntryTest : public z7test::DeskTest
+{
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        desk->kasRegim = 9;
+        desk->curOpers = &kasktnmarkas;
+        desk->txtInpDone = false;
+    }
+};
+
+TEST_F(MarkEntryTest, ScannedMarkCompletesTheEntry)
+{
+    const QByteArray mark = "0104600000000017215abcdef\x1d" "93dGv4";
+    scan(mark);
+    EXPECT_EQ(commands(), QStringList{}) << "mark entry words end the wait, they run nothing";
+    EXPECT_TRUE(desk->txtInpDone);
+    EXPECT_EQ(desk->txtInpRez, 0);
+    EXPECT_EQ(desk->ktnMarka, mark);
+}
+
+TEST_F(MarkEntryTest, AnythingElseAbandonsTheMark)
+{
+    desk->ktnMarka = "old";
+    type(QStringLiteral("5 UMNOG"));
+    EXPECT_TRUE(desk->txtInpDone);
+    EXPECT_TRUE(desk->ktnMarka.isEmpty());
+    EXPECT_EQ(desk->lastErrCode, 0);
+}
+
+TEST_F(DispatchTest, GoodsLineAndRegisterError)
+{
+    desk->outTovParm(1500, 10000, 15000, QStringLiteral("Молоко"));
+    EXPECT_EQ(label("TekTovar"), QStringLiteral("Молоко 100.00*1.5=150.00"));
+    desk->outTovSumma(2550);
+    EXPECT_EQ(label("TekTovar"), QStringLiteral(" 25.50*1=25.50"));
+
+    FrNo fr;
+    FiscReg *saved = fiscReg;
+    fiscReg = &fr;
+    const int before = desk->pjcc->getRecCount();
+    desk->outFrError(5, true);
+    fiscReg = saved;
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ФР Отсутствует."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("ФР отсутствует."));
+    ASSERT_EQ(desk->pjcc->getRecCount(), before + 1);
+    QByteArray rec = desk->pjcc->getRec(before);
+    EXPECT_EQ(j().getOper(&rec), j().getKop(QStringLiteral("FRERR")));
+}
+
+} // namespace
