@@ -3,6 +3,7 @@
 
 #include "DeskTestUtil.h"
 
+#include "app/SysLoad.h"
 #include "app/TermProc.h"
 
 #include <QElapsedTimer>
@@ -292,6 +293,47 @@ TEST_F(WindowKeysTest, ReceiptViewingKeys)
     EXPECT_EQ(desk->lastErrCode, 0);
     key(QStringLiteral("SBROS"));
     EXPECT_EQ(desk->kasRegim, 1);
+}
+
+} // namespace
+
+#include "support/TestFiles.h"
+
+namespace {
+
+// The test mode of the program switched on for one test.
+struct TestMode {
+    TestMode() { SysLog::flTestMode = true; }
+    ~TestMode() { SysLog::flTestMode = false; }
+};
+
+TEST_F(WindowKeysTest, EmulatedScannerMarksOnlyInTheTestMode)
+{
+    ASSERT_TRUE(QFile::copy(z7test::fixturePath("desk_emlscan", "emlscan.txt"),
+                            srabPath + QStringLiteral("/dat/emlscan.txt")));
+    desk->curOpers = &kasegaismarkas;
+    scan("$$ESN2");
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Мало символов: 6")) << "read as the mark it is";
+    key(QStringLiteral("SBROS"));
+    {
+        TestMode on;
+        desk->curOpers = &kasegaismarkas;
+        scan("$$ESN2");
+        EXPECT_EQ(desk->lastErrCode, 0);
+        EXPECT_EQ(desk->egaisMarka, QByteArray(150, 'B'));
+    }
+}
+
+TEST_F(WindowKeysTest, TestCardReadInTheTestMode)
+{
+    TestMode on;
+    QPointer<QWidget> saved = pwidScMc;
+    pwidScMc = desk->kasWin;
+    key(QStringLiteral("TEST1"));
+    pwidScMc = saved;
+    EXPECT_EQ(commands(), QStringList{"DKMCARD"});
+    EXPECT_EQ(desk->srcVvoda, 1);
+    EXPECT_EQ(desk->vvBarcode, QByteArray("065=27980986=82718"));
 }
 
 } // namespace
