@@ -89,9 +89,41 @@ static QString loggedKey(const Tellor *t, const InPsKey &pk)
     return pk.pk;
 }
 
+// The byte a character key puts into the number buffer; false for keys that
+// are no characters.
+static bool keyChar(const InPsKey &pk, QByteArray *bytes)
+{
+    if (pk.kod == -1) {
+        if (pk.pk == QLatin1String("PERIOD"))
+            *bytes = ".";
+        else if (isDigitName(pk.pk))
+            *bytes = pk.pk.toLatin1();
+        else
+            return false;
+        return true;
+    }
+    if (pk.kod >= 32 && pk.kod <= 255) {
+        *bytes = QByteArray(1, static_cast<char>(pk.kod & 0xFF));
+        return true;
+    }
+    if (pk.kod > 255 && pk.pk.size() == 1 && pk.pk.at(0).isPrint()) {
+        // A letter of the Russian layout: its character in the local 8-bit
+        // encoding.
+        *bytes = to8bit(pk.pk);
+        return !bytes->isEmpty();
+    }
+    return false;
+}
+
 void Tellor::pkKeyLog(const InPsKey &pk) const
 {
     if (!termProc || !termProc->flKeyProt)
+        return;
+    // Typed characters are written with the program key that ends them: a
+    // card read is known as one only by its end key.
+    QByteArray ch;
+    if (pk.pk == QLatin1String("GS1") || (pk.pk == QLatin1String("BACKSPACE") && !numBuf.isEmpty())
+        || keyChar(pk, &ch))
         return;
     if (numBuf.isEmpty() || secretInput(this)) {
         SysLoad::logKlav(QStringLiteral("КЛАВ: %1").arg(loggedKey(this, pk)));
@@ -99,7 +131,7 @@ void Tellor::pkKeyLog(const InPsKey &pk) const
     }
     // Card-reader data is written masked.
     QString shown = QString::fromLocal8Bit(numBuf);
-    if (numKind == InPsKey::Card)
+    if (pk.ist == InPsKey::Card || numKind == InPsKey::Card)
         shown.fill(QLatin1Char('*'));
     SysLoad::logKlav(QStringLiteral("КЛАВ: %1 %2").arg(shown, pk.pk));
 }
@@ -397,29 +429,11 @@ bool Tellor::addChar(const InPsKey &pk)
         return true;
     }
     QByteArray bytes;
-    QString text = pk.txt;
-    if (pk.kod == -1) {
-        if (pk.pk == QLatin1String("PERIOD"))
-            bytes = ".";
-        else if (isDigitName(pk.pk))
-            bytes = pk.pk.toLatin1();
-        else
-            return false;
-        if (text.isEmpty())
-            text = QString::fromLatin1(bytes);
-    } else if (pk.kod >= 32 && pk.kod <= 255) {
-        bytes = QByteArray(1, static_cast<char>(pk.kod & 0xFF));
-    } else if (pk.kod > 255 && pk.pk.size() == 1 && pk.pk.at(0).isPrint()) {
-        // A letter of the Russian layout: its character in the local 8-bit
-        // encoding, its text as typed.
-        bytes = to8bit(pk.pk);
-        if (text.isEmpty())
-            text = pk.pk;
-        if (bytes.isEmpty())
-            return false;
-    } else {
+    if (!keyChar(pk, &bytes))
         return false;
-    }
+    QString text = pk.txt;
+    if (text.isEmpty())
+        text = pk.kod == -1 ? QString::fromLatin1(bytes) : pk.pk;
     numBuf.append(bytes);
     numText.append(text);
     numKind = pk.ist;

@@ -337,3 +337,24 @@ TEST_F(WindowKeysTest, TestCardReadInTheTestMode)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowKeysTest, CardReadIsMaskedInTheKeyLog)
+{
+    TermProc tp;
+    TermProc *saved = termProc;
+    termProc = &tp;
+    tp.flKeyProt = true;
+    const QByteArray track = "065=27980986=82718";
+    for (char c : track)
+        key(QString(QLatin1Char(c)));
+    desk->pkHandleFK(InPsKey(QStringLiteral("MAGNKARTA"), Qt::Key_F34, InPsKey::Card, QStringLiteral("MAGNKARTA")));
+    termProc = saved;
+    EXPECT_EQ(commands(), QStringList{"DKMCARD"});
+    EXPECT_TRUE(lines.contains(QStringLiteral("КЛАВ: %1 MAGNKARTA").arg(QString(track.size(), QLatin1Char('*')))));
+    for (const QString &l : lines)
+        EXPECT_FALSE(l.contains(QStringLiteral("2798"))) << l.toStdString();
+}
+
+} // namespace
