@@ -220,6 +220,8 @@ bool Tellor::kiInit(QWidget *parent)
     creKeyToPk(QStringLiteral("Кассир"), &kasKeys, &kasHelp);
     kasWin = new KasWin(&kasKeys, parent);
     kasWin->setObjectName(QStringLiteral("kasWin"));
+    // The window goes with its parent when that goes first.
+    connect(kasWin, &QObject::destroyed, this, [this]() { kasWin = nullptr; });
     // The message window: the desk's own description, else the shared one.
     errWin = setErrWin(QStringLiteral("Кассир/Осн.окно/Окно ошибки"), QStringLiteral("ErrWin"), kasWin, true, -1);
     if (!errWin.message) {

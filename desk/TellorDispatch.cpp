@@ -91,7 +91,7 @@ int Tellor::koHandleSkd(const QString &cmd)
         static const QStringList pass{"USTCHEKWPRINT", "USTCHEKNPRINT", "SBP", "PECHSOHRCHEKSUP"};
         if (pass.contains(cmd))
             return koHandle(cmd);
-        outError(1, QStringLiteral("Выполнение операции невозможно"), QStringLiteral("Чек в состоянии расчёта."));
+        outVonError(1, QStringLiteral("Чек в состоянии расчёта."));
         return 0;
     }
     flPi = false;

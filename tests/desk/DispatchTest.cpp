@@ -61,7 +61,10 @@ TEST_F(DispatchTest, States)
         lines.clear();
         desk->koHandleSkd(QString::fromLatin1(c.word));
         EXPECT_EQ(commands(), c.cmds);
-        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.errText));
+        if (*c.errText)
+            EXPECT_TRUE(desk->getLastError().contains(QString::fromUtf8(c.errText))) << desk->getLastError().toStdString();
+        else
+            EXPECT_EQ(desk->lastErrCode, 0);
     }
 }
 
