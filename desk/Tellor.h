@@ -89,6 +89,7 @@ public:
     void outInput(const QString &text);
     void clrInput();
     void clrInputX();
+    void clrKolvo();  // the quantity label alone
     void resetInputX();
     void outTovParm(int kolvo, int cena, int summa, const QString &name);
     void outDkBkParm(int procent, const QString &name);

@@ -316,14 +316,13 @@ int Tellor::koHandle(const QString &cmd)
         koMinusTara();
         const int rc = tovEnd(koTov(true, true));
         outChekStat();
-        kolvoShown.clear();
-        clrInputX();
+        clrKolvo();
         return rc;
     }
     if (is({"MINTARSEARCHTOV"})) {
         koMinusTara();
         const int rc = koSchTov(true, true);
-        clrInputX();
+        clrKolvo();
         return rc;
     }
     if (is({"DKMCARD"})) {

@@ -271,9 +271,7 @@ int Tellor::semKolvo()
 
 int Tellor::semSprDk()
 {
-    kolvoShown.clear();
-    if (lblKolvo)
-        lblKolvo->clear();
+    clrKolvo();
     clrInput();
     outInput(QStringLiteral("СПРАВКА"));
     flSprDk = true;
@@ -283,9 +281,7 @@ int Tellor::semSprDk()
 
 int Tellor::semStrVvd()
 {
-    kolvoShown.clear();
-    if (lblKolvo)
-        lblKolvo->clear();
+    clrKolvo();
     clrInput();
     outInput(QStringLiteral("СТОРНО"));
     flStrVvd = true;

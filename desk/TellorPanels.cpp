@@ -102,11 +102,16 @@ void Tellor::clrInput()
         slSetFocus();
 }
 
-void Tellor::clrInputX()
+void Tellor::clrKolvo()
 {
     kolvoShown.clear();
     if (lblKolvo)
         lblKolvo->clear();
+}
+
+void Tellor::clrInputX()
+{
+    clrKolvo();
     clrInput();
 }
 

@@ -250,3 +250,19 @@ TEST_F(DispatchTest, GoodsLineAndRegisterError)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DispatchTest, StatusQueryShowsARegisterThatDoesNotAnswer)
+{
+    FrNo fr;
+    FiscReg *saved = fiscReg;
+    fiscReg = &fr;
+    const int rc = desk->getStat(QStringLiteral("test"), QString());
+    fiscReg = saved;
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ФР Отсутствует."));
+    EXPECT_EQ(desk->frStat.rc, 0) << "the desk's copy stays as it was";
+}
+
+} // namespace
