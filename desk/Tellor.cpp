@@ -204,12 +204,12 @@ void Tellor::initOtl()
     if (!otlDirOk)
         SysLoad::logErrT(QStringLiteral("Нет папки <%1> для отложенных чеков.").arg(dir));
     if (nastrterm) {
-        otlOneKas = nastrterm->getOgc(QStringLiteral("кассиры")) == QLatin1String("один кассир");
+        otlOneKas = nastrterm->getOgc(QStringLiteral("кассиры")) == QStringLiteral("один кассир");
         otlNomDokVChek = nastrterm->getOgc(QStringLiteral("номер документа в чек")) == QLatin1String("+");
         otlAvtNom = nastrterm->getOgc(QStringLiteral("автоматическая нумерация отложенных чеков")) == QLatin1String("+");
         otlZakazy = nastrterm->getOgc(QStringLiteral("заказы")) == QLatin1String("+");
         otlZakrZakaz = nastrterm->getOgc(QStringLiteral("действие по: отлож. чек, счёт, регистр. чека"))
-                       == QLatin1String("закрыть заказ");
+                       == QStringLiteral("закрыть заказ");
     }
 }
 

@@ -169,7 +169,7 @@ int Tellor::semHandle(const QString &word, const QByteArray &data, const QString
         }
         vvOtdel = v;
         if (v == 0 && nastrterm
-            && nastrterm->getOption(QStringLiteral("нулевой отдел товара")) == QLatin1String("запрет операции")) {
+            && nastrterm->getOption(QStringLiteral("нулевой отдел товара")) == QStringLiteral("запрет операции")) {
             outVonError(1, QStringLiteral("Нулевой отдел товара запрещён."));
             return 2;
         }
