@@ -87,3 +87,42 @@ TEST_F(InitTest, TouchPlaysTheKeysOfTheOnScreenKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InitTest, PostponedReceiptSettingsAndTheStatusLine)
+{
+    nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
+    nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
+    table(nt.fnOgc, nt.dsrOgc);
+    fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("заказы"), QStringLiteral("+"));
+    Tellor second;
+    ASSERT_TRUE(second.init(&parent));
+    EXPECT_TRUE(second.otlOneKas);
+    EXPECT_TRUE(second.otlNomDokVChek);
+    EXPECT_FALSE(second.otlAvtNom);
+    EXPECT_TRUE(second.otlZakazy);
+    EXPECT_FALSE(second.otlZakrZakaz);
+    EXPECT_TRUE(second.getChekStat(0).endsWith(QStringLiteral(" Отл.:?/?")));
+    EXPECT_TRUE(second.getChekStat(3).endsWith(QStringLiteral(" Отл.:?/? ФД:3")));
+}
+
+TEST_F(InitTest, SelfServiceMessageTellsTheCustomerWhatToDo)
+{
+    nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
+    nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
+    table(nt.fnSfp, nt.dsrSfp);
+    fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("самообслуживание"));
+    desk->errInput();
+    ASSERT_NE(desk->errWin.message, nullptr);
+    EXPECT_TRUE(desk->errWin.message->text().endsWith(
+        QStringLiteral("Ввод\r\nОшибка ввода\r\nПовторите сканирование, предварительно убрав сообщение об ошибке, "
+                       "или обратитесь к кассиру-консультанту")));
+    ASSERT_NE(desk->errWin.anykey, nullptr);
+    EXPECT_EQ(desk->errWin.anykey->text(), QStringLiteral("Для удаления ошибки нажмите на поле сообщения"));
+    // A touch of the message removes it.
+    emit desk->errWin.message->mousePressLeftButton();
+    EXPECT_EQ(desk->lastErrCode, 0);
+}
+
+} // namespace
