@@ -358,3 +358,28 @@ TEST_F(WindowKeysTest, CardReadIsMaskedInTheKeyLog)
 }
 
 } // namespace
+
+#include <QApplication>
+#include <QDialog>
+
+namespace {
+
+TEST_F(WindowKeysTest, ScanWhileAQuestionWaitsIsDropped)
+{
+    {
+        QDialog question;
+        question.setModal(true);
+        question.show();
+        ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+        scan("4600000000017");
+        EXPECT_TRUE(commands().isEmpty());
+        EXPECT_TRUE(desk->numBuf.isEmpty());
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(desk->obrPsKeys.isEmpty()) << "nothing of it acts later";
+    scan("4600000000024");
+    EXPECT_EQ(commands(), QStringList{"SCAN"});
+    EXPECT_EQ(desk->vvBarcode, QByteArray("4600000000024"));
+}
+
+} // namespace
