@@ -322,6 +322,12 @@ private:
     int notBuilt(const QString &name, const QString &args = QString());
     void quiet(const QString &name) const;
     void pkKeyLog(const InPsKey &pk) const;
+
+public:
+    // A password or a card read is being entered: logs show none of it.
+    bool secretInput() const;
+
+private:
     bool pjccHas(const QString &oper);
     bool atItog() { return pjccHas(QStringLiteral("ITOG")); }
 

@@ -73,18 +73,21 @@ void Tellor::kxy(TypeKXY kxyp)
         pkHandle(InPsKey(k, -1, InPsKey::Keyboard, QString()));
 }
 
-// A password is being typed: the authorization list is current or the
-// prompt line hides what is typed.
-static bool secretInput(const Tellor *t)
+bool Tellor::secretInput() const
 {
-    return t->curOpers == &kasavtopers || (t->curInpLine && t->curInpLine->echoMode() != QLineEdit::Normal);
+    if (curOpers == &kasavtopers || (curInpLine && curInpLine->echoMode() != QLineEdit::Normal))
+        return true;
+    for (const ObrPsKey &k : obrPsKeys)
+        if (k.numKind == InPsKey::Card)
+            return true;
+    return false;
 }
 
 // The name of a key as the logs may show it: a typed character of a
 // password is a star.
 static QString loggedKey(const Tellor *t, const InPsKey &pk)
 {
-    if (secretInput(t) && (pk.pk.size() == 1 || pk.pk == QLatin1String("PERIOD")))
+    if (t->secretInput() && (pk.pk.size() == 1 || pk.pk == QLatin1String("PERIOD")))
         return QStringLiteral("*");
     return pk.pk;
 }
@@ -125,7 +128,7 @@ void Tellor::pkKeyLog(const InPsKey &pk) const
     if (pk.pk == QLatin1String("GS1") || (pk.pk == QLatin1String("BACKSPACE") && !numBuf.isEmpty())
         || keyChar(pk, &ch))
         return;
-    if (numBuf.isEmpty() || secretInput(this)) {
+    if (numBuf.isEmpty() || secretInput()) {
         SysLoad::logKlav(QStringLiteral("КЛАВ: %1").arg(loggedKey(this, pk)));
         return;
     }

@@ -88,7 +88,8 @@ int Tellor::compOper(QStringList *pattern)
 int Tellor::semHandle(const QString &word, const QByteArray &data, const QString &text)
 {
     if (flKeyOperDbg)
-        SysLoad::logText(QStringLiteral("Tellor::semHandle: %1 \"%2\"").arg(word, QString::fromLocal8Bit(data)));
+        SysLoad::logText(QStringLiteral("Tellor::semHandle: %1 \"%2\"")
+                             .arg(word, secretInput() ? QStringLiteral("***") : QString::fromLocal8Bit(data)));
     const QString num = QString::fromLocal8Bit(data);
     bool ok = false;
     if (word == QLatin1String("SUMMA")) {

@@ -346,6 +346,7 @@ TEST_F(WindowKeysTest, CardReadIsMaskedInTheKeyLog)
     TermProc *saved = termProc;
     termProc = &tp;
     tp.flKeyProt = true;
+    flKeyOperDbg = true;  // the matching trace shows none of it either
     const QByteArray track = "065=27980986=82718";
     for (char c : track)
         key(QString(QLatin1Char(c)));
