@@ -14,6 +14,7 @@ QString SysLog::errPrefix;
 bool SysLog::flLogOk = false;
 bool SysLog::flToLog = true;
 bool SysLog::flLoadMsg = false;
+bool SysLog::flTestMode = false;
 QStringList SysLog::loadMsgList;
 QString SysLog::fLogFileName;
 SysLog *SysLog::current = nullptr;

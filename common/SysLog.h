@@ -88,6 +88,9 @@ public:
     static bool flLogOk;
     static bool flToLog;
     static bool flLoadMsg;
+    // The test mode of the program (off by default): debug keys and the
+    // emulated-scanner marks act only while it is on.
+    static bool flTestMode;
     static QStringList loadMsgList;
 
     // The start-up object that lives now (the last one made and not yet

@@ -1,10 +1,46 @@
 #ifndef Z7_DESK_TELLOR_H
 #define Z7_DESK_TELLOR_H
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 
-// The cash desk. While a desk object exists its main window asks it whether
-// F8 acts as the group separator of a marking code.
+#include "desk/ActionRekv.h"
+#include "desk/ObrPsKey.h"
+#include "fiscal/FrTypeStat.h"
+#include "tables/NArray.h"
+#include "ui/InPsKey.h"
+#include "ui/Keys.h"
+#include "ui/PopupWins.h"
+
+class BinTabDsr;
+class JCCRepr;
+class QDate;
+class QTime;
+class JrnCurCh;
+class KasWin;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+// The cash desk: the one object through which a cashier sells. It holds the
+// whole state of the sales mode (the open receipt and its scratch receipts,
+// the desk window and its panels, the screen mode, the operation flags, the
+// entered values, the last error) and carries every desk operation as a
+// method. Its members are shared by all desk operations, which are spread
+// over the Tellor*.cpp files by subject:
+//   Tellor.cpp          construction, init, state queries, debug aids
+//   TellorPanels.cpp    panels, status line and error output
+//   TellorInput.cpp     keys, touches and scans into the number buffer and
+//                       the program-key sequence
+//   TellorMatch.cpp     matching against the keyboard program, semantic words
+//   TellorDispatch.cpp  command words to desk operations
+//   TellorPending.cpp   operations of the desk parts still to come: each
+//                       answers "Операция не реализована" or does nothing
 class Tellor : public QObject
 {
     Q_OBJECT
@@ -12,8 +48,418 @@ public:
     explicit Tellor(QObject *parent = nullptr);
     ~Tellor() override;
 
+    // ---- Object and initialisation ----
+    bool init(QWidget *parent);
+    int getChekStat() const { return chekStat; }
+    QString getChekStat(int cntOFD);
+    int getStat(const QString &what, const QString &title = QString());
+    void getJccStat();
+    bool getRegType();
+    void clear() {}
+    void clearFlags();
+    void clrPrPkVzFlags();
+    struct LastTellor {
+        int nom = 0;
+        QString fio;
+        int prava = 0;
+        QString pravaStr;
+    };
+    LastTellor getLastTellor() const;
+    QString getLastError() const;
+    void setDbgAct() { dbgAct = vvNomer; }
+    void dbgPrintLObrPsKey(QList<ObrPsKey> *list);
+    int koTest1();
+    int koTest2();
     // Whether F8 is the group separator of a marking code now.
     bool getF8toGS1() const;
+
+    // ---- Screen (until the desk-screen layout is built: the window and its panels) ----
+    bool kiInit(QWidget *parent);
+    void kiFindPanels();
+
+    // ---- Panels, status and errors ----
+    void outKasParm(int nom, const QString &prava, const QString &fio);
+    void clrKasParm();
+    void outChekParm(int nom, int tip, const QDate &d, const QTime &t, bool fl);
+    void clrChekParm();
+    void setChekStat(const QString &text);
+    void outSmena(int nom);
+    void outPoditog(JrnCurCh *chek = nullptr);
+    void clrPoditog();
+    void outInput(const QString &text);
+    void clrInput();
+    void clrInputX();
+    void clrKolvo();  // the quantity label alone
+    void resetInputX();
+    void outTovParm(int kolvo, int cena, int summa, const QString &name);
+    void outDkBkParm(int procent, const QString &name);
+    void outTovSumma(int summa);
+    void clrTovParm();
+    void outTovKolvo(int kolvo);
+    void outChekStat();
+    void outChekPos(int) {}
+    void clrChekPos() {}
+    void outName(const QString &) {}
+    void clrName() {}
+    void clrTovKolvo() {}
+    void outError(int code, const QString &title, const QString &text, const QString &unused = QString());
+    void outVonError(int code, const QString &title);
+    void errInput(const QString &tag = QString());
+    int outFrError(int code, bool mainFr);
+    void outDkvError(int code, const QString &title);
+
+    // ---- Input pipeline ----
+    bool addChar(const InPsKey &pk);
+    void addDig(const InPsKey &pk);
+    static bool testDig4(const InPsKey &pk);
+    bool getDigits(const QString &prompt);
+    int koDigitsOper(const QString &cmd, const QString &text);
+    int koPoiskTov();
+    int koPoiskEnter();
+    int koProgon();
+    int koMiss();
+
+    // ---- Matching ----
+    int compOper(QStringList *pattern);
+    int semHandle(const QString &word, const QByteArray &data, const QString &text);
+    bool isSem(const QString &word) const { return semWords.contains(word); }
+    bool semPoCene() const;
+    int semKolvo();
+    int semSprDk();
+    int semStrVvd();
+    int semStrVzvDk() { return semStrVvd(); }
+    int semStrDk() { return semStrVvd(); }
+
+    // ---- Dispatch ----
+    int koHandleSkd(const QString &cmd);
+    int koHandleKtn(const QString &cmd);
+    int koHandle(const QString &cmd);
+    int koAnyTextOper(const QString &text);
+
+    // ---- Operations of the desk parts still to come (TellorPending.cpp) ----
+    // Receipt entry.
+    int semVzvDk();
+    int semPkpDk();
+    int semVzvPkpDk();
+    int semPrdDk();
+    int koPrdTov(bool kol, int rej, bool ves);
+    int koLastTov();
+    int koKolLastTov(bool ves);
+    int koStrLastOpr(int n);
+    int koTov(bool kol, bool ves);
+    int koSchTov(bool kol, bool ves);
+    int koStrTov(bool kol);
+    int koTovSum();
+    int koTovCen();
+    int koTovOtd();
+    int koMinusTara();
+    int koDkMCard();
+    int koCen(bool kol);
+    int koOtd(bool kol);
+    int koOtmChek(bool fl);
+    int koAvrOtmChek();
+    int koDiskKarta();
+    int koDkOper();
+    int koNomVzvChek(bool fl);
+    int koVcVzvAll();
+    int koVcVzvTov(bool kol);
+    int koRuchSkdProc();
+    int koRuchSkdSumma();
+    int koRuchSkdTab();
+    int koRuchNovCen();
+    int koAdrPok(bool fl);
+    int koAdrPokOper();
+    int koInnPok();
+    int koInnPokOper(const QString &inn);
+    int koNamPok();
+    int koNamPokOper(const QString &nam);
+    int koVskrTari();
+    int koPodarok();
+    int koNovBonKrt();
+    int koDezGift();
+    int koCancel(const QString &reason);
+    int koVcCancel();
+    void setVcVzvChek();
+    int koOtmNulChek();
+    void testAdrTelPokChekPrint();
+    int testAdrTelPokOpt();
+    int vichSkdAvt();
+    void udalSkdAvt();
+    int koPiChek();
+    void delKegOst0();
+    // Payment, registration, shifts, reports, deferred receipts.
+    int testChekPrint();
+    bool isRuchSkdNbkPI();
+    void udalSkdAll();
+    int koRaschet();
+    int koSumNal();
+    int koNal();
+    int koBezNal(int nom);
+    int koSumBezNal(int nom);
+    int koPSROPL(int nom);
+    int koSumPSROPL(int nom);
+    int koPSRPLT(int nom);
+    int koSumNalFrOsn();
+    int koNalFrOsn();
+    int koSumSupNalFr();
+    int koSupNalFr();
+    int koPi();
+    int koKasZakr();
+    int koKasPereriv();
+    int koVnes();
+    int koVipl();
+    int koVnesRpt();
+    int koViplRpt();
+    int koDeklRpt();
+    int koKorrPrih();
+    int koKorrRash();
+    int koDeklSum();
+    int koDeklKup();
+    int koDeklItog(int summa, bool fl);
+    int koDeklStrLastPos();
+    int koLastProsmChek(bool fl);
+    int koNomProsmChek(bool fl);
+    int koSmenProsmChek();
+    int koLastTovPovtChek(bool tov, bool fl);
+    int koTovPovtChek(int from, int to, bool tov, bool fl);
+    int koLastPpChek();
+    int koNomPpChek();
+    int koBankChek();
+    int koDokOtlogChek();
+    int koNomOtlogChek();
+    int koNomProdChek();
+    int koMenuProdChek();
+    int koDokNomChek();
+    int koZakazNom();
+    int koMenuZakaz();
+    int koDopPrnChek();
+    int koOdinDopPrnChek();
+    int koSchetCheks();
+    int koChekCheks();
+    int rptRegSledChekSUP();
+    int rptVibChekSUP();
+    int saveSupChek();
+    int koSubChek();
+    int koChekPrint(bool print);
+    int koDostavkaChek();
+    int kasDopReportName(const QString &name, int arg);
+    int koReg();
+    int cntSupChek();
+    int cntOtlChek();
+    int koPrChReg();
+    // Authorization, windows, self-service, emulated scanner, screen.
+    int koDenJasch();
+    int koAvtOper();
+    int koAvtOperBar();
+    int infItog();
+    bool isInfOtkr();
+    int koAltVib(const QString &cmd);
+    int koSlfVkKol();
+    int koSlfOplata();
+    int koSlfOtkaz();
+    void koSlfDiscClose();
+    int koEmlScanCur();
+    int koEmlScanNom();
+    int koStrEmlScanNom();
+    int koEmlScanStr0D0A(const QString &text);
+    int koEmlScanStr0A0D(const QString &text);
+    int koEmlScanStr0D(const QString &text);
+    void sprZakr();
+    void wid234Zakr();
+    void vvZakr();
+    void pbarZakr();
+    void osnKlavOtkr();
+    void dopKlavOtkr();
+    void bklKlavOtkr();
+    void proKlavOtkr();
+    void gorKlav();
+    void gorKlavZakr();
+    void setCurChekRow(int row);
+    int getCurTovRowOnRecNum(int rec);
+    void outDpChek();
+    void obptPredStc();
+    void obptSledStc();
+    void obptPredSgc();
+    void setGrNamesNachKonN();
+    int koOtdForBar();
+    int obptPrd(const QString &pk);
+    int obptGrp(const QString &pk);
+
+public slots:
+    void pkHandleFK(InPsKey pk, QString id = QString());
+    void pkHandle(InPsKey pk, QString id = QString());
+    void kxy(TypeKXY kxyp);
+    void slChangeCntFD(int cntOFD);
+    void errClick();
+    void slTovEnd();
+    void slCurChek(int row, int column);
+    void slCurChekUp();
+    void slCurChekDown();
+    void slCurChekHome();
+    void slCurChekEnd();
+    void slVcCurChekUp();
+    void slVcCurChekDown();
+    void slVcCurChekHome();
+    void slVcCurChekEnd();
+    void slSetFocus();
+    void slSetFr(int setfrtype);
+
+signals:
+    void snKasZakr(int errcode, QString msg, bool zRptEnd);
+    void snKasPerer(int errcode, QString msg, int nom);
+    void snKasInitError(QString msg);
+    void snKasReboot(bool flReExec, QString progname);
+    void snError();
+    void snItog();
+    void snTovEnd();
+    void snTovBeg();
+    void sgOtlChekOpr(int rec, QString opr);
+
+private:
+    JrnCurCh *newChek(JCCRepr **store, const QString &name, const QString &err);
+    void initOtl();
+    void delCheks();
+    int notBuilt(const QString &name, const QString &args = QString());
+    void quiet(const QString &name) const;
+    void pkKeyLog(const InPsKey &pk) const;
+
+public:
+    // A password or a card read is being entered: logs show none of it.
+    bool secretInput() const;
+
+private:
+    bool pjccHas(const QString &oper);
+    bool atItog() { return pjccHas(QStringLiteral("ITOG")); }
+
+public:
+    // ---- Identity, windows and geometry ----
+    KasWin *kasWin = nullptr;
+    QRect kasRect;
+    QWidget *parentWid = nullptr;
+    QTableWidget *tabChek = nullptr;
+    bool poiskDlgOk = false;
+    ErrWin errWin;
+    QLineEdit *textEdit = nullptr;
+    float kx = 1.0f, ky = 1.0f;
+    float resizeKx = 1.0f, resizeKy = 1.0f;
+    QStringList chekViewNames;
+    QList<KeyToPkDescr> kasKeys;   // physical keys of the desk window
+    QStringList kasHelp;
+    QList<PbKeyDescr> kasPbKeys;   // on-screen keys of the desk screen
+
+    // ---- Mode and state ----
+    bool kasActive = false;
+    int kasRegim = 0;
+    bool focusGuard = false;
+    bool keyLock = false;
+    bool errShown = false;
+    bool rebootPending = false;
+    bool rebootReExec = false;
+    QString rebootProg;
+    bool regChekaItogom = false;
+    bool dopChekDone = false;
+    bool vcMode = false;
+    bool questionOpen = false;   // a question window waits for the cashier
+
+    // ---- Fiscal status copy ----
+    FrTypeStat frStat;
+    int &chekStat = frStat.chekState;
+    int &chekTip = frStat.chekType;
+    int chekType = 0;
+
+    // ---- Operation flags ----
+    bool flVzv = false, flPkp = false, flPrd = false, flStrVvd = false, flSprDk = false;
+    bool flLastTovKol = false, flPi = false, flKegOpr = false;
+
+    // ---- The cashier ----
+    int kasNom = 0;
+    QString kasFio;
+    int kasPrava = 0;
+    QString kasPravaStr;
+    int lastKasNom = 0;
+    QString lastKasFio;
+    int lastKasPrava = 0;
+    QString lastKasPravaStr;
+
+    // ---- The last error ----
+    int lastErrCode = 0;
+    QString lastErrText;
+    QString lastErrTitle;
+
+    // ---- Receipts ----
+    JrnCurCh *pjcc = nullptr, *pjcctmp = nullptr, *pjcctmp2 = nullptr;
+    JrnCurCh *pojcc = nullptr, *pdjcc = nullptr, *psjcc = nullptr, *pmjcc = nullptr;
+    JrnCurCh *pvcjcc = nullptr;
+    QList<JCCRepr *> stores;
+    int curRow = 0;
+    int nomChekFr = 0;
+    int kopOtmNach = 0;
+    int kopSupOtmNach = 0;
+    QByteArray kopSbros;
+    QByteArray dpRec;
+
+    // ---- Keyboard-program words ----
+    QStringList semWords, payWords, parolWords, otlogWords, skdSuffixes, navWords;
+    QList<ObrPsKey> obrPsKeys;
+    QList<InPsKey> pkQueue;
+    QList<NArray *> *curOpers = nullptr;
+    QList<NArray *> *prdOpers = nullptr;
+    int vvNomer = 0;
+    int dbgAct = 0;
+    int srcVvoda = 3;
+    bool txtInpDone = true;
+    int txtInpRez = 0;
+
+    // ---- Entered values ----
+    int vvSumma = 0;
+    int vvKolvo = 0;
+    int vvOtdel = 0;
+    int vvProcent = 0;
+    QByteArray vvBarcode;
+    QString vvBarcodeText;
+    QByteArray vvTovCode;
+    QString barCmd;
+    QByteArray egaisMarka;
+    QByteArray ktnMarka;
+    QString adrPok, innPok, namPok, anyText;
+    bool avtOtkaz = false;
+    QString digitsPurpose;
+
+    // ---- Input pipeline ----
+    QByteArray numBuf;
+    QString numText;
+    int numKind = 3;
+    QString textInp;
+    bool flTextInp = false;
+    int kodVihod = 0, kodOtmena = 0, kodVvod = 0;
+    int grCount = 0, grPerPage = 0, grFirst = 0;
+    QByteArray poiskTovRec;
+
+    // ---- Payments ----
+    QString oplName1, oplName2, oplName3, oplName4, oplNameSbp;
+    void *curPp = nullptr;
+
+    // ---- Postponed receipts and orders ----
+    QString otlFnMask, otlZakFnMask, otlSubdir, otlFiltr, otlogChekFn;
+    BinTabDsr *otlogChekDsr = nullptr;
+    bool otlDirOk = false;
+    bool otlOneKas = false, otlNomDokVChek = false, otlAvtNom = false, otlZakazy = false, otlZakrZakaz = false;
+    int otlZakazNom = -1;
+
+    // ---- Components seen by the desk ----
+    bool sfpBarOk = false, sfpSlfOk = false, flMag = true, egaisKasOk = false, egaisDocOk = false;
+    bool flSkdAct = false, alkTov = false, flSprDkSave = false;
+    int curOtd = -1;
+    ActionRekv curAction;
+
+    // ---- Panels ----
+    QLabel *lblChekParm = nullptr, *lblSmena = nullptr, *lblKasParm = nullptr, *lblStatus = nullptr;
+    QLineEdit *edVvod = nullptr;
+    QLabel *lblKolvo = nullptr, *lblPoditog = nullptr, *lblTekTovar = nullptr;
+    bool kasParmShown = false, statusShown = false;
+    QLineEdit *curInpLine = nullptr;
+    QString inpShown, kolvoShown;
+    QString chekParmText, smenaText, kasParmText;
 };
 
 #endif

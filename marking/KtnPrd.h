@@ -40,6 +40,12 @@ public:
     // The journal record type of keg goods ("KTNKEG").
     int kegKind = -1;
 
+    // The marking code with its group separators put in; a code read with
+    // its separators keeps them.
+    static QString insGStoMarka(const QString &marka) { return marka; }
+    // A mark typed with Russian letters is an error of its own.
+    bool rusLetErr = false;
+
     int tipKTNALL = 0;
     int tipVNUKEG = 0;
 };

@@ -415,6 +415,11 @@ bool NastrTerm::regTovPoKol() const { return getOption(QStringLiteral("реги�
 bool NastrTerm::grupPriPech() const { return getBoolOption(QStringLiteral("группировка при печати на чеке")); }
 bool NastrTerm::cenaVSotdel() const { return getOption(QStringLiteral("цена или отдел")) == tr("цена"); }
 bool NastrTerm::vichSkdPoPi() const { return getOption(QStringLiteral("вычисление скидки")) == tr("по подитогу"); }
+QStringList *NastrTerm::getFkListPk(const QString &pk) const
+{
+    return new QStringList(fkListPk.value(pk));
+}
+
 bool NastrTerm::vvodKmdTxt() const { return getBoolOption(QStringLiteral("ввод команды текстом")); }
 QString NastrTerm::poiskTov() const { return getOption(QStringLiteral("поиск товара")); }
 bool NastrTerm::printTovNazv() const { return getBoolOption(QStringLiteral("печать названия товара в чеке")); }

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -149,6 +150,10 @@ public:
     bool getApcOpt(int tipChek, int *povtor, int *tovarn, bool *podtv) const;
     int getBonOpl() const;
     int getSbpOpl() const;
+
+    // The program keys function key "FK<nn>" sends (a new list, the
+    // caller's); empty when none is assigned.
+    QStringList *getFkListPk(const QString &pk) const;
     QString getChekForOPL2() const;
     QString getChekForOPL4() const;
     int getPointSizeFor1() const;
@@ -200,6 +205,9 @@ public:
     QStringList vibFrTxt;
     QStringList rptDvaPp;
     QStringList vibPpTxt;
+    // The program keys of the function keys by key name "FK<nn>", as the
+    // function-key table gives them.
+    QMap<QString, QStringList> fkListPk;
 };
 
 extern NastrTerm *nastrterm;

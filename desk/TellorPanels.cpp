@@ -1,0 +1,269 @@
+// The desk's panels, its receipt status line and its error output.
+
+#include "desk/Tellor.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/SysLoad.h"
+#include "app/TermProc.h"
+#include "common/StatusNames.h"
+#include "common/TextPadding.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
+
+namespace {
+QString summaText(qint64 v)
+{
+    return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString());
+}
+int edinica()
+{
+    return nastrterm ? nastrterm->kolvoMnog : 1000;
+}
+}
+
+void Tellor::outKasParm(int, const QString &prava, const QString &fio)
+{
+    kasParmText = prava + QLatin1Char(':') + fio;
+    if (kasParmShown)
+        lblKasParm->setText(kasParmText);
+}
+
+void Tellor::clrKasParm()
+{
+    kasParmText.clear();
+    if (kasParmShown)
+        lblKasParm->clear();
+}
+
+void Tellor::outChekParm(int, int tip, const QDate &, const QTime &, bool)
+{
+    chekParmText = chekTypeToStr(tip);
+    if (kasParmShown)
+        lblChekParm->setText(chekParmText);
+}
+
+void Tellor::clrChekParm()
+{
+    chekParmText.clear();
+    if (kasParmShown)
+        lblChekParm->clear();
+}
+
+void Tellor::setChekStat(const QString &text)
+{
+    if (lblStatus)
+        lblStatus->setText(text);
+}
+
+void Tellor::outSmena(int nom)
+{
+    smenaText = QStringLiteral("Смена:%1").arg(nom);
+    if (kasParmShown)
+        lblSmena->setText(smenaText);
+}
+
+void Tellor::outPoditog(JrnCurCh *chek)
+{
+    JrnCurCh *c = chek ? chek : pjcc;
+    qint64 v = c ? c->itog : 0;
+    if (chekTip == 3 || chekTip == 4 || chekTip == 8)
+        v = -v;
+    if (lblPoditog)
+        lblPoditog->setText(summaText(v));
+}
+
+void Tellor::clrPoditog()
+{
+    if (lblPoditog)
+        lblPoditog->setText(summaText(0));
+}
+
+void Tellor::outInput(const QString &text)
+{
+    inpShown = text;
+    QLineEdit *le = curInpLine ? curInpLine : edVvod;
+    if (le)
+        le->setText(text);
+}
+
+void Tellor::clrInput()
+{
+    QLineEdit *le = curInpLine ? curInpLine : edVvod;
+    if (le)
+        le->clear();
+    if (kasRegim == 1 || kasRegim == 5)
+        slSetFocus();
+}
+
+void Tellor::clrKolvo()
+{
+    kolvoShown.clear();
+    if (lblKolvo)
+        lblKolvo->clear();
+}
+
+void Tellor::clrInputX()
+{
+    clrKolvo();
+    clrInput();
+}
+
+void Tellor::resetInputX()
+{
+    QLineEdit *le = curInpLine ? curInpLine : edVvod;
+    if (le)
+        le->setText(inpShown);
+    if (lblKolvo)
+        lblKolvo->setText(kolvoShown);
+}
+
+void Tellor::outTovParm(int kolvo, int cena, int summa, const QString &name)
+{
+    const QString k = intToFmt(kolvo, BinFldDsr::KOLICH, toItemFmt(QStringLiteral("0,l,m")));
+    if (lblTekTovar)
+        lblTekTovar->setText(name + QStringLiteral(" %1*%2=%3").arg(summaText(cena), k, summaText(summa)));
+}
+
+void Tellor::outDkBkParm(int procent, const QString &name)
+{
+    if (!lblTekTovar)
+        return;
+    if (procent < 0)
+        lblTekTovar->setText(name);
+    else
+        lblTekTovar->setText(
+            name + QStringLiteral(" %1%").arg(intToFmt(procent, BinFldDsr::PROCENT, toItemFmt(QStringLiteral("0,l,m")))));
+}
+
+void Tellor::outTovSumma(int summa)
+{
+    outTovParm(edinica(), summa, summa, QString());
+}
+
+void Tellor::clrTovParm()
+{
+    if (lblTekTovar)
+        lblTekTovar->clear();
+}
+
+void Tellor::outTovKolvo(int kolvo)
+{
+    kolvoShown = TabDsr::int64ToStr(kolvo, BinFldDsr::KOLICH, QString());
+    if (!lblKolvo)
+        return;
+    if (kolvoShown.endsWith(QLatin1String(".000")))
+        lblKolvo->setText(mtrailDpZ(kolvoShown));
+    else
+        lblKolvo->setText(kolvoShown);
+}
+
+void Tellor::outChekStat()
+{
+    QString s;
+    if (chekStat == 1) {
+        s = chekTypeToStr(chekTip);
+    } else {
+        clrPoditog();
+        s = chekTypeToStr(0);
+        if (flVzv)
+            s += QStringLiteral(":ВОЗВРАТ");
+    }
+    if (flStrVvd)
+        s += QStringLiteral(":СТОРНО");
+    if (flSprDk)
+        s += QStringLiteral(":СПРАВКА");
+    chekParmText = s;
+    if (kasParmShown)
+        lblChekParm->setText(s);
+    if (statusShown) {
+        int cnt = 0;
+        if (fiscReg && lastFrStat.fnPresent)
+            cnt = lastFrStat.fdCount;
+        else if (dopfiscReg && doplastFrStat.fnPresent)
+            cnt = doplastFrStat.fdCount;
+        lblStatus->setText(getChekStat(cnt));
+    }
+}
+
+void Tellor::outError(int code, const QString &title, const QString &text, const QString &)
+{
+    if (code == 0 && title.isEmpty() && text.isEmpty())
+        return;
+    SysLoad::logKlav(QStringLiteral("ОШИБКА: %1 %2 %3").arg(code).arg(title, text));
+    errShown = true;
+    osnKlavOtkr();
+    if (termProc)
+        termProc->beepError();
+    koSlfDiscClose();
+    wid234Zakr();
+    sprZakr();
+    pbarZakr();
+    lastErrCode = code;
+    lastErrText = text;
+    lastErrTitle = title;
+    const bool slf = nastrterm && nastrterm->getSfpSlf();
+    if (slf) {
+        errWinOtkr(code, title + QStringLiteral("\r\n") + text + QStringLiteral("\r\n")
+                             + QStringLiteral("Повторите сканирование, предварительно убрав сообщение об ошибке, "
+                                              "или обратитесь к кассиру-консультанту"),
+                   QStringLiteral("Для удаления ошибки нажмите на поле сообщения"), errWin, false);
+    } else {
+        errWinOtkr(code, title + QStringLiteral("\r\n") + text, QStringLiteral("Нажмите клавишу С"), errWin, true);
+    }
+    if (code != 0) {
+        SysLoad::logErrTP(title, text);
+        errShown = false;
+        emit snError();
+    } else {
+        SysLoad::logText(title + QLatin1Char(' ') + text);
+        errShown = false;
+    }
+}
+
+void Tellor::outVonError(int code, const QString &title)
+{
+    outError(code, title, QStringLiteral("Выполнение операции невозможно"));
+}
+
+void Tellor::errInput(const QString &tag)
+{
+    if (!tag.isEmpty() && flKeyDbg)
+        SysLoad::logText(QStringLiteral("Tellor::errInput: %1").arg(tag));
+    outError(1, QStringLiteral("Ввод"), QStringLiteral("Ошибка ввода"));
+}
+
+int Tellor::outFrError(int code, bool mainFr)
+{
+    FiscReg *fr = mainFr ? fiscReg : dopfiscReg;
+    const QString name = fr ? fr->frName() : QString();
+    const QString title = mainFr ? QStringLiteral("ФР %1").arg(name) : QStringLiteral("Доп. ФР %1").arg(name);
+    const QString text = fr ? fr->getErrText(code) : QString();
+    outError(code, title, text);
+    if (!jrn || !pjcc)
+        return -1;
+    QByteArray rec = jrn->creTXT(QStringLiteral("FRERR"), QStringLiteral("Ошибка %1 %2 %3").arg(code).arg(title, text));
+    return pjcc->putRec(rec);
+}
+
+void Tellor::outDkvError(int code, const QString &title)
+{
+    if (code == -1)
+        outError(1, title, QStringLiteral("Нет такого отчёта"));
+    else if (code == 2)
+        outError(1, title, QStringLiteral("Идёт автоматический отчёт, подождите и повторите снова"));
+    else
+        outError(code, title, QString());  // the link keeps no message text yet
+}
+
+void Tellor::errClick()
+{
+    if (!errShown)
+        koCancel(QString());
+}

@@ -1,0 +1,850 @@
+// Operations of the desk parts still to come: receipt entry, payment and
+// closing, authorization, the desk's windows and self-service. Each command
+// answers "Операция не реализована" as the command "DOK" does and changes
+// nothing; each helper the dispatcher calls around a command does nothing.
+// They are replaced one by one as those parts are built.
+
+#include "desk/Tellor.h"
+
+#include <QLabel>
+
+#include "app/SysLoad.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+#include "ui/PopupWins.h"
+
+int Tellor::notBuilt(const QString &name, const QString &args)
+{
+    SysLoad::logText(QStringLiteral("Tellor::%1: %2").arg(name, args));
+    return koMiss();
+}
+
+void Tellor::quiet(const QString &name) const
+{
+    if (flKeyDbg)
+        SysLoad::logText(QStringLiteral("Tellor::%1:").arg(name));
+}
+
+int Tellor::semVzvDk()
+{
+    return notBuilt(QStringLiteral("semVzvDk"));
+}
+
+int Tellor::semPkpDk()
+{
+    return notBuilt(QStringLiteral("semPkpDk"));
+}
+
+int Tellor::semVzvPkpDk()
+{
+    return notBuilt(QStringLiteral("semVzvPkpDk"));
+}
+
+int Tellor::semPrdDk()
+{
+    return notBuilt(QStringLiteral("semPrdDk"));
+}
+
+int Tellor::koPrdTov(bool kol, int rej, bool ves)
+{
+    return notBuilt(QStringLiteral("koPrdTov"), QString::number(kol) + QLatin1Char(' ') + QString::number(rej) + QLatin1Char(' ') + QString::number(ves));
+}
+
+int Tellor::koLastTov()
+{
+    return notBuilt(QStringLiteral("koLastTov"));
+}
+
+int Tellor::koKolLastTov(bool ves)
+{
+    return notBuilt(QStringLiteral("koKolLastTov"), QString::number(ves));
+}
+
+int Tellor::koStrLastOpr(int n)
+{
+    return notBuilt(QStringLiteral("koStrLastOpr"), QString::number(n));
+}
+
+int Tellor::koTov(bool kol, bool ves)
+{
+    return notBuilt(QStringLiteral("koTov"), QString::number(kol) + QLatin1Char(' ') + QString::number(ves));
+}
+
+int Tellor::koSchTov(bool kol, bool ves)
+{
+    return notBuilt(QStringLiteral("koSchTov"), QString::number(kol) + QLatin1Char(' ') + QString::number(ves));
+}
+
+int Tellor::koStrTov(bool kol)
+{
+    return notBuilt(QStringLiteral("koStrTov"), QString::number(kol));
+}
+
+int Tellor::koTovSum()
+{
+    return notBuilt(QStringLiteral("koTovSum"));
+}
+
+int Tellor::koTovCen()
+{
+    return notBuilt(QStringLiteral("koTovCen"));
+}
+
+int Tellor::koTovOtd()
+{
+    return notBuilt(QStringLiteral("koTovOtd"));
+}
+
+int Tellor::koMinusTara()
+{
+    return notBuilt(QStringLiteral("koMinusTara"));
+}
+
+int Tellor::koDkMCard()
+{
+    return notBuilt(QStringLiteral("koDkMCard"));
+}
+
+int Tellor::koCen(bool kol)
+{
+    return notBuilt(QStringLiteral("koCen"), QString::number(kol));
+}
+
+int Tellor::koOtd(bool kol)
+{
+    return notBuilt(QStringLiteral("koOtd"), QString::number(kol));
+}
+
+int Tellor::koOtmChek(bool fl)
+{
+    return notBuilt(QStringLiteral("koOtmChek"), QString::number(fl));
+}
+
+int Tellor::koAvrOtmChek()
+{
+    return notBuilt(QStringLiteral("koAvrOtmChek"));
+}
+
+int Tellor::koDiskKarta()
+{
+    return notBuilt(QStringLiteral("koDiskKarta"));
+}
+
+int Tellor::koDkOper()
+{
+    return notBuilt(QStringLiteral("koDkOper"));
+}
+
+int Tellor::koNomVzvChek(bool fl)
+{
+    return notBuilt(QStringLiteral("koNomVzvChek"), QString::number(fl));
+}
+
+int Tellor::koVcVzvAll()
+{
+    return notBuilt(QStringLiteral("koVcVzvAll"));
+}
+
+int Tellor::koVcVzvTov(bool kol)
+{
+    return notBuilt(QStringLiteral("koVcVzvTov"), QString::number(kol));
+}
+
+int Tellor::koRuchSkdProc()
+{
+    return notBuilt(QStringLiteral("koRuchSkdProc"));
+}
+
+int Tellor::koRuchSkdSumma()
+{
+    return notBuilt(QStringLiteral("koRuchSkdSumma"));
+}
+
+int Tellor::koRuchSkdTab()
+{
+    return notBuilt(QStringLiteral("koRuchSkdTab"));
+}
+
+int Tellor::koRuchNovCen()
+{
+    return notBuilt(QStringLiteral("koRuchNovCen"));
+}
+
+int Tellor::koAdrPok(bool fl)
+{
+    return notBuilt(QStringLiteral("koAdrPok"), QString::number(fl));
+}
+
+int Tellor::koAdrPokOper()
+{
+    return notBuilt(QStringLiteral("koAdrPokOper"));
+}
+
+int Tellor::koInnPok()
+{
+    return notBuilt(QStringLiteral("koInnPok"));
+}
+
+int Tellor::koInnPokOper(const QString &inn)
+{
+    return notBuilt(QStringLiteral("koInnPokOper"), inn);
+}
+
+int Tellor::koNamPok()
+{
+    return notBuilt(QStringLiteral("koNamPok"));
+}
+
+int Tellor::koNamPokOper(const QString &nam)
+{
+    return notBuilt(QStringLiteral("koNamPokOper"), nam);
+}
+
+int Tellor::koVskrTari()
+{
+    return notBuilt(QStringLiteral("koVskrTari"));
+}
+
+int Tellor::koPodarok()
+{
+    return notBuilt(QStringLiteral("koPodarok"));
+}
+
+int Tellor::koNovBonKrt()
+{
+    return notBuilt(QStringLiteral("koNovBonKrt"));
+}
+
+int Tellor::koDezGift()
+{
+    return notBuilt(QStringLiteral("koDezGift"));
+}
+
+int Tellor::koRaschet()
+{
+    return notBuilt(QStringLiteral("koRaschet"));
+}
+
+int Tellor::koSumNal()
+{
+    return notBuilt(QStringLiteral("koSumNal"));
+}
+
+int Tellor::koNal()
+{
+    return notBuilt(QStringLiteral("koNal"));
+}
+
+int Tellor::koBezNal(int nom)
+{
+    return notBuilt(QStringLiteral("koBezNal"), QString::number(nom));
+}
+
+int Tellor::koSumBezNal(int nom)
+{
+    return notBuilt(QStringLiteral("koSumBezNal"), QString::number(nom));
+}
+
+int Tellor::koPSROPL(int nom)
+{
+    return notBuilt(QStringLiteral("koPSROPL"), QString::number(nom));
+}
+
+int Tellor::koSumPSROPL(int nom)
+{
+    return notBuilt(QStringLiteral("koSumPSROPL"), QString::number(nom));
+}
+
+int Tellor::koPSRPLT(int nom)
+{
+    return notBuilt(QStringLiteral("koPSRPLT"), QString::number(nom));
+}
+
+int Tellor::koSumNalFrOsn()
+{
+    return notBuilt(QStringLiteral("koSumNalFrOsn"));
+}
+
+int Tellor::koNalFrOsn()
+{
+    return notBuilt(QStringLiteral("koNalFrOsn"));
+}
+
+int Tellor::koSumSupNalFr()
+{
+    return notBuilt(QStringLiteral("koSumSupNalFr"));
+}
+
+int Tellor::koSupNalFr()
+{
+    return notBuilt(QStringLiteral("koSupNalFr"));
+}
+
+int Tellor::koPi()
+{
+    return notBuilt(QStringLiteral("koPi"));
+}
+
+int Tellor::koKasZakr()
+{
+    return notBuilt(QStringLiteral("koKasZakr"));
+}
+
+int Tellor::koKasPereriv()
+{
+    return notBuilt(QStringLiteral("koKasPereriv"));
+}
+
+int Tellor::koVnes()
+{
+    return notBuilt(QStringLiteral("koVnes"));
+}
+
+int Tellor::koVipl()
+{
+    return notBuilt(QStringLiteral("koVipl"));
+}
+
+int Tellor::koVnesRpt()
+{
+    return notBuilt(QStringLiteral("koVnesRpt"));
+}
+
+int Tellor::koViplRpt()
+{
+    return notBuilt(QStringLiteral("koViplRpt"));
+}
+
+int Tellor::koDeklRpt()
+{
+    return notBuilt(QStringLiteral("koDeklRpt"));
+}
+
+int Tellor::koKorrPrih()
+{
+    return notBuilt(QStringLiteral("koKorrPrih"));
+}
+
+int Tellor::koKorrRash()
+{
+    return notBuilt(QStringLiteral("koKorrRash"));
+}
+
+int Tellor::koDeklSum()
+{
+    return notBuilt(QStringLiteral("koDeklSum"));
+}
+
+int Tellor::koDeklKup()
+{
+    return notBuilt(QStringLiteral("koDeklKup"));
+}
+
+int Tellor::koDeklItog(int summa, bool fl)
+{
+    return notBuilt(QStringLiteral("koDeklItog"), QString::number(summa) + QLatin1Char(' ') + QString::number(fl));
+}
+
+int Tellor::koDeklStrLastPos()
+{
+    return notBuilt(QStringLiteral("koDeklStrLastPos"));
+}
+
+int Tellor::koLastProsmChek(bool fl)
+{
+    return notBuilt(QStringLiteral("koLastProsmChek"), QString::number(fl));
+}
+
+int Tellor::koNomProsmChek(bool fl)
+{
+    return notBuilt(QStringLiteral("koNomProsmChek"), QString::number(fl));
+}
+
+int Tellor::koSmenProsmChek()
+{
+    return notBuilt(QStringLiteral("koSmenProsmChek"));
+}
+
+int Tellor::koLastTovPovtChek(bool tov, bool fl)
+{
+    return notBuilt(QStringLiteral("koLastTovPovtChek"), QString::number(tov) + QLatin1Char(' ') + QString::number(fl));
+}
+
+int Tellor::koTovPovtChek(int from, int to, bool tov, bool fl)
+{
+    return notBuilt(QStringLiteral("koTovPovtChek"), QString::number(from) + QLatin1Char(' ') + QString::number(to) + QLatin1Char(' ') + QString::number(tov) + QLatin1Char(' ') + QString::number(fl));
+}
+
+int Tellor::koLastPpChek()
+{
+    return notBuilt(QStringLiteral("koLastPpChek"));
+}
+
+int Tellor::koNomPpChek()
+{
+    return notBuilt(QStringLiteral("koNomPpChek"));
+}
+
+int Tellor::koBankChek()
+{
+    return notBuilt(QStringLiteral("koBankChek"));
+}
+
+int Tellor::koDokOtlogChek()
+{
+    return notBuilt(QStringLiteral("koDokOtlogChek"));
+}
+
+int Tellor::koNomOtlogChek()
+{
+    return notBuilt(QStringLiteral("koNomOtlogChek"));
+}
+
+int Tellor::koNomProdChek()
+{
+    return notBuilt(QStringLiteral("koNomProdChek"));
+}
+
+int Tellor::koMenuProdChek()
+{
+    return notBuilt(QStringLiteral("koMenuProdChek"));
+}
+
+int Tellor::koDokNomChek()
+{
+    return notBuilt(QStringLiteral("koDokNomChek"));
+}
+
+int Tellor::koZakazNom()
+{
+    return notBuilt(QStringLiteral("koZakazNom"));
+}
+
+int Tellor::koMenuZakaz()
+{
+    return notBuilt(QStringLiteral("koMenuZakaz"));
+}
+
+int Tellor::koDopPrnChek()
+{
+    return notBuilt(QStringLiteral("koDopPrnChek"));
+}
+
+int Tellor::koOdinDopPrnChek()
+{
+    return notBuilt(QStringLiteral("koOdinDopPrnChek"));
+}
+
+int Tellor::koSchetCheks()
+{
+    return notBuilt(QStringLiteral("koSchetCheks"));
+}
+
+int Tellor::koChekCheks()
+{
+    return notBuilt(QStringLiteral("koChekCheks"));
+}
+
+int Tellor::rptRegSledChekSUP()
+{
+    return notBuilt(QStringLiteral("rptRegSledChekSUP"));
+}
+
+int Tellor::rptVibChekSUP()
+{
+    return notBuilt(QStringLiteral("rptVibChekSUP"));
+}
+
+int Tellor::saveSupChek()
+{
+    return notBuilt(QStringLiteral("saveSupChek"));
+}
+
+int Tellor::koSubChek()
+{
+    return notBuilt(QStringLiteral("koSubChek"));
+}
+
+int Tellor::koChekPrint(bool print)
+{
+    return notBuilt(QStringLiteral("koChekPrint"), QString::number(print));
+}
+
+int Tellor::koDostavkaChek()
+{
+    return notBuilt(QStringLiteral("koDostavkaChek"));
+}
+
+int Tellor::kasDopReportName(const QString &name, int arg)
+{
+    return notBuilt(QStringLiteral("kasDopReportName"), name + QLatin1Char(' ') + QString::number(arg));
+}
+
+int Tellor::koReg()
+{
+    return notBuilt(QStringLiteral("koReg"));
+}
+
+int Tellor::koPrChReg()
+{
+    return notBuilt(QStringLiteral("koPrChReg"));
+}
+
+int Tellor::koDenJasch()
+{
+    return notBuilt(QStringLiteral("koDenJasch"));
+}
+
+int Tellor::koAvtOper()
+{
+    return notBuilt(QStringLiteral("koAvtOper"));
+}
+
+int Tellor::koAvtOperBar()
+{
+    return notBuilt(QStringLiteral("koAvtOperBar"));
+}
+
+int Tellor::koAltVib(const QString &cmd)
+{
+    return notBuilt(QStringLiteral("koAltVib"), cmd);
+}
+
+int Tellor::koSlfVkKol()
+{
+    return notBuilt(QStringLiteral("koSlfVkKol"));
+}
+
+int Tellor::koSlfOplata()
+{
+    return notBuilt(QStringLiteral("koSlfOplata"));
+}
+
+int Tellor::koSlfOtkaz()
+{
+    return notBuilt(QStringLiteral("koSlfOtkaz"));
+}
+
+int Tellor::koEmlScanCur()
+{
+    return notBuilt(QStringLiteral("koEmlScanCur"));
+}
+
+int Tellor::koEmlScanNom()
+{
+    return notBuilt(QStringLiteral("koEmlScanNom"));
+}
+
+int Tellor::koStrEmlScanNom()
+{
+    return notBuilt(QStringLiteral("koStrEmlScanNom"));
+}
+
+int Tellor::koEmlScanStr0D0A(const QString &text)
+{
+    return notBuilt(QStringLiteral("koEmlScanStr0D0A"), text);
+}
+
+int Tellor::koEmlScanStr0A0D(const QString &text)
+{
+    return notBuilt(QStringLiteral("koEmlScanStr0A0D"), text);
+}
+
+int Tellor::koEmlScanStr0D(const QString &text)
+{
+    return notBuilt(QStringLiteral("koEmlScanStr0D"), text);
+}
+
+int Tellor::koOtdForBar()
+{
+    return notBuilt(QStringLiteral("koOtdForBar"));
+}
+
+int Tellor::obptPrd(const QString &pk)
+{
+    return notBuilt(QStringLiteral("obptPrd"), pk);
+}
+
+int Tellor::obptGrp(const QString &pk)
+{
+    return notBuilt(QStringLiteral("obptGrp"), pk);
+}
+
+int Tellor::koVcCancel()
+{
+    quiet(QStringLiteral("koVcCancel"));
+    return 0;
+}
+
+int Tellor::koOtmNulChek()
+{
+    quiet(QStringLiteral("koOtmNulChek"));
+    return 0;
+}
+
+int Tellor::testAdrTelPokOpt()
+{
+    quiet(QStringLiteral("testAdrTelPokOpt"));
+    return 0;
+}
+
+int Tellor::vichSkdAvt()
+{
+    quiet(QStringLiteral("vichSkdAvt"));
+    return 0;
+}
+
+int Tellor::koPiChek()
+{
+    quiet(QStringLiteral("koPiChek"));
+    return 0;
+}
+
+int Tellor::testChekPrint()
+{
+    quiet(QStringLiteral("testChekPrint"));
+    return 0;
+}
+
+int Tellor::infItog()
+{
+    quiet(QStringLiteral("infItog"));
+    return 0;
+}
+
+int Tellor::getCurTovRowOnRecNum(int rec)
+{
+    quiet(QStringLiteral("getCurTovRowOnRecNum"));
+    Q_UNUSED(rec)
+    return rec;
+}
+
+void Tellor::setVcVzvChek()
+{
+    quiet(QStringLiteral("setVcVzvChek"));
+}
+
+void Tellor::testAdrTelPokChekPrint()
+{
+    quiet(QStringLiteral("testAdrTelPokChekPrint"));
+}
+
+void Tellor::udalSkdAvt()
+{
+    quiet(QStringLiteral("udalSkdAvt"));
+}
+
+void Tellor::delKegOst0()
+{
+    quiet(QStringLiteral("delKegOst0"));
+}
+
+void Tellor::udalSkdAll()
+{
+    quiet(QStringLiteral("udalSkdAll"));
+}
+
+void Tellor::koSlfDiscClose()
+{
+    quiet(QStringLiteral("koSlfDiscClose"));
+}
+
+void Tellor::sprZakr()
+{
+    quiet(QStringLiteral("sprZakr"));
+}
+
+void Tellor::wid234Zakr()
+{
+    quiet(QStringLiteral("wid234Zakr"));
+}
+
+void Tellor::vvZakr()
+{
+    quiet(QStringLiteral("vvZakr"));
+}
+
+void Tellor::pbarZakr()
+{
+    quiet(QStringLiteral("pbarZakr"));
+}
+
+void Tellor::osnKlavOtkr()
+{
+    quiet(QStringLiteral("osnKlavOtkr"));
+}
+
+void Tellor::dopKlavOtkr()
+{
+    quiet(QStringLiteral("dopKlavOtkr"));
+}
+
+void Tellor::bklKlavOtkr()
+{
+    quiet(QStringLiteral("bklKlavOtkr"));
+}
+
+void Tellor::proKlavOtkr()
+{
+    quiet(QStringLiteral("proKlavOtkr"));
+}
+
+void Tellor::gorKlav()
+{
+    quiet(QStringLiteral("gorKlav"));
+}
+
+void Tellor::gorKlavZakr()
+{
+    quiet(QStringLiteral("gorKlavZakr"));
+}
+
+void Tellor::setCurChekRow(int row)
+{
+    quiet(QStringLiteral("setCurChekRow"));
+    Q_UNUSED(row)
+}
+
+void Tellor::outDpChek()
+{
+    quiet(QStringLiteral("outDpChek"));
+}
+
+void Tellor::obptPredStc()
+{
+    quiet(QStringLiteral("obptPredStc"));
+}
+
+void Tellor::obptSledStc()
+{
+    quiet(QStringLiteral("obptSledStc"));
+}
+
+void Tellor::obptPredSgc()
+{
+    quiet(QStringLiteral("obptPredSgc"));
+}
+
+void Tellor::setGrNamesNachKonN()
+{
+    quiet(QStringLiteral("setGrNamesNachKonN"));
+}
+
+void Tellor::slCurChek(int row, int column)
+{
+    quiet(QStringLiteral("slCurChek"));
+    Q_UNUSED(row)
+    Q_UNUSED(column)
+}
+
+void Tellor::slCurChekUp()
+{
+    quiet(QStringLiteral("slCurChekUp"));
+}
+
+void Tellor::slCurChekDown()
+{
+    quiet(QStringLiteral("slCurChekDown"));
+}
+
+void Tellor::slCurChekHome()
+{
+    quiet(QStringLiteral("slCurChekHome"));
+}
+
+void Tellor::slCurChekEnd()
+{
+    quiet(QStringLiteral("slCurChekEnd"));
+}
+
+void Tellor::slVcCurChekUp()
+{
+    quiet(QStringLiteral("slVcCurChekUp"));
+}
+
+void Tellor::slVcCurChekDown()
+{
+    quiet(QStringLiteral("slVcCurChekDown"));
+}
+
+void Tellor::slVcCurChekHome()
+{
+    quiet(QStringLiteral("slVcCurChekHome"));
+}
+
+void Tellor::slVcCurChekEnd()
+{
+    quiet(QStringLiteral("slVcCurChekEnd"));
+}
+
+void Tellor::slSetFocus()
+{
+    quiet(QStringLiteral("slSetFocus"));
+}
+
+bool Tellor::isRuchSkdNbkPI()
+{
+    quiet(QStringLiteral("isRuchSkdNbkPI"));
+    return false;
+}
+
+bool Tellor::isInfOtkr()
+{
+    quiet(QStringLiteral("isInfOtkr"));
+    return false;
+}
+
+// The generic cancel, as far as the desk is built: it ends a waiting prompt
+// as refused, clears the pending error, the input and the operation flags,
+// and takes the desk back to plain sales input without touching the receipt.
+int Tellor::koCancel(const QString &reason)
+{
+    if (flKeyDbg)
+        SysLoad::logText(QStringLiteral("Tellor::koCancel: %1").arg(reason));
+    txtInpDone = true;
+    txtInpRez = 1;
+    kasRegim = 1;
+    if (regChekaItogom)
+        getJccStat();
+    lastErrCode = 0;
+    lastErrText.clear();
+    lastErrTitle.clear();
+    clrInputX();
+    if (lblTekTovar)
+        lblTekTovar->clear();
+    outPoditog();
+    flStrVvd = flSprDk = flKegOpr = flPkp = flPrd = flVzv = flPi = flLastTovKol = false;
+    numBuf.clear();
+    numText.clear();
+    obrPsKeys.clear();
+    dpRec = kopSbros;
+    errWinZakr(errWin, QString());
+    outChekStat();
+    alkTov = false;
+    ktnMarka.clear();
+    avtOtkaz = true;
+    return 0;
+}
+
+void Tellor::slTovEnd()
+{
+    emit snTovEnd();
+}
+
+void Tellor::slSetFr(int setfrtype)
+{
+    Q_UNUSED(setfrtype)
+    quiet(QStringLiteral("slSetFr"));
+}
+
+int Tellor::cntSupChek()
+{
+    quiet(QStringLiteral("cntSupChek"));
+    return 0;
+}
+
+int Tellor::cntOtlChek()
+{
+    quiet(QStringLiteral("cntOtlChek"));
+    return 0;
+}

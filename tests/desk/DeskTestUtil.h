@@ -1,0 +1,199 @@
+#ifndef Z7_TESTS_DESK_DESKTESTUTIL_H
+#define Z7_TESTS_DESK_DESKTESTUTIL_H
+
+// A desk in sales input over the journal model of a temporary work folder:
+// the built-in keyboard program expanded into its lists, the desk window
+// with the panels of the input row, the log lines collected, a scale that
+// answers what the test sets. Keys go in as the desk window hands them on.
+
+#include "../journal/ReceiptTestUtil.h"
+
+#include "support/GlobalsGuard.h"
+
+#include "app/RazbInp.h"
+#include "common/SysLog.h"
+#include "desk/Tellor.h"
+#include "devices/Wgt.h"
+#include "settings/XmlParser.h"
+#include "tables/TabDsr.h"
+#include "ui/KasWin.h"
+#include "ui/MLabel.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <memory>
+
+namespace z7test {
+
+// A scale with a weight set by the test; not ok when the weight is negative.
+class TestScale : public Wgt
+{
+public:
+    int ves = -1;
+    int getVes(bool *ok) override
+    {
+        *ok = ves >= 0;
+        return ves < 0 ? 0 : ves;
+    }
+    QString getErrText() override { return QStringLiteral("Нет связи с весами"); }
+};
+
+struct OperList {
+    const char *name;
+    QList<NArray *> *list;
+};
+
+// The lists in the order the loader keeps them ("kasinnpok" is not loaded).
+inline QList<OperList> operLists()
+{
+    return {{"kasprdoper", &kasprdopers},       {"kasavtoper", &kasavtopers},
+            {"kasaltoper", &kasaltopers},       {"kaszchoper", &kaszchopers},
+            {"kasvvdoper", &kasvvdopers},       {"kascenatovoper", &kascenatovopers},
+            {"kasegaismarka", &kasegaismarkas}, {"kasegaisean", &kasegaiseans},
+            {"kasktnmarka", &kasktnmarkas},     {"kasktnean", &kasktneans},
+            {"kasean", &kaseans},               {"kasadrpok", &kasadrpok},
+            {"kasnampok", &kasnampok},          {"kastelpok", &kastelpok},
+            {"kascheks", &kascheks},            {"kasdiskkartaoper", &kasdiskkartaoper},
+            {"kasdigitsoper", &kasdigitsoper},  {"kasvzvchekoper", &kasvzvchekopers},
+            {"kaszaprosoper", &kaszaprosoper},  {"kasnomfroper", &kasnomfroper},
+            {"kasnomotd", &kasnomotd}};
+}
+
+// Reads a built-in description ("kasopers.xml" of ":/data/sys/") into the
+// table descriptions.
+inline int parseSys(const QString &dir, const QString &name)
+{
+    // The screen and keyboard-program tags join the registry once.
+    if (tabDsr->findDefTag(QStringLiteral("mopl")) < 0) {
+        XmlParser *saved = xmlParser;
+        new XmlParser();  // kept: the registry refers to its tags
+        xmlParser = saved;
+    }
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile::remove(path);
+    QFile::copy(QStringLiteral(":/data/sys/") + name, path);
+    QFile f(path);
+    return tabDsr->xmlFileParser(&f);
+}
+
+class DeskTest : public ReceiptTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        ASSERT_EQ(parseSys(work.path(), QStringLiteral("kasopers.xml")), 0) << tabDsr->getErrText().toStdString();
+        ASSERT_EQ(parseSys(work.path(), QStringLiteral("style.xml")), 0) << tabDsr->getErrText().toStdString();
+        ASSERT_EQ(parseSys(work.path(), QStringLiteral("errwin.xml")), 0) << tabDsr->getErrText().toStdString();
+        for (const OperList &l : operLists())
+            ASSERT_TRUE(RazbInp::toperToLoper(QString::fromLatin1(l.name), QStringLiteral("kasmacro"), l.list));
+        sink() = &lines;
+        savedHook = SysLog::logLineHook;
+        SysLog::logLineHook = []() {
+            if (sink())
+                sink()->append(SysLog::lastLogText);
+        };
+        flKeyDbg = true;
+        savedVesi = vesi;
+        vesi = &scale;
+        dk_width = 1280;  // the screen the built-in descriptions are drawn for
+        dk_height = 800;
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
+            (new QLabel(desk->kasWin))->setObjectName(QString::fromLatin1(n));
+        (new QLineEdit(desk->kasWin))->setObjectName(QStringLiteral("Vvod"));
+        desk->kiFindPanels();
+        desk->kasRegim = 1;
+        desk->kasActive = true;
+        lines.clear();
+    }
+    void TearDown() override
+    {
+        desk.reset();
+        SysLog::logLineHook = savedHook;
+        sink() = nullptr;
+        vesi = savedVesi;
+        for (const OperList &l : operLists()) {
+            qDeleteAll(*l.list);
+            l.list->clear();
+        }
+        ReceiptTest::TearDown();
+    }
+
+    static QStringList *&sink()
+    {
+        static QStringList *s = nullptr;
+        return s;
+    }
+
+    // One key as the desk window hands it on: a digit, a point or a letter
+    // becomes a typed character, any longer name a program key.
+    void key(const QString &k)
+    {
+        if (k.size() == 1)
+            desk->pkHandleFK(InPsKey(k, k.at(0).unicode(), InPsKey::Keyboard, k));
+        else
+            desk->pkHandleFK(InPsKey(k, -1, InPsKey::Keyboard, QString()));
+    }
+    // Words separated by blanks: numbers are typed character by character,
+    // other words are program keys.
+    void type(const QString &seq)
+    {
+        for (const QString &w : seq.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            bool number = true;
+            for (QChar c : w)
+                if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-'))
+                    number = false;
+            if (number && w.size() > 0 && !(w.size() == 2 && w == QLatin1String("-%")))
+                for (QChar c : w)
+                    key(QString(c));
+            else
+                key(w);
+        }
+    }
+    // A scanner read: its characters and the scanner's end key.
+    void scan(const QByteArray &code)
+    {
+        for (char c : code) {
+            if (c == 0x1D) {  // the group separator comes as its own key
+                desk->pkHandleFK(InPsKey(QStringLiteral("GS1"), 29, InPsKey::Keyboard, QStringLiteral("GS1")));
+                continue;
+            }
+            const QString s = QString::fromLatin1(&c, 1);
+            desk->pkHandleFK(InPsKey(s, static_cast<unsigned char>(c), InPsKey::Keyboard, s));
+        }
+        desk->pkHandleFK(InPsKey(QStringLiteral("SCANER"), Qt::Key_F35, InPsKey::Scanner, QStringLiteral("SCANER")));
+    }
+    // The command words the dispatcher's table was given, in order.
+    QStringList commands() const
+    {
+        QStringList r;
+        for (const QString &l : lines)
+            if (l.startsWith(QLatin1String("Tellor::koHandle: ")))
+                r << l.mid(18);
+        return r;
+    }
+    QString label(const char *name) const
+    {
+        QLabel *l = desk->kasWin->findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text() : QString();
+    }
+
+    GlobalsGuard guard;
+    QWidget parent;
+    std::unique_ptr<Tellor> desk;
+    TestScale scale;
+    QStringList lines;
+
+private:
+    void (*savedHook)() = nullptr;
+    Wgt *savedVesi = nullptr;
+};
+
+} // namespace z7test
+
+#endif

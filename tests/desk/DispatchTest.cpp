@@ -1,0 +1,268 @@
+// The dispatcher's states: a pending error, a receipt at the total, the
+// information window, mark entry, prefix words, unknown words; and the panels.
+
+#include "DeskTestUtil.h"
+
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class DispatchTest : public z7test::DeskTest
+{
+protected:
+    bool logged(const QString &prefix) const
+    {
+        for (const QString &l : lines)
+            if (l.startsWith(prefix))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(DispatchTest, States)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Tellor &, JrnCurCh &)> prepare;
+        const char *word;
+        QStringList cmds;                 // words that reached the table
+        const char *errText;              // the error shown, "" none
+    };
+    const auto atTotal = [this](Tellor &d, JrnCurCh &c) {
+        ASSERT_GE(c.putRec(j().creKopRec(QStringLiteral("ITOG"))), 0);
+        d.chekStat = 1;
+        d.chekTip = 2;
+    };
+    const QList<Case> cases{
+        {"error pending: a command is ignored",
+         [](Tellor &d, JrnCurCh &) {
+             d.lastErrCode = 1;
+             d.lastErrText = QStringLiteral("Ошибка ввода");
+         },
+         "TOV", {"TOV"}, "Ошибка ввода"},
+        {"error pending: the reset acts", [](Tellor &d, JrnCurCh &) { d.lastErrCode = 1; }, "SBROS", {"SBROS"}, ""},
+        {"at the total: goods refused", atTotal, "SCAN", {}, "Чек в состоянии расчёта."},
+        {"at the total: SBP passes", atTotal, "SBP", {"SBP"}, "Операция не реализована"},
+        {"information window: goods dropped", [](Tellor &d, JrnCurCh &) { d.kasRegim = 5; }, "TOV", {}, ""},
+        {"information window: its end passes", [](Tellor &d, JrnCurCh &) { d.kasRegim = 5; }, "INFITOG", {"INFITOG"}, ""},
+        {"unknown word", [](Tellor &, JrnCurCh &) {}, "NETAKOGO", {"NETAKOGO"}, "Ошибка ввода"},
+        {"a keyboard-program word without a handler", [](Tellor &, JrnCurCh &) {}, "SPRMCARD", {"SPRMCARD"},
+         "Ошибка ввода"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->pjcc->clear();
+        desk->koCancel(QString());
+        desk->chekStat = desk->chekTip = 0;
+        c.prepare(*desk, *desk->pjcc);
+        lines.clear();
+        desk->koHandleSkd(QString::fromLatin1(c.word));
+        EXPECT_EQ(commands(), c.cmds);
+        if (*c.errText)
+            EXPECT_TRUE(desk->getLastError().contains(QString::fromUtf8(c.errText))) << desk->getLastError().toStdString();
+        else
+            EXPECT_EQ(desk->lastErrCode, 0);
+    }
+}
+
+TEST_F(DispatchTest, PendingErrorKeepsTheCommandFromRunning)
+{
+    desk->lastErrCode = 1;
+    desk->koHandle(QStringLiteral("TOV"));
+    EXPECT_FALSE(logged(QStringLiteral("Tellor::koTov:")));
+    desk->koHandle(QStringLiteral("SBROS"));
+    EXPECT_EQ(desk->lastErrCode, 0);
+    desk->koHandle(QStringLiteral("TOV"));
+    EXPECT_TRUE(logged(QStringLiteral("Tellor::koTov: 0 0")));
+}
+
+TEST_F(DispatchTest, MarkEntryWords)
+{
+    desk->kasRegim = 9;
+    desk->ktnMarka = "0104600000000017215abc";
+    desk->txtInpDone = false;
+    desk->koHandleSkd(QStringLiteral("KTNSCAN"));
+    EXPECT_TRUE(desk->txtInpDone);
+    EXPECT_EQ(desk->txtInpRez, 0);
+    EXPECT_FALSE(desk->ktnMarka.isEmpty());
+    desk->txtInpDone = false;
+    desk->koHandleSkd(QStringLiteral("KTNMRKERR"));
+    EXPECT_TRUE(desk->txtInpDone);
+    EXPECT_TRUE(desk->ktnMarka.isEmpty());
+    EXPECT_TRUE(commands().isEmpty());
+    desk->koHandleSkd(QStringLiteral("SBROS"));
+    EXPECT_EQ(commands(), QStringList{"SBROS"});
+    EXPECT_EQ(desk->kasRegim, 1);
+}
+
+TEST_F(DispatchTest, PrefixWords)
+{
+    struct Case {
+        const char *word;
+        int vvNomer;
+        int dbgAct;
+        const char *call;
+    };
+    const Case cases[] = {
+        {"ESN12", 12, 0, "Tellor::koEmlScanNom:"},
+        {"ESNX", 0, 0, "Tellor::koEmlScanNom:"},
+        {"DBG7", 7, 7, nullptr},
+        {"STRESN3", 3, 0, "Tellor::koStrEmlScanNom:"},
+        {"ESNCR1", 99, 0, "Tellor::koEmlScanStr0D: 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        desk->koCancel(QString());
+        desk->vvNomer = 99;
+        desk->dbgAct = 0;
+        lines.clear();
+        desk->koHandle(QString::fromLatin1(c.word));
+        EXPECT_EQ(desk->vvNomer, c.vvNomer);
+        EXPECT_EQ(desk->dbgAct, c.dbgAct);
+        if (c.call)
+            EXPECT_TRUE(logged(QString::fromLatin1(c.call)));
+        else
+            EXPECT_EQ(desk->lastErrCode, 0);
+    }
+}
+
+TEST_F(DispatchTest, UnknownWordChangesNothingElse)
+{
+    QSignalSpy err(desk.get(), &Tellor::snError);
+    desk->vvKolvo = 3000;
+    desk->vvTovCode = "55";
+    desk->koHandleSkd(QStringLiteral("NETAKOGO"));
+    EXPECT_EQ(err.count(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Ввод"));
+    ASSERT_NE(desk->errWin.message, nullptr);
+    EXPECT_TRUE(desk->errWin.message->text().contains(QStringLiteral("Ошибка ввода")));
+    EXPECT_EQ(desk->vvKolvo, 3000);
+    EXPECT_EQ(desk->vvTovCode, QByteArray("55"));
+    EXPECT_EQ(desk->kasRegim, 1);
+    EXPECT_EQ(desk->chekStat, 0);
+}
+
+TEST_F(DispatchTest, ScanCommandSetsTheScannerAsSource)
+{
+    desk->koHandle(QStringLiteral("KOLSCAN"));
+    EXPECT_EQ(desk->srcVvoda, 2);
+    EXPECT_TRUE(logged(QStringLiteral("Tellor::koTov: 1 0")));
+}
+
+TEST_F(DispatchTest, PanelsShowQuantityAndSubtotal)
+{
+    desk->outTovKolvo(2000);
+    EXPECT_EQ(label("Kolvo"), QStringLiteral("2"));
+    EXPECT_EQ(desk->kolvoShown, QStringLiteral("2.000"));
+    desk->outTovKolvo(2500);
+    EXPECT_EQ(label("Kolvo"), QStringLiteral("2.500"));
+
+    desk->pjcc->itog = 12550;
+    desk->chekTip = 2;
+    desk->outPoditog();
+    EXPECT_EQ(label("Poditog"), QStringLiteral("125.50"));
+    desk->chekTip = 3;
+    desk->outPoditog();
+    EXPECT_EQ(label("Poditog"), QStringLiteral("-125.50"));
+}
+
+TEST_F(DispatchTest, StatusLineNamesTheInputState)
+{
+    desk->chekStat = 0;
+    desk->flVzv = true;
+    desk->flStrVvd = true;
+    desk->outChekStat();
+    EXPECT_TRUE(label("Chek").endsWith(QStringLiteral(":ВОЗВРАТ:СТОРНО"))) << label("Chek").toStdString();
+    EXPECT_EQ(desk->getChekStat(0).contains(QStringLiteral("ФД:")), false);
+    EXPECT_TRUE(desk->getChekStat(3).endsWith(QStringLiteral(" ФД:3")));
+}
+
+TEST_F(DispatchTest, PlainMessageIsNoError)
+{
+    QSignalSpy err(desk.get(), &Tellor::snError);
+    desk->outError(0, QString(), QString());
+    EXPECT_EQ(desk->lastErrCode, 0);
+    EXPECT_TRUE(desk->errWin.message->text().isEmpty());
+    desk->outError(0, QStringLiteral("Отмена чека."), QStringLiteral("Чек отменён"));
+    EXPECT_EQ(err.count(), 0);
+    EXPECT_EQ(desk->lastErrCode, 0);
+    EXPECT_TRUE(desk->errWin.message->text().contains(QStringLiteral("Чек отменён")));
+}
+
+} // namespace
+
+#include "fiscal/FrNo.h"
+
+namespace {
+
+class MarkEntryTest : public z7test::DeskTest
+{
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        desk->kasRegim = 9;
+        desk->curOpers = &kasktnmarkas;
+        desk->txtInpDone = false;
+    }
+};
+
+TEST_F(MarkEntryTest, ScannedMarkCompletesTheEntry)
+{
+    const QByteArray mark = "0104600000000017215abcdef\x1d" "93dGv4";
+    scan(mark);
+    EXPECT_EQ(commands(), QStringList{}) << "mark entry words end the wait, they run nothing";
+    EXPECT_TRUE(desk->txtInpDone);
+    EXPECT_EQ(desk->txtInpRez, 0);
+    EXPECT_EQ(desk->ktnMarka, mark);
+}
+
+TEST_F(MarkEntryTest, AnythingElseAbandonsTheMark)
+{
+    desk->ktnMarka = "old";
+    type(QStringLiteral("5 UMNOG"));
+    EXPECT_TRUE(desk->txtInpDone);
+    EXPECT_TRUE(desk->ktnMarka.isEmpty());
+    EXPECT_EQ(desk->lastErrCode, 0);
+}
+
+TEST_F(DispatchTest, GoodsLineAndRegisterError)
+{
+    desk->outTovParm(1500, 10000, 15000, QStringLiteral("Молоко"));
+    EXPECT_EQ(label("TekTovar"), QStringLiteral("Молоко 100.00*1.5=150.00"));
+    desk->outTovSumma(2550);
+    EXPECT_EQ(label("TekTovar"), QStringLiteral(" 25.50*1=25.50"));
+
+    FrNo fr;
+    FiscReg *saved = fiscReg;
+    fiscReg = &fr;
+    const int before = desk->pjcc->getRecCount();
+    desk->outFrError(5, true);
+    fiscReg = saved;
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ФР Отсутствует."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("ФР отсутствует."));
+    ASSERT_EQ(desk->pjcc->getRecCount(), before + 1);
+    QByteArray rec = desk->pjcc->getRec(before);
+    EXPECT_EQ(j().getOper(&rec), j().getKop(QStringLiteral("FRERR")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DispatchTest, StatusQueryShowsARegisterThatDoesNotAnswer)
+{
+    FrNo fr;
+    FiscReg *saved = fiscReg;
+    fiscReg = &fr;
+    const int rc = desk->getStat(QStringLiteral("test"), QString());
+    fiscReg = saved;
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ФР Отсутствует."));
+    EXPECT_EQ(desk->frStat.rc, 0) << "the desk's copy stays as it was";
+}
+
+} // namespace
