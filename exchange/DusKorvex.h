@@ -33,7 +33,7 @@ public:
     // rows, then of goods records; rest the stock remainder when stock is
     // kept. extra, when given, gets the "EDIZMTOV" journal record of the
     // unit. Empty when there is no such row or goods item.
-    QByteArray findBarCode(const QByteArray& barcode, int* rest, int* count, int mode, QByteArray* extra);
+    virtual QByteArray findBarCode(const QByteArray& barcode, int* rest, int* count, int mode, QByteArray* extra);
     // The extra receipt lines of a journal record: the text of a "PDCPOS" or
     // "PDCCHK" record when it is not empty.
     QStringList dopText(const QByteArray& rec) const;

@@ -1,5 +1,7 @@
 #include "directories/win/PrihodWin.h"
 
+#include "exchange/DusKorvex.h"
+
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
@@ -703,6 +705,12 @@ QByteArray PrihodWin::tovFindTov(int *found)
         rec = byBar();
         if (count <= 0)
             rec = byKod();
+    }
+    // Goods the directory does not know may be known to the back office's
+    // units of measure.
+    if (count <= 0 && pduskorvex) {
+        count = 0;
+        rec = pduskorvex->findBarCode(barKey, nullptr, &count, rez_lastrec, nullptr);
     }
     *found = count;
     return count > 0 ? rec : QByteArray();

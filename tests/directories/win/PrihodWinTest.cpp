@@ -7,6 +7,7 @@
 #include "devices/Wgt.h"
 #include "directories/SpravWgtBar.h"
 #include "directories/win/PrihodWin.h"
+#include "exchange/DusKorvex.h"
 #include "support/TestFiles.h"
 #include "ui/MLabel.h"
 #include "ui/StdKlav.h"
@@ -35,6 +36,21 @@ public:
         *good = ok;
         errText = ok ? QString() : QStringLiteral("нет связи");
         return ok ? weight : 777;
+    }
+};
+
+// A back-office link that knows one barcode: the goods record it was given.
+class FakeKorvex : public DusKorvex
+{
+public:
+    QByteArray barcode, record;
+    QByteArray findBarCode(const QByteArray &code, int *rest, int *count, int mode, QByteArray *extra) override
+    {
+        Q_UNUSED(rest);
+        Q_UNUSED(mode);
+        Q_UNUSED(extra);
+        *count = code == barcode ? 1 : 0;
+        return *count ? record : QByteArray();
     }
 };
 
@@ -297,6 +313,26 @@ TEST_F(PrihodWinTest, GoodsFoundNowhereAreTypedInAndExitSavesThem)
     EXPECT_EQ(fld(r, p->rKolFld), 3000);
     EXPECT_EQ(fld(r, p->fSumFld), 500);
     EXPECT_FALSE(dlg->isVisible());
+}
+
+// A code neither the act nor the directory knows is looked up as a barcode
+// through the back-office link before the goods are typed in.
+TEST_F(PrihodWinTest, GoodsUnknownToTheDirectoryAreFoundThroughTheBackOfficeLink)
+{
+    FakeKorvex korvex;
+    korvex.barcode = "77";
+    korvex.record = rec("2000000000015", "14", "Упаковка", "55.00");
+    DusKorvex *saved = pduskorvex;
+    pduskorvex = &korvex;
+    scan("77");  // short enough to be a code: the directory knows no goods 77
+    pduskorvex = saved;
+    EXPECT_EQ(p->mode, 0);  // found: nothing to type in
+    EXPECT_TRUE(p->tovEntered);
+    EXPECT_EQ(p->nazv->text(), "Упаковка");
+    key(Qt::Key_Return, Qt::AltModifier);  // "ИТОГ" saves the line
+    ASSERT_EQ(act().size(), 1);
+    EXPECT_EQ(text(act()[0], p->nameFld), "Упаковка");
+    EXPECT_EQ(text(act()[0], p->kodFld), "14");
 }
 
 TEST_F(PrihodWinTest, AScaleErrorKeepsThePendingQuantity)
