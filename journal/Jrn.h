@@ -1,8 +1,13 @@
 #ifndef Z7_JOURNAL_JRN_H
 #define Z7_JOURNAL_JRN_H
 
+#include "tables/KoefOpl.h"
+
+#include <QByteArray>
+#include <QDate>
 #include <QObject>
 #include <QString>
+#include <QTime>
 
 class BinFldDsr;
 
@@ -18,6 +23,22 @@ public:
     // there is no such field.
     BinFldDsr *jrnTovFld(const QString &field);
     BinFldDsr *jrnTovRptFld(const QString &field);
+
+    // The code of an operation name; 0 (SBROS) for a name without a code.
+    int getKop(const QString &oper) const;
+    // The code ("коп") of a record.
+    static int getOper(const QByteArray &rec);
+
+    // A j_kasidf record: receipt, report or cashier mark.
+    QByteArray creKasIdfRec(const QString &oper, const QString &kkm, int kasNom, int chekNom, int chekType,
+                            int oplType, const QDate &date, const QTime &time, const KoefOpl &koef, int zNom,
+                            const QString &fio, int prava, int fr);
+    // A j_doknom record: an operation with a number.
+    QByteArray creDokNom(const QString &oper, int nomer);
+
+    // Record length of the journal and the record capacity of a receipt.
+    int recLen = 54;
+    int maxChekRecs = 1000;
 };
 
 extern Jrn *jrn;

@@ -4,6 +4,10 @@
 // The shift journal: the current shift's journal file and the names of the
 // closed shifts' journals.
 
+#include "journal/ParaZI.h"
+
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -33,11 +37,39 @@ public:
     // The journal's name for log lines.
     QString name() const { return m_name; }
 
+    // The current Z number, and the base name <kk>00<zzzz> made from it.
+    void setCurZ(int z);
+    int getCurZ() const { return m_curZ; }
+    QString curBaseName() const { return m_curBase; }
+    // The bare journal name of a shift: the current name for z <= 0, else
+    // <kk><ii><zzzz>.jrn.
+    QString getJrnSmenFn(const ParaZI &shift) const;
+
+    // A value of "Журналы смен/Опции" by field name; dflt when the table,
+    // its file or the value is missing.
+    QString getOption(const QString &name, const QString &dflt) const;
+    // Per-shift numbering of cancelled receipts: "номер следующего
+    // отменённого чека в смене" (1 without the options file).
+    int getNextOtmChekNom() const;
+    void setNextOtmChekNom(int n);
+
+    // Closes the current journal when a reader left it open (logged with
+    // the caller's name); whether it was open.
+    bool isOpen(const QString &caller);
+    // Appends whole records to the current journal, created when missing.
+    bool putRec(QByteArray &recs);
+    // Appends whole records to the journal of a shift; false, nothing
+    // written, when that journal does not exist. (0, 0) is the current one.
+    bool putZiRec(const ParaZI &shift, QByteArray &recs);
+
 private:
     QString m_subdir;
     QString m_bareName;
     QString m_jrnFileName;
     QString m_name;
+    int m_curZ = 0;
+    QString m_curBase;
+    QFile m_jrnFile;
 };
 
 extern JrnSmen *jrnsmen;

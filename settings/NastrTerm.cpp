@@ -286,6 +286,10 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
         creFileIfMissing(fnAvtPrn, dsrAvtPrn, rez, errCre.arg(dirNastr + name));
     } else if (name == tr("Опции системного администратора")) {
         creFileIfMissing(fnOptSa, dsrOptSa, rez, errCre.arg(dirNastr + name));
+    } else if (name.contains(tr("Функциональные клавиши"))) {
+        rez = resetTabFk(name);
+    } else if (name.contains(tr("Осн. клавиатура кассира"))) {
+        rez = resetTabKas(name);
     }
     return rez;
 }
