@@ -294,6 +294,11 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
     return rez;
 }
 
+QString NastrTerm::fileRepr(const QString &fn, int row, const QString &fld)
+{
+    return readRepr(fn, row, fld);
+}
+
 void NastrTerm::initDbgOption()
 {
     bool *const sw[16] = {&flDbg, &flVzvDbg, &flTmpDbg, &flDopPrnDbg, &flKeyDbg, &flKeyOperDbg,

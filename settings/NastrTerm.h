@@ -263,6 +263,8 @@ public:
     XmlTabDsr *kbKkStd = nullptr;
 
 private:
+    // The text of a field of a table file, empty without the file or field.
+    static QString fileRepr(const QString &fn, int row, const QString &fld);
     // The row of a function key ("FK" and two digits) in the functions file,
     // -1 when there is none.
     int fkRow(const QString &key) const;

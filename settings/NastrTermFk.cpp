@@ -24,13 +24,6 @@ const QString kkDir = QStringLiteral("Осн. клавиатура кассир�
 const QString styleNone = QStringLiteral("Неустановлен");
 const QString clrNone = QStringLiteral("Неопределённый");
 
-QString repr(const QString &fn, int row, const QString &fld)
-{
-    if (fn.isEmpty() || !fileKesh)
-        return QString();
-    return fileKesh->getReprFromFile(fn, row, fld, QString::fromLatin1(fmtPlain));
-}
-
 int rows(const QString &fn)
 {
     if (fn.isEmpty() || !fileKesh || !fileKesh->isFileExists(fn))
@@ -203,15 +196,15 @@ NastrTermRez NastrTerm::resetTabFk(const QString &name)
         const QString ct = QStringLiteral("цвет текста клавиш");
         const QString bg = QStringLiteral("цвет фона клавиш");
         const QString st = QStringLiteral("стиль");
-        if (repr(fnFkOpt, 0, ct) == clrNone)
+        if (fileRepr(fnFkOpt, 0, ct) == clrNone)
             fileKesh->setReprToFile(fnFkOpt, 0, ct, tr("Чёрный"));
-        if (repr(fnFkOpt, 0, bg) == clrNone)
+        if (fileRepr(fnFkOpt, 0, bg) == clrNone)
             fileKesh->setReprToFile(fnFkOpt, 0, bg, tr("Светло серый"));
-        if (repr(fnFkOpt, 0, st) == styleNone)
+        if (fileRepr(fnFkOpt, 0, st) == styleNone)
             fileKesh->setReprToFile(fnFkOpt, 0, st, tr("Функции"));
-        fkStyle = repr(fnFkOpt, 0, st);
-        fkCt = repr(fnFkOpt, 0, ct);
-        fkBg = repr(fnFkOpt, 0, bg);
+        fkStyle = fileRepr(fnFkOpt, 0, st);
+        fkCt = fileRepr(fnFkOpt, 0, ct);
+        fkBg = fileRepr(fnFkOpt, 0, bg);
         fkRyadov = getFkRows();
     } else if (name == fkDir + tr("Функции")) {
         rez = resetFk();
@@ -219,10 +212,10 @@ NastrTermRez NastrTerm::resetTabFk(const QString &name)
             return rez;
         const int n = rows(fnFkFunk);
         for (int r = 0; r < n; ++r) {
-            if (repr(fnFkFunk, r, QStringLiteral("высота")).toInt() > fkRyadov)
+            if (fileRepr(fnFkFunk, r, QStringLiteral("высота")).toInt() > fkRyadov)
                 fileKesh->setReprToFile(fnFkFunk, r, QStringLiteral("высота"), QString::number(fkRyadov));
             // The last key of each row of eight is one cell wide.
-            if ((r == 7 || r == 15) && repr(fnFkFunk, r, QStringLiteral("ширина")).toInt() > 1)
+            if ((r == 7 || r == 15) && fileRepr(fnFkFunk, r, QStringLiteral("ширина")).toInt() > 1)
                 fileKesh->setReprToFile(fnFkFunk, r, QStringLiteral("ширина"), QStringLiteral("1"));
         }
     }
@@ -253,7 +246,7 @@ NastrTermRez NastrTerm::resetFk()
         return rez;
     bool good = rows(fnFkFunk) == n;
     for (int i = 0; good && i < n; ++i)
-        good = repr(fnFkFunk, i, QStringLiteral("клавиша")).mid(1).toInt() == i + 1;
+        good = fileRepr(fnFkFunk, i, QStringLiteral("клавиша")).mid(1).toInt() == i + 1;
     if (good)
         return rez;
 
@@ -279,7 +272,7 @@ QByteArray NastrTerm::getFkBa(const QString &id) const
 {
     const int n = rows(fnFkFunk);
     for (int r = 0; r < n; ++r)
-        if (repr(fnFkFunk, r, QStringLiteral("клавиша")) == id)
+        if (fileRepr(fnFkFunk, r, QStringLiteral("клавиша")) == id)
             return fileKesh->getRec(fnFkFunk, r);
     return QByteArray();
 }
@@ -289,7 +282,7 @@ int NastrTerm::fkRow(const QString &key) const
     const QString id = QStringLiteral("Ф") + key.mid(2, 2);
     const int n = rows(fnFkFunk);
     for (int r = 0; r < n; ++r)
-        if (repr(fnFkFunk, r, QStringLiteral("клавиша")) == id)
+        if (fileRepr(fnFkFunk, r, QStringLiteral("клавиша")) == id)
             return r;
     return -1;
 }
@@ -297,13 +290,13 @@ int NastrTerm::fkRow(const QString &key) const
 QString NastrTerm::getFkName(const QString &key) const
 {
     const int r = fkRow(key);
-    return r < 0 ? QString() : repr(fnFkFunk, r, QStringLiteral("название"));
+    return r < 0 ? QString() : fileRepr(fnFkFunk, r, QStringLiteral("название"));
 }
 
 QString NastrTerm::getFkIcon(const QString &key) const
 {
     const int r = fkRow(key);
-    return r < 0 ? QString() : repr(fnFkFunk, r, QStringLiteral("иконка"));
+    return r < 0 ? QString() : fileRepr(fnFkFunk, r, QStringLiteral("иконка"));
 }
 
 int NastrTerm::getFkWidth(const QString &key) const
@@ -311,7 +304,7 @@ int NastrTerm::getFkWidth(const QString &key) const
     const int r = fkRow(key);
     if (r < 0)
         return 0;
-    const int w = repr(fnFkFunk, r, QStringLiteral("ширина")).toInt();
+    const int w = fileRepr(fnFkFunk, r, QStringLiteral("ширина")).toInt();
     return w == 1 || w == 2 ? w : 1;
 }
 
@@ -320,7 +313,7 @@ int NastrTerm::getFkHeight(const QString &key) const
     const int r = fkRow(key);
     if (r < 0)
         return 0;
-    const int h = repr(fnFkFunk, r, QStringLiteral("высота")).toInt();
+    const int h = fileRepr(fnFkFunk, r, QStringLiteral("высота")).toInt();
     return h == 1 || h == 2 ? h : 1;
 }
 
@@ -329,14 +322,14 @@ int NastrTerm::getFkPointSize(const QString &key) const
     if (rows(fnFkFunk) == 0)
         return 0;
     const int r = fkRow(key);
-    const int n = r < 0 ? 0 : repr(fnFkFunk, r, QStringLiteral("размер шрифта")).toInt();
+    const int n = r < 0 ? 0 : fileRepr(fnFkFunk, r, QStringLiteral("размер шрифта")).toInt();
     return n > 0 ? n : getFkPointSize();
 }
 
 int NastrTerm::getFkPointSize() const
 {
     bool ok = false;
-    const int n = repr(fnFkOpt, 0, QStringLiteral("размер шрифта")).toInt(&ok);
+    const int n = fileRepr(fnFkOpt, 0, QStringLiteral("размер шрифта")).toInt(&ok);
     if (!ok)
         return fkPointSizeDflt;
     return n < 0 ? 0 : n;
@@ -344,12 +337,12 @@ int NastrTerm::getFkPointSize() const
 
 bool NastrTerm::getFkRazm() const
 {
-    return repr(fnFkOpt, 0, QStringLiteral("размещение")) == tr("всплывающее");
+    return fileRepr(fnFkOpt, 0, QStringLiteral("размещение")) == tr("всплывающее");
 }
 
 int NastrTerm::getFkRows() const
 {
-    const int n = repr(fnFkOpt, 0, QStringLiteral("рядов")).toInt();
+    const int n = fileRepr(fnFkOpt, 0, QStringLiteral("рядов")).toInt();
     return n == 1 || n == 2 ? n : 1;
 }
 
@@ -367,11 +360,11 @@ QString NastrTerm::getKasFkStyle(const QString &id, const QString &fn, const QSt
     QString tabStCt, tabStBg;
     const bool tabFound = tabStyle != styleNone && kasStyle(tabStyle, &tabStCt, &tabStBg);
     for (int r = 0; r < n; ++r) {
-        if (repr(fn, r, QStringLiteral("клавиша")) != id)
+        if (fileRepr(fn, r, QStringLiteral("клавиша")) != id)
             continue;
-        const QString st = repr(fn, r, QStringLiteral("стиль"));
-        const QString ct = repr(fn, r, QStringLiteral("цвет текста клавиши"));
-        const QString bg = repr(fn, r, QStringLiteral("цвет фона клавиши"));
+        const QString st = fileRepr(fn, r, QStringLiteral("стиль"));
+        const QString ct = fileRepr(fn, r, QStringLiteral("цвет текста клавиши"));
+        const QString bg = fileRepr(fn, r, QStringLiteral("цвет фона клавиши"));
         if (st == styleNone && (ct == clrNone || bg == clrNone)) {
             // The key follows the table's style or colours.
             if (tabFound)
@@ -402,11 +395,11 @@ QStringList *NastrTerm::getKasFkListPk(const QString &id, const QString &fn, con
     QStringList *list = new QStringList;
     const int n = rows(fn);
     int r = 0;
-    while (r < n && repr(fn, r, QStringLiteral("клавиша")) != id)
+    while (r < n && fileRepr(fn, r, QStringLiteral("клавиша")) != id)
         ++r;
     if (r >= n)
         return list;
-    const QString kod = repr(fn, r, QStringLiteral("штрихкод/код")).trimmed();
+    const QString kod = fileRepr(fn, r, QStringLiteral("штрихкод/код")).trimmed();
     if (!kod.isEmpty()) {
         for (const QChar c : kod)
             list->append(QString(c));
@@ -414,7 +407,7 @@ QStringList *NastrTerm::getKasFkListPk(const QString &id, const QString &fn, con
         return list;
     }
     for (int j = 1; j <= 16; ++j) {
-        const QString name = repr(fn, r, QStringLiteral("к%1").arg(j));
+        const QString name = fileRepr(fn, r, QStringLiteral("к%1").arg(j));
         const int k = names.indexOf(name);
         if (name == QLatin1String("/") || k < 0 || k >= values.size())
             break;

@@ -20,13 +20,6 @@ namespace {
 const QString kkStdName = QStringLiteral("Кассир/Осн.окно/Осн.клавиатура");
 const QString prmPrefix = QStringLiteral("/prm/");
 
-QString repr(const QString &fn, int row, const QString &fld)
-{
-    if (fn.isEmpty() || !fileKesh)
-        return QString();
-    return fileKesh->getReprFromFile(fn, row, fld, QString::fromLatin1(fmtPlain));
-}
-
 // The text of an attribute; a later attribute of the same name wins.
 QString attr(QList<RelItem> *rel, const QString &name, bool *given = nullptr)
 {
@@ -124,8 +117,8 @@ bool NastrTerm::setKkParm(bool osn)
 
 QPair<int, int> NastrTerm::getKasCxR(const QString &fnOptions) const
 {
-    return qMakePair(repr(fnOptions, 0, QStringLiteral("колонок")).toInt(),
-                     repr(fnOptions, 0, QStringLiteral("рядов")).toInt());
+    return qMakePair(fileRepr(fnOptions, 0, QStringLiteral("колонок")).toInt(),
+                     fileRepr(fnOptions, 0, QStringLiteral("рядов")).toInt());
 }
 
 void NastrTerm::setEnumItemsKasKlav(bool osn)
@@ -250,7 +243,7 @@ NastrTermRez NastrTerm::creKasFunkPoStd(bool osn)
                 stBg = bg;
         }
         for (int r = 0; r < n; ++r) {
-            if (repr(fnKkCurFunk, r, fldKl) != id)
+            if (fileRepr(fnKkCurFunk, r, fldKl) != id)
                 continue;
             fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("ширина"), QString::number(wh.first));
             fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("высота"), QString::number(wh.second));
@@ -297,9 +290,9 @@ NastrTermRez NastrTerm::resetTabKas(const QString &name)
             return rez;
         }
         const QString none = QStringLiteral("Неопределённый");
-        if (repr(fnKkOpt, 0, QStringLiteral("цвет текста клавиш")) == none)
+        if (fileRepr(fnKkOpt, 0, QStringLiteral("цвет текста клавиш")) == none)
             fileKesh->setReprToFile(fnKkOpt, 0, QStringLiteral("цвет текста клавиш"), tr("Чёрный"));
-        if (repr(fnKkOpt, 0, QStringLiteral("цвет фона клавиш")) == none)
+        if (fileRepr(fnKkOpt, 0, QStringLiteral("цвет фона клавиш")) == none)
             fileKesh->setReprToFile(fnKkOpt, 0, QStringLiteral("цвет фона клавиш"), tr("Светло серый"));
     } else if (name == kkDir + tr("Функции")) {
         setEnumItemsKasKlav(true);
@@ -315,7 +308,7 @@ int NastrTerm::kkRow(const ParaXY &xy) const
 QString NastrTerm::getKkRepr(const ParaXY &xy, const QString &fld) const
 {
     const int row = kkRow(xy);
-    const QString text = row < 0 ? QString() : repr(fnKkCurFunk, row, fld);
+    const QString text = row < 0 ? QString() : fileRepr(fnKkCurFunk, row, fld);
     SysLog::logText(QStringLiteral("NastrTerm::getKkRepr: (%1,%2) %3 \"%4\" %5").arg(xy.x).arg(xy.y).arg(row).arg(fld, text));
     return text;
 }

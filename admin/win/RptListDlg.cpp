@@ -11,6 +11,8 @@
 namespace {
 const int kRowHeight = 64;
 const int kFontSize = 20;
+const int kShownRows = 8;
+const int kMinWidth = 480;
 } // namespace
 
 RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &placement)
@@ -68,6 +70,8 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
 
     if (width > 0)
         setFixedWidth(width);
+    else
+        setMinimumWidth(kMinWidth);
     if (ok)
         *ok = true;
 }
@@ -79,6 +83,12 @@ int RptListDlg::exec(const QString &title, const QStringList &items, int row, bo
     lbTitle->setText(title);
     list->clear();
     list->addItems(items);
+    // Every row is shown up to eight, and the list never grows past the
+    // parent window.
+    int h = qMin(qMax(items.size(), 1), kShownRows) * (kRowHeight + 4) + 4;
+    if (parentWidget() && parentWidget()->height() > 0)
+        h = qMin(h, parentWidget()->height() * 2 / 3);
+    list->setMinimumHeight(h);
     if (row >= 0 && row < items.size())
         list->setCurrentRow(row);
     if (errCode != 0 || !errText.isEmpty()) {

@@ -110,6 +110,12 @@ public:
     int idle = 0;
 };
 
+// "номер_чека" of a j_kasidf record.
+int chekNomOf(const QByteArray &rec)
+{
+    return (quint8(rec[6]) << 24) | (quint8(rec[7]) << 16) | (quint8(rec[8]) << 8) | quint8(rec[9]);
+}
+
 std::function<int()> row(int r)
 {
     return [r] { return r; };
@@ -125,6 +131,8 @@ protected:
             ensureSysadmVocabulary();
             QFile f(QStringLiteral(":/data/tab/kadmrpt.xml"));
             ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+            QFile opt(fixturePath("admin", "jrnopt.xml"));
+            ASSERT_EQ(tabDsr->xmlFileParser(&opt), 0) << tabDsr->getErrText().toStdString();
             loaded = true;
         }
         NastrTermEnv::SetUp();
@@ -361,6 +369,34 @@ TEST_F(AdminMode, AnExtraReportWritesItsPseudoReceiptOnlyWhenItAddedRecords)
     EXPECT_EQ(journal("dat/pkm.jrn").size(), 4);
 }
 
+TEST_F(AdminMode, ExtraReportsNumberedInTheShiftTakeTheNextNumber)
+{
+    const QString opt = "/prm/jrnopt.kfg";
+    ASSERT_TRUE(fk.setFile(opt, fk.getFileDsr(opt)->dfltRec));
+    ASSERT_TRUE(fk.setReprToFile(opt, 0, "нумерация отменённых чеков", "порядковый номер в смене"));
+    ASSERT_TRUE(fk.setIntToFile(opt, 0, "номер первого отменённого чека в смене", 5));
+    ASSERT_TRUE(fk.setIntToFile(opt, 0, "номер следующего отменённого чека в смене", 0));
+    fk.setFile(rptFile, QByteArray());
+    addRows({"С записью"});
+    rep.answers["С записью"] = [this] {
+        rep.lastChek->putNewRec(j.creDokNom("VIBORFR", 1));
+        return TypeErrText_();
+    };
+    Admin a;
+    open(a);
+    ListDriver drv(&a);
+    drv.steps = {row(indexOf("С записью")), row(indexOf("С записью")), row(0)};
+    EXPECT_EQ(a.otkr(), 1);
+    // The receipt numbers of the two DOPRPTBEG records.
+    QList<int> numbers;
+    const QByteArray b = readBytes(wd.path("dat/pkm.jrn"));
+    for (int i = 0; i + j.recLen <= b.size(); i += j.recLen)
+        if (Jrn::getOper(b.mid(i, j.recLen)) == 206)
+            numbers << chekNomOf(b.mid(i, j.recLen));
+    EXPECT_EQ(numbers, (QList<int>{5, 6}));
+    EXPECT_EQ(fk.getIntFromFile(opt, 0, "номер следующего отменённого чека в смене"), 7);
+}
+
 TEST_F(AdminMode, TheReceiptNumberIsTheFiscalDocumentNumberWhenTheOptionSaysSo)
 {
     for (const char *opt : {"номер ФР", "номер ФД"}) {
@@ -373,7 +409,7 @@ TEST_F(AdminMode, TheReceiptNumberIsTheFiscalDocumentNumberWhenTheOptionSaysSo)
         open(a);
         const QByteArray rec = readBytes(wd.path("dat/pkm.jrn"));
         ASSERT_EQ(rec.size(), j.recLen);
-        const int nom = (quint8(rec[6]) << 24) | (quint8(rec[7]) << 16) | (quint8(rec[8]) << 8) | quint8(rec[9]);
+        const int nom = chekNomOf(rec);
         EXPECT_EQ(nom, QString(opt) == "номер ФД" ? 77 : 9);
         EXPECT_EQ(a.chekNom(), nom);
     }
