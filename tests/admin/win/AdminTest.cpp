@@ -13,6 +13,7 @@
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "support/TestFiles.h"
+#include "tables/FieldHelpers.h"
 #include "tables/XmlNamRel.h"
 
 #include <QLabel>
@@ -232,6 +233,31 @@ TEST_F(AdminMode, TheListHoldsTheMandatoryReportsFirstThenTheTablesOwn)
         // The table itself is rewritten in that order.
         EXPECT_EQ(fk.getRowsOfFile(rptFile, false), c.list.size());
     }
+}
+
+TEST_F(AdminMode, TheReportFieldOffersEveryKnownReportOnce)
+{
+    const QStringList &items = rep.admRptItems;
+    for (const char *name : {"Режим продаж", "Закрытие смены", "Налоговый инспектор", "ЕГАИС: Проведение документов",
+                             "Аварийное Закрытие журнала", "Два ФР: Только основной", "Два пинпада: основной"})
+        EXPECT_EQ(items.count(name), 1) << name;
+    EXPECT_FALSE(items.contains("Аварийное Закрытие смены на доп.ФР"));
+    QStringList sorted = items;
+    sorted.sort();
+    EXPECT_EQ(items, sorted);
+    EXPECT_EQ(getEnumItems(fk.getFileDsr(rptFile), "отчёт"), &rep.admRptItems);
+
+    // After the system administrator chose a report in a row, the row takes
+    // its name.
+    fk.setFile(rptFile, QByteArray());
+    addRows({"Налоговый инспектор"});
+    Admin a;
+    ASSERT_TRUE(a.init(&main));
+    ASSERT_EQ(padmrptnames->size(), 5);
+    ASSERT_TRUE(fk.setReprToFile(rptFile, 4, "отчёт", "ЕГАИС: Проведение документов"));
+    EXPECT_EQ(a.resetTab("Отчёты администратора", false).code, 0);
+    EXPECT_EQ(padmrptnames->mid(4), QStringList{"ЕГАИС: Проведение документов"});
+    EXPECT_EQ(a.resetTab("Другая таблица", false).code, 0);
 }
 
 TEST_F(AdminMode, AnEmptyMandatoryRelationFailsTheStart)
