@@ -288,8 +288,17 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
         creFileIfMissing(fnAvtPrn, dsrAvtPrn, rez, errCre.arg(dirNastr + name));
     } else if (name == tr("Опции системного администратора")) {
         creFileIfMissing(fnOptSa, dsrOptSa, rez, errCre.arg(dirNastr + name));
+    } else if (name.contains(tr("Функциональные клавиши"))) {
+        rez = resetTabFk(name);
+    } else if (name.contains(tr("Осн. клавиатура кассира"))) {
+        rez = resetTabKas(name);
     }
     return rez;
+}
+
+QString NastrTerm::fileRepr(const QString &fn, int row, const QString &fld)
+{
+    return readRepr(fn, row, fld);
 }
 
 void NastrTerm::initDbgOption()
