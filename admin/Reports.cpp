@@ -78,8 +78,7 @@ TypeErrText_ Reports::zReport(int kasNom, QWidget *parent)
         jrnsmen->isOpen(QStringLiteral("Reports::zReport"));
     const TypeErrText_ rez = frResult(fiscReg, fiscReg->zRpt(nullptr));
     if (rez.code == 0 && jrnsmen)
-        jrnsmen->setNextOtmChekNom(
-            jrnsmen->getOption(QStringLiteral("номер первого отменённого чека в смене"), QStringLiteral("1")).toInt());
+        jrnsmen->setBegOtmChekNom();
     return rez;
 }
 

@@ -106,7 +106,9 @@ bool Admin::init(QWidget *parent)
         delete *repr;
         *repr = new JCCRepr;
         *chek = new JrnCurCh;
-        if (jrn && (*chek)->init(jrn->recLen, jrn->maxChekRecs, *repr, QStringLiteral("Admin"), 0))
+        // Without a loaded journal model there is no record length to hold
+        // records of.
+        if (jrn && jrn->recLen > 0 && (*chek)->init(jrn->recLen, jrn->maxChekRecs, *repr, QStringLiteral("Admin"), 0))
             return true;
         SysLog::logErrT(err);
         delete *chek;

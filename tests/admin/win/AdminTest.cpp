@@ -1,7 +1,9 @@
-// The administrator mode over a temporary work folder, a register and a
-// report orchestration of the test's own, and the real report list.
+// The administrator mode over a temporary work folder with the journal model
+// of the built-in descriptions and a shift journal, a register and a report
+// orchestration of the test's own, and the real report list.
 
 #include "settings/NastrTermTestUtil.h"
+#include "journal/JrnModelTestUtil.h"
 
 #include "admin/Reports.h"
 #include "admin/win/Admin.h"
@@ -111,15 +113,16 @@ public:
     int idle = 0;
 };
 
-// "номер_чека" of a j_kasidf record.
-int chekNomOf(const QByteArray &rec)
-{
-    return (quint8(rec[6]) << 24) | (quint8(rec[7]) << 16) | (quint8(rec[8]) << 8) | quint8(rec[9]);
-}
-
 std::function<int()> row(int r)
 {
     return [r] { return r; };
+}
+
+// The settings descriptions of the shared registry, read before the journal
+// model puts a registry of its own in place.
+bool settingsDescribed()
+{
+    return nastrDescr().ok;
 }
 
 class AdminMode : public NastrTermEnv
@@ -127,20 +130,23 @@ class AdminMode : public NastrTermEnv
 protected:
     void SetUp() override
     {
-        static bool loaded = false;
-        if (!loaded) {
-            ensureSysadmVocabulary();
-            QFile f(QStringLiteral(":/data/tab/kadmrpt.xml"));
-            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
-            QFile opt(fixturePath("admin", "jrnopt.xml"));
-            ASSERT_EQ(tabDsr->xmlFileParser(&opt), 0) << tabDsr->getErrText().toStdString();
-            loaded = true;
+        ASSERT_TRUE(described);
+        // The journal model's registry holds the journal, settings and
+        // shift-journal option descriptions; the table map and the
+        // administrator's reports join them.
+        const XmlParser vocabulary;  // the map's tags in this registry
+        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kadmrpt.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
         }
         NastrTermEnv::SetUp();
+        ASSERT_TRUE(m.model.init());
+        ASSERT_GT(j.recLen, 0);
         wd.keep(fiscReg);
         wd.keep(dopfiscReg);
         wd.keep(lastFrStat);
         wd.keep(jrn);
+        wd.keep(jrnsmen);
         wd.keep(reports);
         wd.keep(spravkas);
         wd.keep(uprgRegim);
@@ -148,12 +154,12 @@ protected:
         isSpravMod = false;
         fiscReg = &fr;
         dopfiscReg = nullptr;
-        jrn = &j;
         jrnsmen = &js;
         reports = &rep;
         spravkas = nullptr;
         nastrterm = &nastr;
         ASSERT_TRUE(nastr.init());
+        ASSERT_TRUE(js.init());
         ASSERT_TRUE(rep.initAvtoriz(nullptr)) << rep.getError().toStdString();
         fr.nextStat.shiftState = 1;
         fr.nextStat.lastShift = 41;
@@ -189,21 +195,31 @@ protected:
         ASSERT_TRUE(a.isOpen());
     }
     int indexOf(const QString &name) const { return padmrptnames->indexOf(name); }
+    // The records of a journal file.
+    QList<QByteArray> records(const QString &rel)
+    {
+        const QByteArray b = readBytes(wd.path(rel));
+        QList<QByteArray> recs;
+        if (j.recLen <= 0)
+            return recs;
+        for (int i = 0; i + j.recLen <= b.size(); i += j.recLen)
+            recs << b.mid(i, j.recLen);
+        return recs;
+    }
     // Operation codes of the records of a journal file.
     QList<int> journal(const QString &rel)
     {
-        const QByteArray b = readBytes(wd.path(rel));
         QList<int> codes;
-        for (int i = 0; i + j.recLen <= b.size(); i += j.recLen)
-            {
-            QByteArray r = b.mid(i, j.recLen);
+        for (QByteArray r : records(rel))
             codes << j.getOper(&r);
-        }
         return codes;
     }
+    int kop(const char *name) const { return j.getKop(QString::fromLatin1(name)); }
 
+    bool described = settingsDescribed();
+    JrnModel m;
+    Jrn &j = m.model;
     AdmFr fr;
-    Jrn j;
     JrnSmen js;
     AdmReports rep;
     NastrTerm nastr;
@@ -276,6 +292,16 @@ TEST_F(AdminMode, AnEmptyMandatoryRelationFailsTheStart)
     tabDsr->xmlObjs->append(builtIn);
 }
 
+TEST_F(AdminMode, AJournalModelNotLoadedFailsTheStart)
+{
+    Jrn bare;
+    jrn = &bare;
+    Admin a;
+    EXPECT_FALSE(a.init(&main));
+    EXPECT_TRUE(logged("Администратор: Ошибки инициализации временного чека"));
+    jrn = &j;
+}
+
 TEST_F(AdminMode, HowTheListEnds)
 {
     struct Case {
@@ -301,8 +327,9 @@ TEST_F(AdminMode, HowTheListEnds)
         EXPECT_EQ(uprgRegim, 2);
         EXPECT_FALSE(a.isOpen());
         ASSERT_EQ(zakr.size(), c.zakr);
-        if (c.zakr)
+        if (c.zakr) {
             EXPECT_EQ(zakr.last().at(4).toBool(), c.zRptEnd);
+        }
     }
     EXPECT_TRUE(isSpravMod.load());
 }
@@ -376,25 +403,34 @@ TEST_F(AdminMode, AnExtraReportWritesItsPseudoReceiptOnlyWhenItAddedRecords)
     };
     Admin a;
     open(a);
+    const int admreg = kop("ADMREG");
+    const int beg = kop("DOPRPTBEG");
+    const int viborfr = kop("VIBORFR");
+    const int end = kop("DOPRPTEND");
+    ASSERT_NE(admreg, 0);
+    ASSERT_NE(beg, 0);
     // ADMREG of the opening (the shift is open).
-    EXPECT_EQ(journal("dat/pkm.jrn"), (QList<int>{58}));
+    EXPECT_EQ(journal("dat/pkm.jrn"), (QList<int>{admreg}));
 
     ListDriver drv(&a);
     drv.steps = {row(indexOf("Пустой")), row(indexOf("С записью")), row(0)};
     EXPECT_EQ(a.otkr(), 1);
     EXPECT_EQ(rep.calls, (QStringList{"Пустой", "С записью"}));
-    EXPECT_EQ(journal("dat/pkm.jrn"), (QList<int>{58, 206, 232, 207}));
+    EXPECT_EQ(journal("dat/pkm.jrn"), (QList<int>{admreg, beg, viborfr, end}));
     EXPECT_EQ(drv.shown.at(1), "");
 
     // With the shift closed the records go to the last closed shift's journal.
     fr.nextStat.shiftState = 0;
-    writeBytes(wd.path("dat/00000041.jrn"), QByteArray());
+    // The closed shift's journal and its text journal are there.
+    const QString closed = "dat/" + js.getJrnSmenFn(ParaZI(41, 0));
+    writeBytes(wd.path(closed), QByteArray());
+    writeBytes(wd.path(closed + ".txt"), QByteArray());
     Admin b;
     open(b);
     ListDriver drv2(&b);
     drv2.steps = {row(indexOf("С записью")), row(0)};
     EXPECT_EQ(b.otkr(), 1);
-    EXPECT_EQ(journal("dat/00000041.jrn"), (QList<int>{206, 232, 207}));
+    EXPECT_EQ(journal(closed), (QList<int>{beg, viborfr, end}));
     EXPECT_EQ(journal("dat/pkm.jrn").size(), 4);
 }
 
@@ -418,10 +454,9 @@ TEST_F(AdminMode, ExtraReportsNumberedInTheShiftTakeTheNextNumber)
     EXPECT_EQ(a.otkr(), 1);
     // The receipt numbers of the two DOPRPTBEG records.
     QList<int> numbers;
-    const QByteArray b = readBytes(wd.path("dat/pkm.jrn"));
-    for (int i = 0; i + j.recLen <= b.size(); i += j.recLen)
-        if (QByteArray r = b.mid(i, j.recLen); j.getOper(&r) == 206)
-            numbers << chekNomOf(b.mid(i, j.recLen));
+    for (QByteArray r : records("dat/pkm.jrn"))
+        if (j.getOper(&r) == kop("DOPRPTBEG"))
+            numbers << j.getChekNom(r);
     EXPECT_EQ(numbers, (QList<int>{5, 6}));
     EXPECT_EQ(fk.getIntFromFile(opt, 0, "номер следующего отменённого чека в смене"), 7);
 }
@@ -438,7 +473,7 @@ TEST_F(AdminMode, TheReceiptNumberIsTheFiscalDocumentNumberWhenTheOptionSaysSo)
         open(a);
         const QByteArray rec = readBytes(wd.path("dat/pkm.jrn"));
         ASSERT_EQ(rec.size(), j.recLen);
-        const int nom = chekNomOf(rec);
+        const int nom = j.getChekNom(rec);
         EXPECT_EQ(nom, QString(opt) == "номер ФД" ? 77 : 9);
         EXPECT_EQ(a.chekNom(), nom);
     }
