@@ -52,6 +52,7 @@ int case_sens = 1;
 QString *psDig = nullptr;
 bool isNetZapr = false;
 std::atomic<bool> isSpravMod{false};
+int uprgRegim = 0;
 int dk_width = 0;
 int dk_height = 0;
 int dk2_width = 0;

@@ -45,6 +45,9 @@ extern QString *psDig;
 extern bool isNetZapr;
 // A directory is being loaded: the exchange threads hold back.
 extern std::atomic<bool> isSpravMod;
+// The operating mode: 0 login window, 1 cashier, 2 administrator, 3 system
+// administrator.
+extern int uprgRegim;
 extern int dk_width;
 extern int dk_height;
 extern int dk2_width;

@@ -288,8 +288,17 @@ NastrTermRez NastrTerm::resetTab(const QString &name)
         creFileIfMissing(fnAvtPrn, dsrAvtPrn, rez, errCre.arg(dirNastr + name));
     } else if (name == tr("Опции системного администратора")) {
         creFileIfMissing(fnOptSa, dsrOptSa, rez, errCre.arg(dirNastr + name));
+    } else if (name.contains(tr("Функциональные клавиши"))) {
+        rez = resetTabFk(name);
+    } else if (name.contains(tr("Осн. клавиатура кассира"))) {
+        rez = resetTabKas(name);
     }
     return rez;
+}
+
+QString NastrTerm::fileRepr(const QString &fn, int row, const QString &fld)
+{
+    return readRepr(fn, row, fld);
 }
 
 void NastrTerm::initDbgOption()
@@ -415,10 +424,6 @@ bool NastrTerm::regTovPoKol() const { return getOption(QStringLiteral("реги�
 bool NastrTerm::grupPriPech() const { return getBoolOption(QStringLiteral("группировка при печати на чеке")); }
 bool NastrTerm::cenaVSotdel() const { return getOption(QStringLiteral("цена или отдел")) == tr("цена"); }
 bool NastrTerm::vichSkdPoPi() const { return getOption(QStringLiteral("вычисление скидки")) == tr("по подитогу"); }
-QStringList *NastrTerm::getFkListPk(const QString &pk) const
-{
-    return new QStringList(fkListPk.value(pk));
-}
 
 bool NastrTerm::vvodKmdTxt() const { return getBoolOption(QStringLiteral("ввод команды текстом")); }
 QString NastrTerm::poiskTov() const { return getOption(QStringLiteral("поиск товара")); }

@@ -7,10 +7,14 @@
 // few derived values below are kept, and resetTab() refreshes them.
 
 #include "common/Globals.h"
+#include "common/ParaXY.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +23,8 @@
 
 class BinTabDsr;
 class QWidget;
+class XmlNamRel;
+class XmlTabDsr;
 
 // Result of resetTab(): code 0 success, 1 failure, and the message.
 struct NastrTermRez {
@@ -151,15 +157,57 @@ public:
     int getBonOpl() const;
     int getSbpOpl() const;
 
-    // The program keys function key "FK<nn>" sends (a new list, the
-    // caller's); empty when none is assigned.
-    QStringList *getFkListPk(const QString &pk) const;
     QString getChekForOPL2() const;
     QString getChekForOPL4() const;
     int getPointSizeFor1() const;
     int getPointSizeFor0() const;
     void initKreKrt();
     void initApc();
+
+    // Function keys (NastrTermFk.cpp). A key is named by the desk as "FK"
+    // and two digits, the row "Ф" and the same digits.
+    bool initFkDsr();
+    bool initFkFn();
+    bool dopInitFk();
+    NastrTermRez resetTabFk(const QString &name);
+    NastrTermRez resetFk();
+    bool setKasFkKiRepr(BinTabDsr *dsr);
+    QString getFkName(const QString &key) const;
+    int getFkWidth(const QString &key) const;
+    int getFkHeight(const QString &key) const;
+    QString getFkIcon(const QString &key) const;
+    int getFkPointSize(const QString &key) const;
+    int getFkPointSize() const;
+    QString getFkStyle(const QString &key) const;
+    QStringList *getFkListPk(const QString &key) const;
+    bool getFkRazm() const;
+    int getFkRows() const;
+    QString getKasFkStyle(const QString &id, const QString &fn, const QString &tabStyle,
+                          const QString &tabCt, const QString &tabBg) const;
+    QStringList *getKasFkListPk(const QString &id, const QString &fn, const QStringList &names,
+                                const QStringList &values) const;
+    QString getPkRepr(const QString &word) const;
+    QString clrNameToVal(const QString &name) const;
+    QByteArray getFkBa(const QString &id) const;
+
+    // Cashier keyboard from the standard layout (NastrTermKk.cpp).
+    NastrTermRez getKasStdAttr(bool read);
+    bool setKkParm(bool osn);
+    void setEnumItemsKasKlav(bool osn);
+    NastrTermRez creKasPoStd(bool osn);
+    NastrTermRez creKasFunkPoStd(bool osn);
+    void creKasFunkPk(int row, const QString &pk);
+    NastrTermRez resetTabKas(const QString &name);
+    QPair<int, int> getKasCxR(const QString &fnOptions) const;
+    QString getKkRepr(const ParaXY &xy, const QString &fld) const;
+    QString getKkStyle(const ParaXY &xy, bool osn) const;
+    QString getKkCt(const ParaXY &xy, bool osn) const;
+    QString getKkBg(const ParaXY &xy, bool osn) const;
+    QString getKkName(const ParaXY &xy, bool osn) const;
+    QString getKkIcon(const ParaXY &xy, bool osn) const;
+    int getKkWidth(const ParaXY &xy, bool osn) const;
+    int getKkHeight(const ParaXY &xy, bool osn) const;
+    int getKkPointSize(const ParaXY &xy, bool osn) const;
 
 signals:
     void snSetFr(int vibor);
@@ -205,9 +253,54 @@ public:
     QStringList vibFrTxt;
     QStringList rptDvaPp;
     QStringList vibPpTxt;
-    // The program keys of the function keys by key name "FK<nn>", as the
-    // function-key table gives them.
-    QMap<QString, QStringList> fkListPk;
+
+    // Function keys and the cashier keyboard.
+    BinTabDsr *dsrFkOpt = nullptr;
+    BinTabDsr *dsrKkOpt = nullptr;
+    QString fnFkOpt;
+    QString fnKkOpt;
+    int fkRyadov = 1;
+    QStringList kasStyleNames;
+    QStringList clrNames;
+    QStringList clrValues;
+    QString fkStyle;
+    QString fkCt;
+    QString fkBg;
+    int fkPointSizeDflt = 16;
+    int kkPointSizeDflt = 16;
+    XmlNamRel *relPk = nullptr;
+    QStringList pkNames;
+    QStringList pkValues;
+    BinTabDsr *dsrFkFunk = nullptr;
+    BinTabDsr *dsrKkFunk = nullptr;
+    QString fnFkFunk;
+    QString fnKkFunk;
+
+    QString fnKkCurFunk;
+    QString fnKkCurOpt;
+    QString kkCurName;
+    XmlTabDsr *kbKkCur = nullptr;
+    BinTabDsr *dsrKkCur = nullptr;
+    int kkCurCols = 0;
+    int kkCurRows = 0;
+    int kkCurFs = 0;
+    ParaXY kkStdLvu;
+    ParaXY kkStdKbf;
+    ParaXY kkStdKwh;
+    ParaXY kkStdKsp;
+    int kkStdWidth = 0;
+    int kkStdHeight = 0;
+    int kkStdFs = 0;
+    QStringList kkKeyIds;
+    XmlTabDsr *kbKkStd = nullptr;
+
+private:
+    // The text of a field of a table file, empty without the file or field.
+    static QString fileRepr(const QString &fn, int row, const QString &fld);
+    // The row of a function key ("FK" and two digits) in the functions file,
+    // -1 when there is none.
+    int fkRow(const QString &key) const;
+    int kkRow(const ParaXY &xy) const;
 };
 
 extern NastrTerm *nastrterm;

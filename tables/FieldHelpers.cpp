@@ -1,6 +1,8 @@
 #include "tables/FieldHelpers.h"
 
 #include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
 
 bool isText(int type)
 {
@@ -142,4 +144,21 @@ QTime getTime_HHmmss(const QString &text, bool *ok)
 QTime getTime_HHmm(const QString &text, bool *ok)
 {
     return getTime_HHmmss(text + QStringLiteral(":00"), ok);
+}
+
+QStringList *getEnumItems(BinTabDsr *tab, const QString &name)
+{
+    BinFldDsr *f = tab && tab->flds ? TabDsr::getBinFldDsr(name, tab->flds) : nullptr;
+    return f ? f->enumTexts : nullptr;
+}
+
+bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items)
+{
+    BinFldDsr *f = tab && tab->flds ? TabDsr::getBinFldDsr(name, tab->flds) : nullptr;
+    if (!f)
+        return false;
+    f->enumTexts = items;
+    if (f->dflt.isEmpty() && items && !items->isEmpty())
+        f->dflt = items->first();
+    return true;
 }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTime>
 
+class BinTabDsr;
+#include <QStringList>
+
 // Type classes of field type codes (BinFldDsr::Type).
 bool isText(int type);      // TEXT, TEXTLFF, TEXTLZ
 bool isDigit(int type);     // DIGIT, DIGITLFF, DIGITLZ
@@ -36,5 +39,11 @@ QDate getDate_ddMMyyyy(const QString &text, bool *ok, const QString &sep = QStri
 // "HH:mm:ss" and "HH:mm". Failure: ok false and the current time.
 QTime getTime_HHmmss(const QString &text, bool *ok);
 QTime getTime_HHmm(const QString &text, bool *ok);
+
+// The item list of an enumeration field, handed over by reference: the list
+// must live as long as the layout. A field without a default takes the first
+// item as its default. False when the layout has no such field.
+QStringList *getEnumItems(BinTabDsr *tab, const QString &name);
+bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items);
 
 #endif

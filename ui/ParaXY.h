@@ -1,11 +1,8 @@
 #ifndef Z7_UI_PARAXY_H
 #define Z7_UI_PARAXY_H
 
-// A pair of integers: a position, a size, a cell count or a spacing.
-struct ParaXY
-{
-    int x = 0;
-    int y = 0;
-};
+// The pair of integers lives on the ground floor; the settings read key
+// layouts with it too.
+#include "common/ParaXY.h"
 
 #endif

@@ -4,6 +4,7 @@
 #include <QDebug>
 
 #include "app/SysLoad.h"
+#include "settings/win/ProgKasStyles.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 
@@ -33,6 +34,7 @@ ProgStyles::ProgStyles(QObject *parent) : QObject(parent)
 
 ProgStyles::~ProgStyles()
 {
+    ProgKasStyles::uninstall(this);
     delete widStyles;
     delete kasStyles;
 }
@@ -91,6 +93,7 @@ bool ProgStyles::init()
     }
     dfltQFont = toQFont(dfltFont);
     QApplication::setFont(dfltQFont);
+    ProgKasStyles::install(this);
     return true;
 }
 

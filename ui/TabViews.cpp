@@ -373,24 +373,12 @@ void dbgTabSaViewDsr(TabSaViewDsr *view, const QString &title)
     }
 }
 
-QStringList *getEnumItems(BinTabDsr *tab, const QString &name)
-{
-    BinFldDsr *f = tab && tab->flds ? TabDsr::getBinFldDsr(name, tab->flds) : nullptr;
-    return f ? f->enumTexts : nullptr;
-}
-
 bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items, QList<QIcon *> *icons)
 {
     Q_UNUSED(icons);
     if (items)
         qDebug() << "setEnumItems: *pei:" << *items;
-    BinFldDsr *f = tab && tab->flds ? TabDsr::getBinFldDsr(name, tab->flds) : nullptr;
-    if (!f)
-        return false;
-    f->enumTexts = items;
-    if (f->dflt.isEmpty() && items && !items->isEmpty())
-        f->dflt = items->first();
-    return true;
+    return setEnumItems(tab, name, items);
 }
 
 void setUnitEnumItems()

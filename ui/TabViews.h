@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tables/FieldHelpers.h"
+
 class BinFldDsr;
 class BinTabDsr;
 class QIcon;
@@ -56,7 +58,7 @@ void saViewSetItems(QScrollArea *area, QList<BinFldDsr *> *flds, TabSaViewDsr *v
                     QWidget *enumParent);
 void dbgTabSaViewDsr(TabSaViewDsr *view, const QString &title);
 
-QStringList *getEnumItems(BinTabDsr *tab, const QString &name);
+// getEnumItems and the plain setEnumItems are in tables/FieldHelpers.h.
 bool setEnumItems(BinTabDsr *tab, const QString &name, QStringList *items, QList<QIcon *> *icons);
 // The built-in devices of the terminal (customer display, receipt printer,
 // card reader) from "Встроенные устройства UNIX".

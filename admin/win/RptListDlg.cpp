@@ -1,0 +1,138 @@
+#include "admin/win/RptListDlg.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const int kRowHeight = 64;
+const int kFontSize = 20;
+const int kShownRows = 8;
+const int kMinWidth = 480;
+} // namespace
+
+RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &placement)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_placement(placement)
+{
+    setObjectName(QStringLiteral("RptListDlg"));
+    setWindowTitle(tr("Список отчётов"));
+    QFont f = font();
+    f.setPointSize(kFontSize);
+    setFont(f);
+    setStyleSheet(QStringLiteral("QDialog { border: 2px solid rgb(110,110,110); }"));
+
+    auto *lay = new QVBoxLayout(this);
+    lbTitle = new QLabel(this);
+    lbTitle->setAlignment(Qt::AlignCenter);
+    QFont tf = f;
+    tf.setBold(true);
+    lbTitle->setFont(tf);
+    lay->addWidget(lbTitle);
+
+    lbError = new QLabel(this);
+    lbError->setWordWrap(true);
+    lbError->setStyleSheet(QStringLiteral("color: rgb(243,239,239); background: rgb(201,004,004); padding: 6px;"));
+    lbError->hide();
+    lay->addWidget(lbError);
+
+    list = new QListWidget(this);
+    list->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(kRowHeight));
+    list->setFocusPolicy(Qt::StrongFocus);
+    lay->addWidget(list, 1);
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { choose(); });
+
+    pbarPanel = new QWidget(this);
+    auto *pl = new QVBoxLayout(pbarPanel);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pbarLabel = new QLabel(pbarPanel);
+    pbarLabel->setAlignment(Qt::AlignCenter);
+    pbar = new QProgressBar(pbarPanel);
+    pl->addWidget(pbarLabel);
+    pl->addWidget(pbar);
+    pbarPanel->hide();
+    lay->addWidget(pbarPanel);
+
+    auto *keys = new QHBoxLayout;
+    pbOk = new QPushButton(tr("ВВОД"), this);
+    pbEsc = new QPushButton(tr("ВЫХОД"), this);
+    for (QPushButton *pb : {pbOk, pbEsc}) {
+        pb->setMinimumHeight(kRowHeight);
+        pb->setFocusPolicy(Qt::NoFocus);
+        keys->addWidget(pb);
+    }
+    lay->addLayout(keys);
+    connect(pbOk, &QPushButton::clicked, this, [this] { choose(); });
+    connect(pbEsc, &QPushButton::clicked, this, [this] { leave(); });
+
+    if (width > 0)
+        setFixedWidth(width);
+    else
+        setMinimumWidth(kMinWidth);
+    if (ok)
+        *ok = true;
+}
+
+int RptListDlg::exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
+                     const QString &errText)
+{
+    Q_UNUSED(flag);
+    lbTitle->setText(title);
+    list->clear();
+    list->addItems(items);
+    // Every row is shown up to eight, and the list never grows past the
+    // parent window.
+    int h = qMin(qMax(items.size(), 1), kShownRows) * (kRowHeight + 4) + 4;
+    if (parentWidget() && parentWidget()->height() > 0)
+        h = qMin(h, parentWidget()->height() * 2 / 3);
+    list->setMinimumHeight(h);
+    if (row >= 0 && row < items.size())
+        list->setCurrentRow(row);
+    if (errCode != 0 || !errText.isEmpty()) {
+        lbError->setText(errText.isEmpty() ? tr("Ошибка %1").arg(errCode) : errText);
+        lbError->show();
+    } else {
+        lbError->hide();
+    }
+    m_chosen = -1;
+    QWidget *p = parentWidget();
+    if (p && m_placement == QLatin1String("CENTER")) {
+        adjustSize();
+        const QPoint c = p->mapToGlobal(p->rect().center());
+        move(c.x() - width() / 2, c.y() - height() / 2);
+    }
+    list->setFocus();
+    QDialog::exec();
+    return m_chosen;
+}
+
+void RptListDlg::choose()
+{
+    m_chosen = list->currentRow();
+    accept();
+}
+
+void RptListDlg::leave()
+{
+    m_chosen = -1;
+    reject();
+    emit esc();
+}
+
+void RptListDlg::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        choose();
+        return;
+    case Qt::Key_Escape:
+        leave();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

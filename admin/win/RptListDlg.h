@@ -1,0 +1,53 @@
+#ifndef Z7_ADMIN_WIN_RPTLISTDLG_H
+#define Z7_ADMIN_WIN_RPTLISTDLG_H
+
+// The report list dialog ("Список отчётов"): a title, an error line shown
+// above the list, the list of report names with large touch rows, and a
+// progress panel that callers show while a report runs.
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
+class QPushButton;
+
+class RptListDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // ok tells whether the dialog could be built; placement "CENTER" centres
+    // it over the parent.
+    RptListDlg(QWidget *parent, bool *ok, int width, const QString &placement);
+
+    // Fills the list, selects row, shows the error (code not 0 or a text)
+    // and runs modally: the chosen row, or -1 when the operator leaves.
+    int exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
+             const QString &errText);
+
+    QWidget *pbarPanel = nullptr;
+    QLabel *pbarLabel = nullptr;
+    QProgressBar *pbar = nullptr;
+    QLabel *lbTitle = nullptr;
+    QLabel *lbError = nullptr;
+    QListWidget *list = nullptr;
+    QPushButton *pbOk = nullptr;
+    QPushButton *pbEsc = nullptr;
+
+signals:
+    void esc();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void choose();
+    void leave();
+
+    int m_chosen = -1;
+    QString m_placement;
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "common/TypeErrText.h"
+
+int rcRptCont = -1;

@@ -1,0 +1,3 @@
+#include "directories/LastTellor.h"
+
+TypeLastTellor lastTellor;
