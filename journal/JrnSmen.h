@@ -104,10 +104,6 @@ public:
     static QString getJrnSmenBadFn(const QString &name);
     ParaZI getJrnSmenZi(const QString &name) const;
     QString getJrnSmenKKM(const QString &name) const;
-    // Closes the current journal when a reader left it open (logged with the
-    // caller's name); whether it was open. Writes open and close the journal
-    // themselves.
-    bool isOpen(const QString &caller);
     int getNextOtmChekNom() const;
     void setNextOtmChekNom(int n);
     void setBegOtmChekNom();

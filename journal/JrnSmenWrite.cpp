@@ -479,9 +479,3 @@ void JrnSmen::lastMsg(int err, const QString &text)
         msgText += QStringLiteral("\r\n");
     msgText += text;
 }
-
-bool JrnSmen::isOpen(const QString &caller)
-{
-    Q_UNUSED(caller);
-    return false;
-}

@@ -7,6 +7,7 @@
 // answers what the test sets. Keys go in as the desk window hands them on.
 
 #include "../journal/ReceiptTestUtil.h"
+#include "../settings/NastrTermFkTestUtil.h"
 
 #include "support/GlobalsGuard.h"
 
@@ -15,6 +16,7 @@
 #include "desk/Tellor.h"
 #include "devices/Wgt.h"
 #include "settings/XmlParser.h"
+#include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 #include "ui/MLabel.h"
@@ -155,6 +157,19 @@ protected:
                 key(w);
         }
     }
+    // The function keys over their built-in tables, the files named by the
+    // built-in table map, so that a test gives a key its program keys in its
+    // row as the administrator does.
+    void useFunctionKeys()
+    {
+        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+        ASSERT_EQ(tabDsr->xmlFileParser(&map), 0) << tabDsr->getErrText().toStdString();
+        const QString err = parseFkDescr();
+        ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+        sysAdm = &sa;
+        sa.setKeshFileAttr();
+        ASSERT_TRUE(initFk(&nt));
+    }
     // A scanner read: its characters and the scanner's end key.
     void scan(const QByteArray &code)
     {
@@ -183,6 +198,7 @@ protected:
         return l ? l->text() : QString();
     }
 
+    SysAdm sa;  // the table map of useFunctionKeys(); the guard puts sysAdm back first
     GlobalsGuard guard;
     QWidget parent;
     std::unique_ptr<Tellor> desk;

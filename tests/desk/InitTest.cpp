@@ -66,13 +66,14 @@ TEST_F(InitTest, RegTypeClearsTheNextReceiptFlagsOfAnOpenReceipt)
 
 TEST_F(InitTest, TouchPlaysTheKeysOfTheOnScreenKey)
 {
-    QStringList *fk = new QStringList{QStringLiteral("FK03")};
+    useFunctionKeys();
+    ASSERT_TRUE(z7test::setFkProgramKeys(&nt, &fk, QStringLiteral("Ф03"), {"SPRAVKA"}));
+    QStringList *fkKey = new QStringList{QStringLiteral("FK03")};
     QStringList *five = new QStringList{QStringLiteral("5")};
     QStringList *tovar = new QStringList{QStringLiteral("TOVAR")};
-    desk->kasPbKeys.append(PbKeyDescr{TypeKXY{1, 0, 0}, fk});
+    desk->kasPbKeys.append(PbKeyDescr{TypeKXY{1, 0, 0}, fkKey});
     desk->kasPbKeys.append(PbKeyDescr{TypeKXY{1, 1, 0}, five});
     desk->kasPbKeys.append(PbKeyDescr{TypeKXY{1, 2, 0}, tovar});
-    nt.fkListPk.insert(QStringLiteral("FK03"), {"SPRAVKA"});
     desk->kxy(TypeKXY{1, 0, 0});
     desk->kxy(TypeKXY{1, 1, 0});
     desk->kxy(TypeKXY{1, 2, 0});
@@ -81,7 +82,7 @@ TEST_F(InitTest, TouchPlaysTheKeysOfTheOnScreenKey)
     EXPECT_TRUE(desk->flSprDk || desk->lastErrCode != 0);
     EXPECT_EQ(desk->vvTovCode, QByteArray("5"));
     desk->kasPbKeys.clear();
-    delete fk;
+    delete fkKey;
     delete five;
     delete tovar;
 }

@@ -98,7 +98,11 @@ TEST_F(InputTest, BackspaceCorrectsTheNumberAndIsAKeyOnlyWhenItIsEmpty)
 
 TEST_F(InputTest, FunctionKeyPlaysItsList)
 {
-    nt.fkListPk.insert(QStringLiteral("FK01"), {"5", "UMNOG", "1", "2", "3", "TOVAR"});
+    // The key tables have no name for the multiplication key: the quantity
+    // is typed, the key plays the goods code and the goods key.
+    useFunctionKeys();
+    ASSERT_TRUE(z7test::setFkProgramKeys(&nt, &fk, QStringLiteral("Ф01"), {"1", "2", "3", "TOVAR"}));
+    type(QStringLiteral("5 UMNOG"));
     key(QStringLiteral("FK01"));
     EXPECT_EQ(commands(), QStringList{"KOLTOV"});
     EXPECT_EQ(desk->vvKolvo, 5000);

@@ -6,6 +6,7 @@
 // settings object for the program (the tables' item lists point into it, so
 // it outlives every test).
 
+#include "settings/NastrTermFkTestUtil.h"
 #include "settings/NastrTermTestUtil.h"
 
 #include "support/TestFiles.h"
@@ -31,12 +32,15 @@ struct KlavDescr {
     KlavDescr()
     {
         ensureSysadmVocabulary();
-        for (const char *res : {":/data/sys/style.xml", ":/data/tab/kkasklav.xml"}) {
-            QFile f(QString::fromLatin1(res));
-            if (tabDsr->xmlFileParser(&f) != 0) {
-                ok = false;
-                err += tabDsr->getErrText() + QLatin1Char('\n');
-            }
+        QFile style(QStringLiteral(":/data/sys/style.xml"));
+        if (tabDsr->xmlFileParser(&style) != 0) {
+            ok = false;
+            err += tabDsr->getErrText() + QLatin1Char('\n');
+        }
+        const QString fkErr = parseFkDescr();
+        if (!fkErr.isEmpty()) {
+            ok = false;
+            err += fkErr + QLatin1Char('\n');
         }
         if (!useStdLayout(QStringLiteral("osnklav.xml"))) {
             ok = false;
@@ -66,9 +70,7 @@ protected:
         NastrTermEnv::SetUp();
         nt = klavNastr();
         nastrterm = nt;
-        ASSERT_TRUE(nt->initFkDsr());
-        ASSERT_TRUE(nt->initFkFn());
-        ASSERT_TRUE(nt->dopInitFk());
+        ASSERT_TRUE(initFk(nt));
     }
 
     // Field texts of every row of a table file.
