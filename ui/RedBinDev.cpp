@@ -123,7 +123,7 @@ bool RedBinDev::build(QWidget *parent, const QString &title)
     if (!layout)
         return false;
     const QString name = dsrName();
-    dlg = new PoiskWin(QStringLiteral("RedBinDevWin"), &keyTable, parent, true);
+    dlg = new PoiskWin(QStringLiteral("RedBinDevWin"), &keyTable, parent);
     dlg->setWindowFlags(dlg->windowFlags() | Qt::FramelessWindowHint);
     if (parent)
         resizeWidgetOnParentVI(dlg, parent);
@@ -1009,7 +1009,7 @@ void RedBinDev::pkKey(const QString &pk)
 {
     if (pk == QLatin1String("SCANER") || pk == QLatin1String("MAGNKARTA"))
         pressKey(Qt::Key_Return);
-    else if (pk == QLatin1String("ITOG"))
+    else if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER"))
         pressKey(Qt::Key_Enter);
     else if (pk == QLatin1String("SBROS"))
         pressKey(Qt::Key_Escape);

@@ -364,11 +364,11 @@ void RedBinDev::slSetUdal()
     if (ro || layout->rorows || recCount <= 0)
         return;
     const int cur = curRec;
-    if (tabName == QLatin1String("Права и пользователи/Пользователи") && spravkas) {
+    if (tabName == QStringLiteral("Права и пользователи/Пользователи") && spravkas) {
         spravkas->udalRec(cur);
         setNewRecs();
         setRecNum(cur);
-    } else if (tabName == QLatin1String("Товары/Товары") && spravtov) {
+    } else if (tabName == QStringLiteral("Товары/Товары") && spravtov) {
         spravtov->udalRec(cur);
         setNewRecs();
         setRecNum(cur);

@@ -207,13 +207,13 @@ void RedBinDev::slPoiskPodstr()
 
 void RedBinDev::setFk(const QString &key, const QString &text)
 {
-    if (key == QLatin1String("Образец")) {
+    if (key == QStringLiteral("Образец")) {
         capF8 = text;
         capF8Set = true;
-    } else if (key == QLatin1String("Искать")) {
+    } else if (key == QStringLiteral("Искать")) {
         capF10 = text;
         capF10Set = true;
-    } else if (key == QLatin1String("Выбрать")) {
+    } else if (key == QStringLiteral("Выбрать")) {
         capF6 = text;
         capF6Set = true;
     }

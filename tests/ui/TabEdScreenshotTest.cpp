@@ -1,0 +1,44 @@
+// The table editor and the text search as a person sees them. With
+// Z7_SHOT_DIR set (run under xvfb-run) each is saved there as a PNG.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TabEdTestUtil.h"
+#include "ui/PoiskWin.h"
+#include "ui/RedBinDev.h"
+
+namespace {
+void shoot(QWidget *wid, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    wid->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+} // namespace
+
+TEST(TabEdScreenshot, TableEditor)
+{
+    ASSERT_TRUE(loadTabEdDescriptions());
+    TabEdWorld w;
+    QList<QStringList> recs;
+    for (int i = 0; i < 25; ++i)
+        recs << QStringList{QString::number(1000 + i), QStringLiteral("Молоко 3,2% %1 л").arg(i + 1),
+                            i % 3 ? QStringLiteral("штучный") : QStringLiteral("весовой"), QStringLiteral("17-12-26")};
+    const QString file = QStringLiteral("/dat/shot.bin");
+    w.file(file, w.layout(QStringLiteral("Тест/Список")), recs);
+    bool ok = false;
+    RedBinDev ed(file, w.layout(QStringLiteral("Тест/Список")), false, QStringLiteral("Тест/Список"),
+                 QStringLiteral("Справочник товаров"), nullptr, &ok, QStringLiteral("Редактор двоичного файла"), false);
+    ASSERT_TRUE(ok);
+    duringModal([&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ed.dialog()));
+        EXPECT_GE(ed.rowsPerPage(), 8) << "a page of records above the keyboard";
+        shoot(ed.dialog(), QStringLiteral("redbindev"));
+        ed.dialog()->reject();
+    });
+    ed.exec(QString(), 1);
+}
