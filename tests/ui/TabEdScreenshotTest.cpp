@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "TabEdTestUtil.h"
+#include "ui/PoiskTxt.h"
 #include "ui/PoiskWin.h"
+#include "ui/StdWin.h"
+#include "ui/LineEdit.h"
+#include <QFile>
 #include "ui/RedBinDev.h"
 
 namespace {
@@ -41,4 +45,24 @@ TEST(TabEdScreenshot, TableEditor)
         ed.dialog()->reject();
     });
     ed.exec(QString(), 1);
+}
+
+TEST(TabEdScreenshot, TextSearch)
+{
+    ASSERT_TRUE(loadTabEdDescriptions());
+    TabEdWorld w;
+    const QString path = w.guard.path(QStringLiteral("dat/kontrol.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 60; ++i)
+        f.write(QStringLiteral("%1  Чек %2   Молоко 3,2%   1 x 89.90 = 89.90\n").arg(i + 1, 3).arg(100 + i).toUtf8());
+    f.close();
+    bool ok = false;
+    PoiskTxt pt(nullptr, &ok, 600, QStringLiteral("CENTER"));
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pt.openWin(path, QStringLiteral("Контрольная лента 17.12.26")));
+    pt.patternField()->setText(QStringLiteral("Чек 120"));
+    EXPECT_TRUE(pt.poisk());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(pt.window()));
+    shoot(pt.window(), QStringLiteral("poisktxt"));
 }
