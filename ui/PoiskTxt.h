@@ -10,6 +10,7 @@
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
+#include "ui/StdWin.h"
 #include "ui/TabViews.h"
 #include "ui/Widget.h"
 
@@ -22,7 +23,6 @@ class QScrollBar;
 class QTableWidget;
 class RptExecWin;
 class StdKlav;
-class StdWin;
 
 // A text file shown one line per table row, with a case-insensitive search
 // for a typed pattern from the current line on. Long files are indexed and

@@ -9,6 +9,7 @@
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
+#include "ui/StdWin.h"
 #include "ui/Widget.h"
 
 class BinFldDsr;
@@ -20,7 +21,6 @@ class QHeaderView;
 class QLabel;
 class QScrollBar;
 class QTableWidget;
-class StdWin;
 struct TabSaViewDsr;
 
 // A table file shown page by page in a window of its own: one row per
