@@ -195,6 +195,7 @@ bool PoiskTxt::setFile()
         return false;
     visRows = qMin(fitRows, lines);
     tabViewSetRowsItems(tab, visRows, view);
+    setRowHeights();
     records->setText(tr("Строк %1").arg(lines));
     tabBar->blockSignals(true);
     tabBar->setPageStep(qMax(1, visRows - 1));
@@ -269,6 +270,15 @@ void PoiskTxt::outTabWid()
     }
     tab->setVerticalHeaderLabels(labels);
     file.close();
+}
+
+void PoiskTxt::setRowHeights()
+{
+    tab->verticalHeader()->setFont(tab->font());
+    tab->verticalHeader()->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(tab->font().pointSize()));
+    tab->verticalHeader()->setMinimumSectionSize(1);
+    for (int i = 0; i < tab->rowCount(); ++i)
+        tab->setRowHeight(i, rowH);
 }
 
 void PoiskTxt::clearRow(int r)
@@ -398,6 +408,7 @@ void PoiskTxt::setProsmotr()
     cellsOn = false;
     visRows = qMin(visRows, lines);
     tabViewSetRowsItems(tab, visRows, view);
+    setRowHeights();
     tabBar->setPageStep(qMax(1, visRows - 1));
     tabBar->setRange(0, qMax(0, lines - 1));
     cellsOn = true;
@@ -417,6 +428,7 @@ void PoiskTxt::setPoisk()
     cellsOn = false;
     visRows = qMin(visRows, lines);
     tabViewSetRowsItems(tab, visRows, view);
+    setRowHeights();
     tabBar->setPageStep(qMax(1, visRows - 1));
     tabBar->setRange(0, qMax(0, lines - 1));
     cellsOn = true;

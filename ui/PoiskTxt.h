@@ -84,6 +84,7 @@ private:
     void outTabWid();
     void resizeTabWid(QWidget *w);
     void clearRow(int r);
+    void setRowHeights();
     void selectRow(int r);
     void delRptExecWin();
     void touched(int row);

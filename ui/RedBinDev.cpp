@@ -605,6 +605,12 @@ void RedBinDev::setNewRecs()
     const bool was = reactCells;
     reactCells = false;
     tabViewSetRowsItems(tab, qMin(recCount, pageRows), tabView);
+    // A page of rows fits the table: every row is one line high.
+    tab->verticalHeader()->setFont(tab->font());
+    tab->verticalHeader()->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(tab->font().pointSize()));
+    tab->verticalHeader()->setMinimumSectionSize(1);
+    for (int i = 0; i < tab->rowCount(); ++i)
+        tab->setRowHeight(i, rowH);
     tabBar->blockSignals(true);
     tabBar->setPageStep(qMax(1, pageRows - 1));
     tabBar->setRange(0, qMax(0, recCount - 1));

@@ -13,16 +13,6 @@
 #include <QFile>
 #include "ui/RedBinDev.h"
 
-namespace {
-void shoot(QWidget *wid, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    wid->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-} // namespace
 
 TEST(TabEdScreenshot, TableEditor)
 {

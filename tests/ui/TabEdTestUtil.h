@@ -5,7 +5,9 @@
 // descriptions they need, a table-file cache over a private work folder,
 // and records written from texts.
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -64,10 +66,15 @@ public:
     FileKesh cache;
 };
 
-// Runs act inside the next modal loop that starts.
+// Runs act inside the next modal loop that starts; a dialog that act left
+// open (a failed assertion) is closed so that the test goes on.
 inline void duringModal(const std::function<void()> &act)
 {
-    QTimer::singleShot(0, act);
+    QTimer::singleShot(0, [act] {
+        act();
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
 }
 
 #endif
