@@ -923,7 +923,8 @@ void RedBinDev::setNewFkOnRec()
     fkVihod = Qt::Key_Escape | Qt::ControlModifier;
     fkOtmena = Qt::Key_F12;
     fkDobav = layout->rorows || oneRec ? -1 : Qt::Key_F2;
-    fkUdal = layout->rorows || oneRec ? -1 : Qt::Key_F4;
+    // The single record of a one-record table can still be reset.
+    fkUdal = layout->rorows ? -1 : Qt::Key_F4;
     if (oneRec) {
         capF6.clear();
         fkF6 = -1;

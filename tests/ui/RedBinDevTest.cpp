@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -311,4 +314,62 @@ TEST_F(RedBinDevTest, AChoiceChangeClosesWithReturnCodeOne)
     EXPECT_EQ(ed.getRetCod(), 1);
     EXPECT_EQ(changed, QStringLiteral("режим=авто")) << "the first change is kept";
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("режим"), QString()), QStringLiteral("авто"));
+}
+
+TEST_F(RedBinDevTest, ViewsCycleAndTheMoveViewExchangesRecords)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(3));
+    bool ok = false;
+    RedBinDev ed(kFile, w.layout(QStringLiteral("Тест/Список")), false, QStringLiteral("Тест/Список"),
+                 QStringLiteral("Тест"), nullptr, &ok, QStringLiteral("Редактор двоичного файла"), false, QString(), 0,
+                 QStringLiteral("CENTER"), false, QStringList(), true);
+    ASSERT_TRUE(ok);
+    duringModal([&] {
+        const char *captions[] = {"Ряд", "Сдвиг", "Таб"};
+        const int modes[] = {1, 2, 0};
+        for (int i = 0; i < 3; ++i) {
+            pk(ed, "TABROW");
+            EXPECT_EQ(ed.viewMode(), modes[i]);
+            EXPECT_EQ(ed.viewButton()->text(), QString::fromUtf8(captions[i]));
+        }
+        EXPECT_TRUE(ed.rowArea()->isHidden());
+        pk(ed, "TABROW");
+        EXPECT_FALSE(ed.rowArea()->isHidden()) << "the row view shows the record as a column of fields";
+        EXPECT_EQ(qobject_cast<QLineEdit *>(ed.fieldWidget(1))->text(), QStringLiteral("товар 1"));
+        pk(ed, "TABROW");
+        pk(ed, "VNIZ");
+        pk(ed, "VIBOR");  // F6 of the move view: one row up
+        EXPECT_EQ(ed.curRecord(), 0);
+        pk(ed, "VIBOR");
+        EXPECT_EQ(ed.curRecord(), 0) << "the first record does not move up";
+        ed.dialog()->reject();
+    });
+    ed.exec();
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("название"), QString()), QStringLiteral("товар 2"));
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 1, QStringLiteral("название"), QString()), QStringLiteral("товар 1"));
+}
+
+TEST_F(RedBinDevTest, AOneRecordTableResetsItsRecordAndAddsNone)
+{
+    BinTabDsr *lay = w.layout(QStringLiteral("Тест/Опции"));
+    w.file(kFile, lay, QList<QStringList>() << QStringList{QStringLiteral("вкл"), QStringLiteral("9")});
+    auto ed = editor(QStringLiteral("Тест/Опции"));
+    duringModal([&] {
+        EXPECT_TRUE(ed->isOneRecord());
+        EXPECT_TRUE(ed->viewButton()->isHidden());
+        pk(*ed, "DOBAV");
+        EXPECT_EQ(ed->recordCount(), 1);
+        ed->dialog()->reject();
+    });
+    ed->exec();
+    EXPECT_EQ(w.cache.getRowsOfFile(kFile, false), 1);
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("порог"), QString()), QStringLiteral("9"));
+    RedBinDev *e = ed.get();
+    duringModal([&] {
+        QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        e->slPbRecR1(&f4);
+        e->dialog()->reject();
+    });
+    e->exec();
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("порог"), QString()), QStringLiteral("5"));
 }
