@@ -34,6 +34,14 @@ public:
     // Codecs by name from Qt; UTF-8 becomes the locale codec.
     static void initCodecs() { ::initCodecs(); }
 
+    // True when the keyboard kind is an external keyboard (PC or POS): the
+    // windows then show no on-screen keyboard.
+    static bool isVneshKlav()
+    {
+        const SysLog *s = SysLog::startUp();
+        return s && (s->kbdType == 2 || s->kbdType == 3);
+    }
+
 public slots:
     // A message from a second start of the program.
     void messageReceived(const QString &message);

@@ -1,127 +1,156 @@
 #include "ui/TabWidView.h"
 
+#include <QDebug>
+#include <QTableWidget>
+
+#include "app/SysLoad.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "tables/BinFldDsr.h"
 #include "tables/Fld.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
-#include "tables/TabLog.h"
+#include "tables/TypeReg.h"
 #include "tables/XmlTabDsr.h"
 
-#include <QDebug>
-#include <QTableWidget>
+namespace {
+const char kTov[] = "товар/";
+const char kFr[] = "фр/";
+const char kKey[] = "$$$KEY";
 
-TabWidView::TabWidView() : QObject(nullptr)
+QString attrOf(Fld *row, const char *name)
 {
+    return TabDsr::getRelItemValue(QString::fromLatin1(name), row->rel);
 }
+} // namespace
+
+TabWidView::TabWidView() : QObject(nullptr) {}
 
 TabWidView::~TabWidView()
 {
     clearEntries();
-    qDeleteAll(ownFlds);
-    if (view) {
-        if (view->columns)
-            qDeleteAll(*view->columns);
-        delete view->columns;
-        delete view->headers;
-        delete view;
+    clearView();
+}
+
+void TabWidView::clearView()
+{
+    if (viewDsr.columns) {
+        qDeleteAll(*viewDsr.columns);
+        delete viewDsr.columns;
     }
+    delete viewDsr.headers;
+    viewDsr = TabSaViewDsr();
+    hasView = false;
 }
 
 void TabWidView::clearEntries()
 {
-    for (KopToTabView *e : entries) {
-        for (QList<ColViewToFld *> *l : {e->colflds, e->colflds2, e->colflds2alt, e->colflds3alt}) {
-            if (l)
-                qDeleteAll(*l);
-            delete l;
-        }
+    for (KopToTabView *e : qAsConst(list)) {
+        delete e->colflds;
+        delete e->colflds2;
+        delete e->colflds2alt;
+        delete e->colflds3alt;
         delete e;
     }
-    entries.clear();
+    list.clear();
+    qDeleteAll(ownCells);
+    ownCells.clear();
+    qDeleteAll(ownFlds);
+    ownFlds.clear();
     cur = nullptr;
 }
 
-bool TabWidView::creTabViewDsr(const QString &name, float wFactor, float hFactor)
+bool TabWidView::creTabViewDsr(const QString &name, float kx, float ky)
 {
-    view = tabViewCreTabDsr(name, wFactor, hFactor);
-    if (view)
-        view->bold = false;
-    return view != nullptr;
+    clearView();
+    TabSaViewDsr *v = tabViewCreTabDsr(name, kx, ky);
+    if (!v)
+        return false;
+    // The copy takes over the column list and the headers.
+    viewDsr = *v;
+    delete v;
+    // A view's font is never bold.
+    viewDsr.bold = false;
+    hasView = true;
+    return true;
 }
 
 void TabWidView::setTabView(QTableWidget *table)
 {
-    tabViewSetTab(table, view, true);
+    if (hasView)
+        tabViewSetTab(table, &viewDsr, true);
 }
 
 void TabWidView::setTabRowsItems(QTableWidget *table, int rows)
 {
-    tabViewSetRowsItems(table, rows, view);
+    if (hasView)
+        tabViewSetRowsItems(table, rows, &viewDsr);
+}
+
+int TabWidView::colFromH(const QString &header) const
+{
+    return viewDsr.headers ? viewDsr.headers->indexOf(header) : -1;
 }
 
 TabWidView::KopToTabView *TabWidView::getKopToTabView(int kop) const
 {
-    for (KopToTabView *e : entries)
+    for (KopToTabView *e : list)
         if (e->kop == kop)
             return e;
     return nullptr;
 }
 
-int TabWidView::colFromH(const QString &header) const
-{
-    return tabViewColFromH(header, view);
-}
-
 bool TabWidView::creKopToTabView()
 {
     clearEntries();
-    if (!view || !tabDsr || !jrn)
-        return false;
-    const QString prefix = view->name + QLatin1Char('/');
-    int position = 0;
-    while (XmlTabDsr *t = tabDsr->findXmlTabValPict(prefix, &position)) {
+    const QString prefix = viewDsr.name + QLatin1Char('/');
+    int pos = 0;
+    while (XmlTabDsr *t = tabDsr ? tabDsr->findXmlTabValPict(prefix, &pos) : nullptr) {
         const QString oper = t->n.mid(prefix.size());
-        const int kop = jrn->getKop(oper);
+        const int kop = jrn ? jrn->getKop(oper) : 0;
         if (kop == 0) {
-            SysLog::logErrT(tr("нет кода операции <%1> в таблице <%2>").arg(oper, t->n));
+            SysLoad::logErrT(QStringLiteral("нет кода операции <") + oper + QStringLiteral("> в таблице <") + t->n
+                             + QStringLiteral(">"));
             return false;
         }
-        cur = new KopToTabView;
-        cur->kop = kop;
-        cur->colflds = new QList<ColViewToFld *>;
+        auto *e = new KopToTabView;
+        e->kop = kop;
+        e->colflds = new QList<ColViewToFld *>;
+        cur = e;
         if (!creColViewToFld(t, oper)) {
-            for (QList<ColViewToFld *> *l : {cur->colflds, cur->colflds2, cur->colflds2alt, cur->colflds3alt}) {
-                if (l)
-                    qDeleteAll(*l);
-                delete l;
-            }
-            delete cur;
+            delete e->colflds;
+            delete e->colflds2;
+            delete e->colflds2alt;
+            delete e->colflds3alt;
+            delete e;
             cur = nullptr;
             return false;
         }
-        entries.append(cur);
+        list.append(e);
     }
     return true;
 }
 
-BinFldDsr *TabWidView::fieldOf(const QString &jf, int kop)
+BinFldDsr *TabWidView::findFld(const QString &jf, const QString &oper)
 {
-    const QString tov = QStringLiteral("товар/");
-    if (jf.startsWith(tov)) {
+    if (!jrn)
+        return nullptr;
+    const QString tov = QString::fromUtf8(kTov);
+    if (jf.left(tov.size()) == tov) {
         BinFldDsr *f = jrn->jrnTovFld(jf.mid(tov.size()));
         if (f)
             ownFlds.append(f);
         return f;
     }
-    return jrn->jrnOprFld(kop, jf);
+    return jrn->jrnOprFld(oper, jf);
 }
 
 bool TabWidView::creColViewToFld(XmlTabDsr *tab, const QString &oper)
 {
-    const int kop = jrn->getKop(oper);
-    int key = 0;
+    if (!tab || !cur)
+        return false;
+    int keyNum = 0;
+    const QString noAttrs = QStringLiteral("нет атрибутов <jt>/<jf> колонки <%1> в таблице <%2>");
     if (!tab->flds)
         return true;
     for (Fld *row : *tab->flds) {
@@ -129,33 +158,36 @@ bool TabWidView::creColViewToFld(XmlTabDsr *tab, const QString &oper)
         bool line2 = false;
         const int slash = hd.indexOf(QLatin1Char('/'));
         if (slash >= 0) {
-            bool ok = false;
-            if (hd.mid(slash + 1).toInt(&ok) != 2 || !ok) {
-                SysLog::logErrT(tr("неправильный номер строки колонки <%1> в таблице <%2>").arg(row->n, tab->n));
+            if (hd.mid(slash + 1) != QLatin1String("2")) {
+                SysLoad::logErrT(QStringLiteral("неправильный номер строки колонки <%1> в таблице <%2>")
+                                     .arg(row->n, tab->n));
                 return false;
             }
             hd = hd.left(slash);
             line2 = true;
         }
-        const QString jt = TabDsr::getRelItemValue(QStringLiteral("jt"), row->rel);
-        const QString jf = TabDsr::getRelItemValue(QStringLiteral("jf"), row->rel);
-        if (line2 && hd == QLatin1String("$$$KEY")) {
-            ++key;
-            const QString jfeq = TabDsr::getRelItemValue(QStringLiteral("jfeq"), row->rel);
+        const QString jt = attrOf(row, "jt");
+        const QString jf = attrOf(row, "jf");
+        if (line2 && hd == QLatin1String(kKey)) {
+            ++keyNum;
+            BinFldDsr *kf = nullptr;
+            if (!jf.isEmpty()) {
+                kf = findFld(jf, oper);
+                if (!kf) {
+                    TabLog::logErrInTab(tab, QStringLiteral("нет поля <%1> колонки <%2>").arg(jf, row->n));
+                    return false;
+                }
+            }
+            const QString jfeq = attrOf(row, "jfeq");
             if (jf.isEmpty() || jfeq.isEmpty()) {
-                SysLog::logErrT(tr("нет атрибутов <jt>/<jf> колонки <%1> в таблице <%2>").arg(row->n, tab->n));
+                SysLoad::logErrT(noAttrs.arg(row->n, tab->n));
                 return false;
             }
-            BinFldDsr *f = fieldOf(jf, kop);
-            if (!f) {
-                TabLog::logErrInTab(tab, tr("нет поля <%1> колонки <%2>").arg(jf, row->n));
-                return false;
-            }
-            toKeyFld2(key, f);
-            const QString text = QString::number(jrn->getKop(jfeq));
-            if (key == 2)
+            toKeyFld2(keyNum, kf);
+            const QString text = QString::number(jrn ? jrn->getKop(jfeq) : 0);
+            if (keyNum == 2)
                 cur->keytext2alt = text;
-            else if (key == 3)
+            else if (keyNum == 3)
                 cur->keytext3alt = text;
             else
                 cur->keytext2 = text;
@@ -164,30 +196,29 @@ bool TabWidView::creColViewToFld(XmlTabDsr *tab, const QString &oper)
         if (colFromH(hd) < 0)
             continue;
         auto *cell = new ColViewToFld;
+        ownCells.append(cell);
         cell->col = hd;
-        cell->nptext = TabDsr::getRelItemValue(QStringLiteral("jtne"), row->rel);
+        cell->nptext = attrOf(row, "jtne");
         if (!jt.isEmpty()) {
             cell->text = jt;
         } else if (jf.isEmpty()) {
-            SysLog::logErrT(tr("нет атрибутов <jt>/<jf> колонки <%1> в таблице <%2>").arg(row->n, tab->n));
-            delete cell;
+            SysLoad::logErrT(noAttrs.arg(row->n, tab->n));
             return false;
-        } else if (jf.startsWith(QStringLiteral("фр/"))) {
+        } else if (jf.left(3) == QString::fromUtf8(kFr)) {
+            bool flag = false;
             if (fiscReg) {
-                bool flag = false;
                 const TypeReg reg = fiscReg->getReg(jf.mid(3), &flag);
                 cell->text = reg.value ? reprFromBin(reg.value, reg.kind, nullptr, QString()) : QString();
             }
         } else {
-            cell->fld = fieldOf(jf, kop);
+            cell->fld = findFld(jf, oper);
             if (!cell->fld) {
-                TabLog::logErrInTab(tab, tr("нет поля <%1> колонки <%2>").arg(jf, row->n));
-                delete cell;
+                TabLog::logErrInTab(tab, QStringLiteral("нет поля <%1> колонки <%2>").arg(jf, row->n));
                 return false;
             }
         }
         if (line2)
-            toColFlds2(key, cell);
+            toColFlds2(keyNum, cell);
         else
             cur->colflds->append(cell);
     }
@@ -196,7 +227,9 @@ bool TabWidView::creColViewToFld(XmlTabDsr *tab, const QString &oper)
 
 void TabWidView::toColFlds2(int key, ColViewToFld *cell)
 {
-    QList<ColViewToFld *> **l = key == 2 ? &cur->colflds2alt : key == 3 ? &cur->colflds3alt : &cur->colflds2;
+    if (!cur)
+        return;
+    QList<ColViewToFld *> **l = key == 2 ? &cur->colflds2alt : (key == 3 ? &cur->colflds3alt : &cur->colflds2);
     if (!*l)
         *l = new QList<ColViewToFld *>;
     (*l)->append(cell);
@@ -204,6 +237,8 @@ void TabWidView::toColFlds2(int key, ColViewToFld *cell)
 
 void TabWidView::toKeyFld2(int key, BinFldDsr *fld)
 {
+    if (!cur)
+        return;
     if (key == 2)
         cur->keyfld2alt = fld;
     else if (key == 3)
@@ -212,35 +247,39 @@ void TabWidView::toKeyFld2(int key, BinFldDsr *fld)
         cur->keyfld2 = fld;
 }
 
-void TabWidView::dbgPrintColViewToFld(ColViewToFld *cell)
+void TabWidView::dbgPrintColViewToFld(ColViewToFld *cell) const
 {
     if (!cell) {
         qDebug() << "нулевой указатель поля.";
         return;
     }
-    qDebug() << "col" << cell->col << "fld" << (cell->fld ? cell->fld->name : QString()) << "text" << cell->text
-             << "nptext" << cell->nptext;
+    qDebug() << "col:" << cell->col;
+    qDebug() << "fld:";
+    if (cell->fld && tabDsr)
+        tabDsr->dbgPrintBinFldDsr(cell->fld);
+    qDebug() << "text:" << cell->text << "nptext:" << cell->nptext;
 }
 
-void TabWidView::dbgPrintListColViewToFld(QList<ColViewToFld *> *cells)
+void TabWidView::dbgPrintListColViewToFld(QList<ColViewToFld *> *l) const
 {
-    if (!cells) {
+    if (!l) {
         qDebug() << "нулевой указатель поля.";
         return;
     }
-    if (cells->isEmpty()) {
+    if (l->isEmpty()) {
         qDebug() << "пустой список.";
         return;
     }
-    for (ColViewToFld *c : *cells)
+    for (ColViewToFld *c : *l)
         dbgPrintColViewToFld(c);
 }
 
-void TabWidView::dbgPrintKopToTabView(KopToTabView *e, const QString &caption)
+void TabWidView::dbgPrintKopToTabView(KopToTabView *e, const QString &caption) const
 {
-    qDebug() << caption << "kop:" << (e ? e->kop : 0);
+    qDebug() << "TabWidView:" << caption;
     if (!e)
         return;
+    qDebug() << "kop:" << e->kop;
     qDebug() << "colflds:";
     dbgPrintListColViewToFld(e->colflds);
     qDebug() << "colflds2:";

@@ -1,11 +1,6 @@
 #ifndef Z7_UI_TABWIDVIEW_H
 #define Z7_UI_TABWIDVIEW_H
 
-// The column views of an on-screen receipt table: the column layout of a
-// view description ("vjt") and, per journal operation ("vjr"), which column
-// shows which record field or fixed text on the record's first line and on
-// an optional second line chosen by a key field.
-
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,8 +11,9 @@ class BinFldDsr;
 class QTableWidget;
 class XmlTabDsr;
 
-// One cell rule: the column, the record field or a fixed text, and a text
-// shown as an empty cell.
+// One cell rule of a receipt table: the column it fills and either the
+// record field shown there or a fixed text; a cell whose text equals nptext
+// stays empty.
 struct ColViewToFld
 {
     QString col;
@@ -26,13 +22,18 @@ struct ColViewToFld
     QString nptext;
 };
 
+// The column layout of an on-screen receipt table and the map from journal
+// operation codes to its cells, built from one view description ("vjt" with
+// its "vjr" tables named view + "/" + operation).
 class TabWidView : public QObject
 {
     Q_OBJECT
 public:
+    // The cells of one operation: line 1, and up to three variants of line 2
+    // each chosen by a key field of the record and its key text.
     struct KopToTabView
     {
-        int kop = 0;
+        qint32 kop = 0;
         QList<ColViewToFld *> *colflds = nullptr;
         QList<ColViewToFld *> *colflds2 = nullptr;
         BinFldDsr *keyfld2 = nullptr;
@@ -48,7 +49,7 @@ public:
     TabWidView();
     ~TabWidView() override;
 
-    bool creTabViewDsr(const QString &name, float wFactor, float hFactor);
+    bool creTabViewDsr(const QString &name, float kx, float ky);
     void setTabView(QTableWidget *table);
     void setTabRowsItems(QTableWidget *table, int rows);
     bool creKopToTabView();
@@ -57,17 +58,26 @@ public:
     bool creColViewToFld(XmlTabDsr *tab, const QString &oper);
     void toColFlds2(int key, ColViewToFld *cell);
     void toKeyFld2(int key, BinFldDsr *fld);
-    static void dbgPrintColViewToFld(ColViewToFld *cell);
-    static void dbgPrintListColViewToFld(QList<ColViewToFld *> *cells);
-    static void dbgPrintKopToTabView(KopToTabView *entry, const QString &caption);
+
+    void dbgPrintColViewToFld(ColViewToFld *cell) const;
+    void dbgPrintListColViewToFld(QList<ColViewToFld *> *list) const;
+    void dbgPrintKopToTabView(KopToTabView *entry, const QString &caption) const;
+
+    const TabSaViewDsr &view() const { return viewDsr; }
+    const QList<KopToTabView *> &entries() const { return list; }
 
 private:
+    void clearView();
     void clearEntries();
-    BinFldDsr *fieldOf(const QString &jf, int kop);
+    BinFldDsr *findFld(const QString &jf, const QString &oper);
 
-    TabSaViewDsr *view = nullptr;
+    TabSaViewDsr viewDsr;
+    bool hasView = false;
     KopToTabView *cur = nullptr;
-    QList<KopToTabView *> entries;
+    QList<KopToTabView *> list;
+    // Cells and goods-field descriptors made here (the operation fields
+    // belong to the journal's layouts).
+    QList<ColViewToFld *> ownCells;
     QList<BinFldDsr *> ownFlds;
 };
 

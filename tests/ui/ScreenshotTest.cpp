@@ -19,19 +19,6 @@
 #include "ui/StdWin.h"
 #include "ui/WidGeometry.h"
 
-namespace {
-
-void shoot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
-} // namespace
-
 TEST(Screenshot, DeskLikeWindowWithKeys)
 {
     ASSERT_TRUE(loadUiDescriptions());

@@ -165,6 +165,17 @@ private:
 #include <QWidget>
 #include <functional>
 
+// Saves the window as a PNG in Z7_SHOT_DIR (set when run under xvfb-run to
+// look at it); nothing without it.
+inline void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
 // Answers the next modal dialog: once it is shown, act is called with it
 // (act sends keys or clicks; no test waits for a person).
 inline void answerModal(const std::function<void(QWidget *)> &act)

@@ -1,0 +1,375 @@
+// The table editor offscreen over a temporary table file.
+#include "ui/RedBinDev.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TabEdTestUtil.h"
+#include "tables/BinFldDsr.h"
+#include "ui/ComboButton.h"
+#include "ui/LineEdit.h"
+#include "ui/MLabel.h"
+#include "ui/PoiskWin.h"
+
+namespace {
+
+const QString kFile = QStringLiteral("/dat/test.bin");
+
+class RedBinDevTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(loadTabEdDescriptions()); }
+
+    QList<QStringList> list(int n)
+    {
+        QList<QStringList> r;
+        for (int i = 0; i < n; ++i)
+            r << QStringList{QString::number(i + 1), QStringLiteral("товар %1").arg(i + 1), QStringLiteral("штучный"),
+                             QStringLiteral("01-01-26")};
+        return r;
+    }
+    std::unique_ptr<RedBinDev> editor(const QString &table, bool delRemoves = false, bool readOnly = false)
+    {
+        bool ok = false;
+        auto ed = std::make_unique<RedBinDev>(kFile, w.layout(table), delRemoves, table, QStringLiteral("Тест"),
+                                              nullptr, &ok, QStringLiteral("Редактор двоичного файла"), readOnly);
+        EXPECT_TRUE(ok);
+        return ed;
+    }
+    void key(RedBinDev &ed, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(ed.dialog(), Qt::Key(k), m);
+    }
+    // A key as the on-screen keys hand it to the editor.
+    void touchKey(RedBinDev &ed, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QKeyEvent ev(QEvent::KeyPress, k, m);
+        ed.slIzmenTR(&ev);
+    }
+    void pk(RedBinDev &ed, const char *p) { ed.slInPsKey(InPsKey(QString::fromLatin1(p), -1, 3, QString())); }
+    QString message(RedBinDev &ed) { return ed.errorWin().message ? ed.errorWin().message->text() : QString(); }
+
+    TabEdWorld w;
+};
+
+} // namespace
+
+TEST_F(RedBinDevTest, MissingFileIsCreatedAndShortOnePadded)
+{
+    struct Case
+    {
+        int existing;
+        bool registered;
+    } cases[] = {{-1, true}, {1, true}, {3, true}};
+    for (const Case &c : cases) {
+        BinTabDsr *lay = w.layout(QStringLiteral("Тест/Лимит"));
+        w.cache.removeFile(kFile);
+        if (c.existing < 0)
+            w.cache.setFileAttr(kFile, lay);
+        else
+            w.file(kFile, lay, QList<QStringList>() << QStringList{QStringLiteral("1"), QStringLiteral("а")});
+        auto ed = editor(QStringLiteral("Тест/Лимит"));
+        int seen = -1;
+        duringModal([&] {
+            seen = ed->recordCount();
+            ed->dialog()->reject();
+        });
+        EXPECT_EQ(ed->exec(), -1);
+        EXPECT_EQ(seen, 3) << c.existing;
+        EXPECT_EQ(w.cache.getRowsOfFile(kFile, false), 3);
+        EXPECT_EQ(ed->recordsLabel()->text(), QStringLiteral("Рядов 3"));
+    }
+}
+
+TEST_F(RedBinDevTest, NavigationStopsAtTheEndsAndKeepsAFullPage)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(30));
+    auto ed = editor(QStringLiteral("Тест/Список"));
+    duringModal([&] {
+        ASSERT_EQ(ed->rowsPerPage(), 10);
+        struct Step
+        {
+            const char *pk;
+            int cur, top;
+        } steps[] = {{"VVERH", 0, 0},   {"VNIZ", 1, 0},   {"CVVERH", 0, 0},  {"FVNIZ", 29, 20},
+                     {"VNIZ", 29, 20},  {"CVVERH", 20, 20}, {"CVVERH", 11, 11}, {"CVNIZ", 20, 11},
+                     {"CVNIZ", 29, 20}, {"FVVERH", 0, 0},  {"CVNIZ", 9, 0},   {"CVNIZ", 18, 9}};
+        for (const Step &s : steps) {
+            pk(*ed, s.pk);
+            EXPECT_EQ(ed->curRecord(), s.cur) << s.pk;
+            EXPECT_EQ(ed->topRecord(), s.top) << s.pk;
+            EXPECT_EQ(ed->table()->item(ed->curRecord() - ed->topRecord(), 1)->text(),
+                      QStringLiteral("товар %1").arg(s.cur + 1));
+        }
+        ed->dialog()->accept();
+    });
+    EXPECT_EQ(ed->exec(), 18);
+}
+
+TEST_F(RedBinDevTest, TabWrapsBothWays)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(3));
+    auto ed = editor(QStringLiteral("Тест/Список"));
+    duringModal([&] {
+        EXPECT_EQ(ed->getCurCol(), 3);
+        touchKey(*ed, Qt::Key_Tab);
+        EXPECT_EQ(ed->getCurCol(), 0);
+        touchKey(*ed, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(ed->getCurCol(), 3);
+        ed->dialog()->reject();
+    });
+    ed->exec(QString(), 3);
+}
+
+TEST_F(RedBinDevTest, AddingStopsAtTheLayoutsRows)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Лимит")), {});
+    auto ed = editor(QStringLiteral("Тест/Лимит"));
+    duringModal([&] {
+        pk(*ed, "DOBAV");
+        EXPECT_TRUE(ed->isMsgShown());
+        EXPECT_TRUE(message(*ed).contains(QStringLiteral("Превышено число записей")));
+        EXPECT_EQ(ed->recordCount(), 3);
+        key(*ed, Qt::Key_Escape);
+        EXPECT_FALSE(ed->isMsgShown()) << "Escape only closes the message";
+        ed->dialog()->reject();
+    });
+    ed->exec();
+}
+
+TEST_F(RedBinDevTest, DeleteResetsOrRemoves)
+{
+    struct Case
+    {
+        const char *table;
+        bool delRemoves;
+        int rowsAfter;
+        const char *nameAfter;
+    } cases[] = {{"Тест/Лимит", true, 3, "пусто"}, {"Тест/Список", false, 3, ""}, {"Тест/Список", true, 2, nullptr}};
+    for (const Case &c : cases) {
+        const QString table = QString::fromUtf8(c.table);
+        w.cache.removeFile(kFile);
+        QList<QStringList> recs;
+        for (int i = 0; i < 3; ++i)
+            recs << QStringList{QString::number(i + 1), QStringLiteral("имя %1").arg(i)};
+        w.file(kFile, w.layout(table), recs);
+        auto ed = editor(table, c.delRemoves);
+        duringModal([&] {
+            pk(*ed, "VNIZ");
+            pk(*ed, "UDAL");
+            ed->dialog()->accept();
+        });
+        ed->exec();
+        EXPECT_EQ(w.cache.getRowsOfFile(kFile, false), c.rowsAfter) << c.table << c.delRemoves;
+        const QString second = w.cache.getReprFromFile(kFile, 1, QStringLiteral("название"), QString());
+        if (c.nameAfter)
+            EXPECT_EQ(second, QString::fromUtf8(c.nameAfter)) << c.table;
+        else
+            EXPECT_EQ(second, QStringLiteral("имя 2")) << "the record is gone";
+    }
+}
+
+TEST_F(RedBinDevTest, ARefusedApprovalLeavesTheFileAsItWas)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(2));
+    const QByteArray before = w.bytes(kFile);
+    auto ed = editor(QStringLiteral("Тест/Список"), true);
+    ed->setSignalFlags(true, true, true);
+    int asked = 0;
+    auto no = [&](auto...) {
+        ++asked;
+        ed->setOtvet(false, QStringLiteral("Нельзя"));
+    };
+    QObject::connect(ed.get(), &RedBinDev::sgIzmenPol, no);
+    QObject::connect(ed.get(), &RedBinDev::sgDobavRec, no);
+    QObject::connect(ed.get(), &RedBinDev::sgUdalRec, no);
+    duringModal([&] {
+        touchKey(*ed, Qt::Key_Tab);
+        ed->entryLine()->setText(QStringLiteral("другое"));
+        key(*ed, Qt::Key_Return);
+        EXPECT_TRUE(message(*ed).contains(QStringLiteral("Нельзя")));
+        key(*ed, Qt::Key_Escape);
+        pk(*ed, "DOBAV");
+        EXPECT_EQ(ed->recordCount(), 2) << "the refused record is removed again";
+        key(*ed, Qt::Key_Escape);
+        pk(*ed, "UDAL");
+        key(*ed, Qt::Key_Escape);
+        ed->dialog()->reject();
+    });
+    ed->exec();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(w.bytes(kFile), before);
+    EXPECT_EQ(z7test::readBytes(w.guard.path(kFile)), before);
+}
+
+TEST_F(RedBinDevTest, EntryIsStoredAndEscapeRestoresTheStoredValue)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(2));
+    auto ed = editor(QStringLiteral("Тест/Список"));
+    duringModal([&] {
+        touchKey(*ed, Qt::Key_Tab);
+        ASSERT_EQ(ed->getCurCol(), 1);
+        ed->entryLine()->setText(QStringLiteral("черновик"));
+        key(*ed, Qt::Key_Escape);
+        EXPECT_EQ(ed->entryLine()->text(), QStringLiteral("товар 1"));
+        ed->entryLine()->setText(QStringLiteral("Хлеб"));
+        key(*ed, Qt::Key_Return);
+        EXPECT_EQ(ed->getCurCol(), 2) << "the commit goes on to the next column";
+        ed->slSectionPressed(0);
+        ed->entryLine()->setText(QStringLiteral("abc"));
+        key(*ed, Qt::Key_Return);
+        EXPECT_TRUE(message(*ed).contains(QStringLiteral("Неверное значение.")));
+        ed->dialog()->reject();
+    });
+    ed->exec();
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("название"), QString()), QStringLiteral("Хлеб"));
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("код"), QString()), QStringLiteral("1"));
+}
+
+TEST_F(RedBinDevTest, PatternSearchAndRepeatedSearchFindTheNextMatch)
+{
+    QList<QStringList> recs;
+    for (const char *n : {"Абрикос", "груша", "абрикос сушёный", "слива", "АБРИКОС джем"})
+        recs << QStringList{QStringLiteral("1"), QString::fromUtf8(n)};
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), recs);
+    auto ed = editor(QStringLiteral("Тест/Список"));
+    duringModal([&] {
+        QSignalSpy bar(ed->recBar(), &QScrollBar::valueChanged);
+        pk(*ed, "OBRAZ");
+        EXPECT_TRUE(ed->isPatternMode());
+        ed->entryLine()->setText(QStringLiteral("абр"));
+        key(*ed, Qt::Key_Return);
+        EXPECT_EQ(ed->curRecord(), 0);
+        ASSERT_GE(bar.count(), 2);
+        EXPECT_EQ(bar.at(bar.count() - 2).at(0).toInt(), 1) << "record 0 is reached through record 1";
+        EXPECT_EQ(bar.last().at(0).toInt(), 0);
+        EXPECT_EQ(ed->entryLine()->text(), QStringLiteral("абр")) << "the pattern is put back";
+        pk(*ed, "POISK");
+        EXPECT_EQ(ed->curRecord(), 2);
+        pk(*ed, "POISK");
+        EXPECT_EQ(ed->curRecord(), 4);
+        pk(*ed, "POISK");
+        EXPECT_TRUE(message(*ed).contains(QStringLiteral("Нет такой записи.")));
+        EXPECT_EQ(ed->curRecord(), 4);
+        key(*ed, Qt::Key_Escape);
+        pk(*ed, "FVVERH");
+        ed->entryLine()->setText(QStringLiteral("уша"));
+        ed->slPoiskPodstr();
+        EXPECT_EQ(ed->curRecord(), 1) << "the substring search finds it inside";
+        ed->slSectionPressed(3);
+        ed->entryLine()->setText(QStringLiteral("01-01-26"));
+        ed->slPoiskEnter();
+        EXPECT_FALSE(message(*ed).contains(QStringLiteral("Поле данного типа")));
+        ed->dialog()->reject();
+    });
+    ed->exec(QString(), 1);
+}
+
+TEST_F(RedBinDevTest, ACallerCaptionClosesTheEditor)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(5));
+    auto ed = editor(QStringLiteral("Тест/Список"));
+    ed->setFk(QStringLiteral("Выбрать"), QStringLiteral("Выбрать"));
+    duringModal([&] {
+        pk(*ed, "VNIZ");
+        pk(*ed, "VNIZ");
+        pk(*ed, "VIBOR");
+    });
+    EXPECT_EQ(ed->exec(), 2);
+    EXPECT_EQ(ed->getLastFkName(), QStringLiteral("Выбрать"));
+    EXPECT_EQ(ed->getRetCod(), 0);
+}
+
+TEST_F(RedBinDevTest, AChoiceChangeClosesWithReturnCodeOne)
+{
+    BinTabDsr *lay = w.layout(QStringLiteral("Тест/Опции"));
+    w.cache.setFileAttr(kFile, lay);
+    bool ok = false;
+    RedBinDev ed(kFile, lay, false, QStringLiteral("Тест/Опции"), QStringLiteral("Опции"), nullptr, &ok,
+                 QStringLiteral("Редактор двоичного файла"), false, QString(), 0, QStringLiteral("CENTER"), true,
+                 QStringList{QStringLiteral("режим")});
+    ASSERT_TRUE(ok);
+    QString changed;
+    QObject::connect(&ed, &RedBinDev::sgFldChange,
+                     [&](QString fld, QString text, QByteArray *) { changed = fld + QLatin1Char('=') + text; });
+    duringModal([&] {
+        EXPECT_TRUE(ed.isOneRecord());
+        auto *cb = qobject_cast<QComboBox *>(ed.fieldWidget(0));
+        ASSERT_TRUE(cb);
+        cb->setFocus();
+        cb->setCurrentIndex(2);
+        cb->setCurrentIndex(1);
+        key(ed, Qt::Key_Return);
+    });
+    EXPECT_EQ(ed.exec(), 0);
+    EXPECT_EQ(ed.getRetCod(), 1);
+    EXPECT_EQ(changed, QStringLiteral("режим=авто")) << "the first change is kept";
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("режим"), QString()), QStringLiteral("авто"));
+}
+
+TEST_F(RedBinDevTest, ViewsCycleAndTheMoveViewExchangesRecords)
+{
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(3));
+    bool ok = false;
+    RedBinDev ed(kFile, w.layout(QStringLiteral("Тест/Список")), false, QStringLiteral("Тест/Список"),
+                 QStringLiteral("Тест"), nullptr, &ok, QStringLiteral("Редактор двоичного файла"), false, QString(), 0,
+                 QStringLiteral("CENTER"), false, QStringList(), true);
+    ASSERT_TRUE(ok);
+    duringModal([&] {
+        const char *captions[] = {"Ряд", "Сдвиг", "Таб"};
+        const int modes[] = {1, 2, 0};
+        for (int i = 0; i < 3; ++i) {
+            pk(ed, "TABROW");
+            EXPECT_EQ(ed.viewMode(), modes[i]);
+            EXPECT_EQ(ed.viewButton()->text(), QString::fromUtf8(captions[i]));
+        }
+        EXPECT_TRUE(ed.rowArea()->isHidden());
+        pk(ed, "TABROW");
+        EXPECT_FALSE(ed.rowArea()->isHidden()) << "the row view shows the record as a column of fields";
+        EXPECT_EQ(qobject_cast<QLineEdit *>(ed.fieldWidget(1))->text(), QStringLiteral("товар 1"));
+        pk(ed, "TABROW");
+        pk(ed, "VNIZ");
+        pk(ed, "VIBOR");  // F6 of the move view: one row up
+        EXPECT_EQ(ed.curRecord(), 0);
+        pk(ed, "VIBOR");
+        EXPECT_EQ(ed.curRecord(), 0) << "the first record does not move up";
+        ed.dialog()->reject();
+    });
+    ed.exec();
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("название"), QString()), QStringLiteral("товар 2"));
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 1, QStringLiteral("название"), QString()), QStringLiteral("товар 1"));
+}
+
+TEST_F(RedBinDevTest, AOneRecordTableResetsItsRecordAndAddsNone)
+{
+    BinTabDsr *lay = w.layout(QStringLiteral("Тест/Опции"));
+    w.file(kFile, lay, QList<QStringList>() << QStringList{QStringLiteral("вкл"), QStringLiteral("9")});
+    auto ed = editor(QStringLiteral("Тест/Опции"));
+    duringModal([&] {
+        EXPECT_TRUE(ed->isOneRecord());
+        EXPECT_TRUE(ed->viewButton()->isHidden());
+        pk(*ed, "DOBAV");
+        EXPECT_EQ(ed->recordCount(), 1);
+        ed->dialog()->reject();
+    });
+    ed->exec();
+    EXPECT_EQ(w.cache.getRowsOfFile(kFile, false), 1);
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("порог"), QString()), QStringLiteral("9"));
+    RedBinDev *e = ed.get();
+    duringModal([&] {
+        QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        e->slPbRecR1(&f4);
+        e->dialog()->reject();
+    });
+    e->exec();
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("порог"), QString()), QStringLiteral("5"));
+}
