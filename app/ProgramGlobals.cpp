@@ -20,3 +20,4 @@ TypeDopOborudFrParam curFr;
 TypeDopOborudFrParam curDopFr;
 TypeDopOborudDpParam curDp;
 TypeDopOborudDqrParam curDqr;
+int uprgRegim = 0;

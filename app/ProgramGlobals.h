@@ -24,6 +24,10 @@ extern QString kas_time;
 extern QString ver_txt;
 extern QString curver;
 
+// Operating mode: 0 login window, 1 cashier, 2 administrator, 3 system
+// administrator; -1 the cash-register core "VADUZU".
+extern int uprgRegim;
+
 // The last USB medium that was inserted.
 extern QString lastInsertUSBDev;
 

@@ -14,6 +14,8 @@ class QDialog;
 class QLabel;
 class QFile;
 class SysLoadWin;
+class TermState;
+class QTimer;
 
 // The start-up object. It holds the log helpers that every part of the
 // program writes its trace and error lines through.
@@ -160,9 +162,81 @@ public:
     // and "pbRight" (accepts) and the text area "teMsg".
     QDialog *errLoadWin = nullptr;
 
+    // ---- Start-up: work folders, parameter tables, screen and mode settings,
+    // ---- reload prompt and status line ----
+public:
+    // Root files of the program folder and the data tree of the working folder.
+    bool testRootFiles();
+    bool createRootFiles();
+    bool createDataDirs();
+    bool createDataDirs(const QStringList &names);
+    bool createMisDataDirs();
+    bool createRabDirs();
+    QString getPapka(const QString &name);
+    bool testSvobPam();
+    bool tstcreRootAll();
+    bool setStateRabConfig();
+    bool setObmenConfig();
+    bool testDataDirs();
+    void getLoadList();
+
+    // Loading of description files into tabDsr; 0 or -1.
+    int setParm(QString folder, QString caption, QString skipPrefix);
+    int setDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    int setSfpDopParm(QString folder, QString caption, QString kind, QString variant, QString skipPrefix);
+    int setBarDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    int setSlfDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    int setFilParm(QString folder, QString caption, QStringList &names, QString skipPrefix, bool report);
+    void setDfltParm();
+    int setVarkokas();
+
+    // Settings of "config.xml": screen, log levels, operating mode.
+    bool setScreenParam();
+    void setProtocolParam();
+    void setRegimRabParam();
+    int coreGetRegRab() const { return regRab; }
+
+    // The reload prompt of the start-up and the error-file lines in it.
+    int setReloadPb(bool offerDefaults);
+    void errLoadToWin();
+    // The status line of the load window.
+    void setTermStateWin();
+
+    // Root files must be created again; forced by flRootForce.
+    bool flRootRenew = false;
+    bool flRootForce = false;
+    bool flDataMissing = false;
+    QStringList missingDataDirs;
+    QStringList loadList;
+    // Keys of the description files already loaded.
+    QStringList skpList;
+    int protLoadLevel = 0;
+    int protKasLevel = 0;
+    bool flAllScrDk = false;
+    QString regRabName;
+    QString regRabIfc;
+    QString regRabIpAdr;
+    QString regRabIpPort;
+    int regRabPort = 0;
+    int regRab = 0;
+    // The stop word last passed to slTerm.
+    QString termMode;
+    QWidget *stateWin = nullptr;
+    TermState *loadTermState = nullptr;
+    QTimer *stateTimer = nullptr;
+
+public slots:
+    void obrDirCmd(QString request, QChar separator, QString answer);
+    int slDflt();
+    void slTerm(QString mode);
+    void slUpdateDateTime1();
+
 signals:
     // The program is to end.
     void snVihod();
+    // Hot-plugged devices that are neither storage, serial adapters nor a mouse.
+    void sgOtherUsbAdd(QString name);
+    void sgOtherUsbRem(QString name);
 
 public slots:
     void slDataRcv(const QByteArray &data);
@@ -181,6 +255,8 @@ extern SysLoad *sysload;
 extern QString srabPath;
 // The exchange folder.
 extern QString sobmPath;
+// The temporary folder (no trailing separator).
+extern QString stmpDir;
 
 extern QString PROJECT_COMPILE_VERSION;
 extern QString PROJECT_COMPILE_DATE;
