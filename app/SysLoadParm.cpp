@@ -171,6 +171,8 @@ int SysLoad::setFilParm(QString folder, QString caption, QStringList &names, QSt
             if (!f.exists() || !tabDsr || tabDsr->xmlFileParser(&f) != 0)
                 continue;
             QCoreApplication::processEvents();
+            if (protLoadLevel > 0)
+                logText(QStringLiteral("SysLoad: ") + caption + tr(" Файл ") + name + tr(" Прочитан без ошибок"));
             skpList << key;
             continue;
         }
