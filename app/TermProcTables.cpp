@@ -39,7 +39,7 @@ static int brightness(const QString &file)
 
 bool TermProc::init()
 {
-    vpnConf = QStringLiteral("/etc/z7.conf/vpnclient.conf");
+    // vpnConf is "/etc/z7.conf/vpnclient.conf" from the constructor on.
     struct Table {
         const char *name;
         BinTabDsr **dsr;
@@ -121,6 +121,9 @@ void TermProc::setRabObmPath()
 {
     if (!fileKesh || filePath.isEmpty())
         return;
+    // The table is shown to the administrator: it needs a record to show.
+    if (dsrPath && (!fileKesh->isFileExists(filePath) || fileKesh->fileSize(filePath, false) != dsrPath->recLen))
+        fileKesh->setFile(filePath, dsrPath->dfltRec);
     fileKesh->setReprToFileIfNotEq(filePath, 0, QStringLiteral("рабочая папка"), srabPath);
     fileKesh->setReprToFileIfNotEq(filePath, 0, QStringLiteral("папка обмена"), sobmPath);
 }
@@ -147,10 +150,10 @@ bool TermProc::tabToFile(const QString &name)
 int TermProc::tabFromFile(const QString &name)
 {
     const QStringList parts = name.split(QLatin1Char('/'));
-    if (parts.value(0) != QLatin1String("Настройки терминала"))
+    if (parts.value(0) != QStringLiteral("Настройки терминала"))
         return 0;
     const QString table = parts.value(1);
-    if (table == QLatin1String("Дата,время")) {
+    if (table == QStringLiteral("Дата,время")) {
         bool ok = false;
         const QDate date = getDate_ddMMyy(parmText(fileDatTim, QStringLiteral("Дата")), &ok);
         if (!ok || !date.isValid())
@@ -163,7 +166,7 @@ int TermProc::tabFromFile(const QString &name)
         setTime(time);
         return 0;
     }
-    if (table == QLatin1String("Параметры терминала")) {
+    if (table == QStringLiteral("Параметры терминала")) {
         const bool on = parmText(fileParm, QStringLiteral("звуковой сигнал")) != QLatin1String("-");
         if (!RidozFunction::touchBeep(on))
             SysLoad::logText(tr("Звуковой сигнал - ошибка установки"));
