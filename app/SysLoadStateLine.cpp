@@ -143,7 +143,8 @@ int SysLoad::setReloadPb(bool offerDefaults)
         setErrLoadWin();
     if (loadWin)
         loadWin->hide();
-    errLoadWin->show();
+    // exec() shows the window modally; shown before, it would not be modal.
+    errLoadWin->hide();
     closeLoadErrFile();
     QPushButton *left = errLoadWin->findChild<QPushButton *>(QStringLiteral("pbLeft"));
     QPushButton *right = errLoadWin->findChild<QPushButton *>(QStringLiteral("pbRight"));
