@@ -3,6 +3,7 @@
 
 #include "devices/DeviceParams.h"
 
+#include <QList>
 #include <QString>
 
 // Program-wide objects of the entry module, set up before or by main.
@@ -38,5 +39,30 @@ extern TypeDopOborudFrParam curFr;
 extern TypeDopOborudFrParam curDopFr;
 extern TypeDopOborudDpParam curDp;
 extern TypeDopOborudDqrParam curDqr;
+
+// Operation lists of the desk's keyboard program: one NArray (operation
+// name, pseudo-key names) per operation of the operation table of that name.
+class NArray;
+extern QList<NArray *> *kasprdopers;
+extern QList<NArray *> *kasavtopers;
+extern QList<NArray *> *kasaltopers;
+extern QList<NArray *> *kaszchopers;
+extern QList<NArray *> *kasvvdopers;
+extern QList<NArray *> *kascenatovopers;
+extern QList<NArray *> *kasegaismarkas;
+extern QList<NArray *> *kasegaiseans;
+extern QList<NArray *> *kasktnmarkas;
+extern QList<NArray *> *kasktneans;
+extern QList<NArray *> *kaseans;
+extern QList<NArray *> *kasadrpok;
+extern QList<NArray *> *kasnampok;
+extern QList<NArray *> *kastelpok;
+extern QList<NArray *> *kascheks;
+extern QList<NArray *> *kasdiskkartaoper;
+extern QList<NArray *> *kasdigitsoper;
+extern QList<NArray *> *kasvzvchekopers;
+extern QList<NArray *> *kaszaprosoper;
+extern QList<NArray *> *kasnomfroper;
+extern QList<NArray *> *kasnomotd;
 
 #endif

@@ -225,6 +225,14 @@ public:
     TermState *loadTermState = nullptr;
     QTimer *stateTimer = nullptr;
 
+    // ---- Start-up: pseudo-keys and operation lists ----
+public:
+    // The physical-key table kbkeylist from the relation "pkkbd".
+    bool crePkCodeList();
+    // Expands the desk's operation tables into their global lists with the
+    // macro table "kasmacro"; false when a counted table failed.
+    bool creOperLists();
+
 public slots:
     void obrDirCmd(QString request, QChar separator, QString answer);
     int slDflt();
