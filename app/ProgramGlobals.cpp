@@ -43,3 +43,4 @@ QList<NArray *> *kasvzvchekopers = nullptr;
 QList<NArray *> *kaszaprosoper = nullptr;
 QList<NArray *> *kasnomfroper = nullptr;
 QList<NArray *> *kasnomotd = nullptr;
+bool isSpravMod = false;

@@ -29,6 +29,9 @@ extern QString curver;
 // administrator; -1 the cash-register core "VADUZU".
 extern int uprgRegim;
 
+// The exchange folders are watched.
+extern bool isSpravMod;
+
 // The last USB medium that was inserted.
 extern QString lastInsertUSBDev;
 

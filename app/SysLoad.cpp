@@ -91,6 +91,7 @@ SysLoad::SysLoad(QObject *parent)
     : QObject(parent)
 {
     setVersionTexts(PROJECT_COMPILE_VERSION, QString());
+    setTermModes();
 }
 
 void SysLoad::initCodecs()

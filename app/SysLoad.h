@@ -15,6 +15,7 @@ class QLabel;
 class QFile;
 class SysLoadWin;
 class TermState;
+class FiscReg;
 class QTimer;
 
 // The start-up object. It holds the log helpers that every part of the
@@ -219,7 +220,7 @@ public:
     QString regRabIpPort;
     int regRabPort = 0;
     int regRab = 0;
-    // The stop word last passed to slTerm.
+    // The stop word being carried out.
     QString termMode;
     QWidget *stateWin = nullptr;
     TermState *loadTermState = nullptr;
@@ -233,10 +234,25 @@ public:
     // macro table "kasmacro"; false when a counted table failed.
     bool creOperLists();
 
+    // ---- Shutdown ----
+public:
+    // The stop words slTerm accepts and their log captions, same order.
+    QStringList termModes;
+    QStringList termNames;
+    QString termName;
+    // Drivers of the additional printers (null for a slot not in use).
+    FiscReg *dopPrnFr[3] = {nullptr, nullptr, nullptr};
+    void setTermModes();
+
 public slots:
     void obrDirCmd(QString request, QChar separator, QString answer);
     int slDflt();
     void slTerm(QString mode);
+    void slTermCont(QString name, QString text = QString());
+    void slKill();
+    void slRunExt(QString program);
+    void slRun(QString command);
+    void slTest();
     void slUpdateDateTime1();
 
 signals:

@@ -223,15 +223,6 @@ void SysLoad::setDfltParm()
     slTerm(QStringLiteral("REEXEC"));
 }
 
-void SysLoad::slTerm(QString mode)
-{
-    // Until the closing sequence is in place the stop word is recorded and
-    // the program ends.
-    termMode = mode;
-    logText(QStringLiteral("SysLoad::slTerm: ") + mode);
-    emit snVihod();
-}
-
 int SysLoad::setVarkokas()
 {
     const QString name = QStringLiteral("Ostrivan Tellor");

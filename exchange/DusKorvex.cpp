@@ -132,3 +132,7 @@ QByteArray DusKorvex::findAllTovCode(const QByteArray& code, int* count, const Q
 {
     return findAll(code, count, tovRec, koeffs, false);
 }
+
+void DusKorvex::term()
+{
+}

@@ -44,3 +44,7 @@ int JrnSmen::getJrnSmenZ(const QString &fileName, int *index) const
         *index = ii.toInt();
     return zzzz.toInt();
 }
+
+void JrnSmen::term()
+{
+}

@@ -16,6 +16,8 @@ public:
     // Takes the names from the table-to-file map entry "Журнал текущей смены"
     // (id "pkm.jrn", subfolder "dat" when the map has no such entry).
     void init();
+    // Ends the shift journal's work at program stop.
+    void term();
     // Sets the journal subfolder and the bare name of the current journal.
     void setNames(const QString &subdir, const QString &fileName);
 

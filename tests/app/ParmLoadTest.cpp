@@ -155,6 +155,7 @@ TEST_F(ParmLoad, ResetAsksFirst)
     }
     int stops = 0;
     QObject::connect(&loader, &SysLoad::snVihod, [&stops]() { ++stops; });
+    SysLoad::flEarlyExit = false;
 
     answerWith(QStringLiteral("Нет"));
     EXPECT_EQ(loader.slDflt(), 1);
@@ -167,7 +168,8 @@ TEST_F(ParmLoad, ResetAsksFirst)
     for (const char *d : {"prm", "prmxml", "dat"})
         EXPECT_FALSE(QFileInfo::exists(srabPath + QLatin1String(d))) << d;
     EXPECT_TRUE(QFileInfo::exists(srabPath + QStringLiteral("tab/a.xml")));
-    EXPECT_EQ(loader.termMode, QStringLiteral("REEXEC"));
+    // the restart saves no parameters
+    EXPECT_EQ(loader.termMode, QStringLiteral("PEREZAPUSKBEZSOHR"));
     EXPECT_EQ(stops, 1);
 }
 
