@@ -16,6 +16,7 @@ class QFile;
 class SysLoadWin;
 class TermState;
 class FiscReg;
+class BinTabDsr;
 class QTimer;
 
 // The start-up object. It holds the log helpers that every part of the
@@ -233,6 +234,34 @@ public:
     // Expands the desk's operation tables into their global lists with the
     // macro table "kasmacro"; false when a counted table failed.
     bool creOperLists();
+
+    // ---- Start-up: additional components ----
+public:
+    bool testDopKompDus();
+    bool testDopKompSkd();
+    bool testDopKompSbp();
+    bool testDopKompDom();
+    int dkDopUchSys();
+    bool dkEgais();
+    bool dkKtn();
+    bool dkAgt();
+    bool dkVneshChek();
+    bool dkSbp();
+    bool dkDom();
+
+    BinTabDsr *dsrDus = nullptr;
+    QString fnDus;
+    BinTabDsr *dsrSkd = nullptr;
+    QString fnSkd;
+    BinTabDsr *dsrSbp = nullptr;
+    QString fnSbp;
+    BinTabDsr *dsrDom = nullptr;
+    QString fnDom;
+    bool egaisKas = false;
+    bool egaisOk = false;
+    bool ktnOk = false;
+    bool agtOk = false;
+    QTimer *vchTimer = nullptr;
 
     // ---- Shutdown ----
 public:

@@ -20,7 +20,7 @@ struct TermDescr
     TermDescr()
     {
         z7test::ensureSysadmVocabulary();
-        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/ktermparm.xml"}) {
+        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/ktermparm.xml", ":/data/tab/kdopkomp.xml"}) {
             QFile f(QString::fromLatin1(res));
             if (tabDsr->xmlFileParser(&f) != 0) {
                 ok = false;

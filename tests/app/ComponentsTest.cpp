@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "TermTablesEnv.h"
+
+#include "app/SysLoad.h"
+
+namespace {
+
+class Components : public TermTablesEnv
+{
+protected:
+    void SetUp() override
+    {
+        TermTablesEnv::SetUp();
+        SysLoad::lastErr.clear();
+        ASSERT_TRUE(loader.testDopKompDus());
+        ASSERT_TRUE(loader.testDopKompSkd());
+        ASSERT_TRUE(loader.testDopKompSbp());
+        ASSERT_TRUE(loader.testDopKompDom());
+    }
+    void TearDown() override
+    {
+        SysLoad::lastErr.clear();
+        TermTablesEnv::TearDown();
+    }
+    QString name(const QString &file)
+    {
+        return fk.getReprFromFile(file, 0, QStringLiteral("название"), QStringLiteral("0,r, "));
+    }
+    SysLoad loader;
+};
+
+} // namespace
+
+TEST_F(Components, AccountingSystem)
+{
+    EXPECT_EQ(loader.fnDus, QStringLiteral("/prm/dus.kfg"));
+    EXPECT_EQ(loader.fnSkd, QStringLiteral("/prm/skd.kfg"));
+
+    // no file: it is made with "Ostrivan Tellor"
+    EXPECT_FALSE(fk.isFileExists(loader.fnDus) && QFile::exists(wd.path(loader.fnDus)));
+    EXPECT_EQ(loader.dkDopUchSys(), 1);
+    EXPECT_TRUE(QFile::exists(wd.path(loader.fnDus)));
+    EXPECT_EQ(name(loader.fnDus), QStringLiteral("Ostrivan Tellor"));
+    EXPECT_EQ(loader.dusId, QStringLiteral("duszlm"));
+    EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Доп. учётная система/Ostrivan Tellor.")));
+
+    // "X-art" is not implemented
+    SysLoad::lastErr.clear();
+    loader.dusId.clear();
+    ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("X-art")));
+    EXPECT_EQ(loader.dkDopUchSys(), 1);
+    EXPECT_TRUE(logged(QStringLiteral("SysLoad: Доп. учётная система <X-art> не реализована.")));
+    EXPECT_EQ(SysLoad::lastErr,
+              QStringLiteral("Доп. компоненты/Доп. учётная система/X-art.\r\n   Не реализована."));
+    EXPECT_TRUE(loader.dusId.isEmpty());
+
+    ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("Zovarad")));
+    loader.dkDopUchSys();
+    EXPECT_EQ(loader.dusId, QStringLiteral("dusglm"));
+}
+
+TEST_F(Components, PaymentAndMarkServices)
+{
+    // no files: made with the absent component, which succeeds
+    EXPECT_TRUE(loader.dkSbp());
+    EXPECT_EQ(name(loader.fnSbp), QStringLiteral("Нет оплаты по СБП"));
+    EXPECT_TRUE(loader.dkDom());
+    EXPECT_EQ(name(loader.fnDom), QStringLiteral("Отсутствует"));
+    EXPECT_TRUE(SysLoad::lastErr.isEmpty());
+
+    const struct {
+        bool sbp;
+        const char *value;
+        bool ok;
+    } cases[] = {{true, "СБП RaifPay", false}, {true, "Автономная оплата по СБП", false},
+                 {true, "Нет оплаты по СБП", true}, {false, "Доп.обработка марок №1", false},
+                 {false, "Отсутствует", true}};
+    for (const auto &c : cases) {
+        SysLoad::lastErr.clear();
+        const QString file = c.sbp ? loader.fnSbp : loader.fnDom;
+        ASSERT_TRUE(fk.setReprToFile(file, 0, QStringLiteral("название"), QString::fromUtf8(c.value)));
+        EXPECT_EQ(c.sbp ? loader.dkSbp() : loader.dkDom(), c.ok) << c.value;
+        EXPECT_EQ(SysLoad::lastErr.contains(QString::fromUtf8(c.value)), !c.ok) << c.value;
+    }
+}
