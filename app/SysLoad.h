@@ -231,6 +231,13 @@ public:
 public:
     // The physical-key table kbkeylist from the relation "pkkbd".
     bool crePkCodeList();
+    // Creates and loads the directories and models, the key table and the
+    // operation lists, the shift journal and the components; true when all
+    // counted steps succeeded.
+    bool loadAndTestKomp();
+    // Result of the terminal settings tables; message of the shift journal.
+    bool flTermProcOk = true;
+    QString jrnSmenMsg;
     // Expands the desk's operation tables into their global lists with the
     // macro table "kasmacro"; false when a counted table failed.
     bool creOperLists();

@@ -7,6 +7,14 @@
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 #include "ui/Keys.h"
+#include "directories/SpravKas.h"
+#include "directories/SpravTov.h"
+#include "directories/SpravWgtBar.h"
+#include "fiscal/Nalogi.h"
+#include "journal/Jrn.h"
+#include "journal/JrnSmen.h"
+
+#include <QCoreApplication>
 
 bool SysLoad::crePkCodeList()
 {
@@ -84,5 +92,57 @@ bool SysLoad::creOperLists()
         if (t.counts && !ok)
             result = false;
     }
+    return result;
+}
+
+bool SysLoad::loadAndTestKomp()
+{
+    if (!spravtov)
+        spravtov = new SpravTov();
+    if (!jrn)
+        jrn = new Jrn();
+    if (!jrnsmen)
+        jrnsmen = new JrnSmen();
+    if (!spravkas)
+        spravkas = new SpravKas();
+    if (!spravwgtbar)
+        spravwgtbar = new SpravWgtBar();
+    if (!nalogi)
+        nalogi = new Nalogi();
+    bool result = flTermProcOk;
+    auto step = [&result](bool ok, bool events) {
+        if (!ok)
+            result = false;
+        if (events)
+            QCoreApplication::processEvents();
+    };
+    logText(tr("SysLoad: Налоги"));
+    step(nalogi->init(), true);
+    logText(tr("SysLoad: Справочник товаров"));
+    step(spravtov->init(), true);
+    logText(tr("SysLoad: Структура журнала"));
+    step(jrn->init(), true);
+    logText(tr("SysLoad: Справочник кассиров"));
+    step(spravkas->init(), true);
+    logText(tr("SysLoad: Псевдоклавиши"));
+    step(crePkCodeList(), true);
+    logText(tr("SysLoad: Типы чеков"));
+    creChekTypeList();
+    if (!creOperLists())
+        result = false;
+    jrnSmenMsg.clear();
+    logText(tr("SysLoad: Журнал смены"));
+    jrnsmen->init();
+    jrnSmenMsg = jrnsmen->getLastMsg();
+    logText(tr("SysLoad: Журнал смены:") + jrnSmenMsg);
+    logText(tr("SysLoad: Штрихкоды и карты"));
+    step(spravwgtbar->init(), true);
+    logText(tr("SysLoad: Внешний чек"));
+    step(dkVneshChek(), true);
+    // The widget styles come with the screen framework.
+    logText(tr("SysLoad: СБП"));
+    step(dkSbp(), false);
+    logText(tr("SysLoad: Доп.обработка марок"));
+    step(dkDom(), false);
     return result;
 }

@@ -159,3 +159,8 @@ bool SpravTov::eqUchetAttr(QByteArray *a, QByteArray *b) const
         return false;
     return cmpUchetAttr(a->constData(), b->constData()) == 0;
 }
+
+bool SpravTov::init()
+{
+    return true;
+}

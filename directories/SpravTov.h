@@ -14,6 +14,8 @@ class SpravTov : public QObject
     Q_OBJECT
 public:
     explicit SpravTov(QObject *parent = nullptr);
+    // Loads the goods directory at start-up; true on success.
+    bool init();
 
     BinTabDsr *tovDsr = nullptr;  // goods record layout ("Товары/Товары")
     int recLen = 0;               // goods record length

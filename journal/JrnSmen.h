@@ -18,6 +18,8 @@ public:
     void init();
     // Ends the shift journal's work at program stop.
     void term();
+    // The last message of the shift journal.
+    QString getLastMsg() const { return m_lastMsg; }
     // Sets the journal subfolder and the bare name of the current journal.
     void setNames(const QString &subdir, const QString &fileName);
 
@@ -40,6 +42,7 @@ private:
     QString m_bareName;
     QString m_jrnFileName;
     QString m_name;
+    QString m_lastMsg;
 };
 
 extern JrnSmen *jrnsmen;

@@ -2,7 +2,9 @@
 
 #include "TermTablesEnv.h"
 
+#include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "ui/Keys.h"
 
 namespace {
 
@@ -83,4 +85,30 @@ TEST_F(Components, PaymentAndMarkServices)
         EXPECT_EQ(c.sbp ? loader.dkSbp() : loader.dkDom(), c.ok) << c.value;
         EXPECT_EQ(SysLoad::lastErr.contains(QString::fromUtf8(c.value)), !c.ok) << c.value;
     }
+}
+
+TEST_F(Components, LoadingRunsEveryStepInOrder)
+{
+    for (const char *res : {":/data/sys/kasopers.xml", ":/data/sys/pkkbd.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0);
+    }
+    // the external receipts are not part of this build yet: the result is false
+    EXPECT_FALSE(loader.loadAndTestKomp());
+    const QStringList captions{"SysLoad: Налоги", "SysLoad: Справочник товаров", "SysLoad: Структура журнала",
+                               "SysLoad: Справочник кассиров", "SysLoad: Псевдоклавиши", "SysLoad: Типы чеков",
+                               "SysLoad: Операции продажи", "SysLoad: Операции окна ввода списка чеков",
+                               "SysLoad: Журнал смены", "SysLoad: Журнал смены:", "SysLoad: Штрихкоды и карты",
+                               "SysLoad: Внешний чек", "SysLoad: СБП", "SysLoad: Доп.обработка марок"};
+    int at = 0;
+    for (const QString &c : captions) {
+        while (at < SysLoad::loadMsgList.size() && SysLoad::loadMsgList.at(at) != c)
+            ++at;
+        EXPECT_LT(at, SysLoad::loadMsgList.size()) << c.toStdString();
+    }
+    ASSERT_NE(kbkeylist, nullptr);
+    EXPECT_EQ(kbkeylist->size(), 6);
+    ASSERT_NE(kasnomotd, nullptr);
+    EXPECT_FALSE(kasnomotd->isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("SysLoad::creChekTypeList peichektype:")));
 }
