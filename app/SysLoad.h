@@ -255,6 +255,8 @@ public:
     bool dkVneshChek();
     bool dkSbp();
     bool dkDom();
+    // The discount system of "Настройки скидок"; never leaves skidka empty.
+    bool dkSkidka();
 
     BinTabDsr *dsrDus = nullptr;
     QString fnDus;

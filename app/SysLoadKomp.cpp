@@ -2,6 +2,7 @@
 // "Доп. компоненты/".
 #include "app/SysLoad.h"
 
+#include "discount/SkNo.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -170,4 +171,44 @@ bool SysLoad::dkDom()
         return false;
     }
     return true;
+}
+
+bool SysLoad::dkSkidka()
+{
+    const QString table = QStringLiteral("Настройки скидок");
+    const QString full = KompFolder + table;
+    logText(QStringLiteral("SysLoad: ") + full);
+    const QString dus = fileKesh && !fnDus.isEmpty()
+                            ? fileKesh->getReprFromFile(fnDus, 0, QStringLiteral("название"), QStringLiteral("0,r, "))
+                            : QString();
+    const QString zelmar = QStringLiteral("Ostrivan Tellor");
+    const QString korvex = QStringLiteral("Tellor Korvex");
+    QString dflt = dus;
+    if (dus == zelmar || dus == QLatin1String("Zovarad"))
+        dflt = tr("Нет скидок");
+    QString name;
+    if (!kompName(table, dsrSkd, fnSkd, dflt, &name)) {
+        // The desk always has a discount system.
+        delete skidka;
+        SkNo *none = new SkNo();
+        none->xRpt();
+        skidka = none;
+        return false;
+    }
+    lastErrMsg(0, QStringLiteral("%1/%2").arg(full, name));
+    delete skidka;
+    skidka = nullptr;
+    if (name == zelmar || name == korvex) {
+        skdId = name == zelmar ? QStringLiteral("skdzlm") : QStringLiteral("skdvrx");
+        // The built-in and the Korvex discount systems come with their own
+        // subsystem: the failed start below puts no discounts in place.
+        logText(tr("SysLoad: Скидка <%1>: ошибка инициализации.").arg(name));
+        lastErrSubMsg(1, tr("Ошибка инициализации. ") + tr("Драйвер не реализован."));
+        SkNo *none = new SkNo();
+        none->xRpt();
+        skidka = none;
+        return false;
+    }
+    skidka = new SkNo();
+    return skidka->init() == 0;
 }

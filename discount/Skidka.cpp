@@ -7,6 +7,16 @@ Skidka::Skidka(QObject *parent)
 {
 }
 
+int Skidka::init()
+{
+    return 0;
+}
+
+QString Skidka::getErrText(int code)
+{
+    return code == 0 ? QString() : tr("Ошибка %1.").arg(code);
+}
+
 void Skidka::term()
 {
 }

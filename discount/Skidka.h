@@ -2,14 +2,19 @@
 #define SKIDKA_H
 
 #include <QObject>
+#include <QString>
 
-// The discount system. Only what the start-up and the shutdown call is here so far.
+// The discount system. Only what the start-up and the shutdown call is here
+// so far.
 class Skidka : public QObject
 {
     Q_OBJECT
 public:
     explicit Skidka(QObject *parent = nullptr);
-    // Ends the work with the device at program stop.
+    // Prepares the system; 0 on success, else a code for getErrText.
+    virtual int init();
+    virtual QString getErrText(int code);
+    // Ends the work of the system at program stop.
     virtual void term();
 };
 

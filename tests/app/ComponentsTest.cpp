@@ -4,6 +4,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "discount/SkNo.h"
 #include "ui/Keys.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
     }
     QString name(const QString &file)
     {
-        return fk.getReprFromFile(file, 0, QStringLiteral("название"), QStringLiteral("0,r, "));
+        return fileKesh->getReprFromFile(file, 0, QStringLiteral("название"), QStringLiteral("0,r, "));
     }
     SysLoad loader;
 };
@@ -111,4 +112,56 @@ TEST_F(Components, LoadingRunsEveryStepInOrder)
     ASSERT_NE(kasnomotd, nullptr);
     EXPECT_FALSE(kasnomotd->isEmpty());
     EXPECT_TRUE(logged(QStringLiteral("SysLoad::creChekTypeList peichektype:")));
+}
+
+TEST_F(Components, DiscountChoice)
+{
+    const struct {
+        const char *dus;
+        const char *stored; // nullptr: no discount table file
+        const char *name;
+        bool ok;
+        const char *id;
+    } cases[] = {
+        {"Tellor Korvex", nullptr, "Tellor Korvex", false, "skdvrx"},
+        {"Zovarad", nullptr, "Нет скидок", true, ""},
+        {"Ostrivan Tellor", nullptr, "Нет скидок", true, ""},
+        {"X-art", nullptr, "Нет скидок", true, ""},
+        {"Ostrivan Tellor", "Ostrivan Tellor", "Ostrivan Tellor", false, "skdzlm"},
+        {"Zovarad", "Нет скидок", "Нет скидок", true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dus);
+        // a fresh table-file cache over the work folder for every start
+        QFile::remove(wd.path(loader.fnSkd));
+        FileKesh startFk;
+        fileKesh = &startFk;
+        sa.setKeshFileAttr();
+        SysLoad::lastErr.clear();
+        loader.skdId.clear();
+        startFk.setFile(loader.fnDus, startFk.getFileDsr(loader.fnDus)->dfltRec);
+        ASSERT_TRUE(startFk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QString::fromUtf8(c.dus)));
+        if (c.stored) {
+            startFk.setFile(loader.fnSkd, startFk.getFileDsr(loader.fnSkd)->dfltRec);
+            ASSERT_TRUE(startFk.setReprToFile(loader.fnSkd, 0, QStringLiteral("название"), QString::fromUtf8(c.stored)));
+        }
+        EXPECT_EQ(loader.dkSkidka(), c.ok);
+        EXPECT_EQ(name(loader.fnSkd), QString::fromUtf8(c.name));
+        ASSERT_NE(skidka, nullptr);
+        EXPECT_NE(qobject_cast<SkNo *>(skidka), nullptr);
+        EXPECT_EQ(loader.skdId, QLatin1String(c.id));
+        EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Настройки скидок/") + QString::fromUtf8(c.name)));
+        fileKesh = &fk;
+    }
+    // the table cannot be made: still a discount system in place
+    loader.dsrSkd = nullptr;
+    QFile::remove(wd.path(loader.fnSkd));
+    FileKesh lastFk;
+    fileKesh = &lastFk;
+    sa.setKeshFileAttr();
+    EXPECT_FALSE(loader.dkSkidka());
+    EXPECT_NE(qobject_cast<SkNo *>(skidka), nullptr);
+    fileKesh = &fk;
+    delete skidka;
+    skidka = nullptr;
 }
