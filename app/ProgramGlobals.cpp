@@ -44,3 +44,6 @@ QList<NArray *> *kaszaprosoper = nullptr;
 QList<NArray *> *kasnomfroper = nullptr;
 QList<NArray *> *kasnomotd = nullptr;
 bool isSpravMod = false;
+ScanRS232 *scancom = nullptr;
+ScWgDL9800 *scwgdl9800 = nullptr;
+McVstr *magcard = nullptr;

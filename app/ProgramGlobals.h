@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Program-wide objects of the entry module, set up before or by main.
 
@@ -42,6 +43,18 @@ extern TypeDopOborudFrParam curFr;
 extern TypeDopOborudFrParam curDopFr;
 extern TypeDopOborudDpParam curDp;
 extern TypeDopOborudDqrParam curDqr;
+
+// Serial scanner, scanner-scale and built-in card reader; empty when there
+// is none.
+class ScanRS232;
+class ScWgDL9800;
+class McVstr;
+extern ScanRS232 *scancom;
+extern ScWgDL9800 *scwgdl9800;
+extern McVstr *magcard;
+
+// The scale models offered in the scale table.
+extern QStringList slDoWgt;
 
 // Operation lists of the desk's keyboard program: one NArray (operation
 // name, pseudo-key names) per operation of the operation table of that name.

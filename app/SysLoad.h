@@ -17,6 +17,10 @@ class SysLoadWin;
 class TermState;
 class FiscReg;
 class BinTabDsr;
+class Wgt;
+class DqrPok;
+struct TypeDopOborudParam;
+struct TypeDopOborudDqrParam;
 class QTimer;
 
 // The start-up object. It holds the log helpers that every part of the
@@ -271,6 +275,35 @@ public:
     bool ktnOk = false;
     bool agtOk = false;
     QTimer *vchTimer = nullptr;
+
+    // ---- Start-up: peripheral factories ----
+public:
+    // True when either text is empty or both are equal.
+    static bool testPort(const QString &port, const QString &portName);
+    bool doDqrPok();
+    bool doWgt();
+    bool doScaner();
+    bool doMagCard();
+    bool doPinpad();
+    bool doDopPinpad();
+    // A new, uninitialised driver of the named model; null for a model of a
+    // later build step. *ok is false for a name not in the table (the null
+    // driver is returned then).
+    Wgt *getWgt(const TypeDopOborudParam &parm, bool *ok);
+    DqrPok *getDqr(const TypeDopOborudDqrParam &parm, bool *ok);
+    // Checks the tables of "Доп. оборудование/", sets their model and port
+    // lists and makes missing files; true when all are usable.
+    bool testDopObor();
+    bool testDopOborFr();
+    // Port names of "Доп.COM-порты".
+    QStringList slDopCom;
+    // Files of the main and the additional register's tables.
+    QString fnFr;
+    QString fnDopFr;
+    bool f8toGS1 = false;
+    int scCharCount = 32;
+    // A note about the bank terminal for the sales-mode start.
+    QString msgPinpad;
 
     // ---- Shutdown ----
 public:

@@ -20,7 +20,8 @@ struct TermDescr
     TermDescr()
     {
         z7test::ensureSysadmVocabulary();
-        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/ktermparm.xml", ":/data/tab/kdopkomp.xml"}) {
+        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/ktermparm.xml", ":/data/tab/kdopkomp.xml",
+                                ":/data/tab/kdopobor.xml"}) {
             QFile f(QString::fromLatin1(res));
             if (tabDsr->xmlFileParser(&f) != 0) {
                 ok = false;

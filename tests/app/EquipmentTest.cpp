@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "TermTablesEnv.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "devices/DqrNo.h"
+#include "devices/Pinpad.h"
+#include "devices/WgNo.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+
+namespace {
+
+const QString Dev = QStringLiteral("Доп. оборудование/");
+
+class Equipment : public TermTablesEnv
+{
+protected:
+    QString file(const char *table) { return sa.getBinFileName(Dev, QString::fromUtf8(table)); }
+    QString text(const char *table, const char *field, int row = 0)
+    {
+        return fk.getReprFromFile(file(table), row, QString::fromUtf8(field), QStringLiteral("0,r, "));
+    }
+    bool set(const char *table, const char *field, const char *value)
+    {
+        return fk.setReprToFile(file(table), 0, QString::fromUtf8(field), QString::fromUtf8(value));
+    }
+    QStringList items(const char *table, const char *field)
+    {
+        BinTabDsr *dsr = tabDsr->getBinTabDsr(Dev + QString::fromUtf8(table));
+        QStringList *list = TabDsr::getTabFldEnum(dsr, QString::fromUtf8(field));
+        return list ? *list : QStringList();
+    }
+    SysLoad loader;
+};
+
+} // namespace
+
+TEST_F(Equipment, FreshFolderGetsEveryDeviceFile)
+{
+    // two additional ports, the second with blanks around it
+    const QString com = file("Доп.COM-порты");
+    BinTabDsr *comDsr = tabDsr->getBinTabDsr(Dev + QStringLiteral("Доп.COM-порты"));
+    ASSERT_NE(comDsr, nullptr);
+    QByteArray rows;
+    for (const char *name : {"ttyV0", " ttyV1 "}) {
+        QByteArray rec = comDsr->dfltRec;
+        ASSERT_TRUE(TabDsr::reprToRec(QString::fromLatin1(name), &rec, comDsr, QStringLiteral("название")));
+        rows += rec;
+    }
+    fk.setFileAttrIfNew(com, comDsr);
+    ASSERT_TRUE(fk.setFile(com, rows));
+
+    EXPECT_TRUE(loader.testDopObor());
+    EXPECT_EQ(loader.slDopCom, (QStringList{"ttyV0", "ttyV1"}));
+    for (const char *t : {"Фиск.регистратор", "Доп. фиск.регистратор", "Диспл.покупателя", "Дисплей QR-кода",
+                          "Сканер штрихкода", "Картридер", "Весы", "Пинпад", "Доп. пинпад"})
+        EXPECT_EQ(fk.getRowsOfFile(file(t)), 1) << t;
+    EXPECT_EQ(fk.getRowsOfFile(file("Доп.принтеры")), 3);
+    EXPECT_EQ(text("Сканер штрихкода", "название"), QStringLiteral("USB-клав.эмулятор"));
+    EXPECT_EQ(text("Сканер штрихкода", "порт"), QStringLiteral("Не используется"));
+    EXPECT_EQ(text("Весы", "название"), QStringLiteral("Отсутствуют"));
+    EXPECT_EQ(loader.fnFr, file("Фиск.регистратор"));
+
+    // the additional ports follow "Не используется" in every port list but
+    // the scanner's and the bank terminals'
+    for (const auto &t : {std::make_pair("Весы", "порт"), std::make_pair("Дисплей QR-кода", "порт"),
+                          std::make_pair("Доп.принтеры", "порт"), std::make_pair("Фиск.регистратор", "порт")})
+        EXPECT_EQ(items(t.first, t.second).mid(0, 3), (QStringList{"Не используется", "ttyV0", "ttyV1"})) << t.first;
+    EXPECT_FALSE(items("Сканер штрихкода", "порт").contains(QStringLiteral("ttyV0")));
+    EXPECT_FALSE(items("Пинпад", "COM порт").contains(QStringLiteral("ttyV0")));
+    EXPECT_EQ(items("Весы", "название"), slDoWgt);
+    EXPECT_EQ(items("Доп.принтеры", "принтер").size(), 12);
+}
+
+TEST_F(Equipment, PeripheralFactories)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    SysLoad::lastErr.clear();
+
+    // QR display and scale: absent by default, the null driver in place
+    EXPECT_TRUE(loader.doDqrPok());
+    EXPECT_NE(qobject_cast<DqrNo *>(dqrPok), nullptr);
+    EXPECT_TRUE(loader.doWgt());
+    EXPECT_NE(qobject_cast<WgNo *>(vesi), nullptr);
+    bool known = false;
+    TypeDopOborudDqrParam dqr;
+    dqr.name = QStringLiteral("Отсутствует");
+    delete loader.getDqr(dqr, &known);
+    EXPECT_TRUE(known);
+    EXPECT_FALSE(logged(QStringLiteral("Дисплей QR-кода: Отсутствует, порт -")));
+    TypeDopOborudParam wgt;
+    wgt.name = QStringLiteral("Весы-Х");
+    Wgt *unknown = loader.getWgt(wgt, &known);
+    EXPECT_FALSE(known);
+    EXPECT_NE(qobject_cast<WgNo *>(unknown), nullptr);
+    delete unknown;
+
+    // a scale whose driver does not start: the null scale and false
+    ASSERT_TRUE(set("Весы", "название", "CAS-ER"));
+    EXPECT_FALSE(loader.doWgt());
+    EXPECT_NE(qobject_cast<WgNo *>(vesi), nullptr);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Весы CAS-ER.\r\n   Ошибка инициализации драйвера. Весы отсутствуют.")));
+
+    // scanner
+    const struct {
+        const char *name;
+        bool ok;
+    } scanners[] = {{"USB-клав.эмулятор", true}, {"Отсутствует", true}, {"По COM-порту", false}};
+    for (const auto &c : scanners) {
+        ASSERT_TRUE(set("Сканер штрихкода", "название", c.name));
+        EXPECT_EQ(loader.doScaner(), c.ok) << c.name;
+        EXPECT_EQ(scancom, nullptr);
+    }
+
+    // card reader
+    EXPECT_FALSE(loader.doMagCard()); // "Встроенный", the first of the list
+    ASSERT_TRUE(set("Картридер", "название", "Отсутствует"));
+    EXPECT_TRUE(loader.doMagCard());
+
+    // bank terminals
+    EXPECT_TRUE(loader.doPinpad());
+    EXPECT_EQ(pinpad, nullptr);
+    ASSERT_TRUE(set("Доп. пинпад", "название", "Сбербанк"));
+    EXPECT_FALSE(loader.doDopPinpad());
+    EXPECT_EQ(doppinpad, nullptr);
+
+    delete dqrPok;
+    dqrPok = nullptr;
+    delete vesi;
+    vesi = nullptr;
+}
+
+TEST(PortRule, Cases)
+{
+    EXPECT_TRUE(SysLoad::testPort(QString(), QStringLiteral("ttyS0")));
+    EXPECT_TRUE(SysLoad::testPort(QStringLiteral("ttyS0"), QString()));
+    EXPECT_TRUE(SysLoad::testPort(QStringLiteral("ttyS0"), QStringLiteral("ttyS0")));
+    EXPECT_FALSE(SysLoad::testPort(QStringLiteral("ttyS0"), QStringLiteral("ttyS1")));
+}
