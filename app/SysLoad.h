@@ -302,6 +302,22 @@ public:
     QString fnDopFr;
     bool f8toGS1 = false;
     int scCharCount = 32;
+    // Register models offered in the register tables, in their stored order
+    // (the caller owns the list); withDopCp adds "ЧП на базе Доп.ФР".
+    QStringList *getFiskRegs(bool withDopCp);
+    // A new, uninitialised driver for the model of a register table's file;
+    // null for "Отсутствует", a name not in the table or a driver of a later
+    // build step.
+    FiscReg *doNextFiskReg(const QString &fileName);
+    // The main register's factory; fiscReg is never left empty.
+    bool doFiskReg();
+    // Deletes the parameter files of drivers and components not in use.
+    void delFilesAnother();
+    // The main register's status text and ready flag.
+    QString msgFr;
+    bool flFrOk = false;
+    // File keys of the additional printers' drivers.
+    QStringList dopPrnFileKeys;
     // A note about the bank terminal for the sales-mode start.
     QString msgPinpad;
 

@@ -81,10 +81,21 @@ bool SysLoad::testDopOborFr()
 {
     logText(QStringLiteral("SysLoad::testDopOborFr:"));
     const QStringList ports = getComArray(slDopCom);
-    // The register model lists come with the register factory.
-    const QList<QPair<QString, QStringList>> enums{{QStringLiteral("порт"), ports}};
-    bool ok = checkTable(QStringLiteral("Фиск.регистратор"), enums, oneDefaultRow, &fnFr);
-    ok = checkTable(QStringLiteral("Доп. фиск.регистратор"), enums, oneDefaultRow, &fnDopFr) && ok;
+    // The built-in receipt printer's device goes first once the built-in
+    // device lists are read.
+    const QStringList frPorts = ports;
+    QStringList *mainModels = getFiskRegs(true);
+    QStringList *dopModels = getFiskRegs(false);
+    dopModels->prepend(tr("Отсутствует"));
+    const QString nazv = QStringLiteral("название");
+    const QString port = QStringLiteral("порт");
+    bool ok = checkTable(QStringLiteral("Фиск.регистратор"), {{nazv, *mainModels}, {port, frPorts}}, oneDefaultRow,
+                         &fnFr);
+    ok = checkTable(QStringLiteral("Доп. фиск.регистратор"), {{nazv, *dopModels}, {port, frPorts}}, oneDefaultRow,
+                    &fnDopFr)
+         && ok;
+    delete mainModels;
+    delete dopModels;
     return ok;
 }
 

@@ -11,3 +11,13 @@ bool Nalogi::init()
 {
     return true;
 }
+
+void Nalogi::setSysNalogOblDflt(int n)
+{
+    Q_UNUSED(n)
+}
+
+void Nalogi::skipSysNalogOblDflt(int n)
+{
+    Q_UNUSED(n)
+}

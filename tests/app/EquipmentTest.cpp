@@ -7,6 +7,10 @@
 #include "devices/DqrNo.h"
 #include "devices/Pinpad.h"
 #include "devices/WgNo.h"
+#include "fiscal/FrNo.h"
+#include "AppTestUtil.h"
+
+#include <QDir>
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 
@@ -138,4 +142,107 @@ TEST(PortRule, Cases)
     EXPECT_TRUE(SysLoad::testPort(QStringLiteral("ttyS0"), QString()));
     EXPECT_TRUE(SysLoad::testPort(QStringLiteral("ttyS0"), QStringLiteral("ttyS0")));
     EXPECT_FALSE(SysLoad::testPort(QStringLiteral("ttyS0"), QStringLiteral("ttyS1")));
+}
+
+TEST_F(Equipment, GoldenModelLists)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    QFile golden(dataFile(QStringLiteral("startup_models"), QStringLiteral("front.txt")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly | QIODevice::Text));
+    int lines = 0;
+    for (const QString &line : QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString where = line.section(QLatin1Char('|'), 0, 0);
+        const QStringList expected = line.section(QLatin1Char('|'), 1).split(QLatin1Char(';'));
+        const QByteArray table = where.section(QLatin1Char('/'), 0, 0).toUtf8();
+        const QByteArray field = where.section(QLatin1Char('/'), 1).toUtf8();
+        EXPECT_EQ(items(table.constData(), field.constData()), expected) << where.toStdString();
+        ++lines;
+    }
+    EXPECT_EQ(lines, 10);
+    QStringList *withoutDopCp = loader.getFiskRegs(false);
+    QStringList *all = loader.getFiskRegs(true);
+    all->removeAll(QStringLiteral("ЧП на базе Доп.ФР"));
+    EXPECT_EQ(*withoutDopCp, *all);
+    delete withoutDopCp;
+    delete all;
+}
+
+TEST_F(Equipment, MainRegisterFactory)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    const struct {
+        const char *name; // nullptr: a stored value outside the list
+        int tip;
+    } cases[] = {{"Симулятор", 2}, {"Симулятор3", 0}, {"ШТРИХ-ФР ЧП", 1}, {nullptr, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "outside");
+        SysLoad::lastErr.clear();
+        tipFrMain = 0;
+        if (c.name) {
+            ASSERT_TRUE(set("Фиск.регистратор", "название", c.name));
+        } else {
+            QByteArray rec = fk.getRec(loader.fnFr, 0);
+            BinTabDsr *dsr = tabDsr->getBinTabDsr(Dev + QStringLiteral("Фиск.регистратор"));
+            rec[TabDsr::getTabFld(dsr, QStringLiteral("название"))->offset] = char(100);
+            ASSERT_TRUE(fk.setFile(loader.fnFr, rec));
+        }
+        // drivers of a later step take the failed start: the absent register
+        EXPECT_FALSE(loader.doFiskReg());
+        ASSERT_NE(fiscReg, nullptr);
+        EXPECT_NE(qobject_cast<FrNo *>(fiscReg), nullptr);
+        EXPECT_EQ(tipFr, c.tip);
+        EXPECT_EQ(tipFrMain, c.tip);
+        EXPECT_FALSE(loader.flFrOk);
+        if (c.name) {
+            EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Драйвер не реализован.")));
+        } else {
+            EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Нет такого ФР.")));
+            EXPECT_EQ(curFr.name, QStringLiteral("Отсутствует"));
+            EXPECT_EQ(loader.msgFr, QStringLiteral("Фиск.регистратор: Отсутствует"));
+        }
+    }
+
+    // the port rule on the COM interface
+    ASSERT_TRUE(set("Фиск.регистратор", "название", "MStar"));
+    const struct {
+        const char *port;
+        const char *portName;
+        const char *wantPort;
+        const char *wantName;
+    } ports[] = {{"ttyUSB1", "ttyUSB0", "ttyUSB0", "ttyUSB0"},
+                 {"ttyUSB1", "?", "ttyUSB1", "ttyUSB1"},
+                 {"ttyUSB1", "", "ttyUSB1", ""}};
+    for (const auto &p : ports) {
+        QStringList *portItems = TabDsr::getTabFldEnum(tabDsr->getBinTabDsr(Dev + QStringLiteral("Фиск.регистратор")),
+                                                       QStringLiteral("порт"));
+        ASSERT_NE(portItems, nullptr);
+        if (!portItems->contains(QLatin1String(p.port)))
+            portItems->append(QLatin1String(p.port));
+        ASSERT_TRUE(set("Фиск.регистратор", "порт", p.port));
+        ASSERT_TRUE(set("Фиск.регистратор", "порт:название", p.portName));
+        ASSERT_TRUE(set("Фиск.регистратор", "интерфейс", "COM"));
+        loader.doFiskReg();
+        EXPECT_EQ(curFr.port, QLatin1String(p.wantPort)) << p.portName;
+        EXPECT_EQ(curFr.portName, QLatin1String(p.wantName)) << p.portName;
+    }
+    delete fiscReg;
+    fiscReg = nullptr;
+}
+
+TEST_F(Equipment, ParameterFilesOfUnusedDrivers)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    ASSERT_TRUE(loader.testDopKompDus());
+    ASSERT_TRUE(loader.testDopKompSkd());
+    const QStringList files{"dusglm.kfg", "dus.opt", "dusvrx.kfg", "duszlm.bin", "skdzlm.kfg", "frsim.bin"};
+    for (const QString &f : files)
+        z7test::writeDisk(wd.path(QStringLiteral("/prm/") + f), "x");
+    fk.setFile(loader.fnDus, fk.getFileDsr(loader.fnDus)->dfltRec);
+    ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("Zovarad")));
+    fk.setFile(loader.fnSkd, fk.getFileDsr(loader.fnSkd)->dfltRec);
+    loader.delFilesAnother();
+    QStringList left = QDir(wd.path(QStringLiteral("/prm"))).entryList(QDir::Files);
+    for (const QString &f : files)
+        EXPECT_EQ(left.contains(f), f != QLatin1String("dusvrx.kfg") && f != QLatin1String("duszlm.bin"))
+            << f.toStdString();
 }

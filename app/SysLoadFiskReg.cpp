@@ -1,0 +1,206 @@
+// SysLoad: the register models, the main register's factory and the removal
+// of parameter files of drivers not in use.
+#include "app/SysLoad.h"
+
+#include "app/ProgramGlobals.h"
+#include "common/FileUtils.h"
+#include "devices/DeviceParams.h"
+#include "fiscal/FrNo.h"
+#include "fiscal/Nalogi.h"
+#include "tables/FileKesh.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+
+// A register model of this build: its name, kind and whether its driver is
+// part of the build yet.
+struct FrModel {
+    const char *name;
+    int kind;
+    bool built;
+};
+
+// The order is the one the main register's factory walks.
+const FrModel FrModels[] = {
+    {"Симулятор", 2, false},     {"Симулятор2", 1, false},     {"Симулятор3", 0, false},
+    {"ЧП на базе Доп.ФР", 1, false}, {"ШТРИХ-ФР", 0, false},    {"ШТРИХ-ФР ЧП", 1, false},
+    {"MStar", 0, false},         {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
+    {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, false},
+#ifdef Q_OS_WIN
+    {"АТОЛ_DRV-ФР", 0, false},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
+    {"ВикиПринт_DRV-ФР", 0, false}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
+#else
+    {"Меркурий-119Ф1.2", 0, false}, {"Встроенный ЧП", 1, false},
+#endif
+};
+
+const FrModel *findFr(const QString &name)
+{
+    for (const FrModel &m : FrModels)
+        if (name == QString::fromUtf8(m.name))
+            return &m;
+    return nullptr;
+}
+
+QString notBuiltText()
+{
+    return SysLoad::tr("Драйвер не реализован.");
+}
+
+// The three log lines of a register record.
+void logFrParm(const QString &prefix1, const QString &role, const TypeDopOborudFrParam &p)
+{
+    SysLoad::logText(prefix1 + SysLoad::tr("%1: %2, интерфейс %3, порт %4, имя порта %5, скорость %6, кодировка %7,")
+                                   .arg(role, p.name, interfaceToString(p.interface), p.port, p.portName, p.speed,
+                                        p.codec));
+    SysLoad::logText(prefix1 + SysLoad::tr("        поиск %1, ipa %2, ipp %3, таймаут поиска %4, таймаут команды %5,")
+                                   .arg(p.search, p.ipAddress)
+                                   .arg(p.ipPort)
+                                   .arg(p.searchTimeoutMs)
+                                   .arg(p.commandTimeoutMs));
+    SysLoad::logText(QStringLiteral("SysLoad: ")
+                     + SysLoad::tr("        уровень сообщ. %1, осн./доп. ФР %2, тип ФП %3, протокол ФР %4.")
+                           .arg(p.msgLevel)
+                           .arg(p.isMain ? SysLoad::tr("Осн. ФР") : SysLoad::tr("Доп. ФР"),
+                                p.hasFn ? SysLoad::tr("ФН") : SysLoad::tr("ЭКЛЗ"), p.protocol));
+}
+
+} // namespace
+
+QStringList *SysLoad::getFiskRegs(bool withDopCp)
+{
+    QStringList *list = new QStringList;
+    *list << tr("Симулятор");
+    if (withDopCp)
+        *list << tr("ЧП на базе Доп.ФР");
+#ifdef Q_OS_WIN
+    for (const char *n : {"ШТРИХ-ФР", "MStar", "ШТРИХ-ФР ЧП", "ESC/POS ЧП", "RidozPP7X ЧП", "Меркурий-119Ф",
+                          "АТОЛ_DRV-ФР", "АТОЛ_DRV-ФР ЧП", "Симулятор2", "Симулятор3", "MSPOS ЧП", "CUSTOM ЧП",
+                          "ВикиПринт_DRV-ФР", "POScenterUF", "AtolUF"})
+#else
+    for (const char *n : {"Встроенный ЧП", "ШТРИХ-ФР", "MStar", "ШТРИХ-ФР ЧП", "ESC/POS ЧП", "RidozPP7X ЧП",
+                          "Меркурий-119Ф", "Меркурий-119Ф1.2", "Симулятор2", "Симулятор3", "CUSTOM ЧП"})
+#endif
+        *list << tr(n);
+    return list;
+}
+
+FiscReg *SysLoad::doNextFiskReg(const QString &fileName)
+{
+    const TypeDopOborudFrParam p = getDopOborudFrParam(fileName);
+    const FrModel *m = findFr(p.name);
+    qDebug() << "SysLoad::doNextFiskReg:" << fileName << p.name << (m != nullptr);
+    // Every model of the build is known; the drivers come with their own
+    // subsystems and none of them is part of this build yet.
+    return nullptr;
+}
+
+bool SysLoad::doFiskReg()
+{
+    tipFr = 2;
+    msgFr.clear();
+    const QString role = tr("Фиск.регистратор");
+    curFr = getDopOborudFrParam(fnFr);
+    curFr.isMain = true;
+    lastErrMsg(0, role + QLatin1Char(' ') + curFr.name);
+    logFrParm(QStringLiteral("SysLoad: "), role, curFr);
+    delete fiscReg;
+    fiscReg = nullptr;
+    const FrModel *m = findFr(curFr.name);
+    if (!m) {
+        lastErrSubMsg(1, tr("Нет такого ФР."));
+        fiscReg = new FrNo();
+        fiscReg->init(curFr);
+        curFr.name = tr("Отсутствует");
+        // The absent register is no register with FN: the additional
+        // register's factory never restores that kind for it.
+        tipFrMain = 2;
+        const QString text = role + tr(": Отсутствует");
+        logErrT(text);
+        msgFr += text;
+        flFrOk = false;
+        QCoreApplication::processEvents();
+        return false;
+    }
+    tipFr = m->kind;
+    tipFrMain = tipFr;
+    if (curFr.interface == 1 && !testPort(curFr.port, curFr.portName)) {
+        if (curFr.portName.contains(QLatin1Char('?')))
+            curFr.portName = curFr.port;
+        else
+            curFr.port = curFr.portName;
+    }
+    if (!m->built) {
+        // The failed start of a driver that is not part of the build: the
+        // absent register in its place.
+        fiscReg = new FrNo();
+        fiscReg->init(curFr);
+        msgFr += tr("ФР %1: %2").arg(curFr.name, notBuiltText());
+        lastErrSubMsg(1, notBuiltText());
+        flFrOk = false;
+        logErrT(msgFr);
+        QCoreApplication::processEvents();
+        return false;
+    }
+    const int rc = fiscReg->init(curFr);
+    if (rc != 0) {
+        msgFr += tr("ФР %1: %2").arg(fiscReg->frName(), fiscReg->getErrText(rc));
+        lastErrSubMsg(1, fiscReg->getErrText(rc));
+        flFrOk = false;
+        logErrT(msgFr);
+        QCoreApplication::processEvents();
+        return false;
+    }
+    flFrOk = true;
+    if (nalogi)
+        nalogi->setSysNalogOblDflt(0);
+    fiscReg->setNalogi();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void SysLoad::delFilesAnother()
+{
+    QString prm = srabPath;
+    if (!prm.endsWith(QLatin1Char('/')))
+        prm += QLatin1Char('/');
+    prm += QStringLiteral("prm/");
+    // Registers: the file keys of the drivers in use. No driver of this build
+    // has parameter files of its own yet, so the kept list stays as the
+    // additional printers left it.
+    QStringList keepFr = dopPrnFileKeys;
+    FiscReg *main = doNextFiskReg(fnFr);
+    FiscReg *dop = doNextFiskReg(fnDopFr);
+    if (main)
+        keepFr << QStringLiteral("fr.");
+    delete main;
+    delete dop;
+    if (!keepFr.isEmpty())
+        delFile(prm, QStringLiteral("fr*.*"), keepFr);
+
+    const QString dus = fileKesh && !fnDus.isEmpty()
+                            ? fileKesh->getReprFromFile(fnDus, 0, QStringLiteral("название"), QStringLiteral("0,r, "))
+                            : QString();
+    QStringList keepDus;
+    if (dus == QLatin1String("Tellor Korvex"))
+        keepDus << QStringLiteral("dusvrx") << QStringLiteral("dus.");
+    else if (dus == QLatin1String("Ostrivan Tellor"))
+        keepDus << QStringLiteral("duszlm") << QStringLiteral("dus.");
+    else if (dus == QLatin1String("Zovarad"))
+        keepDus << QStringLiteral("dusglm") << QStringLiteral("dus.");
+    if (!keepDus.isEmpty())
+        delFile(prm, QStringLiteral("dus*.*"), keepDus);
+
+    const QString skd = fileKesh && !fnSkd.isEmpty()
+                            ? fileKesh->getReprFromFile(fnSkd, 0, QStringLiteral("название"), QStringLiteral("0,r, "))
+                            : QString();
+    QStringList keepSkd;
+    if (skd == QLatin1String("Ostrivan Tellor"))
+        keepSkd << QStringLiteral("skdzlm") << QStringLiteral("skd.");
+    else if (skd == QLatin1String("Tellor Korvex"))
+        keepSkd << QStringLiteral("skdvrx") << QStringLiteral("skd.");
+    if (!keepSkd.isEmpty())
+        delFile(prm, QStringLiteral("skd*.*"), keepSkd);
+}
