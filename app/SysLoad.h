@@ -313,6 +313,15 @@ public:
     bool doFiskReg();
     // Deletes the parameter files of drivers and components not in use.
     void delFilesAnother();
+    // The additional register's factory and its initialisation (also run
+    // again later by the login window and the desk).
+    bool doDopFiskReg();
+    int dopFrInit();
+    bool flDopFrOk = false;
+    bool flDopFrInit = false;
+    QString msgDopFr;
+    // Refreshes the port lists of the device tables after a hot-plug.
+    void setDopOborComPort();
     // The main register's status text and ready flag.
     QString msgFr;
     bool flFrOk = false;
@@ -341,6 +350,8 @@ public slots:
     void slRun(QString command);
     void slTest();
     void slUpdateDateTime1();
+    void slTtyUsb(QString name);
+    void slTtyAcm(QString name);
 
 signals:
     // The program is to end.

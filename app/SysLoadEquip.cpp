@@ -171,3 +171,17 @@ bool SysLoad::testDopObor()
         [](BinTabDsr *dsr, const QString &file) { return fileKesh->dobavRecDflt(file, dsr->rows) == 0; });
     return prn && dp && dqr && sc && mc && wg && pp && dpp && fr;
 }
+
+void SysLoad::setDopOborComPort()
+{
+    const QStringList ports = getComArray();
+    const QString port = QStringLiteral("порт");
+    auto set = [](const char *table, const QString &field, const QStringList &items) {
+        setEnumItems(tabDsr ? tabDsr->getBinTabDsr(DevFolder + QString::fromUtf8(table)) : nullptr, field, items);
+    };
+    for (const char *t : {"Фиск.регистратор", "Доп. фиск.регистратор", "Диспл.покупателя", "Дисплей QR-кода",
+                          "Сканер штрихкода", "Картридер", "Весы"})
+        set(t, port, ports);
+    set("Пинпад", QStringLiteral("COM порт"), ports);
+    set("Доп. пинпад", QStringLiteral("COM порт"), ports);
+}

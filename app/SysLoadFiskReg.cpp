@@ -7,6 +7,10 @@
 #include "devices/DeviceParams.h"
 #include "fiscal/FrNo.h"
 #include "fiscal/Nalogi.h"
+#include "directories/SpravTov.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
 #include "tables/FileKesh.h"
 
 #include <QCoreApplication>
@@ -43,6 +47,11 @@ const FrModel *findFr(const QString &name)
             return &m;
     return nullptr;
 }
+
+// The port rule of the device factories (SysLoadPeriph.cpp).
+} // namespace
+QString portRule(const QString &role, const QString &model, QString *port, QString *portName);
+namespace {
 
 QString notBuiltText()
 {
@@ -203,4 +212,106 @@ void SysLoad::delFilesAnother()
         keepSkd << QStringLiteral("skdvrx") << QStringLiteral("skd.");
     if (!keepSkd.isEmpty())
         delFile(prm, QStringLiteral("skd*.*"), keepSkd);
+}
+
+bool SysLoad::doDopFiskReg()
+{
+    flDopFrInit = false;
+    msgDopFr.clear();
+    const QString role = tr("Доп. фиск.регистратор");
+    curDopFr = getDopOborudFrParam(fnDopFr);
+    curDopFr.isMain = false;
+    lastErrMsg(0, role + QLatin1Char(' ') + curDopFr.name);
+    logFrParm(QStringLiteral("SysLoad: "), role, curDopFr);
+    delete dopfiscReg;
+    dopfiscReg = nullptr;
+    const bool absent = curDopFr.name == tr("Отсутствует");
+    const FrModel *m = absent ? nullptr : findFr(curDopFr.name);
+    const bool known = absent || (m && curDopFr.name != QStringLiteral("ЧП на базе Доп.ФР"));
+    if (absent) {
+        if (nastrterm)
+            nastrterm->setTekFr(tr("только основной"));
+        flDopFrOk = true;
+        QCoreApplication::processEvents();
+        return true;
+    }
+    const bool noOtdel = !spravtov || !spravtov->tovDsr
+                         || !TabDsr::getTabFld(spravtov->tovDsr, QStringLiteral("отдел"));
+    const int vibor = nastrterm ? nastrterm->viborFr() : 0;
+    if (known && !(noOtdel && vibor == 2)) {
+        tipFrDop = m->kind;
+        if (tipFrDop == 0)
+            tipFr = 0;
+        if (curDopFr.interface == 1) {
+            const QString msg = portRule(role, curDopFr.name, &curDopFr.port, &curDopFr.portName);
+            if (!msg.isEmpty()) {
+                msgDopFr += msg;
+                logText(QStringLiteral("SysLoad: %1").arg(msgDopFr));
+            }
+        }
+        if (vibor == 0 && curFr.name != QStringLiteral("ЧП на базе Доп.ФР")) {
+            flDopFrOk = true;
+            tipFr = tipFrMain;
+            if (nalogi)
+                nalogi->skipSysNalogOblDflt(1);
+            QCoreApplication::processEvents();
+            return true;
+        }
+        const int rc = dopFrInit();
+        if (nalogi)
+            nalogi->setSysNalogOblDflt(1);
+        if (dopfiscReg)
+            dopfiscReg->setNalogi();
+        tipFrDop = m->kind;
+        QCoreApplication::processEvents();
+        return rc == 0;
+    }
+    logText(QStringLiteral("SysLoad: ") + role + tr(": Отсутствует"));
+    msgDopFr += role + tr(": Отсутствует");
+    flDopFrOk = false;
+    if (!m) {
+        msgDopFr += tr(" %1 - нет такого ФР.").arg(curDopFr.name);
+        lastErrSubMsg(0, tr("Нет такого ФР."));
+    }
+    if (noOtdel) {
+        msgDopFr += tr(". Нет поля <отдел> в справочнике товаров.");
+        lastErrSubMsg(0, tr("Нет поля <отдел> в справочнике товаров."));
+    }
+    QCoreApplication::processEvents();
+    return false;
+}
+
+int SysLoad::dopFrInit()
+{
+    flDopFrInit = true;
+    // A driver of a later build step fails to start like any other.
+    const int rc = dopfiscReg ? dopfiscReg->init(curDopFr) : -1;
+    if (rc != 0) {
+        if (fiscReg)
+            fiscReg->initDopCp(nullptr);
+        const QString err = dopfiscReg ? dopfiscReg->getErrText(rc) : notBuiltText();
+        const QString name = dopfiscReg ? dopfiscReg->frName() : curDopFr.name;
+        msgDopFr += tr("Доп.ФР %1: %2").arg(name, err);
+        lastErrSubMsg(0, err);
+        flDopFrOk = false;
+        logErrT(msgDopFr);
+        flDopFrInit = false;
+        return rc;
+    }
+    if (fiscReg)
+        fiscReg->initDopCp(curDopFr.name == QStringLiteral("Меркурий-119Ф1.2") ? nullptr : dopfiscReg);
+    flDopFrOk = true;
+    return 0;
+}
+
+void SysLoad::slTtyUsb(QString name)
+{
+    Q_UNUSED(name)
+    setDopOborComPort();
+}
+
+void SysLoad::slTtyAcm(QString name)
+{
+    Q_UNUSED(name)
+    setDopOborComPort();
 }

@@ -65,7 +65,7 @@ bool SysLoad::testPort(const QString &port, const QString &portName)
 
 // The port rule: a port name with "?" takes the port, otherwise the port
 // takes the port name. Answers the message, empty when nothing was wrong.
-static QString portRule(const QString &role, const QString &model, QString *port, QString *portName)
+QString portRule(const QString &role, const QString &model, QString *port, QString *portName)
 {
     if (SysLoad::testPort(*port, *portName))
         return QString();

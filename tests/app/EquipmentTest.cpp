@@ -246,3 +246,50 @@ TEST_F(Equipment, ParameterFilesOfUnusedDrivers)
         EXPECT_EQ(left.contains(f), f != QLatin1String("dusvrx.kfg") && f != QLatin1String("duszlm.bin"))
             << f.toStdString();
 }
+
+TEST_F(Equipment, AdditionalRegisterAndHotPlug)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    SysLoad::lastErr.clear();
+    // absent: no driver and nothing to report
+    EXPECT_TRUE(loader.doDopFiskReg());
+    EXPECT_TRUE(loader.flDopFrOk);
+    EXPECT_EQ(dopfiscReg, nullptr);
+
+    // a value outside the model list
+    QByteArray rec = fk.getRec(loader.fnDopFr, 0);
+    BinTabDsr *dsr = tabDsr->getBinTabDsr(Dev + QStringLiteral("Доп. фиск.регистратор"));
+    rec[TabDsr::getTabFld(dsr, QStringLiteral("название"))->offset] = char(100);
+    ASSERT_TRUE(fk.setFile(loader.fnDopFr, rec));
+    EXPECT_FALSE(loader.doDopFiskReg());
+    EXPECT_FALSE(loader.flDopFrOk);
+    EXPECT_TRUE(loader.msgDopFr.startsWith(QStringLiteral("Доп. фиск.регистратор: Отсутствует")));
+    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral(" - нет такого ФР.")));
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Нет такого ФР.")));
+
+    // register choice "только основной": the known register stays uninitialised
+    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "CUSTOM ЧП"));
+    tipFrMain = 0;
+    tipFr = 1;
+    EXPECT_TRUE(loader.doDopFiskReg());
+    EXPECT_TRUE(loader.flDopFrOk);
+    EXPECT_FALSE(loader.flDopFrInit);
+    EXPECT_EQ(tipFr, tipFrMain);
+
+    // the main register prints through the additional one: it is started,
+    // and a driver of a later step fails to
+    curFr.name = QStringLiteral("ЧП на базе Доп.ФР");
+    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "MStar"));
+    EXPECT_FALSE(loader.doDopFiskReg());
+    EXPECT_FALSE(loader.flDopFrOk);
+    EXPECT_FALSE(loader.flDopFrInit);
+    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР MStar: Драйвер не реализован.")));
+    curFr = TypeDopOborudFrParam();
+
+    // a hot-plugged adapter refreshes the ports and keeps the models
+    const QStringList models = items("Весы", "название");
+    loader.slTtyUsb(QStringLiteral("ttyUSB0"));
+    EXPECT_EQ(items("Весы", "название"), models);
+    EXPECT_EQ(items("Весы", "порт").value(0), QStringLiteral("Не используется"));
+    EXPECT_EQ(items("Пинпад", "COM порт"), items("Весы", "порт"));
+}

@@ -69,8 +69,9 @@ TEST(ScreenModeSettingsTest, ScreenEntries)
         EXPECT_EQ(dk_height, c.dh);
         const QString kind = QString::fromLatin1(c.kind);
         EXPECT_EQ(dk_type, kind.isEmpty() ? QStringLiteral("unchanged") : kind);
-        if (kind == QLatin1String("dk1p6"))
+        if (kind == QLatin1String("dk1p6")) {
             EXPECT_EQ(kasdk_type, kind);
+        }
         EXPECT_EQ(loader.flAllScrDk, QByteArray(c.title) == "whole screen");
     }
     forgetEntries();

@@ -132,12 +132,15 @@ TEST_F(Shutdown, ModeWords)
         EXPECT_EQ(closed, c.closes ? ClosingOrder : QStringList());
         EXPECT_EQ(stops, c.stops);
         EXPECT_EQ(isNetZapr, c.closes);
-        if (*c.program)
+        if (*c.program) {
             EXPECT_EQ(runner.programs(), QStringList{QLatin1String(c.program)});
-        if (*c.caption)
+        }
+        if (*c.caption) {
             EXPECT_TRUE(logged(QString::fromUtf8(c.caption)));
-        if (QByteArray(c.mode) == "TEST")
+        }
+        if (QByteArray(c.mode) == "TEST") {
             EXPECT_TRUE(trace.contains(QStringLiteral("SysLoad::slTest")));
+        }
         // a restart saves no parameters
         if (QByteArray(c.mode).startsWith("REEXEC")) {
             EXPECT_EQ(loader.termMode, QStringLiteral("PEREZAPUSKBEZSOHR"));

@@ -171,8 +171,9 @@ TEST_F(StateLine, LayoutByScreenWidth)
         EXPECT_EQ(geo(loader, "VarInf").x(), 290);
         EXPECT_EQ(geo(loader, "VarInf").width(), c.varInfWidth);
         EXPECT_EQ(loader.stateWin->findChild<QLabel *>(QStringLiteral("FtpInf")) != nullptr, c.ftp);
-        if (c.ftp)
+        if (c.ftp) {
             EXPECT_EQ(geo(loader, "FtpInf"), QRect(590, 0, c.width - 448 - 300, 20));
+        }
         // the right-hand group stays anchored to the right edge
         EXPECT_EQ(geo(loader, "KlavReg"), QRect(c.width - 158, 0, 40, 20));
         EXPECT_EQ(geo(loader, "TimeM").x() + geo(loader, "TimeM").width(), c.width);
@@ -270,8 +271,9 @@ TEST_F(StateLine, LoadWindowPicture)
     loader.stateWin->raise();
     QApplication::processEvents();
     const QString shots = qEnvironmentVariable("Z7_SHOT_DIR");
-    if (!shots.isEmpty())
+    if (!shots.isEmpty()) {
         EXPECT_TRUE(loader.loadWin->grab().save(shots + QStringLiteral("/loadwin.png")));
+    }
     EXPECT_TRUE(loader.stateWin->isVisible());
     delete loader.loadTermState;
     delete loader.loadWin;

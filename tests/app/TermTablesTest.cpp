@@ -250,9 +250,10 @@ TEST_F(TermTables, RemoteSupport)
             expected << QStringLiteral("kill");
         expected << QStringLiteral("/usr/vpnserver/vpnclient");
         EXPECT_EQ(runner.programs(), expected);
-        if (s.kill)
+        if (s.kill) {
             EXPECT_EQ(runner.calls.at(0).args,
                       (QStringList{QStringLiteral("-s"), QStringLiteral("TERM"), QStringLiteral("4321")}));
+        }
         EXPECT_EQ(runner.calls.last().args, QStringList{QStringLiteral("stop")});
     }
     // manual mode stops the client at exit
