@@ -1,6 +1,8 @@
 #ifndef SYSLOAD_H
 #define SYSLOAD_H
 
+#include "devices/DeviceParams.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -19,8 +21,6 @@ class FiscReg;
 class BinTabDsr;
 class Wgt;
 class DqrPok;
-struct TypeDopOborudParam;
-struct TypeDopOborudDqrParam;
 class QTimer;
 
 // The start-up object. It holds the log helpers that every part of the
@@ -320,6 +320,17 @@ public:
     bool flDopFrOk = false;
     bool flDopFrInit = false;
     QString msgDopFr;
+    // Factories of the additional printers and the customer display.
+    bool doDopPrn();
+    bool doDpPok();
+    int dopPrnCount = 0;
+    int dopPrnLastOk = -1;
+    QString msgDopPrn;
+    // Records of the additional printers' slots.
+    QList<TypeDopOborudDopPrnParam> dopPrnParm;
+    // Files of the additional printers' and the display's tables.
+    QString fnDopPrn;
+    QString fnDp;
     // Refreshes the port lists of the device tables after a hot-plug.
     void setDopOborComPort();
     // The main register's status text and ready flag.

@@ -4,6 +4,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "devices/DpNo.h"
 #include "devices/DqrNo.h"
 #include "devices/Pinpad.h"
 #include "devices/WgNo.h"
@@ -292,4 +293,46 @@ TEST_F(Equipment, AdditionalRegisterAndHotPlug)
     EXPECT_EQ(items("Весы", "название"), models);
     EXPECT_EQ(items("Весы", "порт").value(0), QStringLiteral("Не используется"));
     EXPECT_EQ(items("Пинпад", "COM порт"), items("Весы", "порт"));
+}
+
+TEST_F(Equipment, AdditionalPrintersAndCustomerDisplay)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    const QString prn = file("Доп.принтеры");
+    // no configured printer
+    EXPECT_TRUE(loader.doDopPrn());
+    EXPECT_EQ(loader.dopPrnCount, 3);
+
+    // four rows: only three are read
+    ASSERT_EQ(fk.dobavRecDflt(prn, 1), 0);
+    ASSERT_EQ(fk.getRowsOfFile(prn), 4);
+    const struct {
+        int row;
+        const char *number;
+        const char *printer;
+    } rows[] = {{0, "1", "Симулятор2"}, {2, "3", "Отсутствует"}, {3, "4", "Симулятор3"}};
+    for (const auto &r : rows) {
+        ASSERT_TRUE(fk.setReprToFile(prn, r.row, QStringLiteral("номер"), QLatin1String(r.number)));
+        ASSERT_TRUE(fk.setReprToFile(prn, r.row, QStringLiteral("принтер"), QString::fromUtf8(r.printer)));
+    }
+    SysLoad::lastErr.clear();
+    EXPECT_FALSE(loader.doDopPrn());
+    EXPECT_EQ(loader.dopPrnParm.size(), 3);
+    EXPECT_TRUE(loader.msgDopPrn.startsWith(QStringLiteral("Доп.принтер №1:Симулятор2")));
+    EXPECT_FALSE(loader.msgDopPrn.contains(QStringLiteral("№4")));
+    EXPECT_FALSE(SysLoad::lastErr.contains(QStringLiteral("№3")));
+    for (FiscReg *fr : loader.dopPrnFr)
+        EXPECT_EQ(fr, nullptr);
+
+    // customer display
+    EXPECT_TRUE(loader.doDpPok());
+    EXPECT_NE(qobject_cast<DpNo *>(dplPok), nullptr);
+    ASSERT_TRUE(set("Диспл.покупателя", "название", "PARTNER CD7220"));
+    SysLoad::lastErr.clear();
+    EXPECT_FALSE(loader.doDpPok());
+    EXPECT_NE(qobject_cast<DpNo *>(dplPok), nullptr);
+    EXPECT_EQ(curDp.name, QStringLiteral("Отсутствует"));
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера. Дисплей покупателя отсутствует.")));
+    delete dplPok;
+    dplPok = nullptr;
 }
