@@ -309,6 +309,9 @@ public:
     // null for "Отсутствует", a name not in the table or a driver of a later
     // build step.
     FiscReg *doNextFiskReg(const QString &fileName);
+    // The link test of a register's parameter set with a throw-away driver;
+    // role prefixes the log lines, *text gets the result line.
+    bool initFiskReg(TypeDopOborudFrParam *parm, FiscReg *running, const QString &role, bool *ok, QString *text);
     // The main register's factory; fiscReg is never left empty.
     bool doFiskReg();
     // Deletes the parameter files of drivers and components not in use.

@@ -315,3 +315,28 @@ void SysLoad::slTtyAcm(QString name)
     Q_UNUSED(name)
     setDopOborComPort();
 }
+
+bool SysLoad::initFiskReg(TypeDopOborudFrParam *parm, FiscReg *running, const QString &role, bool *ok, QString *text)
+{
+    Q_UNUSED(running)
+    if (ok)
+        *ok = true;
+    if (text)
+        text->clear();
+    const QString kind = parm->isMain ? tr("Фиск.регистратор") : tr("Доп. фиск.регистратор");
+    logFrParm(role + QStringLiteral(": "), kind, *parm);
+    const FrModel *m = findFr(parm->name);
+    if (!m) {
+        QCoreApplication::processEvents();
+        return false;
+    }
+    if (parm->interface == 1 && !testPort(parm->port, parm->portName))
+        parm->port = parm->portName;
+    // No register driver is part of this build yet: the test fails.
+    const QString line = tr("ФР %1: %2").arg(parm->name, notBuiltText());
+    if (text)
+        *text += line;
+    logErrT(line);
+    QCoreApplication::processEvents();
+    return false;
+}

@@ -336,3 +336,23 @@ TEST_F(Equipment, AdditionalPrintersAndCustomerDisplay)
     delete dplPok;
     dplPok = nullptr;
 }
+
+TEST_F(Equipment, RegisterLinkTest)
+{
+    bool ok = false;
+    QString text = QStringLiteral("old");
+    TypeDopOborudFrParam p;
+    p.name = QStringLiteral("Неизвестный");
+    EXPECT_FALSE(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(text.isEmpty());
+
+    p.name = QStringLiteral("MStar");
+    p.interface = 1;
+    p.port = QStringLiteral("ttyS0");
+    p.portName = QStringLiteral("ttyS1");
+    EXPECT_FALSE(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text));
+    EXPECT_EQ(p.port, QStringLiteral("ttyS1"));
+    EXPECT_EQ(text, QStringLiteral("ФР MStar: Драйвер не реализован."));
+    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: MStar, интерфейс")));
+}
