@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LoadMsgUtil.h"
+
 #include "AppTestUtil.h"
 #include "tables/FileKeshTestUtil.h"
 
@@ -38,10 +40,7 @@ protected:
     }
     bool logged(const QString &part) const
     {
-        for (const QString &l : SysLoad::loadMsgList)
-            if (l.contains(part))
-                return true;
-        return false;
+        return loadMsgLogged(part);
     }
     static QStringList keys(QList<NArray *> *list, const QString &oper)
     {

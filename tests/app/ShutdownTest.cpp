@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LoadMsgUtil.h"
+
 #include "FakeRunner.h"
 #include "settings/SettingsTestUtil.h"
 
@@ -75,10 +77,7 @@ protected:
     }
     bool logged(const QString &part) const
     {
-        for (const QString &l : SysLoad::loadMsgList)
-            if (l.contains(part))
-                return true;
-        return false;
+        return loadMsgLogged(part);
     }
 
     FakeRunner runner;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LoadMsgUtil.h"
+
 #include "tables/FileKeshTestUtil.h"
 
 #include "app/ProgramGlobals.h"
@@ -92,10 +94,7 @@ protected:
     }
     bool logged(const QString &part) const
     {
-        for (const QString &l : SysLoad::loadMsgList)
-            if (l.contains(part))
-                return true;
-        return false;
+        return loadMsgLogged(part);
     }
 
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 // for every test a private work folder, a table-file cache and a map over it.
 
 #include "tables/FileKeshTestUtil.h"
+#include "LoadMsgUtil.h"
 
 #include "app/SysLoad.h"
 #include "tables/FileKesh.h"
@@ -12,6 +13,7 @@
 #include "tables/TabDsr.h"
 
 #include <gtest/gtest.h>
+
 
 struct TermDescr
 {
@@ -60,10 +62,7 @@ protected:
     }
     bool logged(const QString &part) const
     {
-        for (const QString &l : SysLoad::loadMsgList)
-            if (l.contains(part))
-                return true;
-        return false;
+        return loadMsgLogged(part);
     }
 
     z7test::WorkDir wd;
