@@ -171,6 +171,8 @@ public:
     // ---- Start-up: work folders, parameter tables, screen and mode settings,
     // ---- reload prompt and status line ----
 public:
+    // A path of the working folder: exactly one separator between the parts.
+    static QString workPath(const QString &name);
     // Root files of the program folder and the data tree of the working folder.
     bool testRootFiles();
     bool createRootFiles();
@@ -280,6 +282,14 @@ public:
 public:
     // True when either text is empty or both are equal.
     static bool testPort(const QString &port, const QString &portName);
+    // The port rule of the device factories: a port name with "?" takes the
+    // port, otherwise the port takes the port name. Answers the message
+    // "%1 %2. Нет порта %3.", empty when nothing was wrong.
+    static QString portRule(const QString &role, const QString &model, QString *port, QString *portName);
+    // The file of a table of "Доп. оборудование/".
+    static QString devFile(const QString &table);
+    // The result line of a driver that is not part of this build yet.
+    static QString notBuiltText();
     bool doDqrPok();
     bool doWgt();
     bool doScaner();

@@ -13,15 +13,6 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-QString portRule(const QString &role, const QString &model, QString *port, QString *portName);
-
-static const QString DevFolder = QStringLiteral("Доп. оборудование/");
-
-static QString devFile(const QString &table)
-{
-    return sysAdm ? sysAdm->getBinFileName(DevFolder, table) : QString();
-}
-
 // Printer models with a driver class; none of the drivers is part of this
 // build yet.
 static bool isDopPrnModel(const QString &model)
@@ -78,7 +69,7 @@ bool SysLoad::doDopPrn()
         if (p.initMode == tr("При включении")) {
             // The printer drivers come with their own subsystems: a printer
             // started at power-on fails to start.
-            const QString err = tr("Драйвер не реализован.");
+            const QString err = notBuiltText();
             msgDopPrn = strPlusNl(msgDopPrn,
                                   tr("Доп.принтер №%1:%2 %3. Ошибка %4.").arg(p.number).arg(p.printer, p.name, err));
             lastErrSubMsg(1, tr("Ошибка %1.").arg(err));
@@ -139,7 +130,7 @@ bool SysLoad::doDpPok()
         logErrT(tr("    Ошибка инициализации драйвера. Дисплей покупателя отсутствует."));
         lastErrSubMsg(1, tr("Ошибка инициализации драйвера. Дисплей покупателя отсутствует."));
         if (!built)
-            lastErrSubMsg(1, tr("Драйвер не реализован."));
+            lastErrSubMsg(1, notBuiltText());
         delete dplPok;
         dplPok = new DpNo();
         curDp.name = tr("Отсутствует");

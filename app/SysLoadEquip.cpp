@@ -55,7 +55,7 @@ template <typename Make> static bool checkTable(const QString &name, const QList
         SysLoad::logNoKfg(full);
         ok = false;
     }
-    const QString file = sysAdm ? sysAdm->getBinFileName(DevFolder, name) : QString();
+    const QString file = SysLoad::devFile(name);
     if (file.isEmpty()) {
         SysLoad::logTabNoFile(full);
         ok = false;
@@ -107,7 +107,7 @@ bool SysLoad::testDopObor()
         const QString name = QStringLiteral("Доп.COM-порты");
         const QString full = DevFolder + name;
         BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(full) : nullptr;
-        const QString file = sysAdm ? sysAdm->getBinFileName(DevFolder, name) : QString();
+        const QString file = SysLoad::devFile(name);
         if (!dsr)
             logNoKfg(full);
         if (file.isEmpty())

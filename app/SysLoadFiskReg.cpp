@@ -48,16 +48,6 @@ const FrModel *findFr(const QString &name)
     return nullptr;
 }
 
-// The port rule of the device factories (SysLoadPeriph.cpp).
-} // namespace
-QString portRule(const QString &role, const QString &model, QString *port, QString *portName);
-namespace {
-
-QString notBuiltText()
-{
-    return SysLoad::tr("Драйвер не реализован.");
-}
-
 // The three log lines of a register record.
 void logFrParm(const QString &prefix1, const QString &role, const TypeDopOborudFrParam &p)
 {
@@ -146,8 +136,8 @@ bool SysLoad::doFiskReg()
         // absent register in its place.
         fiscReg = new FrNo();
         fiscReg->init(curFr);
-        msgFr += tr("ФР %1: %2").arg(curFr.name, notBuiltText());
-        lastErrSubMsg(1, notBuiltText());
+        msgFr += tr("ФР %1: %2").arg(curFr.name, SysLoad::notBuiltText());
+        lastErrSubMsg(1, SysLoad::notBuiltText());
         flFrOk = false;
         logErrT(msgFr);
         QCoreApplication::processEvents();
@@ -289,7 +279,7 @@ int SysLoad::dopFrInit()
     if (rc != 0) {
         if (fiscReg)
             fiscReg->initDopCp(nullptr);
-        const QString err = dopfiscReg ? dopfiscReg->getErrText(rc) : notBuiltText();
+        const QString err = dopfiscReg ? dopfiscReg->getErrText(rc) : SysLoad::notBuiltText();
         const QString name = dopfiscReg ? dopfiscReg->frName() : curDopFr.name;
         msgDopFr += tr("Доп.ФР %1: %2").arg(name, err);
         lastErrSubMsg(0, err);
@@ -333,7 +323,7 @@ bool SysLoad::initFiskReg(TypeDopOborudFrParam *parm, FiscReg *running, const QS
     if (parm->interface == 1 && !testPort(parm->port, parm->portName))
         parm->port = parm->portName;
     // No register driver is part of this build yet: the test fails.
-    const QString line = tr("ФР %1: %2").arg(parm->name, notBuiltText());
+    const QString line = tr("ФР %1: %2").arg(parm->name, SysLoad::notBuiltText());
     if (text)
         *text += line;
     logErrT(line);

@@ -80,7 +80,7 @@ static bool kompName(const QString &table, BinTabDsr *dsr, const QString &file, 
 static void notBuilt(const QString &heading)
 {
     SysLoad::lastErrMsg(0, heading);
-    SysLoad::lastErrSubMsg(0, SysLoad::tr("Драйвер не реализован."));
+    SysLoad::lastErrSubMsg(0, SysLoad::notBuiltText());
 }
 
 int SysLoad::dkDopUchSys()
@@ -119,7 +119,7 @@ bool SysLoad::dkEgais()
     egaisOk = false;
     egaisKas = false;
     lastErrMsg(0, tr("ЕГАИС."));
-    lastErrSubMsg(0, tr("Драйвер не реализован."));
+    lastErrSubMsg(0, notBuiltText());
     qDebug() << "SysLoad::dkEgais utm kas:" << egaisOk << egaisKas;
     return egaisOk;
 }
@@ -203,7 +203,7 @@ bool SysLoad::dkSkidka()
         // The built-in and the Korvex discount systems come with their own
         // subsystem: the failed start below puts no discounts in place.
         logText(tr("SysLoad: Скидка <%1>: ошибка инициализации.").arg(name));
-        lastErrSubMsg(1, tr("Ошибка инициализации. ") + tr("Драйвер не реализован."));
+        lastErrSubMsg(1, tr("Ошибка инициализации. ") + notBuiltText());
         SkNo *none = new SkNo();
         none->xRpt();
         skidka = none;

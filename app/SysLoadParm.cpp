@@ -19,17 +19,13 @@
 
 namespace {
 
+// A folder of the working folder, with a trailing separator.
 QString joinWork(const QString &folder)
 {
-    QString base = srabPath;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    QString rel = folder;
-    if (!rel.startsWith(QLatin1Char('/')))
-        rel.prepend(QLatin1Char('/'));
-    if (!rel.endsWith(QLatin1Char('/')))
-        rel += QLatin1Char('/');
-    return base + rel;
+    QString path = SysLoad::workPath(folder);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
 }
 
 // The part of a description file name before its first ".xml".

@@ -39,13 +39,12 @@ template <size_t N> static const Model *findModel(const Model (&models)[N], cons
     return nullptr;
 }
 
-static QString notBuiltText()
+QString SysLoad::notBuiltText()
 {
-    return SysLoad::tr("Драйвер не реализован.");
+    return tr("Драйвер не реализован.");
 }
 
-// The file of a device table, as the parameter readers take it.
-static QString devFile(const QString &table)
+QString SysLoad::devFile(const QString &table)
 {
     return sysAdm ? sysAdm->getBinFileName(DevFolder, table) : QString();
 }
@@ -53,7 +52,7 @@ static QString devFile(const QString &table)
 // The file of a device table exists, with its default row when it was missing.
 static void ensureDevFile(const QString &table)
 {
-    const QString file = devFile(table);
+    const QString file = SysLoad::devFile(table);
     if (fileKesh && !file.isEmpty() && !fileKesh->isFileExists(file))
         fileKesh->creFileDflt(file);
 }
@@ -63,13 +62,11 @@ bool SysLoad::testPort(const QString &port, const QString &portName)
     return port.isEmpty() || portName.isEmpty() || port == portName;
 }
 
-// The port rule: a port name with "?" takes the port, otherwise the port
-// takes the port name. Answers the message, empty when nothing was wrong.
-QString portRule(const QString &role, const QString &model, QString *port, QString *portName)
+QString SysLoad::portRule(const QString &role, const QString &model, QString *port, QString *portName)
 {
-    if (SysLoad::testPort(*port, *portName))
+    if (testPort(*port, *portName))
         return QString();
-    const QString msg = SysLoad::tr("%1 %2. Нет порта %3.").arg(role, model, *portName);
+    const QString msg = tr("%1 %2. Нет порта %3.").arg(role, model, *portName);
     if (portName->contains(QLatin1Char('?')))
         *portName = *port;
     else
@@ -116,7 +113,7 @@ bool SysLoad::doDqrPok()
         logErrT(tr("    Ошибка инициализации драйвера. Дисплей QR-кода отсутствует."));
         lastErrSubMsg(0, tr("Ошибка инициализации драйвера. Дисплей QR-кода отсутствует."));
         if (!dqrPok)
-            lastErrSubMsg(0, notBuiltText());
+            lastErrSubMsg(0, SysLoad::notBuiltText());
         delete dqrPok;
         dqrPok = new DqrNo();
         curDqr.name = tr("Отсутствует");
@@ -159,7 +156,7 @@ bool SysLoad::doWgt()
         logErrT(tr("    Ошибка инициализации драйвера. Весы отсутствуют."));
         lastErrSubMsg(0, tr("Ошибка инициализации драйвера. Весы отсутствуют."));
         if (!vesi)
-            lastErrSubMsg(0, notBuiltText());
+            lastErrSubMsg(0, SysLoad::notBuiltText());
         delete vesi;
         vesi = new WgNo();
         parm.name = tr("Отсутствуют");
@@ -191,7 +188,7 @@ bool SysLoad::doScaner()
         scancom = nullptr;
         scwgdl9800 = nullptr;
         lastErrSubMsg(0, tr("Ошибка инициализации драйвера."));
-        lastErrSubMsg(0, notBuiltText());
+        lastErrSubMsg(0, SysLoad::notBuiltText());
         return false;
     }
     logErrT(tr("Нет драйвера. Сканер штрихкода отсутствует."));
@@ -218,7 +215,7 @@ bool SysLoad::doMagCard()
     if (name == tr("Встроенный")) {
         // The built-in card reader comes with the serial peripherals.
         lastErrMsg(0, QStringLiteral("%1 %2.").arg(role, name));
-        lastErrSubMsg(0, notBuiltText());
+        lastErrSubMsg(0, SysLoad::notBuiltText());
         return false;
     }
     logErrT(tr("SysLoad: Нет драйвера. Картридер отсутствует."));
@@ -231,7 +228,7 @@ static bool doPinpadOf(bool main)
     const QString role = main ? SysLoad::tr("Пинпад") : SysLoad::tr("Доп. пинпад");
     const QString logPrefix = main ? SysLoad::tr("SysLoad пинпад: ") : SysLoad::tr("SysLoad доп. пинпад: ");
     Pinpad *&global = main ? pinpad : doppinpad;
-    TypePinpadParam parm = getPinpadParam(devFile(role));
+    TypePinpadParam parm = getPinpadParam(SysLoad::devFile(role));
     parm.isMain = main;
     if (!findModel(PinpadModels, parm.name)) {
         parm.name = SysLoad::tr("Отсутствует");
@@ -246,14 +243,14 @@ static bool doPinpadOf(bool main)
     bool ok = true;
     if (m && !m->built) {
         if (parm.interface == 1) {
-            const QString msg = portRule(role, parm.name, &parm.comPort, &parm.comPortName);
+            const QString msg = SysLoad::portRule(role, parm.name, &parm.comPort, &parm.comPortName);
             if (!msg.isEmpty())
                 SysLoad::logText(logPrefix + msg);
         }
         // The bank terminal drivers come with their own subsystem.
         SysLoad::logErrT(SysLoad::tr("    Ошибка инициализации драйвера."));
         SysLoad::lastErrSubMsg(0, SysLoad::tr("Ошибка инициализации драйвера."));
-        SysLoad::lastErrSubMsg(0, notBuiltText());
+        SysLoad::lastErrSubMsg(0, SysLoad::notBuiltText());
         ok = false;
     }
     QCoreApplication::processEvents();

@@ -23,8 +23,7 @@ QString stmpDir = QStringLiteral("/tmp");
 static const QString RefList = QStringLiteral(":/cfg/cfgdflt");
 static const QString DataTree = QStringLiteral(":/data/");
 
-// A path of the working folder: exactly one separator between the parts.
-static QString workPath(const QString &name)
+QString SysLoad::workPath(const QString &name)
 {
     QString base = srabPath;
     while (base.endsWith(QLatin1Char('/')))
