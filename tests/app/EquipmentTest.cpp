@@ -226,6 +226,12 @@ TEST_F(Equipment, MainRegisterFactory)
         EXPECT_EQ(curFr.port, QLatin1String(p.wantPort)) << p.portName;
         EXPECT_EQ(curFr.portName, QLatin1String(p.wantName)) << p.portName;
     }
+    // another interface never reconciles port and port name
+    ASSERT_TRUE(set("Фиск.регистратор", "порт:название", "ttyUSB0"));
+    ASSERT_TRUE(set("Фиск.регистратор", "интерфейс", "ETHERNET"));
+    loader.doFiskReg();
+    EXPECT_EQ(curFr.port, QStringLiteral("ttyUSB1"));
+    EXPECT_EQ(curFr.portName, QStringLiteral("ttyUSB0"));
     delete fiscReg;
     fiscReg = nullptr;
 }
