@@ -9,6 +9,7 @@
 #include "devices/Pinpad.h"
 #include "devices/WgNo.h"
 #include "fiscal/FrNo.h"
+#include "settings/NastrTerm.h"
 #include "AppTestUtil.h"
 
 #include <QDir>
@@ -361,4 +362,31 @@ TEST_F(Equipment, RegisterLinkTest)
     EXPECT_EQ(p.port, QStringLiteral("ttyS1"));
     EXPECT_EQ(text, QStringLiteral("ФР MStar: Драйвер не реализован."));
     EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: MStar, интерфейс")));
+}
+
+TEST_F(Equipment, AdditionalRegisterAndTheRegisterChoice)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    QDir().mkpath(wd.path(QStringLiteral("/prmxml")));
+    NastrTerm nt;
+    ASSERT_TRUE(nt.init());
+    NastrTerm *saved = nastrterm;
+    nastrterm = &nt;
+
+    // absent: the choice becomes "только основной", with its XML copy
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
+    EXPECT_TRUE(loader.doDopFiskReg());
+    EXPECT_EQ(nt.viborFr(), 0);
+    EXPECT_TRUE(QFile::exists(wd.path(QStringLiteral("/prmxml/") + nt.fnDvaFr.mid(5) + QStringLiteral(".xml"))));
+
+    // both registers chosen, and the goods have no department field
+    ASSERT_TRUE(fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный")));
+    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "CUSTOM ЧП"));
+    SysLoad::lastErr.clear();
+    EXPECT_FALSE(loader.doDopFiskReg());
+    EXPECT_FALSE(loader.flDopFrOk);
+    EXPECT_TRUE(loader.msgDopFr.endsWith(QStringLiteral(". Нет поля <отдел> в справочнике товаров.")));
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("   Нет поля <отдел> в справочнике товаров.")));
+    EXPECT_FALSE(loader.msgDopFr.contains(QStringLiteral("нет такого ФР")));
+    nastrterm = saved;
 }

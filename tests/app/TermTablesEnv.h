@@ -23,7 +23,7 @@ struct TermDescr
     {
         z7test::ensureSysadmVocabulary();
         for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/ktermparm.xml", ":/data/tab/kdopkomp.xml",
-                                ":/data/tab/kdopobor.xml"}) {
+                                ":/data/tab/kdopobor.xml", ":/data/tab/knastrkkt.xml"}) {
             QFile f(QString::fromLatin1(res));
             if (tabDsr->xmlFileParser(&f) != 0) {
                 ok = false;
