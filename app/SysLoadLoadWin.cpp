@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 static QString colours(const char *text, const char *background)
@@ -138,6 +139,9 @@ void SysLoad::setErrLoadWin()
     }
     QObject::connect(left, &QPushButton::clicked, win, &QDialog::reject);
     QObject::connect(right, &QPushButton::clicked, win, &QDialog::accept);
+    // Alt+X leaves the window like Escape does.
+    QShortcut *altX = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), win);
+    QObject::connect(altX, &QShortcut::activated, win, &QDialog::reject);
 
     QVBoxLayout *box = new QVBoxLayout(win);
     box->addWidget(title);

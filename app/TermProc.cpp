@@ -511,7 +511,7 @@ void TermProc::setDkParm()
 
 static bool parmIsPlus(const QString &file, const QString &field)
 {
-    if (!fileKesh || file.isEmpty() || !QFile::exists(file))
+    if (!fileKesh || file.isEmpty() || !fileKesh->isFileExists(file))
         return false;
     return fileKesh->getReprFromFile(file, 0, field, QStringLiteral("0,r, ")) == QLatin1String("+");
 }

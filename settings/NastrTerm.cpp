@@ -796,3 +796,19 @@ void NastrTerm::initApc()
     tipChekApc << tipLyuboj << tipPrd << tipVPrd << tipPkp << tipVPkp;
 }
 
+
+bool NastrTerm::setTekFr(const QString &choice)
+{
+    SysLog::logText(QStringLiteral("NastrTerm::setTekFr: ") + choice);
+    if (!fileKesh || fnDvaFr.isEmpty())
+        return false;
+    const bool ok = fileKesh->setReprToFile(fnDvaFr, 0, QStringLiteral("выбор ФР"), choice);
+    SysLog::logText(QStringLiteral("NastrTerm::/setTekFr: %1").arg(ok ? 1 : 0));
+    if (!ok || !tabDsr)
+        return false;
+    QString name = fnDvaFr;
+    name.remove(QStringLiteral("/prm/"));
+    const bool xml = tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true);
+    SysLog::logText(QStringLiteral("NastrTerm::/setTekFr toxml: %1").arg(xml ? 1 : 0));
+    return xml;
+}

@@ -76,6 +76,9 @@ public:
 
     // Two registers.
     int viborFr() const;
+    // Stores the register choice in "выбор ФР" and writes the table's XML
+    // copy; false when either fails.
+    bool setTekFr(const QString &choice);
     QString vibToRptFr(int vibor) const;
     int viborCdn() const;
     int viborPp() const;
