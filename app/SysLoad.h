@@ -21,6 +21,7 @@ class QDialog;
 class QLabel;
 class QFile;
 class SysLoadWin;
+class ErrLoadWin;
 class TermState;
 class FiscReg;
 class BinTabDsr;
@@ -85,9 +86,9 @@ public:
     QLabel *lblVersion = nullptr;
     QLabel *lblSection = nullptr;
     QLabel *lblProgress = nullptr;
-    // The load-error window: a dialog with the buttons "pbLeft" (rejects)
-    // and "pbRight" (accepts) and the text area "teMsg".
-    QDialog *errLoadWin = nullptr;
+    // The load-error window: its pbCancel rejects, its pbOK accepts, its
+    // teErrors lists the errors.
+    ErrLoadWin *errLoadWin = nullptr;
 
     // ---- Start-up: work folders, parameter tables, screen and mode settings,
     // ---- reload prompt and status line ----

@@ -2,6 +2,7 @@
 // files of the screen kind first), the reset of all settings and the build
 // record in the version table.
 #include "app/SysLoad.h"
+#include "ui/PopupWins.h"
 
 #include "app/ProgramGlobals.h"
 #include "tables/BinTabDsr.h"
@@ -13,7 +14,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTextCodec>
 
@@ -181,25 +181,11 @@ int SysLoad::setFilParm(QString folder, QString caption, QStringList &names, QSt
 
 int SysLoad::slDflt()
 {
-    QMessageBox box(QMessageBox::Question, tr("Настройки терминала"),
-                    tr("Предупреждение.\nВсе настройки и данные программы будут удалены.")
-                        + tr("\nВы действительно хотите выполнить сброс настроек?"));
-    box.setObjectName(QStringLiteral("DfltQuestion"));
-    QPushButton *yes = box.addButton(tr("Да"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(tr("Нет"), QMessageBox::NoRole);
-    for (QPushButton *b : {yes, no}) {
-        b->setMinimumSize(160, 70);
-        QFont f = b->font();
-        f.setPointSize(16);
-        b->setFont(f);
-    }
-    QFont f = box.font();
-    f.setPointSize(14);
-    box.setFont(f);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    if (box.clickedButton() != yes)
+    const int answer = errCase(tr("Настройки терминала"),
+                               tr("Предупреждение.\nВсе настройки и данные программы будут удалены.")
+                                   + tr("\nВы действительно хотите выполнить сброс настроек?"),
+                               tr("Да"), tr("Нет"), false);
+    if (answer != 1)
         return 1;
     setDfltParm();
     return 0;

@@ -4,6 +4,7 @@
 
 #include "app/SysLoadWin.h"
 #include "app/TermState.h"
+#include "ui/ErrLoadWin.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 
@@ -11,7 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -127,14 +128,13 @@ void SysLoad::errLoadToWin()
 {
     if (!errLoadWin)
         return;
-    QPlainTextEdit *text = errLoadWin->findChild<QPlainTextEdit *>(QStringLiteral("teMsg"));
     QFile f(loadErrFile.fileName());
-    if (!text || f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream ts(&f);
     ts.setCodec("UTF-8");
     while (!ts.atEnd())
-        text->appendPlainText(ts.readLine().trimmed());
+        errLoadWin->teErrors->append(ts.readLine().trimmed());
 }
 
 int SysLoad::setReloadPb(bool offerDefaults)
@@ -146,8 +146,8 @@ int SysLoad::setReloadPb(bool offerDefaults)
     // exec() shows the window modally; shown before, it would not be modal.
     errLoadWin->hide();
     closeLoadErrFile();
-    QPushButton *left = errLoadWin->findChild<QPushButton *>(QStringLiteral("pbLeft"));
-    QPushButton *right = errLoadWin->findChild<QPushButton *>(QStringLiteral("pbRight"));
+    QPushButton *left = errLoadWin->pbCancel;
+    QPushButton *right = errLoadWin->pbOK;
     if (offerDefaults) {
         left->setText(tr("НАСТРОЙКИ\nПО УМОЛЧАНИЮ"));
         left->show();

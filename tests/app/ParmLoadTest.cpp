@@ -72,18 +72,20 @@ protected:
     SysLoad loader;
 };
 
-// Answers the next modal question with the button of the given text.
-void answerWith(const QString &text)
+// Answers the next modal question with the button of the given text, once
+// the question is up.
+void answerWith(const QString &text, int tries = 100)
 {
-    QTimer::singleShot(0, [text]() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w)
-            return;
-        for (QPushButton *b : w->findChildren<QPushButton *>())
-            if (b->text() == text) {
-                b->click();
-                return;
-            }
+    QTimer::singleShot(tries == 100 ? 0 : 20, [text, tries]() {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            for (QPushButton *b : w->findChildren<QPushButton *>())
+                if (b->text() == text && b->isVisible()) {
+                    b->click();
+                    return;
+                }
+        }
+        if (tries > 0)
+            answerWith(text, tries - 1);
     });
 }
 
@@ -156,6 +158,10 @@ TEST_F(ParmLoad, ResetAsksFirst)
     int stops = 0;
     QObject::connect(&loader, &SysLoad::snVihod, [&stops]() { ++stops; });
     SysLoad::flEarlyExit = false;
+    // the question fills the screen the settings describe
+    const int keepW = dk_width, keepH = dk_height;
+    dk_width = 800;
+    dk_height = 600;
 
     answerWith(QStringLiteral("Нет"));
     EXPECT_EQ(loader.slDflt(), 1);
@@ -171,6 +177,8 @@ TEST_F(ParmLoad, ResetAsksFirst)
     // the restart saves no parameters
     EXPECT_EQ(loader.termMode, QStringLiteral("PEREZAPUSKBEZSOHR"));
     EXPECT_EQ(stops, 1);
+    dk_width = keepW;
+    dk_height = keepH;
 }
 
 class VersionTable : public TermTablesEnv

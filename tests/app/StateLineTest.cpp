@@ -6,6 +6,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "ui/ErrLoadWin.h"
 #include "app/SysLoadWin.h"
 #include "app/TermState.h"
 #include "tables/TabDsr.h"
@@ -119,23 +120,23 @@ TEST_F(StateLine, ReloadPromptGoesOnWhenIgnoredOrTheResetIsDeclined)
     EXPECT_EQ(loader.setReloadPb(false), 0);
     EXPECT_TRUE(loader.loadWin->isVisible());
     EXPECT_FALSE(loader.errLoadWin->isVisible());
-    EXPECT_FALSE(loader.errLoadWin->findChild<QPushButton *>(QStringLiteral("pbLeft"))->isVisible());
-    const QString shown = loader.errLoadWin->findChild<QPlainTextEdit *>(QStringLiteral("teMsg"))->toPlainText();
+    EXPECT_FALSE(loader.errLoadWin->pbCancel->isVisible());
+    const QString shown = loader.errLoadWin->teErrors->toPlainText();
     EXPECT_EQ(shown, QStringLiteral("Нет таблицы <Опции>\nФайл kas.xml с ошибкой"));
     // the file was closed by the prompt: later errors are not added
     SysLoad::logErrT(QStringLiteral("позже"));
     EXPECT_FALSE(SysLoad::loadErrFile.isOpen());
 
     // Escape, then "Нет" to the reset: the start-up goes on
-    loader.errLoadWin->findChild<QPlainTextEdit *>(QStringLiteral("teMsg"))->clear();
+    loader.errLoadWin->teErrors->clear();
     int stops = 0;
     QObject::connect(&loader, &SysLoad::snVihod, [&stops]() { ++stops; });
     answerWith(QString());
     answerWith(QStringLiteral("Нет"), 50);
     EXPECT_EQ(loader.setReloadPb(true), 0);
-    EXPECT_EQ(loader.errLoadWin->findChild<QPushButton *>(QStringLiteral("pbLeft"))->text(),
+    EXPECT_EQ(loader.errLoadWin->pbCancel->text(),
               QStringLiteral("НАСТРОЙКИ\nПО УМОЛЧАНИЮ"));
-    EXPECT_EQ(loader.errLoadWin->findChild<QPushButton *>(QStringLiteral("pbRight"))->text(),
+    EXPECT_EQ(loader.errLoadWin->pbOK->text(),
               QStringLiteral("ПЕРЕЗАПУСТИТЬ"));
     EXPECT_EQ(stops, 0);
     EXPECT_TRUE(loader.loadWin->isVisible());
