@@ -4,7 +4,9 @@
 #include "common/Globals.h"
 #include "devices/DeviceParams.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Program-wide objects of the entry module, set up before or by main.
 
@@ -19,6 +21,14 @@ extern QString kas_time;
 extern QString ver_txt;
 extern QString curver;
 
+// Operating mode: 0 login window, 1 cashier, 2 administrator, 3 system
+// administrator; -1 the cash-register core "VADUZU".
+
+// Kind of the main register as its factory set it (0 with a fiscal storage,
+// 1 a receipt printer as software register, 2 simulator or none); the
+// additional register's factory restores tipFr from it.
+extern int tipFrMain;
+
 // The last USB medium that was inserted.
 extern QString lastInsertUSBDev;
 
@@ -27,5 +37,42 @@ extern TypeDopOborudScParam scancomDOP;
 extern TypeDopOborudParam magcardDOP;
 extern TypeDopOborudDpParam curDp;
 extern TypeDopOborudDqrParam curDqr;
+
+// Serial scanner, scanner-scale and built-in card reader; empty when there
+// is none.
+class ScanRS232;
+class ScWgDL9800;
+class McVstr;
+extern ScanRS232 *scancom;
+extern ScWgDL9800 *scwgdl9800;
+extern McVstr *magcard;
+
+// The scale models offered in the scale table.
+extern QStringList slDoWgt;
+
+// Operation lists of the desk's keyboard program: one NArray (operation
+// name, pseudo-key names) per operation of the operation table of that name.
+class NArray;
+extern QList<NArray *> *kasprdopers;
+extern QList<NArray *> *kasavtopers;
+extern QList<NArray *> *kasaltopers;
+extern QList<NArray *> *kaszchopers;
+extern QList<NArray *> *kasvvdopers;
+extern QList<NArray *> *kascenatovopers;
+extern QList<NArray *> *kasegaismarkas;
+extern QList<NArray *> *kasegaiseans;
+extern QList<NArray *> *kasktnmarkas;
+extern QList<NArray *> *kasktneans;
+extern QList<NArray *> *kaseans;
+extern QList<NArray *> *kasadrpok;
+extern QList<NArray *> *kasnampok;
+extern QList<NArray *> *kastelpok;
+extern QList<NArray *> *kascheks;
+extern QList<NArray *> *kasdiskkartaoper;
+extern QList<NArray *> *kasdigitsoper;
+extern QList<NArray *> *kasvzvchekopers;
+extern QList<NArray *> *kaszaprosoper;
+extern QList<NArray *> *kasnomfroper;
+extern QList<NArray *> *kasnomotd;
 
 #endif

@@ -2,78 +2,77 @@
 
 #include "app/SysLoad.h"
 #include "tables/Fld.h"
-#include "tables/RelItem.h"
+#include "tables/NArray.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlTabDsr.h"
 
-QList<NArray *> kasprdopers;
-QList<NArray *> kasavtopers;
-QList<NArray *> kasaltopers;
-QList<NArray *> kaszchopers;
-QList<NArray *> kasvvdopers;
-QList<NArray *> kascenatovopers;
-QList<NArray *> kasegaismarkas;
-QList<NArray *> kasegaiseans;
-QList<NArray *> kasktnmarkas;
-QList<NArray *> kasktneans;
-QList<NArray *> kaseans;
-QList<NArray *> kasadrpok;
-QList<NArray *> kasnampok;
-QList<NArray *> kastelpok;
-QList<NArray *> kascheks;
-QList<NArray *> kasdiskkartaoper;
-QList<NArray *> kasdigitsoper;
-QList<NArray *> kasvzvchekopers;
-QList<NArray *> kaszaprosoper;
-QList<NArray *> kasnomfroper;
-QList<NArray *> kasnomotd;
-
-bool RazbInp::toperToLoper(const QString &list, const QString &macros, QList<NArray *> *out)
+RazbInp::RazbInp(QObject *parent)
+    : QObject(parent)
 {
-    qDeleteAll(*out);
-    out->clear();
-    XmlTabDsr *ops = tabDsr ? tabDsr->findXmlTabVal(list) : nullptr;
-    if (!ops || !ops->flds) {
-        SysLoad::logErrT(QStringLiteral("RazbInp::toperToLoper: нет списка операций <%1>").arg(list));
+}
+
+bool RazbInp::toperToLoper(const QString &operName, const QString &macroName, QList<NArray *> *list)
+{
+    operList = list;
+    operTab = tabDsr ? tabDsr->findXmlTabVal(operName) : nullptr;
+    if (!operTab) {
+        SysLoad::logNoTab(operName);
         return false;
     }
-    XmlTabDsr *mac = tabDsr->findXmlTabVal(macros);
-    bool ok = true;
-    for (Fld *op : *ops->flds) {
-        NArray *na = new NArray(op->n);
-        if (op->rel) {
-            for (const RelItem &it : *op->rel) {
-                if (it.n == QLatin1String("pk")) {
-                    na->list->append(it.v.trimmed());
-                    continue;
-                }
-                if (it.n != QLatin1String("mo"))
-                    continue;
-                Fld *m = nullptr;
-                if (mac && mac->flds)
-                    for (Fld *f : *mac->flds)
-                        if (f->n == it.v.trimmed())
-                            m = f;
-                if (!m) {
-                    SysLoad::logErrT(QStringLiteral("RazbInp::toperToLoper: %1/%2: нет макроса <%3> в <%4>")
-                                         .arg(list, op->n, it.v, macros));
-                    ok = false;
-                    continue;
-                }
-                int cnt = 0;
-                if (m->rel)
-                    for (const RelItem &p : *m->rel)
-                        if (p.n == QLatin1String("pk")) {
-                            na->list->append(p.v.trimmed());
-                            ++cnt;
-                        }
-                if (cnt == 0) {
-                    SysLoad::logErrT(QStringLiteral("RazbInp::toperToLoper: пустой макрос <%1>").arg(m->n));
-                    ok = false;
-                }
+    macroTab = tabDsr->findXmlTabVal(macroName);
+    if (!macroTab) {
+        SysLoad::logNoTab(macroName);
+        return false;
+    }
+    for (Fld *oper : qAsConst(*operTab->flds)) {
+        if (!pkmoCopy(oper))
+            return false;
+    }
+    return true;
+}
+
+bool RazbInp::pkmoCopy(Fld *oper)
+{
+    NArray *array = new NArray(oper->n);
+    if (!oper->rel || oper->rel->isEmpty()) {
+        SysLoad::logErrT(oper->n + tr(" - нулевая длина"));
+        delete array;
+        return false;
+    }
+    for (const RelItem &child : qAsConst(*oper->rel)) {
+        if (child.n == QLatin1String("pk")) {
+            array->list->append(child.v);
+        } else if (child.n == QLatin1String("mo")) {
+            if (!moCopy(child.v, array)) {
+                SysLoad::logErrT(tr("Нет макрооперации ") + child.v);
+                delete array;
+                return false;
             }
         }
-        out->append(na);
     }
-    return ok;
+    if (operList)
+        operList->append(array);
+    else
+        delete array;
+    return true;
+}
+
+bool RazbInp::moCopy(const QString &name, NArray *array)
+{
+    if (!macroTab || !macroTab->flds)
+        return false;
+    for (Fld *macro : qAsConst(*macroTab->flds)) {
+        if (macro->n != name)
+            continue;
+        if (!macro->rel || macro->rel->isEmpty()) {
+            SysLoad::logErrT(macro->n + tr(" - нулевая длина"));
+            return false;
+        }
+        for (const RelItem &child : qAsConst(*macro->rel)) {
+            if (child.n == QLatin1String("pk"))
+                array->list->append(child.v);
+        }
+        return true;
+    }
+    return false;
 }

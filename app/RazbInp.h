@@ -1,51 +1,33 @@
-#ifndef Z7_APP_RAZBINP_H
-#define Z7_APP_RAZBINP_H
-
-#ifdef Z7_MODEL_FLOOR
-#error "model code does not include app/"
-#endif
+#ifndef RAZBINP_H
+#define RAZBINP_H
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
-#include "tables/NArray.h"
+class Fld;
+class NArray;
+class XmlTabDsr;
 
-// The keyboard program of the desk, expanded: one named array per operation
-// (the operation name and its program keys and semantic words), in file
-// order, one list per desk window.
-extern QList<NArray *> kasprdopers;
-extern QList<NArray *> kasavtopers;
-extern QList<NArray *> kasaltopers;
-extern QList<NArray *> kaszchopers;
-extern QList<NArray *> kasvvdopers;
-extern QList<NArray *> kascenatovopers;
-extern QList<NArray *> kasegaismarkas;
-extern QList<NArray *> kasegaiseans;
-extern QList<NArray *> kasktnmarkas;
-extern QList<NArray *> kasktneans;
-extern QList<NArray *> kaseans;
-extern QList<NArray *> kasadrpok;
-extern QList<NArray *> kasnampok;
-extern QList<NArray *> kastelpok;
-extern QList<NArray *> kascheks;
-extern QList<NArray *> kasdiskkartaoper;
-extern QList<NArray *> kasdigitsoper;
-extern QList<NArray *> kasvzvchekopers;
-extern QList<NArray *> kaszaprosoper;
-extern QList<NArray *> kasnomfroper;
-extern QList<NArray *> kasnomotd;
-
-// Expansion of the keyboard program "kasopers.xml" read into the table
-// descriptions.
-class RazbInp
+// Flattens the operations of an operation list ("kopl") into plain lists of
+// pseudo-key names, macro-operations ("mo", from a "mopl" list) expanded.
+class RazbInp : public QObject
 {
+    Q_OBJECT
 public:
-    // Expands the operation list `list` with the macros of the list `macros`
-    // into *out (emptied first): every "pk" item stays, every "mo" item
-    // becomes the items of that macro. A missing list or macro list, an
-    // unknown macro and a macro without items are logged; the result is then
-    // false.
-    static bool toperToLoper(const QString &list, const QString &macros, QList<NArray *> *out);
+    explicit RazbInp(QObject *parent = nullptr);
+
+    // Expands every operation of the list into operList, one NArray per
+    // operation; false at the first fault (the earlier ones stay).
+    bool toperToLoper(const QString &operName, const QString &macroName, QList<NArray *> *operList);
+    // One operation; appends its NArray when every child expanded.
+    bool pkmoCopy(Fld *oper);
+    // Appends the pseudo-keys of the named macro-operation.
+    bool moCopy(const QString &name, NArray *array);
+
+    XmlTabDsr *operTab = nullptr;
+    XmlTabDsr *macroTab = nullptr;
+    QList<NArray *> *operList = nullptr;
 };
 
 #endif

@@ -12,6 +12,7 @@ SysLoad::SysLoad(QObject *parent)
 {
     setVersionTexts(PROJECT_COMPILE_VERSION, QString());
     logLineHook = &SysLoad::loadWinStep;
+    setTermModes();
 }
 
 void SysLoad::messageReceived(const QString &message)

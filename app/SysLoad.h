@@ -7,16 +7,27 @@
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
+#include "devices/DeviceParams.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class QDialog;
 class QLabel;
 class QFile;
 class SysLoadWin;
+class ErrLoadWin;
+class TermState;
+class FiscReg;
+class BinTabDsr;
+class Wgt;
+class DqrPok;
+class QTimer;
 
 // The start-up object. Its log helpers and the start-up values the model
 // reads come from its ground-floor bases (SysLog, TabLog); the program's
@@ -83,13 +94,224 @@ public:
     QLabel *lblVersion = nullptr;
     QLabel *lblSection = nullptr;
     QLabel *lblProgress = nullptr;
-    // The load-error window: a dialog with the buttons "pbLeft" (rejects)
-    // and "pbRight" (accepts) and the text area "teMsg".
-    QDialog *errLoadWin = nullptr;
+    // The load-error window: its pbCancel rejects, its pbOK accepts, its
+    // teErrors lists the errors.
+    ErrLoadWin *errLoadWin = nullptr;
+
+    // ---- Start-up: work folders, parameter tables, screen and mode settings,
+    // ---- reload prompt and status line ----
+public:
+    // A path of the working folder: exactly one separator between the parts.
+    static QString workPath(const QString &name);
+    // Root files of the program folder and the data tree of the working folder.
+    bool testRootFiles();
+    bool createRootFiles();
+    bool createDataDirs();
+    bool createDataDirs(const QStringList &names);
+    bool createMisDataDirs();
+    bool createRabDirs();
+    QString getPapka(const QString &name);
+    bool testSvobPam();
+    bool tstcreRootAll();
+    bool setStateRabConfig();
+    bool setObmenConfig();
+    bool testDataDirs();
+    void getLoadList();
+
+    // Loading of description files into tabDsr; 0 or -1.
+    int setParm(QString folder, QString caption, QString skipPrefix);
+    int setDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    int setSfpDopParm(QString folder, QString caption, QString kind, QString variant, QString skipPrefix);
+    int setBarDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    int setSlfDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    int setFilParm(QString folder, QString caption, QStringList &names, QString skipPrefix, bool report);
+    void setDfltParm();
+    int setVarkokas();
+
+    // Settings of "config.xml": screen, log levels, operating mode.
+    bool setScreenParam();
+    void setProtocolParam();
+    void setRegimRabParam();
+    int coreGetRegRab() const { return regRab; }
+
+    // The reload prompt of the start-up and the error-file lines in it.
+    int setReloadPb(bool offerDefaults);
+    void errLoadToWin();
+    // The status line of the load window.
+    void setTermStateWin();
+
+    // Root files must be created again; forced by flRootForce.
+    bool flRootRenew = false;
+    bool flRootForce = false;
+    bool flDataMissing = false;
+    QStringList missingDataDirs;
+    QStringList loadList;
+    // Keys of the description files already loaded.
+    QStringList skpList;
+    int protLoadLevel = 0;
+    int protKasLevel = 0;
+    bool flAllScrDk = false;
+    QString regRabName;
+    QString regRabIfc;
+    QString regRabIpAdr;
+    QString regRabIpPort;
+    int regRabPort = 0;
+    int regRab = 0;
+    // The stop word being carried out.
+    QString termMode;
+    QWidget *stateWin = nullptr;
+    TermState *loadTermState = nullptr;
+    QTimer *stateTimer = nullptr;
+
+    // ---- Start-up: pseudo-keys and operation lists ----
+public:
+    // The physical-key table kbkeylist from the relation "pkkbd".
+    bool crePkCodeList();
+    // Creates and loads the directories and models, the key table and the
+    // operation lists, the shift journal and the components; true when all
+    // counted steps succeeded.
+    bool loadAndTestKomp();
+    // Result of the terminal settings tables; message of the shift journal.
+    bool flTermProcOk = true;
+    QString jrnSmenMsg;
+    // Expands the desk's operation tables into their global lists with the
+    // macro table "kasmacro"; false when a counted table failed.
+    bool creOperLists();
+
+    // ---- Start-up: additional components ----
+public:
+    bool testDopKompDus();
+    bool testDopKompSkd();
+    bool testDopKompSbp();
+    bool testDopKompDom();
+    int dkDopUchSys();
+    bool dkEgais();
+    bool dkKtn();
+    bool dkAgt();
+    bool dkVneshChek();
+    bool dkSbp();
+    bool dkDom();
+    // The discount system of "Настройки скидок"; never leaves skidka empty.
+    bool dkSkidka();
+
+    BinTabDsr *dsrDus = nullptr;
+    QString fnDus;
+    BinTabDsr *dsrSkd = nullptr;
+    QString fnSkd;
+    BinTabDsr *dsrSbp = nullptr;
+    QString fnSbp;
+    BinTabDsr *dsrDom = nullptr;
+    QString fnDom;
+    bool egaisKas = false;
+    bool egaisOk = false;
+    bool ktnOk = false;
+    bool agtOk = false;
+    QTimer *vchTimer = nullptr;
+
+    // ---- Start-up: peripheral factories ----
+public:
+    // True when either text is empty or both are equal.
+    static bool testPort(const QString &port, const QString &portName);
+    // The port rule of the device factories: a port name with "?" takes the
+    // port, otherwise the port takes the port name. Answers the message
+    // "%1 %2. Нет порта %3.", empty when nothing was wrong.
+    static QString portRule(const QString &role, const QString &model, QString *port, QString *portName);
+    // The file of a table of "Доп. оборудование/".
+    static QString devFile(const QString &table);
+    // The result line of a driver that is not part of this build yet.
+    static QString notBuiltText();
+    bool doDqrPok();
+    bool doWgt();
+    bool doScaner();
+    bool doMagCard();
+    bool doPinpad();
+    bool doDopPinpad();
+    // A new, uninitialised driver of the named model; null for a model of a
+    // later build step. *ok is false for a name not in the table (the null
+    // driver is returned then).
+    Wgt *getWgt(const TypeDopOborudParam &parm, bool *ok);
+    DqrPok *getDqr(const TypeDopOborudDqrParam &parm, bool *ok);
+    // Checks the tables of "Доп. оборудование/", sets their model and port
+    // lists and makes missing files; true when all are usable.
+    bool testDopObor();
+    bool testDopOborFr();
+    // Port names of "Доп.COM-порты".
+    QStringList slDopCom;
+    // Files of the main and the additional register's tables.
+    QString fnFr;
+    QString fnDopFr;
+    bool f8toGS1 = false;
+    int scCharCount = 32;
+    // Register models offered in the register tables, in their stored order
+    // (the caller owns the list); withDopCp adds "ЧП на базе Доп.ФР".
+    QStringList *getFiskRegs(bool withDopCp);
+    // A new, uninitialised driver for the model of a register table's file;
+    // null for "Отсутствует", a name not in the table or a driver of a later
+    // build step.
+    FiscReg *doNextFiskReg(const QString &fileName);
+    // The link test of a register's parameter set with a throw-away driver;
+    // role prefixes the log lines, *text gets the result line.
+    bool initFiskReg(TypeDopOborudFrParam *parm, FiscReg *running, const QString &role, bool *ok, QString *text);
+    // The main register's factory; fiscReg is never left empty.
+    bool doFiskReg();
+    // Deletes the parameter files of drivers and components not in use.
+    void delFilesAnother();
+    // The additional register's factory and its initialisation (also run
+    // again later by the login window and the desk).
+    bool doDopFiskReg();
+    int dopFrInit();
+    bool flDopFrInit = false;
+    QString msgDopFr;
+    // Factories of the additional printers and the customer display.
+    bool doDopPrn();
+    bool doDpPok();
+    int dopPrnCount = 0;
+    int dopPrnLastOk = -1;
+    QString msgDopPrn;
+    // Records of the additional printers' slots.
+    QList<TypeDopOborudDopPrnParam> dopPrnParm;
+    // Files of the additional printers' and the display's tables.
+    QString fnDopPrn;
+    QString fnDp;
+    // Refreshes the port lists of the device tables after a hot-plug.
+    void setDopOborComPort();
+    // The main register's status text and ready flag.
+    QString msgFr;
+    bool flFrOk = false;
+    // File keys of the additional printers' drivers.
+    QStringList dopPrnFileKeys;
+    // A note about the bank terminal for the sales-mode start.
+    QString msgPinpad;
+
+    // ---- Shutdown ----
+public:
+    // The stop words slTerm accepts and their log captions, same order.
+    QStringList termModes;
+    QStringList termNames;
+    QString termName;
+    // Drivers of the additional printers (null for a slot not in use).
+    FiscReg *dopPrnFr[3] = {nullptr, nullptr, nullptr};
+    void setTermModes();
+
+public slots:
+    void obrDirCmd(QString request, QChar separator, QString answer);
+    int slDflt();
+    void slTerm(QString mode);
+    void slTermCont(QString name, QString text = QString());
+    void slKill();
+    void slRunExt(QString program);
+    void slRun(QString command);
+    void slTest();
+    void slUpdateDateTime1();
+    void slTtyUsb(QString name);
+    void slTtyAcm(QString name);
 
 signals:
     // The program is to end.
     void snVihod();
+    // Hot-plugged devices that are neither storage, serial adapters nor a mouse.
+    void sgOtherUsbAdd(QString name);
+    void sgOtherUsbRem(QString name);
 
 public slots:
     void slDataRcv(const QByteArray &data);

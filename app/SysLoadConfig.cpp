@@ -79,24 +79,32 @@ void SysLoad::setNewVerConfig()
 
 void SysLoad::setDfltStateWin()
 {
-    writeLines(*sappPath + QStringLiteral("stateline.xml"),
-               QStringList{
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
-                   QStringLiteral("<docs>"),
-                   QStringLiteral(" <nr n=\"строка состояния\" >"),
-                   QStringLiteral("  <!--             h,  Date,Ver,  Net,  Egais, VarInf,KlavReg,Dc, "
-                                  "AcCap,TimeH,TimeB,TimeM -->"),
-                   QStringLiteral("  <ri n=\"dk7\"   v=\"20, 120, 100,  50,   20,    150,   40,     20, 50,   20,   "
-                                  "4,    20\"    />"),
-                   QStringLiteral("  <ri n=\"dk10\"  v=\"20, 100, 100,  50,   20,    660,   60,     30, 70,   30,   "
-                                  "6,    40\"    />"),
-                   QStringLiteral("  <ri n=\"dk15\"  v=\"20, 100, 100,  50,   20,    660,   60,     30, 70,   30,   "
-                                  "6,    40\"    />"),
-                   QStringLiteral("  <ri n=\"dkap9\" v=\"40, 300, 300,  150,  60,    790,   80,     40, 100,  50,   "
-                                  "12,   50\"    />"),
-                   QStringLiteral("  </nr>"),
-                   QStringLiteral("</docs>"),
-               });
+    // One row per screen kind: label height, then the widths of "Date",
+    // "VerSta", "Net", "Egais", "VarInf", "KlavReg", "Dc", "AcCap", "TimeH",
+    // "TimeB" and "TimeM".
+    static const struct {
+        const char *kind;
+        const char *numbers;
+    } rows[] = {
+        {"dk5", "20, 120, 100,  50,  20,   400,    40,      20,  50,    20,    4,     20"},
+        {"dk7", "20, 120, 100,  50,  20,   150,    40,      20,  50,    20,    4,     20"},
+        {"dk0p7", "20, 120, 100,  50,  20,   150,    40,      20,  50,    20,    4,     20"},
+        {"dk7a", "20, 120, 100,  50,  20,   150,    40,      20,  50,    20,    4,     20"},
+        {"dk10", "20, 100, 100,  50,  20,   760,    60,      30,  70,    30,    6,     40"},
+        {"dk1p6", "20, 100, 100,  50,  20,   760,    60,      30,  70,    30,    6,     40"},
+        {"dk14", "20, 100, 100,  50,  20,   660,    60,      30,  70,    30,    6,     40"},
+        {"dk1p3", "20, 100, 100,  50,  20,   660,    60,      30,  70,    30,    6,     40"},
+        {"dk15", "20, 100, 100,  50,  20,   660,    60,      30,  70,    30,    6,     40"},
+        {"dkap9", "40, 300, 300, 150,  60,   790,    80,      40, 100,    50,   12,     50"},
+    };
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), QStringLiteral("<docs>"),
+                      QStringLiteral(" <nr n=\"строка состояния\" >"),
+                      QStringLiteral("  <!--             h,  Date, Ver, Net, Egais, VarInf, KlavReg, Dc, AcCap, TimeH, "
+                                     "TimeB, TimeM -->")};
+    for (const auto &r : rows)
+        lines << QStringLiteral("  <ri n=\"%1\" v=\"%2\" />").arg(QLatin1String(r.kind), QLatin1String(r.numbers));
+    lines << QStringLiteral(" </nr>") << QStringLiteral("</docs>");
+    writeLines(*sappPath + QStringLiteral("stateline.xml"), lines);
 }
 
 void SysLoad::init()

@@ -4,6 +4,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoadWin.h"
+#include "ui/ErrLoadWin.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -11,8 +12,8 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 static QString colours(const char *text, const char *background)
@@ -103,50 +104,21 @@ void SysLoad::logPoint()
 
 void SysLoad::setErrLoadWin()
 {
-    // The load-error window: a text area over two large keys, the left one
-    // rejecting and the right one accepting.
-    QDialog *win = new QDialog(nullptr, Qt::FramelessWindowHint);
-    win->setObjectName(QStringLiteral("ErrLoadWin"));
-    win->setWindowTitle(tr("Ошибки при загрузке системы"));
-    win->setStyleSheet(QStringLiteral("color: black; background: gainsboro"));
-    win->resize(dk_width > 0 ? dk_width : 600, dk_height > 0 ? dk_height : 800);
-    QFont font = win->font();
-    font.setPointSize(dk_type == QLatin1String("dkap9") ? 18 : 14);
-    win->setFont(font);
-
-    QLabel *title = new QLabel(tr("Ошибки при загрузке системы"), win);
-    title->setAlignment(Qt::AlignCenter);
-    QFont tf = font;
-    tf.setBold(true);
-    tf.setPointSize(font.pointSize() + 4);
-    title->setFont(tf);
-    title->setStyleSheet(QStringLiteral("color: red; background: gainsboro"));
-
-    QPlainTextEdit *text = new QPlainTextEdit(win);
-    text->setObjectName(QStringLiteral("teMsg"));
-    text->setReadOnly(true);
-    text->setStyleSheet(QStringLiteral("color: black; background: white"));
-
-    QPushButton *left = new QPushButton(win);
-    left->setObjectName(QStringLiteral("pbLeft"));
-    QPushButton *right = new QPushButton(win);
-    right->setObjectName(QStringLiteral("pbRight"));
-    for (QPushButton *b : {left, right}) {
-        b->setMinimumHeight(80);
-        b->setFont(tf);
-        b->setFocusPolicy(Qt::NoFocus);
+    // The load-error window: the error list over two large keys, the left
+    // one rejecting and the right one accepting; Escape and Alt+X reject.
+    // Before the screen settings are read the window takes the load
+    // window's former size, so an early fatal error is still shown.
+    const int keepW = dk_width;
+    const int keepH = dk_height;
+    if (dk_width <= 0 || dk_height <= 0) {
+        dk_width = 600;
+        dk_height = 800;
     }
-    QObject::connect(left, &QPushButton::clicked, win, &QDialog::reject);
-    QObject::connect(right, &QPushButton::clicked, win, &QDialog::accept);
-
-    QVBoxLayout *box = new QVBoxLayout(win);
-    box->addWidget(title);
-    box->addWidget(text, 1);
-    QHBoxLayout *keys = new QHBoxLayout();
-    keys->addWidget(left);
-    keys->addWidget(right);
-    box->addLayout(keys);
-
+    ErrLoadWin *win = new ErrLoadWin();
+    dk_width = keepW;
+    dk_height = keepH;
+    win->setWindowTitle(tr("Ошибки при загрузке системы"));
+    win->teErrors->setReadOnly(true);
     win->move(0, 0);
     win->hide();
     errLoadWin = win;
@@ -160,16 +132,11 @@ void SysLoad::setFatalError()
     if (loadWin)
         loadWin->hide();
     errLoadWin->show();
-    if (QPushButton *left = errLoadWin->findChild<QPushButton *>(QStringLiteral("pbLeft")))
-        left->hide();
-    if (QPushButton *right = errLoadWin->findChild<QPushButton *>(QStringLiteral("pbRight"))) {
-        right->setText(tr("ЗАВЕРШИТЬ"));
-        right->show();
-    }
-    if (QPlainTextEdit *text = errLoadWin->findChild<QPlainTextEdit *>(QStringLiteral("teMsg"))) {
-        for (const QString &line : qAsConst(loadMsgList))
-            text->appendPlainText(line);
-    }
+    errLoadWin->pbCancel->hide();
+    errLoadWin->pbOK->setText(tr("ЗАВЕРШИТЬ"));
+    errLoadWin->pbOK->show();
+    for (const QString &line : qAsConst(loadMsgList))
+        errLoadWin->teErrors->append(line);
     const int result = errLoadWin->exec();
     qDebug() << "SysLoad::setFatalError:" << result;
     emit snVihod();

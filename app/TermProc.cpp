@@ -2,6 +2,7 @@
 
 #include "app/SysLoad.h"
 #include "common/EscapeLookup.h"
+#include "settings/SettingsLookup.h"
 #include "common/MLogSystem.h"
 #include "common/TextFiles.h"
 #include "common/TextHelpers.h"
@@ -511,7 +512,7 @@ void TermProc::setDkParm()
 
 static bool parmIsPlus(const QString &file, const QString &field)
 {
-    if (!fileKesh || file.isEmpty() || !QFile::exists(file))
+    if (!fileKesh || file.isEmpty() || !fileKesh->isFileExists(file))
         return false;
     return fileKesh->getReprFromFile(file, 0, field, QStringLiteral("0,r, ")) == QLatin1String("+");
 }

@@ -113,9 +113,46 @@ public:
     QString osReleaseFile;
     QString vfdDevice;
 
+    // ---- Terminal settings tables ("Настройки терминала/") ----
+    // Loads the six tables, makes their files and applies the parameters;
+    // false when a layout or a file name is missing.
+    bool init();
+    void setParm();
+    void setSvobPam();
+    void setRabObmPath();
+    // Before a terminal table is shown / after it was edited.
+    bool tabToFile(const QString &name);
+    int tabFromFile(const QString &name);
+
+    // ---- Remote support over the VPN ----
+    bool isVpnSystem();
+    QString runTehpod(bool *ok);
+    QString reinstallTehpod(bool *ok);
+    void killTehpod();
+    void term();
+
+    BinTabDsr *dsrParm = nullptr;
+    BinTabDsr *dsrSvobPam = nullptr;
+    BinTabDsr *dsrDk = nullptr;
+    BinTabDsr *dsrPath = nullptr;
+    BinTabDsr *dsrVpn = nullptr;
+    BinTabDsr *dsrDatTim = nullptr;
+    QString fileSvobPam;
+    QString filePath;
+    QString fileVpn;
+    QString fileDatTim;
+    // The VPN client's programs and files (changeable for tests).
+    QString vpnRunScript = QStringLiteral("/usr/vpnserver/vpn_run");
+    QString vpnReinstallScript = QStringLiteral("/usr/vpnserver/vpn_reinstall");
+    QString vpnClient = QStringLiteral("/usr/vpnserver/vpnclient");
+    QString vpnPidFile = QStringLiteral("/var/run/udhcp_vpn.pid");
+    QString vpnInterface = QStringLiteral("vpn_vpn1");
+
 signals:
     // The system clock was set.
     void sgClockSet();
+    // A progress text of the remote-support connection.
+    void sgRunTehpod(QString text);
 
 public slots:
     void deviceAdd(const QString &name);
@@ -124,10 +161,13 @@ public slots:
 protected:
     // The IPv4 address of a network interface; empty when it has none.
     virtual QString interfaceAddress(const QString &name);
+    // Free bytes of the file system holding the program folder.
+    virtual qint64 freeSpaceBytes();
 
 private:
     bool runClock(const QString &text, const QString &tag);
     bool launch(const QString &program, const QString &argsText);
+    QString startTehpod(const QString &script, bool *ok);
     void showCursor(bool on);
     int vfdDots(unsigned long request);
     bool cursorHidden = false;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include "app/ProgramGlobals.h"
 #include "app/RazbInp.h"
 #include "app/SysLoad.h"
 #include "fiscal/FiscReg.h"
@@ -98,7 +99,7 @@ bool Tellor::init(QWidget *parent)
     regChekaItogom = nastrterm ? nastrterm->regChekaItogom() != 0 : true;
     kopOtmNach = jrn ? jrn->getKop(QStringLiteral("OTMNACH")) : 0;
     kopSupOtmNach = jrn ? jrn->getKop(QStringLiteral("SUPOTMNACH")) : 0;
-    curOpers = prdOpers = &kasprdopers;
+    curOpers = prdOpers = kasprdopers;
     chekViewNames = QStringList{QStringLiteral("кассир/прод чек/дк"), QStringLiteral("кассир/взвпрод чек/дк"),
                                 QStringLiteral("кассир/внвпдк чек/дк")};
 

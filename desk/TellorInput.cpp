@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTextCodec>
 
+#include "app/ProgramGlobals.h"
 #include "app/RazbInp.h"
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
@@ -75,7 +76,7 @@ void Tellor::kxy(TypeKXY kxyp)
 
 bool Tellor::secretInput() const
 {
-    if (curOpers == &kasavtopers || (curInpLine && curInpLine->echoMode() != QLineEdit::Normal))
+    if (curOpers == kasavtopers || (curInpLine && curInpLine->echoMode() != QLineEdit::Normal))
         return true;
     for (const ObrPsKey &k : obrPsKeys)
         if (k.numKind == InPsKey::Card)
@@ -468,7 +469,7 @@ bool Tellor::getDigits(const QString &prompt)
         SysLoad::logText(QStringLiteral("Tellor::getDigits: %1").arg(prompt));
     txtInpRez = 0;
     txtInpDone = false;
-    curOpers = &kasdigitsoper;
+    curOpers = kasdigitsoper;
     waitEvent(&txtInpDone);
     curOpers = prdOpers;
     if (txtInpRez != 0 || anyText.isEmpty())

@@ -12,12 +12,19 @@ class JrnCurCh;
 class Tellor;
 
 // The discount-system interface: exactly one system is in use at a time.
-// Only the operations that code recognition relies on are declared so far.
+// Only the operations that code recognition, the start-up and the shutdown
+// rely on are declared so far.
 class Skidka : public QObject
 {
     Q_OBJECT
 public:
     explicit Skidka(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Prepares the system at start-up; 0 on success, else a code for
+    // getErrText.
+    virtual int init();
+    // Ends the work of the system at program stop.
+    virtual void term();
 
     // Message for a result code of this system.
     virtual QString getErrText(int code) = 0;

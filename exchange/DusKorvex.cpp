@@ -305,3 +305,7 @@ int DusKorvex::testChangeDirDez()
 {
     return 0;
 }
+
+void DusKorvex::term()
+{
+}

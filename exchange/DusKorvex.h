@@ -21,6 +21,8 @@ class DusKorvex : public QObject
     Q_OBJECT
 public:
     explicit DusKorvex(QObject* parent = nullptr);
+    // Ends the link at program stop.
+    void term();
 
     // Adapted goods records of all unit rows with that barcode, joined; the
     // goods record to adapt may be empty (then the directory's record of the

@@ -37,4 +37,5 @@ void UPSFunction::refresh()
     }
     QFile ac(acFile);
     acOnline = ac.open(QIODevice::ReadOnly) && ac.readAll().trimmed() == "1";
+    emit refreshUPSState();
 }

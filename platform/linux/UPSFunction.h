@@ -24,6 +24,10 @@ public:
     QString batteryFile;
     QString acFile;
 
+signals:
+    // The state was read again.
+    void refreshUPSState();
+
 public slots:
     // Reads the device and the files again.
     void refresh();

@@ -2,6 +2,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "ui/ErrLoadWin.h"
 #include "app/SysLoadWin.h"
 
 #include <QDialog>
@@ -144,10 +145,10 @@ TEST(LoadWindowTest, FatalStopListsTheMessages)
     QString rightText;
     bool loadHidden = false;
     QTimer::singleShot(50, [&]() {
-        QDialog *win = loader.errLoadWin;
-        shown = win->findChild<QPlainTextEdit *>(QStringLiteral("teMsg"))->toPlainText().split(QLatin1Char('\n'));
-        QPushButton *left = win->findChild<QPushButton *>(QStringLiteral("pbLeft"));
-        QPushButton *right = win->findChild<QPushButton *>(QStringLiteral("pbRight"));
+        ErrLoadWin *win = loader.errLoadWin;
+        shown = win->teErrors->toPlainText().split(QLatin1Char('\n'));
+        QPushButton *left = win->pbCancel;
+        QPushButton *right = win->pbOK;
         leftHidden = !left->isVisible();
         rightText = right->text();
         loadHidden = !loader.loadWin->isVisible();

@@ -11,6 +11,7 @@
 
 #include "support/GlobalsGuard.h"
 
+#include "app/ProgramGlobals.h"
 #include "app/RazbInp.h"
 #include "common/SysLog.h"
 #include "desk/Tellor.h"
@@ -51,17 +52,17 @@ struct OperList {
 // The lists in the order the loader keeps them ("kasinnpok" is not loaded).
 inline QList<OperList> operLists()
 {
-    return {{"kasprdoper", &kasprdopers},       {"kasavtoper", &kasavtopers},
-            {"kasaltoper", &kasaltopers},       {"kaszchoper", &kaszchopers},
-            {"kasvvdoper", &kasvvdopers},       {"kascenatovoper", &kascenatovopers},
-            {"kasegaismarka", &kasegaismarkas}, {"kasegaisean", &kasegaiseans},
-            {"kasktnmarka", &kasktnmarkas},     {"kasktnean", &kasktneans},
-            {"kasean", &kaseans},               {"kasadrpok", &kasadrpok},
-            {"kasnampok", &kasnampok},          {"kastelpok", &kastelpok},
-            {"kascheks", &kascheks},            {"kasdiskkartaoper", &kasdiskkartaoper},
-            {"kasdigitsoper", &kasdigitsoper},  {"kasvzvchekoper", &kasvzvchekopers},
-            {"kaszaprosoper", &kaszaprosoper},  {"kasnomfroper", &kasnomfroper},
-            {"kasnomotd", &kasnomotd}};
+    return {{"kasprdoper", kasprdopers},       {"kasavtoper", kasavtopers},
+            {"kasaltoper", kasaltopers},       {"kaszchoper", kaszchopers},
+            {"kasvvdoper", kasvvdopers},       {"kascenatovoper", kascenatovopers},
+            {"kasegaismarka", kasegaismarkas}, {"kasegaisean", kasegaiseans},
+            {"kasktnmarka", kasktnmarkas},     {"kasktnean", kasktneans},
+            {"kasean", kaseans},               {"kasadrpok", kasadrpok},
+            {"kasnampok", kasnampok},          {"kastelpok", kastelpok},
+            {"kascheks", kascheks},            {"kasdiskkartaoper", kasdiskkartaoper},
+            {"kasdigitsoper", kasdigitsoper},  {"kasvzvchekoper", kasvzvchekopers},
+            {"kaszaprosoper", kaszaprosoper},  {"kasnomfroper", kasnomfroper},
+            {"kasnomotd", kasnomotd}};
 }
 
 // Reads a built-in description ("kasopers.xml" of ":/data/sys/") into the
@@ -91,7 +92,7 @@ protected:
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("style.xml")), 0) << tabDsr->getErrText().toStdString();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("errwin.xml")), 0) << tabDsr->getErrText().toStdString();
         for (const OperList &l : operLists())
-            ASSERT_TRUE(RazbInp::toperToLoper(QString::fromLatin1(l.name), QStringLiteral("kasmacro"), l.list));
+            ASSERT_TRUE(RazbInp().toperToLoper(QString::fromLatin1(l.name), QStringLiteral("kasmacro"), l.list));
         sink() = &lines;
         savedHook = SysLog::logLineHook;
         SysLog::logLineHook = []() {

@@ -205,7 +205,7 @@ protected:
     {
         DeskTest::SetUp();
         desk->kasRegim = 9;
-        desk->curOpers = &kasktnmarkas;
+        desk->curOpers = kasktnmarkas;
         desk->txtInpDone = false;
     }
 };

@@ -27,8 +27,8 @@ TEST_F(InitTest, ReceiptsListsAndDefaults)
     EXPECT_EQ(desk->semWords.size(), 24);
     EXPECT_EQ(desk->payWords.size(), 20);
     EXPECT_EQ(desk->navWords.size(), 23);
-    EXPECT_EQ(desk->curOpers, &kasprdopers);
-    EXPECT_EQ(desk->prdOpers, &kasprdopers);
+    EXPECT_EQ(desk->curOpers, kasprdopers);
+    EXPECT_EQ(desk->prdOpers, kasprdopers);
     EXPECT_FALSE(desk->kopSbros.isEmpty());
     // Without a table map the postponed receipts keep their defaults.
     EXPECT_EQ(desk->otlFnMask, QStringLiteral("/dat/<pp><cccccc>.jrn.bin"));

@@ -3,6 +3,7 @@
 
 #include "DeskTestUtil.h"
 
+#include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
 
@@ -162,11 +163,11 @@ TEST_F(InputTest, BoundsOfQuantityAndAmount)
 
 TEST_F(InputTest, AlcoholMarkLengths)
 {
-    desk->curOpers = &kasegaismarkas;
+    desk->curOpers = kasegaismarkas;
     for (int len : {68, 150, 67, 69, 151}) {
         SCOPED_TRACE(len);
         key(QStringLiteral("SBROS"));
-        desk->curOpers = &kasegaismarkas;
+        desk->curOpers = kasegaismarkas;
         desk->egaisMarka.clear();
         lines.clear();
         scan(QByteArray(len, 'A'));
@@ -189,7 +190,7 @@ TEST_F(InputTest, RussianLetterOfTheLayoutReachesTheNumber)
     EXPECT_EQ(desk->numText, QStringLiteral("Ж"));
     EXPECT_EQ(desk->numBuf, QStringLiteral("Ж").toLocal8Bit());
     // So a mark typed in the Russian layout meets the mark's letter check.
-    desk->curOpers = &kasktnmarkas;
+    desk->curOpers = kasktnmarkas;
     type(QStringLiteral("1 TOVAR"));
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Ввод марки"));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Неправильная марка. Возможно установлен русский регистр."));
@@ -202,7 +203,7 @@ TEST_F(InputTest, PasswordNeverReachesTheKeyLog)
     TermProc *saved = termProc;
     termProc = &tp;
     tp.flKeyProt = true;
-    desk->curOpers = &kasavtopers;
+    desk->curOpers = kasavtopers;
     type(QStringLiteral("4711 ITOG"));
     termProc = saved;
     EXPECT_EQ(commands(), QStringList{"PAROL"});
@@ -264,7 +265,7 @@ TEST_F(WindowKeysTest, DigitsPromptWaitsForItsAnswer)
     QTimer::singleShot(0, desk.get(), [this]() { type(QStringLiteral("0123 ITOG")); });
     EXPECT_TRUE(desk->getDigits(QStringLiteral("ИНН покупателя")));
     EXPECT_EQ(desk->anyText, QStringLiteral("0123"));
-    EXPECT_EQ(desk->curOpers, &kasprdopers);
+    EXPECT_EQ(desk->curOpers, kasprdopers);
     // The reset refuses the prompt.
     QTimer::singleShot(0, desk.get(), [this]() { type(QStringLiteral("12 SBROS")); });
     EXPECT_FALSE(desk->getDigits(QStringLiteral("ИНН покупателя")));
@@ -284,7 +285,7 @@ TEST_F(WindowKeysTest, ModesThatTakeNoKeys)
     desk->kasRegim = 5;
     type(QStringLiteral("5 TOVAR"));
     EXPECT_TRUE(desk->obrPsKeys.isEmpty());
-    desk->curOpers = &kaszaprosoper;
+    desk->curOpers = kaszaprosoper;
     key(QStringLiteral("ITOG"));
     EXPECT_EQ(commands(), QStringList{"INFITOG"});
 }
@@ -315,13 +316,13 @@ TEST_F(WindowKeysTest, EmulatedScannerMarksOnlyInTheTestMode)
 {
     ASSERT_TRUE(QFile::copy(z7test::fixturePath("desk_emlscan", "emlscan.txt"),
                             srabPath + QStringLiteral("/dat/emlscan.txt")));
-    desk->curOpers = &kasegaismarkas;
+    desk->curOpers = kasegaismarkas;
     scan("$$ESN2");
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Мало символов: 6")) << "read as the mark it is";
     key(QStringLiteral("SBROS"));
     {
         TestMode on;
-        desk->curOpers = &kasegaismarkas;
+        desk->curOpers = kasegaismarkas;
         scan("$$ESN2");
         EXPECT_EQ(desk->lastErrCode, 0);
         EXPECT_EQ(desk->egaisMarka, QByteArray(150, 'B'));

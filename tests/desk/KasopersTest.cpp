@@ -39,11 +39,11 @@ TEST_F(KasopersTest, EveryListExpandsAsTheTablesGiveIt)
     QList<NArray *> innpok;
     QMap<QString, QList<NArray *> *> byName;
     for (const z7test::OperList &l : operLists()) {
-        ASSERT_TRUE(RazbInp::toperToLoper(QString::fromLatin1(l.name), QStringLiteral("kasmacro"), l.list))
+        ASSERT_TRUE(RazbInp().toperToLoper(QString::fromLatin1(l.name), QStringLiteral("kasmacro"), l.list))
             << l.name;
         byName.insert(QString::fromLatin1(l.name), l.list);
     }
-    ASSERT_TRUE(RazbInp::toperToLoper(QStringLiteral("kasinnpok"), QStringLiteral("kasmacro"), &innpok));
+    ASSERT_TRUE(RazbInp().toperToLoper(QStringLiteral("kasinnpok"), QStringLiteral("kasmacro"), &innpok));
     byName.insert(QStringLiteral("kasinnpok"), &innpok);
 
     const QString expected = QString::fromUtf8(z7test::fixture("desk_kasopers", "expanded.txt"));
@@ -54,7 +54,7 @@ TEST_F(KasopersTest, EveryListExpandsAsTheTablesGiveIt)
         got += listText(name, *byName.value(name));
     }
     EXPECT_EQ(got.toStdString(), expected.toStdString());
-    EXPECT_EQ(kasprdopers.size(), 133);
+    EXPECT_EQ(kasprdopers->size(), 133);
     qDeleteAll(innpok);
 }
 
@@ -62,13 +62,12 @@ TEST_F(KasopersTest, MissingListAndUnknownMacroAreReported)
 {
     ASSERT_EQ(z7test::parseSys(dir.path(), QStringLiteral("kasopers.xml")), 0);
     QList<NArray *> out;
-    EXPECT_FALSE(RazbInp::toperToLoper(QStringLiteral("нетакого"), QStringLiteral("kasmacro"), &out));
+    EXPECT_FALSE(RazbInp().toperToLoper(QStringLiteral("нетакого"), QStringLiteral("kasmacro"), &out));
     EXPECT_TRUE(out.isEmpty());
-    // Without the macro list every macro is unknown: the list is still made,
-    // its macro items left out.
-    EXPECT_FALSE(RazbInp::toperToLoper(QStringLiteral("kasprdoper"), QStringLiteral("нетмакросов"), &out));
-    ASSERT_EQ(out.size(), 133);
-    EXPECT_EQ(*out.at(12)->list, QStringList());  // TOV is only the macro REGTOV
+    // Without the macro list every macro is unknown: the first operation
+    // using one stops the list, the operations before it stay.
+    EXPECT_FALSE(RazbInp().toperToLoper(QStringLiteral("kasprdoper"), QStringLiteral("нетмакросов"), &out));
+    EXPECT_LT(out.size(), 133);
     qDeleteAll(out);
 }
 

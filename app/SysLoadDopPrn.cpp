@@ -1,0 +1,147 @@
+// SysLoad: the additional printers and the customer display.
+#include "app/SysLoad.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/TermProc.h"
+#include "common/TextHelpers.h"
+#include "devices/DeviceParams.h"
+#include "devices/DpNo.h"
+#include "fiscal/FiscReg.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+// Printer models with a driver class; none of the drivers is part of this
+// build yet.
+static bool isDopPrnModel(const QString &model)
+{
+    for (const char *n : {"ШТРИХ-ФР", "ESC/POS ЧП", "RidozPP7X ЧП", "Меркурий-119Ф",
+#ifndef Q_OS_WIN
+                          "Встроенный ЧП",
+#endif
+                          "Симулятор2", "Симулятор3",
+#ifdef Q_OS_WIN
+                          "POScenterUF", "AtolUF"
+#endif
+         })
+        if (model == QString::fromUtf8(n))
+            return true;
+    return false;
+}
+
+bool SysLoad::doDopPrn()
+{
+    if (fnDopPrn.isEmpty())
+        fnDopPrn = devFile(QStringLiteral("Доп.принтеры"));
+    const int rows = fileKesh && !fnDopPrn.isEmpty() ? fileKesh->getRowsOfFile(fnDopPrn, false) : 0;
+    if (rows <= 0)
+        return true;
+    dopPrnCount = qMin(rows, 3);
+    msgDopPrn.clear();
+    dopPrnLastOk = -1;
+    dopPrnParm.clear();
+    const QString role = tr("Доп.принтеры");
+    bool result = true;
+    for (int i = 0; i < dopPrnCount; ++i) {
+        TypeDopOborudDopPrnParam p = getDopOborudDopPrnParam(fnDopPrn, i);
+        p.initOk = false;
+        logText(QStringLiteral("SysLoad: ")
+                + tr("%1: номер %2, принтер '%3', название '%4', порт %5, имя порта %6, скорость %7")
+                      .arg(role)
+                      .arg(p.number)
+                      .arg(p.printer, p.name, p.port, p.portName, p.speed)
+                + tr(", IP адрес %1, IP порт %2").arg(p.ipAddress).arg(p.ipPort)
+                + tr(", кодировка %1, инициализация '%2', таймаут поиска(мсек) %3, таймаут команды(мсек) %4")
+                      .arg(p.codec, p.initMode)
+                      .arg(p.searchTimeoutMs)
+                      .arg(p.commandTimeoutMs)
+                + tr(", уровень сообщений %1, тип ФП %2, печать '%3', отдел/группа %4")
+                      .arg(p.msgLevel)
+                      .arg(p.hasFn ? tr("ФН") : tr("ЭКЛЗ"), p.printMode, p.deptOrGroup));
+        delete dopPrnFr[i];
+        dopPrnFr[i] = nullptr;
+        dopPrnParm << p;
+        if (p.number == 0 || !isDopPrnModel(p.printer))
+            continue;
+        lastErrMsg(1, tr("Доп.принтер №%1:%2 %3.").arg(p.number).arg(p.printer, p.name));
+        if (p.initMode == tr("При включении")) {
+            // The printer drivers come with their own subsystems: a printer
+            // started at power-on fails to start.
+            const QString err = notBuiltText();
+            msgDopPrn = strPlusNl(msgDopPrn,
+                                  tr("Доп.принтер №%1:%2 %3. Ошибка %4.").arg(p.number).arg(p.printer, p.name, err));
+            lastErrSubMsg(1, tr("Ошибка %1.").arg(err));
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool SysLoad::doDpPok()
+{
+    const QString role = tr("Диспл.покупателя");
+    if (fnDp.isEmpty())
+        fnDp = devFile(role);
+    curDp = getDpParam(fnDp);
+    lastErrMsg(1, QStringLiteral("%1 %2.").arg(role, curDp.name));
+    QStringList accepted;
+    for (const char *n : {"Отсутствует", "Симулятор", "Встроенный", "PARTNER CD7220", "Второй экран1", "Второй экран2",
+                          "По ESC-протоколу", "POSIFLEX PD2600", "АТОЛ PD-280", "АТОЛ PD-2800"})
+        accepted << QString::fromUtf8(n);
+    if (!accepted.contains(curDp.name)) {
+        curDp.name = tr("Встроенный");
+        curDp.port = QStringLiteral("/dev/lcd0");
+        curDp.portName.clear();
+        curDp.codec = QStringLiteral("WIN1251");
+        logText(tr("Дисплей покупателя отсутствует. По умолчанию установлен %1").arg(curDp.name));
+    }
+    logText(QStringLiteral("SysLoad: ")
+            + tr("Дисплей покупателя %1: %2, порт %3, имя порта %4, скорость %5, кодировка %6.")
+                  .arg(role, curDp.name, curDp.port, curDp.portName)
+                  .arg(curDp.speed)
+                  .arg(curDp.codec));
+    logText(QStringLiteral("SysLoad: ")
+            + tr("Дисплей покупателя реклама: %1, %2, %3, %4.")
+                  .arg(curDp.advPauseMs)
+                  .arg(curDp.advPeriodMs)
+                  .arg(curDp.advMode, curDp.advText));
+    delete dplPok;
+    dplPok = new DpNo();
+    // Every display but the absent one has a driver of its own; none of them
+    // is part of this build yet.
+    const bool built = curDp.name == tr("Отсутствует") || curDp.name == QStringLiteral("АТОЛ PD-280");
+    const bool second = curDp.name == tr("Второй экран1") || curDp.name == tr("Второй экран2");
+    if (screenCount > 1 && pSecondScreen)
+        pSecondScreen->setVisible(second);
+    const QString msg = portRule(role, curDp.name, &curDp.port, &curDp.portName);
+    if (!msg.isEmpty())
+        logText(QStringLiteral("SysLoad: ") + msg);
+    dplPok->setDpType();
+    // The display's own descriptions; the absent display has no type.
+    bool ok = built;
+    if (ok && !dplPok->dpTypeName.isEmpty()
+        && setDopParm(QStringLiteral("/usr/"), tr("Пользовательская конфигурация."), dplPok->dpTypeName, QString()) != 0)
+        ok = false;
+    if (ok)
+        ok = dplPok->init(curDp);
+    if (!ok) {
+        logErrT(tr("    Ошибка инициализации драйвера. Дисплей покупателя отсутствует."));
+        lastErrSubMsg(1, tr("Ошибка инициализации драйвера. Дисплей покупателя отсутствует."));
+        if (!built)
+            lastErrSubMsg(1, notBuiltText());
+        delete dplPok;
+        dplPok = new DpNo();
+        curDp.name = tr("Отсутствует");
+        dplPok->init(curDp);
+        QCoreApplication::processEvents();
+        return false;
+    }
+    QCoreApplication::processEvents();
+    if (!dplPok->initDpFmt()) {
+        lastErrSubMsg(1, tr("Ошибка инициализации формата."));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,214 @@
+// SysLoad: the additional components named in the tables of
+// "Доп. компоненты/".
+#include "app/SysLoad.h"
+
+#include "discount/SkNo.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+
+static const QString KompFolder = QStringLiteral("Доп. компоненты/");
+
+// The layout and the file of a component table; false when either is missing.
+static bool testKompTable(const QString &table, BinTabDsr **dsr, QString *file)
+{
+    const QString full = KompFolder + table;
+    SysLoad::logText(QStringLiteral("SysLoad: ") + full);
+    bool ok = true;
+    *dsr = tabDsr ? tabDsr->getBinTabDsr(full) : nullptr;
+    if (!*dsr) {
+        SysLoad::logNoKfg(full);
+        ok = false;
+    }
+    *file = sysAdm ? sysAdm->getBinFileName(KompFolder, table) : QString();
+    if (file->isEmpty()) {
+        SysLoad::logNoTab(full);
+        ok = false;
+    }
+    return ok;
+}
+
+bool SysLoad::testDopKompDus()
+{
+    return testKompTable(QStringLiteral("Доп. учётная система"), &dsrDus, &fnDus);
+}
+
+bool SysLoad::testDopKompSkd()
+{
+    return testKompTable(QStringLiteral("Настройки скидок"), &dsrSkd, &fnSkd);
+}
+
+bool SysLoad::testDopKompSbp()
+{
+    return testKompTable(QStringLiteral("Оплата по СБП"), &dsrSbp, &fnSbp);
+}
+
+bool SysLoad::testDopKompDom()
+{
+    return testKompTable(QStringLiteral("Доп. обработка марок"), &dsrDom, &fnDom);
+}
+
+// The component's name of row 0; a missing file is first created with the
+// given name. False when the file cannot be made.
+static bool kompName(const QString &table, BinTabDsr *dsr, const QString &file, const QString &dflt, QString *name)
+{
+    const QString full = KompFolder + table;
+    if (!fileKesh || file.isEmpty() || !dsr) {
+        SysLoad::logText(SysLoad::tr("SysLoad: Ошибка создания файла для таблицы <%1>.").arg(full));
+        return false;
+    }
+    if (!fileKesh->isFileExists(file)) {
+        int err = -1;
+        int errType = 0;
+        QByteArray *rec = TabDsr::strListToRec(dsr, QStringList{dflt}, &err, true, &errType, true);
+        const bool made = rec && err == -1 && fileKesh->setFile(file, *rec);
+        delete rec;
+        if (!made) {
+            SysLoad::logText(SysLoad::tr("SysLoad: Ошибка создания файла для таблицы <%1>.").arg(full));
+            return false;
+        }
+    }
+    *name = fileKesh->getReprFromFile(file, 0, QStringLiteral("название"), QStringLiteral("0,r, "));
+    return true;
+}
+
+// A component whose class is not part of this build yet: its heading and the
+// failed start.
+static void notBuilt(const QString &heading)
+{
+    SysLoad::lastErrMsg(0, heading);
+    SysLoad::lastErrSubMsg(0, SysLoad::notBuiltText());
+}
+
+int SysLoad::dkDopUchSys()
+{
+    const QString table = QStringLiteral("Доп. учётная система");
+    const QString full = KompFolder + table;
+    qDebug() << "SysLoad::dkDopUchSys:" << fnDus << dsrDus;
+    logText(QStringLiteral("SysLoad: ") + full);
+    QString name;
+    if (!kompName(table, dsrDus, fnDus, QStringLiteral("Ostrivan Tellor"), &name))
+        return 1;
+    const QString heading = QStringLiteral("%1/%2.").arg(full, name);
+    if (name == QLatin1String("X-art")) {
+        logText(tr("SysLoad: Доп. учётная система <%1> не реализована.").arg(name));
+        lastErrMsg(0, heading);
+        lastErrSubMsg(0, tr("Не реализована."));
+        return 1;
+    }
+    if (name == QLatin1String("Tellor Korvex"))
+        dusId = QStringLiteral("dusvrx");
+    else if (name == QLatin1String("Ostrivan Tellor"))
+        dusId = QStringLiteral("duszlm");
+    else if (name == QLatin1String("Zovarad"))
+        dusId = QStringLiteral("dusglm");
+    else {
+        qDebug() << "SysLoad::/dkDopUchSys:";
+        return 0;
+    }
+    // The back-office links come with their own subsystems.
+    notBuilt(heading);
+    return 1;
+}
+
+bool SysLoad::dkEgais()
+{
+    egaisOk = false;
+    egaisKas = false;
+    lastErrMsg(0, tr("ЕГАИС."));
+    lastErrSubMsg(0, notBuiltText());
+    qDebug() << "SysLoad::dkEgais utm kas:" << egaisOk << egaisKas;
+    return egaisOk;
+}
+
+bool SysLoad::dkKtn()
+{
+    ktnOk = false;
+    qDebug() << "SysLoad::dkKtn ktn:" << (ktnOk ? "true" : "false");
+    return ktnOk;
+}
+
+bool SysLoad::dkAgt()
+{
+    agtOk = false;
+    return agtOk;
+}
+
+bool SysLoad::dkVneshChek()
+{
+    // The external receipts come with their own subsystem.
+    return false;
+}
+
+bool SysLoad::dkSbp()
+{
+    const QString table = QStringLiteral("Оплата по СБП");
+    qDebug() << "SysLoad::dkSbp:" << fnSbp << dsrSbp;
+    logText(QStringLiteral("SysLoad: ") + KompFolder + table);
+    QString name;
+    if (!kompName(table, dsrSbp, fnSbp, QStringLiteral("Нет оплаты по СБП"), &name))
+        return false;
+    if (name == QStringLiteral("Автономная оплата по СБП") || name == QStringLiteral("СБП RaifPay")) {
+        notBuilt(QStringLiteral("%1/%2.").arg(KompFolder + table, name));
+        return false;
+    }
+    return true;
+}
+
+bool SysLoad::dkDom()
+{
+    const QString table = QStringLiteral("Доп. обработка марок");
+    qDebug() << "SysLoad::dkDom:" << ('"' + fnDom + '"') << dsrDom;
+    logText(QStringLiteral("SysLoad: ") + KompFolder + table);
+    QString name;
+    if (!kompName(table, dsrDom, fnDom, QStringLiteral("Отсутствует"), &name))
+        return false;
+    if (name == QStringLiteral("Доп.обработка марок №1")) {
+        notBuilt(QStringLiteral("%1/%2.").arg(KompFolder + table, name));
+        return false;
+    }
+    return true;
+}
+
+bool SysLoad::dkSkidka()
+{
+    const QString table = QStringLiteral("Настройки скидок");
+    const QString full = KompFolder + table;
+    logText(QStringLiteral("SysLoad: ") + full);
+    const QString dus = fileKesh && !fnDus.isEmpty()
+                            ? fileKesh->getReprFromFile(fnDus, 0, QStringLiteral("название"), QStringLiteral("0,r, "))
+                            : QString();
+    const QString zelmar = QStringLiteral("Ostrivan Tellor");
+    const QString korvex = QStringLiteral("Tellor Korvex");
+    QString dflt = dus;
+    if (dus == zelmar || dus == QLatin1String("Zovarad"))
+        dflt = tr("Нет скидок");
+    QString name;
+    if (!kompName(table, dsrSkd, fnSkd, dflt, &name)) {
+        // The desk always has a discount system.
+        delete skidka;
+        SkNo *none = new SkNo();
+        none->xRpt();
+        skidka = none;
+        return false;
+    }
+    lastErrMsg(0, QStringLiteral("%1/%2").arg(full, name));
+    delete skidka;
+    skidka = nullptr;
+    if (name == zelmar || name == korvex) {
+        skdId = name == zelmar ? QStringLiteral("skdzlm") : QStringLiteral("skdvrx");
+        // The built-in and the Korvex discount systems come with their own
+        // subsystem: the failed start below puts no discounts in place.
+        logText(tr("SysLoad: Скидка <%1>: ошибка инициализации.").arg(name));
+        lastErrSubMsg(1, tr("Ошибка инициализации. ") + notBuiltText());
+        SkNo *none = new SkNo();
+        none->xRpt();
+        skidka = none;
+        return false;
+    }
+    skidka = new SkNo();
+    return skidka->init() == 0;
+}

@@ -1,0 +1,154 @@
+// SysLoad: stop requests and the closing sequence of the program.
+#include "app/SysLoad.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/TermProc.h"
+#include "devices/DplPok.h"
+#include "devices/Pinpad.h"
+#include "devices/Wgt.h"
+#include "discount/Skidka.h"
+#include "exchange/DusKorvex.h"
+#include "fiscal/FiscReg.h"
+#include "journal/JrnSmen.h"
+#include "settings/ParmXml.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+void SysLoad::setTermModes()
+{
+    const QString stars = QStringLiteral(" ************************");
+    const struct {
+        const char *mode;
+        const char *name;
+    } modes[] = {
+        {"RELOAD", "Перезагрузка"},
+        {"REEXEC", "Перезапуск"},
+        {"VIKLUCH", "Выключение"},
+        {"VIHOD", "Конец работы"},
+        {"INSTRUK", "Инструкция"},
+        {"TESTIROV", "Тест"},
+        {"KALIBROV", "Калибровка"},
+        {"TEST", "Тест"},
+        {"ARHIV", "Архивирование"},
+        {"PEREZAPUSKBEZSOHR", "Перезапуск без сохранения"},
+        {"NETPARM", "Настройка сети"},
+        {"NETWIZARD", "Сервер настройки сети"},
+        {"TDMSTAR", "Запуск тест-драйвера M-STAR"},
+        {"TDATOL", "Запуск тест-драйвера АТОЛ-ФР"},
+        {"TDMERKUR", "Запуск тест-драйвера Меркурий"},
+        {"RELOAD", "Перезагрузка"},
+    };
+    termModes.clear();
+    termNames.clear();
+    for (const auto &m : modes) {
+        termModes << QLatin1String(m.mode);
+        termNames << tr(m.name) + stars;
+    }
+}
+
+void SysLoad::slTerm(QString mode)
+{
+    if (flEarlyExit) {
+        emit snVihod();
+        return;
+    }
+    qDebug() << "SysLoad::slTerm --------------------:" << mode;
+    termMode = mode;
+    if (termMode.startsWith(QLatin1String("VIKLUCH")))
+        termMode = QStringLiteral("VIKLUCH");
+    if (termMode == QLatin1String("REEXECBS"))
+        termMode = QStringLiteral("PEREZAPUSKBEZSOHR");
+    if (termMode == QLatin1String("REEXEC"))
+        termMode = QStringLiteral("PEREZAPUSKBEZSOHR");
+    const int index = termModes.indexOf(termMode);
+    qDebug() << "SysLoad::slTerm text:" << ('"' + termMode + '"') << index << termNames.size();
+    if (index < 0)
+        return;
+    termName = termNames.value(index);
+    qDebug() << "SysLoad::slTerm /reports:";
+    slTermCont(QString(), QString());
+    qDebug() << "SysLoad::/slTerm:";
+}
+
+void SysLoad::slTermCont(QString name, QString text)
+{
+    qDebug() << "SysLoad::slTermCont name:" << name;
+    isSpravMod = false;
+    isNetZapr = true;
+    qDebug() << "SysLoad::slTermCont dplPok:" << dplPok;
+    if (dplPok)
+        dplPok->term();
+    qDebug() << "SysLoad::slTermCont vesi:" << vesi;
+    if (vesi)
+        vesi->term();
+    qDebug() << "SysLoad::slTermCont fiscReg:" << fiscReg;
+    if (fiscReg)
+        fiscReg->term(nullptr);
+    qDebug() << "SysLoad::slTermCont dopfiscReg:" << dopfiscReg;
+    if (dopfiscReg)
+        dopfiscReg->term(nullptr);
+    for (FiscReg *prn : dopPrnFr) {
+        qDebug() << "SysLoad::slTermCont dopPrn:" << prn;
+        if (prn)
+            prn->term(nullptr);
+    }
+    qDebug() << "SysLoad::slTermCont jrnsmen:" << jrnsmen;
+    if (jrnsmen)
+        jrnsmen->term();
+    qDebug() << "SysLoad::slTermCont pinpad:" << pinpad;
+    if (pinpad)
+        pinpad->term();
+    qDebug() << "SysLoad::slTermCont doppinpad:" << doppinpad;
+    if (doppinpad)
+        doppinpad->term();
+    if (termProc)
+        termProc->term();
+    if (skidka)
+        skidka->term();
+    if (pduskorvex)
+        pduskorvex->term();
+    if (parmXml && termMode != QLatin1String("PEREZAPUSKBEZSOHR")) {
+        qDebug() << "SysLoad::slTermCont: parmsave:";
+        const TypeParmRez rez = parmXml->parmToXmlSave();
+        qDebug() << "SysLoad::slTermCont parmToXml rez:" << rez.code << rez.text;
+    } else {
+        qDebug() << "SysLoad::slTermCont parmToXml no:";
+    }
+    logText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss.zzz. ")) + termName);
+    qDebug() << "SysLoad::slTermCont usb:";
+    if (termMode == QLatin1String("VIHOD") || termMode == QLatin1String("INSTRUK")
+        || termMode == QLatin1String("EXIT")) {
+        emit snVihod();
+        return;
+    }
+    if (termMode == QLatin1String("TEST")) {
+        slTest();
+        return;
+    }
+    if (termProc)
+        termProc->specProc(termMode, text);
+    emit snVihod();
+}
+
+void SysLoad::slTest()
+{
+    qDebug() << "SysLoad::slTest";
+}
+
+void SysLoad::slRunExt(QString program)
+{
+    termMode = QStringLiteral("RUNEXT");
+    slTermCont(QStringLiteral("RUNEXT"), program);
+}
+
+void SysLoad::slRun(QString command)
+{
+    if (termProc)
+        termProc->specProc(QStringLiteral("RUN"), command);
+}
+
+void SysLoad::slKill()
+{
+    slTerm(QStringLiteral("VIHOD"));
+}

@@ -1,0 +1,32 @@
+#ifndef DPLPOK_H
+#define DPLPOK_H
+
+#include <QObject>
+#include <QString>
+
+struct TypeDopOborudDpParam;
+
+// The customer display driver. Only what the start-up and the shutdown call
+// is here so far.
+class DplPok : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DplPok(QObject *parent = nullptr);
+    // Fixes the driver's type name (such as "dp2") and its columns and lines.
+    virtual void setDpType();
+    // Opens the display with its settings; true on success.
+    virtual bool init(const TypeDopOborudDpParam &parm);
+    // Prepares the output format; true on success.
+    virtual bool initDpFmt();
+    // Ends the work with the device at program stop.
+    virtual void term();
+
+    // The type name that selects the display's descriptions.
+    QString dpTypeName;
+};
+
+// The customer display; the null driver DpNo when there is none.
+extern DplPok *dplPok;
+
+#endif

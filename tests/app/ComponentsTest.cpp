@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "TermTablesEnv.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "discount/SkNo.h"
+#include "ui/Keys.h"
+
+namespace {
+
+class Components : public TermTablesEnv
+{
+protected:
+    void SetUp() override
+    {
+        TermTablesEnv::SetUp();
+        SysLoad::lastErr.clear();
+        ASSERT_TRUE(loader.testDopKompDus());
+        ASSERT_TRUE(loader.testDopKompSkd());
+        ASSERT_TRUE(loader.testDopKompSbp());
+        ASSERT_TRUE(loader.testDopKompDom());
+    }
+    void TearDown() override
+    {
+        SysLoad::lastErr.clear();
+        TermTablesEnv::TearDown();
+    }
+    QString name(const QString &file)
+    {
+        return fileKesh->getReprFromFile(file, 0, QStringLiteral("название"), QStringLiteral("0,r, "));
+    }
+    SysLoad loader;
+};
+
+} // namespace
+
+TEST_F(Components, AccountingSystem)
+{
+    EXPECT_EQ(loader.fnDus, QStringLiteral("/prm/dus.kfg"));
+    EXPECT_EQ(loader.fnSkd, QStringLiteral("/prm/skd.kfg"));
+
+    // no file: it is made with "Ostrivan Tellor"
+    EXPECT_FALSE(fk.isFileExists(loader.fnDus) && QFile::exists(wd.path(loader.fnDus)));
+    EXPECT_EQ(loader.dkDopUchSys(), 1);
+    EXPECT_TRUE(QFile::exists(wd.path(loader.fnDus)));
+    EXPECT_EQ(name(loader.fnDus), QStringLiteral("Ostrivan Tellor"));
+    EXPECT_EQ(loader.dusId, QStringLiteral("duszlm"));
+    EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Доп. учётная система/Ostrivan Tellor.")));
+
+    // "X-art" is not implemented
+    SysLoad::lastErr.clear();
+    loader.dusId.clear();
+    ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("X-art")));
+    EXPECT_EQ(loader.dkDopUchSys(), 1);
+    EXPECT_TRUE(logged(QStringLiteral("SysLoad: Доп. учётная система <X-art> не реализована.")));
+    EXPECT_EQ(SysLoad::lastErr,
+              QStringLiteral("Доп. компоненты/Доп. учётная система/X-art.\r\n   Не реализована."));
+    EXPECT_TRUE(loader.dusId.isEmpty());
+
+    ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("Zovarad")));
+    loader.dkDopUchSys();
+    EXPECT_EQ(loader.dusId, QStringLiteral("dusglm"));
+}
+
+TEST_F(Components, PaymentAndMarkServices)
+{
+    // no files: made with the absent component, which succeeds
+    EXPECT_TRUE(loader.dkSbp());
+    EXPECT_EQ(name(loader.fnSbp), QStringLiteral("Нет оплаты по СБП"));
+    EXPECT_TRUE(loader.dkDom());
+    EXPECT_EQ(name(loader.fnDom), QStringLiteral("Отсутствует"));
+    EXPECT_TRUE(SysLoad::lastErr.isEmpty());
+
+    const struct {
+        bool sbp;
+        const char *value;
+        bool ok;
+    } cases[] = {{true, "СБП RaifPay", false}, {true, "Автономная оплата по СБП", false},
+                 {true, "Нет оплаты по СБП", true}, {false, "Доп.обработка марок №1", false},
+                 {false, "Отсутствует", true}};
+    for (const auto &c : cases) {
+        SysLoad::lastErr.clear();
+        const QString file = c.sbp ? loader.fnSbp : loader.fnDom;
+        ASSERT_TRUE(fk.setReprToFile(file, 0, QStringLiteral("название"), QString::fromUtf8(c.value)));
+        EXPECT_EQ(c.sbp ? loader.dkSbp() : loader.dkDom(), c.ok) << c.value;
+        EXPECT_EQ(SysLoad::lastErr.contains(QString::fromUtf8(c.value)), !c.ok) << c.value;
+    }
+}
+
+TEST_F(Components, LoadingRunsEveryStepInOrder)
+{
+    for (const char *res : {":/data/sys/kasopers.xml", ":/data/sys/pkkbd.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0);
+    }
+    // the external receipts are not part of this build yet: the result is false
+    EXPECT_FALSE(loader.loadAndTestKomp());
+    const QStringList captions{"SysLoad: Налоги", "SysLoad: Справочник товаров", "SysLoad: Структура журнала",
+                               "SysLoad: Справочник кассиров", "SysLoad: Псевдоклавиши", "SysLoad: Типы чеков",
+                               "SysLoad: Операции продажи", "SysLoad: Операции окна ввода списка чеков",
+                               "SysLoad: Журнал смены", "SysLoad: Журнал смены:", "SysLoad: Штрихкоды и карты",
+                               "SysLoad: Внешний чек", "SysLoad: СБП", "SysLoad: Доп.обработка марок"};
+    int at = 0;
+    for (const QString &c : captions) {
+        while (at < SysLoad::loadMsgList.size() && SysLoad::loadMsgList.at(at) != c)
+            ++at;
+        EXPECT_LT(at, SysLoad::loadMsgList.size()) << c.toStdString();
+    }
+    ASSERT_NE(kbkeylist, nullptr);
+    EXPECT_EQ(kbkeylist->size(), 6);
+    ASSERT_NE(kasnomotd, nullptr);
+    EXPECT_FALSE(kasnomotd->isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("SysLoad::creChekTypeList peichektype:")));
+}
+
+TEST_F(Components, DiscountChoice)
+{
+    const struct {
+        const char *dus;
+        const char *stored; // nullptr: no discount table file
+        const char *name;
+        bool ok;
+        const char *id;
+    } cases[] = {
+        {"Tellor Korvex", nullptr, "Tellor Korvex", false, "skdvrx"},
+        {"Zovarad", nullptr, "Нет скидок", true, ""},
+        {"Ostrivan Tellor", nullptr, "Нет скидок", true, ""},
+        {"X-art", nullptr, "Нет скидок", true, ""},
+        {"Ostrivan Tellor", "Ostrivan Tellor", "Ostrivan Tellor", false, "skdzlm"},
+        {"Zovarad", "Нет скидок", "Нет скидок", true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dus);
+        // a fresh table-file cache over the work folder for every start
+        QFile::remove(wd.path(loader.fnSkd));
+        FileKesh startFk;
+        fileKesh = &startFk;
+        sa.setKeshFileAttr();
+        SysLoad::lastErr.clear();
+        loader.skdId.clear();
+        startFk.setFile(loader.fnDus, startFk.getFileDsr(loader.fnDus)->dfltRec);
+        ASSERT_TRUE(startFk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QString::fromUtf8(c.dus)));
+        if (c.stored) {
+            startFk.setFile(loader.fnSkd, startFk.getFileDsr(loader.fnSkd)->dfltRec);
+            ASSERT_TRUE(startFk.setReprToFile(loader.fnSkd, 0, QStringLiteral("название"), QString::fromUtf8(c.stored)));
+        }
+        EXPECT_EQ(loader.dkSkidka(), c.ok);
+        EXPECT_EQ(name(loader.fnSkd), QString::fromUtf8(c.name));
+        ASSERT_NE(skidka, nullptr);
+        EXPECT_NE(qobject_cast<SkNo *>(skidka), nullptr);
+        EXPECT_EQ(loader.skdId, QLatin1String(c.id));
+        EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Настройки скидок/") + QString::fromUtf8(c.name)));
+        fileKesh = &fk;
+    }
+    // the table cannot be made: still a discount system in place
+    loader.dsrSkd = nullptr;
+    QFile::remove(wd.path(loader.fnSkd));
+    FileKesh lastFk;
+    fileKesh = &lastFk;
+    sa.setKeshFileAttr();
+    EXPECT_FALSE(loader.dkSkidka());
+    EXPECT_NE(qobject_cast<SkNo *>(skidka), nullptr);
+    fileKesh = &fk;
+    delete skidka;
+    skidka = nullptr;
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "LoadMsgUtil.h"
+
+#include "FakeRunner.h"
+#include "settings/SettingsTestUtil.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "app/TermProc.h"
+#include "devices/DplPok.h"
+#include "devices/Pinpad.h"
+#include "devices/Wgt.h"
+#include "discount/SkNo.h"
+#include "fiscal/FrNo.h"
+
+namespace {
+
+QStringList closed;
+
+struct RecDp : DplPok {
+    void term() override { closed << QStringLiteral("dplPok"); }
+};
+struct RecWgt : Wgt {
+    void term() override { closed << QStringLiteral("vesi"); }
+};
+struct RecFr : FrNo {
+    explicit RecFr(const char *n) : name(QLatin1String(n)) {}
+    int term(QWidget *parent) override
+    {
+        EXPECT_EQ(parent, nullptr);
+        closed << name;
+        return 0;
+    }
+    QString name;
+};
+struct RecPinpad : Pinpad {
+    explicit RecPinpad(const char *n) : name(QLatin1String(n)) {}
+    void term() override { closed << name; }
+    QString name;
+};
+struct RecSkidka : SkNo {
+    void term() override { closed << QStringLiteral("skidka"); }
+};
+
+// Every device of the closing sequence as a recording fake.
+class Shutdown : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        closed.clear();
+        dplPok = &dp;
+        vesi = &wgt;
+        fiscReg = &fr;
+        dopfiscReg = &dopFr;
+        pinpad = &pp;
+        doppinpad = &dopPp;
+        skidka = &sk;
+        termProc = &tp;
+        loader.dopPrnFr[1] = &prn;
+        SysLoad::flEarlyExit = false;
+        QObject::connect(&loader, &SysLoad::snVihod, [this]() { ++stops; });
+        SysLoad::flLoadMsg = true;
+        SysLoad::loadMsgList.clear();
+    }
+    void TearDown() override
+    {
+        dplPok = nullptr;
+        vesi = nullptr;
+        fiscReg = dopfiscReg = nullptr;
+        pinpad = doppinpad = nullptr;
+        skidka = nullptr;
+        termProc = nullptr;
+        isNetZapr = false;
+        SysLoad::flLoadMsg = false;
+        SysLoad::loadMsgList.clear();
+    }
+    bool logged(const QString &part) const
+    {
+        return loadMsgLogged(part);
+    }
+
+    FakeRunner runner;
+    RecDp dp;
+    RecWgt wgt;
+    RecFr fr{"fiscReg"};
+    RecFr dopFr{"dopfiscReg"};
+    RecFr prn{"dopPrn"};
+    RecPinpad pp{"pinpad"};
+    RecPinpad dopPp{"doppinpad"};
+    RecSkidka sk;
+    TermProc tp;
+    SysLoad loader;
+    int stops = 0;
+};
+
+const QStringList ClosingOrder{"dplPok", "vesi", "fiscReg", "dopfiscReg", "dopPrn", "pinpad", "doppinpad", "skidka"};
+
+} // namespace
+
+TEST_F(Shutdown, ModeWords)
+{
+    const struct {
+        const char *mode;
+        bool closes;
+        int stops;
+        const char *program; // run by the terminal services, "" none
+        const char *caption;
+    } cases[] = {
+        {"EXIT", false, 0, "", ""},
+        {"RUNEXT", false, 0, "", ""},
+        {"ОТБОЙ", false, 0, "", ""},
+        {"VIHOD", true, 1, "", "Конец работы ************************"},
+        {"INSTRUK", true, 1, "", "Инструкция ************************"},
+        {"TEST", true, 0, "", "Тест ************************"},
+        {"VIKLUCH", true, 1, "poweroff", "Выключение ************************"},
+        {"VIKLUCH2", true, 1, "poweroff", "Выключение ************************"},
+        {"RELOAD", true, 1, "reboot", "Перезагрузка ************************"},
+        {"REEXEC", true, 1, "", "Перезапуск без сохранения ************************"},
+        {"REEXECBS", true, 1, "", "Перезапуск без сохранения ************************"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        closed.clear();
+        runner.calls.clear();
+        SysLoad::loadMsgList.clear();
+        stops = 0;
+        isNetZapr = false;
+        DebugCapture trace;
+        loader.slTerm(QString::fromUtf8(c.mode));
+        EXPECT_EQ(closed, c.closes ? ClosingOrder : QStringList());
+        EXPECT_EQ(stops, c.stops);
+        EXPECT_EQ(isNetZapr, c.closes);
+        if (*c.program) {
+            EXPECT_EQ(runner.programs(), QStringList{QLatin1String(c.program)});
+        }
+        if (*c.caption) {
+            EXPECT_TRUE(logged(QString::fromUtf8(c.caption)));
+        }
+        if (QByteArray(c.mode) == "TEST") {
+            EXPECT_TRUE(trace.contains(QStringLiteral("SysLoad::slTest")));
+        }
+        // a restart saves no parameters
+        if (QByteArray(c.mode).startsWith("REEXEC")) {
+            EXPECT_EQ(loader.termMode, QStringLiteral("PEREZAPUSKBEZSOHR"));
+            EXPECT_TRUE(trace.contains(QStringLiteral("SysLoad::slTermCont parmToXml no:")));
+            EXPECT_FALSE(trace.contains(QStringLiteral("SysLoad::slTermCont: parmsave:")));
+        }
+    }
+}
+
+TEST_F(Shutdown, EarlyStopAndOtherEntries)
+{
+    // during the early start-up nothing is closed
+    SysLoad::flEarlyExit = true;
+    loader.slTerm(QStringLiteral("VIKLUCH"));
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(runner.calls.isEmpty());
+    EXPECT_EQ(stops, 1);
+    SysLoad::flEarlyExit = false;
+
+    // a command runs without stopping anything
+    stops = 0;
+    loader.slRun(QStringLiteral("launchfronttest"));
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_EQ(stops, 0);
+
+    // an outside program after closing everything, with the previous caption
+    runner.calls.clear();
+    loader.slRunExt(QStringLiteral("launchz7wizard"));
+    EXPECT_EQ(closed, ClosingOrder);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(loader.termMode, QStringLiteral("RUNEXT"));
+
+    closed.clear();
+    stops = 0;
+    loader.slKill();
+    EXPECT_EQ(closed, ClosingOrder);
+    EXPECT_EQ(loader.termMode, QStringLiteral("VIHOD"));
+    EXPECT_EQ(stops, 1);
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "LoadMsgUtil.h"
+
+#include "AppTestUtil.h"
+#include "FakeRunner.h"
+#include "tables/FileKeshTestUtil.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    return readBytes(dataFile(QStringLiteral("startup_workdir"), name));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// The registry keeps the first entry of a name: the entries of an earlier
+// "config.xml" are forgotten before the next start.
+void forgetConfig()
+{
+    for (const char *name : {"конфигурация/рабочая папка", "конфигурация/папка обмена", "строка состояния"}) {
+        while (tabDsr->removeXmlObj(QString::fromUtf8(name)))
+            ;
+    }
+}
+
+// A start folder of its own with the globals the start-up sets pointed at it.
+class StartFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        z7test::ensureSysadmVocabulary();
+        forgetConfig();
+        savedApp = *sappPath;
+        savedRab = srabPath;
+        savedObm = sobmPath;
+        root = tmp.path() + QLatin1Char('/');
+        *sappPath = root;
+        SysLoad::setVersionTexts(PROJECT_COMPILE_VERSION, QString());
+        SysLoad::flLoadMsg = true;
+        SysLoad::loadMsgList.clear();
+    }
+    void TearDown() override
+    {
+        forgetConfig();
+        SysLoad::flLoadMsg = false;
+        SysLoad::loadMsgList.clear();
+        *sappPath = savedApp;
+        srabPath = savedRab;
+        sobmPath = savedObm;
+    }
+
+    // "config.xml" of the start folder from a fixture naming folders in it.
+    void putConfig(const QString &name)
+    {
+        QByteArray text = fixture(name);
+        text.replace("@DIR@", root.toUtf8());
+        writeFile(root + QStringLiteral("config.xml"), text);
+    }
+
+    bool logged(const QString &part) const
+    {
+        return loadMsgLogged(part);
+    }
+
+    static QStringList dataFolders()
+    {
+        return QDir(QStringLiteral(":/data/")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir tmp;
+    QString root;
+    QString savedApp;
+    QString savedRab;
+    QString savedObm;
+    FakeRunner runner;
+};
+
+} // namespace
+
+TEST_F(StartFolder, StartsAsATable)
+{
+    ASSERT_FALSE(dataFolders().isEmpty());
+    const QString tabMarker = QStringLiteral("data/%1/stale.xml").arg(dataFolders().last());
+
+    enum Prep { FirstStart, VersionChange, AboutMissing, FolderMissing, BadConfig, EmptyWork, ObmenIsStart };
+    const struct {
+        const char *title;
+        Prep prep;
+        bool renew;
+    } cases[] = {
+        {"first start", FirstStart, true},
+        {"version change", VersionChange, true},
+        {"about.png missing", AboutMissing, true},
+        {"one data folder missing", FolderMissing, false},
+        {"bad config.xml", BadConfig, false},
+        {"empty working-folder entry", EmptyWork, false},
+        {"exchange folder is the start folder", ObmenIsStart, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        forgetConfig();
+        SysLoad::loadMsgList.clear();
+        runner.calls.clear();
+        SysLoad loader;
+        QByteArray configBefore;
+        switch (c.prep) {
+        case FirstStart:
+            putConfig(QStringLiteral("config.xml"));
+            break;
+        case VersionChange:
+            writeFile(root + QStringLiteral("ver.txt"), "Версия 0.0.0.1 от 01.01.2020 00:00.\n");
+            writeFile(root + tabMarker, "<docs/>");
+            break;
+        case AboutMissing:
+            QFile::remove(root + QStringLiteral("about.png"));
+            break;
+        case FolderMissing:
+            QDir(root + QStringLiteral("data/") + dataFolders().last()).removeRecursively();
+            writeFile(root + QStringLiteral("data/") + dataFolders().first() + QStringLiteral("/kept.xml"), "<docs/>");
+            break;
+        case BadConfig:
+            putConfig(QStringLiteral("config_bad.xml"));
+            break;
+        case EmptyWork:
+            putConfig(QStringLiteral("config_emptywork.xml"));
+            break;
+        case ObmenIsStart:
+            putConfig(QStringLiteral("config_obmenstart.xml"));
+            break;
+        }
+        configBefore = readBytes(root + QStringLiteral("config.xml"));
+
+        ASSERT_TRUE(loader.tstcreRootAll());
+        EXPECT_EQ(loader.flRootRenew, c.renew);
+
+        // root files in place, of this version, never writable by others
+        EXPECT_EQ(readBytes(root + QStringLiteral("ver.txt")).trimmed(), curver.toUtf8());
+        for (const char *name : {"about.png", "config.xml", "stateline.xml"}) {
+            const QString path = root + QLatin1String(name);
+            ASSERT_TRUE(QFileInfo::exists(path)) << name;
+            const QFile::Permissions p = QFile::permissions(path);
+            if (c.renew) {
+                EXPECT_TRUE(p & QFileDevice::ReadOwner) << name;
+                EXPECT_TRUE(p & QFileDevice::WriteOwner) << name;
+            }
+            EXPECT_FALSE(p & QFileDevice::WriteOther) << name;
+        }
+        // the working and exchange folders
+        EXPECT_EQ(srabPath, root + QStringLiteral("data/"));
+        for (const QString &d : dataFolders())
+            EXPECT_TRUE(QFileInfo(srabPath + d).isDir()) << d.toStdString();
+        for (const char *d : {"prm", "dat", "rekl"})
+            EXPECT_TRUE(QFileInfo(srabPath + QLatin1String(d)).isDir()) << d;
+
+        switch (c.prep) {
+        case FirstStart:
+        case AboutMissing:
+            EXPECT_EQ(readBytes(root + QStringLiteral("config.xml")), configBefore);
+            EXPECT_EQ(readBytes(root + QStringLiteral("about.png")),
+                      readBytes(QStringLiteral(":/cfg/cfgfront/about.png")));
+            break;
+        case VersionChange:
+            // "config.xml" kept, the data tree copied again whole
+            EXPECT_EQ(readBytes(root + QStringLiteral("config.xml")), configBefore);
+            EXPECT_FALSE(QFileInfo::exists(root + tabMarker));
+            break;
+        case FolderMissing:
+            // only the missing folder is copied back
+            EXPECT_TRUE(logged(QStringLiteral("Нет папки: <%1>.").arg(srabPath + dataFolders().last())));
+            EXPECT_TRUE(
+                QFileInfo::exists(root + QStringLiteral("data/") + dataFolders().first() + QStringLiteral("/kept.xml")));
+            EXPECT_FALSE(QDir(srabPath + dataFolders().last()).isEmpty());
+            break;
+        case BadConfig:
+            // the unreadable file is kept aside, the default takes over
+            EXPECT_EQ(readBytes(root + QStringLiteral("config.xml.bad")), configBefore);
+            EXPECT_TRUE(logged(QStringLiteral("config.xml.bad")));
+            EXPECT_TRUE(logged(QStringLiteral("Размещение папок задано в папке запуска.")));
+            EXPECT_TRUE(readBytes(root + QStringLiteral("config.xml")).contains((root + QStringLiteral("data")).toUtf8()));
+            break;
+        case EmptyWork:
+            EXPECT_TRUE(logged(QStringLiteral("Нет имени файла для рабочей папки")));
+            EXPECT_TRUE(logged(QStringLiteral("В качестве рабочей папки задана папка <%1data>.").arg(root)));
+            break;
+        case ObmenIsStart:
+            break;
+        }
+        if (c.prep == ObmenIsStart) {
+            // the start folder is never handed to the FTP user
+            EXPECT_EQ(sobmPath, root);
+            EXPECT_TRUE(runner.calls.isEmpty());
+        } else {
+            EXPECT_EQ(sobmPath, root + QStringLiteral("obmen/"));
+            ASSERT_EQ(runner.calls.size(), 1);
+            EXPECT_EQ(runner.calls.at(0).program, QStringLiteral("chown"));
+            EXPECT_EQ(runner.calls.at(0).args,
+                      (QStringList{QStringLiteral("-R"), QStringLiteral("-h"), QStringLiteral("ftp:ftp"),
+                                   root + QStringLiteral("obmen")}));
+        }
+        if (c.prep == EmptyWork || c.prep == ObmenIsStart)
+            putConfig(QStringLiteral("config.xml"));
+    }
+}
+
+TEST_F(StartFolder, DataFoldersAndRootFileErrors)
+{
+    SysLoad loader;
+    srabPath = root + QStringLiteral("work/");
+    EXPECT_FALSE(loader.createDataDirs(QStringList()));
+    // a built-in folder that does not exist copies nothing but is made empty
+    EXPECT_TRUE(loader.createDataDirs());
+    for (const QString &d : dataFolders())
+        EXPECT_EQ(QDir(srabPath + d).entryList(QDir::Files), QDir(QStringLiteral(":/data/") + d).entryList(QDir::Files));
+
+    // a terminal kind without built-in files fails before any copy
+    const QString savedKind = *term_type;
+    *term_type = QStringLiteral("none");
+    EXPECT_FALSE(loader.createRootFiles());
+    EXPECT_TRUE(logged(QStringLiteral("Нет списка обязательных файлов в ресурсах программы: <:/cfg/cfgdflt>.")));
+    *term_type = savedKind;
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("ver.txt")));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("about.png")));
+
+    // the entry lookup reports what it found
+    EXPECT_TRUE(loader.getPapka(QStringLiteral("нет такой записи")).isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("SysLoad::getPapka нет такой записи отсутствует")));
+}
+
+TEST_F(StartFolder, FileListRequestsAndLoadList)
+{
+    srabPath = root + QStringLiteral("data/");
+    QDir().mkpath(srabPath + QStringLiteral("dat"));
+    QDir().mkpath(srabPath + QStringLiteral("prmxml"));
+    for (const char *name : {"z.txt", "a.txt", "b.jrn", "c.dat"})
+        writeFile(srabPath + QStringLiteral("dat/") + QLatin1String(name), "x");
+    QDir().mkpath(srabPath + QStringLiteral("dat/sub.txt"));
+    SysLoad loader;
+
+    const QString request = root + QStringLiteral("obmen.dir");
+    const QString answer = root + QStringLiteral("obmen.dio");
+    writeFile(request, fixture(QStringLiteral("request.dir")));
+    loader.obrDirCmd(request, QLatin1Char(','), answer);
+    EXPECT_EQ(readBytes(answer), fixture(QStringLiteral("answer.dio")));
+    EXPECT_FALSE(QFileInfo::exists(request));
+
+    // the previous answer not taken yet: the request waits
+    writeFile(request, "*.dat\n");
+    loader.obrDirCmd(request, QLatin1Char(','), answer);
+    EXPECT_TRUE(QFileInfo::exists(request));
+    EXPECT_EQ(readBytes(answer), fixture(QStringLiteral("answer.dio")));
+
+    // an empty request lists every file
+    QFile::remove(answer);
+    writeFile(request, "\n");
+    loader.obrDirCmd(request, QLatin1Char(','), answer);
+    EXPECT_EQ(readBytes(answer), QByteArray("a.txt\r\nb.jrn\r\nc.dat\r\nz.txt\r\n"));
+
+    // the load list
+    loader.getLoadList();
+    EXPECT_TRUE(loader.loadList.isEmpty());
+    for (const char *name : {"nastr.xml", "kas.xml", "note.txt"})
+        writeFile(srabPath + QStringLiteral("prmxml/") + QLatin1String(name), "<docs/>");
+    writeFile(srabPath + QStringLiteral("prmxml/loadlist.txt"), fixture(QStringLiteral("loadlist_all.txt")));
+    loader.getLoadList();
+    EXPECT_EQ(loader.loadList, (QStringList{QStringLiteral("kas.xml"), QStringLiteral("nastr.xml")}));
+    writeFile(srabPath + QStringLiteral("prmxml/loadlist.txt"), fixture(QStringLiteral("loadlist_words.txt")));
+    loader.getLoadList();
+    EXPECT_EQ(loader.loadList, (QStringList{QStringLiteral("nastr.xml"), QStringLiteral("kas.xml")}));
+}
