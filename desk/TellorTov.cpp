@@ -359,8 +359,6 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
             }
             kol = true;
         }
-        if (!kol)
-            vvKolvo = kolvoScale();
         if (spravtov && vvBarcode.size() > spravtov->kodMaxLen) {
             recs = koViborBarCode(&ost, &cnt, QStringLiteral("koPrdTov"));
         } else {
@@ -370,8 +368,6 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         if (cnt > 0 && recs.isEmpty())
             return 0;
     } else {
-        if (!kol)
-            vvKolvo = kolvoScale();
         recs = koViborTovCode(&ost, &cnt, QStringLiteral("koPrdTov"));
         if (cnt > 0 && recs.isEmpty())
             return 0;
@@ -384,7 +380,7 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         return 0;
     }
     QByteArray rec = firstRec(recs);
-    const int kolvo = vvKolvo;
+    const int kolvo = kol ? vvKolvo : kolvoScale();
     if (rej != 2) {
         if (!testPlanOst(kolvo, &rec))
             return 0;
