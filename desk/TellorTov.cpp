@@ -318,14 +318,16 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Нулевое количество товара"));
         return 0;
     }
-    // No discount system offers card layouts yet: card mode 0.
+    // Card mode: the discount system's card entry. Without a discount system
+    // the desk's own barcode table recognises card layouts (mode 1).
+    const int kartRej = 1;
     bool mark = false;
     int ost = 0, cnt = 0;
     QByteArray recs;
     if (vvTovCode.isEmpty()) {
         TypeWDrez wd;
         if (spravwgtbar)
-            wd = spravwgtbar->typeDiscWgt(vvBarcode, srcVvoda, true);
+            wd = spravwgtbar->typeDiscWgt(vvBarcode, srcVvoda, kartRej != 1);
         else
             wd.type = QStringLiteral("товар");
         if (wd.rc != 0) {

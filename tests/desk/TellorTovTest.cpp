@@ -5,6 +5,7 @@
 #include "DeskTestUtil.h"
 
 #include "common/MoneyArith.h"
+#include "directories/SpravWgtBar.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 
@@ -393,6 +394,64 @@ TEST_F(TellorTovTest, TheOpenReceiptSurvivesInItsFile)
         }
     }
     EXPECT_EQ(tov, 1);
+}
+
+TEST_F(TellorTovTest, WeightBarcodes)
+{
+    const QString descr = work.path() + QStringLiteral("/kbarcard.xml");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/data/tab/kbarcard.xml"), descr));
+    QFile in(descr);
+    ASSERT_EQ(tabDsr->xmlFileParser(&in), 0);
+    SpravWgtBar wb;
+    wb.wtbDsr = tabDsr->getBinTabDsr(QStringLiteral("Штрихкоды и карты"));
+    ASSERT_NE(wb.wtbDsr, nullptr);
+    const auto f = [&wb](const char *n) { return TabDsr::getTabFld(wb.wtbDsr, QString::fromUtf8(n)); };
+    wb.fldDlina = f("длина");
+    wb.fldPref = f("префикс");
+    wb.fldRaskl = f("раскладка");
+    wb.fldDop = f("доп.параметр");
+    wb.fldKart = f("картридер");
+    wb.fldScan = f("сканер");
+    wb.fldKlav = f("клавиатура");
+    wb.plusNdx = 1;
+    wb.wtbFn = QStringLiteral("/prm/wtb.dbt");
+    table(wb.wtbFn, wb.wtbDsr);
+    wb.clear();
+    // Prefix 22: a code and a weight; 23: a code alone; 99: a card.
+    ASSERT_EQ(wb.dobRec(13, QStringLiteral("22"), QStringLiteral("7A5W1S"), 0, true, true, true).code, 0);
+    ASSERT_EQ(wb.dobRec(13, QStringLiteral("23"), QStringLiteral("7A1S"), 0, true, true, true).code, 0);
+    ASSERT_EQ(wb.dobRec(13, QStringLiteral("99"), QStringLiteral("D5S8A"), 7, true, true, true).code, 0);
+    SpravWgtBar *saved = spravwgtbar;
+    spravwgtbar = &wb;
+    setGoods({{"2200001", "", "Сыр весовой", "100.00"}, {"2300001", "", "Конфеты", "100.00"}});
+    const struct {
+        const char *kolvo;  // typed before the scan
+        const char *code;
+        const char *error;
+        int sold;
+    } cases[] = {
+        {"", "2200001012345", "", 1234},
+        {"2", "2200001012345", "Регистрация товара / Запрещён ввод веса", 0},
+        {"", "2300001000001", "Регистрация товара / Требуется ввод веса", 0},
+        {"2", "2300001000001", "", 2000},
+        {"2", "9900012345678", "Ввод / Ошибка ввода", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kolvo) + " x " + c.code);
+        newReceipt();
+        key(QStringLiteral("SBROS"));
+        if (*c.kolvo)
+            type(QString::fromLatin1(c.kolvo) + QStringLiteral(" UMNOG"));
+        scan(c.code);
+        EXPECT_EQ(err().toStdString(), c.error);
+        const QList<Line> l = lines_();
+        EXPECT_EQ(l.size(), c.sold ? 1 : 0);
+        if (c.sold && !l.isEmpty()) {
+            EXPECT_EQ(l[0].kolvo, c.sold);
+            EXPECT_EQ(l[0].summa, c.sold * 10);
+        }
+    }
+    spravwgtbar = saved;
 }
 
 } // namespace
