@@ -19,6 +19,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "ui/TabWidFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -207,15 +208,61 @@ QByteArray Tellor::koViborBarCode(int *ost, int *cnt, const QString &caller)
 
 QByteArray Tellor::viborTov(const QByteArray &recs)
 {
-    if (recs.isEmpty() || !spravtov || !spravtov->tovDsr) {
+    if (recs.isEmpty() || !spravtov || !spravtov->tovDsr || !fileKesh) {
         outError(1, QStringLiteral("Выбор товара"), QStringLiteral("Нет товаров"));
         return QByteArray();
     }
-    // The list is drawn by the table window of the screen framework over
-    // the memory-only "tmp.dbt"; this desk does not have that window yet, so
-    // the list cannot be shown and nothing is chosen.
-    outError(1, QStringLiteral("Выбор товара"), QStringLiteral("Ошибка программы 1"));
-    return QByteArray();
+    // The hits as a table file kept in memory only.
+    const QString tmpFn = QStringLiteral("tmp.dbt");
+    if (fileKesh->getFnNdx(tmpFn) < 0)
+        fileKesh->setFileAttr(tmpFn, spravtov->tovDsr, true, true);
+    fileKesh->setFile(tmpFn, recs);
+    QString view = QStringLiteral("Кассир/Выбор товара");
+    QList<int> kept;
+    bool differ = false;
+    for (int k : tovKolvoList)
+        differ = differ || k != tovKolvoList.value(0);
+    const bool withKolvo = spravtov->ostatokFld && tovKolvoList.size() >= 2 && differ;
+    if (withKolvo) {
+        // The list shows what each hit stands for in the stock column.
+        view = QStringLiteral("Кассир/Выбор товараКолво");
+        const int n = recCount(recs);
+        for (int i = 0; i < tovKolvoList.size() && i < n; ++i) {
+            QByteArray r = fileKesh->getRec(tmpFn, i);
+            kept << spravtov->ostatokFromRecord(r);
+            spravtov->ostatokToRecord(&r, tovKolvoList.at(i));
+            fileKesh->setRec(tmpFn, i, r);
+        }
+    }
+    TabWidFile *win = new TabWidFile(spravtov->tovDsr, parentWid, view, QStringLiteral("LEFT"));
+    keyLock = true;
+    if (!win->open(tmpFn, QStringLiteral("Выбор товара"))) {
+        win->close();
+        delete win;
+        outError(1, QStringLiteral("Выбор товара"), QStringLiteral("Ошибка программы 2"));
+        keyLock = false;
+        return QByteArray();
+    }
+    viborTovWin = win;
+    connect(win, &TabWidFile::snKey, this, &Tellor::slViborTov);
+    viborTovDone = false;
+    viborTovKey.clear();
+    viborTovRow = -1;
+    while (!viborTovDone)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    keyLock = false;
+    viborTovWin = nullptr;
+    win->deleteLater();
+    QByteArray r;
+    if (viborTovKey == QLatin1String("ENTER") || viborTovKey == QLatin1String("VIBOR")
+        || viborTovKey == QLatin1String("ROW")) {
+        r = fileKesh->getRec(tmpFn, viborTovRow);
+        if (withKolvo && viborTovRow >= 0 && viborTovRow < kept.size())
+            spravtov->ostatokToRecord(&r, kept.at(viborTovRow));
+        vibTovNdx = viborTovRow;
+    }
+    fileKesh->setFile(tmpFn, QByteArray());
+    return r;
 }
 
 void Tellor::slViborTov(QString key, int row)

@@ -10,7 +10,11 @@
 #include "journal/JrnCurCh.h"
 
 #include <QDebug>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -452,6 +456,44 @@ TEST_F(TellorTovTest, WeightBarcodes)
         }
     }
     spravwgtbar = saved;
+}
+
+// Keys for the choice list once it is open.
+void answerList(Tellor *d, QList<int> keys)
+{
+    QTimer::singleShot(10, [d, keys]() {
+        if (!d->viborTovWin) {
+            answerList(d, keys);
+            return;
+        }
+        for (int k : keys) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(d->viborTovWin, &press);
+        }
+    });
+}
+
+TEST_F(TellorTovTest, ChoiceListOfOneCode)
+{
+    setGoods({{"80", "", "Хлеб белый", "30.00"}, {"80", "", "Хлеб чёрный", "35.00"}});
+    answerList(desk.get(), {Qt::Key_Down, Qt::Key_Return});
+    type(QStringLiteral("80 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "");
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].summa, 3500);
+    EXPECT_FALSE(desk->keyLock);
+    EXPECT_EQ(desk->kasRegim, 1);
+    // Leaving the list sells nothing and shows nothing.
+    newReceipt();
+    answerList(desk.get(), {Qt::Key_Escape});
+    type(QStringLiteral("80 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "");
+    EXPECT_TRUE(lines_().isEmpty());
+    // "первый товар": no list, the first record in file order.
+    fk.setReprToFile(m.sprav.optFn, 0, QStringLiteral("одинаковые коды"), QStringLiteral("первый товар"));
+    type(QStringLiteral("80 TOVAR"));
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].summa, 3000);
 }
 
 } // namespace
