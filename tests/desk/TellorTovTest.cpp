@@ -214,8 +214,9 @@ TEST_F(TellorTovTest, UnknownCodeLeavesTheReceipt)
     type(QStringLiteral("999 TOVAR"));
     EXPECT_EQ(err(), QStringLiteral("Поиск товара / Товар <999> не найден"));
     EXPECT_EQ(desk->pjcc->getChek(), before);
-    EXPECT_TRUE(label("Status").isEmpty() || !label("Status").contains(QStringLiteral("999"))
-                || label("Status").contains(QStringLiteral("не найден")));
+    EXPECT_EQ(desk->lastErrCode, 2);
+    ASSERT_NE(desk->errWin.message, nullptr);
+    EXPECT_EQ(desk->errWin.message->text().toStdString(), "Поиск товара\r\nТовар <999> не найден");
 }
 
 TEST_F(TellorTovTest, StockAndMerging)
