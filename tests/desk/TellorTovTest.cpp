@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QWidget>
 
 namespace {
@@ -495,6 +496,35 @@ TEST_F(TellorTovTest, ChoiceListOfOneCode)
     type(QStringLiteral("80 TOVAR"));
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].summa, 3000);
+}
+
+TEST_F(TellorTovTest, ZeroPriceAskedOnceAndTakenFromTheLine)
+{
+    setGoods({{"90", "", "Зелень", "0.00"}});
+    opt(QStringLiteral("нулевая цена товара"), QStringLiteral("ввод цены"));
+    int asked = 0;
+    const auto answer = [this, &asked](int price) {
+        QTimer::singleShot(10, [this, &asked, price]() {
+            if (desk->txtInpDone)
+                return;
+            ++asked;
+            desk->vvSumma = price;
+            desk->koHandle(QStringLiteral("CENATOV"));
+        });
+    };
+    QList<NArray *> *sales = desk->curOpers;
+    answer(4500);
+    type(QStringLiteral("90 TOVAR"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(desk->curOpers, sales);
+    answer(9900);
+    type(QStringLiteral("90 TOVAR"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(err().toStdString(), "");
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 2000);
+    EXPECT_EQ(lines_()[0].summa, 9000);
+    QTest::qWait(30);
 }
 
 } // namespace
