@@ -259,6 +259,19 @@ TEST_F(TellorTovTest, SaleWindowGoesByTheReceiptStart)
             EXPECT_EQ(desk->chekStat, 0);
         }
     }
+    // Refused in an open receipt: the attempt stays in it as "VREMPRODERR"
+    // with the receipt's start and the attempt's time.
+    newReceipt();
+    clockNow = QDateTime(QDate(2026, 12, 17), QTime(12, 0));
+    type(QStringLiteral("21 TOVAR"));
+    clockNow = QDateTime(QDate(2026, 12, 17), QTime(12, 7));
+    type(QStringLiteral("20 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "Продажа. / Время продажи товара Пиво истекло.");
+    QByteArray last = desk->pjcc->getRec(desk->pjcc->getRecCount() - 1);
+    EXPECT_EQ(j().getOper(&last), j().getKop(QStringLiteral("VREMPRODERR")));
+    EXPECT_EQ(TabDsr::intFromRec(&last, j().tovSkdTip), 1200);
+    EXPECT_EQ(TabDsr::intFromRec(&last, j().tovSkdProc), 1207);
+    EXPECT_EQ(lines_().size(), 1);
     // A receipt started 21:59 still sells the day goods after 22:00.
     newReceipt();
     clockNow = QDateTime(QDate(2026, 12, 17), QTime(21, 59));
