@@ -70,15 +70,45 @@ QString tellorKolvoText(int kolvo)
 // Lookup
 // ---------------------------------------------------------------------------
 
-QByteArray Tellor::koFindAllTovCode(int *ost, int *cnt)
+namespace {
+
+// Empties the lists of the last lookup.
+void clearLookup(Tellor &d, int *ost, int *cnt)
 {
-    tovKolvoList.clear();
-    tovIstList.clear();
-    korvexKolvoList.clear();
-    korvexTovRecs.clear();
-    korvexTovCnt = 0;
+    d.tovKolvoList.clear();
+    d.tovIstList.clear();
+    d.korvexKolvoList.clear();
+    d.korvexTovRecs.clear();
+    d.korvexTovCnt = 0;
     *cnt = 0;
     *ost = 0;
+}
+
+// One unit for every goods-directory hit, the back office's units joined
+// after them, the stock of the first hit.
+QByteArray joinLookup(Tellor &d, QByteArray recs, int *ost, int *cnt, bool byCode)
+{
+    d.nTovSprav = *cnt;
+    for (int i = 0; i < *cnt; ++i) {
+        d.tovKolvoList.append(kolvoScale());
+        d.tovIstList.append(0);
+    }
+    if (pduskorvex) {
+        d.korvexTovRecs = byCode ? pduskorvex->findAllTovCode(d.vvTovCode, &d.korvexTovCnt, firstRec(recs), &d.korvexKolvoList)
+                                 : pduskorvex->findAllBarCode(d.vvBarcode, &d.korvexTovCnt, firstRec(recs), &d.korvexKolvoList);
+    }
+    recs = d.testTov(recs, cnt, d.korvexTovRecs, d.korvexTovCnt);
+    d.nTovKolvo = d.tovKolvoList.size();
+    if (nastrterm && nastrterm->uchetOst() && !recs.isEmpty())
+        *ost = spravtov->ostatokFromRecord(firstRec(recs));
+    return recs;
+}
+
+} // namespace
+
+QByteArray Tellor::koFindAllTovCode(int *ost, int *cnt)
+{
+    clearLookup(*this, ost, cnt);
     if (!spravtov)
         return QByteArray();
     if (poiskTovKey.isEmpty() && nastrterm)
@@ -102,50 +132,23 @@ QByteArray Tellor::koFindAllTovCode(int *ost, int *cnt)
         *cnt = 0;
         return QByteArray();
     }
-    nTovSprav = *cnt;
     if (*cnt <= 0) {
-        *cnt = 0;
+        nTovSprav = *cnt = 0;
         return QByteArray();
     }
-    for (int i = 0; i < *cnt; ++i) {
-        tovKolvoList.append(kolvoScale());
-        tovIstList.append(0);
-    }
-    if (pduskorvex)
-        korvexTovRecs = pduskorvex->findAllTovCode(vvTovCode, &korvexTovCnt, firstRec(recs), &korvexKolvoList);
-    recs = testTov(recs, cnt, korvexTovRecs, korvexTovCnt);
-    nTovKolvo = tovKolvoList.size();
-    if (nastrterm && nastrterm->uchetOst() && !recs.isEmpty())
-        *ost = spravtov->ostatokFromRecord(firstRec(recs));
-    return recs;
+    return joinLookup(*this, recs, ost, cnt, true);
 }
 
 QByteArray Tellor::koFindAllBarCode(int *ost, int *cnt)
 {
-    tovKolvoList.clear();
-    tovIstList.clear();
-    korvexKolvoList.clear();
-    korvexTovRecs.clear();
-    korvexTovCnt = 0;
-    *cnt = 0;
-    *ost = 0;
+    clearLookup(*this, ost, cnt);
     if (!spravtov)
         return QByteArray();
     QByteArray recs = spravtov->findAllBarCode(vvBarcode, nullptr, cnt);
     if (*cnt < 0)
         *cnt = 0;
-    nTovSprav = *cnt;
-    for (int i = 0; i < *cnt; ++i) {
-        tovKolvoList.append(kolvoScale());
-        tovIstList.append(0);
-    }
-    if (pduskorvex)
-        korvexTovRecs = pduskorvex->findAllBarCode(vvBarcode, &korvexTovCnt, firstRec(recs), &korvexKolvoList);
-    recs = testTov(recs, cnt, korvexTovRecs, korvexTovCnt);
-    nTovKolvo = tovKolvoList.size();
-    if (nastrterm && nastrterm->uchetOst() && !recs.isEmpty())
-        *ost = spravtov->ostatokFromRecord(firstRec(recs));
-    return recs;
+    // The back office's units are asked also without a goods hit.
+    return joinLookup(*this, recs, ost, cnt, false);
 }
 
 QByteArray Tellor::testTov(QByteArray recs, int *cnt, const QByteArray &kvRecs, int kvCnt)

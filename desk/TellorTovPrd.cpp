@@ -309,33 +309,35 @@ int Tellor::koOtd(bool kol)
     return otkrCen(*this, kol, vvOtdel);
 }
 
+namespace {
+
+// A one-line prompt over the sales input: its operation list is current
+// until a command ends it; true when confirmed.
+bool waitPrompt(Tellor &d, QList<NArray *> *opers, const QString &caption)
+{
+    QList<NArray *> *saved = d.curOpers;
+    d.curOpers = opers;
+    d.outInput(caption);
+    d.txtInpDone = false;
+    d.txtInpRez = 0;
+    while (!d.txtInpDone)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    d.curOpers = saved;
+    d.clrInput();
+    return d.txtInpRez == 0;
+}
+
+} // namespace
+
 bool Tellor::cenaTov(const QString &name)
 {
-    QList<NArray *> *saved = curOpers;
-    curOpers = &kascenatovopers;
-    outInput(name + QStringLiteral(": ВВЕДИТЕ ЦЕНУ"));
-    txtInpDone = false;
-    txtInpRez = 0;
-    while (!txtInpDone)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    curOpers = saved;
-    clrInput();
-    return txtInpRez == 0;
+    return waitPrompt(*this, &kascenatovopers, name + QStringLiteral(": ВВЕДИТЕ ЦЕНУ"));
 }
 
 bool Tellor::getNomerOtd()
 {
     vvNomer = -1;
-    QList<NArray *> *saved = curOpers;
-    curOpers = &kasnomotd;
-    outInput(QStringLiteral("ВВЕДИТЕ НОМЕР ОТДЕЛА"));
-    txtInpDone = false;
-    txtInpRez = 0;
-    while (!txtInpDone)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    curOpers = saved;
-    clrInput();
-    return txtInpRez == 0;
+    return waitPrompt(*this, &kasnomotd, QStringLiteral("ВВЕДИТЕ НОМЕР ОТДЕЛА"));
 }
 
 // ---------------------------------------------------------------------------
