@@ -22,6 +22,7 @@ TabWidFile::TabWidFile(BinTabDsr *dsr, QWidget *parent, const QString &view, con
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setFocusPolicy(Qt::NoFocus);
     table->verticalHeader()->setDefaultSectionSize(48);
+    table->horizontalHeader()->setStretchLastSection(true);
     QFont f = table->font();
     f.setPointSize(16);
     table->setFont(f);

@@ -540,6 +540,26 @@ TEST_F(TellorTovTest, ZeroPriceAskedOnceAndTakenFromTheLine)
     QTest::qWait(30);
 }
 
+TEST_F(TellorTovTest, EnquiryAndLastGoods)
+{
+    setGoods({{"95", "", "Масло", "150.00"}});
+    // "LASTTOV" with no line in the receipt.
+    desk->koHandle(QStringLiteral("LASTTOV"));
+    EXPECT_EQ(err().toStdString(), "Изменение количества товара. / Выполнение операции невозможно");
+    reset();
+    // An enquiry shows the goods and writes nothing.
+    type(QStringLiteral("SPRAVKA 95 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "");
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(j().getOper(&desk->sprTovRec), j().getKop(QStringLiteral("SPRTOV")));
+    EXPECT_EQ(TabDsr::intFromRec(&desk->sprTovRec, j().tovSumma), 15000);
+    // Refused with a return receipt open.
+    type(QStringLiteral("95 TOVAR"));
+    desk->chekTip = 3;
+    type(QStringLiteral("SPRAVKA 95 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "Чек возврата. / Справка запрещена.");
+}
+
 } // namespace
 
 // Readable failures of Russian texts.
