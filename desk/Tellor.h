@@ -475,6 +475,7 @@ public:
     bool testPlanOst(int kolvo, QByteArray *rec);
     bool testVremProd(QByteArray *rec, bool wrJrn);
     int prdTov(const QByteArray &code, int rej);
+    int prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text, bool needChek);
     int prdTovT(QByteArray rec, int kolvo, int tipChek);
     void koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArray &edIzm);
     bool dopPos();

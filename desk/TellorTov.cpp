@@ -523,6 +523,31 @@ int Tellor::prdTov(const QByteArray &code, int rej)
     return errShown ? lastErrCode : 0;
 }
 
+// A gift line of a discount system: put in without the goods rules.
+int Tellor::prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text, bool needChek)
+{
+    if (needChek && chekStat != 1) {
+        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Чек не открыт"));
+        return -1;
+    }
+    const int cena = spravtov->cenaFromRecord(rec);
+    bool ok = true;
+    const int sum = cenaUMNkolvo(cena, kolvo, &ok);
+    const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), kolvo, sum, rec);
+    outTovParm(kolvo, cena, sum, spravtov->nameFromRecord(rec));
+    const int n = pjcc->putNewRec(line, &ok, true, false);
+    curRow = pjcc->getCurRow();
+    dpRec = line;
+    if (n >= 0 && !edIzm.isEmpty())
+        pjcc->insRecIfMis(n, edIzm, &ok);
+    if (n >= 0 && !text.isEmpty())
+        pjcc->insRecAfterSubkop(n, jrn->creTXT(QStringLiteral("TOVTEXT"), text), -1);
+    tovSaveChek();
+    clrInputX();
+    clrInput();
+    return n;
+}
+
 int Tellor::prdTovT(QByteArray rec, int kolvo, int tipChek)
 {
     if (chekStat == 0) {
@@ -540,15 +565,7 @@ int Tellor::prdTovT(QByteArray rec, int kolvo, int tipChek)
         if (!tovBegChek(rej))
             return 1;
     }
-    bool ok = true;
-    const int sum = cenaUMNkolvo(spravtov->cenaFromRecord(rec), kolvo, &ok);
-    QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), kolvo, sum, rec);
-    outTovParm(kolvo, spravtov->cenaFromRecord(rec), sum, spravtov->nameFromRecord(rec));
-    pjcc->putNewRec(line, &ok, true, false);
-    curRow = pjcc->getCurRow();
-    dpRec = line;
-    tovSaveChek();
-    clrInput();
+    prdTov(rec, kolvo, QByteArray(), QString(), false);
     flPkp = flPrd = flVzv = false;
     return 0;
 }

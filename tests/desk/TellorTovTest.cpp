@@ -560,6 +560,28 @@ TEST_F(TellorTovTest, EnquiryAndLastGoods)
     EXPECT_EQ(err().toStdString(), "Чек возврата. / Справка запрещена.");
 }
 
+TEST_F(TellorTovTest, GiftAndExternalLines)
+{
+    setGoods({{"96", "", "Подарок", "10.00"}});
+    const QByteArray gift = rec({"96", "", "Подарок", "10.00"});
+    EXPECT_EQ(desk->prdTov(gift, 1000, QByteArray(), QString(), true), -1);
+    EXPECT_EQ(err().toStdString(), "Регистрация товара / Чек не открыт");
+    reset();
+    // An external receipt of type 6 is refused, a sale receipt opened.
+    EXPECT_EQ(desk->prdTovT(gift, 1000, 6), 1);
+    EXPECT_EQ(err().toStdString(), "Внешний чек / Недопустимый тип чека");
+    reset();
+    EXPECT_EQ(desk->prdTovT(gift, 2000, 2), 0);
+    EXPECT_EQ(desk->chekTip, 2);
+    const int n = desk->prdTov(gift, 1000, QByteArray(), QStringLiteral("от магазина"), true);
+    EXPECT_EQ(n, 1);
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 3000);
+    EXPECT_EQ(lines_()[0].summa, 3000);
+    QByteArray t = desk->pjcc->getRec(2);
+    EXPECT_EQ(j().getOper(&t), j().getKop(QStringLiteral("TOVTEXT")));
+}
+
 } // namespace
 
 // Readable failures of Russian texts.
