@@ -485,15 +485,8 @@ int Tellor::kolLastTov(bool askStorno)
     const int diff = vvKolvo - old;
     if (diff > 0) {
         QByteArray probe = g;
-        spravtov->ostatokToRecord(&probe, spravtov->ostatokFromRecord(g));
-        if (nastrterm && nastrterm->uchetOst() && chekTip == 2) {
-            const int ost = spravtov->ostatokFromRecord(probe);
-            if (ost < vvKolvo && !nastrterm->prdPriOtrOst()) {
-                outError(1, QStringLiteral("Мало товара."),
-                         QStringLiteral("%1: остаток %2").arg(spravtov->nameFromRecord(g), tellorKolvoText(ost - old)));
-                return 0;
-            }
-        }
+        if (!testPlanOst(diff, &probe))
+            return 0;
     }
     const int cena = static_cast<int>(TabDsr::int64FromRec(&line, jrn->jtCena));
     bool ok = true;

@@ -237,6 +237,11 @@ TEST_F(TellorTovTest, StockAndMerging)
     EXPECT_EQ(err(), QString());
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].kolvo, 5000);
+    // The line's quantity beyond the stock is refused too.
+    desk->vvKolvo = 6000;
+    desk->koHandle(QStringLiteral("KOLLASTTOV"));
+    EXPECT_EQ(desk->lastErrTitle.toStdString(), "Мало товара.");
+    EXPECT_EQ(lines_()[0].kolvo, 5000);
 }
 
 TEST_F(TellorTovTest, SaleWindowGoesByTheReceiptStart)
