@@ -2,6 +2,7 @@
 #define Z7_DESK_TELLOR_H
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -460,6 +461,61 @@ public:
     QLineEdit *curInpLine = nullptr;
     QString inpShown, kolvoShown;
     QString chekParmText, smenaText, kasParmText;
+    // ---- Goods lookup and entry, goods lines, quantity, price and department (TellorTov*.cpp) ----
+public:
+    QByteArray koFindAllTovCode(int *ost, int *cnt);
+    QByteArray koFindAllBarCode(int *ost, int *cnt);
+    QByteArray testTov(QByteArray recs, int *cnt, const QByteArray &kvRecs, int kvCnt);
+    QByteArray koViborTovCode(int *ost, int *cnt, const QString &caller);
+    QByteArray koViborBarCode(int *ost, int *cnt, const QString &caller);
+    QByteArray viborTov(const QByteArray &recs);
+    bool markaToBarCode();
+    int getIntGrp(int row);
+    int getIntOtd(int row);
+    bool testPlanOst(int kolvo, QByteArray *rec);
+    bool testVremProd(QByteArray *rec, bool wrJrn);
+    int prdTov(const QByteArray &code, int rej);
+    int prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QString &text, bool needChek);
+    int prdTovT(QByteArray rec, int kolvo, int tipChek);
+    void koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArray &edIzm);
+    bool dopPos();
+    bool dopChek();
+    int getFrForTovRec(int n);
+    bool cenaTov(const QString &name);
+    bool getNomerOtd();
+    int kolLastTov(bool askStorno);
+    bool equalTov(QByteArray a, QByteArray b);
+    bool grupTov(int i);
+    bool grupChek();
+    // Opens the receipt for the entry mode (0 sale, 1 return) when none is
+    // open: its start record goes first and the start time is fixed.
+    bool tovBegChek(int rej);
+    // Writes the open receipt to "/dat/curchek.jrn" so that a power cut
+    // loses none of it.
+    void tovSaveChek();
+    // The time the goods rules go by; a test may put its own clock here.
+    static QDateTime (*tovClock)();
+
+    QString poiskTovKey;
+    int nTovSprav = 0;
+    QByteArray korvexTovRecs;
+    int korvexTovCnt = 0;
+    QList<int> korvexKolvoList, tovKolvoList, tovIstList;
+    int nTovKolvo = 0;
+    int vibTovNdx = 0;
+    int ktnTip = 0, ktnVid = -1;
+    QByteArray curTovRec, sprTovRec;
+    int curTovSumma = 0;
+    int lastRecNum = -1;
+    QDateTime begChekDT;
+    QString viborTovKey;
+    int viborTovRow = -1;
+    bool viborTovDone = true;
+    QWidget *viborTovWin = nullptr;
+
+public slots:
+    void slViborTov(QString key, int row);
 };
+
 
 #endif

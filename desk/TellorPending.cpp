@@ -45,34 +45,9 @@ int Tellor::semPrdDk()
     return notBuilt(QStringLiteral("semPrdDk"));
 }
 
-int Tellor::koPrdTov(bool kol, int rej, bool ves)
-{
-    return notBuilt(QStringLiteral("koPrdTov"), QString::number(kol) + QLatin1Char(' ') + QString::number(rej) + QLatin1Char(' ') + QString::number(ves));
-}
-
-int Tellor::koLastTov()
-{
-    return notBuilt(QStringLiteral("koLastTov"));
-}
-
-int Tellor::koKolLastTov(bool ves)
-{
-    return notBuilt(QStringLiteral("koKolLastTov"), QString::number(ves));
-}
-
 int Tellor::koStrLastOpr(int n)
 {
     return notBuilt(QStringLiteral("koStrLastOpr"), QString::number(n));
-}
-
-int Tellor::koTov(bool kol, bool ves)
-{
-    return notBuilt(QStringLiteral("koTov"), QString::number(kol) + QLatin1Char(' ') + QString::number(ves));
-}
-
-int Tellor::koSchTov(bool kol, bool ves)
-{
-    return notBuilt(QStringLiteral("koSchTov"), QString::number(kol) + QLatin1Char(' ') + QString::number(ves));
 }
 
 int Tellor::koStrTov(bool kol)
@@ -80,39 +55,9 @@ int Tellor::koStrTov(bool kol)
     return notBuilt(QStringLiteral("koStrTov"), QString::number(kol));
 }
 
-int Tellor::koTovSum()
-{
-    return notBuilt(QStringLiteral("koTovSum"));
-}
-
-int Tellor::koTovCen()
-{
-    return notBuilt(QStringLiteral("koTovCen"));
-}
-
-int Tellor::koTovOtd()
-{
-    return notBuilt(QStringLiteral("koTovOtd"));
-}
-
-int Tellor::koMinusTara()
-{
-    return notBuilt(QStringLiteral("koMinusTara"));
-}
-
 int Tellor::koDkMCard()
 {
     return notBuilt(QStringLiteral("koDkMCard"));
-}
-
-int Tellor::koCen(bool kol)
-{
-    return notBuilt(QStringLiteral("koCen"), QString::number(kol));
-}
-
-int Tellor::koOtd(bool kol)
-{
-    return notBuilt(QStringLiteral("koOtd"), QString::number(kol));
 }
 
 int Tellor::koOtmChek(bool fl)
@@ -594,12 +539,6 @@ int Tellor::vichSkdAvt()
     return 0;
 }
 
-int Tellor::koPiChek()
-{
-    quiet(QStringLiteral("koPiChek"));
-    return 0;
-}
-
 int Tellor::testChekPrint()
 {
     quiet(QStringLiteral("testChekPrint"));
@@ -824,11 +763,6 @@ int Tellor::koCancel(const QString &reason)
     ktnMarka.clear();
     avtOtkaz = true;
     return 0;
-}
-
-void Tellor::slTovEnd()
-{
-    emit snTovEnd();
 }
 
 void Tellor::slSetFr(int setfrtype)

@@ -1,6 +1,8 @@
 #include "exchange/DusZelmar.h"
 
 #include "common/Globals.h"
+#include "common/MoneyArith.h"
+#include "directories/SpravTov.h"
 #include "common/TextHelpers.h"
 #include "common/TextStream.h"
 #include "journal/Jrn.h"
@@ -100,4 +102,14 @@ void DusZelmar::putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *ok)
     }
     ts.flush();
     setBoolFlag(ok, out.error() == QFileDevice::NoError);
+}
+
+bool DusZelmar::testDrobnKol(int kolvo, const QByteArray &tovRec) const
+{
+    if (!spravtov || !spravtov->drobnFld)
+        return true;
+    const int unit = kolvoScale();
+    if (unit <= 0 || kolvo % unit == 0)
+        return true;
+    return spravtov->drobnFromRecord(tovRec);
 }

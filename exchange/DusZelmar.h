@@ -38,6 +38,10 @@ public:
     // (Windows-1251, replacing it).
     void putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *ok);
 
+    // False when the quantity is not a whole number of units and the goods
+    // is sold by the piece (its "дробн.кол-во" does not allow fractions).
+    bool testDrobnKol(int kolvo, const QByteArray &tovRec) const;
+
     BinTabDsr *agtDsr = nullptr;   // layout of "Агенты"
     QString agtFn;                 // its file
     int priznKomiss = -1;

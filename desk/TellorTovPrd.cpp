@@ -1,0 +1,597 @@
+// Goods lines of the open receipt: registration of a goods record with its
+// quantity, free-price and department sales, corrections of the current
+// line (price, sum, department, quantity), tare and grouping.
+
+#include "desk/Tellor.h"
+
+#include "app/ProgramGlobals.h"
+
+#include "app/RazbInp.h"
+#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/MoneyArith.h"
+#include "devices/Wgt.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include "directories/SpravTov.h"
+#include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
+#include "fiscal/AgtPrd.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "marking/KtnPrd.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinTabDsr.h"
+#include "tables/KoefOpl.h"
+#include "tables/TabDsr.h"
+
+QString tellorKolvoText(int kolvo);
+
+namespace {
+
+QString option(const char *fld, const char *dflt)
+{
+    const QString v = nastrterm ? nastrterm->getOption(QString::fromUtf8(fld)) : QString();
+    return v.isEmpty() ? QString::fromUtf8(dflt) : v;
+}
+
+// The goods record of a goods line in the goods table's own form.
+QByteArray lineGoods(const QByteArray &line)
+{
+    const QByteArray g = jrn->getTovFromRec(line);
+    return spravtov && spravtov->recLen > 0 ? g.left(spravtov->recLen) : g;
+}
+
+} // namespace
+
+bool Tellor::tovBegChek(int rej)
+{
+    if (chekStat == 1)
+        return true;
+    const int type = rej == 1 ? 3 : 2;
+    if (!begChekDT.isValid() || pjcc->getRecCount() == 0)
+        begChekDT = tovClock();
+    pjcc->clear();
+    const QByteArray head = jrn->creKasIdfRec(QStringLiteral("CHEKNACH"), QString(), kasNom, 0, type, 0,
+                                              begChekDT.date(), begChekDT.time(), KoefOpl(), 0, kasFio, kasPrava, 0);
+    if (pjcc->putRec(head) < 0) {
+        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Ошибка открытия чека"));
+        return false;
+    }
+    chekStat = 1;
+    chekTip = type;
+    chekType = type;
+    pjcc->setChekType(type);
+    return true;
+}
+
+void Tellor::tovSaveChek()
+{
+    if (!pjcc->toFile())
+        SysLoad::logErrT(QStringLiteral("Tellor::tovSaveChek: открытый чек не сохранён в /dat/curchek.jrn"));
+}
+
+void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArray &edIzm)
+{
+    const QString title = QStringLiteral("Регистрация товара");
+    // 1. Zero quantity.
+    if (kol && vvKolvo == 0 && option("нулевое количество товара", "запрет операции") == QStringLiteral("запрет операции")) {
+        outError(1, title, QStringLiteral("Нулевое количество товара"));
+        return;
+    }
+    flPi = false;
+    // 3. Fractional quantity of goods sold by the piece.
+    if (kol && pduszelmar && !pduszelmar->testDrobnKol(vvKolvo, rec)) {
+        outError(1, title, QStringLiteral("Дробное количество штучного товара"));
+        return;
+    }
+    // 4. Zero department.
+    if (spravtov->otdelFld && spravtov->otdelFromRecord(rec) == 0) {
+        const QString o = option("нулевой отдел товара", "выполнение операции");
+        if (o == QStringLiteral("запрет операции")) {
+            outVonError(1, QStringLiteral("Нулевой отдел товара запрещён."));
+            return;
+        }
+        if (o == QStringLiteral("ввод отдела")) {
+            if (!getNomerOtd()) {
+                outError(1, QStringLiteral("Регистрация товара с нулевым отделом"), QStringLiteral("Ошибка ввода отдела"));
+                return;
+            }
+            if (vvNomer == 0) {
+                outError(1, QStringLiteral("Регистрация товара с нулевым отделом"), QStringLiteral("Введен нулевой отдел"));
+                return;
+            }
+            TabDsr::intToRec(vvNomer, &rec, spravtov->otdelFld);
+        }
+    }
+    // 6. Marked-goods kind.
+    ktnTip = 0;
+    ktnVid = -1;
+    bool marked = false;
+    if (pktnprd)
+        marked = pktnprd->ifTovKTN(&rec, &ktnTip, &ktnVid);
+    const bool keg = ktnVid >= 0
+        && (ktnVid == jrn->getKop(QStringLiteral("NMKKEG")) || ktnVid == jrn->getKop(QStringLiteral("VNUKEG"))
+            || (marked && ktnVid == jrn->getKop(QStringLiteral("KTNKEG"))));
+    const bool tobacco = marked && ktnVid == jrn->getKop(QStringLiteral("KTNTAB"));
+    // 7, 8. Prices.
+    int cena = spravtov->cenaFromRecord(rec);
+    if (keg && rej != 2 && cena == 0) {
+        outError(1, title, QStringLiteral("Нулевая цена товара для пива из кеги"));
+        return;
+    }
+    if (cena == 0 && !keg && !tobacco) {
+        const QString o = option("нулевая цена товара", "запрет операции");
+        if (o == QStringLiteral("запрет операции")) {
+            outError(1, title, QStringLiteral("Нулевая цена товара"));
+            return;
+        }
+        if (o == QStringLiteral("ввод цены")) {
+            const int known = chekStat == 1 ? pjcc->getTovCena(jrn->creTovRec(QStringLiteral("TOV"), 0, 0, rec)) : 0;
+            if (known > 0) {
+                cena = known;
+            } else {
+                if (!cenaTov(spravtov->nameFromRecord(rec))) {
+                    outError(1, QStringLiteral("Регистрация товара с нулевой ценой"), QStringLiteral("Ошибка ввода цены"));
+                    return;
+                }
+                cena = vvSumma;
+                if (cena == 0) {
+                    outError(1, QStringLiteral("Регистрация товара с нулевой ценой"), QStringLiteral("Введена нулевая цена"));
+                    return;
+                }
+            }
+            spravtov->cenaToRecord(&rec, cena);
+        }
+    }
+    // 10. The sum.
+    int summa = cena;
+    if (kol) {
+        bool ok = true;
+        summa = cenaUMNkolvo(cena, vvKolvo, &ok);
+        if (!ok) {
+            outError(1, title, QStringLiteral("Сумма превышает максимально допустимую."));
+            return;
+        }
+    } else {
+        vvKolvo = kolvoScale();
+    }
+    const QString name = spravtov->nameFromRecord(rec);
+    // 11. Enquiry.
+    if (rej == 2 && !keg) {
+        if (chekStat == 1 && chekType == 3) {
+            outVonError(1, QStringLiteral("Чек возврата товара."));
+            return;
+        }
+        sprTovRec = jrn->creTovRec(QStringLiteral("SPRTOV"), vvKolvo, summa, rec);
+        dpRec = sprTovRec;
+        outTovParm(vvKolvo, cena, summa, name);
+        flLastTovKol = kol;
+        return;
+    }
+    // 12, 13. Marks.
+    if (mark && !marked) {
+        outError(1, QStringLiteral("Ввод марки."),
+                 QStringLiteral("У товара <%1> нет признака маркируемого товара.").arg(name));
+        return;
+    }
+    if (marked && nastrterm && !nastrterm->isKtn()) {
+        outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Контроль марочной продукции отключен."));
+        return;
+    }
+    curTovRec = rec;
+    curTovSumma = summa;
+    // 15. Agent goods.
+    QByteArray agtRekv;
+    const bool agent = pagtprd && pagtprd->ifTovAGT(&rec, &agtRekv);
+    if (agent && nastrterm && !nastrterm->isSubChek()) {
+        outVonError(1, QStringLiteral("Товар с признаком агента/комиссионера."));
+        return;
+    }
+    if (pagtprd && chekStat == 1 && !pagtprd->testTovAGT(pjcc, agent)) {
+        outVonError(1, agent ? QStringLiteral("Товар с признаком агента/комиссионера. В чеке есть обычные товары.")
+                             : QStringLiteral("Обычный товар. В чеке есть товары с признаком агента/комиссионера."));
+        return;
+    }
+    // 17. Marked goods and kegs are sold by their own parts.
+    if (marked || keg) {
+        outError(3, QStringLiteral("Маркируемый товар"), QStringLiteral("Операция не реализована"));
+        return;
+    }
+    // 18. The ordinary line.
+    const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), vvKolvo, summa, rec);
+    outTovParm(vvKolvo, cena, summa, name);
+    if (chekStat != 1 && !tovBegChek(rej))
+        return;
+    bool ok = false;
+    const int n = pjcc->putNewRec(line, &ok, !agent, false);
+    if (n < 0) {
+        outError(1, title, QStringLiteral("Строка не записана в чек"));
+        return;
+    }
+    lastRecNum = n;
+    curRow = pjcc->getCurTovRowOnRecNum(n);
+    dpRec = line;
+    if (!edIzm.isEmpty())
+        pjcc->insRecIfMis(n, edIzm, &ok);
+    if (agent && pagtprd->putAgtRekv(pjcc, &agtRekv) == -1)
+        outError(1, QStringLiteral("Товар с агентом"), QStringLiteral("Продажа товара с агентом не поддерживается."));
+    tovSaveChek();
+    if (lastErrCode != 0)
+        return;
+    if (dopPos()) {
+        alkTov = false;
+        if (rej == 0 && spravtov->tovedprdFld && spravtov->tovedprdFromRecord(rec)) {
+            int tovs = 0;
+            for (int i = 0; i < pjcc->getRecCount(); ++i) {
+                QByteArray r = pjcc->getRec(i);
+                if (jrn->getOper(&r) == jrn->kopTOV)
+                    ++tovs;
+            }
+            if (tovs == 1 && dopChek())
+                koNal();
+        }
+    }
+}
+
+bool Tellor::dopPos()
+{
+    // The back-office link's seller choice per line comes with its exchange.
+    return true;
+}
+
+bool Tellor::dopChek()
+{
+    dopChekDone = true;
+    return true;
+}
+
+int Tellor::getFrForTovRec(int n)
+{
+    if (!nastrterm || nastrterm->viborFr() == 0)
+        return 0;
+    if (nastrterm->viborFr() == 1)
+        return 1;
+    QList<int> otd;
+    return pjcc->getFrForTovRec(n, &otd) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Free price and department
+// ---------------------------------------------------------------------------
+
+namespace {
+
+int entryMode(Tellor &d)
+{
+    int rej = 0;
+    if (d.chekStat == 1) {
+        d.flPkp = d.flPrd = d.flVzv = false;
+        rej = d.chekTip == 3 || d.chekTip == 5 ? 1 : 0;
+    } else {
+        rej = d.flVzv ? 1 : 0;
+    }
+    d.flPkp = d.flPrd = d.flVzv = false;
+    return rej;
+}
+
+} // namespace
+
+static int otkrCen(Tellor &d, bool kol, int otdel)
+{
+    const int rej = entryMode(d);
+    d.flPi = false;
+    const int limit = nastrterm ? nastrterm->maxSumOtkrCen() : 0;
+    if (limit != 0) {
+        bool ok = true;
+        const int sum = kol ? cenaUMNkolvo(d.vvSumma, d.vvKolvo, &ok) : d.vvSumma;
+        if (!ok) {
+            d.outError(1, QStringLiteral("Открытая цена"), QStringLiteral("Сумма превышает максимально допустимую."));
+            return 0;
+        }
+        if (sum > limit) {
+            d.outError(1, QStringLiteral("Открытая цена"), QStringLiteral("Сумма превышает максимальную."));
+            return 0;
+        }
+    }
+    const QByteArray rec = spravtov->creCena(spravtov->getOtdNazvanie(otdel), d.vvSumma, otdel,
+                                             spravtov->getOtdNalog(otdel));
+    d.koPrd(rec, kol, rej, false, QByteArray());
+    return 0;
+}
+
+int Tellor::koCen(bool kol)
+{
+    return otkrCen(*this, kol, 0);
+}
+
+int Tellor::koOtd(bool kol)
+{
+    return otkrCen(*this, kol, vvOtdel);
+}
+
+namespace {
+
+// A one-line prompt over the sales input: its operation list is current
+// until a command ends it; true when confirmed.
+bool waitPrompt(Tellor &d, QList<NArray *> *opers, const QString &caption)
+{
+    QList<NArray *> *saved = d.curOpers;
+    d.curOpers = opers;
+    d.outInput(caption);
+    d.txtInpDone = false;
+    d.txtInpRez = 0;
+    while (!d.txtInpDone)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    d.curOpers = saved;
+    d.clrInput();
+    return d.txtInpRez == 0;
+}
+
+} // namespace
+
+bool Tellor::cenaTov(const QString &name)
+{
+    return waitPrompt(*this, kascenatovopers, name + QStringLiteral(": ВВЕДИТЕ ЦЕНУ"));
+}
+
+bool Tellor::getNomerOtd()
+{
+    vvNomer = -1;
+    return waitPrompt(*this, kasnomotd, QStringLiteral("ВВЕДИТЕ НОМЕР ОТДЕЛА"));
+}
+
+// ---------------------------------------------------------------------------
+// Corrections of the current line
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The goods line at the desk's current row: its record number, or -1 with
+// ok false when the row shows nothing readable, -2 when it is no goods line.
+int curTovLine(Tellor &d, QByteArray *line)
+{
+    int n = d.pjcc->getCurRecNum(d.curRow);
+    // A receipt drawn in no table (no desk window) has no rows: the line
+    // entered last is the current one then.
+    if (n < 0 && d.pjcc->getCntRow() == 0)
+        n = d.lastRecNum;
+    if (n < 0 || n >= d.pjcc->getRecCount())
+        return -1;
+    bool ok = false;
+    *line = d.pjcc->getRec(n, &ok);
+    if (!ok)
+        return -1;
+    if (jrn->getOper(line) != jrn->kopTOV)
+        return -2;
+    return n;
+}
+
+} // namespace
+
+int Tellor::koTovCen()
+{
+    if (chekType != 2 && chekType != 3) {
+        outVonError(1, QStringLiteral("Коррекция суммы продажи/возврата."));
+        return 0;
+    }
+    QByteArray line;
+    const int n = curTovLine(*this, &line);
+    if (n == -1 && pjcc->getCurRecNum(curRow) >= 0) {
+        outVonError(1, QStringLiteral("Новая цена товара."));
+        return 0;
+    }
+    if (n < 0) {
+        outError(1, QStringLiteral("Новая цена товара"), QStringLiteral("Нет выбранного товара."));
+        return 0;
+    }
+    QByteArray g = lineGoods(line);
+    vvKolvo = TabDsr::intFromRec(&line, jrn->tovKolvo);
+    spravtov->cenaToRecord(&g, vvSumma);
+    bool ok = true;
+    const int sum = cenaUMNkolvo(vvSumma, vvKolvo, &ok);
+    if (!ok) {
+        outError(1, QStringLiteral("Новая цена товара"), QStringLiteral("Сумма превышает максимально допустимую."));
+        return 0;
+    }
+    pjcc->replRecM(n, jrn->creTovRec(QStringLiteral("TOV"), vvKolvo, sum, g), &ok);
+    pjcc->outCurChek(-1);
+    tovSaveChek();
+    return 0;
+}
+
+int Tellor::koTovSum()
+{
+    const QString err = QStringLiteral("Коррекция суммы продажи/возврата.");
+    if (chekType != 2 && chekType != 3) {
+        outVonError(1, err);
+        return 0;
+    }
+    QByteArray line;
+    const int n = curTovLine(*this, &line);
+    if (n < 0) {
+        outVonError(1, err);
+        return 0;
+    }
+    const int kolvo = TabDsr::intFromRec(&line, jrn->tovKolvo);
+    const int cena = static_cast<int>(TabDsr::int64FromRec(&line, jrn->jtCena));
+    const int full = cenaUMNkolvo(cena, kolvo);
+    if (vvSumma == full)
+        return 0;
+    const bool skd = vvSumma < full;
+    TabDsr::intToRec(jrn->getKop(skd ? QStringLiteral("SKDTOV") : QStringLiteral("NBKTOV")), &line, jrn->tovSkdTip);
+    TabDsr::intToRec(0, &line, jrn->tovSkdProc);
+    TabDsr::intToRec(skd ? full - vvSumma : vvSumma - full, &line, jrn->tovSkdSumma);
+    bool ok = false;
+    pjcc->replRecM(n, line, &ok);
+    curRow = pjcc->getCurRow();
+    pjcc->outCurChek(-1);
+    tovSaveChek();
+    return 0;
+}
+
+int Tellor::koTovOtd()
+{
+    if (!spravtov->otdelFld) {
+        outError(1, QStringLiteral("Коррекция отдела."), QStringLiteral("В справочнике товаров нет поля 'отдел'."));
+        return 0;
+    }
+    QByteArray line;
+    const int n = curTovLine(*this, &line);
+    if (n < 0) {
+        outVonError(1, QStringLiteral("Коррекция отдела."));
+        return 0;
+    }
+    QByteArray g = lineGoods(line);
+    TabDsr::intToRec(vvOtdel, &g, spravtov->otdelFld);
+    QByteArray nl = jrn->creTovRec(QStringLiteral("TOV"), TabDsr::intFromRec(&line, jrn->tovKolvo),
+                                   TabDsr::intFromRec(&line, jrn->tovSumma), g);
+    TabDsr::intToRec(TabDsr::intFromRec(&line, jrn->tovSkdTip), &nl, jrn->tovSkdTip);
+    TabDsr::intToRec(TabDsr::intFromRec(&line, jrn->tovSkdProc), &nl, jrn->tovSkdProc);
+    TabDsr::intToRec(TabDsr::intFromRec(&line, jrn->tovSkdSumma), &nl, jrn->tovSkdSumma);
+    bool ok = false;
+    pjcc->replRecM(n, nl, &ok);
+    curRow = pjcc->getCurRow();
+    pjcc->outCurChek(-1);
+    tovSaveChek();
+    return 0;
+}
+
+int Tellor::kolLastTov(bool askStorno)
+{
+    Q_UNUSED(askStorno)
+    QByteArray line;
+    const int n = curTovLine(*this, &line);
+    if (n < 0) {
+        outVonError(1, QStringLiteral("Изменение количества товара."));
+        return 0;
+    }
+    const QString title = QStringLiteral("Регистрация товара");
+    if (vvKolvo == 0 && option("нулевое количество товара", "запрет операции") == QStringLiteral("запрет операции")) {
+        outError(1, title, QStringLiteral("Нулевое количество товара"));
+        return 0;
+    }
+    QByteArray g = lineGoods(line);
+    int a = 0, kind = -1;
+    if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind)) {
+        outError(1, QStringLiteral("Изменение количества запрещено"),
+                 QStringLiteral("Ошибка регистрации маркированного товара"));
+        return 0;
+    }
+    if (pduszelmar && !pduszelmar->testDrobnKol(vvKolvo, g)) {
+        outError(1, title, QStringLiteral("Дробное количество штучного товара"));
+        return 0;
+    }
+    const int old = TabDsr::intFromRec(&line, jrn->tovKolvo);
+    const int diff = vvKolvo - old;
+    if (diff > 0) {
+        QByteArray probe = g;
+        if (!testPlanOst(diff, &probe))
+            return 0;
+    }
+    const int cena = static_cast<int>(TabDsr::int64FromRec(&line, jrn->jtCena));
+    bool ok = true;
+    const int sum = cenaUMNkolvo(cena, vvKolvo, &ok);
+    if (!ok) {
+        outError(1, title, QStringLiteral("Сумма превышает максимально допустимую."));
+        return 0;
+    }
+    TabDsr::intToRec(vvKolvo, &line, jrn->tovKolvo);
+    TabDsr::intToRec(sum, &line, jrn->tovSumma);
+    const int tip = TabDsr::intFromRec(&line, jrn->tovSkdTip);
+    if (tip == jrn->getKop(QStringLiteral("SKDTOV")) || tip == jrn->getKop(QStringLiteral("NBKTOV"))) {
+        TabDsr::intToRec(0, &line, jrn->tovSkdTip);
+        TabDsr::intToRec(0, &line, jrn->tovSkdProc);
+        TabDsr::intToRec(0, &line, jrn->tovSkdSumma);
+    }
+    pjcc->replRecM(n, line, &ok);
+    curRow = pjcc->getCurRow();
+    dpRec = line;
+    const int ad = diff < 0 ? -diff : diff;
+    const int as = cenaUMNkolvo(cena, ad);
+    outTovParm(diff < 0 ? -ad : ad, cena, diff < 0 ? -as : as, spravtov->nameFromRecord(g));
+    pjcc->outCurChek(-1);
+    tovSaveChek();
+    return 0;
+}
+
+int Tellor::koKolLastTov(bool ves)
+{
+    return kolLastTov(!ves);
+}
+
+int Tellor::koMinusTara()
+{
+    const int tara = vvKolvo;
+    bool ok = false;
+    const int ves = vesi ? vesi->getVes(&ok) : 0;
+    if (!vesi || !ok) {
+        outError(1, QStringLiteral("Весы"), vesi ? vesi->getErrText() : QStringLiteral("Весы не подключены"));
+        return 0;
+    }
+    if (tara >= ves) {
+        outError(1, QStringLiteral("Весы"), QStringLiteral("Вес тары не меньше веса товара."));
+        return 0;
+    }
+    vvKolvo = ves - tara;
+    outTovKolvo(vvKolvo);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Grouping and the subtotal
+// ---------------------------------------------------------------------------
+
+bool Tellor::equalTov(QByteArray a, QByteArray b)
+{
+    for (QByteArray *r : {&a, &b}) {
+        TabDsr::intToRec(0, r, jrn->tovKolvo);
+        TabDsr::intToRec(0, r, jrn->tovSumma);
+        TabDsr::intToRec(0, r, jrn->tovSkdSumma);
+    }
+    return a == b;
+}
+
+bool Tellor::grupTov(int i)
+{
+    bool merged = false;
+    bool ok = false;
+    QByteArray base = pjcc->getRec(i, &ok);
+    if (!ok)
+        return false;
+    int j = i + 1;
+    while (j < pjcc->getRecCount()) {
+        QByteArray r = pjcc->getRec(j, &ok);
+        if (ok && jrn->getOper(&r) == jrn->kopTOV && pjcc->getSubkopCnt(j) <= 0 && equalTov(base, r)) {
+            for (BinFldDsr *f : {jrn->tovKolvo, jrn->tovSumma, jrn->tovSkdSumma})
+                TabDsr::intToRec(TabDsr::intFromRec(&base, f) + TabDsr::intFromRec(&r, f), &base, f);
+            pjcc->replRecM(i, base, &ok);
+            pjcc->remRec(j, &ok);
+            merged = true;
+            continue;
+        }
+        ++j;
+    }
+    return merged;
+}
+
+bool Tellor::grupChek()
+{
+    bool merged = false;
+    for (int i = 0; i < pjcc->getRecCount(); ++i) {
+        QByteArray r = pjcc->getRec(i);
+        if (jrn->getOper(&r) == jrn->kopTOV && pjcc->getSubkopCnt(i) <= 0)
+            merged = grupTov(i) || merged;
+    }
+    if (merged)
+        tovSaveChek();
+    return merged;
+}
+
+int Tellor::koPiChek()
+{
+    pjcc->tovReport();
+    outPoditog(pjcc);
+    return 0;
+}

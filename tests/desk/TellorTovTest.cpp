@@ -1,0 +1,602 @@
+// Goods entry at the desk: typed and scanned codes become goods lines of the
+// open receipt, with the search order, stock, sale time, sum limit, free
+// price, department, corrections of the current line, tare and grouping.
+
+#include "DeskTestUtil.h"
+
+#include "common/MoneyArith.h"
+#include "directories/SpravWgtBar.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+
+#include <QDebug>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <QWidget>
+
+namespace {
+
+QDateTime clockNow;
+QDateTime testClock()
+{
+    return clockNow;
+}
+
+struct Goods {
+    const char *kod;
+    const char *bar;
+    const char *name;
+    const char *cena;
+    const char *otdel = "1";
+    const char *ost = "0";
+    const char *from = "";
+    const char *to = "";
+};
+
+class TellorTovTest : public z7test::DeskTest
+{
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        QFile g(z7test::testDataPath(QStringLiteral("desk_goods/goods.xml")));
+        ASSERT_EQ(m.reg->xmlFileParser(&g), 0);
+        // The goods choice list's screen with its key help.
+        ASSERT_EQ(z7test::parseSys(work.path(), QStringLiteral("helpklav.xml")), 0);
+        QFile v(z7test::testDataPath(QStringLiteral("desk_goods/vibortov.xml")));
+        ASSERT_EQ(tabDsr->xmlFileParser(&v), 0) << tabDsr->getErrText().toStdString();
+        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+        m.sprav.optDsr = m.reg->getBinTabDsr(QStringLiteral("ДескТест/Опции товаров"));
+        m.sprav.optFn = QStringLiteral("/dat/pkm.opt");
+        table(m.sprav.optFn, m.sprav.optDsr);
+        nt.dsrOst = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Остатки"));
+        nt.fnOst = QStringLiteral("/prm/nastr.ost");
+        table(nt.fnOst, nt.dsrOst);
+        savedClock = Tellor::tovClock;
+        clockNow = QDateTime(QDate(2026, 12, 17), QTime(12, 0));
+        Tellor::tovClock = testClock;
+        desk->poiskTovKey = QStringLiteral("код;штрихкод");
+        ASSERT_EQ(kolvoScale(), 1000);
+    }
+    void TearDown() override
+    {
+        Tellor::tovClock = savedClock;
+        DeskTest::TearDown();
+    }
+
+    // Goods with a sale window: a layout of its own, whose journal copy of
+    // the goods is not read by these tests.
+    void withSaleWindow()
+    {
+        m.sprav.tovDsr = m.reg->getBinTabDsr(QStringLiteral("ДескТест/Товары"));
+        ASSERT_NE(m.sprav.tovDsr, nullptr);
+        m.setGoodsFields();
+        m.sprav.nachProdFld = TabDsr::getTabFld(m.sprav.tovDsr, QStringLiteral("нач.прод."));
+        m.sprav.konProdFld = TabDsr::getTabFld(m.sprav.tovDsr, QStringLiteral("кон.прод."));
+    }
+    QByteArray rec(const Goods &g) const
+    {
+        return m.goods({{QStringLiteral("код"), QString::fromUtf8(g.kod)},
+                        {QStringLiteral("штрихкод"), QString::fromUtf8(g.bar)},
+                        {QStringLiteral("название"), QString::fromUtf8(g.name)},
+                        {QStringLiteral("цена"), QString::fromUtf8(g.cena)},
+                        {QStringLiteral("отдел"), QString::fromUtf8(g.otdel)},
+                        {QStringLiteral("налог"), QStringLiteral("1")},
+                        {QStringLiteral("план.остаток"), QString::fromUtf8(g.ost)},
+                        {QStringLiteral("нач.прод."), QString::fromUtf8(g.from)},
+                        {QStringLiteral("кон.прод."), QString::fromUtf8(g.to)}})
+            .left(m.sprav.tovDsr->recLen);
+    }
+    void setGoods(const QList<Goods> &list)
+    {
+        QByteArray all;
+        for (const Goods &g : list)
+            all += rec(g);
+        QFile f(work.path() + m.sprav.tovFn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(all);
+    }
+    void opt(const QString &fld, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, fld, v); }
+    void reset()
+    {
+        desk->lastErrCode = 0;
+        desk->lastErrText.clear();
+        desk->lastErrTitle.clear();
+    }
+    void newReceipt()
+    {
+        desk->pjcc->clear();
+        desk->chekStat = desk->chekTip = desk->chekType = 0;
+        desk->begChekDT = QDateTime();
+        reset();
+    }
+    // The goods lines of the open receipt: quantity, sum, and the name.
+    struct Line {
+        int kolvo, summa, skdTip, skdSumma;
+        QString name;
+    };
+    QList<Line> lines_()
+    {
+        QList<Line> r;
+        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+            QByteArray x = desk->pjcc->getRec(i);
+            if (j().getOper(&x) != j().kopTOV)
+                continue;
+            QByteArray g = j().getTovFromRec(x);
+            r.append({TabDsr::intFromRec(&x, j().tovKolvo), TabDsr::intFromRec(&x, j().tovSumma),
+                      TabDsr::intFromRec(&x, j().tovSkdTip), TabDsr::intFromRec(&x, j().tovSkdSumma),
+                      m.sprav.nameFromRecord(g)});
+        }
+        return r;
+    }
+    Jrn &j() { return m.model; }
+    QString err() const { return desk->lastErrCode ? desk->lastErrTitle + QLatin1String(" / ") + desk->lastErrText : QString(); }
+
+    QDateTime (*savedClock)() = nullptr;
+};
+
+TEST_F(TellorTovTest, SumsOfATypedQuantity)
+{
+    setGoods({{"1", "", "Гвозди", "1.01"}, {"2", "", "Шурупы", "0.99"}, {"3", "", "Станок", "5000000.00"}});
+    const struct {
+        const char *keys;
+        int kolvo, summa;
+        const char *error;
+    } cases[] = {
+        {"0.5 UMNOG 1 TOVAR", 500, 51, ""},
+        {"0.335 UMNOG 2 TOVAR", 335, 33, ""},
+        {"1 TOVAR", 1000, 101, ""},
+        {"2 UMNOG 3 TOVAR", 0, 0, "Регистрация товара / Сумма превышает максимально допустимую."},
+        {"1 UMNOG 3 TOVAR", 1000, 500000000, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        newReceipt();
+        type(QString::fromUtf8(c.keys));
+        EXPECT_EQ(err(), QString::fromUtf8(c.error));
+        const QList<Line> l = lines_();
+        if (*c.error) {
+            EXPECT_TRUE(l.isEmpty());
+            EXPECT_EQ(desk->chekStat, 0);
+            continue;
+        }
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_EQ(l[0].kolvo, c.kolvo);
+        EXPECT_EQ(l[0].summa, c.summa);
+        EXPECT_EQ(desk->chekStat, 1);
+        EXPECT_EQ(desk->chekTip, 2);
+    }
+}
+
+TEST_F(TellorTovTest, SearchOrdersAndSameBarcode)
+{
+    setGoods({{"10", "4600000000017", "Молоко", "62.50"}, {"11", "4600000000024", "Кефир", "70.00"},
+              {"12", "4600000000024", "Кефир 2", "71.00"}});
+    const struct {
+        const char *order;
+        const char *code;
+        const char *name;
+    } cases[] = {
+        {"код;штрихкод", "4600000000017", "Молоко"},
+        {"код", "4600000000017", ""},
+        {"штрихкод;код", "10", "Молоко"},
+        {"неизвестно", "10", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.order);
+        newReceipt();
+        desk->poiskTovKey = QString::fromUtf8(c.order);
+        desk->vvTovCode = c.code;
+        desk->vvKolvo = 0;
+        desk->koHandle(QStringLiteral("TOV"));
+        const QList<Line> l = lines_();
+        if (*c.name) {
+            ASSERT_EQ(l.size(), 1);
+            EXPECT_EQ(l[0].name, QString::fromUtf8(c.name));
+        } else {
+            EXPECT_TRUE(l.isEmpty());
+            EXPECT_EQ(err(), QStringLiteral("Поиск товара / Товар <%1> не найден").arg(QString::fromUtf8(c.code)));
+            EXPECT_EQ(desk->lastErrCode, 2);
+        }
+    }
+    // Two goods under one barcode, "разные цены" "-": the first is sold.
+    newReceipt();
+    scan("4600000000024");
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].name, QStringLiteral("Кефир"));
+    EXPECT_EQ(lines_()[0].summa, 7000);
+}
+
+TEST_F(TellorTovTest, UnknownCodeLeavesTheReceipt)
+{
+    setGoods({{"10", "4600000000017", "Молоко", "62.50"}});
+    scan("4600000000017");
+    ASSERT_EQ(lines_().size(), 1);
+    const QByteArray before = desk->pjcc->getChek();
+    type(QStringLiteral("999 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Поиск товара / Товар <999> не найден"));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_EQ(desk->lastErrCode, 2);
+    ASSERT_NE(desk->errWin.message, nullptr);
+    EXPECT_EQ(desk->errWin.message->text().toStdString(), "Поиск товара\r\nТовар <999> не найден");
+}
+
+TEST_F(TellorTovTest, StockAndMerging)
+{
+    setGoods({{"10", "", "Сыр", "100.00", "1", "5"}});
+    fk.setReprToFile(nt.fnOst, 0, QStringLiteral("учёт остатков"), QStringLiteral("+"));
+    fk.setReprToFile(nt.fnOst, 0, QStringLiteral("продажа при отриц. остатке"), QStringLiteral("-"));
+    type(QStringLiteral("3 UMNOG 10 TOVAR"));
+    ASSERT_EQ(err(), QString());
+    type(QStringLiteral("3 UMNOG 10 TOVAR"));
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Мало товара."));
+    EXPECT_EQ(desk->lastErrText.toStdString(), "Сыр: остаток 2.000");
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 3000);
+    reset();
+    type(QStringLiteral("2 UMNOG 10 TOVAR"));
+    EXPECT_EQ(err(), QString());
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 5000);
+    // The line's quantity beyond the stock is refused too.
+    desk->vvKolvo = 6000;
+    desk->koHandle(QStringLiteral("KOLLASTTOV"));
+    EXPECT_EQ(desk->lastErrTitle.toStdString(), "Мало товара.");
+    EXPECT_EQ(lines_()[0].kolvo, 5000);
+}
+
+TEST_F(TellorTovTest, SaleWindowGoesByTheReceiptStart)
+{
+    withSaleWindow();
+    setGoods({{"20", "", "Пиво", "80.00", "1", "0", "22:00", "06:00"}, {"21", "", "Вино", "500.00", "1", "0", "08:00", "22:00"}});
+    const struct {
+        const char *at;
+        const char *code;
+        bool sold;
+    } cases[] = {{"23:30", "20", true}, {"05:00", "20", true}, {"12:00", "20", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.at);
+        newReceipt();
+        clockNow = QDateTime(QDate(2026, 12, 17), QTime::fromString(QString::fromLatin1(c.at), QStringLiteral("hh:mm")));
+        type(QStringLiteral("20 TOVAR"));
+        EXPECT_EQ(lines_().size(), c.sold ? 1 : 0);
+        if (!c.sold) {
+            EXPECT_EQ(err(), QStringLiteral("Продажа. / Время продажи товара Пиво истекло."));
+            EXPECT_EQ(desk->chekStat, 0);
+        }
+    }
+    // Refused in an open receipt: the attempt stays in it as "VREMPRODERR"
+    // with the receipt's start and the attempt's time.
+    newReceipt();
+    clockNow = QDateTime(QDate(2026, 12, 17), QTime(12, 0));
+    type(QStringLiteral("21 TOVAR"));
+    clockNow = QDateTime(QDate(2026, 12, 17), QTime(12, 7));
+    type(QStringLiteral("20 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "Продажа. / Время продажи товара Пиво истекло.");
+    QByteArray last = desk->pjcc->getRec(desk->pjcc->getRecCount() - 1);
+    EXPECT_EQ(j().getOper(&last), j().getKop(QStringLiteral("VREMPRODERR")));
+    EXPECT_EQ(TabDsr::intFromRec(&last, j().tovSkdTip), 1200);
+    EXPECT_EQ(TabDsr::intFromRec(&last, j().tovSkdProc), 1207);
+    EXPECT_EQ(lines_().size(), 1);
+    // A receipt started 21:59 still sells the day goods after 22:00.
+    newReceipt();
+    clockNow = QDateTime(QDate(2026, 12, 17), QTime(21, 59));
+    type(QStringLiteral("21 TOVAR"));
+    clockNow = QDateTime(QDate(2026, 12, 17), QTime(22, 5));
+    type(QStringLiteral("2 UMNOG 21 TOVAR"));
+    EXPECT_EQ(err(), QString());
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 3000);
+}
+
+TEST_F(TellorTovTest, SumCorrectionOfTheCurrentLine)
+{
+    setGoods({{"30", "", "Чай", "50.00"}, {"31", "", "Кофе", "7.00"}});
+    const struct {
+        int summa;
+        const char *tip;
+        int skd;
+    } cases[] = {{9000, "SKDTOV", 1000}, {11000, "NBKTOV", 1000}, {10000, "", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.summa);
+        newReceipt();
+        type(QStringLiteral("2 UMNOG 30 TOVAR"));
+        ASSERT_EQ(err(), QString());
+        desk->vvKolvo = 7000;  // the last quantity typed belongs elsewhere
+        desk->vvSumma = c.summa;
+        desk->koHandle(QStringLiteral("KOKORRSUM"));
+        EXPECT_EQ(err(), QString());
+        const QList<Line> l = lines_();
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_EQ(l[0].summa, 10000);
+        EXPECT_EQ(l[0].skdTip, *c.tip ? j().getKop(QString::fromLatin1(c.tip)) : 0);
+        EXPECT_EQ(l[0].skdSumma, c.skd);
+    }
+}
+
+TEST_F(TellorTovTest, GroupingEqualLines)
+{
+    setGoods({{"40", "", "Булка", "20.00"}, {"41", "", "Сок", "90.00"}});
+    byQuantity(false);
+    type(QStringLiteral("40 TOVAR"));
+    type(QStringLiteral("41 TOVAR"));
+    type(QStringLiteral("40 TOVAR"));
+    type(QStringLiteral("2 UMNOG 40 TOVAR"));
+    ASSERT_EQ(lines_().size(), 4);
+    EXPECT_TRUE(desk->grupChek());
+    const QList<Line> l = lines_();
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].kolvo, 4000);
+    EXPECT_EQ(l[0].summa, 8000);
+    EXPECT_EQ(l[1].name, QStringLiteral("Сок"));
+    EXPECT_FALSE(desk->grupChek());
+}
+
+TEST_F(TellorTovTest, FreePriceAndDepartment)
+{
+    setGoods({{"50", "", "Без цены", "0.00"}, {"51", "", "Без отдела", "10.00", "0"}});
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("макс. сумма по открытой цене"), QStringLiteral("500.00"));
+    desk->vvSumma = 60000;
+    desk->koHandle(QStringLiteral("CENA"));
+    EXPECT_EQ(err(), QStringLiteral("Открытая цена / Сумма превышает максимальную."));
+    EXPECT_TRUE(lines_().isEmpty());
+    reset();
+    desk->vvSumma = 40000;
+    desk->koHandle(QStringLiteral("CENA"));
+    EXPECT_EQ(err(), QString());
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].summa, 40000);
+
+    const struct {
+        const char *option;
+        const char *value;
+        const char *code;
+        const char *error;
+    } modes[] = {
+        {"нулевая цена товара", "запрет операции", "50", "Регистрация товара / Нулевая цена товара"},
+        {"нулевая цена товара", "выполнение операции", "50", ""},
+        {"нулевой отдел товара", "выполнение операции", "51", ""},
+        {"нулевой отдел товара", "запрет операции", "51", "Нулевой отдел товара запрещён. / Выполнение операции невозможно"},
+    };
+    for (const auto &c : modes) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        newReceipt();
+        opt(QString::fromUtf8(c.option), QString::fromUtf8(c.value));
+        type(QString::fromLatin1(c.code) + QStringLiteral(" TOVAR"));
+        EXPECT_EQ(err(), QString::fromUtf8(c.error));
+        EXPECT_EQ(lines_().size(), *c.error ? 0 : 1);
+    }
+}
+
+TEST_F(TellorTovTest, TareAndQuantityOfTheLine)
+{
+    setGoods({{"60", "", "Яблоки", "100.00"}});
+    scale.ves = 1500;
+    type(QStringLiteral("0.2 UMNOG"));
+    desk->vvKolvo = 200;
+    desk->vvTovCode = "60";
+    desk->koHandle(QStringLiteral("MINTARTOV"));
+    EXPECT_EQ(err(), QString());
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 1300);
+    EXPECT_EQ(lines_()[0].summa, 13000);
+    // A tare not below the weight sells nothing.
+    newReceipt();
+    desk->vvKolvo = 1500;
+    desk->koMinusTara();
+    EXPECT_EQ(err(), QStringLiteral("Весы / Вес тары не меньше веса товара."));
+    EXPECT_EQ(desk->vvKolvo, 1500);
+    // The quantity of the current line.
+    newReceipt();
+    type(QStringLiteral("60 TOVAR"));
+    desk->vvKolvo = 3000;
+    desk->koHandle(QStringLiteral("KOLLASTTOV"));
+    EXPECT_EQ(err(), QString());
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 3000);
+    EXPECT_EQ(lines_()[0].summa, 30000);
+    desk->koHandle(QStringLiteral("LASTTOV"));
+    EXPECT_EQ(lines_()[0].kolvo, 4000);
+}
+
+TEST_F(TellorTovTest, TheOpenReceiptSurvivesInItsFile)
+{
+    setGoods({{"70", "", "Соль", "15.00"}});
+    type(QStringLiteral("70 TOVAR"));
+    type(QStringLiteral("2 UMNOG 70 TOVAR"));
+    ASSERT_EQ(err(), QString());
+    JCCRepr store;
+    JrnCurCh again;
+    ASSERT_TRUE(again.init(m.model.recLen, 1000, &store, QStringLiteral("again"), 0));
+    ASSERT_TRUE(again.load(work.path() + QStringLiteral("/dat/curchek.jrn")));
+    EXPECT_EQ(again.getChek(), desk->pjcc->getChek());
+    int tov = 0;
+    for (int i = 0; i < again.getRecCount(); ++i) {
+        QByteArray x = again.getRec(i);
+        if (j().getOper(&x) == j().kopTOV) {
+            ++tov;
+            EXPECT_EQ(TabDsr::intFromRec(&x, j().tovKolvo), 3000);
+        }
+    }
+    EXPECT_EQ(tov, 1);
+}
+
+TEST_F(TellorTovTest, WeightBarcodes)
+{
+    const QString descr = work.path() + QStringLiteral("/kbarcard.xml");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/data/tab/kbarcard.xml"), descr));
+    QFile in(descr);
+    ASSERT_EQ(tabDsr->xmlFileParser(&in), 0);
+    SpravWgtBar wb;
+    wb.wtbDsr = tabDsr->getBinTabDsr(QStringLiteral("Штрихкоды и карты"));
+    ASSERT_NE(wb.wtbDsr, nullptr);
+    const auto f = [&wb](const char *n) { return TabDsr::getTabFld(wb.wtbDsr, QString::fromUtf8(n)); };
+    wb.fldDlina = f("длина");
+    wb.fldPref = f("префикс");
+    wb.fldRaskl = f("раскладка");
+    wb.fldDop = f("доп.параметр");
+    wb.fldKart = f("картридер");
+    wb.fldScan = f("сканер");
+    wb.fldKlav = f("клавиатура");
+    wb.plusNdx = 1;
+    wb.wtbFn = QStringLiteral("/prm/wtb.dbt");
+    table(wb.wtbFn, wb.wtbDsr);
+    wb.clear();
+    // Prefix 22: a code and a weight; 23: a code alone; 99: a card.
+    ASSERT_EQ(wb.dobRec(13, QStringLiteral("22"), QStringLiteral("7A5W1S"), 0, true, true, true).code, 0);
+    ASSERT_EQ(wb.dobRec(13, QStringLiteral("23"), QStringLiteral("7A1S"), 0, true, true, true).code, 0);
+    ASSERT_EQ(wb.dobRec(13, QStringLiteral("99"), QStringLiteral("D5S8A"), 7, true, true, true).code, 0);
+    SpravWgtBar *saved = spravwgtbar;
+    spravwgtbar = &wb;
+    setGoods({{"2200001", "", "Сыр весовой", "100.00"}, {"2300001", "", "Конфеты", "100.00"}});
+    const struct {
+        const char *kolvo;  // typed before the scan
+        const char *code;
+        const char *error;
+        int sold;
+    } cases[] = {
+        {"", "2200001012345", "", 1234},
+        {"2", "2200001012345", "Регистрация товара / Запрещён ввод веса", 0},
+        {"", "2300001000001", "Регистрация товара / Требуется ввод веса", 0},
+        {"2", "2300001000001", "", 2000},
+        {"2", "9900012345678", "Ввод / Ошибка ввода", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kolvo) + " x " + c.code);
+        newReceipt();
+        key(QStringLiteral("SBROS"));
+        if (*c.kolvo)
+            type(QString::fromLatin1(c.kolvo) + QStringLiteral(" UMNOG"));
+        scan(c.code);
+        EXPECT_EQ(err().toStdString(), c.error);
+        const QList<Line> l = lines_();
+        EXPECT_EQ(l.size(), c.sold ? 1 : 0);
+        if (c.sold && !l.isEmpty()) {
+            EXPECT_EQ(l[0].kolvo, c.sold);
+            EXPECT_EQ(l[0].summa, c.sold * 10);
+        }
+    }
+    spravwgtbar = saved;
+}
+
+// Keys for the choice list once it is open.
+void answerList(Tellor *d, QList<int> keys)
+{
+    QTimer::singleShot(10, [d, keys]() {
+        if (!d->viborTovWin) {
+            answerList(d, keys);
+            return;
+        }
+        for (int k : keys) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(d->viborTovWin, &press);
+        }
+    });
+}
+
+TEST_F(TellorTovTest, ChoiceListOfOneCode)
+{
+    setGoods({{"80", "", "Хлеб белый", "30.00"}, {"80", "", "Хлеб чёрный", "35.00"}});
+    answerList(desk.get(), {Qt::Key_Down, Qt::Key_Return});
+    type(QStringLiteral("80 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "");
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].summa, 3500);
+    EXPECT_FALSE(desk->keyLock);
+    EXPECT_EQ(desk->kasRegim, 1);
+    // Leaving the list sells nothing and shows nothing.
+    newReceipt();
+    answerList(desk.get(), {Qt::Key_Escape});
+    type(QStringLiteral("80 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "");
+    EXPECT_TRUE(lines_().isEmpty());
+    // "первый товар": no list, the first record in file order.
+    fk.setReprToFile(m.sprav.optFn, 0, QStringLiteral("одинаковые коды"), QStringLiteral("первый товар"));
+    type(QStringLiteral("80 TOVAR"));
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].summa, 3000);
+}
+
+TEST_F(TellorTovTest, ZeroPriceAskedOnceAndTakenFromTheLine)
+{
+    setGoods({{"90", "", "Зелень", "0.00"}});
+    opt(QStringLiteral("нулевая цена товара"), QStringLiteral("ввод цены"));
+    int asked = 0;
+    const auto answer = [this, &asked](int price) {
+        QTimer::singleShot(10, [this, &asked, price]() {
+            if (desk->txtInpDone)
+                return;
+            ++asked;
+            desk->vvSumma = price;
+            desk->koHandle(QStringLiteral("CENATOV"));
+        });
+    };
+    QList<NArray *> *sales = desk->curOpers;
+    answer(4500);
+    type(QStringLiteral("90 TOVAR"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(desk->curOpers, sales);
+    answer(9900);
+    type(QStringLiteral("90 TOVAR"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(err().toStdString(), "");
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 2000);
+    EXPECT_EQ(lines_()[0].summa, 9000);
+    QTest::qWait(30);
+}
+
+TEST_F(TellorTovTest, EnquiryAndLastGoods)
+{
+    setGoods({{"95", "", "Масло", "150.00"}});
+    // "LASTTOV" with no line in the receipt.
+    desk->koHandle(QStringLiteral("LASTTOV"));
+    EXPECT_EQ(err().toStdString(), "Изменение количества товара. / Выполнение операции невозможно");
+    reset();
+    // An enquiry shows the goods and writes nothing.
+    type(QStringLiteral("SPRAVKA 95 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "");
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(j().getOper(&desk->sprTovRec), j().getKop(QStringLiteral("SPRTOV")));
+    EXPECT_EQ(TabDsr::intFromRec(&desk->sprTovRec, j().tovSumma), 15000);
+    // Refused with a return receipt open.
+    type(QStringLiteral("95 TOVAR"));
+    desk->chekTip = 3;
+    type(QStringLiteral("SPRAVKA 95 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "Чек возврата. / Справка запрещена.");
+}
+
+TEST_F(TellorTovTest, GiftAndExternalLines)
+{
+    setGoods({{"96", "", "Подарок", "10.00"}});
+    const QByteArray gift = rec({"96", "", "Подарок", "10.00"});
+    EXPECT_EQ(desk->prdTov(gift, 1000, QByteArray(), QString(), true), -1);
+    EXPECT_EQ(err().toStdString(), "Регистрация товара / Чек не открыт");
+    reset();
+    // An external receipt of type 6 is refused, a sale receipt opened.
+    EXPECT_EQ(desk->prdTovT(gift, 1000, 6), 1);
+    EXPECT_EQ(err().toStdString(), "Внешний чек / Недопустимый тип чека");
+    reset();
+    EXPECT_EQ(desk->prdTovT(gift, 2000, 2), 0);
+    EXPECT_EQ(desk->chekTip, 2);
+    const int n = desk->prdTov(gift, 1000, QByteArray(), QStringLiteral("от магазина"), true);
+    EXPECT_EQ(n, 1);
+    ASSERT_EQ(lines_().size(), 1);
+    EXPECT_EQ(lines_()[0].kolvo, 3000);
+    EXPECT_EQ(lines_()[0].summa, 3000);
+    QByteArray t = desk->pjcc->getRec(2);
+    EXPECT_EQ(j().getOper(&t), j().getKop(QStringLiteral("TOVTEXT")));
+}
+
+} // namespace
+
+// Readable failures of Russian texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
