@@ -239,7 +239,7 @@ bool PoiskFileDlg::setPoiskParm(const QString &view, bool log)
             vx = 1.0f;
             vy = 1.0f;
         }
-        QList<BinFldDsr *> *flds = tabViewCreFldDsrs(view + QStringLiteral("/поля"), dsr);
+        QList<BinFldDsr *> *flds = tabViewCreFldDsrs(view, dsr);
         if (!flds) {
             win->hide();
             return false;
