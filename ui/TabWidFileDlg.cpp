@@ -119,6 +119,7 @@ int TabWidFileDlg::build(QWidget *parent, const QString &fileName_, const QStrin
     if (!wid.widget)
         return 4;
     dlg->resize(wid.widget->size());
+    setWidVisible(wid);
     SysLoad::logText(QStringLiteral("TabWidFileDlg::TabWidFileDlg 2: %1").arg(geom(wid.widget)));
     // 6. The table and the key help.
     tabWid = wid.widget->findChild<QTableWidget *>(QStringLiteral("TabWid"));

@@ -117,8 +117,10 @@ TEST_F(PoiskFileDlgTest, NarrowingKeepsMainFileNumbers)
     auto d = make(layout);
     int main = -2;
     QList<int> all;
-    answerModal([&](QWidget *) {
+    answerModal([&](QWidget *w) {
         search(d.get(), QStringLiteral("название"), QStringLiteral("12"));
+        shootWin(w, QStringLiteral("poiskfiledlg"));
+        EXPECT_GE(smallestKey(w), 55);
         search(d.get(), QStringLiteral("вид"), QStringLiteral("штучный"));
         EXPECT_EQ(shown(d.get()), QList<int>({12, 7}));
         d->slDn();

@@ -69,9 +69,11 @@ TEST_F(PoiskTxtDlgTest, OneLineFileAndCaseInsensitivePattern)
 TEST_F(PoiskTxtDlgTest, RepeatedSearchMovesOn)
 {
     auto d = make(QStringLiteral("repeat.txt"));
-    answerModal([&](QWidget *) {
+    answerModal([&](QWidget *w) {
         find(d.get(), QStringLiteral("AB"));
         EXPECT_EQ(d->curRow, 1);
+        shootWin(w, QStringLiteral("poisktxtdlg"));
+        EXPECT_GE(smallestKey(w), 55);
         find(d.get(), QStringLiteral("AB"));
         EXPECT_EQ(d->curRow, 3);
         find(d.get(), QStringLiteral("AB"));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,6 +18,28 @@
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+
+// With Z7_SHOT_DIR set (run under xvfb-run) the window is saved there as a
+// PNG to look at.
+inline void shootWin(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (dir.isEmpty() || !w)
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// The smallest height of the visible push buttons in the window: keys a
+// finger can hit are at least 60 pixels high on a 800-pixel screen.
+inline int smallestKey(QWidget *w)
+{
+    int h = 0;
+    for (QPushButton *pb : w->findChildren<QPushButton *>())
+        if (pb->isVisible() && pb->width() > 0)
+            h = h == 0 ? pb->height() : qMin(h, pb->height());
+    return h;
+}
 
 class TabDlgFixture : public ::testing::Test
 {

@@ -124,7 +124,9 @@ TEST_F(TabWidFileDlgTest, PagingAgainstFirstAndCurrentRecord)
     // 7 records, 5 rows.
     const QList<Step> steps = {{"VNIZ", 0, 1},  {"CVNIZ", 2, 5}, {"VNIZ", 2, 6},  {"VNIZ", 2, 6},
                                {"FVVERH", 0, 0}, {"FVNIZ", 2, 6}, {"CVVERH", 2, 2}, {"VVERH", 1, 1}};
-    answerModal([&](QWidget *) {
+    answerModal([&](QWidget *w) {
+        shootWin(w, QStringLiteral("tabwidfiledlg"));
+        EXPECT_GE(smallestKey(w), 60);
         for (const Step &s : steps) {
             d->sendPk(QString::fromLatin1(s.key));
             EXPECT_EQ(d->firstRec, s.first) << s.key;
