@@ -1,11 +1,13 @@
 #include "ui/TabWidFileDlg.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 
 #include "TabDlgTestUtil.h"
+#include "ui/LineEdit.h"
 #include "ui/PoiskWin.h"
 
 namespace {
@@ -257,4 +259,34 @@ TEST_F(TabWidFileDlgTest, EnterReachesTheOwnerAndEmptyFileClosesAtOnce)
     ASSERT_EQ(code, 0);
     fk.resetFile(QStringLiteral("/dat/odin.dat"));
     EXPECT_EQ(e->exec(0, 0, TypeErrText_()), 1);
+}
+
+TEST_F(TabWidFileDlgTest, SearchMovesToTheChosenRecord)
+{
+    int code = -1;
+    auto d = make(&code);
+    ASSERT_EQ(code, 0);
+    bool searched = false;
+    answerModal([&](QWidget *) {
+        // The search dialog runs inside: choose the name, search, take the record.
+        answerModal([&](QWidget *s) {
+            auto *field = s->findChild<QComboBox *>(QStringLiteral("PoleNazv"));
+            auto *pattern = s->findChild<LineEdit *>(QStringLiteral("PoleObraz"));
+            ASSERT_TRUE(field && pattern);
+            field->setCurrentIndex(1);
+            pattern->setText(QStringLiteral("ab1"));
+            QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+            QCoreApplication::sendEvent(s, &f2);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(s, &enter);
+            searched = true;
+        });
+        d->sendPk(QStringLiteral("POISK"));
+        EXPECT_EQ(d->curRec, 3); // "AB1 сыр"
+        QByteArray rec = d->getLastPoisk();
+        EXPECT_EQ(rec, fk.getRec(kFile, 3));
+        d->sendPk(QStringLiteral("VIHOD"));
+    });
+    d->exec(0, 0, TypeErrText_());
+    EXPECT_TRUE(searched);
 }
