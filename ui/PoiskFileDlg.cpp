@@ -31,36 +31,13 @@
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskWin.h"
+#include "ui/TabDlgHelpers.h"
 #include "ui/TabViews.h"
 #include "ui/WidGeometry.h"
 
 namespace {
 
 QString poiskName() { return QStringLiteral("Поиск по файлу"); }
-
-int fkCode(int n)
-{
-    return n == 0 ? int(Qt::Key_Escape) | int(Qt::ControlModifier) : int(Qt::Key_F1) + n - 1;
-}
-
-bool vneshKlav()
-{
-    const SysLog *s = SysLog::startUp();
-    return s && (s->kbdType == 2 || s->kbdType == 3);
-}
-
-// Integer value of an item of a named relation; false when missing or not a number.
-bool relInt(const QString &relName, const QString &item, int *value)
-{
-    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr;
-    if (!rel)
-        return false;
-    bool ok = false;
-    const int v = TabDsr::getRelItemValue(item, rel->rel).toInt(&ok);
-    if (ok)
-        *value = v;
-    return ok;
-}
 
 } // namespace
 
@@ -70,10 +47,10 @@ PoiskFileDlg::PoiskFileDlg(BinTabDsr *dsr_, QWidget *parent, bool *ok, const QSt
     : QObject(parent), mode(mode_), enterFld(enterFld_), title(title_.isEmpty() ? poiskName() : title_), dsr(dsr_),
       minWidth(minWidth_), placement(placement_), flLog(log)
 {
-    flNoStdKlav = allowVneshKlav && vneshKlav();
+    flNoStdKlav = allowVneshKlav && tabDlgVneshKlav();
     SysLoad::logText(QStringLiteral("PoiskFileDlg::PoiskFileDlg: %1 %2 %3")
                          .arg(flNoStdKlav)
-                         .arg(vneshKlav())
+                         .arg(tabDlgVneshKlav())
                          .arg(log));
     const bool built = dsr && setPoiskParm(view, log);
     SysLoad::logText(QStringLiteral("PoiskFileDlg::PoiskFileDlg ok: %1").arg(built));
@@ -221,12 +198,12 @@ bool PoiskFileDlg::setPoiskParm(const QString &view, bool log)
     SysLoad::logText(QStringLiteral("PoiskFileDlg::setPoiskParm tabwid prows: %1").arg(relName));
     int rows = 0, fs = 0;
     QFont tf = tabWid->font();
-    if (relInt(relName, QStringLiteral("fs"), &fs) && fs > 0)
+    if (relItemInt(relName, QStringLiteral("fs"), &fs) && fs > 0)
         tf.setPointSize(fs);
     else if (kx != 1.0f)
         tf.setPointSize(qMax(1, int(tf.pointSize() * kx)));
     tabWid->setFont(tf);
-    if (!relInt(relName, QStringLiteral("rows"), &rows) || rows <= 0)
+    if (!relItemInt(relName, QStringLiteral("rows"), &rows) || rows <= 0)
         rows = qMax(1, tabWid->height() / qMax(1, QFontMetrics(tf).lineSpacing()));
     maxPageRows = rows;
     tabWid->setRowCount(rows);
@@ -332,7 +309,7 @@ bool PoiskFileDlg::setStdKlav()
     for (const K &k : keys) {
         const QString cap = QString::fromUtf8(k.cap);
         stdKlav.setFK(k.n, k.span, cap, 18, QString(), k.member == &fkOtmena ? otm : QString());
-        *k.member = fkCode(k.n);
+        *k.member = tabDlgFkCode(k.n);
     }
     if (mode == 2) {
         stdKlav.setKeyNameForEnter(enterFld.isEmpty() ? QStringLiteral("\\по подстр") : QStringLiteral("\\") + enterFld,
@@ -370,7 +347,7 @@ void PoiskFileDlg::changePoiskParm(const QString &name)
             continue;
         const QString rel = QStringLiteral("%1/Шрифт/%2/%3").arg(name, it.second, dk_type);
         int fs = 0;
-        if (relInt(rel, QStringLiteral("fs"), &fs) && fs > 0) {
+        if (relItemInt(rel, QStringLiteral("fs"), &fs) && fs > 0) {
             QFont f = it.first->font();
             f.setPointSize(fs);
             it.first->setFont(f);

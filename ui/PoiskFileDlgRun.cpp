@@ -25,11 +25,11 @@
 #include "ui/LetDigKbd.h"
 #include "ui/LineEdit.h"
 #include "ui/PoiskWin.h"
+#include "ui/TabDlgHelpers.h"
 #include "ui/TabViews.h"
 #include "ui/WidGeometry.h"
 
 namespace {
-int keyCode(QKeyEvent *ev) { return ev->key() | int(ev->modifiers() & ~Qt::KeypadModifier); }
 bool isEnterCode(int code) { return code == Qt::Key_Enter || code == Qt::Key_Return; }
 } // namespace
 
@@ -193,21 +193,7 @@ void PoiskFileDlg::slValueChanged(int v)
         selectRow(v - firstRow);
         return;
     }
-    const bool up = v < o;
-    if (rowCount - v < pageRows) {
-        if (pageRows >= rowCount)
-            firstRow = 0;
-        else if (up)
-            firstRow = rowCount - pageRows;
-        else
-            firstRow = qMin(firstRow + (v - o), rowCount - pageRows);
-    } else {
-        firstRow = up ? v : firstRow + (v - o);
-    }
-    if (firstRow < 0)
-        firstRow = 0;
-    if (v < firstRow || v >= firstRow + qMax(1, pageRows))
-        firstRow = qMax(0, qMin(v, rowCount - pageRows));
+    firstRow = pageFirstRow(firstRow, o, v, rowCount, pageRows);
     outTabWid();
     flCells = old;
     selectRow(v - firstRow);
@@ -537,7 +523,7 @@ void PoiskFileDlg::slVvod(QKeyEvent *ev)
 {
     if (!ev)
         return;
-    const int code = keyCode(ev);
+    const int code = tabDlgKeyCode(ev);
     if (code == fkVihod) {
         win->pbCancel_clicked();
         return;

@@ -20,22 +20,13 @@
 #include "ui/LineEdit.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskWin.h"
+#include "ui/TabDlgHelpers.h"
 #include "ui/TabViews.h"
 #include "ui/WidGeometry.h"
 
 namespace {
 
 QString txtName() { return QStringLiteral("Поиск по текст.файлу"); }
-
-int fkCode(int n) { return n == 0 ? int(Qt::Key_Escape) | int(Qt::ControlModifier) : int(Qt::Key_F1) + n - 1; }
-
-int keyCode(QKeyEvent *ev) { return ev->key() | int(ev->modifiers() & ~Qt::KeypadModifier); }
-
-bool vneshKlav()
-{
-    const SysLog *s = SysLog::startUp();
-    return s && (s->kbdType == 2 || s->kbdType == 3);
-}
 
 QString lineText(QByteArray line)
 {
@@ -115,10 +106,10 @@ PoiskTxtDlg::PoiskTxtDlg(const QString &fileName_, const QString &title, QWidget
     stdKlav.setFK(7, 5, tr("Просмотр"), 18, QString(), QString());
     stdKlav.setFK(12, 2, tr("Отмена"), 18, QString(), QStringLiteral("StdKlSbros"));
     stdKlav.setKeyNameForEnter(QStringLiteral("\\Печать"), nullptr, true);
-    fkVihod = fkCode(0);
-    fkPoisk = fkCode(2);
-    fkProsmotr = fkCode(7);
-    fkOtmena = fkCode(12);
+    fkVihod = tabDlgFkCode(0);
+    fkPoisk = tabDlgFkCode(2);
+    fkProsmotr = tabDlgFkCode(7);
+    fkOtmena = tabDlgFkCode(12);
     fkVibor = Qt::Key_Enter;
     // 5. The view keyboard.
     KbdWid kb;
@@ -160,12 +151,9 @@ PoiskTxtDlg::PoiskTxtDlg(const QString &fileName_, const QString &title, QWidget
     }
     // 8. The table font and rows.
     QFont f = tabWid->font();
-    if (XmlNamRel *rel = tabDsr->findNRelation(txtName() + QStringLiteral("/Шрифт/TabWid/") + dk_type)) {
-        bool fok = false;
-        const int fs = TabDsr::getRelItemValue(QStringLiteral("fs"), rel->rel).toInt(&fok);
-        if (fok && fs > 0)
-            f.setPointSize(fs);
-    }
+    int fs = 0;
+    if (relItemInt(txtName() + QStringLiteral("/Шрифт/TabWid/") + dk_type, QStringLiteral("fs"), &fs) && fs > 0)
+        f.setPointSize(fs);
     tabWid->setFont(f);
     SysLoad::logText(QStringLiteral("PoiskTxtDlg::PoiskTxtDlg fs: %1").arg(f.pointSize()));
     rowHeight = QFontMetrics(f).lineSpacing() + 2;
@@ -356,19 +344,7 @@ void PoiskTxtDlg::slValueChanged(int v)
         selectRow(v - firstRow);
         return;
     }
-    const bool up = v < o;
-    if (rowCount - v < pageRows) {
-        if (pageRows >= rowCount)
-            firstRow = 0;
-        else if (up)
-            firstRow = rowCount - pageRows;
-        else
-            firstRow = qMin(firstRow + (v - o), rowCount - pageRows);
-    } else {
-        firstRow = up ? v : firstRow + (v - o);
-    }
-    if (v < firstRow || v >= firstRow + qMax(1, pageRows))
-        firstRow = qMax(0, qMin(v, rowCount - pageRows));
+    firstRow = pageFirstRow(firstRow, o, v, rowCount, pageRows);
     outTabWid();
     flCells = old;
     selectRow(v - firstRow);
@@ -474,7 +450,7 @@ void PoiskTxtDlg::placeTable(QWidget *block)
 
 void PoiskTxtDlg::setProsmotr()
 {
-    if (vneshKlav() || !prosmKlav.widget)
+    if (tabDlgVneshKlav() || !prosmKlav.widget)
         return;
     stdKlav.block.widget->hide();
     setWidVisible(prosmKlav);
@@ -483,7 +459,7 @@ void PoiskTxtDlg::setProsmotr()
 
 void PoiskTxtDlg::setPoisk()
 {
-    if (vneshKlav())
+    if (tabDlgVneshKlav())
         return;
     setWidHidden(prosmKlav);
     stdKlav.block.widget->show();
@@ -566,7 +542,7 @@ void PoiskTxtDlg::slVvod(QKeyEvent *ev)
 {
     if (!ev)
         return;
-    const int code = keyCode(ev);
+    const int code = tabDlgKeyCode(ev);
     SysLoad::logText(QStringLiteral("PoiskTxtDlg::slVvod: %1").arg(code));
     if (code == fkVihod) {
         emit esc();

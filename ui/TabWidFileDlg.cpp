@@ -23,23 +23,11 @@
 #include "ui/MLabel.h"
 #include "ui/PoiskFileDlg.h"
 #include "ui/PoiskWin.h"
+#include "ui/TabDlgHelpers.h"
 #include "ui/TabViews.h"
 #include "ui/WidGeometry.h"
 
 namespace {
-
-// The item of a named relation as a decimal integer; false when either is missing.
-bool relItemInt(const QString &relName, const QString &item, int *value)
-{
-    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr;
-    if (!rel)
-        return false;
-    bool ok = false;
-    const int v = TabDsr::getRelItemValue(item, rel->rel).toInt(&ok);
-    if (ok)
-        *value = v;
-    return ok;
-}
 
 void setPointSize(QWidget *w, int size)
 {
