@@ -1,42 +1,45 @@
 #include "admin/win/RptExecWin.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/SysLoad.h"
+#include "common/TextHelpers.h"
 #include "ui/KbdWid.h"
 #include "ui/WidGeometry.h"
 
-namespace {
-const char kDsr[] = "Выполнение операции";
-}
-
-RptExecWin::RptExecWin(bool *ok, QWidget *parent, bool modal, const QString &name) : QWidget(parent)
+RptExecWin::RptExecWin(bool *ok, QWidget *parent, bool cancellable, const QString &name)
+    : QDialog(parent), flOtmena(cancellable)
 {
-    if (ok)
-        *ok = false;
+    setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("RptExecWin"));
-    const QString dsr = name.isEmpty() ? QString::fromUtf8(kDsr) : name;
     KbdWid kw;
-    content = kw.widkbdWidget(dsr, QStringLiteral("RptExec"), this, nullptr, 0, nullptr);
-    if (!content.widget)
-        return;
-    // The window takes the panel's place on the parent.
-    setGeometry(content.widget->geometry());
-    content.widget->move(0, 0);
-    title = content.widget->findChild<QLabel *>(QStringLiteral("Title"));
-    state = content.widget->findChild<QLabel *>(QStringLiteral("State"));
-    otmena = content.widget->findChild<QPushButton *>(QStringLiteral("Otmena"));
-    if (!title || !state || !otmena)
-        return;
-    setWidVisible(content);
-    if (modal)
-        setWindowModality(Qt::ApplicationModal);
-    connect(otmena, &QPushButton::clicked, this, &RptExecWin::clicked);
-    if (ok)
-        *ok = true;
+    wid = kw.widkbdWidget(QStringLiteral("Доп. компоненты/Состояние отчёта"), QStringLiteral("RptExecWin"), this,
+                          nullptr, 0, nullptr, true, true, false);
+    if (wid.widget) {
+        // The dialog takes the place and size the description gives the panel.
+        setGeometry(wid.widget->geometry());
+        wid.widget->move(0, 0);
+        setWidVisible(wid);
+        title = wid.widget->findChild<QLabel *>(QStringLiteral("Title"));
+        state = wid.widget->findChild<QLabel *>(QStringLiteral("State"));
+        otmena = wid.widget->findChild<QPushButton *>(QStringLiteral("Otmena"));
+    }
+    const bool built = title && state && otmena;
+    if (built) {
+        if (cancellable)
+            connect(otmena, &QPushButton::clicked, this, &RptExecWin::snOtmena);
+        else
+            otmena->hide();
+    }
+    SysLoad::logText(QStringLiteral("RptExecWin::RptExecWin: %1 %2 %3").arg(name).arg(cancellable).arg(built));
+    setBoolFlag(ok, built);
 }
 
-void RptExecWin::clicked()
+void RptExecWin::keyPressEvent(QKeyEvent *ev)
 {
-    emit snOtmena();
+    if (flOtmena && ev->key() == Qt::Key_Escape && ev->modifiers() == Qt::NoModifier)
+        emit snOtmena();
 }

@@ -1,25 +1,24 @@
 #ifndef Z7_ADMIN_WIN_RPTEXECWIN_H
 #define Z7_ADMIN_WIN_RPTEXECWIN_H
 
-#include <QPointer>
-#include <QString>
-#include <QWidget>
+// The window that shows an operation under way: a title, a state line and,
+// when the operation may be cancelled, the "Отмена" key (also Escape).
+// The owner writes the title and the state, connects snOtmena and deletes
+// the window.
 
+#include <QDialog>
+
+#include "ui/Ui_StdWin.h"
 #include "ui/Widget.h"
 
 class QLabel;
 class QPushButton;
 
-// The operation-in-progress window: a title, a state line and a Cancel key,
-// laid over its parent while a long operation runs. Cancel emits
-// snOtmena(); the operation looks at it between its steps. The caller
-// deletes the window.
-class RptExecWin : public QWidget
+class RptExecWin : public QDialog, public Ui::StdWin
 {
     Q_OBJECT
 public:
-    // name: the screen description; empty for the built-in one.
-    RptExecWin(bool *ok, QWidget *parent, bool modal, const QString &name);
+    RptExecWin(bool *ok, QWidget *parent, bool cancellable, const QString &name);
 
     QLabel *title = nullptr;
     QLabel *state = nullptr;
@@ -28,11 +27,12 @@ public:
 signals:
     void snOtmena();
 
-public slots:
-    void clicked();
+protected:
+    void keyPressEvent(QKeyEvent *ev) override;
 
 private:
-    Widget content;
+    Widget wid;
+    bool flOtmena = false;
 };
 
 #endif
