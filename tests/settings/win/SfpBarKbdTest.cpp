@@ -115,14 +115,8 @@ TEST_F(SfpKbd, GroupControlRowAndItsDepartmentKey)
     dir.otdFn = "otd.bin";
     dir.grpFn = "grp.bin";
     spravtov = &dir;
-    struct Case { const char *grouping; const char *caption; };
-    for (const Case &c : {Case{"по отделам,группам", "Установка отдела"}, Case{"по отделам", ""}}) {
-        put(bar.fnGrpTov, "группировка товаров", c.grouping);
-        if (QString(c.grouping) == "по отделам") {
-            // Departments alone need rows in their list: grouping by them
-            // is refused here, so test the caption with the full grouping only.
-            continue;
-        }
+    put(bar.fnGrpTov, "группировка товаров", "по отделам,группам");
+    {
         QWidget h;
         h.resize(800, 600);
         QList<PbKeyDescr> list;
@@ -132,7 +126,7 @@ TEST_F(SfpKbd, GroupControlRowAndItsDepartmentKey)
         QPushButton *otdKey = h.findChild<QPushButton *>("pbK13X2Y1");
         ASSERT_TRUE(otdKey);
         EXPECT_EQ(otdKey->geometry(), QRect(100, 0, 200, 30));
-        EXPECT_EQ(otdKey->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(otdKey->text(), "Установка отдела");
         EXPECT_EQ(bar.tovTop, 30 + 80);
         EXPECT_EQ(h.findChild<QPushButton *>("pbK10X1Y1")->y(), 30);
     }
@@ -174,14 +168,12 @@ TEST_F(SfpKbd, SettingsWithoutRoomAreRefused)
         SCOPED_TRACE(c.logged);
         SfpBar b;
         ASSERT_TRUE(b.init());
-        QList<QPair<QString, QString>> undo;
+        struct Undo { QString fn, field, old; };
+        QList<Undo> undo;
         for (const Set &s : c.sets) {
             const QString fn = QString(s.file) == "tov" ? b.fnKlavTov : b.fnKlavUprTov;
-            undo.append({fn, s.field});
-            undo.last().second = s.field;
-            const QString old = fk.getReprFromFile(fn, 0, s.field, "0,r, ");
+            undo.append({fn, s.field, fk.getReprFromFile(fn, 0, s.field, "0,r, ")});
             put(fn, s.field, s.value);
-            undo.last() = {fn + "\n" + s.field, old};
         }
         QWidget h;
         QList<PbKeyDescr> list;
@@ -190,9 +182,7 @@ TEST_F(SfpKbd, SettingsWithoutRoomAreRefused)
         LogCapture log;
         EXPECT_FALSE(k.creKbd("Тест/Быстр.клав.окно", "T", &h, &w, 10, &list));
         EXPECT_TRUE(log.contains(c.logged)) << log.lines().join('|').toStdString();
-        for (const auto &u : undo) {
-            const QStringList fnField = u.first.split("\n");
-            put(fnField.at(0), fnField.at(1), u.second);
-        }
+        for (const Undo &u : undo)
+            put(u.fn, u.field, u.old);
     }
 }
