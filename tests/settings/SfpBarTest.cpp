@@ -135,3 +135,19 @@ TEST(SfpBarGrouping, FlagPoNoOverGroupingAndDirectory)
             << "/" << c.grpRows;
     }
 }
+
+TEST(FolderChooserTables, BuiltInLayoutsCompile)
+{
+    z7test::ensureSysadmVocabulary();
+    static bool parsed = [] {
+        QFile f(":/data/tab/kvibpapki.xml");
+        return tabDsr->xmlFileParser(&f) == 0;
+    }();
+    ASSERT_TRUE(parsed) << tabDsr->getErrText().toStdString();
+    BinTabDsr *list = tabDsr->getBinTabDsr("Выбор папки");
+    BinTabDsr *nov = tabDsr->getBinTabDsr("Новая папка");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(nov);
+    EXPECT_TRUE(TabDsr::getBinFldDsr("дата", list->flds));
+    EXPECT_TRUE(TabDsr::getBinFldDsr("Новая папка", nov->flds));
+}
