@@ -89,6 +89,7 @@ TEST_F(Form, CallerKeysErrorWindowAndSbros)
     f->win->show();
     f->error(1, "первое");
     f->error(1, "второе");
+    shootWidget(f->win, "formwid");
     ASSERT_TRUE(isErrWinVisible(f->errWin));
     // Any touch key closes the error window; "Отмена" does nothing more.
     f->kxy(touch(f.get(), "F11"));

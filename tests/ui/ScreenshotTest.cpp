@@ -23,11 +23,7 @@ namespace {
 
 void shoot(QWidget *w, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    shootWidget(w, name);
 }
 
 } // namespace

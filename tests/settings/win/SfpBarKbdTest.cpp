@@ -90,8 +90,18 @@ TEST_F(SfpKbd, WithGroupingGroupKeysSitAboveTheGoods)
     dir.otdFn = "otd.bin";
     dir.grpFn = "grp.bin";
     spravtov = &dir;
+    // Colours as a shop sets them (a fresh file holds the first colour).
+    for (const QString &fn : {bar.fnKlavGrp, bar.fnKlavTov}) {
+        put(fn, "цвет текста клавиш", "Чёрный");
+        put(fn, "цвет фона клавиш", fn == bar.fnKlavGrp ? "Жёлтый" : "Светло серый");
+    }
+    put(bar.fnKlavUprTov, "цвет текста клавиши возврата", "Белый");
+    put(bar.fnKlavUprTov, "цвет фона клавиши возврата", "Красный");
+    put(bar.fnKlavUprTov, "цвет текста клавиш листания", "Чёрный");
+    put(bar.fnKlavUprTov, "цвет фона клавиш листания", "Голубой");
     ASSERT_FALSE(bar.getFlagPoNo());
     ASSERT_TRUE(build());
+    EXPECT_EQ(key(10, 1, 1)->styleSheet(), "color: rgb(047,046,046); background: rgb(245,222,179)");
     EXPECT_FALSE(key(13, 1, 1)) << "a group control row of height 0 is left out";
     EXPECT_EQ(bar.cntKlavGrp(), 16);
     ASSERT_TRUE(key(10, 1, 1));
@@ -103,6 +113,13 @@ TEST_F(SfpKbd, WithGroupingGroupKeysSitAboveTheGoods)
     EXPECT_EQ(pkAt(11, 1, 2), "BT05");
     EXPECT_EQ(key(12, 2, 1)->geometry(), QRect(100, 280, 200, 20));
     EXPECT_EQ(key(12, 2, 1)->text(), "Возврат в продажу");
+    const QStringList names{"Салаты", "Супы", "Горячее", "Напитки"};
+    for (int c = 1; c <= 4; ++c)
+        key(10, c, 1)->setText(names.at(c - 1));
+    for (int c = 1; c <= 4; ++c)
+        key(11, c, 1)->setText(QString("Борщ %1").arg(c));
+    host.show();
+    shootWidget(&host, "sfpbar");
 }
 
 TEST_F(SfpKbd, GroupControlRowAndItsDepartmentKey)
