@@ -120,7 +120,8 @@ bool FormWid::build(QWidget *parent, const QString &name, const QString &title)
     flError = false;
     if (!errWin.win.widget)
         return false;
-    moveBottom(stdKlav.block.widget->y(), errWin.win.widget);
+    // The error window is drawn in its frame when it has one.
+    moveBottom(stdKlav.block.widget->y(), errWin.win.frame ? errWin.win.frame : errWin.win.widget);
     curWid = leCount ? 0 : -1;
     setWidVisible(stdKlav.block);
     win->setFocus();

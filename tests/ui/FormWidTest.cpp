@@ -77,7 +77,7 @@ TEST_F(Form, CallerKeysErrorWindowAndSbros)
     std::unique_ptr<FormWid> f(make("Тест форма", &rez));
     ASSERT_EQ(rez, 0);
     f->setFK(5, 4, "Отправить", Qt::Key_F5, "OTPR");
-    f->setFK(6, 1, "Таб", Qt::Key_Tab, "NEVER");
+    f->setFK(10, 1, "Таб", Qt::Key_Tab, "NEVER");
     QSignalSpy keys(f.get(), &FormWid::snKey);
     QSignalSpy esc(f.get(), &FormWid::esc);
     f->kxy(touch(f.get(), "F5"));
@@ -91,6 +91,8 @@ TEST_F(Form, CallerKeysErrorWindowAndSbros)
     f->error(1, "второе");
     shootWidget(f->win, "formwid");
     ASSERT_TRUE(isErrWinVisible(f->errWin));
+    QWidget *errPanel = f->errWin.win.frame ? f->errWin.win.frame : f->errWin.win.widget;
+    EXPECT_EQ(errPanel->geometry().bottom() + 1, f->stdKlav.block.widget->y()) << "just above the keyboard";
     // Any touch key closes the error window; "Отмена" does nothing more.
     f->kxy(touch(f.get(), "F11"));
     EXPECT_FALSE(isErrWinVisible(f->errWin));
