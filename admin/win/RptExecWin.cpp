@@ -1,7 +1,6 @@
 #include "admin/win/RptExecWin.h"
 
-#include "ui/KbdWid.h"
-#include "ui/WidGeometry.h"
+#include "ui/RptExecWinDlg.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,25 +13,16 @@ RptExecWin::RptExecWin(bool *ok, QWidget *parent, bool cancellable, const QStrin
     if (!name.isEmpty())
         setObjectName(name);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    KbdWid kw;
-    stateWid = kw.widkbdWidget(QStringLiteral("Доп. компоненты/Состояние отчёта"), QStringLiteral("RptExecWin"), this,
-                               nullptr, 0, nullptr, true, true, false);
-    if (stateWid.widget) {
-        lbTitle = stateWid.widget->findChild<QLabel *>(QStringLiteral("Title"));
-        lbState = stateWid.widget->findChild<QLabel *>(QStringLiteral("State"));
-        pbOtmena = stateWid.widget->findChild<QPushButton *>(QStringLiteral("Otmena"));
-    }
-    const bool built = lbTitle && lbState && pbOtmena;
+    RptStateParts parts;
+    const bool built = buildRptState(this, QStringLiteral("RptExecWin"), cancellable, &parts);
+    stateWid = parts.wid;
+    lbTitle = parts.title;
+    lbState = parts.state;
+    pbOtmena = parts.otmena;
     if (ok)
         *ok = built;
-    if (!built)
-        return;
-    if (cancellable)
+    if (built && cancellable)
         connect(pbOtmena, &QPushButton::clicked, this, &RptExecWin::snOtmena);
-    else
-        pbOtmena->hide();
-    resizeOnWid(this, stateWid);
-    setWidVisible(stateWid);
 }
 
 void RptExecWin::keyPressEvent(QKeyEvent *ev)

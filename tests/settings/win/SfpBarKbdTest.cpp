@@ -45,6 +45,18 @@ protected:
         return QString();
     }
 
+    // A goods directory whose goods carry departments and groups, both lists named.
+    void groupedDirectory()
+    {
+        dir.otdelFld = &otdFld;
+        dir.grpFld = &grpFld;
+        dir.otdFn = "otd.bin";
+        dir.grpFn = "grp.bin";
+        spravtov = &dir;
+    }
+
+    SpravTov dir;
+    BinFldDsr otdFld, grpFld;
     ScreenSize screen{1280, 800};  // descriptions are drawn for 1280 x 800: no scaling
     QWidget host;
     SfpBar bar;
@@ -83,13 +95,7 @@ TEST_F(SfpKbd, WithGroupingGroupKeysSitAboveTheGoods)
 {
     // Departments and groups both set up in the goods directory: grouped.
     put(bar.fnGrpTov, "группировка товаров", "по отделам,группам");
-    SpravTov dir;
-    BinFldDsr otd, grp;
-    dir.otdelFld = &otd;
-    dir.grpFld = &grp;
-    dir.otdFn = "otd.bin";
-    dir.grpFn = "grp.bin";
-    spravtov = &dir;
+    groupedDirectory();
     // Colours as a shop sets them (a fresh file holds the first colour).
     for (const QString &fn : {bar.fnKlavGrp, bar.fnKlavTov}) {
         put(fn, "цвет текста клавиш", "Чёрный");
@@ -125,13 +131,7 @@ TEST_F(SfpKbd, WithGroupingGroupKeysSitAboveTheGoods)
 TEST_F(SfpKbd, GroupControlRowAndItsDepartmentKey)
 {
     put(bar.fnKlavUprGrp, "высота ряда", "30");
-    SpravTov dir;
-    BinFldDsr otd, grp;
-    dir.otdelFld = &otd;
-    dir.grpFld = &grp;
-    dir.otdFn = "otd.bin";
-    dir.grpFn = "grp.bin";
-    spravtov = &dir;
+    groupedDirectory();
     put(bar.fnGrpTov, "группировка товаров", "по отделам,группам");
     {
         QWidget h;
@@ -155,9 +155,7 @@ TEST_F(SfpKbd, DepartmentKeyWithoutCaptionUnderGroupsOnly)
     put(bar.fnGrpTov, "группировка товаров", "по группам");
     // "по группам" needs a groups list with rows: one made in the work folder
     // with the panel's own options layout stands for it.
-    SpravTov dir;
-    BinFldDsr grp;
-    dir.grpFld = &grp;
+    dir.grpFld = &grpFld;
     dir.grpFn = bar.fnOpt;
     spravtov = &dir;
     ASSERT_FALSE(bar.getFlagPoNo());
