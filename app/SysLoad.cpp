@@ -6,6 +6,7 @@
 
 SysLoad *sysload = nullptr;
 QPointer<QWidget> pwidScMc;
+QString prgRegim;
 
 SysLoad::SysLoad(QObject *parent)
     : QObject(parent)

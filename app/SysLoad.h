@@ -327,5 +327,8 @@ extern SysLoad *sysload;
 // The window that receives scanner and card data as key presses; cleared
 // by itself when that window is deleted.
 extern QPointer<QWidget> pwidScMc;
+// The name of the operating mode now running ("Кассир", "Админ" ...), empty
+// between modes; windows of their own ignore keys while a mode runs.
+extern QString prgRegim;
 
 #endif

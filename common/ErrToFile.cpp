@@ -12,7 +12,7 @@ bool ErrToFile::init(const QString &file)
 void ErrToFile::putLine(const QString &text)
 {
     if (!f.isOpen()) {
-        qDebug().noquote() << "ErrToFile:" << f.fileName() << text;
+        qDebug() << "ErrToFile:" << f.fileName() << text;
         return;
     }
     f.write((text + QStringLiteral(".\r\n")).toUtf8());

@@ -540,7 +540,7 @@ int TabWidFileDlg::errorErrText(TypeErrText_ e)
 {
     errNow = true;
     errOpen = true;
-    const int r = errWinOtkr(e.err, e.text, tr("Нажмите клавишу '%1'").arg(sbrosErrName), errWin, true);
+    const int r = errWinOtkr(e.code, e.text, tr("Нажмите клавишу '%1'").arg(sbrosErrName), errWin, true);
     errNow = false;
     return r;
 }
@@ -626,7 +626,7 @@ int TabWidFileDlg::exec(int col, int rec, TypeErrText_ e)
                          .arg(widName)
                          .arg(col)
                          .arg(rec)
-                         .arg(e.err)
+                         .arg(e.code)
                          .arg(e.text));
     if (!dlg || !tabWid)
         return 0;

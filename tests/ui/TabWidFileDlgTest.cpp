@@ -230,7 +230,7 @@ TEST_F(TabWidFileDlgTest, ErrorLineHoldsOwnerKeys)
         d->sendPk(QStringLiteral("SOHRAN"));
     });
     TypeErrText_ e;
-    e.err = 1;
+    e.code = 1;
     e.text = QStringLiteral("Ошибка владельца");
     EXPECT_EQ(d->exec(0, 0, e), 1);
 }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QStringList>
 
 #include "app/SysLoad.h"
@@ -57,6 +58,17 @@ inline bool loadUiDescriptions()
         progStyles = new ProgStyles();
     progStyles->init();
     return ok;
+}
+
+// With Z7_SHOT_DIR set (run under xvfb-run) saves the window there as a PNG
+// to look at; nothing is kept.
+inline void shootWidget(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 // A working folder with the built-in pictures in its "icon" folder.

@@ -1,0 +1,81 @@
+// The state window of a long operation: the holder's cancel flag, texts after
+// the window is gone, and the dialog form with and without cancelling.
+#include "ui/UiTestUtil.h"
+
+#include "admin/win/RptExecWin.h"
+#include "ui/RptExecWinDlg.h"
+#include "ui/SetRptExecWin.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+class RptExec : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(loadUiDescriptions());
+        static bool ours = parseDescriptionFile(":/data/sys/panelwins.xml");
+        ASSERT_TRUE(ours);
+    }
+    ScreenSize screen{1280, 800};
+};
+} // namespace
+
+TEST_F(RptExec, HolderTurnsCancelIntoAFlag)
+{
+    QWidget parent;
+    parent.resize(1280, 800);
+    SetRptExecWin h;
+    bool cancel = true;
+    ASSERT_TRUE(h.setWin(&parent, "Запрос в ЕГАИС", &cancel, true));
+    EXPECT_FALSE(cancel) << "a new operation starts not cancelled";
+    ASSERT_TRUE(h.rptWin);
+    EXPECT_EQ(h.rptWin->title->text(), "Запрос в ЕГАИС");
+    h.setState("Ожидание ответа");
+    EXPECT_EQ(h.rptWin->state->text(), "Ожидание ответа");
+    EXPECT_FALSE(h.rptWin->otmena->isHidden());
+    h.rptWin->otmena->click();
+    EXPECT_TRUE(cancel);
+    cancel = false;
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(h.rptWin, &esc);
+    EXPECT_TRUE(cancel);
+    ASSERT_TRUE(h.setWin(&parent, "Снова", &cancel, false));
+    EXPECT_FALSE(cancel);
+    EXPECT_TRUE(h.rptWin->otmena->isHidden());
+    QCoreApplication::sendEvent(h.rptWin, &esc);
+    EXPECT_FALSE(cancel) << "not cancellable: Escape does nothing";
+    h.delWin();
+    EXPECT_FALSE(h.rptWin);
+    EXPECT_FALSE(h.rptWinOk);
+    h.setState("после");
+    h.setTitle("после");
+    h.delWin();
+    ASSERT_TRUE(h.setWin(&parent, "Без флага", nullptr, true));
+    h.slOtmena();  // no flag: nothing to set
+}
+
+TEST_F(RptExec, DialogCancelsOnlyWhenAllowed)
+{
+    for (bool cancellable : {true, false}) {
+        bool ok = false;
+        RptExecWinDlg dlg(&ok, nullptr, cancellable);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(dlg.lbTitle->text(), "Состояние отчёта");
+        EXPECT_EQ(dlg.pbOtmena->isHidden(), !cancellable);
+        EXPECT_EQ(dlg.pos(), QPoint((1280 - dlg.width()) / 2, (800 - dlg.height()) / 2));
+        QSignalSpy spy(&dlg, &RptExecWinDlg::snOtmena);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        dlg.keyPressEvent(&esc);
+        QKeyEvent shiftEsc(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
+        dlg.keyPressEvent(&shiftEsc);
+        if (cancellable)
+            dlg.pbOtmena->click();
+        EXPECT_EQ(spy.size(), cancellable ? 2 : 0);
+    }
+}

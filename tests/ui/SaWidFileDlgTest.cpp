@@ -1,0 +1,136 @@
+// The one-record editor: commits and refusals by field kind, read-only
+// fields, combo choices written at once, a record of the wrong length.
+#include "ui/UiTestUtil.h"
+
+#include "support/GlobalsGuard.h"
+#include "support/TestFiles.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "ui/LineEdit.h"
+#include "ui/MLabel.h"
+#include "ui/PoiskWin.h"
+#include "ui/SaWidFileDlg.h"
+#include "ui/TabViews.h"
+
+#include <QComboBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SaWid : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(loadUiDescriptions());
+        static bool ours = parseDescriptionFile(":/data/sys/panelwins.xml")
+                           && parseDescriptionFile(uiFixture("sawid", "onerow.xml"));
+        ASSERT_TRUE(ours);
+        dsr = tabDsr->getBinTabDsr("Тест редактор");
+        ASSERT_TRUE(dsr);
+        g.keep(fileKesh);
+        fileKesh = &fk;
+        file = g.path("/onerow.bin");
+        ASSERT_TRUE(z7test::writeBytes(file, dsr->dfltRec));
+        ASSERT_GE(fk.setFileAttr(file, dsr, false, false, true), 0);
+    }
+
+    std::unique_ptr<SaWidFileDlg> make(bool digits)
+    {
+        int rez = -1;
+        auto d = std::make_unique<SaWidFileDlg>(dsr, nullptr, &rez, "Редактор файла с одним рядом", file,
+                                                "Установка", false, digits);
+        EXPECT_EQ(rez, 0);
+        return d;
+    }
+
+    LineEdit *le(SaWidFileDlg *d, int i) { return qobject_cast<LineEdit *>(d->viewDsr->columns->at(i)->widget); }
+
+    ScreenSize screen{1280, 800};
+    z7test::GlobalsGuard g;
+    FileKesh fk;
+    BinTabDsr *dsr = nullptr;
+    QString file;
+};
+
+} // namespace
+
+TEST_F(SaWid, CommitAndRefusalByFieldKind)
+{
+    struct Case { int fld; const char *text; bool ok; const char *stored; };
+    const Case cases[] = {
+        {0, "Бар", true, "Бар"},
+        {1, "12", true, "12"},
+        {1, "1x", false, "7"},
+        {2, "17-12-26", true, "17-12-26"},
+        {2, "99-99-99", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(z7test::writeBytes(file, dsr->dfltRec));
+        fk.reload(file);
+        auto d = make(true);
+        ASSERT_TRUE(d->reOutSaWid());
+        const QString before = fk.getReprFromFile(file, 0, c.fld == 0 ? "Название" : c.fld == 1 ? "Номер" : "Дата", "");
+        le(d.get(), c.fld)->setText(QString::fromUtf8(c.text));
+        d->dlg->show();
+        EXPECT_EQ(d->putOneRow(), c.ok);
+        const QString now = fk.getReprFromFile(file, 0, c.fld == 0 ? "Название" : c.fld == 1 ? "Номер" : "Дата", "");
+        if (c.ok) {
+            EXPECT_EQ(now, QString::fromUtf8(c.stored));
+        } else {
+            EXPECT_EQ(now, before) << "nothing written";
+            EXPECT_EQ(d->curFld, c.fld) << "the field is selected";
+            EXPECT_TRUE(isErrWinVisible(d->errWin));
+            ASSERT_TRUE(d->errWin.message);
+            EXPECT_TRUE(d->errWin.message->text().contains("Колонка ")) << d->errWin.message->text().toStdString();
+            EXPECT_TRUE(d->errWin.message->text().contains(" - неверное значение."));
+        }
+    }
+}
+
+TEST_F(SaWid, ReadOnlyFieldAndComboChoice)
+{
+    auto d = make(false);
+    ASSERT_TRUE(d->reOutSaWid());
+    le(d.get(), 4)->setText("99");
+    ASSERT_TRUE(d->putOneRow());
+    EXPECT_EQ(fk.getIntFromFile(file, 0, "Код"), 5) << "read-only fields are never written";
+
+    auto *cb = qobject_cast<QComboBox *>(d->viewDsr->columns->at(3)->widget);
+    ASSERT_TRUE(cb);
+    d->dlg->show();
+    le(d.get(), 1)->setText("1x");  // a wrong value elsewhere does not stop the choice
+    d->slSectionPressedZ7(3);
+    cb->setCurrentIndex(2);
+    EXPECT_EQ(fk.getReprFromFile(file, 0, "Режим", ""), "обмен") << "in the file at once";
+    EXPECT_EQ(fk.getIntFromFile(file, 0, "Номер"), 7);
+}
+
+TEST_F(SaWid, WrongRecordLengthAndExitKeys)
+{
+    {
+        auto d = make(true);
+        ASSERT_TRUE(z7test::writeBytes(file, QByteArray(3, 'x')));
+        fk.reload(file);
+        EXPECT_FALSE(d->reOutSaWid());
+        EXPECT_EQ(d->exec(0, TypeErrText_()), 2);
+    }
+    ASSERT_TRUE(z7test::writeBytes(file, dsr->dfltRec));
+    fk.reload(file);
+    auto d = make(true);
+    QTimer::singleShot(0, [&]() {
+        le(d.get(), 1)->setText("1x");
+        d->pkKey("VIHOD");  // the commit fails: the dialog stays
+        EXPECT_TRUE(isErrWinVisible(d->errWin));
+        d->pkKey("SBROS");  // closes the error line and restores the field
+        EXPECT_FALSE(isErrWinVisible(d->errWin));
+        EXPECT_EQ(le(d.get(), 1)->text(), "7");
+        le(d.get(), 0)->setText("Кафе");
+        d->pkKey("ZAPIS");
+    });
+    EXPECT_EQ(d->exec(0, TypeErrText_()), 1);
+    EXPECT_EQ(fk.getReprFromFile(file, 0, "Название", ""), "Кафе");
+    pwidScMc = nullptr;
+}
