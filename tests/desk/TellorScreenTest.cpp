@@ -8,6 +8,7 @@
 
 #include "common/Globals.h"
 #include "ui/LetDigKbd.h"
+#include "ui/ProgStyles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -248,6 +249,9 @@ TEST_F(TellorScreenTest, ScreenshotsOfAnOpenReceipt)
     if (dir.isEmpty())
         GTEST_SKIP() << "Z7_SHOT_DIR not set";
     QDir().mkpath(dir);
+    if (!progStyles)
+        progStyles = new ProgStyles();
+    progStyles->init();
     for (const QSize &s : {QSize(1280, 800), QSize(1024, 768)}) {
         rebuild(s.width(), s.height());
         Tellor &d = *desk;
@@ -260,6 +264,9 @@ TEST_F(TellorScreenTest, ScreenshotsOfAnOpenReceipt)
         d.outChekParm(11, 2, QDate(2026, 12, 17), QTime(10, 15), false);
         d.outSmena(5);
         d.outKasParm(1, QStringLiteral("Кассир"), QStringLiteral("Иванова"));
+        // Opening sales shows the main keyboard alone.
+        d.osnKlav.widget->show();
+        d.proKlav.widget->hide();
         parent.show();
         d.kasWin->show();
         QApplication::processEvents();
