@@ -477,6 +477,19 @@ public:
     void resizeTabCc(int bottom);
     void moveKlav(int bottom);
     bool kiTestKbd() { return true; }
+    // Enquiry, low-stock, progress and information windows (TellorScreenInfo.cpp).
+    void sprOtkr(int kolvo, int cena, int summa, const QString &name, int ostatok);
+    void sprbkOtkr(int bonus, const QString &nomer);
+    void ostOtkr(int kolvo, int cena, int unused, const QString &name, int ostatok);
+    void ostZakr();
+    void pbarOtkr(const QString &title);
+    void infOtkr(const QString &title, const QString &text);
+    bool infWait();
+    void infZakr();
+    void infSetText(const QString &text);
+    void infBeg();
+    void infEnd();
+    int infSavedRegim = 0;
     Widget kasWinWid;
     HelpKlav *helpKlav = nullptr;
     Widget osnKlav, dopKlav, gorKlavWid, oplKlav, proKlav, bkKlav;

@@ -606,12 +606,6 @@ int Tellor::testChekPrint()
     return 0;
 }
 
-int Tellor::infItog()
-{
-    quiet(QStringLiteral("infItog"));
-    return 0;
-}
-
 int Tellor::getCurTovRowOnRecNum(int rec)
 {
     quiet(QStringLiteral("getCurTovRowOnRecNum"));
@@ -649,11 +643,6 @@ void Tellor::koSlfDiscClose()
     quiet(QStringLiteral("koSlfDiscClose"));
 }
 
-void Tellor::sprZakr()
-{
-    quiet(QStringLiteral("sprZakr"));
-}
-
 void Tellor::wid234Zakr()
 {
     quiet(QStringLiteral("wid234Zakr"));
@@ -662,11 +651,6 @@ void Tellor::wid234Zakr()
 void Tellor::vvZakr()
 {
     quiet(QStringLiteral("vvZakr"));
-}
-
-void Tellor::pbarZakr()
-{
-    quiet(QStringLiteral("pbarZakr"));
 }
 
 void Tellor::osnKlavOtkr()
@@ -785,12 +769,6 @@ void Tellor::slSetFocus()
 bool Tellor::isRuchSkdNbkPI()
 {
     quiet(QStringLiteral("isRuchSkdNbkPI"));
-    return false;
-}
-
-bool Tellor::isInfOtkr()
-{
-    quiet(QStringLiteral("isInfOtkr"));
     return false;
 }
 
