@@ -490,6 +490,30 @@ public:
     void infBeg();
     void infEnd();
     int infSavedRegim = 0;
+    // Amount, prompt and alternatives windows (TellorScreenVal.cpp).
+    void wid2Otkr(const QString &c1, int a1, const QString &c2, int a2, bool readOnly);
+    void wid21Otkr(const QString &c1, int a1, const QString &c2, int a2, bool readOnly);
+    void wid3Otkr(const QString &c1, int a1, const QString &c2, int a2, const QString &c3, int a3, bool readOnly);
+    void wid4Otkr(const QString &c1, int a1, const QString &c2, int a2, const QString &c3, int a3,
+                  const QString &c4, int a4, bool readOnly);
+    void wid2EditOtkr(const QString &c1, int a1, const QString &c2);
+    void wid3EditOtkr(const QString &c1, int a1, const QString &c2, int a2, const QString &c3);
+    void wid4EditOtkr(const QString &c1, int a1, const QString &c2, int a2, const QString &c3, int a3,
+                      const QString &c4);
+    void wid2Zakr();
+    void wid21Zakr();
+    void wid3Zakr();
+    void wid4Zakr();
+    bool isNdoOtkr() const;
+    void vvOtkr(int summa, const QString &operation);
+    bool avtAdmOtkr(const QString &caption, int echo);
+    void avtAdmZakr();
+    void altAdmOtkr(const QString &caption, const QStringList &alternatives);
+    void altAdmZakr();
+    QStringList altList;
+    int altNdx = 0, altCnt = 0;
+    bool keyLockSaved = false, keyLockSavedSet = false;
+    QLineEdit *prevInpLine = nullptr;
     Widget kasWinWid;
     HelpKlav *helpKlav = nullptr;
     Widget osnKlav, dopKlav, gorKlavWid, oplKlav, proKlav, bkKlav;
@@ -534,6 +558,9 @@ private:
     Widget kiKeyBlock(const QString &name, const QString &obj, int base, LetDigKbd **kbd);
     QWidget *kiBar(int x, int w, int h);
     bool kiParamMissing(const QString &item);
+    void valFill(const Widget &w, const ValWin &v, const QList<QPair<QString, int>> &rows, bool edit, bool readOnly);
+    void valZakr(const Widget &w);
+    void deskFocus();
 };
 
 

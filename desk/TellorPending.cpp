@@ -505,11 +505,6 @@ int Tellor::koAvtOperBar()
     return notBuilt(QStringLiteral("koAvtOperBar"));
 }
 
-int Tellor::koAltVib(const QString &cmd)
-{
-    return notBuilt(QStringLiteral("koAltVib"), cmd);
-}
-
 int Tellor::koSlfVkKol()
 {
     return notBuilt(QStringLiteral("koSlfVkKol"));
@@ -641,16 +636,6 @@ void Tellor::udalSkdAll()
 void Tellor::koSlfDiscClose()
 {
     quiet(QStringLiteral("koSlfDiscClose"));
-}
-
-void Tellor::wid234Zakr()
-{
-    quiet(QStringLiteral("wid234Zakr"));
-}
-
-void Tellor::vvZakr()
-{
-    quiet(QStringLiteral("vvZakr"));
 }
 
 void Tellor::osnKlavOtkr()
