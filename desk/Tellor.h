@@ -514,6 +514,19 @@ public:
     int altNdx = 0, altCnt = 0;
     bool keyLockSaved = false, keyLockSavedSet = false;
     QLineEdit *prevInpLine = nullptr;
+    // Key blocks shown with the work, and the receipt cursor (TellorScreenKeys.cpp).
+    void gorKlavOtkr();
+    void viOtkr();
+    void viZakr();
+    JrnCurCh *shownChek() const;
+    int vcCurRow = 0;
+
+public slots:
+    void slCurChekHomeEnd();
+    void slVcCurChek(int row, int column);
+    void slFocusChanged(QWidget *old, QWidget *now);
+
+public:
     Widget kasWinWid;
     HelpKlav *helpKlav = nullptr;
     Widget osnKlav, dopKlav, gorKlavWid, oplKlav, proKlav, bkKlav;

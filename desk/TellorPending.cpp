@@ -638,40 +638,9 @@ void Tellor::koSlfDiscClose()
     quiet(QStringLiteral("koSlfDiscClose"));
 }
 
-void Tellor::osnKlavOtkr()
-{
-    quiet(QStringLiteral("osnKlavOtkr"));
-}
-
-void Tellor::dopKlavOtkr()
-{
-    quiet(QStringLiteral("dopKlavOtkr"));
-}
-
 void Tellor::bklKlavOtkr()
 {
     quiet(QStringLiteral("bklKlavOtkr"));
-}
-
-void Tellor::proKlavOtkr()
-{
-    quiet(QStringLiteral("proKlavOtkr"));
-}
-
-void Tellor::gorKlav()
-{
-    quiet(QStringLiteral("gorKlav"));
-}
-
-void Tellor::gorKlavZakr()
-{
-    quiet(QStringLiteral("gorKlavZakr"));
-}
-
-void Tellor::setCurChekRow(int row)
-{
-    quiet(QStringLiteral("setCurChekRow"));
-    Q_UNUSED(row)
 }
 
 void Tellor::outDpChek()
@@ -697,58 +666,6 @@ void Tellor::obptPredSgc()
 void Tellor::setGrNamesNachKonN()
 {
     quiet(QStringLiteral("setGrNamesNachKonN"));
-}
-
-void Tellor::slCurChek(int row, int column)
-{
-    quiet(QStringLiteral("slCurChek"));
-    Q_UNUSED(row)
-    Q_UNUSED(column)
-}
-
-void Tellor::slCurChekUp()
-{
-    quiet(QStringLiteral("slCurChekUp"));
-}
-
-void Tellor::slCurChekDown()
-{
-    quiet(QStringLiteral("slCurChekDown"));
-}
-
-void Tellor::slCurChekHome()
-{
-    quiet(QStringLiteral("slCurChekHome"));
-}
-
-void Tellor::slCurChekEnd()
-{
-    quiet(QStringLiteral("slCurChekEnd"));
-}
-
-void Tellor::slVcCurChekUp()
-{
-    quiet(QStringLiteral("slVcCurChekUp"));
-}
-
-void Tellor::slVcCurChekDown()
-{
-    quiet(QStringLiteral("slVcCurChekDown"));
-}
-
-void Tellor::slVcCurChekHome()
-{
-    quiet(QStringLiteral("slVcCurChekHome"));
-}
-
-void Tellor::slVcCurChekEnd()
-{
-    quiet(QStringLiteral("slVcCurChekEnd"));
-}
-
-void Tellor::slSetFocus()
-{
-    quiet(QStringLiteral("slSetFocus"));
 }
 
 bool Tellor::isRuchSkdNbkPI()
