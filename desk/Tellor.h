@@ -519,6 +519,7 @@ public:
     void viOtkr();
     void viZakr();
     JrnCurCh *shownChek() const;
+    void curTovToLastReg();
     int vcCurRow = 0;
 
 public slots:

@@ -4,7 +4,10 @@
 #include "desk/Tellor.h"
 
 #include "common/Globals.h"
+#include "directories/SpravTov.h"
+#include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 #include "ui/WidGeometry.h"
 
@@ -171,8 +174,11 @@ void Tellor::setCurChekRow(int row)
         return;
     const int r = pjcc->setCurRow(row);
     curRow = r;
-    if (r >= 0 && tabChek)
+    if (r < 0)
+        return;
+    if (tabChek)
         tabChek->setCurrentCell(r, 0);
+    curTovToLastReg();
 }
 
 void Tellor::slCurChek(int row, int column)
@@ -187,6 +193,7 @@ void Tellor::slCurChek(int row, int column)
     curRow = c->setCurRow(row);
     if (tabChek && curRow >= 0)
         tabChek->setCurrentCell(curRow, 0);
+    curTovToLastReg();
 }
 
 void Tellor::slCurChekUp()
@@ -265,4 +272,27 @@ void Tellor::slFocusChanged(QWidget *old, QWidget *now)
         slSetFocus();
     }
     focusGuard = true;
+}
+
+// The goods line under the cursor goes to the current-goods panel; any other
+// line clears it.
+void Tellor::curTovToLastReg()
+{
+    JrnCurCh *c = shownChek();
+    const int recNum = c ? c->getCurRecNum(curRow) : -1;
+    bool ok = false;
+    QByteArray rec;
+    if (recNum >= 0)
+        rec = c->getRec(recNum, &ok);
+    if (ok && jrn && jrn->getOper(&rec) == jrn->getKop(QStringLiteral("TOV"))) {
+        const QByteArray tov = jrn->getTovFromRec(rec);
+        const int kolvo = static_cast<int>(TabDsr::int64FromRec(&rec, jrn->tovKolvo));
+        const int summa = static_cast<int>(TabDsr::int64FromRec(&rec, jrn->tovSumma));
+        outTovParm(kolvo, spravtov ? spravtov->cenaFromRecord(tov) : 0, summa,
+                   spravtov ? spravtov->nameFromRecord(tov) : QString());
+        avtOtkaz = false;
+        return;
+    }
+    if (lblTekTovar)
+        lblTekTovar->clear();
 }

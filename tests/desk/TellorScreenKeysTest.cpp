@@ -108,6 +108,10 @@ TEST_F(TellorScreenKeysTest, CursorStaysAtTheEndsAndTheReturnViewMovesItsOwn)
     EXPECT_EQ(d.tabChek->currentRow(), 2);
     d.slCurChekUp();
     EXPECT_EQ(d.curRow, 1);
+    EXPECT_TRUE(d.lblTekTovar->text().contains(QStringLiteral("Хлеб"))) << d.lblTekTovar->text().toStdString();
+    d.slCurChekHome();
+    EXPECT_TRUE(d.lblTekTovar->text().contains(QStringLiteral("Молоко"))) << d.lblTekTovar->text().toStdString();
+    d.slCurChekDown();
 
     // A touched row in a return by receipt moves the return view's cursor only.
     d.pvcjcc = d.pjcc;
