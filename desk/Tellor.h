@@ -510,6 +510,7 @@ public:
     void avtAdmZakr();
     void altAdmOtkr(const QString &caption, const QStringList &alternatives);
     void altAdmZakr();
+    bool altSno(int snoMask, int frIndex);
     QStringList altList;
     int altNdx = 0, altCnt = 0;
     bool keyLockSaved = false, keyLockSavedSet = false;

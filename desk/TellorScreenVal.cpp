@@ -6,6 +6,9 @@
 #include "app/RazbInp.h"
 #include "app/SysLoad.h"
 #include "common/Globals.h"
+#include "common/Waiting.h"
+#include "fiscal/Nalogi.h"
+#include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 #include "ui/WidGeometry.h"
@@ -283,4 +286,33 @@ void Tellor::altAdmZakr()
     setWidHidden(altAdmWin);
     deskFocus();
     curOpers = prdOpers;
+}
+
+// Asks for the taxation system of the receipt among those of the mask.
+bool Tellor::altSno(int snoMask, int frIndex)
+{
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::altSno: %1 %2").arg(snoMask).arg(frIndex));
+    const int savedRegim = kasRegim;
+    kasRegim = 1;
+    altNdx = 0;
+    altList = nalogi ? nalogi->getNamsSystNalogObl(snoMask) : QStringList();
+    altCnt = altList.size();
+    QString caption = QStringLiteral("ВЫБЕРИТЕ СИСТЕМУ НАЛОГООБЛОЖЕНИЯ");
+    if (nastrterm && nastrterm->viborFr() == 2)
+        caption += frIndex != 0 ? QStringLiteral(" ДЛЯ ДОП. ФР") : QStringLiteral(" ДЛЯ ОСН. ФР");
+    altAdmOtkr(caption, altList);
+    txtInpRez = 0;
+    txtInpDone = false;
+    curOpers = &kasaltopers;
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::avtAdmin wait beg"));
+    waitEvent(&txtInpDone);
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::avtAdmin wait end"));
+    altAdmZakr();
+    kasRegim = savedRegim;
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::/avtAdmin %1").arg(txtInpRez));
+    return txtInpRez == 0;
 }

@@ -22,6 +22,7 @@ protected:
         // A goods block of its own for the switching cases.
         desk->dopKlav = Widget{new QWidget(desk->kasWin), QStringLiteral("widget"), nullptr};
         desk->oplKlav = Widget{new QWidget(desk->kasWin), QStringLiteral("widget"), nullptr};
+        desk->proKlav = Widget{new QWidget(desk->kasWin), QStringLiteral("widget"), nullptr};
         desk->kasWin->show();
     }
     bool vis(const Widget &w) const { return w.widget && !w.widget->isHidden(); }

@@ -80,14 +80,14 @@ TEST_F(TellorScreenTest, BuiltInDescriptionGivesATouchDesk)
     EXPECT_EQ(d.tabBottomY, bottom(d.tabChek));
     EXPECT_EQ(d.layoutBars.size(), 5);
 
-    // Large keys, in their key groups; no receipt-browsing key under 400.
-    ASSERT_TRUE(d.osnKbd && d.osnKlav.widget && d.proKbd);
+    // Large keys, in the main key group.
+    ASSERT_TRUE(d.osnKbd && d.osnKlav.widget);
     EXPECT_FALSE(d.dopKbd) << "no additional keyboard is described";
     QPushButton *itog = d.osnKbd->getPBKXY(d.osnKbd->pkToKXY(QStringLiteral("ITOG")));
     ASSERT_TRUE(itog);
     EXPECT_GE(itog->height(), 90);
     EXPECT_GE(itog->width(), 120);
-    EXPECT_EQ(d.proKbd->pkToKXY(QStringLiteral("VVERH")).k, 400);
+    EXPECT_EQ(d.osnKbd->pkToKXY(QStringLiteral("VVERH")).k, 0);
     EXPECT_GE(d.osnKlav.widget->x(), d.tabChek->width());
 
     // Pop-up windows exist hidden, with their children; the value windows end
@@ -119,6 +119,7 @@ TEST_F(TellorScreenTest, LayoutStringsStackThePanels)
     rebuild(1280, 800);
     Tellor &d = *desk;
     // The receipt on top, everything else from the bottom edge up.
+    d.proKlav = Widget{new QWidget(d.kasWin), QStringLiteral("widget"), nullptr};
     panels(780);
     d.osnKlav.widget->setGeometry(0, 0, 500, 200);
     d.proKlav.widget->setGeometry(0, 0, 500, 150);
@@ -161,7 +162,6 @@ TEST_F(TellorScreenTest, LayoutEdgeCases)
     rebuild(1280, 800);
     Tellor &d = *desk;
     d.osnKlav.widget->setGeometry(600, 0, 100, 780);
-    d.proKlav.widget->setGeometry(600, 0, 100, 780);
     struct Case {
         const char *layout;
         int zeroHeight;  // panel index of panels() set to height 0, -1 none
@@ -249,6 +249,10 @@ TEST_F(TellorScreenTest, ScreenshotsOfAnOpenReceipt)
     if (dir.isEmpty())
         GTEST_SKIP() << "Z7_SHOT_DIR not set";
     QDir().mkpath(dir);
+    // The key pictures as the terminal keeps them in its work folder.
+    QDir().mkpath(srabPath + QStringLiteral("/icon"));
+    for (const QString &f : QDir(QStringLiteral(":/data/icon")).entryList())
+        QFile::copy(QStringLiteral(":/data/icon/") + f, srabPath + QStringLiteral("/icon/") + f);
     if (!progStyles)
         progStyles = new ProgStyles();
     progStyles->init();
@@ -264,9 +268,7 @@ TEST_F(TellorScreenTest, ScreenshotsOfAnOpenReceipt)
         d.outChekParm(11, 2, QDate(2026, 12, 17), QTime(10, 15), false);
         d.outSmena(5);
         d.outKasParm(1, QStringLiteral("Кассир"), QStringLiteral("Иванова"));
-        // Opening sales shows the main keyboard alone.
-        d.osnKlav.widget->show();
-        d.proKlav.widget->hide();
+        d.osnKlavOtkr();
         parent.show();
         d.kasWin->show();
         QApplication::processEvents();

@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
+
+#include "fiscal/Nalogi.h"
 
 using namespace z7test;
 
@@ -108,4 +111,26 @@ TEST_F(TellorScreenValTest, AlternativesCycleAndChoose)
     d.altAdmZakr();
     EXPECT_TRUE(d.altAdmWin.widget->isHidden());
     EXPECT_EQ(d.curOpers, d.prdOpers);
+}
+
+TEST_F(TellorScreenValTest, TaxationSystemChosenByKeys)
+{
+    Tellor &d = *desk;
+    ASSERT_TRUE(nalogi);
+    nalogi->systNames = QStringList{QStringLiteral("Общая"), QStringLiteral("Упрощённая доход"),
+                                    QStringLiteral("Патентная")};
+    nalogi->systBits = QList<int>{1, 2, 4};
+    d.kasRegim = 2;
+    QTimer::singleShot(0, [this]() {
+        EXPECT_EQ(desk->kasRegim, 1);
+        EXPECT_EQ(desk->curOpers, &kasaltopers);
+        desk->koAltVib(QStringLiteral("ALTPEREBOR"));
+        desk->koAltVib(QStringLiteral("ALTVIBOR"));
+    });
+    EXPECT_TRUE(d.altSno(0x5, 0));
+    EXPECT_EQ(d.altList, (QStringList{QStringLiteral("Общая"), QStringLiteral("Патентная")}));
+    EXPECT_EQ(d.altCnt, d.altList.size());
+    EXPECT_EQ(d.altNdx, 1);
+    EXPECT_EQ(d.kasRegim, 2);
+    EXPECT_TRUE(d.altAdmWin.widget->isHidden());
 }
