@@ -7,6 +7,7 @@
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "common/Waiting.h"
+#include "devices/DqrPok.h"
 #include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
@@ -167,6 +168,8 @@ void Tellor::wid234Zakr()
         if (oplKlav.widget)
             oplKlav.widget->hide();
     }
+    if (dqrpok)
+        dqrpok->clear();
 }
 
 bool Tellor::isNdoOtkr() const

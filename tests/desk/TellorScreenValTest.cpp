@@ -9,11 +9,20 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "devices/DqrPok.h"
 #include "fiscal/Nalogi.h"
 
 using namespace z7test;
 
 namespace {
+
+// A QR-code display that counts how often it was cleared.
+class CountingQr : public DqrPok
+{
+public:
+    int cleared = 0;
+    void clear() override { ++cleared; }
+};
 
 class TellorScreenValTest : public DeskTest
 {
@@ -42,7 +51,12 @@ TEST_F(TellorScreenValTest, AmountWindowsShowTheirLines)
     EXPECT_EQ(d.w2.edit->text(), QString());
     EXPECT_EQ(d.curInpLine, d.w2.edit);
     EXPECT_EQ(d.curOpers, &kaszchopers);
+    CountingQr qr;
+    DqrPok *savedQr = dqrpok;
+    dqrpok = &qr;
     d.wid234Zakr();
+    dqrpok = savedQr;
+    EXPECT_EQ(qr.cleared, 1) << "closing the payment windows clears the QR code";
     EXPECT_FALSE(d.isNdoOtkr());
     EXPECT_EQ(d.curInpLine, nullptr);
     EXPECT_EQ(d.curOpers, d.prdOpers);

@@ -1,0 +1,3 @@
+#include "devices/DqrPok.h"
+
+DqrPok *dqrpok = nullptr;
