@@ -214,30 +214,6 @@ void Tellor::initOtl()
     }
 }
 
-bool Tellor::kiInit(QWidget *parent)
-{
-    kasKeys.clear();
-    kasHelp.clear();
-    creKeyToPk(QStringLiteral("Кассир"), &kasKeys, &kasHelp);
-    kasWin = new KasWin(&kasKeys, parent);
-    kasWin->setObjectName(QStringLiteral("kasWin"));
-    // The window goes with its parent when that goes first.
-    connect(kasWin, &QObject::destroyed, this, [this]() { kasWin = nullptr; });
-    // The message window: the desk's own description, else the shared one.
-    errWin = setErrWin(QStringLiteral("Кассир/Осн.окно/Окно ошибки"), QStringLiteral("ErrWin"), kasWin, true, -1);
-    if (!errWin.message) {
-        delete (errWin.win.frame ? errWin.win.frame : errWin.win.widget);
-        errWin = setErrWin(QStringLiteral("Окно ошибки"), QStringLiteral("ErrWin"), kasWin, false, -1);
-    }
-    errShown = false;
-    if (errWin.message) {
-        connect(errWin.message, &MLabel::mousePressLeftButton, this, &Tellor::errClick);
-        connect(errWin.message, &MLabel::mouseReleaseLeftButton, this, &Tellor::errClick);
-    }
-    kiFindPanels();
-    return true;
-}
-
 void Tellor::kiFindPanels()
 {
     if (!kasWin)
@@ -250,7 +226,7 @@ void Tellor::kiFindPanels()
     lblKolvo = kasWin->findChild<QLabel *>(QStringLiteral("Kolvo"));
     lblPoditog = kasWin->findChild<QLabel *>(QStringLiteral("Poditog"));
     lblTekTovar = kasWin->findChild<QLabel *>(QStringLiteral("TekTovar"));
-    tabChek = kasWin->findChild<QTableWidget *>(QStringLiteral("tabChek"));
+    tabChek = kasWin->findChild<QTableWidget *>(QStringLiteral("TekChek"));
     kasParmShown = lblChekParm && lblSmena && lblKasParm;
     statusShown = lblStatus != nullptr;
 }

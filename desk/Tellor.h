@@ -16,6 +16,8 @@
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
+#include "ui/StdKlav.h"
+#include "ui/Widget.h"
 
 class BinTabDsr;
 class JCCRepr;
@@ -27,6 +29,10 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
+class QComboBox;
+class QProgressBar;
+class HelpKlav;
+class LetDigKbd;
 
 // The cash desk: the one object through which a cashier sells. It holds the
 // whole state of the sales mode (the open receipt and its scratch receipts,
@@ -74,7 +80,7 @@ public:
     // Whether F8 is the group separator of a marking code now.
     bool getF8toGS1() const;
 
-    // ---- Screen (until the desk-screen layout is built: the window and its panels) ----
+    // ---- Screen (TellorScreen.cpp: construction, layout, pop-up windows) ----
     bool kiInit(QWidget *parent);
     void kiFindPanels();
 
@@ -515,6 +521,117 @@ public:
 
 public slots:
     void slViborTov(QString key, int row);
+
+
+    // ---- Desk screen: construction, layout and pop-up windows (TellorScreen.cpp) ----
+public:
+    QWidget *kiNamToWid(const QString &name) const;
+    void kiLayout(const QString &layout);
+    void kiSepWinLayout(QWidget *win, const QString &anchor);
+    void mkAlign(const Widget &w);
+    void yAlign(const Widget &w, int top, int bottom);
+    void resizeTabCc(int bottom);
+    void moveKlav(int bottom);
+    bool kiTestKbd() { return true; }
+    // Enquiry, low-stock, progress and information windows (TellorScreenInfo.cpp).
+    void sprOtkr(int kolvo, int cena, int summa, const QString &name, int ostatok);
+    void sprbkOtkr(int bonus, const QString &nomer);
+    void ostOtkr(int kolvo, int cena, int unused, const QString &name, int ostatok);
+    void ostZakr();
+    void pbarOtkr(const QString &title);
+    void infOtkr(const QString &title, const QString &text);
+    bool infWait();
+    void infZakr();
+    void infSetText(const QString &text);
+    void infBeg();
+    void infEnd();
+    int infSavedRegim = 0;
+    // Amount, prompt and alternatives windows (TellorScreenVal.cpp).
+    void wid2Otkr(const QString &c1, int a1, const QString &c2, int a2, bool readOnly);
+    void wid21Otkr(const QString &c1, int a1, const QString &c2, int a2, bool readOnly);
+    void wid3Otkr(const QString &c1, int a1, const QString &c2, int a2, const QString &c3, int a3, bool readOnly);
+    void wid4Otkr(const QString &c1, int a1, const QString &c2, int a2, const QString &c3, int a3,
+                  const QString &c4, int a4, bool readOnly);
+    void wid2EditOtkr(const QString &c1, int a1, const QString &c2);
+    void wid3EditOtkr(const QString &c1, int a1, const QString &c2, int a2, const QString &c3);
+    void wid4EditOtkr(const QString &c1, int a1, const QString &c2, int a2, const QString &c3, int a3,
+                      const QString &c4);
+    void wid2Zakr();
+    void wid21Zakr();
+    void wid3Zakr();
+    void wid4Zakr();
+    bool isNdoOtkr() const;
+    void vvOtkr(int summa, const QString &operation);
+    bool avtAdmOtkr(const QString &caption, int echo);
+    void avtAdmZakr();
+    void altAdmOtkr(const QString &caption, const QStringList &alternatives);
+    void altAdmZakr();
+    bool altSno(int snoMask, int frIndex);
+    QStringList altList;
+    int altNdx = 0, altCnt = 0;
+    bool keyLockSaved = false, keyLockSavedSet = false;
+    QLineEdit *prevInpLine = nullptr;
+    // Key blocks shown with the work, and the receipt cursor (TellorScreenKeys.cpp).
+    void gorKlavOtkr();
+    void viOtkr();
+    void viZakr();
+    JrnCurCh *shownChek() const;
+    void curTovToLastReg();
+    int vcCurRow = 0;
+
+public slots:
+    void slCurChekHomeEnd();
+    void slVcCurChek(int row, int column);
+    void slFocusChanged(QWidget *old, QWidget *now);
+
+public:
+    Widget kasWinWid;
+    HelpKlav *helpKlav = nullptr;
+    Widget osnKlav, dopKlav, gorKlavWid, oplKlav, proKlav, bkKlav;
+    LetDigKbd *osnKbd = nullptr, *dopKbd = nullptr, *gorKbd = nullptr, *oplKbd = nullptr, *proKbd = nullptr,
+              *bkKbd = nullptr;
+    int osnKeyBase = 0, dopKeyBase = 100, gorKeyBase = 200, oplKeyBase = 300, proKeyBase = 400, bkKeyBase = 500;
+    bool gorKlavSep = false;
+    StdKlav stdKlav;
+    bool stdKlavOk = false;
+    QLabel *lblTiKolvo = nullptr, *lblTiItog = nullptr;
+    bool viHidden = false;
+    bool oplKlavSep = true, dopKlavSep = true, sprOtdelno = false, fixedLayout = false;
+    QString poiskRazmer;
+    int m_DkKasMode = 0;
+    int tabBottomY = 0, tabBottomYDop = 0;
+    QList<QWidget *> layoutBars;
+    // Pop-up windows of the desk and the children they are filled through.
+    Widget avtAdmWin, altAdmWin, win2, win21, win3, win4, sprWin, sprkegWid, ostWin, pbarWin, infWin, vvWin,
+        sprbkWin;
+    QLabel *avtAdmLbl = nullptr, *altAdmLbl = nullptr;
+    int avtAdmFont = 0, altAdmFont = 0;
+    QComboBox *altBox = nullptr;
+    struct ValWin {
+        QLabel *icon = nullptr;
+        QLabel *lb[4] = {nullptr, nullptr, nullptr, nullptr};
+        QLabel *w[3] = {nullptr, nullptr, nullptr};
+        QLineEdit *edit = nullptr;
+    };
+    ValWin w2, w21, w3, w4;
+    QLabel *sprNazv = nullptr, *sprCena = nullptr, *sprKolvo = nullptr, *sprSumma = nullptr, *sprOstatok = nullptr;
+    QLabel *kegNazv = nullptr, *kegKegov = nullptr, *kegVolume = nullptr, *kegOstatok = nullptr, *kegSrok = nullptr,
+           *kegAdd = nullptr, *kegLbOstatok2 = nullptr, *kegOstatok2 = nullptr;
+    QLabel *ostNazv = nullptr, *ostCena = nullptr, *ostKolvo = nullptr, *ostOstatok = nullptr;
+    QLabel *pbarTitle = nullptr, *infTitle = nullptr, *infText = nullptr;
+    QProgressBar *pbarBar = nullptr;
+    QLabel *vvOperac = nullptr, *vvSummaLbl = nullptr;
+    QLabel *sprbkNomer = nullptr, *sprbkBonus = nullptr;
+
+private:
+    bool kiParams();
+    bool kiPopups();
+    Widget kiKeyBlock(const QString &name, const QString &obj, int base, LetDigKbd **kbd);
+    QWidget *kiBar(int x, int w, int h);
+    bool kiParamMissing(const QString &item);
+    void valFill(const Widget &w, const ValWin &v, const QList<QPair<QString, int>> &rows, bool edit, bool readOnly);
+    void valZakr(const Widget &w);
+    void deskFocus();
 };
 
 

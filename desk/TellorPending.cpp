@@ -450,11 +450,6 @@ int Tellor::koAvtOperBar()
     return notBuilt(QStringLiteral("koAvtOperBar"));
 }
 
-int Tellor::koAltVib(const QString &cmd)
-{
-    return notBuilt(QStringLiteral("koAltVib"), cmd);
-}
-
 int Tellor::koSlfVkKol()
 {
     return notBuilt(QStringLiteral("koSlfVkKol"));
@@ -545,12 +540,6 @@ int Tellor::testChekPrint()
     return 0;
 }
 
-int Tellor::infItog()
-{
-    quiet(QStringLiteral("infItog"));
-    return 0;
-}
-
 int Tellor::getCurTovRowOnRecNum(int rec)
 {
     quiet(QStringLiteral("getCurTovRowOnRecNum"));
@@ -588,60 +577,9 @@ void Tellor::koSlfDiscClose()
     quiet(QStringLiteral("koSlfDiscClose"));
 }
 
-void Tellor::sprZakr()
-{
-    quiet(QStringLiteral("sprZakr"));
-}
-
-void Tellor::wid234Zakr()
-{
-    quiet(QStringLiteral("wid234Zakr"));
-}
-
-void Tellor::vvZakr()
-{
-    quiet(QStringLiteral("vvZakr"));
-}
-
-void Tellor::pbarZakr()
-{
-    quiet(QStringLiteral("pbarZakr"));
-}
-
-void Tellor::osnKlavOtkr()
-{
-    quiet(QStringLiteral("osnKlavOtkr"));
-}
-
-void Tellor::dopKlavOtkr()
-{
-    quiet(QStringLiteral("dopKlavOtkr"));
-}
-
 void Tellor::bklKlavOtkr()
 {
     quiet(QStringLiteral("bklKlavOtkr"));
-}
-
-void Tellor::proKlavOtkr()
-{
-    quiet(QStringLiteral("proKlavOtkr"));
-}
-
-void Tellor::gorKlav()
-{
-    quiet(QStringLiteral("gorKlav"));
-}
-
-void Tellor::gorKlavZakr()
-{
-    quiet(QStringLiteral("gorKlavZakr"));
-}
-
-void Tellor::setCurChekRow(int row)
-{
-    quiet(QStringLiteral("setCurChekRow"));
-    Q_UNUSED(row)
 }
 
 void Tellor::outDpChek()
@@ -669,67 +607,9 @@ void Tellor::setGrNamesNachKonN()
     quiet(QStringLiteral("setGrNamesNachKonN"));
 }
 
-void Tellor::slCurChek(int row, int column)
-{
-    quiet(QStringLiteral("slCurChek"));
-    Q_UNUSED(row)
-    Q_UNUSED(column)
-}
-
-void Tellor::slCurChekUp()
-{
-    quiet(QStringLiteral("slCurChekUp"));
-}
-
-void Tellor::slCurChekDown()
-{
-    quiet(QStringLiteral("slCurChekDown"));
-}
-
-void Tellor::slCurChekHome()
-{
-    quiet(QStringLiteral("slCurChekHome"));
-}
-
-void Tellor::slCurChekEnd()
-{
-    quiet(QStringLiteral("slCurChekEnd"));
-}
-
-void Tellor::slVcCurChekUp()
-{
-    quiet(QStringLiteral("slVcCurChekUp"));
-}
-
-void Tellor::slVcCurChekDown()
-{
-    quiet(QStringLiteral("slVcCurChekDown"));
-}
-
-void Tellor::slVcCurChekHome()
-{
-    quiet(QStringLiteral("slVcCurChekHome"));
-}
-
-void Tellor::slVcCurChekEnd()
-{
-    quiet(QStringLiteral("slVcCurChekEnd"));
-}
-
-void Tellor::slSetFocus()
-{
-    quiet(QStringLiteral("slSetFocus"));
-}
-
 bool Tellor::isRuchSkdNbkPI()
 {
     quiet(QStringLiteral("isRuchSkdNbkPI"));
-    return false;
-}
-
-bool Tellor::isInfOtkr()
-{
-    quiet(QStringLiteral("isInfOtkr"));
     return false;
 }
 

@@ -13,6 +13,9 @@ public:
     explicit DqrPok(QObject *parent = nullptr);
     // Opens the display with its settings; true on success.
     virtual bool init(const TypeDopOborudDqrParam &parm);
+    // Takes the code off the display (the desk does when the payment
+    // windows close).
+    virtual void clear() {}
 };
 
 // The QR-code display; the null driver DqrNo when there is none.

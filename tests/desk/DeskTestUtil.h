@@ -15,6 +15,7 @@
 #include "app/RazbInp.h"
 #include "common/SysLog.h"
 #include "desk/Tellor.h"
+#include "journal/win/JrnCurChTab.h"
 #include "devices/Wgt.h"
 #include "settings/XmlParser.h"
 #include "tables/SysAdm.h"
@@ -91,6 +92,10 @@ protected:
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("kasopers.xml")), 0) << tabDsr->getErrText().toStdString();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("style.xml")), 0) << tabDsr->getErrText().toStdString();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("errwin.xml")), 0) << tabDsr->getErrText().toStdString();
+        // The desk screen as the terminal loads it.
+        for (const char *n : {"helpklav.xml", "stdkbd.xml.std", "kas.xml.dk10"})
+            ASSERT_EQ(parseSys(work.path(), QString::fromLatin1(n)), 0) << n << tabDsr->getErrText().toStdString();
+        JrnCurChTab::install();
         for (const OperList &l : operLists())
             ASSERT_TRUE(RazbInp().toperToLoper(QString::fromLatin1(l.name), QStringLiteral("kasmacro"), l.list));
         sink() = &lines;
@@ -110,6 +115,9 @@ protected:
             (new QLabel(desk->kasWin))->setObjectName(QString::fromLatin1(n));
         (new QLineEdit(desk->kasWin))->setObjectName(QStringLiteral("Vvod"));
         desk->kiFindPanels();
+        // Keys reach the desk here as the desk window hands them on, never
+        // typed into the prompt's text line.
+        desk->textEdit = nullptr;
         desk->kasRegim = 1;
         desk->kasActive = true;
         lines.clear();
@@ -117,6 +125,7 @@ protected:
     void TearDown() override
     {
         desk.reset();
+        JrnCurCh::viewMaker = nullptr;
         SysLog::logLineHook = savedHook;
         sink() = nullptr;
         vesi = savedVesi;
