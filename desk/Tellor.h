@@ -460,6 +460,51 @@ public:
     QLineEdit *curInpLine = nullptr;
     QString inpShown, kolvoShown;
     QString chekParmText, smenaText, kasParmText;
+
+    // ---- Payment model, register choice and the total (TellorPay*.cpp, TellorItog*.cpp) ----
+public:
+    int summaOplat();
+    int summaBezNal();
+    int cntBezNal();
+    int cntOplat();
+    bool isBezNalZero(int kind);
+    int nomBezNalNotZero(int *summa);
+    int nomTwoBezNalNotZero(int *summa, int *kind, int *unused1, int *unused2);
+    int summaPsrOpl(int unused);
+    QList<int> oplsNotZero(JrnCurCh *chek);
+    int cntVcOplat();
+    int cntVcBezNalOplat();
+    int nomVcBezNalNotZero(int *summa);
+    QString oplName(int kind) const;
+    static QString oplOpr(int kind);
+    bool isPrdOkrNal();
+    bool testRekvUrLic() const { return false; }
+    void setKeyOpl();
+    void putItog(int amount);
+    void itgOpl();
+    void vcItgOpl();
+    void koStrItog();
+    void koStrItogIfNoOpl();
+    void koStrNalIfNoBeznal();
+    void koStrBeznal();
+    void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4);
+    void ustChekOpl();
+    int getRecCountForFr(bool *byOtd, bool cash, bool card, bool *allowed);
+    void chekNaDva(bool withOpl);
+    int getItogFr();
+    int getCurFr() const;
+    int getCurDopFr() const;
+
+    // The sums of a return by receipt that the payment model refreshes.
+    int vcNalSumma = 0, vcBezNalSumma = 0, vcBezNalNom = 0;
+    int regCntOsn = 0, regCntDop = 0, regFrMode = 0;
+    QString frSufOsn, frSufDop;
+
+private:
+    int oplSumma(JrnCurCh *chek, int kind) const;
+    bool pjccRemove(const QString &oper);
+    void pjccAppend(const QByteArray &rec);
+    void clrCurLine();
 };
 
 #endif

@@ -831,12 +831,6 @@ void Tellor::slTovEnd()
     emit snTovEnd();
 }
 
-void Tellor::slSetFr(int setfrtype)
-{
-    Q_UNUSED(setfrtype)
-    quiet(QStringLiteral("slSetFr"));
-}
-
 int Tellor::cntSupChek()
 {
     quiet(QStringLiteral("cntSupChek"));
