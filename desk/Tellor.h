@@ -2,6 +2,8 @@
 #define Z7_DESK_TELLOR_H
 
 #include <QByteArray>
+#include <QDate>
+#include <QTime>
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -10,6 +12,7 @@
 
 #include "desk/ActionRekv.h"
 #include "desk/ObrPsKey.h"
+#include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeStat.h"
 #include "tables/NArray.h"
 #include "ui/InPsKey.h"
@@ -494,6 +497,34 @@ public:
     int getItogFr();
     int getCurFr() const;
     int getCurDopFr() const;
+
+    // Receipt opening and the records that tie a receipt to its register.
+    int getChekType(int kind, QString *name, QString *nameUp, bool *dflt);
+    int begPrdChek(int kind);
+    QByteArray creKasIdfRec(const QString &oper, int nom, int type, bool main);
+    void setFrParmForChek(bool main);
+    QByteArray creChekNach(int *mode);
+    QByteArray creChekSno(int fr, const QString &typeName, bool *ok);
+    void setChekRegNach(JrnCurCh *chek, bool main);
+    void udalChekRegNach(JrnCurCh *chek);
+    void udalItog(JrnCurCh *chek);
+    void udalWrongChekNachEnd(JrnCurCh *chek);
+    void zamChekNach(JrnCurCh *chek);
+    void zamChekKon(JrnCurCh *chek, bool main);
+    void zavChek(JrnCurCh *chek, bool main, bool beforeReg);
+    void setBegChekDT();
+    bool unloadFisChek();
+    int altSno(int mask, int fr);
+
+    int chekNomFr = 0, zNomFr = 0, frOfChek = 0;
+    QDate frDate, begChekDate;
+    QTime frTime, begChekTime;
+    FrTypeFdRekv fdRekvChek;
+    bool fdRekvChekOk = false;
+    QByteArray lastOprRec;
+    int dostNomPending = -1;        // delivery number of the receipt being returned
+    bool totalsMismatch = false;    // journal and register disagree: the shift must be closed
+    bool pkpChosen = false, prdChosen = false;  // purchase or sale chosen by key before the receipt
 
     // The sums of a return by receipt that the payment model refreshes.
     int vcNalSumma = 0, vcBezNalSumma = 0, vcBezNalNom = 0;
