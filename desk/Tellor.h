@@ -516,6 +516,42 @@ public:
     bool unloadFisChek();
     int altSno(int mask, int fr);
 
+    // The total, the registration and the register checks around it.
+    struct RegStart {
+        int lastChek = 0;
+        bool fdOk = false;
+        FrTypeFdRekv fd;
+        bool valid = false;   // taken in this run of the desk
+    };
+    int koItog(const QString &caller, bool skipAlk, bool restart);
+    int koItogProc1();
+    int itog1fr(bool main, bool repeat);
+    int itog1frProc(bool main, bool repeat);
+    int itog2fr(bool repeat);
+    void afterItog1(const QString &suffix, bool main);
+    void endChek(const QString &tag);
+    int testKasFrTape(const QString &title, bool main);
+    int errToStat(int code, bool main);
+    int testFrLink();
+    QString getFrError(int code, bool main);
+    int closeChekIfOtkr(const QString &title);
+    int testChekZakr(const QString &title);
+    int jrnChekZakr(const QString &title);
+    int test1fr(bool main);
+    int test2fr();
+    void testChekPriOtkr(int fr);
+    int rashItogov(const QString &title, const QString &detail);
+    void saveLastChek(bool main);
+    void delLastCheks(int fr, bool keepLog = false);
+    void delLastCheks(bool keepLog = false);
+    QString lastChekFn(int fr) const;
+
+    RegStart regStartOsn, regStartDop;
+    bool flItogBusy = false, flPred18plus = true, flKasReboot = false;
+    int regChekType = 0;
+    bool splitMain = false;        // the main part of a split receipt is at the register
+    QByteArray lastChekImage;      // the receipt just finished, for its last-receipt copies
+
     int chekNomFr = 0, zNomFr = 0, frOfChek = 0;
     QDate frDate, begChekDate;
     QTime frTime, begChekTime;

@@ -9,11 +9,20 @@
 #include "fiscal/FrTypeItogRez.h"
 #include "journal/JrnCurCh.h"
 
+#include <functional>
+
 class ScriptFr : public FrNo
 {
 public:
-    ScriptFr()
+    ScriptFr() { reset(); }
+    // A register at the start of a test: a shift open, ten receipts in it.
+    void reset()
     {
+        st = FrTypeStat();
+        itogRc = itogCalls = taken = otmenaRc = otmenaCalls = 0;
+        takeOnError = false;
+        onItog = nullptr;
+        itogSums.clear();
         st.fnPresent = 1;
         st.shiftState = 1;
         st.lastChek = 10;
@@ -43,9 +52,12 @@ public:
     FrTypeItogRez itog(JrnCurCh *chek) override
     {
         ++itogCalls;
+        if (onItog)
+            onItog();
         FrTypeItogRez r;
         r.rc = itogRc;
-        if (itogRc == 0) {
+        if (itogRc == 0 || takeOnError) {
+            ++taken;
             ++st.lastChek;
             ++st.lastFd;
             st.chekState = 0;
@@ -67,7 +79,9 @@ public:
 
     FrTypeStat st;
     bool fdOk = true;
-    int itogRc = 0, itogCalls = 0;
+    int itogRc = 0, itogCalls = 0, taken = 0;
+    bool takeOnError = false;          // a time-out after the register took the receipt
+    std::function<void()> onItog;      // runs as the register is called
     int otmenaRc = 0, otmenaCalls = 0;
     QList<int> itogSums;
     QStringList statCallers;
