@@ -76,6 +76,7 @@ void Tellor::chekNaDva(bool withOpl)
     if (!pjcc || !pojcc || !pdjcc || !psjcc || !jrn)
         return;
     Jrn &j = *jrn;
+    setChekRegNach(pjcc, true);
     psjcc->clear();
     psjcc->putChek(pjcc->getChek(), true);
     pjcc->tovReport();

@@ -252,3 +252,79 @@ TEST_F(TellorPayItogTest, PowerCuts)
 }
 
 } // namespace
+
+namespace {
+
+class TellorPayItog2Test : public TellorPayItogTest
+{
+protected:
+    void SetUp() override
+    {
+        TellorPayItogTest::SetUp();
+        dopOtd = {2};
+        nt.otdelDopFr = &dopOtd;
+        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+        savedDopOk = flDopFrOk;
+        flDopFrOk = true;
+    }
+    void TearDown() override
+    {
+        flDopFrOk = savedDopOk;
+        nt.otdelDopFr = nullptr;
+        TellorPayItogTest::TearDown();
+    }
+    QList<int> dopOtd;
+    bool savedDopOk = false;
+};
+
+TEST_F(TellorPayItog2Test, ASplitReceiptRegistersOnePartOnEachRegister)
+{
+    sale();
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogSums, QList<int>{6250});
+    EXPECT_EQ(dop.itogSums, QList<int>{3000});
+    EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 2);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+TEST_F(TellorPayItog2Test, ACutAfterTheMainPartRegistersOnlyTheAdditionalPart)
+{
+    for (bool journalled : {true, false}) {
+        SCOPED_TRACE(journalled ? "the main part journalled" : "the main part taken, not journalled");
+        for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek1.jrn.log"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        osn.reset();
+        dop.reset();
+        newDesk();
+        sale();
+        QByteArray copyAt, curAt;
+        osn.onItog = [&] {
+            copyAt = readFile(dat("lastchek0.jrn.log"));
+            curAt = readFile(dat("curchek.jrn"));
+        };
+        dop.itogRc = 12;  // the additional register never takes it: the cut
+        desk->koItog(QStringLiteral("test"), true, false);
+        EXPECT_EQ(osn.taken, 1);
+        EXPECT_EQ(dop.taken, 0);
+        if (!journalled) {
+            writeFile(dat("pkm.jrn"), QByteArray());
+            writeFile(dat("curchek.jrn"), curAt);
+            writeFile(dat("lastchek0.jrn.log"), copyAt);
+            QFile::remove(dat("lastchek1.jrn.log"));
+        }
+        dop.itogRc = 0;
+        reopen();
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->itog, 3000);
+        EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("CHEKREGNACH")));
+        EXPECT_EQ(desk->koItog(QStringLiteral("again"), true, false), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(osn.itogCalls, 1);
+        EXPECT_EQ(dop.itogSums, QList<int>{3000});
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 2);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    }
+}
+
+} // namespace
