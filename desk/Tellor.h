@@ -546,6 +546,14 @@ public:
     void delLastCheks(bool keepLog = false);
     QString lastChekFn(int fr) const;
 
+    // Goods lines summed before a receipt goes to the register.
+    bool grupChek();
+    bool testMrkChek();
+    void compressChekMrk();
+    bool sumMrkOne(int start);
+    void setChekCmprMrk(JrnCurCh *chek);
+    int cmprPos = 0;
+
     RegStart regStartOsn, regStartDop;
     bool flItogBusy = false, flPred18plus = true, flKasReboot = false;
     int regChekType = 0;

@@ -211,7 +211,36 @@ int Tellor::itog1frProc(bool main, bool repeat)
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Копия чека не сохранена. Регистрация невозможна"));
         return 1;
     }
-    const FrTypeItogRez r = reg->itog(pjcc);
+    // The register gets equal lines grouped and one line per keg mark; the
+    // journal gets the receipt as it was entered.
+    bool grouped = false;
+    if (nastrterm && !nastrterm->regTovPoKol() && nastrterm->grupPriPech()) {
+        pjcctmp2->clear();
+        pjcctmp2->putChek(pjcc->getChek(), true);
+        grouped = grupChek();
+    }
+    FrTypeItogRez r;
+    if (testMrkChek()) {
+        compressChekMrk();
+        pjcc->tovReport();
+        r = reg->itog(pjcc);
+        if (r.rc == 0) {
+            // What the register got goes to the journal beside it, typed 52.
+            pjcctmp->clear();
+            pjcctmp->putChek(pjcc->getChek(), false);
+            setChekCmprMrk(pjcctmp);
+            if (!pjcctmp->unload())
+                pjcctmp->clear();
+        }
+        pjcc->clear();
+        pjcc->putChek(pmjcc->getChek(), true);
+    } else {
+        r = reg->itog(pjcc);
+    }
+    if (grouped) {
+        pjcc->clear();
+        pjcc->putChek(pjcctmp2->getChek(), true);
+    }
     SysLoad::logText(QStringLiteral("Tellor::itog1frProc: %1 %2 %3 %4").arg(r.rc).arg(r.dokNom).arg(r.sdacha).arg(r.rezerv));
     rc = r.rc != 0 ? errToStat(r.rc, main) : testKasFrTape(QStringLiteral("Закрытие чека") + suffix, main);
     if (r.rc != 0 && rc == 0)

@@ -328,3 +328,68 @@ TEST_F(TellorPayItog2Test, ACutAfterTheMainPartRegistersOnlyTheAdditionalPart)
 }
 
 } // namespace
+
+namespace {
+
+// A goods record with a marking code of a keg line.
+QByteArray markRec(Jrn &j, const QString &code)
+{
+    return j.creEGAIST(QStringLiteral("TOVKTN"), 1, code);
+}
+
+TEST_F(TellorPayItogTest, GroupedForPrintUngroupedInTheJournal)
+{
+    byQuantity(false);
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("группировка при печати на чеке"), QStringLiteral("+"));
+    ASSERT_NE(desk->begPrdChek(0), 0);
+    for (int i = 0; i < 3; ++i)
+        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0));
+    int linesAtRegister = -1;
+    osn.onItog = [&] {
+        linesAtRegister = 0;
+        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+            QByteArray r = desk->pjcc->getRec(i);
+            if (j().getOper(&r) == j().kopTOV)
+                ++linesAtRegister;
+        }
+    };
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(linesAtRegister, 1);
+    EXPECT_EQ(osn.itogSums, QList<int>{18750});
+    EXPECT_EQ(journal().count(QStringLiteral("TOV")), 3);
+}
+
+TEST_F(TellorPayItogTest, ThreeLinesOfOneMarkRegisterAsOne)
+{
+    ASSERT_NE(desk->begPrdChek(0), 0);
+    for (const char *code : {"KEG1", "", "KEG1", "KEG2", "KEG1"}) {
+        desk->pjcc->putRec(*code == 'K' ? tov(goodsA, 500, 3125) : tov(goodsB, 500, 1500));
+        if (*code)
+            desk->pjcc->putRec(markRec(j(), QString::fromLatin1(code)));
+    }
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0));
+    QStringList atRegister;
+    osn.onItog = [&] { atRegister = kinds(desk->pjcc); };
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(atRegister.count(QStringLiteral("TOV")), 3);
+    EXPECT_EQ(osn.itogSums, QList<int>{14000});
+    // The journal: the copy the register got, typed 52, then the receipt as entered.
+    const QStringList k = journal();
+    EXPECT_EQ(k.count(QStringLiteral("CHEKKON")), 2);
+    EXPECT_EQ(k.count(QStringLiteral("TOV")), 3 + 5);
+    EXPECT_FALSE(k.contains(QStringLiteral("CHEKREGNACH")));
+    const QByteArray all = readFile(dat("pkm.jrn"));
+    const int len = m.model.recLen;
+    QList<int> types;
+    for (int i = 0; i < k.size(); ++i)
+        if (k.at(i) == QLatin1String("CHEKNACH") || k.at(i) == QLatin1String("CHEKKON")) {
+            QByteArray r = all.mid(i * len, len);
+            types << TabDsr::intFromRec(&r, j().kiChekType);
+        }
+    EXPECT_EQ(types, (QList<int>{52, 52, 2, 2}));
+}
+
+} // namespace
