@@ -281,10 +281,12 @@ int Tellor::itog2fr(bool repeat)
 
 void Tellor::afterItog1(const QString &suffix, bool main)
 {
+    // Leaving a registered receipt unjournalled is a recovery test that only
+    // the program's test mode may ask for; until that switch exists the
+    // request is dropped.
     if (dbgAct == 1) {
         dbgAct = 0;
-        outError(1, QStringLiteral("Закрытие чека"), QStringLiteral("Проверка незаписи зарегистрированного по ФР чека в журнал"));
-        return;
+        SysLoad::logText(QStringLiteral("Tellor::afterItog1: DBG 1 без режима проверки не выполняется"));
     }
     zavChek(pjcc, main, false);
     lastChekImage = pjcc->getChek();
