@@ -3,12 +3,8 @@
 // receipt, and power cuts at every point of the registration with a new
 // desk opened on the same folder.
 
-#include "DeskTestUtil.h"
-#include "ScriptFr.h"
+#include "PayDeskTest.h"
 
-#include "fiscal/FiscReg.h"
-#include "journal/Jrn.h"
-#include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "tables/SysAdm.h"
 
@@ -16,19 +12,13 @@
 
 namespace {
 
-class TellorPayItogTest : public z7test::DeskTest
+class TellorPayItogTest : public z7test::PayDeskTest
 {
 protected:
     void SetUp() override
     {
-        savedFr = fiscReg;
-        savedDop = dopfiscReg;
-        savedStat = lastFrStat;
-        savedDopStat = doplastFrStat;
         savedSysAdm = sysAdm;
-        fiscReg = &osn;
-        dopfiscReg = &dop;
-        z7test::DeskTest::SetUp();
+        z7test::PayDeskTest::SetUp();
         QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
         ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
         sysAdm = &sa;
@@ -39,24 +29,15 @@ protected:
     }
     void TearDown() override
     {
-        fiscReg = savedFr;
-        dopfiscReg = savedDop;
-        lastFrStat = savedStat;
-        doplastFrStat = savedDopStat;
         sysAdm = savedSysAdm;
-        z7test::DeskTest::TearDown();
+        z7test::PayDeskTest::TearDown();
     }
     // A desk as the program opens it: the statuses read, the cashier known.
     void newDesk()
     {
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
-        desk->kasRegim = 1;
-        desk->kasActive = true;
-        desk->kasNom = desk->lastKasNom = 3;
-        desk->kasFio = QStringLiteral("Иванова");
-        lastFrStat = osn.st;
-        doplastFrStat = dop.st;
+        atDesk();
     }
     // The desk opening: interrupted receipts settled, the open receipt loaded back.
     void reopen()
@@ -99,20 +80,8 @@ protected:
         }
         return r;
     }
-    QStringList kinds(JrnCurCh *c)
-    {
-        QStringList r;
-        for (int i = 0; i < c->getRecCount(); ++i) {
-            QByteArray x = c->getRec(i);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        return r;
-    }
 
-    ScriptFr osn, dop;
     SysAdm sa;
-    FiscReg *savedFr = nullptr, *savedDop = nullptr;
-    FrTypeStat savedStat, savedDopStat;
     SysAdm *savedSysAdm = nullptr;
 };
 

@@ -3,33 +3,17 @@
 // and the payments of a receipt split between two registers; the choice of
 // registers for a receipt.
 
-#include "DeskTestUtil.h"
-
-#include "fiscal/FiscReg.h"
-#include "fiscal/FrNo.h"
-#include "journal/Jrn.h"
-#include "journal/JrnCurCh.h"
+#include "PayDeskTest.h"
 
 namespace {
 
-class TellorPayTest : public z7test::DeskTest
+class TellorPayTest : public z7test::PayDeskTest
 {
 protected:
     void SetUp() override
     {
-        // With an additional register the desk keeps the part receipts.
-        savedFr = fiscReg;
-        savedDop = dopfiscReg;
-        fiscReg = &osn;
-        dopfiscReg = &dop;
-        z7test::DeskTest::SetUp();
+        z7test::PayDeskTest::SetUp();
         nt.beznalOpl = {2};
-    }
-    void TearDown() override
-    {
-        fiscReg = savedFr;
-        dopfiscReg = savedDop;
-        z7test::DeskTest::TearDown();
     }
     // A sale of the goods sums (kopecks), one line each of goods A.
     void sale(const QList<int> &sums, int type = 2)
@@ -45,16 +29,6 @@ protected:
         return j().creSum2Rec(QStringLiteral("NAL"), poluch, QStringLiteral("SDACHANAL"), sdacha);
     }
     QByteArray opl(int kind, int s) { return j().creSum1Rec(QStringLiteral("OPL%1").arg(kind), s, 0); }
-    // The records of a receipt by kind name, in order.
-    QStringList kinds(JrnCurCh *c)
-    {
-        QStringList r;
-        for (int i = 0; i < c->getRecCount(); ++i) {
-            QByteArray x = c->getRec(i);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        return r;
-    }
     // The sum field of the first record of the kind, -1 when none.
     int sumOf(JrnCurCh *c, const QString &kind, bool second = false)
     {
@@ -66,9 +40,6 @@ protected:
             return static_cast<int>(TabDsr::int64FromRec(&r, second ? j().s2Summa2 : j().s2Summa));
         return static_cast<int>(TabDsr::int64FromRec(&r, j().s1Summa));
     }
-
-    FrNo osn, dop;
-    FiscReg *savedFr = nullptr, *savedDop = nullptr;
 };
 
 TEST_F(TellorPayTest, SumsAndCountsByKind)
