@@ -250,7 +250,7 @@ void Tellor::testChekPriOtkr(int fr)
                 jrnsmen->chekEndLog(1, QStringLiteral("ФР %1.Номер чека %2.").arg(fr).arg(regNom));
             }
         } else {
-            jrnsmen->chekEndLog(1, QStringLiteral("Нет ФР для чека: fr=%1; nlog=%3").arg(fr).arg(QString()).arg(nom));
+            jrnsmen->chekEndLog(1, QStringLiteral("Нет ФР для чека: fr=%1; nlog=%3").arg(fr).arg(nom));
         }
     }
     QFile::remove(copy);

@@ -362,3 +362,23 @@ TEST_F(TellorPayItogTest, ThreeLinesOfOneMarkRegisterAsOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TellorPayItogTest, ACopyForARegisterNotInUseIsMarkedAndDropped)
+{
+    sale();
+    js.chekToLog(desk->pjcc, 2, 1);
+    ASSERT_TRUE(QFile::exists(dat("lastchek1.jrn.log")));
+    desk->pjcc->clear();
+    desk->testChekPriOtkr(1);
+    EXPECT_FALSE(QFile::exists(dat("lastchek1.jrn.log")));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(dop.itogCalls + osn.itogCalls, 0);
+    const QStringList prot = QString::fromUtf8(readFile(dat("pkm.jrn.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(prot.isEmpty());
+    EXPECT_TRUE(prot.last().contains(QStringLiteral("Нет ФР для чека: fr=1; nlog=11"))) << prot.last().toStdString();
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+} // namespace
