@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+
+#include <QDate>
+#include <QTime>
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -11,6 +14,7 @@
 
 #include "desk/ActionRekv.h"
 #include "desk/ObrPsKey.h"
+#include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeStat.h"
 #include "tables/NArray.h"
 #include "ui/InPsKey.h"
@@ -632,6 +636,122 @@ private:
     void valFill(const Widget &w, const ValWin &v, const QList<QPair<QString, int>> &rows, bool edit, bool readOnly);
     void valZakr(const Widget &w);
     void deskFocus();
+
+
+    // ---- Payment model, register choice and the total (TellorPay*.cpp, TellorItog*.cpp) ----
+public:
+    int summaOplat();
+    int summaBezNal();
+    int cntBezNal();
+    int cntOplat();
+    bool isBezNalZero(int kind);
+    int nomBezNalNotZero(int *summa);
+    int nomTwoBezNalNotZero(int *summa, int *kind, int *unused1, int *unused2);
+    int summaPsrOpl(int unused);
+    QList<int> oplsNotZero(JrnCurCh *chek);
+    int cntVcOplat();
+    int cntVcBezNalOplat();
+    int nomVcBezNalNotZero(int *summa);
+    QString oplName(int kind) const;
+    static QString oplOpr(int kind);
+    bool isPrdOkrNal();
+    bool testRekvUrLic() const { return false; }
+    void setKeyOpl();
+    void putItog(int amount);
+    void itgOpl();
+    void vcItgOpl();
+    void koStrItog();
+    void koStrItogIfNoOpl();
+    void koStrNalIfNoBeznal();
+    void koStrBeznal();
+    void setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4);
+    void ustChekOpl();
+    int getRecCountForFr(bool *byOtd, bool cash, bool card, bool *allowed);
+    void chekNaDva(bool withOpl);
+    int getItogFr();
+    int getCurFr() const;
+    int getCurDopFr() const;
+
+    // Receipt opening and the records that tie a receipt to its register.
+    int getChekType(int kind, QString *name, QString *nameUp, bool *dflt);
+    int begPrdChek(int kind);
+    QByteArray creKasIdfRec(const QString &oper, int nom, int type, bool main);
+    void setFrParmForChek(bool main);
+    QByteArray creChekNach(int *mode);
+    QByteArray creChekSno(int fr, const QString &typeName, bool *ok);
+    void setChekRegNach(JrnCurCh *chek, bool main);
+    void udalChekRegNach(JrnCurCh *chek);
+    void udalItog(JrnCurCh *chek);
+    void udalWrongChekNachEnd(JrnCurCh *chek);
+    void zamChekNach(JrnCurCh *chek);
+    void zamChekKon(JrnCurCh *chek, bool main);
+    void zavChek(JrnCurCh *chek, bool main, bool beforeReg);
+    void setBegChekDT();
+    bool unloadFisChek();
+
+    // The total, the registration and the register checks around it.
+    struct RegStart {
+        int lastChek = 0;
+        bool fdOk = false;
+        FrTypeFdRekv fd;
+        bool valid = false;   // taken in this run of the desk
+    };
+    int koItog(const QString &caller, bool skipAlk, bool restart);
+    int koItogProc1();
+    int itog1fr(bool main, bool repeat);
+    int itog1frProc(bool main, bool repeat);
+    int itog2fr(bool repeat);
+    void afterItog1(const QString &suffix, bool main);
+    void endChek(const QString &tag);
+    int testKasFrTape(const QString &title, bool main);
+    int errToStat(int code, bool main);
+    int testFrLink();
+    QString getFrError(int code, bool main);
+    int closeChekIfOtkr(const QString &title);
+    int testChekZakr(const QString &title);
+    int jrnChekZakr(const QString &title);
+    int test1fr(bool main);
+    int test2fr();
+    void testChekPriOtkr(int fr);
+    int rashItogov(const QString &title, const QString &detail);
+    void saveLastChek(bool main);
+    void delLastCheks(int fr, bool keepLog = false);
+    void delLastCheks(bool keepLog = false);
+    QString lastChekFn(int fr) const;
+
+    // Goods lines summed before a receipt goes to the register.
+    bool testMrkChek();
+    void compressChekMrk();
+    bool sumMrkOne(int start);
+    void setChekCmprMrk(JrnCurCh *chek);
+    int cmprPos = 0;
+
+    RegStart regStartOsn, regStartDop;
+    bool flItogBusy = false, flPred18plus = true, flKasReboot = false;
+    int regChekType = 0;
+    bool splitMain = false;        // the main part of a split receipt is at the register
+    QByteArray lastChekImage;      // the receipt just finished, for its last-receipt copies
+
+    int chekNomFr = 0, zNomFr = 0, frOfChek = 0;
+    QDate frDate, begChekDate;
+    QTime frTime, begChekTime;
+    FrTypeFdRekv fdRekvChek;
+    bool fdRekvChekOk = false;
+    QByteArray lastOprRec;
+    int dostNomPending = -1;        // delivery number of the receipt being returned
+    bool totalsMismatch = false;    // journal and register disagree: the shift must be closed
+    bool pkpChosen = false, prdChosen = false;  // purchase or sale chosen by key before the receipt
+
+    // The sums of a return by receipt that the payment model refreshes.
+    int vcNalSumma = 0, vcBezNalSumma = 0, vcBezNalNom = 0;
+    int regCntOsn = 0, regCntDop = 0, regFrMode = 0;
+    QString frSufOsn, frSufDop;
+
+private:
+    int oplSumma(JrnCurCh *chek, int kind) const;
+    bool pjccRemove(const QString &oper);
+    void pjccAppend(const QByteArray &rec);
+    void clrCurLine();
 };
 
 

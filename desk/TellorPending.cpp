@@ -645,12 +645,6 @@ int Tellor::koCancel(const QString &reason)
     return 0;
 }
 
-void Tellor::slSetFr(int setfrtype)
-{
-    Q_UNUSED(setfrtype)
-    quiet(QStringLiteral("slSetFr"));
-}
-
 int Tellor::cntSupChek()
 {
     quiet(QStringLiteral("cntSupChek"));

@@ -1,0 +1,321 @@
+// The total of the open receipt and its registration on one or two
+// registers: the receipt goes to a register at most once, is completed and
+// journalled, and one a register took while the desk failed is finished
+// from what the register reports, at the next total or at the desk opening.
+//
+// What is on disk while a receipt is at a register: "/dat/curchek.jrn" holds
+// the open receipt with its payments and its registration-start record, and
+// "lastchek<fr>.jrn.log" the copy sent to the register. Both are written and
+// flushed before the register is called; the copy lives until its receipt is
+// finished or settled.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/FrTypeItogRez.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+
+#include <QFile>
+
+namespace {
+
+const char kOsn[] = " на осн. ФР";
+const char kDop[] = " на доп. ФР";
+
+} // namespace
+
+QString Tellor::lastChekFn(int fr) const
+{
+    return jrnsmen && !jrnsmen->lastChekPattern.isEmpty() ? jrnsmen->lastChekPattern.arg(fr) : QString();
+}
+
+void Tellor::delLastCheks(int fr, bool keepLog)
+{
+    const QString fn = lastChekFn(fr);
+    if (fn.isEmpty())
+        return;
+    QFile::remove(fn);
+    QFile::remove(fn + QStringLiteral(".txt"));
+    if (!keepLog)
+        QFile::remove(fn + QStringLiteral(".log"));
+}
+
+void Tellor::delLastCheks(bool keepLog)
+{
+    delLastCheks(0, keepLog);
+    delLastCheks(1, keepLog);
+}
+
+void Tellor::saveLastChek(bool main)
+{
+    const QString fn = lastChekFn(main ? 0 : 1);
+    if (fn.isEmpty() || !pjcctmp || lastChekImage.isEmpty())
+        return;
+    pjcctmp->clear();
+    pjcctmp->putChek(lastChekImage, false);
+    if (pjcctmp->unload(fn))
+        pjcctmp->clear();
+    QFile::remove(fn + QStringLiteral(".txt"));
+    jrnsmen->putSymChek(lastChekImage, fn + QStringLiteral(".txt"));
+}
+
+int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
+{
+    Q_UNUSED(skipAlk)
+    SysLoad::logText(QStringLiteral("Tellor::koItog: %1").arg(caller));
+    flItogBusy = true;
+    const int rc = koItogProc1();
+    if (rc != 0 && pjcc && pjcc->testSupChek()) {
+        for (int n = pjcc->findRecKop(jrn->kopSUPERR); n >= 0; n = pjcc->findRecKop(jrn->kopSUPERR))
+            pjcc->remRec(n);
+        pjcc->insRec(0, jrn->creTXTM(QStringLiteral("SUPERR"), lastErrCode, lastErrText));
+    }
+    flItogBusy = false;
+    SysLoad::logText(QStringLiteral("FreeMemory: чек %1 %2 %3").arg(0).arg(0).arg(0));
+    if (nastrterm)
+        nastrterm->resetTempFr();
+    kasRegim = 1;
+    if (restart && flKasReboot && pjcc && pjcc->getRecCount() == 0)
+        flKasReboot = false;
+    if (rc == 0)
+        curPp = nullptr;
+    emit snItog();
+    return rc;
+}
+
+int Tellor::koItogProc1()
+{
+    getJccStat();
+    if (!pjcc || pjcc->getRecCount() == 0) {
+        outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек закрыт."));
+        return 1;
+    }
+    // The copy sent to a register stays until its receipt is settled.
+    delLastCheks(true);
+    const bool repeat = pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0;
+    pjcc->itgReport();
+    regChekType = pjcc->chekType;
+    int rc = closeChekIfOtkr(QStringLiteral("Закрытие чека"));
+    if (rc != 0)
+        return rc;
+    pjcc->tovReport();
+    const int card = summaBezNal();
+    const int cash = pjcc->poluch;
+    const int sdacha = pjcc->sdacha;
+    pjcc->itgReport();
+    if (pjcc->dostNom >= 0 && card > 0) {
+        outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек доставки. Только наличная оплата"));
+        return 1;
+    }
+    if (card == 0)
+        curPp = nullptr;
+    bool byOtd = false, allowed = true;
+    const int mode = getRecCountForFr(&byOtd, cash > 0, card > 0, &allowed);
+    if (!allowed)
+        return 3;
+    regFrMode = mode;
+    lastOprRec = cash > 0 ? jrn->creSum2Rec(QStringLiteral("NAL"), cash, QStringLiteral("SDACHANAL"), sdacha)
+                 : card > 0 ? jrn->creSum1Rec(QStringLiteral("BEZNAL"), card, 0)
+                            : QByteArray();
+    if (!repeat) {
+        const auto take = [](FiscReg *reg, const FrTypeStat &st, RegStart *rs) {
+            *rs = RegStart();
+            rs->lastChek = st.lastChek;
+            rs->fdOk = reg && reg->getLastFdRekv(&rs->fd) == 0;
+            rs->valid = true;
+        };
+        take(fiscReg, lastFrStat, &regStartOsn);
+        regStartDop = RegStart();
+        regStartDop.valid = true;
+        if (dopfiscReg && nastrterm && nastrterm->viborFr() != 0)
+            take(dopfiscReg, doplastFrStat, &regStartDop);
+        if (mode == 0)
+            return 3;
+        return mode == 3 ? itog2fr(false) : itog1fr(mode == 1, false);
+    }
+    const QString text = QStringLiteral("Повторная регистрация чека, пи=%1").arg(pjcc->itog);
+    pjcc->unloadRec(jrn->creTXT(QStringLiteral("FRERR"), text));
+    SysLoad::logErrT(text);
+    pjcc->tovReport();
+    if (summaBezNal() == 0 && pjcc->nal == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0) {
+        outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("В чеке нет оплат."));
+        return 1;
+    }
+    if (mode == 3) {
+        if (test2fr() != 0) {
+            pjcc->clear();
+            pjcc->putChek(pdjcc->getChek(), true);
+            return itog1fr(false, false);
+        }
+    } else if (test1fr(mode == 1) != 0) {
+        outError(0, QStringLiteral("Регистрация чека"),
+                 QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+        return 0;
+    }
+    if (mode == 0)
+        return 3;
+    return mode == 3 ? itog2fr(true) : itog1fr(mode == 1, true);
+}
+
+int Tellor::itog1fr(bool main, bool repeat)
+{
+    const bool saved = flItogBusy;
+    flItogBusy = true;
+    const int rc = itog1frProc(main, repeat);
+    flItogBusy = saved;
+    return rc;
+}
+
+int Tellor::itog1frProc(bool main, bool repeat)
+{
+    frSufOsn = QString::fromUtf8(kOsn);
+    frSufDop = QString::fromUtf8(kDop);
+    const QString suffix = main ? frSufOsn : frSufDop;
+    const QString tag = main ? QStringLiteral("itog1fr osn") : QStringLiteral("itog1fr dop");
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg)
+        return 3;
+    int rc = reg->testChek(pjcc);
+    if (rc != 0) {
+        outError(rc, QStringLiteral("Регистрация чека"), reg->getErrText(rc));
+        return rc;
+    }
+    if (!repeat) {
+        zavChek(pjcc, main, true);
+        if (jrnsmen)
+            jrnsmen->chekToLog(pjcc, 2, main ? 0 : 1);
+    }
+    pjcc->tovReport();
+    if ((pjcc->chekType == 3 || pjcc->chekType == 4) && pjcc->nal > 0) {
+        rc = reg->testVipl(pjcc->nal);
+        if (rc != 0) {
+            outFrError(rc, main);
+            return rc;
+        }
+    }
+    if (!repeat)
+        setChekRegNach(pjcc, main);
+    // Nothing goes to the register unless the receipt and its copy are on
+    // the disk: after a power cut the desk must know what the register got.
+    const QString copy = lastChekFn(main ? 0 : 1) + QStringLiteral(".log");
+    const bool copyOk = !jrnsmen || copy.size() <= 4 || QFile::exists(copy);
+    if (!splitMain && !pjcc->toFile()) {
+        outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек не сохранён на диске. Регистрация невозможна"));
+        return 1;
+    }
+    if (!copyOk) {
+        outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Копия чека не сохранена. Регистрация невозможна"));
+        return 1;
+    }
+    // The register gets equal lines grouped and one line per keg mark; the
+    // journal gets the receipt as it was entered.
+    bool grouped = false;
+    if (nastrterm && !nastrterm->regTovPoKol() && nastrterm->grupPriPech()) {
+        pjcctmp2->clear();
+        pjcctmp2->putChek(pjcc->getChek(), true);
+        grouped = grupChek();
+    }
+    FrTypeItogRez r;
+    if (testMrkChek()) {
+        compressChekMrk();
+        pjcc->tovReport();
+        r = reg->itog(pjcc);
+        if (r.rc == 0) {
+            // What the register got goes to the journal beside it, typed 52.
+            pjcctmp->clear();
+            pjcctmp->putChek(pjcc->getChek(), false);
+            setChekCmprMrk(pjcctmp);
+            if (!pjcctmp->unload())
+                pjcctmp->clear();
+        }
+        pjcc->clear();
+        pjcc->putChek(pmjcc->getChek(), true);
+    } else {
+        r = reg->itog(pjcc);
+    }
+    if (grouped) {
+        pjcc->clear();
+        pjcc->putChek(pjcctmp2->getChek(), true);
+    }
+    SysLoad::logText(QStringLiteral("Tellor::itog1frProc: %1 %2 %3 %4").arg(r.rc).arg(r.dokNom).arg(r.sdacha).arg(r.rezerv));
+    rc = r.rc != 0 ? errToStat(r.rc, main) : testKasFrTape(QStringLiteral("Закрытие чека") + suffix, main);
+    if (r.rc != 0 && rc == 0)
+        rc = r.rc;
+    if (rc != 0) {
+        outFrError(rc, main);
+        return rc;
+    }
+    if ((main ? lastFrStat : doplastFrStat).chekState == 1) {
+        outError(1, QStringLiteral("Закрытие чека.") + suffix, QStringLiteral("Сбой ФР. Чек не закрыт") + suffix);
+        return -1;
+    }
+    afterItog1(suffix, main);
+    endChek(tag);
+    return 0;
+}
+
+int Tellor::itog2fr(bool repeat)
+{
+    chekNaDva(true);
+    // The whole receipt stays on the disk while its main part is at the register.
+    psjcc->toFile();
+    pjcc->clear();
+    pjcc->putChek(pojcc->getChek(), true);
+    splitMain = true;
+    int rc = itog1fr(true, repeat);
+    splitMain = false;
+    if (rc != 0) {
+        pjcc->clear();
+        pjcc->putChek(psjcc->getChek(), true);
+        pjcc->toFile();
+        return rc;
+    }
+    pjcc->clear();
+    pjcc->putChek(pdjcc->getChek(), true);
+    return itog1fr(false, false);
+}
+
+void Tellor::afterItog1(const QString &suffix, bool main)
+{
+    // Leaving a registered receipt unjournalled is a recovery test that only
+    // the program's test mode may ask for; until that switch exists the
+    // request is dropped.
+    if (dbgAct == 1) {
+        dbgAct = 0;
+        SysLoad::logText(QStringLiteral("Tellor::afterItog1: DBG 1 без режима проверки не выполняется"));
+    }
+    zavChek(pjcc, main, false);
+    lastChekImage = pjcc->getChek();
+    if (!unloadFisChek()) {
+        // The register has it: the next total must find it there, never
+        // register it again.
+        setChekRegNach(pjcc, main);
+        pjcc->toFile();
+        outError(1, QStringLiteral("Закрытие чека") + suffix, QStringLiteral("Чек не записан в журнал"));
+        return;
+    }
+    if (splitMain && pdjcc) {
+        // What is left of a split receipt: its additional part, not yet sent.
+        pjcctmp->clear();
+        pjcctmp->putChek(pdjcc->getChek(), false);
+        pjcctmp->toFile();
+        pjcctmp->clear();
+    } else {
+        pjcc->toFile();
+    }
+    saveLastChek(main);
+    if (jrnsmen)
+        jrnsmen->chekEndLog(0, QString());
+    QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
+}
+
+void Tellor::endChek(const QString &tag)
+{
+    SysLoad::logText(QStringLiteral("Tellor::endChek: %1").arg(tag));
+    flPred18plus = true;
+    getJccStat();
+}

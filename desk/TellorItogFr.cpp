@@ -1,0 +1,301 @@
+// Register checks around a receipt: the status after a receipt, the link,
+// receipts left open on a register, and the recognition of a receipt a
+// register took while the desk failed, at the next total or at the opening.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+
+#include <QFile>
+
+namespace {
+
+QString money(int kop)
+{
+    return QString::number(kop / 100.0, 'f', 2);
+}
+
+bool byFdNumber()
+{
+    return nastrterm && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД");
+}
+
+} // namespace
+
+int Tellor::testKasFrTape(const QString &title, bool main)
+{
+    Q_UNUSED(title)
+    if (!main && (!dopfiscReg || !nastrterm || nastrterm->viborFr() == 0))
+        return 0;
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg)
+        return 1;
+    const bool saved = flItogBusy;
+    flItogBusy = true;
+    setFrParmForChek(main);
+    FrTypeStat st = reg->stat(QStringLiteral("testKasFrTape"));
+    FrTypeStat &last = main ? lastFrStat : doplastFrStat;
+    int rc = 0;
+    if (st.errFlags & 0x400) {
+        last = st;
+        rc = st.rc;
+    } else {
+        if (st.rc != 0)
+            st = reg->errToStat(st.rc);
+        if (st.rc != 0) {
+            rc = st.rc;
+        } else if (st.errFlags & (0x1 | 0x200)) {
+            rc = st.rcBak;
+        }
+        last = st;
+    }
+    flItogBusy = saved;
+    return rc;
+}
+
+int Tellor::errToStat(int code, bool main)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg)
+        return code;
+    const int link = reg->testLink();
+    if (link != 0)
+        return link;
+    const FrTypeStat st = reg->errToStat(code);
+    (main ? lastFrStat : doplastFrStat) = st;
+    return st.rc;
+}
+
+int Tellor::testFrLink()
+{
+    if (fiscReg) {
+        const int rc = fiscReg->testLink();
+        if (rc != 0) {
+            outFrError(rc, true);
+            return rc;
+        }
+    }
+    if (dopfiscReg && nastrterm && nastrterm->viborFr() != 0) {
+        const int rc = dopfiscReg->testLink();
+        if (rc != 0) {
+            outFrError(rc, false);
+            return rc;
+        }
+    }
+    return 0;
+}
+
+QString Tellor::getFrError(int code, bool main)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    const QString name = reg ? reg->frName() : QString();
+    const QString text = reg ? reg->getErrText(code) : QString();
+    return main ? QStringLiteral("ФР %1: %2").arg(name, text) : QStringLiteral("Доп. ФР %1: %2").arg(name, text);
+}
+
+int Tellor::closeChekIfOtkr(const QString &title)
+{
+    if (getStat(title, QString()) != 0)
+        return 1;
+    for (int fr = 0; fr < 2; ++fr) {
+        const bool main = fr == 0;
+        if (!main && (!dopfiscReg || !nastrterm || nastrterm->viborFr() == 0))
+            break;
+        FiscReg *reg = main ? fiscReg : dopfiscReg;
+        if ((main ? lastFrStat : doplastFrStat).chekState != 1)
+            continue;
+        const int rc = reg->otmena(nullptr);
+        if (rc != 0) {
+            outFrError(rc, main);
+            return rc;
+        }
+        if (getStat(title, QString()) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+int Tellor::jrnChekZakr(const QString &title)
+{
+    if (getStat(QStringLiteral("jrnChekZakr"), QString()) != 0) {
+        outError(1, title, QStringLiteral("Ошибка текущего чека.\nВыполнение операции невозможно"));
+        return 0;
+    }
+    if (pjcc && pjcc->getRecCount() > 0) {
+        outError(1, title, QStringLiteral("Чек открыт.\nВыполнение операции невозможно"));
+        return 0;
+    }
+    return 1;
+}
+
+int Tellor::testChekZakr(const QString &title)
+{
+    const int vibor = dopfiscReg && nastrterm ? nastrterm->viborFr() : 0;
+    for (int fr = 0; fr < 2; ++fr) {
+        const bool main = fr == 0;
+        const bool takes = main ? vibor != 1 : (dopfiscReg && vibor != 0);
+        if (!takes)
+            continue;
+        int rc = testKasFrTape(title, main);
+        if (rc != 0) {
+            outFrError(rc, main);
+            return 0;
+        }
+        if ((main ? lastFrStat : doplastFrStat).chekState == 1) {
+            rc = (main ? fiscReg : dopfiscReg)->otmena(nullptr);
+            if (rc != 0) {
+                outFrError(rc, main);
+                return 0;
+            }
+        }
+    }
+    return jrnChekZakr(title);
+}
+
+int Tellor::test1fr(bool main)
+{
+    const RegStart &rs = main ? regStartOsn : regStartDop;
+    // Only what this run took before the first attempt can tell.
+    if (!rs.valid)
+        return 0;
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg)
+        return 0;
+    const FrTypeStat st = reg->stat(QStringLiteral("test1fr"));
+    if (st.rc != 0)
+        return 0;
+    (main ? lastFrStat : doplastFrStat) = st;
+    const bool moved = rs.fdOk ? st.lastFd != rs.fd.fdNumber : st.lastChek != rs.lastChek;
+    SysLoad::logText(QStringLiteral("Tellor::test1fr: %1 %2 %3 %4 %5")
+                         .arg(main).arg(rs.fdOk).arg(rs.fdOk ? rs.fd.fdNumber : rs.lastChek)
+                         .arg(rs.fdOk ? st.lastFd : st.lastChek).arg(moved));
+    if (!moved)
+        return 0;
+    afterItog1(main ? frSufOsn : frSufDop, main);
+    endChek(main ? QStringLiteral("test1fr osn") : QStringLiteral("test1fr dop"));
+    return 1;
+}
+
+int Tellor::test2fr()
+{
+    chekNaDva(true);
+    pjcc->clear();
+    pjcc->putChek(pojcc->getChek(), true);
+    splitMain = true;
+    const int rc = test1fr(true);
+    splitMain = false;
+    if (rc != 0)
+        return 1;
+    pjcc->clear();
+    pjcc->putChek(psjcc->getChek(), true);
+    return 0;
+}
+
+void Tellor::testChekPriOtkr(int fr)
+{
+    const QString copy = lastChekFn(fr) + QStringLiteral(".log");
+    if (!jrnsmen || !QFile::exists(copy))
+        return;
+    const bool main = fr == 0;
+    const QString cur = srabPath + QStringLiteral("/dat/curchek.jrn");
+    QByteArray curImage;
+    {
+        QFile f(cur);
+        if (f.open(QIODevice::ReadOnly))
+            curImage = f.readAll();
+    }
+    const QByteArray image = jrnsmen->chekFileToBa(copy);
+    pjcc->clear();
+    if (!image.isEmpty())
+        pjcc->putChek(image, true);
+    pjcc->itgReport();
+    const int nom = pjcc->chekNom;
+    const int type = pjcc->chekType;
+    const int total = pjcc->itog;
+    SysLoad::logText(QStringLiteral("Tellor::testChekPriOtkr: %1 %2 %3 %4 %5")
+                         .arg(fr).arg(pjcc->getRecCount()).arg(nom).arg(type).arg(total));
+    bool settled = false;   // the journal has it or it was finished now
+    if (pjcc->getRecCount() > 0) {
+        const int vibor = dopfiscReg && nastrterm ? nastrterm->viborFr() : 0;
+        const bool inUse = main ? vibor != 1 : (dopfiscReg && vibor != 0);
+        if (jrnsmen->getChek(nom, type, main) == 0 && jrnsmen->workChek) {
+            jrnsmen->workChek->itgReport();
+            const int jrnTotal = jrnsmen->workChek->itog;
+            if (jrnTotal == total)
+                jrnsmen->chekEndLog(0, QString());
+            else
+                jrnsmen->chekEndLog(1, QStringLiteral("Расхождение итогов: fr=%2; chek=%1; sumlog=%3; sumjrn=%4.")
+                                           .arg(nom).arg(fr).arg(money(jrnTotal), money(total)));
+            settled = true;
+        } else if (inUse) {
+            FiscReg *reg = main ? fiscReg : dopfiscReg;
+            const FrTypeStat st = reg ? reg->stat(QStringLiteral("testChekPriOtkr")) : FrTypeStat();
+            // The copy carries the number the receipt was to get: a document
+            // number when receipts are numbered so.
+            const int regNom = byFdNumber() ? st.lastFd : st.lastChek;
+            if (reg && st.rc == 0 && regNom == nom) {
+                (main ? lastFrStat : doplastFrStat) = st;
+                frSufOsn = QStringLiteral(" на осн. ФР");
+                frSufDop = QStringLiteral(" на доп. ФР");
+                chekType = type;
+                afterItog1(main ? frSufOsn : frSufDop, main);
+                endChek(main ? QStringLiteral("testChekPriOtkr osn") : QStringLiteral("testChekPriOtkr dop"));
+                settled = pjcc->getRecCount() == 0;
+            } else {
+                jrnsmen->chekEndLog(1, QStringLiteral("ФР %1.Номер чека %2.").arg(fr).arg(regNom));
+            }
+        } else {
+            jrnsmen->chekEndLog(1, QStringLiteral("Нет ФР для чека: fr=%1; nlog=%3").arg(fr).arg(nom));
+        }
+    }
+    QFile::remove(copy);
+    pjcc->clear();
+    // The open receipt on the disk keeps exactly what no register took.
+    if (curImage.isEmpty()) {
+        pjcc->toFile();
+        return;
+    }
+    pjcc->putChek(curImage, true);
+    const int reg = pjcc->findRecKop(jrn->kopCHEKREGNACH);
+    if (reg >= 0) {
+        if (!settled) {
+            pjcc->remRec(reg);
+        } else {
+            const int vibor = dopfiscReg && nastrterm ? nastrterm->viborFr() : 0;
+            QList<int> dopOtd = nastrterm && nastrterm->otdelDopFr ? *nastrterm->otdelDopFr : QList<int>();
+            int nOut = 0, nIn = 0;
+            pjcc->testOtd(&dopOtd, &nOut, &nIn);
+            if (main && vibor == 2 && nIn > 0 && nOut > 0 && pojcc && pdjcc) {
+                chekNaDva(true);
+                pjcc->clear();
+                pjcc->putChek(pdjcc->getChek(), true);
+            } else {
+                pjcc->clear();
+            }
+        }
+    }
+    pjcc->toFile();
+    pjcc->clear();
+}
+
+int Tellor::rashItogov(const QString &title, const QString &detail)
+{
+    const QString opt = jrnsmen ? jrnsmen->getOption(QStringLiteral("несовпадение итогов по журналу и ФР"),
+                                                     QStringLiteral("требовать Закрытие смены"))
+                                : QStringLiteral("требовать Закрытие смены");
+    if (opt == QStringLiteral("требовать Закрытие смены")) {
+        outError(1, title, QStringLiteral("%1. Несовпадение итогов.\nСделайте Закрытие смены.").arg(title), detail);
+        totalsMismatch = true;
+        return 0;
+    }
+    if (opt == QStringLiteral("выводить предупредительное сообщение")) {
+        outError(0, title, QStringLiteral("%1. Несовпадение итогов.").arg(title), detail);
+        return 0;
+    }
+    return 1;
+}

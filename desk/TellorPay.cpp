@@ -1,0 +1,363 @@
+// The payment model of the open receipt: the sums and counts of its payment
+// records, the payment key captions, the total record and the payment
+// records kept consistent when lines or payments are removed, and the
+// payments of a receipt split between two registers. No payment amount is
+// kept outside the receipt's own records.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "common/MoneyArith.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+#include "ui/KasWin.h"
+#include "ui/LetDigKbd.h"
+#include "ui/WidGeometry.h"
+
+#include <QLabel>
+
+namespace {
+
+// The non-cash kinds that count in the payment sums: kind 2, then the SBP
+// kind when it is set and is not 2.
+QList<int> countedKinds()
+{
+    QList<int> kinds{2};
+    if (nastrterm) {
+        for (int k : nastrterm->beznalOpl)
+            if (k >= 2 && k <= 4 && !kinds.contains(k))
+                kinds << k;
+    }
+    return kinds;
+}
+
+} // namespace
+
+int Tellor::oplSumma(JrnCurCh *chek, int kind) const
+{
+    if (!chek)
+        return 0;
+    switch (kind) {
+    case 1:
+        return chek->nal;
+    case 2:
+        return chek->opl2;
+    case 3:
+        return chek->opl3;
+    case 4:
+        return chek->opl4;
+    default:
+        return 0;
+    }
+}
+
+int Tellor::summaBezNal()
+{
+    int s = 0;
+    for (int k : countedKinds())
+        s += oplSumma(pjcc, k);
+    return s;
+}
+
+int Tellor::summaOplat()
+{
+    if (!pjcc)
+        return 0;
+    return pjcc->nal + summaBezNal() + pjcc->predopl;
+}
+
+int Tellor::cntBezNal()
+{
+    int n = 0;
+    for (int k : countedKinds())
+        if (oplSumma(pjcc, k) != 0)
+            ++n;
+    return n;
+}
+
+int Tellor::cntOplat()
+{
+    if (!pjcc)
+        return 0;
+    return cntBezNal() + (pjcc->nal > 0 ? 1 : 0) + (pjcc->predopl > 0 ? 1 : 0);
+}
+
+bool Tellor::isBezNalZero(int kind)
+{
+    if (kind < 2 || kind > 4)
+        return true;
+    return oplSumma(pjcc, kind) == 0;
+}
+
+int Tellor::nomBezNalNotZero(int *summa)
+{
+    for (int k : countedKinds()) {
+        const int s = oplSumma(pjcc, k);
+        if (s > 0) {
+            if (summa)
+                *summa = s;
+            return k;
+        }
+    }
+    return 0;
+}
+
+int Tellor::nomTwoBezNalNotZero(int *summa, int *kind, int *unused1, int *unused2)
+{
+    Q_UNUSED(unused1)
+    Q_UNUSED(unused2)
+    const int k = nomBezNalNotZero(summa);
+    if (k != 0 && kind)
+        *kind = k;
+    return k;
+}
+
+int Tellor::summaPsrOpl(int unused)
+{
+    Q_UNUSED(unused)
+    return pjcc ? pjcc->psrSum : 0;
+}
+
+QList<int> Tellor::oplsNotZero(JrnCurCh *chek)
+{
+    QList<int> kinds;
+    for (int k = 1; k <= 4; ++k)
+        if (oplSumma(chek, k) > 0)
+            kinds << k;
+    return kinds;
+}
+
+int Tellor::cntVcOplat()
+{
+    return (oplSumma(pvcjcc, 1) != 0 ? 1 : 0) + cntVcBezNalOplat();
+}
+
+int Tellor::cntVcBezNalOplat()
+{
+    return (oplSumma(pvcjcc, 2) != 0 ? 1 : 0) + (oplSumma(pvcjcc, 4) != 0 ? 1 : 0);
+}
+
+int Tellor::nomVcBezNalNotZero(int *summa)
+{
+    for (int k : {2, 4}) {
+        const int s = oplSumma(pvcjcc, k);
+        if (s > 0) {
+            if (summa)
+                *summa = s;
+            return k;
+        }
+    }
+    if (summa)
+        *summa = 0;
+    return 0;
+}
+
+QString Tellor::oplName(int kind) const
+{
+    switch (kind) {
+    case 2:
+        return oplName2;
+    case 3:
+        return oplName3;
+    case 4:
+        return oplName4;
+    default:
+        return oplName1;
+    }
+}
+
+QString Tellor::oplOpr(int kind)
+{
+    return kind < 2 ? QStringLiteral("NAL") : QStringLiteral("OPL%1").arg(kind);
+}
+
+bool Tellor::isPrdOkrNal()
+{
+    if (!pjcc || !nastrterm)
+        return false;
+    pjcc->tovReport();
+    if (pjcc->chekType == 3 || pjcc->chekType == 4)
+        return false;
+    if (cntOplat() != 1 || pjcc->nal <= 0)
+        return false;
+    return nastrterm->itogOkr(pjcc->itog) != pjcc->itog;
+}
+
+void Tellor::setKeyOpl()
+{
+    if (!kasWin)
+        return;
+    for (const char *name : {"OsnKlav", "DopKlav", "OplKlav"}) {
+        LetDigKbd *kbd = kasWin->findChild<LetDigKbd *>(QString::fromLatin1(name));
+        if (!kbd)
+            continue;
+        for (int k = 2; k <= 4; ++k)
+            kbd->setKeyName(oplOpr(k), setNameVert(oplName(k)), nullptr, true);
+    }
+}
+
+bool Tellor::pjccRemove(const QString &oper)
+{
+    const int n = pjcc->findRecKop(jrn->getKop(oper));
+    if (n < 0)
+        return false;
+    pjcc->remRec(n);
+    return true;
+}
+
+void Tellor::pjccAppend(const QByteArray &rec)
+{
+    pjcc->putRec(rec);
+}
+
+void Tellor::clrCurLine()
+{
+    if (lblTekTovar)
+        lblTekTovar->clear();
+    if (pjcc)
+        pjcc->setCurRow(-1);
+}
+
+void Tellor::putItog(int amount)
+{
+    if (!pjcc || !jrn)
+        return;
+    pjcc->tovReport();
+    pjccRemove(QStringLiteral("ITOG"));
+    int summa = amount;
+    if (amount == -1) {
+        pjcc->tovReport();
+        summa = pjcc->itog;
+    }
+    pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
+    pjccRemove(QStringLiteral("ITOGFR"));
+    const int itogFr = getItogFr();
+    pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOGFR"), itogFr, 0));
+    SysLoad::logText(QStringLiteral("Tellor::putItog: %1 %2 %3").arg(amount).arg(summa).arg(itogFr));
+}
+
+void Tellor::itgOpl()
+{
+    if (!pjcc || !jrn)
+        return;
+    pjcc->tovReport();
+    pjccRemove(QStringLiteral("NAL"));
+    pjcc->tovReport();
+    if (pjccRemove(QStringLiteral("ITOG"))) {
+        pjcc->tovReport();
+        pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcc->itog, 0));
+    }
+    pjccRemove(QStringLiteral("ITOGFR"));
+}
+
+void Tellor::vcItgOpl()
+{
+    if (!pjcc || !jrn)
+        return;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    const int c = vcNalSumma;
+    const int b = vcBezNalSumma;
+    int nal = c;
+    int bezNal = b;
+    if (t < c + b) {
+        if (c != 0 && b != 0) {
+            nal = umnogRazd(c, t, c + b);
+            bezNal = t - nal;
+        } else if (c != 0) {
+            nal = t;
+            bezNal = 0;
+        } else {
+            bezNal = t;
+        }
+    }
+    const bool hadNal = pjccRemove(QStringLiteral("NAL"));
+    const bool hadOpl2 = pjccRemove(QStringLiteral("OPL2"));
+    pjcc->tovReport();
+    if (hadNal)
+        pjccAppend(jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
+    if (hadOpl2)
+        pjccAppend(jrn->creSum1Rec(QStringLiteral("OPL2"), bezNal, 0));
+    if (pjccRemove(QStringLiteral("ITOG"))) {
+        pjcc->tovReport();
+        pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcc->itog, 0));
+    }
+    pjccRemove(QStringLiteral("ITOGFR"));
+}
+
+void Tellor::koStrItog()
+{
+    if (!pjcc || !jrn || !pjccRemove(QStringLiteral("ITOG")))
+        return;
+    pjccRemove(QStringLiteral("NAL"));
+    pjccRemove(QStringLiteral("OPL2"));
+    clrCurLine();
+}
+
+void Tellor::koStrItogIfNoOpl()
+{
+    if (!pjcc || !jrn || !pjccHas(QStringLiteral("ITOG")) || pjccHas(QStringLiteral("NAL"))
+        || pjccHas(QStringLiteral("OPL2")))
+        return;
+    pjccRemove(QStringLiteral("ITOG"));
+    clrCurLine();
+}
+
+void Tellor::koStrNalIfNoBeznal()
+{
+    if (!pjcc || !jrn || !pjccHas(QStringLiteral("NAL")) || pjccHas(QStringLiteral("OPL2")))
+        return;
+    pjccRemove(QStringLiteral("NAL"));
+    clrCurLine();
+}
+
+void Tellor::koStrBeznal()
+{
+    if (!pjcc || !jrn || !pjccRemove(QStringLiteral("OPL2")))
+        return;
+    clrCurLine();
+}
+
+void Tellor::setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4)
+{
+    if (!chek || !jrn)
+        return;
+    if (nal > 0)
+        chek->putRec(jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
+    if (opl2 > 0)
+        chek->putRec(jrn->creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
+    if (opl4 > 0)
+        chek->putRec(jrn->creSum1Rec(QStringLiteral("OPL4"), opl4, 0));
+}
+
+void Tellor::ustChekOpl()
+{
+    if (!pjcc || !pojcc || !pdjcc)
+        return;
+    pjcc->tovReport();
+    int r = pjcc->poluch;
+    int k4 = pjcc->opl4;
+    int k2 = pjcc->opl2;
+    pdjcc->tovReport();
+    int p = pdjcc->itog;
+    int dNal = 0, dOpl2 = 0, dOpl4 = 0;
+    if (k4 > 0) {
+        dOpl4 = p > 0 ? qMin(p, k4) : 0;
+        p -= dOpl4;
+        k4 -= dOpl4;
+        k2 = 0;
+    } else if (k2 > 0) {
+        dOpl2 = p > 0 ? qMin(p, k2) : 0;
+        p -= dOpl2;
+        k2 -= dOpl2;
+    }
+    if (r > 0 && p > 0) {
+        dNal = qMin(p, r);
+        r -= dNal;
+    }
+    setChekOpl(pojcc, r, k2, k4);
+    setChekOpl(pdjcc, dNal, dOpl2, dOpl4);
+    SysLoad::logText(QStringLiteral("Tellor::ustChekOpl: осн %1 %2 %3 доп %4 %5 %6")
+                         .arg(r).arg(k2).arg(k4).arg(dNal).arg(dOpl2).arg(dOpl4));
+}

@@ -1,0 +1,181 @@
+// Two fiscal registers: which register(s) a receipt goes to, the refusal of
+// payments that cannot be divided, the split of a receipt into one part per
+// register with its payments divided, and the register total of a receipt.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+#include "tables/TabDsr.h"
+
+namespace {
+
+const char kVibFr[] = "выбранный ФР";
+const char kOsnFr[] = "основной ФР";
+const char kDopFr[] = "дополнительный ФР";
+
+} // namespace
+
+int Tellor::getRecCountForFr(bool *byOtd, bool cash, bool card, bool *allowed)
+{
+    regCntOsn = regCntDop = 0;
+    frSufOsn.clear();
+    frSufDop.clear();
+    if (byOtd)
+        *byOtd = false;
+    if (allowed)
+        *allowed = true;
+    const int cnt = pjcc ? pjcc->getRecCount() : 0;
+    const int vibor = nastrterm ? nastrterm->viborFr() : 0;
+    if (!dopfiscReg || !nastrterm) {
+        regCntOsn = cnt;
+    } else {
+        frSufOsn = QStringLiteral(" на осн. ФР");
+        frSufDop = QStringLiteral(" на доп. ФР");
+        const QString rowNal = nastrterm->getDvaFrOpt(QStringLiteral("оплата наличными")).trimmed();
+        const QString rowBn = nastrterm->getDvaFrOpt(QStringLiteral("оплата безналичными")).trimmed();
+        const auto countByOtd = [&]() {
+            QList<int> otd = nastrterm->otdelDopFr ? *nastrterm->otdelDopFr : QList<int>();
+            pjcc->testOtd(&otd, &regCntOsn, &regCntDop);
+            if (byOtd)
+                *byOtd = true;
+        };
+        if (vibor == 0) {
+            regCntOsn = cnt;
+        } else if (vibor == 1) {
+            regCntDop = cnt;
+        } else if (rowNal == QString::fromUtf8(kVibFr) && rowBn == QString::fromUtf8(kVibFr)) {
+            countByOtd();
+        } else if (cash && card) {
+            if (allowed)
+                *allowed = false;
+            outError(1, QStringLiteral("Особые условия оплаты по двум ФР"),
+                     QStringLiteral("Смешанная или неполная оплата запрещена."));
+            return 0;
+        } else {
+            const QString row = cash ? rowNal : rowBn;
+            if (row == QString::fromUtf8(kVibFr))
+                countByOtd();
+            else if (row == QString::fromUtf8(kOsnFr))
+                regCntOsn = cnt;
+            else if (row == QString::fromUtf8(kDopFr))
+                regCntDop = cnt;
+        }
+    }
+    const int mode = regCntOsn > 0 && regCntDop > 0 ? 3 : regCntOsn > 0 ? 1 : regCntDop > 0 ? 2 : 0;
+    SysLoad::logText(QStringLiteral("Tellor::getRecCountForFr: %1 %2 %3 %4 %5")
+                         .arg(vibor).arg(cash).arg(card).arg(regCntOsn).arg(regCntDop));
+    return mode;
+}
+
+void Tellor::chekNaDva(bool withOpl)
+{
+    if (!pjcc || !pojcc || !pdjcc || !psjcc || !jrn)
+        return;
+    Jrn &j = *jrn;
+    setChekRegNach(pjcc, true);
+    psjcc->clear();
+    psjcc->putChek(pjcc->getChek(), true);
+    pjcc->tovReport();
+    pjcc->itgReport();
+    const QByteArray nach = pjcc->getRec(0);
+    QByteArray dost;
+    const int dostPos = pjcc->findRecKop(j.kopDOSTNOM, nullptr);
+    if (dostPos >= 0)
+        dost = pjcc->getRec(dostPos);
+    const bool hasPsr = pjcc->hasPsr;
+    const int psrKind = pjcc->psrKind;
+    const int printPos = pjcc->findRecKop(j.kopCHEKPRINT, nullptr);
+    const QByteArray print = printPos >= 0 ? pjcc->getRec(printPos) : QByteArray();
+    for (int fr = 0; fr < 2; ++fr) {
+        JrnCurCh *part = fr == 0 ? pojcc : pdjcc;
+        FiscReg *reg = fr == 0 ? fiscReg : dopfiscReg;
+        part->clear();
+        QByteArray start = nach;
+        TabDsr::intToRec(fr, &start, j.kiFr);
+        part->putRec(start);
+        const QByteArray sno = fr == 0 ? pjcc->snoRecMain : pjcc->snoRecDop;
+        if (!sno.isEmpty())
+            part->putRec(sno);
+        if (!dost.isEmpty()) {
+            QByteArray d = dost;
+            if (fr == 1)
+                TabDsr::intToRec(TabDsr::intFromRec(&d, j.dokNomer) + 1, &d, j.dokNomer);
+            part->putRec(d);
+        }
+        const QByteArray lines = pjcc->filtrOtd(fr == 1);
+        const int len = pjcc->getRecLen();
+        for (int i = 0; len > 0 && i + len <= lines.size(); i += len)
+            part->putRec(lines.mid(i, len));
+        part->tovReport();
+        const int total = part->itog;
+        const int totalFr = reg ? reg->getItogFr(part) : total;
+        part->putRec(j.creSum1Rec(QStringLiteral("ITOGFR"), totalFr, fr));
+        part->putRec(j.creSum1Rec(QStringLiteral("ITOG"), total, 0));
+        if (hasPsr)
+            part->putRec(j.crePsr(QStringLiteral("PSROPL"), psrKind, total));
+        if (!print.isEmpty())
+            part->putRec(print);
+        part->tovReport();
+    }
+    if (withOpl)
+        ustChekOpl();
+}
+
+int Tellor::getItogFr()
+{
+    if (!pjcc)
+        return 0;
+    const int vibor = nastrterm ? nastrterm->viborFr() : 0;
+    pjcc->tovReport();
+    if (!dopfiscReg || vibor == 0)
+        return fiscReg ? fiscReg->getItogFr(pjcc) : 0;
+    if (vibor == 1)
+        return dopfiscReg->getItogFr(pjcc);
+    if (!pojcc || !pdjcc)
+        return fiscReg ? fiscReg->getItogFr(pjcc) : 0;
+    const QByteArray nach = pjcc->getRec(0);
+    const int len = pjcc->getRecLen();
+    int sum = 0;
+    for (int fr = 0; fr < 2; ++fr) {
+        JrnCurCh *part = fr == 0 ? pojcc : pdjcc;
+        part->clear();
+        part->putRec(nach);
+        const QByteArray lines = pjcc->filtrOtd(fr == 1);
+        for (int i = 0; len > 0 && i + len <= lines.size(); i += len)
+            part->putRec(lines.mid(i, len));
+        part->tovReport();
+        FiscReg *reg = fr == 0 ? fiscReg : dopfiscReg;
+        if (reg)
+            sum += reg->getItogFr(part);
+    }
+    return sum;
+}
+
+int Tellor::getCurFr() const
+{
+    if (!dopfiscReg || !nastrterm)
+        return 1;
+    return nastrterm->viborFr() == 1 ? 0 : 1;
+}
+
+int Tellor::getCurDopFr() const
+{
+    if (!dopfiscReg || !nastrterm)
+        return 1;
+    return nastrterm->viborFr() == 0 ? 1 : 0;
+}
+
+void Tellor::slSetFr(int setfrtype)
+{
+    if (!kasActive || !pjcc || !jrn)
+        return;
+    pjcc->putRec(jrn->creDokNom(QStringLiteral("VIBORFR"), setfrtype));
+    if (pjcc->getRecCount() == 1) {
+        pjcc->unload();
+        pjcc->clear();
+    }
+}

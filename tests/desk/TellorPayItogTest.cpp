@@ -1,0 +1,384 @@
+// The total and the registration on a register double over the real shift
+// journal: the record order of a registered receipt, a refused delivery
+// receipt, and power cuts at every point of the registration with a new
+// desk opened on the same folder.
+
+#include "PayDeskTest.h"
+
+#include "journal/JrnSmen.h"
+#include "tables/SysAdm.h"
+
+#include <QFile>
+
+namespace {
+
+class TellorPayItogTest : public z7test::PayDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        savedSysAdm = sysAdm;
+        z7test::PayDeskTest::SetUp();
+        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
+        sysAdm = &sa;
+        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
+        ASSERT_TRUE(js.init());
+        js.setCurZ(5);
+        newDesk();
+    }
+    void TearDown() override
+    {
+        sysAdm = savedSysAdm;
+        z7test::PayDeskTest::TearDown();
+    }
+    // A desk as the program opens it: the statuses read, the cashier known.
+    void newDesk()
+    {
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        atDesk();
+    }
+    // The desk opening: interrupted receipts settled, the open receipt loaded back.
+    void reopen()
+    {
+        newDesk();
+        desk->testChekPriOtkr(0);
+        desk->testChekPriOtkr(1);
+        desk->pjcc->load(dat("curchek.jrn"));
+    }
+    void sale(int cash = 20000)
+    {
+        ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
+        desk->pjcc->putRec(tov(goodsB, 1000, 3000));
+        desk->putItog(-1);
+        if (cash)
+            desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), cash, QStringLiteral("SDACHANAL"), 0));
+    }
+    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
+    QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // The kinds of the shift journal's records in order.
+    QStringList journal()
+    {
+        const QByteArray all = readFile(dat("pkm.jrn"));
+        const int len = m.model.recLen;
+        QStringList r;
+        for (int i = 0; i + len <= all.size(); i += len) {
+            QByteArray x = all.mid(i, len);
+            r << j().getStrKop(j().getOper(&x));
+        }
+        return r;
+    }
+
+    SysAdm sa;
+    SysAdm *savedSysAdm = nullptr;
+};
+
+TEST_F(TellorPayItogTest, APaidReceiptRegistersOnceInRecordOrder)
+{
+    sale();
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogCalls, 1);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    QStringList k = journal();
+    k.removeAll(QStringLiteral("FRERR"));
+    ASSERT_FALSE(k.isEmpty());
+    EXPECT_EQ(k.first(), QStringLiteral("CHEKNACH"));
+    EXPECT_EQ(k.mid(1, 2), (QStringList{"TOV", "TOV"}));
+    EXPECT_EQ(k.mid(k.indexOf(QStringLiteral("ITOG"))),
+              (QStringList{"ITOG", "NAL", "ITOGFR", "FDREKV", "CHEKKON"}));
+    EXPECT_FALSE(k.contains(QStringLiteral("CHEKREGNACH")));
+    EXPECT_FALSE(QFile::exists(dat("lastchek0.jrn.log")));
+    EXPECT_TRUE(QFile::exists(dat("lastchek0.jrn")));
+    EXPECT_TRUE(readFile(dat("curchek.jrn")).isEmpty());
+}
+
+TEST_F(TellorPayItogTest, ADeliveryReceiptWithACardPartIsRefused)
+{
+    sale(5000);
+    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 7));
+    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 4250, 0));
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 1);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек доставки. Только наличная оплата"));
+    EXPECT_EQ(osn.itogCalls, 0);
+    EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("CHEKREGNACH")));
+}
+
+TEST_F(TellorPayItogTest, ATimeOutAfterTheRegisterTookItFinishesAtTheNextTotal)
+{
+    for (bool byFd : {false, true}) {
+        SCOPED_TRACE(byFd ? "номер ФД" : "номер ФР");
+        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"),
+                         byFd ? QStringLiteral("номер ФД") : QStringLiteral("номер ФР"));
+        QFile::remove(dat("pkm.jrn"));
+        osn.itogCalls = osn.taken = 0;
+        osn.itogRc = 12;
+        osn.takeOnError = true;
+        desk->pjcc->clear();
+        sale();
+        EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+        EXPECT_TRUE(kinds(desk->pjcc).contains(QStringLiteral("CHEKREGNACH")));
+        osn.itogRc = 0;
+        osn.takeOnError = false;
+        EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->lastErrText,
+                  QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+        EXPECT_EQ(osn.itogCalls, 1);
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    }
+}
+
+TEST_F(TellorPayItogTest, PowerCuts)
+{
+    enum Cut { BeforeRegNach, AfterCopy, AfterTaken, AfterJournal, InRepeat };
+    const QList<QPair<Cut, const char *>> cuts{{BeforeRegNach, "before CHEKREGNACH"},
+                                                {AfterCopy, "after the copy"},
+                                                {AfterTaken, "after the register took it"},
+                                                {AfterJournal, "after the journal write"},
+                                                {InRepeat, "in a repeated attempt"}};
+    for (const auto &cut : cuts) {
+        for (bool takes : {true, false}) {
+            for (bool byFd : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, register %2, %3")
+                                 .arg(QString::fromUtf8(cut.second), takes ? "takes it" : "does not",
+                                      byFd ? "номер ФД" : "номер ФР")
+                                 .toStdString());
+                // A fresh shift and register.
+                for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek0.jrn"})
+                    QFile::remove(dat(QString::fromLatin1(f)));
+                osn.reset();
+                fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"),
+                                 byFd ? QStringLiteral("номер ФД") : QStringLiteral("номер ФР"));
+                newDesk();
+                sale();
+                QByteArray copyAt, curAt;   // the disk as the register is called
+                osn.onItog = [&] {
+                    copyAt = readFile(dat("lastchek0.jrn.log"));
+                    curAt = readFile(dat("curchek.jrn"));
+                };
+                if (cut.first == InRepeat) {
+                    osn.itogRc = 12;    // the first attempt fails, nothing taken
+                    desk->koItog(QStringLiteral("test"), true, false);
+                }
+                osn.itogRc = takes ? 0 : 12;
+                const int rc = desk->koItog(QStringLiteral("test"), true, false);
+                osn.onItog = nullptr;
+                ASSERT_FALSE(copyAt.isEmpty());
+                ASSERT_FALSE(curAt.isEmpty());
+                // The cut: the disk as it was at that moment.
+                if (rc == 0 && cut.first != AfterJournal) {
+                    const int last = journal().lastIndexOf(QStringLiteral("CHEKNACH"));
+                    writeFile(dat("pkm.jrn"), readFile(dat("pkm.jrn")).left(last * m.model.recLen));
+                }
+                writeFile(dat("lastchek0.jrn.log"), copyAt);
+                if (cut.first == BeforeRegNach) {
+                    desk->pjcc->clear();
+                    desk->pjcc->putChek(curAt, true);
+                    desk->pjcc->remRec(desk->pjcc->findRecKop(j().kopCHEKREGNACH));
+                    curAt = desk->pjcc->getChek();
+                }
+                writeFile(dat("curchek.jrn"), curAt);
+                if ((cut.first == BeforeRegNach || cut.first == AfterCopy) && osn.taken > 0) {
+                    // The register was never called.
+                    osn.st.lastChek -= 1;
+                    osn.st.lastFd -= 1;
+                    osn.taken = 0;
+                }
+                const bool regHas = osn.taken > 0;
+                reopen();
+                EXPECT_LE(osn.taken, 1);
+                const int inJournal = journal().count(QStringLiteral("CHEKKON"));
+                EXPECT_EQ(inJournal, regHas ? 1 : 0);
+                EXPECT_FALSE(QFile::exists(dat("lastchek0.jrn.log")));
+                if (regHas) {
+                    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+                } else {
+                    // Open at the desk, whole, and the next total is a first attempt.
+                    EXPECT_TRUE(kinds(desk->pjcc).contains(QStringLiteral("TOV")));
+                    EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("CHEKREGNACH")));
+                    osn.itogRc = 0;
+                    const int before = osn.itogCalls;
+                    EXPECT_EQ(desk->koItog(QStringLiteral("again"), true, false), 0)
+                        << desk->lastErrText.toStdString();
+                    EXPECT_EQ(osn.itogCalls, before + 1);
+                    EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+class TellorPayItog2Test : public TellorPayItogTest
+{
+protected:
+    void SetUp() override
+    {
+        TellorPayItogTest::SetUp();
+        dopOtd = {2};
+        nt.otdelDopFr = &dopOtd;
+        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+        savedDopOk = flDopFrOk;
+        flDopFrOk = true;
+    }
+    void TearDown() override
+    {
+        flDopFrOk = savedDopOk;
+        nt.otdelDopFr = nullptr;
+        TellorPayItogTest::TearDown();
+    }
+    QList<int> dopOtd;
+    bool savedDopOk = false;
+};
+
+TEST_F(TellorPayItog2Test, ASplitReceiptRegistersOnePartOnEachRegister)
+{
+    sale();
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogSums, QList<int>{6250});
+    EXPECT_EQ(dop.itogSums, QList<int>{3000});
+    EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 2);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+TEST_F(TellorPayItog2Test, ACutAfterTheMainPartRegistersOnlyTheAdditionalPart)
+{
+    for (bool journalled : {true, false}) {
+        SCOPED_TRACE(journalled ? "the main part journalled" : "the main part taken, not journalled");
+        for (const char *f : {"pkm.jrn", "curchek.jrn", "lastchek0.jrn.log", "lastchek1.jrn.log"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        osn.reset();
+        dop.reset();
+        newDesk();
+        sale();
+        QByteArray copyAt, curAt;
+        osn.onItog = [&] {
+            copyAt = readFile(dat("lastchek0.jrn.log"));
+            curAt = readFile(dat("curchek.jrn"));
+        };
+        dop.itogRc = 12;  // the additional register never takes it: the cut
+        desk->koItog(QStringLiteral("test"), true, false);
+        EXPECT_EQ(osn.taken, 1);
+        EXPECT_EQ(dop.taken, 0);
+        if (!journalled) {
+            writeFile(dat("pkm.jrn"), QByteArray());
+            writeFile(dat("curchek.jrn"), curAt);
+            writeFile(dat("lastchek0.jrn.log"), copyAt);
+            QFile::remove(dat("lastchek1.jrn.log"));
+        }
+        dop.itogRc = 0;
+        reopen();
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 1);
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->itog, 3000);
+        EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("CHEKREGNACH")));
+        EXPECT_EQ(desk->koItog(QStringLiteral("again"), true, false), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(osn.itogCalls, 1);
+        EXPECT_EQ(dop.itogSums, QList<int>{3000});
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), 2);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A goods record with a marking code of a keg line.
+QByteArray markRec(Jrn &j, const QString &code)
+{
+    return j.creEGAIST(QStringLiteral("TOVKTN"), 1, code);
+}
+
+TEST_F(TellorPayItogTest, GroupedForPrintUngroupedInTheJournal)
+{
+    byQuantity(false);
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("группировка при печати на чеке"), QStringLiteral("+"));
+    ASSERT_NE(desk->begPrdChek(0), 0);
+    for (int i = 0; i < 3; ++i)
+        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0));
+    int linesAtRegister = -1;
+    osn.onItog = [&] {
+        linesAtRegister = 0;
+        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+            QByteArray r = desk->pjcc->getRec(i);
+            if (j().getOper(&r) == j().kopTOV)
+                ++linesAtRegister;
+        }
+    };
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(linesAtRegister, 1);
+    EXPECT_EQ(osn.itogSums, QList<int>{18750});
+    EXPECT_EQ(journal().count(QStringLiteral("TOV")), 3);
+}
+
+TEST_F(TellorPayItogTest, ThreeLinesOfOneMarkRegisterAsOne)
+{
+    ASSERT_NE(desk->begPrdChek(0), 0);
+    for (const char *code : {"KEG1", "", "KEG1", "KEG2", "KEG1"}) {
+        desk->pjcc->putRec(*code == 'K' ? tov(goodsA, 500, 3125) : tov(goodsB, 500, 1500));
+        if (*code)
+            desk->pjcc->putRec(markRec(j(), QString::fromLatin1(code)));
+    }
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 0));
+    QStringList atRegister;
+    osn.onItog = [&] { atRegister = kinds(desk->pjcc); };
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(atRegister.count(QStringLiteral("TOV")), 3);
+    EXPECT_EQ(osn.itogSums, QList<int>{14000});
+    // The journal: the copy the register got, typed 52, then the receipt as entered.
+    const QStringList k = journal();
+    EXPECT_EQ(k.count(QStringLiteral("CHEKKON")), 2);
+    EXPECT_EQ(k.count(QStringLiteral("TOV")), 3 + 5);
+    EXPECT_FALSE(k.contains(QStringLiteral("CHEKREGNACH")));
+    const QByteArray all = readFile(dat("pkm.jrn"));
+    const int len = m.model.recLen;
+    QList<int> types;
+    for (int i = 0; i < k.size(); ++i)
+        if (k.at(i) == QLatin1String("CHEKNACH") || k.at(i) == QLatin1String("CHEKKON")) {
+            QByteArray r = all.mid(i * len, len);
+            types << TabDsr::intFromRec(&r, j().kiChekType);
+        }
+    EXPECT_EQ(types, (QList<int>{52, 52, 2, 2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TellorPayItogTest, ACopyForARegisterNotInUseIsMarkedAndDropped)
+{
+    sale();
+    js.chekToLog(desk->pjcc, 2, 1);
+    ASSERT_TRUE(QFile::exists(dat("lastchek1.jrn.log")));
+    desk->pjcc->clear();
+    desk->testChekPriOtkr(1);
+    EXPECT_FALSE(QFile::exists(dat("lastchek1.jrn.log")));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(dop.itogCalls + osn.itogCalls, 0);
+    const QStringList prot = QString::fromUtf8(readFile(dat("pkm.jrn.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(prot.isEmpty());
+    EXPECT_TRUE(prot.last().contains(QStringLiteral("Нет ФР для чека: fr=1; nlog=11"))) << prot.last().toStdString();
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+} // namespace
