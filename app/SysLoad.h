@@ -67,6 +67,16 @@ public:
     // the log (the load-error file, the log file on the exchange folder, by
     // default "obmen" of the program folder) and logs that the system is up.
     void init();
+    // The keyboard kind, klav_type and dk_type (see init).
+    QString setKlavKind();
+    // A loader's answer; true when the reload prompt ends the start-up.
+    bool guarded(int rc);
+    // The start-up, window-active and errors-found flags, and the message
+    // the sales-mode start shows when errors were found.
+    bool flStartUp = false;
+    bool flWinActive = false;
+    bool flErrFound = false;
+    QString errFoundMsg;
 
     // Default "config.xml" and "stateline.xml" of the program folder.
     static void setDfltConfig();
@@ -324,6 +334,10 @@ private:
 };
 
 extern SysLoad *sysload;
+// "std", or "alt" for the alternative keyboard.
+extern QString klav_type;
+// Raised while the start-up runs; a start with errors leaves it raised.
+extern bool ldErrFlag;
 // The window that receives scanner and card data as key presses; cleared
 // by itself when that window is deleted.
 extern QPointer<QWidget> pwidScMc;
