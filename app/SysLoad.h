@@ -21,6 +21,7 @@ class QDialog;
 class QLabel;
 class QFile;
 class SysLoadWin;
+class AvtMain;
 class ErrLoadWin;
 class TermState;
 class FiscReg;
@@ -77,6 +78,8 @@ public:
     bool flWinActive = false;
     bool flErrFound = false;
     QString errFoundMsg;
+    // The login window, made at the end of the start-up.
+    AvtMain *avtMain = nullptr;
 
     // Default "config.xml" and "stateline.xml" of the program folder.
     static void setDfltConfig();

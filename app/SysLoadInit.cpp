@@ -5,6 +5,7 @@
 
 #include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
+#include "app/AvtMain.h"
 #include "app/ProgramGlobals.h"
 #include "app/SysLoadWin.h"
 #include "tables/XmlNamRel.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTimer>
 
 QString klav_type = QStringLiteral("std");
@@ -374,9 +376,11 @@ void SysLoad::init()
             rez = last;
     }
 
-    // K. The end of the start-up. The login window is a later step of the
-    // build: the load window stays with the summary.
-    const bool oka = false;
+    // K. The login window.
+    if (!avtMain)
+        avtMain = new AvtMain();
+    const bool oka = true;
+    connect(avtMain, &AvtMain::snTerm, this, &SysLoad::slTerm);
     termProc->testKasDk();
     flErrFound = false;
     if (!equipOk || !oka || !oko || !okom) {
@@ -423,6 +427,13 @@ void SysLoad::init()
                  + QStringLiteral("\r\n-------------------- Результаты инициализации ----------------------\r\n")
                  + lastErr + QStringLiteral("\r\n-------------------------------------------------------------------"),
              true);
-    toppsrazdel(tr("Вход в систему ещё не готов."));
+    // The window takes the load window's place on the screen.
+    avtMain->setGeometry(0, 0, dk_width, dk_height);
+    avtMain->setWindowFlags(avtMain->windowFlags() | Qt::FramelessWindowHint);
+    if (loadWin)
+        loadWin->hide();
+    avtMain->show();
+    avtMain->activateWindow();
+    avtMain->codeEdit()->setFocus();
     closeLoadErrFile();
 }

@@ -1,0 +1,141 @@
+#include "app/AvtMain.h"
+
+#include "admin/win/Admin.h"
+#include "app/SysLoad.h"
+#include "directories/SpravKas.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont bigFont(int points, bool bold = false)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+AvtMain::AvtMain(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(tr("Авторизация"));
+    setStyleSheet(QStringLiteral("AvtMain{background:rgb(66,66,66);} QLabel{color:rgb(243,239,239);}"
+                                 "QLineEdit{background:white;color:black;}"
+                                 "QPushButton{background:rgb(110,110,110);color:rgb(243,239,239);"
+                                 "border:2px solid rgb(200,200,200);border-radius:8px;}"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(40, 40, 40, 40);
+    box->setSpacing(24);
+    m_title = new QLabel(tr("Авторизация"), this);
+    m_title->setFont(bigFont(28, true));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_prompt = new QLabel(tr("Введите код"), this);
+    m_prompt->setFont(bigFont(20));
+    m_prompt->setAlignment(Qt::AlignCenter);
+    m_code = new QLineEdit(this);
+    m_code->setEchoMode(QLineEdit::Password);
+    m_code->setFont(bigFont(28));
+    m_code->setAlignment(Qt::AlignCenter);
+    m_code->setMaxLength(9);
+    m_code->setMinimumHeight(70);
+    m_enter = new QPushButton(tr("ВХОД"), this);
+    m_enter->setFont(bigFont(24, true));
+    m_enter->setMinimumHeight(90);
+    m_exit = new QPushButton(tr("ВЫХОД"), this);
+    m_exit->setFont(bigFont(20));
+    m_exit->setMinimumHeight(90);
+    m_error = new QLabel(this);
+    m_error->setFont(bigFont(18));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color:rgb(255,110,110);"));
+    auto *keys = new QHBoxLayout();
+    keys->addWidget(m_exit);
+    keys->addWidget(m_enter);
+    box->addStretch(1);
+    box->addWidget(m_title);
+    box->addWidget(m_prompt);
+    box->addWidget(m_code);
+    box->addLayout(keys);
+    box->addWidget(m_error);
+    box->addStretch(2);
+    connect(m_code, &QLineEdit::returnPressed, this, &AvtMain::onEnter);
+    connect(m_enter, &QPushButton::clicked, this, &AvtMain::onEnter);
+    connect(m_exit, &QPushButton::clicked, this, [this] {
+        // Leaving the program needs the system administrator's code.
+        m_forExit = true;
+        const QString answer = avMain(m_code->text());
+        m_forExit = false;
+        m_code->clear();
+        if (answer == QLatin1String("*"))
+            emit snTerm(QStringLiteral("ВЫХОД"));
+        else
+            showError(answer);
+    });
+}
+
+QString AvtMain::errorText() const
+{
+    return m_error->text();
+}
+
+void AvtMain::showError(const QString &text)
+{
+    m_error->setText(text);
+    if (!text.isEmpty())
+        SysLoad::logText(QStringLiteral("AvtMain: ") + text);
+}
+
+void AvtMain::onEnter()
+{
+    const QString text = m_code->text();
+    m_code->clear();
+    showError(avMain(text));
+    m_code->setFocus();
+}
+
+QString AvtMain::avMain(const QString &code)
+{
+    // The code is never logged: it is a password.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString trimmed = code.trimmed();
+    if (!digits.match(trimmed).hasMatch() || !spravkas)
+        return tr("Ошибка авторизации");
+    const int number = spravkas->findTellor(trimmed.toInt());
+    if (number <= 0)
+        return tr("Ошибка авторизации");
+    const QString role = spravkas->stringGetPrava(number);
+    const bool sysAdmin = role == QStringLiteral("СисАдмин");
+    if (ldErrFlag && !sysAdmin)
+        return tr("Только системный администратор.");
+    SysLoad::logText(QStringLiteral("AvtMain::avMain: пользователь %1 (%2).").arg(number).arg(role));
+    m_user = number;
+    if (m_forExit)
+        return sysAdmin ? QStringLiteral("*") : tr("Нет прав на выход из программы.");
+    if (role == QStringLiteral("Кассир"))
+        return tr("Режим продаж ещё не готов.");
+    if (role == QStringLiteral("Админ") || sysAdmin) {
+        openAdmin();
+        return QString();
+    }
+    return tr("Ошибка авторизации");
+}
+
+void AvtMain::openAdmin()
+{
+    Admin admin;
+    if (!admin.init(this)) {
+        showError(tr("Ошибка инициализации режима администратора."));
+        return;
+    }
+    admin.otkr();
+}

@@ -1,0 +1,55 @@
+#ifndef AVTMAIN_H
+#define AVTMAIN_H
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The login window: the user types his code and presses ВХОД (or Enter);
+// the code is looked up in the users directory and the user's role opens
+// his mode: the administrator mode for "Админ" and "СисАдмин", the sales
+// mode for "Кассир". While the start-up found errors only the system
+// administrator may log in.
+class AvtMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AvtMain(QWidget *parent = nullptr);
+
+    // Logs in by a typed code; answers the message shown to the user (empty
+    // when a mode was opened and has ended normally; "*" for the system
+    // administrator's code typed for ВЫХОД).
+    QString avMain(const QString &code);
+
+    // The error line of the window.
+    QString errorText() const;
+    QLineEdit *codeEdit() const { return m_code; }
+    QPushButton *enterKey() const { return m_enter; }
+
+signals:
+    // A stop word for the start-up object (e.g. "ВЫХОД").
+    void snTerm(QString mode);
+
+private slots:
+    void onEnter();
+
+private:
+    void showError(const QString &text);
+    void openAdmin();
+
+    QLabel *m_title = nullptr;
+    QLabel *m_prompt = nullptr;
+    QLineEdit *m_code = nullptr;
+    QPushButton *m_enter = nullptr;
+    QPushButton *m_exit = nullptr;
+    QLabel *m_error = nullptr;
+    // The user last logged in, for a break of the same cashier.
+    int m_user = 0;
+    // The code was typed for leaving the program (ВЫХОД).
+    bool m_forExit = false;
+};
+
+#endif
