@@ -70,6 +70,8 @@ public:
     void init();
     // The keyboard kind, klav_type and dk_type (see init).
     QString setKlavKind();
+    // Reads the test-mode switch from "config.xml".
+    void setTestMode();
     // A loader's answer; true when the reload prompt ends the start-up.
     bool guarded(int rc);
     // The start-up, window-active and errors-found flags, and the message

@@ -96,6 +96,18 @@ QString SysLoad::setKlavKind()
     return value;
 }
 
+// The test mode: the entry "режим тестирования" of "config.xml" with the
+// value "1" or "да"; off without it. Only in test mode do the test aids
+// (key scripts, test keys, the emulated scanner) act.
+void SysLoad::setTestMode()
+{
+    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(QStringLiteral("режим тестирования")) : nullptr;
+    const QString value =
+        rel ? TabDsr::getRelItemValue(QStringLiteral("papka"), rel->rel).trimmed().toLower() : QString();
+    flTestMode = value == QLatin1String("1") || value == QStringLiteral("да");
+    logText(QStringLiteral("SysLoad: режим тестирования %1.").arg(flTestMode ? tr("включён") : tr("выключен")));
+}
+
 // A guarded load: a non-zero answer of a loader opens the reload prompt;
 // true when the sequence must end there.
 bool SysLoad::guarded(int rc)
@@ -163,6 +175,7 @@ void SysLoad::init()
     }
     flEarlyExit = false;
     flLoadMsg = false;
+    setTestMode();
     if (errLoadWin)
         errLoadWin->hide();
     if (loadWin)

@@ -69,3 +69,20 @@ TEST(SysLoadInitTest, KeyboardKindFromTheRelation)
     while (tabDsr->removeXmlObj(QStringLiteral("клавиатура")))
         ;
 }
+
+TEST(SysLoadInitTest, TestModeIsASettingOffByDefault)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    SysLoad loader;
+    SysLog::flTestMode = true;
+    loader.setTestMode();
+    EXPECT_FALSE(SysLog::flTestMode);
+    QFile f(dataFile(QStringLiteral("startup"), QStringLiteral("testmode_on.xml")));
+    ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+    loader.setTestMode();
+    EXPECT_TRUE(SysLog::flTestMode);
+    while (tabDsr->removeXmlObj(QStringLiteral("режим тестирования")))
+        ;
+    SysLog::flTestMode = false;
+}
