@@ -5,6 +5,7 @@
 #include "support/GlobalsGuard.h"
 #include "tables/FileKeshTestUtil.h"
 
+#include "app/AvtMain.h"
 #include "app/SysLoad.h"
 #include "app/SysLoadWin.h"
 #include "tables/TabDsr.h"
@@ -12,6 +13,8 @@
 #include "ui/ErrLoadWin.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -85,4 +88,54 @@ TEST(SysLoadInitTest, TestModeIsASettingOffByDefault)
     while (tabDsr->removeXmlObj(QStringLiteral("режим тестирования")))
         ;
     SysLog::flTestMode = false;
+}
+
+// A whole start in a start folder of its own: the sequence runs to its end
+// and the login window takes the screen; a second start keeps the folder.
+TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    const QString root = start.path() + QLatin1Char('/');
+    {
+        QFile config(root + QStringLiteral("config.xml"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
+                                    "<rabpap n=\"конфигурация/рабочая папка\" papka=\"%1data\"/>\n"
+                                    "<rabpap n=\"конфигурация/папка обмена\" papka=\"%1obmen\"/>\n</docs>\n")
+                         .arg(root.toHtmlEscaped())
+                         .toUtf8());
+    }
+    const QString savedApp = *sappPath;
+    const QString savedObm = sobmPath;
+    *sappPath = root;
+    SysLoad loader;
+    SysLoad *saved = sysload;
+    sysload = &loader;
+    loader.init();
+    ASSERT_NE(loader.avtMain, nullptr);
+    EXPECT_TRUE(loader.avtMain->isVisible());
+    EXPECT_FALSE(ldErrFlag);
+    EXPECT_EQ(QDir(srabPath).absolutePath(), root + QStringLiteral("data"));
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("err/loaderr.txt")));
+    EXPECT_TRUE(QDir(root + QStringLiteral("data/prm")).exists());
+    // the components of later builds are reported, the start goes on
+    EXPECT_TRUE(loader.flErrFound);
+    EXPECT_EQ(loader.errFoundMsg,
+              QStringLiteral("Проверка конфигурации. Обнаружены ошибки. См. протокол, раздел Результаты "
+                             "инициализации.\r\n"));
+    delete loader.avtMain;
+    delete loader.loadWin;
+    delete loader.errLoadWin;
+    SysLoad::flLoadWin = false;
+    SysLoad::flLogOk = false;
+    sysload = saved;
+    *sappPath = savedApp;
+    sobmPath = savedObm;
+    for (const char *name : {"конфигурация/рабочая папка", "конфигурация/папка обмена", "строка состояния"}) {
+        while (tabDsr->removeXmlObj(QString::fromUtf8(name)))
+            ;
+    }
 }
