@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,12 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
                          .arg(root.toHtmlEscaped())
                          .toUtf8());
     }
+    QDir().mkpath(root + QStringLiteral("data/prm"));
+    {
+        QFile codes(root + QStringLiteral("data/prm/prpolz.kod"));
+        ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
+        codes.write("Кассир=1111\nСисАдмин=9999\n");
+    }
     const QString savedApp = *sappPath;
     const QString savedObm = sobmPath;
     *sappPath = root;
@@ -126,6 +133,22 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
     EXPECT_EQ(loader.errFoundMsg,
               QStringLiteral("Проверка конфигурации. Обнаружены ошибки. См. протокол, раздел Результаты "
                              "инициализации.\r\n"));
+    // the cashier is recognised, the system administrator's mode opens and
+    // is left with Escape
+    EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("1111")), QStringLiteral("Режим продаж ещё не готов."));
+    bool sawModal = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            sawModal = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+    });
+    closer.start(100);
+    EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("9999")), QString());
+    closer.stop();
+    EXPECT_TRUE(sawModal);
+    EXPECT_TRUE(loader.avtMain->errorText().isEmpty()) << loader.avtMain->errorText().toStdString();
     delete loader.avtMain;
     delete loader.loadWin;
     delete loader.errLoadWin;
