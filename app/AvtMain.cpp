@@ -70,17 +70,66 @@ AvtMain::AvtMain(QWidget *parent) : QWidget(parent)
     box->addStretch(2);
     connect(m_code, &QLineEdit::returnPressed, this, &AvtMain::onEnter);
     connect(m_enter, &QPushButton::clicked, this, &AvtMain::onEnter);
-    connect(m_exit, &QPushButton::clicked, this, [this] {
-        // Leaving the program needs the system administrator's code.
-        m_forExit = true;
-        const QString answer = avMain(m_code->text());
-        m_forExit = false;
+    connect(m_exit, &QPushButton::clicked, this, [this] { ksk(m_exitWord); });
+}
+
+bool AvtMain::avProgExit(const QString &password, int srcin, const QString &oper)
+{
+    Q_UNUSED(srcin)
+    const int need = spravkas ? spravkas->pravaDostupaProgExit(oper, 0) : 0;
+    if (need == 0)
+        return true;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digits.match(password.trimmed()).hasMatch()) {
+        showError(tr("Ошибка авторизации"));
+        SysLoad::logText(QStringLiteral("avProgExit avt1:"));
+        return false;
+    }
+    const int number = spravkas->findTellor(password.trimmed().toInt());
+    static const QStringList roles{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ"),
+                                   QStringLiteral("СисАдмин")};
+    const int role = number > 0 ? roles.indexOf(spravkas->stringGetPrava(number)) : -1;
+    if (role < 1 || role < need) {
+        showError(tr("Ошибка авторизации"));
+        SysLoad::logText(QStringLiteral("avProgExit avt2:"));
+        return false;
+    }
+    return true;
+}
+
+void AvtMain::ksk(const QString &cmd)
+{
+    if (cmd == QLatin1String("ESC") || cmd == QLatin1String("SBROS")) {
         m_code->clear();
-        if (answer == QLatin1String("*"))
-            emit snTerm(QStringLiteral("ВЫХОД"));
-        else
-            showError(answer);
-    });
+        showError(QString());
+        return;
+    }
+    if (cmd == QLatin1String("VVOD") || cmd == QLatin1String("ENTER")) {
+        onEnter();
+        return;
+    }
+    if (cmd.size() == 1) {
+        m_code->insert(cmd);
+        return;
+    }
+    // A loader mode word: the restart words need the right of "Перезапуск",
+    // the other words of the loader that of "ВЫХОД"; a word the loader does
+    // not know is refused.
+    static const QStringList restart{QStringLiteral("REEXEC"), QStringLiteral("RELOAD"),
+                                     QStringLiteral("PEREZAPUSKBEZSOHR"), QStringLiteral("REEXECBS")};
+    QString oper;
+    if (restart.contains(cmd))
+        oper = QStringLiteral("Перезапуск");
+    else if (sysload && sysload->termModes.contains(cmd))
+        oper = QStringLiteral("ВЫХОД");
+    if (oper.isEmpty()) {
+        SysLoad::logErrT(QStringLiteral("AvtMain::ksk: неизвестная команда %1 отклонена.").arg(cmd));
+        return;
+    }
+    const QString code = m_code->text();
+    m_code->clear();
+    if (avProgExit(code, 3, oper))
+        emit snTerm(cmd);
 }
 
 QString AvtMain::errorText() const
@@ -119,8 +168,6 @@ QString AvtMain::avMain(const QString &code)
         return tr("Только системный администратор.");
     SysLoad::logText(QStringLiteral("AvtMain::avMain: пользователь %1 (%2).").arg(number).arg(role));
     m_user = number;
-    if (m_forExit)
-        return sysAdmin ? QStringLiteral("*") : tr("Нет прав на выход из программы.");
     if (role == QStringLiteral("Кассир"))
         return tr("Режим продаж ещё не готов.");
     if (role == QStringLiteral("Админ") || sysAdmin) {

@@ -20,9 +20,16 @@ public:
     explicit AvtMain(QWidget *parent = nullptr);
 
     // Logs in by a typed code; answers the message shown to the user (empty
-    // when a mode was opened and has ended normally; "*" for the system
-    // administrator's code typed for ВЫХОД).
+    // when a mode was opened and has ended normally).
     QString avMain(const QString &code);
+
+    // Rights check of the restart and exit words: the operation's required
+    // role ("Перезапуск" or "ВЫХОД" of the access table); 0 lets anyone
+    // through, otherwise the code must belong to a user of that role or
+    // higher. srcin is the input source (unused).
+    bool avProgExit(const QString &password, int srcin, const QString &oper);
+    // A key command of the window (a word or a single character).
+    void ksk(const QString &cmd);
 
     // The error line of the window.
     QString errorText() const;
@@ -48,8 +55,8 @@ private:
     QLabel *m_error = nullptr;
     // The user last logged in, for a break of the same cashier.
     int m_user = 0;
-    // The code was typed for leaving the program (ВЫХОД).
-    bool m_forExit = false;
+    // The program key ВЫХОД sends the loader's "VIHOD".
+    QString m_exitWord = QStringLiteral("VIHOD");
 };
 
 #endif

@@ -63,3 +63,35 @@ TEST_F(AvtMainTest, TypedCodeIsClearedAndTheAnswerShown)
     EXPECT_TRUE(win.codeEdit()->text().isEmpty());
     EXPECT_EQ(win.codeEdit()->echoMode(), QLineEdit::Password);
 }
+
+TEST_F(AvtMainTest, KeyWordsGoToTheLoaderOnlyWhenKnownAndAllowed)
+{
+    SysLoad loader;
+    SysLoad *savedLoader = sysload;
+    sysload = &loader;
+    AvtMain win;
+    QStringList sent;
+    QObject::connect(&win, &AvtMain::snTerm, [&](const QString &w) { sent << w; });
+    struct Case {
+        const char *code;
+        const char *word;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"9999", "VIHOD", true},             // exit right
+        {"9999", "RELOAD", true},            // restart right
+        {"9999", "REEXECBS", true},          // restart right
+        {"9999", "FORMAT", false},           // not a loader word: refused
+        {"9999", "rm -rf", false},           // never handed over
+    };
+    for (const Case &c : cases) {
+        sent.clear();
+        for (const QChar ch : QString::fromUtf8(c.code))
+            win.ksk(QString(ch));
+        win.ksk(QString::fromUtf8(c.word));
+        EXPECT_EQ(sent, c.passes ? QStringList{QString::fromUtf8(c.word)} : QStringList()) << c.word;
+        EXPECT_TRUE(win.codeEdit()->text().isEmpty() || !c.passes) << c.word;
+        win.ksk(QStringLiteral("ESC"));
+    }
+    sysload = savedLoader;
+}
