@@ -3,6 +3,8 @@
 #include "admin/win/Admin.h"
 #include "app/SysLoad.h"
 #include "directories/SpravKas.h"
+#include "directories/SpravWgtBar.h"
+#include "directories/TypeWDrez.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -73,6 +75,21 @@ AvtMain::AvtMain(QWidget *parent) : QWidget(parent)
     connect(m_exit, &QPushButton::clicked, this, [this] { ksk(m_exitWord); });
 }
 
+QString AvtMain::scmkParol(const QByteArray &data, int srcin)
+{
+    // The data is a password: it is never logged.
+    if (!spravwgtbar)
+        return tr("Ошибка авторизации.");
+    const TypeWDrez rez = spravwgtbar->typeDiscWgt(data, srcin, false);
+    if (rez.rc != 0)
+        return tr("Ошибка авторизации.");
+    if (rez.type == QStringLiteral("карта")) {
+        const int end = rez.barcode.indexOf('\0');
+        return avMain(QString::fromLatin1(end < 0 ? rez.barcode : rez.barcode.left(end)));
+    }
+    return avMain(QString::fromLocal8Bit(data));
+}
+
 bool AvtMain::avProgExit(const QString &password, int srcin, const QString &oper)
 {
     Q_UNUSED(srcin)
@@ -106,6 +123,12 @@ void AvtMain::ksk(const QString &cmd)
     }
     if (cmd == QLatin1String("VVOD") || cmd == QLatin1String("ENTER")) {
         onEnter();
+        return;
+    }
+    if (cmd == QLatin1String("SCANER") || cmd == QLatin1String("MAGNKARTA")) {
+        const QByteArray data = m_code->text().toLocal8Bit();
+        m_code->clear();
+        showError(scmkParol(data, cmd == QLatin1String("SCANER") ? 2 : 1));
         return;
     }
     if (cmd.size() == 1) {

@@ -23,6 +23,11 @@ public:
     // when a mode was opened and has ended normally).
     QString avMain(const QString &code);
 
+    // Logs in by a card or a scanned code: the data is classified by the
+    // weight-barcode and card table; a card logs in with its decoded code,
+    // other data as typed. srcin: 1 card reader, 2 scanner.
+    QString scmkParol(const QByteArray &data, int srcin);
+
     // Rights check of the restart and exit words: the operation's required
     // role ("Перезапуск" or "ВЫХОД" of the access table); 0 lets anyone
     // through, otherwise the code must belong to a user of that role or

@@ -95,3 +95,43 @@ TEST_F(AvtMainTest, KeyWordsGoToTheLoaderOnlyWhenKnownAndAllowed)
     }
     sysload = savedLoader;
 }
+
+// A card row of the weight-barcode and card table: "99" cards of 13 digits
+// whose digits 6 to 13 are the code.
+class AvtCardTest : public z7test::DirEnv
+{
+protected:
+    void SetUp() override
+    {
+        z7test::DirEnv::SetUp();
+        setCodes({QStringLiteral("Кассир=12345678"), QStringLiteral("СисАдмин=9999")});
+        ASSERT_TRUE(sk.init());
+        wb.init();
+        wb.clear();
+        ASSERT_EQ(wb.dobRec(13, QStringLiteral("99"), QStringLiteral("D5S8A"), 7, true, true, true).code, 0);
+        savedKas = spravkas;
+        savedWb = spravwgtbar;
+        spravkas = &sk;
+        spravwgtbar = &wb;
+    }
+    void TearDown() override
+    {
+        spravkas = savedKas;
+        spravwgtbar = savedWb;
+        z7test::DirEnv::TearDown();
+    }
+    SpravKas sk;
+    SpravWgtBar wb;
+    SpravKas *savedKas = nullptr;
+    SpravWgtBar *savedWb = nullptr;
+};
+
+TEST_F(AvtCardTest, ACardLogsInWithItsDecodedCode)
+{
+    AvtMain win;
+    EXPECT_EQ(win.scmkParol("9900012345678", 1), QStringLiteral("Режим продаж ещё не готов."));
+    EXPECT_EQ(win.scmkParol("9900012345679", 1), QStringLiteral("Ошибка авторизации"));
+    // data that is no card goes to the login as it is
+    EXPECT_EQ(win.scmkParol("12a", 1), QStringLiteral("Ошибка авторизации"));
+    EXPECT_EQ(win.scmkParol("12345678", 2), QStringLiteral("Режим продаж ещё не готов."));
+}
