@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -320,6 +321,41 @@ public slots:
     void slUpdateDateTime1();
     void slTtyUsb(QString name);
     void slTtyAcm(QString name);
+
+    // ---- Scanner and card data, hot-plug events ----
+public:
+    // True for a removable medium: "sd" + one character + a digit 1-9, or
+    // "mmcblk0p"/"mmcblk1p" + a digit 1-9.
+    static bool isUsbFlash(const QString &name);
+    // The pieces of scanner bytes cut at the suffix byte (0: none): each
+    // piece with whether it ends a barcode (a trailing piece without the
+    // suffix does not).
+    static QList<QPair<QByteArray, bool>> scSplit(const QByteArray &bytes, int suffix);
+    // The card bytes to hand on: with a suffix the bytes before its first
+    // occurrence, nothing when it does not occur; without one all bytes.
+    static QByteArray mcCut(const QByteArray &bytes, int suffix);
+    // What the log may show of card data: its length and asterisks.
+    static QString maskedCard(const QByteArray &bytes);
+    // Sends the bytes to the input window as key presses, then the end key
+    // (0 for none); empty data sends nothing.
+    static void putScMcData(const QByteArray &data, int endKey);
+
+public slots:
+    void deviceAdd(QString name);
+    void deviceChange(QString name);
+    void deviceRemove(QString name);
+
+signals:
+    void sgUsbSdAdd(QString name);
+    void sgUsbSdChg(QString name);
+    void sgUsbSdRem(QString name);
+    void sgTtyUsbAdd(QString name);
+    void sgTtyUsbChg(QString name);
+    void sgTtyUsbRem(QString name);
+    void sgTtyAcmAdd(QString name);
+    void sgTtyAcmChg(QString name);
+    void sgTtyAcmRem(QString name);
+    void sgOtherUsbChg(QString name);
 
 signals:
     // The program is to end.
