@@ -6,7 +6,14 @@
 #include "directories/SpravWgtBar.h"
 #include "directories/TypeWDrez.h"
 
+#include "common/Globals.h"
+#include "exchange/ObmenFtp.h"
+#include "fiscal/FiscReg.h"
+
+#include <QFile>
 #include <QFont>
+#include <QSettings>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +80,10 @@ AvtMain::AvtMain(QWidget *parent) : QWidget(parent)
     connect(m_code, &QLineEdit::returnPressed, this, &AvtMain::onEnter);
     connect(m_enter, &QPushButton::clicked, this, &AvtMain::onEnter);
     connect(m_exit, &QPushButton::clicked, this, [this] { ksk(m_exitWord); });
+    // The debug parameters file is looked for every second.
+    auto *step = new QTimer(this);
+    connect(step, &QTimer::timeout, this, [] { setDbgParmFromFile(); });
+    step->start(1000);
 }
 
 QString AvtMain::scmkParol(const QByteArray &data, int srcin)
@@ -208,4 +219,42 @@ void AvtMain::openAdmin()
         return;
     }
     admin.otkr();
+}
+
+int AvtMain::strToInt(const QString &text)
+{
+    bool ok = false;
+    const int v = text.startsWith(QLatin1String("0x")) ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok, 10);
+    const int r = ok ? v : -1;
+    SysLoad::logText(QStringLiteral("AvtMain::strToInt: %1 %2").arg(text).arg(r));
+    return r;
+}
+
+QList<int> AvtMain::setDbgParmFromFile()
+{
+    const QString txt = SysLoad::workPath(QStringLiteral("dat/dbgparm.txt"));
+    const QString txo = SysLoad::workPath(QStringLiteral("dat/dbgparm.txo"));
+    if (QFile::exists(txo) || !QFile::exists(txt))
+        return {};
+    QList<int> values;
+    {
+        QSettings ini(txt, QSettings::IniFormat);
+        for (const char *key : {"FiscReg/Fr0", "FiscReg/Fr1", "DomNom1/Protocol", "DusKorvex/Protocol",
+                                "DusZelmar/Protocol", "Marki/Protocol", "ObmenFtp/Protocol"})
+            values << strToInt(ini.value(QLatin1String(key), QStringLiteral("undef")).toString());
+    }
+    const bool moved = QFile::rename(txt, txo);
+    QString list;
+    for (int v : values)
+        list += QStringLiteral(" %1").arg(v);
+    SysLoad::logText(QStringLiteral("AvtMain::setDbgParmFromFile dbgparm: %1%2").arg(int(moved)).arg(list));
+    if (values.at(0) != -1 && fiscReg)
+        fiscReg->setDbgParm(values.at(0));
+    if (values.at(1) != -1 && dopfiscReg)
+        dopfiscReg->setDbgParm(values.at(1));
+    if (values.at(6) != -1 && pobmftp)
+        pobmftp->setFtpDbgParm(values.at(6));
+    // The links of the mark-check service, the back offices and the marking
+    // module take their switches when they are part of the build.
+    return values;
 }

@@ -1,6 +1,7 @@
 #ifndef AVTMAIN_H
 #define AVTMAIN_H
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +36,16 @@ public:
     bool avProgExit(const QString &password, int srcin, const QString &oper);
     // A key command of the window (a word or a single character).
     void ksk(const QString &cmd);
+
+    // A value of the debug parameters file: "0x" + hexadecimal or a
+    // decimal number; -1 for anything else or a missing key.
+    static int strToInt(const QString &text);
+    // Applies "dat/dbgparm.txt" of the work folder once: its values go to
+    // the registers' and the FTP exchange's debug switches, and the file is
+    // renamed "dbgparm.txo". Nothing happens while "dbgparm.txo" exists.
+    // Answers the values read (Fr0, Fr1, DomNom1, DusKorvex, DusZelmar,
+    // Marki, ObmenFtp), empty when nothing was applied.
+    static QList<int> setDbgParmFromFile();
 
     // The error line of the window.
     QString errorText() const;

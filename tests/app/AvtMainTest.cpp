@@ -4,6 +4,11 @@
 
 #include "app/AvtMain.h"
 #include "app/SysLoad.h"
+#include "support/GlobalsGuard.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QLineEdit>
 #include <QTest>
@@ -134,4 +139,30 @@ TEST_F(AvtCardTest, ACardLogsInWithItsDecodedCode)
     // data that is no card goes to the login as it is
     EXPECT_EQ(win.scmkParol("12a", 1), QStringLiteral("Ошибка авторизации"));
     EXPECT_EQ(win.scmkParol("12345678", 2), QStringLiteral("Режим продаж ещё не готов."));
+}
+
+TEST(AvtDbgParmTest, TheDebugFileIsAppliedOnceAndMoved)
+{
+    z7test::GlobalsGuard g;
+    QDir().mkpath(g.path(QStringLiteral("dat")));
+    struct Case {
+        const char *text;
+        int value;
+    };
+    for (const Case &c : {Case{"0x10", 16}, Case{"12", 12}, Case{"undef", -1}, Case{"0xZZ", -1}, Case{"", -1}})
+        EXPECT_EQ(AvtMain::strToInt(QString::fromLatin1(c.text)), c.value) << c.text;
+
+    const QString txt = g.path(QStringLiteral("dat/dbgparm.txt"));
+    const QString txo = g.path(QStringLiteral("dat/dbgparm.txo"));
+    z7test::writeBytes(txt, "[FiscReg]\nFr0=0x10\n");
+    const QList<int> values = AvtMain::setDbgParmFromFile();
+    ASSERT_EQ(values.size(), 7);
+    EXPECT_EQ(values.at(0), 16);
+    EXPECT_EQ(values.at(1), -1);
+    EXPECT_FALSE(QFile::exists(txt));
+    EXPECT_TRUE(QFile::exists(txo));
+    // while the applied file stays, a new one waits
+    z7test::writeBytes(txt, "[FiscReg]\nFr0=1\n");
+    EXPECT_TRUE(AvtMain::setDbgParmFromFile().isEmpty());
+    EXPECT_TRUE(QFile::exists(txt));
 }
