@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@ class QDialog;
 class QLabel;
 class QFile;
 class SysLoadWin;
+class AvtMain;
 class ErrLoadWin;
 class TermState;
 class FiscReg;
@@ -67,6 +69,20 @@ public:
     // the log (the load-error file, the log file on the exchange folder, by
     // default "obmen" of the program folder) and logs that the system is up.
     void init();
+    // The keyboard kind, klav_type and dk_type (see init).
+    QString setKlavKind();
+    // Reads the test-mode switch from "config.xml".
+    void setTestMode();
+    // A loader's answer; true when the reload prompt ends the start-up.
+    bool guarded(int rc);
+    // The start-up, window-active and errors-found flags, and the message
+    // the sales-mode start shows when errors were found.
+    bool flStartUp = false;
+    bool flWinActive = false;
+    bool flErrFound = false;
+    QString errFoundMsg;
+    // The login window, made at the end of the start-up.
+    AvtMain *avtMain = nullptr;
 
     // Default "config.xml" and "stateline.xml" of the program folder.
     static void setDfltConfig();
@@ -306,6 +322,41 @@ public slots:
     void slTtyUsb(QString name);
     void slTtyAcm(QString name);
 
+    // ---- Scanner and card data, hot-plug events ----
+public:
+    // True for a removable medium: "sd" + one character + a digit 1-9, or
+    // "mmcblk0p"/"mmcblk1p" + a digit 1-9.
+    static bool isUsbFlash(const QString &name);
+    // The pieces of scanner bytes cut at the suffix byte (0: none): each
+    // piece with whether it ends a barcode (a trailing piece without the
+    // suffix does not).
+    static QList<QPair<QByteArray, bool>> scSplit(const QByteArray &bytes, int suffix);
+    // The card bytes to hand on: with a suffix the bytes before its first
+    // occurrence, nothing when it does not occur; without one all bytes.
+    static QByteArray mcCut(const QByteArray &bytes, int suffix);
+    // What the log may show of card data: its length and asterisks.
+    static QString maskedCard(const QByteArray &bytes);
+    // Sends the bytes to the input window as key presses, then the end key
+    // (0 for none); empty data sends nothing.
+    static void putScMcData(const QByteArray &data, int endKey);
+
+public slots:
+    void deviceAdd(QString name);
+    void deviceChange(QString name);
+    void deviceRemove(QString name);
+
+signals:
+    void sgUsbSdAdd(QString name);
+    void sgUsbSdChg(QString name);
+    void sgUsbSdRem(QString name);
+    void sgTtyUsbAdd(QString name);
+    void sgTtyUsbChg(QString name);
+    void sgTtyUsbRem(QString name);
+    void sgTtyAcmAdd(QString name);
+    void sgTtyAcmChg(QString name);
+    void sgTtyAcmRem(QString name);
+    void sgOtherUsbChg(QString name);
+
 signals:
     // The program is to end.
     void snVihod();
@@ -324,6 +375,10 @@ private:
 };
 
 extern SysLoad *sysload;
+// "std", or "alt" for the alternative keyboard.
+extern QString klav_type;
+// Raised while the start-up runs; a start with errors leaves it raised.
+extern bool ldErrFlag;
 // The window that receives scanner and card data as key presses; cleared
 // by itself when that window is deleted.
 extern QPointer<QWidget> pwidScMc;

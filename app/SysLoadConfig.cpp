@@ -107,18 +107,3 @@ void SysLoad::setDfltStateWin()
     writeLines(*sappPath + QStringLiteral("stateline.xml"), lines);
 }
 
-void SysLoad::init()
-{
-    startTime = QDateTime::currentDateTime();
-    flEarlyExit = true;
-    flLogOk = false;
-    flToLog = true;
-    errPrefix = tr("Ошибка:");
-    openLoadErrFile();
-    if (sobmPath.isEmpty())
-        sobmPath = *sappPath + QStringLiteral("obmen");
-    setLog();
-    flEarlyExit = false;
-    logText(QStringLiteral("SysLoad::init: rab=%1 obm=%2").arg(srabPath, sobmPath));
-    closeLoadErrFile();
-}

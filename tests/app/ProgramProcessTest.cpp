@@ -20,6 +20,19 @@ public:
         const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../z7tellor");
         path = tmp.filePath(QStringLiteral("z7tellor"));
         ok = QFile::copy(built, path);
+        // The start-up reads its work and exchange folders from "config.xml":
+        // both inside the test's folder.
+        QFile config(tmp.filePath(QStringLiteral("config.xml")));
+        ok = ok && config.open(QIODevice::WriteOnly);
+        if (ok) {
+            const QString root = tmp.path() + QLatin1Char('/');
+            config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
+                                        "<rabpap n=\"конфигурация/рабочая папка\" papka=\"%1data\"/>\n"
+                                        "<rabpap n=\"конфигурация/папка обмена\" papka=\"%1obmen\"/>\n"
+                                        "</docs>\n")
+                             .arg(root.toHtmlEscaped())
+                             .toUtf8());
+        }
     }
     QProcess *start(const QStringList &args, const QProcessEnvironment &env)
     {

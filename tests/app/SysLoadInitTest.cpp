@@ -1,0 +1,164 @@
+// The start-up sequence: its stop without a start folder and the keyboard
+// kinds it derives.
+
+#include "AppTestUtil.h"
+#include "support/GlobalsGuard.h"
+#include "tables/FileKeshTestUtil.h"
+
+#include "app/AvtMain.h"
+#include "app/SysLoad.h"
+#include "app/SysLoadWin.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlNamRel.h"
+#include "ui/ErrLoadWin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(SysLoadInitTest, EmptyStartFolderStopsWithTheTwoMessages)
+{
+    z7test::GlobalsGuard g;
+    const QString savedApp = *sappPath;
+    *sappPath = QString();
+    SysLoad loader;
+    SysLoad *saved = sysload;
+    sysload = &loader;
+    bool ended = false;
+    QObject::connect(&loader, &SysLoad::snVihod, [&] { ended = true; });
+    // The fatal window is answered by its only key.
+    QTimer::singleShot(200, [&] {
+        if (loader.errLoadWin && loader.errLoadWin->isVisible()) {
+            EXPECT_EQ(loader.errLoadWin->pbOK->text(), QStringLiteral("ЗАВЕРШИТЬ"));
+            loader.errLoadWin->pbOK->click();
+        }
+    });
+    loader.init();
+    EXPECT_TRUE(ended);
+    ASSERT_GE(SysLoad::loadMsgList.size(), 2);
+    const int n = SysLoad::loadMsgList.size();
+    EXPECT_EQ(SysLoad::loadMsgList.at(n - 2), QStringLiteral("Инициализация конфигурации."));
+    EXPECT_EQ(SysLoad::loadMsgList.at(n - 1), QStringLiteral("Нет пути для рабочих папок."));
+    // the stopped start-up keeps the login closed to all but the administrator
+    EXPECT_TRUE(ldErrFlag);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("err/loaderr.txt")));
+    ldErrFlag = false;
+    SysLoad::flLoadMsg = false;
+    SysLoad::flEarlyExit = false;
+    delete loader.loadWin;
+    delete loader.errLoadWin;
+    sysload = saved;
+    *sappPath = savedApp;
+}
+
+TEST(SysLoadInitTest, KeyboardKindFromTheRelation)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    QFile f(dataFile(QStringLiteral("startup"), QStringLiteral("kbd_pos.xml")));
+    ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+    SysLoad loader;
+    dk_type = QStringLiteral("dk14");
+    EXPECT_EQ(loader.setKlavKind(), QStringLiteral("ПОС"));
+    EXPECT_EQ(dk_type, QStringLiteral("ps14"));
+    EXPECT_EQ(klav_type, QStringLiteral("std"));
+    EXPECT_EQ(loader.kbdType, 3);
+    // the relation does not outlive the test
+    while (tabDsr->removeXmlObj(QStringLiteral("клавиатура")))
+        ;
+}
+
+TEST(SysLoadInitTest, TestModeIsASettingOffByDefault)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    SysLoad loader;
+    SysLog::flTestMode = true;
+    loader.setTestMode();
+    EXPECT_FALSE(SysLog::flTestMode);
+    QFile f(dataFile(QStringLiteral("startup"), QStringLiteral("testmode_on.xml")));
+    ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+    loader.setTestMode();
+    EXPECT_TRUE(SysLog::flTestMode);
+    while (tabDsr->removeXmlObj(QStringLiteral("режим тестирования")))
+        ;
+    SysLog::flTestMode = false;
+}
+
+// A whole start in a start folder of its own: the sequence runs to its end
+// and the login window takes the screen; a second start keeps the folder.
+TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    const QString root = start.path() + QLatin1Char('/');
+    {
+        QFile config(root + QStringLiteral("config.xml"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
+                                    "<rabpap n=\"конфигурация/рабочая папка\" papka=\"%1data\"/>\n"
+                                    "<rabpap n=\"конфигурация/папка обмена\" papka=\"%1obmen\"/>\n</docs>\n")
+                         .arg(root.toHtmlEscaped())
+                         .toUtf8());
+    }
+    QDir().mkpath(root + QStringLiteral("data/prm"));
+    {
+        QFile codes(root + QStringLiteral("data/prm/prpolz.kod"));
+        ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
+        codes.write("Кассир=1111\nСисАдмин=9999\n");
+    }
+    const QString savedApp = *sappPath;
+    const QString savedObm = sobmPath;
+    *sappPath = root;
+    SysLoad loader;
+    SysLoad *saved = sysload;
+    sysload = &loader;
+    loader.init();
+    ASSERT_NE(loader.avtMain, nullptr);
+    EXPECT_TRUE(loader.avtMain->isVisible());
+    EXPECT_FALSE(ldErrFlag);
+    EXPECT_EQ(QDir(srabPath).absolutePath(), root + QStringLiteral("data"));
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("err/loaderr.txt")));
+    EXPECT_TRUE(QDir(root + QStringLiteral("data/prm")).exists());
+    // the components of later builds are reported, the start goes on
+    EXPECT_TRUE(loader.flErrFound);
+    EXPECT_EQ(loader.errFoundMsg,
+              QStringLiteral("Проверка конфигурации. Обнаружены ошибки. См. протокол, раздел Результаты "
+                             "инициализации.\r\n"));
+    // the cashier is recognised, the system administrator's mode opens and
+    // is left with Escape
+    EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("1111")), QStringLiteral("Режим продаж ещё не готов."));
+    bool sawModal = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            sawModal = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+    });
+    closer.start(100);
+    EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("9999")), QString());
+    closer.stop();
+    EXPECT_TRUE(sawModal);
+    EXPECT_TRUE(loader.avtMain->errorText().isEmpty()) << loader.avtMain->errorText().toStdString();
+    delete loader.avtMain;
+    delete loader.loadWin;
+    delete loader.errLoadWin;
+    SysLoad::flLoadWin = false;
+    SysLoad::flLogOk = false;
+    sysload = saved;
+    *sappPath = savedApp;
+    sobmPath = savedObm;
+    for (const char *name : {"конфигурация/рабочая папка", "конфигурация/папка обмена", "строка состояния"}) {
+        while (tabDsr->removeXmlObj(QString::fromUtf8(name)))
+            ;
+    }
+}
