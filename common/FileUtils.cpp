@@ -1,5 +1,4 @@
 #include "common/FileUtils.h"
-#include "tables/TabFileUtils.h"
 
 #include "common/Globals.h"
 #include "common/TextStream.h"

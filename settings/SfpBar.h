@@ -3,7 +3,7 @@
 
 // The settings of the catering quick-goods panel: its seven one-row tables
 // under "Общепит/", the colour set that names their colour fields, and the
-// key geometry that the panel's key builder (settings/win/SfpBarKbd) fills
+// key geometry that the panel's key builder (ui/SfpBarKbd) fills
 // when it builds the keys.
 
 #include <QObject>

@@ -4,7 +4,7 @@
 #include <QDebug>
 
 #include "app/SysLoad.h"
-#include "settings/win/ProgKasStyles.h"
+#include "ui/ProgKasStyles.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 

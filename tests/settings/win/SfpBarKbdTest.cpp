@@ -3,7 +3,7 @@
 #include "settings/SfpBarTestUtil.h"
 #include "ui/UiTestUtil.h"
 
-#include "settings/win/SfpBarKbd.h"
+#include "ui/SfpBarKbd.h"
 
 #include "tables/BinFldDsr.h"
 

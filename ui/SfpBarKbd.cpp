@@ -1,4 +1,4 @@
-#include "settings/win/SfpBarKbd.h"
+#include "ui/SfpBarKbd.h"
 
 #include "common/SysLog.h"
 #include "settings/SfpBar.h"

@@ -1,4 +1,4 @@
-#include "settings/win/ProgKasStyles.h"
+#include "ui/ProgKasStyles.h"
 
 #include "ui/ProgStyles.h"
 
