@@ -1,5 +1,7 @@
 #include "ui/TabViews.h"
 
+#include "directories/SpravTov.h"
+
 #include <QComboBox>
 #include <QDebug>
 #include <QHeaderView>
@@ -163,6 +165,11 @@ QList<BinFldDsr *> *tabViewCreFldDsrs(const QString &path, BinTabDsr *tab)
             f = jrn ? jrn->jrnTovRptFld(jf.mid(tovRpt.size())) : nullptr;
         } else {
             f = tab && tab->flds ? TabDsr::getBinFldDsr(jf, tab->flds) : nullptr;
+            if (!f && tab && spravtov) {
+                // A field inside the layout's embedded goods record.
+                f = spravtov->getBinFldDsr(tab, jf);
+                qDebug() << "tabViewCreFldDsrs jfstr ptov:" << i << jf << (f != nullptr);
+            }
             if (!f)
                 SysLoad::logTabRowErrParm(t, row->n, QStringLiteral("jf"));
         }
