@@ -461,9 +461,16 @@ void TabWidFile::slFocusChanged(QWidget *old, QWidget *now)
 
 void TabWidFile::error(const QString &text)
 {
+    errorErrText(TypeErrText_(1, text));
+}
+
+// The code picks the icon colours (0 is the plain kind), the text is
+// added to what the line already shows.
+void TabWidFile::errorErrText(const TypeErrText_ &e)
+{
     errOpening = true;
     errShown = true;
-    errWinOtkr(1, text, tr("Нажмите клавишу 'Выход'"), errWin, true);
+    errWinOtkr(e.code, e.text, tr("Нажмите клавишу 'Выход'"), errWin, true);
     errOpening = false;
 }
 

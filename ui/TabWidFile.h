@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "common/TypeErrText.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -39,6 +40,7 @@ public:
     void reOutTabWid();
     void closeWin();
     void error(const QString &text);
+    void errorErrText(const TypeErrText_ &e);
     void errCancel();
     bool isErrShown() const { return errShown; }
 

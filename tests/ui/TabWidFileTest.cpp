@@ -3,11 +3,13 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include "TabEdTestUtil.h"
+#include "ui/MLabel.h"
 #include "ui/StdWin.h"
 
 namespace {
@@ -79,4 +81,41 @@ TEST_F(TabWidFileTest, PageOfRowsLabelsAndKeys)
     EXPECT_EQ(pwidScMc.data(), tw.window());
     tw.closeWin();
     EXPECT_TRUE(pwidScMc.isNull()) << "the window leaves the input when it closes";
+}
+
+// A coded error: the code picks the icon colours, texts add up line by
+// line, and a touch on the message (or "VIHOD") closes it.
+TEST_F(TabWidFileTest, CodedErrorLine)
+{
+    bool ok = false;
+    TabWidFile tw(lay, nullptr, &ok, QStringLiteral("Таблица файла"), true, 600, QStringLiteral("CENTER"), true);
+    ASSERT_TRUE(ok);
+    const ErrWin ew = tw.errorWin();
+    ASSERT_TRUE(ew.win.widget && ew.message && ew.icon);
+    ASSERT_NE(ew.pstyle.sheet(), ew.rstyle.sheet()) << "the two kinds must look different";
+    ASSERT_TRUE(tw.openWin(kFile, QStringLiteral("Список"), 1, 0));
+
+    tw.errorErrText(TypeErrText_(0, QStringLiteral("Нет связи")));
+    EXPECT_TRUE(tw.isErrShown());
+    EXPECT_FALSE(ew.win.widget->isHidden());
+    EXPECT_EQ(ew.message->text(), QStringLiteral("Нет связи"));
+    EXPECT_EQ(ew.icon->styleSheet(), ew.rstyle.sheet());
+
+    tw.errorErrText(TypeErrText_(3, QStringLiteral("Файл занят")));
+    EXPECT_EQ(ew.message->text(), QStringLiteral("Нет связи\r\nФайл занят"));
+    EXPECT_EQ(ew.icon->styleSheet(), ew.pstyle.sheet());
+
+    QSignalSpy keys(&tw, &TabWidFile::snKey);
+    tw.slInPsKey(InPsKey(QStringLiteral("VIHOD"), -1, 3, QString()));
+    ASSERT_EQ(keys.count(), 1);
+    EXPECT_EQ(keys.last().at(0).toString(), QStringLiteral("SBROS"));
+    EXPECT_FALSE(tw.isErrShown());
+    EXPECT_TRUE(ew.win.widget->isHidden());
+    EXPECT_TRUE(ew.message->text().isEmpty()) << "closing clears the messages";
+
+    tw.errorErrText(TypeErrText_(1, QStringLiteral("Снова")));
+    EXPECT_EQ(ew.message->text(), QStringLiteral("Снова"));
+    tw.errClick();
+    EXPECT_FALSE(tw.isErrShown());
+    tw.closeWin();
 }
