@@ -7,6 +7,7 @@
 #include "directories/TypeWDrez.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 #include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
@@ -324,4 +325,15 @@ void dbgFrTypeSmenaItogi(const FrTypeSmenaItogi &it, const QString &title)
 void dbgTypeWDrez(const TypeWDrez &rez, const QString &title)
 {
     rez.dbgPrint(title);
+}
+
+void frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const QString &text2)
+{
+    if (code == 0 || !chek || !jrn)
+        return;
+    qDebug() << "frTovKtnErr:" << row << code << text << text2;
+    const QByteArray rec =
+        jrn->creEGAIST(QStringLiteral("FRKTNERR"), code, QStringLiteral("ФР не подтвердил марку. %1").arg(text));
+    // After the line's last sub-record, never after the next line.
+    chek->insRec(row + chek->getSubkopCnt(row), rec);
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class JrnCurCh;
 class QWidget;
 struct FrTypeSmenaItogi;
 struct FrTypeStat;
@@ -76,6 +77,12 @@ int getSystNalogObl(int fr);
 int getCurCdnForFr(int fr);
 int setCurFrCdnForTov(QByteArray *tov, int *fr, int *cdn);
 void setCurFrZnCdnForTov(QByteArray *tov, int *fr, QString *zavNom, int *cdn);
+
+// The register rejected the marking code of the goods line at row `row` of
+// the open receipt: when `code` is not 0 a FRKTNERR record with the code and
+// "ФР не подтвердил марку. <text>" goes in after the line's sub-records, and
+// the arguments go to the debug log. A code of 0 changes nothing.
+void frTovKtnErr(JrnCurCh *chek, int row, int code, const QString &text, const QString &text2);
 
 // Debug dumps of a status, of shift totals and of a scanned-code result.
 void printDbgStat(const FrTypeStat &st, const QString &title);

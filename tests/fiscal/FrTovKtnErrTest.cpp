@@ -1,0 +1,59 @@
+// A register's rejection of a marking code lands in the open receipt after
+// the goods line it belongs to.
+
+#include "journal/ReceiptTestUtil.h"
+
+#include "fiscal/FrHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrTovKtnErr : public z7test::ReceiptTest
+{
+};
+
+TEST_F(FrTovKtnErr, ErrorRecordFollowsTheGoodsLine)
+{
+    struct Case {
+        const char *name;
+        bool subRecord;   // the line carries a marking-code record
+        bool nextLine;    // another goods line follows
+        int code;
+        QList<const char *> ops; // the receipt afterwards
+    };
+    const Case cases[] = {
+        {"code 0 leaves the receipt", true, true, 0, {"CHEKNACH", "TOV", "TOVKTN", "TOV"}},
+        {"last line", false, false, 7, {"CHEKNACH", "TOV", "FRKTNERR"}},
+        {"before the next line", false, true, 7, {"CHEKNACH", "TOV", "FRKTNERR", "TOV"}},
+        {"after the sub-record", true, true, 0x1F, {"CHEKNACH", "TOV", "TOVKTN", "FRKTNERR", "TOV"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(chek.clear());
+        chek.putRec(header());
+        chek.putRec(tov(goodsA, 1000, 6250));
+        if (c.subRecord)
+            chek.putRec(j().creTXT(QStringLiteral("TOVKTN"), QStringLiteral("0104600000000017215abc")));
+        if (c.nextLine)
+            chek.putRec(tov(goodsB, 1000, 3000));
+
+        frTovKtnErr(&chek, 1, c.code, QStringLiteral("код 0x%1").arg(c.code, 0, 16), QStringLiteral("id-1"));
+
+        QList<int> want;
+        for (const char *op : c.ops)
+            want.append(j().getKop(QString::fromLatin1(op)));
+        EXPECT_EQ(ops(), want);
+        chek.getSubkopCnt(1);
+        if (c.code == 0) {
+            EXPECT_EQ(chek.getFlagKTNFR(), 0);
+            EXPECT_TRUE(chek.getKTNERR().isEmpty());
+        } else {
+            // The goods line reads the error back as its own.
+            EXPECT_EQ(chek.getFlagKTNFR(), c.code);
+            EXPECT_EQ(chek.getKTNERR(), QStringLiteral("ФР не подтвердил марку. код 0x%1").arg(c.code, 0, 16));
+        }
+    }
+}
+
+} // namespace
