@@ -752,6 +752,24 @@ private:
     bool pjccRemove(const QString &oper);
     void pjccAppend(const QByteArray &rec);
     void clrCurLine();
+
+    // ---- Function-key captions (TellorScreenFk.cpp) ----
+public:
+    void setFkNames();
+    void setFkName(const QString &pk);
+    void setFkNameKbd(const QString &pk, LetDigKbd *kbd, int keyBase);
+    void setFkDop();
+    void setFkGor();
+    QPair<int, int> setFkDopKbd(const QString &pk, bool show);
+    QPair<int, int> setFkGorKbd(const QString &pk, bool show);
+    void setPbNameKbd(int i, const QString &caption);
+    // The quick-goods buttons and the panel's goods-key count.
+    QList<QPushButton *> pbTovList;
+    int tovKeyCount = 0;
+
+private:
+    void setFkGrid(bool gor);
+    QPair<int, int> setFkKbd(LetDigKbd *kbd, int keyBase, const QString &pk, bool show);
 };
 
 

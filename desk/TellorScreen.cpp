@@ -99,6 +99,7 @@ bool Tellor::kiInit(QWidget *parent)
     gorKlavSep = false;
     proKlav = kiKeyBlock(QStringLiteral("Кассир/Осн.окно/Просмотр"), QStringLiteral("ProKlav"), proKeyBase,
                          &proKbd);
+    setFkNames();
 
     stdKlavOk = stdKlav.init(kasWin);
     if (stdKlavOk) {
