@@ -749,7 +749,7 @@ int FrSimPrn::testChek(JrnCurCh *) { return 0; }
 int FrSimPrn::execRptReg(RptNi *) { return 0; }
 int FrSimPrn::execRptPere(RptNi *) { return 0; }
 int FrSimPrn::getItogiReg(RptNi *) { return 0; }
-int FrSimPrn::enOpenChek() { return 1; }
+int FrSimPrn::enOpenChek() { return flChekOpen ? 0 : 1; }
 int FrSimPrn::waitEndPech() { return 0; }
 
 int FrSimPrn::servOper()

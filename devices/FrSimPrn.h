@@ -278,6 +278,7 @@ public:
     bool flDopPrn = false;        // an additional printer: no header, advertising, framing
     bool flTovChek = false;       // a goods receipt is being printed
     bool flPovt = false;          // a copy is being printed
+    bool flChekOpen = false;      // the register opened the receipt the interpreter prints
     int fd = 1;                   // register "фд"
     int fp = 0;                   // register "фп" (unsigned 32-bit value)
     FiscReg *srcFr = nullptr;

@@ -407,11 +407,8 @@ FrTypeDokRez FrSimPrn::dekl(JrnCurCh *chek)
     curChek = chek;
     fmtChk->setCurChek(chek);
     FrTypeDokRez rez;
-    // The goods pass of the interpreter prints the declaration's lines; its
-    // frame is the register's own.
-    rez.rc = openNfcChek(1);
-    if (!rez.rc)
-        rez.rc = closeNfcChek();
+    // The denominations of the cash-in or cash-out document by its template.
+    rez.rc = fmtChk->printVnViDk();
     rez.dokNom = r.lastDok;
     return rez;
 }
@@ -444,33 +441,24 @@ bool contactOk(const QString &c)
 
 int FrSimPrn::printChek(JrnCurCh *chek)
 {
-    // The receipt through its template: the header and the end block with
-    // the receipt's totals; the goods lines come with the interpreter's
-    // goods pass.
-    int k = FmtChk::ProdChek;
-    switch (chek->chekType) {
-    case 3: k = FmtChk::VzvProdChek; break;
-    case 4: k = FmtChk::PokupChek; break;
-    case 5: k = FmtChk::VzvPokupChek; break;
-    default: break;
-    }
+    // The receipt through its template: the header, the goods lines and the
+    // end block with the payments; the register opens the receipt itself
+    // (its own taxation system), the interpreter prints it and closes it.
     int rc = openChek(chek->chekType, chekSno);
     if (rc)
         return rc;
-    if (fmtChk->tabs[k]) {
-        fmtChk->regItog = chek->itog;
-        fmtChk->regTip = chek->chekType;
-        fmtChk->curFormat = &fmtChk->formats[k];
-        fmtChk->creIndex(fmtChk->curFormat);
-        rc = fmtChk->printBegin();
-        if (!rc)
-            rc = fmtChk->printEnd();
-    } else {
+    fmtChk->regItog = chek->itog;
+    fmtChk->regTip = chek->chekType;
+    flChekOpen = true;
+    rc = fmtChk->printTovItogom();
+    flChekOpen = false;
+    if (rc == 601 || rc == 602) {
+        // No template for the receipt: its total alone.
         rc = printLine(tr("ИТОГ") + QStringLiteral(" ") + TabDsr::int64ToStr(chek->itog, BinFldDsr::SUMMA, QString()), 1);
+        if (!rc)
+            rc = closeChek();
     }
-    if (rc)
-        return rc;
-    return closeChek();
+    return rc;
 }
 
 FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
@@ -664,19 +652,7 @@ QPair<int, int> FrSimPrn::tovChek(JrnCurCh *chek)
     flPovt = false;
     curChek = chek;
     fmtChk->setCurChek(chek);
-    int rc = fmtChk->tabs[FmtChk::TovChek] ? 0 : 1;
-    if (!rc) {
-        rc = openNfcChek(FmtChk::TovChek);
-        if (!rc) {
-            fmtChk->curFormat = &fmtChk->formats[FmtChk::TovChek];
-            fmtChk->creIndex(fmtChk->curFormat);
-            rc = fmtChk->printBegin();
-            if (!rc)
-                rc = fmtChk->printEnd();
-            if (!rc)
-                rc = closeNfcChek();
-        }
-    }
+    const int rc = fmtChk->tabs[FmtChk::TovChek] ? fmtChk->printTovChek() : 1;
     flTovChek = false;
     return qMakePair(printDocCode(rc), rc ? 0 : r.lastDok);
 }
@@ -684,21 +660,25 @@ QPair<int, int> FrSimPrn::tovChek(JrnCurCh *chek)
 QPair<int, int> FrSimPrn::povtChek(JrnCurCh *chek)
 {
     flPovt = true;
-    QPair<int, int> rez = tovChek(chek);
+    QPair<int, int> rez;
+    if (fmtChk->tabs[FmtChk::PovtChekNach] && fmtChk->tabs[FmtChk::PovtChekOkon]) {
+        // The copy's own beginning and end around the receipt's template.
+        curChek = chek;
+        fmtChk->setCurChek(chek);
+        const int rc = fmtChk->printPovtChek();
+        rez = qMakePair(printDocCode(rc), rc ? 0 : r.lastDok);
+    } else {
+        rez = tovChek(chek);
+    }
     flPovt = false;
     return rez;
 }
 
-int FrSimPrn::printTovNfc(JrnCurCh *chek, int, QString title)
+int FrSimPrn::printTovNfc(JrnCurCh *chek, int nom, QString title)
 {
     curChek = chek;
     fmtChk->setCurChek(chek);
-    int rc = openNfcChek(6);
-    if (!rc && !title.isEmpty())
-        rc = printLine(title, 4);
-    if (!rc)
-        rc = closeNfcChek();
-    return rc;
+    return fmtChk->printTovNfc(nom, title);
 }
 
 int FrSimPrn::novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn)

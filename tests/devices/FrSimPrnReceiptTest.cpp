@@ -1,0 +1,83 @@
+// A paid receipt of the journal registered on the software register: the
+// receipt template prints its goods and payment lines into the print file.
+#include "../journal/ReceiptTestUtil.h"
+#include "FrSimTestUtil.h"
+#include "fiscal/FiscalTestData.h"
+#include "settings/XmlParser.h"
+
+#include <QDebug>
+
+using namespace z7test;
+
+namespace {
+
+class FrSimReceipt : public ReceiptTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        sysAdm = &adm;
+        // The template tags in the model's own description registry.
+        XmlParser vocabulary;
+        for (const char *res : {":/data/tab/kfrsimprn.xml", ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml",
+                                 ":/data/usr/kontrol.xml", ":/data/usr/fmttovskd.xml", ":/data/usr/frfmtusr.xml",
+                                 ":/data/usr/frfmtusrdop.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
+        }
+        taxTables(0);
+        for (const char *d : {"err", "sys"})
+            QDir().mkpath(work.path() + QLatin1Char('/') + QString::fromLatin1(d));
+        for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
+            const QString to = work.path() + QLatin1Char('/') + QString::fromLatin1(f);
+            QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
+            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        fr.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        fr.init(p);   // a fresh register restores itself from its details table
+        // The register knows the general taxation system only.
+        nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
+        fr.taxSystems = 1;
+    }
+    void TearDown() override
+    {
+        sysAdm = savedAdm;
+        ReceiptTest::TearDown();
+    }
+
+    SysAdm adm;
+    SysAdm *savedAdm = sysAdm;
+    FileFrSim fr;
+};
+
+} // namespace
+
+TEST_F(FrSimReceipt, PaidTwoItemReceiptPrintsGoodsAndPayments)
+{
+    // Two milk and one bread, 155.00 paid with 200.00 in cash.
+    chek.putNewRec(header(2));
+    chek.putNewRec(tov(goodsA, 2000, 12500), nullptr, false);
+    chek.putNewRec(tov(goodsB, 1000, 3000), nullptr, false);
+    chek.putNewRec(j().creSum1Rec(QStringLiteral("ITOG"), 15500, 0));
+    chek.putNewRec(j().creSum2Rec(QStringLiteral("NAL"), 20000, QString(), 0));
+    chek.chekType = 2;
+    chek.itog = 15500;
+    chek.nal = 15500;
+    chek.poluch = 20000;
+    chek.printChek = 1;
+
+    const FrTypeItogRez rez = fr.itog(&chek);
+    ASSERT_EQ(rez.rc, 0);
+    EXPECT_EQ(rez.sdacha, 4500);
+    // The print file holds the whole receipt: header, goods, payments, end.
+    const QString got = QString::fromUtf8(readBytes(fr.tapePath()));
+    const QString want = readText(fiscalTestData(QStringLiteral("frsim_receipt/prod_chek.txt")));
+    if (got != want)
+        qWarning().noquote() << got;
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(fr.r.sumprdnal, 15500);
+    EXPECT_EQ(fr.r.kolprd, 1);
+}
