@@ -770,6 +770,26 @@ public:
 private:
     void setFkGrid(bool gor);
     QPair<int, int> setFkKbd(LetDigKbd *kbd, int keyBase, const QString &pk, bool show);
+
+    // ---- Operations shared by the authorization, payment and closing parts ----
+    // (declared together so that each part can call the others)
+public:
+    bool avtOper(const QString &right, const QString &prompt);
+    bool avtAdmin(const QString &prompt);
+    bool testDJa(const QString &title);
+    bool avtOpl(int kind);
+    bool otmLastOprKreKrt(bool cancel, bool emergency);
+    bool testKreKrt(bool main);
+    void setFrForPp();
+    int kasSverka(const QString &title);
+    int kasSverkaOper(int type, const QString &title);
+    int koDeklOtmChek();
+    void otmChek();
+    void otmChekNoReg(int fr);
+    int isChekSUP();
+    QString minSupChekFn(int n);
+    int testAlkToUtm();
+    bool otmEgaisKvitTov(JrnCurCh *chek);
 };
 
 

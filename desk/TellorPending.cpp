@@ -9,6 +9,7 @@
 #include <QLabel>
 
 #include "app/SysLoad.h"
+#include "directories/SpravKas.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "ui/PopupWins.h"
@@ -655,4 +656,112 @@ int Tellor::cntOtlChek()
 {
     quiet(QStringLiteral("cntOtlChek"));
     return 0;
+}
+
+// Shared operations: each answers as if its part had nothing to do, until
+// that part is built. The right check already follows the rights table, but
+// asks no administrator.
+bool Tellor::avtOper(const QString &right, const QString &prompt)
+{
+    Q_UNUSED(prompt)
+    avtOtkaz = false;
+    const int need = spravkas ? spravkas->pravaDostupa(right, 0) : 0;
+    if (need == 1)
+        return true;
+    if (need == 2) {
+        if (kasPrava == 2)
+            return true;
+        outError(1, right, QStringLiteral("Ошибка авторизации"));
+        return false;
+    }
+    outError(1, right, QStringLiteral("Операция запрещена"));
+    return false;
+}
+
+bool Tellor::avtAdmin(const QString &prompt)
+{
+    quiet(QStringLiteral("avtAdmin ") + prompt);
+    return false;
+}
+
+bool Tellor::testDJa(const QString &title)
+{
+    quiet(QStringLiteral("testDJa ") + title);
+    return true;
+}
+
+bool Tellor::avtOpl(int kind)
+{
+    if (kind < 1 || kind > 4)
+        return false;
+    return avtOper(QStringLiteral("оплата %1").arg(kind), oplName(kind));
+}
+
+bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
+{
+    Q_UNUSED(cancel)
+    Q_UNUSED(emergency)
+    quiet(QStringLiteral("otmLastOprKreKrt"));
+    return true;
+}
+
+bool Tellor::testKreKrt(bool main)
+{
+    Q_UNUSED(main)
+    return false;
+}
+
+void Tellor::setFrForPp()
+{
+    quiet(QStringLiteral("setFrForPp"));
+}
+
+int Tellor::kasSverka(const QString &title)
+{
+    quiet(QStringLiteral("kasSverka ") + title);
+    return 1;
+}
+
+int Tellor::kasSverkaOper(int type, const QString &title)
+{
+    Q_UNUSED(type)
+    quiet(QStringLiteral("kasSverkaOper ") + title);
+    return 0;
+}
+
+int Tellor::koDeklOtmChek()
+{
+    return notBuilt(QStringLiteral("koDeklOtmChek"));
+}
+
+void Tellor::otmChek()
+{
+    notBuilt(QStringLiteral("otmChek"));
+}
+
+void Tellor::otmChekNoReg(int fr)
+{
+    notBuilt(QStringLiteral("otmChekNoReg"), QString::number(fr));
+}
+
+int Tellor::isChekSUP()
+{
+    return 0;
+}
+
+QString Tellor::minSupChekFn(int n)
+{
+    Q_UNUSED(n)
+    return QString();
+}
+
+int Tellor::testAlkToUtm()
+{
+    return 0;
+}
+
+bool Tellor::otmEgaisKvitTov(JrnCurCh *chek)
+{
+    Q_UNUSED(chek)
+    return false;
 }
