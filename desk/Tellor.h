@@ -774,6 +774,8 @@ private:
     // ---- Operations shared by the authorization, payment and closing parts ----
     // (declared together so that each part can call the others)
 public:
+    bool otkr(int kasNom, QWidget *parent);
+    void setOtkrError(const QString &text);
     bool avtOper(const QString &right, const QString &prompt);
     bool avtAdmin(const QString &prompt);
     bool testDJa(const QString &title);

@@ -661,6 +661,20 @@ int Tellor::cntOtlChek()
 // Shared operations: each answers as if its part had nothing to do, until
 // that part is built. The right check already follows the rights table, but
 // asks no administrator.
+bool Tellor::otkr(int kasNom, QWidget *parent)
+{
+    Q_UNUSED(parent)
+    SysLoad::logText(QStringLiteral("Tellor::otkr: %1").arg(kasNom));
+    setOtkrError(QStringLiteral("Режим продаж ещё не готов."));
+    return false;
+}
+
+void Tellor::setOtkrError(const QString &text)
+{
+    kasRegim = 0;
+    emit snKasInitError(text);
+}
+
 bool Tellor::avtOper(const QString &right, const QString &prompt)
 {
     Q_UNUSED(prompt)
