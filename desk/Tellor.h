@@ -792,7 +792,8 @@ public:
     int isChekSUP();
     QString minSupChekFn(int n);
     int testAlkToUtm();
-    bool otmEgaisKvitTov(JrnCurCh *chek);
+    // Virtual so that a test can play a recall that fails.
+    virtual bool otmEgaisKvitTov(JrnCurCh *chek);
 
     // ---- Storno, receipt cancellation and returns by receipt (TellorStorno.cpp, TellorOtm.cpp, TellorVzv.cpp) ----
 public:

@@ -260,6 +260,7 @@ void Tellor::otmChek()
     keyLock = true;
     QString krtText;
     if (flOplKrt) {
+        pjcc->tovReport();
         if (otmLastOprKreKrt(true, true))
             flOplKrt = false;
         else
