@@ -115,10 +115,11 @@ protected:
         desk->pjcc->tovReport();
     }
     // A paid receipt registered on the main register and written to the
-    // shift journal under the number the test gives it.
+    // shift journal under the number the test gives it (a purchase is paid
+    // by card: the register double has no cash to pay out).
     void registered(int nom, int type, const QList<QByteArray> &lines, int nal, int opl2)
     {
-        osn.st.lastChek = nom - 1;
+        osn.st.lastChek = osn.st.lastFd = nom - 1;
         lastFrStat = osn.st;
         desk->pkpChosen = type == 4;
         open(lines);
@@ -129,7 +130,7 @@ protected:
         if (opl2)
             desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
         ASSERT_EQ(desk->koItog(QStringLiteral("test"), false, false), 0) << desk->lastErrText.toStdString();
-        ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString() << desk->lastErrText.toStdString();
     }
     QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     // The kinds of the shift journal's records in order.
