@@ -203,17 +203,33 @@ bool Tellor::koFindChekJrn(const QString &file, int a, int b, bool *main, bool f
     return b != -1 && on(false);
 }
 
+namespace {
+
+// The closed shifts' journals of the desk, in name order; *files tells
+// whether there were any.
+bool findInClosed(Tellor &d, int a, int b, bool *main, bool firstMain, int ca, int cb, bool *files)
+{
+    const QString kk = nastrterm && !nastrterm->nomKkm.isEmpty() ? nastrterm->nomKkm : QStringLiteral("00");
+    QDir dir(srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir());
+    const QStringList names = dir.entryList(QStringList{kk + QStringLiteral("??????.jrn")}, QDir::Files, QDir::Name);
+    if (files)
+        *files = *files || !names.isEmpty();
+    for (const QString &f : names)
+        if (d.koFindChekJrn(f, a, b, main, firstMain, ca, cb))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool Tellor::koFindChekZakrSmen(int a, int b, bool *main, bool firstMain, int ca, int cb)
 {
     if (!jrnsmen)
         return false;
-    const QString kk = nastrterm && !nastrterm->nomKkm.isEmpty() ? nastrterm->nomKkm : QStringLiteral("00");
-    QDir dir(srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir());
-    const QStringList files = dir.entryList(QStringList{kk + QStringLiteral("??????.jrn")}, QDir::Files, QDir::Name);
-    for (const QString &f : files)
-        if (koFindChekJrn(f, a, b, main, firstMain, ca, cb))
-            return true;
-    if (!files.isEmpty())
+    bool files = false;
+    if (findInClosed(*this, a, b, main, firstMain, ca, cb, &files))
+        return true;
+    if (files)
         outVonError(1, QStringLiteral("Чек не найден."));
     return false;
 }
@@ -230,20 +246,15 @@ int Tellor::koNomVzvChek(bool fl)
     bool found = koFindChek(nom, nom, &main, true, 2, 2);
     if (!found && koFindChek(nom, nom, &main, true, 4, 4))
         found = flPkp = pkpChosen = true;
-    if (!found) {
-        found = koFindChekZakrSmen(nom, nom, &main, true, 2, 2);
-        if (!found && lastErrCode == 0 && koFindChekZakrSmen(nom, nom, &main, true, 4, 4))
+    if (!found && jrnsmen) {
+        found = findInClosed(*this, nom, nom, &main, true, 2, 2, nullptr);
+        if (!found && findInClosed(*this, nom, nom, &main, true, 4, 4, nullptr))
             found = flPkp = pkpChosen = true;
     }
     if (!found) {
-        if (lastErrCode == 0)
-            outVonError(1, QStringLiteral("Чек не найден."));
+        outVonError(1, QStringLiteral("Чек не найден."));
         return 0;
     }
-    // A search over closed shifts that failed before the hit left an error.
-    lastErrCode = 0;
-    lastErrText.clear();
-    lastErrTitle.clear();
     sprZakr();
     pvcjcc->itgReport();
     if (pvcjcc->opl2 > 0 && pvcjcc->opl4 > 0) {

@@ -71,6 +71,7 @@ TEST_F(TellorVzvTest, TheSourceReceiptIsFound)
     registered(13, 4, {tov(goodsB, 1000, 3000)}, 0, 3000);
     registered(13, 2, {tov(goodsA, 2000, 12500)}, 12500, 0);
     registered(14, 4, {tov(goodsB, 3000, 9000)}, 0, 9000);
+    registered(7, 4, {tov(goodsB, 1000, 3000)}, 0, 3000);
     const struct {
         int nom;
         const char *goods;  // "" not found
@@ -78,7 +79,7 @@ TEST_F(TellorVzvTest, TheSourceReceiptIsFound)
     } cases[] = {
         {13, "Молоко", 2},  // a sale before a purchase of the same number
         {12, "Молоко", 2},  // the current shift before the closed one
-        {7, "Чайник", 2},   // only in the closed shift
+        {7, "Хлеб", 4},     // a purchase in the current shift before a sale in the closed one
         {14, "Хлеб", 4},    // a purchase
         {99, "", 0},
     };
@@ -146,6 +147,36 @@ TEST_F(TellorVzvTest, PaymentsFollowTheSourceReceipt)
     EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 4000);
     EXPECT_EQ(sumOf(QStringLiteral("OPL2"), j().s1Summa), 60000);
     EXPECT_EQ(sumOf(QStringLiteral("NAL"), j().s2Summa), 40000);
+}
+
+TEST_F(TellorVzvTest, AReceiptOnlyInAClosedShift)
+{
+    // The closed shift holds sale 12, the current shift nothing; a number
+    // found nowhere is refused once.
+    closedShift();
+    find(12);
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(goodsOf(desk->pvcjcc), QStringList{QStringLiteral("Хлеб")});
+    EXPECT_EQ(desk->pvcjcc->chekType, 2);
+    desk->koHandle(QStringLiteral("SBROS"));
+    find(8);
+    EXPECT_EQ(err(), QStringLiteral("Чек не найден. / Выполнение операции невозможно"));
+}
+
+TEST_F(TellorVzvTest, APartOfALineTakesItsShareOfTheDiscount)
+{
+    QByteArray line = tov(kettle, 3000, 75000);
+    TabDsr::intToRec(j().kopSKDTOV, &line, j().tovSkdTip);
+    TabDsr::intToRec(1000, &line, j().tovSkdSumma);
+    registered(15, 2, {line}, 74000, 0);
+    find(15);
+    onLine(QStringLiteral("Чайник"));
+    desk->vvKolvo = 1000;
+    desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 1000);
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovSumma), 25000);
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovSkdSumma), 333);
 }
 
 TEST_F(TellorVzvTest, ALineIsReturnedOnce)
