@@ -58,18 +58,31 @@ bool prdDefault()
 
 } // namespace
 
-int Tellor::semPkpDk()
+namespace {
+
+// A kind other than the default one, after its right: 0 chosen, 2 refused.
+int chooseKind(Tellor &d, bool prdKind, const QString &right, const QString &caption)
 {
-    if (kindRefused(*this))
+    if (kindRefused(d))
         return 2;
-    if (!prdDefault()) {
-        outVonError(1, QStringLiteral("Покупка установлена по умолчанию."));
+    if (prdKind == prdDefault()) {
+        d.outVonError(1, prdKind ? QStringLiteral("Продажа установлена по умолчанию.")
+                                 : QStringLiteral("Покупка установлена по умолчанию."));
         return 2;
     }
-    if (!avtOper(QStringLiteral("покупка"), QStringLiteral("ПОКУПКА")))
+    if (!d.avtOper(right, caption))
         return 2;
-    clrInputX();
-    outInput(QStringLiteral("ПОКУПКА"));
+    d.clrInputX();
+    d.outInput(caption);
+    return 0;
+}
+
+} // namespace
+
+int Tellor::semPkpDk()
+{
+    if (chooseKind(*this, false, QStringLiteral("покупка"), QStringLiteral("ПОКУПКА")) != 0)
+        return 2;
     flPkp = pkpChosen = true;
     outChekStat();
     return 0;
@@ -77,16 +90,8 @@ int Tellor::semPkpDk()
 
 int Tellor::semVzvPkpDk()
 {
-    if (kindRefused(*this))
+    if (chooseKind(*this, false, QStringLiteral("возврат покупки"), QStringLiteral("ВОЗВР.ПОКУПКИ")) != 0)
         return 2;
-    if (!prdDefault()) {
-        outVonError(1, QStringLiteral("Покупка установлена по умолчанию."));
-        return 2;
-    }
-    if (!avtOper(QStringLiteral("возврат покупки"), QStringLiteral("ВОЗВР.ПОКУПКИ")))
-        return 2;
-    clrInputX();
-    outInput(QStringLiteral("ВОЗВР.ПОКУПКИ"));
     flVzv = flPkp = pkpChosen = true;
     outChekStat();
     return 0;
@@ -94,16 +99,8 @@ int Tellor::semVzvPkpDk()
 
 int Tellor::semPrdDk()
 {
-    if (kindRefused(*this))
+    if (chooseKind(*this, true, QStringLiteral("продажа"), QStringLiteral("ПРОДАЖА")) != 0)
         return 2;
-    if (prdDefault()) {
-        outVonError(1, QStringLiteral("Продажа установлена по умолчанию."));
-        return 2;
-    }
-    if (!avtOper(QStringLiteral("продажа"), QStringLiteral("ПРОДАЖА")))
-        return 2;
-    clrInputX();
-    outInput(QStringLiteral("ПРОДАЖА"));
     flPrd = prdChosen = true;
     outChekStat();
     return 0;
@@ -163,13 +160,16 @@ bool takeWork(Tellor &d)
 
 } // namespace
 
-bool Tellor::koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb)
+namespace {
+
+// The register choice decides which register's numbering is searched:
+// get(main) looks one up.
+template <typename Get>
+bool byRegisterChoice(bool *main, bool firstMain, bool dopNumber, Get get)
 {
-    if (!jrnsmen)
-        return false;
     const int vibor = nastrterm ? nastrterm->viborFr() : 0;
     const auto on = [&](bool m) {
-        const bool found = jrnsmen->getChek(m ? a : b, m ? ca : cb, m) == 0 && takeWork(*this);
+        const bool found = get(m);
         if (found && main)
             *main = m;
         return found;
@@ -180,27 +180,27 @@ bool Tellor::koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb
         return on(false);
     if (firstMain && on(true))
         return true;
-    return b != -1 && on(false);
+    return dopNumber && on(false);
+}
+
+} // namespace
+
+bool Tellor::koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb)
+{
+    if (!jrnsmen)
+        return false;
+    return byRegisterChoice(main, firstMain, b != -1, [&](bool m) {
+        return jrnsmen->getChek(m ? a : b, m ? ca : cb, m) == 0 && takeWork(*this);
+    });
 }
 
 bool Tellor::koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb)
 {
     if (!jrnsmen)
         return false;
-    const int vibor = nastrterm ? nastrterm->viborFr() : 0;
-    const auto on = [&](bool m) {
-        const bool found = jrnsmen->getChek(file, m ? a : b, m ? ca : cb, m) == 0 && takeWork(*this);
-        if (found && main)
-            *main = m;
-        return found;
-    };
-    if (vibor == 0 || !dopfiscReg)
-        return on(true);
-    if (vibor == 1)
-        return on(false);
-    if (firstMain && on(true))
-        return true;
-    return b != -1 && on(false);
+    return byRegisterChoice(main, firstMain, b != -1, [&](bool m) {
+        return jrnsmen->getChek(file, m ? a : b, m ? ca : cb, m) == 0 && takeWork(*this);
+    });
 }
 
 namespace {
