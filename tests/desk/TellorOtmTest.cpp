@@ -135,6 +135,25 @@ TEST_F(TellorOtmTest, ARegisterThatCannotCancel)
     EXPECT_EQ(journal().last(), QStringLiteral("OTMKON"));
 }
 
+TEST_F(TellorOtmTest, ARegisterThatDoesNotAnswer)
+{
+    open({tov(goodsA, 1000, 6250)});
+    atRegister();
+    osn.st.rc = 9;
+    // The ordinary cancellation stops at the register's error.
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("ФР Дубль / ошибка 9"));
+    EXPECT_EQ(desk->chekStat, 1);
+    EXPECT_TRUE(journal().isEmpty());
+    reset();
+    // The emergency cancellation cancels in the journal.
+    desk->koHandle(QStringLiteral("AVROTMCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Чек отменён"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(journal().last(), QStringLiteral("OTMKON"));
+    EXPECT_EQ(osn.otmenaCalls, 0);
+}
+
 TEST_F(TellorOtmTest, ARegisterThatAlreadyTookTheReceipt)
 {
     open({tov(goodsA, 1000, 6250)});
