@@ -780,7 +780,8 @@ public:
     bool avtAdmin(const QString &prompt);
     bool testDJa(const QString &title);
     bool avtOpl(int kind);
-    bool otmLastOprKreKrt(bool cancel, bool emergency);
+    // Virtual so that a test can play a terminal that does not reverse.
+    virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
     bool testKreKrt(bool main);
     void setFrForPp();
     int kasSverka(const QString &title);
@@ -791,8 +792,47 @@ public:
     int isChekSUP();
     QString minSupChekFn(int n);
     int testAlkToUtm();
-    bool otmEgaisKvitTov(JrnCurCh *chek);
+    // Virtual so that a test can play a recall that fails.
+    virtual bool otmEgaisKvitTov(JrnCurCh *chek);
+
+    // ---- Storno, receipt cancellation and returns by receipt (TellorStorno.cpp, TellorOtm.cpp, TellorVzv.cpp) ----
+public:
+    int koTestStrLastOpr(int n);
+    int koStrLastOprProc(int n);
+    int koStrTovProc(int n);
+    int koStrLastTovProc(int n);
+    int koStrPrdTov(bool kol);
+    bool koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb);
+    bool koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb);
+    bool koFindChekZakrSmen(int a, int b, bool *main, bool firstMain, int ca, int cb);
+    bool begVcVzvChek();
+    bool koVcVzvAllJrn(QByteArray &rec);
+    bool koVcVzvAllOneRec(QByteArray &rec);
+    void copyPok();
+    int koVcExit();
+    int koVcOtmena();
+    // The final text of a cancellation: information, or an error when a card
+    // payment was not reversed or EGAIS was not recalled.
+    void otmChekReport(const QString &krtText, const QString &egaisText);
+    // A card payment made through the bank terminal is in the receipt and the
+    // terminal can still reverse it.
+    bool flOplKrt = false;
+    // Operations of the marking, keg, EGAIS and promotion parts that storno,
+    // cancellation and returns hand over to (TellorPending.cpp until built).
+    int strSkdAct(int rec, int beg, int end);
+    int koStrLastKtnTovProc(int row);
+    int koStrKtnTov(QByteArray rec);
+    void koStrLastKtnKegProc(int row, bool storno);
+    int koVcVzvAllKeg(QByteArray rec, int row);
+    void koOtmKegChek();
+    bool egaisKvitTov(JrnCurCh *chek);
+    bool ifAlkEgais(QByteArray *tov);
+    bool egaisTovMarka(const QString &name);
+    int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
+    void putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
+    bool ktnTovMarka(const QString &name);
 };
+
 
 
 #endif

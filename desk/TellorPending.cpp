@@ -26,49 +26,9 @@ void Tellor::quiet(const QString &name) const
         SysLoad::logText(QStringLiteral("Tellor::%1:").arg(name));
 }
 
-int Tellor::semVzvDk()
-{
-    return notBuilt(QStringLiteral("semVzvDk"));
-}
-
-int Tellor::semPkpDk()
-{
-    return notBuilt(QStringLiteral("semPkpDk"));
-}
-
-int Tellor::semVzvPkpDk()
-{
-    return notBuilt(QStringLiteral("semVzvPkpDk"));
-}
-
-int Tellor::semPrdDk()
-{
-    return notBuilt(QStringLiteral("semPrdDk"));
-}
-
-int Tellor::koStrLastOpr(int n)
-{
-    return notBuilt(QStringLiteral("koStrLastOpr"), QString::number(n));
-}
-
-int Tellor::koStrTov(bool kol)
-{
-    return notBuilt(QStringLiteral("koStrTov"), QString::number(kol));
-}
-
 int Tellor::koDkMCard()
 {
     return notBuilt(QStringLiteral("koDkMCard"));
-}
-
-int Tellor::koOtmChek(bool fl)
-{
-    return notBuilt(QStringLiteral("koOtmChek"), QString::number(fl));
-}
-
-int Tellor::koAvrOtmChek()
-{
-    return notBuilt(QStringLiteral("koAvrOtmChek"));
 }
 
 int Tellor::koDiskKarta()
@@ -79,21 +39,6 @@ int Tellor::koDiskKarta()
 int Tellor::koDkOper()
 {
     return notBuilt(QStringLiteral("koDkOper"));
-}
-
-int Tellor::koNomVzvChek(bool fl)
-{
-    return notBuilt(QStringLiteral("koNomVzvChek"), QString::number(fl));
-}
-
-int Tellor::koVcVzvAll()
-{
-    return notBuilt(QStringLiteral("koVcVzvAll"));
-}
-
-int Tellor::koVcVzvTov(bool kol)
-{
-    return notBuilt(QStringLiteral("koVcVzvTov"), QString::number(kol));
 }
 
 int Tellor::koRuchSkdProc()
@@ -511,18 +456,6 @@ int Tellor::obptGrp(const QString &pk)
     return notBuilt(QStringLiteral("obptGrp"), pk);
 }
 
-int Tellor::koVcCancel()
-{
-    quiet(QStringLiteral("koVcCancel"));
-    return 0;
-}
-
-int Tellor::koOtmNulChek()
-{
-    quiet(QStringLiteral("koOtmNulChek"));
-    return 0;
-}
-
 int Tellor::testAdrTelPokOpt()
 {
     quiet(QStringLiteral("testAdrTelPokOpt"));
@@ -546,11 +479,6 @@ int Tellor::getCurTovRowOnRecNum(int rec)
     quiet(QStringLiteral("getCurTovRowOnRecNum"));
     Q_UNUSED(rec)
     return rec;
-}
-
-void Tellor::setVcVzvChek()
-{
-    quiet(QStringLiteral("setVcVzvChek"));
 }
 
 void Tellor::testAdrTelPokChekPrint()
@@ -612,38 +540,6 @@ bool Tellor::isRuchSkdNbkPI()
 {
     quiet(QStringLiteral("isRuchSkdNbkPI"));
     return false;
-}
-
-// The generic cancel, as far as the desk is built: it ends a waiting prompt
-// as refused, clears the pending error, the input and the operation flags,
-// and takes the desk back to plain sales input without touching the receipt.
-int Tellor::koCancel(const QString &reason)
-{
-    if (flKeyDbg)
-        SysLoad::logText(QStringLiteral("Tellor::koCancel: %1").arg(reason));
-    txtInpDone = true;
-    txtInpRez = 1;
-    kasRegim = 1;
-    if (regChekaItogom)
-        getJccStat();
-    lastErrCode = 0;
-    lastErrText.clear();
-    lastErrTitle.clear();
-    clrInputX();
-    if (lblTekTovar)
-        lblTekTovar->clear();
-    outPoditog();
-    flStrVvd = flSprDk = flKegOpr = flPkp = flPrd = flVzv = flPi = flLastTovKol = false;
-    numBuf.clear();
-    numText.clear();
-    obrPsKeys.clear();
-    dpRec = kopSbros;
-    errWinZakr(errWin, QString());
-    outChekStat();
-    alkTov = false;
-    ktnMarka.clear();
-    avtOtkaz = true;
-    return 0;
 }
 
 int Tellor::cntSupChek()
@@ -748,16 +644,6 @@ int Tellor::koDeklOtmChek()
     return notBuilt(QStringLiteral("koDeklOtmChek"));
 }
 
-void Tellor::otmChek()
-{
-    notBuilt(QStringLiteral("otmChek"));
-}
-
-void Tellor::otmChekNoReg(int fr)
-{
-    notBuilt(QStringLiteral("otmChekNoReg"), QString::number(fr));
-}
-
 int Tellor::isChekSUP()
 {
     return 0;
@@ -777,5 +663,79 @@ int Tellor::testAlkToUtm()
 bool Tellor::otmEgaisKvitTov(JrnCurCh *chek)
 {
     Q_UNUSED(chek)
+    return false;
+}
+
+// Storno, cancellation and returns hand these over to the marking, keg,
+// EGAIS and promotion parts; until those are built a hand-over refuses as an
+// operation not built, and the questions answer "no".
+int Tellor::strSkdAct(int rec, int beg, int end)
+{
+    return notBuilt(QStringLiteral("strSkdAct"), QStringLiteral("%1 %2 %3").arg(rec).arg(beg).arg(end));
+}
+
+int Tellor::koStrLastKtnTovProc(int row)
+{
+    return notBuilt(QStringLiteral("koStrLastKtnTovProc"), QString::number(row));
+}
+
+int Tellor::koStrKtnTov(QByteArray rec)
+{
+    Q_UNUSED(rec)
+    return notBuilt(QStringLiteral("koStrKtnTov"));
+}
+
+void Tellor::koStrLastKtnKegProc(int row, bool storno)
+{
+    notBuilt(QStringLiteral("koStrLastKtnKegProc"), QStringLiteral("%1 %2").arg(row).arg(storno));
+}
+
+int Tellor::koVcVzvAllKeg(QByteArray rec, int row)
+{
+    Q_UNUSED(rec)
+    notBuilt(QStringLiteral("koVcVzvAllKeg"), QString::number(row));
+    return 0;
+}
+
+void Tellor::koOtmKegChek()
+{
+    quiet(QStringLiteral("koOtmKegChek"));
+}
+
+bool Tellor::egaisKvitTov(JrnCurCh *chek)
+{
+    Q_UNUSED(chek)
+    return false;
+}
+
+bool Tellor::ifAlkEgais(QByteArray *tov)
+{
+    Q_UNUSED(tov)
+    return false;
+}
+
+bool Tellor::egaisTovMarka(const QString &name)
+{
+    notBuilt(QStringLiteral("egaisTovMarka"), name);
+    return false;
+}
+
+int Tellor::findEgaisMarka(JrnCurCh *chek, const QByteArray &marka)
+{
+    Q_UNUSED(chek)
+    Q_UNUSED(marka)
+    return -1;
+}
+
+void Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
+{
+    Q_UNUSED(chek)
+    Q_UNUSED(marka)
+    quiet(QStringLiteral("putEgaisMarka ") + QString::number(rec));
+}
+
+bool Tellor::ktnTovMarka(const QString &name)
+{
+    quiet(QStringLiteral("ktnTovMarka ") + name);
     return false;
 }

@@ -43,6 +43,15 @@ public:
         Q_UNUSED(rec);
         return QString();
     }
+    // 0 no discounts, 1 the system takes manual discounts, 2 it computes
+    // automatic ones.
+    virtual int getSkdType(JrnCurCh *receipt)
+    {
+        Q_UNUSED(receipt);
+        return 0;
+    }
+    // Removes the receipt-level (subtotal) discounts from the receipt.
+    virtual void udalSkdItg(JrnCurCh *receipt) { Q_UNUSED(receipt); }
     // Adds a registered receipt to the system's reports.
     virtual void chekRpt(JrnCurCh *chek) = 0;
 };

@@ -403,7 +403,6 @@ QString JrnSmen::datPath(const QString &name) const
 
 int JrnSmen::getChek(const QString &file, int number, int type, bool main)
 {
-    Q_UNUSED(type);
     Q_UNUSED(main);
     QFile *saved = rd;
     rd = &rdZ;
@@ -411,7 +410,8 @@ int JrnSmen::getChek(const QString &file, int number, int type, bool main)
     rdZ.setFileName(datPath(file));
     int rc = 2;
     if (openRd()) {
-        rc = getChekOn(number, -1, -1, false, true);
+        // A sale and a purchase may carry the same number: the type tells.
+        rc = getChekOn(number, type, -1, false, true);
         closeRd();
     }
     rd = saved;

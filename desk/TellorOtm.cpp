@@ -1,0 +1,350 @@
+// Receipt cancellation: the generic cancel that takes the desk back to plain
+// sales input, the cancellation of the whole open receipt (in the journal,
+// on the registers where its registration began, at the bank terminal and
+// at EGAIS), the journal-only cancellation, and the silent cancellation of a
+// receipt that has become empty.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "ui/KasWin.h"
+#include "ui/PopupWins.h"
+#include "ui/WidGeometry.h"
+
+#include <QLabel>
+
+namespace {
+
+const char kOtmChek[] = "Отмена чека.";
+
+QString money(int kop)
+{
+    return QString::number(kop / 100.0, 'f', 2);
+}
+
+QString egaisOption(const QString &field)
+{
+    if (!sysAdm || !fileKesh)
+        return QString();
+    const QString fn = sysAdm->getBinFileName(QString(), QStringLiteral("ЕГАИС/Опции продажи алкоголя"));
+    if (fn.isEmpty() || !fileKesh->isFileExists(fn))
+        return QString();
+    return fileKesh->getReprFromFile(fn, 0, field, QString());
+}
+
+QString egaisFailText()
+{
+    return QStringLiteral("Регистрация %1 по ЕГАИС не отменена.").arg(QStringLiteral("крепкого алкоголя"));
+}
+
+} // namespace
+
+int Tellor::koCancel(const QString &reason)
+{
+    if (flKeyDbg)
+        SysLoad::logText(QStringLiteral("Tellor::koCancel: %1").arg(reason));
+    txtInpDone = true;
+    txtInpRez = 1;
+    kasRegim = 1;
+    if (regChekaItogom)
+        getJccStat();
+    lastErrCode = 0;
+    lastErrText.clear();
+    lastErrTitle.clear();
+    clrInputX();
+    if (lblTekTovar)
+        lblTekTovar->clear();
+    outPoditog();
+    flStrVvd = flSprDk = flKegOpr = flPkp = flPrd = flVzv = flPi = flLastTovKol = false;
+    numBuf.clear();
+    numText.clear();
+    obrPsKeys.clear();
+    dpRec = kopSbros;
+    if (chekStat == 1) {
+        const FrTypeStat &st = dopfiscReg && nastrterm && nastrterm->viborFr() == 1 ? doplastFrStat : lastFrStat;
+        outChekParm(st.lastChek + 1, chekType, st.date, st.time, true);
+    } else if (pjcc) {
+        pjcc->oplType = 1;
+    }
+    if (pjcc) {
+        pjcc->outCurChek(-1);
+        curRow = pjcc->getCurRow();
+    }
+    curTovToLastReg();
+    avtAdmZakr();
+    altAdmZakr();
+    errWinZakr(errWin, QString());
+    ostZakr();
+    sprZakr();
+    vvZakr();
+    infZakr();
+    koSlfDiscClose();
+    wid234Zakr();
+    if (gorKlavSep)
+        gorKlavZakr();
+    if (!oplKlavSep && oplKlav.widget)
+        setWidHidden(oplKlav);
+    outChekStat();
+    alkTov = false;
+    kasRegim = 1;
+    ktnMarka.clear();
+    avtOtkaz = true;
+    if (kasWin)
+        pwidScMc = kasWin;
+    slSetFocus();
+    // Closing the windows must not turn a refused prompt into a confirmed one.
+    txtInpDone = true;
+    txtInpRez = 1;
+    if (rebootPending && chekStat == 0) {
+        rebootPending = false;
+        SysLoad::logText(QStringLiteral("Tellor::koCancel: перезапуск после чека"));
+        emit snKasReboot(rebootReExec, rebootProg);
+    }
+    return 0;
+}
+
+int Tellor::koAvrOtmChek()
+{
+    if (!avtOper(QStringLiteral("аварийная отмена чека"), QStringLiteral("АВАРИЙНАЯ ОТМЕНА ЧЕКА")))
+        return 0;
+    return koOtmChek(true);
+}
+
+int Tellor::koOtmChek(bool avar)
+{
+    SysLoad::logText(QStringLiteral("Tellor::koOtmChek: %1").arg(avar));
+    flPi = false;
+    if (chekStat == 0 || !pjcc || pjcc->getRecCount() == 0) {
+        if (vcMode)
+            return koVcOtmena();
+        outVonError(1, QStringLiteral("Чек закрыт."));
+        return 0;
+    }
+    const int tip = pjcc->chekType ? pjcc->chekType : chekTip;
+    if (tip == 7 || tip == 8 || tip == 9 || tip == 23)
+        return koDeklOtmChek();
+    if (pjcc->testSupChek() && egaisOption(QStringLiteral("отмена отложенного чека")) == QStringLiteral("только при ошибке")
+        && pjcc->findRecKop(jrn->kopSUPERR) < 0) {
+        outError(1, QStringLiteral("Чек спец.усл.прод."), QStringLiteral("Отмена разрешена только при ошибке"));
+        return 0;
+    }
+    const QString title = QStringLiteral("отмена чека");
+    const QString caption = QStringLiteral("ОТМЕНА ЧЕКА");
+    if (pjcc->findRecKop(jrn->kopCHEKREGNACH) < 0) {
+        if (avtOper(title, caption))
+            otmChek();
+        return 0;
+    }
+    // The registration began: the registers may hold the receipt.
+    if (getStat(QStringLiteral("koOtmChek"), QStringLiteral("Закрытие чека")) != 0) {
+        if (avar) {
+            lastErrCode = 0;
+            otmChek();
+        }
+        return 0;
+    }
+    pjcc->tovReport();
+    bool byOtd = false, allowed = true;
+    const int mode = getRecCountForFr(&byOtd, pjcc->nal > 0, summaBezNal() > 0, &allowed);
+    if (!allowed || mode == 0)
+        return 0;
+    if (mode == 3) {
+        if (test2fr() != 0) {
+            outError(0, QStringLiteral("Отмена чека"),
+                     QStringLiteral("Чек по основному ФР уже зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+            pjcc->clear();
+            pjcc->putChek(pdjcc->getChek(), true);
+            pjcc->toFile();
+            pjcc->outCurChek(-1);
+            return 0;
+        }
+    } else if (test1fr(mode == 1) != 0) {
+        outError(0, QStringLiteral("Отмена чека"),
+                 QStringLiteral("Чек уже зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+        return 0;
+    }
+    if (!avtOper(title, caption))
+        return 0;
+    keyLock = true;
+    QString krtText;
+    if (flOplKrt) {
+        if (otmLastOprKreKrt(flOplKrt, avar))
+            flOplKrt = false;
+        else
+            krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
+    }
+    const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
+    if (kasSverkaOper(tip, QString::fromUtf8(kOtmChek)) != 0) {
+        otmChekNoReg(3);
+        otmChekReport(krtText, egais);
+        keyLock = false;
+        return 0;
+    }
+    bool jrnDone = false;
+    bool osnOk = true, dopOk = true;
+    int rc = 0;
+    bool rcMain = true;
+    const auto cancelOn = [&](bool main) {
+        FiscReg *reg = main ? fiscReg : dopfiscReg;
+        const FrTypeStat st = reg->stat(QStringLiteral("koOtmChek"));
+        if (st.rc != 0) {
+            rc = st.rc;
+            rcMain = main;
+            return false;
+        }
+        (main ? lastFrStat : doplastFrStat) = st;
+        if (st.chekState != 1)
+            return true;
+        if (!jrnDone) {
+            otmChekNoReg(main ? 1 : 2);
+            jrnDone = true;
+        }
+        const int r = reg->otmena(nullptr);
+        if (r != 0) {
+            rc = r;
+            rcMain = main;
+        }
+        return r == 0;
+    };
+    if (fiscReg)
+        osnOk = cancelOn(true);
+    if (dopfiscReg && nastrterm && nastrterm->viborFr() != 0)
+        dopOk = cancelOn(false);
+    if (!jrnDone)
+        otmChekNoReg(3);
+    if (osnOk && dopOk) {
+        otmChekReport(krtText, egais);
+    } else {
+        QString text = QStringLiteral("%1. Чек отменён по журналу.").arg(getFrError(rc, rcMain));
+        if (!osnOk)
+            text += QStringLiteral(" ФР. Чек не отменён.");
+        if (!dopOk)
+            text += QStringLiteral(" Доп. ФР. Чек не отменён.");
+        if (!egais.isEmpty())
+            text += QLatin1Char(' ') + egais;
+        if (!krtText.isEmpty())
+            text += QStringLiteral("\r\n") + krtText;
+        outError(1, QString::fromUtf8(kOtmChek), text);
+    }
+    keyLock = false;
+    return 0;
+}
+
+void Tellor::otmChekReport(const QString &krtText, const QString &egaisText)
+{
+    QString text = QStringLiteral("Чек отменён");
+    // An unreversed card payment or an EGAIS receipt left standing needs the
+    // cashier's action: the message is an error then, never information.
+    const bool error = !krtText.isEmpty() || !egaisText.isEmpty();
+    if (!egaisText.isEmpty())
+        text += QStringLiteral(". ") + egaisText;
+    if (!krtText.isEmpty())
+        text += QStringLiteral("\r\n") + krtText;
+    outError(error ? 1 : 0, QString::fromUtf8(kOtmChek), text);
+    if (!error && rebootPending && (!pjcc || pjcc->getRecCount() == 0)) {
+        rebootPending = false;
+        emit snKasReboot(rebootReExec, rebootProg);
+    }
+}
+
+void Tellor::otmChek()
+{
+    keyLock = true;
+    QString krtText;
+    if (flOplKrt) {
+        pjcc->tovReport();
+        if (otmLastOprKreKrt(true, true))
+            flOplKrt = false;
+        else
+            krtText = QStringLiteral("Оплата по карте %1 не отменена. Необходимо вернуть оплату по RRN").arg(money(pjcc->opl2));
+    }
+    const QString egais = otmEgaisKvitTov(pjcc) ? egaisFailText() : QString();
+    otmChekNoReg(3);
+    otmChekReport(krtText, egais);
+    keyLock = false;
+}
+
+void Tellor::otmChekNoReg(int fr)
+{
+    if (!pjcc || !jrn || pjcc->getRecCount() == 0)
+        return;
+    Jrn &j = *jrn;
+    flPi = false;
+    putItog(-1);
+    const int kon = pjcc->findRecKop(j.kopCHEKKON);
+    if (kon >= 0)
+        pjcc->remRec(kon);
+    const bool sup = pjcc->testSupChek();
+    const QString konOpr = sup ? QStringLiteral("SUPOTMKON") : QStringLiteral("OTMKON");
+    const int nachKop = sup ? j.kopSUPOTMNACH : j.kopOTMNACH;
+    const bool dopExists = dopfiscReg && nastrterm && nastrterm->viborFr() != 0;
+    const bool useDop = fr == 2 || (fr == 3 && dopExists && nastrterm->viborFr() == 1);
+    int nom;
+    if (jrnsmen && jrnsmen->getOption(QStringLiteral("нумерация отменённых чеков"), QStringLiteral("номер ФР"))
+                       == QStringLiteral("порядковый номер в смене")) {
+        nom = jrnsmen->getNextOtmChekNom();
+        if (nom == 0 && fileKesh && fileKesh->isFileExists(jrnsmen->optFn))
+            nom = fileKesh->getIntFromFile(jrnsmen->optFn, 0, QStringLiteral("номер первого отменённого чека в смене"));
+        jrnsmen->setNextOtmChekNom(nom + 1);
+    } else {
+        nom = (useDop ? doplastFrStat : lastFrStat).lastChek + 1;
+    }
+    pjcc->itgReport();
+    const int type = pjcc->chekType ? pjcc->chekType : chekType;
+    const QByteArray rec = creKasIdfRec(konOpr, nom, type, !useDop);
+    pjcc->putRec(rec);
+    bool ok = false;
+    pjcc->replRec(0, rec, &ok);
+    pjcc->setKopRec(nachKop, 0);
+    if (type == 2 || type == 3)
+        koOtmKegChek();
+    pjcc->tovReport();
+    const int itog = pjcc->itog;
+    if (jrnsmen)
+        jrnsmen->chekToLog(pjcc, 2, useDop ? 1 : 0);
+    if (!unloadFisChek())
+        SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: отменённый чек не записан в журнал"));
+    dpRec = j.creSum1Rec(QStringLiteral("OTMITOG"), itog, 0);
+    if (jrnsmen)
+        jrnsmen->chekEndLog(0, QStringLiteral("Чек отменён."));
+    delLastCheks(useDop ? 1 : 0);
+    pjcc->clear();
+    pjcc->toFile();
+    endChek(QStringLiteral("otmChek"));
+    curPp = nullptr;
+}
+
+int Tellor::koOtmNulChek()
+{
+    if (!pjcc || !jrn)
+        return 0;
+    if (pjcc->getRecCount() == 0) {
+        flPred18plus = true;
+        return 0;
+    }
+    pjcc->tovReport();
+    Jrn &j = *jrn;
+    if (pjcc->findRecKop(j.kopTOV) >= 0)
+        return 0;
+    flPred18plus = true;
+    if (pjcc->itog != 0 || pjcc->dokNom >= 0 || pjcc->dostNom >= 0)
+        return 0;
+    for (int op : {j.kopDK, j.kopBK, j.kopK11B, j.kopDOKNOM, j.kopDOSTNOM})
+        if (pjcc->findRecKop(op) >= 0)
+            return 0;
+    if (!nastrterm || !nastrterm->avtOtmNulChek())
+        return 0;
+    const bool saved = keyLock;
+    keyLock = true;
+    otmChekNoReg(3);
+    keyLock = saved;
+    return 0;
+}

@@ -1,0 +1,631 @@
+// Returns: the receipt-kind keys chosen before a receipt opens, and the
+// return by receipt: the source receipt found in the shift journals by its
+// number, shown in the receipt table, returned whole or line by line, and
+// the return's payments split as the source receipt was paid.
+
+#include "desk/Tellor.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/MoneyArith.h"
+#include "directories/SpravTov.h"
+#include "discount/Skidka.h"
+#include "fiscal/FiscReg.h"
+#include "journal/JCCRepr.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "marking/KtnPrd.h"
+#include "settings/NastrTerm.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QLabel>
+
+namespace {
+
+const char kVzvChek[] = "Возврат по чеку.";
+
+QByteArray lineGoods(const QByteArray &line)
+{
+    const QByteArray g = jrn->getTovFromRec(line);
+    return spravtov && spravtov->recLen > 0 ? g.left(spravtov->recLen) : g;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Receipt-kind keys
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The kind keys work only before a receipt opens; 2 when refused.
+int kindRefused(Tellor &d)
+{
+    if (d.chekStat != 0 && d.pjcc && d.pjcc->getRecCount() > 0) {
+        d.outVonError(1, QStringLiteral("Чек открыт."));
+        return 2;
+    }
+    return 0;
+}
+
+bool prdDefault()
+{
+    return !nastrterm || nastrterm->prdVSpkp();
+}
+
+} // namespace
+
+namespace {
+
+// A kind other than the default one, after its right: 0 chosen, 2 refused.
+int chooseKind(Tellor &d, bool prdKind, const QString &right, const QString &caption)
+{
+    if (kindRefused(d))
+        return 2;
+    if (prdKind == prdDefault()) {
+        d.outVonError(1, prdKind ? QStringLiteral("Продажа установлена по умолчанию.")
+                                 : QStringLiteral("Покупка установлена по умолчанию."));
+        return 2;
+    }
+    if (!d.avtOper(right, caption))
+        return 2;
+    d.clrInputX();
+    d.outInput(caption);
+    return 0;
+}
+
+} // namespace
+
+int Tellor::semPkpDk()
+{
+    if (chooseKind(*this, false, QStringLiteral("покупка"), QStringLiteral("ПОКУПКА")) != 0)
+        return 2;
+    flPkp = pkpChosen = true;
+    outChekStat();
+    return 0;
+}
+
+int Tellor::semVzvPkpDk()
+{
+    if (chooseKind(*this, false, QStringLiteral("возврат покупки"), QStringLiteral("ВОЗВР.ПОКУПКИ")) != 0)
+        return 2;
+    flVzv = flPkp = pkpChosen = true;
+    outChekStat();
+    return 0;
+}
+
+int Tellor::semPrdDk()
+{
+    if (chooseKind(*this, true, QStringLiteral("продажа"), QStringLiteral("ПРОДАЖА")) != 0)
+        return 2;
+    flPrd = prdChosen = true;
+    outChekStat();
+    return 0;
+}
+
+int Tellor::semVzvDk()
+{
+    if (kindRefused(*this))
+        return 2;
+    pkpChosen = flPkp;
+    prdChosen = flPrd;
+    QString name, up;
+    getChekType(1, &name, &up, nullptr);
+    if (!avtOper(name, up)) {
+        flPkp = flPrd = pkpChosen = prdChosen = false;
+        return 2;
+    }
+    clrInputX();
+    outInput(up);
+    flVzv = true;
+    outChekStat();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Finding the source receipt
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The source receipt lives in a receipt of the desk's own, made on first use.
+JrnCurCh *vcChek(Tellor &d)
+{
+    if (!d.pvcjcc && jrn) {
+        JCCRepr *store = new JCCRepr();
+        d.stores.append(store);
+        auto *c = new JrnCurCh(&d);
+        if (c->init(jrn->recLen, 1000, store, QStringLiteral("Tellor pvcjcc"), 0))
+            d.pvcjcc = c;
+        else
+            delete c;
+    }
+    return d.pvcjcc;
+}
+
+bool takeWork(Tellor &d)
+{
+    JrnCurCh *w = jrnsmen ? jrnsmen->work() : nullptr;
+    JrnCurCh *c = vcChek(d);
+    if (!w || !c)
+        return false;
+    c->clear();
+    c->putChek(w->getChek(), true);
+    c->itgReport();
+    return c->getRecCount() > 0;
+}
+
+} // namespace
+
+namespace {
+
+// The register choice decides which register's numbering is searched:
+// get(main) looks one up.
+template <typename Get>
+bool byRegisterChoice(bool *main, bool firstMain, bool dopNumber, Get get)
+{
+    const int vibor = nastrterm ? nastrterm->viborFr() : 0;
+    const auto on = [&](bool m) {
+        const bool found = get(m);
+        if (found && main)
+            *main = m;
+        return found;
+    };
+    if (vibor == 0 || !dopfiscReg)
+        return on(true);
+    if (vibor == 1)
+        return on(false);
+    if (firstMain && on(true))
+        return true;
+    return dopNumber && on(false);
+}
+
+} // namespace
+
+bool Tellor::koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb)
+{
+    if (!jrnsmen)
+        return false;
+    return byRegisterChoice(main, firstMain, b != -1, [&](bool m) {
+        return jrnsmen->getChek(m ? a : b, m ? ca : cb, m) == 0 && takeWork(*this);
+    });
+}
+
+bool Tellor::koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb)
+{
+    if (!jrnsmen)
+        return false;
+    return byRegisterChoice(main, firstMain, b != -1, [&](bool m) {
+        return jrnsmen->getChek(file, m ? a : b, m ? ca : cb, m) == 0 && takeWork(*this);
+    });
+}
+
+namespace {
+
+// The closed shifts' journals of the desk, in name order; *files tells
+// whether there were any.
+bool findInClosed(Tellor &d, int a, int b, bool *main, bool firstMain, int ca, int cb, bool *files)
+{
+    const QString kk = nastrterm && !nastrterm->nomKkm.isEmpty() ? nastrterm->nomKkm : QStringLiteral("00");
+    QDir dir(srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir());
+    const QStringList names = dir.entryList(QStringList{kk + QStringLiteral("??????.jrn")}, QDir::Files, QDir::Name);
+    if (files)
+        *files = *files || !names.isEmpty();
+    for (const QString &f : names)
+        if (d.koFindChekJrn(f, a, b, main, firstMain, ca, cb))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Tellor::koFindChekZakrSmen(int a, int b, bool *main, bool firstMain, int ca, int cb)
+{
+    if (!jrnsmen)
+        return false;
+    bool files = false;
+    if (findInClosed(*this, a, b, main, firstMain, ca, cb, &files))
+        return true;
+    if (files)
+        outVonError(1, QStringLiteral("Чек не найден."));
+    return false;
+}
+
+int Tellor::koNomVzvChek(bool fl)
+{
+    Q_UNUSED(fl)
+    const int nom = vvNomer;
+    if (semVzvDk() != 0)
+        return 0;
+    vvNomer = nom;
+    SysLoad::logText(QStringLiteral("Tellor::koNomVzvChek: %1").arg(nom));
+    bool main = true;
+    bool found = koFindChek(nom, nom, &main, true, 2, 2);
+    if (!found && koFindChek(nom, nom, &main, true, 4, 4))
+        found = flPkp = pkpChosen = true;
+    if (!found && jrnsmen) {
+        found = findInClosed(*this, nom, nom, &main, true, 2, 2, nullptr);
+        if (!found && findInClosed(*this, nom, nom, &main, true, 4, 4, nullptr))
+            found = flPkp = pkpChosen = true;
+    }
+    if (!found) {
+        outVonError(1, QStringLiteral("Чек не найден."));
+        return 0;
+    }
+    sprZakr();
+    pvcjcc->itgReport();
+    if (pvcjcc->opl2 > 0 && pvcjcc->opl4 > 0) {
+        outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
+        return 0;
+    }
+    setVcVzvChek();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The return view
+// ---------------------------------------------------------------------------
+
+void Tellor::setVcVzvChek()
+{
+    if (!pvcjcc || !jrn)
+        return;
+    if (pjcc && pjcc->getRecCount() > 0) {
+        udalItog(pjcc);
+        for (int k = 0; k < 2; ++k) {
+            const int n = pjcc->findRecKop(jrn->kopITOGFR);
+            if (n >= 0)
+                pjcc->remRec(n);
+        }
+    }
+    pvcjcc->itgReport();
+    dostNomPending = pvcjcc->dostNom;
+    if (pvcjcc->opl2 > 0) {
+        vcBezNalNom = 2;
+        vcBezNalSumma = pvcjcc->opl2;
+    } else if (pvcjcc->opl4 > 0) {
+        vcBezNalNom = 4;
+        vcBezNalSumma = pvcjcc->opl4;
+    } else {
+        vcBezNalNom = vcBezNalSumma = 0;
+    }
+    vcNalSumma = pvcjcc->itog - vcBezNalSumma;
+    SysLoad::logText(QStringLiteral("Tellor::setVcVzvChek: %1 %2 %3 %4")
+                         .arg(pvcjcc->itog).arg(vcNalSumma).arg(vcBezNalNom).arg(vcBezNalSumma));
+    if (tabChek) {
+        pvcjcc->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
+        pvcjcc->outCurChek(-1);
+        vcCurRow = pvcjcc->getCurRow();
+    } else {
+        vcCurRow = -1;
+    }
+    vcMode = true;
+    curOpers = prdOpers = kasvzvchekopers;
+}
+
+bool Tellor::begVcVzvChek()
+{
+    if (!pvcjcc || !jrn)
+        return false;
+    pkpChosen = pvcjcc->chekType == 4;
+    prdChosen = false;
+    const int opened = begPrdChek(1);
+    pkpChosen = prdChosen = false;
+    if (opened == 0 || pjcc->getRecCount() == 0)
+        return false;
+    Jrn &j = *jrn;
+    pvcjcc->itgReport();
+    QByteArray first = pvcjcc->getRec(0);
+    TabDsr::intToRec(j.kopVCREKV, &first, j.fldKop);
+    bool ok = false;
+    pjcc->putNewRec(first, &ok, true, false);
+    QByteArray vcopl = j.creSum2Rec(QStringLiteral("VCOPL"), vcNalSumma, QString(), vcBezNalSumma);
+    TabDsr::intToRec(0, &vcopl, j.s2Tip2);
+    pjcc->putRec(vcopl);
+    if (pvcjcc->dostNom >= 0)
+        pjcc->addVzvDost(pvcjcc->dostNom);
+    for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
+        QByteArray r = pvcjcc->getRec(i);
+        const int op = j.getOper(&r);
+        if (op == j.kopBANKCHEK || op == j.kopRRN) {
+            TabDsr::intToRec(op == j.kopBANKCHEK ? j.kopVCSLIP : j.kopVCRRN, &r, j.fldKop);
+            pjcc->putRec(r);
+        } else if (op == j.kopGMBK) {
+            vvBarcode = TabDsr::textFromRec(&r, j.dkKarta).trimmed();
+            srcVvoda = 2;
+            const TypeWDrez wd = skidka ? skidka->typeDisc(vvBarcode, srcVvoda, pjcc, this) : TypeWDrez();
+            if (wd.type.contains(QStringLiteral("карта")))
+                koDiskKarta();
+            else
+                outError(1, QStringLiteral("Возврат по чеку"), QStringLiteral("Данная карта не используется"));
+        }
+    }
+    tovSaveChek();
+    return true;
+}
+
+bool Tellor::koVcVzvAllJrn(QByteArray &rec)
+{
+    if ((chekStat == 0 || pjcc->getRecCount() == 0) && !begVcVzvChek())
+        return false;
+    flPkp = flPrd = flVzv = false;
+    Jrn &j = *jrn;
+    bool ok = false;
+    if (j.getOper(&rec) != j.kopTOV) {
+        pjcc->putNewRec(rec, &ok, true, false);
+        curRow = pjcc->getCurRow();
+        dpRec = rec;
+        tovSaveChek();
+        return true;
+    }
+    QByteArray g = lineGoods(rec);
+    const QString name = spravtov ? spravtov->nameFromRecord(g) : QString();
+    const bool alk = egaisKasOk && ifAlkEgais(&g);
+    int a = 0, kind = -1;
+    const bool marked = !alk && pktnprd && pktnprd->ifTovKTN(&g, &a, &kind);
+    if (!alk && !marked) {
+        const int n = pjcc->putNewRec(rec, &ok, true, false);
+        lastRecNum = n;
+        curRow = pjcc->getCurRow();
+        dpRec = rec;
+        tovSaveChek();
+        return true;
+    }
+    if (alk) {
+        if (!egaisTovMarka(name))
+            return false;
+        if (findEgaisMarka(pjcc, egaisMarka) >= 0) {
+            outError(1, QStringLiteral("Товар с такой маркой уже есть в чеке"), QString::fromLocal8Bit(egaisMarka));
+            return false;
+        }
+        const int n = pjcc->putRec(rec);
+        curRow = pjcc->getCurRow();
+        dpRec = rec;
+        putEgaisMarka(pjcc, egaisMarka, -1);
+        Q_UNUSED(n)
+        tovSaveChek();
+        return true;
+    }
+    // Marked goods go back under the marking rules.
+    if (nastrterm && !nastrterm->isKtn()) {
+        outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Контроль марочной продукции отключен."));
+        return false;
+    }
+    if (TabDsr::intFromRec(&rec, j.tovKolvo) != kolvoScale()) {
+        outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Не один товар. Ошибка регистрации маркированного товара"));
+        return false;
+    }
+    if (!ktnTovMarka(name))
+        ktnMarka.clear();
+    if (ktnMarka.isEmpty()) {
+        outError(2, QStringLiteral("Возврат"), QStringLiteral("Возврат маркированного товара запрещён"));
+        return false;
+    }
+    pjcc->putRec(rec);
+    curRow = pjcc->getCurRow();
+    dpRec = rec;
+    ktnMarka.clear();
+    tovSaveChek();
+    return true;
+}
+
+bool Tellor::koVcVzvAllOneRec(QByteArray &rec)
+{
+    if ((chekStat == 0 || pjcc->getRecCount() == 0) && !begVcVzvChek())
+        return false;
+    flPkp = flPrd = flVzv = false;
+    pjcc->putRec(rec);
+    curRow = pjcc->getCurRow();
+    if (jrn->getOper(&rec) == jrn->kopTOV)
+        dpRec = rec;
+    tovSaveChek();
+    return true;
+}
+
+void Tellor::copyPok()
+{
+    if (!pvcjcc)
+        return;
+    Jrn &j = *jrn;
+    for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
+        QByteArray r = pvcjcc->getRec(i);
+        const int op = j.getOper(&r);
+        if (op != j.kopADRPOK && op != j.kopINNPOK && op != j.kopNAMPOK)
+            continue;
+        if (pjcc->findRecKop(op) >= 0)
+            continue;
+        if (!koVcVzvAllOneRec(r))
+            return;
+    }
+}
+
+namespace {
+
+// A line's bonus record of the bonus service goes back with the line.
+QByteArray bonusParm(JrnCurCh *chek, int n)
+{
+    const int p = chek->findKopSubTov(n, jrn->kopSKDTOVPARM);
+    if (p < 0)
+        return QByteArray();
+    QByteArray r = chek->getRec(p);
+    if (TabDsr::intFromRec(&r, jrn->stpSkdTip) != jrn->getKop(QStringLiteral("SKDBONTOV"))
+        || TabDsr::intFromRec(&r, jrn->stpBonus) <= 0)
+        return QByteArray();
+    return r;
+}
+
+void mapPiSkd(QByteArray *line)
+{
+    const int tip = TabDsr::intFromRec(line, jrn->tovSkdTip);
+    if (tip == jrn->kopSKDPITOV)
+        TabDsr::intToRec(jrn->kopSKDTOV, line, jrn->tovSkdTip);
+    else if (tip == jrn->kopNBKPITOV)
+        TabDsr::intToRec(jrn->kopNBKTOV, line, jrn->tovSkdTip);
+}
+
+} // namespace
+
+int Tellor::koVcVzvAll()
+{
+    if (!pvcjcc)
+        return 0;
+    pjcc->tovReport();
+    if (pjcc->getRecCount() > 0 && pjcc->itog != 0) {
+        outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Товары были выбрана. Возврат всего чека запрещён"));
+        return 0;
+    }
+    Jrn &j = *jrn;
+    for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
+        QByteArray r = pvcjcc->getRec(i);
+        const int op = j.getOper(&r);
+        if (op == j.kopADRPOK || op == j.kopINNPOK || op == j.kopNAMPOK) {
+            if (!koVcVzvAllOneRec(r))
+                return 0;
+            continue;
+        }
+        if (op != j.kopTOV)
+            continue;
+        QByteArray g = lineGoods(r);
+        int a = 0, kind = -1;
+        if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getKop(QStringLiteral("KTNKEG"))) {
+            if (koVcVzvAllKeg(r, i) == 0)
+                return 0;
+            continue;
+        }
+        mapPiSkd(&r);
+        if (!koVcVzvAllJrn(r))
+            return 0;
+        QByteArray bon = bonusParm(pvcjcc, i);
+        if (!bon.isEmpty() && !koVcVzvAllJrn(bon))
+            return 0;
+    }
+    vichSkdAvt();
+    avtOtkaz = false;
+    return koVcExit();
+}
+
+int Tellor::koVcVzvTov(bool kol)
+{
+    if (!pvcjcc)
+        return 0;
+    Jrn &j = *jrn;
+    const int n = pvcjcc->getCurRecNum(vcCurRow);
+    bool ok = false;
+    QByteArray r = n >= 0 ? pvcjcc->getRec(n, &ok) : QByteArray();
+    if (!ok || j.getOper(&r) != j.kopTOV) {
+        if (lblTekTovar)
+            lblTekTovar->clear();
+        return 0;
+    }
+    const auto refresh = [this]() {
+        vichSkdAvt();
+        pvcjcc->outCurChek(vcCurRow);
+        koPiChek();
+        avtOtkaz = false;
+    };
+    QByteArray g = lineGoods(r);
+    int a = 0, kind = -1;
+    if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getKop(QStringLiteral("KTNKEG"))) {
+        if (koVcVzvAllKeg(r, n) != 0)
+            refresh();
+        return 0;
+    }
+    const int q = TabDsr::intFromRec(&r, j.tovKolvo);
+    const int d = pjcc->getRecCount() > 0 ? pjcc->getTovKolvo(r) : 0;
+    if ((!kol && d > 0) || (kol && q < d + vvKolvo)) {
+        outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("В чеке нет такого количества."));
+        return 0;
+    }
+    if (!kol)
+        vvKolvo = q;
+    QByteArray tov = j.getTovFromRec(r);
+    j.jrnTxtToTov(&tov);
+    if (vvKolvo != q && q != 0) {
+        const int skd = TabDsr::intFromRec(&r, j.tovSkdSumma);
+        const float part = static_cast<float>(vvKolvo) / static_cast<float>(q);
+        TabDsr::intToRec(static_cast<int>(static_cast<float>(skd) * part), &r, j.tovSkdSumma);
+        const int cena = spravtov ? spravtov->cenaFromRecord(tov.left(spravtov->recLen)) : 0;
+        TabDsr::intToRec(cenaUMNkolvo(cena, vvKolvo), &r, j.tovSumma);
+        TabDsr::intToRec(vvKolvo, &r, j.tovKolvo);
+    }
+    mapPiSkd(&r);
+    if (!koVcVzvAllJrn(r))
+        return 0;
+    QByteArray bon = bonusParm(pvcjcc, n);
+    if (!bon.isEmpty()) {
+        if (TabDsr::intFromRec(&bon, j.stpBonus) < 1)
+            TabDsr::intToRec(1, &bon, j.stpBonus);
+        if (!koVcVzvAllJrn(bon))
+            return 0;
+    }
+    refresh();
+    return 0;
+}
+
+int Tellor::koVcExit()
+{
+    copyPok();
+    vcMode = false;
+    curOpers = prdOpers = kasprdopers;
+    koCancel(QStringLiteral("koVcExit"));
+    if (!pjcc || pjcc->getRecCount() == 0)
+        return 0;
+    putItog(-1);
+    Jrn &j = *jrn;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    int a = vcNalSumma;
+    int b = vcBezNalSumma;
+    if (t < a + b) {
+        if (a == 0) {
+            b = t > 0 ? t : 0;
+        } else if (b != 0) {
+            a = umnogRazd(t, a, a + b);
+            b = t - a;
+        } else {
+            a = t;
+        }
+    }
+    SysLoad::logText(QStringLiteral("Tellor::koVcExit: %1 %2 %3 %4").arg(t).arg(a).arg(vcBezNalNom).arg(b));
+    const auto place = [this, &j](const QString &opr, const QByteArray &rec) {
+        const int n = pjcc->findRecKop(j.getKop(opr));
+        bool ok = false;
+        if (n >= 0)
+            pjcc->replRec(n, rec, &ok);
+        else
+            pjcc->putRec(rec);
+    };
+    if (b >= 1 && vcBezNalNom >= 2)
+        place(oplOpr(vcBezNalNom), j.creSum1Rec(oplOpr(vcBezNalNom), b, 0));
+    if (a > 0)
+        place(QStringLiteral("NAL"), j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), 0));
+    pjcc->tovReport();
+    pjcc->outCurChek(-1);
+    tovSaveChek();
+    return 0;
+}
+
+int Tellor::koVcCancel()
+{
+    if (errShown || lastErrCode != 0) {
+        koCancel(QStringLiteral("koVcCancel"));
+        if (pvcjcc)
+            pvcjcc->outCurChek(vcCurRow);
+        koPiChek();
+        return 0;
+    }
+    if (chekStat == 0 || !pjcc || pjcc->getRecCount() == 0)
+        return koVcOtmena();
+    return koVcExit();
+}
+
+int Tellor::koVcOtmena()
+{
+    vcMode = false;
+    curOpers = prdOpers = kasprdopers;
+    koCancel(QStringLiteral("koVcOtmena"));
+    return 0;
+}

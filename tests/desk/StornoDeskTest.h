@@ -1,0 +1,177 @@
+#ifndef Z7_TESTS_DESK_STORNODESKTEST_H
+#define Z7_TESTS_DESK_STORNODESKTEST_H
+
+// The desk on two register doubles over the real shift journal of a
+// temporary folder, with goods in the directory, the rights table at its
+// built-in defaults, a discount system whose kind the test sets, and a bank
+// terminal that reverses a card payment or not as the test says.
+#include "PayDeskTest.h"
+
+#include "directories/SpravKas.h"
+#include "discount/Skidka.h"
+#include "journal/JrnSmen.h"
+#include "tables/SysAdm.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace z7test {
+
+class KrtTellor : public Tellor
+{
+public:
+    bool krtOk = true;
+    int krtCalls = 0;
+    bool otmLastOprKreKrt(bool cancel, bool emergency) override
+    {
+        Q_UNUSED(emergency)
+        ++krtCalls;
+        return !cancel || krtOk;
+    }
+    bool egaisFails = false;
+    bool otmEgaisKvitTov(JrnCurCh *) override { return egaisFails; }
+};
+
+class TestSkidka : public Skidka
+{
+public:
+    int type = 0;
+    int udal = 0;
+    QString getErrText(int) override { return QString(); }
+    TypeTestDkRez testDK(TypeWDrez, JrnCurCh *, Tellor *) override { return TypeTestDkRez(); }
+    TypeWDrez typeDisc(QByteArray, int, JrnCurCh *, Tellor *) override { return TypeWDrez(); }
+    TypeWDrez typeAvt(QByteArray, int) override { return TypeWDrez(); }
+    void chekRpt(JrnCurCh *) override {}
+    int getSkdType(JrnCurCh *) override { return type; }
+    void udalSkdItg(JrnCurCh *c) override
+    {
+        ++udal;
+        c->remAllKop(jrn->kopSKDPI);
+        c->remAllKop(jrn->kopNBKPI);
+    }
+};
+
+class StornoDeskTest : public PayDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        savedSysAdm = sysAdm;
+        savedKas = spravkas;
+        savedSkidka = skidka;
+        PayDeskTest::SetUp();
+        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
+        sysAdm = &sa;
+        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
+        ASSERT_TRUE(js.init());
+        js.setCurZ(5);
+        // The rights at their defaults: every right belongs to the cashier.
+        QFile prava(QStringLiteral(":/data/tab/kprpolpr.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&prava), 0) << m.reg->getErrText().toStdString();
+        sk.prdsFn = QStringLiteral("/prm/prds.bin");
+        sk.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
+        table(sk.prdsFn, m.reg->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа")));
+        spravkas = &sk;
+        skidka = &skd;
+        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+        QFile g(work.path() + m.sprav.tovFn);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(goodsA + goodsB + kettle);
+        g.close();
+        newDesk();
+    }
+    void TearDown() override
+    {
+        sysAdm = savedSysAdm;
+        spravkas = savedKas;
+        skidka = savedSkidka;
+        PayDeskTest::TearDown();
+    }
+    // A desk as the program opens it, with the panels of the input row.
+    void newDesk()
+    {
+        kd = new KrtTellor();
+        desk.reset(kd);
+        ASSERT_TRUE(desk->init(&parent));
+        for (const char *n : {"Chek", "Smena", "Tellor", "Status", "Kolvo", "Poditog", "TekTovar"})
+            (new QLabel(desk->kasWin))->setObjectName(QString::fromLatin1(n));
+        (new QLineEdit(desk->kasWin))->setObjectName(QStringLiteral("Vvod"));
+        desk->kiFindPanels();
+        desk->textEdit = nullptr;
+        desk->poiskTovKey = QStringLiteral("код;штрихкод");
+        atDesk();
+    }
+    void right(const QString &name, const QString &role) { fk.setReprToFile(sk.prdsFn, 0, name, role); }
+    void opt(const QString &fld, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, fld, v); }
+    void jrnOpt(const QString &fld, const QString &v) { fk.setReprToFile(js.optFn, 0, fld, v); }
+    // A receipt opened on the register double with its goods lines.
+    void open(const QList<QByteArray> &lines, int kind = 0)
+    {
+        ASSERT_NE(desk->begPrdChek(kind), 0) << desk->lastErrText.toStdString();
+        for (const QByteArray &l : lines)
+            desk->pjcc->putRec(l);
+        desk->pjcc->tovReport();
+    }
+    // A paid receipt registered on the main register and written to the
+    // shift journal under the number the test gives it (a purchase is paid
+    // by card: the register double has no cash to pay out).
+    void registered(int nom, int type, const QList<QByteArray> &lines, int nal, int opl2)
+    {
+        osn.st.lastChek = osn.st.lastFd = nom - 1;
+        lastFrStat = osn.st;
+        desk->pkpChosen = type == 4;
+        open(lines);
+        desk->pkpChosen = false;
+        desk->putItog(-1);
+        if (nal)
+            desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
+        if (opl2)
+            desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
+        ASSERT_EQ(desk->koItog(QStringLiteral("test"), false, false), 0) << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString() << desk->lastErrText.toStdString();
+    }
+    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
+    // The kinds of the shift journal's records in order.
+    QStringList journal()
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const int len = m.model.recLen;
+        QStringList r;
+        for (int i = 0; i + len <= all.size(); i += len) {
+            QByteArray x = all.mid(i, len);
+            r << j().getStrKop(j().getOper(&x));
+        }
+        return r;
+    }
+    QString err() const
+    {
+        return desk->lastErrTitle.isEmpty() && desk->lastErrText.isEmpty()
+                   ? QString()
+                   : desk->lastErrTitle + QLatin1String(" / ") + desk->lastErrText;
+    }
+    void reset()
+    {
+        desk->koCancel(QStringLiteral("test"));
+    }
+
+    QByteArray kettle = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000031")},
+                                 {QStringLiteral("код"), QStringLiteral("300")},
+                                 {QStringLiteral("название"), QStringLiteral("Чайник")},
+                                 {QStringLiteral("цена"), QStringLiteral("250.00")},
+                                 {QStringLiteral("отдел"), QStringLiteral("1")},
+                                 {QStringLiteral("налог"), QStringLiteral("1")}});
+    SysAdm sa;
+    SpravKas sk;
+    TestSkidka skd;
+    KrtTellor *kd = nullptr;
+    SysAdm *savedSysAdm = nullptr;
+    SpravKas *savedKas = nullptr;
+    Skidka *savedSkidka = nullptr;
+};
+
+} // namespace z7test
+
+#endif

@@ -1,0 +1,203 @@
+// Receipt cancellation at the desk: before the registration nothing goes to
+// the register, the cancelled receipt in the shift journal and its number,
+// the card payment the terminal did not reverse and the EGAIS recall that
+// failed, a register that cannot cancel, and the generic cancel.
+
+#include "StornoDeskTest.h"
+
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
+
+namespace {
+
+using z7test::StornoDeskTest;
+
+class TellorOtmTest : public StornoDeskTest
+{
+protected:
+    // The journal's records of a kind.
+    QList<QByteArray> journalRecs(const QString &kind)
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const int len = m.model.recLen;
+        QList<QByteArray> r;
+        for (int i = 0; i + len <= all.size(); i += len) {
+            QByteArray x = all.mid(i, len);
+            if (j().getStrKop(j().getOper(&x)) == kind)
+                r << x;
+        }
+        return r;
+    }
+    int lastOtmNom()
+    {
+        QList<QByteArray> k = journalRecs(QStringLiteral("OTMKON"));
+        return k.isEmpty() ? -1 : TabDsr::intFromRec(&k.last(), j().kiChekNom);
+    }
+    // A receipt whose registration began: the main register holds it open.
+    void atRegister()
+    {
+        desk->setChekRegNach(desk->pjcc, true);
+        osn.st.chekState = 1;
+    }
+};
+
+TEST_F(TellorOtmTest, BeforeRegistrationNothingGoesToTheRegister)
+{
+    open({tov(goodsA, 2000, 12500)});
+    osn.statCallers.clear();
+    type(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(commands(), QStringList{QStringLiteral("OTMCHEK")});
+    EXPECT_EQ(osn.otmenaCalls, 0);
+    EXPECT_TRUE(osn.statCallers.isEmpty()) << osn.statCallers.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Чек отменён"));
+    EXPECT_EQ(desk->lastErrCode, 0);
+    EXPECT_EQ(desk->chekStat, 0);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    const QStringList jr = journal();
+    ASSERT_FALSE(jr.isEmpty());
+    EXPECT_EQ(jr.first(), QStringLiteral("OTMNACH"));
+    EXPECT_TRUE(jr.contains(QStringLiteral("TOV")));
+    EXPECT_TRUE(jr.contains(QStringLiteral("ITOG")));
+    EXPECT_EQ(jr.last(), QStringLiteral("OTMKON"));
+    // Numbered by the register: its last receipt + 1.
+    EXPECT_EQ(lastOtmNom(), 11);
+    // The open receipt's file keeps nothing of it.
+    QFile cur(dat(QStringLiteral("curchek.jrn")));
+    EXPECT_TRUE(!cur.exists() || cur.size() == 0);
+}
+
+TEST_F(TellorOtmTest, NumberedInTheShift)
+{
+    jrnOpt(QStringLiteral("нумерация отменённых чеков"), QStringLiteral("порядковый номер в смене"));
+    jrnOpt(QStringLiteral("номер первого отменённого чека в смене"), QStringLiteral("5"));
+    jrnOpt(QStringLiteral("номер следующего отменённого чека в смене"), QStringLiteral("0"));
+    for (int expected : {5, 6}) {
+        open({tov(goodsA, 1000, 6250)});
+        desk->koHandle(QStringLiteral("OTMCHEK"));
+        EXPECT_EQ(lastOtmNom(), expected);
+        EXPECT_EQ(js.getNextOtmChekNom(), expected + 1);
+        reset();
+    }
+    EXPECT_EQ(journalRecs(QStringLiteral("OTMNACH")).size(), 2);
+}
+
+TEST_F(TellorOtmTest, ACardPaymentNotReversedIsAnError)
+{
+    const QString line = QStringLiteral("Оплата по карте 600.00 не отменена. Необходимо вернуть оплату по RRN");
+    const struct {
+        bool registration;  // the registration began
+        bool krtOk;
+        bool egaisFails;
+        int code;
+        const char *text;
+    } cases[] = {
+        {false, true, false, 0, "Чек отменён"},
+        {false, false, false, 1, "Чек отменён\r\n%1"},
+        {true, true, false, 0, "Чек отменён"},
+        {true, false, false, 1, "Чек отменён\r\n%1"},
+        {false, true, true, 1, "Чек отменён. Регистрация крепкого алкоголя по ЕГАИС не отменена."},
+        {true, false, true, 1, "Чек отменён. Регистрация крепкого алкоголя по ЕГАИС не отменена.\r\n%1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.registration).arg(c.krtOk).arg(c.egaisFails).toStdString());
+        newDesk();
+        osn.reset();
+        lastFrStat = osn.st;
+        open({tov(kettle, 4000, 100000)});
+        desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 60000, 0));
+        desk->flOplKrt = true;
+        kd->krtOk = c.krtOk;
+        kd->egaisFails = c.egaisFails;
+        if (c.registration)
+            atRegister();
+        desk->koHandle(QStringLiteral("OTMCHEK"));
+        EXPECT_EQ(kd->krtCalls, 1);
+        EXPECT_EQ(desk->lastErrCode, c.code);
+        EXPECT_EQ(err().toStdString(), (QStringLiteral("Отмена чека. / ") + QString::fromUtf8(c.text).arg(line)).toStdString());
+        // The cancellation goes on whatever the terminal and EGAIS answer.
+        EXPECT_EQ(desk->chekStat, 0);
+        EXPECT_EQ(osn.otmenaCalls, c.registration ? 1 : 0);
+        EXPECT_EQ(desk->flOplKrt, !c.krtOk);
+    }
+}
+
+TEST_F(TellorOtmTest, ARegisterThatCannotCancel)
+{
+    open({tov(goodsA, 1000, 6250)});
+    atRegister();
+    osn.otmenaRc = 5;
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("Отмена чека. / ФР Дубль: ошибка 5. Чек отменён по журналу. ФР. Чек не отменён."));
+    EXPECT_EQ(desk->lastErrCode, 1);
+    EXPECT_EQ(desk->chekStat, 0);
+    EXPECT_EQ(journal().last(), QStringLiteral("OTMKON"));
+}
+
+TEST_F(TellorOtmTest, ARegisterThatDoesNotAnswer)
+{
+    open({tov(goodsA, 1000, 6250)});
+    atRegister();
+    osn.st.rc = 9;
+    // The ordinary cancellation stops at the register's error.
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("ФР Дубль / ошибка 9"));
+    EXPECT_EQ(desk->chekStat, 1);
+    EXPECT_TRUE(journal().isEmpty());
+    reset();
+    // The emergency cancellation cancels in the journal.
+    desk->koHandle(QStringLiteral("AVROTMCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Чек отменён"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(journal().last(), QStringLiteral("OTMKON"));
+    EXPECT_EQ(osn.otmenaCalls, 0);
+}
+
+TEST_F(TellorOtmTest, ARegisterThatAlreadyTookTheReceipt)
+{
+    open({tov(goodsA, 1000, 6250)});
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 6250, QStringLiteral("SDACHANAL"), 0));
+    // The register took it while the desk failed: its counter moved.
+    osn.itogRc = 7;
+    osn.takeOnError = true;
+    desk->koItog(QStringLiteral("test"), false, false);
+    ASSERT_EQ(desk->chekStat, 1);
+    reset();
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("Отмена чека / Чек уже зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+    EXPECT_EQ(desk->lastErrCode, 0);
+    EXPECT_EQ(osn.otmenaCalls, 0);
+    EXPECT_TRUE(journalRecs(QStringLiteral("OTMKON")).isEmpty());
+    EXPECT_EQ(desk->chekStat, 0);
+}
+
+TEST_F(TellorOtmTest, CancelAndItsRefusals)
+{
+    // No receipt: refused; a cash-in receipt goes to the declaration cancellation.
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("Чек закрыт. / Выполнение операции невозможно"));
+    reset();
+    // "SBROS" clears the pending error and keeps the receipt's records.
+    open({tov(goodsA, 1000, 6250)});
+    desk->outError(1, QStringLiteral("Ошибка"), QStringLiteral("ждёт"));
+    const QByteArray before = desk->pjcc->getChek();
+    type(QStringLiteral("SBROS"));
+    EXPECT_EQ(desk->lastErrCode, 0);
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_EQ(desk->kasRegim, 1);
+    // A refused right cancels nothing.
+    right(QStringLiteral("отмена чека"), QStringLiteral("-"));
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("отмена чека / Операция запрещена"));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    reset();
+    desk->pjcc->chekType = 7;
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(desk->lastErrCode, 3);
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+}
+
+} // namespace

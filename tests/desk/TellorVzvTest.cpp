@@ -1,0 +1,245 @@
+// Returns by receipt at the desk: the source receipt found in the current
+// shift before the closed ones (tests/data/desk_vzv holds a closed shift's
+// journal), a sale before a purchase of the same number, the payments of a
+// partial return split as the source receipt was paid, and the refusals;
+// the receipt-kind keys.
+
+#include "StornoDeskTest.h"
+
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "support/TestFiles.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+
+namespace {
+
+using z7test::StornoDeskTest;
+
+class TellorVzvTest : public StornoDeskTest
+{
+protected:
+    void closedShift()
+    {
+        QFile::copy(z7test::testDataPath(QStringLiteral("desk_vzv/01000004.jrn")), dat(QStringLiteral("01000004.jrn")));
+    }
+    // The goods names of a receipt's goods lines.
+    QStringList goodsOf(JrnCurCh *c)
+    {
+        QStringList r;
+        for (int i = 0; i < c->getRecCount(); ++i) {
+            QByteArray x = c->getRec(i);
+            if (j().getOper(&x) == j().kopTOV)
+                r << m.sprav.nameFromRecord(j().getTovFromRec(x).left(m.sprav.recLen)).trimmed();
+        }
+        return r;
+    }
+    int sumOf(const QString &kind, BinFldDsr *fld)
+    {
+        const int n = desk->pjcc->findRecKop(j().getKop(kind));
+        if (n < 0)
+            return -1;
+        QByteArray r = desk->pjcc->getRec(n);
+        return static_cast<int>(TabDsr::int64FromRec(&r, fld));
+    }
+    void find(int nom)
+    {
+        desk->vvNomer = nom;
+        desk->koHandle(QStringLiteral("NOMVZVCHEK"));
+    }
+    // The view's cursor on the source receipt's goods line of the goods.
+    void onLine(const QString &name)
+    {
+        for (int row = 0; row < desk->pvcjcc->getCntRow(); ++row) {
+            const int n = desk->pvcjcc->getCurRecNum(row);
+            QByteArray x = desk->pvcjcc->getRec(n);
+            if (j().getOper(&x) == j().kopTOV
+                && m.sprav.nameFromRecord(j().getTovFromRec(x).left(m.sprav.recLen)).trimmed() == name) {
+                desk->vcCurRow = row;
+                return;
+            }
+        }
+        FAIL() << "no line " << name.toStdString();
+    }
+};
+
+TEST_F(TellorVzvTest, TheSourceReceiptIsFound)
+{
+    closedShift();
+    registered(12, 2, {tov(goodsA, 1000, 6250)}, 6250, 0);
+    registered(13, 4, {tov(goodsB, 1000, 3000)}, 0, 3000);
+    registered(13, 2, {tov(goodsA, 2000, 12500)}, 12500, 0);
+    registered(14, 4, {tov(goodsB, 3000, 9000)}, 0, 9000);
+    registered(7, 4, {tov(goodsB, 1000, 3000)}, 0, 3000);
+    const struct {
+        int nom;
+        const char *goods;  // "" not found
+        int type;
+    } cases[] = {
+        {13, "Молоко", 2},  // a sale before a purchase of the same number
+        {12, "Молоко", 2},  // the current shift before the closed one
+        {7, "Хлеб", 4},     // a purchase in the current shift before a sale in the closed one
+        {14, "Хлеб", 4},    // a purchase
+        {99, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nom);
+        reset();
+        desk->koVcOtmena();
+        desk->flPkp = desk->pkpChosen = false;
+        find(c.nom);
+        if (!*c.goods) {
+            EXPECT_EQ(err(), QStringLiteral("Чек не найден. / Выполнение операции невозможно"));
+            EXPECT_FALSE(desk->vcMode);
+            continue;
+        }
+        EXPECT_EQ(err(), QString());
+        ASSERT_TRUE(desk->vcMode);
+        EXPECT_EQ(goodsOf(desk->pvcjcc), QStringList{QString::fromUtf8(c.goods)});
+        EXPECT_EQ(desk->pvcjcc->chekType, c.type);
+        EXPECT_EQ(desk->flPkp, c.type == 4);
+        EXPECT_EQ(desk->curOpers, kasvzvchekopers);
+    }
+    // Leaving the view without a return.
+    desk->koHandle(QStringLiteral("SBROS"));
+    EXPECT_FALSE(desk->vcMode);
+    EXPECT_EQ(desk->curOpers, kasprdopers);
+    EXPECT_EQ(desk->chekStat, 0);
+}
+
+TEST_F(TellorVzvTest, PaymentsFollowTheSourceReceipt)
+{
+    closedShift();
+    // 500.00 of a receipt of 1000.00 paid 600.00 by card and 400.00 in cash.
+    find(7);
+    ASSERT_TRUE(desk->vcMode);
+    onLine(QStringLiteral("Чайник"));
+    desk->vvKolvo = 2000;
+    desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(desk->chekStat, 1);
+    EXPECT_EQ(desk->pjcc->chekType, 3);
+    desk->koHandle(QStringLiteral("SBROS"));
+    EXPECT_FALSE(desk->vcMode);
+    const QStringList k = kinds(desk->pjcc);
+    EXPECT_EQ(k.value(0), QStringLiteral("CHEKNACH"));
+    EXPECT_TRUE(k.contains(QStringLiteral("VCREKV")));
+    EXPECT_TRUE(k.contains(QStringLiteral("VCOPL")));
+    EXPECT_EQ(sumOf(QStringLiteral("VCOPL"), j().s2Summa), 40000);
+    EXPECT_EQ(sumOf(QStringLiteral("VCOPL"), j().s2Summa2), 60000);
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 2000);
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovSumma), 50000);
+    EXPECT_EQ(sumOf(QStringLiteral("OPL2"), j().s1Summa), 30000);
+    EXPECT_EQ(sumOf(QStringLiteral("NAL"), j().s2Summa), 20000);
+    // The receipt is no longer edited by storno.
+    desk->koStrLastOpr(-1);
+    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку продажи. / Редактирование запрещено"));
+    reset();
+    // The whole receipt returned gets the source receipt's payments.
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    reset();
+    ASSERT_EQ(desk->chekStat, 0);
+    find(7);
+    desk->koHandle(QStringLiteral("VCVZVALLCHEK"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_FALSE(desk->vcMode);
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 4000);
+    EXPECT_EQ(sumOf(QStringLiteral("OPL2"), j().s1Summa), 60000);
+    EXPECT_EQ(sumOf(QStringLiteral("NAL"), j().s2Summa), 40000);
+}
+
+TEST_F(TellorVzvTest, AReceiptOnlyInAClosedShift)
+{
+    // The closed shift holds sale 12, the current shift nothing; a number
+    // found nowhere is refused once.
+    closedShift();
+    find(12);
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(goodsOf(desk->pvcjcc), QStringList{QStringLiteral("Хлеб")});
+    EXPECT_EQ(desk->pvcjcc->chekType, 2);
+    desk->koHandle(QStringLiteral("SBROS"));
+    find(8);
+    EXPECT_EQ(err(), QStringLiteral("Чек не найден. / Выполнение операции невозможно"));
+}
+
+TEST_F(TellorVzvTest, APartOfALineTakesItsShareOfTheDiscount)
+{
+    QByteArray line = tov(kettle, 3000, 75000);
+    TabDsr::intToRec(j().kopSKDTOV, &line, j().tovSkdTip);
+    TabDsr::intToRec(1000, &line, j().tovSkdSumma);
+    registered(15, 2, {line}, 74000, 0);
+    find(15);
+    onLine(QStringLiteral("Чайник"));
+    desk->vvKolvo = 1000;
+    desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 1000);
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovSumma), 25000);
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovSkdSumma), 333);
+}
+
+TEST_F(TellorVzvTest, ALineIsReturnedOnce)
+{
+    closedShift();
+    find(7);
+    onLine(QStringLiteral("Чайник"));
+    desk->koHandle(QStringLiteral("VCVZVTOV"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovKolvo), 4000);
+    const QByteArray before = desk->pjcc->getChek();
+    desk->koHandle(QStringLiteral("VCVZVTOV"));
+    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / В чеке нет такого количества."));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    reset();
+    desk->koHandle(QStringLiteral("VCVZVALLCHEK"));
+    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / Товары были выбрана. Возврат всего чека запрещён"));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    // More than the line holds.
+    reset();
+    desk->vvKolvo = 1000;
+    desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / В чеке нет такого количества."));
+}
+
+TEST_F(TellorVzvTest, ReceiptKindKeys)
+{
+    // Sale is the default: purchase and purchase return are chosen, sale is refused.
+    desk->koHandle(QStringLiteral("PKPTOV"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_TRUE(desk->flPkp);
+    desk->koHandle(QStringLiteral("VZVPKPTOV"));
+    EXPECT_TRUE(desk->flVzv && desk->flPkp);
+    desk->koHandle(QStringLiteral("PRDTOV"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа установлена по умолчанию. / Выполнение операции невозможно"));
+    reset();
+    EXPECT_FALSE(desk->flPkp);
+    desk->koHandle(QStringLiteral("VZVTOV"));
+    EXPECT_TRUE(desk->flVzv);
+    EXPECT_EQ(err(), QString());
+    // A refused return right clears the kind.
+    reset();
+    right(QStringLiteral("возврат продажи"), QStringLiteral("-"));
+    desk->koHandle(QStringLiteral("VZVTOV"));
+    EXPECT_EQ(err(), QStringLiteral("возврат продажи / Операция запрещена"));
+    EXPECT_FALSE(desk->flVzv);
+    reset();
+    // With a receipt open no kind is chosen.
+    open({tov(goodsA, 1000, 6250)});
+    desk->koHandle(QStringLiteral("PKPTOV"));
+    EXPECT_EQ(err(), QStringLiteral("Чек открыт. / Выполнение операции невозможно"));
+    EXPECT_FALSE(desk->flPkp);
+    // Purchase as the default: the purchase keys are refused.
+    reset();
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    reset();
+    opt(QStringLiteral("продажа или покупка"), QStringLiteral("покупка"));
+    desk->koHandle(QStringLiteral("PKPTOV"));
+    EXPECT_EQ(err(), QStringLiteral("Покупка установлена по умолчанию. / Выполнение операции невозможно"));
+    reset();
+    desk->koHandle(QStringLiteral("PRDTOV"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_TRUE(desk->flPrd);
+}
+
+} // namespace
