@@ -202,17 +202,17 @@ int Tellor::koPrChRegExec(int row)
     closeList();
     int rc = 0;
     bool print = true;
-    if (name == QLatin1String("Товарный чек"))
+    if (name == QStringLiteral("Товарный чек"))
         rc = koPrintTovPovtChek(true);
-    else if (name == QLatin1String("Повторный чек"))
+    else if (name == QStringLiteral("Повторный чек"))
         rc = koPrintTovPovtChek(false);
-    else if (name == QLatin1String("Банковский чек"))
+    else if (name == QStringLiteral("Банковский чек"))
         rc = koPrintBankChek();
     else {
         print = false;
-        if (name == QLatin1String("Возврат по чеку"))
+        if (name == QStringLiteral("Возврат по чеку"))
             rc = koPrChRegVzvChek();
-        else if (name == QLatin1String("Печать на доп.принтере"))
+        else if (name == QStringLiteral("Печать на доп.принтере"))
             rc = rptDopPrnChek();
     }
     if (print && lastErrCode == 0)

@@ -16,11 +16,11 @@ namespace {
 
 int roleRank(const QString &role)
 {
-    if (role == QLatin1String("СисАдмин"))
+    if (role == QStringLiteral("СисАдмин"))
         return 3;
-    if (role == QLatin1String("Админ"))
+    if (role == QStringLiteral("Админ"))
         return 2;
-    if (role == QLatin1String("Кассир"))
+    if (role == QStringLiteral("Кассир"))
         return 1;
     return 0;
 }
@@ -141,7 +141,7 @@ int Tellor::koRegExecProc(int row)
     if (!regRight(name, role))
         return 1;
 
-    if (name == QLatin1String("Отчёт без гашения")) {
+    if (name == QStringLiteral("Отчёт без гашения")) {
         closeList(14);
         pwidScMc = kasWin;
         int rc = 1;
@@ -150,7 +150,7 @@ int Tellor::koRegExecProc(int row)
         kasRegim = 1;
         return rc;
     }
-    if (name == QLatin1String("Закрытие смены")) {
+    if (name == QStringLiteral("Закрытие смены")) {
         if (!jrnChekZakr(name)) {
             closeList(1);
             return 1;
@@ -164,42 +164,42 @@ int Tellor::koRegExecProc(int row)
             kasRegim = 1;
         return rc;
     }
-    if (name == QLatin1String("Кассир:закрыть")) {
+    if (name == QStringLiteral("Кассир:закрыть")) {
         closeList(1);
         return koKasZakr();
     }
-    if (name == QLatin1String("Кассир:перерыв")) {
+    if (name == QStringLiteral("Кассир:перерыв")) {
         closeList(1);
         return koKasPereriv();
     }
-    if (name == QLatin1String("Внесение") || name == QLatin1String("Выплата")
-        || name == QLatin1String("Декларация")) {
+    if (name == QStringLiteral("Внесение") || name == QStringLiteral("Выплата")
+        || name == QStringLiteral("Декларация")) {
         closeList(1);
         if (!jrnChekZakr(name))
             return 1;
-        if (name == QLatin1String("Внесение"))
+        if (name == QStringLiteral("Внесение"))
             return koVnesRpt();
-        if (name == QLatin1String("Выплата"))
+        if (name == QStringLiteral("Выплата"))
             return koViplRpt();
         return koDeklRpt();
     }
-    if (name == QLatin1String("ЕГАИС: Вскрытие тары")) {
+    if (name == QStringLiteral("ЕГАИС: Вскрытие тары")) {
         closeList(1);
         return koVskrTari();
     }
-    if (name == QLatin1String("Возврат непроданного алкоголя")) {
+    if (name == QStringLiteral("Возврат непроданного алкоголя")) {
         closeList(1);
         return vzvAlkCena0();
     }
-    if (name == QLatin1String("Возврат денег на карту")) {
+    if (name == QStringLiteral("Возврат денег на карту")) {
         closeList(1);
         return vzvKrt();
     }
-    if (name == QLatin1String("Ввод номера ссылки(RRN)")) {
+    if (name == QStringLiteral("Ввод номера ссылки(RRN)")) {
         closeList(1);
         return vzvVvodRrn();
     }
-    if (name == QLatin1String("Отменить незакрытый чек")) {
+    if (name == QStringLiteral("Отменить незакрытый чек")) {
         closeList(1);
         return closeChekIfOtkr(QStringLiteral("koRegExecProc"));
     }

@@ -13,6 +13,7 @@
 #include "common/Waiting.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeSmenaItogi.h"
+#include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "ui/KasWin.h"
@@ -136,16 +137,26 @@ int Tellor::kasLeave(bool pereriv)
     const int rc = getStat(tag, QString());
     pbarZakr();
     // A receipt open at the desk keeps the cashier there whatever the
-    // register answered: leaving would journal half a receipt.
-    const bool deskChek = pjcc && pjcc->getRecCount() > 0;
+    // register answered: leaving would journal half a receipt. The register
+    // errors just noted in the current receipt are no receipt.
+    bool deskChek = false;
+    const int n = pjcc ? pjcc->getRecCount() : 0;
+    for (int i = 0; i < n && jrn; ++i) {
+        QByteArray rec = pjcc->getRec(i);
+        if (jrn->getOper(&rec) != jrn->kopFRERR)
+            deskChek = true;
+    }
     if (deskChek || (rc == 0 && chekStat == 1)) {
         outError(1, title, QStringLiteral("Чек открыт.\nВыполнение операции невозможно"));
         return 1;
     }
     if (rc == 0 && !testDJa(title))
         return 1;
+    // The register errors go to the journal as they stand; the leaving
+    // record follows alone, through a scratch receipt.
+    if (n > 0 && !pjcc->unload())
+        pjcc->clear();
     setFrParmForChek(true);
-    // The record goes to the journal alone, through a scratch receipt.
     JrnCurCh *c = pjcctmp ? pjcctmp : pjcc;
     if (c && jrn) {
         c->clear();
