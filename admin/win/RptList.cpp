@@ -88,7 +88,9 @@ void RptList::place()
         return;
     const QRect r = p->geometry();
     const int w = qMax(kMinWidth, r.width() / 2);
-    const int h = qMax(kMinHeight, r.height() * 3 / 4);
+    // Every row in sight when the parent has the room.
+    const int want = list->count() * (kRowHeight + 2) + 2 * kRowHeight + 40;
+    const int h = qMin(qMax(kMinHeight, want), qMax(kMinHeight, r.height() - 20));
     resize(w, h);
     const QPoint c = p->mapToGlobal(QPoint(r.width() / 2, r.height() / 2));
     move(c.x() - w / 2, c.y() - h / 2);

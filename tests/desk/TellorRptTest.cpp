@@ -409,6 +409,33 @@ TEST_F(TellorRptTest, TheCashierTableIsCreatedWithItsDefaultRows)
     EXPECT_EQ(desk->resetTab(QStringLiteral("Другая"), true).code, 0);
 }
 
+TEST_F(TellorRptTest, RegisterNumberPrompt)
+{
+    QTimer::singleShot(0, desk.get(), [this] { type(QStringLiteral("2 ITOG")); });
+    EXPECT_TRUE(desk->getNomerFr(QStringLiteral("Выплата")));
+    EXPECT_EQ(desk->vvNomer, 2);
+    QTimer::singleShot(0, desk.get(), [this] { key(QStringLiteral("SBROS")); });
+    EXPECT_FALSE(desk->getNomerFr(QStringLiteral("Выплата")));
+    EXPECT_EQ(desk->vvNomer, -1);
+}
+
+TEST_F(TellorRptTest, ShiftTotalAndClockCheck)
+{
+    reg.totals[2] = 12345;
+    EXPECT_EQ(desk->getSmenSum(2, 0), 12345);
+    EXPECT_EQ(desk->getSmenSum(2, 1), -1);   // no additional register in use
+    reg.itogiRc = 3;
+    EXPECT_EQ(desk->getSmenSum(2, 0), -1);
+
+    reg.st.date = QDate(2026, 12, 17);
+    reg.st.time = QTime(9, 15, 0);
+    EXPECT_TRUE(desk->bcSynch(QStringLiteral("begPrdChek"), QStringLiteral("Продажа")));
+    EXPECT_EQ(desk->begChekDate, QDate(2026, 12, 17));
+    EXPECT_EQ(desk->begChekTime, QTime(9, 15, 0));
+    reg.st.rc = 4;
+    EXPECT_FALSE(desk->bcSynch(QStringLiteral("begPrdChek"), QStringLiteral("Продажа")));
+}
+
 TEST_F(TellorRptTest, RoleRanks)
 {
     EXPECT_TRUE(Tellor::roleCovers(QStringLiteral("СисАдмин"), QStringLiteral("Админ")));
