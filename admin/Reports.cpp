@@ -209,19 +209,45 @@ void Reports::choice(bool *osn, bool *dop) const
     }
 }
 
+bool Reports::procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err)
+{
+    setUserRekv(kasNom);
+    zmsg.clear();
+    if (!rptChekReady()) {
+        *err = logged(TypeErrText_(1, tr("Нет журнала.")));
+        return false;
+    }
+    choice(osn, dop);
+    if (!fiscReg && *osn) {
+        *err = logged(TypeErrText_(1, tr("Нет фискального регистратора.")));
+        return false;
+    }
+    // Receipts of an additional register not in use: nobody to ask on this
+    // floor, the journal keeps the remark and the report goes on.
+    if (testSmenDopFr(*dop, rptChek, userNom, userFio, userPrava) && !*dop && jrn && jrnsmen)
+        jrnsmen->putRec(jrn->creTXT(QStringLiteral("KASERR"), tr("Журнал содержит чеки дополнительного ФР.")));
+    return true;
+}
+
 // ---- X report ----
+
+TypeErrText_ Reports::shiftRpt(const QString &caller, TypeErrText_ (Reports::*proc)(int), int kasNom)
+{
+    if (jrnsmen)
+        jrnsmen->isOpen(caller);
+    // The HTTP exchange holds back while the registers print.
+    const bool blk = httpSetBlkOff();
+    if (boolOpt(QStringLiteral("открытие денежного ящика при Z-отчёте")))
+        djaOtkr(nullptr);
+    const TypeErrText_ rez = (this->*proc)(kasNom);
+    httpSetBlkParm(blk);
+    return rez;
+}
 
 TypeErrText_ Reports::xReport(int kasNom, QWidget *parent)
 {
     Q_UNUSED(parent);
-    if (jrnsmen)
-        jrnsmen->isOpen(QStringLiteral("Reports::xReport"));
-    const bool blk = httpSetBlkOff();
-    if (boolOpt(QStringLiteral("открытие денежного ящика при Z-отчёте")))
-        djaOtkr(nullptr);
-    const TypeErrText_ rez = xReportProc(kasNom);
-    httpSetBlkParm(blk);
-    return rez;
+    return shiftRpt(QStringLiteral("Reports::xReport"), &Reports::xReportProc, kasNom);
 }
 
 int Reports::xOne(bool main, TypeErrText_ *err)
@@ -258,19 +284,10 @@ int Reports::xOne(bool main, TypeErrText_ *err)
 TypeErrText_ Reports::xReportProc(int kasNom)
 {
     SysLog::logText(QStringLiteral("Reports::xReport: %1").arg(kasNom));
-    setUserRekv(kasNom);
-    if (!rptChekReady())
-        return logged(TypeErrText_(1, tr("Нет журнала.")));
     bool osn = true, dop = false;
-    choice(&osn, &dop);
-    if (!fiscReg && osn)
-        return logged(TypeErrText_(1, tr("Нет фискального регистратора.")));
-    if (testSmenDopFr(dop, rptChek, userNom, userFio, userPrava) && !dop) {
-        // Nobody to ask on this floor: the journal keeps the remark.
-        if (jrn && jrnsmen)
-            jrnsmen->putRec(jrn->creTXT(QStringLiteral("KASERR"), tr("Журнал содержит чеки дополнительного ФР.")));
-    }
-    zmsg.clear();
+    TypeErrText_ err;
+    if (!procStart(kasNom, &osn, &dop, &err))
+        return err;
     int osnRc = 0, dopRc = 0;
     if (fiscReg) {
         lastFrStat = fiscReg->stat(QStringLiteral("Reports::xReport:"));
@@ -311,13 +328,7 @@ TypeErrText_ Reports::xReportProc(int kasNom)
 TypeErrText_ Reports::zReport(int kasNom, QWidget *parent)
 {
     Q_UNUSED(parent);
-    if (jrnsmen)
-        jrnsmen->isOpen(QStringLiteral("Reports::zReport"));
-    const bool blk = httpSetBlkOff();
-    if (boolOpt(QStringLiteral("открытие денежного ящика при Z-отчёте")))
-        djaOtkr(nullptr);
-    const TypeErrText_ rez = zReportProc(kasNom);
-    httpSetBlkParm(blk);
+    const TypeErrText_ rez = shiftRpt(QStringLiteral("Reports::zReport"), &Reports::zReportProc, kasNom);
     if (rez.code == 0 && jrnsmen)
         jrnsmen->setNextOtmChekNom(0);
     return rez;
@@ -381,18 +392,10 @@ bool Reports::zOne(bool main, TypeErrText_ *err, bool *failed)
 TypeErrText_ Reports::zReportProc(int kasNom)
 {
     SysLog::logText(QStringLiteral("Reports::zReportProc: %1").arg(kasNom));
-    setUserRekv(kasNom);
-    zmsg.clear();
-    if (!rptChekReady())
-        return logged(TypeErrText_(1, tr("Нет журнала.")));
     bool osn = true, dop = false;
-    choice(&osn, &dop);
-    if (!fiscReg && osn)
-        return logged(TypeErrText_(1, tr("Нет фискального регистратора.")));
-    if (testSmenDopFr(dop, rptChek, userNom, userFio, userPrava) && !dop) {
-        if (jrn && jrnsmen)
-            jrnsmen->putRec(jrn->creTXT(QStringLiteral("KASERR"), tr("Журнал содержит чеки дополнительного ФР.")));
-    }
+    TypeErrText_ err;
+    if (!procStart(kasNom, &osn, &dop, &err))
+        return err;
     // The registers' states; a document left open is cancelled.
     for (int i = 0; i < 2; ++i) {
         const bool main = i == 0;

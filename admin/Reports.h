@@ -86,6 +86,11 @@ private:
     int xOne(bool main, TypeErrText_ *err);
     // One register's Z report; true when its shift is closed afterwards.
     bool zOne(bool main, TypeErrText_ *err, bool *failed);
+    // The frame of both shift reports around their inner steps.
+    TypeErrText_ shiftRpt(const QString &caller, TypeErrText_ (Reports::*proc)(int), int kasNom);
+    // The user, the working receipt and the registers in use; false with
+    // the result when the report cannot start.
+    bool procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err);
     TypeErrText_ xReportProc(int kasNom);
     TypeErrText_ zReportProc(int kasNom);
 

@@ -848,7 +848,13 @@ private:
     // Leaves the desk for the login window.
     void leaveDesk();
     int kasLeave(bool pereriv);
+    // The checks before a shift report: 1 refused (shown), -1 a periodic
+    // report forbids it, 0 go on (the progress window is up).
+    int shiftRptCheck(const QString &title);
+    // The key-log line and the rights check of a chosen list entry.
     bool regRight(const QString &name, const QString &role);
+    // Loads a report table at start-up; false when it has no description.
+    void loadRptTab(const QString &tab, QStringList *names, QStringList *prava);
 };
 
 

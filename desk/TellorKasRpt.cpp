@@ -64,53 +64,42 @@ void Tellor::setPrChRpt(QStringList *names)
            << QStringLiteral("Возврат по чеку") << QStringLiteral("Печать на доп.принтере");
 }
 
-void Tellor::setKasReports()
+void Tellor::loadRptTab(const QString &tab, QStringList *names, QStringList *prava)
 {
-    const QString full = kDir + kKasTab;
+    const QString full = kDir + tab;
     SysLoad::logText(full);
-    pkasrptnames.clear();
-    pkasrptprava.clear();
+    names->clear();
+    prava->clear();
     if (!tabDsr || !tabDsr->getBinTabDsr(full)) {
         SysLoad::logNoKfg(full);
         return;
     }
-    if (reports)
-        reports->dkKasReports();
-    if (tabFile(kKasTab).isEmpty()) {
+    if (tabFile(tab).isEmpty()) {
         SysLoad::logTabNoFile(full);
         return;
     }
-    const TypeErrText_ rez = resetTab(kKasTab, true);
+    const TypeErrText_ rez = resetTab(tab, true);
     if (rez.code == 0)
         SysLoad::logText(full + QStringLiteral(" без ошибок"));
     else
         SysLoad::logErrT(rez.text);
 }
 
+void Tellor::setKasReports()
+{
+    if (reports)
+        reports->dkKasReports();
+    loadRptTab(kKasTab, &pkasrptnames, &pkasrptprava);
+}
+
 void Tellor::setPrChReports()
 {
-    const QString full = kDir + kPrChTab;
-    SysLoad::logText(full);
-    pprchrptnames.clear();
-    pprchrptprava.clear();
-    if (!tabDsr || !tabDsr->getBinTabDsr(full)) {
-        SysLoad::logNoKfg(full);
-        return;
-    }
     if (reports) {
         QStringList names;
         setPrChRpt(&names);
         reports->dkPrChReports(names);
     }
-    if (tabFile(kPrChTab).isEmpty()) {
-        SysLoad::logTabNoFile(full);
-        return;
-    }
-    const TypeErrText_ rez = resetTab(kPrChTab, true);
-    if (rez.code == 0)
-        SysLoad::logText(full + QStringLiteral(" без ошибок"));
-    else
-        SysLoad::logErrT(rez.text);
+    loadRptTab(kPrChTab, &pprchrptnames, &pprchrptprava);
 }
 
 TypeErrText_ Tellor::resetTab(const QString &tab, bool byName)
@@ -195,9 +184,7 @@ int Tellor::koPrChRegExec(int row)
         return 0;
     }
     const QString name = pprchrptnames.at(row);
-    const QString role = pprchrptprava.value(row);
-    SysLoad::logKlav(QStringLiteral("КАСОТЧЁТ: %1 %2").arg(name, role));
-    if (!regRight(name, role))
+    if (!regRight(name, pprchrptprava.value(row)))
         return 1;
     closeList();
     int rc = 0;

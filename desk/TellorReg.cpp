@@ -92,6 +92,7 @@ void Tellor::koRegExec(int row)
 
 bool Tellor::regRight(const QString &name, const QString &role)
 {
+    SysLoad::logKlav(QStringLiteral("КАСОТЧЁТ: %1 %2").arg(name, role));
     if (roleCovers(kasPravaStr, role))
         return true;
     if (rptList)
@@ -136,9 +137,7 @@ int Tellor::koRegExecProc(int row)
         return 0;
     }
     const QString name = pkasrptnames.at(row);
-    const QString role = pkasrptprava.value(row);
-    SysLoad::logKlav(QStringLiteral("КАСОТЧЁТ: %1 %2").arg(name, role));
-    if (!regRight(name, role))
+    if (!regRight(name, pkasrptprava.value(row)))
         return 1;
 
     if (name == QStringLiteral("Отчёт без гашения")) {
@@ -164,40 +163,31 @@ int Tellor::koRegExecProc(int row)
             kasRegim = 1;
         return rc;
     }
-    if (name == QStringLiteral("Кассир:закрыть")) {
+    // Entries that close the list and run at rest; the cash documents first
+    // make sure no receipt stands open.
+    struct Entry {
+        const char *name;
+        int (Tellor::*run)();
+        bool needClosedChek;
+    };
+    static const Entry entries[] = {
+        {"Кассир:закрыть", &Tellor::koKasZakr, false},
+        {"Кассир:перерыв", &Tellor::koKasPereriv, false},
+        {"Внесение", &Tellor::koVnesRpt, true},
+        {"Выплата", &Tellor::koViplRpt, true},
+        {"Декларация", &Tellor::koDeklRpt, true},
+        {"ЕГАИС: Вскрытие тары", &Tellor::koVskrTari, false},
+        {"Возврат непроданного алкоголя", &Tellor::vzvAlkCena0, false},
+        {"Возврат денег на карту", &Tellor::vzvKrt, false},
+        {"Ввод номера ссылки(RRN)", &Tellor::vzvVvodRrn, false},
+    };
+    for (const Entry &e : entries) {
+        if (name != QString::fromUtf8(e.name))
+            continue;
         closeList(1);
-        return koKasZakr();
-    }
-    if (name == QStringLiteral("Кассир:перерыв")) {
-        closeList(1);
-        return koKasPereriv();
-    }
-    if (name == QStringLiteral("Внесение") || name == QStringLiteral("Выплата")
-        || name == QStringLiteral("Декларация")) {
-        closeList(1);
-        if (!jrnChekZakr(name))
+        if (e.needClosedChek && !jrnChekZakr(name))
             return 1;
-        if (name == QStringLiteral("Внесение"))
-            return koVnesRpt();
-        if (name == QStringLiteral("Выплата"))
-            return koViplRpt();
-        return koDeklRpt();
-    }
-    if (name == QStringLiteral("ЕГАИС: Вскрытие тары")) {
-        closeList(1);
-        return koVskrTari();
-    }
-    if (name == QStringLiteral("Возврат непроданного алкоголя")) {
-        closeList(1);
-        return vzvAlkCena0();
-    }
-    if (name == QStringLiteral("Возврат денег на карту")) {
-        closeList(1);
-        return vzvKrt();
-    }
-    if (name == QStringLiteral("Ввод номера ссылки(RRN)")) {
-        closeList(1);
-        return vzvVvodRrn();
+        return (this->*e.run)();
     }
     if (name == QStringLiteral("Отменить незакрытый чек")) {
         closeList(1);

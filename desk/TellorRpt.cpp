@@ -46,17 +46,28 @@ void Tellor::leaveDesk()
     pwidScMc = nullptr;
 }
 
-int Tellor::koXreport()
+int Tellor::shiftRptCheck(const QString &title)
 {
-    const QString title = QStringLiteral("Отчёт без гашения");
     if (!testChekZakr(title) || !testDJa(title))
         return 1;
     bool out = false;
     if (reports && reports->ifPerRptExit(&out, rptList, false))
-        return 0;
+        return -1;
+    if (!reports) {
+        outError(1, title, QStringLiteral("Отчёты не загружены."));
+        return 1;
+    }
     pbarOtkr(title);
-    const TypeErrText_ rez = reports ? reports->xReport(kasNom, kasWin)
-                                     : TypeErrText_(1, QStringLiteral("Отчёты не загружены."));
+    return 0;
+}
+
+int Tellor::koXreport()
+{
+    const QString title = QStringLiteral("Отчёт без гашения");
+    const int check = shiftRptCheck(title);
+    if (check != 0)
+        return check > 0 ? check : 0;
+    const TypeErrText_ rez = reports->xReport(kasNom, kasWin);
     pbarZakr();
     if (rptList)
         rptList->closeWin();
@@ -69,14 +80,10 @@ int Tellor::koXreport()
 int Tellor::koZreport()
 {
     const QString title = QStringLiteral("Закрытие смены");
-    if (!testChekZakr(title) || !testDJa(title))
-        return 1;
-    bool out = false;
-    if (reports && reports->ifPerRptExit(&out, rptList, false))
-        return 0;
-    pbarOtkr(title);
-    const TypeErrText_ rez = reports ? reports->zReport(kasNom, kasWin)
-                                     : TypeErrText_(1, QStringLiteral("Отчёты не загружены."));
+    const int check = shiftRptCheck(title);
+    if (check != 0)
+        return check > 0 ? check : 0;
+    const TypeErrText_ rez = reports->zReport(kasNom, kasWin);
     if (rez.code == rcRptCont) {
         zRptPending = true;
         kasRegim = 2;

@@ -3,6 +3,7 @@
 // journal, and what a failing register leaves behind.
 
 #include "../desk/ScriptFr.h"
+#include "../journal/JrnFileKinds.h"
 #include "../journal/ReceiptTestUtil.h"
 
 #include "admin/Reports.h"
@@ -91,15 +92,7 @@ protected:
     QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     QStringList journal(const QString &file = QStringLiteral("pkm.jrn"))
     {
-        QFile f(dat(file));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
-        QStringList r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        return r;
+        return z7test::jrnFileKinds(dat(file), j());
     }
     // The receipt type of each record of a kind.
     QList<int> types(const QString &kind)

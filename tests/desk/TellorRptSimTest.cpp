@@ -3,14 +3,11 @@
 // journal gets the report records, the Z report closes the register's shift
 // and the shift journal.
 
-#include "PayDeskTest.h"
+#include "RptDeskTest.h"
 
 #include "../devices/FrSimTestUtil.h"
 
-#include "admin/Reports.h"
 #include "admin/win/RptList.h"
-#include "journal/JrnSmen.h"
-#include "tables/SysAdm.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,24 +15,15 @@
 
 namespace {
 
-class TellorRptSimTest : public z7test::PayDeskTest
+class TellorRptSimTest : public z7test::RptDeskTest
 {
 protected:
     void SetUp() override
     {
-        savedReports = reports;
-        reports = &rpt;
-        savedSysAdm = sysAdm;
-        z7test::PayDeskTest::SetUp();
-        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kasrpt.xml", ":/data/tab/kfrsimprn.xml",
-                                ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml"}) {
-            QFile f(QString::fromLatin1(res));
-            ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
-        }
-        sysAdm = &sa;
-        sa.setKeshFileAttr();
-        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
-        ASSERT_TRUE(js.init());
+        service = &rpt;
+        extra = QStringList{QStringLiteral(":/data/tab/kfrsimprn.xml"), QStringLiteral(":/data/sys/trprfmtsys.xml"),
+                            QStringLiteral(":/data/usr/trprfmtusr.xml")};
+        z7test::RptDeskTest::SetUp();
         js.setCurZ(1);
         for (const char *d : {"err", "sys"})
             QDir().mkpath(work.path() + QLatin1Char('/') + QLatin1String(d));
@@ -50,17 +38,9 @@ protected:
         ASSERT_EQ(sim.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
         fiscReg = &sim;
         dopfiscReg = nullptr;
-        desk.reset(new Tellor());
-        ASSERT_TRUE(desk->init(&parent));
-        atDesk();
+        newDesk();
         lastFrStat = sim.stat(QStringLiteral("test"));
         desk->kasPravaStr = QStringLiteral("Админ");
-    }
-    void TearDown() override
-    {
-        reports = savedReports;
-        sysAdm = savedSysAdm;
-        z7test::PayDeskTest::TearDown();
     }
     int start(FrSimPrn *fr)
     {
@@ -68,19 +48,6 @@ protected:
         TypeDopOborudFrParam p;
         p.isMain = true;
         return fr->init(p);
-    }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
-    QStringList journal(const QString &file)
-    {
-        QFile f(dat(file));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
-        QStringList r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        return r;
     }
     void choose(const QString &entry)
     {
@@ -92,9 +59,6 @@ protected:
 
     Reports rpt;
     z7test::MemFrSim sim;
-    SysAdm sa;
-    Reports *savedReports = nullptr;
-    SysAdm *savedSysAdm = nullptr;
 };
 
 TEST_F(TellorRptSimTest, XAndZReportsFromTheMenuCloseTheShift)

@@ -2,13 +2,11 @@
 // service and register doubles on the real shift journal; the cashier's menu
 // with its rights by rank and its table.
 
-#include "PayDeskTest.h"
+#include "RptDeskTest.h"
 #include "ScriptReports.h"
 
 #include "admin/win/RptList.h"
 #include "ui/MLabel.h"
-#include "journal/JrnSmen.h"
-#include "tables/SysAdm.h"
 
 #include <QFile>
 #include <QMap>
@@ -35,52 +33,16 @@ public:
 
 const char *const kOptions[] = {"требовать Закрытие смены", "выводить предупредительное сообщение", "игнорировать"};
 
-class TellorRptTest : public z7test::PayDeskTest
+class TellorRptTest : public z7test::RptDeskTest
 {
 protected:
     void SetUp() override
     {
-        savedReports = reports;
-        reports = &rpt;
-        savedSysAdm = sysAdm;
-        z7test::PayDeskTest::SetUp();
-        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
-        QFile kas(QStringLiteral(":/data/tab/kasrpt.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&kas), 0) << m.reg->getErrText().toStdString();
-        sysAdm = &sa;
-        sa.setKeshFileAttr();
-        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
-        ASSERT_TRUE(js.init());
-        js.setCurZ(5);
+        service = &rpt;
+        z7test::RptDeskTest::SetUp();
         fiscReg = &reg;
         reg.st = osn.st;
-        // The desk as the login window creates it, with the reports in place.
-        desk.reset(new Tellor());
-        ASSERT_TRUE(desk->init(&parent));
-        atDesk();
-        lines.clear();
-    }
-    void TearDown() override
-    {
-        reports = savedReports;
-        sysAdm = savedSysAdm;
-        z7test::PayDeskTest::TearDown();
-    }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
-    // The kinds of the shift journal's records in order, register errors left out.
-    QStringList journal()
-    {
-        QFile f(dat(QStringLiteral("pkm.jrn")));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
-        QStringList r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        r.removeAll(QStringLiteral("FRERR"));
-        return r;
+        newDesk();
     }
     void option(const char *value)
     {
@@ -112,9 +74,6 @@ protected:
 
     ScriptReports rpt;
     ItogiFr reg;
-    SysAdm sa;
-    Reports *savedReports = nullptr;
-    SysAdm *savedSysAdm = nullptr;
 };
 
 TEST_F(TellorRptTest, XReportShowsItsMessageAlsoOnSuccess)
