@@ -5,6 +5,10 @@
 // count their calls and may run a step of the test while they "print".
 #include "admin/Reports.h"
 
+#include "journal/JrnCurCh.h"
+
+#include <QStringList>
+
 #include <functional>
 
 class ScriptReports : public Reports
@@ -26,6 +30,13 @@ public:
             onZ();
         return zRez;
     }
+    TypeErrText_ dopReport(const QString &name, int, JrnCurCh *chek, QWidget *) override
+    {
+        dopNames << name;
+        if (onDop)
+            onDop(chek);
+        return dopRez;
+    }
     // Ends a report that went on in its own window.
     void end(int code, const QString &text, const QString &name)
     {
@@ -36,7 +47,9 @@ public:
         emit snEndRpt(r);
     }
 
-    TypeErrText_ xRez, zRez;
+    TypeErrText_ xRez, zRez, dopRez;
+    QStringList dopNames;
+    std::function<void(JrnCurCh *)> onDop;
     int xCalls = 0, zCalls = 0, lastKas = -1;
     std::function<void()> onX, onZ;
 };

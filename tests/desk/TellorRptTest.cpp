@@ -395,6 +395,96 @@ TEST_F(TellorRptTest, ShiftTotalAndClockCheck)
     EXPECT_FALSE(desk->bcSynch(QStringLiteral("begPrdChek"), QStringLiteral("Продажа")));
 }
 
+TEST_F(TellorRptTest, AZReportEndWithARestartPendingRestartsTheDesk)
+{
+    QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    rpt.zRez = TypeErrText_(rcRptCont, QString());
+    desk->koZreport();
+    desk->flKasReboot = true;
+    rpt.end(0, QString(), QStringLiteral("Закрытие смены"));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(desk->flKasReboot);
+    EXPECT_FALSE(desk->zRptPending);
+}
+
+TEST_F(TellorRptTest, AReportHandsBackAReceiptForViewing)
+{
+    desk->kasPravaStr = QStringLiteral("Админ");
+    menu(QStringLiteral("Отчёт без гашения"), QStringLiteral("Админ"));
+    QByteArray image = desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 8, 2, true);
+    image += desk->creKasIdfRec(QStringLiteral("CHEKKON"), 8, 2, true);
+    for (const char *word : {"prosm", "print"}) {
+        SCOPED_TRACE(word);
+        fresh();
+        rpt.onX = [&] { desk->slRegChekOpr(image, QString::fromLatin1(word)); };
+        desk->koReg();
+        desk->koRegExec(0);
+        const bool view = QLatin1String(word) == QLatin1String("prosm");
+        EXPECT_EQ(desk->kasRegim, view ? 4 : 1);
+        if (view) {
+            ASSERT_TRUE(desk->pvcjcc);
+            EXPECT_EQ(kinds(desk->pvcjcc), (QStringList{"CHEKNACH", "CHEKKON"}));
+        }
+    }
+    // Not while a receipt stands open at the desk.
+    fresh();
+    desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 11, 2, true));
+    desk->slRegChekOpr(image, QStringLiteral("prosm"));
+    desk->koRegChekOpr();
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек открыт."));
+    EXPECT_EQ(desk->kasRegim, 1);
+}
+
+TEST_F(TellorRptTest, AdditionalReportsAndTheirJournalBrackets)
+{
+    fk.setReprToFile(js.optFn, 0, QStringLiteral("нумерация отменённых чеков"), QStringLiteral("порядковый номер в смене"));
+    fk.setReprToFile(js.optFn, 0, QStringLiteral("номер первого отменённого чека в смене"), QStringLiteral("5"));
+    js.setNextOtmChekNom(0);
+    // A report that writes nothing leaves nothing, but takes its number.
+    rpt.dopRez = TypeErrText_(0, QString());
+    EXPECT_EQ(desk->kasDopReportName(QStringLiteral("Vrx: Отключение кеги"), 0), 0);
+    EXPECT_EQ(rpt.dopNames, QStringList{"Vrx: Отключение кеги"});
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(js.getNextOtmChekNom(), 6);
+
+    // One that writes is bracketed; its text is shown unless quiet.
+    rpt.onDop = [this](JrnCurCh *c) { c->putRec(j().creTXT(QStringLiteral("CHEKTEXT"), QStringLiteral("кега"))); };
+    rpt.dopRez = TypeErrText_(0, QStringLiteral("Кега подключена."));
+    EXPECT_EQ(desk->kasDopReportName(QStringLiteral("Vrx: Подключение кеги"), 0), 0);
+    EXPECT_EQ(journal(), (QStringList{"DOPRPTBEG", "CHEKTEXT", "DOPRPTEND"}));
+    EXPECT_EQ(js.getNextOtmChekNom(), 7);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Кега подключена."));
+    EXPECT_EQ(desk->lastErrCode, 0);
+    desk->koCancel(QString());
+    EXPECT_EQ(desk->kasDopReportName(QStringLiteral("Vrx: Подключение кеги"), 1), 0);
+    EXPECT_TRUE(desk->lastErrText.isEmpty());
+
+    // A failed report is shown under its name; one that goes on waits.
+    rpt.onDop = nullptr;
+    rpt.dopRez = TypeErrText_(4, QStringLiteral("Отчёт <Нет такого> не найден."));
+    EXPECT_EQ(desk->kasDopReportName(QStringLiteral("Нет такого"), 0), 4);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Нет такого"));
+    rpt.dopRez = TypeErrText_(rcRptCont, QString());
+    desk->koCancel(QString());
+    desk->kasDopReportName(QStringLiteral("Долгий"), 0);
+    EXPECT_EQ(desk->kasRegim, 2);
+}
+
+TEST_F(TellorRptTest, ReturnByAViewedReceiptPaidTwiceByCardIsRefused)
+{
+    desk->pvcjcc = desk->pjcctmp;
+    desk->pvcjcc->clear();
+    desk->pvcjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 8, 2, true));
+    desk->pvcjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 5000, 0));
+    desk->pvcjcc->putRec(j().creSum1Rec(QStringLiteral("OPL4"), 3000, 0));
+    EXPECT_EQ(desk->koPrChRegVzvChek(), 1);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
+    desk->pvcjcc->clear();
+    desk->pvcjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 8, 3, true));
+    EXPECT_EQ(desk->koPrChRegVzvChek(), 1);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Не чек продажи. Возврат по чеку запрещён"));
+}
+
 TEST_F(TellorRptTest, RoleRanks)
 {
     EXPECT_TRUE(Tellor::roleCovers(QStringLiteral("СисАдмин"), QStringLiteral("Админ")));
