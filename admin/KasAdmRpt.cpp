@@ -15,3 +15,11 @@ int KasAdmRpt::rptSal(const ParaZI &shift)
     fLastMsg = tr("Отчёт по продажам не построен.");
     return 1;
 }
+
+// The postponed receipts are cancelled by the desk's own operation, which is
+// not in place yet: the close says so among its messages.
+int KasAdmRpt::otmAllOtlChek()
+{
+    fLastMsg = tr("Отложенные чеки не отменены.");
+    return 1;
+}

@@ -1,12 +1,14 @@
 #ifndef Z7_ADMIN_KASADMRPT_H
 #define Z7_ADMIN_KASADMRPT_H
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include "journal/ParaZI.h"
 
-// Administrator reports: what the back-office FTP worker uses of them.
+// Administrator reports: what the back-office FTP worker, the shift close
+// and the desk use of them.
 class KasAdmRpt : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,13 @@ public:
     // work folder; 0 when written.
     virtual int rptSal(const ParaZI &shift);
     QString getLastMsg() const { return fLastMsg; }
+    // Cancels every postponed receipt of the shift; 0 when done.
+    virtual int otmAllOtlChek();
+
+signals:
+    // A receipt chosen in a report, handed to the desk with the operation
+    // word ("prosm" asks for its view).
+    void sgChekOpr(QByteArray image, QString opr);
 
 protected:
     QString fLastMsg;

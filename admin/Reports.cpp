@@ -1,17 +1,33 @@
 #include "admin/Reports.h"
 
+#include "admin/KasAdmRpt.h"
+#include "common/NetObmen.h"
 #include "common/SysLog.h"
+#include "directories/SpravKas.h"
 #include "fiscal/FiscReg.h"
+#include "fiscal/FrHelpers.h"
 #include "fiscal/FrTypeDokRez.h"
+#include "fiscal/Sverka.h"
+#include "journal/JCCRepr.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
 #include "tables/FieldHelpers.h"
+#include "tables/KoefOpl.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 
+#include <QDebug>
+
 Reports *reports = nullptr;
+bool (*Reports::question)(const QString &title, const QString &text) = nullptr;
 
 namespace {
+
+const int tipNefisk = 6;
+const int tipRpt = 12;
+const int rptChekRecs = 50;
 
 TypeErrText_ frResult(FiscReg *fr, const FrTypeDokRez &r)
 {
@@ -20,12 +36,38 @@ TypeErrText_ frResult(FiscReg *fr, const FrTypeDokRez &r)
     return TypeErrText_(r.rc, fr->getErrText(r.rc));
 }
 
+bool boolOpt(const QString &name)
+{
+    return nastrterm && nastrterm->getBoolOption(name);
+}
+
+// The error log gets a failed report's text, the ordinary log a done one's.
+TypeErrText_ logged(const TypeErrText_ &rez)
+{
+    if (rez.code != 0)
+        SysLog::logErrT(rez.text);
+    else if (!rez.text.isEmpty())
+        SysLog::logText(rez.text);
+    return rez;
+}
+
+QString withMsgs(const QString &text, const QString &msgs)
+{
+    return msgs.isEmpty() ? text : QStringLiteral("%1\n%2").arg(text, msgs);
+}
+
 } // namespace
 
 Reports::Reports(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<TypeErrRpt>("TypeErrRpt");
     qRegisterMetaType<TypeErrText_>("TypeErrText_");
+}
+
+Reports::~Reports()
+{
+    delete rptChek;
+    delete rptStore;
 }
 
 bool Reports::initAvtoriz(QWidget *parent)
@@ -59,27 +101,366 @@ bool Reports::initAvtoriz(QWidget *parent)
     return true;
 }
 
+bool Reports::dkKasReports()
+{
+    const QString relName = tr("Отчёты кассира/Обязательные отчёты");
+    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr;
+    if (!rel) {
+        SysLog::logNoTab(relName);
+        return false;
+    }
+    kasRptItems.clear();
+    for (const RelItem &ri : *rel->rel)
+        kasRptItems << ri.n;
+    kasRptItems.removeDuplicates();
+    return setEnumItems(tabDsr->getBinTabDsr(tr("Доп. компоненты/Отчёты кассира")), QStringLiteral("отчёт"),
+                        &kasRptItems);
+}
+
+bool Reports::dkPrChReports(const QStringList &names)
+{
+    prChRptItems = names;
+    return tabDsr
+        && setEnumItems(tabDsr->getBinTabDsr(tr("Доп. компоненты/Просмотр чека")), QStringLiteral("отчёт"),
+                        &prChRptItems);
+}
+
+bool Reports::rptChekReady()
+{
+    if (rptChek)
+        return true;
+    if (!jrn)
+        return false;
+    rptStore = new JCCRepr();
+    rptChek = new JrnCurCh();
+    if (!rptChek->init(jrn->recLen, rptChekRecs, rptStore, QStringLiteral("Reports"), 0)) {
+        delete rptChek;
+        delete rptStore;
+        rptChek = nullptr;
+        rptStore = nullptr;
+        SysLog::logErrT(tr("Отчёты: ошибка инициализации рабочего чека."));
+        return false;
+    }
+    return true;
+}
+
+void Reports::setUserRekv(int kasNom)
+{
+    userNom = kasNom;
+    userFio = spravkas ? spravkas->getFio(kasNom) : QString();
+    userPrava = spravkas ? spravkas->intGetPrava(kasNom) : 0;
+}
+
+Reports::FrParm Reports::setFrParmForChek(bool main)
+{
+    FrParm p;
+    p.fr = main ? 0 : 1;
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg) {
+        qDebug() << "Reports::setFrParmForChek: no register" << p.fr;
+        return p;
+    }
+    FrTypeStat &st = main ? lastFrStat : doplastFrStat;
+    st = reg->stat(QStringLiteral("Reports::setFrParmForChek:"));
+    p.chekNom = st.lastChek;
+    p.zNom = st.lastShift + 1;
+    p.fdOk = reg->getLastFdRekv(&p.fd) == 0;
+    if (p.fdOk && p.fd.fdNumber != -1 && nastrterm
+        && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД"))
+        p.chekNom = p.fd.fdNumber;
+    qDebug() << "Reports::setFrParmForChek:" << p.fr << p.chekNom << p.zNom << p.fdOk;
+    return p;
+}
+
+QByteArray Reports::kasRec(const QString &oper, int nom, int type, int zNom, bool main)
+{
+    const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
+    return jrn->creKasIdfRec(oper, nastrterm ? nastrterm->nomKkm : QStringLiteral("00"), userNom, nom, type, 0,
+                             st.date, st.time, KoefOpl(1, 0, 0, 0), zNom, userFio, userPrava, main ? 0 : 1);
+}
+
+TypeErrText_ Reports::setFrError(int code, bool main)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    const QString name = reg ? reg->frName() : QString();
+    const QString text = reg ? reg->getErrText(code) : QString();
+    return TypeErrText_(code, main ? tr("ФР %1: %2.").arg(name, text) : tr("Доп. ФР %1: %2.").arg(name, text));
+}
+
+void Reports::addZmsg(const QString &text)
+{
+    if (!zmsg.isEmpty())
+        zmsg += QLatin1Char('\n');
+    zmsg += text;
+}
+
+void Reports::choice(bool *osn, bool *dop) const
+{
+    *osn = true;
+    *dop = false;
+    if (!dopfiscReg || !nastrterm)
+        return;
+    const int v = nastrterm->viborFr();
+    if (v == 1) {
+        *osn = false;
+        *dop = true;
+    } else if (v == 2) {
+        *dop = true;
+    }
+}
+
+bool Reports::procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err)
+{
+    setUserRekv(kasNom);
+    zmsg.clear();
+    if (!rptChekReady()) {
+        *err = logged(TypeErrText_(1, tr("Нет журнала.")));
+        return false;
+    }
+    choice(osn, dop);
+    if (!fiscReg && *osn) {
+        *err = logged(TypeErrText_(1, tr("Нет фискального регистратора.")));
+        return false;
+    }
+    // Receipts of an additional register not in use: nobody to ask on this
+    // floor, the journal keeps the remark and the report goes on.
+    if (testSmenDopFr(*dop, rptChek, userNom, userFio, userPrava) && !*dop && jrn && jrnsmen)
+        jrnsmen->putRec(jrn->creTXT(QStringLiteral("KASERR"), tr("Журнал содержит чеки дополнительного ФР.")));
+    return true;
+}
+
+// ---- X report ----
+
+TypeErrText_ Reports::shiftRpt(const QString &caller, TypeErrText_ (Reports::*proc)(int), int kasNom)
+{
+    if (jrnsmen)
+        jrnsmen->isOpen(caller);
+    // The HTTP exchange holds back while the registers print.
+    const bool blk = httpSetBlkOff();
+    if (boolOpt(QStringLiteral("открытие денежного ящика при Z-отчёте")))
+        djaOtkr(nullptr);
+    const TypeErrText_ rez = (this->*proc)(kasNom);
+    httpSetBlkParm(blk);
+    return rez;
+}
+
 TypeErrText_ Reports::xReport(int kasNom, QWidget *parent)
 {
-    Q_UNUSED(kasNom);
     Q_UNUSED(parent);
-    if (!fiscReg)
-        return TypeErrText_(1, tr("Нет фискального регистратора."));
-    return frResult(fiscReg, fiscReg->xRpt(nullptr));
+    return shiftRpt(QStringLiteral("Reports::xReport"), &Reports::xReportProc, kasNom);
 }
+
+int Reports::xOne(bool main, TypeErrText_ *err)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    FrParm p = setFrParmForChek(main);
+    const int zNom = (main ? lastFrStat : doplastFrStat).lastShift + 1;
+    const QByteArray xzserr = kasRec(QStringLiteral("XZSERR"), p.chekNom + 1, tipNefisk, zNom, main);
+    rptChek->clear();
+    rptChek->putRec(kasRec(QStringLiteral("XOTCHN"), p.chekNom + 1, tipNefisk, zNom, main));
+    const TypeSverkaRez sv = sverkaSmen(rptChek, true, main);
+    int rc = 0;
+    if (sv.rc == 3) {
+        rc = sv.errCode;
+    } else {
+        const FrTypeDokRez r = reg->xRpt(rptChek);
+        SysLog::logText(QStringLiteral("Reports::xReport xRpt: %1").arg(r.rc));
+        rc = r.rc;
+        if (rc == 0) {
+            p = setFrParmForChek(main);
+            const int nom = p.fdOk ? p.chekNom : r.dokNom;
+            rptChek->putRec(kasRec(QStringLiteral("XOTCH"), nom, tipRpt, zNom, main));
+            rptChek->replRec(0, kasRec(QStringLiteral("XOTCHN"), nom, tipRpt, zNom, main));
+            rptChek->unload();
+            return 0;
+        }
+    }
+    rptChek->putRec(xzserr);
+    rptChek->unload();
+    *err = setFrError(rc, main);
+    return rc == 0 ? 1 : rc;
+}
+
+TypeErrText_ Reports::xReportProc(int kasNom)
+{
+    SysLog::logText(QStringLiteral("Reports::xReport: %1").arg(kasNom));
+    bool osn = true, dop = false;
+    TypeErrText_ err;
+    if (!procStart(kasNom, &osn, &dop, &err))
+        return err;
+    int osnRc = 0, dopRc = 0;
+    if (fiscReg) {
+        lastFrStat = fiscReg->stat(QStringLiteral("Reports::xReport:"));
+        osnRc = lastFrStat.rc;
+        if (osnRc != 0 && osn)
+            addZmsg(tr("ФР: %1").arg(fiscReg->getErrText(osnRc)));
+    }
+    if (dop) {
+        doplastFrStat = dopfiscReg->stat(QStringLiteral("Reports::xReport:"));
+        dopRc = doplastFrStat.rc;
+        if (dopRc != 0)
+            addZmsg(tr("Доп.ФР: %1").arg(dopfiscReg->getErrText(dopRc)));
+    }
+    if (osn && osnRc != 0)
+        return logged(TypeErrText_(osnRc, zmsg));
+    if (osn) {
+        TypeErrText_ err;
+        const int rc = xOne(true, &err);
+        if (rc != 0)
+            return TypeErrText_(rc, withMsgs(err.text, zmsg));
+    }
+    if (dop) {
+        const QString pattern = osn ? tr("ФР: Отчёт без гашения выполнен.\n%1") : QStringLiteral("%1");
+        if (dopRc != 0)
+            return TypeErrText_(dopRc, pattern.arg(zmsg));
+        TypeErrText_ err;
+        const int rc = xOne(false, &err);
+        if (rc != 0)
+            return TypeErrText_(rc, pattern.arg(err.text));
+        addZmsg(tr("Доп.ФР: Отчёт без гашения выполнен."));
+        return logged(TypeErrText_(0, pattern.arg(zmsg)));
+    }
+    return logged(TypeErrText_(0, tr("ФР. Отчёт без гашения выполнен.\n%1").arg(zmsg)));
+}
+
+// ---- Z report ----
 
 TypeErrText_ Reports::zReport(int kasNom, QWidget *parent)
 {
-    Q_UNUSED(kasNom);
     Q_UNUSED(parent);
-    if (!fiscReg)
-        return TypeErrText_(1, tr("Нет фискального регистратора."));
-    if (jrnsmen)
-        jrnsmen->isOpen(QStringLiteral("Reports::zReport"));
-    const TypeErrText_ rez = frResult(fiscReg, fiscReg->zRpt(nullptr));
+    const TypeErrText_ rez = shiftRpt(QStringLiteral("Reports::zReport"), &Reports::zReportProc, kasNom);
     if (rez.code == 0 && jrnsmen)
-        jrnsmen->setBegOtmChekNom();
+        jrnsmen->setNextOtmChekNom(0);
     return rez;
+}
+
+bool Reports::zOne(bool main, TypeErrText_ *err, bool *failed)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    FrParm p = setFrParmForChek(main);
+    FrTypeStat &st = main ? lastFrStat : doplastFrStat;
+    if (!main && st.shiftState == 0)
+        return false;
+    const QByteArray xzserr = kasRec(QStringLiteral("XZSERR"), p.chekNom + 1, tipNefisk, p.zNom, main);
+    rptChek->clear();
+    rptChek->putRec(kasRec(QStringLiteral("ZOTCHN"), p.chekNom + 1, tipNefisk, p.zNom, main));
+    const TypeSverkaRez sv = sverkaSmen(rptChek, true, main);
+    if (sv.rc == 3) {
+        rptChek->putRec(xzserr);
+        rptChek->unload();
+        if (!main) {
+            if (sv.errCode == 0)
+                return false;
+            addZmsg(tr("Доп.ФР %1: %2").arg(reg->frName(), setFrError(sv.errCode, false).text));
+            *failed = true;
+            return false;
+        }
+        // The register closes its shift all the same.
+        zmsg = withMsgs(setFrError(sv.errCode, true).text, zmsg);
+    }
+    const FrTypeDokRez r = reg->zRpt(rptChek);
+    st = reg->stat(QStringLiteral("Reports::zReportProd:"));
+    const bool closed = st.rc == 0 && st.shiftState == 0;
+    SysLog::logText(QStringLiteral("Reports::zReportProd %1 rc: %2 %3").arg(main ? "osnfr" : "dopfr").arg(r.rc).arg(closed));
+    if (r.rc != 0) {
+        const QString text = main ? setFrError(r.rc, true).text
+                                  : tr("Доп.ФР %1: %2").arg(reg->frName(), setFrError(r.rc, false).text);
+        if (!main)
+            *failed = true;
+        if (!closed) {
+            rptChek->putRec(xzserr);
+            rptChek->unload();
+            *err = TypeErrText_(r.rc, main ? withMsgs(text, zmsg) : text);
+            if (!main)
+                addZmsg(text);
+            return false;
+        }
+        addZmsg(text);
+    }
+    p = setFrParmForChek(main);
+    const int nom = p.fdOk ? (main ? p.chekNom + 1 : p.chekNom) : r.dokNom;
+    if (p.fdOk)
+        rptChek->putRec(jrn->creFDREKV(QStringLiteral("FDREKV"), p.fd.fdNumber, p.fd.date, p.fd.time, p.fd.fnNumber,
+                                       p.fd.fiscalSign));
+    rptChek->putRec(kasRec(QStringLiteral("ZOTCH"), nom, tipNefisk, st.lastShift, main));
+    rptChek->unload();
+    addZmsg(main ? tr("ФР %1: Закрытие смены выполнено.").arg(reg->frName())
+                 : tr("Доп.ФР: %1. Закрытие смены выполнено.").arg(reg->frName()));
+    return true;
+}
+
+TypeErrText_ Reports::zReportProc(int kasNom)
+{
+    SysLog::logText(QStringLiteral("Reports::zReportProc: %1").arg(kasNom));
+    bool osn = true, dop = false;
+    TypeErrText_ err;
+    if (!procStart(kasNom, &osn, &dop, &err))
+        return err;
+    // The registers' states; a document left open is cancelled.
+    for (int i = 0; i < 2; ++i) {
+        const bool main = i == 0;
+        if (!(main ? osn : dop))
+            continue;
+        FiscReg *reg = main ? fiscReg : dopfiscReg;
+        FrTypeStat &st = main ? lastFrStat : doplastFrStat;
+        st = reg->stat(QStringLiteral("Reports::zReportProc:"));
+        int rc = st.rc;
+        if (rc == 0 && st.chekState == 1) {
+            rc = reg->otmena(nullptr);
+            if (rc == 0) {
+                st = reg->stat(QStringLiteral("Reports::zReportProc:"));
+                rc = st.rc;
+            }
+        }
+        if (rc != 0) {
+            if (main || !osn)
+                return setFrError(rc, main);
+            addZmsg(tr("Доп.ФР: %1").arg(reg->getErrText(rc)));
+            dop = false;
+        }
+    }
+    if (osn && dop && lastFrStat.shiftState == 0) {
+        if (doplastFrStat.shiftState == 0)
+            return logged(TypeErrText_(1, tr("Смена не открыта")));
+        const int rc = fiscReg->smenaOtkr(userNom, userFio, true);
+        if (rc != 0)
+            return TypeErrText_(rc, withMsgs(setFrError(rc, true).text, zmsg));
+    }
+    if (boolOpt(QStringLiteral("запрос подтверждения при Z-отчёте")) && question
+        && !question(tr("Закрытие смены"), tr("Подтвердить закрытие смены?")))
+        return TypeErrText_(1, tr("Отмена закрытия смены."));
+    if (nastrterm && nastrterm->getOgc(QStringLiteral("автоматическое удаление отложенных чеков при закрытии смены"))
+                         == QStringLiteral("+")
+        && kasadmrpt && kasadmrpt->otmAllOtlChek() != 0)
+        addZmsg(kasadmrpt->getLastMsg());
+    if (jrnsmen)
+        jrnsmen->isOpen(QStringLiteral("Reports::zReportProc isopen:"));
+
+    bool mainClosed = true, dopDone = true, dopFailed = false;
+    if (osn) {
+        TypeErrText_ err;
+        mainClosed = zOne(true, &err, &dopFailed);
+        if (!mainClosed)
+            return logged(err);
+    }
+    if (dop) {
+        TypeErrText_ err;
+        dopDone = zOne(false, &err, &dopFailed);
+    }
+    if (mainClosed && dopDone && jrnsmen) {
+        const int z = (osn ? lastFrStat : doplastFrStat).lastShift;
+        SysLog::logText(QStringLiteral("Reports::zReportProd avar: %1").arg(z));
+        const JrnSmenRez jr = jrnsmen->closeSmen(z);
+        if (jr.code != 0) {
+            addZmsg(jr.text);
+            return logged(TypeErrText_(1, zmsg));
+        }
+        if (!jr.text.isEmpty())
+            addZmsg(jr.text);
+    }
+    if (dopFailed)
+        return logged(TypeErrText_(1, zmsg));
+    return logged(TypeErrText_(0, zmsg));
 }
 
 TypeErrText_ Reports::zDopReport(int kasNom, QWidget *parent)
@@ -117,4 +498,13 @@ TypeErrText_ Reports::dopReport(const QString &name, int kasNom, JrnCurCh *chek,
     Q_UNUSED(chek);
     Q_UNUSED(parent);
     return TypeErrText_(4, tr("Отчёт <%1> не найден.").arg(name));
+}
+
+bool Reports::ifPerRptExit(bool *out, QWidget *list, bool flag)
+{
+    Q_UNUSED(list);
+    Q_UNUSED(flag);
+    if (out)
+        *out = false;
+    return false;
 }

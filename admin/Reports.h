@@ -1,15 +1,19 @@
 #ifndef Z7_ADMIN_REPORTS_H
 #define Z7_ADMIN_REPORTS_H
 
-// The report orchestration: the X and Z reports, the settlement state, the
-// emergency closes and the extra reports the components offer by name.
+// The report orchestration: the X and Z reports on one or two registers with
+// their journal records and the close of the shift journal, the settlement
+// state, the emergency closes and the extra reports the components offer by
+// name.
 
 #include "common/TypeErrText.h"
+#include "fiscal/FrTypeFdRekv.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class JCCRepr;
 class JrnCurCh;
 class QWidget;
 
@@ -18,6 +22,7 @@ class Reports : public QObject
     Q_OBJECT
 public:
     explicit Reports(QObject *parent = nullptr);
+    ~Reports() override;
 
     // Prepares the reports with the login window as parent: fills the item
     // list of "отчёт" of "Доп. компоненты/Отчёты администратора". False with
@@ -25,8 +30,12 @@ public:
     virtual bool initAvtoriz(QWidget *parent);
     QString getError() const { return m_error; }
 
+    // The X report on the registers in use: "XOTCHN", the reconciliation
+    // records and "XOTCH" per register into the shift journal.
     virtual TypeErrText_ xReport(int kasNom, QWidget *parent);
-    // The shift close; rcRptCont when it goes on and ends with snEndRpt.
+    // The shift close: each register in use closes its shift ("ZOTCHN", the
+    // reconciliation records, "FDREKV", "ZOTCH"), then the shift journal is
+    // closed; rcRptCont when it goes on and ends with snEndRpt.
     virtual TypeErrText_ zReport(int kasNom, QWidget *parent);
     virtual TypeErrText_ zDopReport(int kasNom, QWidget *parent);
     virtual TypeErrText_ zJrnReport(int kasNom, QWidget *parent);
@@ -34,15 +43,63 @@ public:
     // An extra report by name; 4 when no component knows the name. A report
     // may add its records to the receipt.
     virtual TypeErrText_ dopReport(const QString &name, int kasNom, JrnCurCh *chek, QWidget *parent);
+    // Whether a periodic report forbids the shift reports now; none does.
+    virtual bool ifPerRptExit(bool *out, QWidget *list, bool flag);
+    int getKasNom() const { return userNom; }
+
+    // The question the close asks when "запрос подтверждения при Z-отчёте"
+    // is on; installed by the window floor. Without it the close goes on.
+    static bool (*question)(const QString &title, const QString &text);
 
     // The report names the administrator list may hold.
     QStringList admRptItems;
+    // The choices of "отчёт" of "Доп. компоненты/Отчёты кассира" (the
+    // relation "Отчёты кассира/Обязательные отчёты") and of
+    // "Доп. компоненты/Просмотр чека" (the names given); false without the
+    // description or the relation.
+    bool dkKasReports();
+    bool dkPrChReports(const QStringList &names);
+    QStringList kasRptItems, prChRptItems;
 
 signals:
     void snEndRpt(TypeErrRpt rez);
 
 protected:
     QString m_error;
+
+private:
+    struct FrParm {
+        int fr = 0;
+        int chekNom = 0;
+        int zNom = 0;
+        bool fdOk = false;
+        FrTypeFdRekv fd;
+    };
+    bool rptChekReady();
+    void setUserRekv(int kasNom);
+    FrParm setFrParmForChek(bool main);
+    QByteArray kasRec(const QString &oper, int nom, int type, int zNom, bool main);
+    TypeErrText_ setFrError(int code, bool main);
+    void addZmsg(const QString &text);
+    void choice(bool *osn, bool *dop) const;
+    // One register's X report; 0 done, else the register's code.
+    int xOne(bool main, TypeErrText_ *err);
+    // One register's Z report; true when its shift is closed afterwards.
+    bool zOne(bool main, TypeErrText_ *err, bool *failed);
+    // The frame of both shift reports around their inner steps.
+    TypeErrText_ shiftRpt(const QString &caller, TypeErrText_ (Reports::*proc)(int), int kasNom);
+    // The user, the working receipt and the registers in use; false with
+    // the result when the report cannot start.
+    bool procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err);
+    TypeErrText_ xReportProc(int kasNom);
+    TypeErrText_ zReportProc(int kasNom);
+
+    JCCRepr *rptStore = nullptr;
+    JrnCurCh *rptChek = nullptr;
+    int userNom = 0;
+    QString userFio;
+    int userPrava = 0;
+    QString zmsg;
 };
 
 extern Reports *reports;

@@ -169,6 +169,7 @@ bool Tellor::init(QWidget *parent)
     otlZakazNom = -1;
     alkTov = false;
     rebootPending = flSprDk = flKegOpr = false;
+    initReports();
     SysLoad::logText(QStringLiteral("Кассир: /инициализация: true"));
     return true;
 }

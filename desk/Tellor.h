@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/TypeErrText.h"
 #include "desk/ActionRekv.h"
 #include "desk/ObrPsKey.h"
 #include "fiscal/FrTypeFdRekv.h"
@@ -24,6 +25,7 @@
 #include "ui/Widget.h"
 
 class BinTabDsr;
+class RptList;
 class JCCRepr;
 class QDate;
 class QTime;
@@ -794,7 +796,6 @@ public:
     int testAlkToUtm();
     // Virtual so that a test can play a recall that fails.
     virtual bool otmEgaisKvitTov(JrnCurCh *chek);
-
     // ---- Storno, receipt cancellation and returns by receipt (TellorStorno.cpp, TellorOtm.cpp, TellorVzv.cpp) ----
 public:
     int koTestStrLastOpr(int n);
@@ -831,6 +832,67 @@ public:
     int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
     void putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
     bool ktnTovMarka(const QString &name);
+
+    // ---- Shift reports, reconciliation, leaving, the cashier's menu and report lists ----
+    // (TellorRpt.cpp, TellorSverka.cpp, TellorReg.cpp, TellorKasRpt.cpp)
+public:
+    int koXreport();
+    int koZreport();
+    bool getNomerFr(const QString &title);
+    int getSmenSum(int kind, int fr);
+    bool bcSynch(const QString &oper, const QString &title);
+    int koRegExecProc(int row);
+    void koRegChekOpr();
+    // Whether a user of the given role may run an entry that needs the other
+    // role; СисАдмин above Админ above Кассир above any other role.
+    static bool roleCovers(const QString &userRole, const QString &entryRole);
+    void setKasReports();
+    void setPrChReports();
+    TypeErrText_ resetTab(const QString &tab, bool byName);
+    TypeErrText_ resetTabKas(bool byName);
+    TypeErrText_ resetTabPrCh(bool byName);
+    static void setPrChRpt(QStringList *names);
+    int koPrChRegExec(int row);
+    int koPrChRegVzvChek();
+    int kasDopReport(int row);
+    // The menu entries and the role each needs, in table order.
+    QStringList pkasrptnames, pkasrptprava, pprchrptnames, pprchrptprava;
+    RptList *rptList = nullptr;
+    bool zRptPending = false;
+    bool regExecBusy = false;          // a chosen entry is being processed
+    QByteArray regChekImage;           // a receipt a report handed back
+    QString regChekOpr;
+    // Operations of other parts this one calls (placeholders until built).
+    void koKasReboot();
+    int koNdxProdChek(int row);
+    int koNdxZakaz(int row);
+    int koNdxChekSUP(int row);
+    int vzvAlkCena0();
+    int vzvKrt();
+    int vzvVvodRrn();
+    int koPrintTovPovtChek(bool tov);
+    int koPrintBankChek();
+    int rptDopPrnChek();
+
+public slots:
+    void slEndRpt(TypeErrRpt rez);
+    void koRegExit();
+    void koRegExec(int row);
+    void slRegChekOpr(QByteArray image, QString opr);
+
+private:
+    // The list window, the report connections and both report lists.
+    void initReports();
+    // Leaves the desk for the login window.
+    void leaveDesk();
+    int kasLeave(bool pereriv);
+    // The checks before a shift report: 1 refused (shown), -1 a periodic
+    // report forbids it, 0 go on (the progress window is up).
+    int shiftRptCheck(const QString &title);
+    // The key-log line and the rights check of a chosen list entry.
+    bool regRight(const QString &name, const QString &role);
+    // Loads a report table at start-up; false when it has no description.
+    void loadRptTab(const QString &tab, QStringList *names, QStringList *prava);
 };
 
 

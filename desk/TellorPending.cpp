@@ -176,16 +176,6 @@ int Tellor::koPi()
     return notBuilt(QStringLiteral("koPi"));
 }
 
-int Tellor::koKasZakr()
-{
-    return notBuilt(QStringLiteral("koKasZakr"));
-}
-
-int Tellor::koKasPereriv()
-{
-    return notBuilt(QStringLiteral("koKasPereriv"));
-}
-
 int Tellor::koVnes()
 {
     return notBuilt(QStringLiteral("koVnes"));
@@ -364,21 +354,6 @@ int Tellor::koChekPrint(bool print)
 int Tellor::koDostavkaChek()
 {
     return notBuilt(QStringLiteral("koDostavkaChek"));
-}
-
-int Tellor::kasDopReportName(const QString &name, int arg)
-{
-    return notBuilt(QStringLiteral("kasDopReportName"), name + QLatin1Char(' ') + QString::number(arg));
-}
-
-int Tellor::koReg()
-{
-    return notBuilt(QStringLiteral("koReg"));
-}
-
-int Tellor::koPrChReg()
-{
-    return notBuilt(QStringLiteral("koPrChReg"));
 }
 
 int Tellor::koDenJasch()
@@ -626,19 +601,6 @@ void Tellor::setFrForPp()
     quiet(QStringLiteral("setFrForPp"));
 }
 
-int Tellor::kasSverka(const QString &title)
-{
-    quiet(QStringLiteral("kasSverka ") + title);
-    return 1;
-}
-
-int Tellor::kasSverkaOper(int type, const QString &title)
-{
-    Q_UNUSED(type)
-    quiet(QStringLiteral("kasSverkaOper ") + title);
-    return 0;
-}
-
 int Tellor::koDeklOtmChek()
 {
     return notBuilt(QStringLiteral("koDeklOtmChek"));
@@ -738,4 +700,55 @@ bool Tellor::ktnTovMarka(const QString &name)
 {
     quiet(QStringLiteral("ktnTovMarka ") + name);
     return false;
+}
+
+// Operations of other parts that the reports and the cashier's menu call.
+void Tellor::koKasReboot()
+{
+    notBuilt(QStringLiteral("koKasReboot"));
+}
+
+int Tellor::koNdxProdChek(int row)
+{
+    return notBuilt(QStringLiteral("koNdxProdChek"), QString::number(row));
+}
+
+int Tellor::koNdxZakaz(int row)
+{
+    return notBuilt(QStringLiteral("koNdxZakaz"), QString::number(row));
+}
+
+int Tellor::koNdxChekSUP(int row)
+{
+    return notBuilt(QStringLiteral("koNdxChekSUP"), QString::number(row));
+}
+
+int Tellor::vzvAlkCena0()
+{
+    return notBuilt(QStringLiteral("vzvAlkCena0"));
+}
+
+int Tellor::vzvKrt()
+{
+    return notBuilt(QStringLiteral("vzvKrt"));
+}
+
+int Tellor::vzvVvodRrn()
+{
+    return notBuilt(QStringLiteral("vzvVvodRrn"));
+}
+
+int Tellor::koPrintTovPovtChek(bool tov)
+{
+    return notBuilt(QStringLiteral("koPrintTovPovtChek"), QString::number(tov));
+}
+
+int Tellor::koPrintBankChek()
+{
+    return notBuilt(QStringLiteral("koPrintBankChek"));
+}
+
+int Tellor::rptDopPrnChek()
+{
+    return notBuilt(QStringLiteral("rptDopPrnChek"));
 }

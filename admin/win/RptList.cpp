@@ -1,0 +1,112 @@
+#include "admin/win/RptList.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const int kRowHeight = 64;
+const int kFontSize = 20;
+const int kMinWidth = 520;
+const int kMinHeight = 560;
+} // namespace
+
+RptList::RptList(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("RptList"));
+    QFont f = font();
+    f.setPointSize(kFontSize);
+    setFont(f);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("RptList { border: 2px solid rgb(110,110,110); }"));
+
+    auto *lay = new QVBoxLayout(this);
+    lbTitle = new QLabel(this);
+    lbTitle->setAlignment(Qt::AlignCenter);
+    QFont tf = f;
+    tf.setBold(true);
+    lbTitle->setFont(tf);
+    lay->addWidget(lbTitle);
+
+    list = new QListWidget(this);
+    list->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(kRowHeight));
+    list->setFocusPolicy(Qt::StrongFocus);
+    lay->addWidget(list, 1);
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { emit enter(currentRow()); });
+
+    auto *keys = new QHBoxLayout;
+    pbOk = new QPushButton(tr("ВВОД"), this);
+    pbEsc = new QPushButton(tr("ВЫХОД"), this);
+    for (QPushButton *pb : {pbOk, pbEsc}) {
+        pb->setMinimumHeight(kRowHeight);
+        pb->setFocusPolicy(Qt::NoFocus);
+        keys->addWidget(pb);
+    }
+    lay->addLayout(keys);
+    connect(pbOk, &QPushButton::clicked, this, [this] { emit enter(currentRow()); });
+    connect(pbEsc, &QPushButton::clicked, this, [this] { emit esc(); });
+    setMinimumSize(kMinWidth, kMinHeight);
+    hide();
+}
+
+void RptList::setLstWinItems(const QString &title, const QStringList &items, int row)
+{
+    lbTitle->setText(title);
+    list->clear();
+    list->addItems(items);
+    if (row >= 0 && row < list->count())
+        list->setCurrentRow(row);
+    openWin();
+}
+
+void RptList::openWin()
+{
+    place();
+    show();
+    raise();
+    activateWindow();
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+void RptList::closeWin()
+{
+    hide();
+}
+
+int RptList::currentRow() const
+{
+    return list->currentRow();
+}
+
+void RptList::place()
+{
+    QWidget *p = parentWidget();
+    if (!p)
+        return;
+    const QRect r = p->geometry();
+    const int w = qMax(kMinWidth, r.width() / 2);
+    // Every row in sight when the parent has the room.
+    const int want = list->count() * (kRowHeight + 2) + 2 * kRowHeight + 40;
+    const int h = qMin(qMax(kMinHeight, want), qMax(kMinHeight, r.height() - 20));
+    resize(w, h);
+    const QPoint c = p->mapToGlobal(QPoint(r.width() / 2, r.height() / 2));
+    move(c.x() - w / 2, c.y() - h / 2);
+}
+
+void RptList::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit enter(currentRow());
+        return;
+    case Qt::Key_Escape:
+        emit esc();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

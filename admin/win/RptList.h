@@ -1,0 +1,45 @@
+#ifndef Z7_ADMIN_WIN_RPTLIST_H
+#define Z7_ADMIN_WIN_RPTLIST_H
+
+// The desk's report list window: a title over a list of large touch rows
+// and the keys "ВВОД" and "ВЫХОД". It does not wait: the chosen row leaves
+// through enter(int), a leave through esc(); the desk decides what follows
+// and hides or shows the window again.
+
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class RptList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RptList(QWidget *parent);
+
+    // Fills the list, selects the row, shows the window over its parent and
+    // gives the list the keyboard focus.
+    void setLstWinItems(const QString &title, const QStringList &items, int row);
+    void openWin();
+    void closeWin();
+    int currentRow() const;
+
+    QLabel *lbTitle = nullptr;
+    QListWidget *list = nullptr;
+    QPushButton *pbOk = nullptr;
+    QPushButton *pbEsc = nullptr;
+
+signals:
+    void esc();
+    void enter(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void place();
+};
+
+#endif

@@ -1,0 +1,117 @@
+// Reconciliation of the shift journal with the registers: the whole shift
+// when the desk opens, one operation kind when a cancellation must learn
+// whether a register took a receipt.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/Sverka.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+
+namespace {
+
+const int tipNefisk = 6;
+
+bool dopInUse()
+{
+    return dopfiscReg && nastrterm && nastrterm->viborFr() != 0;
+}
+
+QString journalError()
+{
+    return QStringLiteral("Ошибка журнала.\nСделайте Закрытие смены.");
+}
+
+} // namespace
+
+int Tellor::kasSverka(const QString &title)
+{
+    SysLoad::logText(QStringLiteral("Tellor::kasSverka: %1").arg(title));
+    if (!fiscReg || !pjcc || !jrn)
+        return 0;
+    lastFrStat = fiscReg->stat(QStringLiteral("Tellor::kasSverka:"));
+    if (lastFrStat.rc != 0) {
+        outFrError(lastFrStat.rc, true);
+        return 0;
+    }
+    const bool dop = dopInUse();
+    if (dop) {
+        doplastFrStat = dopfiscReg->stat(QStringLiteral("Tellor::kasSverka:"));
+        if (doplastFrStat.rc != 0) {
+            outFrError(doplastFrStat.rc, false);
+            return 0;
+        }
+    }
+    setFrParmForChek(true);
+    // Held back with the main register's parameters for a failure of either.
+    const QByteArray xzserr = creKasIdfRec(QStringLiteral("XZSERR"), chekNomFr, tipNefisk, true);
+    for (int i = 0; i < (dop ? 2 : 1); ++i) {
+        const bool main = i == 0;
+        pjcc->clear();
+        if (!main)
+            setFrParmForChek(false);
+        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
+        const TypeSverkaRez rez = sverkaSmen(pjcc, true, main);
+        if (rez.rc == 3) {
+            pjcc->putRec(xzserr);
+            pjcc->unload();
+            outFrError(rez.errCode, main);
+            return 0;
+        }
+        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
+        pjcc->unload();
+        if (rez.rc == 1)
+            return rashItogov(title, main ? QStringLiteral("ФР") : QStringLiteral("Доп.ФР"));
+        if (rez.rc == 2) {
+            outError(1, title, journalError());
+            totalsMismatch = true;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int Tellor::kasSverkaOper(int type, const QString &title)
+{
+    SysLoad::logText(QStringLiteral("Tellor::kasSverkaOper: %1 %2").arg(type).arg(title));
+    if (!pjcc || !jrn)
+        return 0;
+    const bool had = pjcc->getRecCount() > 0;
+    const QByteArray saved = had ? pjcc->getChek() : QByteArray();
+    TypeSverkaRez rez;
+    bool main = true;
+    for (int i = 0; i < 2; ++i) {
+        main = i == 0;
+        if (!main && !dopInUse())
+            break;
+        pjcc->clear();
+        setFrParmForChek(main);
+        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
+        bool flag = false;
+        rez = sverkaOper(type, pjcc, false, main, &flag);
+        if (rez.rc == 1) {
+            pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
+            pjcc->unload();
+        }
+        pjcc->clear();
+        if (rez.rc != 0)
+            break;
+    }
+    if (had)
+        pjcc->putChek(saved, true);
+    switch (rez.rc) {
+    case 2:
+        outError(1, title, journalError());
+        totalsMismatch = true;
+        return 2;
+    case 3:
+        outFrError(rez.errCode, main);
+        return 3;
+    case 1:
+        return rashItogov(title, main ? QStringLiteral("ФР") : QStringLiteral("Доп.ФР")) == 1 ? 0 : 1;
+    default:
+        return 0;
+    }
+}

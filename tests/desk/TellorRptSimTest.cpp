@@ -1,0 +1,109 @@
+// The X and Z reports chosen from the cashier's menu on the software
+// register and the real reports service: the register prints, the shift
+// journal gets the report records, the Z report closes the register's shift
+// and the shift journal.
+
+#include "RptDeskTest.h"
+
+#include "../devices/FrSimTestUtil.h"
+
+#include "admin/win/RptList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+class TellorRptSimTest : public z7test::RptDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        service = &rpt;
+        extra = QStringList{QStringLiteral(":/data/tab/kfrsimprn.xml"), QStringLiteral(":/data/sys/trprfmtsys.xml"),
+                            QStringLiteral(":/data/usr/trprfmtusr.xml")};
+        z7test::RptDeskTest::SetUp();
+        js.setCurZ(1);
+        for (const char *d : {"err", "sys"})
+            QDir().mkpath(work.path() + QLatin1Char('/') + QLatin1String(d));
+        for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
+            const QString to = work.path() + QLatin1Char('/') + QLatin1String(f);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(":/data/") + QLatin1String(f), to));
+            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        enFrDbg = false;
+        dpSumma = 2;
+        ASSERT_GE(start(&sim), 0);
+        ASSERT_EQ(sim.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+        fiscReg = &sim;
+        dopfiscReg = nullptr;
+        newDesk();
+        lastFrStat = sim.stat(QStringLiteral("test"));
+        desk->kasPravaStr = QStringLiteral("Админ");
+    }
+    int start(FrSimPrn *fr)
+    {
+        fr->clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        return fr->init(p);
+    }
+    void choose(const QString &entry)
+    {
+        ASSERT_EQ(desk->koReg(), 0) << desk->lastErrText.toStdString();
+        const int row = desk->pkasrptnames.indexOf(entry);
+        ASSERT_GE(row, 0);
+        emit desk->rptList->enter(row);
+    }
+
+    Reports rpt;
+    z7test::MemFrSim sim;
+};
+
+TEST_F(TellorRptSimTest, XAndZReportsFromTheMenuCloseTheShift)
+{
+    ASSERT_TRUE(desk->pkasrptnames.contains(QStringLiteral("Закрытие смены")));
+
+    choose(QStringLiteral("Отчёт без гашения"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_TRUE(desk->lastErrText.startsWith(QStringLiteral("ФР. Отчёт без гашения выполнен.")))
+        << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->kasRegim, 1);
+    EXPECT_FALSE(sim.lines.isEmpty());
+    QStringList k = journal(QStringLiteral("pkm.jrn"));
+    ASSERT_FALSE(k.isEmpty());
+    EXPECT_EQ(k.first(), QStringLiteral("XOTCHN"));
+    EXPECT_EQ(k.last(), QStringLiteral("XOTCH"));
+    EXPECT_TRUE(k.contains(QStringLiteral("PRDFR")));
+    EXPECT_EQ(sim.stat(QStringLiteral("test")).shiftState, 1);
+
+    desk->koCancel(QString());
+    QSignalSpy spy(desk.get(), &Tellor::snKasZakr);
+    sim.lines.clear();
+    choose(QStringLiteral("Закрытие смены"));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 0) << spy.at(0).at(1).toString().toStdString();
+    EXPECT_TRUE(spy.at(0).at(1).toString().contains(QStringLiteral("Закрытие смены выполнено.")));
+    EXPECT_TRUE(spy.at(0).at(2).toBool());
+    EXPECT_FALSE(desk->kasActive);
+    EXPECT_FALSE(sim.lines.isEmpty());
+
+    // The shift journal took the closed shift's name.
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+    k = journal(QStringLiteral("01000001.jrn"));
+    ASSERT_FALSE(k.isEmpty());
+    EXPECT_EQ(k.first(), QStringLiteral("XOTCHN"));
+    EXPECT_EQ(k.last(), QStringLiteral("ZOTCH"));
+    EXPECT_TRUE(k.contains(QStringLiteral("ZOTCHN")));
+    EXPECT_EQ(js.getNextOtmChekNom(), 0);
+
+    // The register's own files say the shift is closed.
+    z7test::MemFrSim again;
+    ASSERT_EQ(start(&again), 0);
+    const FrTypeStat st = again.stat(QStringLiteral("test"));
+    EXPECT_EQ(st.shiftState, 0);
+    EXPECT_EQ(st.lastShift, 1);
+}
+
+} // namespace
