@@ -101,8 +101,10 @@ int Tellor::koLastTovPovtChek(bool tov, bool both)
 {
     if (kasRegim == 4) {
         const int rc = koPrintTovPovtChek(tov, getCurFr() != 0, false);
-        if (lastErrCode == 0)
+        if (lastErrCode == 0) {
             koCancel(QString());
+            toTovchek();
+        }
         return rc;
     }
     getJccStat();
@@ -161,11 +163,16 @@ void Tellor::showViewChek()
 {
     sprZakr();
     proKlavOtkr();
-    pvcjcc->clear();
-    pvcjcc->putChek(viewChek->getChek(), false);
+    // The view's own receipt when the desk keeps one, else the found one.
+    JrnCurCh *shown = viewChek;
+    if (pvcjcc) {
+        pvcjcc->clear();
+        pvcjcc->putChek(viewChek->getChek(), false);
+        shown = pvcjcc;
+    }
     if (tabChek)
-        pvcjcc->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
-    pvcjcc->outCurChek(-1);
+        shown->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
+    shown->outCurChek(-1);
     kasRegim = 4;
 }
 
