@@ -397,6 +397,9 @@ int Tellor::koRaschet()
 
 int Tellor::koVcItog()
 {
+    // The cash part is a cash record like any other: it needs the right.
+    if (pjccHas(QStringLiteral("NAL")) && !avtOpl(1))
+        return 0;
     pjcc->tovReport();
     const int t = pjcc->itog;
     int b = 0;

@@ -164,7 +164,8 @@ int Tellor::koDeklSum()
         return 0;
     outTovSumma(summa);
     koPiChek();
-    setCurChekRow(pjcc->getRecCount() - 1);
+    pjcc->outCurChek(-1);
+    setCurChekRow(pjcc->getCntRow() - 1);
     return 0;
 }
 
@@ -183,7 +184,8 @@ int Tellor::koDeklKup()
     pjccAppend(jrn->creKupRec(summa, kolvo, nominal));
     outTovParm(kolvo, nominal, summa, QString());
     koPiChek();
-    setCurChekRow(pjcc->getRecCount() - 1);
+    pjcc->outCurChek(-1);
+    setCurChekRow(pjcc->getCntRow() - 1);
     return 0;
 }
 
@@ -191,19 +193,22 @@ int Tellor::koDeklStrLastPos()
 {
     if (!pjcc)
         return 0;
-    QByteArray rec = pjcc->getRec(curRow);
+    // The line under the cursor: a table row stands for a record.
+    const int n = pjcc->getCntRow() > 0 ? pjcc->getCurRecNum(curRow) : -1;
+    QByteArray rec = n > 0 ? pjcc->getRec(n) : QByteArray();
     const int kop = rec.isEmpty() ? 0 : jrn->getOper(&rec);
-    if (curRow <= 0 || (kop != jrn->getKop(QStringLiteral("KUPNOM")) && kop != jrn->getKop(QStringLiteral("KUPSUM")))) {
+    if (kop == 0 || (kop != jrn->getKop(QStringLiteral("KUPNOM")) && kop != jrn->getKop(QStringLiteral("KUPSUM")))) {
         outVonError(1, QStringLiteral("Сторно текущей позиции."));
         return 0;
     }
-    pjcc->remRec(curRow);
+    pjcc->remRec(n);
     if (getStat(QStringLiteral("koDeklStrLastPos")) != 0)
         return 0;
     if (lblTekTovar)
         lblTekTovar->clear();
     koPiChek();
-    setCurChekRow(qMin(curRow, pjcc->getRecCount() - 1));
+    pjcc->outCurChek(-1);
+    setCurChekRow(qMin(curRow, pjcc->getCntRow() - 1));
     koDeklOtmNulChek();
     return 0;
 }

@@ -104,4 +104,17 @@ TEST_F(TellorCopyTest, BanknoteLineOverTheLimitIsRefused)
     EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("KUPNOM")));
 }
 
+TEST_F(TellorCopyTest, RemovingTheLastLineLeavesAnEmptyEntry)
+{
+    opt(QStringLiteral("авт. отмена нулевого чека"), QStringLiteral("+"));
+    type(QStringLiteral("DEKL 100.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    ASSERT_EQ(kinds(desk->pjcc), (QStringList{"CHEKNACH", "KUPNOM"}));
+    desk->koDeklStrLastPos();
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(desk->curOpers, kasprdopers);
+    EXPECT_TRUE(journal().isEmpty());
+}
+
 } // namespace
