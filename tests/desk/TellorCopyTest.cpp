@@ -117,4 +117,22 @@ TEST_F(TellorCopyTest, RemovingTheLastLineLeavesAnEmptyEntry)
     EXPECT_TRUE(journal().isEmpty());
 }
 
+TEST_F(TellorCopyTest, DuplicateByNumberAlsoFindsAReturnAndTheAdditionalKeyOnlyItsRegister)
+{
+    receipt(100000, 1);
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    const QString nom = QString::number(field(journalRecs().last(), j().kiChekNom));
+    type(nom + QStringLiteral(" TOVCHEK"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек не найден."));
+    type(QStringLiteral("SBROS ") + nom + QStringLiteral(" POVTCHEK"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.povtCalls, 1);
+    // Two registers: the "D" key searches the additional register alone.
+    vibor(QStringLiteral("основной+дополнительный"));
+    type(nom + QStringLiteral(" POVTCHEKD"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек не найден."));
+    EXPECT_EQ(osn.povtCalls + dop.povtCalls, 1);
+}
+
 } // namespace
