@@ -870,7 +870,6 @@ public:
     int vzvAlkCena0();
     int vzvKrt();
     int vzvVvodRrn();
-    int koPrintTovPovtChek(bool tov);
     int koPrintBankChek();
     int rptDopPrnChek();
 
@@ -893,6 +892,57 @@ private:
     bool regRight(const QString &name, const QString &role);
     // Loads a report table at start-up; false when it has no description.
     void loadRptTab(const QString &tab, QStringList *names, QStringList *prava);
+    // ---- Cash and settlement payments, copies and reprints, cash in and out, corrections ----
+    // (TellorCash.cpp, TellorCopy.cpp, TellorVvd.cpp)
+public:
+    bool avtPsr(int method);
+    int koVcItog();
+    int koItogFrOsn(const QString &tag, bool skipAlk, bool restart);
+    int sumNal(int summa, int *itog);
+    int koNal_1();
+    int koSumNal_1();
+    void ozcOtkr();
+    void ndoOtkr();
+    int koPrintTovPovtChek(bool tov, bool main, bool clearAfter);
+    int koNomTovPovtChek(bool tov, bool mainFirst);
+    void avtTovPovtChek();
+    bool findViewChek(int nomOsn, int nomDop, bool *main, bool mainFirst, int typeOsn, int typeDop);
+    bool setVVD(int type);
+    int koDeklItogVnes(int summa, bool detail, bool main);
+    int koDeklItogVipl(int summa, bool detail, bool main);
+    int koDeklChek(int summa, bool main);
+    bool putItogVnesVipl(int summa);
+    int zaprVnesVipl(bool vnes, int summa);
+    void koDeklOtmNulChek();
+    void vvdOtmNulChek();
+    void prdvzvSumErr();
+    void koDeklPi() {}
+    void toTovchek();
+    int koKorrSumItog(int type);
+    static QString vvdTitle(int type);
+    // Of other parts, refusing until they are built (TellorPending.cpp).
+    int koVzvKrt();
+    int oplOtmKreKrt(int kind, int summa);
+
+    JrnCurCh *viewChek = nullptr;   // the receipt viewed or reprinted
+    bool viewChekMain = true;
+    int lastNfChekNom = 0;
+
+private:
+    bool payChekOtkr();
+    bool payPreamble();
+    void putNal(int summa, int sdacha);
+    int payItog(const QString &tag, bool frOsn);
+    int nalOstatok(bool frOsn);
+    bool hasPsr();
+    void psrUzheEst();
+    void showViewChek();
+    void putChekPrint(bool print);
+    int vvdOtkr(int type);
+    int vnesVipl(int type);
+    int vvdReg(int summa, bool detail, bool main, bool vnes);
+    void vvdRestart();
+    int korrOtkr(int type);
 };
 
 

@@ -69,6 +69,10 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
     SysLoad::logText(QStringLiteral("Tellor::koItog: %1").arg(caller));
     flItogBusy = true;
     const int rc = koItogProc1();
+    if (rc == 0)
+        avtTovPovtChek();
+    else
+        wid234Zakr();
     if (rc != 0 && pjcc && pjcc->testSupChek()) {
         for (int n = pjcc->findRecKop(jrn->kopSUPERR); n >= 0; n = pjcc->findRecKop(jrn->kopSUPERR))
             pjcc->remRec(n);
@@ -113,6 +117,7 @@ int Tellor::koItogProc1()
     }
     if (card == 0)
         curPp = nullptr;
+    ozcOtkr();
     bool byOtd = false, allowed = true;
     const int mode = getRecCountForFr(&byOtd, cash > 0, card > 0, &allowed);
     if (!allowed)

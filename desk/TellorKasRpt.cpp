@@ -190,9 +190,9 @@ int Tellor::koPrChRegExec(int row)
     int rc = 0;
     bool print = true;
     if (name == QStringLiteral("Товарный чек"))
-        rc = koPrintTovPovtChek(true);
+        rc = koPrintTovPovtChek(true, viewChekMain, false);
     else if (name == QStringLiteral("Повторный чек"))
-        rc = koPrintTovPovtChek(false);
+        rc = koPrintTovPovtChek(false, viewChekMain, false);
     else if (name == QStringLiteral("Банковский чек"))
         rc = koPrintBankChek();
     else {

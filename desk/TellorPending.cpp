@@ -111,20 +111,8 @@ int Tellor::koDezGift()
     return notBuilt(QStringLiteral("koDezGift"));
 }
 
-int Tellor::koRaschet()
-{
-    return notBuilt(QStringLiteral("koRaschet"));
-}
 
-int Tellor::koSumNal()
-{
-    return notBuilt(QStringLiteral("koSumNal"));
-}
 
-int Tellor::koNal()
-{
-    return notBuilt(QStringLiteral("koNal"));
-}
 
 int Tellor::koBezNal(int nom)
 {
@@ -136,30 +124,10 @@ int Tellor::koSumBezNal(int nom)
     return notBuilt(QStringLiteral("koSumBezNal"), QString::number(nom));
 }
 
-int Tellor::koPSROPL(int nom)
-{
-    return notBuilt(QStringLiteral("koPSROPL"), QString::number(nom));
-}
 
-int Tellor::koSumPSROPL(int nom)
-{
-    return notBuilt(QStringLiteral("koSumPSROPL"), QString::number(nom));
-}
 
-int Tellor::koPSRPLT(int nom)
-{
-    return notBuilt(QStringLiteral("koPSRPLT"), QString::number(nom));
-}
 
-int Tellor::koSumNalFrOsn()
-{
-    return notBuilt(QStringLiteral("koSumNalFrOsn"));
-}
 
-int Tellor::koNalFrOsn()
-{
-    return notBuilt(QStringLiteral("koNalFrOsn"));
-}
 
 int Tellor::koSumSupNalFr()
 {
@@ -171,90 +139,28 @@ int Tellor::koSupNalFr()
     return notBuilt(QStringLiteral("koSupNalFr"));
 }
 
-int Tellor::koPi()
-{
-    return notBuilt(QStringLiteral("koPi"));
-}
 
-int Tellor::koVnes()
-{
-    return notBuilt(QStringLiteral("koVnes"));
-}
 
-int Tellor::koVipl()
-{
-    return notBuilt(QStringLiteral("koVipl"));
-}
 
-int Tellor::koVnesRpt()
-{
-    return notBuilt(QStringLiteral("koVnesRpt"));
-}
 
-int Tellor::koViplRpt()
-{
-    return notBuilt(QStringLiteral("koViplRpt"));
-}
 
-int Tellor::koDeklRpt()
-{
-    return notBuilt(QStringLiteral("koDeklRpt"));
-}
 
-int Tellor::koKorrPrih()
-{
-    return notBuilt(QStringLiteral("koKorrPrih"));
-}
 
-int Tellor::koKorrRash()
-{
-    return notBuilt(QStringLiteral("koKorrRash"));
-}
 
-int Tellor::koDeklSum()
-{
-    return notBuilt(QStringLiteral("koDeklSum"));
-}
 
-int Tellor::koDeklKup()
-{
-    return notBuilt(QStringLiteral("koDeklKup"));
-}
 
-int Tellor::koDeklItog(int summa, bool fl)
-{
-    return notBuilt(QStringLiteral("koDeklItog"), QString::number(summa) + QLatin1Char(' ') + QString::number(fl));
-}
 
-int Tellor::koDeklStrLastPos()
-{
-    return notBuilt(QStringLiteral("koDeklStrLastPos"));
-}
 
-int Tellor::koLastProsmChek(bool fl)
-{
-    return notBuilt(QStringLiteral("koLastProsmChek"), QString::number(fl));
-}
 
-int Tellor::koNomProsmChek(bool fl)
-{
-    return notBuilt(QStringLiteral("koNomProsmChek"), QString::number(fl));
-}
+
+
 
 int Tellor::koSmenProsmChek()
 {
     return notBuilt(QStringLiteral("koSmenProsmChek"));
 }
 
-int Tellor::koLastTovPovtChek(bool tov, bool fl)
-{
-    return notBuilt(QStringLiteral("koLastTovPovtChek"), QString::number(tov) + QLatin1Char(' ') + QString::number(fl));
-}
 
-int Tellor::koTovPovtChek(int from, int to, bool tov, bool fl)
-{
-    return notBuilt(QStringLiteral("koTovPovtChek"), QString::number(from) + QLatin1Char(' ') + QString::number(to) + QLatin1Char(' ') + QString::number(tov) + QLatin1Char(' ') + QString::number(fl));
-}
 
 int Tellor::koLastPpChek()
 {
@@ -341,15 +247,7 @@ int Tellor::saveSupChek()
     return notBuilt(QStringLiteral("saveSupChek"));
 }
 
-int Tellor::koSubChek()
-{
-    return notBuilt(QStringLiteral("koSubChek"));
-}
 
-int Tellor::koChekPrint(bool print)
-{
-    return notBuilt(QStringLiteral("koChekPrint"), QString::number(print));
-}
 
 int Tellor::koDostavkaChek()
 {
@@ -443,11 +341,6 @@ int Tellor::vichSkdAvt()
     return 0;
 }
 
-int Tellor::testChekPrint()
-{
-    quiet(QStringLiteral("testChekPrint"));
-    return 0;
-}
 
 int Tellor::getCurTovRowOnRecNum(int rec)
 {
@@ -575,12 +468,6 @@ bool Tellor::testDJa(const QString &title)
     return true;
 }
 
-bool Tellor::avtOpl(int kind)
-{
-    if (kind < 1 || kind > 4)
-        return false;
-    return avtOper(QStringLiteral("оплата %1").arg(kind), oplName(kind));
-}
 
 bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
 {
@@ -601,10 +488,8 @@ void Tellor::setFrForPp()
     quiet(QStringLiteral("setFrForPp"));
 }
 
-int Tellor::koDeklOtmChek()
-{
-    return notBuilt(QStringLiteral("koDeklOtmChek"));
-}
+
+
 
 int Tellor::isChekSUP()
 {
@@ -738,10 +623,6 @@ int Tellor::vzvVvodRrn()
     return notBuilt(QStringLiteral("vzvVvodRrn"));
 }
 
-int Tellor::koPrintTovPovtChek(bool tov)
-{
-    return notBuilt(QStringLiteral("koPrintTovPovtChek"), QString::number(tov));
-}
 
 int Tellor::koPrintBankChek()
 {
@@ -751,4 +632,18 @@ int Tellor::koPrintBankChek()
 int Tellor::rptDopPrnChek()
 {
     return notBuilt(QStringLiteral("rptDopPrnChek"));
+}
+
+// Of the cashier menu and the card payment, called by the cash documents and
+// the cash payment: the register number is asked nowhere yet (as if
+// cancelled), and no card operation runs.
+
+int Tellor::koVzvKrt()
+{
+    return notBuilt(QStringLiteral("koVzvKrt"));
+}
+
+int Tellor::oplOtmKreKrt(int kind, int summa)
+{
+    return notBuilt(QStringLiteral("oplOtmKreKrt"), QString::number(kind) + QLatin1Char(' ') + QString::number(summa));
 }

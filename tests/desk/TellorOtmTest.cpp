@@ -194,10 +194,11 @@ TEST_F(TellorOtmTest, CancelAndItsRefusals)
     EXPECT_EQ(err(), QStringLiteral("отмена чека / Операция запрещена"));
     EXPECT_EQ(desk->pjcc->getChek(), before);
     reset();
+    // A cash-in receipt goes to the cash documents' own cancellation, which
+    // frames it with its cancellation records.
     desk->pjcc->chekType = 7;
     desk->koHandle(QStringLiteral("OTMCHEK"));
-    EXPECT_EQ(desk->lastErrCode, 3);
-    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("koDeklOtmChek"))) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

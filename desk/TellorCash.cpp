@@ -1,0 +1,645 @@
+// Cash and settlement payments of the open receipt: the cash for the rest,
+// the amount received with its change, the settlement methods (prepayment,
+// advance, credit), the payment of a return by receipt, and the windows
+// that show what is paid and what is left. Every path that writes a cash
+// record asks the right "оплата 1", the cash rest after a card part too.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+
+#include <QWidget>
+
+namespace {
+
+int okr(int summa)
+{
+    return nastrterm ? nastrterm->itogOkr(summa) : summa;
+}
+
+int okrDoRub(int summa)
+{
+    return nastrterm ? nastrterm->itogOkrDoRub(summa) : summa;
+}
+
+bool obzVvod()
+{
+    return nastrterm && nastrterm->obzVvodSummi();
+}
+
+
+} // namespace
+
+bool Tellor::avtOpl(int kind)
+{
+    if (kind < 1 || kind > 4)
+        return false;
+    return avtOper(QStringLiteral("оплата %1").arg(kind), oplName(kind));
+}
+
+bool Tellor::avtPsr(int method)
+{
+    QString right, caption;
+    switch (method) {
+    case 1:
+    case 11:
+        right = QStringLiteral("предоплата");
+        caption = QStringLiteral("ПРЕДОПЛАТА 100%");
+        break;
+    case 2:
+    case 12:
+        right = QStringLiteral("предоплата");
+        caption = QStringLiteral("ПРЕДОПЛАТА");
+        break;
+    case 3:
+    case 13:
+        right = QStringLiteral("аванс");
+        caption = QStringLiteral("АВАНС");
+        break;
+    case 4:
+        right = QStringLiteral("полный расчёт");
+        caption = QStringLiteral("ПОЛНЫЙ РАСЧЁТ");
+        break;
+    case 5:
+        right = QStringLiteral("частичный расчёт");
+        caption = QStringLiteral("ЧАСТИЧНЫЙ РАСЧЁТ");
+        break;
+    case 6:
+        right = QStringLiteral("передача в кредит");
+        caption = QStringLiteral("ПЕРЕДАЧА В КРЕДИТ");
+        break;
+    case 7:
+        right = QStringLiteral("оплата кредита");
+        caption = QStringLiteral("ОПЛАТА КРЕДИТА");
+        break;
+    default:
+        return false;
+    }
+    return avtOper(right, caption);
+}
+
+bool Tellor::payChekOtkr()
+{
+    getJccStat();
+    if (!pjcc || pjcc->getRecCount() == 0) {
+        outError(1, QString(), QStringLiteral("Чек закрыт."));
+        return false;
+    }
+    return true;
+}
+
+bool Tellor::payPreamble()
+{
+    sprZakr();
+    if (!payChekOtkr())
+        return false;
+    return dopChek();
+}
+
+void Tellor::putNal(int summa, int sdacha)
+{
+    pjccAppend(jrn->creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), sdacha));
+    pjcc->tovReport();
+}
+
+int Tellor::payItog(const QString &tag, bool frOsn)
+{
+    return frOsn ? koItogFrOsn(tag, false, true) : koItog(tag, false, true);
+}
+
+// Steps of the cash for the rest once the receipt kind is a sale or a
+// purchase return: a receipt at its total, the payment window, an earlier
+// part, a zero receipt, or the whole receipt in cash.
+int Tellor::nalOstatok(bool frOsn)
+{
+    const QString pref = frOsn ? QStringLiteral("koNalFrOsn") : QStringLiteral("koNal");
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    const int p = summaOplat();
+    bool toPart = false;
+    if (atItog()) {
+        if (isNdoOtkr()) {
+            if (obzVvod())
+                return 0;
+            toPart = true;
+        } else if (p >= t) {
+            return payItog(pref + QStringLiteral(" nal prod:"), frOsn);
+        } else if (p > 0) {
+            ndoOtkr();
+            return 0;
+        }
+    }
+    if (toPart || p != 0) {
+        if (!avtOpl(1))
+            return 0;
+        putNal(t - p, 0);
+        return payItog(pref + QStringLiteral(" sdacha 3:"), frOsn);
+    }
+    if (t == 0) {
+        if (!avtOpl(1))
+            return 0;
+        putItog(-1);
+        putNal(0, 0);
+        return payItog(pref + QStringLiteral(" sdacha 2:"), frOsn);
+    }
+    if (!avtOpl(1))
+        return 0;
+    if (pjcc->chekType == 2 && obzVvod()) {
+        wid2EditOtkr(QStringLiteral("ИТОГО"), okr(t), QStringLiteral("ПОЛУЧЕНО"));
+        koPiChek();
+        return 0;
+    }
+    putItog(-1);
+    putNal(t, 0);
+    return payItog(pref + QStringLiteral(" sdacha 1:"), frOsn);
+}
+
+int Tellor::koNal()
+{
+    if (!payPreamble())
+        return 0;
+    pjcc->tovReport();
+    const int kind = pjcc->chekType;
+    if (kind == 23)
+        return koVzvKrt();
+    if (kind == 3 || kind == 4) {
+        const int t = pjcc->itog;
+        const int p = summaOplat();
+        if (p == t || pjcc->findRecKop(jrn->kopVCREKV) > 0)
+            return koVcItog();
+        if (!avtOpl(1))
+            return 0;
+        putItog(-1);
+        putNal(t - summaBezNal(), 0);
+        return koItog(QStringLiteral("koNal:"), false, true);
+    }
+    return nalOstatok(false);
+}
+
+int Tellor::koSumNal()
+{
+    if (!payPreamble())
+        return 0;
+    pjcc->tovReport();
+    int a = vvSumma;
+    const int t = pjcc->itog;
+    const int r = okr(t);
+    const int p = summaOplat();
+    SysLoad::logText(QStringLiteral("Tellor::koSumNal: %1 %2 %3 %4").arg(a).arg(t).arg(r).arg(p));
+    if (pjcc->chekType == 3) {
+        if (!avtOpl(1))
+            return 0;
+        if (p != 0 || a >= t) {
+            outError(1, QString(), QStringLiteral("Чек возврата. Ввод суммы запрещён."));
+            return 0;
+        }
+        putItog(-1);
+        if (a == r) {
+            putNal(t, 0);
+            return koItog(QStringLiteral("koSumNal sdacha 1:"), false, true);
+        }
+        putNal(a, 0);
+        ndoOtkr();
+        return 0;
+    }
+    if (!avtOpl(1))
+        return 0;
+    if (p != 0) {
+        if (p + a >= r) {
+            putNal(a, p + a - t);
+            return koItog(QStringLiteral("koSumNal sdacha 3:"), false, true);
+        }
+        putNal(a, 0);
+        ndoOtkr();
+        return 0;
+    }
+    putItog(-1);
+    if (a >= r) {
+        putNal(a, a - t);
+        return koItog(QStringLiteral("koSumNal sdacha 2:"), false, true);
+    }
+    putNal(a, 0);
+    ndoOtkr();
+    return 0;
+}
+
+int Tellor::koNalFrOsn()
+{
+    if (!payChekOtkr())
+        return 0;
+    if (pjcc->chekType != 2) {
+        outError(1, QString(), QStringLiteral("Не чек продажи."));
+        return 0;
+    }
+    if (!dopChek())
+        return 0;
+    return nalOstatok(true);
+}
+
+int Tellor::koSumNalFrOsn()
+{
+    if (!payChekOtkr())
+        return 0;
+    pjcc->tovReport();
+    const int a = vvSumma;
+    const int t = pjcc->itog;
+    if (a < okr(t)) {
+        outError(1, QString(), QStringLiteral("Введённая сумма меньше суммы чека."));
+        return 0;
+    }
+    if (pjcc->chekType != 2) {
+        outError(1, QString(), QStringLiteral("Не чек продажи."));
+        return 0;
+    }
+    if (!avtOpl(1))
+        return 0;
+    putItog(-1);
+    putNal(a, a - t);
+    return koItogFrOsn(QStringLiteral("koSumNal sdacha 2:"), false, true);
+}
+
+int Tellor::koItogFrOsn(const QString &tag, bool skipAlk, bool restart)
+{
+    const int vibor = nastrterm ? nastrterm->viborFr() : 0;
+    static const char *const names[] = {"Два ФР: Только основной", "Два ФР: Только дополнительный",
+                                        "Два ФР: Основной+дополнительный"};
+    const QString prev = QString::fromUtf8(names[qBound(0, vibor, 2)]);
+    if (vibor != 0) {
+        kasDopReportName(QString::fromUtf8(names[0]), 1);
+        if (lastErrCode != 0) {
+            kasDopReportName(prev, 1);
+            return lastErrCode;
+        }
+    }
+    const int rc = koItog(tag, skipAlk, restart);
+    if (vibor != 0)
+        kasDopReportName(prev, 1);
+    return rc;
+}
+
+int Tellor::koNal_1()
+{
+    if (!payPreamble())
+        return 0;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    const int p = summaOplat();
+    if (pjcc->chekType == 3) {
+        if (!avtOpl(1))
+            return 0;
+        if (nastrterm)
+            nastrterm->setTempFr(QStringLiteral("только основной"));
+        putItog(-1);
+        putNal(t - summaBezNal(), 0);
+        return koItog(QStringLiteral("koNal_1 1:"), false, true);
+    }
+    if (p != 0) {
+        outError(1, QString(), QStringLiteral("Недостаточная оплата."));
+        return 0;
+    }
+    if (!avtOpl(1))
+        return 0;
+    if (nastrterm)
+        nastrterm->setTempFr(QStringLiteral("только основной"));
+    if (t == 0) {
+        putItog(-1);
+        putNal(0, 0);
+        return koItog(QStringLiteral("koNal_1 3:"), false, true);
+    }
+    if (pjcc->chekType == 2 && obzVvod()) {
+        wid2EditOtkr(QStringLiteral("ИТОГО"), okr(t), QStringLiteral("ПОЛУЧЕНО"));
+        koPiChek();
+        return 0;
+    }
+    putItog(-1);
+    putNal(t, 0);
+    return koItog(QStringLiteral("koNal_1 2:"), false, true);
+}
+
+int Tellor::koSumNal_1()
+{
+    if (!payPreamble())
+        return 0;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    const int a = vvSumma;
+    if (summaOplat() != 0) {
+        outError(1, QString(), QStringLiteral("Оплата только всего чека сразу."));
+        return 0;
+    }
+    if (!avtOpl(1))
+        return 0;
+    if (a < t) {
+        outError(1, QString(), QStringLiteral("Недостаточная оплата."));
+        return 0;
+    }
+    if (nastrterm)
+        nastrterm->setTempFr(QStringLiteral("только основной"));
+    putItog(-1);
+    putNal(a, a - t);
+    return koItog(QStringLiteral("koSumNal_1 1:"), false, true);
+}
+
+int Tellor::sumNal(int summa, int *itog)
+{
+    SysLoad::logText(QStringLiteral("Tellor::sumNal: %1").arg(summa));
+    udalSkdAvt();
+    vichSkdAvt();
+    if (!pjcc)
+        return 1;
+    pjcc->tovReport();
+    vvSumma = pjcc->itog;
+    if (itog)
+        *itog = vvSumma;
+    koSumNal();
+    return lastErrCode;
+}
+
+int Tellor::koRaschet()
+{
+    if (!payPreamble())
+        return 0;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    const int p = summaOplat();
+    if (pjcc->chekType == 2) {
+        if (p != 0) {
+            outError(1, QString(), QStringLiteral("Чек в состоянии расчёта."));
+            return 0;
+        }
+        if (!oplKlavSep) {
+            if (osnKlav.widget)
+                osnKlav.widget->hide();
+            if (oplKlav.widget)
+                oplKlav.widget->show();
+        }
+    } else {
+        if (!oplKlavSep) {
+            outError(1, QString(), QStringLiteral("Не чек продажи."));
+            return 0;
+        }
+        if (p != 0) {
+            outError(1, QString(), QStringLiteral("Чек в состоянии расчёта."));
+            return 0;
+        }
+    }
+    if (t == 0) {
+        outError(1, QString(), QStringLiteral("Чек в состоянии расчёта."));
+        return 0;
+    }
+    wid2EditOtkr(QStringLiteral("ИТОГО"), okr(t), QStringLiteral("ПОЛУЧЕНО"));
+    koPiChek();
+    return 0;
+}
+
+int Tellor::koVcItog()
+{
+    // The cash part is a cash record like any other: it needs the right.
+    if (pjccHas(QStringLiteral("NAL")) && !avtOpl(1))
+        return 0;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    int b = 0;
+    const int k = nomBezNalNotZero(&b);
+    if (k == 0)
+        b = 0;
+    int c = t - b;
+    if (b >= 1 && c >= 1) {
+        const int r = nastrterm ? nastrterm->rezOkr(c) : 0;
+        b += r;
+        c = t - b;
+        if (r != 0) {
+            const bool hadNal = pjccRemove(QStringLiteral("NAL"));
+            const bool hadOpl2 = pjccRemove(QStringLiteral("OPL2"));
+            pjcc->tovReport();
+            if (hadNal)
+                putNal(c, 0);
+            if (hadOpl2)
+                pjccAppend(jrn->creSum1Rec(QStringLiteral("OPL2"), b, 0));
+            pjcc->tovReport();
+        }
+    }
+    SysLoad::logText(QStringLiteral("Tellor::koVcItog: %1 %2 %3 %4").arg(t).arg(k).arg(b).arg(c));
+    vcBezNalNom = k;
+    vcBezNalSumma = b;
+    vcNalSumma = c;
+    // A card part already refunded on a terminal is not refunded again.
+    if (b > 0 && !pjccHas(QStringLiteral("BANKCHEK")) && oplOtmKreKrt(k, b) != 0)
+        return 0;
+    putItog(-1);
+    return koItog(QStringLiteral("koVcItog:"), false, true);
+}
+
+bool Tellor::hasPsr()
+{
+    return pjccHas(QStringLiteral("PSROPL")) || pjccHas(QStringLiteral("PSRPLT"));
+}
+
+void Tellor::psrUzheEst()
+{
+    outError(1, QStringLiteral("Предмет расчёта."),
+             QStringLiteral("Предмет расчёта уже есть. Если надо изменить удалите прежний и введите ещё раз."));
+}
+
+int Tellor::koPSROPL(int method)
+{
+    if (!payChekOtkr())
+        return 0;
+    if (hasPsr()) {
+        psrUzheEst();
+        return 0;
+    }
+    if (!dopChek() || !avtPsr(method))
+        return 0;
+    putItog(-1);
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    const int p = summaOplat();
+    if (method == 6) {
+        if (p != 0) {
+            outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Данный предмет расчёта только без оплат."));
+            return 0;
+        }
+        pjccAppend(jrn->crePsr(QStringLiteral("PSROPL"), 6, t));
+        return koItog(QStringLiteral("koPSROPL perkredit:"), false, true);
+    }
+    if (method == 2) {
+        pjccAppend(p != 0 ? jrn->crePsr(QStringLiteral("PSROPL"), 2, t - p)
+                          : jrn->crePsr(QStringLiteral("PSROPL"), 1, t));
+        return koItog(QStringLiteral("koPSROPL predopl:"), false, true);
+    }
+    pjccAppend(jrn->crePsr(QStringLiteral("PSROPL"), method, t));
+    pjcc->tovReport();
+    return 0;
+}
+
+int Tellor::koSumPSROPL(int method)
+{
+    const int a = vvSumma;
+    if (pjcc && pjcc->getRecCount() > 0) {
+        pjcc->tovReport();
+        if (method == 2 && summaOplat() + a >= pjcc->itog)
+            return koPSROPL(2);
+    }
+    if (!payChekOtkr())
+        return 0;
+    if (pjcc->chekType != 2) {
+        outError(1, QStringLiteral("Закрытие чека."),
+                 QStringLiteral("Данный предмет способа расчёта только для чека продажи."));
+        return 0;
+    }
+    if (!avtPsr(method) || !dopChek())
+        return 0;
+    if (summaOplat() != 0) {
+        outError(1, QStringLiteral("Предлоплата."), QStringLiteral("Только весь остаток оплаты чека."));
+        return 0;
+    }
+    putItog(-1);
+    pjccAppend(jrn->crePsr(QStringLiteral("PSROPL"), method, a));
+    pjcc->tovReport();
+    ndoOtkr();
+    return 0;
+}
+
+int Tellor::koPSRPLT(int method)
+{
+    if (!payChekOtkr())
+        return 0;
+    if (hasPsr()) {
+        psrUzheEst();
+        return 0;
+    }
+    if (!dopChek() || !avtPsr(method))
+        return 0;
+    if (method != 11) {
+        outError(1, QStringLiteral("Чек предоплаты."), QStringLiteral("Возможна только предоплата 100%."));
+        return 0;
+    }
+    pjcc->tovReport();
+    pjccAppend(jrn->crePsr(QStringLiteral("PSRPLT"), 11, pjcc->itog));
+    pjcc->tovReport();
+    return 0;
+}
+
+// The first non-zero non-cash payment of the receipt: its kind and amount.
+static int firstBezNal(JrnCurCh *c, int *summa)
+{
+    const int s[] = {0, 0, c->opl2, c->opl3, c->opl4};
+    for (int k = 2; k <= 4; ++k)
+        if (s[k] != 0) {
+            *summa = s[k];
+            return k;
+        }
+    *summa = 0;
+    return 0;
+}
+
+void Tellor::ozcOtkr()
+{
+    if (!pjcc)
+        return;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    const int c = pjcc->nal;
+    const int g = pjcc->poluch;
+    const int s = pjcc->sdacha;
+    const int p = pjcc->predopl;
+    int b = 0;
+    const int kind = firstBezNal(pjcc, &b);
+    int types = (c != 0 ? 1 : 0) + (p != 0 ? 1 : 0);
+    for (int v : {pjcc->opl2, pjcc->opl3, pjcc->opl4})
+        if (v != 0)
+            ++types;
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::ozcOtkr: %1 3 2 : %2 %3 %4 %5 %6 %7 %8")
+                             .arg(pjcc->chekType).arg(g).arg(s).arg(t).arg(p).arg(c).arg(pjcc->opl2).arg(pjcc->opl4));
+    const QString itogo = QStringLiteral("ИТОГО");
+    const QString kVidache = oplName(1) + QStringLiteral(": К ВЫДАЧЕ");
+    const QString vozvrat = oplName(kind) + QStringLiteral(": ВОЗВРАТ");
+    const QString ostatok = QStringLiteral("ОСТАТОК:");
+    if (pjcc->chekType == 3 || pjcc->chekType == 4) {
+        if (types >= 2) {
+            wid3Otkr(itogo, t, kVidache, c, vozvrat, b, true);
+        } else if (c > 0 && okrDoRub(c) == okrDoRub(t)) {
+            const int r = okrDoRub(c);
+            wid21Otkr(itogo, r, kVidache, r, true);
+        } else if (c > 0 && c < t) {
+            wid3Otkr(itogo, t, kVidache, c, ostatok, t - c, true);
+        } else if (c > 0) {
+            const int r = okrDoRub(t);
+            wid21Otkr(itogo, r, kVidache, r, true);
+        } else if (b < t) {
+            wid3Otkr(itogo, t, vozvrat, b, ostatok, t - b, true);
+        } else {
+            wid21Otkr(itogo, t, vozvrat, b, true);
+        }
+        return;
+    }
+    const QString nal = QStringLiteral("НАЛИЧНЫЕ");
+    const QString sdacha = QStringLiteral("СДАЧА");
+    const QString predopl = QStringLiteral("ПРЕДОПЛАТА");
+    if (types == 1 && c > 0) {
+        const int r = okr(t);
+        const int gg = g == c ? r : g;
+        const int ss = g == c ? 0 : g - r;
+        wid3Otkr(itogo, r, nal, gg, sdacha, ss, true);
+    } else if (types == 1) {
+        const QString name = p > 0 ? predopl : oplName(kind);
+        wid2Otkr(itogo, t, name, t, true);
+    } else if (types == 2 && c > 0) {
+        const QString name = p > 0 ? predopl : oplName(kind);
+        const int v = p > 0 ? p : b;
+        wid4Otkr(itogo, t, name, v, nal, g, sdacha, s, true);
+    } else if (types == 2) {
+        wid3Otkr(itogo, t, predopl, p, oplName(kind), b, true);
+    }
+}
+
+void Tellor::ndoOtkr()
+{
+    wid234Zakr();
+    if (!pjcc)
+        return;
+    pjcc->tovReport();
+    const int t = pjcc->itog;
+    const int c = pjcc->nal;
+    const int p = pjcc->predopl;
+    QList<QPair<int, int>> bez;  // kind, amount
+    for (int k = 2; k <= 4; ++k) {
+        const int v = k == 2 ? pjcc->opl2 : k == 3 ? pjcc->opl3 : pjcc->opl4;
+        if (v != 0)
+            bez << qMakePair(k, v);
+    }
+    const int types = (c != 0 ? 1 : 0) + (p != 0 ? 1 : 0) + bez.size();
+    const QString itogo = QStringLiteral("ИТОГО");
+    const QString ostatok = QStringLiteral("ОСТАТОК");
+    const QString poluch = QStringLiteral("ПОЛУЧЕНО");
+    const int rest = t - summaOplat();
+    if (types == 1) {
+        QString name;
+        int v = 0;
+        if (c > 0) {
+            name = oplName(1);
+            v = c;
+        } else if (p > 0) {
+            name = QStringLiteral("ПРЕДОПЛАТА");
+            v = p;
+        } else if (!bez.isEmpty()) {
+            name = oplName(bez.first().first);
+            v = bez.first().second;
+        } else {
+            return;
+        }
+        wid3EditOtkr(name, v, ostatok, t - v, poluch);
+    } else if (types == 2 && c > 0) {
+        const QString name = !bez.isEmpty() ? oplName(bez.first().first) : QStringLiteral("ПРЕДОПЛАТА");
+        const int v = !bez.isEmpty() ? bez.first().second : p;
+        wid4EditOtkr(name, v, QStringLiteral("НАЛИЧНЫЕ"), c, ostatok, rest, poluch);
+    } else if (types == 2 && bez.size() >= 2) {
+        const QString n1 = oplName(bez.at(0).first), n2 = oplName(bez.at(1).first);
+        wid4EditOtkr(n1, bez.at(0).second, n2, bez.at(1).second, ostatok, rest, poluch);
+    }
+}

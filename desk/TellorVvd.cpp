@@ -1,0 +1,512 @@
+// Documents that move or count the drawer's cash: the cash in, the cash out
+// (split over two registers by the cash the main one holds), the
+// declaration of the banknotes, their detail receipts and their
+// cancellation; the subtotal key; the correction receipts.
+
+#include "desk/Tellor.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "common/MoneyArith.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/FrHelpers.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+#include "tables/TabDsr.h"
+#include "ui/KasWin.h"
+#include "ui/PopupWins.h"
+
+#include <QLabel>
+
+namespace {
+
+QString amountText(int v)
+{
+    return TabDsr::int64ToStr(v, 4, QString());
+}
+
+bool option(const char *name)
+{
+    return nastrterm && nastrterm->getOption(QString::fromUtf8(name)) == QLatin1String("+");
+}
+
+} // namespace
+
+QString Tellor::vvdTitle(int type)
+{
+    switch (type) {
+    case 7:
+        return QStringLiteral("Внесение");
+    case 8:
+        return QStringLiteral("Выплата");
+    case 9:
+        return QStringLiteral("Декларация");
+    default:
+        return QString();
+    }
+}
+
+void Tellor::toTovchek()
+{
+    if (pjcc)
+        pjcc->clear();
+    if (lblTekTovar)
+        lblTekTovar->clear();
+    curOpers = prdOpers = kasprdopers;
+    if (tabChek && pjcc)
+        pjcc->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
+    getJccStat();
+}
+
+bool Tellor::setVVD(int type)
+{
+    koPiChek();
+    const QString title = vvdTitle(type);
+    if (tabChek && !pjcc->setTabCurChek(tabChek, chekViewNames.value(2), resizeKx, resizeKy)) {
+        outError(1, title, QStringLiteral("Ошибки инициализации\nокна внесения/выплаты"));
+        return false;
+    }
+    chekType = type;
+    pjcc->oplType = 0;
+    const int nom = lastFrStat.lastChek + 1;
+    pjccAppend(creKasIdfRec(QStringLiteral("CHEKNACH"), nom, type, true));
+    getStat(QStringLiteral("setVVD"));
+    outChekParm(nom, type, lastFrStat.date, lastFrStat.time, true);
+    curOpers = prdOpers = kasvvdopers;
+    return true;
+}
+
+// Opening an entry: the receipt closed, the right, the document started.
+int Tellor::vvdOtkr(int type)
+{
+    static const char *const rights[] = {"внесение", "выплата", "декларация"};
+    static const char *const captions[] = {"ВНЕСЕНИЕ", "ВЫПЛАТА", "ДЕКЛАРАЦИЯ"};
+    const QString title = vvdTitle(type);
+    if (testChekZakr(title) == 0)
+        return 0;
+    const QString caption = QString::fromUtf8(captions[type - 7]);
+    if (!avtOper(QString::fromUtf8(rights[type - 7]), caption))
+        return 0;
+    if (!setVVD(type))
+        return 0;
+    clrKolvo();
+    clrInput();
+    outInput(caption);
+    return 1;
+}
+
+int Tellor::koVnesRpt()
+{
+    vvdOtkr(7);
+    return 0;
+}
+
+int Tellor::koViplRpt()
+{
+    vvdOtkr(8);
+    return 0;
+}
+
+int Tellor::koDeklRpt()
+{
+    vvdOtkr(9);
+    return 0;
+}
+
+int Tellor::zaprVnesVipl(bool vnes, int summa)
+{
+    if (!option("запрос подтверждения при внесении/выплате суммой"))
+        return 1;
+    const QString text = vnes ? QStringLiteral("Подтвердите внесение суммы %1.") : QStringLiteral("Подтвердите выплату суммы %1.");
+    return errCase(vnes ? QStringLiteral("Внесение") : QStringLiteral("Выплата"), text.arg(amountText(summa)),
+                   QStringLiteral("Да"), QStringLiteral("Нет"), false, kasWin);
+}
+
+int Tellor::vnesVipl(int type)
+{
+    const int summa = vvSumma;
+    const QString title = vvdTitle(type);
+    if (testChekZakr(title) == 0)
+        return 0;
+    if (zaprVnesVipl(type == 7, summa) != 1) {
+        outError(0, title, QStringLiteral("Отмена операции"));
+        return 0;
+    }
+    static const char *const rights[] = {"внесение", "выплата"};
+    static const char *const captions[] = {"ВНЕСЕНИЕ", "ВЫПЛАТА"};
+    const QString caption = QString::fromUtf8(captions[type - 7]);
+    if (!avtOper(QString::fromUtf8(rights[type - 7]), caption) || !setVVD(type))
+        return 0;
+    clrKolvo();
+    clrInput();
+    outInput(caption);
+    return koDeklItog(summa, true);
+}
+
+int Tellor::koVnes()
+{
+    return vnesVipl(7);
+}
+
+int Tellor::koVipl()
+{
+    return vnesVipl(8);
+}
+
+int Tellor::koDeklSum()
+{
+    if (!pjcc || pjcc->getRecCount() == 0)
+        return 0;
+    const int summa = vvSumma;
+    pjccAppend(jrn->creKupRec(summa, kolvoScale(), summa));
+    if (getStat(QStringLiteral("koDeklSum")) != 0)
+        return 0;
+    outTovSumma(summa);
+    koPiChek();
+    pjcc->outCurChek(-1);
+    setCurChekRow(pjcc->getCntRow() - 1);
+    return 0;
+}
+
+int Tellor::koDeklKup()
+{
+    if (!pjcc || pjcc->getRecCount() == 0)
+        return 0;
+    const int nominal = vvSumma;
+    const int kolvo = vvKolvo > 0 ? vvKolvo : kolvoScale();
+    bool ok = true;
+    const int summa = cenaUMNkolvo(nominal, kolvo, &ok, roundHalfUp);
+    if (!ok) {
+        outError(1, vvdTitle(chekType), QStringLiteral("Сумма превышает максимально допустимую."));
+        return 0;
+    }
+    pjccAppend(jrn->creKupRec(summa, kolvo, nominal));
+    outTovParm(kolvo, nominal, summa, QString());
+    koPiChek();
+    pjcc->outCurChek(-1);
+    setCurChekRow(pjcc->getCntRow() - 1);
+    return 0;
+}
+
+int Tellor::koDeklStrLastPos()
+{
+    if (!pjcc)
+        return 0;
+    // The line under the cursor: a table row stands for a record.
+    const int n = pjcc->getCntRow() > 0 ? pjcc->getCurRecNum(curRow) : -1;
+    QByteArray rec = n > 0 ? pjcc->getRec(n) : QByteArray();
+    const int kop = rec.isEmpty() ? 0 : jrn->getOper(&rec);
+    if (kop == 0 || (kop != jrn->getKop(QStringLiteral("KUPNOM")) && kop != jrn->getKop(QStringLiteral("KUPSUM")))) {
+        outVonError(1, QStringLiteral("Сторно текущей позиции."));
+        return 0;
+    }
+    pjcc->remRec(n);
+    if (getStat(QStringLiteral("koDeklStrLastPos")) != 0)
+        return 0;
+    if (lblTekTovar)
+        lblTekTovar->clear();
+    koPiChek();
+    pjcc->outCurChek(-1);
+    setCurChekRow(qMin(curRow, pjcc->getCntRow() - 1));
+    koDeklOtmNulChek();
+    return 0;
+}
+
+void Tellor::koDeklOtmNulChek()
+{
+    pjcc->tovReport();
+    if (pjcc->itog == 0 && nastrterm && nastrterm->avtOtmNulChek()) {
+        toTovchek();
+        koCancel(QString());
+    }
+}
+
+void Tellor::vvdOtmNulChek()
+{
+    toTovchek();
+    endChek(QStringLiteral("vvdOtmNulChek"));
+}
+
+void Tellor::vvdRestart()
+{
+    if (flKasReboot && pjcc && pjcc->getRecCount() == 0)
+        flKasReboot = false;
+}
+
+int Tellor::koDeklItog(int summa, bool detail)
+{
+    const int type = chekType;
+    SysLoad::logText(QStringLiteral("Tellor::koDeklItog: %1 %2 %3").arg(type).arg(summa).arg(detail));
+    const int vibor = nastrterm ? nastrterm->viborFr() : 0;
+    if (type == 8) {
+        if (vibor == 0 || !dopfiscReg)
+            return koDeklItogVipl(summa, detail, true);
+        long long nal = 0;
+        int rc = fiscReg ? fiscReg->getNal(&nal) : 1;
+        if (rc != 0) {
+            outFrError(rc, true);
+            vvdOtmNulChek();
+            return rc;
+        }
+        SysLoad::logText(QStringLiteral("Tellor::koDeklItog: в осн. ФР %1").arg(nal));
+        if (nal <= 0)
+            return koDeklItogVipl(summa, false, false);
+        const int osn = static_cast<int>(qMin<long long>(nal, summa));
+        // The additional register's part is a document of its own.
+        const QByteArray doc = pjcc->getChek();
+        rc = koDeklItogVipl(osn, false, true);
+        if (rc != 0 || summa - osn <= 0)
+            return rc;
+        pjcc->clear();
+        pjcc->putChek(doc, false);
+        chekType = 8;
+        return koDeklItogVipl(summa - osn, false, false);
+    }
+    if (type == 7) {
+        bool main = true;
+        if (dopfiscReg && vibor != 0) {
+            if (!getNomerFr(QStringLiteral("Внесение"))) {
+                outError(1, QStringLiteral("Внесение"), QStringLiteral("Два ФР - ввод отменён."));
+                return 1;
+            }
+            if (vvNomer != 1 && vvNomer != 2) {
+                outError(1, QStringLiteral("Внесение"), QStringLiteral("Два ФР - неверный номер ФР."));
+                toTovchek();
+                return 1;
+            }
+            main = vvNomer == 1;
+        }
+        return koDeklItogVnes(summa, detail, main);
+    }
+    if (type == 9) {
+        const int rc = koDeklChek(summa, !(dopfiscReg && vibor == 1));
+        toTovchek();
+        endChek(QStringLiteral("koDeklItog %1 %2").arg(amountText(summa), vvdTitle(9)));
+        vvdRestart();
+        return rc;
+    }
+    return 0;
+}
+
+int Tellor::koDeklItogVnes(int summa, bool detail, bool main)
+{
+    return vvdReg(summa, detail, main, true);
+}
+
+int Tellor::koDeklItogVipl(int summa, bool detail, bool main)
+{
+    return vvdReg(summa, detail, main, false);
+}
+
+int Tellor::vvdReg(int summa, bool detail, bool main, bool vnes)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    flItogBusy = true;
+    djaOtkr(nullptr);
+    pbarOtkr(vnes ? QStringLiteral("Печать чека внесения") : QStringLiteral("Печать чека выплаты"));
+    int rc = reg ? 0 : 1;
+    if (rc == 0 && !vnes)
+        rc = reg->testVipl(summa);
+    if (rc == 0) {
+        const FrTypeDokRez r = vnes ? reg->vnes(summa, pjcc) : reg->vipl(summa, pjcc);
+        rc = r.rc;
+    }
+    SysLoad::logText(QStringLiteral("Tellor::vvdReg: %1 %2 %3 %4").arg(vnes).arg(main).arg(summa).arg(rc));
+    if (rc != 0) {
+        pbarZakr();
+        if (reg)
+            outFrError(rc, main);
+        vvdOtmNulChek();
+        flItogBusy = false;
+        return rc;
+    }
+    pjcc->unloadRec(jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1));
+    pbarZakr();
+    if (detail) {
+        rc = koDeklChek(summa, main);
+        if (rc != 0) {
+            toTovchek();
+            flItogBusy = false;
+            return rc;
+        }
+    }
+    toTovchek();
+    endChek(QStringLiteral("koDeklItog %1 %2").arg(amountText(summa), vvdTitle(vnes ? 7 : 8)));
+    flItogBusy = false;
+    vvdRestart();
+    return 0;
+}
+
+bool Tellor::putItogVnesVipl(int summa)
+{
+    while (pjccRemove(QStringLiteral("ITOG"))) {
+    }
+    while (pjccRemove(QStringLiteral("ITOGFR"))) {
+    }
+    const bool lines = pjccHas(QStringLiteral("KUPSUM")) || pjccHas(QStringLiteral("KUPNOM"));
+    if (!lines)
+        pjccAppend(jrn->creKupRec(summa, kolvoScale(), summa));
+    pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
+    pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOGFR"), summa, 0));
+    return lines;
+}
+
+int Tellor::koDeklChek(int summa, bool main)
+{
+    const int type = chekType;
+    const QString title = vvdTitle(type);
+    const bool lines = putItogVnesVipl(summa);
+    int nom = 0;
+    if (type == 9 || lines || option("чек расшифровки при внесении/выплате суммой")) {
+        FiscReg *reg = main ? fiscReg : dopfiscReg;
+        pbarOtkr(QStringLiteral("%1. Печать чека расшифровки.").arg(title));
+        const FrTypeDokRez r = reg ? reg->dekl(pjcc) : FrTypeDokRez{1};
+        pbarZakr();
+        if (r.rc != 0) {
+            if (reg)
+                outFrError(r.rc, main);
+            chekType = 9;
+            return r.rc;
+        }
+        nom = r.dokNom;
+    } else {
+        // Nothing printed: the movement alone is journalled.
+        return 0;
+    }
+    vvOtkr(summa, title);
+    pjcc->replRec(0, creKasIdfRec(QStringLiteral("CHEKNACH"), nom, type, main));
+    pjccAppend(creKasIdfRec(QStringLiteral("CHEKKON"), nom, type, main));
+    if (!pjcc->unload()) {
+        outError(1, title, QStringLiteral("Чек не записан в журнал"));
+        return 1;
+    }
+    return 0;
+}
+
+int Tellor::koDeklOtmChek()
+{
+    if (getStat(QStringLiteral("koDeklOtmChek 1")) != 0)
+        getJccStat();
+    if (!pjcc || pjcc->getRecCount() == 0) {
+        outVonError(1, QStringLiteral("Чек закрыт."));
+        return 0;
+    }
+    const QByteArray kon = creKasIdfRec(QStringLiteral("OTMKON"), lastFrStat.lastChek, chekType, true);
+    pjccAppend(kon);
+    QByteArray nach = kon;
+    jrn->putOper(jrn->kopOTMNACH, &nach);
+    pjcc->replRec(0, nach);
+    if (!pjcc->unload())
+        outError(1, QStringLiteral("Отмена чека."), QStringLiteral("Чек не записан в журнал"));
+    else
+        outError(0, QStringLiteral("Отмена чека."), QStringLiteral("Чек отменён"));
+    toTovchek();
+    endChek(QStringLiteral("koDeklOtmChek"));
+    return 0;
+}
+
+void Tellor::prdvzvSumErr()
+{
+    outVonError(1, QStringLiteral("Коррекция суммы продажи/возврата."));
+}
+
+int Tellor::koPi()
+{
+    SysLoad::logText(QStringLiteral("Tellor::koPi"));
+    getJccStat();
+    if (!pjcc || pjcc->getRecCount() == 0) {
+        outVonError(1, QStringLiteral("Чек закрыт."));
+        return 0;
+    }
+    pjcc->tovReport();
+    const bool sale = pjcc->chekType == 2;
+    if (sale)
+        flPi = true;
+    clrKolvo();
+    clrInput();
+    if (lblTekTovar)
+        lblTekTovar->clear();
+    lastOprRec = jrn->creSum1Rec(QStringLiteral("PI"), pjcc->itog, 0);
+    if (sale)
+        wid2EditOtkr(QStringLiteral("ИТОГО"), pjcc->itog, QStringLiteral("ПОЛУЧЕНО"));
+    return 0;
+}
+
+int Tellor::koKorrPrih()
+{
+    return korrOtkr(30);
+}
+
+int Tellor::koKorrRash()
+{
+    return korrOtkr(31);
+}
+
+int Tellor::korrOtkr(int type)
+{
+    const bool prih = type == 30;
+    if (testChekZakr(prih ? QStringLiteral("Коррекция прихода") : QStringLiteral("Коррекция расхода")) == 0)
+        return 0;
+    if (!avtOper(prih ? QStringLiteral("коррекция прихода") : QStringLiteral("коррекция расхода"),
+                 prih ? QStringLiteral("КОРРЕКЦИЯ ПРИХОДА") : QStringLiteral("КОРРЕКЦИЯ РАСХОДА")))
+        return 0;
+    clrKolvo();
+    clrInput();
+    return koKorrSumItog(type);
+}
+
+int Tellor::koKorrSumItog(int type)
+{
+    const int summa = vvSumma;
+    const QString title = QStringLiteral("Чек коррекции");
+    chekType = type;
+    if (pjcc)
+        pjcc->oplType = 0;
+    int vibor = 0;
+    const QByteArray nach = creChekNach(&vibor);
+    if (dopfiscReg && vibor == 2) {
+        outError(1, title, QStringLiteral("Установите только основной ФР или только дополнительный ФР"));
+        return 1;
+    }
+    const bool main = !(dopfiscReg && vibor == 1);
+    const QString oper = type == 30 ? QStringLiteral("KORRPRIH") : QStringLiteral("KORRRASH");
+    const QString frText = main ? QStringLiteral("по осн. ФР") : QStringLiteral("по доп. ФР");
+    const QString dokText = (type == 30 ? QStringLiteral("коррекции прихода %1") : QStringLiteral("коррекции расхода %1")).arg(frText);
+    pbarOtkr(QStringLiteral("Печать чека %1").arg(dokText));
+    FiscReg *reg = nullptr;
+    if (main && fiscReg && fiscReg->getFlFN())
+        reg = fiscReg;
+    else if (!main && dopfiscReg)
+        reg = dopfiscReg;
+    if (!reg) {
+        pbarZakr();
+        outError(1, title, QStringLiteral("Не поддерживается текущим ФР"));
+        return 1;
+    }
+    const FrTypeDokRez r = reg->korr10(type, summa, kasFio, kasNom);
+    pbarZakr();
+    SysLoad::logText(QStringLiteral("Tellor::koKorrSumItog: %1 %2 %3 %4").arg(type).arg(summa).arg(r.rc).arg(r.dokNom));
+    if (r.rc != 0) {
+        // The register's error must not leave a receipt open at the desk.
+        // Its record goes to the shift journal alone.
+        const int before = pjcc->getRecCount();
+        outFrError(r.rc, main);
+        while (pjcc->getRecCount() > before) {
+            pjcc->unloadRec(pjcc->getRec(before));
+            pjcc->remRec(before);
+        }
+        return r.rc;
+    }
+    pjccAppend(nach);
+    pjccAppend(jrn->creSum1Rec(oper, summa, 0));
+    pjccAppend(creKasIdfRec(QStringLiteral("CHEKKON"), r.dokNom, type, main));
+    if (!pjcc->unload())
+        outError(1, title, QStringLiteral("Чек не записан в журнал"));
+    if (lblTekTovar)
+        lblTekTovar->clear();
+    outChekStat();
+    toTovchek();
+    endChek(QStringLiteral("koKorrSumItog"));
+    return 0;
+}

@@ -1,0 +1,106 @@
+// A whole sale on the software register by keys: goods scanned, cash typed
+// with its change, the change window, then the shift journal, the
+// register's NVRAM and its print file.
+
+#include "CashDeskTest.h"
+
+#include "devices/FrSimPrn.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+
+namespace {
+
+class SimFr : public FrSimPrn
+{
+public:
+    SimFr()
+    {
+        drvNameText = QStringLiteral("Симулятор");
+        frNameText = QStringLiteral("Симулятор");
+        prnType = QStringLiteral("термопринтер");
+        filePrefix = QStringLiteral("frsimul1");
+    }
+};
+
+class TellorCashSimTest : public z7test::CashDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        z7test::CashDeskTest::SetUp();
+        for (const char *res : {":/data/tab/kfrsimprn.xml", ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
+        }
+        for (const char *d : {"err", "sys"})
+            QDir().mkpath(work.path() + QLatin1Char('/') + QString::fromLatin1(d));
+        for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
+            const QString to = work.path() + QLatin1Char('/') + QString::fromLatin1(f);
+            QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
+            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        sa.setKeshFileAttr();
+        nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
+        fr.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); };
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        ASSERT_LE(fr.init(p), 1);
+        fiscReg = &fr;
+        dopfiscReg = nullptr;
+        lastFrStat = fr.stat(QStringLiteral("test"));
+        QFile::remove(fr.tapePath());
+        // Goods the scanner finds by barcode.
+        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+        QFile g(work.path() + m.sprav.tovFn);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(goodsA.left(m.sprav.tovDsr->recLen) + goodsB.left(m.sprav.tovDsr->recLen));
+        g.close();
+        desk->poiskTovKey = QStringLiteral("код;штрихкод");
+        opt(QStringLiteral("печать чека"), QStringLiteral("+"));
+    }
+    SimFr fr;
+};
+
+TEST_F(TellorCashSimTest, ScannedGoodsPaidInCashWithChange)
+{
+    scan("4600000000017");
+    scan("4600000000024");
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->itog, 9250);
+    const QByteArray nvBefore = z7test::readBytes(fr.nvramPath());
+    type(QStringLiteral("100.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    // The change window.
+    const Tellor::ValWin &v = desk->w3;
+    ASSERT_TRUE(desk->win3.widget && desk->win3.widget->isVisible());
+    EXPECT_EQ(v.lb[0]->text(), QStringLiteral("ИТОГО"));
+    EXPECT_EQ(v.w[0]->text(), QStringLiteral("92.50"));
+    EXPECT_EQ(v.w[1]->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(v.lb[2]->text(), QStringLiteral("СДАЧА"));
+    EXPECT_EQ(v.edit->text(), QStringLiteral("7.50"));
+    // The journal: the cash with its change, the register's total, the end.
+    QStringList k = journal();
+    k.removeAll(QStringLiteral("FRERR"));
+    EXPECT_EQ(k.mid(0, 3), (QStringList{"CHEKNACH", "TOV", "TOV"}));
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("NAL")), (QList<QPair<int, int>>{{10000, 750}}));
+    EXPECT_LT(k.indexOf(QStringLiteral("NAL")), k.indexOf(QStringLiteral("ITOGFR")));
+    EXPECT_EQ(k.last(), QStringLiteral("CHEKKON"));
+    // The register: its NVRAM moved on, the receipt on its paper.
+    EXPECT_NE(z7test::readBytes(fr.nvramPath()), nvBefore);
+    EXPECT_EQ(fr.stat(QStringLiteral("test")).lastChek, lastFrStat.lastChek);
+    const QString tape = QString::fromUtf8(z7test::readBytes(fr.tapePath()));
+    for (const char *line : {"ИТОГ      =92.50", "ПОЛУЧЕНО                 =100.00", "СДАЧА                      =7.50",
+                             "Кассир                   Иванова"})
+        EXPECT_TRUE(tape.contains(QString::fromUtf8(line))) << line << "\n" << tape.toStdString();
+    // Its duplicate comes from the copy kept of it.
+    QFile::remove(fr.tapePath());
+    type(QStringLiteral("SBROS POVTCHEK"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    const QString copy = QString::fromUtf8(z7test::readBytes(fr.tapePath()));
+    EXPECT_TRUE(copy.contains(QStringLiteral("ИТОГ      =92.50"))) << copy.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// Cash at the desk by keys: the amount received and its change, a part
+// payment and its rest, rounding, a return with a card part, the settlement
+// methods, the split of a return by receipt, and the right "оплата 1" asked
+// also for the cash rest after a card part.
+
+#include "CashDeskTest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class TellorCashTest : public z7test::CashDeskTest
+{
+protected:
+    // The captions and amounts the three-line window shows.
+    QStringList win3()
+    {
+        const Tellor::ValWin &v = desk->w3;
+        QStringList r;
+        for (int i = 0; i < 3; ++i)
+            r << (v.lb[i] ? v.lb[i]->text() : QString())
+              << (i < 2 ? (v.w[i] ? v.w[i]->text() : QString()) : (v.edit ? v.edit->text() : QString()));
+        return r;
+    }
+    bool win3Shown() const { return desk->win3.widget && desk->win3.widget->isVisible(); }
+};
+
+TEST_F(TellorCashTest, CashWithChange)
+{
+    struct Case {
+        const char *name;
+        int total;
+        int znak;                  // rounding of totals: 0 none, 2 to a rouble
+        QStringList keys;          // key sequences typed one after the other
+        QList<QPair<int, int>> nal;  // cash records: amount, change
+    };
+    const QList<Case> cases{
+        {"1500 for 1000", 100000, 0, {"1500.00 ITOG"}, {{150000, 50000}}},
+        {"600 then 500", 100000, 0, {"600.00 ITOG", "500.00 ITOG"}, {{60000, 0}, {50000, 10000}}},
+        {"the whole in cash", 100000, 0, {"ITOG"}, {{100000, 0}}},
+        {"100.40 paid 100.00", 10040, 2, {"100.00 ITOG"}, {{10000, -40}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        osn.reset();
+        nt.itogZnakOkr = c.znak;
+        nt.itogTipOkr = 0;
+        lastFrStat = osn.st;
+        receipt(c.total);
+        for (int i = 0; i < c.keys.size(); ++i) {
+            type(c.keys.at(i));
+            ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+            if (i + 1 < c.keys.size()) {
+                // A part paid: the payment window shows the rest, nothing registered.
+                EXPECT_EQ(osn.itogCalls, 0);
+                ASSERT_TRUE(win3Shown());
+                EXPECT_EQ(win3().mid(0, 4), (QStringList{"НАЛИЧНЫЕ", "600.00", "ОСТАТОК", "400.00"}));
+            }
+        }
+        EXPECT_EQ(osn.itogCalls, 1);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        const QList<QByteArray> recs = journalRecs();
+        QStringList k = journal();
+        k.removeAll(QStringLiteral("FRERR"));
+        EXPECT_EQ(sums(recs, QStringLiteral("NAL")), c.nal);
+        ASSERT_GE(k.indexOf(QStringLiteral("NAL")), 0);
+        EXPECT_LT(k.indexOf(QStringLiteral("NAL")), k.indexOf(QStringLiteral("ITOGFR")));
+        EXPECT_EQ(k.last(), QStringLiteral("CHEKKON"));
+        if (QLatin1String(c.name) == QLatin1String("1500 for 1000")) {
+            // The change window.
+            ASSERT_TRUE(win3Shown());
+            EXPECT_EQ(win3(), (QStringList{"ИТОГО", "1000.00", "НАЛИЧНЫЕ", "1500.00", "СДАЧА", "500.00"}));
+        }
+    }
+}
+
+TEST_F(TellorCashTest, ReturnWithACardPartPaysTheRestInCash)
+{
+    receipt(100000, 1);
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0));
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogCalls, 1);
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("NAL")), (QList<QPair<int, int>>{{70000, 0}}));
+}
+
+TEST_F(TellorCashTest, CashRestAfterACardPartAsksTheRight)
+{
+    right(QStringLiteral("оплата 1"), QStringLiteral("Админ"));
+    receipt(100000);
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0));
+    // The card part leaves the payment window open for the rest.
+    desk->ndoOtkr();
+    ASSERT_TRUE(desk->isNdoOtkr());
+    const QByteArray before = desk->pjcc->getChek();
+    type(QStringLiteral("ITOG"));
+    // The cashier is no administrator: an administrator must sign it.
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("оплата 1"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Ошибка авторизации"));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_EQ(osn.itogCalls, 0);
+    // With the right the rest goes in cash: the first key shows the rest
+    // again, the second pays it.
+    right(QStringLiteral("оплата 1"), QStringLiteral("Кассир"));
+    type(QStringLiteral("SBROS ITOG"));
+    EXPECT_TRUE(desk->isNdoOtkr());
+    EXPECT_EQ(osn.itogCalls, 0);
+    type(QStringLiteral("ITOG"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("NAL")), (QList<QPair<int, int>>{{70000, 0}}));
+}
+
+TEST_F(TellorCashTest, SettlementMethods)
+{
+    // Unpaid: the whole as prepayment 100%, registered.
+    receipt(100000);
+    type(QStringLiteral("PSROPL2"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogCalls, 1);
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("PSROPL")), (QList<QPair<int, int>>{{1, 100000}}));
+    // After 200 in cash: prepayment of the 800 left.
+    QFile::remove(dat(QStringLiteral("pkm.jrn")));
+    receipt(100000);
+    type(QStringLiteral("200.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogCalls, 1);
+    type(QStringLiteral("PSROPL2"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogCalls, 2);
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("PSROPL")), (QList<QPair<int, int>>{{2, 80000}}));
+    // Credit only without payments.
+    receipt(100000);
+    type(QStringLiteral("200.00 ITOG"));
+    type(QStringLiteral("PSROPL6"));
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Закрытие чека."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Данный предмет расчёта только без оплат."));
+    EXPECT_EQ(osn.itogCalls, 2);
+    EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("PSROPL")));
+}
+
+TEST_F(TellorCashTest, ReturnByReceiptMovesTheCashRoundingToTheCard)
+{
+    nt.itogZnakOkr = 2;
+    receipt(100000, 1);
+    desk->pjcc->insRec(1, j().creKopRec(QStringLiteral("VCREKV")));
+    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 69950, 0));
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30050, QStringLiteral("SDACHANAL"), 0));
+    desk->koVcItog();
+    const QList<QByteArray> recs = recsOf(desk->pjcc);
+    EXPECT_EQ(sums(recs, QStringLiteral("OPL2")), (QList<QPair<int, int>>{{70000, 0}}));
+    EXPECT_EQ(sums(recs, QStringLiteral("NAL")), (QList<QPair<int, int>>{{30000, 0}}));
+    // The card refund is the card payment's: until it is there nothing is registered.
+    EXPECT_EQ(osn.itogCalls, 0);
+}
+
+TEST_F(TellorCashTest, AmountBelowTheTotalOnTheMainRegisterIsRefusedFirst)
+{
+    receipt(100000, 1);
+    desk->vvSumma = 50000;
+    desk->koSumNalFrOsn();
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Введённая сумма меньше суммы чека."));
+    clearError();
+    desk->vvSumma = 50000;
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 10000, QStringLiteral("SDACHANAL"), 0));
+    desk->pjcc->tovReport();
+    desk->koSumNal();
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек возврата. Ввод суммы запрещён."));
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// Cash in, cash out and declarations by keys, correction receipts, and the
+// duplicate of the last receipt, on register doubles over the real shift
+// journal.
+
+#include "CashDeskTest.h"
+
+namespace {
+
+using Sums = QList<QPair<int, int>>;
+
+class TellorVvdTest : public z7test::CashDeskTest
+{
+protected:
+    void freshShift()
+    {
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        osn.reset();
+        dop.reset();
+        osn.viplSums.clear();
+        dop.viplSums.clear();
+        osn.deklCalls = dop.deklCalls = 0;
+        lastFrStat = osn.st;
+        doplastFrStat = dop.st;
+        clearError();
+    }
+};
+
+TEST_F(TellorVvdTest, PayoutSplitByTheMainRegistersCash)
+{
+    struct Case {
+        long long mainCash;
+        QList<int> osnPays, dopPays;
+        Sums inkass;
+    };
+    const QList<Case> cases{
+        {30000, {30000}, {70000}, {{30000, 0}, {70000, 1}}},
+        {0, {}, {100000}, {{100000, 1}}},
+        {500000, {100000}, {}, {{100000, 0}}},
+    };
+    vibor(QStringLiteral("основной+дополнительный"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mainCash);
+        freshShift();
+        osn.nal = c.mainCash;
+        type(QStringLiteral("1000.00 VIPL"));
+        EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+        EXPECT_EQ(osn.viplSums, c.osnPays);
+        EXPECT_EQ(dop.viplSums, c.dopPays);
+        EXPECT_EQ(sums(journalRecs(), QStringLiteral("INKASS")), c.inkass);
+        // No detail receipt: the movements alone are journalled.
+        EXPECT_EQ(osn.deklCalls + dop.deklCalls, 0);
+        EXPECT_EQ(journal().count(QStringLiteral("INKASS")), journal().size());
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(desk->curOpers, kasprdopers);
+    }
+}
+
+TEST_F(TellorVvdTest, CashInDetailReceiptByOption)
+{
+    for (bool detail : {false, true}) {
+        SCOPED_TRACE(detail);
+        freshShift();
+        opt(QStringLiteral("чек расшифровки при внесении/выплате суммой"), detail ? QStringLiteral("+") : QStringLiteral("-"));
+        type(QStringLiteral("500.00 VNES"));
+        EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+        EXPECT_EQ(osn.vnesSums, QList<int>{50000});
+        osn.vnesSums.clear();
+        EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")), (Sums{{50000, 0}}));
+        if (detail)
+            EXPECT_EQ(journal(), (QStringList{"RAZMEN", "CHEKNACH", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"}));
+        else
+            EXPECT_EQ(journal(), QStringList{"RAZMEN"});
+        EXPECT_EQ(osn.deklCalls, detail ? 1 : 0);
+    }
+}
+
+TEST_F(TellorVvdTest, DeclarationOfThreeBanknoteLines)
+{
+    type(QStringLiteral("DEKL"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->curOpers, kasvvdopers);
+    type(QStringLiteral("3 UMNOG 5000.00 ITOG 2 UMNOG 1000.00 ITOG 7 UMNOG 100.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.deklCalls, 1);
+    const QList<QByteArray> recs = journalRecs();
+    EXPECT_EQ(journal(), (QStringList{"CHEKNACH", "KUPNOM", "KUPNOM", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"}));
+    QList<QList<int>> kup;
+    for (const QByteArray &r : recs)
+        if (kind(r) == QLatin1String("KUPNOM"))
+            kup << QList<int>{field(r, j().kupSumma), field(r, j().kupKolvo) / kolvoScale(), field(r, j().kupNominal)};
+    EXPECT_EQ(kup, (QList<QList<int>>{{1500000, 3, 500000}, {200000, 2, 100000}, {70000, 7, 10000}}));
+    EXPECT_EQ(sums(recs, QStringLiteral("ITOG")), (Sums{{1770000, 0}}));
+    // The printed document's number heads and ends it.
+    ASSERT_FALSE(recs.isEmpty());
+    EXPECT_EQ(field(recs.first(), j().kiChekNom), osn.st.lastFd);
+    EXPECT_EQ(field(recs.last(), j().kiChekNom), osn.st.lastFd);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+TEST_F(TellorVvdTest, Corrections)
+{
+    // Two registers in use: refused before anything is printed.
+    vibor(QStringLiteral("основной+дополнительный"));
+    for (const char *k : {"100.00 KORRPRIH", "100.00 KORRRASH"}) {
+        clearError();
+        type(QString::fromLatin1(k));
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Установите только основной ФР или только дополнительный ФР"));
+    }
+    EXPECT_TRUE(osn.korrSums.isEmpty());
+    EXPECT_TRUE(dop.korrSums.isEmpty());
+    EXPECT_TRUE(journal().isEmpty());
+    // A register error: the journal gets none of the correction.
+    vibor(QStringLiteral("только основной"));
+    clearError();
+    osn.korrRc = 5;
+    type(QStringLiteral("100.00 KORRPRIH"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("ошибка 5"));
+    QStringList k = journal();
+    k.removeAll(QStringLiteral("FRERR"));
+    EXPECT_TRUE(k.isEmpty()) << k.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    // Registered: start, the correction and its end.
+    osn.korrRc = 0;
+    type(QStringLiteral("SBROS 100.00 KORRRASH"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.korrSums, QList<int>{10000});
+    k = journal();
+    k.removeAll(QStringLiteral("FRERR"));
+    EXPECT_EQ(k, (QStringList{"CHEKNACH", "KORRRASH", "CHEKKON"}));
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("KORRRASH")), (Sums{{10000, 0}}));
+}
+
+TEST_F(TellorVvdTest, DuplicateOfTheLastReceipt)
+{
+    receipt(100000);
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    type(QStringLiteral("POVTCHEK"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.povtCalls, 1);
+    EXPECT_EQ(journal().last(), QStringLiteral("NFSKCHEK"));
+    // A failed total deletes the copies: nothing to print afterwards.
+    receipt(50000);
+    osn.itogRc = 12;
+    type(QStringLiteral("ITOG"));
+    EXPECT_NE(desk->lastErrCode, 0);
+    desk->pjcc->clear();
+    desk->getJccStat();
+    type(QStringLiteral("SBROS POVTCHEK"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.povtCalls, 1);
+    // With a receipt open the copy is refused.
+    receipt(50000);
+    type(QStringLiteral("POVTCHEK"));
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек открыт."));
+    EXPECT_EQ(osn.povtCalls, 1);
+}
+
+} // namespace
