@@ -165,7 +165,7 @@ bool Tellor::init(QWidget *parent)
     initOtl();
     if (nastrterm)
         connect(nastrterm, &NastrTerm::snSetFr, this, &Tellor::slSetFr);
-    otlFiltr = QStringLiteral("*.ogc.bin");
+    otlMask = QStringLiteral("*.ogc.bin");
     otlZakazNom = -1;
     alkTov = false;
     rebootPending = flSprDk = flKegOpr = false;

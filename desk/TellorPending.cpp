@@ -216,16 +216,6 @@ int Tellor::koNalFrOsn()
     return notBuilt(QStringLiteral("koNalFrOsn"));
 }
 
-int Tellor::koSumSupNalFr()
-{
-    return notBuilt(QStringLiteral("koSumSupNalFr"));
-}
-
-int Tellor::koSupNalFr()
-{
-    return notBuilt(QStringLiteral("koSupNalFr"));
-}
-
 int Tellor::koPi()
 {
     return notBuilt(QStringLiteral("koPi"));
@@ -336,41 +326,6 @@ int Tellor::koBankChek()
     return notBuilt(QStringLiteral("koBankChek"));
 }
 
-int Tellor::koDokOtlogChek()
-{
-    return notBuilt(QStringLiteral("koDokOtlogChek"));
-}
-
-int Tellor::koNomOtlogChek()
-{
-    return notBuilt(QStringLiteral("koNomOtlogChek"));
-}
-
-int Tellor::koNomProdChek()
-{
-    return notBuilt(QStringLiteral("koNomProdChek"));
-}
-
-int Tellor::koMenuProdChek()
-{
-    return notBuilt(QStringLiteral("koMenuProdChek"));
-}
-
-int Tellor::koDokNomChek()
-{
-    return notBuilt(QStringLiteral("koDokNomChek"));
-}
-
-int Tellor::koZakazNom()
-{
-    return notBuilt(QStringLiteral("koZakazNom"));
-}
-
-int Tellor::koMenuZakaz()
-{
-    return notBuilt(QStringLiteral("koMenuZakaz"));
-}
-
 int Tellor::koDopPrnChek()
 {
     return notBuilt(QStringLiteral("koDopPrnChek"));
@@ -381,31 +336,6 @@ int Tellor::koOdinDopPrnChek()
     return notBuilt(QStringLiteral("koOdinDopPrnChek"));
 }
 
-int Tellor::koSchetCheks()
-{
-    return notBuilt(QStringLiteral("koSchetCheks"));
-}
-
-int Tellor::koChekCheks()
-{
-    return notBuilt(QStringLiteral("koChekCheks"));
-}
-
-int Tellor::rptRegSledChekSUP()
-{
-    return notBuilt(QStringLiteral("rptRegSledChekSUP"));
-}
-
-int Tellor::rptVibChekSUP()
-{
-    return notBuilt(QStringLiteral("rptVibChekSUP"));
-}
-
-int Tellor::saveSupChek()
-{
-    return notBuilt(QStringLiteral("saveSupChek"));
-}
-
 int Tellor::koSubChek()
 {
     return notBuilt(QStringLiteral("koSubChek"));
@@ -414,11 +344,6 @@ int Tellor::koSubChek()
 int Tellor::koChekPrint(bool print)
 {
     return notBuilt(QStringLiteral("koChekPrint"), QString::number(print));
-}
-
-int Tellor::koDostavkaChek()
-{
-    return notBuilt(QStringLiteral("koDostavkaChek"));
 }
 
 int Tellor::kasDopReportName(const QString &name, int arg)
@@ -646,18 +571,6 @@ int Tellor::koCancel(const QString &reason)
     return 0;
 }
 
-int Tellor::cntSupChek()
-{
-    quiet(QStringLiteral("cntSupChek"));
-    return 0;
-}
-
-int Tellor::cntOtlChek()
-{
-    quiet(QStringLiteral("cntOtlChek"));
-    return 0;
-}
-
 // Shared operations: each answers as if its part had nothing to do, until
 // that part is built. The right check already follows the rights table, but
 // asks no administrator.
@@ -758,17 +671,6 @@ void Tellor::otmChekNoReg(int fr)
     notBuilt(QStringLiteral("otmChekNoReg"), QString::number(fr));
 }
 
-int Tellor::isChekSUP()
-{
-    return 0;
-}
-
-QString Tellor::minSupChekFn(int n)
-{
-    Q_UNUSED(n)
-    return QString();
-}
-
 int Tellor::testAlkToUtm()
 {
     return 0;
@@ -778,4 +680,16 @@ bool Tellor::otmEgaisKvitTov(JrnCurCh *chek)
 {
     Q_UNUSED(chek)
     return false;
+}
+
+// The desk's list window belongs to the cashier menu: until it is built the
+// lines are only logged.
+void Tellor::lstWinOpen(const QString &title, const QStringList &lines, int cur)
+{
+    SysLoad::logText(QStringLiteral("Tellor::lstWinOpen: %1 %2 %3").arg(title).arg(lines.size()).arg(cur));
+}
+
+void Tellor::lstWinClose()
+{
+    quiet(QStringLiteral("lstWinClose"));
 }
