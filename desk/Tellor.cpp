@@ -163,6 +163,7 @@ bool Tellor::init(QWidget *parent)
     kasActive = vcMode = flPkp = flPrd = flVzv = false;
 
     initOtl();
+    initSUP();
     if (nastrterm)
         connect(nastrterm, &NastrTerm::snSetFr, this, &Tellor::slSetFr);
     otlMask = QStringLiteral("*.ogc.bin");

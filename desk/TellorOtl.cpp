@@ -267,11 +267,11 @@ int Tellor::koMenuProdChek()
         lines << QStringLiteral("Чек %1 Сумма %2").arg(n).arg(sum);
         otlNoms << n;
         if (table) {
-            int err = 0, errType = 0;
+            int err = -1, errType = 0;
             const QStringList row{QString::number(n), pgcc->chekTime.toString(QStringLiteral("HH:mm")),
                                   QString::number(pgcc->cntTov), sum};
             QByteArray *rec = TabDsr::strListToRec(otlogChekDsr, row, &err, false, &errType, false);
-            if (!rec || err != 0 || tab.write(*rec) != rec->size()) {
+            if (!rec || err != -1 || tab.write(*rec) != rec->size()) {
                 SysLoad::logErrT(QStringLiteral("Tellor::koMenuProdChek: строка таблицы не записана %1").arg(n));
                 tab.close();
                 table = false;

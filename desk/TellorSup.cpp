@@ -34,6 +34,7 @@ bool Tellor::initSUP()
     const bool ok = QDir().mkpath(supDir);
     storeMoveRecover();
     supLastNom = maxSupChek();
+    connect(this, &Tellor::sgOtlChekOpr, this, &Tellor::slOtlChekOpr, Qt::UniqueConnection);
     SysLoad::logText(QStringLiteral("Tellor::initSUP: %1 %2 %3").arg(supDir).arg(ok).arg(supLastNom));
     return ok;
 }

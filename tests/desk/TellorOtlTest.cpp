@@ -5,6 +5,12 @@
 
 #include "SupDeskTest.h"
 
+#include "ui/LineEdit.h"
+#include "ui/TabWidFileDlg.h"
+
+#include <QLabel>
+#include <QTimer>
+
 namespace {
 
 class TellorOtlTest : public z7test::SupDeskTest
@@ -183,6 +189,55 @@ TEST_F(TellorOtlTest, TheMenuListsTheCashiersReceiptsOfTheOrder)
     EXPECT_EQ(k.count(QStringLiteral("TOV")), 3);
     EXPECT_EQ(k.count(QStringLiteral("CHEKNACH")), 1);
     EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), desk->pjcc->getChek());
+}
+
+TEST_F(TellorOtlTest, TheTableWindowSearchesByNumberAndByTime)
+{
+    ASSERT_EQ(z7test::parseSys(work.path(), QStringLiteral("otlchek.xml")), 0) << tabDsr->getErrText().toStdString();
+    QFile tab(QStringLiteral(":/data/tab/kotlchek.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&tab), 0) << tabDsr->getErrText().toStdString();
+    nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
+    nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
+    table(nt.fnOgc, nt.dsrOgc);
+    fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("список отложенных чеков"), QStringLiteral("таблица"));
+    newDesk();
+    settings(false, false);
+    QDir().mkpath(work.path() + QStringLiteral("/tmp"));
+    desk->otlogChekFn = work.path() + QStringLiteral("/tmp/otlogchek.bin");
+    fk.setFileAttr(desk->otlogChekFn, desk->otlogChekDsr, false, false, true);
+    ASSERT_NE(desk->otlogChekDsr, nullptr);
+    const QTime at[] = {QTime(9, 15), QTime(12, 30), QTime(18, 45)};
+    const int noms[] = {3, 12, 20};
+    for (int i = 0; i < 3; ++i) {
+        pOsn.st.time = at[i];
+        lastFrStat = pOsn.st;
+        postpone(7, noms[i]);
+    }
+    desk->kasNom = 7;
+    ASSERT_EQ(nt.getOgc(QStringLiteral("список отложенных чеков")), QStringLiteral("таблица"));
+    QList<int> found;
+    QString caption;
+    QTimer::singleShot(0, [&]() {
+        TabWidFileDlg *dlg = desk->otlDlg;
+        ASSERT_TRUE(dlg);
+        ASSERT_TRUE(dlg->vvod);
+        dlg->vvod->setText(QStringLiteral("12"));
+        desk->slOtlChekOtch(QStringLiteral("PSK"), -1);
+        found << dlg->curRec;
+        desk->slOtlChekSectionPressed(QStringLiteral("время"), 1);
+        caption = dlg->lbVvod ? dlg->lbVvod->text() : QString();
+        dlg->vvod->setText(QStringLiteral("1845"));
+        desk->slOtlChekOtch(QStringLiteral("PSK"), -1);
+        found << dlg->curRec;
+        desk->slOtlChekOtch(QStringLiteral("PRODG"), dlg->curRec);
+    });
+    EXPECT_EQ(desk->koMenuProdChek(), 1);
+    EXPECT_EQ(found, (QList<int>{1, 2}));
+    EXPECT_EQ(caption, QStringLiteral("Время: ччмм"));
+    EXPECT_EQ(desk->otlDlg, nullptr);
+    // Receipt 20 is back at the desk; the others stay.
+    EXPECT_GT(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(ogcFiles(), (QStringList{QStringLiteral("07000003.ogc.bin"), QStringLiteral("07000012.ogc.bin")}));
 }
 
 TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
