@@ -163,8 +163,12 @@ bool Tellor::testVremProdSUP(QByteArray tov)
             return true;
     }
     const QString fmt = QStringLiteral("hh:mm");
-    const QTime from = QTime::fromString(spravtov->getReprFromRecord(tov, QStringLiteral("нач.прод."), QString()), fmt);
-    const QTime to = QTime::fromString(spravtov->getReprFromRecord(tov, QStringLiteral("кон.прод."), QString()), fmt);
+    const QString fromText = spravtov->getReprFromRecord(tov, QStringLiteral("нач.прод."), QString());
+    const QString toText = spravtov->getReprFromRecord(tov, QStringLiteral("кон.прод."), QString());
+    if (flSupDbg)
+        SysLoad::logText(QStringLiteral("Tellor::testVremProdSUP: %1 %2 %3").arg(fromText, toText, begChekTime.toString()));
+    const QTime from = QTime::fromString(fromText, fmt);
+    const QTime to = QTime::fromString(toText, fmt);
     if (from == to)
         return true;
     // One end unreadable: the item has no hours of its own.

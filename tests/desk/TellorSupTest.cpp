@@ -7,6 +7,7 @@
 #include "SupDeskTest.h"
 
 #include "support/TestFiles.h"
+#include "tables/BinTabDsr.h"
 
 namespace {
 
@@ -88,9 +89,39 @@ TEST_F(TellorSupTest, WhatIsDeferredAndTheSaleTimeWindows)
         EXPECT_EQ(desk->isChekSUP(), c.want);
     }
     flDopFrOk = savedDopOk;
+    // By the goods' own hours: 10:00 to 22:00 forbids 23:30, equal hours
+    // allow any time.
+    QFile hours(z7test::fixturePath(QStringLiteral("desk_sup"), QStringLiteral("goods_hours.xml")));
+    ASSERT_EQ(m.reg->xmlFileParser(&hours), 0) << m.reg->getErrText().toStdString();
+    BinTabDsr *savedGoods = m.sprav.tovDsr;
+    m.sprav.tovDsr = m.reg->getBinTabDsr(QStringLiteral("ЖурналТест/ТоварыЧасы"));
+    ASSERT_NE(m.sprav.tovDsr, nullptr);
+    ASSERT_EQ(m.sprav.tovDsr->recLen, savedGoods->recLen);
+    egais.parmSUP = true;
+    egais.vremProdAlk = QStringLiteral("справочник товаров");
+    desk->flSupEgaisErr = false;
+    struct Hours {
+        const char *from, *to, *at;
+        bool ok;
+    };
+    for (const Hours &h : {Hours{"10:00", "22:00", "23:30", false}, Hours{"10:00", "22:00", "12:00", true},
+                           Hours{"09:00", "09:00", "03:00", true}}) {
+        SCOPED_TRACE(h.at);
+        alk = m.goods({{QStringLiteral("код"), QStringLiteral("301")},
+                       {QStringLiteral("название"), QStringLiteral("Коньяк")},
+                       {QStringLiteral("отдел"), QStringLiteral("5")},
+                       {QStringLiteral("нач.прод."), QString::fromLatin1(h.from)},
+                       {QStringLiteral("кон.прод."), QString::fromLatin1(h.to)}});
+        desk->pjcc->clear();
+        alkSale();
+        desk->begChekTime = QTime::fromString(QString::fromLatin1(h.at), QStringLiteral("hh:mm"));
+        EXPECT_EQ(desk->testVremProdChekSUP(), h.ok);
+    }
+    m.sprav.tovDsr = savedGoods;
     // A return passes every sale-time test, open or in return-entry mode.
     desk->begChekTime = QTime(23, 30);
     desk->pjcc->clear();
+    desk->flSupEgaisErr = false;
     ASSERT_NE(desk->begPrdChek(1), 0);
     EXPECT_TRUE(desk->testAlkVremProdSUP(alk, false));
     desk->pjcc->clear();
@@ -103,6 +134,7 @@ TEST_F(TellorSupTest, WhatIsDeferredAndTheSaleTimeWindows)
     EXPECT_FALSE(desk->testFrChekSUP());
     egais.alkFld.clear();
     EXPECT_FALSE(desk->testFrChekSUP());
+    flDopFrOk = savedDopOk;
 }
 
 TEST_F(TellorSupTest, ASaveThatCannotBeWrittenLeavesTheReceiptAtTheDesk)
@@ -264,6 +296,46 @@ TEST_F(TellorSupTest, DeferredCashReceiptsAreNumberedFromTheJournal)
             noms << intOf(r, j().kiChekNom);
     delete buf;
     EXPECT_EQ(noms, (QList<int>{1, 2}));
+}
+
+TEST_F(TellorSupTest, AFailedSplitCashReceiptComesBackWhole)
+{
+    QList<int> dopOtd{2};
+    nt.otdelDopFr = &dopOtd;
+    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    const bool savedDopOk = flDopFrOk;
+    flDopFrOk = true;
+    alkSale();   // alcohol on the main register, bread on the additional one
+    const QByteArray before = desk->pjcc->getChek();
+    desk->vvSumma = 60000;
+    // The main part fails: the whole receipt as it was.
+    pOsn.docRc = 5;
+    EXPECT_EQ(desk->koSumSupNalFr(), 5);
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    // The main part prints, the additional one has no template: what is
+    // left is the additional part without the cash command's records.
+    pOsn.docRc = 0;
+    EXPECT_EQ(desk->koSumSupNalFr(), 601);
+    EXPECT_EQ(jrnKinds().count(QStringLiteral("SUPNALNACH")), 1);
+    QStringList k = kinds(desk->pjcc);
+    EXPECT_EQ(k.count(QStringLiteral("TOV")), 1);
+    EXPECT_EQ(k.count(QStringLiteral("ITOG")) + k.count(QStringLiteral("NAL")), 0);
+    EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), desk->pjcc->getChek());
+    // With its template the repeat prints it once.
+    FmtChk fcDop;
+    fcDop.init(&pDop, QStringLiteral("термопринтер"));
+    pDop.fmtChk = &fcDop;
+    desk->vvSumma = 3000;
+    EXPECT_EQ(desk->koSumSupNalFr(), 0) << shown().toStdString();
+    pDop.fmtChk = nullptr;
+    k = jrnKinds();
+    EXPECT_EQ(k.count(QStringLiteral("SUPNALNACH")), 2);
+    EXPECT_EQ(k.count(QStringLiteral("ITOG")), 2);
+    EXPECT_EQ(k.count(QStringLiteral("NAL")), 2);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    flDopFrOk = savedDopOk;
+    nt.otdelDopFr = nullptr;
 }
 
 // A power cut after each step of a move between the store and the desk:
