@@ -860,6 +860,13 @@ public:
     // and the lines, closed when a line is chosen or the window is left.
     void lstWinOpen(const QString &title, const QStringList &lines, int cur);
     void lstWinClose();
+    // Opens the list window in the dialog mode; a choice from it closes it
+    // and answers whether the position names a line (else the entry is reset).
+    void lstOpen(int regim, const QString &title, const QStringList &lines);
+    bool lstChoice(int pos, int size);
+    bool supTimeFree();
+    // An open sale receipt; otherwise "Чек закрыт." or "Не чек продажи." shown.
+    bool testProdChekOtkr();
 
     QString supSubdir, supDir;
     int supLastNom = 0, supCount = 0, supNalNom = 0;

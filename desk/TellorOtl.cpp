@@ -103,15 +103,8 @@ int Tellor::maxOtlChek()
 int Tellor::koNomOtlogChek()
 {
     const int n = vvNomer;
-    if (pjcc->getRecCount() == 0) {
-        outVonError(1, QStringLiteral("Чек закрыт."));
+    if (!testProdChekOtkr())
         return 1;
-    }
-    pjcc->itgReport();
-    if (pjcc->chekType != 2) {
-        outVonError(1, QStringLiteral("Не чек продажи."));
-        return 1;
-    }
     const int d = pjcc->dokNom;
     if (d == -1 && otlNomDokVChek) {
         pjcc->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), n));
@@ -187,34 +180,36 @@ int Tellor::koNomProdChek()
         outVonError(1, QStringLiteral("Нет отложенного чека %1.").arg(n));
         return 1;
     }
+    const QString title = QStringLiteral("Продолжение отложенного чека %1.").arg(n);
     QByteArray image;
     if (!readWhole(fn, &image)) {
-        outError(1, QStringLiteral("Продолжение отложенного чека %1.").arg(n), QStringLiteral("Чек не прочитан."));
+        outError(1, title, QStringLiteral("Чек не прочитан."));
         return 1;
     }
+    // The desk holds it on the disk before the store lets it go; a step that
+    // fails leaves it in the store only.
+    QString err;
     if (!takeBegin(QStringList{fn})) {
-        outError(1, QStringLiteral("Продолжение отложенного чека %1.").arg(n), QStringLiteral("Ошибка записи"));
-        return 1;
-    }
-    pjcc->putChek(image, false);
-    QByteArray r0 = pjcc->getRec(0);
-    chekType = TabDsr::intFromRec(&r0, jrn->kiChekType);
-    pjcc->replRec(0, creChekNach(nullptr));
-    // On the disk at the desk first, then out of the store.
-    if (!pjcc->toFile()) {
-        pjcc->clear();
+        err = QStringLiteral("Ошибка записи");
+    } else {
+        pjcc->putChek(image, false);
+        QByteArray r0 = pjcc->getRec(0);
+        chekType = TabDsr::intFromRec(&r0, jrn->kiChekType);
+        pjcc->replRec(0, creChekNach(nullptr));
+        if (!pjcc->toFile())
+            err = QStringLiteral("Ошибка записи");
+        else if (!QFile::remove(fn))
+            err = QStringLiteral("Ошибка удаления чека");
+        if (!err.isEmpty()) {
+            pjcc->clear();
+            pjcc->toFile();
+        }
         takeEnd();
-        outError(1, QStringLiteral("Продолжение отложенного чека %1.").arg(n), QStringLiteral("Ошибка записи"));
+    }
+    if (!err.isEmpty()) {
+        outError(1, title, err);
         return 1;
     }
-    if (!QFile::remove(fn)) {
-        pjcc->clear();
-        pjcc->toFile();
-        takeEnd();
-        outError(1, QStringLiteral("Продолжение отложенного чека %1.").arg(n), QStringLiteral("Ошибка удаления чека"));
-        return 1;
-    }
-    takeEnd();
     koCancel(QString());
     pjcc->itgReport();
     pjcc->outCurChek(-1);
@@ -283,22 +278,15 @@ int Tellor::koMenuProdChek()
         tab.close();
         return rptOtlChekRpt(kasWin);
     }
-    kasRegim = 6;
-    lstTitle = QStringLiteral("Отложенные чеки");
-    lstLines = lines;
-    lstWinOpen(lstTitle, lstLines, 0);
+    lstOpen(6, QStringLiteral("Отложенные чеки"), lines);
     return 0;
 }
 
 void Tellor::koNdxProdChek(int pos)
 {
-    lstWinClose();
-    kasRegim = 1;
-    if (pos >= 0 && pos < otlNoms.size()) {
+    if (lstChoice(pos, otlNoms.size())) {
         vvNomer = otlNoms.at(pos);
         koNomProdChek();
-    } else {
-        koCancel(QString());
     }
 }
 

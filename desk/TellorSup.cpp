@@ -119,18 +119,25 @@ bool Tellor::testVremProdChekSUP()
     return true;
 }
 
-bool Tellor::testAlkVremProdSUP(QByteArray tov, bool piv)
+// A return needs no sale-time test: an open receipt that is not a sale, or
+// return-entry mode with none open. Otherwise a receipt about to open takes
+// its start moment now.
+bool Tellor::supTimeFree()
 {
-    const bool open = pjcc && pjcc->getRecCount() > 0;
-    if (!open) {
+    if (!pjcc || pjcc->getRecCount() == 0) {
         if (flVzv)
             return true;
         setBegChekDT();
-    } else {
-        pjcc->itgReport();
-        if (pjcc->chekType != 2)
-            return true;
+        return false;
     }
+    pjcc->itgReport();
+    return pjcc->chekType != 2;
+}
+
+bool Tellor::testAlkVremProdSUP(QByteArray tov, bool piv)
+{
+    if (supTimeFree())
+        return true;
     if (pduskorvex) {
         const int rc = pduskorvex->testAlkVremProd(tov);
         if (rc == 0)
@@ -152,16 +159,8 @@ bool Tellor::testVremProdSUP(QByteArray tov)
     if (!spravtov || !spravtov->tovDsr || !TabDsr::getTabFld(spravtov->tovDsr, QStringLiteral("нач.прод."))
         || !TabDsr::getTabFld(spravtov->tovDsr, QStringLiteral("кон.прод.")))
         return true;
-    const bool open = pjcc && pjcc->getRecCount() > 0;
-    if (!open) {
-        if (flVzv)
-            return true;
-        setBegChekDT();
-    } else {
-        pjcc->itgReport();
-        if (pjcc->chekType != 2)
-            return true;
-    }
+    if (supTimeFree())
+        return true;
     const QString fmt = QStringLiteral("hh:mm");
     const QString fromText = spravtov->getReprFromRecord(tov, QStringLiteral("нач.прод."), QString());
     const QString toText = spravtov->getReprFromRecord(tov, QStringLiteral("кон.прод."), QString());

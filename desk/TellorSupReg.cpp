@@ -74,6 +74,20 @@ int Tellor::printNextSupChek()
 
 // ---- Deferred cash receipt ----
 
+bool Tellor::testProdChekOtkr()
+{
+    if (pjcc->getRecCount() == 0) {
+        outVonError(1, QStringLiteral("Чек закрыт."));
+        return false;
+    }
+    pjcc->itgReport();
+    if (pjcc->chekType != 2) {
+        outVonError(1, QStringLiteral("Не чек продажи."));
+        return false;
+    }
+    return true;
+}
+
 int Tellor::koSupNalFr()
 {
     outVonError(1, QStringLiteral("Требуется ввод суммы."));
@@ -83,15 +97,8 @@ int Tellor::koSupNalFr()
 int Tellor::koSumSupNalFr()
 {
     const int a = vvSumma;
-    if (pjcc->getRecCount() == 0) {
-        outVonError(1, QStringLiteral("Чек закрыт."));
+    if (!testProdChekOtkr())
         return 1;
-    }
-    pjcc->itgReport();
-    if (pjcc->chekType != 2) {
-        outVonError(1, QStringLiteral("Не чек продажи."));
-        return 1;
-    }
     if (a == 0) {
         outVonError(1, QStringLiteral("Требуется ввод суммы."));
         return 1;
@@ -237,16 +244,10 @@ void Tellor::zavChekSupNal(JrnCurCh *chek, bool main, bool flag)
 
 void Tellor::setFrParmForChekSupNal(bool main)
 {
-    fdRekvChekOk = false;
-    fdRekvChek = FrTypeFdRekv();
-    const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
-    FiscReg *reg = main ? fiscReg : dopfiscReg;
-    frOfChek = main ? 0 : 1;
-    zNomFr = st.lastShift + 1;
-    if (reg)
-        fdRekvChekOk = reg->getLastFdRekv(&fdRekvChek) == 0;
-    frDate = st.date;
-    frTime = st.time;
+    // The register's parameters as for a receipt, its receipt number aside.
+    const int keep = chekNomFr;
+    setFrParmForChek(main);
+    chekNomFr = keep;
 }
 
 void Tellor::zamChekNachSupNal(JrnCurCh *chek)
@@ -372,23 +373,34 @@ int Tellor::rptVibChekSUP()
         pjcctmp->clear();
     }
     chekType = saveType;
-    kasRegim = 13;
-    lstTitle = QStringLiteral("ЕГАИС:Отложенные чеки");
-    lstLines = lines;
-    lstWinOpen(lstTitle, lstLines, 0);
+    lstOpen(13, QStringLiteral("ЕГАИС:Отложенные чеки"), lines);
     return 0;
 }
 
 void Tellor::koNdxChekSUP(int pos)
 {
-    lstWinClose();
-    kasRegim = 1;
-    if (pos >= 0 && pos < supNames.size()) {
+    if (lstChoice(pos, supNames.size())) {
         vvNomer = pos;
         koNomChekSUP();
-    } else {
-        koCancel(QString());
     }
+}
+
+void Tellor::lstOpen(int regim, const QString &title, const QStringList &lines)
+{
+    kasRegim = regim;
+    lstTitle = title;
+    lstLines = lines;
+    lstWinOpen(lstTitle, lstLines, 0);
+}
+
+bool Tellor::lstChoice(int pos, int size)
+{
+    lstWinClose();
+    kasRegim = 1;
+    if (pos >= 0 && pos < size)
+        return true;
+    koCancel(QString());
+    return false;
 }
 
 int Tellor::koNomChekSUP()

@@ -54,22 +54,15 @@ int Tellor::koMenuZakaz()
     QStringList lines;
     for (int i = 0; i < otlNoms.size(); ++i)
         lines << QStringLiteral("Заказ %1 Чеков %2").arg(otlNoms.at(i)).arg(counts.at(i));
-    kasRegim = 8;
-    lstTitle = QStringLiteral("Заказы");
-    lstLines = lines;
-    lstWinOpen(lstTitle, lstLines, 0);
+    lstOpen(8, QStringLiteral("Заказы"), lines);
     return 0;
 }
 
 void Tellor::koNdxZakaz(int pos)
 {
-    lstWinClose();
-    kasRegim = 1;
-    if (pos >= 0 && pos < otlNoms.size()) {
+    if (lstChoice(pos, otlNoms.size())) {
         vvNomer = otlNoms.at(pos);
         koZakazNom();
-    } else {
-        koCancel(QString());
     }
 }
 
