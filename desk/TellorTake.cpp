@@ -38,9 +38,16 @@ bool Tellor::readWhole(const QString &path, QByteArray *image)
 
 bool Tellor::takeBegin(const QStringList &files)
 {
-    // What the note says of the desk holds only while the desk is empty.
-    if (pjcc->getRecCount() == 0 && !pjcc->toFile())
+    // What the note says of the desk holds only while the desk is empty,
+    // and a receipt left on the disk by an interrupted session is never
+    // written over.
+    if (pjcc->getRecCount() != 0)
         return false;
+    QFile cur(srabPath + QStringLiteral("/dat/curchek.jrn"));
+    if (cur.exists() && cur.size() > 0) {
+        SysLoad::logErrT(QStringLiteral("Tellor::takeBegin: на диске открытый чек, перенос отменён"));
+        return false;
+    }
     const QString note = QStringLiteral("take\n") + files.join(QLatin1Char('\n')) + QLatin1Char('\n');
     return saveFileWhole(storeMoveFn(), note.toUtf8());
 }

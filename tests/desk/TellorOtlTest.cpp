@@ -249,6 +249,15 @@ TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
     EXPECT_TRUE(r.text.isEmpty());
     EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000004.ogc.bin"))));
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    // A receipt an interrupted session left on the disk is never written
+    // over: the files wait.
+    postpone(7, 5);
+    const QByteArray left = QByteArray(j().recLen, '\x01');
+    writeFile(dat(QStringLiteral("curchek.jrn")), left);
+    desk->pjcc->clear();
+    desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+    EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000005.ogc.bin"))));
+    EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), left);
 }
 
 TEST_F(TellorOtlTest, PowerCutsWhileTakingBackLeaveItInOnePlace)
@@ -273,6 +282,44 @@ TEST_F(TellorOtlTest, PowerCutsWhileTakingBackLeaveItInOnePlace)
             steps[s]();
         newDesk();
         EXPECT_NE(QFile::exists(fn), desk->pjcc->getRecCount() > 0);
+        desk->pjcc->clear();
+        desk->pjcc->toFile();
+    }
+    // An order's receipts merged into one: all of them in the store, or
+    // none and the merged receipt at the desk.
+    QFile::remove(fn);
+    settings(false, true);
+    postpone(7, 1, 2);
+    postpone(7, 2, 2);
+    const QStringList names = ogcFiles();
+    ASSERT_EQ(names.size(), 2);
+    QList<QByteArray> images;
+    for (const QString &n : names)
+        images << readFile(ogcPath(n));
+    for (int cut = 0; cut <= 5; ++cut) {
+        SCOPED_TRACE(cut + 10);
+        for (int i = 0; i < names.size(); ++i)
+            writeFile(ogcPath(names.at(i)), images.at(i));
+        newDesk();
+        settings(false, true);
+        const QStringList paths{ogcPath(names.at(0)), ogcPath(names.at(1))};
+        const std::function<void()> steps[] = {
+            [&] { ASSERT_TRUE(desk->takeBegin(paths)); },
+            [&] {
+                desk->pjcc->putChek(images.at(0), false);
+                desk->pjcc->putChek(images.at(1), false);
+            },
+            [&] { ASSERT_TRUE(desk->pjcc->toFile()); },
+            [&] { ASSERT_TRUE(QFile::remove(paths.at(0))); },
+            [&] { ASSERT_TRUE(QFile::remove(paths.at(1))); },
+            [&] { desk->takeEnd(); },
+        };
+        for (int s = 0; s < cut; ++s)
+            steps[s]();
+        newDesk();
+        const int left = ogcFiles().size();
+        const bool atDesk = desk->pjcc->getRecCount() > 0;
+        EXPECT_TRUE((left == 2 && !atDesk) || (left == 0 && atDesk)) << left << " " << atDesk;
         desk->pjcc->clear();
         desk->pjcc->toFile();
     }
