@@ -163,9 +163,10 @@ bool Tellor::init(QWidget *parent)
     kasActive = vcMode = flPkp = flPrd = flVzv = false;
 
     initOtl();
+    initSUP();
     if (nastrterm)
         connect(nastrterm, &NastrTerm::snSetFr, this, &Tellor::slSetFr);
-    otlFiltr = QStringLiteral("*.ogc.bin");
+    otlMask = QStringLiteral("*.ogc.bin");
     otlZakazNom = -1;
     alkTov = false;
     rebootPending = flSprDk = flKegOpr = false;

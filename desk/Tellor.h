@@ -15,6 +15,7 @@
 #include "common/TypeErrText.h"
 #include "desk/ActionRekv.h"
 #include "desk/ObrPsKey.h"
+#include "common/TypeErrText.h"
 #include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeStat.h"
 #include "tables/NArray.h"
@@ -26,6 +27,7 @@
 
 class BinTabDsr;
 class RptList;
+class TabWidFileDlg;
 class JCCRepr;
 class QDate;
 class QTime;
@@ -453,7 +455,7 @@ public:
     void *curPp = nullptr;
 
     // ---- Postponed receipts and orders ----
-    QString otlFnMask, otlZakFnMask, otlSubdir, otlFiltr, otlogChekFn;
+    QString otlFnMask, otlZakFnMask, otlSubdir, otlMask, otlogChekFn;
     BinTabDsr *otlogChekDsr = nullptr;
     bool otlDirOk = false;
     bool otlOneKas = false, otlNomDokVChek = false, otlAvtNom = false, otlZakazy = false, otlZakrZakaz = false;
@@ -864,9 +866,6 @@ public:
     QString regChekOpr;
     // Operations of other parts this one calls (placeholders until built).
     void koKasReboot();
-    int koNdxProdChek(int row);
-    int koNdxZakaz(int row);
-    int koNdxChekSUP(int row);
     int vzvAlkCena0();
     int vzvKrt();
     int vzvVvodRrn();
@@ -943,6 +942,98 @@ private:
     int vvdReg(int summa, bool detail, bool main, bool vnes);
     void vvdRestart();
     int korrOtkr(int type);
+
+    // ---- Deferred receipts, postponed receipts and orders ----
+    // (TellorSup.cpp the deferred store, TellorSupReg.cpp their registration,
+    // reports and choice, TellorOtl.cpp postponed receipts, TellorZakaz.cpp
+    // orders and document numbers, TellorTake.cpp moves between a store and
+    // the desk that survive a power cut)
+public:
+    bool initSUP();
+    QString supFfn(int n) const;
+    static int supFnToNom(const QString &name);
+    QStringList supList();
+    int maxSupChek();
+    bool testVremProdChekSUP();
+    bool testAlkVremProdSUP(QByteArray tov, bool piv);
+    bool testVremProdSUP(QByteArray tov);
+    bool testFrChekSUP();
+    void setFlagSupChekEgaisErr() { flSupEgaisErr = true; }
+    int restSupChek(const QString &name, bool toTmp);
+    int remSupChek(const QString &name);
+    int printSupChek(const QString &name);
+    int printNextSupChek();
+    int itog1supnfr(bool main);
+    int itog1supnfrProc(bool main);
+    int itog2supnfr();
+    void afterItog1SupNal(const QString &suffix, bool main);
+    void zavChekSupNal(JrnCurCh *chek, bool main, bool flag);
+    void setFrParmForChekSupNal(bool main);
+    void zamChekNachSupNal(JrnCurCh *chek);
+    void zamChekKonSupNal(JrnCurCh *chek, bool main);
+    // The number of the last deferred cash receipt in the current shift journal.
+    int lastSupNalNom();
+    void koNdxChekSUP(int pos);
+    int koNomChekSUP();
+    int rptOtlogChekSUP(int *count, int *nal, int *beznal, bool writeText);
+    int rptRegSohrChekSUP() { return saveSupChek(); }
+
+    QString otlFfn(int kas, int nom, int zakaz) const;
+    QString otlFiltr(int kas, int zakaz) const;
+    int otlFnToNom(const QString &name) const;
+    static int otlFnToZak(const QString &name);
+    QStringList otlList(int zakaz) const;
+    int maxOtlChek();
+    void koNdxProdChek(int pos);
+    int rptOtlChekRpt(QWidget *parent);
+    TypeErrRpt otmAllOtlChek(int kas, int prava, const QString &fio);
+    void removeLogFfn(int fr);
+
+    void koNdxZakaz(int pos);
+    QStringList getOtlogCheks();
+
+    // Reads a store file whole: false when it does not open or comes short.
+    static bool readWhole(const QString &path, QByteArray *image);
+    // A receipt taken out of store files into the open receipt, or put from
+    // the open receipt into one: the open receipt on the disk
+    // ("/dat/curchek.jrn") and the store files change under a note that
+    // names them, so that a new desk after a power cut finishes the move.
+    bool takeBegin(const QStringList &files);
+    void takeEnd();
+    bool putBegin(const QString &file);
+    void storeMoveRecover();
+    QString storeMoveFn() const;
+
+    // The desk's list window (kasRegim 6, 8 and 13): opened with the title
+    // and the lines, closed when a line is chosen or the window is left.
+    void lstWinOpen(const QString &title, const QStringList &lines, int cur);
+    void lstWinClose();
+    // Opens the list window in the dialog mode; a choice from it closes it
+    // and answers whether the position names a line (else the entry is reset).
+    void lstOpen(int regim, const QString &title, const QStringList &lines);
+    bool lstChoice(int pos, int size);
+    bool supTimeFree();
+    // An open sale receipt; otherwise "Чек закрыт." or "Не чек продажи." shown.
+    bool testProdChekOtkr();
+
+    QString supSubdir, supDir;
+    int supLastNom = 0, supCount = 0, supNalNom = 0;
+    bool flSupEgaisErr = false;
+    QStringList supNames;
+    int otlCount = 0;
+    QList<int> otlNoms;
+    QStringList lstLines;        // the lines of the list window last opened
+    QString lstTitle;
+    TabWidFileDlg *otlDlg = nullptr;
+    int otlCol = 0, otlRow = -1;
+    QString otlColName, otlColTitle, otlAction;
+    int sdachaItog = 0, sdachaPoluch = 0, sdachaSumma = 0;   // the last cash payment's window
+    bool supDopPart = false;     // the additional part of a split deferred cash receipt is printing
+
+public slots:
+    void slOtlChekOtch(QString pk, int rec);
+    void slOtlChekSectionPressed(QString name, int li);
+    void slOtlChekOpr(int rec, QString opr);
 };
 
 

@@ -297,6 +297,7 @@ void Tellor::zavChek(JrnCurCh *chek, bool main, bool beforeReg)
 
 void Tellor::setBegChekDT()
 {
+    flSupEgaisErr = false;
     const bool dop = dopfiscReg && flDopFrOk && nastrterm && nastrterm->viborFr() != 0;
     FiscReg *reg = dop ? dopfiscReg : fiscReg;
     FrTypeStat st;

@@ -129,15 +129,7 @@ int Tellor::koSumBezNal(int nom)
 
 
 
-int Tellor::koSumSupNalFr()
-{
-    return notBuilt(QStringLiteral("koSumSupNalFr"));
-}
 
-int Tellor::koSupNalFr()
-{
-    return notBuilt(QStringLiteral("koSupNalFr"));
-}
 
 
 
@@ -177,41 +169,6 @@ int Tellor::koBankChek()
     return notBuilt(QStringLiteral("koBankChek"));
 }
 
-int Tellor::koDokOtlogChek()
-{
-    return notBuilt(QStringLiteral("koDokOtlogChek"));
-}
-
-int Tellor::koNomOtlogChek()
-{
-    return notBuilt(QStringLiteral("koNomOtlogChek"));
-}
-
-int Tellor::koNomProdChek()
-{
-    return notBuilt(QStringLiteral("koNomProdChek"));
-}
-
-int Tellor::koMenuProdChek()
-{
-    return notBuilt(QStringLiteral("koMenuProdChek"));
-}
-
-int Tellor::koDokNomChek()
-{
-    return notBuilt(QStringLiteral("koDokNomChek"));
-}
-
-int Tellor::koZakazNom()
-{
-    return notBuilt(QStringLiteral("koZakazNom"));
-}
-
-int Tellor::koMenuZakaz()
-{
-    return notBuilt(QStringLiteral("koMenuZakaz"));
-}
-
 int Tellor::koDopPrnChek()
 {
     return notBuilt(QStringLiteral("koDopPrnChek"));
@@ -222,37 +179,15 @@ int Tellor::koOdinDopPrnChek()
     return notBuilt(QStringLiteral("koOdinDopPrnChek"));
 }
 
-int Tellor::koSchetCheks()
-{
-    return notBuilt(QStringLiteral("koSchetCheks"));
-}
-
-int Tellor::koChekCheks()
-{
-    return notBuilt(QStringLiteral("koChekCheks"));
-}
-
-int Tellor::rptRegSledChekSUP()
-{
-    return notBuilt(QStringLiteral("rptRegSledChekSUP"));
-}
-
-int Tellor::rptVibChekSUP()
-{
-    return notBuilt(QStringLiteral("rptVibChekSUP"));
-}
-
-int Tellor::saveSupChek()
-{
-    return notBuilt(QStringLiteral("saveSupChek"));
-}
 
 
 
-int Tellor::koDostavkaChek()
-{
-    return notBuilt(QStringLiteral("koDostavkaChek"));
-}
+
+
+
+
+
+
 
 int Tellor::koDenJasch()
 {
@@ -410,17 +345,7 @@ bool Tellor::isRuchSkdNbkPI()
     return false;
 }
 
-int Tellor::cntSupChek()
-{
-    quiet(QStringLiteral("cntSupChek"));
-    return 0;
-}
 
-int Tellor::cntOtlChek()
-{
-    quiet(QStringLiteral("cntOtlChek"));
-    return 0;
-}
 
 // Shared operations: each answers as if its part had nothing to do, until
 // that part is built. The right check already follows the rights table, but
@@ -490,17 +415,6 @@ void Tellor::setFrForPp()
 
 
 
-
-int Tellor::isChekSUP()
-{
-    return 0;
-}
-
-QString Tellor::minSupChekFn(int n)
-{
-    Q_UNUSED(n)
-    return QString();
-}
 
 int Tellor::testAlkToUtm()
 {
@@ -593,20 +507,8 @@ void Tellor::koKasReboot()
     notBuilt(QStringLiteral("koKasReboot"));
 }
 
-int Tellor::koNdxProdChek(int row)
-{
-    return notBuilt(QStringLiteral("koNdxProdChek"), QString::number(row));
-}
 
-int Tellor::koNdxZakaz(int row)
-{
-    return notBuilt(QStringLiteral("koNdxZakaz"), QString::number(row));
-}
 
-int Tellor::koNdxChekSUP(int row)
-{
-    return notBuilt(QStringLiteral("koNdxChekSUP"), QString::number(row));
-}
 
 int Tellor::vzvAlkCena0()
 {
@@ -646,4 +548,16 @@ int Tellor::koVzvKrt()
 int Tellor::oplOtmKreKrt(int kind, int summa)
 {
     return notBuilt(QStringLiteral("oplOtmKreKrt"), QString::number(kind) + QLatin1Char(' ') + QString::number(summa));
+}
+
+// The desk's list window belongs to the cashier menu: until it is built the
+// lines are only logged.
+void Tellor::lstWinOpen(const QString &title, const QStringList &lines, int cur)
+{
+    SysLoad::logText(QStringLiteral("Tellor::lstWinOpen: %1 %2 %3").arg(title).arg(lines.size()).arg(cur));
+}
+
+void Tellor::lstWinClose()
+{
+    quiet(QStringLiteral("lstWinClose"));
 }

@@ -118,11 +118,14 @@ int Tellor::koRegExecProc(int row)
     case 4:
         return koPrChRegExec(row);
     case 6:
-        return koNdxProdChek(row);
+        koNdxProdChek(row);
+        return 0;
     case 8:
-        return koNdxZakaz(row);
+        koNdxZakaz(row);
+        return 0;
     case 13:
-        return koNdxChekSUP(row);
+        koNdxChekSUP(row);
+        return 0;
     default:
         break;
     }

@@ -309,3 +309,9 @@ int DusKorvex::testChangeDirDez()
 void DusKorvex::term()
 {
 }
+
+int DusKorvex::testAlkVremProd(const QByteArray& tovRec) const
+{
+    Q_UNUSED(tovRec)
+    return 2;
+}

@@ -117,6 +117,10 @@ public:
     QStringList fileListForUdal() const { return udalFilters; }
     QStringList udalFilters;
     // ---- end of deliveries ----
+    // ---- Alcohol sale hours of the back office ----
+    // 2 when the back office's sale-restriction table has no rows (it is not
+    // loaded by this link yet), 1 when a row covers the receipt's start, 0 else.
+    int testAlkVremProd(const QByteArray& tovRec) const;
 
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder

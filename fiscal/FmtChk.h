@@ -44,6 +44,7 @@ public:
     void setCp(int cpl, int cpb);
     void setDbg(int level);
     void setCurChek(JrnCurCh *chek);
+    JrnCurCh *getCurChek() const { return pchek; }
     void setCurDok(TypeTrNrVrDok *dok);
     // Re-reads the back office's delivery texts into the own registers.
     void dopInit();

@@ -1,6 +1,8 @@
 #include "marking/KtnPrd.h"
 
+#include "egais/EgaisTellor.h"
 #include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 
 KtnPrd *pktnprd = nullptr;
 
@@ -43,5 +45,29 @@ bool KtnPrd::ifTovKTN(QByteArray *tovRec, int *a, int *kind)
         *a = 0;
     if (kind)
         *kind = -1;
+    return false;
+}
+
+bool KtnPrd::ifPivKTNSUP(QByteArray *tovRec)
+{
+    if (!pivKontrolSUP)
+        return false;
+    int a = 0, kind = -1;
+    // Marked beer is a keg or a bottle of beer by the marking rules.
+    return ifTovKTN(tovRec, &a, &kind) && kind >= 0 && (kind == kegKind || kind == kindPivo);
+}
+
+bool KtnPrd::testPivTovSUP(JrnCurCh *chek)
+{
+    if (!chek || !jrn)
+        return false;
+    for (int i = 0; i < chek->getRecCount(); ++i) {
+        QByteArray r = chek->getRec(i);
+        if (jrn->getOper(&r) != jrn->kopTOV)
+            continue;
+        QByteArray tov = jrn->getTovFromRec(r);
+        if (ifPivKTNSUP(&tov) || (pegaiskas && pegaiskas->ifPivEgais(&tov)))
+            return true;
+    }
     return false;
 }

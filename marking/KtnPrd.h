@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+class JrnCurCh;
+
 class KtnPrd : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,15 @@ public:
     static QString insGStoMarka(const QString &marka) { return marka; }
     // A mark typed with Russian letters is an error of its own.
     bool rusLetErr = false;
+
+    // Beer under the EGAIS beer control in a receipt (marked beer or beer by
+    // the EGAIS alcohol sign).
+    bool testPivTovSUP(JrnCurCh *chek);
+    // Marked beer (keg or bottle) while the EGAIS beer control is on; no
+    // marking rules are loaded yet, so no goods are marked beer.
+    bool ifPivKTNSUP(QByteArray *tovRec);
+    bool pivKontrolSUP = false;
+    int kindPivo = -1;   // the marking kind of bottled beer; -1 until the rules are loaded
 
     int tipKTNALL = 0;
     int tipVNUKEG = 0;

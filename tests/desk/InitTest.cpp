@@ -34,7 +34,7 @@ TEST_F(InitTest, ReceiptsListsAndDefaults)
     EXPECT_EQ(desk->otlFnMask, QStringLiteral("/dat/<pp><cccccc>.jrn.bin"));
     EXPECT_EQ(desk->otlSubdir, QStringLiteral("dat"));
     EXPECT_TRUE(desk->otlDirOk);
-    EXPECT_EQ(desk->otlFiltr, QStringLiteral("*.ogc.bin"));
+    EXPECT_EQ(desk->otlMask, QStringLiteral("*.ogc.bin"));
 }
 
 TEST_F(InitTest, LeftoverKeyFilesAreRemoved)

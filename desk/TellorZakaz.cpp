@@ -1,0 +1,192 @@
+// Orders: with the setting "заказы" on, postponed receipts belong to the
+// current order; its receipts print as one invoice (they stay) or merge into
+// one open receipt (they go). A receipt also takes a document number and a
+// delivery number here.
+
+#include "desk/Tellor.h"
+
+#include <QFile>
+
+#include "app/SysLoad.h"
+#include "exchange/DusKorvex.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+
+int Tellor::koZakazNom()
+{
+    if (!otlZakazy) {
+        outVonError(1, QStringLiteral("Заказы не используются."));
+        return 1;
+    }
+    otlZakazNom = vvNomer;
+    outChekStat();
+    return 0;
+}
+
+int Tellor::koMenuZakaz()
+{
+    if (!otlZakazy) {
+        outVonError(1, QStringLiteral("Заказы не используются."));
+        return 1;
+    }
+    if (pjcc->getRecCount() > 0) {
+        outVonError(1, QStringLiteral("Чек открыт."));
+        return 1;
+    }
+    const QStringList names = otlList(-1);
+    if (names.isEmpty()) {
+        outError(1, QStringLiteral("Выбор заказа."), QStringLiteral("Нет заказов."));
+        return 1;
+    }
+    otlNoms.clear();
+    QList<int> counts;
+    for (const QString &name : names) {
+        const int z = otlFnToZak(name);
+        const int at = otlNoms.indexOf(z);
+        if (at >= 0) {
+            ++counts[at];
+        } else {
+            otlNoms << z;
+            counts << 1;
+        }
+    }
+    QStringList lines;
+    for (int i = 0; i < otlNoms.size(); ++i)
+        lines << QStringLiteral("Заказ %1 Чеков %2").arg(otlNoms.at(i)).arg(counts.at(i));
+    lstOpen(8, QStringLiteral("Заказы"), lines);
+    return 0;
+}
+
+void Tellor::koNdxZakaz(int pos)
+{
+    if (lstChoice(pos, otlNoms.size())) {
+        vvNomer = otlNoms.at(pos);
+        koZakazNom();
+    }
+}
+
+QStringList Tellor::getOtlogCheks()
+{
+    if (otlZakazy && otlZakazNom < 0) {
+        outVonError(1, QStringLiteral("Не установлен номер заказа."));
+        return QStringList();
+    }
+    if (pjcc->getRecCount() > 0) {
+        outVonError(1, QStringLiteral("Чек открыт."));
+        return QStringList();
+    }
+    const QStringList names = otlList(otlZakazy ? otlZakazNom : -1);
+    if (names.isEmpty())
+        outError(1, QStringLiteral("Счёт."), QStringLiteral("Нет отложенных чеков"));
+    return names;
+}
+
+int Tellor::koSchetCheks()
+{
+    const QStringList names = getOtlogCheks();
+    if (names.isEmpty())
+        return 1;
+    pjcctmp->clear();
+    pjcctmp->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
+    for (const QString &name : names) {
+        QByteArray image;
+        if (!readWhole(srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name, &image))
+            continue;
+        pjcctmp2->clear();
+        pjcctmp2->putChek(image, false);
+        pjcctmp2->schetReport();
+        pjcctmp->putChek(pjcctmp2->getChek(), false);
+    }
+    pjcctmp->tovReport();
+    pjcctmp->putRec(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcctmp->itog, 0));
+    pjcctmp2->clear();
+    const int rc = fiscReg ? fiscReg->printTovNfc(pjcctmp, 1, QString::number(otlZakazNom)) : 1;
+    SysLoad::logText(QStringLiteral("Tellor::koSchetCheks: %1 %2").arg(names.size()).arg(rc));
+    pjcctmp->clear();
+    return 0;
+}
+
+int Tellor::koChekCheks()
+{
+    const QStringList names = getOtlogCheks();
+    if (names.isEmpty())
+        return 1;
+    QStringList paths;
+    QList<QByteArray> lines;
+    for (const QString &name : names) {
+        const QString fn = srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name;
+        QByteArray image;
+        if (!readWhole(fn, &image))
+            continue;
+        pjcctmp2->clear();
+        pjcctmp2->putChek(image, false);
+        pjcctmp2->schetReport();
+        lines << pjcctmp2->getChek();
+        paths << fn;
+    }
+    pjcctmp2->clear();
+    pjcc->clear();
+    if (!takeBegin(paths))
+        return 1;
+    if (begPrdChek(0) == 0) {
+        takeEnd();
+        return 1;
+    }
+    pjcc->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
+    for (const QByteArray &l : lines)
+        pjcc->putChek(l, false);
+    pjcc->itgReport();
+    // The merged receipt is on the disk at the desk before its files go.
+    if (!pjcc->toFile()) {
+        pjcc->clear();
+        takeEnd();
+        outError(1, QStringLiteral("Чек по счёту."), QStringLiteral("Ошибка записи"));
+        return 1;
+    }
+    for (const QString &fn : paths)
+        QFile::remove(fn);
+    takeEnd();
+    pjcc->outCurChek(-1);
+    setCurChekRow(pjcc->getCurRow());
+    getJccStat();
+    outChekStat();
+    return 0;
+}
+
+int Tellor::koDokNomChek()
+{
+    if (pjcc->getRecCount() > 0) {
+        pjcc->itgReport();
+        if (pjcc->dokNom != -1) {
+            outVonError(1, QStringLiteral("Номер документа уже есть."));
+            return 1;
+        }
+    } else if (begPrdChek(0) == 0) {
+        return 1;
+    }
+    lastOprRec = jrn->creDokNom(QStringLiteral("DOKNOM"), vvNomer);
+    pjcc->putNewRec(lastOprRec);
+    pjcc->toFile();
+    setCurChekRow(pjcc->getCurRow());
+    outChekStat();
+    return 0;
+}
+
+int Tellor::koDostavkaChek()
+{
+    if (pjcc->getRecCount() > 0) {
+        pjcc->itgReport();
+        if (pjcc->dostNom != -1)
+            return 0;
+    } else if (begPrdChek(flVzv ? 1 : 0) == 0) {
+        return 0;
+    }
+    const int n = pduskorvex ? pduskorvex->getDostSmenLast() + 1 : 0;
+    lastOprRec = jrn->creDokNom(QStringLiteral("DOSTNOM"), n);
+    pjcc->putNewRec(lastOprRec);
+    pjcc->toFile();
+    setCurChekRow(pjcc->getCurRow());
+    outChekStat();
+    return 0;
+}

@@ -1,0 +1,328 @@
+// Postponed receipts and orders on the real desk in a temporary work folder:
+// the file names, postponing and taking back, the menu per cashier and
+// order, the cancellation of all, invoices and receipts made from an order,
+// document and delivery numbers, and power cuts while taking one back.
+
+#include "SupDeskTest.h"
+
+#include "ui/LineEdit.h"
+#include "ui/TabWidFileDlg.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+class TellorOtlTest : public z7test::SupDeskTest
+{
+protected:
+    // The settings the desk read at its initialisation.
+    void settings(bool oneKas, bool zakazy, bool avtNom = false)
+    {
+        desk->otlOneKas = oneKas;
+        desk->otlZakazy = zakazy;
+        desk->otlAvtNom = avtNom;
+        desk->otlNomDokVChek = true;
+    }
+    // A sale postponed by cashier kas under number nom (in order zak).
+    void postpone(int kas, int nom, int zak = -1)
+    {
+        desk->kasNom = desk->lastKasNom = kas;
+        if (zak >= 0)
+            desk->otlZakazNom = zak;
+        alkSale(false);
+        desk->vvNomer = nom;
+        ASSERT_EQ(desk->koNomOtlogChek(), 0) << shown().toStdString();
+    }
+};
+
+TEST_F(TellorOtlTest, NamesCarryTheCashierTheOrderAndTheNumber)
+{
+    struct Case {
+        bool oneKas, zakazy;
+        int kas, nom, zak;
+        const char *file;
+        int backNom, backZak;
+    };
+    const Case cases[] = {
+        {true, false, 7, 12, -1, "00000012.ogc.bin", 12, 0},
+        {false, false, 7, 12, -1, "07000012.ogc.bin", 12, 0},
+        {false, true, 7, 12, 3, "07030012.ogc.bin", 12, 3},
+        {false, false, 7, 12345, -1, "07012345.ogc.bin", 12345, 1},
+        {false, true, 7, 12345, 105, "07052345.ogc.bin", 2345, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        settings(c.oneKas, c.zakazy);
+        EXPECT_EQ(desk->otlFfn(c.kas, c.nom, c.zak), ogcPath(QString::fromLatin1(c.file)));
+        EXPECT_EQ(desk->otlFnToNom(QString::fromLatin1(c.file)), c.backNom);
+        EXPECT_EQ(Tellor::otlFnToZak(QString::fromLatin1(c.file)), c.backZak);
+    }
+    settings(false, false);
+    EXPECT_EQ(desk->otlFiltr(7, -1), QStringLiteral("07*.ogc.bin"));
+    EXPECT_EQ(desk->otlFiltr(7, 3), QStringLiteral("0703*.ogc.bin"));
+}
+
+TEST_F(TellorOtlTest, PostponingAndTakingBack)
+{
+    settings(false, false);
+    postpone(7, 12);
+    EXPECT_EQ(ogcFiles(), QStringList{QStringLiteral("07000012.ogc.bin")});
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_TRUE(readFile(dat(QStringLiteral("curchek.jrn"))).isEmpty());
+    // The number in use is refused; nothing changes.
+    alkSale(false);
+    desk->vvNomer = 12;
+    EXPECT_EQ(desk->koNomOtlogChek(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Отложенный чек 12 уже есть."));
+    EXPECT_GT(desk->pjcc->getRecCount(), 0);
+    // Taking back refuses while a receipt is open.
+    EXPECT_EQ(desk->koNomProdChek(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек открыт."));
+    desk->pjcc->clear();
+    desk->pjcc->toFile();
+    desk->vvNomer = 13;
+    EXPECT_EQ(desk->koNomProdChek(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Нет отложенного чека 13."));
+    pOsn.st.lastChek = 20;
+    lastFrStat = pOsn.st;
+    desk->vvNomer = 12;
+    EXPECT_EQ(desk->koNomProdChek(), 0) << shown().toStdString();
+    EXPECT_TRUE(ogcFiles().isEmpty());
+    EXPECT_EQ(intOf(desk->pjcc->getRec(0), j().kiChekNom), 21);
+    EXPECT_EQ(desk->pjcc->dokNom, 12);
+    EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), desk->pjcc->getChek());
+    // An unreadable file is never taken back.
+    desk->pjcc->clear();
+    desk->pjcc->toFile();
+    writeFile(ogcPath(QStringLiteral("07000014.ogc.bin")), QByteArray());
+    desk->vvNomer = 14;
+    EXPECT_EQ(desk->koNomProdChek(), 1);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек не прочитан."));
+    EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000014.ogc.bin"))));
+}
+
+TEST_F(TellorOtlTest, TheDocumentNumberNamesAPostponedReceipt)
+{
+    settings(false, false, true);
+    desk->otlNomDokVChek = true;
+    desk->kasNom = desk->lastKasNom = 7;
+    alkSale(false);
+    EXPECT_EQ(desk->koDokOtlogChek(), 0) << shown().toStdString();
+    ASSERT_EQ(ogcFiles(), QStringList{QStringLiteral("07000001.ogc.bin")});
+    desk->pjcctmp->clear();
+    desk->pjcctmp->putChek(readFile(ogcPath(ogcFiles().first())), false);
+    desk->pjcctmp->itgReport();
+    EXPECT_EQ(desk->pjcctmp->dokNom, 1);
+    // A document number given first names the next one; a second is refused.
+    alkSale(false);
+    desk->vvNomer = 40;
+    EXPECT_EQ(desk->koDokNomChek(), 0);
+    EXPECT_EQ(desk->koDokNomChek(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Номер документа уже есть."));
+    EXPECT_EQ(desk->koDokOtlogChek(), 0);
+    EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000040.ogc.bin"))));
+    // With no receipt open a document number opens one; a delivery number once.
+    desk->vvNomer = 5;
+    EXPECT_EQ(desk->koDokNomChek(), 0);
+    EXPECT_EQ(desk->pjcc->dokNom, 5);
+    desk->koDostavkaChek();
+    desk->koDostavkaChek();
+    EXPECT_EQ(kinds(desk->pjcc).count(QStringLiteral("DOSTNOM")), 1);
+}
+
+TEST_F(TellorOtlTest, TheMenuListsTheCashiersReceiptsOfTheOrder)
+{
+    settings(false, false);
+    postpone(7, 12);
+    postpone(7, 3);
+    postpone(8, 5);
+    desk->kasNom = 7;
+    EXPECT_EQ(desk->koMenuProdChek(), 0);
+    EXPECT_EQ(desk->kasRegim, 6);
+    EXPECT_EQ(desk->lstTitle, QStringLiteral("Отложенные чеки"));
+    EXPECT_EQ(desk->lstLines, (QStringList{QStringLiteral("Чек 3 Сумма 30.00"), QStringLiteral("Чек 12 Сумма 30.00")}));
+    EXPECT_EQ(desk->otlNoms, (QList<int>{3, 12}));
+    desk->koNdxProdChek(1);
+    EXPECT_EQ(desk->kasRegim, 1);
+    EXPECT_GT(desk->pjcc->getRecCount(), 0);
+    EXPECT_FALSE(QFile::exists(ogcPath(QStringLiteral("07000012.ogc.bin"))));
+    desk->pjcc->clear();
+    desk->pjcc->toFile();
+    // "один кассир": everyone's.
+    desk->otlOneKas = true;
+    postpone(8, 9);
+    desk->koMenuProdChek();
+    EXPECT_EQ(desk->lstLines, QStringList{QStringLiteral("Чек 9 Сумма 30.00")});
+
+    // Orders: the order list, then only the current order's receipts.
+    for (const QString &f : ogcFiles())
+        QFile::remove(ogcPath(f));
+    settings(false, true);
+    desk->otlZakrZakaz = false;
+    postpone(7, 1, 2);
+    postpone(7, 2, 2);
+    postpone(7, 1, 7);
+    postpone(7, 3, 2);
+    desk->otlZakazNom = -1;
+    EXPECT_EQ(desk->koMenuProdChek(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Не установлен номер заказа."));
+    EXPECT_EQ(desk->koMenuZakaz(), 0);
+    EXPECT_EQ(desk->kasRegim, 8);
+    EXPECT_EQ(desk->lstLines, (QStringList{QStringLiteral("Заказ 2 Чеков 3"), QStringLiteral("Заказ 7 Чеков 1")}));
+    desk->koNdxZakaz(1);
+    EXPECT_EQ(desk->otlZakazNom, 7);
+    desk->koMenuProdChek();
+    EXPECT_EQ(desk->lstLines, QStringList{QStringLiteral("Чек 1 Сумма 30.00")});
+
+    // The invoice of order 2 leaves its receipts; the receipt takes them.
+    desk->vvNomer = 2;
+    desk->koZakazNom();
+    EXPECT_EQ(desk->koSchetCheks(), 0);
+    ASSERT_EQ(pOsn.docs.size(), 1);
+    EXPECT_EQ(pOsn.docs.first(), QStringLiteral("tovnfc 1 2 5"));
+    EXPECT_EQ(ogcFiles().size(), 4);
+    EXPECT_EQ(desk->koChekCheks(), 0) << shown().toStdString();
+    EXPECT_EQ(ogcFiles(), QStringList{QStringLiteral("07070001.ogc.bin")});
+    EXPECT_EQ(desk->pjcc->dokNom, 2);
+    QStringList k = kinds(desk->pjcc);
+    EXPECT_EQ(k.count(QStringLiteral("TOV")), 3);
+    EXPECT_EQ(k.count(QStringLiteral("CHEKNACH")), 1);
+    EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), desk->pjcc->getChek());
+}
+
+TEST_F(TellorOtlTest, TheTableWindowSearchesByNumberAndByTime)
+{
+    ASSERT_EQ(z7test::parseSys(work.path(), QStringLiteral("otlchek.xml")), 0) << tabDsr->getErrText().toStdString();
+    QFile tab(QStringLiteral(":/data/tab/kotlchek.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&tab), 0) << tabDsr->getErrText().toStdString();
+    nt.dsrOgc = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Отложенные чеки"));
+    nt.fnOgc = QStringLiteral("/prm/nastr.ogc");
+    table(nt.fnOgc, nt.dsrOgc);
+    fk.setReprToFile(nt.fnOgc, 0, QStringLiteral("список отложенных чеков"), QStringLiteral("таблица"));
+    newDesk();
+    settings(false, false);
+    QDir().mkpath(work.path() + QStringLiteral("/tmp"));
+    desk->otlogChekFn = work.path() + QStringLiteral("/tmp/otlogchek.bin");
+    fk.setFileAttr(desk->otlogChekFn, desk->otlogChekDsr, false, false, true);
+    ASSERT_NE(desk->otlogChekDsr, nullptr);
+    const QTime at[] = {QTime(9, 15), QTime(12, 30), QTime(18, 45)};
+    const int noms[] = {3, 12, 20};
+    for (int i = 0; i < 3; ++i) {
+        pOsn.st.time = at[i];
+        lastFrStat = pOsn.st;
+        postpone(7, noms[i]);
+    }
+    desk->kasNom = 7;
+    ASSERT_EQ(nt.getOgc(QStringLiteral("список отложенных чеков")), QStringLiteral("таблица"));
+    QList<int> found;
+    QString caption;
+    QTimer::singleShot(0, [&]() {
+        TabWidFileDlg *dlg = desk->otlDlg;
+        ASSERT_TRUE(dlg);
+        ASSERT_TRUE(dlg->vvod);
+        dlg->vvod->setText(QStringLiteral("12"));
+        desk->slOtlChekOtch(QStringLiteral("PSK"), -1);
+        found << dlg->curRec;
+        desk->slOtlChekSectionPressed(QStringLiteral("время"), 1);
+        caption = dlg->lbVvod ? dlg->lbVvod->text() : QString();
+        dlg->vvod->setText(QStringLiteral("1845"));
+        desk->slOtlChekOtch(QStringLiteral("PSK"), -1);
+        found << dlg->curRec;
+        desk->slOtlChekOtch(QStringLiteral("PRODG"), dlg->curRec);
+    });
+    EXPECT_EQ(desk->koMenuProdChek(), 1);
+    EXPECT_EQ(found, (QList<int>{1, 2}));
+    EXPECT_EQ(caption, QStringLiteral("Время: ччмм"));
+    EXPECT_EQ(desk->otlDlg, nullptr);
+    // Receipt 20 is back at the desk; the others stay.
+    EXPECT_GT(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(ogcFiles(), (QStringList{QStringLiteral("07000003.ogc.bin"), QStringLiteral("07000012.ogc.bin")}));
+}
+
+TEST_F(TellorOtlTest, CancellingAllKeepsAFileItCannotRead)
+{
+    settings(false, false);
+    writeFile(ogcPath(QStringLiteral("07000004.ogc.bin")), QByteArray("short"));
+    const TypeErrRpt r = desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.text.isEmpty());
+    EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000004.ogc.bin"))));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    // A receipt an interrupted session left on the disk is never written
+    // over: the files wait.
+    postpone(7, 5);
+    const QByteArray left = QByteArray(j().recLen, '\x01');
+    writeFile(dat(QStringLiteral("curchek.jrn")), left);
+    desk->pjcc->clear();
+    desk->otmAllOtlChek(1, 2, QStringLiteral("Админ"));
+    EXPECT_TRUE(QFile::exists(ogcPath(QStringLiteral("07000005.ogc.bin"))));
+    EXPECT_EQ(readFile(dat(QStringLiteral("curchek.jrn"))), left);
+}
+
+TEST_F(TellorOtlTest, PowerCutsWhileTakingBackLeaveItInOnePlace)
+{
+    settings(false, false);
+    postpone(7, 12);
+    const QString fn = ogcPath(QStringLiteral("07000012.ogc.bin"));
+    const QByteArray stored = readFile(fn);
+    for (int cut = 0; cut <= 4; ++cut) {
+        SCOPED_TRACE(cut);
+        writeFile(fn, stored);
+        newDesk();
+        // The steps of koNomProdChek, in their order.
+        const std::function<void()> steps[] = {
+            [&] { ASSERT_TRUE(desk->takeBegin(QStringList{fn})); },
+            [&] { desk->pjcc->putChek(stored, false); },
+            [&] { ASSERT_TRUE(desk->pjcc->toFile()); },
+            [&] { ASSERT_TRUE(QFile::remove(fn)); },
+            [&] { desk->takeEnd(); },
+        };
+        for (int s = 0; s < cut; ++s)
+            steps[s]();
+        newDesk();
+        EXPECT_NE(QFile::exists(fn), desk->pjcc->getRecCount() > 0);
+        desk->pjcc->clear();
+        desk->pjcc->toFile();
+    }
+    // An order's receipts merged into one: all of them in the store, or
+    // none and the merged receipt at the desk.
+    QFile::remove(fn);
+    settings(false, true);
+    postpone(7, 1, 2);
+    postpone(7, 2, 2);
+    const QStringList names = ogcFiles();
+    ASSERT_EQ(names.size(), 2);
+    QList<QByteArray> images;
+    for (const QString &n : names)
+        images << readFile(ogcPath(n));
+    for (int cut = 0; cut <= 5; ++cut) {
+        SCOPED_TRACE(cut + 10);
+        for (int i = 0; i < names.size(); ++i)
+            writeFile(ogcPath(names.at(i)), images.at(i));
+        newDesk();
+        settings(false, true);
+        const QStringList paths{ogcPath(names.at(0)), ogcPath(names.at(1))};
+        const std::function<void()> steps[] = {
+            [&] { ASSERT_TRUE(desk->takeBegin(paths)); },
+            [&] {
+                desk->pjcc->putChek(images.at(0), false);
+                desk->pjcc->putChek(images.at(1), false);
+            },
+            [&] { ASSERT_TRUE(desk->pjcc->toFile()); },
+            [&] { ASSERT_TRUE(QFile::remove(paths.at(0))); },
+            [&] { ASSERT_TRUE(QFile::remove(paths.at(1))); },
+            [&] { desk->takeEnd(); },
+        };
+        for (int s = 0; s < cut; ++s)
+            steps[s]();
+        newDesk();
+        const int left = ogcFiles().size();
+        const bool atDesk = desk->pjcc->getRecCount() > 0;
+        EXPECT_TRUE((left == 2 && !atDesk) || (left == 0 && atDesk)) << left << " " << atDesk;
+        desk->pjcc->clear();
+        desk->pjcc->toFile();
+    }
+}
+
+} // namespace
