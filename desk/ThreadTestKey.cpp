@@ -7,6 +7,7 @@
 
 ThreadTestKey::ThreadTestKey() : timer(new QTimer())
 {
+    qRegisterMetaType<KbKey>("KbKey");
     timer->setSingleShot(true);
     timer->moveToThread(this);
     connect(timer, &QTimer::timeout, this, &ThreadTestKey::nextPk, Qt::DirectConnection);
