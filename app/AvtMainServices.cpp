@@ -44,6 +44,10 @@ void AvtMain::avErrorAddText(int code, const QString &text, const QString &hint)
 {
     updGuard = true;
     errWinOtkr(code, text, hint.isEmpty() ? kHint : hint, errWin, true);
+    if (errWin.win.frame)
+        errWin.win.frame->raise();
+    if (errWin.win.widget)
+        errWin.win.widget->raise();
     if (errWin.message) {
         errWin.message->repaint();
         avSetError(code, errWin.message->text());

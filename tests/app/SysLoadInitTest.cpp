@@ -98,6 +98,8 @@ namespace {
 // folder "obmen") and the demo codes.
 void prepareStart(const QString &root)
 {
+    // The start-up makes its own key table; the one of the guard stays.
+    kbkeylist = nullptr;
     {
         QFile config(root + QStringLiteral("config.xml"));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
