@@ -338,3 +338,33 @@ TEST(AvtDbgParmTest, TheDebugFileIsAppliedOnceAndMoved)
     EXPECT_TRUE(AvtMain::setDbgParmFromFile().isEmpty());
     EXPECT_TRUE(QFile::exists(txt));
 }
+
+// The start of sales reads the register's status and sets the terminal
+// clock from it; a register that does not answer is told and not usable.
+TEST_F(AvtMainTest, TheStartOfSalesReadsTheRegister)
+{
+    FakeRunner runner;
+    TermProc tp;
+    TermProc *savedTp = termProc;
+    termProc = &tp;
+    fiscReg = &fr;
+    const QDateTime regTime = QDateTime::currentDateTime().addSecs(-300);
+    fr.nextStat.date = regTime.date();
+    fr.nextStat.time = regTime.time();
+    avt->avInit(true, false, QStringLiteral("Доп. ФР. нет порта"));
+    EXPECT_TRUE(avt->frOk);
+    EXPECT_EQ(fr.linkCalls, 1);
+    EXPECT_TRUE(runner.programs().contains(QStringLiteral("date")));
+    EXPECT_EQ(avt->getBegChekDate(), regTime.date());
+    EXPECT_EQ(avt->errorText(), QStringLiteral("Доп. ФР. нет порта"));
+    EXPECT_TRUE(avt->window()->isVisible());
+    EXPECT_EQ(avt->stateLabel()->text(), QStringLiteral("ВВЕДИТЕ ПАРОЛЬ:"));
+
+    // a register that does not answer
+    avt->avCancel();
+    fr.linkRc = 5;
+    EXPECT_FALSE(avt->testFr());
+    EXPECT_EQ(avt->errorCode(), 5);
+    EXPECT_FALSE(avt->errorText().isEmpty());
+    termProc = savedTp;
+}
