@@ -135,7 +135,7 @@ bool AvtMain::buildWindow(QWidget *parent)
 
     connect(avtWin, &AvtWin::kbkxy, this, &AvtMain::kxy);
     connect(avtWin, &AvtWin::snInPsKey, this, &AvtMain::slInPsKey);
-    connect(parol, &LineEdit::sgHelp, avtWin, &AvtWin::keyPressEvent);
+    connect(parol, &LineEdit::sgHelp, avtWin, [this](QKeyEvent *ev) { QCoreApplication::sendEvent(avtWin, ev); });
     if (sysload) {
         connect(sysload, &SysLoad::sgProcAdd, this, &AvtMain::procAdd);
         connect(sysload, &SysLoad::sgProcDel, this, &AvtMain::procDel);

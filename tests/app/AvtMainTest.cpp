@@ -85,15 +85,15 @@ TEST_F(AvtMainTest, KeysOfTheWindowBuildTheCodeAndLogIn)
 {
     AvtWin *win = avt->window();
     win->show();
-    QTest::keyClicks(win, QStringLiteral("12a"));
-    EXPECT_EQ(avt->codeEdit()->text(), QStringLiteral("12a"));
+    QTest::keyClicks(win, QStringLiteral("12*"));
+    EXPECT_EQ(avt->codeEdit()->text(), QStringLiteral("12*"));
     EXPECT_EQ(avt->codeEdit()->echoMode(), QLineEdit::Password);
     QTest::keyClick(win, Qt::Key_Return);
     EXPECT_EQ(avt->errorText(), QStringLiteral("Ошибка авторизации"));
     EXPECT_TRUE(avt->isErrorShown());
     // while the message is up only Escape acts; it clears the code
     QTest::keyClicks(win, QStringLiteral("7"));
-    EXPECT_EQ(avt->codeEdit()->text(), QStringLiteral("12a"));
+    EXPECT_EQ(avt->codeEdit()->text(), QStringLiteral("12*"));
     QTest::keyClick(win, Qt::Key_Escape);
     EXPECT_TRUE(avt->codeEdit()->text().isEmpty());
     EXPECT_FALSE(avt->isErrorShown());
