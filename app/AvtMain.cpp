@@ -1,149 +1,349 @@
+// The login window: its construction from the description "Авторизация",
+// the keyboards, the key commands, cancel and the program-information window.
+
 #include "app/AvtMain.h"
 
-#include "admin/win/Admin.h"
+#include "app/AvtWin.h"
+#include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
-#include "directories/SpravKas.h"
-#include "directories/SpravWgtBar.h"
-#include "directories/TypeWDrez.h"
+#include "app/TermProc.h"
+#include "app/TermState.h"
+#include "settings/SettingsLookup.h"
+#include "ui/HelpKlav.h"
+#include "ui/KbdWid.h"
+#include "ui/LetDigKbd.h"
+#include "ui/LineEdit.h"
+#include "ui/MLabel.h"
+#include "ui/WidGeometry.h"
 
-#include "common/Globals.h"
-#include "exchange/ObmenFtp.h"
-#include "fiscal/FiscReg.h"
-
-#include <QFile>
-#include <QFont>
-#include <QSettings>
-#include <QTimer>
-#include <QHBoxLayout>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QVBoxLayout>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimer>
 
 namespace {
 
-QFont bigFont(int points, bool bold = false)
+const QString kAvt = QStringLiteral("Авторизация");
+
+// The picture of the program-information window closes on a click.
+class ClickLabel : public QLabel
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
+public:
+    explicit ClickLabel(QWidget *parent, std::function<void()> onClick) : QLabel(parent), click(std::move(onClick))
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *ev) override
+    {
+        if (ev->button() == Qt::LeftButton)
+            QTimer::singleShot(0, this, [this] { click(); });
+    }
+
+private:
+    std::function<void()> click;
+};
 
 } // namespace
 
-AvtMain::AvtMain(QWidget *parent) : QWidget(parent)
+AvtMain::AvtMain(QWidget *parent, bool *ok) : QObject(nullptr)
 {
-    setWindowTitle(tr("Авторизация"));
-    setStyleSheet(QStringLiteral("AvtMain{background:rgb(66,66,66);} QLabel{color:rgb(243,239,239);}"
-                                 "QLineEdit{background:white;color:black;}"
-                                 "QPushButton{background:rgb(110,110,110);color:rgb(243,239,239);"
-                                 "border:2px solid rgb(200,200,200);border-radius:8px;}"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(40, 40, 40, 40);
-    box->setSpacing(24);
-    m_title = new QLabel(tr("Авторизация"), this);
-    m_title->setFont(bigFont(28, true));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_prompt = new QLabel(tr("Введите код"), this);
-    m_prompt->setFont(bigFont(20));
-    m_prompt->setAlignment(Qt::AlignCenter);
-    m_code = new QLineEdit(this);
-    m_code->setEchoMode(QLineEdit::Password);
-    m_code->setFont(bigFont(28));
-    m_code->setAlignment(Qt::AlignCenter);
-    m_code->setMaxLength(9);
-    m_code->setMinimumHeight(70);
-    m_enter = new QPushButton(tr("ВХОД"), this);
-    m_enter->setFont(bigFont(24, true));
-    m_enter->setMinimumHeight(90);
-    m_exit = new QPushButton(tr("ВЫХОД"), this);
-    m_exit->setFont(bigFont(20));
-    m_exit->setMinimumHeight(90);
-    m_error = new QLabel(this);
-    m_error->setFont(bigFont(18));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color:rgb(255,110,110);"));
-    auto *keys = new QHBoxLayout();
-    keys->addWidget(m_exit);
-    keys->addWidget(m_enter);
-    box->addStretch(1);
-    box->addWidget(m_title);
-    box->addWidget(m_prompt);
-    box->addWidget(m_code);
-    box->addLayout(keys);
-    box->addWidget(m_error);
-    box->addStretch(2);
-    connect(m_code, &QLineEdit::returnPressed, this, &AvtMain::onEnter);
-    connect(m_enter, &QPushButton::clicked, this, &AvtMain::onEnter);
-    connect(m_exit, &QPushButton::clicked, this, [this] { ksk(m_exitWord); });
-    // The debug parameters file is looked for every second.
-    auto *step = new QTimer(this);
-    connect(step, &QTimer::timeout, this, [] { setDbgParmFromFile(); });
-    step->start(1000);
+    const bool built = buildWindow(parent);
+    if (ok)
+        *ok = built;
 }
 
-QString AvtMain::scmkParol(const QByteArray &data, int srcin)
+AvtMain::~AvtMain()
 {
-    // The data is a password: it is never logged.
-    if (!spravwgtbar)
-        return tr("Ошибка авторизации.");
-    const TypeWDrez rez = spravwgtbar->typeDiscWgt(data, srcin, false);
-    if (rez.rc != 0)
-        return tr("Ошибка авторизации.");
-    if (rez.type == QStringLiteral("карта")) {
-        const int end = rez.barcode.indexOf('\0');
-        return avMain(QString::fromLatin1(end < 0 ? rez.barcode : rez.barcode.left(end)));
-    }
-    return avMain(QString::fromLocal8Bit(data));
+    delete helpKlav;
+    delete pavtimer;
+    if (mainWin)
+        delete mainWin;
+    else
+        delete avtWin;
 }
 
-bool AvtMain::avProgExit(const QString &password, int srcin, const QString &oper)
+bool AvtMain::buildWindow(QWidget *parent)
 {
-    Q_UNUSED(srcin)
-    const int need = spravkas ? spravkas->pravaDostupaProgExit(oper, 0) : 0;
-    if (need == 0)
-        return true;
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(password.trimmed()).hasMatch()) {
-        showError(tr("Ошибка авторизации"));
-        SysLoad::logText(QStringLiteral("avProgExit avt1:"));
+    kasInitErr = true;
+    float kx = 1, ky = 1;
+    int w = dk_width > 0 ? dk_width : 1280;
+    int h = dk_height > 0 ? dk_height : 800;
+    if (termProc && termProc->getMainWin()) {
+        auto *mw = new QMainWindow(parent);
+        mw->setGeometry(0, 0, w, h);
+        mw->show();
+        mainWin = mw;
+        avtWin = new AvtWin(kAvt, &keyTab, mw);
+        mw->setCentralWidget(avtWin);
+    } else {
+        avtWin = new AvtWin(kAvt, &keyTab, parent);
+    }
+    Q_UNUSED(kx)
+    Q_UNUSED(ky)
+    avtWin->hide();
+    avtWin->setWindowFlags(Qt::FramelessWindowHint);
+    avtWin->setGeometry(0, 0, w, h);
+    {
+        KbdWid kw;
+        content = kw.widkbdWidget(kAvt, QStringLiteral("AvtWin"), nullptr, avtWin, 0, nullptr, true, true);
+    }
+    if (!content.widget) {
+        SysLoad::logErrTP(QStringLiteral("Окно <Авторизация>"), QStringLiteral("Нет описания окна."));
         return false;
     }
-    const int number = spravkas->findTellor(password.trimmed().toInt());
-    static const QStringList roles{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ"),
-                                   QStringLiteral("СисАдмин")};
-    const int role = number > 0 ? roles.indexOf(spravkas->stringGetPrava(number)) : -1;
-    if (role < 1 || role < need) {
-        showError(tr("Ошибка авторизации"));
-        SysLoad::logText(QStringLiteral("avProgExit avt2:"));
+    avtWin->setGeometry(0, 0, w, h);
+
+    if (!buildKbd(QStringLiteral("Авторизация/Цифры"), QStringLiteral("Digit"), 0, &digitW, &digitKbd)
+        || !buildKbd(QStringLiteral("Авторизация/Ввод"), QStringLiteral("Vvod"), 10, &vvodW, &vvodKbd)
+        || !buildKbd(QStringLiteral("Авторизация/Выход"), QStringLiteral("Vihod"), 20, &vihodW, &vihodKbd))
+        return false;
+
+    parol = avtWin->findChild<LineEdit *>(QStringLiteral("Parol"));
+    ver = avtWin->findChild<QLabel *>(QStringLiteral("Ver"));
+    avtStateLbl = avtWin->findChild<QLabel *>(QStringLiteral("AvtState"));
+    termState = new TermState();
+    termState->setParent(this);
+    termState->init(avtWin, QString(), QString(), nullptr);
+    varInf = avtWin->findChild<QLabel *>(QStringLiteral("VarInf"));
+    if (varInf) {
+        varInf->setAlignment(Qt::Alignment(0x81));
+        varInf->clear();
+    }
+    if (!parol || !avtStateLbl) {
+        SysLoad::logErrTP(QStringLiteral("Окно <Авторизация>"), QStringLiteral("Нет окна из группы: Parol, AvtState"));
         return false;
     }
+    ftpInf = avtWin->findChild<QLabel *>(QStringLiteral("FtpInf"));
+    if (ftpInf) {
+        ftpInf->setAlignment(Qt::Alignment(0x81));
+        ftpInf->clear();
+    }
+    if (ver)
+        ver->hide();
+    const QStringList verParts = kas_versionplus.split(QLatin1Char('.'));
+    if (verParts.size() > 3)
+        termState->setVer(verParts.at(3));
+    if (termProc)
+        termState->setNet(termProc->ipaType);
+    parol->setEchoMode(QLineEdit::Password);
+    parol->setAlignment(Qt::AlignCenter);
+    parol->setReadOnly(true);
+
+    connect(avtWin, &AvtWin::kbkxy, this, &AvtMain::kxy);
+    connect(avtWin, &AvtWin::snInPsKey, this, &AvtMain::slInPsKey);
+    connect(parol, &LineEdit::sgHelp, avtWin, [this](QKeyEvent *ev) { QCoreApplication::sendEvent(avtWin, ev); });
+    if (sysload) {
+        connect(sysload, &SysLoad::sgProcAdd, this, &AvtMain::procAdd);
+        connect(sysload, &SysLoad::sgProcDel, this, &AvtMain::procDel);
+    }
+    connect(qApp, &QApplication::focusChanged, this, &AvtMain::slFocusChanged);
+    pavtimer = new QTimer();
+    connect(pavtimer, &QTimer::timeout, this, &AvtMain::avUpdateDateTime);
+    showKbd(false);
+
+    {
+        KbdWid kw;
+        logoW = kw.widkbdWidget(QStringLiteral("Авторизация/Логотип"), QStringLiteral("Logo"), avtWin, nullptr, 40,
+                                &logoKeys, false, true);
+        if (logoW.widget) {
+            if (auto *pict = logoW.widget->findChild<QLabel *>(QStringLiteral("Pict")))
+                pict->setScaledContents(true);
+            logoW.widget->show();
+        }
+    }
+    errWin = setErrWin(QStringLiteral("Авторизация/Окно ошибки"), QStringLiteral("ErrWin"), avtWin, true, -1);
+    if (errWin.message)
+        connect(errWin.message, &MLabel::mouseReleaseLeftButton, this, &AvtMain::errClick);
+    progWin = setProgBarWin(QStringLiteral("Авторизация/Окно прогресса"), QStringLiteral("ProgBarWin"), avtWin, true);
+    if (termProc)
+        connect(termProc, &TermProc::sgRunTehpod, this, &AvtMain::slTehpod);
+    tehpodBusy = tehpodOn = false;
+
+    keyTab.clear();
+    helpTexts.clear();
+    if (!creKeyToPk(kAvt, &keyTab, &helpTexts, false)) {
+        SysLoad::logErrTP(QStringLiteral("Окно <Авторизация>"), QStringLiteral("Нет таблицы клавиш."));
+        return false;
+    }
+    bool helpOk = false;
+    helpKlav = new HelpKlav(&helpTexts, kAvt, avtWin, &helpOk, 0, QStringLiteral("CENTER"));
+    if (!helpOk) {
+        delete helpKlav;
+        helpKlav = nullptr;
+    }
+    curRegim = 0;
+    flReExec = false;
+    setAvtState(0);
     return true;
+}
+
+bool AvtMain::buildKbd(const QString &dsr, const QString &obj, int num, Widget *w, LetDigKbd **kbd)
+{
+    QList<PbKeyDescr> *keys = num == 0 ? &digitKeys : num == 10 ? &vvodKeys : &vihodKeys;
+    KbdWid kw;
+    *w = kw.kbdWidget(dsr, obj, avtWin, num, keys, !SysLoad::isVneshKlav());
+    *kbd = w->widget ? new LetDigKbd(*w, keys, dsr, QString(), this) : nullptr;
+    if (*kbd)
+        return true;
+    if (SysLoad::isVneshKlav())
+        return true;
+    SysLoad::logErrTP(QStringLiteral("Окно <Авторизация>"), QStringLiteral("Создание клавиатуры <%1>.").arg(dsr));
+    return false;
+}
+
+void AvtMain::showKbd(bool dop)
+{
+    for (Widget *w : {&digitW, &vvodW})
+        if (w->widget)
+            w->widget->setVisible(!dop);
+    if (vihodW.widget)
+        vihodW.widget->setVisible(dop);
+    if (dop)
+        setVerNet();
+    else if (ver)
+        ver->hide();
+}
+
+bool AvtMain::isDopKlav() const
+{
+    return vihodW.widget && !vihodW.widget->isHidden();
+}
+
+bool AvtMain::isErrorShown() const
+{
+    return errWin.win.widget && !errWin.win.widget->isHidden();
+}
+
+void AvtMain::setAvtState(int state)
+{
+    avtState = state;
+    static const QStringList prompts{QStringLiteral("ВВЕДИТЕ ПАРОЛЬ:"), QStringLiteral("КАССИР:ПЕРЕРЫВ"),
+                                     QStringLiteral("ПАРОЛЬ НАЛОГОВОГО ИНСПЕКТОРА:")};
+    if (avtStateLbl)
+        avtStateLbl->setText(prompts.value(state, prompts.first()));
+}
+
+void AvtMain::slInPsKey(InPsKey key)
+{
+    if (key.pk == QLatin1String("HELPKLAV")) {
+        if (helpKlav)
+            helpKlav->exec();
+        else
+            avError(1, tr("Нет файла."), QStringLiteral("Помощь."));
+        return;
+    }
+    if (!admBusy)
+        ksk(key.pk);
+}
+
+void AvtMain::kxy(TypeKXY k)
+{
+    klavSound(QStringLiteral("AvtMain::kxy"));
+    if (k.k == 40)
+        return;
+    LetDigKbd *kbd = k.k == 20 ? vihodKbd : k.k == 10 ? vvodKbd : digitKbd;
+    if (!kbd)
+        return;
+    if (TypeKey *tk = kbd->toTypekey(k)) {
+        tkHandle(tk);
+        delete tk;
+    }
+}
+
+void AvtMain::tkHandle(TypeKey *key)
+{
+    if (!key)
+        return;
+    if (isErrorShown()) {
+        if (key->tip == 2 && (key->pk == QLatin1String("ESC") || key->pk == QLatin1String("SBROS")))
+            avCancel();
+        return;
+    }
+    if (key->tip == 2) {
+        if (key->pk.size() == 1 && key->pk.at(0).isDigit())
+            parol->insert(key->pk);
+        else
+            ksk(key->pk);
+        return;
+    }
+    if (key->tip == 1) {
+        QKeyEvent ev(QEvent::KeyPress, key->kod, Qt::NoModifier, QString(QChar(key->kod)), false, 1);
+        QCoreApplication::sendEvent(avtWin, &ev);
+    }
+}
+
+void AvtMain::slFocusChanged(QWidget *, QWidget *now)
+{
+    if (avtWin && pwidScMc.data() == avtWin && now != avtWin && avtWin->isVisible())
+        avtWin->setFocus();
+}
+
+void AvtMain::avCancel()
+{
+    updGuard = true;
+    errWinZakr(errWin, QStringLiteral("avCancel:"));
+    errCode = 0;
+    errText.clear();
+    parol->clear();
+    updGuard = false;
+    showKbd(false);
+    if (avtState == 2)
+        setAvtState(0);
+}
+
+void AvtMain::errClick()
+{
+    if (!updGuard)
+        avCancel();
 }
 
 void AvtMain::ksk(const QString &cmd)
 {
+    if (isErrorShown()) {
+        if (cmd == QLatin1String("ESC") || cmd == QLatin1String("SBROS"))
+            avCancel();
+        return;
+    }
     if (cmd == QLatin1String("ESC") || cmd == QLatin1String("SBROS")) {
-        m_code->clear();
-        showError(QString());
+        if (progSpravLbl)
+            slProgSprav();
+        else
+            avCancel();
         return;
     }
     if (cmd == QLatin1String("VVOD") || cmd == QLatin1String("ENTER")) {
-        onEnter();
+        avMain(parol->text(), InPsKey::Keyboard);
         return;
     }
     if (cmd == QLatin1String("SCANER") || cmd == QLatin1String("MAGNKARTA")) {
-        const QByteArray data = m_code->text().toLocal8Bit();
-        m_code->clear();
-        showError(scmkParol(data, cmd == QLatin1String("SCANER") ? 2 : 1));
+        const QByteArray data = parol->text().toLocal8Bit();
+        parol->clear();
+        scmkParol(data, cmd == QLatin1String("SCANER") ? InPsKey::Scanner : InPsKey::Card);
+        return;
+    }
+    if (cmd == QLatin1String("CHANGEKLAV")) {
+        showKbd(!isDopKlav());
+        return;
+    }
+    if (cmd == QLatin1String("DOPKLAV") || cmd == QLatin1String("OSNKLAV")) {
+        showKbd(cmd == QLatin1String("DOPKLAV"));
+        return;
+    }
+    if (cmd == QLatin1String("PROGSPRAV")) {
+        avProgSprav();
+        return;
+    }
+    if (cmd.startsWith(QLatin1String("TEHPOD"))) {
+        avTehpod();
+        setVerNet();
         return;
     }
     if (cmd.size() == 1) {
-        m_code->insert(cmd);
+        parol->insert(cmd);
         return;
     }
     // A loader mode word: the restart words need the right of "Перезапуск",
@@ -160,101 +360,56 @@ void AvtMain::ksk(const QString &cmd)
         SysLoad::logErrT(QStringLiteral("AvtMain::ksk: неизвестная команда %1 отклонена.").arg(cmd));
         return;
     }
-    const QString code = m_code->text();
-    m_code->clear();
-    if (avProgExit(code, 3, oper))
+    const QString code = parol->text();
+    parol->clear();
+    if (avProgExit(code, InPsKey::Keyboard, oper))
         emit snTerm(cmd);
 }
 
-QString AvtMain::errorText() const
+void AvtMain::avProgSprav()
 {
-    return m_error->text();
-}
-
-void AvtMain::showError(const QString &text)
-{
-    m_error->setText(text);
-    if (!text.isEmpty())
-        SysLoad::logText(QStringLiteral("AvtMain: ") + text);
-}
-
-void AvtMain::onEnter()
-{
-    const QString text = m_code->text();
-    m_code->clear();
-    showError(avMain(text));
-    m_code->setFocus();
-}
-
-QString AvtMain::avMain(const QString &code)
-{
-    // The code is never logged: it is a password.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    const QString trimmed = code.trimmed();
-    if (!digits.match(trimmed).hasMatch() || !spravkas)
-        return tr("Ошибка авторизации");
-    const int number = spravkas->findTellor(trimmed.toInt());
-    if (number <= 0)
-        return tr("Ошибка авторизации");
-    const QString role = spravkas->stringGetPrava(number);
-    const bool sysAdmin = role == QStringLiteral("СисАдмин");
-    if (ldErrFlag && !sysAdmin)
-        return tr("Только системный администратор.");
-    SysLoad::logText(QStringLiteral("AvtMain::avMain: пользователь %1 (%2).").arg(number).arg(role));
-    m_user = number;
-    if (role == QStringLiteral("Кассир"))
-        return tr("Режим продаж ещё не готов.");
-    if (role == QStringLiteral("Админ") || sysAdmin) {
-        openAdmin();
-        return QString();
-    }
-    return tr("Ошибка авторизации");
-}
-
-void AvtMain::openAdmin()
-{
-    Admin admin;
-    if (!admin.init(this)) {
-        showError(tr("Ошибка инициализации режима администратора."));
+    if (progSpravLbl || !avtWin)
         return;
+    pwidScMc = nullptr;
+    const int screenH = dk_height > 0 ? dk_height : avtWin->height();
+    int width = vvodW.widget ? qMax(600, vvodW.widget->width()) : 600;
+    const double f = screenH > 800 ? double(screenH) / 800.0 : 1.0;
+    width = int(width * f);
+    progSpravLbl = new ClickLabel(avtWin, [this] { slProgSprav(); });
+    progSpravLbl->setGeometry((avtWin->width() - width) / 2, 0, width, screenH);
+    progSpravLbl->setPixmap(QPixmap(srabPath + QStringLiteral("/icon/about.png")));
+    progSpravLbl->setScaledContents(true);
+    const double k = double(screenH) / 800.0;
+    progSpravText = new QLabel(progSpravLbl);
+    progSpravText->setGeometry(50, int(290 * k), width - 100, int(240 * k));
+    progSpravText->setFont(QFont(QStringLiteral("MyriadPro-Regular"), 18));
+    progSpravText->setAlignment(Qt::Alignment(0x84));
+    progSpravText->setStyleSheet(QStringLiteral("color: black; background: white"));
+    QString os;
+    if (termProc) {
+        const QString name = termProc->nameOS();
+        const QString date = termProc->dateOS();
+        os = date.isEmpty() ? QStringLiteral("\n ОС %1").arg(name) : QStringLiteral("\n ОС %1\nот %2").arg(name, date);
     }
-    admin.otkr();
+    progSpravText->setText(QStringLiteral("Ostrivan Tellor\nверсия ") + kas_versionplus + QStringLiteral("\nот ")
+                           + kas_date + os);
+    progSpravTimer = new QTimer(this);
+    progSpravTimer->setSingleShot(true);
+    connect(progSpravTimer, &QTimer::timeout, this, &AvtMain::slProgSprav);
+    progSpravTimer->start(15000);
+    progSpravLbl->raise();
+    progSpravLbl->show();
 }
 
-int AvtMain::strToInt(const QString &text)
+void AvtMain::slProgSprav()
 {
-    bool ok = false;
-    const int v = text.startsWith(QLatin1String("0x")) ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok, 10);
-    const int r = ok ? v : -1;
-    SysLoad::logText(QStringLiteral("AvtMain::strToInt: %1 %2").arg(text).arg(r));
-    return r;
-}
-
-QList<int> AvtMain::setDbgParmFromFile()
-{
-    const QString txt = SysLoad::workPath(QStringLiteral("dat/dbgparm.txt"));
-    const QString txo = SysLoad::workPath(QStringLiteral("dat/dbgparm.txo"));
-    if (QFile::exists(txo) || !QFile::exists(txt))
-        return {};
-    QList<int> values;
-    {
-        QSettings ini(txt, QSettings::IniFormat);
-        for (const char *key : {"FiscReg/Fr0", "FiscReg/Fr1", "DomNom1/Protocol", "DusKorvex/Protocol",
-                                "DusZelmar/Protocol", "Marki/Protocol", "ObmenFtp/Protocol"})
-            values << strToInt(ini.value(QLatin1String(key), QStringLiteral("undef")).toString());
-    }
-    const bool moved = QFile::rename(txt, txo);
-    QString list;
-    for (int v : values)
-        list += QStringLiteral(" %1").arg(v);
-    SysLoad::logText(QStringLiteral("AvtMain::setDbgParmFromFile dbgparm: %1%2").arg(int(moved)).arg(list));
-    if (values.at(0) != -1 && fiscReg)
-        fiscReg->setDbgParm(values.at(0));
-    if (values.at(1) != -1 && dopfiscReg)
-        dopfiscReg->setDbgParm(values.at(1));
-    if (values.at(6) != -1 && pobmftp)
-        pobmftp->setFtpDbgParm(values.at(6));
-    // The links of the mark-check service, the back offices and the marking
-    // module take their switches when they are part of the build.
-    return values;
+    if (progSpravLbl)
+        progSpravLbl->deleteLater();
+    progSpravLbl = nullptr;
+    progSpravText = nullptr;
+    if (progSpravTimer)
+        progSpravTimer->deleteLater();
+    progSpravTimer = nullptr;
+    pwidScMc = avtWin;
+    showKbd(false);
 }

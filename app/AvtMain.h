@@ -1,78 +1,217 @@
 #ifndef AVTMAIN_H
 #define AVTMAIN_H
 
+#include "ui/InPsKey.h"
+#include "ui/Keys.h"
+#include "ui/PopupWins.h"
+#include "ui/Widget.h"
+
+#include <QDate>
+#include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
-#include <QWidget>
+#include <QStringList>
+#include <QTime>
 
+class Admin;
+class AvtWin;
+class FiscReg;
+class HelpKlav;
+class LetDigKbd;
+class LineEdit;
 class QLabel;
-class QLineEdit;
-class QPushButton;
+class QTimer;
+class Tellor;
+class TermState;
+struct TypeKey;
 
-// The login window: the user types his code and presses ВХОД (or Enter);
-// the code is looked up in the users directory and the user's role opens
-// his mode: the administrator mode for "Админ" and "СисАдмин", the sales
-// mode for "Кассир". While the start-up found errors only the system
-// administrator may log in.
-class AvtMain : public QWidget
+// The object behind the login window. The loader makes it once at the end
+// of the start-up; the start of sales (avInit) creates the cash desk and the
+// administrator mode. A user logs in by a typed code, a card or a scanned
+// code; his role opens his mode, and the mode's end brings the window back.
+// While the start-up found errors only the system administrator may log in.
+class AvtMain : public QObject
 {
     Q_OBJECT
 public:
-    explicit AvtMain(QWidget *parent = nullptr);
+    // Builds the window from the description "Авторизация"; *ok is false
+    // when the description, its keyboards or its key table are incomplete.
+    explicit AvtMain(QWidget *parent = nullptr, bool *ok = nullptr);
+    ~AvtMain() override;
 
-    // Logs in by a typed code; answers the message shown to the user (empty
-    // when a mode was opened and has ended normally).
-    QString avMain(const QString &code);
+    // ---- Window (AvtMain.cpp) ----
+    AvtWin *window() const { return avtWin; }
+    LineEdit *codeEdit() const { return parol; }
+    QLabel *stateLabel() const { return avtStateLbl; }
+    QLabel *verLabel() const { return ver; }
+    QLabel *varInfLabel() const { return varInf; }
+    bool isDopKlav() const;
+    // The current message of the window (all lines of the error panel).
+    QString errorText() const { return errText; }
+    int errorCode() const { return errCode; }
+    bool isErrorShown() const;
+    QWidget *errorPanel() const { return errWin.win.widget; }
+    void avProgSprav();
+    bool isProgSpravOpen() const { return progSpravLbl != nullptr; }
 
-    // Logs in by a card or a scanned code: the data is classified by the
-    // weight-barcode and card table; a card logs in with its decoded code,
-    // other data as typed. srcin: 1 card reader, 2 scanner.
+    // ---- Modes (AvtMainModes.cpp) ----
+    // Start of sales: creates the modes once, reads the registers' status,
+    // checks the clock and shows the collected message.
+    void avInit(bool frStarted, bool dfrStarted, const QString &msg);
+    // Logs in by a code typed, scanned or read from a card; answers the
+    // message the window shows afterwards (empty when none).
+    QString avMain(const QString &code, int srcin = InPsKey::Keyboard);
+    // Logs in by card (1) or scanner (2) data: a card of the card table logs
+    // in with its decoded code, other data as it is. The data is a password
+    // and never logged.
     QString scmkParol(const QByteArray &data, int srcin);
-
-    // Rights check of the restart and exit words: the operation's required
-    // role ("Перезапуск" or "ВЫХОД" of the access table); 0 lets anyone
-    // through, otherwise the code must belong to a user of that role or
-    // higher. srcin is the input source (unused).
+    // Rights check of the restart and exit words.
     bool avProgExit(const QString &password, int srcin, const QString &oper);
-    // A key command of the window (a word or a single character).
-    void ksk(const QString &cmd);
+    void setAvtState(int state);
+    int getKasNom() const { return kasNom; }
+    // Connects the cash desk's signals; the desk counts as initialised.
+    void setTellor(Tellor *desk);
+    Tellor *tellor() const { return pTellor; }
 
+    // ---- Services (AvtMainServices.cpp) ----
+    void avError(int code, const QString &text, const QString &tag, const QString &hint = QString());
+    void avErrorAddText(int code, const QString &text, const QString &hint = QString());
+    void avSetError(int code, const QString &text);
+    bool testFr();
+    bool testDopFr();
+    // Sets the terminal clock to the register's when they differ by more
+    // than 60 seconds; always true.
+    bool testSynhFrToTerm(const QDateTime &frTime, bool main);
+    void avInitKtn();
+    void avTehpod();
+    void setVerNet();
+    void setVarInf();
+    void setFtpInf(const QString &text);
+    void setBegChekDate(const QDate &d) { begChekDate = d; }
+    void setBegChekTime(const QTime &t) { begChekTime = t; }
+    QDate getBegChekDate() const { return begChekDate; }
+    QTime getBegChekTime() const { return begChekTime; }
     // A value of the debug parameters file: "0x" + hexadecimal or a
     // decimal number; -1 for anything else or a missing key.
     static int strToInt(const QString &text);
-    // Applies "dat/dbgparm.txt" of the work folder once: its values go to
-    // the registers' and the FTP exchange's debug switches, and the file is
-    // renamed "dbgparm.txo". Nothing happens while "dbgparm.txo" exists.
-    // Answers the values read (Fr0, Fr1, DomNom1, DusKorvex, DusZelmar,
-    // Marki, ObmenFtp), empty when nothing was applied.
+    // Applies "dat/dbgparm.txt" of the work folder once and renames it
+    // "dbgparm.txo"; nothing happens while "dbgparm.txo" exists. Answers the
+    // values read (Fr0, Fr1, DomNom1, DusKorvex, DusZelmar, Marki, ObmenFtp),
+    // empty when nothing was applied.
     static QList<int> setDbgParmFromFile();
+    // Unmounts the mount point that a pulled-out medium left behind.
+    void deviceDel(const QString &name);
 
-    // The error line of the window.
-    QString errorText() const;
-    QLineEdit *codeEdit() const { return m_code; }
-    QPushButton *enterKey() const { return m_enter; }
+    // ---- State (read by the tests and the other parts) ----
+    int avtState = 0;
+    int curRegim = 0;
+    bool frOk = false;
+    bool dfrOk = false;
+    int kasNom = 0;
+    int pererKasNom = 0;
+    bool kasInitErr = true;
+    bool admInitErr = true;
+    bool admBusy = false;
+    bool flReExec = false;
+    QString reExecProg;
+    // One of the ten waits before a restart runs (500 ms).
+    int rebootWaitMs = 500;
+    QStringList varInfList;
+    QStringList procList;
+    Admin *pAdmin = nullptr;
+
+public slots:
+    void ksk(const QString &cmd);
+    void kxy(TypeKXY kxy);
+    void slInPsKey(InPsKey key);
+    void tkHandle(TypeKey *key);
+    void slFocusChanged(QWidget *old, QWidget *now);
+    void avCancel();
+    void errClick();
+    void slProgSprav();
+    void avUpdateDateTime();
+    void avTestDirChange();
+    void slTehpod(const QString &text);
+    void procAdd(const QString &name);
+    void procDel(const QString &name);
+    void deviceAdd(const QString &name);
+    void deviceRemove(const QString &name);
+    void slKasError();
+    void slKasItogo();
+    void slKasTovEnd();
+
+    // ---- Mode ends (AvtMainEnds.cpp) ----
+    void avKasZakr(int errcode, QString msg, bool zRptEnd);
+    void avKasPerer(int errcode, QString msg, int nom);
+    void avKasInitError(QString msg);
+    void slKasReboot(bool reExec, QString prog);
+    void avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bool zRptEnd);
+    void avAdmInitError(QString msg);
+    void slAdmReboot(bool reExec, QString prog);
+    bool avAdmPrd(int admn);
+    void slReExec(bool reExec, QString prog);
+    void slExec(bool reExec, QString prog);
+    void avReboot();
 
 signals:
-    // A stop word for the start-up object (e.g. "ВЫХОД").
+    // A mode word for the loader.
     void snTerm(QString mode);
-
-private slots:
-    void onEnter();
+    // Stop and run an outside program.
+    void snRunExt(QString program);
+    // Run a service command without stopping.
+    void snRun(QString command);
+    // Relays of the desk's events for the key-script player.
+    void snKasError();
+    void snKasItogo();
+    void snKasTovEnd();
 
 private:
-    void showError(const QString &text);
-    void openAdmin();
+    bool buildWindow(QWidget *parent);
+    bool buildKbd(const QString &dsr, const QString &obj, int num, Widget *w, LetDigKbd **kbd);
+    void showKbd(bool dop);
+    void toLogin(bool desk, bool display);
+    void zSmenTests(QString *text, int *code, const QString &who);
+    bool registersForLogin(const QString &role, QString *regErr);
+    bool testRegStatus();
+    void openSysAdmin();
+    void openAdmin(const QString &regErr);
+    void openKas();
+    // A back-office run request names a bare program of the launch folder.
+    bool bareProgram(const QString &prog, const QString &link) const;
 
-    QLabel *m_title = nullptr;
-    QLabel *m_prompt = nullptr;
-    QLineEdit *m_code = nullptr;
-    QPushButton *m_enter = nullptr;
-    QPushButton *m_exit = nullptr;
-    QLabel *m_error = nullptr;
-    // The user last logged in, for a break of the same cashier.
-    int m_user = 0;
-    // The program key ВЫХОД sends the loader's "VIHOD".
-    QString m_exitWord = QStringLiteral("VIHOD");
+    AvtWin *avtWin = nullptr;
+    QWidget *mainWin = nullptr;
+    Widget content;
+    Widget digitW, vvodW, vihodW, logoW;
+    LetDigKbd *digitKbd = nullptr;
+    LetDigKbd *vvodKbd = nullptr;
+    LetDigKbd *vihodKbd = nullptr;
+    QList<PbKeyDescr> digitKeys, vvodKeys, vihodKeys, logoKeys;
+    LineEdit *parol = nullptr;
+    QLabel *avtStateLbl = nullptr;
+    QLabel *ver = nullptr;
+    QLabel *varInf = nullptr;
+    QLabel *ftpInf = nullptr;
+    ErrWin errWin;
+    ProgBarWin progWin;
+    QList<KeyToPkDescr> keyTab;
+    QStringList helpTexts;
+    HelpKlav *helpKlav = nullptr;
+    TermState *termState = nullptr;
+    QTimer *pavtimer = nullptr;
+    QLabel *progSpravLbl = nullptr;
+    QLabel *progSpravText = nullptr;
+    QTimer *progSpravTimer = nullptr;
+    bool updGuard = false;
+    bool tehpodBusy = false;
+    bool tehpodOn = false;
+    int errCode = 0;
+    QString errText;
+    QDate begChekDate;
+    QTime begChekTime;
+    FiscReg *niFr = nullptr;
+    Tellor *pTellor = nullptr;
 };
 
 #endif

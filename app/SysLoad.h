@@ -7,6 +7,7 @@
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
+#include "ui/Keys.h"
 #include "devices/DeviceParams.h"
 
 #include <QDateTime>
@@ -30,6 +31,8 @@ class BinTabDsr;
 class Wgt;
 class DqrPok;
 class QTimer;
+class ThreadTestKey;
+
 
 // The start-up object. Its log helpers and the start-up values the model
 // reads come from its ground-floor bases (SysLog, TabLog); the program's
@@ -272,6 +275,9 @@ public:
     bool doFiskReg();
     // Deletes the parameter files of drivers and components not in use.
     void delFilesAnother();
+    // Deletes the files of the pattern in the parameter folder but those
+    // beginning with common or with the key of the component in use.
+    void cleanPrm(const QString &pattern, const QString &common, const QString &inUse);
     // The additional register's factory and its initialisation (also run
     // again later by the login window and the desk).
     bool doDopFiskReg();
@@ -363,6 +369,56 @@ signals:
     // Hot-plugged devices that are neither storage, serial adapters nor a mouse.
     void sgOtherUsbAdd(QString name);
     void sgOtherUsbRem(QString name);
+
+    // ---- Scanner and card threads, media already present ----
+public:
+    // Starts the serial scanner (its data to scDataReady) and the
+    // scanner-scale threads when they exist.
+    void startScanRS232();
+    // Starts the card-reader thread (its data to mcDataReady) when it exists.
+    void startMc();
+    void setMcDest(int dest) { mcDest = dest; }
+    int getMcDest() const { return mcDest; }
+    // Destination of card data: 0 the input window, otherwise another receiver.
+    int mcDest = 0;
+    // The folder whose device entries devSdAdd announces ("/dev").
+    QString devFolder = QStringLiteral("/dev");
+
+public slots:
+    void scDataReady();
+    void mcDataReady();
+    void devSdAdd();
+    void usbUMount();
+    void slProcAdd(QString name);
+    void slProcDel(QString name);
+
+signals:
+    void sgProcAdd(QString name);
+    void sgProcDel(QString name);
+
+    // ---- Sales-mode start and key scripts ----
+public:
+    // The key-script thread, or none.
+    ThreadTestKey *ptkey = nullptr;
+    // The message the start of sales handed to the login window.
+    QString prodMsg;
+    // Creates and starts the key-script thread; only in test mode, and not
+    // while a script thread runs. Answers whether a thread was started.
+    bool startTestKey();
+
+public slots:
+    // Leaves the load window, starts the input threads and hands the
+    // collected start-up messages to the login window.
+    void slProd();
+    // The restart variant of slProd: also the key-script thread.
+    void slProdPerezapusk();
+    void testKey(KbKey key);
+    void testCmd(QString cmd);
+
+public:
+    // The message of the start of sales (slProd with full set true, the
+    // restart variant otherwise).
+    QString prodMessage(bool full);
 
 public slots:
     void slDataRcv(const QByteArray &data);

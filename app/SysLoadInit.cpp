@@ -11,6 +11,10 @@
 #include "tables/XmlNamRel.h"
 #include "ui/ErrLoadWin.h"
 #include "app/TermProc.h"
+#include "common/FileUtils.h"
+#include "exchange/Obmen.h"
+#include "fiscal/FiscReg.h"
+#include "MUSBSignal.h"
 #include "fiscal/FdFormat.h"
 #include "journal/JrnFromLog.h"
 #include "settings/NastrTerm.h"
@@ -24,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -135,6 +140,8 @@ void SysLoad::init()
     isSpravMod = false;
     if (!termProc)
         termProc = new TermProc();
+    if (!obmen)
+        obmen = new Obmen();
     pjrnfromlog = nullptr;
     flStartUp = true;
     flToLog = true;
@@ -233,9 +240,7 @@ void SysLoad::init()
         rez = parmXml->parmFromXmlIfNotEq();
     }
     toppsrazdel(tr("Инициализация обмена"));
-    // The exchange transport is not part of this build: its two results
-    // count as done so they do not mark the start as faulty.
-    const bool oko = true;
+    const bool oko = obmen->init();
     termProc->testKasDk();
     if (guarded(setParm(QStringLiteral("/prm/"), tr("Конфигурация изменяемых таблиц."), QString())))
         return;
@@ -250,7 +255,7 @@ void SysLoad::init()
     logText(QStringLiteral("SysLoad: Настройки ККТ"));
     if (!nastrterm->init() && setReloadPb(false) != 0)
         return;
-    const bool okom = true;
+    const bool okom = obmen->mdminit();
     logText(QStringLiteral("Пользовательская конфигурация. -----------------------------------------------------"));
     const QString userSys = tr("Пользовательская часть системной конфигурации.");
     if (nastrterm->getSfpBar()
@@ -333,6 +338,13 @@ void SysLoad::init()
     toppsrazdel(tr("Инициализация доп. пинпада"));
     const bool dppok = doDopPinpad();
     events();
+    connect(obmen, &Obmen::snBegProcDev, this, &SysLoad::slProcAdd, Qt::UniqueConnection);
+    connect(obmen, &Obmen::snEndProcDev, this, &SysLoad::slProcDel, Qt::UniqueConnection);
+    connect(this, &SysLoad::sgTtyUsbAdd, this, &SysLoad::slTtyUsb, Qt::UniqueConnection);
+    connect(this, &SysLoad::sgTtyUsbRem, this, &SysLoad::slTtyUsb, Qt::UniqueConnection);
+    connect(this, &SysLoad::sgTtyAcmAdd, this, &SysLoad::slTtyAcm, Qt::UniqueConnection);
+    connect(this, &SysLoad::sgTtyAcmRem, this, &SysLoad::slTtyAcm, Qt::UniqueConnection);
+    events();
 
     // I. Additional components.
     toppsrazdel(tr("Установка дополнительных компонент"));
@@ -350,7 +362,13 @@ void SysLoad::init()
         lastErrSubMsg(1, tr("В журнале нет операции TVL_AGTNAIM."));
     events();
     rez = parmXml->parmFromErrListXmlIfNotEq(true, protLoadLevel > 0);
+    // The parameter files of the configured back office stay, also when its
+    // link failed to start: they hold its settings for the next start.
+    cleanPrm(QStringLiteral("dus*.*"), QStringLiteral("dus."), dusId);
     const bool sk = dkSkidka();
+    events();
+    cleanPrm(QStringLiteral("skd*.*"), QStringLiteral("skd."), skdId);
+    events();
     events();
     pjrnfromlog = new JrnFromLog();
     lastErrMsg(0, tr("Отчёты"));
@@ -390,10 +408,14 @@ void SysLoad::init()
     }
 
     // K. The login window.
+    bool oka = false;
     if (!avtMain)
-        avtMain = new AvtMain();
-    const bool oka = true;
-    connect(avtMain, &AvtMain::snTerm, this, &SysLoad::slTerm);
+        avtMain = new AvtMain(nullptr, &oka);
+    if (oka) {
+        connect(avtMain, &AvtMain::snTerm, this, &SysLoad::slTerm);
+        connect(avtMain, &AvtMain::snRunExt, this, &SysLoad::slRunExt);
+        connect(avtMain, &AvtMain::snRun, this, &SysLoad::slRun);
+    }
     termProc->testKasDk();
     flErrFound = false;
     if (!equipOk || !oka || !oko || !okom) {
@@ -435,18 +457,29 @@ void SysLoad::init()
         errFoundMsg = tr("Проверка конфигурации. Обнаружены ошибки. См. протокол, раздел Результаты "
                          "инициализации.\r\n");
     ldErrFlag = false;
-    logText(QStringLiteral("SysLoad::init /slProd:") + pair(tr("ФР"), flFrOk) + pair(tr("Доп.ФР"), flDopFrInit));
+    if (oka) {
+        slProd();
+        avtMain->setVerNet();
+        if (avtMain->verLabel())
+            avtMain->verLabel()->hide();
+    }
+    logText(QStringLiteral("SysLoad::init /slProd:") + pair(tr("ФР"), flFrOk) + pair(tr("Доп.ФР"), flDopFrOk));
     logLines(QStringLiteral("SysLoad::/init:\r\n")
                  + QStringLiteral("\r\n-------------------- Результаты инициализации ----------------------\r\n")
                  + lastErr + QStringLiteral("\r\n-------------------------------------------------------------------"),
              true);
-    // The window takes the load window's place on the screen.
-    avtMain->setGeometry(0, 0, dk_width, dk_height);
-    avtMain->setWindowFlags(avtMain->windowFlags() | Qt::FramelessWindowHint);
-    if (loadWin)
-        loadWin->hide();
-    avtMain->show();
-    avtMain->activateWindow();
-    avtMain->codeEdit()->setFocus();
-    closeLoadErrFile();
+    if (termProc && termProc->flUsbSignal) {
+        MUSBSignal *usb = MUSBSignal::instance();
+        connect(usb, &MUSBSignal::deviceAdd, this, &SysLoad::deviceAdd, Qt::UniqueConnection);
+        connect(usb, &MUSBSignal::deviceChange, this, &SysLoad::deviceChange, Qt::UniqueConnection);
+        connect(usb, &MUSBSignal::deviceRemove, this, &SysLoad::deviceRemove, Qt::UniqueConnection);
+    }
+}
+
+void SysLoad::cleanPrm(const QString &pattern, const QString &common, const QString &inUse)
+{
+    QStringList keep{common};
+    if (!inUse.isEmpty())
+        keep << inUse;
+    delFile(srabPath + QStringLiteral("/prm"), pattern, keep);
 }

@@ -2,9 +2,16 @@
 
 #include "app/SysLoad.h"
 
+#include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
+#include "devices/McVstr.h"
+#include "devices/ScanRS232.h"
+#include "MLinuxFunction.h"
+
+#include <QDir>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QWidget>
@@ -51,9 +58,98 @@ QString SysLoad::maskedCard(const QByteArray &bytes)
     return QStringLiteral("%1 байт \"%2\"").arg(bytes.size()).arg(QString(bytes.size(), QLatin1Char('*')));
 }
 
+void SysLoad::startScanRS232()
+{
+    if (scancom) {
+        connect(scancom, &ScanRS232::dataReady, this, &SysLoad::scDataReady, Qt::UniqueConnection);
+        scancom->start(QThread::InheritPriority);
+    }
+    // The scanner-scale comes with the serial peripherals' scale drivers.
+}
+
+void SysLoad::scDataReady()
+{
+    qDebug() << "SysLoad::scDataReady:" << scancom;
+    if (!scancom)
+        return;
+    const QByteArray bytes = scancom->readData();
+    // The suffix is read again for each piece: the settings may change it.
+    for (const auto &piece : scSplit(bytes, scancomDOP.suffix))
+        putScMcData(piece.first, piece.second ? int(Qt::Key_F35) : 0);
+}
+
+void SysLoad::startMc()
+{
+    if (!magcard)
+        return;
+    connect(magcard, &McVstr::dataReady, this, &SysLoad::mcDataReady, Qt::UniqueConnection);
+    logText(QStringLiteral("SysLoad::startMc: magcard start"));
+    mcDest = 0;
+    magcard->start(QThread::InheritPriority);
+}
+
+void SysLoad::mcDataReady()
+{
+    qDebug() << "SysLoad::mcDataReady" << mcDest;
+    if (!magcard)
+        return;
+    MC_TRACK_DATA_ST tracks;
+    magcard->readData(&tracks);
+    if (mcDest != 0)
+        return;
+    QByteArray bytes;
+    if (magcardDOP.track == 1)
+        bytes = QByteArray(tracks.data1, tracks.len1);
+    else if (magcardDOP.track == 2)
+        bytes = QByteArray(tracks.data2, tracks.len2);
+    else if (magcardDOP.track == 3)
+        bytes = QByteArray(tracks.data3, tracks.len3);
+    // A card code is a password: its length and a masked form only.
+    logText(QStringLiteral("SysLoad::mcDataReady: ") + maskedCard(bytes));
+    const QByteArray code = mcCut(bytes, magcardDOP.suffix);
+    if (!code.isEmpty())
+        putScMcData(code, int(Qt::Key_F34));
+}
+
+void SysLoad::devSdAdd()
+{
+    logText(QStringLiteral("SysLoad::devSdAdd:"));
+    const QStringList names = QDir(devFolder).entryList({QStringLiteral("sd*"), QStringLiteral("mmcblk*")},
+                                                        QDir::AllEntries | QDir::System, QDir::Name);
+    logText(QStringLiteral("SysLoad::devSdAdd sd: %1").arg(names.join(QLatin1Char(' '))));
+    for (const QString &n : names)
+        deviceAdd(n);
+}
+
+void SysLoad::usbUMount()
+{
+    MLinuxFunction::USBUMount(QStringLiteral("/mnt/usb"));
+}
+
+void SysLoad::slProcAdd(QString name)
+{
+    emit sgProcAdd(name);
+}
+
+void SysLoad::slProcDel(QString name)
+{
+    emit sgProcDel(name);
+}
+
 void SysLoad::putScMcData(const QByteArray &data, int endKey)
 {
     QWidget *w = pwidScMc.data();
+    if (flKeyDbg) {
+        // Card data is a password: only its length and a masked form.
+        const QString shown = endKey == int(Qt::Key_F34)
+                                  ? maskedCard(data)
+                                  : QStringLiteral("\"%1\" %2").arg(QString::fromLocal8Bit(data),
+                                                                     QString::fromLatin1(data.toHex(' ')));
+        logText(QStringLiteral("SysLoad::putScMcData: %1 %2 %3")
+                    .arg(w ? w->objectName() : QStringLiteral("-"))
+                    .arg(endKey)
+                    .arg(shown));
+    }
     if (!w || data.isEmpty())
         return;
     for (const char c : data) {

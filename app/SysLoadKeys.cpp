@@ -1,4 +1,5 @@
 // SysLoad: the physical-key table and the operation lists of the desk.
+#include "ui/ProgStyles.h"
 #include "app/SysLoad.h"
 
 #include "app/ProgramGlobals.h"
@@ -107,6 +108,8 @@ bool SysLoad::loadAndTestKomp()
         spravkas = new SpravKas();
     if (!spravwgtbar)
         spravwgtbar = new SpravWgtBar();
+    if (!progStyles)
+        progStyles = new ProgStyles();
     if (!nalogi)
         nalogi = new Nalogi();
     bool result = flTermProcOk;
@@ -139,7 +142,8 @@ bool SysLoad::loadAndTestKomp()
     step(spravwgtbar->init(), true);
     logText(tr("SysLoad: Внешний чек"));
     step(dkVneshChek(), true);
-    // The widget styles come with the screen framework.
+    logText(tr("SysLoad: Стили"));
+    step(progStyles->init(), true);
     logText(tr("SysLoad: СБП"));
     step(dkSbp(), false);
     logText(tr("SysLoad: Доп.обработка марок"));

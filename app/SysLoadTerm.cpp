@@ -3,7 +3,10 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
+#include "desk/ThreadTestKey.h"
 #include "devices/DplPok.h"
+#include "devices/McVstr.h"
+#include "devices/ScanRS232.h"
 #include "devices/Pinpad.h"
 #include "devices/Wgt.h"
 #include "discount/Skidka.h"
@@ -11,6 +14,8 @@
 #include "fiscal/FiscReg.h"
 #include "journal/JrnSmen.h"
 #include "settings/ParmXml.h"
+
+#include "MUSBSignal.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -102,6 +107,15 @@ void SysLoad::slTermCont(QString name, QString text)
     qDebug() << "SysLoad::slTermCont doppinpad:" << doppinpad;
     if (doppinpad)
         doppinpad->term();
+    qDebug() << "SysLoad::slTermCont ptkey:" << ptkey;
+    if (ptkey)
+        ptkey->term();
+    qDebug() << "SysLoad::slTermCont scancom:" << scancom;
+    if (scancom)
+        scancom->term();
+    qDebug() << "SysLoad::slTermCont magcard:" << magcard;
+    if (magcard)
+        magcard->term();
     if (termProc)
         termProc->term();
     if (skidka)
@@ -117,6 +131,8 @@ void SysLoad::slTermCont(QString name, QString text)
     }
     logText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss.zzz. ")) + termName);
     qDebug() << "SysLoad::slTermCont usb:";
+    if (termProc && termProc->flUsbSignal)
+        MUSBSignal::exitThread();
     if (termMode == QLatin1String("VIHOD") || termMode == QLatin1String("INSTRUK")
         || termMode == QLatin1String("EXIT")) {
         emit snVihod();

@@ -237,7 +237,7 @@ bool TermProc::launch(const QString &program, const QString &argsText)
 
 // A program named by the operator: a bare name of the launch folder and its
 // arguments; no paths and no shell.
-static bool splitBareCommand(const QString &text, QString *program, QString *argsText)
+bool TermProc::splitBareCommand(const QString &text, QString *program, QString *argsText)
 {
     QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (words.isEmpty())

@@ -60,6 +60,10 @@ public:
     bool umountDev(const QString &folder);
     void flushAllFiles();
 
+    // A program named from outside: a bare name of the launch folder and its
+    // arguments (one a line); false for a path or an empty text.
+    static bool splitBareCommand(const QString &text, QString *program, QString *argsText);
+
     // What follows the closing sequence for a mode word.
     void specProc(const QString &mode, const QString &arg);
 
@@ -104,6 +108,10 @@ public:
     bool flOtlProt = false;
     bool flAcc = false;
     bool flUsbSignal = false;
+    // The terminal setting "главное окно": a main window around the login
+    // window.
+    bool flMainWin = false;
+    bool getMainWin() const { return flMainWin; }
     QString fileParm;
     QString fileDk;
     QString vpnConf;

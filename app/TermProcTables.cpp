@@ -83,6 +83,7 @@ void TermProc::setParm()
 {
     flAcc = parmPlus(fileParm, QStringLiteral("проверка заряда аккумулятора"));
     flUsbSignal = parmPlus(fileParm, QStringLiteral("проверка USB сигналов"));
+    flMainWin = parmPlus(fileParm, QStringLiteral("главное окно"));
     SysLoad::logText(QStringLiteral("TermProc::setParm acc usb ups: %1 %2").arg(flAcc ? 1 : 0).arg(flUsbSignal ? 1 : 0));
     if (flUsbSignal && sysload) {
         connect(sysload, &SysLoad::sgOtherUsbAdd, this, &TermProc::deviceAdd, Qt::UniqueConnection);

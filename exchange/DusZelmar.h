@@ -42,10 +42,27 @@ public:
     // is sold by the piece (its "дробн.кол-во" does not allow fractions).
     bool testDrobnKol(int kolvo, const QByteArray &tovRec) const;
 
+    // One step of the folder watch; the exchange by files comes with the
+    // exchange subsystem.
+    void testChangeDir() {}
+    void setDbgParm(int level) { dbgLevel = level; }
+    int dbgParm() const { return dbgLevel; }
+
     BinTabDsr *agtDsr = nullptr;   // layout of "Агенты"
     QString agtFn;                 // its file
     int priznKomiss = -1;
     int priznAgent = -1;
+
+signals:
+    // A restart of the program, or a program to run, asked by the back
+    // office; a process on a device begins or ends.
+    void snReExec(bool flReExec, QString progname);
+    void snExec(bool flReExec, QString progname);
+    void snBegProcDev(QString name);
+    void snEndProcDev(QString name);
+
+private:
+    int dbgLevel = 0;
 };
 
 // The Ostrivan Tellor link; null when the installation has none.

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -62,4 +64,219 @@ TEST(ScannerCardTest, RemovableMedia)
     loader.deviceAdd(QStringLiteral("ttyUSB0"));
     EXPECT_EQ(media.count(), 1);
     EXPECT_EQ(serial.count(), 1);
+}
+
+// ---- The serial scanner and the card reader over a pseudo-terminal ----
+
+#include "app/ProgramGlobals.h"
+#include "common/SysLog.h"
+#include "devices/McVstr.h"
+#include "devices/ScanRS232.h"
+#include "MUSBSignal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QThread>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+// The input window: what reaches it, F35 shown as "|", F34 as "#".
+class KeyRecorder : public QWidget
+{
+public:
+    QString got;
+
+protected:
+    void keyPressEvent(QKeyEvent *ev) override
+    {
+        if (ev->key() == Qt::Key_F35)
+            got += QLatin1Char('|');
+        else if (ev->key() == Qt::Key_F34)
+            got += QLatin1Char('#');
+        else
+            got += ev->text();
+    }
+};
+
+// A pseudo-terminal pair: the test writes on the master side, the reader
+// opens the slave side as its serial line.
+struct Pty
+{
+    int master = -1;
+    QString slave;
+    Pty()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+            slave = QString::fromLocal8Bit(ptsname(master));
+    }
+    ~Pty()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    void write(const QByteArray &b) { ASSERT_EQ(::write(master, b.constData(), size_t(b.size())), b.size()); }
+};
+
+// Lets the events run until the recorder holds n characters (two seconds
+// at most; half a second when nothing is to come), then a little longer so
+// that nothing more comes.
+void waitFor(const KeyRecorder &r, int n)
+{
+    QElapsedTimer t;
+    t.start();
+    const int limit = n > 0 ? 2000 : 500;
+    while (r.got.size() < qMax(n, 1) && t.elapsed() < limit)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const qint64 settle = t.elapsed() + 250;
+    while (t.elapsed() < settle)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QStringList *&logSink()
+{
+    static QStringList *s = nullptr;
+    return s;
+}
+
+} // namespace
+
+TEST(ScannerCardTest, SerialScannerCodesEndWithF35)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty());
+    SysLoad loader;
+    ScanRS232 reader;
+    ASSERT_EQ(reader.init(pty.slave, 9600), 0);
+    scancom = &reader;
+    KeyRecorder rec;
+    pwidScMc = &rec;
+    loader.startScanRS232();
+    QThread::msleep(200);
+    struct Case {
+        int suffix;
+        QByteArray bytes;
+        QString keys;
+    };
+    const Case cases[] = {
+        {13, "4600000000015\r4600000000022\r", QStringLiteral("4600000000015|4600000000022|")},
+        {13, "123\r456", QStringLiteral("123|456")},      // the second code lacks its suffix
+        {13, "789\r\r", QStringLiteral("789|")},          // no empty code, no stray F35
+        {0, "12\r34", QStringLiteral("12\r34|")},         // one code, whatever it holds
+    };
+    for (const Case &c : cases) {
+        rec.got.clear();
+        scancomDOP.suffix = c.suffix;
+        pty.write(c.bytes);
+        waitFor(rec, c.keys.size());
+        EXPECT_EQ(rec.got, c.keys) << c.bytes.constData();
+    }
+    reader.term();
+    scancom = nullptr;
+    pwidScMc = nullptr;
+    scancomDOP = TypeDopOborudScParam();
+}
+
+TEST(ScannerCardTest, CardReadsEndWithF34AndNeverReachTheLog)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty());
+    SysLoad loader;
+    McVstr reader;
+    ASSERT_EQ(reader.init(pty.slave, 9600), 0);
+    magcard = &reader;
+    KeyRecorder rec;
+    pwidScMc = &rec;
+    QStringList lines;
+    logSink() = &lines;
+    void (*savedHook)() = SysLog::logLineHook;
+    SysLog::logLineHook = [] {
+        if (logSink())
+            logSink()->append(SysLog::lastLogText);
+    };
+    const bool savedDbg = flKeyDbg;
+    flKeyDbg = true;
+    loader.startMc();
+    QThread::msleep(200);
+    struct Case {
+        int track;
+        int suffix;
+        QByteArray bytes;
+        QString keys;
+    };
+    const Case cases[] = {
+        {2, '?', ";12345678?", QStringLiteral("12345678#")},
+        {2, '?', ";12345678", QString()},                       // no suffix: nothing
+        {2, '?', "%B4111^IVANOV?;55556666?", QStringLiteral("55556666#")},
+        {1, '?', "%B4111^IVANOV?;55556666?", QStringLiteral("B4111^IVANOV#")},
+        {2, 0, ";77778888?", QStringLiteral("77778888?#")},
+    };
+    for (const Case &c : cases) {
+        rec.got.clear();
+        magcardDOP.track = c.track;
+        magcardDOP.suffix = c.suffix;
+        pty.write(c.bytes);
+        waitFor(rec, c.keys.size());
+        EXPECT_EQ(rec.got, c.keys) << c.bytes.constData();
+    }
+    // another receiver takes the card data
+    loader.setMcDest(1);
+    rec.got.clear();
+    pty.write(";12345678?");
+    waitFor(rec, 0);
+    EXPECT_TRUE(rec.got.isEmpty());
+    for (const QString &l : lines)
+        for (const char *secret : {"12345678", "55556666", "77778888", "IVANOV"})
+            EXPECT_FALSE(l.contains(QLatin1String(secret))) << l.toStdString();
+    EXPECT_FALSE(lines.isEmpty());
+    reader.term();
+    magcard = nullptr;
+    pwidScMc = nullptr;
+    magcardDOP = TypeDopOborudParam();
+    flKeyDbg = savedDbg;
+    SysLog::logLineHook = savedHook;
+    logSink() = nullptr;
+}
+
+TEST(ScannerCardTest, HotPlugEventsAndMediaPresent)
+{
+    struct Case {
+        QByteArray msg;
+        const char *action;
+        const char *name;
+    };
+    const Case cases[] = {
+        {QByteArray("add@/devices/pci0000:00/usb1/1-1/host6/block/sdb/sdb3\0ACTION=add", 67), "add", "sdb3"},
+        {"remove@/devices/platform/mmc/mmcblk1/mmcblk1p2", "remove", "mmcblk1p2"},
+        {"change@/devices/virtual/tty/ttyUSB0", "change", "ttyUSB0"},
+    };
+    for (const Case &c : cases) {
+        QString action, name;
+        ASSERT_TRUE(MUSBSignal::parseEvent(c.msg, &action, &name)) << c.msg.constData();
+        EXPECT_EQ(action, QLatin1String(c.action));
+        EXPECT_EQ(name, QLatin1String(c.name));
+    }
+    QString action, name;
+    EXPECT_FALSE(MUSBSignal::parseEvent("libudev", &action, &name));
+    EXPECT_FALSE(MUSBSignal::parseEvent("add@/devices/", &action, &name));
+
+    // the media present at the start of sales are announced as inserted
+    QTemporaryDir dev;
+    for (const char *n : {"sda", "sda1", "mmcblk1p2", "ttyS0"}) {
+        QFile f(dev.filePath(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    SysLoad loader;
+    loader.devFolder = dev.path();
+    QSignalSpy media(&loader, &SysLoad::sgUsbSdAdd);
+    loader.devSdAdd();
+    ASSERT_EQ(media.count(), 2);
+    EXPECT_EQ(media.at(0).at(0).toString(), QStringLiteral("mmcblk1p2"));
+    EXPECT_EQ(media.at(1).at(0).toString(), QStringLiteral("sda1"));
 }

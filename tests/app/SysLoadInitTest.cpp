@@ -6,6 +6,7 @@
 #include "tables/FileKeshTestUtil.h"
 
 #include "app/AvtMain.h"
+#include "app/AvtWin.h"
 #include "app/SysLoad.h"
 #include "app/SysLoadWin.h"
 #include "tables/TabDsr.h"
@@ -91,15 +92,14 @@ TEST(SysLoadInitTest, TestModeIsASettingOffByDefault)
     SysLog::flTestMode = false;
 }
 
-// A whole start in a start folder of its own: the sequence runs to its end
-// and the login window takes the screen; a second start keeps the folder.
-TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
+namespace {
+
+// A start folder of its own: its config.xml (work folder "data", exchange
+// folder "obmen") and the demo codes.
+void prepareStart(const QString &root)
 {
-    z7test::GlobalsGuard g;
-    z7test::ensureSysadmVocabulary();
-    QTemporaryDir start;
-    ASSERT_TRUE(start.isValid());
-    const QString root = start.path() + QLatin1Char('/');
+    // The start-up makes its own key table; the one of the guard stays.
+    kbkeylist = nullptr;
     {
         QFile config(root + QStringLiteral("config.xml"));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
@@ -110,11 +110,84 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
                          .toUtf8());
     }
     QDir().mkpath(root + QStringLiteral("data/prm"));
-    {
-        QFile codes(root + QStringLiteral("data/prm/prpolz.kod"));
-        ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
-        codes.write("Кассир=1111\nСисАдмин=9999\n");
+    QFile codes(root + QStringLiteral("data/prm/prpolz.kod"));
+    ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
+    codes.write("Кассир=1111\nСисАдмин=9999\n");
+}
+
+void endStart(SysLoad &loader)
+{
+    delete loader.avtMain;
+    loader.avtMain = nullptr;
+    delete loader.loadWin;
+    delete loader.errLoadWin;
+    SysLoad::flLoadWin = false;
+    SysLoad::flLogOk = false;
+    for (const char *name : {"конфигурация/рабочая папка", "конфигурация/папка обмена", "строка состояния"}) {
+        while (tabDsr->removeXmlObj(QString::fromUtf8(name)))
+            ;
     }
+}
+
+} // namespace
+
+// A broken description of the user part stops the start-up in the reload
+// prompt; "ИГНОРИРОВАТЬ" goes on to the login window.
+TEST(SysLoadInitTest, ABrokenDescriptionIsIgnoredAtTheOperatorsWord)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    const QString root = start.path() + QLatin1Char('/');
+    prepareStart(root);
+    QDir().mkpath(root + QStringLiteral("data/userdata/tab"));
+    {
+        QFile bad(root + QStringLiteral("data/userdata/tab/broken.xml"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n<tab n=\"Сломано\"\n");
+    }
+    const QString savedApp = *sappPath;
+    const QString savedObm = sobmPath;
+    *sappPath = root;
+    SysLoad loader;
+    SysLoad *saved = sysload;
+    sysload = &loader;
+    int prompts = 0;
+    QTimer ignore;
+    QObject::connect(&ignore, &QTimer::timeout, [&] {
+        if (!loader.errLoadWin || !loader.errLoadWin->isVisible())
+            return;
+        for (QPushButton *b : loader.errLoadWin->findChildren<QPushButton *>())
+            if (b->isVisible() && b->text() == QStringLiteral("ИГНОРИРОВАТЬ")) {
+                ++prompts;
+                b->click();
+                return;
+            }
+    });
+    ignore.start(100);
+    loader.init();
+    ignore.stop();
+    EXPECT_GE(prompts, 1);
+    ASSERT_NE(loader.avtMain, nullptr);
+    EXPECT_TRUE(loader.avtMain->window()->isVisible());
+    EXPECT_FALSE(ldErrFlag);
+    endStart(loader);
+    sysload = saved;
+    *sappPath = savedApp;
+    sobmPath = savedObm;
+}
+
+// A whole start in a start folder of its own: the sequence runs to its end
+// and the login window takes the screen; a second start keeps the folder.
+TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    const QString root = start.path() + QLatin1Char('/');
+    prepareStart(root);
     const QString savedApp = *sappPath;
     const QString savedObm = sobmPath;
     *sappPath = root;
@@ -123,7 +196,9 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
     sysload = &loader;
     loader.init();
     ASSERT_NE(loader.avtMain, nullptr);
-    EXPECT_TRUE(loader.avtMain->isVisible());
+    EXPECT_TRUE(loader.avtMain->window()->isVisible());
+    EXPECT_EQ(pwidScMc.data(), static_cast<QWidget *>(loader.avtMain->window()));
+    EXPECT_FALSE(loader.loadWin->isVisible());
     EXPECT_FALSE(ldErrFlag);
     EXPECT_EQ(QDir(srabPath).absolutePath(), root + QStringLiteral("data"));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("err/loaderr.txt")));
@@ -135,7 +210,11 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
                              "инициализации.\r\n"));
     // the cashier is recognised, the system administrator's mode opens and
     // is left with Escape
-    EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("1111")), QStringLiteral("Режим продаж ещё не готов."));
+    // (the desk's built-in screen is drawn for the terminal's 1280x800
+    // screen kind; the offscreen screen has none, so the desk did not start)
+    EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("1111")), QStringLiteral("Ошибка инициализации кассира. См. log."))
+        << dk_type.toStdString();
+    loader.avtMain->avCancel();
     bool sawModal = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -149,16 +228,8 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
     closer.stop();
     EXPECT_TRUE(sawModal);
     EXPECT_TRUE(loader.avtMain->errorText().isEmpty()) << loader.avtMain->errorText().toStdString();
-    delete loader.avtMain;
-    delete loader.loadWin;
-    delete loader.errLoadWin;
-    SysLoad::flLoadWin = false;
-    SysLoad::flLogOk = false;
+    endStart(loader);
     sysload = saved;
     *sappPath = savedApp;
     sobmPath = savedObm;
-    for (const char *name : {"конфигурация/рабочая папка", "конфигурация/папка обмена", "строка состояния"}) {
-        while (tabDsr->removeXmlObj(QString::fromUtf8(name)))
-            ;
-    }
 }

@@ -1,0 +1,3 @@
+#include "exchange/Obmen.h"
+
+Obmen *obmen = nullptr;
