@@ -192,8 +192,8 @@ public:
     int koVcCancel();
     void setVcVzvChek();
     int koOtmNulChek();
-    void testAdrTelPokChekPrint();
-    int testAdrTelPokOpt();
+    bool testAdrTelPokChekPrint();
+    bool testAdrTelPokOpt();
     int vichSkdAvt();
     void udalSkdAvt();
     int koPiChek();
@@ -792,6 +792,15 @@ public:
     QString minSupChekFn(int n);
     int testAlkToUtm();
     bool otmEgaisKvitTov(JrnCurCh *chek);
+
+    // ---- Buyer data and the text prompt (TellorPok.cpp) ----
+public:
+    int koTextInput(QList<NArray *> *opers, const QString &caption, bool withKbd);
+    static bool isDigitsText(const QString &text);
+
+private:
+    bool pjccPrintFlag();
+    void putPokRec(const QByteArray &rec, const QString &what);
 };
 
 

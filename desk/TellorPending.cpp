@@ -116,35 +116,11 @@ int Tellor::koRuchNovCen()
     return notBuilt(QStringLiteral("koRuchNovCen"));
 }
 
-int Tellor::koAdrPok(bool fl)
-{
-    return notBuilt(QStringLiteral("koAdrPok"), QString::number(fl));
-}
 
-int Tellor::koAdrPokOper()
-{
-    return notBuilt(QStringLiteral("koAdrPokOper"));
-}
 
-int Tellor::koInnPok()
-{
-    return notBuilt(QStringLiteral("koInnPok"));
-}
 
-int Tellor::koInnPokOper(const QString &inn)
-{
-    return notBuilt(QStringLiteral("koInnPokOper"), inn);
-}
 
-int Tellor::koNamPok()
-{
-    return notBuilt(QStringLiteral("koNamPok"));
-}
 
-int Tellor::koNamPokOper(const QString &nam)
-{
-    return notBuilt(QStringLiteral("koNamPokOper"), nam);
-}
 
 int Tellor::koVskrTari()
 {
@@ -523,11 +499,6 @@ int Tellor::koOtmNulChek()
     return 0;
 }
 
-int Tellor::testAdrTelPokOpt()
-{
-    quiet(QStringLiteral("testAdrTelPokOpt"));
-    return 0;
-}
 
 int Tellor::vichSkdAvt()
 {
@@ -553,10 +524,6 @@ void Tellor::setVcVzvChek()
     quiet(QStringLiteral("setVcVzvChek"));
 }
 
-void Tellor::testAdrTelPokChekPrint()
-{
-    quiet(QStringLiteral("testAdrTelPokChekPrint"));
-}
 
 void Tellor::udalSkdAvt()
 {
