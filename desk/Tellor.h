@@ -30,6 +30,7 @@ class QTime;
 class JrnCurCh;
 class KasWin;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
@@ -801,6 +802,25 @@ public:
 private:
     bool pjccPrintFlag();
     void putPokRec(const QByteArray &rec, const QString &what);
+
+    // ---- Age check (Tellor18.cpp) ----
+public:
+    bool pred18plusInit();
+    void pred18plusOtkr();
+    void delay18plus();
+    void updateDelay18plus();
+    void pred18plusItog();
+    Widget okno18, ok18;
+    LetDigKbd *kbd18 = nullptr;
+    QList<KeyToPkDescr> keys18;
+    QStringList help18;
+    QLabel *lblDoc = nullptr, *lblBfd = nullptr, *lblDelay = nullptr, *lbl18plus = nullptr;
+    int ostDelay18 = 0;
+    bool gotov18 = false;
+    QTimer *timer18 = nullptr;
+
+public slots:
+    void pred18plusZakr();
 };
 
 
