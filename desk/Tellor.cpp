@@ -145,6 +145,8 @@ bool Tellor::init(QWidget *parent)
         return false;
     }
     kasWin->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (!pred18plusInit())
+        SysLoad::logText(QStringLiteral("Кассир: Ошибки инициализации 18+"));
 
     if (!regChekaItogom) {
         SysLoad::logErrT(QStringLiteral("Кассир: Регистрация только итогом"));

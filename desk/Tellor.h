@@ -34,6 +34,7 @@ class QTime;
 class JrnCurCh;
 class KasWin;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
@@ -196,8 +197,8 @@ public:
     int koVcCancel();
     void setVcVzvChek();
     int koOtmNulChek();
-    void testAdrTelPokChekPrint();
-    int testAdrTelPokOpt();
+    bool testAdrTelPokChekPrint();
+    bool testAdrTelPokOpt();
     int vichSkdAvt();
     void udalSkdAvt();
     int koPiChek();
@@ -1034,6 +1035,34 @@ public slots:
     void slOtlChekOtch(QString pk, int rec);
     void slOtlChekSectionPressed(QString name, int li);
     void slOtlChekOpr(int rec, QString opr);
+
+    // ---- Buyer data and the text prompt (TellorPok.cpp) ----
+public:
+    int koTextInput(QList<NArray *> *opers, const QString &caption, bool withKbd);
+    static bool isDigitsText(const QString &text);
+
+private:
+    bool pjccPrintFlag();
+    void putPokRec(const QByteArray &rec, const QString &what);
+
+    // ---- Age check (Tellor18.cpp) ----
+public:
+    bool pred18plusInit();
+    void pred18plusOtkr();
+    void delay18plus();
+    void updateDelay18plus();
+    void pred18plusItog();
+    Widget okno18, ok18;
+    LetDigKbd *kbd18 = nullptr;
+    QList<KeyToPkDescr> keys18;
+    QStringList help18;
+    QLabel *lblDoc = nullptr, *lblBfd = nullptr, *lblDelay = nullptr, *lbl18plus = nullptr;
+    int ostDelay18 = 0;
+    bool gotov18 = false;
+    QTimer *timer18 = nullptr;
+
+public slots:
+    void pred18plusZakr();
 };
 
 

@@ -186,8 +186,11 @@ void Tellor::pkHandle(InPsKey pk, QString id)
             pk.pk = QStringLiteral("ITOG");
         }
         if (pk.pk == QLatin1String("ITOG")) {
-            if (textEdit)
+            // Enter typed on a keyboard takes the text line as the touch key does.
+            if (textEdit) {
+                textInp = textEdit->text();
                 numBuf = to8bit(textEdit->text());
+            }
             numKind = pk.ist;
         } else if (pk.pk != QLatin1String("SBROS")) {
             return;
@@ -467,14 +470,21 @@ bool Tellor::getDigits(const QString &prompt)
     anyText.clear();
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::getDigits: %1").arg(prompt));
+    avtAdmOtkr(prompt, 0);
     txtInpRez = 0;
     txtInpDone = false;
     curOpers = kasdigitsoper;
     waitEvent(&txtInpDone);
+    avtAdmZakr();
     curOpers = prdOpers;
-    if (txtInpRez != 0 || anyText.isEmpty())
+    return txtInpRez == 0 && isDigitsText(anyText);
+}
+
+bool Tellor::isDigitsText(const QString &text)
+{
+    if (text.isEmpty())
         return false;
-    for (const QChar c : anyText)
+    for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
@@ -485,7 +495,8 @@ int Tellor::koDigitsOper(const QString &cmd, const QString &text)
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::koDigitsOper: %1 \"%2\"").arg(cmd, text));
     txtInpDone = true;
-    if (lastErrCode == 0 && digitsPurpose == QLatin1String("INNPOK"))
+    // The buyer's INN is written only as digits; the prompt reports the rest.
+    if (lastErrCode == 0 && digitsPurpose == QLatin1String("INNPOK") && isDigitsText(text))
         return koInnPokOper(text);
     return 0;
 }

@@ -67,6 +67,7 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
 {
     Q_UNUSED(skipAlk)
     SysLoad::logText(QStringLiteral("Tellor::koItog: %1").arg(caller));
+    pred18plusItog();
     flItogBusy = true;
     const int rc = koItogProc1();
     if (rc == 0)

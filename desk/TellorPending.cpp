@@ -61,35 +61,11 @@ int Tellor::koRuchNovCen()
     return notBuilt(QStringLiteral("koRuchNovCen"));
 }
 
-int Tellor::koAdrPok(bool fl)
-{
-    return notBuilt(QStringLiteral("koAdrPok"), QString::number(fl));
-}
 
-int Tellor::koAdrPokOper()
-{
-    return notBuilt(QStringLiteral("koAdrPokOper"));
-}
 
-int Tellor::koInnPok()
-{
-    return notBuilt(QStringLiteral("koInnPok"));
-}
 
-int Tellor::koInnPokOper(const QString &inn)
-{
-    return notBuilt(QStringLiteral("koInnPokOper"), inn);
-}
 
-int Tellor::koNamPok()
-{
-    return notBuilt(QStringLiteral("koNamPok"));
-}
 
-int Tellor::koNamPokOper(const QString &nam)
-{
-    return notBuilt(QStringLiteral("koNamPokOper"), nam);
-}
 
 int Tellor::koVskrTari()
 {
@@ -264,11 +240,8 @@ int Tellor::obptGrp(const QString &pk)
     return notBuilt(QStringLiteral("obptGrp"), pk);
 }
 
-int Tellor::testAdrTelPokOpt()
-{
-    quiet(QStringLiteral("testAdrTelPokOpt"));
-    return 0;
-}
+
+
 
 int Tellor::vichSkdAvt()
 {
@@ -284,10 +257,7 @@ int Tellor::getCurTovRowOnRecNum(int rec)
     return rec;
 }
 
-void Tellor::testAdrTelPokChekPrint()
-{
-    quiet(QStringLiteral("testAdrTelPokChekPrint"));
-}
+
 
 void Tellor::udalSkdAvt()
 {

@@ -105,6 +105,11 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
             TabDsr::intToRec(vvNomer, &rec, spravtov->otdelFld);
         }
     }
+    // 5. Age check at the first goods that needs it.
+    if (rej == 0 && flPred18plus && nastrterm && nastrterm->whenPred18plus() == 0 && nastrterm->pred18plus(&rec)) {
+        pred18plusOtkr();
+        flPred18plus = false;
+    }
     // 6. Marked-goods kind.
     ktnTip = 0;
     ktnVid = -1;

@@ -31,10 +31,14 @@ private slots:
     void keyPressEvent(QKeyEvent *ev) override;
     void pbClicked();
 
+public:
+    // The physical keys' table; a full-size window of the owner may put its
+    // own in place while it is shown.
+    QList<KeyToPkDescr> *keyTable;
+
 private:
     void emitKey(const QString &pk, int kod, int ist, const QString &txt);
 
-    QList<KeyToPkDescr> *keyTable;
     bool flCR = false;
 };
 

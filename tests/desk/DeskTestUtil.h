@@ -120,6 +120,9 @@ protected:
         desk->textEdit = nullptr;
         desk->kasRegim = 1;
         desk->kasActive = true;
+        // Receipts are printed, as a shop sets it up: an unprinted sale would
+        // ask the buyer's address at its total.
+        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+"));
         lines.clear();
     }
     void TearDown() override

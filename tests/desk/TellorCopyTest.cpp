@@ -1,6 +1,8 @@
 // Copies and views of registered receipts, the print flag of the open
 // receipt, the subtotal key and the cancellation of a cash document.
 
+#include <QTimer>
+
 #include "CashDeskTest.h"
 
 #include <QLabel>
@@ -65,7 +67,15 @@ TEST_F(TellorCopyTest, PrintFlagOfTheOpenReceipt)
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек закрыт."));
     type(QStringLiteral("SBROS"));
     receipt(100000);
+    // An unprinted receipt asks the buyer's address: left each time.
+    QTimer leave;
+    QObject::connect(&leave, &QTimer::timeout, [this] {
+        if (desk->kasRegim == 6)
+            key(QStringLiteral("SBROS"));
+    });
+    leave.start(10);
     type(QStringLiteral("CHEKNPRINT CHEKWPRINT CHEKNPRINT"));
+    leave.stop();
     QList<int> flags;
     for (const QByteArray &r : recsOf(desk->pjcc))
         if (kind(r) == QLatin1String("CHEKPRINT"))
