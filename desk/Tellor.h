@@ -792,7 +792,42 @@ public:
     QString minSupChekFn(int n);
     int testAlkToUtm();
     bool otmEgaisKvitTov(JrnCurCh *chek);
+
+    // ---- Opening and leaving sales, operation authorization (TellorOtkr.cpp, TellorAvt.cpp) ----
+public:
+    bool jrnHttpErrKasOtkr();
+    bool jrnHttpErrAll();
+    int testDjJaDopFr(QString *msg);
+    int koKasReboot();
+    // The confirmation's time-out in seconds from its setting's text.
+    static int otkrConfirmSecs(const QString &setting);
+
+    int frRc = 0;                // result of the last register call of otkr
+    int kasIdfFlag = 0;
+    bool sverkaDone = false;     // journal and registers reconciled in this period
+    int vzvDostNom = -1;         // delivery number of the receipt being returned
+    int kegCnt = 0;
+    bool flAsk18 = true;
+    int supNalVal[3] = {0, 0, 0};
+    bool rptFlags[3] = {true, false, false};
+    bool ppLinkOk = false, dopPpLinkOk = false;
+    QString ppLinkErr, dopPpLinkErr;
+    QString jrnSrvMsg;           // the journal server's message kept for the end of otkr
+
+public slots:
+    void slReboot(bool flReExec, QString progname);
+
+private:
+    QString otkrFrError(int rc, bool main) const;
+    bool otkrFail(const QString &text);
+    void otkrKeepJrnMsg();
+    int otkrOpenShift(bool main);
+    void otkrPut(const QByteArray &rec);
+    void otkrUnload();
+    void otkrFrRecs();
+    void otkrChekBack();
 };
+
 
 
 #endif

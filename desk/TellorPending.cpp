@@ -436,21 +436,6 @@ int Tellor::koPrChReg()
     return notBuilt(QStringLiteral("koPrChReg"));
 }
 
-int Tellor::koDenJasch()
-{
-    return notBuilt(QStringLiteral("koDenJasch"));
-}
-
-int Tellor::koAvtOper()
-{
-    return notBuilt(QStringLiteral("koAvtOper"));
-}
-
-int Tellor::koAvtOperBar()
-{
-    return notBuilt(QStringLiteral("koAvtOperBar"));
-}
-
 int Tellor::koSlfVkKol()
 {
     return notBuilt(QStringLiteral("koSlfVkKol"));
@@ -659,51 +644,7 @@ int Tellor::cntOtlChek()
 }
 
 // Shared operations: each answers as if its part had nothing to do, until
-// that part is built. The right check already follows the rights table, but
-// asks no administrator.
-bool Tellor::otkr(int kasNom, QWidget *parent)
-{
-    Q_UNUSED(parent)
-    SysLoad::logText(QStringLiteral("Tellor::otkr: %1").arg(kasNom));
-    setOtkrError(QStringLiteral("Режим продаж ещё не готов."));
-    return false;
-}
-
-void Tellor::setOtkrError(const QString &text)
-{
-    kasRegim = 0;
-    emit snKasInitError(text);
-}
-
-bool Tellor::avtOper(const QString &right, const QString &prompt)
-{
-    Q_UNUSED(prompt)
-    avtOtkaz = false;
-    const int need = spravkas ? spravkas->pravaDostupa(right, 0) : 0;
-    if (need == 1)
-        return true;
-    if (need == 2) {
-        if (kasPrava == 2)
-            return true;
-        outError(1, right, QStringLiteral("Ошибка авторизации"));
-        return false;
-    }
-    outError(1, right, QStringLiteral("Операция запрещена"));
-    return false;
-}
-
-bool Tellor::avtAdmin(const QString &prompt)
-{
-    quiet(QStringLiteral("avtAdmin ") + prompt);
-    return false;
-}
-
-bool Tellor::testDJa(const QString &title)
-{
-    quiet(QStringLiteral("testDJa ") + title);
-    return true;
-}
-
+// that part is built.
 bool Tellor::avtOpl(int kind)
 {
     if (kind < 1 || kind > 4)
