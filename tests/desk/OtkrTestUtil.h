@@ -38,23 +38,21 @@ public:
 
 namespace z7test {
 
-class OtkrDeskTest : public DeskTest
+class OtkrDeskTest : public PayDeskTest
 {
 protected:
     void SetUp() override
     {
-        savedFr = fiscReg;
-        savedDop = dopfiscReg;
-        savedStat = lastFrStat;
-        savedDopStat = doplastFrStat;
         savedSysAdm = sysAdm;
         savedKas = spravkas;
         savedWb = spravwgtbar;
         savedDopOk = flDopFrOk;
-        fiscReg = &osn;
-        dopfiscReg = &dop;
         flDopFrOk = true;
-        DeskTest::SetUp();
+        PayDeskTest::SetUp();
+        fiscReg = &fr;
+        dopfiscReg = &dfr;
+        lastFrStat = fr.st;
+        doplastFrStat = dfr.st;
         for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kprpolpr.xml", ":/data/tab/kbarcard.xml"}) {
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
@@ -66,14 +64,10 @@ protected:
     void TearDown() override
     {
         desk.reset();
-        fiscReg = savedFr;
-        dopfiscReg = savedDop;
-        lastFrStat = savedStat;
-        doplastFrStat = savedDopStat;
         spravkas = savedKas;
         spravwgtbar = savedWb;
         flDopFrOk = savedDopOk;
-        DeskTest::TearDown();
+        PayDeskTest::TearDown();
         sysAdm = savedSysAdm;
     }
     // The users with the passwords of the roles ("Кассир=111" ...); a role
@@ -119,12 +113,10 @@ protected:
         return r;
     }
 
-    OtkrFr osn, dop;
+    OtkrFr fr, dfr;   // the main and the additional register
     SysAdm sa;
     SpravKas sk;
     SpravWgtBar wb;
-    FiscReg *savedFr = nullptr, *savedDop = nullptr;
-    FrTypeStat savedStat, savedDopStat;
     SysAdm *savedSysAdm = nullptr;
     SpravKas *savedKas = nullptr;
     SpravWgtBar *savedWb = nullptr;

@@ -205,10 +205,10 @@ TEST_F(TellorAvtTest, TheDrawerKeyOpensTheDrawerWithItsRight)
 
     clearError();
     right(QStringLiteral("открытие ДЯ"), QStringLiteral("Кассир"));
-    osn.st.drawer = 1;
+    fr.st.drawer = 1;
     EXPECT_EQ(desk->koDenJasch(), 0);
     EXPECT_EQ(desk->lastErrCode, 0);
-    EXPECT_TRUE(osn.statCallers.contains(QStringLiteral("djaOtkr:")));
+    EXPECT_TRUE(fr.statCallers.contains(QStringLiteral("djaOtkr:")));
 }
 
 } // namespace

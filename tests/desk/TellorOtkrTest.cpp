@@ -74,7 +74,7 @@ protected:
 
 TEST_F(TellorOtkrTest, NewAndContinuedShiftsWriteTheirRecords)
 {
-    const QStringList fr{"RMK", "FRPO"};
+    const QStringList frRecs{"RMK", "FRPO"};
     struct Case {
         const char *name;
         int shiftState;          // the register's shift before the opening
@@ -85,13 +85,13 @@ TEST_F(TellorOtkrTest, NewAndContinuedShiftsWriteTheirRecords)
     };
     const QList<Case> cases{
         {"new shift, register closed", 0, false, false,
-         QStringList{"JRN", "VERSION", "KST"} + fr + QStringList{"RMK2", "SMNOTKR", "VIBORFR", "KASREG"}, 1},
+         QStringList{"JRN", "VERSION", "KST"} + frRecs + QStringList{"RMK2", "SMNOTKR", "VIBORFR", "KASREG"}, 1},
         {"new journal, register open", 1, false, false,
-         QStringList{"JRN", "VERSION", "KST"} + fr + QStringList{"RMK2", "SMNOTKR", "VIBORFR", "KASREG"}, 0},
+         QStringList{"JRN", "VERSION", "KST"} + frRecs + QStringList{"RMK2", "SMNOTKR", "VIBORFR", "KASREG"}, 0},
         {"continued shift with its cashier", 1, true, true,
-         fr + QStringList{"RMK2", "VERSION", "VIBORFR", "KASREG"}, 0},
+         frRecs + QStringList{"RMK2", "VERSION", "VIBORFR", "KASREG"}, 0},
         {"continued shift without a cashier", 1, true, false,
-         QStringList{"SMNOTKR"} + fr + QStringList{"RMK2", "VERSION", "VIBORFR", "KASREG"}, 0},
+         QStringList{"SMNOTKR"} + frRecs + QStringList{"RMK2", "VERSION", "VIBORFR", "KASREG"}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,14 +109,14 @@ TEST_F(TellorOtkrTest, NewAndContinuedShiftsWriteTheirRecords)
         const QStringList before = journal();
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));
-        osn.reset();
-        osn.smenaCalls = 0;
-        osn.st.shiftState = c.shiftState;
+        fr.reset();
+        fr.smenaCalls = 0;
+        fr.st.shiftState = c.shiftState;
         ASSERT_TRUE(open()) << initError().toStdString();
         EXPECT_EQ(journal().mid(before.size()), c.records);
-        EXPECT_EQ(osn.smenaCalls, c.smenaCalls);
-        EXPECT_EQ(osn.tellorCalls > 0, true);
-        EXPECT_EQ(js.getCurZ(), osn.st.lastShift + 1);
+        EXPECT_EQ(fr.smenaCalls, c.smenaCalls);
+        EXPECT_EQ(fr.tellorCalls > 0, true);
+        EXPECT_EQ(js.getCurZ(), fr.st.lastShift + 1);
         EXPECT_EQ(desk->kasRegim, 1);
         EXPECT_TRUE(desk->kasActive);
         EXPECT_FALSE(desk->keyLock);
@@ -143,12 +143,12 @@ TEST_F(TellorOtkrTest, TwoRegistersInUseWriteBothRequisites)
 {
     fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
     ASSERT_NE(nt.viborFr(), 0);
-    dop.st.shiftState = 0;
+    dfr.st.shiftState = 0;
     ASSERT_TRUE(open()) << initError().toStdString();
     EXPECT_EQ(journal(), (QStringList{"JRN", "VERSION", "KST", "RMK", "FRPO", "RMK", "FRPO", "RMK2", "SMNOTKR",
                                       "VIBORFR", "KASREG"}));
-    EXPECT_EQ(dop.smenaCalls, 1);
-    EXPECT_EQ(dop.tellorCalls, 1);
+    EXPECT_EQ(dfr.smenaCalls, 1);
+    EXPECT_EQ(dfr.tellorCalls, 1);
 }
 
 TEST_F(TellorOtkrTest, ConfirmationTimeOutsFollowTheSetting)
@@ -186,23 +186,23 @@ TEST_F(TellorOtkrTest, RegisterFailuresStopTheOpening)
         QString text;
     };
     const QList<Case> cases{
-        {"shift not opened", [this]() { osn.st.shiftState = 0; osn.smenaRc = 5; },
+        {"shift not opened", [this]() { fr.st.shiftState = 0; fr.smenaRc = 5; },
          QStringLiteral("Ошибка ФР Дубль\n ошибка 5")},
-        {"cashier refused", [this]() { osn.tellorRc = 3; }, QStringLiteral("Ошибка ФР Дубль\n ошибка 3")},
-        {"shift over 24 hours, stopped", [this]() { osn.st.errFlags = 0x20; osn.st.rcBak = 7; },
+        {"cashier refused", [this]() { fr.tellorRc = 3; }, QStringLiteral("Ошибка ФР Дубль\n ошибка 3")},
+        {"shift over 24 hours, stopped", [this]() { fr.st.errFlags = 0x20; fr.st.rcBak = 7; },
          QStringLiteral("Ошибка ФР Дубль\n ошибка 7")},
         {"additional register refuses the cashier",
          [this]() {
              fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
-             dop.tellorRc = 4;
+             dfr.tellorRc = 4;
          },
          QStringLiteral("Ошибка доп. ФР Дубль\n ошибка 4")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        osn.reset();
-        dop.reset();
-        osn.smenaRc = osn.tellorRc = dop.smenaRc = dop.tellorRc = 0;
+        fr.reset();
+        dfr.reset();
+        fr.smenaRc = fr.tellorRc = dfr.smenaRc = dfr.tellorRc = 0;
         fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("только основной"));
         c.arrange();
         desk.reset(new Tellor());
@@ -248,7 +248,7 @@ TEST_F(TellorOtkrTest, ADrawerOnAnAbsentAdditionalRegisterIsReported)
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Денежный ящик подключён к доп. ФР, доп. ФР отсутствует."));
 
     // An additional register not brought up: the cashier chooses.
-    dopfiscReg = &dop;
+    dopfiscReg = &dfr;
     int inits = 0;
     nt.dopFrInitHook = [&inits](QString *msg) {
         ++inits;
