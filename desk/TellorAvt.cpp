@@ -64,10 +64,19 @@ bool Tellor::avtAdmin(const QString &prompt)
     const bool savedSprDk = flSprDk;
     kasRegim = 1;
     avtAdmOtkr(prompt + QStringLiteral(": ВВЕДИТЕ ПАРОЛЬ"), QLineEdit::Password);
+    // Without the prompt's own line the password goes to the input line of
+    // the desk: it is masked there too.
+    QLineEdit *plain = !textEdit && edVvod && edVvod->echoMode() == QLineEdit::Normal ? edVvod : nullptr;
+    if (plain)
+        plain->setEchoMode(QLineEdit::Password);
     txtInpRez = 0;
     txtInpDone = false;
     curOpers = kasavtopers;
     waitEvent(&txtInpDone);
+    if (plain) {
+        plain->clear();
+        plain->setEchoMode(QLineEdit::Normal);
+    }
     avtAdmZakr();
     curOpers = prdOpers;
     kasRegim = savedRegim;

@@ -4,6 +4,7 @@
 
 #include "OtkrTestUtil.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -139,8 +140,16 @@ TEST_F(TellorAvtTest, SbrosRefusesSilentlyAndTheNextPromptStartsClear)
 {
     right(QStringLiteral("ручная скидка"), QStringLiteral("Админ"));
     desk->kasPrava = 1;
-    atPrompt([&]() { key(QStringLiteral("SBROS")); });
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    atPrompt([&]() {
+        type(QStringLiteral("22"));
+        echo = desk->edVvod->echoMode();  // the desk's input line shows no password
+        key(QStringLiteral("SBROS"));
+    });
     EXPECT_FALSE(desk->avtOper(QStringLiteral("ручная скидка"), QStringLiteral("СКИДКА")));
+    EXPECT_EQ(echo, QLineEdit::Password);
+    EXPECT_EQ(desk->edVvod->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(desk->edVvod->text().isEmpty());
     EXPECT_TRUE(desk->avtOtkaz);
     EXPECT_EQ(desk->lastErrCode, 0);
 
