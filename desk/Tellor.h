@@ -732,7 +732,7 @@ public:
     int cmprPos = 0;
 
     RegStart regStartOsn, regStartDop;
-    bool flItogBusy = false, flPred18plus = true, flKasReboot = false;
+    bool flItogBusy = false, flAsk18 = true, flKasReboot = false;
     int regChekType = 0;
     bool splitMain = false;        // the main part of a split receipt is at the register
     QByteArray lastChekImage;      // the receipt just finished, for its last-receipt copies
@@ -866,7 +866,6 @@ public:
     QByteArray regChekImage;           // a receipt a report handed back
     QString regChekOpr;
     // Operations of other parts this one calls (placeholders until built).
-    void koKasReboot();
     int vzvAlkCena0();
     int vzvKrt();
     int vzvVvodRrn();
@@ -1063,6 +1062,39 @@ public:
 
 public slots:
     void pred18plusZakr();
+
+    // ---- Opening and leaving sales, operation authorization (TellorOtkr.cpp, TellorAvt.cpp) ----
+public:
+    bool jrnHttpErrKasOtkr();
+    bool jrnHttpErrAll();
+    int testDjJaDopFr(QString *msg);
+    int koKasReboot();
+    // The confirmation's time-out in seconds from its setting's text.
+    static int otkrConfirmSecs(const QString &setting);
+
+    int frRc = 0;                // result of the last register call of otkr
+    int kasIdfFlag = 0;
+    bool sverkaDone = false;     // journal and registers reconciled in this period
+    int vzvDostNom = -1;         // delivery number of the receipt being returned
+    int kegCnt = 0;
+    int supNalVal[3] = {0, 0, 0};
+    bool rptFlags[3] = {true, false, false};
+    bool ppLinkOk = false, dopPpLinkOk = false;
+    QString ppLinkErr, dopPpLinkErr;
+    QString jrnSrvMsg;           // the journal server's message kept for the end of otkr
+
+public slots:
+    void slReboot(bool flReExec, QString progname);
+
+private:
+    QString otkrFrError(int rc, bool main) const;
+    bool otkrFail(const QString &text);
+    void otkrKeepJrnMsg();
+    int otkrOpenShift(bool main);
+    void otkrPut(const QByteArray &rec);
+    void otkrUnload();
+    void otkrFrRecs();
+    void otkrChekBack();
 };
 
 

@@ -148,7 +148,7 @@ void Tellor::pred18plusItog()
 {
     // At the total, when the settings ask it "по подитогу": the first goods
     // line that needs it asks once for the receipt.
-    if (!nastrterm || nastrterm->whenPred18plus() != 1 || !flPred18plus || !pjcc || !jrn)
+    if (!nastrterm || nastrterm->whenPred18plus() != 1 || !flAsk18 || !pjcc || !jrn)
         return;
     for (int i = 0; i < pjcc->getRecCount(); ++i) {
         QByteArray rec = pjcc->getRec(i);
@@ -157,7 +157,7 @@ void Tellor::pred18plusItog()
         QByteArray tov = jrn->getTovFromRec(rec);
         if (nastrterm->pred18plus(&tov)) {
             pred18plusOtkr();
-            flPred18plus = false;
+            flAsk18 = false;
             return;
         }
     }

@@ -322,6 +322,6 @@ void Tellor::afterItog1(const QString &suffix, bool main)
 void Tellor::endChek(const QString &tag)
 {
     SysLoad::logText(QStringLiteral("Tellor::endChek: %1").arg(tag));
-    flPred18plus = true;
+    flAsk18 = true;
     getJccStat();
 }

@@ -327,14 +327,14 @@ int Tellor::koOtmNulChek()
     if (!pjcc || !jrn)
         return 0;
     if (pjcc->getRecCount() == 0) {
-        flPred18plus = true;
+        flAsk18 = true;
         return 0;
     }
     pjcc->tovReport();
     Jrn &j = *jrn;
     if (pjcc->findRecKop(j.kopTOV) >= 0)
         return 0;
-    flPred18plus = true;
+    flAsk18 = true;
     if (pjcc->itog != 0 || pjcc->dokNom >= 0 || pjcc->dostNom >= 0)
         return 0;
     for (int op : {j.kopDK, j.kopBK, j.kopK11B, j.kopDOKNOM, j.kopDOSTNOM})

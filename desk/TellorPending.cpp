@@ -165,21 +165,6 @@ int Tellor::koOdinDopPrnChek()
 
 
 
-int Tellor::koDenJasch()
-{
-    return notBuilt(QStringLiteral("koDenJasch"));
-}
-
-int Tellor::koAvtOper()
-{
-    return notBuilt(QStringLiteral("koAvtOper"));
-}
-
-int Tellor::koAvtOperBar()
-{
-    return notBuilt(QStringLiteral("koAvtOperBar"));
-}
-
 int Tellor::koSlfVkKol()
 {
     return notBuilt(QStringLiteral("koSlfVkKol"));
@@ -320,49 +305,12 @@ bool Tellor::isRuchSkdNbkPI()
 // Shared operations: each answers as if its part had nothing to do, until
 // that part is built. The right check already follows the rights table, but
 // asks no administrator.
-bool Tellor::otkr(int kasNom, QWidget *parent)
-{
-    Q_UNUSED(parent)
-    SysLoad::logText(QStringLiteral("Tellor::otkr: %1").arg(kasNom));
-    setOtkrError(QStringLiteral("Режим продаж ещё не готов."));
-    return false;
-}
 
-void Tellor::setOtkrError(const QString &text)
-{
-    kasRegim = 0;
-    emit snKasInitError(text);
-}
 
-bool Tellor::avtOper(const QString &right, const QString &prompt)
-{
-    Q_UNUSED(prompt)
-    avtOtkaz = false;
-    const int need = spravkas ? spravkas->pravaDostupa(right, 0) : 0;
-    if (need == 1)
-        return true;
-    if (need == 2) {
-        if (kasPrava == 2)
-            return true;
-        outError(1, right, QStringLiteral("Ошибка авторизации"));
-        return false;
-    }
-    outError(1, right, QStringLiteral("Операция запрещена"));
-    return false;
-}
 
-bool Tellor::avtAdmin(const QString &prompt)
-{
-    quiet(QStringLiteral("avtAdmin ") + prompt);
-    return false;
-}
 
-bool Tellor::testDJa(const QString &title)
-{
-    quiet(QStringLiteral("testDJa ") + title);
-    return true;
-}
 
+// that part is built.
 
 bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
 {
@@ -472,10 +420,6 @@ bool Tellor::ktnTovMarka(const QString &name)
 }
 
 // Operations of other parts that the reports and the cashier's menu call.
-void Tellor::koKasReboot()
-{
-    notBuilt(QStringLiteral("koKasReboot"));
-}
 
 
 

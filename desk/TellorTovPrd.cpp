@@ -106,9 +106,9 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         }
     }
     // 5. Age check at the first goods that needs it.
-    if (rej == 0 && flPred18plus && nastrterm && nastrterm->whenPred18plus() == 0 && nastrterm->pred18plus(&rec)) {
+    if (rej == 0 && flAsk18 && nastrterm && nastrterm->whenPred18plus() == 0 && nastrterm->pred18plus(&rec)) {
         pred18plusOtkr();
-        flPred18plus = false;
+        flAsk18 = false;
     }
     // 6. Marked-goods kind.
     ktnTip = 0;

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 static MRunner *currentRunner = nullptr;
+static MRunner *defaultRunner = nullptr;
 
 MRunner::~MRunner() = default;
 
@@ -45,7 +46,14 @@ bool MRunner::startDetached(const QString &program, const QStringList &args, con
 MRunner *MRunner::current()
 {
     static MRunner plain;
-    return currentRunner ? currentRunner : &plain;
+    if (currentRunner)
+        return currentRunner;
+    return defaultRunner ? defaultRunner : &plain;
+}
+
+void MRunner::setDefault(MRunner *runner)
+{
+    defaultRunner = runner;
 }
 
 void MRunner::setCurrent(MRunner *runner)

@@ -28,8 +28,11 @@ public:
 
     // The runner in use; a plain runner until setCurrent names another.
     static MRunner *current();
-    // Puts a runner in place (not owned); null brings the plain one back.
+    // Puts a runner in place (not owned); null brings the default one back.
     static void setCurrent(MRunner *runner);
+    // The runner used when none is put in place: the plain one, or the one
+    // named here (not owned; null brings the plain one back).
+    static void setDefault(MRunner *runner);
 };
 
 #endif

@@ -26,7 +26,8 @@
 using AvtMainTest = z7test::LoginEnv;
 
 namespace {
-const QString kDeskAnswer = QStringLiteral("Инициализация кассира/администратора\nРежим продаж ещё не готов.");
+// The desk reached: the test's desk has no screen, so its opening refuses.
+const QString kDeskAnswer = QStringLiteral("Инициализация кассира/администратора\nОшибка инициализации кассира. См. log.");
 }
 
 TEST_F(AvtMainTest, LoginsByCode)

@@ -82,7 +82,7 @@ TEST_F(Tellor18Test, NoDelayClosesAtOnceAndAsksOncePerReceipt)
 
     // The question already asked in this receipt: the total asks nothing.
     fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("когда выдавать предупреждение 18+"), QStringLiteral("по подитогу"));
-    desk->flPred18plus = false;
+    desk->flAsk18 = false;
     bool opened = false;
     QTimer::singleShot(0, [&] { opened = desk->okno18.widget->isVisible(); });
     desk->pred18plusItog();

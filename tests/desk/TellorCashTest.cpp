@@ -3,6 +3,8 @@
 // methods, the split of a return by receipt, and the right "оплата 1" asked
 // also for the cash rest after a card part.
 
+#include <QTimer>
+
 #include "CashDeskTest.h"
 
 #include <QLabel>
@@ -97,8 +99,15 @@ TEST_F(TellorCashTest, CashRestAfterACardPartAsksTheRight)
     desk->ndoOtkr();
     ASSERT_TRUE(desk->isNdoOtkr());
     const QByteArray before = desk->pjcc->getChek();
+    // The cashier is no administrator: an administrator must sign it, and a
+    // password of nobody's is refused.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        asked = desk->avtAdmWin.widget && desk->avtAdmWin.widget->isVisibleTo(desk->kasWin);
+        type(QStringLiteral("12345 ITOG"));
+    });
     type(QStringLiteral("ITOG"));
-    // The cashier is no administrator: an administrator must sign it.
+    EXPECT_TRUE(asked);
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("оплата 1"));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Ошибка авторизации"));
     EXPECT_EQ(desk->pjcc->getChek(), before);

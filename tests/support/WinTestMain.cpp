@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "SafeRunner.h"
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -13,6 +15,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("z7tellor-test");
     OperatorMessageWin::install();
+    // No test sets the machine's clock or switches it off.
+    z7test::SafeRunner safe;
+    MRunner::setDefault(&safe);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

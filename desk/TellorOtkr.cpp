@@ -1,0 +1,530 @@
+// Opening the sales mode for a cashier and leaving it for a restart: the
+// registers, the shift journal and the desk screen are brought into a state
+// in which goods can be sold, and the opening records go into the journal.
+
+#include "desk/Tellor.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "devices/Pinpad.h"
+#include "directories/LastTellor.h"
+#include "directories/SpravKas.h"
+#include "directories/SpravTov.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/FrHelpers.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+#include "tables/ItemFmt.h"
+#include "ui/KasWin.h"
+#include "ui/PopupWins.h"
+
+namespace {
+
+const int kKasIdfKind = 6;   // the record kind of the cashier's journal records
+
+bool twoFr()
+{
+    return dopfiscReg && nastrterm && nastrterm->viborFr() != 0;
+}
+
+} // namespace
+
+int Tellor::otkrConfirmSecs(const QString &setting)
+{
+    bool ok = false;
+    const int n = setting.trimmed().toInt(&ok);
+    if (!ok)
+        return 30;
+    if (n < 10 || n > 60)
+        return 10;
+    return n;
+}
+
+QString Tellor::otkrFrError(int rc, bool main) const
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    const QString name = reg ? reg->frName() : QString();
+    const QString text = reg ? reg->getErrText(rc) : QString();
+    return (main ? QStringLiteral("Ошибка ФР %1\n %2") : QStringLiteral("Ошибка доп. ФР %1\n %2")).arg(name, text);
+}
+
+bool Tellor::otkrFail(const QString &text)
+{
+    pbarZakr();
+    SysLoad::logErrT(QStringLiteral("Tellor::otkr: ") + text);
+    setOtkrError(text);
+    return false;
+}
+
+void Tellor::setOtkrError(const QString &text)
+{
+    kasRegim = 0;
+    emit snKasInitError(text);
+}
+
+bool Tellor::jrnHttpErrKasOtkr()
+{
+    const QString v = jrnsmen ? jrnsmen->getRezCpy(QStringLiteral("выдача ошибок"), QString()) : QString();
+    SysLoad::logText(QStringLiteral("Tellor::jrnHttpErrKasOtkr: \"%1\"").arg(v));
+    return v == QStringLiteral("при регистрации кассира") || v == QStringLiteral("всегда");
+}
+
+bool Tellor::jrnHttpErrAll()
+{
+    const QString v = jrnsmen ? jrnsmen->getRezCpy(QStringLiteral("выдача ошибок"), QString()) : QString();
+    return v == QStringLiteral("всегда");
+}
+
+// The shift journal's last message when journal copies go to the journal
+// server and its errors are shown at the cashier's opening.
+void Tellor::otkrKeepJrnMsg()
+{
+    if (jrnsmen && jrnsmen->httpOn && jrnHttpErrKasOtkr() && !jrnsmen->getLastMsg().isEmpty())
+        jrnSrvMsg = jrnsmen->getLastMsg();
+}
+
+int Tellor::otkrOpenShift(bool main)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg)
+        return 0;
+    frRc = reg->smenaOtkr(kasNom, kasFio, main ? dopfiscReg != nullptr : true);
+    if (frRc != 0)
+        return frRc;
+    (main ? lastFrStat : doplastFrStat) = reg->stat(QStringLiteral("Tellor::otkr:"));
+    return 0;
+}
+
+void Tellor::otkrPut(const QByteArray &rec)
+{
+    if (!rec.isEmpty())
+        pjcc->putNewRec(rec);
+}
+
+void Tellor::otkrUnload()
+{
+    if (!pjcc->unload())
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr: записи открытия кассира не записаны в журнал смены"));
+}
+
+void Tellor::otkrFrRecs()
+{
+    otkrPut(jrn->CreRmk(true));
+    otkrPut(jrn->CreFrPo(true));
+    if (twoFr()) {
+        otkrPut(jrn->CreRmk(false));
+        otkrPut(jrn->CreFrPo(false));
+    }
+}
+
+bool Tellor::otkr(int nom, QWidget *parent)
+{
+    const QString title = QStringLiteral("Открытие кассира");
+    // A desk whose initialisation failed has no receipt and no window.
+    if (!pjcc || !kasWin)
+        return otkrFail(QStringLiteral("Ошибка инициализации кассира. См. log."));
+    // 1.
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::otkr: %1 %2,%3 %4x%5 %6")
+                             .arg(nom)
+                             .arg(kasRect.x())
+                             .arg(kasRect.y())
+                             .arg(kasRect.width())
+                             .arg(kasRect.height())
+                             .arg(tabChek ? tabChek->columnCount() : 0));
+    ktnMarka.clear();
+    jrnSrvMsg.clear();
+
+    // 2. Confirmation.
+    const QString fio = spravkas ? spravkas->getFio(nom) : QString();
+    if (nastrterm && nastrterm->getBoolOption(QStringLiteral("запрос подтверждения при входе в режим продаж"))) {
+        const int secs = otkrConfirmSecs(
+            nastrterm->getOption(QStringLiteral("таймаут подтверждения при входе в режим продаж(сек.)")));
+        const int r = errCaseTmt(QStringLiteral("Вход в режим продаж"),
+                                 QStringLiteral("Продолжить работу как \"%1\"?").arg(fio), QStringLiteral("Да"),
+                                 QStringLiteral("Нет"), false, parent, secs);
+        if (r != 1)
+            return otkrFail(QStringLiteral("Отказ от входа в режим продаж с кассиром \"%1\"").arg(fio));
+    }
+
+    // 3. Reset.
+    kegCnt = 0;
+    dbgAct = 0;
+    vzvDostNom = -1;
+    if (nastrterm)
+        nastrterm->resetTempFr();
+    curPp = nullptr;
+    flSprDk = flKegOpr = false;
+    flAsk18 = true;
+    rebootPending = false;
+    kasActive = false;
+    dopChekDone = false;
+    pkQueue.clear();
+    keyLock = true;
+
+    // 4. Screen.
+    if (kasWin) {
+        if (kasRect.isValid())
+            kasWin->setGeometry(kasRect);
+        kasWin->show();
+    }
+    for (QWidget *w : {static_cast<QWidget *>(lblChekParm), static_cast<QWidget *>(lblSmena),
+                       static_cast<QWidget *>(lblKasParm), static_cast<QWidget *>(lblStatus),
+                       static_cast<QWidget *>(tabChek), static_cast<QWidget *>(edVvod)})
+        if (w)
+            w->show();
+    pbarOtkr(title);
+    // The goods-button names of catering operation come with the goods-button
+    // panels, which this desk does not have yet.
+    osnKlavOtkr();
+    if (gorKlavSep)
+        gorKlavZakr();
+    else
+        gorKlavOtkr();
+
+    // 5. Cashier.
+    kasNom = nom;
+    kasFio = fio;
+    kasPrava = spravkas ? spravkas->intGetPrava(nom) : 0;
+    kasPravaStr = spravkas ? spravkas->stringGetPrava(nom) : QString();
+    lastKasNom = kasNom;
+    lastKasFio = kasFio;
+    lastKasPrava = kasPrava;
+    lastKasPravaStr = kasPravaStr;
+    lastTellor.nom = kasNom;
+    lastTellor.fio = kasFio;
+    lastTellor.prava = kasPrava;
+    lastTellor.sprava = kasPravaStr;
+
+    // 6. Receipts left in registration.
+    testChekPriOtkr(0);
+    testChekPriOtkr(1);
+    // What is left in memory is on the disk as well; it is loaded back at the end.
+    if (pjcc->getRecCount() > 0)
+        pjcc->clear();
+
+    // 7. Main register.
+    frRc = testFrTape(title, true, kasWin);
+    if (frRc != 0)
+        return otkrFail(otkrFrError(frRc, true));
+    if (lastFrStat.errFlags & 0x20) {
+        frRc = frErrCase(title, true, kasWin);
+        if (frRc != 0)
+            return otkrFail(otkrFrError(frRc, true));
+    }
+    // 8. Additional register.
+    if (twoFr()) {
+        frRc = testFrTape(title, false, kasWin);
+        if (frRc != 0)
+            return otkrFail(otkrFrError(frRc, false));
+        if (doplastFrStat.errFlags & 0x20) {
+            frRc = frErrCase(title, false, kasWin);
+            if (frRc != 0)
+                return otkrFail(otkrFrError(frRc, false));
+        }
+    }
+
+    // 9. A journal left open over a closed register shift is closed by the
+    // emergency Z report of the shift reports, which are not part of this
+    // desk yet: the journal's shift is continued instead.
+    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened())
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr: смена журнала открыта при закрытой смене ФР"));
+
+    // 10. The clock window of the administrator reports is not built yet:
+    // the date and time are not asked for.
+
+    // 11. Shift on the registers.
+    if (lastFrStat.shiftState == 0 && otkrOpenShift(true) != 0)
+        return otkrFail(otkrFrError(frRc, true));
+    if (fiscReg)
+        lastFrStat = fiscReg->stat(QStringLiteral("Tellor::otkr:"));
+    if (twoFr()) {
+        if (doplastFrStat.shiftState == 0 && otkrOpenShift(false) != 0)
+            return otkrFail(otkrFrError(frRc, false));
+        doplastFrStat = dopfiscReg->stat(QStringLiteral("Tellor::otkr:"));
+    }
+    // The back-office link is told of the new shift when it learns to hear it.
+
+    // 12. Shift in the journal.
+    const bool newShift = !jrnsmen || !jrnsmen->smenaOpened();
+    if (newShift) {
+        if (lastFrStat.shiftState == 0) {
+            if (otkrOpenShift(true) != 0)
+                return otkrFail(otkrFrError(frRc, true));
+        }
+        if (jrnsmen)
+            jrnsmen->setCurZ(lastFrStat.lastShift + 1);
+        otkrPut(jrn->CreJrn());
+        otkrPut(jrn->creVERSION());
+        if (spravtov)
+            otkrPut(jrn->creBA(QStringLiteral("KST"), spravtov->kstToJrn()));
+        otkrFrRecs();
+        otkrPut(jrn->CreRmk2());
+        setFrParmForChek(true);
+        otkrPut(creKasIdfRec(QStringLiteral("SMNOTKR"), chekNomFr + 1, kKasIdfKind, true));
+        otkrUnload();
+        otkrKeepJrnMsg();
+    } else {
+        if (jrnsmen->getSmnOtkrKasNom(ParaZI()) < 0) {
+            setFrParmForChek(true);
+            otkrPut(creKasIdfRec(QStringLiteral("SMNOTKR"), chekNomFr + 1, kKasIdfKind, true));
+            otkrUnload();
+        }
+        jrnsmen->setCurZ(lastFrStat.lastShift + 1);
+    }
+
+    // 13. Cashier on the registers.
+    if (fiscReg) {
+        frRc = fiscReg->setTellor(kasNom, kasFio, true);
+        if (frRc != 0)
+            return otkrFail(otkrFrError(frRc, true));
+    }
+    if (twoFr()) {
+        frRc = dopfiscReg->setTellor(kasNom, kasFio, true);
+        if (frRc != 0)
+            return otkrFail(otkrFrError(frRc, false));
+    }
+
+    // 14. Focus.
+    pwidScMc = kasWin;
+    if (kasWin)
+        kasWin->setFocus();
+    outSmena(lastFrStat.lastShift + 1);
+
+    // 15. The records of the cashier's registration.
+    if (!newShift) {
+        otkrFrRecs();
+        otkrPut(jrn->CreRmk2());
+        otkrPut(jrn->creVERSION());
+    }
+    otkrPut(jrn->creDokNom(QStringLiteral("VIBORFR"), nastrterm ? nastrterm->viborFr() : 0));
+    otkrUnload();
+    setFrParmForChek(true);
+    const QByteArray kasReg = creKasIdfRec(QStringLiteral("KASREG"), chekNomFr, kKasIdfKind, true);
+    otkrPut(kasReg);
+    otkrUnload();
+    otkrKeepJrnMsg();
+
+    // 16. Payment names.
+    oplName1 = QStringLiteral("НАЛИЧНЫЕ");
+    FiscReg *oplFr = dopfiscReg && flDopFrOk && twoFr() ? dopfiscReg : fiscReg;
+    for (int n = 2; n <= 4; ++n) {
+        QString name = nastrterm ? nastrterm->getTellorForOPL(n) : QString();
+        if (name.isEmpty() && oplFr) {
+            bool ok = true;
+            const TypeReg reg = oplFr->getReg(QStringLiteral("назв.оплата%1").arg(n), &ok);
+            if (reg.value)
+                name = reprFromBin(reg.value, reg.kind, reg.items, QString()).trimmed();
+        }
+        (n == 2 ? oplName2 : n == 3 ? oplName3 : oplName4) = name;
+    }
+    oplNameSbp = QStringLiteral("СБП");
+    SysLoad::logText(QStringLiteral("Tellor::otkr opl: \"%1\" \"%2\" \"%3\"").arg(oplName2, oplName3, oplName4));
+    setKeyOpl();
+
+    // 17. Panels.
+    poiskTovKey = nastrterm ? nastrterm->poiskTov() : QString();
+    kasIdfFlag = 1;
+    outKasParm(kasNom, kasPravaStr, kasFio);
+    outChekParm(0, 0, lastFrStat.date, lastFrStat.time, false);
+    dpRec = kasReg;
+    outDpChek();
+
+    // 18. Mode.
+    kasRegim = 1;
+    vcMode = false;
+    curOpers = prdOpers = kasprdopers;
+    koCancel(QString());
+    pbarZakr();
+
+    // 19.
+    focusGuard = true;
+    rptFlags[0] = true;
+    rptFlags[1] = rptFlags[2] = false;
+    flPkp = flPrd = flVzv = false;
+    connect(qApp, &QApplication::focusChanged, this, &Tellor::slFocusChanged, Qt::UniqueConnection);
+    pwidScMc = kasWin;
+    if (sfpBarOk)
+        curOtd = -1;  // the first page of goods buttons comes with the goods-button panels
+
+    // 20.
+    koCancel(QString());
+    sverkaDone = false;
+
+    // 21. Reconciliation of the journal and the registers.
+    pbarOtkr(QStringLiteral("Сверка по смене."));
+    kasSverka(QStringLiteral("Регистрация кассира."));
+    pbarZakr();
+    SysLoad::logText(QStringLiteral("Tellor::otkr sverka: %1 %2 \"%3\"")
+                         .arg(jrnsmen && jrnsmen->httpOn)
+                         .arg(jrnHttpErrKasOtkr())
+                         .arg(jrnsmen ? jrnsmen->getLastMsg() : QString()));
+    otkrKeepJrnMsg();
+
+    // 22. The registers' count of documents not sent to the data operator
+    // reaches the status line through slChangeCntFD once the register
+    // interface reports it.
+
+    // 23. Deferred receipts.
+    minSupChekFn(-1);
+    outChekStat();
+
+    // 24. Bank terminals.
+    ppLinkOk = dopPpLinkOk = false;
+    ppLinkErr.clear();
+    dopPpLinkErr.clear();
+    SysLoad::logText(QStringLiteral("Tellor::otkr pinpad: %1 %2").arg(pinpad != nullptr).arg(doppinpad != nullptr));
+    const auto ppTest = [this](bool main) {
+        pbarOtkr(main ? QStringLiteral("Проверка связи с пинпадом.") : QStringLiteral("Проверка связи с доп. пинпадом."));
+        const int saved = kasRegim;
+        kasRegim = 10;
+        const bool ok = testKreKrt(main);
+        if (!ok)
+            (main ? ppLinkErr : dopPpLinkErr) = lastErrText;
+        kasRegim = saved;
+        pbarZakr();
+        SysLoad::logText(QStringLiteral("Tellor::otkr %1 rez: %2").arg(main ? "pinpad" : "doppinpad").arg(ok));
+        return ok;
+    };
+    if (pinpad)
+        ppLinkOk = ppTest(true);
+    if (doppinpad)
+        dopPpLinkOk = ppTest(false);
+    SysLoad::logText(QStringLiteral("Tellor::otkr pinpad doppinpad rez: %1 %2").arg(ppLinkOk).arg(dopPpLinkOk));
+    setFrForPp();
+
+    // 25. The emulated scanner is prepared by its own operations when used.
+    keyLock = false;
+    kasActive = true;
+
+    // 26. Messages that do not stop the opening.
+    if (!jrnSrvMsg.isEmpty()) {
+        SysLoad::logText(QStringLiteral("Tellor::otkr http: ") + jrnSrvMsg);
+        outError(0, QStringLiteral("Сервер журналов"), jrnSrvMsg);
+    }
+
+    // 27. The self-service flow starts with its own part.
+
+    // 28. Cash drawer.
+    QString djaMsg;
+    if (testDjJaDopFr(&djaMsg) != 0)
+        outError(1, QStringLiteral("Проверка денежного ящика"), djaMsg);
+
+    // 29. The running values of the shift's deferred cash receipts come with
+    // the deferred receipts' report.
+
+    // The receipt open when the desk was left comes back.
+    otkrChekBack();
+
+    // 30.
+    SysLoad::logText(QStringLiteral("Tellor::/otkr: %1 %2").arg(sfpBarOk).arg(keyLock));
+    return true;
+}
+
+void Tellor::otkrChekBack()
+{
+    QFile f(srabPath + QStringLiteral("/dat/curchek.jrn"));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray image = f.readAll();
+    f.close();
+    if (image.isEmpty())
+        return;
+    pjcc->clear();
+    pjcc->putChek(image, true);
+    if (pjcc->getRecCount() == 0)
+        return;
+    if (pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0) {
+        // Its registration had begun: the recovery at the next total settles
+        // it from what the register reports.
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr: открытый чек с начатой регистрацией оставлен в /dat/curchek.jrn"));
+        pjcc->clear();
+        return;
+    }
+    chekStat = 1;
+    chekType = chekTip = pjcc->chekType;
+    SysLoad::logText(QStringLiteral("Tellor::otkr chek: %1 %2").arg(pjcc->getRecCount()).arg(chekType));
+    pjcc->outCurChek(-1);
+    outPoditog();
+    outChekStat();
+}
+
+int Tellor::testDjJaDopFr(QString *msg)
+{
+    msg->clear();
+    if (!nastrterm || !nastrterm->testDJa() || nastrterm->viborDJa() != 1)
+        return 0;
+    if (flDopFrOk)
+        return 0;
+    if (!dopfiscReg) {
+        *msg += QStringLiteral("Денежный ящик подключён к доп. ФР, доп. ФР отсутствует.");
+        return 1;
+    }
+    const int r = errCase(QStringLiteral("Проверка денежного ящика"),
+                          QStringLiteral("Денежный ящик подключён к доп. ФР, который не инициализирован.\r\n"
+                                         "Инициализировать доп. ФР?"),
+                          QStringLiteral("Да"), QStringLiteral("Нет"), false, kasWin);
+    if (r != 1) {
+        *msg += QStringLiteral("Денежный ящик недоступен через доп. ФР.");
+        return 1;
+    }
+    QString err;
+    int rc = -1;
+    if (nastrterm->dopFrInitHook) {
+        rc = nastrterm->dopFrInitHook(&err);
+    } else if (sysload) {
+        rc = sysload->dopFrInit();
+        err = sysload->msgDopFr;
+    }
+    if (rc == 0) {
+        *msg += QStringLiteral("Денежный ящик доступен через доп. ФР.");
+        return 0;
+    }
+    *msg += err;
+    return 1;
+}
+
+int Tellor::koKasReboot()
+{
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::koKasReboot:"));
+    setFrParmForChek(true);
+    const QByteArray rec = creKasIdfRec(QStringLiteral("KASZKR"), chekNomFr, kKasIdfKind, true);
+    if (pjcc->getRecCount() > 0) {
+        // An open receipt stays on the disk for the next opening: the record
+        // goes to the journal alone, never the unfinished receipt with it.
+        pjcc->unloadRec(rec);
+    } else {
+        otkrPut(rec);
+        otkrUnload();
+    }
+    kasRegim = 0;
+    focusGuard = false;
+    kasActive = false;
+    disconnect(qApp, &QApplication::focusChanged, this, &Tellor::slFocusChanged);
+    pwidScMc = nullptr;
+    emit snKasReboot(rebootReExec, rebootProg);
+    return 0;
+}
+
+void Tellor::slReboot(bool flReExec, QString progname)
+{
+    if (!kasActive)
+        return;
+    if (flDbg)
+        SysLoad::logText(QStringLiteral("Tellor::slReboot: %1 %2").arg(flReExec).arg(progname));
+    rebootReExec = flReExec;
+    rebootProg = progname;
+    if (chekStat == 0)
+        koKasReboot();
+    else
+        rebootPending = true;
+}

@@ -1,0 +1,113 @@
+// The desk as the program makes it: a whole start-up in a temporary start
+// folder, the desk created and initialised under the login window, and the
+// demo cashier's opening of the sales mode on the register the start-up
+// brought up.
+
+#include "app/AvtWin.h"
+#include "support/GlobalsGuard.h"
+#include "tables/FileKeshTestUtil.h"
+
+#include "app/AvtMain.h"
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "app/SysLoadWin.h"
+#include "desk/Tellor.h"
+#include "directories/SpravKas.h"
+#include "fiscal/FiscReg.h"
+#include "journal/JrnSmen.h"
+#include "tables/TabDsr.h"
+#include "ui/ErrLoadWin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "DeskTestUtil.h"
+
+TEST(TellorOtkrStartTest, TheDemoCashierReachesSalesOnTheStartedRegister)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    const QString root = start.path() + QLatin1Char('/');
+    {
+        QFile config(root + QStringLiteral("config.xml"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
+                                    "<rabpap n=\"конфигурация/рабочая папка\" papka=\"%1data\"/>\n"
+                                    "<rabpap n=\"конфигурация/папка обмена\" papka=\"%1obmen\"/>\n</docs>\n")
+                         .arg(root.toHtmlEscaped())
+                         .toUtf8());
+    }
+    QDir().mkpath(root + QStringLiteral("data/prm"));
+    {
+        // The demo's users: the cashier signs in with 1111.
+        QFile codes(root + QStringLiteral("data/prm/prpolz.kod"));
+        ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
+        codes.write("Кассир=1111\nСисАдмин=9999\n");
+    }
+    const QString savedApp = *sappPath;
+    const QString savedObm = sobmPath;
+    *sappPath = root;
+    FiscReg *savedFr = fiscReg, *savedDop = dopfiscReg;
+    {
+        SysLoad loader;
+        SysLoad *saved = sysload;
+        sysload = &loader;
+        loader.init();
+        ASSERT_NE(loader.avtMain, nullptr);
+        ASSERT_NE(fiscReg, nullptr);
+        SCOPED_TRACE(fiscReg->frName().toStdString());
+        // The desk screen is described for the display kind "dk10" only; the
+        // start-up of another display kind does not find it yet.
+        if (!tabDsr->getBinTabDsr(QStringLiteral("Кассир/Внешн.клавиатура")))
+            ASSERT_EQ(z7test::parseSys(srabPath + QStringLiteral("/sys"), QStringLiteral("kas.xml.dk10")), 0)
+                << tabDsr->getErrText().toStdString();
+
+        JrnCurChTab::install();  // as the program's main does
+        // As the login window does it: the desk made once and opened for the
+        // cashier the directory names by the password.
+        Tellor desk;
+        QWidget *win = loader.avtMain->window();
+        ASSERT_TRUE(desk.init(win));
+        ASSERT_NE(spravkas, nullptr);
+        const int nom = spravkas->findTellor(1111);
+        ASSERT_EQ(nom, 1);
+        QSignalSpy initError(&desk, &Tellor::snKasInitError);
+        EXPECT_TRUE(desk.otkr(nom, win));
+        EXPECT_TRUE(initError.isEmpty()) << (initError.isEmpty() ? "" : initError.last().at(0).toString().toStdString());
+        EXPECT_EQ(desk.kasRegim, 1);
+        EXPECT_TRUE(desk.kasActive);
+        EXPECT_FALSE(desk.keyLock);
+        EXPECT_EQ(desk.lastErrCode, 0) << desk.lastErrTitle.toStdString() << ": " << desk.lastErrText.toStdString();
+        EXPECT_EQ(desk.kasFio, spravkas->getFio(1));
+        EXPECT_EQ(desk.curOpers, kasprdopers);
+        EXPECT_TRUE(jrnsmen && jrnsmen->smenaOpened());
+        desk.kasWin->hide();
+
+        delete loader.avtMain;
+        delete loader.loadWin;
+        delete loader.errLoadWin;
+        SysLoad::flLoadWin = false;
+        SysLoad::flLogOk = false;
+        sysload = saved;
+    }
+    JrnCurCh::viewMaker = nullptr;
+    fiscReg = savedFr;
+    dopfiscReg = savedDop;
+    *sappPath = savedApp;
+    sobmPath = savedObm;
+    for (const char *name : {"конфигурация/рабочая папка", "конфигурация/папка обмена", "строка состояния"}) {
+        while (tabDsr->removeXmlObj(QString::fromUtf8(name)))
+            ;
+    }
+    // The start-up's operation lists go; the desk tests build their own.
+    for (const z7test::OperList &l : z7test::operLists()) {
+        qDeleteAll(*l.list);
+        l.list->clear();
+    }
+}

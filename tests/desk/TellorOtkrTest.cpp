@@ -1,0 +1,319 @@
+// Opening the sales mode on register doubles over the real shift journal:
+// the journal records of a new and of a continued shift, the confirmation,
+// register failures, the open receipt brought back, the cash drawer on an
+// absent additional register, and the restart from the desk.
+
+#include "OtkrTestUtil.h"
+
+#include "ui/DlgErrWin.h"
+#include "ui/PopupWins.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+
+class TellorOtkrTest : public z7test::OtkrDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        z7test::OtkrDeskTest::SetUp();
+        cashiers({QStringLiteral("Кассир=111"), QStringLiteral("Админ=222"), QStringLiteral("СисАдмин=333")});
+        // As the login window finds it: the desk closed.
+        desk->kasRegim = 0;
+        desk->kasActive = false;
+    }
+    bool open(int nom = 1)
+    {
+        spy.reset(new QSignalSpy(desk.get(), &Tellor::snKasInitError));
+        return desk->otkr(nom, &parent);
+    }
+    QString initError() const
+    {
+        return spy && !spy->isEmpty() ? spy->last().at(0).toString() : QString();
+    }
+    // Answers the next question window with its first ("Да") or second
+    // ("Нет") button.
+    static void answer(bool yes)
+    {
+        auto *poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [poll, yes]() {
+            DlgErrWin *w = nullptr;
+            // A frameless question is a child of its parent window.
+            for (QWidget *t : QApplication::allWidgets())
+                if (qobject_cast<DlgErrWin *>(t) && !t->isHidden())
+                    w = qobject_cast<DlgErrWin *>(t);
+            if (!w)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            (yes ? w->pbOK : w->pbCancel)->click();
+        });
+        poll->start();
+    }
+    // An open receipt as the goods entry leaves it on the disk.
+    void savedChek(bool regBegun)
+    {
+        desk->pjcc->clear();
+        desk->pjcc->putRec(header());
+        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
+        if (regBegun)
+            desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKREGNACH"), 11, 2, true));
+        ASSERT_TRUE(desk->pjcc->toFile());
+        desk->pjcc->clear();
+    }
+
+    std::unique_ptr<QSignalSpy> spy;
+};
+
+TEST_F(TellorOtkrTest, NewAndContinuedShiftsWriteTheirRecords)
+{
+    const QStringList frRecs{"RMK", "FRPO"};
+    struct Case {
+        const char *name;
+        int shiftState;          // the register's shift before the opening
+        bool journalOpen;        // the journal has a shift
+        bool smnKas;             // ... opened by a cashier
+        QStringList records;     // appended by this opening
+        int smenaCalls;
+    };
+    const QList<Case> cases{
+        {"new shift, register closed", 0, false, false,
+         QStringList{"JRN", "VERSION", "KST"} + frRecs + QStringList{"RMK2", "SMNOTKR", "VIBORFR", "KASREG"}, 1},
+        {"new journal, register open", 1, false, false,
+         QStringList{"JRN", "VERSION", "KST"} + frRecs + QStringList{"RMK2", "SMNOTKR", "VIBORFR", "KASREG"}, 0},
+        {"continued shift with its cashier", 1, true, true,
+         frRecs + QStringList{"RMK2", "VERSION", "VIBORFR", "KASREG"}, 0},
+        {"continued shift without a cashier", 1, true, false,
+         QStringList{"SMNOTKR"} + frRecs + QStringList{"RMK2", "VERSION", "VIBORFR", "KASREG"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        if (c.journalOpen) {
+            QByteArray head = j().CreJrn();
+            if (c.smnKas)
+                head += desk->creKasIdfRec(QStringLiteral("SMNOTKR"), 11, 6, true);
+            else
+                head += j().creVERSION();
+            QFile f(dat(QStringLiteral("pkm.jrn")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(head);
+        }
+        const QStringList before = journal();
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        fr.reset();
+        fr.smenaCalls = 0;
+        fr.st.shiftState = c.shiftState;
+        ASSERT_TRUE(open()) << initError().toStdString();
+        // The opening's records, then the reconciliation's own ("SVERKAN" ...).
+        QStringList written = journal().mid(before.size());
+        const int sverka = written.indexOf(QStringLiteral("SVERKAN"));
+        if (sverka >= 0)
+            written = written.mid(0, sverka);
+        EXPECT_EQ(written, c.records);
+        EXPECT_EQ(fr.smenaCalls, c.smenaCalls);
+        EXPECT_EQ(fr.tellorCalls > 0, true);
+        EXPECT_EQ(js.getCurZ(), fr.st.lastShift + 1);
+        EXPECT_EQ(desk->kasRegim, 1);
+        EXPECT_TRUE(desk->kasActive);
+        EXPECT_FALSE(desk->keyLock);
+        EXPECT_EQ(desk->kasNom, 1);
+        EXPECT_EQ(desk->kasFio, QStringLiteral("Кассир"));
+        EXPECT_EQ(desk->kasPravaStr, QStringLiteral("Кассир"));
+        EXPECT_EQ(desk->oplName1, QStringLiteral("НАЛИЧНЫЕ"));
+        EXPECT_EQ(desk->vzvDostNom, -1);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    }
+    // A second opening in the same shift (after a break): no JRN, no KST.
+    const int n = journal().size();
+    desk.reset(new Tellor());
+    ASSERT_TRUE(desk->init(&parent));
+    ASSERT_TRUE(open(2));
+    const QStringList again = journal().mid(n);
+    EXPECT_FALSE(again.contains(QStringLiteral("JRN")));
+    EXPECT_FALSE(again.contains(QStringLiteral("KST")));
+    EXPECT_FALSE(again.contains(QStringLiteral("SMNOTKR")));
+    EXPECT_TRUE(again.contains(QStringLiteral("KASREG")));
+}
+
+TEST_F(TellorOtkrTest, TwoRegistersInUseWriteBothRequisites)
+{
+    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    ASSERT_NE(nt.viborFr(), 0);
+    dfr.st.shiftState = 0;
+    ASSERT_TRUE(open()) << initError().toStdString();
+    QStringList written = journal();
+    if (written.contains(QStringLiteral("SVERKAN")))  // the reconciliation's own records follow
+        written = written.mid(0, written.indexOf(QStringLiteral("SVERKAN")));
+    EXPECT_EQ(written, (QStringList{"JRN", "VERSION", "KST", "RMK", "FRPO", "RMK", "FRPO", "RMK2", "SMNOTKR",
+                                    "VIBORFR", "KASREG"}));
+    EXPECT_EQ(dfr.smenaCalls, 1);
+    EXPECT_EQ(dfr.tellorCalls, 1);
+}
+
+TEST_F(TellorOtkrTest, ConfirmationTimeOutsFollowTheSetting)
+{
+    struct Case {
+        const char *setting;
+        int secs;
+    };
+    for (const Case &c : {Case{"5", 10}, Case{"abc", 30}, Case{"60", 60}, Case{"10", 10}, Case{"61", 10},
+                          Case{"", 30}})
+        EXPECT_EQ(Tellor::otkrConfirmSecs(QString::fromLatin1(c.setting)), c.secs) << c.setting;
+}
+
+TEST_F(TellorOtkrTest, TheConfirmationDecidesTheOpening)
+{
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("запрос подтверждения при входе в режим продаж"),
+                     QStringLiteral("+"));
+    answer(false);
+    EXPECT_FALSE(open());
+    EXPECT_EQ(initError(), QStringLiteral("Отказ от входа в режим продаж с кассиром \"Кассир\""));
+    EXPECT_EQ(desk->kasRegim, 0);
+    EXPECT_FALSE(desk->kasActive);
+    EXPECT_TRUE(journal().isEmpty());
+
+    answer(true);
+    EXPECT_TRUE(open()) << initError().toStdString();
+    EXPECT_EQ(desk->kasRegim, 1);
+}
+
+TEST_F(TellorOtkrTest, RegisterFailuresStopTheOpening)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        QString text;
+    };
+    const QList<Case> cases{
+        {"shift not opened", [this]() { fr.st.shiftState = 0; fr.smenaRc = 5; },
+         QStringLiteral("Ошибка ФР Дубль\n ошибка 5")},
+        {"cashier refused", [this]() { fr.tellorRc = 3; }, QStringLiteral("Ошибка ФР Дубль\n ошибка 3")},
+        {"shift over 24 hours, stopped", [this]() { fr.st.errFlags = 0x20; fr.st.rcBak = 7; },
+         QStringLiteral("Ошибка ФР Дубль\n ошибка 7")},
+        {"additional register refuses the cashier",
+         [this]() {
+             fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+             dfr.tellorRc = 4;
+         },
+         QStringLiteral("Ошибка доп. ФР Дубль\n ошибка 4")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fr.reset();
+        dfr.reset();
+        fr.smenaRc = fr.tellorRc = dfr.smenaRc = dfr.tellorRc = 0;
+        fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("только основной"));
+        c.arrange();
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        EXPECT_FALSE(open());
+        EXPECT_EQ(initError(), c.text);
+        EXPECT_EQ(desk->kasRegim, 0);
+        EXPECT_FALSE(desk->kasActive);
+    }
+}
+
+TEST_F(TellorOtkrTest, TheSavedReceiptComesBackUnlessItsRegistrationHadBegun)
+{
+    savedChek(false);
+    ASSERT_TRUE(open()) << initError().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 2);
+    EXPECT_EQ(desk->chekStat, 1);
+    EXPECT_EQ(desk->chekTip, 2);
+    EXPECT_FALSE(journal().contains(QStringLiteral("TOV")));
+
+    savedChek(true);
+    desk.reset(new Tellor());
+    ASSERT_TRUE(desk->init(&parent));
+    ASSERT_TRUE(open()) << initError().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(desk->chekStat, 0);
+    QFile f(dat(QStringLiteral("curchek.jrn")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), 3 * m.model.recLen);  // left for the recovery
+    EXPECT_FALSE(journal().contains(QStringLiteral("TOV")));
+}
+
+TEST_F(TellorOtkrTest, ADrawerOnAnAbsentAdditionalRegisterIsReported)
+{
+    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("проверка доступности денежного ящика"), QStringLiteral("+"));
+    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("дополнительный ФР"));
+    dopfiscReg = nullptr;
+    flDopFrOk = false;
+    ASSERT_TRUE(open()) << initError().toStdString();
+    EXPECT_EQ(desk->kasRegim, 1);
+    EXPECT_EQ(desk->lastErrCode, 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Проверка денежного ящика"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Денежный ящик подключён к доп. ФР, доп. ФР отсутствует."));
+
+    // An additional register not brought up: the cashier chooses.
+    dopfiscReg = &dfr;
+    int inits = 0;
+    nt.dopFrInitHook = [&inits](QString *msg) {
+        ++inits;
+        *msg = QStringLiteral("Доп.ФР Дубль: нет связи");
+        return 2;
+    };
+    struct Case {
+        bool yes;
+        int rc;
+        const char *text;
+        int inits;
+    };
+    for (const Case &c : {Case{false, 1, "Денежный ящик недоступен через доп. ФР.", 0},
+                          Case{true, 1, "Доп.ФР Дубль: нет связи", 1}}) {
+        inits = 0;
+        QString msg = QStringLiteral("прежний");
+        answer(c.yes);
+        EXPECT_EQ(desk->testDjJaDopFr(&msg), c.rc);
+        EXPECT_EQ(msg, QString::fromUtf8(c.text));
+        EXPECT_EQ(inits, c.inits);
+    }
+    nt.dopFrInitHook = [](QString *) { return 0; };
+    QString msg;
+    answer(true);
+    EXPECT_EQ(desk->testDjJaDopFr(&msg), 0);
+    EXPECT_EQ(msg, QStringLiteral("Денежный ящик доступен через доп. ФР."));
+    nt.dopFrInitHook = nullptr;
+}
+
+TEST_F(TellorOtkrTest, ARestartWaitsForTheOpenReceipt)
+{
+    QSignalSpy reboot(desk.get(), &Tellor::snKasReboot);
+    desk->slReboot(true, QStringLiteral("z7tellor"));
+    EXPECT_TRUE(reboot.isEmpty());  // the desk is not open
+
+    ASSERT_TRUE(open()) << initError().toStdString();
+    desk->chekStat = 1;
+    desk->pjcc->putRec(header());
+    desk->slReboot(true, QStringLiteral("z7tellor"));
+    EXPECT_TRUE(reboot.isEmpty());
+    EXPECT_TRUE(desk->rebootPending);
+
+    desk->chekStat = 0;
+    desk->koKasReboot();
+    ASSERT_EQ(reboot.size(), 1);
+    EXPECT_EQ(reboot.at(0).at(0).toBool(), true);
+    EXPECT_EQ(reboot.at(0).at(1).toString(), QStringLiteral("z7tellor"));
+    EXPECT_EQ(journal().last(), QStringLiteral("KASZKR"));
+    EXPECT_FALSE(journal().contains(QStringLiteral("CHEKNACH")));  // the open receipt stays out
+    EXPECT_EQ(desk->kasRegim, 0);
+    EXPECT_FALSE(desk->kasActive);
+    EXPECT_FALSE(desk->focusGuard);
+
+    desk->pjcc->clear();
+    ASSERT_TRUE(open()) << initError().toStdString();
+    desk->slReboot(false, QString());
+    EXPECT_EQ(reboot.size(), 2);
+}
+
+} // namespace
