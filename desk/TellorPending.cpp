@@ -181,16 +181,6 @@ int Tellor::koNal()
     return notBuilt(QStringLiteral("koNal"));
 }
 
-int Tellor::koBezNal(int nom)
-{
-    return notBuilt(QStringLiteral("koBezNal"), QString::number(nom));
-}
-
-int Tellor::koSumBezNal(int nom)
-{
-    return notBuilt(QStringLiteral("koSumBezNal"), QString::number(nom));
-}
-
 int Tellor::koPSROPL(int nom)
 {
     return notBuilt(QStringLiteral("koPSROPL"), QString::number(nom));
@@ -321,21 +311,6 @@ int Tellor::koTovPovtChek(int from, int to, bool tov, bool fl)
     return notBuilt(QStringLiteral("koTovPovtChek"), QString::number(from) + QLatin1Char(' ') + QString::number(to) + QLatin1Char(' ') + QString::number(tov) + QLatin1Char(' ') + QString::number(fl));
 }
 
-int Tellor::koLastPpChek()
-{
-    return notBuilt(QStringLiteral("koLastPpChek"));
-}
-
-int Tellor::koNomPpChek()
-{
-    return notBuilt(QStringLiteral("koNomPpChek"));
-}
-
-int Tellor::koBankChek()
-{
-    return notBuilt(QStringLiteral("koBankChek"));
-}
-
 int Tellor::koDokOtlogChek()
 {
     return notBuilt(QStringLiteral("koDokOtlogChek"));
@@ -369,16 +344,6 @@ int Tellor::koZakazNom()
 int Tellor::koMenuZakaz()
 {
     return notBuilt(QStringLiteral("koMenuZakaz"));
-}
-
-int Tellor::koDopPrnChek()
-{
-    return notBuilt(QStringLiteral("koDopPrnChek"));
-}
-
-int Tellor::koOdinDopPrnChek()
-{
-    return notBuilt(QStringLiteral("koOdinDopPrnChek"));
 }
 
 int Tellor::koSchetCheks()
@@ -711,25 +676,6 @@ bool Tellor::avtOpl(int kind)
     return avtOper(QStringLiteral("оплата %1").arg(kind), oplName(kind));
 }
 
-bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
-{
-    Q_UNUSED(cancel)
-    Q_UNUSED(emergency)
-    quiet(QStringLiteral("otmLastOprKreKrt"));
-    return true;
-}
-
-bool Tellor::testKreKrt(bool main)
-{
-    Q_UNUSED(main)
-    return false;
-}
-
-void Tellor::setFrForPp()
-{
-    quiet(QStringLiteral("setFrForPp"));
-}
-
 int Tellor::kasSverka(const QString &title)
 {
     quiet(QStringLiteral("kasSverka ") + title);
@@ -778,4 +724,21 @@ bool Tellor::otmEgaisKvitTov(JrnCurCh *chek)
 {
     Q_UNUSED(chek)
     return false;
+}
+
+int Tellor::koVcItog()
+{
+    return notBuilt(QStringLiteral("koVcItog"));
+}
+
+// The payment windows of a sale and of a return, opened for the cash rest
+// after a card part.
+void Tellor::ndoOtkr()
+{
+    quiet(QStringLiteral("ndoOtkr"));
+}
+
+void Tellor::vzvNdoOtkr()
+{
+    quiet(QStringLiteral("vzvNdoOtkr"));
 }
