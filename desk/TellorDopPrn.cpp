@@ -163,8 +163,8 @@ void Tellor::dopPrnChek(int slot, int mode)
     if (!src)
         return;
     src->tovReport();
-    bool whole = p.printMode != QLatin1String("По отделу") && p.printMode != QLatin1String("По группе");
-    const bool byOtd = p.printMode == QLatin1String("По отделу");
+    bool whole = p.printMode != QStringLiteral("По отделу") && p.printMode != QStringLiteral("По группе");
+    const bool byOtd = p.printMode == QStringLiteral("По отделу");
     if (!whole && byOtd && !(spravtov && spravtov->otdelFld)) {
         outError(0, title, QStringLiteral("Нет отделов в справочнике товаров, будет напечатан весь чек."));
         whole = true;

@@ -7,16 +7,41 @@
 // cases.
 #include "PayDeskTest.h"
 
-#include "../ui/UiTestUtil.h"
 #include "support/TestFiles.h"
 
 #include "devices/Pinpad.h"
 #include "directories/SpravKas.h"
 #include "tables/SysAdm.h"
+#include "ui/DlgErrWin.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
+
+#include <functional>
 
 namespace z7test {
+
+// Answers the next question of the desk: the question windows are children
+// of the desk's window, which a test never shows, so they are found as the
+// question window shown, whether their window is visible or not.
+inline void answerQuestion(const std::function<void(QWidget *)> &act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act]() {
+        QWidget *w = QApplication::activeModalWidget();
+        for (QWidget *x : QApplication::allWidgets())
+            if (!w && qobject_cast<DlgErrWin *>(x) && !x->isHidden())
+                w = x;
+        if (!w)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(w);
+    });
+    poll->start();
+}
 
 // A bank terminal that answers what the test scripts: the payment answers in
 // turn (0 when none is left); on 0, 3 and 4 it writes its bank receipt and
