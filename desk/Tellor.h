@@ -804,6 +804,8 @@ public:
     int beznalDvaPp(int kind);
     int zaprBezNal(int kind, int summa);
     int oplBonKrt(int kind, int summa);
+    int beznalChecks(int kind, int summa, int zapr);
+    int beznalStart(int kind);
     int oplOtmKreKrt(int kind, int summa);
     int oplKreKrt(int kind, int summa, bool *flag);
     void setCurPp(bool main);

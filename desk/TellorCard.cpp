@@ -39,6 +39,43 @@ bool Tellor::isSbpKind(int kind)
     return nastrterm && pjcc && nastrterm->getSbpOpt(kind, pjcc->chekType);
 }
 
+// The checks the non-cash commands share before a payment: a bonus kind
+// paid by the discount system, a delivery receipt, the cashier's
+// confirmation, the additional actions and an SBP kind. -1 goes on; any other
+// value is the command's answer.
+int Tellor::beznalChecks(int kind, int summa, int zapr)
+{
+    const int bon = oplBonKrt(kind, summa);
+    if (bon == 0 || bon == 1)
+        return bon;
+    if (pjcc->dostNom >= 0) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек доставки. Только наличная оплата"));
+        return 1;
+    }
+    if (zaprBezNal(kind, zapr) != 1) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Отказ от оплаты"));
+        return 1;
+    }
+    if (!dopChek())
+        return 1;
+    if (isSbpKind(kind))
+        return koSbp(kind, zapr);
+    return -1;
+}
+
+// The start of a payment of the whole receipt by a kind: the kind's right,
+// the total record, the registers of the receipt. The register mode (3 both
+// registers), or -1 when refused.
+int Tellor::beznalStart(int kind)
+{
+    if (!avtOpl(kind))
+        return -1;
+    putItog(-1);
+    bool allowed = true;
+    const int mode = getRecCountForFr(nullptr, false, true, &allowed);
+    return allowed ? mode : -1;
+}
+
 int Tellor::koBezNal(int nom)
 {
     sprZakr();
@@ -55,21 +92,9 @@ int Tellor::koBezNal(int nom)
     }
     pjcc->tovReport();
     const int total = pjcc->itog;
-    const int bon = oplBonKrt(nom, total);
-    if (bon == 0 || bon == 1)
-        return bon;
-    if (pjcc->dostNom >= 0) {
-        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек доставки. Только наличная оплата"));
-        return 1;
-    }
-    if (zaprBezNal(nom, total - summaOplat()) != 1) {
-        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Отказ от оплаты"));
-        return 1;
-    }
-    if (!dopChek())
-        return 1;
-    if (isSbpKind(nom))
-        return koSbp(nom, total - summaOplat());
+    const int pre = beznalChecks(nom, total, total - summaOplat());
+    if (pre >= 0)
+        return pre;
     if (pjcc->chekType == 23)
         return koVzvKrt();
     if (summaOplat() == total) {
@@ -102,12 +127,8 @@ int Tellor::koBezNal(int nom)
             return 1;
         return koItog(QStringLiteral("koBeznal 2:"), false, true);
     }
-    if (!avtOpl(nom))
-        return 1;
-    putItog(-1);
-    bool allowed = true;
-    const int mode = getRecCountForFr(nullptr, false, true, &allowed);
-    if (!allowed)
+    const int mode = beznalStart(nom);
+    if (mode < 0)
         return 1;
     if (mode == 3)
         return beznalDvaPp(nom);
@@ -132,21 +153,9 @@ int Tellor::koSumBezNal(int nom)
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
         return 1;
     }
-    const int bon = oplBonKrt(nom, summa);
-    if (bon == 0 || bon == 1)
-        return bon;
-    if (pjcc->dostNom >= 0) {
-        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек доставки. Только наличная оплата"));
-        return 1;
-    }
-    if (zaprBezNal(nom, summa) != 1) {
-        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Отказ от оплаты"));
-        return 1;
-    }
-    if (!dopChek())
-        return 1;
-    if (isSbpKind(nom))
-        return koSbp(nom, summa);
+    const int pre = beznalChecks(nom, summa, summa);
+    if (pre >= 0)
+        return pre;
     if (nom >= 2 && nom <= 4 && !isBezNalZero(nom)) {
         outError(1, QStringLiteral("Доплата по б/н оплате %1.").arg(oplName(nom)), QStringLiteral("Такая оплата уже есть"));
         return 1;
@@ -186,12 +195,8 @@ int Tellor::koSumBezNal(int nom)
             ndoOtkr();
         return 0;
     }
-    if (!avtOpl(nom))
-        return 1;
-    putItog(-1);
-    bool allowed = true;
-    const int mode = getRecCountForFr(nullptr, false, true, &allowed);
-    if (!allowed)
+    const int mode = beznalStart(nom);
+    if (mode < 0)
         return 1;
     if (mode == 3)
         return beznalDvaPp(nom);
@@ -259,12 +264,8 @@ int Tellor::koCoreBezNal(int kind)
     }
     // The outside command interface writes a payment record of the kind:
     // the kind's right is asked like on every other path.
-    if (!avtOpl(kind))
-        return 1;
-    putItog(-1);
-    bool allowed = true;
-    const int mode = getRecCountForFr(nullptr, false, true, &allowed);
-    if (!allowed)
+    const int mode = beznalStart(kind);
+    if (mode < 0)
         return 1;
     if (mode == 3) {
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Безналичная оплата только по одному ФР."));

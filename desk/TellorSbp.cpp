@@ -23,12 +23,8 @@ int Tellor::koSbp(int kind, int summa)
         outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("СБП. Сумма не равна сумме чека."));
         return 1;
     }
-    if (!avtOpl(nastrterm ? nastrterm->getSbpOpl() : kind))
-        return 1;
-    putItog(-1);
-    bool allowed = true;
-    const int mode = getRecCountForFr(nullptr, false, true, &allowed);
-    if (!allowed)
+    const int mode = beznalStart(nastrterm ? nastrterm->getSbpOpl() : kind);
+    if (mode < 0)
         return 1;
     if (mode == 3) {
         outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Оплата по СБП по двум ФР нереализована."));
