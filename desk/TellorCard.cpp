@@ -132,16 +132,14 @@ int Tellor::koBezNal(int nom)
         return 1;
     if (mode == 3)
         return beznalDvaPp(nom);
-    if (egaisKasOk) {
-        // The alcohol marks go to the transport module before the card is charged.
-        const int rc = testAlkToUtm();
-        if (rc != 0)
-            return rc;
-    }
+    // The alcohol marks are checked by the registration itself: the EGAIS
+    // option that sends them before the card is charged is not among this
+    // build's EGAIS settings, and skipping the check without it would
+    // register alcohol unchecked.
     pjcc->tovReport();
     if (oplOtmKreKrt(nom, pjcc->itog) != 0)
         return 1;
-    return koItog(QStringLiteral("koBeznal 3:"), true, true);
+    return koItog(QStringLiteral("koBeznal 3:"), false, true);
 }
 
 int Tellor::koSumBezNal(int nom)

@@ -112,10 +112,11 @@ TEST_F(TellorDopPrnTest, TheOpenReceiptGoesOnceToEachPrinter)
 TEST_F(TellorDopPrnTest, TheOnlyPrinter)
 {
     sale();
-    desk->koHandle(QStringLiteral("ODINDOPPRN"));
-    EXPECT_EQ(desk->lastErrText, QStringLiteral("Принтер не единственный или их нет.")) << "three printers";
-    slot(0).number = 0;
     slot(2).number = 0;
+    desk->koHandle(QStringLiteral("ODINDOPPRN"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Принтер не единственный или их нет.")) << "two printers";
+    EXPECT_TRUE(prns[0].printed.isEmpty());
+    slot(0).number = 0;
     desk->koCancel(QString());
     desk->koHandle(QStringLiteral("ODINDOPPRN"));
     EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
