@@ -15,6 +15,7 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
+#include "devices/DplPok.h"
 #include "devices/Pinpad.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
@@ -392,6 +393,8 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         outError(1, QStringLiteral("Регистрация чека."), curPpErr);
         return 1;
     }
+    if (dplPok)
+        dplPok->setLines(QStringList{QStringLiteral("Авторизация карты"), QStringLiteral("Авторизация карты")}, false);
     const int savedRegim = kasRegim;
     const bool savedBusy = flItogBusy;
     const bool savedSprav = isSpravMod;

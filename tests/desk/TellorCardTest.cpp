@@ -5,6 +5,7 @@
 
 #include "CardDeskTest.h"
 
+#include "devices/DplPok.h"
 #include "journal/JrnSmen.h"
 #include "tables/TabDsr.h"
 
@@ -81,6 +82,27 @@ TEST_F(TellorCardTest, CardPaymentCases)
             EXPECT_EQ(journal().contains(QStringLiteral("BANKCHEK")), c.withPp);
         }
     }
+}
+
+// A customer display that keeps the lines it was given.
+class LinesDp : public DplPok
+{
+public:
+    void setLines(const QStringList &l, bool) override { shown << l; }
+    QList<QStringList> shown;
+};
+
+TEST_F(TellorCardTest, TheBuyerSeesTheCardAuthorisation)
+{
+    LinesDp dp;
+    DplPok *saved = dplPok;
+    dplPok = &dp;
+    pinpad = &pp;
+    sale(100000);
+    desk->koBezNal(2);
+    dplPok = saved;
+    ASSERT_FALSE(dp.shown.isEmpty());
+    EXPECT_EQ(dp.shown.first(), (QStringList{"Авторизация карты", "Авторизация карты"}));
 }
 
 TEST_F(TellorCardTest, ASecondPaymentOfTheKindNamesIt)
