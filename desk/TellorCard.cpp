@@ -93,7 +93,9 @@ int Tellor::koBezNal(int nom)
     }
     pjcc->tovReport();
     const int total = pjcc->itog;
-    const int pre = beznalChecks(nom, total, total - summaOplat());
+    // A refund receipt has no goods: its amount is the refund's.
+    const int rest = pjcc->chekType == 23 ? pjcc->opl2 : total - summaOplat();
+    const int pre = beznalChecks(nom, total, rest);
     if (pre >= 0)
         return pre;
     if (pjcc->chekType == 23)
@@ -319,7 +321,7 @@ int Tellor::zaprBezNal(int kind, int summa)
                           != QLatin1String("+"))
         return 1;
     const bool sbp = isSbpKind(kind);
-    const bool back = pjcc && (pjcc->chekType == 3 || pjcc->chekType == 4);
+    const bool back = pjcc && (pjcc->chekType == 3 || pjcc->chekType == 4 || pjcc->chekType == 23);
     const QString text = back ? QStringLiteral("Подтвердите безналичный ВОЗВРАТ суммы %1.").arg(moneyText(summa))
                               : QStringLiteral("Подтвердите безналичную ОПЛАТУ суммы %1.").arg(moneyText(summa));
     questionOpen = true;

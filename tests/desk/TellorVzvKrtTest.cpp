@@ -5,6 +5,10 @@
 #include "CardDeskTest.h"
 
 #include "devices/SbpAvt.h"
+#include "ui/DlgErrWin.h"
+
+#include <QTextEdit>
+#include <QPushButton>
 
 #include <QTimer>
 
@@ -79,6 +83,24 @@ TEST_F(TellorVzvKrtTest, TheRefundAndItsConfirmationOnEitherRegister)
         EXPECT_TRUE(k.contains(QStringLiteral("RRNOTM")));
         EXPECT_EQ(k.last(), QStringLiteral("CHEKKON"));
     }
+}
+
+TEST_F(TellorVzvKrtTest, TheCashierConfirmsTheRefundAmount)
+{
+    opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("+"));
+    script = QStringList{"10 ITOG", "42 ITOG"};
+    ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+    QString question;
+    z7test::answerQuestion([&](QWidget *w) {
+        auto *d = qobject_cast<DlgErrWin *>(w);
+        ASSERT_TRUE(d);
+        question = d->teText->toPlainText();
+        d->pbCancel->click();
+    });
+    desk->koBezNal(2);
+    EXPECT_EQ(question, QStringLiteral("Подтвердите безналичный ВОЗВРАТ суммы 10.00."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Отказ от оплаты"));
+    EXPECT_TRUE(pp.calls.isEmpty());
 }
 
 TEST_F(TellorVzvKrtTest, ARefusedRefundIsClosedWithItsErrorAndNoConfirmation)
