@@ -42,6 +42,7 @@ class QComboBox;
 class QProgressBar;
 class HelpKlav;
 class LetDigKbd;
+class Pinpad;
 
 // The cash desk: the one object through which a cashier sells. It holds the
 // whole state of the sales mode (the open receipt and its scratch receipts,
@@ -453,7 +454,7 @@ public:
 
     // ---- Payments ----
     QString oplName1, oplName2, oplName3, oplName4, oplNameSbp;
-    void *curPp = nullptr;
+    Pinpad *curPp = nullptr;
 
     // ---- Postponed receipts and orders ----
     QString otlFnMask, otlZakFnMask, otlSubdir, otlMask, otlogChekFn;
@@ -867,10 +868,6 @@ public:
     QString regChekOpr;
     // Operations of other parts this one calls (placeholders until built).
     int vzvAlkCena0();
-    int vzvKrt();
-    int vzvVvodRrn();
-    int koPrintBankChek();
-    int rptDopPrnChek();
 
 public slots:
     void slEndRpt(TypeErrRpt rez);
@@ -920,8 +917,6 @@ public:
     int koKorrSumItog(int type);
     static QString vvdTitle(int type);
     // Of other parts, refusing until they are built (TellorPending.cpp).
-    int koVzvKrt();
-    int oplOtmKreKrt(int kind, int summa);
 
     JrnCurCh *viewChek = nullptr;   // the receipt viewed or reprinted
     bool viewChekMain = true;
@@ -1095,6 +1090,78 @@ private:
     void otkrUnload();
     void otkrFrRecs();
     void otkrChekBack();
+
+    // ---- Card payment, bank receipts, refund to a card, SBP payment and copies on the
+    //      additional printers (TellorCard.cpp, TellorBankChek.cpp, TellorVzvKrt.cpp,
+    //      TellorSbp.cpp, TellorDopPrn.cpp) ----
+public:
+    int sumBezNal(int kind, int summa, int *itog);
+    int koBezNal_1(int kind);
+    int koCoreBezNal(int kind);
+    int beznalDvaPp(int kind);
+    int zaprBezNal(int kind, int summa);
+    int oplBonKrt(int kind, int summa);
+    int beznalChecks(int kind, int summa, int zapr);
+    int beznalStart(int kind);
+    int oplOtmKreKrt(int kind, int summa);
+    int oplKreKrt(int kind, int summa, bool *flag);
+    void setCurPp(bool main);
+    // The kind is the SBP payment for the open receipt's kind.
+    bool isSbpKind(int kind);
+    // The card-operation flag: the open receipt holds a terminal operation
+    // that can still be cancelled (kept with the receipt: its live "BANKCHEK"
+    // or "RRN" records count after a restart).
+    bool isOprKreKrt();
+    // The register side whose terminal pays the open receipt.
+    bool ppSideOfChek();
+    // Terminal state: usable flags and refusal texts ([0] main, [1]
+    // additional), set by testKreKrt; the current terminal's.
+    bool ppUsable[2] = {true, true};
+    QString ppRefusal[2];
+    bool curPpOk = false, curPpMain = true;
+    QString curPpErr;
+    bool flOprKreKrt = false;
+    QByteArray oprKreKrtNach;   // the start record of the receipt the flag belongs to
+
+    // Bank receipts.
+    bool isBankChek();
+    bool isBankChek1(JrnCurCh *chek);
+    int curBankChek(int kind, bool main);
+    int printCurBankChek(bool first, bool main);
+    int printCurBankChekProc(bool main);
+    int uslCurBankChek1(JrnCurCh *chek, bool main);
+    int printCurBankChek1(JrnCurCh *chek, bool main);
+    int uslCurBankChek(const QList<int> &kinds, bool main, bool all);
+    void koPrintBankChek();
+    void readKreKrtOpt(int kind, int tipChek);
+    int bcKolvo = 2, bcCopies = 0;
+    bool bcPodtv = false, bcNefisk = false, bcVChekFr = true, bcOtrezka = true;
+
+    // Refund to a card.
+    int vzvKrt();
+    bool vzvKrtSumma();
+    bool vzvKrtRrn(const QString &prompt);
+    bool vzvPrompt(const QString &caption);
+    int koVzvKrt();
+    int vzvVvodRrn();
+    QString vzvGetRrnOtm();
+    int vzvSumma = 0;
+    QString vzvRrnText;
+
+    // SBP payment.
+    int koSbp(int kind, int summa);
+    int oplSbp(int summa);
+    QString sbpErrText;
+
+    // Copies on the additional printers.
+    int avtDopPrnChek();
+    int rptDopPrnChek();
+    bool zaprDopPrnChek(int slot, int mode);
+    void dopPrnChek(int slot, int mode);
+    QList<int> srchDopPrn();
+
+    // Of other parts, called here (placeholders in TellorPending.cpp until built).
+    void vzvNdoOtkr();
 };
 
 

@@ -70,10 +70,12 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
     pred18plusItog();
     flItogBusy = true;
     const int rc = koItogProc1();
-    if (rc == 0)
+    if (rc == 0) {
+        avtDopPrnChek();
         avtTovPovtChek();
-    else
+    } else {
         wid234Zakr();
+    }
     if (rc != 0 && pjcc && pjcc->testSupChek()) {
         for (int n = pjcc->findRecKop(jrn->kopSUPERR); n >= 0; n = pjcc->findRecKop(jrn->kopSUPERR))
             pjcc->remRec(n);
@@ -317,6 +319,11 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     if (jrnsmen)
         jrnsmen->chekEndLog(0, QString());
     QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
+    // The further bank slips of the registered receipt.
+    pjcctmp->clear();
+    pjcctmp->putChek(lastChekImage, true);
+    uslCurBankChek1(pjcctmp, main);
+    pjcctmp->clear();
 }
 
 void Tellor::endChek(const QString &tag)

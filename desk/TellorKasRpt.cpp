@@ -194,7 +194,7 @@ int Tellor::koPrChRegExec(int row)
     else if (name == QStringLiteral("Повторный чек"))
         rc = koPrintTovPovtChek(false, viewChekMain, false);
     else if (name == QStringLiteral("Банковский чек"))
-        rc = koPrintBankChek();
+        koPrintBankChek();
     else {
         print = false;
         if (name == QStringLiteral("Возврат по чеку"))

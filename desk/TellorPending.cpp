@@ -90,15 +90,7 @@ int Tellor::koDezGift()
 
 
 
-int Tellor::koBezNal(int nom)
-{
-    return notBuilt(QStringLiteral("koBezNal"), QString::number(nom));
-}
 
-int Tellor::koSumBezNal(int nom)
-{
-    return notBuilt(QStringLiteral("koSumBezNal"), QString::number(nom));
-}
 
 
 
@@ -130,30 +122,17 @@ int Tellor::koSmenProsmChek()
 
 
 
-int Tellor::koLastPpChek()
-{
-    return notBuilt(QStringLiteral("koLastPpChek"));
-}
 
-int Tellor::koNomPpChek()
-{
-    return notBuilt(QStringLiteral("koNomPpChek"));
-}
 
-int Tellor::koBankChek()
-{
-    return notBuilt(QStringLiteral("koBankChek"));
-}
 
-int Tellor::koDopPrnChek()
-{
-    return notBuilt(QStringLiteral("koDopPrnChek"));
-}
 
-int Tellor::koOdinDopPrnChek()
-{
-    return notBuilt(QStringLiteral("koOdinDopPrnChek"));
-}
+
+
+
+
+
+
+
 
 
 
@@ -312,24 +291,8 @@ bool Tellor::isRuchSkdNbkPI()
 
 // that part is built.
 
-bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
-{
-    Q_UNUSED(cancel)
-    Q_UNUSED(emergency)
-    quiet(QStringLiteral("otmLastOprKreKrt"));
-    return true;
-}
 
-bool Tellor::testKreKrt(bool main)
-{
-    Q_UNUSED(main)
-    return false;
-}
 
-void Tellor::setFrForPp()
-{
-    quiet(QStringLiteral("setFrForPp"));
-}
 
 
 
@@ -429,40 +392,10 @@ int Tellor::vzvAlkCena0()
     return notBuilt(QStringLiteral("vzvAlkCena0"));
 }
 
-int Tellor::vzvKrt()
-{
-    return notBuilt(QStringLiteral("vzvKrt"));
-}
-
-int Tellor::vzvVvodRrn()
-{
-    return notBuilt(QStringLiteral("vzvVvodRrn"));
-}
 
 
-int Tellor::koPrintBankChek()
-{
-    return notBuilt(QStringLiteral("koPrintBankChek"));
-}
 
-int Tellor::rptDopPrnChek()
-{
-    return notBuilt(QStringLiteral("rptDopPrnChek"));
-}
 
-// Of the cashier menu and the card payment, called by the cash documents and
-// the cash payment: the register number is asked nowhere yet (as if
-// cancelled), and no card operation runs.
-
-int Tellor::koVzvKrt()
-{
-    return notBuilt(QStringLiteral("koVzvKrt"));
-}
-
-int Tellor::oplOtmKreKrt(int kind, int summa)
-{
-    return notBuilt(QStringLiteral("oplOtmKreKrt"), QString::number(kind) + QLatin1Char(' ') + QString::number(summa));
-}
 
 // The desk's list window belongs to the cashier menu: until it is built the
 // lines are only logged.
@@ -474,4 +407,11 @@ void Tellor::lstWinOpen(const QString &title, const QStringList &lines, int cur)
 void Tellor::lstWinClose()
 {
     quiet(QStringLiteral("lstWinClose"));
+}
+
+// The payment window of a return, opened for the cash rest after a card part.
+
+void Tellor::vzvNdoOtkr()
+{
+    quiet(QStringLiteral("vzvNdoOtkr"));
 }

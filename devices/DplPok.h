@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 struct TypeDopOborudDpParam;
 
@@ -21,6 +22,12 @@ public:
     virtual bool initDpFmt();
     // Ends the work with the device at program stop.
     virtual void term();
+    // Shows the lines on the display (a driver without lines shows nothing).
+    virtual void setLines(const QStringList &lines, bool flag)
+    {
+        Q_UNUSED(lines)
+        Q_UNUSED(flag)
+    }
 
     // The type name that selects the display's descriptions.
     QString dpTypeName;

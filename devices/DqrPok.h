@@ -16,6 +16,8 @@ public:
     // Takes the code off the display (the desk does when the payment
     // windows close).
     virtual void clear() {}
+    // Shows the error state (a failed payment).
+    virtual void putERROR() {}
 };
 
 // The QR-code display; the null driver DqrNo when there is none.

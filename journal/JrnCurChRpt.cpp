@@ -346,11 +346,14 @@ bool JrnCurCh::isDopPrn(int n)
     const int kop = jrn->getKop(QStringLiteral("DOPPRNPRINT"));
     if (kop == 0)
         return false;
-    const int at = findRecKop(kop);
-    if (at < 0)
-        return false;
-    QByteArray r = getRec(at);
-    return TabDsr::intFromRec(&r, jrn->jrnOprFld(kop, QStringLiteral("номер"))) == n;
+    // Every copy printed is recorded: any of them may name the printer.
+    BinFldDsr *fld = jrn->jrnOprFld(kop, QStringLiteral("номер"));
+    for (int i = 0; i < getRecCount(); ++i) {
+        QByteArray r = getRec(i);
+        if (jrn->getOper(&r) == kop && TabDsr::intFromRec(&r, fld) == n)
+            return true;
+    }
+    return false;
 }
 
 QString JrnCurCh::chekToString(QByteArray *buf)

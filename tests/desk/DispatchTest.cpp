@@ -45,7 +45,7 @@ TEST_F(DispatchTest, States)
          "TOV", {"TOV"}, "Ошибка ввода"},
         {"error pending: the reset acts", [](Tellor &d, JrnCurCh &) { d.lastErrCode = 1; }, "SBROS", {"SBROS"}, ""},
         {"at the total: goods refused", atTotal, "SCAN", {}, "Чек в состоянии расчёта."},
-        {"at the total: SBP passes", atTotal, "SBP", {"SBP"}, "Операция не реализована"},
+        {"at the total: SBP passes", atTotal, "SBP", {"SBP"}, "Оплата по СБП не настроена."},
         {"information window: goods dropped", [](Tellor &d, JrnCurCh &) { d.kasRegim = 5; }, "TOV", {}, ""},
         {"information window: its end passes", [](Tellor &d, JrnCurCh &) { d.kasRegim = 5; }, "INFITOG", {"INFITOG"}, ""},
         {"unknown word", [](Tellor &, JrnCurCh &) {}, "NETAKOGO", {"NETAKOGO"}, "Ошибка ввода"},

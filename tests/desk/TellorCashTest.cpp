@@ -159,11 +159,11 @@ TEST_F(TellorCashTest, ReturnByReceiptMovesTheCashRoundingToTheCard)
     desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 69950, 0));
     desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30050, QStringLiteral("SDACHANAL"), 0));
     desk->koVcItog();
-    const QList<QByteArray> recs = recsOf(desk->pjcc);
-    EXPECT_EQ(sums(recs, QStringLiteral("OPL2")), (QList<QPair<int, int>>{{70000, 0}}));
-    EXPECT_EQ(sums(recs, QStringLiteral("NAL")), (QList<QPair<int, int>>{{30000, 0}}));
-    // The card refund is the card payment's: until it is there nothing is registered.
-    EXPECT_EQ(osn.itogCalls, 0);
+    // No bank terminal is required: the refund goes to the card and the receipt is registered.
+    // The split: 700.00 to the card, 300.00 in cash.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Tellor::koVcItog: 100000 2 70000 30000"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogCalls, 1);
 }
 
 TEST_F(TellorCashTest, AmountBelowTheTotalOnTheMainRegisterIsRefusedFirst)

@@ -1,0 +1,562 @@
+// Non-cash payment of the open receipt through the bank terminals: the
+// commands "OPL2".."OPL4" and "SUMOPL2".."SUMOPL4", the choice of the main or
+// the additional terminal and of the register it prints on, the cashier's
+// confirmation, the terminal operation with its automatic cancellation, and
+// the payment of a receipt split over two registers.
+//
+// What a power cut leaves: once the terminal has answered 0, 3 or 4 its bank
+// receipt and reference number records, and on 0 the payment record, are in
+// "/dat/curchek.jrn" before anything else happens (the bank slip prints
+// after). A receipt that comes back with a payment covering its total is
+// registered with no terminal call; one that comes back with live "BANKCHEK"
+// or "RRN" records still counts as holding a card operation, so that its
+// cancellation reverses the payment on the terminal.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "devices/DplPok.h"
+#include "devices/Pinpad.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+#include "tables/TabDsr.h"
+#include "ui/PopupWins.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString moneyText(int kop)
+{
+    return TabDsr::int64ToStr(kop, 4, QString()).trimmed();
+}
+
+} // namespace
+
+bool Tellor::isSbpKind(int kind)
+{
+    return nastrterm && pjcc && nastrterm->getSbpOpt(kind, pjcc->chekType);
+}
+
+// The checks the non-cash commands share before a payment: a bonus kind
+// paid by the discount system, a delivery receipt, the cashier's
+// confirmation, the additional actions and an SBP kind. -1 goes on; any other
+// value is the command's answer.
+int Tellor::beznalChecks(int kind, int summa, int zapr)
+{
+    const int bon = oplBonKrt(kind, summa);
+    if (bon == 0 || bon == 1)
+        return bon;
+    if (pjcc->dostNom >= 0) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек доставки. Только наличная оплата"));
+        return 1;
+    }
+    if (zaprBezNal(kind, zapr) != 1) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Отказ от оплаты"));
+        return 1;
+    }
+    if (!dopChek())
+        return 1;
+    if (isSbpKind(kind))
+        return koSbp(kind, zapr);
+    return -1;
+}
+
+// The start of a payment of the whole receipt by a kind: the kind's right,
+// the total record, the registers of the receipt. The register mode (3 both
+// registers), or -1 when refused.
+int Tellor::beznalStart(int kind)
+{
+    if (!avtOpl(kind))
+        return -1;
+    putItog(-1);
+    bool allowed = true;
+    const int mode = getRecCountForFr(nullptr, false, true, &allowed);
+    return allowed ? mode : -1;
+}
+
+int Tellor::koBezNal(int nom)
+{
+    sprZakr();
+    getJccStat();
+    if (nom < 2 || nom > 4) {
+        // Only "SBP" can bring a kind that is not a non-cash one: no SBP row
+        // in the settings.
+        outError(1, QStringLiteral("Оплата по СБП."), QStringLiteral("Оплата по СБП не настроена."));
+        return 1;
+    }
+    if (!pjcc || pjcc->getRecCount() == 0) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
+        return 1;
+    }
+    pjcc->tovReport();
+    const int total = pjcc->itog;
+    // A refund receipt has no goods: its amount is the refund's.
+    const int rest = pjcc->chekType == 23 ? pjcc->opl2 : total - summaOplat();
+    const int pre = beznalChecks(nom, total, rest);
+    if (pre >= 0)
+        return pre;
+    if (pjcc->chekType == 23)
+        return koVzvKrt();
+    if (summaOplat() == total) {
+        // A receipt paid already (also one that came back after a power cut
+        // with its card payment in it): registered, the terminal not asked.
+        if (pjcc->chekType == 3 || pjcc->chekType == 4)
+            return koVcItog();
+        return koItog(QStringLiteral("koBeznal 1:"), false, true);
+    }
+    if (nom >= 2 && nom <= 4 && !isBezNalZero(nom)) {
+        outError(1, QStringLiteral("Доплата по б/н оплате %1.").arg(oplName(nom)), QStringLiteral("Такая оплата уже есть"));
+        return 1;
+    }
+    const int cnt = cntOplat();
+    if (cnt >= 2) {
+        outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Безналичная оплата уже есть"));
+        return 1;
+    }
+    if (cnt == 1) {
+        if (cntBezNal() > 0) {
+            outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Безналичная оплата уже есть"));
+            return 1;
+        }
+        // The card pays the rest after cash or a prepayment: the payment
+        // record of the kind asks the kind's right like every other.
+        if (!avtOpl(nom))
+            return 1;
+        SysLoad::logText(QStringLiteral("Tellor::koBezNal 2: %1 %2").arg(nom).arg(total - summaOplat()));
+        if (oplOtmKreKrt(nom, total - summaOplat()) != 0)
+            return 1;
+        return koItog(QStringLiteral("koBeznal 2:"), false, true);
+    }
+    const int mode = beznalStart(nom);
+    if (mode < 0)
+        return 1;
+    if (mode == 3)
+        return beznalDvaPp(nom);
+    // The alcohol marks are checked by the registration itself: the EGAIS
+    // option that sends them before the card is charged is not among this
+    // build's EGAIS settings, and skipping the check without it would
+    // register alcohol unchecked.
+    pjcc->tovReport();
+    if (oplOtmKreKrt(nom, pjcc->itog) != 0)
+        return 1;
+    return koItog(QStringLiteral("koBeznal 3:"), false, true);
+}
+
+int Tellor::koSumBezNal(int nom)
+{
+    sprZakr();
+    getJccStat();
+    const int summa = vvSumma;
+    if (!pjcc || pjcc->getRecCount() == 0) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
+        return 1;
+    }
+    const int pre = beznalChecks(nom, summa, summa);
+    if (pre >= 0)
+        return pre;
+    if (nom >= 2 && nom <= 4 && !isBezNalZero(nom)) {
+        outError(1, QStringLiteral("Доплата по б/н оплате %1.").arg(oplName(nom)), QStringLiteral("Такая оплата уже есть"));
+        return 1;
+    }
+    const int cnt = cntOplat();
+    if (cnt >= 2 || (cnt == 1 && cntBezNal() > 0)) {
+        outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Безналичная оплата уже есть"));
+        return 1;
+    }
+    if (cnt == 1) {
+        outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Безналичная оплата с суммой должна быть первой"));
+        return 1;
+    }
+    pjcc->tovReport();
+    const int total = pjcc->itog;
+    if (summa > total) {
+        outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Сумма безналичной оплаты больше суммы чека"));
+        return 1;
+    }
+    if (summa < total) {
+        // A mixed payment: the card part first, the rest in cash.
+        if (!avtOper(QStringLiteral("смешанная оплата"), QStringLiteral("СМЕШАННАЯ ОПЛАТА")))
+            return 1;
+        if (!avtOpl(nom))
+            return 1;
+        bool allowed = true;
+        getRecCountForFr(nullptr, true, true, &allowed);
+        if (!allowed)
+            return 1;
+        putItog(-1);
+        const int card = summa + (nastrterm ? nastrterm->rezOkr(total) : 0);
+        if (oplOtmKreKrt(nom, card) != 0)
+            return 1;
+        if (pjcc->chekType == 3)
+            vzvNdoOtkr();
+        else
+            ndoOtkr();
+        return 0;
+    }
+    const int mode = beznalStart(nom);
+    if (mode < 0)
+        return 1;
+    if (mode == 3)
+        return beznalDvaPp(nom);
+    pjcc->tovReport();
+    if (oplOtmKreKrt(nom, pjcc->itog) != 0)
+        return 1;
+    return koItog(QStringLiteral("koSumBeznal 1:"), false, true);
+}
+
+int Tellor::sumBezNal(int kind, int summa, int *itog)
+{
+    Q_UNUSED(summa)
+    udalSkdAvt();
+    vichSkdAvt();
+    if (!pjcc)
+        return 0;
+    pjcc->tovReport();
+    vvSumma = pjcc->itog;
+    if (itog)
+        *itog = pjcc->itog;
+    koSumBezNal(kind);
+    return lastErrCode;
+}
+
+int Tellor::koBezNal_1(int kind)
+{
+    getJccStat();
+    if (!pjcc || pjcc->getRecCount() == 0) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
+        return 1;
+    }
+    pjcc->tovReport();
+    const int bon = oplBonKrt(kind, pjcc->itog);
+    if (bon == 0 || bon == 1)
+        return bon;
+    if (cntOplat() != 0) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Оплата только всего чека сразу."));
+        return 1;
+    }
+    if (pjcc->dostNom >= 0) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек доставки. Только наличная оплата"));
+        return 1;
+    }
+    if (!avtOpl(kind))
+        return 1;
+    putItog(-1);
+    pjcc->tovReport();
+    if (oplOtmKreKrt(kind, pjcc->itog) != 0)
+        return 1;
+    if (nastrterm)
+        nastrterm->setTempFr(QStringLiteral("только основной"));
+    return koItog(QStringLiteral("koBezNal_1 1:"), false, true);
+}
+
+int Tellor::koCoreBezNal(int kind)
+{
+    getJccStat();
+    if (!pjcc || pjcc->getRecCount() == 0) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
+        return 1;
+    }
+    if (pjcc->chekType == 3) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Только чек продажи."));
+        return 1;
+    }
+    // The outside command interface writes a payment record of the kind:
+    // the kind's right is asked like on every other path.
+    const int mode = beznalStart(kind);
+    if (mode < 0)
+        return 1;
+    if (mode == 3) {
+        outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Безналичная оплата только по одному ФР."));
+        return 1;
+    }
+    pjcc->tovReport();
+    if (oplOtmKreKrt(kind, pjcc->itog) != 0)
+        return 1;
+    return koItog(QStringLiteral("koCoreBezNal:"), false, true);
+}
+
+int Tellor::beznalDvaPp(int kind)
+{
+    chekNaDva(false);
+    // The whole receipt stays on the disk while its main part is paid.
+    psjcc->toFile();
+    const auto putBack = [this]() {
+        pjcc->clear();
+        pjcc->putChek(psjcc->getChek(), true);
+        udalChekRegNach(pjcc);
+        udalItog(pjcc);
+        pjcc->toFile();
+        outPoditog();
+    };
+    pjcc->clear();
+    pjcc->putChek(pojcc->getChek(), true);
+    pjcc->outCurChek(-1);
+    pjcc->tovReport();
+    if (oplOtmKreKrt(kind, pjcc->itog) != 0) {
+        putBack();
+        return 1;
+    }
+    int rc = koItog(QStringLiteral("beznalDvaPp 1:"), false, false);
+    if (pjcc->getRecCount() > 0 && lastErrCode != 0) {
+        putBack();
+        return rc;
+    }
+    pjcc->clear();
+    pjcc->putChek(pdjcc->getChek(), true);
+    pjcc->toFile();
+    pjcc->outCurChek(-1);
+    pjcc->tovReport();
+    // When this payment fails the additional part stays open, to be paid otherwise.
+    if (oplOtmKreKrt(kind, pjcc->itog) != 0)
+        return 1;
+    return koItog(QStringLiteral("beznalDvaPp 2:"), false, true);
+}
+
+int Tellor::zaprBezNal(int kind, int summa)
+{
+    if (!nastrterm || nastrterm->getOption(QStringLiteral("запрос подтверждения при оплате безналичными"))
+                          != QLatin1String("+"))
+        return 1;
+    const bool sbp = isSbpKind(kind);
+    const bool back = pjcc && (pjcc->chekType == 3 || pjcc->chekType == 4 || pjcc->chekType == 23);
+    const QString text = back ? QStringLiteral("Подтвердите безналичный ВОЗВРАТ суммы %1.").arg(moneyText(summa))
+                              : QStringLiteral("Подтвердите безналичную ОПЛАТУ суммы %1.").arg(moneyText(summa));
+    questionOpen = true;
+    const int rc = errCase(sbp ? QStringLiteral("Оплата по СБП") : QStringLiteral("Оплата БЕЗНАЛИЧНЫМИ"), text,
+                           QStringLiteral("Оплатить"), QStringLiteral("Отменить"), false, parentWid);
+    questionOpen = false;
+    return rc;
+}
+
+int Tellor::oplBonKrt(int kind, int summa)
+{
+    if (!nastrterm || !pjcc || !nastrterm->getBonKrtOpt(kind, pjcc->chekType))
+        return 2;
+    // The discount system's payment by bonus is not part of this build: the
+    // bonus kind is refused rather than taken as paid.
+    SysLoad::logText(QStringLiteral("Tellor::oplBonKrt: %1 %2").arg(kind).arg(summa));
+    outError(1, QStringLiteral("Оплата бонусом"), QStringLiteral("Оплата бонусом не поддерживается системой скидок."));
+    return 1;
+}
+
+int Tellor::oplOtmKreKrt(int kind, int summa)
+{
+    bool fl = false;
+    const int rc = oplKreKrt(kind, summa, &fl);
+    if (fl && curPp)
+        curPp->oplTerm();
+    if (rc == 0 || rc == 1)
+        return rc;
+    SysLoad::logText(QStringLiteral("Tellor::oplOtmKreKrt rc: %1 %2").arg(rc).arg(fl));
+    if (otmLastOprKreKrt(fl, true))
+        fl = false;
+    return rc;
+}
+
+int Tellor::oplKreKrt(int kind, int summa, bool *flag)
+{
+    *flag = false;
+    pjcc->tovReport();
+    bool allowed = true;
+    const int mode = getRecCountForFr(nullptr, pjcc->poluch > 0, true, &allowed);
+    if (!allowed)
+        return 1;
+    if (mode == 3) {
+        outError(1, QStringLiteral("Регистрация чека."),
+                 QStringLiteral("Неполная оплата по кредитной карте по двум ФР запрещена."));
+        return 1;
+    }
+    const bool main = mode == 1;
+    setCurPp(main);
+    readKreKrtOpt(kind, pjcc->chekType);
+    const auto pay = [this, kind, summa]() {
+        pjcc->putRec(jrn->creSum1Rec(oplOpr(kind), summa, 0));
+        pjcc->tovReport();
+        pjcc->toFile();
+        outPoditog();
+    };
+    if (!curPp) {
+        const QString side = main ? QStringLiteral("осн. ФР") : QStringLiteral("доп. ФР");
+        const QString need = nastrterm ? nastrterm->getDvaFrOpt(
+                                 QStringLiteral("обязательное наличие пинпада при безналичной оплате по %1").arg(side))
+                                       : QString();
+        if (need.trimmed() == QLatin1String("+")) {
+            outError(1, QStringLiteral("Регистрация чека."),
+                     QStringLiteral("Не установлен пинпад для безналичной оплаты по %1.").arg(side));
+            return 1;
+        }
+        pay();
+        return 0;
+    }
+    if (!curPpOk) {
+        outError(1, QStringLiteral("Регистрация чека."), curPpErr);
+        return 1;
+    }
+    if (dplPok)
+        dplPok->setLines(QStringList{QStringLiteral("Авторизация карты"), QStringLiteral("Авторизация карты")}, false);
+    const int savedRegim = kasRegim;
+    const bool savedBusy = flItogBusy;
+    const bool savedSprav = isSpravMod;
+    flItogBusy = true;
+    kasRegim = 10;
+    isSpravMod = false;
+    const QString rrn = vzvGetRrnOtm();
+    int rc;
+    if (pjcc->chekType == 3 && !rrn.isEmpty())
+        rc = curPp->vzvRrn(pjcc, main, summa, rrn, false, parentWid);
+    else
+        rc = curPp->opl(summa, pjcc, main, parentWid);
+    isSpravMod = savedSprav;
+    kasRegim = savedRegim;
+    flItogBusy = savedBusy;
+    SysLoad::logText(QStringLiteral("Tellor::oplKreKrt: %1 %2 %3 %4").arg(kind).arg(summa).arg(main).arg(rc));
+    if (rc == 0 || rc == 3 || rc == 4) {
+        *flag = true;
+        flOprKreKrt = true;
+        oprKreKrtNach = pjcc->getRec(0);
+    }
+    if (rc == 0) {
+        // The payment is in the file before the slip prints.
+        pay();
+        curBankChek(kind, main);
+        return 0;
+    }
+    koStrItogIfNoOpl();
+    const QString msg = curPp->getLastMsg();
+    pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
+    pjcc->toFile();
+    outError(1, QStringLiteral("Оплата по кредитной карте."), msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
+    return 2;
+}
+
+void Tellor::setCurPp(bool main)
+{
+    const int vibor = nastrterm ? nastrterm->viborPp() : 0;
+    int which = -1;  // 0 the main terminal, 1 the additional one
+    if (vibor == 0)
+        which = 0;
+    else if (vibor == 1)
+        which = 1;
+    else if (vibor == 2)
+        which = main ? 0 : 1;
+    curPp = which == 0 ? pinpad : which == 1 ? doppinpad : nullptr;
+    curPpOk = curPp && ppUsable[which];
+    curPpErr = curPp ? ppRefusal[which] : QString();
+    curPpMain = main;
+    SysLoad::logText(QStringLiteral("Tellor::setCurPp: %1 %2 %3 %4").arg(main).arg(vibor).arg(which).arg(curPpOk));
+}
+
+void Tellor::setFrForPp()
+{
+    const int pp = nastrterm ? nastrterm->viborPp() : 0;
+    const int fr = nastrterm ? nastrterm->viborFr() : 0;
+    const auto bind = [this](int which, FiscReg *reg) {
+        Pinpad *p = which == 0 ? pinpad : doppinpad;
+        if (p && ppUsable[which])
+            p->setFr(reg);
+    };
+    if (pp == 0 || pp == 1) {
+        bind(pp, fr == 1 ? dopfiscReg : fiscReg);
+    } else if (pp == 2) {
+        if (fr == 0) {
+            bind(0, fiscReg);
+        } else if (fr == 1) {
+            bind(1, dopfiscReg);
+        } else {
+            bind(0, fiscReg);
+            bind(1, dopfiscReg);
+        }
+    }
+    SysLoad::logText(QStringLiteral("Tellor::setFrForPp: %1 %2").arg(pp).arg(fr));
+}
+
+bool Tellor::testKreKrt(bool main)
+{
+    const int which = main ? 0 : 1;
+    Pinpad *p = main ? pinpad : doppinpad;
+    ppRefusal[which].clear();
+    if (!p) {
+        ppUsable[which] = false;
+        return false;
+    }
+    if (!p->testLinkAtOpen) {
+        ppUsable[which] = true;
+        return true;
+    }
+    const bool savedNet = isNetZapr;
+    isNetZapr = true;
+    const bool link = p->testLink();
+    isNetZapr = savedNet;
+    if (link) {
+        ppUsable[which] = !p->flNoInit;
+        return ppUsable[which];
+    }
+    outError(1, QStringLiteral("Регистрация кассира."),
+             main ? QStringLiteral("Пинпад: нет связи.\nОплата по основному пинпаду запрещена.")
+                  : QStringLiteral("Доп. пинпад: нет связи.\nОплата по дополнительному пинпаду запрещена."));
+    ppUsable[which] = false;
+    ppRefusal[which] = lastErrText;
+    return false;
+}
+
+bool Tellor::isOprKreKrt()
+{
+    if (!pjcc || !jrn || pjcc->getRecCount() == 0)
+        return false;
+    if (flOprKreKrt && pjcc->getRec(0) == oprKreKrtNach)
+        return true;
+    return pjcc->findRecKop(jrn->getKop(QStringLiteral("BANKCHEK"))) >= 0
+           || pjcc->findRecKop(jrn->getKop(QStringLiteral("RRN"))) >= 0;
+}
+
+bool Tellor::ppSideOfChek()
+{
+    bool allowed = true;
+    return getRecCountForFr(nullptr, false, true, &allowed) == 1;
+}
+
+bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
+{
+    // A receipt that came back after a restart has no current terminal yet:
+    // the one its side chooses did the operation.
+    if (cancel && !curPp && isOprKreKrt())
+        setCurPp(ppSideOfChek());
+    if (!curPp || !cancel)
+        return true;
+    const bool savedNet = isNetZapr;
+    const bool savedBusy = flItogBusy;
+    isNetZapr = true;
+    flItogBusy = true;
+    const bool ok = curPp->avarOtm(pjcc, curPpMain, parentWid, emergency);
+    isNetZapr = savedNet;
+    flItogBusy = savedBusy;
+    SysLoad::logText(QStringLiteral("Tellor::otmLastOprKreKrt: %1 %2").arg(emergency).arg(ok));
+    if (!ok) {
+        const QString msg = curPp->getLastMsg();
+        pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"),
+                                 QStringLiteral("Пинпад: отмена оплаты по кредитной карте: %1").arg(msg)));
+        pjcc->toFile();
+        outError(1, QStringLiteral("Отмена оплаты по кредитной карте."), msg);
+        return false;
+    }
+    curPp->oplTerm();
+    pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"),
+                             QStringLiteral("Пинпад: отмена оплаты по кредитной карте без ошибок.")));
+    const int kBank = jrn->getKop(QStringLiteral("BANKCHEK"));
+    const int kRrn = jrn->getKop(QStringLiteral("RRN"));
+    for (int i = 0; i < pjcc->getRecCount(); ++i) {
+        QByteArray rec = pjcc->getRec(i);
+        const int op = jrn->getOper(&rec);
+        if (op != kBank && op != kRrn)
+            continue;
+        jrn->putOper(jrn->getKop(op == kBank ? QStringLiteral("BANKOTM") : QStringLiteral("RRNOTM")), &rec);
+        pjcc->replRec(i, rec);
+    }
+    flOprKreKrt = false;
+    oprKreKrtNach.clear();
+    pjcc->toFile();
+    return true;
+}

@@ -1,0 +1,69 @@
+// Payment of the whole receipt by SBP QR code, in one step, through the
+// stand-alone SBP component or the bank's SBP component (the stand-alone one
+// when both are configured).
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "devices/DqrPok.h"
+#include "devices/RfbSbpParm.h"
+#include "devices/SbpAvt.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+
+int Tellor::koSbp(int kind, int summa)
+{
+    pjcc->tovReport();
+    if (cntOplat() != 0) {
+        outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("СБП. Оплаты уже есть."));
+        return 1;
+    }
+    if (summa != pjcc->itog) {
+        outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("СБП. Сумма не равна сумме чека."));
+        return 1;
+    }
+    const int mode = beznalStart(nastrterm ? nastrterm->getSbpOpl() : kind);
+    if (mode < 0)
+        return 1;
+    if (mode == 3) {
+        outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Оплата по СБП по двум ФР нереализована."));
+        return 1;
+    }
+    const int rc = oplSbp(summa);
+    if (rc != 0) {
+        outError(rc, QStringLiteral("Оплата по СБП."), sbpErrText);
+        if (dqrPok)
+            dqrPok->putERROR();
+        return rc;
+    }
+    pjcc->tovReport();
+    pjcc->putRec(jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0));
+    pjcc->tovReport();
+    pjcc->toFile();
+    return koItog(QStringLiteral("koSbp:"), false, true);
+}
+
+int Tellor::oplSbp(int summa)
+{
+    sbpErrText.clear();
+    const int type = pjcc && jrn ? jrn->getChekType(pjcc->getRec(0)) : 0;
+    if (type == 3 || type == 4) {
+        sbpErrText = QStringLiteral("Чек возврата. Оплата по СБП невозможна.");
+        return 1;
+    }
+    if (psbpavt) {
+        const int rc = psbpavt->sbpOpl(summa, pjcc, nullptr);
+        if (rc != 0)
+            sbpErrText = psbpavt->getErrText(rc);
+        return rc;
+    }
+    if (prfbsbpparm) {
+        const int rc = prfbsbpparm->sbpOpl(summa, pjcc, nullptr);
+        if (rc != 0)
+            sbpErrText = prfbsbpparm->getErrText(rc);
+        return rc;
+    }
+    sbpErrText = QStringLiteral("Оплата по СБП нереализована.");
+    return 1;
+}

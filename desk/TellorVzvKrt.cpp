@@ -1,0 +1,214 @@
+// Refund to a card by the bank's reference number: the refund receipt (kind
+// 23) begun from the cashier's menu with its amount and reference number,
+// paid through the main terminal and closed whether the bank accepted it or
+// not; and the reference number attached to an ordinary return of sale, by
+// which its card payment is refunded.
+
+#include "desk/Tellor.h"
+
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "common/Waiting.h"
+#include "devices/Pinpad.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const char kVzvTitle[] = "Возврат денег на карту";
+const char kRrnTitle[] = "Ввод номера ссылки(RRN)";
+
+bool ppReady()
+{
+    return pinpad && !pinpad->flNoInit;
+}
+
+// An amount typed as roubles with up to two digits of kopecks; -1 when it
+// does not read as one.
+int readMoney(const QString &text)
+{
+    const QString t = text.trimmed();
+    const int dot = t.indexOf(QLatin1Char('.'));
+    const QString rub = dot < 0 ? t : t.left(dot);
+    QString kop = dot < 0 ? QString() : t.mid(dot + 1);
+    if (rub.isEmpty() && kop.isEmpty())
+        return -1;
+    if (kop.size() > 2)
+        return -1;
+    while (kop.size() < 2)
+        kop += QLatin1Char('0');
+    bool ok1 = true, ok2 = true;
+    const qint64 r = rub.isEmpty() ? 0 : rub.toLongLong(&ok1);
+    const int k = kop.toInt(&ok2);
+    if (!ok1 || !ok2 || r < 0 || r > 20000000)
+        return -1;
+    return static_cast<int>(r * 100 + k);
+}
+
+} // namespace
+
+// One line typed in the desk's prompt window and ended with the total key;
+// false when cancelled.
+bool Tellor::vzvPrompt(const QString &caption)
+{
+    avtAdmOtkr(caption, QLineEdit::Normal);
+    anyText.clear();
+    txtInpRez = 0;
+    txtInpDone = false;
+    curOpers = kasdigitsoper;
+    waitEvent(&txtInpDone);
+    curOpers = prdOpers;
+    avtAdmZakr();
+    return txtInpRez == 0 && !anyText.isEmpty();
+}
+
+bool Tellor::vzvKrtSumma()
+{
+    for (;;) {
+        if (!vzvPrompt(QStringLiteral("ВОЗВРАТ НА КАРТУ: ВВЕДИТЕ СУММУ")))
+            return false;
+        const int s = readMoney(anyText);
+        if (s > 0) {
+            vzvSumma = s;
+            vvSumma = s;
+            return true;
+        }
+    }
+}
+
+bool Tellor::vzvKrtRrn(const QString &prompt)
+{
+    if (!vzvPrompt(QStringLiteral("ВОЗВРАТ НА КАРТУ: %1").arg(prompt)))
+        return false;
+    vzvRrnText = anyText.trimmed();
+    return !vzvRrnText.isEmpty();
+}
+
+int Tellor::vzvKrt()
+{
+    const QString title = QString::fromUtf8(kVzvTitle);
+    if (!ppReady()) {
+        outError(1, title, QStringLiteral("Операции с кредитной картой запрещены."));
+        return 1;
+    }
+    if (!avtOper(QStringLiteral("возврат денег на карту"), title))
+        return 1;
+    // The refund receipt carries a kind-2 payment record: the kind's right too.
+    if (!avtOpl(2))
+        return 1;
+    if (begPrdChek(3) == 0)
+        return 1;
+    if (!vzvKrtSumma()) {
+        outError(1, title, QStringLiteral("Операция отменена."));
+        return 1;
+    }
+    if (!vzvKrtRrn(pinpad->vvodRRN())) {
+        outError(1, title, QStringLiteral("Операция отменена."));
+        return 1;
+    }
+    pjcc->putRec(jrn->creSum1Rec(QStringLiteral("OPL2"), vzvSumma, 0));
+    pjcc->putRec(jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
+    pjcc->toFile();
+    SysLoad::logText(QStringLiteral("Tellor::vzvKrt sum rrn: %1 %2").arg(vzvSumma).arg(vzvRrnText));
+    return 0;
+}
+
+int Tellor::koVzvKrt()
+{
+    const QString title = QString::fromUtf8(kVzvTitle);
+    if (!ppReady()) {
+        outError(1, title, QStringLiteral("Операции с кредитной картой запрещены."));
+        return 1;
+    }
+    // The amount and the number come from the receipt itself, so that a
+    // refund receipt brought back after a restart is paid as it was entered.
+    pjcc->tovReport();
+    const int summa = pjcc->opl2 > 0 ? pjcc->opl2 : vzvSumma;
+    const int nRrn = pjcc->findRecKop(jrn->getKop(QStringLiteral("RRNOTM")));
+    QString rrn = vzvRrnText;
+    if (nRrn >= 0) {
+        QByteArray rec = pjcc->getRec(nRrn);
+        rrn = TabDsr::stringFromRec(&rec, jrn->txtText, QString()).trimmed();
+    }
+    const int rc = pinpad->vzvRrn(pjcc, true, summa, rrn, true, nullptr);
+    SysLoad::logText(QStringLiteral("Tellor::koVzvKrt: %1 %2 %3").arg(summa).arg(rrn).arg(rc));
+    if (rc != 0) {
+        const QString msg = pinpad->getLastMsg();
+        pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
+        outError(1, QStringLiteral("Возврат на кредитную карту."), msg);
+    }
+    const int type = jrn->getChekType(pjcc->getRec(0));
+    pjcc->putRec(creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
+    if (!pjcc->unload()) {
+        pjcc->toFile();
+        outError(1, title, QStringLiteral("Чек не записан в журнал"));
+        return 1;
+    }
+    pjcc->toFile();
+    endChek(QStringLiteral("koVzvKrt"));
+    if (rc != 0)
+        return rc;
+    const bool main = getCurFr() == 1;
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg)
+        return 0;
+    const QStringList lines{QString::fromUtf8(kVzvTitle),
+                            QStringLiteral("Сумма %1").arg(TabDsr::int64ToStr(summa, 4, QString()).trimmed()),
+                            QStringLiteral("Номер ссылки(RRN) %1").arg(rrn)};
+    int prc = reg->openNfcChek(6);
+    for (int i = 0; prc == 0 && i < lines.size(); ++i)
+        prc = reg->printLine(lines.at(i), 1);
+    if (prc == 0)
+        prc = reg->closeNfcChek();
+    if (prc != 0)
+        outError(prc, QStringLiteral("ФР %1.").arg(reg->frName()), reg->getErrText(prc));
+    return 0;
+}
+
+int Tellor::vzvVvodRrn()
+{
+    const QString title = QString::fromUtf8(kRrnTitle);
+    if (!ppReady()) {
+        outError(1, title, QStringLiteral("Операции с кредитной картой запрещены."));
+        return 1;
+    }
+    if (!pjcc || pjcc->getRecCount() == 0)
+        return 0;
+    pjcc->tovReport();
+    if (pjcc->chekType != 3) {
+        outError(1, title, QStringLiteral("Должен быть чек возврата."));
+        return 1;
+    }
+    if (pjcc->findRecKop(jrn->getKop(QStringLiteral("VCRRN"))) >= 0) {
+        outError(1, title, QStringLiteral("Возврат по чеку. Номер ссылки уже есть."));
+        return 1;
+    }
+    if (pjcc->findRecKop(jrn->getKop(QStringLiteral("RRNOTM"))) >= 0) {
+        outError(1, title, QStringLiteral("Номер ссылки уже введён."));
+        return 1;
+    }
+    if (!avtOper(QStringLiteral("ввод номера ссылки(RRN)"), title))
+        return 1;
+    if (!vzvKrtRrn(pinpad->vvodRRN())) {
+        outError(1, title, QStringLiteral("Операция отменена."));
+        return 1;
+    }
+    pjcc->putRec(jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
+    pjcc->toFile();
+    return 0;
+}
+
+QString Tellor::vzvGetRrnOtm()
+{
+    if (!pjcc || !jrn || pjcc->chekType != 3)
+        return QString();
+    const int n = pjcc->findRecKop(jrn->getKop(QStringLiteral("RRNOTM")));
+    if (n < 0)
+        return QString();
+    QByteArray rec = pjcc->getRec(n);
+    return TabDsr::stringFromRec(&rec, jrn->txtText, QString()).trimmed();
+}

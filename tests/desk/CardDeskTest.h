@@ -1,0 +1,257 @@
+#ifndef Z7_TESTS_DESK_CARDDESKTEST_H
+#define Z7_TESTS_DESK_CARDDESKTEST_H
+
+// The desk over the real shift journal with register doubles that record
+// what they print, scripted bank terminals, the rights table and the payment
+// settings, for the card, bank-slip, refund, SBP and additional-printer
+// cases.
+#include "PayDeskTest.h"
+
+#include "support/TestFiles.h"
+
+#include "devices/Pinpad.h"
+#include "directories/SpravKas.h"
+#include "tables/SysAdm.h"
+#include "ui/DlgErrWin.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <functional>
+
+namespace z7test {
+
+// Answers the next question of the desk: the question windows are children
+// of the desk's window, which a test never shows, so they are found as the
+// question window shown, whether their window is visible or not.
+inline void answerQuestion(const std::function<void(QWidget *)> &act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act]() {
+        QWidget *w = QApplication::activeModalWidget();
+        for (QWidget *x : QApplication::allWidgets())
+            if (!w && qobject_cast<DlgErrWin *>(x) && !x->isHidden())
+                w = x;
+        if (!w)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(w);
+    });
+    poll->start();
+}
+
+// A bank terminal that answers what the test scripts: the payment answers in
+// turn (0 when none is left); on 0, 3 and 4 it writes its bank receipt and
+// reference number into the receipt, as a terminal does.
+class ScriptPinpad : public Pinpad
+{
+public:
+    ScriptPinpad() { flNoInit = false; }
+    int opl(int summa, JrnCurCh *chek, bool main, QWidget *) override
+    {
+        calls << QStringLiteral("opl %1 %2").arg(summa).arg(main);
+        const int rc = answers.isEmpty() ? 0 : answers.takeFirst();
+        if (rc == 0 || rc == 3 || rc == 4) {
+            chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОПЛАТА %1").arg(summa)));
+            chek->putRec(jrn->creTXT(QStringLiteral("RRN"), QStringLiteral("123456789012")));
+        }
+        lastMsg = rc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ %1").arg(rc);
+        if (rc == 7)
+            flNoInit = true;
+        return rc;
+    }
+    int vzvRrn(JrnCurCh *chek, bool main, int summa, const QString &rrn, bool fl, QWidget *) override
+    {
+        calls << QStringLiteral("vzvRrn %1 %2 %3 %4").arg(main).arg(summa).arg(rrn).arg(fl);
+        lastMsg = vzvRc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ возврата");
+        if (vzvRc == 0)
+            chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ВОЗВРАТ %1").arg(summa)));
+        return vzvRc;
+    }
+    bool avarOtm(JrnCurCh *, bool main, QWidget *, bool emergency) override
+    {
+        calls << QStringLiteral("avarOtm %1 %2").arg(main).arg(emergency);
+        lastMsg = otmOk ? QString() : QStringLiteral("Нет связи");
+        return otmOk;
+    }
+    void oplTerm() override { calls << QStringLiteral("oplTerm"); }
+    bool testLink() override { return link; }
+    void setFr(FiscReg *reg) override
+    {
+        calls << QStringLiteral("setFr %1").arg(reg == fiscReg ? QStringLiteral("osn") : QStringLiteral("dop"));
+        Pinpad::setFr(reg);
+    }
+    QList<int> answers;
+    QStringList calls;
+    int vzvRc = 0;
+    bool otmOk = true, link = true;
+};
+
+// A register double that keeps what it prints; printFails print calls fail
+// with code 5 before it prints again.
+class PrnFr : public ScriptFr
+{
+public:
+    int openNfcChek(int type) override
+    {
+        printed << QStringLiteral("open %1").arg(type);
+        return 0;
+    }
+    int printLine(QString text, int) override
+    {
+        if (onPrint)
+            onPrint();
+        if (printFails > 0) {
+            --printFails;
+            return 5;
+        }
+        printed << text;
+        return 0;
+    }
+    int closeAnyDoc() override
+    {
+        printed << QStringLiteral("close");
+        return 0;
+    }
+    int closeNfcChek() override
+    {
+        printed << QStringLiteral("closenfc");
+        return 0;
+    }
+    int printTovNfc(JrnCurCh *chek, int, QString title) override
+    {
+        chek->tovReport();
+        printed << QStringLiteral("%1: %2 %3").arg(title).arg(chek->cntTov).arg(chek->itog);
+        return printRc;
+    }
+    QStringList printed;
+    int printFails = 0, printRc = 0;
+    std::function<void()> onPrint;
+};
+
+class CardDeskTest : public PayDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        savedSysAdm = sysAdm;
+        savedKas = spravkas;
+        savedPp = pinpad;
+        savedDopPp = doppinpad;
+        PayDeskTest::SetUp();
+        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
+        QFile prava(QStringLiteral(":/data/tab/kprpolpr.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&prava), 0) << m.reg->getErrText().toStdString();
+        sysAdm = &sa;
+        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
+        ASSERT_TRUE(js.init());
+        js.setCurZ(5);
+        // The rights: every operation the cashier's own.
+        kas.prdsFn = QStringLiteral("/prm/prava.bin");
+        kas.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
+        table(kas.prdsFn, m.reg->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа")));
+        spravkas = &kas;
+        // The payment tables: one card row of the defaults, no bonus or SBP row.
+        nt.dsrKreKrt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по кредитной карте"));
+        nt.fnKreKrt = QStringLiteral("/prm/nastr.krekrt");
+        table(nt.fnKreKrt, nt.dsrKreKrt);
+        fk.setReprToFile(nt.fnKreKrt, 0, QStringLiteral("подтверждение при печати"), QStringLiteral("-"));
+        nt.dsrBonKrt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по бонусной карте"));
+        nt.fnBonKrt = QStringLiteral("/prm/nastr.bonkrt");
+        table(nt.fnBonKrt, nt.dsrBonKrt);
+        fk.setFile(nt.fnBonKrt, QByteArray());
+        nt.dsrSbp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по СБП"));
+        nt.fnSbp = QStringLiteral("/prm/nastr.sbp");
+        table(nt.fnSbp, nt.dsrSbp);
+        fk.setFile(nt.fnSbp, QByteArray());
+        nt.initKreKrt();
+        opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("-"));
+        fiscReg = &prn;
+        dopfiscReg = nullptr;
+        lastFrStat = prn.st;
+        pinpad = doppinpad = nullptr;
+        newDesk();
+    }
+    void TearDown() override
+    {
+        desk.reset();
+        pinpad = savedPp;
+        doppinpad = savedDopPp;
+        spravkas = savedKas;
+        sysAdm = savedSysAdm;
+        PayDeskTest::TearDown();
+    }
+    void newDesk()
+    {
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        atDesk();
+        lastFrStat = prn.st;
+        doplastFrStat = dop.st;
+    }
+    void opt(const QString &field, const QString &value) { fk.setReprToFile(nt.fnOpt, 0, field, value); }
+    void dvaFr(const QString &field, const QString &value) { fk.setReprToFile(nt.fnDvaFr, 0, field, value); }
+    void krt(const QString &field, const QString &value) { fk.setReprToFile(nt.fnKreKrt, 0, field, value); }
+    void right(const QString &field, const QString &value) { fk.setReprToFile(kas.prdsFn, 0, field, value); }
+    // A sale of 92.50 (two goods lines) with its total taken.
+    void sale()
+    {
+        ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+        desk->pjcc->putRec(tov(goodsA, 1000, 6250));
+        desk->pjcc->putRec(tov(goodsB, 1000, 3000));
+        desk->putItog(-1);
+    }
+    // A sale of the given total in one line of free price.
+    void sale(int total)
+    {
+        ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+        desk->pjcc->putRec(tov(goodsA, 1000, total));
+        desk->putItog(-1);
+    }
+    void cash(int summa)
+    {
+        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0));
+        desk->pjcc->tovReport();
+    }
+    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
+    // The kinds of the shift journal's records in order.
+    QStringList journal()
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const int len = m.model.recLen;
+        QStringList r;
+        for (int i = 0; i + len <= all.size(); i += len) {
+            QByteArray x = all.mid(i, len);
+            r << j().getStrKop(j().getOper(&x));
+        }
+        return r;
+    }
+    // The texts of the open receipt's records of a kind.
+    QStringList texts(const QString &kind)
+    {
+        QStringList r;
+        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+            QByteArray x = desk->pjcc->getRec(i);
+            if (j().getStrKop(j().getOper(&x)) == kind)
+                r << TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed();
+        }
+        return r;
+    }
+
+    PrnFr prn, prnDop;
+    ScriptPinpad pp, dopPp;
+    SpravKas kas;
+    SysAdm sa;
+    SysAdm *savedSysAdm = nullptr;
+    SpravKas *savedKas = nullptr;
+    Pinpad *savedPp = nullptr, *savedDopPp = nullptr;
+};
+
+} // namespace z7test
+
+#endif

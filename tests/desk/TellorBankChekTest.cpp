@@ -1,0 +1,118 @@
+// Bank slips of a card payment printed on the register double: the first
+// copy during the payment, the further copies after the registration, the
+// options read from the card settings, and a print error the cashier gives up.
+
+#include "CardDeskTest.h"
+
+#include "ui/DlgErrWin.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class TellorBankChekTest : public z7test::CardDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        z7test::CardDeskTest::SetUp();
+        pinpad = &pp;
+    }
+    int slips() const { return prn.printed.count(QStringLiteral("ОПЛАТА 100000")); }
+};
+
+TEST_F(TellorBankChekTest, CopiesDuringThePaymentAndAfterTheRegistration)
+{
+    krt(QStringLiteral("количество банковских чеков"), QStringLiteral("3"));
+    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-"));
+    krt(QStringLiteral("подтверждение при печати"), QStringLiteral("+"));
+    // Each bank-slip window is answered with the total key; its copy number noted.
+    QStringList windows;
+    QTimer itog;
+    QObject::connect(&itog, &QTimer::timeout, [&] {
+        if (desk && desk->kasRegim == 5 && !desk->txtInpDone) {
+            windows << (desk->infText ? desk->infText->text() : QStringLiteral("?"));
+            desk->infItog();
+        }
+    });
+    itog.start(10);
+    sale(100000);
+    desk->koBezNal(2);
+    itog.stop();
+    EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
+    EXPECT_EQ(windows, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(slips(), 3);
+    EXPECT_EQ(desk->bcCopies, 2) << "two copies after the registration";
+}
+
+TEST_F(TellorBankChekTest, WithoutASettingsRowOnlyTheFirstCopy)
+{
+    fk.setFile(nt.fnKreKrt, QByteArray());
+    sale(100000);
+    desk->koBezNal(2);
+    EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
+    EXPECT_EQ(slips(), 1);
+    // Non-fiscal off and cut unchanged (on): the slip closes its document.
+    EXPECT_EQ(prn.printed, (QStringList{"ОПЛАТА 100000", "close"}));
+}
+
+TEST_F(TellorBankChekTest, NonFiscalSlipsOpenTheirDocument)
+{
+    krt(QStringLiteral("нефискальный чек"), QStringLiteral("+"));
+    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("+"));
+    sale(100000);
+    desk->koBezNal(2);
+    EXPECT_EQ(prn.printed, (QStringList{"open 6", "ОПЛАТА 100000", "close"}));
+}
+
+TEST_F(TellorBankChekTest, APrintErrorRepeatsUntilGivenUpAndThePaymentStands)
+{
+    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("+"));
+    prn.printFails = 100;
+    QStringList questions;
+    z7test::answerQuestion([&](QWidget *w) {
+        auto *d = qobject_cast<DlgErrWin *>(w);
+        ASSERT_TRUE(d);
+        questions << d->lbTitle->text();
+        z7test::answerQuestion([&](QWidget *w2) {
+            auto *d2 = qobject_cast<DlgErrWin *>(w2);
+            ASSERT_TRUE(d2);
+            questions << d2->lbTitle->text();
+            EXPECT_EQ(d2->pbCancel->text(), QStringLiteral("Нет"));
+            d2->pbCancel->click();
+        });
+        EXPECT_EQ(d->pbOK->text(), QStringLiteral("Да"));
+        d->pbOK->click();
+    });
+    sale(100000);
+    desk->koBezNal(2);
+    EXPECT_EQ(questions, (QStringList{"Оплата по крединой карте", "Оплата по крединой карте"}));
+    EXPECT_EQ(prn.printFails, 98) << "the first try and one repeat";
+    EXPECT_EQ(prn.itogCalls, 1) << "the payment stands";
+    EXPECT_TRUE(journal().contains(QStringLiteral("OPL2")));
+}
+
+TEST_F(TellorBankChekTest, TheCommandsOutsideTheReceiptView)
+{
+    const struct {
+        const char *word;
+        const char *title;
+        const char *text;
+    } cases[] = {
+        {"BANKCHEK", "Банк. чек по журналу.", "Операция запрещена."},
+        {"LASTPPCHEK", "Последний чек по пинпаду.", "Функция запрещена."},
+        {"NOMPPCHEK", "Повторный чек по пинпаду.", "Функция запрещена."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        desk->koCancel(QString());
+        desk->koHandle(QString::fromLatin1(c.word));
+        EXPECT_EQ(desk->lastErrTitle, QString::fromUtf8(c.title));
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.text));
+    }
+    EXPECT_TRUE(pp.calls.isEmpty());
+}
+
+} // namespace

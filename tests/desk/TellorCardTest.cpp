@@ -1,0 +1,345 @@
+// Card payment at the real desk with a scripted bank terminal and register
+// doubles over the real shift journal: the cases of a card payment as a
+// table, the choice of terminal and register, a receipt over two registers,
+// and a power cut after the terminal's approval.
+
+#include "CardDeskTest.h"
+
+#include "devices/DplPok.h"
+#include "journal/JrnSmen.h"
+#include "tables/TabDsr.h"
+
+#include <QTimer>
+
+namespace {
+
+class TellorCardTest : public z7test::CardDeskTest
+{
+};
+
+TEST_F(TellorCardTest, CardPaymentCases)
+{
+    struct Case {
+        const char *name;
+        int total;
+        int cash;                      // paid in cash before
+        int opl2;                      // paid by kind 2 before
+        bool withPp;
+        const char *need;              // "обязательное наличие пинпада ... по осн. ФР"
+        QList<int> answers;
+        const char *word;              // "OPL2" or "SUMOPL2"
+        int entered;                   // the amount typed before "SUMOPL2"
+        QStringList calls;             // what the terminal was asked
+        bool registered;
+        const char *errText;           // "" no error
+    };
+    const QList<Case> cases{
+        {"the rest after 300 in cash goes to the terminal", 100000, 30000, 0, true, "-", {0}, "OPL2", 0,
+         {"opl 70000 1", "oplTerm"}, true, ""},
+        {"a second payment of kind 2", 100000, 0, 30000, true, "-", {}, "OPL2", 0, {}, false,
+         "Такая оплата уже есть"},
+        {"an entered amount over the total", 100000, 0, 0, true, "-", {}, "SUMOPL2", 120000, {}, false,
+         "Сумма безналичной оплаты больше суммы чека"},
+        {"answer 3 is cancelled", 100000, 0, 0, true, "-", {3}, "OPL2", 0,
+         {"opl 100000 1", "oplTerm", "avarOtm 1 1", "oplTerm"}, false, "Отказ 3"},
+        {"answer 4 is cancelled with the emergency flag", 100000, 0, 0, true, "-", {4}, "OPL2", 0,
+         {"opl 100000 1", "oplTerm", "avarOtm 1 1", "oplTerm"}, false, "Отказ 4"},
+        {"answer 7 leaves the error", 100000, 0, 0, true, "-", {7}, "OPL2", 0, {"opl 100000 1"}, false,
+         "Отказ 7"},
+        {"no terminal, none required", 100000, 0, 0, false, "-", {}, "OPL2", 0, {}, true, ""},
+        {"no terminal, one required", 100000, 0, 0, false, "+", {}, "OPL2", 0, {}, false,
+         "Не установлен пинпад для безналичной оплаты по осн. ФР."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        prn.reset();
+        pp.calls.clear();
+        pp.answers = c.answers;
+        pinpad = c.withPp ? &pp : nullptr;
+        dvaFr(QStringLiteral("обязательное наличие пинпада при безналичной оплате по осн. ФР"),
+              QString::fromUtf8(c.need));
+        newDesk();
+        sale(c.total);
+        if (c.cash)
+            cash(c.cash);
+        if (c.opl2)
+            desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), c.opl2, 0));
+        desk->vvSumma = c.entered;
+        if (QLatin1String(c.word) == QLatin1String("OPL2"))
+            desk->koBezNal(2);
+        else
+            desk->koSumBezNal(2);
+        EXPECT_EQ(pp.calls, c.calls);
+        EXPECT_EQ(prn.itogCalls, c.registered ? 1 : 0) << desk->lastErrText.toStdString();
+        if (*c.errText)
+            EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.errText));
+        else
+            EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        if (c.registered) {
+            EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+            EXPECT_TRUE(journal().contains(QStringLiteral("OPL2")));
+            EXPECT_EQ(journal().contains(QStringLiteral("BANKCHEK")), c.withPp);
+        }
+    }
+}
+
+// A customer display that keeps the lines it was given.
+class LinesDp : public DplPok
+{
+public:
+    void setLines(const QStringList &l, bool) override { shown << l; }
+    QList<QStringList> shown;
+};
+
+TEST_F(TellorCardTest, TheBuyerSeesTheCardAuthorisation)
+{
+    LinesDp dp;
+    DplPok *saved = dplPok;
+    dplPok = &dp;
+    pinpad = &pp;
+    sale(100000);
+    desk->koBezNal(2);
+    dplPok = saved;
+    ASSERT_FALSE(dp.shown.isEmpty());
+    EXPECT_EQ(dp.shown.first(), (QStringList{"Авторизация карты", "Авторизация карты"}));
+}
+
+TEST_F(TellorCardTest, ASecondPaymentOfTheKindNamesIt)
+{
+    sale(100000);
+    desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0));
+    desk->koBezNal(2);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Доплата по б/н оплате %1.").arg(desk->oplName(2)));
+}
+
+TEST_F(TellorCardTest, ACancelledOperationTurnsItsRecordsAndTheTerminalErrorIsKept)
+{
+    pinpad = &pp;
+    for (int answer : {4, 7}) {
+        SCOPED_TRACE(answer);
+        pp.answers = {answer};
+        pp.flNoInit = false;
+        newDesk();
+        sale(100000);
+        desk->koBezNal(2);
+        const QStringList k = kinds(desk->pjcc);
+        EXPECT_FALSE(k.contains(QStringLiteral("OPL2")));
+        EXPECT_FALSE(k.contains(QStringLiteral("ITOG"))) << "the receipt is back at the entry stage";
+        if (answer == 4) {
+            EXPECT_FALSE(k.contains(QStringLiteral("BANKCHEK")));
+            EXPECT_FALSE(k.contains(QStringLiteral("RRN")));
+            EXPECT_EQ(texts(QStringLiteral("BANKOTM")), QStringList{"ОПЛАТА 100000"});
+            EXPECT_EQ(texts(QStringLiteral("RRNOTM")), QStringList{"123456789012"});
+            EXPECT_EQ(texts(QStringLiteral("PPERR")),
+                      (QStringList{"Пинпад: Отказ 4", "Пинпад: отмена оплаты по кредитной карте без ошибок."}));
+            EXPECT_FALSE(desk->isOprKreKrt());
+        } else {
+            EXPECT_EQ(texts(QStringLiteral("PPERR")), QStringList{"Пинпад: Отказ 7"});
+            EXPECT_TRUE(pp.flNoInit) << "the terminal dropped its link";
+            EXPECT_FALSE(desk->isOprKreKrt());
+        }
+        desk->pjcc->clear();
+    }
+}
+
+TEST_F(TellorCardTest, AFailedCancellationKeepsTheFlagForTheReceiptsCancellation)
+{
+    pinpad = &pp;
+    pp.answers = {4};
+    pp.otmOk = false;
+    sale(100000);
+    desk->koBezNal(2);
+    EXPECT_TRUE(texts(QStringLiteral("PPERR")).contains(QStringLiteral("Пинпад: отмена оплаты по кредитной карте: Нет связи")));
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Отмена оплаты по кредитной карте."));
+    EXPECT_TRUE(desk->isOprKreKrt());
+    pp.otmOk = true;
+    pp.calls.clear();
+    EXPECT_TRUE(desk->otmLastOprKreKrt(desk->isOprKreKrt(), false));
+    EXPECT_EQ(pp.calls, (QStringList{"avarOtm 1 0", "oplTerm"}));
+    EXPECT_FALSE(desk->isOprKreKrt());
+}
+
+TEST_F(TellorCardTest, ARoundedTotalPaysTheRemainderOnTheCardAndLeavesTheCashRest)
+{
+    pinpad = &pp;
+    nt.itogZnakOkr = 2;  // to a rouble
+    sale(100037);
+    desk->vvSumma = 50000;
+    EXPECT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(pp.calls, (QStringList{"opl 50037 1", "oplTerm"}));
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->opl2, 50037);
+    EXPECT_EQ(desk->pjcc->itog - desk->summaOplat(), 50000) << "the cash rest";
+    EXPECT_EQ(prn.itogCalls, 0);
+    // The payment window shows the rest.
+    bool shown = false;
+    for (const Widget *w : {&desk->win2, &desk->win21, &desk->win3, &desk->win4})
+        shown = shown || (w->widget && !w->widget->isHidden());
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(TellorCardTest, RightsOfTheKindAndOfAMixedPayment)
+{
+    // The card rest after cash asks the kind's right; an administrator at
+    // the desk has it. A mixed payment asks "смешанная оплата" too.
+    pinpad = &pp;
+    right(QStringLiteral("оплата 2"), QStringLiteral("Админ"));
+    // Whatever asks an administrator is cancelled rather than waited for.
+    QTimer cancel;
+    cancel.setSingleShot(true);
+    QObject::connect(&cancel, &QTimer::timeout, [this] { desk->koCancel(QStringLiteral("test")); });
+    for (int prava : {1, 2}) {
+        SCOPED_TRACE(prava);
+        pp.calls.clear();
+        newDesk();
+        desk->kasPrava = prava;
+        sale(100000);
+        cash(30000);
+        cancel.start(200);
+        desk->koBezNal(2);
+        cancel.stop();
+        EXPECT_EQ(!pp.calls.isEmpty(), prava == 2);
+        EXPECT_EQ(prn.itogCalls, prava == 2 ? 1 : 0);
+        desk->pjcc->clear();
+        prn.reset();
+    }
+    right(QStringLiteral("оплата 2"), QStringLiteral("Кассир"));
+    right(QStringLiteral("смешанная оплата"), QStringLiteral("-"));
+    pp.calls.clear();
+    newDesk();
+    sale(100000);
+    desk->vvSumma = 50000;
+    desk->koSumBezNal(2);
+    EXPECT_TRUE(pp.calls.isEmpty());
+    EXPECT_NE(desk->lastErrCode, 0);
+}
+
+TEST_F(TellorCardTest, TheTerminalOfASideAndTheRegisterOfATerminal)
+{
+    pinpad = &pp;
+    doppinpad = &dopPp;
+    dopfiscReg = &prnDop;
+    const QStringList pps{"основной пинпад", "дополнительный пинпад", "по выбранному ФР"};
+    const QStringList frs{"только основной", "только дополнительный", "основной+дополнительный"};
+    // setCurPp: the terminal for the main side and for the additional side.
+    const Pinpad *cur[3][2] = {{&pp, &pp}, {&dopPp, &dopPp}, {&pp, &dopPp}};
+    for (int v = 0; v < 3; ++v) {
+        dvaFr(QStringLiteral("выбор пинпада"), pps.at(v));
+        for (int side = 0; side < 2; ++side) {
+            desk->setCurPp(side == 0);
+            EXPECT_EQ(desk->curPp, cur[v][side]) << v << side;
+        }
+    }
+    // setFrForPp: what each terminal is bound to.
+    struct Bind {
+        const char *osn, *dop;
+    };
+    const Bind binds[3][3] = {
+        {{"setFr osn", ""}, {"setFr dop", ""}, {"setFr osn", ""}},
+        {{"", "setFr osn"}, {"", "setFr dop"}, {"", "setFr osn"}},
+        {{"setFr osn", ""}, {"", "setFr dop"}, {"setFr osn", "setFr dop"}},
+    };
+    for (int v = 0; v < 3; ++v)
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(QStringLiteral("%1 / %2").arg(pps.at(v), frs.at(f)).toStdString());
+            dvaFr(QStringLiteral("выбор пинпада"), pps.at(v));
+            dvaFr(QStringLiteral("выбор ФР"), frs.at(f));
+            pp.calls.clear();
+            dopPp.calls.clear();
+            desk->setFrForPp();
+            EXPECT_EQ(pp.calls.join(QString()), QString::fromUtf8(binds[v][f].osn));
+            EXPECT_EQ(dopPp.calls.join(QString()), QString::fromUtf8(binds[v][f].dop));
+        }
+    // A terminal that failed its link test is bound to nothing.
+    dopPp.link = false;
+    dopPp.testLinkAtOpen = true;
+    EXPECT_FALSE(desk->testKreKrt(false));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Доп. пинпад: нет связи.\nОплата по дополнительному пинпаду запрещена."));
+    EXPECT_TRUE(desk->testKreKrt(true));
+    dopPp.calls.clear();
+    desk->setFrForPp();
+    EXPECT_TRUE(dopPp.calls.isEmpty());
+    desk->setCurPp(false);
+    EXPECT_FALSE(desk->curPpOk);
+    EXPECT_EQ(desk->curPpErr, desk->ppRefusal[1]);
+}
+
+TEST_F(TellorCardTest, TwoRegistersTwoTerminalsTheSecondFailing)
+{
+    QList<int> dopOtd{2};
+    nt.otdelDopFr = &dopOtd;
+    dopfiscReg = &prnDop;
+    doplastFrStat = prnDop.st;
+    const bool savedDopOk = flDopFrOk;
+    flDopFrOk = true;
+    dvaFr(QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+    dvaFr(QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    dvaFr(QStringLiteral("выбор пинпада"), QStringLiteral("по выбранному ФР"));
+    dvaFr(QStringLiteral("оплата наличными"), QStringLiteral("выбранный ФР"));
+    dvaFr(QStringLiteral("оплата безналичными"), QStringLiteral("выбранный ФР"));
+    pinpad = &pp;
+    doppinpad = &dopPp;
+    dopPp.answers = {7};
+    newDesk();
+    sale();
+    desk->koBezNal(2);
+    EXPECT_EQ(pp.calls, (QStringList{"opl 6250 1", "oplTerm"}));
+    EXPECT_EQ(dopPp.calls, QStringList{"opl 3000 0"});
+    EXPECT_EQ(prn.itogSums, QList<int>{6250});
+    EXPECT_TRUE(prnDop.itogSums.isEmpty());
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->itog, 3000) << "only the additional part stays open";
+    EXPECT_EQ(desk->pjcc->cntTov, 1);
+    EXPECT_EQ(texts(QStringLiteral("PPERR")), QStringList{"Пинпад: Отказ 7"});
+    flDopFrOk = savedDopOk;
+    nt.otdelDopFr = nullptr;
+}
+
+TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCancellation)
+{
+    pinpad = &pp;
+    krt(QStringLiteral("подтверждение при печати"), QStringLiteral("-"));
+    sale(100000);
+    // What the disk holds as the bank slip starts printing is what a power
+    // cut at that moment leaves.
+    QByteArray onDisk;
+    prn.onPrint = [&] {
+        if (onDisk.isEmpty())
+            onDisk = z7test::readBytes(dat(QStringLiteral("curchek.jrn")));
+    };
+    desk->koBezNal(2);
+    EXPECT_EQ(pp.calls, (QStringList{"opl 100000 1", "oplTerm"}));
+    ASSERT_FALSE(onDisk.isEmpty());
+    prn.onPrint = nullptr;
+
+    // A new desk on the same folder after the cut.
+    const auto reopen = [&] {
+        z7test::writeBytes(dat(QStringLiteral("curchek.jrn")), onDisk);
+        newDesk();
+        ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+        desk->pjcc->tovReport();
+    };
+    reopen();
+    const QStringList k = kinds(desk->pjcc);
+    EXPECT_TRUE(k.contains(QStringLiteral("OPL2")));
+    EXPECT_TRUE(k.contains(QStringLiteral("BANKCHEK")));
+    EXPECT_TRUE(k.contains(QStringLiteral("RRN")));
+    EXPECT_TRUE(desk->isOprKreKrt()) << "the card operation came back with the receipt";
+    // Its cancellation reverses the payment on the terminal.
+    pp.calls.clear();
+    EXPECT_TRUE(desk->otmLastOprKreKrt(desk->isOprKreKrt(), false));
+    EXPECT_EQ(pp.calls, (QStringList{"avarOtm 1 0", "oplTerm"}));
+    EXPECT_EQ(texts(QStringLiteral("RRNOTM")), QStringList{"123456789012"});
+
+    // Brought back again, "OPL2" registers it with no terminal call.
+    reopen();
+    pp.calls.clear();
+    prn.itogCalls = 0;
+    desk->koBezNal(2);
+    EXPECT_TRUE(pp.calls.isEmpty());
+    EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// Refund to a card by reference number and SBP payment at the real desk:
+// the prompts answered with keys as the cashier types them, a scripted
+// terminal and SBP component, the confirmation on either register.
+
+#include "CardDeskTest.h"
+
+#include "devices/SbpAvt.h"
+#include "ui/DlgErrWin.h"
+
+#include <QTextEdit>
+#include <QPushButton>
+
+#include <QTimer>
+
+namespace {
+
+class TellorVzvKrtTest : public z7test::CardDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        z7test::CardDeskTest::SetUp();
+        pinpad = &pp;
+        QObject::connect(&feeder, &QTimer::timeout, [this] {
+            if (desk && !desk->txtInpDone && !script.isEmpty())
+                type(script.takeFirst());
+        });
+        feeder.start(10);
+    }
+    void TearDown() override
+    {
+        feeder.stop();
+        z7test::CardDeskTest::TearDown();
+    }
+    // Key sequences typed into the desk's prompts one after another.
+    QStringList script;
+    QTimer feeder;
+};
+
+TEST_F(TellorVzvKrtTest, ARefundNeedsTheMainTerminalInitialised)
+{
+    pp.flNoInit = true;
+    EXPECT_EQ(desk->vzvKrt(), 1);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Возврат денег на карту"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Операции с кредитной картой запрещены."));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt begun";
+}
+
+TEST_F(TellorVzvKrtTest, TheNumberCancelledAfterTheAmount)
+{
+    script = QStringList{"500 ITOG", "SBROS"};
+    EXPECT_EQ(desk->vzvKrt(), 1);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Операция отменена."));
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->chekType, 23);
+    const QStringList k = kinds(desk->pjcc);
+    EXPECT_FALSE(k.isEmpty());
+    EXPECT_FALSE(k.contains(QStringLiteral("OPL2")));
+    EXPECT_FALSE(k.contains(QStringLiteral("RRNOTM")));
+}
+
+TEST_F(TellorVzvKrtTest, TheRefundAndItsConfirmationOnEitherRegister)
+{
+    for (bool onDop : {false, true}) {
+        SCOPED_TRACE(onDop ? "additional register" : "main register");
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        prn.printed.clear();
+        prnDop.printed.clear();
+        pp.calls.clear();
+        dopfiscReg = onDop ? &prnDop : nullptr;
+        dvaFr(QStringLiteral("выбор ФР"), onDop ? QStringLiteral("только дополнительный") : QStringLiteral("только основной"));
+        newDesk();
+        script = QStringList{"1234.5 ITOG", "123456789012 ITOG"};
+        ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(texts(QStringLiteral("RRNOTM")), QStringList{"123456789012"});
+        desk->koHandle(QStringLiteral("OPL2"));
+        EXPECT_EQ(pp.calls, QStringList{"vzvRrn 1 123450 123456789012 1"});
+        const QStringList confirmation{"open 6", "Возврат денег на карту", "Сумма 1234.50",
+                                       "Номер ссылки(RRN) 123456789012", "closenfc"};
+        EXPECT_EQ(onDop ? prnDop.printed : prn.printed, confirmation);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        const QStringList k = journal();
+        EXPECT_TRUE(k.contains(QStringLiteral("RRNOTM")));
+        EXPECT_EQ(k.last(), QStringLiteral("CHEKKON"));
+    }
+}
+
+TEST_F(TellorVzvKrtTest, TheCashierConfirmsTheRefundAmount)
+{
+    opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("+"));
+    script = QStringList{"10 ITOG", "42 ITOG"};
+    ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+    QString question;
+    z7test::answerQuestion([&](QWidget *w) {
+        auto *d = qobject_cast<DlgErrWin *>(w);
+        ASSERT_TRUE(d);
+        question = d->teText->toPlainText();
+        d->pbCancel->click();
+    });
+    desk->koBezNal(2);
+    EXPECT_EQ(question, QStringLiteral("Подтвердите безналичный ВОЗВРАТ суммы 10.00."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Отказ от оплаты"));
+    EXPECT_TRUE(pp.calls.isEmpty());
+}
+
+TEST_F(TellorVzvKrtTest, ARefusedRefundIsClosedWithItsErrorAndNoConfirmation)
+{
+    pp.vzvRc = 5;
+    script = QStringList{"10 ITOG", "42 ITOG"};
+    ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+    desk->koBezNal(2);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Отказ возврата"));
+    EXPECT_TRUE(prn.printed.isEmpty());
+    EXPECT_TRUE(journal().contains(QStringLiteral("PPERR")));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+TEST_F(TellorVzvKrtTest, AReturnWithAReferenceNumberIsRefundedByIt)
+{
+    // Not a return: refused; on a return the number is entered once.
+    sale(50000);
+    EXPECT_EQ(desk->vzvVvodRrn(), 1);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Должен быть чек возврата."));
+    desk->pjcc->clear();
+    desk->koCancel(QString());
+    EXPECT_EQ(desk->vzvVvodRrn(), 0) << "an empty receipt: nothing to do";
+    ASSERT_NE(desk->begPrdChek(1), 0);
+    desk->pjcc->putRec(tov(goodsA, 1000, 50000));
+    script = QStringList{"987654321098 ITOG"};
+    EXPECT_EQ(desk->vzvVvodRrn(), 0);
+    EXPECT_EQ(desk->vzvGetRrnOtm(), QStringLiteral("987654321098"));
+    EXPECT_EQ(desk->vzvVvodRrn(), 1);
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Номер ссылки уже введён."));
+    desk->koCancel(QString());
+    desk->koBezNal(2);
+    EXPECT_EQ(pp.calls, (QStringList{"vzvRrn 1 50000 987654321098 0", "oplTerm"}));
+    EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
+}
+
+// An SBP component that answers what the test sets and leaves its bank slip.
+class ScriptSbp : public SbpAvt
+{
+public:
+    int sbpOpl(int summa, JrnCurCh *chek, QWidget *) override
+    {
+        calls << summa;
+        if (rc == 0)
+            chek->putRec(jrn->creTXT(QStringLiteral("SBPCHEK"), QStringLiteral("СБП %1").arg(summa)));
+        return rc;
+    }
+    QString getErrText(int code) override { return QStringLiteral("СБП ошибка %1").arg(code); }
+    int rc = 0;
+    QList<int> calls;
+};
+
+TEST_F(TellorVzvKrtTest, SbpPaymentCases)
+{
+    // Kind 4 is the SBP payment for every receipt kind.
+    fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec);
+    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой"));
+    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4"));
+    nt.initKreKrt();  // kind 4 now counts among the non-cash payments
+    ScriptSbp sbp;
+    SbpAvt *saved = psbpavt;
+    struct Case {
+        const char *name;
+        bool purchase;
+        int cash;
+        const char *word;
+        int entered;
+        bool component;
+        int code;
+        const char *title, *text;
+        bool registered;
+    };
+    const QList<Case> cases{
+        {"a cash part present", false, 1000, "SBP", 0, true, 1, "Закрытие чека.", "СБП. Оплаты уже есть.", false},
+        {"an amount off the total", false, 0, "SUMOPL4", 40000, true, 1, "Закрытие чека.",
+         "СБП. Сумма не равна сумме чека.", false},
+        {"both components absent", false, 0, "SBP", 0, false, 1, "Оплата по СБП.", "Оплата по СБП нереализована.",
+         false},
+        {"a purchase receipt", true, 0, "SBP", 0, true, 1, "Оплата по СБП.", "Чек возврата. Оплата по СБП невозможна.",
+         false},
+        {"paid", false, 0, "SBP", 0, true, 0, "", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prn.reset();
+        sbp.calls.clear();
+        psbpavt = c.component ? &sbp : nullptr;
+        newDesk();
+        desk->pkpChosen = c.purchase;
+        sale(50000);
+        if (c.cash)
+            cash(c.cash);
+        desk->vvSumma = c.entered;
+        desk->koHandle(QString::fromLatin1(c.word));
+        EXPECT_EQ(prn.itogCalls, c.registered ? 1 : 0);
+        if (c.registered) {
+            EXPECT_EQ(sbp.calls, QList<int>{50000});
+            EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+            EXPECT_TRUE(journal().contains(QStringLiteral("OPL4")));
+            EXPECT_TRUE(journal().contains(QStringLiteral("SBPCHEK")));
+        } else {
+            EXPECT_EQ(desk->lastErrCode, c.code);
+            EXPECT_EQ(desk->lastErrTitle, QString::fromUtf8(c.title));
+            EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.text));
+            EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("OPL4")));
+        }
+        desk->pjcc->clear();
+    }
+    psbpavt = saved;
+}
+
+} // namespace
