@@ -14,6 +14,8 @@
 
 #include "desk/ActionRekv.h"
 #include "desk/ObrPsKey.h"
+#include "directories/TypeWDrez.h"
+#include "discount/TypeTestDkRez.h"
 #include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeStat.h"
 #include "tables/NArray.h"
@@ -792,7 +794,58 @@ public:
     QString minSupChekFn(int n);
     int testAlkToUtm();
     bool otmEgaisKvitTov(JrnCurCh *chek);
+
+    // ---- Cards, manual and automatic discounts, marking codes
+    //      (TellorDk.cpp, TellorSkd.cpp, TellorKtn.cpp) ----
+public:
+    // Cards: koDiskKarta, koDkOper, koDkMCard, koNovBonKrt and koPodarok are
+    // declared with the receipt-entry commands above.
+    bool avtDkIn();
+    int diskKarta(TypeWDrez wd, int rej);
+    bool testKarta(const TypeWDrez &wd, TypeTestDkRez *dk);
+    int diskKartaToJrn(TypeTestDkRez dk, int rej);
+    QString dkVvodError(const TypeTestDkRez &dk) const;
+    // Manual discounts keep the receipt-level discounts in place when they
+    // apply to the current goods line.
+    bool isRuchSkdTov(int kop, const QString &cmd) const;
+
+    // Marking codes.
+    bool getKtnTovMarka(const QString &prompt);
+    bool ktnTovEan(const QString &prompt);
+    bool testKtnTovMarka(QString *err);
+    bool ktnTovMarka(const QString &name);
+    int koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edIzm = QByteArray());
+    int koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine);
+    int putStdInvKtnMarka(int mode, const QString &err, const QByteArray &line, const QByteArray &strLine,
+                          const QByteArray &extra);
+    int putDomInvKtnMarka(int mode, int code, const QString &err, const QByteArray &line,
+                          const QByteArray &strLine);
+    bool setMrc(bool *found, int *cena);
+    bool findKtnMarkaSmen(const QByteArray &marka, int type);
+    int koVzvKtnStd(QByteArray tov, QByteArray line, QByteArray strLine);
+    int koVzvKtnMp(QByteArray tov, QByteArray line, QByteArray strLine);
+    void koStrLastKtnTovProc(int row);
+    void koStrKtnTov(QByteArray tov);
+    int putKtnMarka(const QByteArray &marka, int tip);
+    int findKtnMarka(const QByteArray &marka);
+    int findTovKtnMarka(const QByteArray &marka);
+    void koMrkTest() {}
+    void koMrkPrdTest() {}
+    // An error mode of the marking settings as its number (0 sell as
+    // unmarked, 1 refuse, 2 ask the cashier).
+    static int ktnErrMode(const QString &value);
+
+    QString ktnDublInfo;
+    int tovFr = 0, tovCdn = 0;
+    // A marked sale kept for the outside command interface ("KTNM").
+    struct KtnmSale {
+        QString kind;
+        int cena = 0, summa = 0;
+        QString name;
+        QByteArray tov, edIzm;
+    } ktnmSale;
 };
+
 
 
 #endif

@@ -56,11 +56,6 @@ int Tellor::koStrTov(bool kol)
     return notBuilt(QStringLiteral("koStrTov"), QString::number(kol));
 }
 
-int Tellor::koDkMCard()
-{
-    return notBuilt(QStringLiteral("koDkMCard"));
-}
-
 int Tellor::koOtmChek(bool fl)
 {
     return notBuilt(QStringLiteral("koOtmChek"), QString::number(fl));
@@ -69,16 +64,6 @@ int Tellor::koOtmChek(bool fl)
 int Tellor::koAvrOtmChek()
 {
     return notBuilt(QStringLiteral("koAvrOtmChek"));
-}
-
-int Tellor::koDiskKarta()
-{
-    return notBuilt(QStringLiteral("koDiskKarta"));
-}
-
-int Tellor::koDkOper()
-{
-    return notBuilt(QStringLiteral("koDkOper"));
 }
 
 int Tellor::koNomVzvChek(bool fl)
@@ -94,21 +79,6 @@ int Tellor::koVcVzvAll()
 int Tellor::koVcVzvTov(bool kol)
 {
     return notBuilt(QStringLiteral("koVcVzvTov"), QString::number(kol));
-}
-
-int Tellor::koRuchSkdProc()
-{
-    return notBuilt(QStringLiteral("koRuchSkdProc"));
-}
-
-int Tellor::koRuchSkdSumma()
-{
-    return notBuilt(QStringLiteral("koRuchSkdSumma"));
-}
-
-int Tellor::koRuchSkdTab()
-{
-    return notBuilt(QStringLiteral("koRuchSkdTab"));
 }
 
 int Tellor::koRuchNovCen()
@@ -149,16 +119,6 @@ int Tellor::koNamPokOper(const QString &nam)
 int Tellor::koVskrTari()
 {
     return notBuilt(QStringLiteral("koVskrTari"));
-}
-
-int Tellor::koPodarok()
-{
-    return notBuilt(QStringLiteral("koPodarok"));
-}
-
-int Tellor::koNovBonKrt()
-{
-    return notBuilt(QStringLiteral("koNovBonKrt"));
 }
 
 int Tellor::koDezGift()
@@ -529,12 +489,6 @@ int Tellor::testAdrTelPokOpt()
     return 0;
 }
 
-int Tellor::vichSkdAvt()
-{
-    quiet(QStringLiteral("vichSkdAvt"));
-    return 0;
-}
-
 int Tellor::testChekPrint()
 {
     quiet(QStringLiteral("testChekPrint"));
@@ -556,11 +510,6 @@ void Tellor::setVcVzvChek()
 void Tellor::testAdrTelPokChekPrint()
 {
     quiet(QStringLiteral("testAdrTelPokChekPrint"));
-}
-
-void Tellor::udalSkdAvt()
-{
-    quiet(QStringLiteral("udalSkdAvt"));
 }
 
 void Tellor::delKegOst0()

@@ -195,7 +195,14 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         return;
     }
     // 17. Marked goods and kegs are sold by their own parts.
-    if (marked || keg) {
+    if (marked && !keg) {
+        const bool savedLock = keyLock;
+        keyLock = true;
+        koPrdKtnTov(rej, summa, mark, edIzm);
+        keyLock = savedLock;
+        return;
+    }
+    if (keg) {
         outError(3, QStringLiteral("Маркируемый товар"), QStringLiteral("Операция не реализована"));
         return;
     }

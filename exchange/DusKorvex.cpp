@@ -309,3 +309,14 @@ int DusKorvex::testChangeDirDez()
 void DusKorvex::term()
 {
 }
+
+bool DusKorvex::domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text)
+{
+    Q_UNUSED(marka)
+    Q_UNUSED(tov)
+    if (code)
+        *code = -1;
+    if (text)
+        *text = tr("Служба проверки марок не подключена.");
+    return false;
+}
