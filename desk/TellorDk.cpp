@@ -131,6 +131,7 @@ int Tellor::koDkOper()
         return 0;
     }
     const int rej = dkRej(*this);
+    clrPrPkVzFlags();
     txtInpRez = diskKarta(wd, rej);
     return 0;
 }
@@ -140,7 +141,7 @@ int Tellor::koDkOper()
 bool Tellor::testKarta(const TypeWDrez &wd, TypeTestDkRez *dk)
 {
     const bool k11b = pjcc && jrn && pjcc->findRecKop(jrn->kopK11B) >= 0;
-    if ((wd.type == QLatin1String("карта 11-й обед бесплатно") || wd.type == QLatin1String("карта")) && k11b) {
+    if ((wd.type == QStringLiteral("карта 11-й обед бесплатно") || wd.type == QStringLiteral("карта")) && k11b) {
         outError(1, QStringLiteral("Ввод карты 11-й обед"), QStringLiteral("Карта уже введена"));
         return false;
     }
@@ -191,7 +192,7 @@ int Tellor::diskKartaToJrn(TypeTestDkRez dk, int rej)
     dpRec = rec;
     outDkBkParm(dk.percent, dkText(k.title, dk));
     if (dk.kind == 0 && nastrterm
-        && nastrterm->getOption(QStringLiteral("ввод дисконтной карты")) == QLatin1String("закрытие подчека"))
+        && nastrterm->getOption(QStringLiteral("ввод дисконтной карты")) == QStringLiteral("закрытие подчека"))
         koSubChek();
     if (regChekaItogom)
         getJccStat();
@@ -219,17 +220,17 @@ int Tellor::koDkMCard()
         outError(1, QStringLiteral("Разбор штрихкода"), SpravWgtBar::getErrText(wd.rc));
         return 0;
     }
-    if (wd.type == QLatin1String("товар")) {
+    if (wd.type == QStringLiteral("товар")) {
         wd = skidka->typeDisc(vvBarcode, srcVvoda, pjcc, this);
         if (wd.rc != 0) {
             outError(1,
-                     wd.type.contains(QLatin1String("карта")) ? QStringLiteral("Ввод карты")
+                     wd.type.contains(QStringLiteral("карта")) ? QStringLiteral("Ввод карты")
                                                                : QStringLiteral("Разбор штрихкода"),
                      skidka->getErrText(wd.rc));
             return 0;
         }
     }
-    if (!wd.type.contains(QLatin1String("карта"))) {
+    if (!wd.type.contains(QStringLiteral("карта"))) {
         outError(1, QStringLiteral("Ввод с картридера"), QStringLiteral("Только карта"));
         return 0;
     }

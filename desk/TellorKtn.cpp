@@ -56,9 +56,9 @@ QString markText(const QByteArray &m)
 
 int Tellor::ktnErrMode(const QString &value)
 {
-    if (value == QLatin1String("продать как немаркированный") || value == QLatin1String("0"))
+    if (value == QStringLiteral("продать как немаркированный") || value == QLatin1String("0"))
         return 0;
-    if (value == QLatin1String("запросить разрешения у кассира") || value == QLatin1String("2"))
+    if (value == QStringLiteral("запросить разрешения у кассира") || value == QLatin1String("2"))
         return 2;
     return 1;
 }
@@ -352,7 +352,7 @@ bool Tellor::setMrc(bool *found, int *cena)
     *found = false;
     if (!jrn || ktnVid < 0 || ktnVid != jrn->getKop(QStringLiteral("KTNTAB")))
         return true;
-    if (opt("табачная продукция:цена") == QLatin1String("максимальная розничная цена(МРЦ)")) {
+    if (opt("табачная продукция:цена") == QStringLiteral("максимальная розничная цена(МРЦ)")) {
         const int m = pktnprd->getMrc();
         if (m >= 1) {
             *cena = m;

@@ -55,12 +55,12 @@ bool KtnPrd::ifTovKTN(QByteArray *tovRec, int *a, int *kind)
 
 QString KtnPrd::getOpt(const QString &name) const
 {
-    if (name == QLatin1String("проверка совпадения штрихкода товара и марки"))
+    if (name == QStringLiteral("проверка совпадения штрихкода товара и марки"))
         return QStringLiteral("+");
-    if (name == QLatin1String("табачная продукция:цена"))
+    if (name == QStringLiteral("табачная продукция:цена"))
         return QStringLiteral("справочник товаров");
-    if (name == QLatin1String("проверка дублирования марки в смене")
-        || name == QLatin1String("сторнирование ошибочного товара при ошибке"))
+    if (name == QStringLiteral("проверка дублирования марки в смене")
+        || name == QStringLiteral("сторнирование ошибочного товара при ошибке"))
         return QStringLiteral("-");
     return QStringLiteral("выдать ошибку");
 }
@@ -135,7 +135,7 @@ bool KtnPrd::ifVzvTovKTNstd(QByteArray *tov, int *tip, int *kind, bool *asUnmark
         *kind = -1;
     if (asUnmarked)
         *asUnmarked = getOpt(QStringLiteral("возврат маркированного товара"))
-                      == QLatin1String("возвратить как немаркированный");
+                      == QStringLiteral("возвратить как немаркированный");
     return false;
 }
 

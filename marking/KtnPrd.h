@@ -34,7 +34,7 @@ public:
 
     // Classifies a goods record by the marking rules; *kind is -1 for
     // unmarked goods.
-    bool ifTovKTN(QByteArray *tovRec, int *a, int *kind);
+    virtual bool ifTovKTN(QByteArray *tovRec, int *a, int *kind);
     // Selects the marking-check channel of the following checks: 0 the main
     // register's, 1 the additional register's.
     void setCdn(int channel) { cdn = channel; }
