@@ -24,10 +24,14 @@ int skdType(JrnCurCh *chek)
 // (0 percent, 1 sum, 2 discount number) and the word for a zero value.
 static int ruchSkd(Tellor &d, int which)
 {
+    // The target is read before the authorization, whose own prompt resets
+    // the refusal flag.
+    const bool toReceipt = d.avtOtkaz;
     if (!d.avtOper(QStringLiteral("ручная скидка"), QStringLiteral("РУЧНАЯ СКИДКА")))
         return 0;
+    d.avtOtkaz = toReceipt;
     int rec = -1;
-    if (!d.avtOtkaz) {
+    if (!toReceipt) {
         rec = d.pjcc->getCurRecNum(d.curRow);
         if (rec < 0) {
             d.outError(1, QStringLiteral("Ручная скидка с товара"), QStringLiteral("Нет выбранного товара."));
