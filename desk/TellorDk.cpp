@@ -174,7 +174,8 @@ int Tellor::diskKarta(TypeWDrez wd, int rej)
 
 int Tellor::diskKartaToJrn(TypeTestDkRez dk, int rej)
 {
-    if (chekStat != 1 && !begPrdChek(rej == 1 ? 1 : 0))
+    // A card may open the receipt, as a goods line does.
+    if (chekStat != 1 && !tovBegChek(rej == 1 ? 1 : 0))
         return 1;
     const DkKind k = dkKind(dk.kind);
     const QByteArray rec = jrn->creDK(QString::fromLatin1(k.oper), dk.card, dk.percent, dk.value1, dk.value2,

@@ -150,7 +150,7 @@ bool Tellor::ktnTovMarka(const QString &name)
 int Tellor::koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edIzm)
 {
     if (vvKolvo != kolvoScale()) {
-        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("Не один товар. Ошибка регистрации маркированного товара"));
+        outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Не один товар. Ошибка регистрации маркированного товара"));
         return 1;
     }
     const QString name = goodsName(curTovRec);
@@ -198,7 +198,8 @@ int Tellor::koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edI
     const int okr = NastrTerm::genOkr(summa);
     const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), vvKolvo, okr, curTovRec);
     outTovParm(vvKolvo, spravtov->cenaFromRecord(curTovRec), okr, name);
-    if (chekStat != 1 && !begPrdChek(rej))
+    // Opened as the goods lines open it.
+    if (chekStat != 1 && !tovBegChek(rej))
         return 1;
     pjcctmp->clear();
     const QByteArray strLine = jrn->creTovRec(QStringLiteral("STRTOVKTN"), vvKolvo, okr, curTovRec);
@@ -350,7 +351,7 @@ int Tellor::putDomInvKtnMarka(int mode, int code, const QString &err, const QByt
 bool Tellor::setMrc(bool *found, int *cena)
 {
     *found = false;
-    if (!jrn || ktnVid < 0 || ktnVid != jrn->getKop(QStringLiteral("KTNTAB")))
+    if (!jrn || ktnVid < 0 || ktnVid != jrn->getTvlTip(QStringLiteral("KTNTAB")))
         return true;
     if (opt("табачная продукция:цена") == QStringLiteral("максимальная розничная цена(МРЦ)")) {
         const int m = pktnprd->getMrc();
@@ -366,7 +367,13 @@ bool Tellor::setMrc(bool *found, int *cena)
         *found = true;
         return true;
     }
-    if (!cenaTov(goodsName(curTovRec))) {
+    // The price prompt takes keys: the registration's key lock is released
+    // while it waits.
+    const bool savedLock = keyLock;
+    keyLock = false;
+    const bool entered = cenaTov(goodsName(curTovRec));
+    keyLock = savedLock;
+    if (!entered) {
         outError(1, QStringLiteral("Регистрация товара с нулевой ценой"), QStringLiteral("Ошибка ввода цены"));
         return false;
     }
@@ -446,7 +453,7 @@ int Tellor::koVzvKtnMp(QByteArray tov, QByteArray line, QByteArray strLine)
         return 2;
     }
     const QString asUnmarked = QStringLiteral("Возврат как немаркированного");
-    if (ktnVid >= 0 && ktnVid == jrn->getKop(QStringLiteral("KTNKEG"))) {
+    if (ktnVid >= 0 && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
         if (pktnprd->ifKegPrdOpt(QStringLiteral("возврат пива"), QStringLiteral("возвратить как немаркированный")))
             return putStdInvKtnMarka(0, asUnmarked, line, strLine, QByteArray());
         return vzvPut(*this, line);
@@ -510,7 +517,7 @@ void Tellor::koStrKtnTov(QByteArray tov)
             if (lastErrCode != 0)
                 return;
             bool ok = false;
-            const int n = pjcc->findRecUa(jrn->creTovRec(QStringLiteral("TOV"), vvKolvo, 0, tov), &ok, true);
+            const int n = pjcc->findRecUa(tov, &ok, true);
             if (n < 0) {
                 outError(1, QStringLiteral("Такого маркируемого товара без марки нет"), title);
                 return;

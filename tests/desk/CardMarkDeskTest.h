@@ -12,6 +12,10 @@
 #include "discount/Skidka.h"
 #include "marking/KtnPrd.h"
 #include "tables/FileKesh.h"
+#include "ui/DlgErrWin.h"
+
+#include <QPushButton>
+#include <QTextEdit>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -99,6 +103,25 @@ public:
     int vzvVariant = 1;
     QStringList calls;
 
+    // Back to the rules at the start of a test.
+    void clearScript()
+    {
+        opts.clear();
+        kinds.clear();
+        mrkToken = -1;
+        ok1162 = barOk = true;
+        bar = "4600000000017";
+        cdn = online = offline = false;
+        check = {0, QString()};
+        tag1265.clear();
+        expire = QDateTime();
+        mrcValue = -1;
+        vzvStd = false;
+        vzvMp = true;
+        vzvVariant = 1;
+        calls.clear();
+    }
+
     static int mode(const QString &v)
     {
         return v == QStringLiteral("продать как немаркированный") ? 0
@@ -113,7 +136,7 @@ public:
     {
         const QString k = kinds.value(spravtov->kodFromRecord(*tov).toLatin1());
         *a = k.isEmpty() ? -1 : tipKTNALL;
-        *kind = k.isEmpty() ? -1 : jrn->getKop(k);
+        *kind = k.isEmpty() ? -1 : jrn->getTvlTip(k);
         return !k.isEmpty();
     }
     int getMpErr(QByteArray *, int dflt) override { return mrkToken >= 0 ? mrkToken : dflt; }
@@ -163,7 +186,7 @@ public:
     bool ifVzvTovKTNstd(QByteArray *, int *tip, int *kind, bool *asUnmarked) override
     {
         *tip = tipKTNALL;
-        *kind = jrn->getKop(QStringLiteral("KTNALL"));
+        *kind = jrn->getTvlTip(QStringLiteral("KTNALL"));
         *asUnmarked = getOpt(QStringLiteral("возврат маркированного товара"))
                       == QStringLiteral("возвратить как немаркированный");
         return vzvStd;
@@ -171,7 +194,7 @@ public:
     bool ifVzvTovKTNmp(QByteArray *, int *tip, int *kind, int *variant) override
     {
         *tip = tipKTNALL;
-        *kind = jrn->getKop(QStringLiteral("KTNALL"));
+        *kind = jrn->getTvlTip(QStringLiteral("KTNALL"));
         *variant = vzvVariant;
         return vzvMp;
     }
@@ -188,12 +211,9 @@ protected:
         skidka = &sk;
         pktnprd = &km;
         km.initTvlTypes();
-        // Goods of the desk tests' layout.
+        // Goods of the journal tests' layout in the desk tests' directory.
         QFile g(testDataPath(QStringLiteral("desk_goods/goods.xml")));
         ASSERT_EQ(m.reg->xmlFileParser(&g), 0);
-        m.sprav.tovDsr = m.reg->getBinTabDsr(QStringLiteral("ДескТест/Товары"));
-        ASSERT_NE(m.sprav.tovDsr, nullptr);
-        m.setGoodsFields();
         m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
         m.sprav.optDsr = m.reg->getBinTabDsr(QStringLiteral("ДескТест/Опции товаров"));
         m.sprav.optFn = QStringLiteral("/dat/pkm.opt");
@@ -245,8 +265,8 @@ protected:
     void right(const QString &name, const QString &who) { fk.setReprToFile(kas.prdsFn, 0, name, who); }
     void option(const QString &name, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, name, v); }
 
-    // Actions run one by one while the desk waits for the cashier: each runs
-    // once the desk is back in its event loop.
+    // Actions run one by one while the desk waits for the cashier in a
+    // prompt: each runs once the desk waits again.
     void answers(const QList<std::function<void()>> &list)
     {
         queue = list;
@@ -259,6 +279,11 @@ protected:
         QTimer::singleShot(0, [this]() {
             if (queue.isEmpty())
                 return;
+            // Only a desk waiting for the cashier takes the next answer.
+            if (desk->txtInpDone) {
+                step();
+                return;
+            }
             const std::function<void()> f = queue.takeFirst();
             f();
             step();
@@ -269,16 +294,17 @@ protected:
     {
         questionTimer = new QTimer();
         QObject::connect(questionTimer, &QTimer::timeout, [this, yes]() {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
+            // The window is a child of the desk's parent, shown but not a
+            // window of its own.
+            DlgErrWin *d = nullptr;
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *e = qobject_cast<DlgErrWin *>(w))
+                    if (!e->isHidden())
+                        d = e;
+            if (!d)
                 return;
-            questionText = w->findChildren<QLabel *>().isEmpty() ? QString()
-                                                                 : w->findChildren<QLabel *>().first()->text();
-            for (QLabel *l : w->findChildren<QLabel *>())
-                if (l->text().contains(QStringLiteral("немаркированный")))
-                    questionText = l->text();
-            QKeyEvent k(QEvent::KeyPress, yes ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(w, &k);
+            questionText = d->teText->toPlainText();
+            (yes ? d->pbOK : d->pbCancel)->click();
         });
         questionTimer->start(20);
     }
@@ -312,6 +338,7 @@ protected:
     {
         QStringList r = kinds(desk->pjcc);
         while (!r.isEmpty() && r.first() != QLatin1String("TOV") && r.first() != QLatin1String("STRTOVKTN")
+               && r.first() != QLatin1String("STRTOVINF")
                && r.first() != QLatin1String("DK") && r.first() != QLatin1String("BK")
                && r.first() != QLatin1String("BCO") && r.first() != QLatin1String("K11B")
                && r.first() != QLatin1String("GMBK"))
