@@ -805,6 +805,9 @@ public:
     bool testKarta(const TypeWDrez &wd, TypeTestDkRez *dk);
     int diskKartaToJrn(TypeTestDkRez dk, int rej);
     QString dkVvodError(const TypeTestDkRez &dk) const;
+    // A discount system's error while classifying a code: shown under
+    // "Ввод карты" for a card, else under the title; true when there was one.
+    bool typeDiscError(const TypeWDrez &wd, const QString &title);
     // Manual discounts keep the receipt-level discounts in place when they
     // apply to the current goods line.
     bool isRuchSkdTov(int kop, const QString &cmd) const;

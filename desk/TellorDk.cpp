@@ -59,6 +59,15 @@ int odkMode()
 
 } // namespace
 
+bool Tellor::typeDiscError(const TypeWDrez &wd, const QString &title)
+{
+    if (wd.rc == 0)
+        return false;
+    outError(1, wd.type.contains(QStringLiteral("карта")) ? QStringLiteral("Ввод карты") : title,
+             skidka ? skidka->getErrText(wd.rc) : QString());
+    return true;
+}
+
 QString Tellor::dkVvodError(const TypeTestDkRez &dk) const
 {
     return dkText(dkKind(dk.kind).noun, dk);
@@ -223,13 +232,8 @@ int Tellor::koDkMCard()
     }
     if (wd.type == QStringLiteral("товар")) {
         wd = skidka->typeDisc(vvBarcode, srcVvoda, pjcc, this);
-        if (wd.rc != 0) {
-            outError(1,
-                     wd.type.contains(QStringLiteral("карта")) ? QStringLiteral("Ввод карты")
-                                                               : QStringLiteral("Разбор штрихкода"),
-                     skidka->getErrText(wd.rc));
+        if (typeDiscError(wd, QStringLiteral("Разбор штрихкода")))
             return 0;
-        }
     }
     if (!wd.type.contains(QStringLiteral("карта"))) {
         outError(1, QStringLiteral("Ввод с картридера"), QStringLiteral("Только карта"));

@@ -395,13 +395,8 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
             // No marking code: the discount system may know the code as a card.
             if (!mark && skidka) {
                 const TypeWDrez sd = skidka->typeDisc(vvBarcode, srcVvoda, pjcc, this);
-                if (sd.rc != 0) {
-                    outError(1,
-                             sd.type.contains(QStringLiteral("карта")) ? QStringLiteral("Ввод карты")
-                                                                       : QStringLiteral("Разбор штрихкода"),
-                             skidka->getErrText(sd.rc));
+                if (typeDiscError(sd, QStringLiteral("Разбор штрихкода")))
                     return 0;
-                }
                 if (sd.type == QStringLiteral("доп.штрихкод") || sd.type.contains(QStringLiteral("карта")))
                     wd = sd;
             }
@@ -451,13 +446,8 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         // A typed code that is no goods may be a card of the discount system.
         if ((cnt <= 0 || recs.isEmpty()) && kartRej == 1 && skidka) {
             const TypeWDrez sd = skidka->typeDisc(vvTovCode, srcVvoda, pjcc, this);
-            if (sd.rc != 0) {
-                outError(1,
-                         sd.type.contains(QStringLiteral("карта")) ? QStringLiteral("Ввод карты")
-                                                                   : QStringLiteral("Разбор кода"),
-                         skidka->getErrText(sd.rc));
+            if (typeDiscError(sd, QStringLiteral("Разбор кода")))
                 return 0;
-            }
             if (sd.type.contains(QStringLiteral("карта"))) {
                 if (kol)
                     errInput();

@@ -345,15 +345,21 @@ protected:
             r.removeFirst();
         return r;
     }
-    QByteArray rec(const QString &kind)
+    // The first record of a kind in the open receipt and its number.
+    int recNo(const QString &kind)
     {
         const int op = j().getKop(kind);
         for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
             QByteArray x = desk->pjcc->getRec(i);
             if (j().getOper(&x) == op)
-                return x;
+                return i;
         }
-        return QByteArray();
+        return -1;
+    }
+    QByteArray rec(const QString &kind)
+    {
+        const int n = recNo(kind);
+        return n < 0 ? QByteArray() : desk->pjcc->getRec(n);
     }
 
     ScriptSkidka sk;

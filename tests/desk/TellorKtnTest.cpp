@@ -61,16 +61,6 @@ protected:
             return TabDsr::stringFromRec(&r, j().txtText, QString());
         return TabDsr::stringFromRec(&r, j().egmText, QString());
     }
-    int recNo(const QString &kind)
-    {
-        const int op = j().getKop(kind);
-        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
-            QByteArray x = desk->pjcc->getRec(i);
-            if (j().getOper(&x) == op)
-                return i;
-        }
-        return -1;
-    }
     // The current shift journal from a fixture: receipts with one marked line.
     void shiftJournal(const QString &fixture)
     {
