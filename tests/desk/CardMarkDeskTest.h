@@ -95,6 +95,8 @@ public:
     bool ok1162 = true, barOk = true;
     QByteArray bar = "4600000000017";
     bool cdn = false, online = false, offline = false;
+    bool dom = false;
+    int domMode = 1;
     QPair<int, QString> check{0, QString()};
     QString tag1265;
     QDateTime expire;
@@ -111,7 +113,8 @@ public:
         mrkToken = -1;
         ok1162 = barOk = true;
         bar = "4600000000017";
-        cdn = online = offline = false;
+        cdn = online = offline = dom = false;
+        domMode = 1;
         check = {0, QString()};
         tag1265.clear();
         expire = QDateTime();
@@ -162,6 +165,11 @@ public:
         return barOk;
     }
     bool isCdn() const override { return cdn; }
+    bool ifKtnDom(QByteArray *, int *m) override
+    {
+        *m = domMode;
+        return dom;
+    }
     bool ifKtnCdn(QByteArray *, int *m) override
     {
         *m = mode(getOpt(QStringLiteral("марка не подтверждена ОИСМ")));

@@ -12,6 +12,26 @@ namespace {
 
 using z7test::CardMarkDeskTest;
 
+// The back-office link's outside mark service as the test scripts it.
+class ScriptKorvex : public DusKorvex
+{
+public:
+    bool accept = true;
+    int code = 0;
+    QString text;
+    bool lockedDuringCall = false;
+    Tellor *desk = nullptr;
+    bool domCheckMarka(const QString &marka, const QByteArray &, int *c, QString *t) override
+    {
+        calls << marka;
+        lockedDuringCall = desk && desk->keyLock;
+        *c = code;
+        *t = text;
+        return accept;
+    }
+    QStringList calls;
+};
+
 QDateTime clockNow;
 QDateTime testClock()
 {
@@ -432,6 +452,59 @@ TEST_F(TellorKtnTest, StornoOfMarkedLines)
     desk->vvKolvo = 1000;
     desk->koStrKtnTov(goodsRec({QStringLiteral("20"), QStringLiteral("4600000000024"), QStringLiteral("Сигареты"), QStringLiteral("150.00")}));
     EXPECT_EQ(err().toStdString(), "Такого маркируемого товара без марки нет / Ошибка сторнирования маркируемого товара");
+}
+
+TEST_F(TellorKtnTest, OutsideMarkService)
+{
+    ScriptKorvex kx;
+    kx.desk = desk.get();
+    pduskorvex = &kx;
+    km.dom = true;
+    const QByteArray tov = goodsRec({QStringLiteral("10"), QStringLiteral("4600000000017"), QStringLiteral("Кефир"), QStringLiteral("70.00")});
+    const QByteArray line = j().creTovRec(QStringLiteral("TOV"), 1000, 7000, tov);
+    const QByteArray strLine = j().creTovRec(QStringLiteral("STRTOVKTN"), 1000, 7000, tov);
+    const struct {
+        bool accept;
+        int mode;
+        int rc;
+        const char *records;
+        const char *error;
+    } cases[] = {
+        {true, 1, 0, "TOV TOVKTN", ""},
+        {false, 0, 1, "TOV TOVKTNINV DOPKTNERR", ""},
+        {false, 1, 2, "STRTOVKTN TOVKTNINV DOPKTNERR", "Маркированный товар / Марка выбыла: 0104600000000017215ABCDEFGHIJKL"},
+        {false, 2, 0, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.accept).arg(c.mode).toStdString());
+        reset();
+        desk->pjcctmp->clear();
+        desk->ktnMarka = kMark;
+        desk->keyLock = false;
+        kx.accept = c.accept;
+        kx.code = 17;
+        kx.text = QStringLiteral("Марка выбыла");
+        km.domMode = c.mode;
+        EXPECT_EQ(desk->koPrdKtn(tov, line, strLine), c.rc);
+        EXPECT_EQ(kinds(desk->pjcctmp).join(QLatin1Char(' ')).toStdString(), std::string(c.records));
+        EXPECT_EQ(err().toStdString(), std::string(c.error));
+        EXPECT_TRUE(kx.lockedDuringCall);
+        EXPECT_FALSE(desk->keyLock);
+        if (!c.accept && c.mode != 2) {
+            QByteArray e = desk->pjcctmp->getRec(2);
+            EXPECT_EQ(TabDsr::intFromRec(&e, j().egmFlag), 17);
+            EXPECT_EQ(TabDsr::stringFromRec(&e, j().egmText, QString()), QStringLiteral("Марка выбыла"));
+        }
+    }
+    EXPECT_EQ(kx.calls.size(), 4);
+    // In a return receipt the service is not asked.
+    newReceipt();
+    km.vzvStd = true;
+    desk->flVzv = true;
+    sell("4600000000017", kMark);
+    EXPECT_EQ(body(), (QStringList{"TOV", "TOVKTN"}));
+    EXPECT_EQ(kx.calls.size(), 4);
+    pduskorvex = nullptr;
 }
 
 } // namespace
