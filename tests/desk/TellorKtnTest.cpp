@@ -8,6 +8,8 @@
 
 #include "support/TestFiles.h"
 
+#include <QDir>
+
 namespace {
 
 using z7test::CardMarkDeskTest;
@@ -505,6 +507,30 @@ TEST_F(TellorKtnTest, OutsideMarkService)
     EXPECT_EQ(body(), (QStringList{"TOV", "TOVKTN"}));
     EXPECT_EQ(kx.calls.size(), 4);
     pduskorvex = nullptr;
+}
+
+// What the cashier sees while the mark is asked, saved where Z7_SHOT_DIR
+// says (skipped without it).
+TEST_F(TellorKtnTest, ScreenshotOfTheMarkPrompt)
+{
+    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "Z7_SHOT_DIR not set";
+    QDir().mkpath(dir);
+    parent.show();
+    desk->kasWin->show();
+    answers({[this, dir]() {
+                 QApplication::processEvents();
+                 EXPECT_TRUE(desk->kasWin->grab().save(QDir(dir).filePath(QStringLiteral("ktn_prompt.png"))));
+                 scan(kMark);
+             }});
+    scan("4600000000017");
+    TypeTestDkRez dk;
+    dk.card = "2770000012345";
+    dk.percent = 500;
+    desk->diskKartaToJrn(dk, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(desk->kasWin->grab().save(QDir(dir).filePath(QStringLiteral("ktn_sold.png"))));
 }
 
 } // namespace
