@@ -16,6 +16,8 @@
 #include "desk/ActionRekv.h"
 #include "desk/ObrPsKey.h"
 #include "common/TypeErrText.h"
+#include "directories/TypeWDrez.h"
+#include "discount/TypeTestDkRez.h"
 #include "fiscal/FrTypeFdRekv.h"
 #include "fiscal/FrTypeStat.h"
 #include "tables/NArray.h"
@@ -825,8 +827,6 @@ public:
     // Operations of the marking, keg, EGAIS and promotion parts that storno,
     // cancellation and returns hand over to (TellorPending.cpp until built).
     int strSkdAct(int rec, int beg, int end);
-    int koStrLastKtnTovProc(int row);
-    int koStrKtnTov(QByteArray rec);
     void koStrLastKtnKegProc(int row, bool storno);
     int koVcVzvAllKeg(QByteArray rec, int row);
     void koOtmKegChek();
@@ -835,7 +835,6 @@ public:
     bool egaisTovMarka(const QString &name);
     int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
     void putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
-    bool ktnTovMarka(const QString &name);
 
     // ---- Shift reports, reconciliation, leaving, the cashier's menu and report lists ----
     // (TellorRpt.cpp, TellorSverka.cpp, TellorReg.cpp, TellorKasRpt.cpp)
@@ -1162,6 +1161,59 @@ public:
 
     // Of other parts, called here (placeholders in TellorPending.cpp until built).
     void vzvNdoOtkr();
+
+    // ---- Cards, manual and automatic discounts, marking codes
+    //      (TellorDk.cpp, TellorSkd.cpp, TellorKtn.cpp) ----
+public:
+    // Cards: koDiskKarta, koDkOper, koDkMCard, koNovBonKrt and koPodarok are
+    // declared with the receipt-entry commands above.
+    bool avtDkIn();
+    int diskKarta(TypeWDrez wd, int rej);
+    bool testKarta(const TypeWDrez &wd, TypeTestDkRez *dk);
+    int diskKartaToJrn(TypeTestDkRez dk, int rej);
+    QString dkVvodError(const TypeTestDkRez &dk) const;
+    // A discount system's error while classifying a code: shown under
+    // "Ввод карты" for a card, else under the title; true when there was one.
+    bool typeDiscError(const TypeWDrez &wd, const QString &title);
+    // Manual discounts keep the receipt-level discounts in place when they
+    // apply to the current goods line.
+    bool isRuchSkdTov(int kop, const QString &cmd) const;
+
+    // Marking codes.
+    bool getKtnTovMarka(const QString &prompt);
+    bool ktnTovEan(const QString &prompt);
+    bool testKtnTovMarka(QString *err);
+    bool ktnTovMarka(const QString &name);
+    int koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edIzm = QByteArray());
+    int koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine);
+    int putStdInvKtnMarka(int mode, const QString &err, const QByteArray &line, const QByteArray &strLine,
+                          const QByteArray &extra);
+    int putDomInvKtnMarka(int mode, int code, const QString &err, const QByteArray &line,
+                          const QByteArray &strLine);
+    bool setMrc(bool *found, int *cena);
+    bool findKtnMarkaSmen(const QByteArray &marka, int type);
+    int koVzvKtnStd(QByteArray tov, QByteArray line, QByteArray strLine);
+    int koVzvKtnMp(QByteArray tov, QByteArray line, QByteArray strLine);
+    void koStrLastKtnTovProc(int row);
+    void koStrKtnTov(QByteArray tov);
+    int putKtnMarka(const QByteArray &marka, int tip);
+    int findKtnMarka(const QByteArray &marka);
+    int findTovKtnMarka(const QByteArray &marka);
+    void koMrkTest() {}
+    void koMrkPrdTest() {}
+    // An error mode of the marking settings as its number (0 sell as
+    // unmarked, 1 refuse, 2 ask the cashier).
+    static int ktnErrMode(const QString &value);
+
+    QString ktnDublInfo;
+    int tovFr = 0, tovCdn = 0;
+    // A marked sale kept for the outside command interface ("KTNM").
+    struct KtnmSale {
+        QString kind;
+        int cena = 0, summa = 0;
+        QString name;
+        QByteArray tov, edIzm;
+    } ktnmSale;
 };
 
 

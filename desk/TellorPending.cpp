@@ -26,35 +26,21 @@ void Tellor::quiet(const QString &name) const
         SysLoad::logText(QStringLiteral("Tellor::%1:").arg(name));
 }
 
-int Tellor::koDkMCard()
-{
-    return notBuilt(QStringLiteral("koDkMCard"));
-}
 
-int Tellor::koDiskKarta()
-{
-    return notBuilt(QStringLiteral("koDiskKarta"));
-}
 
-int Tellor::koDkOper()
-{
-    return notBuilt(QStringLiteral("koDkOper"));
-}
 
-int Tellor::koRuchSkdProc()
-{
-    return notBuilt(QStringLiteral("koRuchSkdProc"));
-}
 
-int Tellor::koRuchSkdSumma()
-{
-    return notBuilt(QStringLiteral("koRuchSkdSumma"));
-}
 
-int Tellor::koRuchSkdTab()
-{
-    return notBuilt(QStringLiteral("koRuchSkdTab"));
-}
+
+
+
+
+
+
+
+
+
+
 
 int Tellor::koRuchNovCen()
 {
@@ -70,16 +56,6 @@ int Tellor::koRuchNovCen()
 int Tellor::koVskrTari()
 {
     return notBuilt(QStringLiteral("koVskrTari"));
-}
-
-int Tellor::koPodarok()
-{
-    return notBuilt(QStringLiteral("koPodarok"));
-}
-
-int Tellor::koNovBonKrt()
-{
-    return notBuilt(QStringLiteral("koNovBonKrt"));
 }
 
 int Tellor::koDezGift()
@@ -207,11 +183,6 @@ int Tellor::obptGrp(const QString &pk)
 
 
 
-int Tellor::vichSkdAvt()
-{
-    quiet(QStringLiteral("vichSkdAvt"));
-    return 0;
-}
 
 
 int Tellor::getCurTovRowOnRecNum(int rec)
@@ -222,11 +193,6 @@ int Tellor::getCurTovRowOnRecNum(int rec)
 }
 
 
-
-void Tellor::udalSkdAvt()
-{
-    quiet(QStringLiteral("udalSkdAvt"));
-}
 
 void Tellor::delKegOst0()
 {
@@ -316,16 +282,7 @@ int Tellor::strSkdAct(int rec, int beg, int end)
     return notBuilt(QStringLiteral("strSkdAct"), QStringLiteral("%1 %2 %3").arg(rec).arg(beg).arg(end));
 }
 
-int Tellor::koStrLastKtnTovProc(int row)
-{
-    return notBuilt(QStringLiteral("koStrLastKtnTovProc"), QString::number(row));
-}
 
-int Tellor::koStrKtnTov(QByteArray rec)
-{
-    Q_UNUSED(rec)
-    return notBuilt(QStringLiteral("koStrKtnTov"));
-}
 
 void Tellor::koStrLastKtnKegProc(int row, bool storno)
 {
@@ -376,11 +333,6 @@ void Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
     quiet(QStringLiteral("putEgaisMarka ") + QString::number(rec));
 }
 
-bool Tellor::ktnTovMarka(const QString &name)
-{
-    quiet(QStringLiteral("ktnTovMarka ") + name);
-    return false;
-}
 
 // Operations of other parts that the reports and the cashier's menu call.
 

@@ -267,7 +267,8 @@ int Tellor::koStrTovProc(int n)
         koStrLastKtnKegProc(row, false);
         return 0;
     }
-    return koStrLastKtnTovProc(row);
+    koStrLastKtnTovProc(n);  // the goods line's record number
+    return 0;
 }
 
 int Tellor::koStrLastTovProc(int n)
@@ -394,7 +395,8 @@ int Tellor::koStrPrdTov(bool kol)
         outError(1, QStringLiteral("Сторнирование товара"), QStringLiteral("Ошибка: разрешено только сторно текущей позиции."));
         return 0;
     } else if (marked) {
-        return koStrKtnTov(g);
+        koStrKtnTov(g);
+        return 0;
     } else {
         curRow = -1;
         const int n = pjcc->putNewRec(j.creTovRec(QStringLiteral("TOV"), -q, -summa, g), &ok, true, false);

@@ -10,6 +10,7 @@
 #include "devices/Wgt.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
+#include "discount/Skidka.h"
 #include "exchange/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -158,7 +159,7 @@ QByteArray Tellor::testTov(QByteArray recs, int *cnt, const QByteArray &kvRecs, 
     QByteArray probe = *cnt > 0 ? firstRec(recs) : firstRec(kvRecs);
     if (pktnprd && !probe.isEmpty()) {
         pktnprd->ifTovKTN(&probe, &ktnTip, &ktnVid);
-        if (jrn && ktnVid == jrn->getKop(QStringLiteral("KTNKEG"))) {
+        if (jrn && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
             if (*cnt > 1) {
                 outError(1, QStringLiteral("Пиво из кеги"),
                          QStringLiteral("В справочнике товаров должен быть только один товар с таким кодом на объём 1 литр."));
@@ -369,9 +370,10 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Нулевое количество товара"));
         return 0;
     }
-    // Card mode: the discount system's card entry. Without a discount system
-    // the desk's own barcode table recognises card layouts (mode 1).
-    const int kartRej = 1;
+    // Card mode: the discount system's card entry. Only with mode 1 the
+    // desk's own barcode table recognises card layouts, as it does when no
+    // discount system is loaded at all.
+    const int kartRej = skidka ? skidka->odk() : 1;
     bool mark = false;
     int ost = 0, cnt = 0;
     QByteArray recs;
@@ -390,13 +392,30 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
             mark = markaToBarCode();
             if (lastErrCode != 0)
                 return 0;
-        } else if (wd.type == QStringLiteral("доп.штрихкод") || wd.type.contains(QStringLiteral("карта"))) {
+            // No marking code: the discount system may know the code as a card.
+            if (!mark && skidka) {
+                const TypeWDrez sd = skidka->typeDisc(vvBarcode, srcVvoda, pjcc, this);
+                if (typeDiscError(sd, QStringLiteral("Разбор штрихкода")))
+                    return 0;
+                if (sd.type == QStringLiteral("доп.штрихкод") || sd.type.contains(QStringLiteral("карта")))
+                    wd = sd;
+            }
+        }
+        if (wd.type == QStringLiteral("доп.штрихкод")) {
             if (kol)
                 errInput();
             else
-                koDiskKarta();
+                diskKarta(wd, rej);
             return 0;
-        } else if (wd.type == QStringLiteral("вес")) {
+        }
+        if (wd.type.contains(QStringLiteral("карта"))) {
+            if (kol)
+                errInput();
+            else if (avtDkIn())
+                diskKarta(wd, rej);
+            return 0;
+        }
+        if (wd.type == QStringLiteral("вес")) {
             vvBarcode = wd.barcode;
             if (wd.wgtdop < 0) {
                 if (!kol) {
@@ -424,6 +443,19 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         recs = koViborTovCode(&ost, &cnt, QStringLiteral("koPrdTov"));
         if (cnt > 0 && recs.isEmpty())
             return 0;
+        // A typed code that is no goods may be a card of the discount system.
+        if ((cnt <= 0 || recs.isEmpty()) && kartRej == 1 && skidka) {
+            const TypeWDrez sd = skidka->typeDisc(vvTovCode, srcVvoda, pjcc, this);
+            if (typeDiscError(sd, QStringLiteral("Разбор кода")))
+                return 0;
+            if (sd.type.contains(QStringLiteral("карта"))) {
+                if (kol)
+                    errInput();
+                else if (avtDkIn())
+                    diskKarta(sd, rej);
+                return 0;
+            }
+        }
     }
     if (cnt <= 0 || recs.isEmpty()) {
         resetInputX();

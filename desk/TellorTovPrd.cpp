@@ -117,9 +117,9 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     if (pktnprd)
         marked = pktnprd->ifTovKTN(&rec, &ktnTip, &ktnVid);
     const bool keg = ktnVid >= 0
-        && (ktnVid == jrn->getKop(QStringLiteral("NMKKEG")) || ktnVid == jrn->getKop(QStringLiteral("VNUKEG"))
-            || (marked && ktnVid == jrn->getKop(QStringLiteral("KTNKEG"))));
-    const bool tobacco = marked && ktnVid == jrn->getKop(QStringLiteral("KTNTAB"));
+        && (ktnVid == jrn->getTvlTip(QStringLiteral("NMKKEG")) || ktnVid == jrn->getTvlTip(QStringLiteral("VNUKEG"))
+            || (marked && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))));
+    const bool tobacco = marked && ktnVid == jrn->getTvlTip(QStringLiteral("KTNTAB"));
     // 7, 8. Prices.
     int cena = spravtov->cenaFromRecord(rec);
     if (keg && rej != 2 && cena == 0) {
@@ -200,7 +200,14 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         return;
     }
     // 17. Marked goods and kegs are sold by their own parts.
-    if (marked || keg) {
+    if (marked && !keg) {
+        const bool savedLock = keyLock;
+        keyLock = true;
+        koPrdKtnTov(rej, summa, mark, edIzm);
+        keyLock = savedLock;
+        return;
+    }
+    if (keg) {
         outError(3, QStringLiteral("Маркируемый товар"), QStringLiteral("Операция не реализована"));
         return;
     }

@@ -19,6 +19,8 @@ int SkNo::xRpt()
 
 QString SkNo::getErrText(int code)
 {
+    if (code == rcNotSupported)
+        return tr("Система скидок не установлена.");
     return code == 0 ? QString() : tr("Ошибка %1.").arg(code);
 }
 

@@ -54,6 +54,54 @@ public:
     virtual void udalSkdItg(JrnCurCh *receipt) { Q_UNUSED(receipt); }
     // Adds a registered receipt to the system's reports.
     virtual void chekRpt(JrnCurCh *chek) = 0;
+
+    // ---- What the cash desk asks of cards and discounts ----
+    // A system that knows none of these answers "no cards" and "no
+    // discounts" through the defaults.
+
+    // Which card entry the system offers: 0 none, 2 by key in the card
+    // window, other values cards only from the scanner or reader (1 lets the
+    // desk's own barcode table recognise card layouts).
+    virtual int odk() { return 0; }
+    // Computes the automatic discounts; 0 done, -1 not finished, else a
+    // code for getErrText.
+    virtual int vichAvtSkd(JrnCurCh *receipt, Tellor *desk, bool interim)
+    {
+        Q_UNUSED(receipt);
+        Q_UNUSED(desk);
+        Q_UNUSED(interim);
+        return 0;
+    }
+    // A manual discount by percent, sum or table number (the two not given
+    // are -1) on the goods line of record rec, or on the receipt when rec is
+    // -1; 0 done, else a code for getErrText.
+    virtual int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int rec)
+    {
+        Q_UNUSED(receipt);
+        Q_UNUSED(percent);
+        Q_UNUSED(sum);
+        Q_UNUSED(tabNom);
+        Q_UNUSED(rec);
+        return rcNotSupported;
+    }
+    // Runs a named report or function of the system under a window.
+    virtual int execReport(const QString &name, QObject *window)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(window);
+        return rcNotSupported;
+    }
+    // Runs a named additional function ("Подарок", ...); 0 success.
+    virtual int dopFunc(JrnCurCh *receipt, Tellor *desk, const QString &name, const QString &arg)
+    {
+        Q_UNUSED(receipt);
+        Q_UNUSED(desk);
+        Q_UNUSED(name);
+        Q_UNUSED(arg);
+        return rcNotSupported;
+    }
+    // The answer of a system to a function it does not have.
+    static const int rcNotSupported = 9999;
 };
 
 // The discount system in use; null when there is none.

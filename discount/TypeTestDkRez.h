@@ -14,10 +14,11 @@ struct TypeTestDkRez {
     int percent = 0;     // hundredths of a percent
     int value1 = 0;
     int value2 = 0;
+    int value3 = 0;      // one byte in the card record
     int source = 0;      // input source of the code, carried back
-    QString text1;
+    QString text1;       // the card's name text, written to the card record
     QString text2;       // text for the receipt
-    QString text3;
+    QString text3;       // message for the cashier
 };
 
 #endif

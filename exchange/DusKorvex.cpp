@@ -315,3 +315,14 @@ int DusKorvex::testAlkVremProd(const QByteArray& tovRec) const
     Q_UNUSED(tovRec)
     return 2;
 }
+
+bool DusKorvex::domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text)
+{
+    Q_UNUSED(marka)
+    Q_UNUSED(tov)
+    if (code)
+        *code = -1;
+    if (text)
+        *text = tr("Служба проверки марок не подключена.");
+    return false;
+}

@@ -49,6 +49,12 @@ public:
     // receipt's date and time "yyMMddhhmmss". Empty when the block is not a
     // receipt the report lists.
     virtual QString putChekForHttp(const QByteArray& recs, QString* dat, int* trNum);
+
+    // Asks the outside mark-check service about a mark of a goods record:
+    // true when accepted, else *code and *text say why. The service client
+    // is not built yet: every mark is refused as unchecked (the marking
+    // rules send no goods to the service until it is).
+    virtual bool domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text);
     // ----------------------------------------------------------------------
 
     // --- What the back-office FTP worker uses of the link ----------------

@@ -71,3 +71,188 @@ bool KtnPrd::testPivTovSUP(JrnCurCh *chek)
     }
     return false;
 }
+// ---------------------------------------------------------------------------
+// Sale, return and storno of marked goods
+// ---------------------------------------------------------------------------
+
+#include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
+
+QString KtnPrd::getOpt(const QString &name) const
+{
+    if (name == QStringLiteral("проверка совпадения штрихкода товара и марки"))
+        return QStringLiteral("+");
+    if (name == QStringLiteral("табачная продукция:цена"))
+        return QStringLiteral("справочник товаров");
+    if (name == QStringLiteral("проверка дублирования марки в смене")
+        || name == QStringLiteral("сторнирование ошибочного товара при ошибке"))
+        return QStringLiteral("-");
+    return QStringLiteral("выдать ошибку");
+}
+
+int KtnPrd::getMpErr(QByteArray *tov, int dflt)
+{
+    Q_UNUSED(tov)
+    return dflt;
+}
+
+int KtnPrd::markaToRekv(const QByteArray &marka)
+{
+    Q_UNUSED(marka)
+    mrc = -1;
+    return 4;
+}
+
+bool KtnPrd::markaTo1162(const QByteArray &marka, QByteArray *out)
+{
+    Q_UNUSED(marka)
+    if (out)
+        out->clear();
+    return false;
+}
+
+bool KtnPrd::markaToBarCode(const QByteArray &marka, QByteArray *barcode)
+{
+    Q_UNUSED(marka)
+    if (barcode)
+        barcode->clear();
+    return false;
+}
+
+bool KtnPrd::ifKtnDom(QByteArray *tov, int *mode)
+{
+    Q_UNUSED(tov)
+    if (mode)
+        *mode = 1;
+    return false;
+}
+
+bool KtnPrd::ifKtnCdn(QByteArray *tov, int *mode)
+{
+    return ifKtnDom(tov, mode);
+}
+
+bool KtnPrd::ifKtnOfl(QByteArray *tov, int *mode)
+{
+    return ifKtnDom(tov, mode);
+}
+
+QPair<int, QString> KtnPrd::testKtnMarka(const QByteArray &marka, const QByteArray &tov)
+{
+    Q_UNUSED(marka)
+    Q_UNUSED(tov)
+    return {0, QString()};
+}
+
+QDateTime KtnPrd::getExpireDate(bool *has) const
+{
+    if (has)
+        *has = false;
+    return QDateTime();
+}
+
+bool KtnPrd::ifVzvTovKTNstd(QByteArray *tov, int *tip, int *kind, bool *asUnmarked)
+{
+    Q_UNUSED(tov)
+    if (tip)
+        *tip = -1;
+    if (kind)
+        *kind = -1;
+    if (asUnmarked)
+        *asUnmarked = getOpt(QStringLiteral("возврат маркированного товара"))
+                      == QStringLiteral("возвратить как немаркированный");
+    return false;
+}
+
+bool KtnPrd::ifVzvTovKTNmp(QByteArray *tov, int *tip, int *kind, int *variant)
+{
+    Q_UNUSED(tov)
+    if (tip)
+        *tip = -1;
+    if (kind)
+        *kind = -1;
+    if (variant)
+        *variant = 1;
+    return false;
+}
+
+bool KtnPrd::ifKegPrdOpt(const QString &option, const QString &value) const
+{
+    Q_UNUSED(option)
+    Q_UNUSED(value)
+    return false;
+}
+
+int KtnPrd::putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int tip)
+{
+    if (!chek || !jrn)
+        return -1;
+    return chek->putRec(jrn->creEGAIST(QStringLiteral("TOVKTN"), tip, QString::fromLocal8Bit(marka)));
+}
+
+int KtnPrd::invKtnCode(const QString &err)
+{
+    static const char *const own[] = {"ФР не подтвердил марку.",  "ГИС МТ не подтвердил марку.",
+                                      "Истёк срок реализации.",   "Расширенный контроль марочной продукции.",
+                                      "Возврат как немаркированного", "Отказ от ввода марки",
+                                      "Проверка по ТСПИоТ"};
+    for (int i = 0; i < int(sizeof own / sizeof *own); ++i)
+        if (err.startsWith(QString::fromUtf8(own[i])))
+            return i + 1;
+    // Texts of the checks themselves go under the general code.
+    return 99;
+}
+
+int KtnPrd::putInvKtnMarka(JrnCurCh *chek, const QByteArray &line, const QByteArray &marka, const QString &err)
+{
+    return putDomInvKtnMarka(chek, line, marka, invKtnCode(err), err);
+}
+
+int KtnPrd::putDomInvKtnMarka(JrnCurCh *chek, const QByteArray &line, const QByteArray &marka, int code,
+                              const QString &err)
+{
+    if (!chek || !jrn)
+        return -1;
+    if (chek->putRec(line) < 0)
+        return -1;
+    if (chek->putRec(jrn->creEGAIST(QStringLiteral("TOVKTNINV"), code, QString::fromLocal8Bit(marka))) < 0)
+        return -1;
+    return chek->putRec(jrn->creEGAIST(QStringLiteral("DOPKTNERR"), code, err));
+}
+
+namespace {
+
+// Walks the receipt: the number of the live goods line ("TOV") whose mark
+// record of kind kop (or either) carries the mark, and that record's number.
+QPair<int, int> findMark(JrnCurCh *chek, const QByteArray &marka)
+{
+    if (!chek || !jrn || marka.isEmpty())
+        return {-1, -1};
+    const QString m = QString::fromLocal8Bit(marka);
+    int line = -1;
+    for (int i = 0; i < chek->getRecCount(); ++i) {
+        QByteArray r = chek->getRec(i);
+        const int op = jrn->getOper(&r);
+        if (jrn->isTovKop(op) && op != jrn->kopSKDTOV && op != jrn->kopNBKTOV && op != jrn->kopSTRSKDTOV) {
+            line = op == jrn->kopTOV ? i : -1;
+            continue;
+        }
+        if (line < 0 || (op != jrn->kopTOVKTN && op != jrn->kopTOVKTNINV))
+            continue;
+        if (TabDsr::stringFromRec(&r, jrn->egmText, QString()) == m)
+            return {line, i};
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+int KtnPrd::findTovKtnMarka(JrnCurCh *chek, const QByteArray &marka)
+{
+    return findMark(chek, marka).first;
+}
+
+int KtnPrd::findKtnMarka(JrnCurCh *chek, const QByteArray &marka)
+{
+    return findMark(chek, marka).second;
+}

@@ -8,7 +8,9 @@
 // the marking rules are loaded).
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 class JrnCurCh;
@@ -32,7 +34,7 @@ public:
 
     // Classifies a goods record by the marking rules; *kind is -1 for
     // unmarked goods.
-    bool ifTovKTN(QByteArray *tovRec, int *a, int *kind);
+    virtual bool ifTovKTN(QByteArray *tovRec, int *a, int *kind);
     // Selects the marking-check channel of the following checks: 0 the main
     // register's, 1 the additional register's.
     void setCdn(int channel) { cdn = channel; }
@@ -59,6 +61,68 @@ public:
 
     int tipKTNALL = 0;
     int tipVNUKEG = 0;
+
+    // ---- What the desk asks when it sells, returns and cancels marked goods ----
+    // Until the marking rules are loaded nothing is marked: the checks below
+    // answer as for goods outside every rule, the settings their defaults.
+
+    // A setting of "Марочные изделия/Опции продажи" as its text: "+"/"-"
+    // switches, the error modes ("продать как немаркированный", "выдать
+    // ошибку", "запросить разрешения у кассира"), the tobacco price source
+    // and the return of marked goods.
+    virtual QString getOpt(const QString &name) const;
+    // The goods' own error mode from the token "МРК" of its sign, else dflt.
+    virtual int getMpErr(QByteArray *tov, int dflt);
+    // Kind of an entered code: 4 no mark, 0 a code that fits the goods
+    // barcode field, 1 to 3 mark forms; remembers the maximum retail price
+    // of a tobacco mark.
+    virtual int markaToRekv(const QByteArray &marka);
+    // Forget / read the maximum retail price of the last mark (kopecks, -1 none).
+    virtual void clrMrc() { mrc = -1; }
+    virtual int getMrc() const { return mrc; }
+    // The tag-1162 requisites / the goods barcode taken out of a mark.
+    virtual bool markaTo1162(const QByteArray &marka, QByteArray *out);
+    virtual bool markaToBarCode(const QByteArray &marka, QByteArray *barcode);
+    // Whether the outside mark service, the online check or the local-module
+    // check applies to the goods, with its error mode.
+    virtual bool ifKtnDom(QByteArray *tov, int *mode);
+    virtual bool ifKtnCdn(QByteArray *tov, int *mode);
+    virtual bool ifKtnOfl(QByteArray *tov, int *mode);
+    // The current channel has a check object.
+    virtual bool isCdn() const { return false; }
+    // Checks a mark for the goods: {0 accepted or an error code, message}.
+    virtual QPair<int, QString> testKtnMarka(const QByteArray &marka, const QByteArray &tov);
+    // Tag 1265 of the last check; expiry of the last tested mark.
+    virtual QString getTag1265() const { return QString(); }
+    virtual QDateTime getExpireDate(bool *has) const;
+    // Returns by list: the goods is in the return list (sets tip and kind);
+    // *asUnmarked: "возврат маркированного товара" is "возвратить как
+    // немаркированный".
+    virtual bool ifVzvTovKTNstd(QByteArray *tov, int *tip, int *kind, bool *asUnmarked);
+    // Returns by sign: marked by its sign; the return variant of the token
+    // "ВЗВ" (3 without a value, 1 or 2 the value, 0 another value, 1 no token).
+    virtual bool ifVzvTovKTNmp(QByteArray *tov, int *tip, int *kind, int *variant);
+    // A keg option of "Марочные изделия/Кеги пива:опции" has the value.
+    virtual bool ifKegPrdOpt(const QString &option, const QString &value) const;
+
+    // Writers of the mark records into a receipt. putKtnMarka writes the
+    // "TOVKTN" record (flag tip, text the mark); the invalid-mark writers put
+    // the goods line first, then "TOVKTNINV" (flag the code, text the mark)
+    // and "DOPKTNERR" (flag the code, text the error). Each returns the
+    // number of the last record written, -1 on failure.
+    virtual int putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int tip);
+    virtual int putInvKtnMarka(JrnCurCh *chek, const QByteArray &line, const QByteArray &marka, const QString &err);
+    virtual int putDomInvKtnMarka(JrnCurCh *chek, const QByteArray &line, const QByteArray &marka, int code,
+                                  const QString &err);
+    // The code of an invalid-mark text.
+    static int invKtnCode(const QString &err);
+    // Record number of the goods line whose "TOVKTN" or "TOVKTNINV" mark is
+    // the mark, -1 none; findKtnMarka the number of the mark record itself.
+    virtual int findTovKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+    virtual int findKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+
+protected:
+    int mrc = -1;
 };
 
 // The marking rules; null until they are loaded.

@@ -1,0 +1,106 @@
+// Manual and automatic discounts at the desk. The discount system computes
+// and writes the discounts; the desk asks it on the cashier's keys (by
+// percent, sum or discount number, for the current goods line or the whole
+// receipt) and after the operations that change the receipt.
+
+#include "desk/Tellor.h"
+
+#include "app/SysLoad.h"
+#include "discount/Skidka.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+
+namespace {
+
+int skdType(JrnCurCh *chek)
+{
+    return skidka ? skidka->getSkdType(chek) : 0;
+}
+
+} // namespace
+
+// The three manual-discount keys: which value goes to the discount system
+// (0 percent, 1 sum, 2 discount number) and the word for a zero value.
+static int ruchSkd(Tellor &d, int which)
+{
+    // The target is read before the authorization, whose own prompt resets
+    // the refusal flag.
+    const bool toReceipt = d.avtOtkaz;
+    if (!d.avtOper(QStringLiteral("ручная скидка"), QStringLiteral("РУЧНАЯ СКИДКА")))
+        return 0;
+    d.avtOtkaz = toReceipt;
+    int rec = -1;
+    if (!toReceipt) {
+        rec = d.pjcc->getCurRecNum(d.curRow);
+        if (rec < 0) {
+            d.outError(1, QStringLiteral("Ручная скидка с товара"), QStringLiteral("Нет выбранного товара."));
+            return 0;
+        }
+    }
+    static const char *const zero[] = {"Нулевой процент.", "Нулевая сумма.", "Нулевой номер скидки."};
+    const int value = which == 0 ? d.vvProcent : which == 1 ? d.vvSumma : d.vvNomer;
+    if (value <= 0) {
+        d.outError(1, QStringLiteral("Ручная скидка"), QString::fromUtf8(zero[which]));
+        return 0;
+    }
+    if (!skidka) {
+        d.outError(1, QStringLiteral("Ручная скидка"), QStringLiteral("Система скидок не установлена."));
+        return 0;
+    }
+    const int rc = skidka->vichRuchSkd(d.pjcc, which == 0 ? value : -1, which == 1 ? value : -1,
+                                       which == 2 ? value : -1, rec);
+    if (rc != 0)
+        d.outError(1, QStringLiteral("Ручная скидка"), skidka->getErrText(rc));
+    d.pjcc->outCurChek(rec);
+    d.outPoditog();
+    return 0;
+}
+
+int Tellor::koRuchSkdProc()
+{
+    return ruchSkd(*this, 0);
+}
+
+int Tellor::koRuchSkdSumma()
+{
+    return ruchSkd(*this, 1);
+}
+
+int Tellor::koRuchSkdTab()
+{
+    return ruchSkd(*this, 2);
+}
+
+int Tellor::vichSkdAvt()
+{
+    if (skdType(pjcc) != 2)
+        return 0;
+    int rc;
+    if (!nastrterm || nastrterm->vichSkdPoPi()) {
+        rc = skidka->vichAvtSkd(pjcc, this, !flPi);
+        curRow = -1;
+    } else {
+        rc = skidka->vichAvtSkd(pjcc, this, false);
+    }
+    if (rc == -1)
+        return -1;
+    if (rc != 0) {
+        outError(rc, QStringLiteral("Автоматическая скидка"), skidka->getErrText(rc));
+        return 1;
+    }
+    return 0;
+}
+
+void Tellor::udalSkdAvt()
+{
+    if (skdType(pjcc) != 2)
+        return;
+    skidka->udalSkdItg(pjcc);
+    curRow = -1;
+}
+
+bool Tellor::isRuchSkdTov(int kop, const QString &cmd) const
+{
+    return jrn && kop == jrn->kopTOV && !avtOtkaz && skdSuffixes.contains(cmd);
+}
