@@ -91,11 +91,6 @@ int Tellor::koNamPokOper(const QString &nam)
     return notBuilt(QStringLiteral("koNamPokOper"), nam);
 }
 
-int Tellor::koVskrTari()
-{
-    return notBuilt(QStringLiteral("koVskrTari"));
-}
-
 int Tellor::koPodarok()
 {
     return notBuilt(QStringLiteral("koPodarok"));
@@ -491,11 +486,6 @@ void Tellor::udalSkdAvt()
     quiet(QStringLiteral("udalSkdAvt"));
 }
 
-void Tellor::delKegOst0()
-{
-    quiet(QStringLiteral("delKegOst0"));
-}
-
 void Tellor::udalSkdAll()
 {
     quiet(QStringLiteral("udalSkdAll"));
@@ -655,25 +645,9 @@ QString Tellor::minSupChekFn(int n)
     return QString();
 }
 
-int Tellor::testAlkToUtm()
-{
-    return 0;
-}
-
-bool Tellor::otmEgaisKvitTov(JrnCurCh *chek)
-{
-    Q_UNUSED(chek)
-    return false;
-}
-
 // Storno, cancellation and returns hand these over to the marking, keg,
 // EGAIS and promotion parts; until those are built a hand-over refuses as an
 // operation not built, and the questions answer "no".
-int Tellor::strSkdAct(int rec, int beg, int end)
-{
-    return notBuilt(QStringLiteral("strSkdAct"), QStringLiteral("%1 %2 %3").arg(rec).arg(beg).arg(end));
-}
-
 int Tellor::koStrLastKtnTovProc(int row)
 {
     return notBuilt(QStringLiteral("koStrLastKtnTovProc"), QString::number(row));
@@ -683,55 +657,6 @@ int Tellor::koStrKtnTov(QByteArray rec)
 {
     Q_UNUSED(rec)
     return notBuilt(QStringLiteral("koStrKtnTov"));
-}
-
-void Tellor::koStrLastKtnKegProc(int row, bool storno)
-{
-    notBuilt(QStringLiteral("koStrLastKtnKegProc"), QStringLiteral("%1 %2").arg(row).arg(storno));
-}
-
-int Tellor::koVcVzvAllKeg(QByteArray rec, int row)
-{
-    Q_UNUSED(rec)
-    notBuilt(QStringLiteral("koVcVzvAllKeg"), QString::number(row));
-    return 0;
-}
-
-void Tellor::koOtmKegChek()
-{
-    quiet(QStringLiteral("koOtmKegChek"));
-}
-
-bool Tellor::egaisKvitTov(JrnCurCh *chek)
-{
-    Q_UNUSED(chek)
-    return false;
-}
-
-bool Tellor::ifAlkEgais(QByteArray *tov)
-{
-    Q_UNUSED(tov)
-    return false;
-}
-
-bool Tellor::egaisTovMarka(const QString &name)
-{
-    notBuilt(QStringLiteral("egaisTovMarka"), name);
-    return false;
-}
-
-int Tellor::findEgaisMarka(JrnCurCh *chek, const QByteArray &marka)
-{
-    Q_UNUSED(chek)
-    Q_UNUSED(marka)
-    return -1;
-}
-
-void Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
-{
-    Q_UNUSED(chek)
-    Q_UNUSED(marka)
-    quiet(QStringLiteral("putEgaisMarka ") + QString::number(rec));
 }
 
 bool Tellor::ktnTovMarka(const QString &name)

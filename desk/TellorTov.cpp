@@ -357,6 +357,9 @@ int Tellor::koLastTov()
 int Tellor::koPrdTov(bool kol, int rej, bool ves)
 {
     Q_UNUSED(ves)
+    // A promotion code sells its goods and gift, and the entry ends there.
+    if (!actExec && testSkdAct() == 0)
+        return 0;
     const bool zeroForbidden = nastrterm
         && nastrterm->getOption(QStringLiteral("нулевое количество товара")) == QStringLiteral("запрет операции");
     if (rej == 2) {

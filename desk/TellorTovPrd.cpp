@@ -158,8 +158,8 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         vvKolvo = kolvoScale();
     }
     const QString name = spravtov->nameFromRecord(rec);
-    // 11. Enquiry.
-    if (rej == 2 && !keg) {
+    // 11. Enquiry (of keg goods without a mark too: it sells nothing).
+    if (rej == 2 && (!keg || ktnVid != jrn->getKop(QStringLiteral("KTNKEG")))) {
         if (chekStat == 1 && chekType == 3) {
             outVonError(1, QStringLiteral("Чек возврата товара."));
             return;
@@ -194,8 +194,17 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
                              : QStringLiteral("Обычный товар. В чеке есть товары с признаком агента/комиссионера."));
         return;
     }
-    // 17. Marked goods and kegs are sold by their own parts.
-    if (marked || keg) {
+    // 17. Marked goods and kegs are sold by their own parts; after a keg
+    // operation that sold nothing or showed the keg panel nothing follows.
+    if (keg) {
+        const int rc = rej == 1 ? koVzvKtnKeg(1, edIzm) : koPrdKtnKeg(rej, edIzm, nullptr);
+        if (rc != 0 || lastErrCode != 0)
+            return;
+        if (dopPos())
+            alkTov = false;
+        return;
+    }
+    if (marked) {
         outError(3, QStringLiteral("Маркируемый товар"), QStringLiteral("Операция не реализована"));
         return;
     }

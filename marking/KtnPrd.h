@@ -8,8 +8,11 @@
 // the marking rules are loaded).
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QString>
+
+class JrnCurCh;
 
 class KtnPrd : public QObject
 {
@@ -30,7 +33,7 @@ public:
 
     // Classifies a goods record by the marking rules; *kind is -1 for
     // unmarked goods.
-    bool ifTovKTN(QByteArray *tovRec, int *a, int *kind);
+    virtual bool ifTovKTN(QByteArray *tovRec, int *a, int *kind);
     // Selects the marking-check channel of the following checks: 0 the main
     // register's, 1 the additional register's.
     void setCdn(int channel) { cdn = channel; }
@@ -48,6 +51,31 @@ public:
 
     int tipKTNALL = 0;
     int tipVNUKEG = 0;
+
+    // ---- Beer kegs: the options of "Марочные изделия/Кеги пива:опции" ----
+    // The option has that value (an option never set has its default).
+    bool ifKegPrdOpt(const QString &option, const QString &value) const;
+    QString kegPrdOpt(const QString &option) const;
+    void setKegPrdOpt(const QString &option, const QString &value) { kegOpts.insert(option, value); }
+    // "продажа по объёму" is "+", or a promotion sells by volume for now.
+    bool ifKegPrdVol() const;
+    // "продажа больше остатка": "выдать ошибку", "продать как немаркированный"
+    // (also while a promotion runs), the question.
+    bool ifKegOstError() const;
+    bool ifKegOstNemark() const;
+    bool ifKegOstZapros() const;
+    // "кега не подключена": the question, "выдать ошибку", "продать как
+    // немаркированный"; a promotion makes it the last.
+    bool ifNoKegPrdZapros() const;
+    bool ifNoKegPrdError() const;
+    bool ifNoKegPrdNemark() const;
+    void setKegPrdNmk(bool on) { kegPrdNmk = on; }
+    void setTempKegPrdVol(bool on) { tempKegPrdVol = on; }
+    // Writes the "TOVKTN" record of a mark (flag tip) at the end of the
+    // receipt; its record number, -1 when it was not written.
+    int putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int tip);
+    QMap<QString, QString> kegOpts;
+    bool kegPrdNmk = false, tempKegPrdVol = false;
 };
 
 // The marking rules; null until they are loaded.
