@@ -32,7 +32,7 @@ bool isKegGoods(QByteArray rec)
         return false;
     int tip = 0, vid = -1;
     const bool marked = pktnprd->ifTovKTN(&rec, &tip, &vid);
-    const int keg = jrn->getKop(QStringLiteral("KTNKEG")), nmk = jrn->getKop(QStringLiteral("NMKKEG"));
+    const int keg = jrn->getTvlTip(QStringLiteral("KTNKEG")), nmk = jrn->getTvlTip(QStringLiteral("NMKKEG"));
     return marked ? (vid == keg || vid == nmk) : vid == nmk;
 }
 

@@ -187,7 +187,7 @@ int Tellor::koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag)
         outError(1, QStringLiteral("Продажа напитка из кеги"), QStringLiteral("Доп. учётная система не Tellor Korvex"));
         return 1;
     }
-    const bool nmk = ktnVid == jrn->getKop(QStringLiteral("NMKKEG"));
+    const bool nmk = ktnVid == jrn->getTvlTip(QStringLiteral("NMKKEG"));
     bool found = false;
     if (nmk)
         found = false;
@@ -228,7 +228,7 @@ int Tellor::koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag)
         tovSaveChek();
         return 0;
     }
-    if (rej == 2 && ktnVid == jrn->getKop(QStringLiteral("KTNKEG"))) {
+    if (rej == 2 && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
         if (!found) {
             outError(1, QStringLiteral("Продажа из кеги"),
                      QStringLiteral("Кега с маркой %1 не подключена").arg(QString::fromLatin1(ktnMarka)));
@@ -284,7 +284,7 @@ int Tellor::koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int err
         inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), errCode, marka);
         pjcctmp->putRec(inv);
     } else if (expired) {
-        inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), j.getKop(QStringLiteral("KTNALL")), marka);
+        inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), j.getTvlTip(QStringLiteral("KTNALL")), marka);
         pjcctmp->putRec(inv);
         pjcctmp->putRec(j.creEGAIST(QStringLiteral("DOPKTNERR"), 108, QStringLiteral("Истёк срок годности")));
     } else if (pktnprd) {
@@ -627,8 +627,8 @@ void Tellor::koOtmKegChek()
         QByteArray g = lineGoodsOf(r);
         int a = 0, kind = -1;
         const bool kegGoods = pktnprd && (pktnprd->ifTovKTN(&g, &a, &kind) || kind >= 0)
-            && (kind == j.getKop(QStringLiteral("KTNKEG")) || kind == j.getKop(QStringLiteral("NMKKEG"))
-                || kind == j.getKop(QStringLiteral("VNUKEG")));
+            && (kind == j.getTvlTip(QStringLiteral("KTNKEG")) || kind == j.getTvlTip(QStringLiteral("NMKKEG"))
+                || kind == j.getTvlTip(QStringLiteral("VNUKEG")));
         if (!kegGoods)
             continue;
         pjcc->getSubkopCnt(i);

@@ -158,7 +158,7 @@ QByteArray Tellor::testTov(QByteArray recs, int *cnt, const QByteArray &kvRecs, 
     QByteArray probe = *cnt > 0 ? firstRec(recs) : firstRec(kvRecs);
     if (pktnprd && !probe.isEmpty()) {
         pktnprd->ifTovKTN(&probe, &ktnTip, &ktnVid);
-        if (jrn && ktnVid == jrn->getKop(QStringLiteral("KTNKEG"))) {
+        if (jrn && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
             if (*cnt > 1) {
                 outError(1, QStringLiteral("Пиво из кеги"),
                          QStringLiteral("В справочнике товаров должен быть только один товар с таким кодом на объём 1 литр."));

@@ -112,9 +112,9 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     if (pktnprd)
         marked = pktnprd->ifTovKTN(&rec, &ktnTip, &ktnVid);
     const bool keg = ktnVid >= 0
-        && (ktnVid == jrn->getKop(QStringLiteral("NMKKEG")) || ktnVid == jrn->getKop(QStringLiteral("VNUKEG"))
-            || (marked && ktnVid == jrn->getKop(QStringLiteral("KTNKEG"))));
-    const bool tobacco = marked && ktnVid == jrn->getKop(QStringLiteral("KTNTAB"));
+        && (ktnVid == jrn->getTvlTip(QStringLiteral("NMKKEG")) || ktnVid == jrn->getTvlTip(QStringLiteral("VNUKEG"))
+            || (marked && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))));
+    const bool tobacco = marked && ktnVid == jrn->getTvlTip(QStringLiteral("KTNTAB"));
     // 7, 8. Prices.
     int cena = spravtov->cenaFromRecord(rec);
     if (keg && rej != 2 && cena == 0) {
@@ -159,7 +159,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     }
     const QString name = spravtov->nameFromRecord(rec);
     // 11. Enquiry (of keg goods without a mark too: it sells nothing).
-    if (rej == 2 && (!keg || ktnVid != jrn->getKop(QStringLiteral("KTNKEG")))) {
+    if (rej == 2 && (!keg || ktnVid != jrn->getTvlTip(QStringLiteral("KTNKEG")))) {
         if (chekStat == 1 && chekType == 3) {
             outVonError(1, QStringLiteral("Чек возврата товара."));
             return;
