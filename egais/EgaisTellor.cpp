@@ -151,16 +151,16 @@ int EgaisTellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int recN
         return first;
     }
     int at = recNum + 1;
+    recs << jrn->creKopRec(QStringLiteral("ALKPARM"));
     for (const QByteArray &r : recs) {
-        bool ok = false;
-        chek->insRec(at, r, &ok);
+        bool ok = true;
+        chek->insRec(at - 1, r, &ok);  // after the record before
         if (!ok)
             return -1;
         if (first < 0)
             first = at;
         ++at;
     }
-    putAlkParm(chek, recNum);
     return first;
 }
 
