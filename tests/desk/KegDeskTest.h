@@ -16,6 +16,7 @@
 #include "ui/DlgErrWin.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -147,6 +148,10 @@ protected:
     }
     void TearDown() override
     {
+        // A question or prompt the test expected and that never came is
+        // not answered in a later test.
+        for (const QPointer<QTimer> &t : polls)
+            delete t.data();
         StornoDeskTest::TearDown();
         pegaiskas = savedEgais;
         pegaisdocs = savedDocs;
@@ -164,6 +169,7 @@ protected:
     void answer(bool first)
     {
         auto *poll = new QTimer;
+        polls << poll;
         poll->setInterval(10);
         QString *text = &asked;
         QObject::connect(poll, &QTimer::timeout, [poll, first, text]() {
@@ -188,6 +194,7 @@ protected:
     void prompts(const QList<std::function<bool(Tellor *)>> &steps)
     {
         auto *poll = new QTimer;
+        polls << poll;
         poll->setInterval(5);
         auto left = std::make_shared<QList<std::function<bool(Tellor *)>>>(steps);
         Tellor *d = desk.get();
@@ -259,6 +266,7 @@ protected:
     ScriptZso zso;
     EgaisDocums docs;
     QString asked;
+    QList<QPointer<QTimer>> polls;
     EgaisTellor *savedEgais = nullptr;
     EgaisDocums *savedDocs = nullptr;
     QDateTime (*savedClock)() = nullptr;
