@@ -47,6 +47,13 @@ QString litres(int q)
     return TabDsr::int64ToStr(q, 5, QStringLiteral("0,r,m"));
 }
 
+// An entered code as text: up to its first NUL, without blanks around.
+QString codeText(const QByteArray &code)
+{
+    const int nul = code.indexOf('\0');
+    return QString::fromLocal8Bit(nul < 0 ? code : code.left(nul)).trimmed();
+}
+
 // The sale mode the goods entry would choose for the next goods.
 int entryRej(Tellor &d)
 {
@@ -69,7 +76,7 @@ int Tellor::testSkdAct()
     const int rej = chekStat == 0 && flVzv ? 1 : 0;
     if (actBegRec != 0)
         return 0;
-    if (!ifSkdAct(QString::fromLocal8Bit(vvTovCode)) && !ifSkdAct(QString::fromLocal8Bit(vvBarcode)))
+    if (!ifSkdAct(codeText(vvTovCode)) && !ifSkdAct(codeText(vvBarcode)))
         return 1;
     actDbg(QStringLiteral("Tellor::testSkdAct: %1 %2").arg(actRekv.shk, actRekv.naim));
     if (chekStat == 0 && !tovBegChek(rej))

@@ -214,7 +214,8 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     if (chekStat != 1 && !tovBegChek(rej))
         return;
     bool ok = false;
-    const int n = pjcc->putNewRec(line, &ok, !agent, false);
+    // A promotion's lines stay its own: they never merge with an equal line.
+    const int n = pjcc->putNewRec(line, &ok, !agent && !actExec, false);
     if (n < 0) {
         outError(1, title, QStringLiteral("Строка не записана в чек"));
         return;

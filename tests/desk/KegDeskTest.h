@@ -163,6 +163,14 @@ protected:
         static QDateTime c;
         return c;
     }
+    // A receipt of its own for the next sale.
+    void fresh()
+    {
+        reset();
+        if (desk->chekStat == 1)
+            desk->koHandle(QStringLiteral("OTMCHEK"));
+        reset();
+    }
     void kegOpt(const QString &option, const QString &value) { kt.setKegPrdOpt(option, value); }
     // Answers the next question window with its first button or its second,
     // keeping its text in asked.

@@ -21,14 +21,6 @@ protected:
         KegDeskTest::SetUp();
         kegOpt(QStringLiteral("продажа по объёму"), QStringLiteral("+"));
     }
-    // A receipt of its own for the next sale.
-    void fresh()
-    {
-        reset();
-        if (desk->chekStat == 1)
-            desk->koHandle(QStringLiteral("OTMCHEK"));
-        reset();
-    }
     std::string shown() { return lines().join(QLatin1Char('|')).toStdString(); }
     // The goods lines as "quantity/mark-kind flag/link mark" items.
     QStringList lines()
