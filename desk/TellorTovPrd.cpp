@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include "directories/SpravTov.h"
+#include "egais/EgaisTellor.h"
 #include "exchange/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "fiscal/AgtPrd.h"
@@ -208,6 +209,37 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         outError(3, QStringLiteral("Маркируемый товар"), QStringLiteral("Операция не реализована"));
         return;
     }
+    // Strong alcohol (or alcohol sold by its key): the time of sale, one
+    // bottle a line, and its excise mark, new in the shift and the receipt.
+    const bool alkByKey = egaisKasOk && pegaiskas && alkTov
+        && pegaiskas->alkRecog == QStringLiteral("по специальной кнопке");
+    const bool alk = egaisKasOk && pegaiskas && (alkByKey || pegaiskas->ifAlkEgais(&rec, alkTov, false));
+    QByteArray alkMarka;
+    if (alk) {
+        if (!testAlkVremProd(&rec, false, alkByKey, true)) {
+            outError(1, QStringLiteral("Продажа."),
+                     (alkByKey ? QStringLiteral("Время продажи товара %1 истекло.")
+                               : QStringLiteral("Время продажи товара <%1> истекло."))
+                         .arg(name));
+            return;
+        }
+        if (vvKolvo != kolvoScale()) {
+            outError(1, QStringLiteral("Не один товар"), QStringLiteral("Ошибка регистрации алкоголя"));
+            return;
+        }
+        if (!egaisTovMarka(name))
+            return;
+        alkMarka = egaisMarka;
+        const int type = chekStat == 1 ? chekTip : (rej == 1 ? 3 : 2);
+        if (findEgaisMarkaSmen(alkMarka, type)) {
+            outError(1, QStringLiteral("Товар с такой маркой уже есть в смене"), QStringLiteral("Ошибка регистрации алкоголя"));
+            return;
+        }
+        if (chekStat == 1 && findEgaisMarka(pjcc, alkMarka) >= 0) {
+            outError(1, QStringLiteral("Товар с такой маркой уже есть в чеке"), QStringLiteral("Ошибка регистрации алкоголя"));
+            return;
+        }
+    }
     // 18. The ordinary line.
     const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), vvKolvo, summa, rec);
     outTovParm(vvKolvo, cena, summa, name);
@@ -215,7 +247,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         return;
     bool ok = false;
     // A promotion's lines stay its own: they never merge with an equal line.
-    const int n = pjcc->putNewRec(line, &ok, !agent && !actExec, false);
+    const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk, false);
     if (n < 0) {
         outError(1, title, QStringLiteral("Строка не записана в чек"));
         return;
@@ -225,6 +257,10 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     dpRec = line;
     if (!edIzm.isEmpty())
         pjcc->insRecIfMis(n, edIzm, &ok);
+    if (alk) {
+        putEgaisMarka(pjcc, alkMarka, n);
+        egaisMarka.clear();
+    }
     if (agent && pagtprd->putAgtRekv(pjcc, &agtRekv) == -1)
         outError(1, QStringLiteral("Товар с агентом"), QStringLiteral("Продажа товара с агентом не поддерживается."));
     tovSaveChek();

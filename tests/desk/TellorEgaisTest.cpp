@@ -251,3 +251,34 @@ TEST_F(TellorEgaisTest, ZeroPriceReturnRefusals)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TellorEgaisTest, ABottleIsSoldWithItsMark)
+{
+    const auto sell = [this](const QString &keys, const QByteArray &m) {
+        prompts({[m](Tellor *d) {
+            d->egaisMarka = m;
+            return true;
+        }});
+        type(keys);
+    };
+    sell(QStringLiteral("510 TOVAR"), mark);
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(kinds(desk->pjcc).join(QLatin1Char(' ')), QStringLiteral("CHEKNACH TOV EGAISM1 EGAISM2 ALKPARM"));
+    EXPECT_TRUE(desk->egaisMarka.isEmpty());
+    // The same bottle again, two bottles in one line, and after hours.
+    sell(QStringLiteral("510 TOVAR"), mark);
+    EXPECT_EQ(err(), QStringLiteral("Товар с такой маркой уже есть в чеке / Ошибка регистрации алкоголя"));
+    reset();
+    type(QStringLiteral("2 UMNOG 510 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Не один товар / Ошибка регистрации алкоголя"));
+    reset();
+    fresh();
+    at(23, 0);
+    type(QStringLiteral("510 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа. / Время продажи товара <Водка> истекло."));
+    EXPECT_EQ(journal().count(QStringLiteral("VREMPRODERR")), 1);
+}
+
+} // namespace
