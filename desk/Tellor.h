@@ -868,6 +868,12 @@ public:
     int koEgaisTovOper();
     bool findEgaisMarkaSmen(QByteArray &marka, int type);
     bool testAlkVremProd(QByteArray *tov, bool beer, bool byKey, bool wrJrn);
+    // The time rules apply to the next goods (a sale receipt, or none open
+    // and no return ahead); the receipt start is fixed now when none is open.
+    bool vremProdStart();
+    // Records a sale refused by a time rule ("VREMPRODERR": the receipt
+    // start and the attempt as hhmm), written out at once without a receipt.
+    void putVremProdErr(const QByteArray &rec, const QTime &start);
     int testEgaisMarkaTov(JrnCurCh *chek, bool postpone);
     int testPivTov(JrnCurCh *chek, bool postpone);
     int vzvAlkCena0();

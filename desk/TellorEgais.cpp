@@ -110,13 +110,8 @@ bool Tellor::testAlkVremProd(QByteArray *tov, bool beer, bool byKey, bool wrJrn)
         return true;
     if (pegaiskas->getParmSUP())
         return true;
-    if (chekStat == 0) {
-        if (flVzv)
-            return true;
-        begChekDT = tovClock();
-    } else if (chekTip != 2) {
+    if (!vremProdStart())
         return true;
-    }
     if (!byKey) {
         if (pduskorvex) {
             const int r = pduskorvex->testAlkVremProd(tov);
@@ -137,20 +132,8 @@ bool Tellor::testAlkVremProd(QByteArray *tov, bool beer, bool byKey, bool wrJrn)
     const QTime t = (begChekDT.isValid() ? begChekDT : tovClock()).time();
     if (testVremOtDo(tFrom, tTo, t))
         return true;
-    if (wrJrn) {
-        Jrn &j = *jrn;
-        QByteArray r = j.creTovRec(QStringLiteral("VREMPRODERR"), 0, 0, *tov);
-        const QTime now = tovClock().time();
-        TabDsr::reprToRec(t.toString(QStringLiteral("hh:mm")), &r, j.tovVremFr ? j.tovVremFr : j.tovSkdTip, false);
-        TabDsr::reprToRec(now.toString(QStringLiteral("hh:mm")), &r, j.tovVremPos ? j.tovVremPos : j.tovSkdProc,
-                          false);
-        TabDsr::intToRec(0, &r, j.tovSkdSumma);
-        pjcc->putNewRec(r, nullptr, false, false);
-        if (chekStat == 0) {
-            pjcc->unload();
-            pjcc->clear();
-        }
-    }
+    if (wrJrn)
+        putVremProdErr(*tov, t);
     return false;
 }
 

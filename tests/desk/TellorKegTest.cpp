@@ -267,3 +267,20 @@ TEST_F(TellorKegTest, RoundTripsLeaveTheRemaindersAsTheyWere)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TellorKegTest, EmptiedKegsAreDisconnectedInTheShiftJournal)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 0);
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 500);
+    kv.keg(QStringLiteral("520"), QStringLiteral("KEG-C"), 0);
+    desk->delKegOst0();
+    ASSERT_EQ(kv.kegpiv.size(), 1);
+    EXPECT_EQ(kv.kegpiv[0].marka, QStringLiteral("KEG-B"));
+    EXPECT_EQ(journal().join(QLatin1Char(' ')),
+              QStringLiteral("DOPRPTBEG KEGOPRDEL TOVKTN DOPRPTEND DOPRPTBEG KEGOPRDEL TOVKTN DOPRPTEND"));
+    EXPECT_EQ(desk->pjcctmp2->getRecCount(), 0);
+}
+
+} // namespace
