@@ -284,3 +284,27 @@ TEST_F(TellorKegTest, EmptiedKegsAreDisconnectedInTheShiftJournal)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TellorKegTest, AReturnByReceiptGivesTheBeerBackToItsKeg)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);
+    const QList<QByteArray> sold{tov(beer, 500, 10000),
+                                 j().creEGAIST(QStringLiteral("TOVKTN"), 0, QStringLiteral("KEG-A")),
+                                 j().creEGAIST(QStringLiteral("KEGLINK"), 1, QStringLiteral("KEG-A"))};
+    registered(12, 2, sold, 10000, 0);
+    desk->vvNomer = 12;
+    desk->koHandle(QStringLiteral("NOMVZVCHEK"));
+    desk->koHandle(QStringLiteral("VCVZVALLCHEK"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(desk->chekTip, 3);
+    EXPECT_EQ(shown(), "500 TOVKTN");
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 800);
+    // Cancelled, the return takes back what it added.
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(desk->chekStat, 0);
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 300);
+}
+
+} // namespace
