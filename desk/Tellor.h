@@ -853,6 +853,9 @@ public:
     // What the keg line at record n took from its keg (0 when it came from
     // none), and the keg's row (-1 none).
     int kegLineTook(int n, int *row);
+    // A returned keg line at record n takes back from its keg what the
+    // return added (nothing when returns leave the remainder alone).
+    void kegVzvTakeBack(int n);
     int kegNom = -1, kegOst = 0, kegVol = 0;
     QString kegAddStr, kegSrokStr;  // connection and expiry dates (kegAdd, kegSrok are the panel labels)
     int kegNom2 = -1, kegOst2 = 0, kegVol2 = 0;

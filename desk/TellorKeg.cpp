@@ -237,8 +237,8 @@ int Tellor::koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag)
         sprkegOtkr(kegTovName, kegKolvo, kegVol, kegOst, kegOst2, kegAddStr, kegSrokStr);
         return 3;
     }
-    if (!found)
-        return 1;  // an enquiry of a keg that is not connected
+    if (rej == 2 || !found)
+        return 1;  // an enquiry of keg goods without a mark sells nothing
     if (kegKolvo > 2) {
         outError(1, QStringLiteral("Продажа из кеги"),
                  QStringLiteral("Кег с таким кодом больше двух: код %1, кегов %2").arg(codeText).arg(kegKolvo));
@@ -527,7 +527,9 @@ void Tellor::koStrLastKtnKegProc(int row, bool storno)
     vvKolvo = TabDsr::intFromRec(&line, j.tovKolvo);
     curTovRec = lineGoodsOf(line);
     if (!lineSub(pjcc, n, j.kopKEGLINK, nullptr, nullptr)) {
-        // No keg gave this line: the plain storno of a goods line.
+        // No keg gave this line; a returned line takes back what it added.
+        if (chekTip == 3)
+            kegVzvTakeBack(n);
         koStrLastTovProc(n);
         return;
     }
@@ -608,7 +610,6 @@ void Tellor::koOtmKegChek()
         return;
     Jrn &j = *jrn;
     const int type = pjcc->chekType ? pjcc->chekType : chekType;
-    const bool addBack = !kegOpt("при возврате изменять остаток кеги", "-");
     for (int i = 0; i < pjcc->getRecCount(); ++i) {
         QByteArray r = pjcc->getRec(i);
         if (j.getOper(&r) != j.kopTOV)
@@ -622,23 +623,30 @@ void Tellor::koOtmKegChek()
             continue;
         }
         // A return takes back what it added to the keg.
-        if (!addBack)
-            continue;
-        QByteArray g = lineGoodsOf(r);
-        int a = 0, kind = -1;
-        const bool kegGoods = pktnprd && (pktnprd->ifTovKTN(&g, &a, &kind) || kind >= 0)
-            && (kind == j.getTvlTip(QStringLiteral("KTNKEG")) || kind == j.getTvlTip(QStringLiteral("NMKKEG"))
-                || kind == j.getTvlTip(QStringLiteral("VNUKEG")));
-        if (!kegGoods)
-            continue;
-        pjcc->getSubkopCnt(i);
-        const QString marka = pjcc->getKTNmarka();
-        const bool found = marka.isEmpty() ? findKeg(codeOf(g), QString()) == 0 : findKegMarka(marka) >= 0;
-        if (!found)
-            continue;
-        const int q = TabDsr::intFromRec(&r, j.tovKolvo);
-        pduskorvex->setOstKegpiv(kegNom, qMax(0, kegOst - q));
+        kegVzvTakeBack(i);
     }
+}
+
+void Tellor::kegVzvTakeBack(int n)
+{
+    Jrn &j = *jrn;
+    if (!pduskorvex || kegOpt("при возврате изменять остаток кеги", "-"))
+        return;
+    QByteArray r = pjcc->getRec(n);
+    QByteArray g = lineGoodsOf(r);
+    int a = 0, kind = -1;
+    const bool kegGoods = pktnprd && (pktnprd->ifTovKTN(&g, &a, &kind) || kind >= 0)
+        && (kind == j.getTvlTip(QStringLiteral("KTNKEG")) || kind == j.getTvlTip(QStringLiteral("NMKKEG"))
+            || kind == j.getTvlTip(QStringLiteral("VNUKEG")));
+    if (!kegGoods)
+        return;
+    pjcc->getSubkopCnt(n);
+    const QString marka = pjcc->getKTNmarka();
+    const bool found = marka.isEmpty() ? findKeg(codeOf(g), QString()) == 0 : findKegMarka(marka) >= 0;
+    if (!found)
+        return;
+    const int q = TabDsr::intFromRec(&r, j.tovKolvo);
+    pduskorvex->setOstKegpiv(kegNom, qMax(0, kegOst - q));
 }
 
 // ---------------------------------------------------------------------------

@@ -263,6 +263,13 @@ TEST_F(TellorKegTest, RoundTripsLeaveTheRemaindersAsTheyWere)
         EXPECT_EQ(desk->chekStat, 0);
         same();
         reset();
+        // The same return taken back by storno.
+        desk->flVzv = true;
+        type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+        desk->koStrLastOpr(recNo(QStringLiteral("TOV")));
+        EXPECT_EQ(err(), QString());
+        same();
+        fresh();
     }
 }
 
