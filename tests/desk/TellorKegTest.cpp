@@ -85,10 +85,11 @@ TEST_F(TellorKegTest, OverTheRemainderUnderEachOption)
         EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), c.ost);
         EXPECT_EQ(desk->lastErrCode, c.code);
         EXPECT_EQ(err().toStdString(), c.error);
-        if (c.answer >= 0)
+        if (c.answer >= 0) {
             EXPECT_EQ(asked, QStringLiteral("В кеге осталось всего 0.3 литра.\r\nЗапрошено 0.5 литра.\r\n"
                                             "Превышение 0.2 литра.\r\nПродать пиво сверх остатка как немаркированное?")
                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        }
         reset();
     }
 }
@@ -186,10 +187,10 @@ TEST_F(TellorKegTest, EnquiryShowsTheKegAndSellsNothing)
     desk->ktnVid = j().getTvlTip(QStringLiteral("KTNKEG"));
     EXPECT_EQ(desk->koPrdKtnKeg(2, QByteArray(), nullptr), 3);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
-    if (desk->kegOstatok2)
-        EXPECT_EQ(desk->kegOstatok2->text(), QStringLiteral("2.5 л."));
-    if (desk->kegKegov)
-        EXPECT_EQ(desk->kegKegov->text(), QStringLiteral("2"));
+    ASSERT_NE(desk->kegOstatok2, nullptr) << "the panel of the built-in desk screen";
+    EXPECT_EQ(desk->kegOstatok2->text(), QStringLiteral("2.5 л."));
+    ASSERT_NE(desk->kegKegov, nullptr);
+    EXPECT_EQ(desk->kegKegov->text(), QStringLiteral("2"));
     // Unmarked keg beer: an ordinary enquiry.
     desk->koHandle(QStringLiteral("SBROS"));
     type(QStringLiteral("520 SPRTOV"));
