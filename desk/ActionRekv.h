@@ -4,18 +4,18 @@
 #include <QString>
 
 // A promotion as the discount system's promotion search fills it: the
-// searched key, a second text, the goods code of the promotion goods, a
-// fourth text and four integers.
+// promotion barcode searched for, its name, the goods with its quantity,
+// the gift with its quantity (quantity scale), and the bonuses of both.
 struct ActionRekv
 {
-    QString key;
-    QString text2;
-    QString tovCode;
-    QString text4;
-    int i1 = 0;
-    int i2 = 0;
-    int i3 = 0;
-    int i4 = 0;
+    QString shk;
+    QString naim;
+    QString kodTov;
+    int kolTov = 0;
+    QString kodPdk;
+    int kolPdk = 0;
+    int bonTov = 0;
+    int bonPdk = 0;
 };
 
 #endif

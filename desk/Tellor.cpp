@@ -1,5 +1,9 @@
 #include "desk/Tellor.h"
 
+#include "egais/EgaisDocums.h"
+#include "egais/EgaisTellor.h"
+#include "exchange/DusKorvex.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -97,6 +101,9 @@ bool Tellor::init(QWidget *parent)
                            "HELPKLAV"};
 
     regChekaItogom = nastrterm ? nastrterm->regChekaItogom() != 0 : true;
+    egaisKasOk = pegaiskas != nullptr;
+    egaisDocOk = pegaisdocs != nullptr;
+    flSkdAct = pduskorvex && pduskorvex->flActSkd;
     kopOtmNach = jrn ? jrn->getKop(QStringLiteral("OTMNACH")) : 0;
     kopSupOtmNach = jrn ? jrn->getKop(QStringLiteral("SUPOTMNACH")) : 0;
     curOpers = prdOpers = kasprdopers;

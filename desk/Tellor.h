@@ -866,7 +866,6 @@ public:
     QByteArray regChekImage;           // a receipt a report handed back
     QString regChekOpr;
     // Operations of other parts this one calls (placeholders until built).
-    int vzvAlkCena0();
 
 public slots:
     void slEndRpt(TypeErrRpt rez);
@@ -952,7 +951,6 @@ public:
     bool testAlkVremProdSUP(QByteArray tov, bool piv);
     bool testVremProdSUP(QByteArray tov);
     bool testFrChekSUP();
-    void setFlagSupChekEgaisErr() { flSupEgaisErr = true; }
     int restSupChek(const QString &name, bool toTmp);
     int remSupChek(const QString &name);
     int printSupChek(const QString &name);
@@ -1214,6 +1212,80 @@ public:
         QString name;
         QByteArray tov, edIzm;
     } ktnmSale;
+
+    // ---- Beer kegs, alcohol and EGAIS, promotions (TellorKeg.cpp, TellorEgais.cpp, TellorAct.cpp) ----
+public:
+    // Kegs.
+    int findKeg(const QByteArray &code, const QString &marka);
+    int findKegMarka(const QString &marka);
+    int koPrdKtnKegParm(int rej);
+    int koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag);
+    int koPrdKtnKeg1(int rej, const QByteArray &extra, bool *flag);
+    int koPrdKtnKeg2(int rej, const QByteArray &extra, bool *flag);
+    int koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int errCode);
+    int koVzvKtnKeg(int rej, const QByteArray &extra);
+    void sprkegOtkr(const QString &name, int kegov, int vol, int ost, int ost2, const QString &add,
+                    const QString &srok);
+    void sprkegZakr();
+    int findLinkKeg(int link);
+    // The keg lines of the goods line at record n that are taken back with
+    // it: the line itself and the other line of its keg link.
+    QList<int> kegLinkLines(int n);
+    // What the keg line at record n took from its keg (0 when it came from
+    // none), and the keg's row (-1 none).
+    int kegLineTook(int n, int *row);
+    // A returned keg line at record n takes back from its keg what the
+    // return added (nothing when returns leave the remainder alone).
+    void kegVzvTakeBack(int n);
+    int kegNom = -1, kegOst = 0, kegVol = 0;
+    QString kegAddStr, kegSrokStr;  // connection and expiry dates (kegAdd, kegSrok are the panel labels)
+    int kegNom2 = -1, kegOst2 = 0, kegVol2 = 0;
+    QString kegAdd2, kegSrok2;
+    int kegKolvo = 0;
+    QString kegMarka;
+    QByteArray kegTovLine;
+    QString kegTovName;
+    int curTovCena = 0;
+    // Alcohol and EGAIS.
+    bool egaisTovEan(const QString &title);
+    int koEgaisTovOper();
+    bool findEgaisMarkaSmen(QByteArray &marka, int type);
+    bool testAlkVremProd(QByteArray *tov, bool beer, bool byKey, bool wrJrn);
+    // The time rules apply to the next goods (a sale receipt, or none open
+    // and no return ahead); the receipt start is fixed now when none is open.
+    bool vremProdStart();
+    // Records a sale refused by a time rule ("VREMPRODERR": the receipt
+    // start and the attempt as hhmm), written out at once without a receipt.
+    void putVremProdErr(const QByteArray &rec, const QTime &start);
+    int testEgaisMarkaTov(JrnCurCh *chek, bool postpone);
+    int testPivTov(JrnCurCh *chek, bool postpone);
+    int vzvAlkCena0();
+    int putAlkParm(int rec);
+    // Marks the open receipt as postponed because of an EGAIS sending error
+    // (the deferred-receipt part reads the mark).
+    void setFlagSupChekEgaisErr();
+    QString egaisDublInfo;
+    int egaisErrCode = 0;
+    QString egaisErrText;
+    // Promotions.
+    int testSkdAct();
+    bool ifSkdAct(const QString &code);
+    void creCurSkdAct();
+    int testTovPdkSkdAct(bool *same, int *total, int *cenaPdk, int *summaPdk);
+    void creSkdAct(const QString &shk, const QString &naim);
+    int execSkdAct();
+    int execSkdAktTovEqPdk(int total, int summaPdk);
+    void endCurSkdAct();
+    int strOnlySkdAct(int beg, int end);
+    int koActStrLastOpr(int n);
+    static QString getSkdActErrText(int code);
+    // Takes a failed promotion's lines back and closes its block.
+    void dropSkdAct();
+    ActionRekv actRekv;
+    QString actShk, actNaim, actKodTov, actKodPdk, actNaimTov, actNaimPdk;
+    int actKolTov = 0, actKolPdk = 0, actBonTov = 0, actBonPdk = 0, actOstPdk = 100;
+    int actBegRec = 0;
+    bool actExec = false;
 };
 
 

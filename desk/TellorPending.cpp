@@ -26,36 +26,9 @@ void Tellor::quiet(const QString &name) const
         SysLoad::logText(QStringLiteral("Tellor::%1:").arg(name));
 }
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 int Tellor::koRuchNovCen()
 {
     return notBuilt(QStringLiteral("koRuchNovCen"));
-}
-
-
-
-
-
-
-
-int Tellor::koVskrTari()
-{
-    return notBuilt(QStringLiteral("koVskrTari"));
 }
 
 int Tellor::koDezGift()
@@ -63,62 +36,10 @@ int Tellor::koDezGift()
     return notBuilt(QStringLiteral("koDezGift"));
 }
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 int Tellor::koSmenProsmChek()
 {
     return notBuilt(QStringLiteral("koSmenProsmChek"));
 }
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 
 int Tellor::koSlfVkKol()
 {
@@ -180,23 +101,11 @@ int Tellor::obptGrp(const QString &pk)
     return notBuilt(QStringLiteral("obptGrp"), pk);
 }
 
-
-
-
-
-
 int Tellor::getCurTovRowOnRecNum(int rec)
 {
     quiet(QStringLiteral("getCurTovRowOnRecNum"));
     Q_UNUSED(rec)
     return rec;
-}
-
-
-
-void Tellor::delKegOst0()
-{
-    quiet(QStringLiteral("delKegOst0"));
 }
 
 void Tellor::udalSkdAll()
@@ -245,109 +154,17 @@ bool Tellor::isRuchSkdNbkPI()
     return false;
 }
 
-
-
 // Shared operations: each answers as if its part had nothing to do, until
 // that part is built. The right check already follows the rights table, but
 // asks no administrator.
 
-
-
-
-
 // that part is built.
-
-
-
-
-
-
-
-int Tellor::testAlkToUtm()
-{
-    return 0;
-}
-
-bool Tellor::otmEgaisKvitTov(JrnCurCh *chek)
-{
-    Q_UNUSED(chek)
-    return false;
-}
 
 // Storno, cancellation and returns hand these over to the marking, keg,
 // EGAIS and promotion parts; until those are built a hand-over refuses as an
 // operation not built, and the questions answer "no".
-int Tellor::strSkdAct(int rec, int beg, int end)
-{
-    return notBuilt(QStringLiteral("strSkdAct"), QStringLiteral("%1 %2 %3").arg(rec).arg(beg).arg(end));
-}
-
-
-
-void Tellor::koStrLastKtnKegProc(int row, bool storno)
-{
-    notBuilt(QStringLiteral("koStrLastKtnKegProc"), QStringLiteral("%1 %2").arg(row).arg(storno));
-}
-
-int Tellor::koVcVzvAllKeg(QByteArray rec, int row)
-{
-    Q_UNUSED(rec)
-    notBuilt(QStringLiteral("koVcVzvAllKeg"), QString::number(row));
-    return 0;
-}
-
-void Tellor::koOtmKegChek()
-{
-    quiet(QStringLiteral("koOtmKegChek"));
-}
-
-bool Tellor::egaisKvitTov(JrnCurCh *chek)
-{
-    Q_UNUSED(chek)
-    return false;
-}
-
-bool Tellor::ifAlkEgais(QByteArray *tov)
-{
-    Q_UNUSED(tov)
-    return false;
-}
-
-bool Tellor::egaisTovMarka(const QString &name)
-{
-    notBuilt(QStringLiteral("egaisTovMarka"), name);
-    return false;
-}
-
-int Tellor::findEgaisMarka(JrnCurCh *chek, const QByteArray &marka)
-{
-    Q_UNUSED(chek)
-    Q_UNUSED(marka)
-    return -1;
-}
-
-void Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
-{
-    Q_UNUSED(chek)
-    Q_UNUSED(marka)
-    quiet(QStringLiteral("putEgaisMarka ") + QString::number(rec));
-}
-
 
 // Operations of other parts that the reports and the cashier's menu call.
-
-
-
-
-int Tellor::vzvAlkCena0()
-{
-    return notBuilt(QStringLiteral("vzvAlkCena0"));
-}
-
-
-
-
-
 
 // The desk's list window belongs to the cashier menu: until it is built the
 // lines are only logged.

@@ -263,7 +263,7 @@ int Tellor::koStrTovProc(int n)
     const int row = pjcc->getCurTovRowOnRecNum(n);
     if (!marked)
         return koStrLastTovProc(n);
-    if (kind == j.getKop(QStringLiteral("KTNKEG"))) {
+    if (kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
         koStrLastKtnKegProc(row, false);
         return 0;
     }
@@ -391,7 +391,7 @@ int Tellor::koStrPrdTov(bool kol)
         curRow = pjcc->getCurRow();
         pjcc->remRec(n);
         pjcc->putRec(j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
-    } else if (marked && kind == j.getKop(QStringLiteral("KTNKEG"))) {
+    } else if (marked && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
         outError(1, QStringLiteral("Сторнирование товара"), QStringLiteral("Ошибка: разрешено только сторно текущей позиции."));
         return 0;
     } else if (marked) {

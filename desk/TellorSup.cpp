@@ -108,7 +108,7 @@ bool Tellor::testVremProdChekSUP()
         if (jrn->getOper(&r) != jrn->kopTOV)
             continue;
         QByteArray tov = jrn->getTovFromRec(r);
-        if (pegaiskas && pegaiskas->ifAlkEgais(&tov, alkTov)) {
+        if (pegaiskas && pegaiskas->ifAlkEgais(&tov, alkTov, false)) {
             if (!testAlkVremProdSUP(tov, false))
                 return false;
         } else if ((pktnprd && pktnprd->ifPivKTNSUP(&tov)) || (pegaiskas && pegaiskas->ifPivEgais(&tov))) {
@@ -139,7 +139,7 @@ bool Tellor::testAlkVremProdSUP(QByteArray tov, bool piv)
     if (supTimeFree())
         return true;
     if (pduskorvex) {
-        const int rc = pduskorvex->testAlkVremProd(tov);
+        const int rc = pduskorvex->testAlkVremProd(&tov);
         if (rc == 0)
             return true;
         if (rc == 1)

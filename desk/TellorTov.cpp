@@ -358,6 +358,9 @@ int Tellor::koLastTov()
 int Tellor::koPrdTov(bool kol, int rej, bool ves)
 {
     Q_UNUSED(ves)
+    // A promotion code sells its goods and gift, and the entry ends there.
+    if (!actExec && testSkdAct() == 0)
+        return 0;
     const bool zeroForbidden = nastrterm
         && nastrterm->getOption(QStringLiteral("нулевое количество товара")) == QStringLiteral("запрет операции");
     if (rej == 2) {
@@ -507,13 +510,8 @@ bool Tellor::testVremProd(QByteArray *rec, bool wrJrn)
 {
     if (!spravtov || !spravtov->nachProdFld || !spravtov->konProdFld)
         return true;
-    if (chekStat == 0) {
-        if (flVzv)
-            return true;
-        begChekDT = tovClock();
-    } else if (chekTip != 2) {
+    if (!vremProdStart())
         return true;
-    }
     const QString from = TabDsr::reprFromRec(rec, spravtov->nachProdFld, QString()).trimmed();
     const QString to = TabDsr::reprFromRec(rec, spravtov->konProdFld, QString()).trimmed();
     if (from == to)
@@ -523,20 +521,36 @@ bool Tellor::testVremProd(QByteArray *rec, bool wrJrn)
     const QTime t = (begChekDT.isValid() ? begChekDT : tovClock()).time();
     if (testVremOtDo(tFrom, tTo, QTime(t.hour(), t.minute())))
         return true;
-    if (wrJrn) {
-        QByteArray r = jrn->creTovRec(QStringLiteral("VREMPRODERR"), 0, 0, *rec);
-        const QTime now = tovClock().time();
-        TabDsr::intToRec(t.hour() * 100 + t.minute(), &r, jrn->tovSkdTip);
-        TabDsr::intToRec(now.hour() * 100 + now.minute(), &r, jrn->tovSkdProc);
-        pjcc->putRec(r);
-        if (chekStat == 0) {
-            pjcc->unload();
-            pjcc->clear();
-        }
-    }
+    if (wrJrn)
+        putVremProdErr(*rec, t);
     outError(1, QStringLiteral("Продажа."),
              QStringLiteral("Время продажи товара %1 истекло.").arg(spravtov->nameFromRecord(*rec)));
     return false;
+}
+
+bool Tellor::vremProdStart()
+{
+    if (chekStat == 0) {
+        if (flVzv)
+            return false;
+        begChekDT = tovClock();
+    } else if (chekTip != 2) {
+        return false;
+    }
+    return true;
+}
+
+void Tellor::putVremProdErr(const QByteArray &rec, const QTime &start)
+{
+    QByteArray r = jrn->creTovRec(QStringLiteral("VREMPRODERR"), 0, 0, rec);
+    const QTime now = tovClock().time();
+    TabDsr::intToRec(start.hour() * 100 + start.minute(), &r, jrn->tovSkdTip);
+    TabDsr::intToRec(now.hour() * 100 + now.minute(), &r, jrn->tovSkdProc);
+    pjcc->putRec(r);
+    if (chekStat == 0) {
+        pjcc->unload();
+        pjcc->clear();
+    }
 }
 
 void Tellor::slTovEnd()

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include "directories/SpravTov.h"
+#include "egais/EgaisTellor.h"
 #include "exchange/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "fiscal/AgtPrd.h"
@@ -163,8 +164,8 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         vvKolvo = kolvoScale();
     }
     const QString name = spravtov->nameFromRecord(rec);
-    // 11. Enquiry.
-    if (rej == 2 && !keg) {
+    // 11. Enquiry (of keg goods without a mark too: it sells nothing).
+    if (rej == 2 && (!keg || ktnVid != jrn->getTvlTip(QStringLiteral("KTNKEG")))) {
         if (chekStat == 1 && chekType == 3) {
             outVonError(1, QStringLiteral("Чек возврата товара."));
             return;
@@ -199,17 +200,53 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
                              : QStringLiteral("Обычный товар. В чеке есть товары с признаком агента/комиссионера."));
         return;
     }
-    // 17. Marked goods and kegs are sold by their own parts.
-    if (marked && !keg) {
+    // 17. Marked goods and kegs are sold by their own parts; after a keg
+    // operation that sold nothing or showed the keg panel nothing follows.
+    if (keg) {
+        const int rc = rej == 1 ? koVzvKtnKeg(1, edIzm) : koPrdKtnKeg(rej, edIzm, nullptr);
+        if (rc != 0 || lastErrCode != 0)
+            return;
+        if (dopPos())
+            alkTov = false;
+        return;
+    }
+    if (marked) {
         const bool savedLock = keyLock;
         keyLock = true;
         koPrdKtnTov(rej, summa, mark, edIzm);
         keyLock = savedLock;
         return;
     }
-    if (keg) {
-        outError(3, QStringLiteral("Маркируемый товар"), QStringLiteral("Операция не реализована"));
-        return;
+    // Strong alcohol (or alcohol sold by its key): the time of sale, one
+    // bottle a line, and its excise mark, new in the shift and the receipt.
+    const bool alkByKey = egaisKasOk && pegaiskas && alkTov
+        && pegaiskas->alkRecog == QStringLiteral("по специальной кнопке");
+    const bool alk = egaisKasOk && pegaiskas && (alkByKey || pegaiskas->ifAlkEgais(&rec, alkTov, false));
+    QByteArray alkMarka;
+    if (alk) {
+        if (!testAlkVremProd(&rec, false, alkByKey, true)) {
+            outError(1, QStringLiteral("Продажа."),
+                     (alkByKey ? QStringLiteral("Время продажи товара %1 истекло.")
+                               : QStringLiteral("Время продажи товара <%1> истекло."))
+                         .arg(name));
+            return;
+        }
+        if (vvKolvo != kolvoScale()) {
+            outError(1, QStringLiteral("Не один товар"), QStringLiteral("Ошибка регистрации алкоголя"));
+            return;
+        }
+        if (!egaisTovMarka(name))
+            return;
+        alkMarka = egaisMarka;
+        const int type = chekStat == 1 ? chekTip : (rej == 1 ? 3 : 2);
+        if (findEgaisMarkaSmen(alkMarka, type)) {
+            outError(1, QStringLiteral("Товар с такой маркой уже есть в смене"), QStringLiteral("Ошибка регистрации алкоголя"));
+            return;
+        }
+        if (chekStat == 1 && findEgaisMarka(pjcc, alkMarka) >= 0) {
+            outError(1, QStringLiteral("Товар с такой маркой уже есть в чеке"), QStringLiteral("Ошибка регистрации алкоголя"));
+            return;
+        }
     }
     // 18. The ordinary line.
     const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), vvKolvo, summa, rec);
@@ -217,7 +254,8 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     if (chekStat != 1 && !tovBegChek(rej))
         return;
     bool ok = false;
-    const int n = pjcc->putNewRec(line, &ok, !agent, false);
+    // A promotion's lines stay its own: they never merge with an equal line.
+    const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk, false);
     if (n < 0) {
         outError(1, title, QStringLiteral("Строка не записана в чек"));
         return;
@@ -227,6 +265,10 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     dpRec = line;
     if (!edIzm.isEmpty())
         pjcc->insRecIfMis(n, edIzm, &ok);
+    if (alk) {
+        putEgaisMarka(pjcc, alkMarka, n);
+        egaisMarka.clear();
+    }
     if (agent && pagtprd->putAgtRekv(pjcc, &agtRekv) == -1)
         outError(1, QStringLiteral("Товар с агентом"), QStringLiteral("Продажа товара с агентом не поддерживается."));
     tovSaveChek();

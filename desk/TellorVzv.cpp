@@ -490,7 +490,7 @@ int Tellor::koVcVzvAll()
             continue;
         QByteArray g = lineGoods(r);
         int a = 0, kind = -1;
-        if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getKop(QStringLiteral("KTNKEG"))) {
+        if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
             if (koVcVzvAllKeg(r, i) == 0)
                 return 0;
             continue;
@@ -528,7 +528,7 @@ int Tellor::koVcVzvTov(bool kol)
     };
     QByteArray g = lineGoods(r);
     int a = 0, kind = -1;
-    if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getKop(QStringLiteral("KTNKEG"))) {
+    if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind) && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
         if (koVcVzvAllKeg(r, n) != 0)
             refresh();
         return 0;

@@ -52,6 +52,16 @@ public:
     }
     // Removes the receipt-level (subtotal) discounts from the receipt.
     virtual void udalSkdItg(JrnCurCh *receipt) { Q_UNUSED(receipt); }
+    // Runs a named additional function of the system ("Акции:поиск" fills
+    // the desk's promotion record); 0 success, else a code for getErrText.
+    virtual int dopFunc(JrnCurCh *receipt, Tellor *desk, const QString &name, const QString &arg)
+    {
+        Q_UNUSED(receipt);
+        Q_UNUSED(desk);
+        Q_UNUSED(name);
+        Q_UNUSED(arg);
+        return 11;
+    }
     // Adds a registered receipt to the system's reports.
     virtual void chekRpt(JrnCurCh *chek) = 0;
 
@@ -89,15 +99,6 @@ public:
     {
         Q_UNUSED(name);
         Q_UNUSED(window);
-        return rcNotSupported;
-    }
-    // Runs a named additional function ("Подарок", ...); 0 success.
-    virtual int dopFunc(JrnCurCh *receipt, Tellor *desk, const QString &name, const QString &arg)
-    {
-        Q_UNUSED(receipt);
-        Q_UNUSED(desk);
-        Q_UNUSED(name);
-        Q_UNUSED(arg);
         return rcNotSupported;
     }
     // The answer of a system to a function it does not have.

@@ -8,6 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <QTime>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
 
 class FiscReg;
 class JrnCurCh;
@@ -36,13 +40,6 @@ public:
     // ---- Alcohol sale options ("ЕГАИС/Опции продажи алкоголя") ----
     // A goods line of the receipt carries an excise mark with its text.
     static bool testEgais(JrnCurCh *chek, bool *flag = nullptr);
-    // Strong alcohol: the alcohol-key mode, or the goods field of the alcohol
-    // sign equal to the strong-alcohol value while its control is on.
-    bool ifAlkEgais(QByteArray *tov, bool alkKey, bool flag = false) const;
-    // Beer by the goods field of the alcohol sign while the beer control is on.
-    bool ifPivEgais(QByteArray *tov) const;
-    // The option "отложенные чеки" is "+".
-    bool getParmSUP() const;
     // The goods field's value of the alcohol sign; -1 without the field.
     int alkSign(QByteArray *tov) const;
 
@@ -55,6 +52,45 @@ public:
     int pivVal = -1;                                         // "пиво: номер отдела/знач. поля"
     bool pivKontrol = false;                                 // "контроль пива"
     QString alkFld;                                          // goods field of the alcohol sign; empty none
+    // ---- Alcohol at the cash desk ----
+    // A setting of "ЕГАИС/Опции продажи алкоголя" (its default when unset);
+    // a "+"/"-" switch is on only for "+".
+    QString getOption(const QString &name) const;
+    bool isOption(const QString &name) const { return getOption(name) == QStringLiteral("+"); }
+    void setOption(const QString &name, const QString &value) { opts.insert(name, value); }
+    // Deferred EGAIS cheques are on ("отложенные чеки").
+    virtual bool getParmSUP() const { return parmSUP || isOption(QStringLiteral("отложенные чеки")); }
+    // The goods counts as strong alcohol by the recognition setting "признак
+    // алкогольной продукции": "по специальной кнопке" (the alcohol key, or
+    // the opening of tare), else a department listed in alkOtdels.
+    virtual bool ifAlkEgais(QByteArray *tov, bool alkKey, bool tare);
+    // Beer under EGAIS control: a department listed in pivOtdels.
+    virtual bool ifPivEgais(QByteArray *tov);
+    // Record number of the goods line whose mark records hold that mark, -1 none.
+    virtual int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
+    // The receipt holds EGAIS mark records, one of them not yet confirmed.
+    virtual bool testEgaisMarkaTov(JrnCurCh *chek);
+    // The EGAIS receipt of strong alcohol of this receipt has been confirmed
+    // by the transport module (its "EGAISURL" record is in the receipt).
+    virtual bool testEgaisKvitTov(JrnCurCh *chek);
+    // Writes the mark as "EGAISM1".."EGAISM3" records (flag 0, not confirmed)
+    // at the end of the receipt, or after the goods line recNum with its
+    // alcohol parameters; the record number of the first, -1 on failure.
+    virtual int putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int recNum);
+    // Writes the "ALKPARM" record of the line recNum.
+    virtual int putAlkParm(JrnCurCh *chek, int recNum);
+    // Builds, sends and records the EGAIS receipt (the cancelling one with
+    // cancel): {0 sent or nothing to send, -1 EGAIS sale switched off, 1 no
+    // connection, cancelled or a sending error; the messages "ЕГАИС. %1"
+    // joined by "\r\n"}.
+    virtual QPair<int, QString> putAlkChek(JrnCurCh *chek, bool cancel, QObject *parent);
+
+    QMap<QString, QString> opts;
+    QString alkRecog = QStringLiteral("по отделу");
+    QList<int> alkOtdels, pivOtdels;
+    // The transport module is reachable; the client that talks to it comes
+    // with the EGAIS exchange.
+    bool utmOk = false;
 };
 
 // The EGAIS link in use; null when EGAIS is not configured.

@@ -6,6 +6,8 @@
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "common/DateTimeText.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -310,12 +312,6 @@ void DusKorvex::term()
 {
 }
 
-int DusKorvex::testAlkVremProd(const QByteArray& tovRec) const
-{
-    Q_UNUSED(tovRec)
-    return 2;
-}
-
 bool DusKorvex::domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text)
 {
     Q_UNUSED(marka)
@@ -325,4 +321,139 @@ bool DusKorvex::domCheckMarka(const QString& marka, const QByteArray& tov, int* 
     if (text)
         *text = tr("Служба проверки марок не подключена.");
     return false;
+}
+
+// --- Kegs and the alcohol sale times ---------------------------------------------
+
+namespace {
+
+QString codeText(const QByteArray& code)
+{
+    const int nul = code.indexOf('\0');
+    return QString::fromLocal8Bit(nul < 0 ? code : code.left(nul)).trimmed();
+}
+
+QTime alkNow()
+{
+    return QTime::currentTime();
+}
+
+} // namespace
+
+QTime (*DusKorvex::alkClock)() = alkNow;
+
+QByteArray DusKorvex::findNextKegpiv(const QByteArray& code, int* row, int* count, QString* marka)
+{
+    const QString k = codeText(code);
+    int n = 0, first = -1;
+    const int from = row ? *row : -1;
+    for (int i = 0; i < kegpiv.size(); ++i) {
+        if (kegpiv.at(i).kod != k)
+            continue;
+        ++n;
+        if (first < 0 && i > from)
+            first = i;
+    }
+    if (count)
+        *count = n;
+    if (first < 0) {
+        if (marka)
+            marka->clear();
+        return QByteArray();
+    }
+    if (row)
+        *row = first;
+    if (marka)
+        *marka = kegpiv.at(first).marka;
+    return kegpiv.at(first).marka.toLocal8Bit();
+}
+
+QByteArray DusKorvex::findKegpiv(const QByteArray& code, int* row, int* count, QString* marka)
+{
+    int r = -1;
+    const QByteArray rec = findNextKegpiv(code, &r, count, marka);
+    if (row)
+        *row = rec.isEmpty() ? -1 : r;
+    return rec;
+}
+
+int DusKorvex::findKegpivMarka(const QString& marka)
+{
+    for (int i = 0; i < kegpiv.size(); ++i)
+        if (!marka.isEmpty() && kegpiv.at(i).marka == marka)
+            return i;
+    return -1;
+}
+
+int DusKorvex::getOstKegpiv(int row)
+{
+    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).ost : 0;
+}
+
+int DusKorvex::getVolKegpiv(int row)
+{
+    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).vol : 0;
+}
+
+int DusKorvex::setOstKegpiv(int row, int ost)
+{
+    if (row < 0 || row >= kegpiv.size())
+        return 1;
+    kegpiv[row].ost = ost;
+    return 0;
+}
+
+QString DusKorvex::getMarkaKegpiv(int row)
+{
+    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).marka : QString();
+}
+
+QString DusKorvex::getTeg1265Kegpiv(int row)
+{
+    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).teg1265 : QString();
+}
+
+QString DusKorvex::getSrokKegpiv(int row)
+{
+    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).srok : QString();
+}
+
+QString DusKorvex::getAddKegpiv(int row)
+{
+    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).add : QString();
+}
+
+int DusKorvex::getErrCodeKegpiv(int row)
+{
+    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).errCode : 0;
+}
+
+int DusKorvex::delKegOst0(JrnCurCh* chek)
+{
+    if (!chek || !jrn)
+        return 0;
+    for (int i = 0; i < kegpiv.size(); ++i) {
+        const Kegpiv k = kegpiv.at(i);
+        if (k.ost > 0)
+            continue;
+        const QString vol = TabDsr::int64ToStr(k.vol, 5, QStringLiteral("0,r,m"));
+        chek->putRec(jrn->creKEGOPR(QStringLiteral("KEGOPRDEL"), k.kod, vol, QStringLiteral("0"), k.srok));
+        chek->putRec(jrn->creEGAIST(QStringLiteral("TOVKTN"), k.errCode, k.marka));
+        kegpiv.removeAt(i);
+        SysLog::logText(QStringLiteral("DusKorvex::delKegOst0: кега %1 отключена").arg(k.marka));
+        return 1;
+    }
+    return 0;
+}
+
+int DusKorvex::testAlkVremProd(QByteArray* tov)
+{
+    Q_UNUSED(tov);
+    if (alkZapret.isEmpty())
+        return 2;
+    const QTime now = alkClock();
+    for (const AlkZapret& z : alkZapret)
+        if (testVremOtDo(z.from, z.to, now))
+            return 1;
+    return 0;
 }

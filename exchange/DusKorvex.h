@@ -6,11 +6,12 @@
 #include <QObject>
 #include <QStringList>
 #include <QString>
-#include <QStringList>
+#include <QTime>
 
 #include "journal/ParaZI.h"
 
 class BinTabDsr;
+class JrnCurCh;
 
 // The link to the "Tellor Korvex" back office. So far it holds the goods
 // look-ups over the back office's units of measure (packs, boxes): each row
@@ -123,13 +124,56 @@ public:
     QStringList fileListForUdal() const { return udalFilters; }
     QStringList udalFilters;
     // ---- end of deliveries ----
-    // ---- Alcohol sale hours of the back office ----
-    // 2 when the back office's sale-restriction table has no rows (it is not
-    // loaded by this link yet), 1 when a row covers the receipt's start, 0 else.
-    int testAlkVremProd(const QByteArray& tovRec) const;
-
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder
+
+    // ---- Kegs connected to taps ("Кеги пива") and the alcohol sale times ----
+    // One connected keg: goods code, mark, remainder and volume (quantity
+    // scale, litres), connection and expiry dates ("dd.MM.yy"), the text of
+    // tag 1265 and the code of the mark check at connection (0 accepted).
+    struct Kegpiv {
+        QString kod;
+        QString marka;
+        int ost = 0;
+        int vol = 0;
+        QString add;
+        QString srok;
+        QString teg1265;
+        int errCode = 0;
+    };
+    QList<Kegpiv> kegpiv;
+    // The first connected keg of a goods code: its mark as 8-bit text (empty
+    // when none), its row and the number of kegs of that code.
+    virtual QByteArray findKegpiv(const QByteArray& code, int* row, int* count, QString* marka);
+    // The next keg of the code after *row, the same way.
+    virtual QByteArray findNextKegpiv(const QByteArray& code, int* row, int* count, QString* marka);
+    // Row of the keg with that mark, -1 none.
+    virtual int findKegpivMarka(const QString& marka);
+    virtual int getOstKegpiv(int row);
+    virtual int getVolKegpiv(int row);
+    // Stores a keg's remainder; 0 on success.
+    virtual int setOstKegpiv(int row, int ost);
+    virtual QString getMarkaKegpiv(int row);
+    virtual QString getTeg1265Kegpiv(int row);
+    virtual QString getSrokKegpiv(int row);
+    virtual QString getAddKegpiv(int row);
+    virtual int getErrCodeKegpiv(int row);
+    // Writes the disconnection of one keg with a zero remainder into the
+    // receipt ("KEGOPRDEL" and its mark) and removes it; 0 when there is none.
+    virtual int delKegOst0(JrnCurCh* chek);
+    // A row of "Запрет продажи алкоголя": no sale from..to (over midnight
+    // when to is before from).
+    struct AlkZapret {
+        QTime from;
+        QTime to;
+    };
+    QList<AlkZapret> alkZapret;
+    // 2 when the table has no rows, 1 when a row forbids the sale now, else 0.
+    virtual int testAlkVremProd(QByteArray* tov);
+    // The clock of the sale-time table (a test may put its own here).
+    static QTime (*alkClock)();
+    // The link has added a promotions discount.
+    bool flActSkd = false;
 
 private:
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,

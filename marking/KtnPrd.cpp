@@ -176,11 +176,75 @@ bool KtnPrd::ifVzvTovKTNmp(QByteArray *tov, int *tip, int *kind, int *variant)
     return false;
 }
 
+namespace {
+
+// The values the keg options have until the administrator sets them.
+QString kegOptDefault(const QString &option)
+{
+    if (option == QStringLiteral("продажа больше остатка"))
+        return QStringLiteral("выдать ошибку");
+    if (option == QStringLiteral("кега не подключена"))
+        return QStringLiteral("выдать ошибку");
+    if (option == QStringLiteral("возврат пива"))
+        return QStringLiteral("возвратить как маркированный");
+    if (option == QStringLiteral("при возврате изменять остаток кеги"))
+        return QStringLiteral("+");
+    if (option == QStringLiteral("истёк срок годности"))
+        return QStringLiteral("выдать ошибку");
+    if (option == QStringLiteral("продажа по объёму"))
+        return QStringLiteral("-");
+    return QString();
+}
+
+} // namespace
+
+QString KtnPrd::kegPrdOpt(const QString &option) const
+{
+    const QString v = kegOpts.value(option).trimmed();
+    return v.isEmpty() ? kegOptDefault(option) : v;
+}
+
 bool KtnPrd::ifKegPrdOpt(const QString &option, const QString &value) const
 {
-    Q_UNUSED(option)
-    Q_UNUSED(value)
-    return false;
+    return kegPrdOpt(option) == value;
+}
+
+bool KtnPrd::ifKegPrdVol() const
+{
+    return tempKegPrdVol || ifKegPrdOpt(QStringLiteral("продажа по объёму"), QStringLiteral("+"));
+}
+
+bool KtnPrd::ifKegOstError() const
+{
+    return !tempKegPrdVol && ifKegPrdOpt(QStringLiteral("продажа больше остатка"), QStringLiteral("выдать ошибку"));
+}
+
+bool KtnPrd::ifKegOstNemark() const
+{
+    return tempKegPrdVol
+        || ifKegPrdOpt(QStringLiteral("продажа больше остатка"), QStringLiteral("продать как немаркированный"));
+}
+
+bool KtnPrd::ifKegOstZapros() const
+{
+    return !tempKegPrdVol
+        && ifKegPrdOpt(QStringLiteral("продажа больше остатка"),
+                       QStringLiteral("запрос на продажу сверх остатка как немаркированного"));
+}
+
+bool KtnPrd::ifNoKegPrdZapros() const
+{
+    return !kegPrdNmk && ifKegPrdOpt(QStringLiteral("кега не подключена"), QStringLiteral("запрос на продажу"));
+}
+
+bool KtnPrd::ifNoKegPrdError() const
+{
+    return !kegPrdNmk && ifKegPrdOpt(QStringLiteral("кега не подключена"), QStringLiteral("выдать ошибку"));
+}
+
+bool KtnPrd::ifNoKegPrdNemark() const
+{
+    return kegPrdNmk || ifKegPrdOpt(QStringLiteral("кега не подключена"), QStringLiteral("продать как немаркированный"));
 }
 
 int KtnPrd::putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int tip)

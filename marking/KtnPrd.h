@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -123,6 +124,26 @@ public:
 
 protected:
     int mrc = -1;
+public:
+    // ---- Beer kegs: the options of "Марочные изделия/Кеги пива:опции" ----
+    QString kegPrdOpt(const QString &option) const;
+    void setKegPrdOpt(const QString &option, const QString &value) { kegOpts.insert(option, value); }
+    // "продажа по объёму" is "+", or a promotion sells by volume for now.
+    bool ifKegPrdVol() const;
+    // "продажа больше остатка": "выдать ошибку", "продать как немаркированный"
+    // (also while a promotion runs), the question.
+    bool ifKegOstError() const;
+    bool ifKegOstNemark() const;
+    bool ifKegOstZapros() const;
+    // "кега не подключена": the question, "выдать ошибку", "продать как
+    // немаркированный"; a promotion makes it the last.
+    bool ifNoKegPrdZapros() const;
+    bool ifNoKegPrdError() const;
+    bool ifNoKegPrdNemark() const;
+    void setKegPrdNmk(bool on) { kegPrdNmk = on; }
+    void setTempKegPrdVol(bool on) { tempKegPrdVol = on; }
+    QMap<QString, QString> kegOpts;
+    bool kegPrdNmk = false, tempKegPrdVol = false;
 };
 
 // The marking rules; null until they are loaded.

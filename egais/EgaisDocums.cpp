@@ -1,0 +1,3 @@
+#include "egais/EgaisDocums.h"
+
+EgaisDocums *pegaisdocs = nullptr;

@@ -1,0 +1,318 @@
+// Draught beer at the desk: a keg with 0.3 l left asked for 0.5 l under each
+// value of "продажа больше остатка", two kegs, three kegs, an expired keg,
+// portions, and the round trips (storno, cancellation, return) that leave
+// every keg's remainder as it was.
+
+#include "KegDeskTest.h"
+
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
+
+namespace {
+
+using z7test::KegDeskTest;
+
+class TellorKegTest : public KegDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        KegDeskTest::SetUp();
+        kegOpt(QStringLiteral("продажа по объёму"), QStringLiteral("+"));
+    }
+    std::string shown() { return lines().join(QLatin1Char('|')).toStdString(); }
+    // The goods lines as "quantity/mark-kind flag/link mark" items.
+    QStringList lines()
+    {
+        QStringList r;
+        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+            QByteArray x = desk->pjcc->getRec(i);
+            if (j().getOper(&x) != j().kopTOV)
+                continue;
+            QString item = QString::number(num(x, j().tovKolvo));
+            for (int k = i + 1; k < desk->pjcc->getRecCount(); ++k) {
+                QByteArray s = desk->pjcc->getRec(k);
+                const int op = j().getOper(&s);
+                if (!j().isTovSubKop(op))
+                    break;
+                if (op == j().kopTOVKTN)
+                    item += QStringLiteral(" TOVKTN");
+                else if (op == j().kopTOVKTNINV)
+                    item += QStringLiteral(" TOVKTNINV:%1").arg(num(s, j().egmFlag));
+                else if (op == j().kopDOPKTNERR)
+                    item += QStringLiteral(" DOPKTNERR:%1:%2").arg(num(s, j().egmFlag)).arg(text(s, j().egmText));
+                else if (op == j().kopKEGLINK)
+                    item += QStringLiteral(" KEGLINK:%1:%2").arg(num(s, j().egmFlag)).arg(text(s, j().egmText));
+            }
+            r << item;
+        }
+        return r;
+    }
+};
+
+TEST_F(TellorKegTest, OverTheRemainderUnderEachOption)
+{
+    const struct {
+        const char *option;
+        int answer;  // -1 no question, 1 "Да", 0 "Нет"
+        const char *lines;
+        int ost;
+        int code;
+        const char *error;
+    } cases[] = {
+        {"выдать ошибку", -1, "", 300, 1, "Продажа пива из кеги / Запрошено 0.5 литра. Остаток в кеге 0.3"},
+        {"продать как немаркированный", -1, "500 TOVKTNINV:1 KEGLINK:1:KEG-A", 0, 0, ""},
+        {"запрос на продажу сверх остатка как немаркированного", 1,
+         "300 TOVKTN KEGLINK:1:KEG-A|200 TOVKTNINV:2 KEGLINK:1:KEG-A", 0, 0, ""},
+        {"запрос на продажу сверх остатка как немаркированного", 0, "", 300, 1,
+         "Продажа пива из кеги / Запрошено 0.5 литра. Остаток в кеге 0.3"},
+        {"продажа из двух кег при превышении остатка", -1, "300 TOVKTN KEGLINK:1:KEG-A", 0, 0,
+         "Продажа пива из кеги / Запрошено 0.5 литра. Продано 0.3 литров\r\n"
+         "Подключите новую кегу и допродайте из неё 0.2 литров."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.answer));
+        newDesk();
+        kv.kegpiv.clear();
+        kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);
+        kegOpt(QStringLiteral("продажа больше остатка"), QString::fromUtf8(c.option));
+        asked.clear();
+        if (c.answer >= 0)
+            answer(c.answer == 1);
+        type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+        EXPECT_EQ(lines().join(QLatin1Char('|')).toStdString(), c.lines);
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), c.ost);
+        EXPECT_EQ(desk->lastErrCode, c.code);
+        EXPECT_EQ(err().toStdString(), c.error);
+        if (c.answer >= 0) {
+            EXPECT_EQ(asked, QStringLiteral("В кеге осталось всего 0.3 литра.\r\nЗапрошено 0.5 литра.\r\n"
+                                            "Превышение 0.2 литра.\r\nПродать пиво сверх остатка как немаркированное?")
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        }
+        reset();
+    }
+}
+
+TEST_F(TellorKegTest, TwoKegsShareOneLinkAndThreeAreRefused)
+{
+    kegOpt(QStringLiteral("продажа больше остатка"), QStringLiteral("продажа из двух кег при превышении остатка"));
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 1000);
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("300 TOVKTN KEGLINK:1:KEG-A"),
+                                    QStringLiteral("200 TOVKTN KEGLINK:1:KEG-B")}));
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 0);
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-B")), 800);
+    // The next keg sale of the receipt has its own link number.
+    type(QStringLiteral("0.1 UMNOG 500 TOVAR"));
+    EXPECT_EQ(lines().last(), QStringLiteral("100 TOVKTN KEGLINK:2:KEG-B"));
+    // The second keg too small: the first part stays, the rest is refused.
+    fresh();
+    kv.kegpiv.clear();
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 100);
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа пива из кеги / Вторая кега. Запрошено 0.2 литра. Остаток в кеге 0.1\r\n"
+                                    "Подключите новую кегу и допродайте из неё 0.2 литров."));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("300 TOVKTN KEGLINK:1:KEG-A")});
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-B")), 100);
+    // Three kegs of one code.
+    fresh();
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-C"), 1000);
+    const int writes = kv.setOstCalls;
+    type(QStringLiteral("0.1 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа из кеги / Кег с таким кодом больше двух: код 500, кегов 3"));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(kv.setOstCalls, writes);
+}
+
+TEST_F(TellorKegTest, ExpiredKegAndNoKegConnected)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000, QStringLiteral("17.12.26"));
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа из кеги / Истёк срок годности."));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 1000);
+    fresh();
+    kegOpt(QStringLiteral("истёк срок годности"), QStringLiteral("продать как немаркированнный"));
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(shown(), QStringLiteral("500 TOVKTNINV:%1 DOPKTNERR:108:Истёк срок годности KEGLINK:1:KEG-A")
+                           .arg(j().getTvlTip(QStringLiteral("KTNALL"))).toStdString());
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 500);
+    // No keg for the code.
+    fresh();
+    kv.kegpiv.clear();
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа из кеги / Кега с кодом 500 не подключена"));
+    fresh();
+    kegOpt(QStringLiteral("кега не подключена"), QStringLiteral("продать как немаркированный"));
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("500")});
+}
+
+TEST_F(TellorKegTest, WithoutSaleByVolumeOnePortion)
+{
+    kegOpt(QStringLiteral("продажа по объёму"), QStringLiteral("-"));
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 10000);
+    type(QStringLiteral("2 UMNOG 500 TOVAR"));
+    EXPECT_EQ(err(), QStringLiteral("Продажа пива из кеги / Продажа по объёму запрещена"));
+    EXPECT_TRUE(lines().isEmpty());
+    reset();
+    // A 0.5 l portion of 100.00 chosen from the units of the goods.
+    QByteArray portion = beer;
+    spravtov->cenaToRecord(&portion, 10000);
+    desk->curTovRec = portion;
+    desk->vvKolvo = 1000;
+    desk->ktnVid = j().getTvlTip(QStringLiteral("KTNKEG"));
+    desk->tovKolvoList = {1000, 500};
+    desk->vibTovNdx = 1;
+    EXPECT_EQ(desk->koPrdKtnKeg(0, QByteArray(), nullptr), 0);
+    const QList<QByteArray> tov = recs(QStringLiteral("TOV"));
+    ASSERT_EQ(tov.size(), 1);
+    EXPECT_EQ(num(tov[0], j().tovKolvo), 500);
+    EXPECT_EQ(TabDsr::int64FromRec(const_cast<QByteArray *>(&tov[0]), j().tovSumma), 10000);
+    EXPECT_EQ(spravtov->cenaFromRecord(j().getTovFromRec(tov[0]).left(spravtov->recLen)), 20000);
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 9500);
+}
+
+TEST_F(TellorKegTest, EnquiryShowsTheKegAndSellsNothing)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000);
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 2500);
+    desk->curTovRec = beer;
+    desk->vvKolvo = 1000;
+    desk->ktnVid = j().getTvlTip(QStringLiteral("KTNKEG"));
+    EXPECT_EQ(desk->koPrdKtnKeg(2, QByteArray(), nullptr), 3);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    ASSERT_NE(desk->kegOstatok2, nullptr) << "the panel of the built-in desk screen";
+    EXPECT_EQ(desk->kegOstatok2->text(), QStringLiteral("2.5 л."));
+    ASSERT_NE(desk->kegKegov, nullptr);
+    EXPECT_EQ(desk->kegKegov->text(), QStringLiteral("2"));
+    // Unmarked keg beer: an ordinary enquiry.
+    desk->koHandle(QStringLiteral("SBROS"));
+    type(QStringLiteral("520 SPRTOV"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(kv.setOstCalls, 0);
+}
+
+TEST_F(TellorKegTest, RoundTripsLeaveTheRemaindersAsTheyWere)
+{
+    const auto twoKegs = [this]() {
+        kv.kegpiv.clear();
+        kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);
+        kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 1000);
+    };
+    const auto same = [this]() {
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 300);
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-B")), 1000);
+    };
+    // Over the remainder, then storno of the excess line: both lines go.
+    twoKegs();
+    kegOpt(QStringLiteral("продажа больше остатка"), QStringLiteral("запрос на продажу сверх остатка как немаркированного"));
+    answer(true);
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    ASSERT_EQ(lines().size(), 2);
+    desk->koStrLastOpr(recNo(QStringLiteral("TOV"), 1));
+    EXPECT_EQ(err(), QString());
+    EXPECT_TRUE(lines().isEmpty());
+    same();
+    reset();
+    // The same sale cancelled.
+    twoKegs();
+    answer(true);
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(desk->chekStat, 0);
+    same();
+    reset();
+    // Sold as unmarked beyond the remainder: one line, storno gives back 0.3.
+    twoKegs();
+    kv.kegpiv.removeLast();
+    kegOpt(QStringLiteral("продажа больше остатка"), QStringLiteral("продать как немаркированный"));
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    desk->koStrLastOpr(recNo(QStringLiteral("TOV")));
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 300);
+    reset();
+    // From two kegs: storno of the line of the second keg, and a cancellation.
+    kegOpt(QStringLiteral("продажа больше остатка"), QStringLiteral("продажа из двух кег при превышении остатка"));
+    twoKegs();
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    ASSERT_EQ(lines().size(), 2);
+    desk->koStrLastOpr(recNo(QStringLiteral("TOV"), 1));
+    EXPECT_TRUE(lines().isEmpty());
+    same();
+    reset();
+    twoKegs();
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    same();
+    reset();
+    // A return into the keg, then cancelled: only what it added goes.
+    for (const char *change : {"+", "-"}) {
+        SCOPED_TRACE(change);
+        twoKegs();
+        kegOpt(QStringLiteral("при возврате изменять остаток кеги"), QString::fromLatin1(change));
+        desk->flVzv = true;
+        type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+        EXPECT_EQ(err(), QString());
+        EXPECT_EQ(desk->chekTip, 3);
+        EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), QString::fromLatin1(change) == QLatin1String("+") ? 800 : 300);
+        desk->koHandle(QStringLiteral("OTMCHEK"));
+        EXPECT_EQ(desk->chekStat, 0);
+        same();
+        reset();
+        // The same return taken back by storno.
+        desk->flVzv = true;
+        type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+        desk->koStrLastOpr(recNo(QStringLiteral("TOV")));
+        EXPECT_EQ(err(), QString());
+        same();
+        fresh();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TellorKegTest, EmptiedKegsAreDisconnectedInTheShiftJournal)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 0);
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 500);
+    kv.keg(QStringLiteral("520"), QStringLiteral("KEG-C"), 0);
+    desk->delKegOst0();
+    ASSERT_EQ(kv.kegpiv.size(), 1);
+    EXPECT_EQ(kv.kegpiv[0].marka, QStringLiteral("KEG-B"));
+    EXPECT_EQ(journal().join(QLatin1Char(' ')),
+              QStringLiteral("DOPRPTBEG KEGOPRDEL TOVKTN DOPRPTEND DOPRPTBEG KEGOPRDEL TOVKTN DOPRPTEND"));
+    EXPECT_EQ(desk->pjcctmp2->getRecCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TellorKegTest, AReturnByReceiptGivesTheBeerBackToItsKeg)
+{
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 300);
+    const QList<QByteArray> sold{tov(beer, 500, 10000),
+                                 j().creEGAIST(QStringLiteral("TOVKTN"), 0, QStringLiteral("KEG-A")),
+                                 j().creEGAIST(QStringLiteral("KEGLINK"), 1, QStringLiteral("KEG-A"))};
+    registered(12, 2, sold, 10000, 0);
+    desk->vvNomer = 12;
+    desk->koHandle(QStringLiteral("NOMVZVCHEK"));
+    desk->koHandle(QStringLiteral("VCVZVALLCHEK"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(desk->chekTip, 3);
+    EXPECT_EQ(shown(), "500 TOVKTN");
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 800);
+    // Cancelled, the return takes back what it added.
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(desk->chekStat, 0);
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 300);
+}
+
+} // namespace
