@@ -19,6 +19,7 @@
 #include "ui/ErrLoadWin.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +27,11 @@
 #include <gtest/gtest.h>
 
 #include "DeskTestUtil.h"
+#include "../ui/UiTestUtil.h"
+#include "devices/FrSimPrn.h"
+#include "settings/NastrTerm.h"
+#include "tables/FileKesh.h"
+#include "support/TestFiles.h"
 
 TEST(TellorOtkrStartTest, TheDemoCashierReachesSalesOnTheStartedRegister)
 {
@@ -49,6 +55,14 @@ TEST(TellorOtkrStartTest, TheDemoCashierReachesSalesOnTheStartedRegister)
         QFile codes(root + QStringLiteral("data/prm/prpolz.kod"));
         ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
         codes.write("Кассир=1111\nСисАдмин=9999\n");
+    }
+    {
+        // The demo's goods, written by the demo's own script.
+        QProcess seed;
+        seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/demo-goods"),
+                   QStringList{root + QStringLiteral("data")});
+        ASSERT_TRUE(seed.waitForFinished(30000));
+        ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
     }
     const QString savedApp = *sappPath;
     const QString savedObm = sobmPath;
@@ -87,6 +101,31 @@ TEST(TellorOtkrStartTest, TheDemoCashierReachesSalesOnTheStartedRegister)
         EXPECT_EQ(desk.kasFio, spravkas->getFio(1));
         EXPECT_EQ(desk.curOpers, kasprdopers);
         EXPECT_TRUE(jrnsmen && jrnsmen->smenaOpened());
+
+        // The demo sale: the bread scanned by its barcode, 100.00 given in
+        // cash for 45.00, the change shown; the receipt journalled and
+        // printed on the software register's tape.
+        ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QStringLiteral("печать чека"), QStringLiteral("+")));
+        const auto key = [&desk](const QString &k, int code, InPsKey::Source src) {
+            desk.pkHandleFK(InPsKey(k, code, src, code > 0 && code < 128 ? k : QString()));
+        };
+        for (char c : QByteArrayLiteral("4600000000015"))
+            key(QString(QLatin1Char(c)), c, InPsKey::Scanner);
+        key(QStringLiteral("SCANER"), Qt::Key_F35, InPsKey::Scanner);
+        EXPECT_EQ(desk.lastErrCode, 0) << desk.lastErrTitle.toStdString() << ": " << desk.lastErrText.toStdString();
+        EXPECT_EQ(desk.pjcc->getRecCount() > 0, true);
+        for (char c : QByteArrayLiteral("100"))
+            key(QString(QLatin1Char(c)), c, InPsKey::Keyboard);
+        key(QStringLiteral("ITOG"), -1, InPsKey::Keyboard);
+        EXPECT_EQ(desk.lastErrCode, 0) << desk.lastErrTitle.toStdString() << ": " << desk.lastErrText.toStdString();
+        shootWidget(desk.kasWin, QStringLiteral("demo-sale"));
+        const QString journal = QString::fromLatin1(z7test::readBytes(srabPath + QStringLiteral("/dat/pkm.jrn")).toHex());
+        EXPECT_EQ(desk.pjcc->getRecCount(), 0) << "the receipt closed";
+        auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+        ASSERT_NE(sim, nullptr);
+        const QString tape = z7test::readText(sim->tapePath());
+        EXPECT_TRUE(tape.contains(QStringLiteral("Хлеб пшеничный"))) << tape.toStdString();
+        EXPECT_TRUE(tape.contains(QStringLiteral("55.00"))) << "the change: " << tape.toStdString();
         desk.kasWin->hide();
 
         delete loader.avtMain;
