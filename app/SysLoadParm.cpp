@@ -109,6 +109,18 @@ int SysLoad::setDopParm(QString folder, QString caption, QString kind, QString s
                 candidates << name;
         }
     }
+    if (kind != QLatin1String("dk10")) {
+        // The built-in screens are drawn for 1280x800 ("dk10") and scale to
+        // any screen: a description with no variant of this kind (nor of its
+        // display kind) takes that one.
+        const QString dk = QStringLiteral("dk") + kind.mid(2);
+        for (const QString &name : listFiles(path, QStringLiteral("*.xml.dk10"))) {
+            const QString base = name.left(name.size() - 4);
+            if (!candidates.contains(base + kind) && !candidates.contains(base + dk)
+                && !candidates.contains(base.left(base.size() - 1)))
+                candidates << name;
+        }
+    }
     for (const QString &name : qAsConst(candidates)) {
         if (skpList.contains(skipPrefix + name))
             continue;

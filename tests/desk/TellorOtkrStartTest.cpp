@@ -76,11 +76,9 @@ TEST(TellorOtkrStartTest, TheDemoCashierReachesSalesOnTheStartedRegister)
         ASSERT_NE(loader.avtMain, nullptr);
         ASSERT_NE(fiscReg, nullptr);
         SCOPED_TRACE(fiscReg->frName().toStdString());
-        // The desk screen is described for the display kind "dk10" only; the
-        // start-up of another display kind does not find it yet.
-        if (!tabDsr->getBinTabDsr(QStringLiteral("Кассир/Внешн.клавиатура")))
-            ASSERT_EQ(z7test::parseSys(srabPath + QStringLiteral("/sys"), QStringLiteral("kas.xml.dk10")), 0)
-                << tabDsr->getErrText().toStdString();
+        // The desk screen is described for "dk10" only: another display kind
+        // (the offscreen screen here) takes it, scaled.
+        ASSERT_NE(tabDsr->findNRelation(QStringLiteral("Кассир/Параметры")), nullptr);
 
         JrnCurChTab::install();  // as the program's main does
         // As the login window does it: the desk made once and opened for the
