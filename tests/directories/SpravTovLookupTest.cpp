@@ -206,8 +206,10 @@ TEST_F(GoodsEnv, DemoGoodsOfTheReadmeAreFound)
     const QString readme = QString::fromUtf8(readBytes(src + QStringLiteral("/README.md")));
     const int from = readme.indexOf(QStringLiteral("## Demo goods"));
     ASSERT_GE(from, 0);
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("\\b\\d{13}\\b")).globalMatch(readme.mid(from));
+    // That section alone, up to the next heading.
+    const int to = readme.indexOf(QStringLiteral("\n## "), from + 1);
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\\b\\d{13}\\b"))
+                                             .globalMatch(readme.mid(from, to < 0 ? -1 : to - from));
     int seen = 0;
     while (it.hasNext()) {
         const QString bar = it.next().captured(0);
