@@ -6,6 +6,8 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
+#include "common/MoneyArith.h"
+#include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 
 #include <QFile>
@@ -126,11 +128,37 @@ int KasAdmRpt::chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bo
     if (rc == 0)
         rc = (vipl ? reg->vipl(summa, chek) : reg->vnes(summa, chek)).rc;
     SysLog::logText(QStringLiteral("KasAdmRpt::chekViplNal: %1 %2 %3 %4 %5").arg(kind).arg(main).arg(summa).arg(chekNom).arg(rc));
-    if (rc == 0)
+    if (rc == 0) {
         chek->unloadRec(jrn->creSum1Rec(vipl ? QStringLiteral("INKASS") : QStringLiteral("RAZMEN"), summa, main ? 0 : 1));
-    else
+        // The detail receipt, when asked, over the header the caller put
+        // into the receipt.
+        if (chek->getRecCount() > 0 && nastrterm
+            && nastrterm->getOption(QStringLiteral("чек расшифровки при внесении/выплате суммой")) == QLatin1String("+")) {
+            chek->putRec(jrn->creKupRec(summa, kolvoScale(), summa));
+            chek->putRec(jrn->creDokNom(QStringLiteral("DOSTCHEK"), chekNom));
+            chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
+            chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOGFR"), summa, 0));
+            const FrTypeDokRez r = reg->dekl(chek);
+            if (r.rc != 0) {
+                fLastMsg = tr("Чек расшифровки не напечатан.");
+                rc = r.rc;
+            } else {
+                QByteArray head = chek->getRec(0);
+                TabDsr::int64ToRec(r.dokNom, &head, jrn->kiChekNom);
+                chek->replRec(0, head);
+                QByteArray kon = head;
+                jrn->putOper(jrn->getKop(QStringLiteral("CHEKKON")), &kon);
+                chek->putRec(kon);
+                if (!chek->unload()) {
+                    fLastMsg = tr("Чек расшифровки не записан в журнал.");
+                    rc = 1;
+                }
+            }
+        }
+    } else {
         fLastMsg = vipl ? tr("Выплата по чеку доставки %1 не выполнена.").arg(chekNom)
                         : tr("Внесение по чеку доставки %1 не выполнено.").arg(chekNom);
+    }
     if (chek)
         chek->clear();
     return rc;

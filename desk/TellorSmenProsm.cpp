@@ -6,6 +6,7 @@
 #include "admin/KasAdmRpt.h"
 #include "app/SysLoad.h"
 #include "exchange/DusKorvex.h"
+#include "journal/JrnCurCh.h"
 #include "ui/KasWin.h"
 
 int Tellor::koSmenProsmChek()
@@ -47,6 +48,9 @@ void Tellor::chekDostNal(int summa, bool main, int dostNom, int chekNom, int kin
     if (!pduskorvex || !pduskorvex->dostVipl || dostNom < 0 || !kasadmrpt)
         return;
     pduskorvex->putDostSmenLast(dostNom);
+    // The receipt object carries the header of the detail receipt.
+    pjcc->clear();
+    pjcc->putRec(creKasIdfRec(QStringLiteral("CHEKNACH"), 0, kind, main));
     const int rc = kasadmrpt->chekViplNal(pjcc, summa, main, chekNom, false, kind);
     SysLoad::logText(QStringLiteral("Tellor::chekDostNal: %1 %2 %3 %4 %5 %6")
                          .arg(kind)

@@ -122,10 +122,27 @@ TEST_F(TellorSmenProsmTest, DeliveryCashMovements)
     EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")).last(), qMakePair(20000, 1));
     EXPECT_EQ(kv.getDostSmenLast(), 8);
 
+    // With the detail receipt asked: printed with the delivery reference and
+    // journalled from its header to its end.
+    opt(QStringLiteral("чек расшифровки при внесении/выплате суммой"), QStringLiteral("+"));
+    desk->chekDostViplNal(15000, true, 10, 15);
+    EXPECT_EQ(osn.deklCalls, 1);
+    EXPECT_EQ(osn.viplSums.last(), 15000);
+    const QStringList all = journal();
+    ASSERT_GE(all.size(), 7);
+    EXPECT_EQ(all.mid(all.size() - 7),
+              (QStringList{"INKASS", "CHEKNACH", "KUPNOM", "DOSTCHEK", "ITOG", "ITOGFR", "CHEKKON"}))
+        << all.join(QLatin1Char(' ')).toStdString();
+    const QList<QByteArray> recs = journalRecs();
+    EXPECT_EQ(field(recs.at(recs.size() - 4), j().dokNomer), 15);
+    EXPECT_EQ(field(recs.last(), j().kiChekNom), osn.st.lastFd);
+    EXPECT_EQ(field(recs.last(), j().kiChekType), 8);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+
     // A register that refuses: no record, its error shown.
     osn.viplRc = 3;
     desk->chekDostViplNal(10000, true, 9, 14);
-    EXPECT_EQ(sums(journalRecs(), QStringLiteral("INKASS")).size(), before + 1);
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("INKASS")).size(), before + 2);
     EXPECT_NE(desk->lastErrCode, 0);
 }
 
