@@ -23,6 +23,7 @@
 #include "fiscal/FrHelpers.h"
 #include "app/TermProc.h"
 #include "journal/win/JrnCurChTab.h"
+#include "admin/win/RptListDlg.h"
 
 #include <openssl/evp.h>
 
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     };
     JrnCurChTab::install();
     FrErrCaseWin::install();
+    RptListDlg::install();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting

@@ -1286,6 +1286,15 @@ public:
     int actKolTov = 0, actKolPdk = 0, actBonTov = 0, actBonPdk = 0, actOstPdk = 100;
     int actBegRec = 0;
     bool actExec = false;
+
+    // ---- The shift's receipts to view and the delivery cash movements (TellorSmenProsm.cpp) ----
+public:
+    void chekDostViplNal(int summa, bool main, int dostNom, int chekNom);
+    void chekDostVnesNal(int summa, bool main, int dostNom, int chekNom);
+    bool smenProsmBusy = false;  // the shift's receipts list is open
+
+private:
+    void chekDostNal(int summa, bool main, int dostNom, int chekNom, int kind);
 };
 
 

@@ -36,11 +36,6 @@ int Tellor::koDezGift()
     return notBuilt(QStringLiteral("koDezGift"));
 }
 
-int Tellor::koSmenProsmChek()
-{
-    return notBuilt(QStringLiteral("koSmenProsmChek"));
-}
-
 int Tellor::koSlfVkKol()
 {
     return notBuilt(QStringLiteral("koSlfVkKol"));

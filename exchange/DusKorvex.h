@@ -120,6 +120,9 @@ public:
     // The receipt's delivery text (the option "текст в чеке для доставки").
     QString dostChekText;
     int dostSmenLast = 0;
+    // "выплата на сумму чека доставки": a delivery receipt moves its amount
+    // out of (or, returned, into) the drawer.
+    bool dostVipl = false;
     // Name filters of the link's own files deleted together with old journals.
     QStringList fileListForUdal() const { return udalFilters; }
     QStringList udalFilters;

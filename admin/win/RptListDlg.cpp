@@ -1,5 +1,8 @@
 #include "admin/win/RptListDlg.h"
 
+#include "admin/KasAdmRpt.h"
+#include "ui/WidGeometry.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -135,4 +138,15 @@ void RptListDlg::keyPressEvent(QKeyEvent *event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void RptListDlg::install()
+{
+    KasAdmRpt::chooseRow = [](const QString &title, const QStringList &lines, QObject *win) {
+        bool ok = false;
+        RptListDlg dlg(qobject_cast<QWidget *>(win), &ok, getStdWidthForASA(), QStringLiteral("CENTER"));
+        if (!ok)
+            return -1;
+        return dlg.exec(title, lines, lines.size() - 1, false, 0, QString());
+    };
 }

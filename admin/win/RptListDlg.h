@@ -27,6 +27,10 @@ public:
     int exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
              const QString &errText);
 
+    // Puts this dialog behind the administrator reports' choice of a line
+    // (KasAdmRpt::chooseRow).
+    static void install();
+
     QWidget *pbarPanel = nullptr;
     QLabel *pbarLabel = nullptr;
     QProgressBar *pbar = nullptr;

@@ -8,7 +8,10 @@
 #include "app/AvtMain.h"
 #include "app/AvtWin.h"
 #include "app/SysLoad.h"
+#include "app/ProgramGlobals.h"
 #include "app/SysLoadWin.h"
+#include "devices/DpNo.h"
+#include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 #include "ui/ErrLoadWin.h"
@@ -228,6 +231,60 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
     closer.stop();
     EXPECT_TRUE(sawModal);
     EXPECT_TRUE(loader.avtMain->errorText().isEmpty()) << loader.avtMain->errorText().toStdString();
+    endStart(loader);
+    sysload = saved;
+    *sappPath = savedApp;
+    sobmPath = savedObm;
+}
+
+// A customer display whose driver cannot take its port: the start-up goes
+// on without it, the login window opens and tells that errors were found.
+TEST(SysLoadInitTest, AFailingDisplayStillOpensTheLoginWindow)
+{
+    z7test::GlobalsGuard g;
+    z7test::ensureSysadmVocabulary();
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    const QString root = start.path() + QLatin1Char('/');
+    prepareStart(root);
+    const QString savedApp = *sappPath;
+    const QString savedObm = sobmPath;
+    *sappPath = root;
+    SysLoad *saved = sysload;
+    {
+        // The first start makes the device tables; the display is then set.
+        SysLoad first;
+        sysload = &first;
+        first.init();
+        ASSERT_NE(first.avtMain, nullptr);
+        const QString dp = SysLoad::devFile(QStringLiteral("Диспл.покупателя"));
+        ASSERT_FALSE(dp.isEmpty());
+        ASSERT_TRUE(fileKesh->setReprToFile(dp, 0, QStringLiteral("название"), QStringLiteral("PARTNER CD7220")));
+        ASSERT_TRUE(fileKesh->setReprToFile(dp, 0, QStringLiteral("порт:название"), root + QStringLiteral("no-port")));
+        endStart(first);
+    }
+    SysLoad loader;
+    sysload = &loader;
+    SysLoad::lastErr.clear();
+    loader.init();
+    ASSERT_NE(loader.avtMain, nullptr);
+    EXPECT_TRUE(loader.avtMain->window()->isVisible());
+    EXPECT_FALSE(loader.loadWin->isVisible());
+    EXPECT_EQ(curDp.name, QStringLiteral("Отсутствует"));
+    EXPECT_NE(qobject_cast<DpNo *>(dplPok), nullptr);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Диспл.покупателя PARTNER CD7220.")))
+        << SysLoad::lastErr.toStdString();
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера. Дисплей покупателя отсутствует.")));
+    EXPECT_TRUE(loader.flErrFound);
+    EXPECT_EQ(loader.errFoundMsg,
+              QStringLiteral("Проверка конфигурации. Обнаружены ошибки. См. протокол, раздел Результаты "
+                             "инициализации.\r\n"));
+    // the start of sales shows it in the login window
+    loader.slProd();
+    EXPECT_TRUE(loader.prodMsg.contains(QStringLiteral("Обнаружены ошибки"))) << loader.prodMsg.toStdString();
+    EXPECT_TRUE(loader.avtMain->window()->isVisible());
+    EXPECT_TRUE(loader.avtMain->errorText().contains(QStringLiteral("Обнаружены ошибки")))
+        << loader.avtMain->errorText().toStdString();
     endStart(loader);
     sysload = saved;
     *sappPath = savedApp;

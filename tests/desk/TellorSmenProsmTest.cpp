@@ -1,0 +1,149 @@
+// The list of the shift's receipts with the choice of one to view, and the
+// cash a delivery receipt moves out of or into the drawer.
+
+#include "CashDeskTest.h"
+
+#include "admin/KasAdmRpt.h"
+#include "exchange/DusKorvex.h"
+
+namespace {
+
+class TellorSmenProsmTest : public z7test::CashDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        CashDeskTest::SetUp();
+        savedRpt = kasadmrpt;
+        savedChoose = KasAdmRpt::chooseRow;
+        savedKorvex = pduskorvex;
+        kasadmrpt = &kar;
+        QObject::connect(&kar, &KasAdmRpt::sgChekOpr, desk.get(), &Tellor::slRegChekOpr);
+        KasAdmRpt::chooseRow = [this](const QString &title, const QStringList &l, QObject *) {
+            shownTitle = title;
+            shown = l;
+            return answer;
+        };
+    }
+    void TearDown() override
+    {
+        kasadmrpt = savedRpt;
+        KasAdmRpt::chooseRow = savedChoose;
+        pduskorvex = savedKorvex;
+        CashDeskTest::TearDown();
+    }
+    void sold(int summa, int kind = 0)
+    {
+        receipt(summa, kind);
+        type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    }
+
+    KasAdmRpt kar;
+    DusKorvex kv;
+    int answer = -1;
+    QString shownTitle;
+    QStringList shown;
+
+private:
+    KasAdmRpt *savedRpt = nullptr;
+    std::function<int(const QString &, const QStringList &, QObject *)> savedChoose;
+    DusKorvex *savedKorvex = nullptr;
+};
+
+TEST_F(TellorSmenProsmTest, TheShiftsReceiptsAndTheOneChosen)
+{
+    // Nothing in the shift: said so, no list.
+    desk->koSmenProsmChek();
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Отчёт по чекам текущей смены"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Нет чеков в текущей смене."));
+    EXPECT_TRUE(shown.isEmpty());
+    clearError();
+
+    sold(100000);
+    sold(25050);
+    sold(30000, 1);
+    // Left without a choice: no view, no message.
+    desk->koSmenProsmChek();
+    EXPECT_EQ(shownTitle, QStringLiteral("Отчёт по чекам текущей смены"));
+    ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("Продажа")));
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("1000.00"))) << shown.at(0).toStdString();
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("250.50"))) << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(2).contains(QStringLiteral("Возврат продажи")));
+    EXPECT_TRUE(shown.at(2).contains(QStringLiteral("-300.00"))) << shown.at(2).toStdString();
+    EXPECT_EQ(desk->kasRegim, 1);
+    EXPECT_EQ(desk->lastErrCode, 0);
+    EXPECT_FALSE(desk->smenProsmBusy);
+
+    // The second receipt chosen: it stands in the receipt view.
+    answer = 1;
+    desk->koSmenProsmChek();
+    EXPECT_EQ(desk->kasRegim, 4);
+    ASSERT_NE(desk->pvcjcc, nullptr);
+    EXPECT_TRUE(kinds(desk->pvcjcc).contains(QStringLiteral("TOV")));
+    desk->pvcjcc->tovReport();
+    EXPECT_EQ(desk->pvcjcc->itog, 25050);
+    EXPECT_FALSE(desk->smenProsmBusy);
+    desk->koCancel(QString());
+    desk->kasRegim = 1;
+
+    // A receipt open at the desk: the choice is not viewed.
+    receipt(500);
+    desk->koSmenProsmChek();
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Чек открыт."));
+    EXPECT_EQ(desk->kasRegim, 1);
+}
+
+TEST_F(TellorSmenProsmTest, DeliveryCashMovements)
+{
+    const int before = journal().count(QStringLiteral("INKASS"));
+    // No back-office link, or its option off, or no delivery number: nothing.
+    desk->chekDostViplNal(50000, true, 7, 12);
+    pduskorvex = &kv;
+    desk->chekDostViplNal(50000, true, 7, 12);
+    kv.dostVipl = true;
+    desk->chekDostViplNal(50000, true, -1, 12);
+    EXPECT_TRUE(osn.viplSums.isEmpty());
+    EXPECT_EQ(kv.getDostSmenLast(), 0);
+
+    // A sale's amount leaves the main register's drawer.
+    desk->chekDostViplNal(50000, true, 7, 12);
+    EXPECT_EQ(osn.viplSums, (QList<int>{50000}));
+    EXPECT_EQ(kv.getDostSmenLast(), 7);
+    const QList<QPair<int, int>> out = sums(journalRecs(), QStringLiteral("INKASS"));
+    ASSERT_EQ(out.size(), before + 1);
+    EXPECT_EQ(out.last(), qMakePair(50000, 0));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+
+    // A return's amount comes back into the additional register.
+    desk->chekDostVnesNal(20000, false, 8, 13);
+    EXPECT_EQ(dop.vnesSums, (QList<int>{20000}));
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")).last(), qMakePair(20000, 1));
+    EXPECT_EQ(kv.getDostSmenLast(), 8);
+
+    // With the detail receipt asked: printed with the delivery reference and
+    // journalled from its header to its end.
+    opt(QStringLiteral("чек расшифровки при внесении/выплате суммой"), QStringLiteral("+"));
+    desk->chekDostViplNal(15000, true, 10, 15);
+    EXPECT_EQ(osn.deklCalls, 1);
+    EXPECT_EQ(osn.viplSums.last(), 15000);
+    const QStringList all = journal();
+    ASSERT_GE(all.size(), 7);
+    EXPECT_EQ(all.mid(all.size() - 7),
+              (QStringList{"INKASS", "CHEKNACH", "KUPNOM", "DOSTCHEK", "ITOG", "ITOGFR", "CHEKKON"}))
+        << all.join(QLatin1Char(' ')).toStdString();
+    const QList<QByteArray> recs = journalRecs();
+    EXPECT_EQ(field(recs.at(recs.size() - 4), j().dokNomer), 15);
+    EXPECT_EQ(field(recs.last(), j().kiChekNom), osn.st.lastFd);
+    EXPECT_EQ(field(recs.last(), j().kiChekType), 8);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+
+    // A register that refuses: no record, its error shown.
+    osn.viplRc = 3;
+    desk->chekDostViplNal(10000, true, 9, 14);
+    EXPECT_EQ(sums(journalRecs(), QStringLiteral("INKASS")).size(), before + 2);
+    EXPECT_NE(desk->lastErrCode, 0);
+}
+
+} // namespace
