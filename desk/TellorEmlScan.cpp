@@ -34,6 +34,7 @@ QString Tellor::koEmlScanNom(int n)
 
 int Tellor::koEmlScanCur()
 {
+    SysLoad::logText(QStringLiteral("Tellor::koEmlScanCur: %1").arg(emlScanNom));
     if (!SysLog::flTestMode) {
         errInput(QStringLiteral("EMLSCANCUR: нет режима тестирования"));
         return 0;
@@ -57,6 +58,7 @@ int Tellor::koEmlScanCur()
 
 int Tellor::koEmlScanNom()
 {
+    SysLoad::logText(QStringLiteral("Tellor::koEmlScanNom: %1").arg(vvNomer));
     if (!SysLog::flTestMode) {
         errInput(QStringLiteral("EMLSCANNOM: нет режима тестирования"));
         return 0;
@@ -67,6 +69,7 @@ int Tellor::koEmlScanNom()
 
 int Tellor::koStrEmlScanNom()
 {
+    SysLoad::logText(QStringLiteral("Tellor::koStrEmlScanNom: %1").arg(vvNomer));
     if (!SysLog::flTestMode) {
         errInput(QStringLiteral("STRESN: нет режима тестирования"));
         return 0;
@@ -109,15 +112,18 @@ int Tellor::emlScanRaw(const QString &text, const QList<int> &ends)
 
 int Tellor::koEmlScanStr0D0A(const QString &text)
 {
+    SysLoad::logText(QStringLiteral("Tellor::koEmlScanStr0D0A: %1").arg(text));
     return emlScanRaw(text, {int(Qt::Key_Enter), int(Qt::Key_Return)});
 }
 
 int Tellor::koEmlScanStr0A0D(const QString &text)
 {
+    SysLoad::logText(QStringLiteral("Tellor::koEmlScanStr0A0D: %1").arg(text));
     return emlScanRaw(text, {int(Qt::Key_Return), int(Qt::Key_Enter)});
 }
 
 int Tellor::koEmlScanStr0D(const QString &text)
 {
+    SysLoad::logText(QStringLiteral("Tellor::koEmlScanStr0D: %1").arg(text));
     return emlScanRaw(text, {int(Qt::Key_Enter)});
 }
