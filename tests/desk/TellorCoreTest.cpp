@@ -100,4 +100,15 @@ TEST_F(TellorCoreTest, MarkOfOtherGoodsIsRefused)
     EXPECT_EQ(desk->chekStat, 0);
 }
 
+TEST_F(TellorCoreTest, ReturnReceiptOpenIsRaised)
+{
+    desk->chekStat = 1;
+    desk->chekTip = 3;
+    const QString reply = desk->coreGetStat();
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Только чек продажи."));
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("ERR;"))) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QStringLiteral(";KAS;CONT;PRD;"))) << reply.toStdString();
+    EXPECT_TRUE(reply.endsWith(QLatin1Char(';'))) << "no receipt text for a return";
+}
+
 } // namespace
