@@ -195,7 +195,6 @@ public:
     int koVskrTari();
     int koPodarok();
     int koNovBonKrt();
-    int koDezGift();
     int koCancel(const QString &reason);
     int koVcCancel();
     void setVcVzvChek();
@@ -1205,13 +1204,6 @@ public:
 
     QString ktnDublInfo;
     int tovFr = 0, tovCdn = 0;
-    // A marked sale kept for the outside command interface ("KTNM").
-    struct KtnmSale {
-        QString kind;
-        int cena = 0, summa = 0;
-        QString name;
-        QByteArray tov, edIzm;
-    } ktnmSale;
 
     // ---- Beer kegs, alcohol and EGAIS, promotions (TellorKeg.cpp, TellorEgais.cpp, TellorAct.cpp) ----
 public:
@@ -1295,6 +1287,41 @@ public:
 
 private:
     void chekDostNal(int summa, bool main, int dostNom, int chekNom, int kind);
+
+    // ---- Emulated scanner, gifts of the bonus service, merging of marked
+    // lines and the outside command interface (TellorEmlScan.cpp,
+    // TellorGift.cpp, TellorDuble.cpp, TellorCore.cpp) ----
+public:
+    void koEmlScanInit();
+    int koEmlScanStr(const QString &text);
+    QString koEmlScanNom(int n);
+    int emlScanRaw(const QString &text, const QList<int> &ends);
+    QString emlScanFile;
+    int emlScanNom = 1;
+    QString coreHandle(const QString &line);
+    QString coreContHandle(const QString &line);
+    QString coreKtnmHandle(const QString &line);
+    QString coreEgaismHandle(const QString &line);
+    QString coreGetStat();
+    QString coreGetError(int *code) const;
+    void coreSubRegim(const QString &regim, int cena, int summa, const QString &naim, const QByteArray &tovRec,
+                      const QByteArray &dopRec);
+    QString coreRegim = QStringLiteral("CONT");
+    int coreCena = 0;
+    int coreSumma = 0;
+    QString coreNaim;
+    QByteArray coreTovRec;
+    QByteArray coreDopRec;
+    int sumFirstDuble(int c, const QByteArray &marka);
+    int sumNextDuble(int c, const QByteArray &marka);
+    QByteArray formFictChek(QByteArray recs);
+    int sumDuble(int c, const QByteArray &marka, bool first);
+    QByteArray sumGrpCur;
+    QByteArray sumGrpNext;
+    int sumCurBeg = -1, sumNextBeg = -1;  // first records of the current and the next group
+    int koDezGift();
+    bool dezGiftMarka(const QString &prefix);
+    QString dezKodPdk;
 };
 
 

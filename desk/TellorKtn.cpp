@@ -157,12 +157,8 @@ int Tellor::koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edI
     if (!markRead) {
         if (sysload && sysload->coreGetRegRab() != 0) {
             // The outside command interface scans the mark itself.
-            ktnmSale.kind = QStringLiteral("KTNM");
-            ktnmSale.cena = spravtov->cenaFromRecord(curTovRec);
-            ktnmSale.summa = curTovSumma;
-            ktnmSale.name = name;
-            ktnmSale.tov = curTovRec;
-            ktnmSale.edIzm = edIzm;
+            coreSubRegim(QStringLiteral("KTNM"), spravtov->cenaFromRecord(curTovRec), curTovSumma, name, curTovRec,
+                         edIzm);
             return 0;
         }
         lastErrCode = 0;

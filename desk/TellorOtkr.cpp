@@ -131,6 +131,7 @@ bool Tellor::otkr(int nom, QWidget *parent)
     // A desk whose initialisation failed has no receipt and no window.
     if (!pjcc || !kasWin)
         return otkrFail(QStringLiteral("Ошибка инициализации кассира. См. log."));
+    koEmlScanInit();
     // 1.
     if (flDbg)
         SysLoad::logText(QStringLiteral("Tellor::otkr: %1 %2,%3 %4x%5 %6")

@@ -54,6 +54,7 @@ int Tellor::koCancel(const QString &reason)
     txtInpDone = true;
     txtInpRez = 1;
     kasRegim = 1;
+    coreRegim = QStringLiteral("CONT");  // a kept outside-command sale is dropped
     if (regChekaItogom)
         getJccStat();
     lastErrCode = 0;

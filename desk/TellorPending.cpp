@@ -31,10 +31,6 @@ int Tellor::koRuchNovCen()
     return notBuilt(QStringLiteral("koRuchNovCen"));
 }
 
-int Tellor::koDezGift()
-{
-    return notBuilt(QStringLiteral("koDezGift"));
-}
 
 int Tellor::koSlfVkKol()
 {
@@ -49,36 +45,6 @@ int Tellor::koSlfOplata()
 int Tellor::koSlfOtkaz()
 {
     return notBuilt(QStringLiteral("koSlfOtkaz"));
-}
-
-int Tellor::koEmlScanCur()
-{
-    return notBuilt(QStringLiteral("koEmlScanCur"));
-}
-
-int Tellor::koEmlScanNom()
-{
-    return notBuilt(QStringLiteral("koEmlScanNom"));
-}
-
-int Tellor::koStrEmlScanNom()
-{
-    return notBuilt(QStringLiteral("koStrEmlScanNom"));
-}
-
-int Tellor::koEmlScanStr0D0A(const QString &text)
-{
-    return notBuilt(QStringLiteral("koEmlScanStr0D0A"), text);
-}
-
-int Tellor::koEmlScanStr0A0D(const QString &text)
-{
-    return notBuilt(QStringLiteral("koEmlScanStr0A0D"), text);
-}
-
-int Tellor::koEmlScanStr0D(const QString &text)
-{
-    return notBuilt(QStringLiteral("koEmlScanStr0D"), text);
 }
 
 int Tellor::koOtdForBar()

@@ -320,3 +320,27 @@ int KtnPrd::findKtnMarka(JrnCurCh *chek, const QByteArray &marka)
 {
     return findMark(chek, marka).second;
 }
+
+int KtnPrd::findNextTovValidKtnMarka(int c, JrnCurCh *chek, const QByteArray &marka)
+{
+    if (!chek || !jrn || marka.isEmpty())
+        return -1;
+    const QString m = QString::fromLocal8Bit(marka);
+    int line = -1;
+    for (int i = c + 1; i < chek->getRecCount(); ++i) {
+        QByteArray r = chek->getRec(i);
+        const int op = jrn->getOper(&r);
+        if (jrn->isTovKop(op) && op != jrn->kopSKDTOV && op != jrn->kopNBKTOV && op != jrn->kopSTRSKDTOV) {
+            line = op == jrn->kopTOV ? i : -1;
+            continue;
+        }
+        if (line >= 0 && op == jrn->kopTOVKTN && TabDsr::stringFromRec(&r, jrn->egmText, QString()) == m)
+            return line;
+    }
+    return -1;
+}
+
+bool KtnPrd::ifKegPrdCmprPrintPos() const
+{
+    return kegPrdOpt(QStringLiteral("сжатый чек: печать подсуммированных позиций")) == QLatin1String("+");
+}

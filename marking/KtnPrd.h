@@ -121,6 +121,12 @@ public:
     // the mark, -1 none; findKtnMarka the number of the mark record itself.
     virtual int findTovKtnMarka(JrnCurCh *chek, const QByteArray &marka);
     virtual int findKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+    // Record number of the first goods line after record c whose valid mark
+    // ("TOVKTN") is the mark, -1 none.
+    virtual int findNextTovValidKtnMarka(int c, JrnCurCh *chek, const QByteArray &marka);
+    // "сжатый чек: печать подсуммированных позиций" is "+": the sales merged
+    // into one line are printed as goods text, else kept as comments.
+    bool ifKegPrdCmprPrintPos() const;
 
 protected:
     int mrc = -1;
