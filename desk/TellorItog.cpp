@@ -65,12 +65,17 @@ void Tellor::saveLastChek(bool main)
 
 int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
 {
-    Q_UNUSED(skipAlk)
     SysLoad::logText(QStringLiteral("Tellor::koItog: %1").arg(caller));
     pred18plusItog();
+    if (!skipAlk) {
+        const int alk = testAlkToUtm();
+        if (alk != 0)
+            return alk;
+    }
     flItogBusy = true;
+    itogDeferred = false;
     const int rc = koItogProc1();
-    if (rc == 0) {
+    if (rc == 0 && !itogDeferred) {
         avtDopPrnChek();
         avtTovPovtChek();
     } else {
@@ -125,10 +130,15 @@ int Tellor::koItogProc1()
     const int mode = getRecCountForFr(&byOtd, cash > 0, card > 0, &allowed);
     if (!allowed)
         return 3;
+    if (cash > 0)
+        itogDjaNal();
     regFrMode = mode;
     lastOprRec = cash > 0 ? jrn->creSum2Rec(QStringLiteral("NAL"), cash, QStringLiteral("SDACHANAL"), sdacha)
                  : card > 0 ? jrn->creSum1Rec(QStringLiteral("BEZNAL"), card, 0)
                             : QByteArray();
+    rc = itogSup(cash, &itogDeferred);
+    if (itogDeferred || rc != 0)
+        return rc;
     if (!repeat) {
         const auto take = [](FiscReg *reg, const FrTypeStat &st, RegStart *rs) {
             *rs = RegStart();
@@ -192,6 +202,9 @@ int Tellor::itog1frProc(bool main, bool repeat)
         outError(rc, QStringLiteral("Регистрация чека"), reg->getErrText(rc));
         return rc;
     }
+    rc = itogAlkTests(&itogDeferred);
+    if (itogDeferred || rc != 0)
+        return rc;
     if (!repeat) {
         zavChek(pjcc, main, true);
         if (jrnsmen)
@@ -330,5 +343,8 @@ void Tellor::endChek(const QString &tag)
 {
     SysLoad::logText(QStringLiteral("Tellor::endChek: %1").arg(tag));
     flAsk18 = true;
+    kegCnt = 0;
+    // Kegs a sale emptied are disconnected in the shift journal.
+    delKegOst0();
     getJccStat();
 }
