@@ -1,7 +1,8 @@
 // The total and the registration with the parts around them: the alcohol
 // transport test of the total (and its skip flag), the EGAIS test before the
 // register call, a receipt the deferred-receipt test keeps back, the drawer
-// opened for cash, an open drawer at a receipt's opening, and the emptied
+// opened for cash, the register's status and an open drawer at a receipt's
+// opening, and the emptied
 // kegs disconnected when a receipt ends.
 
 #include "KegDeskTest.h"
@@ -125,8 +126,7 @@ TEST_F(TellorItogLinksTest, TheDrawerOpensForCashWhenTheSettingSaysSo)
 
 TEST_F(TellorItogLinksTest, AnOpenDrawerStopsTheOpeningWithoutTheRight)
 {
-    lastFrStat = osn.st;
-    lastFrStat.drawer = 1;
+    osn.st.drawer = 1;
     right(QStringLiteral("при открытом ДЯ"), QStringLiteral("-"));
     EXPECT_EQ(desk->begPrdChek(0), 0);
     EXPECT_EQ(err(), QStringLiteral("Открытие чека / Денежный ящик открыт\nРабота запрещена"));
@@ -135,6 +135,8 @@ TEST_F(TellorItogLinksTest, AnOpenDrawerStopsTheOpeningWithoutTheRight)
     right(QStringLiteral("при открытом ДЯ"), QStringLiteral("Кассир"));
     EXPECT_NE(desk->begPrdChek(0), 0) << err().toStdString();
     EXPECT_EQ(kinds(desk->pjcc).value(0), QStringLiteral("CHEKNACH"));
+    // The drawer's state is the register's own, read at the opening.
+    EXPECT_TRUE(osn.statCallers.contains(QStringLiteral("begPrdChek")));
 }
 
 TEST_F(TellorItogLinksTest, EmptiedKegsAreDisconnectedWhenAReceiptEnds)
