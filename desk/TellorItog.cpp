@@ -91,8 +91,11 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
     if (nastrterm)
         nastrterm->resetTempFr();
     kasRegim = 1;
-    if (restart && flKasReboot && pjcc && pjcc->getRecCount() == 0)
-        flKasReboot = false;
+    // A restart asked for while the receipt was open happens once it is closed.
+    if (restart && (flKasReboot || rebootPending) && pjcc && pjcc->getRecCount() == 0) {
+        flKasReboot = rebootPending = false;
+        koKasReboot();
+    }
     if (rc == 0)
         curPp = nullptr;
     emit snItog();

@@ -2,8 +2,8 @@
 // transport test of the total (and its skip flag), the EGAIS test before the
 // register call, a receipt the deferred-receipt test keeps back, the drawer
 // opened for cash, the register's status and an open drawer at a receipt's
-// opening, and the emptied
-// kegs disconnected when a receipt ends.
+// opening, the emptied kegs disconnected when a receipt ends, and a pending
+// restart done once the receipt is closed.
 
 #include "KegDeskTest.h"
 #include "SupDeskTest.h"
@@ -156,6 +156,25 @@ TEST_F(TellorItogLinksTest, EmptiedKegsAreDisconnectedWhenAReceiptEnds)
     EXPECT_EQ(rec.mid(rec.size() - 4).join(QLatin1Char(' ')), QStringLiteral("DOPRPTBEG KEGOPRDEL TOVKTN DOPRPTEND"));
     EXPECT_TRUE(rec.contains(QStringLiteral("CHEKKON")));
     EXPECT_LT(rec.indexOf(QStringLiteral("CHEKKON")), rec.indexOf(QStringLiteral("DOPRPTBEG")));
+}
+
+TEST_F(TellorItogLinksTest, APendingRestartHappensAfterTheReceiptClosesWhenAsked)
+{
+    desk->egaisKasOk = false;
+    int restarts = 0;
+    QObject::connect(desk.get(), &Tellor::snKasReboot, [&restarts](bool, QString) { ++restarts; });
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        desk->kasActive = true;
+        desk->flKasReboot = true;
+        open({tov(goodsA, 1000, 6250)});
+        desk->putItog(-1);
+        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 6250, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, restart), 0) << err().toStdString();
+        EXPECT_EQ(restarts, restart ? 1 : 0);
+        EXPECT_EQ(desk->flKasReboot, !restart);
+    }
+    EXPECT_EQ(journal().last(), QStringLiteral("KASZKR"));
 }
 
 class TellorItogSupTest : public SupDeskTest
