@@ -12,6 +12,8 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
+#include "discount/Skidka.h"
+#include "egais/EgaisTellor.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeItogRez.h"
 #include "journal/Jrn.h"
@@ -312,6 +314,9 @@ void Tellor::afterItog1(const QString &suffix, bool main)
         dbgAct = 0;
         SysLoad::logText(QStringLiteral("Tellor::afterItog1: DBG 1 без режима проверки не выполняется"));
     }
+    // Cash rounding changed what the buyer pays: the change window again.
+    if (isPrdOkrNal())
+        ozcOtkr();
     zavChek(pjcc, main, false);
     lastChekImage = pjcc->getChek();
     if (!unloadFisChek()) {
@@ -335,9 +340,18 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     if (jrnsmen)
         jrnsmen->chekEndLog(0, QString());
     QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
-    // The further bank slips of the registered receipt.
     pjcctmp->clear();
     pjcctmp->putChek(lastChekImage, true);
+    if (skidka)
+        skidka->chekRpt(pjcctmp);
+    // Alcohol whose sale EGAIS acknowledged: its slip on the receipt's register.
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (egaisKasOk && pegaiskas && reg && pegaiskas->testEgaisKvitTov(pjcctmp)) {
+        const int rc = reg->printEgaisKvit(pjcctmp);
+        if (rc != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::afterItog1: квитанция ЕГАИС не напечатана, код %1").arg(rc));
+    }
+    // The further bank slips of the registered receipt.
     uslCurBankChek1(pjcctmp, main);
     pjcctmp->clear();
 }

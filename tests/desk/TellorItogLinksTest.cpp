@@ -26,6 +26,20 @@ public:
         ++dja;
         return 0;
     }
+    int kvit = 0;
+    int printEgaisKvit(JrnCurCh *) override
+    {
+        ++kvit;
+        return 0;
+    }
+};
+
+// The discount system counting the registered receipts it is given.
+class RptSkidka : public z7test::TestSkidka
+{
+public:
+    QList<int> rpt;
+    void chekRpt(JrnCurCh *chek) override { rpt << chek->getRecCount(); }
 };
 
 class TellorItogLinksTest : public KegDeskTest
@@ -175,6 +189,34 @@ TEST_F(TellorItogLinksTest, APendingRestartHappensAfterTheReceiptClosesWhenAsked
         EXPECT_EQ(desk->flKasReboot, !restart);
     }
     EXPECT_EQ(journal().last(), QStringLiteral("KASZKR"));
+}
+
+TEST_F(TellorItogLinksTest, ARegisteredReceiptGoesToTheDiscountReportsAndItsEgaisSlipIsPrinted)
+{
+    DjaFr fr;
+    fr.st = osn.st;
+    fiscReg = &fr;
+    RptSkidka rs;
+    Skidka *savedSkidka = skidka;
+    skidka = &rs;
+    for (const bool kvit : {false, true}) {
+        SCOPED_TRACE(kvit);
+        eg.kvit = kvit;
+        fr.kvit = 0;
+        rs.rpt.clear();
+        ASSERT_TRUE(desk->tovBegChek(0));
+        const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
+        eg.EgaisTellor::putEgaisMarka(desk->pjcc, mark, n);
+        desk->putItog(-1);
+        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 45000, QStringLiteral("SDACHANAL"), 0));
+        const int recs = desk->pjcc->getRecCount();
+        ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << err().toStdString();
+        ASSERT_EQ(rs.rpt.size(), 1);
+        EXPECT_GT(rs.rpt[0], recs);  // the completed receipt
+        EXPECT_EQ(fr.kvit, kvit ? 1 : 0);
+    }
+    skidka = savedSkidka;
+    fiscReg = &osn;
 }
 
 class TellorItogSupTest : public SupDeskTest
