@@ -1322,6 +1322,18 @@ public:
     int koDezGift();
     bool dezGiftMarka(const QString &prefix);
     QString dezKodPdk;
+    // Total and registration: the links to the alcohol, deferred-receipt
+    // and cash-drawer parts.
+    // The EGAIS and draught-beer tests of a receipt going to a register: 0 go
+    // on, 3 the receipt became a deferred one, else the refusal's code.
+    int itogAlkTests(bool *deferred);
+    // Opens the cash drawer for a receipt paid (partly) in cash.
+    void itogDjaNal();
+    // A receipt the deferred-receipt test keeps back: 0 go on with the
+    // registration, else the result to return (the deferred store's).
+    int itogSup(int cash, bool *deferred);
+    // The last total stored the receipt as a deferred one: no copies follow.
+    bool itogDeferred = false;
 };
 
 

@@ -12,6 +12,8 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
+#include "discount/Skidka.h"
+#include "egais/EgaisTellor.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeItogRez.h"
 #include "journal/Jrn.h"
@@ -65,12 +67,17 @@ void Tellor::saveLastChek(bool main)
 
 int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
 {
-    Q_UNUSED(skipAlk)
     SysLoad::logText(QStringLiteral("Tellor::koItog: %1").arg(caller));
     pred18plusItog();
+    if (!skipAlk) {
+        const int alk = testAlkToUtm();
+        if (alk != 0)
+            return alk;
+    }
     flItogBusy = true;
+    itogDeferred = false;
     const int rc = koItogProc1();
-    if (rc == 0) {
+    if (rc == 0 && !itogDeferred) {
         avtDopPrnChek();
         avtTovPovtChek();
     } else {
@@ -86,8 +93,11 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
     if (nastrterm)
         nastrterm->resetTempFr();
     kasRegim = 1;
-    if (restart && flKasReboot && pjcc && pjcc->getRecCount() == 0)
-        flKasReboot = false;
+    // A restart asked for while the receipt was open happens once it is closed.
+    if (restart && (flKasReboot || rebootPending) && pjcc && pjcc->getRecCount() == 0) {
+        flKasReboot = rebootPending = false;
+        koKasReboot();
+    }
     if (rc == 0)
         curPp = nullptr;
     emit snItog();
@@ -125,10 +135,15 @@ int Tellor::koItogProc1()
     const int mode = getRecCountForFr(&byOtd, cash > 0, card > 0, &allowed);
     if (!allowed)
         return 3;
+    if (cash > 0)
+        itogDjaNal();
     regFrMode = mode;
     lastOprRec = cash > 0 ? jrn->creSum2Rec(QStringLiteral("NAL"), cash, QStringLiteral("SDACHANAL"), sdacha)
                  : card > 0 ? jrn->creSum1Rec(QStringLiteral("BEZNAL"), card, 0)
                             : QByteArray();
+    rc = itogSup(cash, &itogDeferred);
+    if (itogDeferred || rc != 0)
+        return rc;
     if (!repeat) {
         const auto take = [](FiscReg *reg, const FrTypeStat &st, RegStart *rs) {
             *rs = RegStart();
@@ -192,6 +207,9 @@ int Tellor::itog1frProc(bool main, bool repeat)
         outError(rc, QStringLiteral("Регистрация чека"), reg->getErrText(rc));
         return rc;
     }
+    rc = itogAlkTests(&itogDeferred);
+    if (itogDeferred || rc != 0)
+        return rc;
     if (!repeat) {
         zavChek(pjcc, main, true);
         if (jrnsmen)
@@ -296,6 +314,9 @@ void Tellor::afterItog1(const QString &suffix, bool main)
         dbgAct = 0;
         SysLoad::logText(QStringLiteral("Tellor::afterItog1: DBG 1 без режима проверки не выполняется"));
     }
+    // Cash rounding changed what the buyer pays: the change window again.
+    if (isPrdOkrNal())
+        ozcOtkr();
     zavChek(pjcc, main, false);
     lastChekImage = pjcc->getChek();
     if (!unloadFisChek()) {
@@ -319,9 +340,18 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     if (jrnsmen)
         jrnsmen->chekEndLog(0, QString());
     QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
-    // The further bank slips of the registered receipt.
     pjcctmp->clear();
     pjcctmp->putChek(lastChekImage, true);
+    if (skidka)
+        skidka->chekRpt(pjcctmp);
+    // Alcohol whose sale EGAIS acknowledged: its slip on the receipt's register.
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (egaisKasOk && pegaiskas && reg && pegaiskas->testEgaisKvitTov(pjcctmp)) {
+        const int rc = reg->printEgaisKvit(pjcctmp);
+        if (rc != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::afterItog1: квитанция ЕГАИС не напечатана, код %1").arg(rc));
+    }
+    // The further bank slips of the registered receipt.
     uslCurBankChek1(pjcctmp, main);
     pjcctmp->clear();
 }
@@ -330,5 +360,8 @@ void Tellor::endChek(const QString &tag)
 {
     SysLoad::logText(QStringLiteral("Tellor::endChek: %1").arg(tag));
     flAsk18 = true;
+    kegCnt = 0;
+    // Kegs a sale emptied are disconnected in the shift journal.
+    delKegOst0();
     getJccStat();
 }

@@ -120,6 +120,12 @@ int Tellor::begPrdChek(int kind)
         outError(1, QStringLiteral("Выполнение операции невозможно"), QStringLiteral("Не установлен номер заказа."));
         return 0;
     }
+    // The register's clock and status as they are now.
+    if (!bcSynch(QStringLiteral("begPrdChek"), QStringLiteral("Открытие чека")))
+        return 0;
+    // An open drawer stops the sale unless the cashier may work with it open.
+    if (!testDJa(QStringLiteral("Открытие чека")))
+        return 0;
     // A register error met here is journalled at once: the receipt stays unopened.
     const auto frRefusal = [this](int rc, bool main) {
         const bool empty = pjcc->getRecCount() == 0;
