@@ -1286,7 +1286,54 @@ public:
     int actKolTov = 0, actKolPdk = 0, actBonTov = 0, actBonPdk = 0, actOstPdk = 100;
     int actBegRec = 0;
     bool actExec = false;
+
+    // ---- Goods-button panels of a catering desk ----
+public:
+    // "BT01" … "BT99", "B100" …: a key name of button i counted from 1.
+    static QString vtKeyName(const QString &base, int i);
+    // Caption wrapping with explicit settings (symbols per line, lines,
+    // wrapping kind 0 blank / 1 length / 2 separator, separator).
+    static QString vtCaption(const QString &name, int simv, int strok, int perenos, const QString &razd);
+    void initVtPB(LetDigKbd *kbd, int base);
+    void initVtPBproc(LetDigKbd *kbd, int base);
+    void creVtName();
+    QString getVtNameKbd(const QString &name) const;
+    void setVtNameKbd(int i, const QString &name);
+    void setGrNameKbd(int i, const QString &name);
+    int sizeTovG();
+    int sizeTovOtdGrp();
+    void setVtNamesNachKonG();
+    void setVtNamesPoKruguG();
+    void setVtNamesNachKonN();
+    void setVtNamesPoKruguN();
+    void obptPredStcG();
+    void obptSledStcG();
+    void obptPredStcN();
+    void obptSledStcN();
+    void obptPervStc();
+    void obptSledSgc();
+    void obptTovVid();
+    bool obptTestTovar(const QString &code);
+    QList<QPushButton *> tovButtons, grpButtons;
+    QString vtNameFld = QStringLiteral("название");
+    int tovPerPage = -1, tovFirst = 0, tovTotal = 0, grSel = 0, curGrp = 0;
+    bool flBezGrp = false, flPoGrp = false, flPoOtd = false, flOtdSel = false;
+    QString otdFile, grpFile;
+    QStringList vtNames, vtBarcodes, vtCodes;
+    QList<int> vtGroups;
+    QStringList grpBarcodes, grpCodes, grpNames, pageBarcodes, pageCodes;
+    QList<int> otdTovList, otdGrpList, grpTovList;
+
+private:
+    // The flat selection: all goods, or the chosen group or department.
+    bool vtFlat() const;
+    bool vtCircular() const;
+    QString vtGrouping() const;
+    void vtFillFlat(bool circular);
+    void vtFillGroup(bool circular);
+    void vtStyle(QPushButton *b, bool vibr, bool grp) const;
 };
+
 
 
 

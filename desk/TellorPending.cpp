@@ -91,16 +91,6 @@ int Tellor::koOtdForBar()
     return notBuilt(QStringLiteral("koOtdForBar"));
 }
 
-int Tellor::obptPrd(const QString &pk)
-{
-    return notBuilt(QStringLiteral("obptPrd"), pk);
-}
-
-int Tellor::obptGrp(const QString &pk)
-{
-    return notBuilt(QStringLiteral("obptGrp"), pk);
-}
-
 int Tellor::getCurTovRowOnRecNum(int rec)
 {
     quiet(QStringLiteral("getCurTovRowOnRecNum"));
@@ -126,26 +116,6 @@ void Tellor::bklKlavOtkr()
 void Tellor::outDpChek()
 {
     quiet(QStringLiteral("outDpChek"));
-}
-
-void Tellor::obptPredStc()
-{
-    quiet(QStringLiteral("obptPredStc"));
-}
-
-void Tellor::obptSledStc()
-{
-    quiet(QStringLiteral("obptSledStc"));
-}
-
-void Tellor::obptPredSgc()
-{
-    quiet(QStringLiteral("obptPredSgc"));
-}
-
-void Tellor::setGrNamesNachKonN()
-{
-    quiet(QStringLiteral("setGrNamesNachKonN"));
 }
 
 bool Tellor::isRuchSkdNbkPI()
