@@ -44,6 +44,8 @@ class QComboBox;
 class QProgressBar;
 class HelpKlav;
 class LetDigKbd;
+class QDialog;
+class QTextEdit;
 class Pinpad;
 
 // The cash desk: the one object through which a cashier sells. It holds the
@@ -1332,7 +1334,28 @@ private:
     void vtFillFlat(bool circular);
     void vtFillGroup(bool circular);
     void vtStyle(QPushButton *b, bool vibr, bool grp) const;
+
+    // ---- Self-service checkout ----
+public:
+    void koSlfBegin();
+    void koSlfDiscOpen();
+    void bgksk(const QString &pk);
+    void vkksk(const QString &pk);
+    QDialog *bgDlg = nullptr, *vkDlg = nullptr;
+    QTextEdit *bgTextEdit = nullptr, *vkTextEdit = nullptr;
+    QWidget *slfInfo = nullptr;
+    QTextEdit *slfInfoText = nullptr;
+    QString vkText;
+    int vkRez = 0;
+    // The pauses after a paid purchase: the thank-you from the first to the
+    // second, in milliseconds from the payment's end.
+    int slfThanksFrom = 1999, slfThanksTo = 4999;
+
+private:
+    void slfBuild();
+    int slfRun(QDialog *dlg, int *rez);
 };
+
 
 
 

@@ -41,21 +41,6 @@ int Tellor::koSmenProsmChek()
     return notBuilt(QStringLiteral("koSmenProsmChek"));
 }
 
-int Tellor::koSlfVkKol()
-{
-    return notBuilt(QStringLiteral("koSlfVkKol"));
-}
-
-int Tellor::koSlfOplata()
-{
-    return notBuilt(QStringLiteral("koSlfOplata"));
-}
-
-int Tellor::koSlfOtkaz()
-{
-    return notBuilt(QStringLiteral("koSlfOtkaz"));
-}
-
 int Tellor::koEmlScanCur()
 {
     return notBuilt(QStringLiteral("koEmlScanCur"));
@@ -101,11 +86,6 @@ int Tellor::getCurTovRowOnRecNum(int rec)
 void Tellor::udalSkdAll()
 {
     quiet(QStringLiteral("udalSkdAll"));
-}
-
-void Tellor::koSlfDiscClose()
-{
-    quiet(QStringLiteral("koSlfDiscClose"));
 }
 
 void Tellor::bklKlavOtkr()
