@@ -177,6 +177,7 @@ void Tellor::koSlfDiscOpen()
 
 void Tellor::koSlfDiscClose()
 {
+    quiet(QStringLiteral("koSlfDiscClose"));
     if (slfInfo)
         slfInfo->hide();
 }
