@@ -1316,6 +1316,7 @@ public:
     void obptSledSgc();
     void obptTovVid();
     bool obptTestTovar(const QString &code);
+    void bklKlavOtkrCont();
     QList<QPushButton *> tovButtons, grpButtons;
     QString vtNameFld = QStringLiteral("название");
     int tovPerPage = -1, tovFirst = 0, tovTotal = 0, grSel = 0, curGrp = 0;

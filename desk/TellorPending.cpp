@@ -88,11 +88,6 @@ void Tellor::udalSkdAll()
     quiet(QStringLiteral("udalSkdAll"));
 }
 
-void Tellor::bklKlavOtkr()
-{
-    quiet(QStringLiteral("bklKlavOtkr"));
-}
-
 void Tellor::outDpChek()
 {
     quiet(QStringLiteral("outDpChek"));

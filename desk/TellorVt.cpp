@@ -21,6 +21,7 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 #include "ui/LetDigKbd.h"
+#include "ui/WidGeometry.h"
 
 namespace {
 
@@ -616,4 +617,43 @@ int Tellor::obptPrd(const QString &pk)
     pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, 3, QString()), QStringLiteral("Tellor::obptPrd 2:"));
     obptTovVid();
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Opening the quick-goods keys
+
+void Tellor::bklKlavOtkr()
+{
+    if (flDbgDbg)
+        SysLoad::logText(QStringLiteral("Tellor::bklKlavOtkr: %1 %2 %3 %4")
+                             .arg(bkKlav.widget ? "true" : "false", flOtdSel ? "true" : "false")
+                             .arg(curOtd)
+                             .arg(flBezGrp ? "true" : "false"));
+    if (!bkKlav.widget)
+        return;
+    if (flOtdSel && curOtd == -1) {
+        koOtdForBar();
+        return;
+    }
+    if (flBezGrp && spravtov)
+        spravtov->sortTovList(nullptr);
+    bklKlavOtkrCont();
+}
+
+void Tellor::bklKlavOtkrCont()
+{
+    if (chekStat == 0)
+        wid234Zakr();
+    obptTovVid();
+    for (const Widget *w : {&osnKlav, &dopKlav, &proKlav})
+        if (w->widget)
+            setWidHidden(*w);
+    const bool keepGor = sfpbar
+                         && sfpbar->getReprOpt(QStringLiteral("ширина быстрой клавиатуры"))
+                                == QLatin1String("по клавиатуре кассира");
+    if (!keepGor && gorKlavWid.widget)
+        setWidHidden(gorKlavWid);
+    setWidVisible(bkKlav);
+    if (tabChek)
+        slCurChekHomeEnd();
 }

@@ -172,6 +172,19 @@ TEST_F(TellorVtTest, ButtonSellsAndHighlights)
     EXPECT_FALSE(desk->tovButtons.at(0)->property("vtVibr").toBool());
 }
 
+TEST_F(TellorVtTest, OpeningTheQuickKeysShowsThemOverTheCashierKeys)
+{
+    desk->obptPervStc();
+    desk->bkKlav.widget->hide();
+    desk->obptPrd(QStringLiteral("BT01"));
+    desk->tovButtons.at(0)->setProperty("vtVibr", false);
+    desk->bklKlavOtkr();
+    EXPECT_TRUE(desk->bkKlav.widget->isVisibleTo(desk->kasWin));
+    EXPECT_TRUE(desk->tovButtons.at(0)->property("vtVibr").toBool());
+    if (desk->osnKlav.widget)
+        EXPECT_FALSE(desk->osnKlav.widget->isVisibleTo(desk->kasWin));
+}
+
 TEST_F(TellorVtTest, BlankGroupButtonDoesNothing)
 {
     desk->flBezGrp = false;
