@@ -44,6 +44,8 @@ class QComboBox;
 class QProgressBar;
 class HelpKlav;
 class LetDigKbd;
+class QDialog;
+class QTextEdit;
 class Pinpad;
 
 // The cash desk: the one object through which a cashier sells. It holds the
@@ -1334,7 +1336,75 @@ public:
     int itogSup(int cash, bool *deferred);
     // The last total stored the receipt as a deferred one: no copies follow.
     bool itogDeferred = false;
+    // ---- Goods-button panels of a catering desk ----
+public:
+    // "BT01" … "BT99", "B100" …: a key name of button i counted from 1.
+    static QString vtKeyName(const QString &base, int i);
+    // Caption wrapping with explicit settings (symbols per line, lines,
+    // wrapping kind 0 blank / 1 length / 2 separator, separator).
+    static QString vtCaption(const QString &name, int simv, int strok, int perenos, const QString &razd);
+    void initVtPB(LetDigKbd *kbd, int base);
+    void initVtPBproc(LetDigKbd *kbd, int base);
+    void creVtName();
+    QString getVtNameKbd(const QString &name) const;
+    void setVtNameKbd(int i, const QString &name);
+    void setGrNameKbd(int i, const QString &name);
+    int sizeTovG();
+    int sizeTovOtdGrp();
+    void setVtNamesNachKonG();
+    void setVtNamesPoKruguG();
+    void setVtNamesNachKonN();
+    void setVtNamesPoKruguN();
+    void obptPredStcG();
+    void obptSledStcG();
+    void obptPredStcN();
+    void obptSledStcN();
+    void obptPervStc();
+    void obptSledSgc();
+    void obptTovVid();
+    bool obptTestTovar(const QString &code);
+    void bklKlavOtkrCont();
+    QList<QPushButton *> tovButtons, grpButtons;
+    QString vtNameFld = QStringLiteral("название");
+    int tovPerPage = -1, tovFirst = 0, tovTotal = 0, grSel = 0, curGrp = 0;
+    bool flBezGrp = false, flPoGrp = false, flPoOtd = false, flOtdSel = false;
+    QString otdFile, grpFile;
+    QStringList vtNames, vtBarcodes, vtCodes;
+    QList<int> vtGroups;
+    QStringList grpBarcodes, grpCodes, grpNames, pageBarcodes, pageCodes;
+    QList<int> otdTovList, otdGrpList, grpTovList;
+
+private:
+    // The flat selection: all goods, or the chosen group or department.
+    bool vtFlat() const;
+    bool vtCircular() const;
+    QString vtGrouping() const;
+    void vtFillFlat(bool circular);
+    void vtFillGroup(bool circular);
+    void vtStyle(QPushButton *b, bool vibr, bool grp) const;
+
+    // ---- Self-service checkout ----
+public:
+    void koSlfBegin();
+    void koSlfDiscOpen();
+    void bgksk(const QString &pk);
+    void vkksk(const QString &pk);
+    QDialog *bgDlg = nullptr, *vkDlg = nullptr;
+    QTextEdit *bgTextEdit = nullptr, *vkTextEdit = nullptr;
+    QWidget *slfInfo = nullptr;
+    QTextEdit *slfInfoText = nullptr;
+    QString vkText;
+    int vkRez = 0;
+    // The pauses after a paid purchase: the thank-you from the first to the
+    // second, in milliseconds from the payment's end.
+    int slfThanksFrom = 1999, slfThanksTo = 4999;
+
+private:
+    void slfBuild();
+    int slfRun(QDialog *dlg, int *rez);
 };
+
+
 
 
 

@@ -353,8 +353,15 @@ bool Tellor::otkr(int nom, QWidget *parent)
     flPkp = flPrd = flVzv = false;
     connect(qApp, &QApplication::focusChanged, this, &Tellor::slFocusChanged, Qt::UniqueConnection);
     pwidScMc = kasWin;
-    if (sfpBarOk)
-        curOtd = -1;  // the first page of goods buttons comes with the goods-button panels
+    if (sfpBarOk) {
+        curOtd = -1;
+        // The goods buttons work with the goods directory of this opening.
+        if (tovPerPage > 0) {
+            creVtName();
+            if (!flOtdSel)
+                obptPervStc();
+        }
+    }
 
     // 20.
     koCancel(QString());

@@ -32,34 +32,17 @@ int Tellor::koRuchNovCen()
 }
 
 
-int Tellor::koSlfVkKol()
-{
-    return notBuilt(QStringLiteral("koSlfVkKol"));
-}
 
-int Tellor::koSlfOplata()
-{
-    return notBuilt(QStringLiteral("koSlfOplata"));
-}
 
-int Tellor::koSlfOtkaz()
-{
-    return notBuilt(QStringLiteral("koSlfOtkaz"));
-}
+
+
+
+
+
 
 int Tellor::koOtdForBar()
 {
     return notBuilt(QStringLiteral("koOtdForBar"));
-}
-
-int Tellor::obptPrd(const QString &pk)
-{
-    return notBuilt(QStringLiteral("obptPrd"), pk);
-}
-
-int Tellor::obptGrp(const QString &pk)
-{
-    return notBuilt(QStringLiteral("obptGrp"), pk);
 }
 
 int Tellor::getCurTovRowOnRecNum(int rec)
@@ -74,39 +57,9 @@ void Tellor::udalSkdAll()
     quiet(QStringLiteral("udalSkdAll"));
 }
 
-void Tellor::koSlfDiscClose()
-{
-    quiet(QStringLiteral("koSlfDiscClose"));
-}
-
-void Tellor::bklKlavOtkr()
-{
-    quiet(QStringLiteral("bklKlavOtkr"));
-}
-
 void Tellor::outDpChek()
 {
     quiet(QStringLiteral("outDpChek"));
-}
-
-void Tellor::obptPredStc()
-{
-    quiet(QStringLiteral("obptPredStc"));
-}
-
-void Tellor::obptSledStc()
-{
-    quiet(QStringLiteral("obptSledStc"));
-}
-
-void Tellor::obptPredSgc()
-{
-    quiet(QStringLiteral("obptPredSgc"));
-}
-
-void Tellor::setGrNamesNachKonN()
-{
-    quiet(QStringLiteral("setGrNamesNachKonN"));
 }
 
 bool Tellor::isRuchSkdNbkPI()
