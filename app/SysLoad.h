@@ -300,6 +300,8 @@ public:
     // The main register's status text and ready flag.
     QString msgFr;
     bool flFrOk = false;
+    // Results of the quick-goods and self-service panels' loading.
+    bool sfpBarRez = false, sfpSlfRez = false;
     // File keys of the additional printers' drivers.
     QStringList dopPrnFileKeys;
     // A note about the bank terminal for the sales-mode start.

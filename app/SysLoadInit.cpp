@@ -18,6 +18,8 @@
 #include "fiscal/FdFormat.h"
 #include "journal/JrnFromLog.h"
 #include "settings/NastrTerm.h"
+#include "settings/SfpBar.h"
+#include "settings/SfpSlf.h"
 #include "settings/ParmXml.h"
 #include "tables/FileKesh.h"
 #include "tables/NumToText.h"
@@ -224,6 +226,14 @@ void SysLoad::init()
     const bool dksbp = testDopKompSbp();
     const bool dkdom = testDopKompDom();
     events();
+    toppsrazdel(QStringLiteral("SysLoad: Общепит"));
+    if (!sfpbar)
+        sfpbar = new SfpBar();
+    sfpBarRez = sfpbar->init();
+    toppsrazdel(QStringLiteral("SysLoad: Самообслуживание"));
+    if (!sfpslf)
+        sfpslf = new SfpSlf();
+    sfpSlfRez = sfpslf->init();
     sysAdm->setKeshFileAttr();
     toppsstroka();
     events();

@@ -140,6 +140,8 @@ bool Tellor::init(QWidget *parent)
     if (flPjccDbg)
         pjcc->setProtocol(1);
 
+    sfpBarOk = sysload && sysload->sfpBarRez;
+    sfpSlfOk = sysload && sysload->sfpSlfRez;
     flMag = !(nastrterm && (nastrterm->getSfpBar() || nastrterm->getSfpSlf()));
     if (!getResizeKoef(QStringLiteral("Кассир"), &resizeKx, &resizeKy))
         resizeKx = resizeKy = 1.0f;

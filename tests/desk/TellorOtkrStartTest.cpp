@@ -30,6 +30,8 @@
 #include "../ui/UiTestUtil.h"
 #include "devices/FrSimPrn.h"
 #include "settings/NastrTerm.h"
+#include "settings/SfpBar.h"
+#include "settings/SfpSlf.h"
 #include "tables/FileKesh.h"
 #include "support/TestFiles.h"
 
@@ -99,6 +101,12 @@ TEST(TellorOtkrStartTest, TheDemoCashierReachesSalesOnTheStartedRegister)
         EXPECT_EQ(desk.kasFio, spravkas->getFio(1));
         EXPECT_EQ(desk.curOpers, kasprdopers);
         EXPECT_TRUE(jrnsmen && jrnsmen->smenaOpened());
+        // The start-up made the quick-goods and self-service panels and the
+        // desk took their results.
+        ASSERT_NE(sfpbar, nullptr);
+        ASSERT_NE(sfpslf, nullptr);
+        EXPECT_EQ(desk.sfpBarOk, loader.sfpBarRez);
+        EXPECT_EQ(desk.sfpSlfOk, loader.sfpSlfRez);
 
         // The demo sale: the bread scanned by its barcode, 100.00 given in
         // cash for 45.00, the change shown; the receipt journalled and
@@ -134,6 +142,10 @@ TEST(TellorOtkrStartTest, TheDemoCashierReachesSalesOnTheStartedRegister)
         sysload = saved;
     }
     JrnCurCh::viewMaker = nullptr;
+    delete sfpbar;
+    sfpbar = nullptr;
+    delete sfpslf;
+    sfpslf = nullptr;
     fiscReg = savedFr;
     dopfiscReg = savedDop;
     *sappPath = savedApp;
