@@ -217,20 +217,6 @@ protected:
         desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0));
         desk->pjcc->tovReport();
     }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
-    // The kinds of the shift journal's records in order.
-    QStringList journal()
-    {
-        QFile f(dat(QStringLiteral("pkm.jrn")));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
-        QStringList r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        return r;
-    }
     // The texts of the open receipt's records of a kind.
     QStringList texts(const QString &kind)
     {

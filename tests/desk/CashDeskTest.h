@@ -149,28 +149,7 @@ protected:
         desk->lastErrTitle.clear();
     }
 
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
-    // The shift journal's records.
-    QList<QByteArray> journalRecs()
-    {
-        QFile f(dat(QStringLiteral("pkm.jrn")));
-        QList<QByteArray> r;
-        if (!f.open(QIODevice::ReadOnly))
-            return r;
-        const QByteArray all = f.readAll();
-        const int len = m.model.recLen;
-        for (int i = 0; i + len <= all.size(); i += len)
-            r << all.mid(i, len);
-        return r;
-    }
     QString kind(QByteArray r) { return j().getStrKop(j().getOper(&r)); }
-    QStringList journal()
-    {
-        QStringList r;
-        for (const QByteArray &x : journalRecs())
-            r << kind(x);
-        return r;
-    }
     QStringList kinds(JrnCurCh *c)
     {
         QStringList r;

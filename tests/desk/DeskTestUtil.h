@@ -145,6 +145,26 @@ protected:
         return s;
     }
 
+    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
+    // The shift journal's records, and their kinds in order.
+    QList<QByteArray> journalRecs()
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const int len = m.model.recLen;
+        QList<QByteArray> r;
+        for (int i = 0; i + len <= all.size(); i += len)
+            r << all.mid(i, len);
+        return r;
+    }
+    QStringList journal()
+    {
+        QStringList r;
+        for (QByteArray x : journalRecs())
+            r << m.model.getStrKop(m.model.getOper(&x));
+        return r;
+    }
+
     // One key as the desk window hands it on: a digit, a point or a letter
     // becomes a typed character, any longer name a program key.
     void key(const QString &k)

@@ -98,20 +98,6 @@ protected:
         ASSERT_TRUE(fk.setReprToFile(kasTable("Способы авторизации"), 0, column,
                                      on ? QStringLiteral("+") : QStringLiteral("-")));
     }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
-    // The kinds of the shift journal's records in order.
-    QStringList journal()
-    {
-        QFile f(dat(QStringLiteral("pkm.jrn")));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
-        QStringList r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        return r;
-    }
 
     OtkrFr fr, dfr;   // the main and the additional register
     SysAdm sa;

@@ -52,7 +52,6 @@ protected:
         atDesk();
         lines.clear();
     }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     // The kinds of a journal's records in order, register errors left out.
     QStringList journal(const QString &file = QStringLiteral("pkm.jrn"))
     {

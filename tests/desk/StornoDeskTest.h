@@ -132,20 +132,6 @@ protected:
         ASSERT_EQ(desk->koItog(QStringLiteral("test"), false, false), 0) << desk->lastErrText.toStdString();
         ASSERT_EQ(desk->pjcc->getRecCount(), 0) << kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString() << desk->lastErrText.toStdString();
     }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
-    // The kinds of the shift journal's records in order.
-    QStringList journal()
-    {
-        QFile f(dat(QStringLiteral("pkm.jrn")));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
-        QStringList r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        return r;
-    }
     QString err() const
     {
         return desk->lastErrTitle.isEmpty() && desk->lastErrText.isEmpty()

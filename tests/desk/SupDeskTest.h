@@ -108,7 +108,6 @@ protected:
         desk->pjcc->itgReport();
         desk->pjcc->toFile();
     }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     QString supPath(const QString &name) const { return work.path() + QStringLiteral("/sup/") + name; }
     QString ogcPath(const QString &name) const { return work.path() + QStringLiteral("/ogc/") + name; }
     QStringList supFiles() const

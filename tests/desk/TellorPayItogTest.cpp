@@ -56,7 +56,6 @@ protected:
         if (cash)
             desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), cash, QStringLiteral("SDACHANAL"), 0));
     }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     QByteArray readFile(const QString &path)
     {
         QFile f(path);
@@ -67,18 +66,6 @@ protected:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-    }
-    // The kinds of the shift journal's records in order.
-    QStringList journal()
-    {
-        const QByteArray all = readFile(dat("pkm.jrn"));
-        const int len = m.model.recLen;
-        QStringList r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            r << j().getStrKop(j().getOper(&x));
-        }
-        return r;
     }
 
     SysAdm sa;
