@@ -289,9 +289,10 @@ bool ThreadTestKey::playElement(QString e)
         return true;
     }
     if (e == QLatin1String("Reg")) {
-        if (elems.size() < 2)
+        // A name without its value registers nothing.
+        const QString name = elems.isEmpty() ? QString() : elems.takeFirst();
+        if (elems.isEmpty())
             return true;
-        const QString name = elems.takeFirst();
         e = elems.takeFirst();
         const int value = e.toInt(&ok);
         if (ok) {

@@ -219,7 +219,8 @@ TEST_F(ThreadTestKeyTest, CountersAndKeyTexts)
 {
     // "Reg" types its value, "++" the value increased, the name the value.
     ASSERT_TRUE(play(z7test::fixture("desk_testkey", QStringLiteral("reg.txt"))));
-    EXPECT_EQ(rec.text, QStringLiteral("100101101"));
+    // A name registered again takes its new value; a name without one types nothing.
+    EXPECT_EQ(rec.text, QStringLiteral("10010110178"));
 
     rec.keys.clear();
     ASSERT_TRUE(play(z7test::fixture("desk_testkey", QStringLiteral("keys.txt"))));
