@@ -45,7 +45,7 @@ void SysLoad::slProd()
         return;
     }
     closeLoadErrFile();
-    ptkey = nullptr;
+    // A key-script player already running stays: it plays until the end.
     startScanRS232();
     startMc();
     flLoadWin = false;
@@ -69,8 +69,9 @@ void SysLoad::slProdPerezapusk()
         return;
     }
     closeLoadErrFile();
-    // The UDP command service comes with the exchange.
-    ptkey = nullptr;
+    // The UDP command service comes with the exchange. The key-script
+    // player is started unless one already runs (it is never dropped
+    // running: it would go on playing, unstopped at shutdown).
     startTestKey();
     startScanRS232();
     startMc();
@@ -93,7 +94,7 @@ bool SysLoad::startTestKey()
         logErrT(tr("Клавиатурный тест не запущен: режим тестирования выключен."));
         return false;
     }
-    // One script at a time: a second start while one plays is refused.
+    // One player at a time: a second start while one runs is refused.
     if (ptkey && ptkey->isRunning()) {
         logErrT(tr("Клавиатурный тест уже запущен."));
         return false;

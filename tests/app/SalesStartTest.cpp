@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,10 @@ TEST_F(SalesStartLogin, KeyScriptsOnlyInTestMode)
     // one script at a time
     EXPECT_FALSE(loader.startTestKey());
     EXPECT_TRUE(logged(QStringLiteral("Клавиатурный тест уже запущен.")));
+    // The player first looks for the script after its idle interval (5 s):
+    // here it looks at once and steps quickly.
+    loader.ptkey->stepMs = 5;
+    loader.ptkey->timer->start(0);
     QElapsedTimer t;
     t.start();
     while ((rec.got.size() < 2 || !logged(QStringLiteral("SysLoad::testCmd: \"SCANER\""))) && t.elapsed() < 4000)
@@ -128,6 +133,12 @@ TEST_F(SalesStartLogin, KeyScriptsOnlyInTestMode)
     // a command word without a desk is only traced
     EXPECT_TRUE(logged(QStringLiteral("SysLoad::testCmd: \"SCANER\" 0")));
     EXPECT_FALSE(QFile::exists(srabPath + QStringLiteral("/dat/startkey.txt")));
+    // The restart of sales keeps the running player rather than dropping
+    // it unstopped and starting a second one.
+    ThreadTestKey *running = loader.ptkey;
+    loader.flStartUp = false;
+    loader.slProdPerezapusk();
+    EXPECT_EQ(loader.ptkey, running);
     delete loader.ptkey;
     loader.ptkey = nullptr;
     SysLog::flTestMode = savedMode;
