@@ -102,6 +102,16 @@ protected:
     {
         desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), sdacha));
     }
+    // Cash ("NAL", no change) or a card kind, in order.
+    void pay(const QList<QPair<const char *, int>> &pays)
+    {
+        for (const auto &p : pays) {
+            if (QLatin1String(p.first) == QLatin1String("NAL"))
+                cash(p.second, 0);
+            else
+                payment(p.first, p.second);
+        }
+    }
     void fresh()
     {
         desk->pjcc->clear();
@@ -221,12 +231,7 @@ TEST_F(DisplayTest, ClosingWindowsAsATableOfReceipts)
         fresh();
         receipt(c.total, c.kind);
         desk->putItog(-1);
-        for (const auto &p : c.pays) {
-            if (QLatin1String(p.first) == QLatin1String("NAL"))
-                cash(p.second, 0);
-            else
-                payment(p.first, p.second);
-        }
+        pay(c.pays);
         desk->ozcOtkr();
         EXPECT_EQ(shownKind(), c.window);
         if (c.window == 0) {
@@ -276,12 +281,7 @@ TEST_F(DisplayTest, PaymentWindowShowsTheBuyerTheTotalAndTheRest)
         fresh();
         receipt(100000);
         desk->putItog(-1);
-        for (const auto &p : c.pays) {
-            if (QLatin1String(p.first) == QLatin1String("NAL"))
-                cash(p.second, 0);
-            else
-                payment(p.first, p.second);
-        }
+        pay(c.pays);
         const int closed = dp.closed;
         desk->ndoOtkr();
         EXPECT_EQ(dp.closed, closed + 1) << "the earlier window is closed first";
