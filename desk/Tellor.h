@@ -1402,6 +1402,15 @@ public:
 private:
     void slfBuild();
     int slfRun(QDialog *dlg, int *rez);
+
+    // ---- Hot keys cut to one row; amount windows mirrored on the customer
+    //      display (TellorScreenDsp.cpp) ----
+public:
+    void gorKlavInit();
+    void ozcWid(int kind, const QString &c1, int a1, const QString &c2, int a2, const QString &c3 = QString(),
+                int a3 = 0, const QString &c4 = QString(), int a4 = 0);
+    void dplWidOtkr(int kind, const QString &c1, int a1, const QString &c2, int a2, const QString &c3 = QString(),
+                    int a3 = 0, const QString &c4 = QString(), int a4 = 0);
 };
 
 

@@ -562,19 +562,19 @@ void Tellor::ozcOtkr()
     const QString ostatok = QStringLiteral("ОСТАТОК:");
     if (pjcc->chekType == 3 || pjcc->chekType == 4) {
         if (types >= 2) {
-            wid3Otkr(itogo, t, kVidache, c, vozvrat, b, true);
+            ozcWid(3, itogo, t, kVidache, c, vozvrat, b);
         } else if (c > 0 && okrDoRub(c) == okrDoRub(t)) {
             const int r = okrDoRub(c);
-            wid21Otkr(itogo, r, kVidache, r, true);
+            ozcWid(21, itogo, r, kVidache, r);
         } else if (c > 0 && c < t) {
-            wid3Otkr(itogo, t, kVidache, c, ostatok, t - c, true);
+            ozcWid(3, itogo, t, kVidache, c, ostatok, t - c);
         } else if (c > 0) {
             const int r = okrDoRub(t);
-            wid21Otkr(itogo, r, kVidache, r, true);
+            ozcWid(21, itogo, r, kVidache, r);
         } else if (b < t) {
-            wid3Otkr(itogo, t, vozvrat, b, ostatok, t - b, true);
+            ozcWid(3, itogo, t, vozvrat, b, ostatok, t - b);
         } else {
-            wid21Otkr(itogo, t, vozvrat, b, true);
+            ozcWid(21, itogo, t, vozvrat, b);
         }
         return;
     }
@@ -585,16 +585,16 @@ void Tellor::ozcOtkr()
         const int r = okr(t);
         const int gg = g == c ? r : g;
         const int ss = g == c ? 0 : g - r;
-        wid3Otkr(itogo, r, nal, gg, sdacha, ss, true);
+        ozcWid(3, itogo, r, nal, gg, sdacha, ss);
     } else if (types == 1) {
         const QString name = p > 0 ? predopl : oplName(kind);
-        wid2Otkr(itogo, t, name, t, true);
+        ozcWid(2, itogo, t, name, t);
     } else if (types == 2 && c > 0) {
         const QString name = p > 0 ? predopl : oplName(kind);
         const int v = p > 0 ? p : b;
-        wid4Otkr(itogo, t, name, v, nal, g, sdacha, s, true);
+        ozcWid(4, itogo, t, name, v, nal, g, sdacha, s);
     } else if (types == 2) {
-        wid3Otkr(itogo, t, predopl, p, oplName(kind), b, true);
+        ozcWid(3, itogo, t, predopl, p, oplName(kind), b);
     }
 }
 
@@ -634,12 +634,15 @@ void Tellor::ndoOtkr()
             return;
         }
         wid3EditOtkr(name, v, ostatok, t - v, poluch);
+        dplWidOtkr(3, itogo, t, name, v, ostatok, t - v);
     } else if (types == 2 && c > 0) {
         const QString name = !bez.isEmpty() ? oplName(bez.first().first) : QStringLiteral("ПРЕДОПЛАТА");
         const int v = !bez.isEmpty() ? bez.first().second : p;
         wid4EditOtkr(name, v, QStringLiteral("НАЛИЧНЫЕ"), c, ostatok, rest, poluch);
+        dplWidOtkr(4, itogo, t, name, v, QStringLiteral("НАЛИЧНЫЕ"), c, ostatok, rest);
     } else if (types == 2 && bez.size() >= 2) {
         const QString n1 = oplName(bez.at(0).first), n2 = oplName(bez.at(1).first);
         wid4EditOtkr(n1, bez.at(0).second, n2, bez.at(1).second, ostatok, rest, poluch);
+        dplWidOtkr(4, itogo, t, n1, bez.at(0).second, n2, bez.at(1).second, ostatok, rest);
     }
 }

@@ -92,9 +92,3 @@ void Tellor::lstWinClose()
     quiet(QStringLiteral("lstWinClose"));
 }
 
-// The payment window of a return, opened for the cash rest after a card part.
-
-void Tellor::vzvNdoOtkr()
-{
-    quiet(QStringLiteral("vzvNdoOtkr"));
-}

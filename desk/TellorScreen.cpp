@@ -96,7 +96,7 @@ bool Tellor::kiInit(QWidget *parent)
                          &oplKbd);
     gorKlavWid = kiKeyBlock(QStringLiteral("Кассир/Осн.окно/Горяч.клавиши"), QStringLiteral("GorKlav"), gorKeyBase,
                          &gorKbd);
-    gorKlavSep = false;
+    gorKlavInit();
     proKlav = kiKeyBlock(QStringLiteral("Кассир/Осн.окно/Просмотр"), QStringLiteral("ProKlav"), proKeyBase,
                          &proKbd);
     setFkNames();

@@ -4,6 +4,7 @@
 #include "desk/Tellor.h"
 
 #include "common/Globals.h"
+#include "devices/DplPok.h"
 #include "directories/SpravTov.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -290,6 +291,8 @@ void Tellor::curTovToLastReg()
         const int summa = static_cast<int>(TabDsr::int64FromRec(&rec, jrn->tovSumma));
         outTovParm(kolvo, spravtov ? spravtov->cenaFromRecord(tov) : 0, summa,
                    spravtov ? spravtov->nameFromRecord(tov) : QString());
+        if (dplPok)
+            dplPok->chekPosReg(rec, pjcc, recNum);
         avtOtkaz = false;
         return;
     }

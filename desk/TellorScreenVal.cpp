@@ -9,6 +9,7 @@
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "common/Waiting.h"
+#include "devices/DplPok.h"
 #include "devices/DqrPok.h"
 #include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
@@ -163,6 +164,8 @@ void Tellor::wid234Zakr()
     wid21Zakr();
     wid3Zakr();
     wid4Zakr();
+    if (dplPok)
+        dplPok->widZakr();
     // The payment keyboard stood in for the main one while paying.
     if (!oplKlavSep) {
         if (osnKlav.widget && !(bkKlav.widget && bkKlav.widget->isVisible()))

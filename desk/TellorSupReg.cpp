@@ -218,8 +218,8 @@ void Tellor::afterItog1SupNal(const QString &suffix, bool main)
     clearFlags();
     pkpChosen = prdChosen = false;
     endChek(QStringLiteral("Tellor::afterItog1SupNal:"));
-    wid3Otkr(QStringLiteral("ИТОГО"), sdachaItog ? sdachaItog : itog, QStringLiteral("НАЛИЧНЫЕ"), sdachaPoluch,
-             QStringLiteral("СДАЧА"), sdachaSumma, true);
+    ozcWid(3, QStringLiteral("ИТОГО"), sdachaItog ? sdachaItog : itog, QStringLiteral("НАЛИЧНЫЕ"), sdachaPoluch,
+           QStringLiteral("СДАЧА"), sdachaSumma);
 }
 
 void Tellor::zavChekSupNal(JrnCurCh *chek, bool main, bool flag)

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -57,6 +58,18 @@ QWidget *createOfType(const QString &type, QWidget *parent)
     if (type == QLatin1String("combobox"))
         return new QComboBox(parent);
     return nullptr;
+}
+
+// Whether a built widget is of the class that a kind creates.
+bool isOfType(const QWidget *w, const QString &type)
+{
+    static const QHash<QString, QByteArray> classes = {
+        {"widget", "QWidget"},         {"label", "QLabel"},        {"mlabel", "MLabel"},
+        {"lineedit", "LineEdit"},      {"textedit", "QTextEdit"},  {"tabwid", "QTableWidget"},
+        {"pushbutton", "QPushButton"}, {"scrollbar", "QScrollBar"}, {"listwid", "QListWidget"},
+        {"scrollwid", "QScrollArea"},  {"chekbox", "QCheckBox"},   {"progressbar", "QProgressBar"},
+        {"combobox", "QComboBox"}};
+    return w && classes.value(type) == w->metaObject()->className();
 }
 
 bool isKnownType(const QString &type)
@@ -260,22 +273,35 @@ Widget KbdWid::widkbdWidget(const QString &name, const QString &objName, QWidget
         return res;
     setWidHidden(res);
 
-    // Children, in load order; a name met again (a built-in description
-    // after the user's own) is built once, from the first.
+    // Children, in load order. A name met again in another file (a built-in
+    // description after the user's own) is built once, from the first; met
+    // again in the same file with another kind, it is a widget of its own of
+    // the same object name (a form's line edit and label sharing a name).
     const QString childPrefix = bname + QStringLiteral("/в/");
-    QSet<QString> seen;
+    struct Built { QString file; QStringList types; };
+    QHash<QString, Built> built;
     int pos = 0;
     while (XmlNamRel *child = tabDsr->findNRelPict(childPrefix, &pos)) {
-        if (seen.contains(child->n))
+        const QString objName = child->n.mid(childPrefix.size());
+        QString type = attr(QStringLiteral("wt"), child->rel);
+        if (type.isEmpty())
+            type = QStringLiteral("widget");
+        auto it = built.find(child->n);
+        if (it == built.end()) {
+            built.insert(child->n, Built{child->file, QStringList{type}});
+            widWidget(child->n, objName, win, logMissing, createChildren);
             continue;
-        seen.insert(child->n);
-        widWidget(child->n, child->n.mid(childPrefix.size()), win, logMissing, createChildren);
+        }
+        if (it->file != child->file || it->types.contains(type))
+            continue;
+        it->types.append(type);
+        sameNameWidget(child, type, objName, win, createChildren);
     }
 
     QWidget *clickOwner = parent ? parent : existing;
     const QString kbPrefix = bname + QStringLiteral("/к/");
     const WidStyle winStyle = dfltStyle;
-    seen.clear();
+    QSet<QString> seen;
     pos = 0;
     while (XmlTabDsr *kb = tabDsr->findXmlTabValPict(kbPrefix, &pos)) {
         if (seen.contains(kb->n))
@@ -315,6 +341,32 @@ Widget KbdWid::widWidget(const QString &name, const QString &objName, QWidget *p
     res = setWidget(rel->rel, objName, parent, child, create && !child, nullptr);
     if (!res.widget)
         logTP(name, QStringLiteral("ошибка при создании виджета ") + objName);
+    return res;
+}
+
+// A further widget of an object name already built in this window, of
+// another kind: found again by name and kind when the window is built again,
+// else created.
+Widget KbdWid::sameNameWidget(XmlNamRel *rel, const QString &type, const QString &objName, QWidget *parent,
+                              bool create)
+{
+    curName = rel->n;
+    parentW = parent;
+    QWidget *child = nullptr;
+    for (QWidget *w : parent->findChildren<QWidget *>(objName)) {
+        if (isOfType(w, type)) {
+            child = w;
+            break;
+        }
+    }
+    Widget res;
+    if (!child && !create) {
+        logTP(rel->n, QStringLiteral("нет виджета ") + objName);
+        return res;
+    }
+    res = setWidget(rel->rel, objName, parent, child, !child, nullptr);
+    if (!res.widget)
+        logTP(rel->n, QStringLiteral("ошибка при создании виджета ") + objName);
     return res;
 }
 

@@ -85,6 +85,8 @@ public:
 
 private:
     void logTP(const QString &prefix, const QString &text) const;
+    Widget sameNameWidget(XmlNamRel *rel, const QString &type, const QString &objName, QWidget *parent,
+                          bool create);
     void resetKeyState(QWidget *container, QWidget *owner);
     // Set-up and end of the keys built without a description.
     void beginFreeKeys(QWidget *cont, QWidget *own, const ParaXY &spacing, const ParaXY &cellSize, int y0);

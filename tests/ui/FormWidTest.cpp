@@ -61,6 +61,14 @@ TEST_F(Form, FocusMovesAndPrefilledWidgets)
     f->setWidText("Data", "2027-01-01");
     EXPECT_EQ(f->getWidText("Data"), "2027-01-01");
     f->setWidText("Nichego", "x");
+    // "Nom" is both a line edit and a label: the pair fills both, the form
+    // then writes and reads only the line edit.
+    ASSERT_EQ(f->lbList.size(), 3);
+    ASSERT_NE(static_cast<QWidget *>(f->lbList.at(2)), static_cast<QWidget *>(f->leList.at(0)));
+    EXPECT_EQ(f->lbList.at(2)->text(), "1");
+    f->setWidText("Nom", "7");
+    EXPECT_EQ(f->getWidText("Nom"), "7");
+    EXPECT_EQ(f->lbList.at(2)->text(), "1");
 
     ASSERT_NE(touch(f.get(), "TAB").k, -1);
     EXPECT_EQ(f->curWid, 0);

@@ -140,6 +140,31 @@ TEST_F(KbdWidTest, WindowBuiltTwiceReusesItsChildren)
     EXPECT_EQ(framed->geometry(), QRect(9, 9, 372, 52));
 }
 
+TEST_F(KbdWidTest, LineEditAndLabelShareAName)
+{
+    QWidget host;
+    host.resize(800, 600);
+    KbdWid kw;
+    const Widget win = kw.widkbdWidget(QStringLiteral("Плоск/Окно"), QStringLiteral("Win"), &host, nullptr, 0, nullptr);
+    ASSERT_TRUE(win.widget);
+    const QList<QWidget *> pair = win.widget->findChildren<QWidget *>(QStringLiteral("Pair"));
+    ASSERT_EQ(pair.size(), 2) << "a line edit and a label; the same kind again is built once";
+    auto *le = win.widget->findChild<LineEdit *>(QStringLiteral("Pair"));
+    auto *lb = win.widget->findChild<QLabel *>(QStringLiteral("Pair"));
+    ASSERT_TRUE(le);
+    ASSERT_TRUE(lb);
+    EXPECT_EQ(le->text(), QStringLiteral("правка"));
+    EXPECT_EQ(le->geometry(), QRect(500, 300, 200, 50));
+    EXPECT_EQ(lb->text(), QStringLiteral("метка"));
+    EXPECT_EQ(lb->geometry(), QRect(500, 360, 200, 50));
+
+    lb->move(0, 0);
+    KbdWid again;
+    again.widkbdWidget(QStringLiteral("Плоск/Окно"), QString(), nullptr, win.widget, 0, nullptr);
+    EXPECT_EQ(win.widget->findChildren<QWidget *>(QStringLiteral("Pair")), pair) << "found again by name and kind";
+    EXPECT_EQ(lb->geometry(), QRect(500, 360, 200, 50));
+}
+
 TEST_F(KbdWidTest, ReferencedDescription)
 {
     QWidget host;
