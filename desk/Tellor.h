@@ -1402,6 +1402,17 @@ public:
 private:
     void slfBuild();
     int slfRun(QDialog *dlg, int *rez);
+
+    // ---- What the total and the registration hand on (TellorItogMore.cpp) ----
+public:
+    // The promo code of the outside mark-check service, as a PROMOKOD record.
+    void itogPromo();
+    // After a register took a receipt summed by keg marks: the journal forms.
+    void itogCmprJrn();
+    // The delivery cash-in of a returned delivery receipt before its registration.
+    void itogDostVnes(bool main);
+    // The delivery cash-out and the back offices after a registered receipt.
+    void afterItogLinks(JrnCurCh *chek, bool main);
 };
 
 
