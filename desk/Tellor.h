@@ -1411,6 +1411,17 @@ public:
                 int a3 = 0, const QString &c4 = QString(), int a4 = 0);
     void dplWidOtkr(int kind, const QString &c1, int a1, const QString &c2, int a2, const QString &c3 = QString(),
                     int a3 = 0, const QString &c4 = QString(), int a4 = 0);
+
+    // ---- What the total and the registration hand on (TellorItogMore.cpp) ----
+public:
+    // The promo code of the outside mark-check service, as a PROMOKOD record.
+    void itogPromo();
+    // After a register took a receipt summed by keg marks: the journal forms.
+    void itogCmprJrn();
+    // The delivery cash-in of a returned delivery receipt before its registration.
+    void itogDostVnes(bool main);
+    // The delivery cash-out and the back offices after a registered receipt.
+    void afterItogLinks(JrnCurCh *chek, bool main);
 };
 
 

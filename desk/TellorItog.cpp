@@ -12,6 +12,7 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
+#include "devices/DplPok.h"
 #include "discount/Skidka.h"
 #include "egais/EgaisTellor.h"
 #include "fiscal/FiscReg.h"
@@ -76,6 +77,7 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
     }
     flItogBusy = true;
     itogDeferred = false;
+    itogPromo();
     const int rc = koItogProc1();
     if (rc == 0 && !itogDeferred) {
         avtDopPrnChek();
@@ -211,6 +213,9 @@ int Tellor::itog1frProc(bool main, bool repeat)
     if (itogDeferred || rc != 0)
         return rc;
     if (!repeat) {
+        // The delivery cash-in is a document of the register: it goes first,
+        // so that the numbers this receipt is to get are those after it.
+        itogDostVnes(main);
         zavChek(pjcc, main, true);
         if (jrnsmen)
             jrnsmen->chekToLog(pjcc, 2, main ? 0 : 1);
@@ -251,15 +256,11 @@ int Tellor::itog1frProc(bool main, bool repeat)
         pjcc->tovReport();
         r = reg->itog(pjcc);
         if (r.rc == 0) {
-            // What the register got goes to the journal beside it, typed 52.
-            pjcctmp->clear();
-            pjcctmp->putChek(pjcc->getChek(), false);
-            setChekCmprMrk(pjcctmp);
-            if (!pjcctmp->unload())
-                pjcctmp->clear();
+            itogCmprJrn();
+        } else {
+            pjcc->clear();
+            pjcc->putChek(pmjcc->getChek(), true);
         }
-        pjcc->clear();
-        pjcc->putChek(pmjcc->getChek(), true);
     } else {
         r = reg->itog(pjcc);
     }
@@ -344,6 +345,7 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     pjcctmp->putChek(lastChekImage, true);
     if (skidka)
         skidka->chekRpt(pjcctmp);
+    afterItogLinks(pjcctmp, main);
     // Alcohol whose sale EGAIS acknowledged: its slip on the receipt's register.
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (egaisKasOk && pegaiskas && reg && pegaiskas->testEgaisKvitTov(pjcctmp)) {
@@ -361,7 +363,10 @@ void Tellor::endChek(const QString &tag)
     SysLoad::logText(QStringLiteral("Tellor::endChek: %1").arg(tag));
     flAsk18 = true;
     kegCnt = 0;
+    actBegRec = 0;
     // Kegs a sale emptied are disconnected in the shift journal.
     delKegOst0();
     getJccStat();
+    if (dplPok)
+        dplPok->reklama(0);
 }

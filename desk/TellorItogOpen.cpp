@@ -6,6 +6,7 @@
 
 #include "app/SysLoad.h"
 #include "directories/SpravKas.h"
+#include "exchange/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
@@ -160,6 +161,10 @@ int Tellor::begPrdChek(int kind)
         if (st.shiftState == 2)
             return frRefusal(reg ? reg->getErr24chasa() : st.rcBak, main);
     }
+    // The terminal's own receipt type needs the cashier's right here; the
+    // other type was chosen by its key, which asked for it already.
+    if (dflt && !avtOper(name, nameUp))
+        return 0;
     int mode = 0;
     const QByteArray nach = creChekNach(&mode);
     QByteArray frFio;
@@ -192,6 +197,8 @@ int Tellor::begPrdChek(int kind)
     lastOprRec = nach;
     outChekParm(lastFrStat.lastChek + 1, chekType, lastFrStat.date, lastFrStat.time, true);
     getJccStat();
+    if (pduskorvex)
+        pduskorvex->begChek();
     return 1;
 }
 

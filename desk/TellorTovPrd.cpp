@@ -50,20 +50,16 @@ bool Tellor::tovBegChek(int rej)
 {
     if (chekStat == 1)
         return true;
-    const int type = rej == 1 ? 3 : 2;
     if (!begChekDT.isValid() || pjcc->getRecCount() == 0)
         begChekDT = tovClock();
-    pjcc->clear();
-    const QByteArray head = jrn->creKasIdfRec(QStringLiteral("CHEKNACH"), QString(), kasNom, 0, type, 0,
-                                              begChekDT.date(), begChekDT.time(), KoefOpl(), 0, kasFio, kasPrava, 0);
-    if (pjcc->putRec(head) < 0) {
-        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Ошибка открытия чека"));
+    // The first line opens the receipt as every receipt opens: the register's
+    // status, the shift's 24 hours, the totals, the taxation system and the
+    // cashier's right are checked there.
+    if (!begPrdChek(rej == 1 ? 1 : 0))
         return false;
-    }
     chekStat = 1;
-    chekTip = type;
-    chekType = type;
-    pjcc->setChekType(type);
+    chekTip = chekType;
+    pjcc->setChekType(chekType);
     return true;
 }
 

@@ -58,6 +58,9 @@ public:
     }
     // Closes what widOtkr opened.
     virtual void widZakr() {}
+    // Starts the advertisement (0 the default one) once a receipt is over;
+    // a display without adverts shows nothing.
+    virtual void reklama(int index) { Q_UNUSED(index) }
 
     // The type name that selects the display's descriptions.
     QString dpTypeName;

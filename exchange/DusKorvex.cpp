@@ -7,6 +7,7 @@
 #include "directories/SpravTov.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "marking/DomNom1.h"
 #include "common/DateTimeText.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
@@ -456,4 +457,16 @@ int DusKorvex::testAlkVremProd(QByteArray* tov)
         if (testVremOtDo(z.from, z.to, now))
             return 1;
     return 0;
+}
+
+void DusKorvex::begChek()
+{
+    if (pdomnom1)
+        pdomnom1->begCheck();
+}
+
+void DusKorvex::chekRpt(JrnCurCh* chek)
+{
+    if (pdomnom1)
+        pdomnom1->chekRpt(chek);
 }

@@ -178,6 +178,13 @@ public:
     // The link has added a promotions discount.
     bool flActSkd = false;
 
+    // ---- Receipt hooks of the desk ----
+    // A receipt began / a receipt was closed: both go on to the outside
+    // mark-check service when it is configured.
+    virtual void begChek();
+    virtual void chekRpt(JrnCurCh* chek);
+    // ---- end of the receipt hooks ----
+
 private:
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,
                        QList<int>* koeffs, bool byBarcode);

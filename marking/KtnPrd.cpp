@@ -193,6 +193,9 @@ QString kegOptDefault(const QString &option)
         return QStringLiteral("выдать ошибку");
     if (option == QStringLiteral("продажа по объёму"))
         return QStringLiteral("-");
+    if (option == QStringLiteral("сжатый чек: сжатый чек в журнал")
+        || option == QStringLiteral("сжатый чек: только один чек в журнал"))
+        return QStringLiteral("+");
     return QString();
 }
 
@@ -343,4 +346,14 @@ int KtnPrd::findNextTovValidKtnMarka(int c, JrnCurCh *chek, const QByteArray &ma
 bool KtnPrd::ifKegPrdCmprPrintPos() const
 {
     return kegPrdOpt(QStringLiteral("сжатый чек: печать подсуммированных позиций")) == QLatin1String("+");
+}
+
+bool KtnPrd::ifKegPrdCmprChekToJrn() const
+{
+    return ifKegPrdOpt(QStringLiteral("сжатый чек: сжатый чек в журнал"), QStringLiteral("+"));
+}
+
+bool KtnPrd::ifKegPrdCmprOneToJrn() const
+{
+    return ifKegPrdOpt(QStringLiteral("сжатый чек: только один чек в журнал"), QStringLiteral("+"));
 }

@@ -127,6 +127,11 @@ public:
     // "сжатый чек: печать подсуммированных позиций" is "+": the sales merged
     // into one line are printed as goods text, else kept as comments.
     bool ifKegPrdCmprPrintPos() const;
+    // "сжатый чек: сжатый чек в журнал" is "+" (the default): the journal
+    // keeps the receipt the register got; "сжатый чек: только один чек в
+    // журнал" is "+" (the default): the other form is not journalled at all.
+    bool ifKegPrdCmprChekToJrn() const;
+    bool ifKegPrdCmprOneToJrn() const;
 
 protected:
     int mrc = -1;

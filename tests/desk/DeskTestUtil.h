@@ -8,6 +8,7 @@
 
 #include "../journal/ReceiptTestUtil.h"
 #include "../settings/NastrTermFkTestUtil.h"
+#include "ScriptFr.h"
 
 #include "support/GlobalsGuard.h"
 
@@ -15,6 +16,8 @@
 #include "app/RazbInp.h"
 #include "common/SysLog.h"
 #include "desk/Tellor.h"
+#include "directories/SpravKas.h"
+#include "fiscal/FiscReg.h"
 #include "journal/win/JrnCurChTab.h"
 #include "devices/Wgt.h"
 #include "settings/XmlParser.h"
@@ -89,6 +92,7 @@ protected:
     void SetUp() override
     {
         ReceiptTest::SetUp();
+        openDefaults();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("kasopers.xml")), 0) << tabDsr->getErrText().toStdString();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("style.xml")), 0) << tabDsr->getErrText().toStdString();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("errwin.xml")), 0) << tabDsr->getErrText().toStdString();
@@ -132,6 +136,11 @@ protected:
         SysLog::logLineHook = savedHook;
         sink() = nullptr;
         vesi = savedVesi;
+        if (fiscReg == &deskFr)
+            fiscReg = savedDeskFr;
+        if (spravkas == &deskKas)
+            spravkas = savedDeskKas;
+        lastFrStat = savedDeskStat;
         for (const OperList &l : operLists()) {
             qDeleteAll(*l.list);
             l.list->clear();
@@ -238,9 +247,40 @@ protected:
     TestScale scale;
     QStringList lines;
 
+    // A receipt opens only on a register's status and with the cashier's
+    // right for a sale: a desk without a register of its test gets a
+    // register double, and the cashier every right until the test sets its
+    // own cashier directory.
+    void openDefaults()
+    {
+        savedDeskFr = fiscReg;
+        savedDeskKas = spravkas;
+        savedDeskStat = lastFrStat;
+        if (!fiscReg) {
+            fiscReg = &deskFr;
+            lastFrStat = deskFr.st;
+        }
+        // A cashier directory left by a start-up test is not this desk's.
+        {
+            QFile rights(QStringLiteral(":/data/tab/kprpolpr.xml"));
+            ASSERT_EQ(tabDsr->xmlFileParser(&rights), 0) << tabDsr->getErrText().toStdString();
+            deskKas.prdsDsr = tabDsr->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа"));
+            ASSERT_NE(deskKas.prdsDsr, nullptr);
+            deskKas.prdsFn = QStringLiteral("/prm/deskprava.bin");
+            table(deskKas.prdsFn, deskKas.prdsDsr);
+            deskKas.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
+            spravkas = &deskKas;
+        }
+    }
+    ScriptFr deskFr;
+    SpravKas deskKas;
+
 private:
     void (*savedHook)() = nullptr;
     Wgt *savedVesi = nullptr;
+    FiscReg *savedDeskFr = nullptr;
+    SpravKas *savedDeskKas = nullptr;
+    FrTypeStat savedDeskStat;
 };
 
 } // namespace z7test

@@ -319,6 +319,9 @@ TEST_F(TellorPayItogTest, GroupedForPrintUngroupedInTheJournal)
 
 TEST_F(TellorPayItogTest, ThreeLinesOfOneMarkRegisterAsOne)
 {
+    // The journal keeps the receipt as entered and the register's form beside it.
+    ktn.setKegPrdOpt(QStringLiteral("сжатый чек: сжатый чек в журнал"), QStringLiteral("-"));
+    ktn.setKegPrdOpt(QStringLiteral("сжатый чек: только один чек в журнал"), QStringLiteral("-"));
     ASSERT_NE(desk->begPrdChek(0), 0);
     for (const char *code : {"KEG1", "", "KEG1", "KEG2", "KEG1"}) {
         desk->pjcc->putRec(*code == 'K' ? tov(goodsA, 500, 3125) : tov(goodsB, 500, 1500));

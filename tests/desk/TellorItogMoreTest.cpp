@@ -1,0 +1,337 @@
+// What a receipt's opening and registration hand on: the cashier's right
+// for the terminal's own receipt type, the goods entry opening its receipt
+// like every other, the promo code of the outside mark-check service, the
+// delivery cash of a delivery receipt, the back offices and the customer
+// display told of a receipt, the promotion mark cleared, and the journal
+// forms of a receipt summed by keg marks.
+
+#include "CashDeskTest.h"
+#include "StornoDeskTest.h"
+#include "../marking/PromoServer.h"
+
+#include "admin/KasAdmRpt.h"
+#include "devices/DplPok.h"
+#include "exchange/DusDarizad.h"
+#include "exchange/DusKorvex.h"
+#include "marking/DomNom1.h"
+#include "marking/KtnPrd.h"
+
+
+namespace {
+
+// The discount system that allows the promo code.
+class PromoSkidka : public z7test::TestSkidka
+{
+public:
+    int promoRc = 0;
+    QStringList asked;
+    int dopFunc(JrnCurCh *, Tellor *, const QString &name, const QString &) override
+    {
+        asked << name;
+        return name == QStringLiteral("Промокод") ? promoRc : 11;
+    }
+};
+
+class DarizadDouble : public DusDarizad
+{
+public:
+    QList<int> got;
+    QPair<int, QString> answer{0, QString()};
+    QPair<int, QString> putchek(JrnCurCh *chek, QObject *) override
+    {
+        chek->itgReport();
+        got << chek->itog;
+        return answer;
+    }
+};
+
+class ReklamaDp : public DplPok
+{
+public:
+    QList<int> reklamy;
+    void reklama(int index) override { reklamy << index; }
+};
+
+class TellorItogMoreTest : public z7test::CashDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        savedSkidka = skidka;
+        savedDom = pdomnom1;
+        savedKorvex = pduskorvex;
+        savedDarizad = pdusdarizad;
+        savedDp = dplPok;
+        savedKtn = pktnprd;
+        savedRpt = kasadmrpt;
+        CashDeskTest::SetUp();
+        skidka = &sk;
+        vibor(QStringLiteral("только основной"));
+    }
+    void TearDown() override
+    {
+        skidka = savedSkidka;
+        pdomnom1 = savedDom;
+        pduskorvex = savedKorvex;
+        pdusdarizad = savedDarizad;
+        dplPok = savedDp;
+        pktnprd = savedKtn;
+        kasadmrpt = savedRpt;
+        CashDeskTest::TearDown();
+    }
+    // An open receipt paid in cash, totalled.
+    int paid(int summa, int kind = 0)
+    {
+        receipt(summa, kind);
+        desk->putItog(-1);
+        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0));
+        return desk->koItog(QStringLiteral("test"), true, false);
+    }
+    QStringList journalTexts(const QString &k)
+    {
+        QStringList r;
+        for (QByteArray x : journalRecs())
+            if (kind(x) == k)
+                r << TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed();
+        return r;
+    }
+
+    PromoSkidka sk;
+    DomNom1 dom;
+    DusKorvex kv;
+
+private:
+    Skidka *savedSkidka = nullptr;
+    DomNom1 *savedDom = nullptr;
+    DusKorvex *savedKorvex = nullptr;
+    DusDarizad *savedDarizad = nullptr;
+    DplPok *savedDp = nullptr;
+    KtnPrd *savedKtn = nullptr;
+    KasAdmRpt *savedRpt = nullptr;
+};
+
+TEST_F(TellorItogMoreTest, TheTerminalsOwnTypeAsksTheCashiersRight)
+{
+    const struct {
+        const char *what;
+        int kind;
+        bool purchase;
+        const char *prodaja;
+        bool opened;
+    } cases[] = {
+        {"a sale by right", 0, false, "Кассир", true},
+        {"a sale without the right", 0, false, "-", false},
+        {"a return is not the terminal's own type", 1, false, "-", true},
+        {"a purchase chosen by its key", 0, true, "-", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        right(QStringLiteral("продажа"), QString::fromUtf8(c.prodaja));
+        desk->pkpChosen = c.purchase;
+        clearError();
+        EXPECT_EQ(desk->begPrdChek(c.kind) != 0, c.opened);
+        EXPECT_EQ(desk->pjcc->getRecCount() > 0, c.opened);
+        if (!c.opened) {
+            EXPECT_EQ(desk->lastErrTitle, QStringLiteral("продажа"));
+            EXPECT_EQ(desk->lastErrText, QStringLiteral("Операция запрещена"));
+        }
+        desk->pjcc->clear();
+        desk->getJccStat();
+        desk->pkpChosen = false;
+    }
+}
+
+TEST_F(TellorItogMoreTest, TheFirstGoodsLineOpensTheReceiptWithTheOpeningsChecks)
+{
+    // Each refusal leaves nothing in the receipt.
+    const struct {
+        const char *what;
+        int errFlags;
+        bool mismatch;
+        const char *prodaja;
+        const char *text;
+    } refusals[] = {
+        {"a shift over 24 hours", 0x20, false, "Кассир", "Смена превысила 24 часа.\nСделайте Закрытие смены"},
+        {"totals that differ", 0, true, "Кассир", "Несовпадение итогов или ошибка журнала.\nСделайте Закрытие смены"},
+        {"no right to sell", 0, false, "-", "Операция запрещена"},
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.what);
+        osn.st.errFlags = c.errFlags;
+        desk->totalsMismatch = c.mismatch;
+        right(QStringLiteral("продажа"), QString::fromUtf8(c.prodaja));
+        clearError();
+        EXPECT_FALSE(desk->tovBegChek(0));
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.text));
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(desk->chekStat, 0);
+    }
+    osn.st.errFlags = 0;
+    desk->totalsMismatch = false;
+    right(QStringLiteral("продажа"), QStringLiteral("Кассир"));
+    clearError();
+    // A receipt left open on the register is cancelled there first.
+    osn.st.chekState = 1;
+    ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.otmenaCalls, 1);
+    EXPECT_EQ(desk->chekStat, 1);
+    EXPECT_EQ(desk->chekTip, 2);
+    QByteArray nach = desk->pjcc->getRec(0);
+    EXPECT_EQ(kind(nach), QStringLiteral("CHEKNACH"));
+    EXPECT_EQ(field(nach, j().kiChekNom), osn.st.lastChek + 1);
+    EXPECT_EQ(field(nach, j().kiKasNom), 3);
+    // A second line finds the receipt open.
+    EXPECT_TRUE(desk->tovBegChek(0));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 1);
+}
+
+TEST_F(TellorItogMoreTest, ThePromoCodeOfTheServiceGoesIntoTheReceipt)
+{
+    z7test::PromoServer srv(QByteArrayLiteral("OK 4711-XZ \r\n"));
+    dom.url = srv.url();
+    dom.token = QStringLiteral("tk");
+    dom.timeoutSec = 5;
+    pdomnom1 = &dom;
+    ASSERT_EQ(paid(92550), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(sk.asked, QStringList{QStringLiteral("Промокод")});
+    ASSERT_EQ(srv.bodies.size(), 1);
+    EXPECT_EQ(srv.bodies.at(0),
+              QByteArrayLiteral("{\"token\":\"tk\", \"kkm\":01, \"summ\":\"925.50\", \"cheque\":\"11\", \"action\":\"getpromo\" }"));
+    EXPECT_EQ(journalTexts(QStringLiteral("PROMOKOD")), QStringList{QStringLiteral("4711-XZ")});
+
+    // The discount system says no: the service is not asked.
+    sk.promoRc = 11;
+    ASSERT_EQ(paid(1000), 0);
+    EXPECT_EQ(srv.bodies.size(), 1);
+    // The service gives none: the receipt goes on without one.
+    sk.promoRc = 0;
+    srv.answer = QByteArrayLiteral("OK");
+    ASSERT_EQ(paid(2000), 0);
+    EXPECT_EQ(srv.bodies.size(), 2);
+    EXPECT_EQ(journalTexts(QStringLiteral("PROMOKOD")).size(), 1);
+}
+
+TEST_F(TellorItogMoreTest, ADeliveryReceiptMovesItsAmountThroughTheDrawer)
+{
+    KasAdmRpt kar;
+    kasadmrpt = &kar;
+    pduskorvex = &kv;
+    kv.dostVipl = true;
+    // A delivered sale: its amount leaves the drawer after the registration.
+    receipt(50000);
+    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 7));
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 50000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.viplSums, QList<int>{50000});
+    EXPECT_EQ(kv.getDostSmenLast(), 7);
+    EXPECT_EQ(osn.taken, 1);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+
+    // Its return: the amount comes back before the register is asked, and
+    // the returned receipt still registers whole.
+    osn.onItog = [&] { EXPECT_EQ(osn.vnesSums, QList<int>{30000}); };
+    receipt(30000, 1);
+    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 8));
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 30000, QStringLiteral("SDACHANAL"), 0));
+    osn.nal = 100000;
+    // The register fails it first: the cash-in stays done once, and the
+    // repeated total registers the receipt, never taking the cash-in's
+    // document for the receipt.
+    osn.itogRc = 5;
+    EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    EXPECT_EQ(osn.taken, 1);
+    osn.itogRc = 0;
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.itogCalls, 3);
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    EXPECT_EQ(osn.itogSums.last(), 30000);
+    EXPECT_EQ(osn.taken, 2);
+    EXPECT_EQ(kv.getDostSmenLast(), 8);
+    EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")) >= 2, true);
+}
+
+TEST_F(TellorItogMoreTest, TheBackOfficesAndTheDisplayHearOfEveryReceipt)
+{
+    DarizadDouble dz;
+    ReklamaDp dp;
+    pdomnom1 = &dom;
+    pduskorvex = &kv;
+    pdusdarizad = &dz;
+    dplPok = &dp;
+    sk.promoRc = 11;  // no promo asked
+    receipt(12000);
+    // The opening told the mark-check service a receipt began.
+    EXPECT_TRUE(dom.getNewChek());
+    desk->actBegRec = 2;
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 12000, QStringLiteral("SDACHANAL"), 0));
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    // The closed sale ended the service's receipt; the cloud got it.
+    EXPECT_FALSE(dom.getNewChek());
+    EXPECT_EQ(dz.got, QList<int>{12000});
+    EXPECT_EQ(dp.reklamy, QList<int>{0});
+    EXPECT_EQ(desk->actBegRec, 0);
+    EXPECT_EQ(desk->lastErrCode, 0);
+
+    // The cloud's trouble is shown under its own title; the receipt is registered.
+    dz.answer = qMakePair(5, QStringLiteral("Нет связи с сервером"));
+    EXPECT_EQ(paid(3000), 0);
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ГЛМ: обработка чека."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Нет связи с сервером"));
+    EXPECT_EQ(osn.taken, 2);
+}
+
+TEST_F(TellorItogMoreTest, TheKegOptionsChooseTheJournalFormsOfASummedReceipt)
+{
+    KtnPrd ktn;
+    pktnprd = &ktn;
+    const struct {
+        const char *toJrn, *one;
+        QList<int> types;  // of the start and end records in the journal
+        int tov;           // goods lines in the journal
+        int tovOfReceipt;  // of the receipt finished normally
+    } cases[] = {
+        {"+", "+", {2, 2}, 3, 3},
+        {"+", "-", {52, 52, 2, 2}, 5 + 3, 3},
+        {"-", "+", {2, 2}, 5, 5},
+        {"-", "-", {52, 52, 2, 2}, 3 + 5, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.toJrn) + c.one);
+        const int before = journalRecs().size();
+        ktn.setKegPrdOpt(QStringLiteral("сжатый чек: сжатый чек в журнал"), QString::fromLatin1(c.toJrn));
+        ktn.setKegPrdOpt(QStringLiteral("сжатый чек: только один чек в журнал"), QString::fromLatin1(c.one));
+        ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+        for (const char *code : {"KEG1", "", "KEG1", "KEG2", "KEG1"}) {
+            desk->pjcc->putRec(tov(goodsA, 500, 2000));
+            if (*code)
+                desk->pjcc->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), 1, QString::fromLatin1(code)));
+        }
+        desk->putItog(-1);
+        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 10000, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+        const QList<QByteArray> recs = journalRecs().mid(before);
+        QList<int> types;
+        int tovs = 0, tovLast = 0;
+        for (const QByteArray &r : recs) {
+            const QString k = kind(r);
+            if (k == QLatin1String("CHEKNACH") || k == QLatin1String("CHEKKON"))
+                types << field(r, j().kiChekType);
+            if (k == QLatin1String("CHEKNACH"))
+                tovLast = 0;
+            if (k == QLatin1String("TOV")) {
+                ++tovs;
+                ++tovLast;
+            }
+        }
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(tovs, c.tov);
+        EXPECT_EQ(tovLast, c.tovOfReceipt);
+        for (const QByteArray &r : recs)
+            EXPECT_NE(kind(r), QStringLiteral("CHEKREGNACH"));
+    }
+}
+
+} // namespace

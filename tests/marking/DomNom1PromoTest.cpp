@@ -1,0 +1,62 @@
+// The promo code asked of the outside mark-check service, and the receipt
+// hooks that start and end its local search.
+
+#include "PromoServer.h"
+
+#include "support/GlobalsGuard.h"
+
+#include "marking/DomNom1.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DomNom1Promo, TheServicesReplyGivesTheCodeOrNone)
+{
+    z7test::GlobalsGuard guard;
+    const struct {
+        const char *reply;
+        int rc;
+        const char *promo;
+    } cases[] = {
+        {"OK 12345 ", 0, "12345"},
+        {"OK", 1, ""},
+        {"Нет акции", 1, ""},
+        {"HTTP ERROR 404 Not Found", 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reply);
+        z7test::PromoServer srv{QByteArray(c.reply)};
+        DomNom1 dom;
+        dom.url = srv.url();
+        dom.token = QStringLiteral("abc");
+        dom.timeoutSec = 5;
+        QString promo = QStringLiteral("old");
+        EXPECT_EQ(dom.getPromo(QStringLiteral("15.00"), QStringLiteral("42"), QStringLiteral("07"), &promo), c.rc);
+        EXPECT_EQ(promo, QString::fromUtf8(c.promo));
+        ASSERT_EQ(srv.bodies.size(), 1);
+        EXPECT_EQ(srv.bodies.at(0), QByteArrayLiteral("{\"token\":\"abc\", \"kkm\":07, \"summ\":\"15.00\", "
+                                                      "\"cheque\":\"42\", \"action\":\"getpromo\" }"));
+    }
+}
+
+TEST(DomNom1Promo, ANoisyOrSilentServiceGivesNoCode)
+{
+    z7test::GlobalsGuard guard;
+    DomNom1 dom;
+    QString promo;
+    // No address: nobody is asked.
+    EXPECT_EQ(dom.getPromo(QStringLiteral("1.00"), QStringLiteral("1"), QStringLiteral("01"), &promo), 1);
+    // Nobody listening.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    dom.url = QStringLiteral("http://127.0.0.1:%1/p").arg(port);
+    dom.timeoutSec = 2;
+    EXPECT_EQ(dom.getPromo(QStringLiteral("1.00"), QStringLiteral("1"), QStringLiteral("01"), &promo), 1);
+    EXPECT_TRUE(promo.isEmpty());
+    EXPECT_TRUE(dom.getLastMsg().contains(QStringLiteral("Нет связи с сервером"))) << dom.getLastMsg().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#ifndef Z7_TESTS_MARKING_PROMOSERVER_H
+#define Z7_TESTS_MARKING_PROMOSERVER_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace z7test {
+
+// A mark-check service on the loopback: every request gets the reply text.
+class PromoServer : public QTcpServer
+{
+public:
+    explicit PromoServer(const QByteArray &reply) : answer(reply)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *s = nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                got += s->readAll();
+                const int head = got.indexOf("\r\n\r\n");
+                if (head < 0 || got.size() < head + 4 + contentLength())
+                    return;
+                bodies << got.mid(head + 4);
+                got.clear();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                         + QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
+                s->disconnectFromHost();
+            });
+        });
+    }
+    int contentLength() const
+    {
+        const int at = got.toLower().indexOf("content-length:");
+        return at < 0 ? 0 : got.mid(at + 15, got.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/fm/hs/fairy/checkit").arg(serverPort()); }
+    QByteArray answer, got;
+    QList<QByteArray> bodies;
+};
+
+} // namespace z7test
+
+#endif
