@@ -178,6 +178,15 @@ public:
     // The link has added a promotions discount.
     bool flActSkd = false;
 
+signals:
+    // A restart of the program, or a program to run, asked by the back
+    // office (announced first when flReExec); a process on a device begins
+    // or ends.
+    void snReExec(bool flReExec, QString progname);
+    void snExec(bool flReExec, QString progname);
+    void snBegProcDev(QString name);
+    void snEndProcDev(QString name);
+
 private:
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,
                        QList<int>* koeffs, bool byBarcode);
