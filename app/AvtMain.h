@@ -22,6 +22,7 @@ class LetDigKbd;
 class LineEdit;
 class QLabel;
 class QTimer;
+class SysAdmin;
 class Tellor;
 class TermState;
 struct TypeKey;
@@ -73,6 +74,9 @@ public:
     // Connects the cash desk's signals; the desk counts as initialised.
     void setTellor(Tellor *desk);
     Tellor *tellor() const { return pTellor; }
+    // Connects the system administrator's menu; an initialised one (ok)
+    // opens for his logins.
+    void setSysAdmin(SysAdmin *menu, bool ok);
 
     // ---- Services (AvtMainServices.cpp) ----
     void avError(int code, const QString &text, const QString &tag, const QString &hint = QString());
@@ -120,6 +124,15 @@ public:
     QStringList varInfList;
     QStringList procList;
     Admin *pAdmin = nullptr;
+    SysAdmin *pSysAdmin = nullptr;
+    bool sysAdmInitErr = true;
+    QString niPassword;
+    // The tax inspector's reports on the main (mainFR) or the additional
+    // register; a register without a fiscal storage asks his password first.
+    void avAdmNi(bool mainFR);
+    // False, with the message shown, while a register is locked after a
+    // wrong tax-inspector password.
+    bool testPAROLNI();
 
 public slots:
     void ksk(const QString &cmd);
@@ -153,6 +166,12 @@ public slots:
     void slReExec(bool reExec, QString prog);
     void slExec(bool reExec, QString prog);
     void avReboot();
+    void slSysAdmZakr(int rc);
+    // The restart and power-off questions after the system administrator:
+    // 0 when one of them took over, 1 otherwise.
+    int sysAdmZagrRld(int tip);
+    void avSysAdmReload();
+    void slSysAdmTehObslug(QString mode);
 
 signals:
     // A mode word for the loader.
@@ -172,6 +191,8 @@ private:
     void showKbd(bool dop);
     void toLogin(bool desk, bool display);
     void zSmenTests(QString *text, int *code, const QString &who);
+    // Runs the tax inspector's reports on niFr with the password.
+    void runNi(const QString &password, const QString &tag);
     bool registersForLogin(const QString &role, QString *regErr);
     bool testRegStatus();
     void openSysAdmin();

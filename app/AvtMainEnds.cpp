@@ -5,6 +5,8 @@
 #include "app/AvtMain.h"
 
 #include "admin/win/Admin.h"
+#include "admin/win/RptNi.h"
+#include "admin/win/SysAdmin.h"
 #include "app/AvtWin.h"
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
@@ -12,6 +14,7 @@
 #include "common/MMemoryWorks.h"
 #include "common/WaitNoLoop.h"
 #include "desk/Tellor.h"
+#include "devices/DplPok.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "settings/NastrTerm.h"
@@ -22,9 +25,10 @@
 
 void AvtMain::toLogin(bool desk, bool display)
 {
-    Q_UNUSED(display)
     prgRegim.clear();
     pwidScMc = avtWin;
+    if (display && dplPok)
+        dplPok->notWork();
     setAvtState(0);
     parol->clear();
     if (termState)
@@ -96,6 +100,8 @@ void AvtMain::avKasPerer(int errcode, QString msg, int nom)
         termProc->setCursor();
     curRegim = 0;
     prgRegim.clear();
+    if (dplPok)
+        dplPok->notWork();
     pwidScMc = avtWin;
     avtWin->show();
     if (pTellor && pTellor->kasWin)
@@ -128,7 +134,6 @@ void AvtMain::slKasReboot(bool reExec, QString prog)
 
 void AvtMain::avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bool zRptEnd)
 {
-    Q_UNUSED(mainFR)
     if (regim == 1) {
         avCancel();
         if (kasInitErr)
@@ -162,8 +167,57 @@ void AvtMain::avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bo
             dopfiscReg->startAvtoriz();
         zSmenTests(&t, &c, QStringLiteral("adm"));
     }
-    if (c != 0 || !t.isEmpty())
-        avError(c, t, QStringLiteral("az2"));
+    if (c == 0 && t.isEmpty()) {
+        if (regim == 2) {
+            avCancel();
+            avAdmNi(mainFR);
+        } else {
+            testPAROLNI();
+        }
+        return;
+    }
+    avError(c, t, QStringLiteral("az2"));
+}
+
+void AvtMain::runNi(const QString &password, const QString &tag)
+{
+    niPassword = password;
+    isSpravMod = false;
+    bool ok = false;
+    auto *rpt = new RptNi(avtWin, niFr, &ok);
+    if (ok)
+        rpt->exec(niPassword);
+    const QString msg = rpt->getLastMsg();
+    delete rpt;
+    niPassword.clear();
+    isSpravMod = true;
+    setAvtState(0);
+    if (!ok)
+        avError(1, msg, tag);
+}
+
+void AvtMain::avAdmNi(bool mainFR)
+{
+    niFr = mainFR ? fiscReg : dopfiscReg;
+    if (niFr && !niFr->getFlFN()) {
+        setAvtState(2);
+        return;
+    }
+    parol->clear();
+    runNi(QString(), QStringLiteral("avAdmNi:"));
+}
+
+bool AvtMain::testPAROLNI()
+{
+    if (lastFrStat.errFlags == 2) {
+        avError(lastFrStat.rc, frErrText(lastFrStat.rc, true), QStringLiteral("testPAROLNI 1:"));
+        return false;
+    }
+    if (nastrterm && nastrterm->viborFr() != 0 && dopfiscReg && doplastFrStat.errFlags == 2) {
+        avError(doplastFrStat.rc, frErrText(doplastFrStat.rc, false), QStringLiteral("testPAROLNI 2:"));
+        return false;
+    }
+    return true;
 }
 
 bool AvtMain::avAdmPrd(int admn)
@@ -257,4 +311,70 @@ void AvtMain::avReboot()
         emit snTerm(QStringLiteral("REEXECBS"));
     else
         emit snRunExt(reExecProg);
+}
+
+void AvtMain::slSysAdmZakr(int rc)
+{
+    uprgRegim = 0;
+    prgRegim.clear();
+    pwidScMc = avtWin;
+    if (rc == rcSaExit) {
+        avCancel();
+        if (frOk && fiscReg)
+            fiscReg->startAvtoriz();
+        if (dopfiscReg && dfrOk && flDopFrOk && nastrterm && nastrterm->viborFr() != 0)
+            dopfiscReg->startAvtoriz();
+    } else if (sysAdmZagrRld(rc) == 0) {
+        return;
+    }
+    curRegim = 0;
+    avtWin->show();
+    avtWin->setFocus();
+    pwidScMc = avtWin;
+    isSpravMod = true;
+}
+
+int AvtMain::sysAdmZagrRld(int tip)
+{
+    const QString changed = tr("Конфигурация системы была изменена.\r\n");
+    if (tip == rcSaPerezap) {
+        avCancel();
+        if (errCase(tr("Системный администратор"),
+                    changed + tr("Для применения настроек программу надо перезапустить.\r\n")
+                        + tr("Перезапустить сейчас?"),
+                    tr("Да"), tr("Нет"), false, nullptr, false, false, 24)
+            == 1) {
+            avSysAdmReload();
+            return 0;
+        }
+    } else if (tip == rcSaPerezagr) {
+        if (errCase(tr("Системный администратор"),
+                    changed + tr("Для применения настроек и изменения IP-адреса ")
+                        + tr("надо выключить и включить терминал.\r\n") + tr("Выключить сейчас?"),
+                    tr("Да"), tr("Нет"), false, nullptr, false, false, 24)
+            == 1) {
+            slSysAdmTehObslug(QStringLiteral("VIKLUCH"));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void AvtMain::avSysAdmReload()
+{
+    prgRegim.clear();
+    pwidScMc = avtWin;
+    if (dplPok)
+        dplPok->notWork();
+    setAvtState(0);
+    parol->clear();
+    if (termState)
+        termState->reset();
+    avtWin->setFocus();
+    emit snTerm(QStringLiteral("REEXEC"));
+}
+
+void AvtMain::slSysAdmTehObslug(QString mode)
+{
+    emit snTerm(mode);
 }

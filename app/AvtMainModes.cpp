@@ -5,21 +5,25 @@
 
 #include "admin/Reports.h"
 #include "admin/win/Admin.h"
+#include "admin/win/SysAdmin.h"
 #include "app/AvtWin.h"
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
 #include "app/TermState.h"
 #include "desk/Tellor.h"
+#include "devices/DplPok.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
 #include "directories/TypeWDrez.h"
+#include "exchange/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "exchange/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
 #include "journal/JrnSmen.h"
+#include "net/DusKorvexFtp.h"
 #include "settings/NastrTerm.h"
 #include "ui/KasWin.h"
 #include "ui/LineEdit.h"
@@ -62,6 +66,26 @@ void AvtMain::setTellor(Tellor *desk)
     connect(desk, &Tellor::snError, this, &AvtMain::slKasError, Qt::UniqueConnection);
     connect(desk, &Tellor::snTovEnd, this, &AvtMain::slKasTovEnd, Qt::UniqueConnection);
     connect(desk, &Tellor::snItog, this, &AvtMain::slKasItogo, Qt::UniqueConnection);
+    // The back offices' restart requests reach the desk too; it acts on them
+    // only while it is open.
+    if (pduskorvex)
+        connect(pduskorvex, &DusKorvex::snReExec, desk, &Tellor::slReboot, Qt::UniqueConnection);
+    if (pduszelmar)
+        connect(pduszelmar, &DusZelmar::snReExec, desk, &Tellor::slReboot, Qt::UniqueConnection);
+    if (pduskorvex && pdkvftp) {
+        connect(desk, &Tellor::snTovBeg, pdkvftp, &DusKorvexFtp::slBegTovSrpt, Qt::UniqueConnection);
+        connect(desk, &Tellor::snItog, pdkvftp, &DusKorvexFtp::slEndChekSrpt, Qt::UniqueConnection);
+    }
+}
+
+void AvtMain::setSysAdmin(SysAdmin *menu, bool ok)
+{
+    pSysAdmin = menu;
+    sysAdmInitErr = !menu || !ok;
+    if (sysAdmInitErr)
+        return;
+    connect(menu, &SysAdmin::snSysAdmZakr, this, &AvtMain::slSysAdmZakr, Qt::UniqueConnection);
+    connect(menu, &SysAdmin::snSysAdmTehObslug, this, &AvtMain::slSysAdmTehObslug, Qt::UniqueConnection);
 }
 
 void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
@@ -78,6 +102,8 @@ void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
     prgRegim.clear();
     setAvtState(0);
     avtWin->setFocus();
+    if (dplPok)
+        dplPok->notWork();
     avCancel();
 
     if (sysload)
@@ -138,6 +164,10 @@ void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
     if (sysload && !sysload->ktnOk && nastrterm && nastrterm->isKtn())
         avErrorAddText(1, tr("В справочнике товаров нет поля для признака марочного товара"));
 
+    if (pduskorvex) {
+        connect(pduskorvex, &DusKorvex::snReExec, this, &AvtMain::slReExec, Qt::UniqueConnection);
+        connect(pduskorvex, &DusKorvex::snExec, this, &AvtMain::slExec, Qt::UniqueConnection);
+    }
     if (pduszelmar) {
         connect(pduszelmar, &DusZelmar::snReExec, this, &AvtMain::slReExec, Qt::UniqueConnection);
         connect(pduszelmar, &DusZelmar::snExec, this, &AvtMain::slExec, Qt::UniqueConnection);
@@ -164,9 +194,16 @@ void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
             connect(pAdmin, qOverload<int, QString, int, bool, bool>(&Admin::snAdmZakr), this, &AvtMain::avAdmZakr,
                     Qt::UniqueConnection);
             connect(pAdmin, &Admin::snAdmReboot, this, &AvtMain::slAdmReboot, Qt::UniqueConnection);
+            if (pduskorvex)
+                connect(pduskorvex, &DusKorvex::snReExec, pAdmin, &Admin::slReboot, Qt::UniqueConnection);
             if (pduszelmar)
                 connect(pduszelmar, &DusZelmar::snReExec, pAdmin, &Admin::slReboot, Qt::UniqueConnection);
         }
+    }
+
+    if (!pSysAdmin) {
+        auto *menu = new SysAdmin(this);
+        setSysAdmin(menu, menu->init(avtWin));
     }
 
     if (obmen && !obmen->initAvtoriz(this))
@@ -255,6 +292,12 @@ QString AvtMain::avMain(const QString &code, int srcin)
     // The code is never logged: it is a password.
     avSetError(0, QString());
     errWinZakr(errWin, QStringLiteral("avMain:"));
+    if (avtState == 2) {
+        // The tax inspector's password for the reports asked before.
+        parol->clear();
+        runNi(code, QStringLiteral("avMain Ni:"));
+        return errText;
+    }
     int number = 0;
     if (!isNumber(code, &number) || !spravkas) {
         avError(1, tr("Ошибка авторизации"), QStringLiteral("avMain avt1:"));
@@ -276,7 +319,7 @@ QString AvtMain::avMain(const QString &code, int srcin)
             avError(1, tr("Неправильный тип\nавторизации."), QStringLiteral("avMain sadm1:"));
             return errText;
         }
-        if (admInitErr || !pAdmin) {
+        if (sysAdmInitErr || !pSysAdmin) {
             avError(1, tr("Ошибка инициализации системного администратора. См. log."), QStringLiteral("avMain sadm2:"));
             return errText;
         }
@@ -410,8 +453,6 @@ bool AvtMain::testRegStatus()
 
 void AvtMain::openSysAdmin()
 {
-    // The system administrator works in the administrator mode until his
-    // own menu is built.
     parol->clear();
     pwidScMc = nullptr;
     prgRegim = QStringLiteral("СисАдмин");
@@ -420,19 +461,17 @@ void AvtMain::openSysAdmin()
         if (c != 0)
             avErrorAddText(c, frErrText(c, true));
     }
+    if (dopfiscReg && viborFr() != 0) {
+        const int c = dopfiscReg->stopAvtoriz();
+        if (c != 0)
+            avErrorAddText(c, frErrText(c, false));
+    }
     curRegim = 3;
+    // The menu runs modally and its end brings the login window back, so
+    // the mode's state is set before it opens.
     uprgRegim = 3;
     isSpravMod = false;
-    pAdmin->otkrTest(kasNom, 0, QString());
-    const int r = pAdmin->otkr();
-    if (r == 2)
-        return;
-    uprgRegim = 0;
-    prgRegim.clear();
-    curRegim = 0;
-    pwidScMc = avtWin;
-    isSpravMod = true;
-    avCancel();
+    pSysAdmin->otkr(kasNom);
 }
 
 void AvtMain::openAdmin(const QString &regErr)

@@ -4,6 +4,7 @@
 
 #include "app/AvtMain.h"
 
+
 #include "app/AvtWin.h"
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
@@ -18,6 +19,7 @@
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "journal/JrnSmen.h"
+#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "settings/SettingsLookup.h"
 #include "ui/LetDigKbd.h"
@@ -123,8 +125,21 @@ bool AvtMain::testSynhFrToTerm(const QDateTime &frTime, bool main)
 
 void AvtMain::avInitKtn()
 {
-    // The marking checks start with the marking module; without it there is
-    // nothing to start.
+    // The mark checks start only when an attribute of the goods marks them.
+    if (!pktnprd || pktnprd->prizNo)
+        return;
+    SysLoad::logText(QStringLiteral("--------------- Проверка в режиме ТС ПИоТ -----------------------"));
+    const TypeErrText_ tcpiot = pktnprd->initTcpiot();
+    if (!tcpiot.text.isEmpty())
+        avErrorAddText(tcpiot.code, tcpiot.text);
+    if (pktnprd->isTcpiot())
+        return;
+    SysLoad::logText(QStringLiteral("--------------- Проверка в режиме online -----------------------"));
+    TypeErrText_ mainOn, mainOff, dopOn, dopOff;
+    pktnprd->initCdn(&mainOn, &mainOff, &dopOn, &dopOff);
+    for (const TypeErrText_ *r : {&mainOn, &dopOn, &mainOff, &dopOff})
+        if (!r->text.isEmpty())
+            avErrorAddText(r->code, r->text);
 }
 
 void AvtMain::avTehpod()

@@ -6,6 +6,7 @@
 #include "app/TermProc.h"
 #include "devices/McVstr.h"
 #include "devices/ScanRS232.h"
+#include "devices/ScWgDL9800.h"
 #include "MLinuxFunction.h"
 
 #include <QDir>
@@ -64,7 +65,14 @@ void SysLoad::startScanRS232()
         connect(scancom, &ScanRS232::dataReady, this, &SysLoad::scDataReady, Qt::UniqueConnection);
         scancom->start(QThread::InheritPriority);
     }
-    // The scanner-scale comes with the serial peripherals' scale drivers.
+    if (scwgdl9800) {
+        // The scanner-scale cuts its own frames; its barcodes arrive as
+        // scanned codes.
+        disconnect(scwgdl9800, &ScWgDL9800::barcode, this, nullptr);
+        connect(scwgdl9800, &ScWgDL9800::barcode, this,
+                [](const QByteArray &code) { putScMcData(code, int(Qt::Key_F35)); });
+        scwgdl9800->start(QThread::InheritPriority);
+    }
 }
 
 void SysLoad::scDataReady()

@@ -6,6 +6,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/DqrNo.h"
 #include "devices/Pinpad.h"
+#include "devices/ScWgDL9800.h"
 #include "devices/WgNo.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -183,7 +184,20 @@ bool SysLoad::doScaner()
         return true;
     }
     logText(line.arg(role, name, scancomDOP.port).arg(scancomDOP.speed));
-    if (name == tr("По COM-порту") || name == tr("DL9800 Сканер+Весы")) {
+    if (name == tr("DL9800 Сканер+Весы")) {
+        scancom = nullptr;
+        delete scwgdl9800;
+        scwgdl9800 = new ScWgDL9800();
+        scwgdl9800->dbg = enScDbg;
+        if (scwgdl9800->init(scancomDOP.port, scancomDOP.speed, 1, 0, 7) != 0) {
+            delete scwgdl9800;
+            scwgdl9800 = nullptr;
+            lastErrSubMsg(0, tr("Ошибка инициализации драйвера."));
+            return false;
+        }
+        return true;
+    }
+    if (name == tr("По COM-порту")) {
         // The serial scanner drivers come with the serial peripherals.
         scancom = nullptr;
         scwgdl9800 = nullptr;

@@ -7,6 +7,7 @@
 #include "devices/DplPok.h"
 #include "devices/McVstr.h"
 #include "devices/ScanRS232.h"
+#include "devices/ScWgDL9800.h"
 #include "devices/Pinpad.h"
 #include "devices/Wgt.h"
 #include "discount/Skidka.h"
@@ -113,6 +114,9 @@ void SysLoad::slTermCont(QString name, QString text)
     qDebug() << "SysLoad::slTermCont scancom:" << scancom;
     if (scancom)
         scancom->term();
+    qDebug() << "SysLoad::slTermCont scwgdl9800:" << scwgdl9800;
+    if (scwgdl9800)
+        scwgdl9800->term();
     qDebug() << "SysLoad::slTermCont magcard:" << magcard;
     if (magcard)
         magcard->term();

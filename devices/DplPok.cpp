@@ -27,3 +27,8 @@ bool DplPok::initDpFmt()
 void DplPok::term()
 {
 }
+
+void DplPok::notWork()
+{
+    setLines({tr("Касса временно"), tr("не работает")}, true);
+}

@@ -24,6 +24,9 @@ public:
     virtual bool initDpFmt();
     // Ends the work with the device at program stop.
     virtual void term();
+    // Shows that the cash desk is closed: the two lines "Касса временно" and
+    // "не работает" on a cleared display.
+    virtual void notWork();
     // Shows the lines on the display (a driver without lines shows nothing).
     virtual void setLines(const QStringList &lines, bool flag)
     {

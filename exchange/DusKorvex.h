@@ -185,6 +185,15 @@ public:
     virtual void chekRpt(JrnCurCh* chek);
     // ---- end of the receipt hooks ----
 
+signals:
+    // A restart of the program, or a program to run, asked by the back
+    // office (announced first when flReExec); a process on a device begins
+    // or ends.
+    void snReExec(bool flReExec, QString progname);
+    void snExec(bool flReExec, QString progname);
+    void snBegProcDev(QString name);
+    void snEndProcDev(QString name);
+
 private:
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,
                        QList<int>* koeffs, bool byBarcode);

@@ -7,6 +7,8 @@
 // price, and the classification of a goods record (all goods unmarked until
 // the marking rules are loaded).
 
+#include "common/TypeErrText.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMap>
@@ -155,6 +157,23 @@ public:
     void setTempKegPrdVol(bool on) { tempKegPrdVol = on; }
     QMap<QString, QString> kegOpts;
     bool kegPrdNmk = false, tempKegPrdVol = false;
+
+    // ---- Start of the mark checks (the login window at the start of sales) ----
+    // "признак марочной продукции" is "отсутствует": no goods attribute marks
+    // goods, so no check starts. It stays so until the marking rules are
+    // loaded.
+    bool prizNo = true;
+    // Starts the local mark-check module; its result (code, text).
+    virtual TypeErrText_ initTcpiot() { return TypeErrText_(); }
+    // The local mark-check module is in use.
+    virtual bool isTcpiot() const { return false; }
+    // Starts the online mark checks: the results of the main register's
+    // online and offline checks and of the additional register's.
+    virtual void initCdn(TypeErrText_ *mainOnline, TypeErrText_ *mainOffline, TypeErrText_ *dopOnline,
+                         TypeErrText_ *dopOffline)
+    {
+        *mainOnline = *mainOffline = *dopOnline = *dopOffline = TypeErrText_();
+    }
 };
 
 // The marking rules; null until they are loaded.

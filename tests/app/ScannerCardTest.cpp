@@ -280,3 +280,51 @@ TEST(ScannerCardTest, HotPlugEventsAndMediaPresent)
     EXPECT_EQ(media.at(0).at(0).toString(), QStringLiteral("mmcblk1p2"));
     EXPECT_EQ(media.at(1).at(0).toString(), QStringLiteral("sda1"));
 }
+
+// ---- The DL9800 scanner-scale over a pseudo-terminal ----
+
+#include "devices/ScWgDL9800.h"
+
+TEST(ScannerCardTest, ScannerScaleFramesGiveBarcodesEndingWithF35)
+{
+    // a missing port fails with its name
+    ScWgDL9800 missing;
+    EXPECT_EQ(missing.init(QStringLiteral("/nonexistent/ttyZZ"), 9600, 1, 0, 7), 1);
+    EXPECT_EQ(missing.getErrText(), QStringLiteral("Ошибка открытия порта: /nonexistent/ttyZZ."));
+
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty());
+    SysLoad loader;
+    ScWgDL9800 reader;
+    ASSERT_EQ(reader.init(pty.slave, 9600, 1, 0, 7), 0);
+    scwgdl9800 = &reader;
+    KeyRecorder rec;
+    pwidScMc = &rec;
+    loader.startScanRS232();
+    loader.startScanRS232();  // a second start of sales does not double the codes
+    QThread::msleep(200);
+    struct Case {
+        QList<QByteArray> writes;
+        QString keys;
+    };
+    const Case cases[] = {
+        {{"\x02" "0AB4600000000015\r"}, QStringLiteral("4600000000015|")},
+        {{"\x02" "0AB11\r\x02" "0AB22\r"}, QStringLiteral("11|22|")},   // two frames at once
+        {{"\x02" "0AB46000", "00000022\r"}, QStringLiteral("4600000000022|")},  // a frame in two pieces
+        {{"\x02" "1AB00150\r"}, QString()},                                // a weight: no scale part here
+        {{"\x02" "1AB0015\r\x02" "0AB33\r"}, QStringLiteral("33|")},      // a short weight dropped, the code kept
+        {{"\x02" "7AB99\r"}, QString()},                                   // an unknown kind
+    };
+    for (const Case &c : cases) {
+        rec.got.clear();
+        for (const QByteArray &w : c.writes) {
+            pty.write(w);
+            QThread::msleep(150);
+        }
+        waitFor(rec, c.keys.size());
+        EXPECT_EQ(rec.got, c.keys) << c.writes.first().toHex().constData();
+    }
+    reader.term();
+    scwgdl9800 = nullptr;
+    pwidScMc = nullptr;
+}

@@ -1,0 +1,372 @@
+// The login window's modes beyond the desk and the administrator: the
+// system administrator's menu and the questions at its end, the tax
+// inspector's reports, the customer display's closed text, the start of the
+// mark checks and the Korvex back office's requests.
+
+#include "LoginTestUtil.h"
+
+#include "admin/win/RptListDlg.h"
+#include "admin/win/RptNi.h"
+#include "admin/win/SysAdmin.h"
+#include "app/AvtWin.h"
+#include "devices/DplPok.h"
+#include "tables/SysAdm.h"
+#include "exchange/DusKorvex.h"
+#include "marking/KtnPrd.h"
+#include "ui/DlgErrWin.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The lines a customer display was given.
+class RecDp : public DplPok
+{
+public:
+    void setLines(const QStringList &l, bool clear) override
+    {
+        lines = l;
+        cleared = clear;
+    }
+    QStringList lines;
+    bool cleared = false;
+};
+
+// Mark checks that answer as the test sets them.
+class FakeKtn : public KtnPrd
+{
+public:
+    TypeErrText_ initTcpiot() override { return tcpiot; }
+    bool isTcpiot() const override { return local; }
+    void initCdn(TypeErrText_ *a, TypeErrText_ *b, TypeErrText_ *c, TypeErrText_ *d) override
+    {
+        *a = mainOn;
+        *b = mainOff;
+        *c = dopOn;
+        *d = dopOff;
+    }
+    TypeErrText_ tcpiot, mainOn, mainOff, dopOn, dopOff;
+    bool local = false;
+};
+
+void press(QWidget *w, int key)
+{
+    QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &ev);
+}
+
+// Acts on the next window of kind T once it is shown.
+template <class T> void answerWindow(const std::function<void(T *)> &act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act]() {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<T *>(w);
+            if (!d || !d->isVisible())
+                continue;
+            poll->stop();
+            poll->deleteLater();
+            act(d);
+            return;
+        }
+    });
+    poll->start();
+}
+
+// Answers the next question window ("Да" 1, "Нет" 0) and keeps its text.
+void answerQuestion(int answer, QString *text)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer, text]() {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<DlgErrWin *>(w);
+            if (!d || !d->isVisible())
+                continue;
+            poll->stop();
+            poll->deleteLater();
+            *text = d->teText->toPlainText();
+            (answer == 1 ? d->pbOK : d->pbCancel)->click();
+            return;
+        }
+    });
+    poll->start();
+}
+
+const QStringList kClosed{QStringLiteral("Касса временно"), QStringLiteral("не работает")};
+
+} // namespace
+
+class AvtModesTest : public z7test::LoginEnv
+{
+protected:
+    void SetUp() override
+    {
+        LoginEnv::SetUp();
+        if (!tabDsr->findXmlTabVal(SysAdm::prefix)) {
+            QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
+            ASSERT_EQ(tabDsr->xmlFileParser(&map), 0) << tabDsr->getErrText().toStdString();
+        }
+        QObject::connect(avt.get(), &AvtMain::snTerm, [this](const QString &w) { term << w; });
+        QObject::connect(avt.get(), &AvtMain::snRun, [this](const QString &w) { run << w; });
+    }
+    void TearDown() override
+    {
+        dplPok = savedDp;
+        pktnprd = savedKtn;
+        pduskorvex = savedKorvex;
+        isSpravMod = false;
+        uprgRegim = 0;
+        LoginEnv::TearDown();
+    }
+    QStringList term, run;
+    DplPok *savedDp = dplPok;
+    KtnPrd *savedKtn = pktnprd;
+    DusKorvex *savedKorvex = pduskorvex;
+};
+
+TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
+{
+    // without his menu he hears why
+    avt->setSysAdmin(nullptr, false);
+    EXPECT_EQ(avt->avMain(QStringLiteral("9999")),
+              QStringLiteral("Ошибка инициализации системного администратора. См. log."));
+    avt->avCancel();
+
+    SysAdmin menu;
+    ASSERT_TRUE(menu.init(avt->window()));
+    avt->setSysAdmin(&menu, true);
+    QString seenMode, seenTitle, itemError;
+    int seenRegim = -1, rows = 0;
+    answerWindow<RptListDlg>([&](RptListDlg *dlg) {
+        seenMode = prgRegim;
+        seenRegim = avt->curRegim;
+        seenTitle = dlg->lbTitle->text();
+        rows = dlg->list->count();
+        dlg->list->setCurrentRow(0);
+        press(dlg, Qt::Key_Return);
+        // the item is not run yet: the list says so and stays
+        answerWindow<RptListDlg>([&](RptListDlg *again) {
+            itemError = again->lbError->isVisibleTo(again) ? again->lbError->text() : QString();
+            press(again, Qt::Key_Escape);
+        });
+    });
+    EXPECT_TRUE(avt->avMain(QStringLiteral("9999")).isEmpty()) << avt->errorText().toStdString();
+    EXPECT_EQ(seenMode, QStringLiteral("СисАдмин"));
+    EXPECT_EQ(seenRegim, 3);
+    EXPECT_EQ(seenTitle, QStringLiteral("Системный администратор"));
+    ASSERT_FALSE(menu.menuNames().isEmpty());
+    EXPECT_EQ(menu.menuNames().first(), QStringLiteral("Ostrivan Tellor"));
+    EXPECT_TRUE(menu.menuNames().contains(QStringLiteral("Настройки ККТ")));
+    EXPECT_EQ(rows, menu.menuNames().size());
+    EXPECT_EQ(itemError, QStringLiteral("Пункт <Ostrivan Tellor> не реализован."));
+    // leaving brings the login window back, with nothing to restart
+    EXPECT_EQ(avt->curRegim, 0);
+    EXPECT_EQ(uprgRegim, 0);
+    EXPECT_TRUE(prgRegim.isEmpty());
+    EXPECT_TRUE(isSpravMod);
+    EXPECT_EQ(pwidScMc.data(), static_cast<QWidget *>(avt->window()));
+    EXPECT_TRUE(term.isEmpty());
+
+    // a registry without the menu table gives no menu
+    TabDsr empty;
+    TabDsr *saved = tabDsr;
+    tabDsr = &empty;
+    SysAdmin none;
+    EXPECT_FALSE(none.init(nullptr));
+    tabDsr = saved;
+}
+
+TEST_F(AvtModesTest, TheMenuEndAsksForARestartOrAPowerOff)
+{
+    RecDp dp;
+    dplPok = &dp;
+    struct Case {
+        int rc;
+        int answer;  // -1 no question, 1 "Да", 0 "Нет"
+        QStringList term;
+    };
+    const Case cases[] = {
+        {rcSaExit, -1, {}},
+        {rcSaPerezap, 1, {QStringLiteral("REEXEC")}},
+        {rcSaPerezap, 0, {}},
+        {rcSaPerezagr, 1, {QStringLiteral("VIKLUCH")}},
+        {rcSaPerezagr, 0, {}},
+    };
+    for (const Case &c : cases) {
+        term.clear();
+        dp.lines.clear();
+        avt->curRegim = 3;
+        isSpravMod = false;
+        QString question;
+        if (c.answer >= 0)
+            answerQuestion(c.answer, &question);
+        avt->slSysAdmZakr(c.rc);
+        EXPECT_EQ(term, c.term) << c.rc << " " << c.answer;
+        if (c.answer >= 0) {
+            EXPECT_TRUE(question.startsWith(QStringLiteral("Конфигурация системы была изменена."))) << c.rc;
+        }
+        if (c.term.isEmpty()) {
+            EXPECT_EQ(avt->curRegim, 0);
+            EXPECT_TRUE(isSpravMod);
+        }
+        // the restart first shows the desk closed on the customer display
+        if (c.term == QStringList{QStringLiteral("REEXEC")}) {
+            EXPECT_EQ(dp.lines, kClosed);
+        }
+    }
+    // a service item hands its word to the loader
+    term.clear();
+    avt->slSysAdmTehObslug(QStringLiteral("TESTIROV"));
+    EXPECT_EQ(term, QStringList{QStringLiteral("TESTIROV")});
+}
+
+TEST_F(AvtModesTest, TheCustomerDisplayShowsTheDeskClosedWhenTheLoginWindowReturns)
+{
+    RecDp dp;
+    dplPok = &dp;
+    avt->avKasZakr(0, QString(), false);
+    EXPECT_EQ(dp.lines, kClosed);
+    EXPECT_TRUE(dp.cleared);
+    dp.lines.clear();
+    avt->avKasPerer(0, QString(), 7);
+    EXPECT_EQ(dp.lines, kClosed);
+    dp.lines.clear();
+    avt->avAdmZakr(0, QString(), 0, true, false);
+    EXPECT_EQ(dp.lines, kClosed);
+    // a desk that could not open leaves the display as it was
+    dp.lines.clear();
+    avt->avKasInitError(QStringLiteral("нет ФР"));
+    EXPECT_TRUE(dp.lines.isEmpty());
+    // the null display shows nothing and takes the call
+    DplPok plain;
+    dplPok = &plain;
+    avt->avKasZakr(0, QString(), false);
+}
+
+TEST_F(AvtModesTest, TaxInspectorReports)
+{
+    fiscReg = &fr;
+    // a register without a fiscal storage asks the inspector's password first
+    fr.fn = false;
+    avt->avAdmZakr(0, QString(), 2, true, false);
+    EXPECT_EQ(avt->avtState, 2);
+    EXPECT_EQ(avt->stateLabel()->text(), QStringLiteral("ПАРОЛЬ НАЛОГОВОГО ИНСПЕКТОРА:"));
+    QString title, shown;
+    int rows = 0;
+    answerWindow<RptListDlg>([&](RptListDlg *dlg) {
+        title = dlg->lbTitle->text();
+        rows = dlg->list->count();
+        EXPECT_FALSE(isSpravMod);
+        dlg->list->setCurrentRow(1);
+        press(dlg, Qt::Key_Return);
+        answerWindow<RptListDlg>([&](RptListDlg *again) {
+            shown = again->lbError->text();
+            EXPECT_EQ(again->list->currentRow(), 1);
+            press(again, Qt::Key_Escape);
+        });
+    });
+    avt->avMain(QStringLiteral("24680"));
+    EXPECT_EQ(title, QStringLiteral("Отчёты налогового инспектора"));
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(shown, QStringLiteral("Отчёт не реализован"));
+    EXPECT_EQ(avt->avtState, 0);
+    EXPECT_TRUE(isSpravMod);
+    EXPECT_FALSE(logged(QStringLiteral("24680")));
+
+    // a register with a fiscal storage opens the list at once, six reports
+    fr.fn = true;
+    rows = 0;
+    answerWindow<RptListDlg>([&](RptListDlg *dlg) {
+        rows = dlg->list->count();
+        press(dlg, Qt::Key_Escape);
+    });
+    avt->avAdmZakr(0, QString(), 2, true, false);
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(avt->avtState, 0);
+
+    // no additional register: the reports cannot open, and say so
+    avt->avAdmZakr(0, QString(), 2, false, false);
+    EXPECT_EQ(avt->errorText(), QStringLiteral("Ошибка открытия окна налогового инспектора"));
+    avt->avCancel();
+
+    // a register locked after a wrong password is told at the mode's end
+    lastFrStat.errFlags = 2;
+    lastFrStat.rc = 7;
+    EXPECT_FALSE(avt->testPAROLNI());
+    EXPECT_EQ(avt->errorCode(), 7);
+    lastFrStat.errFlags = 0;
+    avt->avCancel();
+    EXPECT_TRUE(avt->testPAROLNI());
+
+    // two messages of one run stand on two lines
+    bool ok = false;
+    RptNi rpt(nullptr, &fr, &ok);
+    ASSERT_TRUE(ok);
+    rpt.lastMsg(0, QStringLiteral("первое"));
+    rpt.lastMsg(1, QStringLiteral("второе"));
+    EXPECT_EQ(rpt.getLastMsg(), QStringLiteral("первое\r\nвторое"));
+}
+
+TEST_F(AvtModesTest, MarkChecksStartOnlyForMarkedGoods)
+{
+    FakeKtn ktn;
+    pktnprd = &ktn;
+    ktn.tcpiot = TypeErrText_(1, QStringLiteral("ТС ПИоТ: нет связи"));
+    ktn.mainOn = TypeErrText_(1, QStringLiteral("осн. online"));
+    ktn.mainOff = TypeErrText_(0, QStringLiteral("осн. offline"));
+    ktn.dopOn = TypeErrText_(1, QStringLiteral("доп. online"));
+    ktn.dopOff = TypeErrText_(0, QStringLiteral("доп. offline"));
+    // no goods attribute marks goods: nothing starts
+    avt->avInitKtn();
+    EXPECT_TRUE(avt->errorText().isEmpty());
+    EXPECT_FALSE(logged(QStringLiteral("ТС ПИоТ")));
+    // the local module first, then the online checks, main before additional
+    ktn.prizNo = false;
+    avt->avInitKtn();
+    EXPECT_EQ(avt->errorText(),
+              QStringLiteral("ТС ПИоТ: нет связи\r\nосн. online\r\nдоп. online\r\nосн. offline\r\nдоп. offline"));
+    EXPECT_TRUE(logged(QStringLiteral("Проверка в режиме online")));
+    // with the local module in use the online checks do not start
+    avt->avCancel();
+    ktn.local = true;
+    avt->avInitKtn();
+    EXPECT_EQ(avt->errorText(), QStringLiteral("ТС ПИоТ: нет связи"));
+    pktnprd = nullptr;
+    avt->avInitKtn();
+}
+
+TEST_F(AvtModesTest, TheStartOfSalesConnectsTheKorvexLinkAndClosesTheDisplay)
+{
+    RecDp dp;
+    dplPok = &dp;
+    DusKorvex link;
+    pduskorvex = &link;
+    avt->avInit(false, false, QString());
+    EXPECT_EQ(dp.lines, kClosed);
+    // in the login window a restart request restarts, a run request runs
+    emit link.snReExec(true, QString());
+    EXPECT_EQ(term, QStringList{QStringLiteral("REEXEC")});
+    emit link.snExec(false, QStringLiteral("launchz7wizard"));
+    EXPECT_EQ(run, QStringList{QStringLiteral("launchz7wizard")});
+    // a program with a path is refused and the link named
+    run.clear();
+    emit link.snExec(false, QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(run.isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("DusKorvex")));
+    // the menu of the system administrator was made with the modes
+    ASSERT_NE(avt->pSysAdmin, nullptr);
+    EXPECT_FALSE(avt->sysAdmInitErr);
+}
