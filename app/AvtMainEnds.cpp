@@ -192,6 +192,7 @@ void AvtMain::runNi(const QString &password, const QString &tag)
     niPassword.clear();
     isSpravMod = true;
     setAvtState(0);
+    SysLoad::startPerRpt();
     if (!ok)
         avError(1, msg, tag);
 }
@@ -320,6 +321,7 @@ void AvtMain::slSysAdmZakr(int rc)
     pwidScMc = avtWin;
     if (rc == rcSaExit) {
         avCancel();
+        SysLoad::startPerRpt();
         if (frOk && fiscReg)
             fiscReg->startAvtoriz();
         if (dopfiscReg && dfrOk && flDopFrOk && nastrterm && nastrterm->viborFr() != 0)

@@ -398,6 +398,15 @@ signals:
     void sgProcAdd(QString name);
     void sgProcDel(QString name);
 
+    // ---- Periodic reports ----
+public:
+    // This build runs no periodic reports: starting does nothing, and
+    // stopping them before a window or document work always agrees.
+    static void startThreadPerRpt(const QString &name) { Q_UNUSED(name) }
+    static void startPerRpt() {}
+    static bool stopPerRpt(QWidget *parent) { Q_UNUSED(parent) return true; }
+    static bool stopPerRptTmr() { return true; }
+
     // ---- Sales-mode start and key scripts ----
 public:
     // The key-script thread, or none.
