@@ -1402,6 +1402,12 @@ public:
 private:
     void slfBuild();
     int slfRun(QDialog *dlg, int *rez);
+
+    // ---- The duplicate's EGAIS slip ----
+public:
+    // Prints the EGAIS slip of the viewed receipt on the register (main or
+    // additional) when EGAIS acknowledged its alcohol; true when printed.
+    bool povtEgaisKvit(bool main);
 };
 
 
