@@ -141,17 +141,22 @@ bool Reports::dkPrChReports(const QStringList &names)
 
 bool Reports::rptChekReady()
 {
-    if (rptChek)
+    return chekReady(&rptStore, &rptChek, rptChekRecs, QStringLiteral("Reports"));
+}
+
+bool Reports::chekReady(JCCRepr **store, JrnCurCh **chek, int recs, const QString &name)
+{
+    if (*chek)
         return true;
     if (!jrn)
         return false;
-    rptStore = new JCCRepr();
-    rptChek = new JrnCurCh();
-    if (!rptChek->init(jrn->recLen, rptChekRecs, rptStore, QStringLiteral("Reports"), 0)) {
-        delete rptChek;
-        delete rptStore;
-        rptChek = nullptr;
-        rptStore = nullptr;
+    *store = new JCCRepr();
+    *chek = new JrnCurCh();
+    if (!(*chek)->init(jrn->recLen, recs, *store, name, 0)) {
+        delete *chek;
+        delete *store;
+        *chek = nullptr;
+        *store = nullptr;
         SysLog::logErrT(tr("Отчёты: ошибка инициализации рабочего чека."));
         return false;
     }

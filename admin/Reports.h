@@ -76,6 +76,8 @@ private:
         FrTypeFdRekv fd;
     };
     bool rptChekReady();
+    // A working receipt made at its first use; false when it cannot be.
+    static bool chekReady(JCCRepr **store, JrnCurCh **chek, int recs, const QString &name);
     void setUserRekv(int kasNom);
     FrParm setFrParmForChek(bool main);
     QByteArray kasRec(const QString &oper, int nom, int type, int zNom, bool main);

@@ -9,7 +9,6 @@
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
 #include "fiscal/FiscReg.h"
-#include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnNames.h"
@@ -57,21 +56,7 @@ int tabRows(const QString &tab)
 
 bool Reports::dopChekReady()
 {
-    if (dopChek)
-        return true;
-    if (!jrn)
-        return false;
-    dopStore = new JCCRepr();
-    dopChek = new JrnCurCh();
-    if (!dopChek->init(jrn->recLen, dopChekRecs, dopStore, QStringLiteral("Reports pjccdr"), 0)) {
-        delete dopChek;
-        delete dopStore;
-        dopChek = nullptr;
-        dopStore = nullptr;
-        SysLog::logErrT(tr("Ошибки инициализации текущего чека"));
-        return false;
-    }
-    return true;
+    return chekReady(&dopStore, &dopChek, dopChekRecs, QStringLiteral("Reports pjccdr"));
 }
 
 bool Reports::dkAvtZReports()

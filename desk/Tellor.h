@@ -1403,13 +1403,11 @@ private:
     void slfBuild();
     int slfRun(QDialog *dlg, int *rez);
 
-    // ---- The duplicate's EGAIS slip ----
+    // ---- The duplicate's EGAIS slip, the shift close's hook ----
 public:
     // Prints the EGAIS slip of the viewed receipt on the register (main or
     // additional) when EGAIS acknowledged its alcohol; true when printed.
     bool povtEgaisKvit(bool main);
-
-    // ---- The shift close's hooks into the desk ----
     // Installs the cancellation of all postponed receipts that the close
     // runs through the administrator reports.
     void setOtlHook();
