@@ -28,12 +28,19 @@ int KasAdmRpt::rptSal(const ParaZI &shift)
     return 1;
 }
 
-// The postponed receipts are cancelled by the desk's own operation, which is
-// not in place yet: the close says so among its messages.
+std::function<QPair<int, QString>()> KasAdmRpt::otmOtlChek;
+
+// The postponed receipts are cancelled by the desk's own operation; without
+// a desk the close says so among its messages.
 int KasAdmRpt::otmAllOtlChek()
 {
-    fLastMsg = tr("Отложенные чеки не отменены.");
-    return 1;
+    if (!otmOtlChek) {
+        fLastMsg = tr("Отложенные чеки не отменены.");
+        return 1;
+    }
+    const QPair<int, QString> rez = otmOtlChek();
+    fLastMsg = rez.second;
+    return rez.first;
 }
 
 std::function<int(const QString &, const QStringList &, QObject *)> KasAdmRpt::chooseRow;

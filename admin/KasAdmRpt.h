@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,8 @@ public:
     // work folder; 0 when written.
     virtual int rptSal(const ParaZI &shift);
     QString getLastMsg() const { return fLastMsg; }
-    // Cancels every postponed receipt of the shift; 0 when done.
+    // Cancels every postponed receipt of the shift through the desk's
+    // operation (otmOtlChek); 0 when done.
     virtual int otmAllOtlChek();
     // The receipts of the current shift as a list to choose from (title and
     // the window over which it opens); a chosen receipt goes to the desk by
@@ -43,6 +45,9 @@ public:
     // The list window the window floor installs: the chosen row, -1 when
     // the operator leaves.
     static std::function<int(const QString &title, const QStringList &lines, QObject *win)> chooseRow;
+    // The desk's cancellation of all postponed receipts, installed by the
+    // desk: the code and the text of its result.
+    static std::function<QPair<int, QString>()> otmOtlChek;
 
 signals:
     // A receipt chosen in a report, handed to the desk with the operation

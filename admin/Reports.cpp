@@ -4,6 +4,7 @@
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "directories/SpravKas.h"
+#include "discount/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTypeDokRez.h"
@@ -68,6 +69,8 @@ Reports::~Reports()
 {
     delete rptChek;
     delete rptStore;
+    delete dopChek;
+    delete dopStore;
 }
 
 bool Reports::initAvtoriz(QWidget *parent)
@@ -98,6 +101,17 @@ bool Reports::initAvtoriz(QWidget *parent)
         SysLog::logNoKfg(tab);
         return false;
     }
+    // The automatic tables: the choices of "отчёт", then the field taken
+    // from the names kept in the rows.
+    dkAvtZReports();
+    for (const QString &t : {tr("Авт. отчёты перед Закрытием смены"), tr("Авт. отчёты после Закрытия смены")}) {
+        const TypeErrText_ rez = resetTab(t, true);
+        if (rez.code != 0) {
+            m_error = rez.text;
+            return false;
+        }
+    }
+    stage = -1;
     return true;
 }
 
@@ -127,17 +141,22 @@ bool Reports::dkPrChReports(const QStringList &names)
 
 bool Reports::rptChekReady()
 {
-    if (rptChek)
+    return chekReady(&rptStore, &rptChek, rptChekRecs, QStringLiteral("Reports"));
+}
+
+bool Reports::chekReady(JCCRepr **store, JrnCurCh **chek, int recs, const QString &name)
+{
+    if (*chek)
         return true;
     if (!jrn)
         return false;
-    rptStore = new JCCRepr();
-    rptChek = new JrnCurCh();
-    if (!rptChek->init(jrn->recLen, rptChekRecs, rptStore, QStringLiteral("Reports"), 0)) {
-        delete rptChek;
-        delete rptStore;
-        rptChek = nullptr;
-        rptStore = nullptr;
+    *store = new JCCRepr();
+    *chek = new JrnCurCh();
+    if (!(*chek)->init(jrn->recLen, recs, *store, name, 0)) {
+        delete *chek;
+        delete *store;
+        *chek = nullptr;
+        *store = nullptr;
         SysLog::logErrT(tr("Отчёты: ошибка инициализации рабочего чека."));
         return false;
     }
@@ -318,8 +337,10 @@ TypeErrText_ Reports::xReportProc(int kasNom)
         if (rc != 0)
             return TypeErrText_(rc, pattern.arg(err.text));
         addZmsg(tr("Доп.ФР: Отчёт без гашения выполнен."));
+        skdXRpt();
         return logged(TypeErrText_(0, pattern.arg(zmsg)));
     }
+    skdXRpt();
     return logged(TypeErrText_(0, tr("ФР. Отчёт без гашения выполнен.\n%1").arg(zmsg)));
 }
 
@@ -327,8 +348,11 @@ TypeErrText_ Reports::xReportProc(int kasNom)
 
 TypeErrText_ Reports::zReport(int kasNom, QWidget *parent)
 {
-    Q_UNUSED(parent);
+    zParent = parent;
+    stage = 0;
     const TypeErrText_ rez = shiftRpt(QStringLiteral("Reports::zReport"), &Reports::zReportProc, kasNom);
+    if (rez.code != rcRptCont)
+        stage = -1;
     if (rez.code == 0 && jrnsmen)
         jrnsmen->setNextOtmChekNom(0);
     return rez;
@@ -433,22 +457,35 @@ TypeErrText_ Reports::zReportProc(int kasNom)
                          == QStringLiteral("+")
         && kasadmrpt && kasadmrpt->otmAllOtlChek() != 0)
         addZmsg(kasadmrpt->getLastMsg());
+    stage = 1;
+    idxPered = idxPosle = 0;
+    zOsn = osn;
+    zDop = dop;
+    zOk = true;
     if (jrnsmen)
         jrnsmen->isOpen(QStringLiteral("Reports::zReportProc isopen:"));
+    const TypeErrText_ rez = zReportProd();
+    SysLog::logText(QStringLiteral("Reports::zReportProc Prod: %1 %2").arg(rez.code).arg(rez.text));
+    return rez;
+}
 
+// The registers close their shifts, then the shift journal closes and the
+// automatic reports after the close run.
+TypeErrText_ Reports::zRegisters()
+{
     bool mainClosed = true, dopDone = true, dopFailed = false;
-    if (osn) {
+    if (zOsn) {
         TypeErrText_ err;
         mainClosed = zOne(true, &err, &dopFailed);
         if (!mainClosed)
             return logged(err);
     }
-    if (dop) {
+    if (zDop) {
         TypeErrText_ err;
         dopDone = zOne(false, &err, &dopFailed);
     }
     if (mainClosed && dopDone && jrnsmen) {
-        const int z = (osn ? lastFrStat : doplastFrStat).lastShift;
+        const int z = (zOsn ? lastFrStat : doplastFrStat).lastShift;
         SysLog::logText(QStringLiteral("Reports::zReportProd avar: %1").arg(z));
         const JrnSmenRez jr = jrnsmen->closeSmen(z);
         if (jr.code != 0) {
@@ -457,6 +494,9 @@ TypeErrText_ Reports::zReportProc(int kasNom)
         }
         if (!jr.text.isEmpty())
             addZmsg(jr.text);
+        const TypeErrText_ posle = avtZposleReport();
+        if (!posle.text.isEmpty())
+            addZmsg(posle.text);
     }
     if (dopFailed)
         return logged(TypeErrText_(1, zmsg));
@@ -491,13 +531,16 @@ TypeErrText_ Reports::sostRaschReport(int kasNom, QWidget *parent)
     return TypeErrText_(1, tr("Отчёт о состоянии расчётов не выполнен."));
 }
 
-// No component offers extra reports yet.
 TypeErrText_ Reports::dopReport(const QString &name, int kasNom, JrnCurCh *chek, QWidget *parent)
 {
-    Q_UNUSED(kasNom);
-    Q_UNUSED(chek);
-    Q_UNUSED(parent);
-    return TypeErrText_(4, tr("Отчёт <%1> не найден.").arg(name));
+    SysLog::logText(QStringLiteral("Reports::dopReport: %1 %2").arg(name).arg(kasNom));
+    rptName = name;
+    setUserRekv(kasNom);
+    const TypeErrText_ rez = execDopReports(chek, parent);
+    // A report that goes on keeps its component: its end resumes the close.
+    if (rez.code != rcRptCont)
+        compIndex = -1;
+    return rez;
 }
 
 bool Reports::ifPerRptExit(bool *out, QWidget *list, bool flag)

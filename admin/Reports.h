@@ -76,6 +76,8 @@ private:
         FrTypeFdRekv fd;
     };
     bool rptChekReady();
+    // A working receipt made at its first use; false when it cannot be.
+    static bool chekReady(JCCRepr **store, JrnCurCh **chek, int recs, const QString &name);
     void setUserRekv(int kasNom);
     FrParm setFrParmForChek(bool main);
     QByteArray kasRec(const QString &oper, int nom, int type, int zNom, bool main);
@@ -100,6 +102,52 @@ private:
     QString userFio;
     int userPrava = 0;
     QString zmsg;
+
+    // ---- Automatic reports around the shift close, reports by name
+    // (ReportsAvt.cpp) ----
+public:
+    // The rows of "Доп. компоненты/Авт. отчёты перед Закрытием смены" run
+    // into the receipt, from the row where a report that went on stopped;
+    // rcRptCont when one goes on, else 1 when one failed, with their texts.
+    TypeErrText_ avtZperedReport(JrnCurCh *chek);
+    // The same for "Авт. отчёты после Закрытия смены", without a receipt.
+    TypeErrText_ avtZposleReport();
+    int cntAvtZperedReport();
+    int cntAvtZposleReport();
+    // Brings the two name fields of an automatic table into line: "отчёт"
+    // from "название" by name, else the other way.
+    TypeErrText_ resetTab(const QString &tab, bool byName);
+    // The end of a report of another component; resumes a waiting close.
+    void slEndDopRpt(TypeErrRpt rez);
+    // -1 idle, 0 checking the registers, 1 automatic reports before the
+    // close, 2 the registers closing.
+    int zStage() const { return stage; }
+
+protected:
+    // Runs the report of the current name on the components; the index of
+    // the component that took it stays in compIndex.
+    virtual TypeErrText_ execDopReports(JrnCurCh *chek, QWidget *parent);
+    TypeErrText_ setRptError(const QString &name, int answer, const QString &msg);
+    int compIndex = -1;
+    QString rptName;
+
+private:
+    bool dkAvtZReports();
+    TypeErrText_ avtReport(const QString &tab, int *idx, JrnCurCh *chek);
+    // One run of the close from its stage.
+    TypeErrText_ zReportProd();
+    TypeErrText_ zRegisters();
+    bool dopChekReady();
+    // The discount system's part of the X report; a failure adds its line.
+    void skdXRpt();
+
+    QStringList avtRptItems;
+    JCCRepr *dopStore = nullptr;
+    JrnCurCh *dopChek = nullptr;
+    int stage = -1;
+    int idxPered = 0, idxPosle = 0;
+    bool zOsn = true, zDop = false, zOk = true;
+    QWidget *zParent = nullptr;
 };
 
 extern Reports *reports;

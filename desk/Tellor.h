@@ -1422,6 +1422,15 @@ public:
     void itogDostVnes(bool main);
     // The delivery cash-out and the back offices after a registered receipt.
     void afterItogLinks(JrnCurCh *chek, bool main);
+
+    // ---- The duplicate's EGAIS slip, the shift close's hook ----
+public:
+    // Prints the EGAIS slip of the viewed receipt on the register (main or
+    // additional) when EGAIS acknowledged its alcohol; true when printed.
+    bool povtEgaisKvit(bool main);
+    // Installs the cancellation of all postponed receipts that the close
+    // runs through the administrator reports.
+    void setOtlHook();
 };
 
 

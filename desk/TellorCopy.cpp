@@ -34,6 +34,8 @@ int Tellor::koPrintTovPovtChek(bool tov, bool main, bool clearAfter)
         return r.first;
     }
     osnKlavOtkr();
+    if (!tov)
+        povtEgaisKvit(main);
     if (clearAfter)
         viewChek->clear();
     const FrTypeStat st = reg->stat(QStringLiteral("koPrintTovPovtChek"));

@@ -80,15 +80,3 @@ bool Tellor::isRuchSkdNbkPI()
 
 // Operations of other parts that the reports and the cashier's menu call.
 
-// The desk's list window belongs to the cashier menu: until it is built the
-// lines are only logged.
-void Tellor::lstWinOpen(const QString &title, const QStringList &lines, int cur)
-{
-    SysLoad::logText(QStringLiteral("Tellor::lstWinOpen: %1 %2 %3").arg(title).arg(lines.size()).arg(cur));
-}
-
-void Tellor::lstWinClose()
-{
-    quiet(QStringLiteral("lstWinClose"));
-}
-

@@ -45,6 +45,7 @@ void Tellor::initReports()
     }
     if (kasadmrpt)
         connect(kasadmrpt, &KasAdmRpt::sgChekOpr, this, &Tellor::slRegChekOpr, Qt::UniqueConnection);
+    setOtlHook();
     setKasReports();
     setPrChReports();
 }

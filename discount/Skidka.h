@@ -101,6 +101,9 @@ public:
         Q_UNUSED(window);
         return rcNotSupported;
     }
+    // The system's part of the X report; 0 done, else a code for
+    // getErrText.
+    virtual int xRpt() { return 0; }
     // The answer of a system to a function it does not have.
     static const int rcNotSupported = 9999;
 };

@@ -1,0 +1,144 @@
+#ifndef Z7_TESTS_DESK_DEMOSTARTTEST_H
+#define Z7_TESTS_DESK_DEMOSTARTTEST_H
+
+// The program's whole start-up in a temporary start folder laid out as
+// scripts/run lays out the demo (its "config.xml", the demo users and goods
+// written by the demo's own scripts), and the desk made and opened for the
+// demo cashier as the login window does it.
+
+#include "app/AvtMain.h"
+#include "app/AvtWin.h"
+#include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "app/SysLoadWin.h"
+#include "desk/Tellor.h"
+#include "directories/SpravKas.h"
+#include "fiscal/FiscReg.h"
+#include "journal/JrnCurCh.h"
+#include "journal/win/JrnCurChTab.h"
+#include "settings/SfpBar.h"
+#include "settings/SfpSlf.h"
+#include "support/GlobalsGuard.h"
+#include "tables/FileKeshTestUtil.h"
+#include "tables/TabDsr.h"
+#include "ui/ErrLoadWin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DeskTestUtil.h"
+
+namespace z7test {
+
+class DemoStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureSysadmVocabulary();
+        ASSERT_TRUE(start.isValid());
+        root = start.path() + QLatin1Char('/');
+        {
+            QFile config(root + QStringLiteral("config.xml"));
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+            config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
+                                        "<rabpap n=\"конфигурация/рабочая папка\" papka=\"%1data\"/>\n"
+                                        "<rabpap n=\"конфигурация/папка обмена\" papka=\"%1obmen\"/>\n</docs>\n")
+                             .arg(root.toHtmlEscaped())
+                             .toUtf8());
+        }
+        QDir().mkpath(root + QStringLiteral("data"));
+        // The demo's users (the cashier 1111, the administrator 5555) and
+        // goods, written by the demo's own scripts.
+        for (const char *script : {"demo-users", "demo-goods"}) {
+            QProcess seed;
+            seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
+                       QStringList{root + QStringLiteral("data")});
+            ASSERT_TRUE(seed.waitForFinished(30000));
+            ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+        }
+        savedApp = *sappPath;
+        savedObm = sobmPath;
+        *sappPath = root;
+        savedFr = fiscReg;
+        savedDop = dopfiscReg;
+        savedSysload = sysload;
+        loader.reset(new SysLoad());
+        sysload = loader.get();
+        loader->init();
+        ASSERT_NE(loader->avtMain, nullptr);
+        ASSERT_NE(fiscReg, nullptr);
+        JrnCurChTab::install();  // as the program's main does
+    }
+
+    // The desk made once and opened for the cashier the directory names by
+    // the code, as the login window does it.
+    void openDesk(int code)
+    {
+        win = loader->avtMain->window();
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(win));
+        ASSERT_NE(spravkas, nullptr);
+        kasNom = spravkas->findTellor(code);
+        ASSERT_GT(kasNom, 0);
+        ASSERT_TRUE(desk->otkr(kasNom, win));
+    }
+
+    void TearDown() override
+    {
+        if (desk && desk->kasWin)
+            desk->kasWin->hide();
+        desk.reset();
+        if (loader) {
+            delete loader->avtMain;
+            delete loader->loadWin;
+            delete loader->errLoadWin;
+            loader.reset();
+        }
+        SysLoad::flLoadWin = false;
+        SysLoad::flLogOk = false;
+        sysload = savedSysload;
+        JrnCurCh::viewMaker = nullptr;
+        delete sfpbar;
+        sfpbar = nullptr;
+        delete sfpslf;
+        sfpslf = nullptr;
+        fiscReg = savedFr;
+        dopfiscReg = savedDop;
+        if (!savedApp.isNull())
+            *sappPath = savedApp;
+        sobmPath = savedObm;
+        for (const char *name : {"конфигурация/рабочая папка", "конфигурация/папка обмена", "строка состояния"}) {
+            while (tabDsr->removeXmlObj(QString::fromUtf8(name)))
+                ;
+        }
+        // The start-up's operation lists go; the desk tests build their own.
+        for (const OperList &l : operLists()) {
+            qDeleteAll(*l.list);
+            l.list->clear();
+        }
+    }
+
+    GlobalsGuard g;
+    QTemporaryDir start;
+    QString root;
+    std::unique_ptr<SysLoad> loader;
+    std::unique_ptr<Tellor> desk;
+    QWidget *win = nullptr;
+    int kasNom = 0;
+
+private:
+    QString savedApp, savedObm;
+    FiscReg *savedFr = nullptr, *savedDop = nullptr;
+    SysLoad *savedSysload = nullptr;
+};
+
+} // namespace z7test
+
+#endif

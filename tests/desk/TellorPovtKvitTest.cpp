@@ -1,0 +1,98 @@
+// The duplicate of a receipt whose alcohol EGAIS acknowledged prints the EGAIS
+// slip again on the same register; a goods receipt, a receipt without the
+// acknowledgement or a desk without EGAIS sale prints none. The open receipt
+// the slip borrows is empty again afterwards.
+
+#include "KegDeskTest.h"
+
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+
+namespace {
+
+class KvitFr : public ScriptFr
+{
+public:
+    int kvit = 0, povt = 0;
+    int kvitRecs = 0;
+    int printEgaisKvit(JrnCurCh *chek) override
+    {
+        ++kvit;
+        kvitRecs = chek ? chek->getRecCount() : 0;
+        return 0;
+    }
+    QPair<int, int> povtChek(JrnCurCh *) override
+    {
+        ++povt;
+        return qMakePair(0, 0);
+    }
+    QPair<int, int> tovChek(JrnCurCh *) override { return qMakePair(0, 0); }
+};
+
+class TellorPovtKvitTest : public z7test::KegDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        KegDeskTest::SetUp();
+        pegaiskas = &eg;
+        desk->egaisKasOk = true;
+        eg.alkOtdels = {4};
+        fr.st = osn.st;
+        fiscReg = &fr;
+    }
+    void TearDown() override
+    {
+        fiscReg = &osn;
+        KegDeskTest::TearDown();
+    }
+    // A bottle sold for cash and registered.
+    void soldBottle()
+    {
+        ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
+        const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
+        eg.EgaisTellor::putEgaisMarka(desk->pjcc, mark, n);
+        desk->putItog(-1);
+        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 45000, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << err().toStdString();
+    }
+
+    KvitFr fr;
+    QByteArray mark = QByteArray("22N0000") + QByteArray(143, '7');
+};
+
+TEST_F(TellorPovtKvitTest, TheDuplicateOfAnAcknowledgedReceiptPrintsItsSlipAgain)
+{
+    const struct {
+        const char *what;
+        bool egaisOn, acknowledged;
+        const char *key;
+        int slips;
+    } cases[] = {
+        {"duplicate", true, true, "LASTPOVTCHEK", 1},
+        {"goods receipt", true, true, "LASTTOVCHEK", 0},
+        {"not acknowledged", true, false, "LASTPOVTCHEK", 0},
+        {"no EGAIS sale at the desk", false, true, "LASTPOVTCHEK", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        desk->egaisKasOk = true;
+        eg.kvit = c.acknowledged;
+        soldBottle();
+        desk->egaisKasOk = c.egaisOn;
+        fr.kvit = fr.povt = 0;
+        const int journalSize = journal().size();
+        desk->koHandle(QString::fromLatin1(c.key));
+        EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+        EXPECT_EQ(fr.povt, QByteArray(c.key) == "LASTPOVTCHEK" ? 1 : 0);
+        EXPECT_EQ(fr.kvit, c.slips);
+        if (c.slips)
+            EXPECT_GT(fr.kvitRecs, 2) << "the slip is printed from the whole receipt";
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        // Only the copy's note reaches the journal.
+        EXPECT_EQ(journal().size(), journalSize + 1);
+        EXPECT_EQ(journal().last(), QStringLiteral("NFSKCHEK"));
+    }
+}
+
+} // namespace
