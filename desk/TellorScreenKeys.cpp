@@ -7,6 +7,7 @@
 #include "directories/SpravTov.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "settings/SfpBar.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 #include "ui/WidGeometry.h"
@@ -38,6 +39,32 @@ JrnCurCh *Tellor::shownChek() const
 
 void Tellor::osnKlavOtkr()
 {
+    if (quickGoods()) {
+        // Back from the goods buttons to the cashier's keys.
+        if (sfpbar && sfpbar->getReprOpt(QStringLiteral("действие по возврату в продажу"))
+                          == QStringLiteral("закрыть отдел")) {
+            curOtd = -1;
+            outChekStat();
+        }
+        show(osnKlav);
+        hide(dopKlav);
+        hide(proKlav);
+        hide(bkKlav);
+        if (!gorKlavSep)
+            gorKlavOtkr();
+        if (!fixedLayout && tabBottomY != 0)
+            resizeTabCc(tabBottomY);
+        if (gorKlavWid.widget && isWidVisible(gorKlavWid))
+            resizeTabCc(gorKlavWid.widget->y());
+        if (viHidden) {
+            viOtkr();
+            slCurChekHomeEnd();
+        }
+        if (tabChek && shownChek())
+            shownChek()->setCurChekCurRow(curRow);
+        slSetFocus();
+        return;
+    }
     if (m_DkKasMode == 0) {
         // One keyboard at a time, switched with the additional one.
         if (!dopKlav.widget)
