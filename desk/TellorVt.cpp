@@ -87,7 +87,10 @@ void Tellor::vtStyle(QPushButton *b, bool vibr, bool grp) const
         const QString f = grp ? sfpbar->fnKlavGrp : sfpbar->fnKlavTov;
         const QString text = vibr ? QStringLiteral("цвет текста выбр. клавиш") : QStringLiteral("цвет текста клавиш");
         const QString back = vibr ? QStringLiteral("цвет фона выбр. клавиш") : QStringLiteral("цвет фона клавиш");
-        style = QStringLiteral("color: %1; background: %2").arg(sfpbar->getRgb(f, text), sfpbar->getRgb(f, back));
+        style = QStringLiteral("color: %1; background: %2")
+                    .arg(sfpbar->getRgbDflt(f, text, vibr ? QStringLiteral("Белый") : QStringLiteral("Чёрный")),
+                         sfpbar->getRgbDflt(f, back,
+                                            vibr ? QStringLiteral("Зелёный") : QStringLiteral("Светло серый")));
     }
     b->setStyleSheet(style);
     b->setProperty("vtVibr", vibr);

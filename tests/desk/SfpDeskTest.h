@@ -7,6 +7,7 @@
 // makes it.
 
 #include "DeskTestUtil.h"
+#include "../ui/UiTestUtil.h"
 
 #include "app/SysLoad.h"
 #include "tables/FileKeshTestUtil.h"
@@ -14,8 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPixmap>
 
 namespace z7test {
 
@@ -48,17 +47,6 @@ private:
     TabDsr *reg;
     QList<XmlObj *> saved;
 };
-
-// The window as a person sees it, to a PNG under the folder that
-// Z7_SHOT_DIR names (nothing without it).
-inline void shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
-    if (dir.isEmpty() || !w)
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class SfpDeskTest : public DeskTest
 {

@@ -34,20 +34,13 @@ protected:
         savedBar = sfpbar;
         sfpbar = &bar;
         ASSERT_TRUE(bar.init());
-        // The shop's colours: dark text on white keys, the goods already in
-        // the receipt on green.
-        const struct {
-            const char *field, *colour;
-        } colours[] = {{"цвет текста клавиш", "Чёрный"},       {"цвет фона клавиш", "Белый"},
-                       {"цвет текста выбр. клавиш", "Белый"}, {"цвет фона выбр. клавиш", "Зелёный"}};
-        for (const auto &c : colours)
-            ASSERT_TRUE(fk.setReprToFile(bar.fnKlavTov, 0, QString::fromUtf8(c.field), QString::fromUtf8(c.colour)));
-        for (const char *f : {"цвет текста клавиш листания", "цвет текста клавиши возврата"})
-            ASSERT_TRUE(fk.setReprToFile(bar.fnKlavUprTov, 0, QString::fromUtf8(f), QStringLiteral("Белый")));
-        ASSERT_TRUE(fk.setReprToFile(bar.fnKlavUprTov, 0, QStringLiteral("цвет фона клавиш листания"),
-                                     QStringLiteral("Голубой")));
-        ASSERT_TRUE(fk.setReprToFile(bar.fnKlavUprTov, 0, QStringLiteral("цвет фона клавиши возврата"),
-                                     QStringLiteral("Красный")));
+        // The control row high enough for a finger, captions of up to twelve
+        // characters a line, as the shop sets its panel; the colours are left
+        // undefined.
+        ASSERT_TRUE(fk.setReprToFile(bar.fnKlavUprTov, 0, QStringLiteral("высота ряда"), QStringLiteral("80")));
+        ASSERT_TRUE(fk.setReprToFile(bar.fnKlavUprTov, 0, QStringLiteral("размер шрифта"), QStringLiteral("20")));
+        ASSERT_TRUE(fk.setReprToFile(bar.fnOptNk, 0, QStringLiteral("символов в строке"), QStringLiteral("12")));
+        ASSERT_TRUE(bar.init());
         m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
         m.sprav.obpFn = work.path() + QStringLiteral("/dat/obptov.dbt");
         QByteArray all;
@@ -108,6 +101,8 @@ TEST_F(TellorSfpBarScreenTest, TheCashierSellsFromTheGoodsButtons)
     desk->obptPervStc();
     EXPECT_EQ(desk->tovButtons.at(1)->text(), QStringLiteral("Борщ"));
     EXPECT_EQ(desk->tovButtons.at(0)->text(), QStringLiteral("Блины со\nсметаной"));
+    // Colours left undefined: dark text on light keys, not black on black.
+    EXPECT_EQ(desk->tovButtons.at(0)->styleSheet(), QStringLiteral("color: rgb(047,046,046); background: rgb(204,204,204)"));
 
     // "Меню" on the cashier's keys opens the goods buttons in their place.
     QPushButton *menu = keyShowing(QStringLiteral("Меню"));
@@ -125,9 +120,10 @@ TEST_F(TellorSfpBarScreenTest, TheCashierSellsFromTheGoodsButtons)
     EXPECT_TRUE(desk->obptTestTovar(QStringLiteral("4610000000001")));
     EXPECT_TRUE(desk->obptTestTovar(QStringLiteral("4610000000008")));
     EXPECT_TRUE(desk->tovButtons.at(1)->property("vtVibr").toBool());
+    EXPECT_EQ(desk->tovButtons.at(1)->styleSheet(), QStringLiteral("color: rgb(243,239,239); background: rgb(121,171,132)"));
     EXPECT_FALSE(desk->tovButtons.at(2)->property("vtVibr").toBool());
     QApplication::processEvents();
-    z7test::shot(&parent, QStringLiteral("catering-goods"));
+    shootWidget(desk->kasWin, QStringLiteral("catering-goods"));
 
     // Fourteen dishes on sixteen buttons: "Вперёд" has nothing to page to.
     QPushButton *next = keyShowing(QStringLiteral("Вперёд"));
@@ -141,7 +137,7 @@ TEST_F(TellorSfpBarScreenTest, TheCashierSellsFromTheGoodsButtons)
     EXPECT_FALSE(shown(desk->bkKlav));
     EXPECT_TRUE(shown(desk->osnKlav));
     QApplication::processEvents();
-    z7test::shot(&parent, QStringLiteral("catering-cashier"));
+    shootWidget(desk->kasWin, QStringLiteral("catering-cashier"));
 }
 
 TEST_F(TellorSfpBarScreenTest, ADeskThatIsNoCateringOneHasNoGoodsButtons)
@@ -204,7 +200,7 @@ TEST_F(TellorSlfScreenTest, TheWindowsComeFromTheirDescriptions)
         for (QPushButton *b : desk->vkDlg->findChildren<QPushButton *>())
             if (b->text() == QStringLiteral("2"))
                 b->click();
-        z7test::shot(desk->vkDlg, QStringLiteral("slf-quantity"));
+        shootWidget(desk->vkDlg, QStringLiteral("slf-quantity"));
         for (QPushButton *b : desk->vkDlg->findChildren<QPushButton *>())
             if (b->text() == QStringLiteral("В"))
                 b->click();
@@ -235,7 +231,7 @@ TEST_F(TellorSlfScreenTest, TheOpeningShowsTheWelcomeScreen)
         locked = desk->keyLock;
         welcome = desk->bgDlg && desk->bgDlg->isVisible();
         text = desk->bgTextEdit ? desk->bgTextEdit->toPlainText() : QString();
-        z7test::shot(desk->bgDlg, QStringLiteral("slf-welcome"));
+        shootWidget(desk->bgDlg, QStringLiteral("slf-welcome"));
         // Only the screen's own key starts the purchase.
         desk->slbgInPsKey(InPsKey(QStringLiteral("ENTER"), -1, InPsKey::Scanner, QString()));
         QCoreApplication::processEvents();
@@ -257,7 +253,7 @@ TEST_F(TellorSlfScreenTest, TheOpeningShowsTheWelcomeScreen)
     ASSERT_NE(desk->slfInfo, nullptr);
     EXPECT_TRUE(desk->slfInfo->isVisibleTo(desk->kasWin));
     EXPECT_TRUE(desk->slfInfoText->toPlainText().contains(QStringLiteral("карту")));
-    z7test::shot(desk->kasWin, QStringLiteral("slf-desk"));
+    shootWidget(desk->kasWin, QStringLiteral("slf-desk"));
 }
 
 } // namespace
