@@ -56,16 +56,7 @@ void Tellor::osnKlavOtkr()
             resizeTabCc(tabBottomY);
         if (gorKlavWid.widget && isWidVisible(gorKlavWid))
             resizeTabCc(gorKlavWid.widget->y());
-        if (viHidden) {
-            viOtkr();
-            slCurChekHomeEnd();
-        }
-        if (tabChek && shownChek())
-            shownChek()->setCurChekCurRow(curRow);
-        slSetFocus();
-        return;
-    }
-    if (m_DkKasMode == 0) {
+    } else if (m_DkKasMode == 0) {
         // One keyboard at a time, switched with the additional one.
         if (!dopKlav.widget)
             return;
@@ -81,17 +72,18 @@ void Tellor::osnKlavOtkr()
             shownChek()->setCurChekCurRow(curRow);
         slSetFocus();
         return;
+    } else {
+        show(osnKlav);
+        if (dopKlavSep)
+            show(dopKlav);
+        else
+            hide(dopKlav);
+        if (oplKlavSep)
+            show(oplKlav);
+        else
+            hide(oplKlav);
+        show(proKlav);
     }
-    show(osnKlav);
-    if (dopKlavSep)
-        show(dopKlav);
-    else
-        hide(dopKlav);
-    if (oplKlavSep)
-        show(oplKlav);
-    else
-        hide(oplKlav);
-    show(proKlav);
     if (viHidden) {
         viOtkr();
         slCurChekHomeEnd();

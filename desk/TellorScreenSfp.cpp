@@ -34,6 +34,18 @@ void wrapAnywhere(QTextEdit *t)
         t->setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
+// The program key of a touched key of a window's own block (number 0);
+// empty for any other touch.
+QString touchedKey(LetDigKbd *kbd, const TypeKXY &kxy)
+{
+    if (kxy.k != 0 || !kbd)
+        return QString();
+    TypeKey *tk = kbd->toTypekey(kxy);
+    const QString pk = tk && tk->tip == 2 ? tk->pk : QString();
+    delete tk;
+    return pk;
+}
+
 } // namespace
 
 bool Tellor::quickGoods() const
@@ -65,7 +77,10 @@ void Tellor::kiBkKlav()
 bool Tellor::kiSlfWins()
 {
     KbdWid kw;
-    auto dialog = [&](const QString &name, const QString &obj, QList<KeyToPkDescr> *keyMap, Widget *wid) {
+    // A window of its own, full screen, with one key block and a text area.
+    auto dialog = [&](const QString &name, const QString &obj, const QString &block, const QString &blockObj,
+                      QList<KeyToPkDescr> *keyMap, QStringList *help, Widget *wid, Widget *keys,
+                      QList<PbKeyDescr> *pbKeys, LetDigKbd **kbd, QTextEdit **text) {
         float fx = 1.0f, fy = 1.0f;
         int w0 = 0, h0 = 0;
         const bool design = getResizeKoef(name, &fx, &fy, &w0, &h0);
@@ -74,47 +89,38 @@ bool Tellor::kiSlfWins()
         dlg->setWindowFlags(Qt::FramelessWindowHint);
         dlg->resize(design ? w0 : dk_width, design ? h0 : dk_height);
         *wid = kw.widkbdWidget(name, obj, nullptr, dlg, 0, nullptr, true, true);
+        pbKeys->clear();
+        *keys = kw.kbdWidget(name + block, blockObj, dlg, 0, pbKeys, true);
+        *kbd = keys->widget ? new LetDigKbd(*keys, pbKeys, name + block, QString(), this) : nullptr;
+        keyMap->clear();
+        help->clear();
+        if (!creKeyToPk(name, keyMap, help))
+            qDebug() << "Tellor::kiSlfWins: no keys of" << name;
+        *text = dlg->findChild<QTextEdit *>(QStringLiteral("Text"));
+        wrapAnywhere(*text);
         return dlg;
     };
 
     // The quantity window, with the weight key when a scale is configured.
     const bool scale = vesi && !qobject_cast<WgNo *>(vesi);
     const QString vkName = kSlf + (scale ? QStringLiteral("Окно_кол-ва_весы") : QStringLiteral("Окно_кол-ва"));
-    AvtWinDlg *vk = dialog(vkName, QStringLiteral("VvKolWin"), &vkKeyToPk, &vkWid);
+    AvtWinDlg *vk = dialog(vkName, QStringLiteral("VvKolWin"), QStringLiteral("/Цифры"), QStringLiteral("Digit"),
+                           &vkKeyToPk, &vkHelp, &vkWid, &vkDigits, &vkPbKeys, &vkKbd, &vkTextEdit);
     vkDlg = vk;
-    vkPbKeys.clear();
-    vkDigits = kw.kbdWidget(vkName + QStringLiteral("/Цифры"), QStringLiteral("Digit"), vk, 0, &vkPbKeys, true);
-    vkKbd = vkDigits.widget ? new LetDigKbd(vkDigits, &vkPbKeys, vkName + QStringLiteral("/Цифры"), QString(), this)
-                            : nullptr;
     connect(vk, &AvtWinDlg::kbkxy, this, &Tellor::vkkxy);
     connect(vk, &AvtWinDlg::snInPsKey, this, &Tellor::slvkInPsKey);
-    vkKeyToPk.clear();
-    vkHelp.clear();
-    if (!creKeyToPk(vkName, &vkKeyToPk, &vkHelp))
-        qDebug() << "Tellor::kiSlfWins: no keys of" << vkName;
-    vkTextEdit = vk->findChild<QTextEdit *>(QStringLiteral("Text"));
-    wrapAnywhere(vkTextEdit);
     vkNazv = vk->findChild<QLabel *>(QStringLiteral("Nazv"));
     if (vkNazv)
         vkNazv->setText(QStringLiteral("Введите количество \r\nи нажмите кнопку \"В\".\r\n")
                         + QStringLiteral("Для отказа от товара введите 0\r\n и нажмите кнопку \"В\"."));
 
     // The welcome screen.
-    const QString bgName = kSlf + QStringLiteral("Начало");
-    AvtWinDlg *bg = dialog(bgName, QStringLiteral("BegWin"), &bgKeyToPk, &bgWid);
+    AvtWinDlg *bg = dialog(kSlf + QStringLiteral("Начало"), QStringLiteral("BegWin"), QStringLiteral("/Начать"),
+                           QStringLiteral("Begin"), &bgKeyToPk, &bgHelp, &bgWid, &bgBegin, &bgPbKeys, &bgKbd,
+                           &bgTextEdit);
     bgDlg = bg;
-    bgPbKeys.clear();
-    bgBegin = kw.kbdWidget(bgName + QStringLiteral("/Начать"), QStringLiteral("Begin"), bg, 0, &bgPbKeys, true);
-    bgKbd = bgBegin.widget ? new LetDigKbd(bgBegin, &bgPbKeys, bgName + QStringLiteral("/Начать"), QString(), this)
-                           : nullptr;
     connect(bg, &AvtWinDlg::kbkxy, this, &Tellor::bgkxy);
     connect(bg, &AvtWinDlg::snInPsKey, this, &Tellor::slbgInPsKey);
-    bgKeyToPk.clear();
-    bgHelp.clear();
-    if (!creKeyToPk(bgName, &bgKeyToPk, &bgHelp))
-        qDebug() << "Tellor::kiSlfWins: no keys of" << bgName;
-    bgTextEdit = bg->findChild<QTextEdit *>(QStringLiteral("Text"));
-    wrapAnywhere(bgTextEdit);
 
     // The card hint over the receipt. It keeps the size its description
     // gives it: the design size of the whole screen would cover the keys.
@@ -148,36 +154,24 @@ void Tellor::slfHelp(QStringList *help)
 
 void Tellor::bgkxy(TypeKXY kxy)
 {
-    if (kxy.k != 0 || !bgKbd)
-        return;
-    TypeKey *tk = bgKbd->toTypekey(kxy);
-    if (tk && tk->tip == 2)
-        bgksk(tk->pk);
-    delete tk;
+    const QString pk = touchedKey(bgKbd, kxy);
+    if (!pk.isEmpty())
+        bgksk(pk);
 }
 
 void Tellor::slbgInPsKey(InPsKey key)
 {
-    if (key.pk == QLatin1String("HELPKLAV"))
-        slfHelp(&bgHelp);
-    else
-        bgksk(key.pk);
+    key.pk == QLatin1String("HELPKLAV") ? slfHelp(&bgHelp) : bgksk(key.pk);
 }
 
 void Tellor::vkkxy(TypeKXY kxy)
 {
-    if (kxy.k != 0 || !vkKbd)
-        return;
-    TypeKey *tk = vkKbd->toTypekey(kxy);
-    if (tk && tk->tip == 2)
-        vkksk(tk->pk);
-    delete tk;
+    const QString pk = touchedKey(vkKbd, kxy);
+    if (!pk.isEmpty())
+        vkksk(pk);
 }
 
 void Tellor::slvkInPsKey(InPsKey key)
 {
-    if (key.pk == QLatin1String("HELPKLAV"))
-        slfHelp(&vkHelp);
-    else
-        vkksk(key.pk);
+    key.pk == QLatin1String("HELPKLAV") ? slfHelp(&vkHelp) : vkksk(key.pk);
 }
