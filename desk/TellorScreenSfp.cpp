@@ -85,6 +85,8 @@ bool Tellor::kiSlfWins()
         int w0 = 0, h0 = 0;
         const bool design = getResizeKoef(name, &fx, &fy, &w0, &h0);
         auto *dlg = new AvtWinDlg(name, keyMap, nullptr);
+        // No parent: the window goes with the desk.
+        connect(this, &QObject::destroyed, dlg, &QObject::deleteLater);
         dlg->hide();
         dlg->setWindowFlags(Qt::FramelessWindowHint);
         dlg->resize(design ? w0 : dk_width, design ? h0 : dk_height);
