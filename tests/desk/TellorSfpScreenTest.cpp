@@ -140,6 +140,35 @@ TEST_F(TellorSfpBarScreenTest, TheCashierSellsFromTheGoodsButtons)
     shootWidget(desk->kasWin, QStringLiteral("catering-cashier"));
 }
 
+TEST_F(TellorSfpBarScreenTest, ThePanelWidthAndTheReturnToSalesFollowTheSettings)
+{
+    ASSERT_TRUE(bar0.ok) << bar0.err.toStdString();
+    const struct {
+        const char *width, *back;
+        QRect place;
+        int otdAfter;
+    } cases[] = {
+        {"по клавиатуре кассира", "отсутствует", QRect(706, 4, 574, 790), 3},
+        {"во весь экран", "закрыть отдел", QRect(0, 0, 1280, 800), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        ASSERT_TRUE(fk.setReprToFile(bar.fnOpt, 0, QStringLiteral("ширина быстрой клавиатуры"),
+                                     QString::fromUtf8(c.width)));
+        ASSERT_TRUE(fk.setReprToFile(bar.fnOpt, 0, QStringLiteral("действие по возврату в продажу"),
+                                     QString::fromUtf8(c.back)));
+        remakeDesk(true);
+        ASSERT_NE(desk->bkKlav.widget, nullptr);
+        EXPECT_EQ(desk->bkKlav.widget->geometry(), c.place);
+        desk->bklKlavOtkr();
+        desk->curOtd = 3;
+        desk->osnKlavOtkr();
+        EXPECT_EQ(desk->curOtd, c.otdAfter);
+        EXPECT_FALSE(shown(desk->bkKlav));
+        EXPECT_TRUE(shown(desk->osnKlav));
+    }
+}
+
 TEST_F(TellorSfpBarScreenTest, ADeskThatIsNoCateringOneHasNoGoodsButtons)
 {
     sphere(QStringLiteral("магазин"));
