@@ -142,7 +142,11 @@ int SysLoad::setSfpDopParm(QString folder, QString caption, QString kind, QStrin
     logText(QStringLiteral("SysLoad::setSfpDopParm: ") + caption + QStringLiteral(" path=") + path
             + QStringLiteral(" dop=") + kind + QStringLiteral(" sfp=") + variant + QStringLiteral(" skpsubdir=")
             + skipPrefix);
-    const QStringList candidates = listFiles(path, QStringLiteral("*.xml.%1.%2").arg(kind, variant));
+    QStringList candidates = listFiles(path, QStringLiteral("*.xml.%1.%2").arg(kind, variant));
+    // As the desk's own descriptions: a screen kind with no variant of its
+    // own takes the built-in one drawn for 1280x800, scaled.
+    if (candidates.isEmpty() && kind != QLatin1String("dk10"))
+        candidates = listFiles(path, QStringLiteral("*.xml.dk10.%1").arg(variant));
     for (const QString &name : candidates) {
         if (readDescr(path + name, caption + tr(" Файл ") + name, protLoadLevel, QString()) != 0)
             return -1;

@@ -47,6 +47,7 @@ class LetDigKbd;
 class QDialog;
 class QTextEdit;
 class Pinpad;
+class SfpBarKbd;
 
 // The cash desk: the one object through which a cashier sells. It holds the
 // whole state of the sales mode (the open receipt and its scratch receipts,
@@ -1431,6 +1432,34 @@ public:
     // Installs the cancellation of all postponed receipts that the close
     // runs through the administrator reports.
     void setOtlHook();
+
+    // ---- Screen of a catering or self-service desk ----
+public:
+    // The quick-goods key block of the desk window, built by the catering
+    // panel from its description (a catering desk only).
+    void kiBkKlav();
+    // The self-service windows from their descriptions: the quantity window,
+    // the welcome screen and the card hint. False when a window lacks its
+    // text area.
+    bool kiSlfWins();
+    // Touches and keys of the welcome screen and of the quantity window.
+    void bgkxy(TypeKXY kxy);
+    void slbgInPsKey(InPsKey key);
+    void vkkxy(TypeKXY kxy);
+    void slvkInPsKey(InPsKey key);
+    SfpBarKbd *sfpBarKbd = nullptr;
+    QList<KeyToPkDescr> vkKeyToPk, bgKeyToPk;
+    QStringList vkHelp, bgHelp;
+    QList<PbKeyDescr> vkPbKeys, bgPbKeys;
+    Widget vkWid, vkDigits, bgWid, bgBegin, slfInfoWid;
+    LetDigKbd *vkKbd = nullptr, *bgKbd = nullptr;
+    QLabel *vkNazv = nullptr;
+
+private:
+    // The catering desk with its panel's settings read.
+    bool quickGoods() const;
+    // The key help of a self-service window.
+    void slfHelp(QStringList *help);
 };
 
 

@@ -419,7 +419,8 @@ bool Tellor::otkr(int nom, QWidget *parent)
         outError(0, QStringLiteral("Сервер журналов"), jrnSrvMsg);
     }
 
-    // 27. The self-service flow starts with its own part.
+    // 27. A self-service desk starts at its welcome screen.
+    koSlfBegin();
 
     // 28. Cash drawer.
     QString djaMsg;

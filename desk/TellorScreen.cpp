@@ -89,9 +89,7 @@ bool Tellor::kiInit(QWidget *parent)
                          &osnKbd);
     dopKlav = kiKeyBlock(QStringLiteral("Кассир/Осн.окно/Доп.клавиатура"), QStringLiteral("DopKlav"), dopKeyBase,
                          &dopKbd);
-    // The quick-goods block belongs to the goods-button panel, built with it.
-    bkKlav = Widget();
-    bkKbd = nullptr;
+    kiBkKlav();
     oplKlav = kiKeyBlock(QStringLiteral("Кассир/Осн.окно/Опл.клавиатура"), QStringLiteral("OplKlav"), oplKeyBase,
                          &oplKbd);
     gorKlavWid = kiKeyBlock(QStringLiteral("Кассир/Осн.окно/Горяч.клавиши"), QStringLiteral("GorKlav"), gorKeyBase,
@@ -131,7 +129,11 @@ bool Tellor::kiInit(QWidget *parent)
 
     if (!kiParams())
         return false;
-    return kiPopups();
+    if (!kiPopups())
+        return false;
+    if (nastrterm && nastrterm->getSfpSlf())
+        kiSlfWins();
+    return true;
 }
 
 Widget Tellor::kiKeyBlock(const QString &name, const QString &obj, int base, LetDigKbd **kbd)
@@ -164,6 +166,7 @@ bool Tellor::kiParams()
     poiskRazmer = item("Поиск по файлу/размер");
     sprOtdelno = item("Окно справки") == QStringLiteral("отдельное");
     fixedLayout = item("Флаг") == QLatin1String("1");
+    initVtPB(bkKbd, bkKeyBase);
     const QString layout = item("Осн.окно");
     if (layout.isEmpty() && !fixedLayout)
         return kiParamMissing(QStringLiteral("Осн.окно"));

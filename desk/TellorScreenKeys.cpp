@@ -8,6 +8,7 @@
 #include "directories/SpravTov.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "settings/SfpBar.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
 #include "ui/WidGeometry.h"
@@ -39,7 +40,24 @@ JrnCurCh *Tellor::shownChek() const
 
 void Tellor::osnKlavOtkr()
 {
-    if (m_DkKasMode == 0) {
+    if (quickGoods()) {
+        // Back from the goods buttons to the cashier's keys.
+        if (sfpbar && sfpbar->getReprOpt(QStringLiteral("действие по возврату в продажу"))
+                          == QStringLiteral("закрыть отдел")) {
+            curOtd = -1;
+            outChekStat();
+        }
+        show(osnKlav);
+        hide(dopKlav);
+        hide(proKlav);
+        hide(bkKlav);
+        if (!gorKlavSep)
+            gorKlavOtkr();
+        if (!fixedLayout && tabBottomY != 0)
+            resizeTabCc(tabBottomY);
+        if (gorKlavWid.widget && isWidVisible(gorKlavWid))
+            resizeTabCc(gorKlavWid.widget->y());
+    } else if (m_DkKasMode == 0) {
         // One keyboard at a time, switched with the additional one.
         if (!dopKlav.widget)
             return;
@@ -55,17 +73,18 @@ void Tellor::osnKlavOtkr()
             shownChek()->setCurChekCurRow(curRow);
         slSetFocus();
         return;
+    } else {
+        show(osnKlav);
+        if (dopKlavSep)
+            show(dopKlav);
+        else
+            hide(dopKlav);
+        if (oplKlavSep)
+            show(oplKlav);
+        else
+            hide(oplKlav);
+        show(proKlav);
     }
-    show(osnKlav);
-    if (dopKlavSep)
-        show(dopKlav);
-    else
-        hide(dopKlav);
-    if (oplKlavSep)
-        show(oplKlav);
-    else
-        hide(oplKlav);
-    show(proKlav);
     if (viHidden) {
         viOtkr();
         slCurChekHomeEnd();

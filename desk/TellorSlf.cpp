@@ -7,12 +7,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <QPointer>
 #include <QTextEdit>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include "app/SysLoad.h"
 #include "common/Globals.h"
@@ -30,30 +27,6 @@ bool selfService()
     return nastrterm && nastrterm->getSfpSlf();
 }
 
-// A key of the customer's windows: large enough for a finger.
-QPushButton *touchKey(const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    QFont f = b->font();
-    f.setPointSize(24);
-    f.setBold(true);
-    b->setFont(f);
-    b->setMinimumSize(96, 80);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QTextEdit *textArea(QWidget *parent, const QString &name)
-{
-    auto *t = new QTextEdit(parent);
-    t->setObjectName(name);
-    t->setReadOnly(true);
-    QFont f = t->font();
-    f.setPointSize(20);
-    t->setFont(f);
-    return t;
-}
-
 // Processes events until ms milliseconds have passed on the stopwatch.
 void waitUntil(const QElapsedTimer &t, int ms)
 {
@@ -63,73 +36,40 @@ void waitUntil(const QElapsedTimer &t, int ms)
     }
 }
 
+void slfVkSay(QTextEdit *t, const QString &text)
+{
+    if (t)
+        t->insertPlainText(text);
+}
+
+void showOver(QWidget *w)
+{
+    if (!w)
+        return;
+    w->show();
+    w->raise();
+}
+
 } // namespace
 
-// The welcome and quantity windows and the hint panel, built once.
+// The windows come with the desk screen; a desk whose terminal became a
+// self-service one after its screen was built makes them at first use.
 void Tellor::slfBuild()
 {
-    if (bgDlg)
-        return;
-    QWidget *top = kasWin;
-    bgDlg = new QDialog(top);
-    bgDlg->setObjectName(QStringLiteral("BegWin"));
-    bgDlg->resize(800, 560);
-    auto *bl = new QVBoxLayout(bgDlg);
-    bgTextEdit = textArea(bgDlg, QStringLiteral("Text"));
-    bl->addWidget(bgTextEdit, 1);
-    QPushButton *begin = touchKey(QStringLiteral("НАЧАТЬ"), bgDlg);
-    begin->setMinimumHeight(120);
-    bl->addWidget(begin);
-    connect(begin, &QPushButton::clicked, this, [this]() { bgksk(QStringLiteral("BEGIN")); });
-
-    vkDlg = new QDialog(top);
-    vkDlg->setObjectName(QStringLiteral("VvKolWin"));
-    vkDlg->resize(640, 640);
-    auto *vl = new QVBoxLayout(vkDlg);
-    auto *nazv = new QLabel(QStringLiteral("Введите количество \r\nи нажмите кнопку \"В\".\r\n"
-                                           "Для отказа от товара введите 0\r\n и нажмите кнопку \"В\"."),
-                            vkDlg);
-    nazv->setObjectName(QStringLiteral("Nazv"));
-    QFont nf = nazv->font();
-    nf.setPointSize(18);
-    nazv->setFont(nf);
-    vl->addWidget(nazv);
-    vkTextEdit = textArea(vkDlg, QStringLiteral("Text"));
-    vl->addWidget(vkTextEdit, 1);
-    auto *grid = new QGridLayout();
-    const QStringList caps{"7", "8", "9", "4", "5", "6", "1", "2", "3", "С", "0", "В"};
-    for (int i = 0; i < caps.size(); ++i) {
-        const QString c = caps.at(i);
-        const QString pk = c == QStringLiteral("С") ? QStringLiteral("ESC")
-                           : c == QStringLiteral("В") ? QStringLiteral("VVOD") : c;
-        QPushButton *b = touchKey(c, vkDlg);
-        grid->addWidget(b, i / 3, i % 3);
-        connect(b, &QPushButton::clicked, this, [this, pk]() { vkksk(pk); });
-    }
-    if (vesi) {
-        QPushButton *b = touchKey(QStringLiteral("ВЕСЫ"), vkDlg);
-        grid->addWidget(b, 4, 0, 1, 3);
-        connect(b, &QPushButton::clicked, this, [this]() { vkksk(QStringLiteral("VESI")); });
-    }
-    vl->addLayout(grid);
-
-    slfInfo = new QWidget(top);
-    slfInfo->setObjectName(QStringLiteral("SlfDisc"));
-    auto *il = new QVBoxLayout(slfInfo);
-    slfInfoText = textArea(slfInfo, QStringLiteral("Text"));
-    il->addWidget(slfInfoText);
-    slfInfo->resize(top ? top->width() / 2 : 640, 240);
-    slfInfo->hide();
+    if (!bgDlg)
+        kiSlfWins();
 }
 
 // Runs a customer's window modally with the desk's keys locked.
 int Tellor::slfRun(QDialog *dlg, int *rez)
 {
     dlg->show();
+    const QPointer<QWidget> savedSc = pwidScMc;
     const QString savedMode = prgRegim;
     prgRegim.clear();
     const int savedRegim = kasRegim;
     kasRegim = 11;
+    pwidScMc = dlg;
     *rez = 0;
     keyLock = true;
     dlg->exec();
@@ -137,7 +77,10 @@ int Tellor::slfRun(QDialog *dlg, int *rez)
     kasRegim = savedRegim;
     keyLock = false;
     prgRegim += savedMode;
-    if (kasWin)
+    pwidScMc = savedSc;
+    if (savedSc)
+        savedSc->setFocus();
+    else if (kasWin)
         kasWin->setFocus();
     return *rez;
 }
@@ -147,6 +90,10 @@ void Tellor::koSlfBegin()
     if (!selfService())
         return;
     slfBuild();
+    if (!bgDlg || !bgTextEdit) {
+        SysLoad::logErrT(QStringLiteral("Кассир: нет окна <Кассир/Самообслуживание/Начало>."));
+        return;
+    }
     bgTextEdit->setHtml(
         QStringLiteral("<p align=center>Добро пожаловать<br>в кассу самообслуживания <b>z7tellor</b></p>"
                        "<p align=center>Для начала сканирования товаров</p>"
@@ -168,11 +115,12 @@ void Tellor::koSlfDiscOpen()
     if (!selfService())
         return;
     slfBuild();
+    if (!slfInfoText)
+        return;
     slfInfoText->setHtml(QStringLiteral("<p align=center>Если у Вас есть карта покупателя,</p>"
                                         "<p align=center>то отсканируйте сначала карту.</p>"
                                         "<p align=center>Затем сканируйте товары.</p>"));
-    slfInfo->show();
-    slfInfo->raise();
+    showOver(slfInfo);
 }
 
 void Tellor::koSlfDiscClose()
@@ -188,6 +136,8 @@ int Tellor::koSlfVkKol()
         return 0;
     slfBuild();
     koSlfDiscClose();
+    if (!vkDlg || !vkTextEdit)
+        return 0;
     vkTextEdit->clear();
     vkText.clear();
     slfRun(vkDlg, &vkRez);
@@ -213,10 +163,10 @@ void Tellor::vkksk(const QString &pk)
             vkRez = 0;
             vkDlg->accept();
         } else {
-            vkTextEdit->insertPlainText(QStringLiteral("Ошибка ввода количества. Повторите.\r\n"));
+            slfVkSay(vkTextEdit, QStringLiteral("Ошибка ввода количества. Повторите.\r\n"));
         }
     } else if (pk == QLatin1String("VESI")) {
-        vkTextEdit->insertPlainText(QStringLiteral("Получение веса.\r\n"));
+        slfVkSay(vkTextEdit, QStringLiteral("Получение веса.\r\n"));
         bool ok = false;
         const int ves = vesi ? vesi->getVes(&ok) : 0;
         if (!vesi || !ok) {
@@ -232,7 +182,7 @@ void Tellor::vkksk(const QString &pk)
         vkDlg->done(vkRez == 1 ? QDialog::Accepted : QDialog::Rejected);
     } else {
         vkText += pk;
-        vkTextEdit->insertPlainText(pk);
+        slfVkSay(vkTextEdit, pk);
     }
 }
 
@@ -249,10 +199,10 @@ int Tellor::koSlfOplata()
     t.start();
     waitUntil(t, slfThanksFrom);
     wid234Zakr();
-    slfInfoText->setHtml(QStringLiteral("<p align=center><b>Спасибо за покупку.</b></p>"
-                                        "<p align=center>Заберите чек.</p>"));
-    slfInfo->show();
-    slfInfo->raise();
+    if (slfInfoText)
+        slfInfoText->setHtml(QStringLiteral("<p align=center><b>Спасибо за покупку.</b></p>"
+                                            "<p align=center>Заберите чек.</p>"));
+    showOver(slfInfo);
     waitUntil(t, slfThanksTo);
     koSlfBegin();
     return 0;

@@ -69,7 +69,7 @@ QString Tellor::vtGrouping() const
 bool Tellor::vtFlat() const
 {
     const QString g = vtGrouping();
-    return g.isEmpty() || g == QLatin1String("отсутствует") || grCount == 0;
+    return g.isEmpty() || g == QStringLiteral("отсутствует") || grCount == 0;
 }
 
 bool Tellor::vtCircular() const
@@ -87,7 +87,10 @@ void Tellor::vtStyle(QPushButton *b, bool vibr, bool grp) const
         const QString f = grp ? sfpbar->fnKlavGrp : sfpbar->fnKlavTov;
         const QString text = vibr ? QStringLiteral("цвет текста выбр. клавиш") : QStringLiteral("цвет текста клавиш");
         const QString back = vibr ? QStringLiteral("цвет фона выбр. клавиш") : QStringLiteral("цвет фона клавиш");
-        style = QStringLiteral("color: %1; background: %2").arg(sfpbar->getRgb(f, text), sfpbar->getRgb(f, back));
+        style = QStringLiteral("color: %1; background: %2")
+                    .arg(sfpbar->getRgbDflt(f, text, vibr ? QStringLiteral("Белый") : QStringLiteral("Чёрный")),
+                         sfpbar->getRgbDflt(f, back,
+                                            vibr ? QStringLiteral("Зелёный") : QStringLiteral("Светло серый")));
     }
     b->setStyleSheet(style);
     b->setProperty("vtVibr", vibr);
@@ -147,7 +150,7 @@ void Tellor::initVtPBproc(LetDigKbd *kbd, int base)
     grSel = 0;
 
     const QString g = vtGrouping();
-    if (g.isEmpty() || g == QLatin1String("отсутствует")) {
+    if (g.isEmpty() || g == QStringLiteral("отсутствует")) {
         flBezGrp = true;
         return;
     }
@@ -157,7 +160,7 @@ void Tellor::initVtPBproc(LetDigKbd *kbd, int base)
     otdFile = spravtov ? spravtov->otdFn : QString();
     grpFile = spravtov ? spravtov->grpFn : QString();
     auto rows = [](const QString &f) { return fileKesh && !f.isEmpty() ? qMax(0, fileKesh->getRowsOfFile(f, false)) : 0; };
-    if (g == QLatin1String("по группам")) {
+    if (g == QStringLiteral("по группам")) {
         if (!hasGrp || grpFile.isEmpty()) {
             flBezGrp = true;
             return;
@@ -168,7 +171,7 @@ void Tellor::initVtPBproc(LetDigKbd *kbd, int base)
             flBezGrp = true;
             return;
         }
-    } else if (g == QLatin1String("по отделам")) {
+    } else if (g == QStringLiteral("по отделам")) {
         if (!hasOtd || otdFile.isEmpty()) {
             flBezGrp = true;
             return;
@@ -179,7 +182,7 @@ void Tellor::initVtPBproc(LetDigKbd *kbd, int base)
             flBezGrp = true;
             return;
         }
-    } else if (g == QLatin1String("по отделам,группам")) {
+    } else if (g == QStringLiteral("по отделам,группам")) {
         const bool otdSide = hasOtd && !otdFile.isEmpty();
         if (otdSide && hasGrp && !grpFile.isEmpty()) {
             flOtdSel = true;
@@ -235,8 +238,8 @@ void Tellor::creVtName()
     QElapsedTimer t;
     t.start();
     const QString g = vtGrouping();
-    const bool flat = g.isEmpty() || g == QLatin1String("отсутствует");
-    const QString grpField = g == QLatin1String("по группам") ? QStringLiteral("группа") : QStringLiteral("отдел");
+    const bool flat = g.isEmpty() || g == QStringLiteral("отсутствует");
+    const QString grpField = g == QStringLiteral("по группам") ? QStringLiteral("группа") : QStringLiteral("отдел");
     BinFldDsr *gf = flat ? nullptr : TabDsr::getTabFld(spravtov->tovDsr, grpField);
     if (!flat && !gf)
         return;
@@ -650,7 +653,7 @@ void Tellor::bklKlavOtkrCont()
             setWidHidden(*w);
     const bool keepGor = sfpbar
                          && sfpbar->getReprOpt(QStringLiteral("ширина быстрой клавиатуры"))
-                                == QLatin1String("по клавиатуре кассира");
+                                == QStringLiteral("по клавиатуре кассира");
     if (!keepGor && gorKlavWid.widget)
         setWidHidden(gorKlavWid);
     setWidVisible(bkKlav);

@@ -54,9 +54,11 @@ void Tellor::toTovchek()
     if (lblTekTovar)
         lblTekTovar->clear();
     curOpers = prdOpers = kasprdopers;
+    getJccStat();
     if (tabChek && pjcc)
         pjcc->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
-    getJccStat();
+    if (pjcc)
+        pjcc->outCurChek(-1);
 }
 
 bool Tellor::setVVD(int type)

@@ -103,6 +103,17 @@ QString SfpBar::getRgb(const QString &file, const QString &field) const
     return clrRgb.at(n);
 }
 
+QString SfpBar::getRgbDflt(const QString &file, const QString &field, const QString &dflt) const
+{
+    const int n = intOf(file, field);
+    if (n <= 0 || n >= clrRgb.size()) {
+        const int d = clrNames.indexOf(dflt);
+        if (d >= 0 && d < clrRgb.size())
+            return clrRgb.at(d);
+    }
+    return getRgb(file, field);
+}
+
 QString SfpBar::repr(const QString &file, const QString &fld) const
 {
     if (file.isEmpty() || !fileKesh)

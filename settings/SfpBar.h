@@ -32,6 +32,9 @@ public:
 
     bool init();
     QString getRgb(const QString &file, const QString &field) const;
+    // The same, with the colour of index dflt in place of "Неопределённый"
+    // (index 0, black): a key left undefined stays readable.
+    QString getRgbDflt(const QString &file, const QString &field, const QString &dflt) const;
 
     QString getReprOpt(const QString &fld) const { return repr(fnOpt, fld); }
     QString getReprOptNk(const QString &fld) const { return repr(fnOptNk, fld); }

@@ -25,11 +25,13 @@ WidFont SfpBarKbd::font(int size) const
     return f;
 }
 
-WidStyle SfpBarKbd::style(const QString &file, const QString &text, const QString &back) const
+WidStyle SfpBarKbd::style(const QString &file, const QString &text, const QString &back, bool vibr) const
 {
+    // Colours left undefined: dark text on light keys, a chosen key white on
+    // green.
     WidStyle s;
-    s.color = bar->getRgb(file, text);
-    s.background = bar->getRgb(file, back);
+    s.color = bar->getRgbDflt(file, text, vibr ? QStringLiteral("Белый") : QStringLiteral("Чёрный"));
+    s.background = bar->getRgbDflt(file, back, vibr ? QStringLiteral("Зелёный") : QStringLiteral("Светло серый"));
     return s;
 }
 
@@ -40,7 +42,8 @@ WidStyle SfpBarKbd::getGrpStyle() const
 
 WidStyle SfpBarKbd::getGrpVibrStyle() const
 {
-    return style(bar->fnKlavGrp, QStringLiteral("цвет текста выбр. клавиш"), QStringLiteral("цвет фона выбр. клавиш"));
+    return style(bar->fnKlavGrp, QStringLiteral("цвет текста выбр. клавиш"), QStringLiteral("цвет фона выбр. клавиш"),
+                 true);
 }
 
 WidStyle SfpBarKbd::getTovStyle() const
@@ -50,7 +53,8 @@ WidStyle SfpBarKbd::getTovStyle() const
 
 WidStyle SfpBarKbd::getTovVibrStyle() const
 {
-    return style(bar->fnKlavTov, QStringLiteral("цвет текста выбр. клавиш"), QStringLiteral("цвет фона выбр. клавиш"));
+    return style(bar->fnKlavTov, QStringLiteral("цвет текста выбр. клавиш"), QStringLiteral("цвет фона выбр. клавиш"),
+                 true);
 }
 
 int SfpBarKbd::resetTab(const QString &tabName, QString *text)

@@ -51,7 +51,7 @@ private:
     bool creGrp();
     bool creTov();
     bool creUprTov();
-    WidStyle style(const QString &file, const QString &text, const QString &back) const;
+    WidStyle style(const QString &file, const QString &text, const QString &back, bool vibr = false) const;
     WidFont font(int size) const;
     int panelW() const;
     int panelH() const;

@@ -126,6 +126,19 @@ TEST_F(ParmLoad, VariantFileHidesTheKindFileInBothFolders)
     EXPECT_TRUE(readFiles().contains(QStringLiteral("sys/chek.xml.dk14")));
 }
 
+TEST_F(ParmLoad, VariantsDrawnFor1280x800ServeAKindWithoutItsOwn)
+{
+    ParmFolder wd(QStringLiteral("bardk10"));
+    EXPECT_EQ(loader.setBarDopParm(QStringLiteral("/sys/"), QStringLiteral("s"), QStringLiteral("dk14"), QString()), 0);
+    EXPECT_EQ(readFiles(), QStringList{QStringLiteral("kasbar.xml.dk10.bar")});
+    // a folder with a variant of the kind reads that one only
+    SysLoad::loadMsgList.clear();
+    EXPECT_EQ(loader.setBarDopParm(QStringLiteral("/userdata/sys/"), QStringLiteral("u"), QStringLiteral("dk14"),
+                                   QStringLiteral("/sys/")),
+              0);
+    EXPECT_EQ(readFiles(), QStringList{QStringLiteral("own.xml.dk14.bar")});
+}
+
 TEST_F(ParmLoad, SystemFilesAndParseErrors)
 {
     ParmFolder wd(QStringLiteral("style"));

@@ -4,6 +4,8 @@
 
 #include "DeskTestUtil.h"
 
+#include "SfpDeskTest.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTextEdit>
@@ -22,6 +24,8 @@ protected:
         table(nt.fnSfp, nt.dsrSfp);
         fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("сфера приложения"), QStringLiteral("самообслуживание"));
     }
+    // The self-service windows of the terminal's screen variant.
+    z7test::DescrOverlay slfScreen{QStringLiteral("kasslf.xml.dk10.slf")};
     // The quantity window with keys pressed while it runs.
     int quantity(const QStringList &keys, QString *shown = nullptr)
     {
