@@ -45,8 +45,6 @@ void Tellor::initReports()
     }
     if (kasadmrpt)
         connect(kasadmrpt, &KasAdmRpt::sgChekOpr, this, &Tellor::slRegChekOpr, Qt::UniqueConnection);
-    setKasReports();
-    setPrChReports();
 }
 
 bool Tellor::roleCovers(const QString &userRole, const QString &entryRole)
