@@ -29,6 +29,12 @@ int Tellor::poiskStartCol() const
 int Tellor::koPoiskTov()
 {
     const QString title = QStringLiteral("Поиск товара.");
+    // The goods file with its layout in the table cache (known there
+    // already unless the directory was just replaced).
+    if (spravtov && fileKesh && spravtov->tovDsr) {
+        fileKesh->setFileAttrIfNew(spravtov->tovFn, spravtov->tovDsr, false, false);
+        fileKesh->setFileDsr(spravtov->tovFn, spravtov->tovDsr);
+    }
     if (!spravtov || !fileKesh || fileKesh->getRowsOfFile(spravtov->tovFn, false) <= 0) {
         outError(1, title, QStringLiteral("Справочник товаров пустой."));
         return 1;
@@ -39,8 +45,6 @@ int Tellor::koPoiskTov()
     }
     const int col = poiskStartCol();
     const QString caption = poiskTitle();
-    fileKesh->setFileAttrIfNew(spravtov->tovFn, spravtov->tovDsr);
-    fileKesh->setFileDsr(spravtov->tovFn, spravtov->tovDsr);
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::koPoiskTov: %1 %2 %3").arg(spravtov->tovFn, caption).arg(col));
 
