@@ -1405,8 +1405,9 @@ private:
     int slfRun(QDialog *dlg, int *rez);
 
     // ---- Initialisation of the windows scale, the goods search window, the
-    // report and department lists (TellorInit2.cpp), the goods search and
-    // touches of the standard key row in text input (TellorPoisk.cpp) ----
+    // report and department lists (TellorInit2.cpp), the goods search
+    // (TellorPoisk.cpp), touches of the standard key row in text input
+    // (TellorTextTouch.cpp) ----
 public:
     PoiskFileDlg *poiskDlg = nullptr;
     RptList *otdForBarList = nullptr;
