@@ -28,6 +28,7 @@
 #include "ui/WidGeometry.h"
 #include "ui/KasWin.h"
 #include "ui/MLabel.h"
+#include "ui/PoiskFileDlg.h"
 
 namespace {
 // How many journal records one receipt of the desk may hold.
@@ -49,6 +50,10 @@ Tellor::~Tellor()
 {
     KasWin::f8toGS1 = nullptr;
     delCheks();
+    if (poiskDlg) {
+        disconnect(poiskDlg, nullptr, this, nullptr);
+        delete poiskDlg;
+    }
     delete kasWin;
 }
 
@@ -109,6 +114,8 @@ bool Tellor::init(QWidget *parent)
     curOpers = prdOpers = kasprdopers;
     chekViewNames = QStringList{QStringLiteral("кассир/прод чек/дк"), QStringLiteral("кассир/взвпрод чек/дк"),
                                 QStringLiteral("кассир/внвпдк чек/дк")};
+    setKasReports();
+    setPrChReports();
 
     JCCRepr *st = nullptr;
     struct Want {
@@ -170,17 +177,29 @@ bool Tellor::init(QWidget *parent)
     kasRegim = 0;
     focusGuard = false;
     flTextInp = false;
-    kx = ky = 1.0f;
+
+    // The search and list windows take the width of the scaled desk window.
+    const int w = initScale();
+    initPoisk(w);
+    if (!initRptList(w)) {
+        delCheks();
+        delete kasWin;
+        kasWin = nullptr;
+        return false;
+    }
     kasActive = vcMode = flPkp = flPrd = flVzv = false;
 
     initOtl();
     initSUP();
-    if (nastrterm)
-        connect(nastrterm, &NastrTerm::snSetFr, this, &Tellor::slSetFr);
     otlMask = QStringLiteral("*.ogc.bin");
     otlZakazNom = -1;
     alkTov = false;
+    initOtdForBar(w);
     rebootPending = flSprDk = flKegOpr = false;
+    coreRegim = QStringLiteral("CONT");
+    koEmlScanInit();
+    if (nastrterm)
+        connect(nastrterm, &NastrTerm::snSetFr, this, &Tellor::slSetFr);
     initReports();
     SysLoad::logText(QStringLiteral("Кассир: /инициализация: true"));
     return true;
@@ -247,6 +266,9 @@ void Tellor::kiFindPanels()
 QString Tellor::getChekStat(int cntOFD)
 {
     QString s = QStringLiteral("%1 %2 %3").arg(chekParmText, smenaText, kasParmText);
+    // EGAIS receipts may be deferred ("О").
+    if (egaisKasOk && pegaiskas && pegaiskas->getParmSUP())
+        s += QStringLiteral(" О");
     const int sup = cntSupChek();
     if (sup != 0)
         s += QStringLiteral(" Отл.:%1").arg(sup);
@@ -258,6 +280,13 @@ QString Tellor::getChekStat(int cntOFD)
             s += QStringLiteral(" Отл.:%1/%2").arg(otlZakazNom).arg(otl);
     } else if (otl != 0) {
         s += QStringLiteral(" Отл.:%1").arg(otl);
+    }
+    // The department of the quick-goods panel, when it groups by departments.
+    if (flOtdSel && sfpBarOk && nastrterm && nastrterm->getSfpBar()) {
+        if (curOtd < 1)
+            s += QStringLiteral(" ОТД:?");
+        else
+            s += QStringLiteral(" ОТД:%1").arg(spravtov ? spravtov->getOtdNazvanie(curOtd).trimmed() : QString());
     }
     if (cntOFD > 0)
         s += QStringLiteral(" ФД:%1").arg(cntOFD);

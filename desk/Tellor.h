@@ -29,6 +29,7 @@
 
 class BinTabDsr;
 class RptList;
+class PoiskFileDlg;
 class TabWidFileDlg;
 class JCCRepr;
 class QDate;
@@ -876,7 +877,7 @@ public slots:
     void slRegChekOpr(QByteArray image, QString opr);
 
 private:
-    // The list window, the report connections and both report lists.
+    // The report connections (and the list window when init made none).
     void initReports();
     // Leaves the desk for the login window.
     void leaveDesk();
@@ -1460,6 +1461,32 @@ private:
     bool quickGoods() const;
     // The key help of a self-service window.
     void slfHelp(QStringList *help);
+
+    // ---- Initialisation of the windows scale, the goods search window, the
+    // report and department lists (TellorInit2.cpp), the goods search
+    // (TellorPoisk.cpp), touches of the standard key row in text input
+    // (TellorTextTouch.cpp) ----
+public:
+    PoiskFileDlg *poiskDlg = nullptr;
+    RptList *otdForBarList = nullptr;
+    // The window scale factors kx, ky; returns the width the search and list
+    // windows get (0: their own).
+    int initScale();
+    void initPoisk(int w);
+    bool initRptList(int w);
+    void initOtdForBar(int w);
+    // The search window's title and its start column (the name field among
+    // the goods fields, -1 none).
+    QString poiskTitle() const;
+    int poiskStartCol() const;
+
+public slots:
+    // The department picker of a barcode sale (placeholders until built).
+    void slOtdForBarExec(int otdndx);
+    void slOtdForBarExit();
+
+private:
+    void kxyText(const TypeKXY &kxyp);
 };
 
 

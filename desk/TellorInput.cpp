@@ -57,8 +57,7 @@ void Tellor::kxy(TypeKXY kxyp)
 {
     klavSound(QString());
     if (kasRegim == 6) {
-        // The standard key row of the text prompt belongs to the prompt
-        // windows; without it a touch does nothing here.
+        kxyText(kxyp);
         return;
     }
     QStringList *list = getPkList(kxyp, &kasPbKeys);
@@ -498,27 +497,6 @@ int Tellor::koDigitsOper(const QString &cmd, const QString &text)
     // The buyer's INN is written only as digits; the prompt reports the rest.
     if (lastErrCode == 0 && digitsPurpose == QLatin1String("INNPOK") && isDigitsText(text))
         return koInnPokOper(text);
-    return 0;
-}
-
-int Tellor::koPoiskTov()
-{
-    const QString title = QStringLiteral("Поиск товара.");
-    if (!spravtov || !fileKesh || fileKesh->getRowsOfFile(spravtov->tovFn, false) <= 0) {
-        outError(1, title, QStringLiteral("Справочник товаров пустой."));
-        return 1;
-    }
-    if (!poiskDlgOk) {
-        outError(1, title, QStringLiteral("Ошибки инициализации окна поиска."));
-        return 1;
-    }
-    return 0;
-}
-
-int Tellor::koPoiskEnter()
-{
-    osnKlavOtkr();
-    pkHandle(InPsKey(QStringLiteral("SEARCH"), -1, InPsKey::Keyboard, QString()));
     return 0;
 }
 

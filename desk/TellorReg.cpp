@@ -46,8 +46,6 @@ void Tellor::initReports()
     if (kasadmrpt)
         connect(kasadmrpt, &KasAdmRpt::sgChekOpr, this, &Tellor::slRegChekOpr, Qt::UniqueConnection);
     setOtlHook();
-    setKasReports();
-    setPrChReports();
 }
 
 bool Tellor::roleCovers(const QString &userRole, const QString &entryRole)

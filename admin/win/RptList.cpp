@@ -52,6 +52,15 @@ RptList::RptList(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     hide();
 }
 
+RptList::RptList(QWidget *parent, bool *ok, int width, const QString &placement_)
+    : RptList(parent)
+{
+    fixedWidth = qMax(0, width);
+    placement = placement_;
+    if (ok)
+        *ok = list && lbTitle && pbOk && pbEsc;
+}
+
 void RptList::setLstWinItems(const QString &title, const QStringList &items, int row)
 {
     lbTitle->setText(title);
@@ -87,13 +96,16 @@ void RptList::place()
     if (!p)
         return;
     const QRect r = p->geometry();
-    const int w = qMax(kMinWidth, r.width() / 2);
+    const int w = fixedWidth > 0 ? fixedWidth : qMax(kMinWidth, r.width() / 2);
     // Every row in sight when the parent has the room.
     const int want = list->count() * (kRowHeight + 2) + 2 * kRowHeight + 40;
     const int h = qMin(qMax(kMinHeight, want), qMax(kMinHeight, r.height() - 20));
     resize(w, h);
     const QPoint c = p->mapToGlobal(QPoint(r.width() / 2, r.height() / 2));
-    move(c.x() - w / 2, c.y() - h / 2);
+    if (placement == QLatin1String("LEFT"))
+        move(p->mapToGlobal(QPoint(0, 0)).x(), c.y() - h / 2);
+    else
+        move(c.x() - w / 2, c.y() - h / 2);
 }
 
 void RptList::keyPressEvent(QKeyEvent *event)

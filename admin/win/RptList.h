@@ -18,6 +18,10 @@ class RptList : public QWidget
     Q_OBJECT
 public:
     explicit RptList(QWidget *parent);
+    // The same with a width (0: half the parent, at least the window's own
+    // minimum) and a placement over the parent ("LEFT" its left edge, any
+    // other the centre); ok tells whether the window was built.
+    RptList(QWidget *parent, bool *ok, int width, const QString &placement);
 
     // Fills the list, selects the row, shows the window over its parent and
     // gives the list the keyboard focus.
@@ -40,6 +44,8 @@ protected:
 
 private:
     void place();
+    int fixedWidth = 0;
+    QString placement;
 };
 
 #endif
