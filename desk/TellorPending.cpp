@@ -26,10 +26,6 @@ void Tellor::quiet(const QString &name) const
         SysLoad::logText(QStringLiteral("Tellor::%1:").arg(name));
 }
 
-int Tellor::koRuchNovCen()
-{
-    return notBuilt(QStringLiteral("koRuchNovCen"));
-}
 
 
 
@@ -40,10 +36,6 @@ int Tellor::koRuchNovCen()
 
 
 
-int Tellor::koOtdForBar()
-{
-    return notBuilt(QStringLiteral("koOtdForBar"));
-}
 
 int Tellor::getCurTovRowOnRecNum(int rec)
 {

@@ -226,7 +226,9 @@ QByteArray Tellor::viborTov(const QByteArray &recs)
     bool differ = false;
     for (int k : tovKolvoList)
         differ = differ || k != tovKolvoList.value(0);
-    const bool withKolvo = spravtov->ostatokFld && tovKolvoList.size() >= 2 && differ;
+    // Only a desk whose screens have the quantity list shows it.
+    const bool withKolvo = spravtov->ostatokFld && tovKolvoList.size() >= 2 && differ && tabDsr
+        && tabDsr->findXmlTabVal(QStringLiteral("Кассир/Выбор товараКолво/дк"));
     if (withKolvo) {
         // The list shows what each hit stands for in the stock column.
         view = QStringLiteral("Кассир/Выбор товараКолво");
@@ -286,11 +288,26 @@ bool Tellor::markaToBarCode()
     if (!spravtov || !spravtov->barcodeFld || vvBarcode.size() <= spravtov->barMaxLen)
         return false;
     // The marking part reads the goods barcode out of a marking code.
-    if (!pktnprd) {
+    QByteArray bar;
+    if (!pktnprd || !pktnprd->markaToBarCode(vvBarcode, &bar) || bar.isEmpty()) {
         outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Отсканирована не марка честного знака."));
         return true;
     }
-    return false;
+    ktnMarka = KtnPrd::insGStoMarka(QString::fromLatin1(vvBarcode)).toLocal8Bit();
+    vvBarcode = bar;
+    int ost = 0, cnt = 0;
+    const QByteArray recs = koFindAllBarCode(&ost, &cnt);
+    QByteArray rec = firstRec(recs);
+    int tip = 0, vid = -1;
+    if (cnt <= 0 || rec.isEmpty() || !pktnprd->ifTovKTN(&rec, &tip, &vid))
+        return false;
+    if (nastrterm && nastrterm->isKtn()) {
+        SysLoad::logText(QStringLiteral("Tellor::markaToBarCode ktn: %1 %2")
+                             .arg(QString::fromLocal8Bit(vvBarcode), QString::fromLocal8Bit(ktnMarka)));
+        return true;
+    }
+    outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Контроль марочной продукции отключен."));
+    return true;
 }
 
 int Tellor::getIntGrp(int row)
@@ -475,9 +492,10 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         if (!testVremProd(&rec, true))
             return 0;
     }
+    // A unit of measure of the back office chosen: its record follows the line.
     QByteArray edIzm;
-    if (pduskorvex && vibTovNdx >= nTovSprav && vibTovNdx > 0)
-        SysLoad::logText(QStringLiteral("Tellor::koPrdTov: единица измерения %1").arg(vibTovNdx - nTovSprav));
+    if (pduskorvex && vibTovNdx >= nTovSprav)
+        edIzm = pduskorvex->creEdIzmTov(vibTovNdx - nTovSprav, rec);
     koPrd(rec, kol, rej, mark, edIzm);
     return 0;
 }
@@ -497,10 +515,7 @@ bool Tellor::testPlanOst(int kolvo, QByteArray *rec)
     const int rest = ost - inChek;
     spravtov->ostatokToRecord(rec, rest);
     if (ost < kolvo + inChek && !nastrterm->prdPriOtrOst()) {
-        const int price = spravtov->cenaFromRecord(*rec);
-        outError(1, QStringLiteral("Мало товара."),
-                 QStringLiteral("%1: остаток %2").arg(spravtov->nameFromRecord(*rec), tellorKolvoText(rest)));
-        Q_UNUSED(price)
+        ostOtkr(kolvo, spravtov->cenaFromRecord(*rec), 0, spravtov->nameFromRecord(*rec), rest);
         return false;
     }
     return true;

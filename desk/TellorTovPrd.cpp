@@ -7,6 +7,7 @@
 #include "app/ProgramGlobals.h"
 
 #include "app/RazbInp.h"
+#include "admin/win/VneshChek.h"
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
@@ -26,6 +27,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/KoefOpl.h"
 #include "tables/TabDsr.h"
+#include "ui/KasWin.h"
 
 QString tellorKolvoText(int kolvo);
 
@@ -170,9 +172,18 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
             outVonError(1, QStringLiteral("Чек возврата товара."));
             return;
         }
+        if (chekStat != 1) {
+            if (getStat(QStringLiteral("koPrd"), QStringLiteral("Справка.")) != 0)
+                return;
+            if (!testDJa(QStringLiteral("Справка.")))
+                return;
+        }
         sprTovRec = jrn->creTovRec(QStringLiteral("SPRTOV"), vvKolvo, summa, rec);
         dpRec = sprTovRec;
-        outTovParm(vvKolvo, cena, summa, name);
+        if (sprOtdelno)
+            sprOtkr(vvKolvo, cena, summa, name, spravtov->ostatokFld ? spravtov->ostatokFromRecord(rec) : 0);
+        else
+            outTovParm(vvKolvo, cena, summa, name);
         flLastTovKol = kol;
         return;
     }
@@ -297,8 +308,16 @@ bool Tellor::dopPos()
 
 bool Tellor::dopChek()
 {
-    dopChekDone = true;
-    return true;
+    // The back-office link's seller choice per receipt comes with its
+    // exchange; the external-receipt module runs its own actions.
+    dopChekDone = false;
+    bool ok = true;
+    if (vneshchek && !vneshchek->dopChek(pjcc, kasWin)) {
+        outError(1, QStringLiteral("Доп. действия на чек"), vneshchek->getLastMsg());
+        ok = false;
+    }
+    dopChekDone = ok;
+    return ok;
 }
 
 int Tellor::getFrForTovRec(int n)
@@ -426,10 +445,21 @@ int curTovLine(Tellor &d, QByteArray *line)
 
 int Tellor::koTovCen()
 {
-    if (chekType != 2 && chekType != 3) {
+    if (chekType == 3) {
+        if (!avtOper(QStringLiteral("коррекция суммы возврата"), QStringLiteral("КОРРЕКЦИЯ ЦЕНЫ ВОЗВРАТА")))
+            return 0;
+    } else if (chekType == 2) {
+        if (!avtOper(QStringLiteral("коррекция суммы продажи"), QStringLiteral("КОРРЕКЦИЯ ЦЕНЫ ПРОДАЖИ")))
+            return 0;
+    } else {
         outVonError(1, QStringLiteral("Коррекция суммы продажи/возврата."));
         return 0;
     }
+    return novCenLine();
+}
+
+int Tellor::novCenLine()
+{
     QByteArray line;
     const int n = curTovLine(*this, &line);
     if (n == -1 && pjcc->getCurRecNum(curRow) >= 0) {
@@ -441,6 +471,8 @@ int Tellor::koTovCen()
         return 0;
     }
     QByteArray g = lineGoods(line);
+    if (testTbkTov(g))
+        return 0;
     vvKolvo = TabDsr::intFromRec(&line, jrn->tovKolvo);
     spravtov->cenaToRecord(&g, vvSumma);
     bool ok = true;
@@ -458,7 +490,13 @@ int Tellor::koTovCen()
 int Tellor::koTovSum()
 {
     const QString err = QStringLiteral("Коррекция суммы продажи/возврата.");
-    if (chekType != 2 && chekType != 3) {
+    if (chekType == 3) {
+        if (!avtOper(QStringLiteral("коррекция суммы возврата"), QStringLiteral("КОРРЕКЦИЯ СУММЫ ВОЗВРАТА")))
+            return 0;
+    } else if (chekType == 2) {
+        if (!avtOper(QStringLiteral("коррекция суммы продажи"), QStringLiteral("КОРРЕКЦИЯ СУММЫ ПРОДАЖИ")))
+            return 0;
+    } else {
         outVonError(1, err);
         return 0;
     }
@@ -491,6 +529,8 @@ int Tellor::koTovOtd()
         outError(1, QStringLiteral("Коррекция отдела."), QStringLiteral("В справочнике товаров нет поля 'отдел'."));
         return 0;
     }
+    if (!avtOper(QStringLiteral("коррекция отдела"), QStringLiteral("КОРРЕКЦИЯ ОТДЕЛА")))
+        return 0;
     QByteArray line;
     const int n = curTovLine(*this, &line);
     if (n < 0) {
