@@ -18,6 +18,7 @@
 #include "ui/KasWin.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QEventLoop>
 
 // ---------------------------------------------------------------------------
@@ -127,6 +128,8 @@ bool Tellor::dopKod(const QString &caption, QByteArray *kod)
 
 int Tellor::koOtdForBar()
 {
+    if (flKeyDbg)
+        SysLoad::logText(QStringLiteral("Tellor::koOtdForBar: %1").arg(curOtd));
     if (!sfpbar || sfpbar->getReprGrpTov(QStringLiteral("группировка товаров")) != QStringLiteral("по отделам,группам")
         || !spravtov)
         return 0;
@@ -140,7 +143,14 @@ int Tellor::koOtdForBar()
             otdForBarNames << fileKesh->getReprFromFile(spravtov->otdFn, i, QStringLiteral("название"), QString());
     } else {
         otdForBarNoms = spravtov->getOtdNom();
-        spravtov->sortOtdList(&otdForBarNoms);
+        // Sorted by the names of the departments table; without one the
+        // numbers keep their own order.
+        QList<int> byName = otdForBarNoms;
+        spravtov->sortOtdList(&byName);
+        if (byName.size() == otdForBarNoms.size())
+            otdForBarNoms = byName;
+        else
+            std::sort(otdForBarNoms.begin(), otdForBarNoms.end());
         for (int n : qAsConst(otdForBarNoms))
             otdForBarNames << spravtov->getOtdNazvanie(n);
     }

@@ -11,6 +11,10 @@
 #include "app/ProgramGlobals.h"
 #include "exchange/DusKorvex.h"
 #include "marking/KtnPrd.h"
+#include "settings/SfpBar.h"
+
+#include "admin/win/RptList.h"
+#include <QListWidget>
 
 #include <QLabel>
 
@@ -303,6 +307,49 @@ TEST_F(TellorTovMoreTest, AdditionalCodePromptAndReceiptActions)
     EXPECT_TRUE(desk->dopChek());
     EXPECT_TRUE(desk->dopChekDone);
     EXPECT_EQ(err().toStdString(), "");
+}
+
+TEST_F(TellorTovMoreTest, DepartmentPickerOfTheQuickGoodsPanel)
+{
+    SfpBar bar;
+    SfpBar *savedBar = sfpbar;
+    sfpbar = &bar;
+    QFile x(QStringLiteral(":/data/tab/ksfpbar.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+    bar.dsrGrpTov = m.reg->getBinTabDsr(QStringLiteral("Общепит/Группировка товаров"));
+    bar.fnGrpTov = QStringLiteral("/prm/sfpgrp.bin");
+    table(bar.fnGrpTov, bar.dsrGrpTov);
+    setGoods({{"80", "", "Борщ", "90.00", "2"}, {"81", "", "Чай", "20.00", "1"}, {"82", "", "Суп", "80.00", "2"}});
+    // Grouped otherwise: no picker.
+    desk->koOtdForBar();
+    EXPECT_EQ(desk->otdForBarList, nullptr);
+    fk.setReprToFile(bar.fnGrpTov, 0, QStringLiteral("группировка товаров"), QStringLiteral("по отделам,группам"));
+    // No departments table: the numbers in use, sorted, with their names.
+    desk->koOtdForBar();
+    ASSERT_NE(desk->otdForBarList, nullptr);
+    EXPECT_FALSE(desk->otdForBarList->isHidden());
+    EXPECT_EQ(desk->kasRegim, 7);
+    EXPECT_EQ(desk->otdForBarList->lbTitle->text(), QStringLiteral("Выбор отдела"));
+    EXPECT_EQ(desk->otdForBarNoms, (QList<int>{1, 2}));
+    EXPECT_EQ(desk->otdForBarNames, (QStringList{QStringLiteral("Отдел 1"), QStringLiteral("Отдел 2")}));
+    EXPECT_EQ(desk->otdForBarList->list->count(), 2);
+    // A department chosen: its goods; goods without groups make no department current.
+    emit desk->otdForBarList->enter(1);
+    EXPECT_TRUE(desk->otdForBarList->isHidden());
+    EXPECT_EQ(desk->kasRegim, 1);
+    EXPECT_EQ(desk->otdTovList, (QList<int>{0, 2}));
+    EXPECT_EQ(desk->curOtd, -1);
+    // Leaving the picker.
+    desk->koOtdForBar();
+    emit desk->otdForBarList->esc();
+    EXPECT_TRUE(desk->otdForBarList->isHidden());
+    EXPECT_EQ(desk->kasRegim, 1);
+    // No goods at all: no list of departments.
+    setGoods({});
+    desk->koOtdForBar();
+    EXPECT_EQ(err().toStdString(), "Выбор отдела / Нет списка отделов");
+    EXPECT_TRUE(desk->otdForBarList->isHidden());
+    sfpbar = savedBar;
 }
 
 } // namespace
