@@ -104,8 +104,10 @@ protected:
 
 TEST_F(TellorTovMoreTest, UnitsOfTheBackOfficeAreSoldWithTheirRecord)
 {
-    setGoods({{"100", "4600000001000", "Сок", "10.00"}});
+    setGoods({{"100", "4600000001000", "Сок", "10.00", "1", "9"}});
     withUnits();
+    // The desk's own choice lists: with the units, the quantity list.
+    ASSERT_EQ(parseSys(work.path(), QStringLiteral("vibortov.xml")), 0);
     const struct {
         QList<int> keys;  // answer of the choice list
         const char *name;
@@ -129,6 +131,9 @@ TEST_F(TellorTovMoreTest, UnitsOfTheBackOfficeAreSoldWithTheirRecord)
         ASSERT_EQ(l.size(), 1);
         EXPECT_EQ(l[0].name.toStdString(), c.name);
         EXPECT_EQ(l[0].summa, c.summa);
+        // The list showed quantities in the stock column; the line keeps the stock.
+        QByteArray line = desk->pjcc->getRec(desk->lastRecNum);
+        EXPECT_EQ(m.sprav.ostatokFromRecord(j().getTovFromRec(line).left(m.sprav.recLen)), 9000);
         const auto next = after(desk->lastRecNum);
         EXPECT_EQ(next.first.toStdString(), c.next);
         EXPECT_EQ(next.second, c.koeff);
