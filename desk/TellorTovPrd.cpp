@@ -443,18 +443,26 @@ int curTovLine(Tellor &d, QByteArray *line)
 
 } // namespace
 
+namespace {
+
+// The right to correct a line of a sale or return receipt, asked with the
+// prompt of the price or the sum; another receipt kind is refused.
+bool avtKorr(Tellor &d, const QString &what)
+{
+    if (d.chekType == 3)
+        return d.avtOper(QStringLiteral("коррекция суммы возврата"), QStringLiteral("КОРРЕКЦИЯ %1 ВОЗВРАТА").arg(what));
+    if (d.chekType == 2)
+        return d.avtOper(QStringLiteral("коррекция суммы продажи"), QStringLiteral("КОРРЕКЦИЯ %1 ПРОДАЖИ").arg(what));
+    d.outVonError(1, QStringLiteral("Коррекция суммы продажи/возврата."));
+    return false;
+}
+
+} // namespace
+
 int Tellor::koTovCen()
 {
-    if (chekType == 3) {
-        if (!avtOper(QStringLiteral("коррекция суммы возврата"), QStringLiteral("КОРРЕКЦИЯ ЦЕНЫ ВОЗВРАТА")))
-            return 0;
-    } else if (chekType == 2) {
-        if (!avtOper(QStringLiteral("коррекция суммы продажи"), QStringLiteral("КОРРЕКЦИЯ ЦЕНЫ ПРОДАЖИ")))
-            return 0;
-    } else {
-        outVonError(1, QStringLiteral("Коррекция суммы продажи/возврата."));
+    if (!avtKorr(*this, QStringLiteral("ЦЕНЫ")))
         return 0;
-    }
     return novCenLine();
 }
 
@@ -490,16 +498,8 @@ int Tellor::novCenLine()
 int Tellor::koTovSum()
 {
     const QString err = QStringLiteral("Коррекция суммы продажи/возврата.");
-    if (chekType == 3) {
-        if (!avtOper(QStringLiteral("коррекция суммы возврата"), QStringLiteral("КОРРЕКЦИЯ СУММЫ ВОЗВРАТА")))
-            return 0;
-    } else if (chekType == 2) {
-        if (!avtOper(QStringLiteral("коррекция суммы продажи"), QStringLiteral("КОРРЕКЦИЯ СУММЫ ПРОДАЖИ")))
-            return 0;
-    } else {
-        outVonError(1, err);
+    if (!avtKorr(*this, QStringLiteral("СУММЫ")))
         return 0;
-    }
     QByteArray line;
     const int n = curTovLine(*this, &line);
     if (n < 0) {

@@ -376,21 +376,6 @@ TEST_F(TellorTovTest, WeightBarcodes)
     spravwgtbar = saved;
 }
 
-// Keys for the choice list once it is open.
-void answerList(Tellor *d, QList<int> keys)
-{
-    QTimer::singleShot(10, [d, keys]() {
-        if (!d->viborTovWin) {
-            answerList(d, keys);
-            return;
-        }
-        for (int k : keys) {
-            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-            QApplication::sendEvent(d->viborTovWin, &press);
-        }
-    });
-}
-
 TEST_F(TellorTovTest, ChoiceListOfOneCode)
 {
     setGoods({{"80", "", "Хлеб белый", "30.00"}, {"80", "", "Хлеб чёрный", "35.00"}});
