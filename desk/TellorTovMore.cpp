@@ -205,8 +205,7 @@ void Tellor::slOtdForBarExec(int row)
     grFirst = 0;
     grSel = 0;
     setGrNamesNachKonN();
-    bklKlavOtkrCont();
-    obptGrp(QStringLiteral("GR01"));
+    bklKlavOtkr();
 }
 
 void Tellor::slOtdForBarExit()

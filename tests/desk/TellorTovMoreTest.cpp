@@ -15,6 +15,7 @@
 
 #include "admin/win/RptList.h"
 #include <QListWidget>
+#include <QPushButton>
 
 #include <QLabel>
 
@@ -354,6 +355,69 @@ TEST_F(TellorTovMoreTest, DepartmentPickerOfTheQuickGoodsPanel)
     desk->koOtdForBar();
     EXPECT_EQ(err().toStdString(), "Выбор отдела / Нет списка отделов");
     EXPECT_TRUE(desk->otdForBarList->isHidden());
+    sfpbar = savedBar;
+}
+
+TEST_F(TellorTovMoreTest, DepartmentPickerOpensTheDepartmentsGroups)
+{
+    SfpBar bar;
+    SfpBar *savedBar = sfpbar;
+    sfpbar = &bar;
+    QFile x(QStringLiteral(":/data/tab/ksfpbar.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+    bar.dsrGrpTov = m.reg->getBinTabDsr(QStringLiteral("Общепит/Группировка товаров"));
+    bar.fnGrpTov = QStringLiteral("/prm/sfpgrp.bin");
+    table(bar.fnGrpTov, bar.dsrGrpTov);
+    fk.setReprToFile(bar.fnGrpTov, 0, QStringLiteral("группировка товаров"), QStringLiteral("по отделам,группам"));
+    QFile g(testDataPath(QStringLiteral("desk_tovmore/goodsgrp.xml")));
+    ASSERT_EQ(m.reg->xmlFileParser(&g), 0);
+    BinTabDsr *dsr = m.reg->getBinTabDsr(QStringLiteral("ДескТест/ТоварыГр"));
+    ASSERT_NE(dsr, nullptr);
+    m.sprav.tovDsr = dsr;
+    m.setGoodsFields();
+    m.sprav.obpFn = work.path() + QStringLiteral("/dat/obptov.dbt");
+    const char *goods[][4] = {{"80", "Борщ", "2", "5"}, {"81", "Чай", "1", "3"}, {"82", "Суп", "2", "3"}, {"83", "Компот", "2", "5"}};
+    QByteArray all;
+    for (const auto &r : goods) {
+        QByteArray rec = dsr->dfltRec;
+        TabDsr::reprToRec(QString::fromUtf8(r[0]), &rec, dsr, QStringLiteral("код"));
+        TabDsr::reprToRec(QString::fromUtf8(r[1]), &rec, dsr, QStringLiteral("название"));
+        TabDsr::reprToRec(QStringLiteral("10.00"), &rec, dsr, QStringLiteral("цена"));
+        TabDsr::reprToRec(QString::fromUtf8(r[2]), &rec, dsr, QStringLiteral("отдел"));
+        TabDsr::reprToRec(QString::fromUtf8(r[3]), &rec, dsr, QStringLiteral("группа"));
+        all += rec;
+    }
+    QFile f(work.path() + m.sprav.tovFn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(all);
+    f.close();
+    // The quick-goods panel grouped by departments and groups, none chosen yet.
+    desk->sfpBarOk = true;
+    desk->bkKlav.widget = new QWidget(desk->kasWin);
+    desk->bkKlav.widget->hide();
+    for (int i = 0; i < 4; ++i)
+        desk->tovButtons.append(new QPushButton(desk->bkKlav.widget));
+    for (int i = 0; i < 2; ++i)
+        desk->grpButtons.append(new QPushButton(desk->bkKlav.widget));
+    desk->tovPerPage = desk->tovKeyCount = 4;
+    desk->pbTovList = desk->tovButtons;
+    desk->grPerPage = 2;
+    desk->flOtdSel = true;
+    desk->curOtd = -1;
+    // Opening the panel asks the department first.
+    desk->bklKlavOtkr();
+    ASSERT_NE(desk->otdForBarList, nullptr);
+    EXPECT_FALSE(desk->otdForBarList->isHidden());
+    EXPECT_TRUE(desk->bkKlav.widget->isHidden());
+    emit desk->otdForBarList->enter(1);  // department 2
+    EXPECT_EQ(err().toStdString(), "");
+    EXPECT_EQ(desk->curOtd, 2);
+    EXPECT_EQ(desk->otdGrpList, (QList<int>{3, 5}));
+    EXPECT_EQ(desk->grCount, 2);
+    EXPECT_EQ(desk->curGrp, 3);
+    EXPECT_EQ(desk->grpTovList.size(), 1);  // group 3 of department 2: the soup
+    EXPECT_FALSE(desk->bkKlav.widget->isHidden());
+    EXPECT_EQ(desk->kasRegim, 1);
     sfpbar = savedBar;
 }
 
