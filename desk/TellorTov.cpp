@@ -332,6 +332,9 @@ int Tellor::koTov(bool kol, bool ves)
 {
     SysLoad::logText(QStringLiteral("Tellor::koTov: %1 %2").arg(kol).arg(ves));
     emit snTovBeg();
+    if (kol && !(ves ? avtOper(QStringLiteral("ввод кол-ва с весов"), QStringLiteral("ПОЛУЧЕНИЕ ВЕСА"))
+                     : avtOper(QStringLiteral("ввод кол-ва с клавиатуры"), QStringLiteral("ВВОД КОЛИЧЕСТВА"))))
+        return 0;
     int rej = 0;
     if (chekStat == 0) {
         rej = flVzv ? 1 : 0;
@@ -368,6 +371,8 @@ int Tellor::koLastTov()
         outVonError(1, QStringLiteral("Изменение количества товара."));
         return 0;
     }
+    if (!avtOper(QStringLiteral("коррекция кол-ва с клавиатуры"), QStringLiteral("ИЗМЕНЕНИЕ КОЛИЧЕСТВА")))
+        return 0;
     vvKolvo = TabDsr::intFromRec(&line, jrn->tovKolvo) + kolvoScale();
     return kolLastTov(true);
 }
@@ -380,14 +385,19 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         return 0;
     const bool zeroForbidden = nastrterm
         && nastrterm->getOption(QStringLiteral("нулевое количество товара")) == QStringLiteral("запрет операции");
+    if (kol && vvKolvo == 0 && zeroForbidden) {
+        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Нулевое количество товара"));
+        return 0;
+    }
     if (rej == 2) {
         if (chekStat == 1 && chekTip == 3) {
             outError(1, QStringLiteral("Чек возврата."), QStringLiteral("Справка запрещена."));
             return 0;
         }
-    }
-    if (kol && vvKolvo == 0 && zeroForbidden) {
-        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Нулевое количество товара"));
+        if (!avtOper(QStringLiteral("справка"), QStringLiteral("СПРАВКА")))
+            return 0;
+    } else if (egaisKasOk && egaisKvitTov(pjcc)) {
+        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Получена квитанция ЕГАИС. Допродажа запрещена."));
         return 0;
     }
     // Card mode: the discount system's card entry. Only with mode 1 the

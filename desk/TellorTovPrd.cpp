@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
 #include "exchange/DusKorvex.h"
@@ -554,7 +555,11 @@ int Tellor::koTovOtd()
 
 int Tellor::kolLastTov(bool askStorno)
 {
-    Q_UNUSED(askStorno)
+    if (egaisKasOk && egaisKvitTov(pjcc)) {
+        outError(1, QStringLiteral("Регистрация товара"),
+                 QStringLiteral("Получена квитанция ЕГАИС. Допродажа/Сторнирование запрещены."));
+        return 0;
+    }
     QByteArray line;
     const int n = curTovLine(*this, &line);
     if (n < 0) {
@@ -583,6 +588,8 @@ int Tellor::kolLastTov(bool askStorno)
         QByteArray probe = g;
         if (!testPlanOst(diff, &probe))
             return 0;
+    } else if (diff < 0 && askStorno && !avtOper(QStringLiteral("сторно"), QStringLiteral("СТОРНО"))) {
+        return 0;
     }
     const int cena = static_cast<int>(TabDsr::int64FromRec(&line, jrn->jtCena));
     bool ok = true;
@@ -612,7 +619,16 @@ int Tellor::kolLastTov(bool askStorno)
 
 int Tellor::koKolLastTov(bool ves)
 {
-    return kolLastTov(!ves);
+    if (ves) {
+        if (!avtOper(QStringLiteral("коррекция кол-ва с весов"), QStringLiteral("КОРРЕКЦИЯ ВЕСА")))
+            return 0;
+        return kolLastTov(false);
+    }
+    const QString right = QStringLiteral("коррекция кол-ва с клавиатуры");
+    if (!avtOper(right, QStringLiteral("ИЗМЕНЕНИЕ КОЛИЧЕСТВА")))
+        return 0;
+    // A cashier whose right is the administrator's was asked once already.
+    return kolLastTov(!(spravkas && spravkas->pravaDostupa(right, 0) == 2));
 }
 
 int Tellor::koMinusTara()

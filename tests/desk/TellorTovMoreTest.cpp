@@ -421,4 +421,44 @@ TEST_F(TellorTovMoreTest, DepartmentPickerOpensTheDepartmentsGroups)
     sfpbar = savedBar;
 }
 
+TEST_F(TellorTovMoreTest, EntryAndQuantityChangesAskTheirRights)
+{
+    setGoods({{"75", "", "Кефир", "40.00"}});
+    const struct {
+        const char *right;
+        const char *keys;  // typed after two units are in the receipt
+        int kolvo;         // else the quantity given to "KOLLASTTOV", -1 "LASTTOV"
+    } cases[] = {
+        {"ввод кол-ва с клавиатуры", "2 UMNOG 75 TOVAR", 0},
+        {"коррекция кол-ва с клавиатуры", "", -1},  // "LASTTOV"
+        {"коррекция кол-ва с клавиатуры", "", 3000},
+        {"сторно", "", 1000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.right);
+        newReceipt();
+        table(kas.prdsFn, m.reg->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа")));
+        type(QStringLiteral("2 UMNOG 75 TOVAR"));
+        ASSERT_EQ(err().toStdString(), "");
+        fk.setReprToFile(kas.prdsFn, 0, QString::fromUtf8(c.right), QStringLiteral("-"));
+        if (*c.keys) {
+            type(QString::fromUtf8(c.keys));
+        } else {
+            desk->vvKolvo = c.kolvo;
+            desk->koHandle(c.kolvo < 0 ? QStringLiteral("LASTTOV") : QStringLiteral("KOLLASTTOV"));
+        }
+        EXPECT_EQ(err().toStdString(), std::string(c.right) + " / Операция запрещена");
+        ASSERT_EQ(lines_().size(), 1);
+        EXPECT_EQ(lines_()[0].kolvo, 2000);
+    }
+    // The enquiry asks its right too and shows nothing when refused.
+    newReceipt();
+    type(QStringLiteral("75 TOVAR"));
+    fk.setReprToFile(kas.prdsFn, 0, QStringLiteral("справка"), QStringLiteral("-"));
+    desk->sprTovRec.clear();
+    type(QStringLiteral("SPRAVKA 75 TOVAR"));
+    EXPECT_EQ(err().toStdString(), "справка / Операция запрещена");
+    EXPECT_TRUE(desk->sprTovRec.isEmpty());
+}
+
 } // namespace
