@@ -11,6 +11,7 @@
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
 #include "discount/Skidka.h"
+#include "egais/EgaisTellor.h"
 #include "exchange/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -536,6 +537,11 @@ bool Tellor::testVremProd(QByteArray *rec, bool wrJrn)
     if (!spravtov || !spravtov->nachProdFld || !spravtov->konProdFld)
         return true;
     if (!vremProdStart())
+        return true;
+    // EGAIS alcohol and beer keep to the sale times of EGAIS.
+    if (egaisKasOk && pegaiskas && pegaiskas->getParmSUP()
+        && (pegaiskas->ifAlkEgais(rec, alkTov, false) || (pktnprd && pktnprd->ifPivKTNSUP(rec))
+            || pegaiskas->ifPivEgais(rec)))
         return true;
     const QString from = TabDsr::reprFromRec(rec, spravtov->nachProdFld, QString()).trimmed();
     const QString to = TabDsr::reprFromRec(rec, spravtov->konProdFld, QString()).trimmed();

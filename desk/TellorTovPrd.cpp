@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
+#include "discount/Skidka.h"
 #include "egais/EgaisTellor.h"
 #include "exchange/DusKorvex.h"
 #include "exchange/DusZelmar.h"
@@ -267,7 +268,8 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         return;
     bool ok = false;
     // A promotion's lines stay its own: they never merge with an equal line.
-    const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk, false);
+    const bool pokol = !skidka || skidka->getTovPokol(rec) != 0;
+    const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk && pokol, false);
     if (n < 0) {
         outError(1, title, QStringLiteral("Строка не записана в чек"));
         return;
@@ -572,10 +574,19 @@ int Tellor::kolLastTov(bool askStorno)
         return 0;
     }
     QByteArray g = lineGoods(line);
+    const QString noChange = QStringLiteral("Изменение количества запрещено");
+    if (egaisKasOk && pegaiskas
+        && (pjcc->findKopSubTov(n, jrn->kopEGAISM1) >= 0 || pegaiskas->ifAlkEgais(&g, alkTov, false))) {
+        outError(1, noChange, QStringLiteral("Ошибка регистрации алкоголя"));
+        return 0;
+    }
     int a = 0, kind = -1;
     if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind)) {
-        outError(1, QStringLiteral("Изменение количества запрещено"),
-                 QStringLiteral("Ошибка регистрации маркированного товара"));
+        outError(1, noChange, QStringLiteral("Ошибка регистрации маркированного товара"));
+        return 0;
+    }
+    if (skidka && skidka->getTovPokol(g) == 0) {
+        outError(1, noChange, QStringLiteral("Ошибка регистрации товара со скидкой"));
         return 0;
     }
     if (pduszelmar && !pduszelmar->testDrobnKol(vvKolvo, g)) {

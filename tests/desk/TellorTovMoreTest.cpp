@@ -8,6 +8,7 @@
 #include "TovDeskTest.h"
 
 #include "admin/win/VneshChek.h"
+#include "discount/Skidka.h"
 #include "app/ProgramGlobals.h"
 #include "exchange/DusKorvex.h"
 #include "marking/KtnPrd.h"
@@ -45,6 +46,19 @@ public:
         *kind = marked ? 1 : -1;
         return marked;
     }
+};
+
+// A discount system that may forbid adding a repeated sale to its line.
+class PokolSkidka : public Skidka
+{
+public:
+    int pokol = 1;
+    QString getErrText(int) override { return QString(); }
+    TypeTestDkRez testDK(TypeWDrez, JrnCurCh *, Tellor *) override { return TypeTestDkRez(); }
+    TypeWDrez typeDisc(QByteArray, int, JrnCurCh *, Tellor *) override { return TypeWDrez(); }
+    TypeWDrez typeAvt(QByteArray, int) override { return TypeWDrez(); }
+    void chekRpt(JrnCurCh *) override {}
+    int getTovPokol(QByteArray &) override { return pokol; }
 };
 
 class TellorTovMoreTest : public TovDeskTest
@@ -459,6 +473,32 @@ TEST_F(TellorTovMoreTest, EntryAndQuantityChangesAskTheirRights)
     type(QStringLiteral("SPRAVKA 75 TOVAR"));
     EXPECT_EQ(err().toStdString(), "справка / Операция запрещена");
     EXPECT_TRUE(desk->sprTovRec.isEmpty());
+}
+
+TEST_F(TellorTovMoreTest, DiscountSystemDecidesWhetherRepeatedSalesMerge)
+{
+    setGoods({{"76", "", "Ряженка", "45.00"}});
+    PokolSkidka sk;
+    Skidka *saved = skidka;
+    skidka = &sk;
+    const struct {
+        int pokol;
+        int lines;
+        const char *kolError;
+    } cases[] = {{1, 1, ""}, {0, 2, "Изменение количества запрещено / Ошибка регистрации товара со скидкой"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pokol);
+        newReceipt();
+        sk.pokol = c.pokol;
+        type(QStringLiteral("76 TOVAR"));
+        type(QStringLiteral("76 TOVAR"));
+        EXPECT_EQ(err().toStdString(), "");
+        EXPECT_EQ(lines_().size(), c.lines);
+        desk->vvKolvo = 5000;
+        desk->koHandle(QStringLiteral("KOLLASTTOV"));
+        EXPECT_EQ(err().toStdString(), c.kolError);
+    }
+    skidka = saved;
 }
 
 } // namespace
