@@ -74,6 +74,8 @@ protected:
     void TearDown() override
     {
         vneshchek = nullptr;
+        if (barSet)
+            sfpbar = savedBar;
         TovDeskTest::TearDown();
     }
     // Units of measure of goods "100": a pack of 6 and a box of 12.
@@ -112,9 +114,24 @@ protected:
         return {j().getStrKop(j().getOper(&r)), TabDsr::intFromRec(&r, j().tovKolvo)};
     }
     void sfp(const QString &fld, const QString &v) { fk.setReprToFile(nt.fnSfp, 0, fld, v); }
+    // The quick-goods panel's settings with their grouping table.
+    void quickPanel()
+    {
+        savedBar = sfpbar;
+        barSet = true;
+        sfpbar = &bar;
+        QFile x(QStringLiteral(":/data/tab/ksfpbar.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+        bar.dsrGrpTov = m.reg->getBinTabDsr(QStringLiteral("Общепит/Группировка товаров"));
+        bar.fnGrpTov = QStringLiteral("/prm/sfpgrp.bin");
+        table(bar.fnGrpTov, bar.dsrGrpTov);
+    }
 
     DusKorvex korvex;
     TestKtn ktn;
+    SfpBar bar;
+    SfpBar *savedBar = nullptr;
+    bool barSet = false;  // the panel's settings are the test's
 };
 
 TEST_F(TellorTovMoreTest, UnitsOfTheBackOfficeAreSoldWithTheirRecord)
@@ -331,14 +348,7 @@ TEST_F(TellorTovMoreTest, AdditionalCodePromptAndReceiptActions)
 
 TEST_F(TellorTovMoreTest, DepartmentPickerOfTheQuickGoodsPanel)
 {
-    SfpBar bar;
-    SfpBar *savedBar = sfpbar;
-    sfpbar = &bar;
-    QFile x(QStringLiteral(":/data/tab/ksfpbar.xml"));
-    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
-    bar.dsrGrpTov = m.reg->getBinTabDsr(QStringLiteral("Общепит/Группировка товаров"));
-    bar.fnGrpTov = QStringLiteral("/prm/sfpgrp.bin");
-    table(bar.fnGrpTov, bar.dsrGrpTov);
+    quickPanel();
     setGoods({{"80", "", "Борщ", "90.00", "2"}, {"81", "", "Чай", "20.00", "1"}, {"82", "", "Суп", "80.00", "2"}});
     // Grouped otherwise: no picker.
     desk->koOtdForBar();
@@ -369,19 +379,11 @@ TEST_F(TellorTovMoreTest, DepartmentPickerOfTheQuickGoodsPanel)
     desk->koOtdForBar();
     EXPECT_EQ(err().toStdString(), "Выбор отдела / Нет списка отделов");
     EXPECT_TRUE(desk->otdForBarList->isHidden());
-    sfpbar = savedBar;
 }
 
 TEST_F(TellorTovMoreTest, DepartmentPickerOpensTheDepartmentsGroups)
 {
-    SfpBar bar;
-    SfpBar *savedBar = sfpbar;
-    sfpbar = &bar;
-    QFile x(QStringLiteral(":/data/tab/ksfpbar.xml"));
-    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
-    bar.dsrGrpTov = m.reg->getBinTabDsr(QStringLiteral("Общепит/Группировка товаров"));
-    bar.fnGrpTov = QStringLiteral("/prm/sfpgrp.bin");
-    table(bar.fnGrpTov, bar.dsrGrpTov);
+    quickPanel();
     fk.setReprToFile(bar.fnGrpTov, 0, QStringLiteral("группировка товаров"), QStringLiteral("по отделам,группам"));
     QFile g(testDataPath(QStringLiteral("desk_tovmore/goodsgrp.xml")));
     ASSERT_EQ(m.reg->xmlFileParser(&g), 0);
@@ -432,7 +434,6 @@ TEST_F(TellorTovMoreTest, DepartmentPickerOpensTheDepartmentsGroups)
     EXPECT_EQ(desk->grpTovList.size(), 1);  // group 3 of department 2: the soup
     EXPECT_FALSE(desk->bkKlav.widget->isHidden());
     EXPECT_EQ(desk->kasRegim, 1);
-    sfpbar = savedBar;
 }
 
 TEST_F(TellorTovMoreTest, EntryAndQuantityChangesAskTheirRights)
