@@ -1480,13 +1480,32 @@ public:
     QString poiskTitle() const;
     int poiskStartCol() const;
 
-public slots:
-    // The department picker of a barcode sale (placeholders until built).
-    void slOtdForBarExec(int otdndx);
-    void slOtdForBarExit();
-
 private:
     void kxyText(const TypeKXY &kxyp);
+
+    // ---- Goods lookup and goods lines: more ----
+public:
+    // One record in the search order, the last match in file order; no
+    // back-office units, no choice.
+    QByteArray koFindTovCode(int *ost, int *cnt);
+    // The record chosen in the goods search window as the only hit.
+    QByteArray koViborTovRec(int *ost, int *cnt);
+    // Field "номер" of a row of the goods directory's groups / departments.
+    QString getReprGrp(int row);
+    QString getReprOtd(int row);
+    // Tobacco sold at the price of its mark: refused with its error.
+    bool testTbkTov(QByteArray rec);
+    // The additional-code prompt: true when confirmed, the code in *kod.
+    bool dopKod(const QString &caption, QByteArray *kod);
+    void slOtdForBarExec(int row);
+    void slOtdForBarExit();
+    QStringList otdForBarNames;
+    QList<int> otdForBarNoms;
+    int otdForBarRows = 0;
+
+private:
+    // Steps of the new price of the current line after its authorization.
+    int novCenLine();
 };
 
 

@@ -26,36 +26,6 @@ void Tellor::quiet(const QString &name) const
         SysLoad::logText(QStringLiteral("Tellor::%1:").arg(name));
 }
 
-int Tellor::koRuchNovCen()
-{
-    return notBuilt(QStringLiteral("koRuchNovCen"));
-}
-
-
-
-
-
-
-
-
-
-
-int Tellor::koOtdForBar()
-{
-    return notBuilt(QStringLiteral("koOtdForBar"));
-}
-
-// The department list of a barcode sale comes with the department picker.
-void Tellor::slOtdForBarExec(int otdndx)
-{
-    SysLoad::logText(QStringLiteral("Tellor::slOtdForBarExec: %1").arg(otdndx));
-}
-
-void Tellor::slOtdForBarExit()
-{
-    quiet(QStringLiteral("slOtdForBarExit"));
-}
-
 int Tellor::getCurTovRowOnRecNum(int rec)
 {
     quiet(QStringLiteral("getCurTovRowOnRecNum"));

@@ -11,6 +11,7 @@
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
 #include "discount/Skidka.h"
+#include "egais/EgaisTellor.h"
 #include "exchange/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -226,7 +227,9 @@ QByteArray Tellor::viborTov(const QByteArray &recs)
     bool differ = false;
     for (int k : tovKolvoList)
         differ = differ || k != tovKolvoList.value(0);
-    const bool withKolvo = spravtov->ostatokFld && tovKolvoList.size() >= 2 && differ;
+    // Only a desk whose screens have the quantity list shows it.
+    const bool withKolvo = spravtov->ostatokFld && tovKolvoList.size() >= 2 && differ && tabDsr
+        && tabDsr->findXmlTabVal(QStringLiteral("Кассир/Выбор товараКолво/дк"));
     if (withKolvo) {
         // The list shows what each hit stands for in the stock column.
         view = QStringLiteral("Кассир/Выбор товараКолво");
@@ -286,11 +289,26 @@ bool Tellor::markaToBarCode()
     if (!spravtov || !spravtov->barcodeFld || vvBarcode.size() <= spravtov->barMaxLen)
         return false;
     // The marking part reads the goods barcode out of a marking code.
-    if (!pktnprd) {
+    QByteArray bar;
+    if (!pktnprd || !pktnprd->markaToBarCode(vvBarcode, &bar) || bar.isEmpty()) {
         outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Отсканирована не марка честного знака."));
         return true;
     }
-    return false;
+    ktnMarka = KtnPrd::insGStoMarka(QString::fromLatin1(vvBarcode)).toLocal8Bit();
+    vvBarcode = bar;
+    int ost = 0, cnt = 0;
+    const QByteArray recs = koFindAllBarCode(&ost, &cnt);
+    QByteArray rec = firstRec(recs);
+    int tip = 0, vid = -1;
+    if (cnt <= 0 || rec.isEmpty() || !pktnprd->ifTovKTN(&rec, &tip, &vid))
+        return false;
+    if (nastrterm && nastrterm->isKtn()) {
+        SysLoad::logText(QStringLiteral("Tellor::markaToBarCode ktn: %1 %2")
+                             .arg(QString::fromLocal8Bit(vvBarcode), QString::fromLocal8Bit(ktnMarka)));
+        return true;
+    }
+    outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Контроль марочной продукции отключен."));
+    return true;
 }
 
 int Tellor::getIntGrp(int row)
@@ -315,6 +333,9 @@ int Tellor::koTov(bool kol, bool ves)
 {
     SysLoad::logText(QStringLiteral("Tellor::koTov: %1 %2").arg(kol).arg(ves));
     emit snTovBeg();
+    if (kol && !(ves ? avtOper(QStringLiteral("ввод кол-ва с весов"), QStringLiteral("ПОЛУЧЕНИЕ ВЕСА"))
+                     : avtOper(QStringLiteral("ввод кол-ва с клавиатуры"), QStringLiteral("ВВОД КОЛИЧЕСТВА"))))
+        return 0;
     int rej = 0;
     if (chekStat == 0) {
         rej = flVzv ? 1 : 0;
@@ -351,6 +372,8 @@ int Tellor::koLastTov()
         outVonError(1, QStringLiteral("Изменение количества товара."));
         return 0;
     }
+    if (!avtOper(QStringLiteral("коррекция кол-ва с клавиатуры"), QStringLiteral("ИЗМЕНЕНИЕ КОЛИЧЕСТВА")))
+        return 0;
     vvKolvo = TabDsr::intFromRec(&line, jrn->tovKolvo) + kolvoScale();
     return kolLastTov(true);
 }
@@ -363,14 +386,19 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         return 0;
     const bool zeroForbidden = nastrterm
         && nastrterm->getOption(QStringLiteral("нулевое количество товара")) == QStringLiteral("запрет операции");
+    if (kol && vvKolvo == 0 && zeroForbidden) {
+        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Нулевое количество товара"));
+        return 0;
+    }
     if (rej == 2) {
         if (chekStat == 1 && chekTip == 3) {
             outError(1, QStringLiteral("Чек возврата."), QStringLiteral("Справка запрещена."));
             return 0;
         }
-    }
-    if (kol && vvKolvo == 0 && zeroForbidden) {
-        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Нулевое количество товара"));
+        if (!avtOper(QStringLiteral("справка"), QStringLiteral("СПРАВКА")))
+            return 0;
+    } else if (egaisKasOk && egaisKvitTov(pjcc)) {
+        outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Получена квитанция ЕГАИС. Допродажа запрещена."));
         return 0;
     }
     // Card mode: the discount system's card entry. Only with mode 1 the
@@ -475,9 +503,10 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         if (!testVremProd(&rec, true))
             return 0;
     }
+    // A unit of measure of the back office chosen: its record follows the line.
     QByteArray edIzm;
-    if (pduskorvex && vibTovNdx >= nTovSprav && vibTovNdx > 0)
-        SysLoad::logText(QStringLiteral("Tellor::koPrdTov: единица измерения %1").arg(vibTovNdx - nTovSprav));
+    if (pduskorvex && vibTovNdx >= nTovSprav)
+        edIzm = pduskorvex->creEdIzmTov(vibTovNdx - nTovSprav, rec);
     koPrd(rec, kol, rej, mark, edIzm);
     return 0;
 }
@@ -497,10 +526,7 @@ bool Tellor::testPlanOst(int kolvo, QByteArray *rec)
     const int rest = ost - inChek;
     spravtov->ostatokToRecord(rec, rest);
     if (ost < kolvo + inChek && !nastrterm->prdPriOtrOst()) {
-        const int price = spravtov->cenaFromRecord(*rec);
-        outError(1, QStringLiteral("Мало товара."),
-                 QStringLiteral("%1: остаток %2").arg(spravtov->nameFromRecord(*rec), tellorKolvoText(rest)));
-        Q_UNUSED(price)
+        ostOtkr(kolvo, spravtov->cenaFromRecord(*rec), 0, spravtov->nameFromRecord(*rec), rest);
         return false;
     }
     return true;
@@ -511,6 +537,11 @@ bool Tellor::testVremProd(QByteArray *rec, bool wrJrn)
     if (!spravtov || !spravtov->nachProdFld || !spravtov->konProdFld)
         return true;
     if (!vremProdStart())
+        return true;
+    // EGAIS alcohol and beer keep to the sale times of EGAIS.
+    if (egaisKasOk && pegaiskas && pegaiskas->getParmSUP()
+        && (pegaiskas->ifAlkEgais(rec, alkTov, false) || (pktnprd && pktnprd->ifPivKTNSUP(rec))
+            || pegaiskas->ifPivEgais(rec)))
         return true;
     const QString from = TabDsr::reprFromRec(rec, spravtov->nachProdFld, QString()).trimmed();
     const QString to = TabDsr::reprFromRec(rec, spravtov->konProdFld, QString()).trimmed();

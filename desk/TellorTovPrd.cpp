@@ -7,6 +7,7 @@
 #include "app/ProgramGlobals.h"
 
 #include "app/RazbInp.h"
+#include "admin/win/VneshChek.h"
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
@@ -14,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
+#include "discount/Skidka.h"
 #include "egais/EgaisTellor.h"
 #include "exchange/DusKorvex.h"
 #include "exchange/DusZelmar.h"
@@ -26,6 +29,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/KoefOpl.h"
 #include "tables/TabDsr.h"
+#include "ui/KasWin.h"
 
 QString tellorKolvoText(int kolvo);
 
@@ -166,9 +170,18 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
             outVonError(1, QStringLiteral("Чек возврата товара."));
             return;
         }
+        if (chekStat != 1) {
+            if (getStat(QStringLiteral("koPrd"), QStringLiteral("Справка.")) != 0)
+                return;
+            if (!testDJa(QStringLiteral("Справка.")))
+                return;
+        }
         sprTovRec = jrn->creTovRec(QStringLiteral("SPRTOV"), vvKolvo, summa, rec);
         dpRec = sprTovRec;
-        outTovParm(vvKolvo, cena, summa, name);
+        if (sprOtdelno)
+            sprOtkr(vvKolvo, cena, summa, name, spravtov->ostatokFld ? spravtov->ostatokFromRecord(rec) : 0);
+        else
+            outTovParm(vvKolvo, cena, summa, name);
         flLastTovKol = kol;
         return;
     }
@@ -251,7 +264,8 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
         return;
     bool ok = false;
     // A promotion's lines stay its own: they never merge with an equal line.
-    const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk, false);
+    const bool pokol = !skidka || skidka->getTovPokol(rec) != 0;
+    const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk && pokol, false);
     if (n < 0) {
         outError(1, title, QStringLiteral("Строка не записана в чек"));
         return;
@@ -293,8 +307,16 @@ bool Tellor::dopPos()
 
 bool Tellor::dopChek()
 {
-    dopChekDone = true;
-    return true;
+    // The back-office link's seller choice per receipt comes with its
+    // exchange; the external-receipt module runs its own actions.
+    dopChekDone = false;
+    bool ok = true;
+    if (vneshchek && !vneshchek->dopChek(pjcc, kasWin)) {
+        outError(1, QStringLiteral("Доп. действия на чек"), vneshchek->getLastMsg());
+        ok = false;
+    }
+    dopChekDone = ok;
+    return ok;
 }
 
 int Tellor::getFrForTovRec(int n)
@@ -420,12 +442,31 @@ int curTovLine(Tellor &d, QByteArray *line)
 
 } // namespace
 
+namespace {
+
+// The right to correct a line of a sale or return receipt, asked with the
+// prompt of the price or the sum; another receipt kind is refused.
+bool avtKorr(Tellor &d, const QString &what)
+{
+    if (d.chekType == 3)
+        return d.avtOper(QStringLiteral("коррекция суммы возврата"), QStringLiteral("КОРРЕКЦИЯ %1 ВОЗВРАТА").arg(what));
+    if (d.chekType == 2)
+        return d.avtOper(QStringLiteral("коррекция суммы продажи"), QStringLiteral("КОРРЕКЦИЯ %1 ПРОДАЖИ").arg(what));
+    d.outVonError(1, QStringLiteral("Коррекция суммы продажи/возврата."));
+    return false;
+}
+
+} // namespace
+
 int Tellor::koTovCen()
 {
-    if (chekType != 2 && chekType != 3) {
-        outVonError(1, QStringLiteral("Коррекция суммы продажи/возврата."));
+    if (!avtKorr(*this, QStringLiteral("ЦЕНЫ")))
         return 0;
-    }
+    return novCenLine();
+}
+
+int Tellor::novCenLine()
+{
     QByteArray line;
     const int n = curTovLine(*this, &line);
     if (n == -1 && pjcc->getCurRecNum(curRow) >= 0) {
@@ -437,6 +478,8 @@ int Tellor::koTovCen()
         return 0;
     }
     QByteArray g = lineGoods(line);
+    if (testTbkTov(g))
+        return 0;
     vvKolvo = TabDsr::intFromRec(&line, jrn->tovKolvo);
     spravtov->cenaToRecord(&g, vvSumma);
     bool ok = true;
@@ -454,10 +497,8 @@ int Tellor::koTovCen()
 int Tellor::koTovSum()
 {
     const QString err = QStringLiteral("Коррекция суммы продажи/возврата.");
-    if (chekType != 2 && chekType != 3) {
-        outVonError(1, err);
+    if (!avtKorr(*this, QStringLiteral("СУММЫ")))
         return 0;
-    }
     QByteArray line;
     const int n = curTovLine(*this, &line);
     if (n < 0) {
@@ -487,6 +528,8 @@ int Tellor::koTovOtd()
         outError(1, QStringLiteral("Коррекция отдела."), QStringLiteral("В справочнике товаров нет поля 'отдел'."));
         return 0;
     }
+    if (!avtOper(QStringLiteral("коррекция отдела"), QStringLiteral("КОРРЕКЦИЯ ОТДЕЛА")))
+        return 0;
     QByteArray line;
     const int n = curTovLine(*this, &line);
     if (n < 0) {
@@ -510,7 +553,11 @@ int Tellor::koTovOtd()
 
 int Tellor::kolLastTov(bool askStorno)
 {
-    Q_UNUSED(askStorno)
+    if (egaisKasOk && egaisKvitTov(pjcc)) {
+        outError(1, QStringLiteral("Регистрация товара"),
+                 QStringLiteral("Получена квитанция ЕГАИС. Допродажа/Сторнирование запрещены."));
+        return 0;
+    }
     QByteArray line;
     const int n = curTovLine(*this, &line);
     if (n < 0) {
@@ -523,10 +570,19 @@ int Tellor::kolLastTov(bool askStorno)
         return 0;
     }
     QByteArray g = lineGoods(line);
+    const QString noChange = QStringLiteral("Изменение количества запрещено");
+    if (egaisKasOk && pegaiskas
+        && (pjcc->findKopSubTov(n, jrn->kopEGAISM1) >= 0 || pegaiskas->ifAlkEgais(&g, alkTov, false))) {
+        outError(1, noChange, QStringLiteral("Ошибка регистрации алкоголя"));
+        return 0;
+    }
     int a = 0, kind = -1;
     if (pktnprd && pktnprd->ifTovKTN(&g, &a, &kind)) {
-        outError(1, QStringLiteral("Изменение количества запрещено"),
-                 QStringLiteral("Ошибка регистрации маркированного товара"));
+        outError(1, noChange, QStringLiteral("Ошибка регистрации маркированного товара"));
+        return 0;
+    }
+    if (skidka && skidka->getTovPokol(g) == 0) {
+        outError(1, noChange, QStringLiteral("Ошибка регистрации товара со скидкой"));
         return 0;
     }
     if (pduszelmar && !pduszelmar->testDrobnKol(vvKolvo, g)) {
@@ -539,6 +595,8 @@ int Tellor::kolLastTov(bool askStorno)
         QByteArray probe = g;
         if (!testPlanOst(diff, &probe))
             return 0;
+    } else if (diff < 0 && askStorno && !avtOper(QStringLiteral("сторно"), QStringLiteral("СТОРНО"))) {
+        return 0;
     }
     const int cena = static_cast<int>(TabDsr::int64FromRec(&line, jrn->jtCena));
     bool ok = true;
@@ -568,7 +626,16 @@ int Tellor::kolLastTov(bool askStorno)
 
 int Tellor::koKolLastTov(bool ves)
 {
-    return kolLastTov(!ves);
+    if (ves) {
+        if (!avtOper(QStringLiteral("коррекция кол-ва с весов"), QStringLiteral("КОРРЕКЦИЯ ВЕСА")))
+            return 0;
+        return kolLastTov(false);
+    }
+    const QString right = QStringLiteral("коррекция кол-ва с клавиатуры");
+    if (!avtOper(right, QStringLiteral("ИЗМЕНЕНИЕ КОЛИЧЕСТВА")))
+        return 0;
+    // A cashier whose right is the administrator's was asked once already.
+    return kolLastTov(!(spravkas && spravkas->pravaDostupa(right, 0) == 2));
 }
 
 int Tellor::koMinusTara()

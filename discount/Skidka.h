@@ -73,6 +73,12 @@ public:
     // window, other values cards only from the scanner or reader (1 lets the
     // desk's own barcode table recognise card layouts).
     virtual int odk() { return 0; }
+    // Nonzero: a repeated sale of the goods adds to the quantity of its line.
+    virtual int getTovPokol(QByteArray &tovRec)
+    {
+        Q_UNUSED(tovRec);
+        return 1;
+    }
     // Computes the automatic discounts; 0 done, -1 not finished, else a
     // code for getErrText.
     virtual int vichAvtSkd(JrnCurCh *receipt, Tellor *desk, bool interim)

@@ -132,6 +132,19 @@ QByteArray DusKorvex::findAll(const QByteArray& key, int* count, const QByteArra
     return res;
 }
 
+QByteArray DusKorvex::creEdIzmTov(int n, const QByteArray& tovRec) const
+{
+    const int edLen = edIzmDsr ? edIzmDsr->recLen : 0;
+    if (!jrn || edLen <= 0 || n < 0 || n >= lastKoeffs.size() || lastRecs.size() < (n + 1) * edLen)
+        return QByteArray();
+    BinTabDsr* tov = spravtov ? spravtov->tovDsr : nullptr;
+    const QByteArray ed = lastRecs.mid(n * edLen, edLen);
+    QByteArray rec = tovRec;
+    for (const char* f : {"штрихкод", "код", "название", "цена"})
+        copyFld(&rec, fldOf(tov, f), ed, fldOf(edIzmDsr, f));
+    return jrn->creTovRec(QStringLiteral("EDIZMTOV"), lastKoeffs.at(n), 0, rec);
+}
+
 QByteArray DusKorvex::findBarCode(const QByteArray& barcode, int* rest, int* count, int mode, QByteArray* extra)
 {
     if (rest)

@@ -43,6 +43,11 @@ public:
     // The same for the unit rows of a goods code; tovRec is always adapted.
     QByteArray findAllTovCode(const QByteArray& code, int* count, const QByteArray& tovRec,
                               QList<int>* koeffs = nullptr);
+    // The "EDIZMTOV" journal record of the n-th unit row of the last
+    // findAllBarCode / findAllTovCode: the goods record with the unit's
+    // barcode, code, name and price, the quantity the unit's coefficient.
+    // Empty when n is out of range.
+    QByteArray creEdIzmTov(int n, const QByteArray& tovRec) const;
 
     // --- HTTP reserve copy of the shift journals -------------------------
     // The transaction lines of the text report for one block of journal

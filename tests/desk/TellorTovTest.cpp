@@ -2,7 +2,8 @@
 // open receipt, with the search order, stock, sale time, sum limit, free
 // price, department, corrections of the current line, tare and grouping.
 
-#include "DeskTestUtil.h"
+#include "ScriptFr.h"
+#include "TovDeskTest.h"
 
 #include "common/MoneyArith.h"
 #include "directories/SpravWgtBar.h"
@@ -13,129 +14,17 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <QWidget>
 
 namespace {
 
-QDateTime clockNow;
-QDateTime testClock()
+using namespace z7test;
+
+class TellorTovTest : public TovDeskTest
 {
-    return clockNow;
-}
-
-struct Goods {
-    const char *kod;
-    const char *bar;
-    const char *name;
-    const char *cena;
-    const char *otdel = "1";
-    const char *ost = "0";
-    const char *from = "";
-    const char *to = "";
-};
-
-class TellorTovTest : public z7test::DeskTest
-{
-protected:
-    void SetUp() override
-    {
-        DeskTest::SetUp();
-        QFile g(z7test::testDataPath(QStringLiteral("desk_goods/goods.xml")));
-        ASSERT_EQ(m.reg->xmlFileParser(&g), 0);
-        // The goods choice list's screen with its key help.
-        ASSERT_EQ(z7test::parseSys(work.path(), QStringLiteral("helpklav.xml")), 0);
-        QFile v(z7test::testDataPath(QStringLiteral("desk_goods/vibortov.xml")));
-        ASSERT_EQ(tabDsr->xmlFileParser(&v), 0) << tabDsr->getErrText().toStdString();
-        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
-        m.sprav.optDsr = m.reg->getBinTabDsr(QStringLiteral("ДескТест/Опции товаров"));
-        m.sprav.optFn = QStringLiteral("/dat/pkm.opt");
-        table(m.sprav.optFn, m.sprav.optDsr);
-        nt.dsrOst = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Остатки"));
-        nt.fnOst = QStringLiteral("/prm/nastr.ost");
-        table(nt.fnOst, nt.dsrOst);
-        savedClock = Tellor::tovClock;
-        clockNow = QDateTime(QDate(2026, 12, 17), QTime(12, 0));
-        Tellor::tovClock = testClock;
-        desk->poiskTovKey = QStringLiteral("код;штрихкод");
-        ASSERT_EQ(kolvoScale(), 1000);
-    }
-    void TearDown() override
-    {
-        Tellor::tovClock = savedClock;
-        DeskTest::TearDown();
-    }
-
-    // Goods with a sale window: a layout of its own, whose journal copy of
-    // the goods is not read by these tests.
-    void withSaleWindow()
-    {
-        m.sprav.tovDsr = m.reg->getBinTabDsr(QStringLiteral("ДескТест/Товары"));
-        ASSERT_NE(m.sprav.tovDsr, nullptr);
-        m.setGoodsFields();
-        m.sprav.nachProdFld = TabDsr::getTabFld(m.sprav.tovDsr, QStringLiteral("нач.прод."));
-        m.sprav.konProdFld = TabDsr::getTabFld(m.sprav.tovDsr, QStringLiteral("кон.прод."));
-    }
-    QByteArray rec(const Goods &g) const
-    {
-        return m.goods({{QStringLiteral("код"), QString::fromUtf8(g.kod)},
-                        {QStringLiteral("штрихкод"), QString::fromUtf8(g.bar)},
-                        {QStringLiteral("название"), QString::fromUtf8(g.name)},
-                        {QStringLiteral("цена"), QString::fromUtf8(g.cena)},
-                        {QStringLiteral("отдел"), QString::fromUtf8(g.otdel)},
-                        {QStringLiteral("налог"), QStringLiteral("1")},
-                        {QStringLiteral("план.остаток"), QString::fromUtf8(g.ost)},
-                        {QStringLiteral("нач.прод."), QString::fromUtf8(g.from)},
-                        {QStringLiteral("кон.прод."), QString::fromUtf8(g.to)}})
-            .left(m.sprav.tovDsr->recLen);
-    }
-    void setGoods(const QList<Goods> &list)
-    {
-        QByteArray all;
-        for (const Goods &g : list)
-            all += rec(g);
-        QFile f(work.path() + m.sprav.tovFn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(all);
-    }
-    void opt(const QString &fld, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, fld, v); }
-    void reset()
-    {
-        desk->lastErrCode = 0;
-        desk->lastErrText.clear();
-        desk->lastErrTitle.clear();
-    }
-    void newReceipt()
-    {
-        desk->pjcc->clear();
-        desk->chekStat = desk->chekTip = desk->chekType = 0;
-        desk->begChekDT = QDateTime();
-        reset();
-    }
-    // The goods lines of the open receipt: quantity, sum, and the name.
-    struct Line {
-        int kolvo, summa, skdTip, skdSumma;
-        QString name;
-    };
-    QList<Line> lines_()
-    {
-        QList<Line> r;
-        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
-            QByteArray x = desk->pjcc->getRec(i);
-            if (j().getOper(&x) != j().kopTOV)
-                continue;
-            QByteArray g = j().getTovFromRec(x);
-            r.append({TabDsr::intFromRec(&x, j().tovKolvo), TabDsr::intFromRec(&x, j().tovSumma),
-                      TabDsr::intFromRec(&x, j().tovSkdTip), TabDsr::intFromRec(&x, j().tovSkdSumma),
-                      m.sprav.nameFromRecord(g)});
-        }
-        return r;
-    }
-    Jrn &j() { return m.model; }
-    QString err() const { return desk->lastErrCode ? desk->lastErrTitle + QLatin1String(" / ") + desk->lastErrText : QString(); }
-
-    QDateTime (*savedClock)() = nullptr;
 };
 
 TEST_F(TellorTovTest, SumsOfATypedQuantity)
@@ -232,8 +121,13 @@ TEST_F(TellorTovTest, StockAndMerging)
     type(QStringLiteral("3 UMNOG 10 TOVAR"));
     ASSERT_EQ(err(), QString());
     type(QStringLiteral("3 UMNOG 10 TOVAR"));
-    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Мало товара."));
-    EXPECT_EQ(desk->lastErrText.toStdString(), "Сыр: остаток 2.000");
+    // The low-stock window shows what is left after the receipt's 3.
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Мало товара."));
+    ASSERT_TRUE(desk->ostOstatok);
+    EXPECT_EQ(desk->ostOstatok->text().toStdString(), "2.000");
+    EXPECT_EQ(desk->ostNazv->text().toStdString(), "Сыр");
+    EXPECT_FALSE(desk->ostWin.widget->isHidden());
+    desk->ostZakr();
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].kolvo, 3000);
     reset();
@@ -244,7 +138,7 @@ TEST_F(TellorTovTest, StockAndMerging)
     // The line's quantity beyond the stock is refused too.
     desk->vvKolvo = 6000;
     desk->koHandle(QStringLiteral("KOLLASTTOV"));
-    EXPECT_EQ(desk->lastErrTitle.toStdString(), "Мало товара.");
+    EXPECT_EQ(desk->lastErrText.toStdString(), "Мало товара.");
     EXPECT_EQ(lines_()[0].kolvo, 5000);
 }
 
@@ -482,21 +376,6 @@ TEST_F(TellorTovTest, WeightBarcodes)
     spravwgtbar = saved;
 }
 
-// Keys for the choice list once it is open.
-void answerList(Tellor *d, QList<int> keys)
-{
-    QTimer::singleShot(10, [d, keys]() {
-        if (!d->viborTovWin) {
-            answerList(d, keys);
-            return;
-        }
-        for (int k : keys) {
-            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-            QApplication::sendEvent(d->viborTovWin, &press);
-        }
-    });
-}
-
 TEST_F(TellorTovTest, ChoiceListOfOneCode)
 {
     setGoods({{"80", "", "Хлеб белый", "30.00"}, {"80", "", "Хлеб чёрный", "35.00"}});
@@ -556,8 +435,14 @@ TEST_F(TellorTovTest, EnquiryAndLastGoods)
     desk->koHandle(QStringLiteral("LASTTOV"));
     EXPECT_EQ(err().toStdString(), "Изменение количества товара. / Выполнение операции невозможно");
     reset();
-    // An enquiry shows the goods and writes nothing.
+    // An enquiry shows the goods and writes nothing; with no receipt open it
+    // reads the register's state first.
+    ScriptFr fr;
+    FiscReg *savedFr = fiscReg;
+    fiscReg = &fr;
     type(QStringLiteral("SPRAVKA 95 TOVAR"));
+    fiscReg = savedFr;
+    EXPECT_EQ(fr.statCallers, QStringList{QStringLiteral("koPrd")});
     EXPECT_EQ(err().toStdString(), "");
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
     EXPECT_EQ(j().getOper(&desk->sprTovRec), j().getKop(QStringLiteral("SPRTOV")));
