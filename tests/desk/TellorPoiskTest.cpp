@@ -224,9 +224,10 @@ TEST_F(TellorPoiskTest, InitBuildsTheWindowsBesideTheScreen)
     second->sfpBarOk = true;
     second->initOtdForBar(0);
     ASSERT_NE(second->otdForBarList, nullptr);
-    lines.clear();
+    // A row past the list leaves the picker back in sale.
+    second->kasRegim = 7;
     emit second->otdForBarList->enter(2);
-    EXPECT_TRUE(lines.contains(QStringLiteral("Tellor::slOtdForBarExec: 2")));
+    EXPECT_EQ(second->kasRegim, 1);
     delete second;
 }
 
