@@ -87,6 +87,9 @@ public:
     // Sets the terminal clock to the register's when they differ by more
     // than 60 seconds; always true.
     bool testSynhFrToTerm(const QDateTime &frTime, bool main);
+    // The terminal's clock the register's time is compared with (a test may
+    // put its own here).
+    static QDateTime (*termClock)();
     void avInitKtn();
     void avTehpod();
     void setVerNet();

@@ -109,9 +109,11 @@ bool AvtMain::testDopFr()
     return false;
 }
 
+QDateTime (*AvtMain::termClock)() = &QDateTime::currentDateTime;
+
 bool AvtMain::testSynhFrToTerm(const QDateTime &frTime, bool main)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = termClock();
     const qint64 d = frTime.isValid() ? qAbs(frTime.secsTo(now)) : 0;
     SysLoad::logText(QStringLiteral("Расхождение времени на %1ФР и терминале: %2 сек. -----------------------------")
                          .arg(main ? QString() : QStringLiteral("Доп."))

@@ -227,7 +227,12 @@ TEST_F(AvtMainTest, TheClockFollowsTheRegisterBeyondAMinute)
     TermProc tp;
     TermProc *savedTp = termProc;
     termProc = &tp;
-    const QDateTime now = QDateTime::currentDateTime();
+    // The terminal's clock stands still, so a busy machine cannot move it
+    // across the one-minute limit between the two readings.
+    static QDateTime now;
+    now = QDateTime::currentDateTime();
+    QDateTime (*savedClock)() = AvtMain::termClock;
+    AvtMain::termClock = []() { return now; };
     struct Case {
         int seconds;
         bool set;
@@ -237,6 +242,7 @@ TEST_F(AvtMainTest, TheClockFollowsTheRegisterBeyondAMinute)
         EXPECT_TRUE(avt->testSynhFrToTerm(now.addSecs(c.seconds), true));
         EXPECT_EQ(runner.programs().contains(QStringLiteral("date")), c.set) << c.seconds;
     }
+    AvtMain::termClock = savedClock;
     termProc = savedTp;
 }
 
