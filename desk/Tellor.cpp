@@ -430,3 +430,9 @@ bool Tellor::getF8toGS1() const
         qDebug() << "Tellor::getF8toGS1:" << r;
     return r;
 }
+
+void Tellor::quiet(const QString &name) const
+{
+    if (flKeyDbg)
+        SysLoad::logText(QStringLiteral("Tellor::%1:").arg(name));
+}

@@ -62,8 +62,6 @@ class SfpBarKbd;
 //                       the program-key sequence
 //   TellorMatch.cpp     matching against the keyboard program, semantic words
 //   TellorDispatch.cpp  command words to desk operations
-//   TellorPending.cpp   operations of the desk parts still to come: each
-//                       answers "Операция не реализована" or does nothing
 class Tellor : public QObject
 {
     Q_OBJECT
@@ -159,7 +157,7 @@ public:
     int koHandle(const QString &cmd);
     int koAnyTextOper(const QString &text);
 
-    // ---- Operations of the desk parts still to come (TellorPending.cpp) ----
+    // ---- Operations other desk parts share ----
     // Receipt entry.
     int semVzvDk();
     int semPkpDk();
@@ -341,7 +339,7 @@ private:
     JrnCurCh *newChek(JCCRepr **store, const QString &name, const QString &err);
     void initOtl();
     void delCheks();
-    int notBuilt(const QString &name, const QString &args = QString());
+    // Logs the name of a step that has nothing to do, when key debugging is on.
     void quiet(const QString &name) const;
     void pkKeyLog(const InPsKey &pk) const;
 
@@ -828,7 +826,7 @@ public:
     // terminal can still reverse it.
     bool flOplKrt = false;
     // Operations of the marking, keg, EGAIS and promotion parts that storno,
-    // cancellation and returns hand over to (TellorPending.cpp until built).
+    // cancellation and returns hand over to.
     int strSkdAct(int rec, int beg, int end);
     void koStrLastKtnKegProc(int row, bool storno);
     int koVcVzvAllKeg(QByteArray rec, int row);
@@ -868,7 +866,7 @@ public:
     bool regExecBusy = false;          // a chosen entry is being processed
     QByteArray regChekImage;           // a receipt a report handed back
     QString regChekOpr;
-    // Operations of other parts this one calls (placeholders until built).
+    // Operations of other parts this one calls.
 
 public slots:
     void slEndRpt(TypeErrRpt rez);
@@ -917,7 +915,7 @@ public:
     void toTovchek();
     int koKorrSumItog(int type);
     static QString vvdTitle(int type);
-    // Of other parts, refusing until they are built (TellorPending.cpp).
+    // Of other parts.
 
     JrnCurCh *viewChek = nullptr;   // the receipt viewed or reprinted
     bool viewChekMain = true;
@@ -1160,7 +1158,7 @@ public:
     void dopPrnChek(int slot, int mode);
     QList<int> srchDopPrn();
 
-    // Of other parts, called here (placeholders in TellorPending.cpp until built).
+    // Of other parts, called here.
     void vzvNdoOtkr();
 
     // ---- Cards, manual and automatic discounts, marking codes

@@ -136,7 +136,7 @@ int Tellor::koHandleSkd(const QString &cmd)
     const int row = curRow;
     const bool otkaz = avtOtkaz;
     const int kopTov = jrn ? jrn->getKop(QStringLiteral("TOV")) : -1;
-    QByteArray cur = pjcc ? pjcc->getRec(curRow) : QByteArray();
+    QByteArray cur = pjcc ? pjcc->getRec(pjcc->getCurRecNum(curRow)) : QByteArray();
     bool tovLine = jrn && !cur.isEmpty() && jrn->getOper(&cur) == kopTov;
     if (!isRuchSkdNbkPI()) {
         if (!tovLine || avtOtkaz || !skdSuffixes.contains(cmd)) {
@@ -150,7 +150,7 @@ int Tellor::koHandleSkd(const QString &cmd)
     const int rc = koHandle(cmd);
     if (pjcc)
         pjcc->outCurChek(-1);
-    cur = pjcc ? pjcc->getRec(curRow) : QByteArray();
+    cur = pjcc ? pjcc->getRec(pjcc->getCurRecNum(curRow)) : QByteArray();
     tovLine = jrn && !cur.isEmpty() && jrn->getOper(&cur) == kopTov;
     if (vichSkdAvt() != 0) {
         setCurChekRow(row);

@@ -65,3 +65,16 @@ void Tellor::vzvNdoOtkr()
     if (pjcc && (pjcc->chekType == 3 || pjcc->chekType == 4))
         ozcOtkr();
 }
+
+// The first row of the receipt table that shows journal record rec.
+int Tellor::getCurTovRowOnRecNum(int rec)
+{
+    return pjcc ? pjcc->getCurTovRowOnRecNum(rec) : 0;
+}
+
+// The receipt's last operation on the customer display.
+void Tellor::outDpChek()
+{
+    if (dplPok)
+        dplPok->chekPosReg(dpRec, pjcc, -1);
+}

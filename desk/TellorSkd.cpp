@@ -104,3 +104,26 @@ bool Tellor::isRuchSkdTov(int kop, const QString &cmd) const
 {
     return jrn && kop == jrn->kopTOV && !avtOtkaz && skdSuffixes.contains(cmd);
 }
+
+// Removing all discounts of the receipt: the discount system drops the
+// receipt-wide ones and recalculates; the cursor stands on no row.
+void Tellor::udalSkdAll()
+{
+    if (skidka && pjcc)
+        skidka->udalSkdItg(pjcc);
+    curRow = -1;
+}
+
+// Whether the line under the cursor is a subtotal discount or surcharge that
+// the cashier may take off by hand (manual discounts only).
+bool Tellor::isRuchSkdNbkPI()
+{
+    if (skdType(pjcc) != 1 || !pjcc || !jrn)
+        return false;
+    const int n = pjcc->getCurRecNum(curRow);
+    QByteArray rec = n >= 0 ? pjcc->getRec(n) : QByteArray();
+    if (rec.isEmpty())
+        return false;
+    const int kop = jrn->getOper(&rec);
+    return kop == jrn->getKop(QStringLiteral("SKDPI")) || kop == jrn->getKop(QStringLiteral("NBKPI"));
+}

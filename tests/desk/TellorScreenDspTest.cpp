@@ -201,6 +201,10 @@ TEST_F(DisplayTest, CashWithChangeShowsTheRoundedTotalToTheBuyer)
     EXPECT_EQ(w.kind, 3);
     EXPECT_EQ(w.captions, (QStringList{"ИТОГО", "НАЛИЧНЫЕ", "СДАЧА", ""}));
     EXPECT_EQ(w.amounts, (QList<int>{73500, 100000, 26500, 0}));
+    // The dispatcher then shows the receipt's last operation to the buyer.
+    ASSERT_FALSE(dp.posNums.isEmpty());
+    EXPECT_EQ(dp.posNums.last(), -1);
+    EXPECT_EQ(dp.posCheks.last(), desk->pjcc);
 }
 
 TEST_F(DisplayTest, ClosingWindowsAsATableOfReceipts)

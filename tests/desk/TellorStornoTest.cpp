@@ -94,11 +94,39 @@ TEST_F(TellorStornoTest, OneRowPerRecordOperation)
             EXPECT_EQ(kd->krtCalls, 1);
         if (kind == QLatin1String("OPLBON"))
             EXPECT_EQ(count(QStringLiteral("ITOG")), 0);
+        // The storno removes the receipt discount, and the recount after
+        // any storno removes the receipt-wide discounts once more.
         if (kind == QLatin1String("SKDPI") && r.removed)
-            EXPECT_EQ(skd.udal, 1);
+            EXPECT_EQ(skd.udal, 2);
         skd.udal = 0;
         EXPECT_EQ(desk->chekStat, 1);
     }
+}
+
+TEST_F(TellorStornoTest, AManualReceiptDiscountUnderTheCursorIsKept)
+{
+    open({tov(goodsA, 1000, 6250)});
+    // A receipt discount shows as a line of its own.
+    const int skdRec = desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("SKDPI"), 500, 0));
+    desk->pjcc->outCurChek(-1);
+    const int skdRow = desk->pjcc->getCurTovRowOnRecNum(skdRec);
+    ASSERT_EQ(desk->pjcc->getCurRecNum(skdRow), skdRec);
+    const struct {
+        int skdType;
+        bool onDiscount;
+        bool kept;
+    } rows[] = {{1, true, true}, {2, true, false}, {0, true, false}, {1, false, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::to_string(r.skdType) + (r.onDiscount ? " on the discount" : " on the goods"));
+        skd.type = r.skdType;
+        desk->curRow = r.onDiscount ? skdRow : 0;
+        EXPECT_EQ(desk->isRuchSkdNbkPI(), r.kept);
+    }
+    // Removing all discounts asks the discount system and leaves no row chosen.
+    skd.udal = 0;
+    desk->udalSkdAll();
+    EXPECT_EQ(skd.udal, 1);
+    EXPECT_EQ(desk->curRow, -1);
 }
 
 TEST_F(TellorStornoTest, TheTerminalKeepsACardPaymentThatItDidNotReverse)
