@@ -6,6 +6,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/DqrNo.h"
 #include "devices/Pinpad.h"
+#include "devices/ScanRS232.h"
 #include "devices/ScWgDL9800.h"
 #include "devices/WgNo.h"
 #include "tables/FileKesh.h"
@@ -198,12 +199,17 @@ bool SysLoad::doScaner()
         return true;
     }
     if (name == tr("По COM-порту")) {
-        // The serial scanner drivers come with the serial peripherals.
-        scancom = nullptr;
+        // The reader thread starts with the sales mode (startScanRS232).
         scwgdl9800 = nullptr;
-        lastErrSubMsg(0, tr("Ошибка инициализации драйвера."));
-        lastErrSubMsg(0, SysLoad::notBuiltText());
-        return false;
+        delete scancom;
+        scancom = new ScanRS232();
+        if (scancom->init(scancomDOP.port, scancomDOP.speed, 0, 0, 8) != 0) {
+            delete scancom;
+            scancom = nullptr;
+            lastErrSubMsg(0, tr("Ошибка инициализации драйвера."));
+            return false;
+        }
+        return true;
     }
     logErrT(tr("Нет драйвера. Сканер штрихкода отсутствует."));
     return false;
