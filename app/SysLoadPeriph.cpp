@@ -6,6 +6,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/DqrNo.h"
 #include "devices/Pinpad.h"
+#include "devices/ScanRS232.h"
 #include "devices/ScWgDL9800.h"
 #include "devices/WgNo.h"
 #include "tables/FileKesh.h"
@@ -13,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+
+#include <type_traits>
 
 static const QString DevFolder = QStringLiteral("Доп. оборудование/");
 
@@ -167,6 +170,23 @@ bool SysLoad::doWgt()
     return ok;
 }
 
+// A scanner driver of the global on the scanner's port and speed, with the
+// parity code and data bits of its kind; on failure the global is null and
+// the start-up messages say so.
+template <class Driver> static bool startScanDriver(Driver *&global, int parity, int bits)
+{
+    delete global;
+    global = new Driver();
+    if constexpr (std::is_same_v<Driver, ScWgDL9800>)
+        global->dbg = enScDbg;
+    if (global->init(scancomDOP.port, scancomDOP.speed, parity, 0, bits) == 0)
+        return true;
+    delete global;
+    global = nullptr;
+    SysLoad::lastErrSubMsg(0, SysLoad::tr("Ошибка инициализации драйвера."));
+    return false;
+}
+
 bool SysLoad::doScaner()
 {
     const QString role = tr("Сканер штрихкода");
@@ -184,26 +204,14 @@ bool SysLoad::doScaner()
         return true;
     }
     logText(line.arg(role, name, scancomDOP.port).arg(scancomDOP.speed));
+    // The reader threads start with the sales mode (startScanRS232).
     if (name == tr("DL9800 Сканер+Весы")) {
         scancom = nullptr;
-        delete scwgdl9800;
-        scwgdl9800 = new ScWgDL9800();
-        scwgdl9800->dbg = enScDbg;
-        if (scwgdl9800->init(scancomDOP.port, scancomDOP.speed, 1, 0, 7) != 0) {
-            delete scwgdl9800;
-            scwgdl9800 = nullptr;
-            lastErrSubMsg(0, tr("Ошибка инициализации драйвера."));
-            return false;
-        }
-        return true;
+        return startScanDriver(scwgdl9800, 1, 7);
     }
     if (name == tr("По COM-порту")) {
-        // The serial scanner drivers come with the serial peripherals.
-        scancom = nullptr;
         scwgdl9800 = nullptr;
-        lastErrSubMsg(0, tr("Ошибка инициализации драйвера."));
-        lastErrSubMsg(0, SysLoad::notBuiltText());
-        return false;
+        return startScanDriver(scancom, 0, 8);
     }
     logErrT(tr("Нет драйвера. Сканер штрихкода отсутствует."));
     return false;

@@ -313,10 +313,12 @@ bool PoiskFileDlg::setStdKlav()
     }
     if (mode == 2) {
         stdKlav.setKeyNameForEnter(enterFld.isEmpty() ? QStringLiteral("\\по подстр") : QStringLiteral("\\") + enterFld,
-                                   nullptr, true);
+                                   nullptr, false);
         fkVibor = -1;
     } else {
-        stdKlav.setKeyNameForEnter(QStringLiteral("\\Выбор"), nullptr, true);
+        // The caption is fitted to the key: a font kept from the description's
+        // caption would let a wider word run over the key's edges.
+        stdKlav.setKeyNameForEnter(QStringLiteral("\\Выбор"), nullptr, false);
         fkVibor = Qt::Key_Enter;
     }
     return true;
@@ -359,7 +361,7 @@ void PoiskFileDlg::changePoiskParm(const QString &name)
 void PoiskFileDlg::setViborName(const QString &caption)
 {
     if (!flNoStdKlav)
-        stdKlav.setKeyNameForEnter(caption, nullptr, true);
+        stdKlav.setKeyNameForEnter(caption, nullptr, false);
 }
 
 void PoiskFileDlg::setDopName(int n, const QString &caption)

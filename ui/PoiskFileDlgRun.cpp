@@ -160,7 +160,7 @@ void PoiskFileDlg::outTabWid()
                 it = new QTableWidgetItem;
                 tabWid->setItem(i, j, it);
             }
-            it->setText(rec.isEmpty() ? QString() : TabDsr::reprFromRec(&rec, viewFlds.value(j), QStringLiteral(",,m")));
+            it->setText(rec.isEmpty() ? QString() : tabViewCellText(&rec, viewFlds.value(j)));
         }
         headers << (rec.isEmpty() ? QString() : QString::number(r + 1));
     }

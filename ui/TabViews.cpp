@@ -240,6 +240,14 @@ void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text
         it->setText(text);
 }
 
+QString tabViewCellText(QByteArray *rec, BinFldDsr *fld)
+{
+    // The "m" form would turn 10.00 into 10 and 10.50 into 10.5.
+    if (fld && fld->type == BinFldDsr::SUMMA)
+        return TabDsr::reprFromRec(rec, fld, QString());
+    return TabDsr::reprFromRec(rec, fld, QStringLiteral(",,m"));
+}
+
 int tabViewColFromH(const QString &header, TabSaViewDsr *view)
 {
     return view && view->headers ? view->headers->indexOf(header) : -1;

@@ -5,6 +5,7 @@
 // column) and a scroll view (one caption and input widget per field), both
 // driven by one view descriptor; and the ENUM item helpers.
 
+#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -53,6 +54,10 @@ void tabViewSetTab(QTableWidget *table, TabSaViewDsr *view, bool hScroll);
 void tabViewSetRowsItems(QTableWidget *table, int rows, TabSaViewDsr *view);
 void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text);
 int tabViewColFromH(const QString &header, TabSaViewDsr *view);
+// The text of a record's field in a cell of a table view: numbers without
+// trailing zeros ("1.5" for 1.500), amounts always in roubles and kopecks
+// ("10.00").
+QString tabViewCellText(QByteArray *rec, BinFldDsr *fld);
 int getFldNdx(QList<BinFldDsr *> *flds, const QString &name);
 void saViewSetItems(QScrollArea *area, QList<BinFldDsr *> *flds, TabSaViewDsr *view, bool unused, int margin,
                     QWidget *enumParent);

@@ -255,7 +255,7 @@ void TabWidFile::outTabWid()
         QByteArray rec = recs.mid(i * len, len);
         for (int j = 0; j < columns; ++j) {
             BinFldDsr *f = colFlds && j < colFlds->size() ? colFlds->at(j) : nullptr;
-            const QString text = f ? TabDsr::reprFromRec(&rec, f, QStringLiteral(",,m")) : QString();
+            const QString text = f ? tabViewCellText(&rec, f) : QString();
             if (QTableWidgetItem *it = tab->item(i, j))
                 it->setData(Qt::DisplayRole, text);
         }

@@ -55,7 +55,7 @@ void TabWidFileDlg::outTabWid()
                 it = new QTableWidgetItem;
                 tabWid->setItem(i, j, it);
             }
-            it->setText(rec.size() == len ? TabDsr::reprFromRec(&rec, fldList.value(j), QStringLiteral(",,m"))
+            it->setText(rec.size() == len ? tabViewCellText(&rec, fldList.value(j))
                                           : QString());
         }
         headers << QString::number(r + 1);

@@ -110,16 +110,21 @@ TEST_F(Equipment, PeripheralFactories)
     EXPECT_NE(qobject_cast<WgNo *>(vesi), nullptr);
     EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Весы CAS-ER.\r\n   Ошибка инициализации драйвера. Весы отсутствуют.")));
 
-    // scanner
+    // scanner; the serial one on a port that is not there fails to start
+    // (ScannerCardTest drives it on a real line)
     const struct {
         const char *name;
         bool ok;
     } scanners[] = {{"USB-клав.эмулятор", true}, {"Отсутствует", true}, {"По COM-порту", false}};
     for (const auto &c : scanners) {
+        SysLoad::lastErr.clear();
         ASSERT_TRUE(set("Сканер штрихкода", "название", c.name));
         EXPECT_EQ(loader.doScaner(), c.ok) << c.name;
         EXPECT_EQ(scancom, nullptr);
+        EXPECT_FALSE(SysLoad::lastErr.contains(SysLoad::notBuiltText())) << c.name;
     }
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Сканер штрихкода По COM-порту.\r\n   Ошибка инициализации драйвера.")))
+        << SysLoad::lastErr.toStdString();
 
     // card reader
     EXPECT_FALSE(loader.doMagCard()); // "Встроенный", the first of the list

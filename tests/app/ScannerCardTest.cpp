@@ -328,3 +328,40 @@ TEST(ScannerCardTest, ScannerScaleFramesGiveBarcodesEndingWithF35)
     scwgdl9800 = nullptr;
     pwidScMc = nullptr;
 }
+
+// ---- The serial scanner made from its settings ----
+
+#include "TermTablesEnv.h"
+
+using ScannerFactory = TermTablesEnv;
+
+TEST_F(ScannerFactory, SerialScannerFromTheSettingsFeedsTheInputWindow)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty());
+    SysLoad loader;
+    ASSERT_TRUE(loader.testDopObor());
+    const QString file = SysLoad::devFile(QStringLiteral("Сканер штрихкода"));
+    // the pseudo-terminal is not among the listed ports: it is named, and the
+    // port is taken from its name
+    for (const auto &v : {std::make_pair("название", "По COM-порту"), std::make_pair("порт:название", ""),
+                          std::make_pair("скорость", "19200"), std::make_pair("суффикс", "13")}) {
+        const QString value = v.second[0] ? QString::fromUtf8(v.second) : pty.slave;
+        ASSERT_TRUE(fk.setReprToFile(file, 0, QString::fromUtf8(v.first), value)) << v.first;
+    }
+    ASSERT_TRUE(loader.doScaner());
+    ASSERT_NE(scancom, nullptr);
+    EXPECT_EQ(scancomDOP.port, pty.slave);
+    EXPECT_EQ(scancomDOP.speed, 19200);
+    KeyRecorder rec;
+    pwidScMc = &rec;
+    loader.startScanRS232();
+    QThread::msleep(200);
+    pty.write("4600000000015\r");
+    waitFor(rec, 14);
+    EXPECT_EQ(rec.got, QStringLiteral("4600000000015|"));
+    delete scancom;
+    scancom = nullptr;
+    pwidScMc = nullptr;
+    scancomDOP = TypeDopOborudScParam();
+}

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +126,15 @@ TEST_F(TellorPoiskTest, PartOfANameTypedChosenAndSold)
         for (int r = 0; r < d->rowCount; ++r)
             names << d->tabWid->item(r, 2)->text().trimmed();
         shoot(d->win, QStringLiteral("poisktov"));
+        // Every key lies whole inside the window, its caption inside the key.
+        for (QPushButton *pb : d->win->findChildren<QPushButton *>()) {
+            if (!pb->isVisibleTo(d->win) || pb->size().isEmpty())
+                continue;
+            EXPECT_TRUE(d->win->rect().contains(QRect(pb->mapTo(d->win, QPoint(0, 0)), pb->size())))
+                << pb->text().toStdString();
+            for (const QString &line : pb->text().split(QLatin1Char('\n')))
+                EXPECT_LE(QFontMetrics(pb->font()).horizontalAdvance(line), pb->width()) << line.toStdString();
+        }
         press(d->tabWid, Qt::Key_Return);  // choose
     });
     key(QStringLiteral("POISKTOV"));
