@@ -199,7 +199,11 @@ TEST_F(AvtModesTest, TheMenuEndAsksForARestartOrAPowerOff)
         if (c.answer >= 0)
             answerModal([&c, &question](QWidget *w) {
                 auto *d = qobject_cast<DlgErrWin *>(w);
-                ASSERT_NE(d, nullptr) << w->metaObject()->className();
+                if (!d) {
+                    ADD_FAILURE() << "not the question: " << w->metaObject()->className();
+                    w->close();
+                    return;
+                }
                 question = d->teText->toPlainText();
                 (c.answer == 1 ? d->pbOK : d->pbCancel)->click();
             });
