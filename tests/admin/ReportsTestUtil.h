@@ -68,12 +68,7 @@ protected:
         XmlParser *saved = xmlParser;
         new XmlParser();  // kept: the registry refers to its tags
         xmlParser = saved;
-        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
-        sysAdm = &sa;
-        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
-        ASSERT_TRUE(js.init());
-        js.setCurZ(5);
+        ASSERT_NO_FATAL_FAILURE(openShiftJournal(sa));
         fiscReg = &osn;
         dopfiscReg = nullptr;
         osn.st.lastShift = 4;
@@ -91,7 +86,6 @@ protected:
         dopfiscReg = &dop;
         fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QString::fromUtf8(vibor));
     }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     QStringList journal(const QString &file = QStringLiteral("pkm.jrn"))
     {
         return z7test::jrnFileKinds(dat(file), j());
@@ -99,15 +93,9 @@ protected:
     // The receipt type of each record of a kind.
     QList<int> types(const QString &kind)
     {
-        QFile f(dat(QStringLiteral("pkm.jrn")));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
         QList<int> r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            if (j().getStrKop(j().getOper(&x)) == kind)
-                r << static_cast<int>(TabDsr::int64FromRec(&x, j().kiChekType));
-        }
+        for (QByteArray x : journalRecs(kind))
+            r << static_cast<int>(TabDsr::int64FromRec(&x, j().kiChekType));
         return r;
     }
 

@@ -4,6 +4,7 @@
 // mark checks and the Korvex back office's requests.
 
 #include "LoginTestUtil.h"
+#include "../ui/UiTestUtil.h"
 
 #include "admin/win/RptListDlg.h"
 #include "admin/win/RptNi.h"
@@ -79,26 +80,6 @@ template <class T> void answerWindow(const std::function<void(T *)> &act)
             poll->stop();
             poll->deleteLater();
             act(d);
-            return;
-        }
-    });
-    poll->start();
-}
-
-// Answers the next question window ("Да" 1, "Нет" 0) and keeps its text.
-void answerQuestion(int answer, QString *text)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer, text]() {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *d = qobject_cast<DlgErrWin *>(w);
-            if (!d || !d->isVisible())
-                continue;
-            poll->stop();
-            poll->deleteLater();
-            *text = d->teText->toPlainText();
-            (answer == 1 ? d->pbOK : d->pbCancel)->click();
             return;
         }
     });
@@ -191,6 +172,9 @@ TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
 
 TEST_F(AvtModesTest, TheMenuEndAsksForARestartOrAPowerOff)
 {
+    // The question is fitted to the terminal's screen: without a screen size
+    // it would shrink to nothing and never be shown.
+    ScreenSize screen(1280, 800);
     RecDp dp;
     dplPok = &dp;
     struct Case {
@@ -211,8 +195,18 @@ TEST_F(AvtModesTest, TheMenuEndAsksForARestartOrAPowerOff)
         avt->curRegim = 3;
         isSpravMod = false;
         QString question;
+        // The question ("Да" 1, "Нет" 0) is answered and its text kept.
         if (c.answer >= 0)
-            answerQuestion(c.answer, &question);
+            answerModal([&c, &question](QWidget *w) {
+                auto *d = qobject_cast<DlgErrWin *>(w);
+                if (!d) {
+                    ADD_FAILURE() << "not the question: " << w->metaObject()->className();
+                    w->close();
+                    return;
+                }
+                question = d->teText->toPlainText();
+                (c.answer == 1 ? d->pbOK : d->pbCancel)->click();
+            });
         avt->slSysAdmZakr(c.rc);
         EXPECT_EQ(term, c.term) << c.rc << " " << c.answer;
         if (c.answer >= 0) {

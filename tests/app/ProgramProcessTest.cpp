@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/StartConfig.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -22,17 +24,7 @@ public:
         ok = QFile::copy(built, path);
         // The start-up reads its work and exchange folders from "config.xml":
         // both inside the test's folder.
-        QFile config(tmp.filePath(QStringLiteral("config.xml")));
-        ok = ok && config.open(QIODevice::WriteOnly);
-        if (ok) {
-            const QString root = tmp.path() + QLatin1Char('/');
-            config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
-                                        "<rabpap n=\"конфигурация/рабочая папка\" papka=\"%1data\"/>\n"
-                                        "<rabpap n=\"конфигурация/папка обмена\" papka=\"%1obmen\"/>\n"
-                                        "</docs>\n")
-                             .arg(root.toHtmlEscaped())
-                             .toUtf8());
-        }
+        ok = ok && z7test::writeStartConfig(tmp.path() + QLatin1Char('/'));
     }
     QProcess *start(const QStringList &args, const QProcessEnvironment &env)
     {

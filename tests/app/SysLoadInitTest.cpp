@@ -3,6 +3,7 @@
 
 #include "AppTestUtil.h"
 #include "support/GlobalsGuard.h"
+#include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "app/AvtMain.h"
@@ -103,15 +104,7 @@ void prepareStart(const QString &root)
 {
     // The start-up makes its own key table; the one of the guard stays.
     kbkeylist = nullptr;
-    {
-        QFile config(root + QStringLiteral("config.xml"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
-                                    "<rabpap n=\"конфигурация/рабочая папка\" papka=\"%1data\"/>\n"
-                                    "<rabpap n=\"конфигурация/папка обмена\" papka=\"%1obmen\"/>\n</docs>\n")
-                         .arg(root.toHtmlEscaped())
-                         .toUtf8());
-    }
+    ASSERT_TRUE(z7test::writeStartConfig(root));
     QDir().mkpath(root + QStringLiteral("data/prm"));
     QFile codes(root + QStringLiteral("data/prm/prpolz.kod"));
     ASSERT_TRUE(codes.open(QIODevice::WriteOnly));

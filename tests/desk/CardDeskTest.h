@@ -142,18 +142,9 @@ protected:
         savedPp = pinpad;
         savedDopPp = doppinpad;
         PayDeskTest::SetUp();
-        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
-        QFile prava(QStringLiteral(":/data/tab/kprpolpr.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&prava), 0) << m.reg->getErrText().toStdString();
-        sysAdm = &sa;
-        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
-        ASSERT_TRUE(js.init());
-        js.setCurZ(5);
+        ASSERT_NO_FATAL_FAILURE(openShiftJournal(sa));
         // The rights: every operation the cashier's own.
-        kas.prdsFn = QStringLiteral("/prm/prava.bin");
-        kas.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
-        table(kas.prdsFn, m.reg->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа")));
+        ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prava.bin")));
         spravkas = &kas;
         // The payment tables: one card row of the defaults, no bonus or SBP row.
         nt.dsrKreKrt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по кредитной карте"));

@@ -233,12 +233,7 @@ protected:
         table(nt.fnSfp, nt.dsrSfp);
         fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+"));
         // The rights of the cashier directory, every one the cashier's.
-        QFile r(QStringLiteral(":/data/tab/kprpolpr.xml"));
-        ASSERT_EQ(tabDsr->xmlFileParser(&r), 0);
-        kas.prdsDsr = tabDsr->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа"));
-        kas.prdsFn = QStringLiteral("/prm/prds.bin");
-        table(kas.prdsFn, kas.prdsDsr);
-        kas.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
+        ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prds.bin")));
         spravkas = &kas;
         desk->kasPrava = 1;
     }
@@ -256,9 +251,14 @@ protected:
         QByteArray all;
         for (const QStringList &g : rows)
             all += goodsRec(g);
-        QFile f(work.path() + m.sprav.tovFn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(all);
+        goodsFile(all);
+    }
+    // Kefir (10), bread (20) and milk (21).
+    void kefirBreadMilk()
+    {
+        setGoods({{"10", "4600000000017", "Кефир", "70.00"},
+                  {"20", "4600000000024", "Хлеб", "30.00"},
+                  {"21", "4600000000031", "Молоко", "80.00"}});
     }
     QByteArray goodsRec(const QStringList &g) const
     {

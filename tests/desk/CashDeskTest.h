@@ -85,20 +85,9 @@ protected:
         fiscReg = &osn;
         dopfiscReg = &dop;
         DeskTest::SetUp();
-        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
-        sysAdm = &sa;
-        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
-        ASSERT_TRUE(js.init());
-        js.setCurZ(5);
+        ASSERT_NO_FATAL_FAILURE(openShiftJournal(sa));
         // The rights table: every operation the cashier's by default.
-        QFile rights(QStringLiteral(":/data/tab/kprpolpr.xml"));
-        ASSERT_EQ(tabDsr->xmlFileParser(&rights), 0) << tabDsr->getErrText().toStdString();
-        kas.prdsDsr = tabDsr->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа"));
-        ASSERT_NE(kas.prdsDsr, nullptr);
-        kas.prdsFn = QStringLiteral("/prm/prpolz.dop");
-        table(kas.prdsFn, kas.prdsDsr);
-        kas.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
+        ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prpolz.dop")));
         spravkas = &kas;
         desk.reset(new Tellor());
         ASSERT_TRUE(desk->init(&parent));

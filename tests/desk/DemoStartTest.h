@@ -19,6 +19,7 @@
 #include "settings/SfpBar.h"
 #include "settings/SfpSlf.h"
 #include "support/GlobalsGuard.h"
+#include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
 #include "tables/TabDsr.h"
 #include "ui/ErrLoadWin.h"
@@ -44,15 +45,7 @@ protected:
         ensureSysadmVocabulary();
         ASSERT_TRUE(start.isValid());
         root = start.path() + QLatin1Char('/');
-        {
-            QFile config(root + QStringLiteral("config.xml"));
-            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-            config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
-                                        "<rabpap n=\"конфигурация/рабочая папка\" papka=\"%1data\"/>\n"
-                                        "<rabpap n=\"конфигурация/папка обмена\" papka=\"%1obmen\"/>\n</docs>\n")
-                             .arg(root.toHtmlEscaped())
-                             .toUtf8());
-        }
+        ASSERT_TRUE(writeStartConfig(root));
         QDir().mkpath(root + QStringLiteral("data"));
         // The demo's users (the cashier 1111, the administrator 5555) and
         // goods, written by the demo's own scripts.

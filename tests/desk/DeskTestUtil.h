@@ -154,18 +154,7 @@ protected:
         return s;
     }
 
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
-    // The shift journal's records, and their kinds in order.
-    QList<QByteArray> journalRecs()
-    {
-        QFile f(dat(QStringLiteral("pkm.jrn")));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
-        QList<QByteArray> r;
-        for (int i = 0; i + len <= all.size(); i += len)
-            r << all.mid(i, len);
-        return r;
-    }
+    // The kinds of the shift journal's records in order.
     QStringList journal()
     {
         QStringList r;
@@ -261,16 +250,29 @@ protected:
             lastFrStat = deskFr.st;
         }
         // A cashier directory left by a start-up test is not this desk's.
-        {
-            QFile rights(QStringLiteral(":/data/tab/kprpolpr.xml"));
-            ASSERT_EQ(tabDsr->xmlFileParser(&rights), 0) << tabDsr->getErrText().toStdString();
-            deskKas.prdsDsr = tabDsr->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа"));
-            ASSERT_NE(deskKas.prdsDsr, nullptr);
-            deskKas.prdsFn = QStringLiteral("/prm/deskprava.bin");
-            table(deskKas.prdsFn, deskKas.prdsDsr);
-            deskKas.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
-            spravkas = &deskKas;
-        }
+        ASSERT_NO_FATAL_FAILURE(defaultRights(deskKas, QStringLiteral("/prm/deskprava.bin")));
+        spravkas = &deskKas;
+    }
+    // The cashier directory's rights table in the file, at its built-in
+    // defaults: every operation the cashier's own. The caller puts the
+    // directory in place.
+    void defaultRights(SpravKas &kas, const QString &fn)
+    {
+        QFile rights(QStringLiteral(":/data/tab/kprpolpr.xml"));
+        ASSERT_EQ(tabDsr->xmlFileParser(&rights), 0) << tabDsr->getErrText().toStdString();
+        kas.prdsDsr = tabDsr->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа"));
+        ASSERT_NE(kas.prdsDsr, nullptr);
+        kas.prdsFn = fn;
+        table(kas.prdsFn, kas.prdsDsr);
+        kas.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
+    }
+    // The goods directory's file "/dat/pkm.dbt" holding the records.
+    void goodsFile(const QByteArray &records)
+    {
+        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+        QFile f(work.path() + m.sprav.tovFn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(records);
     }
     ScriptFr deskFr;
     SpravKas deskKas;

@@ -134,10 +134,7 @@ protected:
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);
         fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+"));
-        QFile g(work.path() + m.sprav.tovFn);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(goodsA + goodsB + kettle + beer + vodka + lager);
-        g.close();
+        ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA + goodsB + kettle + beer + vodka + lager));
         kt.initTvlTypes();
         kt.kinds.insert(QStringLiteral("500"), QStringLiteral("KTNKEG"));
         kt.kinds.insert(QStringLiteral("520"), QStringLiteral("NMKKEG"));
@@ -249,7 +246,30 @@ protected:
         }
         return -1;
     }
+    // The desk sells alcohol through EGAIS: the vodka's department 4 is
+    // alcohol.
+    void egaisSale()
+    {
+        pegaiskas = &eg;
+        desk->egaisKasOk = true;
+        eg.alkOtdels = {4};
+    }
+    // An open sale receipt with a bottle whose mark is not yet confirmed.
+    void bottle()
+    {
+        ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
+        const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
+        eg.EgaisTellor::putEgaisMarka(desk->pjcc, mark, n);
+    }
+    // The same, totalled and paid in cash.
+    void paidBottle()
+    {
+        ASSERT_NO_FATAL_FAILURE(bottle());
+        desk->putItog(-1);
+        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 45000, QStringLiteral("SDACHANAL"), 0));
+    }
 
+    QByteArray mark = QByteArray("22N0000") + QByteArray(143, '7');  // the bottle's EGAIS mark
     QByteArray beer = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000505")},
                                {QStringLiteral("код"), QStringLiteral("500")},
                                {QStringLiteral("название"), QStringLiteral("Пиво светлое")},

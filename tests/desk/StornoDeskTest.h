@@ -61,25 +61,12 @@ protected:
         savedKas = spravkas;
         savedSkidka = skidka;
         PayDeskTest::SetUp();
-        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
-        sysAdm = &sa;
-        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
-        ASSERT_TRUE(js.init());
-        js.setCurZ(5);
+        ASSERT_NO_FATAL_FAILURE(openShiftJournal(sa));
         // The rights at their defaults: every right belongs to the cashier.
-        QFile prava(QStringLiteral(":/data/tab/kprpolpr.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&prava), 0) << m.reg->getErrText().toStdString();
-        sk.prdsFn = QStringLiteral("/prm/prds.bin");
-        sk.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
-        table(sk.prdsFn, m.reg->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа")));
+        ASSERT_NO_FATAL_FAILURE(defaultRights(sk, QStringLiteral("/prm/prds.bin")));
         spravkas = &sk;
         skidka = &skd;
-        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
-        QFile g(work.path() + m.sprav.tovFn);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(goodsA + goodsB + kettle);
-        g.close();
+        ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA + goodsB + kettle));
         newDesk();
     }
     void TearDown() override

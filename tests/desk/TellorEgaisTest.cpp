@@ -19,26 +19,16 @@ protected:
     void SetUp() override
     {
         KegDeskTest::SetUp();
-        pegaiskas = &eg;
+        egaisSale();
         pegaisdocs = &docs;
         docs.zalSkladOst = &zso;
-        desk->egaisKasOk = desk->egaisDocOk = true;
-        eg.alkOtdels = {4};
+        desk->egaisDocOk = true;
         eg.setOption(QStringLiteral("продажа креп. алкоголя от"), QStringLiteral("10:00"));
         eg.setOption(QStringLiteral("продажа креп. алкоголя до"), QStringLiteral("22:00"));
     }
     void at(int h, int m, int s = 0) { clock() = QDateTime(QDate(2026, 12, 18), QTime(h, m, s)); }
     bool allowed(bool byKey = false) { return desk->testAlkVremProd(&vodka, false, byKey, true); }
-    // An open sale receipt with a bottle whose mark is not yet confirmed.
-    void bottle()
-    {
-        ASSERT_TRUE(desk->tovBegChek(0));
-        const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
-        eg.EgaisTellor::putEgaisMarka(desk->pjcc, mark, n);
-    }
     int count(const QString &kind) { return kinds(desk->pjcc).count(kind); }
-
-    QByteArray mark = QByteArray("22N0000") + QByteArray(143, '7');
 };
 
 TEST_F(TellorEgaisTest, StrongAlcoholWindowsOnTheReceiptStartTime)

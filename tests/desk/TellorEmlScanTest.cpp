@@ -41,9 +41,7 @@ protected:
     void SetUp() override
     {
         CardMarkDeskTest::SetUp();
-        setGoods({{"10", "4600000000017", "Кефир", "70.00"},
-                  {"20", "4600000000024", "Хлеб", "30.00"},
-                  {"21", "4600000000031", "Молоко", "80.00"}});
+        kefirBreadMilk();
         ASSERT_TRUE(QFile::copy(z7test::fixturePath("desk_emlscan3", "emlscan.txt"),
                                 srabPath + QStringLiteral("/dat/emlscan.txt")));
         SysLog::flTestMode = true;

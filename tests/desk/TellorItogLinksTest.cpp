@@ -48,22 +48,9 @@ protected:
     void SetUp() override
     {
         KegDeskTest::SetUp();
-        pegaiskas = &eg;
-        desk->egaisKasOk = true;
-        eg.alkOtdels = {4};
+        egaisSale();
         fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("основной ФР"));
     }
-    // An open sale of a bottle whose mark is not yet confirmed, paid in cash.
-    void paidBottle()
-    {
-        ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
-        const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
-        eg.EgaisTellor::putEgaisMarka(desk->pjcc, mark, n);
-        desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 45000, QStringLiteral("SDACHANAL"), 0));
-    }
-
-    QByteArray mark = QByteArray("22N0000") + QByteArray(143, '7');
 };
 
 TEST_F(TellorItogLinksTest, TheTotalSendsTheAlcoholUnlessToldToSkip)
@@ -204,11 +191,7 @@ TEST_F(TellorItogLinksTest, ARegisteredReceiptGoesToTheDiscountReportsAndItsEgai
         eg.kvit = kvit;
         fr.kvit = 0;
         rs.rpt.clear();
-        ASSERT_TRUE(desk->tovBegChek(0));
-        const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
-        eg.EgaisTellor::putEgaisMarka(desk->pjcc, mark, n);
-        desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 45000, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_NO_FATAL_FAILURE(paidBottle());
         const int recs = desk->pjcc->getRecCount();
         ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << err().toStdString();
         ASSERT_EQ(rs.rpt.size(), 1);

@@ -16,20 +16,6 @@ using z7test::StornoDeskTest;
 class TellorOtmTest : public StornoDeskTest
 {
 protected:
-    // The journal's records of a kind.
-    QList<QByteArray> journalRecs(const QString &kind)
-    {
-        QFile f(dat(QStringLiteral("pkm.jrn")));
-        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int len = m.model.recLen;
-        QList<QByteArray> r;
-        for (int i = 0; i + len <= all.size(); i += len) {
-            QByteArray x = all.mid(i, len);
-            if (j().getStrKop(j().getOper(&x)) == kind)
-                r << x;
-        }
-        return r;
-    }
     int lastOtmNom()
     {
         QList<QByteArray> k = journalRecs(QStringLiteral("OTMKON"));

@@ -19,12 +19,7 @@ protected:
     {
         savedSysAdm = sysAdm;
         z7test::PayDeskTest::SetUp();
-        QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&map), 0) << m.reg->getErrText().toStdString();
-        sysAdm = &sa;
-        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
-        ASSERT_TRUE(js.init());
-        js.setCurZ(5);
+        ASSERT_NO_FATAL_FAILURE(openShiftJournal(sa));
         newDesk();
     }
     void TearDown() override

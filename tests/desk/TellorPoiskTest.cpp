@@ -60,9 +60,7 @@ protected:
     void SetUp() override
     {
         CardMarkDeskTest::SetUp();
-        setGoods({{"10", "4600000000017", "Кефир", "70.00"},
-                  {"20", "4600000000024", "Хлеб", "30.00"},
-                  {"21", "4600000000031", "Молоко", "80.00"}});
+        kefirBreadMilk();
         for (const char *n : {"poiskdev.xml", "poisktov.xml"})
             ASSERT_EQ(z7test::parseSys(work.path(), QString::fromLatin1(n)), 0) << n;
         // The search window as init builds it once its descriptions are read.

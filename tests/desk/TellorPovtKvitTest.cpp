@@ -35,9 +35,7 @@ protected:
     void SetUp() override
     {
         KegDeskTest::SetUp();
-        pegaiskas = &eg;
-        desk->egaisKasOk = true;
-        eg.alkOtdels = {4};
+        egaisSale();
         fr.st = osn.st;
         fiscReg = &fr;
     }
@@ -49,16 +47,11 @@ protected:
     // A bottle sold for cash and registered.
     void soldBottle()
     {
-        ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
-        const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
-        eg.EgaisTellor::putEgaisMarka(desk->pjcc, mark, n);
-        desk->putItog(-1);
-        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 45000, QStringLiteral("SDACHANAL"), 0));
+        ASSERT_NO_FATAL_FAILURE(paidBottle());
         ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << err().toStdString();
     }
 
     KvitFr fr;
-    QByteArray mark = QByteArray("22N0000") + QByteArray(143, '7');
 };
 
 TEST_F(TellorPovtKvitTest, TheDuplicateOfAnAcknowledgedReceiptPrintsItsSlipAgain)

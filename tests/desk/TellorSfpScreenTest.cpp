@@ -41,7 +41,6 @@ protected:
         ASSERT_TRUE(fk.setReprToFile(bar.fnKlavUprTov, 0, QStringLiteral("размер шрифта"), QStringLiteral("20")));
         ASSERT_TRUE(fk.setReprToFile(bar.fnOptNk, 0, QStringLiteral("символов в строке"), QStringLiteral("12")));
         ASSERT_TRUE(bar.init());
-        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
         m.sprav.obpFn = work.path() + QStringLiteral("/dat/obptov.dbt");
         QByteArray all;
         int i = 0;
@@ -55,9 +54,7 @@ protected:
                        .left(m.sprav.tovDsr->recLen);
             ++i;
         }
-        QFile g(work.path() + m.sprav.tovFn);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(all);
+        ASSERT_NO_FATAL_FAILURE(goodsFile(all));
     }
     void TearDown() override
     {

@@ -38,7 +38,6 @@ protected:
         desk->sfpBarOk = true;
         desk->poiskTovKey = QStringLiteral("код;штрихкод");
         // Ten goods named in their sorted order; the last has a short barcode.
-        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
         m.sprav.obpFn = work.path() + QStringLiteral("/dat/obptov.dbt");
         QByteArray all;
         for (int i = 0; i < 10; ++i) {
@@ -51,10 +50,7 @@ protected:
                             {QStringLiteral("налог"), QStringLiteral("1")}})
                        .left(m.sprav.tovDsr->recLen);
         }
-        QFile g(work.path() + m.sprav.tovFn);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(all);
-        g.close();
+        ASSERT_NO_FATAL_FAILURE(goodsFile(all));
         desk->bkKlav.widget = new QWidget(desk->kasWin);
         for (int i = 0; i < 4; ++i)
             desk->tovButtons.append(new QPushButton(desk->bkKlav.widget));

@@ -51,11 +51,7 @@ protected:
     {
         z7test::SimCardDeskTest::SetUp();
         // Goods the desk finds by barcode.
-        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
-        QFile g(work.path() + m.sprav.tovFn);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(goodsA.left(m.sprav.tovDsr->recLen) + goodsB.left(m.sprav.tovDsr->recLen));
-        g.close();
+        ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(m.sprav.tovDsr->recLen) + goodsB.left(m.sprav.tovDsr->recLen)));
         desk->poiskTovKey = QStringLiteral("код;штрихкод");
         savedMode = SysLog::flTestMode;
         SysLog::flTestMode = true;

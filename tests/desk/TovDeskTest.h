@@ -43,11 +43,7 @@ protected:
     {
         DeskTest::SetUp();
         // The rights: every operation the cashier's own.
-        QFile prava(QStringLiteral(":/data/tab/kprpolpr.xml"));
-        ASSERT_EQ(m.reg->xmlFileParser(&prava), 0) << m.reg->getErrText().toStdString();
-        kas.prdsFn = QStringLiteral("/prm/prava.bin");
-        kas.oprPrava = QStringList{QStringLiteral("-"), QStringLiteral("Кассир"), QStringLiteral("Админ")};
-        table(kas.prdsFn, m.reg->getBinTabDsr(QStringLiteral("Права и пользователи/Права доступа")));
+        ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prava.bin")));
         savedKas = spravkas;
         spravkas = &kas;
         QFile g(z7test::testDataPath(QStringLiteral("desk_goods/goods.xml")));
@@ -104,9 +100,7 @@ protected:
         QByteArray all;
         for (const Goods &g : list)
             all += rec(g);
-        QFile f(work.path() + m.sprav.tovFn);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(all);
+        goodsFile(all);
     }
     void opt(const QString &fld, const QString &v) { fk.setReprToFile(nt.fnOpt, 0, fld, v); }
     void reset()

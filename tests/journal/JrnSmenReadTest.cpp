@@ -48,7 +48,6 @@ protected:
     {
         return kas("OTMNACH", 2, nom) + tov(goodsA, 1000, total) + s1("ITOG", total) + kas("OTMKON", 2, nom);
     }
-    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
     void journal(const QByteArray &recs, const QString &name = QStringLiteral("pkm.jrn"))
     {
         ASSERT_TRUE(writeBytes(dat(name), recs));

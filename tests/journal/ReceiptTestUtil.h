@@ -15,8 +15,10 @@
 #include "journal/JrnSmen.h"
 #include "marking/KtnPrd.h"
 #include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,38 @@ protected:
         nl.setOption(fr, QStringLiteral("налог с товара"), QStringLiteral("справочник товаров"));
     }
     Jrn &j() { return m.model; }
+    // The shift journal open on the work folder: the table map read and in
+    // place, the terminal numbered "01", shift 5 the current one. The caller
+    // puts sysAdm back.
+    void openShiftJournal(SysAdm &map)
+    {
+        QFile f(QStringLiteral(":/data/sys/sysadm.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        sysAdm = &map;
+        nt.nomKkm = nt.nomKkm2 = QStringLiteral("01");
+        ASSERT_TRUE(js.init());
+        js.setCurZ(5);
+    }
+    QString dat(const QString &name) const { return work.path() + QStringLiteral("/dat/") + name; }
+    // The shift journal's records, all of them or those of one kind.
+    QList<QByteArray> journalRecs()
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const int len = m.model.recLen;
+        QList<QByteArray> r;
+        for (int i = 0; i + len <= all.size(); i += len)
+            r << all.mid(i, len);
+        return r;
+    }
+    QList<QByteArray> journalRecs(const QString &kind)
+    {
+        QList<QByteArray> r;
+        for (QByteArray x : journalRecs())
+            if (j().getStrKop(j().getOper(&x)) == kind)
+                r << x;
+        return r;
+    }
     // The receipt header of a receipt of the type.
     QByteArray header(int type = 2)
     {

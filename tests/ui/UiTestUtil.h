@@ -177,6 +177,8 @@ private:
 #include <QWidget>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 // Saves the window as a PNG in Z7_SHOT_DIR (set when run under xvfb-run to
 // look at it); nothing without it.
 inline void shoot(QWidget *w, const QString &name)
@@ -196,6 +198,19 @@ inline void answerModal(const std::function<void(QWidget *)> &act)
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, act]() {
         QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            // A modal window sized to nothing (a window fitted to a screen
+            // of size 0x0) never reaches the screen, so Qt does not count
+            // it as modal: the test fails with the reason, and the window
+            // is answered all the same rather than left to hang the test.
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->testAttribute(Qt::WA_ShowModal) && t->testAttribute(Qt::WA_OutsideWSRange)) {
+                    ADD_FAILURE() << "a modal " << t->metaObject()->className() << " of size " << t->width() << "x"
+                                  << t->height() << " never reaches the screen";
+                    w = t;
+                    break;
+                }
+        }
         if (!w || !w->isVisible())
             return;
         poll->stop();
