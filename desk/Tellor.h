@@ -1193,7 +1193,8 @@ public:
     bool findKtnMarkaSmen(const QByteArray &marka, int type);
     int koVzvKtnStd(QByteArray tov, QByteArray line, QByteArray strLine);
     int koVzvKtnMp(QByteArray tov, QByteArray line, QByteArray strLine);
-    void koStrLastKtnTovProc(int row);
+    // Storno of the marked goods line at record n of the open receipt.
+    void koStrLastKtnTovProc(int n);
     void koStrKtnTov(QByteArray tov);
     int putKtnMarka(const QByteArray &marka, int tip);
     int findKtnMarka(const QByteArray &marka);
@@ -1504,6 +1505,12 @@ public:
 private:
     // Steps of the new price of the current line after its authorization.
     int novCenLine();
+
+    // ---- Review fixes: payment window, marked-line storno ----
+public:
+    // The counted non-cash kinds of the open receipt with a non-zero sum, in
+    // list order: kind and sum. What summaOplat and cntBezNal count.
+    QList<QPair<int, int>> bezNalOplats();
 };
 
 
