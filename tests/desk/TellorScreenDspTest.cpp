@@ -112,6 +112,14 @@ protected:
                 payment(p.first, p.second);
         }
     }
+    // A receipt of 1000.00 at its total with the payments made.
+    void partPaid(const QList<QPair<const char *, int>> &pays)
+    {
+        fresh();
+        receipt(100000);
+        desk->putItog(-1);
+        pay(pays);
+    }
     void fresh()
     {
         desk->pjcc->clear();
@@ -282,10 +290,7 @@ TEST_F(DisplayTest, PaymentWindowShowsTheBuyerTheTotalAndTheRest)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        fresh();
-        receipt(100000);
-        desk->putItog(-1);
-        pay(c.pays);
+        partPaid(c.pays);
         const int closed = dp.closed;
         desk->ndoOtkr();
         EXPECT_EQ(dp.closed, closed + 1) << "the earlier window is closed first";
@@ -326,10 +331,7 @@ TEST_F(DisplayTest, PaymentWindowShowsOnlyThePaymentsTheRestIsComputedFrom)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        fresh();
-        receipt(100000);
-        desk->putItog(-1);
-        pay(c.pays);
+        partPaid(c.pays);
         desk->ndoOtkr();
         ASSERT_EQ(shownKind(), 3);
         const QStringList lines = shownLines();
