@@ -1193,7 +1193,8 @@ public:
     bool findKtnMarkaSmen(const QByteArray &marka, int type);
     int koVzvKtnStd(QByteArray tov, QByteArray line, QByteArray strLine);
     int koVzvKtnMp(QByteArray tov, QByteArray line, QByteArray strLine);
-    void koStrLastKtnTovProc(int row);
+    // Storno of the marked goods line at record n of the open receipt.
+    void koStrLastKtnTovProc(int n);
     void koStrKtnTov(QByteArray tov);
     int putKtnMarka(const QByteArray &marka, int tip);
     int findKtnMarka(const QByteArray &marka);
@@ -1284,11 +1285,11 @@ public:
     // ---- The shift's receipts to view and the delivery cash movements (TellorSmenProsm.cpp) ----
 public:
     void chekDostViplNal(int summa, bool main, int dostNom, int chekNom);
-    void chekDostVnesNal(int summa, bool main, int dostNom, int chekNom);
+    bool chekDostVnesNal(int summa, bool main, int dostNom, int chekNom);
     bool smenProsmBusy = false;  // the shift's receipts list is open
 
 private:
-    void chekDostNal(int summa, bool main, int dostNom, int chekNom, int kind);
+    bool chekDostNal(int summa, bool main, int dostNom, int chekNom, int kind);
 
     // ---- Emulated scanner, gifts of the bonus service, merging of marked
     // lines and the outside command interface (TellorEmlScan.cpp,
@@ -1504,6 +1505,16 @@ public:
 private:
     // Steps of the new price of the current line after its authorization.
     int novCenLine();
+
+    // ---- Review fixes: payment window, marked-line storno ----
+public:
+    // The counted non-cash kinds of the open receipt with a non-zero sum, in
+    // list order: kind and sum. What summaOplat and cntBezNal count.
+    QList<QPair<int, int>> bezNalOplats();
+    // The receipt whose delivery cash-in the register took (register, start
+    // of the receipt, total): a second first attempt of the same receipt,
+    // after a refusal that came later, does not take it in again.
+    QString dostVnesDone;
 };
 
 

@@ -607,12 +607,10 @@ void Tellor::ndoOtkr()
     const int t = pjcc->itog;
     const int c = pjcc->nal;
     const int p = pjcc->predopl;
-    QList<QPair<int, int>> bez;  // kind, amount
-    for (int k = 2; k <= 4; ++k) {
-        const int v = k == 2 ? pjcc->opl2 : k == 3 ? pjcc->opl3 : pjcc->opl4;
-        if (v != 0)
-            bez << qMakePair(k, v);
-    }
+    // The non-cash payments that the rest is computed from: a kind that is
+    // not counted is not shown as paid either, so the lines add up to the
+    // rest the next payment key takes.
+    const QList<QPair<int, int>> bez = bezNalOplats();  // kind, amount
     const int types = (c != 0 ? 1 : 0) + (p != 0 ? 1 : 0) + bez.size();
     const QString itogo = QStringLiteral("ИТОГО");
     const QString ostatok = QStringLiteral("ОСТАТОК");

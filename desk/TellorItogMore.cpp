@@ -62,12 +62,27 @@ void Tellor::itogDostVnes(bool main)
     // The cash-in receipt is built in the open receipt's store: the receipt
     // waits in the journal's spare one meanwhile.
     const int total = pjcc->itog, dostNom = pjcc->dostNom, chekNom = pjcc->chekNom;
+    // A receipt refused after its cash-in (the payout check) comes back as
+    // a first attempt: its cash is in the drawer already. The start record
+    // keeps its date and time over every attempt.
+    QByteArray nach = pjcc->getRec(0);
+    const QString key = QStringLiteral("%1 %2 %3 %4")
+                            .arg(main ? 0 : 1)
+                            .arg(TabDsr::reprFromRec(&nach, jrn->kiDate, QString()),
+                                 TabDsr::reprFromRec(&nach, jrn->kiTime, QString()))
+                            .arg(total);
+    if (key == dostVnesDone) {
+        SysLoad::logText(QStringLiteral("Tellor::itogDostVnes: внесение уже сделано %1").arg(key));
+        return;
+    }
     if (!jrn->chekToTmp(pjcc)) {
         SysLoad::logErrT(QStringLiteral("Tellor::itogDostVnes: чек не скопирован"));
         return;
     }
-    chekDostVnesNal(total, main, dostNom, chekNom);
+    const bool moved = chekDostVnesNal(total, main, dostNom, chekNom);
     jrn->chekFromTmp(pjcc);
+    if (moved)
+        dostVnesDone = key;
     // The cash-in moved the register's document number: what a repeated
     // attempt compares with starts after it, or the receipt would be taken
     // for registered.

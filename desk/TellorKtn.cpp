@@ -476,9 +476,11 @@ int Tellor::koVzvKtnMp(QByteArray tov, QByteArray line, QByteArray strLine)
 // Storno of marked lines
 // ---------------------------------------------------------------------------
 
-void Tellor::koStrLastKtnTovProc(int row)
+// n is a record number, like the mark search's answer it is compared with:
+// the storno hands over the record of the line, not its table row.
+void Tellor::koStrLastKtnTovProc(int n)
 {
-    QByteArray line = pjcc->getRec(row);
+    QByteArray line = pjcc->getRec(n);
     const QString name = goodsName(lineGoods(line));
     const QString title = QString::fromUtf8(kStrTitle);
     if (vvKolvo != kolvoScale()) {
@@ -489,13 +491,13 @@ void Tellor::koStrLastKtnTovProc(int row)
         if (!ktnTovMarka(name)) {
             if (lastErrCode != 0)
                 return;
-            pjcc->setKopRec(jrn->kopSTRTOVINF, row);
+            pjcc->setKopRec(jrn->kopSTRTOVINF, n);
             ktnMarka.clear();
             return;
         }
     }
-    if (findTovKtnMarka(ktnMarka) == row)
-        pjcc->setKopRec(jrn->kopSTRTOVINF, row);
+    if (findTovKtnMarka(ktnMarka) == n)
+        pjcc->setKopRec(jrn->kopSTRTOVINF, n);
     else
         outError(1, QStringLiteral("Товар не с такой маркой"), title);
     ktnMarka.clear();

@@ -60,6 +60,17 @@ int Tellor::summaBezNal()
     return s;
 }
 
+QList<QPair<int, int>> Tellor::bezNalOplats()
+{
+    QList<QPair<int, int>> r;
+    for (int k : countedKinds()) {
+        const int s = oplSumma(pjcc, k);
+        if (s != 0)
+            r << qMakePair(k, s);
+    }
+    return r;
+}
+
 int Tellor::summaOplat()
 {
     if (!pjcc)

@@ -38,15 +38,15 @@ void Tellor::chekDostViplNal(int summa, bool main, int dostNom, int chekNom)
     chekDostNal(summa, main, dostNom, chekNom, 8);
 }
 
-void Tellor::chekDostVnesNal(int summa, bool main, int dostNom, int chekNom)
+bool Tellor::chekDostVnesNal(int summa, bool main, int dostNom, int chekNom)
 {
-    chekDostNal(summa, main, dostNom, chekNom, 7);
+    return chekDostNal(summa, main, dostNom, chekNom, 7);
 }
 
-void Tellor::chekDostNal(int summa, bool main, int dostNom, int chekNom, int kind)
+bool Tellor::chekDostNal(int summa, bool main, int dostNom, int chekNom, int kind)
 {
     if (!pduskorvex || !pduskorvex->dostVipl || dostNom < 0 || !kasadmrpt)
-        return;
+        return false;
     pduskorvex->putDostSmenLast(dostNom);
     // The receipt object carries the header of the detail receipt.
     pjcc->clear();
@@ -61,4 +61,5 @@ void Tellor::chekDostNal(int summa, bool main, int dostNom, int chekNom, int kin
                          .arg(rc));
     if (rc != 0)
         outFrError(rc, main);
+    return rc == 0;
 }

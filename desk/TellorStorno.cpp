@@ -260,7 +260,9 @@ int Tellor::koStrTovProc(int n)
     QByteArray g = lineGoods(rec);
     int a = 0, kind = -1;
     const bool marked = pktnprd && pktnprd->ifTovKTN(&g, &a, &kind);
-    const int row = pjcc->getCurTovRowOnRecNum(n);
+    // The keg storno takes the line's table row; a receipt drawn in no table
+    // has no rows, and its record number stands for the row there.
+    const int row = pjcc->getCntRow() == 0 ? n : pjcc->getCurTovRowOnRecNum(n);
     if (!marked)
         return koStrLastTovProc(n);
     if (kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {

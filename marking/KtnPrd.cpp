@@ -193,7 +193,8 @@ QString kegOptDefault(const QString &option)
         return QStringLiteral("выдать ошибку");
     if (option == QStringLiteral("продажа по объёму"))
         return QStringLiteral("-");
-    if (option == QStringLiteral("сжатый чек: сжатый чек в журнал")
+    if (option == QStringLiteral("сжатый чек: печать подсуммированных позиций")
+        || option == QStringLiteral("сжатый чек: сжатый чек в журнал")
         || option == QStringLiteral("сжатый чек: только один чек в журнал"))
         return QStringLiteral("+");
     return QString();

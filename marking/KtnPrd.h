@@ -126,8 +126,9 @@ public:
     // Record number of the first goods line after record c whose valid mark
     // ("TOVKTN") is the mark, -1 none.
     virtual int findNextTovValidKtnMarka(int c, JrnCurCh *chek, const QByteArray &marka);
-    // "сжатый чек: печать подсуммированных позиций" is "+": the sales merged
-    // into one line are printed as goods text, else kept as comments.
+    // "сжатый чек: печать подсуммированных позиций" is "+" (the default):
+    // the sales merged into one line are printed as goods text, else kept as
+    // comments.
     bool ifKegPrdCmprPrintPos() const;
     // "сжатый чек: сжатый чек в журнал" is "+" (the default): the journal
     // keeps the receipt the register got; "сжатый чек: только один чек в

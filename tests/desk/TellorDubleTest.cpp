@@ -72,6 +72,14 @@ TEST_F(TellorDubleTest, ThreeSalesOfOneMarkMergeIntoTheFirst)
     }
 }
 
+TEST_F(TellorDubleTest, MergedSalesPrintAsGoodsTextUntilTheOptionIsSet)
+{
+    // The keg option left empty prints the merged sales.
+    receipt(line("10", 500, 3500) + mark("MARK1") + line("10", 300, 2100) + mark("MARK1"));
+    merge(0, "MARK1");
+    EXPECT_EQ(kinds(desk->pjcc), (QStringList{"TOV", "TOVKTN", "TOVTEXT", "TOVTEXT", "TOVTEXT", "TOVTEXT"}));
+}
+
 TEST_F(TellorDubleTest, MarkOnOneLineLeavesTheReceipt)
 {
     receipt(line("10", 500, 3500) + mark("MARK1") + line("10", 300, 2100) + mark("MARK2"));

@@ -252,6 +252,92 @@ TEST_F(TellorItogMoreTest, ADeliveryReceiptMovesItsAmountThroughTheDrawer)
     EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")) >= 2, true);
 }
 
+TEST_F(TellorItogMoreTest, ASplitDeliveryReturnTakesEachPartInOnItsOwnRegister)
+{
+    KasAdmRpt kar;
+    kasadmrpt = &kar;
+    pduskorvex = &kv;
+    kv.dostVipl = true;
+    QList<int> dopOtd{2};
+    nt.otdelDopFr = &dopOtd;
+    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("отделы для доп. ФР"), QStringLiteral("2"));
+    vibor(QStringLiteral("основной+дополнительный"));
+    const bool dopOk = flDopFrOk;
+    flDopFrOk = true;
+    osn.nal = dop.nal = 100000;
+    // A delivered return of 600 on the main register and 400 on the
+    // additional one: each register takes in its own part once, under the
+    // part's delivery number, and the two add up to the receipt.
+    receipt(60000, 1);
+    desk->pjcc->putRec(tov(goodsB, 1000, 40000));
+    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 8));
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 100000, QStringLiteral("SDACHANAL"), 0));
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.vnesSums, QList<int>{60000});
+    EXPECT_EQ(dop.vnesSums, QList<int>{40000});
+    EXPECT_EQ(osn.itogSums, QList<int>{60000});
+    EXPECT_EQ(dop.itogSums, QList<int>{40000});
+    EXPECT_EQ(kv.getDostSmenLast(), 9);
+    // The additional register fails its part after the cash-in: the repeated
+    // total registers that part alone and takes nothing in again.
+    for (CashFr *fr : {&osn, &dop}) {
+        fr->vnesSums.clear();
+        fr->itogSums.clear();
+    }
+    receipt(60000, 1);
+    desk->pjcc->putRec(tov(goodsB, 1000, 40000));
+    desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 10));
+    desk->putItog(-1);
+    desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 100000, QStringLiteral("SDACHANAL"), 0));
+    dop.itogRc = 5;
+    EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    dop.itogRc = 0;
+    EXPECT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.vnesSums, QList<int>{60000});
+    EXPECT_EQ(dop.vnesSums, QList<int>{40000});
+    EXPECT_EQ(osn.itogSums, QList<int>{60000});
+    EXPECT_EQ(dop.itogSums.last(), 40000);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    flDopFrOk = dopOk;
+    nt.otdelDopFr = nullptr;
+}
+
+TEST_F(TellorItogMoreTest, ARefusedPayoutCheckDoesNotTakeTheDeliveryCashInTwice)
+{
+    KasAdmRpt kar;
+    kasadmrpt = &kar;
+    pduskorvex = &kv;
+    kv.dostVipl = true;
+    osn.nal = 100000;
+    // The return of a delivery by its receipt.
+    const auto deliveryReturn = [this](int summa) {
+        receipt(summa, 1);
+        desk->pjcc->addVzvDost(8);
+        desk->dostNomPending = 8;
+        desk->putItog(-1);
+        desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), summa, QStringLiteral("SDACHANAL"), 0));
+    };
+    deliveryReturn(30000);
+    // The register refuses the payout check after the cash-in was taken:
+    // the next total is a first attempt again.
+    osn.viplRc = 3;
+    EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    osn.viplRc = 0;
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.vnesSums, QList<int>{30000});
+    EXPECT_EQ(osn.itogSums, QList<int>{30000});
+    // A cash-in the register refused is taken at the next attempt.
+    deliveryReturn(20000);
+    osn.vnesRc = osn.viplRc = 3;
+    EXPECT_NE(desk->koItog(QStringLiteral("test"), true, false), 0);
+    osn.vnesRc = osn.viplRc = 0;
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(osn.vnesSums, (QList<int>{30000, 20000}));
+    EXPECT_EQ(osn.itogSums, (QList<int>{30000, 20000}));
+}
+
 TEST_F(TellorItogMoreTest, TheBackOfficesAndTheDisplayHearOfEveryReceipt)
 {
     DarizadDouble dz;

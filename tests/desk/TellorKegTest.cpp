@@ -198,6 +198,22 @@ TEST_F(TellorKegTest, EnquiryShowsTheKegAndSellsNothing)
     EXPECT_EQ(kv.setOstCalls, 0);
 }
 
+TEST_F(TellorKegTest, StornoOfAKegLineInAReceiptDrawnInNoTable)
+{
+    kv.kegpiv.clear();
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 1000);
+    type(QStringLiteral("0.5 UMNOG 500 TOVAR"));
+    ASSERT_EQ(lines().size(), 1);
+    ASSERT_EQ(kv.ost(QStringLiteral("KEG-A")), 500);
+    // No table rows: the storno still finds the line by its record.
+    desk->pjcc->setTabCurChek(nullptr, QString(), 1, 1);
+    ASSERT_EQ(desk->pjcc->getCntRow(), 0);
+    desk->koStrLastOpr(recNo(QStringLiteral("TOV")));
+    EXPECT_EQ(err(), QString());
+    EXPECT_TRUE(lines().isEmpty()) << shown();
+    EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 1000);
+}
+
 TEST_F(TellorKegTest, RoundTripsLeaveTheRemaindersAsTheyWere)
 {
     const auto twoKegs = [this]() {

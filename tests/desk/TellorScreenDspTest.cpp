@@ -112,6 +112,14 @@ protected:
                 payment(p.first, p.second);
         }
     }
+    // A receipt of 1000.00 at its total with the payments made.
+    void partPaid(const QList<QPair<const char *, int>> &pays)
+    {
+        fresh();
+        receipt(100000);
+        desk->putItog(-1);
+        pay(pays);
+    }
     void fresh()
     {
         desk->pjcc->clear();
@@ -282,10 +290,7 @@ TEST_F(DisplayTest, PaymentWindowShowsTheBuyerTheTotalAndTheRest)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        fresh();
-        receipt(100000);
-        desk->putItog(-1);
-        pay(c.pays);
+        partPaid(c.pays);
         const int closed = dp.closed;
         desk->ndoOtkr();
         EXPECT_EQ(dp.closed, closed + 1) << "the earlier window is closed first";
@@ -302,6 +307,41 @@ TEST_F(DisplayTest, PaymentWindowShowsTheBuyerTheTotalAndTheRest)
         ASSERT_EQ(dp.wids.size(), 1);
         EXPECT_EQ(dp.wids.at(0).kind, c.window);
         EXPECT_EQ(dp.wids.at(0).captions, c.captions);
+        EXPECT_EQ(dp.wids.at(0).amounts, c.amounts);
+    }
+}
+
+TEST_F(DisplayTest, PaymentWindowShowsOnlyThePaymentsTheRestIsComputedFrom)
+{
+    // Kind 3 is not among the counted non-cash kinds here: the rest leaves
+    // it out, so the window does not show it as paid.
+    nt.beznalOpl = QList<int>{2};
+    struct Case {
+        const char *name;
+        QList<QPair<const char *, int>> pays;
+        QStringList shown;
+        const char *rest;  // what the window shows left to pay
+        QList<int> amounts;
+    };
+    const QList<Case> cases{
+        {"kind 3 and cash", {{"OPL3", 20000}, {"NAL", 20000}}, {"НАЛИЧНЫЕ", "ОСТАТОК", "ПОЛУЧЕНО"}, "800.00",
+         {100000, 20000, 80000, 0}},
+        {"card and kind 3", {{"OPL2", 30000}, {"OPL3", 20000}}, {"КАРТОЙ", "ОСТАТОК", "ПОЛУЧЕНО"}, "700.00",
+         {100000, 30000, 70000, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        partPaid(c.pays);
+        desk->ndoOtkr();
+        ASSERT_EQ(shownKind(), 3);
+        const QStringList lines = shownLines();
+        QStringList captions;
+        for (int i = 0; i < lines.size(); i += 2)
+            captions << lines.at(i);
+        EXPECT_EQ(captions, c.shown);
+        EXPECT_EQ(lines.at(3), QString::fromLatin1(c.rest));
+        EXPECT_EQ(100000 - desk->summaOplat(), c.amounts.at(2));
+        ASSERT_EQ(dp.wids.size(), 1);
         EXPECT_EQ(dp.wids.at(0).amounts, c.amounts);
     }
 }
