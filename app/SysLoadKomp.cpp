@@ -3,6 +3,7 @@
 #include "app/SysLoad.h"
 
 #include "discount/SkNo.h"
+#include "marking/KtnPrd.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -126,6 +127,13 @@ bool SysLoad::dkEgais()
 
 bool SysLoad::dkKtn()
 {
+    // The marking module: so far the journal's mark types and the keg
+    // options; the marking rules themselves are not loaded yet, so the
+    // module still reports itself not started.
+    if (!pktnprd)
+        pktnprd = new KtnPrd(this);
+    pktnprd->initTvlTypes();
+    pktnprd->kegInit();
     ktnOk = false;
     qDebug() << "SysLoad::dkKtn ktn:" << (ktnOk ? "true" : "false");
     return ktnOk;

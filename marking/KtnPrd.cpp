@@ -10,6 +10,12 @@ KtnPrd::KtnPrd(QObject *parent) : QObject(parent)
 {
 }
 
+KtnPrd::~KtnPrd()
+{
+    if (pktnprd == this)
+        pktnprd = nullptr;
+}
+
 void KtnPrd::initTvlTypes()
 {
     tipKTNALL = jrn ? jrn->getTvlTip(QStringLiteral("KTNALL")) : 0;
@@ -75,8 +81,14 @@ bool KtnPrd::testPivTovSUP(JrnCurCh *chek)
 // Sale, return and storno of marked goods
 // ---------------------------------------------------------------------------
 
+#include "common/SysLog.h"
 #include "journal/JrnCurCh.h"
+#include "settings/SettingsLookup.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
+
+#include <QDebug>
 
 QString KtnPrd::getOpt(const QString &name) const
 {
@@ -202,9 +214,33 @@ QString kegOptDefault(const QString &option)
 
 } // namespace
 
+bool KtnPrd::kegInit()
+{
+    if (dbgProt)
+        qDebug() << "KtnPrd::kegInit ktnkeg1:" << kegKind;
+    const QString folder = QStringLiteral("Марочные изделия/");
+    const QString table = QStringLiteral("Кеги пива:опции");
+    SysLog::logText(folder + QStringLiteral(": таблицы."));
+    SysLog::logText(folder + table);
+    bool ok = false;
+    fnKeg.clear();
+    dsrKeg = setDsrFnDflt(folder, table, &fnKeg, &ok);
+    if (!dsrKeg)
+        fnKeg.clear();
+    tempKegPrdVol = false;
+    kegPrdNmk = false;
+    if (dbgProt) {
+        qDebug() << "KtnPrd::kegInit dsr:" << dsrKeg;
+        qDebug() << "KtnPrd::kegInit fn:" << fnKeg;
+    }
+    return ok;
+}
+
 QString KtnPrd::kegPrdOpt(const QString &option) const
 {
-    const QString v = kegOpts.value(option).trimmed();
+    QString v = kegOpts.value(option).trimmed();
+    if (v.isEmpty() && fileKesh && !fnKeg.isEmpty())
+        v = fileKesh->getReprFromFile(fnKeg, 0, option, QString::fromLatin1(fmtPlain)).trimmed();
     return v.isEmpty() ? kegOptDefault(option) : v;
 }
 

@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QString>
 
+class BinTabDsr;
 class JrnCurCh;
 
 class KtnPrd : public QObject
@@ -23,6 +24,7 @@ class KtnPrd : public QObject
     Q_OBJECT
 public:
     explicit KtnPrd(QObject *parent = nullptr);
+    ~KtnPrd() override;
 
     // The journal's TVL type numbers of KTNALL and VNUKEG, resolved from the
     // journal model.
@@ -140,6 +142,12 @@ protected:
     int mrc = -1;
 public:
     // ---- Beer kegs: the options of "Марочные изделия/Кеги пива:опции" ----
+    // Binds the keg options table and its file (made with the default
+    // options when missing) and clears the per-sale flags; false when the
+    // description or the file name is missing.
+    bool kegInit();
+    // An option set by setKegPrdOpt, else the text in the table file, else
+    // (empty, or no file) the built-in default.
     QString kegPrdOpt(const QString &option) const;
     void setKegPrdOpt(const QString &option, const QString &value) { kegOpts.insert(option, value); }
     // "продажа по объёму" is "+", or a promotion sells by volume for now.
@@ -157,6 +165,9 @@ public:
     void setKegPrdNmk(bool on) { kegPrdNmk = on; }
     void setTempKegPrdVol(bool on) { tempKegPrdVol = on; }
     QMap<QString, QString> kegOpts;
+    BinTabDsr *dsrKeg = nullptr;
+    QString fnKeg;
+    bool dbgProt = false;
     bool kegPrdNmk = false, tempKegPrdVol = false;
 
     // ---- Start of the mark checks (the login window at the start of sales) ----

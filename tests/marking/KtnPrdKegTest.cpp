@@ -1,0 +1,139 @@
+// The beer-keg options come from the administrator's table "Марочные
+// изделия/Кеги пива:опции": made with the defaults on a fresh install, read
+// each time the desk asks.
+#include "tables/FileKeshTestUtil.h"
+
+#include "marking/KtnPrd.h"
+#include "tables/ItemFmt.h"
+#include "tables/SysAdm.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The built-in table map and the keg options description, read once.
+bool kegDescriptions(QString *err)
+{
+    static int state = 0;  // 0 not read, 1 read, 2 failed
+    static QString firstErr;
+    if (state == 0) {
+        z7test::ensureSysadmVocabulary();
+        state = 1;
+        QStringList files{QStringLiteral(":/data/tab/ktnkeg.xml")};
+        if (!tabDsr->findXmlTabVal(QStringLiteral("sysadm/")))
+            files.prepend(QStringLiteral(":/data/sys/sysadm.xml"));
+        for (const QString &res : files) {
+            QFile f(res);
+            if (tabDsr->xmlFileParser(&f) != 0) {
+                state = 2;
+                firstErr += res + QStringLiteral(": ") + tabDsr->getErrText();
+            }
+        }
+    }
+    *err = firstErr;
+    return state == 1;
+}
+
+class KegOptions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString err;
+        ASSERT_TRUE(kegDescriptions(&err)) << err.toStdString();
+        wd.keep(fileKesh);
+        wd.keep(sysAdm);
+        fileKesh = &fk;
+        sysAdm = &sa;
+        sa.setKeshFileAttr();
+    }
+
+    z7test::WorkDir wd;
+    FileKesh fk;
+    SysAdm sa;
+};
+
+TEST_F(KegOptions, AFreshInstallMakesTheFileWithTheDefaults)
+{
+    const QString file = wd.path("/prm/ktn_kegopt.bin");
+    ASSERT_FALSE(QFileInfo::exists(file));
+    KtnPrd ktn;
+    ktn.setKegPrdNmk(true);
+    ktn.setTempKegPrdVol(true);
+    ASSERT_TRUE(ktn.kegInit());
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(ktn.kegPrdNmk);
+    EXPECT_FALSE(ktn.tempKegPrdVol);
+    const struct {
+        const char *option, *value;
+    } defaults[] = {
+        {"продажа больше остатка", "выдать ошибку"},
+        {"кега не подключена", "выдать ошибку"},
+        {"возврат пива", "возвратить как маркированный"},
+        {"при возврате изменять остаток кеги", "+"},
+        {"истёк срок годности", "выдать ошибку"},
+        {"продажа по объёму", "-"},
+        {"сжатый чек: печать подсуммированных позиций", "+"},
+        {"сжатый чек: сжатый чек в журнал", "+"},
+        {"сжатый чек: только один чек в журнал", "+"},
+    };
+    for (const auto &d : defaults) {
+        const QString option = QString::fromUtf8(d.option);
+        SCOPED_TRACE(d.option);
+        // The file itself holds the default, not just the fallback.
+        EXPECT_EQ(fk.getReprFromFile(ktn.fnKeg, 0, option, QString::fromLatin1(fmtPlain)), QString::fromUtf8(d.value));
+        EXPECT_EQ(ktn.kegPrdOpt(option), QString::fromUtf8(d.value));
+    }
+    EXPECT_TRUE(ktn.ifNoKegPrdError());
+    EXPECT_TRUE(ktn.ifKegOstError());
+    EXPECT_FALSE(ktn.ifKegPrdVol());
+}
+
+TEST_F(KegOptions, TheAdministratorsValuesAreWhatTheDeskIsAnswered)
+{
+    KtnPrd ktn;
+    ASSERT_TRUE(ktn.kegInit());
+    const QString nokeg = QStringLiteral("кега не подключена");
+    const QString journal = QStringLiteral("сжатый чек: сжатый чек в журнал");
+    ASSERT_TRUE(fk.setReprToFile(ktn.fnKeg, 0, nokeg, QStringLiteral("продать как немаркированный")));
+    ASSERT_TRUE(fk.setReprToFile(ktn.fnKeg, 0, journal, QStringLiteral("-")));
+    ASSERT_TRUE(fk.setReprToFile(ktn.fnKeg, 0, QStringLiteral("продажа по объёму"), QStringLiteral("+")));
+    // Read on demand: no new start is needed.
+    EXPECT_EQ(ktn.kegPrdOpt(nokeg), QStringLiteral("продать как немаркированный"));
+    EXPECT_TRUE(ktn.ifNoKegPrdNemark());
+    EXPECT_FALSE(ktn.ifNoKegPrdError());
+    EXPECT_FALSE(ktn.ifKegPrdCmprChekToJrn());
+    EXPECT_TRUE(ktn.ifKegPrdVol());
+
+    // A value set for the sale in hand wins over the file.
+    ktn.setKegPrdOpt(nokeg, QStringLiteral("запрос на продажу"));
+    EXPECT_TRUE(ktn.ifNoKegPrdZapros());
+
+    // Another start of the program finds the administrator's value on disk.
+    FileKesh again;
+    fileKesh = &again;
+    SysAdm sa2;
+    sysAdm = &sa2;
+    sa2.setKeshFileAttr();
+    KtnPrd next;
+    ASSERT_TRUE(next.kegInit());
+    EXPECT_EQ(next.kegPrdOpt(nokeg), QStringLiteral("продать как немаркированный"));
+    EXPECT_EQ(next.kegPrdOpt(journal), QStringLiteral("-"));
+}
+
+TEST_F(KegOptions, NoTableFileGivesTheDefaults)
+{
+    // The module before its start, or a map without the table.
+    KtnPrd ktn;
+    EXPECT_EQ(ktn.kegPrdOpt(QStringLiteral("возврат пива")), QStringLiteral("возвратить как маркированный"));
+    EXPECT_TRUE(ktn.ifKegPrdCmprOneToJrn());
+    sysAdm = nullptr;
+    EXPECT_FALSE(ktn.kegInit());
+    EXPECT_TRUE(ktn.fnKeg.isEmpty());
+    EXPECT_EQ(ktn.kegPrdOpt(QStringLiteral("кега не подключена")), QStringLiteral("выдать ошибку"));
+}
+
+} // namespace
