@@ -1,5 +1,7 @@
 #include "admin/win/RptList.h"
 
+#include "admin/win/ListWinParts.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,8 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const int kRowHeight = 64;
-const int kFontSize = 20;
+const int kRowHeight = ListWinParts::rowHeight;
 const int kMinWidth = 520;
 const int kMinHeight = 560;
 } // namespace
@@ -17,35 +18,13 @@ const int kMinHeight = 560;
 RptList::RptList(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("RptList"));
-    QFont f = font();
-    f.setPointSize(kFontSize);
-    setFont(f);
+    QVBoxLayout *lay = ListWinParts::begin(this);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("RptList { border: 2px solid rgb(110,110,110); }"));
-
-    auto *lay = new QVBoxLayout(this);
-    lbTitle = new QLabel(this);
-    lbTitle->setAlignment(Qt::AlignCenter);
-    QFont tf = f;
-    tf.setBold(true);
-    lbTitle->setFont(tf);
-    lay->addWidget(lbTitle);
-
-    list = new QListWidget(this);
-    list->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(kRowHeight));
-    list->setFocusPolicy(Qt::StrongFocus);
-    lay->addWidget(list, 1);
+    lbTitle = ListWinParts::addTitle(this, lay);
+    list = ListWinParts::addList(this, lay);
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { emit enter(currentRow()); });
-
-    auto *keys = new QHBoxLayout;
-    pbOk = new QPushButton(tr("ВВОД"), this);
-    pbEsc = new QPushButton(tr("ВЫХОД"), this);
-    for (QPushButton *pb : {pbOk, pbEsc}) {
-        pb->setMinimumHeight(kRowHeight);
-        pb->setFocusPolicy(Qt::NoFocus);
-        keys->addWidget(pb);
-    }
-    lay->addLayout(keys);
+    ListWinParts::addKeys(this, lay, &pbOk, &pbEsc);
     connect(pbOk, &QPushButton::clicked, this, [this] { emit enter(currentRow()); });
     connect(pbEsc, &QPushButton::clicked, this, [this] { emit esc(); });
     setMinimumSize(kMinWidth, kMinHeight);

@@ -1,6 +1,7 @@
 #include "admin/win/RptListDlg.h"
 
 #include "admin/KasAdmRpt.h"
+#include "admin/win/ListWinParts.h"
 #include "ui/WidGeometry.h"
 
 #include <QHBoxLayout>
@@ -12,8 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const int kRowHeight = 64;
-const int kFontSize = 20;
+const int kRowHeight = ListWinParts::rowHeight;
 const int kShownRows = 8;
 const int kMinWidth = 480;
 } // namespace
@@ -23,18 +23,9 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
 {
     setObjectName(QStringLiteral("RptListDlg"));
     setWindowTitle(tr("Список отчётов"));
-    QFont f = font();
-    f.setPointSize(kFontSize);
-    setFont(f);
+    QVBoxLayout *lay = ListWinParts::begin(this);
     setStyleSheet(QStringLiteral("QDialog { border: 2px solid rgb(110,110,110); }"));
-
-    auto *lay = new QVBoxLayout(this);
-    lbTitle = new QLabel(this);
-    lbTitle->setAlignment(Qt::AlignCenter);
-    QFont tf = f;
-    tf.setBold(true);
-    lbTitle->setFont(tf);
-    lay->addWidget(lbTitle);
+    lbTitle = ListWinParts::addTitle(this, lay);
 
     lbError = new QLabel(this);
     lbError->setWordWrap(true);
@@ -42,10 +33,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     lbError->hide();
     lay->addWidget(lbError);
 
-    list = new QListWidget(this);
-    list->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(kRowHeight));
-    list->setFocusPolicy(Qt::StrongFocus);
-    lay->addWidget(list, 1);
+    list = ListWinParts::addList(this, lay);
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { choose(); });
 
     pbarPanel = new QWidget(this);
@@ -59,15 +47,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     pbarPanel->hide();
     lay->addWidget(pbarPanel);
 
-    auto *keys = new QHBoxLayout;
-    pbOk = new QPushButton(tr("ВВОД"), this);
-    pbEsc = new QPushButton(tr("ВЫХОД"), this);
-    for (QPushButton *pb : {pbOk, pbEsc}) {
-        pb->setMinimumHeight(kRowHeight);
-        pb->setFocusPolicy(Qt::NoFocus);
-        keys->addWidget(pb);
-    }
-    lay->addLayout(keys);
+    ListWinParts::addKeys(this, lay, &pbOk, &pbEsc);
     connect(pbOk, &QPushButton::clicked, this, [this] { choose(); });
     connect(pbEsc, &QPushButton::clicked, this, [this] { leave(); });
 
