@@ -40,7 +40,7 @@ TEST_F(KtnStart, TheLoaderMakesTheModuleOverTheKegOptionsFile)
         loader.dkKtn();
         ASSERT_TRUE(pktnprd);
         EXPECT_TRUE(QFile::exists(wd.path("/prm/ktn_kegopt.bin")));
-        ASSERT_TRUE(fk.setReprToFile(pktnprd->fnKeg, 0, nokeg, QStringLiteral("запрос на продажу")));
+        ASSERT_TRUE(fk.setReprToFile(pktnprd->kegFn, 0, nokeg, QStringLiteral("запрос на продажу")));
         EXPECT_TRUE(pktnprd->ifNoKegPrdZapros());
     }
     EXPECT_EQ(pktnprd, nullptr) << "the module goes with the loader";
