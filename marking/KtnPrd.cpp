@@ -78,15 +78,21 @@ bool KtnPrd::ifTovKTN(QByteArray *tov, int *kind, int *subKind)
         return false;
     if (mpInUse())
         return ifTovKTNmp(tov, kind, subKind);
-    const int v = signValue(tov);
+    return kindsOf(signValue(tov), true, kind, subKind);
+}
+
+bool KtnPrd::kindsOf(int v, bool sale, int *kind, int *subKind) const
+{
+    // At a sale the tobacco value marks goods and otdAll lists the marked
+    // values; at a return otdVzv does.
     int k = -1, s = -1;
-    if (v == otdTbk)
+    if (sale && v == otdTbk)
         s = flTbk;
     if (inList(otdKeg, v))
         s = flKeg;
     if (inList(otdPiv, v))
         s = flPiv;
-    if (inList(otdAll, v))
+    if (inList(sale ? otdAll : otdVzv, v))
         k = flAll;
     if (s != -1)
         k = flAll;
@@ -139,21 +145,7 @@ bool KtnPrd::ifVzvTovKTNstd(QByteArray *tov, int *kind, int *subKind, bool *asUn
     }
     if (asUnmarked)
         *asUnmarked = vzvNemark;
-    const int v = signValue(tov);
-    int k = -1, s = -1;
-    if (inList(otdKeg, v))
-        s = flKeg;
-    if (inList(otdPiv, v))
-        s = flPiv;
-    if (inList(otdVzv, v))
-        k = flAll;
-    if (s != -1)
-        k = flAll;
-    else if (k != -1)
-        s = flAll;
-    setOut(kind, k);
-    setOut(subKind, s);
-    return k != -1;
+    return kindsOf(signValue(tov), false, kind, subKind);
 }
 
 bool KtnPrd::ifVzvTovKTNmp(QByteArray *tov, int *kind, int *subKind, int *mode)

@@ -236,6 +236,8 @@ private:
     CdnOnlTest *curCdn() const { return cdn == 1 ? cdnOnl1 : cdn == 0 ? cdnOnl0 : nullptr; }
     // The sign field read as an integer; whether the goods' sign text is in use.
     int signValue(QByteArray *tov) const;
+    // Kind and sub-kind of a sign value at a sale or a return.
+    bool kindsOf(int v, bool sale, int *kind, int *subKind) const;
     bool mpInUse() const;
     QString mpOf(QByteArray *tov) const;
     void clearLists();

@@ -10,7 +10,7 @@
 
 #include "directories/SpravKas.h"
 #include "discount/Skidka.h"
-#include "marking/KtnKinds.h"
+#include "marking/KtnTestUtil.h"
 #include "tables/FileKesh.h"
 #include "ui/DlgErrWin.h"
 

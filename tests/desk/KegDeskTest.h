@@ -12,7 +12,7 @@
 #include "egais/EgaisTellor.h"
 #include "egais/EgaisZalSkladOst.h"
 #include "exchange/DusKorvex.h"
-#include "marking/KtnKinds.h"
+#include "marking/KtnTestUtil.h"
 #include "ui/DlgErrWin.h"
 
 #include <QApplication>

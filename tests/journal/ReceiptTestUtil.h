@@ -13,7 +13,7 @@
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
-#include "marking/KtnKinds.h"
+#include "marking/KtnTestUtil.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 

@@ -3,6 +3,7 @@
 // each time the desk asks.
 #include "tables/FileKeshTestUtil.h"
 
+#include "KtnTestUtil.h"
 #include "marking/KtnPrd.h"
 #include "tables/ItemFmt.h"
 #include "tables/SysAdm.h"
@@ -67,25 +68,12 @@ TEST_F(KegOptions, AFreshInstallMakesTheFileWithTheDefaults)
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(ktn.kegPrdNmk);
     EXPECT_FALSE(ktn.tmpKegPrdVol);
-    const struct {
-        const char *option, *value;
-    } defaults[] = {
-        {"продажа больше остатка", "выдать ошибку"},
-        {"кега не подключена", "выдать ошибку"},
-        {"возврат пива", "возвратить как маркированный"},
-        {"при возврате изменять остаток кеги", "+"},
-        {"истёк срок годности", "выдать ошибку"},
-        {"продажа по объёму", "-"},
-        {"сжатый чек: печать подсуммированных позиций", "+"},
-        {"сжатый чек: сжатый чек в журнал", "+"},
-        {"сжатый чек: только один чек в журнал", "+"},
-    };
-    for (const auto &d : defaults) {
-        const QString option = QString::fromUtf8(d.option);
-        SCOPED_TRACE(d.option);
-        // The file itself holds the default, not just the fallback.
-        EXPECT_EQ(fk.getReprFromFile(ktn.kegFn, 0, option, QString::fromLatin1(fmtPlain)), QString::fromUtf8(d.value));
-        EXPECT_EQ(ktn.kegPrdOpt(option), QString::fromUtf8(d.value));
+    for (const auto &d : z7test::kKegDefaults) {
+        const QString option = QString::fromUtf8(d[0]);
+        SCOPED_TRACE(d[0]);
+        // The file itself holds the default.
+        EXPECT_EQ(fk.getReprFromFile(ktn.kegFn, 0, option, QString::fromLatin1(fmtPlain)), QString::fromUtf8(d[1]));
+        EXPECT_EQ(ktn.kegPrdOpt(option), QString::fromUtf8(d[1]));
     }
     EXPECT_TRUE(ktn.ifNoKegPrdError());
     EXPECT_TRUE(ktn.ifKegOstError());
