@@ -351,7 +351,8 @@ TEST(AvtDbgParmTest, TheDebugFileIsAppliedOnceAndMoved)
     KtnPrd ktn;
     g.keep(pktnprd);
     pktnprd = &ktn;
-    z7test::writeBytes(txt, "[Marki]\nProtocol=5\n");
+    // (a length of its own: the settings reader knows files by name, size and time)
+    z7test::writeBytes(txt, "[Marki]\nProtocol=5\n[DomNom1]\nProtocol=undef\n");
     EXPECT_EQ(AvtMain::setDbgParmFromFile().value(5), 5);
     EXPECT_TRUE(ktn.dbgProt);
     EXPECT_TRUE(ktn.dbgSmen);
