@@ -64,9 +64,15 @@ int KtnPrd::invKtnCode(QString *err)
         {"Отказ от ввода марки", 101},
         {"Проверка по ТСПИоТ", 109},
     };
-    for (const auto &p : prefixes)
-        if (err->startsWith(QString::fromUtf8(p.prefix)))
-            return p.code != 0 ? p.code : getLastCode();
+    for (const auto &p : prefixes) {
+        if (!err->startsWith(QString::fromUtf8(p.prefix)))
+            continue;
+        if (p.code != 0)
+            return p.code;
+        // 0 would read as a confirmed mark: without the check's own code
+        // the refusal counts as an unknown error.
+        return getLastCode() != 0 ? getLastCode() : 110;
+    }
     const int i = errTexts.indexOf(*err);
     if (i >= 0)
         return errCodes.at(i);

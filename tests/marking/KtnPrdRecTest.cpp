@@ -117,6 +117,11 @@ TEST_F(KtnRecords, ARejectedMarkCarriesTheCodeOfItsFailure)
         EXPECT_EQ(flag(n + 2), c.code);
         EXPECT_EQ(text(n + 2), QString::fromUtf8(c.stored));
     }
+    // Without the check's own code a refusal never reads as confirmed.
+    KtnPrd fresh;
+    QString refused = QStringLiteral("ГИС МТ не подтвердил марку. Выбыла");
+    EXPECT_EQ(fresh.invKtnCode(&refused), 110);
+    EXPECT_EQ(refused, QStringLiteral("ГИС МТ не подтвердил марку. Выбыла"));
     // An inventory mark is found as the line's mark, never as a valid one.
     EXPECT_EQ(ktn.findTovKtnMarka(&chek, kMark), 1);
     EXPECT_EQ(ktn.findTovValidKtnMarka(&chek, kMark), -1);

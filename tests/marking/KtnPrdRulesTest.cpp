@@ -152,18 +152,18 @@ TEST_F(KtnRules, StartReadsTheOptionsAndRewritesTheErrorTable)
 
     // Comma lists: empty items are skipped, a bad one is dropped and logged.
     z7test::LogCapture log;
-    fk.setReprToFile(k.optFn, 0, kAll, QStringLiteral("5,,7"));
-    fk.setReprToFile(k.optFn, 0, kKeg, QStringLiteral("5,x,7"));
+    fk.setReprToFile(k.optFn, 0, kKeg, QStringLiteral("5,,7"));
+    fk.setReprToFile(k.optFn, 0, kAll, QStringLiteral("5,x,7"));
     ASSERT_TRUE(k.init());
     EXPECT_EQ(*k.otdAll, (QList<int>{5, 7}));
     EXPECT_EQ(*k.otdKeg, (QList<int>{5, 7}));
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("Марочные изделия/Опции продажи: Поле <пиво кеги:номера "
-                                                    "отделов/знач. поля> содержит ошибки. <5,7>")))
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Марочные изделия/Опции продажи: Поле <любые маркированные "
+                                                    "товары:номера отделов/знач. поля> содержит ошибки. <5,7>")))
         << log.lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(opt(kKeg), QStringLiteral("5,x,7")) << "the option itself stays";
+    EXPECT_EQ(opt(kAll), QStringLiteral("5,x,7")) << "the option itself stays";
     QList<int> l;
-    EXPECT_TRUE(k.setOtdList(&l, kAll));
-    EXPECT_FALSE(k.setOtdList(&l, kKeg));
+    EXPECT_TRUE(k.setOtdList(&l, kKeg));
+    EXPECT_FALSE(k.setOtdList(&l, kAll));
 
     // The error table: ten rows written anew, and its XML copy.
     fk.setIntToFile(k.errFn, 0, QStringLiteral("код"), 999);
