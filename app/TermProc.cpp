@@ -322,7 +322,7 @@ void TermProc::cursorOff()
 
 void TermProc::backlight(int level)
 {
-    RidozFunction::setBackLightValue(level, false);
+    RidozFunction::setBackLightValue(unsigned(qMax(0, level)), false);
 }
 
 void TermProc::beepError()
