@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeRunner.h"
+#include "support/FakeRunner.h"
 #include "TermTablesEnv.h"
 #include "support/DeviceRoot.h"
 
@@ -60,7 +60,7 @@ protected:
 
     DeviceFiles dev;
     QTemporaryDir vpnDir;
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     FakeTerm tp;
 };
 
