@@ -188,7 +188,7 @@ bool MLinuxFunction::remountBootToRO()
 void MLinuxFunction::pause(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

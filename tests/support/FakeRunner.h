@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 namespace z7test {
 
 class FakeRunner : public MRunner
@@ -38,23 +40,24 @@ public:
     int run(const QString &program, const QStringList &args, const QString &outFile, int timeoutMs,
             const QString &workDir, const QStringList &env) override
     {
-        Call c{program, args, outFile, false, workDir, env, QByteArray(), timeoutMs, false};
+        const Call c{program, args, outFile, false, workDir, env, QByteArray(), timeoutMs, false};
         calls.append(c);
         if (!outFile.isEmpty() && hasOutput(program)) {
             QFile f(outFile);
             if (f.open(QIODevice::WriteOnly))
                 f.write(outputOf(program));
         }
-        return statusOf(program);
+        return respond ? respond(c) : statusOf(program);
     }
 
     int runWithInput(const QString &program, const QStringList &args, const QByteArray &input, QByteArray *output,
                      int timeoutMs) override
     {
-        calls.append(Call{program, args, QString(), false, QString(), QStringList(), input, timeoutMs, false});
+        const Call c{program, args, QString(), false, QString(), QStringList(), input, timeoutMs, false};
+        calls.append(c);
         if (output)
             *output = outputOf(program);
-        return statusOf(program);
+        return respond ? respond(c) : statusOf(program);
     }
 
     // A scripted output comes from a real "printf" child; without one, the
@@ -94,6 +97,8 @@ public:
     QMap<QString, int> status;        // status as the system's wait() gives it (exit code times 256)
     QMap<QString, QByteArray> output; // standard output of a program
     bool detachedStarts = true;       // whether detached starts succeed
+    // When set, answers the status of each attached call in place of the map.
+    std::function<int(const Call &)> respond;
 
 private:
     static QString base(const QString &program) { return program.section(QLatin1Char('/'), -1); }
