@@ -35,8 +35,9 @@ TEST(KordAES256Test, CipherRoundTripAndFormat)
         EXPECT_EQ(enc.size(), c.cipher) << c.size;
         EXPECT_EQ(KordAES256::decrypt(enc, password), data) << c.size;
         // (nothing is all an empty text can give back)
-        if (c.size > 0)
+        if (c.size > 0) {
             EXPECT_NE(KordAES256::decrypt(enc, QByteArray("другой")), data) << c.size;
+        }
     }
 
     // the format: key and vector are hexadecimal characters of the digests
