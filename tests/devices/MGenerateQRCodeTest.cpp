@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/DebugCapture.h"
 #include "devices/MGenerateQRCode.h"
 #include "support/TestFiles.h"
 
@@ -49,26 +50,6 @@ QString decode(const QByteArray &bmp, int scale, int zoom)
         out.chop(1);
     return QString::fromUtf8(out);
 }
-
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        lines().clear();
-        old = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &msg) { lines() << msg; });
-    }
-    ~DebugLines() { qInstallMessageHandler(old); }
-    static QStringList &lines()
-    {
-        static QStringList l;
-        return l;
-    }
-
-private:
-    QtMessageHandler old = nullptr;
-};
 
 } // namespace
 
@@ -154,9 +135,9 @@ TEST(MGenerateQRCodeTest, RefusedScalesAndTexts)
     EXPECT_TRUE(qr.getBmpCode1(QString(3000, QLatin1Char('x')), 1, &rowBytes, &ok).isEmpty());
     EXPECT_FALSE(ok);
 
-    DebugLines log;
+    z7test::DebugCapture log;
     EXPECT_FALSE(qr.getBmpFile1(QStringLiteral("12345"), 1, dir.filePath(QStringLiteral("none/qr.bmp"))));
-    EXPECT_TRUE(DebugLines::lines().contains(QStringLiteral("Unable to open file")));
+    EXPECT_TRUE(z7test::DebugCapture::lines().contains(QStringLiteral("Unable to open file")));
     EXPECT_TRUE(qr.saveToBMP1(QString(), 1));
     qr.toFile = true;
     EXPECT_FALSE(qr.saveToBMP1(QString(), 1));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/DebugCapture.h"
 #include "support/DeviceRoot.h"
 #include "support/FakeRunner.h"
 #include "support/SafeRunner.h"
@@ -26,34 +27,6 @@ QStringList args(std::initializer_list<const char *> list)
         l << QString::fromUtf8(a);
     return l;
 }
-
-// The debug lines written while it lives.
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        lines().clear();
-        old = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &msg) { lines() << msg; });
-    }
-    ~DebugLines() { qInstallMessageHandler(old); }
-    static QStringList &lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    bool has(const QString &text) const
-    {
-        for (const QString &l : lines())
-            if (l.contains(text))
-                return true;
-        return false;
-    }
-
-private:
-    QtMessageHandler old = nullptr;
-};
 
 class UsbSticks : public ::testing::Test
 {
@@ -204,9 +177,9 @@ TEST(SystemFactsTest, ProcessorAndRelease)
     }
     QFile::remove(root.path(QStringLiteral("/proc/cpuinfo")));
     {
-        DebugLines log;
+        z7test::DebugCapture log;
         EXPECT_TRUE(MLinuxFunction::getCPUSerial().isEmpty());
-        EXPECT_TRUE(log.has(QStringLiteral("getCPUSerial no file")));
+        EXPECT_TRUE(log.contains(QStringLiteral("getCPUSerial no file")));
     }
     EXPECT_TRUE(MLinuxFunction::getCPUModel().isEmpty());
 
@@ -264,19 +237,19 @@ TEST(SystemSettingsTest, DateAndTime)
     EXPECT_EQ(runner.calls[1].program, QStringLiteral("hwclock"));
     EXPECT_EQ(runner.calls[1].args, args({"--systohc", "--localtime"}));
 
-    DebugLines log;
+    z7test::DebugCapture log;
     runner.calls.clear();
     runner.status.insert(QStringLiteral("/bin/date"), 256);
     EXPECT_FALSE(MLinuxFunction::setDateTime(when));
     EXPECT_EQ(runner.programs(), QStringList{QStringLiteral("/bin/date")});
-    EXPECT_TRUE(log.has(QStringLiteral("MLinuxFunction: Error set date/time. Command: --set 2024-03-05 14:07:09 (1).")));
+    EXPECT_TRUE(log.contains(QStringLiteral("MLinuxFunction: Error set date/time. Command: --set 2024-03-05 14:07:09 (1).")));
 
     runner.status.insert(QStringLiteral("hwclock"), 512);
     EXPECT_FALSE(MLinuxFunction::setDateTimeToHWClock());
-    EXPECT_TRUE(log.has(QStringLiteral("MLinuxFunction: Error sync date/time (2).")));
+    EXPECT_TRUE(log.contains(QStringLiteral("MLinuxFunction: Error sync date/time (2).")));
     runner.respond = [](const Call &c) { return c.program == QLatin1String("hwclock") ? -1 : 0; };
     EXPECT_FALSE(MLinuxFunction::setDateTimeToHWClock());
-    EXPECT_TRUE(log.has(QStringLiteral("MLinuxFunction: Error sync date/time (-1).")));
+    EXPECT_TRUE(log.contains(QStringLiteral("MLinuxFunction: Error sync date/time (-1).")));
 
     runner.respond = nullptr;
     runner.calls.clear();
@@ -337,7 +310,7 @@ TEST(SystemSettingsTest, HostNameKeepsTheHostsFile)
 TEST(SystemSettingsTest, PasswordGoesOnlyToTheProgramsInput)
 {
     z7test::FakeRunner runner;
-    DebugLines log;
+    z7test::DebugCapture log;
     EXPECT_EQ(MLinuxFunction::changeSystemPassword(QStringLiteral("root"), QStringLiteral("pw")), 0);
     ASSERT_EQ(runner.calls.size(), 1);
     EXPECT_EQ(runner.calls[0].program, QStringLiteral("passwd"));
@@ -345,7 +318,7 @@ TEST(SystemSettingsTest, PasswordGoesOnlyToTheProgramsInput)
     EXPECT_EQ(runner.calls[0].input, QByteArray("pw\npw\npw\n"));
     runner.status.insert(QStringLiteral("passwd"), 768);
     EXPECT_EQ(MLinuxFunction::changeSystemPassword(QStringLiteral("root"), QStringLiteral("pw")), 3);
-    for (const QString &line : DebugLines::lines())
+    for (const QString &line : z7test::DebugCapture::lines())
         EXPECT_FALSE(line.contains(QStringLiteral("pw"))) << line.toStdString();
     EXPECT_FALSE(MLinuxFunction::changeVNCPassword(QStringLiteral("pw")));
     EXPECT_TRUE(MLinuxFunction::restartVNCService());

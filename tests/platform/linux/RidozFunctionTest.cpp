@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/DebugCapture.h"
 #include "support/DeviceRoot.h"
 #include "support/FakeDevFile.h"
 
@@ -15,35 +16,6 @@ const unsigned long BuzzerValue = 0x40044201UL;
 const unsigned long DrawerPulse = 0x40047001UL;
 const QString Buzzer = QStringLiteral("/dev/buzzer");
 const QString Perdev = QStringLiteral("/dev/perdev0");
-
-// The debug lines written while it lives.
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        lines().clear();
-        old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &msg) {
-            lines() << msg;
-        });
-    }
-    ~DebugLines() { qInstallMessageHandler(old); }
-    static QStringList &lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    bool has(const QString &text) const
-    {
-        for (const QString &l : lines())
-            if (l.contains(text))
-                return true;
-        return false;
-    }
-
-private:
-    QtMessageHandler old = nullptr;
-};
 
 } // namespace
 
@@ -91,10 +63,10 @@ TEST(RidozFunctionTest, DeviceHandlesAndAMissingBuzzer)
 {
     z7test::DeviceRoot root;
     z7test::FakeDevFile dev;
-    DebugLines log;
+    z7test::DebugCapture log;
     RidozFunction::beepError(0);
     EXPECT_TRUE(dev.calls.isEmpty());
-    EXPECT_TRUE(log.has(QStringLiteral("intBeep: Fail buzzer open.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("intBeep: Fail buzzer open.")));
 
     QString error = QStringLiteral("old");
     EXPECT_EQ(RidozFunction::getDeviceHandle(Buzzer, error), -1);
@@ -152,9 +124,9 @@ TEST(RidozFunctionTest, TouchClick)
     const QString beepFile = QStringLiteral("/sys/class/buzzer/buzzer/touch_beep");
     const QString quietFile = QStringLiteral("/sys/class/buzzer/buzzer/touch_quiet");
     z7test::DeviceRoot root;
-    DebugLines log;
+    z7test::DebugCapture log;
     EXPECT_FALSE(RidozFunction::touchBeep(true));
-    EXPECT_TRUE(log.has(QStringLiteral("intBeep: Touch buzzer path not found.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("intBeep: Touch buzzer path not found.")));
 
     // only the "quiet" file: it holds the opposite
     root.write(quietFile, "1");
@@ -168,14 +140,14 @@ TEST(RidozFunctionTest, TouchClick)
     EXPECT_TRUE(RidozFunction::touchBeep(true));
     EXPECT_EQ(root.read(beepFile), QByteArray("1"));
     EXPECT_EQ(root.read(quietFile), QByteArray("1"));
-    EXPECT_TRUE(log.has(QStringLiteral("Current touch sound: %1. On: true. Value: 1").arg(root.path(beepFile))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Current touch sound: %1. On: true. Value: 1").arg(root.path(beepFile))));
 
     // a full device: the write fails
     root.write(beepFile, QByteArray());
     QFile::remove(root.path(beepFile));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), root.path(beepFile)));
     EXPECT_FALSE(RidozFunction::touchBeep(true));
-    EXPECT_TRUE(log.has(QStringLiteral("intBeep: Fail touch buzzer write.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("intBeep: Fail touch buzzer write.")));
 }
 
 TEST(RidozFunctionTest, Backlight)
