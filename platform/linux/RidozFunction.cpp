@@ -196,6 +196,7 @@ int RidozFunction::openCashDrawer()
     QString error;
     int fd = getDeviceHandle(POWERS_DEVICE_NAME, error);
     if (fd <= 0) {
+        closeDeviceHandle(fd);
         qDebug() << "openCashDrawer:" << error;
         return -2;
     }
