@@ -3,7 +3,7 @@
 // ends, restarts and the register clock.
 
 #include "LoginTestUtil.h"
-#include "FakeRunner.h"
+#include "support/FakeRunner.h"
 
 #include "app/AvtWin.h"
 #include "app/ProgramGlobals.h"
@@ -224,7 +224,7 @@ TEST_F(AvtMainTest, RestartAndRunRequests)
 
 TEST_F(AvtMainTest, TheClockFollowsTheRegisterBeyondAMinute)
 {
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     TermProc *savedTp = termProc;
     termProc = &tp;
@@ -249,7 +249,7 @@ TEST_F(AvtMainTest, TheClockFollowsTheRegisterBeyondAMinute)
 
 TEST_F(AvtMainTest, PulledOutMediaAreUnmounted)
 {
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     TermProc *savedTp = termProc;
     termProc = &tp;
@@ -363,7 +363,7 @@ TEST(AvtDbgParmTest, TheDebugFileIsAppliedOnceAndMoved)
 // clock from it; a register that does not answer is told and not usable.
 TEST_F(AvtMainTest, TheStartOfSalesReadsTheRegister)
 {
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     TermProc *savedTp = termProc;
     termProc = &tp;
