@@ -3,6 +3,7 @@
 #include "journal/ReceiptTestUtil.h"
 
 #include "marking/DomNom1.h"
+#include "support/DebugCapture.h"
 #include "tables/BinFldDsr.h"
 
 #include <QStringList>
@@ -181,12 +182,6 @@ TEST_F(KtnRecords, TheMarksOfAReceiptAreCollectedForTheShiftReport)
     EXPECT_EQ(ktn.outBody.size(), 1);
 }
 
-QStringList *captured = nullptr;
-void capture(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    captured->append(msg);
-}
-
 TEST_F(KtnRecords, TheTraceOfTheBodiesHoldsNoToken)
 {
     DomNom1 dn;
@@ -200,10 +195,11 @@ TEST_F(KtnRecords, TheTraceOfTheBodiesHoldsNoToken)
                  true);
     ktn.setDbgParm(2);
     QStringList log;
-    captured = &log;
-    const QtMessageHandler old = qInstallMessageHandler(capture);
-    ktn.outFromChek(true, &chek);
-    qInstallMessageHandler(old);
+    {
+        z7test::DebugCapture trace;
+        ktn.outFromChek(true, &chek);
+        log = trace.lines();
+    }
     pdomnom1 = saved;
     ASSERT_EQ(ktn.outBody.size(), 1);
     EXPECT_EQ(ktn.outBody.at(0), QStringLiteral("{\"token\":\"SECRET-7f3a\", \"kkm\":01, "
