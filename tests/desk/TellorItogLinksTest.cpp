@@ -39,7 +39,11 @@ class RptSkidka : public z7test::TestSkidka
 {
 public:
     QList<int> rpt;
-    void chekRpt(JrnCurCh *chek) override { rpt << chek->getRecCount(); }
+    int chekRpt(JrnCurCh *chek) override
+    {
+        rpt << chek->getRecCount();
+        return 0;
+    }
 };
 
 class TellorItogLinksTest : public KegDeskTest
