@@ -33,7 +33,7 @@ public:
     // The type is that of any marked goods (KTNALL).
     bool ifTipKTN(int type) const { return tipKTNALL != 0 && type == tipKTNALL; }
     // Tobacco sold at the maximum retail price; no marking rules are loaded yet.
-    bool testTbkTov(QByteArray *tov) const;
+    virtual bool testTbkTov(QByteArray *tov) const;
     // Name of a keg-document mode.
     static QString kegDocRegToStr(int mode);
 
