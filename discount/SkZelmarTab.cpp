@@ -120,6 +120,7 @@ int SkZelmar::initForAvtSkd()
         const int rc = setTabUsl();
         if (rc != 0)
             return rc;
+        regFile(uslFn, uslDsr, false);
         const auto f = [this](const char *n) { return TabDsr::getTabFld(uslDsr, QString::fromUtf8(n)); };
         fldUslTip = f("тип");
         fldUslDataOt = f("дата от");
