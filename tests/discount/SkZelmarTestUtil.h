@@ -103,7 +103,9 @@ protected:
     }
     int manual(const QList<QPair<QString, QString>> &options = {})
     {
-        QList<QPair<QString, QString>> o{{QStringLiteral("Тип скидки"), QStringLiteral("ручная")}};
+        QList<QPair<QString, QString>> o{{QStringLiteral("Тип скидки"), QStringLiteral("ручная")},
+                                         {QStringLiteral("ручн:Использование поля 'скидка1'"), QStringLiteral("-")},
+                                         {QStringLiteral("ручн:Использование поля 'скидка2'"), QStringLiteral("-")}};
         o += options;
         return start(o);
     }
