@@ -108,8 +108,10 @@ int SysLoad::dkDopUchSys()
         dusId = QStringLiteral("duszlm");
         // The link object serves the built-in discount system and the
         // agents; its exchange is not part of this build yet.
-        if (!pduszelmar)
+        if (!pduszelmar) {
             pduszelmar = new DusZelmar(this);
+            connect(pduszelmar, &QObject::destroyed, [] { pduszelmar = nullptr; });
+        }
         pduszelmar->initAgt();
     }
     else if (name == QLatin1String("Zovarad"))
