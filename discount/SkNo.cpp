@@ -187,22 +187,17 @@ int SkNo::getTovPokol(QByteArray &tovRec)
     return 1;
 }
 
-int SkNo::neutralDopFunc(const QString &function)
+int SkNo::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)
 {
+    Q_UNUSED(receipt)
+    Q_UNUSED(desk)
+    Q_UNUSED(arg)
     // 0 would tell the desk "a promotion applies", "the bonus service is
     // usable" or "the gift was given": without a system none of them holds.
     static const QStringList refused{QStringLiteral("Промокод"), QStringLiteral("Акции:поиск"),
                                      QStringLiteral("GetMeBack"), QStringLiteral("GetMeBack:получение подарка"),
                                      QStringLiteral("Подарок")};
     return refused.contains(function) ? 1 : 0;
-}
-
-int SkNo::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)
-{
-    Q_UNUSED(receipt)
-    Q_UNUSED(desk)
-    Q_UNUSED(arg)
-    return neutralDopFunc(function);
 }
 
 int SkNo::dopSprav(const QString &directory, const QString &command, const QString &data, int line)

@@ -49,10 +49,8 @@ public:
     int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
     void setDbgProt() override;
 
-    // The neutral answers, shared with the systems that have no function of
-    // their own yet.
+private:
     static QString noTableText(const QString &table);
-    static int neutralDopFunc(const QString &function);
 };
 
 #endif

@@ -375,48 +375,45 @@ void SkZelmar::slVibPdrk(const QString &code, int index)
 // ---- Operations that the card, promotion, bonus and report work of the
 // system will fill; until then they answer as the empty system does. ----
 
+namespace {
+
+SkNo &neutral()
+{
+    static SkNo none;
+    return none;
+}
+
+} // namespace
+
 TypeTestDkRez SkZelmar::testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk)
 {
-    Q_UNUSED(code)
-    Q_UNUSED(receipt)
-    Q_UNUSED(desk)
-    TypeTestDkRez r;
-    r.code = 1;
-    return r;
+    return neutral().testDK(code, receipt, desk);
 }
 
 int SkZelmar::vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly)
 {
-    Q_UNUSED(receipt)
-    Q_UNUSED(bonusOnly)
     tellor = desk;
-    return 0;
+    return neutral().vichAvtSkd(receipt, desk, bonusOnly);
 }
 
 void SkZelmar::udalSkdItg(JrnCurCh *receipt)
 {
-    Q_UNUSED(receipt)
+    neutral().udalSkdItg(receipt);
 }
 
 TypeWDrez SkZelmar::typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk)
 {
-    Q_UNUSED(receipt)
-    Q_UNUSED(desk)
-    TypeWDrez r;
-    r.type = QStringLiteral("товар");
-    r.barcode = code;
-    r.srcin = source;
-    return r;
+    return neutral().typeDisc(code, source, receipt, desk);
 }
 
 SkdTabRez SkZelmar::resetTab(const QString &table)
 {
-    return {1, SkNo::noTableText(table)};
+    return neutral().resetTab(table);
 }
 
 SkdTabRez SkZelmar::tabProg(const QString &table)
 {
-    return {1, SkNo::noTableText(table)};
+    return neutral().tabProg(table);
 }
 
 void SkZelmar::testChangeDir()
@@ -425,58 +422,40 @@ void SkZelmar::testChangeDir()
 
 int SkZelmar::execReport(const QString &name, QObject *window)
 {
-    Q_UNUSED(name)
-    Q_UNUSED(window)
-    return 4;
+    return neutral().execReport(name, window);
 }
 
 int SkZelmar::execSmenReport(const QString &name, ParaZI shift, QObject *window)
 {
-    Q_UNUSED(name)
-    Q_UNUSED(shift)
-    Q_UNUSED(window)
-    return 4;
+    return neutral().execSmenReport(name, shift, window);
 }
 
 int SkZelmar::smenRpt(ParaZI shift)
 {
-    Q_UNUSED(shift)
-    return 0;
+    return neutral().smenRpt(shift);
 }
 
 QString SkZelmar::dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec)
 {
-    Q_UNUSED(receipt)
-    Q_UNUSED(tag)
-    Q_UNUSED(rec)
-    return QString();
+    return neutral().dkText(receipt, tag, rec);
 }
 
 int SkZelmar::virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk)
 {
-    Q_UNUSED(receipt)
-    Q_UNUSED(payment)
-    Q_UNUSED(sum)
-    Q_UNUSED(desk)
-    return 0;
+    return neutral().virtOpl(receipt, payment, sum, desk);
 }
 
 int SkZelmar::chekRpt(JrnCurCh *receipt)
 {
-    Q_UNUSED(receipt)
-    return 0;
+    return neutral().chekRpt(receipt);
 }
 
 int SkZelmar::getTovPokol(QByteArray &tovRec)
 {
-    Q_UNUSED(tovRec)
-    return 1;
+    return neutral().getTovPokol(tovRec);
 }
 
 int SkZelmar::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)
 {
-    Q_UNUSED(receipt)
-    Q_UNUSED(desk)
-    Q_UNUSED(arg)
-    return SkNo::neutralDopFunc(function);
+    return neutral().dopFunc(receipt, desk, function, arg);
 }
