@@ -304,3 +304,51 @@ TEST_F(SkZelmarUsl, GoodsRows)
         }
     }
 }
+
+// A goods row's "сумма" is compared with the sums of the receipt's lines
+// that take part, never with a value left from another calculation.
+TEST_F(SkZelmarUsl, GoodsRowsMinimumSum)
+{
+    ASSERT_EQ(conditions({row({{"тип", "2"}, {"сумма", "100.00"}})}), 0);
+    const QByteArray cheese = goods("500", "Сыр", "0", "2");
+    const struct {
+        int other;
+        int discount;
+    } cases[] = {{4999, 0}, {5000, 500}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.other);
+        ASSERT_TRUE(chek.clear());
+        ASSERT_GE(chek.putNewRec(header()), 0);
+        const int n = line(cheese, 5000);
+        line(goods("100", "Молоко", "0", "3"), c.other); // a type without a row: in the base, no discount
+        z->ispSkd2 = 2;
+        z->uslBaseSum = 1000000; // a value from an earlier calculation
+        z->chekDate = QDate(2026, 12, 18);
+        z->vichAvtSkdUslPi();
+        EXPECT_EQ(share(n), c.discount);
+    }
+}
+
+// A discount spread over the records of one sub-receipt, then summed in one
+// subtotal record of the receipt.
+TEST_F(SkZelmarUsl, SubReceipts)
+{
+    ASSERT_EQ(start(), 0);
+    QByteArray image = tov(plain, 1000, 10000) + tov(goods("200", "Хлеб"), 1000, 30000);
+    z->vichChekBasSumPi(-1, &image);
+    EXPECT_EQ(z->sumBase, 40000);
+    z->skdSum = 1000;
+    z->skdProc = 0;
+    z->skdPiToSubChek(-1, 1000, &image);
+    const int len = j().recLen;
+    QByteArray first = image.mid(0, len), second = image.mid(len, len);
+    EXPECT_EQ(TabDsr::int64FromRec(&first, j().tovSkdSumma), 250);
+    EXPECT_EQ(TabDsr::int64FromRec(&second, j().tovSkdSumma), 750);
+    EXPECT_TRUE(piRecs().isEmpty());
+    line(plain, 10000);
+    z->addSkdPiToChek(1000);
+    ASSERT_EQ(piRecs().size(), 1);
+    z->skdSum = 0;
+    z->addSkdPiToChek(0);
+    EXPECT_TRUE(piRecs().isEmpty());
+}
