@@ -209,3 +209,39 @@ TEST_F(SkZelmarSetup, CardEntryByTheOptions)
         EXPECT_EQ(z->getSkdType(nullptr), 2);
     }
 }
+
+TEST_F(SkZelmarSetup, OptionCodesRoundingAndMessages)
+{
+    ASSERT_EQ(start(), 0);
+    const QString f1 = QStringLiteral("Использование поля 'скидка1'");
+    const QString f2 = QStringLiteral("Использование поля 'скидка2'");
+    const struct {
+        const QString *field;
+        const char *value;
+        int code;
+    } cases[] = {{&f1, "-", 0}, {&f1, "процент скидки", 4}, {&f1, "максимальный процент", 3}, {&f1, "признак акции", 5},
+                 {&f2, "-", 0}, {&f2, "флаг начисления скидки", 1}, {&f2, "условие скидки", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(fk.setReprToFile(z->avtOptFn, 0, *c.field, QString::fromUtf8(c.value)));
+        EXPECT_EQ(c.field == &f1 ? z->getAvtIspSkd1() : z->getAvtIspSkd2(), c.code);
+    }
+
+    // bonus amounts are rounded only for a bonus card in the receipt
+    z->okrZnak = 2;
+    z->okrTip = 3;
+    EXPECT_EQ(z->sumOkr(12345), 12345);
+    bool ok = false;
+    chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 0, QString()), &ok, false);
+    ASSERT_TRUE(ok);
+    chek.tovReport();
+    EXPECT_EQ(z->sumOkr(12345), 12400);
+    EXPECT_EQ(z->sumOkrTo0(12345), 12300);
+
+    z7test::LogCapture log;
+    z->lastMsg(0, QString());
+    z->lastMsg(1, QStringLiteral("первое"));
+    z->lastMsg(0, QStringLiteral("второе"));
+    EXPECT_EQ(z->getLastMsg(), QStringLiteral("Скидки Ostrivan Tellor. первое\r\nСкидки Ostrivan Tellor. второе"));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Скидки Ostrivan Tellor. первое")));
+}
