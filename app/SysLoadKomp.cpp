@@ -3,6 +3,8 @@
 #include "app/SysLoad.h"
 
 #include "discount/SkNo.h"
+#include "discount/SkZelmar.h"
+#include "exchange/DusZelmar.h"
 #include "marking/KtnPrd.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -100,10 +102,18 @@ int SysLoad::dkDopUchSys()
         lastErrSubMsg(0, tr("Не реализована."));
         return 1;
     }
-    if (name == QLatin1String("Tellor Korvex"))
+    if (name == QLatin1String("Tellor Korvex")) {
         dusId = QStringLiteral("dusvrx");
-    else if (name == QLatin1String("Ostrivan Tellor"))
+    } else if (name == QLatin1String("Ostrivan Tellor")) {
         dusId = QStringLiteral("duszlm");
+        // The link object serves the built-in discount system and the
+        // agents; its exchange is not part of this build yet.
+        if (!pduszelmar) {
+            pduszelmar = new DusZelmar(this);
+            connect(pduszelmar, &QObject::destroyed, [] { pduszelmar = nullptr; });
+        }
+        pduszelmar->initAgt();
+    }
     else if (name == QLatin1String("Zovarad"))
         dusId = QStringLiteral("dusglm");
     else {
@@ -195,24 +205,39 @@ bool SysLoad::dkSkidka()
         // The desk always has a discount system.
         delete skidka;
         SkNo *none = new SkNo();
-        none->xRpt();
+        none->init();
         skidka = none;
         return false;
     }
     lastErrMsg(0, QStringLiteral("%1/%2").arg(full, name));
     delete skidka;
     skidka = nullptr;
-    if (name == zelmar || name == korvex) {
-        skdId = name == zelmar ? QStringLiteral("skdzlm") : QStringLiteral("skdvrx");
-        // The built-in and the Korvex discount systems come with their own
-        // subsystem: the failed start below puts no discounts in place.
+    if (name == korvex) {
+        skdId = QStringLiteral("skdvrx");
+        // The Korvex discount system comes with its own subsystem: the
+        // failed start below puts no discounts in place.
         logText(tr("SysLoad: Скидка <%1>: ошибка инициализации.").arg(name));
         lastErrSubMsg(1, tr("Ошибка инициализации. ") + notBuiltText());
         SkNo *none = new SkNo();
-        none->xRpt();
+        none->init();
         skidka = none;
         return false;
     }
+    if (name == zelmar) {
+        skdId = QStringLiteral("skdzlm");
+        skidka = new SkZelmar();
+    } else {
+        skidka = new SkNo();
+    }
+    const int rc = skidka->init();
+    if (rc == 0)
+        return true;
+    const QString text = skidka->getErrText(rc);
+    logText(tr("SysLoad: Скидка <%1>: ошибка инициализации.").arg(name));
+    logText(text);
+    lastErrSubMsg(1, tr("Ошибка инициализации. ") + text);
+    delete skidka;
     skidka = new SkNo();
-    return skidka->init() == 0;
+    skidka->init();
+    return false;
 }

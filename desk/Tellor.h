@@ -13,7 +13,8 @@
 #include <QStringList>
 
 #include "common/TypeErrText.h"
-#include "desk/ActionRekv.h"
+#include "discount/ActionRekv.h"
+#include "discount/SkdDesk.h"
 #include "desk/ObrPsKey.h"
 #include "common/TypeErrText.h"
 #include "directories/TypeWDrez.h"
@@ -62,12 +63,21 @@ class SfpBarKbd;
 //                       the program-key sequence
 //   TellorMatch.cpp     matching against the keyboard program, semantic words
 //   TellorDispatch.cpp  command words to desk operations
-class Tellor : public QObject
+class Tellor : public QObject, public SkdDesk
 {
     Q_OBJECT
 public:
     explicit Tellor(QObject *parent = nullptr);
     ~Tellor() override;
+
+    // ---- Services to the discount system (TellorSkd.cpp) ----
+    QByteArray skdFindBarCode(const QByteArray &barcode, int *count) override;
+    bool skdKeyLock() const override { return keyLock; }
+    void setSkdKeyLock(bool on) override { keyLock = on; }
+    ActionRekv &skdActRekv() override { return actRekv; }
+    void setSkdDezKodPdk(const QString &code) override { dezKodPdk = code; }
+    QDate skdBegChekDate() const override;
+    QTime skdBegChekTime() const override;
 
     // ---- Object and initialisation ----
     bool init(QWidget *parent);

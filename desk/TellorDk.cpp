@@ -258,17 +258,19 @@ int Tellor::koDkMCard()
 int Tellor::koNovBonKrt()
 {
     const QString title = QStringLiteral("ЖН: Новая бонусная карта");
-    const int rc = skidka ? skidka->execReport(title, parentWid) : Skidka::rcNotSupported;
-    outError(rc, title, skidka ? skidka->getErrText(rc) : QStringLiteral("Система скидок не установлена."));
+    if (!skidka)
+        return 0;
+    const int rc = skidka->execReport(title, parentWid);
+    outError(rc, title, skidka->getErrText(rc));
     return 0;
 }
 
 int Tellor::koPodarok()
 {
-    const int rc = skidka ? skidka->dopFunc(pjcc, this, QStringLiteral("Подарок"), QString())
-                          : Skidka::rcNotSupported;
+    if (!skidka)
+        return 0;
+    const int rc = skidka->dopFunc(pjcc, this, QStringLiteral("Подарок"), QString());
     if (rc != 0)
-        outError(rc, QStringLiteral("Подарок"),
-                 skidka ? skidka->getErrText(rc) : QStringLiteral("Система скидок не установлена."));
+        outError(rc, QStringLiteral("Подарок"), skidka->getErrText(rc));
     return 0;
 }

@@ -343,8 +343,11 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
     pjcctmp->clear();
     pjcctmp->putChek(lastChekImage, true);
-    if (skidka)
-        skidka->chekRpt(pjcctmp);
+    if (skidka) {
+        const int skd = skidka->chekRpt(pjcctmp);
+        if (skd != 0)
+            outError(skd, QStringLiteral("Скидка. Отчёт по чеку."), skidka->getErrText(skd));
+    }
     afterItogLinks(pjcctmp, main);
     // Alcohol whose sale EGAIS acknowledged: its slip on the receipt's register.
     FiscReg *reg = main ? fiscReg : dopfiscReg;

@@ -5,7 +5,10 @@
 
 #include "desk/Tellor.h"
 
+#include "app/AvtMain.h"
 #include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "directories/SpravTov.h"
 #include "discount/Skidka.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -19,6 +22,27 @@ int skdType(JrnCurCh *chek)
 }
 
 } // namespace
+
+QByteArray Tellor::skdFindBarCode(const QByteArray &barcode, int *count)
+{
+    int place = 0;
+    int found = 0;
+    const QByteArray rec = spravtov ? spravtov->findBarCode(barcode, &place, &found, rez_firstrec) : QByteArray();
+    if (count)
+        *count = found;
+    return rec;
+}
+
+// The receipt's start as the login window took it from the register.
+QDate Tellor::skdBegChekDate() const
+{
+    return sysload && sysload->avtMain ? sysload->avtMain->getBegChekDate() : QDate();
+}
+
+QTime Tellor::skdBegChekTime() const
+{
+    return sysload && sysload->avtMain ? sysload->avtMain->getBegChekTime() : QTime();
+}
 
 // The three manual-discount keys: which value goes to the discount system
 // (0 percent, 1 sum, 2 discount number) and the word for a zero value.

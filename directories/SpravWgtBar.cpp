@@ -105,6 +105,9 @@ char SpravWgtBar::ean13E(const QByteArray &code)
 
 int SpravWgtBar::convWgtNC(const QString &layout, int *position, char *letter)
 {
+    // A start beyond the end reads from the beginning.
+    if (*position < 0 || *position > layout.size())
+        *position = 0;
     int p = *position;
     while (p < layout.size() && layout.at(p).isDigit())
         ++p;

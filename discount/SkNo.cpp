@@ -9,45 +9,78 @@ SkNo::SkNo(QObject *parent)
 
 int SkNo::init()
 {
-    return xRpt();
+    return 0;
 }
 
-int SkNo::xRpt()
+void SkNo::term()
 {
-    return 0;
+}
+
+QString SkNo::name()
+{
+    return tr("Нет скидок");
+}
+
+void SkNo::setErrList()
+{
 }
 
 QString SkNo::getErrText(int code)
 {
-    if (code == rcNotSupported)
-        return tr("Система скидок не установлена.");
-    return code == 0 ? QString() : tr("Ошибка %1.").arg(code);
+    if (code > 100)
+        return SpravWgtBar::getErrText(code - 100);
+    return tr("Нет скидок и дисконтных карт");
 }
 
-TypeTestDkRez SkNo::testDK(TypeWDrez code, JrnCurCh *receipt, Tellor *desk)
+TypeTestDkRez SkNo::testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk)
 {
+    Q_UNUSED(code)
     Q_UNUSED(receipt)
     Q_UNUSED(desk)
-    // Without a discount system no code is a card.
+    // No code is ever a card.
     TypeTestDkRez r;
     r.code = 1;
-    r.kind = 5;
-    r.card = code.barcode;
-    r.source = code.srcin;
     return r;
 }
 
-TypeWDrez SkNo::typeDisc(QByteArray code, int source, JrnCurCh *receipt, Tellor *desk)
+int SkNo::getSkdType(JrnCurCh *receipt)
+{
+    Q_UNUSED(receipt)
+    return 0;
+}
+
+int SkNo::vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly)
 {
     Q_UNUSED(receipt)
     Q_UNUSED(desk)
-    return typeAvt(code, source);
+    Q_UNUSED(bonusOnly)
+    return 0;
 }
 
-TypeWDrez SkNo::typeAvt(QByteArray code, int source)
+int SkNo::vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line)
 {
-    if (spravwgtbar)
-        return spravwgtbar->typeDiscWgt(code, source, false);
+    Q_UNUSED(receipt)
+    Q_UNUSED(percent)
+    Q_UNUSED(sum)
+    Q_UNUSED(tabNom)
+    Q_UNUSED(line)
+    return 0;
+}
+
+void SkNo::udalSkdItg(JrnCurCh *receipt)
+{
+    Q_UNUSED(receipt)
+}
+
+int SkNo::odk()
+{
+    return 0;
+}
+
+TypeWDrez SkNo::typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk)
+{
+    Q_UNUSED(receipt)
+    Q_UNUSED(desk)
     TypeWDrez r;
     r.type = QStringLiteral("товар");
     r.barcode = code;
@@ -55,7 +88,127 @@ TypeWDrez SkNo::typeAvt(QByteArray code, int source)
     return r;
 }
 
-void SkNo::chekRpt(JrnCurCh *chek)
+TypeWDrez SkNo::typeAvt(QByteArray code, int source)
 {
-    Q_UNUSED(chek);
+    if (!spravwgtbar)
+        return typeDisc(code, source, nullptr, nullptr);
+    TypeWDrez r = spravwgtbar->typeDiscWgt(code, source, false);
+    if (r.rc != 0)
+        r.rc += 100;
+    return r;
+}
+
+QString SkNo::noTableText(const QString &table)
+{
+    return tr("Нет таблицы <%1>.").arg(table);
+}
+
+QString SkNo::tabChangeMsg(const QString &table)
+{
+    return noTableText(table);
+}
+
+SkdTabRez SkNo::resetTab(const QString &table)
+{
+    return {1, noTableText(table)};
+}
+
+SkdTabRez SkNo::tabProg(const QString &table)
+{
+    return {1, noTableText(table)};
+}
+
+void SkNo::testChangeDir()
+{
+}
+
+void SkNo::getReports(QStringList *list)
+{
+    Q_UNUSED(list)
+}
+
+int SkNo::execReport(const QString &name, QObject *window)
+{
+    Q_UNUSED(name)
+    Q_UNUSED(window)
+    return 4;
+}
+
+void SkNo::getSmenReports(QStringList *list)
+{
+    Q_UNUSED(list)
+}
+
+int SkNo::execSmenReport(const QString &name, ParaZI shift, QObject *window)
+{
+    Q_UNUSED(name)
+    Q_UNUSED(shift)
+    Q_UNUSED(window)
+    return 4;
+}
+
+int SkNo::xRpt()
+{
+    return 0;
+}
+
+int SkNo::smenRpt(ParaZI shift)
+{
+    Q_UNUSED(shift)
+    return 0;
+}
+
+QString SkNo::dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec)
+{
+    Q_UNUSED(receipt)
+    Q_UNUSED(tag)
+    Q_UNUSED(rec)
+    return QString();
+}
+
+int SkNo::virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk)
+{
+    Q_UNUSED(receipt)
+    Q_UNUSED(payment)
+    Q_UNUSED(sum)
+    Q_UNUSED(desk)
+    return 0;
+}
+
+int SkNo::chekRpt(JrnCurCh *receipt)
+{
+    Q_UNUSED(receipt)
+    return 0;
+}
+
+int SkNo::getTovPokol(QByteArray &tovRec)
+{
+    Q_UNUSED(tovRec)
+    return 1;
+}
+
+int SkNo::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)
+{
+    Q_UNUSED(receipt)
+    Q_UNUSED(desk)
+    Q_UNUSED(arg)
+    // 0 would tell the desk "a promotion applies", "the bonus service is
+    // usable" or "the gift was given": without a system none of them holds.
+    static const QStringList refused{QStringLiteral("Промокод"), QStringLiteral("Акции:поиск"),
+                                     QStringLiteral("GetMeBack"), QStringLiteral("GetMeBack:получение подарка"),
+                                     QStringLiteral("Подарок")};
+    return refused.contains(function) ? 1 : 0;
+}
+
+int SkNo::dopSprav(const QString &directory, const QString &command, const QString &data, int line)
+{
+    Q_UNUSED(directory)
+    Q_UNUSED(command)
+    Q_UNUSED(data)
+    Q_UNUSED(line)
+    return 0;
+}
+
+void SkNo::setDbgProt()
+{
 }

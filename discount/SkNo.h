@@ -4,23 +4,53 @@
 #include "discount/Skidka.h"
 
 // No discounts: the system in place when none is chosen or the chosen one
-// failed. It knows no cards: codes are recognised by the weight-barcode
-// table alone.
+// failed. It grants no discounts and accepts no cards, but answers every
+// operation with a neutral value; codes are recognised by the
+// weight-barcode table alone.
 class SkNo : public Skidka
 {
     Q_OBJECT
 public:
     explicit SkNo(QObject *parent = nullptr);
-    int init() override;
-    // The X report of the empty system; ready afterwards. Answers 0.
-    int xRpt();
 
+    int init() override;
+    void term() override;
+    QString name() override;
+    void setErrList() override;
+    // Up to 100: "Нет скидок и дисконтных карт"; above 100 the
+    // weight-barcode table's text of code - 100.
     QString getErrText(int code) override;
-    TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, Tellor *desk) override;
-    TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, Tellor *desk) override;
+    TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) override;
+    int getSkdType(JrnCurCh *receipt) override;
+    int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
+    int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
+    void udalSkdItg(JrnCurCh *receipt) override;
+    int odk() override;
+    TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) override;
+    // The weight-barcode table's answer, its error codes raised by 100.
     TypeWDrez typeAvt(QByteArray code, int source) override;
-    // Without a discount system a registered receipt goes to no report.
-    void chekRpt(JrnCurCh *chek) override;
+    QString tabChangeMsg(const QString &table) override;
+    SkdTabRez resetTab(const QString &table) override;
+    SkdTabRez tabProg(const QString &table) override;
+    void testChangeDir() override;
+    void getReports(QStringList *list) override;
+    int execReport(const QString &name, QObject *window) override;
+    void getSmenReports(QStringList *list) override;
+    int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
+    int xRpt() override;
+    int smenRpt(ParaZI shift) override;
+    QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
+    int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
+    int chekRpt(JrnCurCh *receipt) override;
+    int getTovPokol(QByteArray &tovRec) override;
+    // 1 to the functions that would otherwise take a code for a promotion,
+    // a gift or a promo code; 0 to the rest.
+    int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
+    int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
+    void setDbgProt() override;
+
+private:
+    static QString noTableText(const QString &table);
 };
 
 #endif

@@ -3,118 +3,100 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include "directories/TypeWDrez.h"
 #include "discount/TypeTestDkRez.h"
+#include "journal/ParaZI.h"
 
 class JrnCurCh;
-class Tellor;
+class SkdDesk;
 
-// The discount-system interface: exactly one system is in use at a time.
-// Only the operations that code recognition, the start-up and the shutdown
-// rely on are declared so far.
+// The answer of the table operations: 0 done or 1 refused, and the text for
+// the system administrator.
+using SkdTabRez = QPair<int, QString>;
+
+// The discount-system interface: exactly one system is in use at a time
+// (the global `skidka`). Integer results are 0 for success and otherwise a
+// code whose text the same object's getErrText gives; a system with nothing
+// to do answers with its neutral value. The empty system SkNo holds the
+// neutral answers.
 class Skidka : public QObject
 {
     Q_OBJECT
 public:
     explicit Skidka(QObject *parent = nullptr) : QObject(parent) {}
 
-    // Prepares the system at start-up; 0 on success, else a code for
-    // getErrText.
-    virtual int init();
-    // Ends the work of the system at program stop.
-    virtual void term();
-
-    // Message for a result code of this system.
+    // Reads the configuration and prepares the system; nonzero = unusable.
+    virtual int init() = 0;
+    // Releases what init opened (program exit).
+    virtual void term() = 0;
+    // Display name of the system.
+    virtual QString name() = 0;
+    // Sets up the error-code table.
+    virtual void setErrList() = 0;
+    // Message for any code this object returns; never empty for nonzero.
     virtual QString getErrText(int code) = 0;
-    // Whether a recognised card may be used in this receipt.
-    virtual TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, Tellor *desk) = 0;
-    // Classifies an entered code as goods or one of the system's cards.
-    virtual TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, Tellor *desk) = 0;
-    // Classifies a code without a receipt (login, card entry).
+    // Whether a recognised code is a card usable in this receipt.
+    virtual TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) = 0;
+    // 0 no discounts, 1 manual discounts only, 2 automatic discounts.
+    virtual int getSkdType(JrnCurCh *receipt) = 0;
+    // Recalculates the automatic discounts (only the bonus part when
+    // bonusOnly); -1 not finished yet.
+    virtual int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) = 0;
+    // A manual discount: exactly one of percent (hundredths of a percent),
+    // sum (kopecks) or tabNom (1-based row of the manual table) is given,
+    // the others -1; line is the goods record's index, -1 the whole receipt.
+    virtual int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) = 0;
+    // Removes the receipt-wide discounts and refreshes the receipt.
+    virtual void udalSkdItg(JrnCurCh *receipt) = 0;
+    // Card entry: 0 no cards, 1 from any input, 2 only after the card key.
+    virtual int odk() = 0;
+    // Classifies a scanned or typed code: a card of some kind or goods.
+    virtual TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) = 0;
+    // Classifies a code without a receipt.
     virtual TypeWDrez typeAvt(QByteArray code, int source) = 0;
-    // The text of a discount for a record of the receipt, for the column
-    // whose fixed text is given; empty when the system shows none.
-    virtual QString dkText(JrnCurCh *receipt, const QString &colText, QByteArray &rec)
-    {
-        Q_UNUSED(receipt);
-        Q_UNUSED(colText);
-        Q_UNUSED(rec);
-        return QString();
-    }
-    // 0 no discounts, 1 the system takes manual discounts, 2 it computes
-    // automatic ones.
-    virtual int getSkdType(JrnCurCh *receipt)
-    {
-        Q_UNUSED(receipt);
-        return 0;
-    }
-    // Removes the receipt-level (subtotal) discounts from the receipt.
-    virtual void udalSkdItg(JrnCurCh *receipt) { Q_UNUSED(receipt); }
-    // Runs a named additional function of the system ("Акции:поиск" fills
-    // the desk's promotion record); 0 success, else a code for getErrText.
-    virtual int dopFunc(JrnCurCh *receipt, Tellor *desk, const QString &name, const QString &arg)
-    {
-        Q_UNUSED(receipt);
-        Q_UNUSED(desk);
-        Q_UNUSED(name);
-        Q_UNUSED(arg);
-        return 11;
-    }
-    // Adds a registered receipt to the system's reports.
-    virtual void chekRpt(JrnCurCh *chek) = 0;
-
-    // ---- What the cash desk asks of cards and discounts ----
-    // A system that knows none of these answers "no cards" and "no
-    // discounts" through the defaults.
-
-    // Which card entry the system offers: 0 none, 2 by key in the card
-    // window, other values cards only from the scanner or reader (1 lets the
-    // desk's own barcode table recognise card layouts).
-    virtual int odk() { return 0; }
+    // The question shown before a changed table of the system is saved.
+    virtual QString tabChangeMsg(const QString &table) = 0;
+    // Rebuilds what depends on a changed table.
+    virtual SkdTabRez resetTab(const QString &table) = 0;
+    // Runs the programming action of a table.
+    virtual SkdTabRez tabProg(const QString &table) = 0;
+    // Periodic look at the exchange folders.
+    virtual void testChangeDir() = 0;
+    // Appends the names of the system's menu reports.
+    virtual void getReports(QStringList *list) = 0;
+    // Runs a menu report or dialog by name under a window; 4 = not served.
+    virtual int execReport(const QString &name, QObject *window) = 0;
+    // Appends the names of the system's shift reports.
+    virtual void getSmenReports(QStringList *list) = 0;
+    // Runs a shift report of the shift; 4 = not served.
+    virtual int execSmenReport(const QString &name, ParaZI shift, QObject *window) = 0;
+    // The system's part of the X report.
+    virtual int xRpt() = 0;
+    // The system's part of the Z report of a shift.
+    virtual int smenRpt(ParaZI shift) = 0;
+    // Text for a receipt-view line whose template begins with "$$$SKD" or
+    // "$$$ALT"; empty when the system shows none.
+    virtual QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) = 0;
+    // Payment by bonuses of the payment number and sum.
+    virtual int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) = 0;
+    // The system's work after a receipt was registered.
+    virtual int chekRpt(JrnCurCh *receipt) = 0;
     // Nonzero: a repeated sale of the goods adds to the quantity of its line.
-    virtual int getTovPokol(QByteArray &tovRec)
-    {
-        Q_UNUSED(tovRec);
-        return 1;
-    }
-    // Computes the automatic discounts; 0 done, -1 not finished, else a
-    // code for getErrText.
-    virtual int vichAvtSkd(JrnCurCh *receipt, Tellor *desk, bool interim)
-    {
-        Q_UNUSED(receipt);
-        Q_UNUSED(desk);
-        Q_UNUSED(interim);
-        return 0;
-    }
-    // A manual discount by percent, sum or table number (the two not given
-    // are -1) on the goods line of record rec, or on the receipt when rec is
-    // -1; 0 done, else a code for getErrText.
-    virtual int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int rec)
-    {
-        Q_UNUSED(receipt);
-        Q_UNUSED(percent);
-        Q_UNUSED(sum);
-        Q_UNUSED(tabNom);
-        Q_UNUSED(rec);
-        return rcNotSupported;
-    }
-    // Runs a named report or function of the system under a window.
-    virtual int execReport(const QString &name, QObject *window)
-    {
-        Q_UNUSED(name);
-        Q_UNUSED(window);
-        return rcNotSupported;
-    }
-    // The system's part of the X report; 0 done, else a code for
-    // getErrText.
-    virtual int xRpt() { return 0; }
-    // The answer of a system to a function it does not have.
-    static const int rcNotSupported = 9999;
+    virtual int getTovPokol(QByteArray &tovRec) = 0;
+    // A named extra function ("Акции:поиск", "Подарок", "GetMeBack" ...).
+    virtual int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) = 0;
+    // An operation on an additional directory loaded from the back office;
+    // -1 = directory not served.
+    virtual int dopSprav(const QString &directory, const QString &command, const QString &data, int line) = 0;
+    // Re-reads the debug-protocol switches.
+    virtual void setDbgProt() = 0;
 };
 
-// The discount system in use; null when there is none.
+// The discount system in use; set at start-up and never empty afterwards.
 extern Skidka *skidka;
 
 #endif

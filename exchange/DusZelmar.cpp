@@ -11,6 +11,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "tables/TabLog.h"
 
@@ -28,6 +29,17 @@ const QString agtFolder = QStringLiteral("Доп. учётная система/
 DusZelmar::DusZelmar(QObject *parent)
     : QObject(parent)
 {
+}
+
+QString DusZelmar::razdTxt() const
+{
+    const QString table = QStringLiteral("Опции");
+    if (!tabDsr || !tabDsr->getBinTabDsr(agtFolder + table) || !fileKesh)
+        return QString();
+    const QString fn = sysAdm ? sysAdm->getBinFileName(agtFolder, table) : QString();
+    if (fn.isEmpty())
+        return QString();
+    return fileKesh->getReprFromFile(fn, 0, QStringLiteral("разделитель в текстовых файлах"), QStringLiteral("0,r, "));
 }
 
 bool DusZelmar::initAgt()

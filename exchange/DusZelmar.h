@@ -47,6 +47,11 @@ public:
     void testChangeDir() {}
     void setDbgParm(int level) { dbgLevel = level; }
     int dbgParm() const { return dbgLevel; }
+    // The debug protocol: the link's message level is above 0.
+    bool isProtokol() const { return dbgLevel > 0; }
+    // The separator of the link's text files ("разделитель в текстовых
+    // файлах" of its options); empty when the options give none.
+    QString razdTxt() const;
 
     BinTabDsr *agtDsr = nullptr;   // layout of "Агенты"
     QString agtFn;                 // its file

@@ -171,6 +171,11 @@ public:
     QByteArray getChekRec(int n, bool *ok, QByteArray *buf);
     static QByteArray getChekRec(QByteArray *image, int n, bool *ok, int recLen);
     int getChekRecCount(QByteArray *image) const;
+    // Replaces record n of a sub-receipt's records (no screen update).
+    QByteArray replChekRecM(QByteArray *image, int n, QByteArray rec, bool *ok = nullptr)
+    {
+        return replRecM(n, rec, ok, image);
+    }
 
     // Line state of the goods line examined last (getSubkopCnt).
     QString getKRA() const { return lnKRA; }

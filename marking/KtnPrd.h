@@ -59,7 +59,7 @@ public:
     int getTovMUC(QByteArray *tov);
     bool isMPriznak(QByteArray *tov, const QString &key, int *value);
     virtual int getMpErr(QByteArray *tov, int dflt);
-    bool testTbkTov(QByteArray *tov);
+    virtual bool testTbkTov(QByteArray *tov);
     int ifPivKTNSUP(QByteArray *tov);
     bool testPivTovSUP(JrnCurCh *chek);
     // The code is that of marked goods (flAll); one of the kinds of marked

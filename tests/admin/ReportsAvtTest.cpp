@@ -6,7 +6,7 @@
 
 #include "ReportsTestUtil.h"
 
-#include "discount/Skidka.h"
+#include "discount/SkNo.h"
 #include "journal/Jrn.h"
 #include "tables/FieldHelpers.h"
 #include "tables/FileKesh.h"
@@ -36,16 +36,12 @@ public:
     }
 };
 
-class BonusSkidka : public Skidka
+class BonusSkidka : public SkNo
 {
 public:
     int xRc = 0;
     int xRpt() override { return xRc; }
     QString getErrText(int rc) override { return QStringLiteral("Бонусы: ошибка %1").arg(rc); }
-    TypeTestDkRez testDK(TypeWDrez, JrnCurCh *, Tellor *) override { return TypeTestDkRez(); }
-    TypeWDrez typeDisc(QByteArray, int, JrnCurCh *, Tellor *) override { return TypeWDrez(); }
-    TypeWDrez typeAvt(QByteArray, int) override { return TypeWDrez(); }
-    void chekRpt(JrnCurCh *) override {}
 };
 
 class ReportsAvtTest : public z7test::ReportsTest

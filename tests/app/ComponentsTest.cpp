@@ -5,7 +5,12 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "discount/SkNo.h"
+#include "discount/SkZelmar.h"
+#include "exchange/DusZelmar.h"
+#include "journal/Jrn.h"
 #include "ui/Keys.h"
+
+#include <QDir>
 
 namespace {
 
@@ -47,6 +52,9 @@ TEST_F(Components, AccountingSystem)
     EXPECT_EQ(name(loader.fnDus), QStringLiteral("Ostrivan Tellor"));
     EXPECT_EQ(loader.dusId, QStringLiteral("duszlm"));
     EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Доп. учётная система/Ostrivan Tellor.")));
+    // the link object the built-in discount system needs, gone with the loader
+    ASSERT_NE(pduszelmar, nullptr);
+    EXPECT_EQ(pduszelmar->parent(), &loader);
 
     // "X-art" is not implemented
     SysLoad::lastErr.clear();
@@ -153,6 +161,18 @@ TEST_F(Components, DiscountChoice)
         EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Настройки скидок/") + QString::fromUtf8(c.name)));
         fileKesh = &fk;
     }
+    // "Ostrivan Tellor" without the link to its back office: the empty
+    // system, with the reason in the log and the start-up summary
+    ASSERT_TRUE(QDir().mkpath(wd.path(QStringLiteral("/err"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/data/err/skdzelmar.err"), wd.path(QStringLiteral("/err/skdzelmar.err"))));
+    SysLog::lastErr.clear();
+    ASSERT_TRUE(fk.setReprToFile(loader.fnSkd, 0, QStringLiteral("название"), QStringLiteral("Ostrivan Tellor")));
+    EXPECT_FALSE(loader.dkSkidka());
+    EXPECT_NE(qobject_cast<SkNo *>(skidka), nullptr);
+    EXPECT_TRUE(logged(QStringLiteral("SysLoad: Скидка <Ostrivan Tellor>: ошибка инициализации.")));
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("   Ошибка инициализации. Ошибка 68 Доп. учётная система не Ostrivan Tellor")))
+        << SysLoad::lastErr.toStdString();
+
     // the table cannot be made: still a discount system in place
     loader.dsrSkd = nullptr;
     QFile::remove(wd.path(loader.fnSkd));
@@ -164,4 +184,46 @@ TEST_F(Components, DiscountChoice)
     fileKesh = &fk;
     delete skidka;
     skidka = nullptr;
+}
+
+// "Ostrivan Tellor" with its link, its tables and its error table starts the
+// built-in system; the desk's card key then follows its card options.
+TEST_F(Components, BuiltInDiscountSystem)
+{
+    for (const char *res : {":/data/sys/sysadm_duszlm.xml", ":/data/tab/kskdzelmar.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+    }
+    sa.setKeshFileAttr();
+    ASSERT_TRUE(QDir().mkpath(wd.path(QStringLiteral("/err"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/data/err/skdzelmar.err"), wd.path(QStringLiteral("/err/skdzelmar.err"))));
+    DusZelmar link;
+    DusZelmar *savedLink = pduszelmar;
+    pduszelmar = &link;
+    Jrn model;
+    model.recLen = 128;
+    Jrn *savedJrn = jrn;
+    jrn = &model;
+
+    fk.setFile(loader.fnSkd, fk.getFileDsr(loader.fnSkd)->dfltRec);
+    ASSERT_TRUE(fk.setReprToFile(loader.fnSkd, 0, QStringLiteral("название"), QStringLiteral("Ostrivan Tellor")));
+    EXPECT_TRUE(loader.dkSkidka());
+    SkZelmar *z = qobject_cast<SkZelmar *>(skidka);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(loader.skdId, QStringLiteral("skdzlm"));
+    EXPECT_EQ(skidka->odk(), 0);
+
+    // cards by prefix: a start with the options changed gives card entry 1
+    for (const auto &o : {qMakePair(QStringLiteral("Дисконтная карта"), QStringLiteral("используется")),
+                          qMakePair(QStringLiteral("Опознание дисконтной карты"), QStringLiteral("по префиксу"))})
+        ASSERT_TRUE(fk.setReprToFile(z->avtOptFn, 0, o.first, o.second));
+    ASSERT_TRUE(fk.setReprToFile(z->optFn, 0, QStringLiteral("Тип скидки"), QStringLiteral("автоматическая")));
+    EXPECT_TRUE(loader.dkSkidka());
+    ASSERT_NE(qobject_cast<SkZelmar *>(skidka), nullptr);
+    EXPECT_EQ(skidka->odk(), 1);
+
+    delete skidka;
+    skidka = nullptr;
+    jrn = savedJrn;
+    pduszelmar = savedLink;
 }

@@ -9,7 +9,7 @@
 #include "PayDeskTest.h"
 
 #include "directories/SpravKas.h"
-#include "discount/Skidka.h"
+#include "discount/SkNo.h"
 #include "marking/KtnTestUtil.h"
 #include "tables/FileKesh.h"
 #include "ui/DlgErrWin.h"
@@ -28,7 +28,7 @@
 namespace z7test {
 
 // A discount system whose answers the test sets; every call is recorded.
-class ScriptSkidka : public Skidka
+class ScriptSkidka : public SkNo
 {
 public:
     int odkMode = 2;
@@ -40,14 +40,14 @@ public:
     QStringList calls;
 
     QString getErrText(int code) override { return QStringLiteral("ошибка скидки %1").arg(code); }
-    TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *, Tellor *) override
+    TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *, SkdDesk *) override
     {
         calls << QStringLiteral("testDK %1 %2").arg(QString::fromLatin1(code.barcode)).arg(code.srcin);
         TypeTestDkRez r = dk;
         r.card = code.barcode;
         return r;
     }
-    TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *, Tellor *) override
+    TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *, SkdDesk *) override
     {
         calls << QStringLiteral("typeDisc %1").arg(QString::fromLatin1(code));
         TypeWDrez r;
@@ -59,11 +59,10 @@ public:
         return r;
     }
     TypeWDrez typeAvt(QByteArray code, int source) override { return typeDisc(code, source, nullptr, nullptr); }
-    void chekRpt(JrnCurCh *) override {}
     int odk() override { return odkMode; }
     int getSkdType(JrnCurCh *) override { return skdType; }
     void udalSkdItg(JrnCurCh *) override { calls << QStringLiteral("udalSkdItg"); }
-    int vichAvtSkd(JrnCurCh *, Tellor *, bool interim) override
+    int vichAvtSkd(JrnCurCh *, SkdDesk *, bool interim) override
     {
         calls << QStringLiteral("vichAvtSkd %1").arg(interim);
         return avtRc;
@@ -78,7 +77,7 @@ public:
         calls << QStringLiteral("execReport ") + name;
         return reportRc;
     }
-    int dopFunc(JrnCurCh *, Tellor *, const QString &name, const QString &) override
+    int dopFunc(JrnCurCh *, SkdDesk *, const QString &name, const QString &) override
     {
         calls << QStringLiteral("dopFunc ") + name;
         return dopRc;

@@ -8,7 +8,7 @@
 #include "PayDeskTest.h"
 
 #include "directories/SpravKas.h"
-#include "discount/Skidka.h"
+#include "discount/SkNo.h"
 #include "journal/JrnSmen.h"
 #include "tables/SysAdm.h"
 
@@ -33,16 +33,11 @@ public:
     bool otmEgaisKvitTov(JrnCurCh *) override { return egaisFails; }
 };
 
-class TestSkidka : public Skidka
+class TestSkidka : public SkNo
 {
 public:
     int type = 0;
     int udal = 0;
-    QString getErrText(int) override { return QString(); }
-    TypeTestDkRez testDK(TypeWDrez, JrnCurCh *, Tellor *) override { return TypeTestDkRez(); }
-    TypeWDrez typeDisc(QByteArray, int, JrnCurCh *, Tellor *) override { return TypeWDrez(); }
-    TypeWDrez typeAvt(QByteArray, int) override { return TypeWDrez(); }
-    void chekRpt(JrnCurCh *) override {}
     int getSkdType(JrnCurCh *) override { return type; }
     void udalSkdItg(JrnCurCh *c) override
     {

@@ -19,13 +19,13 @@ class ActSkidka : public z7test::TestSkidka
 {
 public:
     QList<ActionRekv> acts;
-    int dopFunc(JrnCurCh *, Tellor *desk, const QString &name, const QString &) override
+    int dopFunc(JrnCurCh *, SkdDesk *desk, const QString &name, const QString &) override
     {
-        if (name != QStringLiteral("Акции:поиск") || desk->actRekv.shk.isEmpty())
+        if (name != QStringLiteral("Акции:поиск") || desk->skdActRekv().shk.isEmpty())
             return 1;
         for (const ActionRekv &a : acts)
-            if (a.shk == desk->actRekv.shk) {
-                desk->actRekv = a;
+            if (a.shk == desk->skdActRekv().shk) {
+                desk->skdActRekv() = a;
                 return 0;
             }
         return 1;

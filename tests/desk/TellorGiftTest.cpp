@@ -15,14 +15,14 @@ public:
     int redeemRc = 0;
     QString gift;
     QStringList args;
-    int dopFunc(JrnCurCh *, Tellor *desk, const QString &name, const QString &arg) override
+    int dopFunc(JrnCurCh *, SkdDesk *desk, const QString &name, const QString &arg) override
     {
         calls << QStringLiteral("dopFunc ") + name;
         args << arg;
         if (name == QLatin1String("GetMeBack"))
             return inUse ? 0 : 5;
         if (redeemRc == 0)
-            desk->dezKodPdk = gift;
+            desk->setSkdDezKodPdk(gift);
         return redeemRc;
     }
 };

@@ -39,7 +39,12 @@ class RptSkidka : public z7test::TestSkidka
 {
 public:
     QList<int> rpt;
-    void chekRpt(JrnCurCh *chek) override { rpt << chek->getRecCount(); }
+    int rc = 0;
+    int chekRpt(JrnCurCh *chek) override
+    {
+        rpt << chek->getRecCount();
+        return rc;
+    }
 };
 
 class TellorItogLinksTest : public KegDeskTest
@@ -198,6 +203,13 @@ TEST_F(TellorItogLinksTest, ARegisteredReceiptGoesToTheDiscountReportsAndItsEgai
         EXPECT_GT(rs.rpt[0], recs);  // the completed receipt
         EXPECT_EQ(fr.kvit, kvit ? 1 : 0);
     }
+    // the system's failure after the receipt is shown under its title; the
+    // receipt stays registered
+    rs.rc = 3;
+    eg.kvit = false;
+    ASSERT_NO_FATAL_FAILURE(paidBottle());
+    ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0);
+    EXPECT_EQ(err().toStdString(), "Скидка. Отчёт по чеку. / Нет скидок и дисконтных карт");
     skidka = savedSkidka;
     fiscReg = &osn;
 }

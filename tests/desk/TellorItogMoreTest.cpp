@@ -25,7 +25,7 @@ class PromoSkidka : public z7test::TestSkidka
 public:
     int promoRc = 0;
     QStringList asked;
-    int dopFunc(JrnCurCh *, Tellor *, const QString &name, const QString &) override
+    int dopFunc(JrnCurCh *, SkdDesk *, const QString &name, const QString &) override
     {
         asked << name;
         return name == QStringLiteral("Промокод") ? promoRc : 11;

@@ -8,7 +8,7 @@
 #include "TovDeskTest.h"
 
 #include "admin/win/VneshChek.h"
-#include "discount/Skidka.h"
+#include "discount/SkNo.h"
 #include "app/ProgramGlobals.h"
 #include "exchange/DusKorvex.h"
 #include "marking/KtnPrd.h"
@@ -49,15 +49,10 @@ public:
 };
 
 // A discount system that may forbid adding a repeated sale to its line.
-class PokolSkidka : public Skidka
+class PokolSkidka : public SkNo
 {
 public:
     int pokol = 1;
-    QString getErrText(int) override { return QString(); }
-    TypeTestDkRez testDK(TypeWDrez, JrnCurCh *, Tellor *) override { return TypeTestDkRez(); }
-    TypeWDrez typeDisc(QByteArray, int, JrnCurCh *, Tellor *) override { return TypeWDrez(); }
-    TypeWDrez typeAvt(QByteArray, int) override { return TypeWDrez(); }
-    void chekRpt(JrnCurCh *) override {}
     int getTovPokol(QByteArray &) override { return pokol; }
 };
 

@@ -356,7 +356,8 @@ TEST_F(TellorTovTest, WeightBarcodes)
         {"2", "2200001012345", "Регистрация товара / Запрещён ввод веса", 0},
         {"", "2300001000001", "Регистрация товара / Требуется ввод веса", 0},
         {"2", "2300001000001", "", 2000},
-        {"2", "9900012345678", "Ввод / Ошибка ввода", 0},
+        // without a discount system a card layout is no card: unknown goods
+        {"2", "9900012345678", "Поиск товара / Товар <9900012345678> не найден", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.kolvo) + " x " + c.code);

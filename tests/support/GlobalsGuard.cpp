@@ -6,6 +6,7 @@
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"
@@ -51,7 +52,7 @@ GlobalsGuard::GlobalsGuard()
     // the model's objects a test puts its own in place of; the registries
     // that are built once and shared (tabDsr, xmlParser, pnumToText) stay
     keep(fileKesh); keep(sysAdm); keep(parmXml); keep(nastrterm);
-    keep(spravtov); keep(pduskorvex); keep(jrnsmen);
+    keep(spravtov); keep(pduskorvex); keep(pduszelmar); keep(jrnsmen);
 
     srabPath = dir.path();
     for (const char *sub : {"/prm", "/dat"})

@@ -1,5 +1,5 @@
-#ifndef Z7_DESK_ACTIONREKV_H
-#define Z7_DESK_ACTIONREKV_H
+#ifndef Z7_DISCOUNT_ACTIONREKV_H
+#define Z7_DISCOUNT_ACTIONREKV_H
 
 #include <QString>
 

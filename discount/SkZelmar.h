@@ -1,0 +1,264 @@
+#ifndef Z7_DISCOUNT_SKZELMAR_H
+#define Z7_DISCOUNT_SKZELMAR_H
+
+#include <QByteArray>
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+
+#include "discount/Skidka.h"
+
+class BinFldDsr;
+class BinTabDsr;
+class JCCRepr;
+
+// The discount system the terminal carries itself ("Ostrivan Tellor"): its
+// options, discount tables, discounts by conditions and manual discounts.
+// Its whole configuration is the tables under "Настройки скидок/Ostrivan
+// Tellor/". Money in kopecks, percents in hundredths of a percent.
+//
+// Files: SkZelmar.cpp (state, options, start-up, error texts, the small
+// operations), SkZelmarTab.cpp (the discount tables), SkZelmarUsl.cpp (the
+// discounts on the receipt and by conditions), SkZelmarRuch.cpp (manual
+// discounts).
+class SkZelmar : public Skidka
+{
+    Q_OBJECT
+public:
+    explicit SkZelmar(QObject *parent = nullptr);
+    ~SkZelmar() override;
+
+    // ---- The Skidka operations ----
+    int init() override;
+    void term() override;
+    QString name() override;
+    void setErrList() override;
+    QString getErrText(int code) override;
+    TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) override;
+    int getSkdType(JrnCurCh *receipt) override;
+    int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
+    int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
+    void udalSkdItg(JrnCurCh *receipt) override;
+    int odk() override;
+    TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) override;
+    TypeWDrez typeAvt(QByteArray code, int source) override;
+    QString tabChangeMsg(const QString &table) override;
+    SkdTabRez resetTab(const QString &table) override;
+    SkdTabRez tabProg(const QString &table) override;
+    void testChangeDir() override;
+    void getReports(QStringList *list) override;
+    int execReport(const QString &name, QObject *window) override;
+    void getSmenReports(QStringList *list) override;
+    int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
+    int xRpt() override;
+    int smenRpt(ParaZI shift) override;
+    QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
+    int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
+    int chekRpt(JrnCurCh *receipt) override;
+    int getTovPokol(QByteArray &tovRec) override;
+    int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
+    int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
+    void setDbgProt() override;
+
+    // ---- Messages and options (SkZelmar.cpp) ----
+    QString getLastMsg() const { return lastMsgText; }
+    // Logs "Скидки Ostrivan Tellor. " + text and gathers it for the operator.
+    void lastMsg(int isError, const QString &text);
+    // The text of a field of row 0 of the file; dflt when empty. Logs the
+    // value read.
+    QString getOption(const QString &file, const QString &field, const QString &dflt);
+    QString getAvtOption(const QString &field, const QString &dflt);
+    int getAvtIspSkd1();
+    int getAvtIspSkd2();
+    // Rounding of bonus amounts (only for a bonus card in the receipt).
+    int sumOkr(int sum);
+    int sumOkrTo0(int sum);
+    // One item of a card layout; see SpravWgtBar::convWgtNC.
+    static int convWgtNC(const QString &text, int *pos, char *letter);
+    // The gift chosen in the gift window.
+    void slVibPdrk(const QString &code, int index);
+
+    // ---- Discount tables (SkZelmarTab.cpp) ----
+    int initForAvtSkd();
+    int setTabUsl();
+    int setTabDk();
+    int initAvtSkd();
+    int resetTabDk();
+    QString dknToReadable(QByteArray record, int width, char separator);
+
+    // ---- Discounts on the receipt and by conditions (SkZelmarUsl.cpp) ----
+    // The goods fields of the current line (curRec).
+    int skd2Tov();
+    int skd1Proc();
+    int skd1Int();
+    void vichChekBasSumPi(int percent, QByteArray *records = nullptr);
+    void vichTovBasSumPi(int percent);
+    void skdPiToChek(int percent, int sum);
+    void skdPiToSubChek(int percent, int sum, QByteArray *records);
+    void addSkdPiToChek(int sum);
+    int vichUslSkdTu(int type, int row);
+    int vichKolUslSkdTu(int type, int row);
+    int vichUslSkdPi();
+    int vichSumSkdPiForChek();
+    void skdUslPiToChek(int percent);
+    double vichAvtSkdUslPi();
+    void vichTovBasSumUslPi();
+    int vichSumSkdUslForTov();
+    int getTovSumWithSkd(QByteArray *record);
+
+    // ---- Manual discounts (SkZelmarRuch.cpp) ----
+    int initForRuchSkd();
+    int getRuchIspSkd1();
+    int getRuchIspSkd2();
+
+    // ---- State ----
+    // General
+    QString skdPrefix;
+    QString razdTxt = QStringLiteral(",");
+    bool dbgProt = false;
+    SkdDesk *tellor = nullptr;
+
+    // Option tables
+    BinTabDsr *optDsr = nullptr;
+    QString optFn;
+    BinTabDsr *avtOptDsr = nullptr;
+    QString avtOptFn;
+    BinTabDsr *ruchOptDsr = nullptr;
+    QString ruchOptFn;
+
+    // Option values
+    QString skdType;
+    QString avtSkdType;
+    QString dkIsp;
+    QString dknStrukt;
+    QString dkOpozn;
+    int ispSkd1 = 0;   // 0 "-", 3 maximum percent, 4 percent, 5 promotion sign
+    int ispSkd2 = 0;   // 0 "-", 1 discount flag, 2 condition type
+    bool bonOplOn = false;
+    int okrZnak = 0;
+    int okrTip = 0;
+    int textmBonus = 0;
+    int textmSkdBonus = 0;
+
+    // Conditions
+    BinTabDsr *polyaDsr = nullptr;
+    QString polyaFn;
+    bool polyaOk = false;
+    BinTabDsr *maxUslDsr = nullptr;
+    BinTabDsr *uslDsr = nullptr;
+    QString uslFn;
+    QByteArray uslData;
+    int uslCount = 0;
+    int uslRecLen = 0;
+    BinFldDsr *fldUslTip = nullptr, *fldUslDataOt = nullptr, *fldUslDataDo = nullptr,
+              *fldUslVremOt = nullptr, *fldUslVremDo = nullptr, *fldUslDniNed = nullptr,
+              *fldUslChislaMes = nullptr, *fldUslKol = nullptr, *fldUslTipKol = nullptr,
+              *fldUslSumma = nullptr, *fldUslDk = nullptr, *fldUslIst = nullptr,
+              *fldUslProc = nullptr, *fldUslText = nullptr;
+    int ndxBolRavno = -1, ndxTovBespl = -1;
+    int ndxDkDolzhna = -1, ndxDkNeImeet = -1;
+    QStringList istEnum;
+    int ndxIstDopCena = -1, ndxIstSkd1 = -1, ndxIstDk = -1, ndxIstProc = -1;
+
+    // Discount-card directory and card kinds
+    BinTabDsr *dknDsr = nullptr;
+    QString dknFn;
+    QString dknFile;
+    int dknRecLen = 0;
+    QStringList dknStruktList;
+    BinTabDsr *dknDsrNom = nullptr, *dknDsrNomProc = nullptr, *dknDsrPrefProc = nullptr,
+              *dknDsrNomProcKod = nullptr, *dknDsrNomCel = nullptr;
+    BinTabDsr *dkDsr = nullptr;
+    QString dkFn;
+    BinFldDsr *fldDkDlina = nullptr, *fldDkPref = nullptr, *fldDkRaskl = nullptr, *fldDkTip = nullptr,
+              *fldDkKart = nullptr, *fldDkScan = nullptr, *fldDkKlav = nullptr;
+    int ndxPlus = -1;
+
+    // Happy hour, promotions, gifts, bonus tables
+    BinTabDsr *schasDsr = nullptr;
+    QString schasFn;
+    BinTabDsr *akcDsr = nullptr;
+    QString akcFn;
+    BinFldDsr *fldAkcNazv = nullptr, *fldAkcCena = nullptr, *fldAkcDopBar = nullptr,
+              *fldAkcOtdSoput = nullptr, *fldAkcTip = nullptr, *fldAkcDataOt = nullptr,
+              *fldAkcDataDo = nullptr, *fldAkcKolN = nullptr, *fldAkcKolK = nullptr;
+    QString pdrkFn;
+    BinTabDsr *tovDsr = nullptr;
+    BinTabDsr *bonKrtDsr = nullptr, *novBonKrtDsr = nullptr, *bonOptDsr = nullptr, *bonNakDsr = nullptr;
+    QString bonKrtFn, novBonKrtFn, bonOptFn, bonNakFn;
+
+    // Working receipt
+    JrnCurCh *curChek = nullptr;
+    QByteArray curRec;
+    int curRecNdx = -1;
+    JrnCurCh *tmpChek = nullptr;
+    JCCRepr *tmpRepr = nullptr;
+    QDate chekDate;
+    QTime chekTime;
+
+    // Subtotal calculation
+    int sumNoBase = 0, cntNoBase = 0;
+    int sumBase = 0, cntBase = 0;
+    int sumMaxBase = 0, cntMaxBase = 0;
+    int uslBaseSum = 0;
+    int skdSum = 0;
+    int skdMaxSum = 0;
+    int uslMaxSkd = 0;
+    int dkProc = 0;
+    int skdProc = 0;
+    int uslProc = 0;
+    int uslIst = -1;
+    QString skdText;
+    int curUslIst = -1;
+    int curUslProc = 0;
+    QString curUslText;
+
+    // Messages
+    QStringList errList;
+    bool noErrFile = false;
+    QString errArg;
+    QString okText;
+    QString freeErrText;
+    QString lastMsgText;
+
+    // The texts the options are compared with.
+    const QString tNeIsp = tr("не используется");
+    const QString tRuch = tr("ручная");
+    const QString tAvt = tr("автоматическая");
+    const QString tIsp = tr("используется");
+    const QString tSPoditoga = tr("с подитога");
+    const QString tOtsut = tr("отсутствует");
+    const QString tPoDlinePref = tr("по длине и префиксу");
+    const QString tPoPref = tr("по префиксу");
+    const QString tFlagNach = tr("флаг начисления скидки");
+    const QString tMaxProc = tr("максимальный процент");
+    const QString tUslSkd = tr("условие скидки");
+    const QString tProcSkd = tr("процент скидки");
+    const QString tPriznAkc = tr("признак акции");
+
+private:
+    // A description of the prefix's table: logged and null when missing.
+    BinTabDsr *prefDsr(const QString &table);
+    // The file of the prefix's table: logged and empty when not mapped.
+    QString prefFn(const QString &table);
+    // Registers the file (cached, on disk) with the layout; a missing file
+    // is created with the layout's default records.
+    void regFile(const QString &file, BinTabDsr *dsr, bool createDefault);
+    void tovDopCena(int *price, bool *has);
+    QByteArray curTov();
+    // Whether the current line takes part / is left out of a receipt
+    // discount (walks of the base sums and the spreading).
+    bool tovTakesPart(bool testTobacco);
+    bool tovLeftOut();
+    int lineSum();
+    bool lineCapped(int percent, int *p);
+    void putLineSkd(int kind, int percent, int sum);
+    void renewPiRec(int sum, int percent, int discount, const QString &text);
+    int spreadRecs(QByteArray *image, int percent);
+    // Clears the shares of the receipt-wide discount and its record.
+    void udalSkdPi();
+    int piBaseSum();
+    bool hasDkInChek();
+};
+
+#endif

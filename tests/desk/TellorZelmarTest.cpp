@@ -1,0 +1,158 @@
+// The desk with the built-in discount system in manual mode: the cashier's
+// manual-discount keys reach it, the receipt carries and shows the shares;
+// and the desk's promotion, gift and promo-code paths with the empty system.
+
+#include "CardMarkDeskTest.h"
+
+#include "discount/SkNo.h"
+#include "discount/SkZelmar.h"
+#include "exchange/DusZelmar.h"
+#include "journal/win/JrnCurChTab.h"
+#include "settings/XmlParser.h"
+#include "tables/SysAdm.h"
+
+#include "../ui/UiTestUtil.h"
+
+#include <QDir>
+#include <QTableWidget>
+
+namespace {
+
+using z7test::CardMarkDeskTest;
+
+class TellorZelmarTest : public CardMarkDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        CardMarkDeskTest::SetUp();
+        savedMap = sysAdm;
+        savedLink = pduszelmar;
+        savedXp = xmlParser;
+        xmlParser = new XmlParser(); // the "sysadm" vocabulary in this registry
+        for (const char *res : {":/data/sys/sysadm_duszlm.xml", ":/data/tab/kskdzelmar.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        }
+        sysAdm = &map;
+        pduszelmar = &link;
+        QDir().mkpath(srabPath + QStringLiteral("/err"));
+        QFile::copy(QStringLiteral(":/data/err/skdzelmar.err"), srabPath + QStringLiteral("/err/skdzelmar.err"));
+        setGoods({{"10", "4600000000017", "Молоко", "62.50"}, {"20", "4600000000024", "Хлеб", "37.50"}});
+    }
+    void TearDown() override
+    {
+        skidka = &sk;
+        zel.reset();
+        sysAdm = savedMap;
+        pduszelmar = savedLink;
+        delete xmlParser;
+        xmlParser = savedXp;
+        CardMarkDeskTest::TearDown();
+    }
+    // The built-in system started with "Тип скидки" as given.
+    void zelmar(const QString &type)
+    {
+        zel.reset(new SkZelmar);
+        ASSERT_EQ(zel->init(), 0);
+        ASSERT_TRUE(fk.setReprToFile(zel->optFn, 0, QStringLiteral("Тип скидки"), type));
+        zel.reset(new SkZelmar);
+        ASSERT_EQ(zel->init(), 0);
+        skidka = zel.get();
+    }
+    QString shown()
+    {
+        QStringList cells;
+        QTableWidget *t = desk->tabChek;
+        for (int r = 0; t && r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (t->item(r, c))
+                    cells << t->item(r, c)->text().trimmed();
+        return cells.join(QLatin1Char('|'));
+    }
+
+    std::unique_ptr<SkZelmar> zel;
+    SysAdm map;
+    DusZelmar link;
+    SysAdm *savedMap = nullptr;
+    DusZelmar *savedLink = nullptr;
+    XmlParser *savedXp = nullptr;
+};
+
+} // namespace
+
+TEST_F(TellorZelmarTest, ManualDiscountKeysGiveThePercentOnTheReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(zelmar(QStringLiteral("ручная")));
+    EXPECT_EQ(skidka->getSkdType(desk->pjcc), 1);
+    scan("4600000000017");
+    scan("4600000000024");
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->itog, 10000);
+    // after the generic cancel the percent goes to the whole receipt
+    type(QStringLiteral("SBROS 10 -%"));
+    EXPECT_EQ(err(), QString());
+    int shares = 0, lines = 0, pi = 0;
+    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+        QByteArray r = desk->pjcc->getRec(i);
+        const int op = j().getOper(&r);
+        if (op == j().kopTOV && TabDsr::intFromRec(&r, j().tovSkdTip) == j().kopSKDPITOV) {
+            ++lines;
+            shares += static_cast<int>(TabDsr::int64FromRec(&r, j().tovSkdSumma));
+            EXPECT_EQ(TabDsr::intFromRec(&r, j().tovSkdProc), 1000);
+        }
+        if (op == j().kopSKDPI)
+            ++pi;
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(shares, 1000);
+    EXPECT_EQ(pi, 1);
+    EXPECT_EQ(desk->pjcc->itog, 9000);
+    EXPECT_TRUE(desk->lblPoditog->text().contains(QStringLiteral("90.00"))) << desk->lblPoditog->text().toStdString();
+    // the receipt shows the discount on the whole, not the sum it was taken from
+    const QString table = shown();
+    EXPECT_TRUE(table.contains(QStringLiteral("СКИДКА НА ЧЕК|10.00|10.00"))) << table.toStdString();
+    shootWidget(desk->kasWin, QStringLiteral("zelmar-manual-receipt"));
+
+    // a sum larger than the receipt is refused with the system's text; the
+    // receipt keeps its discount
+    type(QStringLiteral("SBROS 200 -$"));
+    EXPECT_EQ(err().toStdString(), "Ручная скидка / Ошибка 28 Сумма скидки больше допустимой суммы - 100.00");
+    EXPECT_EQ(desk->pjcc->itog, 9000);
+}
+
+TEST_F(TellorZelmarTest, AutomaticModeRefusesManualDiscounts)
+{
+    ASSERT_NO_FATAL_FAILURE(zelmar(QStringLiteral("автоматическая")));
+    scan("4600000000017");
+    type(QStringLiteral("SBROS 10 -%"));
+    EXPECT_EQ(err().toStdString(), "Ручная скидка / Ошибка 27 Ручные скидки запрещены");
+    EXPECT_EQ(desk->pjcc->itog, 6250);
+}
+
+// With the empty system the desk's card key says cards are not provided,
+// and the promotion, gift and promo-code paths take no code for one.
+TEST_F(TellorZelmarTest, TheEmptySystemTakesNoCodeForAPromotion)
+{
+    SkNo no;
+    skidka = &no;
+    // a promotion barcode is no promotion: the code is sold as goods
+    desk->flSkdAct = true;
+    EXPECT_FALSE(desk->ifSkdAct(QStringLiteral("4600000000017")));
+    scan("4600000000017");
+    ASSERT_EQ(err(), QString());
+    EXPECT_EQ(desk->pjcc->itog, 6250);
+    // the gift of the bonus service: no service
+    desk->koDezGift();
+    EXPECT_TRUE(err().endsWith(QStringLiteral("бонусная карта не используется"))) << err().toStdString();
+    reset();
+    desk->koPodarok();
+    EXPECT_EQ(err().toStdString(), "Подарок / Нет скидок и дисконтных карт");
+    reset();
+    desk->koDiskKarta();
+    EXPECT_EQ(err().toStdString(), "Ввод дисконтной карты. / Дисконтные карты не предусмотрены.");
+    // no promo code at the total
+    desk->itogPromo();
+    EXPECT_EQ(desk->pjcc->findRecKop(j().getKop(QStringLiteral("PROMOKOD"))), -1);
+    skidka = &sk;
+}
