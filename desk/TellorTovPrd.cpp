@@ -267,7 +267,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     const bool pokol = !skidka || skidka->getTovPokol(rec) != 0;
     const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk && pokol, false);
     if (n < 0) {
-        outError(1, title, QStringLiteral("Строка не записана в чек"));
+        outError(1, title, pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : pjcc->refusal);
         return;
     }
     lastRecNum = n;
