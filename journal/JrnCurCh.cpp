@@ -3,6 +3,7 @@
 #include "journal/JrnCurCh.h"
 
 #include "common/Globals.h"
+#include "common/OperatorMessage.h"
 #include "tables/TabLog.h"
 #include "common/MoneyArith.h"
 #include "common/TextHelpers.h"
@@ -229,7 +230,20 @@ bool JrnCurCh::load(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray image = f.readAll();
+    QByteArray image = f.readAll();
+    // A cut last record (a power cut while the file was written) is dropped:
+    // the whole records before it are the receipt.
+    const int torn = recLen > 0 ? image.size() % recLen : 0;
+    if (torn > 0) {
+        image.chop(torn);
+        const QString text = tr("Файл открытого чека <%1> повреждён: неполная последняя запись (%2 байт) отброшена, "
+                                "загружено записей: %3. Проверьте чек.")
+                                 .arg(path)
+                                 .arg(torn)
+                                 .arg(image.size() / recLen);
+        TabLog::logErrT(QStringLiteral("JrnCurCh::load: ") + text);
+        operatorMessage(tr("Открытый чек"), text);
+    }
     if (store) {
         store->clear();
         store->putChek(image);
