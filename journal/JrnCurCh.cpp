@@ -387,7 +387,9 @@ int JrnCurCh::putNewRecTov(QByteArray rec, bool *ok, bool byCode)
         if (f < 0) {
             res = store->putRecord(rec, ok);
         } else {
-            const int price = clampSum(TabDsr::int64FromRec(&line, jrn->jtCena));
+            // the line's price as the goods directory reads its goods
+            const int price = spravtov ? spravtov->cenaFromRecord(jrn->getTovFromRec(line))
+                                       : clampSum(TabDsr::int64FromRec(&line, jrn->jtCena));
             bool fits = true;
             const int sum = cenaUMNkolvo(price, nq, &fits, 0);
             if (!fits) {
