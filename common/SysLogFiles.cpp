@@ -4,6 +4,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/MFilesWorks.h"
 #include "common/MLogSystem.h"
 
 #include <QDebug>
@@ -132,6 +133,9 @@ QString SysLog::logFolder()
     QString base = srabPath;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
+    // before the work folder is known: the writer's own default folder
+    if (base.isEmpty())
+        return MFilesWorks::getLogFileName().absolutePath() + QDir::separator();
     return base + QDir::separator() + QStringLiteral("log") + QDir::separator();
 }
 
