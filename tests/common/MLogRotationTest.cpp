@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
 
 using z7test::readBytes;
@@ -316,4 +318,19 @@ TEST_F(RotationTest, PlantedLinksNeitherLeakNorWriteTheirTarget)
     EXPECT_TRUE(QString::fromUtf8(readBytes(logFile())).contains(QStringLiteral("next line")));
     log.rotateLog(logFile(), true, 14);
     EXPECT_FALSE(logText().contains(QStringLiteral("1111")));
+}
+
+// A plain file at the log's name that another account owns (made while the
+// folder was open to it) is neither written nor rotated into the day file.
+TEST_F(RotationTest, LogFileOfAnotherAccountIsRefused)
+{
+    writeBytes(logFile(), QByteArray("planted by another account\n"));
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(logFile()).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "needs the right to give a file away";
+    MLogSystem log;
+    log.rotateLog(logFile(), true, 14);
+    log.setLogFileName(logFile());
+    log.logWrite(QStringLiteral("secret line"));
+    EXPECT_EQ(readBytes(logFile()), QByteArray("planted by another account\n"));
+    EXPECT_FALSE(QString::fromUtf8(readBytes(dayFile())).contains(QStringLiteral("planted")));
 }
