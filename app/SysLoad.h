@@ -134,6 +134,10 @@ public:
     bool tstcreRootAll();
     bool setStateRabConfig();
     bool setObmenConfig();
+    // The work folder and everything in it become the program's alone
+    // (folders 0700, files 0600; links are not followed); an exchange folder
+    // inside it stays reachable for the FTP account.
+    bool makeWorkPrivate();
     bool testDataDirs();
     void getLoadList();
 

@@ -477,6 +477,9 @@ void SysLoad::init()
         if (avtMain->verLabel())
             avtMain->verLabel()->hide();
     }
+    // the files the start-up made (the users table among them) are the
+    // program's alone
+    makeWorkPrivate();
     logText(QStringLiteral("SysLoad::init /slProd:") + pair(tr("ФР"), flFrOk) + pair(tr("Доп.ФР"), flDopFrOk));
     logLines(QStringLiteral("SysLoad::/init:\r\n")
                  + QStringLiteral("\r\n-------------------- Результаты инициализации ----------------------\r\n")

@@ -1,6 +1,7 @@
 // Scanner and card data as key presses, and the hot-plug events.
 
 #include "app/SysLoad.h"
+#include "common/TextHelpers.h"
 
 #include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
@@ -148,10 +149,11 @@ void SysLoad::putScMcData(const QByteArray &data, int endKey)
 {
     QWidget *w = pwidScMc.data();
     if (flKeyDbg) {
-        // Card data is a password: only its length and a masked form.
-        const QString shown = endKey == int(Qt::Key_F34)
-                                  ? maskedCard(data)
-                                  : QStringLiteral("\"%1\" %2").arg(QString::fromLocal8Bit(data),
+        // Card data is a password: only its length and a masked form; a
+        // marking code (longer than any goods barcode) is shown masked.
+        const QString shown = endKey == int(Qt::Key_F34) ? maskedCard(data)
+                              : data.size() > 20         ? maskMiddle(QString::fromLocal8Bit(data))
+                                                         : QStringLiteral("\"%1\" %2").arg(QString::fromLocal8Bit(data),
                                                                      QString::fromLatin1(data.toHex(' ')));
         logText(QStringLiteral("SysLoad::putScMcData: %1 %2 %3")
                     .arg(w ? w->objectName() : QStringLiteral("-"))

@@ -239,7 +239,10 @@ bool SysLoad::tstcreRootAll()
     }
     if (!createRabDirs())
         return false;
-    return setObmenConfig();
+    if (!setObmenConfig())
+        return false;
+    makeWorkPrivate();
+    return true;
 }
 
 // Parses a description file into tabDsr; the parser's code (0 no error).
@@ -363,7 +366,7 @@ static void handToFtp(const QString &path)
         return;
     }
     const int st = MRunner::current()->run(QStringLiteral("chown"),
-                                           QStringList{QStringLiteral("-R"), QStringLiteral("-h"),
+                                           QStringList{QStringLiteral("-R"), QStringLiteral("-P"), QStringLiteral("-h"),
                                                        QStringLiteral("ftp:ftp"), clean});
     qDebug() << "SysLoad::setObmenConfig chown:" << clean << st;
 }
@@ -385,6 +388,27 @@ bool SysLoad::setObmenConfig()
     setScreenParam();
     setRegimRabParam();
     return true;
+}
+
+bool SysLoad::makeWorkPrivate()
+{
+    QString work = QDir::cleanPath(srabPath);
+    const QString obm = QDir::cleanPath(sobmPath);
+    if (srabPath.isEmpty() || work == QLatin1String("/"))
+        return false;
+    const bool ok = makeOwnerOnly(work, QStringList{obm});
+    if (!ok)
+        logErrT(tr("Не удалось закрыть рабочую папку <%1> от других пользователей.").arg(work));
+    // an exchange folder inside the work folder stays reachable: the folders
+    // on its way keep only the right to pass through
+    if (!sobmPath.isEmpty() && obm.startsWith(work + QLatin1Char('/'))) {
+        for (QString dir = QFileInfo(obm).path(); dir.size() >= work.size(); dir = QFileInfo(dir).path()) {
+            QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+            if (dir == work)
+                break;
+        }
+    }
+    return ok;
 }
 
 void SysLoad::obrDirCmd(QString request, QChar separator, QString answer)

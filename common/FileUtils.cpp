@@ -338,13 +338,20 @@ int appendFile(const QString& target, const QString& source)
     QFile t(target);
     if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return 1;
+    return appendFile(&t, source);
+}
+
+int appendFile(QFile* t, const QString& source)
+{
+    if (fileSize(source) == 0)
+        return 1;
     QFile s(source);
     if (!s.open(QIODevice::ReadOnly)) {
-        t.close();
+        t->close();
         return 2;
     }
     // A failed append is taken back whole, so the target keeps no torn tail.
-    const bool ok = appendOrCutBack(&t, [&s](QFile* f) {
+    const bool ok = appendOrCutBack(t, [&s](QFile* f) {
         while (!s.atEnd()) {
             const QByteArray block = s.read(100000);
             if (block.isEmpty())
@@ -356,8 +363,75 @@ int appendFile(const QString& target, const QString& source)
     });
     const int rc = ok ? 0 : 1;
     s.close();
-    t.close();
+    t->close();
     return rc;
+}
+
+bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
+{
+#ifdef Q_OS_UNIX
+    int flags = O_NOFOLLOW | O_CLOEXEC;
+    if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
+        flags |= O_RDWR | O_CREAT;
+    else if (mode & QIODevice::WriteOnly)
+        flags |= O_WRONLY | O_CREAT;
+    else
+        flags |= O_RDONLY;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    if (mode & QIODevice::Truncate)
+        flags |= O_TRUNC;
+    const QByteArray path = QFile::encodeName(name);
+    // a truncating open of someone else's file would empty it before the
+    // owner is seen: the owner is checked on an open without truncation
+    const int fd = ::open(path.constData(), flags & ~O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return false;
+    }
+    file->setFileName(name);
+    if (!file->open(fd, mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file->setFileName(name);
+    return file->open(mode);
+#endif
+}
+
+bool makeOwnerOnly(const QString& folder, const QStringList& skip)
+{
+#ifdef Q_OS_UNIX
+    for (const QString& s : skip)
+        if (QDir::cleanPath(QFileInfo(s).absoluteFilePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+            return true;
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return true;
+    bool ok = true;
+    if ((st.st_mode & 077) && ::chmod(path.constData(), st.st_mode & 07700) != 0)
+        ok = false;
+    if (!S_ISDIR(st.st_mode))
+        return ok;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& n : names)
+        ok = makeOwnerOnly(folder + QLatin1Char('/') + n, skip) && ok;
+    return ok;
+#else
+    Q_UNUSED(folder)
+    Q_UNUSED(skip)
+    return true;
+#endif
 }
 
 QString saveTempName(const QString& file)

@@ -4,6 +4,7 @@
 // Files and folders on disk.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,17 @@ bool addFile(const QString& target, const QString& source);
 // no torn tail. The file stays open.
 bool appendOrCutBack(QFile* file, const std::function<bool(QFile*)>& write);
 int appendFile(const QString& target, const QString& source);
+// The same onto a target already open for writing.
+int appendFile(QFile* target, const QString& source);
+// Opens a file of the program's own without following a symbolic link: a
+// link, anything but a plain file and a file another account owns are
+// refused. A file it creates is readable by the owner only (0600).
+bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode);
+// Takes read, write and search rights from the group and others on the
+// folder and everything below it (owner only: 0700 folders, 0600 files),
+// never following a link; a folder named in skip is left as it is.
+// False when a right could not be changed.
+bool makeOwnerOnly(const QString& folder, const QStringList& skip = QStringList());
 // Replaces the whole file in one step: a new file is written in the same
 // folder, flushed to the disk and renamed over the old one, so a failed or
 // interrupted write leaves the old file whole.

@@ -2,6 +2,7 @@
 // start and end banners of a run.
 #include "common/MLogSystem.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/MFilesWorks.h"
 #include "common/SysLog.h"
@@ -54,11 +55,26 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
              << (QFile::exists(dayFile) ? "true" : "false");
     qDebug() << "MLogSystem::rotateLog dir:" << log.absolutePath() << pattern << names;
 
+    if (log.isSymLink()) {
+        // a link planted in the log folder: its target is none of the log's
+        // business and is neither read nor renamed into a day file
+        QFile::remove(log.absoluteFilePath());
+        logClassMessage(QStringLiteral("Symbolic link in place of log file <%1> removed.").arg(log.absoluteFilePath()),
+                        llError);
+        return;
+    }
     if (!log.exists())
         return;
 
+    QFile src;
+    if (!openOwnFile(&src, log.absoluteFilePath(), QIODevice::ReadOnly | QIODevice::Text)) {
+        logClassMessage(QStringLiteral("Error open log file <%1>.").arg(log.absoluteFilePath()), llError);
+        return;
+    }
+
     const QString dayStem = dayFile.left(dayFile.size() - 4);
-    if (log.size() > RotatePartSize) {
+    if (src.size() > RotatePartSize) {
+        src.close();
         int top = 0;
         for (int i = 0; i < names.size(); ++i) {
             QString stem = names.at(i);
@@ -78,22 +94,12 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         return;
     }
 
-    QFile day(dayFile);
-    bool opened;
-    if (day.exists()) {
+    QFile day;
+    if (QFileInfo::exists(dayFile))
         logClassMessage(QStringLiteral("Rotate log file."), llInformation);
-        opened = day.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
-    } else {
-        opened = day.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-    }
-    if (!opened) {
+    if (!openLogFile(&day, dayFile, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
+        src.close();
         logClassMessage(QStringLiteral("Error open log file <%1>.").arg(dayFile), llError);
-        return;
-    }
-    QFile src(log.absoluteFilePath());
-    if (!src.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        day.close();
-        logClassMessage(QStringLiteral("Error open log file <%1>.").arg(log.absoluteFilePath()), llError);
         return;
     }
     const qint64 daySize = day.size();
@@ -105,18 +111,19 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         out.setCodec("UTF-8");
         out << in.readAll();
         out.flush();
-        copied = out.status() == QTextStream::Ok;
+        copied = out.status() == QTextStream::Ok && day.flush();
     }
     src.close();
-    day.close();
     if (!copied || day.error() != QFileDevice::NoError) {
         // The day file did not take the text (a full disk): the log is
         // kept, and the day file loses the part that did get written, so
         // the next rotation does not repeat it.
         day.resize(daySize);
+        day.close();
         logClassMessage(QStringLiteral("Error write log file <%1>.").arg(dayFile), llError);
         return;
     }
+    day.close();
     QFile::remove(log.absoluteFilePath());
     logClassMessage(QStringLiteral("Appended log to file <%1>.").arg(dayFile), llInformation);
 }

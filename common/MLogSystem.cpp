@@ -1,5 +1,6 @@
 #include "common/MLogSystem.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/MLogWriterRunnable.h"
 #include "common/SysLog.h"
@@ -367,6 +368,17 @@ void MLogSystem::writeChunk(QFile *file, const QString &chunk)
     emit stringWrited(chunk);
 }
 
+bool MLogSystem::openLogFile(QFile *file, const QString &name, QIODevice::OpenMode mode)
+{
+    if (openOwnFile(file, name, mode))
+        return true;
+    if (!QFileInfo(name).isSymLink())
+        return false;
+    // removing the link removes only the link
+    std::fprintf(stderr, "MLogSystem: symbolic link in place of the log file removed: %s\n", name.toLocal8Bit().constData());
+    return QFile::remove(name) && openOwnFile(file, name, mode);
+}
+
 void MLogSystem::intLogWrite(QString mes, MLogSystem::MLogSystem_EventLevel lev, QDateTime time)
 {
     QMutexLocker lock(&fWriteMutex);
@@ -375,13 +387,12 @@ void MLogSystem::intLogWrite(QString mes, MLogSystem::MLogSystem_EventLevel lev,
 
     QFile file;
     if (!fLogFileName.isEmpty()) {
-        file.setFileName(fLogFileName);
         QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text;
-        if (!fWasWritten && fOptions.contains(loLogAlwaysClear) && file.exists())
+        if (!fWasWritten && fOptions.contains(loLogAlwaysClear))
             mode |= QIODevice::Truncate;
         else
             mode |= QIODevice::Append;
-        if (!file.open(mode))
+        if (!openLogFile(&file, fLogFileName, mode))
             return;
     }
 
@@ -424,8 +435,8 @@ void MLogSystem::setLogFileName(const QString &name)
     fLogFileName = QFileInfo(fileName).absoluteFilePath();
 
     if (!fPendingLines.isEmpty()) {
-        QFile file(fLogFileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        QFile file;
+        if (!openLogFile(&file, fLogFileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
             return;
         QTextStream ts(&file);
         ts.setCodec("UTF-8");

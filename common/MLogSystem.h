@@ -104,6 +104,12 @@ public:
     QString archiveAllLogs();
     QString archiveSystemLogs();
 
+    // Opens a file of the log folder for the writer: never through a
+    // symbolic link and never a file another account owns. A link planted
+    // at the name is removed (its target stays untouched) and a file of the
+    // writer's own is made in its place.
+    static bool openLogFile(QFile *file, const QString &name, QIODevice::OpenMode mode);
+
     // Text of the header block (empty during shutdown).
     QString headerBlock() const;
 

@@ -84,7 +84,13 @@ int cenaUMNkolvo(int price, int kolvo, bool *ok, int kind)
     }
     if (ok)
         *ok = true;
-    return static_cast<int>(q);
+    return clampSum(q);
+}
+
+int clampSum(qint64 v)
+{
+    const qint64 top = std::numeric_limits<int>::max();
+    return static_cast<int>(qBound(-top, v, top));
 }
 
 int sumDIVkolvo(int sum, int kolvo, int kind)
@@ -92,7 +98,7 @@ int sumDIVkolvo(int sum, int kolvo, int kind)
     const int s = kolvoScale();
     if (kolvo == s)
         return sum;
-    return static_cast<int>(divRound(qint64(s) * sum, kolvo, kind));
+    return clampSum(divRound(qint64(s) * sum, kolvo, kind));
 }
 
 int kolvoDIVkolvo(int a, int b)

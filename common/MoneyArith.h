@@ -35,6 +35,9 @@ extern KolvoScaleSource kolvoScaleSource;
 int pwr10(int n);
 
 int cenaUMNkolvo(int price, int kolvo, bool *ok = nullptr, int kind = roundHalfUp);
+// An amount formed in 64 bits, held inside what an int holds: beyond
+// plus or minus the largest int it stays at that bound.
+int clampSum(qint64 v);
 int sumDIVkolvo(int sum, int kolvo, int kind = roundHalfUp);
 int kolvoUMNkolvo(int a, int b);
 int kolvoDIVkolvo(int a, int b);

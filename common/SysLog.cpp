@@ -104,6 +104,8 @@ bool SysLog::setLog(const QString &logFolder)
     QDir dir(logFolder);
     if (!dir.exists())
         dir.mkpath(QStringLiteral("."));
+    // the log and its day files are the program's own
+    QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString base = programBaseName();
     fLogFileName = QFileInfo(dir.absoluteFilePath(QStringLiteral("%1.%2").arg(base, QStringLiteral("log"))))
                        .absoluteFilePath();

@@ -46,7 +46,7 @@ public:
     static void rotateLogsAndArchives(const QString &fileName);
     static QString logFileName() { return fLogFileName; }
 
-    // The log file on the exchange folder's "log" folder; the clearing of
+    // The log file in the work folder's "log" folder; the clearing of
     // old files there; a file copied into the log.
     static bool setLog();
     static QString logFolder();

@@ -4,6 +4,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/MFilesWorks.h"
 #include "common/MLogSystem.h"
 
 #include <QDebug>
@@ -124,9 +125,18 @@ void SysLog::closeLoadErrFile()
         loadErrFile.close();
 }
 
+// The log lives in the work folder, which belongs to the program alone: the
+// exchange folder is handed to the FTP account at every start, and whoever
+// writes there could put a link in place of the log or read it.
 QString SysLog::logFolder()
 {
-    return sobmPath + QDir::separator() + QStringLiteral("log") + QDir::separator();
+    QString base = srabPath;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    // before the work folder is known: the writer's own default folder
+    if (base.isEmpty())
+        return MFilesWorks::getLogFileName().absolutePath() + QDir::separator();
+    return base + QDir::separator() + QStringLiteral("log") + QDir::separator();
 }
 
 bool SysLog::setLog()
@@ -183,7 +193,9 @@ void SysLog::copyToLog(const QString &fileName)
     logText(QStringLiteral("SysLoad: Копия файла %1 %2").arg(fileName, dashes));
     MLogSystem::instance().sync();
     const QString target = fLogFileName.isEmpty() ? MLogSystem::instance().logFileName() : fLogFileName;
-    if (!target.isEmpty() && QFileInfo::exists(fileName))
-        appendFile(target, fileName);
+    QFile log;
+    if (!target.isEmpty() && QFileInfo::exists(fileName)
+        && MLogSystem::openLogFile(&log, target, QIODevice::ReadWrite | QIODevice::Unbuffered))
+        appendFile(&log, fileName);
     logText(QStringLiteral("SysLoad: Конец файла %1 %2").arg(fileName, dashes));
 }

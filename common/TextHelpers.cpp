@@ -129,6 +129,13 @@ bool eqIPA(const QString &a, const QString &b)
     return true;
 }
 
+QString maskMiddle(const QString &text)
+{
+    if (text.size() <= 2)
+        return QString(text.size(), QLatin1Char('*'));
+    return text.left(1) + QString(text.size() - 2, QLatin1Char('*')) + text.right(1);
+}
+
 QString creUUID()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

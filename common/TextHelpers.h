@@ -31,6 +31,10 @@ bool testTelNom(const QString &text);
 bool testIPA(const QString &text);
 // Two IPv4 addresses with equal numbers.
 bool eqIPA(const QString &a, const QString &b);
+// Personal data and codes as the log shows them: the first and the last
+// character kept, every other one a "*" (a text of one or two characters
+// all "*").
+QString maskMiddle(const QString &text);
 // A new random UUID "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx".
 QString creUUID();
 

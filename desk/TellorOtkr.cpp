@@ -440,17 +440,12 @@ bool Tellor::otkr(int nom, QWidget *parent)
 
 void Tellor::otkrChekBack()
 {
-    QFile f(srabPath + QStringLiteral("/dat/curchek.jrn"));
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray image = f.readAll();
-    f.close();
-    if (image.isEmpty())
-        return;
+    // the receipt keeps the whole records of the file; a torn tail is
+    // dropped, logged and shown to the cashier
     pjcc->clear();
-    pjcc->putChek(image, true);
-    if (pjcc->getRecCount() == 0)
+    if (!pjcc->load(srabPath + QStringLiteral("/dat/curchek.jrn")) || pjcc->getRecCount() == 0)
         return;
+    pjcc->tovReport();
     if (pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0) {
         // Its registration had begun: the recovery at the next total settles
         // it from what the register reports.

@@ -2,6 +2,7 @@
 // barcode becomes a goods record with its quantity, handed to koPrd.
 
 #include "desk/Tellor.h"
+#include "common/TextHelpers.h"
 
 #include "app/SysLoad.h"
 #include "common/DateTimeText.h"
@@ -304,7 +305,7 @@ bool Tellor::markaToBarCode()
         return false;
     if (nastrterm && nastrterm->isKtn()) {
         SysLoad::logText(QStringLiteral("Tellor::markaToBarCode ktn: %1 %2")
-                             .arg(QString::fromLocal8Bit(vvBarcode), QString::fromLocal8Bit(ktnMarka)));
+                             .arg(QString::fromLocal8Bit(vvBarcode), maskMiddle(QString::fromLocal8Bit(ktnMarka))));
         return true;
     }
     outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Контроль марочной продукции отключен."));

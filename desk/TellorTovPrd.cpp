@@ -138,6 +138,9 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
             if (known > 0) {
                 cena = known;
             } else {
+                // a price typed by the cashier is an open price: its right decides
+                if (!avtOper(QStringLiteral("открытая цена"), QStringLiteral("ОТКРЫТАЯ ЦЕНА")))
+                    return;
                 if (!cenaTov(spravtov->nameFromRecord(rec))) {
                     outError(1, QStringLiteral("Регистрация товара с нулевой ценой"), QStringLiteral("Ошибка ввода цены"));
                     return;
@@ -267,7 +270,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     const bool pokol = !skidka || skidka->getTovPokol(rec) != 0;
     const int n = pjcc->putNewRec(line, &ok, !agent && !actExec && !alk && pokol, false);
     if (n < 0) {
-        outError(1, title, QStringLiteral("Строка не записана в чек"));
+        outError(1, title, pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : pjcc->refusal);
         return;
     }
     lastRecNum = n;
@@ -354,6 +357,8 @@ static int otkrCen(Tellor &d, bool kol, int otdel)
 {
     const int rej = entryMode(d);
     d.flPi = false;
+    if (!d.avtOper(QStringLiteral("открытая цена"), QStringLiteral("ОТКРЫТАЯ ЦЕНА")))
+        return 0;
     const int limit = nastrterm ? nastrterm->maxSumOtkrCen() : 0;
     if (limit != 0) {
         bool ok = true;

@@ -2,6 +2,7 @@
 // documents, cash in and out, shifts, resets, receipt registration and the
 // X and Z reports.
 #include "devices/FrSimPrn.h"
+#include "common/TextHelpers.h"
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
@@ -687,7 +688,7 @@ int FrSimPrn::novRegTovar(int line, bool alcMark, int ktnFlag, const QString &kt
         return 0;
     QByteArray rec = curChek->getRec(line);
     if (ktnFlag)
-        qDebug() << "FrSimPrn::novRegTovar ktn:" << alcMark << ktnFlag << ktn.toUtf8().toHex(' ');
+        qDebug() << "FrSimPrn::novRegTovar ktn:" << alcMark << ktnFlag << maskMiddle(ktn);
     if (nalogi && jrn->isTovKop(jrn->getOper(&rec))) {
         const int nlg = nalogi->getTovNalog(dopFlag, &rec, false);
         qDebug() << "FrSimPrn::novRegTovar nlg:" << line << nlg << nalogi->getNazvNlgForFr(dopFlag, nlg);

@@ -102,14 +102,15 @@ QByteArray formTLV_1162v(const QByteArray &prefix, const QString &gtin, const QS
     for (int shift = 40; shift >= 0; shift -= 8)
         v.append(static_cast<char>((u >> shift) & 0xFF));
     v.append(serial.toLocal8Bit());
-    qDebug() << "formTLV_1162v v:" << v.toHex();
+    qDebug() << "formTLV_1162v v:" << v.size();
     return v;
 }
 
 QByteArray formTLV_1162(const QByteArray &prefix, const QString &gtin, const QString &serial)
 {
     const QByteArray rez = formTLV(1162, formTLV_1162v(prefix, gtin, serial));
-    qDebug() << "formTLV_KTN rez" << rez.toHex();
+    // the code's serial number stays out of the log
+    qDebug() << "formTLV_KTN rez" << rez.size();
     return rez;
 }
 

@@ -555,29 +555,29 @@ void Jrn::jrnTxtToTovRpt(QByteArray *tov) const
 
 int Jrn::sumProd(QByteArray &rec, int *skd) const
 {
-    const int s = static_cast<int>(TabDsr::int64FromRec(&rec, tovSumma));
-    const int d = static_cast<int>(TabDsr::int64FromRec(&rec, tovSkdSumma));
+    const qint64 s = TabDsr::int64FromRec(&rec, tovSumma);
+    const qint64 d = TabDsr::int64FromRec(&rec, tovSkdSumma);
     const int t = TabDsr::intFromRec(&rec, tovSkdTip);
     if (skd)
-        *skd = d;
+        *skd = clampSum(d);
     if (t == kopSKDPITOV || t == kopSKDTOV)
-        return s - d;
+        return clampSum(s - d);
     if (t == kopNBKPITOV || t == kopNBKTOV)
-        return s + d;
-    return s;
+        return clampSum(s + d);
+    return clampSum(s);
 }
 
 int Jrn::novCena(QByteArray *rec, int skd, int okr) const
 {
-    const int s = static_cast<int>(TabDsr::int64FromRec(rec, tovSumma));
-    const int d = static_cast<int>(TabDsr::int64FromRec(rec, tovSkdSumma));
+    const qint64 s = TabDsr::int64FromRec(rec, tovSumma);
+    const qint64 d = TabDsr::int64FromRec(rec, tovSkdSumma);
     const int t = TabDsr::intFromRec(rec, tovSkdTip);
     const int q = TabDsr::intFromRec(rec, tovKolvo);
-    const int n = (t == kopNBKTOV || t == kopNBKPITOV) ? s + d : s - d - skd;
+    const int n = clampSum((t == kopNBKTOV || t == kopNBKPITOV) ? s + d : s - d - skd);
     if (q == kolvoScale())
         return n;
     if (n == s)
-        return static_cast<int>(TabDsr::int64FromRec(rec, jtCena));
+        return clampSum(TabDsr::int64FromRec(rec, jtCena));
     return sumDIVkolvo(n, q, okr);
 }
 

@@ -3,6 +3,7 @@
 #include "journal/JrnCurCh.h"
 
 #include "common/Globals.h"
+#include "common/OperatorMessage.h"
 #include "tables/TabLog.h"
 #include "common/MoneyArith.h"
 #include "common/TextHelpers.h"
@@ -229,7 +230,20 @@ bool JrnCurCh::load(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray image = f.readAll();
+    QByteArray image = f.readAll();
+    // A cut last record (a power cut while the file was written) is dropped:
+    // the whole records before it are the receipt.
+    const int torn = recLen > 0 ? image.size() % recLen : 0;
+    if (torn > 0) {
+        image.chop(torn);
+        const QString text = tr("Файл открытого чека <%1> повреждён: неполная последняя запись (%2 байт) отброшена, "
+                                "загружено записей: %3. Проверьте чек.")
+                                 .arg(path)
+                                 .arg(torn)
+                                 .arg(image.size() / recLen);
+        TabLog::logErrT(QStringLiteral("JrnCurCh::load: ") + text);
+        operatorMessage(tr("Открытый чек"), text);
+    }
     if (store) {
         store->clear();
         store->putChek(image);
@@ -249,14 +263,52 @@ bool JrnCurCh::isTovLine(QByteArray &rec) const
     return rec.size() == recLen && jrn->getOper(&rec) == jrn->kopTOV;
 }
 
+// The largest receipt amount as the cashier reads it ("9999999.99").
+static QString maxChekSumText()
+{
+    return QStringLiteral("%1.%2").arg(JrnCurCh::maxChekSum / 100).arg(JrnCurCh::maxChekSum % 100, 2, 10, QLatin1Char('0'));
+}
+
 int JrnCurCh::putNewRec(QByteArray rec, bool *ok, bool goodsRules, bool byCode)
 {
     if (!store || !jrn)
         return -1;
+    refusal.clear();
     const int op = jrn->getOper(&rec);
     const int cnt = store->size();
     if (protocol > 0)
         qDebug() << "JrnCurCh::putNewRec:" << name << op << jrn->getStrKop(op) << goodsRules << cnt;
+    // A goods line or a payment that would take a total or the sum paid
+    // beyond what the receipt holds is taken back whole.
+    QByteArray r0 = cnt > 0 ? store->getRecord(0) : QByteArray();
+    const int op0 = cnt > 0 ? jrn->getOper(&r0) : 0;
+    const bool guard = op0 == jrn->kopCHEKNACH && op != 0 && (op == jrn->kopTOV || jrn->isOplKop(op));
+    const QByteArray before = guard ? store->getBuffer() : QByteArray();
+    const bool overBefore = sumsOverLimit;
+    int res = putNewRecPlain(rec, ok, goodsRules, byCode);
+    if (guard && res >= 0) {
+        tovReport();
+        if (sumsOverLimit && !overBefore) {
+            store->clear();
+            store->putChek(before);
+            tovReport();
+            outCurChek(-1);
+            refusal = (op == jrn->kopTOV ? tr("Сумма чека превысит максимально допустимую (%1).")
+                                         : tr("Сумма оплат превысит максимально допустимую (%1)."))
+                          .arg(maxChekSumText());
+            TabLog::logErrT(QStringLiteral("JrnCurCh::putNewRec: ") + refusal);
+            setBoolFlag(ok, false);
+            res = -1;
+        }
+    }
+    lastPut = res;
+    return res;
+}
+
+int JrnCurCh::putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byCode)
+{
+    const int op = jrn->getOper(&rec);
+    const int cnt = store->size();
     int res;
     if (cnt == 0) {
         res = store->putRecord(rec, ok);
@@ -287,7 +339,6 @@ int JrnCurCh::putNewRec(QByteArray rec, bool *ok, bool goodsRules, bool byCode)
             res = store->putRecord(rec, ok);
         }
     }
-    lastPut = res;
     return res;
 }
 
@@ -336,8 +387,19 @@ int JrnCurCh::putNewRecTov(QByteArray rec, bool *ok, bool byCode)
         if (f < 0) {
             res = store->putRecord(rec, ok);
         } else {
-            const int price = static_cast<int>(TabDsr::int64FromRec(&line, jrn->jtCena));
-            TabDsr::int64ToRec(cenaUMNkolvo(price, nq, nullptr, 0), &line, jrn->tovSumma);
+            // the line's price as the goods directory reads its goods
+            const int price = spravtov ? spravtov->cenaFromRecord(jrn->getTovFromRec(line))
+                                       : clampSum(TabDsr::int64FromRec(&line, jrn->jtCena));
+            bool fits = true;
+            const int sum = cenaUMNkolvo(price, nq, &fits, 0);
+            if (!fits) {
+                // the merged line would be dearer than a line can be
+                refusal = tr("Сумма строки превышает максимально допустимую (%1).").arg(maxChekSumText());
+                setBoolFlag(ok, false);
+                insDK(cards);
+                return -1;
+            }
+            TabDsr::int64ToRec(sum, &line, jrn->tovSumma);
             TabDsr::intToRec(nq, &line, jrn->tovKolvo);
             TabDsr::intToRec(0, &line, jrn->tovSkdTip);
             jrn->putPlanOstToRec(jrn->jtPlanOst ? TabDsr::intFromRec(&rec, jrn->jtPlanOst) : 0, &line);

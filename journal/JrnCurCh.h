@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include "common/MoneyArith.h"
 #include "tables/TypeReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurChView.h"
@@ -264,6 +265,15 @@ public:
     void trSNO();
     void setSNO(int bits);
 
+    // The largest amount the receipt keeps, as a line, a total or the sum
+    // paid: what the registers hold.
+    static constexpr qint64 maxChekSum = sumCap;
+    // The last computation of the registers found a total or the paid sum
+    // beyond maxChekSum (a receipt made elsewhere; new lines never get there).
+    bool sumsOverLimit = false;
+    // Why putNewRec refused the last line or payment; empty when it did not.
+    QString refusal;
+
     // ---- State ----
     QString name;
     int recLen = 0;
@@ -328,6 +338,9 @@ public:
     QByteArray snoRecMain, snoRecDop;
 
 private:
+    void addSum(int &acc, qint64 v);
+    int putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byCode);
+    int checkedSum(qint64 v);
     QByteArray filtrBy(BinFldDsr *goodsFld, int value, QByteArray *buf);
     bool goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &list);
     JrnCurChView *view = nullptr;

@@ -3,6 +3,7 @@
 
 #include "journal/JrnCurCh.h"
 
+#include "common/MoneyArith.h"
 #include "common/TextHelpers.h"
 #include "exchange/DusKorvex.h"
 #include "journal/JCCRepr.h"
@@ -18,6 +19,29 @@
 
 static const char *const kPolnRasch = "ПОЛНЫЙ РАСЧЁТ";
 
+// An amount field of a record, held inside an int.
+static int sumFromRec(QByteArray *rec, BinFldDsr *fld)
+{
+    return clampSum(TabDsr::int64FromRec(rec, fld));
+}
+
+void JrnCurCh::addSum(int &acc, qint64 v)
+{
+    const qint64 r = qint64(acc) + v;
+    if (r > maxChekSum || r < -maxChekSum)
+        sumsOverLimit = true;
+    acc = clampSum(r);
+}
+
+// A total formed from the registers; beyond what the receipt holds it marks
+// the receipt.
+int JrnCurCh::checkedSum(qint64 v)
+{
+    if (v > maxChekSum || v < -maxChekSum)
+        sumsOverLimit = true;
+    return clampSum(v);
+}
+
 void JrnCurCh::sumOplClear()
 {
     nal = okrDoRubM = opl2 = opl3 = opl4 = poluch = sdacha = oplBon = sumSkdBon = predopl = 0;
@@ -29,6 +53,7 @@ void JrnCurCh::resetTotals()
     sumTovNet = lastTovNet = sumCashbackTov = sumTovSkd = skdNet = skdAll = nbkAll = 0;
     cntTov = cntTovKol0 = cntStrTovInf = sumStrTovInf = cntEmpty = sumKup = 0;
     itogFr = 0;
+    sumsOverLimit = false;
     dkPos = -1;
     dkRec.clear();
     dkProc = dkDop1 = dkDop2 = dkDop3 = dkKind = 0;
@@ -78,21 +103,21 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
             getSubkopCnt(i, buf);
             trTovPI_PP();
         } else if (op == j.kopCASHBACK) {
-            sumCashbackTov += lastTovNet;
+            sumCashbackTov = clampSum(qint64(sumCashbackTov) + lastTovNet);
         } else if (op == j.kopSTRTOVINF) {
             trStrTovPI_PP();
         } else if (op == j.kopSTRTOVKTN) {
         } else if (op == j.kopKUPNOM || op == j.kopKUPSUM) {
             ++cntTov;
-            const int s = static_cast<int>(TabDsr::int64FromRec(&curRec, j.kupSumma));
-            sumTov += s;
-            sumKup += s;
+            const qint64 s = TabDsr::int64FromRec(&curRec, j.kupSumma);
+            addSum(sumTov, s);
+            addSum(sumKup, s);
         } else if (j.kasIdfKops.contains(op)) {
             trChekNach(&curRec);
         } else if (op == j.kopVCREKV) {
             trVcRekv(&curRec);
         } else if (op == j.kopNAL) {
-            poluch = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s2Summa));
+            poluch = sumFromRec(&curRec, j.s2Summa);
         } else if (op == j.kopADRPOK) {
             adrPok = TabDsr::stringFromRec(&curRec, j.txtText, QString());
         } else if (op == j.kopINNPOK) {
@@ -101,7 +126,7 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
             nazvPok += TabDsr::stringFromRec(&curRec, j.txtmText, QString());
         } else if (sumOplSet(op)) {
         } else if (op == j.kopITOGFR) {
-            itogFr = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s1Summa));
+            itogFr = sumFromRec(&curRec, j.s1Summa);
         } else if (op == j.kopDK || op == j.kopBK || op == j.kopK11B || op == j.kopGMBK) {
             dkPos = i;
             trDK(op);
@@ -133,18 +158,20 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
     }
     if (frFio.isEmpty())
         frFio = fio;
-    sumTovSkd = sumTov - skdTov + nbkTov;
-    skdNet = skdTov - nbkTov + skdPiTov - nbkPiTov;
-    skdAll = skdTov + skdPiTov;
-    nbkAll = nbkTov + nbkPiTov;
-    itog = sumTov - skdTov + nbkTov - skdPiTov + nbkPiTov;
+    // the totals are formed in 64 bits: a receipt beyond what it can hold is
+    // marked, never wrapped round to a wrong sign
+    sumTovSkd = checkedSum(qint64(sumTov) - skdTov + nbkTov);
+    skdNet = checkedSum(qint64(skdTov) - nbkTov + skdPiTov - nbkPiTov);
+    skdAll = checkedSum(qint64(skdTov) + skdPiTov);
+    nbkAll = checkedSum(qint64(nbkTov) + nbkPiTov);
+    itog = checkedSum(qint64(sumTov) - skdTov + nbkTov - skdPiTov + nbkPiTov);
     if (itog != sumTovNet)
         qDebug() << "JrnCurCh::tovReport fr chek:" << itog << sumTovNet;
     itog = (chekType == 7 || chekType == 8 || chekType == 9) ? sumKup : sumTovNet;
-    const int paid = opl2 + opl4 + poluch + predopl;
+    const qint64 paid = checkedSum(qint64(opl2) + opl4 + poluch + predopl);
     if (paid > itog)
-        sdacha = paid - itog;
-    nal = poluch - sdacha;
+        sdacha = checkedSum(paid - itog);
+    nal = checkedSum(qint64(poluch) - sdacha);
     oplType = getChekOpl();
     if (!buf && cntEmpty > 0) {
         qDebug() << "JrnCurCh::tovReport compress:" << cntEmpty;
@@ -231,7 +258,7 @@ void JrnCurCh::trPSROPL()
 {
     hasPsr = true;
     psrKind = TabDsr::intFromRec(&curRec, jrn->psrSposob);
-    psrSum = static_cast<int>(TabDsr::int64FromRec(&curRec, jrn->psrSumma));
+    psrSum = sumFromRec(&curRec, jrn->psrSumma);
     switch (psrKind) {
     case 1: psrText = tr("ПРЕДОПЛАТА 100%"); break;
     case 2: psrText = tr("ПРЕДОПЛАТА"); break;
@@ -249,7 +276,7 @@ void JrnCurCh::trPSRPLT()
 {
     hasPsr = true;
     psrKind = TabDsr::intFromRec(&curRec, jrn->psrSposob);
-    psrSum = static_cast<int>(TabDsr::int64FromRec(&curRec, jrn->psrSumma));
+    psrSum = sumFromRec(&curRec, jrn->psrSumma);
     switch (psrKind) {
     case 11: psrText = tr("ПЛАТЁЖ: ПРЕДОПЛАТА 100%"); break;
     case 12: psrText = tr("ПЛАТЁЖ: ПРЕДОПЛАТА"); break;
@@ -272,55 +299,54 @@ int JrnCurCh::trSkdTov(QByteArray *rec, int add)
     QByteArray r = rec ? *rec : curRec;
     Jrn &j = *jrn;
     const int t = TabDsr::intFromRec(&r, j.tovSkdTip);
-    const int d = static_cast<int>(TabDsr::int64FromRec(&r, j.tovSkdSumma));
+    const qint64 d = TabDsr::int64FromRec(&r, j.tovSkdSumma);
     if (t != 0 && (t == j.kopSKDTOV || t == j.kopSKDPITOV))
-        return d + add;
+        return clampSum(d + add);
     if (t != 0 && (t == j.kopNBKTOV || t == j.kopNBKPITOV))
-        return -d;
+        return clampSum(-d);
     return 0;
 }
 
 void JrnCurCh::trTov1()
 {
     Jrn &j = *jrn;
-    const int s = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSumma));
-    const int d = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSkdSumma));
+    const qint64 s = TabDsr::int64FromRec(&curRec, j.tovSumma);
+    const qint64 d = TabDsr::int64FromRec(&curRec, j.tovSkdSumma);
     const int t = TabDsr::intFromRec(&curRec, j.tovSkdTip);
-    lastTovNet = s - lnSumSKDBONTOV;
-    if (t == 0)
-        return;
+    qint64 net = s - lnSumSKDBONTOV;
     if (t == j.kopSKDTOV || t == j.kopSKDPITOV)
-        lastTovNet -= d;
+        net -= d;
     else if (t == j.kopNBKTOV || t == j.kopNBKPITOV)
-        lastTovNet += d;
+        net += d;
+    lastTovNet = clampSum(t == 0 ? s - lnSumSKDBONTOV : net);
 }
 
 void JrnCurCh::trTovPI_PP()
 {
     Jrn &j = *jrn;
     ++cntTov;
-    const int s = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSumma));
+    const qint64 s = TabDsr::int64FromRec(&curRec, j.tovSumma);
     if (TabDsr::intFromRec(&curRec, j.tovKolvo) == 0)
         ++cntTovKol0;
     QByteArray goods = j.getTovFromRec(curRec);
     if (!pktnprd || !pktnprd->testTbkTov(&goods))
-        sumTovNoTbk += s;
+        addSum(sumTovNoTbk, s);
     const int b = lnSumSKDBONTOV;
-    sumTov += s;
-    skdPiTov += b;
-    const int d = static_cast<int>(TabDsr::int64FromRec(&curRec, j.tovSkdSumma));
+    addSum(sumTov, s);
+    addSum(skdPiTov, b);
+    const qint64 d = TabDsr::int64FromRec(&curRec, j.tovSkdSumma);
     const int t = TabDsr::intFromRec(&curRec, j.tovSkdTip);
     if (t != 0 && t == j.kopSKDTOV)
-        skdTov += d;
+        addSum(skdTov, d);
     else if (t != 0 && t == j.kopSKDPITOV)
-        skdPiTov += d;
+        addSum(skdPiTov, d);
     else if (t != 0 && t == j.kopNBKTOV)
-        nbkTov += d;
+        addSum(nbkTov, d);
     else if (t != 0 && t == j.kopNBKPITOV)
-        nbkPiTov += d;
+        addSum(nbkPiTov, d);
     trTov1();
-    sumTovNet += j.novSumma(&curRec, b, 0);
-    sumSkdBon += b;
+    addSum(sumTovNet, j.novSumma(&curRec, b, 0));
+    addSum(sumSkdBon, b);
     if (protocol > 0)
         qDebug() << "JrnCurCh::trTovPI_PP tov tovmt:" << sumTov << sumTovNoTbk;
 }
@@ -328,7 +354,7 @@ void JrnCurCh::trTovPI_PP()
 void JrnCurCh::trStrTovPI_PP()
 {
     ++cntStrTovInf;
-    sumStrTovInf += trSumTov(&curRec, nullptr, 0);
+    addSum(sumStrTovInf, trSumTov(&curRec, nullptr, 0));
 }
 
 bool JrnCurCh::sumOplSet(int op)
@@ -337,13 +363,11 @@ bool JrnCurCh::sumOplSet(int op)
     if (op == 0)
         return false;
     if (op == j.kopNAL) {
-        poluch = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s2Summa));
-        sdacha = TabDsr::intFromRec(&curRec, j.s2Tip2) != 0
-                     ? static_cast<int>(TabDsr::int64FromRec(&curRec, j.s2Summa2))
-                     : 0;
+        poluch = sumFromRec(&curRec, j.s2Summa);
+        sdacha = TabDsr::intFromRec(&curRec, j.s2Tip2) != 0 ? sumFromRec(&curRec, j.s2Summa2) : 0;
         return true;
     }
-    const int s = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s1Summa));
+    const int s = sumFromRec(&curRec, j.s1Summa);
     if (op == j.kopOPL2)
         opl2 = s;
     else if (op == j.kopOPL3)
@@ -456,10 +480,10 @@ int JrnCurCh::itgReport()
         else if (op == j.kopVCREKV)
             trVcRekv(&curRec);
         else if (op == j.kopITOG)
-            itog = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s1Summa));
+            itog = sumFromRec(&curRec, j.s1Summa);
         else if (sumOplSet(op)) {
         } else if (op == j.kopITOGFR)
-            itogFr = static_cast<int>(TabDsr::int64FromRec(&curRec, j.s1Summa));
+            itogFr = sumFromRec(&curRec, j.s1Summa);
         else if (op == j.kopPSROPL)
             trPSROPL();
         else if (op == j.kopPSRPLT)
@@ -484,7 +508,7 @@ int JrnCurCh::itgReport()
     }
     if (frFio.isEmpty())
         frFio = fio;
-    nal = poluch - sdacha;
+    nal = clampSum(qint64(poluch) - sdacha);
     return stop;
 }
 
@@ -496,7 +520,7 @@ int JrnCurCh::schetReport()
     for (int i = 0; i < cnt; ++i) {
         QByteArray r = store->getRecord(i);
         if (j.getOper(&r) == j.kopITOG)
-            itog += static_cast<int>(TabDsr::int64FromRec(&r, j.s1Summa));
+            itog = clampSum(qint64(itog) + TabDsr::int64FromRec(&r, j.s1Summa));
     }
     zNom = frNom = 0;
     int i = 0;
@@ -526,11 +550,11 @@ int JrnCurCh::kbReport()
             curRec = store->getRecord(i);
             trTov1();
         } else if (op == j.kopCASHBACK && op != 0) {
-            sumCashbackTov += lastTovNet;
-            cashbackBon += static_cast<int>(TabDsr::int64FromRec(&curRec, j.stpBonus));
+            sumCashbackTov = clampSum(qint64(sumCashbackTov) + lastTovNet);
+            cashbackBon = clampSum(qint64(cashbackBon) + TabDsr::int64FromRec(&curRec, j.stpBonus));
         }
     }
-    itogNoCashback = itog - sumCashbackTov;
+    itogNoCashback = clampSum(qint64(itog) - sumCashbackTov);
     return cnt;
 }
 

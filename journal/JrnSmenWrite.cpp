@@ -3,6 +3,8 @@
 
 #include "journal/JrnSmen.h"
 
+#include "common/TextHelpers.h"
+
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
@@ -352,9 +354,30 @@ QString JrnSmen::getSymChek(JrnCurCh *chek)
 
 void JrnSmen::logSymChek(JrnCurCh *chek)
 {
+    if (!chek || !jrn || jrn->recLen <= 0)
+        return;
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
-    for (const QString &l : getSymChek(chek).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    // The buyer's address, telephone, e-mail, name and INN and the marking
+    // codes reach the log masked, as card numbers do.
+    const QList<int> personal{jrn->kopADRPOK, jrn->kopNAMPOK, jrn->kopINNPOK, jrn->kopTOVKTN, jrn->kopTOVKTN1265,
+                              jrn->kopTOVKTNINV, jrn->kopTOVKTNERR, jrn->kopDOPKTNERR, jrn->kopSTRTOVKTN,
+                              jrn->kopFRKTNERR, jrn->kopTESTKTNFR};
+    const QByteArray recs = chek->getChek();
+    const int len = jrn->recLen;
+    for (int i = 0; (i + 1) * len <= recs.size(); ++i) {
+        QByteArray r = recs.mid(i * len, len);
+        const int op = jrn->getOper(&r);
+        QString l = jrn->recToReadable(r, sep);
+        if (op != 0 && (personal.contains(op) || jrn->isTovSubKopKtn(op))) {
+            QStringList parts = l.split(sep);
+            for (int k = 1; k < parts.size(); ++k) {
+                const int eq = parts.at(k).indexOf(QLatin1Char('='));
+                parts[k] = parts.at(k).left(eq + 1) + maskMiddle(parts.at(k).mid(eq + 1));
+            }
+            l = parts.join(sep);
+        }
         SysLog::logText(QStringLiteral("%1:%2").arg(curBase, QStringLiteral("?%1%2").arg(sep, l)));
+    }
 }
 
 // ---- Closing a shift ----

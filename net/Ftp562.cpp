@@ -177,7 +177,9 @@ bool Ftp562::getSlReplyC()
         if (dbg)
             qDebug() << "Ftp562::getSlReplyC tmt:" << tmtRcvData;
         bool ok = false;
-        const QByteArray bytes = tcpC->rcv(tmtRcvData, &ok, false, false, flOtmena, false);
+        // the read keeps the configured time: a reply wait lasts what the
+        // settings say, not the transport's one-minute least
+        const QByteArray bytes = tcpC->rcv(tmtRcvData, &ok, false, true, flOtmena, false);
         if (dbg)
             qDebug() << "Ftp562::getSlReplyC ok:" << ok << bytes.size();
         if (!ok)

@@ -205,7 +205,7 @@ int Ftp562::nlst()
         reply = slReply.takeFirst();
     } else {
         bool rok = false;
-        const QByteArray bytes = tcpC->rcv(tmtRcvData, &rok, false, false, flOtmena, false);
+        const QByteArray bytes = tcpC->rcv(tmtRcvData, &rok, false, true, flOtmena, false);
         if (!rok) {
             nErr = ErrReply;
             return nErr;

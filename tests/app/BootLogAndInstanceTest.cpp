@@ -12,10 +12,15 @@
 #include <QTimer>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <unistd.h>
 
 TEST(BootLogTest, SecretsAreMaskedInTheEnvironment)
 {
@@ -99,6 +104,44 @@ TEST(SingleInstanceTest, SecondStartPassesItsMessage)
     // another program path is another identity
     SingleInstance elsewhere(tmp.filePath(QStringLiteral("other")));
     EXPECT_FALSE(elsewhere.isRunning());
+}
+
+// Another account could make a socket under the old predictable name in
+// the shared temporary folder first: the program no longer looks there, and
+// its own socket lies in a folder closed to others.
+TEST(SingleInstanceTest, ForeignSocketAtTheOldNameDoesNotStopTheStart)
+{
+    QTemporaryDir tmp;
+    const QString key = tmp.filePath(QStringLiteral("z7tellor"));
+    const QString oldName = QStringLiteral("z7tellor-")
+                            + QString::fromLatin1(QCryptographicHash::hash((key + QLatin1Char('|')
+                                                                             + QString::number(::getuid()))
+                                                                                .toUtf8(),
+                                                                            QCryptographicHash::Sha1)
+                                                      .toHex()
+                                                      .left(16));
+    QLocalServer squatter;
+    ASSERT_TRUE(squatter.listen(oldName));
+    // a runtime folder open to all is not trusted
+    QTemporaryDir open;
+    QFile::setPermissions(open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", open.path().toLocal8Bit());
+    {
+        SingleInstance first(key);
+        EXPECT_FALSE(first.isRunning());
+        const QString folder = QFileInfo(first.serverName()).absolutePath();
+        EXPECT_EQ(folder, tmp.filePath(QStringLiteral("run")));
+        EXPECT_EQ(QFile::permissions(folder) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFile::Permissions());
+        EXPECT_TRUE(QFileInfo::exists(first.serverName()));
+    }
+    if (savedRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 TEST(UgezapTest, NoticeThatTheProgramRuns)

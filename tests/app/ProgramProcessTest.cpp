@@ -3,12 +3,17 @@
 #include "support/StartConfig.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,9 +69,32 @@ TEST(ProgramProcessTest, SingleInstanceAndBootLog)
     env.insert(QStringLiteral("Z7TEST_DB_PASSWORD"), QStringLiteral("hunter2secret"));
     env.insert(QStringLiteral("Z7TEST_FEED"), QStringLiteral("https://shop:pw123@127.0.0.1/feed"));
 
+    // a socket under the old predictable name in the shared temporary
+    // folder (another account's, say) does not keep the program from starting
+    QLocalServer squatter;
+    ASSERT_TRUE(squatter.listen(
+        QStringLiteral("z7tellor-")
+        + QString::fromLatin1(QCryptographicHash::hash((program.path + QStringLiteral("|") + QString::number(::getuid())).toUtf8(),
+                                                       QCryptographicHash::Sha1)
+                                  .toHex()
+                                  .left(16))));
+
     QProcess *first = program.start(QStringList(), env);
     QByteArray firstOut;
     ASSERT_TRUE(waitFor(first, "main: app exec.", &firstOut, 20000)) << firstOut.constData();
+
+    // nothing of the work folder (the users table, journals, the log) is
+    // open to other accounts after the start
+    QStringList readable;
+    QDirIterator work(program.tmp.filePath(QStringLiteral("data")), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (work.hasNext()) {
+        const QString f = work.next();
+        if (QFile::permissions(f) & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            readable << f;
+    }
+    EXPECT_TRUE(readable.isEmpty()) << readable.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(program.tmp.filePath(QStringLiteral("data/dat/pkm.ksr"))));
 
     // the version options answer at once, even with an instance running
     QProcess version;
@@ -93,7 +121,7 @@ TEST(ProgramProcessTest, SingleInstanceAndBootLog)
     delete rotate;
 
     QString log;
-    QDirIterator logs(program.tmp.filePath(QStringLiteral("obmen/log")), QDir::Files);
+    QDirIterator logs(program.tmp.filePath(QStringLiteral("data/log")), QDir::Files);
     while (logs.hasNext()) {
         QFile f(logs.next());
         if (f.open(QIODevice::ReadOnly))

@@ -147,8 +147,8 @@ TEST(SysLoadStartupTest, LogLinesTablesAndLoadErrorFile)
 {
     QTemporaryDir tmp;
     ProgramFolder folder;
-    const QString savedObm = sobmPath;
-    sobmPath = tmp.path();
+    const QString savedRab = srabPath;
+    srabPath = tmp.path();
     SysLoad::setLog();
     const QString name = SysLoad::logFileName();
     EXPECT_EQ(name, tmp.path() + QStringLiteral("/log/") + QFileInfo(name).fileName());
@@ -227,14 +227,14 @@ TEST(SysLoadStartupTest, LogLinesTablesAndLoadErrorFile)
     EXPECT_TRUE(begin >= 0 && data > begin && end > data) << begin << " " << data << " " << end;
 
     SysLoad::flLogOk = false;
-    sobmPath = savedObm;
+    srabPath = savedRab;
 }
 
 TEST(SysLoadStartupTest, ClearingOldLogFiles)
 {
     QTemporaryDir tmp;
-    const QString savedObm = sobmPath;
-    sobmPath = tmp.path();
+    const QString savedRab = srabPath;
+    srabPath = tmp.path();
     const QString folder = SysLoad::logFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     const QDateTime now = QDateTime::currentDateTime();
@@ -280,7 +280,7 @@ TEST(SysLoadStartupTest, ClearingOldLogFiles)
     current.close();
     SysLoad::clearAllLog();
     EXPECT_EQ(left(), QStringList{QFileInfo(current).fileName()});
-    sobmPath = savedObm;
+    srabPath = savedRab;
 }
 
 TEST(SysLoadStartupTest, ReceiptTypes)

@@ -211,7 +211,7 @@ TEST_F(StartFolder, StartsAsATable)
             ASSERT_EQ(runner.calls.size(), 1);
             EXPECT_EQ(runner.calls.at(0).program, QStringLiteral("chown"));
             EXPECT_EQ(runner.calls.at(0).args,
-                      (QStringList{QStringLiteral("-R"), QStringLiteral("-h"), QStringLiteral("ftp:ftp"),
+                      (QStringList{QStringLiteral("-R"), QStringLiteral("-P"), QStringLiteral("-h"), QStringLiteral("ftp:ftp"),
                                    root + QStringLiteral("obmen")}));
         }
         if (c.prep == EmptyWork || c.prep == ObmenIsStart)
@@ -283,4 +283,40 @@ TEST_F(StartFolder, FileListRequestsAndLoadList)
     writeFile(srabPath + QStringLiteral("prmxml/loadlist.txt"), fixture(QStringLiteral("loadlist_words.txt")));
     loader.getLoadList();
     EXPECT_EQ(loader.loadList, (QStringList{QStringLiteral("nastr.xml"), QStringLiteral("kas.xml")}));
+}
+
+// The work folder with files a shop's tools left readable by all: the
+// start-up leaves them to the program's account alone, follows no link out
+// of the folder and keeps an exchange folder inside it reachable.
+TEST_F(StartFolder, WorkFolderBecomesPrivate)
+{
+    using P = QFileDevice;
+    const QFile::Permissions all = P::ReadOwner | P::WriteOwner | P::ReadUser | P::WriteUser | P::ReadGroup | P::ReadOther;
+    QTemporaryDir outside;
+    const QString foreign = outside.filePath(QStringLiteral("shared.txt"));
+    writeFile(foreign, "shared");
+    QFile::setPermissions(foreign, all);
+
+    srabPath = root + QStringLiteral("work/");
+    sobmPath = root + QStringLiteral("work/obmen/");
+    ASSERT_TRUE(QDir().mkpath(srabPath + QStringLiteral("dat/sub")));
+    ASSERT_TRUE(QDir().mkpath(sobmPath));
+    writeFile(srabPath + QStringLiteral("dat/pkm.ksr"), "codes");
+    writeFile(srabPath + QStringLiteral("dat/sub/card.txt"), "card");
+    writeFile(sobmPath + QStringLiteral("report.txt"), "for the back office");
+    for (const QString &f : {srabPath + QStringLiteral("dat/pkm.ksr"), srabPath + QStringLiteral("dat/sub/card.txt"),
+                             sobmPath + QStringLiteral("report.txt")})
+        QFile::setPermissions(f, all);
+    ASSERT_TRUE(QFile::link(foreign, srabPath + QStringLiteral("dat/link.txt")));
+
+    SysLoad loader;
+    EXPECT_TRUE(loader.makeWorkPrivate());
+    const QFile::Permissions others = P::ReadGroup | P::WriteGroup | P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+    for (const char *name : {"dat", "dat/sub", "dat/pkm.ksr", "dat/sub/card.txt"})
+        EXPECT_EQ(QFile::permissions(srabPath + QString::fromLatin1(name)) & others, QFile::Permissions()) << name;
+    EXPECT_TRUE(QFile::permissions(srabPath + QStringLiteral("dat/pkm.ksr")) & P::ReadOwner);
+    EXPECT_EQ(QFile::permissions(foreign), all);
+    EXPECT_EQ(QFile::permissions(sobmPath + QStringLiteral("report.txt")), all);
+    // the work folder itself lets others only pass through to the exchange folder
+    EXPECT_EQ(QFile::permissions(srabPath) & others, P::ExeGroup | P::ExeOther);
 }

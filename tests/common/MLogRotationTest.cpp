@@ -5,9 +5,12 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -108,13 +111,16 @@ TEST_F(RotationTest, RotationWhileRunningStartsNumberingAgain)
 TEST_F(RotationTest, LogStaysWhenTheDayFileCannotTakeIt)
 {
     writeBytes(logFile(), QByteArray("run of yesterday\n"));
-    // a day file on a full disk
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dayFile()));
+    writeBytes(dayFile(), QByteArray("early\n"));
     MLogSystem log;
-    log.rotateLog(logFile(), true, 14);
+    {
+        // a full disk: the day file cannot grow past ten bytes
+        z7test::FileSizeLimit full(10);
+        log.rotateLog(logFile(), true, 14);
+    }
     EXPECT_EQ(readBytes(logFile()), QByteArray("run of yesterday\n"));
+    EXPECT_EQ(readBytes(dayFile()), QByteArray("early\n"));
 
-    QFile::remove(dayFile());
     log.setLogFileName(logFile());
     const QByteArray text = readBytes(logFile());
     EXPECT_TRUE(text.contains("{5} ") && text.contains("MLogSystem: Error write log file <" + dayFile().toUtf8() + ">.\n"));
@@ -266,4 +272,65 @@ TEST(MLogBannersDeathTest, EndBannerClosesTheLog)
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A link planted at the log's name (before the start, or swapped in while
+// the program runs) and one at the day file's name: the secret file they
+// point to is neither read into the log nor written to.
+TEST_F(RotationTest, PlantedLinksNeitherLeakNorWriteTheirTarget)
+{
+    QTemporaryDir secretDir;
+    const QString secret = secretDir.filePath(QStringLiteral("pkm.ksr"));
+    const QByteArray codes("Кассир=1111\nАдмин=5555\nСисАдмин=9999\n");
+    writeBytes(secret, codes);
+    const auto logText = [this]() {
+        return QString::fromUtf8(readBytes(logFile()) + readBytes(dayFile()));
+    };
+
+    for (const char *planted : {"log", "day"}) {
+        SCOPED_TRACE(planted);
+        QFile::remove(logFile());
+        QFile::remove(dayFile());
+        ASSERT_TRUE(QFile::link(secret, QString::fromLatin1(planted) == QLatin1String("log") ? logFile() : dayFile()));
+        MLogSystem log;
+        log.rotateLog(logFile(), true, 14);
+        log.setLogFileName(logFile());
+        log.logWrite(QStringLiteral("after start"));
+        log.rotateLog(logFile(), true, 14);
+        log.logWrite(QStringLiteral("after rotation"));
+        EXPECT_EQ(readBytes(secret), codes);
+        EXPECT_FALSE(logText().contains(QStringLiteral("1111")));
+        EXPECT_TRUE(logText().contains(QStringLiteral("after rotation")));
+        EXPECT_FALSE(QFileInfo(logFile()).isSymLink());
+        EXPECT_FALSE(QFileInfo(dayFile()).isSymLink());
+    }
+
+    // swapped in while the program runs: the next line goes to a new file
+    // of the log's own
+    MLogSystem log;
+    log.setLogFileName(logFile());
+    log.logWrite(QStringLiteral("first line"));
+    ASSERT_TRUE(QFile::remove(logFile()));
+    ASSERT_TRUE(QFile::link(secret, logFile()));
+    log.logWrite(QStringLiteral("next line"));
+    EXPECT_EQ(readBytes(secret), codes);
+    EXPECT_FALSE(QFileInfo(logFile()).isSymLink());
+    EXPECT_TRUE(QString::fromUtf8(readBytes(logFile())).contains(QStringLiteral("next line")));
+    log.rotateLog(logFile(), true, 14);
+    EXPECT_FALSE(logText().contains(QStringLiteral("1111")));
+}
+
+// A plain file at the log's name that another account owns (made while the
+// folder was open to it) is neither written nor rotated into the day file.
+TEST_F(RotationTest, LogFileOfAnotherAccountIsRefused)
+{
+    writeBytes(logFile(), QByteArray("planted by another account\n"));
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(logFile()).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "needs the right to give a file away";
+    MLogSystem log;
+    log.rotateLog(logFile(), true, 14);
+    log.setLogFileName(logFile());
+    log.logWrite(QStringLiteral("secret line"));
+    EXPECT_EQ(readBytes(logFile()), QByteArray("planted by another account\n"));
+    EXPECT_FALSE(QString::fromUtf8(readBytes(dayFile())).contains(QStringLiteral("planted")));
 }

@@ -180,4 +180,18 @@ TEST_F(TellorCashTest, AmountBelowTheTotalOnTheMainRegisterIsRefusedFirst)
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек возврата. Ввод суммы запрещён."));
 }
 
+// A part paid, then an amount that would take the sum paid beyond what a
+// receipt holds: refused, nothing more recorded.
+TEST_F(TellorCashTest, PaidSumBeyondTheReceiptIsRefused)
+{
+    receipt(100000);
+    type(QStringLiteral("600.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    const QByteArray before = desk->pjcc->getChek();
+    type(QStringLiteral("9999999.99 ITOG"));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Сумма оплат превысит максимально допустимую."));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_EQ(osn.itogCalls, 0);
+}
+
 } // namespace

@@ -8,6 +8,9 @@
 #include "ui/DlgErrWin.h"
 #include "ui/PopupWins.h"
 
+#include "common/OperatorMessage.h"
+#include "support/TestFiles.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -241,6 +244,31 @@ TEST_F(TellorOtkrTest, TheSavedReceiptComesBackUnlessItsRegistrationHadBegun)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.size(), 3 * m.model.recLen);  // left for the recovery
     EXPECT_FALSE(journal().contains(QStringLiteral("TOV")));
+}
+
+// A power cut while the receipt was saved leaves its last record cut: the
+// whole records come back, and the cashier and the log hear of the rest.
+TEST_F(TellorOtkrTest, ATornSavedReceiptKeepsItsWholeRecords)
+{
+    static QStringList shown;
+    shown.clear();
+    const OperatorMessageHook old = setOperatorMessageHook([](const QString &title, const QString &text) {
+        shown << title + QStringLiteral(": ") + text;
+    });
+    savedChek(false);
+    const QString file = dat(QStringLiteral("curchek.jrn"));
+    QByteArray bytes = z7test::readBytes(file);
+    bytes += tov(goodsB, 1000, 3000).left(40);
+    z7test::writeBytes(file, bytes);
+    ASSERT_TRUE(open()) << initError().toStdString();
+    setOperatorMessageHook(old);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 2);
+    EXPECT_EQ(desk->chekStat, 1);
+    EXPECT_EQ(desk->pjcc->itog, 6250);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), QStringLiteral("Открытый чек: Файл открытого чека <%1> повреждён: неполная последняя "
+                                            "запись (40 байт) отброшена, загружено записей: 2. Проверьте чек.")
+                                 .arg(file));
 }
 
 TEST_F(TellorOtkrTest, ADrawerOnAnAbsentAdditionalRegisterIsReported)

@@ -429,6 +429,51 @@ TEST_F(TellorTovTest, ZeroPriceAskedOnceAndTakenFromTheLine)
     QTest::qWait(30);
 }
 
+// A price the cashier types (a free-price sale, or goods without a price
+// under "ввод цены") is an open price: the right "открытая цена" refuses or
+// allows it before anything is asked or written.
+TEST_F(TellorTovTest, OpenPriceAsksItsRight)
+{
+    setGoods({{"91", "", "Укроп", "0.00"}});
+    opt(QStringLiteral("нулевая цена товара"), QStringLiteral("ввод цены"));
+    const struct {
+        const char *right;
+        int kasPrava;
+        const char *error;
+    } cases[] = {
+        {"Кассир", 1, ""},
+        {"Админ", 2, ""},
+        {"-", 1, "открытая цена / Операция запрещена"},
+        {"-", 2, "открытая цена / Операция запрещена"},
+    };
+    for (const auto &c : cases) {
+        for (bool freePrice : {true, false}) {
+            SCOPED_TRACE(std::string(c.right) + (freePrice ? " free price" : " zero price"));
+            newReceipt();
+            fk.setReprToFile(kas.prdsFn, 0, QStringLiteral("открытая цена"), QString::fromUtf8(c.right));
+            desk->kasPrava = c.kasPrava;
+            bool asked = false;
+            if (!freePrice)
+                QTimer::singleShot(10, [this, &asked]() {
+                    if (desk->txtInpDone)
+                        return;
+                    asked = true;
+                    desk->vvSumma = 4500;
+                    desk->koHandle(QStringLiteral("CENATOV"));
+                });
+            type(QLatin1String(freePrice ? "45.00 CENA" : "91 TOVAR"));
+            EXPECT_EQ(err().toStdString(), c.error);
+            const bool sold = !*c.error;
+            EXPECT_EQ(lines_().size(), sold ? 1 : 0);
+            if (sold)
+                EXPECT_EQ(lines_()[0].summa, 4500);
+            if (!freePrice)
+                EXPECT_EQ(asked, sold);
+            QTest::qWait(20);
+        }
+    }
+}
+
 TEST_F(TellorTovTest, EnquiryAndLastGoods)
 {
     setGoods({{"95", "", "Масло", "150.00"}});

@@ -4,6 +4,7 @@
 #include "NetTestUtil.h"
 #include "net/Ftp562.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QTimer>
 
@@ -135,6 +136,22 @@ TEST(FtpReplyTest, UnexpectedClass3AndSilenceGiveTimeout)
     ftp2.init("s", nullptr);
     ftp2.setTmtRcvData(1);
     EXPECT_EQ(ftp2.connectToHost("127.0.0.1", silent.peer.port()), 2);
+}
+
+// The reply wait follows the configured time on the real clock: a silent
+// server costs the set two seconds, not the transport's one-minute least.
+TEST(FtpReplyTest, ReplyWaitFollowsTheSetting)
+{
+    FtpScript sc;
+    sc.peer.greeting = "220 ready\r\n";
+    Ftp562 ftp;
+    ASSERT_EQ(sc.connect(ftp), 0);
+    ftp.setTmtRcvData(2);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ftp.cd("d"), 2);
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 TEST(FtpReplyTest, ListingWith125AndPasvChecks)
