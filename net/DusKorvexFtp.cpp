@@ -478,8 +478,9 @@ void DusKorvexFtp::unloadXrpt(const QString &folder)
     const QString text = dkvRep->creStrXrpt(pduskorvex->reportNo, &err);
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadXrpt sreprc:" << err;
+    // a report cut short locally would replace the last whole one
     const bool written = strToFile(fnLocFtp, text, 1);
-    const int rc = pobmftp->vigrFn(folder, "x" + fnUnld, fnLocFtp, QString(), true);
+    const int rc = written ? pobmftp->vigrFn(folder, "x" + fnUnld, fnLocFtp, QString(), true) : 1;
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadXrpt ok rc:" << written << rc << folder << "x" + fnUnld << fnLocFtp;
 }
