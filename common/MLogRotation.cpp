@@ -29,7 +29,7 @@ void MLogSystem::logClassMessage(const QString &text, MLogSystem_EventLevel leve
     logWrite(QStringLiteral("%1: %2").arg(QStringLiteral("MLogSystem"), text), level);
 }
 
-void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
+bool MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
 {
     Q_UNUSED(compress)
     Q_UNUSED(keepDays)
@@ -55,7 +55,7 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
     qDebug() << "MLogSystem::rotateLog dir:" << log.absolutePath() << pattern << names;
 
     if (!log.exists())
-        return;
+        return true;
 
     const QString dayStem = dayFile.left(dayFile.size() - 4);
     if (log.size() > RotatePartSize) {
@@ -72,10 +72,13 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         qDebug() << "MLogSystem::rotateLog u:" << top;
         const QString part = dayStem + QStringLiteral("_%1.log").arg(top + 1);
         QFile::remove(part);
-        QFile::rename(dayFile, part);
-        QFile::rename(log.absoluteFilePath(), dayFile);
+        const bool kept = !QFile::exists(dayFile) || QFile::rename(dayFile, part);
+        if (!kept || !QFile::rename(log.absoluteFilePath(), dayFile)) {
+            logClassMessage(QStringLiteral("Error rename log file <%1>.").arg(dayFile), llError);
+            return false;
+        }
         logClassMessage(QStringLiteral("Renamed log to file <%1>.").arg(dayFile), llInformation);
-        return;
+        return true;
     }
 
     QFile day(dayFile);
@@ -88,13 +91,13 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
     }
     if (!opened) {
         logClassMessage(QStringLiteral("Error open log file <%1>.").arg(dayFile), llError);
-        return;
+        return false;
     }
     QFile src(log.absoluteFilePath());
     if (!src.open(QIODevice::ReadOnly | QIODevice::Text)) {
         day.close();
         logClassMessage(QStringLiteral("Error open log file <%1>.").arg(log.absoluteFilePath()), llError);
-        return;
+        return false;
     }
     const qint64 daySize = day.size();
     bool copied;
@@ -115,10 +118,14 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         // the next rotation does not repeat it.
         day.resize(daySize);
         logClassMessage(QStringLiteral("Error write log file <%1>.").arg(dayFile), llError);
-        return;
+        return false;
     }
-    QFile::remove(log.absoluteFilePath());
+    if (!QFile::remove(log.absoluteFilePath())) {
+        logClassMessage(QStringLiteral("Error remove log file <%1>.").arg(log.absoluteFilePath()), llError);
+        return false;
+    }
     logClassMessage(QStringLiteral("Appended log to file <%1>.").arg(dayFile), llInformation);
+    return true;
 }
 
 void MLogSystem::setLogSystemParams(QSettings &settings, bool rotate)
