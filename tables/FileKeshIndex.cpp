@@ -11,6 +11,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
 #endif
 
 namespace {
@@ -309,12 +315,81 @@ FileKeshIndex::DiskStamp FileKeshIndex::stampOf(const char* path)
     return s;
 }
 
+FileKeshIndex::Watch::~Watch()
+{
+#ifdef Q_OS_UNIX
+    if (fd >= 0)
+        ::close(fd);
+#endif
+}
+
+bool FileKeshIndex::Watch::changed()
+{
+#ifdef Q_OS_LINUX
+    bool any = false;
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            any = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // EAGAIN: nothing (more) to read; any other answer counts as a change
+        return any || !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+#else
+    return true;
+#endif
+}
+
+std::shared_ptr<FileKeshIndex::Watch> FileKeshIndex::watchFolderOf(const QByteArray& path)
+{
+#ifdef Q_OS_LINUX
+    const int slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    // Only local file systems: a network one changes without notices here.
+    struct statfs fs;
+    if (::statfs(folder.constData(), &fs) != 0)
+        return nullptr;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x01021994:  // tmpfs
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0xF2F52010:  // f2fs
+    case 0x794C7630:  // overlayfs
+        break;
+    default:
+        return nullptr;
+    }
+    auto w = std::make_shared<Watch>();
+    w->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (w->fd < 0)
+        return nullptr;
+    const uint32_t mask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
+                          | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+    if (::inotify_add_watch(w->fd, folder.constData(), mask) < 0)
+        return nullptr;
+    return w;
+#else
+    Q_UNUSED(path)
+    return nullptr;
+#endif
+}
+
 bool FileKeshIndex::changedOnDisk(const QString& fn)
 {
     auto it = files.find(fn);
     if (it == files.end() || !it->stamped)
         return false;
-    return it->racy || stampOf(it->path.constData()) != it->stamp;
+    if (it->racy)
+        return true;
+    // No notice from the folder since the stamp was taken: nothing changed.
+    if (it->watch && !it->watch->changed())
+        return false;
+    return stampOf(it->path.constData()) != it->stamp;
 }
 
 void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
@@ -322,7 +397,15 @@ void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
     auto it = files.find(fn);
     if (it == files.end())
         return;
-    it->path = QFile::encodeName(path);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded != it->path || !it->watch) {
+        it->path = encoded;
+        it->watch = watchFolderOf(encoded);
+    }
+    // The notices so far are taken before the stamp: a change after this
+    // point leaves a notice.
+    if (it->watch)
+        it->watch->changed();
     DiskStamp s = stampOf(it->path.constData());
     bool racy = false;
     // The file system's clock ticks in milliseconds: a file written just now

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // In-memory indexes of the cached table files: for a field of a cached file,
@@ -20,7 +21,10 @@
 // A file with an index is also watched on disk: its size, modification time
 // and identity are noted after each write through the cache and each load, so
 // that a file replaced or rewritten behind the cache (an exchange, an import,
-// another program) is read again before it is answered from.
+// another program) is read again before it is answered from. On Linux, for a
+// folder on a local file system, the kernel's change notices of the folder
+// (inotify) tell whether anything there changed since the last look; only
+// then is the file's stamp read again.
 //
 // Each index is an open-addressing hash table of (32-bit hash, row) slots,
 // at most half full, so a look-up costs the same at any number of records:
@@ -96,10 +100,19 @@ private:
         int used = 0;             // slots not empty (rows and removed ones)
         std::vector<Slot> table;  // a power of two in size
     };
+    // The change notices of the folder of a file; none where the kernel
+    // gives none (then the stamp is read at every look).
+    struct Watch {
+        int fd = -1;
+        ~Watch();
+        // True when a notice came since the last call (all are taken).
+        bool changed();
+    };
     struct File {
         QVector<Field> fields;
         DiskStamp stamp;
         QByteArray path;  // the disk file noted last, encoded
+        std::shared_ptr<Watch> watch;
         bool stamped = false;
         bool racy = false;  // the stamp cannot tell a rewrite in the same clock tick
     };
@@ -124,6 +137,7 @@ private:
     static bool remove(Field* f, quint32 hash, qint32 row);
     static void resize(Field* f, size_t size);
     static DiskStamp stampOf(const char* path);
+    static std::shared_ptr<Watch> watchFolderOf(const QByteArray& path);
 
     QHash<QString, File> files;
 };
