@@ -28,61 +28,7 @@ namespace {
 
 constexpr int kRounds = 9;
 
-void plainWrite(const QByteArray& bytes, BinTabDsr* dsr, const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QXmlStreamWriter w(&f);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("nr"));
-    w.writeAttribute(QStringLiteral("n"), dsr->name);
-    w.writeAttribute(QStringLiteral("rows"), QStringLiteral("0"));
-    const QChar sep = QLatin1Char(dsr->sep);
-    QStringList names;
-    for (BinFldDsr* fld : *dsr->flds)
-        names << fld->name;
-    w.writeAttribute(QStringLiteral("flds"), names.join(sep));
-    w.writeAttribute(QStringLiteral("sep"), QString(sep));
-    const int n = bytes.size() / dsr->recLen;
-    const QString fmt = QStringLiteral("0,r, ");
-    for (int r = 0; r < n; ++r) {
-        QByteArray rec = bytes.mid(r * dsr->recLen, dsr->recLen);
-        QStringList values;
-        for (BinFldDsr* fld : *dsr->flds)
-            values << TabDsr::reprFromRec(&rec, fld, fmt);
-        w.writeStartElement(QStringLiteral("ri"));
-        w.writeAttribute(QStringLiteral("n"), QString::number(r));
-        w.writeAttribute(QStringLiteral("v"), values.join(sep));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
-}
-
-QByteArray plainRead(const QString& path, BinTabDsr* dsr)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    QXmlStreamReader rd(&f);
-    QByteArray out;
-    QString sep = QStringLiteral(",");
-    while (!rd.atEnd()) {
-        if (rd.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (rd.name() == QLatin1String("nr")) {
-            sep = rd.attributes().value(QLatin1String("sep")).toString();
-        } else if (rd.name() == QLatin1String("ri")) {
-            const QStringList parts = rd.attributes().value(QLatin1String("v")).toString().split(sep);
-            int err = -1;
-            std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(dsr, parts, &err, true, nullptr, false));
-            out += *rec;
-        }
-    }
-    return out;
-}
-
-// The rows' texts as the copy holds them, made once: the work of a plain
-// writer is then only the XML.
+// The rows' texts as the copy holds them.
 QVector<QString> rowTexts(const QByteArray& bytes, BinTabDsr* dsr)
 {
     QVector<QString> out;
@@ -109,7 +55,12 @@ void plainWriteTexts(const QVector<QString>& texts, BinTabDsr* dsr, const QStrin
     w.writeStartElement(QStringLiteral("nr"));
     w.writeAttribute(QStringLiteral("n"), dsr->name);
     w.writeAttribute(QStringLiteral("rows"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("sep"), QString(QLatin1Char(dsr->sep)));
+    const QChar sep = QLatin1Char(dsr->sep);
+    QStringList names;
+    for (BinFldDsr* fld : *dsr->flds)
+        names << fld->name;
+    w.writeAttribute(QStringLiteral("flds"), names.join(sep));
+    w.writeAttribute(QStringLiteral("sep"), QString(sep));
     for (int r = 0; r < texts.size(); ++r) {
         w.writeStartElement(QStringLiteral("ri"));
         w.writeAttribute(QStringLiteral("n"), QString::number(r));
@@ -118,6 +69,34 @@ void plainWriteTexts(const QVector<QString>& texts, BinTabDsr* dsr, const QStrin
     }
     w.writeEndElement();
     w.writeEndDocument();
+}
+
+// A plain writer of the copy: the texts of the table model, then the XML.
+void plainWrite(const QByteArray& bytes, BinTabDsr* dsr, const QString& path)
+{
+    plainWriteTexts(rowTexts(bytes, dsr), dsr, path);
+}
+
+QByteArray plainRead(const QString& path, BinTabDsr* dsr)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QXmlStreamReader rd(&f);
+    QByteArray out;
+    QString sep = QStringLiteral(",");
+    while (!rd.atEnd()) {
+        if (rd.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (rd.name() == QLatin1String("nr")) {
+            sep = rd.attributes().value(QLatin1String("sep")).toString();
+        } else if (rd.name() == QLatin1String("ri")) {
+            const QStringList parts = rd.attributes().value(QLatin1String("v")).toString().split(sep);
+            int err = -1;
+            std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(dsr, parts, &err, true, nullptr, false));
+            out += *rec;
+        }
+    }
+    return out;
 }
 
 // A copy written through the cache (TabDsr::fileFromBinToXmlFile, as the
@@ -146,7 +125,7 @@ void cachedCopyAgainstPlain(int rows)
         f.write(goods);
     }
     fileKesh->setFileAttr(fn, dsr, false, true, false);
-    const QVector<QString> texts = rowTexts(goods, dsr);
+    const QVector<QString> texts = rowTexts(goods, dsr);  // made once: the plain writer only writes
     const QString plainXml = srabPath + QStringLiteral("/plaintexts.xml");
     bool ok = true;
     auto ours = [&](int) { ok = tabDsr->fileFromBinToXmlFile(fn, fn + QStringLiteral(".xml")) && ok; };

@@ -98,6 +98,28 @@ protected:
     void keyPressEvent(QKeyEvent *ev) override { got += ev->text(); }
 };
 
+// A desk whose first key opens a prompt: a loop of its own until the next
+// key comes (or two seconds pass).
+class PromptOnFirstKey : public QWidget
+{
+public:
+    QString got;
+    bool answered = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *ev) override
+    {
+        got += ev->text();
+        if (got.size() != 1)
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < 2 && t.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        answered = got.size() >= 2;
+    }
+};
+
 } // namespace
 
 TEST_F(SalesStartLogin, KeyScriptsOnlyInTestMode)
@@ -139,64 +161,21 @@ TEST_F(SalesStartLogin, KeyScriptsOnlyInTestMode)
     loader.flStartUp = false;
     loader.slProdPerezapusk();
     EXPECT_EQ(loader.ptkey, running);
-    delete loader.ptkey;
-    loader.ptkey = nullptr;
-    SysLog::flTestMode = savedMode;
-    sysload = saved;
-}
 
-namespace {
-
-// A desk whose first key opens a prompt: a loop of its own until the next
-// key comes (or two seconds pass).
-class PromptOnFirstKey : public QWidget
-{
-public:
-    QString got;
-    bool answered = false;
-
-protected:
-    void keyPressEvent(QKeyEvent *ev) override
-    {
-        got += ev->text();
-        if (got.size() != 1)
-            return;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < 2 && t.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        answered = got.size() >= 2;
-    }
-};
-
-} // namespace
-
-// A key that opens a prompt does not hold the player: the next key of the
-// script answers it.
-TEST_F(SalesStartLogin, AKeyScriptAnswersThePromptItsKeyOpened)
-{
-    SysLoad loader;
-    SysLoad *saved = sysload;
-    sysload = &loader;
-    const bool savedMode = SysLog::flTestMode;
-    SysLog::flTestMode = true;
-    QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    // A key that opens a prompt does not hold the player: the script's next
+    // key answers it.
+    PromptOnFirstKey prompt;
+    pwidScMc = &prompt;
     z7test::writeBytes(srabPath + QStringLiteral("/dat/testkey.txt"), "1\r\n2\r\n");
     z7test::writeBytes(srabPath + QStringLiteral("/dat/startkey.txt"), "");
-    PromptOnFirstKey desk;
-    pwidScMc = &desk;
-    ASSERT_TRUE(loader.startTestKey());
-    loader.ptkey->stepMs = 5;
-    loader.ptkey->timer->start(0);
-    QElapsedTimer t;
-    t.start();
-    while (desk.got.size() < 2 && t.elapsed() < 4000)
+    t.restart();
+    while (prompt.got.size() < 2 && t.elapsed() < 4000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(desk.got, QStringLiteral("12"));
-    EXPECT_TRUE(desk.answered);
+    EXPECT_EQ(prompt.got, QStringLiteral("12"));
+    EXPECT_TRUE(prompt.answered);
+    pwidScMc = nullptr;
     delete loader.ptkey;
     loader.ptkey = nullptr;
-    pwidScMc = nullptr;
     SysLog::flTestMode = savedMode;
     sysload = saved;
 }

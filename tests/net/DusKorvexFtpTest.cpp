@@ -281,40 +281,13 @@ TEST_F(Schedule, CreatedOnlyWhenBothOptionsAreOn)
     pobmftp = &obm;
 }
 
-namespace {
-
-// The exchange tables of the built-in descriptions, read once.
-bool exchangeDescriptions(QString *err)
-{
-    static int state = 0;  // 0 not read, 1 read, 2 failed
-    static QString firstErr;
-    if (state == 0) {
-        z7test::ensureSysadmVocabulary();
-        state = 1;
-        QStringList files{QStringLiteral(":/data/tab/kobmen.xml")};
-        if (!tabDsr->findXmlTabVal(QStringLiteral("sysadm/")))
-            files.prepend(QStringLiteral(":/data/sys/sysadm.xml"));
-        for (const QString &res : files) {
-            QFile f(res);
-            if (tabDsr->xmlFileParser(&f) != 0) {
-                state = 2;
-                firstErr += res + QStringLiteral(": ") + tabDsr->getErrText();
-            }
-        }
-    }
-    *err = firstErr;
-    return state == 1;
-}
-
-} // namespace
-
 // The transport's settings as the administrator's tables hold them: the
 // time-outs are times, the abort mode its own field, the network check in
 // the exchange options.
 TEST(FtpSettingsTable, ReadAsTheTablesTypeThem)
 {
     QString err;
-    ASSERT_TRUE(exchangeDescriptions(&err)) << err.toStdString();
+    ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kobmen.xml"), &err)) << err.toStdString();
     z7test::WorkDir wd;
     wd.keep(fileKesh);
     wd.keep(sysAdm);
