@@ -128,7 +128,7 @@ bool AvtMain::testSynhFrToTerm(const QDateTime &frTime, bool main)
 void AvtMain::avInitKtn()
 {
     // The mark checks start only when an attribute of the goods marks them.
-    if (!pktnprd || pktnprd->prizNo)
+    if (!pktnprd || pktnprd->priz == pktnprd->prizNo)
         return;
     SysLoad::logText(QStringLiteral("--------------- Проверка в режиме ТС ПИоТ -----------------------"));
     const TypeErrText_ tcpiot = pktnprd->initTcpiot();
@@ -293,8 +293,10 @@ QList<int> AvtMain::setDbgParmFromFile()
         if (pobmftp)
             pobmftp->setFtpDbgParm(values.at(6));
     }
-    // The mark-check service, the Korvex link and the marking module take
-    // their switches when they are part of the build.
+    if (values.at(5) != -1 && pktnprd)
+        pktnprd->setDbgParm(values.at(5));
+    // The mark-check service and the Korvex link take their switches when
+    // they are part of the build.
     return values;
 }
 

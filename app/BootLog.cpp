@@ -2,6 +2,7 @@
 
 #include "common/MLogSystem.h"
 #include "MLinuxFunction.h"
+#include "MVersionFunction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStorageInfo>
-#include <QSysInfo>
 
 static QString tr(const char *text)
 {
@@ -75,9 +75,7 @@ BootLog::Lines BootLog::systemInfo()
           << qMakePair(tr("  Decimal point: \"%1\"").arg(locale.decimalPoint()), 1)
           << qMakePair(tr("  Group separator: \"%1\"").arg(locale.groupSeparator()), 1)
           << qMakePair(tr("main: System information:"), 1)
-          << qMakePair(tr("\tOS: %1").arg(QStringList{QSysInfo::prettyProductName(), QSysInfo::kernelVersion(),
-                                                       QSysInfo::kernelType()}
-                                               .join(QStringLiteral(", "))),
+          << qMakePair(tr("\tOS: %1").arg(MVersionFunction::getOSName().join(QStringLiteral(", "))),
                        1);
     QList<QSize> sizes;
     int primary = 0;

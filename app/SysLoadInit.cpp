@@ -2,6 +2,7 @@
 // over the loaders, factories and components of the start-up object.
 
 #include "app/SysLoad.h"
+#include "marking/KtnPrd.h"
 
 #include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
@@ -364,8 +365,11 @@ void SysLoad::init()
     events();
     const bool ktn = dkKtn();
     lastErrMsg(0, tr("Маркировка."));
-    if (!ktn)
+    if (!ktn) {
         lastErrSubMsg(1, tr("   Ошибки инициализации. См. \"%1\".").arg(QStringLiteral("KtnPrd::init:")));
+        if (pktnprd && !pktnprd->getLastText().isEmpty())
+            lastErrSubMsg(1, QStringLiteral("   %1.").arg(pktnprd->getLastText()));
+    }
     const bool agt = dkAgt();
     lastErrMsg(0, tr("Агент."));
     if (!agt)

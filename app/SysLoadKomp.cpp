@@ -127,14 +127,10 @@ bool SysLoad::dkEgais()
 
 bool SysLoad::dkKtn()
 {
-    // The marking module: so far the journal's mark types and the keg
-    // options; the marking rules themselves are not loaded yet, so the
-    // module still reports itself not started.
+    // The marking module: its rules, tables and working receipt.
     if (!pktnprd)
         pktnprd = new KtnPrd(this);
-    pktnprd->initTvlTypes();
-    pktnprd->kegInit();
-    ktnOk = false;
+    ktnOk = pktnprd->init();
     qDebug() << "SysLoad::dkKtn ktn:" << (ktnOk ? "true" : "false");
     return ktnOk;
 }

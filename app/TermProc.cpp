@@ -12,6 +12,7 @@
 #include "MRunner.h"
 #include "RidozFunction.h"
 #include "UPSFunction.h"
+#include "win/MScreenFunction.h"
 #include "tables/FileKesh.h"
 
 #include <QDateTime>
@@ -322,7 +323,7 @@ void TermProc::cursorOff()
 
 void TermProc::backlight(int level)
 {
-    RidozFunction::setBackLightValue(level, false);
+    RidozFunction::setBackLightValue(unsigned(qMax(0, level)), false);
 }
 
 void TermProc::beepError()
@@ -522,10 +523,10 @@ void TermProc::showCursor(bool on)
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     if (on && cursorHidden) {
-        QGuiApplication::restoreOverrideCursor();
+        MScreenFunction::cursorOn();
         cursorHidden = false;
     } else if (!on && !cursorHidden) {
-        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        MScreenFunction::cursorOff();
         cursorHidden = true;
     }
 }

@@ -105,7 +105,7 @@ QString Tellor::coreKtnmHandle(const QString &line)
         outError(1, kKas, QStringLiteral("Пустая марка"));
         return coreGetStat();
     }
-    ktnMarka = KtnPrd::insGStoMarka(f.at(1)).toLocal8Bit();
+    ktnMarka = pktnprd ? pktnprd->insGStoMarka(f.at(1)).toLatin1() : f.at(1).toLatin1();
     const auto refuse = [this](const QString &text) {
         outError(1, kMark, text);
         ktnMarka.clear();

@@ -366,7 +366,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
     }
     if (addChar(pk))
         return;
-    if (kasRegim == 9 && isRus(numText) && pktnprd && pktnprd->rusLetErr) {
+    if (kasRegim == 9 && isRus(numText) && pktnprd && pktnprd->rusErr) {
         koHandleSkd(QStringLiteral("KTNMRKRUS"));
         return;
     }

@@ -206,14 +206,14 @@ int Tellor::semHandle(const QString &word, const QByteArray &data, const QString
     if (word == QLatin1String("KTNBARCODE")) {
         QByteArray m = data;
         if (!esnMark(&m) && isRus(text)) {
-            const bool rusErr = pktnprd && pktnprd->rusLetErr;
+            const bool rusErr = pktnprd && pktnprd->rusErr;
             outError(1, QStringLiteral("Ввод марки"),
                      rusErr ? QStringLiteral("Установлен русский регистр. Установите латинский.")
                             : QStringLiteral("Неправильная марка. Возможно установлен русский регистр."));
             ktnMarka.clear();
             return 0;
         }
-        ktnMarka = KtnPrd::insGStoMarka(QString::fromLocal8Bit(m)).toLocal8Bit();
+        ktnMarka = pktnprd ? pktnprd->insGStoMarka(QString::fromLatin1(m)).toLatin1() : m;
         return 0;
     }
     if (word == QLatin1String("TOVCODE")) {

@@ -294,7 +294,7 @@ bool Tellor::markaToBarCode()
         outError(1, QStringLiteral("Маркируемый товар"), QStringLiteral("Отсканирована не марка честного знака."));
         return true;
     }
-    ktnMarka = KtnPrd::insGStoMarka(QString::fromLatin1(vvBarcode)).toLocal8Bit();
+    ktnMarka = pktnprd->insGStoMarka(QString::fromLatin1(vvBarcode)).toLatin1();
     vvBarcode = bar;
     int ost = 0, cnt = 0;
     const QByteArray recs = koFindAllBarCode(&ost, &cnt);

@@ -145,7 +145,8 @@ int FrSimPrn::printQRcode(QString text)
     int width = 0;
     bool ok = false;
     const QByteArray bmp = qrGen.getBmpCode1(text, qrSize, &width, &ok);
-    if (ok && width > 0 && bmp.size() / width >= 1)
+    // the pixel rows follow the 62 bytes of headers and palette
+    if (ok && width > 0 && (bmp.size() - 62) / width >= 1)
         printBold(tr("qr-код 30х30 мм."), 1);
     return 0;
 }

@@ -265,7 +265,7 @@ int SpravTov::tag2108FromRecord(const QByteArray &rec) const
         int a = 0;
         int kind = -1;
         pktnprd->ifTovKTN(&r, &a, &kind);
-        if (kind != -1 && kind == pktnprd->kegKind)
+        if (kind != -1 && kind == pktnprd->flKeg)
             return 41;
     }
     return 11;

@@ -8,6 +8,7 @@
 #include "tables/BinFldDsr.h"
 
 #include <QDebug>
+#include <QStringList>
 
 EgaisTellor *pegaiskas = nullptr;
 int EgaisTellor::printKvit(JrnCurCh *chek, FiscReg *fr, bool cut, bool qr)
@@ -59,6 +60,17 @@ bool EgaisTellor::ifAlkEgais(QByteArray *tov, bool alkKey, bool tare)
             return true;
     }
     return alkOtdels.contains(spravtov->otdelFromRecord(*tov));
+}
+
+int EgaisTellor::getKontrPiv() const
+{
+    const QString v = getOption(QStringLiteral("контроль пива"));
+    if (v.isEmpty())
+        return pivKontrol ? 1 : 0;
+    const int n = QStringList{QStringLiteral("-"), QStringLiteral("+"),
+                              QStringLiteral("только для операции 'вскрытие тары'")}
+                      .indexOf(v);
+    return n < 0 ? 0 : n;
 }
 
 bool EgaisTellor::ifPivEgais(QByteArray *tov)

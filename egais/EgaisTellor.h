@@ -66,6 +66,9 @@ public:
     virtual bool ifAlkEgais(QByteArray *tov, bool alkKey, bool tare);
     // Beer under EGAIS control: a department listed in pivOtdels.
     virtual bool ifPivEgais(QByteArray *tov);
+    // The beer control "контроль пива" as its item number: 0 "-" (off),
+    // 1 "+", 2 "только для операции 'вскрытие тары'".
+    int getKontrPiv() const;
     // Record number of the goods line whose mark records hold that mark, -1 none.
     virtual int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
     // The receipt holds EGAIS mark records, one of them not yet confirmed.

@@ -503,7 +503,7 @@ int JrnCurCh::getSubkopCnt(int n, QByteArray *buf)
             lnFlagKRA = true;
         } else if (op == j.kopTOVKTN) {
             const int flag = TabDsr::intFromRec(&r, j.egmFlag);
-            if (pktnprd && pktnprd->tipVNUKEG != 0 && flag == pktnprd->tipVNUKEG) {
+            if (pktnprd && pktnprd->flVnuKeg != 0 && flag == pktnprd->flVnuKeg) {
                 lnFlagKTN2 = flag;
                 lnKTN2 = text(j.egmText);
                 lnFlagKTN = 0;

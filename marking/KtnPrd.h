@@ -1,22 +1,32 @@
 #ifndef Z7_MARKING_KTNPRD_H
 #define Z7_MARKING_KTNPRD_H
 
-// The rules for marked goods. So far only what the open receipt and the goods
-// directory ask: the journal variable-text types of marked goods and of
-// internally marked kegs, the test for tobacco sold at the maximum retail
-// price, and the classification of a goods record (all goods unmarked until
-// the marking rules are loaded).
+// The marking module of the cash desk: which goods are marked and of which
+// kind, the settings that steer the desk's handling of marks, the parsing
+// of a scanned mark, the mark records of a receipt and the fiscal tags of
+// marked goods. One object for the program's life (`pktnprd`), made and
+// started by the loader.
+//
+// The members are spread over files by concern: KtnPrd.cpp (rules and
+// option queries), KtnPrdInit.cpp (start-up), KtnPrdMarka.cpp (parsing),
+// KtnPrdRec.cpp (receipt records and the message store), KtnPrdTag.cpp
+// (fiscal tags), KtnPrdCheck.cpp (what the desk asks of the mark checks).
 
 #include "common/TypeErrText.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
+class BinFldDsr;
 class BinTabDsr;
+class CdnOnlTest;
+class JCCRepr;
 class JrnCurCh;
 
 class KtnPrd : public QObject
@@ -26,68 +36,127 @@ public:
     explicit KtnPrd(QObject *parent = nullptr);
     ~KtnPrd() override;
 
-    // The journal's TVL type numbers of KTNALL and VNUKEG, resolved from the
-    // journal model.
-    void initTvlTypes();
+    // ---- Start-up ----
+    // Reads the sale options, binds the error-message and shift-report
+    // tables, makes the working receipt and the keg options; true when
+    // every table and the receipt are ready.
+    bool init();
+    // Binds the keg options table (its file made with the defaults when
+    // missing) and clears the two per-sale keg flags.
+    bool kegInit();
+    // Fills the list from the comma list of an options field; false when an
+    // item was not a number (the numbers that were are kept).
+    bool setOtdList(QList<int> *list, const QString &fieldName);
+    // Bit 0: dbgProt; bit 1 switches dbgOut on, bit 2 dbgSmen.
+    void setDbgParm(int level);
 
-    // The type is that of any marked goods (KTNALL).
-    bool ifTipKTN(int type) const { return tipKTNALL != 0 && type == tipKTNALL; }
-    // Tobacco sold at the maximum retail price; no marking rules are loaded yet.
-    bool testTbkTov(QByteArray *tov) const;
-    // Name of a keg-document mode.
+    // ---- Classification of goods records ----
+    virtual bool ifTovKTN(QByteArray *tov, int *kind, int *subKind);
+    bool ifTovKTNmp(QByteArray *tov, int *kind, int *subKind);
+    virtual bool ifVzvTovKTNstd(QByteArray *tov, int *kind, int *subKind, bool *asUnmarked);
+    virtual bool ifVzvTovKTNmp(QByteArray *tov, int *kind, int *subKind, int *mode);
+    int getTovKPCZ(QByteArray *tov);
+    int getTovMUC(QByteArray *tov);
+    bool isMPriznak(QByteArray *tov, const QString &key, int *value);
+    virtual int getMpErr(QByteArray *tov, int dflt);
+    bool testTbkTov(QByteArray *tov);
+    int ifPivKTNSUP(QByteArray *tov);
+    bool testPivTovSUP(JrnCurCh *chek);
+    // The code is that of marked goods (flAll); one of the kinds of marked
+    // goods (tobacco ... textiles, or flAll). Code 0 is never a marked kind.
+    bool ifTipKTN(int kind) const { return kind != 0 && kind == flAll; }
+    bool ifTipKTN1(int kind) const;
+    virtual void clrMrc() { mrc = -1; }
+
+    // ---- Option queries, read from the table files at every call ----
+    // The text of a field of "Марочные изделия/Опции продажи", row 0.
+    virtual QString getOpt(const QString &name) const;
+    bool ifSltTestMrkExi() const;
+    bool ifSltTestNo() const;
+    bool ifCenaSpravTov() const;
+    bool ifCenaMRC() const;
+    bool ifCenaMRCif0() const;
+    // The text of a field of "Марочные изделия/Кеги пива:опции", row 0 (a
+    // value set by setKegPrdOpt for the sale in hand wins).
+    QString kegPrdOpt(const QString &option) const;
+    void setKegPrdOpt(const QString &option, const QString &value) { kegOpts.insert(option, value); }
+    virtual bool ifKegPrdOpt(const QString &option, const QString &value) const;
+    bool ifKegOstError() const;
+    bool ifKegOstNemark() const;
+    bool ifKegOstZapros() const;
+    bool ifNoKegPrdNemark() const;
+    bool ifNoKegPrdZapros() const;
+    bool ifNoKegPrdError() const;
+    bool ifKegPrdVol() const;
+    bool ifKegPrdCmprPrintPos() const;
+    bool ifKegPrdCmprChekToJrn() const;
+    bool ifKegPrdCmprOneToJrn() const;
+    // Keg connection settings of the selected check channel: false, 0 and
+    // "отсутствует" while the channel has no check object.
+    bool ifKegPodklOpt(const QString &option, const QString &value) const;
+    bool ifKegOtklOstEq0() const;
+    int getKegDocIntReg() const;
+    QString getKegDocStrReg() const;
     static QString kegDocRegToStr(int mode);
+    void setKegPrdNmk(bool on) { kegPrdNmk = on; }
+    void setTempKegPrdVol(bool on) { tmpKegPrdVol = on; }
 
-    // Classifies a goods record by the marking rules; *kind is -1 for
-    // unmarked goods.
-    virtual bool ifTovKTN(QByteArray *tovRec, int *a, int *kind);
-    // Selects the marking-check channel of the following checks: 0 the main
+    // ---- Mark parsing ----
+    // Kind of a mark: 0 a goods barcode, 1 GTIN first, 2 AI "01", 3 AI "02"
+    // package code, 4 not a mark; fills the parse state and the price.
+    virtual int markaToRekv(const QByteArray &marka);
+    virtual bool markaToBarCode(const QByteArray &marka, QByteArray *barcode);
+    int markaToMrc(const QString &marka);
+    virtual int getMrc() const;
+    QString insGSbeforeKS(const QString &marka) const;
+    QString delKS(const QString &marka) const;
+    static QString delGS(const QString &text);
+    static QString markaToKodIdent(const QString &marka);
+    QString insGStoMarka(const QString &marka);
+    QString insGStoMarkaProc(const QString &marka);
+    QString markaToKodTovara(const QString &marka, bool insGs, bool delTail);
+    void dbgMarka();
+    void dbgTestMarka(const QString &marka);
+    void dbgTestBase64(const QString &base64, const QString &marka);
+
+    // ---- Mark records of a receipt ----
+    virtual int putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int kind);
+    virtual int putInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QByteArray &marka,
+                               const QString &err);
+    virtual int putDomInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QByteArray &marka, int code,
+                                  const QString &err);
+    int replKtnToInvKtn(JrnCurCh *chek, int line, int code, const QString &err);
+    QString getKtnMarka(JrnCurCh *chek, int line, QByteArray *buf);
+    virtual int findKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+    virtual int findTovKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+    int findTovValidKtnMarka(JrnCurCh *chek, const QByteArray &marka);
+    virtual int findNextTovValidKtnMarka(int line, JrnCurCh *chek, const QByteArray &marka);
+    // The result code of a failure text (101 ... 110); an unknown text gets
+    // "Неизвестная ошибка. " in front.
+    int invKtnCode(QString *err);
+    void outFromChek(bool withBodies, JrnCurCh *chek);
+    // The JSON body of a write-off at the outside mark-check service.
+    QString bodyForPostOut(const QString &marka, const QString &inn) const;
+
+    // ---- Message store ----
+    void lastMsg(int code, const QString &text);
+    QString getLastMsg() const { return lastMsgText; }
+    QString getLastText() const { return lastText; }
+    int getLastCode() const { return lastCode; }
+
+    // ---- Fiscal tags ----
+    virtual bool markaTo1162(const QByteArray &marka, QByteArray *out);
+    bool markaToTLV1162(const QString &marka, QByteArray *out);
+    bool gtinFromStoBa(const QString &gtin, QByteArray *out);
+    static QStringList test21(const QString &text);
+    int getPPR(QByteArray *tov, bool alk);
+    QByteArray tlv1260(const QString &tag1265);
+
+    // ---- What the desk asks of the mark checks ----
+    // Selects the check channel of the following checks: 0 the main
     // register's, 1 the additional register's.
     void setCdn(int channel) { cdn = channel; }
     int getCdn() const { return cdn; }
-    int cdn = 0;
-
-    // The journal record type of keg goods ("KTNKEG").
-    int kegKind = -1;
-
-    // The marking code with its group separators put in; a code read with
-    // its separators keeps them.
-    static QString insGStoMarka(const QString &marka) { return marka; }
-    // A mark typed with Russian letters is an error of its own.
-    bool rusLetErr = false;
-
-    // Beer under the EGAIS beer control in a receipt (marked beer or beer by
-    // the EGAIS alcohol sign).
-    bool testPivTovSUP(JrnCurCh *chek);
-    // Marked beer (keg or bottle) while the EGAIS beer control is on; no
-    // marking rules are loaded yet, so no goods are marked beer.
-    bool ifPivKTNSUP(QByteArray *tovRec);
-    bool pivKontrolSUP = false;
-    int kindPivo = -1;   // the marking kind of bottled beer; -1 until the rules are loaded
-
-    int tipKTNALL = 0;
-    int tipVNUKEG = 0;
-
-    // ---- What the desk asks when it sells, returns and cancels marked goods ----
-    // Until the marking rules are loaded nothing is marked: the checks below
-    // answer as for goods outside every rule, the settings their defaults.
-
-    // A setting of "Марочные изделия/Опции продажи" as its text: "+"/"-"
-    // switches, the error modes ("продать как немаркированный", "выдать
-    // ошибку", "запросить разрешения у кассира"), the tobacco price source
-    // and the return of marked goods.
-    virtual QString getOpt(const QString &name) const;
-    // The goods' own error mode from the token "МРК" of its sign, else dflt.
-    virtual int getMpErr(QByteArray *tov, int dflt);
-    // Kind of an entered code: 4 no mark, 0 a code that fits the goods
-    // barcode field, 1 to 3 mark forms; remembers the maximum retail price
-    // of a tobacco mark.
-    virtual int markaToRekv(const QByteArray &marka);
-    // Forget / read the maximum retail price of the last mark (kopecks, -1 none).
-    virtual void clrMrc() { mrc = -1; }
-    virtual int getMrc() const { return mrc; }
-    // The tag-1162 requisites / the goods barcode taken out of a mark.
-    virtual bool markaTo1162(const QByteArray &marka, QByteArray *out);
-    virtual bool markaToBarCode(const QByteArray &marka, QByteArray *barcode);
     // Whether the outside mark service, the online check or the local-module
     // check applies to the goods, with its error mode.
     virtual bool ifKtnDom(QByteArray *tov, int *mode);
@@ -100,95 +169,86 @@ public:
     // Tag 1265 of the last check; expiry of the last tested mark.
     virtual QString getTag1265() const { return QString(); }
     virtual QDateTime getExpireDate(bool *has) const;
-    // Returns by list: the goods is in the return list (sets tip and kind);
-    // *asUnmarked: "возврат маркированного товара" is "возвратить как
-    // немаркированный".
-    virtual bool ifVzvTovKTNstd(QByteArray *tov, int *tip, int *kind, bool *asUnmarked);
-    // Returns by sign: marked by its sign; the return variant of the token
-    // "ВЗВ" (3 without a value, 1 or 2 the value, 0 another value, 1 no token).
-    virtual bool ifVzvTovKTNmp(QByteArray *tov, int *tip, int *kind, int *variant);
-    // A keg option of "Марочные изделия/Кеги пива:опции" has the value.
-    virtual bool ifKegPrdOpt(const QString &option, const QString &value) const;
-
-    // Writers of the mark records into a receipt. putKtnMarka writes the
-    // "TOVKTN" record (flag tip, text the mark); the invalid-mark writers put
-    // the goods line first, then "TOVKTNINV" (flag the code, text the mark)
-    // and "DOPKTNERR" (flag the code, text the error). Each returns the
-    // number of the last record written, -1 on failure.
-    virtual int putKtnMarka(JrnCurCh *chek, const QByteArray &marka, int tip);
-    virtual int putInvKtnMarka(JrnCurCh *chek, const QByteArray &line, const QByteArray &marka, const QString &err);
-    virtual int putDomInvKtnMarka(JrnCurCh *chek, const QByteArray &line, const QByteArray &marka, int code,
-                                  const QString &err);
-    // The code of an invalid-mark text.
-    static int invKtnCode(const QString &err);
-    // Record number of the goods line whose "TOVKTN" or "TOVKTNINV" mark is
-    // the mark, -1 none; findKtnMarka the number of the mark record itself.
-    virtual int findTovKtnMarka(JrnCurCh *chek, const QByteArray &marka);
-    virtual int findKtnMarka(JrnCurCh *chek, const QByteArray &marka);
-    // Record number of the first goods line after record c whose valid mark
-    // ("TOVKTN") is the mark, -1 none.
-    virtual int findNextTovValidKtnMarka(int c, JrnCurCh *chek, const QByteArray &marka);
-    // "сжатый чек: печать подсуммированных позиций" is "+" (the default):
-    // the sales merged into one line are printed as goods text, else kept as
-    // comments.
-    bool ifKegPrdCmprPrintPos() const;
-    // "сжатый чек: сжатый чек в журнал" is "+" (the default): the journal
-    // keeps the receipt the register got; "сжатый чек: только один чек в
-    // журнал" is "+" (the default): the other form is not journalled at all.
-    bool ifKegPrdCmprChekToJrn() const;
-    bool ifKegPrdCmprOneToJrn() const;
-
-protected:
-    int mrc = -1;
-public:
-    // ---- Beer kegs: the options of "Марочные изделия/Кеги пива:опции" ----
-    // Binds the keg options table and its file (made with the default
-    // options when missing) and clears the per-sale flags; false when the
-    // description or the file name is missing.
-    bool kegInit();
-    // An option set by setKegPrdOpt, else the text in the table file, else
-    // (empty, or no file) the built-in default.
-    QString kegPrdOpt(const QString &option) const;
-    void setKegPrdOpt(const QString &option, const QString &value) { kegOpts.insert(option, value); }
-    // "продажа по объёму" is "+", or a promotion sells by volume for now.
-    bool ifKegPrdVol() const;
-    // "продажа больше остатка": "выдать ошибку", "продать как немаркированный"
-    // (also while a promotion runs), the question.
-    bool ifKegOstError() const;
-    bool ifKegOstNemark() const;
-    bool ifKegOstZapros() const;
-    // "кега не подключена": the question, "выдать ошибку", "продать как
-    // немаркированный"; a promotion makes it the last.
-    bool ifNoKegPrdZapros() const;
-    bool ifNoKegPrdError() const;
-    bool ifNoKegPrdNemark() const;
-    void setKegPrdNmk(bool on) { kegPrdNmk = on; }
-    void setTempKegPrdVol(bool on) { tempKegPrdVol = on; }
-    QMap<QString, QString> kegOpts;
-    BinTabDsr *dsrKeg = nullptr;
-    QString fnKeg;
-    bool dbgProt = false;
-    bool kegPrdNmk = false, tempKegPrdVol = false;
-
-    // ---- Start of the mark checks (the login window at the start of sales) ----
-    // "признак марочной продукции" is "отсутствует": no goods attribute marks
-    // goods, so no check starts. It stays so until the marking rules are
-    // loaded.
-    bool prizNo = true;
     // Starts the local mark-check module; its result (code, text).
     virtual TypeErrText_ initTcpiot() { return TypeErrText_(); }
-    // The local mark-check module is in use.
     virtual bool isTcpiot() const { return false; }
-    // Starts the online mark checks: the results of the main register's
-    // online and offline checks and of the additional register's.
+    // Starts the online mark checks of both registers.
     virtual void initCdn(TypeErrText_ *mainOnline, TypeErrText_ *mainOffline, TypeErrText_ *dopOnline,
                          TypeErrText_ *dopOffline)
     {
         *mainOnline = *mainOffline = *dopOnline = *dopOffline = TypeErrText_();
     }
+
+    // ---- Members (read directly by the desk) ----
+    QByteArray mrkAi, mrkGtin, mrkRest;   // parse state of the last markaToRekv
+    QString mrcAlphabet;
+    int mrcRadix = 0;
+    QString dbgMarkaText;
+    QByteArray dbgMarkaBytes;
+    QStringList dbgMarki, dbgMarkiOut;
+
+    int priz = -1;
+    int prizNo = 0, prizOtd = 1, prizDop6 = 2, prizGrp = 3, prizDop8 = 4;
+    int otdTbk = -1;
+    BinTabDsr *optDsr = nullptr, *errDsr = nullptr;
+    QString optFn, errFn;
+    BinFldDsr *fldKtn = nullptr;
+    int flTbk = 0, flMeh = 0, flMed = 0, flObu = 0, flTek = 0, flAll = 0, flKeg = 0, flPiv = 0,
+        flNmkKeg = 0, flVnuKeg = 0;
+    QList<int> *otdAll = nullptr, *otdVzv = nullptr, *otdKeg = nullptr, *otdPiv = nullptr;
+    bool vzvNemark = false, testShk = false, sltErrTov = false, tag1260 = false, testDublSmen = false,
+         rusErr = false;
+    QList<int> errCodes;
+    QStringList errTexts;
+    int ndx101 = 0, ndx105 = 0, ndx110 = 0, ndx106 = 0, ndx107 = 0, ndx108 = 0, ndx109 = 0;
+    int ordOism = 0, ordOtkaz = 0, ordErrMarka = 0;
+    QString ordFr;
+    int akzPriz = 0;
+    int akzNo = 0, akzOtd = 1, akzDop1 = 2;
+    BinFldDsr *akzFld = nullptr;
+    QList<int> *otdAkz = nullptr;
+    JCCRepr *chekRepr = nullptr;
+    JrnCurCh *chek = nullptr;
+    BinTabDsr *rptDsr = nullptr;
+    QString rptFn, mrkRpt, postOutBody;
+    // Marks of the receipt last collected by outFromChek: withdrawn ...
+    QList<QString> outBody, outMarka, outInn, outKod, outBarcode, outDate;
+    // ... and invalid.
+    QList<QString> invMarka, invInn, invKod, invBarcode, invCode, invText, invDate;
+    QString lastMsgText, lastText;
+    int lastCode = 0;
+    bool dbgProt = false, dbgOut = false, dbgSmen = false;
+    int protocol = 0;
+    CdnOnlTest *cdnOnl0 = nullptr, *cdnOnl1 = nullptr;   // the check objects of channels 0 and 1
+    int cdn = 0;
+    QByteArray tag1260Val;
+    BinTabDsr *kegDsr = nullptr;
+    QString kegFn;
+    bool tmpKegPrdVol = false, kegPrdNmk = false;
+    QString mpText;
+    QMap<QString, QString> kegOpts;   // keg options set for the sale in hand
+
+protected:
+    int mrc = -1;
+
+private:
+    // The check object of the selected channel; null when none.
+    CdnOnlTest *curCdn() const { return cdn == 1 ? cdnOnl1 : cdn == 0 ? cdnOnl0 : nullptr; }
+    // The sign field read as an integer; whether the goods' sign text is in use.
+    int signValue(QByteArray *tov) const;
+    // Kind and sub-kind of a sign value at a sale or a return.
+    bool kindsOf(int v, bool sale, int *kind, int *subKind) const;
+    bool mpInUse() const;
+    QString mpOf(QByteArray *tov) const;
+    void clearLists();
+    QString fillOutBody(const QString &marka, const QString &inn, const QString &token) const;
+    // Marks of the goods line at n: valid mark and its flag, inventory mark
+    // and its flag (JrnCurCh::getSubkopCnt).
+    bool lineMarks(JrnCurCh *chek, int n, QString *marka, QString *inv, int *invFlag);
+    int findTovMarka(int start, JrnCurCh *chek, const QByteArray &marka, bool withInv);
 };
 
-// The marking rules; null until they are loaded.
+// The marking module; null until the loader makes it.
 extern KtnPrd *pktnprd;
 
 #endif

@@ -1,16 +1,11 @@
 #ifndef DJAVSTR_H
 #define DJAVSTR_H
 
-#include <QString>
-
 // The terminal's built-in cash drawer, driven through the peripheral device
 // file: one command, the driver forms the opening pulse.
 //
-// Opens the drawer; answers the device call's result, -2 when the device
-// cannot be opened.
+// Opens the drawer (RidozFunction::openCashDrawer): 0 done, -1 the request
+// failed, -2 the device cannot be opened.
 int vstrDjaOtkr();
-
-// The device file of the drawer; tests point it elsewhere.
-extern QString vstrDjaDevice;
 
 #endif

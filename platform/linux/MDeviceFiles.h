@@ -3,6 +3,21 @@
 
 #include <QString>
 
+// The machine's own files ("/dev", "/sys", "/proc", "/etc", "/boot", "/sbin",
+// "/usr/bin") are reached through path(): it puts the root folder in front,
+// which is empty in the program. Tests point the root at a temporary tree, so
+// nothing here reads or writes the machine they run on. Paths handed to a
+// program as its arguments stay the system's own.
+class MDeviceFiles
+{
+public:
+    // The file of the machine: the root followed by the system path.
+    static QString path(const QString &systemPath);
+    // The root folder in front of every machine path (empty: the machine's).
+    static QString root();
+    static void setRoot(const QString &root);
+};
+
 // Device files and sysfs paths of the terminal's built-in devices.
 static const QString UPS_DEVICE_NAME = QStringLiteral("/dev/ups");
 static const QString UPS_BAT_PATH_NAME = QStringLiteral("/sys/class/power_supply/Battery/uevent");

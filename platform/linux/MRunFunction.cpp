@@ -7,21 +7,76 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
+
+namespace {
+
+int exitCode(int status)
+{
+    return status < 0 ? -1 : status / 256;
+}
+
+// Text up to its first zero byte.
+QByteArray untilZero(const QByteArray &bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.left(zero);
+}
+
+} // namespace
 
 int MRunFunction::runSimpleExtProgramm(const QString &program, const QStringList &args, int timeoutMs)
 {
-    return runExtProgrammOutput(program, args, timeoutMs, nullptr);
+    return exitCode(MRunner::current()->run(program, args, QString(), timeoutMs));
 }
 
 int MRunFunction::runExtProgrammOutput(const QString &program, const QStringList &args, int timeoutMs,
                                        QByteArray *output)
 {
-    QProcess proc;
-    proc.setProcessChannelMode(QProcess::SeparateChannels);
-    const int code = startAndWait(proc, program, args, timeoutMs);
-    if (code >= 0 && output)
-        *output = proc.readAllStandardOutput();
-    return code;
+    return exitCode(MRunner::current()->runWithInput(program, args, QByteArray(), output, timeoutMs));
+}
+
+qint64 MRunFunction::runSimpleDeatachExtProgramm(const QString &program, const QStringList &args)
+{
+    qint64 pid = 0;
+    if (!MRunner::current()->startDetached(program, args, QDir::currentPath(), QStringList(), &pid) || pid <= 0)
+        return -1;
+    return pid;
+}
+
+QStringList MRunFunction::getReturnTextFromExtProgramm(const QString &program, const QStringList &args,
+                                                       int timeoutMs)
+{
+    QTemporaryFile out;
+    QByteArray text;
+    if (out.open()) {
+        out.close();
+        MRunner::current()->run(program, args, out.fileName(), timeoutMs);
+        QFile f(out.fileName());
+        if (f.open(QIODevice::ReadOnly))
+            text = f.readAll();
+    }
+    return QString::fromLocal8Bit(untilZero(text.trimmed())).split(QLatin1Char(' '));
+}
+
+bool MRunFunction::verExtProgramm(const QString &program)
+{
+    return QFileInfo(QDir(launchFolder()).absoluteFilePath(program)).isFile();
+}
+
+bool MRunFunction::runZ7Sensor()
+{
+    return runExtProgramm(QStringLiteral("launchz7sensor"), QString(), true, 1, -1);
+}
+
+bool MRunFunction::runZ7ScaleTester()
+{
+    return runExtProgramm(QStringLiteral("launchz7tester"), QString(), true, 1, -1);
+}
+
+bool MRunFunction::runZ7SettingsEditor()
+{
+    return runExtProgramm(QStringLiteral("launchz7settings"), QString(), true, 1, -1);
 }
 
 int MRunFunction::startAndWait(QProcess &proc, const QString &program, const QStringList &args, int timeoutMs)
@@ -29,6 +84,11 @@ int MRunFunction::startAndWait(QProcess &proc, const QString &program, const QSt
     proc.start(program, args, QIODevice::ReadOnly);
     if (!proc.waitForStarted(timeoutMs))
         return -1;
+    return waitEnd(proc, timeoutMs);
+}
+
+int MRunFunction::waitEnd(QProcess &proc, int timeoutMs)
+{
     if (!proc.waitForFinished(timeoutMs)) {
         proc.kill();
         proc.waitForFinished(1000);
@@ -58,15 +118,15 @@ bool MRunFunction::runExtProgramm(const QString &program, const QString &argsTex
     if (!fi.isExecutable())
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                         | QFileDevice::ExeOther);
-    QStringList args = argsText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (args.isEmpty())
-        args << QStringLiteral("run-from");
+    QStringList args = argsText.isEmpty() ? QStringList{QStringLiteral("run-from")}
+                                          : argsText.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
     MRunner *runner = MRunner::current();
     const QStringList env{QStringLiteral("VARKODIR=") + folder};
     if (detached) {
         if (delaySec > 0) {
-            // the delay is kept by "sleep" in front of the program, with no
-            // script and no shell
+            // the delay is kept by "sleep" in front of the program: every
+            // value is an argument of the shell, none is pasted into its line,
+            // and no script file is written
             return runner->startDetached(QStringLiteral("sh"),
                                          QStringList{QStringLiteral("-c"), QStringLiteral("sleep \"$0\"; exec \"$@\""),
                                                      QString::number(delaySec), path}
@@ -75,5 +135,5 @@ bool MRunFunction::runExtProgramm(const QString &program, const QString &argsTex
         }
         return runner->startDetached(path, args, folder, env);
     }
-    return runner->run(path, args, QString(), timeoutMs < 1 ? 1200000 : timeoutMs) == 0;
+    return runner->run(path, args, QString(), timeoutMs < 1 ? 1200000 : timeoutMs, folder, env) == 0;
 }

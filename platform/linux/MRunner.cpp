@@ -10,9 +10,30 @@ static MRunner *defaultRunner = nullptr;
 
 MRunner::~MRunner() = default;
 
-int MRunner::run(const QString &program, const QStringList &args, const QString &outFile, int timeoutMs)
+namespace {
+
+void setEnvironment(QProcess &proc, const QStringList &env)
+{
+    if (env.isEmpty())
+        return;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : env) {
+        const int eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            pe.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    proc.setProcessEnvironment(pe);
+}
+
+} // namespace
+
+int MRunner::run(const QString &program, const QStringList &args, const QString &outFile, int timeoutMs,
+                 const QString &workDir, const QStringList &env)
 {
     QProcess proc;
+    if (!workDir.isEmpty())
+        proc.setWorkingDirectory(workDir);
+    setEnvironment(proc, env);
     if (!outFile.isEmpty()) {
         proc.setProcessChannelMode(QProcess::MergedChannels);
         proc.setStandardOutputFile(outFile, QIODevice::Truncate);
@@ -24,23 +45,45 @@ int MRunner::run(const QString &program, const QStringList &args, const QString 
     return code < 0 ? -1 : code * 256;
 }
 
+int MRunner::runWithInput(const QString &program, const QStringList &args, const QByteArray &input,
+                          QByteArray *output, int timeoutMs)
+{
+    QProcess proc;
+    proc.setProcessChannelMode(QProcess::SeparateChannels);
+    proc.setStandardErrorFile(QProcess::nullDevice());
+    proc.start(program, args, QIODevice::ReadWrite);
+    if (!proc.waitForStarted(timeoutMs))
+        return -1;
+    if (!input.isEmpty())
+        proc.write(input);
+    proc.closeWriteChannel();
+    const int code = MRunFunction::waitEnd(proc, timeoutMs);
+    if (code >= 0 && output)
+        *output = proc.readAllStandardOutput();
+    return code < 0 ? -1 : code * 256;
+}
+
+QProcess *MRunner::startReading(const QString &program, const QStringList &args, QObject *parent)
+{
+    auto *proc = new QProcess(parent);
+    proc->setProcessChannelMode(QProcess::SeparateChannels);
+    proc->start(program, args, QIODevice::ReadWrite);
+    if (!proc->waitForStarted(5000)) {
+        delete proc;
+        return nullptr;
+    }
+    return proc;
+}
+
 bool MRunner::startDetached(const QString &program, const QStringList &args, const QString &workDir,
-                            const QStringList &env)
+                            const QStringList &env, qint64 *pid)
 {
     QProcess proc;
     proc.setProgram(program);
     proc.setArguments(args);
     proc.setWorkingDirectory(workDir);
-    if (!env.isEmpty()) {
-        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-        for (const QString &entry : env) {
-            const int eq = entry.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                pe.insert(entry.left(eq), entry.mid(eq + 1));
-        }
-        proc.setProcessEnvironment(pe);
-    }
-    return proc.startDetached();
+    setEnvironment(proc, env);
+    return proc.startDetached(pid);
 }
 
 MRunner *MRunner::current()

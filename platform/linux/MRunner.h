@@ -1,8 +1,12 @@
 #ifndef MRUNNER_H
 #define MRUNNER_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QObject;
+class QProcess;
 
 // The one way the terminal services start outside programs. Programs are
 // started with an argument list, never through a shell line; output goes
@@ -18,13 +22,27 @@ public:
     // status in the form the system's wait() gives it: the exit code times
     // 256; -1 when the program could not start, crashed or did not end in
     // timeoutMs (it is killed then).
+    // workDir and env ("NAME=value" entries added to the program's own
+    // environment) are taken when given.
     virtual int run(const QString &program, const QStringList &args, const QString &outFile = QString(),
-                    int timeoutMs = 120000);
+                    int timeoutMs = 120000, const QString &workDir = QString(),
+                    const QStringList &env = QStringList());
+
+    // Runs the program with the bytes on its standard input and hands back
+    // what it wrote to standard output (standard error is dropped). The
+    // status as run() answers it.
+    virtual int runWithInput(const QString &program, const QStringList &args, const QByteArray &input,
+                             QByteArray *output, int timeoutMs = 120000);
+
+    // Starts a long-lived program whose output the caller reads (a daemon
+    // that reports on its standard output); the process belongs to parent.
+    // Null when it did not start.
+    virtual QProcess *startReading(const QString &program, const QStringList &args, QObject *parent);
 
     // Starts the program detached in workDir with extra environment entries
-    // ("NAME=value"); answers whether it started.
+    // ("NAME=value"); answers whether it started, its process id in *pid.
     virtual bool startDetached(const QString &program, const QStringList &args, const QString &workDir,
-                               const QStringList &env = QStringList());
+                               const QStringList &env = QStringList(), qint64 *pid = nullptr);
 
     // The runner in use; a plain runner until setCurrent names another.
     static MRunner *current();

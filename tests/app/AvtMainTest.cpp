@@ -3,13 +3,14 @@
 // ends, restarts and the register clock.
 
 #include "LoginTestUtil.h"
-#include "FakeRunner.h"
+#include "support/FakeRunner.h"
 
 #include "app/AvtWin.h"
 #include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
 #include "desk/Tellor.h"
 #include "exchange/DusZelmar.h"
+#include "marking/KtnPrd.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 #include "ui/LineEdit.h"
@@ -223,7 +224,7 @@ TEST_F(AvtMainTest, RestartAndRunRequests)
 
 TEST_F(AvtMainTest, TheClockFollowsTheRegisterBeyondAMinute)
 {
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     TermProc *savedTp = termProc;
     termProc = &tp;
@@ -248,7 +249,7 @@ TEST_F(AvtMainTest, TheClockFollowsTheRegisterBeyondAMinute)
 
 TEST_F(AvtMainTest, PulledOutMediaAreUnmounted)
 {
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     TermProc *savedTp = termProc;
     termProc = &tp;
@@ -344,13 +345,25 @@ TEST(AvtDbgParmTest, TheDebugFileIsAppliedOnceAndMoved)
     z7test::writeBytes(txt, "[FiscReg]\nFr0=1\n");
     EXPECT_TRUE(AvtMain::setDbgParmFromFile().isEmpty());
     EXPECT_TRUE(QFile::exists(txt));
+
+    // The marking module takes its message level from "Marki/Protocol".
+    QFile::remove(txo);
+    KtnPrd ktn;
+    g.keep(pktnprd);
+    pktnprd = &ktn;
+    // (a length of its own: the settings reader knows files by name, size and time)
+    z7test::writeBytes(txt, "[Marki]\nProtocol=5\n[DomNom1]\nProtocol=undef\n");
+    EXPECT_EQ(AvtMain::setDbgParmFromFile().value(5), 5);
+    EXPECT_TRUE(ktn.dbgProt);
+    EXPECT_TRUE(ktn.dbgSmen);
+    EXPECT_FALSE(ktn.dbgOut);
 }
 
 // The start of sales reads the register's status and sets the terminal
 // clock from it; a register that does not answer is told and not usable.
 TEST_F(AvtMainTest, TheStartOfSalesReadsTheRegister)
 {
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     TermProc *savedTp = termProc;
     termProc = &tp;

@@ -324,11 +324,12 @@ TEST_F(AvtModesTest, MarkChecksStartOnlyForMarkedGoods)
     ktn.dopOn = TypeErrText_(1, QStringLiteral("доп. online"));
     ktn.dopOff = TypeErrText_(0, QStringLiteral("доп. offline"));
     // no goods attribute marks goods: nothing starts
+    ktn.priz = ktn.prizNo;
     avt->avInitKtn();
     EXPECT_TRUE(avt->errorText().isEmpty());
     EXPECT_FALSE(logged(QStringLiteral("ТС ПИоТ")));
     // the local module first, then the online checks, main before additional
-    ktn.prizNo = false;
+    ktn.priz = ktn.prizOtd;
     avt->avInitKtn();
     EXPECT_EQ(avt->errorText(),
               QStringLiteral("ТС ПИоТ: нет связи\r\nосн. online\r\nдоп. online\r\nосн. offline\r\nдоп. offline"));

@@ -3,6 +3,7 @@
 #include "app/BootLog.h"
 #include "app/SingleInstance.h"
 #include "app/Ugezap.h"
+#include "support/FakeRunner.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -51,6 +52,18 @@ TEST(BootLogTest, ScreenLines)
     EXPECT_EQ(two.at(0).first, QStringLiteral("\tScreen count 2"));
     EXPECT_EQ(two.at(2).first, QStringLiteral("\tScreen #2 resolution 800x480"));
     EXPECT_EQ(two.at(3).first, QStringLiteral("\tCurrent screen: 2"));
+}
+
+TEST(BootLogTest, OperatingSystemLine)
+{
+    z7test::FakeRunner runner;
+    runner.output.insert(QStringLiteral("uname"), "5.10.72\n");
+    const BootLog::Lines lines = BootLog::systemInfo();
+    QStringList os;
+    for (const auto &l : lines)
+        if (l.first.startsWith(QLatin1String("\tOS: ")))
+            os << l.first;
+    EXPECT_EQ(os, QStringList{QStringLiteral("\tOS: Linux Embedded, 5.10.72, 5.10.72")});
 }
 
 TEST(SingleInstanceTest, SecondStartPassesItsMessage)

@@ -1,46 +1,36 @@
-// The marking module made at start-up reads the administrator's keg options.
-#include "TermTablesEnv.h"
+// The loader makes and starts the marking module over the built-in tables.
+#include "marking/KtnEnv.h"
 
-#include "marking/KtnPrd.h"
+#include "app/SysLoad.h"
 
 #include <QFile>
 
 namespace {
 
-class KtnStart : public TermTablesEnv
+class KtnStart : public z7test::KtnEnv
 {
 protected:
     void SetUp() override
     {
-        // The keg options description before the map is bound to the files.
-        static const bool parsed = [] {
-            QFile f(QStringLiteral(":/data/tab/ktnkeg.xml"));
-            return termDescr().ok && tabDsr->xmlFileParser(&f) == 0;
-        }();
-        ASSERT_TRUE(parsed);
-        TermTablesEnv::SetUp();
-        saved = pktnprd;
+        KtnEnv::SetUp();
         pktnprd = nullptr;
     }
-    void TearDown() override
-    {
-        pktnprd = saved;
-        TermTablesEnv::TearDown();
-    }
-    KtnPrd *saved = nullptr;
 };
 
 } // namespace
 
-TEST_F(KtnStart, TheLoaderMakesTheModuleOverTheKegOptionsFile)
+TEST_F(KtnStart, TheLoaderStartsTheModuleOverTheBuiltInTables)
 {
     const QString nokeg = QStringLiteral("кега не подключена");
     {
         SysLoad loader;
-        loader.dkKtn();
+        EXPECT_TRUE(loader.dkKtn());
         ASSERT_TRUE(pktnprd);
-        EXPECT_TRUE(QFile::exists(wd.path("/prm/ktn_kegopt.bin")));
-        ASSERT_TRUE(fk.setReprToFile(pktnprd->fnKeg, 0, nokeg, QStringLiteral("запрос на продажу")));
+        EXPECT_EQ(pktnprd->flAll, m.model.getTvlTip(QStringLiteral("KTNALL")));
+        for (const char *f : {"/prm/ktn_optprd.bin", "/prm/ktn_kegopt.bin", "/prm/ktn_errmsg.bin", "/prm/ktn_smnrpt.bin"})
+            EXPECT_TRUE(QFile::exists(g.path(QString::fromLatin1(f)))) << f;
+        EXPECT_TRUE(pktnprd->ifNoKegPrdError()) << "the default of a fresh install";
+        ASSERT_TRUE(fk.setReprToFile(pktnprd->kegFn, 0, nokeg, QStringLiteral("запрос на продажу")));
         EXPECT_TRUE(pktnprd->ifNoKegPrdZapros());
     }
     EXPECT_EQ(pktnprd, nullptr) << "the module goes with the loader";

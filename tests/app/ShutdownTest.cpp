@@ -2,7 +2,7 @@
 
 #include "LoadMsgUtil.h"
 
-#include "FakeRunner.h"
+#include "support/FakeRunner.h"
 #include "settings/SettingsTestUtil.h"
 
 #include "app/ProgramGlobals.h"
@@ -81,7 +81,7 @@ protected:
         return loadMsgLogged(part);
     }
 
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     RecDp dp;
     RecWgt wgt;
     RecFr fr{"fiscReg"};

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestUtil.h"
-#include "FakeRunner.h"
+#include "support/DeviceRoot.h"
+#include "support/FakeRunner.h"
 
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
@@ -61,7 +62,7 @@ private:
 
 TEST(TermProcTest, ClockIsSetThroughDateThenHardwareClock)
 {
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     int clockSignals = 0;
     QObject::connect(&tp, &TermProc::sgClockSet, [&clockSignals]() { ++clockSignals; });
@@ -101,7 +102,7 @@ TEST(TermProcTest, ClockIsSetThroughDateThenHardwareClock)
 TEST(TermProcTest, CommandOutputWithErrorStatus)
 {
     QTemporaryDir tmp;
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     const QString out = tmp.filePath(QStringLiteral("out.txt"));
     runner.output[QStringLiteral("df")] = "строка 1\nline 2\n";
@@ -170,7 +171,7 @@ TEST(TermProcTest, SpecialProcesses)
                          QStringLiteral("launchcalibrate"), QStringLiteral("tool")});
     TermProc tp;
     for (const Case &c : cases) {
-        FakeRunner runner;
+        z7test::FakeRunner runner;
         tp.specProc(QString::fromUtf8(c.mode), QString::fromUtf8(c.arg));
         const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.mode), QString::fromUtf8(c.arg));
         if (!*c.program) {
@@ -178,7 +179,7 @@ TEST(TermProcTest, SpecialProcesses)
             continue;
         }
         ASSERT_EQ(runner.calls.size(), 1) << what.toStdString();
-        const FakeRunner::Call &call = runner.calls.at(0);
+        const z7test::FakeRunner::Call &call = runner.calls.at(0);
         EXPECT_EQ(call.detached, c.detached) << what.toStdString();
         if (!c.detached) {
             EXPECT_EQ(call.program, QString::fromUtf8(c.program)) << what.toStdString();
@@ -197,7 +198,7 @@ TEST(TermProcTest, SpecialProcesses)
     }
 
     // a program that is not in the launch folder is not started
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     tp.specProc(QStringLiteral("RUNEXT"), QStringLiteral("missing"));
     EXPECT_TRUE(runner.calls.isEmpty());
 }
@@ -227,7 +228,7 @@ TEST(TermProcTest, AddressesAndNames)
     QDir(tmp.path()).mkpath(QStringLiteral("prm"));
     const QString savedRab = srabPath;
     srabPath = tmp.path();
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     const struct {
         const char *fixture;
         const char *result;
@@ -249,7 +250,7 @@ TEST(TermProcTest, NetworkChecks)
     QDir(tmp.path()).mkpath(QStringLiteral("dat"));
     const QString savedRab = srabPath;
     srabPath = tmp.path();
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     EXPECT_TRUE(tp.testNet(QStringLiteral("ping"), QStringLiteral("10.1.1.1"), 3, QString(), true));
     EXPECT_EQ(runner.calls.last().args,
@@ -271,25 +272,20 @@ TEST(TermProcTest, NetworkChecks)
 TEST(TermProcTest, MediaPowerAndSystem)
 {
     QTemporaryDir tmp;
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     TermProc tp;
     // nothing mounted on the folder: it is free without running anything
     EXPECT_TRUE(tp.umountDev(tmp.path()));
     EXPECT_TRUE(runner.calls.isEmpty());
 
     // a mounted folder: sync, read-only remount, unmount
-    const QString mounts = tmp.filePath(QStringLiteral("mounts"));
-    QFile f(mounts);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("/dev/sda1 " + tmp.path().toUtf8() + " vfat rw 0 0\n"));
-    f.close();
-    const QString savedMounts = MLinuxFunction::mountsFile;
-    MLinuxFunction::mountsFile = mounts;
+    z7test::DeviceRoot root;
+    root.write(QStringLiteral("/proc/mounts"), "/dev/sda1 " + tmp.path().toUtf8() + " vfat rw 0 0\n");
     EXPECT_TRUE(tp.umountDev(tmp.path()));
     EXPECT_EQ(runner.programs(), (QStringList{QStringLiteral("sync"), QStringLiteral("mount"), QStringLiteral("umount")}));
     EXPECT_EQ(runner.calls.at(1).args,
               (QStringList{QStringLiteral("-o"), QStringLiteral("remount,ro"), tmp.path()}));
-    MLinuxFunction::mountsFile = savedMounts;
+    root.write(QStringLiteral("/dev/sdb1"), QByteArray());
 
     // mounting tries the file systems in order
     runner.calls.clear();
@@ -297,8 +293,8 @@ TEST(TermProcTest, MediaPowerAndSystem)
     EXPECT_FALSE(tp.mountDev(QStringLiteral("sdb1"), tmp.filePath(QStringLiteral("usb"))));
     ASSERT_GE(runner.calls.size(), 4);
     EXPECT_EQ(runner.calls.at(0).args,
-              (QStringList{QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("/dev/sdb1"),
-                           tmp.filePath(QStringLiteral("usb"))}));
+              (QStringList{QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"), QStringLiteral("nosuid,nodev"),
+                           QStringLiteral("/dev/sdb1"), tmp.filePath(QStringLiteral("usb"))}));
     EXPECT_EQ(runner.calls.at(3).args.at(1), QStringLiteral("ext4"));
     EXPECT_TRUE(QDir(tmp.filePath(QStringLiteral("usb"))).exists());
 

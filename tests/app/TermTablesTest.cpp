@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "FakeRunner.h"
+#include "support/FakeRunner.h"
 #include "TermTablesEnv.h"
+#include "support/DeviceRoot.h"
 
 #include "app/TermProc.h"
 #include "RidozFunction.h"
@@ -25,29 +26,22 @@ protected:
     QString interfaceAddress(const QString &name) override { return addresses.value(name); }
 };
 
-// The terminal's device files in a temporary folder.
+// The terminal's device files in a temporary root tree.
 class DeviceFiles
 {
 public:
     DeviceFiles()
-        : beep(RidozFunction::touchBeepFile)
-        , quiet(RidozFunction::touchQuietFile)
-        , light(RidozFunction::backlightMainFolder)
     {
-        RidozFunction::touchBeepFile = dir.filePath(QStringLiteral("beep"));
-        RidozFunction::touchQuietFile = dir.filePath(QStringLiteral("quiet"));
-        RidozFunction::backlightMainFolder = dir.path() + QLatin1Char('/');
-        z7test::writeBytes(RidozFunction::touchBeepFile, "");
+        root.write(QStringLiteral("/sys/class/buzzer/buzzer/touch_beep"), "");
+        root.mkdir(QStringLiteral("/sys/class/backlight/pwm-backlight.0"));
     }
-    ~DeviceFiles()
+    QByteArray read(const char *name) const
     {
-        RidozFunction::touchBeepFile = beep;
-        RidozFunction::touchQuietFile = quiet;
-        RidozFunction::backlightMainFolder = light;
+        return root.read(qstrcmp(name, "beep") == 0 ? QStringLiteral("/sys/class/buzzer/buzzer/touch_beep")
+                                                    : QStringLiteral("/sys/class/backlight/pwm-backlight.0/")
+                                                          + QLatin1String(name));
     }
-    QByteArray read(const char *name) const { return z7test::readBytes(dir.filePath(QLatin1String(name))); }
-    QTemporaryDir dir;
-    QString beep, quiet, light;
+    z7test::DeviceRoot root;
 };
 
 const QString Parm = QStringLiteral("Настройки терминала/Параметры терминала");
@@ -66,7 +60,7 @@ protected:
 
     DeviceFiles dev;
     QTemporaryDir vpnDir;
-    FakeRunner runner;
+    z7test::FakeRunner runner;
     FakeTerm tp;
 };
 
@@ -114,11 +108,11 @@ TEST_F(TermTables, AnOlderLayoutIsReplacedAndSettingsApply)
     EXPECT_EQ(text(again.fileParm, QStringLiteral("звуковой сигнал")), QStringLiteral("+"));
     EXPECT_EQ(text(again.fileVpn, QStringLiteral("запуск VPN")), QStringLiteral("ручной"));
 
-    // brightness limited to 0..100
+    // brightness limited to 0..100, and never below 5 on the device
     const struct {
         int stored;
         const char *level;
-    } lights[] = {{0, "0"}, {55, "55"}, {100, "100"}, {120, "100"}};
+    } lights[] = {{0, "5"}, {55, "55"}, {100, "100"}, {120, "100"}};
     for (const auto &l : lights) {
         fk.setIntToFile(again.fileParm, 0, QStringLiteral("яркость дисплея"), l.stored);
         EXPECT_EQ(again.tabFromFile(Parm), 0);

@@ -3,7 +3,7 @@
 #include "LoadMsgUtil.h"
 
 #include "AppTestUtil.h"
-#include "FakeRunner.h"
+#include "support/FakeRunner.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "app/ProgramGlobals.h"
@@ -89,7 +89,7 @@ protected:
     QString savedApp;
     QString savedRab;
     QString savedObm;
-    FakeRunner runner;
+    z7test::FakeRunner runner;
 };
 
 } // namespace

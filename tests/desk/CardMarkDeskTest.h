@@ -10,7 +10,7 @@
 
 #include "directories/SpravKas.h"
 #include "discount/Skidka.h"
-#include "marking/KtnPrd.h"
+#include "marking/KtnTestUtil.h"
 #include "tables/FileKesh.h"
 #include "ui/DlgErrWin.h"
 
@@ -133,12 +133,24 @@ public:
     }
     QString getOpt(const QString &name) const override
     {
-        return opts.contains(name) ? opts.value(name) : KtnPrd::getOpt(name);
+        return opts.contains(name) ? opts.value(name) : dfltOpt(name);
+    }
+    // The settings a fresh install has ("Марочные изделия/Опции продажи").
+    static QString dfltOpt(const QString &name)
+    {
+        if (name == QStringLiteral("проверка совпадения штрихкода товара и марки"))
+            return QStringLiteral("+");
+        if (name == QStringLiteral("табачная продукция:цена"))
+            return QStringLiteral("справочник товаров");
+        if (name == QStringLiteral("проверка дублирования марки в смене")
+            || name == QStringLiteral("сторнирование ошибочного товара при ошибке"))
+            return QStringLiteral("-");
+        return QStringLiteral("выдать ошибку");
     }
     bool ifTovKTN(QByteArray *tov, int *a, int *kind) override
     {
         const QString k = kinds.value(spravtov->kodFromRecord(*tov).toLatin1());
-        *a = k.isEmpty() ? -1 : tipKTNALL;
+        *a = k.isEmpty() ? -1 : flAll;
         *kind = k.isEmpty() ? -1 : jrn->getTvlTip(k);
         return !k.isEmpty();
     }
@@ -193,7 +205,7 @@ public:
     }
     bool ifVzvTovKTNstd(QByteArray *, int *tip, int *kind, bool *asUnmarked) override
     {
-        *tip = tipKTNALL;
+        *tip = flAll;
         *kind = jrn->getTvlTip(QStringLiteral("KTNALL"));
         *asUnmarked = getOpt(QStringLiteral("возврат маркированного товара"))
                       == QStringLiteral("возвратить как немаркированный");
@@ -201,7 +213,7 @@ public:
     }
     bool ifVzvTovKTNmp(QByteArray *, int *tip, int *kind, int *variant) override
     {
-        *tip = tipKTNALL;
+        *tip = flAll;
         *kind = jrn->getTvlTip(QStringLiteral("KTNALL"));
         *variant = vzvVariant;
         return vzvMp;
@@ -218,7 +230,8 @@ protected:
         PayDeskTest::SetUp();
         skidka = &sk;
         pktnprd = &km;
-        km.initTvlTypes();
+        z7test::startUnbound(km);
+        z7test::setKegDefaults(km);
         // Goods of the journal tests' layout in the desk tests' directory.
         QFile g(testDataPath(QStringLiteral("desk_goods/goods.xml")));
         ASSERT_EQ(m.reg->xmlFileParser(&g), 0);

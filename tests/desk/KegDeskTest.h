@@ -12,7 +12,7 @@
 #include "egais/EgaisTellor.h"
 #include "egais/EgaisZalSkladOst.h"
 #include "exchange/DusKorvex.h"
-#include "marking/KtnPrd.h"
+#include "marking/KtnTestUtil.h"
 #include "ui/DlgErrWin.h"
 
 #include <QApplication>
@@ -68,6 +68,7 @@ public:
 class KegKtnPrd : public KtnPrd
 {
 public:
+    KegKtnPrd() { z7test::setKegDefaults(*this); }
     QMap<QString, QString> kinds;
     bool ifTovKTN(QByteArray *rec, int *a, int *kind) override
     {
@@ -135,7 +136,7 @@ protected:
         table(nt.fnSfp, nt.dsrSfp);
         fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("контроль марочной продукции"), QStringLiteral("+"));
         ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA + goodsB + kettle + beer + vodka + lager));
-        kt.initTvlTypes();
+        z7test::startUnbound(kt);
         kt.kinds.insert(QStringLiteral("500"), QStringLiteral("KTNKEG"));
         kt.kinds.insert(QStringLiteral("520"), QStringLiteral("NMKKEG"));
         pktnprd = &kt;

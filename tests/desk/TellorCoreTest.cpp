@@ -23,7 +23,7 @@ protected:
     void keepKefir()
     {
         desk->vvKolvo = 1000;
-        desk->ktnTip = km.tipKTNALL;
+        desk->ktnTip = km.flAll;
         desk->coreSubRegim(QStringLiteral("KTNM"), 7000, 7000, QStringLiteral("Кефир"),
                            goodsRec({QStringLiteral("10"), QStringLiteral("4600000000017"), QStringLiteral("Кефир"),
                                      QStringLiteral("70.00")}),

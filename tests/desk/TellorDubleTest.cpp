@@ -14,7 +14,6 @@ protected:
     {
         CardMarkDeskTest::SetUp();
         setGoods({{"10", "4600000000017", "Пиво", "70.00"}, {"20", "4600000000024", "Хлеб", "30.00"}});
-        km.initTvlTypes();
     }
     QByteArray line(const char *code, int kolvo, int sum)
     {
@@ -24,7 +23,7 @@ protected:
                                        beer ? QStringLiteral("70.00") : QStringLiteral("30.00")});
         return j().creTovRec(QStringLiteral("TOV"), kolvo, sum, g);
     }
-    QByteArray mark(const char *m) { return j().creEGAIST(QStringLiteral("TOVKTN"), km.tipKTNALL, QString::fromLatin1(m)); }
+    QByteArray mark(const char *m) { return j().creEGAIST(QStringLiteral("TOVKTN"), km.flAll, QString::fromLatin1(m)); }
     void receipt(const QByteArray &recs)
     {
         bool ok = false;

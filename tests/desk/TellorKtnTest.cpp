@@ -101,7 +101,7 @@ protected:
             };
             const QByteArray g = goodsRec({QStringLiteral("10"), f[3], QStringLiteral("Кефир"), QStringLiteral("70.00")});
             all += kas("CHEKNACH") + j().creTovRec(QStringLiteral("TOV"), 1000, 7000, g)
-                   + j().creEGAIST(QStringLiteral("TOVKTN"), km.tipKTNALL, f[4])
+                   + j().creEGAIST(QStringLiteral("TOVKTN"), km.flAll, f[4])
                    + j().creSum1Rec(QStringLiteral("ITOG"), 7000, 0)
                    + j().creSum2Rec(QStringLiteral("NAL"), 7000, QString(), 0) + kas("CHEKKON");
         }
@@ -118,7 +118,7 @@ TEST_F(TellorKtnTest, MarkedGoodsWithItsMark)
     EXPECT_EQ(err(), QString());
     EXPECT_EQ(body(), (QStringList{"TOV", "TOVKTN"}));
     EXPECT_EQ(text(QStringLiteral("TOVKTN")), QString::fromLatin1(kMark));
-    EXPECT_EQ(text(QStringLiteral("TOVKTN"), true), QString::number(km.tipKTNALL));
+    EXPECT_EQ(text(QStringLiteral("TOVKTN"), true), QString::number(km.flAll));
     EXPECT_TRUE(desk->ktnMarka.isEmpty());
     EXPECT_EQ(desk->kasRegim, 1);
     EXPECT_EQ(desk->curOpers, desk->prdOpers);
@@ -146,7 +146,7 @@ TEST_F(TellorKtnTest, ErrorModesByFailingCheck)
         {"1162", "неправильная марка", "Неправильные реквизиты 1162 в марке"},
         {"barcode", "неправильная марка", "Неправильный штрихкод в марке"},
         {"mismatch", "неправильная марка", "Несовпадение штрихкода в марке с товаром"},
-        {"module", "марка не подтверждена ОИСМ", "Марка не найдена в ГИС МТ"},
+        {"module", "марка не подтверждена ОИСМ", "ГИС МТ не подтвердил марку. Марка не найдена"},
         {"expiry", "марка не подтверждена ОИСМ", "Истёк срок реализации. 01.12.2026"},
     };
     // Modes: 0, 1, 2 answered yes / no, 1 with storno of refused goods, and
@@ -184,7 +184,7 @@ TEST_F(TellorKtnTest, ErrorModesByFailingCheck)
                 km.bar = "4600000000099";
             else if (check == QLatin1String("module")) {
                 km.cdn = km.online = true;
-                km.check = {3, QStringLiteral("Марка не найдена в ГИС МТ")};
+                km.check = {3, QStringLiteral("ГИС МТ не подтвердил марку. Марка не найдена")};
             } else if (check == QLatin1String("expiry")) {
                 km.cdn = km.offline = true;
                 km.tag1265 = QStringLiteral("UUID=7");

@@ -8,6 +8,8 @@
 #include "DjaVstr.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
+#include "support/DeviceRoot.h"
+#include "support/FakeDevFile.h"
 
 #include <QTemporaryDir>
 
@@ -36,7 +38,6 @@ protected:
     {
         z7test::ReceiptTest::SetUp();
         regs.reset(new FrRegsGuard);
-        oldDevice = vstrDjaDevice;
         fiscReg = &main;
         dopfiscReg = &dop;
         flDopFrOk = true;
@@ -47,7 +48,6 @@ protected:
     void TearDown() override
     {
         regs.reset();
-        vstrDjaDevice = oldDevice;
         z7test::ReceiptTest::TearDown();
     }
     void dvaFr(const QString &field, const QString &value)
@@ -70,7 +70,6 @@ protected:
     ScriptedFr main{QStringLiteral("Основной")};
     ScriptedFr dop{QStringLiteral("Второй")};
     std::unique_ptr<FrRegsGuard> regs;
-    QString oldDevice;
 };
 
 } // namespace
@@ -185,13 +184,25 @@ TEST_F(FrHelpers, ShiftClosedOnEveryRegisterInUse)
 
 TEST_F(FrHelpers, DrawerReportsWhatDidNotOpen)
 {
-    QTemporaryDir dir;
-    vstrDjaDevice = dir.path() + QStringLiteral("/perdev0");
+    z7test::DeviceRoot root;
     dvaFr(QStringLiteral("подключение ден. ящика"), QStringLiteral("встроенный разъём для ДЯ"));
     bool isMain = false;
     EXPECT_EQ(djaOtkr(&isMain), -2);
     EXPECT_FALSE(isMain);
     EXPECT_EQ(main.djaCalls + dop.djaCalls, 0);
+    {
+        // the built-in drawer: the pulse request on the peripheral device
+        z7test::FakeDevFile dev;
+        root.write(QStringLiteral("/dev/perdev0"), QByteArray());
+        EXPECT_EQ(djaOtkr(&isMain), 0);
+        const QList<z7test::FakeDevFile::Call> req = dev.of(QStringLiteral("ioctl"));
+        ASSERT_EQ(req.size(), 1);
+        EXPECT_EQ(req[0].path, QStringLiteral("/dev/perdev0"));
+        EXPECT_EQ(req[0].request, 0x40047001UL);
+        EXPECT_EQ(req[0].value, 0);
+        dev.answers.insert(0x40047001UL, -1);
+        EXPECT_EQ(djaOtkr(&isMain), -1);
+    }
 
     dvaFr(QStringLiteral("подключение ден. ящика"), QStringLiteral("дополнительный ФР"));
     flDopFrOk = false;

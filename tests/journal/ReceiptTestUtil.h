@@ -13,7 +13,7 @@
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
-#include "marking/KtnPrd.h"
+#include "marking/KtnTestUtil.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
@@ -55,7 +55,7 @@ protected:
         table(js.optFn, m.reg->getBinTabDsr(QStringLiteral("Журналы смен/Опции")));
         nalogi = &nl;
         pktnprd = &ktn;
-        ktn.initTvlTypes();
+        startUnbound(ktn);
         pagtprd = &agt;
         agt.initTvlTypes();
         pduskorvex = nullptr;

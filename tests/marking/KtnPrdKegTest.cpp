@@ -3,6 +3,7 @@
 // each time the desk asks.
 #include "tables/FileKeshTestUtil.h"
 
+#include "KtnTestUtil.h"
 #include "marking/KtnPrd.h"
 #include "tables/ItemFmt.h"
 #include "tables/SysAdm.h"
@@ -43,26 +44,13 @@ TEST_F(KegOptions, AFreshInstallMakesTheFileWithTheDefaults)
     ASSERT_TRUE(ktn.kegInit());
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(ktn.kegPrdNmk);
-    EXPECT_FALSE(ktn.tempKegPrdVol);
-    const struct {
-        const char *option, *value;
-    } defaults[] = {
-        {"продажа больше остатка", "выдать ошибку"},
-        {"кега не подключена", "выдать ошибку"},
-        {"возврат пива", "возвратить как маркированный"},
-        {"при возврате изменять остаток кеги", "+"},
-        {"истёк срок годности", "выдать ошибку"},
-        {"продажа по объёму", "-"},
-        {"сжатый чек: печать подсуммированных позиций", "+"},
-        {"сжатый чек: сжатый чек в журнал", "+"},
-        {"сжатый чек: только один чек в журнал", "+"},
-    };
-    for (const auto &d : defaults) {
-        const QString option = QString::fromUtf8(d.option);
-        SCOPED_TRACE(d.option);
-        // The file itself holds the default, not just the fallback.
-        EXPECT_EQ(fk.getReprFromFile(ktn.fnKeg, 0, option, QString::fromLatin1(fmtPlain)), QString::fromUtf8(d.value));
-        EXPECT_EQ(ktn.kegPrdOpt(option), QString::fromUtf8(d.value));
+    EXPECT_FALSE(ktn.tmpKegPrdVol);
+    for (const auto &d : z7test::kKegDefaults) {
+        const QString option = QString::fromUtf8(d[0]);
+        SCOPED_TRACE(d[0]);
+        // The file itself holds the default.
+        EXPECT_EQ(fk.getReprFromFile(ktn.kegFn, 0, option, QString::fromLatin1(fmtPlain)), QString::fromUtf8(d[1]));
+        EXPECT_EQ(ktn.kegPrdOpt(option), QString::fromUtf8(d[1]));
     }
     EXPECT_TRUE(ktn.ifNoKegPrdError());
     EXPECT_TRUE(ktn.ifKegOstError());
@@ -75,9 +63,9 @@ TEST_F(KegOptions, TheAdministratorsValuesAreWhatTheDeskIsAnswered)
     ASSERT_TRUE(ktn.kegInit());
     const QString nokeg = QStringLiteral("кега не подключена");
     const QString journal = QStringLiteral("сжатый чек: сжатый чек в журнал");
-    ASSERT_TRUE(fk.setReprToFile(ktn.fnKeg, 0, nokeg, QStringLiteral("продать как немаркированный")));
-    ASSERT_TRUE(fk.setReprToFile(ktn.fnKeg, 0, journal, QStringLiteral("-")));
-    ASSERT_TRUE(fk.setReprToFile(ktn.fnKeg, 0, QStringLiteral("продажа по объёму"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(ktn.kegFn, 0, nokeg, QStringLiteral("продать как немаркированный")));
+    ASSERT_TRUE(fk.setReprToFile(ktn.kegFn, 0, journal, QStringLiteral("-")));
+    ASSERT_TRUE(fk.setReprToFile(ktn.kegFn, 0, QStringLiteral("продажа по объёму"), QStringLiteral("+")));
     // Read on demand: no new start is needed.
     EXPECT_EQ(ktn.kegPrdOpt(nokeg), QStringLiteral("продать как немаркированный"));
     EXPECT_TRUE(ktn.ifNoKegPrdNemark());
@@ -101,16 +89,26 @@ TEST_F(KegOptions, TheAdministratorsValuesAreWhatTheDeskIsAnswered)
     EXPECT_EQ(next.kegPrdOpt(journal), QStringLiteral("-"));
 }
 
-TEST_F(KegOptions, NoTableFileGivesTheDefaults)
+TEST_F(KegOptions, WithoutTheTableNoKegQueryHolds)
 {
-    // The module before its start, or a map without the table.
+    // The module before its start, or a map without the table: nothing is
+    // read, so no option is set; only the per-sale flags force answers.
     KtnPrd ktn;
-    EXPECT_EQ(ktn.kegPrdOpt(QStringLiteral("возврат пива")), QStringLiteral("возвратить как маркированный"));
-    EXPECT_TRUE(ktn.ifKegPrdCmprOneToJrn());
     sysAdm = nullptr;
     EXPECT_FALSE(ktn.kegInit());
-    EXPECT_TRUE(ktn.fnKeg.isEmpty());
-    EXPECT_EQ(ktn.kegPrdOpt(QStringLiteral("кега не подключена")), QStringLiteral("выдать ошибку"));
+    EXPECT_TRUE(ktn.kegFn.isEmpty());
+    EXPECT_TRUE(ktn.kegPrdOpt(QStringLiteral("кега не подключена")).isEmpty());
+    for (bool q : {ktn.ifKegOstError(), ktn.ifKegOstNemark(), ktn.ifKegOstZapros(), ktn.ifNoKegPrdNemark(),
+                   ktn.ifNoKegPrdZapros(), ktn.ifNoKegPrdError(), ktn.ifKegPrdVol(), ktn.ifKegPrdCmprPrintPos(),
+                   ktn.ifKegPrdCmprChekToJrn(), ktn.ifKegPrdCmprOneToJrn()})
+        EXPECT_FALSE(q);
+    ktn.setKegPrdNmk(true);
+    ktn.setTempKegPrdVol(true);
+    EXPECT_TRUE(ktn.ifKegOstNemark());
+    EXPECT_TRUE(ktn.ifNoKegPrdNemark());
+    EXPECT_TRUE(ktn.ifKegPrdVol());
+    EXPECT_FALSE(ktn.ifNoKegPrdError());
+    EXPECT_FALSE(ktn.ifKegOstZapros());
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "RidozFunction.h"
 #include "UPSFunction.h"
 
 #include <QDir>
@@ -8,12 +7,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeBytes(const QString &name, const QByteArray &bytes)
 {
@@ -28,38 +21,6 @@ QString dataFile(const QString &name)
 }
 
 } // namespace
-
-TEST(RidozFunctionTest, TouchSoundAndBacklight)
-{
-    QTemporaryDir tmp;
-    const QString savedBeep = RidozFunction::touchBeepFile;
-    const QString savedQuiet = RidozFunction::touchQuietFile;
-    const QString savedMain = RidozFunction::backlightMainFolder;
-    RidozFunction::touchBeepFile = tmp.filePath(QStringLiteral("touch_beep"));
-    RidozFunction::touchQuietFile = tmp.filePath(QStringLiteral("touch_quiet"));
-
-    // neither setting file: nothing to switch
-    EXPECT_FALSE(RidozFunction::touchBeep(true));
-    // only the "quiet" file: it holds the opposite
-    writeBytes(RidozFunction::touchQuietFile, "0");
-    EXPECT_TRUE(RidozFunction::touchBeep(false));
-    EXPECT_EQ(readBytes(RidozFunction::touchQuietFile), QByteArray("1"));
-    writeBytes(RidozFunction::touchBeepFile, "0");
-    EXPECT_TRUE(RidozFunction::touchBeep(true));
-    EXPECT_EQ(readBytes(RidozFunction::touchBeepFile), QByteArray("1"));
-
-    // the backlight level is limited to the device's maximum
-    RidozFunction::backlightMainFolder = tmp.path() + QStringLiteral("/");
-    writeBytes(tmp.filePath(QStringLiteral("max_brightness")), "7\n");
-    EXPECT_TRUE(RidozFunction::setBackLightValue(12, false));
-    EXPECT_EQ(readBytes(tmp.filePath(QStringLiteral("brightness"))), QByteArray("7"));
-    EXPECT_TRUE(RidozFunction::setBackLightValue(3, false));
-    EXPECT_EQ(readBytes(tmp.filePath(QStringLiteral("brightness"))), QByteArray("3"));
-
-    RidozFunction::touchBeepFile = savedBeep;
-    RidozFunction::touchQuietFile = savedQuiet;
-    RidozFunction::backlightMainFolder = savedMain;
-}
 
 TEST(UPSFunctionTest, BatteryAndMainsFromTheSystemFiles)
 {

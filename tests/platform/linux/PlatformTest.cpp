@@ -2,6 +2,7 @@
 
 #include "MLinuxFunction.h"
 #include "MRunFunction.h"
+#include "MRunner.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -36,4 +37,30 @@ TEST(MLinuxFunctionTest, HostAndUserNames)
     const QString host = MLinuxFunction::getHostName();
     EXPECT_FALSE(host.isEmpty());
     EXPECT_FALSE(host.contains(QLatin1Char('\n')));
+}
+
+// The runner's fed run and its long-lived start, on real programs.
+TEST(MRunnerTest, InputOutputAndLongLivedPrograms)
+{
+    MRunner *runner = MRunner::current();
+    QByteArray out;
+    EXPECT_EQ(runner->runWithInput(QStringLiteral("cat"), QStringList(), QByteArray("pw\npw\n"), &out, 5000), 0);
+    EXPECT_EQ(out, QByteArray("pw\npw\n"));
+    EXPECT_EQ(runner->runWithInput(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), QStringLiteral("echo e >&2; exit 2")},
+                                   QByteArray(), &out, 5000),
+              512);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(runner->runWithInput(QStringLiteral("/no/such/program"), QStringList(), QByteArray(), &out, 1000), -1);
+
+    QObject owner;
+    QProcess *daemon = runner->startReading(QStringLiteral("sh"),
+                                            QStringList{QStringLiteral("-c"), QStringLiteral("echo CONNECT; read x")},
+                                            &owner);
+    ASSERT_NE(daemon, nullptr);
+    EXPECT_EQ(daemon->parent(), &owner);
+    ASSERT_TRUE(daemon->waitForReadyRead(5000));
+    EXPECT_EQ(daemon->readLine(), QByteArray("CONNECT\n"));
+    daemon->write("end\n");
+    EXPECT_TRUE(daemon->waitForFinished(5000));
+    EXPECT_EQ(runner->startReading(QStringLiteral("/no/such/program"), QStringList(), &owner), nullptr);
 }
