@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,7 +46,10 @@ void SysLoad::slProd()
         return;
     }
     closeLoadErrFile();
-    // A key-script player already running stays: it plays until the end.
+    // The key-script player of the test mode; one already running stays:
+    // it plays until the end.
+    if (SysLog::flTestMode && !(ptkey && ptkey->isRunning()))
+        startTestKey();
     startScanRS232();
     startMc();
     flLoadWin = false;
@@ -130,15 +134,23 @@ void SysLoad::testKey(KbKey key)
     if (!w)
         return;
     klavSound(QStringLiteral("SysLoad::testKey"));
-    QKeyEvent ev(QEvent::KeyPress, key.key, Qt::KeyboardModifiers(key.modifiers),
-                 QString(QChar(ushort(key.key & 0xFFFF))), false, 1);
-    QCoreApplication::sendEvent(w, &ev);
+    // Posted, not sent: a key that opens a prompt waits there for more keys,
+    // which the player can only play once its step has returned.
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key.key, Qt::KeyboardModifiers(key.modifiers),
+                                                 QString(QChar(ushort(key.key & 0xFFFF))), false, 1));
 }
 
 void SysLoad::testCmd(QString cmd)
 {
     Tellor *desk = avtMain && !avtMain->kasInitErr ? avtMain->tellor() : nullptr;
     logText(QStringLiteral("SysLoad::testCmd: \"%1\" %2").arg(cmd).arg(desk ? 1 : 0));
-    if (desk && SysLog::flTestMode)
-        desk->koHandle(cmd);
+    if (!desk || !SysLog::flTestMode)
+        return;
+    // Queued as the keys are: a command that opens a prompt must not hold
+    // the player's step.
+    QPointer<Tellor> target(desk);
+    QTimer::singleShot(0, desk, [target, cmd]() {
+        if (target)
+            target->koHandle(cmd);
+    });
 }

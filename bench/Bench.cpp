@@ -68,6 +68,15 @@ void report(const QString& name, const Result& r, double target, const QString& 
     std::fflush(stdout);
 }
 
+void reportAim(const QString& name, const Result& r, double aim, const QString& unit, double perRound)
+{
+    const QString u = unit.isEmpty() ? QStringLiteral("round") : unit;
+    std::printf("%-46s ours %10.2f us/%s  ref %10.2f us/%s  ratio %5.2f  (aim <= %.1f) %s\n",
+                name.toUtf8().constData(), r.oursNs / perRound / 1000.0, u.toUtf8().constData(),
+                r.refNs / perRound / 1000.0, u.toUtf8().constData(), r.ratio, aim, r.ratio <= aim ? "ok" : "over");
+    std::fflush(stdout);
+}
+
 bool allMet()
 {
     return everyTargetMet;

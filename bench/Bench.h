@@ -31,6 +31,10 @@ Result compare(int rounds, const std::function<void(int round)>& ours, const std
 void report(const QString& name, const Result& r, double target, const QString& unit = QString(),
             double perRound = 1);
 bool allMet();
+// A line for a figure the code aims at without being held to it: it does
+// not change the exit code.
+void reportAim(const QString& name, const Result& r, double aim, const QString& unit = QString(),
+               double perRound = 1);
 
 // The goods layout "стандартная" of the built-in descriptions.
 BinTabDsr* goodsLayout();

@@ -18,6 +18,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace bench {
 
@@ -84,6 +87,52 @@ QByteArray query(sqlite3_stmt* st, int* count)
     }
     sqlite3_reset(st);
     return res;
+}
+
+// The same look-ups by barcode against a std::unordered_map of the keys to
+// their rows, answering the joined records as the directory does: what an
+// index in memory costs at least.
+void mapReference(SpravTov& st, const QByteArray& goods, int n, BinTabDsr* dsr)
+{
+    BinFldDsr* bar = TabDsr::getTabFld(dsr, QStringLiteral("штрихкод"));
+    std::unordered_map<std::string, std::vector<int>> map;
+    map.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const char* p = goods.constData() + qint64(i) * dsr->recLen + bar->offset;
+        map[std::string(p, size_t(bar->len))].push_back(i);
+    }
+    QRandomGenerator rnd(n + 1);
+    QVector<QByteArray> bars(kBatch), keys(kBatch);
+    long long sink = 0;
+    for (bool hit : {true, false}) {
+        auto pick = [&](int) {
+            for (int i = 0; i < kBatch; ++i) {
+                const int k = int(rnd.bounded(n));
+                bars[i] = hit ? goodsBarcode(k).toLatin1() : QByteArray("47") + goodsBarcode(k).toLatin1().mid(2);
+                keys[i] = TabDsr::reprToByteArray(QString::fromLatin1(bars[i]), bar);
+            }
+        };
+        auto ours = [&](int) {
+            int c = 0;
+            for (int i = 0; i < kBatch; ++i)
+                sink += st.findAllBarCode(bars[i], nullptr, &c).size() + c;
+        };
+        auto ref = [&](int) {
+            for (int i = 0; i < kBatch; ++i) {
+                QByteArray res;
+                auto it = map.find(std::string(keys[i].constData(), size_t(keys[i].size())));
+                if (it != map.end()) {
+                    for (int r : it->second)
+                        res.append(goods.constData() + qint64(r) * dsr->recLen, dsr->recLen);
+                }
+                sink += res.size();
+            }
+        };
+        reportAim(QStringLiteral("against unordered_map, %1, %2 goods").arg(hit ? "hits" : "misses").arg(n),
+                  compare(kRounds, ours, ref, pick), 5.0, QStringLiteral("look-up"), kBatch);
+    }
+    if (sink == 42)
+        std::printf(" ");
 }
 
 } // namespace
@@ -175,17 +224,18 @@ void lookups(const QList<int>& sizes)
             if (x != y || x.isEmpty() || u != v || u.isEmpty())
                 std::printf("   MISMATCH at %d\n", k);
         }
+        mapReference(st, goods, n, dsr);
         if (sink == 42)
             std::printf(" ");
         ++sizeNo;
     }
     if (sizes.size() >= 2 && hitNs[0] > 0) {
         const double growth = hitNs[1] / hitNs[0];
-        const bool met = growth <= 1.5;
-        std::printf("%-46s %.2f (target <= 1.5) %s\n", "look-up time, largest against smallest", growth,
+        const bool met = growth <= 1.2;
+        std::printf("%-46s %.2f (target <= 1.2) %s\n", "look-up time, largest against smallest", growth,
                     met ? "ok" : "MISSED");
         if (!met)
-            report(QStringLiteral("look-up growth"), Result{0, 0, growth}, 1.5);
+            report(QStringLiteral("look-up growth"), Result{0, 0, growth}, 1.2);
     }
 }
 

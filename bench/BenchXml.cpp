@@ -11,7 +11,11 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -24,7 +28,25 @@ namespace {
 
 constexpr int kRounds = 9;
 
-void plainWrite(const QByteArray& bytes, BinTabDsr* dsr, const QString& path)
+// The rows' texts as the copy holds them.
+QVector<QString> rowTexts(const QByteArray& bytes, BinTabDsr* dsr)
+{
+    QVector<QString> out;
+    const int n = bytes.size() / dsr->recLen;
+    const QChar sep = QLatin1Char(dsr->sep);
+    const QString fmt = QStringLiteral("0,r, ");
+    out.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        QByteArray rec = bytes.mid(r * dsr->recLen, dsr->recLen);
+        QStringList values;
+        for (BinFldDsr* fld : *dsr->flds)
+            values << TabDsr::reprFromRec(&rec, fld, fmt);
+        out << values.join(sep);
+    }
+    return out;
+}
+
+void plainWriteTexts(const QVector<QString>& texts, BinTabDsr* dsr, const QString& path)
 {
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -39,20 +61,20 @@ void plainWrite(const QByteArray& bytes, BinTabDsr* dsr, const QString& path)
         names << fld->name;
     w.writeAttribute(QStringLiteral("flds"), names.join(sep));
     w.writeAttribute(QStringLiteral("sep"), QString(sep));
-    const int n = bytes.size() / dsr->recLen;
-    const QString fmt = QStringLiteral("0,r, ");
-    for (int r = 0; r < n; ++r) {
-        QByteArray rec = bytes.mid(r * dsr->recLen, dsr->recLen);
-        QStringList values;
-        for (BinFldDsr* fld : *dsr->flds)
-            values << TabDsr::reprFromRec(&rec, fld, fmt);
+    for (int r = 0; r < texts.size(); ++r) {
         w.writeStartElement(QStringLiteral("ri"));
         w.writeAttribute(QStringLiteral("n"), QString::number(r));
-        w.writeAttribute(QStringLiteral("v"), values.join(sep));
+        w.writeAttribute(QStringLiteral("v"), texts.at(r));
         w.writeEndElement();
     }
     w.writeEndElement();
     w.writeEndDocument();
+}
+
+// A plain writer of the copy: the texts of the table model, then the XML.
+void plainWrite(const QByteArray& bytes, BinTabDsr* dsr, const QString& path)
+{
+    plainWriteTexts(rowTexts(bytes, dsr), dsr, path);
 }
 
 QByteArray plainRead(const QString& path, BinTabDsr* dsr)
@@ -75,6 +97,45 @@ QByteArray plainRead(const QString& path, BinTabDsr* dsr)
         }
     }
     return out;
+}
+
+// A copy written through the cache (TabDsr::fileFromBinToXmlFile, as the
+// parameter store writes its copies) against a plain QXmlStreamWriter of the
+// same rows' texts.
+void cachedCopyAgainstPlain(int rows)
+{
+    // The copy is saved durably (flushed to the disk, then renamed), the
+    // plain writer only writes: both go to a memory file system where there
+    // is one, so that the figure is the code's and not the disk's.
+    std::unique_ptr<QTemporaryDir> shm;
+    const QString savedWork = srabPath;
+    if (QFileInfo(QStringLiteral("/dev/shm")).isDir()) {
+        shm.reset(new QTemporaryDir(QStringLiteral("/dev/shm/z7bench-XXXXXX")));
+        if (shm->isValid()) {
+            srabPath = shm->path();
+            QDir().mkpath(srabPath + QStringLiteral("/dat"));
+        }
+    }
+    BinTabDsr* dsr = goodsLayout();
+    const QByteArray goods = makeGoods(rows);
+    const QString fn = QStringLiteral("/dat/xmlcache%1.bin").arg(rows);
+    {
+        QFile f(srabPath + fn);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(goods);
+    }
+    fileKesh->setFileAttr(fn, dsr, false, true, false);
+    const QVector<QString> texts = rowTexts(goods, dsr);  // made once: the plain writer only writes
+    const QString plainXml = srabPath + QStringLiteral("/plaintexts.xml");
+    bool ok = true;
+    auto ours = [&](int) { ok = tabDsr->fileFromBinToXmlFile(fn, fn + QStringLiteral(".xml")) && ok; };
+    auto ref = [&](int) { plainWriteTexts(texts, dsr, plainXml); };
+    report(QStringLiteral("XML copy of a cached table, %1 rows%2").arg(rows).arg(srabPath != savedWork ? ", shm" : ""),
+           compare(kRounds, ours, ref), 2.0);
+    if (!ok)
+        std::printf("   writing failed: %s\n", tabDsr->getErrText().toUtf8().constData());
+    fileKesh->removeFile(fn);
+    srabPath = savedWork;
 }
 
 } // namespace
@@ -124,6 +185,8 @@ void xmlCopies(int rows)
         std::printf("   note: the records read back differ (%d, %d bytes)\n", int(ra.size()), int(goods.size()));
     if (sink == 42)
         std::printf(" ");
+    for (int n : {rows / 10, rows})
+        cachedCopyAgainstPlain(n);
 }
 
 } // namespace bench

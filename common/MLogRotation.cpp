@@ -30,7 +30,7 @@ void MLogSystem::logClassMessage(const QString &text, MLogSystem_EventLevel leve
     logWrite(QStringLiteral("%1: %2").arg(QStringLiteral("MLogSystem"), text), level);
 }
 
-void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
+bool MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
 {
     Q_UNUSED(compress)
     Q_UNUSED(keepDays)
@@ -61,15 +61,15 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         QFile::remove(log.absoluteFilePath());
         logClassMessage(QStringLiteral("Symbolic link in place of log file <%1> removed.").arg(log.absoluteFilePath()),
                         llError);
-        return;
+        return true;
     }
     if (!log.exists())
-        return;
+        return true;
 
     QFile src;
     if (!openOwnFile(&src, log.absoluteFilePath(), QIODevice::ReadOnly | QIODevice::Text)) {
         logClassMessage(QStringLiteral("Error open log file <%1>.").arg(log.absoluteFilePath()), llError);
-        return;
+        return false;
     }
 
     const QString dayStem = dayFile.left(dayFile.size() - 4);
@@ -88,10 +88,13 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         qDebug() << "MLogSystem::rotateLog u:" << top;
         const QString part = dayStem + QStringLiteral("_%1.log").arg(top + 1);
         QFile::remove(part);
-        QFile::rename(dayFile, part);
-        QFile::rename(log.absoluteFilePath(), dayFile);
+        const bool kept = !QFile::exists(dayFile) || QFile::rename(dayFile, part);
+        if (!kept || !QFile::rename(log.absoluteFilePath(), dayFile)) {
+            logClassMessage(QStringLiteral("Error rename log file <%1>.").arg(dayFile), llError);
+            return false;
+        }
         logClassMessage(QStringLiteral("Renamed log to file <%1>.").arg(dayFile), llInformation);
-        return;
+        return true;
     }
 
     QFile day;
@@ -100,7 +103,7 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
     if (!openLogFile(&day, dayFile, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
         src.close();
         logClassMessage(QStringLiteral("Error open log file <%1>.").arg(dayFile), llError);
-        return;
+        return false;
     }
     const qint64 daySize = day.size();
     bool copied;
@@ -121,11 +124,15 @@ void MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         day.resize(daySize);
         day.close();
         logClassMessage(QStringLiteral("Error write log file <%1>.").arg(dayFile), llError);
-        return;
+        return false;
     }
     day.close();
-    QFile::remove(log.absoluteFilePath());
+    if (!QFile::remove(log.absoluteFilePath())) {
+        logClassMessage(QStringLiteral("Error remove log file <%1>.").arg(log.absoluteFilePath()), llError);
+        return false;
+    }
     logClassMessage(QStringLiteral("Appended log to file <%1>.").arg(dayFile), llInformation);
+    return true;
 }
 
 void MLogSystem::setLogSystemParams(QSettings &settings, bool rotate)

@@ -98,7 +98,8 @@ public:
     static void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
     // Rotation, settings and archiving.
-    void rotateLog(const QString &logFile, bool compress, int keepDays);
+    // False when the log could not be moved to its day file (it is kept).
+    bool rotateLog(const QString &logFile, bool compress, int keepDays);
     void setLogSystemParams(QSettings &settings, bool rotate);
     QString archiveLogs(const QString &name, const QDir &folder);
     QString archiveAllLogs();

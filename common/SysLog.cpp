@@ -93,30 +93,31 @@ void SysLog::logTabNoFile(QString name)
     logErrT(tr("Нет имени файла для таблицы <%1>").arg(name));
 }
 
-void SysLog::rotateLogsAndArchives(const QString &fileName)
+bool SysLog::rotateLogsAndArchives(const QString &fileName)
 {
     qDebug() << "SysLoad::rotateLogsAndArchives:" << fileName;
-    MLogSystem::instance().rotateLog(fileName, true, 14);
+    return MLogSystem::instance().rotateLog(fileName, true, 14);
 }
 
 bool SysLog::setLog(const QString &logFolder)
 {
     QDir dir(logFolder);
-    if (!dir.exists())
-        dir.mkpath(QStringLiteral("."));
+    bool failed = !dir.exists() && !dir.mkpath(QStringLiteral("."));
     // the log and its day files are the program's own
-    QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!failed)
+        QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString base = programBaseName();
     fLogFileName = QFileInfo(dir.absoluteFilePath(QStringLiteral("%1.%2").arg(base, QStringLiteral("log"))))
                        .absoluteFilePath();
     qDebug() << "SysLoad::setLog:" << fLogFileName;
     qDebug() << "SysLoad::setLog Rotate log file.";
-    rotateLogsAndArchives(fLogFileName);
+    if (!rotateLogsAndArchives(fLogFileName))
+        failed = true;
     MLogSystem::instance().setLogFileName(fLogFileName);
     flLogOk = true;
     MLogSystem::instance().setMinLevel(0);
     MLogSystem::instance().logWrite(QStringLiteral("%1: %2").arg(QStringLiteral("SysLoad"),
                                                                   QStringLiteral("rab=") + srabPath),
                                     MLogSystem::llCreate);
-    return false;
+    return failed;
 }

@@ -41,9 +41,10 @@ public:
     static void logTabNoFile(QString name);
 
     // Names, rotates and opens the log file in logFolder (the program's base
-    // name with ".log"); returns false always.
+    // name with ".log"); true when the folder could not be made or the old
+    // log could not be moved to its day file.
     static bool setLog(const QString &logFolder);
-    static void rotateLogsAndArchives(const QString &fileName);
+    static bool rotateLogsAndArchives(const QString &fileName);
     static QString logFileName() { return fLogFileName; }
 
     // The log file in the work folder's "log" folder; the clearing of

@@ -14,6 +14,7 @@
 #include "marking/DomNom1.h"
 #include "net/ThrDusKorvexFtp.h"
 #include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
 #include "tables/SysAdm.h"
 
 #include <QDebug>
@@ -60,20 +61,9 @@ bool DusKorvexFtp::creForLink()
     pthrdkvftp = new ThrDusKorvexFtp();
     pdkvftp = new DusKorvexFtp();
 
-    const QString file = sysAdm ? sysAdm->getBinFileName(tr("Обмен/"), tr("Параметры FTP")) : QString();
-    auto parm = [&file](const QString &field) {
-        return fileKesh && !file.isEmpty() ? fileKesh->getReprFromFile(file, 0, field, QStringLiteral("0,r, "))
-                                           : QString();
-    };
-    const int connTmt = parm(tr("таймаут установки связи")).toInt();
-    const int attempts = parm(tr("попыток установки связи")).toInt();
-    const int lossTmt = parm(tr("таймаут потери связи")).toInt();
-    pdkvftp->initObmFtp(parm(tr("тип сети")), parm(tr("пользователь")), parm(tr("пароль")),
-                        parm(tr("тип соединения")), parm(tr("адрес сервера")), connTmt < 1 ? 60 : connTmt,
-                        qMax(1, attempts), lossTmt < 1 ? 30 : lossTmt,
-                        parm(tr("аварийное завершение обмена")) != parm(tr("прерывание обмена")),
-                        parm(tr("проверка сети перед обменом")) == "+",
-                        parm(tr("строка для проверки сети")));
+    const FtpSettings set = readFtpSettings();
+    pdkvftp->initObmFtp(set.netType, set.user, set.password, set.connType, set.server, set.connTimeout,
+                        set.attempts, set.lossTimeout, set.abortMode, set.checkNet, set.checkStr);
     pdkvftp->setLoadParm(pduskorvex->dirLoad, pduskorvex->fnLoad, pduskorvex->fnLoadFlag, pduskorvex->fnLoadErr,
                          pduskorvex->loadAction, false);
     pdkvftp->setUnloadParm(pduskorvex->dirUnld, pduskorvex->fnUnld, pduskorvex->unldIfExists);
@@ -83,6 +73,42 @@ bool DusKorvexFtp::creForLink()
     pthrdkvftp->start(QThread::InheritPriority);
     pthrdkvftp->setPriority(QThread::NormalPriority);
     return true;
+}
+
+DusKorvexFtp::FtpSettings DusKorvexFtp::readFtpSettings()
+{
+    auto tableFile = [](const QString &table) {
+        return sysAdm ? sysAdm->getBinFileName(QStringLiteral("Обмен/"), table) : QString();
+    };
+    const QString ftp = tableFile(QStringLiteral("Параметры FTP"));
+    const QString opt = tableFile(QStringLiteral("Опции"));
+    auto text = [](const QString &file, const QString &field) {
+        return fileKesh && !file.isEmpty() ? fileKesh->getReprFromFile(file, 0, field, QString::fromLatin1(fmtPlain))
+                                           : QString();
+    };
+    // the time-outs are times of day ("00:01:00") used as seconds
+    auto secs = [&ftp](const QString &field) {
+        bool ok = false;
+        const int s = ftp.isEmpty() ? 0 : getSecsFromFile(ftp, 0, field, &ok);
+        return ok ? s : 0;
+    };
+    FtpSettings set;
+    set.netType = text(ftp, QStringLiteral("тип сети"));
+    set.user = text(ftp, QStringLiteral("пользователь"));
+    set.password = text(ftp, QStringLiteral("пароль"));
+    set.connType = text(ftp, QStringLiteral("тип соединения"));
+    set.server = text(ftp, QStringLiteral("адрес сервера"));
+    const int conn = secs(QStringLiteral("таймаут установки связи"));
+    set.connTimeout = conn < 1 ? 60 : conn;
+    const int loss = secs(QStringLiteral("таймаут потери связи"));
+    set.lossTimeout = loss < 1 ? 30 : loss;
+    bool ok = false;
+    const int attempts = text(ftp, QStringLiteral("попыток установки связи")).trimmed().toInt(&ok);
+    set.attempts = ok && attempts >= 1 ? attempts : 1;
+    set.abortMode = text(ftp, QStringLiteral("аварийное завершение обмена")) != QStringLiteral("прерывание обмена");
+    set.checkNet = text(opt, QStringLiteral("проверка сети перед обменом")) == QLatin1String("+");
+    set.checkStr = text(opt, QStringLiteral("строка для проверки сети"));
+    return set;
 }
 
 int DusKorvexFtp::periodFrom(int intervalSec, int tick)
@@ -478,8 +504,9 @@ void DusKorvexFtp::unloadXrpt(const QString &folder)
     const QString text = dkvRep->creStrXrpt(pduskorvex->reportNo, &err);
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadXrpt sreprc:" << err;
+    // a report cut short locally would replace the last whole one
     const bool written = strToFile(fnLocFtp, text, 1);
-    const int rc = pobmftp->vigrFn(folder, "x" + fnUnld, fnLocFtp, QString(), true);
+    const int rc = written ? pobmftp->vigrFn(folder, "x" + fnUnld, fnLocFtp, QString(), true) : 1;
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadXrpt ok rc:" << written << rc << folder << "x" + fnUnld << fnLocFtp;
 }

@@ -27,6 +27,19 @@ public:
     // did.
     static bool creForLink();
 
+    // The transport's settings from the tables "Обмен/Параметры FTP" and
+    // "Обмен/Опции"; a missing table or field gives the defaults.
+    struct FtpSettings {
+        QString netType, user, password, connType, server;
+        int connTimeout = 60;  // seconds
+        int attempts = 1;
+        int lossTimeout = 30;  // seconds
+        bool abortMode = true;
+        bool checkNet = false;
+        QString checkStr;
+    };
+    static FtpSettings readFtpSettings();
+
     bool initObmFtp(const QString &netType, const QString &user, const QString &password,
                     const QString &connType, const QString &server, int connTimeout, int attempts,
                     int lossTimeout, bool abortMode, bool checkNet, const QString &checkStr);

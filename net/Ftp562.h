@@ -87,6 +87,7 @@ private:
     void closeDFtp();
     bool cancelled();
     int transferStart(const QString &name, const QString &type);
+    int transferCommand(const QString &line);
 
     int userFtp(const QString &s) { return cmdFtp(QString("USER %1\r\n").arg(s), "331"); }
     int passFtp(const QString &s) { return cmdFtp(QString("PASS %1\r\n").arg(s), "230"); }
@@ -103,10 +104,6 @@ private:
     int aborFtp() { return cmddmFtp("ABOR\r\n", "226"); }
     int pasvFtp();
     int portFtp(int port);
-    int listFtp(const QString &s) { return cmdFtp(QString("LIST %1\r\n").arg(s), "150"); }
-    int nlstFtp() { return cmdFtp("NLST\r\n", "150"); }
-    int retrFtp(const QString &s) { return cmdFtp(QString("RETR %1\r\n").arg(s), "150"); }
-    int storFtp(const QString &s) { return cmdFtp(QString("STOR %1\r\n").arg(s), "150"); }
     QByteArray collectData(bool *ok);
 
     QObject *parentObj;

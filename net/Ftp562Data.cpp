@@ -104,10 +104,30 @@ int Ftp562::transferStart(const QString &name, const QString &type)
     nErr = typeFtp(type);
     if (nErr != ErrOk)
         return nErr;
-    nErr = transferMode == 0 ? pasvFtp() : portFtp(portAct);
+    if (transferMode != 0) {
+        // active: the server connects once it has the transfer command
+        nErr = portFtp(portAct);
+        return nErr;
+    }
+    nErr = pasvFtp();
     if (nErr != ErrOk)
         return nErr;
     nErr = connectToHostDFtp(sHost, quint16(portD));
+    return nErr;
+}
+
+// Sends the transfer command of a started transfer; in active mode then
+// waits for the server's data connection. A refused command closes the
+// listener.
+int Ftp562::transferCommand(const QString &line)
+{
+    nErr = cmdFtp(line, "150");
+    if (transferMode == 0)
+        return nErr;
+    if (nErr == ErrOk)
+        nErr = connectToHostDFtp(sHost, quint16(portD));
+    delete actServer;
+    actServer = nullptr;
     return nErr;
 }
 
@@ -140,7 +160,7 @@ int Ftp562::list(const QString &path)
     const int rc = transferStart(path.isEmpty() ? tr("Чтение папки") : tr("Чтение параметров файла"), "A");
     if (rc != ErrOk)
         return rc;
-    nErr = listFtp(path);
+    nErr = transferCommand(QString("LIST %1\r\n").arg(path));
     if (dbg)
         qDebug() << "Ftp562::list listFtp:" << nErr << path;
     if (nErr != ErrOk)
@@ -185,7 +205,7 @@ int Ftp562::nlst()
     int rc = transferStart(tr("Чтение папки краткое"), "A");
     if (rc != ErrOk)
         return rc;
-    nErr = nlstFtp();
+    nErr = transferCommand("NLST\r\n");
     if (nErr != ErrOk) {
         if (dbg)
             qDebug() << "Ftp562::nlst err:" << nErr;
@@ -223,7 +243,7 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
     int rc = transferStart(tr("Чтение файла"), "I");
     if (rc != ErrOk)
         return rc;
-    nErr = retrFtp(remoteFile);
+    nErr = transferCommand(QString("RETR %1\r\n").arg(remoteFile));
     if (nErr != ErrOk)
         return nErr;
     QFile file(localFile);
@@ -286,7 +306,7 @@ int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop,
     int rc = transferStart(tr("Запись файла"), "I");
     if (rc != ErrOk)
         return rc;
-    nErr = storFtp(remoteFile);
+    nErr = transferCommand(QString("STOR %1\r\n").arg(remoteFile));
     if (nErr != ErrOk)
         return nErr;
     if (blockSize <= 0)

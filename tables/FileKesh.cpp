@@ -132,9 +132,14 @@ QString FileKesh::fnToStdFn(const QString& name)
 
 int FileKesh::findNdx(const QString& stdName) const
 {
+    // The same file is mostly asked for again (look-ups in a row).
+    if (lastNdx >= 0 && lastNdx < files.size() && files.at(lastNdx).fn == stdName)
+        return lastNdx;
     for (int i = 0; i < files.size(); ++i) {
-        if (files.at(i).fn == stdName)
+        if (files.at(i).fn == stdName) {
+            lastNdx = i;
             return i;
+        }
     }
     return -1;
 }
@@ -374,7 +379,7 @@ QByteArray* FileKesh::loadedCopy(int ndx)
     TypeFileAttr& fa = files[ndx];
     if (!fa.kesh)
         return nullptr;
-    if (fa.pba && !fa.temp && index.changedOnDisk(fa.fn, getFullName(ndx)))
+    if (fa.pba && !fa.temp && index.changedOnDisk(fa.fn))
         fa.pba.reset();  // rewritten or replaced behind the cache
     if (!fa.pba && !fa.temp) {
         index.replaced(fa.fn);
@@ -1330,6 +1335,10 @@ bool FileKesh::indexField(const QString& name, BinFldDsr* fld)
     TypeFileAttr& fa = files[ndx];
     if (!fa.kesh || !fa.dsr || fld->offset + fld->len > fa.dsr->recLen)
         return false;
+    // An index already there follows the copy by itself: the look-up
+    // checks the disk and builds what is missing.
+    if (index.has(fa.fn, fld->offset, fld->len))
+        return true;
     // A file indexed for the first time is read afresh, so that the copy
     // the index follows is the one on disk now.
     if (index.add(fa.fn, fld->offset, fld->len) && !fa.temp)
@@ -1385,10 +1394,9 @@ QByteArray FileKesh::findBin(const QString& name, int recLen, const QByteArray& 
     }
     if (files.at(ndx).kesh) {
         QByteArray* p = loadedCopy(ndx);
-        QVector<int> rows;
         if (p && fld && cmp != cmp_mid && recLen == recLenOf(ndx) && key.size() >= fld->len
-            && index.find(files.at(ndx).fn, *p, recLen, fld->offset, fld->len, key.left(fld->len), &rows))
-            return pickRows(*p, recLen, rows, count, row, start, mode);
+            && index.find(files.at(ndx).fn, *p, recLen, fld->offset, fld->len, key.left(fld->len), &foundRows))
+            return pickRows(*p, recLen, foundRows, count, row, start, mode);
         return findBinBa(p, recLen, key, fld, count, row, start, mode, cmp);
     }
     if (files.at(ndx).temp)  // no disk file to search

@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "tables/FileKeshIndex.h"
 
@@ -182,7 +183,9 @@ private:
     static QString attrLine(const TypeFileAttr& fa);
 
     QList<TypeFileAttr> files;
+    mutable int lastNdx = -1;  // the entry found last by findNdx
     FileKeshIndex index;
+    QVector<int> foundRows;    // rows of the last indexed look-up, kept for its capacity
 };
 
 extern FileKesh* fileKesh;

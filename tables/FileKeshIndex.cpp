@@ -11,16 +11,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
 #endif
 
 namespace {
-
-struct ByHash {
-    template <class E>
-    bool operator()(const E& a, quint32 h) const { return a.hash < h; }
-    template <class E>
-    bool operator()(quint32 h, const E& a) const { return h < a.hash; }
-};
 
 // A file whose modification time lies this close to now may still be
 // rewritten within the same tick of the file system's clock.
@@ -53,6 +52,18 @@ void FileKeshIndex::drop(const QString& fn)
     files.remove(fn);
 }
 
+bool FileKeshIndex::has(const QString& fn, int offset, int len) const
+{
+    auto it = files.constFind(fn);
+    if (it == files.constEnd())
+        return false;
+    for (const Field& f : it->fields) {
+        if (f.offset == offset && f.len == len)
+            return true;
+    }
+    return false;
+}
+
 bool FileKeshIndex::add(const QString& fn, int offset, int len)
 {
     const bool isNew = !files.contains(fn);
@@ -70,52 +81,90 @@ bool FileKeshIndex::add(const QString& fn, int offset, int len)
 
 quint32 FileKeshIndex::hashOf(const char* p, int len)
 {
-    // FNV-1a: the keys are a few bytes long.
+    // FNV-1a over the key's few bytes, its bits then mixed (the table takes
+    // the low ones).
     quint32 h = 2166136261u;
     for (int i = 0; i < len; ++i) {
         h ^= quint8(p[i]);
         h *= 16777619u;
     }
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
     return h;
+}
+
+void FileKeshIndex::resize(Field* f, size_t size)
+{
+    std::vector<Slot> old;
+    old.swap(f->table);
+    f->table.assign(size, Slot{0, kEmpty});
+    f->used = 0;
+    for (const Slot& s : old) {
+        if (s.row >= 0)
+            insert(f, s.hash, s.row);
+    }
+}
+
+void FileKeshIndex::insert(Field* f, quint32 hash, qint32 row)
+{
+    // At most half the table in use, removed ones included.
+    if (f->table.empty() || size_t(f->used + 1) * 2 > f->table.size()) {
+        int live = 0;
+        for (const Slot& s : f->table)
+            live += s.row >= 0 ? 1 : 0;
+        size_t size = 16;
+        while (size < size_t(live + 1) * 2)
+            size *= 2;
+        resize(f, size);
+    }
+    const size_t mask = f->table.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& s = f->table[i];
+        if (s.row == kEmpty) {
+            s = Slot{hash, row};
+            ++f->used;
+            return;
+        }
+        if (s.row == kGone) {
+            s = Slot{hash, row};
+            return;
+        }
+    }
+}
+
+bool FileKeshIndex::remove(Field* f, quint32 hash, qint32 row)
+{
+    if (f->table.empty())
+        return false;
+    const size_t mask = f->table.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& s = f->table[i];
+        if (s.row == kEmpty)
+            return false;
+        if (s.row == row && s.hash == hash) {
+            s.row = kGone;
+            return true;
+        }
+    }
 }
 
 void FileKeshIndex::build(Field* f, const QByteArray& copy, int recLen)
 {
     const int n = copy.size() / recLen;
-    f->tail.clear();
-    f->tail.shrink_to_fit();
-    f->sorted.clear();
-    f->sorted.reserve(size_t(n));
+    size_t size = 16;
+    while (size < size_t(n) * 2)
+        size *= 2;
+    f->table.assign(size, Slot{0, kEmpty});
+    f->table.shrink_to_fit();
+    f->used = 0;
     const char* base = copy.constData() + f->offset;
     for (int r = 0; r < n; ++r)
-        f->sorted.push_back(Entry{hashOf(base + qint64(r) * recLen, f->len), r});
-    std::sort(f->sorted.begin(), f->sorted.end(), [](const Entry& a, const Entry& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
-    });
-    f->sorted.shrink_to_fit();
+        insert(f, hashOf(base + qint64(r) * recLen, f->len), r);
     f->rows = n;
     f->dirty = false;
-}
-
-void FileKeshIndex::mergeTail(Field* f)
-{
-    auto less = [](const Entry& a, const Entry& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
-    };
-    std::sort(f->tail.begin(), f->tail.end(), less);
-    std::vector<Entry> merged;
-    merged.reserve(f->sorted.size() + f->tail.size());
-    auto live = [](const Entry& e) { return e.row >= 0; };
-    auto a = f->sorted.cbegin();
-    auto b = f->tail.cbegin();
-    while (a != f->sorted.cend() || b != f->tail.cend()) {
-        const bool takeA = b == f->tail.cend() || (a != f->sorted.cend() && !less(*b, *a));
-        const Entry& e = takeA ? *a++ : *b++;
-        if (live(e))
-            merged.push_back(e);
-    }
-    f->sorted.swap(merged);
-    f->tail.clear();
 }
 
 void FileKeshIndex::prepare(const QString& fn, const QByteArray& copy, int recLen)
@@ -132,7 +181,7 @@ void FileKeshIndex::prepare(const QString& fn, const QByteArray& copy, int recLe
 bool FileKeshIndex::find(const QString& fn, const QByteArray& copy, int recLen, int offset, int len,
                          const QByteArray& key, QVector<int>* rows)
 {
-    rows->clear();
+    rows->resize(0);
     auto it = files.find(fn);
     if (it == files.end() || recLen <= 0 || key.size() != len || offset + len > recLen)
         return false;
@@ -150,17 +199,14 @@ bool FileKeshIndex::find(const QString& fn, const QByteArray& copy, int recLen, 
 
     const quint32 h = hashOf(key.constData(), len);
     const char* base = copy.constData() + offset;
-    auto matches = [&](int row) {
-        return row >= 0 && row < n && std::memcmp(base + qint64(row) * recLen, key.constData(), size_t(len)) == 0;
-    };
-    const auto range = std::equal_range(f->sorted.cbegin(), f->sorted.cend(), h, ByHash());
-    for (auto e = range.first; e != range.second; ++e) {
-        if (matches(e->row))
-            rows->append(e->row);
-    }
-    for (const Entry& e : f->tail) {
-        if (e.hash == h && matches(e.row))
-            rows->append(e.row);
+    const size_t mask = f->table.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        const Slot& s = f->table[i];
+        if (s.row == kEmpty)
+            break;
+        if (s.hash == h && s.row >= 0 && s.row < n
+            && std::memcmp(base + qint64(s.row) * recLen, key.constData(), size_t(len)) == 0)
+            rows->append(s.row);
     }
     if (rows->size() > 1)
         std::sort(rows->begin(), rows->end());
@@ -178,8 +224,8 @@ void FileKeshIndex::replaced(const QString& fn)
         return;
     for (Field& f : it->fields) {
         f.dirty = true;
-        f.sorted.clear();
-        f.tail.clear();
+        std::vector<Slot>().swap(f.table);
+        f.used = 0;
     }
 }
 
@@ -192,10 +238,8 @@ void FileKeshIndex::appended(const QString& fn, const QByteArray& copy, int recL
         }
         const int n = copy.size() / recLen;
         for (int r = f.rows; r < n; ++r)
-            f.tail.push_back(Entry{hashOf(copy.constData() + qint64(r) * recLen + f.offset, f.len), r});
+            insert(&f, hashOf(copy.constData() + qint64(r) * recLen + f.offset, f.len), r);
         f.rows = n;
-        if (f.tail.size() > 4096 + f.sorted.size() / 32)
-            mergeTail(&f);
     });
 }
 
@@ -212,31 +256,11 @@ void FileKeshIndex::recReplacing(const QString& fn, const QByteArray& copy, int 
         const char* newKey = rec.constData() + f.offset;
         if (std::memcmp(oldKey, newKey, size_t(f.len)) == 0)
             return;
-        // The old entry goes out of the list it is in; the new one joins
-        // the tail.
-        const quint32 oh = hashOf(oldKey, f.len);
-        bool gone = false;
-        const auto range = std::equal_range(f.sorted.begin(), f.sorted.end(), oh, ByHash());
-        for (auto e = range.first; e != range.second && !gone; ++e) {
-            if (e->row == row) {
-                e->row = -1;
-                gone = true;
-            }
-        }
-        for (auto e = f.tail.begin(); e != f.tail.end() && !gone; ++e) {
-            if (e->hash == oh && e->row == row) {
-                f.tail.erase(e);
-                gone = true;
-                break;
-            }
-        }
-        if (!gone) {
+        if (!remove(&f, hashOf(oldKey, f.len), row)) {
             f.dirty = true;
             return;
         }
-        f.tail.push_back(Entry{hashOf(newKey, f.len), row});
-        if (f.tail.size() > 4096 + f.sorted.size() / 32)
-            mergeTail(&f);
+        insert(&f, hashOf(newKey, f.len), row);
     });
 }
 
@@ -247,16 +271,14 @@ void FileKeshIndex::recRemoved(const QString& fn, int row)
             f.dirty = true;
             return;
         }
-        auto shift = [row](Entry& e) {
-            if (e.row == row)
-                e.row = -1;
-            else if (e.row > row)
-                --e.row;
-        };
-        std::for_each(f.sorted.begin(), f.sorted.end(), shift);
-        std::for_each(f.tail.begin(), f.tail.end(), shift);
-        // Rows moved down keep their order among equal hashes, so the sorted
-        // list stays sorted.
+        // The slot of a row does not depend on the row: the later rows
+        // only move down by one.
+        for (Slot& s : f.table) {
+            if (s.row == row)
+                s.row = kGone;
+            else if (s.row > row)
+                --s.row;
+        }
         --f.rows;
     });
 }
@@ -267,10 +289,15 @@ void FileKeshIndex::recRemoved(const QString& fn, int row)
 
 FileKeshIndex::DiskStamp FileKeshIndex::stampOf(const QString& path)
 {
+    return stampOf(QFile::encodeName(path).constData());
+}
+
+FileKeshIndex::DiskStamp FileKeshIndex::stampOf(const char* path)
+{
     DiskStamp s;
 #ifdef Q_OS_UNIX
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(path, &st) != 0)
         return s;
     s.exists = true;
     s.size = st.st_size;
@@ -278,7 +305,7 @@ FileKeshIndex::DiskStamp FileKeshIndex::stampOf(const QString& path)
     s.inode = quint64(st.st_ino);
     s.device = quint64(st.st_dev);
 #else
-    QFileInfo fi(path);
+    QFileInfo fi(QFile::decodeName(path));
     if (!fi.exists())
         return s;
     s.exists = true;
@@ -288,12 +315,81 @@ FileKeshIndex::DiskStamp FileKeshIndex::stampOf(const QString& path)
     return s;
 }
 
-bool FileKeshIndex::changedOnDisk(const QString& fn, const QString& path)
+FileKeshIndex::Watch::~Watch()
+{
+#ifdef Q_OS_UNIX
+    if (fd >= 0)
+        ::close(fd);
+#endif
+}
+
+bool FileKeshIndex::Watch::changed()
+{
+#ifdef Q_OS_LINUX
+    bool any = false;
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            any = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // EAGAIN: nothing (more) to read; any other answer counts as a change
+        return any || !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+#else
+    return true;
+#endif
+}
+
+std::shared_ptr<FileKeshIndex::Watch> FileKeshIndex::watchFolderOf(const QByteArray& path)
+{
+#ifdef Q_OS_LINUX
+    const int slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    // Only local file systems: a network one changes without notices here.
+    struct statfs fs;
+    if (::statfs(folder.constData(), &fs) != 0)
+        return nullptr;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x01021994:  // tmpfs
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0xF2F52010:  // f2fs
+    case 0x794C7630:  // overlayfs
+        break;
+    default:
+        return nullptr;
+    }
+    auto w = std::make_shared<Watch>();
+    w->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (w->fd < 0)
+        return nullptr;
+    const uint32_t mask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
+                          | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+    if (::inotify_add_watch(w->fd, folder.constData(), mask) < 0)
+        return nullptr;
+    return w;
+#else
+    Q_UNUSED(path)
+    return nullptr;
+#endif
+}
+
+bool FileKeshIndex::changedOnDisk(const QString& fn)
 {
     auto it = files.find(fn);
     if (it == files.end() || !it->stamped)
         return false;
-    return it->racy || stampOf(path) != it->stamp;
+    if (it->racy)
+        return true;
+    // No notice from the folder since the stamp was taken: nothing changed.
+    if (it->watch && !it->watch->changed())
+        return false;
+    return stampOf(it->path.constData()) != it->stamp;
 }
 
 void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
@@ -301,7 +397,16 @@ void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
     auto it = files.find(fn);
     if (it == files.end())
         return;
-    DiskStamp s = stampOf(path);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded != it->path || !it->watch) {
+        it->path = encoded;
+        it->watch = watchFolderOf(encoded);
+    }
+    // The notices so far are taken before the stamp: a change after this
+    // point leaves a notice.
+    if (it->watch)
+        it->watch->changed();
+    DiskStamp s = stampOf(it->path.constData());
     bool racy = false;
     // The file system's clock ticks in milliseconds: a file written just now
     // could be written again within the same tick without its time changing.
@@ -313,8 +418,8 @@ void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
         timespec times[2];
         clock_gettime(CLOCK_REALTIME, &times[0]);
         times[1] = times[0];
-        if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0) {
-            s = stampOf(path);
+        if (::utimensat(AT_FDCWD, it->path.constData(), times, 0) == 0) {
+            s = stampOf(it->path.constData());
             racy = false;
         }
 #endif

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // In-memory indexes of the cached table files: for a field of a cached file,
@@ -20,10 +21,15 @@
 // A file with an index is also watched on disk: its size, modification time
 // and identity are noted after each write through the cache and each load, so
 // that a file replaced or rewritten behind the cache (an exchange, an import,
-// another program) is read again before it is answered from.
+// another program) is read again before it is answered from. On Linux, for a
+// folder on a local file system, the kernel's change notices of the folder
+// (inotify) tell whether anything there changed since the last look; only
+// then is the file's stamp read again.
 //
-// Memory: 8 bytes a record per indexed field (a 32-bit hash and the row),
-// plus a short list of recent appends and changes.
+// Each index is an open-addressing hash table of (32-bit hash, row) slots,
+// at most half full, so a look-up costs the same at any number of records:
+// one or two slots and the record's key in the copy. Memory: 16 to 32 bytes
+// a record per indexed field.
 class FileKeshIndex
 {
 public:
@@ -45,6 +51,8 @@ public:
     void clear();
     void drop(const QString& fn);
     bool isIndexed(const QString& fn) const { return files.contains(fn); }
+    // Whether the file has an index over the field (offset, len).
+    bool has(const QString& fn, int offset, int len) const;
     // Declares an index over the field (offset, len) of the file; true when
     // the file had no index before (the caller then loads the copy afresh).
     bool add(const QString& fn, int offset, int len);
@@ -68,9 +76,9 @@ public:
     void recRemoved(const QString& fn, int row);
 
     // --- the disk file ---------------------------------------------------
-    // True when the file has an index and its disk file is no longer the one
-    // noted last (the copy must be read again).
-    bool changedOnDisk(const QString& fn, const QString& path);
+    // True when the file has an index and its disk file (the one noted
+    // last) is no longer as noted (the copy must be read again).
+    bool changedOnDisk(const QString& fn);
     // Notes the disk file as the copy's source, before it is read or right
     // after the cache wrote it. No effect for a file without an index.
     void noteDisk(const QString& fn, const QString& path);
@@ -78,21 +86,33 @@ public:
     static DiskStamp stampOf(const QString& path);
 
 private:
-    struct Entry {
+    struct Slot {
         quint32 hash;
-        qint32 row;  // -1: removed
+        qint32 row;  // kEmpty, kGone (removed) or the record's row
     };
+    static constexpr qint32 kEmpty = -1;
+    static constexpr qint32 kGone = -2;
     struct Field {
         int offset = 0;
         int len = 0;
-        bool dirty = true;           // to be rebuilt from the copy
-        int rows = 0;                // records the index covers
-        std::vector<Entry> sorted;   // by hash, then row
-        std::vector<Entry> tail;     // appended or changed since the last merge
+        bool dirty = true;        // to be rebuilt from the copy
+        int rows = 0;             // records the index covers
+        int used = 0;             // slots not empty (rows and removed ones)
+        std::vector<Slot> table;  // a power of two in size
+    };
+    // The change notices of the folder of a file; none where the kernel
+    // gives none (then the stamp is read at every look).
+    struct Watch {
+        int fd = -1;
+        ~Watch();
+        // True when a notice came since the last call (all are taken).
+        bool changed();
     };
     struct File {
         QVector<Field> fields;
         DiskStamp stamp;
+        QByteArray path;  // the disk file noted last, encoded
+        std::shared_ptr<Watch> watch;
         bool stamped = false;
         bool racy = false;  // the stamp cannot tell a rewrite in the same clock tick
     };
@@ -113,7 +133,11 @@ private:
 
     static quint32 hashOf(const char* p, int len);
     static void build(Field* f, const QByteArray& copy, int recLen);
-    static void mergeTail(Field* f);
+    static void insert(Field* f, quint32 hash, qint32 row);
+    static bool remove(Field* f, quint32 hash, qint32 row);
+    static void resize(Field* f, size_t size);
+    static DiskStamp stampOf(const char* path);
+    static std::shared_ptr<Watch> watchFolderOf(const QByteArray& path);
 
     QHash<QString, File> files;
 };

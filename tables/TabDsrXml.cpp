@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 #include <memory>
 #include <optional>
 
@@ -57,14 +59,14 @@ QString sepValue(const QString &value, QChar sep)
     return parts.join(QStringLiteral("&quot;sep&quot;"));
 }
 
-// Writes the text as UTF-8 to a new file that replaces path when it is
+// Writes the UTF-8 text to a new file that replaces path when it is
 // complete; empty on success, else the message: a missing folder means the
 // file could not be opened, anything else is a failed write.
-QString saveUtf8(const QString &path, const QString &text)
+QString saveUtf8(const QString &path, const QByteArray &utf8)
 {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return TabDsr::tr("Не открыт xml-файл <%1>").arg(path);
-    if (!saveFileWhole(path, text.toUtf8()))
+    if (!saveFileWhole(path, utf8))
         return TabDsr::tr("Не записан файл <%1>").arg(path);
     return QString();
 }
@@ -201,31 +203,56 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
         out += QStringLiteral(" <nr") + attr("n", tableName(dsr)) + attr("rows", QStringLiteral("0"))
                + QLatin1Char(' ') + attr("flds", names.join(sep)) + attr("sep", QString(sep))
                + QStringLiteral(" >") + QLatin1String(crlf);
-        const int n = dsr->recLen > 0 ? bytes.size() / dsr->recLen : 0;
-        // The format is parsed once, each record taken once per row, each
-        // value escaped in one pass and appended in place.
+        const int recLen = dsr->recLen;
+        const int n = recLen > 0 ? bytes.size() / recLen : 0;
+        // The rows go straight into UTF-8. The format is parsed once, each
+        // record read in place, each value escaped in one pass. A value is a
+        // function of its field's bytes alone: where they are those of the
+        // row before (defaults, a shared group), the text made then is taken.
         const ItemFmt itemFmt = toItemFmt(fmt);
-        const QString sepText = strToXml(QString(sep));
-        out.reserve(out.size() + n * (dsr->recLen * 2 + 24));
-        QByteArray rec;
+        const QByteArray sepText = strToXml(QString(sep)).toUtf8();
+        QByteArray body = out.toUtf8();
+        body.reserve(body.size() + n * (recLen + 32) + 16);
+        QVector<QByteArray> lastText(flds.size());
+        const char *prev = nullptr;
+        char num[16];
         for (int r = 0; r < n; ++r) {
-            rec = bytes.mid(r * dsr->recLen, dsr->recLen);
-            out += QLatin1String("  <ri n=\"");
-            out += QString::number(r);
-            out += QLatin1String("\" v=\"");
+            const char *at = bytes.constData() + qint64(r) * recLen;
+            QByteArray rec = QByteArray::fromRawData(at, recLen);
+            body.append("  <ri n=\"", 9);
+            int k = int(sizeof num);
+            for (unsigned v = unsigned(r);; v /= 10) {
+                num[--k] = char('0' + v % 10);
+                if (v < 10)
+                    break;
+            }
+            body.append(num + k, int(sizeof num) - k);
+            body.append("\" v=\"", 5);
             for (int i = 0; i < flds.size(); ++i) {
                 if (i > 0)
-                    out += sepText;
-                if (BinFldDsr *f = flds.at(i))
-                    out += sepValue(TabDsr::reprFromRec(&rec, f, itemFmt), sep);
+                    body.append(sepText);
+                BinFldDsr *f = flds.at(i);
+                if (!f)
+                    continue;
+                const bool inRec = f->offset >= 0 && f->len >= 0 && f->offset + f->len <= recLen;
+                if (!prev || !inRec || std::memcmp(prev + f->offset, at + f->offset, size_t(f->len)) != 0)
+                    lastText[i] = sepValue(TabDsr::reprFromRec(&rec, f, itemFmt), sep).toUtf8();
+                body.append(lastText.at(i));
             }
-            out += QLatin1String("\" />");
-            out += QLatin1String(crlf);
+            body.append("\" />", 4);
+            body.append(crlf);
+            prev = at;
         }
+        body += " </nr>";
+        body += crlf;
+        const QString err = saveUtf8(xmlPath, body);
+        if (!err.isEmpty())
+            errText = err;
+        return err.isEmpty();
     }
     out += QStringLiteral(" </nr>") + QLatin1String(crlf);
 
-    const QString err = saveUtf8(xmlPath, out);
+    const QString err = saveUtf8(xmlPath, out.toUtf8());
     if (!err.isEmpty())
         errText = err;
     return err.isEmpty();
@@ -486,7 +513,7 @@ bool TabDsr::tabDsrToXmlFile(BinTabDsr *dsr, const QString &name)
     }
     out += QStringLiteral(" </td>") + QLatin1String(crlf);
 
-    const QString err = saveUtf8(srabPath + name + QStringLiteral(".xml"), out);
+    const QString err = saveUtf8(srabPath + name + QStringLiteral(".xml"), out.toUtf8());
     if (!err.isEmpty())
         errText = err;
     return err.isEmpty();

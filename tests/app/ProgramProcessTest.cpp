@@ -140,3 +140,54 @@ TEST(ProgramProcessTest, SingleInstanceAndBootLog)
     first->waitForFinished(5000);
     delete first;
 }
+
+// The program started in test mode plays the key script of its work folder
+// from the login window on: the cashier signs in, sells the demo's bread
+// for cash, and the shift journal holds the receipt.
+TEST(ProgramProcessTest, TestModePlaysAKeyScriptThatSellsAReceipt)
+{
+    ProgramCopy program;
+    ASSERT_TRUE(program.ok);
+    const QString root = program.tmp.path() + QLatin1Char('/');
+    const QString data = root + QStringLiteral("data");
+    QString config = QString::fromUtf8(z7test::readBytes(root + QStringLiteral("config.xml")));
+    config.replace(QStringLiteral("</docs>"), QStringLiteral("<rabpap n=\"режим тестирования\" papka=\"да\"/>\n</docs>"));
+    ASSERT_TRUE(z7test::writeBytes(root + QStringLiteral("config.xml"), config.toUtf8()));
+    QDir().mkpath(data + QStringLiteral("/dat"));
+    for (const char *script : {"demo-users", "demo-goods"}) {
+        QProcess seed;
+        seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
+                   QStringList{data});
+        ASSERT_TRUE(seed.waitForFinished(30000));
+        ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    }
+    // Escape takes away the start-up's message; the receipt is printed, so
+    // no customer's address is asked for.
+    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/testkey.txt"),
+                                   "// вход кассира\n"
+                                   "Escape,1111,Return\n"
+                                   "Wait,1500\n"
+                                   "4600000000015,F35\n"
+                                   "WaitTovEnd,5000\n"
+                                   "$$USTCHEKWPRINT\n"
+                                   "100,Plus\n"
+                                   "Wait,1000\n"));
+    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/startkey.txt"), ""));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess *p = program.start(QStringList(), env);
+    QByteArray out;
+    const bool ended = waitFor(p, "ThreadTestKey: сценарий", &out, 30000)
+                       && waitFor(p, "ThreadTestKey: сценарий завершён", &out, 30000);
+    p->kill();
+    p->waitForFinished(5000);
+    delete p;
+    ASSERT_TRUE(ended) << out.right(3000).constData();
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/dat/startkey.txt")));
+    const QString jrn = QString::fromUtf8(z7test::readBytes(data + QStringLiteral("/dat/pkm.jrn.txt")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("\nПрдЧек;"))) << jrn.right(1500).toStdString();
+    EXPECT_TRUE(jrn.contains(QStringLiteral("\nТовар;сумма=45.00;количество=1.000")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("\nНаличные;получено=100.00;сдача=55.00")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("\nКонЧек;")));
+}

@@ -98,6 +98,28 @@ protected:
     void keyPressEvent(QKeyEvent *ev) override { got += ev->text(); }
 };
 
+// A desk whose first key opens a prompt: a loop of its own until the next
+// key comes (or two seconds pass).
+class PromptOnFirstKey : public QWidget
+{
+public:
+    QString got;
+    bool answered = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *ev) override
+    {
+        got += ev->text();
+        if (got.size() != 1)
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < 2 && t.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        answered = got.size() >= 2;
+    }
+};
+
 } // namespace
 
 TEST_F(SalesStartLogin, KeyScriptsOnlyInTestMode)
@@ -139,6 +161,19 @@ TEST_F(SalesStartLogin, KeyScriptsOnlyInTestMode)
     loader.flStartUp = false;
     loader.slProdPerezapusk();
     EXPECT_EQ(loader.ptkey, running);
+
+    // A key that opens a prompt does not hold the player: the script's next
+    // key answers it.
+    PromptOnFirstKey prompt;
+    pwidScMc = &prompt;
+    z7test::writeBytes(srabPath + QStringLiteral("/dat/testkey.txt"), "1\r\n2\r\n");
+    z7test::writeBytes(srabPath + QStringLiteral("/dat/startkey.txt"), "");
+    t.restart();
+    while (prompt.got.size() < 2 && t.elapsed() < 4000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(prompt.got, QStringLiteral("12"));
+    EXPECT_TRUE(prompt.answered);
+    pwidScMc = nullptr;
     delete loader.ptkey;
     loader.ptkey = nullptr;
     SysLog::flTestMode = savedMode;

@@ -6,11 +6,15 @@
 #include "support/TestFiles.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -173,4 +177,53 @@ TEST(SysLoadTest, StandardErrorLines)
     });
     SysLoad::flLoadMsg = false;
     EXPECT_EQ(SysLoad::loadMsgList, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+// The log's rotation answers true only when it failed, which the shift
+// close reports as "Ошибка свёртки протоколов.".
+TEST(SysLoadTest, SetLogAnswersWhetherTheRotationFailed)
+{
+    const QString before = MLogSystem::instance().logFileName();
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("log"));
+    const QString logName = folder + QStringLiteral("/") + SysLog::programBaseName()
+        + QStringLiteral(".log");
+    struct Case {
+        const char *name;
+        std::function<void()> prepare;
+        int fileLimit;
+        bool failed;
+    };
+    const QByteArray bigLog(20000, 'l');
+    const Case cases[] = {
+        {"a writable folder", [] {}, 0, false},
+        {"the old log moved to its day file", [&] { z7test::writeBytes(logName, bigLog); }, 0, false},
+        {"the folder's name taken by a file",
+         [&] {
+             QDir(folder).removeRecursively();
+             z7test::writeBytes(folder, "not a folder");
+         },
+         0, true},
+        {"a full disk",
+         [&] {
+             QFile::remove(folder);
+             QDir().mkpath(folder);
+             z7test::writeBytes(logName, bigLog);
+         },
+         4000, true},
+    };
+    for (const Case &c : cases) {
+        c.prepare();
+        bool failed;
+        {
+            std::unique_ptr<z7test::FileSizeLimit> full;
+            if (c.fileLimit)
+                full.reset(new z7test::FileSizeLimit(rlim_t(c.fileLimit)));
+            failed = SysLoad::setLog(folder);
+        }
+        EXPECT_EQ(failed, c.failed) << c.name;
+    }
+    EXPECT_EQ(z7test::readBytes(logName).left(bigLog.size()), bigLog) << "a failed rotation keeps the log";
+    MLogSystem::instance().setLogFileName(before);
+    SysLoad::flLogOk = false;
 }

@@ -15,36 +15,13 @@
 
 namespace {
 
-// The built-in table map and the keg options description, read once.
-bool kegDescriptions(QString *err)
-{
-    static int state = 0;  // 0 not read, 1 read, 2 failed
-    static QString firstErr;
-    if (state == 0) {
-        z7test::ensureSysadmVocabulary();
-        state = 1;
-        QStringList files{QStringLiteral(":/data/tab/ktnkeg.xml")};
-        if (!tabDsr->findXmlTabVal(QStringLiteral("sysadm/")))
-            files.prepend(QStringLiteral(":/data/sys/sysadm.xml"));
-        for (const QString &res : files) {
-            QFile f(res);
-            if (tabDsr->xmlFileParser(&f) != 0) {
-                state = 2;
-                firstErr += res + QStringLiteral(": ") + tabDsr->getErrText();
-            }
-        }
-    }
-    *err = firstErr;
-    return state == 1;
-}
-
 class KegOptions : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         QString err;
-        ASSERT_TRUE(kegDescriptions(&err)) << err.toStdString();
+        ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/ktnkeg.xml"), &err)) << err.toStdString();
         wd.keep(fileKesh);
         wd.keep(sysAdm);
         fileKesh = &fk;

@@ -56,8 +56,12 @@ public:
             t += QString("z%1;i%2\r\n").arg(j.z).arg(j.i) + big;
         return t;
     }
-    QString creStrXrpt(int reportNo, QString *) override { return QString("#\r\n0\r\n%1\r\nX\r\n").arg(reportNo); }
+    QString creStrXrpt(int reportNo, QString *) override
+    {
+        return QString("#\r\n0\r\n%1\r\n").arg(reportNo) + xbig + "X\r\n";
+    }
     QString big;
+    QString xbig;
 };
 
 class WorkerSrv : public ::testing::Test
@@ -220,6 +224,26 @@ TEST_F(WorkerSrv, XReportAndItsRemoval)
     EXPECT_FALSE(QFile::exists(root + "/out/xrep.txt"));
     EXPECT_EQ(obm.client()->state(), 0) << "the removal closes the connection";
     obm.endFtp();
+}
+
+// An X report that could not be written whole locally (a full disk) is not
+// uploaded: the server keeps the last complete one.
+TEST_F(WorkerSrv, ShortXReportFileIsNotUploaded)
+{
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    w.unloadXrpt("..");
+    obm.endFtp();
+    const QByteArray whole = readBytes(root + "/out/xrep.txt");
+    ASSERT_TRUE(whole.endsWith("X\r\n"));
+    rep->xbig = QString(20000, 'x');
+    {
+        z7test::FileSizeLimit full(4000);
+        ASSERT_EQ(obm.begFtp("out"), 0);
+        w.unloadXrpt("..");
+        obm.endFtp();
+    }
+    const QByteArray kept = readBytes(root + "/out/xrep.txt");
+    EXPECT_TRUE(kept == whole) << kept.size() << " bytes on the server";
 }
 
 TEST_F(WorkerSrv, ServerKilledDuringUnload)

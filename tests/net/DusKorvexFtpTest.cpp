@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestUtil.h"
+#include "tables/FileKeshTestUtil.h"
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
@@ -10,6 +11,12 @@
 #include "exchange/ObmenFtp.h"
 #include "net/DusKorvexFtp.h"
 #include "net/ThrDusKorvexFtp.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+#include <functional>
 
 using namespace nettest;
 
@@ -272,4 +279,65 @@ TEST_F(Schedule, CreatedOnlyWhenBothOptionsAreOn)
     pdkvftp = nullptr;
     pthrdkvftp = nullptr;
     pobmftp = &obm;
+}
+
+// The transport's settings as the administrator's tables hold them: the
+// time-outs are times, the abort mode its own field, the network check in
+// the exchange options.
+TEST(FtpSettingsTable, ReadAsTheTablesTypeThem)
+{
+    QString err;
+    ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kobmen.xml"), &err)) << err.toStdString();
+    z7test::WorkDir wd;
+    wd.keep(fileKesh);
+    wd.keep(sysAdm);
+    FileKesh fk;
+    SysAdm sa;
+    fileKesh = &fk;
+    sysAdm = &sa;
+    sa.setKeshFileAttr();
+    const QString ftp = sa.getBinFileName("Обмен/", "Параметры FTP");
+    const QString opt = sa.getBinFileName("Обмен/", "Опции");
+    ASSERT_FALSE(ftp.isEmpty());
+    ASSERT_FALSE(opt.isEmpty());
+
+    // no files yet: the defaults
+    DusKorvexFtp::FtpSettings s = DusKorvexFtp::readFtpSettings();
+    EXPECT_EQ(s.connTimeout, 60);
+    EXPECT_EQ(s.lossTimeout, 30);
+    EXPECT_EQ(s.attempts, 1);
+    EXPECT_TRUE(s.abortMode);
+    EXPECT_FALSE(s.checkNet);
+
+    fk.creFileDflt(ftp);
+    fk.creFileDflt(opt);
+    struct Case {
+        const char *file, *field, *value;
+        std::function<QString(const DusKorvexFtp::FtpSettings &)> got;
+        const char *want;
+    };
+    auto num = [](int v) { return QString::number(v); };
+    auto flag = [](bool v) { return QString(v ? "+" : "-"); };
+    const Case cases[] = {
+        {"ftp", "таймаут установки связи", "00:00:05", [&](auto &x) { return num(x.connTimeout); }, "5"},
+        {"ftp", "таймаут установки связи", "00:02:10", [&](auto &x) { return num(x.connTimeout); }, "130"},
+        {"ftp", "таймаут установки связи", "00:00:00", [&](auto &x) { return num(x.connTimeout); }, "60"},
+        {"ftp", "таймаут потери связи", "00:00:10", [&](auto &x) { return num(x.lossTimeout); }, "10"},
+        {"ftp", "таймаут потери связи", "00:00:00", [&](auto &x) { return num(x.lossTimeout); }, "30"},
+        {"ftp", "попыток установки связи", "4", [&](auto &x) { return num(x.attempts); }, "4"},
+        {"ftp", "попыток установки связи", "0", [&](auto &x) { return num(x.attempts); }, "1"},
+        {"ftp", "аварийное завершение обмена", "прерывание обмена", [&](auto &x) { return flag(x.abortMode); }, "-"},
+        {"ftp", "аварийное завершение обмена", "выполнение метода Abort", [&](auto &x) { return flag(x.abortMode); },
+         "+"},
+        {"ftp", "тип соединения", "активный", [](auto &x) { return x.connType; }, "активный"},
+        {"ftp", "адрес сервера", "127.0.0.1:2121", [](auto &x) { return x.server; }, "127.0.0.1:2121"},
+        {"opt", "проверка сети перед обменом", "+", [&](auto &x) { return flag(x.checkNet); }, "+"},
+        {"opt", "проверка сети перед обменом", "-", [&](auto &x) { return flag(x.checkNet); }, "-"},
+        {"opt", "строка для проверки сети", "bytes from", [](auto &x) { return x.checkStr; }, "bytes from"},
+    };
+    for (const Case &c : cases) {
+        const QString file = QString(c.file) == "ftp" ? ftp : opt;
+        ASSERT_TRUE(fk.setReprToFile(file, 0, QString::fromUtf8(c.field), QString::fromUtf8(c.value))) << c.field;
+        EXPECT_EQ(c.got(DusKorvexFtp::readFtpSettings()), QString::fromUtf8(c.want)) << c.field << " = " << c.value;
+    }
 }

@@ -4,8 +4,12 @@
 #include "NetTestUtil.h"
 #include "net/Ftp562.h"
 
+#include "support/TestFiles.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace nettest;
@@ -219,4 +223,74 @@ TEST(FtpReplyTest, UnsentCommandsAndPassword)
     EXPECT_EQ(ftp.getStringError(11), QString("11  Неисзвестная ошибка"));
     EXPECT_EQ(ftp.getStringError(-1), QString("11  Неисзвестная ошибка"));
     EXPECT_TRUE(ftp.getStringError(0).isEmpty());
+}
+
+// Active mode as RFC 959 has it: the server opens the data connection to
+// the announced address only after the transfer command. A refused command
+// closes the listener, and the next transfer announces it anew.
+TEST(FtpReplyTest, ActiveModeServerConnectsAfterCommand)
+{
+    FtpScript sc;
+    sc.peer.greeting = "220 ready\r\n";
+    sc.replies["TYPE"] = "200 Type set\r\n";
+    QByteArray stored;
+    quint16 announced = 0;
+    QStringList order;
+    auto dataTo = [&](QTcpSocket *ctl, const QByteArray &send) {
+        ctl->write("150 Opening data connection\r\n");
+        ctl->flush();
+        auto *d = new QTcpSocket(ctl);
+        d->connectToHost(QHostAddress::LocalHost, announced);
+        if (!d->waitForConnected(2000)) {
+            ctl->write("425 Can't open data connection\r\n");
+            return;
+        }
+        order << "data";
+        QObject::connect(d, &QTcpSocket::readyRead, [&stored, d]() { stored += d->readAll(); });
+        QObject::connect(d, &QTcpSocket::disconnected, [ctl]() { ctl->write("226 Transfer complete\r\n"); });
+        if (!send.isEmpty()) {
+            d->write(send);
+            d->disconnectFromHost();
+        }
+    };
+    sc.peer.onLine = [&](QTcpSocket *s, const QByteArray &line) {
+        const QByteArray word = line.split(' ').first();
+        order << QString::fromLatin1(word);
+        if (word == "PORT") {
+            const QList<QByteArray> n = line.mid(5).split(',');
+            announced = quint16(n.value(4).toInt() * 256 + n.value(5).toInt());
+            s->write("200 PORT ok\r\n");
+        } else if (word == "RETR") {
+            if (line.endsWith("none.bin"))
+                s->write("550 No such file\r\n");
+            else
+                dataTo(s, "file body");
+        } else if (word == "STOR") {
+            dataTo(s, QByteArray());
+        } else if (word == "NLST") {
+            dataTo(s, "a.jrn\r\nb.txt\r\n");
+        } else if (sc.replies.contains(word)) {
+            s->write(sc.replies.value(word));
+        }
+    };
+    Ftp562 ftp;
+    ASSERT_EQ(sc.connect(ftp), 0);
+    ftp.setTransferMode(1);
+    ftp.setPortAct(freePort());
+    QTemporaryDir dir;
+    const QString local = dir.filePath("down.bin");
+
+    EXPECT_EQ(ftp.get("f.bin", local, nullptr), 0) << ftp.getStringReply();
+    EXPECT_EQ(z7test::readBytes(local), QByteArray("file body"));
+    EXPECT_EQ(order, QStringList({"TYPE", "PORT", "RETR", "data"}));
+
+    EXPECT_EQ(ftp.get("none.bin", dir.filePath("none.bin"), nullptr), 7);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.bin")));
+
+    z7test::writeBytes(dir.filePath("up.bin"), "upload body");
+    EXPECT_EQ(ftp.put(dir.filePath("up.bin"), "up.bin", nullptr, 4), 0) << ftp.getStringReply();
+    EXPECT_EQ(stored, QByteArray("upload body"));
+
+    EXPECT_EQ(ftp.nlst(), 0) << ftp.getStringReply();
+    EXPECT_EQ(ftp.getListName(), (QStringList{"a.jrn", "b.txt"}));
 }

@@ -147,6 +147,10 @@ TEST_F(FtpServer, GetAndPutByteForByte)
     ftp.setPortAct(freePort());
     EXPECT_EQ(ftp.get("down.bin", local + "/down2.bin", nullptr), 0) << ftp.getStringReply();
     EXPECT_EQ(readBytes(local + "/down2.bin"), body);
+    EXPECT_EQ(ftp.put(local + "/up.bin", "up2.bin", nullptr, 4096), 0) << ftp.getStringReply();
+    EXPECT_EQ(readBytes(root + "/up2.bin"), body);
+    EXPECT_EQ(ftp.nlst(), 0) << ftp.getStringReply();
+    EXPECT_TRUE(ftp.getListName().contains("up2.bin")) << qPrintable(ftp.getListName().join(' '));
 }
 
 TEST_F(FtpServer, StoppedOrMissingDownloadLeavesNoFile)

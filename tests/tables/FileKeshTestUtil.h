@@ -15,6 +15,8 @@
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QHash>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -34,6 +36,29 @@ inline void ensureSysadmVocabulary()
     ensureTabDsr();
     if (!xmlParser)
         xmlParser = new XmlParser();
+}
+
+// The built-in table map (":/data/sys/sysadm.xml", unless read already) and
+// the built-in description resource, read once per resource; false with the
+// errors in err when one did not parse.
+inline bool builtInDescriptions(const QString& resource, QString* err)
+{
+    static QHash<QString, QString> done;  // resource -> its errors
+    if (!done.contains(resource)) {
+        ensureSysadmVocabulary();
+        QString errors;
+        QStringList files{resource};
+        if (!tabDsr->findXmlTabVal(QStringLiteral("sysadm/")))
+            files.prepend(QStringLiteral(":/data/sys/sysadm.xml"));
+        for (const QString& res : files) {
+            QFile f(res);
+            if (tabDsr->xmlFileParser(&f) != 0)
+                errors += res + QStringLiteral(": ") + tabDsr->getErrText();
+        }
+        done.insert(resource, errors);
+    }
+    *err = done.value(resource);
+    return err->isEmpty();
 }
 
 // Parses a description text (the inside of <docs>) from a file in dir.

@@ -123,6 +123,25 @@ TEST_F(TabDsrXml, MultiRecordCopyWithSeparatorsAndPadding)
               r0 + r1 + m->dfltRec + m->dfltRec + m->dfltRec);
 }
 
+// Values shared by neighbouring rows (the same name twice, a flag that
+// comes back) are written as each row holds them.
+TEST_F(TabDsrXml, RowsSharingValuesWithTheRowBefore)
+{
+    const QStringList rows[] = {{"7", "Молоко", "+"}, {"8", "Молоко", "+"}, {"8", "Кефир", "-"},
+                                {"9", "Молоко", "+"}, {"9", "Молоко", "+"}};
+    QByteArray all;
+    QString want = QString::fromUtf8(decl) + QStringLiteral(" <nr n=\"M\" rows=\"0\"  flds=\"код,имя,вид\" sep=\",\" >\r\n");
+    int n = 0;
+    for (const QStringList &r : rows) {
+        all += rec(m, r);
+        want += QStringLiteral("  <ri n=\"%1\" v=\"%2\" />\r\n").arg(n++).arg(r.join(','));
+    }
+    want += QStringLiteral(" </nr>\r\n");
+    ASSERT_TRUE(fk.setFile("/prm/m.bin", all));
+    ASSERT_TRUE(reg.fileToXmlFile("m.bin", "prm", true)) << reg.getErrText().toStdString();
+    EXPECT_EQ(readText(xmlPath("m.bin.xml")), want);
+}
+
 TEST_F(TabDsrXml, ReadingByNamesAndByPosition)
 {
     QDir().mkpath(work.path("/prmxml"));
