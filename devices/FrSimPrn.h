@@ -310,6 +310,8 @@ protected:
     void buildRegs();
     int loadOptions();
     int xmlCopy(const QString &ext);   // the XML copy of a settings table
+    // Names the print file (a full path); the simulators keep one per shift.
+    void setPrintFile(const QString &path);
 
 private:
     QString nvramFn;

@@ -41,6 +41,11 @@ int FrSimPrn::printToFile(const QString &line)
     return ok ? 0 : 15;
 }
 
+void FrSimPrn::setPrintFile(const QString &path)
+{
+    tapeFile.setFileName(path);
+}
+
 int FrSimPrn::printLine(QString text, int align)
 {
     return printToFile(QStringLiteral("pl0_%1|%2%3|")

@@ -30,17 +30,7 @@ int FrSimul::printStr(QString, int lines)
 {
     if (!tapeWin)
         return 0;
-    bool ok = false;
-    paper = tapeWin->paperText().trimmed().toInt(&ok);
-    if (!ok) {
-        paper = 0;
-        return 14;
-    }
-    if (paper <= 0)
-        return 14;
-    paper -= lines;
-    tapeWin->setPaperText(QString::number(paper));
-    return 0;
+    return tapeWin->usePaper(lines, &paper);
 }
 
 int FrSimul::printLine(QString text, int align)
@@ -93,12 +83,8 @@ int FrSimul::progon()
 FrTypeStat FrSimul::stat(QString caller)
 {
     FrTypeStat st = FrSimPrn::stat(caller);
-    if (tapeWin) {
-        bool ok = false;
-        paper = tapeWin->paperText().trimmed().toInt(&ok);
-        if (!ok)
-            paper = 0;
-    }
+    if (tapeWin)
+        paper = tapeWin->paperLeft();
     if (paper <= 0) {
         st.rc = 14;
         st.rcBak = 14;
