@@ -5,6 +5,8 @@
 #include "devices/FrSimulTape.h"
 #include "fiscal/FmtChk.h"
 #include "journal/JrnNames.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
@@ -206,8 +208,17 @@ void FrSimul2::setZag()
 {
     if (!zagDsr || zagFn.isEmpty())
         return;
+    const QStringList lines = zagText.split(QLatin1Char('%'));
+    // A line the field cannot hold whole is a bad field, not a cut header.
+    const BinFldDsr *fld = zagDsr->flds && !zagDsr->flds->isEmpty() ? zagDsr->flds->first() : nullptr;
+    for (int i = 0; fld && i < lines.size(); ++i) {
+        if (lines.at(i).size() > fld->len) {
+            qDebug() << "FrSimul2::setZag: строка заголовка" << i << "длиннее поля";
+            return;
+        }
+    }
     int err = -1;
-    QByteArray *recs = TabDsr::strListToRec(zagDsr, zagText.split(QLatin1Char('%')), &err, true, nullptr, false);
+    QByteArray *recs = TabDsr::strListToRec(zagDsr, lines, &err, true, nullptr, false);
     if (recs && err < 0)
         fileKesh->setFile(zagFn, *recs);
     else

@@ -263,9 +263,10 @@ int FrDopCP::chekSnoBit()
     // The register's one system, else the receipt's own.
     if (taxSystems && !(taxSystems & (taxSystems - 1)))
         return taxSystems;
-    int s = 0;
-    if (curChek && curChek->getSystNalogObl(dopFlag, &s))
-        return s;
+    // The receipt names its system by its place in the list of systems.
+    int n = -1;
+    if (curChek && nalogi && curChek->getSystNalogObl(dopFlag, &n) && n >= 0 && n < nalogi->systBits.size())
+        return nalogi->systBits.at(n);
     return 0;
 }
 
