@@ -9,6 +9,8 @@
 #include "fiscal/FmtChk.h"
 #include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
+#include "support/DeviceRoot.h"
+#include "support/FakeDevFile.h"
 
 using namespace z7test;
 
@@ -290,4 +292,20 @@ TEST_F(DopCP, OnlyAReceiptOnThisRegisterAloneGetsTheQRCode)
     EXPECT_EQ(fr.itog(receipt(2, 100, 100, 100)).rc, 0);
     EXPECT_TRUE(dop.of(QStringLiteral("qr")).isEmpty());
     EXPECT_EQ(fr.r.kolprd, before + 1);
+}
+
+// The drawer is the terminal's own; a missing device is no failure here.
+TEST_F(DopCP, TheDrawerIsTheBuiltInOne)
+{
+    begin();
+    DeviceRoot root;
+    FakeDevFile dev;
+    EXPECT_EQ(fr.djaOtkr(nullptr), 0);
+    EXPECT_TRUE(dev.calls.isEmpty());
+    ASSERT_TRUE(root.write(QStringLiteral("/dev/perdev0"), QByteArray()));
+    EXPECT_EQ(fr.djaOtkr(nullptr), 0);
+    const QList<FakeDevFile::Call> req = dev.of(QStringLiteral("ioctl"));
+    ASSERT_EQ(req.size(), 1);
+    EXPECT_EQ(req[0].request, 0x40047001UL);
+    EXPECT_TRUE(dop.calls.isEmpty());
 }
