@@ -34,7 +34,7 @@ static bool isDopPrnModel(const QString &model)
 // The printer simulators, both driven by FrSimul2.
 static bool isSimulPrn(const QString &model)
 {
-    return model == QLatin1String("Симулятор2") || model == QLatin1String("Симулятор3");
+    return model == QStringLiteral("Симулятор2") || model == QStringLiteral("Симулятор3");
 }
 
 bool SysLoad::doDopPrn()
