@@ -59,19 +59,11 @@ void FrDopCP::initDopCpParam()
     charBold = srcFr->charPerBold();
     setOpt(QStringLiteral("Обыкновенных символов в строке"), QString::number(charLine));
     setOpt(QStringLiteral("Жирных символов в строке"), QString::number(charBold));
-    fnNumber = srcFr->fnNumber;
-    regNumber = srcFr->regNumber;
-    inn = srcFr->inn;
-    if (getOpt(QStringLiteral("Копировать реквизиты из фиск. ФР")) == QStringLiteral("+")) {
-        serialNumber = srcFr->serialNumber;
-        setRekv(QStringLiteral("Заводской номер"), serialNumber);
-        setRekv(QStringLiteral("ИНН"), inn);
-        setRekv(QStringLiteral("Регистрационный номер"), regNumber);
-        setRekv(QStringLiteral("Номер ФН"), fnNumber);
-        xmlCopy(QStringLiteral(".rkv"));
-    } else {
+    // The FN number, registration number and INN, and with copying the
+    // serial number and the requisites too.
+    FrSimPrn::initDopCpParam();
+    if (getOpt(QStringLiteral("Копировать реквизиты из фиск. ФР")) != QStringLiteral("+"))
         serialNumber = getRekv(QStringLiteral("Заводской номер")).trimmed();
-    }
     fmtChk->setCp(charLine, charBold);
 }
 
