@@ -11,6 +11,7 @@
 #include "devices/standalone/FrDopCP.h"
 #include "devices/win/ChekTapeWin.h"
 #include "fiscal/FiscalTestData.h"
+#include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ protected:
         ASSERT_TRUE(z7test::frSimDescriptionsLoaded());
         keepJrn = jrn;
         jrn = z7test::frSimJournal();
+        // No tax tables: a register of one system takes every receipt.
+        keepNalogi = nalogi;
+        nalogi = nullptr;
         for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
             const QString target = wd.path(QStringLiteral("/") + QLatin1String(f));
             ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
@@ -60,6 +64,7 @@ protected:
             nastrterm = nullptr;
         curFr = TypeDopOborudFrParam();
         jrn = keepJrn;
+        nalogi = keepNalogi;
         TermTablesEnv::TearDown();
     }
     QString file(const char *table) { return sa.getBinFileName(Dev, QString::fromUtf8(table)); }
@@ -102,6 +107,7 @@ protected:
     SysLoad loader;
     NastrTerm nt;
     Jrn *keepJrn = nullptr;
+    Nalogi *keepNalogi = nullptr;
     int windowsBefore = 0;
     std::unique_ptr<JrnCurCh> owned;
 };
