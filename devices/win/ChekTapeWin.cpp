@@ -42,7 +42,8 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
 
     lbOstatok = new QLabel(QStringLiteral("Остаток строк"), this);
     lbOstatok->setObjectName(QStringLiteral("lbOstatok"));
-    lbOstatok->setGeometry(30, 485, 111, 21);
+    // Wide enough for the whole caption at 12 points, short of the field.
+    lbOstatok->setGeometry(30, 485, 148, 21);
     lbOstatok->setFont(big);
 
     lbTitle = new QLabel(QStringLiteral("TextLabel"), this);
