@@ -41,8 +41,7 @@ int FrSimul::printLine(QString text, int align)
     const QString t = cutAlign(text, charLine, align);
     rc = printStr(t, 1);
     if (rc == 0 && tapeWin)
-        tapeWin->appendLine(QStringLiteral("<span>%1</span>")
-                                .arg(t.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
+        tapeWin->appendPrinted(t, false);
     return rc;
 }
 
@@ -56,8 +55,7 @@ int FrSimul::printBold(QString text, int align)
     const QString t = cutAlign(text, charBold, align);
     rc = printStr(t, 1);
     if (rc == 0 && tapeWin)
-        tapeWin->appendLine(QStringLiteral("<font size=16>%1</font>")
-                                .arg(t.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
+        tapeWin->appendPrinted(t, true);
     return rc;
 }
 

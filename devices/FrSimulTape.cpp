@@ -21,3 +21,9 @@ int FrSimulTape::usePaper(int lines, int *left)
     setPaperText(QString::number(*left));
     return 0;
 }
+
+void FrSimulTape::appendPrinted(const QString &line, bool bold)
+{
+    const QString text = line.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    appendLine(bold ? QStringLiteral("<font size=16>%1</font>").arg(text) : QStringLiteral("<span>%1</span>").arg(text));
+}

@@ -20,6 +20,8 @@ public:
     // paper) when none is left or the field holds no number. *left gets
     // the lines left.
     int usePaper(int lines, int *left);
+    // A printed line on the tape, its blanks kept; a bold line large.
+    void appendPrinted(const QString &line, bool bold);
 
     virtual void setTitle(const QString &title) = 0;
     // The paper field's text and its new value.

@@ -31,12 +31,8 @@ FrSimul2::FrSimul2(QObject *parent)
 
 void FrSimul2::toTape(const QString &line, bool bold)
 {
-    if (!tapeWin)
-        return;
-    // Blanks kept as printed, so the tape shows the alignment.
-    const QString text = line.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
-    tapeWin->appendLine(bold ? QStringLiteral("<font size=16>%1</font>").arg(text)
-                             : QStringLiteral("<span>%1</span>").arg(text));
+    if (tapeWin)
+        tapeWin->appendPrinted(line, bold);
 }
 
 int FrSimul2::printStr(QString, int lines)
