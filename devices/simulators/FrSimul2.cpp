@@ -83,12 +83,7 @@ int FrSimul2::otrezka(bool full)
 
 int FrSimul2::progon()
 {
-    for (int i = 0; i < progonStrok; ++i) {
-        const int rc = printLine(QStringLiteral("   "), 1);
-        if (rc)
-            return rc;
-    }
-    return 0;
+    return feedLines(progonStrok);
 }
 
 FrTypeStat FrSimul2::stat(QString caller)

@@ -116,12 +116,7 @@ int FrDopCP::progon()
         progonStrok = 1;
         setOpt(QStringLiteral("Прогон(строк)"), QStringLiteral("1"));
     }
-    for (int i = 0; i < progonStrok; ++i) {
-        const int rc = printLine(QStringLiteral("   "), 1);
-        if (rc)
-            return rc;
-    }
-    return 0;
+    return feedLines(progonStrok);
 }
 
 void FrDopCP::feed(int lines)

@@ -57,6 +57,14 @@ protected:
         ASSERT_NE(loader->avtMain, nullptr);
     }
     void sellOn(const char *model);
+    // The bread scanned into a new receipt.
+    void scanBread()
+    {
+        for (const char *c = "4600000000015"; *c; ++c)
+            QTest::keyClick(desk->kasWin, *c);
+        QTest::keyClick(desk->kasWin, Qt::Key_F35);
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+    }
 };
 
 } // namespace
@@ -77,10 +85,7 @@ void TellorDemoSimulTest::sellOn(const char *model)
     desk->kasWin->show();
     tape->teChekTape->clear();
     // The bread scanned, 100 given in cash.
-    for (const char *c = "4600000000015"; *c; ++c)
-        QTest::keyClick(desk->kasWin, *c);
-    QTest::keyClick(desk->kasWin, Qt::Key_F35);
-    ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+    ASSERT_NO_FATAL_FAILURE(scanBread());
     for (const char *c = "100"; *c; ++c)
         QTest::keyClick(desk->kasWin, *c);
     QTest::keyClick(desk->kasWin, Qt::Key_Plus);
@@ -122,10 +127,7 @@ TEST_F(TellorDemoSimulTest, TheReceiptPrinterOnTheAdditionalSimulator)
     openDesk(1111);
     desk->kasWin->show();
     tape->teChekTape->clear();
-    for (const char *c = "4600000000015"; *c; ++c)
-        QTest::keyClick(desk->kasWin, *c);
-    QTest::keyClick(desk->kasWin, Qt::Key_F35);
-    ASSERT_GT(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
+    ASSERT_NO_FATAL_FAILURE(scanBread());
     // Cash for the main register only.
     desk->vvSumma = 10000;
     desk->koSumNal_1();
