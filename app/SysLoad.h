@@ -307,7 +307,7 @@ public:
     // Results of the quick-goods and self-service panels' loading.
     bool sfpBarRez = false, sfpSlfRez = false;
     // File keys of the additional printers' drivers.
-    QStringList dopPrnFileKeys;
+    QStringList dopPrnFileKeys{QStringLiteral("dopprnfrsimul2")};
     // A note about the bank terminal for the sales-mode start.
     QString msgPinpad;
 

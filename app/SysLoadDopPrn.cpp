@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "devices/DeviceParams.h"
 #include "devices/DpNo.h"
+#include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -13,8 +14,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-// Printer models with a driver class; none of the drivers is part of this
-// build yet.
+// Printer models with a driver class.
 static bool isDopPrnModel(const QString &model)
 {
     for (const char *n : {"ШТРИХ-ФР", "ESC/POS ЧП", "RidozPP7X ЧП", "Меркурий-119Ф",
@@ -29,6 +29,12 @@ static bool isDopPrnModel(const QString &model)
         if (model == QString::fromUtf8(n))
             return true;
     return false;
+}
+
+// The printer simulators, both driven by FrSimul2.
+static bool isSimulPrn(const QString &model)
+{
+    return model == QStringLiteral("Симулятор2") || model == QStringLiteral("Симулятор3");
 }
 
 bool SysLoad::doDopPrn()
@@ -66,9 +72,27 @@ bool SysLoad::doDopPrn()
         if (p.number == 0 || !isDopPrnModel(p.printer))
             continue;
         lastErrMsg(1, tr("Доп.принтер №%1:%2 %3.").arg(p.number).arg(p.printer, p.name));
+        if (isSimulPrn(p.printer)) {
+            // Both simulator models print as "Симулятор2".
+            FiscReg *prn = new FrSimul2;
+            dopPrnFr[i] = prn;
+            if (p.initMode != tr("При включении"))
+                continue;
+            const int rc = prn->initDopPrn(p);
+            if (rc == 0) {
+                dopPrnParm[i].initOk = true;
+                continue;
+            }
+            msgDopPrn = strPlusNl(msgDopPrn, tr("Доп.принтер №%1:%2 %3. %4.")
+                                                 .arg(p.number)
+                                                 .arg(prn->frName(), p.name, prn->getErrText(rc)));
+            lastErrSubMsg(1, prn->getErrText(rc));
+            result = false;
+            continue;
+        }
         if (p.initMode == tr("При включении")) {
-            // The printer drivers come with their own subsystems: a printer
-            // started at power-on fails to start.
+            // The other printer drivers come with their own subsystems: a
+            // printer started at power-on fails to start.
             const QString err = notBuiltText();
             msgDopPrn = strPlusNl(msgDopPrn,
                                   tr("Доп.принтер №%1:%2 %3. Ошибка %4.").arg(p.number).arg(p.printer, p.name, err));

@@ -6,6 +6,8 @@
 #include "common/FileUtils.h"
 #include "devices/DeviceParams.h"
 #include "devices/FrSimul.h"
+#include "devices/simulators/FrSimul3.h"
+#include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
 #include "fiscal/Nalogi.h"
 #include "directories/SpravTov.h"
@@ -29,8 +31,8 @@ struct FrModel {
 
 // The order is the one the main register's factory walks.
 const FrModel FrModels[] = {
-    {"Симулятор", 2, true},     {"Симулятор2", 1, false},     {"Симулятор3", 0, false},
-    {"ЧП на базе Доп.ФР", 1, false}, {"ШТРИХ-ФР", 0, false},    {"ШТРИХ-ФР ЧП", 1, false},
+    {"Симулятор", 2, true},     {"Симулятор2", 1, true},      {"Симулятор3", 0, true},
+    {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, false},    {"ШТРИХ-ФР ЧП", 1, false},
     {"MStar", 0, false},         {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
     {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, false},
 #ifdef Q_OS_WIN
@@ -73,6 +75,12 @@ FiscReg *makeFr(const QString &name)
 {
     if (name == QStringLiteral("Симулятор"))
         return new FrSimul;
+    if (name == QStringLiteral("Симулятор2"))
+        return new FrSimul2;
+    if (name == QStringLiteral("Симулятор3"))
+        return new FrSimul3;
+    if (name == QStringLiteral("ЧП на базе Доп.ФР"))
+        return new FrDopCP;
     return nullptr;
 }
 

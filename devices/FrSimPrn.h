@@ -310,6 +310,10 @@ protected:
     void buildRegs();
     int loadOptions();
     int xmlCopy(const QString &ext);   // the XML copy of a settings table
+    // Names the print file (a full path); the simulators keep one per shift.
+    void setPrintFile(const QString &path);
+    // Feeds n lines of three blanks through printLine: 0 or the first failure.
+    int feedLines(int n);
 
 private:
     QString nvramFn;

@@ -100,8 +100,10 @@ int FrSimPrn::openChek(int type, int sno)
     if (single) {
         sys = taxSystems;
     } else if (curChek) {
-        int s = 0;
-        curChek->getSystNalogObl(dopFlag, &s);
+        // The receipt names its system by its place in the list of systems.
+        int n = -1;
+        curChek->getSystNalogObl(dopFlag, &n);
+        const int s = nalogi && n >= 0 && n < nalogi->systBits.size() ? nalogi->systBits.at(n) : 0;
         if (s & (s - 1))
             return 63;
         if (!(s & taxSystems))

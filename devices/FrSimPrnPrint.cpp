@@ -41,6 +41,21 @@ int FrSimPrn::printToFile(const QString &line)
     return ok ? 0 : 15;
 }
 
+void FrSimPrn::setPrintFile(const QString &path)
+{
+    tapeFile.setFileName(path);
+}
+
+int FrSimPrn::feedLines(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const int rc = printLine(QStringLiteral("   "), 1);
+        if (rc)
+            return rc;
+    }
+    return 0;
+}
+
 int FrSimPrn::printLine(QString text, int align)
 {
     return printToFile(QStringLiteral("pl0_%1|%2%3|")

@@ -30,17 +30,7 @@ int FrSimul::printStr(QString, int lines)
 {
     if (!tapeWin)
         return 0;
-    bool ok = false;
-    paper = tapeWin->paperText().trimmed().toInt(&ok);
-    if (!ok) {
-        paper = 0;
-        return 14;
-    }
-    if (paper <= 0)
-        return 14;
-    paper -= lines;
-    tapeWin->setPaperText(QString::number(paper));
-    return 0;
+    return tapeWin->usePaper(lines, &paper);
 }
 
 int FrSimul::printLine(QString text, int align)
@@ -51,8 +41,7 @@ int FrSimul::printLine(QString text, int align)
     const QString t = cutAlign(text, charLine, align);
     rc = printStr(t, 1);
     if (rc == 0 && tapeWin)
-        tapeWin->appendLine(QStringLiteral("<span>%1</span>")
-                                .arg(t.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
+        tapeWin->appendPrinted(t, false);
     return rc;
 }
 
@@ -66,8 +55,7 @@ int FrSimul::printBold(QString text, int align)
     const QString t = cutAlign(text, charBold, align);
     rc = printStr(t, 1);
     if (rc == 0 && tapeWin)
-        tapeWin->appendLine(QStringLiteral("<font size=16>%1</font>")
-                                .arg(t.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
+        tapeWin->appendPrinted(t, true);
     return rc;
 }
 
@@ -93,12 +81,8 @@ int FrSimul::progon()
 FrTypeStat FrSimul::stat(QString caller)
 {
     FrTypeStat st = FrSimPrn::stat(caller);
-    if (tapeWin) {
-        bool ok = false;
-        paper = tapeWin->paperText().trimmed().toInt(&ok);
-        if (!ok)
-            paper = 0;
-    }
+    if (tapeWin)
+        paper = tapeWin->paperLeft();
     if (paper <= 0) {
         st.rc = 14;
         st.rcBak = 14;

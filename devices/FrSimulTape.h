@@ -3,13 +3,26 @@
 
 #include <QString>
 
-// The receipt tape of the printer simulator as the register sees it: the
+// The receipt tape of the printer simulators as a register sees it: the
 // printed lines and the paper counter the tester edits. The window floor
-// implements it (ChekTapeWin) and installs its maker into FrSimul.
+// implements it (ChekTapeWin) and installs its makers into FrSimul and
+// FrSimul2.
 class FrSimulTape
 {
 public:
     virtual ~FrSimulTape() = default;
+
+    // The paper counter every simulator uses. The field is the authority:
+    // the lines left as it shows them, text that is not a whole number
+    // counting as none.
+    int paperLeft() const;
+    // Uses lines of paper: 0 and the field shows what is left; 14 (no
+    // paper) when none is left or the field holds no number. *left gets
+    // the lines left.
+    int usePaper(int lines, int *left);
+    // A printed line on the tape, its blanks kept; a bold line large.
+    void appendPrinted(const QString &line, bool bold);
+
     virtual void setTitle(const QString &title) = 0;
     // The paper field's text and its new value.
     virtual QString paperText() const = 0;

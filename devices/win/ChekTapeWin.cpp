@@ -1,24 +1,37 @@
 #include "devices/win/ChekTapeWin.h"
 
 #include "devices/FrSimul.h"
+#include "devices/simulators/FrSimul2.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 
 ChekTapeWin::ChekTapeWin(QWidget *parent)
+    : ChekTapeWin(QStringLiteral("ChekTapeWin"), parent)
+{
+}
+
+ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("ChekTapeWin"));
+    // The wide form of the register simulators and the narrow one of the
+    // printer simulator.
+    const bool wide = form != QLatin1String("ChekTapeWin");
+    const int width = wide ? 400 : 314;
+    setObjectName(form);
     setWindowTitle(QStringLiteral("Симулятор:чековая лента"));
-    resize(314, 520);
-    setMaximumSize(314, 520);
+    resize(width, 520);
+    setMaximumSize(width, 520);
     QFont big;
     big.setPointSize(12);
 
     teChekTape = new QTextEdit(this);
     teChekTape->setObjectName(QStringLiteral("teChekTape"));
-    teChekTape->setGeometry(5, 40, 301, 431);
+    teChekTape->setGeometry(5, 40, width - 9, 431);
     teChekTape->setFont(QFont(QStringLiteral("Courier"), 8));
     teChekTape->setReadOnly(true);
 
@@ -29,21 +42,29 @@ ChekTapeWin::ChekTapeWin(QWidget *parent)
 
     lbOstatok = new QLabel(QStringLiteral("Остаток строк"), this);
     lbOstatok->setObjectName(QStringLiteral("lbOstatok"));
-    lbOstatok->setGeometry(30, 485, 111, 21);
+    // Wide enough for the whole caption at 12 points, short of the field.
+    lbOstatok->setGeometry(30, 485, 148, 21);
     lbOstatok->setFont(big);
 
     lbTitle = new QLabel(QStringLiteral("TextLabel"), this);
     lbTitle->setObjectName(QStringLiteral("lbTitle"));
-    lbTitle->setGeometry(26, 10, 261, 20);
+    lbTitle->setGeometry(wide ? 70 : 26, 10, 261, 20);
     lbTitle->setFont(big);
     lbTitle->setAlignment(Qt::AlignCenter);
 
+    if (wide) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect free = screen->availableGeometry();
+            move(free.right() - width + 1, free.top());
+        }
+    }
     QMetaObject::connectSlotsByName(this);
 }
 
 void ChekTapeWin::install()
 {
     FrSimul::tapeFactory = [] { return static_cast<FrSimulTape *>(new ChekTapeWin); };
+    FrSimul2::tapeFactory = [](const QString &form) { return static_cast<FrSimulTape *>(new ChekTapeWin(form)); };
 }
 
 void ChekTapeWin::setTitle(const QString &title) { lbTitle->setText(title); }

@@ -1,8 +1,11 @@
 #ifndef Z7_DEVICES_WIN_CHEKTAPEWIN_H
 #define Z7_DEVICES_WIN_CHEKTAPEWIN_H
 
-// The receipt tape of the printer simulator: the printed lines and the
-// paper counter the tester edits to simulate the end of the paper.
+// The receipt tape of the printer simulators: the printed lines and the
+// paper counter the tester edits to simulate the end of the paper. One form
+// in two sizes: "ChekTapeWin" (314 x 520) for "Симулятор", "ChekTapeWin2"
+// and "ChekTapeWin3" (400 x 520, at the top right of the screen) for
+// "Симулятор2" and "Симулятор3".
 
 #include "devices/FrSimulTape.h"
 
@@ -17,6 +20,8 @@ class ChekTapeWin : public QWidget, public FrSimulTape
     Q_OBJECT
 public:
     explicit ChekTapeWin(QWidget *parent = nullptr);
+    // The form of the given object name.
+    explicit ChekTapeWin(const QString &form, QWidget *parent = nullptr);
 
     // Lets every printer simulator show its tape in this window.
     static void install();

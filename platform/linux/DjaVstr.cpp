@@ -2,7 +2,29 @@
 
 #include "RidozFunction.h"
 
+#include <QDebug>
+
+bool vstrDjaDevice = true;
+
 int vstrDjaOtkr()
 {
-    return RidozFunction::openCashDrawer();
+    if (!vstrDjaDevice)
+        return 0;
+    int handle = -1;
+    const int rc = RidozFunction::openCashDrawer(&handle);
+    qDebug() << "vstrDjaOtkr:" << handle << rc;
+    return rc;
+}
+
+DjaVstr::DjaVstr(QObject *parent)
+    : QObject(parent)
+{
+}
+
+int DjaVstr::djaOtkr(FrTypeDja *dja)
+{
+    qDebug() << "DjaVstr::djaOtkr:" << static_cast<const void *>(dja);
+    if (!vstrDjaDevice)
+        return 0;
+    return RidozFunction::openCashDrawer() == -2 ? 1 : 0;
 }

@@ -191,10 +191,12 @@ void RidozFunction::setBackLightValue(unsigned int level, bool second)
         f.write(QByteArray::number(written));
 }
 
-int RidozFunction::openCashDrawer()
+int RidozFunction::openCashDrawer(int *handle)
 {
     QString error;
     int fd = getDeviceHandle(POWERS_DEVICE_NAME, error);
+    if (handle)
+        *handle = fd;
     if (fd <= 0) {
         closeDeviceHandle(fd);
         qDebug() << "openCashDrawer:" << error;

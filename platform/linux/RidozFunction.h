@@ -46,8 +46,8 @@ public:
     static void setBackLightValue(unsigned int level, bool second);
 
     // Opens the built-in cash drawer: 0 done, -1 the request failed, -2 the
-    // device does not open.
-    static int openCashDrawer();
+    // device does not open. *handle gets the descriptor the device gave.
+    static int openCashDrawer(int *handle = nullptr);
     // Whether the board has the dual-core processor ("DUALCORE_CPU" 1).
     static bool isCortexA9CPU();
     // The text of a system error number 1..34; "No error code found!" else.

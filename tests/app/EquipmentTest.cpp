@@ -181,7 +181,7 @@ TEST_F(Equipment, MainRegisterFactory)
     const struct {
         const char *name; // nullptr: a stored value outside the list
         int tip;
-    } cases[] = {{"Симулятор3", 0}, {"ШТРИХ-ФР ЧП", 1}, {nullptr, 2}};
+    } cases[] = {{"MStar", 0}, {"ШТРИХ-ФР ЧП", 1}, {nullptr, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name ? c.name : "outside");
         SysLoad::lastErr.clear();
@@ -351,7 +351,7 @@ TEST_F(Equipment, AdditionalPrintersAndCustomerDisplay)
         int row;
         const char *number;
         const char *printer;
-    } rows[] = {{0, "1", "Симулятор2"}, {2, "3", "Отсутствует"}, {3, "4", "Симулятор3"}};
+    } rows[] = {{0, "1", "ESC/POS ЧП"}, {2, "3", "Отсутствует"}, {3, "4", "Симулятор3"}};
     for (const auto &r : rows) {
         ASSERT_TRUE(fk.setReprToFile(prn, r.row, QStringLiteral("номер"), QLatin1String(r.number)));
         ASSERT_TRUE(fk.setReprToFile(prn, r.row, QStringLiteral("принтер"), QString::fromUtf8(r.printer)));
@@ -359,7 +359,7 @@ TEST_F(Equipment, AdditionalPrintersAndCustomerDisplay)
     SysLoad::lastErr.clear();
     EXPECT_FALSE(loader.doDopPrn());
     EXPECT_EQ(loader.dopPrnParm.size(), 3);
-    EXPECT_TRUE(loader.msgDopPrn.startsWith(QStringLiteral("Доп.принтер №1:Симулятор2")));
+    EXPECT_TRUE(loader.msgDopPrn.startsWith(QStringLiteral("Доп.принтер №1:ESC/POS ЧП")));
     EXPECT_FALSE(loader.msgDopPrn.contains(QStringLiteral("№4")));
     EXPECT_FALSE(SysLoad::lastErr.contains(QStringLiteral("№3")));
     for (FiscReg *fr : loader.dopPrnFr)

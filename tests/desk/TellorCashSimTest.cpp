@@ -5,6 +5,8 @@
 #include "CashDeskTest.h"
 
 #include "devices/FrSimPrn.h"
+#include "support/DeviceRoot.h"
+#include "support/FakeDevFile.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -100,3 +102,22 @@ TEST_F(TellorCashSimTest, ScannedGoodsPaidInCashWithChange)
 }
 
 } // namespace
+
+// The drawer on the terminal's own connector opens once for a cash sale.
+TEST_F(TellorCashSimTest, CashOpensTheBuiltInDrawerOnce)
+{
+    z7test::DeviceRoot root;
+    ASSERT_TRUE(root.write(QStringLiteral("/dev/perdev0"), QByteArray()));
+    z7test::FakeDevFile dev;
+    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("подключение ден. ящика"), QStringLiteral("встроенный разъём для ДЯ"));
+    ASSERT_EQ(nt.viborDJa(), 2);
+    scan("4600000000017");
+    type(QStringLiteral("100.00 ITOG"));
+    ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrTitle.toStdString() << " / " << desk->lastErrText.toStdString();
+    const QList<z7test::FakeDevFile::Call> req = dev.of(QStringLiteral("ioctl"));
+    ASSERT_EQ(req.size(), 1);
+    EXPECT_EQ(req[0].path, QStringLiteral("/dev/perdev0"));
+    EXPECT_EQ(req[0].request, 0x40047001UL);
+    EXPECT_EQ(req[0].value, 0);
+    EXPECT_EQ(dev.openCount(), 0);
+}

@@ -2,6 +2,7 @@
 // receipt template prints its goods and payment lines into the print file.
 #include "../journal/ReceiptTestUtil.h"
 #include "FrSimTestUtil.h"
+#include "devices/simulators/FrSimul3.h"
 #include "fiscal/FiscalTestData.h"
 #include "settings/XmlParser.h"
 
@@ -80,4 +81,31 @@ TEST_F(FrSimReceipt, PaidTwoItemReceiptPrintsGoodsAndPayments)
     EXPECT_EQ(got, want);
     EXPECT_EQ(fr.r.sumprdnal, 15500);
     EXPECT_EQ(fr.r.kolprd, 1);
+}
+
+// A register simulator with several taxation systems takes a receipt of one
+// of them and refuses one of another.
+TEST_F(FrSimReceipt, ASimulatorRefusesAReceiptOfAnotherTaxSystem)
+{
+    FrSimul3 sim;
+    sim.clock = fr.clock;
+    TypeDopOborudFrParam p;
+    p.isMain = true;
+    sim.init(p);
+    // The register's own table: УСН ДОХОД and ЕНВД.
+    ASSERT_EQ(fk.creFileDflt(sim.snoFn), 0);
+    ASSERT_TRUE(fk.setReprToFile(sim.snoFn, 0, QStringLiteral("Упрощенная Доход"), QStringLiteral("+")));
+    ASSERT_TRUE(fk.setReprToFile(sim.snoFn, 0, QStringLiteral("Единый налог на вмененный доход"), QStringLiteral("+")));
+    sim.init(p);
+    ASSERT_EQ(sim.taxSystems, 2 | 8);
+    struct Case { int bit, rc; };
+    for (const Case &c : {Case{8, 0}, Case{2, 0}, Case{1, 64}, Case{32, 64}}) {
+        SCOPED_TRACE(c.bit);
+        chek.clearServ();
+        chek.putRec(header(2));
+        chek.putRec(j().creSnoRec(QStringLiteral("SNO"), c.bit, 0));
+        sim.curChek = &chek;
+        EXPECT_EQ(sim.openChek(2, 0), c.rc);
+        sim.r.chekStat = 0;
+    }
 }

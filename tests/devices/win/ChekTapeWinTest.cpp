@@ -2,6 +2,7 @@
 // a line of paper and shows on the tape; no paper answers 14.
 #include "../FrSimTestUtil.h"
 
+#include "devices/simulators/FrSimul2.h"
 #include "devices/win/ChekTapeWin.h"
 
 #include <QLabel>
@@ -27,6 +28,7 @@ protected:
     {
         sim.term(nullptr);
         FrSimul::tapeFactory = nullptr;
+        FrSimul2::tapeFactory = nullptr;
         FrSimEnv::TearDown();
     }
     void setPaper(const QString &text)
