@@ -73,6 +73,7 @@ TEST(ScannerCardTest, RemovableMedia)
 #include "devices/McVstr.h"
 #include "devices/ScanRS232.h"
 #include "MUSBSignal.h"
+#include "support/PtyPeer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,9 +81,6 @@ TEST(ScannerCardTest, RemovableMedia)
 #include <QThread>
 #include <QWidget>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -104,25 +102,7 @@ protected:
     }
 };
 
-// A pseudo-terminal pair: the test writes on the master side, the reader
-// opens the slave side as its serial line.
-struct Pty
-{
-    int master = -1;
-    QString slave;
-    Pty()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
-            slave = QString::fromLocal8Bit(ptsname(master));
-    }
-    ~Pty()
-    {
-        if (master >= 0)
-            ::close(master);
-    }
-    void write(const QByteArray &b) { ASSERT_EQ(::write(master, b.constData(), size_t(b.size())), b.size()); }
-};
+using Pty = z7test::PtyPeer;
 
 // Lets the events run until the recorder holds n characters (two seconds
 // at most; half a second when nothing is to come), then a little longer so
@@ -150,10 +130,10 @@ QStringList *&logSink()
 TEST(ScannerCardTest, SerialScannerCodesEndWithF35)
 {
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
+    ASSERT_FALSE(pty.slave().isEmpty());
     SysLoad loader;
     ScanRS232 reader;
-    ASSERT_EQ(reader.init(pty.slave, 9600), 0);
+    ASSERT_EQ(reader.init(pty.slave(), 9600), 0);
     scancom = &reader;
     KeyRecorder rec;
     pwidScMc = &rec;
@@ -186,10 +166,10 @@ TEST(ScannerCardTest, SerialScannerCodesEndWithF35)
 TEST(ScannerCardTest, CardReadsEndWithF34AndNeverReachTheLog)
 {
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
+    ASSERT_FALSE(pty.slave().isEmpty());
     SysLoad loader;
     McVstr reader;
-    ASSERT_EQ(reader.init(pty.slave, 9600), 0);
+    ASSERT_EQ(reader.init(pty.slave(), 9600), 0);
     magcard = &reader;
     KeyRecorder rec;
     pwidScMc = &rec;
@@ -293,10 +273,10 @@ TEST(ScannerCardTest, ScannerScaleFramesGiveBarcodesEndingWithF35)
     EXPECT_EQ(missing.getErrText(), QStringLiteral("Ошибка открытия порта: /nonexistent/ttyZZ."));
 
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
+    ASSERT_FALSE(pty.slave().isEmpty());
     SysLoad loader;
     ScWgDL9800 reader;
-    ASSERT_EQ(reader.init(pty.slave, 9600, 1, 0, 7), 0);
+    ASSERT_EQ(reader.init(pty.slave(), 9600, 1, 0, 7), 0);
     scwgdl9800 = &reader;
     KeyRecorder rec;
     pwidScMc = &rec;
@@ -338,7 +318,7 @@ using ScannerFactory = TermTablesEnv;
 TEST_F(ScannerFactory, SerialScannerFromTheSettingsFeedsTheInputWindow)
 {
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
+    ASSERT_FALSE(pty.slave().isEmpty());
     SysLoad loader;
     ASSERT_TRUE(loader.testDopObor());
     const QString file = SysLoad::devFile(QStringLiteral("Сканер штрихкода"));
@@ -346,12 +326,12 @@ TEST_F(ScannerFactory, SerialScannerFromTheSettingsFeedsTheInputWindow)
     // port is taken from its name
     for (const auto &v : {std::make_pair("название", "По COM-порту"), std::make_pair("порт:название", ""),
                           std::make_pair("скорость", "19200"), std::make_pair("суффикс", "13")}) {
-        const QString value = v.second[0] ? QString::fromUtf8(v.second) : pty.slave;
+        const QString value = v.second[0] ? QString::fromUtf8(v.second) : pty.slave();
         ASSERT_TRUE(fk.setReprToFile(file, 0, QString::fromUtf8(v.first), value)) << v.first;
     }
     ASSERT_TRUE(loader.doScaner());
     ASSERT_NE(scancom, nullptr);
-    EXPECT_EQ(scancomDOP.port, pty.slave);
+    EXPECT_EQ(scancomDOP.port, pty.slave());
     EXPECT_EQ(scancomDOP.speed, 19200);
     KeyRecorder rec;
     pwidScMc = &rec;
