@@ -73,6 +73,7 @@ TEST(ScannerCardTest, RemovableMedia)
 #include "devices/McVstr.h"
 #include "devices/ScanRS232.h"
 #include "MUSBSignal.h"
+#include "support/CardReaderDouble.h"
 #include "support/PtyPeer.h"
 
 #include <QCoreApplication>
@@ -165,11 +166,10 @@ TEST(ScannerCardTest, SerialScannerCodesEndWithF35)
 
 TEST(ScannerCardTest, CardReadsEndWithF34AndNeverReachTheLog)
 {
-    Pty pty;
-    ASSERT_FALSE(pty.slave().isEmpty());
+    z7test::CardReaderDouble dev;
     SysLoad loader;
     McVstr reader;
-    ASSERT_EQ(reader.init(pty.slave(), 9600), 0);
+    ASSERT_EQ(reader.init(QStringLiteral("/dev/magcard0"), 9600, QStringLiteral("WIN1251")), 0);
     magcard = &reader;
     KeyRecorder rec;
     pwidScMc = &rec;
@@ -183,32 +183,34 @@ TEST(ScannerCardTest, CardReadsEndWithF34AndNeverReachTheLog)
     const bool savedDbg = flKeyDbg;
     flKeyDbg = true;
     loader.startMc();
-    QThread::msleep(200);
+    const QByteArray t1 = "B4111^IVANOV?";
+    const QByteArray t2 = "1234567890123456789012345678901234567?"; // 37 digits and the end sentinel
     struct Case {
         int track;
         int suffix;
-        QByteArray bytes;
+        QByteArray record;
         QString keys;
     };
+    using D = z7test::CardReaderDouble;
     const Case cases[] = {
-        {2, '?', ";12345678?", QStringLiteral("12345678#")},
-        {2, '?', ";12345678", QString()},                       // no suffix: nothing
-        {2, '?', "%B4111^IVANOV?;55556666?", QStringLiteral("55556666#")},
-        {1, '?', "%B4111^IVANOV?;55556666?", QStringLiteral("B4111^IVANOV#")},
-        {2, 0, ";77778888?", QStringLiteral("77778888?#")},
+        {2, '?', D::record(0, t2.size(), 0, QByteArray(), t2), QString::fromLatin1(t2.left(37)) + "#"},
+        {2, '?', D::record(0, 8, 0, QByteArray(), "12345678"), QString()}, // no suffix: nothing
+        {1, '?', D::record(t1.size(), 9, 0, t1, "55556666?"), QStringLiteral("B4111^IVANOV#")},
+        {3, '?', D::record(0, 9, 9, QByteArray(), "55556666?", "77778888?"), QStringLiteral("77778888#")},
+        {2, 0, D::record(0, 9, 0, QByteArray(), "77778888?"), QStringLiteral("77778888?#")},
     };
     for (const Case &c : cases) {
         rec.got.clear();
         magcardDOP.track = c.track;
         magcardDOP.suffix = c.suffix;
-        pty.write(c.bytes);
+        dev.push(c.record);
         waitFor(rec, c.keys.size());
-        EXPECT_EQ(rec.got, c.keys) << c.bytes.constData();
+        EXPECT_EQ(rec.got, c.keys) << c.track;
     }
     // another receiver takes the card data
     loader.setMcDest(1);
     rec.got.clear();
-    pty.write(";12345678?");
+    dev.push(D::record(0, 9, 0, QByteArray(), "12345678?"));
     waitFor(rec, 0);
     EXPECT_TRUE(rec.got.isEmpty());
     for (const QString &l : lines)

@@ -19,7 +19,7 @@
 #include "directories/SpravKas.h"
 #include "fiscal/FiscReg.h"
 #include "journal/win/JrnCurChTab.h"
-#include "devices/Wgt.h"
+#include "devices/WgNo.h"
 #include "settings/XmlParser.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
@@ -36,7 +36,7 @@
 namespace z7test {
 
 // A scale with a weight set by the test; not ok when the weight is negative.
-class TestScale : public Wgt
+class TestScale : public WgNo
 {
 public:
     int ves = -1;
