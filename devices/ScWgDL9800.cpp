@@ -48,8 +48,13 @@ void ScWgDL9800::scDataReady()
         const QByteArray rest = frame.mid(4);
         const int c = rest.indexOf('\r');
         qDebug() << "ScWgDL9800::scDataReady: scwg:" << frame.toHex() << rest.toHex() << c;
-        if (c < 0)
+        if (c < 0) {
+            // A line that never ends its frame (noise, a wrong speed) does
+            // not grow the buffer without end.
+            if (frame.size() > MaxFrame)
+                frame.clear();
             return;
+        }
         const QByteArray payload = rest.left(c);
         const char kind = frame.at(1);
         if (kind == '0') {

@@ -347,3 +347,72 @@ TEST_F(ScannerFactory, SerialScannerFromTheSettingsFeedsTheInputWindow)
     pwidScMc = nullptr;
     scancomDOP = TypeDopOborudScParam();
 }
+
+// ---- The scale bound to its model, with and without its scanner part ----
+
+#include "devices/WgNo.h"
+#include "devices/WgScDL9800.h"
+#include "devices/WgSimul.h"
+
+#include <memory>
+
+using ScaleFactory = TermTablesEnv;
+
+TEST_F(ScaleFactory, ModelsBindToTheirDrivers)
+{
+    Pty pty;
+    SysLoad loader;
+    ASSERT_TRUE(loader.testDopObor());
+    const QString scFile = SysLoad::devFile(QStringLiteral("Сканер штрихкода"));
+    const QString wgFile = SysLoad::devFile(QStringLiteral("Весы"));
+    auto set = [this](const QString &file, const char *field, const QString &value) {
+        return fk.setReprToFile(file, 0, QString::fromUtf8(field), value);
+    };
+    ASSERT_TRUE(set(scFile, "порт:название", pty.slave()));
+
+    // the simulator, in grams
+    ASSERT_TRUE(set(wgFile, "название", QStringLiteral("Симулятор")));
+    ASSERT_TRUE(set(wgFile, "выдавать в", QStringLiteral("г")));
+    EXPECT_TRUE(loader.doWgt());
+    ASSERT_NE(qobject_cast<WgSimul *>(vesi), nullptr);
+    bool ok = false;
+    EXPECT_EQ(vesi->getVes(&ok), 125000);
+    EXPECT_TRUE(ok);
+
+    // the DL9800 scale part with the serial scanner: no scanner part, so the
+    // null scale, and the start-up summary says why
+    ASSERT_TRUE(set(scFile, "название", QStringLiteral("По COM-порту")));
+    ASSERT_TRUE(loader.doScaner());
+    ASSERT_TRUE(set(wgFile, "название", QStringLiteral("DL9800 Сканер+Весы")));
+    SysLoad::lastErr.clear();
+    EXPECT_FALSE(loader.doWgt());
+    ASSERT_NE(qobject_cast<WgNo *>(vesi), nullptr);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера. Весы отсутствуют.")));
+    EXPECT_TRUE(logged(QStringLiteral("Нет сканера 'DL9800 Сканер+Весы'")));
+    EXPECT_EQ(vesi->getErrText(), QStringLiteral("Весы отсутствуют."));
+    delete scancom;
+    scancom = nullptr;
+
+    // with its scanner part it is the scale
+    ASSERT_TRUE(set(scFile, "название", QStringLiteral("DL9800 Сканер+Весы")));
+    ASSERT_TRUE(loader.doScaner());
+    ASSERT_NE(scwgdl9800, nullptr);
+    EXPECT_TRUE(loader.doWgt());
+    ASSERT_NE(qobject_cast<WgScDL9800 *>(vesi), nullptr);
+    EXPECT_TRUE(vesi->getErrText().isEmpty());
+
+    // a model this build does not know (the table's choices hold none)
+    TypeDopOborudParam unknown;
+    unknown.name = QStringLiteral("Весы-Х");
+    bool known = true;
+    std::unique_ptr<Wgt> none(loader.getWgt(unknown, &known));
+    EXPECT_FALSE(known);
+    EXPECT_NE(qobject_cast<WgNo *>(none.get()), nullptr);
+    EXPECT_TRUE(logged(QStringLiteral("Весы: Отсутствуют, порт -, имя порта -, скорость -.")));
+
+    delete scwgdl9800;
+    scwgdl9800 = nullptr;
+    delete vesi;
+    vesi = nullptr;
+    scancomDOP = TypeDopOborudScParam();
+}

@@ -176,9 +176,10 @@ TEST(Rs232, NamesAndLineSettings)
         EXPECT_FALSE(t.c_cflag & CSTOPB);
         EXPECT_FALSE(t.c_lflag & (ICANON | ECHO)); // raw: nothing echoed, nothing held for a line
         ASSERT_TRUE(log.has("Rs232::/open:"));
-        if (c.allSet)
+        if (c.allSet) {
             EXPECT_TRUE(log.with("Rs232::/open:").first().endsWith(QLatin1String("true true true true true")))
                 << log.with("Rs232::/open:").first().toStdString();
+        }
     }
 
     // a reopen throws away the bytes held from the line before

@@ -124,6 +124,10 @@ void PtyPeer::answer(Rule rule)
             p.clear();
             return QByteArray();
         };
+    {
+        QMutexLocker l(&lock);
+        got.clear();
+    }
     running = true;
     thread = std::thread([this, rule]() {
         QByteArray pending;

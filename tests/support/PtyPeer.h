@@ -55,7 +55,7 @@ public:
     void answer(Rule rule);
     // Stops the scripted device (also done by the destructor).
     void stop();
-    // Everything the scripted device has received so far.
+    // Everything the scripted device has received since answer() started it.
     QByteArray received() const;
 
     // Common rules: every byte sent back; a fixed answer to each complete
