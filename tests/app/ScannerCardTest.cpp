@@ -416,3 +416,28 @@ TEST_F(ScaleFactory, ModelsBindToTheirDrivers)
     vesi = nullptr;
     scancomDOP = TypeDopOborudScParam();
 }
+
+// ---- The ports the settings give to the devices ----
+
+#include "devices/Rs232.h"
+#include "devices/SerialPortList.h"
+
+TEST_F(ScaleFactory, PortsOfConfiguredDevicesAreNotTakenBySearches)
+{
+    z7test::TempDevDir dev;
+    ASSERT_TRUE(dev.touch(QStringLiteral("ttyUSB1")));
+    SerialPortList::setDevDir(dev.path());
+    SysLoad loader;
+    ASSERT_TRUE(loader.testDopObor());
+    const QString wgFile = SysLoad::devFile(QStringLiteral("Весы"));
+    ASSERT_TRUE(fk.setReprToFile(wgFile, 0, QStringLiteral("порт"), QStringLiteral("ttyUSB1")));
+    // a scale that is absent holds no port
+    loader.givePorts();
+    EXPECT_FALSE(Rs232::isPortInUse(QStringLiteral("ttyUSB1"), QStringLiteral("ttyUSB0")));
+    ASSERT_TRUE(fk.setReprToFile(wgFile, 0, QStringLiteral("название"), QStringLiteral("Симулятор")));
+    loader.givePorts();
+    EXPECT_TRUE(Rs232::isPortInUse(QStringLiteral("ttyUSB1"), QStringLiteral("ttyUSB0")));
+    EXPECT_TRUE(Rs232::isPortInUse(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("ttyACM0")));
+    Rs232::clearPortsGiven();
+    SerialPortList::setDevDir(QString());
+}
