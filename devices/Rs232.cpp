@@ -18,6 +18,8 @@
 #ifdef Q_OS_WIN
 #include <QSerialPort>
 #else
+#include "LineSpeed.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,21 +55,6 @@ QString hexOf(const char *p, int n)
 }
 
 #ifndef Q_OS_WIN
-// The kernel's termios2, which carries the speed as a number (28800 has no
-// constant); its header clashes with the libc <termios.h>.
-struct KernelTermios2
-{
-    unsigned int c_iflag, c_oflag, c_cflag, c_lflag;
-    unsigned char c_line;
-    unsigned char c_cc[19];
-    unsigned int c_ispeed, c_ospeed;
-};
-const unsigned long kTcGets2 = _IOR('T', 0x2A, KernelTermios2);
-const unsigned long kTcSets2 = _IOW('T', 0x2B, KernelTermios2);
-const unsigned int kBother = 0010000;
-const unsigned int kCbaud = 0010017;
-const int kIbshift = 16;
-
 speed_t speedConstant(int speed)
 {
     switch (speed) {
@@ -201,16 +188,7 @@ bool Rs232::setSpeed(int speed)
             ::cfsetispeed(&t, c);
             ::cfsetospeed(&t, c);
         });
-    if (speed <= 0)
-        return false;
-    KernelTermios2 t2{};
-    if (::ioctl(fd, kTcGets2, &t2) != 0)
-        return false;
-    t2.c_cflag &= ~(kCbaud | (kCbaud << kIbshift));
-    t2.c_cflag |= kBother | (kBother << kIbshift);
-    t2.c_ispeed = unsigned(speed);
-    t2.c_ospeed = unsigned(speed);
-    return ::ioctl(fd, kTcSets2, &t2) == 0;
+    return speed > 0 && linespeed::set(fd, unsigned(speed));
 #endif
 }
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QMutexLocker>
 
+#include "LineSpeed.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,18 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-// The kernel's termios2 (it carries the speed as a number), declared here:
-// its header clashes with the libc <termios.h> of this file's header.
 namespace {
-
-struct KernelTermios2
-{
-    unsigned int c_iflag, c_oflag, c_cflag, c_lflag;
-    unsigned char c_line;
-    unsigned char c_cc[19];
-    unsigned int c_ispeed, c_ospeed;
-};
-const unsigned long kTcGets2 = _IOR('T', 0x2A, KernelTermios2);
 
 // Waits up to ms for the master to be readable; false on time-out or hang-up.
 bool readable(int fd, int ms)
@@ -198,10 +189,8 @@ termios PtyPeer::settings() const
 
 int PtyPeer::speed() const
 {
-    KernelTermios2 t2{};
-    if (slaveHold < 0 || ::ioctl(slaveHold, kTcGets2, &t2) != 0)
-        return 0;
-    return int(t2.c_ospeed);
+    unsigned int s = 0;
+    return slaveHold >= 0 && linespeed::get(slaveHold, &s) ? int(s) : 0;
 }
 
 void PtyPeer::hangUp()
