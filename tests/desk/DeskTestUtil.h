@@ -19,7 +19,7 @@
 #include "directories/SpravKas.h"
 #include "fiscal/FiscReg.h"
 #include "journal/win/JrnCurChTab.h"
-#include "devices/WgNo.h"
+#include "devices/Wgt.h"
 #include "settings/XmlParser.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
@@ -36,10 +36,13 @@
 namespace z7test {
 
 // A scale with a weight set by the test; not ok when the weight is negative.
-class TestScale : public WgNo
+class TestScale : public Wgt
 {
 public:
     int ves = -1;
+    bool init(const TypeDopOborudParam &) override { return true; }
+    void term() override {}
+    bool taraReset() override { return true; }
     int getVes(bool *ok) override
     {
         *ok = ves >= 0;

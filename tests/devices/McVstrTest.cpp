@@ -66,7 +66,7 @@ TEST(McVstr, OnlyValidRecordsAreTakenAndBadOnesDoNotPause)
     r.mc.readData(&rec);
     EXPECT_EQ(QByteArray(rec.data3, rec.len3), t3);
     const QList<qint64> at = dev.readTimes();
-    EXPECT_LT(at[3] - at[0], 100); // the dropped records are followed at once
+    EXPECT_LT(at[3] - at[0], McVstr::PauseMs); // the dropped records are followed at once
     EXPECT_GE(at[4] - at[3], McVstr::PauseMs - 5); // a pause after the swipe
     EXPECT_EQ(dev.readSizes().first(), int(sizeof(MC_TRACK_DATA_ST))); // whole records
 

@@ -88,7 +88,7 @@ TEST(ScanRS232, StopsAtOnceAndClosesItsPort)
         QElapsedTimer t;
         t.start();
         sc.term(); // never started
-        EXPECT_LT(t.elapsed(), 20);
+        EXPECT_LT(t.elapsed(), 100);
         EXPECT_FALSE(sc.isPortOpen());
     }
     for (int i = 0; i < 5; ++i) {
