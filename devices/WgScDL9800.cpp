@@ -63,7 +63,9 @@ int WgScDL9800::getVes(bool *ok)
     if (zero >= 0)
         digits.truncate(zero);
     const int w = QString::fromLatin1(digits).toInt(ok, 10);
-    if (!*ok) {
+    // A weight below zero is no quantity to sell.
+    if (!*ok || w < 0) {
+        *ok = false;
         errText = name + tr(": сбой связи.");
         return 0;
     }

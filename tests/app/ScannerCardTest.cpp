@@ -441,3 +441,24 @@ TEST_F(ScaleFactory, PortsOfConfiguredDevicesAreNotTakenBySearches)
     Rs232::clearPortsGiven();
     SerialPortList::setDevDir(QString());
 }
+
+// ---- The built-in card reader made from its default settings ----
+
+#include "ui/TabViews.h"
+
+TEST_F(ScaleFactory, TheBuiltInCardReaderReadsItsDeviceFileByDefault)
+{
+    setUnitEnumItems(); // the built-in devices of the descriptions
+    ASSERT_TRUE(pVstrMc && !pVstrMc->isEmpty());
+    z7test::CardReaderDouble dev;
+    SysLoad loader;
+    ASSERT_TRUE(loader.testDopObor());
+    EXPECT_TRUE(loader.doMagCard());
+    ASSERT_NE(magcard, nullptr);
+    EXPECT_EQ(magcardDOP.name, QStringLiteral("Встроенный"));
+    EXPECT_EQ(dev.opened(), QStringList{"/dev/magcard0"});
+    delete magcard;
+    magcard = nullptr;
+    EXPECT_EQ(dev.closes(), 1);
+    magcardDOP = TypeDopOborudParam();
+}

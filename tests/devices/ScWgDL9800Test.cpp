@@ -147,6 +147,7 @@ TEST(ScWgDL9800, WeighingOverTheLine)
         {"x1xx012500\r", false, 0, ": таймаут."},
         {"x1xx00000\r", false, 0, ": вес равен 0."},
         {"x1xx0125a\r", false, 0, ": сбой связи."},
+        {"x1xx-0125\r", false, 0, ": сбой связи."}, // below zero
         {"x0xx4600000000015\rx1xx00400\r", true, 400, ""}, // a scan during the weighing
     };
     for (const Case &c : cases) {
