@@ -42,6 +42,18 @@ TestCOM::~TestCOM()
     port.close();
 }
 
+QString TestCOM::runTest(QWidget *parent)
+{
+    TestCOM t;
+    if (!t.init(parent)) {
+        const QString err = tr("Ошибка теста.");
+        SysLog::logErrT(QStringLiteral("TestCOM: ") + err);
+        return err;
+    }
+    t.exec();
+    return QString();
+}
+
 QString TestCOM::echoMode()
 {
     return tr("Эхо-тест");

@@ -41,6 +41,11 @@ public:
     bool rcv(char *dst, int timeoutMs);
     void error(const QString &text);
 
+    // What the administrator's menu runs: the window over the parent until
+    // it is closed; "Ошибка теста." (also logged) when it cannot be built,
+    // else an empty text.
+    static QString runTest(QWidget *parent);
+
     static QString echoMode();
     static QString plugMode();
 

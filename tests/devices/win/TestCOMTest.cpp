@@ -188,4 +188,5 @@ TEST(TestComDescription, AWindowWithoutItsProtocolFieldIsNotBuilt)
     TestCOM t;
     EXPECT_FALSE(t.init(&parent));
     EXPECT_EQ(t.dialog, nullptr);
+    EXPECT_EQ(TestCOM::runTest(&parent), QStringLiteral("Ошибка теста."));
 }
