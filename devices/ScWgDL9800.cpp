@@ -7,6 +7,11 @@
 
 ScWgDL9800 *scwgdl9800 = nullptr;
 
+ScWgDL9800::~ScWgDL9800()
+{
+    stopReader();
+}
+
 int ScWgDL9800::init(const QString &portName, int speed, int parity, int flow, int dataBits)
 {
     if (enScDbg)

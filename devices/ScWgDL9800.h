@@ -15,6 +15,8 @@ class ScWgDL9800 : public ScanRS232
     Q_OBJECT
 public:
     ScWgDL9800() = default;
+    // The reader ends before the frame part goes.
+    ~ScWgDL9800() override;
 
     // Opens the line (odd parity, 7 data bits at start-up) and raises RTS;
     // 0 on success, 1 on failure.
