@@ -234,7 +234,7 @@ TEST(ScannerCardTest, HotPlugEventsAndMediaPresent)
         const char *name;
     };
     const Case cases[] = {
-        {QByteArray("add@/devices/pci0000:00/usb1/1-1/host6/block/sdb/sdb3\0ACTION=add", 67), "add", "sdb3"},
+        {QByteArray("add@/devices/pci0000:00/usb1/1-1/host6/block/sdb/sdb3\0ACTION=add", 64), "add", "sdb3"},
         {"remove@/devices/platform/mmc/mmcblk1/mmcblk1p2", "remove", "mmcblk1p2"},
         {"change@/devices/virtual/tty/ttyUSB0", "change", "ttyUSB0"},
     };
