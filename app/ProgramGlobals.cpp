@@ -1,6 +1,5 @@
 #include "app/ProgramGlobals.h"
 
-bool enScDbg = false;
 
 QString kas_versionplus;
 QString kas_verplusup;
@@ -38,6 +37,3 @@ QList<NArray *> *kasvzvchekopers = new QList<NArray *>();
 QList<NArray *> *kaszaprosoper = new QList<NArray *>();
 QList<NArray *> *kasnomfroper = new QList<NArray *>();
 QList<NArray *> *kasnomotd = new QList<NArray *>();
-ScanRS232 *scancom = nullptr;
-ScWgDL9800 *scwgdl9800 = nullptr;
-McVstr *magcard = nullptr;

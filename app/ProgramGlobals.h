@@ -10,9 +10,6 @@
 
 // Program-wide objects of the entry module, set up before or by main.
 
-// The serial scanners write their debug output while they open their ports.
-extern bool enScDbg;
-
 // Version texts, filled by the loader's constructor.
 extern QString kas_versionplus;
 extern QString kas_verplusup;
@@ -37,15 +34,6 @@ extern TypeDopOborudScParam scancomDOP;
 extern TypeDopOborudParam magcardDOP;
 extern TypeDopOborudDpParam curDp;
 extern TypeDopOborudDqrParam curDqr;
-
-// Serial scanner, scanner-scale and built-in card reader; empty when there
-// is none.
-class ScanRS232;
-class ScWgDL9800;
-class McVstr;
-extern ScanRS232 *scancom;
-extern ScWgDL9800 *scwgdl9800;
-extern McVstr *magcard;
 
 // The scale models offered in the scale table.
 extern QStringList slDoWgt;

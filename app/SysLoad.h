@@ -244,6 +244,10 @@ public:
     // The result line of a driver that is not part of this build yet.
     static QString notBuiltText();
     bool doDqrPok();
+    // Tells the serial port layer which ports the settings give to which
+    // device, so that no port search takes another device's line. Run before
+    // the device factories.
+    void givePorts();
     bool doWgt();
     bool doScaner();
     bool doMagCard();

@@ -10,6 +10,7 @@
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
+#include "ui/TabViews.h"
 
 #include <QCoreApplication>
 
@@ -152,8 +153,13 @@ bool SysLoad::testDopObor()
         f8toGS1 = false;
         scCharCount = 32;
     }
+    // The built-in reader is a device file of the terminal ("/dev/magcard0"):
+    // it comes first, so the default row reads the built-in reader.
+    QStringList mcPorts = ports;
+    if (pVstrMc)
+        mcPorts = *pVstrMc + ports;
     const bool mc = checkTable(QStringLiteral("Картридер"),
-                               {{nazv, utf8List({"Встроенный", "Отсутствует"})}, {port, ports}}, oneDefaultRow);
+                               {{nazv, utf8List({"Встроенный", "Отсутствует"})}, {port, mcPorts}}, oneDefaultRow);
     slDoWgt = utf8List({"Отсутствуют", "Меркурий 31х", "CAS-ER", "CAS SW-II Snd", "CAS SW-II noSnd",
                         "Масса-К МК_А П2", "DL9800 Сканер+Весы", "M-ER 328 AC(PX) Pr=0", "АТОЛ MARTA",
                         "Ridoz PS115-00", "Симулятор"});
@@ -180,8 +186,9 @@ void SysLoad::setDopOborComPort()
         setEnumItems(tabDsr ? tabDsr->getBinTabDsr(DevFolder + QString::fromUtf8(table)) : nullptr, field, items);
     };
     for (const char *t : {"Фиск.регистратор", "Доп. фиск.регистратор", "Диспл.покупателя", "Дисплей QR-кода",
-                          "Сканер штрихкода", "Картридер", "Весы"})
+                          "Сканер штрихкода", "Весы"})
         set(t, port, ports);
+    set("Картридер", port, pVstrMc ? *pVstrMc + ports : ports);
     set("Пинпад", QStringLiteral("COM порт"), ports);
     set("Доп. пинпад", QStringLiteral("COM порт"), ports);
 }

@@ -319,6 +319,7 @@ void SysLoad::init()
 
     // H. Devices.
     toppsrazdel(tr("Проверка дополнительного оборудования"));
+    givePorts();
     toppsrazdel(tr("Инициализация ФР"));
     doFiskReg();
     events();

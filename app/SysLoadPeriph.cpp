@@ -5,17 +5,20 @@
 #include "app/ProgramGlobals.h"
 #include "devices/DeviceParams.h"
 #include "devices/DqrNo.h"
+#include "devices/McVstr.h"
 #include "devices/Pinpad.h"
+#include "devices/Rs232.h"
 #include "devices/ScanRS232.h"
 #include "devices/ScWgDL9800.h"
 #include "devices/WgNo.h"
+#include "devices/WgScDL9800.h"
+#include "devices/WgSimul.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
-#include <type_traits>
 
 static const QString DevFolder = QStringLiteral("Доп. оборудование/");
 
@@ -25,19 +28,37 @@ struct Model {
     bool built;
 };
 
+// The scale models: the name and the maker of its driver (null for a driver
+// of a later build step).
+struct WgtModel {
+    const char *name;
+    Wgt *(*make)();
+};
+template <class Driver> static Wgt *makeWgt()
+{
+    return new Driver();
+}
+
 static const Model DqrModels[] = {{"Отсутствует", true}, {"Симулятор", false}};
-static const Model WgtModels[] = {
-    {"Отсутствуют", true},         {"Меркурий 31х", false},      {"CAS-ER", false},
-    {"CAS SW-II Snd", false},      {"CAS SW-II noSnd", false},   {"Масса-К МК_А П2", false},
-    {"DL9800 Сканер+Весы", false}, {"M-ER 328 AC(PX) Pr=0", false}, {"АТОЛ MARTA", false},
-    {"Ridoz PS115-00", false},     {"Симулятор", false},
+static const WgtModel WgtModels[] = {
+    {"Отсутствуют", makeWgt<WgNo>},
+    {"Меркурий 31х", nullptr},
+    {"CAS-ER", nullptr},
+    {"CAS SW-II Snd", nullptr},
+    {"CAS SW-II noSnd", nullptr},
+    {"Масса-К МК_А П2", nullptr},
+    {"DL9800 Сканер+Весы", makeWgt<WgScDL9800>},
+    {"M-ER 328 AC(PX) Pr=0", nullptr},
+    {"АТОЛ MARTA", nullptr},
+    {"Ridoz PS115-00", nullptr},
+    {"Симулятор", makeWgt<WgSimul>},
 };
 static const Model PinpadModels[] = {
     {"Отсутствует", true}, {"Симулятор", false}, {"Автономный", false}, {"Сбербанк", false}, {"EFTPOS", false}};
 
-template <size_t N> static const Model *findModel(const Model (&models)[N], const QString &name)
+template <class M, size_t N> static const M *findModel(const M (&models)[N], const QString &name)
 {
-    for (const Model &m : models)
+    for (const M &m : models)
         if (name == QString::fromUtf8(m.name))
             return &m;
     return nullptr;
@@ -131,14 +152,48 @@ bool SysLoad::doDqrPok()
 Wgt *SysLoad::getWgt(const TypeDopOborudParam &parm, bool *ok)
 {
     *ok = true;
-    const Model *m = findModel(WgtModels, parm.name);
+    const WgtModel *m = findModel(WgtModels, parm.name);
     if (!m) {
         logErrT(tr("%1: %2, порт %3, имя порта %4, скорость %5.")
                     .arg(tr("Весы"), tr("Отсутствуют"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")));
         *ok = false;
         return new WgNo();
     }
-    return m->built ? new WgNo() : nullptr;
+    return m->make ? m->make() : nullptr;
+}
+
+void SysLoad::givePorts()
+{
+    Rs232::clearPortsGiven();
+    auto give = [](const QString &device, const QString &model, const QString &port) {
+        if (!model.isEmpty() && !model.startsWith(tr("Отсутству")))
+            Rs232::setPortGiven(device, port);
+    };
+    const TypeDopOborudFrParam fr = getDopOborudFrParam(devFile(tr("Фиск.регистратор")));
+    if (fr.interface != 0)
+        give(tr("ФР"), fr.name, fr.port);
+    const TypeDopOborudFrParam dopFr = getDopOborudFrParam(devFile(tr("Доп. фиск.регистратор")));
+    if (dopFr.interface != 0)
+        give(tr("Доп. ФР"), dopFr.name, dopFr.port);
+    const QString prnFile = devFile(tr("Доп.принтеры"));
+    const int prnRows = fileKesh && !prnFile.isEmpty() ? qMin(fileKesh->getRowsOfFile(prnFile, false), 3) : 0;
+    for (int i = 0; i < prnRows; ++i) {
+        const TypeDopOborudDopPrnParam prn = getDopOborudDopPrnParam(prnFile, i);
+        if (prn.interface != 0)
+            give(tr("Доп.принтер №%1").arg(i + 1), prn.printer, prn.port);
+    }
+    const TypeDopOborudParam wgt = getDopOborudParam(devFile(tr("Весы")));
+    give(tr("Весы"), wgt.name, wgt.port);
+    const TypeDopOborudScParam sc = getDopOborudScParam(devFile(tr("Сканер штрихкода")));
+    if (sc.name != tr("USB-клав.эмулятор"))
+        give(tr("Сканер штрихкода"), sc.name, sc.port);
+    const TypeDopOborudDpParam dp = getDpParam(devFile(tr("Диспл.покупателя")));
+    give(tr("Дисплей покупателя"), dp.name, dp.port);
+    for (const QString &role : {tr("Пинпад"), tr("Доп. пинпад")}) {
+        const TypePinpadParam pp = getPinpadParam(devFile(role));
+        if (pp.interface == 1)
+            give(role, pp.name, pp.comPort);
+    }
 }
 
 bool SysLoad::doWgt()
@@ -177,8 +232,6 @@ template <class Driver> static bool startScanDriver(Driver *&global, int parity,
 {
     delete global;
     global = new Driver();
-    if constexpr (std::is_same_v<Driver, ScWgDL9800>)
-        global->dbg = enScDbg;
     if (global->init(scancomDOP.port, scancomDOP.speed, parity, 0, bits) == 0)
         return true;
     delete global;
@@ -235,10 +288,11 @@ bool SysLoad::doMagCard()
     }
     logText(line.arg(role, name, magcardDOP.port).arg(magcardDOP.speed).arg(magcardDOP.track));
     if (name == tr("Встроенный")) {
-        // The built-in card reader comes with the serial peripherals.
-        lastErrMsg(0, QStringLiteral("%1 %2.").arg(role, name));
-        lastErrSubMsg(0, SysLoad::notBuiltText());
-        return false;
+        // The object stays when its device does not open: its reader then
+        // idles until the exit.
+        delete magcard;
+        magcard = new McVstr();
+        return magcard->init(magcardDOP.port, magcardDOP.speed, magcardDOP.codec) == 0;
     }
     logErrT(tr("SysLoad: Нет драйвера. Картридер отсутствует."));
     return false;

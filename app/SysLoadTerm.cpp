@@ -118,8 +118,15 @@ void SysLoad::slTermCont(QString name, QString text)
     if (scwgdl9800)
         scwgdl9800->term();
     qDebug() << "SysLoad::slTermCont magcard:" << magcard;
-    if (magcard)
+    if (magcard) {
         magcard->term();
+        // The reader leaves its loop within its read's wait; a reader stuck
+        // in its device is ended as the last resort.
+        if (magcard->isRunning()) {
+            magcard->terminate();
+            magcard->wait(2000);
+        }
+    }
     if (termProc)
         termProc->term();
     if (skidka)

@@ -19,6 +19,7 @@
 #include "ui/OperatorMessageWin.h"
 #include "ui/PopupWins.h"
 #include "devices/FrSimPrn.h"
+#include "devices/ScanRS232.h"
 #include "devices/win/ChekTapeWin.h"
 #include "fiscal/FrHelpers.h"
 #include "app/TermProc.h"

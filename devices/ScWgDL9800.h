@@ -1,42 +1,49 @@
 #ifndef Z7_DEVICES_SCWGDL9800_H
 #define Z7_DEVICES_SCWGDL9800_H
 
-#include "devices/SerialReader.h"
+#include "devices/ScanRS232.h"
 
 // The scanner part of the DL9800 scanner with a built-in scale, which
-// shares one serial line between barcodes and weights. Each frame is a
-// four-byte header whose second byte is the kind ('0' a barcode, '1' a
-// weight), the payload and a CR. Barcodes go out through barcode(); the
-// weights belong to the DL9800 scale part, which this build does not have,
-// so they are dropped.
-class ScWgDL9800 : public SerialReader
+// shares one serial line between barcodes and weights. It owns the port and
+// reads it on its thread as the serial scanner does; on the main thread
+// scDataReady() cuts the bytes into frames: a four-byte header whose second
+// byte is the kind ('0' a barcode, '1' a weight), the payload and a CR.
+// Barcodes go out through barcode(); five-character weights go to the
+// DL9800 scale part (WgScDL9800) when it is the scale in use.
+class ScWgDL9800 : public ScanRS232
 {
     Q_OBJECT
 public:
     ScWgDL9800() = default;
+    // The reader ends before the frame part goes.
+    ~ScWgDL9800() override;
 
-    // Opens the line (parity 1 odd, 7 data bits at start-up); 0 on success,
-    // 1 when the port is missing.
-    int init(const QString &port, int speed, int parity, int flow, int bits);
-    // The bytes received since the last call; the buffer is emptied.
-    QByteArray readData();
-    QString getErrText() const { return errorText; }
+    // Opens the line (odd parity, 7 data bits at start-up) and raises RTS;
+    // 0 on success, 1 on failure.
+    int init(const QString &port, int speed, int parity, int flow, int dataBits) override;
+    QByteArray readData() override;
+    // The longest frame kept while its CR has not come.
+    static constexpr int MaxFrame = 1024;
 
-    // Logs the opening of the port (the scanner debug switch).
-    bool dbg = false;
+    // Writes the bytes (the scale's weight request) while the reader is not
+    // on the port; true when all were written.
+    bool writeData(const QByteArray &bytes);
+
+public slots:
+    void term() override;
+    // Cuts the bytes received into frames and hands each one on; a frame
+    // without its CR yet waits for the rest.
+    void scDataReady();
 
 signals:
     // A barcode read, to be handed on as a scanned code.
     void barcode(QByteArray code);
 
-public slots:
-    // Cuts the bytes received into frames and hands each one on; a frame
-    // without its CR yet waits for the rest.
-    void scDataReady();
-
 private:
     QByteArray frame;
-    QString errorText;
 };
+
+// The scanner part of the scanner-scale; null when there is none.
+extern ScWgDL9800 *scwgdl9800;
 
 #endif

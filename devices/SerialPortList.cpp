@@ -1,8 +1,11 @@
 #include "devices/SerialPortList.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <algorithm>
+
+#ifdef Q_OS_WIN
 #include <QSerialPortInfo>
+#endif
 
 namespace {
 const QString kSystemDevDir = QStringLiteral("/dev");
@@ -29,31 +32,23 @@ QStringList SerialPortList::devEntries(const QStringList &patterns)
     QDir dir(g_devDir);
     dir.setNameFilters(patterns);
     dir.setFilter(QDir::Files | QDir::System | QDir::CaseSensitive);
-    dir.setSorting(QDir::Name);
-    return dir.entryList();
+    QStringList names = dir.entryList();
+    // plain character order: ttyACM before ttyS before ttyUSB, ttyS10 before ttyS2
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+    return names;
 }
 
 QStringList SerialPortList::availableSerialPorts()
 {
-    if (g_devDir != kSystemDevDir)
-        return devEntries(serialPatterns());
-
-    QStringList names;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &pi : ports) {
-        const QString n = pi.portName();
 #ifdef Q_OS_WIN
-        names.append(n); // Windows names its ports "COM1", "COM2" ...: every one counts
-        continue;
-#endif
-        for (const QString &p : serialPatterns()) {
-            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(n).hasMatch()) {
-                names.append(n);
-                break;
-            }
-        }
-    }
+    // Windows names its ports "COM1", "COM2" ...: every one the kit lists counts.
+    QStringList names;
+    for (const QSerialPortInfo &pi : QSerialPortInfo::availablePorts())
+        names.append(pi.portName());
     names.removeDuplicates();
-    names.sort();
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
     return names;
+#else
+    return devEntries(serialPatterns());
+#endif
 }

@@ -3,9 +3,10 @@
 
 // The serial and USB serial ports present on the machine.
 //
-// Ports are found through QSerialPortInfo; on Linux only the names matching "ttyS*",
-// "ttyUSB*" and "ttyACM*" count. The device folder can be replaced (tests
-// point it at a folder of their own); then its entries are listed instead.
+// On Linux the ports are the entries of the device folder matching "ttyS*",
+// "ttyUSB*" and "ttyACM*" (device files and links to them). The folder can be
+// replaced: tests point it at a folder of their own. On Windows the serial
+// kit's enumerator lists the ports ("COM1" ...).
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@
 class SerialPortList
 {
 public:
-    // Names without the folder ("ttyS0", "ttyUSB0"), sorted by name.
+    // Names without the folder ("ttyS0", "ttyUSB0"), in plain character order.
     static QStringList availableSerialPorts();
 
     // Entries of the device folder matching the name patterns, sorted by name.

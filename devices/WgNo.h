@@ -1,15 +1,20 @@
-#ifndef WGNO_H
-#define WGNO_H
+#ifndef Z7_DEVICES_WGNO_H
+#define Z7_DEVICES_WGNO_H
 
 #include "devices/Wgt.h"
 
-// The null scale: the driver in place when there is no scale.
+// The null scale: in place when there is no scale, the model is unknown or
+// the configured driver did not start. Every weighing fails.
 class WgNo : public Wgt
 {
     Q_OBJECT
 public:
     explicit WgNo(QObject *parent = nullptr);
     bool init(const TypeDopOborudParam &parm) override;
+    void term() override {}
+    int getVes(bool *ok) override;
+    QString getErrText() override;
+    bool taraReset() override { return true; }
 };
 
 #endif

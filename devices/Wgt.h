@@ -1,33 +1,56 @@
 #ifndef Z7_DEVICES_WGT_H
 #define Z7_DEVICES_WGT_H
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 struct TypeDopOborudParam;
 
-// The scale. Without a configured scale every reading fails with its text.
+// The scale. Exactly one driver exists at a time, in `vesi`; the desk, the
+// goods receipt and the inventory ask it for weights through these six
+// operations, all on the main thread.
+//
+// Weights are integers in thousandths of a kilogram. A failed weighing sets
+// the flag false, returns 0 and leaves the reason in getErrText(), which
+// begins with the driver's name.
 class Wgt : public QObject
 {
     Q_OBJECT
 public:
     explicit Wgt(QObject *parent = nullptr);
+    ~Wgt() override;
 
-    // Opens the scale on its port; false when it does not answer.
-    virtual bool init(const TypeDopOborudParam &parm);
-    // Closes the scale at program stop.
-    virtual void term();
+    // Empties the error text, sets the name, opens the port; true when the
+    // scale can be asked. May be called again after term().
+    virtual bool init(const TypeDopOborudParam &parm) = 0;
+    // Closes the port; harmless twice and before init.
+    virtual void term() = 0;
+    // The weight; *ok true only for a weight the driver accepts (never 0).
+    virtual int getVes(bool *ok) = 0;
+    virtual QString getErrText() = 0;
+    // The tare or zero command; true when done or when the scale has none.
+    virtual bool taraReset() = 0;
+    // Data a reader thread hands to the driver; ignored by most drivers.
+    virtual void putVes(QByteArray data);
 
-    // The current weight in the terminal's quantity scale; ok false on a
-    // scale error, whose text getErrText gives.
-    virtual int getVes(bool *ok);
-    virtual QString getErrText();
-
-protected:
+    // The driver's display name ("Весы CAS-ER"); the desk and the
+    // scanner-scale read it.
+    QString name;
+    // The reason of the last failure.
     QString errText;
+    // The port without "/dev/", for the drivers that keep it here.
+    QString port;
+    // Trace lines in the log (message level above 0).
+    bool logOn = false;
+    // A trace line for every byte received.
+    bool byteLogOn = false;
+    int speed = 0;
+    // The unit of "выдавать в": 0 "кг", 1 "г".
+    int unit = 0;
 };
 
-// The scale; null when none is configured.
+// The scale; null only before the start-up has made one.
 extern Wgt *vesi;
 
 #endif

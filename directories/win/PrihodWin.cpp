@@ -5,7 +5,7 @@
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
-#include "devices/Wgt.h"
+#include "devices/WgNo.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
 #include "settings/NastrTerm.h"
@@ -544,7 +544,7 @@ bool PrihodWin::takeKolvo(int *kolvo)
         *kolvo = int(v);
         return true;
     }
-    Wgt none;
+    WgNo none;
     Wgt *scale = vesi ? vesi : &none;
     bool ok = false;
     const int v = scale->getVes(&ok);

@@ -8,6 +8,8 @@
 #include "devices/DqrNo.h"
 #include "devices/FrSimTestUtil.h"
 #include "devices/Pinpad.h"
+#include "devices/McVstr.h"
+#include "devices/ScanRS232.h"
 #include "devices/WgNo.h"
 #include "fiscal/FrNo.h"
 #include "settings/NastrTerm.h"
@@ -127,7 +129,11 @@ TEST_F(Equipment, PeripheralFactories)
         << SysLoad::lastErr.toStdString();
 
     // card reader
-    EXPECT_FALSE(loader.doMagCard()); // "Встроенный", the first of the list
+    EXPECT_FALSE(loader.doMagCard()); // "Встроенный", the first of the list: its device is not here
+    ASSERT_NE(magcard, nullptr);
+    EXPECT_EQ(magcard->errorCode(), 10);
+    delete magcard;
+    magcard = nullptr;
     ASSERT_TRUE(set("Картридер", "название", "Отсутствует"));
     EXPECT_TRUE(loader.doMagCard());
 

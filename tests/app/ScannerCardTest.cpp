@@ -73,6 +73,8 @@ TEST(ScannerCardTest, RemovableMedia)
 #include "devices/McVstr.h"
 #include "devices/ScanRS232.h"
 #include "MUSBSignal.h"
+#include "support/CardReaderDouble.h"
+#include "support/PtyPeer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,9 +82,6 @@ TEST(ScannerCardTest, RemovableMedia)
 #include <QThread>
 #include <QWidget>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -104,25 +103,7 @@ protected:
     }
 };
 
-// A pseudo-terminal pair: the test writes on the master side, the reader
-// opens the slave side as its serial line.
-struct Pty
-{
-    int master = -1;
-    QString slave;
-    Pty()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
-            slave = QString::fromLocal8Bit(ptsname(master));
-    }
-    ~Pty()
-    {
-        if (master >= 0)
-            ::close(master);
-    }
-    void write(const QByteArray &b) { ASSERT_EQ(::write(master, b.constData(), size_t(b.size())), b.size()); }
-};
+using Pty = z7test::PtyPeer;
 
 // Lets the events run until the recorder holds n characters (two seconds
 // at most; half a second when nothing is to come), then a little longer so
@@ -150,10 +131,10 @@ QStringList *&logSink()
 TEST(ScannerCardTest, SerialScannerCodesEndWithF35)
 {
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
+    ASSERT_FALSE(pty.slave().isEmpty());
     SysLoad loader;
     ScanRS232 reader;
-    ASSERT_EQ(reader.init(pty.slave, 9600), 0);
+    ASSERT_EQ(reader.init(pty.slave(), 9600), 0);
     scancom = &reader;
     KeyRecorder rec;
     pwidScMc = &rec;
@@ -185,11 +166,10 @@ TEST(ScannerCardTest, SerialScannerCodesEndWithF35)
 
 TEST(ScannerCardTest, CardReadsEndWithF34AndNeverReachTheLog)
 {
-    Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
+    z7test::CardReaderDouble dev;
     SysLoad loader;
     McVstr reader;
-    ASSERT_EQ(reader.init(pty.slave, 9600), 0);
+    ASSERT_EQ(reader.init(QStringLiteral("/dev/magcard0"), 9600, QStringLiteral("WIN1251")), 0);
     magcard = &reader;
     KeyRecorder rec;
     pwidScMc = &rec;
@@ -203,32 +183,34 @@ TEST(ScannerCardTest, CardReadsEndWithF34AndNeverReachTheLog)
     const bool savedDbg = flKeyDbg;
     flKeyDbg = true;
     loader.startMc();
-    QThread::msleep(200);
+    const QByteArray t1 = "B4111^IVANOV?";
+    const QByteArray t2 = "1234567890123456789012345678901234567?"; // 37 digits and the end sentinel
     struct Case {
         int track;
         int suffix;
-        QByteArray bytes;
+        QByteArray record;
         QString keys;
     };
+    using D = z7test::CardReaderDouble;
     const Case cases[] = {
-        {2, '?', ";12345678?", QStringLiteral("12345678#")},
-        {2, '?', ";12345678", QString()},                       // no suffix: nothing
-        {2, '?', "%B4111^IVANOV?;55556666?", QStringLiteral("55556666#")},
-        {1, '?', "%B4111^IVANOV?;55556666?", QStringLiteral("B4111^IVANOV#")},
-        {2, 0, ";77778888?", QStringLiteral("77778888?#")},
+        {2, '?', D::record(0, t2.size(), 0, QByteArray(), t2), QString::fromLatin1(t2.left(37)) + "#"},
+        {2, '?', D::record(0, 8, 0, QByteArray(), "12345678"), QString()}, // no suffix: nothing
+        {1, '?', D::record(t1.size(), 9, 0, t1, "55556666?"), QStringLiteral("B4111^IVANOV#")},
+        {3, '?', D::record(0, 9, 9, QByteArray(), "55556666?", "77778888?"), QStringLiteral("77778888#")},
+        {2, 0, D::record(0, 9, 0, QByteArray(), "77778888?"), QStringLiteral("77778888?#")},
     };
     for (const Case &c : cases) {
         rec.got.clear();
         magcardDOP.track = c.track;
         magcardDOP.suffix = c.suffix;
-        pty.write(c.bytes);
+        dev.push(c.record);
         waitFor(rec, c.keys.size());
-        EXPECT_EQ(rec.got, c.keys) << c.bytes.constData();
+        EXPECT_EQ(rec.got, c.keys) << c.track;
     }
     // another receiver takes the card data
     loader.setMcDest(1);
     rec.got.clear();
-    pty.write(";12345678?");
+    dev.push(D::record(0, 9, 0, QByteArray(), "12345678?"));
     waitFor(rec, 0);
     EXPECT_TRUE(rec.got.isEmpty());
     for (const QString &l : lines)
@@ -252,7 +234,7 @@ TEST(ScannerCardTest, HotPlugEventsAndMediaPresent)
         const char *name;
     };
     const Case cases[] = {
-        {QByteArray("add@/devices/pci0000:00/usb1/1-1/host6/block/sdb/sdb3\0ACTION=add", 67), "add", "sdb3"},
+        {QByteArray("add@/devices/pci0000:00/usb1/1-1/host6/block/sdb/sdb3\0ACTION=add", 64), "add", "sdb3"},
         {"remove@/devices/platform/mmc/mmcblk1/mmcblk1p2", "remove", "mmcblk1p2"},
         {"change@/devices/virtual/tty/ttyUSB0", "change", "ttyUSB0"},
     };
@@ -293,10 +275,10 @@ TEST(ScannerCardTest, ScannerScaleFramesGiveBarcodesEndingWithF35)
     EXPECT_EQ(missing.getErrText(), QStringLiteral("Ошибка открытия порта: /nonexistent/ttyZZ."));
 
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
+    ASSERT_FALSE(pty.slave().isEmpty());
     SysLoad loader;
     ScWgDL9800 reader;
-    ASSERT_EQ(reader.init(pty.slave, 9600, 1, 0, 7), 0);
+    ASSERT_EQ(reader.init(pty.slave(), 9600, 1, 0, 7), 0);
     scwgdl9800 = &reader;
     KeyRecorder rec;
     pwidScMc = &rec;
@@ -338,7 +320,7 @@ using ScannerFactory = TermTablesEnv;
 TEST_F(ScannerFactory, SerialScannerFromTheSettingsFeedsTheInputWindow)
 {
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
+    ASSERT_FALSE(pty.slave().isEmpty());
     SysLoad loader;
     ASSERT_TRUE(loader.testDopObor());
     const QString file = SysLoad::devFile(QStringLiteral("Сканер штрихкода"));
@@ -346,12 +328,12 @@ TEST_F(ScannerFactory, SerialScannerFromTheSettingsFeedsTheInputWindow)
     // port is taken from its name
     for (const auto &v : {std::make_pair("название", "По COM-порту"), std::make_pair("порт:название", ""),
                           std::make_pair("скорость", "19200"), std::make_pair("суффикс", "13")}) {
-        const QString value = v.second[0] ? QString::fromUtf8(v.second) : pty.slave;
+        const QString value = v.second[0] ? QString::fromUtf8(v.second) : pty.slave();
         ASSERT_TRUE(fk.setReprToFile(file, 0, QString::fromUtf8(v.first), value)) << v.first;
     }
     ASSERT_TRUE(loader.doScaner());
     ASSERT_NE(scancom, nullptr);
-    EXPECT_EQ(scancomDOP.port, pty.slave);
+    EXPECT_EQ(scancomDOP.port, pty.slave());
     EXPECT_EQ(scancomDOP.speed, 19200);
     KeyRecorder rec;
     pwidScMc = &rec;
@@ -364,4 +346,119 @@ TEST_F(ScannerFactory, SerialScannerFromTheSettingsFeedsTheInputWindow)
     scancom = nullptr;
     pwidScMc = nullptr;
     scancomDOP = TypeDopOborudScParam();
+}
+
+// ---- The scale bound to its model, with and without its scanner part ----
+
+#include "devices/WgNo.h"
+#include "devices/WgScDL9800.h"
+#include "devices/WgSimul.h"
+
+#include <memory>
+
+using ScaleFactory = TermTablesEnv;
+
+TEST_F(ScaleFactory, ModelsBindToTheirDrivers)
+{
+    Pty pty;
+    SysLoad loader;
+    ASSERT_TRUE(loader.testDopObor());
+    const QString scFile = SysLoad::devFile(QStringLiteral("Сканер штрихкода"));
+    const QString wgFile = SysLoad::devFile(QStringLiteral("Весы"));
+    auto set = [this](const QString &file, const char *field, const QString &value) {
+        return fk.setReprToFile(file, 0, QString::fromUtf8(field), value);
+    };
+    ASSERT_TRUE(set(scFile, "порт:название", pty.slave()));
+
+    // the simulator, in grams
+    ASSERT_TRUE(set(wgFile, "название", QStringLiteral("Симулятор")));
+    ASSERT_TRUE(set(wgFile, "выдавать в", QStringLiteral("г")));
+    EXPECT_TRUE(loader.doWgt());
+    ASSERT_NE(qobject_cast<WgSimul *>(vesi), nullptr);
+    bool ok = false;
+    EXPECT_EQ(vesi->getVes(&ok), 125000);
+    EXPECT_TRUE(ok);
+
+    // the DL9800 scale part with the serial scanner: no scanner part, so the
+    // null scale, and the start-up summary says why
+    ASSERT_TRUE(set(scFile, "название", QStringLiteral("По COM-порту")));
+    ASSERT_TRUE(loader.doScaner());
+    ASSERT_TRUE(set(wgFile, "название", QStringLiteral("DL9800 Сканер+Весы")));
+    SysLoad::lastErr.clear();
+    EXPECT_FALSE(loader.doWgt());
+    ASSERT_NE(qobject_cast<WgNo *>(vesi), nullptr);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера. Весы отсутствуют.")));
+    EXPECT_TRUE(logged(QStringLiteral("Нет сканера 'DL9800 Сканер+Весы'")));
+    EXPECT_EQ(vesi->getErrText(), QStringLiteral("Весы отсутствуют."));
+    delete scancom;
+    scancom = nullptr;
+
+    // with its scanner part it is the scale
+    ASSERT_TRUE(set(scFile, "название", QStringLiteral("DL9800 Сканер+Весы")));
+    ASSERT_TRUE(loader.doScaner());
+    ASSERT_NE(scwgdl9800, nullptr);
+    EXPECT_TRUE(loader.doWgt());
+    ASSERT_NE(qobject_cast<WgScDL9800 *>(vesi), nullptr);
+    EXPECT_TRUE(vesi->getErrText().isEmpty());
+
+    // a model this build does not know (the table's choices hold none)
+    TypeDopOborudParam unknown;
+    unknown.name = QStringLiteral("Весы-Х");
+    bool known = true;
+    std::unique_ptr<Wgt> none(loader.getWgt(unknown, &known));
+    EXPECT_FALSE(known);
+    EXPECT_NE(qobject_cast<WgNo *>(none.get()), nullptr);
+    EXPECT_TRUE(logged(QStringLiteral("Весы: Отсутствуют, порт -, имя порта -, скорость -.")));
+
+    delete scwgdl9800;
+    scwgdl9800 = nullptr;
+    delete vesi;
+    vesi = nullptr;
+    scancomDOP = TypeDopOborudScParam();
+}
+
+// ---- The ports the settings give to the devices ----
+
+#include "devices/Rs232.h"
+#include "devices/SerialPortList.h"
+
+TEST_F(ScaleFactory, PortsOfConfiguredDevicesAreNotTakenBySearches)
+{
+    z7test::TempDevDir dev;
+    ASSERT_TRUE(dev.touch(QStringLiteral("ttyUSB1")));
+    SerialPortList::setDevDir(dev.path());
+    SysLoad loader;
+    ASSERT_TRUE(loader.testDopObor());
+    const QString wgFile = SysLoad::devFile(QStringLiteral("Весы"));
+    ASSERT_TRUE(fk.setReprToFile(wgFile, 0, QStringLiteral("порт"), QStringLiteral("ttyUSB1")));
+    // a scale that is absent holds no port
+    loader.givePorts();
+    EXPECT_FALSE(Rs232::isPortInUse(QStringLiteral("ttyUSB1"), QStringLiteral("ttyUSB0")));
+    ASSERT_TRUE(fk.setReprToFile(wgFile, 0, QStringLiteral("название"), QStringLiteral("Симулятор")));
+    loader.givePorts();
+    EXPECT_TRUE(Rs232::isPortInUse(QStringLiteral("ttyUSB1"), QStringLiteral("ttyUSB0")));
+    EXPECT_TRUE(Rs232::isPortInUse(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("ttyACM0")));
+    Rs232::clearPortsGiven();
+    SerialPortList::setDevDir(QString());
+}
+
+// ---- The built-in card reader made from its default settings ----
+
+#include "ui/TabViews.h"
+
+TEST_F(ScaleFactory, TheBuiltInCardReaderReadsItsDeviceFileByDefault)
+{
+    setUnitEnumItems(); // the built-in devices of the descriptions
+    ASSERT_TRUE(pVstrMc && !pVstrMc->isEmpty());
+    z7test::CardReaderDouble dev;
+    SysLoad loader;
+    ASSERT_TRUE(loader.testDopObor());
+    EXPECT_TRUE(loader.doMagCard());
+    ASSERT_NE(magcard, nullptr);
+    EXPECT_EQ(magcardDOP.name, QStringLiteral("Встроенный"));
+    EXPECT_EQ(dev.opened(), QStringList{"/dev/magcard0"});
+    delete magcard;
+    magcard = nullptr;
+    EXPECT_EQ(dev.closes(), 1);
+    magcardDOP = TypeDopOborudParam();
 }

@@ -10,7 +10,7 @@
 #include "app/TermProc.h"
 #include "devices/DplPok.h"
 #include "devices/Pinpad.h"
-#include "devices/Wgt.h"
+#include "devices/WgNo.h"
 #include "discount/SkNo.h"
 #include "fiscal/FrNo.h"
 
@@ -21,7 +21,7 @@ QStringList closed;
 struct RecDp : DplPok {
     void term() override { closed << QStringLiteral("dplPok"); }
 };
-struct RecWgt : Wgt {
+struct RecWgt : WgNo {
     void term() override { closed << QStringLiteral("vesi"); }
 };
 struct RecFr : FrNo {

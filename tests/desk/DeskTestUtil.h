@@ -40,6 +40,9 @@ class TestScale : public Wgt
 {
 public:
     int ves = -1;
+    bool init(const TypeDopOborudParam &) override { return true; }
+    void term() override {}
+    bool taraReset() override { return true; }
     int getVes(bool *ok) override
     {
         *ok = ves >= 0;

@@ -4,7 +4,7 @@
 
 #include "directories/GoodsDirTestUtil.h"
 
-#include "devices/Wgt.h"
+#include "devices/WgNo.h"
 #include "directories/SpravWgtBar.h"
 #include "directories/win/PrihodWin.h"
 #include "exchange/DusKorvex.h"
@@ -26,11 +26,12 @@ using namespace z7test;
 namespace {
 
 // A scale answering what the test sets.
-class FakeScale : public Wgt
+class FakeScale : public WgNo
 {
 public:
     int weight = 0;
     bool ok = true;
+    QString getErrText() override { return errText; }
     int getVes(bool *good) override
     {
         *good = ok;
