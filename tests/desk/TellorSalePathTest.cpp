@@ -1,0 +1,68 @@
+// The money of the sale path on the software register: each payment kind
+// of the desk in the register's registers, returns by receipt in parts,
+// the storno of a receipt's lines.
+
+#include "SimSaleDeskTest.h"
+
+#include "common/MoneyArith.h"
+
+namespace {
+
+class TellorSalePathTest : public z7test::SimSaleDeskTest
+{
+protected:
+    void sale()
+    {
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        desk->pjcc->tovReport();
+        ASSERT_EQ(desk->pjcc->itog, 9250);
+    }
+};
+
+// A 92.50 sale paid by each kind lands once in the register's per-kind
+// registers; nothing non-cash is taken for cash and rounded.
+TEST_F(TellorSalePathTest, EveryPaymentKindReachesTheRegistersOnce)
+{
+    // Cash rounded down to whole rubles: a non-cash receipt must not be.
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+    struct Case {
+        const char *name, *keys;
+        int nal, opl2, opl3, opl4;
+    };
+    const Case cases[] = {
+        {"card", "OPL2", 0, 9250, 0, 0},
+        {"kind 3", "OPL3", 0, 0, 9250, 0},
+        {"kind 4", "OPL4", 0, 0, 0, 9250},
+        {"cash then kind 4", "50 ITOG OPL4", 5000, 0, 0, 4250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrSimRegs before = fr.r;
+        ASSERT_NO_FATAL_FAILURE(sale());
+        type(QString::fromLatin1(c.keys));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        const FrSimRegs &a = fr.r;
+        EXPECT_EQ(a.sumprd - before.sumprd, 9250);
+        EXPECT_EQ(a.sumnal - before.sumnal, c.nal);
+        EXPECT_EQ(a.sumprdnal - before.sumprdnal, c.nal);
+        EXPECT_EQ(a.sumopl2 - before.sumopl2, c.opl2);
+        EXPECT_EQ(a.sumprdopl2 - before.sumprdopl2, c.opl2);
+        EXPECT_EQ(a.sumopl3 - before.sumopl3, c.opl3);
+        EXPECT_EQ(a.sumprdopl3 - before.sumprdopl3, c.opl3);
+        EXPECT_EQ(a.kolprdopl3 - before.kolprdopl3, c.opl3 ? 1 : 0);
+        EXPECT_EQ(a.sumopl4 - before.sumopl4, c.opl4);
+        EXPECT_EQ(a.sumprdopl4 - before.sumprdopl4, c.opl4);
+        EXPECT_EQ(a.kolprdopl4 - before.kolprdopl4, c.opl4 ? 1 : 0);
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+    }
+    // The register as a whole: what was taken is what the grand total gets.
+    EXPECT_EQ(qint64(fr.r.sumnal) + fr.r.sumopl2 + fr.r.sumopl3 + fr.r.sumopl4, 4 * 9250);
+}
+
+} // namespace
