@@ -140,7 +140,7 @@ protected:
     }
 
     // A receipt of the given kind and payments (kopecks).
-    JrnCurCh *receipt(int kind, int total, int cash, int tendered, int card = 0, int other = 0)
+    JrnCurCh *receipt(int kind, int total, int cash, int tendered, int card = 0, int other = 0, int fourth = 0)
     {
         auto *c = new JrnCurCh;
         auto *s = new JCCRepr(c);
@@ -151,6 +151,7 @@ protected:
         c->poluch = tendered;
         c->opl2 = card;
         c->opl3 = other;
+        c->opl4 = fourth;
         c->printChek = 1;
         owned.append(c);
         return c;
