@@ -382,7 +382,7 @@ JrnSmenRez JrnSmen::closeSmen(int z)
             rez.text = tr("Ошибка переименования старого журнала текущей смены. Журнал удалён.");
         }
     }
-    if (!QFile::rename(cur, n(0) + QStringLiteral(".jrn"))) {
+    if (!renameDurably(cur, n(0) + QStringLiteral(".jrn"))) {
         rez.code = 1;
         rez.text = tr("Ошибка переименования журнала текущй смены.");
         return rez;
@@ -396,10 +396,10 @@ JrnSmenRez JrnSmen::closeSmen(int z)
             rez.text = tr("Ошибка переименования символьного журнала текущй смены.");
     }
     if (QFile::exists(srabPath + protFn)) {
+        // A protocol that could not be moved stays where it is.
         QFile::remove(n(0) + QStringLiteral(".jrn.log"));
-        if (!QFile::rename(srabPath + protFn, n(0) + QStringLiteral(".jrn.log")))
+        if (!renameDurably(srabPath + protFn, n(0) + QStringLiteral(".jrn.log")))
             rez.text = tr("Ошибка переименования протокола журнала текущй смены.");
-        QFile::remove(srabPath + protFn);
     }
     if (pduszelmar && getOption(QStringLiteral("opr журнал"), QStringLiteral("-")) == QStringLiteral("зелмар")) {
         QFile::remove(n(0) + QStringLiteral(".opr"));
@@ -428,24 +428,23 @@ void JrnSmen::avtUdalJrn()
 
 bool JrnSmen::moveWithDelZero(const QString &from, const QString &to)
 {
-    QFile src(from);
-    if (!src.exists())
+    // The source goes only once the target holds all of it: a whole copy
+    // on disk, or the source itself by a rename.
+    const std::optional<QByteArray> all = baFromFileOpt(from);
+    if (!all)
         return false;
     QFile::remove(to);
-    if (!src.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray all = src.readAll();
-    src.close();
-    if (!all.contains('\0'))
-        return QFile::rename(from, to);
-    QByteArray clean = all;
-    clean.replace(QByteArray(1, '\0'), QByteArray());
-    QFile dst(to);
-    if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate) || dst.write(clean) != clean.size())
-        return false;
-    dst.close();
-    QFile::remove(from);
-    return true;
+    if (all->contains('\0')) {
+        QByteArray clean = *all;
+        clean.replace(QByteArray(1, '\0'), QByteArray());
+        if (saveFileWhole(to, clean)) {
+            QFile::remove(from);
+            syncFolderOf(from);
+            return true;
+        }
+        SysLog::logErrT(tr("Журналы смен. Нет места для копии без нулевых байт: %1").arg(to));
+    }
+    return renameDurably(from, to);
 }
 
 JrnSmenRez JrnSmen::udalPkmJrn()
