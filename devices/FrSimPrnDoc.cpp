@@ -218,6 +218,9 @@ int FrSimPrn::otmena(JrnCurCh *chek)
 {
     if (r.chekStat == 0)
         return 0;
+    // Saved like every other operation: a cancellation not on disk did not
+    // happen, and the receipt stays open.
+    const FrSimRegs before = r;
     printLine(tr("Чек отменён"), 1);
     r.chekStat = 0;
     if (chek) {
@@ -225,7 +228,10 @@ int FrSimPrn::otmena(JrnCurCh *chek)
         r.kolotm += 1;
     }
     closeChek();
-    return 0;
+    const int rc = saveNVram();
+    if (rc)
+        r = before;
+    return rc;
 }
 
 FrTypeDokRez FrSimPrn::vnes(int summa, JrnCurCh *chek)

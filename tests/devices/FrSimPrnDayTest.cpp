@@ -190,6 +190,15 @@ TEST_F(FrSimDay, FiscalReportsOverShifts)
     ASSERT_EQ(fr.fiscRptSmen(QString(), 2, 2, false), 0);
     EXPECT_TRUE(tape().contains(QStringLiteral("pl0_32|СМЕНА                 2 17-12-26|"))) << tape().toStdString();
 
+    // A range without shifts: nothing of the report before it.
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.fiscRptDat(QString(), QDate(2026, 12, 1), QDate(2026, 12, 2), false), 0);
+    EXPECT_EQ(fr.foZOt, 0);
+    EXPECT_EQ(fr.foZDo, 0);
+    EXPECT_FALSE(fr.foTimeOt.isValid());
+    EXPECT_EQ(fr.foPrd, 0);
+    EXPECT_FALSE(tape().contains(QStringLiteral("17-12-26"))) << tape().toStdString();
+
     QFile::remove(g.path(QStringLiteral("sys/fisc_rpt_1.txt")));
     EXPECT_EQ(fr.fiscRptSmen(QString(), 2, 2, false), 52);
     EXPECT_EQ(fr.getErrText(52), QStringLiteral("В папке <sys> нет файла <fisc_rpt_1.txt>"));
