@@ -532,7 +532,9 @@ void Tellor::slReboot(bool flReExec, QString progname)
         SysLoad::logText(QStringLiteral("Tellor::slReboot: %1 %2").arg(flReExec).arg(progname));
     rebootReExec = flReExec;
     rebootProg = progname;
-    if (chekStat == 0)
+    // Only a desk at rest restarts at once; a receipt, a report, a list or
+    // a prompt in progress restarts when it ends.
+    if (chekStat == 0 && kasRegim == 1 && txtInpDone && !questionOpen)
         koKasReboot();
     else
         rebootPending = true;

@@ -316,4 +316,37 @@ TEST_F(TellorOtkrTest, ARestartWaitsForTheOpenReceipt)
     EXPECT_EQ(reboot.size(), 2);
 }
 
+// A restart asked in the middle of a report, a list or a prompt waits for
+// it to end.
+TEST_F(TellorOtkrTest, ARestartWaitsForAReportOrPrompt)
+{
+    QSignalSpy reboot(desk.get(), &Tellor::snKasReboot);
+    ASSERT_TRUE(open()) << initError().toStdString();
+    struct Case {
+        const char *name;
+        int regim;
+        bool prompt;
+    };
+    for (const Case c : {Case{"a report", 2, false}, Case{"the menu", 4, false}, Case{"a prompt", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        desk->kasRegim = c.regim;
+        desk->txtInpDone = !c.prompt;
+        desk->slReboot(true, QStringLiteral("z7tellor"));
+        EXPECT_TRUE(reboot.isEmpty());
+        EXPECT_TRUE(desk->rebootPending);
+        EXPECT_TRUE(desk->kasActive);
+        desk->rebootPending = false;
+    }
+    desk->txtInpDone = true;
+    // The report's end restarts.
+    desk->kasRegim = 2;
+    desk->slReboot(true, QStringLiteral("z7tellor"));
+    EXPECT_TRUE(reboot.isEmpty());
+    TypeErrRpt end;
+    end.text2 = QStringLiteral("Отчёт");
+    desk->slEndRpt(end);
+    ASSERT_EQ(reboot.size(), 1);
+    EXPECT_FALSE(desk->kasActive);
+}
+
 } // namespace
