@@ -118,6 +118,9 @@ QByteArray JrnSmen::chekSlToBa(const QStringList &lines)
         return res;
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     for (const QString &l : lines) {
+        // An empty line is no record (it would read as a blank header).
+        if (l.trimmed().isEmpty())
+            continue;
         QString line = l;
         const QByteArray r = jrn->recFromReadable(line, sep);
         if (r.size() == jrn->recLen)

@@ -299,6 +299,8 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     EXPECT_EQ(fr, 1);
     EXPECT_EQ(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), second);
     EXPECT_EQ(js.chekSlToBa(lines), chek.getChek());
+    // Empty lines are no records.
+    EXPECT_EQ(js.chekSlToBa(QStringList{QString()} + lines + QStringList{QStringLiteral(" ")}), chek.getChek());
     // After its end line: kind 0, the same lines.
     js.chekEndLog(5, QString());
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.log"))).size(), prot.toUtf8().size());
