@@ -65,4 +65,38 @@ TEST_F(TellorSalePathTest, EveryPaymentKindReachesTheRegistersOnce)
     EXPECT_EQ(qint64(fr.r.sumnal) + fr.r.sumopl2 + fr.r.sumopl3 + fr.r.sumopl4, 4 * 9250);
 }
 
+// The receipt's copy for the register cannot be written (a full disk, its
+// name taken): the register is not asked, the cashier is told, and once
+// the copy can be written the receipt registers once.
+TEST_F(TellorSalePathTest, NoRegistrationWithoutTheReceiptsCopy)
+{
+    const QString copy = work.path() + QStringLiteral("/dat/lastchek0.jrn.log");
+    for (bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "a full disk" : "the copy's name taken");
+        ASSERT_NO_FATAL_FAILURE(sale());
+        const FrSimRegs before = fr.r;
+        if (fullDisk) {
+            z7test::FileSizeLimit limit(1000);
+            type(QStringLiteral("100.00 ITOG"));
+        } else {
+            QDir().mkpath(copy + QStringLiteral("/x"));
+            type(QStringLiteral("100.00 ITOG"));
+        }
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Копия чека не сохранена на диске. Регистрация невозможна"));
+        EXPECT_EQ(fr.r.lastChek, before.lastChek);
+        EXPECT_EQ(fr.r.sumprd, before.sumprd);
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+        QDir(copy).removeRecursively();
+        clearError();
+        type(QStringLiteral("ITOG"));
+        EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(fr.r.lastChek, before.lastChek + 1);
+        EXPECT_EQ(fr.r.sumprd, before.sumprd + 9250);
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+    }
+    EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), 2);
+}
+
 } // namespace
