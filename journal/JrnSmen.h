@@ -299,6 +299,7 @@ private:
     void appendText(const QString &path, const QString &base, const QByteArray &recs);
     QString linesOf(const QByteArray &recs);
     void checkCurrentJournal();
+    void levelTextJournal();
 
     int curZ = 0;
     QString curBase;

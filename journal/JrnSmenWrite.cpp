@@ -149,6 +149,40 @@ void JrnSmen::checkCurrentJournal()
                            .arg(size - whole)
                            .arg(len));
     }
+    f.close();
+    levelTextJournal();
+}
+
+// The text journal is written after the binary one: a power cut between
+// the two leaves it behind (or with a torn last line). It is brought level,
+// one line per record, from the binary journal.
+void JrnSmen::levelTextJournal()
+{
+    const int len = jrn ? jrn->recLen : 0;
+    if (len <= 0 || textFn.isEmpty() || foreignLen != 0)
+        return;
+    const std::optional<QByteArray> bin = baFromFileOpt(srabPath + m_jrnFileName);
+    if (!bin || bin->isEmpty())
+        return;
+    const QString path = srabPath + textFn;
+    QFile t(path);
+    if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return;
+    const QByteArray text = t.readAll();
+    const int lastEnd = text.lastIndexOf("\r\n");
+    const qint64 whole = lastEnd < 0 ? 0 : lastEnd + 2;
+    const int have = text.left(whole).count("\r\n");
+    const int recs = bin->size() / len;
+    if (have >= recs && whole == text.size())
+        return;
+    if (have > recs)
+        return;  // more lines than records: not a text journal of these records
+    const QByteArray missing = linesOf(bin->mid(have * len)).toUtf8();
+    const bool ok = t.resize(whole) && appendOrCutBack(&t, [&missing](QFile *file) {
+        return file->write(missing) == missing.size() && file->flush() && ::fsync(file->handle()) == 0;
+    });
+    lastMsg(ok ? 0 : 1, ok ? tr("Текстовый журнал текущей смены дополнен: %1 записей.").arg(recs - have)
+                           : tr("Текстовый журнал текущей смены не дополнен: %1").arg(t.errorString()));
 }
 
 // ---- Names ----
@@ -267,11 +301,13 @@ void JrnSmen::appendText(const QString &path, const QString &base, const QByteAr
     if (lastText.isEmpty())
         return;
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return;
-    f.write(lastText.toUtf8());
-    f.flush();
-    ::fsync(f.handle());
+    // A failed write leaves no torn line; the next start writes it again.
+    const QByteArray bytes = lastText.toUtf8();
+    appendOrCutBack(&f, [&bytes](QFile *file) {
+        return file->write(bytes) == bytes.size() && file->flush() && ::fsync(file->handle()) == 0;
+    });
     f.close();
     for (const QString &l : lastText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         SysLog::logText(QStringLiteral("JrnSmen: %1:%2").arg(base, l));

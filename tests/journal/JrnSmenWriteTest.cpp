@@ -244,6 +244,38 @@ TEST_F(JrnSmenWrite, ClosingKeepsTheTextJournalAndProtocolWhole)
     EXPECT_TRUE(QFile::exists(dat(QStringLiteral("01000016.jrn"))));
 }
 
+// A cut between the binary record and its text line: at the next start the
+// text journal is brought level, a torn line replaced by the whole one.
+TEST_F(JrnSmenWrite, TheTextJournalCatchesUpAtStart)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(js.putRec(rec(i)));
+    const QByteArray full = readBytes(dat(QStringLiteral("pkm.jrn.txt")));
+    ASSERT_EQ(full.count("\r\n"), 3);
+    const int firstLine = full.indexOf("\r\n") + 2;
+    struct Case {
+        const char *name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"two lines missing", full.left(firstLine)},
+        {"a torn last line", full.left(full.size() - 5)},
+        {"no text journal", QByteArray()},
+        {"level", full},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dat(QStringLiteral("pkm.jrn.txt")));
+        if (!c.text.isEmpty())
+            writeBytes(dat(QStringLiteral("pkm.jrn.txt")), c.text);
+        JrnSmen again;
+        jrnsmen = &again;
+        ASSERT_TRUE(again.init());
+        jrnsmen = &js;
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), full);
+    }
+}
+
 TEST_F(JrnSmenWrite, NamesAndSettingAside)
 {
     EXPECT_EQ(js.getJrnSmenFn(ParaZI(0, 3)), QStringLiteral("pkm.jrn"));
