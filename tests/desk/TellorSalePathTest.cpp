@@ -99,4 +99,17 @@ TEST_F(TellorSalePathTest, NoRegistrationWithoutTheReceiptsCopy)
     EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), 2);
 }
 
+// A goods line the disk does not take: the cashier is told at once.
+TEST_F(TellorSalePathTest, AGoodsLineNotSavedIsReported)
+{
+    scan("4600000000017");
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    {
+        z7test::FileSizeLimit limit(100);
+        scan("4600000000024");
+    }
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Регистрация товара"));
+    EXPECT_TRUE(desk->lastErrText.startsWith(QStringLiteral("Чек не сохранён на диске."))) << err().toStdString();
+}
+
 } // namespace
