@@ -141,7 +141,7 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
     if (itog != sumTovNet)
         qDebug() << "JrnCurCh::tovReport fr chek:" << itog << sumTovNet;
     itog = (chekType == 7 || chekType == 8 || chekType == 9) ? sumKup : sumTovNet;
-    const int paid = opl2 + opl4 + poluch + predopl;
+    const int paid = opl2 + opl3 + opl4 + poluch + predopl;
     if (paid > itog)
         sdacha = paid - itog;
     nal = poluch - sdacha;
