@@ -9,6 +9,8 @@
 
 #include "CashDeskTest.h"
 
+#include "../devices/FrSimTestUtil.h"
+
 #include "devices/FrSimPrn.h"
 #include "support/TestFiles.h"
 
@@ -40,13 +42,7 @@ protected:
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
         }
-        for (const char *d : {"err", "sys"})
-            QDir().mkpath(work.path() + QLatin1Char('/') + QString::fromLatin1(d));
-        for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
-            const QString to = work.path() + QLatin1Char('/') + QString::fromLatin1(f);
-            QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
-            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
+        z7test::copyFrSimWorkFiles(work.path());
         sa.setKeshFileAttr();
         nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
         fr.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); };

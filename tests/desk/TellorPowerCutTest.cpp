@@ -11,12 +11,11 @@
 
 #include "SimSaleDeskTest.h"
 
-#include <QCoreApplication>
+#include "support/KillChild.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
 
 namespace {
 
@@ -100,6 +99,13 @@ TEST_F(TellorPowerCutTest, ChildLoop)
         scan("4600000000017");
         scan("4600000000024");
         type(QString::fromLatin1(pays[i % 4]));
+        if (desk->pjcc->getRecCount() > 0) {
+            // A receipt left open by the cut before (in payment, say) is
+            // cancelled.
+            desk->koCancel(QStringLiteral("test"));
+            clearError();
+            desk->koHandle(QStringLiteral("OTMCHEK"));
+        }
         desk->koCancel(QStringLiteral("test"));
         clearError();
         progress.write("E\n");
@@ -119,25 +125,9 @@ TEST_F(TellorPowerCutTest, NoReceiptLostOrRegisteredTwice)
         SCOPED_TRACE(t);
         const QString progress = dir.filePath(QStringLiteral("progress.txt"));
         QFile::remove(progress);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kDirVar), dir.path());
-        child.setProcessEnvironment(env);
-        child.setStandardOutputFile(QProcess::nullDevice());
-        child.setStandardErrorFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=TellorPowerCutTest.ChildLoop")});
-        ASSERT_TRUE(child.waitForStarted(5000));
         // Killed once it sells, a random time later.
-        QElapsedTimer wait;
-        wait.start();
-        while (!z7test::readBytes(progress).contains("S\n") && wait.elapsed() < 20000
-               && child.state() == QProcess::Running)
-            QThread::msleep(2);
-        QThread::usleep(rng.bounded(1000, 1500000));  // a sale takes some 250 ms
-        const bool running = child.state() == QProcess::Running;
-        child.kill();
-        child.waitForFinished(5000);
+        const bool running = z7test::killChildLater(QStringLiteral("TellorPowerCutTest.ChildLoop"), kDirVar, dir.path(),
+                                                    progress, rng.bounded(1000, 1500000));
         ASSERT_TRUE(running) << "the child ended by itself";
         if (!shared) {
             ASSERT_NO_FATAL_FAILURE(useShared(dir.path()));
