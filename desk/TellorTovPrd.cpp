@@ -74,7 +74,7 @@ void Tellor::tovSaveChek()
     SysLoad::logErrT(QStringLiteral("Tellor::tovSaveChek: открытый чек не сохранён в /dat/curchek.jrn"));
     // The cashier must know: after a power cut the line would be gone.
     outError(1, QStringLiteral("Регистрация товара"),
-             QStringLiteral("Чек не сохранён на диске. Проверьте диск: при сбое питания строка чека будет потеряна."));
+             QStringLiteral("Чек не сохранён на диске. При сбое питания строка будет потеряна."));
 }
 
 void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArray &edIzm)

@@ -4,7 +4,10 @@
 
 #include "SimSaleDeskTest.h"
 
+#include "../ui/UiTestUtil.h"
+
 #include "common/MoneyArith.h"
+#include "ui/MLabel.h"
 
 namespace {
 
@@ -110,6 +113,10 @@ TEST_F(TellorSalePathTest, AGoodsLineNotSavedIsReported)
     }
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Регистрация товара"));
     EXPECT_TRUE(desk->lastErrText.startsWith(QStringLiteral("Чек не сохранён на диске."))) << err().toStdString();
+    // What the cashier sees.
+    ASSERT_NE(desk->errWin.message, nullptr);
+    EXPECT_TRUE(desk->errWin.message->text().contains(QStringLiteral("Чек не сохранён на диске.")));
+    shootWidget(desk->kasWin->window(), QStringLiteral("goods-line-not-saved"));
 }
 
 // A whole shift on the software register: a sale of each payment kind, a
