@@ -18,20 +18,6 @@
 
 namespace z7test {
 
-class SimSaleFr : public FrSimPrn
-{
-public:
-    SimSaleFr()
-    {
-        drvNameText = QStringLiteral("Симулятор");
-        frNameText = QStringLiteral("Симулятор");
-        prnType = QStringLiteral("термопринтер");
-        filePrefix = QStringLiteral("frsimul1");
-    }
-    using FrSimPrn::loadNVram;
-    using FrSimPrn::r;
-};
-
 class SimSaleDeskTest : public CashDeskTest
 {
 protected:
@@ -72,7 +58,7 @@ protected:
             s += p.first;
         return s;
     }
-    SimSaleFr fr;
+    FileFrSim fr;
 };
 
 } // namespace z7test
