@@ -2,7 +2,8 @@
 // (the software register "Симулятор"), the desk opened for the demo cashier
 // and goods sold by the keys, killed (SIGKILL) at a random moment and
 // started again on the same folder. After every start the register counts
-// exactly the sale receipts of the shift journal, with the same totals.
+// exactly the sale receipts of the shift journal, with the same totals, and
+// the text journal has a line for every record.
 //
 // The suite runs a short series; a long one by hand:
 //     Z7_DEMOCUT_TRIALS=50 build/tests/test_desk --gtest_filter='TellorDemoPowerCut*'
@@ -12,6 +13,7 @@
 #include "support/KillChild.h"
 
 #include "devices/FrSimPrn.h"
+#include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
 #include "journal/ParaZI.h"
 #include "settings/NastrTerm.h"
@@ -114,7 +116,12 @@ TEST_F(TellorDemoPowerCutTest, Check)
         answer = QStringLiteral("the journal's totals are not read");
     } else {
         const JrnItgGroup &p = jrnsmen->itgPrd;
-        if (p.cnt == sim->r.kolprd && p.total == sim->r.sumprd && p.nal == sim->r.sumnal)
+        // The text journal: a line for every record.
+        const int recs = z7test::readBytes(srabPath + QStringLiteral("/dat/pkm.jrn")).size() / jrn->recLen;
+        const int lines = z7test::readBytes(srabPath + QStringLiteral("/dat/pkm.jrn.txt")).count("\r\n");
+        if (recs != lines)
+            answer = QStringLiteral("%1 records, %2 text lines").arg(recs).arg(lines);
+        else if (p.cnt == sim->r.kolprd && p.total == sim->r.sumprd && p.nal == sim->r.sumnal)
             answer = QStringLiteral("ok %1").arg(p.cnt);
         else
             answer = QStringLiteral("register %1 sales %2 cash %3, journal %4 sales %5 cash %6")
