@@ -138,9 +138,7 @@ TEST_F(TellorDemoPowerCutTest, NoReceiptLostOrRegisteredTwice)
         GTEST_SKIP() << "a child";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const int trials = qEnvironmentVariableIsSet("Z7_DEMOCUT_TRIALS")
-                           ? qEnvironmentVariableIntValue("Z7_DEMOCUT_TRIALS")
-                           : 4;
+    const int trials = z7test::killTrials("Z7_DEMOCUT_TRIALS", 4);
     QRandomGenerator rng(20261218);
     QString last;
     for (int t = 0; t < trials; ++t) {

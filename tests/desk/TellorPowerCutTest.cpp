@@ -116,9 +116,7 @@ TEST_F(TellorPowerCutTest, NoReceiptLostOrRegisteredTwice)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const int trials = qEnvironmentVariableIsSet("Z7_DESKCUT_TRIALS")
-                           ? qEnvironmentVariableIntValue("Z7_DESKCUT_TRIALS")
-                           : 10;
+    const int trials = z7test::killTrials("Z7_DESKCUT_TRIALS", 10);
     QRandomGenerator rng(20261218);
     bool shared = false;
     for (int t = 0; t < trials; ++t) {

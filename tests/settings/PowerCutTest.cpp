@@ -296,9 +296,7 @@ TEST(PowerCut, TablesAndCopiesSurviveAKill)
         ASSERT_EQ(s.px.parmToXml().code, 0);
     }
 
-    const int trials = qEnvironmentVariableIsSet("Z7_POWERCUT_TRIALS")
-                           ? qEnvironmentVariableIntValue("Z7_POWERCUT_TRIALS")
-                           : 50;
+    const int trials = z7test::killTrials("Z7_POWERCUT_TRIALS", 50);
     QRandomGenerator rng(20261217);
     int cutMidOperation = 0;
     for (int t = 0; t < trials; ++t) {

@@ -15,6 +15,13 @@
 
 namespace z7test {
 
+// The number of kills of a series: the environment variable's, else the
+// suite's own.
+inline int killTrials(const char *var, int suite)
+{
+    return qEnvironmentVariableIsSet(var) ? qEnvironmentVariableIntValue(var) : suite;
+}
+
 inline bool killChildLater(const QString &filter, const char *dirVar, const QString &dir, const QString &progress,
                            unsigned long delayUs)
 {
