@@ -482,9 +482,16 @@ TypeErrText_ Reports::zRegisters()
     }
     if (zDop) {
         TypeErrText_ err;
+        const bool dopOpen = doplastFrStat.shiftState != 0;
         dopDone = zOne(false, &err, &dopFailed);
+        if (!dopDone && !dopFailed)
+            addZmsg(dopOpen ? tr("Доп.ФР %1: Закрытие смены не выполнено.").arg(dopfiscReg->frName())
+                            : tr("Доп.ФР %1: Смена не открыта.").arg(dopfiscReg->frName()));
     }
-    if (mainClosed && dopDone && jrnsmen) {
+    // The shift journal follows the main register: once its shift is
+    // closed the next receipts belong to the next shift, whatever the
+    // additional register did.
+    if ((zOsn ? mainClosed : dopDone) && jrnsmen) {
         const int z = (zOsn ? lastFrStat : doplastFrStat).lastShift;
         SysLog::logText(QStringLiteral("Reports::zReportProd avar: %1").arg(z));
         const JrnSmenRez jr = jrnsmen->closeSmen(z);
