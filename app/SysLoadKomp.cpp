@@ -133,12 +133,17 @@ bool SysLoad::dkEgais()
     egaisKas = false;
     bool glob = false;
     bool adm = false;
-    if (!pegaisglob)
+    // The objects go with the start-up object; their pointers with them.
+    if (!pegaisglob) {
         pegaisglob = new EgaisGlob(this);
+        connect(pegaisglob, &QObject::destroyed, [] { pegaisglob = nullptr; });
+    }
     glob = pegaisglob->init();
     if (glob) {
-        if (!pegaisadm)
+        if (!pegaisadm) {
             pegaisadm = new EgaisAdmin(this);
+            connect(pegaisadm, &QObject::destroyed, [] { pegaisadm = nullptr; });
+        }
         adm = pegaisadm->init();
     }
     egaisOk = glob && adm;

@@ -192,16 +192,18 @@ int EgaisAdmin::request(int method, const QString &url, const QByteArray &body, 
     return otvetId;
 }
 
-void EgaisAdmin::lastMsg(int level, const QString &text)
+void EgaisAdmin::lastMsg(int level, const QString &text) { addMsg(&lastMsgText, level, text); }
+
+void EgaisAdmin::addMsg(QString *acc, int level, const QString &text)
 {
     const QString msg = QStringLiteral("ЕГАИС. %1").arg(text);
     if (level != 0)
         SysLog::logErrT(msg);
     else
         SysLog::logText(msg);
-    if (!lastMsgText.isEmpty())
-        lastMsgText += QStringLiteral("\r\n");
-    lastMsgText += msg;
+    if (!acc->isEmpty())
+        *acc += QStringLiteral("\r\n");
+    *acc += msg;
 }
 
 // ---- requests --------------------------------------------------------------

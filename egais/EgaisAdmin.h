@@ -59,6 +59,8 @@ public:
     bool rdcKvit(const QByteArray &reply);
     bool rdcKvit() { return rdcKvit(otvetBytes); }
     void lastMsg(int level, const QString &text);
+    // Logs "ЕГАИС. " + text (an error unless level 0) and appends it to acc.
+    static void addMsg(QString *acc, int level, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
     void clearLastMsg() { lastMsgText.clear(); }
 

@@ -239,17 +239,7 @@ bool EgaisGlob::getDir()
     return true;
 }
 
-void EgaisGlob::lastMsg(int level, const QString &text)
-{
-    const QString msg = QStringLiteral("ЕГАИС. %1").arg(text);
-    if (level != 0)
-        SysLog::logErrT(msg);
-    else
-        SysLog::logText(msg);
-    if (!lastMsgText.isEmpty())
-        lastMsgText += QStringLiteral("\r\n");
-    lastMsgText += msg;
-}
+void EgaisGlob::lastMsg(int level, const QString &text) { EgaisAdmin::addMsg(&lastMsgText, level, text); }
 
 void EgaisGlob::slOtvet(int code)
 {

@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
+#include "egais/EgaisAdmin.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
@@ -217,11 +218,12 @@ bool EgaisGlob::isWayBillAct(const QString &type) const
     return type.toUpper() == (QStringLiteral("WAYBILLACT") + protVerTtn).toUpper();
 }
 
-int EgaisGlob::getWbNom(const QString &name, bool *ok) const
+// The number that remains of a name once every word is taken out; -1 when
+// the name must hold the word and does not.
+static int numWithout(const QString &name, const QString &word, bool needWord, bool *ok)
 {
-    const QString word = (QStringLiteral("WAYBILL") + protVerTtn).toUpper();
     QString up = name.toUpper();
-    if (!up.contains(word)) {
+    if (needWord && !up.contains(word)) {
         if (ok)
             *ok = false;
         return -1;
@@ -233,20 +235,16 @@ int EgaisGlob::getWbNom(const QString &name, bool *ok) const
     return parsed ? n : -1;
 }
 
+int EgaisGlob::getWbNom(const QString &name, bool *ok) const
+{
+    return numWithout(name, (QStringLiteral("WAYBILL") + protVerTtn).toUpper(), true, ok);
+}
+
 int EgaisGlob::getFbNom(const QString &name, bool *ok) const
 {
-    QString up = name.toUpper();
-    const QString word = protVerTtn.isEmpty() ? QStringLiteral("FORMBREGINFO") : QStringLiteral("FORM2REGINFO");
-    if (!protVerTtn.isEmpty() && !up.contains(word)) {
-        if (ok)
-            *ok = false;
-        return -1;
-    }
-    bool parsed = false;
-    const int n = up.remove(word).toInt(&parsed, 10);
-    if (ok)
-        *ok = parsed;
-    return parsed ? n : -1;
+    if (protVerTtn.isEmpty())
+        return numWithout(name, QStringLiteral("FORMBREGINFO"), false, ok);
+    return numWithout(name, QStringLiteral("FORM2REGINFO"), true, ok);
 }
 
 QString EgaisGlob::getTicketFn(const QString &url, const QString &prefix)
@@ -256,7 +254,11 @@ QString EgaisGlob::getTicketFn(const QString &url, const QString &prefix)
     const int i = url.toUpper().indexOf(QLatin1String("TICKET"));
     if (i < 0)
         return QString();
-    return QStringLiteral("%1Ticket%2.xml").arg(prefix, url.mid(i + 7));
+    // the id becomes part of a file name: only a plain name will do
+    const QString id = url.mid(i + 7);
+    if (!id.isEmpty() && !EgaisAdmin::isSafeSegment(id))
+        return QString();
+    return QStringLiteral("%1Ticket%2.xml").arg(prefix, id);
 }
 
 QString EgaisGlob::getReplyFn(const QString &url, const QString &prefix)
@@ -266,9 +268,11 @@ QString EgaisGlob::getReplyFn(const QString &url, const QString &prefix)
         return QString();
     const QString rest = url.mid(i + 4);
     const int s = rest.indexOf(QLatin1Char('/'));
-    if (s < 0)
-        return QStringLiteral("%1%2.xml").arg(prefix, rest);
-    return QStringLiteral("%1%2%3.xml").arg(prefix, rest.left(s), rest.mid(s + 1));
+    const QString a = s < 0 ? rest : rest.left(s);
+    const QString b = s < 0 ? QString() : rest.mid(s + 1);
+    if (!EgaisAdmin::isSafeSegment(a) || (s >= 0 && !EgaisAdmin::isSafeSegment(b)))
+        return QString();
+    return QStringLiteral("%1%2%3.xml").arg(prefix, a, b);
 }
 
 QStringList EgaisGlob::testRegIdSubDir(const QString &dir, const QString &txtName) const

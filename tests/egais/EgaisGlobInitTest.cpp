@@ -95,6 +95,7 @@ TEST_F(EgaisGlobInitTest, BuiltInMakesTheFolderTree)
     EXPECT_EQ(glob.prhDir, g.workDir() + QStringLiteral("/prhalk/"));
     EXPECT_FALSE(QFileInfo::exists(glob.prhDir)) << "the waybill module makes it";
     EXPECT_EQ(glob.arhDir, o + QStringLiteral("egais/prhalk/"));
+    EXPECT_TRUE(QFileInfo::exists(glob.arhAktiFn));
     EXPECT_EQ(QFileInfo(glob.arhAktiFn).size(), 0);
     EXPECT_EQ(glob.wbPrefix, QStringLiteral("WAYBILL"));
     EXPECT_EQ(glob.ticketPrefix, QStringLiteral("Ticket"));

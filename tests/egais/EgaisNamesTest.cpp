@@ -47,6 +47,9 @@ TEST(EgaisNames, UrlsAndTexts)
                  {"http://h:8080/opt/out/Ticket", "p", "pTicket.xml", "pTicket.xml"},
                  {"http://h:8080/opt/out/WayBill_v3/57", "p", "", "pWayBill_v357.xml"},
                  {"http://h:8080/opt/in", "p", "", ""},
+                 {"http://h:8080/opt/out/ticket/..", "p", "", ""},
+                 {"http://h:8080/opt/out/Ticket/a%2F..%2Fb", "p", "", ""},
+                 {"http://h:8080/opt/out/WayBill_v3/5/../../x", "p", "", ""},
                  {"", "p", "", ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url);
