@@ -339,3 +339,38 @@ TEST_F(EgaisAdminTest, MismatchingIdBlocksPosts)
     g2.testFsrar_id(2);
     EXPECT_TRUE(g2.postBlock().isEmpty());
 }
+
+TEST_F(EgaisAdminTest, ProtocolVersionAnswers)
+{
+    const QByteArray answer = "<D><Ticket><DocType>InfoVersionTTN</DocType><Result><Conclusion>Accepted</Conclusion>"
+                              "<Comments>ok</Comments></Result></Ticket></D>";
+    const QByteArray other = "<D><Ticket><DocType>WayBillAct_v4</DocType><Result><Conclusion>Accepted</Conclusion>"
+                             "</Result></Ticket></D>";
+    peer.on("GET", "/opt/out/Ticket/5", other);
+    peer.on("GET", "/opt/out/Ticket/6", answer);
+    QStringList urls{peer.url("/opt/out/Ticket/5"), peer.url("/opt/out/Ticket/6"), peer.url("/opt/out/Ticket/7")};
+    QSignalSpy spy(&adm, &EgaisAdmin::snNextItem);
+    bool found = false;
+    EXPECT_EQ(adm.getDocsInfoVer(&urls, &found), QStringLiteral("Ticket6.txt"));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(spy.count(), 1);
+    // the ticket that answers something else is gone, the answer kept
+    EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("Ticket5.xml"))));
+    EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("Ticket5.txt"))));
+    EXPECT_EQ(QString::fromUtf8(readBytes(prh(QStringLiteral("Ticket6.txt")))),
+              QStringLiteral("#InfoVersionTTN;Accepted;ok;\r\n"));
+    EXPECT_EQ(peer.lines(), (QList<QByteArray>{"GET /opt/out/Ticket/5", "GET /opt/out/Ticket/6"}));
+
+    // reduced before: no request
+    peer.requests.clear();
+    EXPECT_EQ(adm.getDocInfoVer(peer.url("/opt/out/Ticket/6"), &found), QStringLiteral("Ticket6.txt"));
+    EXPECT_TRUE(peer.requests.isEmpty());
+}
+
+TEST_F(EgaisAdminTest, LinkTest)
+{
+    peer.on("GET", "/diagnosis", "<a><CN>030000123456</CN></a>");
+    ASSERT_TRUE(adm.testUtmObm()) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(prh(QStringLiteral("docsurl.xml"))), QByteArray("<a><CN>030000123456</CN></a>"));
+    EXPECT_EQ(peer.lines(), (QList<QByteArray>{"GET /diagnosis", "GET /diagnosis"}));
+}

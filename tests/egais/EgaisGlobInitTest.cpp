@@ -106,6 +106,24 @@ TEST_F(EgaisGlobInitTest, BuiltInMakesTheFolderTree)
     EXPECT_EQ(glob.utmTimeout, 60);
     EXPECT_EQ(glob.kfxAktSpravTtn->xmlPolyaStr, QStringLiteral("Position:@:Identity,F2RegId"));
     EXPECT_EQ(glob.kfxTtn->xmlPolyaStr.left(28), QStringLiteral("Header:#:Header/NUMBER,Heade"));
+    // "*" takes a value into no field
+    ASSERT_TRUE(glob.kfxAktTtn->bfd);
+    ASSERT_EQ(glob.kfxAktTtn->bfd->size(), 9);
+    EXPECT_TRUE(glob.kfxAktTtn->bfd->at(1));
+    EXPECT_FALSE(glob.kfxAktTtn->bfd->at(2));
+    EXPECT_EQ(glob.kfxOtvetEgais->sep, QLatin1Char('#'));
+
+    QStringList marks;
+    EXPECT_TRUE(EgaisAdmin::creStrList(QStringLiteral("ЕГАИС/ТТН/Марки"), &marks));
+    EXPECT_EQ(marks, (QStringList{"'-'", "Position/Identity", "boxnumber", "amc"}));
+    bool found = false;
+    EXPECT_EQ(EgaisAdmin::creXmlFld(QStringLiteral("ЕГАИС/Акт приёма/Справ.ТТН"), QStringLiteral("_v2"), &found),
+              QStringLiteral("Position:@:Identity,F2RegId"));
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(EgaisAdmin::creXmlFld(QStringLiteral("ЕГАИС/Акт приёма/Справ.ТТН"), QStringLiteral("_v9"), &found)
+                    .isEmpty());
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(EgaisAdmin::creStrList(QStringLiteral("ЕГАИС/Нет такого"), &marks));
 }
 
 TEST_F(EgaisGlobInitTest, WithoutOldWaybillLayoutStarts)
