@@ -39,6 +39,11 @@ public:
     void setDbgProt(bool dbg);
     QString genRandStr(int n);
     int status() const { return fStatus; }
+    // Caps the answer of the following requests (0: no cap). A longer answer
+    // ends its request with the status TooLong and an empty answer.
+    enum { TooLong = 112 };
+    void setMaxAnswer(qint64 bytes) { fMaxAnswer = bytes; }
+    qint64 maxAnswer() const { return fMaxAnswer; }
 
     void sendPostRequest(const QNetworkRequest &request, const QByteArray &body);
     void sendGetRequest(const QNetworkRequest &request);
@@ -67,6 +72,8 @@ private:
     bool fProxySet = false;
     int fStatus = 0;
     bool fData = false;
+    qint64 fMaxAnswer = 0;
+    bool fTooLong = false;
 };
 
 #endif
