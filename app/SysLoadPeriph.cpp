@@ -7,6 +7,7 @@
 #include "devices/DqrNo.h"
 #include "devices/McVstr.h"
 #include "devices/Pinpad.h"
+#include "devices/PpEftPos.h"
 #include "devices/Rs232.h"
 #include "devices/ScanRS232.h"
 #include "devices/ScWgDL9800.h"
@@ -54,7 +55,7 @@ static const WgtModel WgtModels[] = {
     {"Симулятор", makeWgt<WgSimul>},
 };
 static const Model PinpadModels[] = {
-    {"Отсутствует", true}, {"Симулятор", false}, {"Автономный", false}, {"Сбербанк", false}, {"EFTPOS", false}};
+    {"Отсутствует", true}, {"Симулятор", false}, {"Автономный", false}, {"Сбербанк", false}, {"EFTPOS", true}};
 
 template <class M, size_t N> static const M *findModel(const M (&models)[N], const QString &name)
 {
@@ -328,6 +329,22 @@ static bool doPinpadOf(bool main)
         SysLoad::lastErrSubMsg(0, SysLoad::tr("Ошибка инициализации драйвера."));
         SysLoad::lastErrSubMsg(0, SysLoad::notBuiltText());
         ok = false;
+    }
+    if (m && m->built && parm.name == QLatin1String("EFTPOS")) {
+        if (parm.interface == 1) {
+            const QString msg = SysLoad::portRule(role, parm.name, &parm.comPort, &parm.comPortName);
+            if (!msg.isEmpty())
+                SysLoad::logText(logPrefix + msg);
+        }
+        Pinpad *p = new PpEftPos();
+        global = p;
+        p->rptPrefix = main ? QString() : SysLoad::tr("Доп.");
+        p->ppName = role;
+        if (!p->init(parm)) {
+            SysLoad::logErrT(SysLoad::tr("    Ошибка инициализации драйвера."));
+            SysLoad::lastErrSubMsg(0, p->flNoInit ? SysLoad::tr("Ошибка инициализации драйвера.") : p->getLastMsg());
+            ok = false;
+        }
     }
     QCoreApplication::processEvents();
     return ok;
