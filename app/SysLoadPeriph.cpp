@@ -3,6 +3,7 @@
 #include "app/SysLoad.h"
 
 #include "app/ProgramGlobals.h"
+#include "common/DopReportSource.h"
 #include "devices/DeviceParams.h"
 #include "devices/DqrNo.h"
 #include "devices/McVstr.h"
@@ -316,6 +317,14 @@ static bool doPinpadOf(bool main)
     SysLoad::lastErrMsg(0, QStringLiteral("%1 %2.").arg(role, parm.name));
     logPPparam(logPrefix, parm);
     global = nullptr;
+    // The report lists ask the terminals present at that moment.
+    setDopReportSources([] {
+        QList<DopReportSource *> list;
+        for (Pinpad *p : {pinpad, doppinpad})
+            if (p)
+                list << p;
+        return list;
+    });
     const Model *m = findModel(PinpadModels, parm.name);
     bool ok = true;
     if (m && !m->built) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/DopReportSource.h"
+
 struct TypePinpadParam;
 struct FrTypeSmnBeznalRpt;
 class FiscReg;
@@ -21,7 +23,7 @@ class QWidget;
 // the terminal carried out a transaction that must be cancelled; a report
 // name the driver does not own answers 4 so that the caller offers it to the
 // next component.
-class Pinpad : public QObject
+class Pinpad : public QObject, public DopReportSource
 {
     Q_OBJECT
 public:
@@ -53,11 +55,11 @@ public:
     // The prompt for the reference number of the payment being refunded.
     virtual QString vvodRRN() = 0;
     virtual void setFr(FiscReg *f) = 0;
-    virtual QString getLastMsg() = 0;
+    QString getLastMsg() override = 0;
     // Appends the driver's report names.
-    virtual void getReports(QStringList *list) = 0;
+    void getReports(QStringList *list) override = 0;
     // 4 not one of its reports, 3 not initialised, 0 done, else failed.
-    virtual int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) = 0;
+    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override = 0;
     // Logs the text (an error line when isErr is non-zero) and appends it to
     // lastMsgText after CR LF.
     virtual void lastMsg(int isErr, const QString &text) = 0;

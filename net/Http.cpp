@@ -41,6 +41,7 @@ void Http::processRequest(int method, const QNetworkRequest &request, const QByt
     }
     fData = false;
     fAnswer.clear();
+    fHttpStatus = 0;
     connect(fReply, &QNetworkReply::finished, this, &Http::slotReplyFinished);
     connect(fReply, &QNetworkReply::readyRead, this, &Http::slotReadyRead);
     if (fDbg)
@@ -101,6 +102,7 @@ void Http::slotReplyFinished()
     if (!reply || reply != fReply)
         return;
     const int err = int(reply->error());
+    fHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (fDbg)
         qDebug() << "Http::slotReplyFinished:" << id() << (fData ? 1 : 0) << err << 0 << 299;
     QString shown;

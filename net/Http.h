@@ -39,6 +39,9 @@ public:
     void setDbgProt(bool dbg);
     QString genRandStr(int n);
     int status() const { return fStatus; }
+    // The HTTP status of the last answer (404, 500 ...); 0 when the server
+    // gave none.
+    int httpStatus() const { return fHttpStatus; }
 
     void sendPostRequest(const QNetworkRequest &request, const QByteArray &body);
     void sendGetRequest(const QNetworkRequest &request);
@@ -66,6 +69,7 @@ private:
     QNetworkProxy fProxy;
     bool fProxySet = false;
     int fStatus = 0;
+    int fHttpStatus = 0;
     bool fData = false;
 };
 

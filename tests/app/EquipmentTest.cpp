@@ -4,6 +4,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "common/DopReportSource.h"
 #include "devices/DpNo.h"
 #include "devices/DqrNo.h"
 #include "devices/FrSimTestUtil.h"
@@ -456,6 +457,7 @@ TEST_F(Equipment, EftPosOnARefusedPort)
     QStringList names;
     pinpad->getReports(&names);
     EXPECT_EQ(names, (QStringList{"EFT: Сверка", "EFT: Краткий отчёт", "EFT: Полный отчёт"}));
+    EXPECT_EQ(dopReportSources(), (QList<DopReportSource *>{pinpad}));
     delete pinpad;
     pinpad = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "support/PtyPeer.h"
 
 #include <QMutex>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,11 @@ PtyPeer::Rule terminal(std::shared_ptr<Script> s, std::shared_ptr<QMutex> m)
         QMutexLocker lock(m.get());
         QByteArray out;
         while (!pending.isEmpty()) {
+            if (*st == WaitFrame && pending.at(0) != DLE) {
+                s->seen += pending.at(0);
+                pending.remove(0, 1);
+                continue;
+            }
             if (*st == WaitFrame) {
                 const int etx = pending.indexOf(ETX, 2);
                 if (etx < 0 || pending.size() < etx + 2)
@@ -126,6 +132,16 @@ protected:
         pp.tmtAnsMs = 1000;
     }
     void play() { peer.answer(terminal(s, m)); }
+    // The driver's last byte reaches the terminal a moment later.
+    bool endsWithEot()
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (state().seen.endsWith(EOT))
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
     Script state()
     {
         QMutexLocker lock(m.get());
@@ -198,7 +214,7 @@ TEST_F(PpEftPosCom, SessionAndFrameRetries)
             EXPECT_EQ(pp.pktAns, QByteArray("31001234567800"));
         } else {
             EXPECT_TRUE(pp.getLastMsg().contains(QString::fromUtf8(c.msg))) << pp.getLastMsg().toStdString();
-            EXPECT_TRUE(state().seen.endsWith(EOT));
+            EXPECT_TRUE(endsWithEot());
             // A frame that failed its check is never the answer.
             EXPECT_TRUE(pp.pktAns.isEmpty());
         }
@@ -213,5 +229,5 @@ TEST_F(PpEftPosCom, TerminalSilentMidFrame)
     EXPECT_FALSE(pp.init(parm));
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Превышен таймаут приема")));
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Пинпад: Нет связи.")));
-    EXPECT_TRUE(state().seen.endsWith(EOT));
+    EXPECT_TRUE(endsWithEot());
 }

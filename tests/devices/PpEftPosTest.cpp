@@ -2,7 +2,10 @@
 // against a scripted terminal, the slips in the receipt and on the register,
 // the cancel key and the log lines.
 #include "EftPosPeer.h"
-#include "FrSimTestUtil.h"
+#include "journal/JrnModelTestUtil.h"
+#include "journal/JCCRepr.h"
+#include "journal/JrnCurCh.h"
+#include "support/GlobalsGuard.h"
 
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
@@ -10,6 +13,7 @@
 #include "devices/PpEftPos.h"
 #include "fiscal/FrNo.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 
@@ -50,12 +54,12 @@ struct RecProgress : OperationProgress {
     QStringList *states;
 };
 
-class PpEftPosTcp : public FrSimEnv
+class PpEftPosTcp : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FrSimEnv::SetUp();
+        ASSERT_TRUE(m.model.init());
         g.keep(SysLog::flLoadMsg);
         g.keep(SysLog::loadMsgList);
         SysLog::flLoadMsg = true;
@@ -75,7 +79,7 @@ protected:
     void TearDown() override
     {
         setOperationProgressHook(OperationProgressHook());
-        FrSimEnv::TearDown();
+        qDeleteAll(owned);
     }
     bool start()
     {
@@ -102,6 +106,17 @@ protected:
         }
         return out;
     }
+    // An open receipt of the type whose records the test reads.
+    JrnCurCh *rcpt(int type)
+    {
+        auto *c = new JrnCurCh;
+        owned << c;
+        auto *store = new JCCRepr(c);
+        store->init(jrn->recLen, 100, QStringLiteral("test"), 0);
+        c->init(jrn->recLen, 100, store, QStringLiteral("test"), 0);
+        c->chekType = type;
+        return c;
+    }
     bool logged(const QString &part) const
     {
         for (const QString &l : SysLog::loadMsgList)
@@ -110,6 +125,11 @@ protected:
         return false;
     }
 
+    QString dat(const QString &name) const { return g.path(QStringLiteral("dat/") + name); }
+
+    GlobalsGuard g;
+    JrnModel m;
+    QList<JrnCurCh *> owned;
     EftPosTcpPeer peer;
     TypePinpadParam parm;
     PpEftPos pp;
@@ -135,7 +155,7 @@ TEST_F(PpEftPosTcp, ContractOfTheInterface)
     EXPECT_FALSE(pp.init(parm));
     EXPECT_TRUE(pp.flNoInit);
     EXPECT_EQ(pp.drvName, QStringLiteral("EftPos"));
-    JrnCurCh *ch = receipt(2, 1234, 0, 0, 1234);
+    JrnCurCh *ch = rcpt(2);
     EXPECT_NE(pp.opl(1234, ch, true, nullptr), 0);
     EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 0);
     QStringList names;
@@ -159,7 +179,7 @@ TEST_F(PpEftPosTcp, ClosedReceiptIsRefusedWithoutAByte)
     ASSERT_TRUE(start());
     EXPECT_EQ(peer.commands.size(), 1);
     EXPECT_EQ(peer.commands.value(0), QByteArray("30001234567800"));
-    JrnCurCh *ch = receipt(0, 1234, 0, 0);
+    JrnCurCh *ch = rcpt(0);
     EXPECT_EQ(pp.opl(1234, ch, true, nullptr), 1);
     EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Недопустимый тип чека - Чек закрыт."));
     QCoreApplication::processEvents();
@@ -209,7 +229,7 @@ TEST_F(PpEftPosTcp, PeerClosingMidAnswerPaysNothing)
     pp.tmtAnsMs = 1000;
     const QByteArray whole = eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"));
     peer.reply(QList<EftChunk>{{eftMsg("50") + whole.left(40), 0}}, true);
-    JrnCurCh *ch = receipt(2, 1234, 0, 0, 1234);
+    JrnCurCh *ch = rcpt(2);
     EXPECT_EQ(pp.opl(1234, ch, true, nullptr), 24);
     EXPECT_TRUE(recs(ch, QStringLiteral("BANKCHEK")).isEmpty());
 }
@@ -247,9 +267,10 @@ TEST_F(PpEftPosTcp, PaymentOutcomes)
         states.clear();
         QFile::remove(dat(QStringLiteral("curchek.jrn")));
         peer.reply(c.answers);
-        JrnCurCh *ch = receipt(2, 1234, 0, 0, 1234);
+        JrnCurCh *ch = rcpt(2);
         EXPECT_EQ(pp.opl(1234, ch, true, nullptr), c.rc);
         EXPECT_EQ(peer.commands.last(), QByteArray("1000123456780C000000001234"));
+        EXPECT_EQ(ch->refusal.toStdString(), "");
         const QStringList bank = recs(ch, QStringLiteral("BANKCHEK"));
         if (c.slipInReceipt) {
             EXPECT_EQ(bank, (QStringList{"ОПЛАТА", "СУММА 12.34", "ОДОБРЕНО"}));
@@ -276,7 +297,7 @@ TEST_F(PpEftPosTcp, LoginRequestedDuringARefund)
     peer.reply({eftMsg("51")});
     peer.reply({eftMsg("31")});
     peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eft32(Slip1, true)});
-    JrnCurCh *ch = receipt(3, 1234, 0, 0, 1234);
+    JrnCurCh *ch = rcpt(3);
     EXPECT_EQ(pp.opl(1234, ch, true, nullptr), 0);
     ASSERT_EQ(peer.commands.size(), 4);
     EXPECT_EQ(peer.commands.mid(1).join(' '),
@@ -291,7 +312,7 @@ TEST_F(PpEftPosTcp, SlipLines)
     const QString line70 = QString(70, QLatin1Char('x'));
     peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")),
                 eft32(line70 + QStringLiteral("\n\nКОНЕЦ\rхвост\nещё"), true)});
-    JrnCurCh *ch = receipt(2, 100, 0, 0, 100);
+    JrnCurCh *ch = rcpt(2);
     EXPECT_EQ(pp.opl(100, ch, true, nullptr), 0);
     EXPECT_EQ(pp.chekLines, (QStringList{QString(32, 'x'), QString(32, 'x'), QString(6, 'x'), "КОНЕЦ"}));
 }
@@ -303,7 +324,7 @@ TEST_F(PpEftPosTcp, Cancellation)
     ASSERT_TRUE(start());
     peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"), QStringLiteral("REF000000042")),
                 eft32(Slip1, true)});
-    JrnCurCh *ch = receipt(2, 1234, 0, 0, 1234);
+    JrnCurCh *ch = rcpt(2);
     ASSERT_EQ(pp.opl(1234, ch, true, nullptr), 0);
 
     // "1A" answered by an error, "19" by "54": cancelled, printed twice.
@@ -361,7 +382,7 @@ TEST_F(PpEftPosTcp, CancelKey)
     withWindow();
     peer.reply({eftMsg("50")});
     QTimer::singleShot(300, [this] { pp.pkHandle(QStringLiteral("SBROS")); });
-    JrnCurCh *ch = receipt(2, 1234, 0, 0, 1234);
+    JrnCurCh *ch = rcpt(2);
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(pp.opl(1234, ch, true, nullptr), 31);
