@@ -75,6 +75,8 @@ QString RfbSbp::creExpirationDate(int hours, int minutes)
 int RfbSbp::toSumRub(const QString &amount)
 {
     QString t = amount.trimmed();
+    if (t.isEmpty())
+        return -1;
     if (!t.contains(QLatin1Char('.')))
         t += QStringLiteral(".00");
     else if (t.endsWith(QLatin1Char('.')))
