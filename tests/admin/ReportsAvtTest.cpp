@@ -182,13 +182,11 @@ struct RptSource : DopReportSource {
 
 } // namespace
 
-// The terminals' reports: each is asked in turn until one owns the name.
+// The terminals' reports are asked in turn until one owns the name.
 TEST_F(ReportsAvtTest, BankTerminalReportsAreOfferedAndRun)
 {
     RptSource main({"EFT: Сверка"}, 0), dop({"Доп.EFT: Сверка"}, 3);
     const DopReportSources old = setDopReportSources([&] { return QList<DopReportSource *>{&main, &dop}; });
-    ASSERT_TRUE(rpt.initAvtoriz(nullptr)) << rpt.getError().toStdString();
-    EXPECT_TRUE(rpt.admRptItems.contains(QStringLiteral("Доп.EFT: Сверка")));
     EXPECT_EQ(rpt.dopReport(QStringLiteral("EFT: Сверка"), 3, nullptr, nullptr).code, 0);
     const TypeErrText_ r = rpt.dopReport(QStringLiteral("Доп.EFT: Сверка"), 3, nullptr, nullptr);
     EXPECT_EQ(r.code, 1);

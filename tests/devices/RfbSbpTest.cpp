@@ -17,8 +17,7 @@ namespace {
 
 QByteArray ok200(const QByteArray &body)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-           + "\r\nConnection: close\r\n\r\n" + body;
+    return nettest::httpAnswer(200, "OK", body);
 }
 
 const QByteArray QrReply = R"({"qrId":"AD100004BAL7227F9BNP6KNE007J9B3K","qrStatus":"NEW","qrExpirationDate":"2026-12-18T11:00:00+10:00","payload":"https://qr.nspk.ru/AD100004BAL7227F9BNP6KNE007J9B3K?type=02","qrUrl":"https://e-commerce.raiffeisen.ru/api/sbp/v1/qr/AD100004BAL7227F9BNP6KNE007J9B3K/image"})";
