@@ -3,6 +3,8 @@
 // failures of the exchange.
 #include "devices/RfbSbp.h"
 #include "net/NetTestUtil.h"
+#include "common/SysLog.h"
+#include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
 
 #include <QDateTime>
@@ -144,6 +146,11 @@ TEST_F(RfbSbpTest, RegistrationFailures)
 
 TEST_F(RfbSbpTest, PaymentQuery)
 {
+    // The key goes into no trace or log line.
+    z7test::DebugLog trace;
+    g.keep(SysLog::flLoadMsg);
+    g.keep(SysLog::loadMsgList);
+    SysLog::flLoadMsg = true;
     web.answer = ok200(QrReply);
     ASSERT_EQ(sbp.sbpOpl(QStringLiteral("100.50"), 10050), 0);
     struct Case {
@@ -170,6 +177,9 @@ TEST_F(RfbSbpTest, PaymentQuery)
         EXPECT_EQ(header(web.request, "Authorization"), QByteArray("Bearer secret-key-1"));
     }
     EXPECT_TRUE(sbp.getErrText(6).startsWith(QStringLiteral("GET. Ошибка запроса к серверу 404.")));
+    EXPECT_GT(trace.count(), 0);
+    EXPECT_FALSE(trace.has(QStringLiteral("secret-key-1")));
+    EXPECT_FALSE(SysLog::loadMsgList.join('\n').contains(QStringLiteral("secret-key-1")));
 
     // No key, no Authorization.
     sbp.init(QStringLiteral("MA0000000001"), QString(), true, 0);
