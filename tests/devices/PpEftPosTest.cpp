@@ -7,17 +7,24 @@
 #include "journal/JrnCurCh.h"
 #include "support/GlobalsGuard.h"
 
+#include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "devices/DeviceParams.h"
 #include "devices/PpEftPos.h"
 #include "fiscal/FrNo.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <QFile>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace z7test;
 
@@ -389,4 +396,48 @@ TEST_F(PpEftPosTcp, CancelKey)
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Отмена оператором")));
     EXPECT_FALSE(pp.flOtmena);
+}
+
+// Run by PowerCutAfterTheApproval in a child process: pays against the
+// parent's terminal in the parent's work folder and dies the moment the
+// driver answers.
+TEST_F(PpEftPosTcp, DISABLED_PowerCutChild)
+{
+    const QList<QByteArray> arg = qgetenv("Z7_EFT_POWERCUT").split(';');
+    ASSERT_EQ(arg.size(), 2);
+    parm.ipPort = arg.at(0).toInt();
+    srabPath = QString::fromLocal8Bit(arg.at(1));
+    ASSERT_TRUE(pp.init(parm));
+    JrnCurCh *ch = rcpt(2);
+    if (pp.opl(1234, ch, true, nullptr) == 0)
+        ::raise(SIGKILL);
+    ::_exit(3);
+}
+
+// A till killed right after the terminal approved finds the slip of the
+// approval in its receipt file.
+TEST_F(PpEftPosTcp, PowerCutAfterTheApproval)
+{
+    peer.reply({eftMsg("31")});
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eft32(Slip1, true)});
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("Z7_EFT_POWERCUT"), QStringLiteral("%1;%2").arg(peer.port()).arg(g.workDir()));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=PpEftPosTcp.DISABLED_PowerCutChild")});
+    QElapsedTimer t;
+    t.start();
+    while ((child.state() != QProcess::NotRunning || t.elapsed() < 100) && t.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(child.state(), QProcess::NotRunning);
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().right(2000).constData();
+    QFile f(dat(QStringLiteral("curchek.jrn")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.contains(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОПЛАТА"))));
+    EXPECT_TRUE(saved.contains(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("СУММА 12.34"))));
 }
