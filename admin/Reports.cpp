@@ -1,6 +1,7 @@
 #include "admin/Reports.h"
 
 #include "admin/KasAdmRpt.h"
+#include "common/DopReportSource.h"
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "directories/SpravKas.h"
@@ -92,6 +93,8 @@ bool Reports::initAvtoriz(QWidget *parent)
     items << tr("Налоговый инспектор") << tr("Аварийное Закрытие журнала");
     if (nastrterm)
         nastrterm->getReports(&items);
+    for (DopReportSource *src : dopReportSources())
+        src->getReports(&items);
     items.removeDuplicates();
     items.sort();
     admRptItems = items;

@@ -6,6 +6,7 @@
 
 #include "admin/Reports.h"
 
+#include "common/DopReportSource.h"
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
 #include "fiscal/FiscReg.h"
@@ -65,6 +66,8 @@ bool Reports::dkAvtZReports()
     avtRptItems.clear();
     if (nastrterm)
         nastrterm->getReports(&avtRptItems);
+    for (DopReportSource *src : dopReportSources())
+        src->getReports(&avtRptItems);
     avtRptItems.removeDuplicates();
     avtRptItems.sort();
     bool ok = true;
@@ -201,7 +204,6 @@ void Reports::slEndDopRpt(TypeErrRpt rez)
 
 TypeErrText_ Reports::execDopReports(JrnCurCh *chek, QWidget *parent)
 {
-    Q_UNUSED(chek);
     SysLog::logText(QStringLiteral("Reports::execDopReports: %1").arg(rptName));
     if (nastrterm) {
         compIndex = nastrTermIndex;
@@ -210,6 +212,12 @@ TypeErrText_ Reports::execDopReports(JrnCurCh *chek, QWidget *parent)
             return setRptError(rptName, answer, nastrterm->getLastMsg());
     }
     compIndex = -1;
+    // The bank terminals and the SBP payment, each in turn.
+    for (DopReportSource *src : dopReportSources()) {
+        const int answer = src->execReport(rptName, chek, parent);
+        if (answer != 4)
+            return setRptError(rptName, answer, src->getLastMsg());
+    }
     return setRptError(rptName, 4, QString());
 }
 

@@ -482,7 +482,7 @@ bool Tellor::testKreKrt(bool main)
         ppUsable[which] = false;
         return false;
     }
-    if (!p->testLinkAtOpen) {
+    if (!p->testAtOpen) {
         ppUsable[which] = true;
         return true;
     }
@@ -530,7 +530,7 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
     const bool savedBusy = flItogBusy;
     isNetZapr = true;
     flItogBusy = true;
-    const bool ok = curPp->avarOtm(pjcc, curPpMain, parentWid, emergency);
+    const bool ok = curPp->avarOtm(pjcc, curPpMain, parentWid, emergency) == 1;
     isNetZapr = savedNet;
     flItogBusy = savedBusy;
     SysLoad::logText(QStringLiteral("Tellor::otmLastOprKreKrt: %1 %2").arg(emergency).arg(ok));

@@ -42,6 +42,7 @@ void Http::processRequest(int method, const QNetworkRequest &request, const QByt
     fData = false;
     fTooLong = false;
     fAnswer.clear();
+    fHttpStatus = 0;
     connect(fReply, &QNetworkReply::finished, this, &Http::slotReplyFinished);
     connect(fReply, &QNetworkReply::readyRead, this, &Http::slotReadyRead);
     if (fDbg)
@@ -110,6 +111,7 @@ void Http::slotReplyFinished()
     if (!reply || reply != fReply)
         return;
     const int err = int(reply->error());
+    fHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (fTooLong) {
         fAnswer.clear();
         fStatus = TooLong;

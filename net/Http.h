@@ -44,6 +44,9 @@ public:
     enum { TooLong = 112 };
     void setMaxAnswer(qint64 bytes) { fMaxAnswer = bytes; }
     qint64 maxAnswer() const { return fMaxAnswer; }
+    // The HTTP status of the last answer (404, 500 ...); 0 when the server
+    // gave none.
+    int httpStatus() const { return fHttpStatus; }
 
     void sendPostRequest(const QNetworkRequest &request, const QByteArray &body);
     void sendGetRequest(const QNetworkRequest &request);
@@ -71,6 +74,7 @@ private:
     QNetworkProxy fProxy;
     bool fProxySet = false;
     int fStatus = 0;
+    int fHttpStatus = 0;
     bool fData = false;
     qint64 fMaxAnswer = 0;
     bool fTooLong = false;
