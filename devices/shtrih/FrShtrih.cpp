@@ -1,0 +1,510 @@
+#include "devices/shtrih/FrShtrih.h"
+
+#include "common/Globals.h"
+#include "net/Tcp.h"
+
+#include <QDebug>
+
+FrShtrih::FrShtrih(QObject *parent)
+    : FiscReg(parent)
+    , ShtrihLink(Fr)
+{
+    drvNameText = QStringLiteral("ШТРИХ-ФР");
+    frNameText = QStringLiteral("ШТРИХ-ФР");
+    filePrefix = fileKey;
+    dispName = frNameText;
+    lastDokNom = -1;
+    serialNumber.clear();
+    rs.setId(QStringLiteral("FrShtrih"));
+}
+
+int FrShtrih::notBuilt()
+{
+    errs.lastCode = -1;
+    return 285;
+}
+
+void FrShtrih::setFrParam(const TypeDopOborudFrParam &param)
+{
+    errs.lastCode = -1;
+    frParam = param;
+    iface = param.interface;
+    port = param.port;
+    ownPort = param.port;
+    baud = param.speed.toInt();
+    searchMode = param.search;
+    host = param.ipAddress;
+    tcpPort = param.ipPort;
+    searchTmt = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
+    cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
+    ansTmt = cmdTmt;
+    fileKey = QStringLiteral("frshtrih");
+    if (param.isMain) {
+        logPrefix = QStringLiteral("ФР/");
+        frIndex = 0;
+    } else {
+        logPrefix = QStringLiteral("Доп. ФР/");
+        fileKey = QStringLiteral("dop") + fileKey;
+        frIndex = 1;
+    }
+    if (dopPrn) {
+        logPrefix = QStringLiteral("Доп.принтер/");
+        fileKey = QStringLiteral("dopprn") + QStringLiteral("frshtrih");
+    }
+    tabPrefix = logPrefix;
+    filePrefix = fileKey;
+    dopFlag = frIndex;
+    rs.setId(logPrefix + QStringLiteral("FrShtrih"));
+    setDbgParm(int(param.msgLevel));
+    if (iface == 1)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam rc232:") << port << param.speed
+                           << param.codec << searchMode << searchTmt << cmdTmt;
+    else
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam enet:") << host << tcpPort
+                           << searchTmt << cmdTmt;
+    flFN = param.hasFn;
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam flFN:")
+                       << (flFN ? "true" : "false");
+    setErrList();
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam errlist:") << errs.noFile
+                       << errs.lines.size();
+    setPrintCmd(srabPath);
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam errlist:") << cmds.noFile
+                       << cmds.lines.size();
+}
+
+void FrShtrih::setErrTape(short flags)
+{
+    setErrTape(flags, &frStat);
+}
+
+void FrShtrih::setErrTape(short flags, FrTypeStat *st)
+{
+    if (dbgOper)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setErrTape:")
+                           << QString::number(quint16(flags), 16) << submode << modelCode;
+    auto set = [st](int code) {
+        st->rc = code;
+        st->errFlags |= 1;
+    };
+    const quint16 f = quint16(flags);
+    if (!(f & 0x0080)) {
+        set(107);
+        return;
+    }
+    if (modelCode < 6 && kontrLenta) {
+        if (!(f & 0x0040))
+            set(108);
+        else if (!(f & 0x0100))
+            set(249);
+        return;
+    }
+    if (drvNameText.contains(QLatin1String("MSTAR")) || isMstar || modelCode == 7 || modelCode == 250
+        || modelCode == 252 || (f & 0x0200)) {
+        if (submode == 1 || submode == 2)
+            set(107);
+        return;
+    }
+    set(248);
+}
+
+QString FrShtrih::nameLenTip(int kind, int len)
+{
+    if (kind == 0)
+        return QStringLiteral("BIN:%1").arg(len);
+    if (kind == 1)
+        return QStringLiteral("CHAR:%1").arg(len);
+    return QStringLiteral("UNDEF");
+}
+
+int FrShtrih::init(TypeDopOborudFrParam param)
+{
+    setFrParam(param);
+    return ShtrihLink::connect();
+}
+
+int FrShtrih::test(TypeDopOborudFrParam param, QString *)
+{
+    return init(param);
+}
+
+int FrShtrih::initDopPrn(TypeDopOborudDopPrnParam param)
+{
+    dopPrn = true;
+    return init(doFrParamToDopPrnParam(param));
+}
+
+int FrShtrih::term(QWidget *)
+{
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::term:") << stopAvtoriz();
+    if (iface == 1) {
+        rs.close();
+        portOpen = false;
+    } else if (iface == 0 && tcp) {
+        tcp->term();
+    }
+    return 0;
+}
+
+int FrShtrih::startAvtoriz() { return 0; }
+int FrShtrih::stopAvtoriz() { return 0; }
+int FrShtrih::testIoOFD() { return 0; }
+int FrShtrih::testLink() { return 0; }
+void FrShtrih::initDopCp(FiscReg *) {}
+void FrShtrih::setProvBumagi(int) {}
+int FrShtrih::setCodec(QString) { return 0; }
+QString FrShtrih::drvName() { return drvNameText; }
+QString FrShtrih::frName() { return frNameText; }
+int FrShtrih::getErr24chasa() { return 78; }
+int FrShtrih::getFlFN() { return flFN ? 1 : 0; }
+void FrShtrih::setErrList() { ShtrihLink::setErrList(srabPath, flFN); }
+QString FrShtrih::getErrText(int rc) { return ShtrihLink::getErrText(rc); }
+int FrShtrih::getBaudRate() { return ShtrihLink::getBaudRate(); }
+int FrShtrih::setBaudRate(int speed) { return ShtrihLink::setBaudRate(speed); }
+void FrShtrih::setDbgParm(int bits) { ShtrihLink::setDbgParm(bits); }
+
+int FrShtrih::setKKM(QString kkm)
+{
+    kkmNumber = kkm;
+    return 0;
+}
+
+int FrShtrih::setINN(QString innText)
+{
+    inn = innText;
+    return 0;
+}
+
+QPair<int, QString> FrShtrih::getINN()
+{
+    return qMakePair(0, inn);
+}
+
+FrTypeStat FrShtrih::stat(QString)
+{
+    FrTypeStat st = frStat;
+    st.rc = notBuilt();
+    return st;
+}
+
+FrTypeStat FrShtrih::errToStat(int rc)
+{
+    FrTypeStat st = frStat;
+    st.rc = rc;
+    return st;
+}
+
+int FrShtrih::tehnObnul(int, QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::setTellor(int, QString, bool)
+{
+    return notBuilt();
+}
+
+int FrShtrih::openChek(int, int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::openNfcChek(int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::enOpenChek()
+{
+    return notBuilt();
+}
+
+int FrShtrih::closeChek()
+{
+    return notBuilt();
+}
+
+int FrShtrih::closeNfcChek()
+{
+    return notBuilt();
+}
+
+int FrShtrih::closeAnyDoc()
+{
+    return notBuilt();
+}
+
+QPair<int, int> FrShtrih::poditog(JrnCurCh *)
+{
+    return qMakePair(notBuilt(), 0);
+}
+
+int FrShtrih::testChek(JrnCurCh *)
+{
+    return notBuilt();
+}
+
+FrTypeItogRez FrShtrih::itog(JrnCurCh *)
+{
+    FrTypeItogRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+QPair<int, int> FrShtrih::tovChek(JrnCurCh *)
+{
+    return qMakePair(notBuilt(), 0);
+}
+
+QPair<int, int> FrShtrih::povtChek(JrnCurCh *)
+{
+    return qMakePair(notBuilt(), 0);
+}
+
+int FrShtrih::otmena(JrnCurCh *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::djaOtkr(FrTypeDja *)
+{
+    return notBuilt();
+}
+
+FrTypeDokRez FrShtrih::vnes(int, JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeDokRez FrShtrih::vipl(int, JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+int FrShtrih::testVipl(int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::getNal(long long *)
+{
+    return notBuilt();
+}
+
+FrTypeDokRez FrShtrih::dekl(JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeDokRez FrShtrih::korr10(int, int, QString, int)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeDokRez FrShtrih::korr105(QString, int)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+int FrShtrih::smenaOtkr(int, QString, bool)
+{
+    return notBuilt();
+}
+
+FrTypeDokRez FrShtrih::xRpt(JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeDokRez FrShtrih::zRpt(JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeSmenaItogi FrShtrih::getSmenaItogi(int, bool *)
+{
+    FrTypeSmenaItogi r;
+    r.rc = notBuilt();
+    return r;
+}
+
+int FrShtrih::charPerLine()
+{
+    return notBuilt();
+}
+
+int FrShtrih::charPerBold()
+{
+    return notBuilt();
+}
+
+int FrShtrih::printLine(QString, int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::printBold(QString, int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::otrezka(bool)
+{
+    return notBuilt();
+}
+
+int FrShtrih::progon()
+{
+    return notBuilt();
+}
+
+int FrShtrih::waitEndPech()
+{
+    return notBuilt();
+}
+
+TypeReg FrShtrih::getReg(QString name, bool *flag)
+{
+    TypeReg r;
+    r.name = name;
+    if (flag)
+        *flag = false;
+    return r;
+}
+
+int FrShtrih::tabToFile(QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::tabFromFile(QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::tabNoFile(QString)
+{
+    return notBuilt();
+}
+
+QPair<int, QString> FrShtrih::tabProg(QString, QWidget *)
+{
+    return qMakePair(notBuilt(), QString());
+}
+
+int FrShtrih::printEgaisKvit(JrnCurCh *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::printQRcode(QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::getLastFdRekv(FrTypeFdRekv *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::getItogFr(JrnCurCh *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::fiscRpt(QString, QWidget *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::fiscaliz(QString, QString, QString, QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::fiscRptDat(QString, QDate, QDate, bool)
+{
+    return notBuilt();
+}
+
+int FrShtrih::fiscRptSmen(QString, int, int, bool)
+{
+    return notBuilt();
+}
+
+FrTypeParmRez FrShtrih::fiscGetParm(QString)
+{
+    FrTypeParmRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+int FrShtrih::execRptReg(RptNi *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::execRptPere(RptNi *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::getItogiReg(RptNi *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::rptNomDok(int, int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::rptArhFN(int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::printTovNfc(JrnCurCh *, int, QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::setNalogi()
+{
+    return notBuilt();
+}
+
+int FrShtrih::servOper()
+{
+    return notBuilt();
+}
+
+int FrShtrih::specOper(QString, QString *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::testKtn(JrnCurCh *, QString, int &, QString &)
+{
+    return notBuilt();
+}
+
+QString FrShtrih::testOptKtn(QString)
+{
+    notBuilt();
+    return QString();
+}

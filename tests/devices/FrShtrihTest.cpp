@@ -1,0 +1,70 @@
+// The Shtrih register driver object: its role, the paper flags, the fixed
+// answers and term.
+#include "devices/shtrih/FrShtrih.h"
+
+#include "support/GlobalsGuard.h"
+
+#include <gtest/gtest.h>
+
+using z7test::GlobalsGuard;
+
+TEST(FrShtrihObject, Roles)
+{
+    GlobalsGuard guard;
+    struct Case { bool main; bool prn; const char *prefix; int index; const char *key; } cases[] = {
+        {true, false, "ФР/", 0, "frshtrih"},
+        {false, false, "Доп. ФР/", 1, "dopfrshtrih"},
+        {true, true, "Доп.принтер/", 0, "dopprnfrshtrih"},
+    };
+    for (const Case &c : cases) {
+        FrShtrih fr;
+        fr.dopPrn = c.prn;
+        TypeDopOborudFrParam p;
+        p.isMain = c.main;
+        p.interface = 2;
+        fr.setFrParam(p);
+        EXPECT_EQ(fr.logPrefix, QString::fromUtf8(c.prefix));
+        EXPECT_EQ(fr.tabPrefix, QString::fromUtf8(c.prefix));
+        EXPECT_EQ(fr.frIndex, c.index);
+        EXPECT_EQ(fr.fileKey, QLatin1String(c.key));
+        // USB: nothing to close.
+        EXPECT_EQ(fr.term(nullptr), 0);
+    }
+    FrShtrih fr;
+    EXPECT_EQ(fr.drvName(), QStringLiteral("ШТРИХ-ФР"));
+    EXPECT_EQ(fr.getErr24chasa(), 78);
+    EXPECT_EQ(fr.cmdTmt, 10000);
+    EXPECT_EQ(fr.xRpt(nullptr).rc, 285);
+    // TCP whose client was never made.
+    fr.iface = 0;
+    EXPECT_EQ(fr.term(nullptr), 0);
+    EXPECT_EQ(FrShtrih::nameLenTip(0, 2), QStringLiteral("BIN:2"));
+    EXPECT_EQ(FrShtrih::nameLenTip(1, 40), QStringLiteral("CHAR:40"));
+    EXPECT_EQ(FrShtrih::nameLenTip(5, 1), QStringLiteral("UNDEF"));
+}
+
+TEST(FrShtrihObject, PaperFlags)
+{
+    struct Case { int flags; int model; bool kontr; int submode; const char *name; int rc; } cases[] = {
+        {0x0000, 0, false, 0, "", 107},      // no receipt tape
+        {0x0080, 2, true, 0, "", 108},       // journal tape missing, journal on
+        {0x00C0, 2, true, 0, "", 249},       // journal head up
+        {0x01C0, 2, true, 0, "", 0},         // journal fine: ends the check
+        {0x0080, 2, false, 0, "", 248},      // receipt head up
+        {0x0080, 7, false, 0, "", 0},        // model without the sensor
+        {0x0080, 250, false, 1, "", 107},    // ... printing stopped for paper
+        {0x0280, 16, false, 2, "", 107},
+        {0x0080, 16, false, 0, "MSTAR", 0},
+    };
+    for (const Case &c : cases) {
+        FrShtrih fr;
+        fr.modelCode = c.model;
+        fr.kontrLenta = c.kontr;
+        fr.submode = c.submode;
+        fr.drvNameText += QLatin1String(c.name);
+        FrTypeStat st;
+        fr.setErrTape(short(c.flags), &st);
+        EXPECT_EQ(st.rc, c.rc) << std::hex << c.flags << " model " << std::dec << c.model;
+        EXPECT_EQ(st.errFlags & 1, c.rc ? 1 : 0);
+    }
+}
