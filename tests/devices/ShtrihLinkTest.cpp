@@ -244,8 +244,9 @@ TEST_F(LinkFx, SerialFailures)
     const int before = peer.rawReceived().size();
     EXPECT_EQ(run(0x10), 268);
     EXPECT_EQ(peer.executed().size(), 1);
-    // One ENQ, the frame, then three silent ENQs on each of the four tries left.
-    EXPECT_EQ(peer.rawReceived().mid(before).count('\x05'), 1 + 4 * 3);
+    // One ENQ, the frame (its LEN is 05h too), then three silent ENQs on
+    // each of the four tries left.
+    EXPECT_EQ(peer.rawReceived().mid(before).count('\x05'), 1 + 1 + 4 * 3);
     EXPECT_TRUE(SysLog::loadMsgList.join('\n').contains(QStringLiteral("Ошибка 268 Ошибка обмена")));
 }
 
