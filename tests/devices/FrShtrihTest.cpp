@@ -3,6 +3,11 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "support/GlobalsGuard.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -67,4 +72,32 @@ TEST(FrShtrihObject, PaperFlags)
         EXPECT_EQ(st.rc, c.rc) << std::hex << c.flags << " model " << std::dec << c.model;
         EXPECT_EQ(st.errFlags & 1, c.rc ? 1 : 0);
     }
+}
+
+// The built-in settings tables: every role has its tables, the passwords
+// among them, with the register's factory password as the default.
+TEST(FrShtrihObject, SettingsTables)
+{
+    TabDsr reg;
+    QFile f(QStringLiteral(":/data/tab/kfrshtrih.xml"));
+    ASSERT_EQ(reg.xmlFileParser(&f), 0);
+    const QStringList pw = {"ФР/ШТРИХ-ФР/", "Доп. ФР/ШТРИХ-ФР/", "Доп.принтер/ШТРИХ-ФР/", "ФР/ШТРИХ-ФР ЧП/",
+                            "Доп. ФР/ШТРИХ-ФР ЧП/"};
+    for (const QString &p : pw) {
+        BinTabDsr *t = reg.getBinTabDsr(p + QStringLiteral("Пароли"));
+        ASSERT_NE(t, nullptr) << p.toStdString();
+        BinFldDsr *fld = TabDsr::getTabFld(t, QStringLiteral("пароль ФР"));
+        ASSERT_NE(fld, nullptr);
+        EXPECT_EQ(fld->dflt, QStringLiteral("30"));
+        EXPECT_NE(TabDsr::getTabFld(t, QStringLiteral("код доступа сервиса")), nullptr);
+    }
+    BinTabDsr *opt = reg.getBinTabDsr(QStringLiteral("ФР/ШТРИХ-ФР/Опции"));
+    ASSERT_NE(opt, nullptr);
+    EXPECT_EQ(TabDsr::getTabFld(opt, QStringLiteral("Открытие смены"))->dflt,
+              QStringLiteral("при регистрации кассира"));
+    EXPECT_NE(reg.getBinTabDsr(QStringLiteral("Доп. ФР/ШТРИХ-ФР/Маркированные товары")), nullptr);
+    EXPECT_EQ(reg.getBinTabDsr(QStringLiteral("Доп.принтер/ШТРИХ-ФР/Маркированные товары")), nullptr);
+    EXPECT_EQ(TabDsr::getTabFld(reg.getBinTabDsr(QStringLiteral("Доп.принтер/ШТРИХ-ФР/Опции")),
+                                QStringLiteral("Служебные операции")),
+              nullptr);
 }
