@@ -1,7 +1,12 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "net/Tcp.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
 
 #include <QDebug>
 
@@ -65,12 +70,33 @@ void FrShtrih::setFrParam(const TypeDopOborudFrParam &param)
     flFN = param.hasFn;
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam flFN:")
                        << (flFN ? "true" : "false");
+    setPasswords();
     setErrList();
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam errlist:") << errs.noFile
                        << errs.lines.size();
     setPrintCmd(srabPath);
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam errlist:") << cmds.noFile
                        << cmds.lines.size();
+}
+
+void FrShtrih::setPasswords()
+{
+    const QString drv = dopPrn || frIndex == 0 ? logPrefix : QStringLiteral("Доп. ФР/");
+    BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(drv + QStringLiteral("ШТРИХ-ФР/Пароли")) : nullptr;
+    if (!dsr || !fileKesh) {
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setPasswords: нет таблицы паролей");
+        return;
+    }
+    const QString fn = prmDir + fileKey + QStringLiteral(".pwd");
+    fileKesh->setFileAttrIfNew(fn, dsr);
+    fileKesh->setFileDsr(fn, dsr);
+    if (!fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
+        SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1%2/Пароли>").arg(logPrefix, drvName()));
+        return;
+    }
+    QFile::setPermissions(srabPath + fn, QFile::ReadOwner | QFile::WriteOwner);
+    password = quint32(fileKesh->getInt64FromFile(fn, 0, QStringLiteral("пароль ФР")));
+    serviceCode = quint32(fileKesh->getInt64FromFile(fn, 0, QStringLiteral("код доступа сервиса")));
 }
 
 void FrShtrih::setErrTape(short flags)

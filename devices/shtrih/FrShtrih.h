@@ -106,11 +106,18 @@ public:
 
     // Takes the parameter record: role, names, link settings, error tables.
     void setFrParam(const TypeDopOborudFrParam &param);
+    // The register password and the service access code from the driver's
+    // table "Пароли" of its role (the file is created with the defaults and
+    // readable by the owner only); the built-in values without the table.
+    void setPasswords();
     // The paper flags of the status into a status error (107, 108, 249, 248).
     void setErrTape(short flags);
     void setErrTape(short flags, FrTypeStat *st);
     // The type text of a register table field: "BIN:n", "CHAR:n" or "UNDEF".
     static QString nameLenTip(int kind, int len);
+
+    // The access code of the service command FEh.
+    quint32 serviceCode = 0;
 
     using ShtrihLink::testLink;
     using ShtrihLink::wait;

@@ -394,12 +394,40 @@ FrTypeAnsCmd ShtrihLink::sndCmdOne(const QByteArray &cmd, int tryNo)
     return r;
 }
 
+bool ShtrihLink::repeatUncounted(const QByteArray &cmd, FrTypeAnsCmd *a, Repeats *rep, bool overTcp)
+{
+    bool other = false;
+    a->rc = answerCode(cmd, a->ans, &other);
+    if (other) {
+        if (dbgRetry)
+            qDebug().noquote() << ln("commandCOM NeprOtvetFR 1:") << rep->others;
+        // An answer to another command: repeated, but not for ever.
+        if (++rep->others > kMaxOther)
+            return false;
+        if (overTcp)
+            sndByteTcp(NAK);
+        wait(100);
+        return true;
+    }
+    if (a->rc != kPrinting)
+        return false;
+    // Still printing: repeated for at most the command time-out.
+    if (!rep->printing) {
+        rep->printing = true;
+        rep->busy.start();
+    } else if (rep->busy.elapsed() >= cmdTmt) {
+        return false;
+    }
+    if (dbgRetry)
+        qDebug().noquote() << ln("commandCOM idetpech:") << rep->busy.elapsed();
+    wait(100);
+    return true;
+}
+
 FrTypeAnsCmd ShtrihLink::commandCOM(const QByteArray &cmd)
 {
     FrTypeAnsCmd a;
-    int others = 0;
-    Z7Time busy;
-    bool printing = false;
+    Repeats rep;
     for (int tryNo = 0; tryNo < 5;) {
         a = sndCmdOne(cmd, tryNo);
         if (a.rc == 263 || a.rc == 268) {
@@ -421,28 +449,8 @@ FrTypeAnsCmd ShtrihLink::commandCOM(const QByteArray &cmd)
             ++tryNo;
             continue;
         }
-        bool other = false;
-        const int code = answerCode(cmd, a.ans, &other);
-        a.rc = code;
-        if (other) {
-            if (dbgRetry)
-                qDebug().noquote() << ln("commandCOM NeprOtvetFR 1:") << others;
-            if (++others > kMaxOther)
-                return a;
-            wait(100);
-            continue;
-        }
-        if (code != kPrinting)
+        if (!repeatUncounted(cmd, &a, &rep, false))
             return a;
-        if (!printing) {
-            printing = true;
-            busy.start();
-        } else if (busy.elapsed() >= cmdTmt) {
-            return a;
-        }
-        if (dbgRetry)
-            qDebug().noquote() << ln("commandCOM idetpech:") << busy.elapsed();
-        wait(100);
     }
     return a;
 }
@@ -600,9 +608,7 @@ FrTypeAnsCmd ShtrihLink::sndCmdOneTcp(const QByteArray &cmd, int tryNo)
 FrTypeAnsCmd ShtrihLink::commandTcp(const QByteArray &cmd)
 {
     FrTypeAnsCmd a;
-    int others = 0;
-    Z7Time busy;
-    bool printing = false;
+    Repeats rep;
     for (int tryNo = 0; tryNo < 5;) {
         a = sndCmdOneTcp(cmd, tryNo);
         if (a.rc == 275) {
@@ -614,27 +620,8 @@ FrTypeAnsCmd ShtrihLink::commandTcp(const QByteArray &cmd)
             ++tryNo;
             continue;
         }
-        bool other = false;
-        const int code = answerCode(cmd, a.ans, &other);
-        a.rc = code;
-        if (other) {
-            if (dbgRetry)
-                qDebug().noquote() << ln("commandTcp NeprOtvetFR:") << others;
-            if (++others > kMaxOther)
-                return a;
-            sndByteTcp(NAK);
-            wait(100);
-            continue;
-        }
-        if (code != kPrinting)
+        if (!repeatUncounted(cmd, &a, &rep, true))
             return a;
-        if (!printing) {
-            printing = true;
-            busy.start();
-        } else if (busy.elapsed() >= cmdTmt) {
-            return a;
-        }
-        wait(100);
     }
     if (a.rc == 268)
         a.rc = 258;

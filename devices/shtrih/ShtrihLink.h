@@ -13,6 +13,7 @@
 // a sale line is not sent again. The register password and the service
 // access code never reach the log: every dump masks them.
 
+#include "common/Z7Time.h"
 #include "devices/Rs232.h"
 #include "devices/shtrih/ShtrihCmdList.h"
 #include "devices/shtrih/ShtrihErrList.h"
@@ -149,6 +150,17 @@ private:
     int answerCode(const QByteArray &cmd, const QByteArray &ans, bool *other) const;
     // A pending answer is taken when whole, on a try above 0 and for this command.
     FrTypeAnsCmd takePending(const QByteArray &cmd, const FrTypeAnsCmd &pending, int tryNo) const;
+    // The uncounted repeats of one command.
+    struct Repeats
+    {
+        int others = 0;
+        bool printing = false;
+        Z7Time busy;
+    };
+    // Takes the register's code from a received answer into a->rc; true
+    // when the command is to be repeated without counting a try (an answer
+    // to another command, the register still printing), within their bounds.
+    bool repeatUncounted(const QByteArray &cmd, FrTypeAnsCmd *a, Repeats *rep, bool overTcp);
     QByteArray tcpRcv(int timeoutMs);
     void logNotFound(int speed) const;
 };

@@ -7,6 +7,9 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
+#include "tables/FileKesh.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -100,4 +103,34 @@ TEST(FrShtrihObject, SettingsTables)
     EXPECT_EQ(TabDsr::getTabFld(reg.getBinTabDsr(QStringLiteral("Доп.принтер/ШТРИХ-ФР/Опции")),
                                 QStringLiteral("Служебные операции")),
               nullptr);
+}
+
+// The password comes from the role's "Пароли" table, written with the
+// factory value and then as changed; the file is the owner's alone.
+TEST(FrShtrihObject, PasswordsFromTheirTable)
+{
+    GlobalsGuard guard;
+    guard.keep(tabDsr);
+    guard.keep(fileKesh);
+    TabDsr reg;
+    FileKesh kesh;
+    tabDsr = &reg;
+    fileKesh = &kesh;
+    QFile f(QStringLiteral(":/data/tab/kfrshtrih.xml"));
+    ASSERT_EQ(reg.xmlFileParser(&f), 0);
+    QDir().mkpath(guard.path("prm"));
+    TypeDopOborudFrParam p;
+    p.interface = 2;
+    {
+        FrShtrih fr;
+        fr.setFrParam(p);
+        EXPECT_EQ(fr.password, 30u);
+        EXPECT_EQ(QFile::permissions(guard.path("prm/frshtrih.pwd")) & 0x0077, QFileDevice::Permissions());
+        ASSERT_TRUE(kesh.setIntToFile(QStringLiteral("/prm/frshtrih.pwd"), 0, QStringLiteral("пароль ФР"), 1234));
+    }
+    FrShtrih fr;
+    fr.setFrParam(p);
+    EXPECT_EQ(fr.password, 1234u);
+    fr.cmdprlToBuf(0x10);
+    EXPECT_EQ(fr.cmdBuf.toHex(), QByteArray("10d2040000"));
 }
