@@ -134,6 +134,92 @@ void FrShtrih::setErrTape(short flags, FrTypeStat *st)
     set(248);
 }
 
+ShtrihTabStruct FrShtrih::getTabStruct(int tab)
+{
+    cmdprlToBuf(0x2D);
+    cmdIntToBuf(tab, 1);
+    ShtrihTabStruct r;
+    r.rc = execCmd(cmdTmt, false, false);
+    if (r.rc == 0) {
+        r.name = cmdStringFromAns(2, 40);
+        r.n1 = cmdIntFromAns(42, 2);
+        r.n2 = cmdIntFromAns(44, 1);
+    }
+    return r;
+}
+
+ShtrihTabStruct FrShtrih::getFldStruct(int tab, int fld)
+{
+    cmdprlToBuf(0x2E);
+    cmdIntToBuf(tab, 1);
+    cmdIntToBuf(fld, 1);
+    ShtrihTabStruct r;
+    r.rc = execCmd(cmdTmt, false, false);
+    if (r.rc == 0) {
+        r.name = cmdStringFromAns(2, 40);
+        r.n1 = cmdIntFromAns(42, 1);
+        r.n2 = cmdIntFromAns(43, 1);
+    }
+    return r;
+}
+
+int FrShtrih::getTable(int tab, int row, int fld)
+{
+    cmdprlToBuf(0x1F);
+    cmdIntToBuf(tab, 1);
+    cmdIntToBuf(row, 2);
+    cmdIntToBuf(fld, 1);
+    return execCmd(cmdTmt, false, false);
+}
+
+int FrShtrih::putTable(int tab, int row, int fld, const QByteArray &value)
+{
+    cmdprlToBuf(0x1E);
+    cmdIntToBuf(tab, 1);
+    cmdIntToBuf(row, 2);
+    cmdIntToBuf(fld, 1);
+    cmdBuf.append(value);
+    return execCmd(cmdTmt, false, false);
+}
+
+int FrShtrih::initTabs()
+{
+    cmdprlToBuf(0x24);
+    return execCmd(cmdTmt, false, false);
+}
+
+int FrShtrih::setDate(const QDate &date)
+{
+    for (char code : {char(0x22), char(0x23)}) {
+        cmdprlToBuf(code);
+        cmdIntToBuf(date.day(), 1);
+        cmdIntToBuf(date.month(), 1);
+        cmdIntToBuf(date.year() - 2000, 1);
+        const int rc = execCmd(cmdTmt, false, false);
+        if (rc != 0)
+            return rc;
+    }
+    return 0;
+}
+
+int FrShtrih::setTime(const QTime &time)
+{
+    cmdprlToBuf(0x21);
+    cmdIntToBuf(time.hour(), 1);
+    cmdIntToBuf(time.minute(), 1);
+    cmdIntToBuf(0, 1);
+    return execCmd(cmdTmt, false, false);
+}
+
+int FrShtrih::perezagr()
+{
+    cmdBuf.clear();
+    cmdBuf.append(char(0xFE));
+    cmdInt64ToBuf(serviceCode, 4);
+    cmdIntToBuf(0x0B, 1);
+    return execCmd(cmdTmt, false, false);
+}
+
 QString FrShtrih::nameLenTip(int kind, int len)
 {
     if (kind == 0)

@@ -14,6 +14,16 @@
 #include "devices/shtrih/ShtrihLink.h"
 #include "fiscal/FiscReg.h"
 
+// The structure of a register table (name, rows, fields) or of one of its
+// fields (name, type 0 number or 1 text, size in bytes), with the result code.
+struct ShtrihTabStruct
+{
+    int rc = 0;
+    QString name;
+    int n1 = 0;
+    int n2 = 0;
+};
+
 class FrShtrih : public FiscReg, public ShtrihLink
 {
     Q_OBJECT
@@ -110,6 +120,19 @@ public:
     // table "Пароли" of its role (the file is created with the defaults and
     // readable by the owner only); the built-in values without the table.
     void setPasswords();
+    // The register's own tables and service commands.
+    ShtrihTabStruct getTabStruct(int tab);
+    ShtrihTabStruct getFldStruct(int tab, int fld);
+    // The value is then in the answer buffer from position 2.
+    int getTable(int tab, int row, int fld);
+    int putTable(int tab, int row, int fld, const QByteArray &value);
+    int initTabs();
+    // 22h, then 23h with the same bytes.
+    int setDate(const QDate &date);
+    // 21h, seconds 0.
+    int setTime(const QTime &time);
+    // The reboot: FEh with the service access code and 0Bh.
+    int perezagr();
     // The paper flags of the status into a status error (107, 108, 249, 248).
     void setErrTape(short flags);
     void setErrTape(short flags, FrTypeStat *st);

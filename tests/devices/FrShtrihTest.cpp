@@ -2,6 +2,8 @@
 // answers and term.
 #include "devices/shtrih/FrShtrih.h"
 
+#include "ShtrihPeer.h"
+#include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -133,4 +135,51 @@ TEST(FrShtrihObject, PasswordsFromTheirTable)
     EXPECT_EQ(fr.password, 1234u);
     fr.cmdprlToBuf(0x10);
     EXPECT_EQ(fr.cmdBuf.toHex(), QByteArray("10d2040000"));
+}
+
+// The register's table and service commands against the scripted register;
+// the reboot's access code never reaches the log.
+TEST(FrShtrihObject, TableAndServiceCommands)
+{
+    GlobalsGuard guard;
+    ShtrihLink::setWaitScale(0.02);
+    z7test::ShtrihPeer peer;
+    FrShtrih fr;
+    fr.iface = 1;
+    fr.port = peer.serial();
+    fr.baud = 115200;
+    fr.searchTmt = 200;
+    fr.cmdTmt = 1000;
+    fr.serviceCode = 0x0A0B0C0D;
+    fr.setDbgParm(1 | 2 | 4);
+    QByteArray name = QByteArray("\xD2\xE0\xE1\xEB", 4); // "Табл" in Windows-1251
+    name.append(QByteArray(36, '\0'));
+    peer.script(QByteArray::fromHex("2d"), {QByteArray::fromHex("2d00") + name + QByteArray::fromHex("010014")});
+    peer.script(QByteArray::fromHex("1f"), {QByteArray::fromHex("1f00cafe")});
+    z7test::DebugLog log;
+
+    const ShtrihTabStruct t = fr.getTabStruct(1);
+    EXPECT_EQ(t.rc, 0);
+    EXPECT_EQ(t.name, QStringLiteral("Табл"));
+    EXPECT_EQ(t.n1, 1);
+    EXPECT_EQ(t.n2, 20);
+    EXPECT_EQ(fr.getTable(1, 1, 2), 0);
+    EXPECT_EQ(fr.cmdByteArrayFromAns(2, 0), QByteArray::fromHex("cafe"));
+    EXPECT_EQ(fr.setDate(QDate(2024, 2, 29)), 0);
+    EXPECT_EQ(fr.setTime(QTime(13, 45, 59)), 0);
+    EXPECT_EQ(fr.perezagr(), 0);
+
+    const QList<QByteArray> got = peer.executed();
+    ASSERT_EQ(got.size(), 6);
+    EXPECT_EQ(got.at(1).toHex(), QByteArray("1f1e0000000101000" "2"));
+    EXPECT_EQ(got.at(2).toHex(), QByteArray("221e0000001d0218"));
+    EXPECT_EQ(got.at(3).toHex(), QByteArray("231e0000001d0218"));
+    EXPECT_EQ(got.at(4).toHex(), QByteArray("211e0000000d2d00"));
+    EXPECT_EQ(got.at(5).toHex(), QByteArray("fe0d0c0b0a0b"));
+    const QString all = log.lines().join('\n').toUpper();
+    EXPECT_FALSE(all.contains(QStringLiteral("0D 0C 0B 0A")));
+    EXPECT_FALSE(all.contains(QStringLiteral("0D0C0B0A")));
+    EXPECT_TRUE(all.contains(QStringLiteral("EXECCMD: FE ** ** ** **")));
+    fr.rs.close();
+    ShtrihLink::setWaitScale(1.0);
 }
