@@ -3,6 +3,8 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "net/Tcp.h"
+#include "settings/ParmXml.h"
+#include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
@@ -77,6 +79,82 @@ void FrShtrih::setFrParam(const TypeDopOborudFrParam &param)
     setPrintCmd(srabPath);
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam errlist:") << cmds.noFile
                        << cmds.lines.size();
+}
+
+BinTabDsr *FrShtrih::roleDsr(const QString &table) const
+{
+    return tabDsr ? tabDsr->getBinTabDsr(logPrefix + drvNameText + QLatin1Char('/') + table) : nullptr;
+}
+
+bool FrShtrih::creDflt(const QString &table, const QString &ext, const char *tag)
+{
+    if (dbgOper)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::") + QLatin1String(tag);
+    BinTabDsr *dsr = roleDsr(table);
+    const QString fn = optFile(ext);
+    if (dsr && fileKesh) {
+        fileKesh->setFileAttrIfNew(fn, dsr);
+        fileKesh->setFileDsr(fn, dsr);
+        if (fileKesh->creFileDflt(fn) == 0)
+            return true;
+    }
+    SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1").arg(logPrefix) + drvName() + QLatin1Char('/') + table
+                    + QLatin1Char('>'));
+    return false;
+}
+
+bool FrShtrih::setOptDflt()
+{
+    return creDflt(QStringLiteral("Опции"), QStringLiteral(".opt"), "setOptDflt:");
+}
+
+bool FrShtrih::setKtnOptDflt()
+{
+    return creDflt(QStringLiteral("Маркированные товары"), QStringLiteral(".ktn"), "setKtnOptDflt:");
+}
+
+int FrShtrih::setOption()
+{
+    const QString fn = optFile(QStringLiteral(".opt"));
+    auto text = [&](const char *field) {
+        return fileKesh ? fileKesh->getReprFromFile(fn, 0, QString::fromUtf8(field), QString()).trimmed()
+                        : QString();
+    };
+    bool ok = false;
+    int n = text("Прогон(строк)").toInt(&ok);
+    progonLines = ok ? n : 1;
+    // A width of 0 or no number: the register's own, written back.
+    auto width = [&](const char *field, int dflt) {
+        bool isNum = false;
+        const int v = text(field).toInt(&isNum);
+        if (isNum && v != 0)
+            return v;
+        if (fileKesh)
+            fileKesh->setIntToFile(fn, 0, QString::fromUtf8(field), dflt);
+        return dflt;
+    };
+    const QString scpl = text("Обыкновенных символов в строке");
+    const QString scpb = text("Жирных символов в строке");
+    cpl = width("Обыкновенных символов в строке", cplDflt);
+    cpb = width("Жирных символов в строке", cpbDflt);
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setOption scpl scpb:") << scpl << scpb << cplDflt
+                       << cpbDflt;
+    cplFld = qMax(cpl, 40);
+    cpbFld = qMax(cpb, 20);
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setOption model name cpl/p cpb/p:") << modelCode
+                       << frNameText << cpl << cplFld << cpb << cpbFld;
+    n = text("Размер QR-кода").toInt(&ok);
+    qrSize = ok ? n : 6;
+    printQr = text("Печать QR-кода") == QLatin1String("+");
+    noQrDop = !printQr && frIndex == 1 && !dopPrn;
+    drawer = fileKesh ? fileKesh->getIntFromFile(fn, 0, QStringLiteral("Номер денежного ящика")) : -1;
+    smenaFirstDoc = text("Открытие смены") == QStringLiteral("по первому документу");
+    kontrLenta = text("Контрольная лента") == QLatin1String("+");
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/setOption:") << progonLines << cpl << cpb << qrSize
+                       << printQr << drawer << smenaFirstDoc;
+    if (parmXml)
+        parmXml->parmListToXml(QStringList{fn.mid(prmDir.size())});
+    return 0;
 }
 
 void FrShtrih::setPasswords()

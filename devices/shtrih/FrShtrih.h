@@ -24,6 +24,8 @@ struct ShtrihTabStruct
     int n2 = 0;
 };
 
+class BinTabDsr;
+
 class FrShtrih : public FiscReg, public ShtrihLink
 {
     Q_OBJECT
@@ -133,6 +135,17 @@ public:
     int setTime(const QTime &time);
     // The reboot: FEh with the service access code and 0Bh.
     int perezagr();
+    // Reads the options table "Опции" of the role ("/prm/<file key>.opt");
+    // widths of 0 or no number take the register's defaults and are written
+    // back. Always 0.
+    int setOption();
+    // Create the options or marking-options file with the table's defaults;
+    // false (and an error line) when it cannot be made.
+    bool setOptDflt();
+    bool setKtnOptDflt();
+    // The file of a driver table of the role and its layout (null without one).
+    QString optFile(const QString &ext) const { return prmDir + fileKey + ext; }
+    BinTabDsr *roleDsr(const QString &table) const;
     // The paper flags of the status into a status error (107, 108, 249, 248).
     void setErrTape(short flags);
     void setErrTape(short flags, FrTypeStat *st);
@@ -163,6 +176,10 @@ public:
 
     // Options.
     bool kontrLenta = false;  // "Контрольная лента" is "+"
+    int progonLines = 1;
+    int cplFld = 40;         // field widths of the line commands
+    int cpbFld = 20;
+    bool noQrDop = false;    // the additional register prints no QR code
     int qrSize = 6;
     bool printQr = false;
     int drawer = 0;
@@ -170,6 +187,7 @@ public:
 
 private:
     int notBuilt();
+    bool creDflt(const QString &table, const QString &ext, const char *tag);
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "ShtrihPeer.h"
+#include "common/SysLog.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
 #include "tables/BinFldDsr.h"
@@ -182,4 +183,80 @@ TEST(FrShtrihObject, TableAndServiceCommands)
     EXPECT_TRUE(all.contains(QStringLiteral("EXECCMD: FE ** ** ** **")));
     fr.rs.close();
     ShtrihLink::setWaitScale(1.0);
+}
+
+namespace {
+
+// The driver's tables parsed, a table cache, and an object of the role.
+struct OptFx : ::testing::Test
+{
+    GlobalsGuard guard;
+    TabDsr reg;
+    FileKesh kesh;
+    void SetUp() override
+    {
+        guard.keep(tabDsr);
+        guard.keep(fileKesh);
+        tabDsr = &reg;
+        fileKesh = &kesh;
+        QFile f(QStringLiteral(":/data/tab/kfrshtrih.xml"));
+        ASSERT_EQ(reg.xmlFileParser(&f), 0);
+        QDir().mkpath(guard.path("prm"));
+    }
+    void role(FrShtrih &fr, bool main)
+    {
+        TypeDopOborudFrParam p;
+        p.interface = 2;
+        p.isMain = main;
+        fr.setFrParam(p);
+    }
+};
+
+} // namespace
+
+TEST_F(OptFx, Options)
+{
+    struct Case { const char *width; int dflt; int cpl; int fld; const char *written; } cases[] = {
+        {"0", 48, 48, 48, "48"}, {"30", 48, 30, 40, "30"}};
+    for (const Case &c : cases) {
+        FrShtrih fr;
+        role(fr, true);
+        ASSERT_TRUE(fr.setOptDflt());
+        const QString fn = fr.optFile(QStringLiteral(".opt"));
+        kesh.setReprToFile(fn, 0, QStringLiteral("Обыкновенных символов в строке"), QString::fromLatin1(c.width));
+        fr.cplDflt = c.dflt;
+        EXPECT_EQ(fr.setOption(), 0);
+        EXPECT_EQ(fr.cpl, c.cpl);
+        EXPECT_EQ(fr.cplFld, c.fld);
+        EXPECT_EQ(kesh.getReprFromFile(fn, 0, QStringLiteral("Обыкновенных символов в строке"), QString()).trimmed(),
+                  QString::fromLatin1(c.written));
+        EXPECT_EQ(fr.progonLines, 2);
+        EXPECT_TRUE(fr.printQr);
+        EXPECT_FALSE(fr.smenaFirstDoc);
+    }
+    FrShtrih dop;
+    role(dop, false);
+    ASSERT_TRUE(dop.setOptDflt());
+    kesh.setReprToFile(dop.optFile(QStringLiteral(".opt")), 0, QStringLiteral("Печать QR-кода"), QStringLiteral("-"));
+    dop.setOption();
+    EXPECT_FALSE(dop.printQr);
+    EXPECT_TRUE(dop.noQrDop);
+}
+
+TEST_F(OptFx, UnwritableOptionsFile)
+{
+    FrShtrih fr;
+    role(fr, true);
+    // A file where the folder should be: nothing can be created in it.
+    QDir(guard.path("prm")).removeRecursively();
+    {
+        QFile blocker(guard.path("prm"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    EXPECT_FALSE(fr.setOptDflt());
+    EXPECT_TRUE(SysLog::loadMsgList.contains(QStringLiteral("Ошибка создания файла <ФР/ШТРИХ-ФР/Опции>")));
+    SysLog::flLoadMsg = false;
+    SysLog::loadMsgList.clear();
 }
