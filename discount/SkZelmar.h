@@ -2,6 +2,7 @@
 #define Z7_DISCOUNT_SKZELMAR_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QDate>
 #include <QStringList>
 #include <QTime>
@@ -20,7 +21,9 @@ class JCCRepr;
 // Files: SkZelmar.cpp (state, options, start-up, error texts, the small
 // operations), SkZelmarTab.cpp (the discount tables), SkZelmarUsl.cpp (the
 // discounts on the receipt and by conditions), SkZelmarRuch.cpp (manual
-// discounts).
+// discounts), SkZelmarDk.cpp (card recognition and card test),
+// SkZelmarAvt.cpp (the automatic run, its removal and table changes),
+// SkZelmarBon.cpp (bonus cards and bonus payment).
 class SkZelmar : public Skidka
 {
     Q_OBJECT
@@ -111,8 +114,100 @@ public:
     int getRuchIspSkd1();
     int getRuchIspSkd2();
 
+    // ---- Card recognition and card test (SkZelmarDk.cpp) ----
+    // Row of "Дисконтные карты" matching the code (sets dkPrefiks); -1 none.
+    int find(QByteArray *code);
+    TypeTestDkRez poiskDK(TypeWDrez code);
+    TypeTestDkRez poiskAkcBCO(TypeWDrez code);
+    void dbgTestDkRez(const TypeTestDkRez &rez, const QString &label);
+    // Appends the line and "\r\n" to the file (UTF-8).
+    static void errToFile(QFile &file, const QString &line);
+    // "Процент скидки по дисконтной карте" of the automatic options.
+    int optPercent(bool *ok);
+    // The card number of the receipt's card record; empty without one.
+    static QByteArray receiptCard(JrnCurCh *receipt);
+
+    // ---- The automatic run and its removal (SkZelmarAvt.cpp) ----
+    void vichAvtSkdPi();
+    void vichAvtSkdSubChek();
+    // Reads the conditions file into the working copy (uslData, uslCount)
+    // with the fields of the conditions layout; raw: the file's bytes taken
+    // before the cache registered it.
+    void loadUsl(const QByteArray *raw);
+
+    // ---- Ready-made schemes (SkZelmarSchas.cpp) ----
+    SkdTabRez setSchasChas();
+    SkdTabRez setUslSchasChas(const QList<QStringList> &rows);
+    SkdTabRez setDkFix();
+    SkdTabRez setSchasFix();
+    // The rows of "Счастливый час": "время от", "время до", "процент",
+    // "текст" as texts.
+    QList<QStringList> schasRows();
+    // Replaces the file by the records of the texts; err: the index of the
+    // first text that failed to convert, else negative.
+    bool writeTab(const QString &fn, BinTabDsr *dsr, const QStringList &texts, int *err = nullptr);
+    // "Опции", "Опции автоматических скидок" (with the card directory's
+    // layout when card) and "Поля" of a scheme.
+    SkdTabRez writeSchemeOptions(const QString &name, bool card, const QStringList &fields);
+    SkdTabRez writeSchemeUsl(const QString &name, const QStringList &texts, bool emptyFirst);
+
+    // ---- Bonus cards and bonus payment (SkZelmarBon.cpp) ----
+    TypeTestDkRez poiskBonKrt(TypeWDrez code);
+    int procBonKrt(int balance);
+    QString getSkdBonOpt(const QString &field);
+    int getIntSkdBonOpt(const QString &field);
+    int bonOpl(int payment, int sum);
+    void bonTestOpl();
+    void udalBonOpl();
+    int vichBonSkd();
+    void vichChekBasSumPiBon(QByteArray *records);
+    void vichTovBasSumPiBon();
+    void skdPiToChekBon();
+    bool addBonSkdTovSum(int share, QByteArray *record, int *given);
+    void bonTextToChek();
+    QString dkTextBon(const QString &tag, QByteArray &rec);
+    // The receipt's bonus payment (OPLBON), 0 without one.
+    int bonOplSum();
+    // The most the receipt may pay by bonuses: the card's balance, the
+    // receipt total and the limit of "ограничение оплаты бонусами".
+    int bonLimit(int wanted);
+    // Whether the current line takes part in the bonus payment.
+    bool tovTakesBon();
+
+    // ---- Eleventh free lunch: options and card (SkZelmar11.cpp) ----
+    int initFor11obed();
+    int resetTabDk11obed();
+    int setTabDk11obed();
+    TypeTestDkRez poiskDK11obed(TypeWDrez code);
+    QString dkText11obed(const QString &tag, QByteArray &rec);
+    // Whether the goods line is a dish of the lunch department.
+    bool isTov11obed(QByteArray &rec);
+
     // ---- State ----
+    // Eleventh free lunch
+    bool is11obed = false;
+    BinTabDsr *opt11obedDsr = nullptr;
+    QString opt11obedFn;
+    BinTabDsr *k11bDsr = nullptr, *k11bDsrZelmar = nullptr;
+    QString k11bFn;
+    int k11bRecLen = 0;
+    BinFldDsr *fldK11bNom = nullptr, *fldK11bCel = nullptr;
+    QString k11bObmPath;
+    int k11bNomLen = 9, besplObedNom = 0, obedOtdel = 0;
+    bool k11bRptPrint = true, k11bRptLokal = true;
+    QString skd11obedNach;
+    int skd11obedFixSum = 0;
+    int textm11obed = 0;
+
     // General
+    // Set while a run goes: a run asked meanwhile (the storno of a bonus
+    // payment runs the desk's discount stage) returns at once.
+    bool avtRunning = false;
+    // The prefix of the card kind find matched last.
+    QString dkPrefiks;
+    // The bonus card found last; the goods line taking a bonus share.
+    QByteArray bonKrtRec;
+    int bonRecNdx = -1;
     QString skdPrefix;
     QString razdTxt = QStringLiteral(",");
     bool dbgProt = false;
