@@ -109,6 +109,8 @@ int SkZelmar::init()
         return rc;
 
     rc = initFor11obed();
+    if (rc == 0 && skdType == tAvt)
+        rc = init11obed();
     if (rc != 0)
         return rc;
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QDate>
+#include <QMap>
 #include <QStringList>
 #include <QTime>
 
@@ -151,6 +152,27 @@ public:
     SkdTabRez writeSchemeOptions(const QString &name, bool card, const QStringList &fields);
     SkdTabRez writeSchemeUsl(const QString &name, const QStringList &texts, bool emptyFirst);
 
+    // ---- Promotions (SkZelmarAkc.cpp) ----
+    void vichAkcSkd();
+    QByteArray getAkcRec(int number);
+    bool testAkcDate(QByteArray akc);
+    void vichAkcFishki();
+    int testDopBar(const QString &barcode);
+    void vichAkcNaTovar();
+    bool testOtd(int department);
+    void vichAkcNpoceneK();
+    void vichAkcNpoK(int number);
+    void udalAkcSkd();
+    // "скидка1" of the goods of a goods line, 0 for any other record.
+    int akcMark(QByteArray &rec);
+    // The price less the promotion price of curAkc for the line's goods;
+    // 0 when the promotion price is not lower.
+    int akcPriceDiff();
+    // The promotion discount and its text on the current line.
+    void putAkcSkd(int discount);
+    // Removes the SKDTOVTEXT records under a goods line.
+    void removeSkdText(int line);
+
     // ---- Bonus cards and bonus payment (SkZelmarBon.cpp) ----
     TypeTestDkRez poiskBonKrt(TypeWDrez code);
     int procBonKrt(int balance);
@@ -176,14 +198,32 @@ public:
 
     // ---- Eleventh free lunch: options and card (SkZelmar11.cpp) ----
     int initFor11obed();
+    int init11obed();
     int resetTabDk11obed();
     int setTabDk11obed();
     TypeTestDkRez poiskDK11obed(TypeWDrez code);
     QString dkText11obed(const QString &tag, QByteArray &rec);
     // Whether the goods line is a dish of the lunch department.
     bool isTov11obed(QByteArray &rec);
+    // The dish type of a goods line (its goods' "скидка2").
+    int skd2Tov11obed(QByteArray &rec);
+    void vichSkd11obed();
+    void maxSkd11obed(int count);
+    void midSkd11obed(int count);
+    void minSkd11obed(int count);
+    void fixSkd11obed(int count, int perLunch);
+    void getNext11obed();
+    void skd11obedOdin(int line1, int line2, int line3);
+    bool besplTov11obed(int index, QByteArray *record);
+    void udalSkd11obed();
 
     // ---- State ----
+    // Promotions of one run: the promotion applied, the "N по цене K"
+    // numbers met, the chips left by barcode (quantity).
+    QByteArray curAkc;
+    QList<int> akcNpoKList;
+    QMap<QString, int> akcChips;
+
     // Eleventh free lunch
     bool is11obed = false;
     BinTabDsr *opt11obedDsr = nullptr;
@@ -198,6 +238,13 @@ public:
     QString skd11obedNach;
     int skd11obedFixSum = 0;
     int textm11obed = 0;
+    // One calculation: the discount given, and per dish type (index 1 to 3)
+    // the sum, count and average of its lines, its dearest and cheapest
+    // lines not yet chosen (amount -1: none).
+    int skd11obedSum = 0;
+    int bludSum[4] = {}, bludCnt[4] = {}, bludMid[4] = {};
+    int maxNdx[4] = {}, maxSum[4] = {}, minNdx[4] = {}, minSum[4] = {};
+    int obedSum = 0, obedCnt = 0, obedMid = 0;
 
     // General
     // Set while a run goes: a run asked meanwhile (the storno of a bonus

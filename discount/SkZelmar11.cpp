@@ -4,8 +4,11 @@
 #include "discount/SkZelmar.h"
 
 #include "common/Globals.h"
+#include "common/MoneyArith.h"
 #include "common/SysLog.h"
+#include "directories/SpravTov.h"
 #include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -13,6 +16,7 @@
 #include "tables/TabDsr.h"
 
 #include <QDir>
+#include <QFile>
 
 int SkZelmar::initFor11obed()
 {
@@ -35,6 +39,34 @@ int SkZelmar::initFor11obed()
     if (!sobmPath.isEmpty() && !QDir().mkpath(k11bObmPath))
         return 61;
     return is11obed ? resetTabDk11obed() : 0;
+}
+
+int SkZelmar::init11obed()
+{
+    if (!is11obed)
+        return 0;
+    textm11obed = jrn ? jrn->getTextmTip(QStringLiteral("11OBED")) : 0;
+    if (textm11obed == 0)
+        return 46;
+    const int rc = resetTab(skdPrefix + QStringLiteral("Опции скидки 11-й обед бесплатно")).first;
+    if (rc != 0)
+        return rc;
+    // A directory whose size is no whole number of records goes aside.
+    const QString path = srabPath + k11bFn;
+    QFile f(path);
+    if (f.exists() && k11bRecLen > 0 && f.size() % k11bRecLen != 0) {
+        QFile::remove(path + QStringLiteral(".bak"));
+        QFile::rename(path, path + QStringLiteral(".bak"));
+        SysLog::logErrT(QStringLiteral("SkZelmar::init11obed: файл %1 не кратен длине записи, сохранён в %1.bak").arg(path));
+    }
+    if (!QFile::exists(path)) {
+        QFile e(path);
+        if (e.open(QIODevice::WriteOnly))
+            e.close();
+    }
+    if (fileKesh)
+        fileKesh->reload(k11bFn);
+    return 0;
 }
 
 int SkZelmar::resetTabDk11obed()
@@ -128,4 +160,248 @@ int SkZelmar::getTovPokol(QByteArray &tovRec)
     if (!is11obed)
         return nastrterm && nastrterm->regTovPoKol() ? 1 : 0;
     return isTov11obed(tovRec) ? 0 : 1;
+}
+
+// ---- The calculation ----
+
+int SkZelmar::skd2Tov11obed(QByteArray &rec)
+{
+    BinFldDsr *f = spravtov ? spravtov->skidka2Fld : nullptr;
+    if (!f)
+        return 0;
+    QByteArray tov = jrn->getTovFromRec(rec);
+    return TabDsr::intFromRec(&tov, f);
+}
+
+void SkZelmar::vichSkd11obed()
+{
+    skd11obedSum = 0;
+    if (!is11obed || !curChek)
+        return;
+    curChek->tovReport();
+    QByteArray card = curChek->k11bRec;
+    card.replace('\0', QByteArray());
+    if (card.trimmed().isEmpty())
+        return;
+    for (int t = 1; t <= 3; ++t) {
+        bludSum[t] = bludCnt[t] = bludMid[t] = maxSum[t] = 0;
+        maxNdx[t] = minNdx[t] = -1;
+        minSum[t] = -1;
+    }
+    for (int i = 0; i < curChek->getRecCount(); ++i) {
+        QByteArray r = curChek->getRec(i);
+        if (!isTov11obed(r))
+            continue;
+        const int t = skd2Tov11obed(r);
+        if (t < 1 || t > 3)
+            continue;
+        const int a = static_cast<int>(TabDsr::int64FromRec(&r, jrn->tovSumma));
+        ++bludCnt[t];
+        bludSum[t] += a;
+        if (a > maxSum[t]) {
+            maxSum[t] = a;
+            maxNdx[t] = i;
+        }
+        if (minSum[t] == -1 || a < minSum[t]) {
+            minSum[t] = a;
+            minNdx[t] = i;
+        }
+    }
+    obedSum = obedCnt = obedMid = 0;
+    for (int t = 1; t <= 3; ++t) {
+        bludMid[t] = bludCnt[t] ? bludSum[t] / bludCnt[t] : 0;
+        obedMid += bludMid[t];
+        obedSum += bludSum[t];
+        obedCnt += bludCnt[t];
+    }
+    const int lunches = qMin(bludCnt[1], qMin(bludCnt[2], bludCnt[3]));
+    for (int i = 0; i < curChek->getRecCount(); ++i) {
+        QByteArray r = curChek->getRec(i);
+        if (jrn->getOper(&r) == jrn->kopK11B) {
+            TabDsr::intToRec(lunches, &r, jrn->dkDop2);
+            curChek->replRecM(i, r);
+            break;
+        }
+    }
+    curChek->tovReport();
+    const auto text = [this](const QString &t) {
+        bool ok = false;
+        curChek->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), textm11obed, t), &ok, false);
+    };
+    const int onCard = curChek->k11bDop1;
+    text(tr("Обедов на карте: %1").arg(onCard));
+    text(tr("Обедов в чеке: %1").arg(lunches));
+    if (lunches == 0 || besplObedNom <= 0)
+        return;
+    const int free = (onCard % besplObedNom + lunches) / besplObedNom;
+    if (free == 0)
+        return;
+    if (skd11obedNach == QStringLiteral("фиксированная сумма"))
+        fixSkd11obed(free, skd11obedFixSum);
+    else if (skd11obedNach == QStringLiteral("по максимуму"))
+        maxSkd11obed(free);
+    else if (skd11obedNach == QStringLiteral("по среднему"))
+        midSkd11obed(free);
+    else if (skd11obedNach == QStringLiteral("по минимуму"))
+        minSkd11obed(free);
+    text(tr("Бесплатных обедов в чеке: %1").arg(free));
+    text(tr("Скидка на обеды в чеке: %1").arg(TabDsr::int64ToStr(skd11obedSum, BinFldDsr::SUMMA, QString())));
+    bool ok = false;
+    curChek->putNewRec(jrn->creSumKolRec(QStringLiteral("SKD11OBED"), skd11obedSum, free * kolvoScale()), &ok, false);
+    curChek->tovReport();
+}
+
+void SkZelmar::maxSkd11obed(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            getNext11obed();
+        skd11obedOdin(maxNdx[1], maxNdx[2], maxNdx[3]);
+    }
+    curChek->tovReport();
+}
+
+void SkZelmar::minSkd11obed(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            getNext11obed();
+        skd11obedOdin(minNdx[1], minNdx[2], minNdx[3]);
+    }
+    curChek->tovReport();
+}
+
+void SkZelmar::midSkd11obed(int count)
+{
+    fixSkd11obed(count, obedMid);
+}
+
+void SkZelmar::getNext11obed()
+{
+    int prevMax[4], prevMin[4];
+    for (int t = 1; t <= 3; ++t) {
+        prevMax[t] = maxNdx[t];
+        prevMin[t] = minNdx[t];
+        maxSum[t] = 0;
+        minSum[t] = -1;
+    }
+    for (int i = 0; i < curChek->getRecCount(); ++i) {
+        QByteArray r = curChek->getRec(i);
+        if (!isTov11obed(r) || TabDsr::intFromRec(&r, jrn->tovSkdTip) == jrn->kopSKDTOV)
+            continue;
+        const int t = skd2Tov11obed(r);
+        if (t < 1 || t > 3)
+            continue;
+        const int a = static_cast<int>(TabDsr::int64FromRec(&r, jrn->tovSumma));
+        if (i != prevMax[t] && a > maxSum[t]) {
+            maxSum[t] = a;
+            maxNdx[t] = i;
+        }
+        if (i != prevMin[t] && (minSum[t] == -1 || a < minSum[t])) {
+            minSum[t] = a;
+            minNdx[t] = i;
+        }
+    }
+}
+
+void SkZelmar::skd11obedOdin(int line1, int line2, int line3)
+{
+    for (int n : {line1, line2, line3}) {
+        if (n < 0)
+            continue;
+        QByteArray r = curChek->getRec(n);
+        besplTov11obed(n, &r);
+    }
+}
+
+bool SkZelmar::besplTov11obed(int index, QByteArray *record)
+{
+    // A line already free is not given twice.
+    if (TabDsr::intFromRec(record, jrn->tovSkdTip) == jrn->kopSKDTOV)
+        return false;
+    const qint64 s = TabDsr::int64FromRec(record, jrn->tovSumma);
+    TabDsr::intToRec(jrn->kopSKDTOV, record, jrn->tovSkdTip);
+    TabDsr::intToRec(0, record, jrn->tovSkdProc);
+    TabDsr::int64ToRec(s, record, jrn->tovSkdSumma);
+    bool ok = false;
+    curChek->replRecM(index, *record, &ok);
+    if (ok)
+        skd11obedSum += static_cast<int>(s);
+    return ok;
+}
+
+void SkZelmar::fixSkd11obed(int count, int perLunch)
+{
+    curChek->tovReport();
+    const qint64 want = qint64(count) * perLunch;
+    const int total = static_cast<int>(qMin<qint64>(want, obedSum));
+    skdSum = total;
+    // Nothing to spread over lunch lines that come to nothing.
+    if (total <= 0 || obedSum <= 0 || obedCnt <= 0)
+        return;
+    int n = 0;
+    qint64 cum = 0;
+    int prev = 0;
+    for (int i = 0; i < curChek->getRecCount() && n < obedCnt; ++i) {
+        QByteArray r = curChek->getRec(i);
+        if (!isTov11obed(r))
+            continue;
+        const int t = skd2Tov11obed(r);
+        if (t < 1 || t > 3)
+            continue;
+        ++n;
+        int share;
+        if (n == obedCnt) {
+            share = total - prev;
+        } else {
+            cum += TabDsr::int64FromRec(&r, jrn->tovSumma);
+            const int c = umnogRazd(static_cast<int>(cum), total, obedSum);
+            share = c - prev;
+            prev = c;
+        }
+        TabDsr::intToRec(jrn->kopSKDPITOV, &r, jrn->tovSkdTip);
+        TabDsr::intToRec(0, &r, jrn->tovSkdProc);
+        TabDsr::int64ToRec(share, &r, jrn->tovSkdSumma);
+        curChek->replRecM(i, r);
+    }
+    skdText = tr("Скидка на обеды в чеке");
+    curChek->tovReport();
+    bool ok = false;
+    curChek->putNewRec(jrn->creSkdNbkPiRec(QStringLiteral("SKDPI"), piBaseSum(), QStringLiteral("SKDPIPI"), 0, total,
+                                           skdText),
+                       &ok, false);
+    skd11obedSum = total;
+    curChek->tovReport();
+}
+
+void SkZelmar::udalSkd11obed()
+{
+    if (!is11obed || !curChek)
+        return;
+    for (int i = 0; i < curChek->getRecCount(); ++i) {
+        QByteArray r = curChek->getRec(i);
+        if (!isTov11obed(r) || skd2Tov11obed(r) == 0 || TabDsr::intFromRec(&r, jrn->tovSkdTip) != jrn->kopSKDTOV)
+            continue;
+        TabDsr::intToRec(0, &r, jrn->tovSkdTip);
+        TabDsr::intToRec(0, &r, jrn->tovSkdProc);
+        TabDsr::int64ToRec(0, &r, jrn->tovSkdSumma);
+        curChek->replRecM(i, r);
+    }
+    for (;;) {
+        int found = -1;
+        for (int i = 0; i < curChek->getRecCount() && found < 0; ++i) {
+            QByteArray r = curChek->getRec(i);
+            const int op = jrn->getOper(&r);
+            if ((op == jrn->kopTEXTM && textm11obed != 0 && TabDsr::intFromRec(&r, jrn->txtmTip) == textm11obed)
+                || (op != 0 && op == jrn->kopSKD11OBED))
+                found = i;
+        }
+        if (found < 0)
+            break;
+        const int before = curChek->getRecCount();
+        curChek->remRec(found);
+        if (curChek->getRecCount() == before)
+            break;
+    }
+    curChek->tovReport();
 }

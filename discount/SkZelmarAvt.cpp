@@ -59,6 +59,7 @@ int SkZelmar::vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly)
     const QDateTime now = QDateTime::currentDateTime();
     chekDate = now.date();
     chekTime = now.time();
+    vichSkd11obed();
 
     int closed = 0;
     bool tail = false;
@@ -83,6 +84,7 @@ int SkZelmar::vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly)
 
 void SkZelmar::vichAvtSkdPi()
 {
+    vichAkcSkd();
     if (uslCount != 0) {
         if (ispSkd2 == 2) {
             vichAvtSkdUslPi();
@@ -109,6 +111,7 @@ void SkZelmar::vichAvtSkdPi()
 
 void SkZelmar::vichAvtSkdSubChek()
 {
+    vichAkcSkd();
     skdText.clear();
     bool tail = false;
     int closed = 0;
@@ -165,7 +168,9 @@ void SkZelmar::udalSkdItg(JrnCurCh *receipt)
     if (!receipt || !jrn)
         return;
     curChek = receipt;
-    const bool uslTov = getAvtIspSkd2() == 2;
+    udalSkd11obed();
+    udalAkcSkd();
+    const bool uslTov = skdType == tAvt && getAvtIspSkd2() == 2;
     const int saved = ispSkd2;
     ispSkd2 = uslTov ? 2 : ispSkd2;
     curChek->remAllKop(jrn->kopSKDPI);
@@ -188,19 +193,8 @@ void SkZelmar::udalSkdItg(JrnCurCh *receipt)
         TabDsr::intToRec(0, &r, jrn->tovSkdProc);
         TabDsr::int64ToRec(0, &r, jrn->tovSkdSumma);
         curChek->replRecM(i, r);
-        if (usl) {
-            int k = i + 1;
-            while (k < curChek->getRecCount()) {
-                QByteArray s = curChek->getRec(k);
-                const int op = jrn->getOper(&s);
-                if (!jrn->isTovSubKop(op) && op != jrn->kopSKDTOVTEXT)
-                    break;
-                if (op == jrn->kopSKDTOVTEXT)
-                    curChek->remRec(k);
-                else
-                    ++k;
-            }
-        }
+        if (usl)
+            removeSkdText(i);
     }
     ispSkd2 = saved;
     for (;;) {
