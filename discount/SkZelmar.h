@@ -135,6 +135,9 @@ public:
     // with the fields of the conditions layout; raw: the file's bytes taken
     // before the cache registered it.
     void loadUsl(const QByteArray *raw);
+    // Removes exactly one record of curChek (the receipt's own removal takes
+    // the sub-records after it too).
+    void remOne(int n);
 
     // ---- Ready-made schemes (SkZelmarSchas.cpp) ----
     SkdTabRez setSchasChas();

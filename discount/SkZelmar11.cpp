@@ -51,21 +51,6 @@ int SkZelmar::init11obed()
     const int rc = resetTab(skdPrefix + QStringLiteral("Опции скидки 11-й обед бесплатно")).first;
     if (rc != 0)
         return rc;
-    // A directory whose size is no whole number of records goes aside.
-    const QString path = srabPath + k11bFn;
-    QFile f(path);
-    if (f.exists() && k11bRecLen > 0 && f.size() % k11bRecLen != 0) {
-        QFile::remove(path + QStringLiteral(".bak"));
-        QFile::rename(path, path + QStringLiteral(".bak"));
-        SysLog::logErrT(QStringLiteral("SkZelmar::init11obed: файл %1 не кратен длине записи, сохранён в %1.bak").arg(path));
-    }
-    if (!QFile::exists(path)) {
-        QFile e(path);
-        if (e.open(QIODevice::WriteOnly))
-            e.close();
-    }
-    if (fileKesh)
-        fileKesh->reload(k11bFn);
     return 0;
 }
 
@@ -99,8 +84,24 @@ int SkZelmar::setTabDk11obed()
     k11bDsrZelmar = prefDsr(QStringLiteral("ЗЕЛМАР. Справочник карт '11-й обед бесплатно'"));
     if (!k11bDsr)
         return 54;
-    if (fileKesh)
+    // A directory whose size is no whole number of records goes aside
+    // before the cache reads it; an empty one takes its place.
+    const QString path = srabPath + k11bFn;
+    QFile f(path);
+    if (f.exists() && k11bDsr->recLen > 0 && f.size() % k11bDsr->recLen != 0) {
+        QFile::remove(path + QStringLiteral(".bak"));
+        QFile::rename(path, path + QStringLiteral(".bak"));
+        SysLog::logErrT(QStringLiteral("SkZelmar: файл %1 не кратен длине записи, сохранён в %1.bak").arg(path));
+    }
+    if (!QFile::exists(path)) {
+        QFile e(path);
+        if (e.open(QIODevice::WriteOnly))
+            e.close();
+    }
+    if (fileKesh) {
         fileKesh->setFileAttr(k11bFn, k11bDsr, false, true, false);
+        fileKesh->reload(k11bFn);
+    }
     k11bRecLen = k11bDsr->recLen;
     if (k11bDsr->flds && k11bDsr->flds->size() >= 2) {
         fldK11bNom = k11bDsr->flds->at(0);
@@ -399,7 +400,7 @@ void SkZelmar::udalSkd11obed()
         if (found < 0)
             break;
         const int before = curChek->getRecCount();
-        curChek->remRec(found);
+        remOne(found);
         if (curChek->getRecCount() == before)
             break;
     }

@@ -223,7 +223,7 @@ void SkZelmar::removeSkdText(int line)
         if (!jrn->isTovSubKop(op) && op != jrn->kopSKDTOVTEXT)
             break;
         if (op == jrn->kopSKDTOVTEXT)
-            curChek->remRec(k);
+            remOne(k);
         else
             ++k;
     }

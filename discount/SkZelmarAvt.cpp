@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
+#include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/BinFldDsr.h"
@@ -213,7 +214,7 @@ void SkZelmar::udalSkdItg(JrnCurCh *receipt)
         if (found < 0)
             break;
         const int before = curChek->getRecCount();
-        curChek->remRec(found);
+        remOne(found);
         if (curChek->getRecCount() == before)
             break;
     }
@@ -261,4 +262,10 @@ SkdTabRez SkZelmar::resetTab(const QString &table)
     if (code != 0)
         msg += QStringLiteral("\r\n") + getErrText(code);
     return {code, msg};
+}
+
+void SkZelmar::remOne(int n)
+{
+    if (curChek && curChek->store)
+        curChek->store->remRecord(n);
 }

@@ -192,7 +192,7 @@ void SkZelmar::udalBonOpl()
         at = first();
     }
     if (at >= 0)
-        curChek->remRec(at);
+        remOne(at);
     curChek->tovReport();
 }
 
@@ -280,7 +280,7 @@ void SkZelmar::skdPiToChekBon()
         for (int k = 0; k < curChek->getRecCount(); ++k) {
             QByteArray r = curChek->getRec(k);
             if (jrn->getOper(&r) == jrn->kopOPLBON) {
-                curChek->remRec(k);
+                remOne(k);
                 break;
             }
         }
@@ -326,7 +326,7 @@ void SkZelmar::bonTextToChek()
     for (int i = 0; i < curChek->getRecCount(); ++i) {
         QByteArray r = curChek->getRec(i);
         if (jrn->getOper(&r) == jrn->kopTEXTM && TabDsr::intFromRec(&r, jrn->txtmTip) == textmBonus) {
-            curChek->remRec(i);
+            remOne(i);
             break;
         }
     }

@@ -10,6 +10,8 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
+#include <QFile>
+
 #include <memory>
 #include <optional>
 
@@ -130,8 +132,16 @@ SkdTabRez SkZelmar::setUslSchasChas(const QList<QStringList> &rows)
     const SkdTabRez r = writeSchemeUsl(name, texts, true);
     if (r.first != 0)
         return r;
-    if (fileKesh && !dknFn.isEmpty())
-        fileKesh->setFile(dknFn, QByteArray());
+    // The card directory goes empty: this scheme gives no card discount.
+    if (!dknFn.isEmpty()) {
+        QFile f(srabPath + dknFn);
+        if (f.exists() && f.open(QIODevice::ReadWrite)) {
+            f.resize(0);
+            f.close();
+        }
+        if (fileKesh)
+            fileKesh->reload(dknFn);
+    }
     return {0, tr("Скидка <%1> установлена.").arg(name)};
 }
 

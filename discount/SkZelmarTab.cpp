@@ -136,6 +136,7 @@ int SkZelmar::initForAvtSkd()
         fldAkcDataDo = a("дата до");
         fldAkcKolN = a("кол-во N");
         fldAkcKolK = a("кол-во K");
+        regFile(akcFn, akcDsr, false);
     } else {
         akcDsr = nullptr;
     }
@@ -182,6 +183,8 @@ int SkZelmar::setTabUsl()
 
 int SkZelmar::setTabDk()
 {
+    dknStruktList = QStringList{tOtsut, QStringLiteral("номер"), QStringLiteral("номер+процент"),
+                                QStringLiteral("префикс+процент"), QStringLiteral("номер+процент+код")};
     dkIsp = getAvtOption(QStringLiteral("Дисконтная карта"), tNeIsp);
     dknStrukt = getAvtOption(QStringLiteral("Структура справочника ДК"), tOtsut);
     if (dkIsp == tNeIsp)
@@ -213,8 +216,6 @@ int SkZelmar::setTabDk()
 
 int SkZelmar::initAvtSkd()
 {
-    dknStruktList = QStringList{tOtsut, QStringLiteral("номер"), QStringLiteral("номер+процент"),
-                                QStringLiteral("префикс+процент"), QStringLiteral("номер+процент+код")};
     const std::optional<QByteArray> raw = rawFile(dknFn);
     const int rc = setTabDk();
     if (rc != 0) {

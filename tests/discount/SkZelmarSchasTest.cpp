@@ -35,14 +35,18 @@ TEST_F(SkZelmarSchas, HappyHour)
     EXPECT_EQ(r.first, 1);
     EXPECT_EQ(r.second, QStringLiteral("Скидка <Счастливый час>. Не установлен промежуток времени и процент."));
 
-    ASSERT_TRUE(fk.setFile(fileOf("Справочник ДК"), QByteArray(20, 'x')));
+    const QString dkn = work.path() + fileOf("Справочник ДК");
+    QFile f(dkn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(20, 'x'));
+    f.close();
     hours(twoRows);
     r = z->resetTab(prefix() + QStringLiteral("Счастливый час"));
     EXPECT_EQ(r.first, 0) << r.second.toStdString();
     EXPECT_EQ(r.second, QStringLiteral("Скидка <Счастливый час> установлена."));
     EXPECT_EQ(z->getSkdType(&chek), 2);
     ASSERT_EQ(z->uslCount, 2);
-    EXPECT_EQ(fk.fileSize(fileOf("Справочник ДК"), false), 0);
+    EXPECT_EQ(QFileInfo(dkn).size(), 0);
     const struct {
         int row;
         QTime time;
