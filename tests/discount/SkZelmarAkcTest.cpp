@@ -60,6 +60,17 @@ protected:
         }
         return n;
     }
+    // The discount of the n-th goods line (texts under lines move the
+    // records after them).
+    int tovShare(int n)
+    {
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray r = chek.getRec(i);
+            if (j().getOper(&r) == j().kopTOV && n-- == 0)
+                return share(i);
+        }
+        return -1;
+    }
     void fresh()
     {
         ASSERT_TRUE(chek.clear());
@@ -98,7 +109,8 @@ TEST_F(SkZelmarAkc, NForThePriceOfK)
     z->ispSkd1 = 5;
     z->vichAkcSkd();
     EXPECT_EQ(share(c), 100);
-    EXPECT_EQ(share(d), 2000);
+    EXPECT_EQ(tovShare(1), 2000);
+    Q_UNUSED(d)
 }
 
 // Chips: each discounts one unit once, earlier lines first; a promotion
@@ -132,7 +144,7 @@ TEST_F(SkZelmarAkc, SaleForChips)
             chip("2200000000001");
         z->vichAvtSkd(&chek, nullptr, false);
         for (int i = 0; i < at.size(); ++i)
-            EXPECT_EQ(share(at.at(i)), c.discounts.at(i)) << i;
+            EXPECT_EQ(tovShare(i), c.discounts.at(i)) << i;
     }
 }
 
@@ -150,14 +162,17 @@ TEST_F(SkZelmarAkc, PromotionPriceAndItsLimits)
     const int c = line(item("11", "10.00", "11"), 1000);
     const int d = line(item("12", "10.00", "12"), 1000);
     z->vichAvtSkd(&chek, nullptr, false);
+    Q_UNUSED(b)
+    Q_UNUSED(c)
+    Q_UNUSED(d)
     EXPECT_EQ(share(a), 600);
-    EXPECT_EQ(share(b), 0);
-    EXPECT_EQ(share(c), 0);
-    EXPECT_EQ(share(d), 0);
+    EXPECT_EQ(tovShare(1), 0);
+    EXPECT_EQ(tovShare(2), 0);
+    EXPECT_EQ(tovShare(3), 0);
     // a line of department 7 without a promotion brings the second in
     line(item("50", "5.00", "0", "7"), 500);
     z->vichAvtSkd(&chek, nullptr, false);
-    EXPECT_EQ(share(b), 200);
+    EXPECT_EQ(tovShare(1), 200);
 
     // with another use of "скидка1" the run neither gives nor removes them
     QByteArray kept = chek.getRec(a);

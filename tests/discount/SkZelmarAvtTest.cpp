@@ -141,9 +141,10 @@ TEST_F(SkZelmarAvt, RemovalOfTextsKeepsThePayment)
                    &ok, false);
     chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), z->textmBonus, QStringLiteral("Бонусов к начислению: 2.00")),
                    &ok, false);
-    const int other = j().getTextmTip(QStringLiteral("DKTEXT"));
+    const int other = j().getTextmTip(QStringLiteral("11OBED"));
     chek.putNewRec(j().creTXTM(QStringLiteral("TEXTM"), other, QStringLiteral("держать")), &ok, false);
     chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), 500, 0), &ok, false);
+    ASSERT_EQ(count(j().kopTEXTM), 3) << other << " " << z->textmBonus << " " << z->textmSkdBonus;
     z->udalSkdItg(&chek);
     EXPECT_EQ(count(j().kopTEXTM), 1);
     EXPECT_EQ(count(j().kopOPLBON), 1);
