@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
+
 #include "discount/Skidka.h"
 
 class BinFldDsr;
@@ -138,6 +140,8 @@ public:
     // Removes exactly one record of curChek (the receipt's own removal takes
     // the sub-records after it too).
     void remOne(int n);
+    // Removes every record of curChek that matches (each alone).
+    void remAllWhere(const std::function<bool(QByteArray &)> &matches);
 
     // ---- Ready-made schemes (SkZelmarSchas.cpp) ----
     SkdTabRez setSchasChas();
@@ -219,6 +223,9 @@ public:
     void skd11obedOdin(int line1, int line2, int line3);
     bool besplTov11obed(int index, QByteArray *record);
     void udalSkd11obed();
+    // Makes count lunches free, the first of the lines of ndx (by dish type
+    // 1 to 3), then the next ones getNext11obed finds.
+    void freeLunches(int count, const int *ndx);
 
     // ---- State ----
     // Promotions of one run: the promotion applied, the "N по цене K"

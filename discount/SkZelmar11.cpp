@@ -254,20 +254,20 @@ void SkZelmar::vichSkd11obed()
 
 void SkZelmar::maxSkd11obed(int count)
 {
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            getNext11obed();
-        skd11obedOdin(maxNdx[1], maxNdx[2], maxNdx[3]);
-    }
-    curChek->tovReport();
+    freeLunches(count, maxNdx);
 }
 
 void SkZelmar::minSkd11obed(int count)
 {
+    freeLunches(count, minNdx);
+}
+
+void SkZelmar::freeLunches(int count, const int *ndx)
+{
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             getNext11obed();
-        skd11obedOdin(minNdx[1], minNdx[2], minNdx[3]);
+        skd11obedOdin(ndx[1], ndx[2], ndx[3]);
     }
     curChek->tovReport();
 }
@@ -388,21 +388,10 @@ void SkZelmar::udalSkd11obed()
         TabDsr::int64ToRec(0, &r, jrn->tovSkdSumma);
         curChek->replRecM(i, r);
     }
-    for (;;) {
-        int found = -1;
-        for (int i = 0; i < curChek->getRecCount() && found < 0; ++i) {
-            QByteArray r = curChek->getRec(i);
-            const int op = jrn->getOper(&r);
-            if ((op == jrn->kopTEXTM && textm11obed != 0 && TabDsr::intFromRec(&r, jrn->txtmTip) == textm11obed)
-                || (op != 0 && op == jrn->kopSKD11OBED))
-                found = i;
-        }
-        if (found < 0)
-            break;
-        const int before = curChek->getRecCount();
-        remOne(found);
-        if (curChek->getRecCount() == before)
-            break;
-    }
+    remAllWhere([this](QByteArray &r) {
+        const int op = jrn->getOper(&r);
+        return (op == jrn->kopTEXTM && textm11obed != 0 && TabDsr::intFromRec(&r, jrn->txtmTip) == textm11obed)
+               || (op != 0 && op == jrn->kopSKD11OBED);
+    });
     curChek->tovReport();
 }

@@ -198,26 +198,15 @@ void SkZelmar::udalSkdItg(JrnCurCh *receipt)
             removeSkdText(i);
     }
     ispSkd2 = saved;
-    for (;;) {
-        int found = -1;
-        for (int i = 0; i < curChek->getRecCount() && found < 0; ++i) {
-            QByteArray r = curChek->getRec(i);
-            const int op = jrn->getOper(&r);
-            if (op != 0 && op == jrn->kopSKDTOVPARM) {
-                found = i;
-            } else if (op != 0 && op == jrn->kopTEXTM) {
-                const int t = TabDsr::intFromRec(&r, jrn->txtmTip);
-                if ((textmBonus != 0 && t == textmBonus) || (textmSkdBonus != 0 && t == textmSkdBonus))
-                    found = i;
-            }
-        }
-        if (found < 0)
-            break;
-        const int before = curChek->getRecCount();
-        remOne(found);
-        if (curChek->getRecCount() == before)
-            break;
-    }
+    remAllWhere([this](QByteArray &r) {
+        const int op = jrn->getOper(&r);
+        if (op != 0 && op == jrn->kopSKDTOVPARM)
+            return true;
+        if (op == 0 || op != jrn->kopTEXTM)
+            return false;
+        const int t = TabDsr::intFromRec(&r, jrn->txtmTip);
+        return (textmBonus != 0 && t == textmBonus) || (textmSkdBonus != 0 && t == textmSkdBonus);
+    });
     curChek->tovReport();
     curChek->outCurChek(-1);
 }
@@ -268,4 +257,13 @@ void SkZelmar::remOne(int n)
 {
     if (curChek && curChek->store)
         curChek->store->remRecord(n);
+}
+
+void SkZelmar::remAllWhere(const std::function<bool(QByteArray &)> &matches)
+{
+    for (int i = curChek->getRecCount() - 1; i >= 0; --i) {
+        QByteArray r = curChek->getRec(i);
+        if (matches(r))
+            remOne(i);
+    }
 }

@@ -50,16 +50,6 @@ protected:
         }
         return t;
     }
-    int count(int op)
-    {
-        int n = 0;
-        for (int i = 0; i < chek.getRecCount(); ++i) {
-            QByteArray r = chek.getRec(i);
-            if (j().getOper(&r) == op)
-                ++n;
-        }
-        return n;
-    }
     void fresh()
     {
         ASSERT_TRUE(chek.clear());

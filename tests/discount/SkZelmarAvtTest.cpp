@@ -34,16 +34,6 @@ protected:
                        &ok, false);
         ASSERT_TRUE(ok);
     }
-    int count(int op)
-    {
-        int n = 0;
-        for (int i = 0; i < chek.getRecCount(); ++i) {
-            QByteArray r = chek.getRec(i);
-            if (j().getOper(&r) == op)
-                ++n;
-        }
-        return n;
-    }
     QByteArray rec(int op, int nth = 0)
     {
         for (int i = 0; i < chek.getRecCount(); ++i) {

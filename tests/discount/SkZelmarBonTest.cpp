@@ -66,17 +66,6 @@ protected:
         desk.chek = &chek;
         desk.system = z.get();
     }
-    QByteArray rows(BinTabDsr *dsr, const QList<Fields> &list)
-    {
-        QByteArray all;
-        for (const auto &row : list) {
-            QByteArray r = dsr->dfltRec;
-            for (auto it = row.cbegin(); it != row.cend(); ++it)
-                EXPECT_TRUE(TabDsr::reprToRec(it.value(), &r, dsr, it.key())) << it.key().toStdString();
-            all += r;
-        }
-        return all;
-    }
     static Fields card(const char *number, const char *phone, const char *balance)
     {
         return {{QStringLiteral("номер карты"), QString::fromLatin1(number)},
@@ -98,16 +87,6 @@ protected:
         chek.putNewRec(j().creSum1Rec(QStringLiteral("OPLBON"), sum, 0), &ok, false);
         ASSERT_TRUE(ok);
         chek.tovReport();
-    }
-    int count(int op)
-    {
-        int n = 0;
-        for (int i = 0; i < chek.getRecCount(); ++i) {
-            QByteArray r = chek.getRec(i);
-            if (j().getOper(&r) == op)
-                ++n;
-        }
-        return n;
     }
     TypeWDrez wd(const char *code)
     {

@@ -9,18 +9,6 @@ using Fields = QMap<QString, QString>;
 class SkZelmarDk : public SkZelmarTest
 {
 protected:
-    // Rows of a table written over its layout from field texts.
-    QByteArray rows(BinTabDsr *dsr, const QList<Fields> &list)
-    {
-        QByteArray all;
-        for (const auto &row : list) {
-            QByteArray r = dsr->dfltRec;
-            for (auto it = row.cbegin(); it != row.cend(); ++it)
-                EXPECT_TRUE(TabDsr::reprToRec(it.value(), &r, dsr, it.key())) << it.key().toStdString();
-            all += r;
-        }
-        return all;
-    }
     void kinds(const QList<Fields> &list) { ASSERT_TRUE(fk.setFile(z->dkFn, rows(z->dkDsr, list))); }
     static Fields kind(const char *len, const char *pref, const char *layout, const char *type = "дисконтная карта")
     {
