@@ -158,7 +158,12 @@ TEST_F(TellorZelmarTest, DiscountCardTypedAtTheDesk)
     ASSERT_EQ(err(), QString());
     scan("4600000000024");
     ASSERT_EQ(err(), QString());
-    type(QStringLiteral("ITOG"));
+    EXPECT_EQ(desk->pjcc->dkProc, 500) << shown().toStdString();
+    // the discount stage of the subtotal, asked twice as some desk paths do
+    desk->flPi = true;
+    desk->udalSkdAvt();
+    ASSERT_EQ(desk->vichSkdAvt(), 0);
+    ASSERT_EQ(desk->vichSkdAvt(), 0);
     int pi = 0;
     for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
         QByteArray r = desk->pjcc->getRec(i);
