@@ -226,6 +226,13 @@ public:
     // Makes count lunches free, the first of the lines of ndx (by dish type
     // 1 to 3), then the next ones getNext11obed finds.
     void freeLunches(int count, const int *ndx);
+    // The first K11B, resp. SKD11OBED, record of the records (slices of the
+    // journal's record length) or of curChek when null; empty when none.
+    QByteArray getRecRpt11obed(QByteArray *records);
+    QByteArray getRecRpt11obedBO(QByteArray *records);
+    QByteArray firstRecOf(QByteArray *records, int op);
+    // Deletes the exchange files of the scheme older than days (32 for 0).
+    void avtUdal11obed(int days);
 
     // ---- State ----
     // Promotions of one run: the promotion applied, the "N по цене K"

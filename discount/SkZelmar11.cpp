@@ -15,7 +15,9 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 int SkZelmar::initFor11obed()
@@ -35,8 +37,9 @@ int SkZelmar::initFor11obed()
     is11obed = fileKesh
                && fileKesh->getReprFromFile(opt11obedFn, 0, QStringLiteral("состояние скидки"), QStringLiteral("0,r, "))
                       == QStringLiteral("используется");
-    k11bObmPath = sobmPath + QStringLiteral("/11obed/");
-    if (!sobmPath.isEmpty() && !QDir().mkpath(k11bObmPath))
+    // Without an exchange folder the scheme exchanges nothing.
+    k11bObmPath = sobmPath.isEmpty() ? QString() : sobmPath + QStringLiteral("/11obed/");
+    if (!k11bObmPath.isEmpty() && !QDir().mkpath(k11bObmPath))
         return 61;
     return is11obed ? resetTabDk11obed() : 0;
 }
@@ -394,4 +397,44 @@ void SkZelmar::udalSkd11obed()
                || (op != 0 && op == jrn->kopSKD11OBED);
     });
     curChek->tovReport();
+}
+
+QByteArray SkZelmar::getRecRpt11obed(QByteArray *records)
+{
+    return firstRecOf(records, jrn ? jrn->kopK11B : 0);
+}
+
+QByteArray SkZelmar::getRecRpt11obedBO(QByteArray *records)
+{
+    return firstRecOf(records, jrn ? jrn->kopSKD11OBED : 0);
+}
+
+QByteArray SkZelmar::firstRecOf(QByteArray *records, int op)
+{
+    if (!jrn || op == 0)
+        return QByteArray();
+    const int len = jrn->recLen;
+    const int n = records ? (len > 0 ? records->size() / len : 0) : (curChek ? curChek->getRecCount() : 0);
+    for (int i = 0; i < n; ++i) {
+        curRec = records ? records->mid(i * len, len) : curChek->getRec(i);
+        if (jrn->getOper(&curRec) == op)
+            return curRec;
+    }
+    return QByteArray();
+}
+
+void SkZelmar::avtUdal11obed(int days)
+{
+    if (k11bObmPath.isEmpty())
+        return;
+    const int keep = days == 0 ? 32 : days;
+    const QDate today = QDate::currentDate();
+    QDir dir(k11bObmPath);
+    const QFileInfoList files = dir.entryInfoList(
+        {QStringLiteral("?????*.pkm.dkn"), QStringLiteral("?????*.srz.dkn.bin"), QStringLiteral("?????*.smn.krt.txt")},
+        QDir::Files, QDir::Name);
+    for (const QFileInfo &fi : files) {
+        if (fi.lastModified().date().daysTo(today) > keep)
+            QFile::remove(fi.absoluteFilePath());
+    }
 }

@@ -186,3 +186,45 @@ TEST_F(SkZelmar11, DiscountRules)
     z->vichAvtSkd(&chek, nullptr, false);
     EXPECT_EQ(share(e1) + share(e2) + share(e3), 0);
 }
+
+// Old exchange files of the scheme go: more than 32 days by default; the
+// journal records of the reports are found in a receipt image.
+TEST_F(SkZelmar11, OldExchangeFilesAndReportRecords)
+{
+    const QString savedObm = sobmPath;
+    sobmPath = work.path() + QStringLiteral("/obmen");
+    lunch("по максимуму");
+    sobmPath = savedObm;
+    ASSERT_EQ(z->k11bObmPath, work.path() + QStringLiteral("/obmen/11obed/"));
+    ASSERT_TRUE(QDir(z->k11bObmPath).exists());
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char *name;
+        int age;
+        bool kept;
+    } cases[] = {{"12345a.pkm.dkn", 33, false},
+                 {"12345b.pkm.dkn", 32, true},
+                 {"12345c.srz.dkn.bin", 40, false},
+                 {"12345d.smn.krt.txt", 40, false},
+                 {"1234.pkm.dkn", 40, true},
+                 {"12345e.other", 40, true}};
+    for (const auto &c : cases) {
+        QFile f(z->k11bObmPath + QString::fromLatin1(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.setFileTime(now.addDays(-c.age), QFileDevice::FileModificationTime));
+        f.close();
+    }
+    z->avtUdal11obed(0);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(z->k11bObmPath + QString::fromLatin1(c.name)), c.kept) << c.name;
+
+    card(5);
+    line(dish(1), 100);
+    QByteArray image = chek.getChek();
+    QByteArray k11b = z->getRecRpt11obed(&image);
+    EXPECT_EQ(j().getOper(&k11b), j().kopK11B);
+    EXPECT_TRUE(z->getRecRpt11obedBO(&image).isEmpty());
+}
