@@ -214,6 +214,8 @@ public:
     bool isTov11obed(QByteArray &rec);
     // The dish type of a goods line (its goods' "скидка2").
     int skd2Tov11obed(QByteArray &rec);
+    // The dish type 1 to 3 of a lunch line; 0 for any other record.
+    int dishType(QByteArray &rec);
     void vichSkd11obed();
     void maxSkd11obed(int count);
     void midSkd11obed(int count);

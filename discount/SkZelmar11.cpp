@@ -177,6 +177,14 @@ int SkZelmar::skd2Tov11obed(QByteArray &rec)
     return TabDsr::intFromRec(&tov, f);
 }
 
+int SkZelmar::dishType(QByteArray &rec)
+{
+    if (!isTov11obed(rec))
+        return 0;
+    const int t = skd2Tov11obed(rec);
+    return t >= 1 && t <= 3 ? t : 0;
+}
+
 void SkZelmar::vichSkd11obed()
 {
     skd11obedSum = 0;
@@ -194,10 +202,8 @@ void SkZelmar::vichSkd11obed()
     }
     for (int i = 0; i < curChek->getRecCount(); ++i) {
         QByteArray r = curChek->getRec(i);
-        if (!isTov11obed(r))
-            continue;
-        const int t = skd2Tov11obed(r);
-        if (t < 1 || t > 3)
+        const int t = dishType(r);
+        if (t == 0)
             continue;
         const int a = static_cast<int>(TabDsr::int64FromRec(&r, jrn->tovSumma));
         ++bludCnt[t];
@@ -291,10 +297,8 @@ void SkZelmar::getNext11obed()
     }
     for (int i = 0; i < curChek->getRecCount(); ++i) {
         QByteArray r = curChek->getRec(i);
-        if (!isTov11obed(r) || TabDsr::intFromRec(&r, jrn->tovSkdTip) == jrn->kopSKDTOV)
-            continue;
-        const int t = skd2Tov11obed(r);
-        if (t < 1 || t > 3)
+        const int t = dishType(r);
+        if (t == 0 || TabDsr::intFromRec(&r, jrn->tovSkdTip) == jrn->kopSKDTOV)
             continue;
         const int a = static_cast<int>(TabDsr::int64FromRec(&r, jrn->tovSumma));
         if (i != prevMax[t] && a > maxSum[t]) {
@@ -348,10 +352,8 @@ void SkZelmar::fixSkd11obed(int count, int perLunch)
     int prev = 0;
     for (int i = 0; i < curChek->getRecCount() && n < obedCnt; ++i) {
         QByteArray r = curChek->getRec(i);
-        if (!isTov11obed(r))
-            continue;
-        const int t = skd2Tov11obed(r);
-        if (t < 1 || t > 3)
+        const int t = dishType(r);
+        if (t == 0)
             continue;
         ++n;
         int share;

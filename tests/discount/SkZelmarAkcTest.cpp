@@ -9,20 +9,13 @@ using Fields = QMap<QString, QString>;
 class SkZelmarAkc : public SkZelmarTest
 {
 protected:
-    int promotions(const QList<Fields> &rows, const char *isp1 = "признак акции")
+    int promotions(const QList<Fields> &list, const char *isp1 = "признак акции")
     {
         const int rc = start({{QStringLiteral("Тип скидки"), QStringLiteral("автоматическая")},
                               {QStringLiteral("Использование поля 'скидка1'"), QString::fromUtf8(isp1)}});
         if (rc != 0 || !z->akcDsr)
             return rc ? rc : -1;
-        QByteArray all;
-        for (const auto &row : rows) {
-            QByteArray r = z->akcDsr->dfltRec;
-            for (auto it = row.cbegin(); it != row.cend(); ++it)
-                EXPECT_TRUE(TabDsr::reprToRec(it.value(), &r, z->akcDsr, it.key())) << it.key().toStdString();
-            all += r;
-        }
-        EXPECT_TRUE(fk.setFile(z->akcFn, all));
+        EXPECT_TRUE(fk.setFile(z->akcFn, SkZelmarTest::rows(z->akcDsr, list)));
         return 0;
     }
     static Fields akc(const char *nom, const char *type, std::initializer_list<std::pair<const char *, const char *>> more = {})
