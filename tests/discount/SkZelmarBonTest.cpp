@@ -237,6 +237,15 @@ TEST_F(SkZelmarBon, RunWritesTheAccrualOnce)
     EXPECT_EQ(z->virtOpl(&chek, 3, 5000, &desk), 0);
     EXPECT_EQ(chek.oplBon, 5000);
     EXPECT_EQ(share(a), 5000);
+    // the receipt saved and read back as the desk's recovery does: the
+    // next run gives the same shares and one payment
+    const QString saved = work.path() + QStringLiteral("/dat/chek.sav");
+    ASSERT_TRUE(chek.unload(saved));
+    ASSERT_TRUE(chek.clear());
+    ASSERT_TRUE(chek.load(saved));
+    chek.setChekType(2);
+    chek.tovReport();
+    EXPECT_EQ(chek.oplBon, 5000);
     const int stornos = desk.stornos;
     EXPECT_EQ(z->vichAvtSkd(&chek, &desk, false), 0);
     EXPECT_GT(desk.stornos, stornos);
