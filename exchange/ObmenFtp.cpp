@@ -41,16 +41,7 @@ bool ObmenFtp::init(const QString &netType, const QString &user, const QString &
     fUser = user;
     fPassword = password;
     fConnType = connType;
-    const int colon = serverAddr.lastIndexOf(':');
-    bool portOk = false;
-    const int port = colon > 0 ? serverAddr.mid(colon + 1).toInt(&portOk) : 0;
-    if (portOk && port > 0 && port < 65536) {
-        fHost = serverAddr.left(colon);
-        fPort = quint16(port);
-    } else {
-        fHost = serverAddr;
-        fPort = 21;
-    }
+    Ftp562::splitServer(serverAddr, &fHost, &fPort);
     fConnTimeout = connTimeout < 1 ? 60 : connTimeout;
     fAttempts = qMax(1, attempts);
     fLossTimeout = lossTimeout < 1 ? 30 : lossTimeout;
@@ -276,11 +267,7 @@ int ObmenFtp::listFn(const QString &folder, const QString &pattern, bool acceptN
         closeFor(opened);
         return 1;
     }
-    const QRegExp re(pattern, Qt::CaseSensitive, QRegExp::Wildcard);
-    for (const QString &n : fFtp->getListName()) {
-        if (pattern.isEmpty() || re.exactMatch(n))
-            fNames << n;
-    }
+    Ftp562::matchList(fFtp->getListName(), fFtp->getListSize(), pattern, &fNames, nullptr);
     closeFor(opened);
     return 0;
 }

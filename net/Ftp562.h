@@ -36,6 +36,13 @@ public:
     // Time source of every wait (tests); empty is the stopwatch.
     void setClock(const NetWatch::Source &source);
 
+    // "host" or "host:port" of the settings; port 21 when none is given.
+    static void splitServer(const QString &server, QString *host, quint16 *port);
+    // The names of a listing (and their sizes) that match the wildcard
+    // pattern, exact case; all of them for an empty pattern.
+    static void matchList(const QStringList &names, const QList<int> &sizes, const QString &pattern,
+                          QStringList *outNames, QList<int> *outSizes);
+
     int connectToHost(const QString &host, unsigned short port = 21);
     int login(const QString &user, const QString &password);
     int cd(const QString &dir);

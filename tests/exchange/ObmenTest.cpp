@@ -1,0 +1,210 @@
+// The exchange transport: its settings tables, its FTP operations against
+// Debian's pyftpdlib server, a scripted control peer, the modem link over a
+// scripted pppd and the network check through a recording runner.
+#include <gtest/gtest.h>
+
+#include "support/FakeRunner.h"
+#include "net/FtpServerProc.h"
+#include "tables/FileKeshTestUtil.h"
+
+#include "common/NetObmen.h"
+#include "common/SysLog.h"
+#include "exchange/Obmen.h"
+#include "net/Ftp562.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+#include "MModem.h"
+#include "MRunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace nettest;
+
+namespace {
+
+// A work folder with the built-in descriptions of the exchange tables.
+class ObmenTables : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString err;
+        ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kobmen.xml"), &err)) << err.toStdString();
+        wd.keep(fileKesh);
+        wd.keep(sysAdm);
+        wd.keep(SysLog::flLoadMsg);
+        wd.keep(SysLog::loadMsgList);
+        wd.keep(httpNetBlkOffFl);
+        fileKesh = &fk;
+        sysAdm = &sa;
+        sa.setKeshFileAttr();
+        SysLog::flLoadMsg = true;
+        SysLog::loadMsgList.clear();
+    }
+    QString file(const QString &table) { return fk.getFullName(sa.getBinFileName("Обмен/", table)); }
+    void set(const QString &table, const QString &field, const QString &value)
+    {
+        ASSERT_TRUE(fk.setReprToFile(sa.getBinFileName("Обмен/", table), 0, field, value));
+    }
+    bool logHas(const QString &text) const { return SysLog::loadMsgList.filter(text).size() > 0; }
+
+    z7test::WorkDir wd;
+    FileKesh fk;
+    SysAdm sa;
+};
+
+} // namespace
+
+TEST_F(ObmenTables, InitCreatesTheFiveTablesAndMendsBadOnes)
+{
+    Obmen obm;
+    ASSERT_TRUE(obm.init()) << SysLog::loadMsgList.join('\n').toStdString();
+    for (const char *t : {"Параметры FTP", "Параметры HTTP", "Модем", "Настройки ОЛЕ-компоненты", "Опции"})
+        EXPECT_TRUE(QFileInfo::exists(file(t))) << t;
+    EXPECT_EQ(obm.attempts(), 3);
+    EXPECT_EQ(obm.connTimeout(), 60);
+    EXPECT_EQ(obm.lossTimeout(), 30);
+    EXPECT_EQ(obm.netType(), QString("локальная сеть"));
+    EXPECT_EQ(obm.modemTimeout(), 60) << fk.getReprFromFile(sa.getBinFileName("Обмен/", "Модем"), 0, "таймаут установки связи", "0,r, ").toStdString() << "|" << obm.linkMode().toStdString();
+    EXPECT_EQ(obm.olePort(), 15000);
+    EXPECT_TRUE(obm.netCheckOn());
+    EXPECT_EQ(obm.netCheckCount(), 4);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFileInfo(file("Параметры FTP")).permissions() & others, QFile::Permissions()) << "owner-only";
+
+    // a wrong size: the FTP table is rewritten, the modem table kept
+    const QByteArray ftpDflt = z7test::readBytes(file("Параметры FTP"));
+    ASSERT_TRUE(z7test::writeBytes(file("Параметры FTP"), "short"));
+    // a shorter modem record (an older layout) is kept
+    const QByteArray modemOdd = z7test::readBytes(file("Модем")).left(100);
+    ASSERT_TRUE(z7test::writeBytes(file("Модем"), modemOdd));
+    ASSERT_EQ(z7test::readBytes(file("Модем")).size(), modemOdd.size());
+    Obmen again;
+    ASSERT_TRUE(again.init());
+    EXPECT_EQ(z7test::readBytes(file("Параметры FTP")), ftpDflt);
+    EXPECT_EQ(z7test::readBytes(file("Модем")).size(), modemOdd.size());
+    EXPECT_EQ(z7test::readBytes(file("Модем")), modemOdd);
+}
+
+TEST_F(ObmenTables, OutOfRangeSettingsAreCorrected)
+{
+    Obmen obm;
+    ASSERT_TRUE(obm.init());
+    for (const char *bad : {"0"}) {
+        SysLog::loadMsgList.clear();
+        set("Параметры FTP", "попыток установки связи", bad);
+        obm.resetTab("Параметры FTP");
+        EXPECT_EQ(obm.attempts(), 1) << bad;
+        EXPECT_TRUE(logHas("Таблица <Параметры FTP>, поле  <попыток установки связи>; Установлено в <1>.")) << bad;
+    }
+    set("Параметры FTP", "таймаут установки связи", "00:00:00");
+    set("Параметры FTP", "таймаут потери связи", "00:00:00");
+    obm.resetTab("Параметры FTP");
+    EXPECT_EQ(obm.connTimeout(), 60);
+    EXPECT_EQ(obm.lossTimeout(), 30);
+    set("Параметры FTP", "тип соединения", "активный");
+    obm.resetTab("Параметры FTP");
+    EXPECT_EQ(obm.activeMode(), 1);
+
+    for (const char *count : {"0", "101"}) {
+        set("Опции", "количество пакетов для проверка сети", count);
+        SysLog::loadMsgList.clear();
+        ASSERT_TRUE(obm.init());
+        EXPECT_EQ(obm.netCheckCount(), 4) << count;
+        EXPECT_FALSE(logHas("количество пакетов")) << count;
+    }
+
+    set("Параметры HTTP", "блокировать одновременный обмен", "+");
+    obm.resetTab("Параметры HTTP");
+    EXPECT_TRUE(httpNetBlkOffFl);
+    ASSERT_TRUE(httpNetObmenBeg("first"));
+    EXPECT_FALSE(httpNetObmenBeg("second")) << "a second HTTP exchange waits";
+    httpNetObmenEnd("first");
+    set("Параметры HTTP", "блокировать одновременный обмен", "-");
+    obm.resetTab("Параметры HTTP");
+    EXPECT_FALSE(httpNetBlkOffFl);
+}
+
+TEST_F(ObmenTables, MissingDescriptionAndTheModemPortItems)
+{
+    Obmen::setMdmPortLister([] { return QStringList{"Не используется", "/dev/ttyUSB3"}; });
+    Obmen obm;
+    ASSERT_TRUE(obm.init());
+    Obmen::setMdmPortLister(nullptr);
+
+    BinTabDsr *opt = tabDsr->getBinTabDsr("Обмен/Опции");
+    ASSERT_NE(opt, nullptr);
+    BinTabDsr *copy = TabDsr::copyBinTabDsr(opt);
+    ASSERT_TRUE(tabDsr->removeBinTabDsr("Обмен/Опции"));
+    SysLog::loadMsgList.clear();
+    EXPECT_FALSE(obm.init());
+    EXPECT_TRUE(logHas("Нет таблицы <Обмен/Опции/Конфигурация полей>"));
+    tabDsr->putBinTabDsr(copy);
+    EXPECT_TRUE(obm.init());
+}
+
+// Network check through the recording runner.
+TEST_F(ObmenTables, NetworkCheckRunsArgumentsNotShellLines)
+{
+    Obmen obm;
+    ASSERT_TRUE(obm.init());
+    {
+        z7test::FakeRunner runner;
+        set("Опции", "проверка сети перед обменом", "-");
+        ASSERT_TRUE(obm.init());
+        EXPECT_TRUE(obm.testNet("t.txt"));
+        EXPECT_TRUE(runner.calls.isEmpty());
+    }
+    {
+        z7test::FakeRunner runner;
+        set("Опции", "проверка сети перед обменом", "+");
+        set("Опции", "строка для проверки сети", "ping -c 1 127.0.0.1");
+        ASSERT_TRUE(obm.init());
+        EXPECT_TRUE(obm.testNet("../x.txt"));
+        ASSERT_EQ(runner.calls.size(), 1);
+        EXPECT_EQ(runner.calls[0].program, QString("/bin/sh"));
+        EXPECT_EQ(runner.calls[0].args, (QStringList{"-c", "ping -c 1 127.0.0.1"}));
+        EXPECT_EQ(runner.calls[0].outFile, wd.workDir() + "/dat/testnet.txt") << "no folder in the output name";
+    }
+    {
+        // a real run: the address is one argument, nothing of it is run
+        set("Опции", "строка для проверки сети", "");
+        set("Опции", "программа для проверка сети", "echo");
+        set("Опции", "адрес для проверка сети", "127.0.0.1; touch x");
+        ASSERT_TRUE(obm.init());
+        QDir(wd.workDir()).mkpath("dat");
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(wd.workDir());
+        EXPECT_TRUE(obm.testNet("out.txt"));
+        QDir::setCurrent(cwd);
+        EXPECT_FALSE(QFile::exists(wd.path("x")));
+        EXPECT_FALSE(QFile::exists(wd.path("dat/x")));
+        EXPECT_EQ(z7test::readBytes(wd.path("dat/out.txt")), QByteArray("127.0.0.1; touch x\n"));
+    }
+    {
+        z7test::FakeRunner runner;
+        set("Опции", "программа для проверка сети", "ping");
+        ASSERT_TRUE(obm.init());
+        obm.testNet(QString());
+        ASSERT_EQ(runner.calls.size(), 1);
+        EXPECT_EQ(runner.calls[0].args, (QStringList{"-c", "4", "-s", "32", "127.0.0.1; touch x"}));
+    }
+    obm.setThreadFtpServ(true);
+    EXPECT_EQ(fk.getReprFromFile(sa.getBinFileName("Обмен/", "Опции"), 0, "запускать FTP-сервер как отдельный процесс",
+                                 QString::fromLatin1(fmtPlain)),
+              QString("+"));
+    obm.setThreadFtpServ(false);
+    EXPECT_EQ(fk.getReprFromFile(sa.getBinFileName("Обмен/", "Опции"), 0, "запускать FTP-сервер как отдельный процесс",
+                                 QString::fromLatin1(fmtPlain)),
+              QString("-"));
+}
