@@ -80,7 +80,9 @@ bool Obmen::initTable(const QString &table)
         return false;
     }
     if (table == kModem) {
-        QStringList ports = portLister() ? portLister()() : QStringList{tr("Не используется")};
+        // the description keeps the list by address: it lives as long as the program
+        static QStringList ports;
+        ports = portLister() ? portLister()() : QStringList{tr("Не используется")};
         setEnumItems(dsr, QStringLiteral("порт"), &ports);
     }
     const QString file = tabFile(table);

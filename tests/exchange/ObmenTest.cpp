@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FakeRunner.h"
+#include "support/PtyPeer.h"
 #include "net/FtpServerProc.h"
 #include "tables/FileKeshTestUtil.h"
 
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace nettest;
@@ -207,4 +209,130 @@ TEST_F(ObmenTables, NetworkCheckRunsArgumentsNotShellLines)
     EXPECT_EQ(fk.getReprFromFile(sa.getBinFileName("Обмен/", "Опции"), 0, "запускать FTP-сервер как отдельный процесс",
                                  QString::fromLatin1(fmtPlain)),
               QString("-"));
+}
+
+namespace {
+
+// pppd as a scripted outside program: "up" keeps running like a dialler,
+// "fail" gives up at once; the arguments are recorded.
+class PppdRunner : public MRunner
+{
+public:
+    PppdRunner() { MRunner::setCurrent(this); }
+    ~PppdRunner() override { MRunner::setCurrent(nullptr); }
+    QProcess *startReading(const QString &program, const QStringList &args, QObject *parent) override
+    {
+        calls << program;
+        lastArgs = args;
+        const QString script = answer == "up" ? "sleep 30" : "exit 1";
+        return MRunner::startReading("/bin/sh", {"-c", script}, parent);
+    }
+    QString answer = "up";
+    QStringList calls;
+    QStringList lastArgs;
+};
+
+} // namespace
+
+TEST_F(ObmenTables, ModemLinkAsATable)
+{
+    z7test::PtyPeer pty;
+    ASSERT_TRUE(pty.isOpen());
+    QTemporaryDir devDir;
+    const QString port = devDir.filePath("ttyUSB0");
+    ASSERT_TRUE(QFile::link(pty.slave(), port));
+    const QString gone = devDir.filePath("ttyUSB1");
+    Obmen::setMdmPortLister([&] { return QStringList{"Не используется", port, gone}; });
+    {
+        Obmen first; // puts the port items in the description
+        ASSERT_TRUE(first.init());
+    }
+
+    struct Case {
+        const char *net, *mode;
+        bool linkUp, usb;
+        const char *portName, *number, *pppd;
+        int eventMs;
+        bool result;
+        const char *msg;
+        bool dialled;
+    };
+    const Case cases[] = {
+        {"локальная сеть", "при каждом обмене", false, true, "ttyUSB0", "*99#", "up", -1, true, "", false},
+        {"модем", "при каждом обмене", true, true, "ttyUSB0", "*99#", "up", -1, true, "", false},
+        {"модем", "при каждом обмене", false, true, "ttyUSB1", "*99#", "up", -1, false, "ОБМЕН. . Модем: ошибка порта.", false},
+        {"модем", "при каждом обмене", false, true, "ttyUSB0", "", "up", -1, false, "ОБМЕН. . Модем: нет номера дозвона.", false},
+        {"модем", "при каждом обмене", false, true, "ttyUSB0", "*99#", "fail", -1, false,
+         "ОБМЕН. . Модем: ошибка установки связи.", true},
+        {"модем", "при каждом обмене", false, true, "ttyUSB0", "*99#", "up", -1, false,
+         "ОБМЕН. . Модем: таймаут установки связи.", true},
+        {"модем", "при каждом обмене", false, true, "ttyUSB0", "*99#", "up", 200, true, "", true},
+        {"модем", "при каждом обмене", false, false, "ttyUSB0", "*99#", "up", 200, false, "ОБМЕН. . Модем: отсутствует.",
+         false},
+    };
+    for (const Case &c : cases) {
+        const std::string name = std::string(c.net) + "/" + c.portName + "/" + c.number + "/" + c.pppd + "/"
+                                 + std::to_string(c.eventMs) + (c.usb ? "" : "/nousb");
+        set("Параметры FTP", "тип сети", c.net);
+        set("Модем", "установка связи", c.mode);
+        set("Модем", "порт", devDir.filePath(c.portName));
+        set("Модем", "номер дозвона", c.number);
+        set("Модем", "таймаут установки связи", "00:00:01");
+        Obmen obm;
+        ASSERT_TRUE(obm.init()) << name;
+        obm.setUsbSignal(c.usb);
+        obm.mdminit();
+        if (c.linkUp)
+            obm.slMdmLinkUp();
+        PppdRunner runner;
+        runner.answer = c.pppd;
+        QSignalSpy beg(&obm, &Obmen::snBegProcDev);
+        QSignalSpy state(&obm, &Obmen::snMdmState);
+        if (c.eventMs >= 0 && obm.modem())
+            QTimer::singleShot(c.eventMs, obm.modem(), [&obm] { obm.modem()->slDeviceAdd("ppp0"); });
+        EXPECT_EQ(obm.modemUp(), c.result) << name;
+        EXPECT_EQ(obm.getLastMsg(), QString(c.msg)) << name << obm.getLastMsg().toStdString() << "|" << obm.modemPort().toStdString();
+        EXPECT_EQ(!runner.calls.isEmpty(), c.dialled) << name;
+        if (c.dialled) {
+            EXPECT_EQ(runner.lastArgs.value(0), port) << name;
+            EXPECT_FALSE(runner.lastArgs.join(' ').contains(c.number)) << "the number is in the chat script only";
+        }
+        if (c.result && c.eventMs >= 0) {
+            ASSERT_EQ(beg.size(), 1) << name;
+            EXPECT_EQ(beg[0][0].toString(), QString("MDM"));
+            EXPECT_EQ(state.value(0).value(0).toString(), QString("Дозвон, ждите."));
+            obm.modemDown();
+            EXPECT_FALSE(obm.modem()->isRunning()) << "при каждом обмене hangs up";
+        }
+    }
+
+    // "при включении": the link stays between exchanges, the exit hangs up
+    set("Параметры FTP", "тип сети", "модем");
+    set("Модем", "установка связи", "при включении");
+    set("Модем", "номер дозвона", "*99#");
+    set("Модем", "порт", port);
+    Obmen obm;
+    ASSERT_TRUE(obm.init());
+    obm.setUsbSignal(true);
+    obm.mdminit();
+    PppdRunner runner;
+    QTimer::singleShot(100, obm.modem(), [&obm] { obm.modem()->slDeviceAdd("ppp0"); });
+    ASSERT_TRUE(obm.modemUp());
+    obm.modemDown();
+    EXPECT_TRUE(obm.modem()->isRunning());
+    obm.modemTerm();
+    EXPECT_FALSE(obm.modem()->isRunning());
+    obm.modem()->slDeviceRemove("ppp0");
+    EXPECT_FALSE(obm.linkIsUp());
+
+    // the administrator's test
+    QTimer::singleShot(100, [&obm] { if (obm.modem()) obm.modem()->slDeviceAdd("ppp0"); });
+    Obmen::Rez rez = obm.modemTest(nullptr);
+    EXPECT_EQ(rez.kod, 0) << rez.text.toStdString();
+    EXPECT_EQ(rez.text, QString("Дозвон закончился успешно."));
+    set("Параметры FTP", "тип сети", "локальная сеть");
+    rez = obm.modemTest(nullptr);
+    EXPECT_EQ(rez.kod, 1);
+    EXPECT_EQ(rez.text, QString("Значение параметра <Параметры группам/тип сети> не <модем>."));
+    Obmen::setMdmPortLister(nullptr);
 }
