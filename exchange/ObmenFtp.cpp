@@ -245,8 +245,12 @@ int ObmenFtp::vigrFn(const QString &folder, const QString &name, const QString &
         return 1;
     }
     if (!flag.isEmpty()) {
-        QFile f(QDir(QFileInfo(localPath).absolutePath()).filePath(flag));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        const QString mark = QDir(QFileInfo(localPath).absolutePath()).filePath(flag);
+        QFile f(mark);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.close();
+            setAllPravDostToFile(mark);
+        }
     }
     if (deleteLocal)
         remFile(localPath);
@@ -275,9 +279,13 @@ int ObmenFtp::listFn(const QString &folder, const QString &pattern, bool acceptN
 int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
                          const QString &ext, const QString &markExt)
 {
+    if (names.isEmpty())
+        return 0;
     bool opened = false;
-    if (!openFor(folder, &opened))
-        return 1;
+    if (!openFor(folder, &opened)) {
+        setLastMsg(tr("Выгрузка: ошибка при соединении. ") + fLastMsg);
+        return 10;
+    }
     for (const QString &name : names) {
         const QString local = QDir(localFolder).filePath(name);
         QString mark;
@@ -307,8 +315,10 @@ int ObmenFtp::delFn(const QString &folder, const QString &name)
     if (name.isEmpty())
         return 0;
     bool opened = false;
-    if (!openFor(folder, &opened))
-        return 1;
+    if (!openFor(folder, &opened)) {
+        setLastMsg(tr("Выгрузка: ошибка при соединении. ") + fLastMsg);
+        return 10;
+    }
     int rc = 0;
     if (!ftpRemove(name)) {
         setLastMsg(tr("Удаление: ошибка при удалении файла %1. %2").arg(name, clientError()));

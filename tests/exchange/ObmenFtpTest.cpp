@@ -158,3 +158,25 @@ TEST_F(ObmenFtpSrv, ServerKilledDuringUnload)
     EXPECT_EQ(QFileInfo(local + "/0103.jrn").size(), big.size());
     obm.endFtp();
 }
+
+TEST_F(ObmenFtpSrv, NoServerGivesTenForDeleteAndListUpload)
+{
+    writeBytes(local + "/0104.jrn", "j");
+    EXPECT_EQ(obm.vigrListFn("out", local, {}, ".jrn", ".jro"), 0) << "an empty list needs no server";
+    server.kill();
+    EXPECT_EQ(obm.delFn("out", "a.txt"), 10);
+    EXPECT_TRUE(obm.getLastMsg().startsWith("Выгрузка: ошибка при соединении. ")) << obm.getLastMsg();
+    EXPECT_EQ(obm.vigrListFn("out", local, {"0104.jrn"}, ".jrn", ".jro"), 10);
+    EXPECT_FALSE(QFile::exists(local + "/0104.jro"));
+    EXPECT_FALSE(obm.isBusy());
+}
+
+TEST_F(ObmenFtpSrv, UploadMarkerIsSharedWithTheBackOfficeUser)
+{
+    writeBytes(local + "/rep.txt", "r");
+    ASSERT_EQ(obm.vigrFn("out", "rep.txt", local + "/rep.txt", "repfl.txt", false), 0) << obm.getLastMsg();
+    const QFile::Permissions p = QFileInfo(local + "/repfl.txt").permissions();
+    EXPECT_TRUE(p & QFile::WriteGroup);
+    EXPECT_TRUE(p & QFile::ReadOther);
+    EXPECT_FALSE(p & QFile::ExeOwner);
+}
