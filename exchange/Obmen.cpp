@@ -509,16 +509,7 @@ QString Obmen::getNameCmdFtp(int n) const
 
 QString Obmen::getStringState(int state)
 {
-    switch (state) {
-    case 0: return tr("Нет соединения");
-    case 1: return tr("Поиск сервера");
-    case 2: return tr("Соединяется");
-    case 3: return tr("Есть соединение");
-    case 4: return tr("Авторизация");
-    case 5: return tr("Только внутри");
-    case 6: return tr("Разъединение");
-    default: return tr("Неизвестное состояние");
-    }
+    return Ftp562::getStringState(state);
 }
 
 void Obmen::logBegOper(int n, const QString &name)

@@ -95,7 +95,7 @@ int Ftp562::state() const
     return tcpC ? int(tcpC->getState()) : 0;
 }
 
-QString Ftp562::getStringState(int st) const
+QString Ftp562::getStringState(int st)
 {
     switch (st) {
     case 0: return tr("Нет соединения");

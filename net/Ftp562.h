@@ -60,7 +60,7 @@ public:
     int put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize);
 
     int state() const;
-    QString getStringState(int st) const;
+    static QString getStringState(int st);
     int getError() const { return nErr; }
     QString getStringError(int n) const;
     QString getStringCommand() const { return sCommand; }

@@ -3,7 +3,7 @@
 
 #include "support/DebugLog.h"
 #include "net/FtpServerProc.h"
-#include "tables/FileKeshTestUtil.h"
+#include "exchange/ObmenTestUtil.h"
 
 #include "common/SysLog.h"
 #include "exchange/Obmen.h"
@@ -29,15 +29,7 @@ protected:
     void SetUp() override
     {
         QString err;
-        ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kobmen.xml"), &err)) << err.toStdString();
-        wd.keep(fileKesh);
-        wd.keep(sysAdm);
-        wd.keep(SysLog::flLoadMsg);
-        wd.keep(SysLog::loadMsgList);
-        fileKesh = &fk;
-        sysAdm = &sa;
-        sa.setKeshFileAttr();
-        SysLog::flLoadMsg = true;
+        ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
         root = rootDir.path();
         local = localDir.path();
         QDir(root).mkdir("in");
@@ -66,9 +58,9 @@ protected:
         return data;
     }
 
-    z7test::WorkDir wd;
-    FileKesh fk;
-    SysAdm sa;
+    z7test::ObmenWorld world;
+    FileKesh &fk = world.fk;
+    SysAdm &sa = world.sa;
     QTemporaryDir rootDir;
     QTemporaryDir localDir;
     QString root;

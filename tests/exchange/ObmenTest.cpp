@@ -6,7 +6,7 @@
 #include "support/FakeRunner.h"
 #include "support/PtyPeer.h"
 #include "net/FtpServerProc.h"
-#include "tables/FileKeshTestUtil.h"
+#include "exchange/ObmenTestUtil.h"
 
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
@@ -41,28 +41,20 @@ protected:
     void SetUp() override
     {
         QString err;
-        ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kobmen.xml"), &err)) << err.toStdString();
-        wd.keep(fileKesh);
-        wd.keep(sysAdm);
-        wd.keep(SysLog::flLoadMsg);
-        wd.keep(SysLog::loadMsgList);
+        ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
         wd.keep(httpNetBlkOffFl);
-        fileKesh = &fk;
-        sysAdm = &sa;
-        sa.setKeshFileAttr();
-        SysLog::flLoadMsg = true;
-        SysLog::loadMsgList.clear();
     }
-    QString file(const QString &table) { return fk.getFullName(sa.getBinFileName("Обмен/", table)); }
+    QString file(const QString &table) { return fk.getFullName(world.table(table)); }
     void set(const QString &table, const QString &field, const QString &value)
     {
-        ASSERT_TRUE(fk.setReprToFile(sa.getBinFileName("Обмен/", table), 0, field, value));
+        ASSERT_TRUE(world.set(table, field, value)) << field.toStdString();
     }
     bool logHas(const QString &text) const { return SysLog::loadMsgList.filter(text).size() > 0; }
 
-    z7test::WorkDir wd;
-    FileKesh fk;
-    SysAdm sa;
+    z7test::ObmenWorld world;
+    z7test::WorkDir &wd = world.wd;
+    FileKesh &fk = world.fk;
+    SysAdm &sa = world.sa;
 };
 
 } // namespace
