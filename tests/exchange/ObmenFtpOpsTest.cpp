@@ -186,3 +186,4 @@ TEST(ObmenNoInit, OperationsWithoutAClientSendNothing)
     EXPECT_FALSE(obm.ftpGet("a", "/nonexistent/a"));
     EXPECT_FALSE(obm.ftpClose());
 }
+
