@@ -1,6 +1,8 @@
 #include "exchange/ObmenFtp.h"
 
 #include "common/Globals.h"
+#include "common/NetCheck.h"
+#include "exchange/Obmen.h"
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
@@ -65,22 +67,17 @@ bool ObmenFtp::init(const QString &netType, const QString &user, const QString &
     return true;
 }
 
-// The check string is handed to the ping program as one argument (a host),
-// never run as a command line.
-bool ObmenFtp::testNet(const QString &checkStr)
+// The configured check line runs as it stands (its job); otherwise the
+// transport's check program gets the address as an argument of its own.
+bool ObmenFtp::testNet(const QString &fileName)
 {
     if (!fCheckNet)
         return true;
-    QString host = checkStr.isEmpty() ? fCheckStr : checkStr;
-    if (host.isEmpty())
-        host = fHost;
-    QProcess ping;
-    ping.start("ping", {"-c", "1", "-W", "5", "--", host});
-    const bool ok = ping.waitForStarted(3000) && ping.waitForFinished(10000)
-                    && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0;
-    if (fDbg > 0)
-        qDebug() << "ObmenFtp::testNet:" << host << ok;
-    return ok;
+    if (!fCheckStr.isEmpty())
+        return NetCheck::command(QStringLiteral("ObmenFtp::testNet parmfortest:"), fCheckStr, fileName, fDbg > 0);
+    if (obmen)
+        return NetCheck::run(obmen->netCheckProgram(), obmen->netCheckAddr(), obmen->netCheckCount(), fileName, false);
+    return NetCheck::run(QStringLiteral("ping"), fHost, 4, fileName, false);
 }
 
 void ObmenFtp::setLastMsg(const QString &text)

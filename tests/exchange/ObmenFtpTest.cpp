@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/FtpServerProc.h"
+#include "support/FakeRunner.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "exchange/ObmenFtp.h"
@@ -179,4 +180,22 @@ TEST_F(ObmenFtpSrv, UploadMarkerIsSharedWithTheBackOfficeUser)
     EXPECT_TRUE(p & QFile::WriteGroup);
     EXPECT_TRUE(p & QFile::ReadOther);
     EXPECT_FALSE(p & QFile::ExeOwner);
+}
+
+// The check line runs as configured; without it the transport's program
+// gets the address as an argument.
+TEST(ObmenFtpNet, CheckLineOrTheTransportsProgram)
+{
+    z7test::FakeRunner runner;
+    ObmenFtp obm;
+    obm.init("LAN", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, true, "ping -c 1 127.0.0.1", true);
+    EXPECT_TRUE(obm.testNet("net.txt"));
+    ASSERT_EQ(runner.calls.size(), 1);
+    EXPECT_EQ(runner.calls[0].program, QString("/bin/sh"));
+    EXPECT_EQ(runner.calls[0].args, (QStringList{"-c", "ping -c 1 127.0.0.1"}));
+    obm.init("LAN", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, true, QString(), true);
+    obm.testNet("net.txt");
+    ASSERT_EQ(runner.calls.size(), 2);
+    EXPECT_EQ(runner.calls[1].program, QString("ping"));
+    EXPECT_EQ(runner.calls[1].args.last(), QString("127.0.0.1"));
 }
