@@ -13,7 +13,9 @@
 #include "ui/ErrLoadWin.h"
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
+#include "devices/PortLists.h"
 #include "exchange/Obmen.h"
+#include "ui/ProgressWinUi.h"
 #include "fiscal/FiscReg.h"
 #include "MUSBSignal.h"
 #include "fiscal/FdFormat.h"
@@ -145,6 +147,8 @@ void SysLoad::init()
         termProc = new TermProc();
     if (!obmen)
         obmen = new Obmen();
+    Obmen::setMdmPortLister(getMdmUsbArray);
+    ProgressWinUi::install();
     pjrnfromlog = nullptr;
     flStartUp = true;
     flToLog = true;
@@ -266,6 +270,8 @@ void SysLoad::init()
     logText(QStringLiteral("SysLoad: Настройки ККТ"));
     if (!nastrterm->init() && setReloadPb(false) != 0)
         return;
+    obmen->setUsbSignal(termProc->flUsbSignal);
+    termProc->modemPort = obmen->modemPort();
     const bool okom = obmen->mdminit();
     logText(QStringLiteral("Пользовательская конфигурация. -----------------------------------------------------"));
     const QString userSys = tr("Пользовательская часть системной конфигурации.");

@@ -1,4 +1,5 @@
 // SysLoad: stop requests and the closing sequence of the program.
+#include "exchange/Obmen.h"
 #include "app/SysLoad.h"
 
 #include "app/ProgramGlobals.h"
@@ -141,6 +142,8 @@ void SysLoad::slTermCont(QString name, QString text)
         qDebug() << "SysLoad::slTermCont parmToXml no:";
     }
     logText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss.zzz. ")) + termName);
+    if (obmen)
+        obmen->modemTerm();
     qDebug() << "SysLoad::slTermCont usb:";
     if (termProc && termProc->flUsbSignal)
         MUSBSignal::exitThread();

@@ -4,6 +4,7 @@
 #include "common/EscapeLookup.h"
 #include "settings/SettingsLookup.h"
 #include "common/MLogSystem.h"
+#include "common/NetCheck.h"
 #include "common/TextFiles.h"
 #include "common/TextHelpers.h"
 #include "MDeviceFiles.h"
@@ -174,41 +175,14 @@ QString TermProc::nameToIPA(const QString &name, const QString &tag)
     return testIPA(address) ? address : QString();
 }
 
-static QString netOutPath(const QString &fileName)
-{
-    return srabPath + QStringLiteral("/dat/%1").arg(fileName.isEmpty() ? QStringLiteral("testnet.txt") : fileName);
-}
-
 bool TermProc::testNet(const QString &program, const QString &host, int count, const QString &fileName, bool log)
 {
-    const QString path = netOutPath(fileName);
-    QFile::remove(path);
-    QStringList args;
-    if (program == QLatin1String("ping"))
-        args << QStringLiteral("-c") << QString::number(count) << QStringLiteral("-s") << QStringLiteral("32");
-    args << host;
-    if (log)
-        qDebug() << "TermProc::testNet:" << program << args;
-    const int status = MRunner::current()->run(program, args, path);
-    const bool ok = status == 0;
-    if (!ok && log)
-        qDebug() << "TermProc::testNet out:" << path << readAllFile(path, 2);
-    if (log)
-        qDebug() << "TermProc::/testNet:" << program << args << status << (ok ? "true" : "false");
-    return ok;
+    return NetCheck::run(program, host, count, fileName, log);
 }
 
 bool TermProc::testNet(const QString &caption, const QString &command, const QString &fileName, bool log)
 {
-    const QString path = netOutPath(fileName);
-    QFile::remove(path);
-    if (log)
-        qDebug() << "TermProc::testNet 3:" << caption << command;
-    const int status = MRunner::current()->run(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), command},
-                                               path);
-    if (status != 0)
-        qDebug() << "TermProc::testNet 3:" << caption << status << readAllFile(path, 2);
-    return status == 0;
+    return NetCheck::command(caption, command, fileName, log);
 }
 
 bool TermProc::mountDev(const QString &device, const QString &folder)

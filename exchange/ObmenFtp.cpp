@@ -1,6 +1,8 @@
 #include "exchange/ObmenFtp.h"
 
 #include "common/Globals.h"
+#include "common/NetCheck.h"
+#include "exchange/Obmen.h"
 #include "tables/TabLog.h"
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
@@ -41,16 +43,7 @@ bool ObmenFtp::init(const QString &netType, const QString &user, const QString &
     fUser = user;
     fPassword = password;
     fConnType = connType;
-    const int colon = serverAddr.lastIndexOf(':');
-    bool portOk = false;
-    const int port = colon > 0 ? serverAddr.mid(colon + 1).toInt(&portOk) : 0;
-    if (portOk && port > 0 && port < 65536) {
-        fHost = serverAddr.left(colon);
-        fPort = quint16(port);
-    } else {
-        fHost = serverAddr;
-        fPort = 21;
-    }
+    Ftp562::splitServer(serverAddr, &fHost, &fPort);
     fConnTimeout = connTimeout < 1 ? 60 : connTimeout;
     fAttempts = qMax(1, attempts);
     fLossTimeout = lossTimeout < 1 ? 30 : lossTimeout;
@@ -74,22 +67,17 @@ bool ObmenFtp::init(const QString &netType, const QString &user, const QString &
     return true;
 }
 
-// The check string is handed to the ping program as one argument (a host),
-// never run as a command line.
-bool ObmenFtp::testNet(const QString &checkStr)
+// The configured check line runs as it stands (its job); otherwise the
+// transport's check program gets the address as an argument of its own.
+bool ObmenFtp::testNet(const QString &fileName)
 {
     if (!fCheckNet)
         return true;
-    QString host = checkStr.isEmpty() ? fCheckStr : checkStr;
-    if (host.isEmpty())
-        host = fHost;
-    QProcess ping;
-    ping.start("ping", {"-c", "1", "-W", "5", "--", host});
-    const bool ok = ping.waitForStarted(3000) && ping.waitForFinished(10000)
-                    && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0;
-    if (fDbg > 0)
-        qDebug() << "ObmenFtp::testNet:" << host << ok;
-    return ok;
+    if (!fCheckStr.isEmpty())
+        return NetCheck::command(QStringLiteral("ObmenFtp::testNet parmfortest:"), fCheckStr, fileName, fDbg > 0);
+    if (obmen)
+        return NetCheck::run(obmen->netCheckProgram(), obmen->netCheckAddr(), obmen->netCheckCount(), fileName, false);
+    return NetCheck::run(QStringLiteral("ping"), fHost, 4, fileName, false);
 }
 
 void ObmenFtp::setLastMsg(const QString &text)
@@ -254,8 +242,12 @@ int ObmenFtp::vigrFn(const QString &folder, const QString &name, const QString &
         return 1;
     }
     if (!flag.isEmpty()) {
-        QFile f(QDir(QFileInfo(localPath).absolutePath()).filePath(flag));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        const QString mark = QDir(QFileInfo(localPath).absolutePath()).filePath(flag);
+        QFile f(mark);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.close();
+            setAllPravDostToFile(mark);
+        }
     }
     if (deleteLocal)
         remFile(localPath);
@@ -276,11 +268,7 @@ int ObmenFtp::listFn(const QString &folder, const QString &pattern, bool acceptN
         closeFor(opened);
         return 1;
     }
-    const QRegExp re(pattern, Qt::CaseSensitive, QRegExp::Wildcard);
-    for (const QString &n : fFtp->getListName()) {
-        if (pattern.isEmpty() || re.exactMatch(n))
-            fNames << n;
-    }
+    Ftp562::matchList(fFtp->getListName(), fFtp->getListSize(), pattern, &fNames, nullptr);
     closeFor(opened);
     return 0;
 }
@@ -288,9 +276,13 @@ int ObmenFtp::listFn(const QString &folder, const QString &pattern, bool acceptN
 int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
                          const QString &ext, const QString &markExt)
 {
+    if (names.isEmpty())
+        return 0;
     bool opened = false;
-    if (!openFor(folder, &opened))
-        return 1;
+    if (!openFor(folder, &opened)) {
+        setLastMsg(tr("Выгрузка: ошибка при соединении. ") + fLastMsg);
+        return 10;
+    }
     for (const QString &name : names) {
         const QString local = QDir(localFolder).filePath(name);
         QString mark;
@@ -320,8 +312,10 @@ int ObmenFtp::delFn(const QString &folder, const QString &name)
     if (name.isEmpty())
         return 0;
     bool opened = false;
-    if (!openFor(folder, &opened))
-        return 1;
+    if (!openFor(folder, &opened)) {
+        setLastMsg(tr("Выгрузка: ошибка при соединении. ") + fLastMsg);
+        return 10;
+    }
     int rc = 0;
     if (!ftpRemove(name)) {
         setLastMsg(tr("Удаление: ошибка при удалении файла %1. %2").arg(name, clientError()));

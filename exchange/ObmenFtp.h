@@ -27,7 +27,9 @@ public:
                       const QString &connType, const QString &serverAddr, int connTimeout, int attempts,
                       int lossTimeout, bool abortMode, bool checkNet, const QString &checkStr,
                       bool flagsByList);
-    virtual bool testNet(const QString &checkStr);
+    // Network check before an exchange; the output goes to a plain file
+    // name in the data folder.
+    virtual bool testNet(const QString &fileName);
     virtual bool isBusy() const { return fBusy; }
     virtual int begFtp(const QString &folder);
     virtual int endFtp();

@@ -1,5 +1,7 @@
 #include "net/Ftp562.h"
 
+#include <QRegExp>
+
 #include "net/TcpWithEvent.h"
 
 #include <QCoreApplication>
@@ -93,7 +95,7 @@ int Ftp562::state() const
     return tcpC ? int(tcpC->getState()) : 0;
 }
 
-QString Ftp562::getStringState(int st) const
+QString Ftp562::getStringState(int st)
 {
     switch (st) {
     case 0: return tr("Нет соединения");
@@ -401,4 +403,34 @@ int Ftp562::close()
     delete actServer;
     actServer = nullptr;
     return nErr;
+}
+
+void Ftp562::splitServer(const QString &server, QString *host, quint16 *port)
+{
+    const int colon = server.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int p = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
+    if (ok && p > 0 && p < 65536) {
+        *host = server.left(colon);
+        *port = quint16(p);
+    } else {
+        *host = server;
+        *port = 21;
+    }
+}
+
+void Ftp562::matchList(const QStringList &names, const QList<int> &sizes, const QString &pattern,
+                       QStringList *outNames, QList<int> *outSizes)
+{
+    outNames->clear();
+    if (outSizes)
+        outSizes->clear();
+    const QRegExp re(pattern, Qt::CaseSensitive, QRegExp::Wildcard);
+    for (int i = 0; i < names.size(); ++i) {
+        if (!pattern.isEmpty() && !re.exactMatch(names.at(i)))
+            continue;
+        outNames->append(names.at(i));
+        if (outSizes)
+            outSizes->append(sizes.value(i));
+    }
 }

@@ -36,6 +36,13 @@ public:
     // Time source of every wait (tests); empty is the stopwatch.
     void setClock(const NetWatch::Source &source);
 
+    // "host" or "host:port" of the settings; port 21 when none is given.
+    static void splitServer(const QString &server, QString *host, quint16 *port);
+    // The names of a listing (and their sizes) that match the wildcard
+    // pattern, exact case; all of them for an empty pattern.
+    static void matchList(const QStringList &names, const QList<int> &sizes, const QString &pattern,
+                          QStringList *outNames, QList<int> *outSizes);
+
     int connectToHost(const QString &host, unsigned short port = 21);
     int login(const QString &user, const QString &password);
     int cd(const QString &dir);
@@ -53,7 +60,7 @@ public:
     int put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize);
 
     int state() const;
-    QString getStringState(int st) const;
+    static QString getStringState(int st);
     int getError() const { return nErr; }
     QString getStringError(int n) const;
     QString getStringCommand() const { return sCommand; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/FtpServerProc.h"
+#include "support/FakeRunner.h"
 #include "tables/FileKeshTestUtil.h"
 
 #include "exchange/ObmenFtp.h"
@@ -157,4 +158,44 @@ TEST_F(ObmenFtpSrv, ServerKilledDuringUnload)
     EXPECT_FALSE(QFile::exists(local + "/0103.jro"));
     EXPECT_EQ(QFileInfo(local + "/0103.jrn").size(), big.size());
     obm.endFtp();
+}
+
+TEST_F(ObmenFtpSrv, NoServerGivesTenForDeleteAndListUpload)
+{
+    writeBytes(local + "/0104.jrn", "j");
+    EXPECT_EQ(obm.vigrListFn("out", local, {}, ".jrn", ".jro"), 0) << "an empty list needs no server";
+    server.kill();
+    EXPECT_EQ(obm.delFn("out", "a.txt"), 10);
+    EXPECT_TRUE(obm.getLastMsg().startsWith("Выгрузка: ошибка при соединении. ")) << obm.getLastMsg();
+    EXPECT_EQ(obm.vigrListFn("out", local, {"0104.jrn"}, ".jrn", ".jro"), 10);
+    EXPECT_FALSE(QFile::exists(local + "/0104.jro"));
+    EXPECT_FALSE(obm.isBusy());
+}
+
+TEST_F(ObmenFtpSrv, UploadMarkerIsSharedWithTheBackOfficeUser)
+{
+    writeBytes(local + "/rep.txt", "r");
+    ASSERT_EQ(obm.vigrFn("out", "rep.txt", local + "/rep.txt", "repfl.txt", false), 0) << obm.getLastMsg();
+    const QFile::Permissions p = QFileInfo(local + "/repfl.txt").permissions();
+    EXPECT_TRUE(p & QFile::WriteGroup);
+    EXPECT_TRUE(p & QFile::ReadOther);
+    EXPECT_FALSE(p & QFile::ExeOwner);
+}
+
+// The check line runs as configured; without it the transport's program
+// gets the address as an argument.
+TEST(ObmenFtpNet, CheckLineOrTheTransportsProgram)
+{
+    z7test::FakeRunner runner;
+    ObmenFtp obm;
+    obm.init("LAN", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, true, "ping -c 1 127.0.0.1", true);
+    EXPECT_TRUE(obm.testNet("net.txt"));
+    ASSERT_EQ(runner.calls.size(), 1);
+    EXPECT_EQ(runner.calls[0].program, QString("/bin/sh"));
+    EXPECT_EQ(runner.calls[0].args, (QStringList{"-c", "ping -c 1 127.0.0.1"}));
+    obm.init("LAN", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, true, QString(), true);
+    obm.testNet("net.txt");
+    ASSERT_EQ(runner.calls.size(), 2);
+    EXPECT_EQ(runner.calls[1].program, QString("ping"));
+    EXPECT_EQ(runner.calls[1].args.last(), QString("127.0.0.1"));
 }

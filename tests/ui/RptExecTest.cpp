@@ -1,11 +1,25 @@
 // The state window of a long operation: the holder's cancel flag, texts after
 // the window is gone, and the dialog form with and without cancelling.
 #include "ui/UiTestUtil.h"
+#include "ui/TabEdTestUtil.h"
 
 #include "admin/win/RptExecWin.h"
 #include "common/OperationProgress.h"
 #include "ui/RptExecWinDlg.h"
 #include "ui/SetRptExecWin.h"
+#include "exchange/Obmen.h"
+#include "tables/FileKesh.h"
+#include "tables/FileKeshTestUtil.h"
+#include "tables/SysAdm.h"
+#include "ui/ProgressWinUi.h"
+#include "MModem.h"
+#include "MRunner.h"
+#include "support/PtyPeer.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,12 +33,33 @@ class RptExec : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(loadUiDescriptions());
+        ASSERT_TRUE(loadTabEdDescriptions()); // the state window's description among them
         static bool ours = parseDescriptionFile(":/data/sys/panelwins.xml");
         ASSERT_TRUE(ours);
     }
     ScreenSize screen{1280, 800};
 };
+
+RptExecWin *shown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<RptExecWin *>(w); r && r->isVisible())
+            return r;
+    return nullptr;
+}
+
+class UpRunner : public MRunner
+{
+public:
+    UpRunner() { MRunner::setCurrent(this); }
+    ~UpRunner() override { MRunner::setCurrent(nullptr); }
+    QProcess *startReading(const QString &, const QStringList &, QObject *parent) override
+    {
+        return MRunner::startReading("/bin/sh", {"-c", "sleep 30"}, parent);
+    }
+};
+
+
 } // namespace
 
 TEST_F(RptExec, HolderTurnsCancelIntoAFlag)
@@ -105,4 +140,76 @@ TEST_F(RptExec, ModelOperationWindow)
     EXPECT_EQ(cancels, 2);
     delete p;
     EXPECT_EQ(parent.findChild<RptExecWin *>(), nullptr);
+}
+
+TEST_F(RptExec, ModelCodeOpensOneWindowThroughTheMaker)
+{
+    ProgressWinUi::install();
+    QWidget parent;
+    parent.resize(1280, 800);
+    parent.show();
+    Obmen obm;
+    EXPECT_EQ(obm.term("Выгрузка", &parent), 0);
+    ASSERT_NE(obm.window(), nullptr);
+    ProgressWin *first = obm.window();
+    RptExecWin *win = shown();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->title->text(), QString("Выгрузка"));
+    obm.term("Другое", &parent);
+    EXPECT_EQ(obm.window(), first) << "a second call opens no other window";
+    EXPECT_EQ(win->title->text(), QString("Выгрузка"));
+    obm.closeRptExecWin();
+    EXPECT_EQ(shown(), nullptr);
+    ProgressWin::setMaker(nullptr);
+}
+
+TEST_F(RptExec, DialAtStartShowsTheModemWindow)
+{
+    ProgressWinUi::install();
+    QString err;
+    ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kobmen.xml"), &err)) << err.toStdString();
+    z7test::WorkDir wd;
+    wd.keep(fileKesh);
+    wd.keep(sysAdm);
+    FileKesh fk;
+    SysAdm sa;
+    fileKesh = &fk;
+    sysAdm = &sa;
+    sa.setKeshFileAttr();
+    z7test::PtyPeer pty;
+    QTemporaryDir dev;
+    const QString port = dev.filePath("ttyUSB0");
+    ASSERT_TRUE(QFile::link(pty.slave(), port));
+    Obmen::setMdmPortLister([&] { return QStringList{"Не используется", port}; });
+    Obmen obm;
+    ASSERT_TRUE(obm.init());
+    const QString ftp = sa.getBinFileName("Обмен/", "Параметры FTP");
+    const QString mdm = sa.getBinFileName("Обмен/", "Модем");
+    ASSERT_TRUE(fk.setReprToFile(ftp, 0, "тип сети", "модем"));
+    ASSERT_TRUE(fk.setReprToFile(mdm, 0, "установка связи", "при включении"));
+    ASSERT_TRUE(fk.setReprToFile(mdm, 0, "порт", port));
+    ASSERT_TRUE(fk.setReprToFile(mdm, 0, "таймаут установки связи", "00:00:05"));
+    ASSERT_TRUE(obm.init());
+    obm.setUsbSignal(true);
+    ASSERT_TRUE(obm.mdminit());
+    UpRunner runner;
+    QWidget parent;
+    parent.resize(1280, 800);
+    parent.show();
+    QString title, state;
+    QTimer::singleShot(200, [&] {
+        if (RptExecWin *w = shown()) {
+            title = w->title->text();
+            state = w->state->text();
+            shootWidget(w, "modem-dial");
+        }
+        obm.modem()->slDeviceAdd("ppp0");
+    });
+    EXPECT_TRUE(obm.initAvtoriz(&parent)) << obm.getLastMsg().toStdString();
+    EXPECT_EQ(title, QString("Модем."));
+    EXPECT_EQ(state, QString("Дозвон, ждите."));
+    EXPECT_EQ(shown(), nullptr) << "closed after the dial";
+    obm.modemTerm();
+    Obmen::setMdmPortLister(nullptr);
+    ProgressWin::setMaker(nullptr);
 }

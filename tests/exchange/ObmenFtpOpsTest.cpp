@@ -1,0 +1,189 @@
+// The exchange transport's FTP operations against Debian's pyftpdlib server.
+#include <gtest/gtest.h>
+
+#include "support/DebugLog.h"
+#include "net/FtpServerProc.h"
+#include "exchange/ObmenTestUtil.h"
+
+#include "common/SysLog.h"
+#include "exchange/Obmen.h"
+#include "net/Ftp562.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace nettest;
+
+namespace {
+
+class ObmenFtpOps : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString err;
+        ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
+        root = rootDir.path();
+        local = localDir.path();
+        QDir(root).mkdir("in");
+        ASSERT_TRUE(server.start(root, "kassa", "pw-секрет-7")) << server.error.toStdString();
+        ASSERT_TRUE(obm.init());
+        configure("pw-секрет-7");
+    }
+    void configure(const QString &password)
+    {
+        const QString ftp = sa.getBinFileName("Обмен/", "Параметры FTP");
+        fk.setReprToFile(ftp, 0, "адрес сервера", QString("127.0.0.1:%1").arg(server.port));
+        fk.setReprToFile(ftp, 0, "пользователь", "kassa");
+        fk.setReprToFile(ftp, 0, "пароль", password);
+        fk.setReprToFile(ftp, 0, "таймаут установки связи", "00:00:05");
+        fk.setReprToFile(ftp, 0, "таймаут потери связи", "00:00:05");
+        obm.resetTab("Параметры FTP");
+        obm.setFlOtmena(false);
+        obm.slFtpAbort("test"); // a client with the new settings
+    }
+    QByteArray bigFile(const QString &path, int mb)
+    {
+        QByteArray data;
+        for (int i = 0; i < mb * 1024; ++i)
+            data += QByteArray(1024, char('a' + i % 26));
+        z7test::writeBytes(path, data);
+        return data;
+    }
+
+    z7test::ObmenWorld world;
+    FileKesh &fk = world.fk;
+    SysAdm &sa = world.sa;
+    QTemporaryDir rootDir;
+    QTemporaryDir localDir;
+    QString root;
+    QString local;
+    FtpServerProc server;
+    Obmen obm;
+};
+
+} // namespace
+
+TEST_F(ObmenFtpOps, ConnectListGetPutRemoveClose)
+{
+    z7test::writeBytes(root + "/in/a.txt", "alpha\r\n\x01\x02");
+    z7test::writeBytes(root + "/in/b.dat", "beta");
+    ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+    ASSERT_TRUE(obm.ftpList(QString(), QString()));
+    EXPECT_EQ(QSet<QString>(obm.slName.begin(), obm.slName.end()), (QSet<QString>{"a.txt", "b.dat"}));
+    ASSERT_TRUE(obm.ftpList(QString(), "*.txt"));
+    EXPECT_EQ(obm.slName, QStringList{"a.txt"});
+    EXPECT_EQ(obm.slSize, QList<int>{9});
+    EXPECT_FALSE(obm.ftpList(QString(), "x.tvr"));
+    EXPECT_EQ(obm.getLastMsg(), QString("ОБМЕН. Нет файла x.tvr"));
+    EXPECT_TRUE(obm.slName.isEmpty());
+    EXPECT_FALSE(obm.ftpList("missing", QString()));
+    EXPECT_EQ(obm.getLastMsg(), QString("ОБМЕН. Ошибка выбора папки"));
+
+    ASSERT_TRUE(obm.ftpGet("a.txt", local + "/a.txt"));
+    EXPECT_EQ(z7test::readBytes(local + "/a.txt"), QByteArray("alpha\r\n\x01\x02"));
+    z7test::writeBytes(local + "/up.bin", QByteArray("\x00\xff up", 5));
+    ASSERT_TRUE(obm.ftpPut("up.bin", local + "/up.bin"));
+    EXPECT_EQ(z7test::readBytes(root + "/in/up.bin"), QByteArray("\x00\xff up", 5));
+    ASSERT_TRUE(obm.ftpRemove("b.dat"));
+    EXPECT_FALSE(QFile::exists(root + "/in/b.dat"));
+    EXPECT_FALSE(obm.ftpRemove("b.dat"));
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕН. Удаление файла: ")) << obm.getLastMsg().toStdString();
+    EXPECT_TRUE(obm.getLastMsg().contains("550")) << "the server's reason";
+
+    // an open connection is reused: an empty folder needs no change of folder
+    QPointer<Ftp562> client = obm.client();
+    ASSERT_TRUE(obm.ftpConnect(QString()));
+    EXPECT_EQ(obm.client(), client.data());
+    EXPECT_NE(obm.client()->getStringReply().left(3), QString("250")) << "no change of folder";
+
+    const QString before = obm.getLastMsg();
+    EXPECT_TRUE(obm.ftpPut("none.txt", local + "/none.txt"));
+    EXPECT_EQ(obm.getLastMsg(), before);
+    EXPECT_TRUE(obm.ftpClose());
+    EXPECT_EQ(obm.client()->state(), 0);
+    EXPECT_TRUE(obm.ftpClose()) << "closing without a connection";
+    EXPECT_EQ(obm.getNameCmdFtp(7), QString("Неизвестная операция"));
+    EXPECT_EQ(obm.getNameCmdFtp(-1), QString("Неизвестная операция"));
+    EXPECT_EQ(obm.getNameCmdFtp(3), QString("Чтение файла"));
+}
+
+TEST_F(ObmenFtpOps, RefusedFolderUsesTheAttemptsAndReplacesTheClient)
+{
+    QPointer<Ftp562> first = obm.client();
+    EXPECT_FALSE(obm.ftpConnect("nope"));
+    EXPECT_EQ(obm.getLastMsg(), QString("ОБМЕН. Установка соединения\r\nОБМЕН. таймаут установки связи"));
+    EXPECT_NE(obm.client(), first.data());
+    EXPECT_EQ(obm.client()->state(), 0);
+    ASSERT_TRUE(obm.ftpConnect("in")) << "the new client works";
+    obm.ftpClose();
+}
+
+TEST_F(ObmenFtpOps, RefusedPasswordIsReportedAndNeverLogged)
+{
+    configure("wrong-пароль-9");
+    obm.setFtpDbgParm(9);
+    obm.slFtpAbort("debug"); // the client takes the level when it is made
+    z7test::DebugLog log;
+    SysLog::loadMsgList.clear();
+    EXPECT_FALSE(obm.ftpConnect("in"));
+    EXPECT_TRUE(obm.getLastMsg().contains("530")) << obm.getLastMsg().toStdString();
+    EXPECT_FALSE(log.has("wrong-пароль-9"));
+    EXPECT_TRUE(SysLog::loadMsgList.filter("wrong-пароль-9").isEmpty());
+    EXPECT_FALSE(SysLog::loadMsgList.filter("FTP: /Установка соединения").isEmpty()) << "debug lines were written";
+}
+
+TEST_F(ObmenFtpOps, ServerKilledMidTransfer)
+{
+    bigFile(root + "/in/big.bin", 64);
+    ASSERT_TRUE(obm.ftpConnect("in"));
+    QObject::connect(&obm, &Obmen::snFtpState, [this] { server.kill(); });
+    EXPECT_FALSE(obm.ftpGet("big.bin", local + "/big.bin"));
+    EXPECT_FALSE(QFile::exists(local + "/big.bin")) << "no partial file";
+}
+
+TEST_F(ObmenFtpOps, OperatorCancelStopsTheTransferUntilCleared)
+{
+    bigFile(root + "/in/big.bin", 64);
+    ASSERT_TRUE(obm.ftpConnect("in"));
+    QSignalSpy progress(&obm, &Obmen::snFtpState);
+    bool cancelled = false;
+    QObject::connect(&obm, &Obmen::snFtpState, [&] {
+        if (!cancelled) {
+            cancelled = true;
+            QTimer::singleShot(0, &obm, [&] { obm.ftpAbort(); });
+        }
+    });
+    EXPECT_FALSE(obm.ftpGet("big.bin", local + "/big.bin"));
+    EXPECT_EQ(obm.errorCode(), 8);
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕН. операция отменена оператором")) << obm.getLastMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(local + "/big.bin"));
+    EXPECT_FALSE(obm.ftpConnect("in"));
+    EXPECT_EQ(obm.errorCode(), 10);
+    EXPECT_FALSE(obm.ftpList(QString(), QString()));
+    EXPECT_EQ(obm.errorCode(), 10);
+    obm.setFlOtmena(false);
+    ASSERT_TRUE(obm.ftpConnect("in"));
+    progress.clear();
+    z7test::writeBytes(root + "/in/s.txt", "small");
+    ASSERT_TRUE(obm.ftpGet("s.txt", local + "/s.txt"));
+    EXPECT_FALSE(progress.isEmpty()) << "the new client reports progress";
+    obm.ftpClose();
+}
+
+TEST(ObmenNoInit, OperationsWithoutAClientSendNothing)
+{
+    Obmen obm;
+    EXPECT_FALSE(obm.ftpConnect("in"));
+    EXPECT_EQ(obm.getLastMsg(), QString("ОБМЕН. Обмен не инициализирован."));
+    EXPECT_FALSE(obm.ftpGet("a", "/nonexistent/a"));
+    EXPECT_FALSE(obm.ftpClose());
+}
+
