@@ -2,6 +2,7 @@
 
 #include "admin/KasAdmRpt.h"
 #include "common/NetObmen.h"
+#include "common/OperatorMessage.h"
 #include "common/SysLog.h"
 #include "directories/SpravKas.h"
 #include "discount/Skidka.h"
@@ -22,7 +23,7 @@
 #include <QDebug>
 
 Reports *reports = nullptr;
-bool (*Reports::question)(const QString &title, const QString &text) = nullptr;
+std::function<void()> Reports::delLastCheks;
 
 namespace {
 
@@ -228,7 +229,7 @@ void Reports::choice(bool *osn, bool *dop) const
     }
 }
 
-bool Reports::procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err)
+bool Reports::procStart(const QString &title, int kasNom, bool *osn, bool *dop, TypeErrText_ *err)
 {
     setUserRekv(kasNom);
     zmsg.clear();
@@ -241,10 +242,21 @@ bool Reports::procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err)
         *err = logged(TypeErrText_(1, tr("Нет фискального регистратора.")));
         return false;
     }
-    // Receipts of an additional register not in use: nobody to ask on this
-    // floor, the journal keeps the remark and the report goes on.
-    if (testSmenDopFr(*dop, rptChek, userNom, userFio, userPrava) && !*dop && jrn && jrnsmen)
+    // Receipts of an additional register not in use: the operator may stop
+    // the report to choose both registers; going on leaves a remark in the
+    // journal.
+    if (testSmenDopFr(*dop, rptChek, userNom, userFio, userPrava) && !*dop && jrn && jrnsmen) {
+        const QString text = tr("Журнал содержит чеки дополнительного ФР.\r\n"
+                                "Установите режим 'Два ФР: Основной+дополнительный'.\r\n"
+                                "И снова выполните '%1'.\r\n"
+                                "Прервать выполнение отчёта?")
+                                 .arg(title);
+        if (operatorQuestion(title, text, false)) {
+            *err = logged(TypeErrText_(1, tr("Журнал содержит чеки дополнительного ФР.")));
+            return false;
+        }
         jrnsmen->putRec(jrn->creTXT(QStringLiteral("KASERR"), tr("Журнал содержит чеки дополнительного ФР.")));
+    }
     return true;
 }
 
@@ -305,7 +317,7 @@ TypeErrText_ Reports::xReportProc(int kasNom)
     SysLog::logText(QStringLiteral("Reports::xReport: %1").arg(kasNom));
     bool osn = true, dop = false;
     TypeErrText_ err;
-    if (!procStart(kasNom, &osn, &dop, &err))
+    if (!procStart(tr("Отчёт без гашения"), kasNom, &osn, &dop, &err))
         return err;
     int osnRc = 0, dopRc = 0;
     if (fiscReg) {
@@ -418,7 +430,11 @@ TypeErrText_ Reports::zReportProc(int kasNom)
     SysLog::logText(QStringLiteral("Reports::zReportProc: %1").arg(kasNom));
     bool osn = true, dop = false;
     TypeErrText_ err;
-    if (!procStart(kasNom, &osn, &dop, &err))
+    m_flZrptOk = true;
+    // The desk's copies of the last receipts belong to the shift closing.
+    if (delLastCheks)
+        delLastCheks();
+    if (!procStart(tr("Закрытие смены"), kasNom, &osn, &dop, &err))
         return err;
     // The registers' states; a document left open is cancelled.
     for (int i = 0; i < 2; ++i) {
@@ -450,8 +466,8 @@ TypeErrText_ Reports::zReportProc(int kasNom)
         if (rc != 0)
             return TypeErrText_(rc, withMsgs(setFrError(rc, true).text, zmsg));
     }
-    if (boolOpt(QStringLiteral("запрос подтверждения при Z-отчёте")) && question
-        && !question(tr("Закрытие смены"), tr("Подтвердить закрытие смены?")))
+    if (boolOpt(QStringLiteral("запрос подтверждения при Z-отчёте"))
+        && !operatorQuestion(tr("Закрытие смены"), tr("Подтвердить закрытие смены?"), true))
         return TypeErrText_(1, tr("Отмена закрытия смены."));
     if (nastrterm && nastrterm->getOgc(QStringLiteral("автоматическое удаление отложенных чеков при закрытии смены"))
                          == QStringLiteral("+")
@@ -485,43 +501,14 @@ TypeErrText_ Reports::zRegisters()
         dopDone = zOne(false, &err, &dopFailed);
     }
     if (mainClosed && dopDone && jrnsmen) {
-        const int z = (zOsn ? lastFrStat : doplastFrStat).lastShift;
-        SysLog::logText(QStringLiteral("Reports::zReportProd avar: %1").arg(z));
-        const JrnSmenRez jr = jrnsmen->closeSmen(z);
-        if (jr.code != 0) {
-            addZmsg(jr.text);
+        // The journal gets the Z records it still lacks and closes.
+        SysLog::logText(QStringLiteral("Reports::zReportProd avar: %1").arg(userNom));
+        if (avarJrnZrpt(userNom).code != 0 && jrnsmen->smenaOpened())
             return logged(TypeErrText_(1, zmsg));
-        }
-        if (!jr.text.isEmpty())
-            addZmsg(jr.text);
-        const TypeErrText_ posle = avtZposleReport();
-        if (!posle.text.isEmpty())
-            addZmsg(posle.text);
     }
     if (dopFailed)
         return logged(TypeErrText_(1, zmsg));
     return logged(TypeErrText_(0, zmsg));
-}
-
-TypeErrText_ Reports::zDopReport(int kasNom, QWidget *parent)
-{
-    Q_UNUSED(kasNom);
-    Q_UNUSED(parent);
-    if (!dopfiscReg)
-        return TypeErrText_(1, tr("Доп.ФР отсутствует."));
-    const TypeErrText_ rez = frResult(dopfiscReg, dopfiscReg->zRpt(nullptr));
-    if (rez.code != 0)
-        return rez;
-    return TypeErrText_(0, tr("Доп.ФР: %1. Закрытие смены выполнено.").arg(dopfiscReg->frName()));
-}
-
-// Closing the shift journal after a Z report made elsewhere needs the
-// journal's shift close, which the journal does not offer yet.
-TypeErrText_ Reports::zJrnReport(int kasNom, QWidget *parent)
-{
-    Q_UNUSED(kasNom);
-    Q_UNUSED(parent);
-    return TypeErrText_(1, tr("Журнал не закрыт."));
 }
 
 TypeErrText_ Reports::sostRaschReport(int kasNom, QWidget *parent)

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "app/ProgramGlobals.h"
+#include "admin/Reports.h"
 #include "app/SysLoad.h"
 #include "devices/Pinpad.h"
 #include "directories/LastTellor.h"
@@ -233,11 +234,13 @@ bool Tellor::otkr(int nom, QWidget *parent)
         }
     }
 
-    // 9. A journal left open over a closed register shift is closed by the
-    // emergency Z report of the shift reports, which are not part of this
-    // desk yet: the journal's shift is continued instead.
-    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened())
-        SysLoad::logErrT(QStringLiteral("Tellor::otkr: смена журнала открыта при закрытой смене ФР"));
+    // 9. A journal left open over a closed register shift (a close cut
+    // short) gets the Z records it lacks and is closed; opening goes on.
+    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened() && reports) {
+        const TypeErrText_ rez = reports->avarJrnZrpt(kasNom);
+        if (rez.code != 0)
+            outError(rez.code, QStringLiteral("Попытка закрытия незакрытого журнала"), rez.text);
+    }
 
     // 10. The clock window of the administrator reports is not built yet:
     // the date and time are not asked for.

@@ -483,3 +483,11 @@ void DusKorvex::chekRpt(JrnCurCh* chek)
     if (pdomnom1)
         pdomnom1->chekRpt(chek);
 }
+
+// The questionnaire files and the marks report of the link come with its
+// reports; the close goes on.
+int DusKorvex::smenRpt(ParaZI shift)
+{
+    SysLog::logText(QStringLiteral("DusKorvex::smenRpt: %1 %2").arg(shift.z).arg(shift.i));
+    return 0;
+}

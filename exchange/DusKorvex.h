@@ -24,6 +24,10 @@ public:
     explicit DusKorvex(QObject* parent = nullptr);
     // Ends the link at program stop.
     void term();
+    // The link's part of the shift close; 0 when done, else the reason in
+    // getLastMsg.
+    virtual int smenRpt(ParaZI shift);
+    QString getLastMsg() const { return lastMsg; }
 
     // Adapted goods records of all unit rows with that barcode, joined; the
     // goods record to adapt may be empty (then the directory's record of the
