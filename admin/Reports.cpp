@@ -78,6 +78,12 @@ bool Reports::initAvtoriz(QWidget *parent)
 {
     Q_UNUSED(parent);
     m_error.clear();
+    // The administrator object ends its windows' reports through the
+    // close's resumption.
+    if (kasadmrpt) {
+        connect(kasadmrpt, &KasAdmRpt::snEndRpt, this, &Reports::slEndDopRpt, Qt::UniqueConnection);
+        kasadmrpt->init();
+    }
     QStringList items;
     const QString relName = tr("Отчёты администратора/Обязательные отчёты");
     XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr;
@@ -90,9 +96,12 @@ bool Reports::initAvtoriz(QWidget *parent)
         items << ri.n;
     if (dopfiscReg)
         items << tr("Аварийное Закрытие смены на доп.ФР");
-    items << tr("Налоговый инспектор") << tr("Аварийное Закрытие журнала");
+    items << tr("Налоговый инспектор") << tr("Операции с ЭКЛЗ") << tr("Аварийное Закрытие журнала");
     if (nastrterm)
         nastrterm->getReports(&items);
+    if (kasadmrpt)
+        kasadmrpt->getReports(&items);
+    items << tr("Тест ОФД");
     items.removeDuplicates();
     items.sort();
     admRptItems = items;
@@ -511,11 +520,27 @@ TypeErrText_ Reports::zRegisters()
     return logged(TypeErrText_(0, zmsg));
 }
 
+TypeErrText_ Reports::tabProgReport(const QString &id, QWidget *parent)
+{
+    // With the additional register chosen the program runs on it alone.
+    FiscReg *reg = fiscReg;
+    if (nastrterm && nastrterm->viborFr() != 0)
+        reg = dopfiscReg;
+    if (!reg)
+        return nastrterm && nastrterm->viborFr() != 0 ? TypeErrText_() : setError(1, tr("Нет фискального регистратора."));
+    const QPair<int, QString> r = reg->tabProg(id, parent);
+    return setError(r.first, r.second);
+}
+
 TypeErrText_ Reports::sostRaschReport(int kasNom, QWidget *parent)
 {
     Q_UNUSED(kasNom);
-    Q_UNUSED(parent);
-    return TypeErrText_(1, tr("Отчёт о состоянии расчётов не выполнен."));
+    return tabProgReport(QStringLiteral("sostRasch"), parent);
+}
+
+TypeErrText_ Reports::testOFDreport(QWidget *parent)
+{
+    return tabProgReport(QStringLiteral("testOFD"), parent);
 }
 
 TypeErrText_ Reports::dopReport(const QString &name, int kasNom, JrnCurCh *chek, QWidget *parent)

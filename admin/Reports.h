@@ -51,7 +51,10 @@ public:
     // Whether the shift journal holds a "ZOTCH" of the register (0 main,
     // 1 additional).
     bool zGetZOTCH(int fr);
+    // The register's table programs "sostRasch" and "testOFD", on the
+    // additional register when it is chosen.
     virtual TypeErrText_ sostRaschReport(int kasNom, QWidget *parent);
+    virtual TypeErrText_ testOFDreport(QWidget *parent);
     // An extra report by name; 4 when no component knows the name. A report
     // may add its records to the receipt.
     virtual TypeErrText_ dopReport(const QString &name, int kasNom, JrnCurCh *chek, QWidget *parent);
@@ -114,6 +117,7 @@ private:
     TypeErrText_ shiftRpt(const QString &caller, TypeErrText_ (Reports::*proc)(int), int kasNom);
     // The user, the working receipt and the registers in use; false with
     // the result when the report cannot start.
+    TypeErrText_ tabProgReport(const QString &id, QWidget *parent);
     bool procStart(const QString &title, int kasNom, bool *osn, bool *dop, TypeErrText_ *err);
     TypeErrText_ xReportProc(int kasNom);
     TypeErrText_ zReportProc(int kasNom);

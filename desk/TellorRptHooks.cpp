@@ -19,6 +19,7 @@ void Tellor::setOtlHook()
         const TypeErrRpt rez = self->otmAllOtlChek(self->kasNom, self->kasPrava, self->kasFio);
         return qMakePair(rez.code, rez.text);
     };
+    KasAdmRpt::koOtmChek = [self](bool emergency) { return self ? self->koOtmChek(emergency) : 1; };
     Reports::delLastCheks = [self]() {
         if (self)
             self->delLastCheks();
