@@ -76,6 +76,13 @@ TypeErrText_ Reports::zJrnReport(int kasNom, QWidget *parent)
     const ParaZI shift(z, 0);
     if (spravtov)
         spravtov->smenTovRpt(shift);
+    // A failed report leaves its line and the close's result 1.
+    const auto run = [this, &shift](auto *comp) {
+        if (comp && comp->smenRpt(shift) != 0) {
+            addZmsg(comp->getLastMsg());
+            m_flZrptOk = false;
+        }
+    };
     if (skidka) {
         const int rc = skidka->smenRpt(shift);
         if (rc != 0) {
@@ -83,22 +90,10 @@ TypeErrText_ Reports::zJrnReport(int kasNom, QWidget *parent)
             m_flZrptOk = false;
         }
     }
-    if (pktnprd && pktnprd->smenRpt(shift) != 0) {
-        addZmsg(pktnprd->getLastMsg());
-        m_flZrptOk = false;
-    }
-    if (pduskorvex && pduskorvex->smenRpt(shift) != 0) {
-        addZmsg(pduskorvex->getLastMsg());
-        m_flZrptOk = false;
-    }
-    if (pduszelmar && pduszelmar->smenRpt(shift) != 0) {
-        addZmsg(pduszelmar->getLastMsg());
-        m_flZrptOk = false;
-    }
-    if (pdusdarizad && pdusdarizad->smenRpt(shift) != 0) {
-        addZmsg(pdusdarizad->getLastMsg());
-        m_flZrptOk = false;
-    }
+    run(pktnprd);
+    run(pduskorvex);
+    run(pduszelmar);
+    run(pdusdarizad);
     idxPosle = 0;
     const TypeErrText_ posle = avtZposleReport();
     if (!posle.text.isEmpty())

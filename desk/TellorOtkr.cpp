@@ -235,12 +235,11 @@ bool Tellor::otkr(int nom, QWidget *parent)
     }
 
     // 9. A journal left open over a closed register shift (a close cut
-    // short) gets the Z records it lacks and is closed; opening goes on.
-    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened() && reports) {
-        const TypeErrText_ rez = reports->avarJrnZrpt(kasNom);
-        if (rez.code != 0)
-            outError(rez.code, QStringLiteral("Попытка закрытия незакрытого журнала"), rez.text);
-    }
+    // short) gets the Z records it lacks and is closed; opening goes on and
+    // shows a failure with its other messages.
+    TypeErrText_ avarRez;
+    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened() && reports)
+        avarRez = reports->avarJrnZrpt(kasNom);
 
     // 10. The clock window of the administrator reports is not built yet:
     // the date and time are not asked for.
@@ -417,6 +416,8 @@ bool Tellor::otkr(int nom, QWidget *parent)
     kasActive = true;
 
     // 26. Messages that do not stop the opening.
+    if (avarRez.code != 0)
+        outError(avarRez.code, QStringLiteral("Попытка закрытия незакрытого журнала"), avarRez.text);
     if (!jrnSrvMsg.isEmpty()) {
         SysLoad::logText(QStringLiteral("Tellor::otkr http: ") + jrnSrvMsg);
         outError(0, QStringLiteral("Сервер журналов"), jrnSrvMsg);

@@ -49,13 +49,20 @@ QStringList rows(int n)
     return r;
 }
 
+// An open list over a till-sized parent, its signals watched.
+class RptListKeys : public ::testing::Test
+{
+protected:
+    RptListKeys() : l(&top), enter(&l, &RptList::enter), esc(&l, &RptList::esc) { top.resize(1280, 800); }
+    QWidget top;
+    RptList l;
+    QSignalSpy enter, esc;
+};
+
 } // namespace
 
-TEST(RptListWin, ProgramKeysMoveTheRow)
+TEST_F(RptListKeys, ProgramKeysMoveTheRow)
 {
-    QWidget top;
-    top.resize(1280, 800);
-    RptList l(&top);
     struct Case {
         int count, start;
         const char *pk;
@@ -82,13 +89,8 @@ TEST(RptListWin, ProgramKeysMoveTheRow)
     EXPECT_EQ(l.currentRow(), 29);
 }
 
-TEST(RptListWin, TheErrorWindowHoldsTheKeysUntilClosed)
+TEST_F(RptListKeys, TheErrorWindowHoldsTheKeysUntilClosed)
 {
-    QWidget top;
-    top.resize(1280, 800);
-    RptList l(&top);
-    QSignalSpy enter(&l, &RptList::enter);
-    QSignalSpy esc(&l, &RptList::esc);
     l.setLstWinItems(QStringLiteral("Список"), rows(5), 1);
     l.lstError(1, QStringLiteral("Отчёт не выполнен"));
     ASSERT_TRUE(l.errorOpen());
@@ -115,13 +117,8 @@ TEST(RptListWin, TheErrorWindowHoldsTheKeysUntilClosed)
     EXPECT_EQ(enter.at(0).at(0).toInt(), 1);
 }
 
-TEST(RptListWin, ALockedKeyboardIgnoresEveryKey)
+TEST_F(RptListKeys, ALockedKeyboardIgnoresEveryKey)
 {
-    QWidget top;
-    top.resize(1280, 800);
-    RptList l(&top);
-    QSignalSpy enter(&l, &RptList::enter);
-    QSignalSpy esc(&l, &RptList::esc);
     l.setLstWinItems(QStringLiteral("Список"), rows(5), 2);
     l.setSostKlav(true);
     for (const char *pk : {"VVERH", "VNIZ", "CVNIZ", "FVVERH", "VIBOR", "VIHOD"})
