@@ -507,12 +507,23 @@ TypeErrText_ Reports::zRegisters()
     }
     if (zDop) {
         TypeErrText_ err;
+        const bool dopOpen = doplastFrStat.shiftState != 0;
         dopDone = zOne(false, &err, &dopFailed);
+        if (!dopDone && !dopFailed)
+            addZmsg(dopOpen ? tr("Доп.ФР %1: Закрытие смены не выполнено.").arg(dopfiscReg->frName())
+                            : tr("Доп.ФР %1: Смена не открыта.").arg(dopfiscReg->frName()));
     }
-    if (mainClosed && dopDone && jrnsmen) {
-        // The journal gets the Z records it still lacks and closes.
+    // The shift journal follows the main register: once its shift is
+    // closed the next receipts belong to the next shift, whatever the
+    // additional register did. It gets the Z records it still lacks.
+    if ((zOsn ? mainClosed : dopDone) && jrnsmen) {
         SysLog::logText(QStringLiteral("Reports::zReportProd avar: %1").arg(userNom));
-        if (avarJrnZrpt(userNom).code != 0 && jrnsmen->smenaOpened())
+        // A register not closing now gets no Z records written for it.
+        avarOsn = zOsn;
+        avarDop = !(zDop && !dopDone);
+        const int rc = avarJrnZrpt(userNom).code;
+        avarOsn = avarDop = true;
+        if (rc != 0 && jrnsmen->smenaOpened())
             return logged(TypeErrText_(1, zmsg));
     }
     if (dopFailed)

@@ -173,6 +173,10 @@ private:
     int stage = -1;
     int idxPered = 0, idxPosle = 0;
     bool zOsn = true, zDop = false, zOk = true;
+    // Whether the journal's close may write the Z records a register lacks
+    // (false for a register left out of the close or still open); without
+    // the main register the journal takes the additional one's shift.
+    bool avarOsn = true, avarDop = true;
     QWidget *zParent = nullptr;
 };
 

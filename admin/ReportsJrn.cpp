@@ -62,7 +62,8 @@ TypeErrText_ Reports::zJrnReport(int kasNom, QWidget *parent)
     SysLog::logText(QStringLiteral("Reports::zJrnReport: %1").arg(kasNom));
     m_flZrptOk = true;
     setUserRekv(kasNom);
-    const int z = lastFrStat.shiftState != 0 ? lastFrStat.lastShift + 1 : lastFrStat.lastShift;
+    const FrTypeStat &st = avarOsn ? lastFrStat : doplastFrStat;
+    const int z = st.shiftState != 0 ? st.lastShift + 1 : st.lastShift;
     const JrnSmenRez jr = jrnsmen ? jrnsmen->closeSmen(z) : JrnSmenRez{1, tr("Нет журнала.")};
     SysLog::logText(QStringLiteral("Reports::zJrnReport close: %1 %2 %3").arg(z).arg(jr.code).arg(jr.text));
     if (jr.code != 0) {
@@ -132,7 +133,7 @@ TypeErrText_ Reports::avarJrnZrpt(int kasNom)
     // Without a journal of the shift there is nothing to mend: records
     // written now would start a journal of their own.
     if (jrn && jrnsmen && jrnsmen->smenaOpened() && rptChekReady()) {
-        if (!osnZ) {
+        if (!osnZ && avarOsn) {
             rptChek->clear();
             const int nom = lastFrStat.lastChek + 1;
             rptChek->putRec(avarRec(QStringLiteral("ZOTCHN"), nom, lastFrStat.lastShift, 0));
@@ -140,7 +141,7 @@ TypeErrText_ Reports::avarJrnZrpt(int kasNom)
             rptChek->putRec(avarRec(QStringLiteral("ZOTCH"), nom, lastFrStat.lastShift, 0));
             rptChek->unload();
         }
-        if (!dopZ && testSmenDopFr(false, rptChek, userNom, userFio, userPrava)) {
+        if (!dopZ && avarDop && testSmenDopFr(false, rptChek, userNom, userFio, userPrava)) {
             rptChek->clear();
             int nom = 0, z = lastFrStat.lastShift;
             lastDopChek(&nom, &z);

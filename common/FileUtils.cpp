@@ -133,6 +133,30 @@ bool cpyPath(const QString& from, const QString& to)
     return ok;
 }
 
+void syncFolderOf(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray dirName = QFile::encodeName(QFileInfo(file).absolutePath());
+    const int dfd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+bool renameDurably(const QString& from, const QString& to)
+{
+    if (!QFile::rename(from, to))
+        return false;
+    syncFolderOf(to);
+    if (QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+        syncFolderOf(from);
+    return true;
+}
+
 bool replaceFile(const QString& target, const QString& newFile, const QString& backup)
 {
     QFile::remove(backup);
@@ -144,12 +168,14 @@ bool replaceFile(const QString& target, const QString& newFile, const QString& b
             QFile::rename(backup, target);
             return false;
         }
+        syncFolderOf(target);
         return true;
     }
     if (!QFile::rename(newFile, target)) {
         QFile::remove(target);
         return false;
     }
+    syncFolderOf(target);
     return true;
 }
 
@@ -491,13 +517,7 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
         ::unlink(temp.constData());
         return false;
     }
-    // Make the rename itself durable.
-    const QByteArray dirName = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dfd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    syncFolderOf(path);
     return true;
 #else
     QSaveFile f(file);

@@ -26,6 +26,11 @@ QString getFileName(const QString& path);
 bool mkpath(const QString& folder);
 bool mkEmptyPath(const QString& folder);
 bool cpyPath(const QString& from, const QString& to);
+// Makes the names in the file's folder durable (a rename or a new file
+// survives a power loss, not only the end of the program).
+void syncFolderOf(const QString& file);
+// A rename made durable in both folders.
+bool renameDurably(const QString& from, const QString& to);
 bool replaceFile(const QString& target, const QString& newFile, const QString& backup);
 bool moveFile(const QString& from, const QString& to);
 // Read and write for owner and group, read for others (0664); 0 on success.

@@ -62,6 +62,7 @@ bool Tellor::avtAdmin(const QString &prompt)
     const QByteArray savedBarcode = vvBarcode;
     const QByteArray savedTovCode = vvTovCode;
     const bool savedSprDk = flSprDk;
+    const int savedNomer = vvNomer;  // the password typed is a number too
     kasRegim = 1;
     avtAdmOtkr(prompt + QStringLiteral(": ВВЕДИТЕ ПАРОЛЬ"), QLineEdit::Password);
     // Without the prompt's own line the password goes to the input line of
@@ -83,6 +84,7 @@ bool Tellor::avtAdmin(const QString &prompt)
     vvBarcode = savedBarcode;
     vvTovCode = savedTovCode;
     flSprDk = savedSprDk;
+    vvNomer = savedNomer;
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::/avtAdmin: %1 %2").arg(txtInpRez).arg(avtOtkaz));
     return txtInpRez == 0;

@@ -217,8 +217,19 @@ int Tellor::itog1frProc(bool main, bool repeat)
         // so that the numbers this receipt is to get are those after it.
         itogDostVnes(main);
         zavChek(pjcc, main, true);
-        if (jrnsmen)
-            jrnsmen->chekToLog(pjcc, 2, main ? 0 : 1);
+    }
+    // Nothing goes to the register unless its copy is whole on the disk:
+    // after a power cut the desk must know what the register got. A copy
+    // that failed before is written again.
+    const QString copy = lastChekFn(main ? 0 : 1) + QStringLiteral(".log");
+    if (jrnsmen && copy.size() > 4) {
+        const bool logged = (repeat && !jrnsmen->chekFileToBa(copy).isEmpty())
+                            || jrnsmen->chekToLog(pjcc, 2, main ? 0 : 1);
+        if (!logged || jrnsmen->chekFileToBa(copy).isEmpty()) {
+            outError(1, QStringLiteral("Регистрация чека"),
+                     QStringLiteral("Копия чека не сохранена на диске. Регистрация невозможна"));
+            return 1;
+        }
     }
     pjcc->tovReport();
     if ((pjcc->chekType == 3 || pjcc->chekType == 4) && pjcc->nal > 0) {
@@ -230,16 +241,9 @@ int Tellor::itog1frProc(bool main, bool repeat)
     }
     if (!repeat)
         setChekRegNach(pjcc, main);
-    // Nothing goes to the register unless the receipt and its copy are on
-    // the disk: after a power cut the desk must know what the register got.
-    const QString copy = lastChekFn(main ? 0 : 1) + QStringLiteral(".log");
-    const bool copyOk = !jrnsmen || copy.size() <= 4 || QFile::exists(copy);
+    // Nor unless the receipt marked in registration is on the disk.
     if (!splitMain && !pjcc->toFile()) {
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек не сохранён на диске. Регистрация невозможна"));
-        return 1;
-    }
-    if (!copyOk) {
-        outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Копия чека не сохранена. Регистрация невозможна"));
         return 1;
     }
     // The register gets equal lines grouped and one line per keg mark; the

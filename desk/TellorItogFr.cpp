@@ -10,6 +10,7 @@
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
+#include "tables/TabDsr.h"
 
 #include <QFile>
 
@@ -198,9 +199,9 @@ int Tellor::test2fr()
 
 void Tellor::testChekPriOtkr(int fr)
 {
-    const QString copy = lastChekFn(fr) + QStringLiteral(".log");
-    if (!jrnsmen || !QFile::exists(copy))
+    if (!jrnsmen || !pjcc)
         return;
+    const QString copy = lastChekFn(fr) + QStringLiteral(".log");
     const bool main = fr == 0;
     const QString cur = srabPath + QStringLiteral("/dat/curchek.jrn");
     QByteArray curImage;
@@ -209,7 +210,23 @@ void Tellor::testChekPriOtkr(int fr)
         if (f.open(QIODevice::ReadOnly))
             curImage = f.readAll();
     }
-    const QByteArray image = jrnsmen->chekFileToBa(copy);
+    QByteArray image = jrnsmen->chekFileToBa(copy);
+    if (image.isEmpty()) {
+        // No copy (or a torn one): the open receipt marked in registration
+        // on this register is the receipt the register may have taken.
+        pjcc->clear();
+        if (!curImage.isEmpty())
+            pjcc->putChek(curImage, true);
+        const int reg = pjcc->findRecKop(jrn->kopCHEKREGNACH);
+        QByteArray mark = reg >= 0 ? pjcc->getRec(reg) : QByteArray();
+        if (reg >= 0 && TabDsr::intFromRec(&mark, jrn->kiFr) == fr) {
+            pjcc->remRec(reg);
+            image = pjcc->getChek();
+        }
+        pjcc->clear();
+        if (image.isEmpty() && !QFile::exists(copy))
+            return;
+    }
     pjcc->clear();
     if (!image.isEmpty())
         pjcc->putChek(image, true);
@@ -253,11 +270,13 @@ void Tellor::testChekPriOtkr(int fr)
             jrnsmen->chekEndLog(1, QStringLiteral("Нет ФР для чека: fr=%1; nlog=%3").arg(fr).arg(nom));
         }
     }
-    QFile::remove(copy);
     pjcc->clear();
-    // The open receipt on the disk keeps exactly what no register took.
+    // The open receipt on the disk keeps exactly what no register took; the
+    // copy goes only after that is on the disk, so a cut at any point
+    // leaves the receipt to be recovered again.
     if (curImage.isEmpty()) {
-        pjcc->toFile();
+        if (pjcc->toFile())
+            QFile::remove(copy);
         return;
     }
     pjcc->putChek(curImage, true);
@@ -279,7 +298,8 @@ void Tellor::testChekPriOtkr(int fr)
             }
         }
     }
-    pjcc->toFile();
+    if (pjcc->toFile())
+        QFile::remove(copy);
     pjcc->clear();
 }
 

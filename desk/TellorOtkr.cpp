@@ -450,19 +450,22 @@ void Tellor::otkrChekBack()
     if (!pjcc->load(srabPath + QStringLiteral("/dat/curchek.jrn")) || pjcc->getRecCount() == 0)
         return;
     pjcc->tovReport();
-    if (pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0) {
-        // Its registration had begun: the recovery at the next total settles
-        // it from what the register reports.
-        SysLoad::logErrT(QStringLiteral("Tellor::otkr: открытый чек с начатой регистрацией оставлен в /dat/curchek.jrn"));
-        pjcc->clear();
-        return;
-    }
+    const bool inRegistration = pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0;
     chekStat = 1;
     chekType = chekTip = pjcc->chekType;
     SysLoad::logText(QStringLiteral("Tellor::otkr chek: %1 %2").arg(pjcc->getRecCount()).arg(chekType));
     pjcc->outCurChek(-1);
     outPoditog();
     outChekStat();
+    if (inRegistration) {
+        // Its registration had begun and the register could not tell: the
+        // receipt stays on the screen, never dropped, and the cashier checks
+        // the register before it is paid again or cancelled.
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr: открытый чек с начатой регистрацией не восстановлен"));
+        outError(1, QStringLiteral("Вход в режим продаж"),
+                 QStringLiteral("Чек в процессе регистрации не восстановлен.\n"
+                                "Проверьте по ФР, зарегистрирован ли чек, перед его оплатой или отменой."));
+    }
 }
 
 int Tellor::testDjJaDopFr(QString *msg)
@@ -531,7 +534,9 @@ void Tellor::slReboot(bool flReExec, QString progname)
         SysLoad::logText(QStringLiteral("Tellor::slReboot: %1 %2").arg(flReExec).arg(progname));
     rebootReExec = flReExec;
     rebootProg = progname;
-    if (chekStat == 0)
+    // Only a desk at rest restarts at once; a receipt, a report, a list or
+    // a prompt in progress restarts when it ends.
+    if (chekStat == 0 && kasRegim == 1 && txtInpDone && !questionOpen)
         koKasReboot();
     else
         rebootPending = true;

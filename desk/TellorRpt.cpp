@@ -121,6 +121,12 @@ void Tellor::slEndRpt(TypeErrRpt rez)
     if (rptList)
         rptList->closeWin();
     kasRegim = 1;
+    if (rebootPending && chekStat == 0) {
+        // A restart asked while the report ran.
+        rebootPending = false;
+        koKasReboot();
+        return;
+    }
     if (rez.code == 0 && rez.text.isEmpty())
         return;
     outError(rez.code, rez.text2, rez.text, QString());

@@ -44,14 +44,12 @@ int Tellor::kasSverka(const QString &title)
             return 0;
         }
     }
-    setFrParmForChek(true);
-    // Held back with the main register's parameters for a failure of either.
-    const QByteArray xzserr = creKasIdfRec(QStringLiteral("XZSERR"), chekNomFr, tipNefisk, true);
     for (int i = 0; i < (dop ? 2 : 1); ++i) {
         const bool main = i == 0;
         pjcc->clear();
-        if (!main)
-            setFrParmForChek(false);
+        setFrParmForChek(main);
+        // A failure is recorded with the parameters of the register that failed.
+        const QByteArray xzserr = creKasIdfRec(QStringLiteral("XZSERR"), chekNomFr, tipNefisk, main);
         pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
         const TypeSverkaRez rez = sverkaSmen(pjcc, true, main);
         if (rez.rc == 3) {

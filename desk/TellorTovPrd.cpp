@@ -69,8 +69,12 @@ bool Tellor::tovBegChek(int rej)
 
 void Tellor::tovSaveChek()
 {
-    if (!pjcc->toFile())
-        SysLoad::logErrT(QStringLiteral("Tellor::tovSaveChek: открытый чек не сохранён в /dat/curchek.jrn"));
+    if (pjcc->toFile())
+        return;
+    SysLoad::logErrT(QStringLiteral("Tellor::tovSaveChek: открытый чек не сохранён в /dat/curchek.jrn"));
+    // The cashier must know: after a power cut the line would be gone.
+    outError(1, QStringLiteral("Регистрация товара"),
+             QStringLiteral("Чек не сохранён на диске. При сбое питания строка будет потеряна."));
 }
 
 void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArray &edIzm)

@@ -367,7 +367,9 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
     int a = 0, kind = -1;
     const bool marked = !alk && pktnprd && pktnprd->ifTovKTN(&g, &a, &kind);
     if (!alk && !marked) {
-        const int n = pjcc->putNewRec(rec, &ok, true, false);
+        // Each returned part stays a line of its own with its own discount
+        // share: merging would price the sum anew and change the refund.
+        const int n = pjcc->putNewRec(rec, &ok, false, false);
         lastRecNum = n;
         curRow = pjcc->getCurRow();
         dpRec = rec;
@@ -457,6 +459,34 @@ QByteArray bonusParm(JrnCurCh *chek, int n)
     return r;
 }
 
+// What the return receipt already holds of a source line: the quantity,
+// amount and discount of its lines of the same goods at the same price.
+struct Returned {
+    int kolvo = 0, summa = 0, skd = 0;
+};
+
+Returned returnedOf(JrnCurCh *chek, QByteArray &line)
+{
+    Returned r;
+    Jrn &j = *jrn;
+    if (!chek || !spravtov)
+        return r;
+    QByteArray goods = j.getTovFromRec(line);
+    const qint64 cena = TabDsr::int64FromRec(&line, j.jtCena);
+    for (int i = 0; i < chek->getRecCount(); ++i) {
+        QByteArray x = chek->getRec(i);
+        if (j.getOper(&x) != j.kopTOV)
+            continue;
+        QByteArray g = j.getTovFromRec(x);
+        if (!spravtov->eqUchetAttr(&goods, &g) || TabDsr::int64FromRec(&x, j.jtCena) != cena)
+            continue;
+        r.kolvo += TabDsr::intFromRec(&x, j.tovKolvo);
+        r.summa += TabDsr::intFromRec(&x, j.tovSumma);
+        r.skd += TabDsr::intFromRec(&x, j.tovSkdSumma);
+    }
+    return r;
+}
+
 void mapPiSkd(QByteArray *line)
 {
     const int tip = TabDsr::intFromRec(line, jrn->tovSkdTip);
@@ -534,7 +564,8 @@ int Tellor::koVcVzvTov(bool kol)
         return 0;
     }
     const int q = TabDsr::intFromRec(&r, j.tovKolvo);
-    const int d = pjcc->getRecCount() > 0 ? pjcc->getTovKolvo(r) : 0;
+    const Returned back = returnedOf(pjcc, r);
+    const int d = back.kolvo;
     if ((!kol && d > 0) || (kol && q < d + vvKolvo)) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("В чеке нет такого количества."));
         return 0;
@@ -544,11 +575,15 @@ int Tellor::koVcVzvTov(bool kol)
     QByteArray tov = j.getTovFromRec(r);
     j.jrnTxtToTov(&tov);
     if (vvKolvo != q && q != 0) {
+        // The part's share of the line's discount in whole kopecks; the part
+        // that completes the line takes what the earlier parts left, so the
+        // parts add up to the line as it was paid.
         const int skd = TabDsr::intFromRec(&r, j.tovSkdSumma);
-        const float part = static_cast<float>(vvKolvo) / static_cast<float>(q);
-        TabDsr::intToRec(static_cast<int>(static_cast<float>(skd) * part), &r, j.tovSkdSumma);
+        const int summa = TabDsr::intFromRec(&r, j.tovSumma);
         const int cena = spravtov ? spravtov->cenaFromRecord(tov.left(spravtov->recLen)) : 0;
-        TabDsr::intToRec(cenaUMNkolvo(cena, vvKolvo), &r, j.tovSumma);
+        const bool last = d + vvKolvo == q;
+        TabDsr::intToRec(last ? skd - back.skd : umnogRazd(skd, vvKolvo, q), &r, j.tovSkdSumma);
+        TabDsr::intToRec(last ? summa - back.summa : cenaUMNkolvo(cena, vvKolvo), &r, j.tovSumma);
         TabDsr::intToRec(vvKolvo, &r, j.tovKolvo);
     }
     mapPiSkd(&r);

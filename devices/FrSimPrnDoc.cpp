@@ -221,6 +221,9 @@ int FrSimPrn::otmena(JrnCurCh *chek)
 {
     if (r.chekStat == 0)
         return 0;
+    // Saved like every other operation: a cancellation not on disk did not
+    // happen, and the receipt stays open.
+    const FrSimRegs before = r;
     printLine(tr("Чек отменён"), 1);
     r.chekStat = 0;
     if (chek) {
@@ -228,7 +231,10 @@ int FrSimPrn::otmena(JrnCurCh *chek)
         r.kolotm += 1;
     }
     closeChek();
-    return 0;
+    const int rc = saveNVram();
+    if (rc)
+        r = before;
+    return rc;
 }
 
 FrTypeDokRez FrSimPrn::vnes(int summa, JrnCurCh *chek)
@@ -515,7 +521,7 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
     fmtChk->setCurChek(chek);
     const bool print = !(((kind == 2 || kind == 4) && chek->printChek != 1) || !pechatChek);
     if (print) {
-        if (chek->opl2 + chek->opl3 == 0 && chek->psrKind != 6 && nastrterm) {
+        if (chek->opl2 + chek->opl3 + chek->opl4 == 0 && chek->psrKind != 6 && nastrterm) {
             const int okr = nastrterm->itogOkrDoRub(chek->itog);
             if (okr < chek->itog)
                 chek->setNalOkrRM(chek->itog - okr, 0);
@@ -590,63 +596,70 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
 
 void FrSimPrn::moneyToRegs(JrnCurCh *chek, int kind)
 {
-    const int cash = chek->nal, pay2 = chek->opl2, pay3 = chek->opl3;
+    // Every payment kind of the receipt lands in its own registers: the
+    // third payment in "оплата3", the fourth in "оплата4"; with a single
+    // non-cash payment both join "оплата2".
+    const int cash = chek->nal, pay2 = chek->opl2, pay3 = chek->opl3, pay4 = chek->opl4;
     const int sign = (kind == 2 || kind == 5) ? 1 : (kind == 3 || kind == 4) ? -1 : 0;
     if (!sign)
         return;
     r.sumkasnal += sign * cash;
     r.sumnal += sign * cash;
     r.sumopl2 += sign * pay2;
-    if (oneBeznalOpl)
-        r.sumopl2 += sign * pay3;
-    else
-        r.sumopl4 += sign * pay3;
-    auto perKind = [&](int &nal, int &o2, int &o4, int &kol, int &tek, int *knal, int *ko2, int *ko4,
-                       bool pay3To2) {
-        nal += cash;
-        o2 += pay2;
-        const int old = kol;
-        kol += 1;
-        tek = old + 2;
-        if (knal && cash)
-            ++*knal;
-        if (ko2 && pay2)
-            ++*ko2;
-        if (pay3To2) {
-            o2 += pay3;
-            if (ko2 && pay3)
-                ++*ko2;
-        } else {
-            o4 += pay3;
-            if (ko4 && pay3)
-                ++*ko4;
-        }
+    if (oneBeznalOpl) {
+        r.sumopl2 += sign * (pay3 + pay4);
+    } else {
+        r.sumopl3 += sign * pay3;
+        r.sumopl4 += sign * pay4;
+    }
+    struct Kind {
+        int &nal, &o2, &o3, &o4, &kol, &tek;
+        int *knal, *ko2, *ko3, *ko4;
+    };
+    auto perKind = [&](Kind k, bool toPay2) {
+        const int old = k.kol;
+        k.kol += 1;
+        k.tek = old + 2;
+        const auto add = [](int &sum, int *count, int v) {
+            sum += v;
+            if (count && v)
+                ++*count;
+        };
+        add(k.nal, k.knal, cash);
+        add(k.o2, k.ko2, pay2);
+        add(toPay2 ? k.o2 : k.o3, toPay2 ? k.ko2 : k.ko3, pay3);
+        add(toPay2 ? k.o2 : k.o4, toPay2 ? k.ko2 : k.ko4, pay4);
     };
     switch (kind) {
     case 2:
-        perKind(r.sumprdnal, r.sumprdopl2, r.sumprdopl4, r.kolprd, r.tekPrd, &r.kolprdnal, &r.kolprdopl2,
-                &r.kolprdopl4, oneBeznalOpl);
+        perKind({r.sumprdnal, r.sumprdopl2, r.sumprdopl3, r.sumprdopl4, r.kolprd, r.tekPrd, &r.kolprdnal,
+                 &r.kolprdopl2, &r.kolprdopl3, &r.kolprdopl4},
+                oneBeznalOpl);
         r.sumprd = r.sumprdnal + r.sumprdopl2 + r.sumprdopl3 + r.sumprdopl4;
         break;
     case 3:
-        perKind(r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl4, r.kolvprd, r.tekVprd, &r.kolvprdnal,
-                &r.kolvprdopl2, &r.kolvprdopl4, oneBeznalOpl);
+        perKind({r.sumvprdnal, r.sumvprdopl2, r.sumvprdopl3, r.sumvprdopl4, r.kolvprd, r.tekVprd, &r.kolvprdnal,
+                 &r.kolvprdopl2, &r.kolvprdopl3, &r.kolvprdopl4},
+                oneBeznalOpl);
         r.sumvprd = r.sumvprdnal + r.sumvprdopl2 + r.sumvprdopl3 + r.sumvprdopl4;
         break;
     case 4:
-        perKind(r.sumpoknal, r.sumpokopl2, r.sumpokopl4, r.kolpok, r.tekPok, nullptr, nullptr, nullptr,
+        perKind({r.sumpoknal, r.sumpokopl2, r.sumpokopl3, r.sumpokopl4, r.kolpok, r.tekPok, nullptr, nullptr,
+                 nullptr, nullptr},
                 false);
         r.sumpok = r.sumpoknal + r.sumpokopl2 + r.sumpokopl3 + r.sumpokopl4;
         break;
     case 5:
-        perKind(r.sumvpoknal, r.sumvpokopl2, r.sumvpokopl4, r.kolvpok, r.tekVpok, nullptr, nullptr,
-                nullptr, false);
+        perKind({r.sumvpoknal, r.sumvpokopl2, r.sumvpokopl3, r.sumvpokopl4, r.kolvpok, r.tekVpok, nullptr,
+                 nullptr, nullptr, nullptr},
+                false);
         r.sumvpok = r.sumvpoknal + r.sumvpokopl2 + r.sumvpokopl3 + r.sumvpokopl4;
         break;
     default:
         break;
     }
-    qDebug() << "FrSimPrn::itog regs:" << r.sumkasnal << r.sumnal << r.sumopl2 << r.sumopl4 << r.sumprd << r.kolprd;
+    qDebug() << "FrSimPrn::itog regs:" << r.sumkasnal << r.sumnal << r.sumopl2 << r.sumopl3 << r.sumopl4 << r.sumprd
+             << r.kolprd;
 }
 
 QPair<int, int> FrSimPrn::tovChek(JrnCurCh *chek)

@@ -193,6 +193,11 @@ int FrSimPrn::loadNVram()
     }
     if (r.smenaStat == 0 && getOpt(QStringLiteral("Нумерация документов")) == QStringLiteral("с 0 для каждого Z-отчёта"))
         r.lastDok = 0;
+    // The open shift's cashier is the register's cashier after a restart.
+    if (r.smenaStat != 0) {
+        tellorNom = r.kasnom;
+        tellorName = r.kasfio;
+    }
     return 0;
 }
 
@@ -381,7 +386,11 @@ int FrSimPrn::sumFpZ(bool byNumber, int from, int to, const QDate &dateFrom, con
 {
     qDebug() << "FrSimPrn::sumFpZ:" << byNumber << from << to << dateFrom << dateTo;
     SysLog::logText(tr("ФР:Чтение ФП."));
+    // A range without shifts reports nothing of an earlier report.
     foItgsum = foPrd = foVprd = foPok = foVpok = 0;
+    foZOt = foZDo = 0;
+    foTimeOt = foTimeDo = QDateTime();
+    foDateOt = foDateDo = QDate();
     QFile f(fpFn);
     if (!f.open(QIODevice::ReadOnly)) {
         SysLog::logErrT(getErrText(51));

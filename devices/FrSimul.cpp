@@ -26,7 +26,10 @@ FrSimul::~FrSimul()
         tapeWin->dispose();
 }
 
-int FrSimul::printStr(QString, int lines)
+// A block of text (a fiscal report body) is printed line by line by the
+// base, through printLine and printBold below, so it reaches the print file
+// and the tape and uses its paper.
+int FrSimul::usePaper(int lines)
 {
     if (!tapeWin)
         return 0;
@@ -39,7 +42,7 @@ int FrSimul::printLine(QString text, int align)
     if (rc)
         return rc;
     const QString t = cutAlign(text, charLine, align);
-    rc = printStr(t, 1);
+    rc = usePaper(1);
     if (rc == 0 && tapeWin)
         tapeWin->appendPrinted(t, false);
     return rc;
@@ -53,7 +56,7 @@ int FrSimul::printBold(QString text, int align)
     if (rc)
         return rc;
     const QString t = cutAlign(text, charBold, align);
-    rc = printStr(t, 1);
+    rc = usePaper(1);
     if (rc == 0 && tapeWin)
         tapeWin->appendPrinted(t, true);
     return rc;
@@ -62,7 +65,7 @@ int FrSimul::printBold(QString text, int align)
 int FrSimul::otrezka(bool full)
 {
     const QString t = (full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---")).left(charLine);
-    const int rc = printStr(t, 1);
+    const int rc = usePaper(1);
     if (rc == 0 && tapeWin)
         tapeWin->appendLine(t);
     return rc;

@@ -35,7 +35,6 @@ public:
     int smenaOtkr(int nom, QString name, bool flag) override;
     int printLine(QString text, int align) override;
     int printBold(QString text, int align) override;
-    int printStr(QString text, int lines) override;
     int otrezka(bool full) override;
     int progon() override;
     QPair<int, QString> tabProg(QString id, QWidget *parent) override;
@@ -44,6 +43,8 @@ public:
     int paper = 1000;   // lines of paper left
 
 private:
+    // Paper accounting: the lines used off the counter in the window.
+    int usePaper(int lines);
     int printTehnTitle();
     FrSimulTape *tapeWin = nullptr;
 };

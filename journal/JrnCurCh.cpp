@@ -2,6 +2,7 @@
 
 #include "journal/JrnCurCh.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/OperatorMessage.h"
 #include "tables/TabLog.h"
@@ -17,7 +18,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -161,15 +161,7 @@ void JrnCurCh::refresh(int current)
 // and puts it in place of the old one; true only when every byte got there.
 bool JrnCurCh::writeFileSafely(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
-        f.cancelWriting();
-        f.commit();
-        return false;
-    }
-    return f.commit();
+    return saveFileWhole(path, bytes);
 }
 
 bool JrnCurCh::unload(const QString &path)

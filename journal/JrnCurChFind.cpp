@@ -138,7 +138,8 @@ QByteArray JrnCurCh::remRecImpl(int n, bool *ok, bool withKtn)
         bool got = false;
         QByteArray r = store->getRecord(i, &got);
         if (!got) {
-            setBoolFlag(ok, false);
+            // The end of the receipt: the record was its last.
+            setBoolFlag(ok, true);
             break;
         }
         const int op = jrn->getOper(&r);

@@ -168,7 +168,7 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
     if (itog != sumTovNet)
         qDebug() << "JrnCurCh::tovReport fr chek:" << itog << sumTovNet;
     itog = (chekType == 7 || chekType == 8 || chekType == 9) ? sumKup : sumTovNet;
-    const qint64 paid = checkedSum(qint64(opl2) + opl4 + poluch + predopl);
+    const qint64 paid = checkedSum(qint64(opl2) + opl3 + opl4 + poluch + predopl);
     if (paid > itog)
         sdacha = checkedSum(paid - itog);
     nal = checkedSum(qint64(poluch) - sdacha);

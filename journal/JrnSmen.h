@@ -137,7 +137,8 @@ public:
     // ---- Receipt protocol (JrnSmenLog.cpp) ----
     // A receipt into the protocol before its registration (kind 2, with a
     // copy for the register) or when cancelled (kind 0).
-    void chekToLog(JrnCurCh *chek, int kind, int fr);
+    // false when the protocol or the register's copy is not whole on disk
+    bool chekToLog(JrnCurCh *chek, int kind, int fr);
     // The end line of the last receipt: 0 written, 1 not written.
     void chekEndLog(int outcome, const QString &text);
     // The last receipt of the protocol; kind 2 or 3 when no end line follows it.
@@ -298,6 +299,7 @@ private:
     void appendText(const QString &path, const QString &base, const QByteArray &recs);
     QString linesOf(const QByteArray &recs);
     void checkCurrentJournal();
+    void levelTextJournal();
 
     int curZ = 0;
     QString curBase;

@@ -77,7 +77,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             continue;
         itgZNom = w->zNom;
         itgChekNom = w->chekNom;
-        const int cash = w->nal, p2 = w->opl2, p4 = w->opl4;
+        const int cash = w->nal, p2 = w->opl2, p3 = w->opl3, p4 = w->opl4;
         // Adds the receipt to a group: the total given, the payments (pay 4
         // where the group takes it), the rounding-off when asked, the counts
         // of the payments above 0 (pay 4 where the group counts it).
@@ -85,6 +85,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             g.total += total;
             g.nal += cash;
             g.opl2 += p2;
+            g.opl3 += p3;
             if (withP4)
                 g.opl4 += p4;
             if (withOkr)
@@ -102,7 +103,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             if (w->psrKind == 1)
                 ++itgPrd.cnt;
             else if (w->psrKind == 2 || w->psrKind == 3)
-                add(itgPrd, cash + p2 + p4, true, true, false);
+                add(itgPrd, cash + p2 + p3 + p4, true, true, false);
             else
                 add(itgPrd, w->itog, true, true, true);
             if (w->oplBon > 0) {

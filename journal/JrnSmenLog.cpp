@@ -3,6 +3,7 @@
 
 #include "journal/JrnSmen.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "journal/Jrn.h"
@@ -17,16 +18,17 @@
 namespace {
 
 // Appends UTF-8 text to a file and puts it on the disk; false when the file
-// does not open.
+// does not open or the text is not all on the disk, and then the file is
+// cut back to what it was.
 bool appendToFile(const QString &path, const QString &text)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
         return false;
-    f.write(text.toUtf8());
-    f.flush();
-    ::fsync(f.handle());
-    return true;
+    const QByteArray bytes = text.toUtf8();
+    return appendOrCutBack(&f, [&bytes](QFile *file) {
+        return file->write(bytes) == bytes.size() && file->flush() && ::fsync(file->handle()) == 0;
+    });
 }
 
 QString lastLineOf(const QString &path)
@@ -40,7 +42,7 @@ QString lastLineOf(const QString &path)
 
 } // namespace
 
-void JrnSmen::chekToLog(JrnCurCh *chek, int kind, int fr)
+bool JrnSmen::chekToLog(JrnCurCh *chek, int kind, int fr)
 {
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     const QString text = getSymChek(chek);
@@ -50,12 +52,16 @@ void JrnSmen::chekToLog(JrnCurCh *chek, int kind, int fr)
     if (probe.exists() && probe.size() > 0 && !lastLineOf(path).startsWith(QStringLiteral("---")))
         prefix = QStringLiteral("---%1Чек незаписан%2Нет информации о записи в журнал\r\n").arg(sep, sep);
     if (!appendToFile(path, prefix + text))
-        return;
+        return false;
     if (kind == 2 && !lastChekPattern.isEmpty()) {
+        // The copy for the register is whole on the disk or not there.
         const QString copy = lastChekPattern.arg(fr) + QStringLiteral(".log");
-        QFile::remove(copy);
-        appendToFile(copy, text);
+        if (!saveFileWhole(copy, text.toUtf8())) {
+            QFile::remove(copy);
+            return false;
+        }
     }
+    return true;
 }
 
 void JrnSmen::chekEndLog(int outcome, const QString &text)
@@ -118,6 +124,9 @@ QByteArray JrnSmen::chekSlToBa(const QStringList &lines)
         return res;
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     for (const QString &l : lines) {
+        // An empty line is no record (it would read as a blank header).
+        if (l.trimmed().isEmpty())
+            continue;
         QString line = l;
         const QByteArray r = jrn->recFromReadable(line, sep);
         if (r.size() == jrn->recLen)

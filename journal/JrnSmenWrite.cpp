@@ -151,6 +151,40 @@ void JrnSmen::checkCurrentJournal()
                            .arg(size - whole)
                            .arg(len));
     }
+    f.close();
+    levelTextJournal();
+}
+
+// The text journal is written after the binary one: a power cut between
+// the two leaves it behind (or with a torn last line). It is brought level,
+// one line per record, from the binary journal.
+void JrnSmen::levelTextJournal()
+{
+    const int len = jrn ? jrn->recLen : 0;
+    if (len <= 0 || textFn.isEmpty() || foreignLen != 0)
+        return;
+    const std::optional<QByteArray> bin = baFromFileOpt(srabPath + m_jrnFileName);
+    if (!bin || bin->isEmpty())
+        return;
+    const QString path = srabPath + textFn;
+    QFile t(path);
+    if (!t.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return;
+    const QByteArray text = t.readAll();
+    const int lastEnd = text.lastIndexOf("\r\n");
+    const qint64 whole = lastEnd < 0 ? 0 : lastEnd + 2;
+    const int have = text.left(whole).count("\r\n");
+    const int recs = bin->size() / len;
+    if (have >= recs && whole == text.size())
+        return;
+    if (have > recs)
+        return;  // more lines than records: not a text journal of these records
+    const QByteArray missing = linesOf(bin->mid(have * len)).toUtf8();
+    const bool ok = t.resize(whole) && appendOrCutBack(&t, [&missing](QFile *file) {
+        return file->write(missing) == missing.size() && file->flush() && ::fsync(file->handle()) == 0;
+    });
+    lastMsg(ok ? 0 : 1, ok ? tr("Текстовый журнал текущей смены дополнен: %1 записей.").arg(recs - have)
+                           : tr("Текстовый журнал текущей смены не дополнен: %1").arg(t.errorString()));
 }
 
 // ---- Names ----
@@ -269,11 +303,13 @@ void JrnSmen::appendText(const QString &path, const QString &base, const QByteAr
     if (lastText.isEmpty())
         return;
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return;
-    f.write(lastText.toUtf8());
-    f.flush();
-    ::fsync(f.handle());
+    // A failed write leaves no torn line; the next start writes it again.
+    const QByteArray bytes = lastText.toUtf8();
+    appendOrCutBack(&f, [&bytes](QFile *file) {
+        return file->write(bytes) == bytes.size() && file->flush() && ::fsync(file->handle()) == 0;
+    });
     f.close();
     for (const QString &l : lastText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         SysLog::logText(QStringLiteral("JrnSmen: %1:%2").arg(base, l));
@@ -405,7 +441,7 @@ JrnSmenRez JrnSmen::closeSmen(int z)
             rez.text = tr("Ошибка переименования старого журнала текущей смены. Журнал удалён.");
         }
     }
-    if (!QFile::rename(cur, n(0) + QStringLiteral(".jrn"))) {
+    if (!renameDurably(cur, n(0) + QStringLiteral(".jrn"))) {
         rez.code = 1;
         rez.text = tr("Ошибка переименования журнала текущй смены.");
         return rez;
@@ -419,10 +455,10 @@ JrnSmenRez JrnSmen::closeSmen(int z)
             rez.text = tr("Ошибка переименования символьного журнала текущй смены.");
     }
     if (QFile::exists(srabPath + protFn)) {
+        // A protocol that could not be moved stays where it is.
         QFile::remove(n(0) + QStringLiteral(".jrn.log"));
-        if (!QFile::rename(srabPath + protFn, n(0) + QStringLiteral(".jrn.log")))
+        if (!renameDurably(srabPath + protFn, n(0) + QStringLiteral(".jrn.log")))
             rez.text = tr("Ошибка переименования протокола журнала текущй смены.");
-        QFile::remove(srabPath + protFn);
     }
     if (pduszelmar && getOption(QStringLiteral("opr журнал"), QStringLiteral("-")) == QStringLiteral("зелмар")) {
         QFile::remove(n(0) + QStringLiteral(".opr"));
@@ -451,24 +487,23 @@ void JrnSmen::avtUdalJrn()
 
 bool JrnSmen::moveWithDelZero(const QString &from, const QString &to)
 {
-    QFile src(from);
-    if (!src.exists())
+    // The source goes only once the target holds all of it: a whole copy
+    // on disk, or the source itself by a rename.
+    const std::optional<QByteArray> all = baFromFileOpt(from);
+    if (!all)
         return false;
     QFile::remove(to);
-    if (!src.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray all = src.readAll();
-    src.close();
-    if (!all.contains('\0'))
-        return QFile::rename(from, to);
-    QByteArray clean = all;
-    clean.replace(QByteArray(1, '\0'), QByteArray());
-    QFile dst(to);
-    if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate) || dst.write(clean) != clean.size())
-        return false;
-    dst.close();
-    QFile::remove(from);
-    return true;
+    if (all->contains('\0')) {
+        QByteArray clean = *all;
+        clean.replace(QByteArray(1, '\0'), QByteArray());
+        if (saveFileWhole(to, clean)) {
+            QFile::remove(from);
+            syncFolderOf(from);
+            return true;
+        }
+        SysLog::logErrT(tr("Журналы смен. Нет места для копии без нулевых байт: %1").arg(to));
+    }
+    return renameDurably(from, to);
 }
 
 JrnSmenRez JrnSmen::udalPkmJrn()

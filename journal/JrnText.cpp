@@ -326,8 +326,11 @@ QString Jrn::oprColumns(QByteArray &rec)
             s += goodsItems(rec, c, false);
         else if (f->type == BinFldDsr::KOEFOPL)
             continue;
-        else if (f->type == BinFldDsr::DATETIME || f->type == BinFldDsr::DATETIMEHM)
-            s += c + TabDsr::reprFromRec(&rec, f, QStringLiteral("0,r,comma"));
+        else if (f->type == BinFldDsr::DATETIME || f->type == BinFldDsr::DATETIMEHM) {
+            // Date and time fill two columns even when there is no date.
+            const QString dt = TabDsr::reprFromRec(&rec, f, QStringLiteral("0,r,comma"));
+            s += c + (dt.isEmpty() ? c : dt);
+        }
         else
             s += c + reprFromRecSep(&rec, f, c);
     }

@@ -90,6 +90,22 @@ TEST_F(ReportsTest, AZErrorWithTheShiftClosedStillClosesTheJournal)
     EXPECT_EQ(journal(QStringLiteral("01000005.jrn")).last(), QStringLiteral("ZOTCH"));
 }
 
+// Two registers, the additional one without an open shift or failing: the
+// main register's close closes the shift journal, and the text tells what
+// each register did.
+TEST_F(ReportsTest, ZOnTwoRegistersClosesTheJournalWithTheMainOne)
+{
+    twoRegisters("основной+дополнительный");
+    dop.st.shiftState = 0;
+    TypeErrText_ r = rpt.zReport(3, nullptr);
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("ФР Дубль: Закрытие смены выполнено."))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("Смена не открыта."))) << r.text.toStdString();
+    EXPECT_EQ(dop.zCalls, 0);
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn"))));
+    EXPECT_EQ(journal(QStringLiteral("01000005.jrn")).last(), QStringLiteral("ZOTCH"));
+}
+
 TEST_F(ReportsTest, ZWithNoShiftOpenOnEitherRegister)
 {
     twoRegisters("основной+дополнительный");

@@ -44,12 +44,19 @@ protected:
     {
         ensureSysadmVocabulary();
         ASSERT_TRUE(start.isValid());
-        root = start.path() + QLatin1Char('/');
-        ASSERT_TRUE(writeStartConfig(root));
-        QDir().mkpath(root + QStringLiteral("data"));
+        // A start folder of the test's own, or one given that a start before
+        // laid out (the program started again on it).
+        const bool again = !startRoot.isEmpty() && QFile::exists(startRoot + QStringLiteral("/config.xml"));
+        root = (startRoot.isEmpty() ? start.path() : startRoot) + QLatin1Char('/');
+        if (!again) {
+            ASSERT_TRUE(writeStartConfig(root));
+            QDir().mkpath(root + QStringLiteral("data"));
+        }
         // The demo's users (the cashier 1111, the administrator 5555) and
         // goods, written by the demo's own scripts.
         for (const char *script : {"demo-users", "demo-goods"}) {
+            if (again)
+                break;
             QProcess seed;
             seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
                        QStringList{root + QStringLiteral("data")});
@@ -119,6 +126,7 @@ protected:
     }
 
     GlobalsGuard g;
+    QString startRoot;  // set before SetUp: the start folder to use
     QTemporaryDir start;
     QString root;
     std::unique_ptr<SysLoad> loader;

@@ -23,13 +23,7 @@ protected:
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
         }
-        for (const char *d : {"err", "sys"})
-            QDir().mkpath(work.path() + QLatin1Char('/') + QString::fromLatin1(d));
-        for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
-            const QString to = work.path() + QLatin1Char('/') + QString::fromLatin1(f);
-            QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
-            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
+        z7test::copyFrSimWorkFiles(work.path());
         nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
         sim.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
         TypeDopOborudFrParam p;

@@ -82,6 +82,7 @@ TEST_F(TellorAvtTest, RightRoleAndMeansDecide)
         clearError();
         desk->kasPrava = c.kasPrava;
         desk->vvBarcode = "4600000000017";  // the interrupted operation's code
+        desk->vvNomer = 3;                  // and its number ("-#" asks the discount system for it)
         bool prompted = false;
         atPrompt([&]() {
             // Runs in the prompt's wait, or after the check when none opened.
@@ -106,6 +107,7 @@ TEST_F(TellorAvtTest, RightRoleAndMeansDecide)
             EXPECT_EQ(desk->lastErrTitle, QStringLiteral("сторно"));
         EXPECT_EQ(desk->kasRegim, 1);
         EXPECT_EQ(desk->vvBarcode, QByteArray("4600000000017"));
+        EXPECT_EQ(desk->vvNomer, 3);
         EXPECT_EQ(desk->curOpers, desk->prdOpers);
     }
 }

@@ -2,63 +2,14 @@
 // with its change, the change window, then the shift journal, the
 // register's NVRAM and its print file.
 
-#include "CashDeskTest.h"
+#include "SimSaleDeskTest.h"
 
-#include "devices/FrSimPrn.h"
 #include "support/DeviceRoot.h"
 #include "support/FakeDevFile.h"
-#include "support/TestFiles.h"
-
-#include <QDir>
 
 namespace {
 
-class SimFr : public FrSimPrn
-{
-public:
-    SimFr()
-    {
-        drvNameText = QStringLiteral("Симулятор");
-        frNameText = QStringLiteral("Симулятор");
-        prnType = QStringLiteral("термопринтер");
-        filePrefix = QStringLiteral("frsimul1");
-    }
-};
-
-class TellorCashSimTest : public z7test::CashDeskTest
-{
-protected:
-    void SetUp() override
-    {
-        z7test::CashDeskTest::SetUp();
-        for (const char *res : {":/data/tab/kfrsimprn.xml", ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml"}) {
-            QFile f(QString::fromLatin1(res));
-            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
-        }
-        for (const char *d : {"err", "sys"})
-            QDir().mkpath(work.path() + QLatin1Char('/') + QString::fromLatin1(d));
-        for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
-            const QString to = work.path() + QLatin1Char('/') + QString::fromLatin1(f);
-            QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
-            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
-        sa.setKeshFileAttr();
-        nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
-        fr.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); };
-        TypeDopOborudFrParam p;
-        p.isMain = true;
-        ASSERT_LE(fr.init(p), 1);
-        fiscReg = &fr;
-        dopfiscReg = nullptr;
-        lastFrStat = fr.stat(QStringLiteral("test"));
-        QFile::remove(fr.tapePath());
-        // Goods the scanner finds by barcode.
-        ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(m.sprav.tovDsr->recLen) + goodsB.left(m.sprav.tovDsr->recLen)));
-        desk->poiskTovKey = QStringLiteral("код;штрихкод");
-        opt(QStringLiteral("печать чека"), QStringLiteral("+"));
-    }
-    SimFr fr;
-};
+using TellorCashSimTest = z7test::SimSaleDeskTest;
 
 TEST_F(TellorCashSimTest, ScannedGoodsPaidInCashWithChange)
 {

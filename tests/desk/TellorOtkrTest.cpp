@@ -66,10 +66,12 @@ protected:
         poll->start();
     }
     // An open receipt as the goods entry leaves it on the disk.
-    void savedChek(bool regBegun)
+    void savedChek(bool regBegun, int nom = 10)
     {
         desk->pjcc->clear();
-        desk->pjcc->putRec(header());
+        QByteArray h = header();
+        j().putChekNom(nom, &h);
+        desk->pjcc->putRec(h);
         desk->pjcc->putRec(tov(goodsA, 1000, 6250));
         if (regBegun)
             desk->pjcc->putRec(desk->creKasIdfRec(QStringLiteral("CHEKREGNACH"), 11, 2, true));
@@ -230,7 +232,7 @@ TEST_F(TellorOtkrTest, RegisterFailuresStopTheOpening)
     }
 }
 
-TEST_F(TellorOtkrTest, TheSavedReceiptComesBackUnlessItsRegistrationHadBegun)
+TEST_F(TellorOtkrTest, TheSavedReceiptComesBackUnlessTheRegisterTookIt)
 {
     savedChek(false);
     ASSERT_TRUE(open()) << initError().toStdString();
@@ -239,16 +241,35 @@ TEST_F(TellorOtkrTest, TheSavedReceiptComesBackUnlessItsRegistrationHadBegun)
     EXPECT_EQ(desk->chekTip, 2);
     EXPECT_FALSE(journal().contains(QStringLiteral("TOV")));
 
-    savedChek(true);
-    desk.reset(new Tellor());
-    ASSERT_TRUE(desk->init(&parent));
-    ASSERT_TRUE(open()) << initError().toStdString();
-    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
-    EXPECT_EQ(desk->chekStat, 0);
-    QFile f(dat(QStringLiteral("curchek.jrn")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.size(), 3 * m.model.recLen);  // left for the recovery
-    EXPECT_FALSE(journal().contains(QStringLiteral("TOV")));
+    // Its registration had begun and its copy is gone (cuts in a row): the
+    // register's last receipt number tells whether it took it.
+    struct Case {
+        const char *name;
+        int nom;         // the number it was to get; the register's last document is 100
+        bool took;
+    };
+    for (const Case &c : {Case{"not taken", 101, false}, Case{"taken", 100, true}}) {
+        SCOPED_TRACE(c.name);
+        savedChek(true, c.nom);
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        ASSERT_TRUE(open()) << initError().toStdString();
+        QFile f(dat(QStringLiteral("curchek.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (c.took) {
+            // Finished into the journal, the desk empty.
+            EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+            EXPECT_EQ(desk->chekStat, 0);
+            EXPECT_EQ(f.size(), 0);
+            EXPECT_EQ(journal().count(QStringLiteral("TOV")), 1);
+        } else {
+            // Open again at the desk, to be paid; no mark of a registration.
+            EXPECT_EQ(desk->pjcc->getRecCount(), 2);
+            EXPECT_EQ(desk->chekStat, 1);
+            EXPECT_EQ(f.size(), 2 * m.model.recLen);
+            EXPECT_FALSE(journal().contains(QStringLiteral("TOV")));
+        }
+    }
 }
 
 // A power cut while the receipt was saved leaves its last record cut: the
@@ -399,6 +420,39 @@ TEST_F(TellorOtkrTest, ARestartWaitsForTheOpenReceipt)
     ASSERT_TRUE(open()) << initError().toStdString();
     desk->slReboot(false, QString());
     EXPECT_EQ(reboot.size(), 2);
+}
+
+// A restart asked in the middle of a report, a list or a prompt waits for
+// it to end.
+TEST_F(TellorOtkrTest, ARestartWaitsForAReportOrPrompt)
+{
+    QSignalSpy reboot(desk.get(), &Tellor::snKasReboot);
+    ASSERT_TRUE(open()) << initError().toStdString();
+    struct Case {
+        const char *name;
+        int regim;
+        bool prompt;
+    };
+    for (const Case c : {Case{"a report", 2, false}, Case{"the menu", 4, false}, Case{"a prompt", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        desk->kasRegim = c.regim;
+        desk->txtInpDone = !c.prompt;
+        desk->slReboot(true, QStringLiteral("z7tellor"));
+        EXPECT_TRUE(reboot.isEmpty());
+        EXPECT_TRUE(desk->rebootPending);
+        EXPECT_TRUE(desk->kasActive);
+        desk->rebootPending = false;
+    }
+    desk->txtInpDone = true;
+    // The report's end restarts.
+    desk->kasRegim = 2;
+    desk->slReboot(true, QStringLiteral("z7tellor"));
+    EXPECT_TRUE(reboot.isEmpty());
+    TypeErrRpt end;
+    end.text2 = QStringLiteral("Отчёт");
+    desk->slEndRpt(end);
+    ASSERT_EQ(reboot.size(), 1);
+    EXPECT_FALSE(desk->kasActive);
 }
 
 } // namespace

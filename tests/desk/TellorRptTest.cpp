@@ -183,6 +183,32 @@ TEST_F(TellorRptTest, ReconciliationAtOpeningWithTheRegisterFailing)
     EXPECT_FALSE(desk->totalsMismatch);
 }
 
+// The additional register failing at the reconciliation: its error record
+// names the additional register with its own shift number.
+TEST_F(TellorRptTest, ReconciliationFailureOfTheAdditionalRegisterIsItsOwn)
+{
+    ItogiFr dopReg;
+    dopReg.st = osn.st;
+    dopReg.st.lastChek = 40;
+    dopReg.st.lastShift = 70;
+    dopReg.itogiRc = 12;
+    reg.st.lastChek = 10;
+    reg.st.lastShift = 20;
+    FiscReg *savedDop = dopfiscReg;
+    dopfiscReg = &dopReg;
+    fk.setReprToFile(nt.fnDvaFr, 0, QStringLiteral("выбор ФР"), QStringLiteral("основной+дополнительный"));
+    fresh();
+    EXPECT_EQ(desk->kasSverka(QStringLiteral("Регистрация кассира.")), 0);
+    dopfiscReg = savedDop;
+    EXPECT_EQ(journal().mid(journal().size() - 2), (QStringList{"SVERKAN", "XZSERR"}));
+    const QList<QByteArray> err = journalRecs(QStringLiteral("XZSERR"));
+    ASSERT_EQ(err.size(), 1);
+    QByteArray x = err.first();
+    EXPECT_EQ(TabDsr::intFromRec(&x, j().kiFr), 1);
+    EXPECT_EQ(TabDsr::intFromRec(&x, j().kiZNom), 71);
+    EXPECT_EQ(desk->lastErrCode, 12);
+}
+
 TEST_F(TellorRptTest, ReconciliationOfOneKindLeavesTheReceiptAsItWas)
 {
     for (const char *opt : kOptions) {

@@ -244,6 +244,36 @@ TEST_F(TellorStornoTest, GoodsByCode)
     EXPECT_EQ(count(QStringLiteral("STRTOVINF")), 1);
 }
 
+// The storno of goods by code wherever its line stands: the line goes, an
+// information record of it stays and the total follows.
+TEST_F(TellorStornoTest, GoodsByCodeAtAnyPlace)
+{
+    struct Case {
+        const char *name;
+        QList<QByteArray> lines;
+        const char *code;
+        int left, itog;
+    };
+    const Case cases[] = {
+        {"the last line", {tov(goodsA, 1000, 6250), tov(goodsB, 1000, 3000), tov(kettle, 1000, 25000)}, "300", 2, 9250},
+        {"a line in the middle", {tov(goodsA, 1000, 6250), tov(goodsB, 1000, 3000), tov(kettle, 1000, 25000)}, "200", 2,
+         31250},
+        {"the only line", {tov(goodsA, 1000, 6250)}, "100", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        newDesk();
+        opt(QStringLiteral("авт. отмена нулевого чека"), QStringLiteral("-"));
+        open(c.lines);
+        type(QStringLiteral("STORNO %1 TOVAR").arg(QString::fromLatin1(c.code)));
+        EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(count(QStringLiteral("TOV")), c.left);
+        EXPECT_EQ(count(QStringLiteral("STRTOVINF")), 1);
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->itog, c.itog);
+    }
+}
+
 TEST_F(TellorStornoTest, TheLastLineTakenBackEmptiesOrCancelsTheReceipt)
 {
     for (bool avt : {false, true}) {

@@ -184,6 +184,10 @@ TEST_F(TellorTovTest, SaleWindowGoesByTheReceiptStart)
     EXPECT_EQ(err(), QString());
     ASSERT_EQ(lines_().size(), 1);
     EXPECT_EQ(lines_()[0].kolvo, 3000);
+    // Merged at the goods' own price.
+    EXPECT_EQ(lines_()[0].summa, 150000);
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->itog, 150000);
 }
 
 TEST_F(TellorTovTest, SumCorrectionOfTheCurrentLine)

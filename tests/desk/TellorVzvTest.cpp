@@ -179,6 +179,62 @@ TEST_F(TellorVzvTest, APartOfALineTakesItsShareOfTheDiscount)
     EXPECT_EQ(sumOf(QStringLiteral("TOV"), j().tovSkdSumma), 333);
 }
 
+// A line returned in parts, goods registered by quantity: each part keeps
+// its own discount share in whole kopecks and the parts add up to what the
+// line was paid, never merged into one line priced anew.
+TEST_F(TellorVzvTest, PartsOfALineRefundWhatItWasPaid)
+{
+    struct Case {
+        const char *name;
+        QList<int> parts;
+        QList<int> skd;  // each part's discount
+    };
+    const Case cases[] = {
+        {"two halves", {500, 500}, {100, 100}},
+        {"a part, then the rest", {295, 705}, {59, 141}},
+        {"thirds", {333, 333, 334}, {67, 67, 66}},
+    };
+    int nom = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // 1.000 at 250.00 with a discount of 2.00: paid 248.00.
+        QByteArray line = tov(kettle, 1000, 25000);
+        TabDsr::intToRec(j().kopSKDTOV, &line, j().tovSkdTip);
+        TabDsr::intToRec(200, &line, j().tovSkdSumma);
+        ASSERT_NO_FATAL_FAILURE(registered(nom, 2, {line}, 24800, 0));
+        find(nom++);
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        for (int q : c.parts) {
+            onLine(QStringLiteral("Чайник"));
+            desk->vvKolvo = q;
+            desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+            ASSERT_EQ(err(), QString());
+        }
+        QList<int> skd;
+        int refund = 0;
+        for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+            QByteArray x = desk->pjcc->getRec(i);
+            if (j().getOper(&x) != j().kopTOV)
+                continue;
+            skd << TabDsr::intFromRec(&x, j().tovSkdSumma);
+            refund += TabDsr::intFromRec(&x, j().tovSumma) - skd.last();
+        }
+        EXPECT_EQ(skd, c.skd);
+        EXPECT_EQ(refund, 24800);
+        desk->pjcc->tovReport();
+        EXPECT_EQ(desk->pjcc->itog, 24800);
+        // Nothing of the line is left to return.
+        onLine(QStringLiteral("Чайник"));
+        desk->vvKolvo = 1;
+        desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+        EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / В чеке нет такого количества."));
+        desk->koHandle(QStringLiteral("SBROS"));
+        desk->koHandle(QStringLiteral("OTMCHEK"));
+        reset();
+        ASSERT_EQ(desk->chekStat, 0);
+    }
+}
+
 TEST_F(TellorVzvTest, ALineIsReturnedOnce)
 {
     closedShift();

@@ -47,15 +47,19 @@ TEST_F(FrSimDay, CashSaleWithChange)
 TEST_F(FrSimDay, NonCashUnderOneNonCashPayment)
 {
     fr.oneBeznalOpl = true;
-    ASSERT_EQ(fr.itog(receipt(2, 70000, 0, 0, 50000, 20000)).rc, 0);
-    EXPECT_EQ(fr.r.sumopl2, 70000);
-    EXPECT_EQ(fr.r.sumprdopl2, 70000);
-    EXPECT_EQ(fr.r.kolprdopl2, 2);
-    EXPECT_EQ(fr.r.sumopl4, 0);
+    ASSERT_EQ(fr.itog(receipt(2, 80000, 0, 0, 50000, 20000, 10000)).rc, 0);
+    EXPECT_EQ(fr.r.sumopl2, 80000);
+    EXPECT_EQ(fr.r.sumprdopl2, 80000);
+    EXPECT_EQ(fr.r.kolprdopl2, 3);
+    EXPECT_EQ(fr.r.sumopl3 + fr.r.sumopl4, 0);
+    // Each non-cash kind in its own registers, the sale's total of all.
     fr.oneBeznalOpl = false;
-    ASSERT_EQ(fr.itog(receipt(2, 70000, 0, 0, 50000, 20000)).rc, 0);
-    EXPECT_EQ(fr.r.sumopl4, 20000);
+    ASSERT_EQ(fr.itog(receipt(2, 80000, 0, 0, 50000, 20000, 10000)).rc, 0);
+    EXPECT_EQ(fr.r.sumopl3, 20000);
+    EXPECT_EQ(fr.r.kolprdopl3, 1);
+    EXPECT_EQ(fr.r.sumopl4, 10000);
     EXPECT_EQ(fr.r.kolprdopl4, 1);
+    EXPECT_EQ(fr.r.sumprd, 160000);
     EXPECT_EQ(fr.r.sumkasnal, 0);
 }
 
@@ -185,6 +189,15 @@ TEST_F(FrSimDay, FiscalReportsOverShifts)
     QFile::remove(fr.tapePath());
     ASSERT_EQ(fr.fiscRptSmen(QString(), 2, 2, false), 0);
     EXPECT_TRUE(tape().contains(QStringLiteral("pl0_32|СМЕНА                 2 17-12-26|"))) << tape().toStdString();
+
+    // A range without shifts: nothing of the report before it.
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.fiscRptDat(QString(), QDate(2026, 12, 1), QDate(2026, 12, 2), false), 0);
+    EXPECT_EQ(fr.foZOt, 0);
+    EXPECT_EQ(fr.foZDo, 0);
+    EXPECT_FALSE(fr.foTimeOt.isValid());
+    EXPECT_EQ(fr.foPrd, 0);
+    EXPECT_FALSE(tape().contains(QStringLiteral("17-12-26"))) << tape().toStdString();
 
     QFile::remove(g.path(QStringLiteral("sys/fisc_rpt_1.txt")));
     EXPECT_EQ(fr.fiscRptSmen(QString(), 2, 2, false), 52);

@@ -138,3 +138,24 @@ TEST_F(FrSimFail, LineThatMissesThePrintFileRegistersNothing)
     EXPECT_EQ(readBytes(file.nvramPath()), before);
     EXPECT_EQ(readBytes(file.tapePath()).size(), 300);
 }
+
+// A cancellation is saved like any document, and a restart with the shift
+// open keeps the shift's cashier on the register's reports.
+TEST_F(FrSimFail, CancellationAndCashierSurviveARestart)
+{
+    fr.r.chekStat = 1;
+    {
+        FileSizeLimit limit(200);
+        EXPECT_EQ(fr.otmena(receipt(2, 5000, 5000, 5000)), 6);
+    }
+    EXPECT_EQ(fr.r.chekStat, 1) << "not saved, not cancelled";
+    EXPECT_EQ(fr.r.kolotm, 0);
+    EXPECT_EQ(fr.otmena(receipt(2, 5000, 5000, 5000)), 0);
+    MemFrSim again;
+    ASSERT_EQ(start(&again), 0);
+    EXPECT_EQ(again.r.chekStat, 0);
+    EXPECT_EQ(again.r.kolotm, 1);
+    EXPECT_EQ(again.r.sumotm, 5000);
+    ASSERT_EQ(again.xRpt(receipt(12, 0, 0, 0)).rc, 0);
+    EXPECT_TRUE(again.lines.filter(QStringLiteral("Иванова")).size() > 0) << again.lines.join('\n').toStdString();
+}

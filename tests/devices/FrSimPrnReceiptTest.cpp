@@ -28,13 +28,7 @@ protected:
             ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
         }
         taxTables(0);
-        for (const char *d : {"err", "sys"})
-            QDir().mkpath(work.path() + QLatin1Char('/') + QString::fromLatin1(d));
-        for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
-            const QString to = work.path() + QLatin1Char('/') + QString::fromLatin1(f);
-            QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
-            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
+        z7test::copyFrSimWorkFiles(work.path());
         fr.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
         TypeDopOborudFrParam p;
         p.isMain = true;

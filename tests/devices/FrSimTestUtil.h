@@ -55,6 +55,19 @@ inline Jrn *frSimJournal()
     return model;
 }
 
+// The register's error table and fiscal-report templates copied into a work
+// folder, writable as an installation leaves them.
+inline void copyFrSimWorkFiles(const QString &work)
+{
+    for (const char *d : {"err", "sys"})
+        QDir().mkpath(work + QLatin1Char('/') + QString::fromLatin1(d));
+    for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
+        const QString to = work + QLatin1Char('/') + QString::fromLatin1(f);
+        QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
 // The software register as a receipt-printer driver names it.
 class FileFrSim : public FrSimPrn
 {
@@ -119,13 +132,9 @@ protected:
         fileKesh = &kesh;
         sysAdm = &adm;
         dpSumma = 2;
-        for (const char *d : {"prm", "dat", "err", "sys"})
+        for (const char *d : {"prm", "dat"})
             QDir().mkpath(g.path(QString::fromLatin1(d)));
-        QFile::copy(QStringLiteral(":/data/err/frsimul.err"), g.path(QStringLiteral("err/frsimul.err")));
-        QFile::copy(QStringLiteral(":/data/sys/fisc_rpt.txt"), g.path(QStringLiteral("sys/fisc_rpt.txt")));
-        QFile::copy(QStringLiteral(":/data/sys/fisc_rpt_1.txt"), g.path(QStringLiteral("sys/fisc_rpt_1.txt")));
-        for (const char *f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"})
-            QFile(g.path(QString::fromLatin1(f))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copyFrSimWorkFiles(g.path(QString()));
         clockNow = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
     }
     void TearDown() override { jrn = keepJrn; }
@@ -140,7 +149,7 @@ protected:
     }
 
     // A receipt of the given kind and payments (kopecks).
-    JrnCurCh *receipt(int kind, int total, int cash, int tendered, int card = 0, int other = 0)
+    JrnCurCh *receipt(int kind, int total, int cash, int tendered, int card = 0, int other = 0, int fourth = 0)
     {
         auto *c = new JrnCurCh;
         auto *s = new JCCRepr(c);
@@ -151,6 +160,7 @@ protected:
         c->poluch = tendered;
         c->opl2 = card;
         c->opl3 = other;
+        c->opl4 = fourth;
         c->printChek = 1;
         owned.append(c);
         return c;

@@ -199,6 +199,83 @@ TEST_F(JrnSmenWrite, ClosingShifts)
     EXPECT_FALSE(QFile::exists(dat(QStringLiteral("01000001.jrn.log"))));
 }
 
+// The close on a full disk or with the closed names taken: the text journal
+// and the protocol go whole to their closed names or stay where they were,
+// and the close says so.
+TEST_F(JrnSmenWrite, ClosingKeepsTheTextJournalAndProtocolWhole)
+{
+    const auto textWithZeros = [&] {
+        QFile txt(dat(QStringLiteral("pkm.jrn.txt")));
+        txt.open(QIODevice::Append);
+        txt.write(QByteArray(150, 'a') + QByteArray("\0b\r\n", 4));
+        txt.close();
+        return readBytes(dat(QStringLiteral("pkm.jrn.txt")));
+    };
+    // A full disk: the copy without zero bytes cannot be written, the file
+    // moves as it is.
+    ASSERT_TRUE(js.putRec(rec(1)));
+    const QByteArray text = textWithZeros();
+    ASSERT_GT(text.size(), 150);
+    touch(QStringLiteral("pkm.jrn.log"), "protocol");
+    JrnSmenRez r;
+    {
+        FileSizeLimit limit(40);
+        r = js.closeSmen(15);
+    }
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000015.jrn.txt"))), text);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("01000015.jrn.log"))), QByteArray("protocol"));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("pkm.jrn.txt"))));
+    EXPECT_TRUE(files().filter(QStringLiteral(".z7save")).isEmpty()) << files().join(' ').toStdString();
+    // The closed names taken by folders: nothing can move, both stay and
+    // the close reports it.
+    ASSERT_TRUE(js.putRec(rec(2)));
+    const QByteArray text2 = readBytes(dat(QStringLiteral("pkm.jrn.txt")));
+    touch(QStringLiteral("pkm.jrn.log"), "protocol 2");
+    for (const char *d : {"01000016.jrn.txt", "01000016.jrn.log"}) {
+        QDir().mkpath(dat(QString::fromLatin1(d)));
+        touch(QString::fromLatin1(d) + QStringLiteral("/keep"));
+    }
+    r = js.closeSmen(16);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_FALSE(r.text.isEmpty());
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), text2);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.log"))), QByteArray("protocol 2"));
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("01000016.jrn"))));
+}
+
+// A cut between the binary record and its text line: at the next start the
+// text journal is brought level, a torn line replaced by the whole one.
+TEST_F(JrnSmenWrite, TheTextJournalCatchesUpAtStart)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(js.putRec(rec(i)));
+    const QByteArray full = readBytes(dat(QStringLiteral("pkm.jrn.txt")));
+    ASSERT_EQ(full.count("\r\n"), 3);
+    const int firstLine = full.indexOf("\r\n") + 2;
+    struct Case {
+        const char *name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"two lines missing", full.left(firstLine)},
+        {"a torn last line", full.left(full.size() - 5)},
+        {"no text journal", QByteArray()},
+        {"level", full},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dat(QStringLiteral("pkm.jrn.txt")));
+        if (!c.text.isEmpty())
+            writeBytes(dat(QStringLiteral("pkm.jrn.txt")), c.text);
+        JrnSmen again;
+        jrnsmen = &again;
+        ASSERT_TRUE(again.init());
+        jrnsmen = &js;
+        EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), full);
+    }
+}
+
 TEST_F(JrnSmenWrite, NamesAndSettingAside)
 {
     EXPECT_EQ(js.getJrnSmenFn(ParaZI(0, 3)), QStringLiteral("pkm.jrn"));
@@ -254,6 +331,8 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     EXPECT_EQ(fr, 1);
     EXPECT_EQ(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), second);
     EXPECT_EQ(js.chekSlToBa(lines), chek.getChek());
+    // Empty lines are no records.
+    EXPECT_EQ(js.chekSlToBa(QStringList{QString()} + lines + QStringList{QStringLiteral(" ")}), chek.getChek());
     // After its end line: kind 0, the same lines.
     js.chekEndLog(5, QString());
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.log"))).size(), prot.toUtf8().size());

@@ -156,7 +156,8 @@ TEST_F(JrnText, OperationLines)
              {&tov, "3,100.00,1.000,0,0.00,0.00,4600000000017,100,Сыр_ твёрдый,100.00,2,0,0.000\r\n"},
              {&cash, "9,200.00,94,50.00\r\n"},
              {&card, "96,1,2,0.00,0,0,0,\r\n"},
-             {&zeroDate, "89,01,5,1,2,1,,15,,0,0\r\n"}}) {
+             // No date: date and time still two columns, the later ones in place.
+             {&zeroDate, "89,01,5,1,2,1,,,15,,0,0\r\n"}}) {
         EXPECT_EQ(j.recToOpr(*c.rec), QString::fromUtf8(c.want));
     }
     for (const char *op : {"KST", "JRN", "RMK", "RMK2"}) {

@@ -17,10 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -29,6 +27,7 @@
 #include "settings/ParmXml.h"
 #include "settings/XmlParser.h"
 #include "support/GlobalsGuard.h"
+#include "support/KillChild.h"
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -297,33 +296,16 @@ TEST(PowerCut, TablesAndCopiesSurviveAKill)
         ASSERT_EQ(s.px.parmToXml().code, 0);
     }
 
-    const int trials = qEnvironmentVariableIsSet("Z7_POWERCUT_TRIALS")
-                           ? qEnvironmentVariableIntValue("Z7_POWERCUT_TRIALS")
-                           : 50;
+    const int trials = z7test::killTrials("Z7_POWERCUT_TRIALS", 50);
     QRandomGenerator rng(20261217);
     int cutMidOperation = 0;
     for (int t = 0; t < trials; ++t) {
         SCOPED_TRACE(t);
         const QString journal = dir.filePath(QStringLiteral("journal.txt"));
         QFile::remove(journal);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kDirVar), dir.path());
-        child.setProcessEnvironment(env);
-        child.setStandardOutputFile(QProcess::nullDevice());
-        child.setStandardErrorFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PowerCut.ChildLoop")});
-        ASSERT_TRUE(child.waitForStarted(5000));
         // Killed once it has started its loop, a random time later.
-        QElapsedTimer wait;
-        wait.start();
-        while (!z7test::readBytes(journal).contains("S\n") && wait.elapsed() < 20000
-               && child.state() == QProcess::Running)
-            QThread::msleep(2);
-        QThread::usleep(rng.bounded(2000, 150000));
-        const bool running = child.state() == QProcess::Running;
-        child.kill();
-        child.waitForFinished(5000);
+        const bool running = z7test::killChildLater(QStringLiteral("PowerCut.ChildLoop"), kDirVar, dir.path(), journal,
+                                                    rng.bounded(2000, 150000));
         ASSERT_TRUE(running) << "the child ended by itself: "
                              << QString::fromUtf8(z7test::readBytes(journal)).right(300).toStdString();
         const QByteArray tail = z7test::readBytes(journal).right(2);

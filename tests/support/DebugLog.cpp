@@ -29,7 +29,7 @@ DebugLog::~DebugLog()
     qInstallMessageHandler(prev);
 }
 
-QStringList DebugLog::lines() const
+QStringList DebugLog::captured()
 {
     QMutexLocker l(&g_lock);
     return g_lines;

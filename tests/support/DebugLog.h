@@ -18,7 +18,9 @@ public:
     DebugLog(const DebugLog &) = delete;
     DebugLog &operator=(const DebugLog &) = delete;
 
-    QStringList lines() const;
+    QStringList lines() const { return captured(); }
+    // What the collector holds now.
+    static QStringList captured();
     // The lines that contain the text.
     QStringList with(const QString &part) const;
     bool has(const QString &part) const { return !with(part).isEmpty(); }

@@ -96,10 +96,12 @@ TEST_F(ChekTape, BoldLinesCutsAndBlocks)
     EXPECT_EQ(tapeLines().last(), QStringLiteral("ОЧЕНЬ ДЛИННАЯ ЖИРНАЯ СТРОКА"));
     EXPECT_EQ(sim.otrezka(true), 0);
     EXPECT_EQ(tapeLines().last(), QStringLiteral("--- полная отрезка ---"));
-    // A block through printStr only uses paper.
-    EXPECT_EQ(sim.printStr(QStringLiteral("%цФИСКАЛЬНЫЙ ОТЧЁТ"), 1), 0);
-    EXPECT_EQ(tapeLines().size(), 3);
-    EXPECT_EQ(win->leOstatok->text(), QStringLiteral("96"));
+    // A block through printStr (a fiscal report's body) reaches the tape
+    // line by line, each using its paper.
+    EXPECT_EQ(sim.printStr(QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЁТ\r\nСМЕНА 2"), 1), 0);
+    EXPECT_EQ(tapeLines().size(), 5);
+    EXPECT_EQ(tapeLines().mid(3), (QStringList{"ФИСКАЛЬНЫЙ ОТЧЁТ", "СМЕНА 2"}));
+    EXPECT_EQ(win->leOstatok->text(), QStringLiteral("95"));
 }
 
 TEST_F(ChekTape, ReceiptOnTheTapeAndPaperOutQuestion)

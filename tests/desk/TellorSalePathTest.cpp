@@ -1,0 +1,225 @@
+// The money of the sale path on the software register: each payment kind
+// of the desk in the register's registers, returns by receipt in parts,
+// the storno of a receipt's lines.
+
+#include "SimSaleDeskTest.h"
+
+#include "../ui/UiTestUtil.h"
+
+#include "common/MoneyArith.h"
+#include "ui/MLabel.h"
+
+namespace {
+
+class TellorSalePathTest : public z7test::SimSaleDeskTest
+{
+protected:
+    void sale()
+    {
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        desk->pjcc->tovReport();
+        ASSERT_EQ(desk->pjcc->itog, 9250);
+    }
+};
+
+// A 92.50 sale paid by each kind lands once in the register's per-kind
+// registers; nothing non-cash is taken for cash and rounded.
+TEST_F(TellorSalePathTest, EveryPaymentKindReachesTheRegistersOnce)
+{
+    // Cash rounded down to whole rubles: a non-cash receipt must not be.
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+    struct Case {
+        const char *name, *keys;
+        int nal, opl2, opl3, opl4;
+    };
+    const Case cases[] = {
+        {"card", "OPL2", 0, 9250, 0, 0},
+        {"kind 3", "OPL3", 0, 0, 9250, 0},
+        {"kind 4", "OPL4", 0, 0, 0, 9250},
+        {"cash then kind 4", "50 ITOG OPL4", 5000, 0, 0, 4250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrSimRegs before = fr.r;
+        ASSERT_NO_FATAL_FAILURE(sale());
+        type(QString::fromLatin1(c.keys));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        const FrSimRegs &a = fr.r;
+        EXPECT_EQ(a.sumprd - before.sumprd, 9250);
+        EXPECT_EQ(a.sumnal - before.sumnal, c.nal);
+        EXPECT_EQ(a.sumprdnal - before.sumprdnal, c.nal);
+        EXPECT_EQ(a.sumopl2 - before.sumopl2, c.opl2);
+        EXPECT_EQ(a.sumprdopl2 - before.sumprdopl2, c.opl2);
+        EXPECT_EQ(a.sumopl3 - before.sumopl3, c.opl3);
+        EXPECT_EQ(a.sumprdopl3 - before.sumprdopl3, c.opl3);
+        EXPECT_EQ(a.kolprdopl3 - before.kolprdopl3, c.opl3 ? 1 : 0);
+        EXPECT_EQ(a.sumopl4 - before.sumopl4, c.opl4);
+        EXPECT_EQ(a.sumprdopl4 - before.sumprdopl4, c.opl4);
+        EXPECT_EQ(a.kolprdopl4 - before.kolprdopl4, c.opl4 ? 1 : 0);
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+    }
+    // The register as a whole: what was taken is what the grand total gets.
+    EXPECT_EQ(qint64(fr.r.sumnal) + fr.r.sumopl2 + fr.r.sumopl3 + fr.r.sumopl4, 4 * 9250);
+}
+
+// The receipt's copy for the register cannot be written (a full disk, its
+// name taken): the register is not asked, the cashier is told, and once
+// the copy can be written the receipt registers once.
+TEST_F(TellorSalePathTest, NoRegistrationWithoutTheReceiptsCopy)
+{
+    const QString copy = work.path() + QStringLiteral("/dat/lastchek0.jrn.log");
+    for (bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "a full disk" : "the copy's name taken");
+        ASSERT_NO_FATAL_FAILURE(sale());
+        const FrSimRegs before = fr.r;
+        if (fullDisk) {
+            z7test::FileSizeLimit limit(1000);
+            type(QStringLiteral("100.00 ITOG"));
+        } else {
+            QDir().mkpath(copy + QStringLiteral("/x"));
+            type(QStringLiteral("100.00 ITOG"));
+        }
+        EXPECT_EQ(desk->lastErrText, QStringLiteral("Копия чека не сохранена на диске. Регистрация невозможна"));
+        EXPECT_EQ(fr.r.lastChek, before.lastChek);
+        EXPECT_EQ(fr.r.sumprd, before.sumprd);
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+        QDir(copy).removeRecursively();
+        clearError();
+        type(QStringLiteral("ITOG"));
+        EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(fr.r.lastChek, before.lastChek + 1);
+        EXPECT_EQ(fr.r.sumprd, before.sumprd + 9250);
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+    }
+    EXPECT_EQ(journalRecs(QStringLiteral("CHEKKON")).size(), 2);
+}
+
+// A goods line the disk does not take: the cashier is told at once.
+TEST_F(TellorSalePathTest, AGoodsLineNotSavedIsReported)
+{
+    scan("4600000000017");
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    {
+        z7test::FileSizeLimit limit(100);
+        scan("4600000000024");
+    }
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Регистрация товара"));
+    EXPECT_TRUE(desk->lastErrText.startsWith(QStringLiteral("Чек не сохранён на диске."))) << err().toStdString();
+    // What the cashier sees.
+    ASSERT_NE(desk->errWin.message, nullptr);
+    EXPECT_TRUE(desk->errWin.message->text().contains(QStringLiteral("Чек не сохранён на диске.")));
+    shootWidget(desk->kasWin->window(), QStringLiteral("goods-line-not-saved"));
+}
+
+// A whole shift on the software register: a sale of each payment kind, a
+// storno of a receipt's last line, a return by receipt in two parts. The
+// register's registers, its X and Z reports and fiscal memory, the shift
+// journal's totals and the sum of the receipts agree to the kopeck.
+TEST_F(TellorSalePathTest, AShiftAgreesToTheKopeck)
+{
+    struct Sale {
+        const char *name, *goods, *pay;
+        int total, nal, opl2, opl3, opl4;
+    };
+    const Sale sales[] = {
+        {"cash", "100 TOVAR 200 TOVAR", "100.00 ITOG", 9250, 9250, 0, 0, 0},
+        {"card", "100 TOVAR 200 TOVAR", "OPL2", 9250, 0, 9250, 0, 0},
+        {"kind 3", "100 TOVAR 200 TOVAR", "OPL3", 9250, 0, 0, 9250, 0},
+        {"kind 4", "100 TOVAR 200 TOVAR", "OPL4", 9250, 0, 0, 0, 9250},
+        {"cash and kind 4", "100 TOVAR 200 TOVAR", "50 ITOG OPL4", 9250, 5000, 0, 0, 4250},
+        {"storno of the last line", "100 TOVAR 200 TOVAR STORNO 200 TOVAR", "100.00 ITOG", 6250, 6250, 0, 0, 0},
+        {"two pieces for the return", "2 UMNOG 100 TOVAR", "200.00 ITOG", 12500, 12500, 0, 0, 0},
+    };
+    int nal = 0, opl2 = 0, opl3 = 0, opl4 = 0, prd = 0;
+    for (const Sale &c : sales) {
+        SCOPED_TRACE(c.name);
+        type(QString::fromLatin1(c.goods));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        type(QString::fromLatin1(c.pay));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        desk->koCancel(QStringLiteral("test"));
+        prd += c.total;
+        nal += c.nal;
+        opl2 += c.opl2;
+        opl3 += c.opl3;
+        opl4 += c.opl4;
+    }
+    // The last receipt's two pieces come back one at a time, in cash.
+    const QList<QByteArray> heads = journalRecs(QStringLiteral("CHEKNACH"));
+    QByteArray last = heads.last();
+    desk->vvNomer = TabDsr::intFromRec(&last, j().kiChekNom);
+    desk->koHandle(QStringLiteral("NOMVZVCHEK"));
+    ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    for (int part = 0; part < 2; ++part) {
+        desk->vcCurRow = -1;
+        for (int row = 0; row < desk->pvcjcc->getCntRow(); ++row) {
+            QByteArray x = desk->pvcjcc->getRec(desk->pvcjcc->getCurRecNum(row));
+            if (j().getOper(&x) == j().kopTOV)
+                desk->vcCurRow = row;
+        }
+        ASSERT_GE(desk->vcCurRow, 0);
+        desk->vvKolvo = 1000;
+        desk->koHandle(QStringLiteral("VCVZVKOLTOV"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    }
+    EXPECT_EQ(kinds(desk->pjcc).count(QStringLiteral("TOV")), 2) << "two return lines";
+    desk->koHandle(QStringLiteral("SBROS"));
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "the return registered";
+    const int vprd = 12500;
+    nal -= vprd;
+
+    // The receipts of the journal, sales less returns.
+    int receipts = 0, type = 0;
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH"))
+            type = TabDsr::intFromRec(&x, j().kiChekType);
+        else if (k == QLatin1String("ITOG"))
+            receipts += (type == 3 ? -1 : 1) * field(x, j().s1Summa);
+    }
+    EXPECT_EQ(receipts, prd - vprd);
+    // The shift journal's totals.
+    ASSERT_EQ(js.itgReport(ParaZI(0, 0), true), 0);
+    EXPECT_EQ(js.itgPrd.total, prd);
+    EXPECT_EQ(js.itgVprd.total, vprd);
+    EXPECT_EQ(js.itgPrd.nal - js.itgVprd.nal, nal);
+    EXPECT_EQ(js.itgPrd.opl2, opl2);
+    EXPECT_EQ(js.itgPrd.opl3, opl3);
+    EXPECT_EQ(js.itgPrd.opl4, opl4);
+    // The register's registers.
+    EXPECT_EQ(fr.r.sumprd, prd);
+    EXPECT_EQ(fr.r.sumvprd, vprd);
+    EXPECT_EQ(fr.r.sumnal, nal);
+    EXPECT_EQ(fr.r.sumopl2, opl2);
+    EXPECT_EQ(fr.r.sumopl3, opl3);
+    EXPECT_EQ(fr.r.sumopl4, opl4);
+    EXPECT_EQ(fr.r.kolprd, 7);
+    EXPECT_EQ(fr.r.kolvprd, 1);
+    // Its X and Z reports print them; the Z keeps them in the fiscal memory
+    // and in the grand total.
+    const auto money = [](int v) { return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString()); };
+    const qint64 grand = fr.r.itgsum;
+    QFile::remove(fr.tapePath());
+    ASSERT_EQ(fr.xRpt(desk->pjcc).rc, 0);
+    const QString x = z7test::readText(fr.tapePath());
+    for (int v : {prd, vprd, prd - vprd})
+        EXPECT_TRUE(x.contains(money(v))) << v << "\n" << x.toStdString();
+    ASSERT_EQ(fr.zRpt(desk->pjcc).rc, 0);
+    EXPECT_EQ(fr.r.itgsum, grand + nal + opl2 + opl3 + opl4);
+    ASSERT_EQ(fr.fiscRptSmen(QString(), fr.r.lastZ, fr.r.lastZ, false), 0);
+    EXPECT_EQ(fr.foPrd, prd);
+    EXPECT_EQ(fr.foVprd, vprd);
+}
+
+} // namespace
