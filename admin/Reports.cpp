@@ -1,6 +1,7 @@
 #include "admin/Reports.h"
 
 #include "admin/KasAdmRpt.h"
+#include "common/DopReportSource.h"
 #include "common/NetObmen.h"
 #include "common/OperatorMessage.h"
 #include "common/SysLog.h"
@@ -102,6 +103,8 @@ bool Reports::initAvtoriz(QWidget *parent)
     if (kasadmrpt)
         kasadmrpt->getReports(&items);
     items << tr("Тест ОФД");
+    for (DopReportSource *src : dopReportSources())
+        src->getReports(&items);
     items.removeDuplicates();
     items.sort();
     admRptItems = items;

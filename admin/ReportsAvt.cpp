@@ -7,6 +7,7 @@
 #include "admin/Reports.h"
 
 #include "admin/KasAdmRpt.h"
+#include "common/DopReportSource.h"
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
 #include "fiscal/FiscReg.h"
@@ -67,6 +68,8 @@ bool Reports::dkAvtZReports()
     avtRptItems.clear();
     if (nastrterm)
         nastrterm->getReports(&avtRptItems);
+    for (DopReportSource *src : dopReportSources())
+        src->getReports(&avtRptItems);
     avtRptItems.removeDuplicates();
     avtRptItems.sort();
     bool ok = true;
@@ -203,7 +206,6 @@ void Reports::slEndDopRpt(TypeErrRpt rez)
 
 TypeErrText_ Reports::execDopReports(JrnCurCh *chek, QWidget *parent)
 {
-    Q_UNUSED(chek);
     SysLog::logText(QStringLiteral("Reports::execDopReports: %1").arg(rptName));
     // The register's own test, whoever else announces the name.
     if (rptName == QStringLiteral("Тест ОФД")) {
@@ -223,6 +225,12 @@ TypeErrText_ Reports::execDopReports(JrnCurCh *chek, QWidget *parent)
             return setRptError(rptName, answer, kasadmrpt->getLastMsg());
     }
     compIndex = -1;
+    // The bank terminals and the SBP payment, each in turn.
+    for (DopReportSource *src : dopReportSources()) {
+        const int answer = src->execReport(rptName, chek, parent);
+        if (answer != 4)
+            return setRptError(rptName, answer, src->getLastMsg());
+    }
     return setRptError(rptName, 4, QString());
 }
 

@@ -3,6 +3,8 @@
 #include "app/SysLoad.h"
 
 #include "discount/SkNo.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisGlob.h"
 #include "discount/SkZelmar.h"
 #include "exchange/DusZelmar.h"
 #include "marking/KtnPrd.h"
@@ -129,9 +131,35 @@ bool SysLoad::dkEgais()
 {
     egaisOk = false;
     egaisKas = false;
+    bool glob = false;
+    bool adm = false;
+    // The objects go with the start-up object; their pointers with them.
+    if (!pegaisglob) {
+        pegaisglob = new EgaisGlob(this);
+        connect(pegaisglob, &QObject::destroyed, [] { pegaisglob = nullptr; });
+    }
+    glob = pegaisglob->init();
+    if (glob) {
+        if (!pegaisadm) {
+            pegaisadm = new EgaisAdmin(this);
+            connect(pegaisadm, &QObject::destroyed, [] { pegaisadm = nullptr; });
+        }
+        adm = pegaisadm->init();
+    }
+    egaisOk = glob && adm;
+    // The module must serve the configured organisation; one that does not
+    // answer now is not judged.
+    if (egaisOk)
+        pegaisglob->testFsrar_id(5);
     lastErrMsg(0, tr("ЕГАИС."));
-    lastErrSubMsg(0, notBuiltText());
-    qDebug() << "SysLoad::dkEgais utm kas:" << egaisOk << egaisKas;
+    if (!egaisOk)
+        lastErrSubMsg(0, tr("Ошибки инициализации."));
+    else if (!pegaisglob->postBlock().isEmpty())
+        lastErrSubMsg(0, pegaisglob->postBlock());
+    qDebug() << "SysLoad::dkEgais:" << !egaisOk;
+    qDebug() << "SysLoad::dkEgais glob:" << !glob;
+    qDebug() << "SysLoad::dkEgais adm:" << !adm;
+    qDebug() << "SysLoad::dkEgais utm kas:" << (egaisOk ? "true" : "false") << (egaisKas ? "true" : "false");
     return egaisOk;
 }
 

@@ -3,10 +3,12 @@
 #include "app/SysLoad.h"
 
 #include "app/ProgramGlobals.h"
+#include "common/DopReportSource.h"
 #include "devices/DeviceParams.h"
 #include "devices/DqrNo.h"
 #include "devices/McVstr.h"
 #include "devices/Pinpad.h"
+#include "devices/PpEftPos.h"
 #include "devices/Rs232.h"
 #include "devices/ScanRS232.h"
 #include "devices/ScWgDL9800.h"
@@ -54,7 +56,7 @@ static const WgtModel WgtModels[] = {
     {"Симулятор", makeWgt<WgSimul>},
 };
 static const Model PinpadModels[] = {
-    {"Отсутствует", true}, {"Симулятор", false}, {"Автономный", false}, {"Сбербанк", false}, {"EFTPOS", false}};
+    {"Отсутствует", true}, {"Симулятор", false}, {"Автономный", false}, {"Сбербанк", false}, {"EFTPOS", true}};
 
 template <class M, size_t N> static const M *findModel(const M (&models)[N], const QString &name)
 {
@@ -315,6 +317,14 @@ static bool doPinpadOf(bool main)
     SysLoad::lastErrMsg(0, QStringLiteral("%1 %2.").arg(role, parm.name));
     logPPparam(logPrefix, parm);
     global = nullptr;
+    // The report lists ask the terminals present at that moment.
+    setDopReportSources([] {
+        QList<DopReportSource *> list;
+        for (Pinpad *p : {pinpad, doppinpad})
+            if (p)
+                list << p;
+        return list;
+    });
     const Model *m = findModel(PinpadModels, parm.name);
     bool ok = true;
     if (m && !m->built) {
@@ -328,6 +338,22 @@ static bool doPinpadOf(bool main)
         SysLoad::lastErrSubMsg(0, SysLoad::tr("Ошибка инициализации драйвера."));
         SysLoad::lastErrSubMsg(0, SysLoad::notBuiltText());
         ok = false;
+    }
+    if (m && m->built && parm.name == QLatin1String("EFTPOS")) {
+        if (parm.interface == 1) {
+            const QString msg = SysLoad::portRule(role, parm.name, &parm.comPort, &parm.comPortName);
+            if (!msg.isEmpty())
+                SysLoad::logText(logPrefix + msg);
+        }
+        Pinpad *p = new PpEftPos();
+        global = p;
+        p->rptPrefix = main ? QString() : SysLoad::tr("Доп.");
+        p->ppName = role;
+        if (!p->init(parm)) {
+            SysLoad::logErrT(SysLoad::tr("    Ошибка инициализации драйвера."));
+            SysLoad::lastErrSubMsg(0, p->flNoInit ? SysLoad::tr("Ошибка инициализации драйвера.") : p->getLastMsg());
+            ok = false;
+        }
     }
     QCoreApplication::processEvents();
     return ok;

@@ -25,6 +25,7 @@
 #include "app/TermProc.h"
 #include "journal/win/JrnCurChTab.h"
 #include "admin/win/RptListDlg.h"
+#include "admin/win/RptExecWin.h"
 
 #include <openssl/evp.h>
 
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();
+    RptExecWin::installProgress();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting

@@ -17,6 +17,7 @@
 #include "app/SysLoad.h"
 #include "devices/DplPok.h"
 #include "devices/Pinpad.h"
+#include "discount/Skidka.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -335,10 +336,15 @@ int Tellor::oplBonKrt(int kind, int summa)
 {
     if (!nastrterm || !pjcc || !nastrterm->getBonKrtOpt(kind, pjcc->chekType))
         return 2;
-    // The discount system's payment by bonus is not part of this build: the
-    // bonus kind is refused rather than taken as paid.
     SysLoad::logText(QStringLiteral("Tellor::oplBonKrt: %1 %2").arg(kind).arg(summa));
-    outError(1, QStringLiteral("Оплата бонусом"), QStringLiteral("Оплата бонусом не поддерживается системой скидок."));
+    const int rc = skidka ? skidka->virtOpl(pjcc, kind, summa, this) : 53;
+    if (rc == 0) {
+        pjcc->tovReport();
+        pjcc->outCurChek(-1);
+        outPoditog();
+        return 0;
+    }
+    outError(rc, QStringLiteral("Оплата бонусом"), skidka ? skidka->getErrText(rc) : QString());
     return 1;
 }
 
@@ -482,7 +488,7 @@ bool Tellor::testKreKrt(bool main)
         ppUsable[which] = false;
         return false;
     }
-    if (!p->testLinkAtOpen) {
+    if (!p->testAtOpen) {
         ppUsable[which] = true;
         return true;
     }
@@ -530,7 +536,7 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
     const bool savedBusy = flItogBusy;
     isNetZapr = true;
     flItogBusy = true;
-    const bool ok = curPp->avarOtm(pjcc, curPpMain, parentWid, emergency);
+    const bool ok = curPp->avarOtm(pjcc, curPpMain, parentWid, emergency) == 1;
     isNetZapr = savedNet;
     flItogBusy = savedBusy;
     SysLoad::logText(QStringLiteral("Tellor::otmLastOprKreKrt: %1 %2").arg(emergency).arg(ok));

@@ -108,6 +108,12 @@ int SkZelmar::init()
     if (rc != 0)
         return rc;
 
+    rc = initFor11obed();
+    if (rc == 0 && skdType == tAvt)
+        rc = init11obed();
+    if (rc != 0)
+        return rc;
+
     schasDsr = prefDsr(QStringLiteral("Счастливый час"));
     if (!schasDsr)
         return 43;
@@ -385,37 +391,6 @@ SkNo &neutral()
 
 } // namespace
 
-TypeTestDkRez SkZelmar::testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk)
-{
-    return neutral().testDK(code, receipt, desk);
-}
-
-int SkZelmar::vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly)
-{
-    tellor = desk;
-    return neutral().vichAvtSkd(receipt, desk, bonusOnly);
-}
-
-void SkZelmar::udalSkdItg(JrnCurCh *receipt)
-{
-    neutral().udalSkdItg(receipt);
-}
-
-TypeWDrez SkZelmar::typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk)
-{
-    return neutral().typeDisc(code, source, receipt, desk);
-}
-
-SkdTabRez SkZelmar::resetTab(const QString &table)
-{
-    return neutral().resetTab(table);
-}
-
-SkdTabRez SkZelmar::tabProg(const QString &table)
-{
-    return neutral().tabProg(table);
-}
-
 void SkZelmar::testChangeDir()
 {
 }
@@ -435,24 +410,9 @@ int SkZelmar::smenRpt(ParaZI shift)
     return neutral().smenRpt(shift);
 }
 
-QString SkZelmar::dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec)
-{
-    return neutral().dkText(receipt, tag, rec);
-}
-
-int SkZelmar::virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk)
-{
-    return neutral().virtOpl(receipt, payment, sum, desk);
-}
-
 int SkZelmar::chekRpt(JrnCurCh *receipt)
 {
     return neutral().chekRpt(receipt);
-}
-
-int SkZelmar::getTovPokol(QByteArray &tovRec)
-{
-    return neutral().getTovPokol(tovRec);
 }
 
 int SkZelmar::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)

@@ -2,9 +2,13 @@
 #define Z7_DISCOUNT_SKZELMAR_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QDate>
+#include <QMap>
 #include <QStringList>
 #include <QTime>
+
+#include <functional>
 
 #include "discount/Skidka.h"
 
@@ -20,7 +24,9 @@ class JCCRepr;
 // Files: SkZelmar.cpp (state, options, start-up, error texts, the small
 // operations), SkZelmarTab.cpp (the discount tables), SkZelmarUsl.cpp (the
 // discounts on the receipt and by conditions), SkZelmarRuch.cpp (manual
-// discounts).
+// discounts), SkZelmarDk.cpp (card recognition and card test),
+// SkZelmarAvt.cpp (the automatic run, its removal and table changes),
+// SkZelmarBon.cpp (bonus cards and bonus payment).
 class SkZelmar : public Skidka
 {
     Q_OBJECT
@@ -111,8 +117,163 @@ public:
     int getRuchIspSkd1();
     int getRuchIspSkd2();
 
+    // ---- Card recognition and card test (SkZelmarDk.cpp) ----
+    // Row of "Дисконтные карты" matching the code (sets dkPrefiks); -1 none.
+    int find(QByteArray *code);
+    TypeTestDkRez poiskDK(TypeWDrez code);
+    TypeTestDkRez poiskAkcBCO(TypeWDrez code);
+    void dbgTestDkRez(const TypeTestDkRez &rez, const QString &label);
+    // Appends the line and "\r\n" to the file (UTF-8).
+    static void errToFile(QFile &file, const QString &line);
+    // "Процент скидки по дисконтной карте" of the automatic options.
+    int optPercent(bool *ok);
+    // The card number of the receipt's card record; empty without one.
+    static QByteArray receiptCard(JrnCurCh *receipt);
+
+    // ---- The automatic run and its removal (SkZelmarAvt.cpp) ----
+    void vichAvtSkdPi();
+    void vichAvtSkdSubChek();
+    // Reads the conditions file into the working copy (uslData, uslCount)
+    // with the fields of the conditions layout; raw: the file's bytes taken
+    // before the cache registered it.
+    void loadUsl(const QByteArray *raw);
+    // Removes exactly one record of curChek (the receipt's own removal takes
+    // the sub-records after it too).
+    void remOne(int n);
+    // Removes every record of curChek that matches (each alone).
+    void remAllWhere(const std::function<bool(QByteArray &)> &matches);
+
+    // ---- Ready-made schemes (SkZelmarSchas.cpp) ----
+    SkdTabRez setSchasChas();
+    SkdTabRez setUslSchasChas(const QList<QStringList> &rows);
+    SkdTabRez setDkFix();
+    SkdTabRez setSchasFix();
+    // The rows of "Счастливый час": "время от", "время до", "процент",
+    // "текст" as texts.
+    QList<QStringList> schasRows();
+    // Replaces the file by the records of the texts; err: the index of the
+    // first text that failed to convert, else negative.
+    bool writeTab(const QString &fn, BinTabDsr *dsr, const QStringList &texts, int *err = nullptr);
+    // "Опции", "Опции автоматических скидок" (with the card directory's
+    // layout when card) and "Поля" of a scheme.
+    SkdTabRez writeSchemeOptions(const QString &name, bool card, const QStringList &fields);
+    SkdTabRez writeSchemeUsl(const QString &name, const QStringList &texts, bool emptyFirst);
+
+    // ---- Promotions (SkZelmarAkc.cpp) ----
+    void vichAkcSkd();
+    QByteArray getAkcRec(int number);
+    bool testAkcDate(QByteArray akc);
+    void vichAkcFishki();
+    int testDopBar(const QString &barcode);
+    void vichAkcNaTovar();
+    bool testOtd(int department);
+    void vichAkcNpoceneK();
+    void vichAkcNpoK(int number);
+    void udalAkcSkd();
+    // "скидка1" of the goods of a goods line, 0 for any other record.
+    int akcMark(QByteArray &rec);
+    // The price less the promotion price of curAkc for the line's goods;
+    // 0 when the promotion price is not lower.
+    int akcPriceDiff();
+    // The promotion discount and its text on the current line.
+    void putAkcSkd(int discount);
+    // Removes the SKDTOVTEXT records under a goods line.
+    void removeSkdText(int line);
+
+    // ---- Bonus cards and bonus payment (SkZelmarBon.cpp) ----
+    TypeTestDkRez poiskBonKrt(TypeWDrez code);
+    int procBonKrt(int balance);
+    QString getSkdBonOpt(const QString &field);
+    int getIntSkdBonOpt(const QString &field);
+    int bonOpl(int payment, int sum);
+    void bonTestOpl();
+    void udalBonOpl();
+    int vichBonSkd();
+    void vichChekBasSumPiBon(QByteArray *records);
+    void vichTovBasSumPiBon();
+    void skdPiToChekBon();
+    bool addBonSkdTovSum(int share, QByteArray *record, int *given);
+    void bonTextToChek();
+    QString dkTextBon(const QString &tag, QByteArray &rec);
+    // The receipt's bonus payment (OPLBON), 0 without one.
+    int bonOplSum();
+    // The most the receipt may pay by bonuses: the card's balance, the
+    // receipt total and the limit of "ограничение оплаты бонусами".
+    int bonLimit(int wanted);
+    // Whether the current line takes part in the bonus payment.
+    bool tovTakesBon();
+
+    // ---- Eleventh free lunch: options and card (SkZelmar11.cpp) ----
+    int initFor11obed();
+    int init11obed();
+    int resetTabDk11obed();
+    int setTabDk11obed();
+    TypeTestDkRez poiskDK11obed(TypeWDrez code);
+    QString dkText11obed(const QString &tag, QByteArray &rec);
+    // Whether the goods line is a dish of the lunch department.
+    bool isTov11obed(QByteArray &rec);
+    // The dish type of a goods line (its goods' "скидка2").
+    int skd2Tov11obed(QByteArray &rec);
+    // The dish type 1 to 3 of a lunch line; 0 for any other record.
+    int dishType(QByteArray &rec);
+    void vichSkd11obed();
+    void maxSkd11obed(int count);
+    void midSkd11obed(int count);
+    void minSkd11obed(int count);
+    void fixSkd11obed(int count, int perLunch);
+    void getNext11obed();
+    void skd11obedOdin(int line1, int line2, int line3);
+    bool besplTov11obed(int index, QByteArray *record);
+    void udalSkd11obed();
+    // Makes count lunches free, the first of the lines of ndx (by dish type
+    // 1 to 3), then the next ones getNext11obed finds.
+    void freeLunches(int count, const int *ndx);
+    // The first K11B, resp. SKD11OBED, record of the records (slices of the
+    // journal's record length) or of curChek when null; empty when none.
+    QByteArray getRecRpt11obed(QByteArray *records);
+    QByteArray getRecRpt11obedBO(QByteArray *records);
+    QByteArray firstRecOf(QByteArray *records, int op);
+    // Deletes the exchange files of the scheme older than days (32 for 0).
+    void avtUdal11obed(int days);
+
     // ---- State ----
+    // Promotions of one run: the promotion applied, the "N по цене K"
+    // numbers met, the chips left by barcode (quantity).
+    QByteArray curAkc;
+    QList<int> akcNpoKList;
+    QMap<QString, int> akcChips;
+
+    // Eleventh free lunch
+    bool is11obed = false;
+    BinTabDsr *opt11obedDsr = nullptr;
+    QString opt11obedFn;
+    BinTabDsr *k11bDsr = nullptr, *k11bDsrZelmar = nullptr;
+    QString k11bFn;
+    int k11bRecLen = 0;
+    BinFldDsr *fldK11bNom = nullptr, *fldK11bCel = nullptr;
+    QString k11bObmPath;
+    int k11bNomLen = 9, besplObedNom = 0, obedOtdel = 0;
+    bool k11bRptPrint = true, k11bRptLokal = true;
+    QString skd11obedNach;
+    int skd11obedFixSum = 0;
+    int textm11obed = 0;
+    // One calculation: the discount given, and per dish type (index 1 to 3)
+    // the sum, count and average of its lines, its dearest and cheapest
+    // lines not yet chosen (amount -1: none).
+    int skd11obedSum = 0;
+    int bludSum[4] = {}, bludCnt[4] = {}, bludMid[4] = {};
+    int maxNdx[4] = {}, maxSum[4] = {}, minNdx[4] = {}, minSum[4] = {};
+    int obedSum = 0, obedCnt = 0, obedMid = 0;
+
     // General
+    // Set while a run goes: a run asked meanwhile (the storno of a bonus
+    // payment runs the desk's discount stage) returns at once.
+    bool avtRunning = false;
+    // The prefix of the card kind find matched last.
+    QString dkPrefiks;
+    // The bonus card found last; the goods line taking a bonus share.
+    QByteArray bonKrtRec;
+    int bonRecNdx = -1;
     QString skdPrefix;
     QString razdTxt = QStringLiteral(",");
     bool dbgProt = false;

@@ -120,37 +120,7 @@ int SkZelmar::initForAvtSkd()
         const int rc = setTabUsl();
         if (rc != 0)
             return rc;
-        regFile(uslFn, uslDsr, false);
-        const auto f = [this](const char *n) { return TabDsr::getTabFld(uslDsr, QString::fromUtf8(n)); };
-        fldUslTip = f("тип");
-        fldUslDataOt = f("дата от");
-        fldUslDataDo = f("дата до");
-        fldUslVremOt = f("время от");
-        fldUslVremDo = f("время до");
-        fldUslDniNed = f("дни недели");
-        fldUslChislaMes = f("числа месяца");
-        fldUslKol = f("количество");
-        fldUslTipKol = f("тип количества");
-        fldUslSumma = f("сумма");
-        fldUslDk = f("диск.карта");
-        fldUslIst = f("источник скидки");
-        fldUslProc = f("процент");
-        fldUslText = f("текст");
-        if (!fldUslIst) {
-            if (fileKesh)
-                fileKesh->resetFile(uslFn);
-        } else {
-            uslRecLen = uslDsr->recLen;
-            if (!raw) {
-                if (fileKesh)
-                    fileKesh->resetFile(uslFn);
-            } else if (uslRecLen <= 0 || raw->size() % uslRecLen != 0) {
-                setAside(uslFn, *raw);
-            } else {
-                uslCount = raw->size() / uslRecLen;
-                uslData = *raw;
-            }
-        }
+        loadUsl(raw ? &*raw : nullptr);
     }
 
     bool ok = false;
@@ -166,6 +136,7 @@ int SkZelmar::initForAvtSkd()
         fldAkcDataDo = a("дата до");
         fldAkcKolN = a("кол-во N");
         fldAkcKolK = a("кол-во K");
+        regFile(akcFn, akcDsr, false);
     } else {
         akcDsr = nullptr;
     }
@@ -212,6 +183,8 @@ int SkZelmar::setTabUsl()
 
 int SkZelmar::setTabDk()
 {
+    dknStruktList = QStringList{tOtsut, QStringLiteral("номер"), QStringLiteral("номер+процент"),
+                                QStringLiteral("префикс+процент"), QStringLiteral("номер+процент+код")};
     dkIsp = getAvtOption(QStringLiteral("Дисконтная карта"), tNeIsp);
     dknStrukt = getAvtOption(QStringLiteral("Структура справочника ДК"), tOtsut);
     if (dkIsp == tNeIsp)
@@ -243,8 +216,6 @@ int SkZelmar::setTabDk()
 
 int SkZelmar::initAvtSkd()
 {
-    dknStruktList = QStringList{tOtsut, QStringLiteral("номер"), QStringLiteral("номер+процент"),
-                                QStringLiteral("префикс+процент"), QStringLiteral("номер+процент+код")};
     const std::optional<QByteArray> raw = rawFile(dknFn);
     const int rc = setTabDk();
     if (rc != 0) {
@@ -297,6 +268,44 @@ int SkZelmar::resetTabDk()
         tabDsr->removeBinTabDsr(name);
     dknDsr = nullptr;
     return setTabDk();
+}
+
+void SkZelmar::loadUsl(const QByteArray *raw)
+{
+    uslData.clear();
+    uslCount = 0;
+    uslRecLen = 0;
+    regFile(uslFn, uslDsr, false);
+    const auto f = [this](const char *n) { return TabDsr::getTabFld(uslDsr, QString::fromUtf8(n)); };
+    fldUslTip = f("тип");
+    fldUslDataOt = f("дата от");
+    fldUslDataDo = f("дата до");
+    fldUslVremOt = f("время от");
+    fldUslVremDo = f("время до");
+    fldUslDniNed = f("дни недели");
+    fldUslChislaMes = f("числа месяца");
+    fldUslKol = f("количество");
+    fldUslTipKol = f("тип количества");
+    fldUslSumma = f("сумма");
+    fldUslDk = f("диск.карта");
+    fldUslIst = f("источник скидки");
+    fldUslProc = f("процент");
+    fldUslText = f("текст");
+    if (!fldUslIst) {
+        if (fileKesh)
+            fileKesh->resetFile(uslFn);
+        return;
+    }
+    uslRecLen = uslDsr->recLen;
+    if (!raw) {
+        if (fileKesh)
+            fileKesh->resetFile(uslFn);
+    } else if (uslRecLen <= 0 || raw->size() % uslRecLen != 0) {
+        setAside(uslFn, *raw);
+    } else {
+        uslCount = raw->size() / uslRecLen;
+        uslData = *raw;
+    }
 }
 
 QString SkZelmar::tabChangeMsg(const QString &table)

@@ -40,7 +40,9 @@ void Http::processRequest(int method, const QNetworkRequest &request, const QByt
         return;
     }
     fData = false;
+    fTooLong = false;
     fAnswer.clear();
+    fHttpStatus = 0;
     connect(fReply, &QNetworkReply::finished, this, &Http::slotReplyFinished);
     connect(fReply, &QNetworkReply::readyRead, this, &Http::slotReadyRead);
     if (fDbg)
@@ -91,6 +93,14 @@ void Http::slotReadyRead()
     } else {
         fAnswer.append(reply->readAll());
         fStatus = reply->error() == QNetworkReply::NoError ? 0 : int(reply->error());
+        if (fMaxAnswer > 0 && fAnswer.size() > fMaxAnswer) {
+            // nothing more is read: the request ends as too long
+            fTooLong = true;
+            fAnswer.clear();
+            fData = true;
+            reply->abort();
+            return;
+        }
     }
     fData = true;
 }
@@ -101,6 +111,13 @@ void Http::slotReplyFinished()
     if (!reply || reply != fReply)
         return;
     const int err = int(reply->error());
+    fHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (fTooLong) {
+        fAnswer.clear();
+        fStatus = TooLong;
+        emit readyRequest(fStatus);
+        return;
+    }
     if (fDbg)
         qDebug() << "Http::slotReplyFinished:" << id() << (fData ? 1 : 0) << err << 0 << 299;
     QString shown;

@@ -39,6 +39,14 @@ public:
     void setDbgProt(bool dbg);
     QString genRandStr(int n);
     int status() const { return fStatus; }
+    // Caps the answer of the following requests (0: no cap). A longer answer
+    // ends its request with the status TooLong and an empty answer.
+    enum { TooLong = 112 };
+    void setMaxAnswer(qint64 bytes) { fMaxAnswer = bytes; }
+    qint64 maxAnswer() const { return fMaxAnswer; }
+    // The HTTP status of the last answer (404, 500 ...); 0 when the server
+    // gave none.
+    int httpStatus() const { return fHttpStatus; }
 
     void sendPostRequest(const QNetworkRequest &request, const QByteArray &body);
     void sendGetRequest(const QNetworkRequest &request);
@@ -66,7 +74,10 @@ private:
     QNetworkProxy fProxy;
     bool fProxySet = false;
     int fStatus = 0;
+    int fHttpStatus = 0;
     bool fData = false;
+    qint64 fMaxAnswer = 0;
+    bool fTooLong = false;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
+#include "common/OperationProgress.h"
 #include "common/TextHelpers.h"
 #include "ui/KbdWid.h"
 #include "ui/WidGeometry.h"
@@ -74,4 +75,53 @@ void RptExecWin::keyPressEvent(QKeyEvent *ev)
 {
     if (flOtmena && ev->key() == Qt::Key_Escape && ev->modifiers() == Qt::NoModifier)
         emit snOtmena();
+}
+
+namespace {
+
+// The window of a model operation: shown at once, deleted with its owner.
+class RptExecProgress : public OperationProgress
+{
+public:
+    explicit RptExecProgress(RptExecWin *w) : win(w) {}
+    ~RptExecProgress() override
+    {
+        win->hide();
+        delete win;
+    }
+    void setTitle(const QString &text) override
+    {
+        win->title->setText(text);
+        win->repaint();
+    }
+    void setState(const QString &text) override
+    {
+        win->state->setText(text);
+        win->repaint();
+    }
+
+private:
+    RptExecWin *win;
+};
+
+} // namespace
+
+void RptExecWin::installProgress()
+{
+    setOperationProgressHook([](QWidget *parent, const QString &title, std::function<void()> onCancel) -> OperationProgress * {
+        bool ok = false;
+        auto *w = new RptExecWin(&ok, parent, true, title);
+        if (!ok) {
+            delete w;
+            return nullptr;
+        }
+        QObject::connect(w, &RptExecWin::snOtmena, w, [onCancel] {
+            if (onCancel)
+                onCancel();
+        });
+        w->show();
+        auto *p = new RptExecProgress(w);
+        p->setTitle(title);
+        return p;
+    });
 }

@@ -24,6 +24,10 @@ public:
     QLabel *state = nullptr;
     QPushButton *otmena = nullptr;
 
+    // Opens this window for the model's long operations
+    // (common/OperationProgress.h).
+    static void installProgress();
+
 signals:
     void snOtmena();
 

@@ -11,6 +11,8 @@
 #include "tables/FieldHelpers.h"
 #include "tables/FileKesh.h"
 
+#include "common/DopReportSource.h"
+
 #include <QDir>
 #include <QSignalSpy>
 
@@ -160,6 +162,38 @@ TEST_F(ReportsAvtTest, AReportByNameThatNoComponentTakes)
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.text, QString::fromUtf8(c.text));
     }
+}
+
+namespace {
+
+// A bank terminal's reports as the report lists see them.
+struct RptSource : DopReportSource {
+    RptSource(QStringList own, int rc) : names(own), answer(rc) {}
+    void getReports(QStringList *list) override { *list << names; }
+    int execReport(const QString &r, JrnCurCh *, QWidget *) override
+    {
+        asked << r;
+        return names.contains(r) ? answer : 4;
+    }
+    QString getLastMsg() override { return QStringLiteral("Нет связи"); }
+    QStringList names, asked;
+    int answer;
+};
+
+} // namespace
+
+// The terminals' reports are asked in turn until one owns the name.
+TEST_F(ReportsAvtTest, BankTerminalReportsAreOfferedAndRun)
+{
+    RptSource main({"EFT: Сверка"}, 0), dop({"Доп.EFT: Сверка"}, 3);
+    const DopReportSources old = setDopReportSources([&] { return QList<DopReportSource *>{&main, &dop}; });
+    EXPECT_EQ(rpt.dopReport(QStringLiteral("EFT: Сверка"), 3, nullptr, nullptr).code, 0);
+    const TypeErrText_ r = rpt.dopReport(QStringLiteral("Доп.EFT: Сверка"), 3, nullptr, nullptr);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Доп.EFT: Сверка. Выполнение отчёта невозможно. Нет связи"));
+    EXPECT_EQ(main.asked, (QStringList{"EFT: Сверка", "Доп.EFT: Сверка"}));
+    EXPECT_EQ(dop.asked, (QStringList{"Доп.EFT: Сверка"}));
+    setDopReportSources(old);
 }
 
 TEST_F(ReportsAvtTest, TheXReportAddsTheDiscountSystemsFailure)

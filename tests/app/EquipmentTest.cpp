@@ -4,6 +4,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "common/DopReportSource.h"
 #include "devices/DpNo.h"
 #include "devices/DqrNo.h"
 #include "devices/FrSimTestUtil.h"
@@ -16,6 +17,7 @@
 #include "AppTestUtil.h"
 
 #include <QDir>
+#include <QTcpServer>
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 
@@ -429,4 +431,33 @@ TEST_F(Equipment, AdditionalRegisterAndTheRegisterChoice)
     EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("   Нет поля <отдел> в справочнике товаров.")));
     EXPECT_FALSE(loader.msgDopFr.contains(QStringLiteral("нет такого ФР")));
     nastrterm = saved;
+}
+
+// An EFTPOS terminal whose port refuses: the driver stays and refuses work,
+// the load summary says why.
+TEST_F(Equipment, EftPosOnARefusedPort)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    QTcpServer refused;
+    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost, 0));
+    const QByteArray port = QByteArray::number(refused.serverPort());
+    refused.close();
+    ASSERT_TRUE(set("Пинпад", "название", "EFTPOS"));
+    ASSERT_TRUE(set("Пинпад", "интерфейс", "ETHERNET"));
+    ASSERT_TRUE(set("Пинпад", "IP адрес", "127.0.0.1"));
+    ASSERT_TRUE(set("Пинпад", "IP порт", port.constData()));
+    ASSERT_TRUE(set("Пинпад", "таймаут установки связи", "00:00:01"));
+    SysLoad::lastErr.clear();
+    EXPECT_FALSE(loader.doPinpad());
+    ASSERT_NE(pinpad, nullptr);
+    EXPECT_TRUE(pinpad->flNoInit);
+    EXPECT_EQ(pinpad->ppName, QStringLiteral("Пинпад"));
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера."))) << SysLoad::lastErr.toStdString();
+    EXPECT_NE(pinpad->opl(100, nullptr, true, nullptr), 0);
+    QStringList names;
+    pinpad->getReports(&names);
+    EXPECT_EQ(names, (QStringList{"EFT: Сверка", "EFT: Краткий отчёт", "EFT: Полный отчёт"}));
+    EXPECT_EQ(dopReportSources(), (QList<DopReportSource *>{pinpad}));
+    delete pinpad;
+    pinpad = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "app/TermProc.h"
 #include "devices/DplPok.h"
 #include "devices/Pinpad.h"
+#include "support/NullPinpad.h"
 #include "devices/WgNo.h"
 #include "discount/SkNo.h"
 #include "fiscal/FrNo.h"
@@ -34,7 +35,7 @@ struct RecFr : FrNo {
     }
     QString name;
 };
-struct RecPinpad : Pinpad {
+struct RecPinpad : z7test::NullPinpad {
     explicit RecPinpad(const char *n) : name(QLatin1String(n)) {}
     void term() override { closed << name; }
     QString name;

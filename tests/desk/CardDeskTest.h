@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 
 #include "devices/Pinpad.h"
+#include "support/NullPinpad.h"
 #include "directories/SpravKas.h"
 #include "tables/SysAdm.h"
 #include "ui/DlgErrWin.h"
@@ -46,7 +47,7 @@ inline void answerQuestion(const std::function<void(QWidget *)> &act)
 // A bank terminal that answers what the test scripts: the payment answers in
 // turn (0 when none is left); on 0, 3 and 4 it writes its bank receipt and
 // reference number into the receipt, as a terminal does.
-class ScriptPinpad : public Pinpad
+class ScriptPinpad : public NullPinpad
 {
 public:
     ScriptPinpad() { flNoInit = false; }
@@ -58,7 +59,7 @@ public:
             chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОПЛАТА %1").arg(summa)));
             chek->putRec(jrn->creTXT(QStringLiteral("RRN"), QStringLiteral("123456789012")));
         }
-        lastMsg = rc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ %1").arg(rc);
+        lastMsgText = rc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ %1").arg(rc);
         if (rc == 7)
             flNoInit = true;
         return rc;
@@ -66,23 +67,23 @@ public:
     int vzvRrn(JrnCurCh *chek, bool main, int summa, const QString &rrn, bool fl, QWidget *) override
     {
         calls << QStringLiteral("vzvRrn %1 %2 %3 %4").arg(main).arg(summa).arg(rrn).arg(fl);
-        lastMsg = vzvRc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ возврата");
+        lastMsgText = vzvRc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ возврата");
         if (vzvRc == 0)
             chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ВОЗВРАТ %1").arg(summa)));
         return vzvRc;
     }
-    bool avarOtm(JrnCurCh *, bool main, QWidget *, bool emergency) override
+    int avarOtm(JrnCurCh *, bool main, QWidget *, bool emergency) override
     {
         calls << QStringLiteral("avarOtm %1 %2").arg(main).arg(emergency);
-        lastMsg = otmOk ? QString() : QStringLiteral("Нет связи");
-        return otmOk;
+        lastMsgText = otmOk ? QString() : QStringLiteral("Нет связи");
+        return otmOk ? 1 : 0;
     }
     void oplTerm() override { calls << QStringLiteral("oplTerm"); }
     bool testLink() override { return link; }
     void setFr(FiscReg *reg) override
     {
         calls << QStringLiteral("setFr %1").arg(reg == fiscReg ? QStringLiteral("osn") : QStringLiteral("dop"));
-        Pinpad::setFr(reg);
+        NullPinpad::setFr(reg);
     }
     QList<int> answers;
     QStringList calls;

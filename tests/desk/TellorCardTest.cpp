@@ -253,7 +253,7 @@ TEST_F(TellorCardTest, TheTerminalOfASideAndTheRegisterOfATerminal)
         }
     // A terminal that failed its link test is bound to nothing.
     dopPp.link = false;
-    dopPp.testLinkAtOpen = true;
+    dopPp.testAtOpen = true;
     EXPECT_FALSE(desk->testKreKrt(false));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Доп. пинпад: нет связи.\nОплата по дополнительному пинпаду запрещена."));
     EXPECT_TRUE(desk->testKreKrt(true));

@@ -130,6 +130,51 @@ TEST_F(TellorZelmarTest, AutomaticModeRefusesManualDiscounts)
     EXPECT_EQ(desk->pjcc->itog, 6250);
 }
 
+// Automatic discounts with a discount card: the card typed at the desk is
+// recognised by its kind and found by its prefix; the sale after it takes
+// the card's percent, and the receipt holds one set of shares however often
+// the discount stage runs.
+TEST_F(TellorZelmarTest, DiscountCardTypedAtTheDesk)
+{
+    ASSERT_NO_FATAL_FAILURE(zelmar(QStringLiteral("автоматическая")));
+    for (const auto &o : QList<QPair<QString, QString>>{
+             {QStringLiteral("Дисконтная карта"), QStringLiteral("используется")},
+             {QStringLiteral("Структура справочника ДК"), QStringLiteral("префикс+процент")}})
+        ASSERT_TRUE(fk.setReprToFile(zel->avtOptFn, 0, o.first, o.second));
+    zel.reset(new SkZelmar);
+    ASSERT_EQ(zel->init(), 0);
+    skidka = zel.get();
+    QByteArray kind = zel->dkDsr->dfltRec;
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("6"), &kind, zel->dkDsr, QStringLiteral("длина")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("777"), &kind, zel->dkDsr, QStringLiteral("префикс")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("6A"), &kind, zel->dkDsr, QStringLiteral("раскладка")));
+    ASSERT_TRUE(fk.setFile(zel->dkFn, kind));
+    QByteArray card = zel->dknDsr->dfltRec;
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("777"), &card, zel->dknDsr, QStringLiteral("префикс")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("5.00"), &card, zel->dknDsr, QStringLiteral("процент")));
+    ASSERT_TRUE(fk.setFile(zel->dknFn, card));
+
+    scan("777001");
+    ASSERT_EQ(err(), QString());
+    scan("4600000000024");
+    ASSERT_EQ(err(), QString());
+    EXPECT_EQ(desk->pjcc->dkProc, 500) << shown().toStdString();
+    // the discount stage of the subtotal, asked twice as some desk paths do
+    desk->flPi = true;
+    desk->udalSkdAvt();
+    ASSERT_EQ(desk->vichSkdAvt(), 0);
+    ASSERT_EQ(desk->vichSkdAvt(), 0);
+    int pi = 0;
+    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+        QByteArray r = desk->pjcc->getRec(i);
+        if (j().getOper(&r) == j().kopSKDPI)
+            ++pi;
+    }
+    EXPECT_EQ(pi, 1);
+    EXPECT_EQ(desk->pjcc->itog, 3562) << shown().toStdString();
+    shootWidget(desk->kasWin, QStringLiteral("zelmar-card-receipt"));
+}
+
 // With the empty system the desk's card key says cards are not provided,
 // and the promotion, gift and promo-code paths take no code for one.
 TEST_F(TellorZelmarTest, TheEmptySystemTakesNoCodeForAPromotion)

@@ -153,6 +153,30 @@ protected:
         return r;
     }
 
+    // Records of the table's layout from field texts.
+    QByteArray rows(BinTabDsr *dsr, const QList<QMap<QString, QString>> &list)
+    {
+        QByteArray all;
+        for (const auto &row : list) {
+            QByteArray r = dsr->dfltRec;
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                EXPECT_TRUE(TabDsr::reprToRec(it.value(), &r, dsr, it.key())) << it.key().toStdString();
+            all += r;
+        }
+        return all;
+    }
+    // How many records of the operation the receipt holds.
+    int count(int op)
+    {
+        int n = 0;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray r = chek.getRec(i);
+            if (j().getOper(&r) == op)
+                ++n;
+        }
+        return n;
+    }
+
     // Conditions rows from field texts over the conditions layout, written
     // to its file and read by a fresh start in automatic mode.
     int conditions(const QList<QMap<QString, QString>> &rows, const QList<QPair<QString, QString>> &options = {})

@@ -2,6 +2,7 @@
 // (unless the caller chose one), so widget tests run without a display, and
 // the model's operator messages shown in windows as in the program.
 #include "ui/OperatorMessageWin.h"
+#include "admin/win/RptExecWin.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("z7tellor-test");
     OperatorMessageWin::install();
+    RptExecWin::installProgress();
     // No test sets the machine's clock or switches it off.
     z7test::SafeRunner safe;
     MRunner::setDefault(&safe);

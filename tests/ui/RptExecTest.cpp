@@ -3,6 +3,7 @@
 #include "ui/UiTestUtil.h"
 
 #include "admin/win/RptExecWin.h"
+#include "common/OperationProgress.h"
 #include "ui/RptExecWinDlg.h"
 #include "ui/SetRptExecWin.h"
 #include "support/TestFiles.h"
@@ -108,4 +109,30 @@ TEST_F(RptExec, ThePlacementRelationPlacesTheWindow)
         EXPECT_EQ(w.y(), c.centreY ? (800 - w.height()) / 2 : c.y);
         EXPECT_TRUE(w.otmena->isHidden());
     }
+}
+
+// The window the model's long operations open through the ground-floor
+// hook: title, state line, "Отмена" and Escape reach the operation.
+TEST_F(RptExec, ModelOperationWindow)
+{
+    QWidget parent;
+    parent.resize(1280, 800);
+    parent.show();
+    int cancels = 0;
+    OperationProgress *p = openOperationProgress(&parent, QStringLiteral("Пинпад. Продажа"), [&] { ++cancels; });
+    ASSERT_NE(p, nullptr);
+    auto *w = parent.findChild<RptExecWin *>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->title->text(), QStringLiteral("Пинпад. Продажа"));
+    p->setState(QStringLiteral("Пинпад. EFT: ВВЕДИТЕ ПИН."));
+    EXPECT_EQ(w->state->text(), QStringLiteral("Пинпад. EFT: ВВЕДИТЕ ПИН."));
+    if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
+        w->grab().save(qEnvironmentVariable("Z7_SHOT"));
+    w->otmena->click();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &esc);
+    EXPECT_EQ(cancels, 2);
+    delete p;
+    EXPECT_EQ(parent.findChild<RptExecWin *>(), nullptr);
 }

@@ -1,0 +1,88 @@
+#ifndef Z7_DEVICES_RFBSBP_H
+#define Z7_DEVICES_RFBSBP_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class Http;
+class MGenerateQRCode;
+
+// The client of the bank's SBP QR API (RaifPay) over HTTPS with JSON:
+// registers a dynamic QR code for a sum and asks for the payment of the
+// registered code. Results: 0 success; 2 the registration was answered with
+// an error; 4 no connection or no reply in time; 5 the exchange was ended
+// by another; 6 the payment query was answered with an error; 7 a wrong
+// member of the registration reply; 8 declined; 9 not paid (yet), or a
+// reply about another payment.
+class RfbSbp : public QObject
+{
+    Q_OBJECT
+public:
+    RfbSbp(QObject *parent = nullptr);
+    ~RfbSbp() override;
+
+    int init(const QString &merchantId, const QString &key, bool test, int msgLevel);
+    // Registers a QR code for the sum (text "123.45" and kopecks).
+    int sbpOpl(const QString &sumText, int summa);
+    // One payment query of the registered QR code.
+    int getPay();
+    // Queries every five seconds while the payment is not made.
+    int waitEndPay();
+
+    QString getPayLoad() const { return payload; }
+    QString getQrUrl() const { return qrUrl; }
+    QString getQrId() const { return qrId; }
+    QByteArray getQrBmpPayLoad(int scale);
+    QString getPaymentStatus() const { return paymentStatus; }
+    QString getJsonPay() const { return jsonPay; }
+    QString getErrText(int code);
+    void lastMsg(int code, const QString &text);
+    QString getLastMsg() const { return lastMsgText; }
+
+    int post(const QString &body, const QString &path);
+    int get(const QString &path, const QString &key);
+    int getQr();
+    int rplGetQr();
+    static QString creUUID();
+    // The local time plus hours and minutes, with the terminal's own UTC
+    // offset: "yyyy-MM-ddTHH:mm:ss+hh:mm".
+    static QString creExpirationDate(int hours, int minutes);
+    // Kopecks of an amount text; -1 when it is no amount of at most two
+    // decimals.
+    static int toSumRub(const QString &amount);
+    static QString setItem(const QString &key, const QString &value, const QString &sep);
+
+    // The bank's endpoints; tests put a loopback base URL here after init.
+    static const char *const TestUrl;
+    static const char *const ProdUrl;
+    QString baseUrl;
+    // The wait for a reply in steps of 100 ms (60 s).
+    int replySteps = 600;
+    // The registered QR code (restored by the owner after a restart).
+    QString qrId;
+    QString order;
+    int sumKop = 0;
+
+public slots:
+    void slOtvet(int code);
+
+private:
+    int exchange(bool isPost, const QString &body, const QString &path, const QString &key);
+    QString host() const;
+
+    QString merchant, key;
+    bool test = false, dbg = false;
+    int msgLevel = 0;
+    QString sumText, expiration;
+    QString qrStatus, qrExpirationDate, payload, qrUrl, subscriptionId, rplQr;
+    QString paymentStatus, payMerchant, payQrId, jsonPay;
+    int payAmount = 0;
+    QString lastReply, badField, lastMsgText;
+    int lastCode = 0, lastHttpStatus = 0;
+    bool answered = false, inProgress = false;
+    Http *http = nullptr;
+    MGenerateQRCode *qr;
+};
+
+#endif

@@ -1,0 +1,700 @@
+#include "devices/shtrih/FrShtrih.h"
+
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "net/Tcp.h"
+#include "settings/ParmXml.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+
+#include <QDebug>
+
+FrShtrih::FrShtrih(QObject *parent)
+    : FiscReg(parent)
+    , ShtrihLink(Fr)
+{
+    drvNameText = QStringLiteral("ШТРИХ-ФР");
+    frNameText = QStringLiteral("ШТРИХ-ФР");
+    filePrefix = fileKey;
+    dispName = frNameText;
+    lastDokNom = -1;
+    serialNumber.clear();
+    rs.setId(QStringLiteral("FrShtrih"));
+}
+
+int FrShtrih::notBuilt()
+{
+    errs.lastCode = -1;
+    return 285;
+}
+
+void FrShtrih::setFrParam(const TypeDopOborudFrParam &param)
+{
+    errs.lastCode = -1;
+    frParam = param;
+    iface = param.interface;
+    port = param.port;
+    ownPort = param.port;
+    baud = param.speed.toInt();
+    searchMode = param.search;
+    host = param.ipAddress;
+    tcpPort = param.ipPort;
+    searchTmt = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
+    cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
+    ansTmt = cmdTmt;
+    fileKey = QStringLiteral("frshtrih");
+    if (param.isMain) {
+        logPrefix = QStringLiteral("ФР/");
+        frIndex = 0;
+    } else {
+        logPrefix = QStringLiteral("Доп. ФР/");
+        fileKey = QStringLiteral("dop") + fileKey;
+        frIndex = 1;
+    }
+    if (dopPrn) {
+        logPrefix = QStringLiteral("Доп.принтер/");
+        fileKey = QStringLiteral("dopprn") + QStringLiteral("frshtrih");
+    }
+    tabPrefix = logPrefix;
+    filePrefix = fileKey;
+    dopFlag = frIndex;
+    rs.setId(logPrefix + QStringLiteral("FrShtrih"));
+    setDbgParm(int(param.msgLevel));
+    if (iface == 1)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam rc232:") << port << param.speed
+                           << param.codec << searchMode << searchTmt << cmdTmt;
+    else
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam enet:") << host << tcpPort
+                           << searchTmt << cmdTmt;
+    flFN = param.hasFn;
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam flFN:")
+                       << (flFN ? "true" : "false");
+    setPasswords();
+    setErrList();
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam errlist:") << errs.noFile
+                       << errs.lines.size();
+    setPrintCmd(srabPath);
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setFrParam errlist:") << cmds.noFile
+                       << cmds.lines.size();
+}
+
+BinTabDsr *FrShtrih::roleDsr(const QString &table) const
+{
+    return tabDsr ? tabDsr->getBinTabDsr(logPrefix + drvNameText + QLatin1Char('/') + table) : nullptr;
+}
+
+bool FrShtrih::creDflt(const QString &table, const QString &ext, const char *tag)
+{
+    if (dbgOper)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::") + QLatin1String(tag);
+    BinTabDsr *dsr = roleDsr(table);
+    const QString fn = optFile(ext);
+    if (dsr && fileKesh) {
+        fileKesh->setFileAttrIfNew(fn, dsr);
+        fileKesh->setFileDsr(fn, dsr);
+        if (fileKesh->creFileDflt(fn) == 0)
+            return true;
+    }
+    SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1").arg(logPrefix) + drvName() + QLatin1Char('/') + table
+                    + QLatin1Char('>'));
+    return false;
+}
+
+bool FrShtrih::setOptDflt()
+{
+    return creDflt(QStringLiteral("Опции"), QStringLiteral(".opt"), "setOptDflt:");
+}
+
+bool FrShtrih::setKtnOptDflt()
+{
+    return creDflt(QStringLiteral("Маркированные товары"), QStringLiteral(".ktn"), "setKtnOptDflt:");
+}
+
+int FrShtrih::setOption()
+{
+    const QString fn = optFile(QStringLiteral(".opt"));
+    auto text = [&](const char *field) {
+        return fileKesh ? fileKesh->getReprFromFile(fn, 0, QString::fromUtf8(field), QString()).trimmed()
+                        : QString();
+    };
+    bool ok = false;
+    int n = text("Прогон(строк)").toInt(&ok);
+    progonLines = ok ? n : 1;
+    // A width of 0 or no number: the register's own, written back.
+    auto width = [&](const char *field, int dflt) {
+        bool isNum = false;
+        const int v = text(field).toInt(&isNum);
+        if (isNum && v != 0)
+            return v;
+        if (fileKesh)
+            fileKesh->setIntToFile(fn, 0, QString::fromUtf8(field), dflt);
+        return dflt;
+    };
+    const QString scpl = text("Обыкновенных символов в строке");
+    const QString scpb = text("Жирных символов в строке");
+    cpl = width("Обыкновенных символов в строке", cplDflt);
+    cpb = width("Жирных символов в строке", cpbDflt);
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setOption scpl scpb:") << scpl << scpb << cplDflt
+                       << cpbDflt;
+    cplFld = qMax(cpl, 40);
+    cpbFld = qMax(cpb, 20);
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setOption model name cpl/p cpb/p:") << modelCode
+                       << frNameText << cpl << cplFld << cpb << cpbFld;
+    n = text("Размер QR-кода").toInt(&ok);
+    qrSize = ok ? n : 6;
+    printQr = text("Печать QR-кода") == QLatin1String("+");
+    noQrDop = !printQr && frIndex == 1 && !dopPrn;
+    drawer = fileKesh ? fileKesh->getIntFromFile(fn, 0, QStringLiteral("Номер денежного ящика")) : -1;
+    smenaFirstDoc = text("Открытие смены") == QStringLiteral("по первому документу");
+    kontrLenta = text("Контрольная лента") == QLatin1String("+");
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/setOption:") << progonLines << cpl << cpb << qrSize
+                       << printQr << drawer << smenaFirstDoc;
+    if (parmXml)
+        parmXml->parmListToXml(QStringList{fn.mid(prmDir.size())});
+    return 0;
+}
+
+void FrShtrih::setPasswords()
+{
+    const QString drv = dopPrn || frIndex == 0 ? logPrefix : QStringLiteral("Доп. ФР/");
+    BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(drv + QStringLiteral("ШТРИХ-ФР/Пароли")) : nullptr;
+    if (!dsr || !fileKesh) {
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setPasswords: нет таблицы паролей");
+        return;
+    }
+    const QString fn = prmDir + fileKey + QStringLiteral(".pwd");
+    fileKesh->setFileAttrIfNew(fn, dsr);
+    fileKesh->setFileDsr(fn, dsr);
+    if (!fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
+        SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1%2/Пароли>").arg(logPrefix, drvName()));
+        return;
+    }
+    QFile::setPermissions(srabPath + fn, QFile::ReadOwner | QFile::WriteOwner);
+    password = quint32(fileKesh->getInt64FromFile(fn, 0, QStringLiteral("пароль ФР")));
+    serviceCode = quint32(fileKesh->getInt64FromFile(fn, 0, QStringLiteral("код доступа сервиса")));
+}
+
+void FrShtrih::setErrTape(short flags)
+{
+    setErrTape(flags, &frStat);
+}
+
+void FrShtrih::setErrTape(short flags, FrTypeStat *st)
+{
+    if (dbgOper)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setErrTape:")
+                           << QString::number(quint16(flags), 16) << submode << modelCode;
+    auto set = [st](int code) {
+        st->rc = code;
+        st->errFlags |= 1;
+    };
+    const quint16 f = quint16(flags);
+    if (!(f & 0x0080)) {
+        set(107);
+        return;
+    }
+    if (modelCode < 6 && kontrLenta) {
+        if (!(f & 0x0040))
+            set(108);
+        else if (!(f & 0x0100))
+            set(249);
+        return;
+    }
+    if (drvNameText.contains(QLatin1String("MSTAR")) || isMstar || modelCode == 7 || modelCode == 250
+        || modelCode == 252 || (f & 0x0200)) {
+        if (submode == 1 || submode == 2)
+            set(107);
+        return;
+    }
+    set(248);
+}
+
+ShtrihTabStruct FrShtrih::getTabStruct(int tab)
+{
+    cmdprlToBuf(0x2D);
+    cmdIntToBuf(tab, 1);
+    ShtrihTabStruct r;
+    r.rc = execCmd(cmdTmt, false, false);
+    if (r.rc == 0) {
+        r.name = cmdStringFromAns(2, 40);
+        r.n1 = cmdIntFromAns(42, 2);
+        r.n2 = cmdIntFromAns(44, 1);
+    }
+    return r;
+}
+
+ShtrihTabStruct FrShtrih::getFldStruct(int tab, int fld)
+{
+    cmdprlToBuf(0x2E);
+    cmdIntToBuf(tab, 1);
+    cmdIntToBuf(fld, 1);
+    ShtrihTabStruct r;
+    r.rc = execCmd(cmdTmt, false, false);
+    if (r.rc == 0) {
+        r.name = cmdStringFromAns(2, 40);
+        r.n1 = cmdIntFromAns(42, 1);
+        r.n2 = cmdIntFromAns(43, 1);
+    }
+    return r;
+}
+
+int FrShtrih::getTable(int tab, int row, int fld)
+{
+    cmdprlToBuf(0x1F);
+    cmdIntToBuf(tab, 1);
+    cmdIntToBuf(row, 2);
+    cmdIntToBuf(fld, 1);
+    return execCmd(cmdTmt, false, false);
+}
+
+int FrShtrih::putTable(int tab, int row, int fld, const QByteArray &value)
+{
+    cmdprlToBuf(0x1E);
+    cmdIntToBuf(tab, 1);
+    cmdIntToBuf(row, 2);
+    cmdIntToBuf(fld, 1);
+    cmdBuf.append(value);
+    return execCmd(cmdTmt, false, false);
+}
+
+int FrShtrih::initTabs()
+{
+    cmdprlToBuf(0x24);
+    return execCmd(cmdTmt, false, false);
+}
+
+int FrShtrih::setDate(const QDate &date)
+{
+    for (char code : {char(0x22), char(0x23)}) {
+        cmdprlToBuf(code);
+        cmdIntToBuf(date.day(), 1);
+        cmdIntToBuf(date.month(), 1);
+        cmdIntToBuf(date.year() - 2000, 1);
+        const int rc = execCmd(cmdTmt, false, false);
+        if (rc != 0)
+            return rc;
+    }
+    return 0;
+}
+
+int FrShtrih::setTime(const QTime &time)
+{
+    cmdprlToBuf(0x21);
+    cmdIntToBuf(time.hour(), 1);
+    cmdIntToBuf(time.minute(), 1);
+    cmdIntToBuf(0, 1);
+    return execCmd(cmdTmt, false, false);
+}
+
+int FrShtrih::perezagr()
+{
+    cmdBuf.clear();
+    cmdBuf.append(char(0xFE));
+    cmdInt64ToBuf(serviceCode, 4);
+    cmdIntToBuf(0x0B, 1);
+    return execCmd(cmdTmt, false, false);
+}
+
+QString FrShtrih::nameLenTip(int kind, int len)
+{
+    if (kind == 0)
+        return QStringLiteral("BIN:%1").arg(len);
+    if (kind == 1)
+        return QStringLiteral("CHAR:%1").arg(len);
+    return QStringLiteral("UNDEF");
+}
+
+int FrShtrih::init(TypeDopOborudFrParam param)
+{
+    setFrParam(param);
+    return ShtrihLink::connect();
+}
+
+int FrShtrih::test(TypeDopOborudFrParam param, QString *)
+{
+    return init(param);
+}
+
+int FrShtrih::initDopPrn(TypeDopOborudDopPrnParam param)
+{
+    dopPrn = true;
+    return init(doFrParamToDopPrnParam(param));
+}
+
+int FrShtrih::term(QWidget *)
+{
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::term:") << stopAvtoriz();
+    if (iface == 1) {
+        rs.close();
+        portOpen = false;
+    } else if (iface == 0 && tcp) {
+        tcp->term();
+    }
+    return 0;
+}
+
+int FrShtrih::startAvtoriz() { return 0; }
+int FrShtrih::stopAvtoriz() { return 0; }
+int FrShtrih::testIoOFD() { return 0; }
+int FrShtrih::testLink() { return 0; }
+void FrShtrih::initDopCp(FiscReg *) {}
+void FrShtrih::setProvBumagi(int) {}
+int FrShtrih::setCodec(QString) { return 0; }
+QString FrShtrih::drvName() { return drvNameText; }
+QString FrShtrih::frName() { return frNameText; }
+int FrShtrih::getErr24chasa() { return 78; }
+int FrShtrih::getFlFN() { return flFN ? 1 : 0; }
+void FrShtrih::setErrList() { ShtrihLink::setErrList(srabPath, flFN); }
+QString FrShtrih::getErrText(int rc) { return ShtrihLink::getErrText(rc); }
+int FrShtrih::getBaudRate() { return ShtrihLink::getBaudRate(); }
+int FrShtrih::setBaudRate(int speed) { return ShtrihLink::setBaudRate(speed); }
+void FrShtrih::setDbgParm(int bits) { ShtrihLink::setDbgParm(bits); }
+
+int FrShtrih::setKKM(QString kkm)
+{
+    kkmNumber = kkm;
+    return 0;
+}
+
+int FrShtrih::setINN(QString innText)
+{
+    inn = innText;
+    return 0;
+}
+
+QPair<int, QString> FrShtrih::getINN()
+{
+    return qMakePair(0, inn);
+}
+
+FrTypeStat FrShtrih::stat(QString)
+{
+    FrTypeStat st = frStat;
+    st.rc = notBuilt();
+    return st;
+}
+
+FrTypeStat FrShtrih::errToStat(int rc)
+{
+    FrTypeStat st = frStat;
+    st.rc = rc;
+    return st;
+}
+
+int FrShtrih::tehnObnul(int, QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::setTellor(int, QString, bool)
+{
+    return notBuilt();
+}
+
+int FrShtrih::openChek(int, int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::openNfcChek(int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::enOpenChek()
+{
+    return notBuilt();
+}
+
+int FrShtrih::closeChek()
+{
+    return notBuilt();
+}
+
+int FrShtrih::closeNfcChek()
+{
+    return notBuilt();
+}
+
+int FrShtrih::closeAnyDoc()
+{
+    return notBuilt();
+}
+
+QPair<int, int> FrShtrih::poditog(JrnCurCh *)
+{
+    return qMakePair(notBuilt(), 0);
+}
+
+int FrShtrih::testChek(JrnCurCh *)
+{
+    return notBuilt();
+}
+
+FrTypeItogRez FrShtrih::itog(JrnCurCh *)
+{
+    FrTypeItogRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+QPair<int, int> FrShtrih::tovChek(JrnCurCh *)
+{
+    return qMakePair(notBuilt(), 0);
+}
+
+QPair<int, int> FrShtrih::povtChek(JrnCurCh *)
+{
+    return qMakePair(notBuilt(), 0);
+}
+
+int FrShtrih::otmena(JrnCurCh *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::djaOtkr(FrTypeDja *)
+{
+    return notBuilt();
+}
+
+FrTypeDokRez FrShtrih::vnes(int, JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeDokRez FrShtrih::vipl(int, JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+int FrShtrih::testVipl(int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::getNal(long long *)
+{
+    return notBuilt();
+}
+
+FrTypeDokRez FrShtrih::dekl(JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeDokRez FrShtrih::korr10(int, int, QString, int)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeDokRez FrShtrih::korr105(QString, int)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+int FrShtrih::smenaOtkr(int, QString, bool)
+{
+    return notBuilt();
+}
+
+FrTypeDokRez FrShtrih::xRpt(JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeDokRez FrShtrih::zRpt(JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+FrTypeSmenaItogi FrShtrih::getSmenaItogi(int, bool *)
+{
+    FrTypeSmenaItogi r;
+    r.rc = notBuilt();
+    return r;
+}
+
+int FrShtrih::charPerLine()
+{
+    return notBuilt();
+}
+
+int FrShtrih::charPerBold()
+{
+    return notBuilt();
+}
+
+int FrShtrih::printLine(QString, int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::printBold(QString, int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::otrezka(bool)
+{
+    return notBuilt();
+}
+
+int FrShtrih::progon()
+{
+    return notBuilt();
+}
+
+int FrShtrih::waitEndPech()
+{
+    return notBuilt();
+}
+
+TypeReg FrShtrih::getReg(QString name, bool *flag)
+{
+    TypeReg r;
+    r.name = name;
+    if (flag)
+        *flag = false;
+    return r;
+}
+
+int FrShtrih::tabToFile(QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::tabFromFile(QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::tabNoFile(QString)
+{
+    return notBuilt();
+}
+
+QPair<int, QString> FrShtrih::tabProg(QString, QWidget *)
+{
+    return qMakePair(notBuilt(), QString());
+}
+
+int FrShtrih::printEgaisKvit(JrnCurCh *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::printQRcode(QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::getLastFdRekv(FrTypeFdRekv *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::getItogFr(JrnCurCh *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::fiscRpt(QString, QWidget *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::fiscaliz(QString, QString, QString, QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::fiscRptDat(QString, QDate, QDate, bool)
+{
+    return notBuilt();
+}
+
+int FrShtrih::fiscRptSmen(QString, int, int, bool)
+{
+    return notBuilt();
+}
+
+FrTypeParmRez FrShtrih::fiscGetParm(QString)
+{
+    FrTypeParmRez r;
+    r.rc = notBuilt();
+    return r;
+}
+
+int FrShtrih::execRptReg(RptNi *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::execRptPere(RptNi *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::getItogiReg(RptNi *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::rptNomDok(int, int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::rptArhFN(int)
+{
+    return notBuilt();
+}
+
+int FrShtrih::printTovNfc(JrnCurCh *, int, QString)
+{
+    return notBuilt();
+}
+
+int FrShtrih::setNalogi()
+{
+    return notBuilt();
+}
+
+int FrShtrih::servOper()
+{
+    return notBuilt();
+}
+
+int FrShtrih::specOper(QString, QString *)
+{
+    return notBuilt();
+}
+
+int FrShtrih::testKtn(JrnCurCh *, QString, int &, QString &)
+{
+    return notBuilt();
+}
+
+QString FrShtrih::testOptKtn(QString)
+{
+    notBuilt();
+    return QString();
+}

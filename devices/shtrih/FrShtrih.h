@@ -1,0 +1,193 @@
+#ifndef Z7_DEVICES_SHTRIH_FRSHTRIH_H
+#define Z7_DEVICES_SHTRIH_FRSHTRIH_H
+
+// The fiscal register that speaks the Shtrih protocol, on a serial line or
+// over TCP, in one of three roles: the main register, the additional
+// register, or an additional printer. The link and command layer is the
+// shared Shtrih link; the role gives the log prefix, the register index and
+// the file key of the driver's tables.
+//
+// The register operations of receipts, reports, cash and printing arrive
+// with their own pieces of work; until then they answer 285 ("Функция не
+// реализована") and send nothing.
+
+#include "devices/shtrih/ShtrihLink.h"
+#include "fiscal/FiscReg.h"
+
+// The structure of a register table (name, rows, fields) or of one of its
+// fields (name, type 0 number or 1 text, size in bytes), with the result code.
+struct ShtrihTabStruct
+{
+    int rc = 0;
+    QString name;
+    int n1 = 0;
+    int n2 = 0;
+};
+
+class BinTabDsr;
+
+class FrShtrih : public FiscReg, public ShtrihLink
+{
+    Q_OBJECT
+public:
+    explicit FrShtrih(QObject *parent = nullptr);
+
+    int init(TypeDopOborudFrParam param) override;
+    int startAvtoriz() override;
+    int stopAvtoriz() override;
+    int term(QWidget *parent) override;
+    void initDopCp(FiscReg *source) override;
+    int setCodec(QString name) override;
+    int tehnObnul(int mode, QString text) override;
+    FrTypeStat stat(QString caller) override;
+    FrTypeStat errToStat(int rc) override;
+    int setTellor(int nom, QString name, bool flag) override;
+    int openChek(int type, int sno) override;
+    int openNfcChek(int type) override;
+    int enOpenChek() override;
+    int closeChek() override;
+    int closeNfcChek() override;
+    int closeAnyDoc() override;
+    QPair<int, int> poditog(JrnCurCh *chek) override;
+    int testChek(JrnCurCh *chek) override;
+    FrTypeItogRez itog(JrnCurCh *chek) override;
+    QPair<int, int> tovChek(JrnCurCh *chek) override;
+    QPair<int, int> povtChek(JrnCurCh *chek) override;
+    int otmena(JrnCurCh *chek) override;
+    int djaOtkr(FrTypeDja *dja) override;
+    FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
+    FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
+    int testVipl(int summa) override;
+    int getNal(long long *nal) override;
+    FrTypeDokRez dekl(JrnCurCh *chek) override;
+    FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
+    FrTypeDokRez korr105(QString dsr, int flag) override;
+    int smenaOtkr(int nom, QString name, bool flag) override;
+    FrTypeDokRez xRpt(JrnCurCh *chek) override;
+    FrTypeDokRez zRpt(JrnCurCh *chek) override;
+    FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
+    int charPerLine() override;
+    int charPerBold() override;
+    int printLine(QString text, int align) override;
+    int printBold(QString text, int align) override;
+    int otrezka(bool full) override;
+    int progon() override;
+    int waitEndPech() override;
+    int setKKM(QString kkm) override;
+    int setINN(QString innText) override;
+    QPair<int, QString> getINN() override;
+    int getBaudRate() override;
+    int setBaudRate(int baud) override;
+    TypeReg getReg(QString name, bool *flag) override;
+    int tabToFile(QString tab) override;
+    int tabFromFile(QString tab) override;
+    int tabNoFile(QString tab) override;
+    QPair<int, QString> tabProg(QString id, QWidget *parent) override;
+    QString drvName() override;
+    QString frName() override;
+    void setErrList() override;
+    QString getErrText(int rc) override;
+    int getErr24chasa() override;
+    int printEgaisKvit(JrnCurCh *chek) override;
+    int printQRcode(QString text) override;
+    int getFlFN() override;
+    int testIoOFD() override;
+    int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    int getItogFr(JrnCurCh *chek) override;
+    int fiscRpt(QString name, QWidget *parent) override;
+    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    FrTypeParmRez fiscGetParm(QString name) override;
+    int execRptReg(RptNi *rpt) override;
+    int execRptPere(RptNi *rpt) override;
+    int getItogiReg(RptNi *rpt) override;
+    int rptNomDok(int nom, int n) override;
+    int rptArhFN(int n) override;
+    int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    void setProvBumagi(int mode) override;
+    int test(TypeDopOborudFrParam param, QString *report) override;
+    int setNalogi() override;
+    int servOper() override;
+    int specOper(QString name, QString *rez) override;
+    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    QString testOptKtn(QString name) override;
+    int testLink() override;
+    void setDbgParm(int bits) override;
+
+    // Takes the parameter record: role, names, link settings, error tables.
+    void setFrParam(const TypeDopOborudFrParam &param);
+    // The register password and the service access code from the driver's
+    // table "Пароли" of its role (the file is created with the defaults and
+    // readable by the owner only); the built-in values without the table.
+    void setPasswords();
+    // The register's own tables and service commands.
+    ShtrihTabStruct getTabStruct(int tab);
+    ShtrihTabStruct getFldStruct(int tab, int fld);
+    // The value is then in the answer buffer from position 2.
+    int getTable(int tab, int row, int fld);
+    int putTable(int tab, int row, int fld, const QByteArray &value);
+    int initTabs();
+    // 22h, then 23h with the same bytes.
+    int setDate(const QDate &date);
+    // 21h, seconds 0.
+    int setTime(const QTime &time);
+    // The reboot: FEh with the service access code and 0Bh.
+    int perezagr();
+    // Reads the options table "Опции" of the role ("/prm/<file key>.opt");
+    // widths of 0 or no number take the register's defaults and are written
+    // back. Always 0.
+    int setOption();
+    // Create the options or marking-options file with the table's defaults;
+    // false (and an error line) when it cannot be made.
+    bool setOptDflt();
+    bool setKtnOptDflt();
+    // The file of a driver table of the role and its layout (null without one).
+    QString optFile(const QString &ext) const { return prmDir + fileKey + ext; }
+    BinTabDsr *roleDsr(const QString &table) const;
+    // The paper flags of the status into a status error (107, 108, 249, 248).
+    void setErrTape(short flags);
+    void setErrTape(short flags, FrTypeStat *st);
+    // The type text of a register table field: "BIN:n", "CHAR:n" or "UNDEF".
+    static QString nameLenTip(int kind, int len);
+
+    // The access code of the service command FEh.
+    quint32 serviceCode = 0;
+
+    using ShtrihLink::testLink;
+    using ShtrihLink::wait;
+
+    // The role.
+    bool dopPrn = false;      // an additional printer
+    int frIndex = 0;          // 0 main, 1 additional register
+    QString fileKey = QStringLiteral("frshtrih");
+    QString prmDir = QStringLiteral("/prm/");
+
+    // Identification (filled by the initialisation).
+    int modelCode = 0;
+    int submode = 0;
+    bool isMstar = false;
+    int cplDflt = 36;
+    int cpbDflt = 18;
+    int cpl = 36;
+    int cpb = 18;
+    int nameLen = 40;
+
+    // Options.
+    bool kontrLenta = false;  // "Контрольная лента" is "+"
+    int progonLines = 1;
+    int cplFld = 40;         // field widths of the line commands
+    int cpbFld = 20;
+    bool noQrDop = false;    // the additional register prints no QR code
+    int qrSize = 6;
+    bool printQr = false;
+    int drawer = 0;
+    bool smenaFirstDoc = false;
+
+private:
+    int notBuilt();
+    bool creDflt(const QString &table, const QString &ext, const char *tag);
+};
+
+#endif

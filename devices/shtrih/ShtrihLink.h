@@ -1,0 +1,168 @@
+#ifndef Z7_DEVICES_SHTRIH_SHTRIHLINK_H
+#define Z7_DEVICES_SHTRIH_SHTRIHLINK_H
+
+// The link and command layer of the Shtrih drivers, shared by the fiscal
+// register driver and the receipt-printer driver: the command and answer
+// buffers with their typed builders and readers, the frame (STX, LEN, data,
+// LRC), the ENQ/ACK/NAK handshake with its tries, the special answer codes,
+// the link tests and searches over a serial line, and the same exchange
+// over TCP. The two drivers differ only in what `Flavor` sets.
+//
+// Nothing is executed twice: an answer the register still holds after a
+// lost or damaged answer frame is taken when it belongs to the command, so
+// a sale line is not sent again. The register password and the service
+// access code never reach the log: every dump masks them.
+
+#include "common/Z7Time.h"
+#include "devices/Rs232.h"
+#include "devices/shtrih/ShtrihCmdList.h"
+#include "devices/shtrih/ShtrihErrList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+class Tcp;
+
+// The result of one exchange: a result code and the answer data.
+struct FrTypeAnsCmd
+{
+    int rc = 0;
+    QByteArray ans;
+};
+
+class ShtrihLink
+{
+public:
+    // Fr: the fiscal register driver. Cp: the receipt printer (waits for the
+    // reply to ENQ for the search time-out, a lone FFh over TCP reads as 0,
+    // an extra receive after each answer frame over TCP, offset 10000 on
+    // setLink and setBaudRate).
+    enum Flavor { Fr, Cp };
+    enum : char { STX = 0x02, ENQ = 0x05, ACK = 0x06, NAK = 0x15 };
+
+    explicit ShtrihLink(Flavor flavor = Fr);
+    ~ShtrihLink();
+    ShtrihLink(const ShtrihLink &) = delete;
+    ShtrihLink &operator=(const ShtrihLink &) = delete;
+
+    // Builders: a command code with the password, then its parameters.
+    void cmdprlToBuf(char cmd);
+    void cmd2prlToBuf(char sub);
+    void cmdIntToBuf(int value, int n);
+    void cmdInt64ToBuf(long long value, int n);
+    void cmdByteArrayToBuf(const QByteArray &bytes, int n);
+    void cmdStringToBuf(const QString &text, int n);
+    // Readers of the answer buffer; n = 0 reads to the end.
+    int cmdIntFromAns(int pos, int n) const;
+    long long cmdInt64FromAns(int pos, int n) const;
+    QByteArray cmdByteArrayFromAns(int pos, int n) const;
+    QString cmdStringFromAns(int pos, int n) const;
+
+    // Sends the command buffer, the answer into the answer buffer; 0 or a code.
+    int execCmd(int timeoutMs, bool showError, bool log);
+    FrTypeAnsCmd commandCOM(const QByteArray &cmd);
+    FrTypeAnsCmd sndCmdOne(const QByteArray &cmd, int tryNo);
+    int sndMsg(const QByteArray &cmd);
+    FrTypeAnsCmd rcvMsg();
+    void rcvAll();
+
+    FrTypeAnsCmd commandTcp(const QByteArray &cmd);
+    FrTypeAnsCmd sndCmdOneTcp(const QByteArray &cmd, int tryNo);
+    int sndMsgTcp(const QByteArray &cmd);
+    FrTypeAnsCmd rcvMsgTcp(const QByteArray &got);
+    int sndByteTcp(int b);
+    int rcvByteTcp();
+    // Drops what the peer still sends until it has been silent for 100 ms
+    // (at most 5 seconds).
+    void rcvByteAllTcp();
+
+    int openPort(int speed);
+    int openPort1(int speed);
+    int testLink1(int speed, int timeoutMs);
+    int testLink(int speed, int timeoutMs);
+    int setLink(int speed, int timeoutMs);
+    int findBaud(int timeoutMs);
+    int findPort(int timeoutMs);
+    int setTcpLink(const QString &host, int port, int timeoutMs);
+    // The connection at initialisation from the settings below; 0 or a code.
+    int connect();
+
+    int getBaudRate();
+    int setBaudRate(int speed);
+    void wait(int ms);
+
+    // Debug flags from the setting "уровень сообщений".
+    void setDbgParm(int bits);
+    void error(int rc);
+    int errToLog(int rc);
+    QString getErrText(int rc) { return errs.text(rc); }
+    void setErrList(const QString &workDir, bool fn);
+    void setPrintCmd(const QString &workDir) { cmds.load(workDir); }
+    QString getCmdListElem(int i) const { return cmds.elem(i); }
+    void dbgPrintCmd(const QByteArray &cmd) const;
+    void dbgPrintAns(const FrTypeAnsCmd &ans, const QString &title) const;
+
+    // The command in hexadecimal with the password and the access code masked.
+    static QString maskedHex(const QByteArray &cmd);
+    // Waits of every link are multiplied by this (tests shorten them).
+    static void setWaitScale(double scale);
+
+    static const QVector<int> speeds;
+
+    Flavor flavor;
+    QString clsName;     // "FrShtrih" or "FrShtrihCP"
+    QString logPrefix;   // "ФР/", "Доп. ФР/", "Доп.принтер/"
+    QString dispName;    // the register's display name in error lines
+    int iface = 1;       // 0 ETHERNET, 1 COM
+    QString port;
+    QString ownPort;     // the port the settings give this device
+    int baud = 0;
+    QString searchMode;  // "Не искать", "По текущему порту", "По всем портам"
+    int searchTmt = 3000;
+    int cmdTmt = 10000;
+    int ansTmt = 10000;
+    QString host;
+    int tcpPort = 0;
+    QString tcpName = QStringLiteral("shtrih");
+    quint32 password = 30;
+    bool portOpen = false;
+
+    // Debug flags.
+    bool dbgOper = false, dbgTrans = false, dbgCmd = false, dbgItem = false, dbgTcp = false,
+         dbgRetry = false, dbgKtn = false;
+
+    QByteArray cmdBuf;
+    QByteArray ansBuf;
+    Rs232 rs;
+    Tcp *tcp = nullptr;
+    QByteArray tcpRest;
+    ShtrihErrList errs;
+    ShtrihCmdList cmds;
+
+private:
+    QString ln(const char *op) const;
+    void trace(const char *op, const QString &text) const;
+    int ackWaitMs() const;
+    int offset(int rc) const { return flavor == Cp && rc != 0 ? rc + 10000 : rc; }
+    QByteArray frame(const QByteArray &cmd) const;
+    // The register's code in an answer to cmd, or 250 for another command's.
+    int answerCode(const QByteArray &cmd, const QByteArray &ans, bool *other) const;
+    // A pending answer is taken when whole, on a try above 0 and for this command.
+    FrTypeAnsCmd takePending(const QByteArray &cmd, const FrTypeAnsCmd &pending, int tryNo) const;
+    // The uncounted repeats of one command.
+    struct Repeats
+    {
+        int others = 0;
+        bool printing = false;
+        Z7Time busy;
+    };
+    // Takes the register's code from a received answer into a->rc; true
+    // when the command is to be repeated without counting a try (an answer
+    // to another command, the register still printing), within their bounds.
+    bool repeatUncounted(const QByteArray &cmd, FrTypeAnsCmd *a, Repeats *rep, bool overTcp);
+    QByteArray tcpRcv(int timeoutMs);
+    void logNotFound(int speed) const;
+};
+
+#endif

@@ -1,0 +1,166 @@
+#ifndef Z7_EGAIS_EGAISGLOB_H
+#define Z7_EGAIS_EGAISGLOB_H
+
+// The EGAIS global object: the exchange settings and the organisation, the
+// protocol versions, the folder tree of incoming waybills with the names of
+// their documents, the shared layouts and reduction descriptors, the
+// organisation id of the transport module, and the small file, folder and
+// name helpers every EGAIS part uses.
+
+#include "egais/TypeKfxDescr.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class BinFldDsr;
+class BinTabDsr;
+class Http;
+
+class EgaisGlob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EgaisGlob(QObject *parent = nullptr);
+
+    bool init();
+    bool getDir();
+    bool getFsrar_id(QString *id);
+    // Compares the module's id with the configured one (when EGAIS sale or
+    // documents are on); a mismatch blocks every EGAIS post until a start
+    // finds them equal. timeoutSec caps the wait (0: utmTimeout).
+    void testFsrar_id(int timeoutSec = 0);
+    // The mismatch text while the ids differ, else empty.
+    QString postBlock() const { return fsrarBlock; }
+
+    // ---- Current waybill, messages, replies ----
+    void setCurTTN(int row) { curTtn = row; }
+    int getCurTTN() const { return curTtn; }
+    void lastMsg(int level, const QString &text);
+    QString getLastMsg() const { return lastMsgText; }
+    void setDbgEgais(bool dbg) { dbgEgais = dbg; }
+    bool getDbgEgais() const { return dbgEgais; }
+
+    // ---- Sub-folders ----
+    static QString getSubDirForNd(qint64 nd) { return QStringLiteral("ttn%1").arg(nd); }
+    QString getSubDirForAkti(int row);
+    int getAktiNdxForNd(qint64 nd);
+    static QStringList getAllSubDirs(const QString &dir);
+    bool mkPathSubDir(const QString &sub);
+    bool subDirFileExists(const QString &sub, const QString &name);
+    bool moveToSubDirFile(const QString &sub, const QString &name);
+    bool moveToSubDir(const QString &sub, const QString &base);
+    bool moveToSubDirFileIfNotExists(const QString &sub, const QString &name);
+    bool moveToSubDirIfNotExists(const QString &sub, const QString &base);
+
+    // ---- Files and texts ----
+    QString fileToString(const QString &name, bool *ok = nullptr, bool fullPath = false) const;
+    bool stringToFile(const QString &name, const QString &text, bool fullPath = false);
+    QString pervStr(const QString &name, bool fullPath = false) const;
+    QStringList pervStrToSl(const QString &name, bool fullPath = false) const;
+    static QStringList splitEscSemiCol(const QString &line,
+                                       QString::SplitBehavior b = QString::KeepEmptyParts);
+    static QString getPre(const QString &text);
+    static QString readXmlObr(const QString &name, bool *ok);
+    static bool testKeyFile(const QString &name);
+
+    // ---- Versions and document kinds ----
+    QString getProtVerChek() const { return protVerChek; }
+    QString getComVerChek() const { return comVerChek; }
+    QString getProtVerTtn() const { return protVerTtn; }
+    QString getComVerTtn() const { return comVerTtn; }
+    static QString getProtVer2() { return QStringLiteral("_v2"); }
+    static QString getComVer2() { return QStringLiteral("ENUM"); }
+    QString toVerChek(const QString &s) const { return s + protVerChek; }
+    QString toVerTtn(const QString &s) const { return s + protVerTtn; }
+    static bool isWayBill(const QString &type) { return type.toUpper() == QLatin1String("WAYBILL"); }
+    bool isWayBillAct(const QString &type) const;
+    int getWbNom(const QString &name, bool *ok) const;
+    int getFbNom(const QString &name, bool *ok) const;
+    // The version's suffix and common-schema word of an enumeration text.
+    static void verOfText(const QString &text, QString *suffix, QString *word);
+
+    // ---- Names of tickets and replies ----
+    static QString getTicketFn(const QString &url, const QString &prefix);
+    static QString getReplyFn(const QString &url, const QString &prefix);
+
+    // ---- Reduced tickets ----
+    QStringList testRegIdSubDir(const QString &dir, const QString &txtName) const;
+    QStringList testRegId(const QString &txtName) const { return testRegIdSubDir(prhDir, txtName); }
+    QStringList testInfoVer(const QString &txtName) const;
+
+    // ---- Dates and numbers ----
+    static QString dataToDigs(const QString &s);
+    static qint64 dataToInt64(const QString &s);
+    static QString intToUUUU(int n) { return QStringLiteral("0000%1").arg(n).right(4); }
+
+    // ---- Archive, error folder, deletion at the module ----
+    bool moveToArh(int row);
+    bool moveToArhDate(int row);
+    bool moveToErr(int row, const QString &text);
+    bool moveToErr(const QString &sub, const QString &text);
+    bool moveToPrh(int row);
+    bool delFromUTM(const QStringList &names);
+    bool delFromUTM(const QString &name);
+    // The "kind/id" of the module's url of a stored document name.
+    QStringList utmEntries(const QString &name) const;
+    QString rdcFsrar_id() const { return rdcFsrar_id(otvetText); }
+
+    // ---- Organisation id ----
+    static QString rdcFsrar_id(const QString &reply);
+    static QString to12(const QString &id) { return (QStringLiteral("000000000000") + id.trimmed()).right(12); }
+
+    bool creKfxDescr(const QString &name, TypeKfxDescr *kfx, BinTabDsr *tab, const QString &suffix)
+    {
+        return TypeKfxDescr::creKfxDescr(name, kfx, tab, suffix, true);
+    }
+    static void dbgKfxDescr(const QString &name, TypeKfxDescr *kfx) { TypeKfxDescr::dbgKfxDescr(name, kfx); }
+
+    QString prhDirName, prhDir, obmEgaisDir, arhDir, obmSkladOstDir, obmZalOstDir;
+    QString obmBakDir, bakDir, obmErrDir, errDir;
+    QString wbPrefix, fbPrefix, ticketPrefix, histPrefix;
+    QString aktiFn, arhAktiFn;
+    QString utmHost, utmPort;
+    int utmTimeout = 10;
+    int msgLevel = 0;
+    QString protVerChek, comVerChek, protVerTtn, comVerTtn;
+    QString fsrarId, fsrarId12, inn, kpp, licAddress, shopName, ownForm;
+    BinTabDsr *obmenDsr = nullptr, *rekvDsr = nullptr;
+    QString obmenFn, rekvFn;
+    BinTabDsr *ttnDsr = nullptr, *ttnOldDsr = nullptr, *markiTtnDsr = nullptr;
+    BinTabDsr *aktDsr = nullptr, *aktOldDsr = nullptr;
+    BinFldDsr *fldNomDok = nullptr, *fldNomDokOld = nullptr;
+    BinFldDsr *fldTtnKol = nullptr, *fldFaktKol = nullptr, *fldRashKol = nullptr;
+    bool hasTtnOld = true, hasAktOld = true;
+    TypeKfxDescr *kfxTtn = nullptr, *kfxSpravTtn = nullptr, *kfxAktTtn = nullptr, *kfxAktSpravTtn = nullptr;
+    TypeKfxDescr *kfxOtvetEgais = nullptr, *kfxOtvetPost = nullptr;
+    TypeKfxDescr *kfxOtvetEgaisTi = nullptr, *kfxOtvetPostTi = nullptr, *kfxInfoVer = nullptr;
+    Http *pHttp = nullptr;
+    bool otvetReady = false;
+    int otvetId = 0;
+    QString otvetText;
+    int curTtn = -1;
+    bool dbgEgais = false;
+    QString lastMsgText;
+    int waitStepMs = 100;          // tests shorten it
+    QString fsrarBlock;
+
+signals:
+    void snNextItem(QString text, int n);
+
+public slots:
+    void slOtvet(int code);
+
+private:
+    QString inPrh(const QString &name, bool fullPath) const { return fullPath ? name : prhDir + name; }
+    bool moveFile(const QString &sub, const QString &name, bool ifNotExists);
+    qint64 nomDokOf(const QString &table, int row) const;
+    bool moveOut(const QString &sub, const QString &targetRoot, bool delUtm, const QString *errText);
+    bool utmDelete(const QStringList &entries, bool needList);
+    bool readSettings(const QString &table, BinTabDsr **dsr, QString *fn);
+    bool waiting = false;
+};
+
+extern EgaisGlob *pegaisglob;
+
+#endif

@@ -1,0 +1,199 @@
+// Moves of waybill sub-folders to the archive, to the error folder and back,
+// and the deletion of their documents at the transport module.
+#include "egais/EgaisGlob.h"
+
+#include "common/FileUtils.h"
+#include "common/SysLog.h"
+#include "common/TextFiles.h"
+#include "egais/EgaisAdmin.h"
+#include "tables/FileKesh.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList filesOf(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.*")}, QDir::Files, QDir::Name);
+}
+
+// Copies every file; false when any copy failed (an existing target fails).
+bool copyAll(const QString &from, const QString &to, const QStringList &files)
+{
+    bool all = true;
+    for (const QString &f : files)
+        if (!QFile::copy(from + f, to + f))
+            all = false;
+    return all;
+}
+
+void removeAll(const QString &dir, const QStringList &files)
+{
+    for (const QString &f : files)
+        QFile::remove(dir + f);
+    const bool gone = QDir().rmdir(dir);
+    qDebug() << "EgaisGlob: папка удалена" << dir << gone;
+}
+
+} // namespace
+
+qint64 EgaisGlob::nomDokOf(const QString &table, int row) const
+{
+    return fileKesh ? fileKesh->getInt64FromFile(table, row, QStringLiteral("ном.док.")) : -1;
+}
+
+bool EgaisGlob::moveOut(const QString &sub, const QString &targetRoot, bool delUtm, const QString *errText)
+{
+    const QString source = prhDir + sub + QLatin1Char('/');
+    const QStringList files = filesOf(source);
+    const QString target = targetRoot + sub + QLatin1Char('/');
+    if (!mkpath(target)) {
+        lastMsg(1, QStringLiteral("Ошибка создания папки %1").arg(target));
+        return false;
+    }
+    if (errText) {
+        SysLog::logErrT(*errText);
+        QFile::remove(target + QStringLiteral("error.txt"));
+        strToFile(target + QStringLiteral("error.txt"), *errText);
+    }
+    if (!copyAll(source, target, files)) {
+        lastMsg(1, errText ? QStringLiteral("Ошибки при копировании ошибочной ТТН.")
+                           : QStringLiteral("Ошибки при копировании ТТН в архив."));
+        return false;
+    }
+    if (delUtm)
+        delFromUTM(files);
+    removeAll(source, files);
+    return true;
+}
+
+bool EgaisGlob::moveToArh(int row)
+{
+    lastMsgText.clear();
+    curTtn = row;
+    if (!moveOut(getSubDirForNd(nomDokOf(aktiFn, row)), arhDir, true, nullptr))
+        return false;
+    fileKesh->udalRec(aktiFn, row);
+    return true;
+}
+
+bool EgaisGlob::moveToArhDate(int row)
+{
+    lastMsgText.clear();
+    curTtn = row;
+    moveOut(getSubDirForNd(nomDokOf(aktiFn, row)), arhDir, false, nullptr);
+    return true;
+}
+
+bool EgaisGlob::moveToErr(int row, const QString &text)
+{
+    lastMsgText.clear();
+    curTtn = row;
+    if (!moveOut(getSubDirForNd(nomDokOf(aktiFn, row)), errDir, false, &text))
+        return false;
+    fileKesh->udalRec(aktiFn, row);
+    return true;
+}
+
+bool EgaisGlob::moveToErr(const QString &sub, const QString &text)
+{
+    lastMsgText.clear();
+    return moveOut(sub, errDir, false, &text);
+}
+
+bool EgaisGlob::moveToPrh(int row)
+{
+    lastMsgText.clear();
+    curTtn = row;
+    const QString sub = getSubDirForNd(nomDokOf(arhAktiFn, row));
+    const QString arh = arhDir + sub + QLatin1Char('/');
+    if (!mkpath(arh)) {
+        lastMsg(1, QStringLiteral("Ошибка создания папки %1").arg(arh));
+        return false;
+    }
+    const QStringList files = filesOf(arh);
+    const QString target = prhDir + sub + QLatin1Char('/');
+    mkpath(target);
+    if (!copyAll(arh, target, files)) {
+        lastMsg(1, QStringLiteral("Ошибки при копировании ТТН из архив."));
+        return false;
+    }
+    removeAll(arh, files);
+    fileKesh->udalRec(arhAktiFn, row);
+    return true;
+}
+
+QStringList EgaisGlob::utmEntries(const QString &name) const
+{
+    QStringList entries;
+    const QString up = name.toUpper();
+    const int ext = up.lastIndexOf(QLatin1String(".XML"));
+    if (ext < 0)
+        return entries;
+    const QString base = name.left(ext);
+    static const QRegularExpression ver(QStringLiteral("^_[Vv][0-9]"));
+    for (const QString &p : {wbPrefix.toUpper(), fbPrefix.toUpper(), ticketPrefix.toUpper()}) {
+        const int at = p.isEmpty() ? -1 : up.indexOf(p);
+        if (at < 0 || at >= ext)
+            continue;
+        int idAt = at + p.size();
+        if (ver.match(base.mid(idAt)).hasMatch())
+            idAt += 3;
+        const QString id = base.mid(idAt);
+        if (!id.isEmpty())
+            entries << base.left(idAt) + QLatin1Char('/') + id;
+    }
+    return entries;
+}
+
+bool EgaisGlob::utmDelete(const QStringList &entries, bool needList)
+{
+    if (!pegaisadm)
+        return false;
+    QStringList words = entries;
+    QStringList urls;
+    const bool read = pegaisadm->filtrDocsUrl(&words, &urls);
+    if (!read && needList)
+        return false;
+    for (const QString &u : urls) {
+        // only the document itself: its kind and id, not an id that merely
+        // begins with the same digits
+        const QStringList seg = u.trimmed().split(QLatin1Char('/'));
+        if (seg.size() < 2)
+            continue;
+        for (const QString &e : entries) {
+            if (seg.at(seg.size() - 2).compare(e.section(QLatin1Char('/'), 0, 0), Qt::CaseInsensitive) == 0
+                && seg.last() == e.section(QLatin1Char('/'), 1)) {
+                pegaisadm->delUrl(u.trimmed());
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool EgaisGlob::delFromUTM(const QStringList &names)
+{
+    if (names.isEmpty())
+        return true;
+    QStringList entries;
+    for (const QString &n : names)
+        entries << utmEntries(n);
+    if (entries.isEmpty())
+        return true;
+    return utmDelete(entries, true);
+}
+
+bool EgaisGlob::delFromUTM(const QString &name)
+{
+    if (!name.contains(QLatin1String(".xml")))
+        return true;
+    const QStringList entries = utmEntries(name);
+    if (!entries.isEmpty())
+        utmDelete(entries, false);
+    return true;
+}

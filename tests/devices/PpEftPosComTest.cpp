@@ -1,0 +1,233 @@
+// The EFTPOS driver on a serial line: the sessions, frames and retries
+// against a terminal scripted on the master side of a pseudo-terminal pair.
+#include "devices/DeviceParams.h"
+#include "devices/PpEftPos.h"
+#include "support/GlobalsGuard.h"
+#include "support/PtyPeer.h"
+
+#include <QMutex>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using z7test::PtyPeer;
+
+namespace {
+
+const char ENQ = 0x05, ACK = 0x06, EOT = 0x04, NAK = 0x15, DLE = 0x10, STX = 0x02, ETX = 0x03;
+
+QByteArray frame(const QByteArray &msg, bool badLrc = false)
+{
+    char lrc = 0;
+    for (char c : msg)
+        lrc ^= c;
+    if (badLrc)
+        lrc ^= 0x55;
+    return QByteArray(1, DLE) + STX + msg + DLE + ETX + lrc;
+}
+
+// The terminal's behaviour, shared with the peer's thread.
+struct Script {
+    int silentEnq = 0;       // ENQs left unanswered
+    int nakFrames = 0;       // command frames answered by NAK
+    int badLrc = 0;          // answer frames sent with a wrong LRC
+    bool cutMidFrame = false; // the answer stops after a few bytes
+    QByteArray answer;       // the answer message
+    QList<QByteArray> commands;
+    QByteArray seen;         // every control byte the driver sent
+};
+
+// A scripted EFTPOS terminal: takes one command frame, then answers.
+PtyPeer::Rule terminal(std::shared_ptr<Script> s, std::shared_ptr<QMutex> m)
+{
+    enum State { WaitEnq, WaitFrame, WaitEot, WaitAck1, WaitAck2, Done };
+    auto st = std::make_shared<State>(WaitEnq);
+    return [s, m, st](QByteArray &pending) -> QByteArray {
+        QMutexLocker lock(m.get());
+        QByteArray out;
+        while (!pending.isEmpty()) {
+            if (*st == WaitFrame && pending.at(0) != DLE) {
+                s->seen += pending.at(0);
+                pending.remove(0, 1);
+                continue;
+            }
+            if (*st == WaitFrame) {
+                const int etx = pending.indexOf(ETX, 2);
+                if (etx < 0 || pending.size() < etx + 2)
+                    return out;
+                s->commands << pending.mid(2, etx - 3);
+                pending.remove(0, etx + 2);
+                if (s->nakFrames > 0) {
+                    --s->nakFrames;
+                    out += NAK;
+                } else {
+                    out += ACK;
+                    *st = WaitEot;
+                }
+                continue;
+            }
+            const char b = pending.at(0);
+            pending.remove(0, 1);
+            s->seen += b;
+            switch (*st) {
+            case WaitEnq:
+                if (b == ENQ) {
+                    if (s->silentEnq > 0) {
+                        --s->silentEnq;
+                    } else {
+                        out += ACK;
+                        *st = WaitFrame;
+                    }
+                }
+                break;
+            case WaitEot:
+                if (b == EOT && !s->answer.isEmpty()) {
+                    out += ENQ;
+                    *st = WaitAck1;
+                }
+                break;
+            case WaitAck1:
+            case WaitAck2:
+                if (b == ACK && *st == WaitAck2) {
+                    out += EOT;
+                    *st = Done;
+                } else if (b == ACK || b == NAK) {
+                    if (s->cutMidFrame) {
+                        out += frame(s->answer).left(6);
+                        *st = Done;
+                    } else {
+                        out += frame(s->answer, s->badLrc > 0);
+                        if (s->badLrc > 0)
+                            --s->badLrc;
+                        *st = WaitAck2;
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        return out;
+    };
+}
+
+class PpEftPosCom : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.isOpen());
+        parm.name = QStringLiteral("EFTPOS");
+        parm.interface = 1;
+        parm.comPort = peer.slave();
+        parm.comSpeed = 9600;
+        parm.answerTimeoutSec = 2;
+        parm.terminalId = QStringLiteral("12345678");
+        pp.ppName = QStringLiteral("Пинпад");
+        pp.tmtEnqMs = 300;
+        pp.tmtSessionMs = 300;
+        pp.testLinkPauseMs = 10;
+        pp.tmtAnsMs = 1000;
+    }
+    void play() { peer.answer(terminal(s, m)); }
+    // The driver's last byte reaches the terminal a moment later.
+    bool endsWithEot()
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (state().seen.endsWith(EOT))
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    Script state()
+    {
+        QMutexLocker lock(m.get());
+        return *s;
+    }
+
+    z7test::GlobalsGuard g;
+    PtyPeer peer;
+    TypePinpadParam parm;
+    PpEftPos pp;
+    std::shared_ptr<Script> s = std::make_shared<Script>();
+    std::shared_ptr<QMutex> m = std::make_shared<QMutex>();
+};
+
+} // namespace
+
+TEST_F(PpEftPosCom, LoginFrameAndAnswer)
+{
+    s->answer = QByteArray("31001234567800");
+    play();
+    ASSERT_TRUE(pp.init(parm)) << pp.getLastMsg().toStdString();
+    const Script got = state();
+    ASSERT_EQ(got.commands.size(), 1);
+    EXPECT_EQ(frame(got.commands.at(0)).toHex(' '),
+              QByteArray("10 02 33 30 30 30 31 32 33 34 35 36 37 38 30 30 10 03 0b"));
+    EXPECT_EQ(frame(s->answer).toHex(' '), QByteArray("10 02 33 31 30 30 31 32 33 34 35 36 37 38 30 30 10 03 0a"));
+    EXPECT_EQ(pp.pktAns, s->answer);
+    // ENQ, the command's EOT, the ACK of the session and of the frame; the
+    // terminal's EOT ends it, the driver sends none after.
+    EXPECT_EQ(got.seen, QByteArray(1, ENQ) + EOT + ACK + ACK);
+}
+
+TEST_F(PpEftPosCom, SessionAndFrameRetries)
+{
+    struct Case {
+        const char *name;
+        int silentEnq, nakFrames, badLrc;
+        int rc;
+        const char *msg;
+    };
+    const Case cases[] = {
+        {"ENQ answered at the third try", 2, 0, 0, 0, ""},
+        {"ENQ silent three times", 3, 0, 0, 20, "Ошибка открытия сессии передачи"},
+        {"NAK twice, then taken", 0, 2, 0, 0, ""},
+        {"NAK three times", 0, 3, 0, 23, "Не принят пакет команды"},
+        {"wrong LRC, then the repeated frame", 0, 0, 1, 0, ""},
+        {"three frames with a wrong LRC", 0, 0, 3, 24, "Не принят пакет ответа"},
+    };
+    ASSERT_TRUE(pp.init(parm) == false); // nobody plays the terminal yet
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.stop();
+        {
+            QMutexLocker lock(m.get());
+            *s = Script();
+            s->silentEnq = c.silentEnq;
+            s->nakFrames = c.nakFrames;
+            s->badLrc = c.badLrc;
+            s->answer = QByteArray("31001234567800");
+        }
+        peer.readQuiet(50);
+        play();
+        pp.lastMsgText.clear();
+        pp.pktAns.clear();
+        int rc = pp.putCmd(QStringLiteral("30"), QString());
+        if (rc == 0)
+            rc = pp.getAns();
+        EXPECT_EQ(rc, c.rc);
+        if (c.rc == 0) {
+            EXPECT_EQ(pp.pktAns, QByteArray("31001234567800"));
+        } else {
+            EXPECT_TRUE(pp.getLastMsg().contains(QString::fromUtf8(c.msg))) << pp.getLastMsg().toStdString();
+            EXPECT_TRUE(endsWithEot());
+            // A frame that failed its check is never the answer.
+            EXPECT_TRUE(pp.pktAns.isEmpty());
+        }
+    }
+}
+
+TEST_F(PpEftPosCom, TerminalSilentMidFrame)
+{
+    s->answer = QByteArray("31001234567800");
+    s->cutMidFrame = true;
+    play();
+    EXPECT_FALSE(pp.init(parm));
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Превышен таймаут приема")));
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Пинпад: Нет связи.")));
+    EXPECT_TRUE(endsWithEot());
+}

@@ -1,0 +1,443 @@
+// The EFTPOS driver over loopback TCP: the message stream, the operations
+// against a scripted terminal, the slips in the receipt and on the register,
+// the cancel key and the log lines.
+#include "EftPosPeer.h"
+#include "journal/JrnModelTestUtil.h"
+#include "journal/JCCRepr.h"
+#include "journal/JrnCurCh.h"
+#include "support/GlobalsGuard.h"
+
+#include "common/Globals.h"
+#include "common/OperationProgress.h"
+#include "common/SysLog.h"
+#include "devices/DeviceParams.h"
+#include "devices/PpEftPos.h"
+#include "fiscal/FrNo.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace z7test;
+
+namespace {
+
+// A register that records the documents it is asked for.
+class SlipFr : public FrNo
+{
+public:
+    int openNfcChek(int type) override
+    {
+        printed << QStringLiteral("open %1").arg(type);
+        return 0;
+    }
+    int printLine(QString text, int) override
+    {
+        printed << text;
+        return 0;
+    }
+    int closeAnyDoc() override
+    {
+        printed << QStringLiteral("close");
+        return 0;
+    }
+    QStringList printed;
+};
+
+// The progress window as the model sees it: the states shown and the
+// cancel key.
+struct RecProgress : OperationProgress {
+    explicit RecProgress(QStringList *s) : states(s) {}
+    void setTitle(const QString &t) override { *states << QStringLiteral("title ") + t; }
+    void setState(const QString &t) override { *states << t; }
+    QStringList *states;
+};
+
+class PpEftPosTcp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m.model.init());
+        g.keep(SysLog::flLoadMsg);
+        g.keep(SysLog::loadMsgList);
+        SysLog::flLoadMsg = true;
+        SysLog::loadMsgList.clear();
+        g.keep(fiscReg);
+        fiscReg = &slipFr;
+        parm.name = QStringLiteral("EFTPOS");
+        parm.interface = 0;
+        parm.ipAddress = QStringLiteral("127.0.0.1");
+        parm.ipPort = peer.port();
+        parm.connectTimeoutSec = 2;
+        parm.answerTimeoutSec = 2;
+        parm.terminalId = QStringLiteral("12345678");
+        parm.isMain = true;
+        pp.ppName = QStringLiteral("Пинпад");
+    }
+    void TearDown() override
+    {
+        setOperationProgressHook(OperationProgressHook());
+        qDeleteAll(owned);
+    }
+    bool start()
+    {
+        peer.reply({eftMsg("31")});
+        return pp.init(parm);
+    }
+    // A window that records, with the cancel key at hand.
+    void withWindow()
+    {
+        setOperationProgressHook([this](QWidget *, const QString &title, std::function<void()> cancel) {
+            cancelKey = cancel;
+            states << QStringLiteral("title ") + title;
+            return new RecProgress(&states);
+        });
+    }
+    QStringList recs(JrnCurCh *ch, const QString &kind)
+    {
+        QStringList out;
+        const int kop = jrn->getKop(kind);
+        for (int i = 0; i < ch->getRecCount(); ++i) {
+            QByteArray r = ch->getRec(i);
+            if (jrn->getOper(&r) == kop)
+                out << jrn->reprFromRec(r, QStringLiteral("текст"), QString()).trimmed();
+        }
+        return out;
+    }
+    // An open receipt of the type whose records the test reads.
+    JrnCurCh *rcpt(int type)
+    {
+        auto *c = new JrnCurCh;
+        owned << c;
+        auto *store = new JCCRepr(c);
+        store->init(jrn->recLen, 100, QStringLiteral("test"), 0);
+        c->init(jrn->recLen, 100, store, QStringLiteral("test"), 0);
+        c->chekType = type;
+        return c;
+    }
+    bool logged(const QString &part) const
+    {
+        for (const QString &l : SysLog::loadMsgList)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+
+    QString dat(const QString &name) const { return g.path(QStringLiteral("dat/") + name); }
+
+    GlobalsGuard g;
+    JrnModel m;
+    QList<JrnCurCh *> owned;
+    EftPosTcpPeer peer;
+    TypePinpadParam parm;
+    PpEftPos pp;
+    SlipFr slipFr;
+    QStringList states;
+    std::function<void()> cancelKey;
+};
+
+const QString Slip1 = QStringLiteral("ОПЛАТА\nСУММА 12.34");
+const QString Slip2 = QStringLiteral("\nОДОБРЕНО");
+
+} // namespace
+
+// The answers of an uninitialised driver and the messages of an operation.
+TEST_F(PpEftPosTcp, ContractOfTheInterface)
+{
+    // A refused port: init fails and the driver refuses work at once.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    parm.ipPort = closed.serverPort();
+    closed.close();
+    pp.rptPrefix = QStringLiteral("Доп.");
+    EXPECT_FALSE(pp.init(parm));
+    EXPECT_TRUE(pp.flNoInit);
+    EXPECT_EQ(pp.drvName, QStringLiteral("EftPos"));
+    JrnCurCh *ch = rcpt(2);
+    EXPECT_NE(pp.opl(1234, ch, true, nullptr), 0);
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 0);
+    QStringList names;
+    pp.getReports(&names);
+    EXPECT_EQ(names, (QStringList{"Доп.EFT: Сверка", "Доп.EFT: Краткий отчёт", "Доп.EFT: Полный отчёт"}));
+    for (const QString &n : names)
+        EXPECT_EQ(pp.execReport(n, ch, nullptr), 3) << n.toStdString();
+    pp.lastMsgText = QStringLiteral("как было");
+    EXPECT_EQ(pp.execReport(QStringLiteral("EFT: Сверка"), ch, nullptr), 4);
+    EXPECT_EQ(pp.lastMsgText, QStringLiteral("как было"));
+
+    // Two messages joined by exactly one CR LF, none before the first.
+    pp.lastMsgText.clear();
+    pp.lastMsg(0, QStringLiteral("первое"));
+    pp.lastMsg(1, QStringLiteral("второе"));
+    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("первое\r\nвторое"));
+}
+
+TEST_F(PpEftPosTcp, ClosedReceiptIsRefusedWithoutAByte)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(peer.commands.size(), 1);
+    EXPECT_EQ(peer.commands.value(0), QByteArray("30001234567800"));
+    JrnCurCh *ch = rcpt(0);
+    EXPECT_EQ(pp.opl(1234, ch, true, nullptr), 1);
+    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Недопустимый тип чека - Чек закрыт."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(peer.commands.size(), 1);
+}
+
+// The message stream: several answers in a block, an answer over several
+// reads, short and broken messages.
+TEST_F(PpEftPosTcp, AnswerStream)
+{
+    ASSERT_TRUE(start());
+    // Two answers in one block: two getAns, one read.
+    peer.reply({eftMsg("5M", QStringLiteral("ВСТАВЬТЕ")), eftMsg("50")});
+    ASSERT_EQ(pp.putCmd(QStringLiteral("21"), QString()), 0);
+    ASSERT_EQ(pp.getAns(), 0);
+    EXPECT_EQ(pp.pktAns, eftMsg("5M", QStringLiteral("ВСТАВЬТЕ")));
+    EXPECT_EQ(pp.rcvBlock.size(), pp.rcvPos + eftMsg("50").size());
+    ASSERT_EQ(pp.getAns(), 0);
+    EXPECT_EQ(pp.pktAns, eftMsg("50"));
+
+    // One answer in two segments, the rest 300 ms later: one whole message.
+    const QByteArray whole = eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"));
+    peer.reply(QList<EftChunk>{{whole.left(14), 0}, {whole.mid(14), 300}});
+    ASSERT_EQ(pp.putCmd(QStringLiteral("21"), QString()), 0);
+    ASSERT_EQ(pp.getAns(), 0);
+    EXPECT_EQ(pp.pktAns, whole);
+
+    // A length that is not hexadecimal: 30, and the next receive reads anew.
+    peer.reply(QList<EftChunk>{{QByteArray("600012345678ZZ0000"), 0}, {eftMsg("54"), 300}});
+    ASSERT_EQ(pp.putCmd(QStringLiteral("21"), QString()), 0);
+    EXPECT_EQ(pp.getAns(), 30);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка преобразования длины")));
+    ASSERT_EQ(pp.getAns(), 0);
+    EXPECT_EQ(pp.pktAns, eftMsg("54"));
+
+    // 13 bytes, then silence: 24 after the answer time.
+    pp.tmtAnsMs = 500;
+    peer.reply({QByteArray("6000123456780")});
+    ASSERT_EQ(pp.putCmd(QStringLiteral("21"), QString()), 0);
+    EXPECT_EQ(pp.getAns(), 24);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Не принят пакет ответа")));
+}
+
+TEST_F(PpEftPosTcp, PeerClosingMidAnswerPaysNothing)
+{
+    ASSERT_TRUE(start());
+    pp.tmtAnsMs = 1000;
+    const QByteArray whole = eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"));
+    peer.reply(QList<EftChunk>{{eftMsg("50") + whole.left(40), 0}}, true);
+    JrnCurCh *ch = rcpt(2);
+    EXPECT_EQ(pp.opl(1234, ch, true, nullptr), 24);
+    EXPECT_TRUE(recs(ch, QStringLiteral("BANKCHEK")).isEmpty());
+}
+
+// A payment through the scripted terminal, table of answers and results.
+TEST_F(PpEftPosTcp, PaymentOutcomes)
+{
+    struct Case {
+        const char *name;
+        QList<QByteArray> answers;
+        int rc;
+        bool slipInReceipt;
+        const char *msg;
+    };
+    const QList<Case> cases{
+        {"approved",
+         {eftMsg("50"), eftMsg("52"), eftMsg("5M", QStringLiteral("ВВЕДИТЕ ПИН")), eftMsg("53"),
+          eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eft32(Slip1, false), eft32(Slip2, true)},
+         0, true, ""},
+        {"declined 05",
+         {eftMsg("50"), eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ")), eft32(Slip1, true)},
+         5, false, "Ошибка авторизации: ОТКАЗ."},
+        {"no bank answer 96", {eftMsg("50"), eft60(QStringLiteral("96"), QStringLiteral("НЕТ СВЯЗИ"))},
+         96, false, "Сбой связи с банком. Не получен ответ."},
+        {"declined 03 is not a cancel request",
+         {eft60(QStringLiteral("03"), QStringLiteral("ОТКАЗ")), eft32(Slip1, true)}, 103, false,
+         "Ошибка авторизации: ОТКАЗ."},
+        {"terminal error 5X", {eftMsg("5X", QStringLiteral("07КАРТА НЕ ЧИТАЕТСЯ"))}, 28, false,
+         "Ошибка: 07 КАРТА НЕ ЧИТАЕТСЯ"},
+    };
+    ASSERT_TRUE(start());
+    withWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        states.clear();
+        QFile::remove(dat(QStringLiteral("curchek.jrn")));
+        peer.reply(c.answers);
+        JrnCurCh *ch = rcpt(2);
+        EXPECT_EQ(pp.opl(1234, ch, true, nullptr), c.rc);
+        EXPECT_EQ(peer.commands.last(), QByteArray("1000123456780C000000001234"));
+        EXPECT_EQ(ch->refusal.toStdString(), "");
+        const QStringList bank = recs(ch, QStringLiteral("BANKCHEK"));
+        if (c.slipInReceipt) {
+            EXPECT_EQ(bank, (QStringList{"ОПЛАТА", "СУММА 12.34", "ОДОБРЕНО"}));
+            EXPECT_TRUE(states.contains(QStringLiteral("Пинпад. EFT: ВВЕДИТЕ ПИН.")));
+            EXPECT_TRUE(states.contains(QStringLiteral("title Пинпад. Продажа")));
+            // The approval is on disk before the driver answers.
+            QFile f(dat(QStringLiteral("curchek.jrn")));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll().contains(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОДОБРЕНО"))));
+        } else {
+            EXPECT_TRUE(bank.isEmpty());
+            EXPECT_TRUE(pp.getLastMsg().contains(QString::fromUtf8(c.msg))) << pp.getLastMsg().toStdString();
+        }
+    }
+    EXPECT_TRUE(logged(QStringLiteral("->EFTPOS код=10 id=0012345678 длина=0C")));
+    EXPECT_TRUE(logged(QStringLiteral("Команда: Продажа")));
+    EXPECT_TRUE(logged(QStringLiteral(" сумма=000000001234")));
+    EXPECT_TRUE(logged(QStringLiteral("Сообщение 5M: EFTPOS-> код=5M")));
+}
+
+TEST_F(PpEftPosTcp, LoginRequestedDuringARefund)
+{
+    ASSERT_TRUE(start());
+    peer.reply({eftMsg("51")});
+    peer.reply({eftMsg("31")});
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eft32(Slip1, true)});
+    JrnCurCh *ch = rcpt(3);
+    EXPECT_EQ(pp.opl(1234, ch, true, nullptr), 0);
+    ASSERT_EQ(peer.commands.size(), 4);
+    EXPECT_EQ(peer.commands.mid(1).join(' '),
+              QByteArray("1400123456780C000000001234 30001234567800 1400123456780C000000001234"));
+    EXPECT_EQ(recs(ch, QStringLiteral("BANKCHEK")).size(), 2);
+}
+
+// Slips: long lines cut at 32, empty lines dropped, a CR ends the text.
+TEST_F(PpEftPosTcp, SlipLines)
+{
+    ASSERT_TRUE(start());
+    const QString line70 = QString(70, QLatin1Char('x'));
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")),
+                eft32(line70 + QStringLiteral("\n\nКОНЕЦ\rхвост\nещё"), true)});
+    JrnCurCh *ch = rcpt(2);
+    EXPECT_EQ(pp.opl(100, ch, true, nullptr), 0);
+    EXPECT_EQ(pp.chekLines, (QStringList{QString(32, 'x'), QString(32, 'x'), QString(6, 'x'), "КОНЕЦ"}));
+}
+
+// Emergency cancellation: "1A", then "19"; a declined cancellation is no
+// cancellation.
+TEST_F(PpEftPosTcp, Cancellation)
+{
+    ASSERT_TRUE(start());
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО"), QStringLiteral("REF000000042")),
+                eft32(Slip1, true)});
+    JrnCurCh *ch = rcpt(2);
+    ASSERT_EQ(pp.opl(1234, ch, true, nullptr), 0);
+
+    // "1A" answered by an error, "19" by "54": cancelled, printed twice.
+    peer.reply({eftMsg("5X", QStringLiteral("12НЕТ"))});
+    peer.reply({eftMsg("54")});
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1);
+    EXPECT_EQ(peer.commands.value(peer.commands.size() - 2), QByteArray("1A0012345678") + "18REF000000042000000001234");
+    EXPECT_EQ(peer.commands.last(), QByteArray("190012345678") + "0CREF000000042");
+    EXPECT_EQ(recs(ch, QStringLiteral("BANKAVR")), (QStringList{"ОПЛАТА", "СУММА 12.34"}));
+    EXPECT_EQ(slipFr.printed, (QStringList{"ОПЛАТА", "СУММА 12.34", "ОПЛАТА", "СУММА 12.34"}));
+    EXPECT_TRUE(logged(QStringLiteral("Команда: Отмена")));
+
+    // Both forms declined with "05": not cancelled, the reason kept.
+    peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ ОТМЕНЫ")), eft32(Slip1, true)});
+    peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ ОТМЕНЫ")), eft32(Slip1, true)});
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 0);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка авторизации: ОТКАЗ ОТМЕНЫ.")));
+}
+
+// The reconciliation of the additional terminal prints its slip in one
+// non-fiscal document.
+TEST_F(PpEftPosTcp, ReconciliationAndReports)
+{
+    pp.rptPrefix = QStringLiteral("Доп.");
+    pp.ppName = QStringLiteral("Доп. пинпад");
+    ASSERT_TRUE(start());
+    SlipFr dop;
+    pp.setFr(&dop);
+    peer.reply({eftMsg("5M", QStringLiteral("ЖДИТЕ")), eftMsg("22", QString(43, QLatin1Char('0'))),
+                eft32(QStringLiteral("СВЕРКА ИТОГОВ\nИТОГО 0.00"), true)});
+    EXPECT_EQ(pp.execReport(QStringLiteral("Доп.EFT: Сверка"), nullptr, nullptr), 0);
+    EXPECT_EQ(peer.commands.last(), QByteArray("21001234567800"));
+    EXPECT_EQ(dop.printed, (QStringList{"open 6", "СВЕРКА ИТОГОВ", "ИТОГО 0.00", "close"}));
+    EXPECT_TRUE(logged(QStringLiteral("Ответ: Закрытие смены")));
+
+    // The short report: "25" with "2"; anything but a slip part fails with 26.
+    peer.reply({eftMsg("50")});
+    EXPECT_EQ(pp.execReport(QStringLiteral("Доп.EFT: Краткий отчёт"), nullptr, nullptr), 26);
+    EXPECT_EQ(peer.commands.last(), QByteArray("250012345678012"));
+    peer.reply({eft32(QStringLiteral("ОТЧЁТ"), true)});
+    dop.printed.clear();
+    EXPECT_EQ(pp.execReport(QStringLiteral("Доп.EFT: Полный отчёт"), nullptr, nullptr), 0);
+    EXPECT_EQ(peer.commands.last(), QByteArray("250012345678013"));
+    EXPECT_EQ(dop.printed, (QStringList{"open 6", "ОТЧЁТ", "close"}));
+}
+
+// "SBROS" is ignored without a window and cancels the wait with one.
+TEST_F(PpEftPosTcp, CancelKey)
+{
+    ASSERT_TRUE(start());
+    pp.pkHandle(QStringLiteral("SBROS"));
+    EXPECT_FALSE(pp.flOtmena);
+
+    pp.tmtAnsMs = 10000;
+    withWindow();
+    peer.reply({eftMsg("50")});
+    QTimer::singleShot(300, [this] { pp.pkHandle(QStringLiteral("SBROS")); });
+    JrnCurCh *ch = rcpt(2);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(pp.opl(1234, ch, true, nullptr), 31);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Отмена оператором")));
+    EXPECT_FALSE(pp.flOtmena);
+}
+
+// Run by PowerCutAfterTheApproval in a child process: pays against the
+// parent's terminal in the parent's work folder and dies the moment the
+// driver answers.
+TEST_F(PpEftPosTcp, DISABLED_PowerCutChild)
+{
+    const QList<QByteArray> arg = qgetenv("Z7_EFT_POWERCUT").split(';');
+    ASSERT_EQ(arg.size(), 2);
+    parm.ipPort = arg.at(0).toInt();
+    srabPath = QString::fromLocal8Bit(arg.at(1));
+    ASSERT_TRUE(pp.init(parm));
+    JrnCurCh *ch = rcpt(2);
+    if (pp.opl(1234, ch, true, nullptr) == 0)
+        ::raise(SIGKILL);
+    ::_exit(3);
+}
+
+// A till killed right after the terminal approved finds the slip of the
+// approval in its receipt file.
+TEST_F(PpEftPosTcp, PowerCutAfterTheApproval)
+{
+    peer.reply({eftMsg("31")});
+    peer.reply({eft60(QStringLiteral("00"), QStringLiteral("ОДОБРЕНО")), eft32(Slip1, true)});
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("Z7_EFT_POWERCUT"), QStringLiteral("%1;%2").arg(peer.port()).arg(g.workDir()));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=PpEftPosTcp.DISABLED_PowerCutChild")});
+    QElapsedTimer t;
+    t.start();
+    while ((child.state() != QProcess::NotRunning || t.elapsed() < 100) && t.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(child.state(), QProcess::NotRunning);
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().right(2000).constData();
+    QFile f(dat(QStringLiteral("curchek.jrn")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.contains(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОПЛАТА"))));
+    EXPECT_TRUE(saved.contains(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("СУММА 12.34"))));
+}

@@ -1,0 +1,129 @@
+// Waybill sub-folders to the archive, the error folder and back, and the
+// deletion of their documents at the loopback module.
+#include "egais/EgaisEnv.h"
+
+#include "tables/FileKesh.h"
+
+#include <QFileInfo>
+
+using namespace z7test;
+
+namespace {
+
+class EgaisArhTest : public EgaisEnv
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(loadDescriptions());
+        pointAtPeer();
+        setField(QStringLiteral("Обмен"), QStringLiteral("версия протокола для ТТН"), QStringLiteral("первая"));
+        ASSERT_TRUE(startBoth());
+        QDir().mkpath(glob.prhDir);
+        QStringList urls;
+        for (const char *u : {"WayBill_v2/1234", "WayBill_v2/123", "Ticket/670", "Ticket/67", "FORMBREGINFO/45",
+                              "WayBill_v4/123"})
+            urls << QStringLiteral("<url>%1</url>").arg(peer.url(QStringLiteral("/opt/out/") + QLatin1String(u)));
+        writeBytes(prh(QStringLiteral("docstotal.xml")), ("<A>" + urls.join(QString()) + "</A>").toUtf8());
+    }
+    void addRow(const QString &table, qint64 nd)
+    {
+        const int row = fk.getRowsOfFile(table, false);
+        ASSERT_EQ(fk.dobavRecDflt(table, 1), 0) << table.toStdString();
+        ASSERT_TRUE(fk.setReprToFile(table, row, QStringLiteral("ном.док."), QString::number(nd)));
+    }
+    QList<QByteArray> deletes() const
+    {
+        QList<QByteArray> l;
+        for (const QByteArray &line : peer.lines())
+            if (line.startsWith("DELETE"))
+                l << line;
+        return l;
+    }
+};
+
+} // namespace
+
+TEST_F(EgaisArhTest, DeletionAtTheModuleByStoredNames)
+{
+    const struct {
+        const char *name;
+        QList<QByteArray> want;
+    } cases[] = {{"WayBill_v2123.xml", {"DELETE /opt/out/WayBill_v2/123"}},
+                 {"Ticket67.xml", {"DELETE /opt/out/Ticket/67"}},
+                 {"FORMBREGINFO45.xml", {"DELETE /opt/out/FORMBREGINFO/45"}},
+                 {"WayBill_v4123.xml", {"DELETE /opt/out/WayBill_v4/123"}},
+                 {"akt.xml", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.requests.clear();
+        EXPECT_TRUE(glob.delFromUTM(QStringList{QLatin1String(c.name)}));
+        EXPECT_EQ(deletes(), c.want);
+        peer.requests.clear();
+        EXPECT_TRUE(glob.delFromUTM(QLatin1String(c.name)));
+        EXPECT_EQ(deletes(), c.want);
+    }
+    EXPECT_TRUE(glob.delFromUTM(QStringList()));
+    QFile::remove(prh(QStringLiteral("docstotal.xml")));
+    EXPECT_FALSE(glob.delFromUTM(QStringList{QStringLiteral("Ticket67.xml")}));
+}
+
+TEST_F(EgaisArhTest, ArchiveMoves)
+{
+    addRow(glob.aktiFn, 5);
+    addRow(glob.aktiFn, 6);
+    const QString src = prh(QStringLiteral("ttn5/"));
+    QDir().mkpath(src);
+    writeBytes(src + QStringLiteral("WayBill_v2123.xml"), "<wb/>");
+    writeBytes(src + QStringLiteral("prh.bin"), "x");
+
+    // a copy already in the archive: nothing moves
+    QDir().mkpath(glob.arhDir + QStringLiteral("ttn5"));
+    writeBytes(glob.arhDir + QStringLiteral("ttn5/prh.bin"), "old");
+    EXPECT_FALSE(glob.moveToArh(0));
+    EXPECT_EQ(glob.getLastMsg(), QStringLiteral("ЕГАИС. Ошибки при копировании ТТН в архив."));
+    EXPECT_TRUE(QFileInfo::exists(src + QStringLiteral("prh.bin")));
+    EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 2);
+    EXPECT_TRUE(deletes().isEmpty());
+
+    QDir(glob.arhDir + QStringLiteral("ttn5")).removeRecursively();
+    EXPECT_TRUE(glob.moveToArh(0)) << glob.getLastMsg().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(src));
+    EXPECT_EQ(readBytes(glob.arhDir + QStringLiteral("ttn5/WayBill_v2123.xml")), QByteArray("<wb/>"));
+    EXPECT_EQ(deletes(), QList<QByteArray>{"DELETE /opt/out/WayBill_v2/123"});
+    ASSERT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 1);
+    EXPECT_EQ(glob.getSubDirForAkti(0), QStringLiteral("ttn6"));
+
+    // an empty sub-folder archives too
+    QDir().mkpath(prh(QStringLiteral("ttn6")));
+    EXPECT_TRUE(glob.moveToArh(0));
+    EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("ttn6"))));
+    EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 0);
+}
+
+TEST_F(EgaisArhTest, ErrorFolderAndRestore)
+{
+    addRow(glob.aktiFn, 9);
+    QDir().mkpath(prh(QStringLiteral("ttn9")));
+    writeBytes(prh(QStringLiteral("ttn9/a.xml")), "<a/>");
+    QDir().mkpath(glob.errDir + QStringLiteral("ttn9"));
+    writeBytes(glob.errDir + QStringLiteral("ttn9/a.xml"), "old");
+    EXPECT_FALSE(glob.moveToErr(0, QStringLiteral("Номер не совпадает")));
+    EXPECT_EQ(glob.getLastMsg(), QStringLiteral("ЕГАИС. Ошибки при копировании ошибочной ТТН."));
+    EXPECT_EQ(readBytes(glob.errDir + QStringLiteral("ttn9/error.txt")), QStringLiteral("Номер не совпадает").toUtf8());
+    EXPECT_TRUE(QFileInfo::exists(prh(QStringLiteral("ttn9/a.xml"))));
+    EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 1);
+
+    // the archive row tells which sub-folder comes back
+    addRow(glob.arhAktiFn, 7);
+    addRow(glob.arhAktiFn, 8);
+    for (const char *s : {"ttn7", "ttn8"}) {
+        QDir().mkpath(glob.arhDir + QLatin1String(s));
+        writeBytes(glob.arhDir + QLatin1String(s) + QStringLiteral("/akti.bin"), s);
+    }
+    EXPECT_TRUE(glob.moveToPrh(1));
+    EXPECT_EQ(readBytes(prh(QStringLiteral("ttn8/akti.bin"))), QByteArray("ttn8"));
+    EXPECT_FALSE(QFileInfo::exists(glob.arhDir + QStringLiteral("ttn8")));
+    EXPECT_TRUE(QFileInfo::exists(glob.arhDir + QStringLiteral("ttn7/akti.bin")));
+    EXPECT_EQ(fk.getRowsOfFile(glob.arhAktiFn, false), 1);
+}

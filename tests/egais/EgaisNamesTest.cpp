@@ -1,0 +1,106 @@
+// The name, text and sub-folder helpers of the EGAIS global object.
+#include "egais/EgaisGlob.h"
+#include "egais/QtPrint.h"
+
+#include "support/GlobalsGuard.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace z7test;
+
+TEST(EgaisNames, NumbersOfDocuments)
+{
+    EgaisGlob g;
+    const struct {
+        const char *suffix, *name;
+        int wb, fb;
+    } cases[] = {{"_v3", "WayBill_v345", 45, -1},
+                 {"", "WAYBILL12", 12, -1},
+                 {"", "FORMBREGINFO12", -1, 12},
+                 {"_v4", "FORM2REGINFO77", -1, 77},
+                 {"_v4", "FORMBREGINFO77", -1, -1},
+                 {"_v4", "WayBill_v3123", -1, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g.protVerTtn = QLatin1String(c.suffix);
+        bool ok = true;
+        EXPECT_EQ(g.getWbNom(QLatin1String(c.name), &ok), c.wb);
+        EXPECT_EQ(ok, c.wb >= 0);
+        EXPECT_EQ(g.getFbNom(QLatin1String(c.name), &ok), c.fb);
+    }
+    g.protVerTtn = QStringLiteral("_v3");
+    EXPECT_TRUE(g.isWayBillAct(QStringLiteral("WayBillAct_v3")));
+    EXPECT_FALSE(g.isWayBillAct(QStringLiteral("WayBillAct_v4")));
+}
+
+TEST(EgaisNames, UrlsAndTexts)
+{
+    const struct {
+        const char *url, *prefix, *ticket, *reply;
+    } cases[] = {{"http://h:8080/opt/out/ticket/abc", "/x", "/xTicketabc.xml", "/xticketabc.xml"},
+                 {"http://h:8080/opt/out/Ticket", "p", "pTicket.xml", "pTicket.xml"},
+                 {"http://h:8080/opt/out/WayBill_v3/57", "p", "", "pWayBill_v357.xml"},
+                 {"http://h:8080/opt/in", "p", "", ""},
+                 {"http://h:8080/opt/out/ticket/..", "p", "", ""},
+                 {"http://h:8080/opt/out/Ticket/a%2F..%2Fb", "p", "", ""},
+                 {"http://h:8080/opt/out/WayBill_v3/5/../../x", "p", "", ""},
+                 {"", "p", "", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(EgaisGlob::getTicketFn(QLatin1String(c.url), QLatin1String(c.prefix)), QLatin1String(c.ticket));
+        EXPECT_EQ(EgaisGlob::getReplyFn(QLatin1String(c.url), QLatin1String(c.prefix)), QLatin1String(c.reply));
+    }
+    const QString line = QStringLiteral("a;b\x1b_c;");
+    EXPECT_EQ(EgaisGlob::splitEscSemiCol(line), (QStringList{"a", "b;c", ""}));
+    EXPECT_EQ(EgaisGlob::splitEscSemiCol(line, QString::SkipEmptyParts), (QStringList{"a", "b;c"}));
+    EXPECT_EQ(EgaisGlob::getSubDirForNd(-1), QStringLiteral("ttn-1"));
+    EXPECT_EQ(EgaisGlob::getSubDirForNd(20190315123), QStringLiteral("ttn20190315123"));
+    EXPECT_EQ(EgaisGlob::dataToInt64(QString()), -1);
+    EXPECT_EQ(EgaisGlob::dataToInt64(QStringLiteral("2019-03-15")), 20190315);
+    EXPECT_EQ(EgaisGlob::intToUUUU(7), QStringLiteral("0007"));
+    EXPECT_EQ(EgaisGlob::intToUUUU(12345), QStringLiteral("2345"));
+    EXPECT_EQ(EgaisGlob::rdcFsrar_id(QStringLiteral("<CN>1</CN>")), QStringLiteral("1"));
+    EXPECT_EQ(EgaisGlob::rdcFsrar_id(QStringLiteral("<CN>1")), QString());
+    EXPECT_EQ(EgaisGlob::getPre(QStringLiteral("ab<pre>x")), QStringLiteral("<pre>x"));
+}
+
+TEST(EgaisNames, FilesAndSubFolders)
+{
+    GlobalsGuard guard;
+    QTemporaryDir dir;
+    EgaisGlob g;
+    g.prhDir = dir.path() + QLatin1Char('/');
+    const QString sub = QStringLiteral("ttn1");
+
+    writeBytes(g.prhDir + QStringLiteral("t.txt"), "#\r\n");
+    EXPECT_TRUE(g.pervStrToSl(QStringLiteral("t.txt")).isEmpty());
+
+    // only the ".xml": the missing ".txt" counts as moved
+    writeBytes(g.prhDir + QStringLiteral("W1.xml"), "<a/>");
+    EXPECT_TRUE(g.moveToSubDir(sub, QStringLiteral("W1")));
+    EXPECT_TRUE(QFileInfo::exists(g.prhDir + QStringLiteral("ttn1/W1.xml")));
+    EXPECT_FALSE(QFileInfo::exists(g.prhDir + QStringLiteral("W1.xml")));
+
+    // a target that exists already: not overwritten, the source stays
+    writeBytes(g.prhDir + QStringLiteral("W1.xml"), "<new/>");
+    EXPECT_FALSE(g.moveToSubDirFile(sub, QStringLiteral("W1.xml")));
+    EXPECT_TRUE(QFileInfo::exists(g.prhDir + QStringLiteral("W1.xml")));
+    EXPECT_EQ(readBytes(g.prhDir + QStringLiteral("ttn1/W1.xml")), QByteArray("<a/>"));
+    EXPECT_TRUE(g.moveToSubDirFileIfNotExists(sub, QStringLiteral("W1.xml")));
+    EXPECT_TRUE(QFileInfo::exists(g.prhDir + QStringLiteral("W1.xml")));
+
+    // a list whose record broke across lines
+    const QString list = g.prhDir + QStringLiteral("list.txt");
+    writeBytes(list, "#a;b\r\nc;d\r\n\r\n@e;\r\n");
+    EXPECT_FALSE(EgaisGlob::testKeyFile(list));
+    EXPECT_EQ(readBytes(list), QByteArray("#a;b c;d\r\n@e;\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(list + QStringLiteral(".bak")));
+    EXPECT_FALSE(EgaisGlob::testKeyFile(list));
+    EXPECT_TRUE(EgaisGlob::testKeyFile(g.prhDir + QStringLiteral("none.txt")));
+}
