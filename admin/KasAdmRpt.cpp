@@ -14,11 +14,6 @@
 
 KasAdmRpt *kasadmrpt = nullptr;
 
-KasAdmRpt::KasAdmRpt(QObject *parent)
-    : QObject(parent)
-{
-}
-
 // The report is built by the administrator reports; until they are in place
 // no sales report is written.
 int KasAdmRpt::rptSal(const ParaZI &shift)

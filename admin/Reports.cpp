@@ -3,6 +3,7 @@
 #include "admin/KasAdmRpt.h"
 #include "common/DopReportSource.h"
 #include "common/NetObmen.h"
+#include "common/OperatorMessage.h"
 #include "common/SysLog.h"
 #include "directories/SpravKas.h"
 #include "discount/Skidka.h"
@@ -23,7 +24,7 @@
 #include <QDebug>
 
 Reports *reports = nullptr;
-bool (*Reports::question)(const QString &title, const QString &text) = nullptr;
+std::function<void()> Reports::delLastCheks;
 
 namespace {
 
@@ -78,6 +79,12 @@ bool Reports::initAvtoriz(QWidget *parent)
 {
     Q_UNUSED(parent);
     m_error.clear();
+    // The administrator object ends its windows' reports through the
+    // close's resumption.
+    if (kasadmrpt) {
+        connect(kasadmrpt, &KasAdmRpt::snEndRpt, this, &Reports::slEndDopRpt, Qt::UniqueConnection);
+        kasadmrpt->init();
+    }
     QStringList items;
     const QString relName = tr("Отчёты администратора/Обязательные отчёты");
     XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr;
@@ -90,9 +97,12 @@ bool Reports::initAvtoriz(QWidget *parent)
         items << ri.n;
     if (dopfiscReg)
         items << tr("Аварийное Закрытие смены на доп.ФР");
-    items << tr("Налоговый инспектор") << tr("Аварийное Закрытие журнала");
+    items << tr("Налоговый инспектор") << tr("Операции с ЭКЛЗ") << tr("Аварийное Закрытие журнала");
     if (nastrterm)
         nastrterm->getReports(&items);
+    if (kasadmrpt)
+        kasadmrpt->getReports(&items);
+    items << tr("Тест ОФД");
     for (DopReportSource *src : dopReportSources())
         src->getReports(&items);
     items.removeDuplicates();
@@ -231,7 +241,7 @@ void Reports::choice(bool *osn, bool *dop) const
     }
 }
 
-bool Reports::procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err)
+bool Reports::procStart(const QString &title, int kasNom, bool *osn, bool *dop, TypeErrText_ *err)
 {
     setUserRekv(kasNom);
     zmsg.clear();
@@ -244,10 +254,21 @@ bool Reports::procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err)
         *err = logged(TypeErrText_(1, tr("Нет фискального регистратора.")));
         return false;
     }
-    // Receipts of an additional register not in use: nobody to ask on this
-    // floor, the journal keeps the remark and the report goes on.
-    if (testSmenDopFr(*dop, rptChek, userNom, userFio, userPrava) && !*dop && jrn && jrnsmen)
+    // Receipts of an additional register not in use: the operator may stop
+    // the report to choose both registers; going on leaves a remark in the
+    // journal.
+    if (testSmenDopFr(*dop, rptChek, userNom, userFio, userPrava) && !*dop && jrn && jrnsmen) {
+        const QString text = tr("Журнал содержит чеки дополнительного ФР.\r\n"
+                                "Установите режим 'Два ФР: Основной+дополнительный'.\r\n"
+                                "И снова выполните '%1'.\r\n"
+                                "Прервать выполнение отчёта?")
+                                 .arg(title);
+        if (operatorQuestion(title, text, false)) {
+            *err = logged(TypeErrText_(1, tr("Журнал содержит чеки дополнительного ФР.")));
+            return false;
+        }
         jrnsmen->putRec(jrn->creTXT(QStringLiteral("KASERR"), tr("Журнал содержит чеки дополнительного ФР.")));
+    }
     return true;
 }
 
@@ -308,7 +329,7 @@ TypeErrText_ Reports::xReportProc(int kasNom)
     SysLog::logText(QStringLiteral("Reports::xReport: %1").arg(kasNom));
     bool osn = true, dop = false;
     TypeErrText_ err;
-    if (!procStart(kasNom, &osn, &dop, &err))
+    if (!procStart(tr("Отчёт без гашения"), kasNom, &osn, &dop, &err))
         return err;
     int osnRc = 0, dopRc = 0;
     if (fiscReg) {
@@ -421,7 +442,11 @@ TypeErrText_ Reports::zReportProc(int kasNom)
     SysLog::logText(QStringLiteral("Reports::zReportProc: %1").arg(kasNom));
     bool osn = true, dop = false;
     TypeErrText_ err;
-    if (!procStart(kasNom, &osn, &dop, &err))
+    m_flZrptOk = true;
+    // The desk's copies of the last receipts belong to the shift closing.
+    if (delLastCheks)
+        delLastCheks();
+    if (!procStart(tr("Закрытие смены"), kasNom, &osn, &dop, &err))
         return err;
     // The registers' states; a document left open is cancelled.
     for (int i = 0; i < 2; ++i) {
@@ -453,8 +478,8 @@ TypeErrText_ Reports::zReportProc(int kasNom)
         if (rc != 0)
             return TypeErrText_(rc, withMsgs(setFrError(rc, true).text, zmsg));
     }
-    if (boolOpt(QStringLiteral("запрос подтверждения при Z-отчёте")) && question
-        && !question(tr("Закрытие смены"), tr("Подтвердить закрытие смены?")))
+    if (boolOpt(QStringLiteral("запрос подтверждения при Z-отчёте"))
+        && !operatorQuestion(tr("Закрытие смены"), tr("Подтвердить закрытие смены?"), true))
         return TypeErrText_(1, tr("Отмена закрытия смены."));
     if (nastrterm && nastrterm->getOgc(QStringLiteral("автоматическое удаление отложенных чеков при закрытии смены"))
                          == QStringLiteral("+")
@@ -493,52 +518,43 @@ TypeErrText_ Reports::zRegisters()
     }
     // The shift journal follows the main register: once its shift is
     // closed the next receipts belong to the next shift, whatever the
-    // additional register did.
+    // additional register did. It gets the Z records it still lacks.
     if ((zOsn ? mainClosed : dopDone) && jrnsmen) {
-        const int z = (zOsn ? lastFrStat : doplastFrStat).lastShift;
-        SysLog::logText(QStringLiteral("Reports::zReportProd avar: %1").arg(z));
-        const JrnSmenRez jr = jrnsmen->closeSmen(z);
-        if (jr.code != 0) {
-            addZmsg(jr.text);
+        SysLog::logText(QStringLiteral("Reports::zReportProd avar: %1").arg(userNom));
+        // A register not closing now gets no Z records written for it.
+        avarOsn = zOsn;
+        avarDop = !(zDop && !dopDone);
+        const int rc = avarJrnZrpt(userNom).code;
+        avarOsn = avarDop = true;
+        if (rc != 0 && jrnsmen->smenaOpened())
             return logged(TypeErrText_(1, zmsg));
-        }
-        if (!jr.text.isEmpty())
-            addZmsg(jr.text);
-        const TypeErrText_ posle = avtZposleReport();
-        if (!posle.text.isEmpty())
-            addZmsg(posle.text);
     }
     if (dopFailed)
         return logged(TypeErrText_(1, zmsg));
     return logged(TypeErrText_(0, zmsg));
 }
 
-TypeErrText_ Reports::zDopReport(int kasNom, QWidget *parent)
+TypeErrText_ Reports::tabProgReport(const QString &id, QWidget *parent)
 {
-    Q_UNUSED(kasNom);
-    Q_UNUSED(parent);
-    if (!dopfiscReg)
-        return TypeErrText_(1, tr("Доп.ФР отсутствует."));
-    const TypeErrText_ rez = frResult(dopfiscReg, dopfiscReg->zRpt(nullptr));
-    if (rez.code != 0)
-        return rez;
-    return TypeErrText_(0, tr("Доп.ФР: %1. Закрытие смены выполнено.").arg(dopfiscReg->frName()));
-}
-
-// Closing the shift journal after a Z report made elsewhere needs the
-// journal's shift close, which the journal does not offer yet.
-TypeErrText_ Reports::zJrnReport(int kasNom, QWidget *parent)
-{
-    Q_UNUSED(kasNom);
-    Q_UNUSED(parent);
-    return TypeErrText_(1, tr("Журнал не закрыт."));
+    // With the additional register chosen the program runs on it alone.
+    FiscReg *reg = fiscReg;
+    if (nastrterm && nastrterm->viborFr() != 0)
+        reg = dopfiscReg;
+    if (!reg)
+        return nastrterm && nastrterm->viborFr() != 0 ? TypeErrText_() : setError(1, tr("Нет фискального регистратора."));
+    const QPair<int, QString> r = reg->tabProg(id, parent);
+    return setError(r.first, r.second);
 }
 
 TypeErrText_ Reports::sostRaschReport(int kasNom, QWidget *parent)
 {
     Q_UNUSED(kasNom);
-    Q_UNUSED(parent);
-    return TypeErrText_(1, tr("Отчёт о состоянии расчётов не выполнен."));
+    return tabProgReport(QStringLiteral("sostRasch"), parent);
+}
+
+TypeErrText_ Reports::testOFDreport(QWidget *parent)
+{
+    return tabProgReport(QStringLiteral("testOFD"), parent);
 }
 
 TypeErrText_ Reports::dopReport(const QString &name, int kasNom, JrnCurCh *chek, QWidget *parent)

@@ -10,6 +10,8 @@
 #include "fiscal/FrTypeFdRekv.h"
 
 #include <QObject>
+
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -37,9 +39,22 @@ public:
     // reconciliation records, "FDREKV", "ZOTCH"), then the shift journal is
     // closed; rcRptCont when it goes on and ends with snEndRpt.
     virtual TypeErrText_ zReport(int kasNom, QWidget *parent);
+    // The shift close of the additional register alone, then the journal's.
     virtual TypeErrText_ zDopReport(int kasNom, QWidget *parent);
+    // Closes the shift journal and runs the shift reports of the other
+    // components and the automatic reports after the close; 1 when the
+    // journal stays open or a component failed, its line in the text.
     virtual TypeErrText_ zJrnReport(int kasNom, QWidget *parent);
+    // Writes the Z records the shift journal lacks for either register
+    // (a close cut short), then closes the journal by zJrnReport.
+    virtual TypeErrText_ avarJrnZrpt(int kasNom);
+    // Whether the shift journal holds a "ZOTCH" of the register (0 main,
+    // 1 additional).
+    bool zGetZOTCH(int fr);
+    // The register's table programs "sostRasch" and "testOFD", on the
+    // additional register when it is chosen.
     virtual TypeErrText_ sostRaschReport(int kasNom, QWidget *parent);
+    virtual TypeErrText_ testOFDreport(QWidget *parent);
     // An extra report by name; 4 when no component knows the name. A report
     // may add its records to the receipt.
     virtual TypeErrText_ dopReport(const QString &name, int kasNom, JrnCurCh *chek, QWidget *parent);
@@ -47,9 +62,9 @@ public:
     virtual bool ifPerRptExit(bool *out, QWidget *list, bool flag);
     int getKasNom() const { return userNom; }
 
-    // The question the close asks when "запрос подтверждения при Z-отчёте"
-    // is on; installed by the window floor. Without it the close goes on.
-    static bool (*question)(const QString &title, const QString &text);
+    // The desk drops its copies of the last receipts of both registers when
+    // a close starts; installed by the desk.
+    static std::function<void()> delLastCheks;
 
     // The report names the administrator list may hold.
     QStringList admRptItems;
@@ -66,6 +81,10 @@ signals:
 
 protected:
     QString m_error;
+    // False once a part of the journal's close failed.
+    bool m_flZrptOk = true;
+    // The result, its text logged (as an error unless the code is 0).
+    TypeErrText_ setError(int code, const QString &text);
 
 private:
     struct FrParm {
@@ -81,6 +100,12 @@ private:
     void setUserRekv(int kasNom);
     FrParm setFrParmForChek(bool main);
     QByteArray kasRec(const QString &oper, int nom, int type, int zNom, bool main);
+    // A Z record of a register written after the fact, dated by the main
+    // register's status.
+    QByteArray avarRec(const QString &oper, int nom, int zNom, int fr);
+    // The number and shift of the additional register's last receipt in
+    // the shift journal; unchanged without one.
+    void lastDopChek(int *nom, int *z);
     TypeErrText_ setFrError(int code, bool main);
     void addZmsg(const QString &text);
     void choice(bool *osn, bool *dop) const;
@@ -92,7 +117,8 @@ private:
     TypeErrText_ shiftRpt(const QString &caller, TypeErrText_ (Reports::*proc)(int), int kasNom);
     // The user, the working receipt and the registers in use; false with
     // the result when the report cannot start.
-    bool procStart(int kasNom, bool *osn, bool *dop, TypeErrText_ *err);
+    TypeErrText_ tabProgReport(const QString &id, QWidget *parent);
+    bool procStart(const QString &title, int kasNom, bool *osn, bool *dop, TypeErrText_ *err);
     TypeErrText_ xReportProc(int kasNom);
     TypeErrText_ zReportProc(int kasNom);
 
@@ -147,6 +173,10 @@ private:
     int stage = -1;
     int idxPered = 0, idxPosle = 0;
     bool zOsn = true, zDop = false, zOk = true;
+    // Whether the journal's close may write the Z records a register lacks
+    // (false for a register left out of the close or still open); without
+    // the main register the journal takes the additional one's shift.
+    bool avarOsn = true, avarDop = true;
     QWidget *zParent = nullptr;
 };
 

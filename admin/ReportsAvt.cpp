@@ -6,6 +6,7 @@
 
 #include "admin/Reports.h"
 
+#include "admin/KasAdmRpt.h"
 #include "common/DopReportSource.h"
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
@@ -25,6 +26,7 @@ namespace {
 
 const int tipNefisk = 6;
 const int nastrTermIndex = 3;
+const int kasAdmRptIndex = 4;
 const int dopChekRecs = 5000;
 
 QString kDir()
@@ -205,11 +207,22 @@ void Reports::slEndDopRpt(TypeErrRpt rez)
 TypeErrText_ Reports::execDopReports(JrnCurCh *chek, QWidget *parent)
 {
     SysLog::logText(QStringLiteral("Reports::execDopReports: %1").arg(rptName));
+    // The register's own test, whoever else announces the name.
+    if (rptName == QStringLiteral("Тест ОФД")) {
+        compIndex = -1;
+        return testOFDreport(parent);
+    }
     if (nastrterm) {
         compIndex = nastrTermIndex;
         const int answer = nastrterm->execReport(rptName, parent);
         if (answer != 4)
             return setRptError(rptName, answer, nastrterm->getLastMsg());
+    }
+    if (kasadmrpt) {
+        compIndex = kasAdmRptIndex;
+        const int answer = kasadmrpt->execReport(rptName, parent);
+        if (answer != 4)
+            return setRptError(rptName, answer, kasadmrpt->getLastMsg());
     }
     compIndex = -1;
     // The bank terminals and the SBP payment, each in turn.

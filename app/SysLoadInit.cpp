@@ -243,6 +243,7 @@ void SysLoad::init()
     toppsstroka();
     events();
     kasadmrpt = new KasAdmRpt();
+    connect(kasadmrpt, &KasAdmRpt::snTerm, this, &SysLoad::slTerm);
     const bool kar = true;
     toppsstroka();
     nastrterm = new NastrTerm();

@@ -4,6 +4,22 @@
 
 namespace {
 OperatorMessageHook installedHook = nullptr;
+OperatorQuestionHook questionHook = nullptr;
+}
+
+OperatorQuestionHook setOperatorQuestionHook(OperatorQuestionHook hook)
+{
+    const OperatorQuestionHook old = questionHook;
+    questionHook = hook;
+    return old;
+}
+
+bool operatorQuestion(const QString &title, const QString &text, bool noHook)
+{
+    if (questionHook)
+        return questionHook(title, text);
+    SysLog::logText(title + QLatin1String(": ") + text + (noHook ? QLatin1String(" Да") : QLatin1String(" Нет")));
+    return noHook;
 }
 
 OperatorMessageHook setOperatorMessageHook(OperatorMessageHook hook)

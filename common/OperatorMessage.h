@@ -16,4 +16,14 @@ OperatorMessageHook setOperatorMessageHook(OperatorMessageHook hook);
 // Shows title and text to the operator and returns once acknowledged.
 void operatorMessage(const QString &title, const QString &text);
 
+// A question with the answers "Да" and "Нет"; the window floor installs the
+// window that asks it. True for "Да".
+using OperatorQuestionHook = bool (*)(const QString &title, const QString &text);
+
+OperatorQuestionHook setOperatorQuestionHook(OperatorQuestionHook hook);
+
+// Asks the operator; without a hook the question and noHook, the answer
+// taken, go to the log.
+bool operatorQuestion(const QString &title, const QString &text, bool noHook);
+
 #endif

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "app/ProgramGlobals.h"
+#include "admin/Reports.h"
 #include "app/SysLoad.h"
 #include "devices/Pinpad.h"
 #include "directories/LastTellor.h"
@@ -233,11 +234,12 @@ bool Tellor::otkr(int nom, QWidget *parent)
         }
     }
 
-    // 9. A journal left open over a closed register shift is closed by the
-    // emergency Z report of the shift reports, which are not part of this
-    // desk yet: the journal's shift is continued instead.
-    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened())
-        SysLoad::logErrT(QStringLiteral("Tellor::otkr: смена журнала открыта при закрытой смене ФР"));
+    // 9. A journal left open over a closed register shift (a close cut
+    // short) gets the Z records it lacks and is closed; opening goes on and
+    // shows a failure with its other messages.
+    TypeErrText_ avarRez;
+    if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened() && reports)
+        avarRez = reports->avarJrnZrpt(kasNom);
 
     // 10. The clock window of the administrator reports is not built yet:
     // the date and time are not asked for.
@@ -414,6 +416,8 @@ bool Tellor::otkr(int nom, QWidget *parent)
     kasActive = true;
 
     // 26. Messages that do not stop the opening.
+    if (avarRez.code != 0)
+        outError(avarRez.code, QStringLiteral("Попытка закрытия незакрытого журнала"), avarRez.text);
     if (!jrnSrvMsg.isEmpty()) {
         SysLoad::logText(QStringLiteral("Tellor::otkr http: ") + jrnSrvMsg);
         outError(0, QStringLiteral("Сервер журналов"), jrnSrvMsg);

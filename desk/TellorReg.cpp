@@ -8,6 +8,7 @@
 #include "admin/Reports.h"
 #include "admin/win/RptList.h"
 #include "app/SysLoad.h"
+#include "common/OperatorMessage.h"
 #include "journal/JrnCurCh.h"
 #include "ui/KasWin.h"
 #include "ui/PopupWins.h"
@@ -41,7 +42,7 @@ void Tellor::initReports()
     }
     if (reports) {
         connect(reports, &Reports::snEndRpt, this, &Tellor::slEndRpt, Qt::UniqueConnection);
-        Reports::question = askZClose;
+        setOperatorQuestionHook(askZClose);
     }
     if (kasadmrpt)
         connect(kasadmrpt, &KasAdmRpt::sgChekOpr, this, &Tellor::slRegChekOpr, Qt::UniqueConnection);

@@ -1,10 +1,12 @@
 // What the reports service reaches of the desk through the administrator
 // reports: the cancellation of all postponed receipts at the shift close
-// under the cashier at the desk.
+// under the cashier at the desk, and the drop of its copies of the last
+// receipts when a close starts.
 
 #include "desk/Tellor.h"
 
 #include "admin/KasAdmRpt.h"
+#include "admin/Reports.h"
 
 #include <QPointer>
 
@@ -16,5 +18,10 @@ void Tellor::setOtlHook()
             return qMakePair(1, QStringLiteral("Отложенные чеки не отменены."));
         const TypeErrRpt rez = self->otmAllOtlChek(self->kasNom, self->kasPrava, self->kasFio);
         return qMakePair(rez.code, rez.text);
+    };
+    KasAdmRpt::koOtmChek = [self](bool emergency) { return self ? self->koOtmChek(emergency) : 1; };
+    Reports::delLastCheks = [self]() {
+        if (self)
+            self->delLastCheks();
     };
 }

@@ -17,3 +17,9 @@ QPair<int, QString> DusDarizad::putchek(JrnCurCh *chek, QObject *window)
     SysLog::logText(QStringLiteral("DusDarizad::putchek: операция не реализована"));
     return qMakePair(2, QStringLiteral("Операция не реализована"));
 }
+
+int DusDarizad::smenRpt(ParaZI shift)
+{
+    SysLog::logText(QStringLiteral("DusDarizad::smenRpt: %1 %2").arg(shift.z).arg(shift.i));
+    return 0;
+}

@@ -1,6 +1,8 @@
 #ifndef Z7_EXCHANGE_DUSDARIZAD_H
 #define Z7_EXCHANGE_DUSDARIZAD_H
 
+#include "journal/ParaZI.h"
+
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -18,6 +20,13 @@ public:
     // Hands a closed receipt to the back office and sends the waiting ones:
     // the code (0 done) and the text the desk shows.
     virtual QPair<int, QString> putchek(JrnCurCh *chek, QObject *window);
+
+    // The link's part of the shift close: it only logs; 0.
+    virtual int smenRpt(ParaZI shift);
+    QString getLastMsg() const { return lastMsg; }
+
+private:
+    QString lastMsg;
 };
 
 // The Darizad link; null when it is not the configured back office.

@@ -483,3 +483,25 @@ void DusKorvex::chekRpt(JrnCurCh* chek)
     if (pdomnom1)
         pdomnom1->chekRpt(chek);
 }
+
+// The questionnaire files and the marks report of the link come with its
+// reports; the close goes on.
+int DusKorvex::smenRpt(ParaZI shift)
+{
+    SysLog::logText(QStringLiteral("DusKorvex::smenRpt: %1 %2").arg(shift.z).arg(shift.i));
+    return 0;
+}
+
+// The link's shift reports come with its reports; none is offered yet.
+void DusKorvex::getSmenReports(QStringList *list)
+{
+    Q_UNUSED(list);
+}
+
+int DusKorvex::execSmenReport(const QString &name, ParaZI shift, QObject *window)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(shift);
+    Q_UNUSED(window);
+    return 4;
+}

@@ -24,6 +24,14 @@ public:
     explicit DusKorvex(QObject* parent = nullptr);
     // Ends the link at program stop.
     void term();
+    // The link's part of the shift close; 0 when done, else the reason in
+    // getLastMsg.
+    virtual int smenRpt(ParaZI shift);
+    QString getLastMsg() const { return lastMsg; }
+    // The link's shift report names, added when not yet in the list, and
+    // the report of one of them for a shift: 4 for a name not its own.
+    virtual void getSmenReports(QStringList *list);
+    virtual int execSmenReport(const QString &name, ParaZI shift, QObject *window);
 
     // Adapted goods records of all unit rows with that barcode, joined; the
     // goods record to adapt may be empty (then the directory's record of the

@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
+#include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "common/TextHelpers.h"
 #include "common/TextStream.h"
@@ -124,4 +125,10 @@ bool DusZelmar::testDrobnKol(int kolvo, const QByteArray &tovRec) const
     if (unit <= 0 || kolvo % unit == 0)
         return true;
     return spravtov->drobnFromRecord(tovRec);
+}
+
+int DusZelmar::smenRpt(ParaZI shift)
+{
+    SysLog::logText(QStringLiteral("DusZelmar::smenRpt: %1 %2").arg(shift.z).arg(shift.i));
+    return 0;
 }

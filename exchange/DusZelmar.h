@@ -19,6 +19,10 @@ class DusZelmar : public QObject
 public:
     explicit DusZelmar(QObject *parent = nullptr);
 
+    // The link's part of the shift close: it only logs; 0.
+    virtual int smenRpt(ParaZI shift);
+    QString getLastMsg() const { return lastMsg; }
+
     // Finds the agents table and its file; without it the agent look-ups
     // find nothing and both agent signs are -1. True when the table is there.
     bool initAgt();
@@ -68,6 +72,9 @@ signals:
 
 private:
     int dbgLevel = 0;
+
+private:
+    QString lastMsg;
 };
 
 // The Ostrivan Tellor link; null when the installation has none.

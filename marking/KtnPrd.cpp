@@ -1,5 +1,6 @@
 #include "marking/KtnPrd.h"
 
+#include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
 #include "journal/JCCRepr.h"
@@ -379,4 +380,12 @@ QString KtnPrd::kegDocRegToStr(int mode)
     default:
         return tr("отсутствует");
     }
+}
+
+// The shift files of the marks come with the marking reports; the close
+// goes on.
+int KtnPrd::smenRpt(ParaZI shift)
+{
+    SysLog::logText(QStringLiteral("KtnPrd::smenRpt: %1 %2").arg(shift.z).arg(shift.i));
+    return 0;
 }

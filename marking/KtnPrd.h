@@ -13,6 +13,7 @@
 // (fiscal tags), KtnPrdCheck.cpp (what the desk asks of the mark checks).
 
 #include "common/TypeErrText.h"
+#include "journal/ParaZI.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -141,6 +142,9 @@ public:
     // ---- Message store ----
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
+    // The marks sold and the invalid marks of a closed shift into their
+    // files; 0 when done, else the reason in getLastMsg.
+    virtual int smenRpt(ParaZI shift);
     QString getLastText() const { return lastText; }
     int getLastCode() const { return lastCode; }
 

@@ -5,6 +5,9 @@
 #include <QPushButton>
 
 #include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlNamRel.h"
 #include "common/OperationProgress.h"
 #include "common/TextHelpers.h"
 #include "ui/KbdWid.h"
@@ -35,8 +38,37 @@ RptExecWin::RptExecWin(bool *ok, QWidget *parent, bool cancellable, const QStrin
         else
             otmena->hide();
     }
+    if (built)
+        place(parent, name);
     SysLoad::logText(QStringLiteral("RptExecWin::RptExecWin: %1 %2 %3").arg(name).arg(cancellable).arg(built));
     setBoolFlag(ok, built);
+}
+
+void RptExecWin::place(QWidget *parent, const QString &name)
+{
+    // "lvu" of the placement relation: x and y, 0 (or less) centred over
+    // the parent or the screen.
+    const QString base = QStringLiteral("Доп. компоненты/Состояние отчёта");
+    const QString relName = name.isEmpty() ? base + QStringLiteral("/Параметры")
+                                           : base + QStringLiteral("/%1/Параметры").arg(name);
+    int x = 0, y = 0;
+    if (XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr) {
+        for (const RelItem &ri : *rel->rel) {
+            if (ri.n != QLatin1String("lvu"))
+                continue;
+            const QStringList p = ri.v.split(QLatin1Char(','));
+            if (p.size() == 2) {
+                x = qMax(0, p.at(0).trimmed().toInt());
+                y = qMax(0, p.at(1).trimmed().toInt());
+            }
+        }
+    }
+    const QSize ref = parent ? parent->size() : QSize(dk_width, dk_height);
+    if (x == 0)
+        x = (ref.width() - width()) / 2;
+    if (y == 0)
+        y = (ref.height() - height()) / 2;
+    move(x, y);
 }
 
 void RptExecWin::keyPressEvent(QKeyEvent *ev)

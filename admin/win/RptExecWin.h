@@ -35,6 +35,8 @@ protected:
     void keyPressEvent(QKeyEvent *ev) override;
 
 private:
+    // Moves the window by the placement relation of the name.
+    void place(QWidget *parent, const QString &name);
     Widget wid;
     bool flOtmena = false;
 };

@@ -1,6 +1,7 @@
 #include "admin/win/RptList.h"
 
 #include "admin/win/ListWinParts.h"
+#include "ui/HelpKlav.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,10 +24,24 @@ RptList::RptList(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     setStyleSheet(QStringLiteral("RptList { border: 2px solid rgb(110,110,110); }"));
     lbTitle = ListWinParts::addTitle(this, lay);
     list = ListWinParts::addList(this, lay);
-    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { emit enter(currentRow()); });
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { pkHandle(QStringLiteral("VIBOR")); });
+    list->installEventFilter(this);
     ListWinParts::addKeys(this, lay, &pbOk, &pbEsc);
-    connect(pbOk, &QPushButton::clicked, this, [this] { emit enter(currentRow()); });
-    connect(pbEsc, &QPushButton::clicked, this, [this] { emit esc(); });
+    connect(pbOk, &QPushButton::clicked, this, [this] { pkHandle(QStringLiteral("VIBOR")); });
+    connect(pbEsc, &QPushButton::clicked, this, [this] { pkHandle(QStringLiteral("VIHOD")); });
+    // The error of a chosen action, over the list until it is closed.
+    errWin = new QLabel(this);
+    errWin->setObjectName(QStringLiteral("LstErrWin"));
+    errWin->setAlignment(Qt::AlignCenter);
+    errWin->setWordWrap(true);
+    errWin->setAutoFillBackground(true);
+    errWin->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,240,240); border: 3px solid rgb(190,0,0); }"));
+    errWin->installEventFilter(this);
+    errWin->hide();
+    helpLines = QStringLiteral("Enter-Выбор,Esc-Назад,Стрелка вверх-Пред. строка,Стрелка вниз-След. строка,"
+                               "PgUp-Пред. страница,PgDn-След. страница,Ctrl+Home-В начало списка,"
+                               "Ctrl+End-В конец списка")
+                    .split(QLatin1Char(','));
     setMinimumSize(kMinWidth, kMinHeight);
     hide();
 }
@@ -87,17 +102,121 @@ void RptList::place()
         move(c.x() - w / 2, c.y() - h / 2);
 }
 
-void RptList::keyPressEvent(QKeyEvent *event)
+QString RptList::keyToPk(const QKeyEvent *event)
 {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
     switch (event->key()) {
+    case Qt::Key_F1:
+        return plain ? QStringLiteral("HELPKLAV") : QString();
+    case Qt::Key_Up:
+        return plain ? QStringLiteral("VVERH") : QString();
+    case Qt::Key_Down:
+        return plain ? QStringLiteral("VNIZ") : QString();
+    case Qt::Key_PageUp:
+        return plain ? QStringLiteral("CVVERH") : QString();
+    case Qt::Key_PageDown:
+        return plain ? QStringLiteral("CVNIZ") : QString();
+    case Qt::Key_Home:
+        return mods == Qt::ControlModifier ? QStringLiteral("FVVERH") : QString();
+    case Qt::Key_End:
+        return mods == Qt::ControlModifier ? QStringLiteral("FVNIZ") : QString();
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit enter(currentRow());
-        return;
+        return plain || mods == Qt::ShiftModifier ? QStringLiteral("VIBOR") : QString();
     case Qt::Key_Escape:
-        emit esc();
-        return;
+    case Qt::Key_F10:
+        return plain ? QStringLiteral("VIHOD") : QString();
     default:
-        QWidget::keyPressEvent(event);
+        return QString();
     }
+}
+
+void RptList::keyPressEvent(QKeyEvent *event)
+{
+    const QString pk = keyToPk(event);
+    if (pk.isEmpty())
+        QWidget::keyPressEvent(event);
+    else
+        pkHandle(pk);
+}
+
+bool RptList::eventFilter(QObject *obj, QEvent *event)
+{
+    if (obj == list && event->type() == QEvent::KeyPress) {
+        const QString pk = keyToPk(static_cast<QKeyEvent *>(event));
+        if (!pk.isEmpty()) {
+            pkHandle(pk);
+            return true;
+        }
+    }
+    if (obj == errWin && event->type() == QEvent::MouseButtonRelease)
+        lstErrClick();
+    return QWidget::eventFilter(obj, event);
+}
+
+bool RptList::errorOpen() const
+{
+    return errWin->isVisible();
+}
+
+void RptList::selectRow(int row)
+{
+    if (list->count() > 0)
+        list->setCurrentRow(qBound(0, row, list->count() - 1));
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+void RptList::pkHandle(const QString &pk)
+{
+    if (keysLocked)
+        return;
+    if (pk == QLatin1String("HELPKLAV")) {
+        bool ok = false;
+        HelpKlav help(&helpLines, QStringLiteral("Список отчётов"), this, &ok, 0, QStringLiteral("CENTER"));
+        if (ok)
+            help.exec();
+        return;
+    }
+    if (errorOpen()) {
+        if (pk == QLatin1String("VIHOD"))
+            lstErrClick();
+        return;
+    }
+    const int row = currentRow();
+    const int last = list->count() - 1;
+    if (pk == QLatin1String("VVERH"))
+        selectRow(row > 0 ? row - 1 : row);
+    else if (pk == QLatin1String("VNIZ"))
+        selectRow(row < last ? row + 1 : row);
+    else if (pk == QLatin1String("CVVERH"))
+        selectRow(qMax(row - 10, 0));
+    else if (pk == QLatin1String("CVNIZ"))
+        selectRow(qMin(row + 10, last));
+    else if (pk == QLatin1String("FVVERH"))
+        selectRow(0);
+    else if (pk == QLatin1String("FVNIZ"))
+        selectRow(last);
+    else if (pk == QLatin1String("VIBOR"))
+        emit enter(row);
+    else if (pk == QLatin1String("VIHOD"))
+        emit esc();
+}
+
+void RptList::lstError(int code, const QString &text)
+{
+    if (isHidden())
+        openWin();
+    // The code selects nothing more here: every error looks the same.
+    Q_UNUSED(code);
+    errWin->setText(tr("%1\n\nНажмите клавишу НАЗАД").arg(text));
+    errWin->setGeometry(width() / 10, height() / 4, width() * 8 / 10, height() / 2);
+    errWin->show();
+    errWin->raise();
+}
+
+void RptList::lstErrClick()
+{
+    errWin->hide();
+    list->setFocus(Qt::OtherFocusReason);
 }

@@ -29,6 +29,14 @@ public:
     void openWin();
     void closeWin();
     int currentRow() const;
+    // Shows an error of the chosen action over the list; "VIHOD" or a
+    // touch on it closes it.
+    void lstError(int code, const QString &text);
+    bool errorOpen() const;
+    // True locks every program key, false unlocks.
+    void setSostKlav(bool locked) { keysLocked = locked; }
+
+    QLabel *errWin = nullptr;
 
     QLabel *lbTitle = nullptr;
     QListWidget *list = nullptr;
@@ -39,13 +47,25 @@ signals:
     void esc();
     void enter(int row);
 
+public slots:
+    // A program key: "HELPKLAV", "VVERH", "VNIZ", "CVVERH", "CVNIZ",
+    // "FVVERH", "FVNIZ", "VIBOR", "VIHOD".
+    void pkHandle(const QString &pk);
+    void lstErrClick();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
     void place();
+    void selectRow(int row);
+    // The program key of a keyboard key, empty for none.
+    static QString keyToPk(const QKeyEvent *event);
     int fixedWidth = 0;
     QString placement;
+    bool keysLocked = false;
+    QStringList helpLines;
 };
 
 #endif

@@ -209,4 +209,20 @@ TEST_F(ReportsAvtTest, TheXReportAddsTheDiscountSystemsFailure)
     skidka = saved;
 }
 
+TEST_F(ReportsAvtTest, TheRegistersTablePrograms)
+{
+    // "Тест ОФД" is the register's own, whatever a component announces.
+    Reports plain;
+    TypeErrText_ r = plain.dopReport(QStringLiteral("Тест ОФД"), 3, nullptr, nullptr);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, QStringLiteral("testOFD выполнен"));
+    EXPECT_EQ(osn.progs, QStringList{"testOFD"});
+    // With both registers chosen the additional one runs them.
+    twoRegisters("основной+дополнительный");
+    r = plain.sostRaschReport(3, nullptr);
+    EXPECT_EQ(r.text, QStringLiteral("sostRasch выполнен"));
+    EXPECT_EQ(dop.progs, QStringList{"sostRasch"});
+    EXPECT_EQ(osn.progs.size(), 1);
+}
+
 } // namespace

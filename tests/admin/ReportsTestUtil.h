@@ -51,6 +51,12 @@ public:
         r.type = type;
         return r;
     }
+    QPair<int, QString> tabProg(QString id, QWidget *) override
+    {
+        progs << id;
+        return qMakePair(0, id + QStringLiteral(" выполнен"));
+    }
+    QStringList progs;
     int xRc = 0, zRc = 0, xCalls = 0, zCalls = 0;
     bool closeOnError = false;
 };

@@ -5,6 +5,11 @@
 
 #include "OtkrTestUtil.h"
 
+#include "../journal/JrnFileKinds.h"
+
+#include "admin/Reports.h"
+#include "discount/SkNo.h"
+
 #include "ui/DlgErrWin.h"
 #include "ui/PopupWins.h"
 
@@ -333,6 +338,58 @@ TEST_F(TellorOtkrTest, ADrawerOnAnAbsentAdditionalRegisterIsReported)
     EXPECT_EQ(desk->testDjJaDopFr(&msg), 0);
     EXPECT_EQ(msg, QStringLiteral("Денежный ящик доступен через доп. ФР."));
     nt.dopFrInitHook = nullptr;
+}
+
+// A discount system whose shift report fails.
+class FailingSkidka : public SkNo
+{
+public:
+    int smenRpt(ParaZI) override { return 5; }
+    QString getErrText(int rc) override { return QStringLiteral("Скидки: ошибка %1").arg(rc); }
+};
+
+TEST_F(TellorOtkrTest, AJournalLeftOpenOverAClosedShiftIsClosedFirst)
+{
+    Reports rpt;
+    Reports *savedReports = reports;
+    Skidka *savedSkidka = skidka;
+    reports = &rpt;
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "a failing discount report" : "clean");
+        FailingSkidka sk;
+        skidka = fail ? &sk : savedSkidka;
+        // The register closed shift 7; its Z never reached the journal.
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        QFile::remove(dat(QStringLiteral("01000007.jrn")));
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(j().CreJrn() + desk->creKasIdfRec(QStringLiteral("SMNOTKR"), 11, 6, true));
+        f.close();
+        desk.reset(new Tellor());
+        ASSERT_TRUE(desk->init(&parent));
+        fr.reset();
+        fr.st.shiftState = 0;
+        fr.st.lastShift = 7;
+        desk->lastErrTitle.clear();
+        ASSERT_TRUE(open()) << initError().toStdString();
+        const QStringList closed = z7test::jrnFileKinds(dat(QStringLiteral("01000007.jrn")), m.model);
+        ASSERT_FALSE(closed.isEmpty());
+        EXPECT_EQ(closed.last(), QStringLiteral("ZOTCH"));
+        EXPECT_EQ(closed.count(QStringLiteral("ZOTCH")), 1);
+        // The opening goes on in a new journal.
+        EXPECT_EQ(journal().first(), QStringLiteral("JRN"));
+        EXPECT_FALSE(journal().contains(QStringLiteral("ZOTCH")));
+        EXPECT_EQ(desk->kasRegim, 1);
+        if (fail) {
+            EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Попытка закрытия незакрытого журнала"));
+            EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Скидки: ошибка 5")))
+                << desk->lastErrText.toStdString();
+        } else {
+            EXPECT_NE(desk->lastErrTitle, QStringLiteral("Попытка закрытия незакрытого журнала"));
+        }
+    }
+    skidka = savedSkidka;
+    reports = savedReports;
 }
 
 TEST_F(TellorOtkrTest, ARestartWaitsForTheOpenReceipt)

@@ -15,6 +15,7 @@
 #include "MModem.h"
 #include "MRunner.h"
 #include "support/PtyPeer.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -113,6 +114,35 @@ TEST_F(RptExec, DialogCancelsOnlyWhenAllowed)
         if (cancellable)
             dlg.pbOtmena->click();
         EXPECT_EQ(spy.size(), cancellable ? 2 : 0);
+    }
+}
+
+TEST_F(RptExec, ThePlacementRelationPlacesTheWindow)
+{
+    QTemporaryDir dir;
+    const QString fn = dir.path() + QStringLiteral("/place.xml");
+    ASSERT_TRUE(z7test::writeBytes(fn, QStringLiteral("<docs>"
+                                              "<nr n=\"Доп. компоненты/Состояние отчёта/У/Параметры\"><ri n=\"lvu\" v=\"0,120\"/></nr>"
+                                              "<nr n=\"Доп. компоненты/Состояние отчёта/Л/Параметры\"><ri n=\"lvu\" v=\"-5,7\"/></nr>"
+                                              "<nr n=\"Доп. компоненты/Состояние отчёта/Ц/Параметры\"><ri n=\"lvu\" v=\"9\"/></nr>"
+                                              "</docs>")
+                                   .toUtf8()));
+    ASSERT_TRUE(parseDescriptionFile(fn));
+    QWidget parent;
+    parent.resize(1280, 800);
+    struct Case {
+        const char *name;
+        bool centreY;
+        int y;
+    };
+    for (const Case &c : {Case{"У", false, 120}, Case{"Л", false, 7}, Case{"Ц", true, 0}, Case{"", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        bool ok = false;
+        RptExecWin w(&ok, &parent, false, QString::fromUtf8(c.name));
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(w.x(), (1280 - w.width()) / 2);
+        EXPECT_EQ(w.y(), c.centreY ? (800 - w.height()) / 2 : c.y);
+        EXPECT_TRUE(w.otmena->isHidden());
     }
 }
 
