@@ -62,12 +62,12 @@ protected:
         savedFr = fiscReg;
         savedDop = dopfiscReg;
         savedSysload = sysload;
+        JrnCurChTab::install();  // as the program's main does, before the start-up
         loader.reset(new SysLoad());
         sysload = loader.get();
         loader->init();
         ASSERT_NE(loader->avtMain, nullptr);
         ASSERT_NE(fiscReg, nullptr);
-        JrnCurChTab::install();  // as the program's main does
     }
 
     // The desk made once and opened for the cashier the directory names by
