@@ -25,6 +25,18 @@
 #include "ui/StdKlav.h"
 
 namespace {
+
+// What the cashier is to press next, shown in the empty input line while a
+// key sequence waits for its end; the storno of the current line takes the
+// key twice.
+void showSeqHint(Tellor &d)
+{
+    if (!d.edVvod)
+        return;
+    const bool storno = d.obrPsKeys.size() == 1 && d.obrPsKeys.first().psKey == QLatin1String("STORNO");
+    d.edVvod->setPlaceholderText(storno ? QStringLiteral("Сторно: ещё раз «Сторно» — текущая строка; товар — по коду")
+                                        : QString());
+}
 QByteArray to8bit(const QString &text)
 {
     return text.toLocal8Bit();
@@ -353,6 +365,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
     if (pk.pk == QLatin1String("SBROS")) {
         numBuf.clear();
         obrPsKeys.clear();
+        showSeqHint(*this);
         koHandleSkd(QStringLiteral("SBROS"));
         return;
     }
@@ -394,11 +407,14 @@ void Tellor::pkHandle(InPsKey pk, QString id)
             if (flKeyOperDbg)
                 SysLoad::logText(QStringLiteral("Tellor::pkHandle compOper: %1 %2").arg(op->n).arg(rc));
             if (rc == 0) {
+                showSeqHint(*this);
                 koHandleSkd(op->n);
                 return;
             }
-            if (rc == 1 || rc == 4)
+            if (rc == 1 || rc == 4) {
+                showSeqHint(*this);
                 return;
+            }
             if (rc == 5) {
                 const QString cmd = barCmd;
                 barCmd.clear();
@@ -407,6 +423,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
             }
         }
     }
+    showSeqHint(*this);
     if (kasRegim == 9)
         koHandleSkd(QStringLiteral("KTNMRKERR"));
     else

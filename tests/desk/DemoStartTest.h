@@ -47,9 +47,9 @@ protected:
         root = start.path() + QLatin1Char('/');
         ASSERT_TRUE(writeStartConfig(root));
         QDir().mkpath(root + QStringLiteral("data"));
-        // The demo's users (the cashier 1111, the administrator 5555) and
-        // goods, written by the demo's own scripts.
-        for (const char *script : {"demo-users", "demo-goods"}) {
+        // The demo's users (the cashier 1111, the administrator 5555), goods
+        // and settings, written by the demo's own scripts.
+        for (const char *script : {"demo-users", "demo-goods", "demo-settings"}) {
             QProcess seed;
             seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
                        QStringList{root + QStringLiteral("data")});

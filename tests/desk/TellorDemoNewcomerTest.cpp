@@ -11,9 +11,15 @@
 
 #include "devices/FrSimPrn.h"
 #include "settings/NastrTerm.h"
+#include "support/TestFiles.h"
 #include "tables/FileKesh.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include "admin/win/RptList.h"
 #include <QDir>
 #include <QScreen>
 #include <QTest>
@@ -116,6 +122,167 @@ TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
     EXPECT_GT(d->pjcc->getRecCount(), 0) << d->lastErrText.toStdString();
     shootScreen(QStringLiteral("newcomer-after-login"));
     d->kasWin->hide();
+}
+
+} // namespace
+
+namespace {
+
+// The demo prints its sales: the receipt shows on the simulator's tape.
+TEST_F(TellorDemoNewcomerTest, DemoPrintsReceiptsOnTheTape)
+{
+    EXPECT_TRUE(nastrterm->printRegChek());
+    openDesk(1111);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    sellBread();
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const QString tape = z7test::readText(sim->tapePath());
+    EXPECT_TRUE(tape.contains(QStringLiteral("Хлеб пшеничный"))) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("55.00"))) << tape.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// "*" and "+" act as the quantity and total keys whether typed on the keypad
+// or on the main rows (Shift+8, Shift+=).
+TEST_F(TellorDemoNewcomerTest, StarAndPlusActFromTheKeypadAndTheMainRows)
+{
+    openDesk(1111);
+    const struct {
+        const char *how;
+        Qt::KeyboardModifiers mods;
+    } cases[] = {{"keypad", Qt::KeypadModifier}, {"main rows", Qt::ShiftModifier}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        type("3");
+        key(Qt::Key_Asterisk, c.mods, QStringLiteral("*"));
+        sellBread();
+        ASSERT_EQ(desk->lastErrCode, 0) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->itog, 13500);
+        type("200");
+        key(Qt::Key_Plus, c.mods, QStringLiteral("+"));
+        EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the receipt was paid";
+        key(Qt::Key_Escape);
+    }
+}
+
+// The storno of the current line takes "Сторно" twice, as the key program
+// has it; after the first press the input line says so.
+TEST_F(TellorDemoNewcomerTest, StornoOfTheCurrentLineTellsItsSecondPress)
+{
+    openDesk(1111);
+    sellBread();
+    type("4600000000022");
+    key(Qt::Key_Return);
+    ASSERT_EQ(desk->pjcc->itog, 4500 + 8990) << err().toStdString();
+    key(Qt::Key_F3);
+    EXPECT_TRUE(desk->edVvod->placeholderText().contains(QStringLiteral("ещё раз «Сторно»")))
+        << desk->edVvod->placeholderText().toStdString();
+    shootScreen(QStringLiteral("newcomer-storno-prompt"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->itog, 4500) << "the milk taken back";
+    EXPECT_TRUE(desk->edVvod->placeholderText().isEmpty());
+    // A first press then Escape leaves the receipt and the prompt goes.
+    key(Qt::Key_F3);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(desk->edVvod->placeholderText().isEmpty());
+    EXPECT_EQ(desk->pjcc->itog, 4500);
+}
+
+} // namespace
+
+namespace {
+
+class TellorDemoCashInTest : public TellorDemoNewcomerTest
+{
+protected:
+    // F9, then the menu line chosen by the arrow keys and Enter.
+    void menu(const QString &entry)
+    {
+        key(Qt::Key_F9);
+        ASSERT_NE(desk->rptList, nullptr);
+        ASSERT_TRUE(desk->rptList->isVisible()) << err().toStdString();
+        const int row = desk->pkasrptnames.indexOf(entry);
+        ASSERT_GE(row, 0) << entry.toStdString();
+        for (int i = 0; i < row; ++i)
+            key(Qt::Key_Down);
+        key(Qt::Key_Return);
+    }
+    // Whenever the desk asks for a password, the administrator types his
+    // code and presses Итог.
+    void adminAnswers()
+    {
+        auto *t = new QTimer(desk.get());
+        QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
+            QWidget *prompt = desk->avtAdmWin.widget;
+            if (!prompt || !prompt->isVisible() || answering)
+                return;
+            answering = true;
+            type("5555");
+            key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+            answering = false;
+        });
+        t->start(20);
+    }
+    // Every text the desk window shows.
+    QString screenText() const
+    {
+        QStringList all;
+        for (QLabel *l : desk->kasWin->findChildren<QLabel *>())
+            if (l->isVisible())
+                all << l->text();
+        for (QLineEdit *e : desk->kasWin->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                all << e->text();
+        if (desk->tabChek)
+            for (int r = 0; r < desk->tabChek->rowCount(); ++r)
+                for (int c = 0; c < desk->tabChek->columnCount(); ++c)
+                    if (QTableWidgetItem *i = desk->tabChek->item(r, c))
+                        all << i->text();
+        return all.join(QLatin1Char('|'));
+    }
+    bool answering = false;
+};
+
+// The cash in from the menu, its amount typed and Итог twice: the desk shows
+// a cash in of +500.00 (not the kind of the receipt before it), and the
+// register prints one cash-in document.
+TEST_F(TellorDemoCashInTest, CashInIsOneCashInDocumentShownAsOne)
+{
+    openDesk(1111);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    adminAnswers();
+    sellBread();
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Escape);
+    const QString before = z7test::readText(sim->tapePath());
+
+    menu(QStringLiteral("Внесение"));
+    EXPECT_EQ(desk->chekType, 7) << err().toStdString();
+    type("500");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    const QString shown = screenText();
+    shootScreen(QStringLiteral("newcomer-cash-in"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Возврат"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("-500"))) << shown.toStdString();
+    EXPECT_TRUE(desk->lblChekParm->text().startsWith(QStringLiteral("Внесение"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("500.00"))) << shown.toStdString();
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the cash in registered";
+    const QString tape = z7test::readText(sim->tapePath()).mid(before.size());
+    EXPECT_EQ(tape.count(QStringLiteral("ВНЕСЕНИЕ")), 1) << tape.toStdString();
+    EXPECT_EQ(tape.count(QStringLiteral("Документ №")), 1) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("500.00"))) << tape.toStdString();
 }
 
 } // namespace
