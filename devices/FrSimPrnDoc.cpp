@@ -724,6 +724,12 @@ int FrSimPrn::printRpt(JrnCurCh *chek, bool z, qint64 *kept)
     fmtChk->setCurChek(chek);
     flXRpt = z ? 0 : 1;
     flZRpt = z ? 1 : 0;
+    // The report's title and its date and time head the paper, so that an
+    // X and a Z report never look alike.
+    rptName = z ? tr("ОТЧЁТ О ЗАКРЫТИИ СМЕНЫ") : tr("ОТЧЁТ БЕЗ ГАШЕНИЯ");
+    const QDateTime t = now();
+    dateDok = t.date();
+    timeDok = t.time();
     r.viruchka = r.sumprd - r.sumvprd - r.sumpok + r.sumvpok;
     // The report shows the grand total with this shift in it.
     *kept = r.itgsum;
