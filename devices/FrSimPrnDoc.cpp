@@ -567,7 +567,13 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
         r.lastFd += 1;
         lastFd = r.lastFd;
     }
-    stat(QStringLiteral("itog"));
+    const FrTypeStat regSt = stat(QStringLiteral("itog"));
+    if (!print) {
+        // A receipt registered without paper is a document of this moment
+        // all the same: its requisites do not keep the last printed one's.
+        dateDok = regSt.date;
+        timeDok = regSt.time;
+    }
     rez.dokNom = r.lastDok;
     lastDokNom = r.lastDok;
     lastDokType = kind;

@@ -12,7 +12,9 @@
 #include "devices/FrSimPrn.h"
 #include "settings/NastrTerm.h"
 #include "support/TestFiles.h"
+#include "journal/Jrn.h"
 #include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -283,6 +285,52 @@ TEST_F(TellorDemoCashInTest, CashInIsOneCashInDocumentShownAsOne)
     EXPECT_EQ(tape.count(QStringLiteral("ВНЕСЕНИЕ")), 1) << tape.toStdString();
     EXPECT_EQ(tape.count(QStringLiteral("Документ №")), 1) << tape.toStdString();
     EXPECT_TRUE(tape.contains(QStringLiteral("500.00"))) << tape.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A sale not printed is journalled at the time of the receipt, not at the
+// time the shift was opened.
+TEST_F(TellorDemoNewcomerTest, UnprintedSaleIsJournalledAtItsOwnTime)
+{
+    opt("печать чека", "-");
+    openDesk(1111);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    // The receipt two hours into the shift, by the register's clock.
+    const QDateTime later = QDateTime::currentDateTime().addSecs(2 * 3600);
+    sim->clock = [later] { return later; };
+    // The buyer's address asked at the total is skipped with Сброс.
+    auto *t = new QTimer(desk.get());
+    QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
+        if (desk->kasRegim == 6)
+            key(Qt::Key_Escape);
+    });
+    t->start(20);
+    sellBread();
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    t->stop();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+
+    QFile f(srabPath + QStringLiteral("/dat/pkm.jrn"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    QStringList stamps;
+    for (int i = 0; jrn->recLen > 0 && i + jrn->recLen <= all.size(); i += jrn->recLen) {
+        QByteArray r = all.mid(i, jrn->recLen);
+        const int kop = jrn->getOper(&r);
+        QByteArray x = r;
+        if (kop == jrn->kopCHEKNACH || kop == jrn->kopCHEKKON)
+            stamps << TabDsr::reprFromRec(&x, jrn->kiTime, QString()).left(5);
+        else if (kop == jrn->getKop(QStringLiteral("FDREKV")))
+            stamps << TabDsr::reprFromRec(&x, jrn->fdTime, QString()).left(5);
+    }
+    ASSERT_FALSE(stamps.isEmpty());
+    for (const QString &s : stamps)
+        EXPECT_EQ(s, later.toString(QStringLiteral("HH:mm"))) << stamps.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
