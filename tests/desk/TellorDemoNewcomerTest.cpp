@@ -10,6 +10,7 @@
 #include "../ui/UiTestUtil.h"
 
 #include "devices/FrSimPrn.h"
+#include "fiscal/AgtPrd.h"
 #include "settings/NastrTerm.h"
 #include "support/TestFiles.h"
 #include "journal/Jrn.h"
@@ -130,9 +131,12 @@ TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
 
 namespace {
 
-// The demo prints its sales: the receipt shows on the simulator's tape.
+// The demo prints its sales: the receipt shows on the simulator's tape. Its
+// start sets up the agent sales, whose journal operation the journal has.
 TEST_F(TellorDemoNewcomerTest, DemoPrintsReceiptsOnTheTape)
 {
+    EXPECT_NE(pagtprd, nullptr);
+    EXPECT_FALSE(loader->lastErr.contains(QStringLiteral("TVL_AGTNAIM"))) << loader->lastErr.toStdString();
     EXPECT_TRUE(nastrterm->printRegChek());
     openDesk(1111);
     auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
