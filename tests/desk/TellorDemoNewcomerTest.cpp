@@ -206,6 +206,7 @@ TEST_F(TellorDemoNewcomerTest, StornoOfTheCurrentLineTellsItsSecondPress)
 
 namespace {
 
+// The shift's steps that ask for the administrator, who types his code.
 class TellorDemoCashInTest : public TellorDemoNewcomerTest
 {
 protected:
@@ -335,6 +336,41 @@ TEST_F(TellorDemoNewcomerTest, UnprintedSaleIsJournalledAtItsOwnTime)
     ASSERT_FALSE(stamps.isEmpty());
     for (const QString &s : stamps)
         EXPECT_EQ(s, later.toString(QStringLiteral("HH:mm"))) << stamps.join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The return by receipt number as the README gives it: the number and
+// Возврат open the sale, Итог takes it back whole, Итог pays the cash back.
+TEST_F(TellorDemoCashInTest, ReturnByReceiptNumberWithTheReadmesKeys)
+{
+    openDesk(1111);
+    adminAnswers();
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    sellBread();
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int sold = sim->stat(QStringLiteral("test")).lastChek;
+    const qint64 cash = sim->r.sumkasnal;
+
+    type(QByteArray::number(sold).constData());
+    key(Qt::Key_F7);
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_TRUE(desk->vcMode) << "the sale shows for the return";
+    shootScreen(QStringLiteral("newcomer-return-view"));
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->itog, 4500);
+    EXPECT_FALSE(desk->vcMode);
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(sim->r.sumkasnal, cash - 4500) << "the cash went back";
 }
 
 } // namespace
