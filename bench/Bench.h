@@ -43,6 +43,8 @@ void lookups(const QList<int>& sizes);
 void sorts(const QList<int>& sizes);
 void import(int lines);
 void xmlCopies(int rows);
+// The desk's scan path at n goods; true when its target is met.
+bool deskScan(int n);
 
 } // namespace bench
 
