@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextCodec>
 
@@ -26,16 +27,24 @@
 
 namespace {
 
-// What the cashier is to press next, shown in the empty input line while a
-// key sequence waits for its end; the storno of the current line takes the
-// key twice.
+// What the cashier is to press next, shown on the current-goods line while
+// a key sequence waits for its end: the storno of the current line takes the
+// key twice. The hint goes when the sequence ends.
+const QString &stornoHint()
+{
+    static const QString hint = QStringLiteral("Сторно: ещё раз «Сторно» — текущая строка; или товар и «Ввод»");
+    return hint;
+}
+
 void showSeqHint(Tellor &d)
 {
-    if (!d.edVvod)
+    if (!d.lblTekTovar)
         return;
     const bool storno = d.obrPsKeys.size() == 1 && d.obrPsKeys.first().psKey == QLatin1String("STORNO");
-    d.edVvod->setPlaceholderText(storno ? QStringLiteral("Сторно: ещё раз «Сторно» — текущая строка; товар — по коду")
-                                        : QString());
+    if (storno)
+        d.lblTekTovar->setText(stornoHint());
+    else if (d.lblTekTovar->text() == stornoHint())
+        d.lblTekTovar->clear();
 }
 QByteArray to8bit(const QString &text)
 {

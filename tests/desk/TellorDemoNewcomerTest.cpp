@@ -39,6 +39,9 @@ protected:
     static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
     {
         QCoreApplication::processEvents();
+        // On a real X server the focus arrives a moment after it is asked.
+        for (int i = 0; i < 200 && !QGuiApplication::focusWindow(); ++i)
+            QTest::qWait(10);
         QWindow *w = QGuiApplication::focusWindow();
         ASSERT_NE(w, nullptr) << "no window has the keyboard";
         QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key(k), text, mods);
@@ -56,6 +59,14 @@ protected:
         QDir().mkpath(dir);
         QCoreApplication::processEvents();
         QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+    // True once w has the keyboard (at once under the offscreen platform, a
+    // moment later on a real X server).
+    static bool hasKeyboard(QWidget *w)
+    {
+        for (int i = 0; i < 200 && keyboardWindow() != w; ++i)
+            QTest::qWait(10);
+        return keyboardWindow() == w;
     }
     static QWidget *keyboardWindow()
     {
@@ -82,7 +93,7 @@ TEST_F(TellorDemoNewcomerTest, CardConfirmationIsOnTopWithTheKeys)
     opt("запрос подтверждения при оплате безналичными", "+");
     opt("печать чека", "+");
     openDesk(1111);
-    ASSERT_EQ(keyboardWindow(), desk->kasWin);
+    ASSERT_TRUE(hasKeyboard(desk->kasWin));
     sellBread();
     const int lines = desk->pjcc->getRecCount();
     ASSERT_GT(lines, 0) << err().toStdString();
@@ -92,7 +103,7 @@ TEST_F(TellorDemoNewcomerTest, CardConfirmationIsOnTopWithTheKeys)
     answerModal([&](QWidget *dlg) {
         asked = true;
         EXPECT_TRUE(dlg->isWindow());
-        EXPECT_EQ(keyboardWindow(), dlg) << "the confirmation has the keyboard";
+        EXPECT_TRUE(hasKeyboard(dlg)) << "the confirmation has the keyboard";
         EXPECT_TRUE(dlg->geometry().intersects(desk->kasWin->geometry()));
         shootScreen(QStringLiteral("newcomer-card-confirm"));
         // Return at the desk behind the window does not reach the desk.
@@ -103,7 +114,7 @@ TEST_F(TellorDemoNewcomerTest, CardConfirmationIsOnTopWithTheKeys)
     key(Qt::Key_F6);
     EXPECT_TRUE(asked);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-    EXPECT_EQ(keyboardWindow(), desk->kasWin) << "the desk has the keyboard back";
+    EXPECT_TRUE(hasKeyboard(desk->kasWin)) << "the desk has the keyboard back";
 }
 
 // After the login the desk shown has the keyboard: the first scan sells.
@@ -112,14 +123,13 @@ TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
     AvtMain *avt = loader->avtMain;
     avt->window()->show();
     bringForward(avt->window());
-    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
     key(Qt::Key_Escape);  // a start-up message, if any, goes
     type("1111");
     key(Qt::Key_Return);
     Tellor *d = avt->tellor();
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->kasActive) << avt->errorText().toStdString();
-    EXPECT_EQ(keyboardWindow(), d->kasWin);
+    EXPECT_TRUE(hasKeyboard(d->kasWin));
     type("4600000000015");
     key(Qt::Key_Return);
     EXPECT_GT(d->pjcc->getRecCount(), 0) << d->lastErrText.toStdString();
@@ -179,7 +189,7 @@ TEST_F(TellorDemoNewcomerTest, StarAndPlusActFromTheKeypadAndTheMainRows)
 }
 
 // The storno of the current line takes "Сторно" twice, as the key program
-// has it; after the first press the input line says so.
+// has it; after the first press the current-goods line says so.
 TEST_F(TellorDemoNewcomerTest, StornoOfTheCurrentLineTellsItsSecondPress)
 {
     openDesk(1111);
@@ -188,17 +198,17 @@ TEST_F(TellorDemoNewcomerTest, StornoOfTheCurrentLineTellsItsSecondPress)
     key(Qt::Key_Return);
     ASSERT_EQ(desk->pjcc->itog, 4500 + 8990) << err().toStdString();
     key(Qt::Key_F3);
-    EXPECT_TRUE(desk->edVvod->placeholderText().contains(QStringLiteral("ещё раз «Сторно»")))
-        << desk->edVvod->placeholderText().toStdString();
+    EXPECT_TRUE(desk->lblTekTovar->text().contains(QStringLiteral("ещё раз «Сторно»")))
+        << desk->lblTekTovar->text().toStdString();
     shootScreen(QStringLiteral("newcomer-storno-prompt"));
     key(Qt::Key_F3);
     EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
     EXPECT_EQ(desk->pjcc->itog, 4500) << "the milk taken back";
-    EXPECT_TRUE(desk->edVvod->placeholderText().isEmpty());
+    EXPECT_FALSE(desk->lblTekTovar->text().contains(QStringLiteral("ещё раз")));
     // A first press then Escape leaves the receipt and the prompt goes.
     key(Qt::Key_F3);
     key(Qt::Key_Escape);
-    EXPECT_TRUE(desk->edVvod->placeholderText().isEmpty());
+    EXPECT_FALSE(desk->lblTekTovar->text().contains(QStringLiteral("ещё раз")));
     EXPECT_EQ(desk->pjcc->itog, 4500);
 }
 
