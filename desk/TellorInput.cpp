@@ -32,7 +32,7 @@ namespace {
 // key twice. The hint goes when the sequence ends.
 const QString &stornoHint()
 {
-    static const QString hint = QStringLiteral("Сторно: ещё раз «Сторно» — текущая строка; или товар и «Ввод»");
+    static const QString hint = QStringLiteral("Ещё раз «Сторно»: снять эту строку");
     return hint;
 }
 

@@ -133,6 +133,9 @@ TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
     type("4600000000015");
     key(Qt::Key_Return);
     EXPECT_GT(d->pjcc->getRecCount(), 0) << d->lastErrText.toStdString();
+    // The status line names the receipt a sale (not the shift's first
+    // document before it).
+    EXPECT_TRUE(d->lblChekParm->text().startsWith(QStringLiteral("Продажа"))) << d->lblChekParm->text().toStdString();
     shootScreen(QStringLiteral("newcomer-after-login"));
     d->kasWin->hide();
 }
@@ -198,17 +201,17 @@ TEST_F(TellorDemoNewcomerTest, StornoOfTheCurrentLineTellsItsSecondPress)
     key(Qt::Key_Return);
     ASSERT_EQ(desk->pjcc->itog, 4500 + 8990) << err().toStdString();
     key(Qt::Key_F3);
-    EXPECT_TRUE(desk->lblTekTovar->text().contains(QStringLiteral("ещё раз «Сторно»")))
+    EXPECT_TRUE(desk->lblTekTovar->text().contains(QStringLiteral("Ещё раз «Сторно»")))
         << desk->lblTekTovar->text().toStdString();
     shootScreen(QStringLiteral("newcomer-storno-prompt"));
     key(Qt::Key_F3);
     EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
     EXPECT_EQ(desk->pjcc->itog, 4500) << "the milk taken back";
-    EXPECT_FALSE(desk->lblTekTovar->text().contains(QStringLiteral("ещё раз")));
+    EXPECT_FALSE(desk->lblTekTovar->text().contains(QStringLiteral("Ещё раз")));
     // A first press then Escape leaves the receipt and the prompt goes.
     key(Qt::Key_F3);
     key(Qt::Key_Escape);
-    EXPECT_FALSE(desk->lblTekTovar->text().contains(QStringLiteral("ещё раз")));
+    EXPECT_FALSE(desk->lblTekTovar->text().contains(QStringLiteral("Ещё раз")));
     EXPECT_EQ(desk->pjcc->itog, 4500);
 }
 
