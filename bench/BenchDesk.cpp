@@ -45,28 +45,12 @@ bool deskScan(int n)
     std::fflush(stdout);
     BinTabDsr* dsr = goodsLayout();
     const QByteArray goods = makeGoods(n);
-    const QString fn = QStringLiteral("/dat/pkm.dbt");
-    {
-        QFile f(srabPath + fn);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(goods);
-    }
-    // The goods file as the start-up leaves it: held by the cache, with the
-    // indexes of the barcode and the code built at start.
-    fileKesh->init();
-    fileKesh->setFileAttr(fn, dsr, false, true, false);
     SpravTov st;
-    st.tovFn = fn;
-    st.tovDsr = dsr;
-    st.recLen = dsr->recLen;
-    st.barcodeFld = TabDsr::getTabFld(dsr, QStringLiteral("штрихкод"));
-    st.kodFld = TabDsr::getTabFld(dsr, QStringLiteral("код"));
-    st.nameFld = TabDsr::getTabFld(dsr, QStringLiteral("название"));
-    st.cenaFld = TabDsr::getTabFld(dsr, QStringLiteral("цена"));
+    openGoods(&st, goods);
     QElapsedTimer t;
     t.start();
     for (BinFldDsr* f : {st.barcodeFld, st.kodFld})
-        fileKesh->indexField(fn, f);
+        fileKesh->indexField(st.tovFn, f);
     std::printf("   indexes built at start in %.1f ms\n", t.nsecsElapsed() / 1e6);
 
     sqlite3* db = nullptr;

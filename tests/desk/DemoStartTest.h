@@ -28,9 +28,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "DeskTestUtil.h"
@@ -83,6 +85,22 @@ protected:
         ASSERT_TRUE(desk->otkr(kasNom, win));
     }
 
+    // Whenever the desk asks for a password, answer is called once (the
+    // administrator types his code and presses Итог).
+    void whenAdminAsked(const std::function<void()> &answer)
+    {
+        auto *t = new QTimer(desk.get());
+        QObject::connect(t, &QTimer::timeout, desk.get(), [this, answer] {
+            QWidget *prompt = desk->avtAdmWin.widget;
+            if (!prompt || !prompt->isVisible() || answeringAdmin)
+                return;
+            answeringAdmin = true;
+            answer();
+            answeringAdmin = false;
+        });
+        t->start(20);
+    }
+
     void TearDown() override
     {
         if (desk && desk->kasWin)
@@ -125,6 +143,7 @@ protected:
     std::unique_ptr<Tellor> desk;
     QWidget *win = nullptr;
     int kasNom = 0;
+    bool answeringAdmin = false;
 
 private:
     QString savedApp, savedObm;

@@ -239,17 +239,10 @@ protected:
     // code and presses Итог.
     void adminAnswers()
     {
-        auto *t = new QTimer(desk.get());
-        QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
-            QWidget *prompt = desk->avtAdmWin.widget;
-            if (!prompt || !prompt->isVisible() || answering)
-                return;
-            answering = true;
+        whenAdminAsked([] {
             type("5555");
             key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
-            answering = false;
         });
-        t->start(20);
     }
     // Every text the desk window shows.
     QString screenText() const
@@ -268,7 +261,6 @@ protected:
                         all << i->text();
         return all.join(QLatin1Char('|'));
     }
-    bool answering = false;
 };
 
 // The cash in from the menu, its amount typed and Итог twice: the desk shows

@@ -61,19 +61,12 @@ protected:
     // code and presses Итог ("+").
     void adminAnswers()
     {
-        auto *t = new QTimer(desk.get());
-        QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
-            QWidget *prompt = desk->avtAdmWin.widget;
-            if (!prompt || !prompt->isVisible() || answering)
-                return;
-            answering = true;
+        whenAdminAsked([this] {
             ++asked;
             shootWidget(desk->kasWin, QStringLiteral("demo-admin-code"));
             type("5555");
             press(Qt::Key_Plus);
-            answering = false;
         });
-        t->start(20);
     }
     QStringList kinds(const QString &file) const
     {
@@ -81,7 +74,6 @@ protected:
     }
     QString err() const { return desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText; }
 
-    bool answering = false;
     int asked = 0;
 };
 
