@@ -11,6 +11,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "app/SysLoadWin.h"
+#include "devices/win/ChekTapeWin.h"
 #include "desk/Tellor.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FiscReg.h"
@@ -65,6 +66,7 @@ protected:
         savedDop = dopfiscReg;
         savedSysload = sysload;
         JrnCurChTab::install();  // as the program's main does, before the start-up
+        ChekTapeWin::install();
         loader.reset(new SysLoad());
         sysload = loader.get();
         loader->init();

@@ -123,6 +123,7 @@ TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
     AvtMain *avt = loader->avtMain;
     avt->window()->show();
     bringForward(avt->window());
+    shootScreen(QStringLiteral("newcomer-start"));
     key(Qt::Key_Escape);  // a start-up message, if any, goes
     type("1111");
     key(Qt::Key_Return);
