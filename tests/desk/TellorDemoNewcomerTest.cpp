@@ -24,7 +24,9 @@
 #include <QTableWidget>
 #include "admin/win/RptList.h"
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -377,6 +379,35 @@ TEST_F(TellorDemoCashInTest, ReturnByReceiptNumberWithTheReadmesKeys)
     key(Qt::Key_Escape);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
     EXPECT_EQ(sim->r.sumkasnal, cash - 4500) << "the cash went back";
+}
+
+} // namespace
+
+namespace {
+
+// Leaving the program as the README gives it: at the login window the
+// system administrator's code, Меню, then Выход.
+TEST_F(TellorDemoNewcomerTest, LeavingTheProgramFromTheLoginWindow)
+{
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    bringForward(avt->window());
+    key(Qt::Key_Escape);  // the start-up message, if any, goes
+    // The login window's part: the exit asked with the code's right. The
+    // program's own ending (the start-up object's) stays out of this test.
+    QObject::disconnect(avt, &AvtMain::snTerm, loader.get(), nullptr);
+    QSignalSpy term(avt, &AvtMain::snTerm);
+    type("9999");
+    key(Qt::Key_F2);
+    QPushButton *exit = nullptr;
+    for (QPushButton *b : avt->window()->findChildren<QPushButton *>())
+        if (b->isVisible() && b->text() == QStringLiteral("Выход"))
+            exit = b;
+    ASSERT_NE(exit, nullptr) << "Меню shows the key Выход";
+    shootScreen(QStringLiteral("newcomer-exit-keys"));
+    QTest::mouseClick(exit, Qt::LeftButton);
+    ASSERT_EQ(term.count(), 1) << avt->errorText().toStdString();
+    EXPECT_EQ(term.at(0).at(0).toString(), QStringLiteral("VIHOD"));
 }
 
 } // namespace
