@@ -110,7 +110,11 @@ DlgErrWin *makeCaseDlg(const QString &title, const QString &text, const QString 
                        bool red, QWidget *parent, bool fitScreen, bool scroll, const QFont &scaledFont, int width,
                        int height, bool *scaled)
 {
-    auto *dlg = new DlgErrWin(popupOwner(parent), width, height, scroll ? text : QString());
+    // Sized as asked (by the caller's parent, else the screen), whichever
+    // window it then stands over.
+    const int w0 = width ? width : parent ? parent->width() : dk_width;
+    const int h0 = height ? height : parent ? parent->height() : dk_height;
+    auto *dlg = new DlgErrWin(popupOwner(parent), w0, h0, scroll ? text : QString());
     const int w = dlg->width();
     const int h = dlg->height();
     *scaled = w - 1 >= dk_width || h - 1 >= dk_height || fitScreen;
