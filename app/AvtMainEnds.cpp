@@ -20,6 +20,7 @@
 #include "settings/NastrTerm.h"
 #include "ui/KasWin.h"
 #include "ui/LineEdit.h"
+#include "ui/PopupWins.h"
 
 #include <QFileInfo>
 
@@ -42,6 +43,9 @@ void AvtMain::toLogin(bool desk, bool display)
         if (pTellor && pTellor->kasWin)
             pTellor->kasWin->hide();
     }
+    // The window shown takes the keyboard, also without a window manager to
+    // give it (the hidden desk would otherwise keep it).
+    bringForward(avtWin);
 }
 
 void AvtMain::zSmenTests(QString *text, int *code, const QString &who)
@@ -91,7 +95,7 @@ void AvtMain::avKasZakr(int errcode, QString msg, bool zRptEnd)
         if (c != 0 || !t.isEmpty())
             avError(c, t, QStringLiteral("avKasZakrt 1:"));
     }
-    avtWin->setFocus();
+    bringForward(avtWin);
 }
 
 void AvtMain::avKasPerer(int errcode, QString msg, int nom)

@@ -26,6 +26,7 @@
 #include "net/DusKorvexFtp.h"
 #include "settings/NastrTerm.h"
 #include "ui/KasWin.h"
+#include "ui/PopupWins.h"
 #include "ui/LineEdit.h"
 
 #include <QRegularExpression>
@@ -503,8 +504,9 @@ void AvtMain::openKas()
     if (pTellor->kasWin)
         pTellor->kasWin->show();
     if (pTellor->otkr(kasNom, avtWin)) {
-        if (pTellor->kasWin)
-            pTellor->kasWin->setFocus();
+        // The desk takes the keyboard from the login window it covers, also
+        // without a window manager to hand it over.
+        bringForward(pTellor->kasWin);
         uprgRegim = 1;
         isSpravMod = true;
     }

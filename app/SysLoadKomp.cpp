@@ -1,6 +1,7 @@
 // SysLoad: the additional components named in the tables of
 // "Доп. компоненты/".
 #include "app/SysLoad.h"
+#include "fiscal/AgtPrd.h"
 
 #include "discount/SkNo.h"
 #include "egais/EgaisAdmin.h"
@@ -175,7 +176,11 @@ bool SysLoad::dkKtn()
 
 bool SysLoad::dkAgt()
 {
-    agtOk = false;
+    // Agent sales: the journal's type of the agent name; without it in the
+    // journal the component is not set up.
+    if (!pagtprd)
+        pagtprd = new AgtPrd(this);
+    agtOk = pagtprd->init() && pagtprd->tvlTipAgt != 0;
     return agtOk;
 }
 

@@ -77,8 +77,6 @@ void TermState::init(QWidget *wid, const QString &textColour, const QString &bac
             l->setFont(*font);
     }
 
-    clockPeriod = 60;
-    clockCounter = 60;
     flColon = true;
     reset();
     // Date, version group and cash-desk number keep their style; other parts
@@ -99,10 +97,9 @@ void TermState::update()
 {
     if (!flTime)
         return;
-    if (++clockCounter >= clockPeriod) {
-        clockCounter = 0;
-        stateDateTime = QDateTime::currentDateTime();
-    }
+    // The clock is read at every step, so that the minute shown is the
+    // current one (read once a minute, it could lag by up to a minute).
+    stateDateTime = QDateTime::currentDateTime();
     const QString date = stateDateTime.toString(dateFormat);
     QString time = stateDateTime.toString(QStringLiteral("hh:mm"));
     if (!flColon)

@@ -41,8 +41,6 @@ public slots:
 private:
     QString dateFormat;
     bool flColon = true;
-    int clockPeriod = 60;
-    int clockCounter = 60;
     bool flDateTime = false;
     bool flDateVerNetKKM = false;
     bool flTime = false;

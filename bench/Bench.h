@@ -12,6 +12,7 @@
 #include <functional>
 
 class BinTabDsr;
+class SpravTov;
 
 namespace bench {
 
@@ -42,11 +43,16 @@ BinTabDsr* goodsLayout();
 // price; every 50th barcode is given to two records.
 QByteArray makeGoods(int n);
 QString goodsBarcode(int i);
+// Writes the goods as the work folder's goods file and opens it as the
+// start-up leaves it: held by the cache, the directory's fields set.
+void openGoods(SpravTov* st, const QByteArray& goods);
 
 void lookups(const QList<int>& sizes);
 void sorts(const QList<int>& sizes);
 void import(int lines);
 void xmlCopies(int rows);
+// The desk's scan path at n goods; true when its target is met.
+bool deskScan(int n);
 
 } // namespace bench
 

@@ -137,6 +137,26 @@ void mapReference(SpravTov& st, const QByteArray& goods, int n, BinTabDsr* dsr)
 
 } // namespace
 
+void openGoods(SpravTov* st, const QByteArray& goods)
+{
+    BinTabDsr* dsr = goodsLayout();
+    const QString fn = QStringLiteral("/dat/pkm.dbt");
+    {
+        QFile f(srabPath + fn);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(goods);
+    }
+    fileKesh->init();
+    fileKesh->setFileAttr(fn, dsr, false, true, false);
+    st->tovFn = fn;
+    st->tovDsr = dsr;
+    st->recLen = dsr->recLen;
+    st->barcodeFld = TabDsr::getTabFld(dsr, QStringLiteral("штрихкод"));
+    st->kodFld = TabDsr::getTabFld(dsr, QStringLiteral("код"));
+    st->nameFld = TabDsr::getTabFld(dsr, QStringLiteral("название"));
+    st->cenaFld = TabDsr::getTabFld(dsr, QStringLiteral("цена"));
+}
+
 void lookups(const QList<int>& sizes)
 {
     BinTabDsr* dsr = goodsLayout();
@@ -146,20 +166,8 @@ void lookups(const QList<int>& sizes)
         std::printf("-- goods look-ups, %d goods\n", n);
         std::fflush(stdout);
         const QByteArray goods = makeGoods(n);
-        const QString fn = QStringLiteral("/dat/pkm.dbt");
-        {
-            QFile f(srabPath + fn);
-            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            f.write(goods);
-        }
-        fileKesh->init();
-        fileKesh->setFileAttr(fn, dsr, false, true, false);
         SpravTov st;
-        st.tovFn = fn;
-        st.tovDsr = dsr;
-        st.recLen = dsr->recLen;
-        st.barcodeFld = TabDsr::getTabFld(dsr, QStringLiteral("штрихкод"));
-        st.kodFld = TabDsr::getTabFld(dsr, QStringLiteral("код"));
+        openGoods(&st, goods);
         QElapsedTimer t;
         t.start();
         int cnt = 0;

@@ -3,7 +3,7 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
-//     build/z7bench --only=X   one part: lookups, sorts, import or xml
+//     build/z7bench --only=X   one part: desk, lookups, sorts, import or xml
 
 #include "bench/Bench.h"
 
@@ -45,6 +45,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     std::printf("z7bench: median of interleaved rounds; ratio = ours / reference\n");
+    bool deskMet = true;
+    if (runs("desk"))
+        deskMet = bench::deskScan(quick ? 100000 : 1000000);
     if (runs("lookups"))
         bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))
@@ -53,6 +56,7 @@ int main(int argc, char* argv[])
         bench::import(quick ? 20000 : 100000);
     if (runs("xml"))
         bench::xmlCopies(quick ? 2000 : 10000);
-    std::printf(bench::allMet() ? "every target met\n" : "some targets missed\n");
-    return bench::allMet() ? 0 : 1;
+    const bool met = bench::allMet() && deskMet;
+    std::printf(met ? "every target met\n" : "some targets missed\n");
+    return met ? 0 : 1;
 }

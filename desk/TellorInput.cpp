@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextCodec>
 
@@ -25,6 +26,26 @@
 #include "ui/StdKlav.h"
 
 namespace {
+
+// What the cashier is to press next, shown on the current-goods line while
+// a key sequence waits for its end: the storno of the current line takes the
+// key twice. The hint goes when the sequence ends.
+const QString &stornoHint()
+{
+    static const QString hint = QStringLiteral("Ещё раз «Сторно»: снять эту строку");
+    return hint;
+}
+
+void showSeqHint(Tellor &d)
+{
+    if (!d.lblTekTovar)
+        return;
+    const bool storno = d.obrPsKeys.size() == 1 && d.obrPsKeys.first().psKey == QLatin1String("STORNO");
+    if (storno)
+        d.lblTekTovar->setText(stornoHint());
+    else if (d.lblTekTovar->text() == stornoHint())
+        d.lblTekTovar->clear();
+}
 QByteArray to8bit(const QString &text)
 {
     return text.toLocal8Bit();
@@ -353,6 +374,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
     if (pk.pk == QLatin1String("SBROS")) {
         numBuf.clear();
         obrPsKeys.clear();
+        showSeqHint(*this);
         koHandleSkd(QStringLiteral("SBROS"));
         return;
     }
@@ -394,11 +416,14 @@ void Tellor::pkHandle(InPsKey pk, QString id)
             if (flKeyOperDbg)
                 SysLoad::logText(QStringLiteral("Tellor::pkHandle compOper: %1 %2").arg(op->n).arg(rc));
             if (rc == 0) {
+                showSeqHint(*this);
                 koHandleSkd(op->n);
                 return;
             }
-            if (rc == 1 || rc == 4)
+            if (rc == 1 || rc == 4) {
+                showSeqHint(*this);
                 return;
+            }
             if (rc == 5) {
                 const QString cmd = barCmd;
                 barCmd.clear();
@@ -407,6 +432,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
             }
         }
     }
+    showSeqHint(*this);
     if (kasRegim == 9)
         koHandleSkd(QStringLiteral("KTNMRKERR"));
     else

@@ -189,6 +189,10 @@ int Tellor::begPrdChek(int kind)
         return 0;
     }
     pjcc->putRec(nach);
+    // The receipt's registers take its start record at once: the status line
+    // shows this receipt's kind, not that of the document before it.
+    QByteArray start = nach;
+    pjcc->trChekNach(&start);
     for (const QByteArray &r : {sno0, sno1})
         if (!r.isEmpty())
             pjcc->putRec(r);

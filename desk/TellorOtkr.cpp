@@ -298,8 +298,7 @@ bool Tellor::otkr(int nom, QWidget *parent)
 
     // 14. Focus.
     pwidScMc = kasWin;
-    if (kasWin)
-        kasWin->setFocus();
+    bringForward(kasWin);
     outSmena(lastFrStat.lastShift + 1);
 
     // 15. The records of the cashier's registration.

@@ -73,6 +73,9 @@ bool Tellor::setVVD(int type)
     pjcc->oplType = 0;
     const int nom = lastFrStat.lastChek + 1;
     pjccAppend(creKasIdfRec(QStringLiteral("CHEKNACH"), nom, type, true));
+    // The receipt's registers (its type above all) come from its records:
+    // the document shows as what it is, not as the receipt before it.
+    pjcc->tovReport();
     getStat(QStringLiteral("setVVD"));
     outChekParm(nom, type, lastFrStat.date, lastFrStat.time, true);
     curOpers = prdOpers = kasvvdopers;
@@ -346,8 +349,26 @@ bool Tellor::putItogVnesVipl(int summa)
     }
     while (pjccRemove(QStringLiteral("ITOGFR"))) {
     }
-    const bool lines = pjccHas(QStringLiteral("KUPSUM")) || pjccHas(QStringLiteral("KUPNOM"));
-    if (!lines)
+    // The lines listed, other than the one line of the whole amount that
+    // typing the amount and Итог makes: that line is the amount itself, and
+    // the document holds nothing more to detail than the cash in or out
+    // printed already (a second paper of the same number).
+    const int kupNom = jrn->getKop(QStringLiteral("KUPNOM"));
+    const int kupSum = jrn->getKop(QStringLiteral("KUPSUM"));
+    int listed = 0;
+    bool amountOnly = true;
+    for (int i = 0; i < pjcc->getRecCount(); ++i) {
+        QByteArray rec = pjcc->getRec(i);
+        const int kop = jrn->getOper(&rec);
+        if (kop != kupNom && kop != kupSum)
+            continue;
+        ++listed;
+        amountOnly = amountOnly && kop == kupNom && TabDsr::int64FromRec(&rec, jrn->kupSumma) == summa
+                     && TabDsr::int64FromRec(&rec, jrn->kupKolvo) == kolvoScale()
+                     && TabDsr::int64FromRec(&rec, jrn->kupNominal) == summa;
+    }
+    const bool lines = listed > 0 && !(listed == 1 && amountOnly && chekType != 9);
+    if (listed == 0)
         pjccAppend(jrn->creKupRec(summa, kolvoScale(), summa));
     pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
     pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOGFR"), summa, 0));

@@ -94,6 +94,7 @@ void FrSimPrn::buildRegs()
     regs.clear();
     regs << creRegInteger(tr("посл.смена"), &r.lastZ) << creRegInteger(tr("тек.смена"), &r.tekSmena)
          << creRegInteger(tr("X-отчёт"), &flXRpt) << creRegInteger(tr("Z-отчёт"), &flZRpt)
+         << creRegString(tr("X-отчёт_назв."), &rptName)
          << creRegInteger(tr("чекном"), &r.chekNom) << creRegInteger(tr("симв.в.строке"), &charLine)
          << creRegInteger(tr("жирн.симв.в.строке"), &charBold) << creRegDate(tr("дд-мм-гг"), &dateDok);
     TypeReg t;

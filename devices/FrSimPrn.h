@@ -239,6 +239,7 @@ public:
     JrnCurCh *curChek = nullptr;
     bool zagPrinted = false;
     QDate dateDok;
+    QString rptName;  // the title of the X or Z report being printed
     QTime timeDok;
     int chekSno = 0;
     int flXRpt = 0, flZRpt = 0;

@@ -576,7 +576,13 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
         r.lastFd += 1;
         lastFd = r.lastFd;
     }
-    stat(QStringLiteral("itog"));
+    const FrTypeStat regSt = stat(QStringLiteral("itog"));
+    if (!print) {
+        // A receipt registered without paper is a document of this moment
+        // all the same: its requisites do not keep the last printed one's.
+        dateDok = regSt.date;
+        timeDok = regSt.time;
+    }
     rez.dokNom = r.lastDok;
     lastDokNom = r.lastDok;
     lastDokType = kind;
@@ -740,6 +746,12 @@ int FrSimPrn::printRpt(JrnCurCh *chek, bool z, qint64 *kept)
     fmtChk->setCurChek(chek);
     flXRpt = z ? 0 : 1;
     flZRpt = z ? 1 : 0;
+    // The report's title and its date and time head the paper, so that an
+    // X and a Z report never look alike.
+    rptName = z ? tr("ОТЧЁТ О ЗАКРЫТИИ СМЕНЫ") : tr("ОТЧЁТ БЕЗ ГАШЕНИЯ");
+    const QDateTime t = now();
+    dateDok = t.date();
+    timeDok = t.time();
     r.viruchka = r.sumprd - r.sumvprd - r.sumpok + r.sumvpok;
     // The report shows the grand total with this shift in it.
     *kept = r.itgsum;

@@ -25,6 +25,12 @@ AgtPrd::AgtPrd(QObject *parent) : QObject(parent)
     qDebug() << "AgtPrd::AgtPrd:";
 }
 
+AgtPrd::~AgtPrd()
+{
+    if (pagtprd == this)
+        pagtprd = nullptr;
+}
+
 bool AgtPrd::init()
 {
     initTvlTypes();

@@ -19,6 +19,7 @@ class AgtPrd : public QObject
     Q_OBJECT
 public:
     explicit AgtPrd(QObject *parent = nullptr);
+    ~AgtPrd() override;
 
     // The TVL type of the agent name, resolved from the journal model; true.
     bool init();

@@ -188,7 +188,7 @@ void JrnCurCh::trChekNach(QByteArray *rec)
     chekDate = getDate_ddMMyy(TabDsr::reprFromRec(&r, j.kiDate, QString()), &ok);
     if (!ok)
         chekDate = QDate::currentDate();
-    chekTime = QTime::fromString(TabDsr::reprFromRec(&r, j.kiTime, QString()), QStringLiteral("HH:mm:ss"));
+    chekTime = parseTime_HHmmss(TabDsr::reprFromRec(&r, j.kiTime, QString()));
     chekNom = TabDsr::intFromRec(&r, j.kiChekNom);
     kkm = QString::fromLocal8Bit(TabDsr::textFromRec(&r, j.kiKkm));
     fio = TabDsr::stringFromRec(&r, j.kiFio, QString());
@@ -209,7 +209,7 @@ void JrnCurCh::trVcRekv(QByteArray *rec)
     vcpDate = getDate_ddMMyy(TabDsr::reprFromRec(&r, j.kiDate, QString()), &ok);
     if (!ok)
         vcpDate = QDate::currentDate();
-    vcpTime = QTime::fromString(TabDsr::reprFromRec(&r, j.kiTime, QString()), QStringLiteral("HH:mm:ss"));
+    vcpTime = parseTime_HHmmss(TabDsr::reprFromRec(&r, j.kiTime, QString()));
     vcpChekNom = TabDsr::intFromRec(&r, j.kiChekNom);
     vcpCashier = TabDsr::intFromRec(&r, j.kiKasNom);
     vcp = 1;
@@ -248,7 +248,7 @@ void JrnCurCh::trFDREKV()
     fdDate = getDate_ddMMyy(TabDsr::reprFromRec(&curRec, j.fdDate, QString()), &ok);
     if (!ok)
         fdDate = QDate::currentDate();
-    fdTime = QTime::fromString(TabDsr::reprFromRec(&curRec, j.fdTime, QString()), QStringLiteral("HH:mm:ss"));
+    fdTime = parseTime_HHmmss(TabDsr::reprFromRec(&curRec, j.fdTime, QString()));
     fnNom = TabDsr::stringFromRec(&curRec, j.fdNomFn, QString());
     fdNom = TabDsr::intFromRec(&curRec, j.fdNomFd);
     fp = TabDsr::int64FromRec(&curRec, j.fdFp);

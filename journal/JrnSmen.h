@@ -263,6 +263,7 @@ public:
     int otmTotal = 0, otmCnt = 0;  // cancelled receipts
     int itgZNom = 0, itgChekNom = 0;
     int itgKasNal = 0;   // cash in the drawer
+    QString itgKey;      // the journal the totals above were read from, as it was
     int itgNetto = 0;    // net revenue
 
 signals:

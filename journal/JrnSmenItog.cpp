@@ -16,6 +16,7 @@
 #include "tables/TabLog.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -42,6 +43,22 @@ void JrnSmen::clearItg()
 
 int JrnSmen::itgReport(const ParaZI &zi, bool main)
 {
+    // A report asks the totals of several kinds one after the other: the
+    // journal is read once, and again only when it has changed.
+    setRdZi(zi);
+    const QFileInfo fi(rd->fileName());
+    setRdZi(ParaZI());
+    const QString key = fi.exists() ? QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                          .arg(fi.absoluteFilePath())
+                                          .arg(fi.size())
+                                          .arg(fi.lastModified().toMSecsSinceEpoch())
+                                          .arg(zi.z)
+                                          .arg(zi.i)
+                                          .arg(main)
+                                    : QString();
+    if (!key.isEmpty() && key == itgKey)
+        return 0;
+    itgKey.clear();
     clearItg();
     const int opened = openForCheks(zi);
     if (opened != 0)
@@ -211,6 +228,7 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
     itgKasNal = qMax(0, itgPrd.nal + itgVpkp.nal + vnTotal - itgVprd.nal - itgPkp.nal - vpTotal);
     itgNetto = qMax(0, itgPrd.total + itgVpkp.total - itgVprd.total - itgPkp.total);
     qDebug() << "JrnSmen::/itgReport:" << itgPrd.total << itgVprd.total << itgPkp.total << itgVpkp.total;
+    itgKey = key;
     return 0;
 }
 

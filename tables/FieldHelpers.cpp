@@ -132,9 +132,26 @@ QDate getDate_ddMMyyyy(const QString &text, bool *ok, const QString &sep)
     return readDate(text, ok, sep, 4);
 }
 
+QTime parseTime_HHmmss(const QString &text)
+{
+    // Read by hand: Qt's parser of formats goes through the local time zone,
+    // which the C library checks on disk at every call, and the journals
+    // read a time from every document they hold.
+    if (text.size() != 8 || text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
+        return QTime();
+    int v[3];
+    for (int i = 0; i < 3; ++i) {
+        const QChar a = text.at(3 * i), b = text.at(3 * i + 1);
+        if (a < QLatin1Char('0') || a > QLatin1Char('9') || b < QLatin1Char('0') || b > QLatin1Char('9'))
+            return QTime();
+        v[i] = (a.unicode() - '0') * 10 + (b.unicode() - '0');
+    }
+    return QTime::isValid(v[0], v[1], v[2]) ? QTime(v[0], v[1], v[2]) : QTime();
+}
+
 QTime getTime_HHmmss(const QString &text, bool *ok)
 {
-    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    const QTime t = parseTime_HHmmss(text);
     const bool good = t.isValid();
     if (ok)
         *ok = good;

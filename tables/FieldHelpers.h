@@ -37,6 +37,8 @@ int toNearEven(int n);
 QDate getDate_ddMMyy(const QString &text, bool *ok, const QString &sep = QString());
 QDate getDate_ddMMyyyy(const QString &text, bool *ok, const QString &sep = QString());
 // "HH:mm:ss" and "HH:mm". Failure: ok false and the current time.
+// "HH:mm:ss" read without the time zone; an invalid time for any other text.
+QTime parseTime_HHmmss(const QString &text);
 QTime getTime_HHmmss(const QString &text, bool *ok);
 QTime getTime_HHmm(const QString &text, bool *ok);
 

@@ -8,6 +8,7 @@
 
 #include "app/SysLoad.h"
 #include "ui/ErrLoadWin.h"
+#include "ui/PopupWins.h"
 
 DlgErrWin::DlgErrWin(QWidget *parent, int width, int height, const QString &text) : QDialog(parent)
 {
@@ -43,7 +44,14 @@ DlgErrWin::DlgErrWin(QWidget *parent, int width, int height, const QString &text
     for (QPushButton *pb : {pbOK, pbCancel, pbUp, pbDn})
         pb->setAutoDefault(false);
 
-    setWindowFlags(Qt::FramelessWindowHint);
+    // A window of its own over its owner (not a widget inside it, which the
+    // owner's other windows would cover), modal, with the keyboard: the text
+    // and the buttons take no focus, so Return and Escape reach the dialog.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFocusPolicy(Qt::StrongFocus);
+    teText->setReadOnly(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{teText, pbOK, pbCancel, pbUp, pbDn})
+        w->setFocusPolicy(Qt::NoFocus);
     setStyleSheet(ErrLoadWin::scheme("BELnaSER"));
     teText->setStyleSheet(ErrLoadWin::scheme("CHERnaBEL"));
     pbOK->setStyleSheet(ErrLoadWin::scheme("CHERnaSVETSER"));
@@ -63,6 +71,12 @@ DlgErrWin::DlgErrWin(QWidget *parent, int width, int height, const QString &text
     tmTimeout = new QTimer(this);
     connect(tmTimeout, &QTimer::timeout, this, &DlgErrWin::slTimeout);
     setFocus();
+}
+
+void DlgErrWin::showEvent(QShowEvent *ev)
+{
+    QDialog::showEvent(ev);
+    bringForward(this);
 }
 
 void DlgErrWin::setTimeout(int seconds)

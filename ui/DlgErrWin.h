@@ -44,6 +44,9 @@ public slots:
     void keyPressEvent(QKeyEvent *ev) override;
     void slTimeout();
 
+protected:
+    void showEvent(QShowEvent *ev) override;
+
 private:
     void showLines();
 };

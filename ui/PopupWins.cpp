@@ -1,7 +1,9 @@
 #include "ui/PopupWins.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -108,8 +110,11 @@ DlgErrWin *makeCaseDlg(const QString &title, const QString &text, const QString 
                        bool red, QWidget *parent, bool fitScreen, bool scroll, const QFont &scaledFont, int width,
                        int height, bool *scaled)
 {
-    auto *dlg = new DlgErrWin(parent, width, height, scroll ? text : QString());
-    dlg->setWindowFlags(Qt::FramelessWindowHint);
+    // Sized as asked (by the caller's parent, else the screen), whichever
+    // window it then stands over.
+    const int w0 = width ? width : parent ? parent->width() : dk_width;
+    const int h0 = height ? height : parent ? parent->height() : dk_height;
+    auto *dlg = new DlgErrWin(popupOwner(parent), w0, h0, scroll ? text : QString());
     const int w = dlg->width();
     const int h = dlg->height();
     *scaled = w - 1 >= dk_width || h - 1 >= dk_height || fitScreen;
@@ -122,7 +127,6 @@ DlgErrWin *makeCaseDlg(const QString &title, const QString &text, const QString 
         dlg->teText->setFont(QFont(QStringLiteral("Times"), 30, 50));
     }
     setButtonTexts(dlg, first, second, scroll);
-    dlg->setWindowFlags(Qt::FramelessWindowHint);
     dlg->setStyleSheet(QStringLiteral("color: black; background: gainsboro"));
     dlg->lbTitle->setText(title);
     setWidgetPointSizePoStr(dlg->lbTitle, title, QString(), false);
@@ -355,6 +359,26 @@ void progBarWinZakr(ProgBarWin pw)
 
 // ---- Modal dialogs ----
 
+QWidget *popupOwner(QWidget *parent)
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible())
+        return active;
+    return parent ? parent->window() : nullptr;
+}
+
+void bringForward(QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return;
+    QWidget *top = w->window();
+    top->raise();
+    top->activateWindow();
+    // A window gives the keyboard to the widget of it that had it last.
+    QWidget *to = w->isWindow() && w->focusWidget() ? w->focusWidget() : w;
+    to->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 int errCase(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
             QWidget *parent, bool fitScreen, bool scroll, int pointSize, int bold, int width, int height)
 {
@@ -363,9 +387,13 @@ int errCase(const QString &title, const QString &text, const QString &first, con
     DlgErrWin *dlg =
         makeCaseDlg(title, text, first, second, red, parent, fitScreen, scroll, scaledFont, width, height, &scaled);
     qDebug() << "errCase:" << title << text << first << second;
+    QPointer<QWidget> owner = dlg->parentWidget();
     const int r = dlg->exec();
     qDebug() << "/errCase:" << r;
     delete dlg;
+    // The keyboard goes back to the window below, also without a window
+    // manager to hand it back.
+    bringForward(owner);
     return r;
 }
 
@@ -380,10 +408,13 @@ int errCaseTmt(const QString &title, const QString &text, const QString &first, 
     qDebug() << "errCaseTmt texts:" << title << text << first << second;
     dlg->setTimeout(seconds);
     pwidScMc = dlg;
+    QPointer<QWidget> owner = dlg->parentWidget();
     const int r = dlg->exec();
     dlg->stopTimeout();
+    dlg->hide();
     dlg->deleteLater();
     pwidScMc = nullptr;
+    bringForward(owner);
     qDebug() << "/errCaseTmt:" << r;
     return r;
 }

@@ -82,6 +82,14 @@ void altWinZakr(AltWin aw);
 void progBarWinOtkr(const QString &title, ProgBarWin pw);
 void progBarWinZakr(ProgBarWin pw);
 
+// The window a pop-up of the given parent belongs over: the active window
+// (the one the cashier works in, which may be a child window of the given
+// one) while there is one and it is shown, else the parent's own window.
+QWidget *popupOwner(QWidget *parent);
+// Puts a shown window on top of its siblings and gives it the keyboard, also
+// without a window manager to do it.
+void bringForward(QWidget *w);
+
 // 1 for the first button (or Return/Enter), 0 for the second (or Escape, or
 // the time-out of errCaseTmt).
 int errCase(const QString &title, const QString &text, const QString &first, const QString &second, bool red,

@@ -39,6 +39,14 @@ const KeyToPkDescr *findKeyEntry(QList<KeyToPkDescr> *table, int key, int modifi
     for (const KeyToPkDescr &d : *table)
         if (d.kbk.key == key && d.kbk.modifiers == modifiers)
             return &d;
+    // A sign typed with Shift on the main rows ("*" is Shift+8, "+" is
+    // Shift+=) is the same character as the keypad's key: the table names
+    // the character, so it acts the same either way. Letters keep Shift
+    // apart, and a table entry naming Shift with the sign wins above.
+    const bool shiftedSign = modifiers == Qt::ShiftModifier && key > 32 && key < 128
+                             && !QChar(key).isLetterOrNumber();
+    if (shiftedSign)
+        return findKeyEntry(table, key, 0);
     return nullptr;
 }
 

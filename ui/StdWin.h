@@ -41,6 +41,8 @@ TypeKXY senderKxy(QObject *sender);
 enum StdKeyStep { KeyGoOn, KeyTaken, KeyEnd };
 StdKeyStep stdKeyStart(QKeyEvent *ev, int *key, int *mods, InPsKey *end);
 // The first entry of the key table with this key code and modifiers, or null.
+// A sign typed with Shift (the main rows' "*" and "+") also finds the entry
+// of the sign without a modifier.
 const KeyToPkDescr *findKeyEntry(QList<KeyToPkDescr> *table, int key, int modifiers);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "admin/win/ListWinParts.h"
 #include "ui/HelpKlav.h"
+#include "ui/PopupWins.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -76,7 +77,12 @@ void RptList::openWin()
 
 void RptList::closeWin()
 {
+    const bool had = isVisible();
     hide();
+    // The keyboard goes back to the window below, also without a window
+    // manager to hand it back.
+    if (had)
+        bringForward(parentWidget());
 }
 
 int RptList::currentRow() const

@@ -237,6 +237,13 @@ TEST_F(StateLine, ClockColonBlinks)
         stateDateTime.toString(QStringLiteral("dd-MM-yyyy"))));
     const QString layout = wid.findChild<QLabel *>(QStringLiteral("KlavReg"))->text();
     EXPECT_TRUE(layout == QStringLiteral("Рус") || layout == QStringLiteral("Лат"));
+    // Every step shows the current minute: a time read minutes ago does not
+    // stay on the line.
+    stateDateTime = QDateTime::currentDateTime().addSecs(-3 * 60);
+    ts.update();
+    const QString shown = hours->text() + QLatin1Char(':') + wid.findChild<QLabel *>(QStringLiteral("TimeM"))->text();
+    EXPECT_LE(qAbs(QTime::fromString(shown, QStringLiteral("hh:mm")).secsTo(QTime::currentTime())), 60)
+        << shown.toStdString();
 
     // a widget without "TimeH" is never written
     QWidget bare;

@@ -11,6 +11,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "app/SysLoadWin.h"
+#include "devices/win/ChekTapeWin.h"
 #include "desk/Tellor.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FiscReg.h"
@@ -28,9 +29,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "DeskTestUtil.h"
@@ -52,9 +55,9 @@ protected:
             ASSERT_TRUE(writeStartConfig(root));
             QDir().mkpath(root + QStringLiteral("data"));
         }
-        // The demo's users (the cashier 1111, the administrator 5555) and
-        // goods, written by the demo's own scripts.
-        for (const char *script : {"demo-users", "demo-goods"}) {
+        // The demo's users (the cashier 1111, the administrator 5555), goods
+        // and settings, written by the demo's own scripts.
+        for (const char *script : {"demo-users", "demo-goods", "demo-settings"}) {
             if (again)
                 break;
             QProcess seed;
@@ -69,12 +72,13 @@ protected:
         savedFr = fiscReg;
         savedDop = dopfiscReg;
         savedSysload = sysload;
+        JrnCurChTab::install();  // as the program's main does, before the start-up
+        ChekTapeWin::install();
         loader.reset(new SysLoad());
         sysload = loader.get();
         loader->init();
         ASSERT_NE(loader->avtMain, nullptr);
         ASSERT_NE(fiscReg, nullptr);
-        JrnCurChTab::install();  // as the program's main does
     }
 
     // The desk made once and opened for the cashier the directory names by
@@ -88,6 +92,22 @@ protected:
         kasNom = spravkas->findTellor(code);
         ASSERT_GT(kasNom, 0);
         ASSERT_TRUE(desk->otkr(kasNom, win));
+    }
+
+    // Whenever the desk asks for a password, answer is called once (the
+    // administrator types his code and presses Итог).
+    void whenAdminAsked(const std::function<void()> &answer)
+    {
+        auto *t = new QTimer(desk.get());
+        QObject::connect(t, &QTimer::timeout, desk.get(), [this, answer] {
+            QWidget *prompt = desk->avtAdmWin.widget;
+            if (!prompt || !prompt->isVisible() || answeringAdmin)
+                return;
+            answeringAdmin = true;
+            answer();
+            answeringAdmin = false;
+        });
+        t->start(20);
     }
 
     void TearDown() override
@@ -133,6 +153,7 @@ protected:
     std::unique_ptr<Tellor> desk;
     QWidget *win = nullptr;
     int kasNom = 0;
+    bool answeringAdmin = false;
 
 private:
     QString savedApp, savedObm;

@@ -18,6 +18,7 @@
 #include "support/TestFiles.h"
 #include "tables/FileKesh.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -61,27 +62,26 @@ protected:
     // code and presses Итог ("+").
     void adminAnswers()
     {
-        auto *t = new QTimer(desk.get());
-        QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
-            QWidget *prompt = desk->avtAdmWin.widget;
-            if (!prompt || !prompt->isVisible() || answering)
-                return;
-            answering = true;
+        whenAdminAsked([this] {
             ++asked;
             shootWidget(desk->kasWin, QStringLiteral("demo-admin-code"));
             type("5555");
             press(Qt::Key_Plus);
-            answering = false;
         });
-        t->start(20);
     }
     QStringList kinds(const QString &file) const
     {
         return z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/") + file, *jrn);
     }
+    // The simulator's tape window, as the program shows it.
+    static void shootTape(const QString &name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("ChekTapeWin"))
+                shootWidget(w, name);
+    }
     QString err() const { return desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText; }
 
-    bool answering = false;
     int asked = 0;
 };
 
@@ -125,6 +125,7 @@ TEST_F(TellorDemoShiftTest, CashInXAndZReportsByTheKeysCloseTheShift)
     EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
     EXPECT_TRUE(desk->lastErrText.startsWith(QStringLiteral("ФР. Отчёт без гашения выполнен."))) << err().toStdString();
     shootWidget(desk->kasWin, QStringLiteral("demo-x-report"));
+    shootTape(QStringLiteral("demo-x-report-tape"));
     EXPECT_EQ(sim->stat(QStringLiteral("test")).shiftState, 1);
     QStringList k = kinds(QStringLiteral("pkm.jrn"));
     EXPECT_TRUE(k.contains(QStringLiteral("XOTCH")));
@@ -143,6 +144,7 @@ TEST_F(TellorDemoShiftTest, CashInXAndZReportsByTheKeysCloseTheShift)
     EXPECT_FALSE(desk->kasActive);
     desk->kasWin->hide();
     shootWidget(loader->avtMain->window(), QStringLiteral("demo-z-report"));
+    shootTape(QStringLiteral("demo-z-report-tape"));
     // The login window shows the close as done, with nothing left to warn of.
     EXPECT_EQ(loader->avtMain->errorCode(), 0) << loader->avtMain->errorText().toStdString();
     EXPECT_TRUE(loader->avtMain->errorText().contains(QStringLiteral("Закрытие смены выполнено.")))

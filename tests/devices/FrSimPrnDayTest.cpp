@@ -144,12 +144,19 @@ TEST_F(FrSimDay, TwoEqualXReportsAndAZ)
     QFile::remove(fr.tapePath());
     ASSERT_EQ(fr.xRpt(receipt(12, 0, 0, 0)).rc, 0);
     EXPECT_EQ(tape(), first);
+    // Each report carries its title and its date and time.
+    EXPECT_TRUE(first.contains(QStringLiteral("ОТЧЁТ БЕЗ ГАШЕНИЯ"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("pl0_32|17-12-26 10:00"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("ЗАКРЫТИИ СМЕНЫ")));
     EXPECT_EQ(fr.r.itgsum, itg);
     EXPECT_EQ(fr.r.viruchka, 90000);
 
     EXPECT_EQ(fr.zRpt(nullptr).rc, 47);
+    QFile::remove(fr.tapePath());
     const FrTypeDokRez z = fr.zRpt(receipt(13, 0, 0, 0));
     ASSERT_EQ(z.rc, 0);
+    EXPECT_TRUE(tape().contains(QStringLiteral("ОТЧЁТ О ЗАКРЫТИИ СМЕНЫ"))) << tape().toStdString();
+    EXPECT_TRUE(tape().contains(QStringLiteral("pl0_32|17-12-26 10:00"))) << tape().toStdString();
     EXPECT_EQ(fr.r.lastZ, 1);
     EXPECT_EQ(fr.r.tekSmena, 2);
     EXPECT_EQ(fr.r.smenaStat, 0);

@@ -1,0 +1,413 @@
+// A newcomer's shift on the demo folder, with the keys reaching the desk the
+// way a person's do: through the window that holds the keyboard focus, so
+// that a window left behind, a focus left on a hidden window or a key that
+// passes a modal window shows here as it does at the till. The screen is
+// shot to Z7_SHOT_DIR when it is set (run under xvfb-run with
+// QT_QPA_PLATFORM=xcb to see what a person sees).
+
+#include "DemoStartTest.h"
+
+#include "../ui/UiTestUtil.h"
+
+#include "devices/FrSimPrn.h"
+#include "fiscal/AgtPrd.h"
+#include "settings/NastrTerm.h"
+#include "support/TestFiles.h"
+#include "journal/Jrn.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include "admin/win/RptList.h"
+#include <QDir>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+class TellorDemoNewcomerTest : public z7test::DemoStartTest
+{
+protected:
+    // The key goes to the window with the keyboard focus, through the window
+    // system's path, where a modal window holds off the windows behind it.
+    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
+    {
+        QCoreApplication::processEvents();
+        // On a real X server the focus arrives a moment after it is asked.
+        for (int i = 0; i < 200 && !QGuiApplication::focusWindow(); ++i)
+            QTest::qWait(10);
+        QWindow *w = QGuiApplication::focusWindow();
+        ASSERT_NE(w, nullptr) << "no window has the keyboard";
+        QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key(k), text, mods);
+    }
+    static void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            key(QChar::fromLatin1(*c).toUpper().unicode(), Qt::NoModifier, QString(QLatin1Char(*c)));
+    }
+    static void shootScreen(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+    // True once w has the keyboard (at once under the offscreen platform, a
+    // moment later on a real X server).
+    static bool hasKeyboard(QWidget *w)
+    {
+        for (int i = 0; i < 200 && keyboardWindow() != w; ++i)
+            QTest::qWait(10);
+        return keyboardWindow() == w;
+    }
+    static QWidget *keyboardWindow()
+    {
+        QCoreApplication::processEvents();
+        QWidget *f = QApplication::focusWidget();
+        return f ? f->window() : nullptr;
+    }
+    void sellBread()
+    {
+        type("4600000000015");
+        key(Qt::Key_Return);
+    }
+    void opt(const char *name, const char *value)
+    {
+        ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnOpt, 0, QString::fromUtf8(name), QString::fromUtf8(value)));
+    }
+    QString err() const { return desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText; }
+};
+
+// The card payment's confirmation comes up over the desk with the keyboard:
+// Return at the desk behind it does nothing, Return in it pays.
+TEST_F(TellorDemoNewcomerTest, CardConfirmationIsOnTopWithTheKeys)
+{
+    opt("запрос подтверждения при оплате безналичными", "+");
+    opt("печать чека", "+");
+    openDesk(1111);
+    ASSERT_TRUE(hasKeyboard(desk->kasWin));
+    sellBread();
+    const int lines = desk->pjcc->getRecCount();
+    ASSERT_GT(lines, 0) << err().toStdString();
+
+    bool asked = false;
+    QString title;
+    answerModal([&](QWidget *dlg) {
+        asked = true;
+        EXPECT_TRUE(dlg->isWindow());
+        EXPECT_TRUE(hasKeyboard(dlg)) << "the confirmation has the keyboard";
+        EXPECT_TRUE(dlg->geometry().intersects(desk->kasWin->geometry()));
+        shootScreen(QStringLiteral("newcomer-card-confirm"));
+        // Return at the desk behind the window does not reach the desk.
+        QTest::keyClick(desk->kasWin->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(desk->pjcc->getRecCount(), lines) << "a key reached the desk behind the confirmation";
+        key(Qt::Key_Return);
+    });
+    key(Qt::Key_F6);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_TRUE(hasKeyboard(desk->kasWin)) << "the desk has the keyboard back";
+}
+
+// After the login the desk shown has the keyboard: the first scan sells.
+TEST_F(TellorDemoNewcomerTest, DeskTakesTheKeyboardAtLogin)
+{
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    bringForward(avt->window());
+    shootScreen(QStringLiteral("newcomer-start"));
+    key(Qt::Key_Escape);  // a start-up message, if any, goes
+    type("1111");
+    key(Qt::Key_Return);
+    Tellor *d = avt->tellor();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->kasActive) << avt->errorText().toStdString();
+    EXPECT_TRUE(hasKeyboard(d->kasWin));
+    type("4600000000015");
+    key(Qt::Key_Return);
+    EXPECT_GT(d->pjcc->getRecCount(), 0) << d->lastErrText.toStdString();
+    // The status line names the receipt a sale (not the shift's first
+    // document before it).
+    EXPECT_TRUE(d->lblChekParm->text().startsWith(QStringLiteral("Продажа"))) << d->lblChekParm->text().toStdString();
+    shootScreen(QStringLiteral("newcomer-after-login"));
+    d->kasWin->hide();
+}
+
+} // namespace
+
+namespace {
+
+// The demo prints its sales: the receipt shows on the simulator's tape. Its
+// start sets up the agent sales, whose journal operation the journal has.
+TEST_F(TellorDemoNewcomerTest, DemoPrintsReceiptsOnTheTape)
+{
+    EXPECT_NE(pagtprd, nullptr);
+    EXPECT_FALSE(loader->lastErr.contains(QStringLiteral("TVL_AGTNAIM"))) << loader->lastErr.toStdString();
+    EXPECT_TRUE(nastrterm->printRegChek());
+    openDesk(1111);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    sellBread();
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const QString tape = z7test::readText(sim->tapePath());
+    EXPECT_TRUE(tape.contains(QStringLiteral("Хлеб пшеничный"))) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("55.00"))) << tape.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// "*" and "+" act as the quantity and total keys whether typed on the keypad
+// or on the main rows (Shift+8, Shift+=).
+TEST_F(TellorDemoNewcomerTest, StarAndPlusActFromTheKeypadAndTheMainRows)
+{
+    openDesk(1111);
+    const struct {
+        const char *how;
+        Qt::KeyboardModifiers mods;
+    } cases[] = {{"keypad", Qt::KeypadModifier}, {"main rows", Qt::ShiftModifier}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        type("3");
+        key(Qt::Key_Asterisk, c.mods, QStringLiteral("*"));
+        sellBread();
+        ASSERT_EQ(desk->lastErrCode, 0) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->itog, 13500);
+        type("200");
+        key(Qt::Key_Plus, c.mods, QStringLiteral("+"));
+        EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the receipt was paid";
+        key(Qt::Key_Escape);
+    }
+}
+
+// The storno of the current line takes "Сторно" twice, as the key program
+// has it; after the first press the current-goods line says so.
+TEST_F(TellorDemoNewcomerTest, StornoOfTheCurrentLineTellsItsSecondPress)
+{
+    openDesk(1111);
+    sellBread();
+    type("4600000000022");
+    key(Qt::Key_Return);
+    ASSERT_EQ(desk->pjcc->itog, 4500 + 8990) << err().toStdString();
+    key(Qt::Key_F3);
+    EXPECT_TRUE(desk->lblTekTovar->text().contains(QStringLiteral("Ещё раз «Сторно»")))
+        << desk->lblTekTovar->text().toStdString();
+    shootScreen(QStringLiteral("newcomer-storno-prompt"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->itog, 4500) << "the milk taken back";
+    EXPECT_FALSE(desk->lblTekTovar->text().contains(QStringLiteral("Ещё раз")));
+    // A first press then Escape leaves the receipt and the prompt goes.
+    key(Qt::Key_F3);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(desk->lblTekTovar->text().contains(QStringLiteral("Ещё раз")));
+    EXPECT_EQ(desk->pjcc->itog, 4500);
+}
+
+} // namespace
+
+namespace {
+
+// The shift's steps that ask for the administrator, who types his code.
+class TellorDemoCashInTest : public TellorDemoNewcomerTest
+{
+protected:
+    // F9, then the menu line chosen by the arrow keys and Enter.
+    void menu(const QString &entry)
+    {
+        key(Qt::Key_F9);
+        ASSERT_NE(desk->rptList, nullptr);
+        ASSERT_TRUE(desk->rptList->isVisible()) << err().toStdString();
+        const int row = desk->pkasrptnames.indexOf(entry);
+        ASSERT_GE(row, 0) << entry.toStdString();
+        for (int i = 0; i < row; ++i)
+            key(Qt::Key_Down);
+        key(Qt::Key_Return);
+    }
+    // Whenever the desk asks for a password, the administrator types his
+    // code and presses Итог.
+    void adminAnswers()
+    {
+        whenAdminAsked([] {
+            type("5555");
+            key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+        });
+    }
+    // Every text the desk window shows.
+    QString screenText() const
+    {
+        QStringList all;
+        for (QLabel *l : desk->kasWin->findChildren<QLabel *>())
+            if (l->isVisible())
+                all << l->text();
+        for (QLineEdit *e : desk->kasWin->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                all << e->text();
+        if (desk->tabChek)
+            for (int r = 0; r < desk->tabChek->rowCount(); ++r)
+                for (int c = 0; c < desk->tabChek->columnCount(); ++c)
+                    if (QTableWidgetItem *i = desk->tabChek->item(r, c))
+                        all << i->text();
+        return all.join(QLatin1Char('|'));
+    }
+};
+
+// The cash in from the menu, its amount typed and Итог twice: the desk shows
+// a cash in of +500.00 (not the kind of the receipt before it), and the
+// register prints one cash-in document.
+TEST_F(TellorDemoCashInTest, CashInIsOneCashInDocumentShownAsOne)
+{
+    openDesk(1111);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    adminAnswers();
+    sellBread();
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Escape);
+    const QString before = z7test::readText(sim->tapePath());
+
+    menu(QStringLiteral("Внесение"));
+    EXPECT_EQ(desk->chekType, 7) << err().toStdString();
+    type("500");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    const QString shown = screenText();
+    shootScreen(QStringLiteral("newcomer-cash-in"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Возврат"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("-500"))) << shown.toStdString();
+    EXPECT_TRUE(desk->lblChekParm->text().startsWith(QStringLiteral("Внесение"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("500.00"))) << shown.toStdString();
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "the cash in registered";
+    const QString tape = z7test::readText(sim->tapePath()).mid(before.size());
+    EXPECT_EQ(tape.count(QStringLiteral("ВНЕСЕНИЕ")), 1) << tape.toStdString();
+    EXPECT_EQ(tape.count(QStringLiteral("Документ №")), 1) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("500.00"))) << tape.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A sale not printed is journalled at the time of the receipt, not at the
+// time the shift was opened.
+TEST_F(TellorDemoNewcomerTest, UnprintedSaleIsJournalledAtItsOwnTime)
+{
+    opt("печать чека", "-");
+    openDesk(1111);
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    // The receipt two hours into the shift, by the register's clock.
+    const QDateTime later = QDateTime::currentDateTime().addSecs(2 * 3600);
+    sim->clock = [later] { return later; };
+    // The buyer's address asked at the total is skipped with Сброс.
+    auto *t = new QTimer(desk.get());
+    QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
+        if (desk->kasRegim == 6)
+            key(Qt::Key_Escape);
+    });
+    t->start(20);
+    sellBread();
+    type("100");
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    t->stop();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+
+    QFile f(srabPath + QStringLiteral("/dat/pkm.jrn"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    QStringList stamps;
+    for (int i = 0; jrn->recLen > 0 && i + jrn->recLen <= all.size(); i += jrn->recLen) {
+        QByteArray r = all.mid(i, jrn->recLen);
+        const int kop = jrn->getOper(&r);
+        QByteArray x = r;
+        if (kop == jrn->kopCHEKNACH || kop == jrn->kopCHEKKON)
+            stamps << TabDsr::reprFromRec(&x, jrn->kiTime, QString()).left(5);
+        else if (kop == jrn->getKop(QStringLiteral("FDREKV")))
+            stamps << TabDsr::reprFromRec(&x, jrn->fdTime, QString()).left(5);
+    }
+    ASSERT_FALSE(stamps.isEmpty());
+    for (const QString &s : stamps)
+        EXPECT_EQ(s, later.toString(QStringLiteral("HH:mm"))) << stamps.join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The return by receipt number as the README gives it: the number and
+// Возврат open the sale, Итог takes it back whole, Итог pays the cash back.
+TEST_F(TellorDemoCashInTest, ReturnByReceiptNumberWithTheReadmesKeys)
+{
+    openDesk(1111);
+    adminAnswers();
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    sellBread();
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    key(Qt::Key_Escape);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    const int sold = sim->stat(QStringLiteral("test")).lastChek;
+    const qint64 cash = sim->r.sumkasnal;
+
+    type(QByteArray::number(sold).constData());
+    key(Qt::Key_F7);
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_TRUE(desk->vcMode) << "the sale shows for the return";
+    shootScreen(QStringLiteral("newcomer-return-view"));
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->itog, 4500);
+    EXPECT_FALSE(desk->vcMode);
+    key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(sim->r.sumkasnal, cash - 4500) << "the cash went back";
+}
+
+} // namespace
+
+namespace {
+
+// Leaving the program as the README gives it: at the login window the
+// system administrator's code, Меню, then Выход.
+TEST_F(TellorDemoNewcomerTest, LeavingTheProgramFromTheLoginWindow)
+{
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    bringForward(avt->window());
+    key(Qt::Key_Escape);  // the start-up message, if any, goes
+    // The login window's part: the exit asked with the code's right. The
+    // program's own ending (the start-up object's) stays out of this test.
+    QObject::disconnect(avt, &AvtMain::snTerm, loader.get(), nullptr);
+    QSignalSpy term(avt, &AvtMain::snTerm);
+    type("9999");
+    key(Qt::Key_F2);
+    QPushButton *exit = nullptr;
+    for (QPushButton *b : avt->window()->findChildren<QPushButton *>())
+        if (b->isVisible() && b->text() == QStringLiteral("Выход"))
+            exit = b;
+    ASSERT_NE(exit, nullptr) << "Меню shows the key Выход";
+    shootScreen(QStringLiteral("newcomer-exit-keys"));
+    QTest::mouseClick(exit, Qt::LeftButton);
+    ASSERT_EQ(term.count(), 1) << avt->errorText().toStdString();
+    EXPECT_EQ(term.at(0).at(0).toString(), QStringLiteral("VIHOD"));
+}
+
+} // namespace
