@@ -48,7 +48,7 @@ void bindDirectory(BinTabDsr *dsr, const QString &fn, const QString &ffn)
     if (!fileKesh || !dsr)
         return;
     fileKesh->setFileAttrIfNew(ffn, dsr, false, false, true);
-    if (!QFileInfo::exists(ffn))
+    if (!QFileInfo::exists(ffn) && mkpath(QFileInfo(ffn).path()))
         fileKesh->resetFile(ffn);
     fileKesh->setFileAttrIfNew(fn, dsr, false, false, false);
 }
@@ -71,6 +71,11 @@ int EgaisGlob::initGlobObj()
             rc = 1;
         }
     };
+    const auto file = [](BinTabDsr *dsr, QString *fn, QString *ffn, const QString &shortName) {
+        *fn = shortName;
+        *ffn = srabPath + shortName;
+        bindDirectory(dsr, *fn, *ffn);
+    };
     const auto descr = [&](TypeKfxDescr **kfx, const QString &rel, BinTabDsr *tab, const QString &suffix) {
         if (!*kfx)
             *kfx = new TypeKfxDescr;
@@ -80,15 +85,8 @@ int EgaisGlob::initGlobObj()
 
     pZalAlkBinDsr = need(stockLayout(QStringLiteral("ЕГАИС/Справочник алкоголя и пива")),
                          QStringLiteral("Нет описателя файла справочников: ЕГАИС/Справочник алкоголя и пива."));
-    kraZalAlkBinFn = QStringLiteral("/ostalk/zalsprav/kra.bin");
-    kraZalAlkBinFfn = srabPath + kraZalAlkBinFn;
-    pivZalAlkBinFn = QStringLiteral("/ostalk/zalsprav/piv.bin");
-    pivZalAlkBinFfn = srabPath + pivZalAlkBinFn;
-    if (pZalAlkBinDsr) {
-        mkpath(srabPath + QStringLiteral("/ostalk/zalsprav"));
-        bindDirectory(pZalAlkBinDsr, kraZalAlkBinFn, kraZalAlkBinFfn);
-        bindDirectory(pZalAlkBinDsr, pivZalAlkBinFn, pivZalAlkBinFfn);
-    }
+    file(pZalAlkBinDsr, &kraZalAlkBinFn, &kraZalAlkBinFfn, QStringLiteral("/ostalk/zalsprav/kra.bin"));
+    file(pZalAlkBinDsr, &pivZalAlkBinFn, &pivZalAlkBinFfn, QStringLiteral("/ostalk/zalsprav/piv.bin"));
 
     alkSkladOstDir = srabPath + QStringLiteral("/ostalk/alkskladost/");
     makeDir(alkSkladOstDir);
@@ -104,18 +102,15 @@ int EgaisGlob::initGlobObj()
     reg3SpravDir = srabPath + QStringLiteral("/ostalk/reg3sprav/");
     makeDir(reg3SpravDir);
     // "Cправочник" begins with the Latin C in these three names.
-    pReg3AlkBinDsr = need(stockLayout(QStringLiteral("ЕГАИС/Склад/Cправочник алкоголя")),
-                          QStringLiteral("Нет описателя файла ЕГАИС/Склад/Cправочник алкоголя."));
-    kraReg3AlkBinFn = QStringLiteral("/ostalk/reg3sprav/kra.bin");
-    kraReg3AlkBinFfn = srabPath + kraReg3AlkBinFn;
-    bindDirectory(pReg3AlkBinDsr, kraReg3AlkBinFn, kraReg3AlkBinFfn);
-    pReg3KraFb2BinDsr = need(stockLayout(QStringLiteral("ЕГАИС/Cправочник название+справкаБ+состояние")),
-                             QStringLiteral("Нет описателя файла ЕГАИС/Cправочник название+справкаБ+состояние."));
-    pReg3MrkBinDsr = need(stockLayout(QStringLiteral("ЕГАИС/Склад/Cправочник марок")),
-                          QStringLiteral("Нет описателя файла ЕГАИС/Склад/Cправочник марок."));
-    kraReg3MrkBinFn = QStringLiteral("/ostalk/reg3sprav/mrk.bin");
-    kraReg3MrkBinFfn = srabPath + kraReg3MrkBinFn;
-    bindDirectory(pReg3MrkBinDsr, kraReg3MrkBinFn, kraReg3MrkBinFfn);
+    const auto reg3 = [&](const char *name) {
+        const QString table = QStringLiteral("ЕГАИС/") + QString::fromUtf8(name);
+        return need(stockLayout(table), QStringLiteral("Нет описателя файла %1.").arg(table));
+    };
+    pReg3AlkBinDsr = reg3("Склад/Cправочник алкоголя");
+    file(pReg3AlkBinDsr, &kraReg3AlkBinFn, &kraReg3AlkBinFfn, QStringLiteral("/ostalk/reg3sprav/kra.bin"));
+    pReg3KraFb2BinDsr = reg3("Cправочник название+справкаБ+состояние");
+    pReg3MrkBinDsr = reg3("Склад/Cправочник марок");
+    file(pReg3MrkBinDsr, &kraReg3MrkBinFn, &kraReg3MrkBinFfn, QStringLiteral("/ostalk/reg3sprav/mrk.bin"));
 
     pZsZaprosiDsr = need(stockLayout(QStringLiteral("ЕГАИС/Алкоголь/Запрос остатков/Запросы")),
                          QStringLiteral("Нет описателя файла остатков: ЕГАИС/Алкоголь/Запрос остатков/Запросы."));
@@ -139,8 +134,7 @@ int EgaisGlob::initGlobObj()
         lastMsg(1, QStringLiteral("Нет имени файла опций вскрытия тары: ЕГАИС/%1.").arg(vtName));
         rc = 1;
     } else if (fileKesh) {
-        bool existed = false;
-        fileKesh->setFileAttr(alkOptVtFn, pAlkOptVtDsr, false, true, false, &existed);
+        fileKesh->setFileAttr(alkOptVtFn, pAlkOptVtDsr, false, true, false);
         if (!fileKesh->isFileExists(alkOptVtFn))
             fileKesh->creFileDflt(alkOptVtFn);
     }
