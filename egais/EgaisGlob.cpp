@@ -176,7 +176,7 @@ bool EgaisGlob::init()
     kfxInfoVer = new TypeKfxDescr;
     if (!creKfxDescr(QStringLiteral("ЕГАИС/Вторая версия/Ответ"), kfxInfoVer, nullptr, QString()))
         return false;
-    return true;
+    return initGlobObj() == 0 && initObrProd() == 0 && initGetMrk() == 0;
 }
 
 bool EgaisGlob::getDir()

@@ -7,6 +7,8 @@
 // organisation id of the transport module, and the small file, folder and
 // name helpers every EGAIS part uses.
 
+#include "egais/EgaisObrProd.h"
+#include "egais/EgaisObrProdPoz.h"
 #include "egais/TypeKfxDescr.h"
 
 #include <QObject>
@@ -24,6 +26,11 @@ public:
     explicit EgaisGlob(QObject *parent = nullptr);
 
     bool init();
+    // The shared objects of the EGAIS stock work: 0 when every step
+    // succeeded, 1 when any failed (each failure is logged, the rest still run).
+    int initGlobObj();
+    int initObrProd();
+    int initGetMrk();
     bool getDir();
     bool getFsrar_id(QString *id);
     // Compares the module's id with the configured one (when EGAIS sale or
@@ -157,10 +164,37 @@ private:
     qint64 nomDokOf(const QString &table, int row) const;
     bool moveOut(const QString &sub, const QString &targetRoot, bool delUtm, const QString *errText);
     bool utmDelete(const QStringList &entries, bool needList);
+    QString readTemplate(const QString &name, int *rc);
     bool readSettings(const QString &table, BinTabDsr **dsr, QString *fn);
     bool waiting = false;
 };
 
 extern EgaisGlob *pegaisglob;
+
+// The layouts, files, folders, descriptors and templates of the EGAIS stock
+// work, set once at start-up by initGlobObj, initObrProd and initGetMrk.
+extern BinTabDsr *pZalAlkBinDsr;
+extern QString kraZalAlkBinFn, kraZalAlkBinFfn, pivZalAlkBinFn, pivZalAlkBinFfn;
+extern QString alkSkladOstDir, fb2Reg3TxtFfn;
+extern BinTabDsr *pSoOstPoziciiDsr;
+extern QString alkSkladZoBinFfn;
+extern QString reg3SpravDir;
+extern BinTabDsr *pReg3AlkBinDsr;
+extern QString kraReg3AlkBinFn, kraReg3AlkBinFfn;
+extern BinTabDsr *pReg3KraFb2BinDsr;
+extern BinTabDsr *pReg3MrkBinDsr;
+extern QString kraReg3MrkBinFn, kraReg3MrkBinFfn;
+extern BinTabDsr *pZsZaprosiDsr;
+extern TypeKfxDescr *pZoZaprosiKfx, *pSoZaprosiKfx;
+extern BinTabDsr *pZoOstPoziciiDsr;
+extern TypeKfxDescr *pZoOstatkiKfx, *pSoOstatkiKfx;
+extern BinTabDsr *pAlkOptVtDsr;
+extern QString alkOptVtFn;
+extern QString fnreg3spisakt, ObrReg3SpisAkt;
+extern EgaisObrProd ObrProdUL, ObrProdTS, ObrProdFO, ObrProdULM, ObrProdTSM, ObrProdFOM;
+extern EgaisObrProdPoz ObrProdPoz, ObrProdPozM;
+extern QString ObrMark;
+extern BinTabDsr *pReg3MrkAktDsr;
+extern QString fb2MrkDir, fb2mrkzapr;
 
 #endif

@@ -228,6 +228,8 @@ TEST_F(StartFolder, DataFoldersAndRootFileErrors)
     EXPECT_TRUE(loader.createDataDirs());
     for (const QString &d : dataFolders())
         EXPECT_EQ(QDir(srabPath + d).entryList(QDir::Files), QDir(QStringLiteral(":/data/") + d).entryList(QDir::Files));
+    // the EGAIS document templates come with them
+    EXPECT_TRUE(QFileInfo(srabPath + QStringLiteral("egais/reg3_spisaniem_akt_v3.txt")).size() > 0);
 
     // a terminal kind without built-in files fails before any copy
     const QString savedKind = *term_type;

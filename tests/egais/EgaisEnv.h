@@ -6,6 +6,7 @@
 // private work and exchange folders, talking to a loopback UtmPeer.
 
 #include "egais/EgaisAdmin.h"
+#include "common/FileUtils.h"
 #include "egais/EgaisGlob.h"
 #include "egais/QtPrint.h"
 #include "egais/UtmPeer.h"
@@ -62,6 +63,10 @@ protected:
             ADD_FAILURE() << tabDsr->getErrText().toStdString();
             return false;
         }
+        // The built-in templates, as the start-up copies them.
+        if (!QDir().mkpath(g.path(QStringLiteral("egais"))) ||
+            !cpyPath(QStringLiteral(":/data/egais"), g.path(QStringLiteral("egais"))))
+            return false;
         fileKesh = &fk;
         sysAdm = &sa;
         sa.setKeshFileAttr();

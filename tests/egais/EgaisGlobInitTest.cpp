@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 using namespace z7test;
 
@@ -69,6 +70,15 @@ TEST_F(EgaisGlobInitTest, DescriptionVariants)
          [](QString t) { return t.replace(QStringLiteral("номер ТТН,дата ТТН,контрагент:название"),
                                           QStringLiteral("номер ТТН,дата,контрагент:название")); },
          false, "В таблице нет одного из полей из списка <поля>: дата."},
+        {"without the rests requests layout",
+         [](QString t) { return dropTable(t, QStringLiteral("ЕГАИС/Алкоголь/Запрос остатков/Запросы")); }, false,
+         "ЕГАИС. Нет описателя файла остатков: ЕГАИС/Алкоголь/Запрос остатков/Запросы."},
+        {"without the opening-of-tare options",
+         [](QString t) { return dropTable(t, QStringLiteral("ЕГАИС/Опции вскрытия тары")); }, false,
+         "ЕГАИС. Нет описателя файла опций вскрытия тары: ЕГАИС/Опции вскрытия тары."},
+        {"without the mark requests layout",
+         [](QString t) { return dropTable(t, QStringLiteral("ЕГАИС/Запрос марок/Запросы")); }, false,
+         "ЕГАИС. Нет описателя файла ЕГАИС/Запрос марок/Запросы."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +134,80 @@ TEST_F(EgaisGlobInitTest, BuiltInMakesTheFolderTree)
                     .isEmpty());
     EXPECT_FALSE(found);
     EXPECT_FALSE(EgaisAdmin::creStrList(QStringLiteral("ЕГАИС/Нет такого"), &marks));
+
+    // the stock work's objects
+    const QString w = g.workDir();
+    for (const char *d : {"/ostalk/alkskladost/", "/ostalk/reg3sprav/", "/ostalk/fb2mrk/"})
+        EXPECT_TRUE(QFileInfo(w + QLatin1String(d)).isDir()) << d;
+    EXPECT_EQ(alkSkladOstDir, w + QStringLiteral("/ostalk/alkskladost/"));
+    EXPECT_EQ(fb2Reg3TxtFfn, alkSkladOstDir + QStringLiteral("fb2reg3.txt"));
+    for (const QString &f : {kraZalAlkBinFfn, pivZalAlkBinFfn, kraReg3AlkBinFfn, kraReg3MrkBinFfn}) {
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+        EXPECT_EQ(QFileInfo(f).size(), 0);
+    }
+    EXPECT_EQ(kraReg3MrkBinFfn, w + QStringLiteral("/ostalk/reg3sprav/mrk.bin"));
+    EXPECT_FALSE(QFileInfo::exists(alkSkladZoBinFfn)) << "the rests request writes it";
+    EXPECT_EQ(fk.getFileDsr(kraReg3AlkBinFfn), pReg3AlkBinDsr);
+    EXPECT_EQ(fk.getFileDsr(kraZalAlkBinFn), pZalAlkBinDsr);
+    EXPECT_EQ(fk.getFileDsr(alkSkladZoBinFfn), pSoOstPoziciiDsr);
+    ASSERT_TRUE(pReg3KraFb2BinDsr);
+    // the waybill version chooses the rests header's row; the positions take none
+    EXPECT_EQ(pZoZaprosiKfx->xmlPolyaStr, QStringLiteral("ReplyRestsShop_v2:#:RestsDate,RestsDate"));
+    EXPECT_EQ(pSoZaprosiKfx->xmlPolyaStr, QStringLiteral("ReplyRests_v2:#:RestsDate,RestsDate"));
+    EXPECT_TRUE(pSoOstatkiKfx->xmlPolyaStr.endsWith(QStringLiteral("description,InformF2RegId")));
+    ASSERT_TRUE(pSoOstatkiKfx->bfd);
+    EXPECT_EQ(pSoOstatkiKfx->bfd->size(), 16);
+    EXPECT_EQ(pZoOstatkiKfx->sep, QLatin1Char('@'));
+    EXPECT_EQ(fk.getReprFromFile(alkOptVtFn, 0, QStringLiteral("причина"), QStringLiteral("0,r, ")),
+              QStringLiteral("Реализация"));
+    EXPECT_EQ(fnreg3spisakt, QStringLiteral("reg3_spisaniem_akt_v3.txt"));
+    EXPECT_TRUE(fb2mrkzapr.contains(QStringLiteral("%fb2")));
+    ASSERT_TRUE(pReg3MrkAktDsr);
+}
+
+// The built-in templates are XML in the regulator's namespaces once their
+// placeholders are filled; a position goes into its act.
+TEST_F(EgaisGlobInitTest, TemplatesFitTogether)
+{
+    const auto read = [](const QString &n) {
+        QFile f(QStringLiteral(":/data/egais/") + n);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << n.toStdString();
+        return QString::fromUtf8(f.readAll());
+    };
+    // element local name -> namespace of every element
+    const auto parse = [](const QString &xml, QStringList *names) {
+        QXmlStreamReader r(xml);
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement)
+                names->append(r.namespaceUri().toString() + QLatin1Char('|') + r.name().toString());
+        return r.hasError() ? r.errorString() : QString();
+    };
+    const QString ns = QStringLiteral("http://fsrar.ru/WEGAIS/");
+    const struct {
+        const char *akt, *pos, *doc;
+    } acts[] = {
+        {"zal_spisaniebm_akt_v2.txt", "zal_spisaniebm_posUL.txt", "ActWriteOffShop_v2"},
+        {"zal_spisaniem_akt_v2.txt", "zal_spisanie_posFO.txt", "ActWriteOffShop_v2"},
+        {"zal_spisaniem_akt_v2.txt", "zal_spisanie_posTS.txt", "ActWriteOffShop_v2"},
+        {"reg3_spisaniem_akt_v3.txt", "", "ActWriteOff_v3"},
+        {"reg3_spisaniem_akt_v4.txt", "", "ActWriteOff_v3"},
+        {"fb2mark.txt", "", "QueryRestBCode"},
+    };
+    for (const auto &a : acts) {
+        SCOPED_TRACE(a.akt);
+        QString text = read(QLatin1String(a.akt));
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n")));
+        if (*a.pos)
+            text.replace(QStringLiteral("%Positions"), read(QLatin1String(a.pos)) + read(QLatin1String(a.pos)));
+        QStringList names;
+        ASSERT_EQ(parse(text, &names), QString());
+        EXPECT_EQ(names.first(), ns + QStringLiteral("WB_DOC_SINGLE_01|Documents"));
+        EXPECT_TRUE(names.contains(ns + QStringLiteral("WB_DOC_SINGLE_01|") + QLatin1String(a.doc)));
+        if (*a.pos) {
+            EXPECT_EQ(names.count(ns + QStringLiteral("ActWriteOffShop_v2|Position")), 2);
+            EXPECT_TRUE(names.contains(ns + QStringLiteral("ClientRef_v2|") + QLatin1String(a.pos).mid(QLatin1String(a.pos).size() - 6, 2)));
+        }
+    }
 }
 
 TEST_F(EgaisGlobInitTest, WithoutOldWaybillLayoutStarts)
@@ -167,4 +251,79 @@ TEST_F(EgaisGlobInitTest, VersionsAndTimeouts)
         EXPECT_EQ(g2.utmTimeout, 10);
         EXPECT_EQ(a2.utmTimeout, 10);
     }
+}
+
+// One failed step of the stock objects fails the start-up, yet every later
+// step of the same operation still runs and logs; the next operations do not.
+TEST_F(EgaisGlobInitTest, StockObjectsLogEveryMissingPiece)
+{
+    SysLog::loadMsgList.clear();
+    ASSERT_TRUE(loadDescriptions([](QString t) {
+        // a Cyrillic "С": not the name the start-up looks up
+        t.replace(QStringLiteral("ЕГАИС/Склад/Cправочник алкоголя/"), QStringLiteral("ЕГАИС/Склад/Справочник алкоголя/"));
+        t = dropTable(t, QStringLiteral("ЕГАИС/Алкоголь/Запрос остатков/Запросы"));
+        return dropTable(t, QStringLiteral("ЕГАИС/Запрос марок/Запросы"));
+    }));
+    EXPECT_FALSE(startGlob());
+    EXPECT_TRUE(logged(QStringLiteral("ЕГАИС. Нет описателя файла ЕГАИС/Склад/Cправочник алкоголя.")));
+    EXPECT_TRUE(logged(QStringLiteral("ЕГАИС. Нет описателя файла остатков: ЕГАИС/Алкоголь/Запрос остатков/Запросы.")));
+    EXPECT_FALSE(logged(QStringLiteral("ЕГАИС/Запрос марок/Запросы")));
+    EXPECT_FALSE(pReg3AlkBinDsr);
+    EXPECT_TRUE(pReg3MrkBinDsr);
+    EXPECT_FALSE(QFileInfo::exists(kraReg3AlkBinFfn));
+    EXPECT_TRUE(QFileInfo::exists(kraReg3MrkBinFfn));
+    EXPECT_TRUE(ObrReg3SpisAkt.contains(QStringLiteral("%marka")));
+    EXPECT_TRUE(glob.getLastMsg().contains(QStringLiteral("Cправочник алкоголя")));
+
+    // a template missing from the work folder
+    SysLog::loadMsgList.clear();
+    ASSERT_TRUE(loadDescriptions());
+    ASSERT_TRUE(QFile::remove(g.path(QStringLiteral("egais/zal_spisanie_posTS.txt"))));
+    EgaisGlob fresh;
+    pegaisglob = &fresh;
+    EXPECT_FALSE(fresh.init());
+    EXPECT_TRUE(logged(QStringLiteral("ЕГАИС. Ошибка чтения файла <zal_spisanie_posTS.txt>")));
+    EXPECT_TRUE(ObrProdPozM.obrPozTS.isEmpty());
+    EXPECT_FALSE(ObrProdPozM.obrPozFO.isEmpty());
+    EXPECT_FALSE(logged(QStringLiteral("<fb2mark.txt>"))) << "the mark requests are not set up after a failure";
+}
+
+TEST_F(EgaisGlobInitTest, WriteOffTemplateKeys)
+{
+    struct Case {
+        const char *what;
+        std::function<QString(QString)> edit;
+        int rez;
+    };
+    const Case cases[] = {
+        {"built in", {}, 0},
+        {"without FO", [](QString t) { return dropRow(t, QStringLiteral("xml-поляFO")); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadDescriptions(c.edit));
+        pegaisglob = &glob;
+        EXPECT_EQ(glob.initObrProd(), c.rez);
+        EXPECT_EQ(ObrProdUL.keys.mid(0, 4), (QStringList{"%*", "%Product/FullName", "%Quantity", "%AlcCode"}));
+        EXPECT_EQ(ObrProdUL.keys.size(), 16);
+        EXPECT_EQ(ObrProdUL.keys.last(), QStringLiteral("%Identity"));
+        EXPECT_EQ(ObrProdUL.kolIdx, 2);
+        EXPECT_EQ(ObrProdTS.kolIdx, 2);
+        EXPECT_EQ(ObrProdTS.keys.at(8), QStringLiteral("%*"));
+        EXPECT_EQ(ObrProdTS.keys.at(10), QStringLiteral("%Product/Producer/TS/FullName"));
+        EXPECT_EQ(ObrProdULM.keys.mid(0, 16), ObrProdUL.keys);
+        EXPECT_EQ(ObrProdULM.keys.last(), QStringLiteral("%MarkCodes"));
+        EXPECT_EQ(ObrProdULM.kolIdx, 2);
+        EXPECT_EQ(ObrProdFO.xmlFld.isEmpty(), c.rez == 1);
+        EXPECT_EQ(ObrProdPoz.obrAktFn, QStringLiteral("zal_spisaniebm_akt_v2.txt"));
+        EXPECT_EQ(ObrProdPozM.obrAktFn, QStringLiteral("zal_spisaniem_akt_v2.txt"));
+        EXPECT_TRUE(ObrProdPozM.obrPozUL.contains(QStringLiteral("%MarkCodes")));
+        EXPECT_FALSE(ObrProdPoz.obrPozUL.contains(QStringLiteral("%MarkCodes")));
+        EXPECT_EQ(ObrMark, QStringLiteral("<MarkCode>%MarkCode</MarkCode>\r\n"));
+    }
+    // a list without Quantity; empty parts dropped
+    const EgaisObrProd noKol(QStringLiteral("*,,Product/FullName,AlcCode,"));
+    EXPECT_EQ(noKol.keys, (QStringList{"%*", "%Product/FullName", "%AlcCode", "%Identity"}));
+    EXPECT_EQ(noKol.kolIdx, -1);
+    EXPECT_EQ(noKol.withMarks().kolIdx, -1);
 }

@@ -1,0 +1,1 @@
+#include "egais/EgaisObrProdPoz.h"
