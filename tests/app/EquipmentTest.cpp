@@ -4,7 +4,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
-#include "devices/DpNo.h"
+#include "devices/display/DpNo.h"
 #include "devices/DqrNo.h"
 #include "devices/FrSimTestUtil.h"
 #include "devices/Pinpad.h"
