@@ -323,7 +323,8 @@ TEST_F(FmtReceipt, DisplayLinesOfARecord)
     ASSERT_EQ(tovLines.size(), 4);
     EXPECT_EQ(tovLines.at(0), QStringLiteral("Молоко") + QString(14, ' '));
     EXPECT_EQ(tovLines.at(1), QStringLiteral("2*62.50") + QString(6, ' ') + QStringLiteral("=125.00"));
-    EXPECT_EQ(tovLines.at(2), QStringLiteral("ИТОГ") + QString(10, ' ') + QStringLiteral("155.00"));
+    EXPECT_EQ(tovLines.at(2), QStringLiteral("Продажа") + QString(13, ' '));
+    EXPECT_EQ(tovLines.at(3), QStringLiteral("Подитог") + QString(7, ' ') + QStringLiteral("155.00"));
     // An operation the display template does not name shows nothing.
     EXPECT_TRUE(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("SVERKA")), &chek, 20)).isEmpty());
 }
