@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "devices/DeviceParams.h"
 #include "devices/display/DpNo.h"
+#include "devices/display/DpVstr.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
@@ -138,10 +139,17 @@ bool SysLoad::doDpPok()
     // as the absent display.
     if (curDp.name == tr("Симулятор"))
         dplPok = new DpSimul();
+#ifndef Q_OS_WIN
+    else if (curDp.name == tr("Встроенный"))
+        dplPok = new DpVstr();
+#endif
     else
         dplPok = new DpNo();
     const bool built = curDp.name == tr("Отсутствует") || curDp.name == QStringLiteral("АТОЛ PD-280")
-                       || curDp.name == tr("Симулятор");
+                       || curDp.name == tr("Симулятор") || qobject_cast<DpVstr *>(dplPok);
+    // The settings are known before the size is: the built-in display reads
+    // its size from the device of its port.
+    dplPok->dpParm = curDp;
     const bool second = curDp.name == tr("Второй экран1") || curDp.name == tr("Второй экран2");
     if (screenCount > 1 && pSecondScreen)
         pSecondScreen->setVisible(second);
