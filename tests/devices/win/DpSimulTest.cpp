@@ -1,9 +1,11 @@
 // The display simulator window: its form and what the buyer's lines look
-// like in it.
+// like in it. With Z7_SHOT_DIR set (run under xvfb-run) the window is saved
+// there as a PNG.
 #include "common/Globals.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,13 @@ TEST(DpSimul, ShowsTheLinesAsGiven)
     dp.setLines(&one, true);
     EXPECT_EQ(text(dp, 1), QStringLiteral("Хлеб"));
     EXPECT_EQ(text(dp, 2), QString());
+    const QString dir = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        QList<TypeFrDpStr> sale = DplPok::plainLines({"Хлеб          30.00", "Подитог      155.00"});
+        dp.setLines(&sale, true);
+        EXPECT_TRUE(dp.win->grab().save(QDir(dir).filePath(QStringLiteral("display_simulator.png"))));
+        dp.setLines(&one, true);
+    }
     // more lines than the glass has leave it as it was
     QList<TypeFrDpStr> five = DplPok::plainLines({"1", "2", "3", "4", "5"});
     dp.setLines(&five, true);
