@@ -14,7 +14,7 @@
 #include "common/MMemoryWorks.h"
 #include "common/WaitNoLoop.h"
 #include "desk/Tellor.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "settings/NastrTerm.h"

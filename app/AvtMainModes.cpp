@@ -11,7 +11,7 @@
 #include "app/TermProc.h"
 #include "app/TermState.h"
 #include "desk/Tellor.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"

@@ -5,7 +5,9 @@
 #include "app/TermProc.h"
 #include "common/TextHelpers.h"
 #include "devices/DeviceParams.h"
-#include "devices/DpNo.h"
+#include "devices/display/DpNo.h"
+#include "devices/display/DpVstr.h"
+#include "devices/display/win/DpSimul.h"
 #include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
 #include "tables/FileKesh.h"
@@ -132,10 +134,22 @@ bool SysLoad::doDpPok()
                   .arg(curDp.advPeriodMs)
                   .arg(curDp.advMode, curDp.advText));
     delete dplPok;
-    dplPok = new DpNo();
-    // Every display but the absent one has a driver of its own; none of them
-    // is part of this build yet.
-    const bool built = curDp.name == tr("Отсутствует") || curDp.name == QStringLiteral("АТОЛ PD-280");
+    dplPok = nullptr;
+    // The driver of the model; "АТОЛ PD-280" is known but has none and runs
+    // as the absent display.
+    if (curDp.name == tr("Симулятор"))
+        dplPok = new DpSimul();
+#ifndef Q_OS_WIN
+    else if (curDp.name == tr("Встроенный"))
+        dplPok = new DpVstr();
+#endif
+    else
+        dplPok = new DpNo();
+    const bool built = curDp.name == tr("Отсутствует") || curDp.name == QStringLiteral("АТОЛ PD-280")
+                       || curDp.name == tr("Симулятор") || qobject_cast<DpVstr *>(dplPok);
+    // The settings are known before the size is: the built-in display reads
+    // its size from the device of its port.
+    dplPok->dpParm = curDp;
     const bool second = curDp.name == tr("Второй экран1") || curDp.name == tr("Второй экран2");
     if (screenCount > 1 && pSecondScreen)
         pSecondScreen->setVisible(second);

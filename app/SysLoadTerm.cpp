@@ -5,7 +5,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
 #include "desk/ThreadTestKey.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "devices/McVstr.h"
 #include "devices/ScanRS232.h"
 #include "devices/ScWgDL9800.h"

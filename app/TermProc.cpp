@@ -1,4 +1,5 @@
 #include "app/TermProc.h"
+#include "devices/display/DpVstr.h"
 
 #include "app/SysLoad.h"
 #include "common/EscapeLookup.h"
@@ -43,8 +44,6 @@ int secondScreen = 0;
 QWidget *pSecondScreen = nullptr;
 int dk2_x = 0;
 int dk2_y = 0;
-int dp_width = 0;
-int dp_height = 0;
 
 static const char *const ClockPattern = "MMddhhmmyyyy.ss";
 
@@ -523,21 +522,15 @@ void TermProc::setKasCursor()
 
 int TermProc::vfdDots(unsigned long request)
 {
-    const int fd = ::open(QFile::encodeName(vfdDevice).constData(), O_RDWR);
-    if (fd < 0)
-        return 0;
-    int value = 0;
-    ::ioctl(fd, request, &value);
-    ::close(fd);
-    return value;
+    return DpVstr::dotsOf(vfdDevice, request);
 }
 
 int TermProc::intVFD_GetRowDots()
 {
-    return vfdDots(0x80044C00UL);
+    return vfdDots(DpVstr::ReqRowDots);
 }
 
 int TermProc::intVFD_GetColDots()
 {
-    return vfdDots(0x80044C01UL);
+    return vfdDots(DpVstr::ReqColDots);
 }

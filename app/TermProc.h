@@ -195,7 +195,5 @@ extern int secondScreen;
 extern QWidget *pSecondScreen;
 extern int dk2_x;
 extern int dk2_y;
-extern int dp_width;
-extern int dp_height;
 
 #endif

@@ -59,6 +59,8 @@ int dk2_width = 0;
 int dk2_height = 0;
 QString dk_type;
 int dp_cl = 0;
+int dp_width = 0;
+int dp_height = 0;
 int dp_lp = 0;
 QString dp_type;
 QString lastTabErr;

@@ -55,6 +55,9 @@ extern int dk2_height;
 extern QString dk_type;
 // Customer display: characters per line, lines, and its kind.
 extern int dp_cl;
+// The customer display's size in dots.
+extern int dp_width;
+extern int dp_height;
 extern int dp_lp;
 extern QString dp_type;
 extern QString lastTabErr;

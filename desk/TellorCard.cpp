@@ -15,7 +15,7 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "devices/Pinpad.h"
 #include "discount/Skidka.h"
 #include "fiscal/FiscReg.h"
@@ -401,8 +401,11 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         outError(1, QStringLiteral("Регистрация чека."), curPpErr);
         return 1;
     }
-    if (dplPok)
-        dplPok->setLines(QStringList{QStringLiteral("Авторизация карты"), QStringLiteral("Авторизация карты")}, false);
+    if (dplPok) {
+        QList<TypeFrDpStr> lines =
+            DplPok::plainLines({QStringLiteral("Авторизация карты"), QStringLiteral("Авторизация карты")});
+        dplPok->setLines(&lines, true);
+    }
     const int savedRegim = kasRegim;
     const bool savedBusy = flItogBusy;
     const bool savedSprav = isSpravMod;

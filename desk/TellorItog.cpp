@@ -12,7 +12,7 @@
 #include "desk/Tellor.h"
 
 #include "app/SysLoad.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "discount/Skidka.h"
 #include "egais/EgaisTellor.h"
 #include "fiscal/FiscReg.h"

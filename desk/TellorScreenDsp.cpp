@@ -5,7 +5,7 @@
 
 #include "desk/Tellor.h"
 
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 

@@ -4,7 +4,7 @@
 #include "desk/Tellor.h"
 
 #include "common/Globals.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "directories/SpravTov.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

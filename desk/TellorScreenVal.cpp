@@ -9,7 +9,7 @@
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "common/Waiting.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "devices/DqrPok.h"
 #include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 #include "common/Globals.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 
 void Tellor::kxyText(const TypeKXY &kxyp)
 {
@@ -37,7 +37,8 @@ void Tellor::kxyText(const TypeKXY &kxyp)
                 QStringList lines;
                 for (int i = 0; i < textInp.size(); i += width)
                     lines << textInp.mid(i, width);
-                dplPok->setLines(lines, true);
+                QList<TypeFrDpStr> dpLines = DplPok::plainLines(lines);
+                dplPok->setLines(&dpLines, true);
             }
         }
     }

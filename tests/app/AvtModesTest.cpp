@@ -10,7 +10,7 @@
 #include "admin/win/RptNi.h"
 #include "admin/win/SysAdmin.h"
 #include "app/AvtWin.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "tables/SysAdm.h"
 #include "exchange/DusKorvex.h"
 #include "marking/KtnPrd.h"
@@ -35,9 +35,11 @@ namespace {
 class RecDp : public DplPok
 {
 public:
-    void setLines(const QStringList &l, bool clear) override
+    void setLines(QList<TypeFrDpStr> *l, bool clear) override
     {
-        lines = l;
+        lines.clear();
+        for (const TypeFrDpStr &s : *l)
+            lines << s.text;
         cleared = clear;
     }
     QStringList lines;

@@ -5,7 +5,11 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "common/DopReportSource.h"
-#include "devices/DpNo.h"
+#include "devices/display/DpNo.h"
+#include "devices/display/win/DpSimul.h"
+#include "devices/display/win/DpSimulWin.h"
+
+#include <QLineEdit>
 #include "devices/DqrNo.h"
 #include "devices/FrSimTestUtil.h"
 #include "devices/Pinpad.h"
@@ -382,6 +386,23 @@ TEST_F(Equipment, AdditionalPrintersAndCustomerDisplay)
     EXPECT_NE(qobject_cast<DpNo *>(dplPok), nullptr);
     EXPECT_EQ(curDp.name, QStringLiteral("Отсутствует"));
     EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера. Дисплей покупателя отсутствует.")));
+    // the simulator: a two-line display in its own window (a choice of the
+    // desktop build's list)
+    QStringList *names = TabDsr::getTabFldEnum(tabDsr->getBinTabDsr(Dev + QStringLiteral("Диспл.покупателя")),
+                                               QStringLiteral("название"));
+    ASSERT_NE(names, nullptr);
+    names->append(QStringLiteral("Симулятор"));
+    ASSERT_TRUE(set("Диспл.покупателя", "название", "Симулятор"));
+    EXPECT_TRUE(loader.doDpPok());
+    DpSimul *sim = qobject_cast<DpSimul *>(dplPok);
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(dp_type, QStringLiteral("dp2"));
+    EXPECT_EQ(dp_cl, 20);
+    ASSERT_NE(sim->win, nullptr);
+    EXPECT_TRUE(sim->win->isVisible());
+    ASSERT_NE(sim->fmtChk, nullptr);
+    dplPok->notWork();
+    EXPECT_EQ(sim->win->line(1)->text(), QStringLiteral("Касса временно      "));
     delete dplPok;
     dplPok = nullptr;
 }

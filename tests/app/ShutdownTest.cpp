@@ -8,7 +8,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "devices/Pinpad.h"
 #include "support/NullPinpad.h"
 #include "devices/WgNo.h"

@@ -11,7 +11,7 @@
 #include "app/SysLoad.h"
 #include "app/ProgramGlobals.h"
 #include "app/SysLoadWin.h"
-#include "devices/DpNo.h"
+#include "devices/display/DpNo.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"

@@ -5,7 +5,7 @@
 
 #include "CardDeskTest.h"
 
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "journal/JrnSmen.h"
 #include "tables/TabDsr.h"
 
@@ -88,7 +88,13 @@ TEST_F(TellorCardTest, CardPaymentCases)
 class LinesDp : public DplPok
 {
 public:
-    void setLines(const QStringList &l, bool) override { shown << l; }
+    void setLines(QList<TypeFrDpStr> *l, bool) override
+    {
+        QStringList texts;
+        for (const TypeFrDpStr &s : *l)
+            texts << s.text;
+        shown << texts;
+    }
     QList<QStringList> shown;
 };
 

@@ -10,7 +10,7 @@
 #include "../marking/PromoServer.h"
 
 #include "admin/KasAdmRpt.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "exchange/DusDarizad.h"
 #include "exchange/DusKorvex.h"
 #include "marking/DomNom1.h"

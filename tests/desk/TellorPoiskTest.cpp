@@ -7,7 +7,7 @@
 
 #include "admin/win/RptList.h"
 #include "common/StatusNames.h"
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "egais/EgaisTellor.h"
 #include "journal/JrnCurCh.h"
 #include "ui/LineEdit.h"
@@ -40,10 +40,13 @@ class LinesDisplay : public DplPok
 {
 public:
     QList<QStringList> shown;
-    void setLines(const QStringList &lines, bool flag) override
+    void setLines(QList<TypeFrDpStr> *lines, bool flag) override
     {
+        QStringList texts;
+        for (const TypeFrDpStr &s : *lines)
+            texts << s.text;
         if (flag)
-            shown << lines;
+            shown << texts;
     }
 };
 

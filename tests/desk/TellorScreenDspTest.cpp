@@ -5,7 +5,7 @@
 
 #include "CashDeskTest.h"
 
-#include "devices/DplPok.h"
+#include "devices/display/DplPok.h"
 #include "ui/KbdWid.h"
 #include "ui/LetDigKbd.h"
 

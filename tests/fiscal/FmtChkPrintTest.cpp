@@ -144,8 +144,11 @@ TEST_F(FmtPrintEnv, DisplayTemplateSetsTheDisplayWidth)
     EXPECT_EQ(dp.fmtDp.first()->name, QStringLiteral("TOV"));
     EXPECT_NE(getRegFrom(&dp.regs, QStringLiteral("досткастекст")).value, nullptr);
     QList<TypeFrDpStr> *lines = dp.formRazdel(dp.fmtDp.at(3), false, false);
-    ASSERT_EQ(lines->size(), 2);
-    EXPECT_EQ(lines->first().text, QStringLiteral("    ОТМЕНА ЧЕКА     "));
-    EXPECT_EQ(lines->at(1).text, QString(20, QLatin1Char(' ')));
+    // the reset of a receipt on four lines: the subtotal, then three blanks
+    EXPECT_EQ(dp.fmtDp.at(3)->name, QStringLiteral("SBROS"));
+    ASSERT_EQ(lines->size(), 4);
+    EXPECT_TRUE(lines->first().text.startsWith(QStringLiteral("Подитог"))) << lines->first().text.toStdString();
+    EXPECT_EQ(lines->first().text.size(), 20);
+    EXPECT_EQ(lines->at(3).text, QString(20, QLatin1Char(' ')));
     delete lines;
 }

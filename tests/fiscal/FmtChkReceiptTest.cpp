@@ -11,6 +11,8 @@
 #include "settings/XmlParser.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace z7test;
@@ -323,7 +325,8 @@ TEST_F(FmtReceipt, DisplayLinesOfARecord)
     ASSERT_EQ(tovLines.size(), 4);
     EXPECT_EQ(tovLines.at(0), QStringLiteral("Молоко") + QString(14, ' '));
     EXPECT_EQ(tovLines.at(1), QStringLiteral("2*62.50") + QString(6, ' ') + QStringLiteral("=125.00"));
-    EXPECT_EQ(tovLines.at(2), QStringLiteral("ИТОГ") + QString(10, ' ') + QStringLiteral("155.00"));
+    EXPECT_EQ(tovLines.at(2), QStringLiteral("Продажа") + QString(13, ' '));
+    EXPECT_EQ(tovLines.at(3), QStringLiteral("Подитог") + QString(7, ' ') + QStringLiteral("155.00"));
     // An operation the display template does not name shows nothing.
     EXPECT_TRUE(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("SVERKA")), &chek, 20)).isEmpty());
 }
@@ -378,4 +381,40 @@ TEST_F(FmtReceipt, ConditionsOnAGoodsLine)
     };
     for (const auto &c : cases)
         EXPECT_EQ(fc.poperv(c.first), c.second) << c.first.toStdString();
+}
+
+TEST_F(FmtReceipt, TwoLineDisplayShowsAmountsAtTheRight)
+{
+    delete m.reg->removeXmlObj(QStringLiteral("дисплей покупателя/формат"));
+    QFile dp2(QStringLiteral(":/data/usr/dpfmtusr.xml.dp2"));
+    ASSERT_EQ(m.reg->xmlFileParser(&dp2), 0) << m.reg->getErrText().toStdString();
+    twoItems();
+    FmtChk dp;
+    ASSERT_TRUE(dp.initDp(20, false));
+    EXPECT_EQ(lines(dp.formDpRazdel(chek.getRec(1), &chek, 20)),
+              (QStringList{"Молоко" + QString(8, ' ') + "125.00", "Подитог" + QString(7, ' ') + "155.00"}));
+    const QStringList nal = lines(dp.formDpRazdel(chek.getRec(4), &chek, 20));
+    ASSERT_EQ(nal.size(), 2);
+    EXPECT_EQ(nal.at(0), "Наличные" + QString(6, ' ') + "200.00");
+    EXPECT_TRUE(nal.at(1).startsWith(QStringLiteral("Сдача"))) << nal.at(1).toStdString();
+    EXPECT_EQ(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("ADRPOK")), &chek, 20)).value(0),
+              QStringLiteral("Адр./Тел. покупателя"));
+    EXPECT_TRUE(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("SVERKA")), &chek, 20)).isEmpty());
+}
+
+TEST_F(FmtReceipt, UserDisplayFileWithGluedAttributesLoads)
+{
+    delete m.reg->removeXmlObj(QStringLiteral("дисплей покупателя/формат"));
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("dpfmtusr.xml.dp2")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n<chd n=\"дисплей покупателя/формат\">\n"
+            "  <str n=\"CHEKNACH\"centr=\"\"><ti>Добрый день</ti></str>\n</chd>\n</docs>\n");
+    f.close();
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+    twoItems();
+    FmtChk dp;
+    ASSERT_TRUE(dp.initDp(20, false));
+    EXPECT_EQ(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("CHEKNACH")), &chek, 20)),
+              QStringList{QStringLiteral("    Добрый день     ")});
 }

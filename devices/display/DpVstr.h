@@ -1,0 +1,43 @@
+#ifndef DPVSTR_H
+#define DPVSTR_H
+
+#include "devices/display/DpSimCom.h"
+
+// The customer display built into the terminal, "Встроенный": a character
+// device of the terminal's kernel whose size is read from the device, so
+// one driver serves two- and four-line displays.
+class DpVstr : public DpSimCom
+{
+    Q_OBJECT
+public:
+    // The display's device file and its driver requests.
+    static const QString DefaultDevice;
+    static constexpr unsigned long ReqRowDots = 0x80044C00UL;
+    static constexpr unsigned long ReqColDots = 0x80044C01UL;
+    static constexpr unsigned long ReqLight = 0x40044C02UL;
+
+    explicit DpVstr(QObject *parent = nullptr);
+    ~DpVstr() override;
+
+    void setDpType() override;
+    void term() override;
+    bool initDp(const QString &port, int speed) override;
+    void setLines(QList<TypeFrDpStr> *lines, bool clear) override;
+
+    int openDev(const QString &path);
+    int closeDev();
+    int writeDev(const QByteArray &bytes);
+    int lightOn();
+    int lightOff();
+
+    // One size request on a short open of the device; 0 when the device
+    // does not open or answer.
+    static int dotsOf(const QString &device, unsigned long request);
+
+    int fd = -1;
+
+private:
+    int light(int value);
+};
+
+#endif

@@ -1,0 +1,54 @@
+#include "devices/display/win/DpSimul.h"
+
+#include <QDebug>
+#include <QLineEdit>
+
+#include "common/Globals.h"
+#include "devices/display/win/DpSimulWin.h"
+
+DpSimul::DpSimul(QObject *parent)
+    : DpSimCom(parent)
+{
+}
+
+DpSimul::~DpSimul()
+{
+    delete win;
+}
+
+void DpSimul::setDpType()
+{
+    dpCl = 20;
+    dpLp = 2;
+    dpTypeName = QStringLiteral("dp2");
+    dp_cl = dpCl;
+    dp_lp = dpLp;
+    dp_type = dpTypeName;
+    if (dbg)
+        qDebug() << "DpSimul::setDpType:" << dpCl << dpLp << dpTypeName;
+}
+
+bool DpSimul::initDp(const QString &port, int speed)
+{
+    DpSimCom::initDp(port, speed);
+    if (!win) {
+        win = new DpSimulWin();
+        if (dpLp == 2) {
+            win->line(3)->hide();
+            win->line(4)->hide();
+        }
+        win->adjustSize();
+    }
+    win->show();
+    return true;
+}
+
+void DpSimul::setLines(QList<TypeFrDpStr> *lines, bool clear)
+{
+    Q_UNUSED(clear)
+    // The glass has four fields at most: a longer list is not shown.
+    if (!win || !lines || lines->size() > 4)
+        return;
+    for (int i = 0; i < 4; ++i)
+        win->line(i + 1)->setText(i < lines->size() ? lines->at(i).text : QString());
+}
