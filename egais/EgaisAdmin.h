@@ -77,7 +77,7 @@ public:
     static void dbgKfxDescr(const QString &name, TypeKfxDescr *kfx) { TypeKfxDescr::dbgKfxDescr(name, kfx); }
 
     // ---- Reduction of XML documents ----
-    bool rdcXML(const QString &spec, const QString &xmlBase, const QString &txtBase, bool fullPath = false);
+    bool rdcXML(const QString &sectionList, const QString &xmlBase, const QString &txtBase, bool fullPath = false);
     bool rdcByAttr(const QString &elem, const QString &attr, const QString &value);
     bool rdcByAttrAll(const QString &elem, const QString &attr, const QString &value);
     bool existValueElem(const QString &nameDepth, QString *out);

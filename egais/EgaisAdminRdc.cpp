@@ -10,7 +10,7 @@ namespace {
 const QChar esc(0x1B);
 }
 
-bool EgaisAdmin::rdcXML(const QString &spec, const QString &xmlBase, const QString &txtBase, bool fullPath)
+bool EgaisAdmin::rdcXML(const QString &sectionList, const QString &xmlBase, const QString &txtBase, bool fullPath)
 {
     const QString xmlName = xmlBase + QStringLiteral(".xml");
     const QString txtName = txtBase + QStringLiteral(".txt");
@@ -31,7 +31,7 @@ bool EgaisAdmin::rdcXML(const QString &spec, const QString &xmlBase, const QStri
     QTextStream ts(&outFile);
     ts.setCodec("UTF-8");
     out = &ts;
-    recSpec = spec;
+    recSpec = sectionList;
     xml.clear();
     xml.setDevice(&in);
     rdcDoc(xmlBase);
@@ -59,12 +59,12 @@ bool EgaisAdmin::rdcXML(const QString &spec, const QString &xmlBase, const QStri
 
 void EgaisAdmin::rdcDoc(const QString &xmlBase)
 {
-    QString spec = recSpec;
-    spec.remove(QLatin1Char(' '));
+    QString sectionList = recSpec;
+    sectionList.remove(QLatin1Char(' '));
     recNames.clear();
     recPrefixes.clear();
     recPaths.clear();
-    const QStringList sections = spec.contains(QLatin1Char('|')) ? spec.split(QLatin1Char('|')) : QStringList{spec};
+    const QStringList sections = sectionList.contains(QLatin1Char('|')) ? sectionList.split(QLatin1Char('|')) : QStringList{sectionList};
     for (const QString &s : sections) {
         recNames << s.section(QLatin1Char(':'), 0, 0);
         recPrefixes << s.section(QLatin1Char(':'), 1, 1);
