@@ -111,6 +111,8 @@ private:
     int aborFtp() { return cmddmFtp("ABOR\r\n", "226"); }
     int pasvFtp();
     int portFtp(int port);
+    QByteArray rcvData(bool *ok);
+    int dataLost();
     QByteArray collectData(bool *ok);
 
     QObject *parentObj;

@@ -131,6 +131,28 @@ int Ftp562::transferCommand(const QString &line)
     return nErr;
 }
 
+// One read of the data connection. The wait is the configured loss
+// time-out itself (not raised to the transport's one-minute least): a
+// server that keeps the connection open and sends nothing ends the transfer
+// once that time has passed. ok false: nothing came in time, or the cancel
+// flag is up; an ok read with no bytes is the server's close.
+QByteArray Ftp562::rcvData(bool *ok)
+{
+    return tcpD->rcv(tmtRcvData, ok, false, true, flOtmena, false);
+}
+
+// Ends a transfer whose data stopped coming: the data connection is closed
+// and the server's final reply (mostly 426, or none at all) is taken off the
+// control connection so that it does not answer the next command. Whatever
+// that reply says, the transfer failed: 2.
+int Ftp562::dataLost()
+{
+    tcpD->term();
+    getReplyC("226", QString(), QString());
+    nErr = ErrReply;
+    return nErr;
+}
+
 // Reads the data connection until the server closes it. ok false: a read
 // failed (time-out or cancel).
 QByteArray Ftp562::collectData(bool *ok)
@@ -139,7 +161,7 @@ QByteArray Ftp562::collectData(bool *ok)
     *ok = true;
     for (;;) {
         bool rok = false;
-        const QByteArray part = tcpD->rcv(tmtRcvData, &rok, false, false, flOtmena, false);
+        const QByteArray part = rcvData(&rok);
         if (dbg)
             qDebug() << "Ftp562::list rpldata ok:" << rok << part.size() << part;
         if (!rok) {
@@ -171,8 +193,7 @@ int Ftp562::list(const QString &path)
     if (!ok) {
         if (dbg)
             qDebug() << "Ftp562::list err data:" << 2 << tcpC->getLastError();
-        nErr = ErrReply;
-        return nErr;
+        return dataLost();
     }
     const QString text = QString::fromUtf8(data.constData()).trimmed();
     if (dbg)
@@ -257,9 +278,14 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
         return nErr;
     }
     bool writeErr = false;
+    bool lost = false;
     for (;;) {
         bool ok = false;
-        const QByteArray part = tcpD->rcv(tmtRcvData, &ok, false, false, flOtmena, false);
+        const QByteArray part = rcvData(&ok);
+        if (!ok) {
+            lost = true;
+            break;
+        }
         if (part.isEmpty())
             break;
         if (file.write(part) != part.size()) {
@@ -272,6 +298,11 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
         QCoreApplication::processEvents();
     }
     file.close();
+    if (lost) {
+        // what came so far is not the file
+        file.remove();
+        return dataLost();
+    }
     const bool stopped = stop && *stop;
     if (stopped || writeErr)
         tcpD->term(); // the server stops sending and answers at once

@@ -294,3 +294,63 @@ TEST(FtpReplyTest, ActiveModeServerConnectsAfterCommand)
     EXPECT_EQ(ftp.nlst(), 0) << ftp.getStringReply();
     EXPECT_EQ(ftp.getListName(), (QStringList{"a.jrn", "b.txt"}));
 }
+
+// A server that answers the transfer command, sends a few bytes and then
+// keeps the data connection open in silence: the transfer ends with 2 once
+// the loss time-out has passed, the client closes the data connection, a
+// download leaves no partial file, and the server's 426 (or no reply at
+// all) is taken off the control line instead of answering the next command.
+TEST(FtpReplyTest, SilentDataConnectionEndsAtTheLossTimeout)
+{
+    struct Case {
+        const char *name;
+        bool download;
+        bool reply426;
+    } const cases[] = {
+        {"download, silent control", true, false},
+        {"download, 426 on close", true, true},
+        {"listing, 426 on close", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpScript sc;
+        sc.peer.greeting = "220 ready\r\n";
+        sc.replies["TYPE"] = "200 Type set\r\n";
+        sc.replies["CWD"] = "250 Okay\r\n";
+        bool dataClosed = false;
+        const auto base = sc.peer.onLine;
+        sc.peer.onLine = [&](QTcpSocket *s, const QByteArray &line) {
+            const QByteArray word = line.split(' ').first();
+            if (word != "RETR" && word != "LIST") {
+                base(s, line);
+                return;
+            }
+            s->write("150 Opening data connection\r\n");
+            if (!spin([&]() { return sc.dataConn != nullptr; }))
+                return;
+            QObject::connect(sc.dataConn, &QTcpSocket::disconnected, [&, s]() {
+                dataClosed = true;
+                if (c.reply426)
+                    s->write("426 Connection closed; transfer aborted\r\n");
+            });
+            sc.dataConn->write("partial");
+        };
+        Ftp562 ftp;
+        ASSERT_EQ(sc.connect(ftp), 0);
+        ftp.setTmtRcvData(1);
+        QTemporaryDir dir;
+        const QString local = dir.filePath("down.bin");
+        QElapsedTimer clock;
+        clock.start();
+        const int rc = c.download ? ftp.get("f.bin", local, nullptr) : ftp.list("");
+        EXPECT_EQ(rc, 2);
+        EXPECT_EQ(ftp.getError(), 2);
+        EXPECT_GE(clock.elapsed(), 900);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_FALSE(QFile::exists(local));
+        EXPECT_TRUE(spin([&]() { return dataClosed; }));
+        // the next command gets its own reply
+        EXPECT_EQ(ftp.cd("d"), 0) << ftp.getStringReply();
+        EXPECT_EQ(ftp.getStringReply(), QString("250 Okay"));
+    }
+}
