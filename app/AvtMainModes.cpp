@@ -207,7 +207,7 @@ void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
         setSysAdmin(menu, menu->init(avtWin));
     }
 
-    if (obmen && !obmen->initAvtoriz(this))
+    if (obmen && !obmen->initAvtoriz(avtWin))
         avErrorAddText(1, obmen->getLastMsg());
     if (reports && !reports->initAvtoriz(avtWin))
         avErrorAddText(1, reports->getError());

@@ -15,7 +15,6 @@
 #include "common/FileUtils.h"
 #include "devices/PortLists.h"
 #include "exchange/Obmen.h"
-#include "ui/ProgressWinUi.h"
 #include "fiscal/FiscReg.h"
 #include "MUSBSignal.h"
 #include "fiscal/FdFormat.h"
@@ -148,7 +147,6 @@ void SysLoad::init()
     if (!obmen)
         obmen = new Obmen();
     Obmen::setMdmPortLister(getMdmUsbArray);
-    ProgressWinUi::install();
     pjrnfromlog = nullptr;
     flStartUp = true;
     flToLog = true;

@@ -2,7 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/NetObmen.h"
-#include "common/ProgressWin.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "net/Ftp562.h"
 #include "tables/BinFldDsr.h"

@@ -17,7 +17,8 @@
 
 class Ftp562;
 class MModem;
-class ProgressWin;
+class OperationProgress;
+class QWidget;
 
 class Obmen : public QObject
 {
@@ -65,8 +66,8 @@ public:
     bool modemUp();
     void modemDown();
     void modemTerm();
-    bool initAvtoriz(QObject *parent);
-    Rez modemTest(QObject *parent);
+    bool initAvtoriz(QWidget *parent);
+    Rez modemTest(QWidget *parent);
     bool linkIsUp() const { return flLinkUp; }
     MModem *modem() const { return mdm; }
     // The serial port the modem sits on ("Не используется" when none).
@@ -89,10 +90,10 @@ public:
     void setThreadFtpServ(bool on);
 
     // State window of an operation.
-    void setRptExecWin(QObject *parent);
-    int term(const QString &title, QObject *parent = nullptr);
+    void setRptExecWin(QWidget *parent);
+    int term(const QString &title, QWidget *parent = nullptr);
     void closeRptExecWin();
-    ProgressWin *window() const { return rptWin; }
+    OperationProgress *window() const { return rptWin; }
 
     // Settings as loaded (the password is never shown).
     QString netType() const { return sNetType; }
@@ -172,7 +173,7 @@ private:
     QString sStrTestNet;
     int nPackTestNet = 4;
     bool flFtpServ = false;
-    ProgressWin *rptWin = nullptr;
+    OperationProgress *rptWin = nullptr;
     bool flRptWin = false;
 };
 

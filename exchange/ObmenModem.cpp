@@ -3,7 +3,7 @@
 #include "exchange/Obmen.h"
 
 #include "common/NetCheck.h"
-#include "common/ProgressWin.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "common/WaitNoLoop.h"
 #include "common/Z7Time.h"
@@ -103,7 +103,7 @@ void Obmen::modemTerm()
     }
 }
 
-bool Obmen::initAvtoriz(QObject *parent)
+bool Obmen::initAvtoriz(QWidget *parent)
 {
     sLastMsg.clear();
     if (sUstSvyaz != QStringLiteral("при включении"))
@@ -116,7 +116,7 @@ bool Obmen::initAvtoriz(QObject *parent)
     return ok;
 }
 
-Obmen::Rez Obmen::modemTest(QObject *parent)
+Obmen::Rez Obmen::modemTest(QWidget *parent)
 {
     // the network kind is read again, so a changed setting is seen
     resetTab(QStringLiteral("Параметры FTP"));
@@ -183,12 +183,13 @@ void Obmen::setThreadFtpServ(bool on)
                                 on ? QStringLiteral("+") : QStringLiteral("-"));
 }
 
-void Obmen::setRptExecWin(QObject *parent)
+void Obmen::setRptExecWin(QWidget *parent)
 {
     if (flDbg)
         qDebug() << "Obmen::setRptExecWin:";
     closeRptExecWin();
-    rptWin = ProgressWin::make(parent, false, nullptr);
+    // The link cannot be cancelled half-way: the window has no cancel key.
+    rptWin = openOperationProgress(parent, QString(), nullptr);
     flRptWin = rptWin != nullptr;
 }
 
@@ -199,7 +200,7 @@ void Obmen::closeRptExecWin()
     flRptWin = false;
 }
 
-int Obmen::term(const QString &title, QObject *parent)
+int Obmen::term(const QString &title, QWidget *parent)
 {
     if (rptWin)
         return 0;

@@ -99,6 +99,11 @@ public:
         win->state->setText(text);
         win->repaint();
     }
+    void activate() override
+    {
+        win->activateWindow();
+        win->setFocus();
+    }
 
 private:
     RptExecWin *win;
@@ -110,15 +115,14 @@ void RptExecWin::installProgress()
 {
     setOperationProgressHook([](QWidget *parent, const QString &title, std::function<void()> onCancel) -> OperationProgress * {
         bool ok = false;
-        auto *w = new RptExecWin(&ok, parent, true, title);
+        const bool cancellable = static_cast<bool>(onCancel);
+        auto *w = new RptExecWin(&ok, parent, cancellable, title);
         if (!ok) {
             delete w;
             return nullptr;
         }
-        QObject::connect(w, &RptExecWin::snOtmena, w, [onCancel] {
-            if (onCancel)
-                onCancel();
-        });
+        if (cancellable)
+            QObject::connect(w, &RptExecWin::snOtmena, w, std::move(onCancel));
         w->show();
         auto *p = new RptExecProgress(w);
         p->setTitle(title);

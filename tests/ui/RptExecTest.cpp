@@ -11,7 +11,6 @@
 #include "tables/FileKesh.h"
 #include "tables/FileKeshTestUtil.h"
 #include "tables/SysAdm.h"
-#include "ui/ProgressWinUi.h"
 #include "MModem.h"
 #include "MRunner.h"
 #include "support/PtyPeer.h"
@@ -172,30 +171,28 @@ TEST_F(RptExec, ModelOperationWindow)
     EXPECT_EQ(parent.findChild<RptExecWin *>(), nullptr);
 }
 
-TEST_F(RptExec, ModelCodeOpensOneWindowThroughTheMaker)
+TEST_F(RptExec, ModelCodeOpensOneWindowThroughTheHook)
 {
-    ProgressWinUi::install();
     QWidget parent;
     parent.resize(1280, 800);
     parent.show();
     Obmen obm;
     EXPECT_EQ(obm.term("Выгрузка", &parent), 0);
     ASSERT_NE(obm.window(), nullptr);
-    ProgressWin *first = obm.window();
+    OperationProgress *first = obm.window();
     RptExecWin *win = shown();
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->title->text(), QString("Выгрузка"));
+    EXPECT_TRUE(win->otmena->isHidden()) << "the link cannot be cancelled";
     obm.term("Другое", &parent);
     EXPECT_EQ(obm.window(), first) << "a second call opens no other window";
     EXPECT_EQ(win->title->text(), QString("Выгрузка"));
     obm.closeRptExecWin();
     EXPECT_EQ(shown(), nullptr);
-    ProgressWin::setMaker(nullptr);
 }
 
 TEST_F(RptExec, DialAtStartShowsTheModemWindow)
 {
-    ProgressWinUi::install();
     QString err;
     ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kobmen.xml"), &err)) << err.toStdString();
     z7test::WorkDir wd;
@@ -241,5 +238,4 @@ TEST_F(RptExec, DialAtStartShowsTheModemWindow)
     EXPECT_EQ(shown(), nullptr) << "closed after the dial";
     obm.modemTerm();
     Obmen::setMdmPortLister(nullptr);
-    ProgressWin::setMaker(nullptr);
 }
