@@ -264,7 +264,13 @@ TEST_F(ObmenFtpSrv, NoServerGivesTenForDeleteAndListUpload)
 {
     writeBytes(local + "/0104.jrn", "j");
     EXPECT_EQ(obm.vigrListFn("out", local, {}, ".jrn", ".jro"), 0) << "an empty list needs no server";
+    // the server gone inside a run: the flag's listing fails (3), not "no flag"
+    ASSERT_EQ(obm.begFtp("in"), 0);
     server.kill();
+    EXPECT_EQ(obm.zagrFn("..", "spr.txt", local + "/spr.txt", "fl.txt", false), 3);
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Загрузка: Нет файла fl.txt Чтение папки: ")) << obm.getLastMsg();
+    EXPECT_EQ(obm.listFn("..", "*.txt", false), 1) << "the run's connection is closed";
+    obm.endFtp();
     EXPECT_EQ(obm.delFn("out", "a.txt"), 10);
     EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Выгрузка: ошибка при соединении. ")) << obm.getLastMsg();
     EXPECT_EQ(obm.vigrListFn("out", local, {"0104.jrn"}, ".jrn", ".jro"), 10);
