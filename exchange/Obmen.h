@@ -8,19 +8,18 @@
 // in getLastMsg. Main thread only: the client waits by processing events, so
 // an operator's cancel (ftpAbort) may arrive in the middle of an operation.
 
-#include <QList>
-#include <QObject>
+#include "exchange/FtpTransport.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class Ftp562;
 class MModem;
 class OperationProgress;
 class QWidget;
 
-class Obmen : public QObject
+class Obmen : public FtpTransport
 {
     Q_OBJECT
 public:
@@ -39,26 +38,10 @@ public:
     bool init();
     Rez resetTab(const QString &table);
     void setFtpDbgParm(int level);
-    int ftpDbgParm() const { return dbgLevel; }
 
-    bool ftpConnect(const QString &folder);
-    bool ftpList(const QString &folder, const QString &pattern);
-    bool ftpGet(const QString &name, const QString &localPath);
-    bool ftpPut(const QString &name, const QString &localPath);
-    bool ftpRemove(const QString &name);
-    bool ftpClose();
     int ftpAbort();
     void setFlOtmena(bool on) { flOtmenaObm = on; }
     int ftpAbortProc(const QString &reason, bool sendAbor);
-
-    QString getNameCmdFtp(int n) const;
-    static QString getStringState(int state);
-    void logBegOper(int n, const QString &name);
-    void logEndOper(int n, const QString &name);
-    void lastMsg(int err, const QString &text);
-    QString getLastMsg() const { return sLastMsg; }
-    int errorCode() const { return nErr; }
-    Ftp562 *client() const { return ftp; }
 
     // Modem link.
     bool mdminit();
@@ -107,10 +90,6 @@ public:
     QString linkMode() const { return sUstSvyaz; }
     int olePort() const { return nPortOle; }
 
-    // Result of the latest successful listing.
-    QStringList slName;
-    QList<int> slSize;
-
 signals:
     void snFtpState(QString bytes);
     void snMdmState(QString text);
@@ -119,7 +98,7 @@ signals:
     void snEndProcDev(QString name);
 
 public slots:
-    int slFtpAbort(const QString &reason);
+    int slFtpAbort(const QString &reason) override;
     int slFtpAbortOtmena(const QString &reason);
     void slFtpFileSize(int bytes);
     void slMdmLinkUp();
@@ -128,35 +107,10 @@ public slots:
 
 private:
     bool initTable(const QString &table);
-    void newClient(const QString &logName);
-    bool noClient();
-    void errorLine(const QString &opName);
-    bool cdIn(const QString &folder, bool *stop);
+    void clientMade(Ftp562 *client) override;
     void dropModem();
 
-    Ftp562 *ftp = nullptr;
-    bool flDbg = false;
-    int dbgLevel = 0;
-    int nErr = 0;
-    bool flErr = false;
-    QString sNetType;
-    QString sServer;
-    QString sHost;
-    quint16 nPort = 21;
-    QString sUser;
-    QString sPassword;
-    QString sConnType;
-    int flActive = 0;
-    int nAttempts = 1;
-    int tmtConnect = 60;
-    int tmtLoss = 30;
-    bool flAbortMode = true;
-    QString sOper;
-    QStringList slOpers;
-    bool flOtmena = false;
     bool flOtmenaObm = false;
-    QString sObjName;
-    QString sLastMsg;
     int nPortOle = 15000;
 
     QString sTochkaDost;

@@ -1,69 +1,59 @@
 #include "exchange/ObmenFtp.h"
 
-#include "common/Globals.h"
-#include "common/NetCheck.h"
-#include "exchange/Obmen.h"
-#include "tables/TabLog.h"
 #include "common/FileUtils.h"
-#include "tables/TabFileUtils.h"
+#include "common/NetCheck.h"
+#include "common/SysLog.h"
+#include "exchange/Obmen.h"
 #include "net/Ftp562.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegExp>
+#include <QFileInfo>
 
 ObmenFtp *pobmftp = nullptr;
 
 static const char *const OpenFolder = "..";
 
 ObmenFtp::ObmenFtp(QObject *parent)
-    : QObject(parent)
+    : FtpTransport(QStringLiteral("ОБМЕНФТП"), parent)
 {
-}
-
-ObmenFtp::~ObmenFtp()
-{
-    delete fFtp;
+    // no operator cancel, no "426" rule; every result line is logged
+    flResultLogged = true;
 }
 
 void ObmenFtp::setFtpDbgParm(int level)
 {
-    fDbg = level;
-    if (fFtp)
-        fFtp->setDbg(level);
+    dbgLevel = level;
+    flDbg = level > 0;
+    if (ftp)
+        ftp->setDbg(level);
 }
 
 bool ObmenFtp::init(const QString &netType, const QString &user, const QString &password,
                     const QString &connType, const QString &serverAddr, int connTimeout, int attempts,
                     int lossTimeout, bool abortMode, bool checkNet, const QString &checkStr, bool flagsByList)
 {
-    fNetType = netType;
-    fUser = user;
-    fPassword = password;
-    fConnType = connType;
-    Ftp562::splitServer(serverAddr, &fHost, &fPort);
-    fConnTimeout = connTimeout < 1 ? 60 : connTimeout;
-    fAttempts = qMax(1, attempts);
-    fLossTimeout = lossTimeout < 1 ? 30 : lossTimeout;
-    fAbortMode = abortMode;
+    sNetType = netType;
+    sUser = user;
+    sPassword = password;
+    sConnType = connType;
+    flActive = connType.contains(tr("актив")) ? 1 : 0;
+    sServer = serverAddr;
+    Ftp562::splitServer(serverAddr, &sHost, &nPort);
+    tmtConnect = connTimeout < 1 ? 60 : connTimeout;
+    nAttempts = qMax(1, attempts);
+    tmtLoss = lossTimeout < 1 ? 30 : lossTimeout;
+    flAbortMode = abortMode;
     fCheckNet = checkNet;
     fCheckStr = checkStr;
     fFlagsByList = flagsByList;
-    delete fFtp;
-    fFtp = new Ftp562(this);
-    fFtp->init("ObmenFtp", &fOtmena);
-    fFtp->setDbg(fDbg);
-    fFtp->setTmtConnect(fConnTimeout);
-    fFtp->setTmtRcvData(fLossTimeout);
-    fFtp->setTransferMode(connType.contains(tr("актив")) ? 1 : 0);
-    fOpNames = QStringList{tr("Неизвестная операция"), tr("Установка соединения"), tr("Чтение папки"),
-                           tr("Чтение файла"), tr("Запись файла"), tr("Удаление файла"),
-                           tr("Прекращение соединения")};
+    qDebug() << "ObmenFtp::init net:" << fCheckStr << fCheckNet;
+    newClient(QStringLiteral("ObmenFtp"));
+    nErr = 0;
     fBusy = false;
-    if (fDbg > 0)
-        qDebug() << "ObmenFtp::init:" << fHost << fPort << fUser << fConnTimeout << fAttempts << fLossTimeout;
+    if (flDbg)
+        qDebug() << "ObmenFtp::init:" << sHost << nPort << sUser << tmtConnect << nAttempts << tmtLoss;
     return true;
 }
 
@@ -74,117 +64,105 @@ bool ObmenFtp::testNet(const QString &fileName)
     if (!fCheckNet)
         return true;
     if (!fCheckStr.isEmpty())
-        return NetCheck::command(QStringLiteral("ObmenFtp::testNet parmfortest:"), fCheckStr, fileName, fDbg > 0);
+        return NetCheck::command(QStringLiteral("ObmenFtp::testNet parmfortest:"), fCheckStr, fileName, flDbg);
     if (obmen)
         return NetCheck::run(obmen->netCheckProgram(), obmen->netCheckAddr(), obmen->netCheckCount(), fileName, false);
-    return NetCheck::run(QStringLiteral("ping"), fHost, 4, fileName, false);
+    return NetCheck::run(QStringLiteral("ping"), sHost, 4, fileName, false);
 }
 
-void ObmenFtp::setLastMsg(const QString &text)
+// The abort line is written whatever the abort mode; ABOR goes only to a
+// connected client in that mode.
+int ObmenFtp::slFtpAbort(const QString &reason)
 {
-    fLastMsg = text;
-    if (fDbg > 0)
-        qDebug() << "ObmenFtp:" << text;
+    const int st = ftp ? ftp->state() : 0;
+    SysLog::logErrT(tr("FTP: Аборт. %1 Состояние %2").arg(reason, getStringState(st)));
+    if (ftp && st == 3 && flAbortMode) {
+        ftp->abort();
+        ftp->close();
+    }
+    newClient(QStringLiteral("ObmenFtp abort"));
+    SysLog::logErrT(tr("FTP: /Аборт."));
+    return 0;
 }
 
-// The client's error text, with the server's own reply line when one came.
-QString ObmenFtp::clientError() const
+void ObmenFtp::closeKeep()
 {
-    if (!fFtp)
-        return QString();
-    QString text = fFtp->getStringError(fFtp->getError());
-    const QString reply = fFtp->getStringReply();
-    if (!reply.isEmpty())
-        text += " (" + reply + ")";
+    const QString kept = sLastMsg;
+    ftpClose();
+    if (!kept.isEmpty())
+        sLastMsg = sLastMsg.isEmpty() ? kept : kept + QStringLiteral("\r\n") + sLastMsg;
+}
+
+QString ObmenFtp::reason() const
+{
+    QString text = sLastMsg;
+    text.replace(sObjName + QStringLiteral(". "), QString());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return text;
 }
 
-void ObmenFtp::closeConn()
+void ObmenFtp::failLine(const QString &text)
 {
-    if (fFtp && fFtp->state() != 0)
-        fFtp->close();
+    sLastMsg.clear();
+    lastMsg(1, text);
 }
 
 int ObmenFtp::begFtp(const QString &folder)
 {
     if (fBusy) {
-        setLastMsg(tr("Обмен по FTP уже идёт."));
-        return 1;
-    }
-    if (!fFtp) {
-        setLastMsg(tr("Установка соединения: нет связи. %1").arg(tr("FTP не настроен.")));
+        lastMsg(1, tr("Обмен по FTP уже идёт."));
         return 1;
     }
     fBusy = true;
-    int rc = 1;
-    for (int i = 0; i < fAttempts && rc != 0; ++i) {
-        closeConn();
-        rc = fFtp->connectToHost(fHost, fPort);
-    }
-    if (rc == 0)
-        rc = fFtp->login(fUser, fPassword);
-    if (rc == 0 && !folder.isEmpty() && folder != OpenFolder)
-        rc = fFtp->cd(folder);
-    if (rc == 0)
+    if (ftpConnect(folder))
         return 0;
-    setLastMsg(tr("Установка соединения: нет связи. %1").arg(clientError()));
-    closeConn();
+    failLine(tr("Установка соединения: нет связи. %1").arg(reason()));
+    closeKeep();
     fBusy = false;
     return 1;
 }
 
 int ObmenFtp::endFtp()
 {
-    closeConn();
+    ftpClose();
     fBusy = false;
     return 0;
 }
 
-bool ObmenFtp::openFor(const QString &folder, bool *opened)
+bool ObmenFtp::openFor(const QString &folder, const QString &what, bool *opened)
 {
     *opened = false;
     if (folder == OpenFolder)
         return true;
-    if (begFtp(folder) != 0)
+    if (!ftpConnect(folder)) {
+        failLine(tr("%1: нет связи. %2").arg(what, reason()));
+        closeKeep();
         return false;
+    }
     *opened = true;
     return true;
 }
 
-void ObmenFtp::closeFor(bool opened)
-{
-    if (opened)
-        endFtp();
-}
-
-bool ObmenFtp::ftpGet(const QString &name, const QString &localPath)
-{
-    return fFtp && fFtp->get(name, localPath, nullptr) == 0;
-}
-
-bool ObmenFtp::ftpRemove(const QString &name)
-{
-    return fFtp && fFtp->remove(name) == 0;
-}
-
-// Whether the flag is on the server, by listing or by downloading it.
+// Whether the flag is on the server, by listing or by downloading it. A
+// listing that finds no such file is the flag missing, not a failure.
 bool ObmenFtp::hasFlag(const QString &flag, const QString &localPath, int *code)
 {
     if (fFlagsByList) {
-        if (fFtp->list(flag) != 0 && fFtp->getError() != 7) {
-            setLastMsg(tr("Загрузка: ") + clientError());
+        const bool listed = ftpList(QString(), flag);
+        if (!listed && nErr != 7) {
+            failLine(tr("Загрузка: ") + reason());
             *code = 3;
             return false;
         }
-        if (!fFtp->getListName().contains(flag)) {
-            setLastMsg(tr("Загрузка: нет флага %1.").arg(flag));
+        if (!slName.contains(flag)) {
+            failLine(tr("Загрузка: нет флага %1.").arg(flag));
             *code = 6;
             return false;
         }
         return true;
     }
     if (!ftpGet(flag, localPath)) {
-        setLastMsg(tr("Загрузка файла %1: нет флага. %2").arg(flag, clientError()));
+        failLine(tr("Загрузка файла %1: нет флага. %2").arg(flag, reason()));
         *code = 1;
         return false;
     }
@@ -195,81 +173,91 @@ bool ObmenFtp::hasFlag(const QString &flag, const QString &localPath, int *code)
 int ObmenFtp::zagrFn(const QString &folder, const QString &name, const QString &localPath,
                      const QString &flag, bool removeAfter)
 {
-    bool opened = false;
-    if (!openFor(folder, &opened))
-        return 1;
     remFile(localPath);
+    bool opened = false;
+    if (!openFor(folder, tr("Загрузка файла %1").arg(name), &opened))
+        return 1;
     int code = 0;
     if (!flag.isEmpty() && !hasFlag(flag, localPath, &code)) {
-        closeConn();
-        closeFor(opened);
+        closeKeep();
+        remFile(localPath);
         return code;
     }
     if (!ftpGet(name, localPath)) {
-        setLastMsg(tr("Загрузка файла %1: ошибка чтения. %2").arg(name, clientError()));
+        failLine(tr("Загрузка файла %1: ошибка чтения. %2").arg(name, reason()));
+        closeKeep();
         remFile(localPath);
-        closeConn();
-        closeFor(opened);
         return 1;
     }
     if (removeAfter && !ftpRemove(name)) {
-        setLastMsg(tr("Загрузка файла %1: ошибка удаления файла. %2").arg(name, clientError()));
-        closeConn();
-        closeFor(opened);
+        failLine(tr("Загрузка файла %1: ошибка удаления файла. %2").arg(name, reason()));
+        closeKeep();
         return 1;
     }
     if (!flag.isEmpty() && !ftpRemove(flag)) {
-        setLastMsg(tr("Загрузка: ошибка удаления флага."));
-        closeConn();
-        closeFor(opened);
+        // the reason of the refused deletion stays above the line
+        lastMsg(1, tr("Загрузка: ошибка удаления флага."));
+        closeKeep();
         return 9;
     }
-    closeFor(opened);
-    return 0;
-}
-
-int ObmenFtp::vigrFn(const QString &folder, const QString &name, const QString &localPath,
-                     const QString &flag, bool deleteLocal)
-{
-    bool opened = false;
-    if (!openFor(folder, &opened))
-        return 1;
-    ftpRemove(name);
-    if (fFtp->put(localPath, name, nullptr, 1024) != 0) {
-        setLastMsg(tr("Выгрузка файла %1: ошибка записи. %2").arg(name, clientError()));
-        closeConn();
-        closeFor(opened);
-        return 1;
-    }
-    if (!flag.isEmpty()) {
-        const QString mark = QDir(QFileInfo(localPath).absolutePath()).filePath(flag);
-        QFile f(mark);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.close();
-            setAllPravDostToFile(mark);
-        }
-    }
-    if (deleteLocal)
-        remFile(localPath);
-    closeFor(opened);
+    if (opened)
+        ftpClose();
     return 0;
 }
 
 int ObmenFtp::listFn(const QString &folder, const QString &pattern, bool acceptNoFile)
 {
     bool opened = false;
-    if (!openFor(folder, &opened))
+    if (!openFor(folder, tr("Чтение оглавления %1").arg(pattern), &opened))
         return 1;
-    fNames.clear();
-    const int rc = fFtp->list(QString());
-    if (rc != 0 && !(acceptNoFile && rc == 7)) {
-        setLastMsg(tr("Чтение оглавления %1: ошибка чтения. %2").arg(pattern, clientError()));
-        closeConn();
-        closeFor(opened);
+    if (!ftpList(QString(), pattern) && !(acceptNoFile && nErr == 7)) {
+        failLine(tr("Чтение оглавления %1: ошибка чтения. %2").arg(pattern, reason()));
+        closeKeep();
         return 1;
     }
-    Ftp562::matchList(fFtp->getListName(), fFtp->getListSize(), pattern, &fNames, nullptr);
-    closeFor(opened);
+    if (opened)
+        ftpClose();
+    return 0;
+}
+
+// A file that is not there is not sent: it never counts as written.
+bool ObmenFtp::putFile(const QString &name, const QString &localPath)
+{
+    if (!QFileInfo(localPath).isFile()) {
+        sLastMsg.clear();
+        lastMsg(1, tr("Нет файла %1").arg(localPath));
+        return false;
+    }
+    return ftpPut(name, localPath);
+}
+
+void ObmenFtp::makeMark(const QString &path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.close();
+        setAllPravDostToFile(path);
+    }
+}
+
+int ObmenFtp::vigrFn(const QString &folder, const QString &name, const QString &localPath,
+                     const QString &flag, bool deleteLocal)
+{
+    bool opened = false;
+    if (!openFor(folder, tr("Выгрузка файла %1").arg(name), &opened))
+        return 1;
+    ftpRemove(name);
+    if (!putFile(name, localPath)) {
+        failLine(tr("Выгрузка файла %1: ошибка записи. %2").arg(name, reason()));
+        closeKeep();
+        return 1;
+    }
+    if (!flag.isEmpty())
+        makeMark(QDir(QFileInfo(localPath).absolutePath()).filePath(flag));
+    if (deleteLocal)
+        remFile(localPath);
+    if (opened)
+        ftpClose();
     return 0;
 }
 
@@ -279,31 +267,34 @@ int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, cons
     if (names.isEmpty())
         return 0;
     bool opened = false;
-    if (!openFor(folder, &opened)) {
-        setLastMsg(tr("Выгрузка: ошибка при соединении. ") + fLastMsg);
-        return 10;
+    if (folder != OpenFolder) {
+        if (!ftpConnect(folder)) {
+            failLine(tr("Выгрузка: ошибка при соединении. ") + reason());
+            closeKeep();
+            return 10;
+        }
+        opened = true;
     }
     for (const QString &name : names) {
         const QString local = QDir(localFolder).filePath(name);
         QString mark;
-        if (!ext.isEmpty() && name.endsWith(ext)) {
+        if (!ext.isEmpty() && local.endsWith(ext)) {
             mark = local.left(local.size() - ext.size()) + markExt;
             if (QFile::exists(mark))
                 continue;
         }
         ftpRemove(name);
-        if (fFtp->put(local, name, nullptr, 1024) != 0) {
-            qDebug() << "ObmenFtp::vigrListFn i:" << tr("Выгрузка файла %1: ошибка записи. %2").arg(name, clientError());
+        if (!putFile(name, local)) {
+            qDebug() << "ObmenFtp::vigrListFn i:" << tr("Выгрузка файла %1: ошибка записи. %2").arg(name, reason());
             continue;
         }
-        if (!mark.isEmpty()) {
-            QFile f(mark);
-            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        } else {
+        if (!mark.isEmpty())
+            makeMark(mark);
+        else
             remFile(local);
-        }
     }
-    closeFor(opened);
+    if (opened)
+        ftpClose();
     return 0;
 }
 
@@ -311,17 +302,43 @@ int ObmenFtp::delFn(const QString &folder, const QString &name)
 {
     if (name.isEmpty())
         return 0;
-    bool opened = false;
-    if (!openFor(folder, &opened)) {
-        setLastMsg(tr("Выгрузка: ошибка при соединении. ") + fLastMsg);
+    if (folder != OpenFolder && !ftpConnect(folder)) {
+        failLine(tr("Выгрузка: ошибка при соединении. ") + reason());
+        closeKeep();
         return 10;
     }
     int rc = 0;
     if (!ftpRemove(name)) {
-        setLastMsg(tr("Удаление: ошибка при удалении файла %1. %2").arg(name, clientError()));
+        failLine(tr("Удаление: ошибка при удалении файла %1. %2").arg(name, reason()));
         rc = 1;
     }
-    closeConn();
-    closeFor(opened);
+    // the run's connection too
+    if (rc != 0)
+        closeKeep();
+    else
+        ftpClose();
     return rc;
+}
+
+bool ObmenFtp::mdminit(const QString &accessPoint, const QString &port, const QString &number,
+                       const QString &linkMode, int timeout)
+{
+    fTochkaDost = accessPoint;
+    fPortMdm = port;
+    fNomerDozv = number;
+    fUstSvyaz = linkMode;
+    fTmtMdm = timeout;
+    modemInit();
+    return sNetType != QStringLiteral("модем");
+}
+
+bool ObmenFtp::modemInit()
+{
+    flLinkUp = false;
+    return true;
+}
+
+void ObmenFtp::slMdmState(const QString &text)
+{
+    qDebug() << "ObmenFtp::slMdmState:" << text;
 }

@@ -1,25 +1,26 @@
 #ifndef Z7_EXCHANGE_OBMENFTP_H
 #define Z7_EXCHANGE_OBMENFTP_H
 
-#include <QObject>
+#include "exchange/FtpTransport.h"
+
 #include <QString>
 #include <QStringList>
-
-class Ftp562;
 
 // File transport over FTP for the back-office exchanges: one connection at a
 // time (begFtp ... endFtp) to the configured server, and file operations in
 // a server folder. The folder ".." means the folder of the connection that
 // is already open: nothing is opened for it and, unless an operation says
 // otherwise, nothing is closed. Any other folder is connected to first and
-// closed at the end. Results: 0 done, else a code with getLastMsg telling
-// what failed in Russian. Main thread only.
-class ObmenFtp : public QObject
+// closed at the end. A failed step closes the connection; its lines stay in
+// getLastMsg. Results: 0 done, else a code with getLastMsg telling what
+// failed in Russian ("ОБМЕНФТП. ..."). The FTP operations are those of the
+// exchange transport, with the result line always logged; no modem, no
+// operator cancel. Main thread only.
+class ObmenFtp : public FtpTransport
 {
     Q_OBJECT
 public:
     explicit ObmenFtp(QObject *parent = nullptr);
-    ~ObmenFtp() override;
 
     void setFtpDbgParm(int level);
     // serverAddr is "host" or "host:port" (port 21 when none is given).
@@ -42,43 +43,52 @@ public:
     virtual int vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
                            const QString &ext, const QString &markExt);
     virtual int delFn(const QString &folder, const QString &name);
-    virtual bool ftpGet(const QString &name, const QString &localPath);
-    virtual bool ftpRemove(const QString &name);
 
-    QStringList getListName() const { return fNames; }
-    QString getLastMsg() const { return fLastMsg; }
-    QString operationName(int op) const { return fOpNames.value(op); }
-    Ftp562 *client() const { return fFtp; }
+    QStringList getListName() const { return slName; }
+    QList<int> getListSize() const { return slSize; }
 
-protected:
-    void setLastMsg(const QString &text);
-    QString clientError() const;
-    // Opens a connection for a folder other than ".."; false on failure.
-    bool openFor(const QString &folder, bool *opened);
-    void closeFor(bool opened);
-    void closeConn();
+    // The object never dials: the modem values are kept and do nothing.
+    bool mdminit(const QString &accessPoint, const QString &port, const QString &number,
+                 const QString &linkMode, int timeout);
+    bool modemInit();
+    bool modemUp() { return true; }
+    void modemDown() {}
+    bool linkIsUp() const { return flLinkUp; }
+
+signals:
+    // Declared for the callers of the transport; never sent.
+    void snMdmState(QString text);
+
+public slots:
+    int slFtpAbort(const QString &reason) override;
+    void slMdmLinkUp() { flLinkUp = true; }
+    void slMdmLinkDown() { flLinkUp = false; }
+    void slMdmState(const QString &text);
+
+private:
+    // Connects unless the folder is ".."; on failure the line
+    // "<what>: нет связи. <reason>" and the connection closed.
+    bool openFor(const QString &folder, const QString &what, bool *opened);
+    // Closes after a failure, keeping the failure's lines in the last message.
+    void closeKeep();
+    // The last message as a reason to quote: one line, no object names.
+    QString reason() const;
+    // Replaces the last message by one line (that may quote it).
+    void failLine(const QString &text);
     bool hasFlag(const QString &flag, const QString &localPath, int *code);
+    bool putFile(const QString &name, const QString &localPath);
+    static void makeMark(const QString &path);
 
-    Ftp562 *fFtp = nullptr;
     bool fBusy = false;
-    bool fOtmena = false;
-    int fDbg = 0;
-    QString fNetType;
-    QString fUser;
-    QString fPassword;
-    QString fConnType;
-    QString fHost;
-    quint16 fPort = 21;
-    int fConnTimeout = 60;
-    int fAttempts = 1;
-    int fLossTimeout = 30;
-    bool fAbortMode = false;
-    bool fCheckNet = false;
+    bool fCheckNet = true;
     QString fCheckStr;
     bool fFlagsByList = true;
-    QStringList fOpNames;
-    QStringList fNames;
-    QString fLastMsg;
+    QString fTochkaDost;
+    QString fPortMdm;
+    QString fNomerDozv;
+    QString fUstSvyaz;
+    int fTmtMdm = 0;
+    bool flLinkUp = false;
 };
 
 // The FTP transport of the back-office FTP worker; null when there is none.

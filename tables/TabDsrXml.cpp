@@ -71,6 +71,24 @@ QString saveUtf8(const QString &path, const QByteArray &utf8)
     return QString();
 }
 
+// A copy is no more readable than its table: the copy of a table kept from
+// the group and others (a password in it) is made owner-only while still
+// empty, and the save that fills it keeps the rights of the file it replaces.
+void keepCopyPrivate(const QString &binName, const QString &xmlPath)
+{
+    bool found = false;
+    const QString disk = fileKesh ? fileKesh->getFullName(binName, &found) : QString();
+    if (!found || !QFileInfo::exists(disk)
+        || (QFileInfo(disk).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        return;
+    if (!QFileInfo::exists(xmlPath)) {
+        QFile empty(xmlPath);
+        if (!empty.open(QIODevice::WriteOnly))
+            return;
+    }
+    QFile::setPermissions(xmlPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // The items of a copy in the form this program writes, read as a stream:
 // the root "nr" with its "rows", "sep" and "flds", then every "ri" row with
 // its "n" and "v", in document order. Anything else (another root, other
@@ -245,6 +263,7 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
         }
         body += " </nr>";
         body += crlf;
+        keepCopyPrivate(binName, xmlPath);
         const QString err = saveUtf8(xmlPath, body);
         if (!err.isEmpty())
             errText = err;
@@ -252,6 +271,7 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
     }
     out += QStringLiteral(" </nr>") + QLatin1String(crlf);
 
+    keepCopyPrivate(binName, xmlPath);
     const QString err = saveUtf8(xmlPath, out.toUtf8());
     if (!err.isEmpty())
         errText = err;

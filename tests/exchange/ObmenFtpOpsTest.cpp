@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "support/DebugLog.h"
+#include "net/FtpScript.h"
 #include "net/FtpServerProc.h"
 #include "exchange/ObmenTestUtil.h"
 
 #include "common/SysLog.h"
 #include "exchange/Obmen.h"
+#include "exchange/ObmenFtp.h"
 #include "net/Ftp562.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -187,3 +189,60 @@ TEST(ObmenNoInit, OperationsWithoutAClientSendNothing)
     EXPECT_FALSE(obm.ftpClose());
 }
 
+
+// A server that ends a download with "426" after closing the data connection:
+// the transport reports 9 "Обмен прерван сервером", the flag-file exchange
+// keeps the client's 4; neither leaves a local file.
+TEST(ObmenServerAbort, Reply426EndsTheRead)
+{
+    z7test::ObmenWorld world;
+    QString err;
+    ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
+    QTemporaryDir dir;
+    const QString local = dir.filePath("f.bin");
+    for (bool transport : {true, false}) {
+        SCOPED_TRACE(transport ? "Obmen" : "ObmenFtp");
+        FtpScript sc;
+        sc.peer.greeting = "220 ready\r\n";
+        sc.replies["USER"] = "331 Password\r\n";
+        sc.replies["PASS"] = "230 Logged in\r\n";
+        sc.replies["CWD"] = "250 Okay\r\n";
+        sc.replies["TYPE"] = "200 Type set\r\n";
+        const auto base = sc.peer.onLine;
+        sc.peer.onLine = [&](QTcpSocket *s, const QByteArray &line) {
+            if (!line.startsWith("RETR")) {
+                base(s, line);
+                return;
+            }
+            s->write("150 Opening data connection\r\n");
+            if (!spin([&]() { return sc.dataConn != nullptr; }))
+                return;
+            sc.dataConn->write("partial");
+            sc.dataConn->flush();
+            sc.dataConn->disconnectFromHost();
+            QTimer::singleShot(50, s, [s]() { s->write("426 Connection closed; transfer aborted\r\n"); });
+        };
+        const QString server = QString("127.0.0.1:%1").arg(sc.peer.port());
+        if (transport) {
+            Obmen obm;
+            ASSERT_TRUE(obm.init());
+            world.set("Параметры FTP", "адрес сервера", server);
+            obm.resetTab("Параметры FTP");
+            obm.slFtpAbort("settings");
+            ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+            EXPECT_FALSE(obm.ftpGet("f.bin", local));
+            EXPECT_EQ(obm.errorCode(), 9);
+            EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕН. Чтение файла: 9  Обмен прерван сервером 426"))
+                << obm.getLastMsg().toStdString();
+        } else {
+            ObmenFtp obm;
+            obm.init("локальная сеть", "u", "p", "пассивный", server, 5, 1, 5, true, false, QString(), true);
+            ASSERT_TRUE(obm.ftpConnect("in")) << obm.getLastMsg().toStdString();
+            EXPECT_FALSE(obm.ftpGet("f.bin", local));
+            EXPECT_EQ(obm.errorCode(), 4);
+            EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Чтение файла: 4  Таймаут подключения канала данных 426"))
+                << obm.getLastMsg().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(local));
+    }
+}

@@ -1,16 +1,19 @@
-// The FTP file transport against Debian's pyftpdlib server.
+// The flag-file FTP exchange against Debian's pyftpdlib server.
 #include <gtest/gtest.h>
 
 #include "net/FtpServerProc.h"
+#include "support/DebugLog.h"
 #include "support/FakeRunner.h"
 #include "tables/FileKeshTestUtil.h"
 
+#include "common/SysLog.h"
 #include "exchange/ObmenFtp.h"
 #include "net/Ftp562.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -25,6 +28,10 @@ class ObmenFtpSrv : public ::testing::Test
 protected:
     void SetUp() override
     {
+        wd.keep(SysLog::flLoadMsg);
+        wd.keep(SysLog::loadMsgList);
+        SysLog::flLoadMsg = true;
+        SysLog::loadMsgList.clear();
         root = rootDir.path();
         local = localDir.path();
         ASSERT_TRUE(server.start(root, "kassa", "pw-2")) << server.error.toStdString();
@@ -32,11 +39,14 @@ protected:
         QDir(root).mkdir("out");
         init(true);
     }
-    void init(bool flagsByList, const QString &password = "pw-2")
+    void init(bool flagsByList, const QString &password = "pw-2", int attempts = 1, quint16 port = 0)
     {
-        obm.init("LAN", "kassa", password, "пассивный", QString("127.0.0.1:%1").arg(server.port), 5, 1, 5,
-                 false, false, QString(), flagsByList);
+        obm.init("LAN", "kassa", password, "пассивный", QString("127.0.0.1:%1").arg(port ? port : server.port), 5,
+                 attempts, 5, false, false, QString(), flagsByList);
     }
+    bool logHas(const QString &text) const { return !SysLog::loadMsgList.filter(text).isEmpty(); }
+
+    z7test::WorkDir wd;
     QTemporaryDir rootDir;
     QTemporaryDir localDir;
     QString root;
@@ -47,55 +57,127 @@ protected:
 
 } // namespace
 
-TEST_F(ObmenFtpSrv, ConnectionBusyAndRefusedLogin)
+TEST_F(ObmenFtpSrv, RunBracketBusyAndRefusedLogin)
 {
     EXPECT_TRUE(obm.testNet(QString())) << "no check asked for";
     ASSERT_EQ(obm.begFtp("in"), 0);
     EXPECT_TRUE(obm.isBusy());
+    EXPECT_TRUE(logHas("FTP: /Установка соединения in Результат: без ошибок.")) << "logged without debug";
     EXPECT_EQ(obm.begFtp("in"), 1);
-    EXPECT_EQ(obm.getLastMsg(), QString("Обмен по FTP уже идёт."));
+    EXPECT_EQ(obm.getLastMsg(), QString("ОБМЕНФТП. Обмен по FTP уже идёт."));
+    EXPECT_EQ(obm.client()->state(), 3) << "the open run is untouched";
+    writeBytes(root + "/in/a.txt", "1");
+    EXPECT_EQ(obm.listFn("..", "a.txt", false), 0);
     EXPECT_EQ(obm.endFtp(), 0);
     EXPECT_FALSE(obm.isBusy());
     EXPECT_EQ(obm.client()->state(), 0);
 
-    init(true, "wrong");
+    obm.setFtpDbgParm(9);
+    init(true, "wrong-пароль-3");
+    z7test::DebugLog log;
+    SysLog::loadMsgList.clear();
     EXPECT_EQ(obm.begFtp("in"), 1);
     EXPECT_FALSE(obm.isBusy());
-    EXPECT_TRUE(obm.getLastMsg().startsWith("Установка соединения: нет связи. 4  ")) << obm.getLastMsg();
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Установка соединения: нет связи. ")) << obm.getLastMsg();
     EXPECT_TRUE(obm.getLastMsg().contains("530")) << obm.getLastMsg();
-    EXPECT_FALSE(obm.getLastMsg().contains("wrong"));
+    EXPECT_FALSE(log.has("wrong-пароль-3"));
+    EXPECT_TRUE(SysLog::loadMsgList.filter("wrong-пароль-3").isEmpty());
+    EXPECT_TRUE(logHas("FTP: Аборт. таймаут установки связи Состояние"));
+    EXPECT_TRUE(logHas("FTP: /Аборт."));
 }
 
-TEST_F(ObmenFtpSrv, LoadWithFlag)
+// The twins of the transport's connection: every attempt counts, the client
+// is replaced, and the last message ends with the time-out line.
+TEST_F(ObmenFtpSrv, RefusedFolderUsesTheAttempts)
 {
-    const QString dst = local + "/spr.txt";
-    writeBytes(root + "/in/spr.txt", "goods\r\n");
-    ASSERT_EQ(obm.begFtp("in"), 0);
-    writeBytes(dst, "old");
-    EXPECT_EQ(obm.zagrFn("..", "spr.txt", dst, "sprfl.txt", false), 6);
-    EXPECT_EQ(obm.getLastMsg(), QString("Загрузка: нет флага sprfl.txt."));
-    EXPECT_FALSE(QFile::exists(dst)) << "the old local copy is gone";
-    EXPECT_EQ(obm.client()->state(), 0) << "a failure closes the connection";
-    obm.endFtp();
-
-    writeBytes(root + "/in/sprfl.txt", "");
-    ASSERT_EQ(obm.begFtp("in"), 0);
-    EXPECT_EQ(obm.zagrFn("..", "spr.txt", dst, "sprfl.txt", true), 0) << obm.getLastMsg();
-    EXPECT_EQ(readBytes(dst), QByteArray("goods\r\n"));
-    EXPECT_FALSE(QFile::exists(root + "/in/sprfl.txt"));
-    EXPECT_FALSE(QFile::exists(root + "/in/spr.txt")) << "removed after the load";
-    EXPECT_EQ(obm.client()->state(), 3) << "\"..\" keeps the connection";
-    obm.endFtp();
-
-    // flags by download, and a missing load file
-    init(false);
-    writeBytes(root + "/in/spr.txt", "goods\r\n");
-    EXPECT_EQ(obm.zagrFn("in", "spr.txt", dst, "sprfl.txt", false), 1);
-    EXPECT_TRUE(obm.getLastMsg().startsWith("Загрузка файла sprfl.txt: нет флага. 7  Файл не найден"))
+    init(true, "pw-2", 3);
+    QPointer<Ftp562> first = obm.client();
+    EXPECT_FALSE(obm.ftpConnect("nope"));
+    EXPECT_TRUE(obm.getLastMsg().endsWith("ОБМЕНФТП. Установка соединения\r\nОБМЕНФТП. таймаут установки связи"))
         << obm.getLastMsg();
-    EXPECT_FALSE(obm.isBusy()) << "its own connection is closed";
-    EXPECT_EQ(obm.zagrFn("in", "none.txt", dst, QString(), false), 1);
-    EXPECT_TRUE(obm.getLastMsg().startsWith("Загрузка файла none.txt: ошибка чтения. 7")) << obm.getLastMsg();
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Установка соединения: 7  Файл не найден 550"))
+        << obm.getLastMsg();
+    EXPECT_NE(obm.client(), first.data());
+    ASSERT_TRUE(obm.ftpConnect("in")) << "the new client works";
+    EXPECT_TRUE(obm.ftpClose());
+    EXPECT_TRUE(obm.ftpClose()) << "closing without a connection";
+    EXPECT_EQ(obm.getNameCmdFtp(7), QString("Неизвестная операция"));
+    EXPECT_EQ(obm.getNameCmdFtp(-1), QString("Неизвестная операция"));
+}
+
+// Flag-guarded downloads, each in a folder of its own: (check by listing,
+// server files, flag, delete after, server rights) -> code, message, local
+// copy and what stays on the server.
+TEST_F(ObmenFtpSrv, LoadWithFlagAsTable)
+{
+    struct Case {
+        const char *name;
+        bool byList;
+        QStringList serverFiles;
+        QString flag;
+        bool removeAfter;
+        bool readOnly;
+        int code;
+        QString msg;  // what the last message holds ("" = empty)
+        bool localMade;
+        QStringList leftOnServer;
+    };
+    const Case cases[] = {
+        {"by listing, flag there", true, {"spr.txt", "fl.txt"}, "fl.txt", true, false, 0, "", true, {}},
+        {"by listing, only a longer name", true, {"spr.txt", "fl.txt.bak"}, "fl.txt", false, false, 6,
+         "ОБМЕНФТП. Загрузка: нет флага fl.txt.", false, {"fl.txt.bak", "spr.txt"}},
+        {"by reading, flag there", false, {"spr.txt", "fl.txt"}, "fl.txt", false, false, 0, "", true, {"spr.txt"}},
+        {"by reading, no flag", false, {"spr.txt"}, "fl.txt", false, false, 1,
+         "ОБМЕНФТП. Загрузка файла fl.txt: нет флага. Чтение файла: 7  Файл не найден 550", false, {"spr.txt"}},
+        {"by reading, flag but no file", false, {"fl.txt"}, "fl.txt", false, false, 1,
+         "ОБМЕНФТП. Загрузка файла spr.txt: ошибка чтения. Чтение файла: 7", false, {"fl.txt"}},
+        {"no flag asked", true, {"spr.txt"}, "", false, false, 0, "", true, {"spr.txt"}},
+        {"flag the user may not delete", true, {"spr.txt", "fl.txt"}, "fl.txt", false, true, 9,
+         "550 Not enough privileges.\r\nОБМЕНФТП. Загрузка: ошибка удаления флага.", true, {"fl.txt", "spr.txt"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QString("c%1").arg(n++);
+        QDir(root).mkdir(folder);
+        for (const QString &f : c.serverFiles)
+            writeBytes(root + "/" + folder + "/" + f, f == "spr.txt" ? "goods\r\n" : "");
+        FtpServerProc readOnly;
+        if (c.readOnly) {
+            ASSERT_TRUE(readOnly.start(root, "kassa", "pw-2", "elr"));
+            init(c.byList, "pw-2", 1, readOnly.port);
+        } else {
+            init(c.byList);
+        }
+        const QString dst = local + "/spr.txt";
+        writeBytes(dst, "old");
+        ASSERT_EQ(obm.begFtp(folder), 0);
+        EXPECT_EQ(obm.zagrFn("..", "spr.txt", dst, c.flag, c.removeAfter), c.code);
+        if (c.msg.isEmpty())
+            EXPECT_EQ(obm.getLastMsg(), QString());
+        else
+            EXPECT_TRUE(obm.getLastMsg().contains(c.msg)) << obm.getLastMsg();
+        EXPECT_EQ(obm.client()->state(), c.code == 0 ? 3 : 0) << "a failure closes the run's connection";
+        EXPECT_EQ(QFile::exists(dst), c.localMade);
+        if (c.localMade)
+            EXPECT_EQ(readBytes(dst), QByteArray("goods\r\n"));
+        QStringList left = QDir(root + "/" + folder).entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(left, c.leftOnServer);
+        obm.endFtp();
+    }
+
+    // a second load after a success finds the flag gone and loads nothing
+    QDir(root).mkdir("again");
+    writeBytes(root + "/again/spr.txt", "goods\r\n");
+    writeBytes(root + "/again/fl.txt", "");
+    init(true);
+    const QString dst = local + "/spr2.txt";
+    ASSERT_EQ(obm.zagrFn("again", "spr.txt", dst, "fl.txt", false), 0) << obm.getLastMsg();
+    ASSERT_TRUE(QFile::exists(dst));
+    EXPECT_EQ(obm.client()->state(), 0) << "its own connection is closed";
+    QFile::remove(dst);
+    EXPECT_EQ(obm.zagrFn("again", "spr.txt", dst, "fl.txt", false), 6);
+    EXPECT_EQ(obm.getLastMsg(), QString("ОБМЕНФТП. Загрузка: нет флага fl.txt."));
     EXPECT_FALSE(QFile::exists(dst));
 }
 
@@ -107,20 +189,38 @@ TEST_F(ObmenFtpSrv, UnloadListAndDelete)
     EXPECT_EQ(readBytes(root + "/out/rep.txt"), QByteArray("report"));
     EXPECT_TRUE(QFile::exists(local + "/repfl.txt"));
     EXPECT_FALSE(QFile::exists(local + "/rep.txt"));
+    // a local file that is not there is not taken for sent
+    EXPECT_EQ(obm.vigrFn("..", "gone.txt", local + "/gone.txt", "gonefl.txt", false), 1);
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Выгрузка файла gone.txt: ошибка записи. Нет файла"))
+        << obm.getLastMsg();
+    EXPECT_FALSE(QFile::exists(local + "/gonefl.txt"));
+    obm.endFtp();
 
+    ASSERT_EQ(obm.begFtp("out"), 0);
     writeBytes(root + "/out/a.txt", "1");
-    writeBytes(root + "/out/b.dat", "2");
+    writeBytes(root + "/out/b.dat", "22");
     EXPECT_EQ(obm.listFn("..", "*.txt", false), 0);
     QStringList names = obm.getListName();
     names.sort();
     EXPECT_EQ(names, QStringList({"a.txt", "rep.txt"}));
+    EXPECT_EQ(obm.listFn("..", "b.dat", false), 0);
+    EXPECT_EQ(obm.getListSize(), QList<int>{2});
+    EXPECT_EQ(obm.listFn("..", "*.xyz", true), 0) << "a missing file allowed";
+    EXPECT_TRUE(obm.getListName().isEmpty());
+    EXPECT_EQ(obm.client()->state(), 3);
+    EXPECT_EQ(obm.listFn("..", "*.xyz", false), 1);
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Чтение оглавления *.xyz: ошибка чтения. Нет файла *.xyz"))
+        << obm.getLastMsg();
+    obm.endFtp();
 
+    ASSERT_EQ(obm.begFtp("out"), 0);
     EXPECT_EQ(obm.delFn("..", "a.txt"), 0);
     EXPECT_FALSE(QFile::exists(root + "/out/a.txt"));
     EXPECT_EQ(obm.client()->state(), 0) << "a deletion always closes";
     obm.endFtp();
     EXPECT_EQ(obm.delFn("out", "a.txt"), 1);
-    EXPECT_TRUE(obm.getLastMsg().startsWith("Удаление: ошибка при удалении файла a.txt. 7")) << obm.getLastMsg();
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Удаление: ошибка при удалении файла a.txt. Удаление файла: 7"))
+        << obm.getLastMsg();
     EXPECT_EQ(obm.delFn("out", ""), 0);
 }
 
@@ -131,7 +231,7 @@ TEST_F(ObmenFtpSrv, UnloadListWithSentMarks)
     writeBytes(local + "/0102.jro", "");
     writeBytes(local + "/anketa1.txt", "a");
     ASSERT_EQ(obm.begFtp("out"), 0);
-    EXPECT_EQ(obm.vigrListFn("..", local, {"0101.jrn", "0102.jrn", "anketa1.txt"}, ".jrn", ".jro"), 0);
+    EXPECT_EQ(obm.vigrListFn("..", local + "/", {"0101.jrn", "0102.jrn", "anketa1.txt"}, ".jrn", ".jro"), 0);
     EXPECT_EQ(readBytes(root + "/out/0101.jrn"), QByteArray("j1"));
     EXPECT_TRUE(QFile::exists(local + "/0101.jro"));
     EXPECT_FALSE(QFile::exists(root + "/out/0102.jrn")) << "already marked as sent";
@@ -164,9 +264,15 @@ TEST_F(ObmenFtpSrv, NoServerGivesTenForDeleteAndListUpload)
 {
     writeBytes(local + "/0104.jrn", "j");
     EXPECT_EQ(obm.vigrListFn("out", local, {}, ".jrn", ".jro"), 0) << "an empty list needs no server";
+    // the server gone inside a run: the flag's listing fails (3), not "no flag"
+    ASSERT_EQ(obm.begFtp("in"), 0);
     server.kill();
+    EXPECT_EQ(obm.zagrFn("..", "spr.txt", local + "/spr.txt", "fl.txt", false), 3);
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Загрузка: Нет файла fl.txt Чтение папки: ")) << obm.getLastMsg();
+    EXPECT_EQ(obm.listFn("..", "*.txt", false), 1) << "the run's connection is closed";
+    obm.endFtp();
     EXPECT_EQ(obm.delFn("out", "a.txt"), 10);
-    EXPECT_TRUE(obm.getLastMsg().startsWith("Выгрузка: ошибка при соединении. ")) << obm.getLastMsg();
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Выгрузка: ошибка при соединении. ")) << obm.getLastMsg();
     EXPECT_EQ(obm.vigrListFn("out", local, {"0104.jrn"}, ".jrn", ".jro"), 10);
     EXPECT_FALSE(QFile::exists(local + "/0104.jro"));
     EXPECT_FALSE(obm.isBusy());
@@ -198,4 +304,31 @@ TEST(ObmenFtpNet, CheckLineOrTheTransportsProgram)
     ASSERT_EQ(runner.calls.size(), 2);
     EXPECT_EQ(runner.calls[1].program, QString("ping"));
     EXPECT_EQ(runner.calls[1].args.last(), QString("127.0.0.1"));
+}
+
+// The object never dials: its modem members only keep values and the flag.
+TEST(ObmenFtpModem, StubsNeverDial)
+{
+    ObmenFtp obm;
+    obm.init("модем", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, false, QString(), true);
+    EXPECT_FALSE(obm.mdminit("internet", "ttyUSB0", "*99#", "при включении", 60));
+    obm.init("локальная сеть", "u", "p", "пассивный", "127.0.0.1", 5, 1, 5, false, false, QString(), true);
+    EXPECT_TRUE(obm.mdminit("internet", "ttyUSB0", "*99#", "при включении", 60));
+    obm.slMdmLinkUp();
+    EXPECT_TRUE(obm.linkIsUp());
+    EXPECT_TRUE(obm.modemInit());
+    EXPECT_FALSE(obm.linkIsUp());
+    EXPECT_TRUE(obm.modemUp());
+    obm.modemDown();
+}
+
+// Without init nothing is sent.
+TEST(ObmenFtpNoInit, StepsWithoutAClient)
+{
+    ObmenFtp obm;
+    EXPECT_EQ(obm.begFtp("in"), 1);
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Установка соединения: нет связи. Обмен не инициализирован."))
+        << obm.getLastMsg();
+    EXPECT_FALSE(obm.isBusy());
+    EXPECT_EQ(obm.delFn("in", "a"), 10);
 }

@@ -75,7 +75,6 @@ TEST_F(ObmenTables, InitCreatesTheFiveTablesAndMendsBadOnes)
     EXPECT_EQ(obm.netCheckCount(), 4);
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_EQ(QFileInfo(file("Параметры FTP")).permissions() & others, QFile::Permissions()) << "owner-only";
-
     // a wrong size: the FTP table is rewritten, the modem table kept
     const QByteArray ftpDflt = z7test::readBytes(file("Параметры FTP"));
     ASSERT_TRUE(z7test::writeBytes(file("Параметры FTP"), "short"));
@@ -88,6 +87,22 @@ TEST_F(ObmenTables, InitCreatesTheFiveTablesAndMendsBadOnes)
     EXPECT_EQ(z7test::readBytes(file("Параметры FTP")), ftpDflt);
     EXPECT_EQ(z7test::readBytes(file("Модем")).size(), modemOdd.size());
     EXPECT_EQ(z7test::readBytes(file("Модем")), modemOdd);
+    // the XML copy of the FTP table is owner-only too; a copy of another
+    // table keeps the usual rights
+    set("Параметры FTP", "пароль", "pw-копия");
+    for (const char *t : {"Параметры FTP", "Опции"}) {
+        const QString bin = world.table(t);
+        const QString name = QFileInfo(bin).fileName();
+        const QString folder = QFileInfo(bin).path().mid(1);
+        ASSERT_TRUE(tabDsr->fileToXmlFile(name, folder, true)) << tabDsr->getErrText().toStdString();
+        const QString copy = srabPath + "/" + folder + "xml/" + name + ".xml";
+        ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+        const bool secret = QString(t) == "Параметры FTP";
+        EXPECT_EQ(QFileInfo(copy).permissions() & others, secret ? QFile::Permissions() : QFile::ReadGroup | QFile::ReadOther)
+            << t;
+        if (secret)
+            EXPECT_TRUE(z7test::readBytes(copy).contains("pw-копия")) << "the copy is whole";
+    }
 }
 
 TEST_F(ObmenTables, OutOfRangeSettingsAreCorrected)

@@ -281,6 +281,7 @@ TEST_F(WorkerSrv, RefusedLoginLoadsAndUnloadsNothing)
     EXPECT_TRUE(QFile::exists(root + "/in/sprfl.txt"));
     EXPECT_FALSE(QFile::exists(root + "/out/rep.txt"));
     EXPECT_FALSE(QFile::exists(work.path("/dat/00010005.jro")));
-    EXPECT_TRUE(obm.getLastMsg().startsWith("Установка соединения: нет связи. 4")) << obm.getLastMsg();
+    EXPECT_TRUE(obm.getLastMsg().startsWith("ОБМЕНФТП. Установка соединения: нет связи. Установка соединения: 4"))
+        << obm.getLastMsg();
     EXPECT_TRUE(obm.getLastMsg().contains("530"));
 }

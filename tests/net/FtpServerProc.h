@@ -1,5 +1,6 @@
 // Debian's pyftpdlib FTP server run by /usr/bin/python3 on a free loopback
-// port, with one user and a root folder; stopped by killing its pid.
+// port, with one user and a root folder (all rights, or those of pyftpdlib's
+// letters in perm); stopped by killing its pid.
 #pragma once
 
 #include "NetTestUtil.h"
@@ -12,14 +13,18 @@
 namespace nettest {
 
 struct FtpServerProc {
-    bool start(const QString &root, const QString &user, const QString &password)
+    bool start(const QString &root, const QString &user, const QString &password,
+               const QString &perm = QString())
     {
         if (!QFile::exists("/usr/bin/python3")) {
             error = "no /usr/bin/python3";
             return false;
         }
         proc.setProgram("/usr/bin/python3");
-        proc.setArguments({dataDir() + "/ftp/ftpserver.py", root, user, password});
+        QStringList args{dataDir() + "/ftp/ftpserver.py", root, user, password};
+        if (!perm.isEmpty())
+            args << perm;
+        proc.setArguments(args);
         proc.setProcessChannelMode(QProcess::SeparateChannels);
         proc.start();
         if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(10000)) {

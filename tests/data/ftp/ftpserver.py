@@ -1,5 +1,6 @@
 # Test FTP server on a free loopback port: root folder, user and password
-# from the command line; prints the port on its first line.
+# from the command line, and the user's rights as a fourth argument when not
+# all of them; prints the port on its first line.
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -7,8 +8,9 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 root, user, password = sys.argv[1:4]
+perm = sys.argv[4] if len(sys.argv) > 4 else "elradfmwMT"
 authorizer = DummyAuthorizer()
-authorizer.add_user(user, password, root, perm="elradfmwMT")
+authorizer.add_user(user, password, root, perm=perm)
 
 
 class Handler(FTPHandler):

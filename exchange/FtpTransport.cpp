@@ -1,0 +1,312 @@
+#include "exchange/FtpTransport.h"
+
+#include "common/SysLog.h"
+#include "net/Ftp562.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+FtpTransport::FtpTransport(const QString &objName, QObject *parent)
+    : QObject(parent)
+    , sObjName(objName)
+{
+    setOpNames();
+}
+
+FtpTransport::~FtpTransport()
+{
+    delete ftp;
+}
+
+void FtpTransport::setOpNames()
+{
+    slOpers = QStringList{tr("Неизвестная операция"), tr("Установка соединения"), tr("Чтение папки"),
+                          tr("Чтение файла"), tr("Запись файла"), tr("Удаление файла"),
+                          tr("Прекращение соединения")};
+}
+
+void FtpTransport::newClient(const QString &logName)
+{
+    // An operation may still be waiting inside the old client: it is only
+    // released once control is back in the event loop, and never used again.
+    if (ftp) {
+        disconnect(ftp, nullptr, this, nullptr);
+        ftp->deleteLater();
+        ftp = nullptr;
+    }
+    ftp = new Ftp562(nullptr);
+    ftp->init(logName, flOtmenaClient);
+    ftp->setDbg(dbgLevel);
+    // the data connection's mode follows the connection type of the settings
+    ftp->setTransferMode(flActive);
+    setOpNames();
+    ftp->setTmtConnect(tmtConnect);
+    ftp->setTmtRcvData(tmtLoss);
+    clientMade(ftp);
+}
+
+bool FtpTransport::noClient()
+{
+    if (ftp)
+        return false;
+    sLastMsg.clear();
+    flErr = true;
+    lastMsg(1, tr("Обмен не инициализирован."));
+    return true;
+}
+
+void FtpTransport::errorLine(const QString &opName)
+{
+    QString text = opName + QStringLiteral(": ") + ftp->getStringError(nErr);
+    const QString reply = ftp->getStringReply().trimmed();
+    // a positive reply says nothing about what failed
+    if (!reply.isEmpty() && !reply.startsWith(QLatin1Char('1')) && !reply.startsWith(QLatin1Char('2')))
+        text += QStringLiteral(" ") + reply;
+    lastMsg(1, text);
+}
+
+bool FtpTransport::cdIn(const QString &folder, bool *stop)
+{
+    *stop = false;
+    if (folder.isEmpty())
+        return true;
+    nErr = ftp->cd(folder);
+    if (nErr == 0)
+        return true;
+    flErr = true;
+    if (nErr == 4) {
+        *stop = true;
+        logEndOper(1, folder);
+        lastMsg(1, sOper);
+        lastMsg(1, ftp->getStringReply().trimmed());
+    }
+    return false;
+}
+
+bool FtpTransport::ftpConnect(const QString &folder)
+{
+    if (noClient())
+        return false;
+    flErr = false;
+    sLastMsg.clear();
+    sOper = getNameCmdFtp(1);
+    logBegOper(1, folder);
+    ftp->setTmtConnect(tmtConnect);
+    ftp->setTmtRcvData(tmtLoss);
+    bool done = false;
+    for (int i = 0; i < nAttempts && !done; ++i) {
+        QCoreApplication::processEvents();
+        bool stop = false;
+        const int st = ftp->state();
+        if (st == 4) {
+            done = cdIn(folder, &stop);
+        } else if (st == 3) {
+            nErr = ftp->login(sUser, sPassword);
+            if (nErr != 0) {
+                flErr = true;
+                continue;
+            }
+            done = cdIn(folder, &stop);
+        } else {
+            if (st != 0)
+                slFtpAbort(tr("Таймаут соединения"));
+            nErr = ftp->connectToHost(sHost, nPort);
+            if (nErr == 0)
+                nErr = ftp->login(sUser, sPassword);
+            if (nErr == 0 && !folder.isEmpty())
+                nErr = ftp->cd(folder);
+            done = nErr == 0;
+            if (!done)
+                flErr = true;
+        }
+        if (stop)
+            return false;
+    }
+    if (!done) {
+        flErr = true;
+        logEndOper(1, folder);
+        // the server's reason of the last attempt (the result line carries it
+        // where it is logged with the reason)
+        if (!flResultLogged && ftp->getStringReply().startsWith(QLatin1String("530")))
+            lastMsg(1, sOper + QStringLiteral(": ") + ftp->getStringReply().trimmed());
+        else
+            lastMsg(1, sOper);
+        slFtpAbort(tr("таймаут установки связи"));
+        lastMsg(1, tr("таймаут установки связи"));
+        return false;
+    }
+    flErr = false;
+    logEndOper(1, folder);
+    return true;
+}
+
+// A server may ignore the pattern of LIST: it is matched here too.
+bool FtpTransport::ftpList(const QString &folder, const QString &pattern)
+{
+    if (noClient())
+        return false;
+    flErr = false;
+    sLastMsg.clear();
+    sOper = getNameCmdFtp(2);
+    logBegOper(2, folder);
+    slName.clear();
+    slSize.clear();
+    if (!folder.isEmpty()) {
+        nErr = ftp->cd(folder);
+        if (nErr != 0) {
+            lastMsg(1, tr("Ошибка выбора папки"));
+            flErr = true;
+            logEndOper(2, folder);
+            return false;
+        }
+    }
+    nErr = ftp->list(pattern);
+    // a server that takes no wildcards in LIST lists the folder for us to match
+    if (nErr != 0 && nErr != 10 && (pattern.contains(QLatin1Char('*')) || pattern.contains(QLatin1Char('?'))))
+        nErr = ftp->list(QString());
+    QStringList names;
+    QList<int> sizes;
+    if (nErr == 0) {
+        Ftp562::matchList(ftp->getListName(), ftp->getListSize(), pattern, &names, &sizes);
+        if (!pattern.isEmpty() && names.isEmpty())
+            nErr = 7;
+    }
+    if (nErr == 0) {
+        logEndOper(2, folder);
+        slName = names;
+        slSize = sizes;
+        flErr = false;
+        return true;
+    }
+    lastMsg(1, pattern.isEmpty() ? tr("Ошибка чтения папки") : tr("Нет файла %1").arg(pattern));
+    flErr = true;
+    logEndOper(2, folder);
+    return false;
+}
+
+bool FtpTransport::ftpGet(const QString &name, const QString &localPath)
+{
+    if (noClient())
+        return false;
+    flErr = false;
+    sLastMsg.clear();
+    sOper = getNameCmdFtp(3);
+    logBegOper(3, name);
+    flOtmena = false;
+    nErr = ftp->get(name, localPath, &flOtmena);
+    if (flServerAbort && nErr == 4 && ftp->kodReply == QLatin1String("426"))
+        nErr = 9;
+    if (nErr == 0) {
+        logEndOper(3, name);
+        flErr = false;
+        return true;
+    }
+    // a partial file is never taken for a finished one
+    QFile::remove(localPath);
+    flErr = true;
+    logEndOper(3, name);
+    if (nErr != 8 && !flResultLogged)
+        errorLine(sOper);
+    return false;
+}
+
+bool FtpTransport::ftpPut(const QString &name, const QString &localPath)
+{
+    if (!QFile::exists(localPath))
+        return true;
+    if (noClient())
+        return false;
+    flErr = false;
+    sLastMsg.clear();
+    sOper = getNameCmdFtp(4);
+    logBegOper(4, name);
+    flOtmena = false;
+    nErr = ftp->put(localPath, name, &flOtmena, 1024);
+    flErr = nErr != 0;
+    logEndOper(4, name);
+    if (flErr && nErr != 8 && !flResultLogged)
+        errorLine(sOper);
+    return !flErr;
+}
+
+bool FtpTransport::ftpRemove(const QString &name)
+{
+    if (noClient())
+        return false;
+    flErr = false;
+    sLastMsg.clear();
+    sOper = getNameCmdFtp(5);
+    logBegOper(5, name);
+    nErr = ftp->remove(name);
+    flErr = nErr != 0;
+    logEndOper(5, name);
+    if (flErr && !flResultLogged)
+        errorLine(sOper);
+    return !flErr;
+}
+
+bool FtpTransport::ftpClose()
+{
+    if (noClient())
+        return false;
+    flErr = false;
+    sLastMsg.clear();
+    sOper = getNameCmdFtp(6);
+    logBegOper(6, QString());
+    if (ftp->state() != 0) {
+        nErr = ftp->close();
+        if (nErr != 0) {
+            flErr = true;
+            logEndOper(6, QString());
+            if (!flResultLogged)
+                errorLine(sOper);
+            return false;
+        }
+    }
+    logEndOper(6, QString());
+    return true;
+}
+
+QString FtpTransport::getNameCmdFtp(int n) const
+{
+    if (slOpers.isEmpty())
+        return n >= 1 && n <= 6 ? QString() : tr("Неизвестная операция");
+    return n >= 1 && n <= 6 ? slOpers.at(n) : slOpers.at(0);
+}
+
+QString FtpTransport::getStringState(int state)
+{
+    return Ftp562::getStringState(state);
+}
+
+void FtpTransport::logBegOper(int n, const QString &name)
+{
+    if (flDbg)
+        SysLog::logText(QStringLiteral("FTP: %1 %2.").arg(getNameCmdFtp(n), name));
+}
+
+void FtpTransport::logEndOper(int n, const QString &name)
+{
+    if (!flDbg && !flResultLogged)
+        return;
+    QString rez = tr("Результат:");
+    if (!flErr)
+        rez += tr(" без ошибок");
+    else
+        rez += tr(" ошибка:") + (ftp ? ftp->getStringError(nErr) : QString());
+    SysLog::logText(QStringLiteral("FTP: /%1 %2 %3.").arg(getNameCmdFtp(n), name, rez));
+    if (flErr && flResultLogged && ftp)
+        errorLine(getNameCmdFtp(n));
+}
+
+void FtpTransport::lastMsg(int err, const QString &text)
+{
+    const QString line = sObjName + QStringLiteral(". ") + text;
+    if (err)
+        SysLog::logErrT(line);
+    else
+        SysLog::logText(line);
+    if (!sLastMsg.isEmpty())
+        sLastMsg += QStringLiteral("\r\n");
+    sLastMsg += line;
+}

@@ -1,0 +1,100 @@
+#ifndef Z7_EXCHANGE_FTPTRANSPORT_H
+#define Z7_EXCHANGE_FTPTRANSPORT_H
+
+// Whole-file FTP operations over one client, with the exchange's logging
+// and last-message conventions: log in and change into a server folder,
+// list, read, write, delete, close. The exchange transport (Obmen) and the
+// flag-file exchange (ObmenFtp) are both built on it and differ only in
+// what their construction sets: the object name of the message lines,
+// whether the result line is always logged and carries the client's reason,
+// whether a server's "426" on a read means "Обмен прерван сервером", the
+// exchange-cancel flag handed to the client and the progress of transfers.
+// Every operation returns true on success and leaves what failed, in
+// Russian, in getLastMsg. Main thread only: the client waits by processing
+// events, so an abort may arrive in the middle of an operation; that is why
+// a replaced client is only released by deferred deletion.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class Ftp562;
+
+class FtpTransport : public QObject
+{
+    Q_OBJECT
+public:
+    ~FtpTransport() override;
+
+    bool ftpConnect(const QString &folder);
+    bool ftpList(const QString &folder, const QString &pattern);
+    bool ftpGet(const QString &name, const QString &localPath);
+    bool ftpPut(const QString &name, const QString &localPath);
+    bool ftpRemove(const QString &name);
+    bool ftpClose();
+
+    QString getNameCmdFtp(int n) const;
+    static QString getStringState(int state);
+    void logBegOper(int n, const QString &name);
+    void logEndOper(int n, const QString &name);
+    void lastMsg(int err, const QString &text);
+    QString getLastMsg() const { return sLastMsg; }
+    int errorCode() const { return nErr; }
+    int ftpDbgParm() const { return dbgLevel; }
+    Ftp562 *client() const { return ftp; }
+
+    // Result of the latest successful listing, index for index.
+    QStringList slName;
+    QList<int> slSize;
+
+public slots:
+    // Abandons the connection and puts a new client in place.
+    virtual int slFtpAbort(const QString &reason) = 0;
+
+protected:
+    FtpTransport(const QString &objName, QObject *parent);
+
+    // A new client with the settings in place of the current one, which is
+    // released by deferred deletion, its signals cut, and never used again.
+    void newClient(const QString &logName);
+    // Called for every new client (progress connections).
+    virtual void clientMade(Ftp562 *client) { Q_UNUSED(client); }
+    // Without a client (init failed or not run) nothing is sent.
+    bool noClient();
+    // The operation name and the client's reason, with the server's last line.
+    void errorLine(const QString &opName);
+    bool cdIn(const QString &folder, bool *stop);
+    void setOpNames();
+
+    Ftp562 *ftp = nullptr;
+    bool flDbg = false;
+    int dbgLevel = 0;
+    int nErr = 0;
+    bool flErr = false;
+    QString sNetType;
+    QString sServer;
+    QString sHost;
+    quint16 nPort = 21;
+    QString sUser;
+    QString sPassword;
+    QString sConnType;
+    int flActive = 0;
+    int nAttempts = 1;
+    int tmtConnect = 60;
+    int tmtLoss = 30;
+    bool flAbortMode = true;
+    QString sOper;
+    QStringList slOpers;
+    // Transfer cancel, cleared before every read and write.
+    bool flOtmena = false;
+    QString sObjName;
+    QString sLastMsg;
+
+    // What sets the two objects apart.
+    bool *flOtmenaClient = nullptr;  // the exchange-cancel flag handed to the client
+    bool flResultLogged = false;     // result line always logged, with the reason on failure
+    bool flServerAbort = false;      // a read cut with "426" gives 9
+};
+
+#endif
