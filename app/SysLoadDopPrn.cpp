@@ -7,6 +7,8 @@
 #include "devices/DeviceParams.h"
 #include "devices/display/DpNo.h"
 #include "devices/display/DpVstr.h"
+#include "devices/display/win/DpSecond1.h"
+#include "devices/display/win/DpSecond2.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
@@ -139,6 +141,10 @@ bool SysLoad::doDpPok()
     // as the absent display.
     if (curDp.name == tr("Симулятор"))
         dplPok = new DpSimul();
+    else if (curDp.name == tr("Второй экран1"))
+        dplPok = new DpSecond1();
+    else if (curDp.name == tr("Второй экран2"))
+        dplPok = new DpSecond2();
 #ifndef Q_OS_WIN
     else if (curDp.name == tr("Встроенный"))
         dplPok = new DpVstr();
@@ -146,7 +152,7 @@ bool SysLoad::doDpPok()
     else
         dplPok = new DpNo();
     const bool built = curDp.name == tr("Отсутствует") || curDp.name == QStringLiteral("АТОЛ PD-280")
-                       || curDp.name == tr("Симулятор") || qobject_cast<DpVstr *>(dplPok);
+                       || !qobject_cast<DpNo *>(dplPok);
     // The settings are known before the size is: the built-in display reads
     // its size from the device of its port.
     dplPok->dpParm = curDp;
