@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFont>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "app/SysLoad.h"
@@ -166,12 +167,14 @@ bool DpSecond2::init(const TypeDopOborudDpParam &parm)
     lbSumma->setObjectName(QStringLiteral("SecSumma"));
     lbZakaz = pane(0, s, chekWidth, o + 5, Qt::AlignCenter, paneFont);
     lbZakaz->setObjectName(QStringLiteral("SecZakaz"));
+    chekFontSize = chekFont.pointSize();
     lbChek = pane(0, s + o, chekWidth, h - s - o, Qt::AlignLeft | Qt::AlignTop, chekFont);
     lbChek->setObjectName(QStringLiteral("SecChek"));
 
     // The desk cuts typed text at the characters per line: 26, the shipped
     // value, when the setting is missing.
     dpCl = numParam("длина строки", 26);
+    fitChekFont();
     qDebug() << "DpSecond2::init dpsec:" << lbChek->geometry() << dpCl;
 
     chekStore = new JCCRepr();
@@ -281,6 +284,26 @@ void DpSecond2::outZakaz(const QString &text)
     // The caption is a setting: it shows as written, never as markup.
     if (lbZakaz)
         lbZakaz->setText(QStringLiteral("<p align=\"center\">%1</p>\r\n").arg(text.toHtmlEscaped()));
+}
+
+void DpSecond2::fitChekFont()
+{
+    if (!lbChek)
+        return;
+    // The lines are drawn as preformatted text, in the fixed-pitch face of
+    // the pane's font: a line of the full width must fit inside the frame.
+    const int avail = lbChek->contentsRect().width();
+    QFont f = lbChek->font();
+    while (f.pointSize() > 6) {
+        QTextDocument d;
+        d.setDocumentMargin(0);
+        d.setDefaultFont(f);
+        d.setHtml(QStringLiteral("<pre><p>%1</p></pre>").arg(QString(dpCl, QLatin1Char('W'))));
+        if (d.idealWidth() <= avail)
+            break;
+        f.setPointSize(f.pointSize() - 1);
+    }
+    lbChek->setFont(f);
 }
 
 QList<TypeFrDpStr> *DpSecond2::form(const QByteArray &rec, JrnCurCh *c)

@@ -57,6 +57,9 @@ public:
     int sumPercent = 0;
     int zakazPercent = 0;
     QString zakazText;
+    // The receipt font's size as the parameters give it; the pane may use a
+    // smaller one to fit its lines.
+    int chekFontSize = 0;
     DpSlides rek;
     QPointer<QLabel> lbChek;
     QPointer<QLabel> lbSumma;
@@ -68,6 +71,9 @@ private:
     // The display lines of a record; the caller owns the list.
     QList<TypeFrDpStr> *form(const QByteArray &rec, JrnCurCh *c);
     bool active() const { return !lbChek.isNull(); }
+    // A smaller receipt font when a full line would not fit the pane (the
+    // font the parameters name may be missing and its substitute wider).
+    void fitChekFont();
 };
 
 #endif

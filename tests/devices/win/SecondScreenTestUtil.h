@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QWidget>
 
 namespace z7test {
@@ -82,8 +83,15 @@ protected:
         QDir().mkpath(dir);
         const Qt::GlobalColor colors[] = {Qt::red, Qt::green, Qt::blue};
         for (int i = 0; i < 3; ++i) {
-            QImage img(64, 48, QImage::Format_RGB32);
+            QImage img(640, 480, QImage::Format_RGB32);
             img.fill(colors[i]);
+            QPainter p(&img);
+            p.setPen(Qt::white);
+            QFont f = p.font();
+            f.setPointSize(48);
+            p.setFont(f);
+            p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Реклама %1").arg(i + 1));
+            p.end();
             ASSERT_TRUE(img.save(dir + QStringLiteral("%1.png").arg(i + 1)));
         }
         QFile txt(dir + QStringLiteral("readme.txt"));
