@@ -14,6 +14,8 @@
 #include "fiscal/FiscReg.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlObj.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -165,9 +167,20 @@ bool SysLoad::doDpPok()
     dplPok->setDpType();
     // The display's own descriptions; the absent display has no type.
     bool ok = built;
-    if (ok && !dplPok->dpTypeName.isEmpty()
-        && setDopParm(QStringLiteral("/usr/"), tr("Пользовательская конфигурация."), dplPok->dpTypeName, QString()) != 0)
-        ok = false;
+    if (ok && !dplPok->dpTypeName.isEmpty()) {
+        // The templates come from the files of the display's kind: a format
+        // read before among the plain files of "usr" (the variants that no
+        // kind selects) goes behind them.
+        const QString fmt = QStringLiteral("дисплей покупателя/формат");
+        QList<XmlObj *> earlier;
+        while (XmlObj *o = tabDsr ? tabDsr->removeXmlObj(fmt) : nullptr)
+            earlier << o;
+        if (setDopParm(QStringLiteral("/usr/"), tr("Пользовательская конфигурация."), dplPok->dpTypeName, QString())
+            != 0)
+            ok = false;
+        if (tabDsr)
+            tabDsr->xmlObjs->append(earlier);
+    }
     if (ok)
         ok = dplPok->init(curDp);
     if (!ok) {
