@@ -10,7 +10,6 @@
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
 #include "common/Globals.h"
-#include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
@@ -21,8 +20,6 @@
 namespace {
 
 const char kMain[] = "Второй экран1/Осн.окно";
-// Records a mirrored receipt may hold, as many as the desk's own.
-const int kChekCapacity = 5000;
 
 QString money(int amount)
 {
@@ -59,8 +56,6 @@ DpSecond1::DpSecond1(QObject *parent)
 
 DpSecond1::~DpSecond1()
 {
-    delete chek;
-    delete chekStore;
     // The windows belong to the second monitor's widget, which outlives the
     // driver when a start-up replaces it.
     delete container;
@@ -69,12 +64,7 @@ DpSecond1::~DpSecond1()
 
 void DpSecond1::setDpType()
 {
-    dpCl = 20;
-    dpLp = 2;
-    dpTypeName = QStringLiteral("scr2_1");
-    dp_cl = dpCl;
-    dp_lp = dpLp;
-    dp_type = dpTypeName;
+    publishDpType(20, 2, QStringLiteral("scr2_1"));
 }
 
 bool DpSecond1::init(const TypeDopOborudDpParam &parm)
@@ -127,16 +117,9 @@ bool DpSecond1::init(const TypeDopOborudDpParam &parm)
     if (!tekChek)
         return false;
 
-    chekStore = new JCCRepr();
-    chek = new JrnCurCh();
-    if (!jrn || !chek->init(jrn->recLen, kChekCapacity, chekStore, QStringLiteral("DpSecond1"), 0)) {
-        SysLoad::logErrT(tr("Второй экран1: Ошибки инициализации временного чека"));
-        delete chek;
-        chek = nullptr;
-        delete chekStore;
-        chekStore = nullptr;
+    if (!mirror.create(QStringLiteral("DpSecond1"), tr("Второй экран1: Ошибки инициализации временного чека")))
         return false;
-    }
+    JrnCurCh *chek = mirror.chek;
     if (!chek->setTabCurChek(tekChek, chekView, kx, ky)) {
         SysLoad::logErrT(tr("Второй экран1: Ошибки инициализации окна текущего чека"));
         return false;
@@ -211,13 +194,8 @@ void DpSecond1::chekPosReg(const QByteArray &rec, JrnCurCh *deskChek, int recNum
     if (rek.label)
         rek.label->hide();
     rek.state = DpSlides::Off;
-    if (chek) {
-        chek->clear();
-        if (deskChek) {
-            bool ok = false;
-            const QByteArray recs = deskChek->getChek(&ok);
-            chek->putChek(recs, true);
-        }
+    if (JrnCurCh *chek = mirror.chek) {
+        mirror.copy(deskChek);
         chek->outCurChek(-1);
         outPoditog(chek);
     }

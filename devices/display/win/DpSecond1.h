@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "devices/display/DpMirror.h"
 #include "devices/display/DplPok.h"
 #include "devices/display/win/DpSlides.h"
 #include "ui/Widget.h"
 
-class JCCRepr;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -67,8 +67,8 @@ public:
     Widget mainWin;
     QTableWidget *tekChek = nullptr;
     QString chekView;
-    JCCRepr *chekStore = nullptr;
-    JrnCurCh *chek = nullptr;
+    // The display's copy of the desk's receipt, bound to the table.
+    DpMirror mirror;
     QLabel *poditog = nullptr;
     QPointer<QWidget> container;
     PopWin win2, win21, win3, win4;

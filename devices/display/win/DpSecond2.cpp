@@ -5,11 +5,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "app/SysLoad.h"
 #include "app/TermProc.h"
 #include "common/Globals.h"
 #include "fiscal/FmtChk.h"
-#include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/SettingsLookup.h"
@@ -19,8 +17,6 @@
 namespace {
 
 const char kKomp[] = "Второй экран2";
-// Records a mirrored receipt may hold, as many as the desk's own.
-const int kChekCapacity = 5000;
 const char kPaneSheet[] = "color: white; background: black";
 
 QString param(const char *key)
@@ -60,8 +56,6 @@ DpSecond2::~DpSecond2()
 {
     delete listDp;
     delete fmtChk;
-    delete chek;
-    delete chekStore;
     // The panes belong to the second monitor's widget, which outlives the
     // driver when a start-up replaces it.
     delete lbChek;
@@ -177,16 +171,8 @@ bool DpSecond2::init(const TypeDopOborudDpParam &parm)
     fitChekFont();
     qDebug() << "DpSecond2::init dpsec:" << lbChek->geometry() << dpCl;
 
-    chekStore = new JCCRepr();
-    chek = new JrnCurCh();
-    if (!jrn || !chek->init(jrn->recLen, kChekCapacity, chekStore, QStringLiteral("DpSecond2"), 0)) {
-        SysLoad::logErrT(tr("Второй экран2: Ошибки инициализации временного чека"));
-        delete chek;
-        chek = nullptr;
-        delete chekStore;
-        chekStore = nullptr;
+    if (!mirror.create(QStringLiteral("DpSecond2"), tr("Второй экран2: Ошибки инициализации временного чека")))
         return false;
-    }
 
     notWork();
     rek.state = DpSlides::Off;
@@ -211,13 +197,9 @@ void DpSecond2::notWork()
 void DpSecond2::chekPosReg(const QByteArray &rec, JrnCurCh *deskChek, int recNum)
 {
     qDebug() << "DpSecond2::chekPosReg:" << rec.size() << deskChek;
-    if (!active() || !chek)
+    if (!active() || !mirror.chek)
         return;
-    chek->clear();
-    if (deskChek) {
-        bool ok = false;
-        chek->putChek(deskChek->getChek(&ok), true);
-    }
+    mirror.copy(deskChek);
     outCurChek(rec, deskChek, recNum);
 }
 

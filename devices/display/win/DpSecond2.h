@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QLabel>
 
+#include "devices/display/DpMirror.h"
 #include "devices/display/DplPok.h"
 #include "devices/display/win/DpSlides.h"
 
 class FmtChk;
-class JCCRepr;
 
 // The customer display "Второй экран2": the second monitor divided into a
 // receipt column on the left (the receipt sum, the order caption and the
@@ -64,8 +64,8 @@ public:
     QPointer<QLabel> lbChek;
     QPointer<QLabel> lbSumma;
     QPointer<QLabel> lbZakaz;
-    JCCRepr *chekStore = nullptr;
-    JrnCurCh *chek = nullptr;
+    // The display's copy of the desk's receipt.
+    DpMirror mirror;
 
 private:
     // The display lines of a record; the caller owns the list.

@@ -97,8 +97,8 @@ TEST_F(DpSecond1Test, SubtotalFollowsTheReceiptType)
     dp.chekPosReg(chek.getRec(2), &chek, 2);
     EXPECT_EQ(dp.poditog->font().pointSize(), size);
     // the mirrored receipt, not the desk's, fills the table
-    EXPECT_NE(dp.chek, &chek);
-    EXPECT_EQ(dp.chek->getRecCount(), chek.getRecCount());
+    EXPECT_NE(dp.mirror.chek, &chek);
+    EXPECT_EQ(dp.mirror.chek->getRecCount(), chek.getRecCount());
     EXPECT_EQ(cell(dp, 0, 0), QStringLiteral("Хлеб"));
     EXPECT_EQ(cell(dp, 0, 1), QStringLiteral("30.00"));
     EXPECT_EQ(cell(dp, 0, 2), QStringLiteral("2.000"));
@@ -116,7 +116,7 @@ TEST_F(DpSecond1Test, SubtotalFollowsTheReceiptType)
     shoot(monitor, QStringLiteral("second_screen1_receipt"));
     // a receipt line without a receipt leaves an empty table and no subtotal
     dp.chekPosReg(QByteArray(), nullptr, 0);
-    EXPECT_EQ(dp.chek->getRecCount(), 0);
+    EXPECT_EQ(dp.mirror.chek->getRecCount(), 0);
     EXPECT_EQ(dp.poditog->text(), QStringLiteral("0.00"));
 }
 
@@ -241,6 +241,18 @@ TEST_F(DpSecond1Test, SingleScreenStaysInert)
 
 TEST_F(DpSecond1Test, BrokenDescriptionsFailInit)
 {
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    // no journal model: the copy of the receipt cannot start
+    {
+        Jrn *saved = jrn;
+        jrn = nullptr;
+        DpSecond1 dp;
+        EXPECT_FALSE(dp.init(parm(QStringLiteral("Второй экран1"))));
+        jrn = saved;
+        EXPECT_EQ(dp.mirror.chek, nullptr);
+        EXPECT_TRUE(SysLog::loadMsgList.contains(QStringLiteral("Второй экран1: Ошибки инициализации временного чека")));
+    }
     // a description without the receipt table
     delete m.reg->removeXmlObj(QStringLiteral("Второй экран1/Осн.окно/в/TekChek"));
     {
@@ -251,8 +263,6 @@ TEST_F(DpSecond1Test, BrokenDescriptionsFailInit)
     }
     // no main window at all
     delete m.reg->removeXmlObj(QStringLiteral("Второй экран1/Осн.окно"));
-    SysLog::flLoadMsg = true;
-    SysLog::loadMsgList.clear();
     DpSecond1 dp;
     EXPECT_FALSE(dp.init(parm(QStringLiteral("Второй экран1"))));
     EXPECT_TRUE(SysLog::loadMsgList.contains(QStringLiteral("Второй экран1: Нет окна.")));
