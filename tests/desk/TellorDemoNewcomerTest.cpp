@@ -10,6 +10,8 @@
 #include "../ui/UiTestUtil.h"
 
 #include "devices/FrSimPrn.h"
+#include "devices/display/win/DpSimul.h"
+#include "devices/display/win/DpSimulWin.h"
 #include "fiscal/AgtPrd.h"
 #include "settings/NastrTerm.h"
 #include "support/TestFiles.h"
@@ -408,6 +410,25 @@ TEST_F(TellorDemoNewcomerTest, LeavingTheProgramFromTheLoginWindow)
     QTest::mouseClick(exit, Qt::LeftButton);
     ASSERT_EQ(term.count(), 1) << avt->errorText().toStdString();
     EXPECT_EQ(term.at(0).at(0).toString(), QStringLiteral("VIHOD"));
+}
+
+} // namespace
+
+namespace {
+
+// The demo's customer display is the simulator: the buyer sees each line
+// with the subtotal.
+TEST_F(TellorDemoNewcomerTest, BuyerSeesTheSaleOnTheDisplaySimulator)
+{
+    auto *dp = qobject_cast<DpSimul *>(dplPok);
+    ASSERT_NE(dp, nullptr) << loader->lastErr.toStdString();
+    ASSERT_NE(dp->win, nullptr);
+    openDesk(1111);
+    sellBread();
+    // the two-line layout of its kind, not a variant among the plain files
+    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
+    EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Подитог        45.00"));
+    shootScreen(QStringLiteral("newcomer-display-simulator"));
 }
 
 } // namespace
