@@ -351,6 +351,20 @@ TEST_F(PpEftPosTcp, Cancellation)
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка авторизации: ОТКАЗ ОТМЕНЫ.")));
 }
 
+TEST_F(PpEftPosTcp, CommitOfATransaction)
+{
+    ASSERT_TRUE(start());
+    pp.urn = QStringLiteral("REF000000042");
+    // Answers other than an end are waited past.
+    peer.reply({eftMsg("53"), eftMsg("5M", QStringLiteral("ЖДИТЕ")), eftMsg("54")});
+    EXPECT_EQ(pp.cmdCommitEft(), 0);
+    EXPECT_EQ(peer.commands.last(), QByteArray("260012345678") + "0CREF000000042");
+    peer.reply({eftMsg("50")});
+    EXPECT_EQ(pp.cmdCommitEft(), 0);
+    peer.reply({eftMsg("5X", QStringLiteral("12НЕТ"))});
+    EXPECT_EQ(pp.cmdCommitEft(), 28);
+}
+
 // The reconciliation of the additional terminal prints its slip in one
 // non-fiscal document.
 TEST_F(PpEftPosTcp, ReconciliationAndReports)
