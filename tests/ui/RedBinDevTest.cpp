@@ -390,6 +390,9 @@ TEST_F(RedBinDevTest, ASecretShowsMaskedAndChangesOnlyWhenTyped)
     auto field = [&](bool key) { return qobject_cast<QLineEdit *>(ed->fieldWidget(key ? keyCol : merchantCol)); };
     duringModal([&] {
         ASSERT_TRUE(ed->isOneRecord());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ed->dialog()));
+        QCoreApplication::processEvents();
+        shoot(ed->dialog(), QStringLiteral("raifpayparm"));
         ed->slSetIzmenR1();
         for (int c = 0; c < 5; ++c) {
             auto *le = qobject_cast<QLineEdit *>(ed->fieldWidget(c));
