@@ -2,6 +2,7 @@
 // against a scripted terminal, the slips in the receipt and on the register,
 // the cancel key and the log lines.
 #include "EftPosPeer.h"
+#include "RecProgress.h"
 #include "journal/JrnModelTestUtil.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
@@ -50,15 +51,6 @@ public:
         return 0;
     }
     QStringList printed;
-};
-
-// The progress window as the model sees it: the states shown and the
-// cancel key.
-struct RecProgress : OperationProgress {
-    explicit RecProgress(QStringList *s) : states(s) {}
-    void setTitle(const QString &t) override { *states << QStringLiteral("title ") + t; }
-    void setState(const QString &t) override { *states << t; }
-    QStringList *states;
 };
 
 class PpEftPosTcp : public ::testing::Test

@@ -2,6 +2,7 @@
 // table, the payment wait and its outcomes on the QR display and in the
 // receipt, the report after a restart and the error texts.
 #include "devices/RfbSbpParm.h"
+#include "RecProgress.h"
 #include "journal/JrnModelTestUtil.h"
 #include "net/NetTestUtil.h"
 #include "tables/FileKeshTestUtil.h"
@@ -34,13 +35,6 @@ public:
     void putOK() override { shown << QStringLiteral("OK"); }
     void putERROR() override { shown << QStringLiteral("ERROR"); }
     QStringList shown;
-};
-
-struct RecProgress : OperationProgress {
-    explicit RecProgress(QStringList *s) : states(s) {}
-    void setTitle(const QString &t) override { *states << QStringLiteral("title ") + t; }
-    void setState(const QString &t) override { *states << t; }
-    QStringList *states;
 };
 
 const char *const QrId = "AD100004BAL7227F9BNP6KNE007J9B3K";
@@ -327,8 +321,12 @@ TEST_F(RfbSbpParmTest, OutcomesOfTheWait)
                 cancelKey();
         };
         dqr.shown.clear();
+        states.clear();
         JrnCurCh *ch = rcpt();
         const int rc = p.sbpOpl(1234, ch, nullptr);
+        // The window counts the wait down after each query that did not end it.
+        if (c.queries >= 2)
+            EXPECT_TRUE(states.contains(QStringLiteral("Ожидание оплаты. Осталось %1 сек.").arg(p.paySec - 1)));
         EXPECT_EQ(rc, c.rc);
         EXPECT_EQ(p.getErrText(rc), QString::fromUtf8(c.text));
         EXPECT_EQ(gets(), c.queries);
