@@ -7,6 +7,7 @@
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "discount/SkZelmar.h"
+#include "devices/RfbSbpParm.h"
 #include "exchange/DusZelmar.h"
 #include "marking/KtnPrd.h"
 #include "tables/BinTabDsr.h"
@@ -198,9 +199,22 @@ bool SysLoad::dkSbp()
     QString name;
     if (!kompName(table, dsrSbp, fnSbp, QStringLiteral("Нет оплаты по СБП"), &name))
         return false;
-    if (name == QStringLiteral("Автономная оплата по СБП") || name == QStringLiteral("СБП RaifPay")) {
+    if (name == QStringLiteral("Автономная оплата по СБП")) {
         notBuilt(QStringLiteral("%1/%2.").arg(KompFolder + table, name));
         return false;
+    }
+    if (name == QStringLiteral("СБП RaifPay")) {
+        if (!prfbsbpparm) {
+            prfbsbpparm = new RfbSbpParm(this);
+            connect(prfbsbpparm, &QObject::destroyed, [] { prfbsbpparm = nullptr; });
+        }
+        const int rc = prfbsbpparm->init();
+        if (rc != 0) {
+            logText(QStringLiteral("SysLoad: %1").arg(prfbsbpparm->getErrText(rc)));
+            lastErrMsg(0, QStringLiteral("%1/%2.").arg(KompFolder + table, name));
+            lastErrSubMsg(0, tr("Ошибки инициализации."));
+            return false;
+        }
     }
     return true;
 }

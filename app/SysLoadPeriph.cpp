@@ -9,6 +9,7 @@
 #include "devices/McVstr.h"
 #include "devices/Pinpad.h"
 #include "devices/PpEftPos.h"
+#include "devices/RfbSbpParm.h"
 #include "devices/Rs232.h"
 #include "devices/ScanRS232.h"
 #include "devices/ScWgDL9800.h"
@@ -323,6 +324,8 @@ static bool doPinpadOf(bool main)
         for (Pinpad *p : {pinpad, doppinpad})
             if (p)
                 list << p;
+        if (prfbsbpparm)
+            list << prfbsbpparm;
         return list;
     });
     const Model *m = findModel(PinpadModels, parm.name);

@@ -4,6 +4,7 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "devices/RfbSbpParm.h"
 #include "discount/SkNo.h"
 #include "discount/SkZelmar.h"
 #include "exchange/DusZelmar.h"
@@ -94,6 +95,18 @@ TEST_F(Components, PaymentAndMarkServices)
         EXPECT_EQ(c.sbp ? loader.dkSbp() : loader.dkDom(), c.ok) << c.value;
         EXPECT_EQ(SysLoad::lastErr.contains(QString::fromUtf8(c.value)), !c.ok) << c.value;
     }
+
+    // "СБП RaifPay" creates the payment even when its start fails (here the
+    // settings have no description): the desk and the reports then get its
+    // reason.
+    SysLoad::lastErr.clear();
+    ASSERT_TRUE(fk.setReprToFile(loader.fnSbp, 0, QStringLiteral("название"), QStringLiteral("СБП RaifPay")));
+    EXPECT_FALSE(loader.dkSbp());
+    ASSERT_NE(prfbsbpparm, nullptr);
+    EXPECT_EQ(prfbsbpparm->parent(), &loader);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибки инициализации."))) << SysLoad::lastErr.toStdString();
+    EXPECT_FALSE(SysLoad::lastErr.contains(SysLoad::notBuiltText()));
+    EXPECT_EQ(prfbsbpparm->sbpOpl(100, nullptr, nullptr), 10);
 }
 
 TEST_F(Components, LoadingRunsEveryStepInOrder)
