@@ -191,3 +191,67 @@ TEST(ProgramProcessTest, TestModePlaysAKeyScriptThatSellsAReceipt)
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nНаличные;получено=100.00;сдача=55.00")));
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nКонЧек;")));
 }
+
+// The demo's discounts, set as scripts/run sets them after the first start
+// of a new folder: the cashier scans the demo card 777001, sells the bread
+// and the receipt has the card's 5 % off (45.00 - 2.25 = 42.75).
+TEST(ProgramProcessTest, DemoDiscountCardGivesFivePercent)
+{
+    ProgramCopy program;
+    ASSERT_TRUE(program.ok);
+    const QString root = program.tmp.path() + QLatin1Char('/');
+    const QString data = root + QStringLiteral("data");
+    QString config = QString::fromUtf8(z7test::readBytes(root + QStringLiteral("config.xml")));
+    config.replace(QStringLiteral("</docs>"), QStringLiteral("<rabpap n=\"режим тестирования\" papka=\"да\"/>\n</docs>"));
+    ASSERT_TRUE(z7test::writeBytes(root + QStringLiteral("config.xml"), config.toUtf8()));
+    QDir().mkpath(data + QStringLiteral("/dat"));
+    const auto seed = [&data](const char *script) {
+        QProcess p;
+        p.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
+                QStringList{data});
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(seed("demo-users"));
+    ASSERT_TRUE(seed("demo-goods"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    {
+        QProcess *first = program.start(QStringList(), env);
+        QByteArray out;
+        const bool booted = waitFor(first, "main: app exec.", &out, 30000);
+        first->kill();
+        first->waitForFinished(5000);
+        delete first;
+        ASSERT_TRUE(booted) << out.right(2000).constData();
+    }
+    ASSERT_TRUE(seed("demo-discounts"));
+    // a second call leaves the folder as it is
+    const QByteArray copy = z7test::readBytes(data + QStringLiteral("/prmxml/skd.kfg.xml"));
+    ASSERT_TRUE(seed("demo-discounts"));
+    EXPECT_EQ(z7test::readBytes(data + QStringLiteral("/prmxml/skd.kfg.xml")), copy);
+
+    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/testkey.txt"),
+                                   "Escape,1111,Return\n"
+                                   "Wait,1500\n"
+                                   "777001,F35\n"
+                                   "Wait,1000\n"
+                                   "4600000000015,F35\n"
+                                   "WaitTovEnd,5000\n"
+                                   "$$USTCHEKWPRINT\n"
+                                   "100,Plus\n"
+                                   "Wait,1000\n"));
+    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/startkey.txt"), ""));
+    QProcess *p = program.start(QStringList(), env);
+    QByteArray out;
+    const bool ended = waitFor(p, "ThreadTestKey: сценарий", &out, 30000)
+                       && waitFor(p, "ThreadTestKey: сценарий завершён", &out, 30000);
+    p->kill();
+    p->waitForFinished(5000);
+    delete p;
+    ASSERT_TRUE(ended) << out.right(3000).constData();
+    const QString jrn = QString::fromUtf8(z7test::readBytes(data + QStringLiteral("/dat/pkm.jrn.txt")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("777001"))) << jrn.right(3000).toStdString();
+    EXPECT_TRUE(jrn.contains(QStringLiteral("\nТовар;сумма=45.00;количество=1.000")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("2.25")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("\nНаличные;получено=100.00;сдача=57.25")));
+}
