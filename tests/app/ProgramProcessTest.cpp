@@ -141,6 +141,31 @@ TEST(ProgramProcessTest, SingleInstanceAndBootLog)
     delete first;
 }
 
+namespace {
+
+// A demo script of the repository run on the work folder.
+bool demoScript(const char *script, const QString &data)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
+            QStringList{data});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+// The copy's folder in test mode with the demo's users and goods.
+bool testModeDemo(ProgramCopy &program)
+{
+    const QString root = program.tmp.path() + QLatin1Char('/');
+    const QString data = root + QStringLiteral("data");
+    QString config = QString::fromUtf8(z7test::readBytes(root + QStringLiteral("config.xml")));
+    config.replace(QStringLiteral("</docs>"), QStringLiteral("<rabpap n=\"режим тестирования\" papka=\"да\"/>\n</docs>"));
+    QDir().mkpath(data + QStringLiteral("/dat"));
+    return z7test::writeBytes(root + QStringLiteral("config.xml"), config.toUtf8()) && demoScript("demo-users", data)
+           && demoScript("demo-goods", data);
+}
+
+} // namespace
+
 // The program started in test mode plays the key script of its work folder
 // from the login window on: the cashier signs in, sells the demo's bread
 // for cash, and the shift journal holds the receipt.
@@ -148,19 +173,8 @@ TEST(ProgramProcessTest, TestModePlaysAKeyScriptThatSellsAReceipt)
 {
     ProgramCopy program;
     ASSERT_TRUE(program.ok);
-    const QString root = program.tmp.path() + QLatin1Char('/');
-    const QString data = root + QStringLiteral("data");
-    QString config = QString::fromUtf8(z7test::readBytes(root + QStringLiteral("config.xml")));
-    config.replace(QStringLiteral("</docs>"), QStringLiteral("<rabpap n=\"режим тестирования\" papka=\"да\"/>\n</docs>"));
-    ASSERT_TRUE(z7test::writeBytes(root + QStringLiteral("config.xml"), config.toUtf8()));
-    QDir().mkpath(data + QStringLiteral("/dat"));
-    for (const char *script : {"demo-users", "demo-goods"}) {
-        QProcess seed;
-        seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
-                   QStringList{data});
-        ASSERT_TRUE(seed.waitForFinished(30000));
-        ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
-    }
+    const QString data = program.tmp.path() + QStringLiteral("/data");
+    ASSERT_TRUE(testModeDemo(program));
     // Escape takes away the start-up's message; the receipt is printed, so
     // no customer's address is asked for.
     ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/testkey.txt"),
@@ -199,20 +213,9 @@ TEST(ProgramProcessTest, DemoDiscountCardGivesFivePercent)
 {
     ProgramCopy program;
     ASSERT_TRUE(program.ok);
-    const QString root = program.tmp.path() + QLatin1Char('/');
-    const QString data = root + QStringLiteral("data");
-    QString config = QString::fromUtf8(z7test::readBytes(root + QStringLiteral("config.xml")));
-    config.replace(QStringLiteral("</docs>"), QStringLiteral("<rabpap n=\"режим тестирования\" papka=\"да\"/>\n</docs>"));
-    ASSERT_TRUE(z7test::writeBytes(root + QStringLiteral("config.xml"), config.toUtf8()));
-    QDir().mkpath(data + QStringLiteral("/dat"));
-    const auto seed = [&data](const char *script) {
-        QProcess p;
-        p.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
-                QStringList{data});
-        return p.waitForFinished(30000) && p.exitCode() == 0;
-    };
-    ASSERT_TRUE(seed("demo-users"));
-    ASSERT_TRUE(seed("demo-goods"));
+    const QString data = program.tmp.path() + QStringLiteral("/data");
+    ASSERT_TRUE(testModeDemo(program));
+    const auto seed = [&data](const char *script) { return demoScript(script, data); };
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     {
