@@ -164,6 +164,31 @@ bool testModeDemo(ProgramCopy &program)
            && demoScript("demo-goods", data);
 }
 
+// Starts the copy under the offscreen platform, waits for each text of its
+// output in turn (30 s each) and ends it; false when one did not come.
+bool runUntil(ProgramCopy &program, const QList<QByteArray> &texts, QByteArray *out)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess *p = program.start(QStringList(), env);
+    bool seen = true;
+    for (const QByteArray &t : texts)
+        seen = seen && waitFor(p, t, out, 30000);
+    p->kill();
+    p->waitForFinished(5000);
+    delete p;
+    return seen;
+}
+
+// Plays the key script from the login window on.
+bool playKeyScript(ProgramCopy &program, const QByteArray &script, QByteArray *out)
+{
+    const QString dat = program.tmp.path() + QStringLiteral("/data/dat/");
+    return z7test::writeBytes(dat + QStringLiteral("testkey.txt"), script)
+           && z7test::writeBytes(dat + QStringLiteral("startkey.txt"), "")
+           && runUntil(program, {"ThreadTestKey: сценарий", "ThreadTestKey: сценарий завершён"}, out);
+}
+
 } // namespace
 
 // The program started in test mode plays the key script of its work folder
@@ -177,27 +202,18 @@ TEST(ProgramProcessTest, TestModePlaysAKeyScriptThatSellsAReceipt)
     ASSERT_TRUE(testModeDemo(program));
     // Escape takes away the start-up's message; the receipt is printed, so
     // no customer's address is asked for.
-    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/testkey.txt"),
-                                   "// вход кассира\n"
-                                   "Escape,1111,Return\n"
-                                   "Wait,1500\n"
-                                   "4600000000015,F35\n"
-                                   "WaitTovEnd,5000\n"
-                                   "$$USTCHEKWPRINT\n"
-                                   "100,Plus\n"
-                                   "Wait,1000\n"));
-    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/startkey.txt"), ""));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess *p = program.start(QStringList(), env);
     QByteArray out;
-    const bool ended = waitFor(p, "ThreadTestKey: сценарий", &out, 30000)
-                       && waitFor(p, "ThreadTestKey: сценарий завершён", &out, 30000);
-    p->kill();
-    p->waitForFinished(5000);
-    delete p;
-    ASSERT_TRUE(ended) << out.right(3000).constData();
+    ASSERT_TRUE(playKeyScript(program,
+                              "// вход кассира\n"
+                              "Escape,1111,Return\n"
+                              "Wait,1500\n"
+                              "4600000000015,F35\n"
+                              "WaitTovEnd,5000\n"
+                              "$$USTCHEKWPRINT\n"
+                              "100,Plus\n"
+                              "Wait,1000\n",
+                              &out))
+        << out.right(3000).constData();
     EXPECT_FALSE(QFile::exists(data + QStringLiteral("/dat/startkey.txt")));
     const QString jrn = QString::fromUtf8(z7test::readBytes(data + QStringLiteral("/dat/pkm.jrn.txt")));
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nПрдЧек;"))) << jrn.right(1500).toStdString();
@@ -216,42 +232,27 @@ TEST(ProgramProcessTest, DemoDiscountCardGivesFivePercent)
     const QString data = program.tmp.path() + QStringLiteral("/data");
     ASSERT_TRUE(testModeDemo(program));
     const auto seed = [&data](const char *script) { return demoScript(script, data); };
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    {
-        QProcess *first = program.start(QStringList(), env);
-        QByteArray out;
-        const bool booted = waitFor(first, "main: app exec.", &out, 30000);
-        first->kill();
-        first->waitForFinished(5000);
-        delete first;
-        ASSERT_TRUE(booted) << out.right(2000).constData();
-    }
+    QByteArray out;
+    ASSERT_TRUE(runUntil(program, {"main: app exec."}, &out)) << out.right(2000).constData();
     ASSERT_TRUE(seed("demo-discounts"));
     // a second call leaves the folder as it is
     const QByteArray copy = z7test::readBytes(data + QStringLiteral("/prmxml/skd.kfg.xml"));
     ASSERT_TRUE(seed("demo-discounts"));
     EXPECT_EQ(z7test::readBytes(data + QStringLiteral("/prmxml/skd.kfg.xml")), copy);
 
-    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/testkey.txt"),
-                                   "Escape,1111,Return\n"
-                                   "Wait,1500\n"
-                                   "777001,F35\n"
-                                   "Wait,1000\n"
-                                   "4600000000015,F35\n"
-                                   "WaitTovEnd,5000\n"
-                                   "$$USTCHEKWPRINT\n"
-                                   "100,Plus\n"
-                                   "Wait,1000\n"));
-    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/startkey.txt"), ""));
-    QProcess *p = program.start(QStringList(), env);
-    QByteArray out;
-    const bool ended = waitFor(p, "ThreadTestKey: сценарий", &out, 30000)
-                       && waitFor(p, "ThreadTestKey: сценарий завершён", &out, 30000);
-    p->kill();
-    p->waitForFinished(5000);
-    delete p;
-    ASSERT_TRUE(ended) << out.right(3000).constData();
+    out.clear();
+    ASSERT_TRUE(playKeyScript(program,
+                              "Escape,1111,Return\n"
+                              "Wait,1500\n"
+                              "777001,F35\n"
+                              "Wait,1000\n"
+                              "4600000000015,F35\n"
+                              "WaitTovEnd,5000\n"
+                              "$$USTCHEKWPRINT\n"
+                              "100,Plus\n"
+                              "Wait,1000\n",
+                              &out))
+        << out.right(3000).constData();
     const QString jrn = QString::fromUtf8(z7test::readBytes(data + QStringLiteral("/dat/pkm.jrn.txt")));
     EXPECT_TRUE(jrn.contains(QStringLiteral("777001"))) << jrn.right(3000).toStdString();
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nТовар;сумма=45.00;количество=1.000")));
