@@ -172,6 +172,14 @@ TEST_F(TellorZelmarTest, DiscountCardTypedAtTheDesk)
     }
     EXPECT_EQ(pi, 1);
     EXPECT_EQ(desk->pjcc->itog, 3562) << shown().toStdString();
+    // the subtotal key shows the total after the card's discount
+    desk->flPi = false;
+    desk->udalSkdAvt();
+    key(QStringLiteral("PODITOG"));
+    ASSERT_EQ(err(), QString());
+    EXPECT_EQ(desk->pjcc->itog, 3562) << shown().toStdString();
+    ASSERT_NE(desk->w2.w[0], nullptr);
+    EXPECT_EQ(desk->w2.w[0]->text().trimmed(), QStringLiteral("35.62"));
     shootWidget(desk->kasWin, QStringLiteral("zelmar-card-receipt"));
 }
 
