@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <memory>
 
@@ -123,9 +124,17 @@ int SkZelmar::dknFileToText(BinTabDsr *layout, QObject *window)
     QFile txt(out);
     if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(tr("Не открыт для записи файл <%1>.").arg(out));
+    {
+        QTextStream ts(&txt);
+        ts.setCodec("UTF-8");
+        for (const QString &line : lines)
+            ts << line << QStringLiteral("\r\n");
+        ts.flush();
+    }
+    const bool written = txt.error() == QFileDevice::NoError;
     txt.close();
-    for (const QString &line : lines)
-        errToFile(txt, line);
+    if (!written)
+        return fail(tr("Ошибка записи файла <%1>.").arg(out));
     okText = tr("Справочник <%1> записан в файл <%2>, записей: %3.").arg(file, out).arg(lines.size());
     SysLog::logText(QStringLiteral("Скидки Ostrivan Tellor. ") + okText);
     if (KasAdmRpt::chooseRow)
