@@ -15,6 +15,7 @@
 #include "devices/WgNo.h"
 #include "devices/WgScDL9800.h"
 #include "devices/WgSimul.h"
+#include "exchange/DusDarizad.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
@@ -323,6 +324,9 @@ static bool doPinpadOf(bool main)
         for (Pinpad *p : {pinpad, doppinpad})
             if (p)
                 list << p;
+        // The cloud back office's reports go with them.
+        if (pdusdarizad)
+            list << pdusdarizad;
         return list;
     });
     const Model *m = findModel(PinpadModels, parm.name);

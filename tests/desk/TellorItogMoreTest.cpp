@@ -37,7 +37,7 @@ class DarizadDouble : public DusDarizad
 public:
     QList<int> got;
     QPair<int, QString> answer{0, QString()};
-    QPair<int, QString> putchek(JrnCurCh *chek, QObject *) override
+    QPair<int, QString> putchek(JrnCurCh *chek, QWidget *) override
     {
         chek->itgReport();
         got << chek->itog;
