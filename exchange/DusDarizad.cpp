@@ -85,14 +85,17 @@ int DusDarizad::init(const QString &)
     if (!mkpath(glmDir))
         lastMsg(1, QStringLiteral("Нет папки <%1> для выгрузки.").arg(glmDir));
 
+    creHttp();
+    return 0;
+}
+
+void DusDarizad::creHttp()
+{
     delete http;
     http = new Http(QStringLiteral("DusDarizad"), this);
-    // The request bodies carry the account password: the client never
-    // dumps them.
     if (!proxyHost.isEmpty())
         http->setProxy(proxyHost, short(proxyPort), proxyUsr, proxyPwd);
     connect(http, &Http::readyRequest, this, &DusDarizad::slOtvet);
-    return 0;
 }
 
 // ---- Reports ----

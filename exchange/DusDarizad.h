@@ -69,6 +69,8 @@ public:
     void progress(const QString &text, qint64 done, qint64 total);
 
     // ---- Requests ----
+    // The HTTP client, through the proxy when one is set.
+    void creHttp();
     // The account part of every request body.
     QByteArray setUsrParPlId() const;
     // Processes the pending events once.
@@ -105,8 +107,8 @@ public:
     int proxyPort = 0;
     QList<int> fltTov;          // field list of the goods conversion
     int replaceMode = 0;        // 0 only non-alcoholic goods, 1 all goods
-    static const int NP = 253;  // the sale start in the field list
-    static const int KP = 254;  // the sale end
+    static constexpr int NP = 253;  // the sale start in the field list
+    static constexpr int KP = 254;  // the sale end
 
     // ---- Tables ----
     BinTabDsr *obmDsr = nullptr, *razmDsr = nullptr, *stdKonfDsr = nullptr;
@@ -140,6 +142,13 @@ protected:
     // Posts the body and waits for the answer up to tmt seconds: 0 with the
     // answer in otvText, else 1 with the message added.
     int request(const QString &url, int tmt, const QByteArray &body);
+
+    // The request in flight and its answer.
+    QString curTag;
+    int reqNo = 0;
+    bool otvDone = false;
+    int otvRc = 0;
+    QString otvText;
 
 private:
     QPair<int, QString> resetObm();
@@ -180,12 +189,6 @@ private:
     QString rptName;
     QString fLastMsg;
 
-    // The request in flight and its answer.
-    QString curTag;
-    int reqNo = 0;
-    bool otvDone = false;
-    int otvRc = 0;
-    QString otvText;
 
     // The reply reader.
     QXmlStreamReader xml;
