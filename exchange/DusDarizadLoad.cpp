@@ -455,7 +455,7 @@ bool DusDarizad::changeSpravTov(QByteArray *recs)
     if (isEgais()) {
         // The alcoholic goods stay as they are: a received record of the
         // same code gives way to the kept one.
-        const int len = spravtov->recLen;
+        const int len = spravtov->tovDsr ? spravtov->tovDsr->recLen : 0;
         const std::optional<QByteArray> cur = fileKesh->getFile(fn);
         QByteArray kept;
         QSet<QString> keptCodes;

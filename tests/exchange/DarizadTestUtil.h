@@ -17,6 +17,12 @@
 
 #include <functional>
 
+// Readable texts in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace z7test {
 
 // The link with its request open to tests.
