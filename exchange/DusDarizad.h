@@ -143,6 +143,9 @@ protected:
     // answer in otvText, else 1 with the message added.
     int request(const QString &url, int tmt, const QByteArray &body);
 
+    // The receipt being queued.
+    JrnCurCh *chek = nullptr;
+
     // The request in flight and its answer.
     QString curTag;
     int reqNo = 0;
@@ -183,7 +186,6 @@ private:
 
     QString sprPath(const QString &fn) const { return tmpDir + QLatin1Char('/') + fn; }
 
-    JrnCurCh *chek = nullptr;
     QWidget *parentWin = nullptr;
     OperationProgress *rptWin = nullptr;
     QString rptName;
