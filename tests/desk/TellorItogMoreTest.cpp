@@ -12,9 +12,13 @@
 #include "admin/KasAdmRpt.h"
 #include "devices/display/DplPok.h"
 #include "exchange/DusDarizad.h"
+#include "egais/UtmPeer.h"
 #include "exchange/DusKorvex.h"
 #include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 
 namespace {
@@ -367,6 +371,28 @@ TEST_F(TellorItogMoreTest, TheBackOfficesAndTheDisplayHearOfEveryReceipt)
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ГЛМ: обработка чека."));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Нет связи с сервером"));
     EXPECT_EQ(osn.taken, 2);
+}
+
+// The cloud link itself on a loopback cloud: one request per closed sale,
+// and its word under the link's title.
+TEST_F(TellorItogMoreTest, TheCloudLinkPostsEveryClosedSale)
+{
+    z7test::UtmPeer cloud;
+    cloud.on("POST", "/op", "<response statuscode=\"0\" statusmessage=\"OK\"/>");
+    QTemporaryDir queue;
+    DusDarizad link;
+    link.glmDir = queue.path();
+    link.urlUnld = cloud.url(QStringLiteral("/op"));
+    link.tmtUnld = 2;
+    link.creHttp();
+    pdusdarizad = &link;
+    sk.promoRc = 11;
+    EXPECT_EQ(paid(12000), 0);
+    ASSERT_EQ(cloud.requests.size(), 1);
+    EXPECT_TRUE(cloud.requests.at(0).body.contains("&operationid=1&")) << cloud.requests.at(0).body.toStdString();
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ГЛМ: обработка чека."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Zovarad. Чеки выгружены."));
+    EXPECT_TRUE(QDir(queue.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(TellorItogMoreTest, TheKegOptionsChooseTheJournalFormsOfASummedReceipt)
