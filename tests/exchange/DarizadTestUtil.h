@@ -7,6 +7,7 @@
 
 #include "directories/GoodsDirTestUtil.h"
 #include "egais/UtmPeer.h"
+#include "net/NetTestUtil.h"
 
 #include "common/OperationProgress.h"
 #include "egais/EgaisTellor.h"
@@ -17,12 +18,6 @@
 
 #include <functional>
 
-// Readable texts in test failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace z7test {
 
 // The link with its request open to tests.
@@ -31,15 +26,6 @@ struct DarizadLink : DusDarizad {
     QString answer() const { return otvText; }
 };
 
-// A loopback port nobody listens on.
-inline quint16 deadPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
 
 // A progress window that records its texts; the test may press "Отмена".
 struct ProgressRecorder {
