@@ -179,6 +179,7 @@ private:
     void parseDiscounts();
     QString parseDiscount();
     bool readOn();
+    void readRun(const char *run, const char *item, const std::function<void()> &onItem);
     bool endOf(const char *element) const;
     QString attr(const char *name) const;
     void putLine(const QString &line);

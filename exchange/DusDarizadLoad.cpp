@@ -83,6 +83,18 @@ bool DusDarizad::endOf(const char *element) const
     return xml.isEndElement() && xml.name() == QLatin1String(element);
 }
 
+// Reads a run of items up to its end element (or the document's end or a
+// reader error), handing each item's start element to onItem.
+void DusDarizad::readRun(const char *run, const char *item, const std::function<void()> &onItem)
+{
+    while (readOn()) {
+        if (xml.isStartElement() && xml.name() == QLatin1String(item))
+            onItem();
+        else if (endOf(run))
+            return;
+    }
+}
+
 QString DusDarizad::attr(const char *n) const
 {
     return xml.attributes().value(QLatin1String(n)).toString();
@@ -177,12 +189,7 @@ bool DusDarizad::parseResponse()
 
 void DusDarizad::parseQuantityunits()
 {
-    while (readOn()) {
-        if (xml.isStartElement() && xml.name() == QLatin1String("quantityunit"))
-            putLine(parseQuantityunit());
-        else if (endOf("quantityunits"))
-            return;
-    }
+    readRun("quantityunits", "quantityunit", [this] { putLine(parseQuantityunit()); });
 }
 
 QString DusDarizad::parseQuantityunit()
@@ -192,12 +199,7 @@ QString DusDarizad::parseQuantityunit()
 
 void DusDarizad::parseProducts()
 {
-    while (readOn()) {
-        if (xml.isStartElement() && xml.name() == QLatin1String("product"))
-            putLine(parseProduct());
-        else if (endOf("products"))
-            return;
-    }
+    readRun("products", "product", [this] { putLine(parseProduct()); });
 }
 
 QString DusDarizad::parseProductAttr()
@@ -234,12 +236,7 @@ QString DusDarizad::parseProduct()
 QString DusDarizad::parsePrices()
 {
     QString last = QStringLiteral(";");
-    while (readOn()) {
-        if (xml.isStartElement() && xml.name() == QLatin1String("price"))
-            last = parsePrice();
-        else if (endOf("prices"))
-            break;
-    }
+    readRun("prices", "price", [&] { last = parsePrice(); });
     return last;
 }
 
@@ -251,12 +248,7 @@ QString DusDarizad::parsePrice()
 QString DusDarizad::parseCondiments(const QString &barcode)
 {
     QString lines;
-    while (readOn()) {
-        if (xml.isStartElement() && xml.name() == QLatin1String("condiment"))
-            lines += parseCondiment(barcode);
-        else if (endOf("condiments"))
-            break;
-    }
+    readRun("condiments", "condiment", [&] { lines += parseCondiment(barcode); });
     return lines;
 }
 
@@ -267,12 +259,7 @@ QString DusDarizad::parseCondiment(const QString &barcode)
 
 void DusDarizad::parseTabs()
 {
-    while (readOn()) {
-        if (xml.isStartElement() && xml.name() == QLatin1String("tab"))
-            putLine(parseTab());
-        else if (endOf("tabs"))
-            return;
-    }
+    readRun("tabs", "tab", [this] { putLine(parseTab()); });
 }
 
 QString DusDarizad::parseTabAttr()
@@ -284,12 +271,7 @@ QString DusDarizad::parseTabAttr()
 QString DusDarizad::parseTab()
 {
     QString text = parseTabAttr();
-    while (readOn()) {
-        if (xml.isStartElement() && xml.name() == QLatin1String("button"))
-            text += parseButton();
-        else if (endOf("tab"))
-            break;
-    }
+    readRun("tab", "button", [&] { text += parseButton(); });
     return text;
 }
 
@@ -300,12 +282,7 @@ QString DusDarizad::parseButton()
 
 void DusDarizad::parseDiscounts()
 {
-    while (readOn()) {
-        if (xml.isStartElement() && xml.name() == QLatin1String("discount"))
-            putLine(parseDiscount());
-        else if (endOf("discounts"))
-            return;
-    }
+    readRun("discounts", "discount", [this] { putLine(parseDiscount()); });
 }
 
 QString DusDarizad::parseDiscount()
