@@ -6,8 +6,10 @@
 #include "discount/SkNo.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
+#include "egais/EgaisTellor.h"
 #include "discount/SkZelmar.h"
 #include "devices/RfbSbpParm.h"
+#include "exchange/DusDarizad.h"
 #include "exchange/DusZelmar.h"
 #include "marking/KtnPrd.h"
 #include "tables/BinTabDsr.h"
@@ -118,9 +120,22 @@ int SysLoad::dkDopUchSys()
         }
         pduszelmar->initAgt();
     }
-    else if (name == QLatin1String("Zovarad"))
+    else if (name == QLatin1String("Zovarad")) {
         dusId = QStringLiteral("dusglm");
-    else {
+        if (!pdusdarizad) {
+            pdusdarizad = new DusDarizad(this);
+            connect(pdusdarizad, &QObject::destroyed, [] { pdusdarizad = nullptr; });
+        }
+        if (pdusdarizad->init(srabPath) != 0) {
+            // Without its tables the link is not there.
+            delete pdusdarizad;
+            pdusdarizad = nullptr;
+            lastErrMsg(0, heading);
+            lastErrSubMsg(0, tr("Ошибки инициализации."));
+            return 1;
+        }
+        return 0;
+    } else {
         qDebug() << "SysLoad::/dkDopUchSys:";
         return 0;
     }
@@ -149,6 +164,9 @@ bool SysLoad::dkEgais()
         adm = pegaisadm->init();
     }
     egaisOk = glob && adm;
+    // The Darizad link asks the desk part whether it works.
+    if (pegaiskas)
+        pegaiskas->kasActive = egaisKas;
     // The module must serve the configured organisation; one that does not
     // answer now is not judged.
     if (egaisOk)

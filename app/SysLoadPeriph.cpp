@@ -16,6 +16,7 @@
 #include "devices/WgNo.h"
 #include "devices/WgScDL9800.h"
 #include "devices/WgSimul.h"
+#include "exchange/DusDarizad.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
@@ -326,6 +327,9 @@ static bool doPinpadOf(bool main)
                 list << p;
         if (prfbsbpparm)
             list << prfbsbpparm;
+        // The cloud back office's reports go with them.
+        if (pdusdarizad)
+            list << pdusdarizad;
         return list;
     });
     const Model *m = findModel(PinpadModels, parm.name);

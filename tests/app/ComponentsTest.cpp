@@ -6,12 +6,15 @@
 #include "app/SysLoad.h"
 #include "devices/RfbSbpParm.h"
 #include "discount/SkNo.h"
+#include "directories/SpravTov.h"
 #include "discount/SkZelmar.h"
+#include "exchange/DusDarizad.h"
 #include "exchange/DusZelmar.h"
 #include "journal/Jrn.h"
 #include "ui/Keys.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -68,8 +71,32 @@ TEST_F(Components, AccountingSystem)
     EXPECT_TRUE(loader.dusId.isEmpty());
 
     ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("Zovarad")));
-    loader.dkDopUchSys();
+    // Without its descriptions the cloud link is not there.
+    SysLoad::lastErr.clear();
+    EXPECT_EQ(loader.dkDopUchSys(), 1);
     EXPECT_EQ(loader.dusId, QStringLiteral("dusglm"));
+    EXPECT_EQ(pdusdarizad, nullptr);
+    EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Доп. учётная система/Zovarad.")));
+
+    // With them: the link, its queue folder, and the goods directory's own
+    // choice of layout gone (the link's table chooses it).
+    QFile kdusglm(QStringLiteral(":/data/tab/kdusglm.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&kdusglm), 0) << tabDsr->getErrText().toStdString();
+    SpravTov goods;
+    SpravTov *savedGoods = spravtov;
+    spravtov = &goods;
+    goods.stdKfgFn = QStringLiteral("/prm/tovari.stdkonf.bin");
+    fk.setFileAttr(goods.stdKfgFn, tabDsr->getBinTabDsr(QStringLiteral("Доп. учётная система/Zovarad/Стандартные конфигурации")));
+    ASSERT_TRUE(fk.setFile(goods.stdKfgFn, QByteArray(1, '\0')));
+    EXPECT_EQ(loader.dkDopUchSys(), 0);
+    ASSERT_NE(pdusdarizad, nullptr);
+    EXPECT_EQ(pdusdarizad->parent(), &loader);
+    EXPECT_FALSE(QFile::exists(wd.path(goods.stdKfgFn)));
+    EXPECT_TRUE(QFileInfo(wd.path(QStringLiteral("/glm"))).isDir());
+    EXPECT_TRUE(QFile::exists(wd.path(QStringLiteral("/prm/dusglm_obm.bin"))));
+    delete pdusdarizad;
+    EXPECT_EQ(pdusdarizad, nullptr);
+    spravtov = savedGoods;
 }
 
 TEST_F(Components, PaymentAndMarkServices)
