@@ -100,10 +100,10 @@ QByteArray ShtrihPeer::answerTo(const QByteArray &cmd)
     const QByteArray code = cmd.left(ext ? 2 : 1);
     QByteArray a;
     auto it = answers.find(code);
-    if (it != answers.end() && !it->isEmpty())
-        a = it->takeFirst();
-    else
-        a = code + QByteArray(1, '\0');
+    if (respond)
+        a = respond(cmd);
+    if (a.isEmpty())
+        a = it != answers.end() && !it->isEmpty() ? it->takeFirst() : code + QByteArray(1, '\0');
     if (busyForever || busy > 0) {
         if (busy > 0)
             --busy;

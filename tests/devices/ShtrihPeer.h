@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTcpServer>
 
+#include <functional>
+
 namespace z7test {
 
 class ShtrihPeer : public QObject
@@ -34,6 +36,10 @@ public:
     // Answers (whole answer data) for a command code (1 byte, or FFh and the
     // sub-code), used in order; after them the default: code echoed, 00.
     void script(const QByteArray &code, const QList<QByteArray> &answers);
+    // A register with state: answers the command data when it gives a
+    // non-empty answer; the script and the default answer the rest. Runs on
+    // the peer's thread with the peer locked.
+    std::function<QByteArray(const QByteArray &cmd)> respond;
 
     // Faults.
     int badLrc = 0;        // the next answers go out with a wrong LRC
