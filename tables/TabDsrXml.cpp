@@ -62,6 +62,23 @@ QString sepValue(const QString &value, QChar sep)
 // Writes the UTF-8 text to a new file that replaces path when it is
 // complete; empty on success, else the message: a missing folder means the
 // file could not be opened, anything else is a failed write.
+// A copy is readable by no more users than the file it copies: when the
+// table file is its owner's alone, the copy is made so before anything is
+// written into it (a save keeps the permissions of the file it replaces).
+void keepOwnerOnly(const QString &disk, const QString &copy)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (disk.isEmpty() || !QFileInfo::exists(disk) || (QFile::permissions(disk) & others))
+        return;
+    if (!QFileInfo::exists(copy)) {
+        QFile f(copy);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QString saveUtf8(const QString &path, const QByteArray &utf8)
 {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
@@ -186,6 +203,12 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
         }
     }
     const QByteArray bytes = content ? *content : QByteArray();
+    {
+        bool found = false;
+        const QString disk = fileKesh->getFullName(binName, &found);
+        if (found && QFileInfo(QFileInfo(xmlPath).absolutePath()).isDir())
+            keepOwnerOnly(disk, xmlPath);
+    }
 
     QString out = QLatin1String(xmlDecl) + QLatin1String(crlf);
     if (dsr->rows == 1) {

@@ -136,6 +136,23 @@ TEST(FrShtrihObject, PasswordsFromTheirTable)
     EXPECT_EQ(fr.password, 1234u);
     fr.cmdprlToBuf(0x10);
     EXPECT_EQ(fr.cmdBuf.toHex(), QByteArray("10d2040000"));
+
+    // The XML copy is the owner's alone too, also where a copy readable by
+    // others was there before; other tables' copies stay as they are.
+    const QString copy = guard.path("prmxml/frshtrih.pwd.xml");
+    for (bool before : {false, true}) {
+        if (before)
+            QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+        ASSERT_TRUE(reg.fileToXmlFile(QStringLiteral("frshtrih.pwd"), QStringLiteral("prm"), true));
+        EXPECT_EQ(QFile::permissions(copy) & 0x0077, QFileDevice::Permissions()) << before;
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("1234"));
+    }
+    ASSERT_TRUE(fr.setOptDflt());
+    ASSERT_TRUE(reg.fileToXmlFile(QStringLiteral("frshtrih.opt"), QStringLiteral("prm"), true));
+    EXPECT_EQ(QFile::permissions(guard.path("prmxml/frshtrih.opt.xml")),
+              QFile::permissions(guard.path("prm/frshtrih.opt")));
 }
 
 // The register's table and service commands against the scripted register;
