@@ -170,21 +170,7 @@ int FrShtrih::setOption()
 void FrShtrih::setPasswords()
 {
     const QString drv = dopPrn || frIndex == 0 ? logPrefix : QStringLiteral("Доп. ФР/");
-    BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(drv + QStringLiteral("ШТРИХ-ФР/Пароли")) : nullptr;
-    if (!dsr || !fileKesh) {
-        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setPasswords: нет таблицы паролей");
-        return;
-    }
-    const QString fn = prmDir + fileKey + QStringLiteral(".pwd");
-    fileKesh->setFileAttrIfNew(fn, dsr);
-    fileKesh->setFileDsr(fn, dsr);
-    if (!fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
-        SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1%2/Пароли>").arg(logPrefix, drvName()));
-        return;
-    }
-    QFile::setPermissions(srabPath + fn, QFile::ReadOwner | QFile::WriteOwner);
-    password = quint32(fileKesh->getInt64FromFile(fn, 0, QStringLiteral("пароль ФР")));
-    serviceCode = quint32(fileKesh->getInt64FromFile(fn, 0, QStringLiteral("код доступа сервиса")));
+    loadPasswords(drv + QStringLiteral("ШТРИХ-ФР/Пароли"), prmDir + fileKey + QStringLiteral(".pwd"), &serviceCode);
 }
 
 void FrShtrih::setErrTape(short flags)
