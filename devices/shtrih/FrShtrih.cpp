@@ -321,9 +321,15 @@ int FrShtrih::init(TypeDopOborudFrParam param)
     return 0;
 }
 
-int FrShtrih::test(TypeDopOborudFrParam param, QString *)
+// The settings check on an object of its own: the link alone, so the
+// registered tables of the working register stay as they are.
+int FrShtrih::test(TypeDopOborudFrParam param, QString *report)
 {
-    return init(param);
+    setFrParam(param);
+    const int rc = ShtrihLink::connect();
+    if (rc != 0 && report)
+        report->append(getErrText(rc));
+    return rc;
 }
 
 int FrShtrih::initDopPrn(TypeDopOborudDopPrnParam param)

@@ -4,6 +4,7 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "ShtrihPeer.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "fiscal/FrHelpers.h"
 #include "support/GlobalsGuard.h"
@@ -351,6 +352,27 @@ TEST_F(TabsFx, Programs)
     EXPECT_EQ(asked, QStringLiteral("Сброс фискального накопителя|Сбросить можно только\r\nотладочный фискальный "
                                     "накопитель.\r\nСбросить?|Да"));
     EXPECT_EQ(peer.executed().size(), mark + 2);
+
+    // "Да": the reset runs under a state window.
+    struct Win : OperationProgress
+    {
+        QStringList *seen;
+        explicit Win(QStringList *s) : seen(s) {}
+        ~Win() override { *seen << QStringLiteral("closed"); }
+        void setTitle(const QString &) override {}
+        void setState(const QString &text) override { *seen << text; }
+    };
+    QStringList seen;
+    const OperationProgressHook before = setOperationProgressHook(
+        [&seen](QWidget *, const QString &title, std::function<void()>) {
+            seen << title;
+            return new Win(&seen);
+        });
+    frErrCaseHook = [](const QString &, const QString &, const QString &, const QString &, QWidget *) { return 1; };
+    fr.tabProg(QStringLiteral("sbrosFN"), nullptr);
+    setOperationProgressHook(before);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Сброс ФН"), QStringLiteral("Сброс ФН выполняется."),
+                                 QStringLiteral("closed")}));
 }
 
 // Initialisation stops at a missing description with its code and line.
@@ -382,4 +404,50 @@ TEST(FrShtrihTables, MissingDescriptions)
     }
     SysLog::flLoadMsg = false;
     SysLog::loadMsgList.clear();
+}
+
+// The driver's own tables: speed, serial number and the data operator's
+// server, which the additional register's table keeps after its exchange
+// mode.
+TEST_F(TabsFx, DriverTables)
+{
+    ASSERT_EQ(start(true), 0);
+    fr.serialNumber = QStringLiteral("0012345678");
+    EXPECT_EQ(fr.tabToFile(QStringLiteral("Заводской номер")), 0);
+    EXPECT_EQ(kesh.getReprFromFile(QStringLiteral("/prm/frshtrih.ser"), 0, QStringLiteral("заводской номер"), QString())
+                  .trimmed(),
+              QStringLiteral("0012345678"));
+    const QString bdr = QStringLiteral("/prm/frshtrih.bdr");
+    EXPECT_EQ(fr.tabToFile(QStringLiteral("Скорость обмена")), 0);
+    EXPECT_EQ(kesh.getReprFromFile(bdr, 0, QStringLiteral("скорость"), QString()).trimmed(), QStringLiteral("115200"));
+    ASSERT_TRUE(kesh.setReprToFile(bdr, 0, QStringLiteral("скорость"), QStringLiteral("57600")));
+    const int mark = peer.executed().size();
+    EXPECT_EQ(fr.tabFromFile(QStringLiteral("Скорость обмена")), 0);
+    EXPECT_EQ(peer.executed().value(mark).toHex(), QByteArray("141e0000000005" "64"));
+    EXPECT_EQ(fr.baud, 57600);
+    EXPECT_EQ(fr.tabFromFile(QStringLiteral("Модель")), 0);
+    EXPECT_EQ(peer.executed().size(), mark + 1);
+
+    for (bool main : {true, false}) {
+        FrShtrih one;
+        TypeDopOborudFrParam p;
+        p.interface = 2;  // no link is needed for this table
+        p.isMain = main;
+        p.hasFn = true;
+        EXPECT_EQ(one.init(p), 295);
+        one.ofdHost = QStringLiteral("ofd.local");
+        one.ofdPort = 7777;
+        one.ofdTimer = 9;
+        EXPECT_EQ(one.tabToFile(QStringLiteral("Параметры сервера ОФД")), 0) << main;
+        const QString fn = one.optFile(QStringLiteral(".ofd"));
+        auto v = [&](const char *field) {
+            return kesh.getReprFromFile(fn, 0, QString::fromUtf8(field), QString()).trimmed();
+        };
+        EXPECT_EQ(v("IP адрес"), QStringLiteral("ofd.local"));
+        EXPECT_EQ(v("IP порт"), QStringLiteral("7777"));
+        EXPECT_EQ(v("таймер сервера ОФД(сек.)"), QStringLiteral("9"));
+        EXPECT_EQ(v("IP адрес ОФД для получения кассового чека"), QStringLiteral("ofd.local"));
+        if (!main)
+            EXPECT_EQ(v("режим работы с сервером ОФД"), QStringLiteral("по запросу"));
+    }
 }
