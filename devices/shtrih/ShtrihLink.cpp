@@ -786,6 +786,10 @@ int ShtrihLink::setTcpLink(const QString &h, int p, int timeoutMs)
 {
     if (!tcp)
         tcp = new Tcp(tcpName);
+    // The final ACK of an answer and the next ENQ are two small writes in a
+    // row: with Nagle's delay the ENQ would wait for the register's delayed
+    // acknowledgement on every command.
+    tcp->setLowDelay(true);
     // Level 1: the client never dumps the payload (the password travels in it).
     tcp->setDbg(flavor == Cp ? dbgTrans : dbgTcp, flavor == Cp ? 0 : 1);
     if (tcp->init(h, p, qMax(1, timeoutMs / 1000), QStringLiteral("setTcpLink"), false, false, nullptr))

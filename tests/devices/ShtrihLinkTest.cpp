@@ -74,6 +74,9 @@ struct LinkFx : ::testing::Test
         link.iface = 0;
         link.cmdTmt = 2000;
         ASSERT_EQ(link.setTcpLink(QStringLiteral("127.0.0.1"), peer.listen(), 2000), 0);
+        // The option reaches the connected socket: no Nagle delay between
+        // an answer's ACK and the next ENQ.
+        EXPECT_TRUE(link.tcp->isLowDelay());
     }
     int run(char code)
     {

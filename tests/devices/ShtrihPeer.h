@@ -51,11 +51,14 @@ public:
     bool dieMidFrame = false; // the next answer stops after STX and LEN; dead afterwards
     int splitMs = 0;       // TCP: answers cut in two segments this far apart
     QByteArray enqReply;   // sent in place of the reply to ENQ when set
+    int paceBaud = 0;      // serial: each step takes the wire time of its bytes at this speed
 
     // Every command executed (data without STX, LEN, LRC) and the ENQs seen.
     QList<QByteArray> executed() const;
     int enqCount() const;
     QByteArray rawReceived() const;
+    // Bytes sent as the device.
+    qint64 sentCount() const;
 
     // The byte logic: consumes what it handles, returns what to send.
     QByteArray feed(QByteArray &in);
@@ -74,6 +77,7 @@ private:
     bool hasPending = false;
     bool dead = false;
     int enqs = 0;
+    qint64 sent = 0;
     PtyPeer pty;
     QTcpServer server;
     QList<QPointer<class QTcpSocket>> clients;
