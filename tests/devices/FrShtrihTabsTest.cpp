@@ -43,6 +43,7 @@ struct RegTables
     QHash<QString, QByteArray> values;  // "t/row/f"
     QByteArray status;                  // the answer to 11h
     int failRead = 0;                   // answer the next 1F of row 2 with 51
+    bool noStruct = false;              // every 2D answered 51
 
     RegTables()
     {
@@ -71,7 +72,7 @@ struct RegTables
         if (code == 0x11)
             return status;
         if (code == 0x2D) {
-            if (t == 7)
+            if (t == 7 || noStruct)
                 return QByteArray::fromHex("2d33");
             if (!tabs.contains(t))
                 return QByteArray::fromHex("2d5d");
@@ -204,7 +205,10 @@ TEST_F(TabsFx, ListAndLayouts)
     EXPECT_EQ(item(QStringLiteral("Не поддерживается")), nullptr);
     EXPECT_EQ(item(QStringLiteral("Таблица 7")), nullptr);
     EXPECT_NE(item(QStringLiteral("Таблица 20")), nullptr);
-    EXPECT_TRUE(SysLog::loadMsgList.join('\n').contains(QStringLiteral("  ФР/ таблица №1 Тип и режим кассы.")));
+    const QString logged = SysLog::loadMsgList.join('\n');
+    EXPECT_TRUE(logged.contains(QStringLiteral("  ФР/ таблица №1 Тип и режим кассы.")));
+    EXPECT_TRUE(logged.contains(QStringLiteral(
+        "ШТРИХ-ФР. Таблица 7 . Структура таблицы. Ошибка 51 Некорректные параметры в команде")));
 
     const TypeTabListItem *t1 = item(QStringLiteral("Тип и режим кассы"));
     ASSERT_NE(t1, nullptr);
@@ -450,4 +454,19 @@ TEST_F(TabsFx, DriverTables)
         if (!main)
             EXPECT_EQ(v("режим работы с сервером ОФД"), QStringLiteral("по запросу"));
     }
+}
+
+// A register none of whose tables can be read: the full copy answers the
+// failure and lists nothing, so the next one tries again.
+TEST_F(TabsFx, NoTableReadable)
+{
+    ASSERT_EQ(start(true), 0);
+    const int before = fr.tabList.size();
+    regTabs.noStruct = true;
+    EXPECT_EQ(fr.tabToFile(QString()), 51);
+    EXPECT_FALSE(fr.regTabsListed);
+    EXPECT_EQ(fr.tabList.size(), before);
+    regTabs.noStruct = false;
+    EXPECT_EQ(fr.tabToFile(QString()), 0);
+    EXPECT_EQ(fr.tabList.size(), before + 18);
 }
