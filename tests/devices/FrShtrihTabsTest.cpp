@@ -4,6 +4,7 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "ShtrihPeer.h"
+#include "ShtrihTables.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "fiscal/FrHelpers.h"
@@ -104,23 +105,16 @@ struct RegTables
 struct TabsFx : ::testing::Test
 {
     GlobalsGuard guard;
-    TabDsr reg;
-    FileKesh kesh;
+    z7test::ShtrihTables tabs{guard, true};
+    TabDsr &reg = tabs.reg;
+    FileKesh &kesh = tabs.kesh;
     z7test::ShtrihPeer peer;
     RegTables regTabs;
     FrShtrih fr;
 
     void SetUp() override
     {
-        guard.keep(tabDsr);
-        guard.keep(fileKesh);
-        tabDsr = &reg;
-        fileKesh = &kesh;
-        for (const char *res : {":/data/tab/kfrshtrih.xml", ":/data/tab/kfr.xml"}) {
-            QFile f(QString::fromLatin1(res));
-            ASSERT_EQ(reg.xmlFileParser(&f), 0) << res;
-        }
-        QDir().mkpath(guard.path("prm"));
+        ASSERT_TRUE(tabs.ok());
         for (const char *f : {"err/frshtrihfr.err", "err/frshtrihfn.err", "frcmd/shtrihcmd.txt"}) {
             QDir().mkpath(QFileInfo(guard.path(f)).path());
             QFile::copy(QStringLiteral(":/data/") + f, guard.path(f));

@@ -3,6 +3,7 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "ShtrihPeer.h"
+#include "ShtrihTables.h"
 #include "common/SysLog.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
@@ -113,15 +114,10 @@ TEST(FrShtrihObject, SettingsTables)
 TEST(FrShtrihObject, PasswordsFromTheirTable)
 {
     GlobalsGuard guard;
-    guard.keep(tabDsr);
-    guard.keep(fileKesh);
-    TabDsr reg;
-    FileKesh kesh;
-    tabDsr = &reg;
-    fileKesh = &kesh;
-    QFile f(QStringLiteral(":/data/tab/kfrshtrih.xml"));
-    ASSERT_EQ(reg.xmlFileParser(&f), 0);
-    QDir().mkpath(guard.path("prm"));
+    z7test::ShtrihTables tabs(guard);
+    ASSERT_TRUE(tabs.ok());
+    TabDsr &reg = tabs.reg;
+    FileKesh &kesh = tabs.kesh;
     TypeDopOborudFrParam p;
     p.interface = 2;
     {
@@ -208,18 +204,9 @@ namespace {
 struct OptFx : ::testing::Test
 {
     GlobalsGuard guard;
-    TabDsr reg;
-    FileKesh kesh;
-    void SetUp() override
-    {
-        guard.keep(tabDsr);
-        guard.keep(fileKesh);
-        tabDsr = &reg;
-        fileKesh = &kesh;
-        QFile f(QStringLiteral(":/data/tab/kfrshtrih.xml"));
-        ASSERT_EQ(reg.xmlFileParser(&f), 0);
-        QDir().mkpath(guard.path("prm"));
-    }
+    z7test::ShtrihTables tabs{guard};
+    FileKesh &kesh = tabs.kesh;
+    void SetUp() override { ASSERT_TRUE(tabs.ok()); }
     void role(FrShtrih &fr, bool main)
     {
         TypeDopOborudFrParam p;

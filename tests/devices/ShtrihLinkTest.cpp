@@ -5,13 +5,12 @@
 #include "devices/shtrih/ShtrihLink.h"
 
 #include "devices/shtrih/FrShtrihCP.h"
-#include "tables/FileKesh.h"
-#include "tables/TabDsr.h"
 
 #include "common/SysLog.h"
 #include "devices/SerialPortList.h"
 #include "net/Tcp.h"
 #include "ShtrihPeer.h"
+#include "ShtrihTables.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
 #include "support/PtyPeer.h"
@@ -417,15 +416,9 @@ TEST(ShtrihCp, LogBits)
 // never reaches its command dump.
 TEST_F(LinkFx, CpPassword)
 {
-    guard.keep(tabDsr);
-    guard.keep(fileKesh);
-    TabDsr reg;
-    FileKesh kesh;
-    tabDsr = &reg;
-    fileKesh = &kesh;
-    QFile f(QStringLiteral(":/data/tab/kfrshtrih.xml"));
-    ASSERT_EQ(reg.xmlFileParser(&f), 0);
-    QDir().mkpath(guard.path("prm"));
+    z7test::ShtrihTables tabs(guard);
+    ASSERT_TRUE(tabs.ok());
+    FileKesh &kesh = tabs.kesh;
     FrShtrihCP cp;
     ASSERT_TRUE(cp.setPasswords(QStringLiteral("Доп. ФР/"), QStringLiteral("dopfrshtrihcp")));
     EXPECT_EQ(cp.password, 30u);
