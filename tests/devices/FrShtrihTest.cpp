@@ -11,6 +11,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
+#include "settings/ParmXml.h"
 #include "tables/FileKesh.h"
 
 #include <QDir>
@@ -238,6 +239,16 @@ TEST_F(OptFx, Options)
         EXPECT_TRUE(fr.printQr);
         EXPECT_FALSE(fr.smenaFirstDoc);
     }
+    // The options as read (the last case's width) are saved to their XML copy.
+    ParmXml px;
+    guard.keep(parmXml);
+    parmXml = &px;
+    FrShtrih fr;
+    role(fr, true);
+    fr.setOption();
+    QFile copy(guard.path("prmxml/frshtrih.opt.xml"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(copy.readAll()).contains(QStringLiteral("n=\"Обыкновенных символов в строке\" v=\"30\"")));
     FrShtrih dop;
     role(dop, false);
     ASSERT_TRUE(dop.setOptDflt());
