@@ -131,20 +131,29 @@ void shtrihExchange(int rounds)
         ::close(fd);
     }
 
-    PeerThread thread;
-    thread.start();
-    thread.ready.acquire();
+    // A register for each client: one register's pending answer is not the
+    // other's.
+    PeerThread thread, bareThread;
+    for (PeerThread *t : {&thread, &bareThread}) {
+        t->start();
+        t->ready.acquire();
+    }
+    auto stop = [&] {
+        for (PeerThread *t : {&thread, &bareThread}) {
+            t->quit();
+            t->wait();
+        }
+    };
     ShtrihLink link;
     link.iface = 0;
     link.cmdTmt = 2000;
     if (link.setTcpLink(QStringLiteral("127.0.0.1"), thread.port, 2000) != 0) {
         std::printf("   no loopback connection\n");
-        thread.quit();
-        thread.wait();
+        stop();
         return;
     }
     QTcpSocket plain;
-    plain.connectToHost(QStringLiteral("127.0.0.1"), quint16(thread.port.load()));
+    plain.connectToHost(QStringLiteral("127.0.0.1"), quint16(bareThread.port.load()));
     plain.waitForConnected(2000);
     plain.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     link.cmdprlToBuf(0x17);
@@ -169,8 +178,7 @@ void shtrihExchange(int rounds)
     const Result r = compare(rounds, [&](int) { printLines(link); }, bare);
     report(QStringLiteral("print lines, loopback TCP (ref: bare socket)"), r, 1.2, QStringLiteral("line"), kLines);
     plain.close();
-    thread.quit();
-    thread.wait();
+    stop();
 }
 
 } // namespace bench
