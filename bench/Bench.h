@@ -53,6 +53,8 @@ void import(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);
+// The Shtrih register exchange over a paced serial line and loopback TCP.
+void shtrihExchange(int rounds);
 
 } // namespace bench
 
