@@ -59,9 +59,6 @@ QString sepValue(const QString &value, QChar sep)
     return parts.join(QStringLiteral("&quot;sep&quot;"));
 }
 
-// Writes the UTF-8 text to a new file that replaces path when it is
-// complete; empty on success, else the message: a missing folder means the
-// file could not be opened, anything else is a failed write.
 // The copy of a table that holds a secret is the owner's alone: a new one
 // is made owner-only before it is written (the save keeps the rights of the
 // file it replaces), an old one is made so.
@@ -81,6 +78,9 @@ void ownerOnlyCopy(BinTabDsr *dsr, const QString &path)
         f.close();
 }
 
+// Writes the UTF-8 text to a new file that replaces path when it is
+// complete; empty on success, else the message: a missing folder means the
+// file could not be opened, anything else is a failed write.
 QString saveUtf8(const QString &path, const QByteArray &utf8)
 {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
