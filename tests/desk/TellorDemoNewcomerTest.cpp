@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include "admin/win/RptList.h"
+#include "admin/win/VneshChek.h"
+#include "settings/ParmXml.h"
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
@@ -408,6 +410,35 @@ TEST_F(TellorDemoNewcomerTest, LeavingTheProgramFromTheLoginWindow)
     QTest::mouseClick(exit, Qt::LeftButton);
     ASSERT_EQ(term.count(), 1) << avt->errorText().toStdString();
     EXPECT_EQ(term.at(0).at(0).toString(), QStringLiteral("VIHOD"));
+}
+
+// The untouched demo starts with its components loaded and its parameter
+// folder made without errors, on its first start and on the next one: the
+// one note among the start-up results is its back office, whose link is not
+// part of this build.
+TEST_F(TellorDemoNewcomerTest, DemoStartsWithItsComponentsAndParameterFolderInOrder)
+{
+    auto notes = [] {
+        QStringList out;
+        for (const QString &line : SysLoad::lastErr.split(QStringLiteral("\r\n")))
+            if (line.startsWith(QLatin1Char(' ')))
+                out << line.trimmed();
+        return out;
+    };
+    for (int start = 1; start <= 2; ++start) {
+        if (start == 2) {
+            const QString folder = root;
+            TearDown();
+            startRoot = folder;
+            SetUp();
+        }
+        EXPECT_TRUE(parmXml->slErrXml.isEmpty()) << start << ": " << parmXml->slErrXml.join(' ').toStdString();
+        EXPECT_EQ(notes().join(QStringLiteral(" | ")).toStdString(), "Драйвер не реализован.")
+            << start << ":\n" << SysLoad::lastErr.toStdString();
+        EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Доп. учётная система/Ostrivan Tellor.")));
+        ASSERT_NE(vneshchek, nullptr);
+        EXPECT_EQ(vneshchek->filtr, QStringList{QStringLiteral("*.vch")});
+    }
 }
 
 } // namespace
