@@ -53,6 +53,9 @@ void import(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);
+// The shift totals of the X and Z reports over a shift of the given number
+// of receipts; true when its target is met.
+bool reportTotals(int receipts);
 
 } // namespace bench
 
