@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class BinTabDsr;
 class SpravTov;
@@ -21,6 +22,9 @@ struct Result {
     double refNs = 0;   // median time of one round of the reference
     double ratio = 0;   // median of ours / reference over the rounds
 };
+
+// The median of a list of times.
+double median(std::vector<double> v);
 
 // Runs ours and ref alternately (which goes first alternates too) for the
 // given number of rounds; prepare, when given, runs before each of them

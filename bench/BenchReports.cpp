@@ -36,12 +36,6 @@ namespace {
 constexpr int kRounds = 15;
 constexpr double kTargetMs = 200.0;
 
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // The built-in descriptions the journal reads, parsed as the start-up parses
 // them: from files of the work folder.
 bool journalDescriptions()
@@ -162,7 +156,7 @@ bool reportTotals(int receipts)
         if (sink == 42)
             std::printf(" ");
         const FrTypeSmenaItogi sales = js.getSmenaItogi(2, true);
-        const double o = medianOf(ours), f = medianOf(ref);
+        const double o = median(ours), f = median(ref);
         met = o <= kTargetMs && sales.rc == 0 && sales.count > 0;
         std::printf("%-46s ours %8.3f ms/report  ref %8.3f ms/report  (target <= %.0f ms) %s\n",
                     "shift totals of an X or Z report", o, f, kTargetMs, met ? "ok" : "MISSED");
