@@ -1,6 +1,7 @@
 // SysLoad: the additional components named in the tables of
 // "Доп. компоненты/".
 #include "app/SysLoad.h"
+#include "admin/win/VneshChek.h"
 #include "fiscal/AgtPrd.h"
 
 #include "discount/SkNo.h"
@@ -205,8 +206,14 @@ bool SysLoad::dkAgt()
 
 bool SysLoad::dkVneshChek()
 {
-    // The external receipts come with their own subsystem.
-    return false;
+    // The module's settings; the poll of its folder comes with the
+    // registration of the receipt files.
+    if (!vneshchek) {
+        vneshchek = new VneshChek();
+        vneshchek->setParent(this);
+        connect(vneshchek, &QObject::destroyed, [] { vneshchek = nullptr; });
+    }
+    return vneshchek->init() != 0;
 }
 
 bool SysLoad::dkSbp()

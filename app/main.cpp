@@ -57,6 +57,11 @@ int main(int argc, char **argv)
             rotateRequest = true;
     }
     *term_type = QStringLiteral("front");
+    // The local time of every log line and file stamp: with TZ unset the C
+    // library checks the zone file again at each conversion; naming the
+    // system's zone file reads it once.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
 
     QApplication app(argc, argv);
     *sappPath = QCoreApplication::applicationDirPath() + QDir::separator();

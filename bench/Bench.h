@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class BinTabDsr;
 class SpravTov;
@@ -21,6 +22,9 @@ struct Result {
     double refNs = 0;   // median time of one round of the reference
     double ratio = 0;   // median of ours / reference over the rounds
 };
+
+// The median of a list of times.
+double median(std::vector<double> v);
 
 // Runs ours and ref alternately (which goes first alternates too) for the
 // given number of rounds; prepare, when given, runs before each of them
@@ -55,6 +59,9 @@ void xmlCopies(int rows);
 bool deskScan(int n);
 // The Shtrih register exchange over a paced serial line and loopback TCP.
 void shtrihExchange(int rounds);
+// The shift totals of the X and Z reports over a shift of the given number
+// of receipts; true when its target is met.
+bool reportTotals(int receipts);
 
 } // namespace bench
 

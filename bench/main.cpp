@@ -3,7 +3,7 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
-//     build/z7bench --only=X   one part: desk, lookups, sorts, import, xml or shtrih
+//     build/z7bench --only=X   one part: desk, reports, lookups, sorts, import, xml or shtrih
 
 #include "bench/Bench.h"
 
@@ -48,6 +48,9 @@ int main(int argc, char* argv[])
     bool deskMet = true;
     if (runs("desk"))
         deskMet = bench::deskScan(quick ? 100000 : 1000000);
+    bool reportsMet = true;
+    if (runs("reports"))
+        reportsMet = bench::reportTotals(quick ? 500 : 2000);
     if (runs("lookups"))
         bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))
@@ -58,7 +61,7 @@ int main(int argc, char* argv[])
         bench::xmlCopies(quick ? 2000 : 10000);
     if (runs("shtrih"))
         bench::shtrihExchange(quick ? 5 : 25);
-    const bool met = bench::allMet() && deskMet;
+    const bool met = bench::allMet() && deskMet && reportsMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
 }

@@ -142,7 +142,8 @@ TEST_F(Components, LoadingRunsEveryStepInOrder)
         QFile f(QString::fromLatin1(res));
         ASSERT_EQ(tabDsr->xmlFileParser(&f), 0);
     }
-    // the external receipts are not part of this build yet: the result is false
+    // the folder holds only the operation tables: the taxes and directories
+    // find no descriptions, and the result is false
     EXPECT_FALSE(loader.loadAndTestKomp());
     const QStringList captions{"SysLoad: Налоги", "SysLoad: Справочник товаров", "SysLoad: Структура журнала",
                                "SysLoad: Справочник кассиров", "SysLoad: Псевдоклавиши", "SysLoad: Типы чеков",
