@@ -321,8 +321,10 @@ static bool doPinpadOf(bool main)
     setDopReportSources([] {
         QList<DopReportSource *> list;
         for (Pinpad *p : {pinpad, doppinpad})
-            if (p)
+            if (p) {
+                p->rptIndex = p == pinpad ? 5 : 9;
                 list << p;
+            }
         return list;
     });
     const Model *m = findModel(PinpadModels, parm.name);
