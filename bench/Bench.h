@@ -53,6 +53,9 @@ void import(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);
+// The X and the Z report over a shift journal of that many receipts; true
+// when both are within their target.
+bool reports(int receipts);
 
 } // namespace bench
 
