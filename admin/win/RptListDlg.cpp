@@ -2,6 +2,8 @@
 
 #include "admin/KasAdmRpt.h"
 #include "admin/win/ListWinParts.h"
+#include "ui/HelpKlav.h"
+#include "ui/Keys.h"
 #include "ui/WidGeometry.h"
 
 #include <QHBoxLayout>
@@ -115,9 +117,26 @@ void RptListDlg::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         leave();
         return;
+    case Qt::Key_F1:
+        help();
+        return;
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void RptListDlg::help()
+{
+    // The keys of the report lists, as the description "Список отчётов"
+    // tells them.
+    QStringList lines;
+    if (!creKeyToPk(tr("Список отчётов"), nullptr, &lines))
+        return;
+    bool ok = false;
+    HelpKlav win(&lines, tr("Список отчётов"), this, &ok, getStdWidthForASA(), QStringLiteral("CENTER"));
+    if (ok)
+        win.exec();
+    list->setFocus();
 }
 
 void RptListDlg::install()
