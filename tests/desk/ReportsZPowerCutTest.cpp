@@ -18,7 +18,6 @@
 #include "support/KillChild.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace {
@@ -30,13 +29,7 @@ class ReportsZPowerCutTest : public z7test::SimSaleDeskTest
 protected:
     void useShared(const QString &shared)
     {
-        const QString mine = work.path() + QStringLiteral("/dat");
-        const QString theirs = shared + QStringLiteral("/dat");
-        if (!QFileInfo::exists(theirs))
-            ASSERT_TRUE(QDir().rename(mine, theirs));
-        else
-            ASSERT_TRUE(QDir(mine).removeRecursively());
-        ASSERT_TRUE(QFile::link(theirs, mine));
+        ASSERT_TRUE(z7test::useSharedDat(work.path(), shared));
         ASSERT_NO_FATAL_FAILURE(again());
     }
     // The journal and the register read the shared folder again.
