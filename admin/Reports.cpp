@@ -394,6 +394,11 @@ TypeErrText_ Reports::zReportProc(int kasNom)
             dop = false;
         }
     }
+    // One register with no shift open has nothing to close: its Z would
+    // write the Z records of its last closed shift again and close the
+    // journal under that shift's name.
+    if (osn != dop && (osn ? lastFrStat : doplastFrStat).shiftState == 0)
+        return logged(TypeErrText_(1, tr("Смена не открыта")));
     if (osn && dop && lastFrStat.shiftState == 0) {
         if (doplastFrStat.shiftState == 0)
             return logged(TypeErrText_(1, tr("Смена не открыта")));

@@ -13,7 +13,7 @@
 namespace {
 
 enum Use { MainOnly, Both, DopOnly };
-enum Fault { StatusError, OpenDocument, NoReconciliation, ZFailsOpen, ZFailsClosed, BothStatusErrors };
+enum Fault { StatusError, OpenDocument, NoReconciliation, ZFailsOpen, ZFailsClosed, BothStatusErrors, NoShift };
 
 struct Case {
     Use use;
@@ -49,6 +49,9 @@ protected:
             break;
         case NoReconciliation:
             fr.itogiRc = 5;
+            break;
+        case NoShift:
+            fr.st.shiftState = 0;
             break;
         case ZFailsOpen:
         case ZFailsClosed:
@@ -175,4 +178,12 @@ INSTANTIATE_TEST_SUITE_P(Registers, ReportsCasesTest, ::testing::Values(
          1, "Доп.ФР Дубль: Доп. ФР Дубль: ошибка 14.", "XOTCHN SV XZSERR ZOTCHN SV XZSERR"},
     Case{DopOnly, true, ZFailsClosed,
          14, "Доп. ФР Дубль: ошибка 14.", "XOTCHN SV XZSERR",
-         1, "Доп.ФР Дубль: Доп. ФР Дубль: ошибка 14.\nДоп.ФР: Дубль. Закрытие смены выполнено.", ";XOTCHN SV XZSERR ZOTCHN SV FDREKV ZOTCH"}));
+         1, "Доп.ФР Дубль: Доп. ФР Дубль: ошибка 14.\nДоп.ФР: Дубль. Закрытие смены выполнено.", ";XOTCHN SV XZSERR ZOTCHN SV FDREKV ZOTCH"},
+    // No shift open on the one register in use: the X prints, the close
+    // refuses and writes nothing.
+    Case{MainOnly, false, NoShift,
+         0, "ФР. Отчёт без гашения выполнен.\n", "XOTCHN SV XOTCH",
+         1, "Смена не открыта", "XOTCHN SV XOTCH"},
+    Case{DopOnly, true, NoShift,
+         0, "Доп.ФР: Отчёт без гашения выполнен.", "XOTCHN SV XOTCH",
+         1, "Смена не открыта", "XOTCHN SV XOTCH"}));
