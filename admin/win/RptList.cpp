@@ -117,7 +117,7 @@ RptList::RptList(QWidget *parent, bool *okOut, int width, const QString &place)
 RptList::~RptList()
 {
     if (pwidScMc.data() == this)
-        pwidScMc = nullptr;
+        pwidScMc = prevScMc;
     delete helpKlav;
 }
 
@@ -155,9 +155,16 @@ void RptList::setLstWinItems(const QString &title, const QStringList &items, int
     openWin();
 }
 
+void RptList::takeScMc()
+{
+    if (pwidScMc.data() != this)
+        prevScMc = pwidScMc;
+    pwidScMc = this;
+}
+
 void RptList::openWin()
 {
-    pwidScMc = this;
+    takeScMc();
     show();
     raise();
     if (list)
@@ -169,10 +176,11 @@ void RptList::openWin()
 void RptList::closeWin()
 {
     hide();
-    // The scanner and the card reader go back to whoever takes them next;
-    // another window's claim stays.
+    // The scanner and the card reader go back to the window that held them
+    // before; another window's claim made meanwhile stays.
     if (pwidScMc.data() == this)
-        pwidScMc = nullptr;
+        pwidScMc = prevScMc;
+    prevScMc = nullptr;
 }
 
 bool RptList::errorOpen() const
@@ -299,7 +307,7 @@ void RptList::slitemDoubleClicked(QListWidgetItem *)
 
 void RptList::lstError(int code, const QString &text)
 {
-    pwidScMc = this;
+    takeScMc();
     show();
     raise();
     setFocus(Qt::OtherFocusReason);

@@ -14,6 +14,7 @@
 #include "ui/PopupWins.h"
 #include "ui/StdWin.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class QLabel;
@@ -80,6 +81,10 @@ protected:
 private:
     void selectRow(int row);
     void fitToWidth();
+    // The window receives the scanner and card input; the one before is
+    // kept to get it back.
+    void takeScMc();
+    QPointer<QWidget> prevScMc;
 
     QList<KeyToPkDescr> keyTable;
     QStringList helpLines;

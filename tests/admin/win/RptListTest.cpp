@@ -65,6 +65,8 @@ protected:
 
 TEST_F(RptListWin, TheDescriptionGivesTheTillSizedWindow)
 {
+    QWidget before;
+    pwidScMc = &before;
     l->setLstWinItems(QStringLiteral("Отчёты кассира"), {QStringLiteral("Кассир:закрыть"), QStringLiteral("Внесение")}, 1);
     EXPECT_TRUE(l->isVisible());
     EXPECT_EQ(l->objectName(), QStringLiteral("RptLst"));
@@ -86,7 +88,9 @@ TEST_F(RptListWin, TheDescriptionGivesTheTillSizedWindow)
     shootWidget(l.get(), QStringLiteral("rptlist"));
     l->closeWin();
     EXPECT_TRUE(l->isHidden());
-    EXPECT_EQ(pwidScMc.data(), nullptr);
+    // The input goes back to the window that had it.
+    EXPECT_EQ(pwidScMc.data(), &before);
+    pwidScMc = nullptr;
 }
 
 TEST_F(RptListWin, ProgramKeysMoveTheRow)
