@@ -402,8 +402,9 @@ void SysLoad::init()
     events();
     pjrnfromlog = new JrnFromLog();
     lastErrMsg(0, tr("Отчёты"));
-    reports = new Reports();
-    const bool r = true;
+    bool r = false;
+    reports = new Reports(&r);
+    Reports::startThreadPerRpt = [](const QString &file) { SysLoad::startThreadPerRpt(file); };
     for (const QString &name : {QStringLiteral("admrpt.kfg.xml"), QStringLiteral("kasrpt.kfg.xml")})
         retryCopy(name);
     rez = parmXml->parmFromErrListXmlIfNotEq(true, protLoadLevel > 0);

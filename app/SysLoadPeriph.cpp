@@ -323,13 +323,18 @@ static bool doPinpadOf(bool main)
     setDopReportSources([] {
         QList<DopReportSource *> list;
         for (Pinpad *p : {pinpad, doppinpad})
-            if (p)
+            if (p) {
+                p->rptIndex = p == pinpad ? 5 : 9;
                 list << p;
+            }
         if (prfbsbpparm)
             list << prfbsbpparm;
-        // The cloud back office's reports go with them.
-        if (pdusdarizad)
+        // The cloud back office's reports go with them, in their place of
+        // the running order.
+        if (pdusdarizad) {
+            pdusdarizad->rptIndex = 6;
             list << pdusdarizad;
+        }
         return list;
     });
     const Model *m = findModel(PinpadModels, parm.name);

@@ -59,9 +59,9 @@ void xmlCopies(int rows);
 bool deskScan(int n);
 // The Shtrih register exchange over a paced serial line and loopback TCP.
 void shtrihExchange(int rounds);
-// The shift totals of the X and Z reports over a shift of the given number
-// of receipts; true when its target is met.
-bool reportTotals(int receipts);
+// The X and the Z report over a shift journal of that many receipts; true
+// when both are within their target.
+bool reports(int receipts);
 
 } // namespace bench
 

@@ -1,174 +1,179 @@
-// The X and Z reports' growing part: the shift's totals read from the shift
-// journal (the reconciliation of the journal with the register asks them for
-// sales, sale returns, purchases and purchase returns), over a shift of
-// receipts built with the journal's own record builders, one receipt added
-// before each round as a sale between two reports adds it. The reference
-// reads the journal once: the whole file and a sum over its records. The
-// target is absolute: a report within 200 ms over a shift of 2,000 receipts.
+// The X and the Z report on the software register over a shift journal of
+// many receipts, through the reports service as the administrator runs them
+// (the register's report, the reconciliation of the journal's totals with
+// the register's, the report records, and for the Z the close of the shift
+// journal). The reference is one plain read of the same journal file record
+// by record. The target is absolute: each report within 200 ms.
 
 #include "bench/Bench.h"
 
+#include "admin/Reports.h"
 #include "common/Globals.h"
+#include "devices/FrSimPrn.h"
 #include "directories/SpravTov.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
-#include "fiscal/FrTypeSmenaItogi.h"
-#include "settings/NastrTerm.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/KoefOpl.h"
+#include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace bench {
 
 namespace {
 
-constexpr int kRounds = 15;
 constexpr double kTargetMs = 200.0;
 
-// The built-in descriptions the journal reads, parsed as the start-up parses
-// them: from files of the work folder.
-bool journalDescriptions()
+bool parse(const char* res)
 {
-    const QString dir = srabPath + QStringLiteral("/tab");
-    QDir().mkpath(dir);
-    for (const char* n : {"kjrn.xml", "jrnnums.xml", "jrnrecs.xml", "jrnrdb.xml", "knastrkkt.xml", "kjrnopt.xml",
-                          "knalogi.xml"}) {
-        const QString name = QString::fromLatin1(n);
-        QFile::remove(dir + QLatin1Char('/') + name);
-        if (!QFile::copy(QStringLiteral(":/data/tab/") + name, dir + QLatin1Char('/') + name))
-            return false;
-        QFile f(dir + QLatin1Char('/') + name);
-        if (tabDsr->xmlFileParser(&f) != 0)
-            return false;
-    }
-    return true;
+    QFile f(QString::fromLatin1(res));
+    return tabDsr->xmlFileParser(&f) == 0;
 }
+
+// Milliseconds of one plain read of the journal, record by record.
+double plainRead(const QString& path, int recLen)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    long long sum = 0;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray all = f.readAll();
+        for (int i = 0; i + recLen <= all.size(); i += recLen)
+            sum += static_cast<unsigned char>(all.at(i));
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (sum == -1)
+        std::printf(" ");
+    return ms;
+}
+
+// The software register as the start-up makes it for a thermal printer:
+// its tape is a file of the work folder.
+class BenchFr : public FrSimPrn
+{
+public:
+    BenchFr()
+    {
+        drvNameText = QStringLiteral("Симулятор");
+        frNameText = QStringLiteral("Симулятор");
+        prnType = QStringLiteral("термопринтер");
+        filePrefix = QStringLiteral("frsimul1");
+    }
+};
 
 } // namespace
 
-bool reportTotals(int receipts)
+bool reports(int receipts)
 {
-    std::printf("-- X and Z reports: the shift's totals from its journal, %d receipts\n", receipts);
+    std::printf("-- the X and the Z report, software register, %d receipts in the shift journal\n", receipts);
     std::fflush(stdout);
-    if (!journalDescriptions()) {
-        std::printf("   the journal descriptions are missing\n");
-        return false;
+    for (const char* res : {":/data/sys/sysadm.xml", ":/data/tab/kjrn.xml", ":/data/tab/jrnnums.xml",
+                            ":/data/tab/jrnrecs.xml", ":/data/tab/jrnrdb.xml", ":/data/tab/kfrsimprn.xml",
+                            ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml", ":/data/tab/knastrkkt.xml",
+                            ":/data/tab/kjrnopt.xml"})
+        if (!parse(res)) {
+            std::printf("   %s: %s\n", res, tabDsr->getErrText().toUtf8().constData());
+            return false;
+        }
+    for (const char* d : {"err", "sys", "prm"})
+        QDir().mkpath(srabPath + QLatin1Char('/') + QString::fromLatin1(d));
+    for (const char* f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
+        const QString to = srabPath + QLatin1Char('/') + QString::fromLatin1(f);
+        QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
-    SpravTov st;
-    openGoods(&st, makeGoods(10));
-    SpravTov* savedSprav = spravtov;
-    spravtov = &st;
-    st.kfgToKstJrnInit();
-    NastrTerm nt;
-    nt.nomKkm2 = QStringLiteral("01");
-    NastrTerm* savedNastr = nastrterm;
-    nastrterm = &nt;
+    SysAdm adm;
+    sysAdm = &adm;
+    adm.setKeshFileAttr();
+    SpravTov goods;
+    goods.tovDsr = goodsLayout();
+    spravtov = &goods;
     Jrn model;
-    Jrn* savedJrn = jrn;
-    jrn = &model;
-    JrnSmen js;
-    JrnSmen* savedSmen = jrnsmen;
-    jrnsmen = &js;
-    bool met = false;
     if (!model.init()) {
         std::printf("   the journal model did not start\n");
-    } else {
-        QDir().mkpath(srabPath + QStringLiteral("/prm"));
-        js.optFn = QStringLiteral("/prm/jrnopt.bin");
-        BinTabDsr* opt = tabDsr->getBinTabDsr(QStringLiteral("Журналы смен/Опции"));
-        if (opt) {
-            fileKesh->setFileAttr(js.optFn, opt, true, true);
-            fileKesh->setFile(js.optFn, opt->dfltRec);
-        }
-        const QByteArray goods = makeGoods(1);
-        const QDate day(2026, 12, 16);
-        // A receipt as the desk journals it: header, goods line, total,
-        // payment, end; every fourth a card payment, every tenth a return.
-        auto receipt = [&](int nom) {
-            const int type = nom % 10 == 0 ? 3 : 2;
-            const int sum = 1000 + nom % 977;
-            const QTime at(8 + nom / 3600 % 12, nom / 60 % 60, nom % 60);
-            auto kas = [&](const char* op) {
-                return model.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 3, nom, type, 0, day, at,
-                                          KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
-            };
-            QByteArray r = kas("CHEKNACH") + model.creTovRec(QStringLiteral("TOV"), 1000, sum, goods)
-                           + model.creSum1Rec(QStringLiteral("ITOG"), sum, 0);
-            r += nom % 4 == 0 ? model.creSum1Rec(QStringLiteral("OPL2"), sum, 0)
-                              : model.creSum2Rec(QStringLiteral("NAL"), sum, QString(), 0);
-            return r + kas("CHEKKON");
-        };
-        const QString path = srabPath + QStringLiteral("/dat/pkm.jrn");
-        QByteArray all;
-        for (int i = 1; i <= receipts; ++i)
-            all += receipt(i);
-        {
-            QFile f(path);
-            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            f.write(all);
-        }
-        const int recLen = model.recLen;
-        std::vector<double> ours, ref;
-        QElapsedTimer t;
-        long long sink = 0;
-        int nom = receipts;
-        for (int round = 0; round <= kRounds; ++round) {
-            {
-                // A sale between two reports.
-                QFile f(path);
-                f.open(QIODevice::Append);
-                f.write(receipt(++nom));
-            }
-            t.start();
-            for (int kind : {2, 3, 4, 5}) {
-                const FrTypeSmenaItogi it = js.getSmenaItogi(kind, true);
-                sink += it.total + it.rc;
-            }
-            const double o = t.nsecsElapsed() / 1e6;
-            t.restart();
-            {
-                QFile f(path);
-                f.open(QIODevice::ReadOnly);
-                const QByteArray b = f.readAll();
-                for (int at = 0; recLen > 0 && at + recLen <= b.size(); at += recLen) {
-                    qint32 v;
-                    std::memcpy(&v, b.constData() + at + recLen - 4, 4);
-                    sink += v;
-                }
-            }
-            const double f = t.nsecsElapsed() / 1e6;
-            if (round > 0) {  // the first round warms up
-                ours.push_back(o);
-                ref.push_back(f);
-            }
-        }
-        if (sink == 42)
-            std::printf(" ");
-        const FrTypeSmenaItogi sales = js.getSmenaItogi(2, true);
-        const double o = median(ours), f = median(ref);
-        met = o <= kTargetMs && sales.rc == 0 && sales.count > 0;
-        std::printf("%-46s ours %8.3f ms/report  ref %8.3f ms/report  (target <= %.0f ms) %s\n",
-                    "shift totals of an X or Z report", o, f, kTargetMs, met ? "ok" : "MISSED");
-        std::printf("   %d sales in the totals, %d records in the journal\n", sales.count,
-                    recLen > 0 ? int(QFileInfo(path).size() / recLen) : 0);
+        return false;
     }
+    jrn = &model;
+    JrnSmen js;
+    jrnsmen = &js;
+    js.init();
+    BenchFr fr;
+    TypeDopOborudFrParam p;
+    p.isMain = true;
+    const int started = fr.init(p);
+    fiscReg = &fr;
+    lastFrStat = fr.stat(QStringLiteral("bench"));
+    int opened = 0;
+    if (lastFrStat.shiftState == 0)
+        opened = fr.smenaOtkr(1, QStringLiteral("Кассир"), true);
+    lastFrStat = fr.stat(QStringLiteral("bench"));
+    if (started > 1 || opened != 0 || lastFrStat.rc != 0) {
+        std::printf("   the software register did not start: %d %d %d\n", started, opened, lastFrStat.rc);
+        return false;
+    }
+    js.setCurZ(lastFrStat.lastShift + 1);
+
+    // The shift's receipts: a header, two goods lines, the total, cash and
+    // the end, written in blocks as the desk writes them.
+    const QByteArray item = makeGoods(2);
+    const int tovLen = goods.tovDsr->recLen;
+    auto kas = [&](const char* oper, int type, int nom) {
+        return model.creKasIdfRec(QString::fromLatin1(oper), QStringLiteral("01"), 1, nom, type, 0, lastFrStat.date,
+                                  lastFrStat.time, KoefOpl(1, 0, 0, 0), lastFrStat.lastShift + 1,
+                                  QStringLiteral("Кассир"), 1, 0);
+    };
+    QByteArray all = model.CreJrn() + kas("SMNOTKR", 6, 1);
+    for (int i = 0; i < receipts; ++i)
+        all += kas("CHEKNACH", 2, i + 1) + model.creTovRec(QStringLiteral("TOV"), 1000, 6250, item.left(tovLen))
+               + model.creTovRec(QStringLiteral("TOV"), 2000, 3000, item.mid(tovLen, tovLen))
+               + model.creSum1Rec(QStringLiteral("ITOG"), 9250, 0)
+               + model.creSum2Rec(QStringLiteral("NAL"), 9250, QString(), 0) + kas("CHEKKON", 2, i + 1);
+    const QString path = srabPath + QStringLiteral("/dat/pkm.jrn");
+    QFile::remove(path);
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(all);
+    }
+    js.init();
+    const double plain = plainRead(path, model.recLen);
+
+    Reports rpt;
+    QElapsedTimer t;
+    t.start();
+    const TypeErrText_ x = rpt.xReport(1, nullptr);
+    const double xMs = t.nsecsElapsed() / 1e6;
+    const double plainX = plainRead(path, model.recLen);
+    t.restart();
+    const TypeErrText_ z = rpt.zReport(1, nullptr);
+    const double zMs = t.nsecsElapsed() / 1e6;
+    const double ref = std::max(0.001, std::min(plain, plainX));
+    const bool xMet = x.code == 0 && xMs <= kTargetMs;
+    const bool zMet = z.code == 0 && zMs <= kTargetMs;
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n",
+                "X report", xMs, ref, xMs / ref, kTargetMs, xMet ? "ok" : "MISSED");
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n",
+                "Z report with the journal's close", zMs, ref, zMs / ref, kTargetMs, zMet ? "ok" : "MISSED");
+    if (x.code != 0 || z.code != 0)
+        std::printf("   X: %d %s\n   Z: %d %s\n", x.code, x.text.toUtf8().constData(), z.code,
+                    z.text.toUtf8().constData());
     std::fflush(stdout);
-    jrnsmen = savedSmen;
-    jrn = savedJrn;
-    nastrterm = savedNastr;
-    spravtov = savedSprav;
-    return met;
+    fiscReg = nullptr;
+    jrnsmen = nullptr;
+    jrn = nullptr;
+    spravtov = nullptr;
+    sysAdm = nullptr;
+    return xMet && zMet;
 }
 
 } // namespace bench

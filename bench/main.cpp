@@ -48,9 +48,6 @@ int main(int argc, char* argv[])
     bool deskMet = true;
     if (runs("desk"))
         deskMet = bench::deskScan(quick ? 100000 : 1000000);
-    bool reportsMet = true;
-    if (runs("reports"))
-        reportsMet = bench::reportTotals(quick ? 500 : 2000);
     if (runs("lookups"))
         bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))
@@ -61,6 +58,9 @@ int main(int argc, char* argv[])
         bench::xmlCopies(quick ? 2000 : 10000);
     if (runs("shtrih"))
         bench::shtrihExchange(quick ? 5 : 25);
+    bool reportsMet = true;
+    if (runs("reports"))
+        reportsMet = bench::reports(quick ? 500 : 2000);
     const bool met = bench::allMet() && deskMet && reportsMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;

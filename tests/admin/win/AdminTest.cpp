@@ -165,6 +165,8 @@ protected:
         nastrterm = &nastr;
         ASSERT_TRUE(nastr.init());
         ASSERT_TRUE(js.init());
+        // The lists as the start-up fills them.
+        rep.dkAdmReports();
         ASSERT_TRUE(rep.initAvtoriz(nullptr)) << rep.getError().toStdString();
         fr.nextStat.shiftState = 1;
         fr.nextStat.lastShift = 41;
