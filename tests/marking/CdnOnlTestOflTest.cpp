@@ -4,6 +4,7 @@
 #include "CdnEnv.h"
 
 #include "common/Globals.h"
+#include "common/SysLog.h"
 
 #include <QFile>
 
@@ -111,6 +112,43 @@ TEST_F(CdnOffline, StartUpResults)
         EXPECT_EQ(c->checkOflMarka(kMarka), 0);
         EXPECT_EQ(m.requests.size(), sent);
     }
+}
+
+// Every log line of a full run (start-up with the list, a check online and
+// offline, the module's init) without the token, the password or the
+// Basic credentials.
+TEST_F(CdnOffline, NoSecretReachesTheLog)
+{
+    nettest::Responder cdn;
+    const QByteArray list = "{\"code\":0,\"hosts\":[{\"host\":\"" + base(cdn).toLatin1() + "\"}]}";
+    cdn.queue << jsonAnswer(list) << jsonAnswer(list) << jsonAnswer("{\"code\":0}");
+    cdn.answer = jsonAnswer("{\"code\":0,\"codes\":[{\"cis\":\"x\",\"isBlocked\":true}]}");
+    onlTable(0, onlSettings(base(cdn), QStringLiteral("Tk-9f8e7d")));
+    auto s = settings(QStringLiteral("Pw-4c3b2a"));
+    oflTable(0, s);
+    m.answer = jsonAnswer("{\"status\":\"ready\"}");
+    z7test::DebugLog debug;
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    auto c = make(0);
+    TypeErrText_ onl, ofl;
+    ASSERT_EQ(c->init(&onl, &ofl), 0);
+    EXPECT_EQ(onl.code, 0) << onl.text;
+    EXPECT_EQ(c->checkCdnMarka(kMarka, QStringLiteral("1")), 14);
+    m.answer = jsonAnswer("не JSON");
+    EXPECT_EQ(c->checkOflMarka(kMarka), 1);
+    EXPECT_EQ(c->postOflInit(), 0);
+    SysLog::flLoadMsg = false;
+    const QString all = SysLog::loadMsgList.join(QLatin1Char('\n')) + debug.lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("КМ заблокирован")));
+    for (const QString &secret : {QStringLiteral("Tk-9f8e7d"), QStringLiteral("Pw-4c3b2a"),
+                                  QString::fromLatin1(QByteArray("user:Pw-4c3b2a").toBase64())})
+        EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
+    // The plain http module with a password is warned about.
+    EXPECT_TRUE(all.contains(QStringLiteral("по открытому каналу http"))) << all.toStdString();
+    // The settings files that hold them are the owner's alone.
+    for (const QString &fn : {c->onlFn, c->oflFn})
+        EXPECT_EQ(QFile::permissions(wd.path(fn)) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0) << fn.toStdString();
 }
 
 TEST_F(CdnOffline, InitSendsTheEscapedToken)
