@@ -5,6 +5,8 @@
 #include "CdnEnv.h"
 
 #include "common/Globals.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
 
 #include <QFileInfo>
 
@@ -242,6 +244,38 @@ TEST(CdnHostFilter, HostsOfAListGetTheKeyOnlyOverHttpsOrTheBasesScheme)
     };
     for (const auto &k : cases)
         EXPECT_EQ(CdnOnlTest::hostAccepted(QString::fromUtf8(k.host), QString::fromUtf8(k.base)), k.ok) << k.host;
+}
+
+} // namespace
+
+namespace {
+
+// The settings tables of both channels: the keys are secrets of the table
+// editors, the list token field is not; channel 1's offline table has the
+// test switch after the switch and no emulation field.
+TEST_F(CdnHosts, TheSettingsTablesOfBothChannels)
+{
+    const auto names = [](const QString &table) {
+        QStringList out;
+        BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Марочные изделия/") + table);
+        if (dsr && dsr->flds)
+            for (BinFldDsr *f : *dsr->flds)
+                out << f->name + (f->secret ? QStringLiteral("*") : QString());
+        return out;
+    };
+    for (const char *t : {"Проверка в режиме online:параметры", "Доп. проверка в режиме online:параметры"}) {
+        const QStringList f = names(QString::fromUtf8(t));
+        EXPECT_EQ(f.size(), 12) << t;
+        EXPECT_TRUE(f.contains(QStringLiteral("token*"))) << t;
+        EXPECT_TRUE(f.contains(QStringLiteral("token получения списка CDN-площадок"))) << t;
+    }
+    EXPECT_EQ(names(QStringLiteral("Проверка в режиме offline:параметры")),
+              (QStringList{"проверка марки в режиме offline", "URL", "пользователь", "пароль*",
+                           "таймаут проверки марки(мс)", "отладочный режим"}));
+    EXPECT_EQ(names(QStringLiteral("Доп. проверка в режиме offline:параметры")),
+              (QStringList{"проверка марки в режиме offline", "тестовый режим", "URL", "пользователь", "пароль*",
+                           "таймаут проверки марки(мс)"}));
+    EXPECT_EQ(names(QStringLiteral("Доп. проверка в режиме online:CDN-площадки")).size(), 6);
 }
 
 } // namespace
