@@ -54,6 +54,23 @@ TEST_F(CdnExchange, NoUrlSendsNothingAndATimeOutOfZeroIsJudgedAfterTheAbortWait)
     EXPECT_TRUE(c->getLastText().startsWith(QStringLiteral("CDN. 2 Нет связи с сервером."))) << c->getLastText();
 }
 
+TEST_F(CdnExchange, TheKegMemberSendsItsBearerTokenAndJudgesWithItsOwnPrefix)
+{
+    nettest::Responder r;
+    r.answer = z7test::jsonAnswer("HTTP ERROR 400 Bad Request");
+    auto c = make(0);
+    c->kegToken = QStringLiteral("keg-tok");
+    EXPECT_EQ(c->kegTestRpl(c->kegPost(r.url("/doc").toString(), QStringLiteral("{}"), 0, 3000)), 1);
+    EXPECT_EQ(c->getLastText(), QStringLiteral("KEG. 1 Ошибка формата запроса"));
+    const QList<QByteArray> names = z7test::headerNames(r.request);
+    const int host = names.indexOf("Host"), type = names.indexOf("Content-type"), auth = names.indexOf("Authorization"),
+              len = names.indexOf("Content-Length");
+    EXPECT_TRUE(host >= 0 && host < type && type < auth && auth < len) << r.request.toStdString();
+    EXPECT_EQ(z7test::headerValue(r.request, "Authorization"), QByteArray("Bearer keg-tok"));
+    EXPECT_EQ(c->kegPost(QString(), QString(), 0, 100), 207);
+    EXPECT_EQ(c->getLastText(), QStringLiteral("KEG. 2 Ошибка программы. Нет url."));
+}
+
 TEST_F(CdnExchange, ResultTextsCarryTheChannelsPrefix)
 {
     auto c0 = make(0);
