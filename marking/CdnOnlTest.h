@@ -1,27 +1,187 @@
 #ifndef Z7_MARKING_CDNONLTEST_H
 #define Z7_MARKING_CDNONLTEST_H
 
-// The extended mark check of one fiscal register's channel. So far only what
-// the marking module asks of it: the keg connection settings and the
-// protocol switch.
+// The extended mark check of one check channel (0: the main fiscal
+// register's, 1: the additional one's). One object per channel asks the
+// marking authority's CDN hosts (the host list with the hosts' measured
+// speeds, the online check with retries over the hosts), the shop's offline
+// local module, and carries the keg connection settings; in emulation mode
+// the replies of the checks come from text files of the data folder.
+//
+// Every request is one synchronous HTTP exchange: sent through the side's
+// `Http` helper, then waited for in 100 ms steps while events run.
+//
+// Members by file: CdnOnlTest.cpp (construction, start-up, messages, result
+// texts, the exchange family), CdnOnlTestHosts.cpp (the host list and the
+// host choice), CdnOnlTestCheck.cpp (the online check), CdnOnlTestOfl.cpp
+// (the offline module), CdnOnlTestEml.cpp (emulation from files).
 
+#include "common/TypeErrText.h"
+
+#include <QDateTime>
+#include <QFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Http;
 
 class CdnOnlTest : public QObject
 {
     Q_OBJECT
 public:
-    explicit CdnOnlTest(QObject *parent = nullptr) : QObject(parent) {}
+    explicit CdnOnlTest(int channel, QObject *parent = nullptr);
 
-    // The field of row 0 of the keg connection table reads the value.
-    bool ifKegPodklOpt(const QString &option, const QString &value) const;
+    // Fixed result codes: mark blocked (offline, online), offline server's
+    // error, and the boundary between verdicts on a mark and failures.
+    enum { OflBlocked = 12, OflError = 13, OnlBlocked = 14, ErrBound = 20 };
+
+    // ---- Start-up, messages, result texts ----
+    // Starts the online, offline and keg sides and the emulation files; the
+    // records get the online and the offline start-up result. Always 0.
+    int init(TypeErrText_ *onl, TypeErrText_ *ofl);
     void setDbgProt(bool on);
+    // A verdict on the mark (1 ... 19) rather than a failure of a service.
+    static bool ifCdnCheckErr(int code) { return code != 0 && code < ErrBound; }
+    QString cdnCheckErrToStr(int code) const;
+    void lastMsg(int code, const QString &text);
+    QString getLastMsg() const { return msgAll; }
+    QString getLastText() const { return msgLast; }
+    int getLastCode() const { return codeLast; }
+    int channel() const { return chan; }
+    QString title() const { return sTitle; }
 
+    // The clock of the host table and of the expiry default; the system
+    // clock unless a test sets another.
+    std::function<QDateTime()> clock;
+
+    // ---- The exchange family: 0 arrived, 1 nothing arrived, 207 no URL ----
+    int cdnPost(const QString &url, const QString &body, int method, int tmtMs);
+    int kegPost(const QString &url, const QString &body, int method, int tmtMs);
+    // The offline module's request, judged: 0 a good answer, 1 a failure.
+    int oflPost(const QString &path, int method, const QString &body);
+    // Judging of an online (keg) exchange: 0 good, 1 failed (message kept).
+    int cdnTestRpl(int rc);
+    int kegTestRpl(int rc);
+
+    // ---- Host list and choice ----
+    int initCdn();
+    int getCdnSqr();
+    int setCdnHealth();
+    int testGetNovCdnHealthList();
+    int getNovCdnHealthList();
+    int getCdnHealth();
+    int getCdnHealthMinFromFile();
+    void blkCdnHealthMin();
+    // A host named by a list reply gets the API key: https, or the scheme of
+    // the configured base URL.
+    static bool hostAccepted(const QString &host, const QString &base);
+    bool getFlOnlTest() const { return flOnlTest; }
+    bool getFlOnlTestPrm() const { return flOnlTestPrm; }
+    QStringList hostList() const { return hosts; }
+    int chosenHost() const { return hostRow; }
+    QString checkUrl() const { return chkUrl; }
+    QString onlFn, hostsFn;   // the online settings and hosts table files
+
+    // ---- Online check ----
+    int checkCdnMarka(const QString &marka, const QString &fnNumber);
+    QString getTag1265() const;
+    QDateTime getExpireDate(bool *valid) const;
+    QByteArray tlv1260(const QString &tag1265) const;
+    void getCdnRplRekv(const QString &reply);
+    QString storedMarka() const { return markaNoGs; }
+    QString storedFn() const { return fnPadded; }
+
+    // ---- Offline module ----
+    int initOffline();
+    int checkOflMarka(const QString &marka);
+    int postOflInit();
+    int getOflStatus();
+    bool getOflIsMrkTest() const { return flOflMrkTest; }
+    QString oflFn;   // the offline settings table file
+
+    // ---- Emulation from files ----
+    void koEmlInit();
+    bool koEmlGetRpl(bool online);
+    void koEmlSetRpl(bool online, int code, const QString &text, bool arrived);
+    int koEmlGetCdnRpl();
+    int koEmlGetOflRpl();
+    void dbgTestIdTsEd();
+    bool isCdnEml() const { return flCdnEml; }
+    bool isOflEml() const { return flOflEml; }
+
+    // ---- Keg connection (read by the marking module) ----
+    bool ifKegPodklOpt(const QString &option, const QString &value) const;
     QString kegPodklFn;                                   // keg connection table file
     QString kegDocStrReg = QStringLiteral("отсутствует");  // keg notification mode
     int kegDocIntReg = 0;
+    QString kegUrl, kegToken;
+
     bool dbgProt = true;
+
+public slots:
+    void slOtvetOnlHttp(int code);
+    void slOtvetOflHttp(int code);
+    void slOtvetKegHttp(int code);
+
+private:
+    // The exchange state of one service.
+    struct Side {
+        Http *http = nullptr;
+        QString prefix;      // "CDN. ", "Offline. ", "KEG. "
+        int cnt = 0;
+        QString cntStr = QStringLiteral("0");
+        int code = 0;        // the answer's code (an HTTP status when it has one)
+        bool isHttp = false; // code is the HTTP status of the answer
+        bool arrived = false;
+        QString text;
+        QFile eml;           // its emulation file
+    };
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    int post(Side &s, const QString &url, const QString &body, int method, int tmtMs,
+             const QByteArray &authName, const QByteArray &authValue, bool clientId);
+    int testRpl(Side &s, int rc);
+    void onAnswer(Side &s, int code);
+    void bindFile(const QString &table, QString *fn, bool *ok, bool secret);
+    void warnPlain(const QString &url, const QString &what) const;
+    QString baseUrl() const { return testMode ? testUrl : prodUrl; }
+    int checkCdnMarkaLoop(const QString &body);
+    int checkCdnMarkaProc(const QString &body);
+    bool getOflRplRekv(const QString &reply);
+    void setOflInfo(const QString &marka);
+    void blockRow(int row);
+
+    int chan = 0;
+    QString sTitle, sTitleLow, tabOnl, tabHosts, tabOfl, sOflTitle, tabKeg;
+    Side onl, ofl, keg;
+    QString msgAll, msgLast;
+    int codeLast = 0;
+    QString det13, det211, det213, det303, det309, oflStatusText;
+
+    // online settings and state
+    bool flOnlTest = false, flOnlTestPrm = false, testMode = false, flCdnEml = false;
+    QString testUrl, prodUrl, token, listToken, listUrl, chkUrl;
+    int listTmt = 5000, checkTmt = 1500, listPeriod = 10;
+    QStringList hosts;
+    int hostRow = -1, hostAvg = 0;
+
+    // the last online check
+    QString markaNoGs, fnPadded;
+    QString rCode, rDescr, reqId, reqTs, rCis, rErrorCode, rExpire, rMrp, rSmp;
+    int rCodeInt = 0, rErrInt = 0;
+    bool rBlocked = true;
+    QDateTime expire;
+    QString oflVersion, oflInst;
+
+    // offline settings and state
+    bool flOflMrkTest = false, oflPrmErr = true, flOflEml = false;
+    QString oflUrl, oflUser, oflPass, oflInitBody, oflBody, oflKodIdent;
+    int oflTmt = 1500;
+    QString oflRpVersion, oflRpStatus, oflDescr, oflCis;
+    int oflCode = 0;
+    bool oflBlocked = false;
 };
 
 #endif

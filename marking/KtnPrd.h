@@ -45,6 +45,11 @@ public:
     // Binds the keg options table (its file made with the defaults when
     // missing) and clears the two per-sale keg flags.
     bool kegInit();
+    // The description and the file of a table of "Марочные изделия/": the
+    // file is registered with the layout and made with the default rows when
+    // it does not exist yet. ok false (logged) when the description or the
+    // file name is missing; withFile false binds the description only.
+    static BinTabDsr *bindTable(const QString &item, QString *fn, bool *ok, bool withFile = true);
     // Fills the list from the comma list of an options field; false when an
     // item was not a number (the numbers that were are kept).
     bool setOtdList(QList<int> *list, const QString &fieldName);
@@ -155,6 +160,8 @@ public:
     static QStringList test21(const QString &text);
     int getPPR(QByteArray *tov, bool alk);
     QByteArray tlv1260(const QString &tag1265);
+    // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text.
+    static QByteArray tlv1260Value(const QString &tag1265);
 
     // ---- What the desk asks of the mark checks ----
     // Selects the check channel of the following checks: 0 the main

@@ -31,36 +31,6 @@ const QString &optTable()
     return t;
 }
 
-// The description and the file of a table of the marking folder; the file
-// is registered with the layout and made with the default rows when it does
-// not exist yet. ok false (logged) when the description or the file name is
-// missing; withFile false binds the description only.
-BinTabDsr *bindTable(const QString &item, QString *fn, bool *ok, bool withFile = true)
-{
-    fn->clear();
-    bool found = false;
-    BinTabDsr *dsr = setDsr(ktnFolder(), item, &found);
-    if (!dsr) {
-        *ok = false;
-        return nullptr;
-    }
-    if (!withFile)
-        return dsr;
-    *fn = sysAdm ? sysAdm->getBinFileName(ktnFolder(), item) : QString();
-    if (fn->isEmpty()) {
-        SysLog::logTabNoFile(ktnFolder() + item);
-        *ok = false;
-        return dsr;
-    }
-    if (fileKesh) {
-        fileKesh->setFileAttrIfNew(*fn, dsr);
-        fileKesh->setFileDsr(*fn, dsr);
-        if (!fileKesh->isFileExists(*fn))
-            fileKesh->creFileDflt(*fn);
-    }
-    return dsr;
-}
-
 // The integers of a comma list, empty items skipped; false when an item is
 // not a number (it is left out). *rebuilt joins the numbers kept.
 bool parseIntList(const QString &text, QList<int> *list, QString *rebuilt)
@@ -100,6 +70,36 @@ const struct {
 };
 
 } // namespace
+
+// The description and the file of a table of the marking folder; the file
+// is registered with the layout and made with the default rows when it does
+// not exist yet. ok false (logged) when the description or the file name is
+// missing; withFile false binds the description only.
+BinTabDsr *KtnPrd::bindTable(const QString &item, QString *fn, bool *ok, bool withFile)
+{
+    fn->clear();
+    bool found = false;
+    BinTabDsr *dsr = setDsr(ktnFolder(), item, &found);
+    if (!dsr) {
+        *ok = false;
+        return nullptr;
+    }
+    if (!withFile)
+        return dsr;
+    *fn = sysAdm ? sysAdm->getBinFileName(ktnFolder(), item) : QString();
+    if (fn->isEmpty()) {
+        SysLog::logTabNoFile(ktnFolder() + item);
+        *ok = false;
+        return dsr;
+    }
+    if (fileKesh) {
+        fileKesh->setFileAttrIfNew(*fn, dsr);
+        fileKesh->setFileDsr(*fn, dsr);
+        if (!fileKesh->isFileExists(*fn))
+            fileKesh->creFileDflt(*fn);
+    }
+    return dsr;
+}
 
 bool KtnPrd::init()
 {

@@ -173,9 +173,14 @@ int KtnPrd::getPPR(QByteArray *tov, bool alk)
     return ppr;
 }
 
+QByteArray KtnPrd::tlv1260Value(const QString &tag1265)
+{
+    return formTLV_ASCII(1262, QStringLiteral("030")) + formTLV_ASCII(1263, QStringLiteral("21.11.2023"))
+           + formTLV_ASCII(1264, QStringLiteral("1944")) + formTLV_ASCII(1265, tag1265);
+}
+
 QByteArray KtnPrd::tlv1260(const QString &tag1265)
 {
-    tag1260Val = formTLV_ASCII(1262, QStringLiteral("030")) + formTLV_ASCII(1263, QStringLiteral("21.11.2023"))
-                 + formTLV_ASCII(1264, QStringLiteral("1944")) + formTLV_ASCII(1265, tag1265);
+    tag1260Val = tlv1260Value(tag1265);
     return formTLV(1260, tag1260Val);
 }
