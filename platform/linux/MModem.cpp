@@ -31,10 +31,6 @@ MModem::MModem(QObject *parent)
 MModem::~MModem()
 {
     modemHangup();
-    if (isRunning() && !process.waitForFinished(previousEndMs)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
 }
 
 bool MModem::validAccessPoint(const QString &apn)
@@ -60,10 +56,6 @@ int MModem::modemDial()
     if (!validDialNumber(dialNo))
         return -2;
     modemHangup();
-    if (isRunning() && !process.waitForFinished(previousEndMs)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
     const QStringList env{QStringLiteral("APN=") + apn, QStringLiteral("DIALNO=") + dialNo};
     QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
     pe.insert(QStringLiteral("APN"), apn);
@@ -100,8 +92,15 @@ int MModem::modemDial()
 
 int MModem::modemHangup()
 {
-    if (isRunning())
-        process.terminate();
+    if (!isRunning())
+        return 0;
+    // the daemon ends its link on SIGTERM; one that does not is killed, so
+    // the process is free for the next dial
+    process.terminate();
+    if (!process.waitForFinished(previousEndMs)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
     return 0;
 }
 

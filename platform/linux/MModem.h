@@ -60,7 +60,8 @@ public slots:
     // valid; -3 the port's device file does not exist. The link is not up
     // yet: linkUp() tells it.
     int modemDial();
-    // Asks a running daemon to end; 0.
+    // Asks a running daemon to end and waits up to previousEndMs for it
+    // (then it is killed); 0.
     int modemHangup();
     void onDeviceAdd(const QString &devName);
     void onDeviceRemove(const QString &devName);
