@@ -72,17 +72,16 @@ MTrapProgTermDaemon::~MTrapProgTermDaemon()
 
 int MTrapProgTermDaemon::setupUnixSignalHandlers()
 {
-    struct sigaction inter;
-    inter.sa_handler = &MTrapProgTermDaemon::interSignalHandler;
-    sigemptyset(&inter.sa_mask);
-    inter.sa_flags = SA_RESTART;
-    if (::sigaction(SIGINT, &inter, nullptr) != 0)
+    auto install = [](int sig, void (*handler)(int)) {
+        struct sigaction act;
+        act.sa_handler = handler;
+        sigemptyset(&act.sa_mask);
+        act.sa_flags = SA_RESTART;
+        return ::sigaction(sig, &act, nullptr) == 0;
+    };
+    if (!install(SIGINT, &MTrapProgTermDaemon::interSignalHandler))
         return 1;
-    struct sigaction term;
-    term.sa_handler = &MTrapProgTermDaemon::termSignalHandler;
-    sigemptyset(&term.sa_mask);
-    term.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &term, nullptr) != 0)
+    if (!install(SIGTERM, &MTrapProgTermDaemon::termSignalHandler))
         return 2;
     return 0;
 }
