@@ -317,5 +317,12 @@ TEST_F(StateLine, BatteryAndMainsRedrawnAfterEachReading)
     tp.ups->usbChange(QStringLiteral("Battery"));
     EXPECT_EQ(cap->text(), QStringLiteral("80%"));
     EXPECT_EQ(dc->text(), QStringLiteral("+"));
+    const QString shots = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        dc->setGeometry(700, 0, 40, 20);
+        cap->setGeometry(740, 0, 60, 20);
+        wid.show();
+        EXPECT_TRUE(wid.grab().save(shots + QStringLiteral("/stateline-battery.png")));
+    }
     termProc = saved;
 }

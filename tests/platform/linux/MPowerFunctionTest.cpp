@@ -193,7 +193,7 @@ TEST(MPowerFunctionTest, PowerKeyRecordsFromTheInputDevice)
         QElapsedTimer clock;
         clock.start();
         power.thread()->exitThread();
-        EXPECT_LT(clock.elapsed(), 400);
+        EXPECT_LT(clock.elapsed(), 300);
         EXPECT_TRUE(power.thread()->isFinished());
         QFile::remove(root.path(device));
     }
