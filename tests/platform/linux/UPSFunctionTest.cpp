@@ -39,8 +39,10 @@ struct Trace
 
 QByteArray uevent(int capacity, const char *status = "Discharging")
 {
+    // the kernel writes the capacity level after the capacity: a key of its
+    // own, not a second capacity of 0
     return QStringLiteral("POWER_SUPPLY_NAME=Battery\nPOWER_SUPPLY_STATUS=%1\nPOWER_SUPPLY_PRESENT=1\n"
-                          "POWER_SUPPLY_CAPACITY=%2\n")
+                          "POWER_SUPPLY_CAPACITY=%2\nPOWER_SUPPLY_CAPACITY_LEVEL=Normal\n")
         .arg(QLatin1String(status))
         .arg(capacity)
         .toLatin1();
