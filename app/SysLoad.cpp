@@ -1,6 +1,8 @@
 #include "app/SysLoad.h"
 
 #include "common/MLogSystem.h"
+#include "MUSBFunction.h"
+#include "win/MScreenFunction.h"
 
 #include <QDebug>
 
@@ -13,6 +15,7 @@ SysLoad::SysLoad(QObject *parent)
 {
     setVersionTexts(PROJECT_COMPILE_VERSION, QString());
     logLineHook = &SysLoad::loadWinStep;
+    MUSBFunction::setCursorOffHook(&MScreenFunction::cursorOff);
     setTermModes();
 }
 

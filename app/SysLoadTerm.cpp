@@ -146,7 +146,7 @@ void SysLoad::slTermCont(QString name, QString text)
         obmen->modemTerm();
     qDebug() << "SysLoad::slTermCont usb:";
     if (termProc && termProc->flUsbSignal)
-        MUSBSignal::exitThread();
+        MUSBSignal::instance()->exitThread();
     if (termMode == QLatin1String("VIHOD") || termMode == QLatin1String("INSTRUK")
         || termMode == QLatin1String("EXIT")) {
         emit snVihod();

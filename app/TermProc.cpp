@@ -307,9 +307,9 @@ void TermProc::beepError()
 TypeTermElectro TermProc::getTermElectro()
 {
     TypeTermElectro te;
-    if (flAcc && (ups->upsPresent || ups->batteryPresent)) {
+    if (flAcc && (ups->upsFound || ups->batteryFileFound)) {
         te.pitanie = ups->acOnline ? tr("есть") : tr("нет");
-        te.statusAcc = ups->batteryStatus.startsWith(QLatin1String("dis"), Qt::CaseInsensitive) ? tr("разряд")
+        te.statusAcc = ups->status.startsWith(QLatin1String("dis"), Qt::CaseInsensitive) ? tr("разряд")
                                                                                                    : tr("заряд");
         te.zaryadAcc = ups->capacity;
         qDebug() << "ACC info: " << te.pitanie << te.statusAcc << te.zaryadAcc;

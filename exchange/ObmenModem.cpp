@@ -44,9 +44,9 @@ bool Obmen::modemInit()
         return false;
     dropModem();
     mdm = new MModem(nullptr);
-    mdm->setAccessPoint(sTochkaDost);
-    mdm->setDialNumber(sNomerDozv);
-    mdm->setPort(sPortMdm == QStringLiteral("Не используется") ? QString() : sPortMdm);
+    mdm->apn = sTochkaDost;
+    mdm->dialNo = sNomerDozv;
+    mdm->port = sPortMdm == QStringLiteral("Не используется") ? QString() : sPortMdm;
     connect(mdm, &MModem::linkUp, this, &Obmen::slMdmLinkUp);
     connect(mdm, &MModem::linkDown, this, &Obmen::slMdmLinkDown);
     connect(this, &Obmen::snMdmState, this, &Obmen::slMdmState, Qt::UniqueConnection);

@@ -1,19 +1,31 @@
 #include "MModem.h"
 
+#include "MDevFile.h"
 #include "MRunner.h"
 #include "MUSBSignal.h"
+#include "RidozFunction.h"
+#include "MDeviceFiles.h"
 
+#include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
 
 MModem::MModem(QObject *parent)
     : QObject(parent)
+    , apn(QStringLiteral("internet"))
+    , dialNo(QStringLiteral("*99#"))
+    , pppProgram(QStringLiteral("pppd"))
+    , routeProgram(QStringLiteral("route"))
 {
-    MUSBSignal *listener = MUSBSignal::instance();
-    connect(listener, &MUSBSignal::deviceAdd, this, &MModem::slDeviceAdd);
-    connect(listener, &MUSBSignal::deviceRemove, this, &MModem::slDeviceRemove);
+    MUSBSignal *watcher = MUSBSignal::instance();
+    connect(watcher, &MUSBSignal::deviceAdd, this, &MModem::onDeviceAdd);
+    connect(watcher, &MUSBSignal::deviceRemove, this, &MModem::onDeviceRemove);
+    connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &MModem::onPPPFinished);
+    connect(&process, &QProcess::started, this, &MModem::onPPPStarted);
+    connect(&process, &QProcess::readyReadStandardError, this, &MModem::onPPPMessageErr);
+    connect(&process, &QProcess::readyReadStandardOutput, this, &MModem::onPPPMessageOut);
 }
 
 MModem::~MModem()
@@ -21,92 +33,123 @@ MModem::~MModem()
     modemHangup();
 }
 
-bool MModem::isRunning() const
+bool MModem::validAccessPoint(const QString &apn)
 {
-    return pppd && pppd->state() != QProcess::NotRunning;
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    return re.match(apn).hasMatch();
 }
 
-// A chat line holds no quotes or line breaks of its own.
-static QString chatSafe(const QString &text)
+bool MModem::validDialNumber(const QString &number)
 {
-    QString s = text;
-    s.remove(QLatin1Char('"')).remove(QLatin1Char('\'')).remove(QLatin1Char('\\'));
-    s.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    return s;
-}
-
-QString MModem::writeChatScript()
-{
-    if (!tmpDir.isValid())
-        return QString();
-    const QString path = tmpDir.filePath(QStringLiteral("chat"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString script = QStringLiteral("ABORT BUSY\nABORT \"NO CARRIER\"\nTIMEOUT 30\n"
-                                          "\"\" AT\nOK 'AT+CGDCONT=1,\"IP\",\"%1\"'\nOK 'ATD%2'\nCONNECT \"\"\n")
-                               .arg(chatSafe(sApn), chatSafe(sNumber));
-    f.write(script.toUtf8());
-    return path;
+    static const QRegularExpression re(QStringLiteral("^[0-9*#+]{1,20}$"));
+    return re.match(number).hasMatch();
 }
 
 int MModem::modemDial()
 {
-    modemHangup();
-    if (sApn.isEmpty() || sNumber.isEmpty() || sPort.isEmpty())
+    if (dialNo.isEmpty() || port.isEmpty())
         return -2;
-    if (!QFileInfo::exists(sPort))
+    if (!QFileInfo::exists(port))
         return -3;
-    const QString chat = writeChatScript();
-    if (chat.isEmpty())
+    if (!validAccessPoint(apn))
         return -1;
-    const QStringList args{sPort,
-                           QStringLiteral("115200"),
-                           QStringLiteral("nodetach"),
-                           QStringLiteral("noauth"),
-                           QStringLiteral("defaultroute"),
-                           QStringLiteral("usepeerdns"),
-                           QStringLiteral("persist"),
-                           QStringLiteral("connect"),
-                           QStringLiteral("chat -f %1").arg(chat)};
-    pppd = MRunner::current()->startReading(QStringLiteral("pppd"), args, this);
-    if (!pppd)
-        return -1;
-    // pppd that gives up at once (a busy port, a bad option) did not start
-    if (pppd->waitForFinished(300) && (pppd->exitStatus() != QProcess::NormalExit || pppd->exitCode() != 0)) {
+    if (!validDialNumber(dialNo))
+        return -2;
+    modemHangup();
+    const QStringList env{QStringLiteral("APN=") + apn, QStringLiteral("DIALNO=") + dialNo};
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("APN"), apn);
+    pe.insert(QStringLiteral("DIALNO"), dialNo);
+    process.setProcessEnvironment(pe);
+
+    MRunner::current()->run(routeProgram, {QStringLiteral("del"), QStringLiteral("default")}, QString(), routeWaitMs,
+                            QString(), env);
+
+    QString workDir = qEnvironmentVariable("VARKODIR");
+    if (workDir.isEmpty())
+        workDir = QCoreApplication::applicationDirPath();
+    if (fLogToFiles) {
+        const QString logDir = QDir(workDir).filePath(QStringLiteral("Log"));
+        QDir().mkpath(logDir);
+        process.setStandardErrorFile(QDir(logDir).filePath(QStringLiteral("pppd.err.log")), QIODevice::Truncate);
+        process.setStandardOutputFile(QDir(logDir).filePath(QStringLiteral("pppd.log")), QIODevice::Truncate);
+    } else {
+        process.setStandardErrorFile(QString());
+        process.setStandardOutputFile(QString());
+    }
+
+    MRunner::current()->startProcess(&process, pppProgram, QStringList{port}, startWaitMs);
+    // a daemon that gives up at once (a busy port, a refused option) did not start
+    if (isRunning())
+        process.waitForFinished(earlyExitMs);
+    if (!isRunning() || process.exitStatus() == QProcess::CrashExit) {
         modemHangup();
         return -1;
     }
-    qDebug() << "MModem::modemDial:" << sPort;
+    qDebug() << "MModem::modemDial:" << port;
     return 0;
 }
 
 int MModem::modemHangup()
 {
-    if (!pppd)
+    if (!isRunning())
         return 0;
-    QProcess *p = pppd;
-    pppd = nullptr;
-    if (p->state() != QProcess::NotRunning) {
-        p->terminate();
-        if (!p->waitForFinished(5000)) {
-            p->kill();
-            p->waitForFinished(2000);
-        }
+    // the daemon ends its link on SIGTERM; one that does not is killed, so
+    // the process is free for the next dial
+    process.terminate();
+    if (!process.waitForFinished(previousEndMs)) {
+        process.kill();
+        process.waitForFinished(2000);
     }
-    p->deleteLater();
     return 0;
 }
 
-void MModem::slDeviceAdd(const QString &name)
+void MModem::onDeviceAdd(const QString &devName)
 {
-    if (name == linkDevice())
-        emit linkUp();
+    if (!devName.startsWith(QLatin1String("ppp")))
+        return;
+    emit linkUp();
+    linkDevice = devName;
 }
 
-void MModem::slDeviceRemove(const QString &name)
+void MModem::onDeviceRemove(const QString &devName)
 {
-    if (name == linkDevice())
-        emit linkDown();
+    if (!devName.startsWith(QLatin1String("ppp")))
+        return;
+    emit linkDown();
+    linkDevice.clear();
+}
+
+void MModem::onPPPStarted()
+{
+    emit pppStarted();
+}
+
+void MModem::onPPPFinished(int, QProcess::ExitStatus)
+{
+    emit pppFinished();
+}
+
+void MModem::onPPPMessageOut()
+{
+    emit pppMessageOut(process.readAllStandardOutput().trimmed());
+}
+
+void MModem::onPPPMessageErr()
+{
+    emit pppMessageErr(process.readAllStandardError().trimmed());
+}
+
+bool MModem::setPowerIntModem(bool on)
+{
+    QString err;
+    int fd = RidozFunction::getDeviceHandle(POWERS_DEVICE_NAME, err);
+    if (fd <= 0) {
+        RidozFunction::closeDeviceHandle(fd);
+        return false;
+    }
+    int value = on ? 1 : 0;
+    const int rc = MDevFile::current()->ioctl(fd, requestModemPower, &value);
+    RidozFunction::closeDeviceHandle(fd);
+    return rc >= 0;
 }

@@ -1,16 +1,16 @@
 #ifndef MMODEM_H
 #define MMODEM_H
 
+#include <QByteArray>
 #include <QObject>
+#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
 
-class QProcess;
-
-// The internal modem: pppd dials the access point on the modem's serial port
-// and the link is up while the network device "ppp0" exists. pppd is started
-// through the runner with an argument list; the dial commands go to pppd's
-// chat in a script of a private temporary folder, never through a shell line.
+// The terminal's built-in mobile-data modem: the system's PPP daemon is
+// started on the modem's serial port with the access point and the dial
+// number in its environment ("APN", "DIALNO"; the image's PPP set-up reads
+// them), hanging up ends the daemon, and the link is up while the kernel
+// reports a ppp network interface (hot-plug watcher).
 class MModem : public QObject
 {
     Q_OBJECT
@@ -18,38 +18,57 @@ public:
     explicit MModem(QObject *parent = nullptr);
     ~MModem() override;
 
-    void setAccessPoint(const QString &apn) { sApn = apn; }
-    void setDialNumber(const QString &number) { sNumber = number; }
-    void setPort(const QString &port) { sPort = port; }
-    QString port() const { return sPort; }
+    QString apn;
+    QString dialNo;
+    QString port; // the modem's serial device, the daemon's only argument
+    QString pppProgram;
+    QString routeProgram;
+    QProcess process;
+    bool fLogToFiles = false;
+    QString linkDevice; // the ppp interface while the link is up
 
-    // Ends a running dial and starts pppd: 0 started, -2 access point, dial
-    // number or port empty, -3 no such port device, -1 pppd did not start.
-    int modemDial();
-    // Ends the running pppd, if any; 0.
-    int modemHangup();
-    bool isRunning() const;
+    // Waits: the route command, the daemon's start, a daemon that gives up
+    // at once, the end of the previous daemon before a new dial.
+    int routeWaitMs = 30000;
+    int startWaitMs = 30000;
+    int earlyExitMs = 300;
+    int previousEndMs = 5000;
 
-    // The network device of the link.
-    static QString linkDevice() { return QStringLiteral("ppp0"); }
+    // Whether the text may go into the image's modem commands.
+    static bool validAccessPoint(const QString &apn);
+    static bool validDialNumber(const QString &number);
+
+    bool isLinkUp() const { return !linkDevice.isEmpty(); }
+    bool isRunning() const { return process.state() != QProcess::NotRunning; }
+
+    // Switches the modem's power through the peripheral power device; false
+    // when the device does not open or refuses the request.
+    static bool setPowerIntModem(bool on);
+    static constexpr unsigned long requestModemPower = 0x40047002;
 
 signals:
     void linkUp();
     void linkDown();
+    void pppStarted();
+    void pppFinished();
+    void pppMessageOut(QByteArray mes);
+    void pppMessageErr(QByteArray mes);
 
 public slots:
-    // Device events of the USB and network-device listener.
-    void slDeviceAdd(const QString &name);
-    void slDeviceRemove(const QString &name);
-
-private:
-    QString writeChatScript();
-
-    QString sApn;
-    QString sNumber;
-    QString sPort;
-    QProcess *pppd = nullptr;
-    QTemporaryDir tmpDir;
+    // Starts the daemon: 0 running; -1 the access point is not valid or the
+    // daemon did not start; -2 the dial number or the port is empty or not
+    // valid; -3 the port's device file does not exist. The link is not up
+    // yet: linkUp() tells it.
+    int modemDial();
+    // Asks a running daemon to end and waits up to previousEndMs for it
+    // (then it is killed); 0.
+    int modemHangup();
+    void onDeviceAdd(const QString &devName);
+    void onDeviceRemove(const QString &devName);
+    void onPPPStarted();
+    void onPPPFinished(int exitCode, QProcess::ExitStatus status);
+    void onPPPMessageOut();
+    void onPPPMessageErr();
 };
 
 #endif

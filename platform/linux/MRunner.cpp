@@ -75,6 +75,12 @@ QProcess *MRunner::startReading(const QString &program, const QStringList &args,
     return proc;
 }
 
+bool MRunner::startProcess(QProcess *process, const QString &program, const QStringList &args, int timeoutMs)
+{
+    process->start(program, args, QIODevice::ReadWrite);
+    return process->waitForStarted(timeoutMs);
+}
+
 bool MRunner::startDetached(const QString &program, const QStringList &args, const QString &workDir,
                             const QStringList &env, qint64 *pid)
 {

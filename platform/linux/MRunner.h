@@ -39,6 +39,12 @@ public:
     // Null when it did not start.
     virtual QProcess *startReading(const QString &program, const QStringList &args, QObject *parent);
 
+    // Starts a long-lived program on the caller's own process object, which
+    // keeps what the caller set on it (environment, output files, signals);
+    // waits up to timeoutMs for the start. Whether it started.
+    virtual bool startProcess(QProcess *process, const QString &program, const QStringList &args,
+                              int timeoutMs = 30000);
+
     // Starts the program detached in workDir with extra environment entries
     // ("NAME=value"); answers whether it started, its process id in *pid.
     virtual bool startDetached(const QString &program, const QStringList &args, const QString &workDir,

@@ -1,105 +1,188 @@
 #include "MUSBSignal.h"
 
-#include "common/SysLog.h"
+#include "MLinuxFunction.h"
+
+#include <QDebug>
 
 #include <linux/netlink.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
+std::atomic<bool> MUSBSignal::fFlagWork{false};
+bool MUSBSignal::fInited = false;
+bool MUSBSignal::fOwnSocket = false;
+int MUSBSignal::pfd = -1;
+int MUSBSignal::pollMs = 200;
+int MUSBSignal::exitWaitMs = 300;
+
 namespace {
-MUSBSignal *watcher = nullptr;
+const char kName[] = "MUSBSignal";
+bool stopped = false; // exitThread() ran: the watcher is not started again
 }
 
-MUSBSignal *MUSBSignal::instance()
+MUSBSignal::MUSBSignal()
+    : QThread(nullptr)
 {
-    if (!watcher)
-        watcher = new MUSBSignal();
-    if (!watcher->initTried) {
-        watcher->initTried = true;
-        if (watcher->init() && watcher->working && !watcher->isRunning())
-            watcher->start(QThread::InheritPriority);
-    }
-    return watcher;
-}
-
-void MUSBSignal::exitThread()
-{
-    if (!watcher)
-        return;
-    watcher->working = false;
-    watcher->wait();
+    qDebug().noquote() << QStringLiteral("%1: created.").arg(kName);
 }
 
 MUSBSignal::~MUSBSignal()
 {
-    working = false;
+    fFlagWork = false;
     wait();
-    if (sock >= 0)
-        ::close(sock);
+}
+
+MUSBSignal *MUSBSignal::instance()
+{
+    static MUSBSignal watcher;
+    if (!fInited && !stopped)
+        init();
+    if (fInited && fFlagWork && !stopped && !watcher.isRunning() && !watcher.isFinished())
+        watcher.start(QThread::InheritPriority);
+    return &watcher;
 }
 
 bool MUSBSignal::init()
 {
-    sock = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
-    if (sock < 0) {
-        SysLog::logErrT(QStringLiteral("MUSBSignal::init: нет сокета событий ядра: %1").arg(errno));
+    if (fInited)
+        return true;
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    if (fd < 0) {
+        qWarning().noquote() << QStringLiteral("%1: Error creating socket.").arg(kName);
         return false;
     }
-    sockaddr_nl addr;
-    std::memset(&addr, 0, sizeof addr);
-    addr.nl_family = AF_NETLINK;
-    addr.nl_pid = 0;
-    addr.nl_groups = 1;
-    if (::bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr) < 0) {
-        SysLog::logErrT(QStringLiteral("MUSBSignal::init: события ядра недоступны: %1").arg(errno));
-        ::close(sock);
-        sock = -1;
+    // Bound to the kernel's event group only: the kernel's own events, not
+    // the user-space device manager's copies of them.
+    sockaddr_nl snl;
+    std::memset(&snl, 0, sizeof snl);
+    snl.nl_family = AF_NETLINK;
+    snl.nl_pid = 0; // the kernel picks a free port id
+    snl.nl_groups = 1;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&snl), sizeof snl) < 0) {
+        qWarning().noquote() << QStringLiteral("%1: Error bind socket.").arg(kName);
+        ::close(fd);
         return false;
     }
+    pfd = fd;
+    fOwnSocket = false;
+    fFlagWork = true;
+    fInited = true;
+    qDebug().noquote() << QStringLiteral("%1: Socket %2 init complete.").arg(kName).arg(fd);
     return true;
 }
 
-bool MUSBSignal::parseEvent(const QByteArray &msg, QString *action, QString *name)
+bool MUSBSignal::useSocket(int fd)
 {
-    const int end = msg.indexOf('\0');
-    const QByteArray head = end < 0 ? msg : msg.left(end);
-    const int at = head.indexOf('@');
-    if (at <= 0)
+    if (fInited || fd < 0)
         return false;
-    const QByteArray path = head.mid(at + 1);
-    const int slash = path.lastIndexOf('/');
-    if (slash < 0 || slash == path.size() - 1)
-        return false;
-    *action = QString::fromLatin1(head.left(at));
-    *name = QString::fromLatin1(path.mid(slash + 1));
+    pfd = fd;
+    fOwnSocket = true;
+    fFlagWork = true;
+    fInited = true;
     return true;
+}
+
+void MUSBSignal::exitThread()
+{
+    qDebug().noquote() << QStringLiteral("%1: shutdown start.").arg(kName);
+    stopped = true;
+    fFlagWork = false;
+    wait(unsigned(exitWaitMs));
+}
+
+bool MUSBSignal::parseEvent(const QByteArray &msg, QString *action, QString *name, QStringList *fields)
+{
+    QStringList list;
+    for (const QByteArray &part : msg.split('\0'))
+        list << QString::fromLocal8Bit(part).simplified();
+    const QString &head = list.first();
+    static const char *const actions[] = {"add", "remove", "change"};
+    for (const char *a : actions) {
+        const QString prefix = QLatin1String(a) + QLatin1Char('@');
+        if (!head.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString devName = head.section(QLatin1Char('/'), -1);
+        if (devName.isEmpty() || !head.contains(QLatin1Char('/')))
+            return false;
+        *action = QLatin1String(a);
+        *name = devName;
+        if (fields)
+            *fields = list;
+        return true;
+    }
+    return false;
 }
 
 void MUSBSignal::handleEvent(const QByteArray &msg)
 {
     QString action, name;
-    if (!parseEvent(msg, &action, &name))
+    QStringList fields;
+    if (!parseEvent(msg, &action, &name, &fields))
         return;
-    if (action == QLatin1String("add"))
+    if (action == QLatin1String("add")) {
         emit deviceAdd(name);
-    else if (action == QLatin1String("change"))
-        emit deviceChange(name);
-    else if (action == QLatin1String("remove"))
+        emit sendMessage(QStringLiteral("%1: Add USB device (%2).").arg(kName, name));
+    } else if (action == QLatin1String("remove")) {
         emit deviceRemove(name);
+        emit sendMessage(QStringLiteral("%1: Remove USB device (%2).").arg(kName, name));
+    } else {
+        emit deviceChange(name);
+        emit sendMessage(QStringLiteral("%1: Change USB device state (%2).").arg(kName, name));
+    }
+    emit sendDebugData(fields);
 }
 
 void MUSBSignal::run()
 {
-    char buf[8192];
-    while (working && sock >= 0) {
-        pollfd p{sock, POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0)
+    qDebug().noquote() << QStringLiteral("%1: Running...").arg(kName);
+    char buf[512];
+    while (fFlagWork) {
+        pollfd p{pfd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, pollMs);
+        if (!fFlagWork)
+            break;
+        if (rc == 0)
             continue;
-        const ssize_t n = ::recv(sock, buf, sizeof buf, 0);
-        if (n > 0)
-            handleEvent(QByteArray(buf, int(n)));
+        if (rc < 0) {
+            const int err = errno;
+            if (err != EINTR)
+                qWarning().noquote() << QStringLiteral("%1: Error poll socket (%2: %3).")
+                                            .arg(kName)
+                                            .arg(err)
+                                            .arg(MLinuxFunction::errnoToString(err));
+            QThread::msleep(200);
+            continue;
+        }
+        std::memset(buf, 0, sizeof buf);
+        sockaddr_nl from;
+        std::memset(&from, 0, sizeof from);
+        socklen_t fromLen = sizeof from;
+        const ssize_t n = ::recvfrom(pfd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromLen);
+        if (!fFlagWork)
+            break;
+        if (n < 0) {
+            const int err = errno;
+            if (err != EAGAIN && err != EWOULDBLOCK)
+                qWarning().noquote()
+                    << QStringLiteral("%1: Error recv socket (%2).").arg(kName, MLinuxFunction::errnoToString(err));
+            continue;
+        }
+        if (n == 0 && fOwnSocket) {
+            // the peer of a handed socket closed its end
+            QThread::msleep(unsigned(pollMs));
+            continue;
+        }
+        if (!fOwnSocket && !fromKernel(from.nl_pid))
+            continue;
+        handleEvent(QByteArray(buf, int(n)));
     }
+    ::close(pfd);
+    pfd = -1;
+    const QString done = QStringLiteral("%1: <run> finished.").arg(kName);
+    emit sendMessage(done);
+    qDebug().noquote() << done;
 }

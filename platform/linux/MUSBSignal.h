@@ -3,46 +3,72 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
+#include <atomic>
+
 // The one watcher of the kernel's hot-plug events (USB sticks, memory
-// cards, serial adapters, mice, the VPN interface). It listens on the
-// kernel's uevent socket on its own thread and signals the device's kernel
-// name (the last part of its device path, such as sda1 or ttyUSB0).
+// cards, serial adapters, the modem's ppp interface, the charger). It
+// listens on the kernel's uevent socket on its own thread and signals the
+// device's kernel name (the last part of its device path, such as sda1 or
+// ppp0). Receivers live in the main thread: the signals reach them queued.
+// Only the kernel is heard: a datagram from any other sender (a local
+// process, the user-space device manager) is dropped.
 class MUSBSignal : public QThread
 {
     Q_OBJECT
 public:
-    // The watcher; the first call creates it. Every call starts the thread
-    // when the socket opens and the thread is not running yet.
+    // The watcher; the first call creates it. While the socket is not open
+    // every call tries to open it and starts the thread when it opens. After
+    // exitThread() the stopped watcher is answered and not started again.
     static MUSBSignal *instance();
-    // Stops the thread and waits for it.
-    static void exitThread();
 
-    // Opens the uevent socket; false when the kernel refuses it.
-    bool init();
-    // Splits one uevent message ("add@/devices/.../sda1" followed by its
-    // KEY=value lines): its action and the device's kernel name; false for a
-    // message of another form.
-    static bool parseEvent(const QByteArray &msg, QString *action, QString *name);
+    // Opens and binds the kernel's event socket; false when the kernel
+    // refuses it.
+    static bool init();
+    // Hands the loop a socket of our own (one end of a socket pair) in place
+    // of the kernel's; only before the thread has started. Its datagrams
+    // count as the kernel's.
+    static bool useSocket(int fd);
+
+    // Splits one event ("add@/devices/.../sda1" followed by NUL-separated
+    // KEY=value fields): its action in lower case ("add", "remove" or
+    // "change"), the device's name and the fields, each simplified. False
+    // for any other message.
+    static bool parseEvent(const QByteArray &msg, QString *action, QString *name, QStringList *fields = nullptr);
+    // Whether a datagram came from the kernel: its netlink port id is 0.
+    static bool fromKernel(quint32 senderPortId) { return senderPortId == 0; }
     // Signals the event of one message.
     void handleEvent(const QByteArray &msg);
 
+    // Waits of the loop: the poll time-out and the stop wait.
+    static int pollMs;
+    static int exitWaitMs;
+
 signals:
-    void deviceAdd(QString name);
-    void deviceChange(QString name);
-    void deviceRemove(QString name);
+    void sendMessage(QString str);
+    void sendDebugData(QStringList data);
+    void deviceAdd(QString devName);
+    void deviceRemove(QString devName);
+    void deviceChange(QString devName);
+
+public slots:
+    // Asks the loop to stop and waits for it up to exitWaitMs; the thread is
+    // never terminated.
+    void exitThread();
 
 protected:
     void run() override;
 
 private:
-    MUSBSignal() = default;
+    MUSBSignal();
     ~MUSBSignal() override;
 
-    int sock = -1;
-    bool initTried = false;
-    volatile bool working = true;
+    static std::atomic<bool> fFlagWork;
+    static bool fInited;
+    static bool fOwnSocket; // a socket handed by useSocket: no sender check
+    static int pfd;
 };
 
 #endif

@@ -9,6 +9,9 @@
 #include "ui/ErrLoadWin.h"
 #include "app/SysLoadWin.h"
 #include "app/TermState.h"
+#include "app/TermProc.h"
+#include "support/DeviceRoot.h"
+#include "UPSFunction.h"
 #include "tables/TabDsr.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
 
 namespace {
 
@@ -284,4 +288,41 @@ TEST_F(StateLine, LoadWindowPicture)
     EXPECT_TRUE(loader.stateWin->isVisible());
     delete loader.loadTermState;
     delete loader.loadWin;
+}
+
+// The mains and charge marks are drawn again after every battery reading.
+TEST_F(StateLine, BatteryAndMainsRedrawnAfterEachReading)
+{
+    z7test::DeviceRoot root;
+    ASSERT_TRUE(root.write(UPS_BAT_PATH_NAME, "POWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_CAPACITY=64\n"));
+    ASSERT_TRUE(root.write(UPS_AC_PATH_NAME, "0\n"));
+    TermProc tp;
+    tp.flAcc = true;
+    TermProc *saved = termProc;
+    termProc = &tp;
+    QWidget wid;
+    wid.resize(800, 20);
+    for (const char *name : {"Dc", "AcCap"}) {
+        QLabel *l = new QLabel(&wid);
+        l->setObjectName(QLatin1String(name));
+    }
+    TermState ts;
+    ts.init(&wid, QStringLiteral("black"), QStringLiteral("white"), nullptr);
+    QLabel *dc = wid.findChild<QLabel *>(QStringLiteral("Dc"));
+    QLabel *cap = wid.findChild<QLabel *>(QStringLiteral("AcCap"));
+    QTRY_COMPARE_WITH_TIMEOUT(cap->text(), QStringLiteral("64%"), 2000);
+    EXPECT_EQ(dc->text(), QStringLiteral("X"));
+    ASSERT_TRUE(root.write(UPS_BAT_PATH_NAME, "POWER_SUPPLY_STATUS=Charging\nPOWER_SUPPLY_CAPACITY=80\n"));
+    ASSERT_TRUE(root.write(UPS_AC_PATH_NAME, "1\n"));
+    tp.ups->usbChange(QStringLiteral("Battery"));
+    EXPECT_EQ(cap->text(), QStringLiteral("80%"));
+    EXPECT_EQ(dc->text(), QStringLiteral("+"));
+    const QString shots = qEnvironmentVariable("Z7_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        dc->setGeometry(700, 0, 40, 20);
+        cap->setGeometry(740, 0, 60, 20);
+        wid.show();
+        EXPECT_TRUE(wid.grab().save(shots + QStringLiteral("/stateline-battery.png")));
+    }
+    termProc = saved;
 }

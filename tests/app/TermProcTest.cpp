@@ -299,10 +299,10 @@ TEST(TermProcTest, MediaPowerAndSystem)
     EXPECT_TRUE(QDir(tmp.filePath(QStringLiteral("usb"))).exists());
 
     // mains and battery only with the battery check on
-    tp.ups->upsPresent = true;
-    tp.ups->batteryPresent = true;
+    tp.ups->upsFound = true;
+    tp.ups->batteryFileFound = true;
     tp.ups->acOnline = true;
-    tp.ups->batteryStatus = QStringLiteral("DISCHARGING");
+    tp.ups->status = QStringLiteral("DISCHARGING");
     tp.ups->capacity = 64;
     tp.flAcc = false;
     TypeTermElectro te = tp.getTermElectro();

@@ -227,13 +227,20 @@ class PppdRunner : public MRunner
 public:
     PppdRunner() { MRunner::setCurrent(this); }
     ~PppdRunner() override { MRunner::setCurrent(nullptr); }
-    QProcess *startReading(const QString &program, const QStringList &args, QObject *parent) override
+    bool startProcess(QProcess *process, const QString &program, const QStringList &args, int timeoutMs) override
     {
         calls << program;
         lastArgs = args;
         const QString script = answer == "up" ? "sleep 30" : "exit 1";
-        return MRunner::startReading("/bin/sh", {"-c", script}, parent);
+        return MRunner::startProcess(process, "/bin/sh", {"-c", script}, timeoutMs);
     }
+    int run(const QString &program, const QStringList &, const QString &, int, const QString &,
+            const QStringList &) override
+    {
+        routes << program;
+        return 0;
+    }
+    QStringList routes;
     QString answer = "up";
     QStringList calls;
     QStringList lastArgs;
@@ -296,7 +303,7 @@ TEST_F(ObmenTables, ModemLinkAsATable)
         QSignalSpy beg(&obm, &Obmen::snBegProcDev);
         QSignalSpy state(&obm, &Obmen::snMdmState);
         if (c.eventMs >= 0 && obm.modem())
-            QTimer::singleShot(c.eventMs, obm.modem(), [&obm] { obm.modem()->slDeviceAdd("ppp0"); });
+            QTimer::singleShot(c.eventMs, obm.modem(), [&obm] { obm.modem()->onDeviceAdd("ppp0"); });
         EXPECT_EQ(obm.modemUp(), c.result) << name;
         EXPECT_EQ(obm.getLastMsg(), QString(c.msg)) << name << obm.getLastMsg().toStdString() << "|" << obm.modemPort().toStdString();
         EXPECT_EQ(!runner.calls.isEmpty(), c.dialled) << name;
@@ -323,17 +330,17 @@ TEST_F(ObmenTables, ModemLinkAsATable)
     obm.setUsbSignal(true);
     obm.mdminit();
     PppdRunner runner;
-    QTimer::singleShot(100, obm.modem(), [&obm] { obm.modem()->slDeviceAdd("ppp0"); });
+    QTimer::singleShot(100, obm.modem(), [&obm] { obm.modem()->onDeviceAdd("ppp0"); });
     ASSERT_TRUE(obm.modemUp());
     obm.modemDown();
     EXPECT_TRUE(obm.modem()->isRunning());
     obm.modemTerm();
     EXPECT_FALSE(obm.modem()->isRunning());
-    obm.modem()->slDeviceRemove("ppp0");
+    obm.modem()->onDeviceRemove("ppp0");
     EXPECT_FALSE(obm.linkIsUp());
 
     // the administrator's test
-    QTimer::singleShot(100, [&obm] { if (obm.modem()) obm.modem()->slDeviceAdd("ppp0"); });
+    QTimer::singleShot(100, [&obm] { if (obm.modem()) obm.modem()->onDeviceAdd("ppp0"); });
     Obmen::Rez rez = obm.modemTest(nullptr);
     EXPECT_EQ(rez.kod, 0) << rez.text.toStdString();
     EXPECT_EQ(rez.text, QString("Дозвон закончился успешно."));

@@ -76,6 +76,20 @@ public:
         return proc;
     }
 
+    // The caller's process runs the scripted shell lines of the program (with
+    // the caller's environment and output files); without a script the start
+    // fails. The environment is recorded as the process has it.
+    bool startProcess(QProcess *process, const QString &program, const QStringList &args, int timeoutMs) override
+    {
+        calls.append(Call{program, args, QString(), false, QString(), process->processEnvironment().toStringList(),
+                          QByteArray(), timeoutMs, true});
+        const QString script = scripts.contains(program) ? scripts.value(program) : scripts.value(base(program));
+        if (script.isEmpty())
+            return false;
+        process->start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script}, QIODevice::ReadWrite);
+        return process->waitForStarted(5000);
+    }
+
     bool startDetached(const QString &program, const QStringList &args, const QString &workDir,
                        const QStringList &env, qint64 *pid) override
     {
@@ -97,6 +111,7 @@ public:
     QMap<QString, int> status;        // status as the system's wait() gives it (exit code times 256)
     QMap<QString, QByteArray> output; // standard output of a program
     bool detachedStarts = true;       // whether detached starts succeed
+    QMap<QString, QString> scripts;   // shell lines a started long-lived program runs
     // When set, answers the status of each attached call in place of the map.
     std::function<int(const Call &)> respond;
 

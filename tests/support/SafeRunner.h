@@ -61,6 +61,15 @@ public:
         }
         return MRunner::startReading(program, args, parent);
     }
+    bool startProcess(QProcess *process, const QString &program, const QStringList &args,
+                      int timeoutMs = 30000) override
+    {
+        if (kept(program)) {
+            keptCalls << program;
+            return false;
+        }
+        return MRunner::startProcess(process, program, args, timeoutMs);
+    }
     bool startDetached(const QString &program, const QStringList &args, const QString &workDir,
                        const QStringList &env = QStringList(), qint64 *pid = nullptr) override
     {

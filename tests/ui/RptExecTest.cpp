@@ -53,9 +53,13 @@ class UpRunner : public MRunner
 public:
     UpRunner() { MRunner::setCurrent(this); }
     ~UpRunner() override { MRunner::setCurrent(nullptr); }
-    QProcess *startReading(const QString &, const QStringList &, QObject *parent) override
+    bool startProcess(QProcess *process, const QString &, const QStringList &, int timeoutMs) override
     {
-        return MRunner::startReading("/bin/sh", {"-c", "sleep 30"}, parent);
+        return MRunner::startProcess(process, "/bin/sh", {"-c", "sleep 30"}, timeoutMs);
+    }
+    int run(const QString &, const QStringList &, const QString &, int, const QString &, const QStringList &) override
+    {
+        return 0; // the route change is not made here
     }
 };
 
@@ -230,7 +234,7 @@ TEST_F(RptExec, DialAtStartShowsTheModemWindow)
             state = w->state->text();
             shootWidget(w, "modem-dial");
         }
-        obm.modem()->slDeviceAdd("ppp0");
+        obm.modem()->onDeviceAdd("ppp0");
     });
     EXPECT_TRUE(obm.initAvtoriz(&parent)) << obm.getLastMsg().toStdString();
     EXPECT_EQ(title, QString("Модем."));

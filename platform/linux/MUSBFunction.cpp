@@ -1,0 +1,102 @@
+#include "MUSBFunction.h"
+
+#include "MDeviceFiles.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void (*cursorOffHook)() = nullptr;
+}
+
+MUSBFunction::MUSBFunction(QObject *parent)
+    : QObject(parent)
+    , usbPort(QStringLiteral("1-1"))
+{
+    connect(&resetTimer, &QTimer::timeout, this, &MUSBFunction::onResetTimerTimeout);
+}
+
+void MUSBFunction::setCursorOffHook(void (*hook)())
+{
+    cursorOffHook = hook;
+}
+
+void MUSBFunction::setEnResetWiFi(bool on)
+{
+    if (!fEnResetWiFi)
+        resetTimer.stop();
+    fEnResetWiFi = on;
+}
+
+void MUSBFunction::onWifiActiveChanged(bool aState)
+{
+    if (!fEnResetWiFi)
+        return;
+    if (aState) {
+        resetTimer.stop();
+        return;
+    }
+    resetTimer.setSingleShot(false);
+    resetTimer.setInterval(resetIntervalMs);
+    resetTimer.start();
+}
+
+void MUSBFunction::onResetTimerTimeout()
+{
+    resetUSBPower();
+}
+
+void MUSBFunction::onUserActivity()
+{
+    startTimer();
+}
+
+void MUSBFunction::startTimer()
+{
+    // Only the reset by timer restarts it here, and that mode is not offered.
+}
+
+void MUSBFunction::resetUSBPower()
+{
+    if (!fEnResetWiFi || cycling)
+        return;
+    overrideResetUSBPower();
+    emit needWriteScaleError(-1, QStringLiteral("WiFi restarted"), QStringLiteral("MUSBFunction"), 5,
+                             QStringLiteral("WiFi is restarted by lost connect."));
+}
+
+void MUSBFunction::overrideResetUSBPower()
+{
+    if (cycling)
+        return;
+    cycling = true;
+    emit onUSBPowerReset();
+    intSetUSBPower(false, usbPort);
+    emit onUSBPowerOff();
+    delayMs(powerOffMs);
+    intSetUSBPower(true, usbPort);
+    emit onUSBPowerOn();
+    delayMs(powerOnMs);
+    if (!QFileInfo::exists(MDeviceFiles::path(QStringLiteral("/dev/mouse1"))) && cursorOffHook)
+        cursorOffHook();
+    cycling = false;
+}
+
+bool MUSBFunction::intSetUSBPower(bool on, const QString &port)
+{
+    QFile f(MDeviceFiles::path(on ? QStringLiteral("/sys/bus/usb/drivers/usb/bind")
+                                  : QStringLiteral("/sys/bus/usb/drivers/usb/unbind")));
+    // the driver's files exist; a missing one is not made
+    if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+        return false;
+    const QByteArray id = port.toLocal8Bit();
+    return f.write(id) == id.size();
+}
+
+void MUSBFunction::delayMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
