@@ -2,9 +2,14 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/SpravTov.h"
+#include "fiscal/FmtChk.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QTimer>
 
 FrMerkurFn::FrMerkurFn(QObject *parent)
     : FiscReg(parent)
@@ -18,6 +23,7 @@ FrMerkurFn::FrMerkurFn(QObject *parent)
     filePrefix = QStringLiteral("frmerkurfn");
     tabPrefix = QStringLiteral("ФР/");
     taxSystems = 0;
+    fmtChk = new FmtChk(this);
 }
 
 FrMerkurFn::~FrMerkurFn()
@@ -85,15 +91,136 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
     for (int i = 0; i < 4; ++i)
         *regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
     *regs << creRegInteger(QStringLiteral("X-отчёт"), &xMark) << creRegInteger(QStringLiteral("Z-отчёт"), &zMark);
+    // The shift totals: amounts ('s') and counts ('n') in this order.
+    static const struct
+    {
+        const char *name;
+        char kind;
+    } totals[] = {
+        {"наличные", 's'}, {"оплата2", 's'}, {"оплата3", 's'}, {"оплата4", 's'}, {"внесение", 's'},
+        {"выплата", 's'}, {"внесений", 'n'}, {"выплат", 'n'}, {"продажа", 's'}, {"продажаналичные", 's'},
+        {"продажаоплата2", 's'}, {"продажаоплата3", 's'}, {"продажаоплата4", 's'}, {"продаж", 'n'},
+        {"возвр.продажи", 's'}, {"возвр.продажиналичные", 's'}, {"возвр.продажиоплата2", 's'},
+        {"возвр.продажиоплата3", 's'}, {"возвр.продажиоплата4", 's'}, {"возвр.продаж", 'n'},
+        {"покупка", 's'}, {"покупканаличные", 's'}, {"покупкаоплата2", 's'}, {"покупкаоплата3", 's'},
+        {"покупкаоплата4", 's'}, {"покупок", 'n'}, {"возвр.покупки", 's'}, {"возвр.покупкиналичные", 's'},
+        {"возвр.покупкиоплата2", 's'}, {"возвр.покупкиоплата3", 's'}, {"возвр.покупкиоплата4", 's'},
+        {"возвр.покупок", 'n'}, {"отмена", 's'}, {"отмен", 'n'}, {"наличных в кассе", 's'}, {"выручка", 's'},
+    };
+    static_assert(sizeof totals / sizeof totals[0] == kTotals, "one value per shift register");
+    for (int i = 0; i < kTotals; ++i) {
+        const QString n = QString::fromUtf8(totals[i].name);
+        *regs << (totals[i].kind == 's' ? creRegSumma(n, &smenaTotals[i]) : creRegInteger(n, &smenaTotals[i]));
+    }
     flFN = true;
 
     if (!QDir().mkpath(srabPath + QStringLiteral("/ofddok"))) {
         lastMsg(1, tr("Ошибка создания папки для документов."));
         return ErrDir;
     }
-    // The settings tables of this model are not built yet.
-    SysLog::logNoKfg(tabPath() + QStringLiteral("Дата,время"));
-    return ErrNoTable;
+    dbgLine("init readtabs:", QString());
+    const QString t = tabPath();
+    int rc = loadLayouts();
+    if (rc != 0)
+        return rc;
+    getTabs(t);
+    dbgLine("init ftt rc:", QStringLiteral("0"));
+    for (const char *n : {"Названия оплат", "Заголовок"}) {
+        const QString table = QString::fromUtf8(n);
+        const QString fn = sysAdm ? sysAdm->getBinFileName(t, table) : QString();
+        if (fn.isEmpty()) {
+            SysLog::logTabNoFile(t + table);
+            return ErrNoTable;
+        }
+        fileKesh->setFileDsr(fn, dsrs.value(table));
+    }
+    for (const char *n : {"Сохр.параметров", "Дата,время", "Bluetooth-адрес"}) {
+        const QString table = QString::fromUtf8(n);
+        const QString fn = getFrFileName(extOf(table));
+        fileKesh->setFileAttrIfNew(fn, dsrs.value(table), false, table == QStringLiteral("Bluetooth-адрес"));
+        fileKesh->setFileDsr(fn, dsrs.value(table));
+        if (!fileKesh->isFileExists(fn))
+            fileKesh->creFileDflt(fn);
+    }
+    dbgLine("init open ------------------------------------:", QString());
+    if (param.interface == FrMerk119FnCmd::Bt) {
+        rc = tabFromFile(QStringLiteral("Bluetooth-адрес"));
+        if (rc != 0)
+            return rc;
+        QString adr = cmd.btAdr;
+        if (adr.isEmpty()) {
+            rc = cmd.findBtDev(&adr, 300);
+            if (rc != 0) {
+                lastMsg(1, cmd.getLastError(rc));
+                return rc;
+            }
+        }
+        cmd.setBtAdr(adr);
+    }
+    rc = cmd.open(param);
+    if (rc != 0) {
+        lastMsg(1, cmd.getLastError(rc));
+        return rc;
+    }
+    rc = tabFromFile(QStringLiteral("Названия оплат"));
+    if (rc != 0)
+        return rc;
+    getDjaParm();
+    rc = getDevType();
+    if (rc != 0) {
+        dbgLine("init getDevType rc:", QString::number(rc));
+        if (rc == ErrNotSaved) {
+            SysLog::logText(QStringLiteral("   ФР типа %1.").arg(frNameText));
+            outDevType();
+        }
+        return rc;
+    }
+    SysLog::logText(QStringLiteral("   ФР типа %1.").arg(frNameText));
+    outDevType();
+    readMestRas();
+    rc = getOFDprm();
+    if (rc != 0)
+        return rc;
+    getVerFfd();
+    if (ffdKkt == 2) {
+        // FFD 1.05 needs the settlement-subject attribute of the goods.
+        QByteArray empty;
+        if (!spravtov || spravtov->getPPR(&empty) == 0)
+            return ErrFfdPpr;
+    }
+    rc = setSohrPrm();
+    if (rc != 0) {
+        SysLog::logText(tr("Ошибка установки сохраняемых параметров."));
+        return rc;
+    }
+    const QString dtp = getFrFileName(QStringLiteral(".dtp"));
+    timeZone = fileKesh->getIntFromFile(dtp, 0, QStringLiteral("Часовой пояс"));
+    dbgLine("init chas:", QString::number(timeZone));
+    startStat = stat(QStringLiteral("init"));
+    int r = startStat.rc;
+    if (r != 0)
+        errToLog(r);
+    setNalogi();
+    // The data operator exchange: off when blocked or without a server.
+    ofdMode = 3;
+    if (!ofdBlocked) {
+        if (ofdAdr.isEmpty() || ofdPort == 0) {
+            ofdMode = 3;
+        } else {
+            ofdMode = 2;
+            ofdProbes = 10;
+        }
+        if (ofdMode == 2 && !ofdTimerObj)
+            ofdTimerObj = new QTimer(this);
+    }
+    dbgLine("init OFD:", QString::number(ofdMode));
+    if (fmtChk) {
+        fmtChk->init(this, QStringLiteral("фиск.регистратор"), false);
+        fmtChk->setCp(cpl, cpb);
+    }
+    if (dbg)
+        dbgLine("init rc:", QString::number(r));
+    return r;
 }
 
 int FrMerkurFn::test(TypeDopOborudFrParam param, QString *report)
@@ -208,12 +335,6 @@ int FrMerkurFn::printBold(QString, int) { return notBuilt(); }
 int FrMerkurFn::otrezka(bool) { return notBuilt(); }
 int FrMerkurFn::progon() { return notBuilt(); }
 int FrMerkurFn::waitEndPech() { return notBuilt(); }
-int FrMerkurFn::tabToFile(QString) { return notBuilt(); }
-int FrMerkurFn::tabFromFile(QString) { return notBuilt(); }
-QPair<int, QString> FrMerkurFn::tabProg(QString, QWidget *)
-{
-    return qMakePair(1, tr("ФР Меркурий-119Ф. Функция отсутствует"));
-}
 int FrMerkurFn::printEgaisKvit(JrnCurCh *) { return notBuilt(); }
 int FrMerkurFn::printQRcode(QString) { return notBuilt(); }
 int FrMerkurFn::getItogFr(JrnCurCh *) { return notBuilt(); }

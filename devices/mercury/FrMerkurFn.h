@@ -12,12 +12,18 @@
 
 #include "devices/mercury/FrMerk119FnCmd.h"
 #include "fiscal/FiscReg.h"
+#include "fiscal/TypeTabListItem.h"
 #include "tables/TypeReg.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QTime>
+
+class BinTabDsr;
+class QTimer;
+class XmlTabDsr;
 
 class FrMerkurFn : public FiscReg
 {
@@ -165,6 +171,23 @@ public:
     // Each line padded with blanks and cut to the width, all joined.
     static QString strListToFixStr(const QStringList &lines, int width);
 
+    int writePrmKKM();
+    int setSohrPrm();
+    int getOFDprm();
+    void readMestRas();
+    void readKlishe();
+    int getDjaParm();
+    bool testDjaParm();
+
+    // Settings tables.
+    static QString extOf(const QString &table);
+    // The layout of an own table of the role (null without one).
+    BinTabDsr *layout(const QString &table) const;
+    // The layouts of every table, own or copied; 4111 when one is missing.
+    int loadLayouts();
+    int getTabs(const QString &t);
+    bool setOplDflt();
+
     // Reading rules of the device parameters.
     static int ruleContrast(int v) { return v > 7 ? 7 : v; }
     static int ruleFnTimer(int v) { return v < 5 || v > 60 ? 5 : v; }
@@ -243,10 +266,33 @@ public:
     QStringList sostList;
 
     int xMark = 0;
+    // The shift totals, cancellations, cash in the drawer and takings, in
+    // the order of their registers.
+    static constexpr int kTotals = 36;
+    int smenaTotals[kTotals] = {};
     int zMark = 0;
+
+    QString kpp;
+    QString ofdAdr;
+    int ofdPort = 0;
+    int ofdTimer = 0;
+    QString ofdCheckAdr;
+    // 0 on, 2 on with the server not reached yet, 3 off.
+    int ofdMode = 0;
+    int ofdProbes = 0;
+    QTimer *ofdTimerObj = nullptr;
+    QStringList mestRas, adresRas, naimPolz, klishe;
+    int djaChannel = 0, djaOn = 0, djaOff = 0, djaCount = 0;
+    QHash<QString, BinTabDsr *> dsrs;
+    XmlTabDsr *tabsDsr = nullptr;
+    QList<TypeTabListItem> tabList;
 
 private:
     int notBuilt();
+    // A parameter text cut into lines of the line width (none when unread).
+    QStringList readLines(int nom);
+    // The lines into the field "строка" of a table's rows, the rest emptied.
+    void linesToTable(const QString &table, const QStringList &lines);
     void dbgLine(const char *op, const QString &text) const;
 };
 
