@@ -25,6 +25,7 @@
 #include "app/TermProc.h"
 #include "journal/win/JrnCurChTab.h"
 #include "admin/win/RptListDlg.h"
+#include "admin/win/RptNiListWin.h"
 #include "admin/win/RptExecWin.h"
 
 #include <openssl/evp.h>
@@ -95,6 +96,7 @@ int main(int argc, char **argv)
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();
+    RptNiListWin::install();
     RptExecWin::installProgress();
 
     MLogSystem &log = MLogSystem::instance();

@@ -168,6 +168,9 @@ public:
     // defaults when asked and missing. Empty without the layout.
     QString tabFile(const QString &table, const QString &ext, bool create);
     int sostRasch();
+    // The registration parameter block of the report in rptNi (fiscal TLVs);
+    // empties the message accumulator and sets *flag.
+    QByteArray creParmReg(bool *flag);
     // Each line padded with blanks and cut to the width, all joined.
     static QString strListToFixStr(const QStringList &lines, int width);
 
@@ -272,6 +275,8 @@ public:
     int smenaTotals[kTotals] = {};
     int zMark = 0;
 
+    // The registration report being executed.
+    RptNi *rptNi = nullptr;
     QString kpp;
     QString ofdAdr;
     int ofdPort = 0;

@@ -3,7 +3,9 @@
 // table "Параметры ККМ", the tax table and the report on settlements.
 #include "devices/mercury/FrMerkurFn.h"
 
+#include "admin/RptNi.h"
 #include "common/CodePages.h"
+#include "fiscal/FiscalTlv.h"
 #include "fiscal/FrTexts.h"
 #include "fiscal/Nalogi.h"
 #include "tables/FileKesh.h"
@@ -192,4 +194,25 @@ QString FrMerkurFn::strListToFixStr(const QStringList &lines, int width)
     for (const QString &l : lines)
         s += l.leftJustified(width, QLatin1Char(' '), true);
     return s;
+}
+
+QByteArray FrMerkurFn::creParmReg(bool *flag)
+{
+    msgAcc.clear();
+    if (flag)
+        *flag = true;
+    if (!rptNi)
+        return QByteArray();
+    QByteArray b;
+    b += formTLV_byte(1062, rptNi->sno);
+    b += formTLV_byte(900, rptNi->rrkt);
+    b += formTLV_byte(1057, rptNi->pa);
+    b += formTLV_ASCII(1048, strListToFixStr(rptNi->naimPolz, 40));
+    b += formTLV_ASCII(1009, strListToFixStr(rptNi->adresRas, 40));
+    b += formTLV_ASCII(1018, rptNi->innPolz);
+    b += formTLV_ASCII(1037, rptNi->rnm);
+    b += formTLV_ASCII(1017, rptNi->innOfd);
+    b += formTLV_ASCII(1046, rptNi->ofd);
+    b += formTLV_ASCII(1021, rptNi->kasFio);
+    return b;
 }

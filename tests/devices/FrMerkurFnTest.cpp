@@ -4,6 +4,9 @@
 // connection test.
 #include "devices/mercury/FrMerkurFn.h"
 
+#include "admin/RptNi.h"
+#include "common/CodePages.h"
+
 #include "common/SysLog.h"
 #include "fiscal/FrTexts.h"
 #include "MercuryPeer.h"
@@ -239,4 +242,44 @@ TEST_F(MercDrvFx, IdentificationClockAndConnectionTest)
     const auto prog = fr.tabProg(QStringLiteral("nope"), nullptr);
     EXPECT_EQ(prog.first, 1);
     EXPECT_EQ(prog.second, QStringLiteral("ФР Меркурий-119Ф. Функция отсутствует"));
+}
+
+TEST(MercParmReg, RegistrationBlockFromTheReport)
+{
+    FrMerkurFn fr;
+    RptNi rpt(nullptr, nullptr, nullptr);
+    rpt.sno = 0x03;
+    rpt.rrkt = 0x10;
+    rpt.pa = 0;
+    rpt.naimPolz = QStringList{QStringLiteral("ООО Ромашка"), QString(50, QLatin1Char('x'))};
+    rpt.adresRas = QStringList{QStringLiteral("Москва")};
+    rpt.innPolz = QStringLiteral("7700000000");
+    rpt.rnm = QStringLiteral("0000000001012345");
+    rpt.innOfd = QStringLiteral("7701111111");
+    rpt.ofd = QStringLiteral("ОФД");
+    rpt.kasFio = QStringLiteral("Иванов");
+    fr.rptNi = &rpt;
+    fr.lastMsg(0, QStringLiteral("старое"));
+    bool flag = false;
+    const QByteArray b = fr.creParmReg(&flag);
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(fr.getLastMsg().isEmpty());
+    // Tag, length, value, in the order of the block.
+    QList<int> tags;
+    QHash<int, QByteArray> values;
+    for (int p = 0; p + 4 <= b.size();) {
+        const int tag = uchar(b.at(p)) | (uchar(b.at(p + 1)) << 8);
+        const int len = uchar(b.at(p + 2)) | (uchar(b.at(p + 3)) << 8);
+        tags << tag;
+        values[tag] = b.mid(p + 4, len);
+        p += 4 + len;
+    }
+    EXPECT_EQ(tags, (QList<int>{1062, 900, 1057, 1048, 1009, 1018, 1037, 1017, 1046, 1021}));
+    EXPECT_EQ(values[1062], QByteArray(1, '\x03'));
+    EXPECT_EQ(values[900], QByteArray(1, '\x10'));
+    // Each name line padded or cut to 40 characters.
+    EXPECT_EQ(values[1048].size(), 80);
+    EXPECT_EQ(fromI866ToUnicode(values[1048]).left(40).trimmed(), QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(values[1009].size(), 40);
+    EXPECT_EQ(values[1037], QByteArray("0000000001012345"));
 }
