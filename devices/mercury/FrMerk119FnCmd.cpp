@@ -1,5 +1,6 @@
 #include "devices/mercury/FrMerk119FnCmd.h"
 
+#include "common/ByteAccess.h"
 #include "common/Checksums.h"
 #include "common/SysLog.h"
 #include "common/WaitNoLoop.h"
@@ -19,13 +20,7 @@ double g_waitScale = 1.0;
 
 int le16(const QByteArray &b, int pos)
 {
-    return uchar(b.at(pos)) | (uchar(b.at(pos + 1)) << 8);
-}
-
-void putLe16(QByteArray *b, int v)
-{
-    b->append(char(v & 0xFF));
-    b->append(char((v >> 8) & 0xFF));
+    return getUShortFromBa(&b, pos);
 }
 
 QString stamp()
@@ -184,10 +179,10 @@ QByteArray FrMerk119FnCmd::frame(int cmd, const QByteArray &data)
     QByteArray f;
     f.reserve(data.size() + 6);
     f.append(char(0x02));
-    putLe16(&f, data.size() + 3);
+    f.append(getBa2FromUShort(quint16(data.size() + 3)));
     f.append(char(cmd & 0xFF));
     f.append(data);
-    putLe16(&f, crc_ccitt(f.mid(1)));
+    f.append(getBa2FromUShort(quint16(crc_ccitt(f.mid(1)))));
     return f;
 }
 

@@ -2,6 +2,7 @@
 // one exchange and decodes the status bytes of the answer.
 #include "devices/mercury/FrMerk119FnCmd.h"
 
+#include "common/ByteAccess.h"
 #include "common/CodePages.h"
 
 #include <QDebug>
@@ -13,13 +14,12 @@ constexpr int kServiceTmt = 40000;
 
 void putLe16(QByteArray *b, int v)
 {
-    b->append(char(v & 0xFF));
-    b->append(char((v >> 8) & 0xFF));
+    b->append(getBa2FromUShort(quint16(v)));
 }
 
 int le16(const QByteArray &b, int pos)
 {
-    return uchar(b.at(pos)) | (uchar(b.at(pos + 1)) << 8);
+    return getUShortFromBa(&b, pos);
 }
 
 // In range, or the default.

@@ -36,6 +36,19 @@ int FrMerkurFn::notBuilt()
     return ErrNotBuilt;
 }
 
+namespace {
+
+// The result of an operation that comes with a later piece of work.
+template <typename R>
+R notBuiltRez()
+{
+    R r;
+    r.rc = FrMerkurFn::ErrNotBuilt;
+    return r;
+}
+
+} // namespace
+
 void FrMerkurFn::dbgLine(const char *op, const QString &text) const
 {
     qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::") + QString::fromLatin1(op) << text;
@@ -351,72 +364,13 @@ int FrMerkurFn::printTovNfc(JrnCurCh *, int, QString) { return notBuilt(); }
 int FrMerkurFn::testKtn(JrnCurCh *, QString, int &, QString &) { return notBuilt(); }
 QString FrMerkurFn::testOptKtn(QString) { return QString(); }
 
-FrTypeItogRez FrMerkurFn::itog(JrnCurCh *)
-{
-    FrTypeItogRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeDokRez FrMerkurFn::vnes(int, JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeDokRez FrMerkurFn::vipl(int, JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeDokRez FrMerkurFn::dekl(JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeDokRez FrMerkurFn::korr10(int, int, QString, int)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeDokRez FrMerkurFn::korr105(QString, int)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeDokRez FrMerkurFn::xRpt(JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeDokRez FrMerkurFn::zRpt(JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeSmenaItogi FrMerkurFn::getSmenaItogi(int, bool *)
-{
-    FrTypeSmenaItogi r;
-    r.rc = notBuilt();
-    return r;
-}
-
-FrTypeParmRez FrMerkurFn::fiscGetParm(QString)
-{
-    FrTypeParmRez r;
-    r.rc = notBuilt();
-    return r;
-}
+FrTypeItogRez FrMerkurFn::itog(JrnCurCh *) { return notBuiltRez<FrTypeItogRez>(); }
+FrTypeDokRez FrMerkurFn::vnes(int, JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMerkurFn::vipl(int, JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMerkurFn::dekl(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMerkurFn::korr10(int, int, QString, int) { return notBuiltRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMerkurFn::korr105(QString, int) { return notBuiltRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMerkurFn::xRpt(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMerkurFn::zRpt(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
+FrTypeSmenaItogi FrMerkurFn::getSmenaItogi(int, bool *) { return notBuiltRez<FrTypeSmenaItogi>(); }
+FrTypeParmRez FrMerkurFn::fiscGetParm(QString) { return notBuiltRez<FrTypeParmRez>(); }

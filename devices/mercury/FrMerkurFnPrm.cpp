@@ -4,6 +4,7 @@
 #include "devices/mercury/FrMerkurFn.h"
 
 #include "admin/RptNi.h"
+#include "common/ByteAccess.h"
 #include "common/CodePages.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FrTexts.h"
@@ -14,14 +15,6 @@
 #include <QDebug>
 
 namespace {
-
-QByteArray le16(int v)
-{
-    QByteArray b;
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-    return b;
-}
 
 } // namespace
 
@@ -56,7 +49,7 @@ int FrMerkurFn::getIntPrm(int nom, int *value)
 
 int FrMerkurFn::putIntPrm(int nom, int value)
 {
-    const int rc = cmd.putParamKKT(nom, le16(value));
+    const int rc = cmd.putParamKKT(nom, getBa2FromUShort(quint16(value)));
     getStatRpl();
     return rc;
 }
@@ -106,10 +99,7 @@ int FrMerkurFn::setDateTime()
     if (!frTime.isValid())
         return ErrTime;
     const qint64 s = localToUtc(QDateTime(frDate, frTime), timeZone).toSecsSinceEpoch();
-    QByteArray v;
-    for (int i = 0; i < 4; ++i)
-        v.append(char((s >> (8 * i)) & 0xFF));
-    const int rc = cmd.putParamKKT(11, v);
+    const int rc = cmd.putParamKKT(11, getBa4FromUInt(quint32(s)));
     getStatRpl();
     return rc;
 }

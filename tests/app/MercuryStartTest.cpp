@@ -19,14 +19,6 @@ namespace {
 
 const QString Dev = QStringLiteral("Доп. оборудование/");
 
-QByteArray le32(quint32 v)
-{
-    QByteArray b;
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-    return b;
-}
-
 class MercuryStart : public TermTablesEnv
 {
 protected:
@@ -57,7 +49,7 @@ protected:
             peer.setParam(p, z7test::MercuryPeer::le16(0));
         for (int p : {60, 61, 207, 208, 216})
             peer.setParam(p, QByteArray());
-        peer.setParam(11, le32(1706796300));
+        peer.setParam(11, z7test::MercuryPeer::le32(1706796300));
         peer.setParam(206, QByteArray::fromHex("000c000700"));
         peer.setParam(200, QByteArray(29, '\0'));
         peer.setParam(203, QByteArray(17, '\0'));

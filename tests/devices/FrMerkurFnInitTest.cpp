@@ -30,14 +30,6 @@ QByteArray hx(const char *h)
     return QByteArray::fromHex(h);
 }
 
-QByteArray le32(quint32 v)
-{
-    QByteArray b;
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-    return b;
-}
-
 bool merkurLayoutsLoaded()
 {
     static const bool ok = [] {
@@ -74,7 +66,7 @@ struct MercInitFx : ::testing::Test
         peer.setFirmware(fw);
         for (int p : {3, 4, 5, 7, 8, 9, 12, 62, 63, 64})
             peer.setParam(p, MercuryPeer::le16(p == 64 ? 4 : 0));
-        peer.setParam(11, le32(1706796300));
+        peer.setParam(11, z7test::MercuryPeer::le32(1706796300));
         peer.setParam(206, hx("000c000700"));
         peer.setParam(200, QByteArray(29, '\0'));
         peer.setParam(203, QByteArray(17, '\0'));
@@ -248,7 +240,7 @@ TEST_F(MercInitFx, ParametersBothWays)
     EXPECT_EQ(fr.frDate, QDate(2024, 2, 1));
     EXPECT_EQ(fr.frTime, QTime(14, 5));
     EXPECT_EQ(peer.param(11),
-              le32(quint32(localToUtc(QDateTime(QDate(2024, 2, 1), QTime(14, 5)), fr.timeZone).toSecsSinceEpoch())));
+              z7test::MercuryPeer::le32(quint32(localToUtc(QDateTime(QDate(2024, 2, 1), QTime(14, 5)), fr.timeZone).toSecsSinceEpoch())));
     // An FFD version without an item of the table.
     fr.ffdKkt = 4;
     EXPECT_EQ(fr.tabToFile(QStringLiteral("Версия ФФД")), FrMerkurFn::ErrNotSaved);

@@ -26,23 +26,15 @@ QByteArray hx(const char *h)
     return QByteArray::fromHex(h);
 }
 
-QByteArray le32(quint32 v)
-{
-    QByteArray b;
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-    return b;
-}
-
 // The fiscal storage state: phase, current document, data, shift, warnings,
 // last document time, number, last FD.
 QByteArray fnState(int phase, int doc, int warn, quint32 lastFd)
 {
     QByteArray v;
     v.append(char(phase)).append(char(doc)).append(char(1)).append(char(1)).append(char(warn));
-    v.append(le32(1706745900)); // 2024-02-01 00:05 UTC
+    v.append(z7test::MercuryPeer::le32(1706745900)); // 2024-02-01 00:05 UTC
     v.append(QByteArray("9999078900001234").leftJustified(16, '\0'));
-    v.append(le32(lastFd));
+    v.append(z7test::MercuryPeer::le32(lastFd));
     return v;
 }
 
@@ -57,11 +49,11 @@ struct MercDrvFx : ::testing::Test
         FrMerk119FnCmd::setWaitScale(0.02);
         QDir().mkpath(guard.path("err"));
         QFile::copy(QStringLiteral(":/data/err/frmerkurfn.err"), guard.path("err/frmerkurfn.err"));
-        peer.setParam(11, le32(1706796300)); // 2024-02-01 14:05 UTC
+        peer.setParam(11, z7test::MercuryPeer::le32(1706796300)); // 2024-02-01 14:05 UTC
         peer.setParam(206, hx("010c00") + MercuryPeer::le16(7));
         peer.setParam(200, fnState(3, 0, 0, 55));
         peer.setParam(203, QByteArray("fn-2.0.1").leftJustified(16, '\0') + hx("01"));
-        peer.setParam(204, hx("0200") + MercuryPeer::le16(2) + le32(54) + le32(1706745900));
+        peer.setParam(204, hx("0200") + MercuryPeer::le16(2) + z7test::MercuryPeer::le32(54) + z7test::MercuryPeer::le32(1706745900));
         QByteArray fw(84, '\0');
         fw.replace(0, 8, "00012345");
         fw.replace(50, 8, "INCOTEX ");
@@ -227,7 +219,7 @@ TEST_F(MercDrvFx, IdentificationClockAndConnectionTest)
     fr.frDate = QDate(2024, 2, 1);
     fr.frTime = QTime(14, 5);
     EXPECT_EQ(fr.setDateTime(), 0);
-    EXPECT_EQ(peer.param(11), le32(quint32(localToUtc(QDateTime(QDate(2024, 2, 1), QTime(14, 5)), 3).toSecsSinceEpoch())));
+    EXPECT_EQ(peer.param(11), z7test::MercuryPeer::le32(quint32(localToUtc(QDateTime(QDate(2024, 2, 1), QTime(14, 5)), 3).toSecsSinceEpoch())));
 
     // No register on the line: the link's text.
     MercuryPeer none;

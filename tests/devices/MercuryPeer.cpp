@@ -1,5 +1,6 @@
 #include "MercuryPeer.h"
 
+#include "common/ByteAccess.h"
 #include "common/Checksums.h"
 
 namespace z7test {
@@ -122,10 +123,12 @@ int MercuryPeer::crc(const QByteArray &bytes)
 
 QByteArray MercuryPeer::le16(int v)
 {
-    QByteArray b;
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-    return b;
+    return getBa2FromUShort(quint16(v));
+}
+
+QByteArray MercuryPeer::le32(quint32 v)
+{
+    return getBa4FromUInt(v);
 }
 
 QByteArray MercuryPeer::frame(int cmd, const QByteArray &data)

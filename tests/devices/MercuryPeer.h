@@ -72,6 +72,7 @@ public:
     static QByteArray frame(int cmd, const QByteArray &data);
     static int crc(const QByteArray &bytes);
     static QByteArray le16(int v);
+    static QByteArray le32(quint32 v);
 
 private:
     QByteArray feed(QByteArray &in);
