@@ -24,6 +24,14 @@ FrMerkurFn::FrMerkurFn(QObject *parent)
     tabPrefix = QStringLiteral("ФР/");
     taxSystems = 0;
     fmtChk = new FmtChk(this);
+    dokDir = srabPath + QStringLiteral("/ofddok/");
+}
+
+void FrMerkurFn::delDokFile()
+{
+    QDir dir(dokDir);
+    for (const QString &f : dir.entryList({QStringLiteral("dok*.bin")}, QDir::Files))
+        dir.remove(f);
 }
 
 FrMerkurFn::~FrMerkurFn()
@@ -127,7 +135,8 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
     }
     flFN = true;
 
-    if (!QDir().mkpath(srabPath + QStringLiteral("/ofddok"))) {
+    dokDir = srabPath + QStringLiteral("/ofddok/");
+    if (!QDir().mkpath(dokDir)) {
         lastMsg(1, tr("Ошибка создания папки для документов."));
         return ErrDir;
     }
@@ -167,6 +176,10 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
                 lastMsg(1, cmd.getLastError(rc));
                 return rc;
             }
+        }
+        if (!fileKesh->setReprToFile(getFrFileName(QStringLiteral(".bta")), 0, QStringLiteral("Bluetooth-адрес"), adr)) {
+            SysLog::logErrT(tr("Ошибка записи Bluetooth-адреса"));
+            return ErrBtAdr;
         }
         cmd.setBtAdr(adr);
     }

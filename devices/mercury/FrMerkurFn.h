@@ -41,6 +41,7 @@ public:
         ErrNotBuilt = 4114,
         ErrDja = 4115,
         ErrNoOfdAdr = 4126,
+        ErrBtAdr = 4131,
         ErrFfdPpr = 4133,
         ErrDir = -2001
     };
@@ -134,6 +135,11 @@ public:
 
     // Set-up.
     void setFrParam(const TypeDopOborudFrParam &param);
+    // Removes the saved documents for the data operator ("dok*.bin").
+    void delDokFile();
+    // Waits without running window events (the link's scaled wait).
+    void wait(int ms) { cmd.wait(ms); }
+
     // The table prefix of the role and model: "ФР/Меркурий-119Ф/".
     QString tabPath() const { return tabPrefix + drvNameText + QLatin1Char('/'); }
 
@@ -199,6 +205,8 @@ public:
     static int ruleWait(int v) { return v > 60 ? 60 : v; }
 
     FrMerk119FnCmd cmd;
+    // The folder of saved documents for the data operator.
+    QString dokDir;
     QString msgAcc;
     int modelNo = 0;
     bool errNoFile = false;

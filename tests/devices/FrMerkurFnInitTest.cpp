@@ -11,6 +11,7 @@
 #include "fiscal/FrTexts.h"
 #include "FrSimTestUtil.h"
 #include "MercuryPeer.h"
+#include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
@@ -140,6 +141,14 @@ TEST_F(MercInitFx, StartUpCommandOrder)
     EXPECT_EQ(field(".nmp", "строка"), QStringLiteral("ООО Ромашка"));
     EXPECT_TRUE(QFileInfo::exists(guard.path("prm/frmerkurfn.dtp")));
     EXPECT_TRUE(QDir(guard.path("ofddok")).exists());
+
+    // The saved documents go, other files stay.
+    for (const char *f : {"ofddok/dok1.bin", "ofddok/dok22.bin", "ofddok/keep.txt"}) {
+        QFile w(guard.path(f));
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+    }
+    fr.delDokFile();
+    EXPECT_EQ(QDir(guard.path("ofddok")).entryList(QDir::Files), QStringList{"keep.txt"});
 }
 
 TEST_F(MercInitFx, StartUpFailuresAndRoles)
@@ -161,6 +170,12 @@ TEST_F(MercInitFx, StartUpFailuresAndRoles)
     EXPECT_EQ(other.init(rec()), FrMerkurFn::ErrNoTable);
     EXPECT_FALSE(SysLog::loadMsgList.filter(QStringLiteral("Нет таблицы <ФР/Меркурий-119Ф-X/Дата,время/Конфигурация полей>")).isEmpty());
     SysLog::flLoadMsg = false;
+
+    // Bluetooth is declared but not available.
+    TypeDopOborudFrParam bt = rec();
+    bt.interface = FrMerk119FnCmd::Bt;
+    FrMerkurFn btFr;
+    EXPECT_EQ(btFr.init(bt), FrMerk119FnCmd::ErrBt);
 
     // Software 2.x is FFD 1.05: without a settlement-subject attribute of the
     // goods the start fails, after the tables were filled.
@@ -322,4 +337,23 @@ TEST_F(MercInitFx, LinesDrawerPaymentsAndPrograms)
     r = fr.tabProg(QStringLiteral("nope"), nullptr);
     EXPECT_EQ(r.first, 1);
     EXPECT_EQ(r.second, QStringLiteral("ФР Меркурий-119Ф. Функция отсутствует"));
+}
+
+TEST_F(MercInitFx, ReceiptsNumberedByTheFiscalDocument)
+{
+    NastrTerm nt;
+    nt.dsrOpt = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции"));
+    ASSERT_NE(nt.dsrOpt, nullptr);
+    nt.fnOpt = QStringLiteral("/prm/nastr.opt");
+    kesh.setFileAttr(nt.fnOpt, nt.dsrOpt);
+    ASSERT_EQ(kesh.creFileDflt(nt.fnOpt), 0);
+    ASSERT_TRUE(kesh.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД")));
+    nastrterm = &nt;
+    QByteArray fn(29, '\0');
+    fn.replace(25, 4, z7test::MercuryPeer::le32(55));
+    peer.setParam(200, fn);
+    ASSERT_EQ(fr.init(rec()), 0);
+    EXPECT_EQ(fr.startStat.lastChek, 55);
+    EXPECT_EQ(*static_cast<int *>(fr.getReg(QStringLiteral("чекном"), nullptr).value), 56);
+    nastrterm = nullptr;
 }
