@@ -6,6 +6,7 @@
 
 #include "common/CodePages.h"
 #include "common/Globals.h"
+#include "common/OperatorMessage.h"
 #include "common/SysLog.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTexts.h"
@@ -324,9 +325,17 @@ TEST_F(MercInitFx, LinesDrawerPaymentsAndPrograms)
     EXPECT_EQ(peer.count(0x60), 1);
     EXPECT_FALSE(fr.sostList.isEmpty());
 
+    static QString shownTitle, shownText;
+    const OperatorMessageHook old = setOperatorMessageHook([](const QString &t, const QString &x) {
+        shownTitle = t;
+        shownText = x;
+    });
     r = fr.tabProg(QStringLiteral("testFR"), nullptr);
+    setOperatorMessageHook(old);
     EXPECT_EQ(r.first, 0);
     EXPECT_EQ(peer.count(0x65), 1);
+    EXPECT_EQ(shownTitle, QStringLiteral("Тестирование ККТ"));
+    EXPECT_TRUE(shownText.startsWith(QStringLiteral("1. ВЕРСИЯ  ПО ККМ\r\nСерийный номер: 00012345\r\n")));
     fr.ofdAdr.clear();
     r = fr.tabProg(QStringLiteral("testOFD"), nullptr);
     EXPECT_EQ(r.first, FrMerkurFn::ErrNoOfdAdr);
