@@ -142,6 +142,8 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
     }
     dbgLine("init readtabs:", QString());
     const QString t = tabPath();
+    if (!fileKesh || !sysAdm)
+        return ErrNoTable;
     int rc = loadLayouts();
     if (rc != 0)
         return rc;
