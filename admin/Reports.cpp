@@ -119,7 +119,7 @@ Reports::FrParm Reports::setFrParmForChek(bool main)
     st = reg->stat(QStringLiteral("Reports::setFrParmForChek:"));
     p.chekNom = st.lastChek;
     p.zNom = st.lastShift + 1;
-    p.fdOk = reg->getLastFdRekv(&p.fd) == 0;
+    p.fdOk = takeFdRekv(reg, &p.fd);
     if (p.fdOk && p.fd.fdNumber != -1 && nastrterm
         && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД"))
         p.chekNom = p.fd.fdNumber;

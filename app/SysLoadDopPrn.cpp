@@ -10,6 +10,7 @@
 #include "devices/display/win/DpSecond1.h"
 #include "devices/display/win/DpSecond2.h"
 #include "devices/display/win/DpSimul.h"
+#include "devices/mercury/FrMerkurFn.h"
 #include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
 #include "tables/FileKesh.h"
@@ -78,9 +79,10 @@ bool SysLoad::doDopPrn()
         if (p.number == 0 || !isDopPrnModel(p.printer))
             continue;
         lastErrMsg(1, tr("Доп.принтер №%1:%2 %3.").arg(p.number).arg(p.printer, p.name));
-        if (isSimulPrn(p.printer)) {
+        const bool merkur = p.printer == QStringLiteral("Меркурий-119Ф");
+        if (isSimulPrn(p.printer) || merkur) {
             // Both simulator models print as "Симулятор2".
-            FiscReg *prn = new FrSimul2;
+            FiscReg *prn = merkur ? static_cast<FiscReg *>(new FrMerkurFn) : new FrSimul2;
             dopPrnFr[i] = prn;
             if (p.initMode != tr("При включении"))
                 continue;

@@ -6,6 +6,7 @@
 #include "common/FileUtils.h"
 #include "devices/DeviceParams.h"
 #include "devices/FrSimul.h"
+#include "devices/mercury/FrMerkurFn.h"
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
@@ -34,7 +35,7 @@ const FrModel FrModels[] = {
     {"Симулятор", 2, true},     {"Симулятор2", 1, true},      {"Симулятор3", 0, true},
     {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, false},    {"ШТРИХ-ФР ЧП", 1, false},
     {"MStar", 0, false},         {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
-    {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, false},
+    {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, true},
 #ifdef Q_OS_WIN
     {"АТОЛ_DRV-ФР", 0, false},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
     {"ВикиПринт_DRV-ФР", 0, false}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
@@ -81,6 +82,8 @@ FiscReg *makeFr(const QString &name)
         return new FrSimul3;
     if (name == QStringLiteral("ЧП на базе Доп.ФР"))
         return new FrDopCP;
+    if (name == QStringLiteral("Меркурий-119Ф"))
+        return new FrMerkurFn;
     return nullptr;
 }
 

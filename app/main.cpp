@@ -26,6 +26,7 @@
 #include "journal/win/JrnCurChTab.h"
 #include "admin/win/RptListDlg.h"
 #include "discount/win/SkZelmarWin.h"
+#include "admin/win/RptNiListWin.h"
 #include "admin/win/RptExecWin.h"
 
 #include <openssl/evp.h>
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
     FrErrCaseWin::install();
     RptListDlg::install();
     SkZelmarWin::install();
+    RptNiListWin::install();
     RptExecWin::installProgress();
 
     MLogSystem &log = MLogSystem::instance();

@@ -21,6 +21,7 @@
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
+#include "fiscal/FrHelpers.h"
 
 #include <QFile>
 
@@ -150,7 +151,7 @@ int Tellor::koItogProc1()
         const auto take = [](FiscReg *reg, const FrTypeStat &st, RegStart *rs) {
             *rs = RegStart();
             rs->lastChek = st.lastChek;
-            rs->fdOk = reg && reg->getLastFdRekv(&rs->fd) == 0;
+            rs->fdOk = takeFdRekv(reg, &rs->fd);
             rs->valid = true;
         };
         take(fiscReg, lastFrStat, &regStartOsn);

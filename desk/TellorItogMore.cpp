@@ -17,6 +17,7 @@
 #include "marking/KtnPrd.h"
 #include "tables/TabDsr.h"
 #include "ui/KasWin.h"
+#include "fiscal/FrHelpers.h"
 
 void Tellor::itogPromo()
 {
@@ -96,7 +97,7 @@ void Tellor::itogDostVnes(bool main)
     RegStart &rs = main ? regStartOsn : regStartDop;
     rs.lastChek = st.lastChek;
     rs.fd = FrTypeFdRekv();
-    rs.fdOk = reg->getLastFdRekv(&rs.fd) == 0;
+    rs.fdOk = takeFdRekv(reg, &rs.fd);
 }
 
 void Tellor::afterItogLinks(JrnCurCh *chek, bool main)

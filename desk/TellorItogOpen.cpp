@@ -67,7 +67,7 @@ void Tellor::setFrParmForChek(bool main)
     chekNomFr = st.lastChek;
     zNomFr = st.lastShift + 1;
     if (reg)
-        fdRekvChekOk = reg->getLastFdRekv(&fdRekvChek) == 0;
+        fdRekvChekOk = takeFdRekv(reg, &fdRekvChek);
     frDate = st.date;
     frTime = st.time;
     if (fdRekvChekOk && fdRekvChek.fdNumber != -1 && nastrterm

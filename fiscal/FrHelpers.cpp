@@ -67,6 +67,11 @@ QString frErrText(int rc, bool main)
     return QStringLiteral("Доп./ФР %1: %2").arg(dopfiscReg->frName(), dopfiscReg->getErrText(rc));
 }
 
+bool takeFdRekv(FiscReg *reg, FrTypeFdRekv *rekv)
+{
+    return reg && reg->getLastFdRekv(rekv) == 1 && rekv->rc == 0;
+}
+
 int frErrCase(const QString &title, bool main, QWidget *parent)
 {
     FiscReg *fr = main ? fiscReg : dopfiscReg;

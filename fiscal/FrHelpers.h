@@ -14,6 +14,8 @@
 
 class JrnCurCh;
 class QWidget;
+class FiscReg;
+struct FrTypeFdRekv;
 struct FrTypeSmenaItogi;
 struct FrTypeStat;
 struct TypeWDrez;
@@ -36,6 +38,10 @@ QString frErrText(int rc, bool main);
 // "Продолжить" the stored status is read again ("frErrCase") and 0 answered,
 // else the stored rcBak.
 int frErrCase(const QString &title, bool main, QWidget *parent);
+// The requisites of the register's last fiscal document: true when the
+// register keeps them in its fiscal storage (getLastFdRekv answers 1) and
+// they were read (their code 0). A register without a storage has none.
+bool takeFdRekv(FiscReg *reg, FrTypeFdRekv *rekv);
 // The paper and printing test before work: loops while the register's status
 // reports a fault that needs the operator (flag bits 0 and 9), asking through
 // frErrCase; answers 0, the code of an error that cannot be cleared, or the

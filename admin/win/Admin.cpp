@@ -19,6 +19,7 @@
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 #include "ui/WidGeometry.h"
+#include "fiscal/FrHelpers.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -379,7 +380,7 @@ void Admin::setFrParmForChek(bool main)
     m_fdRekv = FrTypeFdRekv();
     m_fdRekv.fdNumber = -1;
     if (fr)
-        m_rekvRead = fr->getLastFdRekv(&m_fdRekv) == 0;
+        m_rekvRead = takeFdRekv(fr, &m_fdRekv);
     if (m_rekvRead && m_fdRekv.fdNumber != -1 && nastrterm
         && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД"))
         m_chekNom = m_fdRekv.fdNumber;

@@ -7,7 +7,8 @@
 #include "../ui/UiTestUtil.h"
 
 #include "admin/win/RptListDlg.h"
-#include "admin/win/RptNi.h"
+#include "admin/RptNi.h"
+#include "admin/win/RptNiListWin.h"
 #include "admin/win/SysAdmin.h"
 #include "app/AvtWin.h"
 #include "devices/display/DplPok.h"
@@ -98,6 +99,7 @@ protected:
     void SetUp() override
     {
         LoginEnv::SetUp();
+        RptNiListWin::install();
         if (!tabDsr->findXmlTabVal(SysAdm::prefix)) {
             QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
             ASSERT_EQ(tabDsr->xmlFileParser(&map), 0) << tabDsr->getErrText().toStdString();
@@ -112,6 +114,7 @@ protected:
         pduskorvex = savedKorvex;
         isSpravMod = false;
         uprgRegim = 0;
+        RptNi::listMaker = nullptr;
         LoginEnv::TearDown();
     }
     QStringList term, run;

@@ -38,8 +38,11 @@ public:
     }
     int testLink() override { return 0; }
     int getFlFN() override { return st.fnPresent; }
+    // As a register with a fiscal storage answers: 1, and the code of the
+    // read in the record.
     int getLastFdRekv(FrTypeFdRekv *rekv) override
     {
+        rekv->rc = fdOk ? 0 : -1;
         if (!fdOk)
             return 1;
         rekv->fdNumber = st.lastFd;
@@ -47,7 +50,7 @@ public:
         rekv->time = st.time;
         rekv->fiscalSign = 1234567890;
         rekv->fnNumber = QStringLiteral("9999078900001234");
-        return 0;
+        return 1;
     }
     FrTypeItogRez itog(JrnCurCh *chek) override
     {

@@ -46,9 +46,11 @@ public:
     FrTypeStat stat(QString) override { return nextStat; }
     int getLastFdRekv(FrTypeFdRekv *r) override
     {
-        if (r)
+        if (r) {
+            r->rc = 0;
             r->fdNumber = fdNumber;
-        return 0;
+        }
+        return 1;
     }
     QString getErrText(int rc) override { return QStringLiteral("ошибка %1").arg(rc); }
 

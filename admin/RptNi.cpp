@@ -1,14 +1,15 @@
-#include "admin/win/RptNi.h"
+#include "admin/RptNi.h"
 
-#include "admin/win/RptListDlg.h"
 #include "common/SysLog.h"
 #include "fiscal/FiscReg.h"
+
+RptNiList *(*RptNi::listMaker)(QWidget *parent, bool *ok) = nullptr;
 
 RptNi::RptNi(QWidget *parent, FiscReg *reg, bool *ok)
     : fr(reg)
 {
     bool winOk = false;
-    rptListDlg = new RptListDlg(parent, &winOk, 0, QStringLiteral("LEFT"));
+    list = listMaker ? listMaker(parent, &winOk) : nullptr;
     if (!winOk || !fr) {
         lastMsg(1, tr("Ошибка открытия окна налогового инспектора"));
         if (ok)
@@ -31,12 +32,7 @@ RptNi::RptNi(QWidget *parent, FiscReg *reg, bool *ok)
 
 RptNi::~RptNi()
 {
-    delete rptListDlg;
-}
-
-RptListDlg *RptNi::listWindow() const
-{
-    return rptListDlg;
+    delete list;
 }
 
 void RptNi::lastMsg(int code, const QString &text)
@@ -60,9 +56,9 @@ int RptNi::exec(const QString &parol)
     // The list stays open: each choice runs its report and shows the
     // outcome above the list.
     for (;;) {
-        if (!rptListDlg)
+        if (!list)
             break;
-        const int vib = rptListDlg->exec(tr("Отчёты налогового инспектора"), rptList, row, true, shownCode, shownText);
+        const int vib = list->exec(tr("Отчёты налогового инспектора"), rptList, row, shownCode, shownText);
         shownCode = 0;
         shownText.clear();
         if (vib < 0 || vib >= rptList.size())
@@ -70,8 +66,8 @@ int RptNi::exec(const QString &parol)
         row = vib;
         execRpt(vib);
     }
-    if (rptListDlg)
-        rptListDlg->hide();
+    if (list)
+        list->hide();
     fr->startAvtoriz();
     return 0;
 }

@@ -1,0 +1,312 @@
+#ifndef Z7_DEVICES_MERCURY_FRMERKURFN_H
+#define Z7_DEVICES_MERCURY_FRMERKURFN_H
+
+// The Mercury-119F fiscal register with a fiscal storage, as the main or the
+// additional register, over its own link and command layer. This file holds
+// the driver's set-up, its status and error model and its device
+// parameters.
+//
+// The operations of receipts, printing, cash, shift, reports and the data
+// operator exchange come with their own piece of work; until then they
+// answer 4114 ("Операция не реализована") and send nothing.
+
+#include "devices/mercury/FrMerk119FnCmd.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/TypeTabListItem.h"
+#include "tables/TypeReg.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTime>
+
+class BinTabDsr;
+class QTimer;
+class XmlTabDsr;
+
+class FrMerkurFn : public FiscReg
+{
+    Q_OBJECT
+public:
+    // Driver codes (rows 1000H and on of the error table).
+    enum : int {
+        ErrPaper = 4096,
+        ErrPrinter = 4097,
+        ErrNotSaved = 4105,
+        ErrNotNumber = 4107,
+        ErrDate = 4109,
+        ErrTime = 4110,
+        ErrNoTable = 4111,
+        ErrNotBuilt = 4114,
+        ErrDja = 4115,
+        ErrNoOfdAdr = 4126,
+        ErrBtAdr = 4131,
+        ErrFfdPpr = 4133,
+        ErrDir = -2001
+    };
+
+    explicit FrMerkurFn(QObject *parent = nullptr);
+    ~FrMerkurFn() override;
+
+    int init(TypeDopOborudFrParam param) override;
+    int startAvtoriz() override;
+    int stopAvtoriz() override;
+    int term(QWidget *parent) override;
+    void initDopCp(FiscReg *source) override;
+    int setCodec(QString name) override;
+    int tehnObnul(int mode, QString text) override;
+    FrTypeStat stat(QString caller) override;
+    FrTypeStat errToStat(int rc) override;
+    int setTellor(int nom, QString name, bool flag) override;
+    int openChek(int type, int sno) override;
+    int openNfcChek(int type) override;
+    int enOpenChek() override;
+    int closeChek() override;
+    int closeNfcChek() override;
+    int closeAnyDoc() override;
+    QPair<int, int> poditog(JrnCurCh *chek) override;
+    int testChek(JrnCurCh *chek) override;
+    FrTypeItogRez itog(JrnCurCh *chek) override;
+    QPair<int, int> tovChek(JrnCurCh *chek) override;
+    QPair<int, int> povtChek(JrnCurCh *chek) override;
+    int otmena(JrnCurCh *chek) override;
+    int djaOtkr(FrTypeDja *dja) override;
+    FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
+    FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
+    int testVipl(int summa) override;
+    int getNal(long long *nal) override;
+    FrTypeDokRez dekl(JrnCurCh *chek) override;
+    FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
+    FrTypeDokRez korr105(QString dsr, int flag) override;
+    int smenaOtkr(int nom, QString name, bool flag) override;
+    FrTypeDokRez xRpt(JrnCurCh *chek) override;
+    FrTypeDokRez zRpt(JrnCurCh *chek) override;
+    FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
+    int charPerLine() override;
+    int charPerBold() override;
+    int printLine(QString text, int align) override;
+    int printBold(QString text, int align) override;
+    int otrezka(bool full) override;
+    int progon() override;
+    int waitEndPech() override;
+    int setKKM(QString kkm) override;
+    int setINN(QString innText) override;
+    QPair<int, QString> getINN() override;
+    int getBaudRate() override;
+    int setBaudRate(int baud) override;
+    TypeReg getReg(QString name, bool *flag) override;
+    int tabToFile(QString tab) override;
+    int tabFromFile(QString tab) override;
+    int tabNoFile(QString tab) override;
+    QPair<int, QString> tabProg(QString id, QWidget *parent) override;
+    QString drvName() override;
+    QString frName() override;
+    void setErrList() override;
+    QString getErrText(int rc) override;
+    int getErr24chasa() override;
+    int printEgaisKvit(JrnCurCh *chek) override;
+    int printQRcode(QString text) override;
+    int getFlFN() override;
+    int testIoOFD() override;
+    int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    int getItogFr(JrnCurCh *chek) override;
+    int fiscRpt(QString name, QWidget *parent) override;
+    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    FrTypeParmRez fiscGetParm(QString name) override;
+    int execRptReg(RptNi *rpt) override;
+    int execRptPere(RptNi *rpt) override;
+    int getItogiReg(RptNi *rpt) override;
+    int rptNomDok(int nom, int n) override;
+    int rptArhFN(int n) override;
+    int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    void setProvBumagi(int mode) override;
+    int test(TypeDopOborudFrParam param, QString *report) override;
+    int setNalogi() override;
+    int servOper() override;
+    int specOper(QString name, QString *rez) override;
+    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    QString testOptKtn(QString name) override;
+    int testLink() override;
+    void setDbgParm(int bits) override;
+
+    // Set-up.
+    void setFrParam(const TypeDopOborudFrParam &param);
+    // Removes the saved documents for the data operator ("dok*.bin").
+    void delDokFile();
+    // Waits without running window events (the link's scaled wait).
+    void wait(int ms) { cmd.wait(ms); }
+
+    // The table prefix of the role and model: "ФР/Меркурий-119Ф/".
+    QString tabPath() const { return tabPrefix + drvNameText + QLatin1Char('/'); }
+
+    // Status (the register's answers into the status record and the base).
+    void getStatRpl();
+    int getStatFN();
+    int getVerFN();
+    int getStatInfObm();
+    int getVerFfd();
+    int getDevType();
+    void outDevType();
+    void toSostStat();
+    void printSost();
+    void printStatInfObm();
+
+    // Errors.
+    int errToLog(int rc);
+    void lastMsg(int flag, const QString &text);
+    QString getLastMsg() const { return msgAcc; }
+
+    // Device parameters.
+    int getIntPrm(int nom, int *value);
+    int putIntPrm(int nom, int value);
+    int getAsciiPrm(int nom, QString *text);
+    int putAsciiPrm(int nom, const QString &text);
+    int getDateTime();
+    int setDateTime();
+    int readPrmKKM();
+    // The file of a driver table: "/prm/" + file key + extension.
+    QString getFrFileName(const QString &ext) const;
+    // The file of a table with its layout registered; created with its
+    // defaults when asked and missing. Empty without the layout.
+    QString tabFile(const QString &table, const QString &ext, bool create);
+    int sostRasch();
+    // The registration parameter block of the report in rptNi (fiscal TLVs);
+    // empties the message accumulator and sets *flag.
+    QByteArray creParmReg(bool *flag);
+    // Each line padded with blanks and cut to the width, all joined.
+    static QString strListToFixStr(const QStringList &lines, int width);
+
+    int writePrmKKM();
+    int setSohrPrm();
+    int getOFDprm();
+    void readMestRas();
+    void readKlishe();
+    int getDjaParm();
+    bool testDjaParm();
+
+    // Settings tables.
+    static QString extOf(const QString &table);
+    // The layout of an own table of the role (null without one).
+    BinTabDsr *layout(const QString &table) const;
+    // The layouts of every table, own or copied; 4111 when one is missing.
+    int loadLayouts();
+    int getTabs(const QString &t);
+    bool setOplDflt();
+
+    // Reading rules of the device parameters.
+    static int ruleContrast(int v) { return v > 7 ? 7 : v; }
+    static int ruleFnTimer(int v) { return v < 5 || v > 60 ? 5 : v; }
+    static int ruleOfdInterval(int v) { return v < 5 || v > 3600 ? 60 : v; }
+    static int ruleDateDiff(int v) { return v > 255 ? 0 : v; }
+    static int ruleWait(int v) { return v > 60 ? 60 : v; }
+
+    FrMerk119FnCmd cmd;
+    // The folder of saved documents for the data operator.
+    QString dokDir;
+    QString msgAcc;
+    int modelNo = 0;
+    bool errNoFile = false;
+    QStringList errList;
+    bool dbg = false;
+    bool dbgLink = false;
+    QList<TypeReg> *regs = nullptr;
+    FrTypeStat startStat;
+    int tapeWidth = 0;
+    int cpl = 0;
+    int cpb = 0;
+    int boldAttr = 0;
+    QString maker;
+    QString verPo;
+    QString buildNo;
+    QString oplNames[4];
+    QString xRptName;
+    int lastChekNo = 0;
+    int nextChekNo = 0;
+    int lastSmena = 0;
+    int curSmena = 0;
+    bool smenaOpen = false;
+
+    // Status mirrors.
+    quint16 statKKT = 0;
+    int mmpl = 80;
+    bool protNoConfirm = false;
+    bool testOn = false;
+    quint8 statObor = 0;
+    bool dpReady = false, djaOpen = false, mainMode = false, prnErr = false, cutterOn = false, paperEnd = false;
+
+    // FN status, version, exchange.
+    int fnPhase = 0;
+    int fnDoc = 0;
+    int fnDocData = 0;
+    int fnShift = 0;
+    int fnWarn = 0;
+    quint32 fnLastDocTime = 0;
+    QDateTime fnLastDocDt;
+    quint32 fnLastFd = 0;
+    QString fnVersion;
+    int fnSoftType = 0;
+    QString fnSoftTypeText;
+    int obmStat = 0;
+    int obmRead = 0;
+    int obmCount = 0;
+    quint32 obmFirst = 0;
+    QDateTime obmFirstDt;
+    int ffdKkt = 1;
+    int ffdFn = 1;
+    // Registration values shown by the state report.
+    QDateTime regDt;
+    QString regRnm;
+    int regModes = 0;
+    int regExtModes = 0;
+
+    QDate frDate;
+    QTime frTime;
+    int timeZone = 3;
+    int fnTimer = 0;
+
+    bool smenaFirstDoc = false;
+    bool ofdBlocked = false;
+    bool block1162 = false;
+    int ofdPostpone = 10;
+    int ofdConnTmt = 5;
+    // The lines of the state report.
+    QStringList sostList;
+
+    int xMark = 0;
+    // The shift totals, cancellations, cash in the drawer and takings, in
+    // the order of their registers.
+    static constexpr int kTotals = 36;
+    int smenaTotals[kTotals] = {};
+    int zMark = 0;
+
+    // The registration report being executed.
+    RptNi *rptNi = nullptr;
+    QString kpp;
+    QString ofdAdr;
+    int ofdPort = 0;
+    int ofdTimer = 0;
+    QString ofdCheckAdr;
+    // 0 on, 2 on with the server not reached yet, 3 off.
+    int ofdMode = 0;
+    int ofdProbes = 0;
+    QTimer *ofdTimerObj = nullptr;
+    QStringList mestRas, adresRas, naimPolz, klishe;
+    int djaChannel = 0, djaOn = 0, djaOff = 0, djaCount = 0;
+    QHash<QString, BinTabDsr *> dsrs;
+    XmlTabDsr *tabsDsr = nullptr;
+    QList<TypeTabListItem> tabList;
+
+private:
+    int notBuilt();
+    // A parameter text cut into lines of the line width (none when unread).
+    QStringList readLines(int nom);
+    // The lines into the field "строка" of a table's rows, the rest emptied.
+    void linesToTable(const QString &table, const QStringList &lines);
+    void dbgLine(const char *op, const QString &text) const;
+};
+
+#endif

@@ -1,0 +1,236 @@
+#include "MercuryPeer.h"
+
+#include "common/ByteAccess.h"
+#include "common/Checksums.h"
+
+namespace z7test {
+
+namespace {
+
+int rd16(const QByteArray &b, int pos)
+{
+    return uchar(b.at(pos)) | (uchar(b.at(pos + 1)) << 8);
+}
+
+} // namespace
+
+QByteArray MercuryPeer::Doc::value(int tag) const
+{
+    for (const auto &t : tlvs)
+        if (t.first == tag)
+            return t.second;
+    return QByteArray();
+}
+
+MercuryPeer::MercuryPeer()
+{
+    // Parameter 1 answers the link test.
+    params[1] = le16(1);
+}
+
+MercuryPeer::~MercuryPeer()
+{
+    pty.stop();
+}
+
+QString MercuryPeer::serial()
+{
+    pty.answer([this](QByteArray &in) { return feed(in); });
+    return pty.slave();
+}
+
+void MercuryPeer::setParam(int nom, const QByteArray &value)
+{
+    QMutexLocker l(&lock);
+    params[nom] = value;
+}
+
+QByteArray MercuryPeer::param(int nom) const
+{
+    QMutexLocker l(&lock);
+    return params.value(nom);
+}
+
+void MercuryPeer::setSpeed(int s)
+{
+    QMutexLocker l(&lock);
+    speed = s;
+}
+
+void MercuryPeer::script(int cmd, const QList<QByteArray> &raw)
+{
+    QMutexLocker l(&lock);
+    scripted[cmd] = raw;
+}
+
+void MercuryPeer::fail(int cmd, int code, int n)
+{
+    QMutexLocker l(&lock);
+    for (int i = 0; i < n; ++i)
+        fails[cmd] << code;
+}
+
+void MercuryPeer::setStatus(quint16 statKKT, quint8 statObor)
+{
+    QMutexLocker l(&lock);
+    kkt = statKKT;
+    obor = statObor;
+}
+
+void MercuryPeer::setSilent(bool on)
+{
+    QMutexLocker l(&lock);
+    silent = on;
+}
+
+void MercuryPeer::dieIn(int cmd)
+{
+    QMutexLocker l(&lock);
+    dieCmd = cmd;
+}
+
+void MercuryPeer::setFirmware(const QByteArray &data)
+{
+    QMutexLocker l(&lock);
+    firmware = data;
+}
+
+QList<MercuryPeer::Req> MercuryPeer::requests() const
+{
+    QMutexLocker l(&lock);
+    return reqs;
+}
+
+int MercuryPeer::count(int cmd) const
+{
+    QMutexLocker l(&lock);
+    int n = 0;
+    for (const Req &r : reqs)
+        n += r.cmd == cmd;
+    return n;
+}
+
+QList<MercuryPeer::Doc> MercuryPeer::docs() const
+{
+    QMutexLocker l(&lock);
+    return documents;
+}
+
+int MercuryPeer::crc(const QByteArray &bytes)
+{
+    return crc16(bytes.constData(), quint16(bytes.size())) & 0xFFFF;
+}
+
+QByteArray MercuryPeer::le16(int v)
+{
+    return getBa2FromUShort(quint16(v));
+}
+
+QByteArray MercuryPeer::le32(quint32 v)
+{
+    return getBa4FromUInt(v);
+}
+
+QByteArray MercuryPeer::frame(int cmd, const QByteArray &data)
+{
+    QByteArray f;
+    f.append(char(0x02));
+    f.append(le16(data.size() + 3));
+    f.append(char(cmd));
+    f.append(data);
+    f.append(le16(crc(f.mid(1))));
+    return f;
+}
+
+QByteArray MercuryPeer::answer(int cmd, const QByteArray &data, quint16 statKKT, int rc, quint8 statObor)
+{
+    QByteArray d = le16(statKKT) + le16(rc);
+    d.append(char(statObor));
+    return frame(cmd, d + data);
+}
+
+QByteArray MercuryPeer::reply(int cmd, const QByteArray &data)
+{
+    if (cmd == 0x53) {
+        Doc d;
+        if (data.size() >= 4) {
+            d.code = rd16(data, 0);
+            const QByteArray v = data.mid(4, rd16(data, 2));
+            for (int p = 0; p + 4 <= v.size();) {
+                const int tag = rd16(v, p);
+                const int len = rd16(v, p + 2);
+                d.tlvs << qMakePair(tag, v.mid(p + 4, len));
+                p += 4 + len;
+            }
+        }
+        documents << d;
+    }
+    if (!scripted.value(cmd).isEmpty())
+        return scripted[cmd].takeFirst();
+    if (!fails.value(cmd).isEmpty())
+        return answer(0xFF, QByteArray(), kkt, fails[cmd].takeFirst(), obor);
+    QByteArray out;
+    switch (cmd) {
+    case 0x5C: {
+        const int nom = data.size() >= 2 ? rd16(data, 0) : -1;
+        if (!params.contains(nom))
+            return answer(cmd, QByteArray(), kkt, 0x0006, obor);
+        const QByteArray v = params.value(nom);
+        out = le16(nom) + le16(v.size()) + v;
+        break;
+    }
+    case 0x57:
+        if (data.size() >= 4)
+            params[rd16(data, 0)] = data.mid(4, rd16(data, 2));
+        break;
+    case 0x45:
+        out = firmware;
+        break;
+    default:
+        break;
+    }
+    return answer(cmd, out, kkt, 0, obor);
+}
+
+QByteArray MercuryPeer::feed(QByteArray &in)
+{
+    QMutexLocker l(&lock);
+    QByteArray out;
+    for (;;) {
+        if (dead) {
+            in.clear();
+            break;
+        }
+        const int s = in.indexOf(char(0x02));
+        if (s < 0) {
+            in.clear();
+            break;
+        }
+        in.remove(0, s);
+        if (in.size() < 3)
+            break;
+        const int len = rd16(in, 1);
+        if (in.size() < len + 3)
+            break;
+        const QByteArray f = in.left(len + 3);
+        in.remove(0, len + 3);
+        if (len < 3 || crc(f.mid(1, len)) != rd16(f, len + 1))
+            continue; // a damaged request goes unanswered
+        if (silent || (speed != 0 && pty.speed() != speed))
+            continue;
+        Req r;
+        r.cmd = uchar(f.at(3));
+        r.data = f.mid(4, len - 3);
+        reqs << r;
+        const QByteArray a = reply(r.cmd, r.data);
+        if (r.cmd == dieCmd) {
+            out += a.left(a.size() / 2);
+            dead = true;
+            break;
+        }
+        out += a;
+    }
+    return out;
+}
+
+} // namespace z7test
