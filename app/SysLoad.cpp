@@ -13,6 +13,10 @@ SysLoad::SysLoad(QObject *parent)
 {
     setVersionTexts(PROJECT_COMPILE_VERSION, QString());
     logLineHook = &SysLoad::loadWinStep;
+    logPointHook = [] {
+        if (sysload)
+            sysload->logPoint();
+    };
     setTermModes();
 }
 
