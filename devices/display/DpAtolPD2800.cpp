@@ -30,9 +30,9 @@ void DpAtolPD2800::traceLines(const QStringList &texts)
 {
     if (!dbg)
         return;
-    qDebug() << "DpAtolPD2800::setLines:" << '"' + codecName + '"';
+    qDebug().noquote() << "DpAtolPD2800::setLines:" << '"' + codecName + '"';
     for (int i = 0; i < texts.size(); ++i)
-        qDebug() << "DpAtolPD2800::setLines i:" << i << '"' + texts.at(i) + '"';
+        qDebug().noquote() << "DpAtolPD2800::setLines i:" << i << '"' + texts.at(i) + '"';
 }
 
 void DpAtolPD2800::traceOutput()

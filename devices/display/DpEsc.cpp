@@ -57,7 +57,7 @@ void DpEsc::waitTimeout(int ms)
 
 bool DpEsc::initDp(const QString &port, int speed)
 {
-    qDebug() << "initDp" << '"' + port + '"' << speed;
+    qDebug().noquote() << "initDp" << '"' + port + '"' << speed;
     DpSimCom::initDp(port, speed);
     portOpen = false;
     const QString header = tr("Дисплей покупателя: %1, %2.").arg(port).arg(speed);
