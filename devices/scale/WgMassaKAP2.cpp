@@ -69,6 +69,8 @@ int WgMassaKAP2::getVes1(bool *ok)
     int got = 0;
     const int r = rs.rcvBlock(answer.data(), answerSize, Z7Time::waitMs(2000), &got, QStringLiteral("Undef"));
     answer.truncate(got);
+    if (cls == QLatin1String("WgMassaKAP2"))
+        qDebug().noquote() << "WgMassaKAP2::getVes1 buf:" << r << answer.toHex(' ');
     int w = 0;
     if (r != 0) {
         errText = name + tr(": нет связи.");
@@ -81,7 +83,6 @@ int WgMassaKAP2::getVes1(bool *ok)
 
 bool WgMassaKAP2::weightOf(const QByteArray &answer, int *weight)
 {
-    qDebug().noquote() << "WgMassaKAP2::getVes1 buf:" << answer.toHex(' ');
     const auto at = [&answer](int i) { return uchar(answer[i]); };
     *weight = 0;
     if (!(at(0) & 0x80)) {

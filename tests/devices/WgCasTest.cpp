@@ -103,7 +103,8 @@ TEST(WgCaser, FramesGiveWeightsOrReasons)
         {"unstable, then stable", {scaleFrame('U', ' ', "01.250"), good}, 0x06, 1250, nullptr, 2},
         {"overload", {scaleFrame('F', ' ', "01.250")}, 0x06, 0, ": переполнение веса.", 10},
         {"zero", {scaleFrame('S', ' ', "00.000")}, 0x06, 0, ": вес равен 0.", 10},
-        {"no number", {scaleFrame('S', ' ', "0-.250")}, 0x06, 0, ": сбой связи.", 10},
+        // a sign inside the weight field is no number, never a weight below zero
+        {"no number", {scaleFrame('S', ' ', "-1.250")}, 0x06, 0, ": сбой связи.", 10},
         {"NAK", {good}, 0x15, 0, ": нет связи.", 0},
         {"half a frame", {good.left(8)}, 0x06, 0, ": нет связи.", 10},
     };
