@@ -81,6 +81,14 @@ public:
     // it. 0 when registered, else the register's error code.
     virtual int chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind);
 
+    // "ЖН: Справочник карт в текст": the card directory files of the
+    // discount system offered in the list window; the file chosen
+    // (zlmDknFile) is converted by the discount system with the code of the
+    // conversion key chosen next. 0 when the window ran, 1 on a failure
+    // (the reason in getLastMsg).
+    virtual int zlmDknToTxt(const QStringList &files, QObject *parent);
+    QString zlmDknFile;
+
     // The list window the window floor installs: the chosen row, -1 when
     // the operator leaves.
     static std::function<int(const QString &title, const QStringList &lines, QObject *win)> chooseRow;

@@ -1,7 +1,6 @@
 #include "admin/Reports.h"
 
 #include "admin/KasAdmRpt.h"
-#include "common/DopReportSource.h"
 #include "common/NetObmen.h"
 #include "common/OperatorMessage.h"
 #include "common/SysLog.h"
@@ -19,12 +18,12 @@
 #include "tables/FieldHelpers.h"
 #include "tables/KoefOpl.h"
 #include "tables/TabDsr.h"
-#include "tables/XmlNamRel.h"
 
 #include <QDebug>
 
 Reports *reports = nullptr;
 std::function<void()> Reports::delLastCheks;
+std::function<void(const QString &)> Reports::startThreadPerRpt;
 
 namespace {
 
@@ -69,87 +68,11 @@ Reports::Reports(QObject *parent) : QObject(parent)
 
 Reports::~Reports()
 {
+    closeRptExecWin();
     delete rptChek;
     delete rptStore;
     delete dopChek;
     delete dopStore;
-}
-
-bool Reports::initAvtoriz(QWidget *parent)
-{
-    Q_UNUSED(parent);
-    m_error.clear();
-    // The administrator object ends its windows' reports through the
-    // close's resumption.
-    if (kasadmrpt) {
-        connect(kasadmrpt, &KasAdmRpt::snEndRpt, this, &Reports::slEndDopRpt, Qt::UniqueConnection);
-        kasadmrpt->init();
-    }
-    QStringList items;
-    const QString relName = tr("Отчёты администратора/Обязательные отчёты");
-    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr;
-    if (!rel) {
-        m_error = tr("Нет таблицы <%1>").arg(relName);
-        SysLog::logNoTab(relName);
-        return false;
-    }
-    for (const RelItem &ri : *rel->rel)
-        items << ri.n;
-    if (dopfiscReg)
-        items << tr("Аварийное Закрытие смены на доп.ФР");
-    items << tr("Налоговый инспектор") << tr("Операции с ЭКЛЗ") << tr("Аварийное Закрытие журнала");
-    if (nastrterm)
-        nastrterm->getReports(&items);
-    if (kasadmrpt)
-        kasadmrpt->getReports(&items);
-    items << tr("Тест ОФД");
-    for (DopReportSource *src : dopReportSources())
-        src->getReports(&items);
-    items.removeDuplicates();
-    items.sort();
-    admRptItems = items;
-    const QString tab = tr("Доп. компоненты/Отчёты администратора");
-    if (!setEnumItems(tabDsr->getBinTabDsr(tab), QStringLiteral("отчёт"), &admRptItems)) {
-        m_error = tr("Нет описания таблицы <%1>").arg(tab);
-        SysLog::logNoKfg(tab);
-        return false;
-    }
-    // The automatic tables: the choices of "отчёт", then the field taken
-    // from the names kept in the rows.
-    dkAvtZReports();
-    for (const QString &t : {tr("Авт. отчёты перед Закрытием смены"), tr("Авт. отчёты после Закрытия смены")}) {
-        const TypeErrText_ rez = resetTab(t, true);
-        if (rez.code != 0) {
-            m_error = rez.text;
-            return false;
-        }
-    }
-    stage = -1;
-    return true;
-}
-
-bool Reports::dkKasReports()
-{
-    const QString relName = tr("Отчёты кассира/Обязательные отчёты");
-    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr;
-    if (!rel) {
-        SysLog::logNoTab(relName);
-        return false;
-    }
-    kasRptItems.clear();
-    for (const RelItem &ri : *rel->rel)
-        kasRptItems << ri.n;
-    kasRptItems.removeDuplicates();
-    return setEnumItems(tabDsr->getBinTabDsr(tr("Доп. компоненты/Отчёты кассира")), QStringLiteral("отчёт"),
-                        &kasRptItems);
-}
-
-bool Reports::dkPrChReports(const QStringList &names)
-{
-    prChRptItems = names;
-    return tabDsr
-        && setEnumItems(tabDsr->getBinTabDsr(tr("Доп. компоненты/Просмотр чека")), QStringLiteral("отчёт"),
-                        &prChRptItems);
 }
 
 bool Reports::rptChekReady()
@@ -471,6 +394,11 @@ TypeErrText_ Reports::zReportProc(int kasNom)
             dop = false;
         }
     }
+    // One register with no shift open has nothing to close: its Z would
+    // write the Z records of its last closed shift again and close the
+    // journal under that shift's name.
+    if (osn != dop && (osn ? lastFrStat : doplastFrStat).shiftState == 0)
+        return logged(TypeErrText_(1, tr("Смена не открыта")));
     if (osn && dop && lastFrStat.shiftState == 0) {
         if (doplastFrStat.shiftState == 0)
             return logged(TypeErrText_(1, tr("Смена не открыта")));

@@ -17,20 +17,54 @@
 
 class JCCRepr;
 class JrnCurCh;
+class OperationProgress;
 class QWidget;
 
 class Reports : public QObject
 {
     Q_OBJECT
 public:
+    // A service without its lists; the working receipts are made at their
+    // first use.
     explicit Reports(QObject *parent = nullptr);
+    // The service of the program: both working receipts made, the five
+    // report tables checked and the choices of their field "отчёт" filled;
+    // ok false when any of it failed (the service still works).
+    explicit Reports(bool *ok, QObject *parent = nullptr);
     ~Reports() override;
 
-    // Prepares the reports with the login window as parent: fills the item
-    // list of "отчёт" of "Доп. компоненты/Отчёты администратора". False with
-    // the text of getError on failure.
+    // After the sign-in: the automatic tables take their rows' names again,
+    // the components' end signals reach the close, the administrator object
+    // and the journal-from-log source are prepared. False with the text of
+    // getError on failure.
     virtual bool initAvtoriz(QWidget *parent);
     QString getError() const { return m_error; }
+
+    // Whether the five report tables have their layouts and files.
+    bool testDopKompRpts();
+    // The choices of "отчёт" of the five tables; false when a mandatory
+    // list is missing or empty.
+    bool dkReports();
+    bool dkAdmReports();
+    bool dkAvtZperedReports();
+    bool dkAvtZposleReports();
+    // Appends the report names of every present component and "Тест ОФД",
+    // each once, sorted; the result joins the list of all names.
+    void setDopRpt(QStringList *list);
+    QStringList getAdmRpt() const { return admRptItems; }
+    QStringList allRptItems() const { return allRpt; }
+    // The receipt-view reports of the desk.
+    static void prChRptNames(QStringList *names);
+    // No periodic reports: the list stays as it is.
+    void setPerRpt(QStringList *list);
+    // Ends the service at program stop; true.
+    bool term(QWidget *parent);
+    // The progress window of a long report with its cancel key; the report
+    // polls rptMayGoOn. closeRptExecWin removes it.
+    void setRptExecWin(QWidget *parent);
+    void closeRptExecWin();
+    bool rptExecWinBuilt() const { return execWinFlags[0]; }
+    bool rptMayGoOn() const { return execWinFlags[1]; }
 
     // The X report on the registers in use: "XOTCHN", the reconciliation
     // records and "XOTCH" per register into the shift journal.
@@ -65,6 +99,9 @@ public:
     // The desk drops its copies of the last receipts of both registers when
     // a close starts; installed by the desk.
     static std::function<void()> delLastCheks;
+    // Starts the periodic reports' thread of the start-up with the periodic
+    // table's file; installed by the start-up.
+    static std::function<void(const QString &)> startThreadPerRpt;
 
     // The report names the administrator list may hold.
     QStringList admRptItems;
@@ -78,6 +115,10 @@ public:
 
 signals:
     void snEndRpt(TypeErrRpt rez);
+
+public slots:
+    // The operator's cancel of the progress window.
+    void slOtmena();
 
 protected:
     QString m_error;
@@ -128,6 +169,10 @@ private:
     QString userFio;
     int userPrava = 0;
     QString zmsg;
+    QStringList allRpt;
+    OperationProgress *execWin = nullptr;
+    // The progress window built, the report may go on.
+    bool execWinFlags[2] = {false, true};
 
     // ---- Automatic reports around the shift close, reports by name
     // (ReportsAvt.cpp) ----
@@ -150,15 +195,29 @@ public:
     int zStage() const { return stage; }
 
 protected:
-    // Runs the report of the current name on the components; the index of
-    // the component that took it stays in compIndex.
+    // Runs the report of the current name on the components in their
+    // running order; the index of the component that took it stays in
+    // compIndex.
     virtual TypeErrText_ execDopReports(JrnCurCh *chek, QWidget *parent);
+    // The components' places in the running order.
+    enum CompIndex {
+        compKorvex = 0,
+        compZelmar = 1,
+        compNastrTerm = 3,
+        compKasAdmRpt = 4,
+        compPinpad = 5,
+        compDarizad = 6,
+        compJrnFromLog = 7,
+        compEgais = 8,
+        compDopPinpad = 9,
+        compSbp = 10
+    };
     TypeErrText_ setRptError(const QString &name, int answer, const QString &msg);
     int compIndex = -1;
     QString rptName;
 
 private:
-    bool dkAvtZReports();
+    bool dkAvtZReports(const QString &tab);
     TypeErrText_ avtReport(const QString &tab, int *idx, JrnCurCh *chek);
     // One run of the close from its stage.
     TypeErrText_ zReportProd();

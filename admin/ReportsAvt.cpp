@@ -8,6 +8,11 @@
 
 #include "admin/KasAdmRpt.h"
 #include "common/DopReportSource.h"
+#include "common/Globals.h"
+#include "egais/EgaisDocums.h"
+#include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
+#include "journal/JrnFromLog.h"
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
 #include "fiscal/FiscReg.h"
@@ -22,11 +27,12 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const int tipNefisk = 6;
-const int nastrTermIndex = 3;
-const int kasAdmRptIndex = 4;
 const int dopChekRecs = 5000;
 
 QString kDir()
@@ -60,26 +66,6 @@ int tabRows(const QString &tab)
 bool Reports::dopChekReady()
 {
     return chekReady(&dopStore, &dopChek, dopChekRecs, QStringLiteral("Reports pjccdr"));
-}
-
-bool Reports::dkAvtZReports()
-{
-    // The descriptions keep the list itself: it lives with the service.
-    avtRptItems.clear();
-    if (nastrterm)
-        nastrterm->getReports(&avtRptItems);
-    for (DopReportSource *src : dopReportSources())
-        src->getReports(&avtRptItems);
-    avtRptItems.removeDuplicates();
-    avtRptItems.sort();
-    bool ok = true;
-    for (const QString &t : {tabPered(), tabPosle()}) {
-        SysLog::logText(kDir() + t);
-        BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(kDir() + t) : nullptr;
-        if (!dsr || !setEnumItems(dsr, QStringLiteral("отчёт"), &avtRptItems))
-            ok = false;
-    }
-    return ok;
 }
 
 TypeErrText_ Reports::resetTab(const QString &tab, bool byName)
@@ -212,25 +198,56 @@ TypeErrText_ Reports::execDopReports(JrnCurCh *chek, QWidget *parent)
         compIndex = -1;
         return testOFDreport(parent);
     }
-    if (nastrterm) {
-        compIndex = nastrTermIndex;
-        const int answer = nastrterm->execReport(rptName, parent);
+    // The components in their running order; the first that takes the name
+    // runs it. The bank terminals and the SBP payment are the sources of the
+    // start-up, in their places by their index.
+    struct Comp {
+        int index;
+        std::function<int()> run;
+        std::function<QString()> msg;
+        bool net;
+    };
+    QList<Comp> comps;
+    if (pduskorvex)
+        comps << Comp{compKorvex, [&] { return pduskorvex->execReport(rptName, chek, parent); },
+                      [] { return pduskorvex->getLastMsg(); }, false};
+    if (pduszelmar)
+        comps << Comp{compZelmar, [&] { return pduszelmar->execReport(rptName, parent); },
+                      [] { return pduszelmar->getLastMsg(); }, false};
+    if (nastrterm)
+        comps << Comp{compNastrTerm, [&] { return nastrterm->execReport(rptName, parent); },
+                      [] { return nastrterm->getLastMsg(); }, false};
+    if (kasadmrpt)
+        comps << Comp{compKasAdmRpt, [&] { return kasadmrpt->execReport(rptName, parent); },
+                      [] { return kasadmrpt->getLastMsg(); }, false};
+    // compDarizad: the Darizad link's reports join here once the link has
+    // them.
+    if (pjrnfromlog)
+        comps << Comp{compJrnFromLog, [&] { return pjrnfromlog->execReport(rptName, parent); },
+                      [] { return pjrnfromlog->getLastMsg(); }, false};
+    if (pegaisdocs)
+        comps << Comp{compEgais, [&] { return pegaisdocs->execReport(rptName, parent); },
+                      [] { return pegaisdocs->getLastMsg(); }, false};
+    for (DopReportSource *src : dopReportSources())
+        comps << Comp{src->rptIndex, [&, src] { return src->execReport(rptName, chek, parent); },
+                      [src] { return src->getLastMsg(); }, src->isBankTerminal()};
+    std::stable_sort(comps.begin(), comps.end(), [](const Comp &a, const Comp &b) { return a.index < b.index; });
+    for (const Comp &c : comps) {
+        compIndex = c.index;
+        // No background exchange starts while a bank terminal talks to its
+        // host.
+        const bool savedNet = isNetZapr;
+        if (c.net)
+            isNetZapr = true;
+        const int answer = c.run();
+        if (c.net)
+            isNetZapr = savedNet;
+        if (c.index == compKorvex)
+            SysLog::logText(QStringLiteral("Reports::execdopReport korvex: %1 %2 %3").arg(answer).arg(rptName, c.msg()));
         if (answer != 4)
-            return setRptError(rptName, answer, nastrterm->getLastMsg());
-    }
-    if (kasadmrpt) {
-        compIndex = kasAdmRptIndex;
-        const int answer = kasadmrpt->execReport(rptName, parent);
-        if (answer != 4)
-            return setRptError(rptName, answer, kasadmrpt->getLastMsg());
+            return setRptError(rptName, answer, c.msg());
     }
     compIndex = -1;
-    // The bank terminals and the SBP payment, each in turn.
-    for (DopReportSource *src : dopReportSources()) {
-        const int answer = src->execReport(rptName, chek, parent);
-        if (answer != 4)
-            return setRptError(rptName, answer, src->getLastMsg());
-    }
     return setRptError(rptName, 4, QString());
 }
 

@@ -11,11 +11,15 @@
 #include "devices/display/DpPosiflex.h"
 #include "devices/display/DpNo.h"
 #include "devices/display/DpVstr.h"
+#include "devices/display/win/DpSecond1.h"
+#include "devices/display/win/DpSecond2.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlObj.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -143,6 +147,10 @@ bool SysLoad::doDpPok()
     // as the absent display.
     if (curDp.name == tr("Симулятор"))
         dplPok = new DpSimul();
+    else if (curDp.name == tr("Второй экран1"))
+        dplPok = new DpSecond1();
+    else if (curDp.name == tr("Второй экран2"))
+        dplPok = new DpSecond2();
 #ifndef Q_OS_WIN
     else if (curDp.name == tr("Встроенный"))
         dplPok = new DpVstr();
@@ -171,9 +179,20 @@ bool SysLoad::doDpPok()
     dplPok->setDpType();
     // The display's own descriptions; the absent display has no type.
     bool ok = built;
-    if (ok && !dplPok->dpTypeName.isEmpty()
-        && setDopParm(QStringLiteral("/usr/"), tr("Пользовательская конфигурация."), dplPok->dpTypeName, QString()) != 0)
-        ok = false;
+    if (ok && !dplPok->dpTypeName.isEmpty()) {
+        // The templates come from the files of the display's kind: a format
+        // read before among the plain files of "usr" (the variants that no
+        // kind selects) goes behind them.
+        const QString fmt = QStringLiteral("дисплей покупателя/формат");
+        QList<XmlObj *> earlier;
+        while (XmlObj *o = tabDsr ? tabDsr->removeXmlObj(fmt) : nullptr)
+            earlier << o;
+        if (setDopParm(QStringLiteral("/usr/"), tr("Пользовательская конфигурация."), dplPok->dpTypeName, QString())
+            != 0)
+            ok = false;
+        if (tabDsr)
+            tabDsr->xmlObjs->append(earlier);
+    }
     if (ok)
         ok = dplPok->init(curDp);
     if (!ok) {

@@ -130,7 +130,7 @@ bool SysLoad::testDopObor()
     const bool dp = checkTable(QStringLiteral("Диспл.покупателя"),
                                {{nazv, utf8List({"Отсутствует", "Встроенный", "PARTNER CD7220", "Второй экран1",
                                                  "Второй экран2", "По ESC-протоколу", "POSIFLEX PD2600",
-                                                 "АТОЛ PD-2800"})},
+                                                 "АТОЛ PD-2800", "Симулятор", "АТОЛ PD-280"})},
                                 {port, ports}},
                                oneDefaultRow);
     const bool dqr = checkTable(QStringLiteral("Дисплей QR-кода"),

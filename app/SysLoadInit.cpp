@@ -105,6 +105,17 @@ QString SysLoad::setKlavKind()
     return value;
 }
 
+// A copy held back until its table's description is complete is taken up
+// with the next retry of the parameter store. A folder without that copy has
+// nothing to take up: naming it would fail every retry and mark the
+// parameter folder as made with errors.
+static void retryCopy(const QString &name)
+{
+    parmXml->slSkipXml.removeAll(name);
+    if (QFile::exists(SysLoad::workPath(QStringLiteral("prmxml/")) + name))
+        parmXml->slErrXml << name;
+}
+
 // The test mode: the entry "режим тестирования" of "config.xml" with the
 // value "1" or "да"; off without it. Only in test mode do the test aids
 // (key scripts, test keys, the emulated scanner) act.
@@ -317,8 +328,7 @@ void SysLoad::init()
     if (!kpok)
         lastErrSubMsg(1, tr("Ошибки. См. \"%1\".").arg(QStringLiteral("SysLoad::loadAndTestKomp:")));
     nastrterm->initFkFn();
-    parmXml->slSkipXml.removeAll(QStringLiteral("fk_opt.bin.xml"));
-    parmXml->slErrXml << QStringLiteral("fk_opt.bin.xml");
+    retryCopy(QStringLiteral("fk_opt.bin.xml"));
     nastrterm->dopInitFk();
     rez = parmXml->parmFromErrListXmlIfNotEq(true, protLoadLevel > 0);
 
@@ -392,12 +402,11 @@ void SysLoad::init()
     events();
     pjrnfromlog = new JrnFromLog();
     lastErrMsg(0, tr("Отчёты"));
-    reports = new Reports();
-    const bool r = true;
-    for (const QString &name : {QStringLiteral("admrpt.kfg.xml"), QStringLiteral("kasrpt.kfg.xml")}) {
-        parmXml->slSkipXml.removeAll(name);
-        parmXml->slErrXml << name;
-    }
+    bool r = false;
+    reports = new Reports(&r);
+    Reports::startThreadPerRpt = [](const QString &file) { SysLoad::startThreadPerRpt(file); };
+    for (const QString &name : {QStringLiteral("admrpt.kfg.xml"), QStringLiteral("kasrpt.kfg.xml")})
+        retryCopy(name);
     rez = parmXml->parmFromErrListXmlIfNotEq(true, protLoadLevel > 0);
     events();
 

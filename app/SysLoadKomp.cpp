@@ -1,12 +1,16 @@
 // SysLoad: the additional components named in the tables of
 // "Доп. компоненты/".
 #include "app/SysLoad.h"
+#include "admin/win/VneshChek.h"
 #include "fiscal/AgtPrd.h"
 
 #include "discount/SkNo.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
+#include "egais/EgaisTellor.h"
 #include "discount/SkZelmar.h"
+#include "devices/RfbSbpParm.h"
+#include "exchange/DusDarizad.h"
 #include "exchange/DusZelmar.h"
 #include "marking/KtnPrd.h"
 #include "tables/BinTabDsr.h"
@@ -117,9 +121,22 @@ int SysLoad::dkDopUchSys()
         }
         pduszelmar->initAgt();
     }
-    else if (name == QLatin1String("Zovarad"))
+    else if (name == QLatin1String("Zovarad")) {
         dusId = QStringLiteral("dusglm");
-    else {
+        if (!pdusdarizad) {
+            pdusdarizad = new DusDarizad(this);
+            connect(pdusdarizad, &QObject::destroyed, [] { pdusdarizad = nullptr; });
+        }
+        if (pdusdarizad->init(srabPath) != 0) {
+            // Without its tables the link is not there.
+            delete pdusdarizad;
+            pdusdarizad = nullptr;
+            lastErrMsg(0, heading);
+            lastErrSubMsg(0, tr("Ошибки инициализации."));
+            return 1;
+        }
+        return 0;
+    } else {
         qDebug() << "SysLoad::/dkDopUchSys:";
         return 0;
     }
@@ -148,6 +165,9 @@ bool SysLoad::dkEgais()
         adm = pegaisadm->init();
     }
     egaisOk = glob && adm;
+    // The Darizad link asks the desk part whether it works.
+    if (pegaiskas)
+        pegaiskas->kasActive = egaisKas;
     // The module must serve the configured organisation; one that does not
     // answer now is not judged.
     if (egaisOk)
@@ -186,8 +206,14 @@ bool SysLoad::dkAgt()
 
 bool SysLoad::dkVneshChek()
 {
-    // The external receipts come with their own subsystem.
-    return false;
+    // The module's settings; the poll of its folder comes with the
+    // registration of the receipt files.
+    if (!vneshchek) {
+        vneshchek = new VneshChek();
+        vneshchek->setParent(this);
+        connect(vneshchek, &QObject::destroyed, [] { vneshchek = nullptr; });
+    }
+    return vneshchek->init() != 0;
 }
 
 bool SysLoad::dkSbp()
@@ -198,9 +224,22 @@ bool SysLoad::dkSbp()
     QString name;
     if (!kompName(table, dsrSbp, fnSbp, QStringLiteral("Нет оплаты по СБП"), &name))
         return false;
-    if (name == QStringLiteral("Автономная оплата по СБП") || name == QStringLiteral("СБП RaifPay")) {
+    if (name == QStringLiteral("Автономная оплата по СБП")) {
         notBuilt(QStringLiteral("%1/%2.").arg(KompFolder + table, name));
         return false;
+    }
+    if (name == QStringLiteral("СБП RaifPay")) {
+        if (!prfbsbpparm) {
+            prfbsbpparm = new RfbSbpParm(this);
+            connect(prfbsbpparm, &QObject::destroyed, [] { prfbsbpparm = nullptr; });
+        }
+        const int rc = prfbsbpparm->init();
+        if (rc != 0) {
+            logText(QStringLiteral("SysLoad: %1").arg(prfbsbpparm->getErrText(rc)));
+            lastErrMsg(0, QStringLiteral("%1/%2.").arg(KompFolder + table, name));
+            lastErrSubMsg(0, tr("Ошибки инициализации."));
+            return false;
+        }
     }
     return true;
 }

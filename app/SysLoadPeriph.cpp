@@ -9,6 +9,7 @@
 #include "devices/McVstr.h"
 #include "devices/Pinpad.h"
 #include "devices/PpEftPos.h"
+#include "devices/RfbSbpParm.h"
 #include "devices/Rs232.h"
 #include "devices/ScanRS232.h"
 #include "devices/ScWgDL9800.h"
@@ -23,6 +24,7 @@
 #include "devices/scale/WgMassaKAP2.h"
 #include "devices/scale/WgMerc.h"
 #include "devices/scale/WgRidoz.h"
+#include "exchange/DusDarizad.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
@@ -329,8 +331,18 @@ static bool doPinpadOf(bool main)
     setDopReportSources([] {
         QList<DopReportSource *> list;
         for (Pinpad *p : {pinpad, doppinpad})
-            if (p)
+            if (p) {
+                p->rptIndex = p == pinpad ? 5 : 9;
                 list << p;
+            }
+        if (prfbsbpparm)
+            list << prfbsbpparm;
+        // The cloud back office's reports go with them, in their place of
+        // the running order.
+        if (pdusdarizad) {
+            pdusdarizad->rptIndex = 6;
+            list << pdusdarizad;
+        }
         return list;
     });
     const Model *m = findModel(PinpadModels, parm.name);

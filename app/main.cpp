@@ -25,6 +25,7 @@
 #include "app/TermProc.h"
 #include "journal/win/JrnCurChTab.h"
 #include "admin/win/RptListDlg.h"
+#include "discount/win/SkZelmarWin.h"
 #include "admin/win/RptExecWin.h"
 
 #include <openssl/evp.h>
@@ -56,6 +57,11 @@ int main(int argc, char **argv)
             rotateRequest = true;
     }
     *term_type = QStringLiteral("front");
+    // The local time of every log line and file stamp: with TZ unset the C
+    // library checks the zone file again at each conversion; naming the
+    // system's zone file reads it once.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
 
     QApplication app(argc, argv);
     *sappPath = QCoreApplication::applicationDirPath() + QDir::separator();
@@ -95,6 +101,7 @@ int main(int argc, char **argv)
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();
+    SkZelmarWin::install();
     RptExecWin::installProgress();
 
     MLogSystem &log = MLogSystem::instance();

@@ -17,6 +17,7 @@ namespace bench {
 
 namespace {
 bool everyTargetMet = true;
+} // namespace
 
 double median(std::vector<double> v)
 {
@@ -24,7 +25,6 @@ double median(std::vector<double> v)
     const size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-} // namespace
 
 Result compare(int rounds, const std::function<void(int)>& ours, const std::function<void(int)>& ref,
                const std::function<void(int)>& prepare)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class BinTabDsr;
 class SpravTov;
@@ -21,6 +22,9 @@ struct Result {
     double refNs = 0;   // median time of one round of the reference
     double ratio = 0;   // median of ours / reference over the rounds
 };
+
+// The median of a list of times.
+double median(std::vector<double> v);
 
 // Runs ours and ref alternately (which goes first alternates too) for the
 // given number of rounds; prepare, when given, runs before each of them
@@ -53,6 +57,11 @@ void import(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);
+// The Shtrih register exchange over a paced serial line and loopback TCP.
+void shtrihExchange(int rounds);
+// The X and the Z report over a shift journal of that many receipts; true
+// when both are within their target.
+bool reports(int receipts);
 
 } // namespace bench
 

@@ -31,12 +31,6 @@ namespace {
 constexpr int kScans = 400;
 constexpr double kTargetMs = 20.0;
 
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 bool deskScan(int n)
@@ -97,7 +91,7 @@ bool deskScan(int n)
     sqlite3_close(db);
     if (sink == 42)
         std::printf(" ");
-    const double o = medianOf(ours), f = medianOf(ref), worst = *std::max_element(ours.begin(), ours.end());
+    const double o = median(ours), f = median(ref), worst = *std::max_element(ours.begin(), ours.end());
     const bool met = o <= kTargetMs;
     std::printf("%-46s ours %8.3f ms/scan (worst %.3f)  ref %8.3f ms/scan  (target <= %.0f ms) %s\n",
                 "scan to goods record, by barcode", o, worst, f, kTargetMs, met ? "ok" : "MISSED");

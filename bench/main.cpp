@@ -3,7 +3,7 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
-//     build/z7bench --only=X   one part: desk, lookups, sorts, import or xml
+//     build/z7bench --only=X   one part: desk, reports, lookups, sorts, import, xml or shtrih
 
 #include "bench/Bench.h"
 
@@ -56,7 +56,12 @@ int main(int argc, char* argv[])
         bench::import(quick ? 20000 : 100000);
     if (runs("xml"))
         bench::xmlCopies(quick ? 2000 : 10000);
-    const bool met = bench::allMet() && deskMet;
+    if (runs("shtrih"))
+        bench::shtrihExchange(quick ? 5 : 25);
+    bool reportsMet = true;
+    if (runs("reports"))
+        reportsMet = bench::reports(quick ? 500 : 2000);
+    const bool met = bench::allMet() && deskMet && reportsMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
 }

@@ -25,6 +25,13 @@ public:
     // 4: not one of its reports; 0 done; otherwise failed (getLastMsg).
     virtual int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) = 0;
     virtual QString getLastMsg() = 0;
+
+    // The source's place in the reports' running order, set by the
+    // start-up: 5 the main bank terminal, 9 the additional one, 10 the
+    // others (the SBP payment). A bank terminal's report runs with the
+    // background network exchanges held back.
+    int rptIndex = 10;
+    bool isBankTerminal() const { return rptIndex == 5 || rptIndex == 9; }
 };
 
 using DopReportSources = std::function<QList<DopReportSource *>()>;

@@ -60,8 +60,7 @@ void readList(const QString &fn, bool byName, QStringList *names, QStringList *p
 
 void Tellor::setPrChRpt(QStringList *names)
 {
-    *names << QStringLiteral("Товарный чек") << QStringLiteral("Повторный чек") << QStringLiteral("Банковский чек")
-           << QStringLiteral("Возврат по чеку") << QStringLiteral("Печать на доп.принтере");
+    Reports::prChRptNames(names);
 }
 
 void Tellor::loadRptTab(const QString &tab, QStringList *names, QStringList *prava)

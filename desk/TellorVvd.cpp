@@ -442,10 +442,15 @@ int Tellor::koPi()
         outVonError(1, QStringLiteral("Чек закрыт."));
         return 0;
     }
-    pjcc->tovReport();
     const bool sale = pjcc->chekType == 2;
-    if (sale)
+    if (sale) {
         flPi = true;
+        // The total shown is the one after the automatic discounts of the
+        // subtotal: the stage runs here, before the total window opens (the
+        // dispatcher's run after the command leaves the same one set).
+        vichSkdAvt();
+    }
+    pjcc->tovReport();
     clrKolvo();
     clrInput();
     if (lblTekTovar)

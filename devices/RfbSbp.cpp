@@ -193,7 +193,7 @@ int RfbSbp::waitEndPay()
     int sec = 0;
     do {
         for (int i = 0; i < 5; ++i) {
-            WaitNoLoop w(1000);
+            WaitNoLoop w(pollStepMs);
             w.step(true);
         }
         sec += 5;
@@ -298,7 +298,9 @@ QString RfbSbp::getErrText(int code)
         text = QStringLiteral("Платёж отклонен");
         break;
     case 9:
-        text = QStringLiteral("Статус %1.").arg(paymentStatus);
+        // No answer about the payment at all (a wait of 0 seconds).
+        text = paymentStatus.isEmpty() && jsonPay.isEmpty() ? QStringLiteral("Оплата не подтверждена банком.")
+                                                            : QStringLiteral("Статус %1.").arg(paymentStatus);
         break;
     default:
         text = QStringLiteral("Ошибка при оплате по СБП №%1").arg(code);

@@ -59,6 +59,8 @@ public:
     QString baseUrl;
     // The wait for a reply in steps of 100 ms (60 s).
     int replySteps = 600;
+    // One second of the five between the queries of waitEndPay.
+    int pollStepMs = 1000;
     // The registered QR code (restored by the owner after a restart).
     QString qrId;
     QString order;

@@ -1,23 +1,327 @@
 #include "devices/RfbSbpParm.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "common/OperationProgress.h"
+#include "common/QtJson.h"
+#include "common/SysLog.h"
+#include "common/WaitNoLoop.h"
+#include "devices/DqrPok.h"
+#include "devices/RfbSbp.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "tables/BinFldDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+#include "tables/TabFileUtils.h"
+
 RfbSbpParm *prfbsbpparm = nullptr;
+
+const QString RfbSbpParm::TabName = QStringLiteral("Параметры RaifPay");
+const QString RfbSbpParm::RptName = QStringLiteral("СБП: Проверка последней оплаты");
 
 RfbSbpParm::RfbSbpParm(QObject *parent)
     : QObject(parent)
 {
+    rptList << RptName;
 }
 
-int RfbSbpParm::sbpOpl(int summa, JrnCurCh *chek, QWidget *parent)
+RfbSbpParm::~RfbSbpParm()
 {
-    Q_UNUSED(summa)
-    Q_UNUSED(chek)
+    delete win;
+}
+
+int RfbSbpParm::init()
+{
+    SysLog::logText(TabName);
+    dsr = tabDsr ? tabDsr->getBinTabDsr(TabName) : nullptr;
+    if (!dsr) {
+        SysLog::logNoKfg(TabName);
+        return initRez = 10;
+    }
+    fileName = sysAdm ? sysAdm->getBinFileName(QString(), TabName) : QString();
+    if (fileName.isEmpty() || !fileKesh) {
+        SysLog::logTabNoFile(TabName);
+        return initRez = 11;
+    }
+    fileKesh->setFileAttrIfNew(fileName, dsr);
+    fileKesh->setFileDsr(fileName, dsr);
+    if (!fileKesh->isFileExists(fileName))
+        fileKesh->creFileDflt(fileName);
+    // The file holds the bank's secret key: the owner alone reads it.
+    const QString full = fileKesh->getFullName(fileName);
+    if (QFile::exists(full))
+        QFile::setPermissions(full, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QString fmt = QString::fromLatin1(fmtPlain);
+    merchant = fileKesh->getReprFromFile(fileName, 0, QStringLiteral("Мерчант"), fmt).trimmed();
+    key = fileKesh->getReprFromFile(fileName, 0, QStringLiteral("Секретный ключ"), fmt).trimmed();
+    test = fileKesh->getReprFromFile(fileName, 0, QStringLiteral("Тестовый режим"), fmt).trimmed()
+           == QLatin1String("+");
+    bool ok = false;
+    paySec = getSecsFromFile(fileName, 0, QStringLiteral("Таймаут ожидания оплаты"), &ok);
+    if (!ok)
+        paySec = 600;
+    msgLevel = fileKesh->getIntFromFile(fileName, 0, QStringLiteral("Уровень сообщений"));
+    dbg = msgLevel > 0;
+    sbprpl = jrn ? jrn->getTvlTip(QStringLiteral("SBPRPL")) : 0;
+    if (dbg)
+        qDebug() << "RfbSbpParm::init merch key test paysec dbg sbprpl:" << merchant << (test ? "true" : "false")
+                 << paySec << msgLevel << sbprpl;
+    if (sbprpl < 1)
+        return initRez = 13;
+    delete rfbSbp;
+    rfbSbp = new RfbSbp(this);
+    const int rc = rfbSbp->init(merchant, key, test, msgLevel);
+    initRez = rc != 0 ? rc + offset : 0;
+    if (initRez == 0)
+        loadLast();
+    return initRez;
+}
+
+QString RfbSbpParm::lastFile() const
+{
+    return srabPath + QStringLiteral("/dat/rfbsbp.last");
+}
+
+// The registered code goes to the disk before the buyer can see it: a till
+// restarted during the wait still knows which payment to ask about.
+void RfbSbpParm::saveLast()
+{
+    if (srabPath.isEmpty())
+        return;
+    QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    const QByteArray text = (rfbSbp->qrId + QLatin1Char('\n') + rfbSbp->order + QLatin1Char('\n')
+                             + QString::number(rfbSbp->sumKop) + QLatin1Char('\n'))
+                                .toUtf8();
+    if (!saveFileWhole(lastFile(), text))
+        SysLog::logErrT(QStringLiteral("RfbSbpParm. Не записан файл %1.").arg(lastFile()));
+}
+
+void RfbSbpParm::loadLast()
+{
+    if (srabPath.isEmpty())
+        return;
+    QFile f(lastFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QStringList parts = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (parts.size() < 3)
+        return;
+    bool ok = false;
+    const int sum = parts.at(2).toInt(&ok);
+    if (!ok)
+        return;
+    rfbSbp->qrId = parts.at(0);
+    rfbSbp->order = parts.at(1);
+    rfbSbp->sumKop = sum;
+}
+
+int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent)
+{
+    if (initRez != 0)
+        return initRez;
+    chek = ch;
+    chekLines.clear();
+    const QString sumText = TabDsr::int64ToStr(summa, BinFldDsr::SUMMA, QString());
+    const int reg = rfbSbp->sbpOpl(sumText, summa);
+    if (reg != 0)
+        return reg + offset;
+    saveLast();
+    if (dbg)
+        qDebug() << "RfbSbpParm::sbpOpl qrUrl:" << rfbSbp->getQrUrl();
+    if (dqrPok)
+        dqrPok->setQR(rfbSbp->getPayLoad());
+    parentWidget = parent;
+    setRptExecWin(parent);
+    if (win)
+        win->setTitle(QStringLiteral("СБП: Проверка оплаты"));
+
+    // No wait at all asks nothing and is never a payment.
+    int rez = 9 + offset;
+    for (int i = 0; i < paySec; ++i) {
+        WaitNoLoop w(stepMs);
+        w.step(true);
+        rez = getStatLastPay();
+        if (rez == 0)
+            break;
+        if (flOtmena) {
+            rez = 12;
+            break;
+        }
+        if (rfbSbp->getPaymentStatus() == QLatin1String("DECLINED"))
+            break;
+        slWait(paySec - i - 1);
+    }
+    delRptExecWin();
+    if (rez == 0) {
+        if (dqrPok)
+            dqrPok->putOK();
+        chkToJrn(QStringLiteral("BANKCHEK"));
+        // A payment the bank has taken must survive a restart of the till.
+        if (chek)
+            chek->toFile();
+    } else {
+        if (dqrPok)
+            dqrPok->putERROR();
+        rplToJrn();
+    }
+    return rez;
+}
+
+int RfbSbpParm::getStatLastPay()
+{
+    if (initRez != 0)
+        return initRez;
+    if (dbg)
+        qDebug() << "RfbSbpParm::getStatLastPay:";
+    const int c = rfbSbp->getPay();
+    return c == 0 ? 0 : c + offset;
+}
+
+void RfbSbpParm::getReports(QStringList *list)
+{
+    if (list)
+        *list << rptList;
+}
+
+int RfbSbpParm::execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent)
+{
+    Q_UNUSED(ch)
     Q_UNUSED(parent)
-    return 1;
+    if (dbg)
+        qDebug() << "RfbSbpParm::execReport:" << ('"' + rpt + '"');
+    if (rpt != RptName)
+        return 4;
+    lastRptRez = getStatLastPay();
+    return lastRptRez;
+}
+
+QString RfbSbpParm::getLastMsg()
+{
+    return getErrText(lastRptRez);
 }
 
 QString RfbSbpParm::getErrText(int code)
 {
-    if (code == 0)
+    if (code > offset && rfbSbp)
+        return rfbSbp->getErrText(code - offset);
+    switch (code) {
+    case 0:
         return QString();
-    return QStringLiteral("Оплата по СБП: ошибка %1. Компонент не реализован.").arg(code);
+    case 10:
+        return QStringLiteral("Нет описателя для таблицы '%1'").arg(TabName);
+    case 11:
+        return QStringLiteral("Нет имени файла для таблицы '%1'").arg(TabName);
+    case 12:
+        return QStringLiteral("Операция отменена оператором");
+    case 13:
+        return QStringLiteral("В журнале нет операции JSON_SBPRPL");
+    default:
+        return QStringLiteral("Неизвестная ошибка %1").arg(code);
+    }
+}
+
+void RfbSbpParm::chkToSl()
+{
+    const QString json = rfbSbp ? rfbSbp->getJsonPay() : QString();
+    bool ok = false;
+    const QVariantMap m = QtJson::parse(json, ok);
+    if (dbg)
+        qDebug() << "RfbSbpParm::getChek:" << json;
+    auto val = [&m](const char *name) { return m.value(QString::fromLatin1(name)).toString(); };
+    const QString when = val("transactionDate");
+    const QString date = when.left(10);
+    const QString time = when.mid(11, 8);
+    const QString status = val("paymentStatus") == QLatin1String("SUCCESS") ? QStringLiteral("ОДОБРЕНО(SUCCESS)")
+                                                                          : val("paymentStatus");
+    bool sumOk = false;
+    const qint64 kop = TabDsr::strToInt64(val("amount"), BinFldDsr::SUMMA, &sumOk);
+    const QString sum = TabDsr::int64ToStr(kop, BinFldDsr::SUMMA, QString());
+    QString order = val("order");
+    order.remove(QLatin1Char('-'));
+    const QString purpose = val("paymentPurpose");
+    const QString info = val("additionalInfo");
+
+    chekLines << QStringLiteral("Райфайзен банк СБП        Оплата");
+    chekLines << QStringLiteral("%1                 %2").arg(date, time);
+    chekLines << QStringLiteral("Мерчант:            %1").arg(val("sbpMerchantId"));
+    if (!purpose.isEmpty())
+        chekLines << QStringLiteral("Назначение платежа:         ") << purpose;
+    if (!info.isEmpty())
+        chekLines << QStringLiteral("Доп. информация:                         ") << info;
+    chekLines << QStringLiteral("Сумма (Руб):          %1").arg(sum);
+    chekLines << QStringLiteral("               %1").arg(status);
+    chekLines << QStringLiteral("Идентификатор платежа:  %1").arg(val("transactionId"));
+    chekLines << order;
+    chekLines << QString(32, QLatin1Char('='));
+}
+
+int RfbSbpParm::chkToJrn(const QString &kind)
+{
+    if (dbg)
+        qDebug() << "RfbSbpParm::chkToJrn:" << ('"' + kind + '"');
+    chkToSl();
+    if (chek && jrn)
+        for (const QString &line : qAsConst(chekLines))
+            chek->putNewRec(jrn->creTXT(kind, line), nullptr, true, false);
+    return rplToJrn();
+}
+
+int RfbSbpParm::rplToJrn()
+{
+    if (!chek || !jrn)
+        return -1;
+    bool ok = false;
+    return jrn->putTvl(chek, QStringLiteral("TVL"), sbprpl, rfbSbp ? rfbSbp->getJsonPay() : QString(), &ok);
+}
+
+void RfbSbpParm::chkToLog()
+{
+    if (chekLines.isEmpty())
+        return;
+    SysLog::logText(QStringLiteral("Райфайзен банк СБП: чек."));
+    for (const QString &line : qAsConst(chekLines))
+        SysLog::logText(line);
+}
+
+void RfbSbpParm::setRptExecWin(QWidget *parent)
+{
+    flOtmena = false;
+    flOtmenaEn = true;
+    delete win;
+    win = openOperationProgress(parent, QString(), [this] { slOtmena(); });
+    flOk = win != nullptr;
+}
+
+void RfbSbpParm::progress(const QString &text)
+{
+    if (win)
+        win->setState(text);
+}
+
+void RfbSbpParm::delRptExecWin()
+{
+    delete win;
+    win = nullptr;
+    flOk = false;
+    flOtmena = false;
+}
+
+void RfbSbpParm::slOtmena()
+{
+    if (flOtmenaEn)
+        flOtmena = true;
+}
+
+void RfbSbpParm::slWait(int sec)
+{
+    progress(QStringLiteral("Ожидание оплаты. Осталось %1 сек.").arg(sec));
 }

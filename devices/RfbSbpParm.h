@@ -3,25 +3,99 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include "common/DopReportSource.h"
+
+class BinTabDsr;
 class JrnCurCh;
+class OperationProgress;
 class QWidget;
+class RfbSbp;
 
-// The bank's SBP payment: a QR code registered with the bank, shown on the QR
-// display and polled until the bank answers.
-// The desk calls only these two operations; this base class stands for a
-// component whose exchange is not part of the build and refuses.
-class RfbSbpParm : public QObject
+// The desk's SBP payment through the bank's QR API (RaifPay): reads the
+// table "Параметры RaifPay", registers a QR code for the receipt sum, puts
+// it on the QR display, asks the bank once a second until the payment is
+// made, declined or cancelled or the wait runs out, and writes the bank slip
+// ("BANKCHEK") and the bank's payment reply (the "SBPRPL" chain) into the
+// receipt. Results: 0 paid; 10, 11, 13 the set-up failed; 12 cancelled by
+// the operator; 100 plus a code of the client otherwise (109: not paid in
+// time).
+//
+// The last registered QR code is kept in "dat/rfbsbp.last" of the work
+// folder, so the report "СБП: Проверка последней оплаты" asks about it after
+// a restart too.
+class RfbSbpParm : public QObject, public DopReportSource
 {
     Q_OBJECT
 public:
     explicit RfbSbpParm(QObject *parent = nullptr);
-    // Pays the amount in kopecks for the receipt; the component writes its
-    // bank receipt ("SBPCHEK") into the receipt. 0 paid, an error code
-    // otherwise.
-    virtual int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent);
-    // The text of an error code of sbpOpl.
-    virtual QString getErrText(int code);
+    ~RfbSbpParm() override;
+
+    // Reads the settings and starts the client: 0, 10 (no description),
+    // 11 (no file name), 13 (no "SBPRPL" record kind) or 100 plus a code of
+    // the client.
+    int init();
+    // Pays the sum in kopecks for the open receipt; parent holds the
+    // progress window (may be null).
+    int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent);
+    QString getErrText(int code);
+    // One payment query of the last registered QR code: 0 paid, else 100
+    // plus the client's code.
+    int getStatLastPay();
+
+    void getReports(QStringList *list) override;
+    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
+    // The text of the last report's result.
+    QString getLastMsg() override;
+
+    void chkToSl();
+    int chkToJrn(const QString &kind);
+    int rplToJrn();
+    void chkToLog();
+
+    void setRptExecWin(QWidget *parent);
+    void progress(const QString &text);
+    void delRptExecWin();
+
+    // The client, made by init (tests put a loopback base URL into it).
+    RfbSbp *rfbSbp = nullptr;
+    // One polling step in milliseconds (one second).
+    int stepMs = 1000;
+    // The slip lines of the current payment.
+    QStringList chekLines;
+
+    // Settings read by init (the key never reaches a log line).
+    QString merchant;
+    bool test = false;
+    int paySec = 0;
+    int msgLevel = 0;
+    bool dbg = false;
+    int sbprpl = 0;
+    int initRez = -1;
+
+    static const QString TabName;
+    static const QString RptName;
+
+public slots:
+    void slOtmena();
+    void slWait(int sec);
+
+private:
+    QString lastFile() const;
+    void saveLast();
+    void loadLast();
+
+    BinTabDsr *dsr = nullptr;
+    QString fileName;
+    QString key;
+    const int offset = 100;
+    QStringList rptList;
+    JrnCurCh *chek = nullptr;
+    QWidget *parentWidget = nullptr;
+    OperationProgress *win = nullptr;
+    bool flOk = false, flOtmenaEn = false, flOtmena = false;
+    int lastRptRez = 0;
 };
 
 // The component; empty unless the SBP settings configure it.

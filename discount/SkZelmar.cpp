@@ -395,11 +395,6 @@ void SkZelmar::testChangeDir()
 {
 }
 
-int SkZelmar::execReport(const QString &name, QObject *window)
-{
-    return neutral().execReport(name, window);
-}
-
 int SkZelmar::execSmenReport(const QString &name, ParaZI shift, QObject *window)
 {
     return neutral().execSmenReport(name, shift, window);

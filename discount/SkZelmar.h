@@ -26,7 +26,8 @@ class JCCRepr;
 // discounts on the receipt and by conditions), SkZelmarRuch.cpp (manual
 // discounts), SkZelmarDk.cpp (card recognition and card test),
 // SkZelmarAvt.cpp (the automatic run, its removal and table changes),
-// SkZelmarBon.cpp (bonus cards and bonus payment).
+// SkZelmarBon.cpp (bonus cards and bonus payment), SkZelmarRpt.cpp (the
+// administrator reports).
 class SkZelmar : public Skidka
 {
     Q_OBJECT
@@ -235,6 +236,24 @@ public:
     QByteArray firstRecOf(QByteArray *records, int op);
     // Deletes the exchange files of the scheme older than days (32 for 0).
     void avtUdal11obed(int days);
+
+    // ---- Administrator reports (SkZelmarRpt.cpp) ----
+    // "ЖН: Справочник карт в текст": the card directories of dat offered
+    // for conversion; 0, or 1 with the reason in the last message.
+    int dknToText(QObject *window);
+    // A conversion key of that window: the chosen file into dat/krt.txt.
+    int dknFileToText(BinTabDsr *layout, QObject *window);
+    static QStringList dknCodes();
+    BinTabDsr *dknLayoutOfCode(const QString &code);
+    // "ЖН: Новая бонусная карта": the questionnaire of a new buyer.
+    int anketaPokRpt(QObject *window);
+    // The binary-file editor the window floor installs: the one-record file
+    // edited with its layout, the table name and the title under the
+    // window; -1 when it cannot be opened, 0 when the operator confirmed,
+    // another value when he left.
+    static std::function<int(const QString &file, BinTabDsr *layout, const QString &table, const QString &title,
+                             QObject *window)>
+        editRecord;
 
     // ---- State ----
     // Promotions of one run: the promotion applied, the "N по цене K"

@@ -13,6 +13,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "tables/SortMerge.h"
 #include "tables/TabDsr.h"
 
 #include <QDateTime>
@@ -54,6 +55,22 @@ int SkZelmar::init11obed()
     const int rc = resetTab(skdPrefix + QStringLiteral("Опции скидки 11-й обед бесплатно")).first;
     if (rc != 0)
         return rc;
+    // The card look-up is a binary search: the directory must be sorted by
+    // the card number.
+    const QString path = srabPath + k11bFn;
+    const qint64 size = QFileInfo(path).size();
+    if (size > 0 && fldK11bNom) {
+        SortMerge sm(static_cast<int>(size * 2 + size / 2));
+        bool ok = sm.errorString().isEmpty();
+        if (ok && !sm.stTestSort(path, k11bDsr, fldK11bNom))
+            ok = sm.errorString().isEmpty() && sm.stSort(path, k11bDsr, fldK11bNom);
+        if (!ok) {
+            SysLog::logErrT(sm.errorString() + tr(" Справочник <%1>").arg(path));
+            return 50;
+        }
+        if (fileKesh)
+            fileKesh->reload(k11bFn);
+    }
     return 0;
 }
 

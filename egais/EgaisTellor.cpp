@@ -232,3 +232,15 @@ int EgaisTellor::alkSign(QByteArray *tov) const
         return -1;
     return spravtov->getIntFromRecord(*tov, alkFld);
 }
+
+QString EgaisTellor::getAlkParmFromSpravTov(QByteArray *tov) const
+{
+    const int sign = alkSign(tov);
+    if (sign < 0)
+        return QString();
+    auto text = [tov](const char *fld) {
+        return spravtov->getReprFromRecord(*tov, QString::fromUtf8(fld), QString()).trimmed();
+    };
+    return QStringLiteral("%1;%2;%3;%4")
+        .arg(sign == kraVal ? QStringLiteral("1") : QStringLiteral("0"), text("доп_2"), text("доп_3"), text("доп_4"));
+}

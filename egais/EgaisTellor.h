@@ -52,6 +52,12 @@ public:
     int pivVal = -1;                                         // "пиво: номер отдела/знач. поля"
     bool pivKontrol = false;                                 // "контроль пива"
     QString alkFld;                                          // goods field of the alcohol sign; empty none
+    // The desk part started and works: set by the start-up.
+    bool kasActive = false;
+    // The alcohol data of a goods record: "1" or "0" (strong alcohol) and
+    // the texts of "доп_2", "доп_3", "доп_4", joined by ";"; empty without
+    // an alcohol sign field.
+    QString getAlkParmFromSpravTov(QByteArray *tov) const;
     // ---- Alcohol at the cash desk ----
     // A setting of "ЕГАИС/Опции продажи алкоголя" (its default when unset);
     // a "+"/"-" switch is on only for "+".

@@ -8,10 +8,12 @@
 #include <QString>
 #include <QTime>
 
+#include "common/TypeErrText.h"
 #include "journal/ParaZI.h"
 
 class BinTabDsr;
 class JrnCurCh;
+class QWidget;
 
 // The link to the "Tellor Korvex" back office. So far it holds the goods
 // look-ups over the back office's units of measure (packs, boxes): each row
@@ -32,6 +34,10 @@ public:
     // the report of one of them for a shift: 4 for a name not its own.
     virtual void getSmenReports(QStringList *list);
     virtual int execSmenReport(const QString &name, ParaZI shift, QObject *window);
+    // The link's report names and the report of one of them: 4 for a name
+    // not its own, -1 when it goes on and ends with snEndRpt.
+    virtual void getReports(QStringList *list);
+    virtual int execReport(const QString &name, JrnCurCh *chek, QWidget *parent);
 
     // Adapted goods records of all unit rows with that barcode, joined; the
     // goods record to adapt may be empty (then the directory's record of the
@@ -199,6 +205,8 @@ public:
     // ---- end of the receipt hooks ----
 
 signals:
+    // The end of a report that went on.
+    void snEndRpt(TypeErrRpt rez);
     // A restart of the program, or a program to run, asked by the back
     // office (announced first when flReExec); a process on a device begins
     // or ends.

@@ -127,6 +127,19 @@ bool DusZelmar::testDrobnKol(int kolvo, const QByteArray &tovRec) const
     return spravtov->drobnFromRecord(tovRec);
 }
 
+// The link's own reports come with its exchange; none is offered yet.
+void DusZelmar::getReports(QStringList *list)
+{
+    Q_UNUSED(list);
+}
+
+int DusZelmar::execReport(const QString &name, QWidget *parent)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(parent);
+    return 4;
+}
+
 int DusZelmar::smenRpt(ParaZI shift)
 {
     SysLog::logText(QStringLiteral("DusZelmar::smenRpt: %1 %2").arg(shift.z).arg(shift.i));

@@ -5,13 +5,16 @@
 // table (goods sold on behalf of a principal, keyed by goods code) and the
 // operation lines of a closed shift's journal.
 
+#include "common/TypeErrText.h"
 #include "journal/ParaZI.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class BinTabDsr;
+class QWidget;
 
 class DusZelmar : public QObject
 {
@@ -22,6 +25,10 @@ public:
     // The link's part of the shift close: it only logs; 0.
     virtual int smenRpt(ParaZI shift);
     QString getLastMsg() const { return lastMsg; }
+    // The link's report names and the report of one of them: 4 for a name
+    // not its own, -1 when it goes on and ends with snEndRpt.
+    virtual void getReports(QStringList *list);
+    virtual int execReport(const QString &name, QWidget *parent);
 
     // Finds the agents table and its file; without it the agent look-ups
     // find nothing and both agent signs are -1. True when the table is there.
@@ -63,6 +70,8 @@ public:
     int priznAgent = -1;
 
 signals:
+    // The end of a report that went on.
+    void snEndRpt(TypeErrRpt rez);
     // A restart of the program, or a program to run, asked by the back
     // office; a process on a device begins or ends.
     void snReExec(bool flReExec, QString progname);

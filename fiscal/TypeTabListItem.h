@@ -16,7 +16,8 @@ struct TypeTabListItem
     QString id;                // model word and extension
     BinTabDsr *dsr = nullptr;  // the layout of the file
     bool keptInDevice = false; // the device keeps the table's contents
-    QList<bool> *fldFlags = nullptr;
+    QList<bool> *fldFlags = nullptr;  // per device field: the field is in the layout
+    bool loaded = false;       // the file holds the device's table
 };
 
 #endif

@@ -17,10 +17,11 @@ class JrnFromLog : public QObject
 public:
     explicit JrnFromLog(QObject *parent = nullptr) : QObject(parent) {}
 
-    bool init() { return true; }
+    // Prepares the source after the sign-in; true.
+    virtual bool init() { return true; }
     QString getLastMsg() const { return QString(); }
-    void getReports(QStringList *list) { Q_UNUSED(list); }
-    int execReport(const QString &name, QWidget *parent)
+    virtual void getReports(QStringList *list) { Q_UNUSED(list); }
+    virtual int execReport(const QString &name, QWidget *parent)
     {
         Q_UNUSED(name);
         Q_UNUSED(parent);

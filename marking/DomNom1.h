@@ -53,6 +53,8 @@ private:
     Http *http = nullptr;
     bool answered = false;
     int otvCode = 0;
+    // The HTTP status of the last answer; 0 when the server gave none.
+    int otvStatus = 0;
     QString otvText;
     int reqCount = 0;
     QString reqTag;

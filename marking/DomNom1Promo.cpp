@@ -43,6 +43,7 @@ void DomNom1::slOtvetHttp(int code)
 {
     otvCode = code;
     otvText = http ? QString::fromUtf8(http->ansRequest()) : QString();
+    otvStatus = http ? http->httpStatus() : 0;
     answered = true;
     if (http)
         http->delReply();
@@ -76,13 +77,17 @@ int DomNom1::post(const QString &body)
         addMsg(111, reqTag + QStringLiteral(" Нет связи с сервером. Сервер не работает или неверные настройки."));
         return 1;
     }
-    if (otvCode != 0) {
+    // The server's error status, as the answer's status line or as an
+    // error page's text.
+    const int at = otvText.indexOf(QStringLiteral("HTTP ERROR"));
+    QString st = otvStatus >= 400 ? QString::number(otvStatus) : QString();
+    if (st.isEmpty() && at >= 0)
+        st = otvText.mid(at + 11, 3);
+    if (otvCode != 0 && st.isEmpty()) {
         addMsg(otvCode, reqTag + QLatin1Char(' ') + otvText);
         return 1;
     }
-    const int at = otvText.indexOf(QStringLiteral("HTTP ERROR"));
-    if (at >= 0) {
-        const QString st = otvText.mid(at + 11, 3);
+    if (!st.isEmpty()) {
         const int status = st.toInt();
         if (status == 400)
             addMsg(400, reqTag + QStringLiteral(" Ошибка формата запроса"));

@@ -39,6 +39,8 @@ public:
     void setDbgProt(bool dbg);
     QString genRandStr(int n);
     int status() const { return fStatus; }
+    // The tag of the request started last.
+    QString tag() const { return fTag; }
     // Caps the answer of the following requests (0: no cap). A longer answer
     // ends its request with the status TooLong and an empty answer.
     enum { TooLong = 112 };

@@ -43,6 +43,20 @@ void Tcp::setOtmenaError(const QString &place)
 void Tcp::slConnected()
 {
     fConnected = true;
+    if (fLowDelay)
+        fSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void Tcp::setLowDelay(bool on)
+{
+    fLowDelay = on;
+    if (fSocket->state() == QAbstractSocket::ConnectedState)
+        fSocket->setSocketOption(QAbstractSocket::LowDelayOption, on ? 1 : 0);
+}
+
+bool Tcp::isLowDelay() const
+{
+    return fSocket->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0;
 }
 
 void Tcp::slDisconnected()

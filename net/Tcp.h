@@ -35,6 +35,11 @@ public:
     QString getLastError() const { return fLastError; }
     QAbstractSocket::SocketState getState() const;
     void setDbg(bool dbg, int level);
+    // Small writes go out at once (no Nagle delay) on every connection from
+    // now on: a protocol that sends a short acknowledgement and then its
+    // next request must not wait for the peer's delayed ACK in between.
+    void setLowDelay(bool on);
+    bool isLowDelay() const;
 
     // Time source of the waits (tests); an empty source is the stopwatch.
     void setClock(const NetWatch::Source &source) { fClock = source; }
@@ -62,6 +67,7 @@ private:
     bool fRcvStopped = true;
     bool fDbg = false;
     int fDbgLevel = 0;
+    bool fLowDelay = false;
     bool fConnected = false;
     bool fDisconnected = false;
     NetWatch::Source fClock;

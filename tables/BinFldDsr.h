@@ -51,6 +51,8 @@ public:
     QString inpmask;
     bool vis = true;
     QString dop;
+    // A secret (a key, a password): the table editors never show its value.
+    bool secret = false;
 };
 
 #endif

@@ -54,7 +54,7 @@ TabDsr::TabDsr(QObject *parent)
         {"ein", 3, 2}, {"refei", 3, 0}, {"rows", 1, 0}, {"sep", 3, 0}, {"flds", 3, 0},
         {"lmin", 1, 0}, {"lmax", 1, 0}, {"dflt", 3, 0}, {"inpmask", 3, 0}, {"button", 3, 0},
         {"reffd", 3, 0}, {"ro", 2, 0}, {"vis", 2, 0}, {"rorows", 2, 0}, {"dn", 3, 0},
-        {"dop", 3, 0}, {"reftd", 3, 0},
+        {"dop", 3, 0}, {"reftd", 3, 0}, {"secret", 2, 0},
     };
     for (const NameDef &d : names)
         builtinNames.append(defName(QString::fromLatin1(d.name), d.kind, d.flags));
@@ -67,10 +67,11 @@ TabDsr::TabDsr(QObject *parent)
     *builtinName("ro")->values = zeroOne;
     *builtinName("vis")->values = zeroOne;
     *builtinName("rorows")->values = zeroOne;
+    *builtinName("secret")->values = zeroOne;
 
     addTag("fd", XmlObj::KindFld, "n",
            {"t", "l", "c", "ord", "ei", "ein", "lmin", "lmax", "dflt", "button", "refei",
-            "reffd", "ro", "dn", "inpmask", "vis", "dop"},
+            "reffd", "ro", "dn", "inpmask", "vis", "dop", "secret"},
            QString());
     addTag("td", XmlObj::KindTabDsr, "n", {"rows", "sep", "rorows", "reftd", "dop"}, "fd");
     addTag("nr", XmlObj::KindNamRel, "n",

@@ -159,6 +159,12 @@ public:
     static QString reprFromRec(QByteArray *rec, BinFldDsr *fld, const ItemFmt &fmt);
     static QString reprFromRec(QByteArray *rec, BinTabDsr *tab, const QString &fldName,
                                const QString &fmt);
+    // The text a table editor shows of a field: a secret that is set shows
+    // as SecretMask. A value typed over the mask replaces the secret;
+    // the mask itself leaves it as it was (keptSecret).
+    static QString shownFromRec(QByteArray *rec, BinFldDsr *fld);
+    static bool keptSecret(BinFldDsr *fld, const QString &typed);
+    static const QString SecretMask;
     static int intFromRec(QByteArray *rec, BinFldDsr *fld);
     static qint64 int64FromRec(QByteArray *rec, BinFldDsr *fld);
     static int intFromBA(const QByteArray &bytes, BinFldDsr *fld);

@@ -362,6 +362,21 @@ QString TabDsr::int64ToStr(qint64 value, int type, const QString &fmt)
     return t;
 }
 
+const QString TabDsr::SecretMask = QStringLiteral("****");
+
+QString TabDsr::shownFromRec(QByteArray *rec, BinFldDsr *fld)
+{
+    const QString text = reprFromRec(rec, fld, QString());
+    if (fld && fld->secret && !text.trimmed().isEmpty())
+        return SecretMask;
+    return text;
+}
+
+bool TabDsr::keptSecret(BinFldDsr *fld, const QString &typed)
+{
+    return fld && fld->secret && typed == SecretMask;
+}
+
 QString TabDsr::reprFromRec(QByteArray *rec, BinFldDsr *fld, const QString &fmt)
 {
     if (!fld || !rec || fld->type == BinFldDsr::PROG)

@@ -197,6 +197,8 @@ void TabDsr::setRelToBinFld(XmlTabDsr *tab, QList<RelItem> *rel, BinFldDsr *fld)
             fld->ro = r.v.toInt(&ok) == 1 && ok;
         } else if (n == QLatin1String("vis")) {
             fld->vis = r.v == QLatin1String("1");
+        } else if (n == QLatin1String("secret")) {
+            fld->secret = r.v == QLatin1String("1");
         } else if (n == QLatin1String("dn")) {
             fld->dn = r.v;
         } else if (n == QLatin1String("inpmask")) {

@@ -59,6 +59,25 @@ QString sepValue(const QString &value, QChar sep)
     return parts.join(QStringLiteral("&quot;sep&quot;"));
 }
 
+// The copy of a table that holds a secret is the owner's alone: a new one
+// is made owner-only before it is written (the save keeps the rights of the
+// file it replaces), an old one is made so.
+void ownerOnlyCopy(BinTabDsr *dsr, const QString &path)
+{
+    bool secret = false;
+    for (BinFldDsr *f : *dsr->flds)
+        secret = secret || (f && f->secret);
+    if (!secret)
+        return;
+    if (QFileInfo::exists(path)) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return;
+    }
+    QFile f;
+    if (openOwnFile(&f, path, QIODevice::WriteOnly))
+        f.close();
+}
+
 // Writes the UTF-8 text to a new file that replaces path when it is
 // complete; empty on success, else the message: a missing folder means the
 // file could not be opened, anything else is a failed write.
@@ -204,6 +223,8 @@ bool TabDsr::writeXmlCopy(const QString &binName, const QString &xmlPath)
         }
     }
     const QByteArray bytes = content ? *content : QByteArray();
+    if (QFileInfo(QFileInfo(xmlPath).absolutePath()).isDir())
+        ownerOnlyCopy(dsr, xmlPath);
 
     QString out = QLatin1String(xmlDecl) + QLatin1String(crlf);
     if (dsr->rows == 1) {

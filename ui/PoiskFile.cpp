@@ -314,7 +314,7 @@ void PoiskFile::outTabWid()
         for (int j = 0; j < columns; ++j) {
             BinFldDsr *f = colFlds ? colFlds->value(j) : nullptr;
             if (QTableWidgetItem *it = tab->item(i, j))
-                it->setText(f ? TabDsr::reprFromRec(&r, f, QString()) : QString());
+                it->setText(f ? TabDsr::shownFromRec(&r, f) : QString());
         }
         labels << QString::number(topR + i + 1);
     }

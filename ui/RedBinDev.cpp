@@ -648,7 +648,7 @@ void RedBinDev::outTabWid()
         for (int c = 0; c < tab->columnCount(); ++c) {
             BinFldDsr *f = viewFlds->value(c);
             if (QTableWidgetItem *it = tab->item(i, c))
-                it->setText(f ? TabDsr::reprFromRec(&r, f, QString()) : QString());
+                it->setText(f ? TabDsr::shownFromRec(&r, f) : QString());
         }
         labels << QString::number(i + topRec + 1);
         if (i + topRec == curRec)
@@ -681,7 +681,7 @@ void RedBinDev::outOneRow()
             else if (auto *eb = qobject_cast<EnumButton *>(w))
                 eb->setCurrentIndex(n);
         } else if (auto *le = qobject_cast<QLineEdit *>(w)) {
-            le->setText(TabDsr::reprFromRec(&rec, f, QString()));
+            le->setText(TabDsr::shownFromRec(&rec, f));
         }
     }
     suppressEnum = was;
@@ -702,7 +702,7 @@ void RedBinDev::outCurFld()
         else if (auto *eb = qobject_cast<EnumButton *>(w))
             eb->setCurrentIndex(n);
     } else if (auto *le = qobject_cast<QLineEdit *>(w)) {
-        le->setText(TabDsr::reprFromRec(&rec, f, QString()));
+        le->setText(TabDsr::shownFromRec(&rec, f));
     }
     suppressEnum = was;
 }

@@ -88,7 +88,7 @@ void RedBinDev::slSectionPressed(int li)
             tab->scrollToItem(it);
     }
     reactCells = was;
-    poleObraz->setText(curFld && recCount > 0 ? TabDsr::reprFromRec(&rec, curFld, QString()) : QString());
+    poleObraz->setText(curFld && recCount > 0 ? TabDsr::shownFromRec(&rec, curFld) : QString());
     poleObraz->setReadOnly(false);
     poleObraz->setFocus();
     entryReady = true;
@@ -104,7 +104,7 @@ void RedBinDev::setCurObraz()
         } else {
             combo->hide();
             poleObraz->show();
-            poleObraz->setText(curFld ? TabDsr::reprFromRec(&rec, curFld, QString()) : QString());
+            poleObraz->setText(curFld ? TabDsr::shownFromRec(&rec, curFld) : QString());
             poleObraz->setReadOnly(false);
             poleObraz->setFocus();
         }
@@ -132,6 +132,11 @@ void RedBinDev::slIzmenEnter()
         return;
     }
     const QString value = curType == BinFldDsr::ENUM ? combo->text() : poleObraz->text();
+    if (TabDsr::keptSecret(curFld, value)) {
+        setRecNum(curRec);
+        nextCol();
+        return;
+    }
     const QString old = TabDsr::reprFromRec(&rec, curFld, QString());
     if (sigIzmen) {
         if (!testIzmenPol(old, value, curFld))
@@ -174,6 +179,8 @@ bool RedBinDev::putOneRow()
         } else {
             continue;
         }
+        if (TabDsr::keptSecret(f, value))
+            continue;
         const QString old = TabDsr::reprFromRec(&r, f, QString());
         if (sigIzmen) {
             otvetGiven = false;
@@ -282,7 +289,7 @@ void RedBinDev::slEsc()
         restoreEnumText();
         return;
     }
-    poleObraz->setText(curFld && recCount > 0 ? TabDsr::reprFromRec(&rec, curFld, QString()) : QString());
+    poleObraz->setText(curFld && recCount > 0 ? TabDsr::shownFromRec(&rec, curFld) : QString());
     poleObraz->selectAll();
     poleObraz->setReadOnly(false);
     poleObraz->setFocus();

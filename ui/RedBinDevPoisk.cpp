@@ -65,7 +65,7 @@ void RedBinDev::showEnumButton(const QString &titleFmt)
     }
     reactCells = was;
     const int n = recCount > 0 ? TabDsr::intFromRec(&rec, curFld) : 0;
-    combo->setText(recCount > 0 ? TabDsr::reprFromRec(&rec, curFld, QString()) : enumItems.value(0));
+    combo->setText(recCount > 0 ? TabDsr::shownFromRec(&rec, curFld) : enumItems.value(0));
     combo->setAltWinParams(titleFmt.arg(header(curCol)), enumItems, n);
     combo->setIcon(QIcon(srabPath + QStringLiteral("/icon/vniz_ser.png")));
     combo->setFocus();

@@ -198,7 +198,7 @@ void SaWidFileDlg::outFld(int i)
         return;
     }
     if (auto *le = qobject_cast<LineEdit *>(w))
-        le->setText(TabDsr::reprFromRec(&rec, f, QString()));
+        le->setText(TabDsr::shownFromRec(&rec, f));
 }
 
 void SaWidFileDlg::outCurFld() { outFld(curFld); }
@@ -281,7 +281,7 @@ bool SaWidFileDlg::putOneRow()
         } else if (auto *le = qobject_cast<LineEdit *>(w)) {
             text = le->text();
         }
-        if (f->ro)
+        if (f->ro || TabDsr::keptSecret(f, text))
             continue;
         if (!TabDsr::reprToRec(text, &rec, f, false)) {
             const QString caption = viewDsr->columns->at(i)->name;

@@ -242,6 +242,8 @@ void tabViewPutRowCol(QTableWidget *table, int row, int col, const QString &text
 
 QString tabViewCellText(QByteArray *rec, BinFldDsr *fld)
 {
+    if (fld && fld->secret)
+        return TabDsr::shownFromRec(rec, fld);
     // The "m" form would turn 10.00 into 10 and 10.50 into 10.5.
     if (fld && fld->type == BinFldDsr::SUMMA)
         return TabDsr::reprFromRec(rec, fld, QString());

@@ -1,47 +1,63 @@
 #ifndef Z7_ADMIN_WIN_RPTLIST_H
 #define Z7_ADMIN_WIN_RPTLIST_H
 
-// The desk's report list window: a title over a list of large touch rows
-// and the keys "ВВОД" and "ВЫХОД". It does not wait: the chosen row leaves
-// through enter(int), a leave through esc(); the desk decides what follows
-// and hides or shows the window again.
+// The report list window ("Список отчётов"): a heading over a list of names
+// in a large font and the touch keys "НАЗАД", "Строка\вверх", "Строка\вниз"
+// and "ВЫБОР", built from its screen description. It does not wait: the
+// chosen row leaves through enter(int), a leave through esc(); the owner
+// decides what follows and hides or shows the window again. The errors of a
+// chosen action stand in the error window over the list until "НАЗАД".
 
+#include "ui/HelpKlav.h"
+#include "ui/InPsKey.h"
+#include "ui/Keys.h"
+#include "ui/PopupWins.h"
+#include "ui/StdWin.h"
+
+#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
 class QLabel;
-class QListWidget;
+class QListWidgetItem;
+class QModelIndex;
 class QPushButton;
 
-class RptList : public QWidget
+class RptList : public StdWin
 {
     Q_OBJECT
 public:
-    explicit RptList(QWidget *parent);
-    // The same with a width (0: half the parent, at least the window's own
-    // minimum) and a placement over the parent ("LEFT" its left edge, any
-    // other the centre); ok tells whether the window was built.
-    RptList(QWidget *parent, bool *ok, int width, const QString &placement);
+    // Builds the window hidden over the parent; width is the standard width
+    // of the screen (getStdWidthForASA()), placement "CENTER" centres it
+    // over the parent. ok tells whether it could be built.
+    explicit RptList(QWidget *parent, bool *ok = nullptr, int width = 0,
+                     const QString &placement = QStringLiteral("CENTER"));
+    ~RptList() override;
 
-    // Fills the list, selects the row, shows the window over its parent and
-    // gives the list the keyboard focus.
+    // Fills the list, selects the row, shows the heading and opens the
+    // window.
     void setLstWinItems(const QString &title, const QStringList &items, int row);
+    // Shows the window with the focus; it receives the scanner and card
+    // input until closeWin.
     void openWin();
     void closeWin();
-    int currentRow() const;
-    // Shows an error of the chosen action over the list; "VIHOD" or a
-    // touch on it closes it.
+    int currentRow() const { return curRow; }
+    // Shows an error of the chosen action over the list; "НАЗАД" or a touch
+    // on it closes it.
     void lstError(int code, const QString &text);
     bool errorOpen() const;
     // True locks every program key, false unlocks.
     void setSostKlav(bool locked) { keysLocked = locked; }
+    bool built() const { return ok; }
 
-    QLabel *errWin = nullptr;
-
+    LstWin lstWin;
+    ErrWin errWin;
     QLabel *lbTitle = nullptr;
     QListWidget *list = nullptr;
     QPushButton *pbOk = nullptr;
     QPushButton *pbEsc = nullptr;
+    // Whether the window keeps the description's own width.
+    bool m_flagDk = false;
+    QString dkWord;
 
 signals:
     void esc();
@@ -52,20 +68,33 @@ public slots:
     // "FVVERH", "FVNIZ", "VIBOR", "VIHOD".
     void pkHandle(const QString &pk);
     void lstErrClick();
+    void kxy(TypeKXY pos);
+    void slInPsKey(InPsKey key);
+    void slFocusChanged(QWidget *old, QWidget *now);
+    void slEntered(const QModelIndex &index);
+    void slCurrentRowChanged(int row);
+    void slitemDoubleClicked(QListWidgetItem *item);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
-    void place();
     void selectRow(int row);
-    // The program key of a keyboard key, empty for none.
-    static QString keyToPk(const QKeyEvent *event);
-    int fixedWidth = 0;
-    QString placement;
-    bool keysLocked = false;
+    void fitToWidth();
+    // The window receives the scanner and card input; the one before is
+    // kept to get it back.
+    void takeScMc();
+    QPointer<QWidget> prevScMc;
+
+    QList<KeyToPkDescr> keyTable;
     QStringList helpLines;
+    HelpKlav *helpKlav = nullptr;
+    int stdWidth = 0;
+    QString placement;
+    int curRow = 0;
+    bool keysLocked = false;
+    bool errOpening = false;
+    bool ok = false;
 };
 
 #endif

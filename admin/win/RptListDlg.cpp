@@ -2,6 +2,8 @@
 
 #include "admin/KasAdmRpt.h"
 #include "admin/win/ListWinParts.h"
+#include "ui/HelpKlav.h"
+#include "ui/Keys.h"
 #include "ui/WidGeometry.h"
 
 #include <QHBoxLayout>
@@ -75,7 +77,12 @@ int RptListDlg::exec(const QString &title, const QStringList &items, int row, bo
     if (row >= 0 && row < items.size())
         list->setCurrentRow(row);
     if (errCode != 0 || !errText.isEmpty()) {
-        lbError->setText(errText.isEmpty() ? tr("Ошибка %1").arg(errCode) : errText);
+        lbError->setText(errText.isEmpty() ? tr("Ошибка %1").arg(errCode) : errText.trimmed());
+        // A report done says so in the list's own colours, a failure in red.
+        lbError->setStyleSheet(errCode != 0 ? QStringLiteral("color: rgb(243,239,239); background: rgb(201,004,004); "
+                                                             "padding: 6px;")
+                                            : QStringLiteral("color: rgb(047,046,046); background: rgb(204,204,204); "
+                                                             "padding: 6px;"));
         lbError->show();
     } else {
         lbError->hide();
@@ -115,9 +122,26 @@ void RptListDlg::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         leave();
         return;
+    case Qt::Key_F1:
+        help();
+        return;
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void RptListDlg::help()
+{
+    // The keys of the report lists, as the description "Список отчётов"
+    // tells them.
+    QStringList lines;
+    if (!creKeyToPk(tr("Список отчётов"), nullptr, &lines))
+        return;
+    bool ok = false;
+    HelpKlav win(&lines, tr("Список отчётов"), this, &ok, getStdWidthForASA(), QStringLiteral("CENTER"));
+    if (ok)
+        win.exec();
+    list->setFocus();
 }
 
 void RptListDlg::install()

@@ -49,6 +49,8 @@ protected:
 private:
     void choose();
     void leave();
+    // F1: the keys of the list.
+    void help();
 
     int m_chosen = -1;
     QString m_placement;

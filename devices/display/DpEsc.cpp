@@ -1,7 +1,6 @@
 #include "devices/display/DpEsc.h"
 
 #include "common/CodePages.h"
-#include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
 
@@ -21,12 +20,7 @@ DpEsc::~DpEsc()
 
 void DpEsc::setDpType()
 {
-    dpCl = 20;
-    dpLp = 2;
-    dpTypeName = QStringLiteral("dp2");
-    dp_cl = dpCl;
-    dp_lp = dpLp;
-    dp_type = dpTypeName;
+    publishDpType(20, 2, QStringLiteral("dp2"));
 }
 
 void DpEsc::term()

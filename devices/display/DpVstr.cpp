@@ -38,12 +38,8 @@ void DpVstr::setDpType()
     const QString device = dpParm.port.isEmpty() ? DefaultDevice : dpParm.port;
     dp_width = dotsOf(device, ReqColDots);
     dp_height = dotsOf(device, ReqRowDots);
-    dpCl = dp_width / 8;
-    dpLp = dp_height / 16;
-    dpTypeName = dpLp == 4 ? QStringLiteral("dp4") : QStringLiteral("dp2");
-    dp_cl = dpCl;
-    dp_lp = dpLp;
-    dp_type = dpTypeName;
+    const int lp = dp_height / 16;
+    publishDpType(dp_width / 8, lp, lp == 4 ? QStringLiteral("dp4") : QStringLiteral("dp2"));
 }
 
 void DpVstr::term()

@@ -2,7 +2,19 @@
 
 #include <QStringList>
 
+#include "common/Globals.h"
+
 DplPok *dplPok = nullptr;
+
+void DplPok::publishDpType(int cl, int lp, const QString &kind)
+{
+    dpCl = cl;
+    dpLp = lp;
+    dpTypeName = kind;
+    dp_cl = dpCl;
+    dp_lp = dpLp;
+    dp_type = dpTypeName;
+}
 
 DplPok::DplPok(QObject *parent)
     : QObject(parent)

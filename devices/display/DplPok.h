@@ -56,6 +56,9 @@ public:
 
     // Lines of attribute 0 from plain texts, for the callers' fixed texts.
     static QList<TypeFrDpStr> plainLines(const QStringList &texts);
+    // Sets the characters per line, the lines and the display kind and
+    // publishes them in dp_cl, dp_lp and dp_type.
+    void publishDpType(int cl, int lp, const QString &kind);
 
 public slots:
     // The next advert step.

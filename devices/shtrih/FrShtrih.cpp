@@ -7,6 +7,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "tables/XmlTabDsr.h"
 
 #include <QFile>
 
@@ -23,6 +24,15 @@ FrShtrih::FrShtrih(QObject *parent)
     lastDokNom = -1;
     serialNumber.clear();
     rs.setId(QStringLiteral("FrShtrih"));
+}
+
+FrShtrih::~FrShtrih()
+{
+    for (TypeTabListItem &it : tabList)
+        delete it.fldFlags;
+    if (tabsDsr && tabDsr)
+        tabDsr->xmlObjs->removeAll(tabsDsr);
+    delete tabsDsr;
 }
 
 int FrShtrih::notBuilt()
@@ -160,21 +170,7 @@ int FrShtrih::setOption()
 void FrShtrih::setPasswords()
 {
     const QString drv = dopPrn || frIndex == 0 ? logPrefix : QStringLiteral("Доп. ФР/");
-    BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(drv + QStringLiteral("ШТРИХ-ФР/Пароли")) : nullptr;
-    if (!dsr || !fileKesh) {
-        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setPasswords: нет таблицы паролей");
-        return;
-    }
-    const QString fn = prmDir + fileKey + QStringLiteral(".pwd");
-    fileKesh->setFileAttrIfNew(fn, dsr);
-    fileKesh->setFileDsr(fn, dsr);
-    if (!fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
-        SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1%2/Пароли>").arg(logPrefix, drvName()));
-        return;
-    }
-    QFile::setPermissions(srabPath + fn, QFile::ReadOwner | QFile::WriteOwner);
-    password = quint32(fileKesh->getInt64FromFile(fn, 0, QStringLiteral("пароль ФР")));
-    serviceCode = quint32(fileKesh->getInt64FromFile(fn, 0, QStringLiteral("код доступа сервиса")));
+    loadPasswords(drv + QStringLiteral("ШТРИХ-ФР/Пароли"), prmDir + fileKey + QStringLiteral(".pwd"), &serviceCode);
 }
 
 void FrShtrih::setErrTape(short flags)
@@ -309,13 +305,31 @@ QString FrShtrih::nameLenTip(int kind, int len)
 
 int FrShtrih::init(TypeDopOborudFrParam param)
 {
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::init:") << srabPath;
     setFrParam(param);
-    return ShtrihLink::connect();
+    frNameText = QStringLiteral("ШТРИХ-ФР");
+    int rc = setTables();
+    if (rc != 0)
+        return rc;
+    rc = ShtrihLink::connect();
+    if (rc != 0)
+        return rc;
+    regTabsListed = false;
+    fldOtrezka = -1;
+    if (!dopPrn)
+        setOption();
+    return 0;
 }
 
-int FrShtrih::test(TypeDopOborudFrParam param, QString *)
+// The settings check on an object of its own: the link alone, so the
+// registered tables of the working register stay as they are.
+int FrShtrih::test(TypeDopOborudFrParam param, QString *report)
 {
-    return init(param);
+    setFrParam(param);
+    const int rc = ShtrihLink::connect();
+    if (rc != 0 && report)
+        report->append(getErrText(rc));
+    return rc;
 }
 
 int FrShtrih::initDopPrn(TypeDopOborudDopPrnParam param)
@@ -370,11 +384,25 @@ QPair<int, QString> FrShtrih::getINN()
     return qMakePair(0, inn);
 }
 
-FrTypeStat FrShtrih::stat(QString)
+FrTypeStat FrShtrih::stat(QString caller)
 {
-    FrTypeStat st = frStat;
-    st.rc = notBuilt();
-    return st;
+    if (dbgOper)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat:") << caller;
+    cmdprlToBuf(0x11);
+    const int rc = execCmd(cmdTmt, false, false);
+    frStat.errFlags = 0;
+    frStat.rc = rc;
+    if (rc == 258 || rc == 259) {
+        frStat.errFlags |= 1024;
+        return frStat;
+    }
+    frStat.rcBak = 0;
+    frStat.fdCount = 0;
+    if (rc != 0)
+        return frStat;
+    frStat.date = QDate(2000 + cmdIntFromAns(27, 1), cmdIntFromAns(26, 1), cmdIntFromAns(25, 1));
+    frStat.time = QTime(cmdIntFromAns(28, 1), cmdIntFromAns(29, 1), cmdIntFromAns(30, 1));
+    return frStat;
 }
 
 FrTypeStat FrShtrih::errToStat(int rc)
@@ -576,24 +604,59 @@ TypeReg FrShtrih::getReg(QString name, bool *flag)
     return r;
 }
 
-int FrShtrih::tabToFile(QString)
+int FrShtrih::getDevType()
 {
     return notBuilt();
 }
 
-int FrShtrih::tabFromFile(QString)
+int FrShtrih::getVerFN()
 {
     return notBuilt();
 }
 
-int FrShtrih::tabNoFile(QString)
+int FrShtrih::getStatFN()
 {
     return notBuilt();
 }
 
-QPair<int, QString> FrShtrih::tabProg(QString, QWidget *)
+int FrShtrih::getStatInfObm()
 {
-    return qMakePair(notBuilt(), QString());
+    return notBuilt();
+}
+
+int FrShtrih::sbrosFN()
+{
+    return notBuilt();
+}
+
+int FrShtrih::sostRasch()
+{
+    return notBuilt();
+}
+
+int FrShtrih::prodPechati()
+{
+    return notBuilt();
+}
+
+int FrShtrih::getOtrezka()
+{
+    return notBuilt();
+}
+
+int FrShtrih::getOpl()
+{
+    return notBuilt();
+}
+
+int FrShtrih::getPrmOFD()
+{
+    return notBuilt();
+}
+
+void FrShtrih::toSostStat()
+{
+    sostText.clear();
 }
 
 int FrShtrih::printEgaisKvit(JrnCurCh *)

@@ -13,6 +13,11 @@
 
 #include "devices/shtrih/ShtrihLink.h"
 #include "fiscal/FiscReg.h"
+#include "fiscal/TypeTabListItem.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
 
 // The structure of a register table (name, rows, fields) or of one of its
 // fields (name, type 0 number or 1 text, size in bytes), with the result code.
@@ -25,12 +30,14 @@ struct ShtrihTabStruct
 };
 
 class BinTabDsr;
+class XmlTabDsr;
 
 class FrShtrih : public FiscReg, public ShtrihLink
 {
     Q_OBJECT
 public:
     explicit FrShtrih(QObject *parent = nullptr);
+    ~FrShtrih() override;
 
     int init(TypeDopOborudFrParam param) override;
     int startAvtoriz() override;
@@ -122,6 +129,19 @@ public:
     // table "Пароли" of its role (the file is created with the defaults and
     // readable by the owner only); the built-in values without the table.
     void setPasswords();
+    // The driver's table list: its own tables and service programs (the
+    // group "sysadm/" + name), then the register's tables 1 to 32 read from
+    // the register and added to it. getTabs answers 0 when at least one
+    // table was listed or none failed, else the last failure's code.
+    QPair<int, XmlTabDsr *> getVirtTabs(const QString &name);
+    QPair<int, XmlTabDsr *> getTabs(const QString &name);
+    // The layout of one register table from its fields' structures.
+    QPair<int, BinTabDsr *> getTabDsr(TypeTabListItem *item);
+    QPair<int, QString> tabProgOfd(const QString &id, QWidget *parent);
+    // The settings tables' descriptions and files, the table list and its
+    // registration (the tables step of the initialisation); 0 or a code.
+    int setTables();
+
     // The register's own tables and service commands.
     ShtrihTabStruct getTabStruct(int tab);
     ShtrihTabStruct getFldStruct(int tab, int fld);
@@ -152,8 +172,35 @@ public:
     // The type text of a register table field: "BIN:n", "CHAR:n" or "UNDEF".
     static QString nameLenTip(int kind, int len);
 
+    // The state and service operations the programs of the table list run.
+    int getDevType();
+    int getVerFN();
+    int getStatFN();
+    int getStatInfObm();
+    int sbrosFN();
+    int sostRasch();
+    int prodPechati();
+    int getOtrezka();
+    int getOpl();
+    int getPrmOFD();
+    // The register's state as lines of text ("Состояние ККТ").
+    void toSostStat();
+    QStringList sostText;
+
     // The access code of the service command FEh.
     quint32 serviceCode = 0;
+
+    // The table list.
+    QList<TypeTabListItem> tabList;
+    XmlTabDsr *tabsDsr = nullptr;
+    bool regTabsListed = false;  // the register's tables are in the list
+    int fldOtrezka = -1;         // the receipt-cut field of table 1
+    BinTabDsr *dtpDsr = nullptr, *bdrDsr = nullptr, *optDsr = nullptr, *mdlDsr = nullptr, *ofdDsr = nullptr,
+              *serDsr = nullptr, *ktnDsr = nullptr;
+    // The data operator's server as last read from the register's table 19.
+    QString ofdHost;
+    int ofdPort = 0;
+    int ofdTimer = 0;
 
     using ShtrihLink::testLink;
     using ShtrihLink::wait;
@@ -187,6 +234,12 @@ public:
 
 private:
     int notBuilt();
+    void dropRegTabs();
+    void registerTabs();
+    int regTabToFile(TypeTabListItem &item);
+    int regTabFromFile(TypeTabListItem &item);
+    int drvTabToFile(const TypeTabListItem &item);
+    int drvTabFromFile(const TypeTabListItem &item);
     bool creDflt(const QString &table, const QString &ext, const char *tag);
 };
 

@@ -18,6 +18,14 @@ public:
     int execCmd(bool showError) { return ShtrihLink::execCmd(cmdTmt, showError, false); }
     FrTypeAnsCmd command(const QByteArray &cmd) { return commandCOM(cmd); }
     int testLink2(int speed, int timeoutMs) { return testLink(speed, timeoutMs); }
+    // The register password from the table "Пароли" of the role's prefix
+    // ("ФР/" or "Доп. ФР/") in the file of the file key ("frshtrihcp",
+    // "dopfrshtrihcp").
+    bool setPasswords(const QString &prefix, const QString &fileKey)
+    {
+        return loadPasswords(prefix + QStringLiteral("ШТРИХ-ФР ЧП/Пароли"),
+                             QStringLiteral("/prm/") + fileKey + QStringLiteral(".pwd"), nullptr);
+    }
 
 private:
     using ShtrihLink::cmd2prlToBuf;

@@ -1,15 +1,20 @@
 #include "devices/shtrih/ShtrihLink.h"
 
 #include "common/CodePages.h"
+#include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/WaitNoLoop.h"
 #include "common/Z7Time.h"
 #include "devices/PortLists.h"
 #include "net/Tcp.h"
+#include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 
 namespace {
 
@@ -174,6 +179,8 @@ void ShtrihLink::dbgPrintAns(const FrTypeAnsCmd &ans, const QString &title) cons
 
 void ShtrihLink::setDbgParm(int bits)
 {
+    if (flavor == Cp && bits < 1)
+        bits = 0;
     dbgOper = bits & 1;
     dbgTrans = bits & 2;
     dbgCmd = bits & 4;
@@ -181,10 +188,34 @@ void ShtrihLink::setDbgParm(int bits)
     dbgTcp = bits & 16;
     dbgRetry = bits & 32;
     dbgKtn = bits & 4096;
+    if (flavor == Cp) {
+        dbgItem = dbgKtn = false;
+        dbgTcp = dbgRetry = dbgTrans;
+    }
     errs.log = dbgOper;
     errs.logName = ln("");
     qDebug().noquote() << ln("setDbgParm:") << bits << dbgOper << dbgTrans << dbgCmd << dbgItem << dbgTcp
                        << dbgRetry << dbgKtn;
+}
+
+bool ShtrihLink::loadPasswords(const QString &tableName, const QString &fileName, quint32 *service)
+{
+    BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(tableName) : nullptr;
+    if (!dsr || !fileKesh) {
+        qDebug().noquote() << ln("loadPasswords: нет таблицы паролей");
+        return false;
+    }
+    fileKesh->setFileAttrIfNew(fileName, dsr);
+    fileKesh->setFileDsr(fileName, dsr);
+    if (!fileKesh->isFileExists(fileName) && fileKesh->creFileDflt(fileName) != 0) {
+        SysLog::logErrT(QStringLiteral("Ошибка создания файла <%1>").arg(tableName));
+        return false;
+    }
+    QFile::setPermissions(srabPath + fileName, QFile::ReadOwner | QFile::WriteOwner);
+    password = quint32(fileKesh->getInt64FromFile(fileName, 0, QStringLiteral("пароль ФР")));
+    if (service)
+        *service = quint32(fileKesh->getInt64FromFile(fileName, 0, QStringLiteral("код доступа сервиса")));
+    return true;
 }
 
 void ShtrihLink::setErrList(const QString &workDir, bool fn)
@@ -755,6 +786,10 @@ int ShtrihLink::setTcpLink(const QString &h, int p, int timeoutMs)
 {
     if (!tcp)
         tcp = new Tcp(tcpName);
+    // The final ACK of an answer and the next ENQ are two small writes in a
+    // row: with Nagle's delay the ENQ would wait for the register's delayed
+    // acknowledgement on every command.
+    tcp->setLowDelay(true);
     // Level 1: the client never dumps the payload (the password travels in it).
     tcp->setDbg(flavor == Cp ? dbgTrans : dbgTcp, flavor == Cp ? 0 : 1);
     if (tcp->init(h, p, qMax(1, timeoutMs / 1000), QStringLiteral("setTcpLink"), false, false, nullptr))

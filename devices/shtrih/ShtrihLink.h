@@ -92,7 +92,15 @@ public:
     int setBaudRate(int speed);
     void wait(int ms);
 
-    // Debug flags from the setting "уровень сообщений".
+    // The register password and, when asked, the service access code from
+    // the driver's table "Пароли" (tableName, its full name) in the file
+    // fileName, which is created with the table's defaults and made readable
+    // by its owner alone; false, values unchanged, without table or file.
+    bool loadPasswords(const QString &tableName, const QString &fileName, quint32 *service);
+
+    // Debug flags from the setting "уровень сообщений". The printer flavour
+    // has three: general, exchange (with the TCP and retry lines) and print;
+    // a level below 1 clears them.
     void setDbgParm(int bits);
     void error(int rc);
     int errToLog(int rc);

@@ -4,6 +4,8 @@
 
 #include "ReportsTestUtil.h"
 
+#include "common/OperatorMessage.h"
+
 namespace {
 
 using z7test::ReportsTest;
@@ -115,6 +117,45 @@ TEST_F(ReportsTest, ZWithNoShiftOpenOnEitherRegister)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.text, QStringLiteral("Смена не открыта"));
     EXPECT_EQ(osn.zCalls + dop.zCalls, 0);
+}
+
+bool refuse(const QString &, const QString &)
+{
+    return false;
+}
+
+// With the confirmation asked for, a refused one leaves the register and
+// the journal as they were.
+TEST_F(ReportsTest, ARefusedConfirmationCancelsTheClose)
+{
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("запрос подтверждения при Z-отчёте"), QStringLiteral("+"));
+    setOperatorQuestionHook(&refuse);
+    const TypeErrText_ r = rpt.zReport(3, nullptr);
+    setOperatorQuestionHook(nullptr);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Отмена закрытия смены."));
+    EXPECT_EQ(osn.zCalls, 0);
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("pkm.jrn"))) || journal().isEmpty());
+    EXPECT_FALSE(journal().contains(QStringLiteral("ZOTCHN")));
+}
+
+// The receipt numbers of the report records: the register's receipt number
+// or, by the option, the fiscal document number.
+TEST_F(ReportsTest, TheReportRecordsCarryTheFiscalDocumentNumberByTheOption)
+{
+    for (const char *opt : {"номер ФР", "номер ФД"}) {
+        SCOPED_TRACE(opt);
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QString::fromUtf8(opt));
+        ASSERT_EQ(nt.getOption(QStringLiteral("номер чека")), QString::fromUtf8(opt));
+        ASSERT_EQ(rpt.xReport(3, nullptr).code, 0);
+        const bool byFd = QString::fromUtf8(opt) == QStringLiteral("номер ФД");
+        for (const char *kind : {"XOTCHN", "XOTCH"}) {
+            const QList<QByteArray> recs = journalRecs(QString::fromLatin1(kind));
+            ASSERT_EQ(recs.size(), 1) << kind;
+            EXPECT_EQ(j().getChekNom(recs.first()), byFd ? osn.st.lastFd : osn.st.lastChek) << kind;
+        }
+    }
 }
 
 } // namespace

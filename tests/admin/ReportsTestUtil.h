@@ -49,6 +49,7 @@ public:
     {
         FrTypeSmenaItogi r;
         r.type = type;
+        r.rc = itogiRc;
         return r;
     }
     QPair<int, QString> tabProg(QString id, QWidget *) override
@@ -58,6 +59,9 @@ public:
     }
     QStringList progs;
     int xRc = 0, zRc = 0, xCalls = 0, zCalls = 0;
+    // The register's shift totals fail with this code (the reconciliation
+    // cannot be made).
+    int itogiRc = 0;
     bool closeOnError = false;
 };
 

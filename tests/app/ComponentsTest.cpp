@@ -4,13 +4,17 @@
 
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
+#include "devices/RfbSbpParm.h"
 #include "discount/SkNo.h"
+#include "directories/SpravTov.h"
 #include "discount/SkZelmar.h"
+#include "exchange/DusDarizad.h"
 #include "exchange/DusZelmar.h"
 #include "journal/Jrn.h"
 #include "ui/Keys.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -67,8 +71,32 @@ TEST_F(Components, AccountingSystem)
     EXPECT_TRUE(loader.dusId.isEmpty());
 
     ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("Zovarad")));
-    loader.dkDopUchSys();
+    // Without its descriptions the cloud link is not there.
+    SysLoad::lastErr.clear();
+    EXPECT_EQ(loader.dkDopUchSys(), 1);
     EXPECT_EQ(loader.dusId, QStringLiteral("dusglm"));
+    EXPECT_EQ(pdusdarizad, nullptr);
+    EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Доп. учётная система/Zovarad.")));
+
+    // With them: the link, its queue folder, and the goods directory's own
+    // choice of layout gone (the link's table chooses it).
+    QFile kdusglm(QStringLiteral(":/data/tab/kdusglm.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&kdusglm), 0) << tabDsr->getErrText().toStdString();
+    SpravTov goods;
+    SpravTov *savedGoods = spravtov;
+    spravtov = &goods;
+    goods.stdKfgFn = QStringLiteral("/prm/tovari.stdkonf.bin");
+    fk.setFileAttr(goods.stdKfgFn, tabDsr->getBinTabDsr(QStringLiteral("Доп. учётная система/Zovarad/Стандартные конфигурации")));
+    ASSERT_TRUE(fk.setFile(goods.stdKfgFn, QByteArray(1, '\0')));
+    EXPECT_EQ(loader.dkDopUchSys(), 0);
+    ASSERT_NE(pdusdarizad, nullptr);
+    EXPECT_EQ(pdusdarizad->parent(), &loader);
+    EXPECT_FALSE(QFile::exists(wd.path(goods.stdKfgFn)));
+    EXPECT_TRUE(QFileInfo(wd.path(QStringLiteral("/glm"))).isDir());
+    EXPECT_TRUE(QFile::exists(wd.path(QStringLiteral("/prm/dusglm_obm.bin"))));
+    delete pdusdarizad;
+    EXPECT_EQ(pdusdarizad, nullptr);
+    spravtov = savedGoods;
 }
 
 TEST_F(Components, PaymentAndMarkServices)
@@ -94,6 +122,18 @@ TEST_F(Components, PaymentAndMarkServices)
         EXPECT_EQ(c.sbp ? loader.dkSbp() : loader.dkDom(), c.ok) << c.value;
         EXPECT_EQ(SysLoad::lastErr.contains(QString::fromUtf8(c.value)), !c.ok) << c.value;
     }
+
+    // "СБП RaifPay" creates the payment even when its start fails (here the
+    // settings have no description): the desk and the reports then get its
+    // reason.
+    SysLoad::lastErr.clear();
+    ASSERT_TRUE(fk.setReprToFile(loader.fnSbp, 0, QStringLiteral("название"), QStringLiteral("СБП RaifPay")));
+    EXPECT_FALSE(loader.dkSbp());
+    ASSERT_NE(prfbsbpparm, nullptr);
+    EXPECT_EQ(prfbsbpparm->parent(), &loader);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибки инициализации."))) << SysLoad::lastErr.toStdString();
+    EXPECT_FALSE(SysLoad::lastErr.contains(SysLoad::notBuiltText()));
+    EXPECT_EQ(prfbsbpparm->sbpOpl(100, nullptr, nullptr), 10);
 }
 
 TEST_F(Components, LoadingRunsEveryStepInOrder)
@@ -102,7 +142,8 @@ TEST_F(Components, LoadingRunsEveryStepInOrder)
         QFile f(QString::fromLatin1(res));
         ASSERT_EQ(tabDsr->xmlFileParser(&f), 0);
     }
-    // the external receipts are not part of this build yet: the result is false
+    // the folder holds only the operation tables: the taxes and directories
+    // find no descriptions, and the result is false
     EXPECT_FALSE(loader.loadAndTestKomp());
     const QStringList captions{"SysLoad: Налоги", "SysLoad: Справочник товаров", "SysLoad: Структура журнала",
                                "SysLoad: Справочник кассиров", "SysLoad: Псевдоклавиши", "SysLoad: Типы чеков",

@@ -386,12 +386,7 @@ TEST_F(Equipment, AdditionalPrintersAndCustomerDisplay)
     EXPECT_NE(qobject_cast<DpNo *>(dplPok), nullptr);
     EXPECT_EQ(curDp.name, QStringLiteral("Отсутствует"));
     EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера. Дисплей покупателя отсутствует.")));
-    // the simulator: a two-line display in its own window (a choice of the
-    // desktop build's list)
-    QStringList *names = TabDsr::getTabFldEnum(tabDsr->getBinTabDsr(Dev + QStringLiteral("Диспл.покупателя")),
-                                               QStringLiteral("название"));
-    ASSERT_NE(names, nullptr);
-    names->append(QStringLiteral("Симулятор"));
+    // the simulator: a two-line display in its own window
     ASSERT_TRUE(set("Диспл.покупателя", "название", "Симулятор"));
     EXPECT_TRUE(loader.doDpPok());
     DpSimul *sim = qobject_cast<DpSimul *>(dplPok);

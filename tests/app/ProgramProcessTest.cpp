@@ -141,6 +141,56 @@ TEST(ProgramProcessTest, SingleInstanceAndBootLog)
     delete first;
 }
 
+namespace {
+
+// A demo script of the repository run on the work folder.
+bool demoScript(const char *script, const QString &data)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
+            QStringList{data});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+// The copy's folder in test mode with the demo's users and goods.
+bool testModeDemo(ProgramCopy &program)
+{
+    const QString root = program.tmp.path() + QLatin1Char('/');
+    const QString data = root + QStringLiteral("data");
+    QString config = QString::fromUtf8(z7test::readBytes(root + QStringLiteral("config.xml")));
+    config.replace(QStringLiteral("</docs>"), QStringLiteral("<rabpap n=\"режим тестирования\" papka=\"да\"/>\n</docs>"));
+    QDir().mkpath(data + QStringLiteral("/dat"));
+    return z7test::writeBytes(root + QStringLiteral("config.xml"), config.toUtf8()) && demoScript("demo-users", data)
+           && demoScript("demo-goods", data);
+}
+
+// Starts the copy under the offscreen platform, waits for each text of its
+// output in turn (30 s each) and ends it; false when one did not come.
+bool runUntil(ProgramCopy &program, const QList<QByteArray> &texts, QByteArray *out)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess *p = program.start(QStringList(), env);
+    bool seen = true;
+    for (const QByteArray &t : texts)
+        seen = seen && waitFor(p, t, out, 30000);
+    p->kill();
+    p->waitForFinished(5000);
+    delete p;
+    return seen;
+}
+
+// Plays the key script from the login window on.
+bool playKeyScript(ProgramCopy &program, const QByteArray &script, QByteArray *out)
+{
+    const QString dat = program.tmp.path() + QStringLiteral("/data/dat/");
+    return z7test::writeBytes(dat + QStringLiteral("testkey.txt"), script)
+           && z7test::writeBytes(dat + QStringLiteral("startkey.txt"), "")
+           && runUntil(program, {"ThreadTestKey: сценарий", "ThreadTestKey: сценарий завершён"}, out);
+}
+
+} // namespace
+
 // The program started in test mode plays the key script of its work folder
 // from the login window on: the cashier signs in, sells the demo's bread
 // for cash, and the shift journal holds the receipt.
@@ -148,46 +198,64 @@ TEST(ProgramProcessTest, TestModePlaysAKeyScriptThatSellsAReceipt)
 {
     ProgramCopy program;
     ASSERT_TRUE(program.ok);
-    const QString root = program.tmp.path() + QLatin1Char('/');
-    const QString data = root + QStringLiteral("data");
-    QString config = QString::fromUtf8(z7test::readBytes(root + QStringLiteral("config.xml")));
-    config.replace(QStringLiteral("</docs>"), QStringLiteral("<rabpap n=\"режим тестирования\" papka=\"да\"/>\n</docs>"));
-    ASSERT_TRUE(z7test::writeBytes(root + QStringLiteral("config.xml"), config.toUtf8()));
-    QDir().mkpath(data + QStringLiteral("/dat"));
-    for (const char *script : {"demo-users", "demo-goods"}) {
-        QProcess seed;
-        seed.start(qEnvironmentVariable("Z7_TEST_SOURCE_DIR") + QStringLiteral("/scripts/") + QLatin1String(script),
-                   QStringList{data});
-        ASSERT_TRUE(seed.waitForFinished(30000));
-        ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
-    }
+    const QString data = program.tmp.path() + QStringLiteral("/data");
+    ASSERT_TRUE(testModeDemo(program));
     // Escape takes away the start-up's message; the receipt is printed, so
     // no customer's address is asked for.
-    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/testkey.txt"),
-                                   "// вход кассира\n"
-                                   "Escape,1111,Return\n"
-                                   "Wait,1500\n"
-                                   "4600000000015,F35\n"
-                                   "WaitTovEnd,5000\n"
-                                   "$$USTCHEKWPRINT\n"
-                                   "100,Plus\n"
-                                   "Wait,1000\n"));
-    ASSERT_TRUE(z7test::writeBytes(data + QStringLiteral("/dat/startkey.txt"), ""));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess *p = program.start(QStringList(), env);
     QByteArray out;
-    const bool ended = waitFor(p, "ThreadTestKey: сценарий", &out, 30000)
-                       && waitFor(p, "ThreadTestKey: сценарий завершён", &out, 30000);
-    p->kill();
-    p->waitForFinished(5000);
-    delete p;
-    ASSERT_TRUE(ended) << out.right(3000).constData();
+    ASSERT_TRUE(playKeyScript(program,
+                              "// вход кассира\n"
+                              "Escape,1111,Return\n"
+                              "Wait,1500\n"
+                              "4600000000015,F35\n"
+                              "WaitTovEnd,5000\n"
+                              "$$USTCHEKWPRINT\n"
+                              "100,Plus\n"
+                              "Wait,1000\n",
+                              &out))
+        << out.right(3000).constData();
     EXPECT_FALSE(QFile::exists(data + QStringLiteral("/dat/startkey.txt")));
     const QString jrn = QString::fromUtf8(z7test::readBytes(data + QStringLiteral("/dat/pkm.jrn.txt")));
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nПрдЧек;"))) << jrn.right(1500).toStdString();
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nТовар;сумма=45.00;количество=1.000")));
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nНаличные;получено=100.00;сдача=55.00")));
     EXPECT_TRUE(jrn.contains(QStringLiteral("\nКонЧек;")));
+}
+
+// The demo's discounts, set as scripts/run sets them after the first start
+// of a new folder: the cashier scans the demo card 777001, sells the bread
+// and the receipt has the card's 5 % off (45.00 - 2.25 = 42.75).
+TEST(ProgramProcessTest, DemoDiscountCardGivesFivePercent)
+{
+    ProgramCopy program;
+    ASSERT_TRUE(program.ok);
+    const QString data = program.tmp.path() + QStringLiteral("/data");
+    ASSERT_TRUE(testModeDemo(program));
+    const auto seed = [&data](const char *script) { return demoScript(script, data); };
+    QByteArray out;
+    ASSERT_TRUE(runUntil(program, {"main: app exec."}, &out)) << out.right(2000).constData();
+    ASSERT_TRUE(seed("demo-discounts"));
+    // a second call leaves the folder as it is
+    const QByteArray copy = z7test::readBytes(data + QStringLiteral("/prmxml/skd.kfg.xml"));
+    ASSERT_TRUE(seed("demo-discounts"));
+    EXPECT_EQ(z7test::readBytes(data + QStringLiteral("/prmxml/skd.kfg.xml")), copy);
+
+    out.clear();
+    ASSERT_TRUE(playKeyScript(program,
+                              "Escape,1111,Return\n"
+                              "Wait,1500\n"
+                              "777001,F35\n"
+                              "Wait,1000\n"
+                              "4600000000015,F35\n"
+                              "WaitTovEnd,5000\n"
+                              "$$USTCHEKWPRINT\n"
+                              "100,Plus\n"
+                              "Wait,1000\n",
+                              &out))
+        << out.right(3000).constData();
+    const QString jrn = QString::fromUtf8(z7test::readBytes(data + QStringLiteral("/dat/pkm.jrn.txt")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("777001"))) << jrn.right(3000).toStdString();
+    EXPECT_TRUE(jrn.contains(QStringLiteral("\nТовар;сумма=45.00;количество=1.000")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("2.25")));
+    EXPECT_TRUE(jrn.contains(QStringLiteral("\nНаличные;получено=100.00;сдача=57.25")));
 }

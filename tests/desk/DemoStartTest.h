@@ -76,6 +76,7 @@ protected:
         ChekTapeWin::install();
         loader.reset(new SysLoad());
         sysload = loader.get();
+        SysLoad::lastErr.clear();  // the results of this start alone
         loader->init();
         ASSERT_NE(loader->avtMain, nullptr);
         ASSERT_NE(fiscReg, nullptr);

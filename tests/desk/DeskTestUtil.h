@@ -100,7 +100,7 @@ protected:
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("style.xml")), 0) << tabDsr->getErrText().toStdString();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("errwin.xml")), 0) << tabDsr->getErrText().toStdString();
         // The desk screen as the terminal loads it.
-        for (const char *n : {"helpklav.xml", "stdkbd.xml.std", "kas.xml.dk10"})
+        for (const char *n : {"helpklav.xml", "stdkbd.xml.std", "kas.xml.dk10", "rptlist.xml"})
             ASSERT_EQ(parseSys(work.path(), QString::fromLatin1(n)), 0) << n << tabDsr->getErrText().toStdString();
         JrnCurChTab::install();
         for (const OperList &l : operLists())

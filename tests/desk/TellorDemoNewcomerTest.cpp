@@ -10,6 +10,8 @@
 #include "../ui/UiTestUtil.h"
 
 #include "devices/FrSimPrn.h"
+#include "devices/display/win/DpSimul.h"
+#include "devices/display/win/DpSimulWin.h"
 #include "fiscal/AgtPrd.h"
 #include "settings/NastrTerm.h"
 #include "support/TestFiles.h"
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include "admin/win/RptList.h"
+#include "admin/win/VneshChek.h"
+#include "settings/ParmXml.h"
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
@@ -408,6 +412,66 @@ TEST_F(TellorDemoNewcomerTest, LeavingTheProgramFromTheLoginWindow)
     QTest::mouseClick(exit, Qt::LeftButton);
     ASSERT_EQ(term.count(), 1) << avt->errorText().toStdString();
     EXPECT_EQ(term.at(0).at(0).toString(), QStringLiteral("VIHOD"));
+}
+
+// The untouched demo starts with its components loaded and its parameter
+// folder made without errors, on its first start and on the next one: the
+// one note among the start-up results is its back office, whose link is not
+// part of this build. A copy of a held-back table that is there and broken
+// still fails the parameter folder at the start after it.
+TEST_F(TellorDemoNewcomerTest, DemoStartsWithItsComponentsAndParameterFolderInOrder)
+{
+    auto notes = [] {
+        QStringList out;
+        for (const QString &line : SysLoad::lastErr.split(QStringLiteral("\r\n")))
+            if (line.startsWith(QLatin1Char(' ')))
+                out << line.trimmed();
+        return out;
+    };
+    auto startAgain = [this] {
+        const QString folder = root;
+        TearDown();
+        startRoot = folder;
+        SetUp();
+    };
+    for (int start = 1; start <= 2; ++start) {
+        if (start == 2)
+            startAgain();
+        EXPECT_TRUE(parmXml->slErrXml.isEmpty()) << start << ": " << parmXml->slErrXml.join(' ').toStdString();
+        EXPECT_EQ(notes().join(QStringLiteral(" | ")).toStdString(), "Драйвер не реализован.")
+            << start << ":\n" << SysLoad::lastErr.toStdString();
+        EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Доп. учётная система/Ostrivan Tellor.")));
+        ASSERT_NE(vneshchek, nullptr);
+        EXPECT_EQ(vneshchek->filtr, QStringList{QStringLiteral("*.vch")});
+    }
+    // What the newcomer sees when the start is over.
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    bringForward(avt->window());
+    shootScreen(QStringLiteral("newcomer-start"));
+
+    ASSERT_TRUE(z7test::writeBytes(root + QStringLiteral("data/prmxml/fk_opt.bin.xml"), QByteArray("<nr n=")));
+    startAgain();
+    EXPECT_EQ(parmXml->slErrXml, QStringList{QStringLiteral("fk_opt.bin.xml")});
+}
+
+} // namespace
+
+namespace {
+
+// The demo's customer display is the simulator: the buyer sees each line
+// with the subtotal.
+TEST_F(TellorDemoNewcomerTest, BuyerSeesTheSaleOnTheDisplaySimulator)
+{
+    auto *dp = qobject_cast<DpSimul *>(dplPok);
+    ASSERT_NE(dp, nullptr) << loader->lastErr.toStdString();
+    ASSERT_NE(dp->win, nullptr);
+    openDesk(1111);
+    sellBread();
+    // the two-line layout of its kind, not a variant among the plain files
+    EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
+    EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Подитог        45.00"));
+    shootScreen(QStringLiteral("newcomer-display-simulator"));
 }
 
 } // namespace

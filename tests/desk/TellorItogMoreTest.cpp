@@ -10,11 +10,19 @@
 #include "../marking/PromoServer.h"
 
 #include "admin/KasAdmRpt.h"
+#include "admin/win/RptExecWin.h"
 #include "devices/display/DplPok.h"
 #include "exchange/DusDarizad.h"
+#include "egais/UtmPeer.h"
 #include "exchange/DusKorvex.h"
 #include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
 
 
 namespace {
@@ -37,7 +45,7 @@ class DarizadDouble : public DusDarizad
 public:
     QList<int> got;
     QPair<int, QString> answer{0, QString()};
-    QPair<int, QString> putchek(JrnCurCh *chek, QObject *) override
+    QPair<int, QString> putchek(JrnCurCh *chek, QWidget *) override
     {
         chek->itgReport();
         got << chek->itog;
@@ -367,6 +375,59 @@ TEST_F(TellorItogMoreTest, TheBackOfficesAndTheDisplayHearOfEveryReceipt)
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ГЛМ: обработка чека."));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Нет связи с сервером"));
     EXPECT_EQ(osn.taken, 2);
+}
+
+// The cloud link itself on a loopback cloud: one request per closed sale,
+// and its word under the link's title.
+TEST_F(TellorItogMoreTest, TheCloudLinkPostsEveryClosedSale)
+{
+    z7test::UtmPeer cloud;
+    z7test::UtmReply ok;
+    ok.body = "<response statuscode=\"0\" statusmessage=\"OK\"/>";
+    ok.delayMs = 400;
+    cloud.on("POST", "/op", ok);
+    // The cashier sees the upload's window while the cloud answers.
+    // The state window's description, for this test only.
+    QFile rptexec(QStringLiteral(":/data/sys/rptexec.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&rptexec), 0) << tabDsr->getErrText().toStdString();
+    struct Drop {
+        ~Drop()
+        {
+            const QString w = QStringLiteral("Доп. компоненты/Состояние отчёта");
+            for (const QString &n : {w + QStringLiteral("/Параметры"), w, w + QStringLiteral("/в/Title"),
+                                     w + QStringLiteral("/в/State"), w + QStringLiteral("/в/Otmena")})
+                tabDsr->removeXmlObj(n);
+        }
+    } drop;
+    QString shown;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&shown] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            RptExecWin *win = qobject_cast<RptExecWin *>(w);
+            if (!win || !win->isVisible() || !win->title || !shown.isEmpty())
+                continue;
+            shown = win->title->text();
+            if (!qEnvironmentVariableIsEmpty("Z7_SHOT_DIR"))
+                win->grab().save(qEnvironmentVariable("Z7_SHOT_DIR") + QStringLiteral("/darizad_upload.png"));
+        }
+    });
+    look.start();
+    QTemporaryDir queue;
+    DusDarizad link;
+    link.glmDir = queue.path();
+    link.urlUnld = cloud.url(QStringLiteral("/op"));
+    link.tmtUnld = 2;
+    link.creHttp();
+    pdusdarizad = &link;
+    sk.promoRc = 11;
+    EXPECT_EQ(paid(12000), 0);
+    ASSERT_EQ(cloud.requests.size(), 1);
+    EXPECT_TRUE(cloud.requests.at(0).body.contains("&operationid=1&")) << cloud.requests.at(0).body.toStdString();
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ГЛМ: обработка чека."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Zovarad. Чеки выгружены."));
+    EXPECT_TRUE(QDir(queue.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(shown, QStringLiteral("Выгрузка чеков"));
 }
 
 TEST_F(TellorItogMoreTest, TheKegOptionsChooseTheJournalFormsOfASummedReceipt)

@@ -36,25 +36,26 @@ TEST_F(TellorLstWinTest, ThePostponedReceiptsAreChosenInTheListWindow)
 
     // Leaving the list by its exit key.
     ASSERT_EQ(desk->koMenuProdChek(), 0);
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isHidden());
     w->pbEsc->click();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(desk->kasRegim, 1);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 
     // Choosing the second line by the keys.
     ASSERT_EQ(desk->koMenuProdChek(), 0);
-    ASSERT_TRUE(w->isVisible());
+    ASSERT_FALSE(w->isHidden());
     EXPECT_EQ(w->lbTitle->text(), QStringLiteral("Отложенные чеки"));
     ASSERT_EQ(w->list->count(), 2);
     EXPECT_EQ(w->list->item(0)->text(), QStringLiteral("Чек 3 Сумма 30.00"));
     EXPECT_EQ(w->list->currentRow(), 0);
-    // A till-sized window: large rows over the desk.
+    // A till-sized window: over the whole desk.
+    ASSERT_NE(w->parentWidget(), nullptr);
+    EXPECT_EQ(w->height(), w->parentWidget()->height());
     EXPECT_GE(w->width(), 500);
-    EXPECT_GE(w->height(), 500);
     QTest::keyClick(w->list, Qt::Key_Down);
     QTest::keyClick(w->list, Qt::Key_Return);
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(desk->kasRegim, 1);
     EXPECT_GT(desk->pjcc->getRecCount(), 0);
     EXPECT_FALSE(QFile::exists(ogcPath(QStringLiteral("00000012.ogc.bin"))));

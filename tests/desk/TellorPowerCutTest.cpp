@@ -28,13 +28,7 @@ protected:
     // gives it its own files), and the journal and register read it again.
     void useShared(const QString &shared)
     {
-        const QString mine = work.path() + QStringLiteral("/dat");
-        const QString theirs = shared + QStringLiteral("/dat");
-        if (!QFileInfo::exists(theirs))
-            ASSERT_TRUE(QDir().rename(mine, theirs));
-        else
-            ASSERT_TRUE(QDir(mine).removeRecursively());
-        ASSERT_TRUE(QFile::link(theirs, mine));
+        ASSERT_TRUE(z7test::useSharedDat(work.path(), shared));
         ASSERT_TRUE(js.init());
         js.setCurZ(5);
         TypeDopOborudFrParam p;

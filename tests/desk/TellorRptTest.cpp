@@ -300,7 +300,7 @@ TEST_F(TellorRptTest, MenuRightsByRank)
         menu(QStringLiteral("Отчёт без гашения"), QString::fromUtf8(c.entry));
         EXPECT_EQ(desk->koReg(), 0);
         EXPECT_EQ(desk->kasRegim, 2);
-        EXPECT_TRUE(desk->rptList->isVisible());
+        EXPECT_FALSE(desk->rptList->isHidden());
         refusePrompt();
         desk->koRegExec(0);
         QCoreApplication::processEvents();
@@ -310,7 +310,7 @@ TEST_F(TellorRptTest, MenuRightsByRank)
             EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Отчёт без гашения"));
         }
         EXPECT_EQ(desk->kasRegim, 1);
-        EXPECT_FALSE(desk->rptList->isVisible());
+        EXPECT_TRUE(desk->rptList->isHidden());
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(TellorRptTest, MenuLeavesByEscapeAndByARowOutside)
     desk->koReg();
     emit desk->rptList->esc();
     EXPECT_EQ(desk->kasRegim, 1);
-    EXPECT_FALSE(desk->rptList->isVisible());
+    EXPECT_TRUE(desk->rptList->isHidden());
     desk->koReg();
     desk->koRegExec(5);
     EXPECT_EQ(desk->kasRegim, 1);

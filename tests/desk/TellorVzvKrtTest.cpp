@@ -4,7 +4,10 @@
 
 #include "CardDeskTest.h"
 
+#include "devices/RfbSbp.h"
+#include "devices/RfbSbpParm.h"
 #include "devices/SbpAvt.h"
+#include "net/NetTestUtil.h"
 #include "ui/DlgErrWin.h"
 
 #include <QTextEdit>
@@ -210,6 +213,53 @@ TEST_F(TellorVzvKrtTest, SbpPaymentCases)
         desk->pjcc->clear();
     }
     psbpavt = saved;
+}
+
+TEST_F(TellorVzvKrtTest, SbpSaleThroughTheBanksQrApi)
+{
+    fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec);
+    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой"));
+    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4"));
+    nt.initKreKrt();
+    QFile d(QStringLiteral(":/data/tab/kraifpay.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
+    // The bank on a loopback responder: the code registered, then paid.
+    nettest::Responder bank;
+    const QByteArray qr = R"({"qrId":"QR1","qrStatus":"NEW","payload":"https://qr.nspk.ru/QR1","qrUrl":"u"})";
+    const QByteArray paid = R"({"amount":500,"order":"a-b","paymentStatus":"SUCCESS","qrId":"QR1","sbpMerchantId":"MA1","transactionDate":"2026-12-18T10:00:30+03:00","transactionId":9})";
+    bank.queue = {nettest::httpAnswer(200, "OK", qr)};
+    bank.answer = nettest::httpAnswer(200, "OK", paid);
+    RfbSbpParm sbp;
+    ASSERT_EQ(sbp.init(), 0);
+    fk.setReprToFile(QStringLiteral("/prm/raifpayparm.bin"), 0, QStringLiteral("Мерчант"), QStringLiteral("MA1"));
+    ASSERT_EQ(sbp.init(), 0);
+    sbp.rfbSbp->baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(bank.server.serverPort());
+    sbp.stepMs = 20;
+    SbpAvt *savedAvt = psbpavt;
+    RfbSbpParm *savedSbp = prfbsbpparm;
+    psbpavt = nullptr;
+    prfbsbpparm = &sbp;
+    newDesk();
+    sale(50000);
+    desk->koHandle(QStringLiteral("SBP"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(prn.itogCalls, 1);
+    EXPECT_TRUE(bank.requests.first().contains(R"("amount":"500.00")"));
+    const QStringList j = journal();
+    EXPECT_TRUE(j.contains(QStringLiteral("OPL4")));
+    EXPECT_EQ(j.count(QStringLiteral("BANKCHEK")), 8);
+    EXPECT_TRUE(j.contains(QStringLiteral("TVL")));
+    // Declined: the receipt stays open, the error shown with the bank's text.
+    bank.queue = {nettest::httpAnswer(200, "OK", qr)};
+    bank.answer = nettest::httpAnswer(200, "OK", QByteArray(paid).replace("SUCCESS", "DECLINED"));
+    sale(50000);
+    desk->koHandle(QStringLiteral("SBP"));
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Оплата по СБП."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Платёж отклонен"));
+    EXPECT_EQ(prn.itogCalls, 1);
+    EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("OPL4")));
+    psbpavt = savedAvt;
+    prfbsbpparm = savedSbp;
 }
 
 } // namespace

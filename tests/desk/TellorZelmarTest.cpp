@@ -172,6 +172,14 @@ TEST_F(TellorZelmarTest, DiscountCardTypedAtTheDesk)
     }
     EXPECT_EQ(pi, 1);
     EXPECT_EQ(desk->pjcc->itog, 3562) << shown().toStdString();
+    // the subtotal key shows the total after the card's discount
+    desk->flPi = false;
+    desk->udalSkdAvt();
+    key(QStringLiteral("PODITOG"));
+    ASSERT_EQ(err(), QString());
+    EXPECT_EQ(desk->pjcc->itog, 3562) << shown().toStdString();
+    ASSERT_NE(desk->w2.w[0], nullptr);
+    EXPECT_EQ(desk->w2.w[0]->text().trimmed(), QStringLiteral("35.62"));
     shootWidget(desk->kasWin, QStringLiteral("zelmar-card-receipt"));
 }
 
@@ -200,4 +208,63 @@ TEST_F(TellorZelmarTest, TheEmptySystemTakesNoCodeForAPromotion)
     desk->itogPromo();
     EXPECT_EQ(desk->pjcc->findRecKop(j().getKop(QStringLiteral("PROMOKOD"))), -1);
     skidka = &sk;
+}
+
+// "Оплата бонусом" at the desk: the payment kind of the bonus card pays
+// through the discount system, which spreads it over the lines; without a
+// bonus card in the receipt the desk shows the system's refusal.
+TEST_F(TellorZelmarTest, BonusPaymentAtTheDesk)
+{
+    ASSERT_NO_FATAL_FAILURE(zelmar(QStringLiteral("автоматическая")));
+    ASSERT_TRUE(fk.setFile(zel->bonOptFn, zel->bonOptDsr->dfltRec));
+    ASSERT_TRUE(fk.setReprToFile(zel->bonOptFn, 0, QStringLiteral("оплата бонусами"), QStringLiteral("+")));
+    QByteArray bcard = zel->bonKrtDsr->dfltRec;
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("1234567890123456"), &bcard, zel->bonKrtDsr, QStringLiteral("номер карты")));
+    ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("1000.00"), &bcard, zel->bonKrtDsr, QStringLiteral("сумма накоплений")));
+    ASSERT_TRUE(fk.setFile(zel->bonKrtFn, bcard));
+    zel.reset(new SkZelmar);
+    ASSERT_EQ(zel->init(), 0);
+    skidka = zel.get();
+    // the payment kind 3 of a sale is the bonus card's
+    nt.dsrBonKrt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по бонусной карте"));
+    ASSERT_NE(nt.dsrBonKrt, nullptr);
+    nt.fnBonKrt = QStringLiteral("/prm/nastr.bonkrt");
+    table(nt.fnBonKrt, nt.dsrBonKrt);
+    ASSERT_TRUE(fk.setReprToFile(nt.fnBonKrt, 0, QStringLiteral("тип чека"), QStringLiteral("продажа")));
+    ASSERT_TRUE(fk.setReprToFile(nt.fnBonKrt, 0, QStringLiteral("номер оплаты"), QStringLiteral("3")));
+    nt.initKreKrt();
+
+    scan("4600000000017");
+    scan("4600000000024");
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->itog, 10000);
+    desk->vvSumma = 3000;
+    desk->koBezNal(3);
+    EXPECT_EQ(err().toStdString(), "Оплата бонусом / Ошибка 53 Нет виртуальных оплат");
+    EXPECT_EQ(desk->pjcc->findRecKop(j().getKop(QStringLiteral("OPLBON"))), -1);
+    EXPECT_EQ(desk->pjcc->itog, 10000);
+
+    reset();
+    TypeWDrez w;
+    w.barcode = "1234567890123456";
+    w.srcin = 2;
+    const TypeTestDkRez found = zel->poiskBonKrt(w);
+    ASSERT_EQ(found.code, 0);
+    ASSERT_EQ(desk->diskKartaToJrn(found, 0), 0);
+    desk->vvSumma = 3000;
+    desk->koSumBezNal(3);
+    EXPECT_EQ(err(), QString());
+    ASSERT_GE(desk->pjcc->findRecKop(j().getKop(QStringLiteral("OPLBON"))), 0);
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->oplBon, 3000);
+    int shares = 0;
+    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+        QByteArray r = desk->pjcc->getRec(i);
+        if (j().getOper(&r) == j().kopTOV && TabDsr::intFromRec(&r, j().tovSkdTip) == j().kopSKDPITOV)
+            shares += static_cast<int>(TabDsr::int64FromRec(&r, j().tovSkdSumma));
+    }
+    EXPECT_EQ(shares, 3000) << shown().toStdString();
+    EXPECT_EQ(desk->pjcc->itog, 7000) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(QStringLiteral("СКИДКА НА ЧЕК|0.00|30.00"))) << shown().toStdString();
+    shootWidget(desk->kasWin, QStringLiteral("zelmar-bonus-payment"));
 }

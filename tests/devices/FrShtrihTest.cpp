@@ -3,6 +3,7 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "ShtrihPeer.h"
+#include "ShtrihTables.h"
 #include "common/SysLog.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
@@ -10,6 +11,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
+#include "settings/ParmXml.h"
 #include "tables/FileKesh.h"
 
 #include <QDir>
@@ -113,15 +115,10 @@ TEST(FrShtrihObject, SettingsTables)
 TEST(FrShtrihObject, PasswordsFromTheirTable)
 {
     GlobalsGuard guard;
-    guard.keep(tabDsr);
-    guard.keep(fileKesh);
-    TabDsr reg;
-    FileKesh kesh;
-    tabDsr = &reg;
-    fileKesh = &kesh;
-    QFile f(QStringLiteral(":/data/tab/kfrshtrih.xml"));
-    ASSERT_EQ(reg.xmlFileParser(&f), 0);
-    QDir().mkpath(guard.path("prm"));
+    z7test::ShtrihTables tabs(guard);
+    ASSERT_TRUE(tabs.ok());
+    TabDsr &reg = tabs.reg;
+    FileKesh &kesh = tabs.kesh;
     TypeDopOborudFrParam p;
     p.interface = 2;
     {
@@ -136,6 +133,23 @@ TEST(FrShtrihObject, PasswordsFromTheirTable)
     EXPECT_EQ(fr.password, 1234u);
     fr.cmdprlToBuf(0x10);
     EXPECT_EQ(fr.cmdBuf.toHex(), QByteArray("10d2040000"));
+
+    // The XML copy is the owner's alone too, also where a copy readable by
+    // others was there before; other tables' copies stay as they are.
+    const QString copy = guard.path("prmxml/frshtrih.pwd.xml");
+    for (bool before : {false, true}) {
+        if (before)
+            QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+        ASSERT_TRUE(reg.fileToXmlFile(QStringLiteral("frshtrih.pwd"), QStringLiteral("prm"), true));
+        EXPECT_EQ(QFile::permissions(copy) & 0x0077, QFileDevice::Permissions()) << before;
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("1234"));
+    }
+    ASSERT_TRUE(fr.setOptDflt());
+    ASSERT_TRUE(reg.fileToXmlFile(QStringLiteral("frshtrih.opt"), QStringLiteral("prm"), true));
+    EXPECT_EQ(QFile::permissions(guard.path("prmxml/frshtrih.opt.xml")),
+              QFile::permissions(guard.path("prm/frshtrih.opt")));
 }
 
 // The register's table and service commands against the scripted register;
@@ -191,18 +205,9 @@ namespace {
 struct OptFx : ::testing::Test
 {
     GlobalsGuard guard;
-    TabDsr reg;
-    FileKesh kesh;
-    void SetUp() override
-    {
-        guard.keep(tabDsr);
-        guard.keep(fileKesh);
-        tabDsr = &reg;
-        fileKesh = &kesh;
-        QFile f(QStringLiteral(":/data/tab/kfrshtrih.xml"));
-        ASSERT_EQ(reg.xmlFileParser(&f), 0);
-        QDir().mkpath(guard.path("prm"));
-    }
+    z7test::ShtrihTables tabs{guard};
+    FileKesh &kesh = tabs.kesh;
+    void SetUp() override { ASSERT_TRUE(tabs.ok()); }
     void role(FrShtrih &fr, bool main)
     {
         TypeDopOborudFrParam p;
@@ -234,6 +239,16 @@ TEST_F(OptFx, Options)
         EXPECT_TRUE(fr.printQr);
         EXPECT_FALSE(fr.smenaFirstDoc);
     }
+    // The options as read (the last case's width) are saved to their XML copy.
+    ParmXml px;
+    guard.keep(parmXml);
+    parmXml = &px;
+    FrShtrih fr;
+    role(fr, true);
+    fr.setOption();
+    QFile copy(guard.path("prmxml/frshtrih.opt.xml"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(copy.readAll()).contains(QStringLiteral("n=\"Обыкновенных символов в строке\" v=\"30\"")));
     FrShtrih dop;
     role(dop, false);
     ASSERT_TRUE(dop.setOptDflt());

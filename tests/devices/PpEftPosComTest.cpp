@@ -2,9 +2,12 @@
 // against a terminal scripted on the master side of a pseudo-terminal pair.
 #include "devices/DeviceParams.h"
 #include "devices/PpEftPos.h"
+#include "devices/Rs232.h"
+#include "devices/SerialPortList.h"
 #include "support/GlobalsGuard.h"
 #include "support/PtyPeer.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QThread>
 
@@ -230,4 +233,72 @@ TEST_F(PpEftPosCom, TerminalSilentMidFrame)
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Превышен таймаут приема")));
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Пинпад: Нет связи.")));
     EXPECT_TRUE(endsWithEot());
+}
+
+TEST_F(PpEftPosCom, SessionLinkCheck)
+{
+    s->answer = QByteArray("31001234567800");
+    play();
+    ASSERT_TRUE(pp.init(parm)) << pp.getLastMsg().toStdString();
+    // The terminal takes the session: ENQ, then EOT, nothing else.
+    auto again = [this](int silentEnq) {
+        peer.stop();
+        {
+            QMutexLocker lock(m.get());
+            *s = Script();
+            s->silentEnq = silentEnq;
+        }
+        play();
+        pp.lastMsgText.clear();
+    };
+    again(0);
+    EXPECT_EQ(pp.testLinkCnlEft(), 0);
+    EXPECT_TRUE(endsWithEot());
+    EXPECT_EQ(state().seen, QByteArray(1, ENQ) + EOT);
+    // A silent terminal: 22.
+    again(3);
+    EXPECT_EQ(pp.testLinkCnlEft(), 22);
+    EXPECT_FALSE(pp.getLastMsg().isEmpty());
+}
+
+TEST_F(PpEftPosCom, AWriteErrorReopensThePort)
+{
+    // The port is a name in the device folder; the adapter drops off and
+    // comes back as a fresh line under the same name.
+    struct DevFolder : z7test::TempDevDir {
+        DevFolder() { SerialPortList::setDevDir(path()); }
+        ~DevFolder()
+        {
+            SerialPortList::setDevDir(QString());
+            Rs232::clearPortsGiven();
+        }
+    } dev;
+    ASSERT_TRUE(dev.link(QStringLiteral("ttyUSB0"), peer.slave()));
+    parm.comPort = QStringLiteral("ttyUSB0");
+    s->answer = QByteArray("31001234567800");
+    play();
+    ASSERT_TRUE(pp.init(parm)) << pp.getLastMsg().toStdString();
+    peer.hangUp();
+    PtyPeer fresh;
+    ASSERT_TRUE(fresh.isOpen());
+    QFile::remove(dev.path() + QStringLiteral("/ttyUSB0"));
+    ASSERT_TRUE(dev.link(QStringLiteral("ttyUSB0"), fresh.slave()));
+    {
+        QMutexLocker lock(m.get());
+        *s = Script();
+        s->answer = QByteArray("31001234567800");
+    }
+    fresh.answer(terminal(s, m));
+    pp.retryWriteMs = 10;
+    pp.pktAns.clear();
+    ASSERT_EQ(pp.putCmd(QStringLiteral("30"), QString()), 0) << pp.getLastMsg().toStdString();
+    ASSERT_EQ(pp.getAns(), 0);
+    EXPECT_EQ(pp.pktAns, QByteArray("31001234567800"));
+    EXPECT_EQ(state().commands.size(), 1);
+    // No line at all any more: the port cannot be opened again.
+    fresh.hangUp();
+    QFile::remove(dev.path() + QStringLiteral("/ttyUSB0"));
+    pp.lastMsgText.clear();
+    EXPECT_EQ(pp.putCmd(QStringLiteral("30"), QString()), 10);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("порт"))) << pp.getLastMsg().toStdString();
 }

@@ -2,6 +2,7 @@
 // against a scripted terminal, the slips in the receipt and on the register,
 // the cancel key and the log lines.
 #include "EftPosPeer.h"
+#include "RecProgress.h"
 #include "journal/JrnModelTestUtil.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
@@ -50,15 +51,6 @@ public:
         return 0;
     }
     QStringList printed;
-};
-
-// The progress window as the model sees it: the states shown and the
-// cancel key.
-struct RecProgress : OperationProgress {
-    explicit RecProgress(QStringList *s) : states(s) {}
-    void setTitle(const QString &t) override { *states << QStringLiteral("title ") + t; }
-    void setState(const QString &t) override { *states << t; }
-    QStringList *states;
 };
 
 class PpEftPosTcp : public ::testing::Test
@@ -349,6 +341,20 @@ TEST_F(PpEftPosTcp, Cancellation)
     peer.reply({eft60(QStringLiteral("05"), QStringLiteral("ОТКАЗ ОТМЕНЫ")), eft32(Slip1, true)});
     EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 0);
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Ошибка авторизации: ОТКАЗ ОТМЕНЫ.")));
+}
+
+TEST_F(PpEftPosTcp, CommitOfATransaction)
+{
+    ASSERT_TRUE(start());
+    pp.urn = QStringLiteral("REF000000042");
+    // Answers other than an end are waited past.
+    peer.reply({eftMsg("53"), eftMsg("5M", QStringLiteral("ЖДИТЕ")), eftMsg("54")});
+    EXPECT_EQ(pp.cmdCommitEft(), 0);
+    EXPECT_EQ(peer.commands.last(), QByteArray("260012345678") + "0CREF000000042");
+    peer.reply({eftMsg("50")});
+    EXPECT_EQ(pp.cmdCommitEft(), 0);
+    peer.reply({eftMsg("5X", QStringLiteral("12НЕТ"))});
+    EXPECT_EQ(pp.cmdCommitEft(), 28);
 }
 
 // The reconciliation of the additional terminal prints its slip in one

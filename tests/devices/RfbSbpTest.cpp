@@ -2,6 +2,7 @@
 // request byte for byte, the payment query, the reply checks and the
 // failures of the exchange.
 #include "devices/RfbSbp.h"
+#include "devices/MGenerateQRCode.h"
 #include "net/NetTestUtil.h"
 #include "common/SysLog.h"
 #include "support/DebugLog.h"
@@ -101,6 +102,11 @@ TEST_F(RfbSbpTest, RegistrationRequestExactly)
     EXPECT_LE(qAbs(before.secsTo(expiry)), 5);
     EXPECT_EQ(sbp.getQrId(), QStringLiteral("AD100004BAL7227F9BNP6KNE007J9B3K"));
     EXPECT_TRUE(sbp.getPayLoad().startsWith(QStringLiteral("https://qr.nspk.ru/")));
+    // The payload's picture is the QR helper's 1-bit file of it.
+    const QByteArray bmp = sbp.getQrBmpPayLoad(3);
+    EXPECT_TRUE(bmp.startsWith("BM"));
+    EXPECT_EQ(bmp, MGenerateQRCode().getGeneratedQRCode(sbp.getPayLoad(), 3));
+    EXPECT_TRUE(sbp.getQrBmpPayLoad(11).isEmpty());
     // A zone west of Greenwich.
     {
         Zone west("America/New_York");
@@ -187,6 +193,29 @@ TEST_F(RfbSbpTest, PaymentQuery)
     web.answer = payReply("SUCCESS", "100.5");
     sbp.getPay();
     EXPECT_FALSE(hasHeader(web.request, "Authorization"));
+}
+
+TEST_F(RfbSbpTest, WaitEndPayQueriesUntilAnEnd)
+{
+    web.answer = ok200(QrReply);
+    ASSERT_EQ(sbp.sbpOpl(QStringLiteral("100.50"), 10050), 0);
+    sbp.pollStepMs = 10;
+    const struct {
+        QList<QByteArray> replies;
+        int rc;
+        int queries;
+    } cases[] = {
+        {{payReply("NOT_STARTED", "100.5"), payReply("SUCCESS", "100.49"), payReply("SUCCESS", "100.5")}, 0, 3},
+        {{payReply("NOT_STARTED", "100.5"), payReply("DECLINED", "100.5")}, 8, 2},
+        {{nettest::httpAnswer(500, "Internal Server Error", "down")}, 6, 1},
+    };
+    for (const auto &c : cases) {
+        web.requests.clear();
+        web.queue = c.replies;
+        web.answer = c.replies.last();
+        EXPECT_EQ(sbp.waitEndPay(), c.rc);
+        EXPECT_EQ(web.requests.size(), c.queries);
+    }
 }
 
 TEST(RfbSbp, AmountsInKopecks)

@@ -4,10 +4,13 @@
 // twice, and no password in the log.
 #include "devices/shtrih/ShtrihLink.h"
 
+#include "devices/shtrih/FrShtrihCP.h"
+
 #include "common/SysLog.h"
 #include "devices/SerialPortList.h"
 #include "net/Tcp.h"
 #include "ShtrihPeer.h"
+#include "ShtrihTables.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
 #include "support/PtyPeer.h"
@@ -70,6 +73,9 @@ struct LinkFx : ::testing::Test
         link.iface = 0;
         link.cmdTmt = 2000;
         ASSERT_EQ(link.setTcpLink(QStringLiteral("127.0.0.1"), peer.listen(), 2000), 0);
+        // The option reaches the connected socket: no Nagle delay between
+        // an answer's ACK and the next ENQ.
+        EXPECT_TRUE(link.tcp->isLowDelay());
     }
     int run(char code)
     {
@@ -384,4 +390,55 @@ TEST_F(LinkFx, NoPasswordInLog)
         EXPECT_FALSE(all.contains(QLatin1String(s))) << s;
     EXPECT_TRUE(all.contains(QStringLiteral("FRSHTRIH::EXECCMD: 10 ** ** ** **")));
     EXPECT_EQ(peer.executed().at(0).mid(1, 4), hx("4d3c2b1a"));
+}
+
+// The printer's three log bits: the exchange bit carries the TCP and retry
+// lines, the register's other bits mean nothing to it, and a level below 1
+// is silence.
+TEST(ShtrihCp, LogBits)
+{
+    struct Case { int level; bool oper, trans, cmd; } cases[] = {
+        {1, true, false, false}, {2, false, true, false}, {4, false, false, true},
+        {8 | 16 | 32 | 4096, false, false, false}, {-1, false, false, false}, {7, true, true, true}};
+    for (const Case &c : cases) {
+        FrShtrihCP cp;
+        cp.setDbgParm(c.level);
+        EXPECT_EQ(cp.dbgOper, c.oper) << c.level;
+        EXPECT_EQ(cp.dbgTrans, c.trans) << c.level;
+        EXPECT_EQ(cp.dbgCmd, c.cmd) << c.level;
+        EXPECT_EQ(cp.dbgTcp, c.trans) << c.level;
+        EXPECT_EQ(cp.dbgRetry, c.trans) << c.level;
+        EXPECT_FALSE(cp.dbgItem || cp.dbgKtn) << c.level;
+    }
+}
+
+// The printer's password comes from its own "Пароли" table, is sent, and
+// never reaches its command dump.
+TEST_F(LinkFx, CpPassword)
+{
+    z7test::ShtrihTables tabs(guard);
+    ASSERT_TRUE(tabs.ok());
+    FileKesh &kesh = tabs.kesh;
+    FrShtrihCP cp;
+    ASSERT_TRUE(cp.setPasswords(QStringLiteral("Доп. ФР/"), QStringLiteral("dopfrshtrihcp")));
+    EXPECT_EQ(cp.password, 30u);
+    EXPECT_EQ(QFile::permissions(guard.path("prm/dopfrshtrihcp.pwd")) & 0x0077, QFileDevice::Permissions());
+    ASSERT_TRUE(kesh.setIntToFile(QStringLiteral("/prm/dopfrshtrihcp.pwd"), 0, QStringLiteral("пароль ФР"),
+                                  0x1A2B3C4D));
+    ASSERT_TRUE(cp.setPasswords(QStringLiteral("Доп. ФР/"), QStringLiteral("dopfrshtrihcp")));
+    cp.searchTmt = 200;
+    cp.cmdTmt = 1000;
+    cp.baud = 115200;
+    cp.iface = 1;
+    cp.port = peer.serial();
+    cp.setDbgParm(7);
+    DebugLog log;
+    cp.cmdprlToBuf(0x10);
+    EXPECT_EQ(cp.execCmd(false), 0);
+    cp.rs.close();
+    EXPECT_EQ(peer.executed().value(0).toHex(), QByteArray("104d3c2b1a"));
+    const QString all = log.lines().join('\n').toUpper();
+    EXPECT_TRUE(all.contains(QStringLiteral("FRSHTRIHCP::EXECCMD: 10 ** ** ** **")));
+    for (const char *s : {"4D 3C 2B 1A", "4D3C2B1A", "439041101"})
+        EXPECT_FALSE(all.contains(QLatin1String(s))) << s;
 }

@@ -1,6 +1,9 @@
 #include "ShtrihPeer.h"
 
 #include <QTcpSocket>
+#include <QThread>
+
+#include <sys/prctl.h>
 #include <QTimer>
 
 namespace z7test {
@@ -15,7 +18,18 @@ ShtrihPeer::~ShtrihPeer()
 
 QString ShtrihPeer::serial()
 {
-    pty.answer([this](QByteArray &in) { return feed(in); });
+    pty.answer([this](QByteArray &in) {
+        const int before = in.size();
+        const QByteArray out = feed(in);
+        // The line carries the request before the device can answer, and
+        // the answer before the host has it.
+        if (paceBaud > 0) {
+            // Sleeps of a few bytes' time are kept short: no timer slack.
+            ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            QThread::usleep(ulong((before - in.size() + out.size()) * 10 * 1000000LL / paceBaud));
+        }
+        return out;
+    });
     return pty.slave();
 }
 
@@ -75,6 +89,12 @@ int ShtrihPeer::enqCount() const
     return enqs;
 }
 
+qint64 ShtrihPeer::sentCount() const
+{
+    QMutexLocker l(&lock);
+    return sent;
+}
+
 QByteArray ShtrihPeer::rawReceived() const
 {
     QMutexLocker l(&lock);
@@ -100,10 +120,10 @@ QByteArray ShtrihPeer::answerTo(const QByteArray &cmd)
     const QByteArray code = cmd.left(ext ? 2 : 1);
     QByteArray a;
     auto it = answers.find(code);
-    if (it != answers.end() && !it->isEmpty())
-        a = it->takeFirst();
-    else
-        a = code + QByteArray(1, '\0');
+    if (respond)
+        a = respond(cmd);
+    if (a.isEmpty())
+        a = it != answers.end() && !it->isEmpty() ? it->takeFirst() : code + QByteArray(1, '\0');
     if (busyForever || busy > 0) {
         if (busy > 0)
             --busy;
@@ -171,6 +191,7 @@ QByteArray ShtrihPeer::feed(QByteArray &in)
             in.remove(0, 1);
         }
     }
+    sent += out.size();
     return out;
 }
 

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTcpServer>
 
+#include <functional>
+
 namespace z7test {
 
 class ShtrihPeer : public QObject
@@ -34,6 +36,10 @@ public:
     // Answers (whole answer data) for a command code (1 byte, or FFh and the
     // sub-code), used in order; after them the default: code echoed, 00.
     void script(const QByteArray &code, const QList<QByteArray> &answers);
+    // A register with state: answers the command data when it gives a
+    // non-empty answer; the script and the default answer the rest. Runs on
+    // the peer's thread with the peer locked.
+    std::function<QByteArray(const QByteArray &cmd)> respond;
 
     // Faults.
     int badLrc = 0;        // the next answers go out with a wrong LRC
@@ -45,11 +51,14 @@ public:
     bool dieMidFrame = false; // the next answer stops after STX and LEN; dead afterwards
     int splitMs = 0;       // TCP: answers cut in two segments this far apart
     QByteArray enqReply;   // sent in place of the reply to ENQ when set
+    int paceBaud = 0;      // serial: each step takes the wire time of its bytes at this speed
 
     // Every command executed (data without STX, LEN, LRC) and the ENQs seen.
     QList<QByteArray> executed() const;
     int enqCount() const;
     QByteArray rawReceived() const;
+    // Bytes sent as the device.
+    qint64 sentCount() const;
 
     // The byte logic: consumes what it handles, returns what to send.
     QByteArray feed(QByteArray &in);
@@ -68,6 +77,7 @@ private:
     bool hasPending = false;
     bool dead = false;
     int enqs = 0;
+    qint64 sent = 0;
     PtyPeer pty;
     QTcpServer server;
     QList<QPointer<class QTcpSocket>> clients;

@@ -60,7 +60,7 @@ protected:
 } // namespace
 
 // The card: its number is the last digits of the code; the directory is
-// searched sorted; a torn directory goes aside.
+// sorted at start-up and searched sorted; a torn directory goes aside.
 TEST_F(SkZelmar11, CardAndDirectory)
 {
     lunch("по максимуму");
@@ -90,6 +90,23 @@ TEST_F(SkZelmar11, CardAndDirectory)
     QByteArray other = tov(goods("100", "Молоко"), 1000, 100);
     EXPECT_EQ(z->getTovPokol(d), 0);
     EXPECT_EQ(z->getTovPokol(other), 1);
+
+    // an unsorted directory is sorted at start-up, and its cards are found
+    {
+        QFile f(work.path() + z->k11bFn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dir.mid(z->k11bRecLen) + dir.left(z->k11bRecLen));
+        f.close();
+    }
+    z.reset(new SkZelmar);
+    ASSERT_EQ(z->init(), 0);
+    {
+        QFile f(work.path() + z->k11bFn);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), dir);
+    }
+    w.barcode = "990123456";
+    EXPECT_EQ(z->testDK(w, nullptr, nullptr).value1, 25);
 
     // 100 bytes of 8-byte records: set aside, an empty directory
     QFile f(work.path() + z->k11bFn);

@@ -26,6 +26,7 @@ struct UtmReply
     QByteArray contentType = "application/xml; charset=utf-8";
     bool silent = false;   // never answers
     int delayMs = 0;       // answers after this long
+    bool hangUp = false;   // closes the connection without an answer
 };
 
 struct UtmRequest
@@ -135,6 +136,10 @@ private:
         }
         if (rep.silent)
             return;
+        if (rep.hangUp) {
+            s->disconnectFromHost();
+            return;
+        }
         const QByteArray text = "HTTP/1.1 " + QByteArray::number(rep.status)
                                 + (rep.status == 200 ? " OK" : " Error") + "\r\nContent-Type: " + rep.contentType
                                 + "\r\nContent-Length: " + QByteArray::number(rep.body.size()) + "\r\n\r\n"

@@ -393,10 +393,10 @@ TEST_F(FmtReceipt, TwoLineDisplayShowsAmountsAtTheRight)
     ASSERT_TRUE(dp.initDp(20, false));
     EXPECT_EQ(lines(dp.formDpRazdel(chek.getRec(1), &chek, 20)),
               (QStringList{"Молоко" + QString(8, ' ') + "125.00", "Подитог" + QString(7, ' ') + "155.00"}));
-    const QStringList nal = lines(dp.formDpRazdel(chek.getRec(4), &chek, 20));
-    ASSERT_EQ(nal.size(), 2);
-    EXPECT_EQ(nal.at(0), "Наличные" + QString(6, ' ') + "200.00");
-    EXPECT_TRUE(nal.at(1).startsWith(QStringLiteral("Сдача"))) << nal.at(1).toStdString();
+    // the cash record as the desk writes it, with the change
+    const QByteArray cash = j().creSum2Rec(QStringLiteral("NAL"), 20000, QStringLiteral("SDACHANAL"), 4500);
+    EXPECT_EQ(lines(dp.formDpRazdel(cash, &chek, 20)),
+              (QStringList{"Наличные" + QString(6, ' ') + "200.00", "Сдача" + QString(10, ' ') + "45.00"}));
     EXPECT_EQ(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("ADRPOK")), &chek, 20)).value(0),
               QStringLiteral("Адр./Тел. покупателя"));
     EXPECT_TRUE(lines(dp.formDpRazdel(j().creKopRec(QStringLiteral("SVERKA")), &chek, 20)).isEmpty());

@@ -40,6 +40,32 @@ TEST(DomNom1Promo, TheServicesReplyGivesTheCodeOrNone)
     }
 }
 
+// The service's error statuses, as the answer's status line gives them.
+TEST(DomNom1Promo, ErrorStatusesOfTheService)
+{
+    z7test::GlobalsGuard guard;
+    const struct {
+        const char *status;
+        const char *text;
+    } cases[] = {
+        {"400 Bad Request", " Ошибка формата запроса"},
+        {"409 Conflict", " Задание с таким uuid уже есть на сервере"},
+        {"500 Internal Server Error", " Ошибка запроса к серверу 500"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        z7test::PromoServer srv{QByteArray("OK 12345")};
+        srv.status = c.status;
+        DomNom1 dom;
+        dom.url = srv.url();
+        dom.timeoutSec = 5;
+        QString promo;
+        EXPECT_EQ(dom.getPromo(QStringLiteral("15.00"), QStringLiteral("42"), QStringLiteral("07"), &promo), 1);
+        EXPECT_TRUE(promo.isEmpty());
+        EXPECT_EQ(dom.getLastMsg(), QStringLiteral("1") + QString::fromUtf8(c.text)) << dom.getLastMsg().toStdString();
+    }
+}
+
 TEST(DomNom1Promo, ANoisyOrSilentServiceGivesNoCode)
 {
     z7test::GlobalsGuard guard;

@@ -25,7 +25,7 @@ public:
                     return;
                 bodies << got.mid(head + 4);
                 got.clear();
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
                          + QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
                 s->disconnectFromHost();
             });
@@ -38,6 +38,8 @@ public:
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/fm/hs/fairy/checkit").arg(serverPort()); }
     QByteArray answer, got;
+    // The status line's code and reason.
+    QByteArray status = "200 OK";
     QList<QByteArray> bodies;
 };
 

@@ -179,9 +179,12 @@ struct Responder {
                     request = *buf;
                     requests << *buf;
                     buf->clear();
-                    if (answer.isEmpty())
+                    if (onRequest)
+                        onRequest(request);
+                    const QByteArray a = queue.isEmpty() ? answer : queue.takeFirst();
+                    if (a.isEmpty())
                         return;
-                    s->write(answer);
+                    s->write(a);
                     s->disconnectFromHost();
                 });
             }
@@ -194,7 +197,12 @@ struct Responder {
     QTcpServer server;
     QByteArray request;
     QList<QByteArray> requests;
+    // The answers of the next requests in turn, then answer for every other
+    // (empty: no answer at all).
+    QList<QByteArray> queue;
     QByteArray answer;
+    // Called with each request before it is answered.
+    std::function<void(const QByteArray &)> onRequest;
 };
 
 } // namespace nettest

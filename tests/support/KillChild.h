@@ -9,6 +9,9 @@
 #include "TestFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -43,6 +46,21 @@ inline bool killChildLater(const QString &filter, const char *dirVar, const QStr
     child.kill();
     child.waitForFinished(5000);
     return running;
+}
+
+// The work folder's "dat" becomes the shared folder's one: the first
+// process gives it its own files, a later one drops its own and links it.
+inline bool useSharedDat(const QString &work, const QString &shared)
+{
+    const QString mine = work + QStringLiteral("/dat");
+    const QString theirs = shared + QStringLiteral("/dat");
+    if (!QFileInfo::exists(theirs)) {
+        if (!QDir().rename(mine, theirs))
+            return false;
+    } else if (!QDir(mine).removeRecursively()) {
+        return false;
+    }
+    return QFile::link(theirs, mine);
 }
 
 } // namespace z7test

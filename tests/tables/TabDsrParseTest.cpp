@@ -71,7 +71,7 @@ TEST_F(TabDsrParse, BuiltInVocabulary)
     QStringList fdAttrs;
     for (DefName *d : reg.defTags->at(0)->attrs)
         fdAttrs << d->name;
-    EXPECT_EQ(fdAttrs.join(' '), "t l c ord ei ein lmin lmax dflt button refei reffd ro dn inpmask vis dop");
+    EXPECT_EQ(fdAttrs.join(' '), "t l c ord ei ein lmin lmax dflt button refei reffd ro dn inpmask vis dop secret");
     EXPECT_EQ(reg.findDefTag("nr"), 2);
     EXPECT_EQ(reg.findDefTag("NR"), -1);
     EXPECT_EQ(reg.typeNames.size(), 30);

@@ -365,3 +365,50 @@ TEST_F(TabDsrXml, UnreadableTableKeepsItsCopy)
     ASSERT_TRUE(QDir().rmdir(work.path("/prm/p.bin")));
     EXPECT_TRUE(reg.fileToXmlFile("p.bin", "prm", true)) << reg.getErrText().toStdString();
 }
+
+// A table with a secret: the editors show it masked, its copy is the
+// owner's alone and keeps the value, so the copy still restores the table.
+TEST_F(TabDsrXml, ASecretFieldIsMaskedAndItsCopyOwnerOnly)
+{
+    ASSERT_EQ(parseDsrFile(reg, dsrDir, "s.xml",
+        "<docs>\n"
+        "<td n=\"S/Конфигурация полей\" rows=\"1\">\n"
+        "<fd n=\"имя\" t=\"TEXT\" l=\"20\" c=\"UTF8\"/>\n"
+        "<fd n=\"ключ\" t=\"TEXT\" l=\"40\" c=\"UTF8\" secret=\"1\"/>\n"
+        "</td>\n"
+        "</docs>\n"), 0) << reg.getErrText().toStdString();
+    BinTabDsr *s = reg.getBinTabDsr("S");
+    ASSERT_TRUE(s);
+    BinFldDsr *name = TabDsr::getTabFld(s, QStringLiteral("имя"));
+    BinFldDsr *key = TabDsr::getTabFld(s, QStringLiteral("ключ"));
+    ASSERT_TRUE(name && key);
+    EXPECT_FALSE(name->secret);
+    EXPECT_TRUE(key->secret);
+
+    QByteArray r = rec(s, {"касса", "k-42"});
+    EXPECT_EQ(TabDsr::shownFromRec(&r, name), QStringLiteral("касса"));
+    EXPECT_EQ(TabDsr::shownFromRec(&r, key), QStringLiteral("****"));
+    QByteArray none = rec(s, {"касса", ""});
+    EXPECT_EQ(TabDsr::shownFromRec(&none, key).trimmed(), QString()); // nothing set shows nothing
+    EXPECT_TRUE(TabDsr::keptSecret(key, QStringLiteral("****")));
+    EXPECT_FALSE(TabDsr::keptSecret(key, QStringLiteral("k-43")));
+    EXPECT_FALSE(TabDsr::keptSecret(name, QStringLiteral("****")));
+
+    fk.setFileAttr("/prm/s.bin", s);
+    ASSERT_TRUE(fk.setFile("/prm/s.bin", r));
+    // An old copy readable by all is made the owner's too.
+    QDir().mkpath(work.path("/prmxml"));
+    writeText(xmlPath("s.bin.xml"), QStringLiteral("old"));
+    QFile::setPermissions(xmlPath("s.bin.xml"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "an old copy" : "a new copy");
+        if (!existed)
+            QFile::remove(xmlPath("s.bin.xml"));
+        ASSERT_TRUE(reg.fileToXmlFile("s.bin", "prm", true)) << reg.getErrText().toStdString();
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(xmlPath("s.bin.xml")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_TRUE(readText(xmlPath("s.bin.xml")).contains(QStringLiteral("v=\"k-42\"")));
+    }
+}

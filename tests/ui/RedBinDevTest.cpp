@@ -373,3 +373,54 @@ TEST_F(RedBinDevTest, AOneRecordTableResetsItsRecordAndAddsNone)
     e->exec();
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("порог"), QString()), QStringLiteral("5"));
 }
+
+// The bank key of the SBP settings shows as "****"; the mask left as it is
+// keeps the key, a value typed over it replaces it.
+TEST_F(RedBinDevTest, ASecretShowsMaskedAndChangesOnlyWhenTyped)
+{
+    static const bool described = parseDescriptionFile(QStringLiteral(":/data/tab/kraifpay.xml"));
+    ASSERT_TRUE(described);
+    const QString table = QStringLiteral("Параметры RaifPay");
+    BinTabDsr *lay = w.layout(table);
+    ASSERT_NE(lay, nullptr);
+    w.file(kFile, lay, QList<QStringList>() << QStringList{"MA1", "bank-key-1", "-", "00:10:00", "0"});
+    auto ed = editor(table);
+    // The form's fields by what they show.
+    int keyCol = -1, merchantCol = -1;
+    auto field = [&](bool key) { return qobject_cast<QLineEdit *>(ed->fieldWidget(key ? keyCol : merchantCol)); };
+    duringModal([&] {
+        ASSERT_TRUE(ed->isOneRecord());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ed->dialog()));
+        QCoreApplication::processEvents();
+        shoot(ed->dialog(), QStringLiteral("raifpayparm"));
+        ed->slSetIzmenR1();
+        for (int c = 0; c < 5; ++c) {
+            auto *le = qobject_cast<QLineEdit *>(ed->fieldWidget(c));
+            const QString t = le ? le->text().trimmed() : QString();
+            EXPECT_FALSE(t.contains(QStringLiteral("bank-key")));
+            if (t == QLatin1String("****"))
+                keyCol = c;
+            else if (t == QLatin1String("MA1"))
+                merchantCol = c;
+        }
+        ASSERT_GE(keyCol, 0);
+        ASSERT_GE(merchantCol, 0);
+        field(false)->setText(QStringLiteral("MA2"));
+        ed->slIzmenEnterR1();
+        ed->dialog()->reject();
+    });
+    ed->exec();
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("Мерчант"), QString()).trimmed(), QStringLiteral("MA2"));
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("Секретный ключ"), QString()).trimmed(),
+              QStringLiteral("bank-key-1"));
+
+    duringModal([&] {
+        ed->slSetIzmenR1();
+        field(true)->setText(QStringLiteral("bank-key-2"));
+        ed->slIzmenEnterR1();
+        ed->dialog()->reject();
+    });
+    ed->exec();
+    EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("Секретный ключ"), QString()).trimmed(),
+              QStringLiteral("bank-key-2"));
+}

@@ -113,7 +113,8 @@ public:
         tabDsr = oldDsr;
         xmlParser = oldParser;
         progStyles = oldStyles;
-        progStyles->init();
+        if (progStyles)
+            progStyles->init();
     }
     bool ok = false;
 

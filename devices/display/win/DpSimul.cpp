@@ -18,12 +18,7 @@ DpSimul::~DpSimul()
 
 void DpSimul::setDpType()
 {
-    dpCl = 20;
-    dpLp = 2;
-    dpTypeName = QStringLiteral("dp2");
-    dp_cl = dpCl;
-    dp_lp = dpLp;
-    dp_type = dpTypeName;
+    publishDpType(20, 2, QStringLiteral("dp2"));
     if (dbg)
         qDebug() << "DpSimul::setDpType:" << dpCl << dpLp << dpTypeName;
 }

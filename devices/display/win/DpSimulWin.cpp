@@ -1,6 +1,8 @@
 #include "devices/display/win/DpSimulWin.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 
 DpSimulWin::DpSimulWin(QWidget *parent)
@@ -10,6 +12,9 @@ DpSimulWin::DpSimulWin(QWidget *parent)
     setWindowTitle(tr("Дисплей попупателя:симулятор"));
     resize(297, 150);
     setMaximumSize(297, 150);
+    // The buyer's window never takes the cashier's keyboard.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     const QFont font(QStringLiteral("Tahoma"), 16);
     for (int i = 0; i < 4; ++i) {
         QLineEdit *edit = new QLineEdit(this);
@@ -17,7 +22,13 @@ DpSimulWin::DpSimulWin(QWidget *parent)
         edit->setGeometry(5, 5 + 35 * i, 286, 26);
         edit->setFont(font);
         edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
         lines[i] = edit;
+    }
+    // At the right edge, below the place of a register simulator's tape.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.right() - width() + 1, free.bottom() - height() - 40);
     }
 }
 

@@ -8,6 +8,10 @@
 #include "admin/Reports.h"
 #include "admin/win/Admin.h"
 #include "admin/win/RptListDlg.h"
+#include "common/DopReportSource.h"
+#include "devices/DeviceParams.h"
+#include "devices/PpEftPos.h"
+#include "devices/RfbSbpParm.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrNo.h"
@@ -22,6 +26,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTcpServer>
 #include <QTimer>
 #include <QWidget>
 
@@ -160,6 +165,8 @@ protected:
         nastrterm = &nastr;
         ASSERT_TRUE(nastr.init());
         ASSERT_TRUE(js.init());
+        // The lists as the start-up fills them.
+        rep.dkAdmReports();
         ASSERT_TRUE(rep.initAvtoriz(nullptr)) << rep.getError().toStdString();
         fr.nextStat.shiftState = 1;
         fr.nextStat.lastShift = 41;
@@ -277,6 +284,39 @@ TEST_F(AdminMode, TheReportFieldOffersEveryKnownReportOnce)
     EXPECT_EQ(a.resetTab("Отчёты администратора", false).code, 0);
     EXPECT_EQ(padmrptnames->mid(4), QStringList{"ЕГАИС: Проведение документов"});
     EXPECT_EQ(a.resetTab("Другая таблица", false).code, 0);
+}
+
+// The bank terminal's and the SBP payment's reports join the report field
+// and run from it; a driver that did not start refuses its own.
+TEST_F(AdminMode, TheTerminalAndSbpReportsAreListedAndRun)
+{
+    // A terminal on a port that refuses.
+    QTcpServer refused;
+    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost, 0));
+    TypePinpadParam parm;
+    parm.name = QStringLiteral("EFTPOS");
+    parm.ipAddress = QStringLiteral("127.0.0.1");
+    parm.ipPort = refused.serverPort();
+    parm.connectTimeoutSec = 1;
+    parm.isMain = true;
+    refused.close();
+    PpEftPos eft;
+    eft.ppName = QStringLiteral("Пинпад");
+    ASSERT_FALSE(eft.init(parm));
+    RfbSbpParm sbp;
+    ASSERT_EQ(sbp.init(), 10); // no description of its settings here
+    const DopReportSources old = setDopReportSources([&] { return QList<DopReportSource *>{&eft, &sbp}; });
+    ASSERT_TRUE(rep.initAvtoriz(nullptr)) << rep.getError().toStdString();
+    for (const char *name : {"EFT: Сверка", "EFT: Краткий отчёт", "EFT: Полный отчёт", "СБП: Проверка последней оплаты"})
+        EXPECT_EQ(rep.admRptItems.count(QString::fromUtf8(name)), 1) << name;
+    EXPECT_EQ(getEnumItems(fk.getFileDsr(rptFile), "отчёт"), &rep.admRptItems);
+    TypeErrText_ r = rep.Reports::dopReport(QStringLiteral("EFT: Краткий отчёт"), 3, nullptr, nullptr);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.text.startsWith(QStringLiteral("EFT: Краткий отчёт. Выполнение отчёта невозможно."))) << r.text.toStdString();
+    r = rep.Reports::dopReport(RfbSbpParm::RptName, 3, nullptr, nullptr);
+    EXPECT_EQ(r.code, 10);
+    EXPECT_EQ(r.text, QStringLiteral("Нет описателя для таблицы 'Параметры RaifPay'"));
+    setDopReportSources(old);
 }
 
 TEST_F(AdminMode, AnEmptyMandatoryRelationFailsTheStart)

@@ -1,8 +1,17 @@
-// The desk's report list window: rows and title as given, the chosen row
-// out by Return or by a touch, Escape out as a leave; the program keys, the
-// error window over the list and a locked keyboard.
+// The report list window built from its description "Список отчётов": the
+// program keys as a table of (rows, start, key) → row, the error window that
+// holds the keys until "НАЗАД", the touch keys, a double click, a locked
+// keyboard, and a window without its description.
 
 #include "admin/win/RptList.h"
+
+#include "../../ui/UiTestUtil.h"
+
+#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "support/GlobalsGuard.h"
+#include "ui/LetDigKbd.h"
+#include "ui/MLabel.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -11,33 +20,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-TEST(RptListWin, ChoosesByKeyAndTouchAndLeavesByEscape)
-{
-    QWidget top;
-    top.resize(1280, 800);
-    RptList l(&top);
-    QSignalSpy enter(&l, &RptList::enter);
-    QSignalSpy esc(&l, &RptList::esc);
-    l.setLstWinItems(QStringLiteral("Отчёты кассира"), {QStringLiteral("Кассир:закрыть"), QStringLiteral("Внесение")}, 1);
-    EXPECT_FALSE(l.isHidden());
-    EXPECT_EQ(l.list->count(), 2);
-    EXPECT_EQ(l.currentRow(), 1);
-    QTest::keyClick(&l, Qt::Key_Return);
-    ASSERT_EQ(enter.count(), 1);
-    EXPECT_EQ(enter.at(0).at(0).toInt(), 1);
-    l.list->setCurrentRow(0);
-    l.pbOk->click();
-    ASSERT_EQ(enter.count(), 2);
-    EXPECT_EQ(enter.at(1).at(0).toInt(), 0);
-    QTest::keyClick(&l, Qt::Key_Escape);
-    EXPECT_EQ(esc.count(), 1);
-    l.closeWin();
-    EXPECT_TRUE(l.isHidden());
-    l.openWin();
-    EXPECT_FALSE(l.isHidden());
-    EXPECT_EQ(l.list->count(), 2);
-}
 
 namespace {
 
@@ -49,19 +31,69 @@ QStringList rows(int n)
     return r;
 }
 
-// An open list over a till-sized parent, its signals watched.
-class RptListKeys : public ::testing::Test
+// An open list over a till-sized desk window, built from the built-in
+// description, its signals watched.
+class RptListWin : public ::testing::Test
 {
 protected:
-    RptListKeys() : l(&top), enter(&l, &RptList::enter), esc(&l, &RptList::esc) { top.resize(1280, 800); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(reg.ok);
+        dk_width = 1280;
+        dk_height = 800;
+        dk_type = QStringLiteral("dk10");
+        top.resize(1280, 800);
+        top.show();
+        l.reset(new RptList(&top, &ok, 1280, QStringLiteral("CENTER")));
+        ASSERT_TRUE(ok);
+        enter.reset(new QSignalSpy(l.get(), &RptList::enter));
+        esc.reset(new QSignalSpy(l.get(), &RptList::esc));
+    }
+    void TearDown() override { l.reset(); }
+
+    z7test::GlobalsGuard g;
+    OwnRegistry reg{{QStringLiteral(":/data/sys/errwin.xml"), QStringLiteral(":/data/sys/helpklav.xml"),
+                     QStringLiteral(":/data/sys/rptlist.xml")}};
+    IconDir icons;
     QWidget top;
-    RptList l;
-    QSignalSpy enter, esc;
+    bool ok = false;
+    std::unique_ptr<RptList> l;
+    std::unique_ptr<QSignalSpy> enter, esc;
 };
 
 } // namespace
 
-TEST_F(RptListKeys, ProgramKeysMoveTheRow)
+TEST_F(RptListWin, TheDescriptionGivesTheTillSizedWindow)
+{
+    QWidget before;
+    pwidScMc = &before;
+    l->setLstWinItems(QStringLiteral("Отчёты кассира"), {QStringLiteral("Кассир:закрыть"), QStringLiteral("Внесение")}, 1);
+    EXPECT_TRUE(l->isVisible());
+    EXPECT_EQ(l->objectName(), QStringLiteral("RptLst"));
+    EXPECT_EQ(pwidScMc.data(), l.get());
+    EXPECT_EQ(l->lbTitle->text(), QStringLiteral("Отчёты кассира"));
+    EXPECT_EQ(l->list->count(), 2);
+    EXPECT_EQ(l->currentRow(), 1);
+    EXPECT_TRUE(l->m_flagDk);
+    // The list and the four keys as drawn: the list's large font, the keys a
+    // finger's size.
+    EXPECT_EQ(l->list->geometry(), QRect(0, 60, 1280, 580));
+    ASSERT_NE(l->pbOk, nullptr);
+    ASSERT_NE(l->pbEsc, nullptr);
+    EXPECT_EQ(l->pbEsc->text(), QStringLiteral("НАЗАД"));
+    EXPECT_EQ(l->pbOk->text(), QStringLiteral("ВЫБОР"));
+    EXPECT_GE(l->pbOk->height(), 100);
+    EXPECT_GE(l->pbOk->width(), 400);
+    EXPECT_GE(l->list->font().pointSize(), 30);
+    shootWidget(l.get(), QStringLiteral("rptlist"));
+    l->closeWin();
+    EXPECT_TRUE(l->isHidden());
+    // The input goes back to the window that had it.
+    EXPECT_EQ(pwidScMc.data(), &before);
+    pwidScMc = nullptr;
+}
+
+TEST_F(RptListWin, ProgramKeysMoveTheRow)
 {
     struct Case {
         int count, start;
@@ -75,58 +107,113 @@ TEST_F(RptListKeys, ProgramKeysMoveTheRow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.pk) + " " + std::to_string(c.count) + " " + std::to_string(c.start));
-        l.setLstWinItems(QStringLiteral("Список"), rows(c.count), c.start);
-        l.pkHandle(QString::fromUtf8(c.pk));
-        EXPECT_EQ(l.currentRow(), c.row);
+        l->setLstWinItems(QStringLiteral("Список"), rows(c.count), c.start);
+        l->pkHandle(QString::fromUtf8(c.pk));
+        EXPECT_EQ(l->currentRow(), c.row);
+        EXPECT_EQ(l->list->currentRow(), c.row);
     }
-    // The keyboard reaches the same keys through the list that has the focus.
-    l.setLstWinItems(QStringLiteral("Список"), rows(30), 3);
-    QTest::keyClick(l.list, Qt::Key_PageDown);
-    EXPECT_EQ(l.currentRow(), 13);
-    QTest::keyClick(l.list, Qt::Key_Up);
-    EXPECT_EQ(l.currentRow(), 12);
-    QTest::keyClick(l.list, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(l.currentRow(), 29);
+    // The keyboard reaches the same keys through the description's key table.
+    l->setLstWinItems(QStringLiteral("Список"), rows(30), 3);
+    QTest::keyClick(l->list, Qt::Key_PageDown);
+    EXPECT_EQ(l->currentRow(), 13);
+    QTest::keyClick(l->list, Qt::Key_Up);
+    EXPECT_EQ(l->currentRow(), 12);
+    QTest::keyClick(l->list, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(l->currentRow(), 29);
+    QTest::keyClick(l->list, Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(enter->count(), 1);
+    EXPECT_EQ(enter->at(0).at(0).toInt(), 29);
+    QTest::keyClick(l.get(), Qt::Key_F10);
+    EXPECT_EQ(esc->count(), 1);
 }
 
-TEST_F(RptListKeys, TheErrorWindowHoldsTheKeysUntilClosed)
+TEST_F(RptListWin, TheErrorWindowHoldsTheKeysUntilClosed)
 {
-    l.setLstWinItems(QStringLiteral("Список"), rows(5), 1);
-    l.lstError(1, QStringLiteral("Отчёт не выполнен"));
-    ASSERT_TRUE(l.errorOpen());
-    EXPECT_TRUE(l.errWin->text().contains(QStringLiteral("Отчёт не выполнен")));
-    EXPECT_TRUE(l.errWin->text().contains(QStringLiteral("Нажмите клавишу НАЗАД")));
-    l.pkHandle(QStringLiteral("VIBOR"));
-    l.pkHandle(QStringLiteral("VNIZ"));
-    EXPECT_EQ(enter.count(), 0);
-    EXPECT_EQ(l.currentRow(), 1);
-    QTest::keyClick(l.list, Qt::Key_Escape);
-    EXPECT_FALSE(l.errorOpen());
-    EXPECT_EQ(esc.count(), 0);
-    QTest::keyClick(l.list, Qt::Key_F10);
-    EXPECT_EQ(esc.count(), 1);
+    l->setLstWinItems(QStringLiteral("Список"), rows(5), 1);
+    l->lstError(1, QStringLiteral("Отчёт не выполнен"));
+    ASSERT_TRUE(l->errorOpen());
+    EXPECT_TRUE(l->errWin.message->text().contains(QStringLiteral("Отчёт не выполнен")));
+    EXPECT_EQ(l->errWin.anykey->text(), QStringLiteral("Нажмите клавишу НАЗАД"));
+    shootWidget(l.get(), QStringLiteral("rptlist-error"));
+    l->pkHandle(QStringLiteral("VIBOR"));
+    l->pkHandle(QStringLiteral("VNIZ"));
+    emit l->list->itemDoubleClicked(l->list->item(1));
+    EXPECT_EQ(enter->count(), 0);
+    EXPECT_EQ(l->currentRow(), 1);
+    QTest::keyClick(l->list, Qt::Key_Escape);
+    EXPECT_FALSE(l->errorOpen());
+    EXPECT_EQ(esc->count(), 0);
+    QTest::keyClick(l->list, Qt::Key_Escape);
+    EXPECT_EQ(esc->count(), 1);
     // A touch on the error window closes it as well.
-    l.lstError(1, QStringLiteral("Ещё"));
-    QTest::mouseClick(l.errWin, Qt::LeftButton);
-    EXPECT_FALSE(l.errorOpen());
-    // The touch keys: "НАЗАД" leaves, "ВЫБОР" chooses.
-    l.pbEsc->click();
-    EXPECT_EQ(esc.count(), 2);
-    l.pbOk->click();
-    ASSERT_EQ(enter.count(), 1);
-    EXPECT_EQ(enter.at(0).at(0).toInt(), 1);
+    l->lstError(1, QStringLiteral("Ещё"));
+    QTest::mouseClick(l->errWin.message, Qt::LeftButton);
+    EXPECT_FALSE(l->errorOpen());
 }
 
-TEST_F(RptListKeys, ALockedKeyboardIgnoresEveryKey)
+TEST_F(RptListWin, TouchKeysAndADoubleClick)
 {
-    l.setLstWinItems(QStringLiteral("Список"), rows(5), 2);
-    l.setSostKlav(true);
+    l->setLstWinItems(QStringLiteral("Список"), rows(5), 2);
+    // "Строка\вниз", "Строка\вверх", then "ВЫБОР" and "НАЗАД".
+    QPushButton *dn = l->lstWin.kbd->getPBKXY(l->lstWin.kbd->pkToKXY(QStringLiteral("DN")));
+    QPushButton *up = l->lstWin.kbd->getPBKXY(l->lstWin.kbd->pkToKXY(QStringLiteral("UP")));
+    ASSERT_NE(dn, nullptr);
+    ASSERT_NE(up, nullptr);
+    QTest::mouseClick(dn, Qt::LeftButton);
+    QTest::mouseClick(dn, Qt::LeftButton);
+    EXPECT_EQ(l->currentRow(), 4);
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(l->currentRow(), 3);
+    QTest::mouseClick(l->pbOk, Qt::LeftButton);
+    ASSERT_EQ(enter->count(), 1);
+    EXPECT_EQ(enter->at(0).at(0).toInt(), 3);
+    QTest::mouseClick(l->pbEsc, Qt::LeftButton);
+    EXPECT_EQ(esc->count(), 1);
+    l->list->setCurrentRow(1);
+    emit l->list->itemDoubleClicked(l->list->item(1));
+    ASSERT_EQ(enter->count(), 2);
+    EXPECT_EQ(enter->at(1).at(0).toInt(), 1);
+}
+
+TEST_F(RptListWin, ALockedKeyboardIgnoresEveryKey)
+{
+    l->setLstWinItems(QStringLiteral("Список"), rows(5), 2);
+    l->setSostKlav(true);
     for (const char *pk : {"VVERH", "VNIZ", "CVNIZ", "FVVERH", "VIBOR", "VIHOD"})
-        l.pkHandle(QString::fromUtf8(pk));
-    QTest::keyClick(l.list, Qt::Key_Return);
-    EXPECT_EQ(l.currentRow(), 2);
-    EXPECT_EQ(enter.count() + esc.count(), 0);
-    l.setSostKlav(false);
+        l->pkHandle(QString::fromUtf8(pk));
+    QTest::keyClick(l->list, Qt::Key_Return);
+    QTest::mouseClick(l->pbOk, Qt::LeftButton);
+    EXPECT_EQ(l->currentRow(), 2);
+    EXPECT_EQ(enter->count() + esc->count(), 0);
+    l->setSostKlav(false);
+    l->pkHandle(QStringLiteral("VIBOR"));
+    EXPECT_EQ(enter->count(), 1);
+}
+
+// The open list keeps the keyboard when something else takes the focus.
+TEST_F(RptListWin, TheOpenListTakesTheFocusBack)
+{
+    auto *other = new QPushButton(&top);
+    other->show();
+    l->setLstWinItems(QStringLiteral("Список"), rows(3), 0);
+    top.activateWindow();
+    other->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget())
+        EXPECT_EQ(QApplication::focusWidget(), l->list);
+}
+
+TEST(RptListNoDescription, IsNotBuilt)
+{
+    z7test::GlobalsGuard g;
+    OwnRegistry reg({QStringLiteral(":/data/sys/helpklav.xml")});
+    QWidget top;
+    bool ok = true;
+    RptList l(&top, &ok, 0, QStringLiteral("CENTER"));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(l.built());
+    // An owner that goes on anyway gets nothing shown and no crash.
+    l.setLstWinItems(QStringLiteral("Список"), rows(2), 0);
     l.pkHandle(QStringLiteral("VIBOR"));
-    EXPECT_EQ(enter.count(), 1);
+    l.lstError(1, QStringLiteral("x"));
 }

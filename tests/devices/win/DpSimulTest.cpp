@@ -5,6 +5,7 @@
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 
@@ -46,6 +47,9 @@ TEST(DpSimul, WindowFormAndGeometry)
     EXPECT_EQ(dp.win->windowTitle(), QStringLiteral("Дисплей попупателя:симулятор"));
     EXPECT_EQ(dp.win->maximumSize(), QSize(297, 150));
     EXPECT_TRUE(dp.win->isVisible());
+    // it shows without taking the keyboard
+    EXPECT_TRUE(dp.win->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
     for (int n = 1; n <= 4; ++n) {
         QLineEdit *e = dp.win->findChild<QLineEdit *>(QStringLiteral("line%1").arg(n));
         ASSERT_EQ(e, dp.win->line(n));

@@ -1,0 +1,60 @@
+// KasAdmRpt: "ЖН: Справочник карт в текст", the card directory files of the
+// discount system offered for conversion to text.
+#include "admin/KasAdmRpt.h"
+
+#include "common/SysLog.h"
+#include "discount/Skidka.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The conversion keys of the window and the codes the discount system knows.
+const struct {
+    const char *key;
+    const char *code;
+} kDknKeys[] = {{"НОМЕР", "DKNOM"},
+                {"НОМЕР+ЦЕЛОЕ", "DKNOMINT"},
+                {"НОМЕР+ПРОЦЕНТ", "DKNOMPROC"},
+                {"ПРЕФИКС+ПРОЦЕНТ", "DKPREFPROC"},
+                {"НОМЕР+ЦЕЛОЕ+ЦЕЛОЕ", "DKNOMINTINT"},
+                {"НОМЕР+ПРОЦЕНТ+КОД", "DKNOMPROCKOD"}};
+
+} // namespace
+
+int KasAdmRpt::zlmDknToTxt(const QStringList &files, QObject *parent)
+{
+    fLastMsg.clear();
+    const QString title = tr("ЖН: Справочник карт в текст");
+    if (files.isEmpty()) {
+        fLastMsg = tr("Нет требуемых файлов");
+        return 1;
+    }
+    if (!chooseRow) {
+        fLastMsg = tr("Ошибки открытия окна");
+        return 1;
+    }
+    QStringList names, keys;
+    for (const QString &f : files)
+        names << QFileInfo(f).fileName();
+    for (const auto &k : kDknKeys)
+        keys << QString::fromUtf8(k.key);
+    // A file, then the structure it is read with; the list comes back after
+    // each conversion until the operator leaves it.
+    for (;;) {
+        const int row = chooseRow(title, names, parent);
+        if (row < 0 || row >= files.size())
+            return 0;
+        zlmDknFile = files.at(row);
+        const int key = chooseRow(names.at(row), keys, parent);
+        if (key < 0 || key >= keys.size())
+            continue;
+        const QString code = QString::fromUtf8(kDknKeys[key].code);
+        const int rc = skidka ? skidka->execReport(code, parent) : 4;
+        SysLog::logText(QStringLiteral("KasAdmRpt::zlmDknToTxt: %1 %2 %3").arg(zlmDknFile, code).arg(rc));
+        if (rc != 0) {
+            fLastMsg = skidka ? QStringLiteral("%1 %2").arg(rc).arg(skidka->getErrText(rc)) : tr("Нет системы скидок.");
+            return 1;
+        }
+    }
+}

@@ -1,0 +1,179 @@
+// The X and the Z report on the software register over a shift journal of
+// many receipts, through the reports service as the administrator runs them
+// (the register's report, the reconciliation of the journal's totals with
+// the register's, the report records, and for the Z the close of the shift
+// journal). The reference is one plain read of the same journal file record
+// by record. The target is absolute: each report within 200 ms.
+
+#include "bench/Bench.h"
+
+#include "admin/Reports.h"
+#include "common/Globals.h"
+#include "devices/FrSimPrn.h"
+#include "directories/SpravTov.h"
+#include "journal/Jrn.h"
+#include "journal/JrnSmen.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/KoefOpl.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+constexpr double kTargetMs = 200.0;
+
+bool parse(const char* res)
+{
+    QFile f(QString::fromLatin1(res));
+    return tabDsr->xmlFileParser(&f) == 0;
+}
+
+// Milliseconds of one plain read of the journal, record by record.
+double plainRead(const QString& path, int recLen)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    long long sum = 0;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray all = f.readAll();
+        for (int i = 0; i + recLen <= all.size(); i += recLen)
+            sum += static_cast<unsigned char>(all.at(i));
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (sum == -1)
+        std::printf(" ");
+    return ms;
+}
+
+// The software register as the start-up makes it for a thermal printer:
+// its tape is a file of the work folder.
+class BenchFr : public FrSimPrn
+{
+public:
+    BenchFr()
+    {
+        drvNameText = QStringLiteral("Симулятор");
+        frNameText = QStringLiteral("Симулятор");
+        prnType = QStringLiteral("термопринтер");
+        filePrefix = QStringLiteral("frsimul1");
+    }
+};
+
+} // namespace
+
+bool reports(int receipts)
+{
+    std::printf("-- the X and the Z report, software register, %d receipts in the shift journal\n", receipts);
+    std::fflush(stdout);
+    for (const char* res : {":/data/sys/sysadm.xml", ":/data/tab/kjrn.xml", ":/data/tab/jrnnums.xml",
+                            ":/data/tab/jrnrecs.xml", ":/data/tab/jrnrdb.xml", ":/data/tab/kfrsimprn.xml",
+                            ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml", ":/data/tab/knastrkkt.xml",
+                            ":/data/tab/kjrnopt.xml"})
+        if (!parse(res)) {
+            std::printf("   %s: %s\n", res, tabDsr->getErrText().toUtf8().constData());
+            return false;
+        }
+    for (const char* d : {"err", "sys", "prm"})
+        QDir().mkpath(srabPath + QLatin1Char('/') + QString::fromLatin1(d));
+    for (const char* f : {"err/frsimul.err", "sys/fisc_rpt.txt", "sys/fisc_rpt_1.txt"}) {
+        const QString to = srabPath + QLatin1Char('/') + QString::fromLatin1(f);
+        QFile::copy(QStringLiteral(":/data/") + QString::fromLatin1(f), to);
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    SysAdm adm;
+    sysAdm = &adm;
+    adm.setKeshFileAttr();
+    SpravTov goods;
+    goods.tovDsr = goodsLayout();
+    spravtov = &goods;
+    Jrn model;
+    if (!model.init()) {
+        std::printf("   the journal model did not start\n");
+        return false;
+    }
+    jrn = &model;
+    JrnSmen js;
+    jrnsmen = &js;
+    js.init();
+    BenchFr fr;
+    TypeDopOborudFrParam p;
+    p.isMain = true;
+    const int started = fr.init(p);
+    fiscReg = &fr;
+    lastFrStat = fr.stat(QStringLiteral("bench"));
+    int opened = 0;
+    if (lastFrStat.shiftState == 0)
+        opened = fr.smenaOtkr(1, QStringLiteral("Кассир"), true);
+    lastFrStat = fr.stat(QStringLiteral("bench"));
+    if (started > 1 || opened != 0 || lastFrStat.rc != 0) {
+        std::printf("   the software register did not start: %d %d %d\n", started, opened, lastFrStat.rc);
+        return false;
+    }
+    js.setCurZ(lastFrStat.lastShift + 1);
+
+    // The shift's receipts: a header, two goods lines, the total, cash and
+    // the end, written in blocks as the desk writes them.
+    const QByteArray item = makeGoods(2);
+    const int tovLen = goods.tovDsr->recLen;
+    auto kas = [&](const char* oper, int type, int nom) {
+        return model.creKasIdfRec(QString::fromLatin1(oper), QStringLiteral("01"), 1, nom, type, 0, lastFrStat.date,
+                                  lastFrStat.time, KoefOpl(1, 0, 0, 0), lastFrStat.lastShift + 1,
+                                  QStringLiteral("Кассир"), 1, 0);
+    };
+    QByteArray all = model.CreJrn() + kas("SMNOTKR", 6, 1);
+    for (int i = 0; i < receipts; ++i)
+        all += kas("CHEKNACH", 2, i + 1) + model.creTovRec(QStringLiteral("TOV"), 1000, 6250, item.left(tovLen))
+               + model.creTovRec(QStringLiteral("TOV"), 2000, 3000, item.mid(tovLen, tovLen))
+               + model.creSum1Rec(QStringLiteral("ITOG"), 9250, 0)
+               + model.creSum2Rec(QStringLiteral("NAL"), 9250, QString(), 0) + kas("CHEKKON", 2, i + 1);
+    const QString path = srabPath + QStringLiteral("/dat/pkm.jrn");
+    QFile::remove(path);
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(all);
+    }
+    js.init();
+    const double plain = plainRead(path, model.recLen);
+
+    Reports rpt;
+    QElapsedTimer t;
+    t.start();
+    const TypeErrText_ x = rpt.xReport(1, nullptr);
+    const double xMs = t.nsecsElapsed() / 1e6;
+    const double plainX = plainRead(path, model.recLen);
+    t.restart();
+    const TypeErrText_ z = rpt.zReport(1, nullptr);
+    const double zMs = t.nsecsElapsed() / 1e6;
+    const double ref = std::max(0.001, std::min(plain, plainX));
+    const bool xMet = x.code == 0 && xMs <= kTargetMs;
+    const bool zMet = z.code == 0 && zMs <= kTargetMs;
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n",
+                "X report", xMs, ref, xMs / ref, kTargetMs, xMet ? "ok" : "MISSED");
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n",
+                "Z report with the journal's close", zMs, ref, zMs / ref, kTargetMs, zMet ? "ok" : "MISSED");
+    if (x.code != 0 || z.code != 0)
+        std::printf("   X: %d %s\n   Z: %d %s\n", x.code, x.text.toUtf8().constData(), z.code,
+                    z.text.toUtf8().constData());
+    std::fflush(stdout);
+    fiscReg = nullptr;
+    jrnsmen = nullptr;
+    jrn = nullptr;
+    spravtov = nullptr;
+    sysAdm = nullptr;
+    return xMet && zMet;
+}
+
+} // namespace bench

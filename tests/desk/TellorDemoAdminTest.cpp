@@ -1,0 +1,104 @@
+// The administrator of the demo (code 5555) at the login window, after the
+// whole start-up on the software register "Симулятор": his report list
+// runs the X report and then the shift close, chosen by the arrow keys and
+// Enter. The register's tape and shift state and the shift journal show what
+// was done; the list is shot to Z7_SHOT_DIR when it is set.
+
+#include "DemoStartTest.h"
+
+#include "../journal/JrnFileKinds.h"
+#include "../ui/UiTestUtil.h"
+
+#include "admin/win/RptListDlg.h"
+#include "devices/FrSimPrn.h"
+#include "journal/Jrn.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class TellorDemoAdminTest : public z7test::DemoStartTest
+{
+protected:
+    // Acts on the administrator's list once it shows.
+    void onList(const std::function<void(RptListDlg *)> &act)
+    {
+        auto *poll = new QTimer(&polls);
+        QObject::connect(poll, &QTimer::timeout, [poll, act]() {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<RptListDlg *>(w); d && d->isVisible()) {
+                    poll->stop();
+                    act(d);
+                    return;
+                }
+        });
+        poll->start(10);
+    }
+    // The row of an entry, reached by the arrow keys from the top.
+    static void choose(RptListDlg *d, const QString &entry)
+    {
+        const QList<QListWidgetItem *> found = d->list->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << entry.toStdString();
+        const int row = d->list->row(found.first());
+        QTest::keyClick(d->list, Qt::Key_Home, Qt::ControlModifier);
+        d->list->setCurrentRow(0);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(d->list, Qt::Key_Down);
+        ASSERT_EQ(d->list->currentRow(), row);
+        QTest::keyClick(d->list, Qt::Key_Return);
+    }
+    QObject polls;
+};
+
+} // namespace
+
+TEST_F(TellorDemoAdminTest, TheAdministratorRunsXAndZFromHisList)
+{
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    // The cashier's day began: the desk opened the shift, then was left.
+    openDesk(1111);
+    ASSERT_EQ(sim->stat(QStringLiteral("test")).shiftState, 1);
+    desk->kasWin->hide();
+    desk.reset();
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    QStringList titles, errors;
+    onList([&](RptListDlg *d) {
+        titles << d->lbTitle->text();
+        shootWidget(d, QStringLiteral("demo-admin-list"));
+        choose(d, QStringLiteral("Отчёт без гашения"));
+        onList([&](RptListDlg *again) {
+            errors << (again->lbError->isVisibleTo(again) ? again->lbError->text() : QString());
+            shootWidget(again, QStringLiteral("demo-admin-after-x"));
+            choose(again, QStringLiteral("Закрытие смены"));
+            onList([&](RptListDlg *last) {
+                errors << (last->lbError->isVisibleTo(last) ? last->lbError->text() : QString());
+                QTest::keyClick(last->list, Qt::Key_Escape);
+            });
+        });
+    });
+    avt->avMain(QStringLiteral("5555"));
+    for (QTimer *t : polls.findChildren<QTimer *>())
+        t->stop();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Отчёты администратора")});
+    // The list comes back with the X report's result; the close ends the
+    // administrator's mode.
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("ФР. Отчёт без гашения выполнен."))) << errors.first().toStdString();
+    const FrTypeStat st = sim->stat(QStringLiteral("test"));
+    EXPECT_EQ(st.shiftState, 0) << avt->errorText().toStdString();
+    // The closed shift's journal holds the X and one Z of the register.
+    const QStringList closed = QDir(srabPath + QStringLiteral("/dat"))
+                                   .entryList(QStringList{QStringLiteral("??%1.jrn").arg(st.lastShift, 6, 10, QLatin1Char('0'))},
+                                              QDir::Files);
+    ASSERT_EQ(closed.size(), 1);
+    const QStringList k = z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/") + closed.first(), *jrn);
+    EXPECT_TRUE(k.contains(QStringLiteral("XOTCH")));
+    EXPECT_EQ(k.count(QStringLiteral("ZOTCH")), 1);
+    EXPECT_EQ(k.last(), QStringLiteral("ZOTCH"));
+    shootWidget(avt->window(), QStringLiteral("demo-admin-z"));
+}
