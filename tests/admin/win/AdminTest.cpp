@@ -306,6 +306,8 @@ TEST_F(AdminMode, TheTerminalAndSbpReportsAreListedAndRun)
     RfbSbpParm sbp;
     ASSERT_EQ(sbp.init(), 10); // no description of its settings here
     const DopReportSources old = setDopReportSources([&] { return QList<DopReportSource *>{&eft, &sbp}; });
+    // The lists as the start-up fills them, with these sources present.
+    rep.dkAdmReports();
     ASSERT_TRUE(rep.initAvtoriz(nullptr)) << rep.getError().toStdString();
     for (const char *name : {"EFT: Сверка", "EFT: Краткий отчёт", "EFT: Полный отчёт", "СБП: Проверка последней оплаты"})
         EXPECT_EQ(rep.admRptItems.count(QString::fromUtf8(name)), 1) << name;
