@@ -16,6 +16,10 @@ SysLoad::SysLoad(QObject *parent)
     setVersionTexts(PROJECT_COMPILE_VERSION, QString());
     logLineHook = &SysLoad::loadWinStep;
     MUSBFunction::setCursorOffHook(&MScreenFunction::cursorOff);
+    logPointHook = [] {
+        if (sysload)
+            sysload->logPoint();
+    };
     setTermModes();
 }
 

@@ -5,6 +5,10 @@
 #include "app/TermProc.h"
 #include "common/TextHelpers.h"
 #include "devices/DeviceParams.h"
+#include "devices/display/DpAtolPD2800.h"
+#include "devices/display/DpEsc.h"
+#include "devices/display/DpPartner.h"
+#include "devices/display/DpPosiflex.h"
 #include "devices/display/DpNo.h"
 #include "devices/display/DpVstr.h"
 #include "devices/display/win/DpSecond1.h"
@@ -153,6 +157,14 @@ bool SysLoad::doDpPok()
     else if (curDp.name == tr("Встроенный"))
         dplPok = new DpVstr();
 #endif
+    else if (curDp.name == tr("PARTNER CD7220"))
+        dplPok = new DpPartner();
+    else if (curDp.name == tr("По ESC-протоколу"))
+        dplPok = new DpEsc();
+    else if (curDp.name == tr("POSIFLEX PD2600"))
+        dplPok = new DpPosiflex();
+    else if (curDp.name == tr("АТОЛ PD-2800"))
+        dplPok = new DpAtolPD2800();
     else
         dplPok = new DpNo();
     const bool built = curDp.name == tr("Отсутствует") || curDp.name == QStringLiteral("АТОЛ PD-280")

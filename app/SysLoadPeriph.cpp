@@ -16,6 +16,14 @@
 #include "devices/WgNo.h"
 #include "devices/WgScDL9800.h"
 #include "devices/WgSimul.h"
+#include "devices/scale/WgCasSWII_Snd.h"
+#include "devices/scale/WgCasSWII_noSnd.h"
+#include "devices/scale/WgCaser.h"
+#include "devices/scale/WgMER328Pr0.h"
+#include "devices/scale/WgMarta.h"
+#include "devices/scale/WgMassaKAP2.h"
+#include "devices/scale/WgMerc.h"
+#include "devices/scale/WgRidoz.h"
 #include "exchange/DusDarizad.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -46,15 +54,15 @@ template <class Driver> static Wgt *makeWgt()
 static const Model DqrModels[] = {{"Отсутствует", true}, {"Симулятор", false}};
 static const WgtModel WgtModels[] = {
     {"Отсутствуют", makeWgt<WgNo>},
-    {"Меркурий 31х", nullptr},
-    {"CAS-ER", nullptr},
-    {"CAS SW-II Snd", nullptr},
-    {"CAS SW-II noSnd", nullptr},
-    {"Масса-К МК_А П2", nullptr},
+    {"Меркурий 31х", makeWgt<WgMerc>},
+    {"CAS-ER", makeWgt<WgCaser>},
+    {"CAS SW-II Snd", makeWgt<WgCasSWII_Snd>},
+    {"CAS SW-II noSnd", makeWgt<WgCasSWII_noSnd>},
+    {"Масса-К МК_А П2", makeWgt<WgMassaKAP2>},
     {"DL9800 Сканер+Весы", makeWgt<WgScDL9800>},
-    {"M-ER 328 AC(PX) Pr=0", nullptr},
-    {"АТОЛ MARTA", nullptr},
-    {"Ridoz PS115-00", nullptr},
+    {"M-ER 328 AC(PX) Pr=0", makeWgt<WgMER328Pr0>},
+    {"АТОЛ MARTA", makeWgt<WgMarta>},
+    {"Ridoz PS115-00", makeWgt<WgRidoz>},
     {"Симулятор", makeWgt<WgSimul>},
 };
 static const Model PinpadModels[] = {

@@ -24,6 +24,13 @@ bool SysLog::flEarlyExit = false;
 bool SysLog::flLoadWinErr = false;
 QFile SysLog::loadErrFile;
 void (*SysLog::logLineHook)() = nullptr;
+void (*SysLog::logPointHook)() = nullptr;
+
+void SysLog::logPointStep()
+{
+    if (logPointHook)
+        logPointHook();
+}
 
 SysLog::SysLog()
     : previous(current)

@@ -82,6 +82,10 @@ public:
     // Called after every log line (the load window's progress step); set by
     // the window floor.
     static void (*logLineHook)();
+    // One progress dot of the load window during a long device start; the
+    // start-up installs the hook (none: no dot).
+    static void logPointStep();
+    static void (*logPointHook)();
 
     // Start-up state of the log helpers.
     static QString lastLogText;

@@ -2,6 +2,16 @@
 
 #include <limits>
 
+int Z7Time::waitStepUs = 1000;
+
+int Z7Time::waitMs(int ms)
+{
+    if (ms <= 0)
+        return 0;
+    const qint64 scaled = qint64(ms) * waitStepUs / 1000;
+    return scaled < 1 ? 1 : scaled > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(scaled);
+}
+
 Z7Time::Z7Time()
     : QObject(nullptr)
 {

@@ -20,6 +20,12 @@ public:
     // Milliseconds since the last start (0 before the first start).
     int elapsed() const;
 
+    // The device drivers write their pauses and time-outs in the device's
+    // milliseconds and wait waitMs() of them: one such millisecond lasts
+    // waitStepUs microseconds (1000 in the program; tests shorten it).
+    static int waitStepUs;
+    static int waitMs(int ms);
+
 private:
     QElapsedTimer fTimer;
 };

@@ -14,6 +14,8 @@ struct TypeDopOborudParam;
 // Weights are integers in thousandths of a kilogram. A failed weighing sets
 // the flag false, returns 0 and leaves the reason in getErrText(), which
 // begins with the driver's name.
+class Rs232;
+
 class Wgt : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,24 @@ public:
     int speed = 0;
     // The unit of "выдавать в": 0 "кг", 1 "г".
     int unit = 0;
+
+protected:
+    // A port that did not open: the prefix (the name, sep, the port, ", ",
+    // the speed, ".") and "Ошибка открытия порта: %1." go to the log as an
+    // error line and become the error text.
+    void portFailed(const QString &sep, const QString &port, int speed);
+    // The weight of a text of decimal digits (leading blanks removed when
+    // asked); false with the error text (the name, sep, "сбой связи." or
+    // "вес равен 0.") when it is no weight or zero. Only digits count: a
+    // sign or blank inside is no number.
+    bool weightOfDigits(QByteArray digits, bool trimBlanks, const QString &sep, int *weight);
+    // Pauses in the device's milliseconds (Z7Time::waitMs): letting the Qt
+    // events run, or without them (sleeping in 1 ms steps).
+    static void waitEvents(int ms);
+    static void spin(int ms);
+    // One byte within ms device milliseconds, the Qt events running while
+    // the port is polled; false when none came.
+    static bool rcvPolling(Rs232 &rs, char *b, int ms);
 };
 
 // The scale; null only before the start-up has made one.

@@ -8,7 +8,16 @@
 #include "devices/WgNo.h"
 #include "devices/WgScDL9800.h"
 #include "devices/WgSimul.h"
+#include "devices/scale/WgCasSWII_Snd.h"
+#include "devices/scale/WgCasSWII_noSnd.h"
+#include "devices/scale/WgCaser.h"
+#include "devices/scale/WgMER328Pr0.h"
+#include "devices/scale/WgMarta.h"
+#include "devices/scale/WgMassaKAP2.h"
+#include "devices/scale/WgMerc.h"
+#include "devices/scale/WgRidoz.h"
 #include "support/PtyPeer.h"
+#include "SerialDeviceUtil.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +31,9 @@ struct Driver {
     // The error text a good init leaves (the null scale always explains
     // that there is none).
     QString errAfterInit;
+    // On a serial line of its own (a scale answering ENQ), not the
+    // scanner-scale's.
+    bool ownLine = true;
 };
 
 } // namespace
@@ -33,15 +45,30 @@ TEST(Wgt, EveryDriverKeepsTheContract)
     ScWgDL9800 scanner;
     ASSERT_EQ(scanner.init(peer.slave(), 9600, 1, 0, 7), 0);
     scwgdl9800 = &scanner;
+    devtest::ShortWaits waits;
+    z7test::PtyPeer line;
+    line.answer([](QByteArray &p) {
+        const bool enq = p.contains('\x05');
+        p.clear();
+        return enq ? QByteArray(1, 0x06) : QByteArray();
+    });
     const Driver drivers[] = {
         {"Отсутствуют", [] { return new WgNo(); }, QStringLiteral("Весы отсутствуют.")},
         {"Симулятор", [] { return new WgSimul(); }, QString()},
-        {"DL9800 Сканер+Весы", [] { return new WgScDL9800(); }, QString()},
+        {"DL9800 Сканер+Весы", [] { return new WgScDL9800(); }, QString(), false},
+        {"Меркурий 31х", [] { return new WgMerc(); }, QString()},
+        {"CAS-ER", [] { return new WgCaser(); }, QString()},
+        {"CAS SW-II Snd", [] { return new WgCasSWII_Snd(); }, QString()},
+        {"CAS SW-II noSnd", [] { return new WgCasSWII_noSnd(); }, QString()},
+        {"Масса-К МК_А П2", [] { return new WgMassaKAP2(); }, QString()},
+        {"M-ER 328 AC(PX) Pr=0", [] { return new WgMER328Pr0(); }, QString()},
+        {"АТОЛ MARTA", [] { return new WgMarta(); }, QString()},
+        {"Ridoz PS115-00", [] { return new WgRidoz(); }, QString()},
     };
     for (const Driver &d : drivers) {
         TypeDopOborudParam parm;
         parm.name = QString::fromUtf8(d.model);
-        parm.port = peer.slave();
+        parm.port = d.ownLine ? line.slave() : peer.slave();
         parm.speed = 9600;
         parm.msgLevel = 1;
         std::unique_ptr<Wgt> w(d.make());
@@ -54,6 +81,17 @@ TEST(Wgt, EveryDriverKeepsTheContract)
         w->term(); // twice
         ASSERT_TRUE(w->init(parm)) << d.model; // again after term
         w->putVes("00125"); // pushed data: harmless wherever it is not taken
+        EXPECT_TRUE(w->name.startsWith(QStringLiteral("Весы "))) << d.model;
+        if (d.ownLine) {
+            // no weight from a scale that only says ACK: a reason after the name
+            bool ok = true;
+            if (qstrcmp(d.model, "Симулятор") != 0) {
+                EXPECT_EQ(w->getVes(&ok), 0) << d.model;
+                EXPECT_FALSE(ok) << d.model;
+                EXPECT_TRUE(w->getErrText().startsWith(w->name)) << d.model;
+            }
+            EXPECT_TRUE(w->taraReset()) << d.model;
+        }
     }
     scwgdl9800 = nullptr;
 }

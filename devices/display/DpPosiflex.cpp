@@ -1,0 +1,7 @@
+#include "devices/display/DpPosiflex.h"
+
+DpPosiflex::DpPosiflex(QObject *parent)
+    : DpPartner(parent)
+{
+    cls = QStringLiteral("DpPosiflex");
+}

@@ -1,0 +1,25 @@
+#ifndef Z7_DEVICES_SCALE_WGCASSWII_SND_H
+#define Z7_DEVICES_SCALE_WGCASSWII_SND_H
+
+#include "devices/scale/WgCaser.h"
+
+// The CAS SW-II scale that sends its weight on its own: the driver only
+// listens for a line feed and takes the 11 bytes after it (sign, digit,
+// point, three digits, a byte, "kg", two bytes).
+class WgCasSWII_Snd : public WgCaser
+{
+    Q_OBJECT
+public:
+    explicit WgCasSWII_Snd(QObject *parent = nullptr);
+
+    bool init(const TypeDopOborudParam &parm) override;
+    int getVes(bool *ok) override;
+
+protected:
+    int getVes1(bool *ok) override;
+    // Waits up to ms for a line feed, discarding the bytes before it.
+    bool rcvLF(int ms);
+    bool testLine(const QByteArray &line);
+};
+
+#endif
