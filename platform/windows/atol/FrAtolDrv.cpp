@@ -227,7 +227,7 @@ TypeReg FrAtolDrv::getReg(QString name, bool *flag)
 {
     const TypeReg r = getRegFrom(&regs, name);
     if (flag)
-        *flag = r.value != nullptr;
+        *flag = !r.name.isEmpty();
     return r;
 }
 
