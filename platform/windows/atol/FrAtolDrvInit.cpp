@@ -62,13 +62,13 @@ void FrAtolDrv::writeModelFile()
         return;
     if (!fileKesh->isFileExists(mdlFile))
         fileKesh->creFileDflt(mdlFile);
-    int err = 0;
+    int err = 0;   // negative when every field was taken
     std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(
         mdlDsr, QStringList{QString::number(modelNumber), modelName, firmwareVersion, drvVersion}, &err, true,
         nullptr, false));
     qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::init model:") << modelNumber << modelName
                        << firmwareVersion << drvVersion << err;
-    if (rec && err == 0 && !fileKesh->setFile(mdlFile, *rec))
+    if (rec && err < 0 && !fileKesh->setFile(mdlFile, *rec))
         qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::init mdlfn setFile error:") << mdlFile;
 }
 
@@ -174,12 +174,12 @@ int FrAtolDrv::init(TypeDopOborudFrParam p)
     if (fileKesh && serDsr) {
         if (!fileKesh->isFileExists(serFile))
             fileKesh->creFileDflt(serFile);
-        int err = 0;
+        int err = 0;   // negative when every field was taken
         std::unique_ptr<QByteArray> rec(
             TabDsr::strListToRec(serDsr, QStringList{serialNumber}, &err, true, nullptr, false));
         qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::init frzavnom:")
                            << (rec ? rec->toHex() : QByteArray());
-        if (rec && err == 0 && !fileKesh->setFile(serFile, *rec))
+        if (rec && err < 0 && !fileKesh->setFile(serFile, *rec))
             qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::init zavnom setFile error:") << serFile;
     }
     tellorName = tr("Сисадмин");

@@ -37,7 +37,9 @@ struct AtolEnv
     std::unique_ptr<FrAtolDrv> fr;
     bool parsed = true;
 
-    AtolEnv()
+    // With a fixture name, the descriptions come from tests/data/atol/<name>
+    // in place of the built-in ones.
+    explicit AtolEnv(const char *tables = nullptr)
     {
         guard.keep(tabDsr);
         guard.keep(nalogi);
@@ -47,7 +49,8 @@ struct AtolEnv
         nalogi = &nl;
         nastrterm = &nt;
         nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
-        QFile f(QStringLiteral(":/data/tab/kfratoldrv.xml"));
+        QFile f(tables ? fixturePath(QStringLiteral("atol"), QString::fromUtf8(tables))
+                       : QStringLiteral(":/data/tab/kfratoldrv.xml"));
         parsed = reg.xmlFileParser(&f) == 0;
         QFile x(fixturePath(QStringLiteral("atol"), QStringLiteral("ntopt.xml")));
         parsed = parsed && reg.xmlFileParser(&x) == 0;
