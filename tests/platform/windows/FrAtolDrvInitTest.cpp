@@ -214,6 +214,23 @@ TEST_F(AtolInit, TheSeparatePrinterCopyIsNamedAfterTheNextShift)
     }
 }
 
+TEST_F(AtolInit, TheBeepOptionSoundsThreeTimesAndNoTemplatesStopStartUp)
+{
+    ASSERT_EQ(fr.init(AtolEnv::serial()), 0);
+    EXPECT_EQ(lib.callLog().count(QStringLiteral("beep")), 0);
+    ASSERT_TRUE(env.kesh.setReprToFile(QStringLiteral("/prm/fratoldrv.opt"), 0,
+                                       QStringLiteral("Звуковой сигнал при установке связи"), QStringLiteral("+")));
+    lib.calls.clear();
+    ASSERT_EQ(fr.init(AtolEnv::serial()), 0);
+    EXPECT_EQ(lib.callLog().count(QStringLiteral("beep")), 3);
+
+    // Without its template interpreter the driver cannot print a receipt.
+    delete fr.fmtChk;
+    fr.fmtChk = nullptr;
+    EXPECT_EQ(fr.init(AtolEnv::serial()), 1202);
+    EXPECT_EQ(fr.getErrText(1202), QStringLiteral("Ошибки формата чека"));
+}
+
 TEST_F(AtolInit, TheHandleIsOneAtATime)
 {
     QString report;
