@@ -2,6 +2,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // The library of a build without fptr10: it is never loaded, and every call
 // fails without touching anything.
 class Fptr10Absent : public Fptr10Lib
@@ -66,45 +67,12 @@ public:
             buf[0] = 0;
         return 0;
     }
-    int libfptr_query_data(Handle) override { return -1; }
-    int libfptr_fn_query_data(Handle) override { return -1; }
-    int libfptr_read_device_setting(Handle) override { return -1; }
-    int libfptr_write_device_setting(Handle) override { return -1; }
-    int libfptr_write_date_time(Handle) override { return -1; }
-    int libfptr_process_json(Handle) override { return -1; }
-    int libfptr_open_shift(Handle) override { return -1; }
-    int libfptr_report(Handle) override { return -1; }
-    int libfptr_cash_income(Handle) override { return -1; }
-    int libfptr_cash_outcome(Handle) override { return -1; }
-    int libfptr_open_drawer(Handle) override { return -1; }
-    int libfptr_operator_login(Handle) override { return -1; }
-    int libfptr_open_receipt(Handle) override { return -1; }
-    int libfptr_registration(Handle) override { return -1; }
-    int libfptr_payment(Handle) override { return -1; }
-    int libfptr_receipt_total(Handle) override { return -1; }
-    int libfptr_close_receipt(Handle) override { return -1; }
-    int libfptr_cancel_receipt(Handle) override { return -1; }
-    int libfptr_check_document_closed(Handle) override { return -1; }
-    int libfptr_continue_print(Handle) override { return -1; }
-    int libfptr_write_sales_notice(Handle) override { return -1; }
-    int libfptr_util_form_tlv(Handle) override { return -1; }
-    int libfptr_begin_marking_code_validation(Handle) override { return -1; }
-    int libfptr_get_marking_code_validation_status(Handle) override { return -1; }
-    int libfptr_accept_marking_code(Handle) override { return -1; }
-    int libfptr_cancel_marking_code_validation(Handle) override { return -1; }
-    int libfptr_clear_marking_code_validation_result(Handle) override { return -1; }
-    int libfptr_begin_read_records(Handle) override { return -1; }
-    int libfptr_read_next_record(Handle) override { return -1; }
-    int libfptr_end_read_records(Handle) override { return -1; }
-    int libfptr_get_last_document_journal(Handle) override { return -1; }
-    int libfptr_begin_nonfiscal_document(Handle) override { return -1; }
-    int libfptr_end_nonfiscal_document(Handle) override { return -1; }
-    int libfptr_print_text(Handle) override { return -1; }
-    int libfptr_print_barcode(Handle) override { return -1; }
-    int libfptr_cut(Handle) override { return -1; }
-    int libfptr_line_feed(Handle) override { return -1; }
-    int libfptr_beep(Handle) override { return -1; }
+#define Z7_ABSENT_ACTION(name) \
+    int libfptr_##name(Handle) override { return -1; }
+    Z7_FPTR10_ACTIONS(Z7_ABSENT_ACTION)
+#undef Z7_ABSENT_ACTION
 };
+#endif
 
 Fptr10Lib *installed = nullptr;
 

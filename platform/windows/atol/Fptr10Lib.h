@@ -16,6 +16,18 @@
 
 #include <string>
 
+// The library's calls with a result code and no argument but the handle, as
+// an X macro: X(query_data) stands for libfptr_query_data.
+#define Z7_FPTR10_ACTIONS(X)                                                                                \
+    X(query_data) X(fn_query_data) X(read_device_setting) X(write_device_setting) X(write_date_time)        \
+    X(process_json) X(open_shift) X(report) X(cash_income) X(cash_outcome) X(open_drawer) X(operator_login) \
+    X(open_receipt) X(registration) X(payment) X(receipt_total) X(close_receipt) X(cancel_receipt)          \
+    X(check_document_closed) X(continue_print) X(write_sales_notice) X(util_form_tlv)                       \
+    X(begin_marking_code_validation) X(get_marking_code_validation_status) X(accept_marking_code)           \
+    X(cancel_marking_code_validation) X(clear_marking_code_validation_result) X(begin_read_records)         \
+    X(read_next_record) X(end_read_records) X(get_last_document_journal) X(begin_nonfiscal_document)        \
+    X(end_nonfiscal_document) X(print_text) X(print_barcode) X(cut) X(line_feed) X(beep)
+
 class Fptr10Lib
 {
 public:
@@ -58,44 +70,9 @@ public:
     virtual int libfptr_error_description(Handle h, char16_t *buf, int size) = 0;
 
     // The calls with a result code and no argument but the handle.
-    virtual int libfptr_query_data(Handle h) = 0;
-    virtual int libfptr_fn_query_data(Handle h) = 0;
-    virtual int libfptr_read_device_setting(Handle h) = 0;
-    virtual int libfptr_write_device_setting(Handle h) = 0;
-    virtual int libfptr_write_date_time(Handle h) = 0;
-    virtual int libfptr_process_json(Handle h) = 0;
-    virtual int libfptr_open_shift(Handle h) = 0;
-    virtual int libfptr_report(Handle h) = 0;
-    virtual int libfptr_cash_income(Handle h) = 0;
-    virtual int libfptr_cash_outcome(Handle h) = 0;
-    virtual int libfptr_open_drawer(Handle h) = 0;
-    virtual int libfptr_operator_login(Handle h) = 0;
-    virtual int libfptr_open_receipt(Handle h) = 0;
-    virtual int libfptr_registration(Handle h) = 0;
-    virtual int libfptr_payment(Handle h) = 0;
-    virtual int libfptr_receipt_total(Handle h) = 0;
-    virtual int libfptr_close_receipt(Handle h) = 0;
-    virtual int libfptr_cancel_receipt(Handle h) = 0;
-    virtual int libfptr_check_document_closed(Handle h) = 0;
-    virtual int libfptr_continue_print(Handle h) = 0;
-    virtual int libfptr_write_sales_notice(Handle h) = 0;
-    virtual int libfptr_util_form_tlv(Handle h) = 0;
-    virtual int libfptr_begin_marking_code_validation(Handle h) = 0;
-    virtual int libfptr_get_marking_code_validation_status(Handle h) = 0;
-    virtual int libfptr_accept_marking_code(Handle h) = 0;
-    virtual int libfptr_cancel_marking_code_validation(Handle h) = 0;
-    virtual int libfptr_clear_marking_code_validation_result(Handle h) = 0;
-    virtual int libfptr_begin_read_records(Handle h) = 0;
-    virtual int libfptr_read_next_record(Handle h) = 0;
-    virtual int libfptr_end_read_records(Handle h) = 0;
-    virtual int libfptr_get_last_document_journal(Handle h) = 0;
-    virtual int libfptr_begin_nonfiscal_document(Handle h) = 0;
-    virtual int libfptr_end_nonfiscal_document(Handle h) = 0;
-    virtual int libfptr_print_text(Handle h) = 0;
-    virtual int libfptr_print_barcode(Handle h) = 0;
-    virtual int libfptr_cut(Handle h) = 0;
-    virtual int libfptr_line_feed(Handle h) = 0;
-    virtual int libfptr_beep(Handle h) = 0;
+#define Z7_FPTR10_ACTION_DECL(name) virtual int libfptr_##name(Handle h) = 0;
+    Z7_FPTR10_ACTIONS(Z7_FPTR10_ACTION_DECL)
+#undef Z7_FPTR10_ACTION_DECL
 
     // The library in use: the loaded fptr10 on Windows, an absent library
     // elsewhere; tests put their double in its place. setCurrent(nullptr)

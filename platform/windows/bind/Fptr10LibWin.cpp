@@ -93,19 +93,9 @@ public:
     int libfptr_error_code(Handle h) override { return pErrorCode(h); }
     int libfptr_error_description(Handle h, char16_t *b, int n) override { return pErrorDescription(h, w(b), n); }
 
-#define Z7_FPTR_ACTIONS(X)                                                                                  \
-    X(query_data) X(fn_query_data) X(read_device_setting) X(write_device_setting) X(write_date_time)        \
-    X(process_json) X(open_shift) X(report) X(cash_income) X(cash_outcome) X(open_drawer) X(operator_login) \
-    X(open_receipt) X(registration) X(payment) X(receipt_total) X(close_receipt) X(cancel_receipt)          \
-    X(check_document_closed) X(continue_print) X(write_sales_notice) X(util_form_tlv)                       \
-    X(begin_marking_code_validation) X(get_marking_code_validation_status) X(accept_marking_code)           \
-    X(cancel_marking_code_validation) X(clear_marking_code_validation_result) X(begin_read_records)         \
-    X(read_next_record) X(end_read_records) X(get_last_document_journal) X(begin_nonfiscal_document)        \
-    X(end_nonfiscal_document) X(print_text) X(print_barcode) X(cut) X(line_feed) X(beep)
-
 #define Z7_FPTR_ACTION_CALL(name)                                                                           \
     int libfptr_##name(Handle h) override { return a_##name(h); }
-    Z7_FPTR_ACTIONS(Z7_FPTR_ACTION_CALL)
+    Z7_FPTR10_ACTIONS(Z7_FPTR_ACTION_CALL)
 
 private:
     template <typename F>
@@ -143,7 +133,7 @@ private:
         get(pErrorCode, "libfptr_error_code");
         get(pErrorDescription, "libfptr_error_description");
 #define Z7_FPTR_ACTION_GET(name) get(a_##name, "libfptr_" #name);
-        Z7_FPTR_ACTIONS(Z7_FPTR_ACTION_GET)
+        Z7_FPTR10_ACTIONS(Z7_FPTR_ACTION_GET)
     }
 
     bool tried = false;
@@ -174,7 +164,7 @@ private:
     FnH pErrorCode = nullptr;
     FnHBuf pErrorDescription = nullptr;
 #define Z7_FPTR_ACTION_PTR(name) FnH a_##name = nullptr;
-    Z7_FPTR_ACTIONS(Z7_FPTR_ACTION_PTR)
+    Z7_FPTR10_ACTIONS(Z7_FPTR_ACTION_PTR)
 };
 
 } // namespace

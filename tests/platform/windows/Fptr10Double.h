@@ -87,18 +87,9 @@ public:
     int libfptr_error_code(Handle h) override;
     int libfptr_error_description(Handle h, char16_t *buf, int size) override;
 
-#define Z7_DOUBLE_ACTIONS(X)                                                                                \
-    X(query_data) X(fn_query_data) X(read_device_setting) X(write_device_setting) X(write_date_time)        \
-    X(process_json) X(open_shift) X(report) X(cash_income) X(cash_outcome) X(open_drawer) X(operator_login) \
-    X(open_receipt) X(registration) X(payment) X(receipt_total) X(close_receipt) X(cancel_receipt)          \
-    X(check_document_closed) X(continue_print) X(write_sales_notice) X(util_form_tlv)                       \
-    X(begin_marking_code_validation) X(get_marking_code_validation_status) X(accept_marking_code)           \
-    X(cancel_marking_code_validation) X(clear_marking_code_validation_result) X(begin_read_records)         \
-    X(read_next_record) X(end_read_records) X(get_last_document_journal) X(begin_nonfiscal_document)        \
-    X(end_nonfiscal_document) X(print_text) X(print_barcode) X(cut) X(line_feed) X(beep)
 #define Z7_DOUBLE_ACTION_DECL(name)                                                                         \
     int libfptr_##name(Handle h) override { return act(h, QStringLiteral(#name)); }
-    Z7_DOUBLE_ACTIONS(Z7_DOUBLE_ACTION_DECL)
+    Z7_FPTR10_ACTIONS(Z7_DOUBLE_ACTION_DECL)
 #undef Z7_DOUBLE_ACTION_DECL
 
 private:

@@ -4,6 +4,8 @@
 // the life of the library handle. Z7_WRITE_GOLDEN=1 rewrites the logs.
 #include "AtolEnv.h"
 
+#include "fiscal/FmtChk.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
