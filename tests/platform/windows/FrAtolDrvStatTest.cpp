@@ -88,8 +88,9 @@ TEST_F(AtolStat, TheFdNumberAndTheOperatorsCountAreReadAsTheyShouldBe)
     EXPECT_EQ(s.fnPresent, 1);
     EXPECT_EQ(lib.callLog().count(QStringLiteral("65622=1]")), 1);
     // After a start-up the count is read once more.
-    fr.ofdCurrent = false;
+    ASSERT_EQ(fr.init(AtolEnv::serial()), 0);
     EXPECT_EQ(fr.stat(QString()).fdCount, 9);
+    EXPECT_EQ(lib.callLog().count(QStringLiteral("65622=1]")), 2);
 
     env.setChekNomOption(QStringLiteral("номер ФР"));
     fr.lastChekNom = 17;

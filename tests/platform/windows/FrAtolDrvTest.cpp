@@ -4,12 +4,16 @@
 #include "AtolEnv.h"
 
 #include "common/SysLog.h"
+#include "directories/SpravKas.h"
+#include "support/TestFiles.h"
 #include "tables/Fld.h"
 #include "tables/BinTabDsr.h"
 #include "tables/BinFldDsr.h"
 #include "tables/XmlTabDsr.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace z7test;
 
@@ -198,10 +202,32 @@ TEST_F(AtolDrv, TheOperationsWithoutTheDeviceAnswerAtOnce)
     EXPECT_EQ(s.shiftState, 0);
     EXPECT_EQ(s.lastChek, 0);
 
+    // The cashiers' directory: cashier 5 has an INN but no name, 6 both.
+    SpravKas kas;
+    kas.rekvDsr = env.reg.getBinTabDsr(QStringLiteral("Тест/Реквизиты кассиров"));
+    ASSERT_TRUE(kas.rekvDsr);
+    kas.fldRekvNomer = kas.rekvDsr->flds->at(0);
+    kas.fldRekvInn = kas.rekvDsr->flds->at(1);
+    kas.fldRekvFio = kas.rekvDsr->flds->at(2);
+    kas.rekvFn = QStringLiteral("/prm/kasrekv.bin");
+    QByteArray file;
+    for (const QStringList &row : {QStringList{"5", "500100732259", ""}, QStringList{"6", "", "Сидорова А.А."}}) {
+        int err = 0;
+        std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(kas.rekvDsr, row, &err, true, nullptr, false));
+        ASSERT_TRUE(rec && err < 0);
+        file += *rec;
+    }
+    writeBytes(env.guard.path("prm/kasrekv.bin"), file);
+    env.guard.keep(spravkas);
+    spravkas = &kas;
     EXPECT_EQ(fr.setTellor(5, QStringLiteral("Петров П."), false), 0);
     EXPECT_EQ(fr.tellorNom, 5);
     EXPECT_EQ(fr.tellorName, QStringLiteral("Петров П."));
+    EXPECT_EQ(fr.tellorInn, QStringLiteral("500100732259"));
+    EXPECT_EQ(fr.setTellor(6, QStringLiteral("Петров П."), false), 0);
+    EXPECT_EQ(fr.tellorName, QStringLiteral("Сидорова А.А."));
     EXPECT_TRUE(fr.tellorInn.isEmpty());
+    spravkas = nullptr;
 
     EXPECT_EQ(fr.setINN(QStringLiteral("7701234567")), 0);
     EXPECT_EQ(fr.getINN(), qMakePair(0, QStringLiteral("7701234567")));
