@@ -16,6 +16,9 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 #include "tables/FileKesh.h"
+#ifdef Q_OS_WIN
+#include "platform/windows/devices/WinFr.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -37,7 +40,7 @@ const FrModel FrModels[] = {
     {"MStar", 0, false},         {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
     {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, true},
 #ifdef Q_OS_WIN
-    {"АТОЛ_DRV-ФР", 0, false},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
+    {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
     {"ВикиПринт_DRV-ФР", 0, false}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
 #else
     {"Меркурий-119Ф1.2", 0, false}, {"Встроенный ЧП", 1, false},
@@ -84,7 +87,12 @@ FiscReg *makeFr(const QString &name)
         return new FrDopCP;
     if (name == QStringLiteral("Меркурий-119Ф"))
         return new FrMerkurFn;
+#ifdef Q_OS_WIN
+    // The drivers of the Windows build's makers' libraries.
+    return makeWinFr(name);
+#else
     return nullptr;
+#endif
 }
 
 // The answers of a driver's init that leave it ready: 0, and 1 after an

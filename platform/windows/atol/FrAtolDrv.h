@@ -1,0 +1,281 @@
+#ifndef Z7_PLATFORM_WINDOWS_ATOL_FRATOLDRV_H
+#define Z7_PLATFORM_WINDOWS_ATOL_FRATOLDRV_H
+
+// The driver of ATOL registers driven through the maker's library fptr10
+// (model "АТОЛ_DRV-ФР", main or additional register). It reaches the device
+// only through Fptr10Lib::current(). Members are spread by concern:
+// FrAtolDrv.cpp (construction, tables, options, operations without the
+// device), FrAtolDrvAttr.cpp (library parameters, error recording),
+// FrAtolDrvInit.cpp (start-up and connection), FrAtolDrvStat.cpp (register
+// state and fiscal-storage queries).
+
+#include "fiscal/FiscReg.h"
+#include "fiscal/TypeTabListItem.h"
+#include "platform/windows/atol/Fptr10Lib.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+class BinTabDsr;
+class XmlTabDsr;
+
+class FrAtolDrv : public FiscReg
+{
+    Q_OBJECT
+public:
+    // Codes of this driver beside the library's own error numbers.
+    enum {
+        RcCollected = 1201,     // start-up went on past failures: the collected message
+        RcFormat = 1202,        // the receipt templates did not load
+        RcInterface = 1205,     // an interface other than Ethernet and serial port
+        RcNoLibrary = 1221,     // fptr10 could not be loaded
+        RcNotSupported = 1222,  // an operation this driver does not provide
+        RcNoDsr = 1501,         // a table description is missing
+        RcNoFile = 1503,        // a table has no file
+        Rc24Hours = 68          // the shift is open longer than 24 hours
+    };
+
+    explicit FrAtolDrv(QObject *parent = nullptr);
+    ~FrAtolDrv() override;
+
+    int init(TypeDopOborudFrParam param) override;                        // 1
+    int startAvtoriz() override;                                          // 2
+    int stopAvtoriz() override;                                           // 3
+    int term(QWidget *parent) override;                                   // 4
+    void initDopCp(FiscReg *source) override;                             // 5
+    int setCodec(QString name) override;                                  // 6
+    int tehnObnul(int mode, QString text) override;                       // 7
+    FrTypeStat stat(QString caller) override;                             // 8
+    FrTypeStat errToStat(int rc) override;                                // 9
+    int setTellor(int nom, QString name, bool flag) override;             // 10
+    int openChek(int type, int sno) override;                             // 11
+    int openNfcChek(int type) override;                                   // 12
+    int enOpenChek() override;                                            // 13
+    int closeChek() override;                                             // 14
+    int closeNfcChek() override;                                          // 15
+    int closeAnyDoc() override;                                           // 16
+    QPair<int, int> poditog(JrnCurCh *chek) override;                     // 17
+    int testChek(JrnCurCh *chek) override;                                // 18
+    FrTypeItogRez itog(JrnCurCh *chek) override;                          // 19
+    QPair<int, int> tovChek(JrnCurCh *chek) override;                     // 20
+    QPair<int, int> povtChek(JrnCurCh *chek) override;                    // 21
+    int otmena(JrnCurCh *chek) override;                                  // 22
+    int djaOtkr(FrTypeDja *dja) override;                                 // 23
+    FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;                // 24
+    FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;                // 25
+    int testVipl(int summa) override;                                     // 26
+    int getNal(long long *nal) override;                                  // 27
+    FrTypeDokRez dekl(JrnCurCh *chek) override;                           // 28
+    FrTypeDokRez korr10(int kop, int summa, QString text, int n) override; // 29
+    FrTypeDokRez korr105(QString dsr, int flag) override;                 // 30
+    int smenaOtkr(int nom, QString name, bool flag) override;             // 31
+    FrTypeDokRez xRpt(JrnCurCh *chek) override;                           // 32
+    FrTypeDokRez zRpt(JrnCurCh *chek) override;                           // 33
+    FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;        // 34
+    int charPerLine() override;                                           // 35
+    int charPerBold() override;                                           // 36
+    int printLine(QString text, int align) override;                      // 37
+    int printBold(QString text, int align) override;                      // 38
+    int otrezka(bool full) override;                                      // 39
+    int progon() override;                                                // 40
+    int waitEndPech() override;                                           // 41
+    int setKKM(QString kkm) override;                                     // 42
+    int setINN(QString innText) override;                                 // 43
+    QPair<int, QString> getINN() override;                                // 44
+    int getBaudRate() override;                                           // 45
+    int setBaudRate(int baud) override;                                   // 46
+    TypeReg getReg(QString name, bool *flag) override;                    // 47
+    int tabToFile(QString tab) override;                                  // 48
+    int tabFromFile(QString tab) override;                                // 49
+    int tabNoFile(QString tab) override;                                  // 50
+    QPair<int, QString> tabProg(QString id, QWidget *parent) override;    // 51
+    QString drvName() override;                                           // 52
+    QString frName() override;                                            // 53
+    void setErrList() override;                                           // 54
+    QString getErrText(int rc) override;                                  // 55
+    int getErr24chasa() override;                                         // 56
+    int printEgaisKvit(JrnCurCh *chek) override;                          // 57
+    int printQRcode(QString text) override;                               // 58
+    int getFlFN() override;                                               // 59
+    int testIoOFD() override;                                             // 60
+    int getLastFdRekv(FrTypeFdRekv *rekv) override;                       // 61
+    int getItogFr(JrnCurCh *chek) override;                               // 62
+    int fiscRpt(QString name, QWidget *parent) override;                  // 63
+    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override; // 64
+    int fiscRptDat(QString name, QDate from, QDate to, bool full) override; // 65
+    int fiscRptSmen(QString name, int from, int to, bool full) override;  // 66
+    FrTypeParmRez fiscGetParm(QString name) override;                     // 67
+    int execRptReg(RptNi *rpt) override;                                  // 68
+    int execRptPere(RptNi *rpt) override;                                 // 69
+    int getItogiReg(RptNi *rpt) override;                                 // 70
+    int rptNomDok(int nom, int n) override;                               // 71
+    int rptArhFN(int n) override;                                         // 72
+    int initDopPrn(TypeDopOborudDopPrnParam param) override;              // 73
+    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;     // 74
+    void setProvBumagi(int mode) override;                                // 75
+    int test(TypeDopOborudFrParam param, QString *report) override;       // 76
+    int setNalogi() override;                                             // 77
+    int servOper() override;                                              // 78
+    int specOper(QString name, QString *rez) override;                    // 79
+    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override; // 80
+    QString testOptKtn(QString name) override;                            // 81
+    int testLink() override;                                              // 82
+    void setDbgParm(int bits) override;                                   // 83
+
+    // --- construction, tables and options (FrAtolDrv.cpp)
+    void setFrParam(const TypeDopOborudFrParam &p);
+    QPair<int, XmlTabDsr *> getTabs(const QString &folder);
+    void readOptions();
+    void creRegs();
+    int execJson(const QString &task);
+    int getOpl();
+
+    // --- library parameters and error recording (FrAtolDrvAttr.cpp)
+    int setError(const QString &where, int result);
+    int setError2(const QString &where, int code, const QString &text);
+    int errToLastMsg(int code);
+    void addLastMsg(bool error, const QString &text);
+    int skipNoFnErr(int code) const;
+    QString readStringAttr(int param);
+    QDateTime readDateTimeAttr();
+    int readSumAttr(int param);
+    QByteArray readByteArrayAttr(int param);
+    void writeStringAttr(int param, const QString &text);
+    void writeSumAttr(int param, int amount);
+    void writeKolvoAttr(int param, int quantity);
+    static QString docTypeName(int type);
+    static QString tagTypeText(int type);
+    static QString tagTypeName(int type);
+    void getRegModes();
+
+    // --- start-up and connection (FrAtolDrvInit.cpp)
+    int initDrv();
+    int initCom(const QString &speed);
+    int initEth();
+    int getSettings();
+    int getUnitVersion();
+    int getConfigVersion();
+    int set_VALIDATE_MARK_WITH_FNM_ONLY(bool on);
+    void setSepPrintFile();
+
+    // --- register state (FrAtolDrvStat.cpp)
+    int getStatus(bool log);
+    int getSmenaStat(bool ask);
+    int getChekStat(bool ask);
+    int getLastFnDoc();
+    int getFnInfo();
+    int getStatInfObm();
+    int getItogiRegLoc();
+    int getItogiRegLocJson();
+    int getFndtFfdVer();
+
+    // The settings object given to the library for the serial port at the
+    // given speed, and for Ethernet.
+    QString comSettings(const QString &speed) const;
+    QString ethSettings() const;
+
+    // --- state
+    QString fileKey = QStringLiteral("fratoldrv");  // parameter key, "dop" in front for the additional register
+    int frIndex = 0;                 // 0 main, 1 additional
+    int msgLevel = 0;
+    bool dbgDrv = false;             // driver log
+    bool dbgDrv2 = false;            // second debug flag
+    QList<int> jrnKinds;             // journal codes of the second pass
+    QString vnesName, viplName;      // cash-in and cash-out names
+    int vnesCount[2] = {0, 0};
+    int viplCount[2] = {0, 0};
+
+    QList<TypeTabListItem> tabList;
+    XmlTabDsr *tabsDsr = nullptr;
+    BinTabDsr *dtpDsr = nullptr, *mdlDsr = nullptr, *serDsr = nullptr, *oplDsr = nullptr,
+              *optDsr = nullptr, *zagDsr = nullptr, *pqrDsr = nullptr;
+    QString dtpFile, mdlFile, serFile, oplFile, optFile, zagFile, pqrFile;
+
+    QString klishe[3];
+    QString oplNames[4];
+    int lastSmena = 0;               // "посл.смена"
+    int curSmena = 0;                // "тек.смена"
+    int chekNom = 0;                 // "чекном", the next receipt
+    int nalVKasse = 0;               // "наличных в кассе"
+    int bankChek = 0;                // "банкчек"
+    int fd = 0;                      // "фд"
+    QString qr;                      // "qr"
+    QDate devDate;
+    QTime devTime;
+    QList<int> regTags;
+    QString lastJson;
+    QList<TypeReg> regs;
+
+    // options
+    bool opt1260 = true;
+    bool optPulse = false;
+    int pulseOn = 10, pulseDelay = 10, pulseCount = 3;
+    bool optBeep = false;
+    bool optSepPrint = false;
+    bool optDbg1260 = false;
+    int beepWaitMs = 500;            // between the start-up beeps
+
+    // connection
+    Fptr10Lib::Handle handle = nullptr;
+    bool haveHandle = false;
+    bool opened = false;
+    QString drvVersion;
+    QString drvSubVersion;
+    QString firmwareVersion = QStringLiteral("Не определена");
+    QString configVersion = QStringLiteral("Не определена");
+    int modelNumber = 0;
+    QString modelName = QStringLiteral("Не определена");
+    QString noFnText;
+    int timeZone = 3;
+    QString sepPrintName;
+    QFile sepPrintFile;
+
+    // error recording
+    int lastErrCode = 0;
+    QString lastErrText;
+    QString lastMsg;
+
+    // status block
+    int libSmenaState = 0, libSmenaNom = 0, libChekType = 0, statusDocNom = 0;
+    int lineWidth = 0, boldWidth = 0;
+    bool fnFlag1 = false, fnFlag2 = false, fnFlag3 = false, drawerFlag = false;
+    QString devName;
+    int statInts[6] = {0, 0, 0, 0, 0, 0};
+    double statDouble = 0;
+    bool statBools[7] = {false, false, false, false, false, false, false};
+    // derived state
+    int smenaState = 0;
+    int chekState = 0;
+    int chekType = 0;
+    int devChekNom = 0;
+    int lastChekNom = 0;
+    quint32 fdSign = 0;
+    bool ofdCurrent = false;
+    int regFdNom = 0;
+    bool fnFlags[5] = {false, false, false, false, false};
+    // fiscal storage
+    int fnPhase = 0;
+    int fnWarnings = 0;
+    QString fnVersion;
+    QString fnType;
+    QDateTime lastFdDateTime;
+    int ofdBits = 0;
+    bool ofdRead = false;
+    int regCount = 0;
+    QDateTime regDateTime;
+    int regModes = 0;
+    int ffdVersion2 = 0;
+
+private:
+    Fptr10Lib *lib() const { return Fptr10Lib::current(); }
+    QString prefix() const { return tabPrefix; }
+    void writeModelFile();
+    void writeXmlCopies(const QString &tag);
+};
+
+#endif

@@ -1,0 +1,21 @@
+// The register models of the Windows build's driver library.
+#include "platform/windows/atol/FrAtolDrv.h"
+#include "platform/windows/devices/WinFr.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(WinFr, TheModelNamesMakeTheirDrivers)
+{
+    std::unique_ptr<FiscReg> atol(makeWinFr(QStringLiteral("АТОЛ_DRV-ФР")));
+    ASSERT_TRUE(atol);
+    EXPECT_TRUE(qobject_cast<FrAtolDrv *>(atol.get()));
+    EXPECT_EQ(atol->drvName(), QStringLiteral("АТОЛ_DRV-ФР"));
+    for (const char *name : {"ШТРИХ-ФР", "AtolUF", "", "атол_drv-фр"})
+        EXPECT_EQ(makeWinFr(QString::fromUtf8(name)), nullptr) << name;
+}
+
+} // namespace
