@@ -88,12 +88,13 @@ public:
     QList<QPair<int, QString>> answers;
     int sent = 0, cancels = 0;
     bool kvit = false;
-    QPair<int, QString> putAlkChek(JrnCurCh *, bool cancel, QObject *) override
+    TypeAlkChekRez putAlkChek(JrnCurCh *, bool cancel, QWidget *) override
     {
         ++sent;
         if (cancel)
             ++cancels;
-        return answers.isEmpty() ? qMakePair(0, QString()) : answers.takeFirst();
+        const QPair<int, QString> a = answers.isEmpty() ? qMakePair(0, QString()) : answers.takeFirst();
+        return {a.first, a.second};
     }
     bool testEgaisKvitTov(JrnCurCh *) override { return kvit; }
 };
@@ -253,7 +254,13 @@ protected:
     {
         pegaiskas = &eg;
         desk->egaisKasOk = true;
-        eg.alkOtdels = {4};
+        eg.kasActive = true;
+        eg.priznAlk = EgaisTellor::PRIZN_OTDEL;
+        eg.fldPriznAlk = spravtov->getBinFldDsr(spravtov->tovDsr, QStringLiteral("отдел"));
+        eg.otdelKra = 4;
+        eg.otdelPiv = -1;
+        eg.kontrKra = true;
+        eg.dublMarkaSmen = true;
     }
     // An open sale receipt with a bottle whose mark is not yet confirmed.
     void bottle()

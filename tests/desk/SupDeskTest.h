@@ -67,9 +67,12 @@ protected:
         ASSERT_TRUE(js.init());
         js.setCurZ(5);
         pegaiskas = &egais;
-        egais.alkFld = QStringLiteral("отдел");
-        egais.kraVal = 5;
-        egais.kraKontrol = true;
+        egais.kasActive = true;
+        egais.priznAlk = EgaisTellor::PRIZN_OTDEL;
+        egais.fldPriznAlk = spravtov->getBinFldDsr(spravtov->tovDsr, QStringLiteral("отдел"));
+        egais.otdelKra = 5;
+        egais.otdelPiv = -1;
+        egais.kontrKra = true;
         alk = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000031")},
                        {QStringLiteral("код"), QStringLiteral("300")},
                        {QStringLiteral("название"), QStringLiteral("Водка")},
