@@ -396,8 +396,8 @@ void EgaisTellor::slOtvet(int rc)
     otvetText = QString::fromUtf8(pHttp->ansRequest());
     if (rc == Http::TooLong)
         otvetText = QStringLiteral("Ответ УТМ длиннее %1 байт.").arg(pHttp->maxAnswer());
-    else if (rc == 0 && pHttp->httpStatus() >= 400)
-        rc = pHttp->httpStatus();
+    else if (pHttp->httpStatus() >= 400)
+        rc = pHttp->httpStatus();  // the module's own refusal: its HTTP code
     if (msgLevel > 1)
         SysLog::logText(QStringLiteral("EgaisTellor::slOtvet: %1 %2").arg(rc).arg(otvetText));
     otvetRc = rc;

@@ -163,8 +163,8 @@ void EgaisTellor::vtReport(JrnCurCh *doc)
         } else if (op == j.kopTOV) {
             vtShk = j.jtBarcode ? TabDsr::stringFromRec(&r, j.jtBarcode, QString()).trimmed()
                                 : TabDsr::stringFromRec(&r, j.jtKod, QString()).trimmed();
-            if (j.jtNazv)
-                vtNazv = TabDsr::stringFromRec(&r, j.jtNazv, QString()).trimmed();
+            if (j.jtNazv && spravtov)
+                vtNazv = spravtov->nameFromRecord(jrn->getTovFromRec(r)).trimmed();
         } else if (op == j.kopTEXTM) {
             const int tip = TabDsr::intFromRec(&r, j.txtmTip);
             const QString text = TabDsr::stringFromRec(&r, j.txtmText, QString()).trimmed();
