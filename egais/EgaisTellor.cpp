@@ -70,19 +70,21 @@ bool EgaisTellor::init()
     const QString prodName = QStringLiteral("Опции продажи алкоголя");
     const QString avtOstName = QStringLiteral("Опции автоматического получения остатков");
     const QString pivName = QStringLiteral("Опции списания пива по журналу смены");
-    SysLog::logText(egaisFolder + prodName);
-    optProdDsr = tabDsr ? tabDsr->getBinTabDsr(egaisFolder + prodName) : nullptr;
-    if (!optProdDsr) {
-        SysLog::logNoKfg(egaisFolder + prodName);
+    // A table's layout, its absence logged.
+    const auto layout = [](const QString &table) {
+        SysLog::logText(egaisFolder + table);
+        BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(egaisFolder + table) : nullptr;
+        if (!dsr)
+            SysLog::logNoKfg(egaisFolder + table);
+        return dsr;
+    };
+    optProdDsr = layout(prodName);
+    if (!optProdDsr)
         return false;
-    }
     optProdAdmDsr = tabDsr->getBinTabDsr(egaisFolder + QStringLiteral("Опции продажи алкоголя для администратора"));
-    SysLog::logText(egaisFolder + avtOstName);
-    optAvtOstDsr = tabDsr->getBinTabDsr(egaisFolder + avtOstName);
-    if (!optAvtOstDsr) {
-        SysLog::logNoKfg(egaisFolder + avtOstName);
+    optAvtOstDsr = layout(avtOstName);
+    if (!optAvtOstDsr)
         return false;
-    }
     optProdFn = attachFile(prodName, optProdDsr);
     if (optProdFn.isEmpty()) {
         SysLog::logTabNoFile(egaisFolder + prodName);
@@ -174,12 +176,9 @@ bool EgaisTellor::init()
             SysLog::logErrT(noDus.arg(QStringLiteral("Zelmar"), QStringLiteral(". Нет признака алкоголя.")));
     }
 
-    SysLog::logText(egaisFolder + pivName);
-    optSpisPivDsr = tabDsr->getBinTabDsr(egaisFolder + pivName);
-    if (!optSpisPivDsr) {
-        SysLog::logNoKfg(egaisFolder + pivName);
+    optSpisPivDsr = layout(pivName);
+    if (!optSpisPivDsr)
         return false;
-    }
     optSpisPivFn = attachFile(pivName, optSpisPivDsr);
     if (optSpisPivFn.isEmpty()) {
         SysLog::logTabNoFile(egaisFolder + pivName);

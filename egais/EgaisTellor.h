@@ -183,6 +183,10 @@ public slots:
     void slOtvet(int rc);
 
 private:
+    // The common start of a report: the checks, the window, the document;
+    // false with *early the answer when nothing is to be sent.
+    bool beginReport(JrnCurCh *chek, bool otmena, QWidget *parent, const QString &title, TypeAlkChekRez *early,
+                     QByteArray *doc);
     // The common frame of a report after the document was built: the
     // reply judged, the receipt updated on success.
     TypeAlkChekRez judgeReply(bool otmena);

@@ -99,27 +99,40 @@ QString shiftOf(FiscReg *fr)
 // The report
 // ---------------------------------------------------------------------------
 
-TypeAlkChekRez EgaisTellor::putAlkChek(JrnCurCh *chek, bool otmena, QWidget *parent)
+bool EgaisTellor::beginReport(JrnCurCh *chek, bool otmena, QWidget *parent, const QString &title,
+                              TypeAlkChekRez *early, QByteArray *doc)
 {
-    if (dbgMode)
-        return putAlkChekDbg(chek, otmena, parent);
     curChek = chek;
     lastMsgText.clear();
     if (!nastrterm || !nastrterm->isEgaisPrd()) {
         lastMsg(1, QStringLiteral("ЕГАИС отключён. Выгрузка ЕГАИС-чека запрещена."));
-        return {-1, lastMsgText};
+        *early = {-1, lastMsgText};
+        return false;
     }
-    if (!kontrKra && !kontrKraVskr)
-        return {0, QString()};
+    if (!kontrKra && !kontrKraVskr) {
+        *early = {0, QString()};
+        return false;
+    }
     parentWin = parent;
     setRptExecWin(parent);
     if (execWin)
-        execWin->setTitle(otmena ? QStringLiteral("Отмена ЕГАИС-чека для алкоголя.")
-                                 : QStringLiteral("Выгрузка ЕГАИС-чека для алкоголя."));
+        execWin->setTitle(title);
     otvetReady = false;
     const QString ver = pegaisglob ? pegaisglob->getComVerChek() : QString();
-    const QByteArray doc = (ver == QStringLiteral("V3") || ver == QStringLiteral("V4")) ? chekAlkV34ToHttp(otmena)
-                                                                                      : chekAlkToHttp(otmena);
+    *doc = (ver == QStringLiteral("V3") || ver == QStringLiteral("V4")) ? chekAlkV34ToHttp(otmena) : chekAlkToHttp(otmena);
+    return true;
+}
+
+TypeAlkChekRez EgaisTellor::putAlkChek(JrnCurCh *chek, bool otmena, QWidget *parent)
+{
+    if (dbgMode)
+        return putAlkChekDbg(chek, otmena, parent);
+    TypeAlkChekRez early;
+    QByteArray doc;
+    if (!beginReport(chek, otmena, parent,
+                     otmena ? QStringLiteral("Отмена ЕГАИС-чека для алкоголя.") : QStringLiteral("Выгрузка ЕГАИС-чека для алкоголя."),
+                     &early, &doc))
+        return early;
     waitOtvet = true;
     postChek(doc);
     // The wait: the reply and the cancel key arrive through the event loop.

@@ -182,23 +182,12 @@ void EgaisTellor::vtReport(JrnCurCh *doc)
 
 TypeAlkChekRez EgaisTellor::putAlkChekDbg(JrnCurCh *chek, bool otmena, QWidget *parent)
 {
-    curChek = chek;
-    lastMsgText.clear();
-    if (!nastrterm || !nastrterm->isEgaisPrd()) {
-        lastMsg(1, QStringLiteral("ЕГАИС отключён. Выгрузка ЕГАИС-чека запрещена."));
-        return {-1, lastMsgText};
-    }
-    if (!kontrKra && !kontrKraVskr)
-        return {0, QString()};
-    parentWin = parent;
-    setRptExecWin(parent);
-    if (execWin)
-        execWin->setTitle(otmena ? QStringLiteral("Отлад. отмена чека для алкоголя.")
-                                 : QStringLiteral("Отлад. выгрузка чека для алкоголя."));
-    otvetReady = false;
-    const QString ver = pegaisglob ? pegaisglob->getComVerChek() : QString();
-    const QByteArray doc = (ver == QStringLiteral("V3") || ver == QStringLiteral("V4")) ? chekAlkV34ToHttp(otmena)
-                                                                                      : chekAlkToHttp(otmena);
+    TypeAlkChekRez early;
+    QByteArray doc;
+    if (!beginReport(chek, otmena, parent,
+                     otmena ? QStringLiteral("Отлад. отмена чека для алкоголя.") : QStringLiteral("Отлад. выгрузка чека для алкоголя."),
+                     &early, &doc))
+        return early;
     waitOtvet = true;
     postDbgChek(doc);
     dbgSndPostReq();
