@@ -6,7 +6,6 @@
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "common/TextHelpers.h"
-#include "common/WaitNoLoop.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -136,18 +135,8 @@ TypeAlkChekRez EgaisTellor::putAlkChek(JrnCurCh *chek, bool otmena, QWidget *par
     waitOtvet = true;
     postChek(doc);
     // The wait: the reply and the cancel key arrive through the event loop.
-    if (!otvetReady && utmTimeout > 0 && waitOtvet && pHttp) {
-        WaitNoLoop wait(waitStepMs);
-        int steps = 0, sec = 0;
-        while (!otvetReady && waitOtvet && sec < utmTimeout) {
-            wait.step(false);
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (++steps > 9) {
-                steps = 0;
-                ++sec;
-            }
-        }
-    }
+    if (utmTimeout > 0 && waitOtvet && pHttp)
+        EgaisAdmin::waitReply(&otvetReady, utmTimeout, waitStepMs, nullptr, &waitOtvet);
     if (!otvetReady && pHttp) {
         // Given up: the request is stopped, so a late reply is never taken
         // for the next receipt's.

@@ -4,7 +4,6 @@
 
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
-#include "common/WaitNoLoop.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
