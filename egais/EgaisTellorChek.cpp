@@ -396,9 +396,11 @@ void EgaisTellor::slOtvet(int rc)
         return;
     }
     otvetText = QString::fromUtf8(pHttp->ansRequest());
-    if (rc == Http::TooLong)
+    if (rc == Http::TooLong) {
+        // No cheque reply is that long: a failure of the report.
         otvetText = QStringLiteral("Ответ УТМ длиннее %1 байт.").arg(pHttp->maxAnswer());
-    else if (pHttp->httpStatus() >= 400)
+        rc = 1;
+    } else if (pHttp->httpStatus() >= 400)
         rc = pHttp->httpStatus();  // the module's own refusal: its HTTP code
     if (msgLevel > 1)
         SysLog::logText(QStringLiteral("EgaisTellor::slOtvet: %1 %2").arg(rc).arg(otvetText));

@@ -320,7 +320,7 @@ TEST_F(EgaisTellorTest, RepliesOfTheModule)
          QStringLiteral("ЕГАИС. Нет тега <A> в ответе на посылку чека.\r\nЕГАИС. Ошибка выгрузки ЕГАИС-чека.")},
         {"HTTP 500", body("внутренняя ошибка", 500), 500, QStringLiteral("ЕГАИС. ")},
         {"silent", silent, 1, QStringLiteral("ЕГАИС. Нет связи с УТМ.")},
-        {"over the cap", huge, Http::TooLong, QStringLiteral("ЕГАИС. Ответ УТМ длиннее")},
+        {"over the cap", huge, 1, QStringLiteral("ЕГАИС. Ответ УТМ длиннее")},
     };
     eg.utmTimeout = 1;
     eg.waitStepMs = 100;
@@ -334,6 +334,10 @@ TEST_F(EgaisTellorTest, RepliesOfTheModule)
         const TypeAlkChekRez rez = eg.putAlkChek(&chek, false, nullptr);
         EXPECT_EQ(rez.rc, c.rc) << rez.msg.toStdString();
         EXPECT_TRUE(rez.msg.startsWith(c.msg)) << rez.msg.toStdString();
+        if (QByteArray(c.name) == "silent") {
+            EXPECT_GE(t.elapsed(), 900) << "the time-out of one second";
+            EXPECT_LT(t.elapsed(), 3000);
+        }
         if (c.rc == 500)
             EXPECT_TRUE(rez.msg.contains(QStringLiteral("внутренняя ошибка"))) << rez.msg.toStdString();
         if (c.rc != 0) {
