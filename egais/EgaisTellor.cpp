@@ -168,12 +168,12 @@ bool EgaisTellor::init()
     } else if (pduskorvex) {
         flDus = pduskorvex->isEgais();
         if (!flDus)
-            SysLog::logErrT(noDus.arg(QStringLiteral("Korvex"), QString()));
+            SysLog::logErrT(noDus.arg(QStringLiteral("Tellor Korvex"), QString()));
     } else if (pduszelmar) {
         if (priznAlk == PRIZN_KNOPKA && !kontrKra)
-            SysLog::logErrT(noDus.arg(QStringLiteral("Zelmar"), QStringLiteral(". Нет контроля продажи алкоголя.")));
+            SysLog::logErrT(noDus.arg(QStringLiteral("Ostrivan Tellor"), QStringLiteral(". Нет контроля продажи алкоголя.")));
         else if (priznAlk == PRIZN_NET)
-            SysLog::logErrT(noDus.arg(QStringLiteral("Zelmar"), QStringLiteral(". Нет признака алкоголя.")));
+            SysLog::logErrT(noDus.arg(QStringLiteral("Ostrivan Tellor"), QStringLiteral(". Нет признака алкоголя.")));
     }
 
     optSpisPivDsr = layout(pivName);
