@@ -88,7 +88,7 @@ public:
     // The receipt holds a mark not yet reported.
     bool testEgaisMarkaTov(JrnCurCh *chek);
     // Every mark of the receipt is reported (its slip is due).
-    virtual bool testEgaisKvitTov(JrnCurCh *chek);
+    bool testEgaisKvitTov(JrnCurCh *chek);
 
     // ---- Two registers ----
     bool frForKra() const;
@@ -96,7 +96,7 @@ public:
     static bool kopForPiv(int kop);
 
     // ---- The cheque ----
-    virtual TypeAlkChekRez putAlkChek(JrnCurCh *chek, bool otmena, QWidget *parent);
+    TypeAlkChekRez putAlkChek(JrnCurCh *chek, bool otmena, QWidget *parent);
     QByteArray chekAlkToHttp(bool otmena);
     QByteArray chekAlkV34ToHttp(bool otmena);
     void postChek(const QByteArray &xml);

@@ -108,7 +108,7 @@ TEST_F(TellorEgaisTest, SendingErrorsAndThePostponementQuestion)
     osn.fdOk = true;
     bottle();
     // "Да": postponed (3 when the caller postpones, else the payment goes on).
-    eg.answers = {{1, fail}};
+    module(Refused);
     answer(true);
     ASSERT_EQ(kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString(), "CHEKNACH TOV EGAISM1 EGAISM2 EGAISM3");
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 3);
@@ -117,9 +117,9 @@ TEST_F(TellorEgaisTest, SendingErrorsAndThePostponementQuestion)
     EXPECT_TRUE(desk->flSupEgaisErr);
     EXPECT_EQ(desk->egaisErrText, QStringLiteral("ЕГАИС. Нет связи с УТМ.  ЕГАИС. Ошибка выгрузки ЕГАИС-чека."));
     // Deferred for the error: nothing is sent again, nothing asked.
-    const int sentBefore = eg.sent;
+    const int sentBefore = sent();
     EXPECT_EQ(desk->testAlkToUtm(), 0);
-    EXPECT_EQ(eg.sent, sentBefore);
+    EXPECT_EQ(sent(), sentBefore);
     EXPECT_EQ(err(), QString());
     // One "FDREKV" per receipt however often it is sent.
     EXPECT_EQ(count(QStringLiteral("FDREKV")), 1);
@@ -128,7 +128,7 @@ TEST_F(TellorEgaisTest, SendingErrorsAndThePostponementQuestion)
     desk->flSupEgaisErr = false;
     desk->pjcc->putRec(j().creKopRec(QStringLiteral("SUPFLAG")));
     desk->pjcc->putRec(j().creTXTM(QStringLiteral("SUPERR"), 7, QStringLiteral("старая ошибка")));
-    eg.answers = {{1, fail}};
+    module(Refused);
     answer(false);
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 2);
     EXPECT_EQ(count(QStringLiteral("SUPERR")), 1);
@@ -138,23 +138,23 @@ TEST_F(TellorEgaisTest, SendingErrorsAndThePostponementQuestion)
     reset();
     // EGAIS sending switched off: no question.
     asked.clear();
-    eg.answers = {{-1, QStringLiteral("ЕГАИС. ЕГАИС отключён. Выгрузка ЕГАИС-чека запрещена.")}};
+    module(SaleOff);
     answer(true);
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 2);
     EXPECT_EQ(err(), QStringLiteral("ЕГАИС. ЕГАИС отключён. Выгрузка ЕГАИС-чека запрещена. / Ошибка регистрации алкоголя"));
     EXPECT_TRUE(asked.isEmpty());
     reset();
     // Sent: the check goes on; a confirmed receipt is not sent again.
-    eg.answers = {{0, QString()}};
+    module(Registered);
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 0);
-    const int sent = eg.sent;
-    eg.kvit = true;
+    const int once = sent();
+    EXPECT_TRUE(eg.testEgaisKvitTov(desk->pjcc));
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 0);
-    EXPECT_EQ(eg.sent, sent);
+    EXPECT_EQ(sent(), once);
     // The recall of a confirmed receipt: a failure is reported.
-    eg.answers = {{1, fail}};
+    module(Refused);
     EXPECT_TRUE(desk->Tellor::otmEgaisKvitTov(desk->pjcc));
-    EXPECT_EQ(eg.cancels, 1);
+    EXPECT_EQ(cancels(), 1);
     qApp->processEvents();
 }
 
