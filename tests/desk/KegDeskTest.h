@@ -9,7 +9,7 @@
 // answered by the test and the prompts answered from a script.
 #include "StornoDeskTest.h"
 
-#include "../egais/UtmPeer.h"
+#include "EgaisDeskSetUp.h"
 
 #include "egais/EgaisDocums.h"
 #include "egais/EgaisGlob.h"
@@ -243,28 +243,8 @@ protected:
     {
         pegaiskas = &eg;
         desk->egaisKasOk = true;
-        eg.kasActive = true;
-        eg.priznAlk = EgaisTellor::PRIZN_OTDEL;
-        eg.fldPriznAlk = spravtov->getBinFldDsr(spravtov->tovDsr, QStringLiteral("отдел"));
-        eg.otdelKra = 4;
-        eg.otdelPiv = -1;
-        eg.kontrKra = true;
+        egaisDeskSetUp(eg, 4, &utm);
         eg.dublMarkaSmen = true;
-        eg.utmHost = utm.host();
-        eg.utmPort = utm.port();
-        eg.utmTimeout = 1;
-        eg.waitStepMs = 10;
-        const auto text = [](const char *name) {
-            QFile f(QStringLiteral(":/data/egais/") + QLatin1String(name));
-            f.open(QIODevice::ReadOnly);
-            return QString::fromUtf8(f.readAll());
-        };
-        eg.obrCheque = text("cheque.txt");
-        eg.obrChequeBottle = text("cheque_bottle.txt");
-        if (!eg.pHttp) {
-            eg.pHttp = new Http(QStringLiteral("EgaisTellor"), &eg);
-            QObject::connect(eg.pHttp, &Http::readyRequest, &eg, &EgaisTellor::slOtvet);
-        }
         eglob.comVerChek = QStringLiteral("Enum");
         pegaisglob = &eglob;
         module(Registered);

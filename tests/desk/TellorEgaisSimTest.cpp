@@ -4,7 +4,7 @@
 
 #include "SimSaleDeskTest.h"
 
-#include "../egais/UtmPeer.h"
+#include "EgaisDeskSetUp.h"
 
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
@@ -32,27 +32,9 @@ protected:
         glob.comVerChek = QStringLiteral("Enum");
         pegaisglob = &glob;
         // Milk of department 1 stands for strong alcohol here.
-        eg.priznAlk = EgaisTellor::PRIZN_OTDEL;
-        eg.fldPriznAlk = m.sprav.getBinFldDsr(m.sprav.tovDsr, QStringLiteral("отдел"));
-        eg.otdelKra = 1;
-        eg.otdelPiv = -1;
-        eg.kontrKra = true;
-        eg.kasActive = true;
-        eg.utmHost = peer.host();
-        eg.utmPort = peer.port();
-        eg.utmTimeout = 1;
-        eg.waitStepMs = 10;
+        egaisDeskSetUp(eg, 1, &peer);
         eg.inn = QStringLiteral("7701234567");
         eg.shopName = QStringLiteral("Магазин");
-        const auto text = [](const char *name) {
-            QFile f(QStringLiteral(":/data/egais/") + QString::fromLatin1(name));
-            f.open(QIODevice::ReadOnly);
-            return QString::fromUtf8(f.readAll());
-        };
-        eg.obrCheque = text("cheque.txt");
-        eg.obrChequeBottle = text("cheque_bottle.txt");
-        eg.pHttp = new Http(QStringLiteral("EgaisTellor"), &eg);
-        QObject::connect(eg.pHttp, &Http::readyRequest, &eg, &EgaisTellor::slOtvet);
         pegaiskas = &eg;
         desk->egaisKasOk = true;
     }
