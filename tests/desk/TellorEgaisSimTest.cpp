@@ -37,6 +37,7 @@ protected:
         eg.shopName = QStringLiteral("Магазин");
         pegaiskas = &eg;
         desk->egaisKasOk = true;
+        fr.serialNumber = QStringLiteral("123");
     }
     // Sells milk with the mark, paid by card; the mark prompt answered.
     void sell(const QByteArray &mark)
@@ -83,9 +84,17 @@ TEST_F(TellorEgaisSimTest, ABottleIsReportedOnceBeforeItIsRegistered)
     EXPECT_EQ(journalRecs(QStringLiteral("EGAISSIGN")).size(), 1);
     EXPECT_EQ(journalRecs(QStringLiteral("EGAISVER")).size(), 1);
     const QString t = tape();
-    EXPECT_TRUE(t.contains(QStringLiteral("КАССА:"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("https://example.invalid/?id=77")));
-    EXPECT_TRUE(t.contains(QStringLiteral("5151")));
+    // The slip after the receipt: heading, QR code, url, signature, cut.
+    const int slip = t.indexOf(QStringLiteral("КАССА:000123"));
+    ASSERT_GT(slip, 0) << t.toStdString();
+    EXPECT_GT(t.indexOf(QStringLiteral("ИНН:7701234567")), t.indexOf(QStringLiteral("Спасибо за покупку")));
+    const int qr = t.indexOf(QStringLiteral("qr-код"), slip);
+    const int url = t.indexOf(QStringLiteral("https://example.invalid/?id=77"), slip);
+    const int sign = t.indexOf(QStringLiteral("|5151"), slip);
+    EXPECT_GT(qr, slip);
+    EXPECT_GT(url, qr);
+    EXPECT_GT(sign, url);
+    EXPECT_TRUE(t.trimmed().endsWith(QStringLiteral("--- полная отрезка ---"))) << t.toStdString();
 
     // The module is silent: the receipt stays at the desk, the register is
     // not asked, the cashier is told.
