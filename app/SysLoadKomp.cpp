@@ -165,6 +165,16 @@ bool SysLoad::dkEgais()
         adm = pegaisadm->init();
     }
     egaisOk = glob && adm;
+    // The desk part: its options, the copies of the exchange settings and
+    // the cheque templates; a desk part whose start failed is never ready.
+    if (glob) {
+        if (!pegaiskas) {
+            pegaiskas = new EgaisTellor(this);
+            connect(pegaiskas, &QObject::destroyed, [] { pegaiskas = nullptr; });
+        }
+    }
+    if (egaisOk && pegaiskas)
+        egaisKas = pegaiskas->init();
     // The Darizad link asks the desk part whether it works.
     if (pegaiskas)
         pegaiskas->kasActive = egaisKas;

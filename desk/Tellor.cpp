@@ -106,8 +106,10 @@ bool Tellor::init(QWidget *parent)
                            "HELPKLAV"};
 
     regChekaItogom = nastrterm ? nastrterm->regChekaItogom() != 0 : true;
-    egaisKasOk = pegaiskas != nullptr;
-    egaisDocOk = pegaisdocs != nullptr;
+    // EGAIS at this desk as the start-up found it (the desk part keeps the
+    // start-up's flag that its init succeeded).
+    egaisKasOk = pegaiskas && pegaiskas->kasActive;
+    egaisDocOk = pegaisdocs && (!sysload || sysload->egaisOk);
     flSkdAct = pduskorvex && pduskorvex->flActSkd;
     kopOtmNach = jrn ? jrn->getKop(QStringLiteral("OTMNACH")) : 0;
     kopSupOtmNach = jrn ? jrn->getKop(QStringLiteral("SUPOTMNACH")) : 0;

@@ -44,11 +44,6 @@ bool egaisPrompt(Tellor &d, QList<NArray *> *opers, const QString &caption)
     return d.txtInpRez == 0;
 }
 
-QString egaisOpt(const char *name)
-{
-    return pegaiskas ? pegaiskas->getOption(QString::fromUtf8(name)) : QString();
-}
-
 } // namespace
 
 bool Tellor::egaisTovEan(const QString &title)
@@ -74,8 +69,7 @@ int Tellor::koEgaisTovOper()
 
 bool Tellor::findEgaisMarkaSmen(QByteArray &marka, int type)
 {
-    if (!egaisKasOk || !pegaiskas || !jrnsmen
-        || !pegaiskas->isOption(QStringLiteral("проверка дублирования акцизной марки в смене")))
+    if (!egaisKasOk || !pegaiskas || !jrnsmen || !pegaiskas->dublMarkaSmen)
         return false;
     if (!jrnsmen->begRdJrn(ParaZI(0, 0), QString()))
         return false;
@@ -120,15 +114,13 @@ bool Tellor::testAlkVremProd(QByteArray *tov, bool beer, bool byKey, bool wrJrn)
             if (r == 1)
                 return false;
         }
-        if (egaisOpt("время продажи алкоголя") == QStringLiteral("справочник товаров"))
+        if (pegaiskas->vremProdAlk == pegaiskas->vremProdSpravTov)
             return true;
     }
-    const QString from = egaisOpt(beer ? "продажа пива от" : "продажа креп. алкоголя от").trimmed();
-    const QString to = egaisOpt(beer ? "продажа пива до" : "продажа креп. алкоголя до").trimmed();
-    if (from == to)
+    const QTime tFrom = beer ? pegaiskas->pivOt : pegaiskas->kraOt;
+    const QTime tTo = beer ? pegaiskas->pivDo : pegaiskas->kraDo;
+    if (tFrom == tTo)
         return true;
-    const QTime tFrom = QTime::fromString(from, QStringLiteral("hh:mm"));
-    const QTime tTo = QTime::fromString(to, QStringLiteral("hh:mm"));
     const QTime t = (begChekDT.isValid() ? begChekDT : tovClock()).time();
     if (testVremOtDo(tFrom, tTo, t))
         return true;
@@ -170,17 +162,17 @@ int Tellor::testEgaisMarkaTov(JrnCurCh *chek, bool postpone)
     if (sup == 1)
         return 0;
     keyLock = true;
-    const QPair<int, QString> ans = pegaiskas->putAlkChek(chek, false, this);
-    egaisErrCode = ans.first;
-    egaisErrText = QString(ans.second).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const TypeAlkChekRez ans = pegaiskas->putAlkChek(chek, false, parentWid);
+    egaisErrCode = ans.rc;
+    egaisErrText = QString(ans.msg).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     keyLock = false;
-    if (ans.first == 0)
+    if (ans.rc == 0)
         return 0;
     const bool supOn = nastrterm && nastrterm->isEgaisSup();
-    if (supOn && ans.first != -1) {
-        if (pegaiskas->isOption(QStringLiteral("запрос кассиру на отложенный чек при ошибке отправки ЕГАИС-чека"))
+    if (supOn && ans.rc != -1) {
+        if (pegaiskas->zaprOtlChek
             && errCase(QStringLiteral("Продажа алкоголя"),
-                       QStringLiteral("Ошибка.\r\n") + ans.second + QStringLiteral("\r\n") + QStringLiteral("Отложить чек?"),
+                       QStringLiteral("Ошибка.\r\n") + ans.msg + QStringLiteral("\r\n") + QStringLiteral("Отложить чек?"),
                        QStringLiteral("Да"), QStringLiteral("Нет"), true, parentWid)
                    == 1) {
             setFlagSupChekEgaisErr();
@@ -192,7 +184,7 @@ int Tellor::testEgaisMarkaTov(JrnCurCh *chek, bool postpone)
             chek->insRec(0, j.creTXTM(QStringLiteral("SUPERR"), egaisErrCode, egaisErrText), &ok);
         }
     }
-    outError(1, ans.second, QStringLiteral("Ошибка регистрации алкоголя"));
+    outError(1, ans.msg, QStringLiteral("Ошибка регистрации алкоголя"));
     return 2;
 }
 
@@ -214,11 +206,11 @@ bool Tellor::otmEgaisKvitTov(JrnCurCh *chek)
     if (!egaisKasOk || !pegaiskas || !chek || !pegaiskas->testEgaisKvitTov(chek))
         return false;
     keyLock = true;
-    const QPair<int, QString> ans = pegaiskas->putAlkChek(chek, true, this);
+    const TypeAlkChekRez ans = pegaiskas->putAlkChek(chek, true, parentWid);
     keyLock = false;
-    if (ans.first != 0)
-        SysLoad::logErrT(QStringLiteral("Tellor::otmEgaisKvitTov: %1").arg(ans.second));
-    return ans.first != 0;
+    if (ans.rc != 0)
+        SysLoad::logErrT(QStringLiteral("Tellor::otmEgaisKvitTov: %1").arg(ans.msg));
+    return ans.rc != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -248,7 +240,7 @@ void Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
 
 int Tellor::putAlkParm(int rec)
 {
-    return pegaiskas ? pegaiskas->putAlkParm(pjcc, rec) : -1;
+    return pegaiskas ? (pegaiskas->putAlkParm(pjcc, rec) ? 0 : -1) : -1;
 }
 
 // ---------------------------------------------------------------------------

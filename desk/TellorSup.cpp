@@ -87,7 +87,7 @@ int Tellor::isChekSUP()
 {
     if (!pjcc)
         return 0;
-    const bool alk = EgaisTellor::testEgais(pjcc) || (pktnprd && pktnprd->testPivTovSUP(pjcc));
+    const bool alk = (pegaiskas && pegaiskas->testEgais(pjcc, nullptr)) || (pktnprd && pktnprd->testPivTovSUP(pjcc));
     if (!alk)
         return 0;
     if (flSupEgaisErr)
@@ -145,7 +145,7 @@ bool Tellor::testAlkVremProdSUP(QByteArray tov, bool piv)
         if (rc == 1)
             return false;
     }
-    if (!pegaiskas || pegaiskas->vremProdAlk == QStringLiteral("справочник товаров"))
+    if (!pegaiskas || pegaiskas->vremProdAlk == pegaiskas->vremProdSpravTov)
         return testVremProdSUP(tov);
     const QTime from = piv ? pegaiskas->pivOt : pegaiskas->kraOt;
     const QTime to = piv ? pegaiskas->pivDo : pegaiskas->kraDo;
@@ -178,13 +178,13 @@ bool Tellor::testVremProdSUP(QByteArray tov)
 
 bool Tellor::testFrChekSUP()
 {
-    if (!pegaiskas || pegaiskas->alkFld.isEmpty())
+    if (!pegaiskas || !pegaiskas->fldPriznAlk)
         return false;
     QList<int> otd;
-    if (pegaiskas->kraKontrol)
-        otd << pegaiskas->kraVal;
-    if (pegaiskas->pivKontrol)
-        otd << (pegaiskas->pivVal == 0 ? -1 : pegaiskas->pivVal);
+    if (pegaiskas->kontrKra)
+        otd << pegaiskas->otdelKra;
+    if (pegaiskas->kontrPiv)
+        otd << pegaiskas->otdelPiv;
     int nOut = 0, nIn = 0;
     if (!otd.isEmpty() && pjcc)
         pjcc->testOtd(&otd, &nOut, &nIn);

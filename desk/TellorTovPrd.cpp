@@ -236,7 +236,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     // Strong alcohol (or alcohol sold by its key): the time of sale, one
     // bottle a line, and its excise mark, new in the shift and the receipt.
     const bool alkByKey = egaisKasOk && pegaiskas && alkTov
-        && pegaiskas->alkRecog == QStringLiteral("по специальной кнопке");
+        && pegaiskas->priznAlk == EgaisTellor::PRIZN_KNOPKA;
     const bool alk = egaisKasOk && pegaiskas && (alkByKey || pegaiskas->ifAlkEgais(&rec, alkTov, false));
     QByteArray alkMarka;
     if (alk) {

@@ -168,7 +168,7 @@ int FrSimPrn::printQRcode(QString text)
 
 int FrSimPrn::printEgaisKvit(JrnCurCh *chek)
 {
-    return EgaisTellor::printKvit(chek, this, false, true);
+    return pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
 }
 
 int FrSimPrn::initDopPrn(TypeDopOborudDopPrnParam param)

@@ -72,14 +72,15 @@ bool EgaisAdmin::getDir()
 
 // ---- the request cycle -----------------------------------------------------
 
-bool EgaisAdmin::waitReply(const bool *ready, int timeoutSec, int stepMs, const std::function<void(int)> &tick)
+bool EgaisAdmin::waitReply(const bool *ready, int timeoutSec, int stepMs, const std::function<void(int)> &tick,
+                           const bool *running)
 {
     if (*ready)
         return true;
     WaitNoLoop wait(stepMs);
     int steps = 0;
     int sec = 0;
-    while (sec < timeoutSec) {
+    while (sec < timeoutSec && (!running || *running)) {
         wait.step(false);
         ++steps;
         if (steps > 9)

@@ -106,7 +106,9 @@ public:
     // ---- Shared with the global object and the cheque ----
     // Waits in steps of stepMs until *ready or timeoutSec seconds; tick gets
     // the seconds counter after every step. true when *ready.
-    static bool waitReply(const bool *ready, int timeoutSec, int stepMs, const std::function<void(int)> &tick);
+    // The wait also ends once *running (when given) is cleared.
+    static bool waitReply(const bool *ready, int timeoutSec, int stepMs, const std::function<void(int)> &tick,
+                          const bool *running = nullptr);
     // The multipart body of a post and its boundary's headers.
     static QByteArray multipart(const QString &fileName, const QByteArray &xml, const QString &boundary);
     // The host and port of a URL: the text between its second and third "/".

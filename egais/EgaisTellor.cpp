@@ -1,115 +1,490 @@
+// EGAIS at the desk: the options, the recognition of alcohol and beer, the
+// alcohol parameters and the excise marks of a receipt, the two registers.
 #include "egais/EgaisTellor.h"
 
-#include "fiscal/FiscReg.h"
+#include "common/SysLog.h"
+#include "directories/SpravTov.h"
+#include "egais/EgaisGlob.h"
+#include "exchange/DusDarizad.h"
+#include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "directories/SpravTov.h"
-#include "tables/TabDsr.h"
+#include "net/Http.h"
+#include "settings/NastrTerm.h"
+#include "settings/SettingsLookup.h"
 #include "tables/BinFldDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
 
-#include <QDebug>
 #include <QStringList>
 
 EgaisTellor *pegaiskas = nullptr;
-int EgaisTellor::printKvit(JrnCurCh *chek, FiscReg *fr, bool cut, bool qr)
+
+namespace {
+
+const QString egaisFolder = QStringLiteral("ЕГАИС/");
+
+// The table's file, its layout attached and the file created with the
+// layout's default record when missing; empty when no file is registered.
+QString attachFile(const QString &table, BinTabDsr *dsr)
 {
-    // The EGAIS answers of a receipt are kept by the EGAIS exchange, which
-    // this installation does not run yet: no receipt carries a slip.
-    qDebug() << "EgaisTellor::printKvit:" << (chek != nullptr) << (fr != nullptr) << cut << qr;
-    return 0;
+    bool ok = false;
+    const QString fn = setFnDflt(egaisFolder, table, &ok);
+    if (!ok || fn.isEmpty() || !fileKesh || !dsr)
+        return QString();
+    fileKesh->setFileAttrIfNew(fn, dsr);
+    fileKesh->setFileDsr(fn, dsr);
+    if (!fileKesh->isFileExists(fn))
+        fileKesh->creFileDflt(fn);
+    return fn;
 }
 
-bool EgaisTellor::kopForKra(int kop)
+QString optText(const QString &fn, const QString &field)
 {
-    if (!jrn || kop == 0)
+    return fileKesh->getReprFromFile(fn, 0, field, QString::fromLatin1(fmtPlain)).trimmed();
+}
+
+bool isEgaismKop(int op)
+{
+    const Jrn &j = *jrn;
+    return op != 0 && (op == j.kopEGAISM1 || op == j.kopEGAISM2 || op == j.kopEGAISM3);
+}
+
+} // namespace
+
+EgaisTellor::EgaisTellor(QObject *parent) : QObject(parent) {}
+
+bool EgaisTellor::init()
+{
+    fldPriznAlk = nullptr;
+    priznAlk = PRIZN_NET;
+    parmAlk = PARM_NET;
+    otdelKra = otdelPiv = 0;
+    kontrKra = kontrKraVskr = kontrPiv = zaprShkOtkrCena = false;
+    kontrPivItem = 0;
+    bool result = true;
+
+    SysLog::logText(egaisFolder + QStringLiteral(": таблицы."));
+    const QString prodName = QStringLiteral("Опции продажи алкоголя");
+    const QString avtOstName = QStringLiteral("Опции автоматического получения остатков");
+    const QString pivName = QStringLiteral("Опции списания пива по журналу смены");
+    // A table's layout, its absence logged.
+    const auto layout = [](const QString &table) {
+        SysLog::logText(egaisFolder + table);
+        BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(egaisFolder + table) : nullptr;
+        if (!dsr)
+            SysLog::logNoKfg(egaisFolder + table);
+        return dsr;
+    };
+    optProdDsr = layout(prodName);
+    if (!optProdDsr)
         return false;
-    for (const char *name : {"EGAISURL", "EGAISSIGN", "EGAISVER"}) {
-        const int k = jrn->getKop(QString::fromLatin1(name));
-        if (k != 0 && k == kop)
-            return true;
-    }
-    return false;
-}
-
-QString EgaisTellor::getOption(const QString &name) const
-{
-    const QString v = opts.value(name).trimmed();
-    if (!v.isEmpty())
-        return v;
-    if (name == QStringLiteral("проверка дублирования акцизной марки в смене"))
-        return QStringLiteral("+");
-    if (name == QStringLiteral("запрос кассиру на отложенный чек при ошибке отправки ЕГАИС-чека"))
-        return QStringLiteral("-");
-    if (name == QStringLiteral("отложенные чеки"))
-        return QStringLiteral("-");
-    if (name == QStringLiteral("время продажи алкоголя"))
-        return QStringLiteral("опции");
-    return QString();
-}
-
-bool EgaisTellor::ifAlkEgais(QByteArray *tov, bool alkKey, bool tare)
-{
-    if (alkRecog == QStringLiteral("по специальной кнопке"))
-        return alkKey || tare;
-    if (!tov || !spravtov)
+    optProdAdmDsr = tabDsr->getBinTabDsr(egaisFolder + QStringLiteral("Опции продажи алкоголя для администратора"));
+    optAvtOstDsr = layout(avtOstName);
+    if (!optAvtOstDsr)
         return false;
-    // The goods field of the alcohol sign, while its control is on.
-    if (kraKontrol) {
-        const int v = alkSign(tov);
-        if (v >= 0 && v == kraVal)
-            return true;
+    optProdFn = attachFile(prodName, optProdDsr);
+    if (optProdFn.isEmpty()) {
+        SysLog::logTabNoFile(egaisFolder + prodName);
+        return false;
     }
-    return alkOtdels.contains(spravtov->otdelFromRecord(*tov));
+    const QString &f = optProdFn;
+    const QString sign = optText(f, QStringLiteral("признак алкогольной продукции"));
+    const int sn = QStringList{QStringLiteral("поле 'отдел' в справ.товаров"), QStringLiteral("поле 'доп_1' в справ.товаров"),
+                               QStringLiteral("справ. алкогольной продукции"), QStringLiteral("по специальной кнопке")}
+                       .indexOf(sign);
+    priznAlk = sn < 0 ? PRIZN_NET : sn + 1;
+    const QString parm = optText(f, QStringLiteral("параметры алкогольной продукции"));
+    parmAlk = parm == QStringLiteral("справ. товаров")                 ? PARM_SPRAVTOV
+              : parm == QStringLiteral("справ. алкогольной продукции") ? PARM_SPRAVALK
+                                                                        : PARM_NET;
+    const auto plus = [&f](const char *name) { return optText(f, QString::fromUtf8(name)) == QStringLiteral("+"); };
+    zaprShkOtkrCena = plus("запрос штихкода для открытой цены");
+    vremProdAlk = optText(f, QStringLiteral("время продажи алкоголя"));
+    parmSUP = plus("отложенные чеки");
+    otdelKra = fileKesh->getIntFromFile(f, 0, QStringLiteral("крепкий алкоголь: номер отдела/знач. поля"));
+    const QString kra = optText(f, QStringLiteral("контроль крепкого алкоголя"));
+    kontrKra = kra == QStringLiteral("+");
+    kontrKraVskr = kra == QStringLiteral("только для операции 'вскрытие тары'");
+    const auto time = [&f](const char *name) {
+        return QTime::fromString(optText(f, QString::fromUtf8(name)), QStringLiteral("hh:mm"));
+    };
+    kraOt = time("продажа креп. алкоголя от");
+    kraDo = time("продажа креп. алкоголя до");
+    dublMarkaSmen = plus("проверка дублирования акцизной марки в смене");
+    predvChekBeznal = plus("предварительная отправка ЕГАИС-чека при безналичной оплате");
+    zaprOtlChek = plus("запрос кассиру на отложенный чек при ошибке отправки ЕГАИС-чека");
+    dbgMode = plus("отладочный режим");
+    otdelPiv = fileKesh->getIntFromFile(f, 0, QStringLiteral("пиво: номер отдела/знач. поля"));
+    if (otdelPiv == 0)
+        otdelPiv = -1;
+    const QString piv = optText(f, QStringLiteral("контроль пива"));
+    kontrPivItem = qMax(0, QStringList{QStringLiteral("-"), QStringLiteral("+"),
+                                       QStringLiteral("только для операции 'вскрытие тары'")}
+                               .indexOf(piv));
+    kontrPiv = kontrPivItem == 1;
+    pivOt = time("продажа пива от");
+    pivDo = time("продажа пива до");
+
+    optAvtOstFn = attachFile(avtOstName, optAvtOstDsr);
+    if (optAvtOstFn.isEmpty()) {
+        SysLog::logTabNoFile(egaisFolder + avtOstName);
+        result = false;
+    } else {
+        peremVZal = fileKesh->getIntFromFile(optAvtOstFn, 0, QStringLiteral("перемещение в торговый зал"));
+        mrkIzTtn = optText(optAvtOstFn, QStringLiteral("получение марок из ТТН")) == QStringLiteral("+");
+    }
+
+    BinTabDsr *tov = spravtov ? spravtov->tovDsr : nullptr;
+    const auto goodsFld = [tov](const char *name) {
+        return tov ? spravtov->getBinFldDsr(tov, QString::fromUtf8(name)) : nullptr;
+    };
+    if (priznAlk == PRIZN_OTDEL) {
+        fldPriznAlk = goodsFld("отдел");
+        if (!fldPriznAlk) {
+            SysLog::logErrT(QStringLiteral("В справочнике товаров нет поля <отдел>"));
+            return false;
+        }
+    } else if (priznAlk == PRIZN_DOP1) {
+        fldPriznAlk = goodsFld("доп_1");
+        if (!fldPriznAlk) {
+            SysLog::logErrT(QStringLiteral("В справочнике товаров нет поля <доп_1> для признака алкогольной продукции"));
+            return false;
+        }
+    }
+    if (parmAlk == PARM_SPRAVTOV && (!goodsFld("доп_2") || !goodsFld("доп_3") || !goodsFld("доп_4"))) {
+        SysLog::logErrT(QStringLiteral("В справочнике товаров нет одного из полей <доп_2>, <доп_3>, <доп_4>"));
+        result = false;
+    }
+
+    flDus = false;
+    const QString noDus = QStringLiteral("Доп. учётная система <%1> не поддерживает продажу алкогольной продукции%2");
+    if (pdusdarizad) {
+        flDus = pdusdarizad->isEgais();
+        if (!flDus)
+            SysLog::logErrT(noDus.arg(pdusdarizad->name, QString()));
+    } else if (pduskorvex) {
+        flDus = pduskorvex->isEgais();
+        if (!flDus)
+            SysLog::logErrT(noDus.arg(QStringLiteral("Tellor Korvex"), QString()));
+    } else if (pduszelmar) {
+        if (priznAlk == PRIZN_KNOPKA && !kontrKra)
+            SysLog::logErrT(noDus.arg(QStringLiteral("Ostrivan Tellor"), QStringLiteral(". Нет контроля продажи алкоголя.")));
+        else if (priznAlk == PRIZN_NET)
+            SysLog::logErrT(noDus.arg(QStringLiteral("Ostrivan Tellor"), QStringLiteral(". Нет признака алкоголя.")));
+    }
+
+    optSpisPivDsr = layout(pivName);
+    if (!optSpisPivDsr)
+        return false;
+    optSpisPivFn = attachFile(pivName, optSpisPivDsr);
+    if (optSpisPivFn.isEmpty()) {
+        SysLog::logTabNoFile(egaisFolder + pivName);
+        result = false;
+    } else {
+        printNetShk = optText(optSpisPivFn, QStringLiteral("печать отсутствующих шрихкодов")) == QStringLiteral("+");
+        peremVArh = optText(optSpisPivFn, QStringLiteral("перемещение в архив"));
+    }
+
+    if (pegaisglob) {
+        const EgaisGlob &g = *pegaisglob;
+        fsrarId = g.fsrarId;
+        inn = g.inn;
+        kpp = g.kpp;
+        licAddress = g.licAddress;
+        shopName = g.shopName;
+        ownForm = g.ownForm;
+        utmHost = g.utmHost;
+        utmPort = g.utmPort;
+        utmTimeout = g.utmTimeout;
+        msgLevel = g.msgLevel;
+    }
+    if (utmTimeout < 1)
+        utmTimeout = 10;
+    if (!pHttp) {
+        pHttp = new Http(QStringLiteral("EgaisTellor"), this);
+        connect(pHttp, &Http::readyRequest, this, &EgaisTellor::slOtvet);
+    }
+    pHttp->setMaxAnswer(maxAnswer);
+
+    const struct {
+        QString *text;
+        const char *name;
+    } obr[] = {{&obrCheque, "cheque.txt"},         {&obrChequeBottle, "cheque_bottle.txt"},
+               {&obrChequeNopdf, "cheque_nopdf.txt"}, {&obrChequeV3, "chequev3.txt"},
+               {&obrChequeV3Bottle, "chequev3_bottle.txt"}, {&obrChequeV4, "chequev4.txt"},
+               {&obrChequeV4Bottle, "chequev4_bottle.txt"}};
+    for (const auto &o : obr) {
+        bool ok = false;
+        *o.text = EgaisGlob::readXmlObr(QString::fromLatin1(o.name), &ok);
+        if (!ok)
+            return false;
+    }
+    if (!goodsFld("штрихкод")) {
+        SysLog::logErrT(QStringLiteral("Нет поля <штрихкод> в справочнике товаров."));
+        return false;
+    }
+    return result;
 }
 
-int EgaisTellor::getKontrPiv() const
+// ---------------------------------------------------------------------------
+// Options
+// ---------------------------------------------------------------------------
+
+void EgaisTellor::setKontrAlk(bool on)
 {
-    const QString v = getOption(QStringLiteral("контроль пива"));
-    if (v.isEmpty())
-        return pivKontrol ? 1 : 0;
-    const int n = QStringList{QStringLiteral("-"), QStringLiteral("+"),
-                              QStringLiteral("только для операции 'вскрытие тары'")}
-                      .indexOf(v);
-    return n < 0 ? 0 : n;
+    SysLog::logText(QStringLiteral("EgaisTellor::setKontrAlk: %1 -> %2").arg(kontrKra).arg(on));
+    kontrKra = on;
+}
+
+void EgaisTellor::setKontrPiv(bool on)
+{
+    SysLog::logText(QStringLiteral("EgaisTellor::setKontrPiv: %1 -> %2").arg(kontrPiv).arg(on));
+    kontrPiv = on;
+    kontrPivItem = on ? 1 : 0;
+}
+
+bool EgaisTellor::getParmSUP() const
+{
+    return parmSUP;
+}
+
+void EgaisTellor::setParmSUP(bool on)
+{
+    const QString field = QStringLiteral("отложенные чеки");
+    QString old;
+    if (fileKesh && !optProdFn.isEmpty()) {
+        old = optText(optProdFn, field);
+        if (fileKesh->setReprToFile(optProdFn, 0, field, on ? QStringLiteral("+") : QStringLiteral("-")))
+            setXml(optProdFn);
+    }
+    SysLog::logText(QStringLiteral("EgaisTellor::setParmSUP: <%1> -> <%2>").arg(old, on ? QStringLiteral("+") : QStringLiteral("-")));
+    parmSUP = on;
+}
+
+// ---------------------------------------------------------------------------
+// Recognition
+// ---------------------------------------------------------------------------
+
+void EgaisTellor::ifAlkPivEgais(QByteArray *tov, bool knopka, bool *alk, bool *piv, bool vskrTari)
+{
+    bool a = false, p = false;
+    const int v = fldPriznAlk && tov ? TabDsr::intFromRec(tov, fldPriznAlk) : 0;
+    if (kontrKraVskr) {
+        if (flDus) {
+            ifAlkPivDus(tov, &a, &p);
+            a = a && (knopka || vskrTari);
+        } else if (fldPriznAlk) {
+            a = v == otdelKra && (knopka || vskrTari);
+            // Beer is beer whatever the strong-alcohol control says.
+            p = kontrPiv && v == otdelPiv;
+        }
+    } else if (flDus) {
+        ifAlkPivDus(tov, &a, &p);
+    } else if (fldPriznAlk) {
+        a = kontrKra && v == otdelKra;
+        p = kontrPiv && v == otdelPiv;
+    }
+    if (alk)
+        *alk = a;
+    if (piv)
+        *piv = p;
+}
+
+bool EgaisTellor::ifAlkEgais(QByteArray *tov, bool knopka, bool vskrTari)
+{
+    if (kontrKraVskr) {
+        const bool a = flDus ? ifAlkDus(tov) : (fldPriznAlk && tov && TabDsr::intFromRec(tov, fldPriznAlk) == otdelKra);
+        return a && (knopka || vskrTari);
+    }
+    if (flDus)
+        return ifAlkDus(tov);
+    if (!fldPriznAlk || !kontrKra || !tov)
+        return false;
+    return TabDsr::intFromRec(tov, fldPriznAlk) == otdelKra;
 }
 
 bool EgaisTellor::ifPivEgais(QByteArray *tov)
 {
-    if (!tov || !spravtov)
+    if (flDus)
+        return ifPivDus(tov);
+    if (!fldPriznAlk || !kontrPiv || !tov)
         return false;
-    if (pivKontrol) {
-        const int v = alkSign(tov);
-        if (v >= 0 && v == pivVal)
-            return true;
+    return TabDsr::intFromRec(tov, fldPriznAlk) == otdelPiv;
+}
+
+void EgaisTellor::ifAlkPivDus(QByteArray *tov, bool *alk, bool *piv)
+{
+    if (pduskorvex)
+        pduskorvex->ifAlkPiv(tov, alk, piv);
+    else if (pdusdarizad)
+        pdusdarizad->ifAlkPiv(tov, alk, piv);
+}
+
+bool EgaisTellor::ifAlkDus(QByteArray *tov)
+{
+    if (pduskorvex)
+        return pduskorvex->ifAlk(tov);
+    return pdusdarizad && pdusdarizad->ifAlk(tov);
+}
+
+bool EgaisTellor::ifPivDus(QByteArray *tov)
+{
+    if (pduskorvex)
+        return pduskorvex->ifPiv(tov);
+    return pdusdarizad && pdusdarizad->ifPiv(tov);
+}
+
+// ---------------------------------------------------------------------------
+// Alcohol parameters
+// ---------------------------------------------------------------------------
+
+bool EgaisTellor::putAlkParm(JrnCurCh *chek, int tovRec)
+{
+    if (!kontrPiv)
+        return true;
+    if (!chek || !jrn || !jrn->jtBarcode || !spravtov)
+        return false;
+    bool ok = false;
+    QByteArray line = chek->getRec(tovRec, &ok);
+    if (!ok || line.isEmpty())
+        return false;
+    QByteArray tov = jrn->getTovFromRec(line);
+    if (spravtov->barcodeFromRecord(tov).trimmed().isEmpty())
+        return false;
+    QString text;
+    if (flDus) {
+        text = getAlkParm(spravtov->kodFromRecord(tov).trimmed(), &tov);
+        if (text.isEmpty())
+            return false;
+    } else if (parmAlk == PARM_SPRAVTOV) {
+        const auto repr = [&tov](const char *fld) {
+            return spravtov->getReprFromRecord(tov, QString::fromUtf8(fld), QString::fromLatin1(fmtPlain)).trimmed();
+        };
+        text = QStringLiteral("%1;%2;%3;%4")
+                   .arg(spravtov->otdelFromRecord(tov) == otdelKra ? QStringLiteral("1") : QStringLiteral("0"),
+                        repr("доп_2"), repr("доп_3"), repr("доп_4"));
+    } else {
+        return false;
     }
-    return pivOtdels.contains(spravtov->otdelFromRecord(*tov));
+    ok = false;
+    chek->insRecIfTovSubkopMis(tovRec, jrn->creEGAISM(QStringLiteral("ALKPARM"), text), &ok);
+    return ok;
+}
+
+QString EgaisTellor::getAlkParm(const QString &code, QByteArray *tov)
+{
+    if (pduskorvex)
+        return pduskorvex->getAlkParm(code, tov);
+    if (pdusdarizad)
+        return pdusdarizad->getAlkParm(code, tov);
+    return QString();
+}
+
+QString EgaisTellor::getAlkParmFromSpravTov(QByteArray *tov) const
+{
+    if (parmAlk != PARM_SPRAVTOV || !spravtov || !tov)
+        return QString();
+    const int v = fldPriznAlk ? TabDsr::intFromRec(tov, fldPriznAlk) : 0;
+    const auto repr = [tov](const char *fld) {
+        return spravtov->getReprFromRecord(*tov, QString::fromUtf8(fld), QString::fromLatin1(fmtPlain)).trimmed();
+    };
+    return QStringLiteral("%1;%2;%3;%4")
+        .arg(v == otdelKra ? QStringLiteral("1") : QStringLiteral("0"), repr("доп_2"), repr("доп_3"), repr("доп_4"));
+}
+
+// ---------------------------------------------------------------------------
+// Marks
+// ---------------------------------------------------------------------------
+
+int EgaisTellor::markFieldLen() const
+{
+    return jrn && jrn->egmText ? jrn->egmText->len : 0;
+}
+
+int EgaisTellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovRec)
+{
+    if (!chek || !jrn || markFieldLen() <= 0)
+        return -1;
+    const int zero = marka.indexOf('\0');
+    QString text = QString::fromLatin1(zero < 0 ? marka : marka.left(zero));
+    if (dbgMode)
+        text = QStringLiteral("22N00000XOPBNNQAW3A4SOJ90000000000000000000000000000000000000000000000").left(68);
+    const int len = markFieldLen();
+    int first = -1;
+    const char *names[] = {"EGAISM1", "EGAISM2", "EGAISM3"};
+    for (int k = 0; k < 3; ++k) {
+        bool ok = false;
+        const int n = chek->putNewRec(jrn->creEGAIST(QString::fromLatin1(names[k]), 0, text.mid(k * len, len)), &ok);
+        if (k == 0)
+            first = n;
+        else if (!ok)
+            SysLog::logErrT(QStringLiteral("EgaisTellor::putEgaisMarka: запись %1 не добавлена").arg(QLatin1String(names[k])));
+    }
+    if (tovRec != -1 && !putAlkParm(chek, tovRec))
+        SysLog::logText(QStringLiteral("EgaisTellor::putEgaisMarka: параметры алкоголя не записаны"));
+    return first;
+}
+
+QString EgaisTellor::getEgaisMarka(JrnCurCh *chek, int tovRec, QByteArray *image)
+{
+    if (!jrn || (!chek && !image))
+        return QString();
+    const Jrn &j = *jrn;
+    const int recLen = j.recLen;
+    const int count = image ? (recLen > 0 ? image->size() / recLen : 0) : chek->getRecCount();
+    QByteArray text;
+    for (int i = tovRec + 1; i < count; ++i) {
+        QByteArray r = image ? image->mid(i * recLen, recLen) : chek->getRec(i);
+        const int op = jrn->getOper(&r);
+        if (!j.isTovSubKop(op))
+            break;
+        if (!isEgaismKop(op))
+            continue;
+        const QString piece = TabDsr::stringFromRec(&r, j.egmText, QString());
+        if (op == j.kopEGAISM1)
+            text = piece.toLatin1();
+        else
+            text += piece.toLatin1();
+        if (op == j.kopEGAISM3)
+            break;
+    }
+    const int zero = text.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? text : text.left(zero));
 }
 
 namespace {
 
-// The mark of the goods line at n, put together from its EGAISM records, and
-// whether each of them is confirmed.
-QString lineMarka(JrnCurCh *chek, int n, bool *confirmed)
+// The marks of the goods line at n: each complete one (met at its EGAISM3)
+// with whether all its records are flagged reported.
+struct LineMarks
 {
-    Jrn &j = *jrn;
-    QString m;
-    bool conf = true;
-    bool any = false;
+    QStringList marks;
+    bool allSent = true;
+};
+
+LineMarks lineMarks(JrnCurCh *chek, int n)
+{
+    const Jrn &j = *jrn;
+    LineMarks out;
+    QString text;
     for (int i = n + 1; i < chek->getRecCount(); ++i) {
         QByteArray r = chek->getRec(i);
-        const int op = j.getOper(&r);
+        const int op = jrn->getOper(&r);
         if (!j.isTovSubKop(op))
             break;
-        if (op == j.kopEGAISM1 || op == j.kopEGAISM2 || op == j.kopEGAISM3) {
-            any = true;
-            m += TabDsr::stringFromRec(&r, j.egmText, QString());
-            if (TabDsr::intFromRec(&r, j.egmFlag) == 0)
-                conf = false;
-        }
+        if (!isEgaismKop(op))
+            continue;
+        const QString piece = TabDsr::stringFromRec(&r, j.egmText, QString());
+        text = op == j.kopEGAISM1 ? piece : text + piece;
+        if (TabDsr::intFromRec(&r, j.egmFlag) == 0)
+            out.allSent = false;
+        if (op == j.kopEGAISM3 && !text.isEmpty())
+            out.marks << text;
     }
-    if (confirmed)
-        *confirmed = any && conf;
-    return m;
+    return out;
 }
 
 } // namespace
@@ -121,126 +496,100 @@ int EgaisTellor::findEgaisMarka(JrnCurCh *chek, const QByteArray &marka)
     const QString want = QString::fromLatin1(marka);
     for (int i = 0; i < chek->getRecCount(); ++i) {
         QByteArray r = chek->getRec(i);
-        if (jrn->getOper(&r) != jrn->kopTOV)
-            continue;
-        if (lineMarka(chek, i, nullptr) == want)
+        if (jrn->getOper(&r) == jrn->kopTOV && lineMarks(chek, i).marks.contains(want))
             return i;
     }
     return -1;
 }
 
-bool EgaisTellor::testEgaisMarkaTov(JrnCurCh *chek)
+bool EgaisTellor::testEgaisTov(JrnCurCh *chek, int tovRec, int *vseOtpr)
 {
+    if (vseOtpr)
+        *vseOtpr = 1;
+    if (!chek || !jrn || tovRec < 0 || tovRec >= chek->getRecCount() - 1)
+        return false;
+    QByteArray r = chek->getRec(tovRec);
+    if (jrn->getOper(&r) != jrn->kopTOV)
+        return false;
+    const LineMarks m = lineMarks(chek, tovRec);
+    if (vseOtpr && !m.allSent)
+        *vseOtpr = 0;
+    return !m.marks.isEmpty();
+}
+
+bool EgaisTellor::testEgaisMarkaTov(JrnCurCh *chek, int tovRec)
+{
+    int all = 1;
+    return testEgaisTov(chek, tovRec, &all) && all == 0;
+}
+
+bool EgaisTellor::testEgais(JrnCurCh *chek, int *vseOtpr)
+{
+    if (vseOtpr)
+        *vseOtpr = 1;
     if (!chek || !jrn)
         return false;
-    for (int i = 0; i < chek->getRecCount(); ++i) {
-        QByteArray r = chek->getRec(i);
-        const int op = jrn->getOper(&r);
-        if ((op == jrn->kopEGAISM1 || op == jrn->kopEGAISM2 || op == jrn->kopEGAISM3)
-            && TabDsr::intFromRec(&r, jrn->egmFlag) == 0)
-            return true;
-    }
-    return false;
-}
-
-bool EgaisTellor::testEgaisKvitTov(JrnCurCh *chek)
-{
-    if (!chek || !jrn)
-        return false;
-    const int k = jrn->getKop(QStringLiteral("EGAISURL"));
-    return k != 0 && chek->findRecKop(k) >= 0;
-}
-
-int EgaisTellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int recNum)
-{
-    if (!chek || !jrn || !jrn->egmText)
-        return -1;
-    const int len = jrn->egmText->len;
-    const char *names[] = {"EGAISM1", "EGAISM2", "EGAISM3"};
-    QList<QByteArray> recs;
-    for (int k = 0; k < 3; ++k) {
-        const QByteArray part = marka.mid(k * len, len);
-        if (part.isEmpty() && k > 0)
-            break;
-        recs << jrn->creEGAIST(QString::fromLatin1(names[k]), 0, QString::fromLatin1(part));
-    }
-    int first = -1;
-    if (recNum < 0) {
-        for (const QByteArray &r : recs) {
-            const int n = chek->putRec(r);
-            if (first < 0)
-                first = n;
-        }
-        return first;
-    }
-    int at = recNum + 1;
-    recs << jrn->creKopRec(QStringLiteral("ALKPARM"));
-    for (const QByteArray &r : recs) {
-        bool ok = true;
-        chek->insRec(at - 1, r, &ok);  // after the record before
-        if (!ok)
-            return -1;
-        if (first < 0)
-            first = at;
-        ++at;
-    }
-    return first;
-}
-
-int EgaisTellor::putAlkParm(JrnCurCh *chek, int recNum)
-{
-    if (!chek || !jrn || recNum < 0)
-        return -1;
-    return chek->insRecAfterSubkop(recNum, jrn->creKopRec(QStringLiteral("ALKPARM")), -1);
-}
-
-QPair<int, QString> EgaisTellor::putAlkChek(JrnCurCh *chek, bool cancel, QObject *parent)
-{
-    Q_UNUSED(parent);
-    if (!testEgaisMarkaTov(chek) && !cancel)
-        return {0, QString()};
-    if (!utmOk)
-        return {1, QStringLiteral("ЕГАИС. Нет связи с УТМ.")};
-    return {1, QStringLiteral("ЕГАИС. Ошибка выгрузки ЕГАИС-чека.")};
-}
-
-bool EgaisTellor::testEgais(JrnCurCh *chek, bool *flag)
-{
-    if (flag)
-        *flag = false;
-    if (!chek || !jrn)
-        return false;
+    bool any = false;
     for (int i = 0; i < chek->getRecCount(); ++i) {
         QByteArray r = chek->getRec(i);
         if (jrn->getOper(&r) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(i);
-        if (chek->getFlagKRA() && !chek->getKRA().isEmpty()) {
-            if (flag)
-                *flag = true;
-            return true;
-        }
+        const LineMarks m = lineMarks(chek, i);
+        if (!m.marks.isEmpty())
+            any = true;
+        if (vseOtpr && !m.allSent)
+            *vseOtpr = 0;
     }
+    return any;
+}
+
+bool EgaisTellor::testEgaisMarkaTov(JrnCurCh *chek)
+{
+    int all = 1;
+    return testEgais(chek, &all) && all == 0;
+}
+
+bool EgaisTellor::testEgaisKvitTov(JrnCurCh *chek)
+{
+    int all = 1;
+    return testEgais(chek, &all) && all == 1;
+}
+
+// ---------------------------------------------------------------------------
+// Two registers
+// ---------------------------------------------------------------------------
+
+bool EgaisTellor::frForKra() const
+{
+    if (priznAlk != PRIZN_OTDEL)
+        return false;
+    const QList<int> *dop = nastrterm ? nastrterm->otdelDopFr : nullptr;
+    return !dop || dop->isEmpty() || !dop->contains(otdelKra);
+}
+
+namespace {
+
+bool kopIsOneOf(int kop, const char *const names[3])
+{
+    if (!jrn || kop == 0)
+        return false;
+    const QString name = jrn->getStrKop(kop);
+    for (int i = 0; i < 3; ++i)
+        if (name == QLatin1String(names[i]))
+            return true;
     return false;
 }
 
-int EgaisTellor::alkSign(QByteArray *tov) const
+} // namespace
+
+bool EgaisTellor::kopForKra(int kop)
 {
-    if (alkFld.isEmpty() || !spravtov || !tov || tov->isEmpty())
-        return -1;
-    if (!TabDsr::getTabFld(spravtov->tovDsr, alkFld))
-        return -1;
-    return spravtov->getIntFromRecord(*tov, alkFld);
+    static const char *const names[3] = {"EGAISURL", "EGAISSIGN", "EGAISVER"};
+    return kopIsOneOf(kop, names);
 }
 
-QString EgaisTellor::getAlkParmFromSpravTov(QByteArray *tov) const
+bool EgaisTellor::kopForPiv(int kop)
 {
-    const int sign = alkSign(tov);
-    if (sign < 0)
-        return QString();
-    auto text = [tov](const char *fld) {
-        return spravtov->getReprFromRecord(*tov, QString::fromUtf8(fld), QString()).trimmed();
-    };
-    return QStringLiteral("%1;%2;%3;%4")
-        .arg(sign == kraVal ? QStringLiteral("1") : QStringLiteral("0"), text("доп_2"), text("доп_3"), text("доп_4"));
+    static const char *const names[3] = {"PIVURL", "PIVSIGN", "PIVVER"};
+    return kopIsOneOf(kop, names);
 }

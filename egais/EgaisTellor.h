@@ -1,108 +1,212 @@
 #ifndef Z7_EGAIS_EGAISTELLOR_H
 #define Z7_EGAIS_EGAISTELLOR_H
 
-// The EGAIS sale link of the cash desk. So far only the slip of a sold
-// receipt and what the split of a receipt between two fiscal registers asks.
+// EGAIS at the cash desk: the alcohol-sale options, the recognition of
+// strong alcohol and beer, the excise marks and alcohol parameters kept in a
+// receipt, the EGAIS cheque reported to the transport module (and its
+// cancellation), the slip the registers print from the module's reply, and
+// the debug variant of the report.
 
 #include <QByteArray>
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QTime>
-#include <QMap>
-#include <QObject>
-#include <QPair>
-#include <QString>
 
+class BinFldDsr;
+class BinTabDsr;
 class FiscReg;
+class FmtChk;
+class Http;
 class JrnCurCh;
+class OperationProgress;
+class QWidget;
+
+// The result of a cheque report: rc 0 success or nothing to send, -1 EGAIS
+// sale switched off, 1 a failure of the report, else the HTTP object's code;
+// msg the joined messages of a failure.
+struct TypeAlkChekRez
+{
+    int rc = 0;
+    QString msg;
+};
 
 class EgaisTellor : public QObject
 {
     Q_OBJECT
 public:
-    explicit EgaisTellor(QObject *parent = nullptr) : QObject(parent) {}
+    // "признак алкогольной продукции"
+    static constexpr int PRIZN_NET = 0, PRIZN_OTDEL = 1, PRIZN_DOP1 = 2, PRIZN_SPRAV = 3, PRIZN_KNOPKA = 4;
+    // "параметры алкогольной продукции"
+    static constexpr int PARM_NET = 0, PARM_SPRAVTOV = 1, PARM_SPRAVALK = 2;
+    // "перемещение в торговый зал"
+    static constexpr int PEREM_PIV = 0, PEREM_KRA = 1, PEREM_VSE = 2;
+    // The piece a text record holds of a long text.
+    static constexpr int TXT_FIRST = 0, TXT_MID = 1, TXT_LAST = 2, TXT_WHOLE = 3;
 
-    // Prints the EGAIS slip of a desk receipt through the register's line
-    // operations; 0 on success, else the register's code. A receipt that
-    // carries no EGAIS answer has no slip: nothing is printed and 0 is
-    // answered.
-    static int printKvit(JrnCurCh *chek, FiscReg *fr, bool cut, bool qr);
+    explicit EgaisTellor(QObject *parent = nullptr);
 
-    // 1 when the EGAIS records of strong alcohol go with the main fiscal
-    // register, 0 when with the additional one.
-    int frForKra() const { return kraFr; }
-    // The operation is one of the strong-alcohol EGAIS records (EGAISURL,
-    // EGAISSIGN, EGAISVER).
+    // Reads the four option tables, the copies of the EGAIS exchange
+    // settings and the cheque templates; false when EGAIS at the desk cannot
+    // work (each reason logged).
+    bool init();
+
+    // ---- Options ----
+    // The beer control as its item number: 0 "-", 1 "+", 2 "только для
+    // операции 'вскрытие тары'".
+    int getKontrPiv() const { return kontrPivItem; }
+    void setKontrAlk(bool on);
+    void setKontrPiv(bool on);
+    bool getParmSUP() const;
+    // Stores "отложенные чеки"; the switch follows even when the file
+    // cannot be written.
+    void setParmSUP(bool on);
+
+    // ---- Recognition of a goods record ----
+    void ifAlkPivEgais(QByteArray *tov, bool knopka, bool *alk, bool *piv, bool vskrTari = false);
+    bool ifAlkEgais(QByteArray *tov, bool knopka, bool vskrTari = false);
+    bool ifPivEgais(QByteArray *tov);
+    void ifAlkPivDus(QByteArray *tov, bool *alk, bool *piv);
+    bool ifAlkDus(QByteArray *tov);
+    bool ifPivDus(QByteArray *tov);
+
+    // ---- Alcohol parameters ----
+    // Adds the ALKPARM record of the goods line tovRec unless it has one.
+    bool putAlkParm(JrnCurCh *chek, int tovRec);
+    QString getAlkParm(const QString &code, QByteArray *tov);
+    // "1;code;capacity;strength" of a goods record; empty unless the
+    // parameters come from the goods directory.
+    QString getAlkParmFromSpravTov(QByteArray *tov) const;
+
+    // ---- Marks in a receipt ----
+    int putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int tovRec);
+    QString getEgaisMarka(JrnCurCh *chek, int tovRec, QByteArray *image = nullptr);
+    int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
+    bool testEgaisTov(JrnCurCh *chek, int tovRec, int *vseOtpr);
+    bool testEgaisMarkaTov(JrnCurCh *chek, int tovRec);
+    bool testEgais(JrnCurCh *chek, int *vseOtpr);
+    // The receipt holds a mark not yet reported.
+    bool testEgaisMarkaTov(JrnCurCh *chek);
+    // Every mark of the receipt is reported (its slip is due).
+    bool testEgaisKvitTov(JrnCurCh *chek);
+
+    // ---- Two registers ----
+    bool frForKra() const;
     static bool kopForKra(int kop);
+    static bool kopForPiv(int kop);
 
-    int kraFr = 1;
+    // ---- The cheque ----
+    TypeAlkChekRez putAlkChek(JrnCurCh *chek, bool otmena, QWidget *parent);
+    QByteArray chekAlkToHttp(bool otmena);
+    QByteArray chekAlkV34ToHttp(bool otmena);
+    void postChek(const QByteArray &xml);
+    int rdcChekOtvet();
+    int putEgaisKvit(JrnCurCh *chek, const QString &suffix);
+    int putEgaisText(JrnCurCh *chek, const QString &oper, const QString &text);
+    void setRptExecWin(QWidget *parent);
+    int getFrForKraPiv();
+    QString getAlkVolume(const QString &code, QByteArray *tov);
+    void lastMsg(int level, const QString &text);
+    QString getLastMsg() const { return lastMsgText; }
 
-    // ---- Alcohol sale options ("ЕГАИС/Опции продажи алкоголя") ----
-    // A goods line of the receipt carries an excise mark with its text.
-    static bool testEgais(JrnCurCh *chek, bool *flag = nullptr);
-    // The goods field's value of the alcohol sign; -1 without the field.
-    int alkSign(QByteArray *tov) const;
+    // ---- The slip and the texts for printers ----
+    int printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool otrez);
+    int printLines(int section);
+    QString getEgaisText(JrnCurCh *chek, const QString &oper);
+    void vtReport(JrnCurCh *doc);
 
-    bool parmSUP = false;                                    // "отложенные чеки"
-    QString vremProdAlk = QStringLiteral("справочник товаров"); // "время продажи алкоголя"
-    QTime kraOt = QTime(0, 0), kraDo = QTime(0, 0);          // "продажа креп. алкоголя от" / "до"
-    QTime pivOt = QTime(0, 0), pivDo = QTime(0, 0);          // "продажа пива от" / "до"
-    int kraVal = -1;                                         // "крепкий алкоголь: номер отдела/знач. поля"
-    bool kraKontrol = false;                                 // "контроль крепкого алкоголя"
-    int pivVal = -1;                                         // "пиво: номер отдела/знач. поля"
-    bool pivKontrol = false;                                 // "контроль пива"
-    QString alkFld;                                          // goods field of the alcohol sign; empty none
+    // ---- Debug mode ----
+    TypeAlkChekRez putAlkChekDbg(JrnCurCh *chek, bool otmena, QWidget *parent);
+    void postDbgChek(const QByteArray &xml);
+    void dbgSndPostReq();
+    QByteArray dbgChekToHttp(bool otmena);
+    void progress(const QString &text, qint64 done, qint64 total);
+    void delRptExecWin();
+
+    // ---- Options, as init reads them ----
+    int priznAlk = PRIZN_NET, parmAlk = PARM_NET;
+    BinFldDsr *fldPriznAlk = nullptr;
+    int otdelKra = 0, otdelPiv = 0;
+    bool kontrKra = false, kontrKraVskr = false, kontrPiv = false;
+    int kontrPivItem = 0;
+    bool zaprShkOtkrCena = false, dublMarkaSmen = false, predvChekBeznal = false, zaprOtlChek = false;
+    bool dbgMode = false;
+    QTime kraOt, kraDo, pivOt, pivDo;
+    QString vremProdAlk;
+    const QString vremProdSpravTov = QStringLiteral("справочник товаров");
+    bool parmSUP = false;
+    int peremVZal = PEREM_VSE;
+    bool mrkIzTtn = false;
+    bool printNetShk = false;
+    QString peremVArh;
+    bool flDus = false;
+    BinTabDsr *optProdDsr = nullptr, *optProdAdmDsr = nullptr, *optAvtOstDsr = nullptr, *optSpisPivDsr = nullptr;
+    QString optProdFn, optAvtOstFn, optSpisPivFn;
+    QString fsrarId, inn, kpp, licAddress, shopName, ownForm, utmHost, utmPort;
+    int utmTimeout = 10, msgLevel = 0;
+    Http *pHttp = nullptr;
+    QString obrCheque, obrChequeBottle, obrChequeNopdf, obrChequeV3, obrChequeV3Bottle, obrChequeV4,
+        obrChequeV4Bottle;
     // The desk part started and works: set by the start-up.
     bool kasActive = false;
-    // The alcohol data of a goods record: "1" or "0" (strong alcohol) and
-    // the texts of "доп_2", "доп_3", "доп_4", joined by ";"; empty without
-    // an alcohol sign field.
-    QString getAlkParmFromSpravTov(QByteArray *tov) const;
-    // ---- Alcohol at the cash desk ----
-    // A setting of "ЕГАИС/Опции продажи алкоголя" (its default when unset);
-    // a "+"/"-" switch is on only for "+".
-    QString getOption(const QString &name) const;
-    bool isOption(const QString &name) const { return getOption(name) == QStringLiteral("+"); }
-    void setOption(const QString &name, const QString &value) { opts.insert(name, value); }
-    // Deferred EGAIS cheques are on ("отложенные чеки").
-    virtual bool getParmSUP() const { return parmSUP || isOption(QStringLiteral("отложенные чеки")); }
-    // The goods counts as strong alcohol by the recognition setting "признак
-    // алкогольной продукции": "по специальной кнопке" (the alcohol key, or
-    // the opening of tare), else a department listed in alkOtdels.
-    virtual bool ifAlkEgais(QByteArray *tov, bool alkKey, bool tare);
-    // Beer under EGAIS control: a department listed in pivOtdels.
-    virtual bool ifPivEgais(QByteArray *tov);
-    // The beer control "контроль пива" as its item number: 0 "-" (off),
-    // 1 "+", 2 "только для операции 'вскрытие тары'".
-    int getKontrPiv() const;
-    // Record number of the goods line whose mark records hold that mark, -1 none.
-    virtual int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
-    // The receipt holds EGAIS mark records, one of them not yet confirmed.
-    virtual bool testEgaisMarkaTov(JrnCurCh *chek);
-    // The EGAIS receipt of strong alcohol of this receipt has been confirmed
-    // by the transport module (its "EGAISURL" record is in the receipt).
-    virtual bool testEgaisKvitTov(JrnCurCh *chek);
-    // Writes the mark as "EGAISM1".."EGAISM3" records (flag 0, not confirmed)
-    // at the end of the receipt, or after the goods line recNum with its
-    // alcohol parameters; the record number of the first, -1 on failure.
-    virtual int putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int recNum);
-    // Writes the "ALKPARM" record of the line recNum.
-    virtual int putAlkParm(JrnCurCh *chek, int recNum);
-    // Builds, sends and records the EGAIS receipt (the cancelling one with
-    // cancel): {0 sent or nothing to send, -1 EGAIS sale switched off, 1 no
-    // connection, cancelled or a sending error; the messages "ЕГАИС. %1"
-    // joined by "\r\n"}.
-    virtual QPair<int, QString> putAlkChek(JrnCurCh *chek, bool cancel, QObject *parent);
 
-    QMap<QString, QString> opts;
-    QString alkRecog = QStringLiteral("по отделу");
-    QList<int> alkOtdels, pivOtdels;
-    // The transport module is reachable; the client that talks to it comes
-    // with the EGAIS exchange.
-    bool utmOk = false;
+    // ---- Working state of the cheque ----
+    JrnCurCh *curChek = nullptr;
+    bool otvetReady = false;
+    int otvetRc = 0;
+    QString otvetText;
+    QString kvitUrl, kvitSign, kvitVer, kvitErr;
+    QString lastMsgText;
+    bool waitOtvet = false;
+    OperationProgress *execWin = nullptr;
+    bool execWinOk = false;
+    QWidget *parentWin = nullptr;
+    bool dbgErr = false;
+    int waitStepMs = 100;        // tests shorten it
+    qint64 maxAnswer = 1024 * 1024;  // the reply of a cheque is a few lines
+
+    // ---- Working state of the slip ----
+    FiscReg *curFr = nullptr;
+    FmtChk *fmt = nullptr;
+    QString kvitDate, kvitSmena, kvitZavNom;
+
+    // ---- vtReport ----
+    QString vtShk, vtMarka, vtPref, vtKvit, vtNazv;
+    QDate vtDate;
+    QTime vtTime;
+    int vtNomChek = 0;
+    QString vtKkm, vtFio;
+    int vtKasNom = 0, vtZnom = 0, vtFr = 0;
+
+public slots:
+    void slOtmena();
+    void slOtvet(int rc);
+
+private:
+    // The common start of a report: the checks, the window, the document;
+    // false with *early the answer when nothing is to be sent.
+    bool beginReport(JrnCurCh *chek, bool otmena, QWidget *parent, const QString &title, TypeAlkChekRez *early,
+                     QByteArray *doc);
+    // The common frame of a report after the document was built: the
+    // reply judged, the receipt updated on success.
+    TypeAlkChekRez judgeReply(bool otmena);
+    void updateChek(bool otmena);
+    // The bottle entries of the receipt as the builders' walk gives them.
+    struct Bottle
+    {
+        QString marka, ean, price, volume;
+    };
+    QList<Bottle> bottles(bool withVolume);
+    // Kassa, shift and number of the cheque for the register fr (0 main,
+    // 1 additional).
+    void chekKassa(int fr, QString *kassa, QString *shift, int *number);
+    QByteArray multipartBody(const QByteArray &xml, QString *boundary);
+    QString utmUrl() const;
+    bool started = false;    // a cheque is in flight; late replies are dropped
+    int markFieldLen() const;
 };
 
-// The EGAIS link in use; null when EGAIS is not configured.
+// The EGAIS link of the desk; null when EGAIS is not configured.
 extern EgaisTellor *pegaiskas;
 
 #endif

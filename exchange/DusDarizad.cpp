@@ -290,19 +290,17 @@ void DusDarizad::slOtvet(int rc)
 
 bool DusDarizad::isEgais() const
 {
-    return pegaiskas && pegaiskas->kasActive && !pegaiskas->alkFld.isEmpty();
+    return pegaiskas && pegaiskas->kasActive && pegaiskas->fldPriznAlk;
 }
 
 bool DusDarizad::ifAlk(QByteArray *rec) const
 {
-    const int sign = isEgais() ? pegaiskas->alkSign(rec) : -1;
-    return sign >= 0 && sign == pegaiskas->kraVal;
+    return isEgais() && rec && TabDsr::intFromRec(rec, pegaiskas->fldPriznAlk) == pegaiskas->otdelKra;
 }
 
 bool DusDarizad::ifPiv(QByteArray *rec) const
 {
-    const int sign = isEgais() ? pegaiskas->alkSign(rec) : -1;
-    return sign >= 0 && sign == pegaiskas->pivVal;
+    return isEgais() && rec && TabDsr::intFromRec(rec, pegaiskas->fldPriznAlk) == pegaiskas->otdelPiv;
 }
 
 void DusDarizad::ifAlkPiv(QByteArray *rec, bool *alk, bool *piv) const

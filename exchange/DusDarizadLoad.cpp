@@ -305,11 +305,11 @@ QByteArray DusDarizad::productToRec(const QStringList &received, int *err)
         const EgaisTellor &e = *pegaiskas;
         int kind = 0;
         if (!vals.at(9).isEmpty()) {
-            kind = e.kraVal;
+            kind = e.otdelKra;
             np = e.kraOt.toString(QStringLiteral("hh:mm"));
             kp = e.kraDo.toString(QStringLiteral("hh:mm"));
         } else {
-            kind = vals.at(10).isEmpty() ? 0 : e.pivVal;
+            kind = vals.at(10).isEmpty() ? 0 : e.otdelPiv;
             np = e.pivOt.toString(QStringLiteral("hh:mm"));
             kp = e.pivDo.toString(QStringLiteral("hh:mm"));
         }

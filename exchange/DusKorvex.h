@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QHash>
 #include <QStringList>
 #include <QString>
 #include <QTime>
@@ -30,6 +31,25 @@ public:
     // getLastMsg.
     virtual int smenRpt(ParaZI shift);
     QString getLastMsg() const { return lastMsg; }
+
+    // ---- Alcohol by the link's list ----
+    // The link answers the alcohol questions ("ИспользоватьУТМ" is "1").
+    bool isEgais() const { return useUtm == QStringLiteral("1"); }
+    void ifAlkPiv(QByteArray* tov, bool* alk, bool* piv) const;
+    bool ifAlk(QByteArray* tov) const;
+    bool ifPiv(QByteArray* tov) const;
+    QString getAlkVol(const QString& code, QByteArray* tov) const;
+    QString getAlkParm(const QString& code, QByteArray* tov) const;
+    bool isPromoProtokol() const { return (dbgWord & 0x1000) != 0; }
+    // One goods code of the link's alcohol list.
+    struct AlkItem
+    {
+        QString kind;   // "0" strong alcohol, "1" beer
+        QString vol;
+        QString parm;
+    };
+    QString useUtm;                    // "ИспользоватьУТМ"
+    QHash<QString, AlkItem> alkList;   // by goods code; filled by the link's exchange
     // The link's shift report names, added when not yet in the list, and
     // the report of one of them for a shift: 4 for a name not its own.
     virtual void getSmenReports(QStringList *list);

@@ -33,6 +33,8 @@ RptExecWin::RptExecWin(bool *ok, QWidget *parent, bool cancellable, const QStrin
     }
     const bool built = title && state && otmena;
     if (built) {
+        // A long title takes a second line rather than losing its ends.
+        title->setWordWrap(true);
         if (cancellable)
             connect(otmena, &QPushButton::clicked, this, &RptExecWin::snOtmena);
         else

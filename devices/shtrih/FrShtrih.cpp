@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "egais/EgaisTellor.h"
 #include "net/Tcp.h"
 #include "settings/ParmXml.h"
 #include "tables/BinTabDsr.h"
@@ -659,9 +660,9 @@ void FrShtrih::toSostStat()
     sostText.clear();
 }
 
-int FrShtrih::printEgaisKvit(JrnCurCh *)
+int FrShtrih::printEgaisKvit(JrnCurCh *chek)
 {
-    return notBuilt();
+    return pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
 }
 
 int FrShtrih::printQRcode(QString)

@@ -4,15 +4,20 @@
 // The desk of the storno tests with draught beer and alcohol: the keg table
 // of the back-office link (its writes counted, its alcohol sale-time table
 // answering what the test sets), marking rules that classify goods by their
-// code, a scripted EGAIS module, a clock the test sets, the question windows
+// code, EGAIS at the desk with its transport module on the loopback, a
+// clock the test sets, the question windows
 // answered by the test and the prompts answered from a script.
 #include "StornoDeskTest.h"
 
+#include "EgaisDeskSetUp.h"
+
 #include "egais/EgaisDocums.h"
+#include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
 #include "egais/EgaisZalSkladOst.h"
 #include "exchange/DusKorvex.h"
 #include "marking/KtnTestUtil.h"
+#include "net/Http.h"
 #include "ui/DlgErrWin.h"
 
 #include <QApplication>
@@ -81,23 +86,6 @@ public:
     }
 };
 
-// The EGAIS module with the sending answered from a list.
-class ScriptEgais : public EgaisTellor
-{
-public:
-    QList<QPair<int, QString>> answers;
-    int sent = 0, cancels = 0;
-    bool kvit = false;
-    QPair<int, QString> putAlkChek(JrnCurCh *, bool cancel, QObject *) override
-    {
-        ++sent;
-        if (cancel)
-            ++cancels;
-        return answers.isEmpty() ? qMakePair(0, QString()) : answers.takeFirst();
-    }
-    bool testEgaisKvitTov(JrnCurCh *) override { return kvit; }
-};
-
 // The write-off module: answers what the test sets and keeps what it was asked.
 class ScriptZso : public EgaisZalSkladOst
 {
@@ -125,6 +113,7 @@ protected:
     void SetUp() override
     {
         savedEgais = pegaiskas;
+        savedGlob = pegaisglob;
         savedDocs = pegaisdocs;
         savedClock = Tellor::tovClock;
         savedAlkClock = DusKorvex::alkClock;
@@ -152,6 +141,7 @@ protected:
             delete t.data();
         StornoDeskTest::TearDown();
         pegaiskas = savedEgais;
+        pegaisglob = savedGlob;
         pegaisdocs = savedDocs;
         Tellor::tovClock = savedClock;
         DusKorvex::alkClock = savedAlkClock;
@@ -253,14 +243,42 @@ protected:
     {
         pegaiskas = &eg;
         desk->egaisKasOk = true;
-        eg.alkOtdels = {4};
+        egaisDeskSetUp(eg, 4, &utm);
+        eg.dublMarkaSmen = true;
+        eglob.comVerChek = QStringLiteral("Enum");
+        pegaisglob = &eglob;
+        module(Registered);
+    }
+    // How the module answers the next cheques.
+    enum Module { Registered, Silent, Refused, SaleOff };
+    void module(Module m)
+    {
+        fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:продажа"),
+                         m == SaleOff ? QStringLiteral("-") : QStringLiteral("+"));
+        UtmReply r;
+        if (m == Silent)
+            r.silent = true;
+        else if (m == Refused)
+            r.body = "<A><error>Нет связи с УТМ.</error></A>";
+        else
+            r.body = "<A><url>https://example.invalid/?id=1</url><sign>AB</sign><ver>2</ver></A>";
+        utm.on("POST", "/xml?type=ChequeEnum", r);
+    }
+    // Cheques the module received, and of them the cancellations.
+    int sent() const { return utm.requests.size(); }
+    int cancels() const
+    {
+        int n = 0;
+        for (const UtmRequest &r : utm.requests)
+            n += r.body.contains("price=\"-") ? 1 : 0;
+        return n;
     }
     // An open sale receipt with a bottle whose mark is not yet confirmed.
     void bottle()
     {
         ASSERT_TRUE(desk->tovBegChek(0)) << desk->lastErrText.toStdString();
         const int n = desk->pjcc->putRec(tov(vodka, 1000, 45000));
-        eg.EgaisTellor::putEgaisMarka(desk->pjcc, mark, n);
+        eg.putEgaisMarka(desk->pjcc, mark, n);
     }
     // The same, totalled and paid in cash.
     void paidBottle()
@@ -291,12 +309,15 @@ protected:
                                 {QStringLiteral("налог"), QStringLiteral("1")}});
     KegKorvex kv;
     KegKtnPrd kt;
-    ScriptEgais eg;
+    UtmPeer utm;
+    EgaisGlob eglob;
+    EgaisTellor eg;
     ScriptZso zso;
     EgaisDocums docs;
     QString asked;
     QList<QPointer<QTimer>> polls;
     EgaisTellor *savedEgais = nullptr;
+    EgaisGlob *savedGlob = nullptr;
     EgaisDocums *savedDocs = nullptr;
     QDateTime (*savedClock)() = nullptr;
     QTime (*savedAlkClock)() = nullptr;

@@ -8,6 +8,7 @@
 // a power cut.
 #include "PayDeskTest.h"
 
+#include "EgaisDeskSetUp.h"
 #include "egais/EgaisTellor.h"
 #include "fiscal/FmtChk.h"
 #include "journal/JrnSmen.h"
@@ -67,9 +68,7 @@ protected:
         ASSERT_TRUE(js.init());
         js.setCurZ(5);
         pegaiskas = &egais;
-        egais.alkFld = QStringLiteral("отдел");
-        egais.kraVal = 5;
-        egais.kraKontrol = true;
+        egaisDeskSetUp(egais, 5);
         alk = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000031")},
                        {QStringLiteral("код"), QStringLiteral("300")},
                        {QStringLiteral("название"), QStringLiteral("Водка")},

@@ -23,8 +23,8 @@ protected:
         pegaisdocs = &docs;
         docs.zalSkladOst = &zso;
         desk->egaisDocOk = true;
-        eg.setOption(QStringLiteral("продажа креп. алкоголя от"), QStringLiteral("10:00"));
-        eg.setOption(QStringLiteral("продажа креп. алкоголя до"), QStringLiteral("22:00"));
+        eg.kraOt = QTime::fromString(QStringLiteral("10:00"), QStringLiteral("hh:mm"));
+        eg.kraDo = QTime::fromString(QStringLiteral("22:00"), QStringLiteral("hh:mm"));
     }
     void at(int h, int m, int s = 0) { clock() = QDateTime(QDate(2026, 12, 18), QTime(h, m, s)); }
     bool allowed(bool byKey = false) { return desk->testAlkVremProd(&vodka, false, byKey, true); }
@@ -53,8 +53,8 @@ TEST_F(TellorEgaisTest, StrongAlcoholWindowsOnTheReceiptStartTime)
         SCOPED_TRACE(std::string(c.from) + "-" + c.to + " " + c.now.toString().toStdString());
         newDesk();
         desk->egaisKasOk = true;
-        eg.setOption(QStringLiteral("продажа креп. алкоголя от"), QString::fromLatin1(c.from));
-        eg.setOption(QStringLiteral("продажа креп. алкоголя до"), QString::fromLatin1(c.to));
+        eg.kraOt = QTime::fromString(QString::fromLatin1(c.from), QStringLiteral("hh:mm"));
+        eg.kraDo = QTime::fromString(QString::fromLatin1(c.to), QStringLiteral("hh:mm"));
         if (c.start.isValid()) {
             at(c.start.hour(), c.start.minute());
             ASSERT_TRUE(desk->tovBegChek(0));
@@ -65,17 +65,17 @@ TEST_F(TellorEgaisTest, StrongAlcoholWindowsOnTheReceiptStartTime)
         // A refusal is recorded, and written out at once without a receipt.
         EXPECT_EQ(journal().count(QStringLiteral("VREMPRODERR")), before + (!c.ok && !c.start.isValid() ? 1 : 0));
     }
-    eg.setOption(QStringLiteral("продажа креп. алкоголя от"), QStringLiteral("10:00"));
-    eg.setOption(QStringLiteral("продажа креп. алкоголя до"), QStringLiteral("22:00"));
+    eg.kraOt = QTime::fromString(QStringLiteral("10:00"), QStringLiteral("hh:mm"));
+    eg.kraDo = QTime::fromString(QStringLiteral("22:00"), QStringLiteral("hh:mm"));
     // Never refused: a return, postponed EGAIS receipts, EGAIS sale off.
     at(23, 0);
     EXPECT_FALSE(allowed());
     desk->flVzv = true;
     EXPECT_TRUE(allowed());
     desk->flVzv = false;
-    eg.setOption(QStringLiteral("отложенные чеки"), QStringLiteral("+"));
+    eg.parmSUP = true;
     EXPECT_TRUE(allowed());
-    eg.setOption(QStringLiteral("отложенные чеки"), QStringLiteral("-"));
+    eg.parmSUP = false;
     desk->egaisKasOk = false;
     EXPECT_TRUE(allowed());
 }
@@ -91,7 +91,7 @@ TEST_F(TellorEgaisTest, TheLinksTableDecidesFirst)
     EXPECT_EQ(journal().count(QStringLiteral("VREMPRODERR")), before) << "the link's refusal writes no record";
     kv.alkAnswer = 2;
     EXPECT_FALSE(allowed());
-    eg.setOption(QStringLiteral("время продажи алкоголя"), QStringLiteral("справочник товаров"));
+    eg.vremProdAlk = QStringLiteral("справочник товаров");
     EXPECT_TRUE(allowed());
     // Sold by the alcohol key: the link's table and the directory are not asked.
     kv.alkAnswer = 0;
@@ -103,28 +103,32 @@ TEST_F(TellorEgaisTest, TheLinksTableDecidesFirst)
 TEST_F(TellorEgaisTest, SendingErrorsAndThePostponementQuestion)
 {
     fk.setReprToFile(nt.fnSfp, 0, QStringLiteral("ЕГАИС:спец.усл.продажи"), QStringLiteral("+"));
-    eg.setOption(QStringLiteral("запрос кассиру на отложенный чек при ошибке отправки ЕГАИС-чека"), QStringLiteral("+"));
+    eg.zaprOtlChek = true;
     const QString fail = QStringLiteral("ЕГАИС. Нет связи с УТМ.\r\nЕГАИС. Ошибка выгрузки ЕГАИС-чека.");
     osn.fdOk = true;
     bottle();
     // "Да": postponed (3 when the caller postpones, else the payment goes on).
-    eg.answers = {{1, fail}, {1, fail}};
+    module(Refused);
     answer(true);
-    ASSERT_EQ(kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString(), "CHEKNACH TOV EGAISM1 EGAISM2 ALKPARM");
+    ASSERT_EQ(kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString(), "CHEKNACH TOV EGAISM1 EGAISM2 EGAISM3");
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 3);
     EXPECT_EQ(asked, QStringLiteral("Ошибка.\n") + QString(fail).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                          + QStringLiteral("\nОтложить чек?"));
     EXPECT_TRUE(desk->flSupEgaisErr);
     EXPECT_EQ(desk->egaisErrText, QStringLiteral("ЕГАИС. Нет связи с УТМ.  ЕГАИС. Ошибка выгрузки ЕГАИС-чека."));
-    answer(true);
+    // Deferred for the error: nothing is sent again, nothing asked.
+    const int sentBefore = sent();
     EXPECT_EQ(desk->testAlkToUtm(), 0);
+    EXPECT_EQ(sent(), sentBefore);
     EXPECT_EQ(err(), QString());
     // One "FDREKV" per receipt however often it is sent.
     EXPECT_EQ(count(QStringLiteral("FDREKV")), 1);
     // "Нет" on a postponed receipt: one "SUPERR" at its head, then the error.
+    // (A deferred receipt read back carries no flag of this desk's error.)
+    desk->flSupEgaisErr = false;
     desk->pjcc->putRec(j().creKopRec(QStringLiteral("SUPFLAG")));
     desk->pjcc->putRec(j().creTXTM(QStringLiteral("SUPERR"), 7, QStringLiteral("старая ошибка")));
-    eg.answers = {{1, fail}};
+    module(Refused);
     answer(false);
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 2);
     EXPECT_EQ(count(QStringLiteral("SUPERR")), 1);
@@ -134,23 +138,23 @@ TEST_F(TellorEgaisTest, SendingErrorsAndThePostponementQuestion)
     reset();
     // EGAIS sending switched off: no question.
     asked.clear();
-    eg.answers = {{-1, QStringLiteral("ЕГАИС. ЕГАИС отключён. Выгрузка ЕГАИС-чека запрещена.")}};
+    module(SaleOff);
     answer(true);
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 2);
     EXPECT_EQ(err(), QStringLiteral("ЕГАИС. ЕГАИС отключён. Выгрузка ЕГАИС-чека запрещена. / Ошибка регистрации алкоголя"));
     EXPECT_TRUE(asked.isEmpty());
     reset();
     // Sent: the check goes on; a confirmed receipt is not sent again.
-    eg.answers = {{0, QString()}};
+    module(Registered);
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 0);
-    const int sent = eg.sent;
-    eg.kvit = true;
+    const int once = sent();
+    EXPECT_TRUE(eg.testEgaisKvitTov(desk->pjcc));
     EXPECT_EQ(desk->testEgaisMarkaTov(desk->pjcc, true), 0);
-    EXPECT_EQ(eg.sent, sent);
+    EXPECT_EQ(sent(), once);
     // The recall of a confirmed receipt: a failure is reported.
-    eg.answers = {{1, fail}};
+    module(Refused);
     EXPECT_TRUE(desk->Tellor::otmEgaisKvitTov(desk->pjcc));
-    EXPECT_EQ(eg.cancels, 1);
+    EXPECT_EQ(cancels(), 1);
     qApp->processEvents();
 }
 
@@ -255,7 +259,7 @@ TEST_F(TellorEgaisTest, ABottleIsSoldWithItsMark)
     };
     sell(QStringLiteral("510 TOVAR"), mark);
     EXPECT_EQ(err(), QString());
-    EXPECT_EQ(kinds(desk->pjcc).join(QLatin1Char(' ')), QStringLiteral("CHEKNACH TOV EGAISM1 EGAISM2 ALKPARM"));
+    EXPECT_EQ(kinds(desk->pjcc).join(QLatin1Char(' ')), QStringLiteral("CHEKNACH TOV EGAISM1 EGAISM2 EGAISM3"));
     EXPECT_TRUE(desk->egaisMarka.isEmpty());
     // The same bottle again, two bottles in one line, and after hours.
     sell(QStringLiteral("510 TOVAR"), mark);

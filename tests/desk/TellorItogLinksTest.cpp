@@ -60,30 +60,28 @@ protected:
 
 TEST_F(TellorItogLinksTest, TheTotalSendsTheAlcoholUnlessToldToSkip)
 {
-    const QPair<int, QString> ok(0, QString());
-    const QPair<int, QString> fail(1, QStringLiteral("ЕГАИС. Нет связи с УТМ."));
     const struct {
         const char *what;
         bool skip;
-        QList<QPair<int, QString>> answers;
+        Module answers;
         int rc, sent, itogCalls;
     } cases[] = {
-        // The total's test and the registration's each send while the
-        // module reports no acknowledgement.
-        {"sent by the total and the registration", false, {ok, ok}, 0, 2, 1},
-        {"skip flag: the registration's test alone", true, {ok}, 0, 1, 1},
-        {"refused by the total's test", false, {fail}, 2, 1, 0},
-        {"refused by the registration's test", true, {fail}, 2, 1, 0},
+        // The total's test sends; the registration's finds the bottle
+        // reported and sends nothing more.
+        {"sent by the total, once", false, Registered, 0, 1, 1},
+        {"skip flag: the registration's test alone", true, Registered, 0, 1, 1},
+        {"refused by the total's test", false, Silent, 2, 1, 0},
+        {"refused by the registration's test", true, Silent, 2, 1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         osn.reset();
         lastFrStat = osn.st;
-        eg.sent = 0;
-        eg.answers = c.answers;
+        utm.requests.clear();
+        module(c.answers);
         paidBottle();
         EXPECT_EQ(desk->koItog(QStringLiteral("test"), c.skip, false), c.rc) << err().toStdString();
-        EXPECT_EQ(eg.sent, c.sent);
+        EXPECT_EQ(sent(), c.sent);
         EXPECT_EQ(osn.itogCalls, c.itogCalls);
         if (c.rc != 0) {
             // Nothing reached a register: the next total is a first attempt.
@@ -193,7 +191,8 @@ TEST_F(TellorItogLinksTest, ARegisteredReceiptGoesToTheDiscountReportsAndItsEgai
     skidka = &rs;
     for (const bool kvit : {false, true}) {
         SCOPED_TRACE(kvit);
-        eg.kvit = kvit;
+        // Reported by the module, or nothing to report without the control.
+        eg.kontrKra = kvit;
         fr.kvit = 0;
         rs.rpt.clear();
         ASSERT_NO_FATAL_FAILURE(paidBottle());
@@ -206,7 +205,7 @@ TEST_F(TellorItogLinksTest, ARegisteredReceiptGoesToTheDiscountReportsAndItsEgai
     // the system's failure after the receipt is shown under its title; the
     // receipt stays registered
     rs.rc = 3;
-    eg.kvit = false;
+    eg.kontrKra = false;
     ASSERT_NO_FATAL_FAILURE(paidBottle());
     ASSERT_EQ(desk->koItog(QStringLiteral("test"), true, false), 0);
     EXPECT_EQ(err().toStdString(), "Скидка. Отчёт по чеку. / Нет скидок и дисконтных карт");

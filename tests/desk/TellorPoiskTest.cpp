@@ -50,12 +50,6 @@ public:
     }
 };
 
-class SupEgais : public EgaisTellor
-{
-public:
-    bool sup = true;
-    bool getParmSUP() const override { return sup; }
-};
 
 class TellorPoiskTest : public z7test::CardMarkDeskTest
 {
@@ -304,13 +298,14 @@ TEST_F(TellorPoiskTest, TouchesOfTheKeyRowTypeIntoTheTextPrompt)
 
 TEST_F(TellorPoiskTest, StatusLineShowsDeferredEgaisAndTheDepartment)
 {
-    SupEgais egais;
+    EgaisTellor egais;
+    egais.parmSUP = true;
     EgaisTellor *saved = pegaiskas;
     pegaiskas = &egais;
     desk->egaisKasOk = true;
     const QString head = QStringLiteral("%1 %2 %3").arg(desk->chekParmText, desk->smenaText, desk->kasParmText);
     EXPECT_EQ(desk->getChekStat(0), head + QStringLiteral(" О"));
-    egais.sup = false;
+    egais.parmSUP = false;
     EXPECT_EQ(desk->getChekStat(0), head);
 
     // Catering, goods grouped by departments and groups.

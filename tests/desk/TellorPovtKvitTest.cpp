@@ -70,7 +70,8 @@ TEST_F(TellorPovtKvitTest, TheDuplicateOfAnAcknowledgedReceiptPrintsItsSlipAgain
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         desk->egaisKasOk = true;
-        eg.kvit = c.acknowledged;
+        // Reported by the module, or nothing to report without the control.
+        eg.kontrKra = c.acknowledged;
         soldBottle();
         desk->egaisKasOk = c.egaisOn;
         fr.kvit = fr.povt = 0;

@@ -132,7 +132,7 @@ TEST_F(TellorSupTest, WhatIsDeferredAndTheSaleTimeWindows)
     alkSale();
     flDopFrOk = false;
     EXPECT_FALSE(desk->testFrChekSUP());
-    egais.alkFld.clear();
+    egais.fldPriznAlk = nullptr;
     EXPECT_FALSE(desk->testFrChekSUP());
     flDopFrOk = savedDopOk;
 }

@@ -98,9 +98,10 @@ protected:
     void egaisOn()
     {
         eg.kasActive = true;
-        eg.alkFld = QStringLiteral("доп_1");
-        eg.kraVal = 1;
-        eg.pivVal = 2;
+        eg.priznAlk = EgaisTellor::PRIZN_DOP1;
+        eg.fldPriznAlk = spravtov->getBinFldDsr(spravtov->tovDsr, QStringLiteral("доп_1"));
+        eg.otdelKra = 1;
+        eg.otdelPiv = 2;
         eg.kraOt = QTime(10, 0);
         eg.kraDo = QTime(22, 0);
         eg.pivOt = QTime(11, 0);

@@ -109,7 +109,7 @@ TEST_F(JrnCurChRpt, SplitBetweenRegisters)
     EXPECT_EQ(opsOf(chek.filtrOtd(true, &r)), QList<int>{j().kopTOV});
     EXPECT_EQ(chek.filtrOtd(true, &r).left(j().recLen), tov(goodsB, 1000, 3000));
     EgaisTellor eg;
-    eg.kraFr = 0;
+    eg.priznAlk = EgaisTellor::PRIZN_DOP1;  // the replies go with the additional register
     pegaiskas = &eg;
     EXPECT_EQ(opsOf(chek.filtrOtd(true, &r)), (QList<int>{j().kopTOV, opsOf(kra).at(0)}));
     pegaiskas = nullptr;

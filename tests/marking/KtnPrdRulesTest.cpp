@@ -121,12 +121,12 @@ TEST_F(KtnRules, TobaccoPriceAndBeerUnderControl)
     EXPECT_EQ(k.ifPivKTNSUP(&keg), 0) << "no EGAIS";
     EgaisTellor eg;
     pegaiskas = &eg;
-    eg.setOption(QStringLiteral("контроль пива"), QStringLiteral("только для операции 'вскрытие тары'"));
+    eg.kontrPivItem = 2;  // "только для операции 'вскрытие тары'"
     EXPECT_EQ(eg.getKontrPiv(), 2);
     EXPECT_EQ(k.ifPivKTNSUP(&keg), 2);
     EXPECT_EQ(k.ifPivKTNSUP(&btl), 1);
     EXPECT_EQ(k.ifPivKTNSUP(&other), 0);
-    eg.setOption(QStringLiteral("контроль пива"), QStringLiteral("-"));
+    eg.kontrPivItem = 0;
     EXPECT_EQ(k.ifPivKTNSUP(&keg), 0);
 
     EXPECT_EQ(KtnPrd::kegDocRegToStr(3), QStringLiteral("продуктивный"));
