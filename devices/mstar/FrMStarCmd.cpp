@@ -1,27 +1,17 @@
 #include "devices/mstar/FrMStarCmd.h"
 
 #include "common/CodePages.h"
-#include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/Z7Time.h"
-#include "devices/PortLists.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
-#include "fiscal/FrTexts.h"
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
 
 namespace {
 
 const int kIbm866 = 2;
-
-QString stamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss.zzz "));
-}
 
 char xorOf(const QByteArray &b, int from, int to)
 {
@@ -56,6 +46,18 @@ void FrMStarCmd::setLinkPassword(const QString &pwd)
 {
     // Always four bytes: a shorter setting is padded with blanks.
     password = pwd.toLatin1().leftJustified(4, ' ', true);
+}
+
+void FrMStarCmd::setDbgParm(int level)
+{
+    const int l = level & ~8;
+    dbgMsg = l == 1 || l == 3;
+    dbgDet = l == 2 || l == 3;
+    dbgDump = l == 4;
+    dbgNalog = (level & 8) != 0;
+    const auto tf = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    qDebug().noquote() << title + QStringLiteral("FrMStar::setDbgParm:") << level << tf(dbgMsg) << tf(dbgDet)
+                       << tf(dbgDump) << tf(dbgNalog);
 }
 
 void FrMStarCmd::dbg(bool on, const QString &label, const QString &text) const
@@ -171,7 +173,7 @@ void FrMStarCmd::dbgSnd(const QByteArray &frame)
 void FrMStarCmd::dbgRcv(const QByteArray &frame)
 {
     if (dbgDump)
-        qDebug().noquote() << QStringLiteral("rcv:") << QString::number(uchar(frame.value(1)), 16).toUpper()
+        qDebug().noquote() << QStringLiteral("rcv:") << QString::number(frame.size() > 1 ? uchar(frame.at(1)) : 0, 16).toUpper()
                            << QString::fromLatin1(frame.mid(2, 2)) << QString::fromLatin1(frame.mid(4, 2))
                            << QString::fromLatin1(frame.toHex(' ').toUpper());
 }
@@ -227,7 +229,7 @@ QPair<int, QByteArray> FrMStarCmd::command()
     if (!whole || crc != hex2(uchar(xorOf(a, 1, a.size() - 1))))
         return qMakePair(int(ErrTimeout), a);
     int rc = 0;
-    ansId = uchar(a.value(1));
+    ansId = a.size() > 1 ? uchar(a.at(1)) : 0;
     ansCmd = hexAt(a, 2);
     ansErr = hexAt(a, 4);
     dbg(dbgDet, QStringLiteral("FrMStar::command: cmd err:"), QStringLiteral("%1 %2").arg(ansCmd).arg(ansErr));

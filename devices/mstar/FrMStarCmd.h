@@ -95,6 +95,11 @@ public:
     // The request in hexadecimal with the password bytes shown as 2Ah.
     QString maskedHex(const QByteArray &frame) const;
 
+    // Trace switches from the message level: 1 messages, 2 details, 3 both,
+    // 4 the protocol dump alone, any other level nothing; bit 8 the
+    // tax-lookup trace.
+    void setDbgParm(int level);
+
     // The link password (four ASCII characters), from the settings.
     void setLinkPassword(const QString &pwd);
     QByteArray linkPassword() const { return password; }
@@ -140,6 +145,7 @@ public:
     bool dbgMsg = false;
     bool dbgDet = false;
     bool dbgDump = false;
+    bool dbgNalog = false;
     bool fnFlag = true;       // the driver's FN-present flag
 
     QByteArray req;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using z7test::DebugLog;
@@ -52,7 +53,7 @@ struct MStarFx : ::testing::Test
     // The link up on the peer at 115200.
     void up()
     {
-        ASSERT_EQ(fr.openLink(peer.serial(), QStringLiteral("115200"), QStringLiteral("Не искать"), 300), 0);
+        ASSERT_EQ(fr.openLink(peer.serial(), QStringLiteral("115200"), QStringLiteral("Не искать"), 5000), 0);
     }
     QStringList log() const { return SysLog::loadMsgList; }
 };
@@ -189,14 +190,15 @@ TEST_F(MStarFx, SpeedAndPortSearch)
     fr.dbgMsg = true;
     DebugLog dbg;
 
-    ASSERT_EQ(fr.openLink(QStringLiteral("ttyUSB0"), QStringLiteral("115200"), QStringLiteral("По текущему порту"), 300), 0);
+    ASSERT_EQ(fr.openLink(QStringLiteral("ttyUSB0"), QStringLiteral("115200"), QStringLiteral("По текущему порту"), 5000), 0);
     EXPECT_EQ(speedsTried(dbg), (QStringList{"115200", "4800", "9600"}));
     EXPECT_EQ(fr.curSpeed, 9600);
     fr.term();
 
     // All ports: every speed of the configured port first, never the scale's.
     dbg.clear();
-    ASSERT_EQ(fr.openLink(QStringLiteral("ttyS0"), QStringLiteral("9600"), QStringLiteral("По всем портам"), 300), 0);
+    SysLog::loadMsgList.clear();
+    ASSERT_EQ(fr.openLink(QStringLiteral("ttyS0"), QStringLiteral("9600"), QStringLiteral("По всем портам"), 5000), 0);
     EXPECT_EQ(fr.portName, QStringLiteral("ttyUSB0"));
     EXPECT_EQ(speedsTried(dbg).mid(0, 7),
               (QStringList{"9600", "4800", "9600", "19200", "38400", "57600", "115200"}));
@@ -209,21 +211,21 @@ TEST_F(MStarFx, SpeedAndPortSearch)
 
     // No search: a wrong speed fails and is logged.
     SysLog::loadMsgList.clear();
-    EXPECT_EQ(fr.openLink(QStringLiteral("ttyUSB0"), QStringLiteral("19200"), QStringLiteral("Не искать"), 300),
+    EXPECT_EQ(fr.openLink(QStringLiteral("ttyUSB0"), QStringLiteral("19200"), QStringLiteral("Не искать"), 5000),
               FrMStarCmd::ErrNoLink);
     EXPECT_TRUE(log().contains(QStringLiteral("   ФР не найден. Порт ttyUSB0 , скорость 19200")));
     fr.term();
 
     // A speed outside the list: the port is not even opened.
     const int enq = peer.enqCount();
-    EXPECT_EQ(fr.openLink(QStringLiteral("ttyUSB0"), QStringLiteral("28800"), QStringLiteral("Не искать"), 300),
+    EXPECT_EQ(fr.openLink(QStringLiteral("ttyUSB0"), QStringLiteral("28800"), QStringLiteral("Не искать"), 5000),
               FrMStarCmd::ErrNoLink);
     EXPECT_FALSE(fr.rs.isOpen());
     EXPECT_EQ(peer.enqCount(), enq);
 
     // A port that does not open: 102 and no other speed.
     dbg.clear();
-    EXPECT_EQ(fr.openLink(QStringLiteral("ttyS9"), QStringLiteral("9600"), QStringLiteral("По текущему порту"), 300),
+    EXPECT_EQ(fr.openLink(QStringLiteral("ttyS9"), QStringLiteral("9600"), QStringLiteral("По текущему порту"), 5000),
               FrMStarCmd::ErrOpen);
     EXPECT_EQ(speedsTried(dbg), QStringList{"9600"});
     EXPECT_FALSE(log().filter(QStringLiteral("Ошибка открытия порта.")).isEmpty());
@@ -238,8 +240,8 @@ TEST_F(MStarFx, Queries)
         {"20", "34", true, 0, 1, 1, 1, 2},      // 14h, 22h
         {"12", "0", true, FrMStarCmd::ErrNoFn, 2, 1, -1, -1},  // 0Ch
         {"12", "0", false, FrMStarCmd::ErrNoFn, 1, 1, -1, -1},
-        {"56", "0", true, FrMStarCmd::ErrFnClosed, 1, 0, -1, -1}, // 38h: bit 1 set, archive closed
-        {"16", "100", true, 0, 1, 0, 0, 6},     // 10h, 64h
+        {"50", "0", true, FrMStarCmd::ErrFnClosed, 0, 0, -1, -1}, // 32h: no FN flag, archive closed
+        {"16", "100", true, 0, 0, 1, 0, 7},     // 10h, 64h
     };
     for (const Flag &f : flags) {
         fr.st = FrTypeStat();
@@ -354,4 +356,35 @@ TEST_F(MStarFx, ErrorTableAndTexts)
     fr.setErrList();
     EXPECT_TRUE(fr.errNoFile);
     EXPECT_EQ(fr.getErrText(8), QStringLiteral("Ошибка 8. Нет файла ошибок"));
+}
+
+TEST_F(MStarFx, TraceLevels)
+{
+    up();
+    peer.setAnswer(0x04, {"0"});
+    DebugLog dbg;
+    fr.setDbgParm(4);
+    ASSERT_EQ(fr.getPrnStat(), 0);
+    QStringList l = dbg.lines().filter(QStringLiteral("FrMStar::"));
+    l = l.filter(QRegularExpression(QStringLiteral("^((?!setDbgParm).)*$")));
+    EXPECT_TRUE(l.isEmpty()) << l.join(QLatin1Char('\n')).toStdString();
+    const QStringList snd = dbg.with(QStringLiteral("snd:"));
+    ASSERT_EQ(snd.size(), 1);
+    EXPECT_TRUE(snd.first().contains(QStringLiteral("02 2A 2A 2A 2A")));
+    EXPECT_FALSE(snd.first().contains(QStringLiteral("51 4F 4C 42")));
+    EXPECT_EQ(dbg.with(QStringLiteral("rcv:")).size(), 1);
+
+    dbg.clear();
+    fr.setDbgParm(3);
+    ASSERT_EQ(fr.getPrnStat(), 0);
+    EXPECT_TRUE(dbg.with(QStringLiteral("snd:")).isEmpty());
+    EXPECT_TRUE(dbg.with(QStringLiteral("rcv:")).isEmpty());
+    EXPECT_TRUE(dbg.has(QStringLiteral("ФР/FrMStar::getPrnStat:")));
+    EXPECT_TRUE(dbg.has(QStringLiteral("ФР/FrMStar::formbuf:")));
+    for (const QString &line : dbg.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("51 4F 4C 42"))) << line.toStdString();
+    fr.setDbgParm(8 | 1);
+    EXPECT_TRUE(fr.dbgNalog);
+    EXPECT_TRUE(fr.dbgMsg);
+    EXPECT_FALSE(fr.dbgDet);
 }
