@@ -367,27 +367,20 @@ int FrMStarCmd::getZavNom()
 
 int FrMStarCmd::getVerPO()
 {
-    verFw = QStringLiteral("?");
-    if (getKKTinf(2) == 0) {
+    // Each value keeps its placeholder when its request fails.
+    const auto info = [this](int n, const QString &placeholder, bool isDate) {
+        if (getKKTinf(n) != 0)
+            return placeholder;
         cmdIntFromAns();
-        verFw = cmdStringFromAns();
-    }
-    dateFw = QStringLiteral("??-??-??");
-    if (getKKTinf(17) == 0) {
-        cmdIntFromAns();
+        if (!isDate)
+            return cmdStringFromAns();
         dateFwDate = cmdDateFromAns();
-        dateFw = dateFwDate.toString(QStringLiteral("dd-MM-yy"));
-    }
-    verKkt = QStringLiteral("?");
-    if (getKKTinf(20) == 0) {
-        cmdIntFromAns();
-        verKkt = cmdStringFromAns();
-    }
-    verSw = QStringLiteral("?");
-    if (getKKTinf(21) == 0) {
-        cmdIntFromAns();
-        verSw = cmdStringFromAns();
-    }
+        return dateFwDate.toString(QStringLiteral("dd-MM-yy"));
+    };
+    verFw = info(2, QStringLiteral("?"), false);
+    dateFw = info(17, QStringLiteral("?\?-?\?-?\?"), true);
+    verKkt = info(20, QStringLiteral("?"), false);
+    verSw = info(21, QStringLiteral("?"), false);
     descrLine = QStringLiteral("%1 ФР MStar. Версия %2 от %3. Версия ККТ %4 ПО %5").arg(title, verFw, dateFw, verKkt, verSw);
     SysLog::logText(descrLine);
     firmwareText = QStringLiteral("ФР %1 от %2. ККТ %3. ПО %4").arg(verFw, dateFw, verKkt, verSw);
