@@ -95,6 +95,14 @@ public:
     // The request in hexadecimal with the password bytes shown as 2Ah.
     QString maskedHex(const QByteArray &frame) const;
 
+    // The register's own tables: 11h reads the value of a table row, 12h
+    // writes it.
+    int getTable(int table, int row);
+    int getTableInt(int table, int row, int *value);
+    int getTableString(int table, int row, QString *text);
+    int putTableInt(int table, int row, int value);
+    int putTableString(int table, int row, const QString &text);
+
     // Trace switches from the message level: 1 messages, 2 details, 3 both,
     // 4 the protocol dump alone, any other level nothing; bit 8 the
     // tax-lookup trace.

@@ -408,6 +408,56 @@ long long FrMStarCmd::getNalInKassa()
     return s.first == 0 ? s.second : 0;
 }
 
+// ---- register tables ----
+
+int FrMStarCmd::getTable(int table, int row)
+{
+    cmdprlToBuf(0x11);
+    cmdIntToBuf(table);
+    cmdIntToBuf(row);
+    return execCmd(true);
+}
+
+int FrMStarCmd::getTableInt(int table, int row, int *value)
+{
+    const int rc = getTable(table, row);
+    if (rc != 0)
+        return rc;
+    const QPair<int, int> v = cmdIntFromAns();
+    if (v.first != 0)
+        return v.first;
+    *value = v.second;
+    return 0;
+}
+
+int FrMStarCmd::getTableString(int table, int row, QString *text)
+{
+    text->clear();
+    const int rc = getTable(table, row);
+    if (rc != 0)
+        return rc;
+    *text = cmdStringFromAns();
+    return 0;
+}
+
+int FrMStarCmd::putTableInt(int table, int row, int value)
+{
+    cmdprlToBuf(0x12);
+    cmdIntToBuf(table);
+    cmdIntToBuf(row);
+    cmdIntToBuf(value);
+    return execCmd(true);
+}
+
+int FrMStarCmd::putTableString(int table, int row, const QString &text)
+{
+    cmdprlToBuf(0x12);
+    cmdIntToBuf(table);
+    cmdIntToBuf(row);
+    cmdStringToBuf(text);
+    return execCmd(true);
+}
+
 // ---- error texts ----
 
 void FrMStarCmd::setErrList()

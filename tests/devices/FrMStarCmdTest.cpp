@@ -388,3 +388,31 @@ TEST_F(MStarFx, TraceLevels)
     EXPECT_TRUE(fr.dbgMsg);
     EXPECT_FALSE(fr.dbgDet);
 }
+
+TEST_F(MStarFx, RegisterTablesAndLinkPassword)
+{
+    up();
+    peer.setCell(86, 0, "46");
+    peer.setCell(41, 0, "1000");
+    peer.setCell(2, 0, "4x");
+    int v = 0;
+    EXPECT_EQ(fr.getTableInt(86, 0, &v), 0);
+    EXPECT_EQ(v, 46);
+    EXPECT_EQ(fr.getTableInt(2, 0, &v), FrMStarCmd::ErrNumber);
+    QString t = QStringLiteral("old");
+    EXPECT_EQ(fr.getTableString(87, 0, &t), 3);
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(fr.putTableInt(1, 0, 6), 0);
+    EXPECT_EQ(peer.cell(1, 0), QByteArray("6"));
+    EXPECT_EQ(fr.putTableString(30, 2, QStringLiteral("Спасибо")), 0);
+    EXPECT_EQ(peer.cell(30, 2), QByteArray("\x91\xAF\xA0\xE1\xA8\xA1\xAE"));
+
+    // A new link password: the write goes out under the old one, the next
+    // request under the new one.
+    EXPECT_EQ(fr.putTableString(20, 0, QStringLiteral("ABCD")), 0);
+    EXPECT_EQ(peer.requests().last().password, QByteArray("QOLB"));
+    EXPECT_EQ(fr.getTableInt(86, 0, &v), 6);
+    fr.setLinkPassword(QStringLiteral("ABCD"));
+    EXPECT_EQ(fr.getTableInt(86, 0, &v), 0);
+    EXPECT_EQ(peer.requests().last().password, QByteArray("ABCD"));
+}

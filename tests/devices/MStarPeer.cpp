@@ -4,9 +4,9 @@ namespace z7test {
 
 namespace {
 
-QString key(int t, int r, int f)
+QString key(int t, int r)
 {
-    return QStringLiteral("%1/%2/%3").arg(t).arg(r).arg(f);
+    return QStringLiteral("%1/%2").arg(t).arg(r);
 }
 
 } // namespace
@@ -67,16 +67,16 @@ void MStarPeer::fail(int cmd, int code, const QList<QByteArray> &texts)
     fails[cmd] = qMakePair(code, texts);
 }
 
-void MStarPeer::setCell(int table, int row, int field, const QByteArray &value)
+void MStarPeer::setCell(int table, int row, const QByteArray &value)
 {
     QMutexLocker l(&lock);
-    cells[key(table, row, field)] = value;
+    cells[key(table, row)] = value;
 }
 
-QByteArray MStarPeer::cell(int table, int row, int field) const
+QByteArray MStarPeer::cell(int table, int row) const
 {
     QMutexLocker l(&lock);
-    return cells.value(key(table, row, field));
+    return cells.value(key(table, row));
 }
 
 QList<MStarPeer::Req> MStarPeer::requests() const
@@ -142,23 +142,21 @@ QByteArray MStarPeer::reply(const Req &r)
         out = regs.value(n);
         break;
     case 0x11: {
-        const int t = r.fields.value(0).toInt();
-        const int row = r.fields.value(1).toInt();
-        const int f = r.fields.value(2).toInt();
-        if (!cells.contains(key(t, row, f)))
+        const QString k = key(r.fields.value(0).toInt(), r.fields.value(1).toInt());
+        if (!cells.contains(k))
             return answer(r.id, r.cmd, 3, {"нет поля"});
-        out << cells.value(key(t, row, f));
+        out << cells.value(k);
         break;
     }
     case 0x12: {
         const int t = r.fields.value(0).toInt();
-        cells[key(t, r.fields.value(1).toInt(), r.fields.value(2).toInt())] = r.fields.value(3);
+        const int row = r.fields.value(1).toInt();
+        cells[key(t, row)] = r.fields.value(2);
         // The answer goes out under the old password; the new one holds
         // from the next request on.
-        const QByteArray a = answer(r.id, r.cmd, 0, {});
-        if (t == 20 && r.fields.value(1).toInt() == 1 && r.fields.value(2).toInt() == 1)
-            pwd = r.fields.value(3);
-        return a;
+        if (t == 20 && row == 0)
+            pwd = r.fields.value(2);
+        break;
     }
     default:
         out = answers.value(r.cmd);

@@ -6,8 +6,8 @@
 // hex command characters, fields, ETX, two hex XOR characters), checks the
 // link password (error 06) and the checksum (error 07), and answers with the
 // fields set for the command (02h and 01h by their number), keeping the
-// register tables in memory (11h reads, 12h writes; table 20 field 1 is the
-// link password). On demand it answers with another id, an error code with
+// register tables in memory (11h reads, 12h writes a table row; table 20
+// row 0 is the link password). On demand it answers with another id, an error code with
 // its texts, silence, a body cut before ETX or a wrong
 // checksum.
 
@@ -51,9 +51,9 @@ public:
     void fault(int cmd, Fault f, int n = 1);
     // The next answer to cmd is an error with these texts.
     void fail(int cmd, int code, const QList<QByteArray> &texts);
-    // Register table cells: table, row, field -> value.
-    void setCell(int table, int row, int field, const QByteArray &value);
-    QByteArray cell(int table, int row, int field) const;
+    // Register table cells: table, row -> value.
+    void setCell(int table, int row, const QByteArray &value);
+    QByteArray cell(int table, int row) const;
 
     QList<Req> requests() const;
     int count(int cmd) const;
