@@ -140,6 +140,11 @@ public:
     // The cash in the drawer (02h, 7); 0 on failure.
     long long getNalInKassa();
 
+    // ---- status report ----
+    // The report of a register with FN and of one without.
+    QStringList toSostStat() const;
+    QStringList toSostStatMFn() const;
+
     // ---- error texts ----
     void setErrList();
     QString getErrText(int rc);
@@ -196,6 +201,12 @@ public:
     QString firmwareText;
     QString descrLine;
     int ffdCode = 2;
+    // Registration data (date-time, INN, number, tax systems, work modes).
+    QDateTime regDt;
+    QString inn;
+    QString regNom;
+    int taxBits = 0;
+    int modeBits = 0;
 
     QStringList errList;
     bool errNoFile = false;

@@ -8,6 +8,7 @@
 #include "devices/SerialPortList.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
 #include "MStarPeer.h"
+#include "fiscal/NalogiTestUtil.h"
 #include "SerialDeviceUtil.h"
 #include "support/DebugLog.h"
 #include "support/GlobalsGuard.h"
@@ -415,4 +416,33 @@ TEST_F(MStarFx, RegisterTablesAndLinkPassword)
     fr.setLinkPassword(QStringLiteral("ABCD"));
     EXPECT_EQ(fr.getTableInt(86, 0, &v), 0);
     EXPECT_EQ(peer.requests().last().password, QByteArray("ABCD"));
+}
+
+using MStarSost = z7test::NalogiEnv;
+
+TEST_F(MStarSost, StateReports)
+{
+    ASSERT_TRUE(nl.init());
+    FrMStarCmd fr;
+    fr.devName = QStringLiteral("MStar");
+    fr.zavNom = QStringLiteral("0012");
+    fr.fnPhase = 3;
+    fr.fnCurDoc = 3;
+    fr.fnWarn = 0x81;
+    fr.taxBits = 1;
+    fr.modeBits = 0x03;
+    fr.inn = QStringLiteral("7700000000");
+    const QStringList l = fr.toSostStat();
+    EXPECT_TRUE(l.contains(QStringLiteral("Состояние фазы жизни: проведена настройка ФН открыт фискальный режим ")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Текущий документ: ")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Флаги предупреждения: Срочная замена КС (до окончания срока действия 3 дня)\r\n"
+                                          "Критическая ошибка ФН")));
+    EXPECT_TRUE(l.contains(QStringLiteral("ИНН: 7700000000")));
+    const int tax = l.indexOf(QStringLiteral("Код налогообложения: Общая"));
+    ASSERT_GE(tax, 0);
+    EXPECT_EQ(l.mid(tax + 1), (QStringList{"Режим работы ККТ: ", "    Шифрование", "    Автономный режим",
+                                            "    Режим кассовых чеков"}));
+    fr.fnPhase = 1;
+    EXPECT_FALSE(fr.toSostStat().contains(QStringLiteral("7. Итоги регистрации")));
+    EXPECT_EQ(fr.toSostStatMFn().at(9), QStringLiteral("   ФН не установлена"));
 }
