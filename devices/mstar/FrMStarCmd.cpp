@@ -1,0 +1,380 @@
+#include "devices/mstar/FrMStarCmd.h"
+
+#include "common/CodePages.h"
+#include "common/SysLog.h"
+#include "common/Z7Time.h"
+#include "devices/mercury/FrMerk119FnCmd.h"
+#include "tables/BinFldDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+
+namespace {
+
+const int kIbm866 = 2;
+
+char xorOf(const QByteArray &b, int from, int to)
+{
+    char x = 0;
+    for (int i = from; i <= to && i < b.size(); ++i)
+        x ^= b.at(i);
+    return x;
+}
+
+QByteArray hex2(int v)
+{
+    return QByteArray::number(v & 0xFF, 16).toUpper().rightJustified(2, '0');
+}
+
+int hexAt(const QByteArray &b, int p)
+{
+    bool ok = false;
+    const int v = b.mid(p, 2).toInt(&ok, 16);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+const char *const FrMStarCmd::DefaultLinkPassword = "QOLB";
+
+FrMStarCmd::FrMStarCmd()
+{
+    setLinkPassword(QString::fromLatin1(DefaultLinkPassword));
+}
+
+void FrMStarCmd::setLinkPassword(const QString &pwd)
+{
+    // Always four bytes: a shorter setting is padded with blanks.
+    password = pwd.toLatin1().leftJustified(4, ' ', true);
+}
+
+void FrMStarCmd::setDbgParm(int level)
+{
+    const int l = level & ~8;
+    dbgMsg = l == 1 || l == 3;
+    dbgDet = l == 2 || l == 3;
+    dbgDump = l == 4;
+    dbgNalog = (level & 8) != 0;
+    const auto tf = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    qDebug().noquote() << title + QStringLiteral("FrMStar::setDbgParm:") << level << tf(dbgMsg) << tf(dbgDet)
+                       << tf(dbgDump) << tf(dbgNalog);
+}
+
+void FrMStarCmd::dbg(bool on, const QString &label, const QString &text) const
+{
+    if (on)
+        qDebug().noquote() << title + label << text;
+}
+
+// ---- frame and encoding ----
+
+int FrMStarCmd::getNextId()
+{
+    ++idCounter;
+    if (idCounter > 240)
+        idCounter = 32;
+    return idCounter;
+}
+
+QString FrMStarCmd::maskedHex(const QByteArray &frame) const
+{
+    QByteArray m = frame;
+    for (int i = 1; i <= 4 && i < m.size(); ++i)
+        m[i] = '*';
+    return QString::fromLatin1(m.toHex(' ').toUpper());
+}
+
+void FrMStarCmd::cmdprlToBuf(char cmd)
+{
+    reqId = getNextId();
+    req.clear();
+    req.append(STX).append(password).append(char(reqId)).append(hex2(uchar(cmd)));
+    reqCmd = uchar(cmd);
+    dbg(dbgDet, QStringLiteral("FrMStar::cmdprlToBuf:"),
+        QStringLiteral("%1 %2 %3 %4").arg(reqId).arg(reqCmd).arg(QString::fromLatin1(hex2(reqCmd))).arg(maskedHex(req)));
+}
+
+void FrMStarCmd::cmdIntToBuf(int v)
+{
+    req.append(QByteArray::number(v)).append(FS);
+}
+
+void FrMStarCmd::cmdInt64ToBuf(long long v)
+{
+    req.append(QByteArray::number(v)).append(FS);
+}
+
+void FrMStarCmd::cmdSumToBuf(int kop)
+{
+    req.append(TabDsr::int64ToStr(kop, BinFldDsr::SUMMA, QString()).toLatin1()).append(FS);
+}
+
+void FrMStarCmd::cmdKolToBuf(int kol)
+{
+    req.append(TabDsr::int64ToStr(kol, BinFldDsr::KOLICH, QString()).toLatin1()).append(FS);
+}
+
+void FrMStarCmd::cmdProcToBuf(int proc)
+{
+    req.append(TabDsr::int64ToStr(proc, BinFldDsr::PROCENT, QString()).toLatin1()).append(FS);
+}
+
+void FrMStarCmd::cmdDateToBuf(const QDate &d)
+{
+    req.append(d.toString(QStringLiteral("ddMMyy")).toLatin1()).append(FS);
+}
+
+void FrMStarCmd::cmdTimeToBuf(const QTime &t)
+{
+    req.append(t.toString(QStringLiteral("hhmmss")).toLatin1()).append(FS);
+}
+
+void FrMStarCmd::cmdStringToBuf(const QString &s)
+{
+    req.append(fromUnicode(kIbm866, s)).append(FS);
+}
+
+void FrMStarCmd::cmdStringToBufFS1(const QString &s)
+{
+    req.append(fromUnicode(kIbm866, s)).append(ESC);
+}
+
+void FrMStarCmd::cmdStringAttrToBuf(int tag, const QString &s)
+{
+    req.append(QByteArray::number(tag)).append(ESC).append(fromUnicode(kIbm866, s)).append(ESC);
+}
+
+void FrMStarCmd::cmdByteArrayToBuf(const QByteArray &b)
+{
+    req.append(b).append(FS);
+}
+
+void FrMStarCmd::cmdEmptyToBuf()
+{
+    req.append(FS);
+}
+
+void FrMStarCmd::formbuf()
+{
+    req.append(ETX);
+    const char x = req.size() < 2 ? 0 : xorOf(req, 1, req.size() - 1);
+    req.append(hex2(uchar(x)));
+    dbg(dbgDet, QStringLiteral("FrMStar::formbuf:"),
+        QStringLiteral("%1 %2 %3").arg(req.size()).arg(maskedHex(req)).arg(uchar(x)));
+}
+
+void FrMStarCmd::dbgSnd(const QByteArray &frame)
+{
+    if (dbgDump)
+        qDebug().noquote() << QStringLiteral("snd:") << QString::number(reqId, 16).toUpper()
+                           << QString::fromLatin1(frame.mid(6, 2)) << maskedHex(frame);
+}
+
+void FrMStarCmd::dbgRcv(const QByteArray &frame)
+{
+    if (dbgDump)
+        qDebug().noquote() << QStringLiteral("rcv:") << QString::number(frame.size() > 1 ? uchar(frame.at(1)) : 0, 16).toUpper()
+                           << QString::fromLatin1(frame.mid(2, 2)) << QString::fromLatin1(frame.mid(4, 2))
+                           << QString::fromLatin1(frame.toHex(' ').toUpper());
+}
+
+QPair<int, QByteArray> FrMStarCmd::command()
+{
+    const int tmt = FrMerk119FnCmd::scaled(cmdTmt);
+    rs.clear();
+    dbg(dbgDet, QStringLiteral("FrMStar::command last id cmd:"), QStringLiteral("1 %1 %2").arg(reqId).arg(reqCmd));
+    dbgSnd(req);
+    rs.sndBuf(req);
+    rs.setTmtRcv(tmt, QStringLiteral("FrMStar"));
+    QByteArray a;
+    Z7Time sw;
+    sw.start();
+    bool gotStx = false;
+    char b = 0;
+    while (sw.elapsed() < tmt) {
+        if (rs.rcvByte(&b, tmt) != 0)
+            return qMakePair(int(ErrTimeout), a);
+        if (b == STX) {
+            gotStx = true;
+            break;
+        }
+    }
+    if (!gotStx)
+        return qMakePair(int(ErrNoStx), a);
+    a.append(STX);
+    sw.start();
+    bool whole = false;
+    while (sw.elapsed() < tmt) {
+        if (rs.rcvByte(&b, tmt) != 0)
+            return qMakePair(int(ErrTimeout), a);
+        a.append(b);
+        if (b == ETX) {
+            whole = true;
+            break;
+        }
+    }
+    QByteArray crc;
+    if (whole) {
+        for (int i = 0; i < 2; ++i) {
+            if (rs.rcvByte(&b, tmt) != 0)
+                return qMakePair(int(ErrTimeout), a);
+            crc.append(b);
+        }
+    }
+    dbg(dbgDet, QStringLiteral("FrMStar::command anscrc:"), QString::fromLatin1(crc.toHex(' ').toUpper()));
+    dbg(dbgDet, QStringLiteral("FrMStar::command ans:"),
+        QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(crc)).arg(a.size()).arg(QString::fromLatin1(a.toHex(' ').toUpper())));
+    dbgRcv(a);
+    // An answer is taken only whole: its ETX came and its checksum matches.
+    if (!whole || crc != hex2(uchar(xorOf(a, 1, a.size() - 1))))
+        return qMakePair(int(ErrTimeout), a);
+    int rc = 0;
+    ansId = a.size() > 1 ? uchar(a.at(1)) : 0;
+    ansCmd = hexAt(a, 2);
+    ansErr = hexAt(a, 4);
+    dbg(dbgDet, QStringLiteral("FrMStar::command: cmd err:"), QStringLiteral("%1 %2").arg(ansCmd).arg(ansErr));
+    if (ansId != reqId || ansCmd != reqCmd) {
+        dbg(dbgDet, QStringLiteral("FrMStar::command: id cmd err:"),
+            QStringLiteral("%1 %2 %3 %4").arg(reqId).arg(ansId).arg(reqCmd).arg(ansCmd));
+        rc = ErrIdCmd;
+    }
+    ans = a;
+    pos = 6;
+    if (ansErr != 0) {
+        bool found = true;
+        for (int n = 1;; ++n) {
+            const QByteArray f = cmdNextFromAns(&found);
+            if (!found)
+                break;
+            dbg(dbgMsg, QStringLiteral("FrMStar::command: errtext:"),
+                QStringLiteral("%1 %2").arg(n).arg(toUnicode(kIbm866, f)));
+        }
+    }
+    dbg(dbgDet, QStringLiteral("FrMStar::/command:"), QString::number(ansErr));
+    return qMakePair(rc, a);
+}
+
+int FrMStarCmd::execCmd(bool report)
+{
+    if (iface != 1)
+        return ErrIface;
+    if (!portOpen) {
+        const int rc = openPort(curSpeed);
+        if (rc != 0)
+            return rc;
+    }
+    formbuf();
+    QPair<int, QByteArray> r;
+    for (int i = 0; i < 3; ++i) {
+        r = command();
+        dbg(dbgDet, QStringLiteral("FrMStar::execCmd rc:"), QString::number(r.first));
+        if (r.first != ErrIdCmd)
+            break;
+    }
+    ans = r.second;
+    pos = 6;
+    dbg(dbgDet, QStringLiteral("FrMStar::execCmd ans:"),
+        QStringLiteral("%1 %2 %3").arg(r.first).arg(QString::fromLatin1(ans.toHex(' ').toUpper())).arg(ansErr));
+    if (r.first != 0) {
+        if (report)
+            error(r.first);
+        return r.first;
+    }
+    errText1.clear();
+    errText2.clear();
+    if (ansErr == 0) {
+        dbg(dbgDet, QStringLiteral("FrMStar::/execCmd:"), QString::number(ansErr));
+        return 0;
+    }
+    pos = 6;
+    bool found = false;
+    QByteArray f = cmdNextFromAns(&found);
+    if (found)
+        errText1 = toUnicode(kIbm866, f);
+    f = cmdNextFromAns(&found);
+    if (found)
+        errText2 = toUnicode(kIbm866, f);
+    if (ansErr == 3)
+        err3Text = errText1;
+    dbg(dbgDet, QStringLiteral("FrMStar::/execCmd err:"), QStringLiteral("%1 %2 %3").arg(ansErr).arg(errText1, errText2));
+    return ansErr;
+}
+
+QByteArray FrMStarCmd::cmdNextFromAns(bool *found)
+{
+    const int e = ans.indexOf(FS, pos);
+    if (e < 0) {
+        *found = false;
+        return QByteArray();
+    }
+    const QByteArray f = ans.mid(pos, e - pos);
+    dbg(dbgDet, QStringLiteral("FrMStar::cmdNextFromAns:"),
+        QStringLiteral("%1 %2 %3").arg(f.size()).arg(pos).arg(QString::fromLatin1(f.toHex(' ').toUpper())));
+    pos = e + 1;
+    *found = true;
+    dbg(dbgDet, QStringLiteral("FrMStar::/cmdNextFromAns:"), QString::number(pos));
+    return f;
+}
+
+QPair<int, int> FrMStarCmd::cmdIntFromAns()
+{
+    bool found = false;
+    QByteArray f = cmdNextFromAns(&found);
+    if (!found)
+        return qMakePair(int(ErrNumber), 0);
+    const int nul = f.indexOf('\0');
+    if (nul >= 0)
+        f.truncate(nul);
+    dbg(dbgDet, QStringLiteral("FrMStar::cmdIntFromAns:"), QString::fromLatin1(f));
+    if (f.isEmpty())
+        return qMakePair(0, 0);
+    bool ok = false;
+    const int v = f.toInt(&ok, 10);
+    return ok ? qMakePair(0, v) : qMakePair(int(ErrNumber), 0);
+}
+
+QString FrMStarCmd::cmdStringFromAns()
+{
+    bool found = false;
+    const QString s = toUnicode(kIbm866, cmdNextFromAns(&found)).trimmed();
+    dbg(dbgDet, QStringLiteral("FrMStar::cmdStringFromAns:"), s);
+    return s;
+}
+
+QPair<int, int> FrMStarCmd::cmdSumFromAns()
+{
+    bool found = false;
+    const QByteArray f = cmdNextFromAns(&found);
+    if (!found)
+        return qMakePair(int(ErrNumber), 0);
+    if (f.isEmpty())
+        return qMakePair(0, 0);
+    bool ok = false;
+    const int v = TabDsr::strToInt(QString::fromLatin1(f), BinFldDsr::SUMMA, &ok);
+    return ok ? qMakePair(0, v) : qMakePair(int(ErrNumber), 0);
+}
+
+QDate FrMStarCmd::cmdDateFromAns()
+{
+    bool found = false;
+    const QByteArray f = cmdNextFromAns(&found);
+    if (!found || f.size() != 6)
+        return QDate();
+    return QDate::fromString(QString::fromLatin1(f.left(4) + "20" + f.mid(4)), QStringLiteral("ddMMyyyy"));
+}
+
+QTime FrMStarCmd::cmdTimeFromAns()
+{
+    bool found = false;
+    const QByteArray f = cmdNextFromAns(&found);
+    if (!found || f.size() != 6)
+        return QTime();
+    return QTime::fromString(QString::fromLatin1(f), QStringLiteral("hhmmss"));
+}
+
+void FrMStarCmd::error(int rc)
+{
+    const QString text = getErrText(rc);
+    qDebug().noquote() << title + QStringLiteral("FrMStar::error:") << rc << text;
+    SysLog::logErrTP(devName, text);
+}

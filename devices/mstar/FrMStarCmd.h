@@ -1,0 +1,222 @@
+#ifndef Z7_DEVICES_MSTAR_FRMSTARCMD_H
+#define Z7_DEVICES_MSTAR_FRMSTARCMD_H
+
+// The packet layer and serial link of an M-STAR register: requests are
+// built field by field (STX, link password, packet id, command as two hex
+// characters, fields closed by FS, ETX, XOR as two hex characters), sent,
+// and the answer is taken only when it is whole: an answer is accepted when
+// its ETX came and its checksum matches; a damaged or cut answer counts as
+// an answer cut off (103) and is never sent again. Only an answer for
+// another id or command is exchanged again, three times in all.
+//
+// On top of the exchange sit the search for the register over the speeds
+// and the serial ports, the device queries, and the driver's error table
+// with the composition of its messages.
+//
+// Every wait (the command time-out, the ENQ tries of the speed search) runs
+// through the wait scale of the register links (FrMerk119FnCmd::scaled).
+
+#include "devices/Rs232.h"
+#include "fiscal/FrTypeFdRekv.h"
+#include "fiscal/FrTypeStat.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVector>
+
+class FrMStarCmd
+{
+public:
+    // The driver's own result codes.
+    enum : int {
+        ErrLastText = 100,
+        ErrNoLink = 101,
+        ErrOpen = 102,
+        ErrTimeout = 103,
+        ErrNoStx = 105,
+        ErrIface = 106,
+        ErrIdCmd = 107,
+        ErrShift24 = 108,
+        ErrNoFn = 109,
+        ErrFnClosed = 110,
+        ErrNumber = 120,
+        ErrPrnNotReady = 122,
+        ErrPrnPaper = 123,
+        ErrPrnCover = 124,
+        ErrPrnCutter = 125,
+        ErrPrnLink = 126,
+        ErrPrnUnknown = 127,
+        ErrNotSupported = 134
+    };
+    static constexpr char STX = 0x02;
+    static constexpr char ETX = 0x03;
+    static constexpr char ENQ = 0x05;
+    static constexpr char ACK = 0x06;
+    static constexpr char FS = 0x1C;
+    static constexpr char ESC = 0x1B;
+    // The default of the register's link password setting.
+    static const char *const DefaultLinkPassword;
+
+    FrMStarCmd();
+
+    // ---- frame and encoding ----
+    int getNextId();
+    void cmdprlToBuf(char cmd);
+    void cmdIntToBuf(int v);
+    void cmdInt64ToBuf(long long v);
+    void cmdSumToBuf(int kop);
+    void cmdKolToBuf(int kol);
+    void cmdProcToBuf(int proc);
+    void cmdDateToBuf(const QDate &d);
+    void cmdTimeToBuf(const QTime &t);
+    void cmdStringToBuf(const QString &s);
+    void cmdStringToBufFS1(const QString &s);
+    void cmdStringAttrToBuf(int tag, const QString &s);
+    void cmdByteArrayToBuf(const QByteArray &b);
+    void cmdEmptyToBuf();
+    void formbuf();
+    // One exchange of the closed request: the result code and the answer.
+    QPair<int, QByteArray> command();
+    int execCmd(bool report);
+    QByteArray cmdNextFromAns(bool *found);
+    QPair<int, int> cmdIntFromAns();
+    QString cmdStringFromAns();
+    QPair<int, int> cmdSumFromAns();
+    QDate cmdDateFromAns();
+    QTime cmdTimeFromAns();
+    void error(int rc);
+    void dbgSnd(const QByteArray &frame);
+    void dbgRcv(const QByteArray &frame);
+    // The request in hexadecimal with the password bytes shown as 2Ah.
+    QString maskedHex(const QByteArray &frame) const;
+
+    // The register's own tables: 11h reads the value of a table row, 12h
+    // writes it.
+    int getTable(int table, int row);
+    int getTableInt(int table, int row, int *value);
+    int getTableString(int table, int row, QString *text);
+    int putTableInt(int table, int row, int value);
+    int putTableString(int table, int row, const QString &text);
+
+    // Trace switches from the message level: 1 messages, 2 details, 3 both,
+    // 4 the protocol dump alone, any other level nothing; bit 8 the
+    // tax-lookup trace.
+    void setDbgParm(int level);
+
+    // The link password (four ASCII characters), from the settings.
+    void setLinkPassword(const QString &pwd);
+    QByteArray linkPassword() const { return password; }
+
+    // ---- link ----
+    int openPort(int speed);
+    int testLink(int speed, int timeoutMs);
+    int setLink(int speed, int timeoutMs);
+    int findBaud(int timeoutMs);
+    int findPort(int timeoutMs);
+    // Establishes the link from the device parameters (COM only).
+    int openLink(const QString &port, const QString &speedText, const QString &search, int searchTmtMs);
+    int term();
+
+    // ---- queries ----
+    int getKKTreg(int n);
+    int getKKTinf(int n);
+    int getPrnStat();
+    int prnStatToErr() const;
+    int getFlagStat();
+    int getDatTim();
+    int setDatTim(const QDateTime &dt);
+    int setDopParam();
+    int getStatFn(FrTypeFdRekv *rekv);
+    int getStatInfObm();
+    int getLastFdParm(FrTypeFdRekv *rekv);
+    int getZavNom();
+    int getVerPO();
+    int getVerFfd();
+    // The cash in the drawer (02h, 7); 0 on failure.
+    long long getNalInKassa();
+
+    // ---- status report ----
+    // The report of a register with FN and of one without.
+    QStringList toSostStat() const;
+    QStringList toSostStatMFn() const;
+
+    // ---- error texts ----
+    void setErrList();
+    QString getErrText(int rc);
+    int errToLog(int rc);
+
+    // Parameters and state.
+    int iface = 1;            // 1 COM
+    int cmdTmt = 10000;       // command time-out, ms
+    QString devName;          // display name
+    QString title;            // "ФР/" or "Доп. ФР/"
+    bool dbgMsg = false;
+    bool dbgDet = false;
+    bool dbgDump = false;
+    bool dbgNalog = false;
+    bool fnFlag = true;       // the driver's FN-present flag
+
+    QByteArray req;
+    QByteArray ans;
+    int idCounter = 32;
+    int reqId = 0;
+    int reqCmd = 0;
+    int ansId = 0;
+    int ansCmd = 0;
+    int ansErr = 0;
+    int pos = 6;
+    QString errText1;
+    QString errText2;
+    QString err3Text;
+
+    Rs232 rs;
+    QString portName;
+    QString search;
+    QVector<int> speeds{4800, 9600, 19200, 38400, 57600, 115200};
+    int curSpeed = 0;
+    bool portOpen = false;
+
+    FrTypeStat st;
+    int prnBits = 0;
+    int prnErr = 0;
+    int fnPhase = 0, fnCurDoc = 0, fnDocData = 0, fnShift = 0, fnWarn = 0;
+    QDateTime lastDocDt;
+    QString fnNumber;
+    int lastFdNumber = 0;
+    QString fnVer;
+    int fnSwType = 0;
+    QString fnSwText;
+    int regParam = 0;
+    int obmStatus = 0, obmCount = 0, obmFirst = 0, obmRead = 0;
+    QDateTime obmFirstDt;
+    quint64 lastFiscalSign = 0;
+    QString zavNom;
+    QString verFw, dateFw, verKkt, verSw;
+    QDate dateFwDate;
+    QString firmwareText;
+    QString descrLine;
+    int ffdCode = 2;
+    // Registration data (date-time, INN, number, tax systems, work modes).
+    QDateTime regDt;
+    QString inn;
+    QString regNom;
+    int taxBits = 0;
+    int modeBits = 0;
+
+    QStringList errList;
+    bool errNoFile = false;
+    QString lastMsg;
+    int lastTabErrCode = 0;
+    QString lastTabName;
+
+private:
+    void dbg(bool on, const QString &label, const QString &text) const;
+    QByteArray password;
+};
+
+#endif
