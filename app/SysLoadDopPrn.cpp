@@ -10,6 +10,7 @@
 #include "devices/display/win/DpSecond1.h"
 #include "devices/display/win/DpSecond2.h"
 #include "devices/display/win/DpSimul.h"
+#include "devices/shtrih/FrShtrih.h"
 #include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
 #include "tables/FileKesh.h"
@@ -78,9 +79,10 @@ bool SysLoad::doDopPrn()
         if (p.number == 0 || !isDopPrnModel(p.printer))
             continue;
         lastErrMsg(1, tr("Доп.принтер №%1:%2 %3.").arg(p.number).arg(p.printer, p.name));
-        if (isSimulPrn(p.printer)) {
-            // Both simulator models print as "Симулятор2".
-            FiscReg *prn = new FrSimul2;
+        if (isSimulPrn(p.printer) || p.printer == QStringLiteral("ШТРИХ-ФР")) {
+            // Both simulator models print as "Симулятор2"; a Shtrih register
+            // prints through its own driver.
+            FiscReg *prn = isSimulPrn(p.printer) ? static_cast<FiscReg *>(new FrSimul2) : new FrShtrih;
             dopPrnFr[i] = prn;
             if (p.initMode != tr("При включении"))
                 continue;

@@ -6,6 +6,7 @@
 #include "common/FileUtils.h"
 #include "devices/DeviceParams.h"
 #include "devices/FrSimul.h"
+#include "devices/shtrih/FrShtrih.h"
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
@@ -32,7 +33,7 @@ struct FrModel {
 // The order is the one the main register's factory walks.
 const FrModel FrModels[] = {
     {"Симулятор", 2, true},     {"Симулятор2", 1, true},      {"Симулятор3", 0, true},
-    {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, false},    {"ШТРИХ-ФР ЧП", 1, false},
+    {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, true},     {"ШТРИХ-ФР ЧП", 1, false},
     {"MStar", 0, false},         {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
     {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, false},
 #ifdef Q_OS_WIN
@@ -81,6 +82,8 @@ FiscReg *makeFr(const QString &name)
         return new FrSimul3;
     if (name == QStringLiteral("ЧП на базе Доп.ФР"))
         return new FrDopCP;
+    if (name == QStringLiteral("ШТРИХ-ФР"))
+        return new FrShtrih;
     return nullptr;
 }
 
