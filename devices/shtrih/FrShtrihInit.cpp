@@ -352,7 +352,11 @@ static bool writeOneField(FrShtrih *fr, BinTabDsr *dsr, const QString &ext, cons
     const QString fn = fr->optFile(ext);
     fileKesh->setFileAttrIfNew(fn, dsr);
     fileKesh->setFileDsr(fn, dsr);
-    return fileKesh->setReprToFile(fn, 0, 0, text);
+    int err = 0, errType = 0;
+    QByteArray *rec = TabDsr::strListToRec(dsr, QStringList{text}, &err, true, &errType, false);
+    const bool ok = rec && fileKesh->setFile(fn, *rec);
+    delete rec;
+    return ok;
 }
 
 int FrShtrih::initFrForDopPrn(TypeDopOborudFrParam param)

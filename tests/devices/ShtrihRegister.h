@@ -34,10 +34,14 @@ struct ShtrihRegister
     bool paperOutAfter50 = false;
     int fnPhase = 3;
     int fnShift = 0;
+    int fnRc = 0;            // the FN status's refusal (55: no FN)
     quint32 lastFd = 345;
     QHash<int, qint64> money;  // money registers
     QHash<int, int> oper;      // operation registers
     int cashIns = 0;
+    // Register table values and refusals by "table/row/field".
+    QHash<QString, QByteArray> tables;
+    QHash<QString, int> tableRc;
 
     ShtrihRegister()
     {
@@ -102,7 +106,7 @@ struct ShtrihRegister
             return s;
         }
         if (c == 0xFF && cmd.size() > 1 && uchar(cmd.at(1)) == 0x01)
-            return fnStatus();
+            return fnRc ? QByteArray::fromHex("ff01") + char(fnRc) : fnStatus();
         if (c == 0x1A && cmd.size() > 5) {
             const int n = uchar(cmd.at(5));
             QByteArray a = QByteArray::fromHex("1a0000");
@@ -117,6 +121,21 @@ struct ShtrihRegister
             a += char(v & 0xFF);
             a += char(v >> 8);
             return a;
+        }
+        if ((c == 0x1F || c == 0x1E) && cmd.size() >= 9) {
+            const QString key = QStringLiteral("%1/%2/%3")
+                                    .arg(uchar(cmd.at(5)))
+                                    .arg(uchar(cmd.at(6)) | (uchar(cmd.at(7)) << 8))
+                                    .arg(uchar(cmd.at(8)));
+            if (tableRc.contains(key))
+                return QByteArray(1, char(c)) + char(tableRc.value(key));
+            if (c == 0x1E) {
+                tables[key] = cmd.mid(9);
+                return QByteArray();
+            }
+            if (tables.contains(key))
+                return QByteArray(1, char(c)) + char(0) + tables.value(key);
+            return QByteArray();
         }
         if (c == 0x50) {
             ++cashIns;
