@@ -368,7 +368,7 @@ bool SysLoad::initFiskReg(TypeDopOborudFrParam *parm, FiscReg *running, const QS
     const int rc = fr->test(*parm, &detail);
     QString line;
     if (rc != 0) {
-        line = tr("ФР %1: %2").arg(fr->frName(), fr->getErrText(rc) + detail);
+        line = tr("ФР %1: %2").arg(fr->frName(), detail.isEmpty() ? fr->getErrText(rc) : detail);
         logErrT(line);
     } else {
         line = tr("ФР %1: %2").arg(fr->frName(), detail);
