@@ -5,7 +5,7 @@
 #include "app/AvtMain.h"
 
 #include "admin/win/Admin.h"
-#include "admin/win/RptNi.h"
+#include "admin/RptNi.h"
 #include "admin/win/SysAdmin.h"
 #include "app/AvtWin.h"
 #include "app/SysLoad.h"

@@ -1,5 +1,7 @@
 #include "admin/win/RptListDlg.h"
 
+#include "admin/win/RptNiListWin.h"
+
 #include "admin/KasAdmRpt.h"
 #include "admin/win/ListWinParts.h"
 #include "ui/WidGeometry.h"
@@ -122,6 +124,7 @@ void RptListDlg::keyPressEvent(QKeyEvent *event)
 
 void RptListDlg::install()
 {
+    RptNi::listMaker = &RptNiListWin::make;
     KasAdmRpt::chooseRow = [](const QString &title, const QStringList &lines, QObject *win) {
         bool ok = false;
         RptListDlg dlg(qobject_cast<QWidget *>(win), &ok, getStdWidthForASA(), QStringLiteral("CENTER"));

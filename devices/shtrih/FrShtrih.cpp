@@ -1,6 +1,7 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "common/Globals.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "fiscal/FmtChk.h"
 #include "net/Tcp.h"
@@ -30,6 +31,7 @@ FrShtrih::FrShtrih(QObject *parent)
 
 FrShtrih::~FrShtrih()
 {
+    delete rptExecWin;
     for (TypeTabListItem &it : tabList)
         delete it.fldFlags;
     if (tabsDsr && tabDsr)
@@ -478,20 +480,8 @@ int FrShtrih::getItogFr(JrnCurCh *)
 
 
 
-int FrShtrih::execRptReg(RptNi *)
-{
-    return notBuilt();
-}
 
-int FrShtrih::execRptPere(RptNi *)
-{
-    return notBuilt();
-}
 
-int FrShtrih::getItogiReg(RptNi *)
-{
-    return notBuilt();
-}
 
 
 

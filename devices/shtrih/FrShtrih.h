@@ -31,6 +31,7 @@ struct ShtrihTabStruct
 };
 
 class BinTabDsr;
+class OperationProgress;
 class XmlTabDsr;
 
 class FrShtrih : public FiscReg, public ShtrihLink
@@ -227,7 +228,11 @@ public:
     // Receipt cancel.
     int otmenChek(bool *wasOpen);
     int otmenChekWithMsg();
-    // The operator's cancel of a long register operation; the waits read it.
+    // The progress window of a long register operation; its cancel sets the
+    // flag the waits and polls read.
+    void setRptExecWin(QWidget *parent);
+    void delRptExecWin();
+    OperationProgress *rptExecWin = nullptr;
     bool otmenaFlag = false;
 
     // State of the register (the status and the fiscal storage).

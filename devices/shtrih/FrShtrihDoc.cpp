@@ -6,6 +6,8 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "common/CodePages.h"
+#include "admin/RptNi.h"
+#include "common/OperationProgress.h"
 #include "common/OperatorMessage.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
@@ -269,8 +271,10 @@ FrTypeDokRez FrShtrih::zRpt(JrnCurCh *)
     cmdprlToBuf(0x41);
     if ((r.rc = testProdPech(execCmd(cmdTmt, false, false), nullptr)) != 0)
         return r;
-    otmenaFlag = false;
-    for (int i = 0; i < 60; ++i) {
+    // The shift is closed when the register says so and prints no more.
+    setRptExecWin(nullptr);
+    r.rc = 254;
+    for (int i = 0; i < 60 && !otmenaFlag; ++i) {
         if (i > 0) {
             wait(2000);
             QCoreApplication::processEvents();
@@ -278,18 +282,17 @@ FrTypeDokRez FrShtrih::zRpt(JrnCurCh *)
         const FrTypeStat st = stat(QStringLiteral("FrShtrih::zRpt"));
         if (st.rc != 0) {
             if ((r.rc = testProdPech(st.rc, nullptr)) != 0)
-                return r;
+                break;
+            r.rc = 254;
             continue;
         }
         if (st.shiftState == 0 && submode != 4 && submode != 5) {
             r.dokNom = st.lastChek;
             r.rc = 0;
-            return r;
-        }
-        if (otmenaFlag)
             break;
+        }
     }
-    r.rc = 254;
+    delRptExecWin();
     return r;
 }
 
@@ -310,6 +313,63 @@ int FrShtrih::rptRegCmds(int reason, const QByteArray &innB, const QByteArray &r
         return rc;
     qDebug().noquote() << logPrefix + QLatin1String(tag) << cmdInt64FromAns(3, 4) << cmdInt64FromAns(7, 4);
     return 0;
+}
+
+namespace {
+
+// The text right-justified with "0" to the width, then the blanks.
+QByteArray zeroPadded(const QString &text, int width, int blanks)
+{
+    return text.trimmed().rightJustified(width, QLatin1Char('0')).toLatin1() + QByteArray(blanks, ' ');
+}
+
+} // namespace
+
+int FrShtrih::execRptReg(RptNi *rpt)
+{
+    if (!rpt)
+        return 0;
+    const QString inn = rpt->innUser.trimmed();
+    const QByteArray innB = inn.size() > 10 ? zeroPadded(inn, 12, 0) : zeroPadded(inn, 10, 2);
+    return rptRegCmds(0, innB, zeroPadded(rpt->regNomKkt, 16, 4), rpt->systNalog, rpt->rezhimRab,
+                      "FrShtrih::/execRptReg nomfd nomfp:");
+}
+
+int FrShtrih::execRptPere(RptNi *rpt)
+{
+    if (!rpt)
+        return 0;
+    return rptRegCmds(rpt->prichPere != 0 ? 2 : 1, zeroPadded(rpt->innUser, 12, 0), zeroPadded(rpt->regNomKkt, 20, 0),
+                      rpt->systNalog, rpt->rezhimRab, "FrShtrih::/execRptPere nomfd nomfp:");
+}
+
+int FrShtrih::getItogiReg(RptNi *rpt)
+{
+    const int rc = isMstar ? getTab18() : rptArhFN(0);
+    if (rc == 0 && rpt) {
+        rpt->itogDateTime = regDT;
+        rpt->itogInn = inn;
+        rpt->itogRegNom = regNumber;
+        rpt->itogSystNalog = taxSystems;
+        rpt->itogRezhimRab = regModes;
+    }
+    return rc;
+}
+
+void FrShtrih::setRptExecWin(QWidget *parent)
+{
+    delete rptExecWin;
+    otmenaFlag = false;
+    rptExecWin = openOperationProgress(parent, QString(), [this] { slOtmena(); });
+    if (rptExecWin)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/setRptExecWin");
+}
+
+void FrShtrih::delRptExecWin()
+{
+    delete rptExecWin;
+    rptExecWin = nullptr;
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::delRptExecWin:") << otmenaFlag;
 }
 
 int FrShtrih::rptNomDokDok(int nom)

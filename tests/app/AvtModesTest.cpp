@@ -7,7 +7,7 @@
 #include "../ui/UiTestUtil.h"
 
 #include "admin/win/RptListDlg.h"
-#include "admin/win/RptNi.h"
+#include "admin/RptNi.h"
 #include "admin/win/SysAdmin.h"
 #include "app/AvtWin.h"
 #include "devices/display/DplPok.h"

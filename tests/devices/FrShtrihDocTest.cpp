@@ -5,7 +5,9 @@
 
 #include "ShtrihRegister.h"
 #include "ShtrihTables.h"
+#include "admin/RptNi.h"
 #include "common/OperatorMessage.h"
+#include "fiscal/Nalogi.h"
 #include "fiscal/FrHelpers.h"
 #include "support/GlobalsGuard.h"
 
@@ -312,4 +314,77 @@ TEST_F(DocFx, PaperQuestion)
     frErrCaseHook = nullptr;
     EXPECT_EQ(fr.testProdPech(88, nullptr), 88);
     setOperatorMessageHook(prev);
+}
+
+// The correction of FFD 1.05 from its table file.
+TEST_F(DocFx, CorrectionFromTable)
+{
+    z7test::ShtrihTables tabs(guard);
+    QFile f(QStringLiteral(":/data/tab/kaschekkorr.xml"));
+    ASSERT_EQ(tabs.reg.xmlFileParser(&f), 0);
+    Nalogi nl;
+    nl.systNames = QStringList{QStringLiteral("Общая"), QStringLiteral("Упрощенная Доход")};
+    nl.systBits = QList<int>{1, 2};
+    guard.keep(nalogi);
+    nalogi = &nl;
+    const QString fn = QStringLiteral("/prm/korr.tab");
+    z7test::TermOpts::make(fn, "Чек коррекции ФФД 1.05");
+    auto set = [&](const char *field, const char *v) {
+        ASSERT_TRUE(fileKesh->setReprToFile(fn, 0, QString::fromUtf8(field), QString::fromUtf8(v))) << field;
+    };
+    set("Тип коррекции", "по предписанию");
+    set("Признак расчета", "коррекция расхода");
+    set("Применяемая система налогообложения", "Упрощенная Доход");
+    set("Сумма расчёта", "123.45");
+    set("Сумма по чеку наличными", "100.00");
+    set("Сумма расчёта по расч. ставке 10/110", "0.01");
+    reg.peer.script(QByteArray::fromHex("ff4a"), {QByteArray::fromHex("ff4a000000") + QByteArray::fromHex("09000000") +
+                                                       QByteArray::fromHex("01020304")});
+    const FrTypeDokRez r = fr.korr105(fn, 1);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.fdNom, 9);
+    EXPECT_EQ(fr.lastDokType, 31);
+    const QByteArray a = args(reg.sent("ff4a").value(0));
+    ASSERT_EQ(a.size(), 2 + 12 * 5 + 1);
+    EXPECT_EQ(a.left(2), QByteArray::fromHex("0103"));
+    EXPECT_EQ(a.mid(2, 5), QByteArray::fromHex("3930000000"));
+    EXPECT_EQ(a.mid(7, 5), QByteArray::fromHex("1027000000"));
+    EXPECT_EQ(a.mid(2 + 11 * 5, 5), QByteArray::fromHex("0100000000"));
+    EXPECT_EQ(a.right(1), QByteArray(1, 2));
+}
+
+TEST_F(DocFx, RegistrationReports)
+{
+    struct Case { const char *inn; QByteArray sent; } cases[] = {
+        {"7701234567", QByteArray("7701234567  ")},
+        {"770123456789", QByteArray("770123456789")},
+        {"77012345678", QByteArray("077012345678")},
+    };
+    RptNi rpt(nullptr, &fr, nullptr);
+    rpt.regNomKkt = QStringLiteral("12345");
+    rpt.systNalog = 3;
+    rpt.rezhimRab = 1;
+    for (const Case &c : cases) {
+        rpt.innUser = QString::fromLatin1(c.inn);
+        EXPECT_EQ(fr.execRptReg(&rpt), 0);
+        const QByteArray a = args(reg.sent("ff06").last());
+        EXPECT_EQ(a.left(12), c.sent) << c.inn;
+        EXPECT_EQ(a.mid(12), QByteArray("0000000000012345    ") + char(3) + char(1));
+    }
+    EXPECT_EQ(args(reg.sent("ff05").value(0)), QByteArray(1, 0));
+    rpt.prichPere = 4;
+    EXPECT_EQ(fr.execRptPere(&rpt), 0);
+    EXPECT_EQ(args(reg.sent("ff05").last()), QByteArray(1, 2));
+    EXPECT_EQ(args(reg.sent("ff06").last()).mid(12, 20), QByteArray("00000000000000012345"));
+
+    // The registration totals read back into the report object.
+    fr.flFN = true;
+    QByteArray arh = QByteArray::fromHex("ff0900") + QByteArray::fromHex("1a0c110a14") + QByteArray("770123456789") +
+                     QByteArray("0000000000012345    ") + char(2) + char(0x10);
+    reg.peer.script(QByteArray::fromHex("ff09"), {arh});
+    EXPECT_EQ(fr.getItogiReg(&rpt), 0);
+    EXPECT_EQ(rpt.itogInn, QStringLiteral("770123456789"));
+    EXPECT_EQ(rpt.itogSystNalog, 2);
+    EXPECT_EQ(rpt.itogRezhimRab, 0x10);
+    EXPECT_EQ(rpt.itogDateTime, QDateTime(QDate(2026, 12, 17), QTime(10, 20)));
 }

@@ -1,14 +1,16 @@
-#include "admin/win/RptNi.h"
+#include "admin/RptNi.h"
 
-#include "admin/win/RptListDlg.h"
 #include "common/SysLog.h"
 #include "fiscal/FiscReg.h"
+
+RptNiList *(*RptNi::listMaker)(QWidget *, bool *) = nullptr;
 
 RptNi::RptNi(QWidget *parent, FiscReg *reg, bool *ok)
     : fr(reg)
 {
-    bool winOk = false;
-    rptListDlg = new RptListDlg(parent, &winOk, 0, QStringLiteral("LEFT"));
+    bool winOk = true;
+    if (listMaker)
+        rptListDlg = listMaker(parent, &winOk);
     if (!winOk || !fr) {
         lastMsg(1, tr("Ошибка открытия окна налогового инспектора"));
         if (ok)
@@ -32,11 +34,6 @@ RptNi::RptNi(QWidget *parent, FiscReg *reg, bool *ok)
 RptNi::~RptNi()
 {
     delete rptListDlg;
-}
-
-RptListDlg *RptNi::listWindow() const
-{
-    return rptListDlg;
 }
 
 void RptNi::lastMsg(int code, const QString &text)
