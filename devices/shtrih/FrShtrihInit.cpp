@@ -159,7 +159,7 @@ int FrShtrih::getOtrezka()
     if (fldOtrezka < 0)
         fldOtrezka = modelCode == 7 || modelCode == 9 || modelCode == 252 || (modelCode == 250 && !isMstar) ? 7 : 8;
     const int rc = getTable(1, 1, fldOtrezka);
-    cutMode = rc == 0 ? cmdIntFromAns(2, 0) : 0;
+    cutMode = rc == 0 ? cmdIntFromAns(2, qBound(0, ansBuf.size() - 2, 4)) : 0;
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/getOtrezka rc m_otrez:") << rc << cutMode;
     return rc;
 }
