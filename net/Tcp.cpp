@@ -150,8 +150,6 @@ bool Tcp::snd(const QByteArray &data, int timeoutSec)
         return false;
     }
     const qint64 n = fSocket->write(data);
-    // Out at once, not at the next round of the event loop.
-    fSocket->flush();
     if (fDbg)
         qDebug() << "Tcp::/snd:" << n << data.size();
     if (n == data.size())
