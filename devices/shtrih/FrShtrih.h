@@ -213,10 +213,17 @@ public:
     QStringList sostText;
 
     // Printing.
+    int printBa(char cmd, const QByteArray &bytes, int width);
     int printBaLine(const QByteArray &bytes);
     int printBaBold(const QByteArray &bytes);
     int protjagka(int flags, int lines);
     int docHead(const QString &title, int nom);
+
+    // Cash in or out (50h, 51h); the result of an accepted correction.
+    FrTypeDokRez cashDoc(char cmd, int summa);
+    void korrDone(FrTypeDokRez *r, int type);
+    // The named registers (the additional printer's without the cashier).
+    void creRegs(bool cashier);
 
     // Reports and the archive of the fiscal storage.
     int rptNomDokDok(int nom);

@@ -50,12 +50,17 @@ int FrShtrih::printLine(QString text, int align)
     return printBaLine(fromUnicode(1, alignString(text, align, cpl).left(cpl)));
 }
 
+int FrShtrih::printBa(char cmd, const QByteArray &bytes, int width)
+{
+    cmdprlToBuf(cmd);
+    cmdIntToBuf(2, 1);
+    cmdBuf.append(fitted(bytes, width));
+    return execCmd(cmdTmt, false, false);
+}
+
 int FrShtrih::printBaLine(const QByteArray &bytes)
 {
-    cmdprlToBuf(0x17);
-    cmdIntToBuf(2, 1);
-    cmdBuf.append(fitted(bytes, cplFld));
-    return execCmd(cmdTmt, false, false);
+    return printBa(0x17, bytes, cplFld);
 }
 
 int FrShtrih::printBold(QString text, int align)
@@ -69,10 +74,7 @@ int FrShtrih::printBold(QString text, int align)
 
 int FrShtrih::printBaBold(const QByteArray &bytes)
 {
-    cmdprlToBuf(0x12);
-    cmdIntToBuf(2, 1);
-    cmdBuf.append(fitted(bytes, cpbFld));
-    return execCmd(cmdTmt, false, false);
+    return printBa(0x12, bytes, cpbFld);
 }
 
 int FrShtrih::protjagka(int flags, int lines)
@@ -125,10 +127,10 @@ void keepWaitCode(FrTypeStat *st, int rc)
 
 } // namespace
 
-FrTypeDokRez FrShtrih::vnes(int summa, JrnCurCh *)
+FrTypeDokRez FrShtrih::cashDoc(char cmd, int summa)
 {
     FrTypeDokRez r;
-    cmdprlToBuf(0x50);
+    cmdprlToBuf(cmd);
     cmdInt64ToBuf(summa, 5);
     if ((r.rc = execCmd(cmdTmt, false, false)) != 0)
         return r;
@@ -137,16 +139,27 @@ FrTypeDokRez FrShtrih::vnes(int summa, JrnCurCh *)
     return r;
 }
 
+FrTypeDokRez FrShtrih::vnes(int summa, JrnCurCh *)
+{
+    return cashDoc(0x50, summa);
+}
+
 FrTypeDokRez FrShtrih::vipl(int summa, JrnCurCh *)
 {
-    FrTypeDokRez r;
-    cmdprlToBuf(0x51);
-    cmdInt64ToBuf(summa, 5);
-    if ((r.rc = execCmd(cmdTmt, false, false)) != 0)
-        return r;
-    keepWaitCode(&frStat, ogdChekSost(false));
-    r.dokNom = frStat.lastChek;
-    return r;
+    return cashDoc(0x51, summa);
+}
+
+void FrShtrih::korrDone(FrTypeDokRez *r, int type)
+{
+    r->dokNom = docNom;
+    r->fdNom = int(quint32(cmdInt64FromAns(5, 4)));
+    r->fiscalSign = cmdInt64FromAns(9, 4);
+    lastDokNom = r->dokNom;
+    lastDokType = type;
+    int w = ogdChekSost(false);
+    if (w == 0)
+        w = waitEndPech();
+    keepWaitCode(&frStat, w);
 }
 
 FrTypeDokRez FrShtrih::korr10(int kop, int summa, QString, int)
@@ -160,15 +173,7 @@ FrTypeDokRez FrShtrih::korr10(int kop, int summa, QString, int)
     cmdIntToBuf(kop == 31 ? 3 : 1, 1);
     if ((r.rc = execCmd(cmdTmt, false, false)) != 0)
         return r;
-    r.dokNom = docNom;
-    r.fdNom = int(quint32(cmdInt64FromAns(5, 4)));
-    r.fiscalSign = cmdInt64FromAns(9, 4);
-    lastDokNom = r.dokNom;
-    lastDokType = kop;
-    int w = ogdChekSost(false);
-    if (w == 0)
-        w = waitEndPech();
-    keepWaitCode(&frStat, w);
+    korrDone(&r, kop);
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/korr10:") << kop << summa << r.dokNom << r.fdNom
                            << r.fiscalSign;
@@ -203,15 +208,7 @@ FrTypeDokRez FrShtrih::korr105(QString dsr, int flag)
     cmdIntToBuf(nalogi ? nalogi->bitSystNalogObl(sno) : 0, 1);
     if ((r.rc = execCmd(cmdTmt, false, false)) != 0)
         return r;
-    r.dokNom = docNom;
-    r.fdNom = int(quint32(cmdInt64FromAns(5, 4)));
-    r.fiscalSign = cmdInt64FromAns(9, 4);
-    lastDokNom = r.dokNom;
-    lastDokType = prihod ? 30 : 31;
-    int w = ogdChekSost(false);
-    if (w == 0)
-        w = waitEndPech();
-    keepWaitCode(&frStat, w);
+    korrDone(&r, prihod ? 30 : 31);
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/korr105:") << r.fiscalSign;
     return r;

@@ -359,15 +359,22 @@ static bool writeOneField(FrShtrih *fr, BinTabDsr *dsr, const QString &ext, cons
     return ok;
 }
 
-int FrShtrih::initFrForDopPrn(TypeDopOborudFrParam param)
+void FrShtrih::creRegs(bool cashier)
 {
-    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::initFrForDopPrn:  ") << param.port;
     regs.clear();
     regs << creRegInteger(QStringLiteral("посл.смена"), &lastSmena) << creRegInteger(QStringLiteral("тек.смена"), &curSmena)
          << creRegInteger(QStringLiteral("чекном"), &chekNom);
     for (int i = 0; i < 4; ++i)
         regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
     regs << creRegString(QStringLiteral("инн"), &inn) << creRegSumma(QStringLiteral("наличных в кассе"), &nalVal);
+    if (cashier)
+        regs << creRegInteger(QStringLiteral("кассир"), &tellorNom) << creRegString(QStringLiteral("фио"), &tellorName);
+}
+
+int FrShtrih::initFrForDopPrn(TypeDopOborudFrParam param)
+{
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::initFrForDopPrn:  ") << param.port;
+    creRegs(false);
     int rc = ShtrihLink::connect();
     if (rc != 0)
         return rc;
@@ -401,13 +408,7 @@ int FrShtrih::init(TypeDopOborudFrParam param)
     setFrParam(param);
     if (dopPrn)
         return initFrForDopPrn(param);
-    regs.clear();
-    regs << creRegInteger(QStringLiteral("посл.смена"), &lastSmena) << creRegInteger(QStringLiteral("тек.смена"), &curSmena)
-         << creRegInteger(QStringLiteral("чекном"), &chekNom);
-    for (int i = 0; i < 4; ++i)
-        regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
-    regs << creRegString(QStringLiteral("инн"), &inn) << creRegSumma(QStringLiteral("наличных в кассе"), &nalVal)
-         << creRegInteger(QStringLiteral("кассир"), &tellorNom) << creRegString(QStringLiteral("фио"), &tellorName);
+    creRegs(true);
     frNameText = QStringLiteral("ШТРИХ-ФР");
     int rc = setTables();
     if (rc != 0)
