@@ -470,10 +470,6 @@ int FrShtrih::printQRcode(QString)
 }
 
 
-int FrShtrih::getItogFr(JrnCurCh *)
-{
-    return notBuilt();
-}
 
 
 

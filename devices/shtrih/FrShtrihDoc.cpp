@@ -468,6 +468,9 @@ int FrShtrih::rashZapros()
     const int rc = execCmd(cmdTmt, false, false);
     if (rc != 0)
         return rc;
+    // An answer without the length field leaves the limit as it was.
+    if (ansBuf.size() < 29)
+        return 284;
     const int n = cmdIntFromAns(27, 2);
     nameLimit = n - 20 <= 40 ? n - 20 : n - 21;
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::rashZapros N/LEN16:") << n << nameLimit;

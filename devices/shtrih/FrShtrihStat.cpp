@@ -10,6 +10,8 @@
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTexts.h"
 #include "fiscal/Nalogi.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 
@@ -367,6 +369,23 @@ FrTypeSmenaItogi FrShtrih::getSmenaItogi(int type, bool *)
         r.total += s.second;
     }
     return r;
+}
+
+int FrShtrih::getItogFr(JrnCurCh *chek)
+{
+    if (!chek || !jrn)
+        return 0;
+    int sum = 0;
+    const int n = chek->getRecCount();
+    for (int i = 0; i < n; ++i) {
+        QByteArray rec = chek->getRec(i);
+        if (!jrn->isTovKop(jrn->getOper(&rec)))
+            continue;
+        // The line's discounts and bonuses first, then its amount after them.
+        chek->getSubkopCnt(i);
+        sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 3);
+    }
+    return sum;
 }
 
 int FrShtrih::getLastFdRekv(FrTypeFdRekv *rekv)

@@ -239,6 +239,10 @@ TEST_F(DocFx, ArchiveAndLimits)
         EXPECT_EQ(fr.nameLimit, c.second) << c.first;
     }
     EXPECT_EQ(reg.sent("f7").value(0), QByteArray::fromHex("f701"));
+    // An answer too short for the length: the limit stays 40.
+    reg.peer.script(QByteArray::fromHex("f7"), {QByteArray::fromHex("f70001")});
+    EXPECT_EQ(fr.rashZapros(), 284);
+    EXPECT_EQ(fr.nameLimit, 40);
 
     fr.flFN = true;
     EXPECT_EQ(fr.rptArhFN(0), 0);
