@@ -15,6 +15,7 @@
 #include "devices/display/win/DpSecond2.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/mercury/FrMerkurFn.h"
+#include "devices/shtrih/FrShtrih.h"
 #include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
 #include "tables/FileKesh.h"
@@ -84,9 +85,13 @@ bool SysLoad::doDopPrn()
             continue;
         lastErrMsg(1, tr("Доп.принтер №%1:%2 %3.").arg(p.number).arg(p.printer, p.name));
         const bool merkur = p.printer == QStringLiteral("Меркурий-119Ф");
-        if (isSimulPrn(p.printer) || merkur) {
-            // Both simulator models print as "Симулятор2".
-            FiscReg *prn = merkur ? static_cast<FiscReg *>(new FrMerkurFn) : new FrSimul2;
+        const bool shtrih = p.printer == QStringLiteral("ШТРИХ-ФР");
+        if (isSimulPrn(p.printer) || merkur || shtrih) {
+            // Both simulator models print as "Симулятор2"; a Shtrih or a
+            // Mercury register prints through its own driver.
+            FiscReg *prn = merkur   ? static_cast<FiscReg *>(new FrMerkurFn)
+                           : shtrih ? static_cast<FiscReg *>(new FrShtrih)
+                                    : new FrSimul2;
             dopPrnFr[i] = prn;
             if (p.initMode != tr("При включении"))
                 continue;

@@ -7,6 +7,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/FrSimul.h"
 #include "devices/mercury/FrMerkurFn.h"
+#include "devices/shtrih/FrShtrih.h"
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
@@ -36,7 +37,7 @@ struct FrModel {
 // The order is the one the main register's factory walks.
 const FrModel FrModels[] = {
     {"Симулятор", 2, true},     {"Симулятор2", 1, true},      {"Симулятор3", 0, true},
-    {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, false},    {"ШТРИХ-ФР ЧП", 1, false},
+    {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, true},     {"ШТРИХ-ФР ЧП", 1, false},
     {"MStar", 0, false},         {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
     {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, true},
 #ifdef Q_OS_WIN
@@ -85,6 +86,8 @@ FiscReg *makeFr(const QString &name)
         return new FrSimul3;
     if (name == QStringLiteral("ЧП на базе Доп.ФР"))
         return new FrDopCP;
+    if (name == QStringLiteral("ШТРИХ-ФР"))
+        return new FrShtrih;
     if (name == QStringLiteral("Меркурий-119Ф"))
         return new FrMerkurFn;
 #ifdef Q_OS_WIN
@@ -376,7 +379,7 @@ bool SysLoad::initFiskReg(TypeDopOborudFrParam *parm, FiscReg *running, const QS
     const int rc = fr->test(*parm, &detail);
     QString line;
     if (rc != 0) {
-        line = tr("ФР %1: %2").arg(fr->frName(), fr->getErrText(rc) + detail);
+        line = tr("ФР %1: %2").arg(fr->frName(), detail.isEmpty() ? fr->getErrText(rc) : detail);
         logErrT(line);
     } else {
         line = tr("ФР %1: %2").arg(fr->frName(), detail);

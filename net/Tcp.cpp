@@ -59,6 +59,16 @@ bool Tcp::isLowDelay() const
     return fSocket->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0;
 }
 
+void Tcp::waitSocket()
+{
+    // On the program's stopwatch a pass first waits a moment on the socket
+    // itself: an answer is taken the moment it arrives, with no round of the
+    // event loop in between. The events still run after each pass; a test
+    // clock keeps the passes as they are.
+    if (!fClock && fSocket->state() == QAbstractSocket::ConnectedState)
+        fSocket->waitForReadyRead(1);
+}
+
 void Tcp::slDisconnected()
 {
     if (fDbg)
@@ -182,6 +192,8 @@ QByteArray Tcp::rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeo
     int el = 0;
     bool closed = false;
     const bool ended = watch.poll(qint64(tmt) * 1000, [&](int ms) {
+        if (fBuf.isEmpty())
+            waitSocket();
         if (!fBuf.isEmpty())
             return true;
         int rest;

@@ -56,6 +56,7 @@ private:
     void setLastError(const QString &place);
     void setOtmenaError(const QString &place);
     bool reconnect();
+    void waitSocket();
 
     QString fName;
     QString fHost;

@@ -1,5 +1,7 @@
 #include "admin/win/RptListDlg.h"
 
+#include "admin/win/RptNiListWin.h"
+
 #include "admin/KasAdmRpt.h"
 #include "admin/win/ListWinParts.h"
 #include "ui/HelpKlav.h"
@@ -146,6 +148,7 @@ void RptListDlg::help()
 
 void RptListDlg::install()
 {
+    RptNiListWin::install();
     KasAdmRpt::chooseRow = [](const QString &title, const QStringList &lines, QObject *win) {
         bool ok = false;
         RptListDlg dlg(qobject_cast<QWidget *>(win), &ok, getStdWidthForASA(), QStringLiteral("CENTER"));

@@ -28,7 +28,7 @@ public:
              const QString &errText);
 
     // Puts this dialog behind the administrator reports' choice of a line
-    // (KasAdmRpt::chooseRow).
+    // (KasAdmRpt::chooseRow) and the tax inspector's list (RptNi::listMaker).
     static void install();
 
     QWidget *pbarPanel = nullptr;

@@ -1,8 +1,10 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "common/Globals.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "egais/EgaisTellor.h"
+#include "fiscal/FmtChk.h"
 #include "net/Tcp.h"
 #include "settings/ParmXml.h"
 #include "tables/BinTabDsr.h"
@@ -25,10 +27,12 @@ FrShtrih::FrShtrih(QObject *parent)
     lastDokNom = -1;
     serialNumber.clear();
     rs.setId(QStringLiteral("FrShtrih"));
+    fmtChk = new FmtChk(this);
 }
 
 FrShtrih::~FrShtrih()
 {
+    delete rptExecWin;
     for (TypeTabListItem &it : tabList)
         delete it.fldFlags;
     if (tabsDsr && tabDsr)
@@ -304,40 +308,8 @@ QString FrShtrih::nameLenTip(int kind, int len)
     return QStringLiteral("UNDEF");
 }
 
-int FrShtrih::init(TypeDopOborudFrParam param)
-{
-    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::init:") << srabPath;
-    setFrParam(param);
-    frNameText = QStringLiteral("ШТРИХ-ФР");
-    int rc = setTables();
-    if (rc != 0)
-        return rc;
-    rc = ShtrihLink::connect();
-    if (rc != 0)
-        return rc;
-    regTabsListed = false;
-    fldOtrezka = -1;
-    if (!dopPrn)
-        setOption();
-    return 0;
-}
 
-// The settings check on an object of its own: the link alone, so the
-// registered tables of the working register stay as they are.
-int FrShtrih::test(TypeDopOborudFrParam param, QString *report)
-{
-    setFrParam(param);
-    const int rc = ShtrihLink::connect();
-    if (rc != 0 && report)
-        report->append(getErrText(rc));
-    return rc;
-}
 
-int FrShtrih::initDopPrn(TypeDopOborudDopPrnParam param)
-{
-    dopPrn = true;
-    return init(doFrParamToDopPrnParam(param));
-}
 
 int FrShtrih::term(QWidget *)
 {
@@ -385,43 +357,9 @@ QPair<int, QString> FrShtrih::getINN()
     return qMakePair(0, inn);
 }
 
-FrTypeStat FrShtrih::stat(QString caller)
-{
-    if (dbgOper)
-        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat:") << caller;
-    cmdprlToBuf(0x11);
-    const int rc = execCmd(cmdTmt, false, false);
-    frStat.errFlags = 0;
-    frStat.rc = rc;
-    if (rc == 258 || rc == 259) {
-        frStat.errFlags |= 1024;
-        return frStat;
-    }
-    frStat.rcBak = 0;
-    frStat.fdCount = 0;
-    if (rc != 0)
-        return frStat;
-    frStat.date = QDate(2000 + cmdIntFromAns(27, 1), cmdIntFromAns(26, 1), cmdIntFromAns(25, 1));
-    frStat.time = QTime(cmdIntFromAns(28, 1), cmdIntFromAns(29, 1), cmdIntFromAns(30, 1));
-    return frStat;
-}
 
-FrTypeStat FrShtrih::errToStat(int rc)
-{
-    FrTypeStat st = frStat;
-    st.rc = rc;
-    return st;
-}
 
-int FrShtrih::tehnObnul(int, QString)
-{
-    return notBuilt();
-}
 
-int FrShtrih::setTellor(int, QString, bool)
-{
-    return notBuilt();
-}
 
 int FrShtrih::openChek(int, int)
 {
@@ -480,39 +418,15 @@ QPair<int, int> FrShtrih::povtChek(JrnCurCh *)
     return qMakePair(notBuilt(), 0);
 }
 
-int FrShtrih::otmena(JrnCurCh *)
-{
-    return notBuilt();
-}
 
 int FrShtrih::djaOtkr(FrTypeDja *)
 {
     return notBuilt();
 }
 
-FrTypeDokRez FrShtrih::vnes(int, JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
 
-FrTypeDokRez FrShtrih::vipl(int, JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
 
-int FrShtrih::testVipl(int)
-{
-    return notBuilt();
-}
 
-int FrShtrih::getNal(long long *)
-{
-    return notBuilt();
-}
 
 FrTypeDokRez FrShtrih::dekl(JrnCurCh *)
 {
@@ -521,144 +435,30 @@ FrTypeDokRez FrShtrih::dekl(JrnCurCh *)
     return r;
 }
 
-FrTypeDokRez FrShtrih::korr10(int, int, QString, int)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
 
-FrTypeDokRez FrShtrih::korr105(QString, int)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
 
-int FrShtrih::smenaOtkr(int, QString, bool)
-{
-    return notBuilt();
-}
 
-FrTypeDokRez FrShtrih::xRpt(JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
 
-FrTypeDokRez FrShtrih::zRpt(JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
 
-FrTypeSmenaItogi FrShtrih::getSmenaItogi(int, bool *)
-{
-    FrTypeSmenaItogi r;
-    r.rc = notBuilt();
-    return r;
-}
 
-int FrShtrih::charPerLine()
-{
-    return notBuilt();
-}
 
-int FrShtrih::charPerBold()
-{
-    return notBuilt();
-}
 
-int FrShtrih::printLine(QString, int)
-{
-    return notBuilt();
-}
 
-int FrShtrih::printBold(QString, int)
-{
-    return notBuilt();
-}
 
-int FrShtrih::otrezka(bool)
-{
-    return notBuilt();
-}
 
-int FrShtrih::progon()
-{
-    return notBuilt();
-}
 
-int FrShtrih::waitEndPech()
-{
-    return notBuilt();
-}
 
-TypeReg FrShtrih::getReg(QString name, bool *flag)
-{
-    TypeReg r;
-    r.name = name;
-    if (flag)
-        *flag = false;
-    return r;
-}
 
-int FrShtrih::getDevType()
-{
-    return notBuilt();
-}
 
-int FrShtrih::getVerFN()
-{
-    return notBuilt();
-}
 
-int FrShtrih::getStatFN()
-{
-    return notBuilt();
-}
 
-int FrShtrih::getStatInfObm()
-{
-    return notBuilt();
-}
 
-int FrShtrih::sbrosFN()
-{
-    return notBuilt();
-}
 
-int FrShtrih::sostRasch()
-{
-    return notBuilt();
-}
 
-int FrShtrih::prodPechati()
-{
-    return notBuilt();
-}
 
-int FrShtrih::getOtrezka()
-{
-    return notBuilt();
-}
 
-int FrShtrih::getOpl()
-{
-    return notBuilt();
-}
 
-int FrShtrih::getPrmOFD()
-{
-    return notBuilt();
-}
 
-void FrShtrih::toSostStat()
-{
-    sostText.clear();
-}
 
 int FrShtrih::printEgaisKvit(JrnCurCh *chek)
 {
@@ -670,87 +470,25 @@ int FrShtrih::printQRcode(QString)
     return notBuilt();
 }
 
-int FrShtrih::getLastFdRekv(FrTypeFdRekv *)
-{
-    return notBuilt();
-}
 
-int FrShtrih::getItogFr(JrnCurCh *)
-{
-    return notBuilt();
-}
 
-int FrShtrih::fiscRpt(QString, QWidget *)
-{
-    return notBuilt();
-}
 
-int FrShtrih::fiscaliz(QString, QString, QString, QString)
-{
-    return notBuilt();
-}
 
-int FrShtrih::fiscRptDat(QString, QDate, QDate, bool)
-{
-    return notBuilt();
-}
 
-int FrShtrih::fiscRptSmen(QString, int, int, bool)
-{
-    return notBuilt();
-}
 
-FrTypeParmRez FrShtrih::fiscGetParm(QString)
-{
-    FrTypeParmRez r;
-    r.rc = notBuilt();
-    return r;
-}
 
-int FrShtrih::execRptReg(RptNi *)
-{
-    return notBuilt();
-}
 
-int FrShtrih::execRptPere(RptNi *)
-{
-    return notBuilt();
-}
 
-int FrShtrih::getItogiReg(RptNi *)
-{
-    return notBuilt();
-}
 
-int FrShtrih::rptNomDok(int, int)
-{
-    return notBuilt();
-}
 
-int FrShtrih::rptArhFN(int)
-{
-    return notBuilt();
-}
 
 int FrShtrih::printTovNfc(JrnCurCh *, int, QString)
 {
     return notBuilt();
 }
 
-int FrShtrih::setNalogi()
-{
-    return notBuilt();
-}
 
-int FrShtrih::servOper()
-{
-    return notBuilt();
-}
 
-int FrShtrih::specOper(QString, QString *)
-{
-    return notBuilt();
-}
 
 int FrShtrih::testKtn(JrnCurCh *, QString, int &, QString &)
 {

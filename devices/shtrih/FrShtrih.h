@@ -7,14 +7,15 @@
 // shared Shtrih link; the role gives the log prefix, the register index and
 // the file key of the driver's tables.
 //
-// The register operations of receipts, reports, cash and printing arrive
-// with their own pieces of work; until then they answer 285 ("Функция не
+// The receipt operations (opening, goods, totals, closing) arrive with
+// their own piece of work; until then they answer 285 ("Функция не
 // реализована") and send nothing.
 
 #include "devices/shtrih/ShtrihLink.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/TypeTabListItem.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -30,11 +31,15 @@ struct ShtrihTabStruct
 };
 
 class BinTabDsr;
+class OperationProgress;
 class XmlTabDsr;
 
 class FrShtrih : public FiscReg, public ShtrihLink
 {
     Q_OBJECT
+public slots:
+    void slOtmena() { otmenaFlag = true; }
+
 public:
     explicit FrShtrih(QObject *parent = nullptr);
     ~FrShtrih() override;
@@ -172,20 +177,96 @@ public:
     // The type text of a register table field: "BIN:n", "CHAR:n" or "UNDEF".
     static QString nameLenTip(int kind, int len);
 
-    // The state and service operations the programs of the table list run.
+    // Identification and the register's parameters (the initialisation).
+    int initFrForDopPrn(TypeDopOborudFrParam param);
     int getDevType();
+    int getZavNom();
+    int getLongZavNomRnm();
+    int getZavNomTab18();
+    int getVerFfd();
     int getVerFN();
+    int getOtrezka();
+    int getOpl();
+    int getFrPrmOFD();
+    int testNds22();
+    // The widths of a model code and name.
+    static QPair<int, int> modelWidths(int code, const QString &name);
+
+    // State, waits and counters.
     int getStatFN();
     int getStatInfObm();
     int sbrosFN();
     int sostRasch();
     int prodPechati();
-    int getOtrezka();
-    int getOpl();
     int getPrmOFD();
+    int ogdChekSost(bool open);
+    int testProdPech(int rc, QWidget *parent);
+    int testBumaga(bool *paper);
+    QPair<int, int> getDenReg(int n);
+    QPair<int, int> getOprReg(int n);
+    int getItogiRegLoc();
+    int getTab18();
+    void itogiReg();
+    static QDateTime ba5ToDT(const QByteArray &b);
     // The register's state as lines of text ("Состояние ККТ").
     void toSostStat();
     QStringList sostText;
+
+    // Printing.
+    int printBa(char cmd, const QByteArray &bytes, int width);
+    int printBaLine(const QByteArray &bytes);
+    int printBaBold(const QByteArray &bytes);
+    int protjagka(int flags, int lines);
+    int docHead(const QString &title, int nom);
+
+    // Cash in or out (50h, 51h); the result of an accepted correction.
+    FrTypeDokRez cashDoc(char cmd, int summa);
+    void korrDone(FrTypeDokRez *r, int type);
+    // The named registers (the additional printer's without the cashier).
+    void creRegs(bool cashier);
+
+    // Reports and the archive of the fiscal storage.
+    int rptNomDokDok(int nom);
+    int rptNomDokTlv(int nom);
+    int mrptArhFN(int n, bool f1, bool f2);
+    int rashZapros();
+    // The two registration report commands with their values.
+    int rptRegCmds(int reason, const QByteArray &inn, const QByteArray &rnm, int sno, int modes, const char *tag);
+    // Receipt cancel.
+    int otmenChek(bool *wasOpen);
+    int otmenChekWithMsg();
+    // The progress window of a long register operation; its cancel sets the
+    // flag the waits and polls read.
+    void setRptExecWin(QWidget *parent);
+    void delRptExecWin();
+    OperationProgress *rptExecWin = nullptr;
+    bool otmenaFlag = false;
+
+    // State of the register (the status and the fiscal storage).
+    int mode = 0;
+    int flagsWord = 0;
+    int docNom = 0;
+    int chekNom = 0;
+    int curSmena = 0;
+    int lastSmena = 0;
+    int nalVal = 0;
+    QString oplNames[4];
+    bool fwTexts = false;
+    QString statZavNom;
+    QString fwVersion, fwBuild;
+    int protoVer = 0, protoSub = 0;
+    int cutMode = 0;
+    int fnPhase = 0, fnCurDoc = 0, fnDocData = 0, fnShift = 0, fnFlags = 0;
+    QDateTime fnLastDT;
+    QString fnVerText, fnTypeText;
+    int ofdBits = 0, ofdReading = 0;
+    // Registration totals.
+    QDateTime regDT;
+    int regModes = 0, regAgent = 0, regExt = 0;
+    int nameLimit = 40;
+    // The named registers of the driver.
+    QList<TypeReg> regs;
+    QString rptInn, rptRnm;   // the last registration report's values, for the log
 
     // The access code of the service command FEh.
     quint32 serviceCode = 0;

@@ -257,6 +257,9 @@ TEST_F(AvtModesTest, TheCustomerDisplayShowsTheDeskClosedWhenTheLoginWindowRetur
 
 TEST_F(AvtModesTest, TaxInspectorReports)
 {
+    // The window floor's list behind the report object, as the program
+    // installs it.
+    RptListDlg::install();
     fiscReg = &fr;
     // a register without a fiscal storage asks the inspector's password first
     fr.fn = false;
@@ -300,6 +303,7 @@ TEST_F(AvtModesTest, TaxInspectorReports)
     avt->avAdmZakr(0, QString(), 2, false, false);
     EXPECT_EQ(avt->errorText(), QStringLiteral("Ошибка открытия окна налогового инспектора"));
     avt->avCancel();
+    RptNi::listMaker = nullptr;
 
     // a register locked after a wrong password is told at the mode's end
     lastFrStat.errFlags = 2;

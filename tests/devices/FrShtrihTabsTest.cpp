@@ -45,6 +45,7 @@ struct RegTables
     QByteArray status;                  // the answer to 11h
     int failRead = 0;                   // answer the next 1F of row 2 with 51
     bool noStruct = false;              // every 2D answered 51
+    bool noFn = false;                  // FN status answered 55 (no FN)
 
     RegTables()
     {
@@ -72,6 +73,8 @@ struct RegTables
         auto ok = [&](const QByteArray &data) { return QByteArray(1, char(code)) + '\0' + data; };
         if (code == 0x11)
             return status;
+        if (noFn && code == 0xFF && uchar(cmd.at(1)) == 0x01)
+            return QByteArray::fromHex("ff0137");
         if (code == 0x2D) {
             if (t == 7 || noStruct)
                 return QByteArray::fromHex("2d33");
@@ -81,7 +84,11 @@ struct RegTables
             return ok(w1251(tb.name, 40) + char(tb.rows) + '\0' + char(tb.flds.size()));
         }
         if (code == 0x2E) {
-            const Field &f = tabs[t].flds.at(uchar(cmd.at(6)) - 1);
+            // Fields the table does not have: 51, as a register answers.
+            const int fn = uchar(cmd.at(6));
+            if (!tabs.contains(t) || fn < 1 || fn > tabs[t].flds.size())
+                return QByteArray::fromHex("2e33");
+            const Field &f = tabs[t].flds.at(fn - 1);
             return ok(w1251(f.name, 40) + char(f.type) + char(f.size));
         }
         if (code == 0x1F || code == 0x1E) {
@@ -95,6 +102,9 @@ struct RegTables
                 --failRead;
                 return QByteArray::fromHex("1f33");
             }
+            // The start-up's readings of fields beyond the model: zeros.
+            if (!tabs.contains(t) || f < 1 || f > tabs[t].flds.size())
+                return ok(values.value(key(t, row, f), QByteArray(2, '\0')));
             const int size = tabs[t].flds.at(f - 1).size;
             return ok(values.value(key(t, row, f), QByteArray(size, '\0')));
         }
@@ -141,6 +151,7 @@ struct TabsFx : ::testing::Test
         p.searchTimeoutMs = 200;
         p.commandTimeoutMs = 1000;
         p.hasFn = fn;
+        regTabs.noFn = !fn;
         return fr.init(p);
     }
     // The codes of the commands the register executed since the mark.
@@ -260,9 +271,9 @@ TEST_F(TabsFx, CopyBothWays)
     EXPECT_EQ(fr.tabToFile(name), 0);
     EXPECT_EQ(peer.executed().size(), mark);
 
-    // Unchanged: reads only.
+    // Unchanged: reads only, then the cut field and mode read again.
     EXPECT_EQ(fr.tabFromFile(name), 0);
-    EXPECT_EQ(codesSince(mark), QByteArray("1f").repeated(8));
+    EXPECT_EQ(codesSince(mark), QByteArray("1f").repeated(8) + QByteArray("2e").repeated(5) + "1f");
     // One field changed: one write with its bytes.
     ASSERT_TRUE(kesh.setReprToFile(fn, 0, QStringLiteral("Сумма"), QStringLiteral("1234")));
     mark = peer.executed().size();
@@ -321,7 +332,9 @@ TEST_F(TabsFx, Programs)
 {
     ASSERT_EQ(start(false), 0);
     int mark = peer.executed().size();
-    const auto none = qMakePair(1, QStringLiteral("ФР ШТРИХ-ФР. Функция отсутствует"));
+    // The register of this test reports no model name.
+    ASSERT_EQ(fr.frName(), QString());
+    const auto none = qMakePair(1, QStringLiteral("ФР . Функция отсутствует"));
     EXPECT_EQ(fr.tabProg(QStringLiteral("smnOtkr"), nullptr), none);
     EXPECT_EQ(fr.tabProg(QStringLiteral("perezagrFR"), nullptr), none);
     EXPECT_EQ(peer.executed().size(), mark);

@@ -47,7 +47,7 @@ TEST(FrShtrihObject, Roles)
     EXPECT_EQ(fr.drvName(), QStringLiteral("ШТРИХ-ФР"));
     EXPECT_EQ(fr.getErr24chasa(), 78);
     EXPECT_EQ(fr.cmdTmt, 10000);
-    EXPECT_EQ(fr.xRpt(nullptr).rc, 285);
+    EXPECT_EQ(fr.itog(nullptr).rc, 285);
     // TCP whose client was never made.
     fr.iface = 0;
     EXPECT_EQ(fr.term(nullptr), 0);
