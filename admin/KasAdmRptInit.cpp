@@ -225,6 +225,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     m_rptParent = parent;
     const ParaZI lastClosed(lastFrStat.lastShift, 0);
     switch (row) {
+    case 1:
+        return smenOtch(name, parent);
     case 7:
     case 8:
         if (!(row == 7 ? m_flInvInitOk : m_flPrhInitOk)) {
