@@ -145,6 +145,7 @@ protected:
         ASSERT_TRUE(writeBytes(dat(name), recs));
     }
 
+    ScreenSize screen{1280, 800};
     KasAdmRpt adm;
     AdmSimFr sim;
     QStringList states;
