@@ -20,6 +20,8 @@
 
 int KasAdmRpt::rptKontr(const ParaZI &shift)
 {
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
     if (!getSmnRpt(shift))
         return 1;
     m_rptTitle = tr("Контрольная лента %1").arg(rptZMsg());

@@ -230,18 +230,24 @@ void KasAdmRpt::slSmnRptExec(int row)
 
 bool KasAdmRpt::getSmnRpt(const ParaZI &shift)
 {
+    // The shift in use names the report's title and head whether its totals
+    // come from the table or from its journal (a report run without the
+    // table would print the shift chosen before).
+    const auto inUse = [this, &shift]() {
+        if (shift.z < 1) {
+            m_smenSuffix = QStringLiteral("(тек.)");
+            m_smenNom = curSmena();
+            m_smenNdx = 0;
+        } else {
+            m_smenSuffix.clear();
+            m_smenNom = shift.z;
+            m_smenNdx = shift.i;
+        }
+    };
     for (const FrTypeSmnRpt &r : qAsConst(m_smnRpts)) {
         if (r.z == shift.z && r.index == shift.i) {
             m_smnRpt = r;
-            if (shift.z < 1) {
-                m_smenSuffix = QStringLiteral("(тек.)");
-                m_smenNom = curSmena();
-                m_smenNdx = 0;
-            } else {
-                m_smenSuffix.clear();
-                m_smenNom = shift.z;
-                m_smenNdx = shift.i;
-            }
+            inUse();
             return true;
         }
     }
@@ -250,6 +256,7 @@ bool KasAdmRpt::getSmnRpt(const ParaZI &shift)
         rptError(tr("Ошибка журнала."));
         return false;
     }
+    inUse();
     return true;
 }
 
