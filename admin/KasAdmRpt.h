@@ -79,14 +79,16 @@ public:
     // Cancels every postponed receipt of the shift through the desk's
     // operation (otmOtlChek); 0 when done.
     virtual int otmAllOtlChek();
-    // The receipts of the current shift as a list to choose from (title and
-    // the window over which it opens); a chosen receipt goes to the desk by
-    // sgChekOpr with "prosm". 0 when one was chosen, 1 when none (the last
-    // message says why when there was nothing to choose).
-    virtual int rptChekRpt(const QString &title, QObject *win);
-    // Lines of the current shift's receipts and their images, in journal
-    // order.
-    bool chekRptLines(QStringList *lines, QList<QByteArray> *images);
+    // ---- Receipts of the current shift (KasAdmRptChek.cpp) ----
+    // The table of the current shift's receipts; a receipt viewed goes to
+    // the desk by sgChekOpr with "prosm". 0 when the window ended with a
+    // receipt viewed, 1 otherwise (the reason, if any, in getLastMsg).
+    virtual int rptChekRpt(const QString &name, QWidget *parent);
+    // Writes the receipts table of a shift; 0 or 1.
+    int creChekFile(const ParaZI &shift);
+    // The journal records of the receipt of a table row; empty for a
+    // totals row or an unreadable journal.
+    QByteArray getChek(int row);
     // An automatic cash out (kind 8, "INKASS") or cash in (other kinds,
     // "RAZMEN") of the amount on the main or the additional register, for
     // the delivery receipt chekNom; works on the given receipt and clears
@@ -207,6 +209,8 @@ public slots:
     void slPrintFrpt();
     void slSmenOtch(QString pk, int row);
     void slSmnRptExec(int row);
+    void slChekOtch(QString pk, int row);
+    void slChekSectionPressed(QString name, int col);
 
 protected:
     QString fLastMsg;
@@ -245,6 +249,12 @@ private:
     QString m_smenNomText;
     QDate m_begDate, m_endDate;
     QTime m_begTime, m_endTime;
+
+    ParaZI m_chekZi;
+    int m_chekCol = -1;
+    QString m_chekColName, m_chekColTitle;
+    RptTable *m_chekTab = nullptr;
+    bool m_chekDbg = false;
 
     // Control tape registers.
     QString m_regAvtNazv, m_regXZS, m_regFrNazv, m_regFrSmena, m_regOperNazv, m_regNazvOpl;

@@ -252,8 +252,7 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return rc;
     }
     case 37:
-        // The list opens over the active window.
-        return rptChekRpt(name, nullptr);
+        return rptChekRpt(name, parent);
     case 39:
         if (koOtmChek)
             koOtmChek(true);

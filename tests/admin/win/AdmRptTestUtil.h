@@ -66,7 +66,7 @@ protected:
                                 ":/data/usr/trprfmtusr.xml", ":/data/usr/kontrol.xml", ":/data/sys/style.xml",
                                 ":/data/sys/errwin.xml", ":/data/sys/combobutton.xml", ":/data/sys/helpklav.xml",
                                 ":/data/sys/stdkbd.xml.std", ":/data/sys/poisktxt.xml", ":/data/sys/poisktxtview.xml", ":/data/sys/rptexec.xml",
-                                ":/data/sys/rptlist.xml", ":/data/sys/kadmsmen.xml"}) {
+                                ":/data/sys/rptlist.xml", ":/data/sys/kadmscr.xml"}) {
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
         }
