@@ -55,6 +55,9 @@ int KasAdmRpt::creChekFile(const ParaZI &shift)
     QFile out(fn);
     if (!dsr || !m_chek || !jrnsmen || !out.open(QIODevice::WriteOnly))
         return rptError(tr("Отчёт по чекам %1. Не открыт рабочий файл для записи - <%2>.").arg(wording, fn));
+    // A current shift with nothing written yet has no journal: no receipts.
+    if (shift.isCurrent() && !QFile::exists(srabPath + jrnsmen->jrnFileName()))
+        return 0;
     if (!jrnsmen->begRdJrn(shift))
         return rptError(tr("Ошибка открытия журнала %1").arg(wording));
     struct Itog {
