@@ -232,6 +232,7 @@ private:
     QFile m_rptFile;
     TextStream *m_ts = nullptr;
     int m_lineCount = 0;
+    int m_tsChecked = 0;
     QString m_rptTitle;
     RptViewer *m_viewer = nullptr;
     QWidget *m_viewerParent = nullptr;

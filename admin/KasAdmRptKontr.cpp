@@ -60,6 +60,7 @@ int KasAdmRpt::rptKontr(const ParaZI &shift)
         m_fmt->setCurChek(m_chek);
     }
     m_lineCount = 0;
+    m_tsChecked = 0;
     const QString shiftText = rptZMsg();
     const QList<int> kinds{chekPRD, chekVPRD, chekPKP, chekVPKP, chekOTM, chekVNS, chekVPL};
     const int rc = scanJrn(shift, shiftText, kinds, [this](int kind, const QByteArray &doc, int) {
@@ -102,7 +103,7 @@ int KasAdmRpt::rptKontr(const ParaZI &shift)
             return 0;
         }
     });
-    m_ts->flush();
+    const int rcTs = rc == 0 && m_ts->status() != QTextStream::Ok ? 1 : 0;
     m_ts = nullptr;
     const bool empty = m_rptFile.size() == 0;
     m_rptFile.close();
@@ -111,6 +112,8 @@ int KasAdmRpt::rptKontr(const ParaZI &shift)
     m_chek->clear();
     delRptExecWin();
     m_flRptRun = false;
+    if (rcTs != 0)
+        return rptError(tr("Ошибка записи контрольной ленты."));
     if (rc != 0)
         return rptError(QString());
     if (empty)

@@ -110,8 +110,13 @@ int KasAdmRpt::lsToFrptTs(QList<TypeFrDpStr> *lines)
         m_ts->writeText(l.text + QStringLiteral("\r\n"));
         ++m_lineCount;
     }
-    if (m_ts->status() != QTextStream::Ok)
-        return rptError(tr("Ошибка записи контрольной ленты."));
+    // The stream's state is asked of the file every so many lines (asking
+    // writes what the stream holds); the writer asks once more at its end.
+    if (m_lineCount - m_tsChecked >= 256) {
+        m_tsChecked = m_lineCount;
+        if (m_ts->status() != QTextStream::Ok)
+            return rptError(tr("Ошибка записи контрольной ленты."));
+    }
     return 0;
 }
 
