@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "admin/RptTable.h"
 #include "common/TypeErrText.h"
 #include "fiscal/FrTypeSmnRpt.h"
 #include "fiscal/TypeFrDpStr.h"
@@ -23,7 +24,6 @@ class FmtChk;
 class JCCRepr;
 class JrnCurCh;
 class OperationProgress;
-class RptTable;
 class RptViewer;
 class TextStream;
 class QWidget;
@@ -225,6 +225,10 @@ private:
     void viewerPrint(const QString &tmpl, const char *logName);
     int openViewer(const QString &file, const QString &title, QWidget *parent, bool kontr);
     int endNfc(int rc);
+    // The table window of a work table; null with the reason in the last
+    // message (empty: the text for an empty table).
+    RptTable *openTable(QWidget *parent, const RptTable::Spec &spec, std::function<void(const QString &, int)> onKey,
+                        std::function<void(const QString &, int)> onSection, const QString &empty);
 
     OperationProgress *m_execWin = nullptr;
     bool m_flRptRun = false;

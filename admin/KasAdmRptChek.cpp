@@ -145,18 +145,10 @@ int KasAdmRpt::rptChekRpt(const QString &name, QWidget *parent)
     spec.title = tr("Отчёт по чекам текущей смены");
     spec.screen = QString::fromUtf8(kChekTable);
     spec.select = false;
-    int wrc = 1;
-    RptTable *tab = RptTable::maker
-                        ? RptTable::maker(parent, spec, [this](const QString &pk, int row) { slChekOtch(pk, row); },
-                                          [this](const QString &n, int col) { slChekSectionPressed(n, col); }, &wrc)
-                        : nullptr;
-    if (!tab) {
-        if (wrc == 2)
-            return rptError(tr("Нет чеков"));
-        if (wrc == 1)
-            return rptError(tr("Ошибки открытия окна"));
-        return rptError(tr("Ошибка открытия окна %1").arg(wrc));
-    }
+    RptTable *tab = openTable(parent, spec, [this](const QString &pk, int row) { slChekOtch(pk, row); },
+                              [this](const QString &n, int col) { slChekSectionPressed(n, col); }, tr("Нет чеков"));
+    if (!tab)
+        return 1;
     m_chekTab = tab;
     m_chekCol = 0;
     m_chekColName = QStringLiteral("номер");

@@ -111,18 +111,10 @@ int KasAdmRpt::smenOtch(const QString &name, QWidget *parent)
     spec.file = fn;
     spec.title = tr("Отчёты по сменам");
     spec.screen = QStringLiteral("Отчёты по сменам");
-    int wrc = 1;
-    RptTable *tab = RptTable::maker
-                        ? RptTable::maker(parent, spec, [this](const QString &pk, int row) { slSmenOtch(pk, row); },
-                                          nullptr, &wrc)
-                        : nullptr;
-    if (!tab) {
-        if (wrc == 2)
-            return rptError(tr("Нет товаров"));
-        if (wrc == 1)
-            return rptError(tr("Ошибки открытия окна"));
-        return rptError(tr("Ошибка открытия окна %1").arg(wrc));
-    }
+    RptTable *tab = openTable(parent, spec, [this](const QString &pk, int row) { slSmenOtch(pk, row); }, nullptr,
+                              tr("Нет товаров"));
+    if (!tab)
+        return 1;
     m_smenTab = tab;
     tab->exec(0, 0);
     SysLog::logText(QStringLiteral("KasAdmRpt::/smenOtch:"));
@@ -131,6 +123,23 @@ int KasAdmRpt::smenOtch(const QString &name, QWidget *parent)
     // The window ends by its own exit key ("ВЫХОД", F10, Escape).
     slSmenOtch(QStringLiteral("VIHOD"), -1);
     return 0;
+}
+
+RptTable *KasAdmRpt::openTable(QWidget *parent, const RptTable::Spec &spec,
+                               std::function<void(const QString &, int)> onKey,
+                               std::function<void(const QString &, int)> onSection, const QString &empty)
+{
+    int wrc = 1;
+    RptTable *tab = RptTable::maker ? RptTable::maker(parent, spec, std::move(onKey), std::move(onSection), &wrc) : nullptr;
+    if (!tab) {
+        if (wrc == 2)
+            rptError(empty);
+        else if (wrc == 1)
+            rptError(tr("Ошибки открытия окна"));
+        else
+            rptError(tr("Ошибка открытия окна %1").arg(wrc));
+    }
+    return tab;
 }
 
 void KasAdmRpt::slSmenOtch(QString pk, int row)

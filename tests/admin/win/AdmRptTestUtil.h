@@ -12,6 +12,8 @@
 #include "admin/KasAdmRpt.h"
 #include "common/OperationProgress.h"
 #include "support/TestFiles.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabFileUtils.h"
 
 #include <QDir>
 
@@ -139,6 +141,25 @@ protected:
         if (kasNal >= 0)
             r += s1("KASNAL", kasNal);
         return r + kas(end, 0, 0, fr, 7);
+    }
+    // The rows of a work table, the fields of the numbers given (all when
+    // none) as the table shows them, the field hidden shown as "t".
+    QStringList workRows(const QString &table, QList<int> fields = {}, int hidden = -1)
+    {
+        BinTabDsr *dsr = tabDsr->getBinTabDsr(table);
+        const QByteArray all = readBytes(adm.workFile(table));
+        if (fields.isEmpty())
+            for (int n = 0; n < dsr->flds->size(); ++n)
+                fields << n;
+        QStringList r;
+        for (int at = 0; at + dsr->recLen <= all.size(); at += dsr->recLen) {
+            const QByteArray rec = all.mid(at, dsr->recLen);
+            QStringList f;
+            for (int n : fields)
+                f << (n == hidden ? QStringLiteral("t") : reprFromRecSep(rec, dsr->flds->at(n), QString()).trimmed());
+            r << f.join(QLatin1Char(' '));
+        }
+        return r;
     }
     void journal(const QByteArray &recs, const QString &name = QStringLiteral("pkm.jrn"))
     {

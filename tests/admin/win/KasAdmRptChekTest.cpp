@@ -77,20 +77,7 @@ protected:
         RptTable::maker = savedMaker;
         AdmRptTest::TearDown();
     }
-    QStringList rows()
-    {
-        BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Отчёт по чекам"));
-        const QByteArray all = readBytes(adm.workFile(QStringLiteral("Отчёт по чекам")));
-        QStringList r;
-        for (int at = 0; at + dsr->recLen <= all.size(); at += dsr->recLen) {
-            QByteArray rec = all.mid(at, dsr->recLen);
-            QStringList f;
-            for (int n = 0; n < dsr->flds->size(); ++n)
-                f << (n == 2 ? QStringLiteral("t") : reprFromRecSep(rec, dsr->flds->at(n), QString()).trimmed());
-            r << f.join(QLatin1Char(' '));
-        }
-        return r;
-    }
+    QStringList rows() { return workRows(QStringLiteral("Отчёт по чекам"), {}, 2); }
     void search(const QString &col, const QString &pattern, int row)
     {
         section(col, 0);

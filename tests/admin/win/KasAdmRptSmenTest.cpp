@@ -87,22 +87,7 @@ protected:
         journal(rcpt(1, 2, 700, 0), QStringLiteral("01000004.jrn"));
     }
     // The rows of the shift table as "shift index revenue fr0 fr1".
-    QStringList rows()
-    {
-        BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Отчёты по сменам"));
-        const QByteArray all = readBytes(adm.workFile(QStringLiteral("Отчёты по сменам")));
-        QStringList r;
-        for (int at = 0; at + dsr->recLen <= all.size(); at += dsr->recLen) {
-            QByteArray rec = all.mid(at, dsr->recLen);
-            QStringList f;
-            for (int n : {0, 1, 4})
-                f << QString::number(TabDsr::int64FromRec(&rec, dsr->flds->at(n)));
-            for (int n : {5, 6})
-                f << TabDsr::stringFromRec(&rec, dsr->flds->at(n), QString()).trimmed();
-            r << f.join(QLatin1Char(' '));
-        }
-        return r;
-    }
+    QStringList rows() { return workRows(QStringLiteral("Отчёты по сменам"), {0, 1, 4, 5, 6}); }
 
     RecAdm ra;
     NamedSkidka sk;
@@ -128,8 +113,8 @@ TEST_F(KasAdmRptSmen, OneRowPerJournalAndADamagedOneStillARow)
     journal(rcpt(1, 2, 900, 0) + QByteArray(10, 'x'), QStringLiteral("01000002.jrn"));
     EXPECT_EQ(adm.smenOtch(QStringLiteral("КА: Отчёты по сменам"), nullptr), 1);
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибка преобразования смены 2, индекс 0.\r\nОшибки открытия окна"));
-    EXPECT_EQ(rows(), (QStringList{"0 0 12000 100.00/50.00 0.00/0.00", "2 0 0 0.00/0.00 0.00/0.00",
-                                   "3 0 6000 42.00/0.00 0.00/18.00", "4 0 700 7.00/0.00 0.00/0.00"}))
+    EXPECT_EQ(rows(), (QStringList{"0 0 120.00 100.00/50.00 0.00/0.00", "2 0 0.00 0.00/0.00 0.00/0.00",
+                                   "3 0 60.00 42.00/0.00 0.00/18.00", "4 0 7.00 7.00/0.00 0.00/0.00"}))
         << rows().join('|').toStdString();
     ASSERT_EQ(adm.smnRptList().size(), 4);
 
