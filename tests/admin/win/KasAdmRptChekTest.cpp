@@ -9,6 +9,7 @@
 #include "tables/TabFileUtils.h"
 #include "ui/TabWidFileDlg.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -180,4 +181,27 @@ TEST_F(KasAdmRptChek, SearchByColumnAndTheViewOfAReceipt)
     RptTable::maker = savedMaker;
     EXPECT_EQ(adm.rptChekRpt(QStringLiteral("Отчёт по чекам текущей смены"), nullptr), 1);
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет чеков"));
+}
+
+TEST_F(KasAdmRptChek, TheWindowFindsByNumberAndViewsByItsKeys)
+{
+    journal(rcpt(1, 2, 100, 0, 0, 15) + rcpt(2, 2, 200, 0, 0, 30) + rcpt(3, 3, 50, 0, 0, 45));
+    RptTable::maker = savedMaker;
+    QSignalSpy opr(&adm, &KasAdmRpt::sgChekOpr);
+    int smallest = 0;
+    answerModal([&](QWidget *w) {
+        shoot(w, QStringLiteral("chekotch"));
+        for (QPushButton *pb : w->findChildren<QPushButton *>())
+            if (pb->isVisible())
+                smallest = smallest == 0 ? pb->height() : qMin(smallest, pb->height());
+        // The number 3 searched, then viewed.
+        QTest::keyClick(w, Qt::Key_3);
+        QTest::keyClick(w, Qt::Key_F3);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(adm.rptChekRpt(QStringLiteral("Отчёт по чекам текущей смены"), nullptr), 0) << adm.getLastMsg().toStdString();
+    ASSERT_EQ(opr.count(), 1);
+    EXPECT_EQ(opr.at(0).at(0).toByteArray(), rcpt(3, 3, 50, 0, 0, 45));
+    // Keys a finger can hit on a till screen.
+    EXPECT_GE(smallest, 60);
 }

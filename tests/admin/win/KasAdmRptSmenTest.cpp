@@ -137,13 +137,20 @@ TEST_F(KasAdmRptSmen, TheTablesKeysRunTheirReportsAndExitEnds)
 {
     journals();
     QSignalSpy end(&ra, &KasAdmRpt::snEndRpt);
-    QStringList shown;
+    QStringList shown, listed;
+    const auto savedChoose = KasAdmRpt::chooseRow;
     answerModal([&](QWidget *w) {
         shoot(w, QStringLiteral("smenotch"));
         // The second row: shift 3.
         QTest::keyClick(w, Qt::Key_Down);
         for (Qt::Key k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7})
             QTest::keyClick(w, k);
+        // F9: the list of shift reports, "Финансовый отчёт" chosen.
+        KasAdmRpt::chooseRow = [&](const QString &title, const QStringList &items, QObject *) {
+            listed << title << items.value(1);
+            return 1;
+        };
+        QTest::keyClick(w, Qt::Key_F9);
         // A report of the printed-reports family not yet in place.
         ra.smenOtchPk(QStringLiteral("NALRPT"), ParaZI(3, 0));
         for (QLabel *l : w->findChildren<QLabel *>())
@@ -154,7 +161,9 @@ TEST_F(KasAdmRptSmen, TheTablesKeysRunTheirReportsAndExitEnds)
     });
     EXPECT_EQ(ra.smenOtch(QStringLiteral("КА: Отчёты по сменам"), nullptr), 0) << ra.getLastMsg().toStdString();
     EXPECT_EQ(ra.runs, (QStringList{"TOVRPT 3/0", "FINRPT 3/0", "CHASRPT 3/0", "KASRPT 3/0", "OTDRPT 3/0",
-                                    "KLRPT 3/0"}));
+                                    "KLRPT 3/0", "FINRPT 3/0"}));
+    EXPECT_EQ(listed, (QStringList{"Отчёты по сменам", "Финансовый отчёт"}));
+    KasAdmRpt::chooseRow = savedChoose;
     EXPECT_TRUE(shown.contains(QStringLiteral("Нет такого отчёта"))) << shown.join('|').toStdString();
     ASSERT_EQ(end.count(), 1);
     EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().code, 0);
