@@ -131,6 +131,14 @@ TEST_F(KasAdmRptSmen, OneRowPerJournalAndADamagedOneStillARow)
     // A shift not in the table is read from its journal; a bad one fails.
     EXPECT_FALSE(adm.getSmnRpt(ParaZI(9, 0)));
     EXPECT_EQ(adm.getLastMsg().section(QStringLiteral("\r\n"), -1), QStringLiteral("Ошибка журнала."));
+
+    // A current journal with no document yet has no begin or end: its row
+    // is there all the same.
+    journal(QByteArray());
+    QFile::remove(dat(QStringLiteral("01000002.jrn")));
+    EXPECT_EQ(adm.smenOtch(QStringLiteral("КА: Отчёты по сменам"), nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибки открытия окна"));
+    EXPECT_EQ(rows().value(0), QStringLiteral("0 0 0.00 0.00/0.00 0.00/0.00"));
 }
 
 TEST_F(KasAdmRptSmen, TheTablesKeysRunTheirReportsAndExitEnds)
