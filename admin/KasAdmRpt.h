@@ -9,11 +9,23 @@
 
 #include <functional>
 
+#include "admin/RptTable.h"
 #include "common/TypeErrText.h"
+#include "fiscal/FrTypeSmnRpt.h"
+#include "fiscal/TypeFrDpStr.h"
 #include "journal/ParaZI.h"
+#include "tables/TypeReg.h"
+#include "journal/Jrn.h"
 
+#include <QFile>
+#include <QList>
+
+class FmtChk;
 class JCCRepr;
 class JrnCurCh;
+class OperationProgress;
+class RptViewer;
+class TextStream;
 class QWidget;
 
 // The administrator's reports and functions of the terminal: its entry
@@ -67,14 +79,16 @@ public:
     // Cancels every postponed receipt of the shift through the desk's
     // operation (otmOtlChek); 0 when done.
     virtual int otmAllOtlChek();
-    // The receipts of the current shift as a list to choose from (title and
-    // the window over which it opens); a chosen receipt goes to the desk by
-    // sgChekOpr with "prosm". 0 when one was chosen, 1 when none (the last
-    // message says why when there was nothing to choose).
-    virtual int rptChekRpt(const QString &title, QObject *win);
-    // Lines of the current shift's receipts and their images, in journal
-    // order.
-    bool chekRptLines(QStringList *lines, QList<QByteArray> *images);
+    // ---- Receipts of the current shift (KasAdmRptChek.cpp) ----
+    // The table of the current shift's receipts; a receipt viewed goes to
+    // the desk by sgChekOpr with "prosm". 0 when the window ended with a
+    // receipt viewed, 1 otherwise (the reason, if any, in getLastMsg).
+    virtual int rptChekRpt(const QString &name, QWidget *parent);
+    // Writes the receipts table of a shift; 0 or 1.
+    int creChekFile(const ParaZI &shift);
+    // The journal records of the receipt of a table row; empty for a
+    // totals row or an unreadable journal.
+    QByteArray getChek(int row);
     // An automatic cash out (kind 8, "INKASS") or cash in (other kinds,
     // "RAZMEN") of the amount on the main or the additional register, for
     // the delivery receipt chekNom; works on the given receipt and clears
@@ -96,6 +110,84 @@ public:
     // desk: the code and the text of its result.
     static std::function<QPair<int, QString>()> otmOtlChek;
 
+    // ---- Receipt kinds the journal reader is asked for ----
+    static const int chekPRD = 2, chekVPRD = 3, chekPKP = 4, chekVPKP = 5, chekVNS = 7, chekVPL = 8,
+                     chekOTM = 10, chekAVT = 14;
+
+    // ---- Report output (KasAdmRptOut.cpp) ----
+    // Adds a message (kind 1 an error, 0 a note) to the log and to the last
+    // message, after the header when one is set; the header goes once.
+    void lastMsg(int kind, const QString &text);
+    void setLastMsgHdr(const QString &header) { fLastMsgHdr = header; }
+    // Ends a report with an error: closes the progress window, adds the text
+    // (when not empty). Always 1.
+    int rptError(const QString &text);
+    void clrLastMsg() { fLastMsg.clear(); }
+    // Opens the progress window over the parent with its Cancel key.
+    void setRptExecWin(QWidget *parent);
+    // The state line: the text and the percentage of count in total, or the
+    // count when the total is 0.
+    void progress(const QString &text, long long count, long long total);
+    static QString progressText(const QString &text, long long count, long long total);
+    // Section n of the template in use, formatted with the record, printed
+    // on the main register: 0, or the first code the register refuses.
+    int printLines(const QByteArray &rec, int n);
+    // Section n formatted with the record and the value into the report
+    // text file.
+    int tsLines(const QByteArray &rec, int n, int value);
+    int lsToFrptTs(QList<TypeFrDpStr> *lines);
+    // Prints the report text file between sections 1 and 2 of the template
+    // (none with an empty name); 0 printed, 1 failed or cancelled.
+    int printFrpt(const QString &tmpl, const QString &title);
+    // Shows a text file in the viewer: rcRptCont while it is open, 1 when
+    // it could not be shown.
+    int toDkPrint(const QString &file, const QString &title, QWidget *parent);
+    // The print protocol of a printed report: the template with the
+    // registers, a non-fiscal document around what body prints (its first
+    // non-zero code ends it); the document opened is always closed. 0 or 1
+    // with the register's text in the last message.
+    int printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body);
+    // The journal scan of a shift report: each document of the wanted
+    // kinds goes to each (its kind, the document, the position after it; a
+    // non-zero answer stops the scan as a failure). 0 when read to the end.
+    int scanJrn(const ParaZI &shift, const QString &shiftText, QList<int> kinds,
+                const std::function<int(int kind, const QByteArray &doc, int pos)> &each);
+    bool isRunning() const { return m_flRptRun; }
+    QString rptFileName() const { return m_rptFile.fileName(); }
+    RptViewer *viewer() const { return m_viewer; }
+
+    // ---- Shift table and shift totals (KasAdmRptSmen.cpp) ----
+    int smenOtch(const QString &name, QWidget *parent);
+    void smenOtchPk(const QString &code, const ParaZI &shift);
+    int rptMenu();
+    bool getSmnRpt(const ParaZI &shift);
+    void regsSmnRpt(QList<TypeReg> *regs);
+    QString rptZMsg() const;
+    QString rptZMsg(const ParaZI &shift) const;
+    QString getSmenNom(const ParaZI &shift) const;
+    const FrTypeSmnRpt &smnRpt() const { return m_smnRpt; }
+    const QList<FrTypeSmnRpt> &smnRptList() const { return m_smnRpts; }
+    ParaZI chosenShift() const { return m_smenZi; }
+    // The shift reports of the other report issues, by code; 4 until they
+    // are in place.
+    virtual int rptTov(const ParaZI &shift);
+    virtual int rptFin(const ParaZI &shift);
+    virtual int rptChas(const ParaZI &shift);
+    virtual int rptKas(const ParaZI &shift);
+    virtual int rptOtd(const ParaZI &shift);
+    virtual int rptGrp(const ParaZI &shift);
+    virtual int rptNalOkrugl(const ParaZI &shift);
+    virtual int rptBeznal(const ParaZI &shift);
+
+    // ---- Control tape (KasAdmRptKontr.cpp) ----
+    virtual int rptKontr(const ParaZI &shift);
+    int rptKontrXZ(int kind);
+    int rptKontrOpl(const QString &name, const TypeSum4 &fr, const TypeSum4 &jrn);
+    int rptKontrTov();
+    int rptKontrVVD();
+    bool isSum4NdxNe0(const TypeSum4 &fr, const TypeSum4 &jrn, int ndx);
+    QString rptTitle() const { return m_rptTitle; }
+
 signals:
     // A receipt chosen in a report, handed to the desk with the operation
     // word ("prosm" asks for its view).
@@ -109,14 +201,69 @@ signals:
 
 public slots:
     void slEndSubRpt(TypeErrRpt rez);
+    void slOtmena();
+    void slSortProgress(QString text);
+    void slToDkPrintEsc();
+    void slToDkPrintPrint();
+    void slKontrTovEsc();
+    void slPrintFrpt();
+    void slSmenOtch(QString pk, int row);
+    void slSmnRptExec(int row);
+    void slChekOtch(QString pk, int row);
+    void slChekSectionPressed(QString name, int col);
 
 protected:
     QString fLastMsg;
+    QString fLastMsgHdr;
     QString m_rptName;
     QWidget *m_rptParent = nullptr;
 
 private:
     void freeChek();
+    void delRptExecWin();
+    void closeViewer();
+    void viewerPrint(const QString &tmpl, const char *logName);
+    int openViewer(const QString &file, const QString &title, QWidget *parent, bool kontr);
+    int endNfc(int rc);
+    // The table window of a work table; null with the reason in the last
+    // message (empty: the text for an empty table).
+    RptTable *openTable(QWidget *parent, const RptTable::Spec &spec, std::function<void(const QString &, int)> onKey,
+                        std::function<void(const QString &, int)> onSection, const QString &empty);
+
+    OperationProgress *m_execWin = nullptr;
+    bool m_flRptRun = false;
+    FmtChk *m_fmt = nullptr;
+    QFile m_rptFile;
+    TextStream *m_ts = nullptr;
+    int m_lineCount = 0;
+    int m_tsChecked = 0;
+    QString m_rptTitle;
+    RptViewer *m_viewer = nullptr;
+    QWidget *m_viewerParent = nullptr;
+    bool m_flSubRpt = false;
+
+    QList<ParaZI> m_smenList;
+    QList<FrTypeSmnRpt> m_smnRpts;
+    FrTypeSmnRpt m_smnRpt;
+    int m_smenNom = 0;
+    int m_smenNdx = 0;
+    QString m_smenSuffix;
+    int m_smenRow = 0;
+    ParaZI m_smenZi;
+    RptTable *m_smenTab = nullptr;
+    QString m_smenNomText;
+    QDate m_begDate, m_endDate;
+    QTime m_begTime, m_endTime;
+
+    ParaZI m_chekZi;
+    int m_chekCol = -1;
+    QString m_chekColName, m_chekColTitle;
+    RptTable *m_chekTab = nullptr;
+    bool m_chekDbg = false;
+
+    // Control tape registers.
+    QString m_regAvtNazv, m_regXZS, m_regFrNazv, m_regFrSmena, m_regOperNazv, m_regNazvOpl;
+    int m_regOplFr = 0, m_regOplJrn = 0, m_regKasNal = 0;
 
     bool m_notInit = true;
     QString m_workDir;

@@ -225,6 +225,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     m_rptParent = parent;
     const ParaZI lastClosed(lastFrStat.lastShift, 0);
     switch (row) {
+    case 1:
+        return smenOtch(name, parent);
     case 7:
     case 8:
         if (!(row == 7 ? m_flInvInitOk : m_flPrhInitOk)) {
@@ -250,8 +252,7 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return rc;
     }
     case 37:
-        // The list opens over the active window.
-        return rptChekRpt(name, nullptr);
+        return rptChekRpt(name, parent);
     case 39:
         if (koOtmChek)
             koOtmChek(true);

@@ -25,6 +25,8 @@
 #include "app/TermProc.h"
 #include "journal/win/JrnCurChTab.h"
 #include "admin/win/RptListDlg.h"
+#include "admin/win/RptTableWin.h"
+#include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
 #include "admin/win/RptNiListWin.h"
 #include "admin/win/RptExecWin.h"
@@ -102,6 +104,8 @@ int main(int argc, char **argv)
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();
+    RptViewerWin::install();
+    RptTableWin::install();
     SkZelmarWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();

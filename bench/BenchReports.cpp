@@ -1,5 +1,6 @@
-// The X and the Z report on the software register over a shift journal of
-// many receipts, through the reports service as the administrator runs them
+// The control tape of the shift, the X and the Z report on the software
+// register over a shift journal of many receipts (the control tape through
+// its template into its text file, shown in a viewer that stands aside), through the reports service as the administrator runs them
 // (the register's report, the reconciliation of the journal's totals with
 // the register's, the report records, and for the Z the close of the shift
 // journal). The reference is one plain read of the same journal file record
@@ -7,7 +8,9 @@
 
 #include "bench/Bench.h"
 
+#include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
+#include "admin/RptViewer.h"
 #include "common/Globals.h"
 #include "devices/FrSimPrn.h"
 #include "directories/SpravTov.h"
@@ -71,6 +74,15 @@ public:
     }
 };
 
+// The viewer of the control tape: the benchmark shows nothing.
+class BenchViewer : public RptViewer
+{
+public:
+    void error(const QString &) override {}
+    QWidget *window() const override { return nullptr; }
+    void release() override { delete this; }
+};
+
 } // namespace
 
 bool reports(int receipts)
@@ -80,7 +92,8 @@ bool reports(int receipts)
     for (const char* res : {":/data/sys/sysadm.xml", ":/data/tab/kjrn.xml", ":/data/tab/jrnnums.xml",
                             ":/data/tab/jrnrecs.xml", ":/data/tab/jrnrdb.xml", ":/data/tab/kfrsimprn.xml",
                             ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml", ":/data/tab/knastrkkt.xml",
-                            ":/data/tab/kjrnopt.xml"})
+                            ":/data/tab/kjrnopt.xml", ":/data/usr/kontrol.xml",
+                            ":/data/tab/kadmwork.xml"})
         if (!parse(res)) {
             std::printf("   %s: %s\n", res, tabDsr->getErrText().toUtf8().constData());
             return false;
@@ -148,9 +161,27 @@ bool reports(int receipts)
     js.init();
     const double plain = plainRead(path, model.recLen);
 
-    Reports rpt;
+    // The control tape first: the reports change the journal.
+    KasAdmRpt kar;
+    kar.init();
+    const RptViewer::Maker savedViewer = RptViewer::maker;
+    RptViewer::maker = [](QWidget *, const QString &, const QString &, std::function<void()>, std::function<void()>,
+                          int *) -> RptViewer * { return new BenchViewer; };
     QElapsedTimer t;
     t.start();
+    const int kl = kar.rptKontr(ParaZI(0, 0));
+    const double klMs = t.nsecsElapsed() / 1e6;
+    const double plainKl = plainRead(path, model.recLen);
+    RptViewer::maker = savedViewer;
+    const bool klMet = kl == 0 && klMs <= kTargetMs;
+    std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n",
+                "control tape", klMs, std::max(0.001, plainKl), klMs / std::max(0.001, plainKl), kTargetMs,
+                klMet ? "ok" : "MISSED");
+    if (kl != 0)
+        std::printf("   control tape: %s\n", kar.getLastMsg().toUtf8().constData());
+
+    Reports rpt;
+    t.restart();
     const TypeErrText_ x = rpt.xReport(1, nullptr);
     const double xMs = t.nsecsElapsed() / 1e6;
     const double plainX = plainRead(path, model.recLen);
@@ -173,7 +204,7 @@ bool reports(int receipts)
     jrn = nullptr;
     spravtov = nullptr;
     sysAdm = nullptr;
-    return xMet && zMet;
+    return klMet && xMet && zMet;
 }
 
 } // namespace bench

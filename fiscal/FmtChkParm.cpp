@@ -64,8 +64,9 @@ QString FmtChk::splitFormat(const QString &param, QString *fmt)
 TypeReg FmtChk::findReg(const QString &name, bool withFileRegs) const
 {
     if (withFileRegs && fileRegs) {
+        // A name the report's list does not hold is the interpreter's own.
         const TypeReg r = getRegFrom(fileRegs, name);
-        if (r.value)
+        if (!r.name.isEmpty())
             return r;
     }
     return getRegFrom(&regs, name);

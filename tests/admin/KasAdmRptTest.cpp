@@ -112,14 +112,16 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         const char *msg;
     };
     // Rows not listed answer 4 until their reports are in place.
+    // Without a journal and without windows (the model's own program).
     const Row rows[] = {
+        {1, 1, "Нет журналов"},
         {7, 1, "Ошибки при инициализации. См. протокол."},
         {8, 1, "Ошибки при инициализации. См. протокол."},
         {9, 0, ""},
         {16, 0, ""},
         {17, 0, ""},
         {18, 0, ""},
-        {37, 1, "Нет чеков в текущей смене."},
+        {37, 1, "Ошибки открытия окна"},
         {39, 0, ""},
         {40, 1, "Только из режима продаж."},
         {41, 1, "Только из режима продаж."},

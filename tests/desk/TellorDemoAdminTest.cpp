@@ -9,12 +9,16 @@
 #include "../journal/JrnFileKinds.h"
 #include "../ui/UiTestUtil.h"
 
+#include "admin/KasAdmRpt.h"
 #include "admin/win/RptListDlg.h"
+#include "admin/win/RptViewerWin.h"
+#include "ui/PoiskTxt.h"
 #include "devices/FrSimPrn.h"
 #include "journal/Jrn.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -101,4 +105,48 @@ TEST_F(TellorDemoAdminTest, TheAdministratorRunsXAndZFromHisList)
     EXPECT_EQ(k.count(QStringLiteral("ZOTCH")), 1);
     EXPECT_EQ(k.last(), QStringLiteral("ZOTCH"));
     shootWidget(avt->window(), QStringLiteral("demo-admin-z"));
+}
+
+TEST_F(TellorDemoAdminTest, TheAdministratorShowsAndPrintsTheControlTapeOfTheShift)
+{
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    openDesk(1111);
+    desk->kasWin->hide();
+    desk.reset();
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    QStringList firstRow;
+    QString title, tape;
+    bool printed = false;
+    onList([&](RptListDlg *d) {
+        choose(d, QStringLiteral("КА: Отчёты по сменам"));
+        answerModal([&](QWidget *w) {
+            for (QTableWidget *t : w->findChildren<QTableWidget *>())
+                for (int c = 0; t->rowCount() > 0 && c < t->columnCount(); ++c)
+                    firstRow << (t->item(0, c) ? t->item(0, c)->text() : QString());
+            shootWidget(w, QStringLiteral("demo-admin-smenotch"));
+            QTest::keyClick(w, Qt::Key_F7);
+            if (auto *v = dynamic_cast<RptViewerWin *>(kasadmrpt->viewer())) {
+                title = kasadmrpt->rptTitle();
+                tape = QString::fromUtf8(z7test::readBytes(srabPath + QStringLiteral("/dat/kontrol.txt")));
+                shootWidget(v->window(), QStringLiteral("demo-admin-kontrol"));
+                emit v->poisk()->pechat();
+                printed = kasadmrpt->getLastMsg().isEmpty();
+                emit v->poisk()->esc();
+            }
+            QTest::keyClick(w, Qt::Key_F10);
+            onList([&](RptListDlg *last) { QTest::keyClick(last->list, Qt::Key_Escape); });
+        });
+    });
+    avt->avMain(QStringLiteral("5555"));
+    for (QTimer *t : polls.findChildren<QTimer *>())
+        t->stop();
+    ASSERT_FALSE(firstRow.isEmpty());
+    EXPECT_EQ(firstRow.first(), QStringLiteral("0"));
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Контрольная лента смены "))) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QStringLiteral("(тек.)"))) << title.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("КАСОТКР"))) << tape.toStdString();
+    EXPECT_TRUE(printed) << kasadmrpt->getLastMsg().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(z7test::readBytes(sim->tapePath())).contains(QStringLiteral("Контрольная лента")));
 }

@@ -4,9 +4,39 @@
 #include "CashDeskTest.h"
 
 #include "admin/KasAdmRpt.h"
+#include "admin/RptTable.h"
 #include "exchange/DusKorvex.h"
+#include "tables/TabFileUtils.h"
+
+#include <QFile>
 
 namespace {
+
+// The receipts table of the test: it shows the rows of the work file and
+// views the row the test chose (PROSM), or is left (-1).
+class ChoosingTable : public RptTable
+{
+public:
+    ChoosingTable(std::function<void(const QString &, int)> k, int r) : key(std::move(k)), row(r) {}
+    int exec(int, int) override
+    {
+        if (row >= 0)
+            key(QStringLiteral("PROSM"), row);
+        return code;
+    }
+    void error(int, const QString &) override {}
+    void sendPk(const QString &pk) override { code = pk == QLatin1String("SOHRAN") ? 1 : code; }
+    void activate() override {}
+    QString input() const override { return QString(); }
+    void setInput(const QString &) override {}
+    void setLabel(const QString &) override {}
+    QString caption(int) const override { return QString(); }
+    void moveTo(int) override {}
+    void setResetKeyName(const QString &) override {}
+    std::function<void(const QString &, int)> key;
+    int row;
+    int code = 0;
+};
 
 class TellorSmenProsmTest : public z7test::CashDeskTest
 {
@@ -15,20 +45,33 @@ protected:
     {
         CashDeskTest::SetUp();
         savedRpt = kasadmrpt;
-        savedChoose = KasAdmRpt::chooseRow;
+        savedMaker = RptTable::maker;
         savedKorvex = pduskorvex;
         kasadmrpt = &kar;
+        QFile d(QStringLiteral(":/data/tab/kadmwork.xml"));
+        ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
+        ASSERT_TRUE(kar.init());
         QObject::connect(&kar, &KasAdmRpt::sgChekOpr, desk.get(), &Tellor::slRegChekOpr);
-        KasAdmRpt::chooseRow = [this](const QString &title, const QStringList &l, QObject *) {
-            shownTitle = title;
-            shown = l;
-            return answer;
+        RptTable::maker = [this](QWidget *, const RptTable::Spec &spec, std::function<void(const QString &, int)> k,
+                                 std::function<void(const QString &, int)>, int *result) -> RptTable * {
+            shownTitle = spec.title;
+            shown.clear();
+            QFile f(spec.file);
+            const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            for (int at = 0; at + spec.dsr->recLen <= all.size(); at += spec.dsr->recLen) {
+                QStringList l;
+                for (BinFldDsr *fld : *spec.dsr->flds)
+                    l << reprFromRecSep(all.mid(at, spec.dsr->recLen), fld, QString()).trimmed();
+                shown << l.join(QLatin1Char(' '));
+            }
+            *result = shown.isEmpty() ? 2 : 0;
+            return shown.isEmpty() ? nullptr : new ChoosingTable(k, answer);
         };
     }
     void TearDown() override
     {
         kasadmrpt = savedRpt;
-        KasAdmRpt::chooseRow = savedChoose;
+        RptTable::maker = savedMaker;
         pduskorvex = savedKorvex;
         CashDeskTest::TearDown();
     }
@@ -47,7 +90,7 @@ protected:
 
 private:
     KasAdmRpt *savedRpt = nullptr;
-    std::function<int(const QString &, const QStringList &, QObject *)> savedChoose;
+    RptTable::Maker savedMaker;
     DusKorvex *savedKorvex = nullptr;
 };
 
@@ -56,7 +99,7 @@ TEST_F(TellorSmenProsmTest, TheShiftsReceiptsAndTheOneChosen)
     // Nothing in the shift: said so, no list.
     desk->koSmenProsmChek();
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Отчёт по чекам текущей смены"));
-    EXPECT_EQ(desk->lastErrText, QStringLiteral("Нет чеков в текущей смене."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Нет чеков")) << desk->lastErrText.toStdString();
     EXPECT_TRUE(shown.isEmpty());
     clearError();
 
@@ -66,12 +109,15 @@ TEST_F(TellorSmenProsmTest, TheShiftsReceiptsAndTheOneChosen)
     // Left without a choice: no view, no message.
     desk->koSmenProsmChek();
     EXPECT_EQ(shownTitle, QStringLiteral("Отчёт по чекам текущей смены"));
-    ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("Продажа")));
+    // The receipts and the register's totals row.
+    ASSERT_EQ(shown.size(), 4) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral(" ПРД ")));
     EXPECT_TRUE(shown.at(0).contains(QStringLiteral("1000.00"))) << shown.at(0).toStdString();
     EXPECT_TRUE(shown.at(1).contains(QStringLiteral("250.50"))) << shown.at(1).toStdString();
-    EXPECT_TRUE(shown.at(2).contains(QStringLiteral("Возврат продажи")));
-    EXPECT_TRUE(shown.at(2).contains(QStringLiteral("-300.00"))) << shown.at(2).toStdString();
+    EXPECT_TRUE(shown.at(2).contains(QStringLiteral(" ВПРД ")));
+    EXPECT_TRUE(shown.at(2).contains(QStringLiteral("300.00"))) << shown.at(2).toStdString();
+    EXPECT_TRUE(shown.at(3).contains(QStringLiteral(" ХОТЧ ")));
+    EXPECT_TRUE(shown.at(3).contains(QStringLiteral("950.50"))) << shown.at(3).toStdString();
     EXPECT_EQ(desk->kasRegim, 1);
     EXPECT_EQ(desk->lastErrCode, 0);
     EXPECT_FALSE(desk->smenProsmBusy);

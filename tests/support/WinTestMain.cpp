@@ -3,6 +3,8 @@
 // the model's operator messages shown in windows as in the program.
 #include "ui/OperatorMessageWin.h"
 #include "admin/win/RptExecWin.h"
+#include "admin/win/RptTableWin.h"
+#include "admin/win/RptViewerWin.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("z7tellor-test");
     OperatorMessageWin::install();
     RptExecWin::installProgress();
+    RptViewerWin::install();
+    RptTableWin::install();
     // No test sets the machine's clock or switches it off.
     z7test::SafeRunner safe;
     MRunner::setDefault(&safe);

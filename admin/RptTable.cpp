@@ -1,0 +1,3 @@
+#include "admin/RptTable.h"
+
+RptTable::Maker RptTable::maker;

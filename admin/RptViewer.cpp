@@ -1,0 +1,3 @@
+#include "admin/RptViewer.h"
+
+RptViewer::Maker RptViewer::maker;
