@@ -315,6 +315,7 @@ TEST_F(AvtModesTest, TaxInspectorReports)
     EXPECT_TRUE(avt->testPAROLNI());
 
     // two messages of one run stand on two lines
+    RptNiListWin::install();
     bool ok = false;
     RptNi rpt(nullptr, &fr, &ok);
     ASSERT_TRUE(ok);
