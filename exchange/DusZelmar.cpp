@@ -100,7 +100,7 @@ bool DusZelmar::init(const QString &workPath)
 QPair<int, QString> DusZelmar::resetTab(const QString &table)
 {
     SysLog::logText(QStringLiteral("DusZelmar::resetTab: ") + table);
-    if (table != QLatin1String("Опции") || !fileKesh || optFn.isEmpty())
+    if (table != QStringLiteral("Опции") || !fileKesh || optFn.isEmpty())
         return qMakePair(0, QString());
     auto folder = [this](const QString &field) {
         QString dir = fnKKM(fileKesh->getReprFromFile(optFn, 0, field, QStringLiteral("0,r, ")).trimmed(), -1);

@@ -264,9 +264,8 @@ int DusZelmar::rptObrSpravTxt(int kind, const QString &src, const QString &bin, 
     if (fileEmpty(bin))
         return ok ? 0 : 1;
     if (!ok) {
-        // A file with any bad line changes nothing.
-        if (kind != KindAgt && spravtov)
-            lastMsg(1, spravtov->errorString());
+        // A file with any bad line changes nothing. (The goods directory's
+        // error text tells nothing of this conversion: it is not added.)
         errToFile(ans, getLastMsg());
         return 1;
     }
