@@ -68,6 +68,9 @@ bool DusZelmar::standsStill(const QString &file)
 int DusZelmar::runLoad(int (DusZelmar::*load)(const QString &, const QString &, const QString &),
                        const QString &src, const QString &bin, const QString &ans)
 {
+    // an answer still there: the load says so and writes nothing
+    if (QFileInfo::exists(ans))
+        return (this->*load)(src, bin, ans);
     const QString part = partName(ans);
     QFile::remove(part);
     const int rez = (this->*load)(src, bin, part);

@@ -2,6 +2,8 @@
 // descriptions: its options, the data-folder cycle and the loads.
 #include "directories/GoodsDirTestUtil.h"
 #include "exchange/DusZelmar.h"
+#include "exchange/Obmen.h"
+#include "net/FtpServerProc.h"
 #include "journal/JrnNames.h"
 #include "settings/NastrTerm.h"
 #include "support/TestFiles.h"
@@ -38,6 +40,7 @@ protected:
         static bool loaded = false;
         if (!loaded) {
             for (const QString &name : {caseDir() + QStringLiteral("/tables.xml"), QStringLiteral(":/data/tab/kduszelmar.xml"),
+                                        QStringLiteral(":/data/tab/kobmen.xml"),
                                         QStringLiteral(":/data/sys/sysadm_duszlm.xml")}) {
                 QFile f(name);
                 ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << name.toStdString() << tabDsr->getErrText().toStdString();
@@ -363,6 +366,158 @@ TEST_F(ZelmarTest, DiscountCardsAreHandedToTheDiscountSystem)
               QStringLiteral("Ostrivan Tellor. Загрузка дисконтных карт, таймаут обработки файла - <%1>.\r\n")
                   .arg(dat("src.krt")));
     EXPECT_FALSE(has("00000000.krt"));
+}
+
+// The administrator's loads from the exchange folder, a USB stick and the
+// FTP server.
+class ZelmarMenuTest : public ZelmarTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelmarTest::SetUp();
+        NastrTerm *const saved = nastrterm;
+        terminal.nomKkm = QStringLiteral("01");
+        nastrterm = &terminal;
+        restoreTerminal = saved;
+        obm = sobm.path();
+        sobmPath = obm;
+        link.obmDir = obm;
+        link.tmpDir = staging.path();
+        QObject::connect(&link, &DusZelmar::snBegProcDev, [this](QString l) { labels << QStringLiteral("+") + l; });
+        QObject::connect(&link, &DusZelmar::snEndProcDev, [this](QString l) { labels << QStringLiteral("-") + l; });
+    }
+    void TearDown() override
+    {
+        nastrterm = restoreTerminal;
+        ZelmarTest::TearDown();
+    }
+    QString k() const { return kkKKMnom() + QStringLiteral("000000"); }
+    NastrTerm terminal;
+    NastrTerm *restoreTerminal = nullptr;
+    QTemporaryDir sobm;
+    QTemporaryDir staging;
+    QString obm;
+    QStringList labels;
+};
+
+TEST_F(ZelmarMenuTest, LocalFolderAndUsbStick)
+{
+    ASSERT_TRUE(writeBytes(goodsFile(), tov("1", "Хлеб", "10.00")));
+    const QString in = obm + QStringLiteral("/");
+    ASSERT_TRUE(writeBytes(in + "00000000.tvr", cp1251("$$$ADD\r\n2,Молоко,20.00,1,1,0\r\n")));
+    ASSERT_TRUE(writeBytes(in + "00000000.otd", cp1251("1,Хлеб\r\n")));
+    ASSERT_TRUE(writeBytes(in + "00000000.grp", cp1251("1,Выпечка\r\n")));
+    ASSERT_TRUE(writeBytes(in + "00000000.agt", cp1251("5,0,ООО Поле\r\n")));
+    ASSERT_TRUE(writeBytes(in + "00000000.krt", "cards"));
+    link.dkWaitRounds = 2;  // nobody answers the cards here
+    link.flRabota = true;
+    EXPECT_EQ(link.rptLuLoadSpravTov(QStringLiteral("Лок")), 1);
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("+ЖН:Лок.ЗСТ"), QStringLiteral("-ЖН:Лок.ЗСТ")}));
+    for (const char *ext : {".tvo", ".oto", ".gro", ".kro", ".ago"})
+        EXPECT_TRUE(QFileInfo::exists(in + k() + QLatin1String(ext))) << ext;
+    EXPECT_TRUE(QString::fromUtf8(readBytes(in + k() + ".gro")).endsWith(QStringLiteral("Ostrivan Tellor. Выполнен успешно.\r\n")));
+    EXPECT_TRUE(QString::fromUtf8(readBytes(in + k() + ".kro")).contains(QStringLiteral("таймаут обработки файла")));
+    EXPECT_EQ(readBytes(goodsFile()).size(), 2 * st.recLen);
+    // the answers stay until taken: a second run loads nothing again
+    const QByteArray dir = readBytes(goodsFile());
+    link.flRabota = true;
+    EXPECT_EQ(link.rptLuLoadSpravTov(QStringLiteral("Лок")), 0);
+    EXPECT_EQ(readBytes(goodsFile()), dir);
+
+    // no stick: the unmount is asked all the same
+    QStringList mounts;
+    link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return false; },
+                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; });
+    lastInsertUSBDev.clear();
+    link.clearLastMsg();
+    link.flRabota = true;
+    EXPECT_EQ(link.rptLuLoadSpravTov(QStringLiteral("USB")), 1);
+    EXPECT_EQ(link.getLastMsg(), QStringLiteral("Ostrivan Tellor. Нет USB-диска ()."));
+    EXPECT_EQ(mounts, QStringList{QStringLiteral("umount /mnt/usb")});
+
+    // a stick whose load folder is chosen by the operator, who chooses none
+    QTemporaryDir stick;
+    mounts.clear();
+    link.usbDir = stick.path();
+    lastInsertUSBDev = QStringLiteral("sdb1");
+    link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return true; },
+                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; });
+    ASSERT_TRUE(fk.setReprToFile(link.optFn, 0, QStringLiteral("папка загрузки"), QStringLiteral("/*")));
+    link.resetTab(QStringLiteral("Опции"));
+    QString asked;
+    const auto old = DusZelmar::setFolderChoiceHook([&](const QString &start, QWidget *, bool *ok) {
+        asked = start.isEmpty() ? QStringLiteral("<root>") : start;
+        *ok = false;
+        return QString();
+    });
+    link.flRptExec = true;
+    link.clearLastMsg();
+    link.flRabota = true;
+    EXPECT_EQ(link.rptLuLoadSpravTov(QStringLiteral("USB")), 1);
+    EXPECT_EQ(asked, stick.path());
+    EXPECT_EQ(link.getLastMsg(), QStringLiteral("Ostrivan Tellor. папка не выбрана."));
+    EXPECT_EQ(mounts, (QStringList{QStringLiteral("sdb1"), QStringLiteral("umount ") + stick.path()}));
+    DusZelmar::setFolderChoiceHook(old);
+    lastInsertUSBDev.clear();
+}
+
+TEST_F(ZelmarMenuTest, FtpServer)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("in")));
+    nettest::FtpServerProc server;
+    ASSERT_TRUE(server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7"))) << server.error.toStdString();
+    Obmen transport;
+    Obmen *const savedObmen = obmen;
+    obmen = &transport;
+    ASSERT_TRUE(transport.init());
+    const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
+    fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
+    fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
+    fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
+    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
+    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+    transport.resetTab(QStringLiteral("Параметры FTP"));
+    transport.slFtpAbort(QStringLiteral("test"));
+    ASSERT_TRUE(fk.setReprToFile(link.optFn, 0, QStringLiteral("папка загрузки"), QStringLiteral("in")));
+    link.resetTab(QStringLiteral("Опции"));
+    link.init(wd.workDir());
+    link.tmpDir = staging.path();
+
+    // no requests: nothing to do
+    link.flRabota = true;
+    EXPECT_EQ(link.rptFtpLoadSpravTov(), 0);
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("+ЖН:FTP.ЗСТ"), QStringLiteral("-ЖН:FTP.ЗСТ")}));
+
+    // the goods answer not taken yet: the goods are not fetched, the groups are
+    const QString in = root.path() + QStringLiteral("/in/");
+    ASSERT_TRUE(writeBytes(in + "00000000.tvr", cp1251("$$$RPL\r\n2,Молоко,20.00,1,1,0\r\n")));
+    ASSERT_TRUE(writeBytes(in + k() + ".tvo", "old"));
+    ASSERT_TRUE(writeBytes(in + "00000000.grp", cp1251("1,Выпечка\r\n")));
+    const QByteArray dir = readBytes(goodsFile());
+    link.flRabota = true;
+    EXPECT_EQ(link.rptFtpLoadSpravTov(), 0) << link.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(in + k() + ".tvo"), QByteArray("old"));
+    EXPECT_EQ(readBytes(goodsFile()), dir);
+    EXPECT_EQ(QString::fromUtf8(readBytes(in + k() + ".gro")), QStringLiteral("Ostrivan Tellor. Выполнен успешно.\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(in + "00000000.tvr"));
+    EXPECT_TRUE(QFileInfo::exists(in + "00000000.grp"));
+
+    // the server gone in the middle of a fetch
+    QFile::remove(in + k() + ".gro");
+    QByteArray big;
+    for (int i = 0; i < 64 * 1024; ++i)
+        big += QByteArray(1023, 'a') + '\n';
+    ASSERT_TRUE(writeBytes(in + "00000000.grp", big));
+    QMetaObject::Connection kill = QObject::connect(&transport, &Obmen::snFtpState, [&] { server.kill(); });
+    link.clearLastMsg();
+    link.flRabota = true;
+    EXPECT_EQ(link.rptFtpLoadSpravTov(), 1);
+    QObject::disconnect(kill);
+    EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("Ошибка обмена при чтении справочников ")))
+        << link.getLastMsg().toStdString();
+    obmen = savedObmen;
 }
 
 } // namespace
