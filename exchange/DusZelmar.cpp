@@ -127,14 +127,7 @@ void DusZelmar::lastMsg(int code, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QString line = prefix + QStringLiteral(". ") + text;
-    if (code != 0)
-        SysLog::logErrT(line);
-    else
-        SysLog::logText(line);
-    if (!lastMsgText.isEmpty())
-        lastMsgText += QStringLiteral("\r\n");
-    lastMsgText += line;
+    SysLog::logToMsgs(&lastMsgText, prefix + QStringLiteral(". ") + text, code != 0);
 }
 
 void DusZelmar::errToFile(QFile &file, const QString &text)

@@ -190,6 +190,14 @@ private:
     // still between two passes.
     bool standsStill(const QString &file);
     void obrCmd(const QString &file);
+    // The goods text of a goods or gifts load turned into records; false
+    // with the result when there is nothing to apply.
+    bool redukcGoods(const QString &src, const QString &bin, const QString &ans, const QString &errText, int *oper,
+                     int *rez);
+    // A load of the cycle: messages cleared, the working flag set around it.
+    int extRun(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
+               const QString &bin, const QString &ans);
+    // A load whose answer appears only when complete.
     int runLoad(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
                 const QString &bin, const QString &ans);
     int replaceTable(const QString &bin, const QString &target, const QString &ans);

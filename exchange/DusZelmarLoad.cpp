@@ -34,49 +34,39 @@ void waitRound(int ms)
 
 } // namespace
 
-int DusZelmar::extRptObrSpravTov(const QString &src, const QString &bin, const QString &ans)
+int DusZelmar::extRun(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
+                      const QString &bin, const QString &ans)
 {
     clearLastMsg();
     flRabota = true;
-    const int rez = rptObrSpravTov(src, bin, ans);
+    const int rez = (this->*load)(src, bin, ans);
     flRabota = false;
     return rez;
+}
+
+int DusZelmar::extRptObrSpravTov(const QString &src, const QString &bin, const QString &ans)
+{
+    return extRun(&DusZelmar::rptObrSpravTov, src, bin, ans);
 }
 
 int DusZelmar::extRptObrSpravPdr(const QString &src, const QString &bin, const QString &ans)
 {
-    clearLastMsg();
-    flRabota = true;
-    const int rez = rptObrSpravPdr(src, bin, ans);
-    flRabota = false;
-    return rez;
+    return extRun(&DusZelmar::rptObrSpravPdr, src, bin, ans);
 }
 
 int DusZelmar::extRptObrSpravOtd(const QString &src, const QString &bin, const QString &ans)
 {
-    clearLastMsg();
-    flRabota = true;
-    const int rez = rptObrSpravOtd(src, bin, ans);
-    flRabota = false;
-    return rez;
+    return extRun(&DusZelmar::rptObrSpravOtd, src, bin, ans);
 }
 
 int DusZelmar::extRptObrSpravGrp(const QString &src, const QString &bin, const QString &ans)
 {
-    clearLastMsg();
-    flRabota = true;
-    const int rez = rptObrSpravGrp(src, bin, ans);
-    flRabota = false;
-    return rez;
+    return extRun(&DusZelmar::rptObrSpravGrp, src, bin, ans);
 }
 
 int DusZelmar::extRptObrSpravAgt(const QString &src, const QString &bin, const QString &ans)
 {
-    clearLastMsg();
-    flRabota = true;
-    const int rez = rptObrSpravAgt(src, bin, ans);
-    flRabota = false;
-    return rez;
+    return extRun(&DusZelmar::rptObrSpravAgt, src, bin, ans);
 }
 
 bool DusZelmar::redukcTxtToBin(const QString &name, BinTabDsr *layout, const QString &txt, const QString &bin,
@@ -86,33 +76,42 @@ bool DusZelmar::redukcTxtToBin(const QString &name, BinTabDsr *layout, const QSt
     return ::redukcTxtToBin(name, layout, txt, bin, err, codePage, QChar::fromLatin1(sep), run, true);
 }
 
-int DusZelmar::rptObrSpravTov(const QString &src, const QString &bin, const QString &ans)
+bool DusZelmar::redukcGoods(const QString &src, const QString &bin, const QString &ans, const QString &errText,
+                            int *oper, int *rez)
 {
-    qDebug() << "DusZelmar::rptObrSpravTov:" << src << QFileInfo::exists(src) << bin << ans;
+    *rez = 0;
     if (QFileInfo::exists(ans)) {
         lastMsg(0, tr("Справочник уже обработан."));
-        return 0;
+        return false;
     }
     QFile::remove(bin);
     QFile::remove(ans);
     if (!spravtov) {
         lastMsg(1, tr("Справочник товаров не загружен."));
         errToFile(ans, getLastMsg());
-        return 1;
+        *rez = 1;
+        return false;
     }
-    int oper = -1;
     const bool ok = spravtov->redukcTov(src, bin, ans, 1, razd.isEmpty() ? ',' : razd.at(0).toLatin1(), &flRabota,
-                                        &oper, true, false);
+                                        oper, true, false);
     if (!flRabota) {
         lastMsg(5, tr("Прервано оператором"));
-        return 5;
+        *rez = 5;
+        return false;
     }
-    int rez = 0;
     if (!ok) {
-        lastMsg(1, tr("Справочник товаров. Ошибки преобразования, файл %1").arg(src));
-        rez = 1;
+        lastMsg(1, errText.arg(src));
+        *rez = 1;
     }
-    if (fileEmpty(bin))
+    return !fileEmpty(bin);
+}
+
+int DusZelmar::rptObrSpravTov(const QString &src, const QString &bin, const QString &ans)
+{
+    qDebug() << "DusZelmar::rptObrSpravTov:" << src << QFileInfo::exists(src) << bin << ans;
+    int oper = -1;
+    int rez = 0;
+    if (!redukcGoods(src, bin, ans, tr("Справочник товаров. Ошибки преобразования, файл %1"), &oper, &rez))
         return rez;
     bool done = false;
     QString name;
@@ -153,30 +152,9 @@ int DusZelmar::rptObrSpravTov(const QString &src, const QString &bin, const QStr
 int DusZelmar::rptObrSpravPdr(const QString &src, const QString &bin, const QString &ans)
 {
     qDebug() << "DusZelmar::rptObrSpravPdr:" << src << bin << ans;
-    if (QFileInfo::exists(ans)) {
-        lastMsg(0, tr("Справочник уже обработан."));
-        return 0;
-    }
-    QFile::remove(bin);
-    QFile::remove(ans);
-    if (!spravtov) {
-        lastMsg(1, tr("Справочник товаров не загружен."));
-        errToFile(ans, getLastMsg());
-        return 1;
-    }
     int oper = -1;
-    const bool ok = spravtov->redukcTov(src, bin, ans, 1, razd.isEmpty() ? ',' : razd.at(0).toLatin1(), &flRabota,
-                                        &oper, true, false);
-    if (!flRabota) {
-        lastMsg(5, tr("Прервано оператором"));
-        return 5;
-    }
     int rez = 0;
-    if (!ok) {
-        lastMsg(1, tr("Справочник подарков. Ошибки преобразования, файл %1").arg(src));
-        rez = 1;
-    }
-    if (fileEmpty(bin))
+    if (!redukcGoods(src, bin, ans, tr("Справочник подарков. Ошибки преобразования, файл %1"), &oper, &rez))
         return rez;
     if (pdrFn.isEmpty()) {
         const QString text = tr("Нет имени файла для подарков");
