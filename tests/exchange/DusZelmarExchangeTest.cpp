@@ -210,6 +210,21 @@ TEST_F(ZelmarTest, TheCycleAnswersEachRequestOnce)
     EXPECT_EQ(snapshot(), still);
 }
 
+// Goods without departments and groups: such requests are no requests.
+TEST_F(ZelmarTest, DepartmentsAndGroupsNeedTheirGoodsFields)
+{
+    ASSERT_TRUE(initWith(QStringLiteral("ТестЗелмар/Простые"))) << st.errorString().toStdString();
+    ASSERT_TRUE(put("a.otd", cp1251("1,Хлеб\r\n")));
+    ASSERT_TRUE(put("a.grp", cp1251("1,Хлеб\r\n")));
+    ASSERT_TRUE(put("b.dir", "*.*\n"));
+    passes();
+    EXPECT_TRUE(has("a.otd"));
+    EXPECT_TRUE(has("a.grp"));
+    EXPECT_FALSE(has("a.oto"));
+    EXPECT_FALSE(has("a.gro"));
+    EXPECT_TRUE(has("b.dio"));
+}
+
 TEST_F(ZelmarTest, RestartCommandsComeAfterThePass)
 {
     QSignalSpy restart(&link, &DusZelmar::snReExec);
