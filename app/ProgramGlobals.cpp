@@ -8,7 +8,6 @@ QString kas_time;
 QString ver_txt;
 QString curver;
 
-QString lastInsertUSBDev;
 
 TypeDopOborudScParam scancomDOP;
 TypeDopOborudParam magcardDOP;

@@ -26,9 +26,6 @@ extern QString curver;
 // additional register's factory restores tipFr from it.
 extern int tipFrMain;
 
-// The last USB medium that was inserted.
-extern QString lastInsertUSBDev;
-
 // Default device records, filled by the device factories.
 extern TypeDopOborudScParam scancomDOP;
 extern TypeDopOborudParam magcardDOP;

@@ -113,13 +113,21 @@ int SysLoad::dkDopUchSys()
         dusId = QStringLiteral("dusvrx");
     } else if (name == QLatin1String("Ostrivan Tellor")) {
         dusId = QStringLiteral("duszlm");
-        // The link object serves the built-in discount system and the
-        // agents; its exchange is not part of this build yet.
         if (!pduszelmar) {
             pduszelmar = new DusZelmar(this);
             connect(pduszelmar, &QObject::destroyed, [] { pduszelmar = nullptr; });
         }
-        pduszelmar->initAgt();
+        if (!pduszelmar->init(srabPath)) {
+            // Without its options the link is not there.
+            delete pduszelmar;
+            pduszelmar = nullptr;
+            lastErrMsg(0, heading);
+            lastErrSubMsg(0, tr("Ошибки инициализации."));
+            return 1;
+        }
+        connect(pduszelmar, &DusZelmar::snBegProcDev, this, &SysLoad::slProcAdd, Qt::UniqueConnection);
+        connect(pduszelmar, &DusZelmar::snEndProcDev, this, &SysLoad::slProcDel, Qt::UniqueConnection);
+        return 0;
     }
     else if (name == QLatin1String("Zovarad")) {
         dusId = QStringLiteral("dusglm");

@@ -3,6 +3,8 @@
 // requests of the exchange folder.
 #include "app/SysLoad.h"
 
+#include "exchange/DusZelmar.h"
+
 #include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
@@ -413,26 +415,7 @@ bool SysLoad::makeWorkPrivate()
 
 void SysLoad::obrDirCmd(QString request, QChar separator, QString answer)
 {
-    if (QFileInfo::exists(answer))
-        return;
-    QFile out(answer);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QString line = readPervStr(request, 3);
-    QFile::remove(request);
-    QStringList patterns = line.split(separator, Qt::SkipEmptyParts);
-    for (QString &p : patterns)
-        p = p.trimmed();
-    patterns.removeAll(QString());
-    if (patterns.isEmpty())
-        patterns << QStringLiteral("*.*");
-    const QStringList names = QDir(workPath(QStringLiteral("dat"))).entryList(patterns, QDir::Files, QDir::Name);
-    QTextStream ts(&out);
-    ts.setCodec("UTF-8");
-    for (const QString &n : names)
-        ts << n << "\r\n";
-    ts.flush();
-    out.close();
+    DusZelmar::obrDirCmd(request, separator, answer, workPath(QStringLiteral("dat")));
 }
 
 void SysLoad::getLoadList()

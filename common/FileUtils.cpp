@@ -198,7 +198,9 @@ int setAllPravDostToFile(const QString& file)
     Q_UNUSED(file);
     return 0;
 #else
-    return ::chmod(QFile::encodeName(file).constData(), 0664) == 0 ? 0 : 1;
+    // A folder keeps its search right, or nobody could reach its files.
+    const mode_t mode = QFileInfo(file).isDir() ? 0775 : 0664;
+    return ::chmod(QFile::encodeName(file).constData(), mode) == 0 ? 0 : 1;
 #endif
 }
 

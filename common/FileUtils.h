@@ -33,7 +33,8 @@ void syncFolderOf(const QString& file);
 bool renameDurably(const QString& from, const QString& to);
 bool replaceFile(const QString& target, const QString& newFile, const QString& backup);
 bool moveFile(const QString& from, const QString& to);
-// Read and write for owner and group, read for others (0664); 0 on success.
+// Read and write for owner and group, read for others (0664; a folder
+// 0775, keeping its search right); 0 on success.
 int setAllPravDostToFile(const QString& file);
 bool remFiles(const QString& folder, const QStringList& filters);
 void delFiles(const QString& folder, const QStringList& filters);

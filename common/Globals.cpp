@@ -32,6 +32,7 @@ QString srabPath;
 QString *term_type = new QString(QStringLiteral("front"));
 QString *sappPath = new QString();
 QString sobmPath;
+QString lastInsertUSBDev;
 
 // The codecs are looked up here already so that code running before main
 // sets them (and the tests) finds them; main sets them again by name.

@@ -21,6 +21,8 @@ extern QString *term_type;
 // The program folder followed by the separator.
 extern QString *sappPath;
 extern QString sobmPath;
+// The last USB medium that was inserted (its device name).
+extern QString lastInsertUSBDev;
 
 extern QString PROJECT_COMPILE_VERSION;
 extern QString PROJECT_COMPILE_DATE;

@@ -70,6 +70,19 @@ void SysLog::logText(QString text)
         loadMsgList.append(text);
 }
 
+void SysLog::logToMsgs(QString *msgs, const QString &line, bool error)
+{
+    if (error)
+        logErrT(line);
+    else
+        logText(line);
+    if (!msgs)
+        return;
+    if (!msgs->isEmpty())
+        *msgs += QStringLiteral("\r\n");
+    *msgs += line;
+}
+
 void SysLog::logErrT(QString text)
 {
     if (flLoadMsg)

@@ -35,6 +35,9 @@ public:
     static void ldwErrT(QString text);
     // An error line with a prefix.
     static void logErrTP(QString prefix, QString text);
+    // Logs the line (as an error or not) and appends it to the messages of
+    // an operation, one per line ("\r\n" between them).
+    static void logToMsgs(QString *msgs, const QString &line, bool error);
 
     static void logNoTab(QString name);
     static int logNoKfg(QString name);

@@ -597,24 +597,36 @@ int SpravKas::cmd(int code, const QString &file, bool dropReport, char separator
     if (QFileInfo(reduced).absoluteFilePath() == QFileInfo(srabPath + kasFn).absoluteFilePath())
         reduced += QStringLiteral(".tmp");
 
+    // The report is written under a hidden name and appears whole: the back
+    // office takes it as soon as it sees it.
+    const QFileInfo rfi(report);
+    const QString part = rfi.path() + QStringLiteral("/.") + rfi.fileName() + QStringLiteral(".part");
+    auto finish = [&](int rc) {
+        if (dropReport || !QFileInfo::exists(part)) {
+            QFile::remove(part);
+        } else {
+            QFile::remove(report);
+            QFile::rename(part, report);
+        }
+        return rc;
+    };
     saveSprKas();
-    const bool ok = redukKas(file, reduced, report, 1, separator);
+    QFile::remove(part);
+    const bool ok = redukKas(file, reduced, part, 1, separator);
     QFile::remove(file);
     qDebug() << "SpravKas::cmd replace rdckas ok:" << (ok ? "true" : "false");
     if (!ok) {
         QFile::remove(reduced);
         restoreSprKas();
-        return 20;
+        return finish(20);
     }
-    if (dropReport)
-        QFile::remove(report);
     // The checks of newSprKas: an empty result or one without a system
     // administrator leaves the table as it was.
     const int rc = newSprKas(reduced);
     QFile::remove(reduced);
     if (rc != 0) {
         restoreSprKas();
-        return 21;
+        return finish(21);
     }
-    return 0;
+    return finish(0);
 }

@@ -303,14 +303,7 @@ void SkZelmar::lastMsg(int isError, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QString line = QStringLiteral("Скидки Ostrivan Tellor. ") + text;
-    if (isError)
-        SysLog::logErrT(line);
-    else
-        SysLog::logText(line);
-    if (!lastMsgText.isEmpty())
-        lastMsgText += QStringLiteral("\r\n");
-    lastMsgText += line;
+    SysLog::logToMsgs(&lastMsgText, QStringLiteral("Скидки Ostrivan Tellor. ") + text, isError != 0);
 }
 
 QString SkZelmar::getOption(const QString &file, const QString &field, const QString &dflt)

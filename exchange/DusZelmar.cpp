@@ -1,12 +1,16 @@
 #include "exchange/DusZelmar.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
-#include "directories/SpravTov.h"
 #include "common/TextHelpers.h"
 #include "common/TextStream.h"
+#include "directories/SpravTov.h"
+#include "exchange/Obmen.h"
 #include "journal/Jrn.h"
+#include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"
 #include "settings/SettingsLookup.h"
 #include "tables/BinFldDsr.h"
@@ -25,11 +29,203 @@ namespace {
 
 const QString agtFolder = QStringLiteral("Доп. учётная система/Ostrivan Tellor/");
 
+DusZelmar::FolderChoiceHook &folderChoiceHook()
+{
+    static DusZelmar::FolderChoiceHook hook;
+    return hook;
+}
+
 } // namespace
 
 DusZelmar::DusZelmar(QObject *parent)
     : QObject(parent)
 {
+    prefix = tr("Ostrivan Tellor");
+    srcKeys << QStringLiteral("LOC") << QStringLiteral("USB") << QStringLiteral("FTP");
+    srcNames << tr("Лок") << tr("USB") << tr("FTP");
+    srcDflt = 2;
+}
+
+DusZelmar::~DusZelmar()
+{
+    delete rptWin;
+}
+
+bool DusZelmar::init(const QString &workPath)
+{
+    prefix = tr("Ostrivan Tellor");
+    rabPath = workPath;
+    delRptExecWin();
+    SysLog::logText(agtFolder + QStringLiteral(": таблицы."));
+    bool ok = false;
+    optDsr = setDsrFnDflt(agtFolder, QStringLiteral("Опции"), &optFn, &ok);
+    if (!ok || !optDsr || optFn.isEmpty()) {
+        optDsr = nullptr;
+        optFn.clear();
+        return false;
+    }
+    initAgt();
+    if (resetTab(QStringLiteral("Опции")).first != 0)
+        return false;
+    datDir = workPath + QStringLiteral("/dat");
+    setAllPravDostToFile(datDir);
+    obmDir = sobmPath;
+#ifdef Q_OS_WIN
+    tmpDir = workPath + QStringLiteral("/tmp");
+    usbDir = workPath + QStringLiteral("/mnt/usb");
+    mkpath(tmpDir);
+    mkpath(usbDir);
+#else
+    // Staging files live in the program's own temporary folder, never under
+    // fixed names in the shared one.
+    tmpDir = getTmpDir();
+#endif
+    if (spravtov)
+        connect(spravtov, &SpravTov::snRedukcTov, this, &DusZelmar::slRedukcTov, Qt::UniqueConnection);
+    if (obmen) {
+        connect(obmen, &Obmen::snFtpState, this, &DusZelmar::slFtpState, Qt::UniqueConnection);
+        connect(obmen, &Obmen::snMdmState, this, &DusZelmar::slMdmState, Qt::UniqueConnection);
+    }
+    rebootPending = false;
+    razd = razdTxt();
+    if (razd.isEmpty())
+        razd = QStringLiteral(",");
+    setDbgParm(fileKesh ? fileKesh->getIntFromFile(optFn, 0, QStringLiteral("уровень сообщений")) : 0);
+    pdrFn = sysAdm ? sysAdm->getBinFileName(QStringLiteral("Настройки скидок/Ostrivan Tellor/"),
+                                            QStringLiteral("Подарки"))
+                   : QString();
+    return true;
+}
+
+QPair<int, QString> DusZelmar::resetTab(const QString &table)
+{
+    SysLog::logText(QStringLiteral("DusZelmar::resetTab: ") + table);
+    if (table != QStringLiteral("Опции") || !fileKesh || optFn.isEmpty())
+        return qMakePair(0, QString());
+    auto folder = [this](const QString &field) {
+        QString dir = fnKKM(fileKesh->getReprFromFile(optFn, 0, field, QStringLiteral("0,r, ")).trimmed(), -1);
+        if (dir.isEmpty())
+            return dir;
+        if (!dir.startsWith(QLatin1Char('/')))
+            dir.prepend(QLatin1Char('/'));
+        if (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+            dir.chop(1);
+        return dir;
+    };
+    zagrDir = folder(QStringLiteral("папка загрузки"));
+    vigrDir = folder(QStringLiteral("папка выгрузки"));
+    return qMakePair(0, QString());
+}
+
+void DusZelmar::setDbgParm(int level)
+{
+    qDebug() << "DusZelmar::setDbgParm:" << level;
+    dbgLevel = level;
+}
+
+void DusZelmar::lastMsg(int code, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    SysLog::logToMsgs(&lastMsgText, prefix + QStringLiteral(". ") + text, code != 0);
+}
+
+void DusZelmar::errToFile(QFile &file, const QString &text)
+{
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    file.seek(file.size());
+    file.write((text + QStringLiteral("\r\n")).toUtf8());
+    file.close();
+}
+
+void DusZelmar::errToFile(const QString &file, const QString &text)
+{
+    QFile f(file);
+    errToFile(f, text);
+}
+
+QString DusZelmar::progressText(const QString &text, qint64 done, qint64 total)
+{
+    const QString figure = total != 0 ? QString::number((done * 100 + total / 2) / total) + QLatin1Char('%')
+                                      : QString::number(done);
+    return text + QLatin1Char(' ') + figure;
+}
+
+void DusZelmar::progress(const QString &text, qint64 done, qint64 total)
+{
+    if (flWinOpen && rptWin)
+        rptWin->setState(progressText(text, done, total));
+}
+
+void DusZelmar::slRedukcTov(int lines)
+{
+    progress(tr("Справочник товаров: преобразование"), lines, 0);
+}
+
+void DusZelmar::slMdmState(QString msg)
+{
+    if (flWinOpen && rptWin)
+        rptWin->setState(tr("Модем: ") + msg);
+}
+
+void DusZelmar::slFtpState(QString msg)
+{
+    if (flWinOpen && rptWin)
+        rptWin->setState(curFile + tr("FTP: ") + msg);
+}
+
+void DusZelmar::setRptExecWin(QWidget *parent)
+{
+    qDebug() << "DusZelmar::setRptExecWin:";
+    delete rptWin;
+    rptWin = openOperationProgress(parent, QString(), [this] { slOtmena(); });
+    flWinOpen = rptWin != nullptr;
+    if (flWinOpen)
+        qDebug() << "DusZelmar::/setRptExecWin";
+}
+
+void DusZelmar::delRptExecWin()
+{
+    delete rptWin;
+    rptWin = nullptr;
+    flWinOpen = false;
+}
+
+void DusZelmar::slOtmena()
+{
+    qDebug() << "DusZelmar::slOtmena:";
+    flRabota = false;
+    if (flFtp && obmen)
+        obmen->ftpAbort();
+}
+
+DusZelmar::FolderChoiceHook DusZelmar::setFolderChoiceHook(FolderChoiceHook hook)
+{
+    FolderChoiceHook old = folderChoiceHook();
+    folderChoiceHook() = std::move(hook);
+    return old;
+}
+
+int DusZelmar::viborPapki()
+{
+    if (!flRptExec || !(rabDir.endsWith(QLatin1String("/*")) || rabDir.endsWith(QLatin1String("\\*"))))
+        return 0;
+    bool ok = false;
+    const QString start = rabDir.left(rabDir.size() - 2);
+    const QString chosen = folderChoiceHook() ? folderChoiceHook()(start, parentWidget, &ok) : QString();
+    rabDir = chosen;
+    qDebug() << "DusZelmar::viborPapki: rabdir:" << ok << rabDir;
+    if (ok)
+        return 0;
+    lastMsg(1, tr("папка не выбрана."));
+    return 1;
+}
+
+void DusZelmar::setMounter(MountFn mount, UmountFn umount)
+{
+    mountFn = std::move(mount);
+    umountFn = std::move(umount);
 }
 
 QString DusZelmar::razdTxt() const
@@ -119,7 +315,11 @@ void DusZelmar::putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *ok)
 
 bool DusZelmar::testDrobnKol(int kolvo, const QByteArray &tovRec) const
 {
-    if (!spravtov || !spravtov->drobnFld)
+    if (!spravtov || !spravtov->drobnFld || !fileKesh || optFn.isEmpty())
+        return true;
+    const QString control = fileKesh->getReprFromFile(optFn, 0, QStringLiteral("контроль продажи дробного количества"),
+                                                      QStringLiteral("0,r, "));
+    if (control.trimmed() != QLatin1String("+"))
         return true;
     const int unit = kolvoScale();
     if (unit <= 0 || kolvo % unit == 0)
@@ -127,7 +327,7 @@ bool DusZelmar::testDrobnKol(int kolvo, const QByteArray &tovRec) const
     return spravtov->drobnFromRecord(tovRec);
 }
 
-// The link's own reports come with its exchange; none is offered yet.
+// The link's own reports come with its menu; none is offered yet.
 void DusZelmar::getReports(QStringList *list)
 {
     Q_UNUSED(list);

@@ -1,19 +1,29 @@
 #ifndef Z7_EXCHANGE_DUSZELMAR_H
 #define Z7_EXCHANGE_DUSZELMAR_H
 
-// The link to the "Ostrivan Tellor" back office. So far it holds the agents
-// table (goods sold on behalf of a principal, keyed by goods code) and the
-// operation lines of a closed shift's journal.
+// The link to the "Ostrivan Tellor" back office. The back office drops
+// request files (goods, gifts, cashiers, departments, groups, agents, folder
+// listings, commands) into the data folder and takes the answers written
+// beside them; the administrator's menu loads the same files from the
+// exchange folder, a USB stick or the FTP server. The link also holds the
+// agents table (goods sold on behalf of a principal) and the fractional
+// quantity control of the desk.
 
 #include "common/TypeErrText.h"
 #include "journal/ParaZI.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class BinTabDsr;
+class OperationProgress;
 class QWidget;
 
 class DusZelmar : public QObject
@@ -21,14 +31,39 @@ class DusZelmar : public QObject
     Q_OBJECT
 public:
     explicit DusZelmar(QObject *parent = nullptr);
+    ~DusZelmar() override;
+
+    // Reads the link's tables ("Опции" must be described and mapped, a
+    // missing file is made with its defaults; "Агенты" is optional) and
+    // prepares the data folder. False: the link cannot work.
+    bool init(const QString &workPath);
+    // Re-reads the options after a change of the table; code 0, empty text.
+    QPair<int, QString> resetTab(const QString &table);
 
     // The link's part of the shift close: it only logs; 0.
     virtual int smenRpt(ParaZI shift);
-    QString getLastMsg() const { return lastMsg; }
-    // The link's report names and the report of one of them: 4 for a name
-    // not its own, -1 when it goes on and ends with snEndRpt.
+    // The report names and the report of one of them: 4 for a name not its
+    // own, -1 when it goes on and ends with snEndRpt.
     virtual void getReports(QStringList *list);
     virtual int execReport(const QString &name, QWidget *parent);
+
+    // ---- Messages, progress, cancel, folder choice ----
+    // Appends prefix + ". " + text to the last-message text and logs it (as
+    // an error when code is not 0). An empty text adds nothing.
+    void lastMsg(int code, const QString &text);
+    QString getLastMsg() const { return lastMsgText; }
+    void clearLastMsg() { lastMsgText.clear(); }
+    // Appends the text and "\r\n" (UTF-8) to the answer file.
+    static void errToFile(QFile &file, const QString &text);
+    void errToFile(const QString &file, const QString &text);
+    // The figure shown for done of total: rounded percent, or done alone.
+    static QString progressText(const QString &text, qint64 done, qint64 total);
+    void progress(const QString &text, qint64 done, qint64 total);
+    void setRptExecWin(QWidget *parent);
+    void delRptExecWin();
+    bool windowOpen() const { return flWinOpen; }
+    // 0 the working folder is set (or needs no choice), 1 none was chosen.
+    int viborPapki();
 
     // Finds the agents table and its file; without it the agent look-ups
     // find nothing and both agent signs are -1. True when the table is there.
@@ -49,25 +84,90 @@ public:
     // (Windows-1251, replacing it).
     void putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *ok);
 
-    // False when the quantity is not a whole number of units and the goods
-    // is sold by the piece (its "дробн.кол-во" does not allow fractions).
+    // False when the control of fractional quantities is on, the quantity is
+    // not a whole number of units and the goods is sold by the piece.
     bool testDrobnKol(int kolvo, const QByteArray &tovRec) const;
 
-    // One step of the folder watch; the exchange by files comes with the
-    // exchange subsystem.
-    void testChangeDir() {}
-    void setDbgParm(int level) { dbgLevel = level; }
+    // ---- The exchange cycle over the data folder ----
+    // One pass over the requests that stood still since the previous pass;
+    // a pass already running makes it return at once.
+    void testChangeDir();
+    // Emits the restart asked by the pass, once.
+    void testReboot();
+    void setDbgParm(int level);
     int dbgParm() const { return dbgLevel; }
     // The debug protocol: the link's message level is above 0.
     bool isProtokol() const { return dbgLevel > 0; }
     // The separator of the link's text files ("разделитель в текстовых
     // файлах" of its options); empty when the options give none.
     QString razdTxt() const;
+    // Writes the listing of the folder's files a ".dir" request asks for
+    // (masks on its first line, all names with a dot when none), unless its
+    // answer is there; the request is deleted then.
+    static void obrDirCmd(const QString &request, QChar separator, const QString &answer, const QString &folder);
+
+    // ---- Reference-data loads: 0 done, 1 error, 5 stopped ----
+    int rptObrSpravTov(const QString &src, const QString &bin, const QString &ans);
+    int rptObrSpravPdr(const QString &src, const QString &bin, const QString &ans);
+    int rptObrSpravDk(const QString &src, const QString &bin, const QString &ans);
+    int rptObrSpravOtd(const QString &src, const QString &bin, const QString &ans);
+    int rptObrSpravGrp(const QString &src, const QString &bin, const QString &ans);
+    int rptObrSpravAgt(const QString &src, const QString &bin, const QString &ans);
+    int extRptObrSpravTov(const QString &src, const QString &bin, const QString &ans);
+    int extRptObrSpravPdr(const QString &src, const QString &bin, const QString &ans);
+    int extRptObrSpravOtd(const QString &src, const QString &bin, const QString &ans);
+    int extRptObrSpravGrp(const QString &src, const QString &bin, const QString &ans);
+    int extRptObrSpravAgt(const QString &src, const QString &bin, const QString &ans);
+    bool redukcTxtToBin(const QString &name, BinTabDsr *layout, const QString &txt, const QString &bin,
+                        const QString &err, int codePage, char sep, bool *run, bool lineNumbers);
+
+    // ---- Menu runs of the loads ----
+    int rptLuLoadSpravTov(const QString &source);
+    int rptFtpLoadSpravTov();
+    int rptFtpLoadSprav(const QString &kind, const QString &binExt, const QString &ansExt);
+    int rptFtpObr(const QString &kind, const QString &binExt, const QString &ansExt);
+    void setFtpFns(const QString &kind, const QString &binExt, const QString &ansExt);
+    int rptFtpEndLoad(int code, const QString &text);
+
+    // The mounting of a USB stick; tests put a double in its place.
+    using MountFn = std::function<bool(const QString &device, const QString &folder)>;
+    using UmountFn = std::function<void(const QString &folder)>;
+    void setMounter(MountFn mount, UmountFn umount);
+    // The folder choice of the window floor: start folder, parent, out ok.
+    using FolderChoiceHook = std::function<QString(const QString &start, QWidget *parent, bool *ok)>;
+    static FolderChoiceHook setFolderChoiceHook(FolderChoiceHook hook);
 
     BinTabDsr *agtDsr = nullptr;   // layout of "Агенты"
     QString agtFn;                 // its file
     int priznKomiss = -1;
     int priznAgent = -1;
+
+    // Settings and folders (public for the report machinery and tests).
+    QString prefix;
+    QString razd = QStringLiteral(",");
+    QString rabPath;
+    BinTabDsr *optDsr = nullptr;
+    QString optFn;
+    QString zagrDir;
+    QString vigrDir;
+    QString tmpDir;
+    QString usbDir = QStringLiteral("/mnt/usb");
+    QString datDir;
+    QString obmDir;
+    QString rabDir;
+    QString pdrFn;
+    QStringList srcKeys;
+    QStringList srcNames;
+    int srcDflt = 2;
+    // Rounds of 200 ms the discount-card load waits for its answer.
+    int dkWaitRounds = 600;
+    bool flRptExec = false;
+    bool flRabota = false;
+    bool flFtp = false;
+    QWidget *parentWidget = nullptr;
+    // FTP names: remote request, remote answer, local request copy, local
+    // binary, local answer.
+    QString ftpReq, ftpAns, locReq, locBin, locAns;
 
 signals:
     // The end of a report that went on.
@@ -79,11 +179,45 @@ signals:
     void snBegProcDev(QString name);
     void snEndProcDev(QString name);
 
-private:
-    int dbgLevel = 0;
+public slots:
+    void slOtmena();
+    void slMdmState(QString msg);
+    void slFtpState(QString msg);
+    void slRedukcTov(int lines);
 
 private:
-    QString lastMsg;
+    // A request file taken by the cycle only once its size and time stood
+    // still between two passes.
+    bool standsStill(const QString &file);
+    void obrCmd(const QString &file);
+    // The goods text of a goods or gifts load turned into records; false
+    // with the result when there is nothing to apply.
+    bool redukcGoods(const QString &src, const QString &bin, const QString &ans, const QString &errText, int *oper,
+                     int *rez);
+    // A load of the cycle: messages cleared, the working flag set around it.
+    int extRun(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
+               const QString &bin, const QString &ans);
+    // A load whose answer appears only when complete.
+    int runLoad(int (DusZelmar::*load)(const QString &, const QString &, const QString &), const QString &src,
+                const QString &bin, const QString &ans);
+    int replaceTable(const QString &bin, const QString &target, const QString &ans);
+    int rptObrSpravTxt(int kind, const QString &src, const QString &bin, const QString &ans);
+    bool hasOtd() const;
+    bool hasGrp() const;
+    QString kkAns() const;
+
+    int dbgLevel = 0;
+    QString lastMsgText;
+    OperationProgress *rptWin = nullptr;
+    bool flWinOpen = false;
+    QString curFile;
+    bool inPass = false;
+    bool rebootPending = false;
+    bool rebootReExec = false;
+    QString rebootProg;
+    QHash<QString, QPair<qint64, qint64>> seen;
+    MountFn mountFn;
+    UmountFn umountFn;
 };
 
 // The Ostrivan Tellor link; null when the installation has none.

@@ -6,6 +6,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
@@ -152,6 +153,9 @@ bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtNam
 
     auto stopAsked = [&]() {
         if (++counter > 100) {
+            // a cancellable import keeps the program answering
+            if (goOn)
+                QCoreApplication::processEvents();
             if (goOn && !*goOn)
                 return true;
             counter = 0;

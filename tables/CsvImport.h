@@ -12,7 +12,8 @@ class BinTabDsr;
 // Lines that fail are listed in the protocol file (UTF-8, replaced by every
 // run) with the reason; an enumeration field may be given as the number of
 // its item. tag only names the import in the diagnostic lines. goOn, when
-// given, is looked at on every 101st line: false stops the import there.
+// given, is looked at on every 101st line, after the event loop ran once:
+// false stops the import there.
 // Returns true when every line was converted and written.
 bool redukcTxtToBin(const QString &tag, BinTabDsr *layout, const QString &txtName,
                     const QString &binName, const QString &errName, int codePage, QChar sep,

@@ -9,6 +9,8 @@
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 #include "common/OperationProgress.h"
+#include "exchange/DusZelmar.h"
+#include "ui/ViborPapki.h"
 #include "common/TextHelpers.h"
 #include "ui/KbdWid.h"
 #include "ui/WidGeometry.h"
@@ -115,6 +117,11 @@ private:
 
 void RptExecWin::installProgress()
 {
+    // The back-office link's choice of a folder on a USB stick.
+    DusZelmar::setFolderChoiceHook([](const QString &start, QWidget *parent, bool *ok) {
+        ViborPapki chooser;
+        return chooser.vibor(start, ok, parent);
+    });
     setOperationProgressHook([](QWidget *parent, const QString &title, std::function<void()> onCancel) -> OperationProgress * {
         bool ok = false;
         const bool cancellable = static_cast<bool>(onCancel);

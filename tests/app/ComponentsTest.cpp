@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 namespace {
 
@@ -55,10 +56,29 @@ TEST_F(Components, AccountingSystem)
     EXPECT_TRUE(QFile::exists(wd.path(loader.fnDus)));
     EXPECT_EQ(name(loader.fnDus), QStringLiteral("Ostrivan Tellor"));
     EXPECT_EQ(loader.dusId, QStringLiteral("duszlm"));
-    EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Доп. учётная система/Ostrivan Tellor.")));
-    // the link object the built-in discount system needs, gone with the loader
+    // without the description of its options the link is not there
+    EXPECT_EQ(SysLoad::lastErr, QStringLiteral("Доп. компоненты/Доп. учётная система/Ostrivan Tellor.\r\n"
+                                               "   Ошибки инициализации."));
+    EXPECT_EQ(pduszelmar, nullptr);
+    // with its tables: the link, gone with the loader, whose labels reach the
+    // list of running operations
+    for (const char *res : {":/data/sys/sysadm_duszlm.xml", ":/data/tab/kduszelmar.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+    }
+    sa.setKeshFileAttr();
+    SysLoad::lastErr.clear();
+    EXPECT_EQ(loader.dkDopUchSys(), 0);
+    EXPECT_TRUE(SysLoad::lastErr.isEmpty()) << SysLoad::lastErr.toStdString();
     ASSERT_NE(pduszelmar, nullptr);
     EXPECT_EQ(pduszelmar->parent(), &loader);
+    QSignalSpy added(&loader, &SysLoad::sgProcAdd);
+    QSignalSpy removed(&loader, &SysLoad::sgProcDel);
+    emit pduszelmar->snBegProcDev(QStringLiteral("ЖН:Лок.ЗСТ"));
+    emit pduszelmar->snEndProcDev(QStringLiteral("ЖН:Лок.ЗСТ"));
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.at(0).at(0).toString(), QStringLiteral("ЖН:Лок.ЗСТ"));
+    EXPECT_EQ(removed.count(), 1);
 
     // "X-art" is not implemented
     SysLoad::lastErr.clear();

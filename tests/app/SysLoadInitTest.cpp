@@ -199,11 +199,9 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
     EXPECT_EQ(QDir(srabPath).absolutePath(), root + QStringLiteral("data"));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("err/loaderr.txt")));
     EXPECT_TRUE(QDir(root + QStringLiteral("data/prm")).exists());
-    // the components of later builds are reported, the start goes on
-    EXPECT_TRUE(loader.flErrFound);
-    EXPECT_EQ(loader.errFoundMsg,
-              QStringLiteral("Проверка конфигурации. Обнаружены ошибки. См. протокол, раздел Результаты "
-                             "инициализации.\r\n"));
+    // every configured component starts: no fault to report
+    EXPECT_FALSE(loader.flErrFound) << SysLoad::lastErr.toStdString();
+    EXPECT_TRUE(loader.errFoundMsg.isEmpty());
     // the cashier is recognised, the system administrator's mode opens and
     // is left with Escape
     // (the desk's built-in screen is drawn for the terminal's 1280x800

@@ -9,6 +9,7 @@
 
 #include "../ui/UiTestUtil.h"
 
+#include "exchange/DusZelmar.h"
 #include "devices/FrSimPrn.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
@@ -415,10 +416,11 @@ TEST_F(TellorDemoNewcomerTest, LeavingTheProgramFromTheLoginWindow)
 }
 
 // The untouched demo starts with its components loaded and its parameter
-// folder made without errors, on its first start and on the next one: the
-// one note among the start-up results is its back office, whose link is not
-// part of this build. A copy of a held-back table that is there and broken
-// still fails the parameter folder at the start after it.
+// folder made without errors, on its first start and on the next one: no
+// note among the start-up results, its back office's link included, and no
+// red line at the login. A copy of a held-back table that is there and
+// broken still fails the parameter folder at the start after it, and the
+// red line shows.
 TEST_F(TellorDemoNewcomerTest, DemoStartsWithItsComponentsAndParameterFolderInOrder)
 {
     auto notes = [] {
@@ -438,9 +440,10 @@ TEST_F(TellorDemoNewcomerTest, DemoStartsWithItsComponentsAndParameterFolderInOr
         if (start == 2)
             startAgain();
         EXPECT_TRUE(parmXml->slErrXml.isEmpty()) << start << ": " << parmXml->slErrXml.join(' ').toStdString();
-        EXPECT_EQ(notes().join(QStringLiteral(" | ")).toStdString(), "Драйвер не реализован.")
+        EXPECT_EQ(notes().join(QStringLiteral(" | ")).toStdString(), "")
             << start << ":\n" << SysLoad::lastErr.toStdString();
-        EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Доп. учётная система/Ostrivan Tellor.")));
+        EXPECT_FALSE(loader->flErrFound) << start;
+        ASSERT_NE(pduszelmar, nullptr) << start;
         ASSERT_NE(vneshchek, nullptr);
         EXPECT_EQ(vneshchek->filtr, QStringList{QStringLiteral("*.vch")});
     }
@@ -453,6 +456,13 @@ TEST_F(TellorDemoNewcomerTest, DemoStartsWithItsComponentsAndParameterFolderInOr
     ASSERT_TRUE(z7test::writeBytes(root + QStringLiteral("data/prmxml/fk_opt.bin.xml"), QByteArray("<nr n=")));
     startAgain();
     EXPECT_EQ(parmXml->slErrXml, QStringList{QStringLiteral("fk_opt.bin.xml")});
+
+    // a back office of no build is a configuration fault: the red line shows
+    ASSERT_TRUE(fileKesh->setReprToFile(loader->fnDus, 0, QStringLiteral("название"), QStringLiteral("X-art")));
+    startAgain();
+    EXPECT_TRUE(loader->flErrFound);
+    EXPECT_TRUE(loader->errFoundMsg.startsWith(QStringLiteral("Проверка конфигурации. Обнаружены ошибки.")));
+    EXPECT_EQ(pduszelmar, nullptr);
 }
 
 } // namespace

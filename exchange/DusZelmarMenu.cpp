@@ -1,0 +1,202 @@
+// The administrator's loads of the Ostrivan Tellor link: the fixed-name
+// request files of the exchange folder, a USB stick or the FTP server,
+// answered beside them.
+#include "exchange/DusZelmar.h"
+
+#include "common/Globals.h"
+#include "directories/SpravTov.h"
+#include "exchange/Obmen.h"
+#include "journal/JrnNames.h"
+
+#ifdef Q_OS_LINUX
+#include "MLinuxFunction.h"
+#endif
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+QString DusZelmar::kkAns() const
+{
+    return kkKKMnom() + QStringLiteral("000000");
+}
+
+int DusZelmar::rptLuLoadSpravTov(const QString &source)
+{
+    const QString label = QStringLiteral("ЖН:%1.ЗСТ").arg(source);
+    emit snBegProcDev(label);
+    clearLastMsg();
+    const bool usb = source == tr("USB");
+#ifdef Q_OS_WIN
+    if (usb) {
+        rabDir = usbDir + zagrDir;
+        if (viborPapki() != 0) {
+            emit snEndProcDev(label);
+            return 1;
+        }
+    }
+#else
+    auto umount = [this] {
+        if (umountFn)
+            umountFn(usbDir);
+#ifdef Q_OS_LINUX
+        else
+            MLinuxFunction::USBUMount(usbDir);
+#endif
+    };
+    if (usb) {
+        bool mounted = false;
+        if (!lastInsertUSBDev.isEmpty()) {
+            if (mountFn)
+                mounted = mountFn(lastInsertUSBDev, usbDir);
+#ifdef Q_OS_LINUX
+            else
+                mounted = MLinuxFunction::USBMount(QStringLiteral("/dev/%1").arg(lastInsertUSBDev), usbDir, 0);
+#endif
+        }
+        if (!mounted) {
+            lastMsg(1, tr("Нет USB-диска (%1).").arg(lastInsertUSBDev));
+            umount();
+            emit snEndProcDev(label);
+            return 1;
+        }
+        rabDir = usbDir + zagrDir;
+        if (viborPapki() != 0) {
+            umount();
+            emit snEndProcDev(label);
+            return 1;
+        }
+    }
+#endif
+    if (!usb)
+        rabDir = obmDir + zagrDir;
+    const QString s = rabDir + QLatin1Char('/');
+    const QString t = tmpDir + QLatin1Char('/');
+    const QString k = kkAns();
+    const QString req = QStringLiteral("00000000.");
+    int rez = 0;
+    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravTov, s + req + QStringLiteral("tvr"), t + req + QStringLiteral("dbt"),
+                            s + k + QStringLiteral(".tvo")));
+    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravOtd, s + req + QStringLiteral("otd"),
+                            t + req + QStringLiteral("otd.bin"), s + k + QStringLiteral(".oto")));
+    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravGrp, s + req + QStringLiteral("grp"),
+                            t + req + QStringLiteral("grp.bin"), s + k + QStringLiteral(".gro")));
+    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravDk, s + req + QStringLiteral("krt"), QString(),
+                            s + k + QStringLiteral(".kro")));
+    rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravAgt, s + req + QStringLiteral("agt"),
+                            t + req + QStringLiteral("agt.bin"), s + k + QStringLiteral(".ago")));
+#ifndef Q_OS_WIN
+    if (usb)
+        umount();
+#endif
+    emit snEndProcDev(label);
+    return rez;
+}
+
+void DusZelmar::setFtpFns(const QString &kind, const QString &binExt, const QString &ansExt)
+{
+    ftpReq = QStringLiteral("00000000.") + kind;
+    ftpAns = kkAns() + QLatin1Char('.') + ansExt;
+    locReq = tmpDir + QLatin1Char('/') + ftpReq;
+    locBin = tmpDir + QStringLiteral("/00000000.") + binExt;
+    locAns = tmpDir + QLatin1Char('/') + ftpAns;
+}
+
+int DusZelmar::rptFtpLoadSprav(const QString &kind, const QString &binExt, const QString &ansExt)
+{
+    setFtpFns(kind, binExt, ansExt);
+    QFile::remove(locReq);
+    QFile::remove(locAns);
+    if (!obmen)
+        return 1;
+    if (obmen->slName.contains(ftpAns))
+        return 2;
+    if (!obmen->slName.contains(ftpReq))
+        return 3;
+    curFile = ftpReq + QStringLiteral(". ");
+    const bool ok = obmen->ftpGet(ftpReq, locReq);
+    curFile.clear();
+    return ok ? 0 : 1;
+}
+
+int DusZelmar::rptFtpObr(const QString &kind, const QString &binExt, const QString &ansExt)
+{
+    setFtpFns(kind, binExt, ansExt);
+    int (DusZelmar::*load)(const QString &, const QString &, const QString &) = nullptr;
+    if (kind == QLatin1String("tvr"))
+        load = &DusZelmar::rptObrSpravTov;
+    else if (kind == QLatin1String("otd"))
+        load = &DusZelmar::rptObrSpravOtd;
+    else if (kind == QLatin1String("grp"))
+        load = &DusZelmar::rptObrSpravGrp;
+    else if (kind == QLatin1String("krt"))
+        load = &DusZelmar::rptObrSpravDk;
+    else if (kind == QLatin1String("agt"))
+        load = &DusZelmar::rptObrSpravAgt;
+    if (!load) {
+        curFile.clear();
+        return 0;
+    }
+    int rez = runLoad(load, locReq, locBin, locAns);
+    if (rez != 0 && rez != 1)
+        return rez;
+    curFile = ftpAns + QStringLiteral(". ");
+    if (!obmen || !obmen->ftpPut(ftpAns, locAns)) {
+        lastMsg(1, tr("Ошибка записи файла .%1.").arg(locAns) + (obmen ? obmen->getLastMsg() : QString()));
+        rez = 1;
+    }
+    curFile.clear();
+    return rez;
+}
+
+int DusZelmar::rptFtpEndLoad(int code, const QString &text)
+{
+    if (obmen)
+        obmen->ftpClose();
+    lastMsg(code, text);
+    emit snEndProcDev(QStringLiteral("ЖН:FTP.ЗСТ"));
+    flFtp = false;
+    return code;
+}
+
+int DusZelmar::rptFtpLoadSpravTov()
+{
+    const QString label = QStringLiteral("ЖН:FTP.ЗСТ");
+    emit snBegProcDev(label);
+    if (!obmen || !obmen->modemUp()) {
+        lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
+        emit snEndProcDev(label);
+        return 1;
+    }
+    flFtp = true;
+    curFile.clear();
+    if (!obmen->ftpConnect(zagrDir))
+        return rptFtpEndLoad(1, obmen->getLastMsg());
+    if (!obmen->ftpList(QString(), QString()))
+        return rptFtpEndLoad(1, obmen->getLastMsg());
+    struct Kind {
+        const char *kind, *bin, *ans;
+        bool on;
+    };
+    const Kind kinds[] = {{"tvr", "dbt", "tvo", true},
+                          {"otd", "otd.bin", "oto", hasOtd()},
+                          {"grp", "grp.bin", "gro", hasGrp()},
+                          {"krt", "dkn", "kro", true},
+                          {"agt", "agt.bin", "ago", true}};
+    bool fetched[5] = {false, false, false, false, false};
+    for (int i = 0; i < 5; ++i) {
+        if (!kinds[i].on)
+            continue;
+        const int r = rptFtpLoadSprav(QLatin1String(kinds[i].kind), QLatin1String(kinds[i].bin),
+                                      QLatin1String(kinds[i].ans));
+        if (r == 1)
+            return rptFtpEndLoad(1, tr("Ошибка обмена при чтении справочников ") + obmen->getLastMsg());
+        fetched[i] = r == 0;
+    }
+    int rez = 0;
+    for (int i = 0; i < 5; ++i)
+        if (fetched[i])
+            rez = qMax(rez, rptFtpObr(QLatin1String(kinds[i].kind), QLatin1String(kinds[i].bin),
+                                      QLatin1String(kinds[i].ans)));
+    return rptFtpEndLoad(rez, QString());
+}
