@@ -332,6 +332,9 @@ int FrMerkurFn::specOper(QString, QString *rez)
 
 TypeReg FrMerkurFn::getReg(QString name, bool *)
 {
+    // The cash in the drawer is always read fresh from the shift journal.
+    if (name == QStringLiteral("наличных в кассе") && setItogiSmeni() != 0)
+        setRegInt(name, 0);
     return getRegFrom(regs, name);
 }
 
@@ -342,30 +345,7 @@ int FrMerkurFn::stopAvtoriz() { return 0; }
 int FrMerkurFn::testIoOFD() { return notBuilt(); }
 void FrMerkurFn::setProvBumagi(int) {}
 int FrMerkurFn::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
-int FrMerkurFn::setTellor(int, QString, bool) { return notBuilt(); }
-int FrMerkurFn::openChek(int, int) { return notBuilt(); }
-int FrMerkurFn::openNfcChek(int) { return notBuilt(); }
-int FrMerkurFn::enOpenChek() { return notBuilt(); }
-int FrMerkurFn::closeChek() { return notBuilt(); }
-int FrMerkurFn::closeNfcChek() { return notBuilt(); }
-int FrMerkurFn::closeAnyDoc() { return notBuilt(); }
-QPair<int, int> FrMerkurFn::poditog(JrnCurCh *) { return qMakePair(notBuilt(), 0); }
-int FrMerkurFn::testChek(JrnCurCh *) { return notBuilt(); }
-QPair<int, int> FrMerkurFn::tovChek(JrnCurCh *) { return qMakePair(notBuilt(), 0); }
-QPair<int, int> FrMerkurFn::povtChek(JrnCurCh *) { return qMakePair(notBuilt(), 0); }
-int FrMerkurFn::otmena(JrnCurCh *) { return notBuilt(); }
-int FrMerkurFn::djaOtkr(FrTypeDja *) { return notBuilt(); }
-int FrMerkurFn::testVipl(int) { return notBuilt(); }
-int FrMerkurFn::getNal(long long *) { return notBuilt(); }
-int FrMerkurFn::smenaOtkr(int, QString, bool) { return notBuilt(); }
-int FrMerkurFn::printLine(QString, int) { return notBuilt(); }
-int FrMerkurFn::printBold(QString, int) { return notBuilt(); }
-int FrMerkurFn::otrezka(bool) { return notBuilt(); }
-int FrMerkurFn::progon() { return notBuilt(); }
-int FrMerkurFn::waitEndPech() { return notBuilt(); }
 int FrMerkurFn::printEgaisKvit(JrnCurCh *) { return notBuilt(); }
-int FrMerkurFn::printQRcode(QString) { return notBuilt(); }
-int FrMerkurFn::getItogFr(JrnCurCh *) { return notBuilt(); }
 int FrMerkurFn::fiscRpt(QString, QWidget *) { return notBuilt(); }
 int FrMerkurFn::fiscaliz(QString, QString, QString, QString) { return notBuilt(); }
 int FrMerkurFn::fiscRptDat(QString, QDate, QDate, bool) { return notBuilt(); }
@@ -375,17 +355,6 @@ int FrMerkurFn::execRptPere(RptNi *) { return notBuilt(); }
 int FrMerkurFn::getItogiReg(RptNi *) { return notBuilt(); }
 int FrMerkurFn::rptNomDok(int, int) { return notBuilt(); }
 int FrMerkurFn::rptArhFN(int) { return notBuilt(); }
-int FrMerkurFn::printTovNfc(JrnCurCh *, int, QString) { return notBuilt(); }
-int FrMerkurFn::testKtn(JrnCurCh *, QString, int &, QString &) { return notBuilt(); }
-QString FrMerkurFn::testOptKtn(QString) { return QString(); }
 
-FrTypeItogRez FrMerkurFn::itog(JrnCurCh *) { return notBuiltRez<FrTypeItogRez>(); }
-FrTypeDokRez FrMerkurFn::vnes(int, JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::vipl(int, JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::dekl(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::korr10(int, int, QString, int) { return notBuiltRez<FrTypeDokRez>(); }
 FrTypeDokRez FrMerkurFn::korr105(QString, int) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::xRpt(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::zRpt(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeSmenaItogi FrMerkurFn::getSmenaItogi(int, bool *) { return notBuiltRez<FrTypeSmenaItogi>(); }
 FrTypeParmRez FrMerkurFn::fiscGetParm(QString) { return notBuiltRez<FrTypeParmRez>(); }
