@@ -55,7 +55,33 @@ R notBuiltRez()
     return r;
 }
 
+// The shift totals: amounts ('s') and counts ('n') in the order of smenaTotals.
+const struct
+{
+    const char *name;
+    char kind;
+} kTotalsDef[] = {
+    {"наличные", 's'}, {"оплата2", 's'}, {"оплата3", 's'}, {"оплата4", 's'}, {"внесение", 's'},
+    {"выплата", 's'}, {"внесений", 'n'}, {"выплат", 'n'}, {"продажа", 's'}, {"продажаналичные", 's'},
+    {"продажаоплата2", 's'}, {"продажаоплата3", 's'}, {"продажаоплата4", 's'}, {"продаж", 'n'},
+    {"возвр.продажи", 's'}, {"возвр.продажиналичные", 's'}, {"возвр.продажиоплата2", 's'},
+    {"возвр.продажиоплата3", 's'}, {"возвр.продажиоплата4", 's'}, {"возвр.продаж", 'n'},
+    {"покупка", 's'}, {"покупканаличные", 's'}, {"покупкаоплата2", 's'}, {"покупкаоплата3", 's'},
+    {"покупкаоплата4", 's'}, {"покупок", 'n'}, {"возвр.покупки", 's'}, {"возвр.покупкиналичные", 's'},
+    {"возвр.покупкиоплата2", 's'}, {"возвр.покупкиоплата3", 's'}, {"возвр.покупкиоплата4", 's'},
+    {"возвр.покупок", 'n'}, {"отмена", 's'}, {"отмен", 'n'}, {"наличных в кассе", 's'}, {"выручка", 's'},
+};
+static_assert(sizeof kTotalsDef / sizeof kTotalsDef[0] == FrMerkurFn::kTotals, "one value per shift register");
+
 } // namespace
+
+int FrMerkurFn::totalNdx(const QString &name)
+{
+    for (int i = 0; i < kTotals; ++i)
+        if (name == QString::fromUtf8(kTotalsDef[i].name))
+            return i;
+    return -1;
+}
 
 void FrMerkurFn::dbgLine(const char *op, const QString &text) const
 {
@@ -113,25 +139,9 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
         *regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
     *regs << creRegInteger(QStringLiteral("X-отчёт"), &xMark) << creRegInteger(QStringLiteral("Z-отчёт"), &zMark);
     // The shift totals: amounts ('s') and counts ('n') in this order.
-    static const struct
-    {
-        const char *name;
-        char kind;
-    } totals[] = {
-        {"наличные", 's'}, {"оплата2", 's'}, {"оплата3", 's'}, {"оплата4", 's'}, {"внесение", 's'},
-        {"выплата", 's'}, {"внесений", 'n'}, {"выплат", 'n'}, {"продажа", 's'}, {"продажаналичные", 's'},
-        {"продажаоплата2", 's'}, {"продажаоплата3", 's'}, {"продажаоплата4", 's'}, {"продаж", 'n'},
-        {"возвр.продажи", 's'}, {"возвр.продажиналичные", 's'}, {"возвр.продажиоплата2", 's'},
-        {"возвр.продажиоплата3", 's'}, {"возвр.продажиоплата4", 's'}, {"возвр.продаж", 'n'},
-        {"покупка", 's'}, {"покупканаличные", 's'}, {"покупкаоплата2", 's'}, {"покупкаоплата3", 's'},
-        {"покупкаоплата4", 's'}, {"покупок", 'n'}, {"возвр.покупки", 's'}, {"возвр.покупкиналичные", 's'},
-        {"возвр.покупкиоплата2", 's'}, {"возвр.покупкиоплата3", 's'}, {"возвр.покупкиоплата4", 's'},
-        {"возвр.покупок", 'n'}, {"отмена", 's'}, {"отмен", 'n'}, {"наличных в кассе", 's'}, {"выручка", 's'},
-    };
-    static_assert(sizeof totals / sizeof totals[0] == kTotals, "one value per shift register");
     for (int i = 0; i < kTotals; ++i) {
-        const QString n = QString::fromUtf8(totals[i].name);
-        *regs << (totals[i].kind == 's' ? creRegSumma(n, &smenaTotals[i]) : creRegInteger(n, &smenaTotals[i]));
+        const QString n = QString::fromUtf8(kTotalsDef[i].name);
+        *regs << (kTotalsDef[i].kind == 's' ? creRegSumma(n, &smenaTotals[i]) : creRegInteger(n, &smenaTotals[i]));
     }
     flFN = true;
 

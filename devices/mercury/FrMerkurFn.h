@@ -334,6 +334,8 @@ public:
     // the order of their registers.
     static constexpr int kTotals = 36;
     int smenaTotals[kTotals] = {};
+    // The index of a shift total by its register name; -1 when none.
+    static int totalNdx(const QString &name);
     int zMark = 0;
 
     // The registration report being executed.

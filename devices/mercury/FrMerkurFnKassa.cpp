@@ -42,15 +42,15 @@ QString money(qint64 v)
 
 void FrMerkurFn::setRegInt(const QString &name, long long value)
 {
-    TypeReg r = getRegFrom(regs, name);
-    if (r.value)
-        *static_cast<int *>(r.value) = int(value);
+    const int i = totalNdx(name);
+    if (i >= 0)
+        smenaTotals[i] = int(value);
 }
 
 long long FrMerkurFn::regInt(const QString &name)
 {
-    TypeReg r = getRegFrom(regs, name);
-    return r.value ? *static_cast<int *>(r.value) : 0;
+    const int i = totalNdx(name);
+    return i >= 0 ? smenaTotals[i] : 0;
 }
 
 int FrMerkurFn::readSmenaNom(int *nom)
