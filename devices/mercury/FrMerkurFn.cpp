@@ -238,6 +238,13 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
     int r = startStat.rc;
     if (r != 0)
         errToLog(r);
+    const int rcReg = getItogiRegLoc();
+    if (rcReg != 0) {
+        errToLog(rcReg);
+        SysLog::logText(tr("Ошибка чтения итогов регистрации."));
+        if (r == 0)
+            r = rcReg;
+    }
     setNalogi();
     // The data operator exchange: off when blocked or without a server.
     ofdMode = 3;
