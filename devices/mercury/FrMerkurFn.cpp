@@ -46,15 +46,6 @@ int FrMerkurFn::notBuilt()
 
 namespace {
 
-// The result of an operation that comes with a later piece of work.
-template <typename R>
-R notBuiltRez()
-{
-    R r;
-    r.rc = FrMerkurFn::ErrNotBuilt;
-    return r;
-}
-
 // The shift totals: amounts ('s') and counts ('n') in the order of smenaTotals.
 const struct
 {
@@ -363,15 +354,4 @@ int FrMerkurFn::testIoOFD() { return notBuilt(); }
 void FrMerkurFn::setProvBumagi(int) {}
 int FrMerkurFn::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
 int FrMerkurFn::printEgaisKvit(JrnCurCh *) { return notBuilt(); }
-int FrMerkurFn::fiscRpt(QString, QWidget *) { return notBuilt(); }
-int FrMerkurFn::fiscaliz(QString, QString, QString, QString) { return notBuilt(); }
-int FrMerkurFn::fiscRptDat(QString, QDate, QDate, bool) { return notBuilt(); }
-int FrMerkurFn::fiscRptSmen(QString, int, int, bool) { return notBuilt(); }
-int FrMerkurFn::execRptReg(RptNi *) { return notBuilt(); }
-int FrMerkurFn::execRptPere(RptNi *) { return notBuilt(); }
-int FrMerkurFn::getItogiReg(RptNi *) { return notBuilt(); }
-int FrMerkurFn::rptNomDok(int, int) { return notBuilt(); }
-int FrMerkurFn::rptArhFN(int) { return notBuilt(); }
 
-FrTypeDokRez FrMerkurFn::korr105(QString, int) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeParmRez FrMerkurFn::fiscGetParm(QString) { return notBuiltRez<FrTypeParmRez>(); }

@@ -169,6 +169,9 @@ public:
     // Cash, shift and reports.
     FrTypeDokRez vnesVipl(int code, int summa);
     int rptSmenOtkr();
+    // The correction reason (1177, 1178, 1179) from the form; empty when the
+    // reason's date is not valid.
+    QByteArray creOsnKorr(const QString &form);
     int setItogiSmeni();
     int avtInkas();
     int readSmenaNom(int *nom);
@@ -176,6 +179,10 @@ public:
     long long regInt(const QString &name);
     // The registration data (parameter 201).
     int getItogiRegLoc();
+    // The header and place-of-settlement lines of a registration report.
+    void newKlishe(RptNi *rpt);
+    void naimPolzToKlishe(RptNi *rpt);
+    void adresRasToMestRas(RptNi *rpt);
 
     QByteArray dokBuf;
     int chekKod = 4;

@@ -12,7 +12,9 @@
 #include "journal/JrnCurCh.h"
 #include "journal/JrnSmen.h"
 #include "journal/ParaZI.h"
+#include "fiscal/Nalogi.h"
 #include "tables/BinFldDsr.h"
+#include "tables/FieldHelpers.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
@@ -157,6 +159,86 @@ FrTypeDokRez FrMerkurFn::korr10(int kop, int summa, QString text, int)
     rez.dokNom = nom;
     lastDokNom = nom;
     lastDokType = kop;
+    return rez;
+}
+
+QByteArray FrMerkurFn::creOsnKorr(const QString &form)
+{
+    const auto text = [&](const char *f) {
+        return fileKesh->getReprFromFile(form, 0, QString::fromUtf8(f), QString()).trimmed();
+    };
+    QByteArray osn = formTLV_ASCII(1177, text("Наименование основания"));
+    const QString d = text("Дата документа основания");
+    bool ok = false;
+    QDate date = getDate_ddMMyy(d, &ok);
+    if (!ok)
+        date = getDate_ddMMyyyy(d, &ok);
+    if (!ok)
+        return QByteArray();
+    const QDateTime utc = localToUtc(QDateTime(date, QTime(0, 0), Qt::UTC), timeZone);
+    osn += formTLV_Int32LE(1178, int(utc.toSecsSinceEpoch()));
+    osn += formTLV_ASCII(1179, text("Номер документа основания"));
+    return osn;
+}
+
+FrTypeDokRez FrMerkurFn::korr105(QString form, int kasNom)
+{
+    FrTypeDokRez rez;
+    dokBuf.clear();
+    if (!fileKesh) {
+        rez.rc = ErrDateFmt;
+        return rez;
+    }
+    QString kas = spravkas ? spravkas->getRekvFIO(kasNom) : QString();
+    if (kas.isEmpty() && spravkas)
+        kas = spravkas->getFio(kasNom);
+    const QString kasInn = spravkas ? spravkas->getRekvINN(kasNom) : QString();
+    const auto sum = [&](const char *f) { return fileKesh->getInt64FromFile(form, 0, QString::fromUtf8(f)); };
+    const auto text = [&](const char *f) {
+        return fileKesh->getReprFromFile(form, 0, QString::fromUtf8(f), QString()).trimmed();
+    };
+    QByteArray b;
+    if (sum("Сумма по чеку наличными") > 0)
+        b += formTLV_VLN(1031, int(sum("Сумма по чеку наличными")));
+    if (sum("Сумма по чеку электронными") > 0)
+        b += formTLV_VLN(1081, int(sum("Сумма по чеку электронными")));
+    b += formTLV_byte(1054, text("Признак расчета") == QStringLiteral("коррекция прихода") ? 1 : 3);
+    b += formTLV_byte(1055, nalogi ? nalogi->bitSystNalogObl(text("Применяемая система налогообложения")) : 0);
+    b += formTLV_ASCII(1021, kas);
+    if (!kasInn.isEmpty())
+        b += formTLV_ASCII(1203, kasInn);
+    b += formTLV_byte(1173, text("Тип коррекции") == QStringLiteral("по предписанию") ? 1 : 0);
+    const QByteArray osn = creOsnKorr(form);
+    if (osn.isEmpty()) {
+        rez.rc = ErrDateFmt;
+        return rez;
+    }
+    b += formTLV(1174, osn);
+    static const struct
+    {
+        int tag;
+        const char *field;
+    } extra[] = {
+        {1215, "Сумма по чеку предоплатой"}, {1216, "Сумма по чеку постоплатой"},
+        {1217, "Сумма по чеку встречным представлением"}, {1102, "Сумма НДС 18%"}, {1103, "Сумма НДС 10%"},
+        {1104, "Сумма расчёта по ставке 0%"}, {1105, "Сумма расчёта по чеку без НДС"},
+        {1106, "Сумма расчёта по расч. ставке 18/118"}, {1107, "Сумма расчёта по расч. ставке 10/110"},
+    };
+    for (const auto &e : extra) {
+        if (sum(e.field) > 0)
+            b += formTLV_VLN(e.tag, int(sum(e.field)));
+    }
+    dokBuf = b;
+    rez.rc = putChek(20);
+    if (rez.rc != 0)
+        return rez;
+    int nom = 0;
+    const int rc = readSmenaNom(&nom);
+    if (rc != 0) {
+        SysLog::logErrT(tr("Чек коррекции зарегистрирован, номер не прочитан из ФР (код %1)").arg(rc));
+        return rez;
+    }
+    rez.dokNom = nom;
     return rez;
 }
 

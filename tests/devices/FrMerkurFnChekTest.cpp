@@ -4,6 +4,7 @@
 #include "devices/mercury/FrMerkurFn.h"
 
 #include "common/CodePages.h"
+#include "admin/RptNi.h"
 #include "common/Globals.h"
 #include "fiscal/FmtChk.h"
 #include "MercuryPeer.h"
@@ -198,10 +199,11 @@ TEST_F(MercChekFx, PaymentTagsOfTheClosingPart)
         // The first part carries the calculation sign.
         EXPECT_EQ(tags(d.first()), QList<int>{1054});
         EXPECT_EQ(d.first().value(1054), hx("01"));
-        if (c.psr == 6)
+        if (c.psr == 6) {
             EXPECT_FALSE(printed().mid(printedBefore).join('|').contains(QStringLiteral("Сдача")));
-        else if (c.sdacha != 0)
+        } else if (c.sdacha != 0) {
             EXPECT_EQ(printed().mid(printedBefore).last().left(8), QStringLiteral("B:Сдача:"));
+        }
     }
 }
 
@@ -528,4 +530,167 @@ TEST_F(MercChekFx, ZReportPrintsXFirstAndCollectsCash)
     EXPECT_EQ(codes, (QList<int>{92, 8}));
     EXPECT_TRUE(printed().join('|').contains(QStringLiteral("Наличных в кассе =10.00")));
     EXPECT_EQ(fromI866ToUnicode(docs().last().value(1021)), QStringLiteral("Иванова"));
+}
+
+TEST_F(MercChekFx, ZReportClosesTheShiftAndCollectsTheCash)
+{
+    QFile x(QStringLiteral(":/data/tab/kfrmerkurfn.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+    const QString pkm = fr.tabFile(QStringLiteral("Параметры ККМ"), QStringLiteral(".pkm"), true);
+    ASSERT_FALSE(pkm.isEmpty());
+    peer.keepStorage(true);
+    peer.setParam(305, hx("e803"));
+    peer.setParam(201, QByteArray(40, '\0'));
+
+    // "smnZakr" runs without a receipt: X first, then the Z part with the
+    // cashier last set.
+    const QPair<int, QString> r = fr.tabProg(QStringLiteral("smnZakr"), nullptr);
+    EXPECT_EQ(r.first, 0) << r.second.toStdString();
+    EXPECT_EQ(r.second, QStringLiteral("Закрытие смены выполнено"));
+    QList<int> codes;
+    for (const auto &d : docs())
+        codes << d.code;
+    EXPECT_EQ(codes, (QList<int>{92, 8}));
+    EXPECT_EQ(fromI866ToUnicode(docs().last().value(1021)), QStringLiteral("Иванова"));
+    EXPECT_TRUE(printed().join('|').contains(QStringLiteral("Наличных в кассе =10.00")));
+
+    // With the automatic collection on, a cash-out of all the cash follows.
+    fk.setReprToFile(pkm, 0, QStringLiteral("Автоматическая инкассация"), QStringLiteral("включить"));
+    ASSERT_EQ(fr.smenaOtkr(1, QStringLiteral("Иванова"), true), 0);
+    const FrTypeDokRez z = fr.zRpt(nullptr);
+    EXPECT_EQ(z.rc, 0);
+    EXPECT_EQ(z.dokNom, 8);
+    EXPECT_EQ(docs().last().code, 94);
+    EXPECT_EQ(vln(docs().last().value(915)), 1000);
+    EXPECT_EQ(peer.param(305), hx("00"));
+
+    // Cash left after the collection is only logged: the Z is done.
+    ASSERT_EQ(fr.smenaOtkr(1, QStringLiteral("Иванова"), true), 0);
+    peer.setParam(305, hx("e803"));
+    peer.script(0x53, {MercuryPeer::answer(0x53, QByteArray()), MercuryPeer::answer(0x53, QByteArray()),
+                       MercuryPeer::answer(0x53, QByteArray())});
+    peer.setParam(206, shift(false, 14, 8));
+    EXPECT_EQ(fr.avtInkas(), FrMerkurFn::ErrAvtInkas);
+}
+
+TEST_F(MercChekFx, CorrectionFfd105FromTheForm)
+{
+    QFile x(QStringLiteral(":/data/tab/kaschekkorr.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+    BinTabDsr *dsr = m.reg->getBinTabDsr(QStringLiteral("Чек коррекции ФФД 1.05"));
+    ASSERT_NE(dsr, nullptr);
+    const QString form = QStringLiteral("/prm/korr.bin");
+    table(form, dsr);
+    fk.setReprToFile(form, 0, QStringLiteral("Признак расчета"), QStringLiteral("коррекция расхода"));
+    fk.setReprToFile(form, 0, QStringLiteral("Сумма по чеку наличными"), QStringLiteral("12.34"));
+    fk.setReprToFile(form, 0, QStringLiteral("Наименование основания"), QStringLiteral("Предписание"));
+    fk.setReprToFile(form, 0, QStringLiteral("Номер документа основания"), QStringLiteral("77"));
+
+    // No valid reason date: nothing is sent.
+    fk.setReprToFile(form, 0, QStringLiteral("Дата документа основания"), QString());
+    if (fk.getReprFromFile(form, 0, QStringLiteral("Дата документа основания"), QString()).trimmed().isEmpty()) {
+        EXPECT_EQ(fr.korr105(form, 1).rc, FrMerkurFn::ErrDateFmt);
+        EXPECT_EQ(peer.count(0x53), 0);
+        EXPECT_TRUE(fr.dokBuf.isEmpty());
+    }
+
+    fk.setReprToFile(form, 0, QStringLiteral("Дата документа основания"), QStringLiteral("01.02.24"));
+    const FrTypeDokRez r = fr.korr105(form, 1);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.dokNom, 7);
+    const MercuryPeer::Doc d = docs().last();
+    EXPECT_EQ(d.code, 20);
+    EXPECT_EQ(tags(d), (QList<int>{1031, 1054, 1055, 1021, 1173, 1174}));
+    EXPECT_EQ(vln(d.value(1031)), 1234);
+    EXPECT_EQ(d.value(1054), hx("03"));
+    const QByteArray osn = d.value(1174);
+    EXPECT_EQ(osn.left(2), MercuryPeer::le16(1177));
+    EXPECT_TRUE(osn.contains(MercuryPeer::le16(1178) + MercuryPeer::le16(4)));
+    EXPECT_TRUE(osn.endsWith(MercuryPeer::le16(1179) + MercuryPeer::le16(2) + "77"));
+}
+
+TEST_F(MercChekFx, ReceiptsAgainstTheStorage)
+{
+    // The register counts: a closed shift opens with the first receipt, the
+    // receipt is numbered by the register, cash in moves the drawer.
+    peer.keepStorage(true);
+    peer.setParam(206, shift(false, 12, 7));
+    peer.setParam(305, hx("00"));
+    fr.smenaOpen = false;
+    sale(2, {{1000, 6250}, {2000, 12500}});
+    chek.nal = 18750;
+    chek.poluch = 20000;
+    chek.sdacha = 1250;
+    const FrTypeItogRez rez = fr.itog(&chek);
+    ASSERT_EQ(rez.rc, 0);
+    EXPECT_EQ(rez.dokNom, 8);
+    EXPECT_EQ(rez.sdacha, 1250);
+    EXPECT_EQ(fr.lastDokNom, 8);
+    EXPECT_EQ(peer.param(206).left(1), hx("01"));
+    EXPECT_EQ(vln(peer.param(305)), 18750);
+    const QStringList p = printed();
+    ASSERT_GE(p.size(), 2);
+    EXPECT_EQ(p.at(p.size() - 2), QStringLiteral("B:Получено наличными:") + QString(15, ' ') + QStringLiteral("200.00"));
+    EXPECT_EQ(p.last(), QStringLiteral("B:Сдача:") + QString(29, ' ') + QStringLiteral("12.50"));
+    EXPECT_EQ(fr.vnes(1000, nullptr).dokNom, 9);
+    long long nal = 0;
+    ASSERT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 19750);
+}
+
+TEST_F(MercChekFx, StorageDocumentsByNumber)
+{
+    const struct
+    {
+        int from, to;
+        QList<quint32> sent;
+        int failAt;
+        int rc;
+    } cases[] = {
+        {5, -1, {5}, -1, 0},
+        {5, 5, {5}, -1, 0},
+        {5, 7, {5, 6}, 1, 0x0101},
+        {7, 5, {}, -1, 0},
+    };
+    for (const auto &c : cases) {
+        const int before = docs().size();
+        if (c.failAt >= 0) {
+            peer.script(0x53, {MercuryPeer::answer(0x53, QByteArray()),
+                               MercuryPeer::answer(0xFF, QByteArray(), 0, 0x0101)});
+        }
+        EXPECT_EQ(fr.rptNomDok(c.from, c.to), c.rc);
+        QList<quint32> sent;
+        for (const auto &d : docs().mid(before)) {
+            EXPECT_EQ(d.code, 82);
+            sent << quint32(vln(d.value(1040)));
+        }
+        EXPECT_EQ(sent, c.sent) << c.from << ".." << c.to;
+    }
+    EXPECT_EQ(fr.rptArhFN(2), 0);
+    EXPECT_EQ(docs().last().code, 83);
+    EXPECT_EQ(docs().last().value(907), hx("02"));
+}
+
+TEST_F(MercChekFx, RegistrationRewritesTheHeader)
+{
+    QFile x(QStringLiteral(":/data/tab/kfrmerkurfn.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+    peer.setParam(201, MercuryPeer::le32(1706745900) + QByteArray("7700000000").leftJustified(12, '\0')
+                           + QByteArray("0001234567012345").leftJustified(20, '\0') + hx("02010000"));
+    bool ok = false;
+    RptNi rpt(nullptr, &fr, &ok);
+    rpt.naimPolz = QStringList{QStringLiteral("ООО Новое имя")};
+    rpt.mestRas = QStringList{QStringLiteral("Москва")};
+    rpt.prichPere = 4;
+    ASSERT_EQ(fr.execRptPere(&rpt), 0);
+    EXPECT_EQ(docs().last().code, 18);
+    EXPECT_EQ(docs().last().tlvs.first().first, 1101);
+    EXPECT_EQ(docs().last().value(1101), hx("04"));
+    ASSERT_EQ(fr.openNfcChek(12), 0);
+    EXPECT_EQ(printed().mid(0, 2),
+              (QStringList{QStringLiteral("ООО Новое имя"), QStringLiteral("МЕСТО РАСЧЁТОВ Москва")}));
+    ASSERT_EQ(fr.getItogiReg(&rpt), 0);
+    EXPECT_EQ(rpt.itogiInn, QStringLiteral("7700000000"));
+    EXPECT_EQ(rpt.itogiSno, 2);
+    EXPECT_EQ(fr.taxSystems, 2);
 }
