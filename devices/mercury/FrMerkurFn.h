@@ -169,6 +169,8 @@ public:
     // Cash, shift and reports.
     FrTypeDokRez vnesVipl(int code, int summa);
     int rptSmenOtkr();
+    // The receipt made current and the status, at the start of a report.
+    FrTypeStat rptStart(JrnCurCh *chek);
     // The correction reason (1177, 1178, 1179) from the form; empty when the
     // reason's date is not valid.
     QByteArray creOsnKorr(const QString &form);

@@ -307,14 +307,20 @@ FrTypeSmenaItogi FrMerkurFn::getSmenaItogi(int, bool *)
     return r;
 }
 
-FrTypeDokRez FrMerkurFn::xRpt(JrnCurCh *chek)
+FrTypeStat FrMerkurFn::rptStart(JrnCurCh *chek)
 {
-    FrTypeDokRez rez;
+    // Both reports show the templates an X report.
     xMark = 1;
     zMark = 0;
     curChek = chek;
     fmtChk->setCurChek(chek);
-    FrTypeStat st = stat(QString());
+    return stat(QString());
+}
+
+FrTypeDokRez FrMerkurFn::xRpt(JrnCurCh *chek)
+{
+    FrTypeDokRez rez;
+    FrTypeStat st = rptStart(chek);
     if (st.rc != 0) {
         rez.rc = st.rc;
         return rez;
@@ -364,11 +370,7 @@ FrTypeDokRez FrMerkurFn::xRpt(JrnCurCh *chek)
 FrTypeDokRez FrMerkurFn::zRpt(JrnCurCh *chek)
 {
     FrTypeDokRez rez;
-    xMark = 1;
-    zMark = 0;
-    curChek = chek;
-    fmtChk->setCurChek(chek);
-    FrTypeStat st = stat(QString());
+    FrTypeStat st = rptStart(chek);
     if (st.rc != 0) {
         rez.rc = st.rc;
         return rez;
