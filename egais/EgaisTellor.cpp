@@ -143,6 +143,34 @@ bool EgaisTellor::testEgaisMarkaTov(JrnCurCh *chek)
     return false;
 }
 
+QString EgaisTellor::getEgaisText(JrnCurCh *chek, const QString &oper) const
+{
+    if (!chek || !jrn || !jrn->egmText)
+        return QString();
+    const int k = jrn->getKop(oper);
+    if (k == 0)
+        return QString();
+    // A long text is kept in pieces: 0 first, 1 middle, 2 last, 3 whole.
+    QString text;
+    const int n = chek->getRecCount();
+    for (int i = 0; i < n; ++i) {
+        QByteArray r = chek->getRec(i);
+        if (jrn->getOper(&r) != k)
+            continue;
+        const int flag = TabDsr::intFromRec(&r, jrn->egmFlag);
+        const QString piece = TabDsr::stringFromRec(&r, jrn->egmText, QString());
+        if (flag == 3)
+            return piece;
+        if (flag == 0)
+            text = piece;
+        else
+            text += piece;
+        if (flag == 2)
+            return text;
+    }
+    return text;
+}
+
 bool EgaisTellor::testEgaisKvitTov(JrnCurCh *chek)
 {
     if (!chek || !jrn)

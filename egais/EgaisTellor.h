@@ -27,6 +27,9 @@ public:
     // carries no EGAIS answer has no slip: nothing is printed and 0 is
     // answered.
     static int printKvit(JrnCurCh *chek, FiscReg *fr, bool cut, bool qr);
+    // The whole text a receipt keeps under an EGAIS record name ("EGAISURL",
+    // "EGAISSIGN"), joined from its pieces; empty when it has none.
+    QString getEgaisText(JrnCurCh *chek, const QString &oper) const;
 
     // 1 when the EGAIS records of strong alcohol go with the main fiscal
     // register, 0 when with the additional one.

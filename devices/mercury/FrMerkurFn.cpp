@@ -353,5 +353,4 @@ int FrMerkurFn::stopAvtoriz() { return 0; }
 int FrMerkurFn::testIoOFD() { return notBuilt(); }
 void FrMerkurFn::setProvBumagi(int) {}
 int FrMerkurFn::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
-int FrMerkurFn::printEgaisKvit(JrnCurCh *) { return notBuilt(); }
 

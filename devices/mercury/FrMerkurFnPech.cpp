@@ -5,6 +5,7 @@
 
 #include "common/CodePages.h"
 #include "common/TextPadding.h"
+#include "egais/EgaisTellor.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrTexts.h"
@@ -190,4 +191,11 @@ int FrMerkurFn::getItogiRegLoc()
     regModes = v.size() > 37 ? uchar(v.at(37)) : 0;
     regExtModes = v.size() > 39 ? uchar(v.at(39)) : 0;
     return 0;
+}
+
+int FrMerkurFn::printEgaisKvit(JrnCurCh *chek)
+{
+    const QString sign = pegaiskas ? pegaiskas->getEgaisText(chek, QStringLiteral("EGAISSIGN")) : QString();
+    const QString url = pegaiskas ? pegaiskas->getEgaisText(chek, QStringLiteral("EGAISURL")) : QString();
+    return cmd.dokument(formTLV(81, formTLV_ASCII(905, sign) + formTLV_ASCII(906, url)), kDokTmt);
 }

@@ -6,6 +6,7 @@
 #include "common/CodePages.h"
 #include "admin/RptNi.h"
 #include "common/Globals.h"
+#include "egais/EgaisTellor.h"
 #include "fiscal/FmtChk.h"
 #include "MercuryPeer.h"
 #include "journal/ReceiptTestUtil.h"
@@ -693,4 +694,24 @@ TEST_F(MercChekFx, RegistrationRewritesTheHeader)
     EXPECT_EQ(rpt.itogiInn, QStringLiteral("7700000000"));
     EXPECT_EQ(rpt.itogiSno, 2);
     EXPECT_EQ(fr.taxSystems, 2);
+}
+
+TEST_F(MercChekFx, EgaisSlipAsDocument81)
+{
+    EgaisTellor egais;
+    EgaisTellor *keep = pegaiskas;
+    pegaiskas = &egais;
+    sale(2, {{1000, 6250}});
+    // The signature in two pieces, the address whole.
+    chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 0, QStringLiteral("AB")));
+    chek.putRec(j().creEGAIST(QStringLiteral("EGAISSIGN"), 2, QStringLiteral("CD")));
+    chek.putRec(j().creEGAIST(QStringLiteral("EGAISURL"), 3, QStringLiteral("https://check.egais.ru?id=1")));
+    EXPECT_EQ(fr.printEgaisKvit(&chek), 0);
+    pegaiskas = keep;
+    const MercuryPeer::Doc d = docs().last();
+    EXPECT_EQ(d.code, 81);
+    EXPECT_EQ(tags(d), (QList<int>{905, 906}));
+    EXPECT_TRUE(d.value(905).startsWith("AB"));
+    EXPECT_TRUE(d.value(905).contains("CD"));
+    EXPECT_TRUE(d.value(906).startsWith("https://check.egais.ru?id=1"));
 }
