@@ -379,8 +379,11 @@ bool Tellor::otkr(int nom, QWidget *parent)
     otkrKeepJrnMsg();
 
     // 22. The registers' count of documents not sent to the data operator
-    // reaches the status line through slChangeCntFD once the register
-    // interface reports it.
+    // reaches the status line.
+    for (FiscReg *fr : {fiscReg, dopfiscReg}) {
+        if (fr)
+            connect(fr, &FiscReg::sgChangeCntFD, this, &Tellor::slChangeCntFD, Qt::UniqueConnection);
+    }
 
     // 23. Deferred receipts.
     minSupChekFn(-1);

@@ -127,6 +127,12 @@ public:
     virtual int testLink() = 0;                                              // 82
     virtual void setDbgParm(int bits) = 0;                                   // 83
 
+signals:
+    // The count of documents not yet sent to the data operator changed.
+    void sgChangeCntFD(int cnt);
+
+public:
+
     // State every driver keeps and callers read directly.
     FrTypeStat frStat;          // the driver's copy of its last status
     QString drvNameText;        // drvName(); middle word of the settings table paths

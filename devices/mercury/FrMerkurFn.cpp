@@ -46,16 +46,33 @@ int FrMerkurFn::notBuilt()
 
 namespace {
 
-// The result of an operation that comes with a later piece of work.
-template <typename R>
-R notBuiltRez()
+// The shift totals: amounts ('s') and counts ('n') in the order of smenaTotals.
+const struct
 {
-    R r;
-    r.rc = FrMerkurFn::ErrNotBuilt;
-    return r;
-}
+    const char *name;
+    char kind;
+} kTotalsDef[] = {
+    {"наличные", 's'}, {"оплата2", 's'}, {"оплата3", 's'}, {"оплата4", 's'}, {"внесение", 's'},
+    {"выплата", 's'}, {"внесений", 'n'}, {"выплат", 'n'}, {"продажа", 's'}, {"продажаналичные", 's'},
+    {"продажаоплата2", 's'}, {"продажаоплата3", 's'}, {"продажаоплата4", 's'}, {"продаж", 'n'},
+    {"возвр.продажи", 's'}, {"возвр.продажиналичные", 's'}, {"возвр.продажиоплата2", 's'},
+    {"возвр.продажиоплата3", 's'}, {"возвр.продажиоплата4", 's'}, {"возвр.продаж", 'n'},
+    {"покупка", 's'}, {"покупканаличные", 's'}, {"покупкаоплата2", 's'}, {"покупкаоплата3", 's'},
+    {"покупкаоплата4", 's'}, {"покупок", 'n'}, {"возвр.покупки", 's'}, {"возвр.покупкиналичные", 's'},
+    {"возвр.покупкиоплата2", 's'}, {"возвр.покупкиоплата3", 's'}, {"возвр.покупкиоплата4", 's'},
+    {"возвр.покупок", 'n'}, {"отмена", 's'}, {"отмен", 'n'}, {"наличных в кассе", 's'}, {"выручка", 's'},
+};
+static_assert(sizeof kTotalsDef / sizeof kTotalsDef[0] == FrMerkurFn::kTotals, "one value per shift register");
 
 } // namespace
+
+int FrMerkurFn::totalNdx(const QString &name)
+{
+    for (int i = 0; i < kTotals; ++i)
+        if (name == QString::fromUtf8(kTotalsDef[i].name))
+            return i;
+    return -1;
+}
 
 void FrMerkurFn::dbgLine(const char *op, const QString &text) const
 {
@@ -113,25 +130,9 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
         *regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
     *regs << creRegInteger(QStringLiteral("X-отчёт"), &xMark) << creRegInteger(QStringLiteral("Z-отчёт"), &zMark);
     // The shift totals: amounts ('s') and counts ('n') in this order.
-    static const struct
-    {
-        const char *name;
-        char kind;
-    } totals[] = {
-        {"наличные", 's'}, {"оплата2", 's'}, {"оплата3", 's'}, {"оплата4", 's'}, {"внесение", 's'},
-        {"выплата", 's'}, {"внесений", 'n'}, {"выплат", 'n'}, {"продажа", 's'}, {"продажаналичные", 's'},
-        {"продажаоплата2", 's'}, {"продажаоплата3", 's'}, {"продажаоплата4", 's'}, {"продаж", 'n'},
-        {"возвр.продажи", 's'}, {"возвр.продажиналичные", 's'}, {"возвр.продажиоплата2", 's'},
-        {"возвр.продажиоплата3", 's'}, {"возвр.продажиоплата4", 's'}, {"возвр.продаж", 'n'},
-        {"покупка", 's'}, {"покупканаличные", 's'}, {"покупкаоплата2", 's'}, {"покупкаоплата3", 's'},
-        {"покупкаоплата4", 's'}, {"покупок", 'n'}, {"возвр.покупки", 's'}, {"возвр.покупкиналичные", 's'},
-        {"возвр.покупкиоплата2", 's'}, {"возвр.покупкиоплата3", 's'}, {"возвр.покупкиоплата4", 's'},
-        {"возвр.покупок", 'n'}, {"отмена", 's'}, {"отмен", 'n'}, {"наличных в кассе", 's'}, {"выручка", 's'},
-    };
-    static_assert(sizeof totals / sizeof totals[0] == kTotals, "one value per shift register");
     for (int i = 0; i < kTotals; ++i) {
-        const QString n = QString::fromUtf8(totals[i].name);
-        *regs << (totals[i].kind == 's' ? creRegSumma(n, &smenaTotals[i]) : creRegInteger(n, &smenaTotals[i]));
+        const QString n = QString::fromUtf8(kTotalsDef[i].name);
+        *regs << (kTotalsDef[i].kind == 's' ? creRegSumma(n, &smenaTotals[i]) : creRegInteger(n, &smenaTotals[i]));
     }
     flFN = true;
 
@@ -228,6 +229,13 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
     int r = startStat.rc;
     if (r != 0)
         errToLog(r);
+    const int rcReg = getItogiRegLoc();
+    if (rcReg != 0) {
+        errToLog(rcReg);
+        SysLog::logText(tr("Ошибка чтения итогов регистрации."));
+        if (r == 0)
+            r = rcReg;
+    }
     setNalogi();
     // The data operator exchange: off when blocked or without a server.
     ofdMode = 3;
@@ -332,6 +340,9 @@ int FrMerkurFn::specOper(QString, QString *rez)
 
 TypeReg FrMerkurFn::getReg(QString name, bool *)
 {
+    // The cash in the drawer is always read fresh from the shift journal.
+    if (name == QStringLiteral("наличных в кассе") && setItogiSmeni() != 0)
+        setRegInt(name, 0);
     return getRegFrom(regs, name);
 }
 
@@ -342,50 +353,4 @@ int FrMerkurFn::stopAvtoriz() { return 0; }
 int FrMerkurFn::testIoOFD() { return notBuilt(); }
 void FrMerkurFn::setProvBumagi(int) {}
 int FrMerkurFn::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
-int FrMerkurFn::setTellor(int, QString, bool) { return notBuilt(); }
-int FrMerkurFn::openChek(int, int) { return notBuilt(); }
-int FrMerkurFn::openNfcChek(int) { return notBuilt(); }
-int FrMerkurFn::enOpenChek() { return notBuilt(); }
-int FrMerkurFn::closeChek() { return notBuilt(); }
-int FrMerkurFn::closeNfcChek() { return notBuilt(); }
-int FrMerkurFn::closeAnyDoc() { return notBuilt(); }
-QPair<int, int> FrMerkurFn::poditog(JrnCurCh *) { return qMakePair(notBuilt(), 0); }
-int FrMerkurFn::testChek(JrnCurCh *) { return notBuilt(); }
-QPair<int, int> FrMerkurFn::tovChek(JrnCurCh *) { return qMakePair(notBuilt(), 0); }
-QPair<int, int> FrMerkurFn::povtChek(JrnCurCh *) { return qMakePair(notBuilt(), 0); }
-int FrMerkurFn::otmena(JrnCurCh *) { return notBuilt(); }
-int FrMerkurFn::djaOtkr(FrTypeDja *) { return notBuilt(); }
-int FrMerkurFn::testVipl(int) { return notBuilt(); }
-int FrMerkurFn::getNal(long long *) { return notBuilt(); }
-int FrMerkurFn::smenaOtkr(int, QString, bool) { return notBuilt(); }
-int FrMerkurFn::printLine(QString, int) { return notBuilt(); }
-int FrMerkurFn::printBold(QString, int) { return notBuilt(); }
-int FrMerkurFn::otrezka(bool) { return notBuilt(); }
-int FrMerkurFn::progon() { return notBuilt(); }
-int FrMerkurFn::waitEndPech() { return notBuilt(); }
-int FrMerkurFn::printEgaisKvit(JrnCurCh *) { return notBuilt(); }
-int FrMerkurFn::printQRcode(QString) { return notBuilt(); }
-int FrMerkurFn::getItogFr(JrnCurCh *) { return notBuilt(); }
-int FrMerkurFn::fiscRpt(QString, QWidget *) { return notBuilt(); }
-int FrMerkurFn::fiscaliz(QString, QString, QString, QString) { return notBuilt(); }
-int FrMerkurFn::fiscRptDat(QString, QDate, QDate, bool) { return notBuilt(); }
-int FrMerkurFn::fiscRptSmen(QString, int, int, bool) { return notBuilt(); }
-int FrMerkurFn::execRptReg(RptNi *) { return notBuilt(); }
-int FrMerkurFn::execRptPere(RptNi *) { return notBuilt(); }
-int FrMerkurFn::getItogiReg(RptNi *) { return notBuilt(); }
-int FrMerkurFn::rptNomDok(int, int) { return notBuilt(); }
-int FrMerkurFn::rptArhFN(int) { return notBuilt(); }
-int FrMerkurFn::printTovNfc(JrnCurCh *, int, QString) { return notBuilt(); }
-int FrMerkurFn::testKtn(JrnCurCh *, QString, int &, QString &) { return notBuilt(); }
-QString FrMerkurFn::testOptKtn(QString) { return QString(); }
 
-FrTypeItogRez FrMerkurFn::itog(JrnCurCh *) { return notBuiltRez<FrTypeItogRez>(); }
-FrTypeDokRez FrMerkurFn::vnes(int, JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::vipl(int, JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::dekl(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::korr10(int, int, QString, int) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::korr105(QString, int) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::xRpt(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMerkurFn::zRpt(JrnCurCh *) { return notBuiltRez<FrTypeDokRez>(); }
-FrTypeSmenaItogi FrMerkurFn::getSmenaItogi(int, bool *) { return notBuiltRez<FrTypeSmenaItogi>(); }
-FrTypeParmRez FrMerkurFn::fiscGetParm(QString) { return notBuiltRez<FrTypeParmRez>(); }

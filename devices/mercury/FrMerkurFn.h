@@ -6,9 +6,10 @@
 // the driver's set-up, its status and error model and its device
 // parameters.
 //
-// The operations of receipts, printing, cash, shift, reports and the data
-// operator exchange come with their own piece of work; until then they
-// answer 4114 ("Операция не реализована") and send nothing.
+// Receipts, printing, cash, the shift and its reports are in
+// FrMerkurFnChek.cpp, FrMerkurFnPech.cpp and FrMerkurFnKassa.cpp; the
+// operations still to come answer 4114 ("Операция не реализована") and send
+// nothing.
 
 #include "devices/mercury/FrMerk119FnCmd.h"
 #include "fiscal/FiscReg.h"
@@ -132,6 +133,67 @@ public:
     QString testOptKtn(QString name) override;
     int testLink() override;
     void setDbgParm(int bits) override;
+
+    // Receipts: every fiscal document is one document part (53h) holding the
+    // TLVs collected in dokBuf.
+    enum : int {
+        ErrZeroChek = 0x102C,
+        ErrSnoMany = 0x1021,
+        ErrSnoNotReg = 0x1022,
+        ErrAgtMix = 0x102B,
+        ErrNoPpr = 0x1025,
+        ErrJrnSmen = 0x1016,
+        ErrNoMoney = 0x1018,
+        ErrDateFmt = 0x100D,
+        ErrZNotClosed = 0x1020,
+        ErrAvtInkas = 0x1028,
+        ErrSmenaClosed = 0x1F
+    };
+    static constexpr int kDokTmt = 40000;
+    static constexpr int kPrnTmt = 10000;
+    // Sends the pending buffer as one part with this code (0 when empty);
+    // the buffer is emptied before the send, so a part never goes twice.
+    int putChek(int code);
+    int novRegTovar(int n, bool kra, int ktn, const QString &marka);
+    int regAdrPok(const QString &adr);
+    FrTypeItogRez itogProc(JrnCurCh *chek);
+    // The payment amounts of the closing part and its tags.
+    struct Opl
+    {
+        int cash = 0, elec = 0, pred = 0, okr = 0;
+        int poluch = 0, sdacha = 0;
+        bool kredit = false;
+    };
+    Opl calcOpl(JrnCurCh *chek, int total) const;
+    QByteArray oplTags(const Opl &o, int total) const;
+    // Cash, shift and reports.
+    FrTypeDokRez vnesVipl(int code, int summa);
+    int rptSmenOtkr();
+    // The receipt made current and the status, at the start of a report.
+    FrTypeStat rptStart(JrnCurCh *chek);
+    // The correction reason (1177, 1178, 1179) from the form; empty when the
+    // reason's date is not valid.
+    QByteArray creOsnKorr(const QString &form);
+    int setItogiSmeni();
+    int avtInkas();
+    int readSmenaNom(int *nom);
+    void setRegInt(const QString &name, long long value);
+    long long regInt(const QString &name);
+    // The registration data (parameter 201).
+    int getItogiRegLoc();
+    // The header and place-of-settlement lines of a registration report.
+    void newKlishe(RptNi *rpt);
+    void naimPolzToKlishe(RptNi *rpt);
+    void adresRasToMestRas(RptNi *rpt);
+
+    QByteArray dokBuf;
+    int chekKod = 4;
+    bool chekFlag = false;
+    int chekSno = 0;
+    JrnCurCh *curChek = nullptr;
+    bool flSvyazChek = false;
+    bool flPovt = false;
+    QByteArray regData;
 
     // Set-up.
     void setFrParam(const TypeDopOborudFrParam &param);
@@ -281,6 +343,8 @@ public:
     // the order of their registers.
     static constexpr int kTotals = 36;
     int smenaTotals[kTotals] = {};
+    // The index of a shift total by its register name; -1 when none.
+    static int totalNdx(const QString &name);
     int zMark = 0;
 
     // The registration report being executed.

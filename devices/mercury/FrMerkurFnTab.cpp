@@ -487,7 +487,17 @@ QPair<int, QString> FrMerkurFn::tabProg(QString id, QWidget *parent)
             return fail(ErrNoOfdAdr);
         return fail(notBuilt());
     }
-    if (id == QStringLiteral("djaOtkr") || id == QStringLiteral("smnOtkr") || id == QStringLiteral("smnZakr"))
-        return fail(notBuilt());
+    if (id == QStringLiteral("djaOtkr")) {
+        djaOtkr(nullptr);
+        return qMakePair(0, QString());
+    }
+    if (id == QStringLiteral("smnOtkr")) {
+        const int rc = smenaOtkr(99, tr("Сисадмин"), true);
+        return rc ? fail(rc) : qMakePair(0, tr("Открытие смены выполнено"));
+    }
+    if (id == QStringLiteral("smnZakr")) {
+        const int rc = zRpt(nullptr).rc;
+        return rc ? fail(rc) : qMakePair(0, tr("Закрытие смены выполнено"));
+    }
     return qMakePair(1, tr("ФР %1. Функция отсутствует").arg(frNameText));
 }

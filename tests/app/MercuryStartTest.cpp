@@ -54,6 +54,7 @@ protected:
         peer.setParam(200, QByteArray(29, '\0'));
         peer.setParam(203, QByteArray(17, '\0'));
         peer.setParam(204, QByteArray(12, '\0'));
+        peer.setParam(201, QByteArray(40, '\0'));
     }
     void TearDown() override
     {

@@ -73,6 +73,7 @@ struct MercInitFx : ::testing::Test
         peer.setParam(200, QByteArray(29, '\0'));
         peer.setParam(203, QByteArray(17, '\0'));
         peer.setParam(204, QByteArray(12, '\0'));
+        peer.setParam(201, QByteArray(40, '\0'));
         peer.setParam(214, hx("02"));
         peer.setParam(215, hx("02"));
         for (int p : {60, 61, 207, 208, 216})
@@ -128,7 +129,7 @@ TEST_F(MercInitFx, StartUpCommandOrder)
     EXPECT_EQ(order(), (QStringList{"5c:1", "45", "5c:3", "5c:4", "5c:5", "5c:7", "5c:8", "5c:9", "5c:12",
                                     "5c:63", "5c:216", "5c:208", "5c:207", "5c:61", "5c:62", "5c:64", "5c:60",
                                     "5c:214", "5c:215", "57:5", "57:9", "5c:11", "5c:206", "5c:200", "5c:203",
-                                    "5c:204"}));
+                                    "5c:204", "5c:201"}));
     EXPECT_EQ(fr.charPerLine(), 40);
     EXPECT_EQ(fr.ofdTimer, 60); // 4 is no interval
     EXPECT_EQ(fr.ofdMode, 2);

@@ -33,6 +33,64 @@ MercuryPeer::~MercuryPeer()
     pty.stop();
 }
 
+void MercuryPeer::keepStorage(bool on)
+{
+    QMutexLocker l(&lock);
+    storage = on;
+}
+
+void MercuryPeer::account(const Doc &d)
+{
+    QByteArray sh = params.value(206).leftJustified(5, '\0');
+    QByteArray fn = params.value(200).leftJustified(29, '\0');
+    const auto vln = [](const QByteArray &b) {
+        qint64 v = 0;
+        for (int i = b.size() - 1; i >= 0; --i)
+            v = (v << 8) | uchar(b.at(i));
+        return v;
+    };
+    qint64 cash = vln(params.value(305));
+    bool fiscal = true;
+    switch (d.code) {
+    case 2:
+        sh[0] = 1;
+        sh.replace(1, 2, le16(rd16(sh, 1) + 1));
+        break;
+    case 8:
+        sh[0] = 0;
+        break;
+    case 93:
+        cash += vln(d.value(915));
+        break;
+    case 94:
+        cash -= vln(d.value(915));
+        break;
+    case 4:
+    case 89:
+        // Only the closing part ends the receipt.
+        fiscal = !d.value(1031).isEmpty() || !d.value(1081).isEmpty() || !d.value(1216).isEmpty();
+        cash += vln(d.value(1031));
+        break;
+    case 20:
+    case 92:
+        break;
+    default:
+        fiscal = false;
+        break;
+    }
+    if (!fiscal)
+        return;
+    if (d.code == 4 || d.code == 89 || d.code == 20)
+        sh.replace(3, 2, le16(rd16(sh, 3) + 1));
+    fn.replace(25, 4, le32(quint32(rd16(fn, 25) | (rd16(fn, 27) << 16)) + 1));
+    params[206] = sh;
+    params[200] = fn;
+    QByteArray c;
+    for (qint64 v = cash; v > 0; v >>= 8)
+        c.append(char(v & 0xFF));
+    params[305] = c.isEmpty() ? QByteArray(1, '\0') : c;
+}
+
 QString MercuryPeer::serial()
 {
     pty.answer([this](QByteArray &in) { return feed(in); });
@@ -164,6 +222,8 @@ QByteArray MercuryPeer::reply(int cmd, const QByteArray &data)
             }
         }
         documents << d;
+        if (storage && scripted.value(cmd).isEmpty() && fails.value(cmd).isEmpty())
+            account(d);
     }
     if (!scripted.value(cmd).isEmpty())
         return scripted[cmd].takeFirst();

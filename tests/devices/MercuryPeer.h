@@ -60,6 +60,12 @@ public:
     // The 45h answer's data: the three texts, version bytes and number.
     void setFirmware(const QByteArray &data);
 
+    // Keeps a fiscal storage in the parameters: a shift opening (2) opens
+    // the shift of 206 and counts it, a Z report (8) closes it, every receipt
+    // counts the last receipt (206), every fiscal document the last FD (200), cash in
+    // and out and the cash of receipts move the cash of 305 (VLN).
+    void keepStorage(bool on);
+
     QList<Req> requests() const;
     int count(int cmd) const;
     QList<Doc> docs() const;
@@ -89,6 +95,8 @@ private:
     quint16 kkt = 0;
     quint8 obor = 0;
     bool silent = false;
+    bool storage = false;
+    void account(const Doc &d);
     int dieCmd = -1;
     bool dead = false;
     PtyPeer pty;
