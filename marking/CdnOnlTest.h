@@ -100,6 +100,9 @@ public:
     int postOflInit();
     int getOflStatus();
     bool getOflIsMrkTest() const { return flOflMrkTest; }
+    bool getOflPrmErr() const { return oflPrmErr; }
+    QString oflServVersion() const { return oflRpVersion; }
+    QString oflServStatus() const { return oflRpStatus; }
     QString oflFn;   // the offline settings table file
 
     // ---- Emulation from files ----

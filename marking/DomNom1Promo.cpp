@@ -8,6 +8,7 @@
 #include "journal/JrnCurCh.h"
 #include "net/Http.h"
 
+#include <QDebug>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -27,24 +28,14 @@ void DomNom1::chekRpt(JrnCurCh *chek)
     newChek = false;
 }
 
-void DomNom1::addMsg(int level, const QString &text)
-{
-    const QString line = QStringLiteral("Доп.обработка марок №1 по HTTP. ") + text;
-    if (level != 0)
-        SysLog::logErrT(line);
-    else
-        SysLog::logText(line);
-    if (!lastMsg.isEmpty())
-        lastMsg += QStringLiteral("\r\n");
-    lastMsg += text;
-}
-
 void DomNom1::slOtvetHttp(int code)
 {
     otvCode = code;
     otvText = http ? QString::fromUtf8(http->ansRequest()) : QString();
     otvStatus = http ? http->httpStatus() : 0;
     answered = true;
+    if (dbg)
+        qDebug() << "DomNom1::slOtvetHttp:" << reqTag << otvText << code;
     if (http)
         http->delReply();
 }
@@ -53,10 +44,12 @@ int DomNom1::post(const QString &body)
 {
     if (!http) {
         http = new Http(QStringLiteral("DomNom1_"), this);
-        http->setDbgProt(false);
+        http->setDbgProt(dbg);
         connect(http, &Http::readyRequest, this, &DomNom1::slOtvetHttp);
     }
     reqTag = QString::number(++reqCount);
+    if (dbg)
+        qDebug() << "DomNom1::post:" << url << url.section(QLatin1Char('/'), 2, 2);
     answered = false;
     otvCode = 0;
     otvText.clear();
@@ -102,6 +95,11 @@ int DomNom1::post(const QString &body)
 
 int DomNom1::getPromo(const QString &summa, const QString &chekNom, const QString &kkm, QString *promo)
 {
+    if (refused()) {
+        if (promo)
+            promo->clear();
+        return 1;
+    }
     // Without a service address there is nobody to ask.
     if (url.isEmpty()) {
         if (promo)

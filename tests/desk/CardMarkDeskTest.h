@@ -96,7 +96,7 @@ public:
     bool cdn = false, online = false, offline = false;
     bool dom = false;
     int domMode = 1;
-    QPair<int, QString> check{0, QString()};
+    TypeKtnRez check{0, QString()};
     QString tag1265;
     QDateTime expire;
     int mrcValue = -1;
@@ -191,7 +191,7 @@ public:
         *m = mode(getOpt(QStringLiteral("марка не подтверждена ОИСМ")));
         return offline;
     }
-    QPair<int, QString> testKtnMarka(const QByteArray &m, const QByteArray &) override
+    TypeKtnRez testKtnMarka(const QByteArray &m, const QByteArray &) override
     {
         calls << QStringLiteral("testKtnMarka ") + QString::fromLatin1(m);
         return check;
