@@ -117,6 +117,7 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
             return fail(QStringLiteral("Не цифры в строке ИНН, файл <%1> строка <%2>.").arg(path, inn));
     if (!spravDsr || !fileKesh)
         return fail(QStringLiteral("Нет таблицы локального справочника марок."));
+    BinFldDsr *fText = TabDsr::getTabFld(spravDsr, QStringLiteral("текст"));
     QByteArray all;
     int n = 0;
     while (!ts.atEnd()) {
@@ -124,7 +125,9 @@ int DomNom1::getMrkSpravLoc(const QString &path, const QString &errPath)
         const QString marka = ts.readLine().trimmed();
         int err = 0, errType = 0;
         QByteArray *rec = TabDsr::strListToRec(spravDsr, {inn, marka}, &err, true, &errType, true);
-        if (!rec || err != 0 || rec->size() != spravDsr->recLen) {
+        // A mark that the field cannot hold whole does not form a record.
+        const bool whole = rec && fText && TabDsr::stringFromRec(rec, fText, QString()).trimmed() == marka;
+        if (!rec || err != -1 || rec->size() != spravDsr->recLen || !whole) {
             if (repOpen)
                 repOut.writeText(QStringLiteral("Ошибка. Строка %1\r\n").arg(n));
         } else {
