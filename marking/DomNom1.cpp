@@ -8,7 +8,7 @@
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "journal/JrnNames.h"
+#include "settings/NastrTerm.h"
 #include "net/Http.h"
 #include "settings/SettingsLookup.h"
 #include "tables/FileKesh.h"
@@ -187,6 +187,11 @@ void DomNom1::setDbgParm(int level)
         http->setDbgProt(dbg);
 }
 
+QString DomNom1::deskNo()
+{
+    return nastrterm ? nastrterm->nomKkm.trimmed() : QString();
+}
+
 bool DomNom1::refused()
 {
     if (!initFailed)
@@ -242,7 +247,7 @@ QString DomNom1::markBody(const QString &marka, const QString &inn, const QStrin
 
 QString DomNom1::bodyForPostOut(const QString &marka, const QString &inn) const
 {
-    return markBody(marka, inn, kkKKMnom(), QStringLiteral("out"));
+    return markBody(marka, inn, deskNo(), QStringLiteral("out"));
 }
 
 int DomNom1::dopCheckMarka(const QString &marka, const QString &inn, int otdel)
@@ -256,7 +261,7 @@ int DomNom1::dopCheckMarka(const QString &marka, const QString &inn, int otdel)
     if (localPoisk) {
         rc = poiskMarkaInn(marka, inn);
     } else {
-        rc = post(markBody(marka, inn, kkKKMnom(), QStringLiteral("check")));
+        rc = post(markBody(marka, inn, deskNo(), QStringLiteral("check")));
         if (rc == 1) {
             localPoisk = true;
             rc = poiskMarkaInn(marka, inn);
@@ -275,7 +280,7 @@ int DomNom1::dopOutMarka(const QString &marka, const QString &inn, int otdel)
     // the shift mark file carries the mark to the back office.
     int rc = 0;
     if (!localPoisk)
-        rc = post(markBody(marka, inn, kkKKMnom(), QStringLiteral("out")));
+        rc = post(markBody(marka, inn, deskNo(), QStringLiteral("out")));
     localPoisk = false;
     return setErrCode(rc, "dopOutMarka");
 }
@@ -292,7 +297,7 @@ int DomNom1::dopKgopenMarka(JrnCurCh *c)
     } else {
         const auto js = [](const QString &v) { return stringToJsonString(v); };
         const QString p1 = QStringLiteral("\"kkm\":%1, \"cis\":\"%2\", \"inn\":\"%3\"")
-                               .arg(kkKKMnom(), js(c->getKTN()), js(c->kegInn));
+                               .arg(deskNo(), js(c->getKTN()), js(c->kegInn));
         const QString p2 = QStringLiteral("\"code\":\"%1\", \"date\":\"%2\", \"bbf\":\"%3\"")
                                .arg(js(c->kegCode), js(c->kegDate), js(c->kegBestBefore));
         const QString p3 = QStringLiteral("\"vol\":%1, \"open\":%2")

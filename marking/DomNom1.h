@@ -124,6 +124,8 @@ private:
     bool refused();
     QString markBody(const QString &marka, const QString &inn, const QString &kkm, const QString &action) const;
     BinTabDsr *bindTable(const QString &table, QString *fn);
+    // "номер ккм" of the terminal settings, as it stands.
+    static QString deskNo();
 
     Http *http = nullptr;
     bool answered = false;

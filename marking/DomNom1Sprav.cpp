@@ -5,7 +5,7 @@
 
 #include "common/SysLog.h"
 #include "common/TextStream.h"
-#include "journal/JrnNames.h"
+#include "settings/NastrTerm.h"
 #include "marking/KtnPrd.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -29,12 +29,12 @@ QString mrkRptMode()
 
 QString DomNom1::getMrkServName() const
 {
-    return QStringLiteral("mrkchk%1.txt").arg(kkKKMnom().trimmed());
+    return QStringLiteral("mrkchk%1.txt").arg(deskNo());
 }
 
 QString DomNom1::getMrkServErrName() const
 {
-    return QStringLiteral("mrkchk%1.err").arg(kkKKMnom().trimmed());
+    return QStringLiteral("mrkchk%1.err").arg(deskNo());
 }
 
 QStringList DomNom1::getVigrFiltrs() const

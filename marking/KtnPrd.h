@@ -30,6 +30,7 @@ class BinTabDsr;
 class CdnOnlTest;
 class JCCRepr;
 class JrnCurCh;
+class QWidget;
 
 class KtnPrd : public QObject
 {
@@ -148,9 +149,22 @@ public:
     // ---- Message store ----
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
+    // ---- Shift mark files (KtnPrdSmen.cpp) ----
     // The marks sold and the invalid marks of a closed shift into their
     // files; 0 when done, else the reason in getLastMsg.
     virtual int smenRpt(ParaZI shift);
+    QStringList getSmenReports(QStringList *list) const;
+    // smenRpt for "Vrx: Отчёт по маркам", 4 for another report.
+    int execSmenReport(const QString &name, ParaZI shift, QWidget *parent);
+    int creSmenMrkOut(ParaZI shift);
+    int creSmenMrkInv(ParaZI shift);
+    int creSmenMrkOutTxt(ParaZI shift);
+    int creSmenMrkOutJson(ParaZI shift);
+    int creSmenMrkInvTxt(ParaZI shift);
+    int creSmenMrkInvJson(ParaZI shift);
+    // The shift's lists: withdrawn, then invalid marks.
+    QList<QString> smnOutBody, smnOutMarka, smnOutInn, smnOutKod, smnOutBarcode;
+    QList<QString> smnInvMarka, smnInvInn, smnInvKod, smnInvBarcode, smnInvCode, smnInvText, smnInvDate;
     QString getLastText() const { return lastText; }
     int getLastCode() const { return lastCode; }
 
@@ -284,6 +298,11 @@ private:
     QString mpOf(QByteArray *tov) const;
     void clearLists();
     QString fillOutBody(const QString &marka, const QString &inn, const QString &token) const;
+    // The write-off body template: with the service's token when the
+    // outside mark-check service exists.
+    static QString bodyTemplate();
+    QString smenMrkFn(ParaZI shift, const QString &ending) const;
+    int writeSmenMrk(ParaZI shift, const QString &ending, bool json, bool inv);
     // Marks of the goods line at n: valid mark and its flag, inventory mark
     // and its flag (JrnCurCh::getSubkopCnt).
     bool lineMarks(JrnCurCh *chek, int n, QString *marka, QString *inv, int *invFlag);

@@ -55,7 +55,7 @@ protected:
             ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
         }
         sa.setKeshFileAttr();
-        nt.nomKkm2 = QStringLiteral("05");
+        nt.nomKkm = QStringLiteral("05");
         nastrterm = &nt;
         obmen = &net;
     }
@@ -187,7 +187,7 @@ TEST_F(Dom1, TheKegBodyIsJsonWhateverItsValues)
 {
     ASSERT_TRUE(z7test::KtnEnv::start());
     start();
-    nt.nomKkm2 = QStringLiteral("12");   // "05" stands unquoted as it is, which no JSON reader takes
+    nt.nomKkm = QStringLiteral("12");   // "05" stands unquoted as it is, which no JSON reader takes
     srv.answer = reply("OK");
     JrnCurCh &c = *k.chek;
     c.putRec(jrn->creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("K\"1"), QStringLiteral("50.000"),
