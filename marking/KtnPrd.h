@@ -288,6 +288,9 @@ private:
     int healthOf(int channel);
     int oflInitOf(int channel);
     int oflStatOf(int channel);
+    // The channel's object; without one the last text says there is no
+    // offline server.
+    CdnOnlTest *oflServ(int channel);
     // The sign text's token for the check of the kind; the mode from it.
     bool ifKtnChk(QByteArray *tov, int *mode, const QString &token, bool online);
     // The sign field read as an integer; whether the goods' sign text is in use.

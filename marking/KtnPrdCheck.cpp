@@ -260,15 +260,21 @@ int KtnPrd::healthOf(int channel)
     return rc;
 }
 
+CdnOnlTest *KtnPrd::oflServ(int channel)
+{
+    CdnOnlTest *c = channel == 1 ? cdnOnl1 : cdnOnl0;
+    if (!c)
+        lastText = channel == 1 ? QStringLiteral("Доп. сервер offline-проверки не предусмотрен")
+                                : QStringLiteral("Сервер offline-проверки не предусмотрен");
+    return c;
+}
+
 int KtnPrd::oflInitOf(int channel)
 {
     const bool dop = channel == 1;
-    CdnOnlTest *c = dop ? cdnOnl1 : cdnOnl0;
-    if (!c) {
-        lastText = dop ? QStringLiteral("Доп. сервер offline-проверки не предусмотрен")
-                       : QStringLiteral("Сервер offline-проверки не предусмотрен");
+    CdnOnlTest *c = oflServ(channel);
+    if (!c)
         return 1;
-    }
     if (c->getOflPrmErr()) {
         lastText = dop ? QStringLiteral("Ошибки в параметрах доп. сервера offline-проверки")
                        : QStringLiteral("Ошибки в параметрах сервера offline-проверки");
@@ -289,12 +295,9 @@ int KtnPrd::oflInitOf(int channel)
 int KtnPrd::oflStatOf(int channel)
 {
     const bool dop = channel == 1;
-    CdnOnlTest *c = dop ? cdnOnl1 : cdnOnl0;
-    if (!c) {
-        lastText = dop ? QStringLiteral("Доп. сервер offline-проверки не предусмотрен")
-                       : QStringLiteral("Сервер offline-проверки не предусмотрен");
+    CdnOnlTest *c = oflServ(channel);
+    if (!c)
         return 1;
-    }
     const int rc = c->getOflStatus();
     if (rc == 0 || rc == 306 || rc == 307) {
         lastText = (dop ? QStringLiteral("Версия доп. сервера offline-проверки: %1\r\nСтатус доп. сервера "

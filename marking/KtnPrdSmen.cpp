@@ -99,6 +99,11 @@ int KtnPrd::smenRpt(ParaZI shift)
     delete buf;
     if (dbgSmen) {
         qDebug() << "KtnPrd::smenRpt rc:" << rc;
+        // The bodies are shown without the service's token.
+        QStringList shown;
+        for (int i = 0; i < smnOutMarka.size() && i < smnOutInn.size(); ++i)
+            shown << fillOutBody(smnOutMarka.at(i), smnOutInn.at(i), QStringLiteral("****"));
+        qDebug() << "KtnPrd::smenRpt body:" << shown;
         qDebug() << "KtnPrd::smenRpt outmrk:" << smnOutMarka;
         qDebug() << "KtnPrd::smenRpt outinn:" << smnOutInn;
         qDebug() << "KtnPrd::smenRpt invmrk:" << smnInvMarka;

@@ -7,6 +7,7 @@
 #include "tables/FileKesh.h"
 
 #include <QDebug>
+#include <QFile>
 
 namespace {
 
@@ -33,6 +34,9 @@ int TcpiotTest::init()
     bool ok = true;
     KtnPrd::bindTable(tabName, &prmFn, &ok);
     prmFound = ok && !prmFn.isEmpty();
+    // The tokens are the owner's only.
+    if (prmFound && !srabPath.isEmpty())
+        QFile::setPermissions(srabPath + prmFn, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qDebug() << "TcpiotTest::init prmdsr:" << prmFound << prmFn;
     if (prmFound && fileKesh) {
         const auto text = [&](const QString &f) { return fileKesh->getReprFromFile(prmFn, 0, f, QStringLiteral("0,r, ")).trimmed(); };

@@ -10,9 +10,12 @@
 #include "journal/JrnCurCh.h"
 #include "marking/DomNom1.h"
 #include "settings/NastrTerm.h"
+#include "support/KillChild.h"
+#include "tables/BinTabDsr.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@ using z7test::bodyOf;
 namespace {
 
 const QString kInn = QStringLiteral("7700000001");
+const char kDirVar[] = "Z7_DOM1_POWERCUT_DIR";
 const QString kGsMarka = QStringLiteral("0104600000000001215abc\x1d" "93xyz");
 
 // The exchange's network check answering as the test sets.
@@ -47,9 +51,11 @@ protected:
         g.keep(nastrterm);
         g.keep(srabPath);
         g.keep(obmen);
-        srabPath = work.path();
-        QDir().mkpath(work.path() + QStringLiteral("/prm"));
-        QDir().mkpath(work.path() + QStringLiteral("/dat"));
+        // A child of the power-cut test works in the parent's folder.
+        const QString shared = qEnvironmentVariable(kDirVar);
+        srabPath = shared.isEmpty() ? work.path() : shared;
+        QDir().mkpath(srabPath + QStringLiteral("/prm"));
+        QDir().mkpath(srabPath + QStringLiteral("/dat"));
         for (const char *res : {":/data/tab/kdomnom1.xml", ":/data/sys/sysadm_dusvrx.xml"}) {
             QFile f(QString::fromUtf8(res));
             ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
@@ -263,6 +269,48 @@ TEST_F(Dom1, LoadingTheDirectoryAndItsReport)
     EXPECT_EQ(fk.getRowsOfFile(d.spravFn), 1);
     EXPECT_EQ(d.getMrkServName(), QStringLiteral("mrkchk05.txt"));
     EXPECT_EQ(d.getMrkServErrName(), QStringLiteral("mrkchk05.err"));
+}
+
+// The child of the power-cut test: loads directories of 5 000 and 10 000
+// marks in turn until it is killed.
+TEST_F(Dom1, ChildLoadsForever)
+{
+    if (!qEnvironmentVariableIsSet(kDirVar))
+        GTEST_SKIP() << "run by DirectoryLoadSurvivesAPowerCut";
+    ASSERT_TRUE(d.init());
+    QByteArray a = cp1251(kInn) + "\r\n", b = a;
+    for (int i = 0; i < 10000; ++i) {
+        if (i < 5000)
+            a += "A" + QByteArray::number(i) + "\r\n";
+        b += "B" + QByteArray::number(i) + "\r\n";
+    }
+    const QString fa = writeFile(QStringLiteral("a.txt"), a), fb = writeFile(QStringLiteral("b.txt"), b);
+    ASSERT_EQ(d.getMrkSpravLoc(fa, QString()), 0);
+    z7test::writeBytes(srabPath + QStringLiteral("/progress"), "S\n");
+    for (int n = 0;; ++n)
+        d.getMrkSpravLoc(n % 2 ? fa : fb, QString());
+}
+
+TEST_F(Dom1, DirectoryLoadSurvivesAPowerCut)
+{
+    ASSERT_TRUE(d.init());
+    const int len = d.spravDsr->recLen;
+    const int trials = z7test::killTrials("Z7_DOM1_POWERCUT_TRIALS", 4);
+    for (int t = 0; t < trials; ++t) {
+        QTemporaryDir dir;
+        const unsigned long delay = QRandomGenerator::global()->bounded(20000, 400000);
+        z7test::killChildLater(QStringLiteral("Dom1.ChildLoadsForever"), kDirVar, dir.path(),
+                               dir.path() + QStringLiteral("/progress"), delay);
+        const QByteArray table = z7test::readBytes(dir.path() + d.spravFn);
+        ASSERT_EQ(table.size() % len, 0) << delay;
+        const int rows = table.size() / len;
+        EXPECT_TRUE(rows == 5000 || rows == 10000) << rows << " after " << delay;
+        BinFldDsr *f = TabDsr::getTabFld(d.spravDsr, QStringLiteral("текст"));
+        QByteArray head = table.left(len), tail = table.right(len);
+        const QString a = TabDsr::stringFromRec(&head, f, QString()), z = TabDsr::stringFromRec(&tail, f, QString());
+        EXPECT_EQ(a.left(1), z.left(1)) << "one load only";
+        EXPECT_EQ(a.left(1), rows == 5000 ? QStringLiteral("A") : QStringLiteral("B"));
+    }
 }
 
 TEST_F(Dom1, MasksOfTheShiftMarkFiles)

@@ -4,13 +4,17 @@
 
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrNo.h"
+#include "support/KillChild.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
 using z7test::ReceiptTest;
+
+const char kDirVar[] = "Z7_KTNSMEN_POWERCUT_DIR";
 
 // A register that tells its INN.
 class InnFr : public FrNo
@@ -116,6 +120,43 @@ TEST_F(KtnSmen, EmptyShiftsMissingJournalsAndNoReport)
     // without the outside service the write-off body has four members
     EXPECT_EQ(ktn.bodyForPostOut(QStringLiteral("M"), QStringLiteral("7700000001")),
               QStringLiteral("{\"kkm\":01, \"cis\":\"M\", \"inn\":\"7700000001\", \"action\":\"out\" }"));
+}
+
+// The child of the power-cut test: writes the report of a long shift again
+// and again until it is killed.
+TEST_F(KtnSmen, ChildWritesForever)
+{
+    const QString shared = qEnvironmentVariable(kDirVar);
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by AReportIsNeverLeftHalfWritten";
+    QByteArray all;
+    for (int n = 1; n <= 3000; ++n)
+        all += rcpt(n % 59 + 1, 2, 0, tov(goodsA, 1000, 50) + egm("TOVKTN", ktn.flAll, QStringLiteral("01046000000000172150%1").arg(n)));
+    ASSERT_TRUE(z7test::useSharedDat(work.path(), shared));
+    journal(all);
+    ktn.mrkRpt = QStringLiteral("в формате txt");
+    z7test::writeBytes(shared + QStringLiteral("/progress"), "S\n");
+    for (;;)
+        ktn.smenRpt(shift);
+}
+
+TEST_F(KtnSmen, AReportIsNeverLeftHalfWritten)
+{
+    const int trials = z7test::killTrials("Z7_KTNSMEN_POWERCUT_TRIALS", 3);
+    int found = 0;
+    for (int t = 0; t < trials; ++t) {
+        QTemporaryDir dir;
+        z7test::killChildLater(QStringLiteral("KtnSmen.ChildWritesForever"), kDirVar, dir.path(),
+                               dir.path() + QStringLiteral("/progress"), 1000000 + 700000 * t);
+        QFile f(dir.path() + QStringLiteral("/dat/01000004.mrk.out.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;   // killed before the first report was whole
+        ++found;
+        const QByteArray b = f.readAll();
+        EXPECT_EQ(b.count("\r\n"), 3000) << "trial " << t;
+        EXPECT_TRUE(b.endsWith("\r\n"));
+    }
+    EXPECT_GT(found, 0) << "no report was ever written";
 }
 
 } // namespace
