@@ -6,6 +6,7 @@
 #include "KtnEnv.h"
 
 #include "common/TextFiles.h"
+#include "exchange/DusKorvex.h"
 #include "exchange/Obmen.h"
 #include "journal/JrnCurCh.h"
 #include "marking/DomNom1.h"
@@ -269,6 +270,45 @@ TEST_F(Dom1, LoadingTheDirectoryAndItsReport)
     EXPECT_EQ(fk.getRowsOfFile(d.spravFn), 1);
     EXPECT_EQ(d.getMrkServName(), QStringLiteral("mrkchk05.txt"));
     EXPECT_EQ(d.getMrkServErrName(), QStringLiteral("mrkchk05.err"));
+}
+
+TEST_F(Dom1, TheLinkAndTheDispatchReachTheService)
+{
+    ASSERT_TRUE(z7test::KtnEnv::start({{QStringLiteral("признак марочной продукции"),
+                                        QStringLiteral("поле 'отдел' в справ.товаров")}}));
+    start();
+    g.keep(pduskorvex);
+    DusKorvex link;
+    QByteArray marked = dept(30000);
+    int mode = -1;
+    pduskorvex = nullptr;
+    pdomnom1 = &d;
+    EXPECT_FALSE(k.ifKtnDom(&marked, &mode));   // no back-office link
+    pduskorvex = &link;
+    d.optNePodtv = 0;
+    EXPECT_TRUE(k.ifKtnDom(&marked, &mode));
+    EXPECT_EQ(mode, 0);
+    d.skipList = {30000};
+    EXPECT_FALSE(k.ifKtnDom(&marked, &mode));
+    QByteArray plain = dept(5);
+    d.skipList.clear();
+    EXPECT_FALSE(k.ifKtnDom(&plain, &mode));
+
+    srv.answer = reply("ПЧЗ. Марка не в обороте");
+    int code = -1;
+    QString text;
+    EXPECT_EQ(link.domCheckMarkaIO(kGsMarka, kInn, 1, &code, &text), 1);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(text, QStringLiteral("ПЧЗ. Марка не в обороте"));
+    EXPECT_EQ(link.getLastMsg(), text);
+    EXPECT_FALSE(link.domCheckMarka(kGsMarka, marked, &code, &text));
+    srv.answer = reply("OK");
+    EXPECT_TRUE(link.domCheckMarka(kGsMarka, marked, &code, &text));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(link.domOutMarkaIO(kGsMarka, kInn, 1), 0);
+    EXPECT_TRUE(bodyOf(srv.request).contains("\"action\":\"out\""));
+    pdomnom1 = nullptr;
+    EXPECT_TRUE(link.domCheckMarka(kGsMarka, marked, &code, &text));   // no service: nothing to refuse
 }
 
 // The child of the power-cut test: loads directories of 5 000 and 10 000
