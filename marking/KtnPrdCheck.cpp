@@ -117,6 +117,9 @@ TypeKtnRez KtnPrd::testKtnMarka(const QByteArray &marka, const QByteArray &tov)
     }
     if (offline)
         return testOflMarka(marka, tov);
+    // No check applied: never a confirmation.
+    if (!online)
+        rez.code = 301;
     rez.text = QStringLiteral("Ошибка при проверке марки. %1").arg(rez.text);
     return rez;
 }

@@ -167,6 +167,9 @@ TEST_F(KtnCheck, GoodsOfAChannelWithoutObjectAreNotChecked)
     EXPECT_EQ(k.getCdn(), 1);
     EXPECT_FALSE(k.isCdn());
     EXPECT_EQ(k.cdnCheckErrToStr(10), QStringLiteral("Доп. расширенная проверка не выбрана"));
+    const TypeKtnRez r = k.testKtnMarka(kMarka, marked);   // called without a check: no confirmation
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.text, QStringLiteral("Ошибка при проверке марки. "));
     channelChoice(QStringLiteral("основная проверка"));
     EXPECT_TRUE(k.ifKtnCdn(&marked, &mode));
     EXPECT_EQ(k.getCdn(), 0);
