@@ -19,6 +19,7 @@
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "journal/JrnSmen.h"
+#include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "settings/SettingsLookup.h"
@@ -131,7 +132,8 @@ void AvtMain::avInitKtn()
     if (!pktnprd || pktnprd->priz == pktnprd->prizNo)
         return;
     SysLoad::logText(QStringLiteral("--------------- Проверка в режиме ТС ПИоТ -----------------------"));
-    const TypeErrText_ tcpiot = pktnprd->initTcpiot();
+    TypeErrText_ tcpiot;
+    pktnprd->initTcpiot(&tcpiot);
     if (!tcpiot.text.isEmpty())
         avErrorAddText(tcpiot.code, tcpiot.text);
     if (pktnprd->isTcpiot())
@@ -295,6 +297,8 @@ QList<int> AvtMain::setDbgParmFromFile()
     }
     if (values.at(5) != -1 && pktnprd)
         pktnprd->setDbgParm(values.at(5));
+    if (values.at(2) != -1 && pdomnom1)
+        pdomnom1->setDbgParm(values.at(2));
     // The mark-check service and the Korvex link take their switches when
     // they are part of the build.
     return values;

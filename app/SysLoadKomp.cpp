@@ -12,6 +12,7 @@
 #include "devices/RfbSbpParm.h"
 #include "exchange/DusDarizad.h"
 #include "exchange/DusZelmar.h"
+#include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -271,8 +272,17 @@ bool SysLoad::dkDom()
     if (!kompName(table, dsrDom, fnDom, QStringLiteral("Отсутствует"), &name))
         return false;
     if (name == QStringLiteral("Доп.обработка марок №1")) {
-        notBuilt(QStringLiteral("%1/%2.").arg(KompFolder + table, name));
-        return false;
+        // The client stays set when its start fails: its operations then
+        // refuse with the start's failure.
+        if (!pdomnom1) {
+            pdomnom1 = new DomNom1(this);
+            connect(pdomnom1, &QObject::destroyed, [] { pdomnom1 = nullptr; });
+        }
+        if (!pdomnom1->init()) {
+            lastErrMsg(0, QStringLiteral("%1/%2.").arg(KompFolder + table, name));
+            lastErrSubMsg(0, tr("Ошибки инициализации."));
+            return false;
+        }
     }
     return true;
 }

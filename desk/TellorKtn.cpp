@@ -276,9 +276,9 @@ int Tellor::koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine)
     const bool offline = pktnprd->ifKtnOfl(&tov, &offMode);
     if (!online && !offline)
         return putGood(QByteArray());
-    const QPair<int, QString> t = pktnprd->testKtnMarka(ktnMarka, tov);
-    if (t.first != 0)
-        return putStdInvKtnMarka(onMode, t.second, line, strLine, QByteArray());
+    const TypeKtnRez t = pktnprd->testKtnMarka(ktnMarka, tov);
+    if (t.code != 0)
+        return putStdInvKtnMarka(onMode, t.text, line, strLine, QByteArray());
     QByteArray r1265;
     const QString tag = pktnprd->getTag1265();
     if (!tag.isEmpty())

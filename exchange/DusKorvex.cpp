@@ -5,6 +5,7 @@
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
+#include "fiscal/FrHelpers.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/DomNom1.h"
@@ -328,13 +329,35 @@ void DusKorvex::term()
 
 bool DusKorvex::domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text)
 {
-    Q_UNUSED(marka)
-    Q_UNUSED(tov)
     if (code)
-        *code = -1;
+        *code = 0;
+    if (!pdomnom1)
+        return true;
+    QByteArray t = tov;
+    const QString inn = getInnForTov(&t);
+    const int otdel = spravtov ? spravtov->otdelFromRecord(tov) : 0;
+    return domCheckMarkaIO(marka, inn, otdel, code, text) == 0;
+}
+
+int DusKorvex::domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text)
+{
+    const int rc = pdomnom1->dopCheckMarka(marka, inn, otdel);
+    if (code)
+        *code = rc != 0 ? pdomnom1->getLastErrCode() : 0;
+    const QString t = pdomnom1->getErrText(rc);
     if (text)
-        *text = tr("Служба проверки марок не подключена.");
-    return false;
+        *text = t;
+    if (rc != 0)
+        lastMsg = t;
+    return rc;
+}
+
+int DusKorvex::domOutMarkaIO(const QString& marka, const QString& inn, int otdel)
+{
+    const int rc = pdomnom1->dopOutMarka(marka, inn, otdel);
+    if (rc != 0)
+        lastMsg = pdomnom1->getErrText(rc);
+    return rc;
 }
 
 // --- Kegs and the alcohol sale times ---------------------------------------------

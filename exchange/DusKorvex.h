@@ -90,11 +90,12 @@ public:
     // receipt the report lists.
     virtual QString putChekForHttp(const QByteArray& recs, QString* dat, int* trNum);
 
-    // Asks the outside mark-check service about a mark of a goods record:
-    // true when accepted, else *code and *text say why. The service client
-    // is not built yet: every mark is refused as unchecked (the marking
-    // rules send no goods to the service until it is).
+    // The outside mark-check service's check of a mark with the INN and the
+    // department of the goods: true when the service is not set up or
+    // accepts the mark; otherwise its error code and text.
     virtual bool domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text);
+    int domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text);
+    int domOutMarkaIO(const QString& marka, const QString& inn, int otdel);
     // ----------------------------------------------------------------------
 
     // --- What the back-office FTP worker uses of the link ----------------

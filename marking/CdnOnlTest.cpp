@@ -246,30 +246,48 @@ int CdnOnlTest::testRpl(Side &s, int rc)
     if (rc == 207)
         return 1;
     const QString head = s.prefix + s.cntStr;
+    int status = 0;
+    const int r = judgeAnswer(rc, s.code, s.isHttp, s.text, {head, head, s.cntStr}, false,
+                              [this](int level, const QString &t) { lastMsg(level, t); }, &status);
+    if (status != 0) {
+        s.code = status;
+        s.isHttp = status >= 100;
+    }
+    return r;
+}
+
+int CdnOnlTest::judgeAnswer(int rc, int code, bool isHttp, const QString &text, const Heads &heads, bool statusLine,
+                            const std::function<void(int, const QString &)> &msg, int *status)
+{
+    if (status)
+        *status = 0;
     if (rc == 1) {
-        lastMsg(s.code, head + QStringLiteral(" Нет связи с сервером. Проверьте настройки."));
+        msg(statusLine ? 1 : code, heads.tmt + QStringLiteral(" Нет связи с сервером. Проверьте настройки."));
         return 1;
     }
-    if (s.code == 111) {
-        lastMsg(s.code, head + QStringLiteral(" Нет связи с сервером. Сервер не работает или неверные настройки."));
+    if (code == 111) {
+        msg(code, heads.head + QStringLiteral(" Нет связи с сервером. Сервер не работает или неверные настройки."));
         return 1;
     }
-    if (s.code != 0) {
-        lastMsg(s.code, head + QLatin1Char(' ') + s.text);
+    QString st = statusLine && isHttp && code >= 400 ? QString::number(code) : QString();
+    if (code != 0 && st.isEmpty()) {
+        msg(code, heads.head + QLatin1Char(' ') + text);
         return 1;
     }
-    const int at = s.text.indexOf(QStringLiteral("HTTP ERROR"));
-    if (at < 0)
+    const int at = text.indexOf(QStringLiteral("HTTP ERROR"));
+    if (st.isEmpty() && at < 0)
         return 0;
-    const QString st = s.text.mid(at + 11, 3);
-    s.code = st.toInt();
-    s.isHttp = s.code >= 100;
-    if (s.code == 400)
-        lastMsg(s.code, head + QStringLiteral(" Ошибка формата запроса"));
-    else if (s.code == 409)
-        lastMsg(s.code, head + QStringLiteral(" Задание с таким uuid уже есть на сервере"));
+    if (st.isEmpty())
+        st = text.mid(at + 11, 3);
+    const int n = st.toInt();
+    if (status)
+        *status = n;
+    if (n == 400)
+        msg(n, heads.head + QStringLiteral(" Ошибка формата запроса"));
+    else if (n == 409)
+        msg(n, heads.head + QStringLiteral(" Задание с таким uuid уже есть на сервере"));
     else
-        lastMsg(s.code, s.cntStr + QStringLiteral(" Ошибка запроса к серверу %1").arg(st));
+        msg(n == 0 && statusLine ? 1 : n, heads.tag + QStringLiteral(" Ошибка запроса к серверу %1").arg(st));
     return 1;
 }
 

@@ -65,6 +65,18 @@ public:
     // Judging of an online (keg) exchange: 0 good, 1 failed (message kept).
     int cdnTestRpl(int rc);
     int kegTestRpl(int rc);
+    // The judging of an exchange both the check objects and the outside
+    // mark-check service use: rc 1 nothing arrived; code the answer's code
+    // (an HTTP status when isHttp); text its body. 0 a good answer, else 1
+    // with the message given to msg (level, text): headTmt leads the
+    // no-answer message, head the others, tag the status message. A
+    // status of an HTTP answer counts like "HTTP ERROR" in the body when
+    // statusLine is set; *status gets the status found there.
+    struct Heads {
+        QString tmt, head, tag;
+    };
+    static int judgeAnswer(int rc, int code, bool isHttp, const QString &text, const Heads &heads, bool statusLine,
+                           const std::function<void(int, const QString &)> &msg, int *status);
 
     // ---- Host list and choice ----
     int initCdn();
@@ -100,6 +112,9 @@ public:
     int postOflInit();
     int getOflStatus();
     bool getOflIsMrkTest() const { return flOflMrkTest; }
+    bool getOflPrmErr() const { return oflPrmErr; }
+    QString oflServVersion() const { return oflRpVersion; }
+    QString oflServStatus() const { return oflRpStatus; }
     QString oflFn;   // the offline settings table file
 
     // ---- Emulation from files ----

@@ -6,8 +6,10 @@
 #include "common/SysLog.h"
 #include "common/WaitNoLoop.h"
 #include "journal/JrnCurCh.h"
+#include "marking/CdnOnlTest.h"
 #include "net/Http.h"
 
+#include <QDebug>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -27,24 +29,14 @@ void DomNom1::chekRpt(JrnCurCh *chek)
     newChek = false;
 }
 
-void DomNom1::addMsg(int level, const QString &text)
-{
-    const QString line = QStringLiteral("Доп.обработка марок №1 по HTTP. ") + text;
-    if (level != 0)
-        SysLog::logErrT(line);
-    else
-        SysLog::logText(line);
-    if (!lastMsg.isEmpty())
-        lastMsg += QStringLiteral("\r\n");
-    lastMsg += text;
-}
-
 void DomNom1::slOtvetHttp(int code)
 {
     otvCode = code;
     otvText = http ? QString::fromUtf8(http->ansRequest()) : QString();
     otvStatus = http ? http->httpStatus() : 0;
     answered = true;
+    if (dbg)
+        qDebug() << "DomNom1::slOtvetHttp:" << reqTag << otvText << code;
     if (http)
         http->delReply();
 }
@@ -53,10 +45,12 @@ int DomNom1::post(const QString &body)
 {
     if (!http) {
         http = new Http(QStringLiteral("DomNom1_"), this);
-        http->setDbgProt(false);
+        http->setDbgProt(dbg);
         connect(http, &Http::readyRequest, this, &DomNom1::slOtvetHttp);
     }
     reqTag = QString::number(++reqCount);
+    if (dbg)
+        qDebug() << "DomNom1::post:" << url << url.section(QLatin1Char('/'), 2, 2);
     answered = false;
     otvCode = 0;
     otvText.clear();
@@ -69,39 +63,21 @@ int DomNom1::post(const QString &body)
     WaitNoLoop wait(100);
     for (int i = 0; i < timeoutSec * 10 && !answered; ++i)
         wait.step(true);
-    if (http->abortIfTmt(&answered)) {
-        addMsg(1, QStringLiteral("CDN. ") + reqTag + QStringLiteral(" Нет связи с сервером. Проверьте настройки."));
-        return 1;
-    }
-    if (otvCode == 111) {
-        addMsg(111, reqTag + QStringLiteral(" Нет связи с сервером. Сервер не работает или неверные настройки."));
-        return 1;
-    }
-    // The server's error status, as the answer's status line or as an
-    // error page's text.
-    const int at = otvText.indexOf(QStringLiteral("HTTP ERROR"));
-    QString st = otvStatus >= 400 ? QString::number(otvStatus) : QString();
-    if (st.isEmpty() && at >= 0)
-        st = otvText.mid(at + 11, 3);
-    if (otvCode != 0 && st.isEmpty()) {
-        addMsg(otvCode, reqTag + QLatin1Char(' ') + otvText);
-        return 1;
-    }
-    if (!st.isEmpty()) {
-        const int status = st.toInt();
-        if (status == 400)
-            addMsg(400, reqTag + QStringLiteral(" Ошибка формата запроса"));
-        else if (status == 409)
-            addMsg(409, reqTag + QStringLiteral(" Задание с таким uuid уже есть на сервере"));
-        else
-            addMsg(status == 0 ? 1 : status, reqTag + QStringLiteral(" Ошибка запроса к серверу %1").arg(st));
-        return 1;
-    }
-    return 0;
+    const int rc = http->abortIfTmt(&answered) ? 1 : 0;
+    // An answer with an HTTP error status keeps the status as its code.
+    const bool isHttp = otvCode != 0 && otvStatus >= 400;
+    return CdnOnlTest::judgeAnswer(rc, isHttp ? otvStatus : otvCode, isHttp, otvText,
+                                   {QStringLiteral("CDN. ") + reqTag, reqTag, reqTag}, true,
+                                   [this](int level, const QString &t) { addMsg(level, t); }, nullptr);
 }
 
 int DomNom1::getPromo(const QString &summa, const QString &chekNom, const QString &kkm, QString *promo)
 {
+    if (refused()) {
+        if (promo)
+            promo->clear();
+        return 1;
+    }
     // Without a service address there is nobody to ask.
     if (url.isEmpty()) {
         if (promo)

@@ -382,10 +382,3 @@ QString KtnPrd::kegDocRegToStr(int mode)
     }
 }
 
-// The shift files of the marks come with the marking reports; the close
-// goes on.
-int KtnPrd::smenRpt(ParaZI shift)
-{
-    SysLog::logText(QStringLiteral("KtnPrd::smenRpt: %1 %2").arg(shift.z).arg(shift.i));
-    return 0;
-}

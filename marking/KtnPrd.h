@@ -14,6 +14,7 @@
 
 #include "common/TypeErrText.h"
 #include "journal/ParaZI.h"
+#include "marking/TypeKtnRez.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,6 +30,7 @@ class BinTabDsr;
 class CdnOnlTest;
 class JCCRepr;
 class JrnCurCh;
+class QWidget;
 
 class KtnPrd : public QObject
 {
@@ -147,9 +149,22 @@ public:
     // ---- Message store ----
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
+    // ---- Shift mark files (KtnPrdSmen.cpp) ----
     // The marks sold and the invalid marks of a closed shift into their
     // files; 0 when done, else the reason in getLastMsg.
     virtual int smenRpt(ParaZI shift);
+    QStringList getSmenReports(QStringList *list) const;
+    // smenRpt for "Vrx: Отчёт по маркам", 4 for another report.
+    int execSmenReport(const QString &name, ParaZI shift, QWidget *parent);
+    int creSmenMrkOut(ParaZI shift);
+    int creSmenMrkInv(ParaZI shift);
+    int creSmenMrkOutTxt(ParaZI shift);
+    int creSmenMrkOutJson(ParaZI shift);
+    int creSmenMrkInvTxt(ParaZI shift);
+    int creSmenMrkInvJson(ParaZI shift);
+    // The shift's lists: withdrawn, then invalid marks.
+    QList<QString> smnOutBody, smnOutMarka, smnOutInn, smnOutKod, smnOutBarcode;
+    QList<QString> smnInvMarka, smnInvInn, smnInvKod, smnInvBarcode, smnInvCode, smnInvText, smnInvDate;
     QString getLastText() const { return lastText; }
     int getLastCode() const { return lastCode; }
 
@@ -163,32 +178,55 @@ public:
     // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text.
     static QByteArray tlv1260Value(const QString &tag1265);
 
-    // ---- What the desk asks of the mark checks ----
+    // ---- Check dispatch (KtnPrdCheck.cpp) ----
     // Selects the check channel of the following checks: 0 the main
     // register's, 1 the additional register's.
     void setCdn(int channel) { cdn = channel; }
     int getCdn() const { return cdn; }
-    // Whether the outside mark service, the online check or the local-module
-    // check applies to the goods, with its error mode.
+    // The selected channel has a check object.
+    virtual bool isCdn() const { return curCdn() != nullptr; }
+    bool cdnOnlineTest() const;
+    bool cdnOflineTest() const;
+    bool getOflIsMrkTest() const { return cdnOflineTest(); }
+    int getCdnOnlineTest(QString *text) const;
+    // Whether the outside mark service ("ПЧЗ"), the online check ("СЧЗ") or
+    // the offline check ("ЛЧЗ") applies to the goods, with its error mode;
+    // the last two select the channel of the goods' register.
     virtual bool ifKtnDom(QByteArray *tov, int *mode);
     virtual bool ifKtnCdn(QByteArray *tov, int *mode);
     virtual bool ifKtnOfl(QByteArray *tov, int *mode);
-    // The current channel has a check object.
-    virtual bool isCdn() const { return false; }
-    // Checks a mark for the goods: {0 accepted or an error code, message}.
-    virtual QPair<int, QString> testKtnMarka(const QByteArray &marka, const QByteArray &tov);
+    // The check of a mark for the desk: online first, the offline check
+    // after a failure of the online one.
+    virtual TypeKtnRez testKtnMarka(const QByteArray &marka, const QByteArray &tov);
+    TypeKtnRez testCdnMarka(const QByteArray &marka, const QByteArray &tov);
+    int checkCdnMarka(const QString &marka, const QString &fn);
+    TypeKtnRez testOflMarka(const QByteArray &marka, const QByteArray &tov);
+    int checkOflMarka(const QString &marka, const QString &fn);
+    bool ifCdnCheckErr(int code) const;
+    QString cdnCheckErrToStr(int code) const;
     // Tag 1265 of the last check; expiry of the last tested mark.
-    virtual QString getTag1265() const { return QString(); }
+    virtual QString getTag1265() const;
     virtual QDateTime getExpireDate(bool *has) const;
-    // Starts the local mark-check module; its result (code, text).
-    virtual TypeErrText_ initTcpiot() { return TypeErrText_(); }
     virtual bool isTcpiot() const { return false; }
-    // Starts the online mark checks of both registers.
-    virtual void initCdn(TypeErrText_ *mainOnline, TypeErrText_ *mainOffline, TypeErrText_ *dopOnline,
-                         TypeErrText_ *dopOffline)
-    {
-        *mainOnline = *mainOffline = *dopOnline = *dopOffline = TypeErrText_();
-    }
+    TypeKtnRez testTcpiotMarka(const QByteArray &marka, const QByteArray &tov);
+
+    // Administration of the channels: 0 done, else the reason in the last text.
+    int setSysadmCdnHealth(int channel);
+    int initSysadmOflServ(int channel);
+    int statSysadmOflServ(int channel);
+    int setCdnHealth() { return healthOf(0); }
+    int dopSetCdnHealth() { return healthOf(1); }
+    int initOflServ() { return oflInitOf(0); }
+    int initDopOflServ() { return oflInitOf(1); }
+    int statOflServ() { return oflStatOf(0); }
+    int statDopOflServ() { return oflStatOf(1); }
+
+    // Start-up at the login window: the TSPIoT mode (never on), then the
+    // check objects of both channels (a channel whose online check is not
+    // configured gets none).
+    virtual int initTcpiot(TypeErrText_ *rez);
+    virtual bool initCdn(TypeErrText_ *mainOnline, TypeErrText_ *mainOffline, TypeErrText_ *dopOnline,
+                         TypeErrText_ *dopOffline);
 
     // ---- Members (read directly by the desk) ----
     QByteArray mrkAi, mrkGtin, mrkRest;   // parse state of the last markaToRekv
@@ -245,6 +283,16 @@ protected:
 private:
     // The check object of the selected channel; null when none.
     CdnOnlTest *curCdn() const { return cdn == 1 ? cdnOnl1 : cdn == 0 ? cdnOnl0 : nullptr; }
+    // Runs an administrator operation on a channel, restoring the selection.
+    int onChannel(int channel, int (KtnPrd::*op)(int));
+    int healthOf(int channel);
+    int oflInitOf(int channel);
+    int oflStatOf(int channel);
+    // The channel's object; without one the last text says there is no
+    // offline server.
+    CdnOnlTest *oflServ(int channel);
+    // The sign text's token for the check of the kind; the mode from it.
+    bool ifKtnChk(QByteArray *tov, int *mode, const QString &token, bool online);
     // The sign field read as an integer; whether the goods' sign text is in use.
     int signValue(QByteArray *tov) const;
     // Kind and sub-kind of a sign value at a sale or a return.
@@ -253,6 +301,11 @@ private:
     QString mpOf(QByteArray *tov) const;
     void clearLists();
     QString fillOutBody(const QString &marka, const QString &inn, const QString &token) const;
+    // The write-off body template: with the service's token when the
+    // outside mark-check service exists.
+    static QString bodyTemplate();
+    QString smenMrkFn(ParaZI shift, const QString &ending) const;
+    int writeSmenMrk(ParaZI shift, const QString &ending, bool json, bool inv);
     // Marks of the goods line at n: valid mark and its flag, inventory mark
     // and its flag (JrnCurCh::getSubkopCnt).
     bool lineMarks(JrnCurCh *chek, int n, QString *marka, QString *inv, int *invFlag);

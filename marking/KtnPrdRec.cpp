@@ -207,9 +207,7 @@ void KtnPrd::outFromChek(bool withBodies, JrnCurCh *chek)
     if (!chek || !jrn)
         return;
     if (withBodies)
-        postOutBody = pdomnom1
-                          ? QStringLiteral("{\"token\":\"%1\", \"kkm\":%2, \"cis\":\"%3\", \"inn\":\"%4\", \"action\":\"%5\" }")
-                          : QStringLiteral("{\"kkm\":%1, \"cis\":\"%2\", \"inn\":\"%3\", \"action\":\"%4\" }");
+        postOutBody = bodyTemplate();
     QString date;
     const QString inn = getInnForFr(chek->frNom);
     for (int i = 0; i < chek->getRecCount(); ++i) {
@@ -260,14 +258,21 @@ void KtnPrd::outFromChek(bool withBodies, JrnCurCh *chek)
     }
 }
 
+QString KtnPrd::bodyTemplate()
+{
+    return pdomnom1 ? QStringLiteral("{\"token\":\"%1\", \"kkm\":%2, \"cis\":\"%3\", \"inn\":\"%4\", \"action\":\"%5\" }")
+                    : QStringLiteral("{\"kkm\":%1, \"cis\":\"%2\", \"inn\":\"%3\", \"action\":\"%4\" }");
+}
+
 QString KtnPrd::fillOutBody(const QString &marka, const QString &inn, const QString &token) const
 {
     const QString kkm = nastrterm ? nastrterm->nomKkm : QString();
     const QString cis = stringToJsonString(marka);
     const QString action = QStringLiteral("out");
-    if (postOutBody.contains(QLatin1String("\"token\"")))
-        return postOutBody.arg(token, kkm, cis, inn, action);
-    return postOutBody.arg(kkm, cis, inn, action);
+    const QString body = postOutBody.isEmpty() ? bodyTemplate() : postOutBody;
+    if (body.contains(QLatin1String("\"token\"")))
+        return body.arg(token, kkm, cis, inn, action);
+    return body.arg(kkm, cis, inn, action);
 }
 
 QString KtnPrd::bodyForPostOut(const QString &marka, const QString &inn) const

@@ -392,7 +392,7 @@ void DusKorvexFtp::loadDomMrkSprav(const QString &folder)
     if (flDbgFtp)
         qDebug() << "DusKorvex::loadDomMrkSprav rc:" << rc;
     if (rc == 0) {
-        const bool t = pdomnom1->getMrkSpravLoc(local, localErr);
+        const int t = pdomnom1->getMrkSpravLoc(local, localErr);
         const int v = pobmftp->vigrFn(folder, errName, localErr, QString(), true);
         if (flDbgFtp)
             qDebug() << "DusKorvex::loadDomMrkSprav rcs rcv:" << t << v;

@@ -51,14 +51,19 @@ public:
 class FakeKtn : public KtnPrd
 {
 public:
-    TypeErrText_ initTcpiot() override { return tcpiot; }
+    int initTcpiot(TypeErrText_ *r) override
+    {
+        *r = tcpiot;
+        return 0;
+    }
     bool isTcpiot() const override { return local; }
-    void initCdn(TypeErrText_ *a, TypeErrText_ *b, TypeErrText_ *c, TypeErrText_ *d) override
+    bool initCdn(TypeErrText_ *a, TypeErrText_ *b, TypeErrText_ *c, TypeErrText_ *d) override
     {
         *a = mainOn;
         *b = mainOff;
         *c = dopOn;
         *d = dopOff;
+        return true;
     }
     TypeErrText_ tcpiot, mainOn, mainOff, dopOn, dopOff;
     bool local = false;

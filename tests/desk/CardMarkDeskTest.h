@@ -94,9 +94,10 @@ public:
     bool ok1162 = true, barOk = true;
     QByteArray bar = "4600000000017";
     bool cdn = false, online = false, offline = false;
+    bool real = false;   // the checks of the real dispatch over its channel objects
     bool dom = false;
     int domMode = 1;
-    QPair<int, QString> check{0, QString()};
+    TypeKtnRez check{0, QString()};
     QString tag1265;
     QDateTime expire;
     int mrcValue = -1;
@@ -112,7 +113,7 @@ public:
         mrkToken = -1;
         ok1162 = barOk = true;
         bar = "4600000000017";
-        cdn = online = offline = dom = false;
+        cdn = online = offline = dom = real = false;
         domMode = 1;
         check = {0, QString()};
         tag1265.clear();
@@ -175,30 +176,36 @@ public:
         *b = bar;
         return barOk;
     }
-    bool isCdn() const override { return cdn; }
+    bool isCdn() const override { return real ? KtnPrd::isCdn() : cdn; }
     bool ifKtnDom(QByteArray *, int *m) override
     {
         *m = domMode;
         return dom;
     }
-    bool ifKtnCdn(QByteArray *, int *m) override
+    bool ifKtnCdn(QByteArray *t, int *m) override
     {
+        if (real)
+            return KtnPrd::ifKtnCdn(t, m);
         *m = mode(getOpt(QStringLiteral("марка не подтверждена ОИСМ")));
         return online;
     }
-    bool ifKtnOfl(QByteArray *, int *m) override
+    bool ifKtnOfl(QByteArray *t, int *m) override
     {
+        if (real)
+            return KtnPrd::ifKtnOfl(t, m);
         *m = mode(getOpt(QStringLiteral("марка не подтверждена ОИСМ")));
         return offline;
     }
-    QPair<int, QString> testKtnMarka(const QByteArray &m, const QByteArray &) override
+    TypeKtnRez testKtnMarka(const QByteArray &m, const QByteArray &t) override
     {
         calls << QStringLiteral("testKtnMarka ") + QString::fromLatin1(m);
-        return check;
+        return real ? KtnPrd::testKtnMarka(m, t) : check;
     }
-    QString getTag1265() const override { return tag1265; }
+    QString getTag1265() const override { return real ? KtnPrd::getTag1265() : tag1265; }
     QDateTime getExpireDate(bool *has) const override
     {
+        if (real)
+            return KtnPrd::getExpireDate(has);
         *has = expire.isValid();
         return expire;
     }

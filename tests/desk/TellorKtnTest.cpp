@@ -6,6 +6,9 @@
 
 #include "CardMarkDeskTest.h"
 
+#include "marking/CdnOnlTest.h"
+#include "tables/SysAdm.h"
+
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -132,6 +135,51 @@ TEST_F(TellorKtnTest, MarkedGoodsWithItsMark)
     EXPECT_EQ(body(), (QStringList{"TOV", "TOVKTN1265", "TOVKTN"}));
     EXPECT_EQ(text(QStringLiteral("TOVKTN1265")), QStringLiteral("UUID=1&Time=2"));
     EXPECT_EQ(km.calls.filter(QStringLiteral("testKtnMarka")).size(), 1);
+}
+
+// The real dispatch over a channel whose online replies come from the
+// emulation file: a confirmed mark and a rejected one.
+TEST_F(TellorKtnTest, TheDispatchOnEmulatedReplies)
+{
+    for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/ktncdn.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
+    }
+    sysAdm = &sa;
+    sa.setKeshFileAttr();
+    QString fn;
+    bool ok = true;
+    KtnPrd::bindTable(QStringLiteral("Проверка в режиме online:параметры"), &fn, &ok);
+    ASSERT_TRUE(ok);
+    fk.setReprToFile(fn, 0, QStringLiteral("отладочный режим"), QStringLiteral("+"));
+    fk.setReprToFile(fn, 0, QStringLiteral("token"), QStringLiteral("t"));
+    const QByteArray bad = "0104600000000017215BADBADBADBAD";
+    ASSERT_TRUE(z7test::writeBytes(work.path() + QStringLiteral("/dat/emlcdnrpl.txt"),
+                                   "!!" + kMark + "\n??000\n{\"code\":0,\"reqId\":\"u1\",\"reqTimestamp\":\"99\","
+                                   "\"codes\":[{\"cis\":\"x\",\"errorCode\":0,\"isBlocked\":false}]}\n--\n"
+                                   "!!" + bad + "\n??000\n{\"code\":0,\"codes\":[{\"cis\":\"x\",\"errorCode\":10,"
+                                   "\"isBlocked\":false}]}\n--\n"));
+    auto *c = new CdnOnlTest(0, &km);
+    ASSERT_EQ(c->initCdn(), 0);
+    c->koEmlInit();
+    ASSERT_TRUE(c->isCdnEml());
+    km.cdnOnl0 = c;
+    km.real = true;
+
+    sell("4600000000017", kMark);
+    EXPECT_EQ(body(), (QStringList{"TOV", "TOVKTN1265", "TOVKTN"})) << err().toStdString();
+    EXPECT_EQ(text(QStringLiteral("TOVKTN1265")), QStringLiteral("UUID=u1&Time=99"));
+
+    // rejected, sold as unmarked by the mode of the settings
+    newReceipt();
+    km.ordOism = 0;
+    sell("4600000000017", bad);
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(body().join(QLatin1Char(' ')), QStringLiteral("TOV TOVKTNINV DOPKTNERR"));
+    EXPECT_EQ(text(QStringLiteral("DOPKTNERR")), QStringLiteral("ГИС МТ не подтвердил марку. Осн.пров.КМ не найден в ГИС МТ"));
+    EXPECT_EQ(text(QStringLiteral("TOVKTNINV")), QString::fromLatin1(bad));
+    km.cdnOnl0 = nullptr;
+    delete c;
 }
 
 TEST_F(TellorKtnTest, ErrorModesByFailingCheck)
