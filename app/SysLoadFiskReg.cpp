@@ -8,6 +8,7 @@
 #include "devices/FrSimul.h"
 #include "devices/mercury/FrMerkurFn.h"
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/mstar/FrMStar.h"
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
@@ -38,7 +39,7 @@ struct FrModel {
 const FrModel FrModels[] = {
     {"Симулятор", 2, true},     {"Симулятор2", 1, true},      {"Симулятор3", 0, true},
     {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, true},     {"ШТРИХ-ФР ЧП", 1, false},
-    {"MStar", 0, false},         {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
+    {"MStar", 0, true},          {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
     {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, true},
 #ifdef Q_OS_WIN
     {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
@@ -90,6 +91,8 @@ FiscReg *makeFr(const QString &name)
         return new FrShtrih;
     if (name == QStringLiteral("Меркурий-119Ф"))
         return new FrMerkurFn;
+    if (name == QStringLiteral("MStar"))
+        return new FrMStar;
 #ifdef Q_OS_WIN
     // The drivers of the Windows build's makers' libraries.
     return makeWinFr(name);

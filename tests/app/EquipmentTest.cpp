@@ -193,7 +193,7 @@ TEST_F(Equipment, MainRegisterFactory)
     const struct {
         const char *name; // nullptr: a stored value outside the list
         int tip;
-    } cases[] = {{"MStar", 0}, {"ШТРИХ-ФР ЧП", 1}, {nullptr, 2}};
+    } cases[] = {{"Меркурий-119Ф1.2", 0}, {"ШТРИХ-ФР ЧП", 1}, {nullptr, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name ? c.name : "outside");
         SysLoad::lastErr.clear();
@@ -247,7 +247,7 @@ TEST_F(Equipment, MainRegisterFactory)
     jrn = keepJrn;
 
     // the port rule on the COM interface
-    ASSERT_TRUE(set("Фиск.регистратор", "название", "MStar"));
+    ASSERT_TRUE(set("Фиск.регистратор", "название", "Меркурий-119Ф1.2"));
     const struct {
         const char *port;
         const char *portName;
@@ -333,11 +333,11 @@ TEST_F(Equipment, AdditionalRegisterAndHotPlug)
     // the main register prints through the additional one: it is started,
     // and a driver of a later step fails to
     curFr.name = QStringLiteral("ЧП на базе Доп.ФР");
-    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "MStar"));
+    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "Меркурий-119Ф1.2"));
     EXPECT_FALSE(loader.doDopFiskReg());
     EXPECT_FALSE(flDopFrOk);
     EXPECT_FALSE(loader.flDopFrInit);
-    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР MStar: Драйвер не реализован.")));
+    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР Меркурий-119Ф1.2: Драйвер не реализован.")));
     curFr = TypeDopOborudFrParam();
 
     // a hot-plugged adapter refreshes the ports and keeps the models
@@ -412,14 +412,14 @@ TEST_F(Equipment, RegisterLinkTest)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(text.isEmpty());
 
-    p.name = QStringLiteral("MStar");
+    p.name = QStringLiteral("Меркурий-119Ф1.2");
     p.interface = 1;
     p.port = QStringLiteral("ttyS0");
     p.portName = QStringLiteral("ttyS1");
     EXPECT_FALSE(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text));
     EXPECT_EQ(p.port, QStringLiteral("ttyS1"));
-    EXPECT_EQ(text, QStringLiteral("ФР MStar: Драйвер не реализован."));
-    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: MStar, интерфейс")));
+    EXPECT_EQ(text, QStringLiteral("ФР Меркурий-119Ф1.2: Драйвер не реализован."));
+    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: Меркурий-119Ф1.2, интерфейс")));
 }
 
 TEST_F(Equipment, AdditionalRegisterAndTheRegisterChoice)

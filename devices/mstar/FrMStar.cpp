@@ -1,0 +1,490 @@
+#include "devices/mstar/FrMStar.h"
+
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "fiscal/FmtChk.h"
+#include "fiscal/FrTexts.h"
+#include "fiscal/Nalogi.h"
+#include "settings/NastrTerm.h"
+#include "settings/SettingsLookup.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace {
+
+// The result of an operation this register does not provide (yet).
+template <typename R>
+R notSupportedRez()
+{
+    R r;
+    r.rc = FrMStarCmd::ErrNotSupported;
+    return r;
+}
+
+QString tf(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+FrMStar::FrMStar(QObject *parent)
+    : FiscReg(parent)
+{
+    drvNameText = QStringLiteral("MStar");
+    frNameText = drvNameText;
+    filePrefix = QStringLiteral("frmstar");
+    tabPrefix = QStringLiteral("ФР/");
+    taxSystems = 0;
+    lastFd = -1;
+    fmtChk = new FmtChk(this);
+    // A driver on which neither init nor test ran has no interface: every
+    // request is refused with 106 and nothing is sent.
+    cmd.iface = 0;
+}
+
+FrMStar::~FrMStar()
+{
+    delete regs;
+}
+
+const QStringList &FrMStar::settingsTables()
+{
+    static const QStringList t = {
+        QStringLiteral("Параметры ПУ"), QStringLiteral("Параметры чека"), QStringLiteral("Параметры 10,11,20,60-87"),
+        QStringLiteral("Клише"), QStringLiteral("Строки окончания"), QStringLiteral("Названия платежей"),
+        QStringLiteral("Типы платежей"), QStringLiteral("Название налога"), QStringLiteral("Ставка налога"),
+        QStringLiteral("Параметры QR-кода"), QStringLiteral("Управление внешними устройствами"),
+        QStringLiteral("Управление расчетами")};
+    return t;
+}
+
+int FrMStar::notSupported() const
+{
+    return FrMStarCmd::ErrNotSupported;
+}
+
+void FrMStar::dbgLine(const QString &op, const QString &text) const
+{
+    qDebug().noquote() << tabPrefix + op << text;
+}
+
+// ---- set-up ----
+
+void FrMStar::setDbgParm(int bits)
+{
+    cmd.setDbgParm(bits);
+    dbgNalog = cmd.dbgNalog;
+    dbgLine(QStringLiteral("FrMStar::setDbgParm:"), QStringLiteral("%1 %2 %3 %4 %5")
+                                                        .arg(bits)
+                                                        .arg(tf(cmd.dbgMsg), tf(cmd.dbgDet), tf(cmd.dbgDump),
+                                                             tf(cmd.dbgNalog)));
+}
+
+void FrMStar::setFrParam(const TypeDopOborudFrParam &param)
+{
+    fnErr = 0;
+    // A second take-over on the same driver keeps one copy of each.
+    for (const char *op : {"BK", "BCO", "K11B", "GMBK", "CHEKTEXT", "TEXTM", "SKDPI", "PDCCHK"}) {
+        const QString code = QString::fromLatin1(op);
+        if (!jrnOps.contains(code))
+            jrnOps << code;
+    }
+    docOpen = false;
+    frParam = param;
+    if (param.isMain) {
+        tabPrefix = QStringLiteral("ФР/");
+        dopFlag = 0;
+        frIndex = 0;
+        filePrefix = QStringLiteral("frmstar");
+    } else {
+        tabPrefix = QStringLiteral("Доп. ФР/");
+        dopFlag = 1;
+        frIndex = 1;
+        filePrefix = QStringLiteral("dopfrmstar");
+    }
+    cmd.title = tabPrefix;
+    cmd.iface = param.interface;
+    cmd.cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
+    const int level = param.msgLevel < 0 ? 0 : int(param.msgLevel);
+    setDbgParm(level);
+    dbgLine(QStringLiteral("FrMStar::init:"), QStringLiteral("%1 %2 %3 %4 %5")
+                                                  .arg(param.port, param.speed, param.codec, param.search,
+                                                       tf(param.hasFn)));
+    flFN = true;
+    cmd.fnFlag = true;
+    setErrList();
+    frNameText = tr("MStar");
+    cmd.devName = frNameText;
+}
+
+int FrMStar::establishLink()
+{
+    const QString port = frParam.portName.isEmpty() ? frParam.port : frParam.portName;
+    return cmd.openLink(port, frParam.speed, frParam.search, frParam.searchTimeoutMs);
+}
+
+int FrMStar::init(TypeDopOborudFrParam param)
+{
+    setFrParam(param);
+    if (!regs)
+        regs = new QList<TypeReg>;
+    regs->clear();
+    *regs << creRegInteger(QStringLiteral("посл.смена"), &lastSmena)
+          << creRegInteger(QStringLiteral("тек.смена"), &curSmena) << creRegInteger(QStringLiteral("чекном"), &chekNom);
+    for (int i = 0; i < 4; ++i)
+        *regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
+    *regs << creRegString(QStringLiteral("инн"), &inn) << creRegSumma(QStringLiteral("наличных в кассе"), &nalInKassa)
+          << creRegInteger(QStringLiteral("кассир"), &kassirNom) << creRegString(QStringLiteral("фио"), &kassirFio);
+
+    if (nastrterm && nastrterm->regChekaItogom() == 0) {
+        SysLog::logErrTP(frNameText, getErrText(104));
+        return 104;
+    }
+    const QString t = tabPath();
+    dbgLine(QStringLiteral("FrMStar::init: sfr:"), t);
+    for (const char *n : {"Дата,время", "Заводской номер", "Версия прошивки"}) {
+        const QString name = t + QString::fromUtf8(n);
+        if (!tabDsr || !tabDsr->getBinTabDsr(name)) {
+            SysLog::logNoKfg(name);
+            return 501;
+        }
+    }
+    for (const QString &n : settingsTables()) {
+        bool ok = false;
+        setDsr(t, n, &ok);
+        if (!ok)
+            return 501;
+    }
+    SysLog::logText(QStringLiteral("%1%2: таблицы.").arg(tabPrefix, drvNameText));
+
+    int rc = 0;
+    if (frParam.interface == 1) {
+        dbgLine(QStringLiteral("FrMStar::init link:"),
+                QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss.zzz ")))
+                    .arg(frParam.interface)
+                    .arg(frParam.speed)
+                    .arg(frParam.searchTimeoutMs)
+                    .arg(frParam.commandTimeoutMs));
+        const int lrc = establishLink();
+        dbgLine(QStringLiteral("FrMStar::init /link:"), QString::number(lrc));
+        if (lrc != 0) {
+            if (!(lrc == FrMStarCmd::ErrOpen && frParam.search == QStringLiteral("По текущему порту")))
+                cmd.errToLog(lrc);
+            return lrc;
+        }
+        SysLog::logText(QStringLiteral("  %1 ФР найден. Порт %2, скорость %3.")
+                            .arg(tabPrefix, cmd.portName)
+                            .arg(cmd.curSpeed));
+    }
+    rc = cmd.getVerFfd();
+    SysLog::logText(QStringLiteral("  %1 Версия ФФД: %2.").arg(tabPrefix, verFfdToStr(cmd.ffdCode)));
+    ffd12 = false;
+    SysLog::logText(QStringLiteral("  %1 ФР для версии ФФД 1.2: %2.").arg(tabPrefix, ffd12 ? tr("да") : tr("нет")));
+    const int rcfs = cmd.getFlagStat();
+    if (rcfs == FrMStarCmd::ErrNoFn) {
+        flFN = false;
+        cmd.fnFlag = false;
+        fnErr = FrMStarCmd::ErrNoFn;
+    } else if (rc == 0) {
+        rc = rcfs;
+    }
+    dbgLine(QStringLiteral("FrMStar::init rcfs:"), QString::number(rcfs));
+    const int rczn = cmd.getZavNom();
+    if (rc == 0)
+        rc = rczn;
+    serialNumber = cmd.zavNom;
+    const int rcpo = cmd.getVerPO();
+    if (rc == 0)
+        rc = rcpo;
+    firmware = cmd.firmwareText;
+    if (flFN) {
+        FrTypeFdRekv rekv;
+        const int r = cmd.getStatFn(&rekv);
+        if (rc == 0)
+            rc = r;
+        fnNumber = cmd.fnNumber;
+    }
+    if (nalogi)
+        nalogi->setSysNalogOblDflt(frIndex);
+    const int rcnlg = setNalogi();
+    if (rcnlg != 0) {
+        SysLog::logText(tr("Ошибка установки налогов."));
+        if (rc == 0)
+            rc = rcnlg;
+    }
+    dbgLine(QStringLiteral("FrMStar::init nlg:"), QString::number(rcnlg));
+    cmd.getPrnStat();
+
+    if (fileKesh)
+        fileKesh->creFileDflt(dtpFile());
+    const QString zavFile = sysAdm ? sysAdm->getBinFileName(t, QStringLiteral("Заводской номер")) : QString();
+    dbgLine(QStringLiteral("FrMStar::init frzavnom:"), zavFile);
+    if (zavFile.isEmpty()) {
+        SysLog::logTabNoFile(t + QStringLiteral("Заводской номер"));
+        return 503;
+    }
+    int err = 0;
+    BinTabDsr *zavDsr = tabDsr->getBinTabDsr(t + QStringLiteral("Заводской номер"));
+    int errType = 0;
+    QByteArray *rec = zavDsr ? TabDsr::strListToRec(zavDsr, {serialNumber}, &err, true, &errType, false) : nullptr;
+    if (rec) {
+        if (!fileKesh->setFile(zavFile, *rec))
+            dbgLine(QStringLiteral("FrMStar::init zavnom setFile error:"), zavFile);
+        delete rec;
+    }
+    const QString verFile = sysAdm->getBinFileName(t, QStringLiteral("Версия прошивки"));
+    dbgLine(QStringLiteral("FrMStar::init frfilenames: dattim zavnom verPO:"),
+            QStringLiteral("%1 %2 %3").arg(dtpFile(), zavFile, verFile));
+    if (verFile.isEmpty()) {
+        SysLog::logTabNoFile(t + QStringLiteral("Версия прошивки"));
+        return 503;
+    }
+    fileKesh->setReprToFile(verFile, 0, QStringLiteral("версия прошивки"), firmware);
+    for (const QString &n : settingsTables()) {
+        bool ok = false;
+        setFnDflt(t, n, &ok);
+        if (!ok)
+            return 503;
+    }
+    const int rcstat = stat(QString()).rc;
+    int width = 0;
+    const int rcgt = cmd.getTableInt(86, 0, &width);
+    cpl = rcgt == 0 && width > 0 ? width : 46;
+    cpb = cpl / 2;
+    dbgLine(QStringLiteral("FrMStar::init: ucpl:"), QString::number(cpl));
+    if (fmtChk->init(this, QStringLiteral("фиск.регистратор"), false) != 0)
+        return 116;
+    fmtChk->setCp(cpl, cpb);
+    dbgLine(QStringLiteral("FrMStar::init cpl cpb:"), QStringLiteral("%1 %2").arg(cpl).arg(cpb));
+    dbgLine(QStringLiteral("FrMStar::/init rcErr rcfs rczn rcpo rcnlg rcstat rcgt:"),
+            QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(rc).arg(rcfs).arg(rczn).arg(rcpo).arg(rcnlg).arg(rcstat).arg(rcgt));
+    return rc;
+}
+
+int FrMStar::test(TypeDopOborudFrParam param, QString *report)
+{
+    setFrParam(param);
+    if (param.interface == 1) {
+        const int rc = establishLink();
+        if (rc != 0) {
+            if (report)
+                *report += getErrText(rc);
+            return rc;
+        }
+    }
+    const int rc = cmd.getZavNom();
+    if (rc != 0) {
+        if (report)
+            *report += getErrText(rc);
+        return rc;
+    }
+    serialNumber = cmd.zavNom;
+    if (report)
+        *report += QStringLiteral("%1%2 №%3.").arg(tabPrefix, frNameText, serialNumber);
+    return 0;
+}
+
+int FrMStar::setNalogi()
+{
+    if (!nalogi)
+        return 0;
+    static const struct
+    {
+        int nom;
+        int rate;
+        const char *name;
+    } taxes[] = {{1, 2000, "НДС 20%"}, {2, 1000, "НДС 10%"},    {3, 2000, "НДС 20/120%"},       {4, 1000, "НДС 10/110%"},
+                 {5, 0, "НДС 0%"},     {6, 0, "НДС не облагается"}, {8, 2200, "НДС 22%"}, {9, 2200, "НДС 22/122%"}};
+    for (const auto &x : taxes)
+        nalogi->setNalog(frIndex, x.nom, x.rate, tr(x.name));
+    nalogi->setXml(frIndex);
+    return 0;
+}
+
+// ---- status ----
+
+FrTypeStat FrMStar::stat(QString caller)
+{
+    if (cmd.dbgMsg)
+        dbgLine(QStringLiteral("FrMStar::stat:"), caller);
+    cmd.st = FrTypeStat();
+    FrTypeStat &st = cmd.st;
+    st.lastFd = -1;
+    const int f = cmd.getFlagStat();
+    if (f != 0 && flFN) {
+        st.rc = f;
+        frStat = st;
+        return st;
+    }
+    if (!flFN) {
+        curSmena = 0;
+        lastSmena = 1;
+        st.lastShift = 1;
+    }
+    int r = cmd.getDatTim();
+    if (r == 0)
+        r = cmd.getPrnStat();
+    if (r == 0 && flFN) {
+        FrTypeFdRekv rekv;
+        r = cmd.getStatFn(&rekv);
+        if (r == 0) {
+            curSmena = cmd.fnShift;
+            lastSmena = cmd.fnShift + 1;
+            st.lastShift = cmd.fnShift;
+        }
+    }
+    if (r != 0) {
+        st.rc = r;
+        frStat = st;
+        return st;
+    }
+    st.lastFd = flFN ? cmd.lastFdNumber : 0;
+    fiscalSign = quint32(cmd.lastFiscalSign);
+    if (cmd.dbgMsg)
+        dbgLine(QStringLiteral("FrMStar::/stat:"), QStringLiteral("%1 %2 %3").arg(st.rc).arg(lastChekNom).arg(st.lastFd));
+    if (st.lastFd != -1 && nastrterm && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД")) {
+        chekNom = st.lastFd + 1;
+        lastChekNom = st.lastFd;
+        st.lastChek = st.lastFd;
+    }
+    st.rc = 0;
+    frStat = st;
+    return st;
+}
+
+FrTypeStat FrMStar::errToStat(int rc)
+{
+    FrTypeStat st = frStat;
+    st.rc = rc;
+    st.rcBak = rc;
+    return st;
+}
+
+void FrMStar::setErrList()
+{
+    cmd.setErrList();
+}
+
+QString FrMStar::getErrText(int rc)
+{
+    return cmd.getErrText(rc);
+}
+
+// ---- small operations ----
+
+int FrMStar::term(QWidget *)
+{
+    return cmd.term();
+}
+
+int FrMStar::startAvtoriz() { return 0; }
+int FrMStar::stopAvtoriz() { return 0; }
+void FrMStar::initDopCp(FiscReg *) {}
+int FrMStar::setCodec(QString) { return 0; }
+int FrMStar::tehnObnul(int, QString) { return 0; }
+int FrMStar::waitEndPech() { return 0; }
+int FrMStar::getBaudRate() { return 0; }
+int FrMStar::setBaudRate(int) { return 0; }
+int FrMStar::testIoOFD() { return 0; }
+int FrMStar::servOper() { return 0; }
+int FrMStar::testLink() { return 0; }
+QString FrMStar::drvName() { return drvNameText; }
+QString FrMStar::frName() { return frNameText; }
+int FrMStar::charPerLine() { return cpl; }
+int FrMStar::charPerBold() { return cpb; }
+int FrMStar::getFlFN() { return flFN ? 1 : 0; }
+
+int FrMStar::setKKM(QString kkm)
+{
+    kkmNumber = kkm;
+    return 0;
+}
+
+int FrMStar::setINN(QString innText)
+{
+    inn = innText;
+    return 0;
+}
+
+QPair<int, QString> FrMStar::getINN()
+{
+    return qMakePair(0, inn);
+}
+
+int FrMStar::specOper(QString, QString *rez)
+{
+    if (rez)
+        rez->clear();
+    return 0;
+}
+
+TypeReg FrMStar::getReg(QString name, bool *)
+{
+    if (name == QStringLiteral("наличных в кассе"))
+        nalInKassa = int(cmd.getNalInKassa());
+    return getRegFrom(regs, name);
+}
+
+// ---- operations of the documents, printing, cash, reports and tables ----
+
+int FrMStar::tabToFile(QString) { return notSupported(); }
+int FrMStar::tabFromFile(QString) { return notSupported(); }
+int FrMStar::tabNoFile(QString) { return 0; }
+QPair<int, QString> FrMStar::tabProg(QString, QWidget *) { return qMakePair(notSupported(), QString()); }
+void FrMStar::setProvBumagi(int) {}
+int FrMStar::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
+int FrMStar::setTellor(int, QString, bool) { return notSupported(); }
+int FrMStar::openChek(int, int) { return notSupported(); }
+int FrMStar::openNfcChek(int) { return notSupported(); }
+int FrMStar::enOpenChek() { return notSupported(); }
+int FrMStar::closeChek() { return notSupported(); }
+int FrMStar::closeNfcChek() { return notSupported(); }
+int FrMStar::closeAnyDoc() { return notSupported(); }
+QPair<int, int> FrMStar::poditog(JrnCurCh *) { return qMakePair(notSupported(), 0); }
+int FrMStar::testChek(JrnCurCh *) { return notSupported(); }
+QPair<int, int> FrMStar::tovChek(JrnCurCh *) { return qMakePair(notSupported(), 0); }
+QPair<int, int> FrMStar::povtChek(JrnCurCh *) { return qMakePair(notSupported(), 0); }
+int FrMStar::otmena(JrnCurCh *) { return notSupported(); }
+int FrMStar::djaOtkr(FrTypeDja *) { return notSupported(); }
+int FrMStar::testVipl(int) { return notSupported(); }
+int FrMStar::getNal(long long *) { return notSupported(); }
+int FrMStar::smenaOtkr(int, QString, bool) { return notSupported(); }
+int FrMStar::printLine(QString, int) { return notSupported(); }
+int FrMStar::printBold(QString, int) { return notSupported(); }
+int FrMStar::otrezka(bool) { return notSupported(); }
+int FrMStar::progon() { return notSupported(); }
+int FrMStar::getErr24chasa() { return notSupported(); }
+int FrMStar::printEgaisKvit(JrnCurCh *) { return notSupported(); }
+int FrMStar::printQRcode(QString) { return notSupported(); }
+int FrMStar::getLastFdRekv(FrTypeFdRekv *) { return notSupported(); }
+int FrMStar::getItogFr(JrnCurCh *) { return notSupported(); }
+int FrMStar::fiscRpt(QString, QWidget *) { return notSupported(); }
+int FrMStar::fiscaliz(QString, QString, QString, QString) { return notSupported(); }
+int FrMStar::fiscRptDat(QString, QDate, QDate, bool) { return notSupported(); }
+int FrMStar::fiscRptSmen(QString, int, int, bool) { return notSupported(); }
+int FrMStar::execRptReg(RptNi *) { return notSupported(); }
+int FrMStar::execRptPere(RptNi *) { return notSupported(); }
+int FrMStar::getItogiReg(RptNi *) { return notSupported(); }
+int FrMStar::rptNomDok(int, int) { return notSupported(); }
+int FrMStar::rptArhFN(int) { return notSupported(); }
+int FrMStar::printTovNfc(JrnCurCh *, int, QString) { return notSupported(); }
+int FrMStar::testKtn(JrnCurCh *, QString, int &, QString &) { return notSupported(); }
+QString FrMStar::testOptKtn(QString) { return QString(); }
+
+FrTypeParmRez FrMStar::fiscGetParm(QString) { return notSupportedRez<FrTypeParmRez>(); }
+FrTypeItogRez FrMStar::itog(JrnCurCh *) { return notSupportedRez<FrTypeItogRez>(); }
+FrTypeDokRez FrMStar::vnes(int, JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMStar::vipl(int, JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMStar::dekl(JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMStar::korr10(int, int, QString, int) { return notSupportedRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMStar::korr105(QString, int) { return notSupportedRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMStar::xRpt(JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
+FrTypeDokRez FrMStar::zRpt(JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
+FrTypeSmenaItogi FrMStar::getSmenaItogi(int, bool *) { return notSupportedRez<FrTypeSmenaItogi>(); }

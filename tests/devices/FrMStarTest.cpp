@@ -1,0 +1,142 @@
+// The M-STAR driver over its link layer against the scripted register on a
+// pseudo-terminal: the connection test of the settings, the take-over of
+// the device parameters, the status of a register without FN, the start-up
+// stopping before the port without its table layouts, and the operations
+// the register does not provide.
+#include "devices/mstar/FrMStar.h"
+
+#include "common/SysLog.h"
+#include "devices/mercury/FrMerk119FnCmd.h"
+#include "MStarPeer.h"
+#include "support/GlobalsGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using z7test::GlobalsGuard;
+using z7test::MStarPeer;
+
+namespace {
+
+struct FrMStarFx : ::testing::Test
+{
+    GlobalsGuard guard;
+    MStarPeer peer;
+    FrMStar fr;
+
+    void SetUp() override
+    {
+        FrMerk119FnCmd::setWaitScale(0.01);
+        QDir().mkpath(guard.workDir() + QStringLiteral("/err"));
+        QFile::copy(QStringLiteral(":/data/err/frmstar.err"), guard.workDir() + QStringLiteral("/err/frmstar.err"));
+        peer.setInfo(1, {"1", "00106712345678"});
+    }
+    void TearDown() override
+    {
+        fr.term(nullptr);
+        FrMerk119FnCmd::setWaitScale(1.0);
+        Rs232::clearPortsGiven();
+    }
+    TypeDopOborudFrParam param(bool main = true)
+    {
+        TypeDopOborudFrParam p;
+        p.name = QStringLiteral("MStar");
+        p.interface = 1;
+        p.port = peer.serial();
+        p.portName = p.port;
+        p.speed = QStringLiteral("115200");
+        p.search = QStringLiteral("Не искать");
+        p.searchTimeoutMs = 3000;
+        p.commandTimeoutMs = 3000;
+        p.hasFn = true;
+        p.isMain = main;
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(FrMStarFx, ConnectionTestNamesTheRegisterAndItsSerialNumber)
+{
+    QString report;
+    ASSERT_EQ(fr.test(param(), &report), 0);
+    EXPECT_TRUE(report.endsWith(QStringLiteral("ФР/MStar №00106712345678."))) << report.toStdString();
+    EXPECT_EQ(fr.drvName(), QStringLiteral("MStar"));
+
+    // A register that answers with an error: its text, and the code.
+    FrMStar other;
+    peer.fail(0x02, 3, {"X"});
+    report.clear();
+    EXPECT_EQ(other.test(param(), &report), 3);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Ошибка 003"))) << report.toStdString();
+    other.term(nullptr);
+}
+
+TEST_F(FrMStarFx, TakingOverTheParametersTwiceKeepsOneKeyAndOneOperationList)
+{
+    const TypeDopOborudFrParam p = param(false);
+    fr.setFrParam(p);
+    fr.setFrParam(p);
+    EXPECT_EQ(fr.filePrefix, QStringLiteral("dopfrmstar"));
+    EXPECT_EQ(fr.tabPath(), QStringLiteral("Доп. ФР/MStar/"));
+    EXPECT_EQ(fr.dtpFile(), QStringLiteral("/prm/dopfrmstar.dtp"));
+    EXPECT_EQ(fr.jrnOps, QStringList({"BK", "BCO", "K11B", "GMBK", "CHEKTEXT", "TEXTM", "SKDPI", "PDCCHK"}));
+    EXPECT_EQ(fr.dopFlag, 1);
+    fr.setFrParam(param(true));
+    EXPECT_EQ(fr.filePrefix, QStringLiteral("frmstar"));
+    EXPECT_EQ(fr.tabPath(), QStringLiteral("ФР/MStar/"));
+}
+
+TEST_F(FrMStarFx, DriverWithoutParametersSendsNothing)
+{
+    EXPECT_EQ(fr.cmd.getZavNom(), FrMStarCmd::ErrIface);
+    EXPECT_TRUE(peer.rawReceived().isEmpty());
+}
+
+TEST_F(FrMStarFx, StartUpWithoutTheTableLayoutsStopsBeforeThePort)
+{
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    EXPECT_EQ(fr.init(param(false)), 501);
+    EXPECT_TRUE(peer.rawReceived().isEmpty());
+    SysLog::flLoadMsg = false;
+}
+
+TEST_F(FrMStarFx, StatusOfARegisterWithoutFn)
+{
+    QString report;
+    ASSERT_EQ(fr.test(param(), &report), 0);
+    fr.flFN = false;
+    fr.cmd.fnFlag = false;
+    peer.setAnswer(0x05, {"4", "0"});
+    peer.setAnswer(0x13, {"050324", "123001"});
+    peer.setAnswer(0x04, {"0"});
+    const FrTypeStat st = fr.stat(QStringLiteral("test"));
+    EXPECT_EQ(st.rc, 0);
+    EXPECT_EQ(st.lastShift, 1);
+    EXPECT_EQ(st.lastFd, 0);
+    EXPECT_EQ(st.shiftState, 1);
+    EXPECT_EQ(peer.count(0xB0), 0);
+
+    // With FN, a flag failure ends the status at once.
+    fr.flFN = true;
+    fr.cmd.fnFlag = true;
+    peer.setAnswer(0x05, {"48", "0"});
+    EXPECT_EQ(fr.stat(QString()).rc, FrMStarCmd::ErrFnClosed);
+    EXPECT_EQ(peer.count(0x13), 1);
+}
+
+TEST_F(FrMStarFx, OperationsTheRegisterDoesNotProvideAnswer134)
+{
+    EXPECT_EQ(fr.rptArhFN(1), 134);
+    EXPECT_EQ(fr.openChek(2, 0), 134);
+    EXPECT_EQ(fr.xRpt(nullptr).rc, 134);
+    EXPECT_EQ(fr.korr10(0, 0, QString(), 0).rc, 134);
+    EXPECT_EQ(fr.fiscGetParm(QString()).rc, 134);
+    EXPECT_EQ(fr.getSmenaItogi(0, nullptr).rc, 134);
+    QString rez = QStringLiteral("x");
+    EXPECT_EQ(fr.specOper(QStringLiteral("any"), &rez), 0);
+    EXPECT_TRUE(rez.isEmpty());
+    EXPECT_TRUE(peer.rawReceived().isEmpty());
+}
