@@ -165,6 +165,7 @@ bool SysLoad::dkEgais()
         adm = pegaisadm->init();
     }
     egaisOk = glob && adm;
+    egaisInUse = egaisOk;
     // The Darizad link asks the desk part whether it works.
     if (pegaiskas)
         pegaiskas->kasActive = egaisKas;

@@ -19,6 +19,28 @@ int EgaisTellor::printKvit(JrnCurCh *chek, FiscReg *fr, bool cut, bool qr)
     return 0;
 }
 
+QString EgaisTellor::getEgaisText(JrnCurCh *chek, const QString &key)
+{
+    if (!chek || !jrn || !jrn->egmText)
+        return QString();
+    const int k = jrn->getKop(key);
+    if (k == 0)
+        return QString();
+    // A long text goes on in the records after it while its flag is 1.
+    QByteArray rec;
+    int n = chek->findRecKop(k, &rec);
+    QString text;
+    bool ok = n >= 0;
+    while (ok) {
+        text += TabDsr::stringFromRec(&rec, jrn->egmText, QStringLiteral("0,r, ")).trimmed();
+        if (!jrn->egmFlag || TabDsr::intFromRec(&rec, jrn->egmFlag) != 1)
+            break;
+        rec = chek->getRec(++n, &ok);
+        ok = ok && jrn->getOper(&rec) == k;
+    }
+    return text;
+}
+
 bool EgaisTellor::kopForKra(int kop)
 {
     if (!jrn || kop == 0)

@@ -27,6 +27,9 @@ public:
     // carries no EGAIS answer has no slip: nothing is printed and 0 is
     // answered.
     static int printKvit(JrnCurCh *chek, FiscReg *fr, bool cut, bool qr);
+    // The text kept in the receipt under an EGAIS answer key ("EGAISURL",
+    // "EGAISSIGN"); empty when there is none.
+    static QString getEgaisText(JrnCurCh *chek, const QString &key);
 
     // 1 when the EGAIS records of strong alcohol go with the main fiscal
     // register, 0 when with the additional one.

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 class BinTabDsr;
@@ -32,7 +33,12 @@ public:
     enum {
         RcCollected = 1201,     // start-up went on past failures: the collected message
         RcFormat = 1202,        // the receipt templates did not load
+        RcBadDate = 1203,       // the date of the clock table does not parse
+        RcBadTime = 1204,       // the time of the clock table does not parse
         RcInterface = 1205,     // an interface other than Ethernet and serial port
+        RcNoPpr = 1212,         // a goods line without a payment object
+        RcNoEgaisKvit = 1216,   // the EGAIS ticket is not printed by this register
+        RcZagFile = 1219,       // the header table could not be made
         RcNoLibrary = 1221,     // fptr10 could not be loaded
         RcNotSupported = 1222,  // an operation this driver does not provide
         RcNoDsr = 1501,         // a table description is missing
@@ -174,6 +180,20 @@ public:
     int getItogiRegLocJson();
     int getFndtFfdVer();
 
+    // --- texts, clock, tables and service programs (FrAtolDrvTab.cpp)
+    int setDateTime();
+    bool initZag();
+    int readStrDevSett(int n, QString &text);
+    int readIntDevSett(int n, int &value);
+    int writeStrDevSett(int n, const QString &text);
+    int writeIntDevSett(int n, int value);
+    // The register state report, one text per line, into sostStat.
+    void toSostStat();
+
+    // --- printing outside the receipt body (FrAtolDrvPrint.cpp)
+    // One line appended to the separate-printer copy file; 0 or 1.
+    int appendCopyLine(const QString &line);
+
     // The settings object given to the library for the serial port at the
     // given speed, and for Ethernet.
     QString comSettings(const QString &speed) const;
@@ -210,6 +230,9 @@ public:
     QList<int> regTags;
     QString lastJson;
     QList<TypeReg> regs;
+    QStringList sostStat;            // the lines of the state report
+    bool fdDataFlag = false;         // the last document's date is known
+    bool printRedirect = false;      // printing goes to the separate-printer copy
 
     // options
     bool opt1260 = true;
