@@ -196,3 +196,33 @@ TEST_F(AtolTov, AgentLinesAndThe1260RequisiteCarryTheirBytes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AtolTov, TheGoodsDiscountGoesWithItsOptionAndTheTestItemRegisters)
+{
+    QFile f(QStringLiteral(":/data/tab/kfratoldrv.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0);
+    fr.optFile = QStringLiteral("/prm/fratoldrv.opt");
+    table(fr.optFile, m.reg->getBinTabDsr(QStringLiteral("ФР/АТОЛ_DRV-ФР/Опции")));
+    fk.setReprToFile(fr.optFile, 0, QStringLiteral("Печать суммы скидки с товара средствами ФР"), QStringLiteral("+"));
+    ASSERT_TRUE(chek.clear());
+    chek.putRec(header());
+    const struct { const char *kind; bool sent; } cases[] = {{"SKDTOV", true}, {"SKDPI", false}};
+    for (const auto &c : cases) {
+        QByteArray line = tov(goodsA, 1000, 6250);
+        TabDsr::intToRec(j().getKop(QString::fromLatin1(c.kind)), &line, j().tovSkdTip);
+        TabDsr::intToRec(500, &line, j().tovSkdSumma);
+        const int n = chek.putRec(line);
+        lib.lastSet.clear();
+        EXPECT_EQ(fr.novRegTovar(n, false, false, QString()), 0);
+        EXPECT_EQ(lib.lastSet.contains(65562), c.sent) << c.kind;
+    }
+    lib.calls.clear();
+    EXPECT_EQ(fr.testRegTovar(1000), 0);
+    ASSERT_EQ(lib.calls.size(), 1);
+    EXPECT_TRUE(lib.calls.first().contains(QStringLiteral("65631=\"Тестовый товар\""))) << lib.calls.first().toStdString();
+    EXPECT_TRUE(lib.calls.first().contains(QStringLiteral("1212=1 1214=4"))) << lib.calls.first().toStdString();
+}
+
+} // namespace
