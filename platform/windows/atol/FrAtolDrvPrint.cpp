@@ -97,9 +97,11 @@ int FrAtolDrv::printQRcode(QString text)
     if (rc == 0)
         return 0;
     const QString msg = rc == 156 || rc == 157 ? tr("Не удалось сформировать QR-код.") : tr("Ошибка печати QR-кода.");
-    printBold(msg, 1);
     // The bold line's own result must not hide the QR code's error.
+    const QString text = lastErrText;
+    printBold(msg, 1);
     lastErrCode = rc;
+    lastErrText = text;
     return rc;
 }
 

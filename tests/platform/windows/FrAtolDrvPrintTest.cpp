@@ -63,6 +63,7 @@ TEST_F(AtolPrint, QrCodesCutsAndFeeds)
         lib.calls.clear();
         lib.fail(QStringLiteral("print_barcode"), f.code, QStringLiteral("ошибка"));
         EXPECT_EQ(fr.printQRcode(QStringLiteral("t=3")), f.code);
+        EXPECT_EQ(fr.getErrText(f.code), QStringLiteral("ошибка"));
         ASSERT_EQ(lib.calls.size(), 2);
         EXPECT_TRUE(lib.calls.at(1).startsWith(QStringLiteral("print_text [65536=\"") + QString::fromUtf8(f.text).left(21) + '"'))
             << lib.calls.at(1).toStdString();
