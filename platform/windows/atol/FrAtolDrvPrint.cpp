@@ -98,10 +98,10 @@ int FrAtolDrv::printQRcode(QString text)
         return 0;
     const QString msg = rc == 156 || rc == 157 ? tr("Не удалось сформировать QR-код.") : tr("Ошибка печати QR-кода.");
     // The bold line's own result must not hide the QR code's error.
-    const QString text = lastErrText;
+    const QString errText = lastErrText;
     printBold(msg, 1);
     lastErrCode = rc;
-    lastErrText = text;
+    lastErrText = errText;
     return rc;
 }
 
