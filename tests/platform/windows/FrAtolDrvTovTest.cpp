@@ -208,16 +208,25 @@ TEST_F(AtolTov, TheGoodsDiscountGoesWithItsOptionAndTheTestItemRegisters)
     fk.setReprToFile(fr.optFile, 0, QStringLiteral("Печать суммы скидки с товара средствами ФР"), QStringLiteral("+"));
     ASSERT_TRUE(chek.clear());
     chek.putRec(header());
+    QByteArray line1;
     const struct { const char *kind; bool sent; } cases[] = {{"SKDTOV", true}, {"SKDPI", false}};
     for (const auto &c : cases) {
         QByteArray line = tov(goodsA, 1000, 6250);
         TabDsr::intToRec(j().getKop(QString::fromLatin1(c.kind)), &line, j().tovSkdTip);
         TabDsr::intToRec(500, &line, j().tovSkdSumma);
         const int n = chek.putRec(line);
+        if (line1.isEmpty())
+            line1 = line;
         lib.lastSet.clear();
         EXPECT_EQ(fr.novRegTovar(n, false, false, QString()), 0);
         EXPECT_EQ(lib.lastSet.contains(65562), c.sent) << c.kind;
     }
+    // The tax type is the one the tax tables give the goods' VAT.
+    taxTables(0);
+    lib.lastSet.clear();
+    EXPECT_EQ(fr.novRegTovar(1, false, false, QString()), 0);
+    EXPECT_EQ(lib.lastSet.value(65569).toInt(), nl.getTovNalog(0, &line1, false));
+    EXPECT_NE(lib.lastSet.value(65569).toInt(), 0);
     lib.calls.clear();
     EXPECT_EQ(fr.testRegTovar(1000), 0);
     ASSERT_EQ(lib.calls.size(), 1);
