@@ -184,6 +184,7 @@ bool SysLoad::dkEgais()
     }
     if (egaisOk && pegaiskas)
         egaisKas = pegaiskas->init();
+    egaisInUse = egaisOk;
     // The Darizad link asks the desk part whether it works.
     if (pegaiskas)
         pegaiskas->kasActive = egaisKas;

@@ -65,6 +65,7 @@ int dp_height = 0;
 int dp_lp = 0;
 QString dp_type;
 QString lastTabErr;
+bool egaisInUse = false;
 QString dbgVariant;
 bool flDbgVariant = false;
 bool flAndrDbg = false;

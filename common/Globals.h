@@ -63,6 +63,8 @@ extern int dp_height;
 extern int dp_lp;
 extern QString dp_type;
 extern QString lastTabErr;
+// The EGAIS component is in use; the start-up sets it for the model floors.
+extern bool egaisInUse;
 extern QString dbgVariant;
 extern bool flDbgVariant;
 extern bool flAndrDbg;

@@ -231,35 +231,10 @@ TypeReg FrAtolDrv::getReg(QString name, bool *flag)
     return r;
 }
 
-int FrAtolDrv::tabToFile(QString) { return 0; }
-int FrAtolDrv::tabFromFile(QString) { return 0; }
 int FrAtolDrv::tabNoFile(QString) { return 0; }
 QString FrAtolDrv::drvName() { return drvTitle; }
 QString FrAtolDrv::frName() { return drvTitle; }
 void FrAtolDrv::setErrList() {}
-
-QString FrAtolDrv::getErrText(int rc)
-{
-    qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::getErrText:") << rc << lastErrCode << lastErrText;
-    if (rc > 1499) {
-        bool found = false;
-        return tr("Ошибка ") + getErrTabText(rc - 1000, &found, lastTabErr);
-    }
-    if (rc == lastErrCode)
-        return lastErrText;
-    if (rc == RcCollected) {
-        const QString msg = lastMsg;
-        lastMsg.clear();
-        return msg;
-    }
-    if (rc == Rc24Hours)
-        return tr("Смена превысила 24 часа");
-    if (rc == 115 || rc == 159 || rc == 166)
-        return noFnText;
-    if (rc == RcNotSupported)
-        return tr("Операция не поддерживается ФР");
-    return tr("%1 - Неизвестная ошибка.").arg(rc);
-}
 
 int FrAtolDrv::getErr24chasa() { return Rc24Hours; }
 int FrAtolDrv::getFlFN() { return 1; }
@@ -315,18 +290,6 @@ int FrAtolDrv::testKtn(JrnCurCh *, QString, int &status, QString &msg)
 QString FrAtolDrv::testOptKtn(QString) { return QString(); }
 int FrAtolDrv::testLink() { return 0; }
 
-void FrAtolDrv::setDbgParm(int bits)
-{
-    dbgDrv = bits == 1 || bits == 3;
-    dbgDrv2 = bits == 2 || bits == 3;
-    qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::setDbgParm:") << bits << dbgDrv << dbgDrv2;
-}
-
-int FrAtolDrv::execJson(const QString &)
-{
-    return 0;
-}
-
 int FrAtolDrv::getOpl()
 {
     oplNames[0] = QStringLiteral("НАЛИЧНЫЕ");
@@ -376,12 +339,6 @@ Z7_ATOL_NOT_YET_DOK(korr105(QString, int), "FrAtolDrv::korr105:")
 Z7_ATOL_NOT_YET(smenaOtkr(int, QString, bool), "FrAtolDrv::smenaOtkr:")
 Z7_ATOL_NOT_YET_DOK(xRpt(JrnCurCh *), "FrAtolDrv::xRpt:")
 Z7_ATOL_NOT_YET_DOK(zRpt(JrnCurCh *), "FrAtolDrv::zRpt:")
-Z7_ATOL_NOT_YET(printLine(QString, int), "FrAtolDrv::printLine:")
-Z7_ATOL_NOT_YET(printBold(QString, int), "FrAtolDrv::printBold:")
-Z7_ATOL_NOT_YET(otrezka(bool), "FrAtolDrv::otrezka:")
-Z7_ATOL_NOT_YET(progon(), "FrAtolDrv::progon:")
-Z7_ATOL_NOT_YET(printEgaisKvit(JrnCurCh *), "FrAtolDrv::printEgaisKvit:")
-Z7_ATOL_NOT_YET(printQRcode(QString), "FrAtolDrv::printQRcode:")
 Z7_ATOL_NOT_YET(fiscaliz(QString, QString, QString, QString), "FrAtolDrv::fiscaliz:")
 Z7_ATOL_NOT_YET(fiscRptDat(QString, QDate, QDate, bool), "FrAtolDrv::fiscRptDat:")
 Z7_ATOL_NOT_YET(fiscRptSmen(QString, int, int, bool), "FrAtolDrv::fiscRptSmen:")
@@ -408,12 +365,6 @@ FrTypeSmenaItogi FrAtolDrv::getSmenaItogi(int type, bool *flag)
     if (flag)
         *flag = false;
     return r;
-}
-
-QPair<int, QString> FrAtolDrv::tabProg(QString, QWidget *)
-{
-    const int rc = setError2(QStringLiteral("FrAtolDrv::tabProg:"), RcNotSupported, tr(notSupportedText));
-    return qMakePair(rc, lastErrText);
 }
 
 FrTypeParmRez FrAtolDrv::fiscGetParm(QString)

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 class BinTabDsr;
@@ -32,7 +33,13 @@ public:
     enum {
         RcCollected = 1201,     // start-up went on past failures: the collected message
         RcFormat = 1202,        // the receipt templates did not load
+        RcBadDate = 1203,       // the date of the clock table does not parse
+        RcBadTime = 1204,       // the time of the clock table does not parse
         RcInterface = 1205,     // an interface other than Ethernet and serial port
+        RcNoPpr = 1212,         // a goods line without a payment object
+        RcNoEgaisKvit = 1216,   // the EGAIS ticket is not printed by this register
+        RcMarks = 1217,         // a marked line without its kept check
+        RcZagFile = 1219,       // the header table could not be made
         RcNoLibrary = 1221,     // fptr10 could not be loaded
         RcNotSupported = 1222,  // an operation this driver does not provide
         RcNoDsr = 1501,         // a table description is missing
@@ -174,6 +181,28 @@ public:
     int getItogiRegLocJson();
     int getFndtFfdVer();
 
+    // --- texts, clock, tables and service programs (FrAtolDrvTab.cpp)
+    int setDateTime();
+    bool initZag();
+    int readStrDevSett(int n, QString &text);
+    int readIntDevSett(int n, int &value);
+    int writeStrDevSett(int n, const QString &text);
+    int writeIntDevSett(int n, int value);
+    // The register state report, one text per line, into sostStat.
+    void toSostStat();
+
+    // --- marking-code checks and goods lines (FrAtolDrvTov.cpp)
+    int testMrks();
+    int testMrk(int k);
+    int novRegTovar(int i, bool kra, bool ktn, const QString &marka);
+    int novRegTovar12(int i, bool kra, bool ktn, const QString &marka);
+    void dop1260();
+    int testRegTovar(int cena);
+
+    // --- printing outside the receipt body (FrAtolDrvPrint.cpp)
+    // One line appended to the separate-printer copy file; 0 or 1.
+    int appendCopyLine(const QString &line);
+
     // The settings object given to the library for the serial port at the
     // given speed, and for Ethernet.
     QString comSettings(const QString &speed) const;
@@ -210,6 +239,20 @@ public:
     QList<int> regTags;
     QString lastJson;
     QList<TypeReg> regs;
+    // The receipt being registered; its goods lines and marks are read here.
+    JrnCurCh *curChek = nullptr;
+    // The marking codes of the receipt checked by the register: the goods
+    // record index, its code and the check result (tag 2106, 999 when the
+    // check did not finish), element k of each for the same line.
+    QList<int> mrkIdx;
+    QStringList mrkMarks;
+    QList<int> mrkRez;
+    int mrkPolls = 240;              // status polls per code
+    int mrkPollMs = 500;             // between two polls
+    bool dumpLastDoc = false;        // the last document goes to the log after closing
+    QStringList sostStat;            // the lines of the state report
+    bool fdDataFlag = false;         // the last document's date is known
+    bool printRedirect = false;      // printing goes to the separate-printer copy
 
     // options
     bool opt1260 = true;
@@ -272,6 +315,15 @@ public:
     int ffdVersion2 = 0;
 
 private:
+    // The values of one goods line that its registration sends.
+    struct TovLine {
+        QByteArray rec, tov;
+        QString name;
+        int cena = 0, summa = 0, kolvo = 0, skdTip = 0, skdSumma = 0, nalog = 0, ppr = 0, sposob = 4, mera = 0;
+    };
+    TovLine tovLine(int i, bool kra);
+    int tovHead(const TovLine &t, bool sum);
+    void tovAgent();
     Fptr10Lib *lib() const { return Fptr10Lib::current(); }
     QString prefix() const { return tabPrefix; }
     void writeModelFile();
