@@ -190,7 +190,7 @@ bool DusKorvex::getSpravLoc()
     bool valid = false;
     bool result = false;
     auto structErr = [&](int n) {
-        const QString m = QStringLiteral("Неправильная структура файла справочников <%1>, строка %2.").arg(fnLoad).arg(n);
+        const QString m = QStringLiteral("Неправильная структура файла справочников <%1>, строка %2.").arg(fnLoad, QString::number(n));
         lastMsg(1, m);
         errs.writeText(m + QStringLiteral("\r\n"));
     };
@@ -239,16 +239,10 @@ bool DusKorvex::getSpravLoc()
             servCmd(line);
             break;
         case lkUnknownDop:
-            errs.writeText(QStringLiteral("Нераспознанная строка доп. справочника.\r\nФайл <%1>, строка № %2 \"%3\".\r\n")
-                               .arg(fnLoad)
-                               .arg(lineNo)
-                               .arg(line));
-            break;
         case lkUnknown:
-            errs.writeText(QStringLiteral("Нераспознанная строка.\r\nФайл <%1>, строка № %2 \"%3\".\r\n")
-                               .arg(fnLoad)
-                               .arg(lineNo)
-                               .arg(line));
+            errs.writeText(QStringLiteral("Нераспознанная строка%1.\r\nФайл <%2>, строка № %3 \"%4\".\r\n")
+                               .arg(lineKind(line) == lkUnknownDop ? QStringLiteral(" доп. справочника") : QString(),
+                                    fnLoad, QString::number(lineNo), line));
             break;
         default:
             ++records;

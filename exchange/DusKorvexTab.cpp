@@ -182,9 +182,7 @@ QPair<bool, QString> DusKorvex::resetObm(const QHash<QString, QString> &values, 
         const int n = parts.at(i).trimmed().toInt(&ok);
         if (!ok || n < 0)
             return fail(QStringLiteral("Ошибка: таблица <%1>, поле <%2>.\r\nЭлемент %3 не число: <%4>.")
-                            .arg(name, FltFld)
-                            .arg(i + 1)
-                            .arg(fltText));
+                            .arg(name, FltFld, QString::number(i + 1), fltText));
         flt.append(n);
     }
 

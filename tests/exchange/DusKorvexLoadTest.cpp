@@ -76,7 +76,7 @@ TEST_F(KorvexLoad, UnknownLinesGoToTheErrorFileAndNothingIsApplied)
 {
     EXPECT_FALSE(load("kinds.txt"));
     EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\n"
-                                        "Нераспознанная строка.\r\nФайл <spr01.txt>, строка № 4 \"*звёздочка\".\r\n"
+                                        "Нераспознанная строка.\r\nФайл <spr01.txt>, строка № 4 \"*звёздочка %1 %2\".\r\n"
                                         "Нераспознанная строка доп. справочника.\r\nФайл <spr01.txt>, строка № 5 \">x прочее\".\r\n"
                                         "Нераспознанная строка.\r\nФайл <spr01.txt>, строка № 6 \"'кавычка\".\r\n"));
     EXPECT_TRUE(dk.cmd.add);
