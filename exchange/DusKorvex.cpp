@@ -239,13 +239,6 @@ bool DusKorvex::setRabFilesForFtp(int mode)
     return true;
 }
 
-// The directories are formed by the link's loader of the back office's file
-// format; until it is in place no load is applied.
-bool DusKorvex::getSpravLoc()
-{
-    lastMsg = tr("Формирование справочников из файла загрузки не поддерживается.");
-    return false;
-}
 
 // The part standing for '*' comes from the server's names and goes into
 // local file names later, so only letters and digits are taken.
@@ -282,13 +275,13 @@ bool DusKorvex::setVigrRabDirFtp(const QString& localFile)
 {
     workDir = getTmpDir();
     if (workDir.isEmpty()) {
-        lastMsg = tr("Нет папки <%1> для выгрузки.").arg(QDir::tempPath());
+        lastMsg(102, tr("Нет папки <%1> для выгрузки.").arg(QDir::tempPath()));
         return false;
     }
     localUnldFile = localFile;
     QFile f(localFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lastMsg = tr("Не создан файл выгрузки - <%1>.").arg(localFile);
+        lastMsg(102, tr("Не создан файл выгрузки - <%1>.").arg(localFile));
         return false;
     }
     return true;
@@ -303,7 +296,7 @@ bool DusKorvex::testUnldFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        lastMsg = tr("Не открыт файл выгрузки <%1>.").arg(path);
+        lastMsg(102, tr("Не открыт файл выгрузки <%1>.").arg(path));
         return false;
     }
     QTextCodec* cp1251 = QTextCodec::codecForName("Windows-1251");

@@ -2,9 +2,11 @@
 #define Z7_EXCHANGE_DUSKORVEX_H
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QHash>
+#include <QPair>
 #include <QStringList>
 #include <QString>
 #include <QTime>
@@ -14,6 +16,7 @@
 
 class BinTabDsr;
 class JrnCurCh;
+class QFile;
 class QWidget;
 
 // The link to the "Tellor Korvex" back office. So far it holds the goods
@@ -30,7 +33,49 @@ public:
     // The link's part of the shift close; 0 when done, else the reason in
     // getLastMsg.
     virtual int smenRpt(ParaZI shift);
-    QString getLastMsg() const { return lastMsg; }
+    // ---- Messages of the operation in progress ----
+    // Adds a message: code 0 information, other codes errors; 101 marks a
+    // lost connection, 102 a failed file operation.
+    void lastMsg(int code, const QString& text);
+    // What callers show: the connection or file failure when one was
+    // marked, else the collected text.
+    QString getLastMsg() const;
+    void lastMsgClear();
+    // Whether messages carry the link's name in front.
+    void setLastMsgDusName(bool on) { msgDusName = on; }
+
+    // ---- Settings ----
+    // Re-reads a settings table of the link after it was edited: (error,
+    // message). "Обмен" takes effect only when every value passed its check.
+    QPair<bool, QString> resetTab(const QString& name);
+    // The same for "Обмен" from its values by field name; a field the file
+    // does not hold (an older layout) reads as its default.
+    QPair<bool, QString> resetObm(const QHash<QString, QString>& values, const QString& name = QStringLiteral("Обмен"));
+    // Whether the load file name may hold a '*': (error, message).
+    QPair<bool, QString> resetTabStar();
+    // The default text of a field of "Обмен" (empty for an unknown name).
+    static QString obmDefault(const QString& field);
+    // The debug word and its flags; ownOnly leaves the worker and the
+    // discount system alone.
+    void setDbgParm(int word, bool ownOnly);
+    bool isDkvProtokol() const { return (dbgWord & 0x0001) != 0; }
+    bool isSkdProtokol() const { return (dbgWord & 0x0002) != 0; }
+    bool isTtnProtokol() const { return (dbgWord & 0x0004) != 0; }
+    bool isDezProtokol() const { return (dbgWord & 0x0008) != 0; }
+    bool isRepProtokol() const { return (dbgWord & 0x0010) != 0; }
+    bool isTmrProtokol() const { return (dbgWord & 0x0020) != 0; }
+    bool isDbgProtokol() const { return (dbgWord & 0x0080) != 0; }
+    // The figure progress shows: the rounded percentage with "%", or the
+    // value itself when total is 0.
+    static QString progressFigure(qint64 value, qint64 total);
+    // Shows title and figure in the report window's state line while it is
+    // shown; the text is kept in progressText either way.
+    void progress(const QString& title, qint64 value, qint64 total);
+    QString progressText;
+    // Processes pending events once.
+    void wait(int);
+    // The text after key="..." up to the closing quote; empty when missing.
+    static QString getValQ(const QString& text, const QString& key);
 
     // ---- Alcohol by the link's list ----
     // The link answers the alcohol questions ("ИспользоватьУТМ" is "1").
@@ -123,12 +168,28 @@ public:
     int dbgWord = 0;             // "уровень сообщений": 0x1 general, 0x10 reports, 0x40 FTP
     int reportNo = 0;            // "номер отчёта"
     bool localCards = false;     // "Локальные карты"
+    // The rest of "Обмен", as resetTab stores it.
+    QString dirUnldFlag;         // "папка выгрузки по флагу"
+    QString fnUnldFlag = "rep.txt";   // "файл выгрузки по флагу"
+    QString flagUnld = "repfl.txt";   // "флаг выгрузки"
+    QList<int> fltTov;           // "фильтр справочника товаров"
+    int unldFlagEmpty = 0;       // "если флаг выгрузки пустой": 0, 1, 2
+    bool alwaysErrFile = true;   // "всегда создавать файл ошибок"
+    bool jrnBySmenClose = false; // "выгрузка журналов по закрытию смены"
+    bool jrnByFlagAuto = false;  // "выгрузка журналов по флагу при автоматической выгрузке"
+    QString loadType = "Лок", jrnType = "Лок", xrptType = "Лок", srptType = "Лок";
+    int retrySec = 60;           // "интервал повторной автоматической операции(сек)"
+    int ankDelDays = 32;         // "автомат. удаление анкет"
+    // The three automatic operations ("Lds", "Udj", "Udx"): interval in
+    // force and countdown.
+    int cntLds = 0, cntUdj = 0, cntUdx = 0;
+    bool starLoadAllowed = false; // "символ '*' ..." is "дополнительные файлы загрузки"
+    QString obmFn;               // file of "Обмен", relative to the work folder
     QString loadErrFile;         // the load error file name the link uses
     QString localUnldDir;        // exchange folder + "папка выгрузки"
     QString localLoadFile;       // the link's local load file
     QString localUnldFile;       // the link's local unload file
     QString workDir;             // the link's working folder
-    QString lastMsg;
     QStringList starLoadList, starFlagList, starErrList;
 
     bool getFlRabota() const { return flRabota; }
@@ -139,6 +200,40 @@ public:
     // Forms the directories from the local load file; errors go to
     // "tmp_err.txt" in the temporary folder.
     virtual bool getSpravLoc();
+    // ---- The directory load file ----
+    // The "$$$" command flags of the load in progress.
+    struct LoadCmd
+    {
+        bool clr = false, add = false, rpl = true, del = false;
+        bool noTov = false, usr = false, fixS = false, autS = false, vShk = false, disC = false;
+        bool accS = false, bonS = false, prod = false, altSkd = false, actSkd = false, promoSkd = false;
+        bool exec = false, reExec = false;
+    };
+    LoadCmd cmd;
+    QString progName;            // the program "$$$EXEC"/"$$$REEXEC" asked for
+    // Reads the commands of one line into cmd.
+    void servCmd(const QString& line);
+    // Keeps a program name when it is not empty.
+    void servProgName(const QString& name);
+    // The kinds of the load file's record lines.
+    enum LineKind {
+        lkDopSkd, lkAttr, lkZpa, lkCmd, lkTovGrp, lkUpk, lkKas, lkVes, lkPdc, lkPrhKgt, lkDostTov,
+        lkRekvOfd, lkSkd, lkParam, lkUnknownDop, lkUnknown
+    };
+    // The kind of a trimmed, non-empty record line.
+    LineKind lineKind(const QString& line) const;
+    QString dostPrefix = QStringLiteral(">$");   // "префикс цен товаров для доставки"
+    bool hasKasTab = true;       // the link has its cashier table: ">&" lines are requisites
+    // Opens a work file empty; false with the message when it cannot.
+    bool creSpravFile(QFile* file, const QString& kind);
+    // Appends text and CR LF to the load's error file.
+    void copyMsgToErrFile(const QString& text);
+    // Appends a title and then every line of a file that is not empty.
+    void copyToErrFile(const QString& fileName, const QString& title);
+    // The error file of the last load.
+    QString errFilePath() const { return workDir + QStringLiteral("/tmp_err.txt"); }
+    // The clock of the error file's heading (a test may put its own here).
+    static QDateTime (*loadClock)();
     // Complete numbered sets (load, flag and error name) among the names.
     virtual int getStarList(const QStringList& names);
     // Working folder and a new empty local unload file for an FTP unload.
@@ -243,6 +338,10 @@ private:
                         int koeff) const;
 
     bool flRabota = false;      // the link's work flag
+    QString msgText;            // messages of the operation in progress
+    bool msgNoLink = false;     // a message of code 101 came
+    bool msgFileErr = false;    // a message of code 102 came
+    bool msgDusName = true;     // messages carry "Tellor Korvex. "
     QByteArray lastRecs;        // unit rows of the last lookup
     int lastCnt = 0;
     QList<int> lastKoeffs;      // their coefficients

@@ -406,7 +406,7 @@ bool DusKorvexFtp::prepUnload()
     if (!pduskorvex || !pobmftp)
         return false;
     if (!pduskorvex->setVigrRabDirFtp(fnLocFtp)) {
-        SysLog::logErrT(pduskorvex->lastMsg);
+        SysLog::logErrT(pduskorvex->getLastMsg());
         return false;
     }
     pduskorvex->setVigrRabFilesFtp();
