@@ -129,8 +129,8 @@ int FrAtolDrv::printEgaisKvit(JrnCurCh *chek)
     if (!egaisInUse)
         return setError2(QStringLiteral("FrAtolDrv::printEgaisKvit:"), RcNoEgaisKvit,
                          tr("Печать ЕГАИС-квитанции не реализована"));
-    const QString url = EgaisTellor::getEgaisText(chek, QStringLiteral("EGAISURL"));
-    const QString sign = EgaisTellor::getEgaisText(chek, QStringLiteral("EGAISSIGN"));
+    const QString url = pegaiskas ? pegaiskas->getEgaisText(chek, QStringLiteral("EGAISURL")) : QString();
+    const QString sign = pegaiskas ? pegaiskas->getEgaisText(chek, QStringLiteral("EGAISSIGN")) : QString();
     if (dbgDrv)
         qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::printEgaisKvit:") << (chek ? chek->itog : 0) << url << sign;
     const QString qrFlag = fileKesh && !pqrFile.isEmpty()
@@ -138,7 +138,7 @@ int FrAtolDrv::printEgaisKvit(JrnCurCh *chek)
                                                            QStringLiteral("0,r, ")).trimmed()
                                : QStringLiteral("+");
     if (qrFlag == QStringLiteral("+"))
-        return EgaisTellor::printKvit(chek, this, false, true);
+        return pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
     return setError2(QStringLiteral("FrAtolDrv::printEgaisKvit:"), RcNoEgaisKvit,
                      tr("Печать ЕГАИС-квитанции не реализована"));
 }
