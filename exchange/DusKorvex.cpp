@@ -334,6 +334,8 @@ bool DusKorvex::domCheckMarka(const QString& marka, const QByteArray& tov, int* 
 
 int DusKorvex::domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text)
 {
+    // Each check says only its own outcome.
+    lastMsgClear();
     const int rc = pdomnom1->dopCheckMarka(marka, inn, otdel);
     if (code)
         *code = rc != 0 ? pdomnom1->getLastErrCode() : 0;
@@ -341,15 +343,16 @@ int DusKorvex::domCheckMarkaIO(const QString& marka, const QString& inn, int otd
     if (text)
         *text = t;
     if (rc != 0)
-        lastMsg = t;
+        lastMsg(1, t);
     return rc;
 }
 
 int DusKorvex::domOutMarkaIO(const QString& marka, const QString& inn, int otdel)
 {
+    lastMsgClear();
     const int rc = pdomnom1->dopOutMarka(marka, inn, otdel);
     if (rc != 0)
-        lastMsg = pdomnom1->getErrText(rc);
+        lastMsg(1, pdomnom1->getErrText(rc));
     return rc;
 }
 

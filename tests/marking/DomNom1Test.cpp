@@ -300,8 +300,10 @@ TEST_F(Dom1, TheLinkAndTheDispatchReachTheService)
     EXPECT_EQ(link.domCheckMarkaIO(kGsMarka, kInn, 1, &code, &text), 1);
     EXPECT_EQ(code, 2);
     EXPECT_EQ(text, QStringLiteral("ПЧЗ. Марка не в обороте"));
-    EXPECT_EQ(link.getLastMsg(), text);
+    // The link's own message carries its name, as all of its messages do.
+    EXPECT_EQ(link.getLastMsg(), QStringLiteral("Tellor Korvex. ") + text);
     EXPECT_FALSE(link.domCheckMarka(kGsMarka, marked, &code, &text));
+    EXPECT_EQ(link.getLastMsg(), QStringLiteral("Tellor Korvex. ") + text);  // not piled up
     srv.answer = reply("OK");
     EXPECT_TRUE(link.domCheckMarka(kGsMarka, marked, &code, &text));
     EXPECT_EQ(code, 0);
