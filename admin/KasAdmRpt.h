@@ -227,7 +227,7 @@ private:
     int endNfc(int rc);
     // The table window of a work table; null with the reason in the last
     // message (empty: the text for an empty table).
-    RptTable *openTable(QWidget *parent, const RptTable::Spec &spec, std::function<void(const QString &, int)> onKey,
+    RptTable *openTable(QWidget *parent, const RptTable::Setup &setup, std::function<void(const QString &, int)> onKey,
                         std::function<void(const QString &, int)> onSection, const QString &empty);
 
     OperationProgress *m_execWin = nullptr;

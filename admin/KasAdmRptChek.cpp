@@ -139,13 +139,13 @@ int KasAdmRpt::rptChekRpt(const QString &name, QWidget *parent)
         return rptError(tr("Отчёт по чекам текущей смены. Нет описателя файла - <%1>.").arg(fn));
     if (const int rc = creChekFile(ParaZI(0, 0)))
         return rc;
-    RptTable::Spec spec;
-    spec.dsr = dsr;
-    spec.file = fn;
-    spec.title = tr("Отчёт по чекам текущей смены");
-    spec.screen = QString::fromUtf8(kChekTable);
-    spec.select = false;
-    RptTable *tab = openTable(parent, spec, [this](const QString &pk, int row) { slChekOtch(pk, row); },
+    RptTable::Setup setup;
+    setup.dsr = dsr;
+    setup.file = fn;
+    setup.title = tr("Отчёт по чекам текущей смены");
+    setup.screen = QString::fromUtf8(kChekTable);
+    setup.select = false;
+    RptTable *tab = openTable(parent, setup, [this](const QString &pk, int row) { slChekOtch(pk, row); },
                               [this](const QString &n, int col) { slChekSectionPressed(n, col); }, tr("Нет чеков"));
     if (!tab)
         return 1;

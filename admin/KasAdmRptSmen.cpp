@@ -106,12 +106,12 @@ int KasAdmRpt::smenOtch(const QString &name, QWidget *parent)
     out.close();
     if (empty)
         return rptError(tr("Нет журналов"));
-    RptTable::Spec spec;
-    spec.dsr = dsr;
-    spec.file = fn;
-    spec.title = tr("Отчёты по сменам");
-    spec.screen = QStringLiteral("Отчёты по сменам");
-    RptTable *tab = openTable(parent, spec, [this](const QString &pk, int row) { slSmenOtch(pk, row); }, nullptr,
+    RptTable::Setup setup;
+    setup.dsr = dsr;
+    setup.file = fn;
+    setup.title = tr("Отчёты по сменам");
+    setup.screen = QStringLiteral("Отчёты по сменам");
+    RptTable *tab = openTable(parent, setup, [this](const QString &pk, int row) { slSmenOtch(pk, row); }, nullptr,
                               tr("Нет товаров"));
     if (!tab)
         return 1;
@@ -125,12 +125,12 @@ int KasAdmRpt::smenOtch(const QString &name, QWidget *parent)
     return 0;
 }
 
-RptTable *KasAdmRpt::openTable(QWidget *parent, const RptTable::Spec &spec,
+RptTable *KasAdmRpt::openTable(QWidget *parent, const RptTable::Setup &setup,
                                std::function<void(const QString &, int)> onKey,
                                std::function<void(const QString &, int)> onSection, const QString &empty)
 {
     int wrc = 1;
-    RptTable *tab = RptTable::maker ? RptTable::maker(parent, spec, std::move(onKey), std::move(onSection), &wrc) : nullptr;
+    RptTable *tab = RptTable::maker ? RptTable::maker(parent, setup, std::move(onKey), std::move(onSection), &wrc) : nullptr;
     if (!tab) {
         if (wrc == 2)
             rptError(empty);

@@ -15,7 +15,7 @@ class QWidget;
 class RptTable
 {
 public:
-    struct Spec {
+    struct Setup {
         BinTabDsr *dsr = nullptr;
         QString file;
         QString title;
@@ -45,7 +45,7 @@ public:
     // onKey gets every program key the window does not use itself with the
     // current row; onSection a header tap (field name, column). Null with
     // *result: 1 the window could not be built, 2 the file is empty.
-    using Maker = std::function<RptTable *(QWidget *parent, const Spec &spec,
+    using Maker = std::function<RptTable *(QWidget *parent, const Setup &setup,
                                            std::function<void(const QString &, int)> onKey,
                                            std::function<void(const QString &, int)> onSection, int *result)>;
     static Maker maker;

@@ -7,11 +7,11 @@
 
 #include <QLabel>
 
-RptTableWin::RptTableWin(QWidget *parent, const Spec &spec, int *result)
+RptTableWin::RptTableWin(QWidget *parent, const Setup &setup, int *result)
 {
-    m_dlg = new TabWidFileDlg(spec.dsr, parent, result, spec.screen, spec.file, spec.title, true, false, true, true,
+    m_dlg = new TabWidFileDlg(setup.dsr, parent, result, setup.screen, setup.file, setup.title, true, false, true, true,
                               false, true, true, false, QString(), QString(), QString(), false);
-    m_dlg->setSelRowBlk(!spec.select);
+    m_dlg->setSelRowBlk(!setup.select);
 }
 
 RptTableWin::~RptTableWin()
@@ -77,9 +77,9 @@ void RptTableWin::setResetKeyName(const QString &name)
 
 void RptTableWin::install()
 {
-    RptTable::maker = [](QWidget *parent, const Spec &spec, std::function<void(const QString &, int)> onKey,
+    RptTable::maker = [](QWidget *parent, const Setup &setup, std::function<void(const QString &, int)> onKey,
                          std::function<void(const QString &, int)> onSection, int *result) -> RptTable * {
-        auto *t = new RptTableWin(parent, spec, result);
+        auto *t = new RptTableWin(parent, setup, result);
         if (*result != 0) {
             delete t;
             return nullptr;

@@ -15,7 +15,7 @@ class RptTableWin : public QObject, public RptTable
 {
     Q_OBJECT
 public:
-    RptTableWin(QWidget *parent, const Spec &spec, int *result);
+    RptTableWin(QWidget *parent, const Setup &setup, int *result);
     ~RptTableWin() override;
 
     int exec(int col, int row) override;

@@ -52,16 +52,16 @@ protected:
         ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
         ASSERT_TRUE(kar.init());
         QObject::connect(&kar, &KasAdmRpt::sgChekOpr, desk.get(), &Tellor::slRegChekOpr);
-        RptTable::maker = [this](QWidget *, const RptTable::Spec &spec, std::function<void(const QString &, int)> k,
+        RptTable::maker = [this](QWidget *, const RptTable::Setup &setup, std::function<void(const QString &, int)> k,
                                  std::function<void(const QString &, int)>, int *result) -> RptTable * {
-            shownTitle = spec.title;
+            shownTitle = setup.title;
             shown.clear();
-            QFile f(spec.file);
+            QFile f(setup.file);
             const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            for (int at = 0; at + spec.dsr->recLen <= all.size(); at += spec.dsr->recLen) {
+            for (int at = 0; at + setup.dsr->recLen <= all.size(); at += setup.dsr->recLen) {
                 QStringList l;
-                for (BinFldDsr *fld : *spec.dsr->flds)
-                    l << reprFromRecSep(all.mid(at, spec.dsr->recLen), fld, QString()).trimmed();
+                for (BinFldDsr *fld : *setup.dsr->flds)
+                    l << reprFromRecSep(all.mid(at, setup.dsr->recLen), fld, QString()).trimmed();
                 shown << l.join(QLatin1Char(' '));
             }
             *result = shown.isEmpty() ? 2 : 0;

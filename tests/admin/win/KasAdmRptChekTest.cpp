@@ -57,9 +57,9 @@ protected:
     {
         AdmRptTest::SetUp();
         savedMaker = RptTable::maker;
-        RptTable::maker = [this](QWidget *, const RptTable::Spec &s, std::function<void(const QString &, int)> k,
+        RptTable::maker = [this](QWidget *, const RptTable::Setup &s, std::function<void(const QString &, int)> k,
                                  std::function<void(const QString &, int)> sec, int *result) -> RptTable * {
-            spec = s;
+            setup = s;
             key = k;
             section = sec;
             *result = 0;
@@ -87,7 +87,7 @@ protected:
     }
 
     RptTable::Maker savedMaker;
-    RptTable::Spec spec;
+    RptTable::Setup setup;
     std::function<void(const QString &, int)> key, section;
     std::function<void()> onExec;
     FakeTable *tab = nullptr;
@@ -171,7 +171,7 @@ TEST_F(KasAdmRptChek, SearchByColumnAndTheViewOfAReceipt)
         EXPECT_EQ(tab->sent, QStringList{QStringLiteral("SOHRAN")});
     };
     EXPECT_EQ(adm.rptChekRpt(QStringLiteral("Отчёт по чекам текущей смены"), nullptr), 0);
-    EXPECT_EQ(spec.screen, QStringLiteral("Отчёт по чекам"));
+    EXPECT_EQ(setup.screen, QStringLiteral("Отчёт по чекам"));
     ASSERT_EQ(opr.count(), 1);
     EXPECT_EQ(opr.at(0).at(1).toString(), QStringLiteral("prosm"));
     EXPECT_EQ(opr.at(0).at(0).toByteArray(), rcpt(2, 2, 200, 0, 0, 30));

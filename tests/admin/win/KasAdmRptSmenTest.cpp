@@ -100,7 +100,7 @@ protected:
 TEST_F(KasAdmRptSmen, OneRowPerJournalAndADamagedOneStillARow)
 {
     // A table that closes at once.
-    RptTable::maker = [](QWidget *, const RptTable::Spec &, std::function<void(const QString &, int)>,
+    RptTable::maker = [](QWidget *, const RptTable::Setup &, std::function<void(const QString &, int)>,
                          std::function<void(const QString &, int)>, int *result) -> RptTable * {
         *result = 1;
         return nullptr;
