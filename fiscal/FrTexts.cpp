@@ -195,3 +195,22 @@ QDateTime localToUtc(const QDateTime &dt, int hours)
 {
     return dt.addSecs(qint64(hours) * 3600);
 }
+
+QString fnDocName(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("нет открытого документа");
+    case 1: return QStringLiteral("отчёт о регистрации ККТ");
+    case 2: return QStringLiteral("отчёт об открытии смены");
+    case 4: return QStringLiteral("кассовый чек");
+    case 8: return QStringLiteral("отчёт о закрытии смены");
+    case 16: return QStringLiteral("отчёт о закрытии фискального режима");
+    case 17: return QStringLiteral("бланк строкой отчетности");
+    case 18: return QStringLiteral("отчет об изменении параметров регистрации ККТ в связи с заменой ФН");
+    case 19: return QStringLiteral("отчет об изменении параметров регистрации ККТ");
+    case 20: return QStringLiteral("кассовый чек коррекции");
+    case 21: return QStringLiteral("БСО коррекции");
+    case 23: return QStringLiteral("отчет о текущем состоянии расчетов");
+    default: return QString();
+    }
+}

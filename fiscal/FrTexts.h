@@ -17,6 +17,9 @@ QString getErrTextForKas(const QString &text);
 
 // The fiscal-storage warnings set in the flags, one a line ("\r\n" between).
 QString flagPredForFN(unsigned int flags);
+// The name of the fiscal storage's current document by its code; empty for
+// a code it does not know.
+QString fnDocName(int code);
 // "1.0", "1.05", "1.1", "1.2" for 1 to 4; "???" otherwise.
 QString verFfdToStr(int ver);
 

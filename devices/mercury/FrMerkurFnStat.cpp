@@ -43,25 +43,6 @@ QString phaseName(int p)
     }
 }
 
-QString docName(int d)
-{
-    switch (d) {
-    case 0: return QStringLiteral("нет открытого документа");
-    case 1: return QStringLiteral("отчёт о регистрации ККТ");
-    case 2: return QStringLiteral("отчёт об открытии смены");
-    case 4: return QStringLiteral("кассовый чек");
-    case 8: return QStringLiteral("отчёт о закрытии смены");
-    case 16: return QStringLiteral("отчёт о закрытии фискального режима");
-    case 17: return QStringLiteral("бланк строкой отчетности");
-    case 18: return QStringLiteral("отчет об изменении параметров регистрации ККТ в связи с заменой ФН");
-    case 19: return QStringLiteral("отчет об изменении параметров регистрации ККТ");
-    case 20: return QStringLiteral("кассовый чек коррекции");
-    case 21: return QStringLiteral("БСО коррекции");
-    case 23: return QStringLiteral("отчет о текущем состоянии расчетов");
-    default: return QString();
-    }
-}
-
 const char *const kObmBits[] = {
     "   транспортное соединение установлено",
     "   есть сообщение для передачи в ОФД",
@@ -335,7 +316,7 @@ void FrMerkurFn::toSostStat()
       << QStringLiteral("Номер модели: ") + QString::number(modelNo) << sep;
     const QString warn = flagPredForFN(unsigned(fnWarn));
     l << QStringLiteral("3. Состояние ФН") << QStringLiteral("Состояние фазы жизни: ") + phaseName(fnPhase)
-      << QStringLiteral("Текущий документ: ") + docName(fnDoc)
+      << QStringLiteral("Текущий документ: ") + fnDocName(fnDoc)
       << QStringLiteral("Данные документа: ") + (fnDocData ? QStringLiteral("данные получены") : QStringLiteral("нет данных"))
       << QStringLiteral("Состояние смены: ") + (fnShift ? QStringLiteral("открыта") : QStringLiteral("закрыта"))
       << QStringLiteral("Флаги предупреждения: ") + (warn.isEmpty() ? QStringLiteral("нет") : warn);
@@ -400,7 +381,7 @@ void FrMerkurFn::printSost()
     line(QStringLiteral("Конец бумаги принтера"), paperEnd ? QStringLiteral("Да") : QStringLiteral("Нет"));
     qDebug().noquote() << "Состояние ФН.";
     line(QStringLiteral("Состояние фазы жизни"), phaseName(fnPhase));
-    line(QStringLiteral("Текущий документ"), docName(fnDoc));
+    line(QStringLiteral("Текущий документ"), fnDocName(fnDoc));
     line(QStringLiteral("Состояние смены"), fnShift ? QStringLiteral("открыта") : QStringLiteral("закрыта"));
     line(QStringLiteral("Номер ФН"), fnNumber);
     line(QStringLiteral("Номер последнего ФД"), QString::number(fnLastFd));

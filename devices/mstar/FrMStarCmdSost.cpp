@@ -17,25 +17,6 @@ QString bitTexts(int bits, const QList<QPair<int, const char *>> &table)
     return out;
 }
 
-QString curDocName(int code)
-{
-    switch (code) {
-    case 0: return QStringLiteral("нет открытого документа");
-    case 1: return QStringLiteral("отчёт о регистрации ККТ");
-    case 2: return QStringLiteral("отчёт об открытии смены");
-    case 4: return QStringLiteral("кассовый чек");
-    case 8: return QStringLiteral("отчёт о закрытии смены");
-    case 16: return QStringLiteral("отчёт о закрытии фискального режима");
-    case 17: return QStringLiteral("бланк строкой отчетности");
-    case 18: return QStringLiteral("отчет об изменении параметров регистрации ККТ в связи с заменой ФН");
-    case 19: return QStringLiteral("отчет об изменении параметров регистрации ККТ");
-    case 20: return QStringLiteral("кассовый чек коррекции");
-    case 21: return QStringLiteral("БСО коррекции");
-    case 23: return QStringLiteral("отчет о текущем состоянии расчетов");
-    default: return QString();
-    }
-}
-
 // One name on the label line; several each on a line of its own.
 void namesLines(QStringList &l, const QString &label, const QStringList &names)
 {
@@ -61,7 +42,7 @@ QStringList FrMStarCmd::toSostStat() const
     l << QStringLiteral("Состояние фазы жизни: ")
              + bitTexts(fnPhase, {{1, "проведена настройка ФН "}, {2, "открыт фискальный режим "},
                                   {4, "закрыт фискальный режим "}, {8, "закончена передача фискальных данных в ОФД"}});
-    l << QStringLiteral("Текущий документ: ") + curDocName(fnCurDoc);
+    l << QStringLiteral("Текущий документ: ") + fnDocName(fnCurDoc);
     l << QStringLiteral("Данные документа: ") + (fnDocData == 0 ? QStringLiteral("нет данных") : QStringLiteral("данные получены"));
     l << QStringLiteral("Состояние смены: ") + (fnShift == 0 ? QStringLiteral("закрыта") : QStringLiteral("открыта"));
     QString warn;

@@ -579,15 +579,9 @@ void FrShtrih::toSostStat()
     for (int i = 0; i < 4; ++i)
         if (fnPhase & (1 << i))
             ph += QString::fromUtf8(phases[i]);
-    static const QHash<int, const char *> docs = {
-        {0, "нет открытого документа"}, {1, "отчёт о регистрации ККТ"}, {2, "отчёт об открытии смены"},
-        {4, "кассовый чек"}, {8, "отчёт о закрытии смены"}, {16, "отчёт о закрытии фискального режима"},
-        {17, "бланк строкой отчетности"},
-        {18, "отчет об изменении параметров регистрации ККТ в связи с заменой ФН"},
-        {19, "отчет об изменении параметров регистрации ККТ"}, {20, "кассовый чек коррекции"},
-        {21, "БСО коррекции"}, {23, "отчет о текущем состоянии расчетов"}};
-    const QString doc = docs.contains(fnCurDoc) ? QString::fromUtf8(docs.value(fnCurDoc))
-                                                : QStringLiteral("неизвестный документ %1").arg(fnCurDoc);
+    QString doc = fnDocName(fnCurDoc);
+    if (doc.isEmpty())
+        doc = QStringLiteral("неизвестный документ %1").arg(fnCurDoc);
     const QString pred = flagPredForFN(uint(fnFlags));
     t << QStringLiteral("3. Состояние ФН") << QStringLiteral("Состояние фазы жизни: ") + ph
       << QStringLiteral("Текущий документ: ") + doc
