@@ -64,10 +64,9 @@ QString ShtrihLink::ln(const char *op) const
     return logPrefix + clsName + QStringLiteral("::") + QString::fromLatin1(op);
 }
 
-void ShtrihLink::trace(const char *op, const QString &text) const
+void ShtrihLink::traceLine(const char *op, const QString &text) const
 {
-    if (dbgTrans)
-        qDebug().noquote() << ln(op) << text;
+    qDebug().noquote() << ln(op) << text;
 }
 
 int ShtrihLink::ackWaitMs() const
@@ -342,11 +341,11 @@ FrTypeAnsCmd ShtrihLink::takePending(const QByteArray &cmd, const FrTypeAnsCmd &
 int ShtrihLink::sndMsg(const QByteArray &cmd)
 {
     const QByteArray f = frame(cmd);
-    trace("sndMsg:", maskedHex(f.mid(2, cmd.size())));
+    trace("sndMsg:", [&] { return maskedHex(f.mid(2, cmd.size())); });
     if (rs.sndBuf(f) < f.size())
         return 293;
     const int b = rs.rcvByte();
-    trace("sndMsg rcvbyte:", QString::number(b));
+    trace("sndMsg rcvbyte:", [&] { return QString::number(b); });
     return b == ACK ? 0 : 263;
 }
 
@@ -357,30 +356,30 @@ FrTypeAnsCmd ShtrihLink::rcvMsg()
     rs.setTmtRcv(searchTmt, QStringLiteral("rcvMsg"));
     int b = rs.rcvByte();
     if (b != STX) {
-        trace("rcvMsg no STX:", QString::number(b));
+        trace("rcvMsg no STX:", [&] { return QString::number(b); });
         return r;
     }
     const int len = rs.rcvByte();
     if (len <= 0) {
-        trace("rcvMsg len:", QString::number(len));
+        trace("rcvMsg len:", [&] { return QString::number(len); });
         return r;
     }
     rs.setTmtRcv(cmdTmt, QStringLiteral("rcvMsg"));
     QByteArray buf(len + 1, '\0');
     int got = 0;
     if (rs.rcvBlock(buf.data(), len + 1, cmdTmt, &got, QStringLiteral("rcvMsg")) != 0) {
-        trace("rcvMsg short:", QString::number(got));
+        trace("rcvMsg short:", [&] { return QString::number(got); });
         return r;
     }
     char lrc = char(len);
     for (int i = 0; i < len; ++i)
         lrc ^= buf.at(i);
     if (lrc != buf.at(len)) {
-        trace("rcvMsg snd NAK:", QString::fromLatin1(buf.toHex(' ')));
+        trace("rcvMsg snd NAK:", [&] { return QString::fromLatin1(buf.toHex(' ')); });
         rs.sndByte(NAK);
         return r;
     }
-    trace("rcvMsg snd ACK:", QString::fromLatin1(buf.left(len).toHex(' ').toUpper()));
+    trace("rcvMsg snd ACK:", [&] { return QString::fromLatin1(buf.left(len).toHex(' ').toUpper()); });
     rs.sndByte(ACK);
     r.rc = 0;
     r.ans = buf.left(len);
@@ -404,7 +403,7 @@ FrTypeAnsCmd ShtrihLink::sndCmdOne(const QByteArray &cmd, int tryNo)
     for (int i = 0; i < 3 && b < 0; ++i) {
         rs.sndByte(ENQ);
         b = rs.rcvByte();
-        trace("sndCmdOne on ENQ rcvbyte:", QString::number(b));
+        trace("sndCmdOne on ENQ rcvbyte:", [&] { return QString::number(b); });
     }
     if (b < 0) {
         wait(500);
@@ -498,7 +497,7 @@ QByteArray ShtrihLink::tcpRcv(int timeoutMs)
 
 int ShtrihLink::sndByteTcp(int b)
 {
-    trace("sndByteTcp:", QString::number(b));
+    trace("sndByteTcp:", [&] { return QString::number(b); });
     if (!tcp || !tcp->snd(QByteArray(1, char(b)), searchTmt / 1000))
         return 275;
     return 0;
@@ -518,7 +517,7 @@ int ShtrihLink::rcvByteTcp()
     if (d.isEmpty())
         return -1;
     tcpRest = d.mid(1);
-    trace("rcvByteTcp:", QString::number(uchar(d.at(0))));
+    trace("rcvByteTcp:", [&] { return QString::number(uchar(d.at(0))); });
     return uchar(d.at(0));
 }
 
@@ -547,7 +546,7 @@ void ShtrihLink::rcvByteAllTcp()
 int ShtrihLink::sndMsgTcp(const QByteArray &cmd)
 {
     const QByteArray f = frame(cmd);
-    trace("sndMsgTcp:", maskedHex(cmd));
+    trace("sndMsgTcp:", [&] { return maskedHex(cmd); });
     if (!tcp || !tcp->snd(f, searchTmt / 1000))
         return 275;
     return rcvByteTcp() == ACK ? 0 : 263;
@@ -579,19 +578,20 @@ FrTypeAnsCmd ShtrihLink::rcvMsgTcp(const QByteArray &got)
         d += more;
     }
     if (d.size() < 4 || d.at(0) != STX) {
-        trace("rcvMsgTcp bad:", QString::fromLatin1(d.toHex(' ')));
+        trace("rcvMsgTcp bad:", [&] { return QString::fromLatin1(d.toHex(' ')); });
         return r;
     }
     const int len = uchar(d.at(1));
     if (len == 0 || d.size() < len + 3) {
-        trace("rcvMsgTcp short:", QString::fromLatin1(d.toHex(' ')));
+        trace("rcvMsgTcp short:", [&] { return QString::fromLatin1(d.toHex(' ')); });
         return r;
     }
     char lrc = char(len);
     for (int i = 0; i < len; ++i)
         lrc ^= d.at(2 + i);
     const bool good = lrc == d.at(2 + len);
-    trace(good ? "rcvMsgTcp snd ACK:" : "rcvMsgTcp snd NAK:", QString::fromLatin1(d.toHex(' ').toUpper()));
+    trace(good ? "rcvMsgTcp snd ACK:" : "rcvMsgTcp snd NAK:",
+          [&] { return QString::fromLatin1(d.toHex(' ').toUpper()); });
     sndByteTcp(good ? ACK : NAK);
     if (flavor == Cp)
         rcvByteAllTcp();
@@ -693,7 +693,7 @@ int ShtrihLink::testLink1(int speed, int timeoutMs)
         rs.setTmtRcv(timeoutMs, QStringLiteral("testLink1"));
         rs.sndByte(ENQ);
         const int b = rs.rcvByte();
-        trace("testLink1 rcvbyte:", QString::number(b));
+        trace("testLink1 rcvbyte:", [&] { return QString::number(b); });
         if (b == NAK)
             return 0;
         if (b == ACK) {

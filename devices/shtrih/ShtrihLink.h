@@ -150,7 +150,15 @@ public:
 
 private:
     QString ln(const char *op) const;
-    void trace(const char *op, const QString &text) const;
+    // The transport line of one step; the text is made only when the line
+    // is written (the exchange runs many of these a command).
+    template <class Text>
+    void trace(const char *op, Text &&text) const
+    {
+        if (dbgTrans)
+            traceLine(op, text());
+    }
+    void traceLine(const char *op, const QString &text) const;
     int ackWaitMs() const;
     int offset(int rc) const { return flavor == Cp && rc != 0 ? rc + 10000 : rc; }
     QByteArray frame(const QByteArray &cmd) const;
