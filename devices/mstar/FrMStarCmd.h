@@ -212,7 +212,6 @@ public:
     bool errNoFile = false;
     QString lastMsg;
     int lastTabErrCode = 0;
-    QString lastTabName;
 
 private:
     void dbg(bool on, const QString &label, const QString &text) const;

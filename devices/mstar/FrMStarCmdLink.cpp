@@ -455,7 +455,12 @@ int FrMStarCmd::putTableString(int table, int row, const QString &text)
     cmdIntToBuf(table);
     cmdIntToBuf(row);
     cmdStringToBuf(text);
-    return execCmd(true);
+    const int rc = execCmd(true);
+    // Table 20 is the link password: the register answered under the old
+    // one and takes the new one from the next request on.
+    if (rc == 0 && table == 20 && row == 0)
+        setLinkPassword(text);
+    return rc;
 }
 
 // ---- error texts ----
@@ -488,7 +493,8 @@ QString FrMStarCmd::getErrText(int rc)
         return lastMsg + suffix;
     if (rc >= 500) {
         bool found = false;
-        const QString t = getErrTabText(rc, &found, lastTabName);
+        // The table layer names the last table that failed.
+        const QString t = getErrTabText(rc, &found, lastTabErr);
         if (found) {
             lastMsg = QStringLiteral("Ошибка ") + t;
         } else {

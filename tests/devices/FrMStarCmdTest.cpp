@@ -4,6 +4,7 @@
 // the messages of the error table.
 #include "devices/mstar/FrMStarCmd.h"
 
+#include "common/Globals.h"
 #include "common/SysLog.h"
 #include "devices/SerialPortList.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
@@ -350,7 +351,7 @@ TEST_F(MStarFx, ErrorTableAndTexts)
     fr.errText1.clear();
     EXPECT_EQ(fr.getErrText(107), QStringLiteral("Ошибка 107 Несовпадение ид или кода команды \r\n"));
     EXPECT_EQ(fr.getErrText(134), QStringLiteral("Ошибка 134 Операция не поддерживается ФР\r\n"));
-    fr.lastTabName = QStringLiteral("Клише");
+    lastTabErr = QStringLiteral("Клише");
     EXPECT_TRUE(fr.getErrText(503).startsWith(QStringLiteral("Ошибка 503. Клише.")));
 
     QFile::remove(guard.path(QStringLiteral("/err/frmstar.err")));
@@ -409,11 +410,12 @@ TEST_F(MStarFx, RegisterTablesAndLinkPassword)
     EXPECT_EQ(peer.cell(30, 2), QByteArray("\x91\xAF\xA0\xE1\xA8\xA1\xAE"));
 
     // A new link password: the write goes out under the old one, the next
-    // request under the new one.
+    // request under the new one; one the register refused changes nothing.
+    peer.fail(0x12, 3, {});
+    EXPECT_EQ(fr.putTableString(20, 0, QStringLiteral("WXYZ")), 3);
+    EXPECT_EQ(fr.linkPassword(), QByteArray("QOLB"));
     EXPECT_EQ(fr.putTableString(20, 0, QStringLiteral("ABCD")), 0);
     EXPECT_EQ(peer.requests().last().password, QByteArray("QOLB"));
-    EXPECT_EQ(fr.getTableInt(86, 0, &v), 6);
-    fr.setLinkPassword(QStringLiteral("ABCD"));
     EXPECT_EQ(fr.getTableInt(86, 0, &v), 0);
     EXPECT_EQ(peer.requests().last().password, QByteArray("ABCD"));
 }

@@ -54,6 +54,12 @@ void MStarPeer::setReg(int n, const QList<QByteArray> &fields)
     regs[n] = fields;
 }
 
+void MStarPeer::setAnswerFor(int cmd, int n, const QList<QByteArray> &fields)
+{
+    QMutexLocker l(&lock);
+    answersFor[key(cmd, n)] = fields;
+}
+
 void MStarPeer::fault(int cmd, Fault f, int n)
 {
     QMutexLocker l(&lock);
@@ -159,7 +165,7 @@ QByteArray MStarPeer::reply(const Req &r)
         break;
     }
     default:
-        out = answers.value(r.cmd);
+        out = answersFor.value(key(r.cmd, n), answers.value(r.cmd));
         break;
     }
     return answer(r.id, r.cmd, 0, out);

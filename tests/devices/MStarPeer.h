@@ -47,6 +47,8 @@ public:
     void setAnswer(int cmd, const QList<QByteArray> &fields);
     void setInfo(int n, const QList<QByteArray> &fields);
     void setReg(int n, const QList<QByteArray> &fields);
+    // The fields of the answer to cmd whose first field is n (C7h: a tag).
+    void setAnswerFor(int cmd, int n, const QList<QByteArray> &fields);
     // The next n answers to cmd carry this fault.
     void fault(int cmd, Fault f, int n = 1);
     // The next answer to cmd is an error with these texts.
@@ -76,6 +78,7 @@ private:
     QHash<int, QList<QByteArray>> answers;
     QHash<int, QList<QByteArray>> info;
     QHash<int, QList<QByteArray>> regs;
+    QHash<QString, QList<QByteArray>> answersFor;
     QHash<int, QList<Fault>> faults;
     QHash<int, QPair<int, QList<QByteArray>>> fails;
     QMap<QString, QByteArray> cells;
