@@ -421,3 +421,23 @@ TEST_F(MStarTabFx, StateProgrammeShowsTheReport)
     EXPECT_EQ(fr.tabProg(QStringLiteral("unknown"), nullptr), qMakePair(0, QString()));
     setOperatorMessageHook(old);
 }
+
+TEST_F(MStarTabFx, TheAdditionalRegistersLayoutsDifferInThree)
+{
+    const auto dsr = [](const char *prefix, const char *table) {
+        return tabDsr->getBinTabDsr(QString::fromUtf8(prefix) + QStringLiteral("MStar/") + QString::fromUtf8(table));
+    };
+    for (const char *prefix : {"ФР/", "Доп. ФР/"}) {
+        const bool dop = QString::fromUtf8(prefix) != QStringLiteral("ФР/");
+        ASSERT_NE(dsr(prefix, "Параметры ПУ"), nullptr);
+        EXPECT_EQ(dsr(prefix, "Параметры ПУ")->flds->size(), dop ? 2 : 4) << prefix;
+        BinFldDsr *type = dsr(prefix, "Типы платежей")->flds->first();
+        EXPECT_EQ(type->enumTexts->at(2), dop ? QStringLiteral("электронные") : QStringLiteral("безналичные"));
+        EXPECT_EQ(dsr(prefix, "Установка налогов") != nullptr, dop) << prefix;
+        // The link password is a secret of the table editors.
+        BinFldDsr *pwd = TabDsr::getTabFld(dsr(prefix, "Параметры 10,11,20,60-87"), QStringLiteral("Пароль для связи"));
+        ASSERT_NE(pwd, nullptr);
+        EXPECT_TRUE(pwd->secret);
+        EXPECT_EQ(pwd->dflt, QStringLiteral("QOLB"));
+    }
+}
