@@ -31,22 +31,7 @@ protected:
         FrMerk119FnCmd::setWaitScale(0.02);
         QString err;
         ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kfrmstar.xml"), &err)) << err.toStdString();
-        // A register with FN in an open shift, its payment rows set.
-        peer.setInfo(1, {"1", "00106712345678"});
-        peer.setAnswer(0x05, {"20", "0"});
-        peer.setAnswer(0x13, {"050324", "123001"});
-        peer.setAnswer(0x04, {"0"});
-        peer.setAnswer(0xB0, {"3", "0", "0", "1", "0", "050324", "1200", "9999078900001234", "157", "fn", "1",
-                              "010124", "0", "5"});
-        peer.setAnswer(0xB6, {"010124", "0900", "7701234567", "0000000001012345", "1", "12", "0", "0", "0"});
-        peer.setAnswer(0xC7, {"2"});
-        peer.setReg(1, {"1", "41"});
-        peer.setReg(2, {"2", "7"});
-        for (int row = 0; row < 16; ++row) {
-            peer.setCell(32, row, "Opl");
-            peer.setCell(33, row, "1");
-        }
-        peer.setCell(86, 0, "48");
+        peer.setRegistered();
     }
     void TearDown() override
     {
@@ -67,17 +52,7 @@ protected:
 
 TEST_F(MStarStart, TheConnectionTestReachesTheRegisterThroughTheFactory)
 {
-    TypeDopOborudFrParam p;
-    p.name = QStringLiteral("MStar");
-    p.interface = 1;
-    p.port = QStringLiteral("ttyUSB0");
-    p.portName = QStringLiteral("ttyUSB0");
-    p.speed = QStringLiteral("115200");
-    p.search = QStringLiteral("Не искать");
-    p.searchTimeoutMs = 2000;
-    p.commandTimeoutMs = 2000;
-    p.hasFn = true;
-    p.isMain = true;
+    TypeDopOborudFrParam p = peer.param(QStringLiteral("ttyUSB0"));
     bool ok = false;
     QString text;
     EXPECT_TRUE(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text)) << text.toStdString();
@@ -101,7 +76,7 @@ TEST_F(MStarStart, TheStartUpBringsTheRegisterUpWithItsTables)
     auto *fr = qobject_cast<FrMStar *>(fiscReg);
     ASSERT_NE(fr, nullptr);
     EXPECT_EQ(fr->serialNumber, QStringLiteral("00106712345678"));
-    EXPECT_EQ(fr->charPerLine(), 48);
+    EXPECT_EQ(fr->charPerLine(), 42);
     EXPECT_EQ(tipFr, 0);
     // The administrator's menu lists the register's tables with their files.
     EXPECT_EQ(sa.getBinFileName(QStringLiteral("ФР/MStar/"), QStringLiteral("Параметры ПУ")),

@@ -55,26 +55,7 @@ struct MStarTabFx : ::testing::Test
         for (const char *d : {"prm", "err"})
             QDir().mkpath(guard.path(QString::fromLatin1(d)));
         QFile::copy(QStringLiteral(":/data/err/frmstar.err"), guard.path("err/frmstar.err"));
-        // A registered register with FN, an open shift of 41, receipt 7.
-        peer.setInfo(1, {"1", "00106712345678"});
-        peer.setInfo(2, {"2", "1.0.5"});
-        peer.setInfo(14, {"14", "4"});
-        peer.setAnswer(0x05, {"20", "0"});
-        peer.setAnswer(0x13, {"050324", "123001"});
-        peer.setAnswer(0x04, {"0"});
-        peer.setAnswer(0xB0, {"3", "0", "0", "1", "0", "050324", "1200", "9999078900001234", "157", "fn 2.0", "1",
-                              "010124", "0", "5"});
-        peer.setAnswer(0xB2, {"1", "0", "2", "150", "050324", "1130"});
-        peer.setAnswer(0xB6, {"010124", "0900", "7701234567", "0000000001012345", "1", "12", "0", "0", "0"});
-        peer.setAnswerFor(0xC7, 1209, {"4"});
-        peer.setAnswerFor(0xC7, 1290, {"256"});
-        peer.setReg(1, {"1", "41"});
-        peer.setReg(2, {"2", "7"});
-        for (int row = 0; row < 16; ++row) {
-            peer.setCell(32, row, QByteArray("Opl") + QByteArray::number(row));
-            peer.setCell(33, row, row == 1 ? "2" : row == 3 ? "3" : "1");
-        }
-        peer.setCell(86, 0, "42");
+        peer.setRegistered();
     }
     void TearDown() override
     {
@@ -82,21 +63,7 @@ struct MStarTabFx : ::testing::Test
         FrMerk119FnCmd::setWaitScale(1.0);
         Rs232::clearPortsGiven();
     }
-    TypeDopOborudFrParam param(bool main = true)
-    {
-        TypeDopOborudFrParam p;
-        p.name = QStringLiteral("MStar");
-        p.interface = 1;
-        p.port = peer.serial();
-        p.portName = p.port;
-        p.speed = QStringLiteral("115200");
-        p.search = QStringLiteral("Не искать");
-        p.searchTimeoutMs = 2000;
-        p.commandTimeoutMs = 2000;
-        p.hasFn = true;
-        p.isMain = main;
-        return p;
-    }
+    TypeDopOborudFrParam param(bool main = true) { return peer.param(peer.serial(), main); }
     QString field(const QString &table, const char *f, int row = 0)
     {
         return kesh.getReprFromFile(fr.tabFileName(table), row, QString::fromUtf8(f), QStringLiteral("0,r, ")).trimmed();

@@ -43,17 +43,9 @@ struct FrMStarFx : ::testing::Test
     }
     TypeDopOborudFrParam param(bool main = true)
     {
-        TypeDopOborudFrParam p;
-        p.name = QStringLiteral("MStar");
-        p.interface = 1;
-        p.port = peer.serial();
-        p.portName = p.port;
-        p.speed = QStringLiteral("115200");
-        p.search = QStringLiteral("Не искать");
+        TypeDopOborudFrParam p = peer.param(peer.serial(), main);
         p.searchTimeoutMs = 3000;
         p.commandTimeoutMs = 3000;
-        p.hasFn = true;
-        p.isMain = main;
         return p;
     }
 };
