@@ -413,6 +413,7 @@ long long FrMStarCmd::getNalInKassa()
 int FrMStarCmd::getTable(int table, int row)
 {
     cmdprlToBuf(0x11);
+    secretFields = table == PasswordTable;
     cmdIntToBuf(table);
     cmdIntToBuf(row);
     return execCmd(true);
@@ -443,6 +444,7 @@ int FrMStarCmd::getTableString(int table, int row, QString *text)
 int FrMStarCmd::putTableInt(int table, int row, int value)
 {
     cmdprlToBuf(0x12);
+    secretFields = table == PasswordTable;
     cmdIntToBuf(table);
     cmdIntToBuf(row);
     cmdIntToBuf(value);
@@ -452,13 +454,14 @@ int FrMStarCmd::putTableInt(int table, int row, int value)
 int FrMStarCmd::putTableString(int table, int row, const QString &text)
 {
     cmdprlToBuf(0x12);
+    secretFields = table == PasswordTable;
     cmdIntToBuf(table);
     cmdIntToBuf(row);
     cmdStringToBuf(text);
     const int rc = execCmd(true);
     // Table 20 is the link password: the register answered under the old
     // one and takes the new one from the next request on.
-    if (rc == 0 && table == 20 && row == 0)
+    if (rc == 0 && table == PasswordTable && row == 0)
         setLinkPassword(text);
     return rc;
 }

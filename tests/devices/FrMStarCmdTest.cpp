@@ -391,6 +391,34 @@ TEST_F(MStarFx, TraceLevels)
     EXPECT_FALSE(fr.dbgDet);
 }
 
+TEST_F(MStarFx, TheLinkPasswordAsAValueIsNeverTraced)
+{
+    up();
+    // "WXYZ" as bytes and as text; the dumps and the details show 2Ah.
+    const QStringList secret{QStringLiteral("57 58 59 5A"), QStringLiteral("WXYZ")};
+    for (int level : {4, 3}) {
+        DebugLog dbg;
+        fr.setDbgParm(level);
+        peer.setCell(20, 0, fr.linkPassword());
+        QString read;
+        ASSERT_EQ(fr.getTableString(20, 0, &read), 0);
+        ASSERT_EQ(fr.putTableString(20, 0, QStringLiteral("WXYZ")), 0);
+        ASSERT_EQ(fr.getTableString(20, 0, &read), 0);
+        EXPECT_EQ(read, QStringLiteral("WXYZ"));
+        EXPECT_FALSE(dbg.lines().isEmpty());
+        for (const QString &line : dbg.lines())
+            for (const QString &s : secret)
+                EXPECT_FALSE(line.contains(s)) << level << ' ' << line.toStdString();
+        // Other tables stay readable in the dump.
+        dbg.clear();
+        peer.setCell(30, 0, "WXYZ");
+        ASSERT_EQ(fr.getTableString(30, 0, &read), 0);
+        EXPECT_TRUE(dbg.has(level == 4 ? secret.first() : QStringLiteral("WXYZ")));
+        fr.setLinkPassword(QStringLiteral("QOLB"));
+        peer.setPassword("QOLB");
+    }
+}
+
 TEST_F(MStarFx, RegisterTablesAndLinkPassword)
 {
     up();
