@@ -403,6 +403,8 @@ int DusZelmar::ftpUnloadInv(bool build)
         lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
         return 1;
     }
+    // an operator's cancel of an earlier run is no cancel of this one
+    obmen->setFlOtmena(false);
     curFile.clear();
     if (build)
         creNotUnldInv();

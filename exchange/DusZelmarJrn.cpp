@@ -301,6 +301,8 @@ int DusZelmar::ftpUnloadJrn(bool build)
         lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
         return 1;
     }
+    // an operator's cancel of an earlier run is no cancel of this one
+    obmen->setFlOtmena(false);
     curFile.clear();
     if (build) {
         zil.clear();
@@ -329,6 +331,7 @@ int DusZelmar::rptFtpUnloadAllJrn()
     if (!obmen || !obmen->modemUp()) {
         lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
     } else {
+        obmen->setFlOtmena(false);
         curFile.clear();
         zil.clear();
         creJrnOtDo(0, 9999, QStringLiteral(".jro"), &zil);

@@ -178,6 +178,7 @@ int DusZelmar::rptFtpLoadSpravTov()
         return 1;
     }
     flFtp = true;
+    obmen->setFlOtmena(false);
     curFile.clear();
     if (!obmen->ftpConnect(zagrDir))
         return rptFtpEndLoad(1, obmen->getLastMsg());
