@@ -84,7 +84,7 @@ int DusZelmar::vigrInvent()
         return 1;
     }
     if (kasadmrpt->getInvOption(QStringLiteral("формат файла"), QStringLiteral("товарный отчёт"))
-        != QLatin1String("журнал продаж")) {
+        != QStringLiteral("журнал продаж")) {
         lastMsg(1, tr("Выгрузка инвентаризации: формат файла не <журнал продаж>."));
         return 1;
     }

@@ -9,7 +9,7 @@ ZelmarSelWin::ZelmarSelWin(const QString &screen, BinTabDsr *layout, QWidget *pa
     *ok = false;
     // The manual unload takes the desk's width, centred; the inventory
     // window keeps its own.
-    const bool wide = screen == QLatin1String("Ручная выгрузка");
+    const bool wide = screen == QStringLiteral("Ручная выгрузка");
     bool built = false;
     win = new TabWidFile(layout, parent, &built, screen, true, wide ? getStdWidthForASA() : 0,
                          wide ? QStringLiteral("CENTER") : QStringLiteral("LEFT"), true);
