@@ -7,12 +7,12 @@ ZelmarSelWin::ZelmarSelWin(const QString &screen, BinTabDsr *layout, QWidget *pa
                            std::function<void(const QString &, int)> onKey, bool *ok)
 {
     *ok = false;
-    // The manual unload takes the desk's width, centred; the inventory
-    // window keeps its own.
+    // The manual unload takes the desk's width, centred, with row numbers;
+    // the narrow inventory window keeps its own width for its six columns.
     const bool wide = screen == QStringLiteral("Ручная выгрузка");
     bool built = false;
     win = new TabWidFile(layout, parent, &built, screen, true, wide ? getStdWidthForASA() : 0,
-                         wide ? QStringLiteral("CENTER") : QStringLiteral("LEFT"), true);
+                         wide ? QStringLiteral("CENTER") : QStringLiteral("LEFT"), wide);
     if (!built)
         return;
     QObject::connect(win, &TabWidFile::snKey, win, [onKey](QString key, int row) { onKey(key, row); });
