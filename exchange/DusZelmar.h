@@ -293,6 +293,17 @@ private:
     QList<int> markedRows(const QString &file) const;
     bool selWinKey(const QString &key, int row, const QString &file, const QString &noneLeft);
     void runSelDelivery(int src, const QString &labelFmt, const std::function<int(const QString &)> &run);
+    // One unloaded item over FTP: its base name in the staging folder, the
+    // words naming it in the messages, its marker and the marker's kind.
+    struct FtpItem {
+        QString base;
+        QString what;
+        QString marker;
+        QString markerKind;
+    };
+    // Sends each item's operation file, then its flag, then makes its
+    // marker; a failed step ends that item's steps. The result starts as rez.
+    int ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging);
     // The inventory folder (no "/" at the end) and record length.
     QString invFolder() const;
     int invRecLen() const;

@@ -350,51 +350,11 @@ int DusZelmar::rptFtpObrInv(const QString &staging, const QString &markers)
     }
     if (h > 1)
         return h;
-    if (!obmen || !obmen->ftpConnect(vigrDir)) {
-        lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
-        if (obmen)
-            obmen->ftpClose();
-        return 1;
-    }
-    int rez = h;
-    for (const QString &f : qAsConst(invList)) {
-        const QString opr = invName(f, QStringLiteral(".opr"));
-        const QString opo = invName(f, QStringLiteral(".opo"));
-        const QString locOpr = staging + QLatin1Char('/') + opr;
-        const QString locOpo = staging + QLatin1Char('/') + opo;
-        curFile.clear();
-        curFile = opr + QStringLiteral(". ");
-        const bool oprThere = QFileInfo::exists(locOpr);
-        const bool oprSent = oprThere && obmen->ftpPut(opr, locOpr);
-        QFile::remove(locOpr);
-        if (!oprSent) {
-            lastMsg(1, tr("Ошибка записи файла .OPR для файла инвентаризации <%1>.").arg(f) + QStringLiteral(". ")
-                           + (oprThere ? obmen->getLastMsg() : locOpr));
-            rez = 1;
-            continue;
-        }
-        if (!creEmptyFile(locOpo)) {
-            lastMsg(1, tr("Не создан файл .OPO для файла инвентаризации <%1>.").arg(f));
-            rez = 1;
-            continue;
-        }
-        curFile = opr + QStringLiteral(". ");
-        const bool opoSent = obmen->ftpPut(opo, locOpo);
-        QFile::remove(locOpo);
-        if (!opoSent) {
-            lastMsg(1, tr("Ошибка записи файла .OPO для файла инвентаризации <%1>.").arg(f) + QStringLiteral(". ")
-                           + obmen->getLastMsg());
-            rez = 1;
-            continue;
-        }
-        if (!creEmptyFile(markers + QLatin1Char('/') + invName(f, QStringLiteral(".ino")))) {
-            lastMsg(1, tr("Не создан файл .INO для файла инвентаризации <%1>.").arg(f));
-            rez = 1;
-        }
-    }
-    curFile.clear();
-    obmen->ftpClose();
-    return rez;
+    QList<FtpItem> items;
+    for (const QString &f : qAsConst(invList))
+        items.append({invName(f, QString()), tr("файла инвентаризации <%1>.").arg(f),
+                      markers + QLatin1Char('/') + invName(f, QStringLiteral(".ino")), QStringLiteral(".INO")});
+    return ftpDeliver(h, items, staging);
 }
 
 int DusZelmar::ftpUnloadInv(bool build)

@@ -245,34 +245,43 @@ int DusZelmar::rptFtpObrJrn(const QString &staging, const QString &markers)
     }
     if (e > 1)
         return e;
+    QList<FtpItem> items;
+    for (const ParaZI &zi : qAsConst(zil))
+        items.append({jrnFile(zi, QString()), tr("журнала %1, индекс %2.").arg(zi.z).arg(zi.i),
+                      markers + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro")), QStringLiteral(".JRO")});
+    return ftpDeliver(e, items, staging);
+}
+
+int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging)
+{
     if (!obmen || !obmen->ftpConnect(vigrDir)) {
         lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
         if (obmen)
             obmen->ftpClose();
         return 1;
     }
-    int rez = e;
-    for (const ParaZI &zi : qAsConst(zil)) {
+    for (const FtpItem &it : items) {
         // Each step only after the one before it reached the server: the
         // back office takes an operation file as whole once its ".opo" is
-        // there, and the marker says the shift went.
-        const QString opr = jrnFile(zi, QStringLiteral(".opr"));
-        const QString opo = jrnFile(zi, QStringLiteral(".opo"));
+        // there, and the marker says the item went.
+        const QString opr = it.base + QStringLiteral(".opr");
+        const QString opo = it.base + QStringLiteral(".opo");
         const QString locOpr = staging + QLatin1Char('/') + opr;
         const QString locOpo = staging + QLatin1Char('/') + opo;
+        const QString of = QStringLiteral(" для ") + it.what;
         curFile.clear();
         curFile = opr + QStringLiteral(". ");
         const bool oprThere = QFileInfo::exists(locOpr);
         const bool oprSent = oprThere && obmen->ftpPut(opr, locOpr);
         QFile::remove(locOpr);
         if (!oprSent) {
-            lastMsg(1, tr("Ошибка записи файла .OPR для журнала %1, индекс %2.").arg(zi.z).arg(zi.i)
-                           + QStringLiteral(". ") + (oprThere ? obmen->getLastMsg() : locOpr));
+            lastMsg(1, tr("Ошибка записи файла .OPR") + of + QStringLiteral(". ")
+                           + (oprThere ? obmen->getLastMsg() : locOpr));
             rez = 1;
             continue;
         }
         if (!creEmptyFile(locOpo)) {
-            lastMsg(1, tr("Не создан файл .OPO для журнала %1, индекс %2.").arg(zi.z).arg(zi.i));
+            lastMsg(1, tr("Не создан файл .OPO") + of);
             rez = 1;
             continue;
         }
@@ -280,13 +289,12 @@ int DusZelmar::rptFtpObrJrn(const QString &staging, const QString &markers)
         const bool opoSent = obmen->ftpPut(opo, locOpo);
         QFile::remove(locOpo);
         if (!opoSent) {
-            lastMsg(1, tr("Ошибка записи файла .OPO для журнала %1, индекс %2.").arg(zi.z).arg(zi.i)
-                           + QStringLiteral(". ") + obmen->getLastMsg());
+            lastMsg(1, tr("Ошибка записи файла .OPO") + of + QStringLiteral(". ") + obmen->getLastMsg());
             rez = 1;
             continue;
         }
-        if (!creEmptyFile(markers + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".jro")))) {
-            lastMsg(1, tr("Не создан файл .JRO для журнала %1, индекс %2.").arg(zi.z).arg(zi.i));
+        if (!creEmptyFile(it.marker)) {
+            lastMsg(1, tr("Не создан файл %1").arg(it.markerKind) + of);
             rez = 1;
         }
     }
