@@ -251,6 +251,8 @@ bool DusZelmar::creInvOprFiles(const QString &folder)
     QStringList kept;
     for (const QString &f : qAsConst(invList)) {
         QCoreApplication::processEvents();
+        if (!flRabota)
+            return false;
         const QString opr = folder + QLatin1Char('/') + invName(f, QStringLiteral(".opr"));
         const int r = putInventLoc(dir + f, opr, &flRabota);
         if (!flRabota)

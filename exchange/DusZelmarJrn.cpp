@@ -130,6 +130,8 @@ bool DusZelmar::creOprFiles(const QString &folder)
     QList<ParaZI> written;
     for (const ParaZI &zi : qAsConst(zil)) {
         QCoreApplication::processEvents();
+        if (!flRabota)
+            return false;
         const int opr = putSmenJrnLoc(zi, folder + QLatin1Char('/') + jrnFile(zi, QStringLiteral(".opr")), &flRabota);
         if (!flRabota)
             return false;
