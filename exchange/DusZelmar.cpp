@@ -49,6 +49,7 @@ DusZelmar::DusZelmar(QObject *parent)
 DusZelmar::~DusZelmar()
 {
     delete rptWin;
+    closeSelWin();
 }
 
 bool DusZelmar::init(const QString &workPath)
