@@ -28,6 +28,7 @@
 #include "admin/win/RptTableWin.h"
 #include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
+#include "exchange/win/ZelmarSelWin.h"
 #include "admin/win/RptNiListWin.h"
 #include "admin/win/RptExecWin.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char **argv)
     RptViewerWin::install();
     RptTableWin::install();
     SkZelmarWin::install();
+    ZelmarSelWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();
 
