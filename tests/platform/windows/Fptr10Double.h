@@ -35,7 +35,7 @@ public:
     // --- the script
     bool loaded = true;
     std::string loadError = "LoadLibrary fptr10.dll: error 126";
-    QByteArray version = "10.9.1.2";
+    QByteArray version = "10.9.8.2";
     // The serial speed at which the register answers; 0 any.
     int openSpeed = 0;
     // The library opens but does not report the connection open.

@@ -239,7 +239,7 @@ TEST_F(AtolInit, TheHandleIsOneAtATime)
     EXPECT_EQ(fr.test(AtolEnv::serial(), &report), 0);
     EXPECT_EQ(fr.test(AtolEnv::serial(), &report), 0);
     EXPECT_EQ(report, QStringLiteral("АТОЛ 30Ф. Зав.номер 00106700000001.АТОЛ 30Ф. Зав.номер 00106700000001."));
-    EXPECT_EQ(fr.drvVersion, QStringLiteral("10.9.1.210.9.1.2"));
+    EXPECT_EQ(fr.drvVersion, QStringLiteral("10.9.8.210.9.8.2"));
     lib.calls.clear();
     EXPECT_EQ(fr.init(AtolEnv::serial()), 0);
     expectGolden("init_after_test.log", lib.callLog().section(QLatin1Char('\n'), 0, 3) + QLatin1Char('\n'));
