@@ -16,16 +16,6 @@ using namespace z7test;
 
 namespace {
 
-void expectGolden(const char *name, const QString &log)
-{
-    const QString file = QString::fromLatin1(name);
-    if (qEnvironmentVariableIsSet("Z7_WRITE_GOLDEN")) {
-        writeBytes(fixturePath(QStringLiteral("atol"), file), log.toUtf8());
-        return;
-    }
-    EXPECT_EQ(log, QString::fromUtf8(fixture(QStringLiteral("atol"), file))) << name;
-}
-
 class AtolInit : public ::testing::Test
 {
 protected:
