@@ -33,11 +33,13 @@ int FrAtolDrv::smenaOtkr(int nom, QString name, bool)
     rc = getSmenaStat(true);
     if (rc != 0)
         return rc;
-    int rez = 0;
-    if (smenaState == 0)
-        rez = setError2(where, RcSmenaClosed, tr("Смена не открыта"));
+    const bool closed = smenaState == 0;
     getLastFnDoc();
     getDocNumber(fd);
+    // Recorded after the reading, whose end would otherwise replace the text.
+    int rez = 0;
+    if (closed)
+        rez = setError2(where, RcSmenaClosed, tr("Смена не открыта"));
     if (dbgDrv)
         qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::smenaOtkr fndoc:") << rez << fd << lastSmena;
     return rez;

@@ -48,6 +48,10 @@ public:
     QMap<QString, QMap<int, QVariant>> answers;
     // Parameters answered whatever the call.
     QMap<int, QVariant> always;
+    // With scriptRecords on, each read_next_record answers the next of these
+    // records and fails with code 1 once they are read.
+    bool scriptRecords = false;
+    QList<QMap<int, QVariant>> records;
 
     // --- what happened
     QStringList calls;
