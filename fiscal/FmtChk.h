@@ -48,6 +48,7 @@ public:
     void setCurChek(JrnCurCh *chek);
     JrnCurCh *getCurChek() const { return pchek; }
     void setCurDok(TypeTrNrVrDok *dok);
+    TypeTrNrVrDok *getCurDok() const { return pdok; }
     // The document held with its owner: it lives as long as this interpreter
     // prints from it, even when the owner has moved on to another one.
     void setCurDok(const std::shared_ptr<TypeTrNrVrDok> &dok);

@@ -167,6 +167,13 @@ TEST_F(AtolInit, TheDriverVersionDecidesTheMarkSettingAndTheFfdCheck)
     EXPECT_FALSE(e.lib.callLog().contains(QStringLiteral("ValidateMarksWithFnmOnly")));
     EXPECT_EQ(e.fr->getErrText(1201),
               QStringLiteral("АТОЛ_DRV-ФР. Версия драйвера 10.10.8.0. ФФД 1.2 не поддерживается данной версией драйвера"));
+
+    // A library whose sub-version is not 8 or 9 cannot take the VAT table.
+    AtolEnv v;
+    v.scriptRegister();
+    v.lib.version = "10.9.7.0";
+    EXPECT_EQ(v.fr->init(AtolEnv::serial()), 1201);
+    EXPECT_EQ(v.fr->getErrText(1201), QStringLiteral("АТОЛ_DRV-ФР. Версия драйвера ФР 10.9.7.0, должна быть 10.10.8.0"));
 }
 
 TEST_F(AtolInit, AMissingFnSwitchesTheFnOffAndStartUpSucceeds)
