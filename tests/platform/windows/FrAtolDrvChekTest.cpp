@@ -7,8 +7,17 @@
 #include "journal/ReceiptTestUtil.h"
 #include "support/DebugLog.h"
 
+#include "fiscal/FdFormat.h"
+#include "fiscal/FmtChk.h"
 #include "fiscal/FrHelpers.h"
+#include "settings/XmlParser.h"
 #include "journal/Jrn.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -33,11 +42,21 @@ struct Asked {
     ~Asked() { frErrCaseHook = saved; }
 };
 
+// The driver with the flags of the template documents seen at each line.
+struct FlagFr : FrAtolDrv {
+    QStringList flags;
+    int printLine(QString text, int align) override
+    {
+        flags << QStringLiteral("%1%2").arg(flPovt ? 'P' : '-').arg(flShablon ? 'S' : '-');
+        return FrAtolDrv::printLine(text, align);
+    }
+};
+
 class AtolChek : public ReceiptTest
 {
 protected:
     Fptr10Double lib;
-    FrAtolDrv fr;
+    FlagFr fr;
 
     void SetUp() override
     {
@@ -391,6 +410,79 @@ TEST_F(AtolChek, TheVatTableAndThePaymentNames)
     EXPECT_EQ(fr.oplNames[1], QStringLiteral("СБП"));
     EXPECT_TRUE(fr.oplNames[2].isEmpty());
     EXPECT_TRUE(fr.oplNames[3].isEmpty());
+}
+
+// The receipt templates of the separate printer, read by this register.
+class AtolTmpl : public AtolChek
+{
+protected:
+    QTemporaryDir dir;
+    FdFormat fdf;
+    FdFormat *savedFdf = pfdformat;
+
+    void SetUp() override
+    {
+        AtolChek::SetUp();
+        XmlParser vocabulary;
+        for (const char *res : {":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml", ":/data/usr/frfmtusr.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
+        }
+        ASSERT_EQ(fr.fmtChk->init(&fr, QStringLiteral("термопринтер")), 1);
+        pfdformat = &fdf;
+    }
+    void TearDown() override
+    {
+        pfdformat = savedFdf;
+        AtolChek::TearDown();
+    }
+};
+
+TEST_F(AtolTmpl, TemplateDocumentsCarryTheirFlagsOnlyWhileTheyPrint)
+{
+    receipt(2, {nal(10000)});
+    struct Case {
+        const char *what;
+        std::function<int()> op;
+        const char *flags;
+    };
+    const QList<Case> cases = {{"goods receipt", [&] { return fr.tovChek(&chek).first; }, "-S"},
+                               {"copy", [&] { return fr.povtChek(&chek).first; }, "PS"}};
+    for (const Case &c : cases) {
+        fr.flags.clear();
+        EXPECT_EQ(c.op(), 0) << c.what;
+        ASSERT_FALSE(fr.flags.isEmpty()) << c.what;
+        EXPECT_EQ(fr.flags.toSet(), QSet<QString>{QString::fromLatin1(c.flags)}) << c.what;
+        EXPECT_FALSE(fr.flPovt || fr.flShablon) << c.what;
+    }
+    fr.dekl(&chek);
+    EXPECT_FALSE(fr.flPovt || fr.flShablon);
+}
+
+TEST_F(AtolTmpl, TheSeparatePrinterGetsACopyOfEveryReceipt)
+{
+    fr.optSepPrint = true;
+    fr.sepPrintFile.setFileName(dir.filePath(QStringLiteral("sep.txt")));
+    const qint64 t = QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC).toSecsSinceEpoch();
+    QByteArray secs(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        secs[i] = char((t >> (8 * i)) & 0xff);
+    lib.scriptRecords = true;
+    lib.answers[QStringLiteral("begin_read_records")] = {{65697, 3}, {65764, QStringLiteral("R1")}};
+    lib.records = {{{65623, 1012}, {65740, 9}, {65624, secs}},
+                   {{65623, 1041}, {65740, 1}, {65624, QByteArray("9999078900001234")}}};
+    receipt(2, {nal(10000)});
+    const FrTypeItogRez rez = fr.itog(&chek);
+    EXPECT_EQ(rez.rc, 0);
+    EXPECT_TRUE(fr.qr.startsWith(QStringLiteral("t=20240305T1407&s=&fn=9999078900001234&"))) << fr.qr.toStdString();
+    EXPECT_FALSE(fr.printRedirect);
+    const QString copy = QString::fromLocal8Bit(readBytes(fr.sepPrintFile.fileName()));
+    EXPECT_TRUE(copy.contains(QStringLiteral("$$$BOLD;ИТОГ"))) << copy.toStdString();
+    EXPECT_TRUE(copy.contains(QStringLiteral("$$$BOLD;         ПРИХОД"))) << copy.toStdString();
+    EXPECT_TRUE(copy.contains(QRegularExpression(QStringLiteral("ФД +321\r\n")))) << copy.toStdString();
+    // The register printed the receipt once; the copy went to the file only.
+    EXPECT_EQ(lib.callLog().count(QStringLiteral("open_receipt")), 1);
+    EXPECT_FALSE(lib.callLog().contains(QStringLiteral("ИТОГ")));
 }
 
 } // namespace
