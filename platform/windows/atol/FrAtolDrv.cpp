@@ -224,7 +224,7 @@ int FrAtolDrv::getBaudRate() { return 0; }
 int FrAtolDrv::setBaudRate(int) { return 0; }
 
 int FrAtolDrv::tabNoFile(QString) { return 0; }
-QString FrAtolDrv::drvName() { return drvTitle; }
+QString FrAtolDrv::drvName() { return drvNameText; }
 QString FrAtolDrv::frName() { return drvTitle; }
 void FrAtolDrv::setErrList() {}
 

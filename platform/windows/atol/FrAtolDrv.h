@@ -121,6 +121,8 @@ public:
     QString getErrText(int rc) override;                                  // 55
     int getErr24chasa() override;                                         // 56
     int printEgaisKvit(JrnCurCh *chek) override;                          // 57
+    // The EGAIS slip printed through the given register's operations.
+    int printEgaisKvitOn(FiscReg *printer, JrnCurCh *chek);
     int printQRcode(QString text) override;                               // 58
     int getFlFN() override;                                               // 59
     int testIoOFD() override;                                             // 60
@@ -219,6 +221,13 @@ public:
     int getConfigVersion();
     int set_VALIDATE_MARK_WITH_FNM_ONLY(bool on);
     void setSepPrintFile();
+    // The status read after a connection was opened, told as "<model>. Зав.номер
+    // <number>." or as the error's text appended to the report.
+    int testOpened(QString *report);
+    // The model table's record from what the register told; the XML copies
+    // of the settings files named with the parameter key.
+    void writeModelFile();
+    void writeXmlCopies(const QString &tag);
 
     // --- register state (FrAtolDrvStat.cpp)
     int getStatus(bool log);
@@ -322,6 +331,10 @@ public:
     int beepWaitMs = 500;            // between the start-up beeps
 
     // connection
+    // The speeds tried in turn when the serial port is searched.
+    QStringList searchSpeeds{QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
+                             QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
+                             QStringLiteral("57600"), QStringLiteral("115200")};
     Fptr10Lib::Handle handle = nullptr;
     bool haveHandle = false;
     bool opened = false;
@@ -384,8 +397,6 @@ private:
     void tovAgent();
     Fptr10Lib *lib() const { return Fptr10Lib::current(); }
     QString prefix() const { return tabPrefix; }
-    void writeModelFile();
-    void writeXmlCopies(const QString &tag);
 };
 
 #endif
