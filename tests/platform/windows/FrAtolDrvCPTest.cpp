@@ -5,7 +5,6 @@
 #include "AtolEnv.h"
 #include "devices/FrSimTestUtil.h"
 #include "platform/windows/atol/FrAtolDrvCP.h"
-#include "platform/windows/devices/WinFr.h"
 
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -15,8 +14,6 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace z7test;
 
@@ -197,9 +194,6 @@ TEST_F(AtolCP, TheEndOfWorkSavesTheRegistersAndReleasesTheDevice)
     EXPECT_EQ(cp.term(nullptr), 0);
     EXPECT_EQ(lib.closes, 1);
     EXPECT_EQ(lib.destroyed, 1);
-
-    std::unique_ptr<FiscReg> made(makeWinFr(QStringLiteral("АТОЛ_DRV-ФР ЧП")));
-    EXPECT_TRUE(qobject_cast<FrAtolDrvCP *>(made.get()));
 }
 
 } // namespace

@@ -254,4 +254,19 @@ TEST_F(AtolInit, TheHandleIsOneAtATime)
     EXPECT_EQ(report, QStringLiteral("Нет связи"));
 }
 
+TEST_F(AtolInit, AModel76TakesItsHeaderFromTheRegisterAtTheFirstStartUp)
+{
+    lib.answers[QStringLiteral("query_data:0")][65544] = 76;
+    lib.answers[QStringLiteral("read_device_setting")] = {{65651, QStringLiteral("ООО Ромашка")}};
+    ASSERT_EQ(fr.init(AtolEnv::serial()), 0);
+    for (int n = 184; n <= 193; ++n)
+        EXPECT_TRUE(lib.calls.contains(QStringLiteral("read_device_setting [65650=%1]").arg(n))) << n;
+    EXPECT_EQ(fr.klishe[0], QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(fr.klishe[2], QStringLiteral("ООО Ромашка"));
+    // The header exists now: a second start-up leaves it as the user keeps it.
+    lib.calls.clear();
+    ASSERT_EQ(fr.init(AtolEnv::serial()), 0);
+    EXPECT_FALSE(lib.calls.contains(QStringLiteral("read_device_setting [65650=184]")));
+}
+
 } // namespace
