@@ -26,6 +26,7 @@
 #include <memory>
 
 class BinTabDsr;
+class FmtChk;
 struct TypeTrNrVrDok;
 class XmlTabDsr;
 
@@ -178,6 +179,8 @@ public:
     int getSmenaVnVpCount(int kind);
     int getSmenaVnVpSum(int kind);
     int getSmenaCount(int type);
+    // Cash in (true) or out: the amount and the register's document.
+    FrTypeDokRez cashDoc(int summa, bool in);
 
     // --- the fiscal-storage archive (FrAtolDrvArh.cpp)
     int readNextRecord(const QString &id);
@@ -193,6 +196,9 @@ public:
     int oplKorr105(const QString &file);
     QString getQrForChek();
     int sepPrintChek();
+    // A document of the templates printed with the copy and template flags
+    // on while it prints.
+    int printShablon(JrnCurCh *chek, bool povt, int (FmtChk::*print)());
 
     // --- library parameters and error recording (FrAtolDrvAttr.cpp)
     int setError(const QString &where, int result);

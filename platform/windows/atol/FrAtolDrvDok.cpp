@@ -143,45 +143,34 @@ int FrAtolDrv::closeAnyDoc()
 
 QPair<int, int> FrAtolDrv::tovChek(JrnCurCh *chek)
 {
-    flPovt = false;
-    flShablon = true;
-    curChek = chek;
-    int rc = 0;
-    if (fmtChk) {
-        fmtChk->setCurChek(chek);
-        rc = fmtChk->printTovChek();
-    }
-    flPovt = flShablon = false;
-    return qMakePair(rc, chekNom);
+    return qMakePair(printShablon(chek, false, &FmtChk::printTovChek), chekNom);
 }
 
 QPair<int, int> FrAtolDrv::povtChek(JrnCurCh *chek)
 {
-    flPovt = true;
+    return qMakePair(printShablon(chek, true, &FmtChk::printPovtChek), chekNom);
+}
+
+FrTypeDokRez FrAtolDrv::dekl(JrnCurCh *chek)
+{
+    FrTypeDokRez r;
+    r.rc = printShablon(chek, false, &FmtChk::printVnViDk);
+    r.dokNom = chekNom;
+    return r;
+}
+
+int FrAtolDrv::printShablon(JrnCurCh *chek, bool povt, int (FmtChk::*print)())
+{
+    flPovt = povt;
     flShablon = true;
     curChek = chek;
     int rc = 0;
     if (fmtChk) {
         fmtChk->setCurChek(chek);
-        rc = fmtChk->printPovtChek();
+        rc = (fmtChk->*print)();
     }
     flPovt = flShablon = false;
-    return qMakePair(rc, chekNom);
-}
-
-FrTypeDokRez FrAtolDrv::dekl(JrnCurCh *chek)
-{
-    flPovt = false;
-    flShablon = true;
-    curChek = chek;
-    FrTypeDokRez r;
-    if (fmtChk) {
-        fmtChk->setCurChek(chek);
-        r.rc = fmtChk->printVnViDk();
-    }
-    flPovt = flShablon = false;
-    r.dokNom = chekNom;
-    return r;
+    return rc;
 }
 
 QString FrAtolDrv::getQrForChek()

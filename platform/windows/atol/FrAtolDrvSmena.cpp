@@ -96,23 +96,15 @@ int FrAtolDrv::sostRasch()
     return getLastFnDoc();
 }
 
-FrTypeDokRez FrAtolDrv::vnes(int summa, JrnCurCh *)
-{
-    FrTypeDokRez r;
-    writeSumAttr(65613, summa);
-    r.rc = setError(QStringLiteral("FrAtolDrv::vnes:"), lib()->libfptr_cash_income(handle));
-    if (r.rc == 0) {
-        r.fdNom = 1;
-        r.fiscalSign = 1;
-    }
-    return r;
-}
+FrTypeDokRez FrAtolDrv::vnes(int summa, JrnCurCh *) { return cashDoc(summa, true); }
+FrTypeDokRez FrAtolDrv::vipl(int summa, JrnCurCh *) { return cashDoc(summa, false); }
 
-FrTypeDokRez FrAtolDrv::vipl(int summa, JrnCurCh *)
+FrTypeDokRez FrAtolDrv::cashDoc(int summa, bool in)
 {
     FrTypeDokRez r;
     writeSumAttr(65613, summa);
-    r.rc = setError(QStringLiteral("FrAtolDrv::vipl:"), lib()->libfptr_cash_outcome(handle));
+    r.rc = in ? setError(QStringLiteral("FrAtolDrv::vnes:"), lib()->libfptr_cash_income(handle))
+              : setError(QStringLiteral("FrAtolDrv::vipl:"), lib()->libfptr_cash_outcome(handle));
     if (r.rc == 0) {
         r.fdNom = 1;
         r.fiscalSign = 1;

@@ -51,14 +51,10 @@ protected:
     }
     static TypeDopOborudFrParam param(bool main = true)
     {
-        TypeDopOborudFrParam p;
+        TypeDopOborudFrParam p = AtolEnv::serial();
         p.name = QStringLiteral("АТОЛ_DRV-ФР ЧП");
-        p.interface = 1;
-        p.port = QStringLiteral("COM4");
-        p.portName = QStringLiteral("COM4");
-        p.speed = QStringLiteral("115200");
-        p.search = QStringLiteral("Не искать");
         p.isMain = main;
+        p.hasFn = false;
         return p;
     }
     QStringList printed() const
