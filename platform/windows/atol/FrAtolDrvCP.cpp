@@ -150,7 +150,14 @@ int FrAtolDrvCP::progon() { return dev.progon(); }
 int FrAtolDrvCP::waitEndPech() { return 0; }
 int FrAtolDrvCP::printQRcode(QString text) { return dev.printQRcode(text); }
 int FrAtolDrvCP::printEgaisKvit(JrnCurCh *chek) { return dev.printEgaisKvitOn(this, chek); }
-QString FrAtolDrvCP::getErrText(int rc) { return dev.getErrText(rc); }
+QString FrAtolDrvCP::getErrText(int rc)
+{
+    // The device's errors and codes have the register driver's texts; the
+    // software register's own codes keep its texts.
+    const bool device = (rc != 0 && rc == dev.lastErrCode) || rc >= 1200 || rc == 115 || rc == 159 || rc == 166
+                        || (rc == 1 && !dev.opened);
+    return device ? dev.getErrText(rc) : FrSimPrn::getErrText(rc);
+}
 
 int FrAtolDrvCP::tabFromFile(QString tab)
 {

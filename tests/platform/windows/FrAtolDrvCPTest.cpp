@@ -135,6 +135,9 @@ TEST_F(AtolCP, StartUpFailures)
     EXPECT_EQ(cp.getErrText(1201), QStringLiteral("АТОЛ_DRV-ФР ЧП. Нет связи"));
     EXPECT_EQ(cp.getErrText(1201), QString());
     EXPECT_EQ(cp.getErrText(115), QString());
+    // The software register's own codes keep its texts.
+    EXPECT_EQ(cp.getErrText(12), cp.FrSimPrn::getErrText(12));
+    EXPECT_FALSE(cp.getErrText(12).contains(QStringLiteral("Неизвестная ошибка")));
 
     // A model without its device tables.
     FrAtolDrvCP other;
