@@ -165,9 +165,10 @@ int FrAtolDrv::printShablon(JrnCurCh *chek, bool povt, int (FmtChk::*print)())
     flShablon = true;
     curChek = chek;
     int rc = 0;
-    if (fmtChk) {
-        fmtChk->setCurChek(chek);
-        rc = (fmtChk->*print)();
+    FmtChk *fc = fmtChk;
+    if (fc) {
+        fc->setCurChek(chek);
+        rc = (fc->*print)();
     }
     flPovt = flShablon = false;
     return rc;
