@@ -79,7 +79,7 @@ bool PpSberBank::init(const TypePinpadParam &prm)
                           "%1SB: Аварийная отмена неоконченной операции"})
         rptList << QString::fromUtf8(r).arg(rptPrefix);
     if (interf == 1) {
-        SysLog::logErrT(logPrefix + QStringLiteral("COM-интерфейс не поддерживается."));
+        SysLog::logErrT(logPrefix + QStringLiteral(" COM-интерфейс не поддерживается."));
         return false;
     }
     protocol = typeProt == 1 ? 1 : 2;
@@ -272,7 +272,7 @@ void PpSberBank::pkHandle(const QString &key)
 
 void PpSberBank::lastMsg(int isErr, const QString &text)
 {
-    const QString line = logPrefix + text;
+    const QString line = logPrefix + QLatin1Char(' ') + text;
     if (isErr != 0)
         SysLog::logErrT(line);
     else
@@ -285,9 +285,9 @@ void PpSberBank::lastMsg(int isErr, const QString &text)
 void PpSberBank::lastInitMsg(int kind, const QString &text)
 {
     if (kind != 0)
-        SysLog::logErrT(logPrefix + text);
+        SysLog::logErrT(logPrefix + QLatin1Char(' ') + text);
     else
-        SysLog::logText(logPrefix + text);
+        SysLog::logText(logPrefix + QLatin1Char(' ') + text);
     if (!lastMsgText.isEmpty())
         lastMsgText += QStringLiteral("\r\n");
     lastMsgText += text;

@@ -56,7 +56,7 @@ bool PpSberBank::archiveErn(const QString &fileName)
     const QString from = QDir(datDir()).filePath(fileName);
     if (!QDir().mkpath(ernDir())) {
         const bool removed = QFile::remove(from);
-        SysLog::logErrT(logPrefix + QStringLiteral("Неоконченная операция ERN %1 на сумму %2: папка архива не "
+        SysLog::logErrT(logPrefix + QStringLiteral(" Неоконченная операция ERN %1 на сумму %2: папка архива не "
                                                    "создаётся, файл %3 удалён%4.")
                                         .arg(ernOfName(fileName), sumOfName(fileName), fileName,
                                              removed ? QString() : QStringLiteral(" с ошибкой")));
@@ -66,9 +66,9 @@ bool PpSberBank::archiveErn(const QString &fileName)
     // A copy of that name already in the archive stays as it is.
     const bool copied = QFile::copy(from, to);
     if (dbgObm)
-        qDebug() << logPrefix + QStringLiteral("PpSberBank::moveErn copy:") << from << to << copied;
+        qDebug() << logPrefix + QStringLiteral(" PpSberBank::moveErn copy:") << from << to << copied;
     QFile::remove(from);
-    SysLog::logErrT(logPrefix + QStringLiteral("Неоконченная операция ERN %1 на сумму %2: файл %3 в архиве ern.")
+    SysLog::logErrT(logPrefix + QStringLiteral(" Неоконченная операция ERN %1 на сумму %2: файл %3 в архиве ern.")
                                     .arg(ernOfName(fileName), sumOfName(fileName), fileName));
     return true;
 }
@@ -86,7 +86,7 @@ void PpSberBank::putErn()
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.close();
     if (!ok)
-        SysLog::logErrT(logPrefix + QStringLiteral("Не создан файл неоконченной операции %1.").arg(name));
+        SysLog::logErrT(logPrefix + QStringLiteral(" Не создан файл неоконченной операции %1.").arg(name));
     if (dbgObm)
         qDebug() << logPrefix + QStringLiteral("ppSberBank::putErn:") << name << ok;
 }
@@ -96,7 +96,7 @@ void PpSberBank::delErn()
     for (const QString &f : ernFiles()) {
         const bool ok = QFile::remove(QDir(datDir()).filePath(f));
         if (dbgObm)
-            qDebug() << logPrefix + QStringLiteral("PpSberBank::delErn:") << f << ok;
+            qDebug() << logPrefix + QStringLiteral(" PpSberBank::delErn:") << f << ok;
     }
 }
 
@@ -106,26 +106,26 @@ bool PpSberBank::getErn()
     if (files.isEmpty())
         return false;
     if (files.size() > 1)
-        SysLog::logErrT(logPrefix + QStringLiteral("Больше одного ERN - %1").arg(files.size()));
+        SysLog::logErrT(logPrefix + QStringLiteral(" Больше одного ERN - %1").arg(files.size()));
     const QString &f = files.first();
     bool okErn = false, okSum = false;
     const qint64 e = f.left(8).toLongLong(&okErn);
     const qint64 s = f.mid(8, 12).toLongLong(&okSum);
     if (!okErn || !okSum || s > 0x7FFFFFFF) {
-        SysLog::logErrT(logPrefix + QStringLiteral("ERN или сумма не число - %1 %2 %3").arg(f.left(8), f.mid(8, 12), f));
+        SysLog::logErrT(logPrefix + QStringLiteral(" ERN или сумма не число - %1 %2 %3").arg(f.left(8), f.mid(8, 12), f));
         return false;
     }
     ern = e;
     haveErn = true;
     sumOper = int(s);
     if (dbgObm)
-        qDebug() << logPrefix + QStringLiteral("PpSberBank::getErn:") << f << ern << sumOper;
+        qDebug() << logPrefix + QStringLiteral(" PpSberBank::getErn:") << f << ern << sumOper;
     return true;
 }
 
 void PpSberBank::oplTerm()
 {
-    qDebug() << logPrefix + QStringLiteral("PpSberBank::oplTerm:");
+    qDebug() << logPrefix + QStringLiteral(" PpSberBank::oplTerm:");
     delErn();
 }
 
@@ -133,7 +133,7 @@ void PpSberBank::moveErn()
 {
     const QStringList files = ernFiles();
     if (dbgObm)
-        qDebug() << logPrefix + QStringLiteral("PpSberBank::moveErn dir:") << datDir() << files;
+        qDebug() << logPrefix + QStringLiteral(" PpSberBank::moveErn dir:") << datDir() << files;
     bool archived = true;
     for (const QString &f : files)
         archived = archiveErn(f) && archived;
@@ -195,7 +195,7 @@ int PpSberBank::otmZombi()
     } else {
         // The buyer may have been charged: the marker goes to the archive
         // with an error line instead of vanishing.
-        SysLog::logErrT(logPrefix + QStringLiteral("Не отменена неоконченная операция ERN %1 на сумму %2.")
+        SysLog::logErrT(logPrefix + QStringLiteral(" Не отменена неоконченная операция ERN %1 на сумму %2.")
                                         .arg(ern)
                                         .arg(sumOfName(file)));
         for (const QString &f : ernFiles())

@@ -43,7 +43,7 @@ bool PpSberBank::getNextOutRpl(int n)
 {
     ++numObmen;
     if (dbgObm)
-        qDebug() << logPrefix + QStringLiteral("PpSberBank::getNextOutRpl l:") << n << rcvBuf.size();
+        qDebug() << logPrefix + QStringLiteral(" PpSberBank::getNextOutRpl l:") << n << rcvBuf.size();
     for (;;) {
         while (rcvBuf.size() >= 2) {
             const int l = (uchar(rcvBuf.at(0)) << 8) | uchar(rcvBuf.at(1));
@@ -68,7 +68,7 @@ bool PpSberBank::getNextOutRpl(int n)
             parseAnswer(msg, 2);
             getOutTags();
             if (tlvvToStr(anMsgId) == QLatin1String("INF") && tlvvToStr(anStatId).toInt() == 7)
-                qDebug() << logPrefix + QStringLiteral("PpSberBank::getNextOutRpl otlv !97F2 avtonom:")
+                qDebug() << logPrefix + QStringLiteral(" PpSberBank::getNextOutRpl otlv !97F2 avtonom:")
                          << tlvvToStr(anMsgId) << 7 << tlvvToStr(anStatText);
             ansList.clear();
         }
@@ -121,7 +121,7 @@ void PpSberBank::getOutTags()
     hostResp = tlvvToStr(anHost);
     if (dbgTag) {
         dbgListTLV(QStringLiteral("answer"), ansList, false);
-        qDebug() << logPrefix + QStringLiteral("PpSberBank::getOutTags:") << hasStatText << pds1.size()
+        qDebug() << logPrefix + QStringLiteral(" PpSberBank::getOutTags:") << hasStatText << pds1.size()
                  << pds2.size() << receipt.size() << hostResp;
     }
 }
@@ -129,11 +129,11 @@ void PpSberBank::getOutTags()
 int PpSberBank::testTagMS(const TypeTLV &ans, const TypeTLV &req)
 {
     if (ans.length == 0 && ans.value.isEmpty()) {
-        SysLog::logErrT(logPrefix + QStringLiteral("Нет обязательного тега %1").arg(ans.name));
+        SysLog::logErrT(logPrefix + QStringLiteral(" Нет обязательного тега %1").arg(ans.name));
         return 1;
     }
     if (ans.value != req.value) {
-        SysLog::logErrT(logPrefix + QStringLiteral("Несовпадение тегов %1 %2 %3")
+        SysLog::logErrT(logPrefix + QStringLiteral(" Несовпадение тегов %1 %2 %3")
                                         .arg(ans.name, tlvvToStr(req), tlvvToStr(ans)));
         return 1;
     }
@@ -154,15 +154,15 @@ int PpSberBank::testIntTagO(const TypeTLV &ans, const TypeTLV &req)
     bool okReq = false, okAns = false;
     const qint64 r = QString::fromLatin1(req.value).toLongLong(&okReq);
     const qint64 a = QString::fromLatin1(ans.value).toLongLong(&okAns);
-    const QString mismatch = logPrefix + QStringLiteral("Несовпадение тегов %1 %2 %3")
+    const QString mismatch = logPrefix + QStringLiteral(" Несовпадение тегов %1 %2 %3")
                                              .arg(ans.name, tlvvToStr(req), tlvvToStr(ans));
     if (!okReq) {
-        SysLog::logErrT(logPrefix + QStringLiteral("Запрос. Тег не число %1 %2").arg(req.name, tlvvToStr(req)));
+        SysLog::logErrT(logPrefix + QStringLiteral(" Запрос. Тег не число %1 %2").arg(req.name, tlvvToStr(req)));
         SysLog::logErrT(mismatch);
         return 1;
     }
     if (!okAns) {
-        SysLog::logErrT(logPrefix + QStringLiteral("Ответ. Тег не число %1 %2").arg(ans.name, tlvvToStr(ans)));
+        SysLog::logErrT(logPrefix + QStringLiteral(" Ответ. Тег не число %1 %2").arg(ans.name, tlvvToStr(ans)));
         SysLog::logErrT(mismatch);
         return 1;
     }

@@ -1,0 +1,185 @@
+#ifndef Z7_TESTS_DEVICES_SBERFIXTURE_H
+#define Z7_TESTS_DEVICES_SBERFIXTURE_H
+
+// The Sberbank driver against the scripted terminal: its options table in a
+// temporary work folder, a register that records the slips, the progress
+// window recorded, and the receipts of the operations.
+#include "RecProgress.h"
+#include "SberPeer.h"
+#include "journal/JCCRepr.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnModelTestUtil.h"
+#include "net/NetTestUtil.h"
+#include "support/GlobalsGuard.h"
+
+#include "common/Globals.h"
+#include "common/OperationProgress.h"
+#include "common/SysLog.h"
+#include "devices/DeviceParams.h"
+#include "devices/PpSberBank.h"
+#include "fiscal/FrNo.h"
+#include "net/Tcp.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TypeReg.h"
+#include "settings/XmlParser.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace z7test {
+
+// A register that records the documents it prints and keeps a receipt
+// number.
+class SberSlipFr : public FrNo
+{
+public:
+    int openNfcChek(int type) override
+    {
+        printed << QStringLiteral("open %1").arg(type);
+        return 0;
+    }
+    int printLine(QString text, int) override
+    {
+        printed << text;
+        return 0;
+    }
+    int closeAnyDoc() override
+    {
+        printed << QStringLiteral("close");
+        return 0;
+    }
+    TypeReg getReg(QString name, bool *flag) override
+    {
+        if (name == QStringLiteral("чекном"))
+            return creRegInteger(name, &chekNom);
+        return FrNo::getReg(name, flag);
+    }
+    QStringList printed;
+    int chekNom = 0;
+};
+
+class SberFix : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m.model.init());
+        if (tabDsr->findDefTag(QStringLiteral("safd")) < 0) {
+            XmlParser *saved = xmlParser;
+            new XmlParser();
+            xmlParser = saved;
+        }
+        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kppsberbank.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
+        }
+        fileKesh = &fk;
+        sysAdm = &sa;
+        sa.setKeshFileAttr();
+        g.keep(SysLog::flLoadMsg);
+        g.keep(SysLog::loadMsgList);
+        g.keep(SysLog::flTestMode);
+        SysLog::flLoadMsg = true;
+        SysLog::loadMsgList.clear();
+        g.keep(fiscReg);
+        fiscReg = &slipFr;
+        setOperationProgressHook([this](QWidget *, const QString &title, std::function<void()> cancel) {
+            cancelKey = cancel;
+            states << QStringLiteral("window ") + title;
+            return new RecProgress(&states);
+        });
+        parm.name = QStringLiteral("Сбербанк");
+        parm.interface = 0;
+        parm.ipAddress = QStringLiteral("127.0.0.1");
+        parm.ipPort = peer.port();
+        parm.connectTimeoutSec = 2;
+        parm.answerTimeoutSec = 10;
+        parm.protocol = 2;
+        parm.terminalId = QStringLiteral("00112233");
+        parm.isMain = true;
+        pp.ppName = QStringLiteral("Пинпад");
+    }
+    void TearDown() override
+    {
+        setOperationProgressHook(OperationProgressHook());
+        qDeleteAll(owned);
+    }
+    // An option of the driver's table (before start).
+    void opt(const QString &field, const QString &value, const QString &role = QStringLiteral("Пинпад"))
+    {
+        const QString folder = role + QStringLiteral("/Сбербанк/");
+        const QString fn = sa.getBinFileName(folder, QStringLiteral("Опции"));
+        BinTabDsr *dsr = tabDsr->getBinTabDsr(folder + QStringLiteral("Опции"));
+        ASSERT_FALSE(fn.isEmpty());
+        ASSERT_NE(dsr, nullptr);
+        fk.setFileAttrIfNew(fn, dsr);
+        if (!fk.isFileExists(fn))
+            fk.creFileDflt(fn);
+        fk.setReprToFile(fn, 0, field, value);
+    }
+    bool start()
+    {
+        const bool ok = pp.init(parm);
+        pp.emulWaitMs = 0;
+        return ok;
+    }
+    // The waits of the link run on a clock of 1 s a pass.
+    void fastWaits()
+    {
+        clock = std::make_unique<nettest::StepClock>(1000);
+        pp.tcp->setClock(clock->source());
+    }
+    JrnCurCh *rcpt(int type)
+    {
+        auto *c = new JrnCurCh;
+        owned << c;
+        auto *store = new JCCRepr(c);
+        store->init(jrn->recLen, 100, QStringLiteral("test"), 0);
+        c->init(jrn->recLen, 100, store, QStringLiteral("test"), 0);
+        c->chekType = type;
+        return c;
+    }
+    static QStringList recs(JrnCurCh *ch, const QString &kind)
+    {
+        QStringList out;
+        const int kop = jrn->getKop(kind);
+        for (int i = 0; i < ch->getRecCount(); ++i) {
+            QByteArray r = ch->getRec(i);
+            if (jrn->getOper(&r) == kop)
+                out << jrn->reprFromRec(r, QStringLiteral("текст"), QString()).trimmed();
+        }
+        return out;
+    }
+    static bool logged(const QString &part)
+    {
+        for (const QString &l : SysLog::loadMsgList)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+    QStringList files(const QString &dir) const
+    {
+        return QDir(g.path(dir)).entryList({QStringLiteral("*.ern.bin")}, QDir::Files, QDir::Name);
+    }
+    static QByteArray msgId(const QByteArray &req) { return sberVal(req, "01"); }
+
+    GlobalsGuard g;
+    JrnModel m;
+    FileKesh fk;
+    SysAdm sa;
+    SberSlipFr slipFr;
+    SberPeer peer;
+    TypePinpadParam parm;
+    PpSberBank pp;
+    QStringList states;
+    std::function<void()> cancelKey;
+    QList<JrnCurCh *> owned;
+    std::unique_ptr<nettest::StepClock> clock;
+};
+
+} // namespace z7test
+
+#endif
