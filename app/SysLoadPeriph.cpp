@@ -360,7 +360,7 @@ static bool doPinpadOf(bool main)
         SysLoad::lastErrSubMsg(0, SysLoad::notBuiltText());
         ok = false;
     }
-    const bool sber = parm.name == QLatin1String("Сбербанк");
+    const bool sber = parm.name == QStringLiteral("Сбербанк");
     if (m && m->built && (sber || parm.name == QLatin1String("EFTPOS"))) {
         if (parm.interface == 1) {
             const QString msg = SysLoad::portRule(role, parm.name, &parm.comPort, &parm.comPortName);

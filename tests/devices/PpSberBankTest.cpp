@@ -342,3 +342,42 @@ TEST_F(SberFix, StartUpArchivesLeftovers)
     EXPECT_TRUE(logged(QStringLiteral("Неоконченная операция ERN 17091718 на сумму 589.99: папка архива не создаётся")));
     EXPECT_TRUE(logged(QStringLiteral("Неоконченная операция ERN 17091719 на сумму 10.00: папка архива не создаётся")));
 }
+
+// The canned terminal of a till in test mode; outside it the level only
+// traces and the real terminal is asked.
+TEST_F(SberFix, EmulationOnlyInTestMode)
+{
+    SysLog::flTestMode = true;
+    const struct {
+        int level;
+        int rc;
+        bool slip;
+    } cases[] = {{9900, 0, true}, {9905, 0, true}, {9901, 2, false}, {9902, 2, false}, {9903, 6, false}};
+    for (const auto &c : cases) {
+        parm.msgLevel = c.level;
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(pp.emul);
+        EXPECT_TRUE(pp.testLink());
+        JrnCurCh *ch = rcpt(2);
+        EXPECT_EQ(pp.opl(12345, ch, true, nullptr), c.rc) << c.level << " " << pp.getLastMsg().toStdString();
+        EXPECT_EQ(recs(ch, QStringLiteral("BANKCHEK")).contains(QStringLiteral("123.45")), c.slip) << c.level;
+        pp.oplTerm();
+    }
+    // The reports print the canned slip.
+    slipFr.printed.clear();
+    EXPECT_EQ(pp.execReport(QStringLiteral("SB: Полный отчёт"), nullptr, nullptr), 1);  // silent: 6, reported as 1
+    parm.msgLevel = 9900;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(pp.execReport(QStringLiteral("SB: Полный отчёт"), nullptr, nullptr), 0);
+    EXPECT_TRUE(slipFr.printed.contains(QStringLiteral("Отчёт 5"))) << slipFr.printed.join('|').toStdString();
+    EXPECT_TRUE(peer.requests.isEmpty());
+
+    // Not in test mode: the terminal itself is asked.
+    SysLog::flTestMode = false;
+    parm.msgLevel = 9905;
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(pp.emul);
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+    EXPECT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 0);
+    EXPECT_EQ(peer.requests.size(), 1);
+}
