@@ -261,9 +261,11 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     pp.tcp->setClock(NetWatch::Source());
     ASSERT_EQ(files(QStringLiteral("dat")).size(), 1);
     const QByteArray timedOut = peer.requests.last();
-    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+    // A cancellation answered "N" with "B4" is done.
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("a1", "N") + sberItem("9b", "B4")); });
     peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
     EXPECT_EQ(pp.opl(2000, rcpt(2), true, nullptr), 0);
+    EXPECT_TRUE(files(QStringLiteral("ern")).isEmpty());
     ASSERT_EQ(peer.requests.size(), 4);
     const QByteArray voi = peer.requests.at(2);
     EXPECT_EQ(msgId(voi), QByteArray("VOI"));
