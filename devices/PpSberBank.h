@@ -128,6 +128,10 @@ public:
     static QString sumOfName(const QString &fileName);
 
     // ---- Payments ----
+    // The start of a payment or refund: messages emptied, the driver ready
+    // and the link up (else 1), the operation's receipt, amount, reference
+    // number and title set; 0 to go on.
+    int begOper(JrnCurCh *ch, int summa, const QString &rrnText, const QString &t);
     int ttkChek();
     int ttkChekStd();
     void getVcParm();

@@ -35,13 +35,8 @@ QString lastText(JrnCurCh *ch, const QString &kind, bool skipFirst, bool *found 
 
 } // namespace
 
-int PpSberBank::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
+int PpSberBank::begOper(JrnCurCh *ch, int summa, const QString &rrnText, const QString &t)
 {
-    otdelForFr(mainFr);
-    numObmen = 1;
-    if (dbgObm)
-        qDebug() << logPrefix + QStringLiteral("PpSberBank::opl:") << summa << isDvaUrLica() << mainFr << otdelMain
-                 << otdelDop;
     lastMsgText.clear();
     if (flNoInit)
         return initError();
@@ -49,9 +44,21 @@ int PpSberBank::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
         return 1;
     curCh = ch;
     sumOper = summa;
-    rrn.clear();
-    title.clear();
+    rrn = rrnText;
+    title = t;
     lastOper.valid = false;
+    return 0;
+}
+
+int PpSberBank::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
+{
+    otdelForFr(mainFr);
+    numObmen = 1;
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::opl:") << summa << isDvaUrLica() << mainFr << otdelMain
+                 << otdelDop;
+    if (const int rc = begOper(ch, summa, QString(), QString()))
+        return rc;
     const int type = ch ? ch->chekType : 0;
     if (type == 2) {
         title = QStringLiteral("Пинпад. Продажа");
@@ -162,16 +169,8 @@ void PpSberBank::getVcParm()
 int PpSberBank::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText, bool printSlip, QWidget *parent)
 {
     otdelForFr(mainFr);
-    lastMsgText.clear();
-    if (flNoInit)
-        return initError();
-    if (!needLink())
-        return 1;
-    curCh = ch;
-    sumOper = summa;
-    rrn = rrnText;
-    title = QStringLiteral("Пинпад. Возврат на карту");
-    lastOper.valid = false;
+    if (const int rc = begOper(ch, summa, rrnText, QStringLiteral("Пинпад. Возврат на карту")))
+        return rc;
     if (dbgObm)
         qDebug() << logPrefix + QStringLiteral("PpSberBank::opl 2:") << summa << rrn;
     setRptExecWin(parent);

@@ -3,6 +3,7 @@
 // the cancel key and the log lines.
 #include "EftPosPeer.h"
 #include "RecProgress.h"
+#include "RecSlipFr.h"
 #include "journal/JrnModelTestUtil.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
@@ -13,7 +14,6 @@
 #include "common/SysLog.h"
 #include "devices/DeviceParams.h"
 #include "devices/PpEftPos.h"
-#include "fiscal/FrNo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,28 +30,6 @@
 using namespace z7test;
 
 namespace {
-
-// A register that records the documents it is asked for.
-class SlipFr : public FrNo
-{
-public:
-    int openNfcChek(int type) override
-    {
-        printed << QStringLiteral("open %1").arg(type);
-        return 0;
-    }
-    int printLine(QString text, int) override
-    {
-        printed << text;
-        return 0;
-    }
-    int closeAnyDoc() override
-    {
-        printed << QStringLiteral("close");
-        return 0;
-    }
-    QStringList printed;
-};
 
 class PpEftPosTcp : public ::testing::Test
 {
@@ -132,7 +110,7 @@ protected:
     EftPosTcpPeer peer;
     TypePinpadParam parm;
     PpEftPos pp;
-    SlipFr slipFr;
+    RecSlipFr slipFr;
     QStringList states;
     std::function<void()> cancelKey;
 };
@@ -364,7 +342,7 @@ TEST_F(PpEftPosTcp, ReconciliationAndReports)
     pp.rptPrefix = QStringLiteral("Доп.");
     pp.ppName = QStringLiteral("Доп. пинпад");
     ASSERT_TRUE(start());
-    SlipFr dop;
+    RecSlipFr dop;
     pp.setFr(&dop);
     peer.reply({eftMsg("5M", QStringLiteral("ЖДИТЕ")), eftMsg("22", QString(43, QLatin1Char('0'))),
                 eft32(QStringLiteral("СВЕРКА ИТОГОВ\nИТОГО 0.00"), true)});

@@ -5,6 +5,7 @@
 // temporary work folder, a register that records the slips, the progress
 // window recorded, and the receipts of the operations.
 #include "RecProgress.h"
+#include "RecSlipFr.h"
 #include "SberPeer.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
@@ -17,11 +18,9 @@
 #include "common/SysLog.h"
 #include "devices/DeviceParams.h"
 #include "devices/PpSberBank.h"
-#include "fiscal/FrNo.h"
 #include "net/Tcp.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
-#include "tables/TypeReg.h"
 #include "settings/XmlParser.h"
 
 #include <QDir>
@@ -30,36 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace z7test {
-
-// A register that records the documents it prints and keeps a receipt
-// number.
-class SberSlipFr : public FrNo
-{
-public:
-    int openNfcChek(int type) override
-    {
-        printed << QStringLiteral("open %1").arg(type);
-        return 0;
-    }
-    int printLine(QString text, int) override
-    {
-        printed << text;
-        return 0;
-    }
-    int closeAnyDoc() override
-    {
-        printed << QStringLiteral("close");
-        return 0;
-    }
-    TypeReg getReg(QString name, bool *flag) override
-    {
-        if (name == QStringLiteral("чекном"))
-            return creRegInteger(name, &chekNom);
-        return FrNo::getReg(name, flag);
-    }
-    QStringList printed;
-    int chekNom = 0;
-};
 
 class SberFix : public ::testing::Test
 {
@@ -170,7 +139,7 @@ protected:
     JrnModel m;
     FileKesh fk;
     SysAdm sa;
-    SberSlipFr slipFr;
+    RecSlipFr slipFr;
     SberPeer peer;
     TypePinpadParam parm;
     PpSberBank pp;
