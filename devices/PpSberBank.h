@@ -116,6 +116,9 @@ public:
     int otmOper(const QString &title);
     int otmOperStd(const QString &title);
     int otmZombi();
+    // The result of the last zombie cancellation's request (0 when there
+    // was none).
+    int zombiRc = 0;
     QString datDir() const;
     QString ernDir() const;
     QStringList ernFiles() const;
@@ -131,12 +134,17 @@ public:
     // The start of a payment or refund: messages emptied, the driver ready
     // and the link up (else 1), the operation's receipt, amount, reference
     // number and title set; 0 to go on.
+    // The result of a zombie cancellation for the operation after it: 5 or
+    // 6 when that cancellation ended the operation's waits.
+    int zombiStop(int rc) const;
     int begOper(JrnCurCh *ch, int summa, const QString &rrnText, const QString &t);
     int ttkChek();
     int ttkChekStd();
     void getVcParm();
     QStringList getChek() const;
-    void chkToJrn(const QString &kind);
+    // Writes the slip and the reference number into the receipt; a card
+    // operation's receipt goes to disk at once (save).
+    void chkToJrn(const QString &kind, bool save = true);
     int chkToFr();
     int otdelForFr(bool mainFr);
     bool isDvaUrLica() const;

@@ -181,6 +181,7 @@ int PpSberBank::otmZombi()
     const int savedSum = sumOper;
     lastMsgText.clear();
     rrn.clear();
+    zombiRc = 0;
     if (!getErn()) {
         rrn = savedRrn;
         return 0;
@@ -189,6 +190,7 @@ int PpSberBank::otmZombi()
     setWinTitle(t);
     const QString file = ernFiles().value(0);
     const int rc = otmOper(t);
+    zombiRc = rc;
     if (rc == 0) {
         delErn();
         lastMsgText.clear();

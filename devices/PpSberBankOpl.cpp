@@ -50,6 +50,15 @@ int PpSberBank::begOper(JrnCurCh *ch, int summa, const QString &rrnText, const Q
     return 0;
 }
 
+int PpSberBank::zombiStop(int rc) const
+{
+    // A zombie cancellation that timed out or was cancelled ends the wait
+    // of the whole operation: its own request is then not sent at all.
+    if (rc == 0 && flOtmena)
+        return zombiRc == 6 ? 6 : 5;
+    return rc;
+}
+
 int PpSberBank::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
 {
     otdelForFr(mainFr);
@@ -83,7 +92,7 @@ int PpSberBank::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
     }
     setRptExecWin(parent);
     numObmen = 1;
-    int rc = otmZombi();
+    int rc = zombiStop(otmZombi());
     if (rc == 0) {
         setWinTitle(title);
         rc = ttkChek();
@@ -175,7 +184,7 @@ int PpSberBank::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnT
         qDebug() << logPrefix + QStringLiteral("PpSberBank::opl 2:") << summa << rrn;
     setRptExecWin(parent);
     numObmen = 1;
-    int rc = otmZombi();
+    int rc = zombiStop(otmZombi());
     if (rc != 0) {
         delRptExecWin();
         return rc;
@@ -280,7 +289,7 @@ QStringList PpSberBank::getChek() const
     return first;
 }
 
-void PpSberBank::chkToJrn(const QString &kind)
+void PpSberBank::chkToJrn(const QString &kind, bool save)
 {
     if (!curCh || !jrn)
         return;
@@ -293,7 +302,8 @@ void PpSberBank::chkToJrn(const QString &kind)
                          nullptr, true, false);
     }
     // What the terminal did must survive a restart of the till.
-    curCh->toFile();
+    if (save)
+        curCh->toFile();
 }
 
 int PpSberBank::chkToFr()

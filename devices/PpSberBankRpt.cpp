@@ -57,7 +57,7 @@ int PpSberBank::service(char code)
 {
     if (dbgObm)
         qDebug() << logPrefix + QStringLiteral("PpSberBank::service:") << code;
-    if (otmZombi() != 0)
+    if (zombiStop(otmZombi()) != 0)
         return 1;
     if (ttkServ(code, ern) != 0)
         return 1;
@@ -66,10 +66,9 @@ int PpSberBank::service(char code)
     if (curCh && jrn) {
         rptSverkaSlip();
         curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("SS: Сверка")), nullptr, true, false);
-        chkToJrn(QStringLiteral("BANKCHEK"));
+        chkToJrn(QStringLiteral("BANKCHEK"), false);
         curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaCount, sverkaSum), nullptr, true, false);
         curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), 0, lastMsgText), nullptr, true, false);
-        curCh->toFile();
         lastMsgText.clear();
     }
     return 0;

@@ -321,6 +321,9 @@ TEST_F(SberFix, PowerCutLeavesATrace)
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("Z7_SBER_POWERCUT"), QStringLiteral("%1;%2").arg(peer.port()).arg(g.workDir()));
+        // A killed child leaves its own temporary folder: it goes with ours.
+        QDir().mkpath(g.path(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("TMPDIR"), g.path(QStringLiteral("tmp")));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_also_run_disabled_tests"),

@@ -294,6 +294,24 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     EXPECT_TRUE(pp.getLastMsg().startsWith(QStringLiteral("Пинпад Отмена неоконченной транзакции. Неизвестная ошибка 12")));
     pp.oplTerm();
 
+    // A zombie cancellation left unanswered ends the payment: its own
+    // request is never sent into a wait that cannot start.
+    peer.silence();
+    fastWaits();
+    EXPECT_EQ(pp.opl(5000, rcpt(2), true, nullptr), 6);
+    peer.silence();
+    EXPECT_EQ(pp.opl(6000, rcpt(2), true, nullptr), 6);
+    pp.tcp->setClock(NetWatch::Source());
+    nettest::spin([] { return false; }, 300);
+    ASSERT_GE(peer.requests.size(), 2);
+    const QByteArray last = peer.requests.last();
+    EXPECT_EQ(msgId(last), QByteArray("VOI"));
+    EXPECT_EQ(sberVal(last, "04"), QByteArray("5000"));
+    EXPECT_EQ(sberVal(peer.requests.at(peer.requests.size() - 2), "04"), QByteArray("5000"));
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+    EXPECT_EQ(files(QStringLiteral("ern")).size(), 2);
+    EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Отмена неоконченной транзакции. Таймаут. Статус 999.")));
+
     // One million roubles reads back exactly.
     pp.ern = 17091719;
     pp.sumOper = 100000000;

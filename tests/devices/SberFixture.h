@@ -95,10 +95,11 @@ protected:
         pp.emulWaitMs = 0;
         return ok;
     }
-    // The waits of the link run on a clock of 1 s a pass.
+    // The waits of the link run 600 times faster: a 60 s receive lasts
+    // 100 ms, time enough for the peer to take the request.
     void fastWaits()
     {
-        clock = std::make_unique<nettest::StepClock>(1000);
+        clock = std::make_unique<nettest::FastClock>(600);
         pp.tcp->setClock(clock->source());
     }
     JrnCurCh *rcpt(int type)
@@ -146,7 +147,7 @@ protected:
     QStringList states;
     std::function<void()> cancelKey;
     QList<JrnCurCh *> owned;
-    std::unique_ptr<nettest::StepClock> clock;
+    std::unique_ptr<nettest::FastClock> clock;
 };
 
 } // namespace z7test
