@@ -83,7 +83,7 @@ bool PpSberBank::init(const TypePinpadParam &prm)
         return false;
     }
     protocol = typeProt == 1 ? 1 : 2;
-    logPPparam(QStringLiteral("PpSberBank::init:"), prm);
+    dbgPinpadParam(QStringLiteral("PpSberBank::init:"), prm);
 
     dbgObm = msgLevel != 0 && msgLevel != 2;
     dbgTag = msgLevel != 0 && msgLevel != 1;

@@ -6,7 +6,9 @@
 #include "support/DebugLog.h"
 
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 
 using namespace z7test;
 
@@ -400,4 +402,28 @@ TEST_F(SberFix, EmulationOnlyInTestMode)
     peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
     EXPECT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 0);
     EXPECT_EQ(peer.requests.size(), 1);
+}
+
+// The cashier's cancel key: honoured only when cancelling is allowed; the
+// request already sent stays at the terminal, so its marker stays too.
+TEST_F(SberFix, CancelKey)
+{
+    parm.allowCancel = true;
+    ASSERT_TRUE(start());
+    peer.answer([](const QByteArray &) { return sberInf("11", QStringLiteral("Приложите карту"), "000060"); });
+    QTimer::singleShot(300, [this] { pp.pkHandle(QStringLiteral("SBROS")); });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 5);
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Пинпад. Продажа. Отмена оператором. Статус 11."));
+    EXPECT_EQ(files(QStringLiteral("dat")).size(), 1);
+    EXPECT_FALSE(pp.flOtmena);
+
+    pp.otmEnabled = false;
+    pp.pkHandle(QStringLiteral("SBROS"));
+    EXPECT_FALSE(pp.flOtmena);
+    pp.otmEnabled = true;
+    pp.pkHandle(QStringLiteral("ENTER"));
+    EXPECT_FALSE(pp.flOtmena);
 }
