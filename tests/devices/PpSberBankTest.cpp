@@ -196,9 +196,15 @@ TEST_F(SberFix, JudgementOfAnswers)
         if (c.rc == 6)
             fastWaits();
         JrnCurCh *ch = rcpt(2);
+        QElapsedTimer t;
+        t.start();
         EXPECT_EQ(pp.opl(58999, ch, true, nullptr), c.rc) << c.name;
-        if (c.rc == 6)
+        if (c.rc == 6) {
             pp.tcp->setClock(NetWatch::Source());
+            // Two receives of at least 60 s each, though the answer
+            // time-out is 10 s: 2 x 100 ms on the fast clock.
+            EXPECT_GE(t.elapsed(), 190) << c.name;
+        }
         ASSERT_EQ(peer.requests.size(), 1) << c.name;
         EXPECT_EQ(msgId(peer.requests.at(0)), QByteArray("PUR")) << c.name;
         if (!c.msg.isEmpty()) {
@@ -314,6 +320,10 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     EXPECT_EQ(files(QStringLiteral("ern")).size(), 2);
     EXPECT_TRUE(pp.getLastMsg().contains(QStringLiteral("Отмена неоконченной транзакции. Таймаут. Статус 999.")));
 
+    // A leftover the new marker finds goes to the archive.
+    QFile stray(g.path(QStringLiteral("dat/17091700000000000100.ern.bin")));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
     // One million roubles reads back exactly.
     pp.ern = 17091719;
     pp.sumOper = 100000000;
@@ -322,6 +332,8 @@ TEST_F(SberFix, MarkerFilesOfUnfinishedOperations)
     ASSERT_TRUE(pp.getErn());
     EXPECT_EQ(pp.sumOper, 100000000);
     EXPECT_EQ(pp.ern, 17091719);
+    EXPECT_EQ(files(QStringLiteral("dat")).size(), 1);
+    EXPECT_TRUE(files(QStringLiteral("ern")).contains(QStringLiteral("17091700000000000100.ern.bin")));
     pp.delErn();
 }
 
