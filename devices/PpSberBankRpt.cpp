@@ -30,7 +30,7 @@ int PpSberBank::execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent)
     if (fiscReg) {
         const TypeReg r = fiscReg->getReg(QStringLiteral("чекном"), nullptr);
         if (r.value)
-            ern = *static_cast<int *>(r.value);
+            ern = reprFromReg(r, QStringLiteral("0,r, ")).trimmed().toLongLong();
     }
     haveErn = true;
     numObmen = 1;
