@@ -66,6 +66,26 @@ TEST_F(TellorSberBankTest, ApprovalAndRefusal)
         << desk->lastErrText.toStdString();
     EXPECT_GE(desk->pjcc->findRecKop(jrn->getKop(QStringLiteral("PPERR"))), 0);
     EXPECT_LT(desk->pjcc->findRecKop(jrn->getKop(QStringLiteral("BANKCHEK"))), 0);
+
+    // Approved for another amount: the desk cancels what the terminal
+    // approved, and the receipt stays open.
+    prn.reset();
+    peer.answer([](const QByteArray &r) {
+        return sberAnswer(r, sberItem("a1", "Y") + sberItem("98", "000000000077")
+                                 + sberItem("9c", ibm866(QStringLiteral("ОПЛАТА 500.00"))),
+                          "50000");
+    });
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+    newDesk();
+    sale(100000);
+    desk->koBezNal(2);
+    EXPECT_EQ(prn.itogCalls, 0);
+    ASSERT_EQ(peer.requests.size(), 4);
+    const QByteArray voi = peer.requests.at(3);
+    EXPECT_EQ(sberVal(voi, "01"), QByteArray("VOI"));
+    EXPECT_EQ(sberVal(voi, "04"), QByteArray("50000"));
+    EXPECT_EQ(sberVal(voi, "18"), QByteArray("000000000077"));
+    EXPECT_TRUE(QDir(srabPath + QStringLiteral("/dat")).entryList({QStringLiteral("*.ern.bin")}).isEmpty());
     pinpad = nullptr;
 }
 
