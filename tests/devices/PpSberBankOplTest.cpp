@@ -286,6 +286,17 @@ TEST_F(SberFix, DISABLED_PowerCutChild)
     ASSERT_EQ(arg.size(), 2);
     parm.ipPort = arg.at(0).toInt();
     srabPath = QString::fromLocal8Bit(arg.at(1));
+    // The receipt a killed run left open is taken up first, as the desk
+    // does at its start.
+    const auto closeReceipt = [] {
+        QFile cur(srabPath + QStringLiteral("/dat/curchek.jrn"));
+        if (!cur.open(QIODevice::ReadOnly))
+            return;
+        QFile closed(srabPath + QStringLiteral("/dat/closed.jrn"));
+        closed.open(QIODevice::Append);
+        closed.write(cur.readAll());
+    };
+    closeReceipt();
     ASSERT_TRUE(start());
     for (int i = 0; i < 500; ++i) {
         JrnCurCh *ch = rcpt(2);
@@ -293,11 +304,7 @@ TEST_F(SberFix, DISABLED_PowerCutChild)
         if (rc == 0) {
             // The desk confirms, then closes the receipt into its journal.
             pp.oplTerm();
-            QFile cur(srabPath + QStringLiteral("/dat/curchek.jrn"));
-            cur.open(QIODevice::ReadOnly);
-            QFile closed(srabPath + QStringLiteral("/dat/closed.jrn"));
-            closed.open(QIODevice::Append);
-            closed.write(cur.readAll());
+            closeReceipt();
         }
     }
     ::_exit(3);
