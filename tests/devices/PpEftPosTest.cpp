@@ -1,6 +1,7 @@
 // The EFTPOS driver over loopback TCP: the message stream, the operations
 // against a scripted terminal, the slips in the receipt and on the register,
 // the cancel key and the log lines.
+#include "BankReceipt.h"
 #include "EftPosPeer.h"
 #include "RecProgress.h"
 #include "RecSlipFr.h"
@@ -72,35 +73,10 @@ protected:
             return new RecProgress(&states);
         });
     }
-    QStringList recs(JrnCurCh *ch, const QString &kind)
-    {
-        QStringList out;
-        const int kop = jrn->getKop(kind);
-        for (int i = 0; i < ch->getRecCount(); ++i) {
-            QByteArray r = ch->getRec(i);
-            if (jrn->getOper(&r) == kop)
-                out << jrn->reprFromRec(r, QStringLiteral("текст"), QString()).trimmed();
-        }
-        return out;
-    }
+    QStringList recs(JrnCurCh *ch, const QString &kind) { return bankRecs(ch, kind); }
     // An open receipt of the type whose records the test reads.
-    JrnCurCh *rcpt(int type)
-    {
-        auto *c = new JrnCurCh;
-        owned << c;
-        auto *store = new JCCRepr(c);
-        store->init(jrn->recLen, 100, QStringLiteral("test"), 0);
-        c->init(jrn->recLen, 100, store, QStringLiteral("test"), 0);
-        c->chekType = type;
-        return c;
-    }
-    bool logged(const QString &part) const
-    {
-        for (const QString &l : SysLog::loadMsgList)
-            if (l.contains(part))
-                return true;
-        return false;
-    }
+    JrnCurCh *rcpt(int type) { return bankReceipt(&owned, type); }
+    bool logged(const QString &part) const { return loadMsgLogged(part); }
 
     QString dat(const QString &name) const { return g.path(QStringLiteral("dat/") + name); }
 

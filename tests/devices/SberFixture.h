@@ -4,9 +4,11 @@
 // The Sberbank driver against the scripted terminal: its options table in a
 // temporary work folder, a register that records the slips, the progress
 // window recorded, and the receipts of the operations.
+#include "BankReceipt.h"
 #include "RecProgress.h"
 #include "RecSlipFr.h"
 #include "SberPeer.h"
+#include "SettingsTables.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnModelTestUtil.h"
@@ -21,7 +23,6 @@
 #include "net/Tcp.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
-#include "settings/XmlParser.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,18 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m.model.init());
-        if (tabDsr->findDefTag(QStringLiteral("safd")) < 0) {
-            XmlParser *saved = xmlParser;
-            new XmlParser();
-            xmlParser = saved;
-        }
-        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kppsberbank.xml"}) {
-            QFile f(QString::fromLatin1(res));
-            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
-        }
-        fileKesh = &fk;
-        sysAdm = &sa;
-        sa.setKeshFileAttr();
+        ASSERT_TRUE(settingsTables(&fk, &sa, QStringLiteral(":/data/tab/kppsberbank.xml")));
         g.keep(SysLog::flLoadMsg);
         g.keep(SysLog::loadMsgList);
         g.keep(SysLog::flTestMode);
@@ -102,34 +92,9 @@ protected:
         clock = std::make_unique<nettest::FastClock>(600);
         pp.tcp->setClock(clock->source());
     }
-    JrnCurCh *rcpt(int type)
-    {
-        auto *c = new JrnCurCh;
-        owned << c;
-        auto *store = new JCCRepr(c);
-        store->init(jrn->recLen, 100, QStringLiteral("test"), 0);
-        c->init(jrn->recLen, 100, store, QStringLiteral("test"), 0);
-        c->chekType = type;
-        return c;
-    }
-    static QStringList recs(JrnCurCh *ch, const QString &kind)
-    {
-        QStringList out;
-        const int kop = jrn->getKop(kind);
-        for (int i = 0; i < ch->getRecCount(); ++i) {
-            QByteArray r = ch->getRec(i);
-            if (jrn->getOper(&r) == kop)
-                out << jrn->reprFromRec(r, QStringLiteral("текст"), QString()).trimmed();
-        }
-        return out;
-    }
-    static bool logged(const QString &part)
-    {
-        for (const QString &l : SysLog::loadMsgList)
-            if (l.contains(part))
-                return true;
-        return false;
-    }
+    JrnCurCh *rcpt(int type) { return bankReceipt(&owned, type); }
+    static QStringList recs(JrnCurCh *ch, const QString &kind) { return bankRecs(ch, kind); }
+    static bool logged(const QString &part) { return loadMsgLogged(part); }
     QStringList files(const QString &dir) const
     {
         return QDir(g.path(dir)).entryList({QStringLiteral("*.ern.bin")}, QDir::Files, QDir::Name);
