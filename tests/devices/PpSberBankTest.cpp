@@ -406,6 +406,15 @@ TEST_F(SberFix, EmulationOnlyInTestMode)
     EXPECT_TRUE(slipFr.printed.contains(QStringLiteral("Отчёт 5"))) << slipFr.printed.join('|').toStdString();
     EXPECT_TRUE(peer.requests.isEmpty());
 
+    // 9910 parses the canned messages at start-up into the trace.
+    {
+        DebugLog log;
+        parm.msgLevel = 9910;
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(log.has(QStringLiteral("PpSberBank::init selftest 2"))) << DebugLog::captured().size();
+        EXPECT_TRUE(log.has(QStringLiteral("ОДОБРЕНО")));
+    }
+
     // Not in test mode: the terminal itself is asked.
     SysLog::flTestMode = false;
     parm.msgLevel = 9905;
