@@ -146,9 +146,31 @@ TEST_F(Equipment, PeripheralFactories)
     // bank terminals
     EXPECT_TRUE(loader.doPinpad());
     EXPECT_EQ(pinpad, nullptr);
+    // A Sberbank terminal whose port refuses: the driver is ready, the
+    // first operation checks the link again.
+    QTcpServer refused;
+    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost, 0));
+    const QByteArray port = QByteArray::number(refused.serverPort());
+    refused.close();
+    QFile sbOpt(QStringLiteral(":/data/tab/kppsberbank.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&sbOpt), 0);
+    sa.setKeshFileAttr();
     ASSERT_TRUE(set("Доп. пинпад", "название", "Сбербанк"));
-    EXPECT_FALSE(loader.doDopPinpad());
-    EXPECT_EQ(doppinpad, nullptr);
+    ASSERT_TRUE(set("Доп. пинпад", "интерфейс", "ETHERNET"));
+    ASSERT_TRUE(set("Доп. пинпад", "IP адрес", "127.0.0.1"));
+    ASSERT_TRUE(set("Доп. пинпад", "IP порт", port.constData()));
+    ASSERT_TRUE(set("Доп. пинпад", "таймаут установки связи", "00:00:01"));
+    EXPECT_TRUE(loader.doDopPinpad());
+    ASSERT_NE(doppinpad, nullptr);
+    EXPECT_FALSE(doppinpad->flNoInit);
+    EXPECT_EQ(doppinpad->ppName, QStringLiteral("Доп. пинпад"));
+    EXPECT_EQ(doppinpad->getLastMsg(), QStringLiteral("Нет связи."));
+    QStringList sbNames;
+    doppinpad->getReports(&sbNames);
+    EXPECT_EQ(sbNames, (QStringList{"Доп.SB: Сверка", "Доп.SB: Краткий отчёт", "Доп.SB: Полный отчёт",
+                                    "Доп.SB: Аварийная отмена неоконченной операции"}));
+    delete doppinpad;
+    doppinpad = nullptr;
 
     delete dqrPok;
     dqrPok = nullptr;
