@@ -377,6 +377,7 @@ QTime (*DusKorvex::alkClock)() = alkNow;
 
 QByteArray DusKorvex::findNextKegpiv(const QByteArray& code, int* row, int* count, QString* marka)
 {
+    kegpivLoad();
     const QString k = codeText(code);
     int n = 0, first = -1;
     const int from = row ? *row : -1;
@@ -412,6 +413,7 @@ QByteArray DusKorvex::findKegpiv(const QByteArray& code, int* row, int* count, Q
 
 int DusKorvex::findKegpivMarka(const QString& marka)
 {
+    kegpivLoad();
     for (int i = 0; i < kegpiv.size(); ++i)
         if (!marka.isEmpty() && kegpiv.at(i).marka == marka)
             return i;
@@ -420,44 +422,52 @@ int DusKorvex::findKegpivMarka(const QString& marka)
 
 int DusKorvex::getOstKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).ost : 0;
 }
 
 int DusKorvex::getVolKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).vol : 0;
 }
 
 int DusKorvex::setOstKegpiv(int row, int ost)
 {
+    kegpivLoad();
     if (row < 0 || row >= kegpiv.size())
         return 1;
     kegpiv[row].ost = ost;
-    return 0;
+    return kegpivSave() ? 0 : 1;
 }
 
 QString DusKorvex::getMarkaKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).marka : QString();
 }
 
 QString DusKorvex::getTeg1265Kegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).teg1265 : QString();
 }
 
 QString DusKorvex::getSrokKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).srok : QString();
 }
 
 QString DusKorvex::getAddKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).add : QString();
 }
 
 int DusKorvex::getErrCodeKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).errCode : 0;
 }
 
@@ -465,6 +475,7 @@ int DusKorvex::delKegOst0(JrnCurCh* chek)
 {
     if (!chek || !jrn)
         return 0;
+    kegpivLoad();
     for (int i = 0; i < kegpiv.size(); ++i) {
         const Kegpiv k = kegpiv.at(i);
         if (k.ost > 0)
@@ -473,6 +484,7 @@ int DusKorvex::delKegOst0(JrnCurCh* chek)
         chek->putRec(jrn->creKEGOPR(QStringLiteral("KEGOPRDEL"), k.kod, vol, QStringLiteral("0"), k.srok));
         chek->putRec(jrn->creEGAIST(QStringLiteral("TOVKTN"), k.errCode, k.marka));
         kegpiv.removeAt(i);
+        kegpivSave();
         SysLog::logText(QStringLiteral("DusKorvex::delKegOst0: кега %1 отключена").arg(k.marka));
         return 1;
     }

@@ -6,7 +6,7 @@
 
 #include "devices/RfbSbp.h"
 #include "devices/RfbSbpParm.h"
-#include "devices/SbpAvt.h"
+#include "devices/win/SbpAvt.h"
 #include "net/NetTestUtil.h"
 #include "ui/DlgErrWin.h"
 
