@@ -33,6 +33,13 @@ bool DusKorvex::initKegpiv()
     kegDsr = setDsrFnDflt(kKegFolder, kKegTable, &kegFn, &ok);
     if (!ok || !kegDsr)
         kegFn.clear();
+    if (!kegFn.isEmpty() && fileKesh) {
+        // Read from the disk each time: the keg dialog changes the rows.
+        fileKesh->setFileAttrIfNew(kegFn, kegDsr, false, false);
+        fileKesh->setFileDsr(kegFn, kegDsr);
+        if (!fileKesh->isFileExists(kegFn))
+            fileKesh->creFileDflt(kegFn);
+    }
     qDebug() << "DusKorvex::initKegpiv:" << ok << kegFn;
     return ok && !kegFn.isEmpty();
 }

@@ -280,8 +280,10 @@ void AddKegPiv::closeErr()
 
 void AddKegPiv::typeChar(const QString &c, int code)
 {
-    QKeyEvent ev(QEvent::KeyPress, code, Qt::NoModifier, c);
-    QCoreApplication::sendEvent(vvod, &ev);
+    // Put in as it came: the line's keyboard layout would change the case
+    // of a scanned letter.
+    Q_UNUSED(code)
+    vvod->insert(c);
 }
 
 bool AddKegPiv::addChar(const InPsKey &key)
@@ -468,7 +470,7 @@ void AddKegPiv::showKeg2()
 
 int AddKegPiv::barLen() const
 {
-    return spravtov && spravtov->barcodeFld && spravtov->barcodeFld->lmax > 0 ? spravtov->barcodeFld->lmax : 13;
+    return spravtov && spravtov->barMaxLen > 0 ? spravtov->barMaxLen : 13;
 }
 
 bool AddKegPiv::findKegRow(const QString &field, const QString &value, int *row)

@@ -301,6 +301,6 @@ bool AddKegPiv::addKegpiv()
     QByteArray *rec = TabDsr::strListToRec(pduskorvex->kegDsr, sl, &err, true, &errType, false);
     const bool ok = rec && err < 0 && fileKesh->dobRec(pduskorvex->kegFn, *rec);
     delete rec;
-    SysLog::logText(QStringLiteral("AddKegPiv::addKegpiv ok: %1 %2").arg(ok).arg(kegOst));
+    SysLog::logText(QStringLiteral("AddKegPiv::addKegpiv ok: %1 %2 %3 %4").arg(ok).arg(kegOst).arg(err).arg(errType));
     return ok;
 }
