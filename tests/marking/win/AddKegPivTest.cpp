@@ -5,6 +5,10 @@
 
 #include "desk/KegDeskTest.h"
 
+#include "marking/CdnOnlTest.h"
+#include "support/KillChild.h"
+#include "tables/FileKeshTestUtil.h"
+
 #include "app/SysLoad.h"
 #include "marking/win/AddKegPiv.h"
 #include "ui/LineEdit.h"
@@ -23,6 +27,13 @@ using z7test::KegDeskTest;
 
 const QByteArray kMark1 = "010460000000050521KEGAAA1xyz93Ab12";
 const QByteArray kMark2 = "010460000000050521KEGBBB2xyz93Cd34";
+const char kCutDir[] = "Z7_KEGPIV_POWERCUT_DIR";
+
+// The n-th keg mark of the power-cut child.
+QByteArray cutMark(int n)
+{
+    return "010460000000050521" + QByteArray::number(1000000 + n) + "xyz93Ab12";
+}
 
 class KegDlg : public KegDeskTest
 {
@@ -251,6 +262,57 @@ TEST_F(KegDlg, ASecondKegOfTheSameGoods)
     }
 }
 
+// The expiry date typed by the cashier under the keg connection options of
+// the channel.
+TEST_F(KegDlg, TheExpiryDateUnderTheOptions)
+{
+    QString err;
+    ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/ktnkeg.xml"), &err)) << err.toStdString();
+    auto *c = new CdnOnlTest(0, &kt);
+    c->initKeg();
+    ASSERT_FALSE(c->kegPodklFn.isEmpty());
+    kt.cdnOnl0 = c;
+    kt.setCdn(0);
+    auto opt = [&](const char *f, const char *v) {
+        ASSERT_TRUE(fk.setReprToFile(c->kegPodklFn, 0, QString::fromUtf8(f), QString::fromUtf8(v)));
+    };
+    const QString past = QDate::currentDate().addDays(-3).toString(QStringLiteral("dd.MM.yyyy"));
+    const struct {
+        const char *change, *expired;
+        const char *error;
+        int rez;
+        const char *text;
+    } cases[] = {
+        {"запрещено", "подключить", "Изменение срока годности запрещено", 1, "Кега не подключена."},
+        {"разрешено", "выдать ошибку", "Истёк срок годности. Подключение запрещено", 1, "Кега не подключена."},
+        {"разрешено", "подключить", "", 0, "Кега 4600000000505 подключена с истёкшим сроком годности."},
+    };
+    for (const auto &x : cases) {
+        SCOPED_TRACE(std::string(x.change) + " " + x.expired);
+        opt("изменение срока годности", x.change);
+        opt("истёк срок годности", x.expired);
+        kv.kegpivLoad();
+        kv.kegpiv.clear();
+        kv.kegpivSave();
+        bool ok = false;
+        AddKegPiv d(&ok, false, true, nullptr);
+        ASSERT_TRUE(ok);
+        QString seen;
+        run(d, [&]() {
+            scan(kMark1);
+            type(d, past);
+            key(d, Qt::Key_F2);
+            seen = d.errText();
+            touch(d, QStringLiteral("ПОДКЛЮЧИТЬ"));
+        });
+        EXPECT_EQ(seen.toStdString(), x.error);
+        EXPECT_EQ(d.getRez(), qMakePair(x.rez, QString::fromUtf8(x.text)));
+        EXPECT_EQ(rows().size(), x.rez == 0 ? 1 : 0);
+    }
+    kt.cdnOnl0 = nullptr;
+    delete c;
+}
+
 // Disconnecting: by goods code with one, two and three kegs, by a scanned
 // mark, and the keys that change nothing.
 TEST_F(KegDlg, Disconnecting)
@@ -370,6 +432,76 @@ TEST_F(KegDlg, Disconnecting)
         EXPECT_EQ(d.getRez().first, 0);
         EXPECT_TRUE(rows().isEmpty());
     }
+}
+
+// The child of the power-cut test: connects keg after keg in place of the
+// one before ("Заменить"), and connects and disconnects a keg of another
+// goods, until it is killed.
+TEST_F(KegDlg, ChildConnectsForever)
+{
+    const QString shared = qEnvironmentVariable(kCutDir);
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by TheKegDirectoryKeepsWholeRowsAndAKeg";
+    keg(QStringLiteral("500"), cutMark(0), 500);
+    ASSERT_TRUE(z7test::useSharedDat(srabPath, shared));
+    z7test::writeBytes(shared + QStringLiteral("/progress"), "S\n");
+    for (int n = 1;; ++n) {
+        {
+            bool ok = false;
+            AddKegPiv d(&ok, false, true, nullptr);
+            answer(true);
+            answer(false);
+            run(d, [&]() {
+                scan(cutMark(n));
+                type(d, QStringLiteral("31.12.2030"));
+                key(d, Qt::Key_F2);
+                touch(d, QStringLiteral("ПОДКЛЮЧИТЬ"));
+            });
+        }
+        keg(QStringLiteral("520"), "LAGER", 100);
+        bool ok = false;
+        AddKegPiv d(&ok, false, false, nullptr);
+        run(d, [&]() {
+            type(d, QStringLiteral("520"));
+            touch(d, QStringLiteral("КОД\\ТОВАРА"));
+            touch(d, QStringLiteral("ОТКЛЮЧИТЬ"));
+        });
+    }
+}
+
+TEST_F(KegDlg, TheKegDirectoryKeepsWholeRowsAndAKeg)
+{
+    const int trials = z7test::killTrials("Z7_KEGPIV_POWERCUT_TRIALS", 4);
+    const int len = kv.kegDsr->recLen;
+    int seen = 0;
+    for (int t = 0; t < trials; ++t) {
+        SCOPED_TRACE(t);
+        QTemporaryDir dir;
+        z7test::killChildLater(QStringLiteral("KegDlg.ChildConnectsForever"), kCutDir, dir.path(),
+                               dir.path() + QStringLiteral("/progress"), 300000 + 450000 * t);
+        const QByteArray all = z7test::readBytes(dir.path() + QStringLiteral("/dat/dusvrx_kegpiv.bin"));
+        ASSERT_EQ(all.size() % len, 0);
+        QList<int> beer;
+        int lager = 0;
+        for (int at = 0; at < all.size(); at += len) {
+            QByteArray r = all.mid(at, len);
+            const QString kod = TabDsr::reprFromRec(&r, kv.kegDsr, QStringLiteral("код"), QString()).trimmed();
+            const QString mark = TabDsr::reprFromRec(&r, kv.kegDsr, QStringLiteral("марка"), QString()).trimmed();
+            if (kod == QLatin1String("520"))
+                ++lager;
+            else
+                beer << mark.mid(18, 7).toInt() - 1000000;
+        }
+        // The old keg stays until the new one is on: one keg, or the old
+        // and the new one side by side.
+        ASSERT_FALSE(beer.isEmpty());
+        ASSERT_LE(beer.size(), 2);
+        if (beer.size() == 2)
+            EXPECT_EQ(beer.at(1), beer.at(0) + 1);
+        EXPECT_LE(lager, 1);
+        seen += beer.last();
+    }
+    EXPECT_GT(seen, 0) << "the child never connected a keg";
 }
 
 } // namespace
