@@ -24,6 +24,9 @@
 
 DusKorvex* pduskorvex = nullptr;
 
+// The mark-check service asked for when it is not set up.
+static const QString kNoDom = QStringLiteral("Доп. обработка марок не настроена.");
+
 namespace {
 
 BinFldDsr* fldOf(BinTabDsr* dsr, const char* name)
@@ -336,6 +339,14 @@ int DusKorvex::domCheckMarkaIO(const QString& marka, const QString& inn, int otd
 {
     // Each check says only its own outcome.
     lastMsgClear();
+    if (!pdomnom1) {
+        if (code)
+            *code = 0;
+        if (text)
+            *text = kNoDom;
+        lastMsg(1, kNoDom);
+        return 1;
+    }
     const int rc = pdomnom1->dopCheckMarka(marka, inn, otdel);
     if (code)
         *code = rc != 0 ? pdomnom1->getLastErrCode() : 0;
@@ -350,6 +361,10 @@ int DusKorvex::domCheckMarkaIO(const QString& marka, const QString& inn, int otd
 int DusKorvex::domOutMarkaIO(const QString& marka, const QString& inn, int otdel)
 {
     lastMsgClear();
+    if (!pdomnom1) {
+        lastMsg(1, kNoDom);
+        return 1;
+    }
     const int rc = pdomnom1->dopOutMarka(marka, inn, otdel);
     if (rc != 0)
         lastMsg(1, pdomnom1->getErrText(rc));

@@ -139,8 +139,10 @@ public:
     // department of the goods: true when the service is not set up or
     // accepts the mark; otherwise its error code and text.
     virtual bool domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text);
-    int domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text);
-    int domOutMarkaIO(const QString& marka, const QString& inn, int otdel);
+    // The service's check and write-off of a mark: 0 done; without the
+    // service 1 with the reason in getLastMsg.
+    virtual int domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text);
+    virtual int domOutMarkaIO(const QString& marka, const QString& inn, int otdel);
     // ----------------------------------------------------------------------
 
     // --- What the back-office FTP worker uses of the link ----------------
