@@ -29,6 +29,7 @@
 #include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
 #include "admin/win/RptNiListWin.h"
+#include "marking/win/DopTestMarkiRpt.h"
 #include "admin/win/RptExecWin.h"
 
 #include <openssl/evp.h>
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
     SkZelmarWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();
+    DopTestMarkiRpt::install();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting

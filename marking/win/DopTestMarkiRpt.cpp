@@ -1,5 +1,6 @@
 #include "marking/win/DopTestMarkiRpt.h"
 
+#include "admin/KasAdmRpt.h"
 #include "app/SysLoad.h"
 #include "common/SysLog.h"
 #include "desk/Tellor.h"
@@ -28,6 +29,14 @@ DopTestMarkiRpt::DopTestMarkiRpt(bool *ok, QWidget *parent)
     const bool built = setParent(parent);
     if (ok)
         *ok = built;
+}
+
+void DopTestMarkiRpt::install()
+{
+    KasAdmRpt::dopTestMarki = [](QWidget *parent, bool *built) {
+        DopTestMarkiRpt d(built, parent);
+        return *built ? d.exec() : 1;
+    };
 }
 
 DopTestMarkiRpt::~DopTestMarkiRpt()

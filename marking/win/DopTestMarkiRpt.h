@@ -31,6 +31,8 @@ public:
     ~DopTestMarkiRpt() override;
     // Runs the dialog: 0 when left through its OK ("ВЫЙТИ", F10), else -1.
     int exec();
+    // Makes the administrator's entry of this name open the dialog.
+    static void install();
 
     PoiskWin *window() const { return win; }
     LineEdit *input() const { return vvod; }

@@ -5,6 +5,7 @@
 
 #include "desk/KegDeskTest.h"
 
+#include "admin/KasAdmRpt.h"
 #include "app/SysLoad.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrNo.h"
@@ -246,6 +247,36 @@ TEST_F(DopDlg, OverTheServiceOnALoopbackResponder)
     EXPECT_EQ(seen.at(0), QStringLiteral("марка M1 проверена"));
     EXPECT_TRUE(seen.at(1).startsWith(QStringLiteral("Ошибка 2: "))) << seen.at(1).toStdString();
     EXPECT_EQ(seen.at(2), QStringLiteral("M2"));
+}
+
+} // namespace
+
+namespace {
+
+// The administrator's entry of the dialog's name opens it; a screen that
+// cannot be built is refused with the entry's message.
+TEST_F(DopDlg, TheAdministratorsEntryOpensTheDialog)
+{
+    auto savedHook = KasAdmRpt::dopTestMarki;
+    DopTestMarkiRpt::install();
+    bool ok = false;
+    KasAdmRpt adm(&ok);
+    ASSERT_TRUE(adm.init());
+    const QString entry = QStringLiteral("КА: Дополнительная проверка маркированного товара");
+    bool seen = false;
+    QTimer::singleShot(50, [&]() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("DopTestMarkiRptWin") && w->isVisible()) {
+                seen = true;
+                QTest::keyClick(w, Qt::Key_F10);
+            }
+    });
+    EXPECT_EQ(adm.execReport(entry, nullptr), 0);
+    EXPECT_TRUE(seen);
+    *tabDsr->xmlObjs = beforeScreen;   // no screen
+    EXPECT_EQ(adm.execReport(entry, nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибка инициализации"));
+    KasAdmRpt::dopTestMarki = savedHook;
 }
 
 } // namespace
