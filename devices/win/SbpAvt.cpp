@@ -9,6 +9,7 @@
 #include "ui/HelpKlav.h"
 #include "ui/KbdWid.h"
 #include "ui/LetDigKbd.h"
+#include "ui/PopupWins.h"
 #include "ui/WidGeometry.h"
 
 #include <QDebug>
@@ -101,9 +102,7 @@ int SbpAvt::sbpOpl(int summa, JrnCurCh *chek, QWidget *parent)
     msgText.clear();
     // The dialog takes the input while it runs and gives it back after.
     const QString savedRegim = prgRegim;
-    const QPointer<QWidget> savedScMc = pwidScMc;
     prgRegim.clear();
-    pwidScMc = dlg;
     const QString sum = TabDsr::int64ToStr(summa, BinFldDsr::SUMMA, QString());
     lbSum->setText(sum);
     const QString crlf = QStringLiteral("\r\n");
@@ -113,13 +112,11 @@ int SbpAvt::sbpOpl(int summa, JrnCurCh *chek, QWidget *parent)
                          + QStringLiteral("В зависимости от результата, подтвердите или отмените оплату по СБП.")
                          + crlf);
     dlg->activateWindow();
-    dlg->setFocus();
-    const int r = dlg->exec();
+    const int r = execScMcDlg(dlg, dlg);
     qDebug() << "SbpAvt::/sbpOpl:" << r;
     dlg->hide();
     prgRegim = savedRegim;
-    pwidScMc = savedScMc;
-    return r == QDialog::Accepted ? 0 : 5;
+    return r == 0 ? 0 : 5;
 }
 
 QString SbpAvt::getErrText(int code)

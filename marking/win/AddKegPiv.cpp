@@ -152,16 +152,8 @@ bool AddKegPiv::build(const QString &t, const QString &winName, const QStringLis
 
 int AddKegPiv::exec()
 {
-    if (!win)
-        return -1;
-    // The scanner types into the dialog while it runs; whoever had it before
-    // gets it back.
-    const QPointer<QWidget> before = pwidScMc;
-    pwidScMc = win;
-    vvod->setFocus();
-    const int r = win->exec();
-    pwidScMc = before;
-    return r == QDialog::Accepted ? 0 : -1;
+    // The scanner types into the dialog while it runs.
+    return execScMcDlg(win, vvod);
 }
 
 QPair<int, QString> AddKegPiv::getErr() const
@@ -254,10 +246,7 @@ void AddKegPiv::pkHandle(InPsKey key)
 void AddKegPiv::slFocusChanged(QWidget *old, QWidget *now)
 {
     Q_UNUSED(old)
-    // Only within this window: a question or the key help keeps its focus.
-    if (!win || pwidScMc.data() != win || !now || now == vvod || now->window() != win)
-        return;
-    vvod->setFocus();
+    keepScMcFocus(win, vvod, now);
 }
 
 void AddKegPiv::slHelp(QKeyEvent *ev)

@@ -99,16 +99,8 @@ bool DopTestMarkiRpt::setParent(QWidget *parent)
 
 int DopTestMarkiRpt::exec()
 {
-    if (!win)
-        return -1;
-    // The scanner types into the dialog while it runs; whoever had it
-    // before gets it back.
-    const QPointer<QWidget> before = pwidScMc;
-    pwidScMc = win;
-    vvod->setFocus();
-    const int r = win->exec();
-    pwidScMc = before;
-    return r == QDialog::Accepted ? 0 : -1;
+    // The scanner types into the dialog while it runs.
+    return execScMcDlg(win, vvod);
 }
 
 QString DopTestMarkiRpt::errText() const
@@ -144,10 +136,7 @@ void DopTestMarkiRpt::kxy(TypeKXY k)
 void DopTestMarkiRpt::slFocusChanged(QWidget *old, QWidget *now)
 {
     Q_UNUSED(old)
-    // Only within this window: the key help keeps its focus.
-    if (!win || pwidScMc.data() != win || !now || now == vvod || now->window() != win)
-        return;
-    vvod->setFocus();
+    keepScMcFocus(win, vvod, now);
 }
 
 void DopTestMarkiRpt::errClick()
@@ -201,14 +190,23 @@ QString DopTestMarkiRpt::getMarka() const
     return text;
 }
 
+// The mark to send, with its group separators; false (said) without the
+// back-office link.
+bool DopTestMarkiRpt::markaToSend(QString *marka)
+{
+    *marka = pktnprd ? pktnprd->insGStoMarka(getMarka()) : getMarka();
+    qDebug() << "KasAdmRpt::rptDoProdMarki:" << marka->toLocal8Bit().toHex();
+    if (pduskorvex)
+        return true;
+    error(QStringLiteral("Отчёт отсутствует"));
+    return false;
+}
+
 int DopTestMarkiRpt::dopCheckMarka(const QString &inn)
 {
-    const QString marka = pktnprd ? pktnprd->insGStoMarka(getMarka()) : getMarka();
-    qDebug() << "KasAdmRpt::rptDoProdMarki:" << marka.toLocal8Bit().toHex();
-    if (!pduskorvex) {
-        error(QStringLiteral("Отчёт отсутствует"));
+    QString marka;
+    if (!markaToSend(&marka))
         return 1;
-    }
     int code = 0;
     QString text;
     if (pduskorvex->domCheckMarkaIO(marka, inn, -1, &code, &text) != 0) {
@@ -221,12 +219,9 @@ int DopTestMarkiRpt::dopCheckMarka(const QString &inn)
 
 int DopTestMarkiRpt::dopOutMarka(const QString &inn)
 {
-    const QString marka = pktnprd ? pktnprd->insGStoMarka(getMarka()) : getMarka();
-    qDebug() << "KasAdmRpt::rptDoProdMarki:" << marka.toLocal8Bit().toHex();
-    if (!pduskorvex) {
-        error(QStringLiteral("Отчёт отсутствует"));
+    QString marka;
+    if (!markaToSend(&marka))
         return 1;
-    }
     if (pduskorvex->domOutMarkaIO(marka, inn, -1) != 0) {
         error(pduskorvex->getLastMsg());
         return 1;

@@ -53,6 +53,7 @@ private:
     bool setParent(QWidget *parent);
     void pkHandle(InPsKey key);
     QString getMarka() const;
+    bool markaToSend(QString *marka);
     int dopCheckMarka(const QString &inn);
     int dopOutMarka(const QString &inn);
     void run(bool out, int fr);

@@ -106,7 +106,12 @@ TEST_F(SbpAvtDlg, KeysAndTouchesConfirmOrCancel)
     // The description's scale: the window keeps its drawn place.
     EXPECT_EQ(s.dialog()->geometry(), QRect(300, 40, 700, 700));
 
-    EXPECT_EQ(pay(s, 12345, [](AvtWinDlg *d) { press(d, Qt::Key_Return); }), 0);
+    EXPECT_EQ(pay(s, 12345,
+                  [](AvtWinDlg *d) {
+                      shootWidget(d, QStringLiteral("sbp_avtonom"));
+                      press(d, Qt::Key_Return);
+                  }),
+              0);
     EXPECT_EQ(sum, QStringLiteral("123.45"));
     EXPECT_EQ(s.textField()->toPlainText(), QStringLiteral("Операция одобрена.\n"));
     EXPECT_EQ(pay(s, 100, [](AvtWinDlg *d) { press(d, Qt::Key_Enter); }), 0);

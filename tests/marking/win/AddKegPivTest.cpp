@@ -12,6 +12,7 @@
 #include "app/SysLoad.h"
 #include "marking/win/AddKegPiv.h"
 #include "ui/LineEdit.h"
+#include "ui/UiTestUtil.h"
 #include "ui/PoiskWin.h"
 
 #include <QLabel>
@@ -134,6 +135,7 @@ TEST_F(KegDlg, ConnectingANewKegFromItsScan)
     EXPECT_EQ(run(d,
                   [&]() {
                       scan(kMark1);
+                      shootWidget(d.window(), QStringLiteral("keg_connect"));
                       afterScan = d.errText();
                       obm = shown(d, "Obm");
                       // A second scan before "ОТМЕНИТЬ".
@@ -364,6 +366,7 @@ TEST_F(KegDlg, Disconnecting)
             type(d, QStringLiteral("4600000000505"));
             touch(d, QStringLiteral("КОД\\ТОВАРА"));
             keg2 = shown(d, "Marka2");
+            shootWidget(d.window(), QStringLiteral("keg_disconnect_two"));
             touch(d, QStringLiteral("ОТКЛЮЧИТЬ"));
             seen << d.errText();
             touch(d, QStringLiteral("3"));

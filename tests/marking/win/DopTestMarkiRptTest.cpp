@@ -16,6 +16,7 @@
 #include "support/TestFiles.h"
 #include "tables/XmlObj.h"
 #include "ui/LineEdit.h"
+#include "ui/UiTestUtil.h"
 #include "ui/PoiskWin.h"
 
 #include <QLabel>
@@ -131,6 +132,7 @@ TEST_F(DopDlg, ChecksAndWriteOffsByKeyTouchAndScan)
                       SysLoad::putScMcData("0104600000000505215ABCdef93Ab12", 0);
                       key(d, Qt::Key_Return);   // check for the main register
                       seen << d.errText() << d.input()->text();
+                      shootWidget(d.window(), QStringLiteral("dop_check"));
                       type(d, QStringLiteral("M2"));
                       key(d, Qt::Key_F7);   // the additional register
                       type(d, QStringLiteral("M3"));
