@@ -315,6 +315,76 @@ TEST_F(KegDlg, TheExpiryDateUnderTheOptions)
     delete c;
 }
 
+// The channel's check of the mark: its tag 1265 and expiry date fill the
+// keg; a verdict against the mark stops the connection.
+class CheckingKtn : public z7test::KegKtnPrd
+{
+public:
+    bool ifKtnCdn(QByteArray *, int *) override { return true; }
+    TypeKtnRez testKtnMarka(const QByteArray &marka, const QByteArray &) override
+    {
+        asked << marka;
+        return rez;
+    }
+    QString getTag1265() const override { return QStringLiteral("UUID=k1&Time=9"); }
+    QDateTime getExpireDate(bool *has) const override
+    {
+        *has = true;
+        return QDateTime(QDate::currentDate().addDays(20), QTime(0, 0));
+    }
+    TypeKtnRez rez;
+    QList<QByteArray> asked;
+};
+
+TEST_F(KegDlg, TheMarkCheckFillsTheKegOrStopsIt)
+{
+    CheckingKtn ck;
+    z7test::startUnbound(ck);
+    ck.kinds.insert(QStringLiteral("500"), QStringLiteral("KTNKEG"));
+    pktnprd = &ck;
+    const QString srok = QDate::currentDate().addDays(20).toString(QStringLiteral("dd.MM.yyyy"));
+    {
+        bool ok = false;
+        AddKegPiv d(&ok, false, true, nullptr);
+        QString shownSrok;
+        run(d, [&]() {
+            scan(kMark1);
+            shownSrok = shown(d, "Srok");
+            touch(d, QStringLiteral("ПОДКЛЮЧИТЬ"));   // the date came from the check
+        });
+        EXPECT_EQ(shownSrok, srok);
+        EXPECT_EQ(ck.asked, QList<QByteArray>{kMark1});
+        EXPECT_EQ(d.getRez().first, 0);
+        EXPECT_EQ(d.getTag1265(), QStringLiteral("UUID=k1&Time=9"));
+        EXPECT_EQ(fk.getReprFromFile(kv.kegFn, 0, QStringLiteral("тег1265"), QString()).trimmed(),
+                  QStringLiteral("UUID=k1&Time=9"));
+    }
+    kv.kegpivLoad();
+    kv.kegpiv.clear();
+    kv.kegpivSave();
+    ck.rez = TypeKtnRez(14, QStringLiteral("КМ заблокирован в ГИС МТ"));
+    {
+        bool ok = false;
+        AddKegPiv d(&ok, false, true, nullptr);
+        QString code, text, add;
+        run(d, [&]() {
+            scan(kMark1);
+            code = shown(d, "Errcode");
+            text = shown(d, "Errtext");
+            type(d, QStringLiteral("31.12.2030"));
+            key(d, Qt::Key_F2);
+            touch(d, QStringLiteral("ПОДКЛЮЧИТЬ"));
+            add = d.errText();
+        });
+        EXPECT_EQ(code, QStringLiteral("14"));
+        EXPECT_EQ(text, QStringLiteral("КМ заблокирован в ГИС МТ"));
+        EXPECT_EQ(add, QStringLiteral("При проверке марки обнаружены ошибки."));
+        EXPECT_EQ(d.getErr(), qMakePair(14, QStringLiteral("КМ заблокирован в ГИС МТ")));
+        EXPECT_TRUE(rows().isEmpty());
+    }
+    pktnprd = &kt;
+}
+
 // Disconnecting: by goods code with one, two and three kegs, by a scanned
 // mark, and the keys that change nothing.
 TEST_F(KegDlg, Disconnecting)
