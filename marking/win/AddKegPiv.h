@@ -5,19 +5,20 @@
 #include <QDate>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
+#include "ui/PoiskWin.h"
 #include "ui/PopupWins.h"
 #include "ui/Widget.h"
 
 class HelpKlav;
 class LetDigKbd;
 class LineEdit;
-class PoiskWin;
 class QKeyEvent;
 class QLabel;
 class QWidget;
@@ -119,7 +120,7 @@ private:
     bool flAdd = true;
     bool flDbg = false;
     QString title;
-    PoiskWin *win = nullptr;
+    QPointer<PoiskWin> win;   // gone with its parent, if that goes first
     QList<KeyToPkDescr> keyTab;
     QStringList helpLines;
     HelpKlav *helpKlav = nullptr;

@@ -3,18 +3,19 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
+#include "ui/PoiskWin.h"
 #include "ui/PopupWins.h"
 #include "ui/Widget.h"
 
 class HelpKlav;
 class LetDigKbd;
 class LineEdit;
-class PoiskWin;
 class QLabel;
 class QWidget;
 
@@ -60,7 +61,7 @@ private:
     void error(const QString &text);
     void vvodClear();
 
-    PoiskWin *win = nullptr;
+    QPointer<PoiskWin> win;   // gone with its parent, if that goes first
     QList<KeyToPkDescr> keyTab;
     QStringList helpLines;
     Widget mainWid;
