@@ -264,6 +264,44 @@ TEST_F(KegDlg, ASecondKegOfTheSameGoods)
     }
 }
 
+// "Заменить" whose old keg cannot be taken off any more: the new keg stays
+// connected and the cashier is told which keg is still on the tap.
+TEST_F(KegDlg, AReplacementWhoseOldKegCannotGoIsSaid)
+{
+    keg(QStringLiteral("500"), "OLD", 1500);
+    bool ok = false;
+    AddKegPiv d(&ok, false, true, nullptr);
+    answer(true);
+    answer(false);
+    QString told;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *e = qobject_cast<DlgErrWin *>(w);
+            if (e && !e->isHidden() && e->pbCancel->isHidden()) {
+                told = e->teText->toPlainText();
+                e->pbOK->click();
+                poll.stop();
+            }
+        }
+    });
+    run(d, [&]() {
+        scan(kMark1);
+        type(d, QStringLiteral("31.12.2030"));
+        key(d, Qt::Key_F2);
+        // Someone else took the old keg off meanwhile.
+        kv.kegpivLoad();
+        kv.kegpiv.clear();
+        kv.kegpivSave();
+        poll.start();
+        touch(d, QStringLiteral("ПОДКЛЮЧИТЬ"));
+    });
+    EXPECT_EQ(told, QStringLiteral("Ошибка отключения кеги №1"));
+    EXPECT_EQ(d.getRez().first, 0);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("500/%1/30000/30000").arg(QString::fromLatin1(kMark1))});
+}
+
 // The expiry date typed by the cashier under the keg connection options of
 // the channel.
 TEST_F(KegDlg, TheExpiryDateUnderTheOptions)
