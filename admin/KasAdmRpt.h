@@ -82,6 +82,10 @@ public:
     // The desk's emergency cancellation of the open receipt, installed by
     // the desk: its result.
     static std::function<int(bool emergency)> koOtmChek;
+    // The dialog of one mark's check at the outside service, installed by
+    // the window floor: builds it over the parent (*built whether it was)
+    // and runs it; its result.
+    static std::function<int(QWidget *parent, bool *built)> dopTestMarki;
 
     // Sales report by goods of a shift into "/dat/sales<kk>.rep" under the
     // work folder; 0 when written.

@@ -30,6 +30,7 @@
 #include "discount/win/SkZelmarWin.h"
 #include "exchange/win/ZelmarSelWin.h"
 #include "admin/win/RptNiListWin.h"
+#include "marking/win/DopTestMarkiRpt.h"
 #include "admin/win/RptExecWin.h"
 
 #include <openssl/evp.h>
@@ -111,6 +112,7 @@ int main(int argc, char **argv)
     ZelmarSelWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();
+    DopTestMarkiRpt::install();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting
