@@ -113,19 +113,24 @@ int FrShtrih::docHead(const QString &title, int nom)
 
 // ---- cash in and out, corrections ----
 
-namespace {
-
 // A document the register accepted is registered: a failed wait after it
 // goes into the status record for the paper question, not into the result.
-void keepWaitCode(FrTypeStat *st, int rc)
+void FrShtrih::keepWaitCode(int rc)
 {
     if (rc == 0)
         return;
-    st->rcBak = rc;
-    st->errFlags |= rc == 254 ? 512 : 1;
+    frStat.rcBak = rc;
+    frStat.errFlags |= rc == 254 ? 512 : 1;
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::keepWaitCode:") << rc;
 }
 
-} // namespace
+void FrShtrih::closeWait()
+{
+    int w = ogdChekSost(false);
+    if (w == 0)
+        w = waitEndPech();
+    keepWaitCode(w);
+}
 
 FrTypeDokRez FrShtrih::cashDoc(char cmd, int summa)
 {
@@ -134,7 +139,7 @@ FrTypeDokRez FrShtrih::cashDoc(char cmd, int summa)
     cmdInt64ToBuf(summa, 5);
     if ((r.rc = execCmd(cmdTmt, false, false)) != 0)
         return r;
-    keepWaitCode(&frStat, ogdChekSost(false));
+    keepWaitCode(ogdChekSost(false));
     r.dokNom = frStat.lastChek;
     return r;
 }
@@ -156,10 +161,7 @@ void FrShtrih::korrDone(FrTypeDokRez *r, int type)
     r->fiscalSign = cmdInt64FromAns(9, 4);
     lastDokNom = r->dokNom;
     lastDokType = type;
-    int w = ogdChekSost(false);
-    if (w == 0)
-        w = waitEndPech();
-    keepWaitCode(&frStat, w);
+    closeWait();
 }
 
 FrTypeDokRez FrShtrih::korr10(int kop, int summa, QString, int)

@@ -278,7 +278,12 @@ int ShtrihLink::execCmd(int timeoutMs, bool showError, bool log)
             dbgPrintCmd(cmdBuf);
     }
     FrTypeAnsCmd a;
-    if (iface == 0) {
+    if (cmdBuf.size() > maxCmdLen) {
+        // The frame's length byte cannot count it: a wrapped length would
+        // leave the rest of the bytes for the register to read as frames.
+        qDebug().noquote() << ln("execCmd too long:") << cmdBuf.size();
+        a.rc = 263;
+    } else if (iface == 0) {
         a = commandTcp(cmdBuf);
     } else if (iface == 1) {
         if (!portOpen) {

@@ -117,6 +117,9 @@ public:
     static void setWaitScale(double scale);
 
     static const QVector<int> speeds;
+    // The longest command one frame carries (its length is one byte); a
+    // longer one is not sent and answers 263.
+    static constexpr int maxCmdLen = 255;
 
     Flavor flavor;
     QString clsName;     // "FrShtrih" or "FrShtrihCP"
