@@ -6,7 +6,9 @@
 #include "devices/shtrih/FrShtrih.h"
 
 #include "ShtrihRegister.h"
+#include "common/CodePages.h"
 #include "common/Globals.h"
+#include "fiscal/FdFormat.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FmtChk.h"
 #include "journal/ReceiptTestUtil.h"
@@ -30,6 +32,8 @@ protected:
     void SetUp() override
     {
         z7test::ReceiptTest::SetUp();
+        keptFd = pfdformat;
+        pfdformat = &fdf;
         ShtrihLink::setWaitScale(0.002);
         ASSERT_EQ(reg.start(fr, tcp), 0);
         reg.mode = 2;
@@ -60,6 +64,7 @@ protected:
         m.sprav.dop5Fld = nullptr;
         ktn.fldKtn = nullptr;
         ShtrihLink::setWaitScale(1.0);
+        pfdformat = keptFd;
         z7test::ReceiptTest::TearDown();
     }
     // The driver's marking option "проверка марок перед открытием чека".
@@ -130,6 +135,8 @@ protected:
     }
     static QByteArray args(const QByteArray &cmd) { return cmd.mid(uchar(cmd.at(0)) == 0xFF ? 6 : 5); }
 
+    FdFormat fdf;
+    FdFormat *keptFd = nullptr;
     ShtrihRegister reg;
     FrShtrih fr;
     bool tcp = false;
@@ -255,4 +262,309 @@ TEST_F(ShtrihChekFx, Ffd12MarksCheckedBeforeWithIndustryTags)
     const QByteArray close = args(reg.sent("ff45").last());
     EXPECT_EQ(close.mid(5, 5), hx("5034030000"));
     expectFixture(QStringLiteral("ffd12_marks.hex"));
+}
+
+TEST_F(ShtrihChekFx, TaxBytesDocumentTypesAndSubjects)
+{
+    const int taxes[][2] = {{1, 1},   {2, 2},   {3, 4},   {4, 8},   {5, 16}, {6, 32}, {7, 129}, {8, 130},
+                            {9, 132}, {10, 136}, {11, 1}, {12, 16}, {0, 8},  {13, 8}, {14, 8}};
+    for (const auto &t : taxes)
+        EXPECT_EQ(FrShtrih::taxByte(t[0]), t[1]) << t[0];
+    const int types[][2] = {{2, 0}, {3, 2}, {4, 1}, {5, 3}, {9, 0}};
+    for (const auto &t : types)
+        EXPECT_EQ(FrShtrih::docType(t[0]), t[1]) << t[0];
+
+    fr.ffdVersion = 2;
+    // Attribute 0: the line stops the receipt before any operation.
+    begin(2);
+    line(goods(QStringLiteral("Без признака"), 1, 0), 1000, 1000);
+    pay(2, 1000);
+    EXPECT_EQ(fr.itog(&chek).rc, 289);
+    EXPECT_TRUE(reg.sent("ff46").isEmpty());
+    reg.mode = 2;
+    // Excise goods under 1.05 give 2; quantity 1.5 goes as 1500000.
+    total = 0;
+    begin(2);
+    line(goods(QStringLiteral("Водка"), 1, 1), 1500, 1500);
+    sub(j().creEGAISM(QStringLiteral("EGAISM1"), QStringLiteral("a")));
+    sub(j().creEGAISM(QStringLiteral("EGAISM2"), QStringLiteral("b")));
+    sub(j().creEGAISM(QStringLiteral("EGAISM3"), QStringLiteral("c")));
+    pay(2, 1500);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    QByteArray op = args(reg.sent("ff46").last());
+    EXPECT_EQ(op.mid(1, 6), hx("60e316000000"));
+    EXPECT_EQ(uchar(op.at(25)), 2);
+    // Payment method 11 sends method 1 and subject 10.
+    total = 0;
+    begin(2);
+    line(goods(QStringLiteral("Аванс"), 1, 1), 1000, 1000);
+    pay(2, 1000);
+    chek.psrKind = 11;
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    op = args(reg.sent("ff46").last());
+    EXPECT_EQ(uchar(op.at(24)), 1);
+    EXPECT_EQ(uchar(op.at(25)), 10);
+}
+
+TEST_F(ShtrihChekFx, ClosingAmounts)
+{
+    struct Case
+    {
+        const char *name;
+        int psr, poluch, sdacha, opl2, opl3, opl4, pred;
+        long long cash, elec, credit;
+        int okr;
+    };
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 2;
+    const Case cases[] = {
+        {"cash rounded, no change", 4, 10040, 0, 0, 0, 0, 0, 10000, 0, 0, 40},
+        {"cash with change keeps the cash", 4, 20000, 9960, 0, 0, 0, 0, 20000, 0, 0, 40},
+        {"credit", 6, 0, 0, 0, 0, 0, 0, 0, 0, 10040, 0},
+        {"cashless above the subtotal", 4, 0, 5000, 10040, 0, 0, 0, 0, 10040, 0, 0},
+        {"kind 3 is electronic", 4, 0, 0, 0, 10040, 0, 0, 0, 10040, 0, 0},
+        {"card and cash", 4, 5000, 0, 5040, 0, 0, 0, 5000, 5040, 0, 0},
+        {"prepayment", 4, 40, 0, 0, 0, 0, 10000, 40, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        chek.psrKind = c.psr;
+        chek.poluch = c.poluch;
+        chek.sdacha = c.sdacha;
+        chek.opl2 = c.opl2;
+        chek.opl3 = c.opl3;
+        chek.opl4 = c.opl4;
+        chek.predopl = c.pred;
+        const FrShtrih::Opl105 o = fr.opl105(&chek, 10040);
+        EXPECT_EQ(o.cash, c.cash) << c.name;
+        EXPECT_EQ(o.elec, c.elec) << c.name;
+        EXPECT_EQ(o.credit, c.credit) << c.name;
+        EXPECT_EQ(o.okr, c.okr) << c.name;
+        EXPECT_EQ(o.pred, c.pred) << c.name;
+    }
+
+    // A whole receipt: the rounding goes to the register and into the receipt.
+    fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"), QStringLiteral("первый"));
+    total = 0;
+    begin(2);
+    line(goods(QStringLiteral("Сок"), 1, 1, "100.40"), 1000, 10040);
+    chek.putRec(j().creSum1Rec(QStringLiteral("ITOG"), 10040, 0));
+    pay(2, 10040);
+    chek.psrKind = 4;
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    const QByteArray close = args(reg.sent("ff45").last());
+    EXPECT_EQ(close.left(5), hx("1027000000"));
+    EXPECT_EQ(uchar(close.at(80)), 40);
+    EXPECT_EQ(chek.okrDoRubM, 40);
+    EXPECT_EQ(chek.itog, 10000);
+
+    // Under 1.0 kind 3 is the register's payment 3 of 8Eh.
+    fr.ffdVersion = 1;
+    total = 0;
+    begin(2);
+    line(goods(QStringLiteral("Чай"), 1, 1), 1000, 5000);
+    pay(2, 0);
+    chek.opl3 = 5000;
+    chek.sdacha = 0;
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    const QByteArray c8e = args(reg.sent("8e").last());
+    EXPECT_EQ(c8e.mid(0, 15), hx("0000000000" "0000000000" "8813000000"));
+}
+
+TEST_F(ShtrihChekFx, UnprintedSaleMarkClearedAlsoOnRefusal)
+{
+    reg.refuse.insert("ff46", qMakePair(3, 0x72));
+    begin(2);
+    for (int i = 0; i < 3; ++i)
+        line(goods(QStringLiteral("Товар %1").arg(i), 1, 1), 1000, 1000);
+    pay(2, 3000);
+    chek.printChek = 0;
+    const FrTypeItogRez r = fr.itog(&chek);
+    EXPECT_EQ(r.rc, 0x72);
+    const QList<QByteArray> all = cmds();
+    const QList<QByteArray> t17 = reg.sent("1e");
+    ASSERT_EQ(t17.size(), 2);
+    EXPECT_EQ(args(t17.at(0)), hx("1101000701"));
+    EXPECT_EQ(args(t17.at(1)), hx("1101000700"));
+    EXPECT_LT(all.indexOf(t17.at(0)), all.indexOf(reg.sent("8d").first()));
+    EXPECT_EQ(all.last(), t17.at(1));
+    // Nothing was cancelled: the receipt stays open on the register.
+    EXPECT_EQ(reg.mode & 0x0F, 8);
+    EXPECT_TRUE(reg.sent("88").isEmpty());
+    EXPECT_EQ(reg.sent("ff46").size(), 3);
+}
+
+TEST_F(ShtrihChekFx, MarkChecksAndBinding)
+{
+    const QString mark = QStringLiteral("0104600000000015215ABCDEFGHIJKL");
+    auto marked = [&](int type) {
+        total = 0;
+        begin(type);
+        line(goods(QStringLiteral("Обувь"), 3, 1), 1000, 1000);
+        sub(j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll ? ktn.flAll : 1, mark));
+        pay(type, 1000);
+        fr.curChek = &chek;
+    };
+    // No marked lines, or format 1.05: no check at all.
+    fr.curChek = &chek;
+    begin(2);
+    line(goods(QStringLiteral("Хлеб"), 1, 1), 1000, 1000);
+    EXPECT_EQ(fr.testMrks(), 0);
+    marked(2);
+    fr.ffdVersion = 2;
+    EXPECT_EQ(fr.testMrks(), 0);
+    EXPECT_TRUE(reg.sent("ff61").isEmpty());
+    fr.ffdVersion = 4;
+    // A sale return plans status 3; a sale 1.
+    marked(3);
+    EXPECT_EQ(fr.testMrks(), 0);
+    marked(2);
+    EXPECT_EQ(fr.testMrks(), 0);
+    const QList<QByteArray> checks = reg.sent("ff61");
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(uchar(args(checks.at(0)).at(0)), 3);
+    EXPECT_EQ(uchar(args(checks.at(1)).at(0)), 1);
+    // Information-system errors 32 and 255 take the result of the accept.
+    for (int is : {0, 32, 255}) {
+        reg.peer.script(hx("ff61"), {hx("ff6100") + hx("0f000100") + char(is) + char(0x05)});
+        reg.peer.script(hx("ff69"), {hx("ff6900") + char(0x0b)});
+        EXPECT_EQ(fr.testMrks(), 0);
+        EXPECT_EQ(fr.ktnRez, QList<int>{is == 0 ? 5 : 11}) << is;
+    }
+    // A refused check ends the receipt before it opens.
+    mrkOpt(true);
+    reg.refuse.insert("ff61", qMakePair(reg.seen.value("ff61") + 1, 0x7e));
+    EXPECT_EQ(fr.itog(&chek).rc, 0x7e);
+    EXPECT_TRUE(reg.sent("8d").isEmpty());
+
+    // Bound after the line: a refusal is written after it and the receipt goes on.
+    mrkOpt(false);
+    reg.refuse.insert("ff67", qMakePair(reg.seen.value("ff67") + 1, 0x7f));
+    marked(2);
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    QList<int> o = ops();
+    ASSERT_EQ(o.at(3), j().kopFRKTNERR);
+    QByteArray err = chek.getRec(3);
+    EXPECT_TRUE(TabDsr::stringFromRec(&err, j().egmText, QString()).startsWith(QStringLiteral("ФР не подтвердил марку. ")));
+    // Not checked before: tag 2005 other than 15 records 297.
+    for (int t2005 : {15, 14}) {
+        reg.peer.script(hx("ff67"), {hx("ff6700") + hx("0100") + hx("02") + hx("0f000100") + hx("00") + hx("00")
+                                     + formTLV_byte(2005, t2005)});
+        marked(2);
+        EXPECT_EQ(fr.itog(&chek).rc, 0);
+        o = ops();
+        if (t2005 == 15) {
+            EXPECT_FALSE(o.contains(j().kopFRKTNERR));
+        } else {
+            ASSERT_EQ(o.at(3), j().kopFRKTNERR);
+            err = chek.getRec(3);
+            EXPECT_EQ(TabDsr::intFromRec(&err, j().egmFlag), 297);
+        }
+    }
+    // A per-line failure of code 0 adds nothing.
+    const int n = chek.getRecCount();
+    fr.insDoprc(1, 0, QStringLiteral("X"), QString());
+    EXPECT_EQ(chek.getRecCount(), n);
+    fr.insDoprc(1, 5, QStringLiteral("1.2 2108"), QString());
+    EXPECT_EQ(chek.getRecCount(), n + 1);
+    int code = 0;
+    QString text;
+    EXPECT_EQ(fr.testKtn(&chek, mark, code, text), 1);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(text, QStringLiteral("Проверка марки при вводе товара не реализована"));
+}
+
+TEST_F(ShtrihChekFx, QrCodeBlocksAndFallbacks)
+{
+    EXPECT_EQ(fr.printQRcode(QString()), 0);
+    EXPECT_EQ(fr.printQRcode(QString(128, QLatin1Char('q'))), 0);
+    QList<QByteArray> blocks = reg.sent("dd");
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(args(blocks.at(1)), hx("0001") + QByteArray(64, 'q'));
+    EXPECT_EQ(args(reg.sent("de").last()), hx("03800000000007000001"));
+    EXPECT_EQ(fr.printQRcode(QString(130, QLatin1Char('q'))), 0);
+    blocks = reg.sent("dd");
+    ASSERT_EQ(blocks.size(), 5);
+    EXPECT_EQ(args(blocks.at(4)), hx("0002") + "qq" + QByteArray(62, ' '));
+    // The print refused with 55: the text in bold instead.
+    reg.refuse.insert("de", qMakePair(reg.seen.value("de") + 1, 55));
+    EXPECT_EQ(fr.printQRcode(QStringLiteral("abc")), 0);
+    EXPECT_EQ(args(reg.sent("12").last()).mid(1, 16), fromUnicode(1, QStringLiteral("qr-код 30х30 мм.")));
+
+    // The buyer's address refused with 51: 296 and no address line.
+    begin(2);
+    line(goods(QStringLiteral("Хлеб"), 1, 1), 1000, 1000);
+    sub(j().creTXT(QStringLiteral("ADRPOK"), QStringLiteral("bad@")));
+    pay(2, 1000);
+    reg.refuse.insert("ff0c", qMakePair(reg.seen.value("ff0c") + 1, 51));
+    const int lines = reg.sent("17").size();
+    EXPECT_EQ(fr.itog(&chek).rc, 296);
+    EXPECT_EQ(reg.sent("17").size(), lines);
+    EXPECT_FALSE(fr.getErrText(296).isEmpty());
+
+    // The EGAIS slip without "Печать QR-кода" on the main register: 267.
+    fr.printQr = false;
+    fr.noQrDop = false;
+    EXPECT_EQ(fr.printEgaisKvit(&chek), 267);
+}
+
+TEST_F(ShtrihChekFx, ClosedReceiptIsRegisteredOnce)
+{
+    // Closed, then out of paper: registered, with its number and change.
+    begin(2);
+    line(goods(QStringLiteral("Хлеб"), 1, 1), 1000, 4000);
+    pay(2, 5000);
+    reg.paperOutOnClose = true;
+    FrTypeItogRez r = fr.itog(&chek);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.dokNom, 18);
+    EXPECT_EQ(r.sdacha, 1000);
+    EXPECT_EQ(reg.receipts, 1);
+    EXPECT_NE(fr.frStat.rcBak, 0);
+    EXPECT_TRUE(fr.frStat.errFlags & 1);
+    reg.paperOutOnClose = false;
+    reg.flags |= 0x0080;
+
+    // A damaged answer to the goods command: the command runs once.
+    reg.damageOnce = "ff46";
+    r = fr.itog(&chek);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(reg.sent("ff46").size(), 2);
+    EXPECT_EQ(reg.receipts, 2);
+}
+
+namespace {
+
+class ShtrihChekTcpFx : public ShtrihChekFx
+{
+protected:
+    void SetUp() override
+    {
+        tcp = true;
+        ShtrihChekFx::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(ShtrihChekTcpFx, LineDiesAfterTheRegisterClosedTheReceipt)
+{
+    begin(2);
+    line(goods(QStringLiteral("Хлеб"), 1, 1), 1000, 4000);
+    pay(2, 5000);
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(reg.receipts, 1);
+    // Closed, the line dies before the answer: the link's code with its text.
+    fr.cmdTmt = 300;
+    reg.dieOnClose = true;
+    const FrTypeItogRez r = fr.itog(&chek);
+    EXPECT_NE(r.rc, 0);
+    EXPECT_FALSE(fr.getErrText(r.rc).isEmpty());
+    EXPECT_EQ(reg.receipts, 2);
+    reg.dieOnClose = false;
+    reg.peer.revive();
+    const FrTypeStat st = fr.stat(QString());
+    EXPECT_EQ(st.rc, 0);
+    EXPECT_EQ(st.chekState, 0);
+    EXPECT_EQ(st.lastChek, 19);
+    EXPECT_EQ(reg.sent("ff45").size(), 2);
 }

@@ -50,6 +50,7 @@ struct ShtrihRegister
     QHash<QByteArray, int> seen;
     bool paperOutOnClose = false;
     bool dieOnClose = false;
+    QByteArray damageOnce;  // the answer to this code (hex) goes out once with a bad LRC
     // Register table values and refusals by "table/row/field".
     QHash<QString, QByteArray> tables;
     QHash<QString, int> tableRc;
@@ -150,6 +151,10 @@ struct ShtrihRegister
         }
         const QByteArray code = cmd.left(c == 0xFF ? 2 : 1);
         const int n = ++seen[code.toHex()];
+        if (!damageOnce.isEmpty() && code.toHex() == damageOnce) {
+            damageOnce.clear();
+            peer.badLrc = 1;
+        }
         const auto ref = refuse.value(code.toHex());
         if (ref.first == n)
             return code + char(ref.second);
