@@ -56,6 +56,24 @@ int FrSimPrn::feedLines(int n)
     return 0;
 }
 
+int FrSimPrn::printTehnObnul(int nom, const QString &name)
+{
+    int rc = printBold(stringToField(tr("Технологическое"), charPerBold(), 4), 1);
+    if (!rc)
+        rc = printBold(stringToField(tr("обнуление"), charPerBold(), 4), 1);
+    if (!rc && nom > 0)
+        rc = printLine(tr("Кассир ") + QString::number(nom) + QLatin1Char(' ') + name, 1);
+    if (!rc) {
+        const QDateTime t = now();
+        rc = printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+    }
+    if (rc)
+        return rc;
+    for (int i = 0; i < progonPosle; ++i)
+        printLine(QStringLiteral("  "), 1);
+    return waitEndPech();
+}
+
 int FrSimPrn::printLine(QString text, int align)
 {
     return printToFile(QStringLiteral("pl0_%1|%2%3|")
