@@ -9,6 +9,7 @@
 #include "devices/mercury/FrMerkurFn.h"
 #include "devices/shtrih/FrShtrih.h"
 #include "devices/mstar/FrMStar.h"
+#include "devices/printer/FrVstrCP.h"
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
@@ -45,7 +46,7 @@ const FrModel FrModels[] = {
     {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
     {"ВикиПринт_DRV-ФР", 0, false}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
 #else
-    {"Меркурий-119Ф1.2", 0, false}, {"Встроенный ЧП", 1, false},
+    {"Меркурий-119Ф1.2", 0, false}, {"Встроенный ЧП", 1, true},
 #endif
 };
 
@@ -93,6 +94,10 @@ FiscReg *makeFr(const QString &name)
         return new FrMerkurFn;
     if (name == QStringLiteral("MStar"))
         return new FrMStar;
+#ifndef Q_OS_WIN
+    if (name == QStringLiteral("Встроенный ЧП"))
+        return new FrVstrCP;
+#endif
 #ifdef Q_OS_WIN
     // The drivers of the Windows build's makers' libraries.
     return makeWinFr(name);
