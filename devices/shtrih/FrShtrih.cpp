@@ -1,4 +1,5 @@
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
@@ -182,29 +183,12 @@ void FrShtrih::setErrTape(short flags, FrTypeStat *st)
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setErrTape:")
                            << QString::number(quint16(flags), 16) << submode << modelCode;
-    auto set = [st](int code) {
+    const int code = ShtrihPrn::tapeCode(quint16(flags), modelCode, kontrLenta,
+                                         drvNameText.contains(QLatin1String("MSTAR")) || isMstar, submode);
+    if (code != 0) {
         st->rc = code;
         st->errFlags |= 1;
-    };
-    const quint16 f = quint16(flags);
-    if (!(f & 0x0080)) {
-        set(107);
-        return;
     }
-    if (modelCode < 6 && kontrLenta) {
-        if (!(f & 0x0040))
-            set(108);
-        else if (!(f & 0x0100))
-            set(249);
-        return;
-    }
-    if (drvNameText.contains(QLatin1String("MSTAR")) || isMstar || modelCode == 7 || modelCode == 250
-        || modelCode == 252 || (f & 0x0200)) {
-        if (submode == 1 || submode == 2)
-            set(107);
-        return;
-    }
-    set(248);
 }
 
 ShtrihTabStruct FrShtrih::getTabStruct(int tab)

@@ -5,6 +5,7 @@
 // non-fiscal documents, copies, QR code, EGAIS slip and cash drawer.
 
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/CodePages.h"
 #include "common/SysLog.h"
@@ -32,13 +33,6 @@ QString recText(QByteArray &rec, int kop)
     return TabDsr::stringFromRec(&rec, jrn->jrnOprFld(kop, QStringLiteral("текст")), QString());
 }
 
-// The bytes cut or padded with 00h to the width.
-QByteArray fitted(const QByteArray &b, int width)
-{
-    QByteArray out = b.left(width);
-    out.append(QByteArray(width - out.size(), '\0'));
-    return out;
-}
 
 } // namespace
 
@@ -383,7 +377,7 @@ int FrShtrih::regTovarFfd10(int line, int type)
     cmdIntToBuf(0, 3);
     const QString name = getTovNazv(rec);
     const int n = name.size() < 40 ? 40 : qMin(name.size(), nameLimit);
-    cmdBuf.append(fitted(fromUnicode(1, name), n));
+    cmdByteArrayToBuf(fromUnicode(1, name), n);
     return execCmd(cmdTmt, false, false);
 }
 
@@ -419,7 +413,9 @@ int FrShtrih::regSkdNbk(int line)
         cmdBuf.append(fromUnicode(1, recText(t, jrn->kopSKDTOVTEXT)));
     }
     cmdBuf.append('\0');
-    cmdBuf = fitted(cmdBuf, 254);
+    const QByteArray data = cmdBuf.left(254);
+    cmdBuf.clear();
+    cmdByteArrayToBuf(data, 254);
     return execCmd(cmdTmt, false, false);
 }
 
@@ -684,53 +680,14 @@ int FrShtrih::printQRcode(QString text)
 {
     if (text.isEmpty())
         return 0;
-    const QByteArray data = fromUnicode(1, text);
-    int block = 0;
-    int rc = 0;
-    bool fallback = true;  // a refusal of the partial block or the print
-    for (int pos = 0; pos < data.size(); pos += 64, ++block) {
-        const QByteArray part = data.mid(pos, 64);
-        cmdprlToBuf(char(0xDD));
-        cmdIntToBuf(0, 1);
-        cmdIntToBuf(block, 1);
-        cmdBuf.append(part.leftJustified(64, ' '));
-        fallback = part.size() < 64;
-        rc = execCmd(cmdTmt, false, false);
-        if (rc != 0)
-            break;
-    }
-    if (rc == 0) {
-        fallback = true;
-        cmdprlToBuf(char(0xDE));
-        cmdIntToBuf(3, 1);
-        cmdIntToBuf(data.size(), 2);
-        cmdIntToBuf(0, 1);
-        cmdIntToBuf(0, 1);
-        cmdIntToBuf(0, 1);
-        cmdIntToBuf(qrSize, 1);
-        cmdIntToBuf(0, 1);
-        cmdIntToBuf(0, 1);
-        cmdIntToBuf(1, 1);
-        rc = execCmd(cmdTmt, false, false);
-    }
-    if (rc == 55 && fallback)
-        return printBold(QStringLiteral("qr-код 30х30 мм."), 1);
-    return rc;
+    bool fallback = false;
+    const int rc = ShtrihPrn::qrCode(*this, fromUnicode(1, text), qrSize, cmdTmt, &fallback);
+    return fallback ? printBold(ShtrihPrn::qrFallbackText(), 1) : rc;
 }
 
 int FrShtrih::printEgaisKvit(JrnCurCh *chek)
 {
-    if (pegaiskas)
-        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::printEgaisKvit:")
-                           << pegaiskas->getEgaisText(chek, QStringLiteral("EGAISURL"))
-                           << pegaiskas->getEgaisText(chek, QStringLiteral("EGAISSIGN"));
-    if (printQr)
-        return pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 267;
-    if (noQrDop) {
-        const int rc = pegaiskas ? pegaiskas->printKvit(chek, this, true, true) : 267;
-        return rc == 0 ? 0 : 267;
-    }
-    return 267;
+    return ShtrihPrn::egaisKvit(this, chek, printQr, noQrDop, logPrefix + QStringLiteral("FrShtrih::"));
 }
 
 int FrShtrih::djaOtkr(FrTypeDja *dja)

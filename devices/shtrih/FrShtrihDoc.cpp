@@ -4,6 +4,7 @@
 // an open receipt.
 
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/CodePages.h"
 #include "admin/RptNi.h"
@@ -19,17 +20,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-namespace {
-
-// The bytes cut or padded with 00h to the width.
-QByteArray fitted(const QByteArray &b, int width)
-{
-    QByteArray out = b.left(width);
-    out.append(QByteArray(width - out.size(), '\0'));
-    return out;
-}
-
-} // namespace
 
 // ---- text, feed and cut ----
 
@@ -52,10 +42,7 @@ int FrShtrih::printLine(QString text, int align)
 
 int FrShtrih::printBa(char cmd, const QByteArray &bytes, int width)
 {
-    cmdprlToBuf(cmd);
-    cmdIntToBuf(2, 1);
-    cmdBuf.append(fitted(bytes, width));
-    return execCmd(cmdTmt, false, false);
+    return ShtrihPrn::printBa(*this, cmd, bytes, width, cmdTmt);
 }
 
 int FrShtrih::printBaLine(const QByteArray &bytes)
@@ -103,7 +90,7 @@ int FrShtrih::otrezka(bool full)
 int FrShtrih::docHead(const QString &title, int nom)
 {
     cmdprlToBuf(0x18);
-    cmdBuf.append(fitted(fromUnicode(1, title), 30));
+    cmdByteArrayToBuf(fromUnicode(1, title), 30);
     cmdIntToBuf(nom, 2);
     const int rc = execCmd(cmdTmt, false, false);
     if (rc == 0)
