@@ -224,9 +224,15 @@ void ShtrihLink::setErrList(const QString &workDir, bool fn)
     errs.load(workDir, fn);
 }
 
+QString ShtrihLink::logText(int rc)
+{
+    // The printer's codes carry the offset; its table is by device code.
+    return getErrText(flavor == Cp && rc >= 10000 ? rc - 10000 : rc);
+}
+
 void ShtrihLink::error(int rc)
 {
-    const QString text = getErrText(rc);
+    const QString text = logText(rc);
     if (dbgOper)
         qDebug().noquote() << ln("error:") << rc << text;
     SysLog::logErrTP(dispName, text);
@@ -234,7 +240,7 @@ void ShtrihLink::error(int rc)
 
 int ShtrihLink::errToLog(int rc)
 {
-    SysLog::logErrTP(dispName, getErrText(rc));
+    SysLog::logErrTP(dispName, logText(rc));
     return rc;
 }
 

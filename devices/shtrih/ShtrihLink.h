@@ -104,6 +104,7 @@ public:
     void setDbgParm(int bits);
     void error(int rc);
     int errToLog(int rc);
+    QString logText(int rc);
     QString getErrText(int rc) { return errs.text(rc); }
     void setErrList(const QString &workDir, bool fn);
     void setPrintCmd(const QString &workDir) { cmds.load(workDir); }
