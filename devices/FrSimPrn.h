@@ -179,6 +179,8 @@ public:
     // after a receipt), then the wait for the end of printing; 0 or the
     // first failed print.
     int printTehnObnul(int nom, const QString &name);
+    // The cashier line (when asked) and the line of the date and time.
+    int printKasDate(int nom, const QString &name, bool kassir);
     // Prints a block of marked-up lines ("%ж" bold, "%ц" centred, "%п"
     // left and right parts).
     virtual int printStr(QString text, int mode);

@@ -50,6 +50,19 @@ void FrVstrCP::closeDev()
     devHandle = -1;
 }
 
+int FrVstrCP::openDev()
+{
+    QString err;
+    devHandle = RidozFunction::getDeviceHandle(port, err);
+    if (devHandle < 0) {
+        logFr(QStringLiteral("open error"));
+        lastErr = 33;
+        return 33;
+    }
+    logFr(QStringLiteral("open ok"));
+    return 0;
+}
+
 int FrVstrCP::init(TypeDopOborudFrParam param)
 {
     logOn = (param.msgLevel & 1) != 0;
@@ -63,14 +76,8 @@ int FrVstrCP::init(TypeDopOborudFrParam param)
     if (rc > 1)
         return rc;
     logFr(QStringLiteral("prnOpen1"));
-    QString err;
-    devHandle = RidozFunction::getDeviceHandle(port, err);
-    if (devHandle < 0) {
-        logFr(QStringLiteral("open error"));
-        lastErr = 33;
+    if (openDev() != 0)
         return 33;
-    }
-    logFr(QStringLiteral("open ok"));
     const FrTypeStat st = stat(QString());
     if (st.rc != 0) {
         lastErr = st.rc;
@@ -239,15 +246,7 @@ int FrVstrCP::testCodec(const QString &device, const QString &codePage)
     port = device;
     setCodec(codePage);
     closeDev();
-    QString err;
-    devHandle = RidozFunction::getDeviceHandle(port, err);
-    if (devHandle < 0) {
-        logFr(QStringLiteral("open error"));
-        lastErr = 33;
-        return 33;
-    }
-    logFr(QStringLiteral("open ok"));
-    return 0;
+    return openDev();
 }
 
 int FrVstrCP::termTestCodec()

@@ -57,6 +57,8 @@ public:
     static constexpr unsigned long requestRaster = 0x8004500D;
 
 private:
+    // Opens the port path read-write; 0, or 33 ("open error").
+    int openDev();
     void closeDev();
 };
 

@@ -45,16 +45,7 @@ void FrShtrih::setFrParam(const TypeDopOborudFrParam &param)
 {
     errs.lastCode = -1;
     frParam = param;
-    iface = param.interface;
-    port = param.port;
-    ownPort = param.port;
-    baud = param.speed.toInt();
-    searchMode = param.search;
-    host = param.ipAddress;
-    tcpPort = param.ipPort;
-    searchTmt = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
-    cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
-    ansTmt = cmdTmt;
+    takeLinkParam(param);
     fileKey = QStringLiteral("frshtrih");
     if (param.isMain) {
         logPrefix = QStringLiteral("ФР/");

@@ -43,16 +43,7 @@ void FrShtrihCP::setDbgParm(int bits)
 void FrShtrihCP::setFrParam(const TypeDopOborudFrParam &param)
 {
     FrSimPrn::setFrParam(param);
-    iface = param.interface;
-    port = param.port;
-    ownPort = param.port;
-    baud = param.speed.toInt();
-    searchMode = param.search;
-    host = param.ipAddress;
-    tcpPort = param.ipPort;
-    searchTmt = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
-    cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
-    ansTmt = cmdTmt;
+    takeLinkParam(param);
     logPrefix = param.isMain ? QStringLiteral("ФР/") : QStringLiteral("Доп. ФР/");
     fileKey = param.isMain ? QStringLiteral("frshtrihcp") : QStringLiteral("dopfrshtrihcp");
     if (flDopPrn)

@@ -1,5 +1,7 @@
 #include "devices/shtrih/ShtrihLink.h"
 
+#include "devices/DeviceParams.h"
+
 #include "common/CodePages.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
@@ -807,6 +809,20 @@ int ShtrihLink::setTcpLink(const QString &h, int p, int timeoutMs)
         return 0;
     SysLog::logErrT(QStringLiteral("ошибка инициализации: %1.").arg(tcp->getLastError()));
     return 259;
+}
+
+void ShtrihLink::takeLinkParam(const TypeDopOborudFrParam &param)
+{
+    iface = param.interface;
+    port = param.port;
+    ownPort = param.port;
+    baud = param.speed.toInt();
+    searchMode = param.search;
+    host = param.ipAddress;
+    tcpPort = param.ipPort;
+    searchTmt = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
+    cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
+    ansTmt = cmdTmt;
 }
 
 int ShtrihLink::connect()

@@ -23,6 +23,7 @@
 #include <QVector>
 
 class Tcp;
+struct TypeDopOborudFrParam;
 
 // The result of one exchange: a result code and the answer data.
 struct FrTypeAnsCmd
@@ -85,6 +86,9 @@ public:
     int findBaud(int timeoutMs);
     int findPort(int timeoutMs);
     int setTcpLink(const QString &host, int port, int timeoutMs);
+    // The link settings of a register's parameter record (time-outs of 0
+    // take 3 and 10 seconds).
+    void takeLinkParam(const TypeDopOborudFrParam &param);
     // The connection at initialisation from the settings below; 0 or a code.
     int connect();
 
