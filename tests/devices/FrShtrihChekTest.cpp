@@ -532,6 +532,40 @@ TEST_F(ShtrihChekFx, ClosedReceiptIsRegisteredOnce)
     EXPECT_EQ(reg.receipts, 2);
 }
 
+TEST_F(ShtrihChekFx, Ffd11AgentTagsNonFiscalAndDrawer)
+{
+    // Format 1.1: the agent's tags go with the operation, the receipt closes with 8Eh.
+    fr.ffdVersion = 3;
+    begin(2);
+    line(goods(QStringLiteral("Услуга"), 2, 1), 1000, 1000);
+    sub(j().creAGTREKV(QStringLiteral("AGTREKV"), 0, QStringLiteral("+79000000000"), QStringLiteral("500100732259")));
+    pay(2, 1000);
+    const int printed = reg.sent("17").size();
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    QList<int> tagNos;
+    for (const QByteArray &c : reg.sent("ff4d"))
+        tagNos << (uchar(c.at(6)) | (uchar(c.at(7)) << 8));
+    EXPECT_EQ(tagNos, (QList<int>{1224, 1226}));
+    EXPECT_EQ(reg.sent("17").size(), printed);
+    EXPECT_EQ(reg.sent("8e").size(), 1);
+    EXPECT_TRUE(reg.sent("ff45").isEmpty());
+
+    // A non-fiscal document: its head, six dots, the cut of the cut mode.
+    fr.cutMode = 1;
+    EXPECT_EQ(fr.openNfcChek(7), 0);
+    EXPECT_EQ(args(reg.sent("18").last()).left(8), fromUnicode(1, QStringLiteral("Внесение")));
+    EXPECT_EQ(fr.closeNfcChek(), 0);
+    const QList<QByteArray> dots = reg.sent("17").mid(printed);
+    ASSERT_EQ(dots.size(), 6);
+    EXPECT_EQ(args(dots.at(5)).mid(1, 1), QByteArray("."));
+    EXPECT_EQ(args(reg.sent("25").last()), hx("00"));
+    // The drawer: 28h with its number, a refusal still answers 0.
+    fr.drawer = 1;
+    reg.refuse.insert("28", qMakePair(1, 0x73));
+    EXPECT_EQ(fr.djaOtkr(nullptr), 0);
+    EXPECT_EQ(args(reg.sent("28").last()), hx("01"));
+}
+
 namespace {
 
 class ShtrihChekTcpFx : public ShtrihChekFx
