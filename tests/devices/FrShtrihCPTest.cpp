@@ -246,3 +246,25 @@ TEST_F(CpFx, OverTcpWithoutClient)
     EXPECT_EQ(ok.printLine(QStringLiteral("x"), 1), 0);
     ok.term(nullptr);
 }
+
+TEST_F(CpFx, TablesAndPrograms)
+{
+    FrShtrihCP cp;
+    startCp(&cp);
+    // The payment names go to the software register's table as one record.
+    cp.oplName1 = QStringLiteral("НАЛИЧНЫМИ");
+    cp.oplName2 = QStringLiteral("КАРТОЙ");
+    EXPECT_EQ(cp.tabToFile(QStringLiteral("Названия оплат")), 0);
+    EXPECT_EQ(kesh.getReprFromFile(cp.oplFn, 0, 0, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("НАЛИЧНЫМИ"));
+    // "djaOtkr" opens the drawer; other programs are not offered.
+    const QPair<int, QString> dja = cp.tabProg(QStringLiteral("djaOtkr"), nullptr);
+    EXPECT_EQ(dja.first, 0);
+    EXPECT_EQ(reg.sent("28").size(), 1);
+    EXPECT_EQ(cp.tabProg(QStringLiteral("smnOtkr"), nullptr), qMakePair(0, QString()));
+    // Date twice (22h, 23h), time with 0 seconds.
+    EXPECT_EQ(cp.setDate(QDate(2026, 12, 18)), 0);
+    EXPECT_EQ(cp.setTime(QTime(10, 20, 30)), 0);
+    EXPECT_EQ(args(reg.sent("22").last()), hx("120c1a"));
+    EXPECT_EQ(args(reg.sent("23").last()), hx("120c1a"));
+    EXPECT_EQ(args(reg.sent("21").last()), hx("0a1400"));
+}
