@@ -501,6 +501,11 @@ TEST_F(ShtrihChekFx, QrCodeBlocksAndFallbacks)
     EXPECT_EQ(reg.sent("17").size(), lines);
     EXPECT_FALSE(fr.getErrText(296).isEmpty());
 
+    // A command longer than one frame carries is not sent at all.
+    const int tags = reg.sent("ff0c").size();
+    EXPECT_EQ(fr.regTLV(QByteArray(300, 'x')), 263);
+    EXPECT_EQ(reg.sent("ff0c").size(), tags);
+
     // The EGAIS slip without "Печать QR-кода" on the main register: 267.
     fr.printQr = false;
     fr.noQrDop = false;
