@@ -58,10 +58,13 @@ int main(int argc, char* argv[])
         bench::xmlCopies(quick ? 2000 : 10000);
     if (runs("shtrih"))
         bench::shtrihExchange(quick ? 5 : 25);
+    bool receiptMet = true;
+    if (runs("shtrih"))
+        receiptMet = bench::shtrihReceipt(quick ? 3 : 11);
     bool reportsMet = true;
     if (runs("reports"))
         reportsMet = bench::reports(quick ? 500 : 2000);
-    const bool met = bench::allMet() && deskMet && reportsMet;
+    const bool met = bench::allMet() && deskMet && reportsMet && receiptMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
 }

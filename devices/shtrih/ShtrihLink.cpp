@@ -1,5 +1,7 @@
 #include "devices/shtrih/ShtrihLink.h"
 
+#include "devices/DeviceParams.h"
+
 #include "common/CodePages.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
@@ -223,9 +225,15 @@ void ShtrihLink::setErrList(const QString &workDir, bool fn)
     errs.load(workDir, fn);
 }
 
+QString ShtrihLink::logText(int rc)
+{
+    // The printer's codes carry the offset; its table is by device code.
+    return getErrText(flavor == Cp && rc >= 10000 ? rc - 10000 : rc);
+}
+
 void ShtrihLink::error(int rc)
 {
-    const QString text = getErrText(rc);
+    const QString text = logText(rc);
     if (dbgOper)
         qDebug().noquote() << ln("error:") << rc << text;
     SysLog::logErrTP(dispName, text);
@@ -233,7 +241,7 @@ void ShtrihLink::error(int rc)
 
 int ShtrihLink::errToLog(int rc)
 {
-    SysLog::logErrTP(dispName, getErrText(rc));
+    SysLog::logErrTP(dispName, logText(rc));
     return rc;
 }
 
@@ -277,7 +285,12 @@ int ShtrihLink::execCmd(int timeoutMs, bool showError, bool log)
             dbgPrintCmd(cmdBuf);
     }
     FrTypeAnsCmd a;
-    if (iface == 0) {
+    if (cmdBuf.size() > maxCmdLen) {
+        // The frame's length byte cannot count it: a wrapped length would
+        // leave the rest of the bytes for the register to read as frames.
+        qDebug().noquote() << ln("execCmd too long:") << cmdBuf.size();
+        a.rc = 263;
+    } else if (iface == 0) {
         a = commandTcp(cmdBuf);
     } else if (iface == 1) {
         if (!portOpen) {
@@ -796,6 +809,20 @@ int ShtrihLink::setTcpLink(const QString &h, int p, int timeoutMs)
         return 0;
     SysLog::logErrT(QStringLiteral("ошибка инициализации: %1.").arg(tcp->getLastError()));
     return 259;
+}
+
+void ShtrihLink::takeLinkParam(const TypeDopOborudFrParam &param)
+{
+    iface = param.interface;
+    port = param.port;
+    ownPort = param.port;
+    baud = param.speed.toInt();
+    searchMode = param.search;
+    host = param.ipAddress;
+    tcpPort = param.ipPort;
+    searchTmt = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
+    cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
+    ansTmt = cmdTmt;
 }
 
 int ShtrihLink::connect()
