@@ -274,8 +274,9 @@ int FrMerkurFn::getDokFromFile(QByteArray *dok)
 
 void FrMerkurFn::delDokFile()
 {
+    // Also the unfinished copy a power cut left behind.
     QDir dir(dokDir);
-    for (const QString &f : dir.entryList({QStringLiteral("dok*.bin")}, QDir::Files))
+    for (const QString &f : dir.entryList({QStringLiteral("dok*.bin"), QStringLiteral("dok*.bin.*")}, QDir::Files))
         dir.remove(f);
 }
 

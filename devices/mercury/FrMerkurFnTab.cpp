@@ -496,7 +496,7 @@ QPair<int, QString> FrMerkurFn::tabProg(QString id, QWidget *parent)
         ofdMode = rc == 0 ? 0 : 2;
         tmrOfdMake();
         if (rc != 0)
-            return qMakePair(rc, msgAcc.isEmpty() ? getErrText(rc) : msgAcc);
+            return fail(rc);
         return qMakePair(0, tr("Связь с ОФД установлена"));
     }
     if (id == QStringLiteral("ioofdFR")) {
@@ -520,9 +520,7 @@ QPair<int, QString> FrMerkurFn::tabProg(QString id, QWidget *parent)
         disconnect(&ofdTcp, &TcpWithEvent::sgWaitRcv, this, &FrMerkurFn::slIoOfdOstRcv);
         delRptExecWin();
         ofdTcpCancel = false;
-        if (rc != 0)
-            return qMakePair(rc, rc < 0 && !msgAcc.isEmpty() ? msgAcc : getErrText(rc));
-        return qMakePair(0, QString());
+        return rc ? fail(rc) : qMakePair(0, QString());
     }
     if (id == QStringLiteral("djaOtkr")) {
         djaOtkr(nullptr);

@@ -66,6 +66,18 @@ public:
     // and out and the cash of receipts move the cash of 305 (VLN).
     void keepStorage(bool on);
 
+    // A queue of messages for the data operator (each beginning with its
+    // 4-byte document number and the rest of the 10-byte header): A1h hands
+    // out the first and the storage then waits for its receipt, A2h type 0
+    // takes the receipt and drops the message; parameter 204 follows the
+    // queue. With the fiscal storage kept, every fiscal document adds its
+    // message.
+    void ofdQueue(const QList<QByteArray> &messages);
+    static QByteArray ofdMessage(quint32 nom, const QByteArray &body);
+    int ofdLeft() const;
+    bool ofdWaiting() const;
+    QList<QByteArray> ofdReceipts() const;
+
     QList<Req> requests() const;
     int count(int cmd) const;
     QList<Doc> docs() const;
@@ -97,6 +109,11 @@ private:
     bool silent = false;
     bool storage = false;
     void account(const Doc &d);
+    void ofdParam();
+    bool ofdOn = false;
+    bool ofdWait = false;
+    QList<QByteArray> ofdMsgs;
+    QList<QByteArray> ofdKvits;
     int dieCmd = -1;
     bool dead = false;
     PtyPeer pty;
