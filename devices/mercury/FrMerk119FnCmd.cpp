@@ -310,7 +310,8 @@ int FrMerk119FnCmd::rcvCom(QByteArray *answer, int timeoutMs)
     while (t.elapsed() < limit) {
         const qint64 avail = rs.bytesAvailable();
         if (avail <= 0) {
-            QThread::usleep(1000);
+            // The first byte of the answer ends the wait at once.
+            rs.waitBytes(qMin(5, qMax(1, limit - t.elapsed())));
             continue;
         }
         if (rcvBuf.size() + avail >= RcvBufSize) {

@@ -3,6 +3,10 @@
 #include "common/ByteAccess.h"
 #include "common/Checksums.h"
 
+#include <QThread>
+
+#include <sys/prctl.h>
+
 namespace z7test {
 
 namespace {
@@ -140,8 +144,28 @@ QList<QByteArray> MercuryPeer::ofdReceipts() const
 
 QString MercuryPeer::serial()
 {
-    pty.answer([this](QByteArray &in) { return feed(in); });
+    pty.answer([this](QByteArray &in) {
+        const int before = in.size();
+        const QByteArray out = feed(in);
+        {
+            QMutexLocker l(&lock);
+            sent += out.size();
+        }
+        // The line carries the request before the register can answer, and
+        // the answer before the host has it.
+        if (paceBaud > 0) {
+            ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            QThread::usleep(ulong((before - in.size() + out.size()) * 10 * 1000000LL / paceBaud));
+        }
+        return out;
+    });
     return pty.slave();
+}
+
+qint64 MercuryPeer::sentCount() const
+{
+    QMutexLocker l(&lock);
+    return sent;
 }
 
 void MercuryPeer::setParam(int nom, const QByteArray &value)

@@ -82,6 +82,10 @@ public:
     int count(int cmd) const;
     QList<Doc> docs() const;
     QByteArray rawReceived() const { return pty.received(); }
+    // Serial: each exchange takes the wire time of its bytes at this speed.
+    int paceBaud = 0;
+    // The bytes answered so far.
+    qint64 sentCount() const;
     PtyPeer &line() { return pty; }
 
     // Frame builders: an answer frame and the bare frame around CMD and DATA.
@@ -112,6 +116,7 @@ private:
     void ofdParam();
     bool ofdOn = false;
     bool ofdWait = false;
+    qint64 sent = 0;
     QList<QByteArray> ofdMsgs;
     QList<QByteArray> ofdKvits;
     int dieCmd = -1;
