@@ -59,11 +59,7 @@ void mercurySale(int rounds)
     FrMerk119FnCmd::setWaitScale(1.0);
     z7test::MercuryPeer peer;
     peer.paceBaud = kBaud;
-    TypeDopOborudFrParam p;
-    p.name = QStringLiteral("Меркурий-119Ф");
-    p.port = peer.serial();
-    p.speed = QString::number(kBaud);
-    p.search = QStringLiteral("Не искать");
+    TypeDopOborudFrParam p = peer.record();
     p.searchTimeoutMs = 1000;
     FrMerk119FnCmd link;
     if (link.open(p) != 0) {

@@ -74,12 +74,7 @@ protected:
         peer.setParam(203, QByteArray("fn-2.0.1").leftJustified(16, '\0') + hx("01"));
         peer.setParam(204, hx("0000") + MercuryPeer::le16(0) + MercuryPeer::le32(0) + MercuryPeer::le32(0));
         peer.setParam(16, MercuryPeer::le16(0));
-        TypeDopOborudFrParam p;
-        p.name = QStringLiteral("Меркурий-119Ф");
-        p.port = peer.serial();
-        p.speed = QStringLiteral("115200");
-        p.search = QStringLiteral("Не искать");
-        p.searchTimeoutMs = 500;
+        const TypeDopOborudFrParam p = peer.record();
         fr.setFrParam(p);
         ASSERT_EQ(fr.cmd.open(p), 0);
         fr.ffdKkt = fr.ffdFn = 2;

@@ -13,6 +13,7 @@
 #include "FrSimTestUtil.h"
 #include "MercuryPeer.h"
 #include "OfdServer.h"
+#include "net/NetTestUtil.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -51,7 +52,7 @@ struct MercInitFx : ::testing::Test
     SysAdm adm;
     MercuryPeer peer;
     FrMerkurFn fr;
-    quint16 ofdPort = z7test::OfdServer::closedPort();
+    quint16 ofdPort = nettest::freePort();
 
     void SetUp() override
     {

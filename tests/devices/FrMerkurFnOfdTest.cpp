@@ -6,6 +6,7 @@
 
 #include "MercuryPeer.h"
 #include "OfdServer.h"
+#include "net/NetTestUtil.h"
 #include "support/KillChild.h"
 
 #include <QCoreApplication>
@@ -30,11 +31,7 @@ QByteArray msg(quint32 nom)
 
 bool spinUntil(const std::function<bool()> &done, int ms = 10000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return nettest::spin(done, ms);
 }
 
 struct MercOfdFx : ::testing::Test
@@ -49,23 +46,11 @@ struct MercOfdFx : ::testing::Test
     {
         FrMerk119FnCmd::setWaitScale(0.02);
         peer.setParam(204, QByteArray(12, '\0'));
-        TypeDopOborudFrParam p;
-        p.name = QStringLiteral("Меркурий-119Ф");
-        p.port = peer.serial();
-        p.speed = QStringLiteral("115200");
-        p.search = QStringLiteral("Не искать");
-        p.searchTimeoutMs = 500;
+        const TypeDopOborudFrParam p = peer.record();
         fr.setFrParam(p);
         ASSERT_EQ(fr.cmd.open(p), 0);
         ASSERT_TRUE(srv.start());
-        fr.dokDir = dir.path() + QStringLiteral("/ofddok/");
-        QDir().mkpath(fr.dokDir);
-        fr.ofdAdr = QStringLiteral("127.0.0.1");
-        fr.ofdPort = srv.port();
-        fr.ofdTimer = 60;
-        fr.ofdMode = 0;
-        fr.ofdTcp.setClock(z7test::fastClock(50));
-        fr.tmrOfdMake();
+        z7test::exchangeWith(fr, srv.port(), dir.path());
         QObject::connect(&fr, &FiscReg::sgChangeCntFD, [this](int n) { counts << n; });
     }
     void TearDown() override

@@ -162,6 +162,17 @@ QString MercuryPeer::serial()
     return pty.slave();
 }
 
+TypeDopOborudFrParam MercuryPeer::record()
+{
+    TypeDopOborudFrParam p;
+    p.name = QStringLiteral("Меркурий-119Ф");
+    p.port = serial();
+    p.speed = QStringLiteral("115200");
+    p.search = QStringLiteral("Не искать");
+    p.searchTimeoutMs = 500;
+    return p;
+}
+
 qint64 MercuryPeer::sentCount() const
 {
     QMutexLocker l(&lock);

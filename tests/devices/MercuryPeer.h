@@ -9,6 +9,7 @@
 // damaged CRC or a death in the middle of a frame. It answers only at its
 // own line speed, as a real register does.
 
+#include "devices/DeviceParams.h"
 #include "support/PtyPeer.h"
 
 #include <QByteArray>
@@ -29,6 +30,9 @@ public:
     // Starts the register; the port to open ("/dev/pts/N").
     QString serial();
     QString slave() const { return pty.slave(); }
+    // The parameter record of a register on this line at 115200 baud,
+    // without a search (starts the register).
+    TypeDopOborudFrParam record();
 
     // One request as received.
     struct Req

@@ -5,8 +5,10 @@
 // receives and answers each with the receipt "KVIT:" + the message, keeps
 // silent, or drops the connection. Runs on the test's own event loop.
 
+#include "devices/mercury/FrMerkurFn.h"
 #include "net/NetWatch.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
@@ -48,16 +50,6 @@ public:
     quint16 port() const { return srv.serverPort(); }
     static QByteArray receipt(const QByteArray &m) { return QByteArray("KVIT:") + m; }
 
-    // A loopback port that nobody listens on.
-    static quint16 closedPort()
-    {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        const quint16 p = s.serverPort();
-        s.close();
-        return p;
-    }
-
     Mode mode = Answer;
     QList<QByteArray> got;
     int conns = 0;
@@ -72,6 +64,20 @@ inline NetWatch::Source fastClock(int factor)
     auto t = std::make_shared<QElapsedTimer>();
     t->start();
     return [t, factor] { return t->elapsed() * factor; };
+}
+
+// The driver's exchange switched on towards the server on that loopback
+// port, its saved messages in the folder's "ofddok", its TCP waits fast.
+inline void exchangeWith(FrMerkurFn &fr, quint16 port, const QString &folder)
+{
+    fr.dokDir = folder + QStringLiteral("/ofddok/");
+    QDir().mkpath(fr.dokDir);
+    fr.ofdAdr = QStringLiteral("127.0.0.1");
+    fr.ofdPort = port;
+    fr.ofdTimer = 60;
+    fr.ofdMode = 0;
+    fr.ofdTcp.setClock(fastClock(50));
+    fr.tmrOfdMake();
 }
 
 } // namespace z7test

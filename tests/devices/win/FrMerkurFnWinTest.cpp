@@ -84,23 +84,11 @@ protected:
         ASSERT_TRUE(ours);
         FrMerk119FnCmd::setWaitScale(0.02);
         peer.setParam(204, QByteArray(12, '\0'));
-        TypeDopOborudFrParam p;
-        p.name = QStringLiteral("Меркурий-119Ф");
-        p.port = peer.serial();
-        p.speed = QStringLiteral("115200");
-        p.search = QStringLiteral("Не искать");
-        p.searchTimeoutMs = 500;
+        const TypeDopOborudFrParam p = peer.record();
         fr.setFrParam(p);
         ASSERT_EQ(fr.cmd.open(p), 0);
         ASSERT_TRUE(srv.start());
-        fr.dokDir = dir.path() + QStringLiteral("/ofddok/");
-        QDir().mkpath(fr.dokDir);
-        fr.ofdAdr = QStringLiteral("127.0.0.1");
-        fr.ofdPort = srv.port();
-        fr.ofdTimer = 60;
-        fr.ofdMode = 0;
-        fr.ofdTcp.setClock(z7test::fastClock(50));
-        fr.tmrOfdMake();
+        z7test::exchangeWith(fr, srv.port(), dir.path());
         floor = setOperationProgressHook({});
         setOperationProgressHook([this](QWidget *parent, const QString &title, std::function<void()> cancel)
                                      -> OperationProgress * {
