@@ -476,8 +476,10 @@ QPair<int, QString> FrMerkurFn::tabProg(QString id, QWidget *parent)
             return qMakePair(0, tr("Сброс ФН отменён."));
         qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::tabProg sbros focusWin:") << parent;
         setRptExecWin(parent);
-        if (rptWinShown)
+        if (rptWinShown) {
+            rptWin->setTitle(tr("Сброс ФН"));
             rptWin->setState(tr("Сброс ФН выполняется."));
+        }
         const int rc = cmd.sbrosFN();
         delRptExecWin();
         if (rc != 0)

@@ -50,8 +50,10 @@ public:
     void setState(const QString &t) override
     {
         in->setState(t);
-        if (seen->win && seen->win->isVisible() && seen->win->state->text() == t)
+        if (seen->win && seen->win->isVisible() && seen->win->state->text() == t) {
             seen->states << t;
+            shootWidget(seen->win, QStringLiteral("mercury-progress-%1").arg(seen->states.size()));
+        }
     }
 
 private:
@@ -76,6 +78,7 @@ protected:
     FrMerkurFn fr;
     Seen seen;
     OperationProgressHook floor;
+    ScreenSize screen{1280, 800};
 
     void SetUp() override
     {
