@@ -3,7 +3,7 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
-//     build/z7bench --only=X   one part: desk, reports, lookups, sorts, import, xml or shtrih
+//     build/z7bench --only=X   one part: desk, reports, lookups, sorts, import, xml, shtrih or devices
 
 #include "bench/Bench.h"
 
@@ -61,6 +61,8 @@ int main(int argc, char* argv[])
     bool receiptMet = true;
     if (runs("shtrih"))
         receiptMet = bench::shtrihReceipt(quick ? 3 : 11);
+    if (runs("devices"))
+        bench::mercurySale(quick ? 5 : 25);
     bool reportsMet = true;
     if (runs("reports"))
         reportsMet = bench::reports(quick ? 500 : 2000);
