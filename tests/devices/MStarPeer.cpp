@@ -124,6 +124,27 @@ QByteArray MStarPeer::cell(int table, int row) const
     return cells.value(key(table, row));
 }
 
+void MStarPeer::queueAnswer(int cmd, const QList<QByteArray> &fields)
+{
+    QMutexLocker l(&lock);
+    queued[cmd] << fields;
+}
+
+QList<int> MStarPeer::docs() const
+{
+    QMutexLocker l(&lock);
+    return closed;
+}
+
+QList<int> MStarPeer::cmds(int from) const
+{
+    QMutexLocker l(&lock);
+    QList<int> c;
+    for (int i = from; i < reqs.size(); ++i)
+        c << reqs.at(i).cmd;
+    return c;
+}
+
 QList<MStarPeer::Req> MStarPeer::requests() const
 {
     QMutexLocker l(&lock);
@@ -177,8 +198,18 @@ QByteArray MStarPeer::reply(const Req &r)
         const auto f = fails.take(r.cmd);
         return answer(r.id, r.cmd, f.first, f.second);
     }
+    if (r.cmd == 0x30) {
+        openType = r.fields.value(0).toInt();
+    } else if (r.cmd == 0x31 && openType >= 0) {
+        closed << openType;
+        openType = -1;
+    } else if (r.cmd == 0x32) {
+        openType = -1;
+    }
     QList<QByteArray> out;
     const int n = r.fields.value(0).toInt();
+    if (!queued.value(r.cmd).isEmpty())
+        return answer(r.id, r.cmd, 0, queued[r.cmd].takeFirst());
     switch (r.cmd) {
     case 0x02:
         out = info.value(n);

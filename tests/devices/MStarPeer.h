@@ -65,6 +65,14 @@ public:
     void setCell(int table, int row, const QByteArray &value);
     QByteArray cell(int table, int row) const;
 
+    // The next answers to cmd, one per request, before its usual answer.
+    void queueAnswer(int cmd, const QList<QByteArray> &fields);
+    // The register document types (first field of 30h) of the documents the
+    // register closed (31h accepted while one was open), in order.
+    QList<int> docs() const;
+    // The command codes received from the n-th request on.
+    QList<int> cmds(int from = 0) const;
+
     QList<Req> requests() const;
     int count(int cmd) const;
     int enqCount() const;
@@ -90,6 +98,9 @@ private:
     QHash<int, QList<Fault>> faults;
     QHash<int, QPair<int, QList<QByteArray>>> fails;
     QMap<QString, QByteArray> cells;
+    QHash<int, QList<QList<QByteArray>>> queued;
+    QList<int> closed;
+    int openType = -1;
     QList<Req> reqs;
     int enqs = 0;
     PtyPeer pty;
