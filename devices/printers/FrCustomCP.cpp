@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 FrCustomCP::TextBmpMaker FrCustomCP::textBmpMaker;
+QString FrCustomCP::defaultDevPath = QStringLiteral("/dev/usb/lp0");
 const QString FrCustomCP::Font2 = QStringLiteral("{%Font2%}");
 
 namespace {
@@ -57,6 +58,7 @@ FrCustomCP::FrCustomCP(QObject *parent)
     frNameText = drvNameText;
     filePrefix = QStringLiteral("frcustomcp");
     logName = QStringLiteral("FrCustomCP");
+    devPath = defaultDevPath;
 }
 
 FrCustomCP::~FrCustomCP()

@@ -34,6 +34,8 @@ public:
     // from the top line down); installed by the window floor.
     using TextBmpMaker = std::function<QByteArray(const QStringList &lines, int width, int lineHeight)>;
     static TextBmpMaker textBmpMaker;
+    // The printer device file a new driver opens ("/dev/usb/lp0").
+    static QString defaultDevPath;
     // The marker of a bold line among the collected lines.
     static const QString Font2;
 
@@ -72,7 +74,7 @@ public:
     bool qrBlock = false;
     bool collect = false;
     int fd = -1;
-    QString devPath = QStringLiteral("/dev/usb/lp0");
+    QString devPath;
     QByteArray rasterHdr;
     QByteArray rasterTra;
     QStringList chekLines;

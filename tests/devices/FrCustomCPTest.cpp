@@ -24,6 +24,8 @@ struct CustomPeer
     PtyPeer pty;
     QMutex lock;
     int dle = 0x00, escv = 0x00;
+    // ESC v answers left before the printer falls silent; -1 no end.
+    int escvLeft = -1;
 
     QString start()
     {
@@ -40,8 +42,10 @@ struct CustomPeer
                         out.append(char(dle));
                     in.remove(0, a + 3);
                 } else {
-                    if (escv >= 0)
+                    if (escv >= 0 && escvLeft != 0)
                         out.append(char(escv));
+                    if (escvLeft > 0)
+                        --escvLeft;
                     in.remove(0, b + 2);
                 }
             }
@@ -274,4 +278,22 @@ TEST_F(CustomFx, SilentPrinterLeavesNothingRegistered)
     peer.set(0x00, 0x00);
     EXPECT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
     EXPECT_EQ(fr.r.kolprd, before.kolprd + 1);
+}
+
+TEST_F(CustomFx, FailedPrintAfterRegistrationIsReportedOnce)
+{
+    ASSERT_EQ(startPrinter(), 0);
+    ASSERT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    const int sold = fr.r.kolprd;
+    // The printer answers before the receipt and falls silent before it
+    // prints: the receipt stays registered once.
+    peer.escvLeft = 1;
+    EXPECT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
+    EXPECT_EQ(fr.r.kolprd, sold + 1);
+    peer.escvLeft = -1;
+    FrTypeStat st = fr.stat(QString());
+    EXPECT_EQ(st.rc, 0);
+    EXPECT_EQ(st.rcBak, 15);
+    st = fr.stat(QString());
+    EXPECT_EQ(st.rcBak, 0);
 }
