@@ -244,7 +244,10 @@ int FrMStar::djaOtkr(FrTypeDja *)
     return 0;
 }
 
-QPair<int, int> FrMStar::getOprReg(int reg, int ndx)
+// One field of shift register reg: field 1 is read first (its failure is
+// the result), ndx fields are skipped, the next one is read as a count or an
+// amount.
+static QPair<int, int> regField(FrMStarCmd &cmd, int reg, int ndx, bool amount)
 {
     const int rc = cmd.getKKTreg(reg);
     if (rc != 0)
@@ -254,21 +257,12 @@ QPair<int, int> FrMStar::getOprReg(int reg, int ndx)
         return qMakePair(f1.first, 0);
     for (int i = 0; i < ndx; ++i)
         cmd.cmdIntFromAns();
-    return cmd.cmdIntFromAns();
+    return amount ? cmd.cmdSumFromAns() : cmd.cmdIntFromAns();
 }
 
-QPair<int, int> FrMStar::getDenReg(int reg, int ndx)
-{
-    const int rc = cmd.getKKTreg(reg);
-    if (rc != 0)
-        return qMakePair(rc, 0);
-    const QPair<int, int> f1 = cmd.cmdIntFromAns();
-    if (f1.first != 0)
-        return qMakePair(f1.first, 0);
-    for (int i = 0; i < ndx; ++i)
-        cmd.cmdIntFromAns();
-    return cmd.cmdSumFromAns();
-}
+QPair<int, int> FrMStar::getOprReg(int reg, int ndx) { return regField(cmd, reg, ndx, false); }
+
+QPair<int, int> FrMStar::getDenReg(int reg, int ndx) { return regField(cmd, reg, ndx, true); }
 
 FrTypeSmenaItogi FrMStar::getSmenaItogi(int type, bool *)
 {

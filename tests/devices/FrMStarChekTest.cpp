@@ -232,8 +232,9 @@ TEST_F(MStarChekFx, PaymentsOfTheReceipt)
         const auto lines = reqs(0x40, from);
         EXPECT_EQ(!lines.isEmpty() && lines.last().fields.value(0) == QByteArray("Opl3"), c.name4);
         EXPECT_EQ(peer.cmds(from).contains(0x31), c.rc == 0);
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_EQ(peer.cmds(from).mid(peer.cmds(from).indexOf(0x31)), (QList<int>{0x31, 0xB0, 0x12}));
+        }
     }
     fr.beznalRow = 1;
 }

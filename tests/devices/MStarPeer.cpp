@@ -1,5 +1,9 @@
 #include "MStarPeer.h"
 
+#include <QThread>
+
+#include <sys/prctl.h>
+
 namespace z7test {
 
 namespace {
@@ -20,7 +24,16 @@ MStarPeer::~MStarPeer()
 
 QString MStarPeer::serial()
 {
-    pty.answer([this](QByteArray &in) { return feed(in); });
+    pty.answer([this](QByteArray &in) {
+        const int before = in.size();
+        const QByteArray out = feed(in);
+        if (paceBaud > 0) {
+            // Sleeps of a few bytes' time are kept short: no timer slack.
+            ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            QThread::usleep(ulong((before - in.size() + out.size()) * 10 * 1000000LL / paceBaud));
+        }
+        return out;
+    });
     return pty.slave();
 }
 
@@ -158,6 +171,12 @@ int MStarPeer::count(int cmd) const
     for (const Req &r : reqs)
         n += r.cmd == cmd;
     return n;
+}
+
+qint64 MStarPeer::sentCount() const
+{
+    QMutexLocker l(&lock);
+    return sentBytes;
 }
 
 int MStarPeer::enqCount() const
@@ -299,6 +318,7 @@ QByteArray MStarPeer::feed(QByteArray &in)
         }
         out += a;
     }
+    sentBytes += out.size();
     return out;
 }
 

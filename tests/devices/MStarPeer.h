@@ -43,6 +43,11 @@ public:
     enum Fault { None, OtherId, Silence, CutBody, BadCrc };
 
     void setSpeed(int speed);                     // 0 answers at any speed
+    // Above 0: the line's time at this speed passes for every byte of a
+    // request and of its answer (the benchmark's paced register).
+    int paceBaud = 0;
+    // The bytes the register sent.
+    qint64 sentCount() const;
     void setPassword(const QByteArray &pwd);
     // The fields of the answer to cmd (02h and 01h: to that number).
     void setAnswer(int cmd, const QList<QByteArray> &fields);
@@ -103,6 +108,7 @@ private:
     int openType = -1;
     QList<Req> reqs;
     int enqs = 0;
+    qint64 sentBytes = 0;
     PtyPeer pty;
 };
 
