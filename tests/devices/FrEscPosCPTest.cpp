@@ -244,7 +244,7 @@ TEST_F(EscPosFx, InterfacesOtherThanComAndNetworkAreRefused)
     p.interface = 2;
     fr.clock = [this] { return clockNow; };
     EXPECT_EQ(fr.init(p), 52);
-    EXPECT_EQ(fr.m_lasterr, QStringLiteral("Недопустимый интерфейс"));
+    EXPECT_EQ(fr.getErrText(52), QStringLiteral("Недопустимый интерфейс"));
     EXPECT_TRUE(peer.pty.readQuiet(50).isEmpty());
 }
 
