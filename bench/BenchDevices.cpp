@@ -12,12 +12,16 @@
 #include "devices/printers/FrEscPosCP.h"
 #include "support/PtyPeer.h"
 
+#include <QFile>
 #include <QThread>
 
 #include <atomic>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -102,7 +106,39 @@ void devicesExchange(int rounds)
             rounds, [&](int) { mstarSale(fr); }, [&](int) { QThread::usleep(us); });
         report(QStringLiteral("M-STAR sale, serial 115200 (ref: the wire)"), r, 1.2, QStringLiteral("line"),
                kSaleLines);
+        // The same frames on the bare line: what the paced register itself
+        // adds to the wire time.
+        QList<QByteArray> frames;
+        const auto reqs = peer.requests();
+        for (int i = reqs.size() - 2 * kSaleLines - 4; i >= 0 && i < reqs.size(); ++i)
+            frames << reqs.at(i).raw;
         fr.cmd.term();
+        const int fd = ::open(QFile::encodeName(peer.slave()).constData(), O_RDWR | O_NOCTTY);
+        auto bare = [&](int) {
+            for (const QByteArray &f : frames) {
+                (void)!::write(fd, f.constData(), size_t(f.size()));
+                // The answer ends with ETX and two checksum characters.
+                QByteArray got;
+                char b[256];
+                for (;;) {
+                    const int e = got.indexOf('\x03');
+                    if (e >= 0 && got.size() >= e + 3)
+                        break;
+                    pollfd p{fd, POLLIN, 0};
+                    if (::poll(&p, 1, 2000) <= 0)
+                        return;
+                    const ssize_t k = ::read(fd, b, sizeof b);
+                    if (k > 0)
+                        got.append(b, int(k));
+                }
+            }
+        };
+        fr.cmd.portOpen = false;
+        const Result b = compare(rounds, [&](int) { mstarSale(fr); }, bare);
+        reportAim(QStringLiteral("M-STAR sale, serial 115200 (ref: bare line)"), b, 1.2, QStringLiteral("line"),
+                  kSaleLines);
+        fr.cmd.term();
+        ::close(fd);
     }
     {
         // The printer takes its bytes at the line's speed and answers the
