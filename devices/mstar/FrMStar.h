@@ -226,6 +226,7 @@ private:
     // place of an earlier one of the same name.
     void registerTabs();
     int notSupported() const;
+    int printText(const QString &text, int attr);
     int establishLink();
     void dbgLine(const QString &op, const QString &text) const;
 };

@@ -446,7 +446,9 @@ int FrMStar::getItogFr(JrnCurCh *chek)
 
 // ---- printing through the register ----
 
-int FrMStar::printLine(QString text, int)
+// One text line (40h) with its attribute, 0 normal or 32 bold; a service
+// document is opened first when none is open.
+int FrMStar::printText(const QString &text, int attr)
 {
     if (!docOpen) {
         const int rc = openNfcChek(1);
@@ -455,23 +457,15 @@ int FrMStar::printLine(QString text, int)
     }
     cmd.cmdprlToBuf(0x40);
     cmd.cmdStringToBuf(text);
-    cmd.cmdIntToBuf(0);
+    cmd.cmdIntToBuf(attr);
     return cmd.execCmd(true);
 }
 
+int FrMStar::printLine(QString text, int) { return printText(text, 0); }
+
 int FrMStar::printBold(QString text, int align)
 {
-    if (text.size() > cpb)
-        return printLine(text, align);
-    if (!docOpen) {
-        const int rc = openNfcChek(1);
-        if (rc != 0)
-            return rc;
-    }
-    cmd.cmdprlToBuf(0x40);
-    cmd.cmdStringToBuf(text);
-    cmd.cmdIntToBuf(32);
-    return cmd.execCmd(true);
+    return text.size() > cpb ? printLine(text, align) : printText(text, 32);
 }
 
 int FrMStar::otrezka(bool) { return 0; }

@@ -78,12 +78,9 @@ int FrCustomCP::openPrinter()
 
 int FrCustomCP::init(TypeDopOborudFrParam param)
 {
-    const int rcInit = FrSimPrn::init(param);
-    logFr(QStringLiteral("prnOpen init %1").arg(rcInit));
-    lastRc = rcInit;
+    const int rcInit = startBase(param);
     if (rcInit > 1)
         return rcInit;
-    logFr(QStringLiteral("prnOpen1"));
     if (dbgMsg())
         qDebug().noquote() << QStringLiteral("FrCustomCP::init:") << param.port << param.speed << param.codec
                            << param.search << flFN << dbgMsg() << dbgDet();
@@ -102,10 +99,7 @@ int FrCustomCP::init(TypeDopOborudFrParam param)
         lastRc = st.rc;
         return st.rc;
     }
-    if (codec == CpWin1251)
-        logFr(QStringLiteral("init W1251"));
-    else if (codec == CpIbm866)
-        logFr(QStringLiteral("init I866"));
+    logCodePage();
     const QString ten(10, QLatin1Char(' '));
     lmText = levOtstup > 0 ? ten.left(levOtstup) : QString();
     lmbText = levOtstup > 0 ? ten.left(levOtstup / 2) : QString();

@@ -42,12 +42,9 @@ int FrEscPosCP::errToLog(int rc)
 int FrEscPosCP::init(TypeDopOborudFrParam param)
 {
     tcpLevel = (param.msgLevel & 0x10) ? 3 : 0;
-    const int rcInit = FrSimPrn::init(param);
-    logFr(QStringLiteral("prnOpen init %1").arg(rcInit));
-    lastRc = rcInit;
+    const int rcInit = startBase(param);
     if (rcInit > 1)
         return rcInit;
-    logFr(QStringLiteral("prnOpen1"));
     if (dbgMsg())
         qDebug().noquote() << logName + QStringLiteral("::init:") << flFN << dbgMsg() << dbgDet();
     if (param.interface == 1) {
@@ -86,13 +83,28 @@ int FrEscPosCP::init(TypeDopOborudFrParam param)
         lastRc = st.rc;
         return st.rc;
     }
+    logCodePage();
+    if (rcInit == 1)
+        return printTehnObnul(0, QString());
+    return 0;
+}
+
+int FrEscPosCP::startBase(const TypeDopOborudFrParam &param)
+{
+    const int rc = FrSimPrn::init(param);
+    logFr(QStringLiteral("prnOpen init %1").arg(rc));
+    lastRc = rc;
+    if (rc <= 1)
+        logFr(QStringLiteral("prnOpen1"));
+    return rc;
+}
+
+void FrEscPosCP::logCodePage() const
+{
     if (codec == CpWin1251)
         logFr(QStringLiteral("init W1251"));
     else if (codec == CpIbm866)
         logFr(QStringLiteral("init I866"));
-    if (rcInit == 1)
-        return printTehnObnul(0, QString());
-    return 0;
 }
 
 int FrEscPosCP::test(TypeDopOborudFrParam param, QString *)

@@ -102,6 +102,9 @@ protected:
     virtual QByteArray partialCut() const { return QByteArray("\x1b\x6d", 2); }
     // Lines are held back while the last status found no paper.
     virtual bool holdsWithoutPaper() const { return true; }
+    // Starts the software register (0 ready, 1 after a reset) and logs it.
+    int startBase(const TypeDopOborudFrParam &param);
+    void logCodePage() const;
     // Fills the status record for a code (14 and 15 are warnings).
     FrTypeStat statFor(int rc);
     bool dbgMsg() const { return flDbg; }

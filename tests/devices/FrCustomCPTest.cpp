@@ -7,6 +7,7 @@
 #include "common/CodePages.h"
 #include "journal/JrnModelTestUtil.h"
 #include "devices/printers/FrCustomCP.h"
+#include "PtySettled.h"
 #include "support/PtyPeer.h"
 
 #include <QElapsedTimer>
@@ -114,19 +115,7 @@ protected:
         }
         return rc;
     }
-    QByteArray sent()
-    {
-        QByteArray all = peer.pty.received();
-        for (int quiet = 0; quiet < 3;) {
-            QThread::msleep(20);
-            const QByteArray now = peer.pty.received();
-            quiet = now.size() == all.size() ? quiet + 1 : 0;
-            all = now;
-        }
-        const QByteArray out = all.mid(seen);
-        seen = all.size();
-        return out;
-    }
+    QByteArray sent() { return settledSince(peer.pty, &seen); }
     CustomPeer peer;
     FrCustomCP fr;
     int seen = 0;

@@ -8,6 +8,7 @@
 #include "devices/printers/FrEscPosCP.h"
 #include "devices/printers/FrRidozPP7XCP.h"
 #include "fiscal/FrTypeDja.h"
+#include "PtySettled.h"
 #include "support/PtyPeer.h"
 
 #include <QCoreApplication>
@@ -134,19 +135,7 @@ protected:
         return rc;
     }
     // The bytes the printer got since the last call.
-    QByteArray sent()
-    {
-        QByteArray all = peer.pty.received();
-        for (int quiet = 0; quiet < 3;) {
-            QThread::msleep(20);
-            const QByteArray now = peer.pty.received();
-            quiet = now.size() == all.size() ? quiet + 1 : 0;
-            all = now;
-        }
-        const QByteArray out = all.mid(seen);
-        seen = all.size();
-        return out;
-    }
+    QByteArray sent() { return settledSince(peer.pty, &seen); }
     PrinterPeer peer;
     Fr fr;
     int seen = 0;
