@@ -291,6 +291,7 @@ TEST_F(MStarChekFx, GoodsLineFields)
         QString name, otdel, nalog;
         int markKind;
         QByteArray tax, section, subject;
+        bool alco = false;
     };
     // The goods layout keeps 30 characters: the register's limit is made
     // smaller to show the cut.
@@ -305,12 +306,15 @@ TEST_F(MStarChekFx, GoodsLineFields)
         {"department 16", "A", "16", "1", 0, "0", "", "16"},
         {"KTNALL mark", "A", "1", "1", ktn.flAll, "0", "1", "31"},
         {"other mark", "A", "1", "1", ktn.flObu, "0", "1", "1"},
+        {"alcohol line", "A", "1", "1", 0, "0", "1", "31", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         sale(2, {goods(c.name, c.otdel, c.nalog)}, 1000);
         if (c.markKind)
             mark(kMarkA, c.markKind);
+        if (c.alco)
+            chek.putRec(j().creEGAISM(QStringLiteral("EGAISM3"), QStringLiteral("ALCO")));
         const int from = mark0();
         ASSERT_EQ(fr.itog(&chek).rc, 0);
         const auto g = reqs(0x42, from);
