@@ -16,6 +16,8 @@
 #include "devices/display/win/DpSecond2.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/mercury/FrMerkurFn.h"
+#include "devices/printers/FrEscPosCP.h"
+#include "devices/printers/FrRidozPP7XCP.h"
 #include "devices/shtrih/FrShtrih.h"
 #include "devices/simulators/FrSimul2.h"
 #include "fiscal/FiscReg.h"
@@ -118,6 +120,24 @@ bool SysLoad::doDopPrn()
                                                  .arg(p.number)
                                                  .arg(prn->frName(), p.name, prn->getErrText(rc)));
             lastErrSubMsg(1, prn->getErrText(rc));
+            result = false;
+            continue;
+        }
+        if (p.printer == QStringLiteral("ESC/POS ЧП") || p.printer == QStringLiteral("RidozPP7X ЧП")) {
+            FiscReg *prn = p.printer == QStringLiteral("ESC/POS ЧП") ? static_cast<FiscReg *>(new FrEscPosCP)
+                                                                    : new FrRidozPP7XCP;
+            dopPrnFr[i] = prn;
+            if (p.initMode != tr("При включении"))
+                continue;
+            const int rc = prn->initDopPrn(p);
+            if (rc == 0) {
+                dopPrnParm[i].initOk = true;
+                continue;
+            }
+            const QString err = prn->getErrText(rc);
+            msgDopPrn = strPlusNl(msgDopPrn,
+                                  tr("Доп.принтер №%1:%2 %3. Ошибка %4.").arg(p.number).arg(p.printer, p.name, err));
+            lastErrSubMsg(1, tr("Ошибка %1.").arg(err));
             result = false;
             continue;
         }

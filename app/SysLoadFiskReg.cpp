@@ -11,6 +11,9 @@
 #include "devices/shtrih/FrShtrihCP.h"
 #include "devices/mstar/FrMStar.h"
 #include "devices/printer/FrVstrCP.h"
+#include "devices/printers/FrCustomCP.h"
+#include "devices/printers/FrEscPosCP.h"
+#include "devices/printers/FrRidozPP7XCP.h"
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
@@ -41,8 +44,8 @@ struct FrModel {
 const FrModel FrModels[] = {
     {"Симулятор", 2, true},     {"Симулятор2", 1, true},      {"Симулятор3", 0, true},
     {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, true},     {"ШТРИХ-ФР ЧП", 1, true},
-    {"MStar", 0, true},          {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
-    {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, true},
+    {"MStar", 0, true},          {"ESC/POS ЧП", 1, true},      {"RidozPP7X ЧП", 1, true},
+    {"CUSTOM ЧП", 1, true},      {"Меркурий-119Ф", 0, true},
 #ifdef Q_OS_WIN
     {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
     {"ВикиПринт_DRV-ФР", 0, false}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
@@ -101,6 +104,12 @@ FiscReg *makeFr(const QString &name)
     if (name == QStringLiteral("Встроенный ЧП"))
         return new FrVstrCP;
 #endif
+    if (name == QStringLiteral("ESC/POS ЧП"))
+        return new FrEscPosCP;
+    if (name == QStringLiteral("RidozPP7X ЧП"))
+        return new FrRidozPP7XCP;
+    if (name == QStringLiteral("CUSTOM ЧП"))
+        return new FrCustomCP;
 #ifdef Q_OS_WIN
     // The drivers of the Windows build's makers' libraries.
     return makeWinFr(name);

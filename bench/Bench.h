@@ -57,6 +57,8 @@ void import(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);
+// The M-STAR sale and the ESC/POS receipt over paced serial lines.
+void devicesExchange(int rounds);
 // The Shtrih register exchange over a paced serial line and loopback TCP.
 void shtrihExchange(int rounds);
 // A marked FFD 1.2 receipt on the Shtrih register over a paced serial line;

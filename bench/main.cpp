@@ -63,6 +63,8 @@ int main(int argc, char* argv[])
         receiptMet = bench::shtrihReceipt(quick ? 3 : 11);
     if (runs("devices"))
         bench::mercurySale(quick ? 5 : 25);
+    if (runs("devices"))
+        bench::devicesExchange(quick ? 5 : 15);
     bool reportsMet = true;
     if (runs("reports"))
         reportsMet = bench::reports(quick ? 500 : 2000);

@@ -18,15 +18,6 @@
 
 namespace {
 
-// The result of an operation this register does not provide (yet).
-template <typename R>
-R notSupportedRez()
-{
-    R r;
-    r.rc = FrMStarCmd::ErrNotSupported;
-    return r;
-}
-
 QString tf(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
@@ -112,6 +103,9 @@ void FrMStar::setFrParam(const TypeDopOborudFrParam &param)
         frIndex = 1;
         filePrefix = QStringLiteral("dopfrmstar");
     }
+    // As an additional printer its files carry their own key.
+    if (dopPrn && filePrefix.startsWith(QStringLiteral("fr")))
+        filePrefix.prepend(QStringLiteral("dopprn"));
     cmd.title = tabPrefix;
     cmd.iface = param.interface;
     cmd.cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
@@ -480,55 +474,6 @@ TypeReg FrMStar::getReg(QString name, bool *)
     return getRegFrom(regs, name);
 }
 
-// ---- operations of the documents, printing, cash, reports and tables ----
-
-void FrMStar::setProvBumagi(int) {}
-int FrMStar::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
-int FrMStar::setTellor(int, QString, bool) { return notSupported(); }
-int FrMStar::openChek(int, int) { return notSupported(); }
-int FrMStar::openNfcChek(int) { return notSupported(); }
-int FrMStar::enOpenChek() { return notSupported(); }
-int FrMStar::closeChek() { return notSupported(); }
-int FrMStar::closeNfcChek() { return notSupported(); }
-int FrMStar::closeAnyDoc() { return notSupported(); }
-QPair<int, int> FrMStar::poditog(JrnCurCh *) { return qMakePair(notSupported(), 0); }
-int FrMStar::testChek(JrnCurCh *) { return notSupported(); }
-QPair<int, int> FrMStar::tovChek(JrnCurCh *) { return qMakePair(notSupported(), 0); }
-QPair<int, int> FrMStar::povtChek(JrnCurCh *) { return qMakePair(notSupported(), 0); }
-int FrMStar::otmena(JrnCurCh *) { return notSupported(); }
-int FrMStar::djaOtkr(FrTypeDja *) { return notSupported(); }
-int FrMStar::testVipl(int) { return notSupported(); }
-int FrMStar::getNal(long long *) { return notSupported(); }
-int FrMStar::smenaOtkr(int, QString, bool) { return notSupported(); }
-int FrMStar::printLine(QString, int) { return notSupported(); }
-int FrMStar::printBold(QString, int) { return notSupported(); }
-int FrMStar::otrezka(bool) { return notSupported(); }
-int FrMStar::progon() { return notSupported(); }
-int FrMStar::getErr24chasa() { return notSupported(); }
-int FrMStar::printEgaisKvit(JrnCurCh *) { return notSupported(); }
-int FrMStar::printQRcode(QString) { return notSupported(); }
-int FrMStar::getLastFdRekv(FrTypeFdRekv *) { return notSupported(); }
-int FrMStar::getItogFr(JrnCurCh *) { return notSupported(); }
-int FrMStar::fiscRpt(QString, QWidget *) { return notSupported(); }
-int FrMStar::fiscaliz(QString, QString, QString, QString) { return notSupported(); }
-int FrMStar::fiscRptDat(QString, QDate, QDate, bool) { return notSupported(); }
-int FrMStar::fiscRptSmen(QString, int, int, bool) { return notSupported(); }
-int FrMStar::execRptReg(RptNi *) { return notSupported(); }
-int FrMStar::execRptPere(RptNi *) { return notSupported(); }
-int FrMStar::getItogiReg(RptNi *) { return notSupported(); }
-int FrMStar::rptNomDok(int, int) { return notSupported(); }
+// The archive report of the FN is not provided by this register.
 int FrMStar::rptArhFN(int) { return notSupported(); }
-int FrMStar::printTovNfc(JrnCurCh *, int, QString) { return notSupported(); }
-int FrMStar::testKtn(JrnCurCh *, QString, int &, QString &) { return notSupported(); }
 QString FrMStar::testOptKtn(QString) { return QString(); }
-
-FrTypeParmRez FrMStar::fiscGetParm(QString) { return notSupportedRez<FrTypeParmRez>(); }
-FrTypeItogRez FrMStar::itog(JrnCurCh *) { return notSupportedRez<FrTypeItogRez>(); }
-FrTypeDokRez FrMStar::vnes(int, JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMStar::vipl(int, JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMStar::dekl(JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMStar::korr10(int, int, QString, int) { return notSupportedRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMStar::korr105(QString, int) { return notSupportedRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMStar::xRpt(JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
-FrTypeDokRez FrMStar::zRpt(JrnCurCh *) { return notSupportedRez<FrTypeDokRez>(); }
-FrTypeSmenaItogi FrMStar::getSmenaItogi(int, bool *) { return notSupportedRez<FrTypeSmenaItogi>(); }

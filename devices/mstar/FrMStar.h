@@ -5,9 +5,10 @@
 // additional register, over its packet and link layer (FrMStarCmd). This
 // file holds the driver's set-up, its status and the small operations.
 //
-// The operations of receipts, printing, cash, shift and fiscal-storage
-// reports come with their own piece of work; until then they answer 134
-// ("Операция не поддерживается ФР") and send nothing.
+// Receipts, marking checks and printing are in FrMStarChek.cpp; the shift,
+// cash, corrections and reports in FrMStarKassa.cpp. Operations the register
+// does not provide answer 134 ("Операция не поддерживается ФР") and send
+// nothing.
 
 #include "devices/mstar/FrMStarCmd.h"
 #include "fiscal/FiscReg.h"
@@ -152,6 +153,29 @@ public:
     // 0 for "no FN" on a register that started without one, else the code.
     int errIfNotFN(int rc) const;
 
+    // ---- receipts (FrMStarChek.cpp) ----
+    FrTypeItogRez itogProc(JrnCurCh *chek);
+    // One goods line: 36h, the 1260 requisite when asked for, 42h.
+    int regTovar(int ndx, int n, bool kra, int ktn, const QString &marka);
+    int oplata(int row, int summa, const QString &text);
+    int getSNOchek(bool *single);
+    int setSNO(int bit);
+    int setAttrFd(int tag, const QString &text);
+    int setAdrPok(const QString &text);
+
+    // ---- marking codes (FrMStarChek.cpp) ----
+    int testMrks();
+    int testMrkInFN(const QString &code);
+    int testMrkInOISM();
+    int saveTestMrk();
+    int clrAllMrkTest();
+    int setAttr1260(const QString &value);
+
+    // ---- shift, cash and reports (FrMStarKassa.cpp) ----
+    FrTypeDokRez vnesvipl(int type, int summa);
+    QPair<int, int> getOprReg(int reg, int ndx);
+    QPair<int, int> getDenReg(int reg, int ndx);
+
     FrMStarCmd cmd;
     QString prmDir = QStringLiteral("/prm/");
     // Journal operations whose receipts the register registers as its own.
@@ -163,6 +187,16 @@ public:
     bool docOpen = false;
     bool ffd12 = false;
     bool dbgNalog = false;
+    // Started as an additional printer.
+    bool dopPrn = false;
+    // The receipt being registered or printed (not owned).
+    JrnCurCh *curChek = nullptr;
+    // The taxation-system bit of the receipt being registered.
+    int chekSno = 0;
+    // The pause before each poll of the marking system's answer, ms.
+    int oismPauseMs = 1000;
+    // The time-out of the shift opening's exchange, ms.
+    int smenaOtkrTmt = 60000;
 
     // Named register values.
     int lastSmena = 0;
@@ -192,6 +226,7 @@ private:
     // place of an earlier one of the same name.
     void registerTabs();
     int notSupported() const;
+    int printText(const QString &text, int attr);
     int establishLink();
     void dbgLine(const QString &op, const QString &text) const;
 };

@@ -44,6 +44,12 @@ public:
         ErrShift24 = 108,
         ErrNoFn = 109,
         ErrFnClosed = 110,
+        ErrNoCash = 111,
+        ErrNoPpr = 112,
+        ErrSnoMany = 114,
+        ErrSnoNotReg = 115,
+        ErrNoBeznal = 117,
+        ErrNoPredopl = 118,
         ErrNumber = 120,
         ErrPrnNotReady = 122,
         ErrPrnPaper = 123,
@@ -51,6 +57,9 @@ public:
         ErrPrnCutter = 125,
         ErrPrnLink = 126,
         ErrPrnUnknown = 127,
+        ErrEgais = 130,
+        ErrShiftClosed = 131,
+        ErrOism = 133,
         ErrNotSupported = 134
     };
     static constexpr char STX = 0x02;

@@ -18,6 +18,7 @@
 #include "MDeviceFiles.h"
 #include "devices/ScanRS232.h"
 #include "devices/WgNo.h"
+#include "devices/printers/FrEscPosCP.h"
 #include "fiscal/FrNo.h"
 #include "settings/NastrTerm.h"
 #include "AppTestUtil.h"
@@ -419,8 +420,11 @@ TEST_F(Equipment, AdditionalPrintersAndCustomerDisplay)
     EXPECT_TRUE(loader.msgDopPrn.startsWith(QStringLiteral("Доп.принтер №1:ESC/POS ЧП")));
     EXPECT_FALSE(loader.msgDopPrn.contains(QStringLiteral("№4")));
     EXPECT_FALSE(SysLoad::lastErr.contains(QStringLiteral("№3")));
-    for (FiscReg *fr : loader.dopPrnFr)
-        EXPECT_EQ(fr, nullptr);
+    // The ESC/POS printer has its driver, which did not start on its port.
+    EXPECT_NE(qobject_cast<FrEscPosCP *>(loader.dopPrnFr[0]), nullptr);
+    EXPECT_TRUE(loader.msgDopPrn.contains(QStringLiteral(". Ошибка ")));
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(loader.dopPrnFr[i], nullptr);
 
     // customer display
     EXPECT_TRUE(loader.doDpPok());

@@ -380,11 +380,13 @@ TEST_F(MStarTabFx, StateProgrammeShowsTheReport)
     EXPECT_EQ(r.first, 0);
     EXPECT_TRUE(text.contains(QStringLiteral("   ФН не установлена\r\n")));
 
-    // The state of settlements; the shift programmes wait for the documents.
+    // The state of settlements; the shift opening with the administrator's name.
     peer.setAnswer(0xBA, {"1", "3735928559", "0", "050324"});
     EXPECT_EQ(fr.tabProg(QStringLiteral("sostRasch"), nullptr).first, 0);
     EXPECT_EQ(fr.cmd.lastFiscalSign, 3735928559u);
-    EXPECT_EQ(fr.tabProg(QStringLiteral("smnOtkr"), nullptr).first, 134);
+    EXPECT_EQ(fr.tabProg(QStringLiteral("smnOtkr"), nullptr), qMakePair(0, QStringLiteral("Открытие смены выполнено")));
+    ASSERT_EQ(peer.count(0x54), 1);
+    EXPECT_EQ(peer.requests().last().fields.value(0), QByteArray("\x91\xA8\xE1\xA0\xA4\xAC\xA8\xAD"));
     EXPECT_EQ(fr.tabProg(QStringLiteral("unknown"), nullptr), qMakePair(0, QString()));
     setOperatorMessageHook(old);
 }

@@ -1,5 +1,9 @@
 #include "MStarPeer.h"
 
+#include <QThread>
+
+#include <sys/prctl.h>
+
 namespace z7test {
 
 namespace {
@@ -20,7 +24,16 @@ MStarPeer::~MStarPeer()
 
 QString MStarPeer::serial()
 {
-    pty.answer([this](QByteArray &in) { return feed(in); });
+    pty.answer([this](QByteArray &in) {
+        const int before = in.size();
+        const QByteArray out = feed(in);
+        if (paceBaud > 0) {
+            // Sleeps of a few bytes' time are kept short: no timer slack.
+            ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            QThread::usleep(ulong((before - in.size() + out.size()) * 10 * 1000000LL / paceBaud));
+        }
+        return out;
+    });
     return pty.slave();
 }
 
@@ -124,6 +137,27 @@ QByteArray MStarPeer::cell(int table, int row) const
     return cells.value(key(table, row));
 }
 
+void MStarPeer::queueAnswer(int cmd, const QList<QByteArray> &fields)
+{
+    QMutexLocker l(&lock);
+    queued[cmd] << fields;
+}
+
+QList<int> MStarPeer::docs() const
+{
+    QMutexLocker l(&lock);
+    return closed;
+}
+
+QList<int> MStarPeer::cmds(int from) const
+{
+    QMutexLocker l(&lock);
+    QList<int> c;
+    for (int i = from; i < reqs.size(); ++i)
+        c << reqs.at(i).cmd;
+    return c;
+}
+
 QList<MStarPeer::Req> MStarPeer::requests() const
 {
     QMutexLocker l(&lock);
@@ -137,6 +171,12 @@ int MStarPeer::count(int cmd) const
     for (const Req &r : reqs)
         n += r.cmd == cmd;
     return n;
+}
+
+qint64 MStarPeer::sentCount() const
+{
+    QMutexLocker l(&lock);
+    return sentBytes;
 }
 
 int MStarPeer::enqCount() const
@@ -177,8 +217,18 @@ QByteArray MStarPeer::reply(const Req &r)
         const auto f = fails.take(r.cmd);
         return answer(r.id, r.cmd, f.first, f.second);
     }
+    if (r.cmd == 0x30) {
+        openType = r.fields.value(0).toInt();
+    } else if (r.cmd == 0x31 && openType >= 0) {
+        closed << openType;
+        openType = -1;
+    } else if (r.cmd == 0x32) {
+        openType = -1;
+    }
     QList<QByteArray> out;
     const int n = r.fields.value(0).toInt();
+    if (!queued.value(r.cmd).isEmpty())
+        return answer(r.id, r.cmd, 0, queued[r.cmd].takeFirst());
     switch (r.cmd) {
     case 0x02:
         out = info.value(n);
@@ -268,6 +318,7 @@ QByteArray MStarPeer::feed(QByteArray &in)
         }
         out += a;
     }
+    sentBytes += out.size();
     return out;
 }
 

@@ -43,6 +43,11 @@ public:
     enum Fault { None, OtherId, Silence, CutBody, BadCrc };
 
     void setSpeed(int speed);                     // 0 answers at any speed
+    // Above 0: the line's time at this speed passes for every byte of a
+    // request and of its answer (the benchmark's paced register).
+    int paceBaud = 0;
+    // The bytes the register sent.
+    qint64 sentCount() const;
     void setPassword(const QByteArray &pwd);
     // The fields of the answer to cmd (02h and 01h: to that number).
     void setAnswer(int cmd, const QList<QByteArray> &fields);
@@ -64,6 +69,14 @@ public:
     // Register table cells: table, row -> value.
     void setCell(int table, int row, const QByteArray &value);
     QByteArray cell(int table, int row) const;
+
+    // The next answers to cmd, one per request, before its usual answer.
+    void queueAnswer(int cmd, const QList<QByteArray> &fields);
+    // The register document types (first field of 30h) of the documents the
+    // register closed (31h accepted while one was open), in order.
+    QList<int> docs() const;
+    // The command codes received from the n-th request on.
+    QList<int> cmds(int from = 0) const;
 
     QList<Req> requests() const;
     int count(int cmd) const;
@@ -90,8 +103,12 @@ private:
     QHash<int, QList<Fault>> faults;
     QHash<int, QPair<int, QList<QByteArray>>> fails;
     QMap<QString, QByteArray> cells;
+    QHash<int, QList<QList<QByteArray>>> queued;
+    QList<int> closed;
+    int openType = -1;
     QList<Req> reqs;
     int enqs = 0;
+    qint64 sentBytes = 0;
     PtyPeer pty;
 };
 

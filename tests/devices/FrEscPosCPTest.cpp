@@ -1,0 +1,356 @@
+// The ESC/POS and Ridoz PP7X receipt printers on a pseudo-terminal and over
+// loopback TCP: the bytes of lines, cuts and drawer pulses, the status
+// requests and their decoding, the additional printer's widths and header,
+// and a printer that goes away in the middle of a receipt.
+#include "FrSimTestUtil.h"
+
+#include "common/CodePages.h"
+#include "devices/printers/FrEscPosCP.h"
+#include "devices/printers/FrRidozPP7XCP.h"
+#include "fiscal/FrTypeDja.h"
+#include "PtySettled.h"
+#include "support/PtyPeer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+using namespace z7test;
+
+namespace {
+
+// A printer on a pty: it keeps every byte and answers DLE EOT n with the
+// byte set for n (none for -1).
+struct PrinterPeer
+{
+    PtyPeer pty;
+    QMutex lock;
+    int status[5] = {0x12, 0x12, 0x12, 0x12, 0x12};
+    QList<int> asked;
+
+    QString start()
+    {
+        pty.answer([this](QByteArray &in) {
+            QMutexLocker l(&lock);
+            QByteArray out;
+            int i = 0;
+            while ((i = in.indexOf("\x10\x04")) >= 0 && in.size() >= i + 3) {
+                const int n = uchar(in.at(i + 2));
+                asked << n;
+                if (n >= 1 && n <= 4 && status[n] >= 0)
+                    out.append(char(status[n]));
+                in.remove(0, i + 3);
+            }
+            if (in.indexOf('\x10') < 0)
+                in.clear();
+            return out;
+        });
+        return pty.slave();
+    }
+    void set(int n, int v)
+    {
+        QMutexLocker l(&lock);
+        status[n] = v;
+    }
+    QList<int> questions()
+    {
+        QMutexLocker l(&lock);
+        return asked;
+    }
+};
+
+// A network printer on a loopback port: it keeps the bytes of its one
+// connection and answers DLE EOT 4 with its status byte.
+struct NetPrinter
+{
+    QTcpServer server;
+    QTcpSocket *sock = nullptr;
+    QByteArray got;
+    int status4 = 0x12;
+    int asked = 0;
+
+    int start()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            sock = server.nextPendingConnection();
+            QObject::connect(sock, &QTcpSocket::readyRead, [this] {
+                const QByteArray in = sock->readAll();
+                got += in;
+                for (int i = 0; (i = in.indexOf("\x10\x04", i)) >= 0; i += 3) {
+                    ++asked;
+                    if (status4 >= 0)
+                        sock->write(QByteArray(1, char(status4)));
+                }
+            });
+        });
+        return server.serverPort();
+    }
+    QByteArray settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return got;
+    }
+};
+
+QByteArray line(const QString &t) { return QByteArray("\x1d\x21\x00", 3) + fromUnicode(CpWin1251, t) + "\r\n"; }
+QByteArray bold(const QString &t) { return QByteArray("\x1d\x21\x11", 3) + fromUnicode(CpWin1251, t) + "\r\n"; }
+
+template <class Fr>
+class PrinterFx : public FrSimEnv
+{
+protected:
+    void SetUp() override
+    {
+        FrSimEnv::SetUp();
+        fr.askRetry = [](const QString &, const QString &) { return false; };
+    }
+    void TearDown() override
+    {
+        fr.term(nullptr);
+        FrSimEnv::TearDown();
+    }
+    TypeDopOborudFrParam comParam()
+    {
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        p.interface = 1;
+        p.port = peer.start();
+        p.speed = QStringLiteral("115200");
+        p.codec = QStringLiteral("WIN1251");
+        p.searchTimeoutMs = 2000;
+        p.commandTimeoutMs = 1000;
+        return p;
+    }
+    int startCom()
+    {
+        fr.clock = [this] { return clockNow; };
+        const int rc = fr.init(comParam());
+        fr.charLine = 32;
+        fr.charBold = 16;
+        return rc;
+    }
+    // The bytes the printer got since the last call.
+    QByteArray sent() { return settledSince(peer.pty, &seen); }
+    PrinterPeer peer;
+    Fr fr;
+    int seen = 0;
+};
+
+using EscPosFx = PrinterFx<FrEscPosCP>;
+using RidozFx = PrinterFx<FrRidozPP7XCP>;
+
+} // namespace
+
+TEST_F(EscPosFx, LinesCutsAndTheDrawerAsBytes)
+{
+    // The first start resets the software register and prints the notice.
+    ASSERT_EQ(startCom(), 0);
+    EXPECT_TRUE(sent().contains(fromUnicode(CpWin1251, QStringLiteral("обнуление"))));
+
+    ASSERT_EQ(fr.printLine(QStringLiteral("Молоко"), 1), 0);
+    EXPECT_EQ(sent(), line(QStringLiteral("Молоко")));
+    ASSERT_EQ(fr.printBold(QStringLiteral("ИТОГ"), 1), 0);
+    EXPECT_EQ(sent(), bold(QStringLiteral("ИТОГ")));
+    // A bold line longer than a bold line prints once, as a normal line.
+    const QString longBold(20, QLatin1Char('x'));
+    ASSERT_EQ(fr.printBold(longBold, 1), 0);
+    EXPECT_EQ(sent(), line(longBold));
+    ASSERT_EQ(fr.otrezka(true), 0);
+    EXPECT_EQ(sent(), QByteArray("\x1b\x69"));
+    ASSERT_EQ(fr.otrezka(false), 0);
+    EXPECT_EQ(sent(), QByteArray("\x1b\x6d"));
+
+    // The drawer: the pulse repeated by the count; nothing for 0.
+    FrTypeDja dja;
+    dja.flag1 = 1;
+    dja.flag2 = 50;
+    dja.flag3 = 100;
+    dja.value = 2;
+    ASSERT_EQ(fr.djaOtkr(&dja), 0);
+    EXPECT_EQ(sent(), QByteArray("\x1b\x70\x01\x32\x64\x1b\x70\x01\x32\x64", 10));
+    dja.value = 0;
+    ASSERT_EQ(fr.djaOtkr(&dja), 0);
+    fr.djaKol = 0;
+    ASSERT_EQ(fr.djaOtkr(nullptr), 0);
+    EXPECT_TRUE(sent().isEmpty());
+
+    // A feed count outside 1 to 10 feeds one line.
+    for (int n : {0, 11}) {
+        fr.progonStrok = n;
+        ASSERT_EQ(fr.progon(), 0);
+        EXPECT_EQ(sent(), line(QStringLiteral("   ")));
+    }
+
+    // The QR code is named, not drawn.
+    ASSERT_EQ(fr.printQRcode(QStringLiteral("t=20261217T1000&s=100.00")), 0);
+    EXPECT_EQ(sent(), bold(QStringLiteral("qr-код 30х30 мм.")));
+}
+
+TEST_F(EscPosFx, PaperStatusAndWithheldLines)
+{
+    ASSERT_EQ(startCom(), 0);
+    // The paper check off: nothing is asked.
+    fr.provBumagi = false;
+    sent();
+    EXPECT_EQ(fr.stat(QString()).rc, 0);
+    EXPECT_TRUE(sent().isEmpty());
+
+    fr.provBumagi = true;
+    struct Case
+    {
+        int answer, rc, rcBak, errFlag;
+    } cases[] = {{0x72, 0, 14, 0x200}, {0x12, 0, 0, 0}, {0x7e, 0, 0, 0}, {-1, 37, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        peer.set(4, c.answer);
+        const FrTypeStat st = fr.stat(QString());
+        EXPECT_EQ(sent(), QByteArray("\x10\x04\x04"));
+        EXPECT_EQ(st.rc, c.rc);
+        EXPECT_EQ(st.rcBak, c.rcBak);
+        EXPECT_EQ(st.errFlags & 0x201, c.errFlag);
+    }
+    // After a no-paper status a line answers 14 and sends nothing.
+    peer.set(4, 0x72);
+    fr.stat(QString());
+    sent();
+    EXPECT_EQ(fr.printLine(QStringLiteral("x"), 1), 14);
+    EXPECT_TRUE(sent().isEmpty());
+    peer.set(4, 0x12);
+    fr.stat(QString());
+    sent();
+    EXPECT_EQ(fr.printLine(QStringLiteral("x"), 1), 0);
+    EXPECT_EQ(sent(), line(QStringLiteral("x")));
+}
+
+TEST_F(EscPosFx, InterfacesOtherThanComAndNetworkAreRefused)
+{
+    TypeDopOborudFrParam p = comParam();
+    p.interface = 2;
+    fr.clock = [this] { return clockNow; };
+    EXPECT_EQ(fr.init(p), 52);
+    EXPECT_EQ(fr.getErrText(52), QStringLiteral("Недопустимый интерфейс"));
+    EXPECT_TRUE(peer.pty.readQuiet(50).isEmpty());
+}
+
+TEST_F(EscPosFx, PrinterGoneMidReceiptLeavesTheRegisterAsBefore)
+{
+    ASSERT_EQ(startCom(), 0);
+    ASSERT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
+    ASSERT_EQ(fr.itog(receipt(2, 10000, 10000, 10000)).rc, 0);
+    const FrSimRegs before = fr.r;
+    const QByteArray nvram = readBytes(fr.nvramPath());
+    peer.pty.hangUp();
+    const FrTypeItogRez rez = fr.itog(receipt(2, 20000, 20000, 20000));
+    EXPECT_EQ(rez.rc, 15);
+    EXPECT_EQ(fr.r.lastChek, before.lastChek);
+    EXPECT_EQ(fr.r.sumkasnal, before.sumkasnal);
+    EXPECT_EQ(fr.r.kolprd, before.kolprd);
+    EXPECT_EQ(readBytes(fr.nvramPath()), nvram);
+}
+
+TEST_F(EscPosFx, AdditionalPrinterMarginAndHeader)
+{
+    TypeDopOborudDopPrnParam p;
+    p.number = 1;
+    p.printer = QStringLiteral("ESC/POS ЧП");
+    p.interface = 1;
+    p.port = peer.start();
+    p.speed = QStringLiteral("115200");
+    p.codec = QStringLiteral("WIN1251");
+    p.searchTimeoutMs = 2000;
+    p.commandTimeoutMs = 1000;
+    p.charsPerLine = 32;
+    p.boldCharsPerLine = 16;
+    p.leftMargin = 2;
+    p.header = QStringLiteral("Магазин%%Добро пожаловать");
+    fr.clock = [this] { return clockNow; };
+    ASSERT_EQ(fr.initDopPrn(p), 0);
+    EXPECT_TRUE(fr.filePrefix.startsWith(QStringLiteral("dopprnfr"))) << fr.filePrefix.toStdString();
+    EXPECT_EQ(fr.charLine, 30);
+    EXPECT_EQ(fr.charBold, 14);
+    sent();
+    const QString wide(40, QLatin1Char('a'));
+    ASSERT_EQ(fr.printLine(wide, 1), 0);
+    EXPECT_EQ(sent(), line(QStringLiteral("  ") + wide.left(30)));
+    ASSERT_EQ(fr.printBold(QString(14, QLatin1Char('b')), 1), 0);
+    EXPECT_EQ(sent(), bold(QStringLiteral("  ") + QString(14, QLatin1Char('b'))));
+    // "%%" leaves an empty header line between its neighbours.
+    QStringList zag;
+    for (int i = 0; i < 3; ++i)
+        zag << kesh.getReprFromFile(fr.zagFn, i, QStringLiteral("строка"), QString()).trimmed();
+    EXPECT_EQ(zag, (QStringList{QStringLiteral("Магазин"), QString(), QStringLiteral("Добро пожаловать")}));
+}
+
+TEST_F(EscPosFx, NetworkPrinterAnswersAndTakesTheLines)
+{
+    NetPrinter net;
+    const int port = net.start();
+    TypeDopOborudFrParam p;
+    p.isMain = true;
+    p.interface = 0;
+    p.ipAddress = QStringLiteral("127.0.0.1");
+    p.ipPort = port;
+    p.codec = QStringLiteral("WIN1251");
+    p.searchTimeoutMs = 2000;
+    p.commandTimeoutMs = 1000;
+    fr.clock = [this] { return clockNow; };
+    ASSERT_EQ(fr.init(p), 0);
+    fr.charLine = 32;
+    fr.provBumagi = true;
+    net.status4 = 0x72;
+    EXPECT_EQ(fr.stat(QString()).rcBak, 14);
+    net.status4 = 0x12;
+    EXPECT_EQ(fr.stat(QString()).rcBak, 0);
+    net.settle();
+    net.got.clear();
+    ASSERT_EQ(fr.printLine(QStringLiteral("Сеть"), 1), 0);
+    ASSERT_EQ(fr.otrezka(true), 0);
+    EXPECT_EQ(net.settle(), line(QStringLiteral("Сеть")) + QByteArray("\x1b\x69"));
+}
+
+TEST_F(RidozFx, StatusOnTheSerialLineAndCuts)
+{
+    ASSERT_EQ(startCom(), 0);
+    fr.provBumagi = true;
+    sent();
+    const int before = peer.questions().size();
+    EXPECT_EQ(fr.stat(QString()).rcBak, 0);
+    EXPECT_EQ(peer.questions().mid(before), (QList<int>{1, 2, 3, 4}));
+    peer.set(2, 0x40);
+    EXPECT_EQ(fr.stat(QString()).rcBak, 14);
+    peer.set(2, 0x12);
+    peer.set(4, 0x20);
+    EXPECT_EQ(fr.stat(QString()).rcBak, 14);
+    // Lines still go out while the paper is reported out.
+    sent();
+    EXPECT_EQ(fr.printLine(QStringLiteral("x"), 1), 0);
+    EXPECT_EQ(sent(), line(QStringLiteral("x")));
+    // Every cut is a full cut.
+    ASSERT_EQ(fr.otrezka(false), 0);
+    EXPECT_EQ(sent(), QByteArray("\x1b\x69"));
+    EXPECT_EQ(fr.drvName(), QStringLiteral("RidozPP7X ЧП"));
+}
+
+TEST_F(RidozFx, NetworkPrinterIsNeverAsked)
+{
+    NetPrinter net;
+    const int port = net.start();
+    TypeDopOborudFrParam p;
+    p.isMain = true;
+    p.interface = 0;
+    p.ipAddress = QStringLiteral("127.0.0.1");
+    p.ipPort = port;
+    p.searchTimeoutMs = 2000;
+    p.commandTimeoutMs = 1000;
+    fr.clock = [this] { return clockNow; };
+    ASSERT_EQ(fr.init(p), 0);
+    fr.provBumagi = true;
+    EXPECT_EQ(fr.stat(QString()).rc, 0);
+    net.settle();
+    EXPECT_EQ(net.asked, 0);
+}
