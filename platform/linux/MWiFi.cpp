@@ -373,28 +373,30 @@ bool MWiFi::request(const char *op, const QStringList &words, const QString &fai
     return true;
 }
 
-bool MWiFi::connectAP(const QString &name)
+int MWiFi::savedId(const char *op, const QString &name)
 {
     if (!intVerAndRunWPASup())
-        return false;
+        return -1;
     const int id = savedAPParams(name).fID;
-    if (id < 0) {
-        qDebug().noquote() << "connectAP" << "Failed find AP";
+    if (id < 0)
+        qDebug().noquote() << op << "Failed find AP";
+    return id;
+}
+
+bool MWiFi::connectAP(const QString &name)
+{
+    const int id = savedId("connectAP", name);
+    if (id < 0)
         return false;
-    }
     return request("connectAP", {QStringLiteral("select_network"), QString::number(id)},
                    QStringLiteral("Failed connect network"));
 }
 
 bool MWiFi::deleteAP(const QString &name)
 {
-    if (!intVerAndRunWPASup())
+    const int id = savedId("deleteAP", name);
+    if (id < 0)
         return false;
-    const int id = savedAPParams(name).fID;
-    if (id < 0) {
-        qDebug().noquote() << "deleteAP" << "Failed find AP";
-        return false;
-    }
     return deleteAP(id);
 }
 
@@ -423,13 +425,9 @@ bool MWiFi::enableNetwork(const char *op, int id, bool enable)
 
 bool MWiFi::setEnabledAP(const QString &name, bool enable)
 {
-    if (!intVerAndRunWPASup())
+    const int id = savedId("setEnabledAP", name);
+    if (id < 0)
         return false;
-    const int id = savedAPParams(name).fID;
-    if (id < 0) {
-        qDebug().noquote() << "setEnabledAP" << "Failed find AP";
-        return false;
-    }
     return setEnabledAP(id, enable);
 }
 

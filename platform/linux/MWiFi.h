@@ -111,6 +111,9 @@ public:
     QMap<QString, QVariant> fStatusValues;
 
 private:
+    // The number of the saved network of that name once the supplicant
+    // runs; -1 (logged under op) when there is none.
+    int savedId(const char *op, const QString &name);
     bool request(const char *op, const QStringList &words, const QString &failText);
     bool removeNetwork(int id);
     bool enableNetwork(const char *op, int id, bool enable);
