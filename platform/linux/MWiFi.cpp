@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QLocale>
+#include <QRegularExpression>
 
 int MWiFi::busyPauseMs = 200;
 int MWiFi::startPauseMs = 2000;
@@ -28,10 +29,12 @@ QByteArray upToZero(const QByteArray &bytes)
     return zero < 0 ? bytes : bytes.left(zero);
 }
 
-// The answer lines of the client's interactive form: its banner and the
-// prompt marks removed.
+// The answer lines of the client's interactive form: its banner, the
+// prompt marks and the supplicant's event lines ("<3>CTRL-EVENT-...")
+// removed.
 QByteArray interactiveAnswer(const QByteArray &out)
 {
+    static const QRegularExpression event(QStringLiteral("^<\\d+>"));
     static const QStringList banner{QStringLiteral("wpa_cli"), QStringLiteral("Copyright"),
                                     QStringLiteral("This software"), QStringLiteral("See README"),
                                     QStringLiteral("Interactive mode"), QStringLiteral("Selected interface")};
@@ -40,7 +43,7 @@ QByteArray interactiveAnswer(const QByteArray &out)
         line = line.trimmed();
         while (line.startsWith(QLatin1Char('>')))
             line = line.mid(1).trimmed();
-        bool skip = line.isEmpty();
+        bool skip = line.isEmpty() || event.match(line).hasMatch();
         for (const QString &b : banner)
             skip = skip || line.startsWith(b);
         if (!skip)

@@ -31,7 +31,8 @@ public:
             QList<QByteArray> &queue = answers[word];
             QByteArray a = queue.isEmpty() ? fallback.value(word, "OK") : queue.takeFirst();
             if (!c.input.isEmpty())
-                a = "Interactive mode\n\n> " + a + "\n> ";
+                a = "wpa_cli v2.9\nCopyright (c) 2004-2019\n\nInteractive mode\n\n"
+                    "<3>CTRL-EVENT-SCAN-STARTED \n> " + a + "\n> ";
             return a;
         };
     }
