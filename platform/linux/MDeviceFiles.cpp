@@ -1,6 +1,7 @@
 #include "MDeviceFiles.h"
 
 #include <QDir>
+#include <QSaveFile>
 
 namespace {
 QString deviceRoot;
@@ -22,4 +23,17 @@ void MDeviceFiles::setRoot(const QString &root)
     if (r == QLatin1String("/"))
         r.clear();
     deviceRoot = r;
+}
+
+bool MDeviceFiles::writeWhole(const QString &systemPath, const QByteArray &bytes)
+{
+    // unbuffered, so that a short write is seen here and not lost in a flush
+    QSaveFile f(path(systemPath));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }

@@ -1,6 +1,7 @@
 #ifndef MDEVICEFILES_H
 #define MDEVICEFILES_H
 
+#include <QByteArray>
 #include <QString>
 
 // The machine's own files ("/dev", "/sys", "/proc", "/etc", "/boot", "/sbin",
@@ -16,6 +17,10 @@ public:
     // The root folder in front of every machine path (empty: the machine's).
     static QString root();
     static void setRoot(const QString &root);
+    // Writes a system file whole: a new file renamed over the old one, so a
+    // power cut or a full disk leaves the old or the new file, never a
+    // truncated one. False (the old file as it was) when it failed.
+    static bool writeWhole(const QString &systemPath, const QByteArray &bytes);
 };
 
 // Device files and sysfs paths of the terminal's built-in devices.

@@ -63,6 +63,24 @@ int MRunner::runWithInput(const QString &program, const QStringList &args, const
     return code < 0 ? -1 : code * 256;
 }
 
+int MRunner::runOutput(const QString &program, const QStringList &args, QByteArray *out, QByteArray *err,
+                       int timeoutMs)
+{
+    QProcess proc;
+    proc.setProcessChannelMode(err ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    proc.start(program, args, QIODevice::ReadOnly);
+    if (!proc.waitForStarted(timeoutMs))
+        return -1;
+    const int code = MRunFunction::waitEnd(proc, timeoutMs);
+    if (code >= 0) {
+        if (out)
+            *out = proc.readAllStandardOutput();
+        if (err)
+            *err = proc.readAllStandardError();
+    }
+    return code < 0 ? -1 : code * 256;
+}
+
 QProcess *MRunner::startReading(const QString &program, const QStringList &args, QObject *parent)
 {
     auto *proc = new QProcess(parent);

@@ -34,6 +34,12 @@ public:
     virtual int runWithInput(const QString &program, const QStringList &args, const QByteArray &input,
                              QByteArray *output, int timeoutMs = 120000);
 
+    // Runs the program and hands back its standard output in *out and its
+    // standard error in *err; with err null, standard error goes into *out
+    // as well. The status as run() answers it.
+    virtual int runOutput(const QString &program, const QStringList &args, QByteArray *out, QByteArray *err,
+                          int timeoutMs = 120000);
+
     // Starts a long-lived program whose output the caller reads (a daemon
     // that reports on its standard output); the process belongs to parent.
     // Null when it did not start.

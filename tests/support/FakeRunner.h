@@ -42,10 +42,10 @@ public:
     {
         const Call c{program, args, outFile, false, workDir, env, QByteArray(), timeoutMs, false};
         calls.append(c);
-        if (!outFile.isEmpty() && hasOutput(program)) {
+        if (!outFile.isEmpty() && (answer || hasOutput(program))) {
             QFile f(outFile);
             if (f.open(QIODevice::WriteOnly))
-                f.write(outputOf(program));
+                f.write(answer ? answer(c) : outputOf(program));
         }
         return respond ? respond(c) : statusOf(program);
     }
@@ -56,7 +56,23 @@ public:
         const Call c{program, args, QString(), false, QString(), QStringList(), input, timeoutMs, false};
         calls.append(c);
         if (output)
-            *output = outputOf(program);
+            *output = answer ? answer(c) : outputOf(program);
+        return respond ? respond(c) : statusOf(program);
+    }
+
+    int runOutput(const QString &program, const QStringList &args, QByteArray *out, QByteArray *err,
+                  int timeoutMs) override
+    {
+        const Call c{program, args, QString(), false, QString(), QStringList(), QByteArray(), timeoutMs, false};
+        calls.append(c);
+        QByteArray text = answer ? answer(c) : outputOf(program);
+        const QByteArray errText = errors.contains(program) ? errors.value(program) : errors.value(base(program));
+        if (err)
+            *err = errText;
+        else
+            text += errText;
+        if (out)
+            *out = text;
         return respond ? respond(c) : statusOf(program);
     }
 
@@ -110,10 +126,13 @@ public:
     QList<Call> calls;
     QMap<QString, int> status;        // status as the system's wait() gives it (exit code times 256)
     QMap<QString, QByteArray> output; // standard output of a program
+    QMap<QString, QByteArray> errors; // standard error of a program (runOutput)
     bool detachedStarts = true;       // whether detached starts succeed
     QMap<QString, QString> scripts;   // shell lines a started long-lived program runs
     // When set, answers the status of each attached call in place of the map.
     std::function<int(const Call &)> respond;
+    // When set, answers the output of each attached call in place of the map.
+    std::function<QByteArray(const Call &)> answer;
 
 private:
     static QString base(const QString &program) { return program.section(QLatin1Char('/'), -1); }

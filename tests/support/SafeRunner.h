@@ -53,6 +53,19 @@ public:
         }
         return MRunner::runWithInput(program, args, input, output, timeoutMs);
     }
+    int runOutput(const QString &program, const QStringList &args, QByteArray *out, QByteArray *err,
+                  int timeoutMs = 120000) override
+    {
+        if (kept(program)) {
+            keptCalls << program;
+            if (out)
+                out->clear();
+            if (err)
+                err->clear();
+            return 0;
+        }
+        return MRunner::runOutput(program, args, out, err, timeoutMs);
+    }
     QProcess *startReading(const QString &program, const QStringList &args, QObject *parent) override
     {
         if (kept(program)) {
