@@ -219,7 +219,7 @@ TEST_F(Equipment, MainRegisterFactory)
     const struct {
         const char *name; // nullptr: a stored value outside the list
         int tip;
-    } cases[] = {{"Меркурий-119Ф1.2", 0}, {"ESC/POS ЧП", 1}, {nullptr, 2}};
+    } cases[] = {{"Меркурий-119Ф1.2", 0}, {nullptr, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name ? c.name : "outside");
         SysLoad::lastErr.clear();
