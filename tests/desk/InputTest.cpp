@@ -60,7 +60,10 @@ TEST_F(InputTest, WeighingKeyTakesTheSimulatorsWeights)
     for (const int w : {125, 250, 400}) {
         key(QStringLiteral("SBROS"));
         desk->vvKolvo = 0;
-        type(QStringLiteral("VESI"));
+        desk->vvTovCode.clear();
+        lines.clear();
+        type(QStringLiteral("UMNOG 4600000000046 TOVAR")); // the multiply key weighs
+        EXPECT_EQ(commands().join(','), QStringLiteral("KOLTOV"));
         EXPECT_EQ(desk->vvKolvo, w);
     }
 }
