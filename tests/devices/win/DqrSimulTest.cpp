@@ -90,6 +90,14 @@ TEST_F(DqrSimulEnv, AmountOfThePaymentLink)
         EXPECT_EQ(win(d)->lbSumma->text(), c.shown) << c.link.toStdString();
         EXPECT_TRUE(win(d)->isVisible());
     }
+    // With Z7_SHOT_DIR set (run under xvfb-run) the code and the pictures
+    // are saved there as PNGs to look at.
+    if (const QByteArray dir = qgetenv("Z7_SHOT_DIR"); !dir.isEmpty()) {
+        d.setQR(kLink);
+        win(d)->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/dqrsimul.png"));
+        d.putOK();
+        win(d)->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/dqrsimul_ok.png"));
+    }
 }
 
 TEST_F(DqrSimulEnv, EachCodeIsAFreshImageInThePrivateFolder)
