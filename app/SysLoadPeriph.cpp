@@ -6,6 +6,7 @@
 #include "common/DopReportSource.h"
 #include "devices/DeviceParams.h"
 #include "devices/DqrNo.h"
+#include "devices/simulators/DqrSimul.h"
 #include "devices/McVstr.h"
 #include "devices/Pinpad.h"
 #include "devices/PpEftPos.h"
@@ -52,7 +53,7 @@ template <class Driver> static Wgt *makeWgt()
     return new Driver();
 }
 
-static const Model DqrModels[] = {{"Отсутствует", true}, {"Симулятор", false}};
+static const Model DqrModels[] = {{"Отсутствует", true}, {"Симулятор", true}};
 static const WgtModel WgtModels[] = {
     {"Отсутствуют", makeWgt<WgNo>},
     {"Меркурий 31х", makeWgt<WgMerc>},
@@ -123,7 +124,11 @@ DqrPok *SysLoad::getDqr(const TypeDopOborudDqrParam &parm, bool *ok)
         *ok = false;
         return new DqrNo();
     }
-    return m->built ? new DqrNo() : nullptr;
+    if (!m->built)
+        return nullptr;
+    if (m == &DqrModels[1])
+        return new DqrSimul();
+    return new DqrNo();
 }
 
 bool SysLoad::doDqrPok()

@@ -220,6 +220,24 @@ bool SysLoad::testSvobPam()
     return !termProc->flMaloPam;
 }
 
+// The built-in pictures a work folder kept from an older version lacks (the
+// QR display's paid and error pictures ...) go into its "icon"; a picture the
+// shop put there stays.
+static void addMissingIcons()
+{
+    const QString source = DataTree + QStringLiteral("icon");
+    const QString target = srabPath + QStringLiteral("/icon");
+    if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
+        return;
+    for (const QString &n : QDir(source).entryList(QDir::Files, QDir::Name)) {
+        const QString to = target + QLatin1Char('/') + n;
+        if (QFileInfo::exists(to))
+            continue;
+        if (QFile::copy(source + QLatin1Char('/') + n, to))
+            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
+
 bool SysLoad::tstcreRootAll()
 {
     if (flRootForce)
@@ -241,6 +259,7 @@ bool SysLoad::tstcreRootAll()
     }
     if (!createRabDirs())
         return false;
+    addMissingIcons();
     if (!setObmenConfig())
         return false;
     makeWorkPrivate();

@@ -22,6 +22,7 @@
 #include "devices/ScanRS232.h"
 #include "devices/win/ChekTapeWin.h"
 #include "devices/win/CustomTextBmp.h"
+#include "devices/win/DqrSimulWin.h"
 #include "fiscal/FrHelpers.h"
 #include "app/TermProc.h"
 #include "journal/win/JrnCurChTab.h"
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
     // simulator's tape, the clock the software register sets.
     ChekTapeWin::install();
     CustomTextBmp::install();
+    DqrSimulWin::install();
     FrSimPrn::setClockHook = [](const QDate &date, const QTime &time) {
         return termProc && termProc->setDateTime(date, time);
     };

@@ -5,8 +5,8 @@ DqrNo::DqrNo(QObject *parent)
 {
 }
 
-bool DqrNo::init(const TypeDopOborudDqrParam &parm)
+int DqrNo::init(const TypeDopOborudDqrParam &parm)
 {
     Q_UNUSED(parm)
-    return true;
+    return 1;
 }

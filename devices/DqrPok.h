@@ -4,26 +4,38 @@
 #include <QObject>
 #include <QString>
 
-struct TypeDopOborudDqrParam;
+#include "devices/DeviceParams.h"
 
-// The QR-code display driver: the start-up opens it, the SBP payment shows
-// its code and its outcome on it.
+// The QR-code display: a small screen facing the buyer that shows the QR code
+// of a fast payment, then a paid or an error picture. The start-up makes the
+// configured driver; the SBP payment, the desk and the administrator reach it
+// only through these operations and the global dqrPok.
 class DqrPok : public QObject
 {
     Q_OBJECT
 public:
     explicit DqrPok(QObject *parent = nullptr);
-    // Opens the display with its settings; true on success.
-    virtual bool init(const TypeDopOborudDqrParam &parm);
-    // Takes the code off the display (the desk does when the payment
-    // windows close).
-    virtual void clear() {}
-    // Shows a QR code of the text (the payment link of an SBP payment).
-    virtual void setQR(const QString &text) { Q_UNUSED(text) }
-    // Shows the success mark (a payment made).
-    virtual void putOK() {}
-    // Shows the error state (a failed payment).
-    virtual void putERROR() {}
+
+    // Prepares the display with its settings; non-zero when it is ready.
+    virtual int init(const TypeDopOborudDqrParam &parm) = 0;
+    // Releases the device.
+    virtual void term() = 0;
+    // Takes the code and the amount off the display.
+    virtual void clear() = 0;
+    // Shows a QR code of the text (the payment link of an SBP payment) and
+    // the amount found in it.
+    virtual void setQR(const QString &text) = 0;
+    // Shows a test sequence on the display.
+    virtual void testLink() = 0;
+    // Shows the paid picture.
+    virtual void putOK() = 0;
+    // Shows the payment-error picture.
+    virtual void putERROR() = 0;
+    // Runs a named service operation of the driver.
+    virtual void prog(const QString &cmd) = 0;
+
+    // The settings; neither built-in driver fills them.
+    TypeDopOborudDqrParam dqrParam;
 };
 
 // The QR-code display; the null driver DqrNo when there is none.

@@ -1,27 +1,33 @@
 #include "devices/WgSimul.h"
 
+#include "common/SysLog.h"
 #include "devices/DeviceParams.h"
-
-namespace {
-const int kWeights[] = {125, 250, 400, 1200};
-}
 
 WgSimul::WgSimul(QObject *parent) : Wgt(parent) {}
 
 bool WgSimul::init(const TypeDopOborudParam &parm)
 {
     errText.clear();
-    name = tr("Весы Симулятор");
     logOn = parm.msgLevel > 0;
+    name = tr("Симулятор весов");
     unit = parm.weightUnit;
+    SysLog::logText(QStringLiteral("WgSimul::init: %1 %2 %3 %4").arg(parm.port).arg(parm.speed).arg(name).arg(unit));
+    weights = {125, 250, 400, 1200};
+    next = 0;
     return true;
 }
 
 int WgSimul::getVes(bool *ok)
 {
-    const int w = kWeights[next];
-    next = (next + 1) % int(sizeof kWeights / sizeof kWeights[0]);
     if (ok)
         *ok = true;
-    return unit == 1 ? w * 1000 : w;
+    if (weights.isEmpty())
+        weights = {125, 250, 400, 1200};
+    if (next >= weights.size())
+        next = 0;
+    int w = weights.at(next++);
+    if (unit == 1)
+        w *= 1000;
+    SysLog::logText(QStringLiteral("WgSimul::getVes: %1").arg(w));
+    return w;
 }

@@ -3,8 +3,11 @@
 
 #include "devices/Wgt.h"
 
+#include <QList>
+
 // The scale simulator ("Симулятор"): every weighing gives the next weight
-// of its list, 0.125, 0.250, 0.400 and 1.200 kg in turn.
+// of its list, 0.125, 0.250, 0.400 and 1.200 kg in turn, from the first
+// again after every start. It never fails.
 class WgSimul : public Wgt
 {
     Q_OBJECT
@@ -14,10 +17,11 @@ public:
     void term() override {}
     // In the unit of the settings: ×1000 for "г".
     int getVes(bool *ok) override;
-    QString getErrText() override { return errText; }
+    QString getErrText() override { return QString(); }
     bool taraReset() override { return true; }
 
 private:
+    QList<int> weights;
     int next = 0;
 };
 

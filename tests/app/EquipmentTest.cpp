@@ -103,6 +103,12 @@ TEST_F(Equipment, PeripheralFactories)
     EXPECT_NE(qobject_cast<DqrNo *>(dqrPok), nullptr);
     EXPECT_TRUE(loader.doWgt());
     EXPECT_NE(qobject_cast<WgNo *>(vesi), nullptr);
+    // the QR display simulator that does not start (no window here): the
+    // null display and the start-up's message
+    ASSERT_TRUE(set("Дисплей QR-кода", "название", "Симулятор"));
+    EXPECT_FALSE(loader.doDqrPok());
+    EXPECT_NE(qobject_cast<DqrNo *>(dqrPok), nullptr);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера. Дисплей QR-кода отсутствует.")));
     bool known = false;
     TypeDopOborudDqrParam dqr;
     dqr.name = QStringLiteral("Отсутствует");

@@ -12,6 +12,7 @@
 #include "app/SysLoad.h"
 #include "app/SysLoadWin.h"
 #include "devices/win/ChekTapeWin.h"
+#include "devices/win/DqrSimulWin.h"
 #include "desk/Tellor.h"
 #include "directories/SpravKas.h"
 #include "fiscal/FiscReg.h"
@@ -74,6 +75,7 @@ protected:
         savedSysload = sysload;
         JrnCurChTab::install();  // as the program's main does, before the start-up
         ChekTapeWin::install();
+        DqrSimulWin::install();
         loader.reset(new SysLoad());
         sysload = loader.get();
         SysLoad::lastErr.clear();  // the results of this start alone

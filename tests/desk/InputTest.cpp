@@ -6,6 +6,8 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
+#include "devices/DeviceParams.h"
+#include "devices/WgSimul.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -47,6 +49,22 @@ TEST_F(InputTest, SequencesBecomeCommandsWithTheirValues)
         EXPECT_EQ(desk->vvKolvo, c.kolvo);
         EXPECT_EQ(desk->vvTovCode, QByteArray(c.code));
         EXPECT_TRUE(desk->obrPsKeys.isEmpty());
+    }
+}
+
+TEST_F(InputTest, WeighingKeyTakesTheSimulatorsWeights)
+{
+    WgSimul sim;
+    ASSERT_TRUE(sim.init(TypeDopOborudParam()));
+    vesi = &sim; // the fixture puts its own scale back
+    for (const int w : {125, 250, 400}) {
+        key(QStringLiteral("SBROS"));
+        desk->vvKolvo = 0;
+        desk->vvTovCode.clear();
+        lines.clear();
+        type(QStringLiteral("UMNOG 4600000000046 TOVAR")); // the multiply key weighs
+        EXPECT_EQ(commands().join(','), QStringLiteral("KOLTOV"));
+        EXPECT_EQ(desk->vvKolvo, w);
     }
 }
 

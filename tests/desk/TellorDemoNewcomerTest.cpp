@@ -13,6 +13,9 @@
 #include "devices/FrSimPrn.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
+#include "devices/WgSimul.h"
+#include "devices/simulators/DqrSimul.h"
+#include "devices/simulators/DqrSimulView.h"
 #include "fiscal/AgtPrd.h"
 #include "settings/NastrTerm.h"
 #include "support/TestFiles.h"
@@ -482,6 +485,31 @@ TEST_F(TellorDemoNewcomerTest, BuyerSeesTheSaleOnTheDisplaySimulator)
     EXPECT_EQ(dp->win->line(1)->text(), QStringLiteral("Хлеб пшеничный 45.00"));
     EXPECT_EQ(dp->win->line(2)->text(), QStringLiteral("Подитог        45.00"));
     shootScreen(QStringLiteral("newcomer-display-simulator"));
+}
+
+} // namespace
+
+namespace {
+
+// The demo sells weighed goods through the scale simulator, and its QR
+// display simulator's window is up from the start.
+TEST_F(TellorDemoNewcomerTest, DemoWeighsWithTheSimulatorAndHasItsQrDisplay)
+{
+    auto *qr = qobject_cast<DqrSimul *>(dqrPok);
+    ASSERT_NE(qr, nullptr) << loader->lastErr.toStdString();
+    ASSERT_NE(qr->view(), nullptr);
+    EXPECT_TRUE(qr->view()->isShown());
+    ASSERT_NE(qobject_cast<WgSimul *>(vesi), nullptr) << loader->lastErr.toStdString();
+    auto *dp = qobject_cast<DpSimul *>(dplPok);
+    ASSERT_NE(dp, nullptr);
+    ASSERT_NE(dp->win, nullptr);
+    openDesk(1111);
+    // Кол-во × with nothing typed before it weighs: 0.125 kg at 129.00
+    key(Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+    type("4600000000046");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(dp->win->line(1)->text().startsWith(QStringLiteral("Яблоки"))) << dp->win->line(1)->text().toStdString();
+    EXPECT_TRUE(dp->win->line(1)->text().endsWith(QStringLiteral("16.13"))) << dp->win->line(1)->text().toStdString();
 }
 
 } // namespace

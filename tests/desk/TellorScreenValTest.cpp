@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "devices/DqrPok.h"
+#include "devices/DqrNo.h"
 #include "fiscal/Nalogi.h"
 
 using namespace z7test;
@@ -17,7 +17,7 @@ using namespace z7test;
 namespace {
 
 // A QR-code display that counts how often it was cleared.
-class CountingQr : public DqrPok
+class CountingQr : public DqrNo
 {
 public:
     int cleared = 0;

@@ -14,7 +14,7 @@
 
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
-#include "devices/DqrPok.h"
+#include "devices/DqrNo.h"
 #include "devices/RfbSbp.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -29,7 +29,7 @@ using namespace z7test;
 namespace {
 
 // The QR display as the payment sees it.
-class RecDqr : public DqrPok
+class RecDqr : public DqrNo
 {
 public:
     void setQR(const QString &text) override { shown << QStringLiteral("QR ") + text; }

@@ -81,7 +81,11 @@ TEST(Wgt, EveryDriverKeepsTheContract)
         w->term(); // twice
         ASSERT_TRUE(w->init(parm)) << d.model; // again after term
         w->putVes("00125"); // pushed data: harmless wherever it is not taken
-        EXPECT_TRUE(w->name.startsWith(QStringLiteral("Весы "))) << d.model;
+        // the simulator is "Симулятор весов", every other driver "Весы ..."
+        if (qstrcmp(d.model, "Симулятор") == 0)
+            EXPECT_EQ(w->name, QStringLiteral("Симулятор весов"));
+        else
+            EXPECT_TRUE(w->name.startsWith(QStringLiteral("Весы "))) << d.model;
         if (d.ownLine) {
             // no weight from a scale that only says ACK: a reason after the name
             bool ok = true;

@@ -1,0 +1,206 @@
+#include "devices/simulators/DqrSimul.h"
+
+#include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "common/Z7Time.h"
+#include "devices/simulators/DqrSimulView.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+std::function<DqrSimulView *()> DqrSimul::viewFactory;
+
+namespace {
+const QString kFolder = QStringLiteral("Дисплей QR-кода/Симулятор/");
+const QString kTable = QStringLiteral("Положение и размеры окна");
+// The test code: a payment link whose host is a reserved example name, so
+// scanning it can pay nobody.
+const QString kSampleLink = QStringLiteral("https://qr.example.com/A1B2C3D4E5F60718293A4B5C6D7E8F90?"
+                                           "type=02&bank=10000001&sum=21900&cur=RUB&crc=C08B");
+} // namespace
+
+DqrSimul::DqrSimul(QObject *parent)
+    : DqrPok(parent)
+{
+}
+
+DqrSimul::~DqrSimul()
+{
+    if (!qrFileName.isEmpty())
+        QFile::remove(qrFileName);
+}
+
+int DqrSimul::init(const TypeDopOborudDqrParam &parm)
+{
+    Q_UNUSED(parm)
+    moduleSize = 7;
+    const QString name = kFolder + kTable;
+    SysLog::logText(name);
+    tabDsrXywh = tabDsr ? tabDsr->getBinTabDsr(name) : nullptr;
+    if (!tabDsrXywh) {
+        SysLog::logNoKfg(name);
+        return 0;
+    }
+    tabFile = sysAdm ? sysAdm->getBinFileName(kFolder, kTable) : QString();
+    if (tabFile.isEmpty() || !fileKesh) {
+        SysLog::logTabNoFile(name);
+        return 0;
+    }
+    fileKesh->setFileAttrIfNew(tabFile, tabDsrXywh);
+    fileKesh->setFileDsr(tabFile, tabDsrXywh);
+    if (!fileKesh->isFileExists(tabFile))
+        fileKesh->creFileDflt(tabFile);
+    x0 = fileKesh->getIntFromFile(tabFile, 0, QStringLiteral("X0"));
+    y0 = fileKesh->getIntFromFile(tabFile, 0, QStringLiteral("Y0"));
+    w = fileKesh->getIntFromFile(tabFile, 0, QStringLiteral("W"));
+    h = fileKesh->getIntFromFile(tabFile, 0, QStringLiteral("H"));
+    if (!viewFactory) {
+        SysLog::logErrT(QStringLiteral("DqrSimul::init: нет окна дисплея QR-кода."));
+        return 0;
+    }
+    win.reset(viewFactory());
+    win->setTitle(QStringLiteral("Дисплей QR-кода"));
+    win->setSumma(QString());
+    win->setButtonText(QStringLiteral("QR-код"));
+    SysLog::logText(QStringLiteral("DqrSimul::init: %1 %2 %3 %4").arg(x0).arg(y0).arg(w).arg(h));
+    const QRect r(x0, y0, w, h);
+    win->setPlace(r);
+    resize(r);
+    win->showView();
+    const QRect g = win->place();
+    SysLog::logText(QStringLiteral("DqrSimul::init geometry: %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(
+        g.height()));
+    return 1;
+}
+
+void DqrSimul::clear()
+{
+    if (!win)
+        return;
+    win->setButtonText(QString());
+    win->setSumma(QString());
+    win->hideView();
+}
+
+QString DqrSimul::summaOfLink(const QString &text)
+{
+    const QString key = QStringLiteral("&sum=");
+    const int at = text.indexOf(key);
+    if (at < 0)
+        return QStringLiteral("0.00");
+    const int from = at + key.size();
+    const int end = text.indexOf(QLatin1Char('&'), from);
+    QString sum = text.mid(from, end < 0 ? -1 : end - from);
+    if (sum.size() >= 2)
+        sum.insert(sum.size() - 2, QLatin1Char('.'));
+    return sum;
+}
+
+void DqrSimul::setQR(const QString &text)
+{
+    if (!win)
+        return;
+    win->setSumma(summaOfLink(text) + QStringLiteral(" руб."));
+    // Each code goes to a new file of the program's private folder; the old
+    // one goes first, so a code that cannot be made never shows the previous
+    // buyer's.
+    if (!qrFileName.isEmpty())
+        QFile::remove(qrFileName);
+    qrFileName.clear();
+    const QString dir = getTmpDir();
+    bool made = false;
+    if (!dir.isEmpty()) {
+        static int serial = 0;
+        const QString file = dir + QStringLiteral("/sbpqr%1.bmp").arg(++serial);
+        made = qrGen.getBmpFile1(text, moduleSize, file);
+        if (made)
+            qrFileName = file;
+        else
+            QFile::remove(file);
+    }
+    SysLog::logText(QStringLiteral("DqrSimul::setQR: %1").arg(made ? QStringLiteral("true") : QStringLiteral("false")));
+    if (made) {
+        win->setButtonText(QString());
+        win->setPicture(qrFileName);
+    } else {
+        SysLog::logErrT(QStringLiteral("DqrSimul::setQR: QR-код не сформирован."));
+        win->setPicture(QString());
+        win->setButtonText(QStringLiteral("QR-код не сформирован"));
+    }
+    win->showView();
+}
+
+void DqrSimul::showPicture(const QString &name)
+{
+    if (win)
+        win->setPicture(srabPath + QStringLiteral("/icon/") + name);
+}
+
+void DqrSimul::putOK() { showPicture(QStringLiteral("qroplacheno.png")); }
+
+void DqrSimul::putERROR() { showPicture(QStringLiteral("qrerropl.png")); }
+
+void DqrSimul::testLink()
+{
+    SysLog::logText(QStringLiteral("DqrSimul::testLink:"));
+    waitTimeout(3000);
+    clear();
+    waitTimeout(3000);
+    putOK();
+    waitTimeout(3000);
+    putERROR();
+    waitTimeout(3000);
+    clear();
+    setQR(kSampleLink);
+    waitTimeout(6000);
+    clear();
+}
+
+void DqrSimul::waitTimeout(int t)
+{
+    Z7Time sw;
+    auto runFor = [&sw](int ms) {
+        const int limit = Z7Time::waitMs(ms);
+        sw.start();
+        while (sw.elapsed() < limit)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, qMax(1, limit - sw.elapsed()));
+    };
+    if (t < 1000) {
+        runFor(t);
+        return;
+    }
+    for (int i = 0; i < t / 500; ++i)
+        runFor(500);
+}
+
+void DqrSimul::resize(const QRect &r)
+{
+    if (win)
+        win->layOut(r.width(), r.height());
+}
+
+void DqrSimul::prog(const QString &cmd)
+{
+    const QRect g = win ? win->place() : QRect();
+    SysLog::logText(QStringLiteral("DqrSimul::prog: %1 %2 %3 %4 %5")
+                        .arg(cmd)
+                        .arg(g.x())
+                        .arg(g.y())
+                        .arg(g.width())
+                        .arg(g.height()));
+    if (cmd != QLatin1String("dqrizmentek") || !win || !fileKesh || tabFile.isEmpty())
+        return;
+    fileKesh->setIntToFile(tabFile, 0, QStringLiteral("X0"), g.x());
+    fileKesh->setIntToFile(tabFile, 0, QStringLiteral("Y0"), g.y());
+    fileKesh->setIntToFile(tabFile, 0, QStringLiteral("W"), g.width());
+    fileKesh->setIntToFile(tabFile, 0, QStringLiteral("H"), g.height());
+    x0 = g.x();
+    y0 = g.y();
+    w = g.width();
+    h = g.height();
+    resize(g);
+}

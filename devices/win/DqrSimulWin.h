@@ -1,0 +1,46 @@
+#ifndef Z7_DEVICES_WIN_DQRSIMULWIN_H
+#define Z7_DEVICES_WIN_DQRSIMULWIN_H
+
+// The window of the QR display simulator: the title "lbTitle", the button
+// "pbQR" that carries the code or the paid and error pictures, and the
+// amount "lbSumma"; 400 x 424 by default.
+
+#include "devices/simulators/DqrSimulView.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class DqrSimulWin : public QWidget, public DqrSimulView
+{
+    Q_OBJECT
+public:
+    explicit DqrSimulWin(QWidget *parent = nullptr);
+
+    // Lets the QR display simulator show itself in this window.
+    static void install();
+
+    void setTitle(const QString &text) override;
+    void setSumma(const QString &text) override;
+    QString summa() const override;
+    void setButtonText(const QString &text) override;
+    QString buttonText() const override;
+    void setPicture(const QString &file) override;
+    bool hasPicture() const override;
+    QRect place() const override;
+    void setPlace(const QRect &r) override;
+    void layOut(int w, int h) override;
+    void showView() override { show(); }
+    void hideView() override { hide(); }
+    bool isShown() const override { return isVisible(); }
+
+    QPushButton *pbQR;
+    QLabel *lbTitle;
+    QLabel *lbSumma;
+
+private:
+    bool picture = false;
+};
+
+#endif
