@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 static QMutex fMountMutex;
@@ -331,15 +330,10 @@ bool MLinuxFunction::setHostName(const QString &name)
         if (!local)
             lines << QStringLiteral("127.0.0.1\tlocalhost");
         lines << QStringLiteral("127.0.0.1\t%1").arg(name);
-        // a new file renamed over the old one: a power cut leaves one or the
-        // other whole
-        QSaveFile f(hostsFile);
-        if (!f.open(QIODevice::WriteOnly)) {
-            qDebug() << "MLinuxFunction::setHostName: cannot write" << hostsFile;
-            return false;
-        }
-        f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit());
-        if (!f.commit()) {
+        // a new file renamed over the old one: a power cut or a full disk
+        // leaves the old one whole
+        if (!MDeviceFiles::writeWhole(QStringLiteral("/etc/hosts"),
+                                      (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit())) {
             qDebug() << "MLinuxFunction::setHostName: cannot write" << hostsFile;
             return false;
         }

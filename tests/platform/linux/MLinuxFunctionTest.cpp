@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include "support/DebugCapture.h"
 #include "support/DeviceRoot.h"
 #include "support/FakeRunner.h"
@@ -305,6 +307,22 @@ TEST(SystemSettingsTest, HostNameKeepsTheHostsFile)
     runner.status.insert(QStringLiteral("hostnamectl"), 256);
     EXPECT_FALSE(MLinuxFunction::setHostName(QStringLiteral("till-8")));
     EXPECT_EQ(root.read(QStringLiteral("/etc/hosts")), QByteArray("127.0.0.1\tlocalhost\n127.0.0.1\ttill-8\n"));
+
+    // a disk too full for the new hosts file: the old one stays whole and the
+    // name is not set
+    QByteArray hosts = "127.0.0.1\tlocalhost\n";
+    while (hosts.size() < 6000)
+        hosts += "10.0.0.1\tshop-server-with-a-long-name\n";
+    root.write(QStringLiteral("/etc/hosts"), hosts);
+    runner.calls.clear();
+    bool ok = true;
+    {
+        z7test::FileSizeLimit limit(4096);
+        ok = MLinuxFunction::setHostName(QStringLiteral("till-9"));
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(root.read(QStringLiteral("/etc/hosts")), hosts);
+    EXPECT_TRUE(runner.calls.isEmpty());
 }
 
 TEST(SystemSettingsTest, PasswordGoesOnlyToTheProgramsInput)
