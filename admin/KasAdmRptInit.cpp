@@ -198,12 +198,6 @@ void KasAdmRpt::getReports(QStringList *list)
     smenRpts.removeDuplicates();
 }
 
-int KasAdmRpt::rptKaNalOkrugl(const ParaZI &shift)
-{
-    Q_UNUSED(shift);
-    return 4;
-}
-
 void KasAdmRpt::slEndSubRpt(TypeErrRpt rez)
 {
     Q_UNUSED(rez);
@@ -237,6 +231,10 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return 4;
     case 9:
         return otmAllOtlChek();
+    case 14:
+        return rptOtdPoSmene(parent);
+    case 15:
+        return rptGrpPoSmene(parent);
     case 16:
         return rptKaNalOkrugl(ParaZI(0, 0));
     case 17:

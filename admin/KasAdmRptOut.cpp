@@ -199,13 +199,13 @@ int KasAdmRpt::printFrpt(const QString &tmpl, const QString &title)
     return 1;
 }
 
-int KasAdmRpt::printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body)
+int KasAdmRpt::printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body, BinTabDsr *dsr)
 {
     if (!fiscReg)
         return rptError(tr("Нет фискального регистратора."));
     m_fmt = fiscReg->fmtChk;
     if (m_fmt)
-        m_fmt->initFilePrint(tmpl, nullptr, regs);
+        m_fmt->initFilePrint(tmpl, dsr, regs);
     int rc = fiscReg->openNfcChek(6);
     if (rc == 0)
         rc = endNfc(body());

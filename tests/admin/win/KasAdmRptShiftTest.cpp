@@ -1,0 +1,331 @@
+// The shift reports printed on the software register from fixture journals:
+// goods and the sales file, financial, cash and non-cash with the slip
+// copies, hourly, by cashier, by department and group; and the register's
+// refusals.
+
+#include "AdmRptTestUtil.h"
+
+#include "directories/SpravTov.h"
+#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/JrnNames.h"
+
+using namespace z7test;
+
+namespace {
+
+class KasAdmRptShift : public AdmRptTest
+{
+protected:
+    void SetUp() override
+    {
+        AdmRptTest::SetUp();
+        for (const char *res : {":/data/sys/tovrptfmt.xml", ":/data/usr/finrpt.xml", ":/data/usr/nalrpt.xml",
+                                ":/data/usr/beznalrpt.xml", ":/data/usr/chasrpt.xml", ":/data/usr/kasrpt.xml",
+                                ":/data/usr/otdrpt.xml", ":/data/usr/grprpt.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
+        }
+        savedCheks = KasAdmRpt::bankRptCheks;
+        savedTable = RptTable::maker;
+        RptTable::maker = nullptr;
+        goodsA2 = goodsA;
+        TabDsr::reprToRec(QStringLiteral("70.00"), &goodsA2, m.sprav.tovDsr, QStringLiteral("цена"));
+    }
+    void TearDown() override
+    {
+        KasAdmRpt::bankRptCheks = savedCheks;
+        RptTable::maker = savedTable;
+        AdmRptTest::TearDown();
+    }
+    // A document of the kind at hh:mm by cashier kas with the lines
+    // (goods, quantity in thousandths, sum) and the payments.
+    QByteArray doc(int type, int nom, QTime t, QList<std::tuple<QByteArray, int, int>> lines, int cash, int card = 0,
+                   int kasNom = 3)
+    {
+        const auto head = [&](const char *op) {
+            return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), kasNom, nom, type, 0,
+                                    QDate(2026, 12, 16), t, KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+        };
+        QByteArray r = head("CHEKNACH");
+        for (const auto &l : lines)
+            r += tov(std::get<0>(l), std::get<1>(l), std::get<2>(l));
+        r += s1("ITOG", cash + card);
+        if (cash)
+            r += j().creSum2Rec(QStringLiteral("NAL"), cash, QString(), 0);
+        if (card)
+            r += s1("OPL2", card);
+        return r + head("CHEKKON");
+    }
+    QByteArray sale(int nom, QTime t, int sum, int type = 2, int kasNom = 3)
+    {
+        return doc(type, nom, t, {{goodsA, 1000, sum}}, sum, 0, kasNom);
+    }
+    QByteArray signIn(int kasNom, const QString &fio, int nom)
+    {
+        return j().creKasIdfRec(QStringLiteral("KASREG"), QStringLiteral("01"), kasNom, nom, 0, 0, QDate(2026, 12, 16),
+                                QTime(8, 0), KoefOpl(), 5, fio, 1, 0);
+    }
+    QString printed() { return sim.lines.join(QLatin1Char('\n')); }
+    QStringList matching(const QString &part)
+    {
+        QStringList r;
+        for (const QString &l : qAsConst(sim.lines))
+            if (l.contains(part))
+                r << l.simplified();
+        return r;
+    }
+    QString salRep() { return dat(QStringLiteral("sales%1.rep").arg(kkKKMnom())); }
+
+    QByteArray goodsA2;
+    std::function<int(FrTypeSmnBeznalRpt *)> savedCheks;
+    RptTable::Maker savedTable;
+};
+
+} // namespace
+
+TEST_F(KasAdmRptShift, GoodsReportKeepsTwoPricesAndTotalsTheReceipts)
+{
+    m.sprav.raznCeny = true;
+    const int attr = m.sprav.uchetAttrMode;
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 6250}, {goodsB, 2000, 6000}}, 12250)
+            + doc(2, 2, QTime(9, 5), {{goodsA2, 1000, 7000}}, 7000)
+            + doc(3, 3, QTime(9, 10), {{goodsB, 2000, 6000}}, 6000)
+            + doc(4, 4, QTime(9, 20), {{goodsB, 1000, 100}}, 100));
+    // No list window here: the report stops there with the file made.
+    EXPECT_EQ(adm.rptTov(ParaZI(0, 0)), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибки инициализации окна поиска"));
+    EXPECT_EQ(QFileInfo(dat(QStringLiteral("tovrpt.bin"))).size() % 2, 0);
+    EXPECT_EQ(adm.rptSumma(), 12250 + 7000 - 6000);
+    sim.lines.clear();
+    ASSERT_EQ(adm.printRptTov(), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("Арт ")).size(), 2) << printed().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("Всего на сумму")), QStringList{QStringLiteral("Всего на сумму =132.50")});
+    EXPECT_TRUE(printed().contains(QStringLiteral("1.Арт 00000100_Молоко"))) << printed().toStdString();
+    EXPECT_TRUE(printed().contains(QStringLiteral("2.Арт 00000100_Молоко")));
+    EXPECT_FALSE(printed().contains(QStringLiteral("Хлеб")));
+    EXPECT_EQ(sim.closes, 1);
+
+    // The sales file: one line for the code over both prices, the returned
+    // goods gone, UTF-8 with CR LF; the directory's attribute as it was.
+    ASSERT_EQ(adm.rptSal(ParaZI(0, 0)), 0);
+    EXPECT_EQ(readBytes(salRep()), QByteArray("$$$BEG\r\n100;2.000;132.50\r\n$$$END\r\n"));
+    EXPECT_TRUE(m.sprav.raznCeny);
+    EXPECT_EQ(m.sprav.uchetAttrMode, attr);
+    EXPECT_FALSE(QFileInfo::exists(salRep() + QStringLiteral(".new")));
+
+    // A full disk while the copy is written: the previous copy stands whole.
+    const QByteArray before = readBytes(salRep());
+    {
+        FileSizeLimit limit(10);
+        EXPECT_NE(adm.textSal(dat(QStringLiteral("sales%1.bin").arg(kkKKMnom())), salRep()), 0);
+        EXPECT_NE(adm.rptSal(ParaZI(0, 0)), 0);
+    }
+    EXPECT_EQ(readBytes(salRep()), before);
+    EXPECT_TRUE(m.sprav.raznCeny);
+}
+
+TEST_F(KasAdmRptShift, GoodsReportWithNothingSold)
+{
+    const QList<QByteArray> shifts{
+        doc(2, 1, QTime(9, 0), {{goodsA, 1000, 6250}}, 6250) + doc(3, 2, QTime(9, 5), {{goodsA, 1000, 6250}}, 6250),
+        doc(4, 1, QTime(9, 0), {{goodsA, 1000, 6250}}, 6250) + doc(5, 2, QTime(9, 5), {{goodsB, 1000, 100}}, 100)};
+    for (const QByteArray &shift : shifts) {
+        SCOPED_TRACE(shifts.indexOf(shift));
+        journal(shift);
+        EXPECT_EQ(adm.rptTov(ParaZI(0, 0)), 1);
+        EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет проданных товаров"));
+        EXPECT_EQ(adm.rptSal(ParaZI(0, 0)), 1);
+    }
+}
+
+TEST_F(KasAdmRptShift, FinancialCashAndNonCashReports)
+{
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 10000}}, 10000) + doc(2, 2, QTime(9, 5), {{goodsB, 1000, 5000}}, 0, 5000)
+            + otm(3, 3000) + vnvp(4, 7, 2000) + vnvp(5, 8, 500));
+    ASSERT_EQ(adm.rptFin(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("ПРОДАЖА")), QStringList{QStringLiteral("ПРОДАЖА 2 =150.00")});
+    EXPECT_TRUE(matching(QStringLiteral("ВОЗВР.")).isEmpty());
+    EXPECT_EQ(matching(QStringLiteral("ОТМЕН")), QStringList{QStringLiteral("ОТМЕН 1 =30.00")});
+    EXPECT_EQ(matching(QStringLiteral("ВНЕСЕНИЙ")), QStringList{QStringLiteral("ВНЕСЕНИЙ 1 =20.00")});
+    EXPECT_EQ(matching(QStringLiteral("ВЫПЛАТ")), QStringList{QStringLiteral("ВЫПЛАТ 1 =5.00")});
+    EXPECT_TRUE(matching(QStringLiteral("СКИДОК")).isEmpty());
+    EXPECT_EQ(matching(QStringLiteral("ВЫРУЧКА")), QStringList{QStringLiteral("ВЫРУЧКА =150.00")});
+    // The cash part of the sales, then the cash revenue.
+    EXPECT_EQ(matching(QStringLiteral("НАЛИЧНЫЕ")),
+              (QStringList{QStringLiteral("НАЛИЧНЫЕ =100.00"), QStringLiteral("НАЛИЧНЫЕ =100.00")}));
+    EXPECT_TRUE(matching(QStringLiteral("ОКРУГЛ")).isEmpty());
+
+    // An empty shift still prints the three counters at zero.
+    journal(QByteArray());
+    sim.lines.clear();
+    ASSERT_EQ(adm.rptFin(ParaZI(0, 0)), 0);
+    EXPECT_EQ(matching(QStringLiteral("ВНЕСЕНИЙ")), QStringList{QStringLiteral("ВНЕСЕНИЙ 0 =0.00")});
+
+    // The cash report: neither counters nor revenue.
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 10000}}, 10000) + vnvp(4, 7, 2000));
+    sim.lines.clear();
+    ASSERT_EQ(adm.rptNalOkrugl(ParaZI(0, 0)), 0);
+    EXPECT_EQ(matching(QStringLiteral("НАЛИЧНЫЕ")), QStringList{QStringLiteral("НАЛИЧНЫЕ =100.00")});
+    EXPECT_TRUE(matching(QStringLiteral("ВНЕСЕНИЙ")).isEmpty());
+    EXPECT_TRUE(matching(QStringLiteral("ВЫРУЧКА")).isEmpty());
+    EXPECT_TRUE(matching(QStringLiteral("ПРОДАЖА")).isEmpty());
+    // From the administrator's list, with the totals computed afresh.
+    sim.lines.clear();
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Отчёт по наличным текущей смены"), nullptr), 0);
+    EXPECT_EQ(matching(QStringLiteral("НАЛИЧНЫЕ")).size(), 1);
+}
+
+TEST_F(KasAdmRptShift, NonCashReportWithItsMessagesAndTheSlipCopies)
+{
+    // Bank receipts: one with slip lines, one without, one with lines.
+    QByteArray withSlip = doc(2, 1, QTime(9, 0), {{goodsA, 1000, 5000}}, 0, 5000);
+    QByteArray bare = doc(2, 2, QTime(9, 5), {{goodsA, 1000, 3000}}, 0, 3000);
+    QByteArray second = doc(2, 3, QTime(9, 10), {{goodsA, 1000, 2000}}, 0, 2000);
+    const int recLen = j().recLen;
+    const auto addSlip = [&](QByteArray *d, const QString &text) {
+        d->insert(d->size() - recLen, j().creTXT(QStringLiteral("BANKCHEK"), text));
+    };
+    addSlip(&withSlip, QStringLiteral("ОПЛАТА 50.00"));
+    addSlip(&second, QStringLiteral("ОПЛАТА 20.00"));
+    journal(withSlip + bare + second);
+    // The terminal's check adds its messages and answers rc.
+    const QStringList messages{QStringLiteral("Сверка итогов не выполнена"), QStringLiteral("Нет связи")};
+    int rc = 0;
+    KasAdmRpt::bankRptCheks = [&](FrTypeSmnBeznalRpt *r) {
+        r->messages << messages;
+        return rc;
+    };
+    ASSERT_EQ(adm.rptBeznal(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    const QStringList lines = sim.lines;
+    const int at = lines.indexOf(QStringLiteral("Сообщения об ошибках"));
+    ASSERT_GT(at, 0) << printed().toStdString();
+    EXPECT_EQ(lines.mid(at + 1, 2), messages);
+    EXPECT_TRUE(lines.at(at + 3).startsWith(QStringLiteral("---")));
+    EXPECT_TRUE(lines.at(at - 1).startsWith(QStringLiteral("---")));
+    EXPECT_EQ(matching(QStringLiteral("=100.00")).size(), 2) << printed().toStdString();
+    EXPECT_TRUE(matching(QStringLiteral("ВЫРУЧКА")).isEmpty()) << printed().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("НАЛИЧНЫЕ")), QStringList{QStringLiteral("БЕЗНАЛИЧНЫЕ")});
+    const QString slip = QString::fromUtf8(readBytes(adm.workDir() + QStringLiteral("/slip.txt")));
+    EXPECT_EQ(slip, QStringLiteral("ОПЛАТА 50.00\r\n--------------------------------- нарастающий итог: 50.00 \r\n"
+                                   "ОПЛАТА 20.00\r\n--------------------------------- нарастающий итог: 70.00 \r\n"
+                                   "Сообщения --------------------------------- \r\n"
+                                   "Сверка итогов не выполнена\r\nНет связи\r\n--------------------------------- \r\n"));
+
+    // A terminal that refuses the check: no slip file, the report printed.
+    QFile::remove(adm.workDir() + QStringLiteral("/slip.txt"));
+    rc = 1;
+    EXPECT_EQ(adm.rptBeznal(ParaZI(0, 0)), 0);
+    EXPECT_FALSE(QFileInfo::exists(adm.workDir() + QStringLiteral("/slip.txt")));
+}
+
+TEST_F(KasAdmRptShift, HourlyReportPrintsTheHoursWithoutOperations)
+{
+    struct Case {
+        QList<QTime> times;
+        QStringList hours;  // "Время" lines, "-" after an hour without operations
+    };
+    const QList<Case> cases{
+        {{QTime(9, 5), QTime(9, 55)}, {QStringLiteral("09:00")}},
+        {{QTime(9, 5), QTime(11, 0)}, {QStringLiteral("09:00"), QStringLiteral("10:00-"), QStringLiteral("11:00")}},
+        {{QTime(22, 0), QTime(1, 0)},
+         {QStringLiteral("22:00"), QStringLiteral("23:00-"), QStringLiteral("00:00-"), QStringLiteral("01:00")}},
+        {{QTime(23, 10), QTime(0, 20)}, {QStringLiteral("23:00"), QStringLiteral("00:00")}},
+    };
+    for (const Case &c : cases) {
+        QByteArray recs;
+        int nom = 1;
+        for (const QTime &t : c.times)
+            recs += sale(nom++, t, 1000);
+        journal(recs);
+        sim.lines.clear();
+        ASSERT_EQ(adm.rptChas(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+        QStringList got;
+        for (int i = 0; i < sim.lines.size(); ++i) {
+            const QString l = sim.lines.at(i).simplified();
+            if (!l.startsWith(QStringLiteral("Время")))
+                continue;
+            const bool none = i + 1 < sim.lines.size() && sim.lines.at(i + 1).contains(QStringLiteral("НЕТ ОПЕРАЦИЙ"));
+            got << l.mid(6) + (none ? QStringLiteral("-") : QString());
+        }
+        EXPECT_EQ(got, c.hours) << printed().toStdString();
+    }
+    EXPECT_EQ(matching(QStringLiteral("ПРОДАЖ ")).size(), 2);
+
+    journal(vnvp(1, 7, 2000) + vnvp(2, 8, 500));
+    EXPECT_EQ(adm.rptChas(ParaZI(0, 0)), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет списка часов."));
+}
+
+TEST_F(KasAdmRptShift, CashierReportBlocksBySignIn)
+{
+    journal(sale(1, QTime(8, 30), 1111) + signIn(7, QStringLiteral("Иванова"), 2) + sale(3, QTime(9, 0), 5000)
+            + signIn(8, QStringLiteral("Петров"), 4) + sale(5, QTime(9, 30), 1000)
+            + doc(3, 6, QTime(9, 40), {{goodsA, 1000, 3000}}, 3000) + signIn(7, QStringLiteral("Иванова А."), 7)
+            + sale(8, QTime(10, 0), 2000) + vnvp(9, 7, 700));
+    ASSERT_EQ(adm.rptKas(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    ASSERT_EQ(adm.kasList().size(), 2) << printed().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("Кассир №")),
+              (QStringList{QStringLiteral("Кассир №7 Иванова А."), QStringLiteral("Кассир №8 Петров")}));
+    EXPECT_EQ(matching(QStringLiteral("ВЫРУЧКА")),
+              (QStringList{QStringLiteral("ВЫРУЧКА =70.00"), QStringLiteral("ВЫРУЧКА =-20.00")}));
+    EXPECT_FALSE(printed().contains(QStringLiteral("11.11")));
+    EXPECT_EQ(matching(QStringLiteral("ВНЕСЕНИЙ")),
+              (QStringList{QStringLiteral("ВНЕСЕНИЙ 1 =7.00"), QStringLiteral("ВНЕСЕНИЙ 0 =0.00")}));
+
+    journal(sale(1, QTime(8, 30), 1111));
+    EXPECT_EQ(adm.rptKas(ParaZI(0, 0)), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет кассиров."));
+}
+
+TEST_F(KasAdmRptShift, DepartmentAndGroupReports)
+{
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 6250}, {goodsB, 1000, 3000}, {goodsA, 2000, 12500}}, 21750)
+            + doc(3, 2, QTime(9, 5), {{goodsB, 1000, 3000}}, 3000));
+    ASSERT_EQ(adm.rptOtd(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("Отдел №")).size(), 2);
+    EXPECT_EQ(matching(QStringLiteral("ПРОДАЖ ")),
+              (QStringList{QStringLiteral("ПРОДАЖ 2 =187.50"), QStringLiteral("ПРОДАЖ 1 =30.00"),
+                           QStringLiteral("ВОЗВР.ПРОДАЖ 1 =30.00")}));
+    EXPECT_EQ(matching(QStringLiteral("ВОЗВР.ПРОДАЖ")), QStringList{QStringLiteral("ВОЗВР.ПРОДАЖ 1 =30.00")});
+
+    // Purchases only: a department report, but no groups (the department
+    // field stands in for the group here).
+    journal(doc(4, 1, QTime(9, 0), {{goodsA, 1000, 100}}, 100));
+    sim.lines.clear();
+    EXPECT_EQ(adm.rptOtd(ParaZI(0, 0)), 0);
+    EXPECT_EQ(matching(QStringLiteral("ПОКУПОК")), QStringList{QStringLiteral("ПОКУПОК 1 =1.00")});
+    EXPECT_EQ(adm.rptGrp(ParaZI(0, 0)), 1);
+    EXPECT_TRUE(adm.getLastMsg().endsWith(QStringLiteral("В справочнике товаров нет поля <группа>.")));
+    m.sprav.grpFld = m.sprav.otdelFld;
+    EXPECT_EQ(adm.rptGrp(ParaZI(0, 0)), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет групп."));
+    EXPECT_EQ(adm.rptGrpPoSmene(nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет чеков"));
+
+    m.sprav.otdelFld = nullptr;
+    EXPECT_EQ(adm.rptOtd(ParaZI(0, 0)), 1);
+    EXPECT_TRUE(adm.getLastMsg().startsWith(QStringLiteral("Отчёт по отделам смены"))) << adm.getLastMsg().toStdString();
+    EXPECT_TRUE(adm.getLastMsg().endsWith(QStringLiteral(". В справочнике товаров нет поля <отдел>.")));
+}
+
+TEST_F(KasAdmRptShift, ARefusingRegisterEndsTheReportWithTheDocumentClosed)
+{
+    journal(sale(1, QTime(9, 0), 1000));
+    using Run = std::function<int()>;
+    const QList<Run> reports{[this] { return adm.rptFin(ParaZI(0, 0)); },
+                             [this] { return adm.rptChas(ParaZI(0, 0)); },
+                             [this] { return adm.rptOtd(ParaZI(0, 0)); }};
+    for (const Run &run : reports) {
+        sim.openRc = 1;
+        sim.opens = sim.closes = 0;
+        EXPECT_EQ(run(), 1);
+        EXPECT_FALSE(adm.getLastMsg().isEmpty());
+        EXPECT_EQ(sim.closes, 0);
+        sim.openRc = 0;
+        sim.closeRc = 1;
+        EXPECT_EQ(run(), 1);
+        EXPECT_EQ(adm.getLastMsg(), sim.getErrText(1));
+        EXPECT_EQ(sim.otmenas, 0);
+        sim.closeRc = 0;
+    }
+}
