@@ -260,6 +260,17 @@ public:
     const QList<OtdEntry> &otdList() const { return m_otd; }
     const QList<OtdEntry> &grpList() const { return m_grp; }
 
+    // ---- Stock reports (KasAdmRptOst.cpp) ----
+    // The list of stock reports over the parent until the operator leaves
+    // it (snEndRpt with 0); 3 when the list cannot be built, 1 when the
+    // goods have no stock field.
+    int rptOstatki(QWidget *parent);
+    // Writes the goods whose stock has the sign (-1, 0, 1) into the work
+    // file; 0 done.
+    int filtrOst(int sign);
+    int printRptOst();
+    QString ostFile() const;
+
     // ---- Control tape (KasAdmRptKontr.cpp) ----
     virtual int rptKontr(const ParaZI &shift);
     int rptKontrXZ(int kind);
@@ -293,6 +304,9 @@ public slots:
     void slChekOtch(QString pk, int row);
     void slChekSectionPressed(QString name, int col);
     void slGrpOtch(QString pk, int row);
+    void slOstRptExec(int index);
+    void slOstRpt(QString pk, int row);
+    void slOstRptExit();
 
 protected:
     QString fLastMsg;
@@ -358,6 +372,12 @@ private:
     void setOper(const FrTypeOper &o);
     void setOtdRegs(const OtdEntry &e);
     void regsCounts(QList<TypeReg> *regs);
+
+    // The stock list: the error of the last choice shown in it.
+    int m_ostErrCode = 0;
+    QString m_ostErrText, m_ostName;
+    RptTable *m_ostTab = nullptr;
+    int m_ostNom = 0;
 
     qint64 m_tovSumma = 0;
     int m_tovNom = 0;

@@ -8,6 +8,9 @@
 #include "directories/SpravTov.h"
 #include "fiscal/FrTypeSmnBeznalRpt.h"
 #include "journal/JrnNames.h"
+#include "admin/RptNi.h"
+
+#include <QSignalSpy>
 
 using namespace z7test;
 
@@ -328,4 +331,152 @@ TEST_F(KasAdmRptShift, ARefusingRegisterEndsTheReportWithTheDocumentClosed)
         EXPECT_EQ(sim.otmenas, 0);
         sim.closeRc = 0;
     }
+}
+
+namespace {
+
+// The stock list as the operator uses it: the rows chosen in turn (-1
+// leaves), the error shown at each showing.
+class ScriptList : public RptNiList
+{
+public:
+    explicit ScriptList(QList<int> r, QStringList *e) : rows(std::move(r)), errors(e) {}
+    int exec(const QString &, const QStringList &, int, int, const QString &errText) override
+    {
+        errors->append(errText);
+        return rows.isEmpty() ? -1 : rows.takeFirst();
+    }
+    void hide() override {}
+    QList<int> rows;
+    QStringList *errors;
+};
+
+// A table window that presses its keys in turn and leaves.
+class ScriptTable : public RptTable
+{
+public:
+    int exec(int, int) override
+    {
+        for (const QString &k : keys)
+            onKey(k, 0);
+        return 0;
+    }
+    void error(int code, const QString &text) override { errors->append(QStringLiteral("%1 %2").arg(code).arg(text)); }
+    void sendPk(const QString &) override {}
+    void activate() override {}
+    QString input() const override { return QString(); }
+    void setInput(const QString &) override {}
+    void setLabel(const QString &) override {}
+    QString caption(int) const override { return QString(); }
+    void moveTo(int) override {}
+    void setResetKeyName(const QString &) override {}
+    QStringList keys;
+    std::function<void(const QString &, int)> onKey;
+    QStringList *errors = nullptr;
+};
+
+class KasAdmRptOst : public KasAdmRptShift
+{
+protected:
+    void SetUp() override
+    {
+        KasAdmRptShift::SetUp();
+        QFile f(QStringLiteral(":/data/sys/ostrpt.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0);
+        savedList = RptNi::listMaker;
+        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+        QByteArray goods;
+        int n = 0;
+        for (const char *ost : {"-0.001", "0", "0.001", "5", "0"})
+            goods += m.goods({{QStringLiteral("код"), QString::number(++n)},
+                              {QStringLiteral("название"), QStringLiteral("Товар %1").arg(n)},
+                              {QStringLiteral("план.остаток"), QString::fromLatin1(ost)}});
+        ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.dbt")), goods));
+        RptNi::listMaker = [](QWidget *, bool *ok) -> RptNiList * {
+            *ok = true;
+            return new ScriptList(script, &listErrors);
+        };
+        RptTable::maker = [this](QWidget *, const RptTable::Setup &s, std::function<void(const QString &, int)> onKey,
+                                 std::function<void(const QString &, int)>, int *result) -> RptTable * {
+            shownFiles << QString::number(QFileInfo(s.file).size() / m.sprav.tovDsr->recLen) + QLatin1Char(' ') + s.title;
+            if (QFileInfo(s.file).size() == 0) {
+                *result = 2;
+                return nullptr;
+            }
+            auto *t = new ScriptTable;
+            t->keys = tableKeys;
+            t->onKey = onKey;
+            t->errors = &tableErrors;
+            *result = 0;
+            return t;
+        };
+    }
+    void TearDown() override
+    {
+        RptNi::listMaker = savedList;
+        KasAdmRptShift::TearDown();
+    }
+    static QList<int> script;
+    static QStringList listErrors;
+    QStringList tableKeys, tableErrors, shownFiles;
+    RptNiList *(*savedList)(QWidget *, bool *) = nullptr;
+};
+
+QList<int> KasAdmRptOst::script;
+QStringList KasAdmRptOst::listErrors;
+
+} // namespace
+
+TEST_F(KasAdmRptOst, TheStockListFiltersShowsAndPrints)
+{
+    listErrors.clear();
+    script = {1, 2, 3, 0};
+    tableKeys = QStringList{QStringLiteral("PRINT"), QStringLiteral("VVERH"), QStringLiteral("PRINT")};
+    QSignalSpy end(&adm, &KasAdmRpt::snEndRpt);
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Отчёты по остаткам"), nullptr), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(shownFiles, (QStringList{QStringLiteral("1 Отрицательные остатки"), QStringLiteral("2 Нулевые остатки"),
+                                       QStringLiteral("2 Положительные остатки"), QStringLiteral("5 Все остатки")}));
+    ASSERT_EQ(end.count(), 1);
+    EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().code, 0);
+    EXPECT_TRUE(tableErrors.isEmpty()) << tableErrors.join('|').toStdString();
+    // Each printing numbers the goods from 1: the last two printed the whole
+    // directory.
+    const QStringList numbered = matching(QStringLiteral("Товар "));
+    ASSERT_GE(numbered.size(), 10) << printed().toStdString();
+    EXPECT_EQ(numbered.mid(numbered.size() - 10, 2),
+              (QStringList{QStringLiteral("1.1 Товар 1"), QStringLiteral("2.2 Товар 2")}));
+    EXPECT_EQ(numbered.mid(numbered.size() - 5, 1), QStringList{QStringLiteral("1.1 Товар 1")});
+    EXPECT_EQ(sim.opens, sim.closes);
+
+    // An empty selection says so in the list, which stays for the next
+    // choice.
+    writeBytes(dat(QStringLiteral("pkm.dbt")), m.goods({{QStringLiteral("код"), QStringLiteral("9")}}));
+    listErrors.clear();
+    script = {1};
+    EXPECT_EQ(adm.rptOstatki(nullptr), 0);
+    EXPECT_EQ(listErrors, (QStringList{QString(), QStringLiteral("Нет товаров")}));
+
+    // Goods without a stock field are refused at once.
+    m.sprav.ostatokFld = nullptr;
+    EXPECT_EQ(adm.rptOstatki(nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("В справочнике товаров нет поля <план.остаток>."));
+}
+
+TEST_F(KasAdmRptOst, TheGroupWindowOfTheCurrentShiftPrintsWithTheRegistersShift)
+{
+    QFile f(QStringLiteral(":/data/sys/grprptscr.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0);
+    m.sprav.grpFld = m.sprav.otdelFld;
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 6250}, {goodsB, 1000, 3000}}, 9250));
+    tableKeys = QStringList{QStringLiteral("PRINT")};
+    QSignalSpy end(&adm, &KasAdmRpt::snEndRpt);
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Отчёт по группам текущей смены"), nullptr), 0)
+        << adm.getLastMsg().toStdString();
+    EXPECT_EQ(shownFiles.size(), 1);
+    EXPECT_EQ(workRows(QStringLiteral("Отчёт по группам")),
+              (QStringList{QStringLiteral("1 Группа 1 62.50"), QStringLiteral("2 Группа 2 30.00")}));
+    const TypeReg cur = sim.getReg(QStringLiteral("тек.смена"), nullptr);
+    EXPECT_EQ(matching(QStringLiteral("Смена")), QStringList{QStringLiteral("B:Смена %1").arg(*static_cast<int *>(cur.value))});
+    EXPECT_EQ(matching(QStringLiteral("Группа №")).size(), 2);
+    EXPECT_EQ(end.count(), 1);
 }
