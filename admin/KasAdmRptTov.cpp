@@ -16,6 +16,7 @@
 #include "journal/JrnCurCh.h"
 #include "journal/JrnNames.h"
 #include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
 #include "tables/SortMerge.h"
 #include "tables/TabDsr.h"
 #include "tables/TabFileUtils.h"
@@ -124,6 +125,8 @@ int KasAdmRpt::rptTov(const ParaZI &shift)
     m_flRptRun = true;
     BinTabDsr *dsr = tovRptDsr();
     const QString fn = srabPath + QStringLiteral("/dat/tovrpt.bin");
+    if (fileKesh && dsr)
+        fileKesh->setFileAttrIfNew(fn, dsr, false, false, true);
     QFile::remove(fn);
     QFile out(fn);
     if (!dsr || !out.open(QIODevice::WriteOnly)) {
@@ -150,7 +153,7 @@ int KasAdmRpt::rptTov(const ParaZI &shift)
     setup.dsr = dsr;
     setup.file = fn;
     setup.title = m_rptTitle;
-    setup.screen = QStringLiteral("товарный отчёт/дк");
+    setup.screen = QStringLiteral("товарный отчёт");
     setup.select = false;
     int wrc = 1;
     bool print = false;
@@ -208,6 +211,8 @@ int KasAdmRpt::rptSal(const ParaZI &shift)
     m_flRptRun = true;
     BinTabDsr *dsr = tovRptDsr();
     const QString fn = salFile("bin");
+    if (fileKesh && dsr)
+        fileKesh->setFileAttrIfNew(fn, dsr, false, false, true);
     QFile::remove(fn);
     QFile out(fn);
     if (!dsr || !out.open(QIODevice::WriteOnly))

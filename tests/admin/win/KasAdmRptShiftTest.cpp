@@ -10,7 +10,11 @@
 #include "journal/JrnNames.h"
 #include "admin/RptNi.h"
 
+#include "admin/win/RptTableWin.h"
+
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace z7test;
 
@@ -479,4 +483,52 @@ TEST_F(KasAdmRptOst, TheGroupWindowOfTheCurrentShiftPrintsWithTheRegistersShift)
     EXPECT_EQ(matching(QStringLiteral("Смена")), QStringList{QStringLiteral("B:Смена %1").arg(*static_cast<int *>(cur.value))});
     EXPECT_EQ(matching(QStringLiteral("Группа №")).size(), 2);
     EXPECT_EQ(end.count(), 1);
+}
+
+TEST_F(KasAdmRptOst, TheReportWindowsOffscreen)
+{
+    for (const char *res : {":/data/sys/grprptscr.xml", ":/data/sys/tovrptscr.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res;
+    }
+    RptTableWin::install();
+    QStringList seen;
+    const auto look = [&seen](QWidget *w, const QString &shot, Qt::Key print) {
+        shoot(w, shot);
+        QStringList keys;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->isVisible() && !b->text().isEmpty()) {
+                keys << b->text();
+                EXPECT_GE(b->height(), 60) << b->text().toStdString();
+            }
+        seen << keys.join(QLatin1Char(','));
+        QTest::keyClick(w, print);
+    };
+    // The goods list: F4 prints and leaves.
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 6250}, {goodsB, 2000, 6000}}, 12250));
+    answerModal([&](QWidget *w) { look(w, QStringLiteral("tovrpt"), Qt::Key_F4); });
+    EXPECT_EQ(adm.rptTov(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("Всего на сумму")), QStringList{QStringLiteral("Всего на сумму =122.50")});
+
+    // The groups of the shift: F2 prints, F10 leaves.
+    m.sprav.grpFld = m.sprav.otdelFld;
+    sim.lines.clear();
+    answerModal([&](QWidget *w) {
+        look(w, QStringLiteral("grprpt"), Qt::Key_F2);
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(adm.rptGrpPoSmene(nullptr), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(matching(QStringLiteral("Группа №")).size(), 2);
+
+    // A stock report: F4 prints, F10 goes back to the list.
+    script = {3};
+    sim.lines.clear();
+    answerModal([&](QWidget *w) {
+        look(w, QStringLiteral("ostrpt"), Qt::Key_F4);
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(adm.rptOstatki(nullptr), 0);
+    EXPECT_EQ(matching(QStringLiteral("Товар ")).size(), 2) << printed().toStdString();
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen.value(0).contains(QStringLiteral("ПЕЧАТЬ"))) << seen.join('|').toStdString();
 }
