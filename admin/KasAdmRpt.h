@@ -361,6 +361,11 @@ private:
     QString m_regAvtNazv, m_regXZS, m_regFrNazv, m_regFrSmena, m_regOperNazv, m_regNazvOpl;
     int m_regOplFr = 0, m_regOplJrn = 0, m_regKasNal = 0;
 
+    // The start of a shift report: the last message cleared, the shift's
+    // totals made current, the title (%1 the shift text), the progress
+    // window over the parent when asked (an open one takes the title), the
+    // run flag raised. False when the totals cannot be made.
+    bool begRpt(const ParaZI &shift, const QString &title, bool progressWin);
     int scanTovRpt(const ParaZI &shift, const QString &shiftText, QFile *out);
     int sortTovRpt(const QString &file, const QString &shiftText, bool byCode,
                    const std::function<int(const QString &)> &fail);

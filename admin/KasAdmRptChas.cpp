@@ -24,16 +24,9 @@ void KasAdmRpt::regsCounts(QList<TypeReg> *regs)
 
 int KasAdmRpt::rptChas(const ParaZI &shift)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    if (!getSmnRpt(shift))
+    // No progress window of its own: an open one shows the title.
+    if (!begRpt(shift, tr("Почасовой отчёт %1"), false))
         return 1;
-    m_rptTitle = tr("Почасовой отчёт %1").arg(rptZMsg());
-    if (m_execWin)
-        m_execWin->setTitle(m_rptTitle);
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_flRptRun = true;
     m_chas.clear();
     const int rc = scanJrn(shift, rptZMsg(), {chekPRD, chekVPRD, chekPKP, chekVPKP},
                            [this](int kind, const QByteArray &doc, int) {
@@ -108,17 +101,8 @@ int KasAdmRpt::printRptChas()
 int KasAdmRpt::rptKas(const ParaZI &shift)
 {
     SysLog::logText(QStringLiteral("KasAdmRpt::rptKas: %1 %2").arg(shift.z).arg(shift.i));
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    if (!getSmnRpt(shift))
+    if (!begRpt(shift, tr("Отчёт по кассирам %1"), true))
         return 1;
-    m_rptTitle = tr("Отчёт по кассирам %1").arg(rptZMsg());
-    setRptExecWin(m_rptParent);
-    if (m_execWin)
-        m_execWin->setTitle(m_rptTitle);
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_flRptRun = true;
     m_kas.clear();
     // Receipts before the first sign-in go to an entry that is never
     // printed.

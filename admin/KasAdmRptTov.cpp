@@ -15,6 +15,7 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "journal/JrnNames.h"
+#include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SortMerge.h"
@@ -111,18 +112,9 @@ int KasAdmRpt::rptTovMain(const ParaZI &shift, QWidget *parent)
 
 int KasAdmRpt::rptTov(const ParaZI &shift)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    if (!getSmnRpt(shift))
+    if (!begRpt(shift, tr("Товарный отчёт %1"), true))
         return 1;
-    m_rptTitle = tr("Товарный отчёт %1").arg(rptZMsg());
     const QString shiftText = rptZMsg();
-    setRptExecWin(m_rptParent);
-    if (m_execWin)
-        m_execWin->setTitle(m_rptTitle);
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_flRptRun = true;
     BinTabDsr *dsr = tovRptDsr();
     const QString fn = srabPath + QStringLiteral("/dat/tovrpt.bin");
     if (fileKesh && dsr)

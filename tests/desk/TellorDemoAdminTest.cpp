@@ -28,13 +28,15 @@ namespace {
 class TellorDemoAdminTest : public z7test::DemoStartTest
 {
 protected:
-    // Acts on the administrator's list once it shows.
-    void onList(const std::function<void(RptListDlg *)> &act)
+    // Acts on the administrator's list (or the list of the title) once it
+    // shows.
+    void onList(const std::function<void(RptListDlg *)> &act, const QString &title = QString())
     {
         auto *poll = new QTimer(&polls);
-        QObject::connect(poll, &QTimer::timeout, [poll, act]() {
+        QObject::connect(poll, &QTimer::timeout, [poll, act, title]() {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<RptListDlg *>(w); d && d->isVisible()) {
+                if (auto *d = qobject_cast<RptListDlg *>(w);
+                    d && d->isVisible() && (title.isEmpty() || d->lbTitle->text() == title)) {
                     poll->stop();
                     act(d);
                     return;
@@ -167,19 +169,8 @@ TEST_F(TellorDemoAdminTest, TheAdministratorPrintsTheFinancialReportAndListsTheS
     int goodsRows = -1;
     QString stockTitle;
     // The stock list over the administrator's list: the one with its title.
-    const auto onStock = [this](const std::function<void(RptListDlg *)> &act) {
-        auto *poll = new QTimer(&polls);
-        QObject::connect(poll, &QTimer::timeout, [poll, act]() {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<RptListDlg *>(w);
-                    d && d->isVisible() && d->lbTitle->text() == QStringLiteral("Отчёты по остаткам")) {
-                    poll->stop();
-                    act(d);
-                    return;
-                }
-        });
-        poll->start(10);
-    };
+    const QString stockList = QStringLiteral("Отчёты по остаткам");
+    const auto onStock = [this, &stockList](const std::function<void(RptListDlg *)> &act) { onList(act, stockList); };
     onList([&](RptListDlg *d) {
         choose(d, QStringLiteral("КА: Отчёты по сменам"));
         answerModal([&](QWidget *w) {
