@@ -324,7 +324,7 @@ TEST_F(KasAdmRptShift, ARefusingRegisterEndsTheReportWithTheDocumentClosed)
                              [this] { return adm.rptOtd(ParaZI(0, 0)); }};
     for (const Run &run : reports) {
         sim.openRc = 1;
-        sim.opens = sim.closes = 0;
+        sim.opens = sim.closes = sim.otmenas = 0;
         EXPECT_EQ(run(), 1);
         EXPECT_FALSE(adm.getLastMsg().isEmpty());
         EXPECT_EQ(sim.closes, 0);
@@ -334,7 +334,28 @@ TEST_F(KasAdmRptShift, ARefusingRegisterEndsTheReportWithTheDocumentClosed)
         EXPECT_EQ(adm.getLastMsg(), sim.getErrText(1));
         EXPECT_EQ(sim.otmenas, 0);
         sim.closeRc = 0;
+        // A section refused: its text, and the document closed still (the
+        // register that goes on refusing has it cancelled).
+        sim.lines.clear();
+        sim.failAt = 3;
+        sim.closes = 0;
+        EXPECT_EQ(run(), 1);
+        EXPECT_EQ(adm.getLastMsg(), sim.getErrText(sim.failRc));
+        EXPECT_EQ(sim.closes, 1);
+        EXPECT_EQ(sim.otmenas, 1);
+        sim.failAt = -1;
     }
+}
+
+TEST_F(KasAdmRptShift, TheFinancialPrintoutAsGoldenText)
+{
+    journal(doc(2, 1, QTime(9, 0), {{goodsA, 1000, 10000}}, 10000) + doc(2, 2, QTime(9, 5), {{goodsB, 1000, 5000}}, 0, 5000)
+            + doc(3, 3, QTime(9, 10), {{goodsB, 1000, 1000}}, 1000) + otm(4, 3000) + vnvp(5, 7, 2000));
+    ASSERT_EQ(adm.rptFin(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    const QString text = sim.lines.mid(0, sim.lines.indexOf(QStringLiteral("       Спасибо за покупку       "))).join(QStringLiteral("\n"));
+    if (qEnvironmentVariableIsSet("Z7_WRITE_GOLDEN"))
+        writeBytes(fixturePath(QStringLiteral("adm_fin"), QStringLiteral("finrpt.txt")), text.toUtf8());
+    EXPECT_EQ(text, QString::fromUtf8(fixture(QStringLiteral("adm_fin"), QStringLiteral("finrpt.txt"))));
 }
 
 namespace {
