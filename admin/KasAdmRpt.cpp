@@ -15,15 +15,6 @@
 
 KasAdmRpt *kasadmrpt = nullptr;
 
-// The report is built by the administrator reports; until they are in place
-// no sales report is written.
-int KasAdmRpt::rptSal(const ParaZI &shift)
-{
-    Q_UNUSED(shift);
-    fLastMsg = tr("Отчёт по продажам не построен.");
-    return 1;
-}
-
 std::function<QPair<int, QString>()> KasAdmRpt::otmOtlChek;
 
 // The postponed receipts are cancelled by the desk's own operation; without

@@ -21,6 +21,7 @@
 #include <QList>
 
 class BinTabDsr;
+struct FrTypeSmnBeznalRpt;
 class FmtChk;
 class JCCRepr;
 class JrnCurCh;
@@ -161,7 +162,8 @@ public:
     // registers, a non-fiscal document around what body prints (its first
     // non-zero code ends it); the document opened is always closed. 0 or 1
     // with the register's text in the last message.
-    int printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body);
+    int printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body,
+                 BinTabDsr *dsr = nullptr);
     // The journal scan of a shift report: each document of the wanted
     // kinds goes to each (its kind, the document, the position after it; a
     // non-zero answer stops the scan as a failure). 0 when read to the end.
@@ -193,6 +195,85 @@ public:
     virtual int rptGrp(const ParaZI &shift);
     virtual int rptNalOkrugl(const ParaZI &shift);
     virtual int rptBeznal(const ParaZI &shift);
+
+    // ---- Goods and sales reports (KasAdmRptTov.cpp) ----
+    // The goods report of the shift with the parent of its windows.
+    int rptTovMain(const ParaZI &shift, QWidget *parent);
+    // Prints "/dat/tovrpt.bin" with the report sum of the last scan.
+    int printRptTov();
+    // Sorts, sums by code and cleans the sales record file; 0 or 1.
+    int sortSal(const QString &file, const ParaZI &shift);
+    // The back office's text copy of a goods record file, written whole
+    // through a new file renamed over the old one; binFileToTextFile's code
+    // (1 also when the new file could not be put in place).
+    int textSal(const QString &binFile, const QString &txtFile);
+    // Logs the text, clears the run flag; always 1.
+    int salError(const QString &text);
+    // The receipt totals of the last goods scan: sales less sale returns.
+    qint64 rptSumma() const { return m_tovSumma; }
+
+    // ---- Financial, cash and non-cash reports (KasAdmRptFin.cpp) ----
+    int printRptFin();
+    int printRptNal();
+    int printRptBeznal(const QStringList &messages);
+    virtual int rptKaBeznal(const ParaZI &shift);
+    // The copies of the shift's bank slips into "/slip.txt" of the work
+    // folder; 0 written, 1 not opened.
+    int slipToFile(const FrTypeSmnBeznalRpt &rpt);
+    // The bank terminal's check of the shift's card operations (the main
+    // terminal's rptCheks), installed by the start-up; 0 when the slip
+    // copies may be written. Without it no copies are written.
+    static std::function<int(FrTypeSmnBeznalRpt *rpt)> bankRptCheks;
+
+    // ---- Hourly and cashier reports (KasAdmRptChas.cpp) ----
+    struct ChasEntry {
+        int key = 0;  // the hour
+        int cnt[4] = {0, 0, 0, 0};
+        qint64 sum[4] = {0, 0, 0, 0};
+    };
+    struct KasEntry {
+        int key = 0;  // the cashier's number
+        QString fio;
+        FrTypeSmnRpt rpt;
+        qint64 vir = 0, virNal = 0;
+    };
+    void rptChekChas(int kind, const QByteArray &doc);
+    ChasEntry &poiskChas(const QTime &time);
+    KasEntry &poiskKas(int nom);
+    int printRptChas();
+    int printRptKas();
+    const QList<ChasEntry> &chasList() const { return m_chas; }
+    const QList<KasEntry> &kasList() const { return m_kas; }
+
+    // ---- Department and group reports (KasAdmRptOtd.cpp) ----
+    struct OtdEntry {
+        int key = 0;  // the department's or group's number
+        QString name;
+        int cnt[4] = {0, 0, 0, 0};
+        qint64 sum[4] = {0, 0, 0, 0};
+    };
+    void rptChekOtd(int kind, const QByteArray &doc);
+    void rptChekGrp(int kind, const QByteArray &doc);
+    OtdEntry &poiskOtd(int nom);
+    OtdEntry &poiskGrp(int nom);
+    int printRptOtd();
+    int printRptGrp();
+    int rptOtdPoSmene(QWidget *parent);
+    int rptGrpPoSmene(QWidget *parent);
+    int displRptGrp(QWidget *parent);
+    const QList<OtdEntry> &otdList() const { return m_otd; }
+    const QList<OtdEntry> &grpList() const { return m_grp; }
+
+    // ---- Stock reports (KasAdmRptOst.cpp) ----
+    // The list of stock reports over the parent until the operator leaves
+    // it (snEndRpt with 0); 3 when the list cannot be built, 1 when the
+    // goods have no stock field.
+    int rptOstatki(QWidget *parent);
+    // Writes the goods whose stock has the sign (-1, 0, 1) into the work
+    // file; 0 done.
+    int filtrOst(int sign);
+    int printRptOst();
+    QString ostFile() const;
 
     // ---- Control tape (KasAdmRptKontr.cpp) ----
     virtual int rptKontr(const ParaZI &shift);
@@ -226,6 +307,10 @@ public slots:
     void slSmnRptExec(int row);
     void slChekOtch(QString pk, int row);
     void slChekSectionPressed(QString name, int col);
+    void slGrpOtch(QString pk, int row);
+    void slOstRptExec(int index);
+    void slOstRpt(QString pk, int row);
+    void slOstRptExit();
 
 protected:
     QString fLastMsg;
@@ -279,6 +364,44 @@ private:
     // Control tape registers.
     QString m_regAvtNazv, m_regXZS, m_regFrNazv, m_regFrSmena, m_regOperNazv, m_regNazvOpl;
     int m_regOplFr = 0, m_regOplJrn = 0, m_regKasNal = 0;
+
+    // The start of a shift report: the last message cleared, the shift's
+    // totals made current, the title (%1 the shift text), the progress
+    // window over the parent when asked (an open one takes the title), the
+    // run flag raised. False when the totals cannot be made.
+    bool begRpt(const ParaZI &shift, const QString &title, bool progressWin);
+    int scanTovRpt(const ParaZI &shift, const QString &shiftText, QFile *out);
+    int sortTovRpt(const QString &file, const QString &shiftText, bool byCode,
+                   const std::function<int(const QString &)> &fail);
+    QString salFile(const char *ext) const;
+    int rptOtdGrp(const ParaZI &shift, bool grp);
+    int scanOtdGrp(const ParaZI &shift, bool grp);
+    int printRptOtdGrp(bool grp);
+    void regsOper(QList<TypeReg> *regs);
+    void setOper(const FrTypeOper &o);
+    void setOtdRegs(const OtdEntry &e);
+    void regsCounts(QList<TypeReg> *regs);
+
+    // The stock list: the error of the last choice shown in it.
+    int m_ostErrCode = 0;
+    QString m_ostErrText, m_ostName;
+    RptTable *m_ostTab = nullptr;
+    int m_ostNom = 0;
+
+    qint64 m_tovSumma = 0;
+    int m_tovNom = 0;
+    QList<ChasEntry> m_chas;
+    QList<KasEntry> m_kas;
+    QList<OtdEntry> m_otd, m_grp;
+    RptTable *m_grpTab = nullptr;
+    bool m_grpCurShift = false;
+    // Registers of the printed reports.
+    QString m_regOperNazvF, m_regRegNazv, m_regFio, m_regNazv, m_regNomText;
+    int m_regOperKol = 0, m_regOperSum = 0, m_regNal = 0, m_regNalOkr = 0, m_regOpl2 = 0, m_regOpl3 = 0,
+        m_regOpl4 = 0, m_regRegKol = 0, m_regRegSum = 0, m_regVir = 0, m_regVirNal = 0, m_regVirNalOkr = 0,
+        m_regKol = 0, m_regVirBeznal = 0, m_regNom = 0;
+    int m_regCnt[4] = {0, 0, 0, 0}, m_regSum[4] = {0, 0, 0, 0};
+    QTime m_regChas;
 
     bool m_notInit = true;
     QString m_workDir;

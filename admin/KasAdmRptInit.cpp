@@ -199,12 +199,6 @@ void KasAdmRpt::getReports(QStringList *list)
     smenRpts.removeDuplicates();
 }
 
-int KasAdmRpt::rptKaNalOkrugl(const ParaZI &shift)
-{
-    Q_UNUSED(shift);
-    return 4;
-}
-
 void KasAdmRpt::slEndSubRpt(TypeErrRpt rez)
 {
     Q_UNUSED(rez);
@@ -228,6 +222,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     switch (row) {
     case 1:
         return smenOtch(name, parent);
+    case 3:
+        return rptOstatki(parent);
     case 7:
     case 8:
         if (!(row == 7 ? m_flInvInitOk : m_flPrhInitOk)) {
@@ -238,6 +234,10 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return 4;
     case 9:
         return otmAllOtlChek();
+    case 14:
+        return rptOtdPoSmene(parent);
+    case 15:
+        return rptGrpPoSmene(parent);
     case 16:
         return rptKaNalOkrugl(ParaZI(0, 0));
     case 17:

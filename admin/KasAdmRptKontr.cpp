@@ -20,17 +20,8 @@
 
 int KasAdmRpt::rptKontr(const ParaZI &shift)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    if (!getSmnRpt(shift))
+    if (!begRpt(shift, tr("Контрольная лента %1"), true))
         return 1;
-    m_rptTitle = tr("Контрольная лента %1").arg(rptZMsg());
-    setRptExecWin(m_rptParent);
-    if (m_execWin)
-        m_execWin->setTitle(m_rptTitle);
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_flRptRun = true;
     if (!m_chek || !fiscReg) {
         m_flRptRun = false;
         return rptError(tr("Нет фискального регистратора."));

@@ -61,6 +61,23 @@ QString KasAdmRpt::progressText(const QString &text, long long count, long long 
     return QStringLiteral("%1 %2%").arg(text).arg(pc);
 }
 
+bool KasAdmRpt::begRpt(const ParaZI &shift, const QString &title, bool progressWin)
+{
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
+    if (!getSmnRpt(shift))
+        return false;
+    m_rptTitle = title.arg(rptZMsg());
+    if (progressWin)
+        setRptExecWin(m_rptParent);
+    if (m_execWin)
+        m_execWin->setTitle(m_rptTitle);
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
+    m_flRptRun = true;
+    return true;
+}
+
 void KasAdmRpt::progress(const QString &text, long long count, long long total)
 {
     if (m_execWin)
@@ -199,13 +216,13 @@ int KasAdmRpt::printFrpt(const QString &tmpl, const QString &title)
     return 1;
 }
 
-int KasAdmRpt::printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body)
+int KasAdmRpt::printRpt(const QString &tmpl, QList<TypeReg> *regs, const std::function<int()> &body, BinTabDsr *dsr)
 {
     if (!fiscReg)
         return rptError(tr("Нет фискального регистратора."));
     m_fmt = fiscReg->fmtChk;
     if (m_fmt)
-        m_fmt->initFilePrint(tmpl, nullptr, regs);
+        m_fmt->initFilePrint(tmpl, dsr, regs);
     int rc = fiscReg->openNfcChek(6);
     if (rc == 0)
         rc = endNfc(body());

@@ -306,12 +306,3 @@ QString KasAdmRpt::getSmenNom(const ParaZI &shift) const
         return QString::number(curSmena()) + QStringLiteral("(тек.)");
     return QString::number(shift.z);
 }
-
-int KasAdmRpt::rptTov(const ParaZI &) { return 4; }
-int KasAdmRpt::rptFin(const ParaZI &) { return 4; }
-int KasAdmRpt::rptChas(const ParaZI &) { return 4; }
-int KasAdmRpt::rptKas(const ParaZI &) { return 4; }
-int KasAdmRpt::rptOtd(const ParaZI &) { return 4; }
-int KasAdmRpt::rptGrp(const ParaZI &) { return 4; }
-int KasAdmRpt::rptNalOkrugl(const ParaZI &) { return 4; }
-int KasAdmRpt::rptBeznal(const ParaZI &) { return 4; }

@@ -5,6 +5,7 @@
 #include "marking/KtnPrd.h"
 
 #include "admin/KasAdmRpt.h"
+#include "devices/Pinpad.h"
 #include "admin/Reports.h"
 #include "app/AvtMain.h"
 #include "app/ProgramGlobals.h"
@@ -253,6 +254,7 @@ void SysLoad::init()
     events();
     kasadmrpt = new KasAdmRpt();
     connect(kasadmrpt, &KasAdmRpt::snTerm, this, &SysLoad::slTerm);
+    KasAdmRpt::bankRptCheks = [](FrTypeSmnBeznalRpt *rpt) { return pinpad ? pinpad->rptCheks(rpt) : 1; };
     const bool kar = true;
     toppsstroka();
     nastrterm = new NastrTerm();

@@ -9,6 +9,7 @@
 #include "bench/Bench.h"
 
 #include "admin/KasAdmRpt.h"
+#include "admin/RptTable.h"
 #include "admin/Reports.h"
 #include "admin/RptViewer.h"
 #include "common/Globals.h"
@@ -83,17 +84,40 @@ public:
     void release() override { delete this; }
 };
 
+// The goods list: it prints at once and ends.
+class BenchTable : public RptTable
+{
+public:
+    explicit BenchTable(std::function<void(const QString &, int)> k) : onKey(std::move(k)) {}
+    int exec(int, int) override
+    {
+        onKey(QStringLiteral("PRINT"), 0);
+        return 0;
+    }
+    void error(int, const QString &) override {}
+    void sendPk(const QString &) override {}
+    void activate() override {}
+    QString input() const override { return QString(); }
+    void setInput(const QString &) override {}
+    void setLabel(const QString &) override {}
+    QString caption(int) const override { return QString(); }
+    void moveTo(int) override {}
+    void setResetKeyName(const QString &) override {}
+    std::function<void(const QString &, int)> onKey;
+};
+
 } // namespace
 
 bool reports(int receipts)
 {
-    std::printf("-- the X and the Z report, software register, %d receipts in the shift journal\n", receipts);
+    std::printf("-- the shift reports, the X and the Z report, software register, %d receipts in the shift journal\n", receipts);
     std::fflush(stdout);
     for (const char* res : {":/data/sys/sysadm.xml", ":/data/tab/kjrn.xml", ":/data/tab/jrnnums.xml",
                             ":/data/tab/jrnrecs.xml", ":/data/tab/jrnrdb.xml", ":/data/tab/kfrsimprn.xml",
                             ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml", ":/data/tab/knastrkkt.xml",
                             ":/data/tab/kjrnopt.xml", ":/data/usr/kontrol.xml",
-                            ":/data/tab/kadmwork.xml"})
+                            ":/data/tab/kadmwork.xml", ":/data/usr/finrpt.xml", ":/data/sys/tovrptfmt.xml",
+                            ":/data/usr/chasrpt.xml", ":/data/usr/kasrpt.xml"})
         if (!parse(res)) {
             std::printf("   %s: %s\n", res, tabDsr->getErrText().toUtf8().constData());
             return false;
@@ -110,6 +134,10 @@ bool reports(int receipts)
     adm.setKeshFileAttr();
     SpravTov goods;
     goods.tovDsr = goodsLayout();
+    goods.recLen = goods.tovDsr->recLen;
+    goods.barcodeFld = TabDsr::getTabFld(goods.tovDsr, QStringLiteral("штрихкод"));
+    goods.kodFld = TabDsr::getTabFld(goods.tovDsr, QStringLiteral("код"));
+    goods.cenaFld = TabDsr::getTabFld(goods.tovDsr, QStringLiteral("цена"));
     spravtov = &goods;
     Jrn model;
     if (!model.init()) {
@@ -145,7 +173,7 @@ bool reports(int receipts)
                                   lastFrStat.time, KoefOpl(1, 0, 0, 0), lastFrStat.lastShift + 1,
                                   QStringLiteral("Кассир"), 1, 0);
     };
-    QByteArray all = model.CreJrn() + kas("SMNOTKR", 6, 1);
+    QByteArray all = model.CreJrn() + kas("SMNOTKR", 6, 1) + kas("KASREG", 0, 1);
     for (int i = 0; i < receipts; ++i)
         all += kas("CHEKNACH", 2, i + 1) + model.creTovRec(QStringLiteral("TOV"), 1000, 6250, item.left(tovLen))
                + model.creTovRec(QStringLiteral("TOV"), 2000, 3000, item.mid(tovLen, tovLen))
@@ -180,6 +208,33 @@ bool reports(int receipts)
     if (kl != 0)
         std::printf("   control tape: %s\n", kar.getLastMsg().toUtf8().constData());
 
+    // The printed shift reports; the goods list prints at once.
+    const RptTable::Maker savedTable = RptTable::maker;
+    RptTable::maker = [](QWidget *, const RptTable::Setup &, std::function<void(const QString &, int)> onKey,
+                         std::function<void(const QString &, int)>, int *result) -> RptTable * {
+        *result = 0;
+        return new BenchTable(onKey);
+    };
+    bool printedMet = true;
+    const QList<QPair<const char *, int (KasAdmRpt::*)(const ParaZI &)>> printed{
+        {"financial report", &KasAdmRpt::rptFin},
+        {"goods report", &KasAdmRpt::rptTov},
+        {"hourly report", &KasAdmRpt::rptChas},
+        {"cashier report", &KasAdmRpt::rptKas}};
+    for (const auto &r : printed) {
+        t.restart();
+        const int rc = (kar.*r.second)(ParaZI(0, 0));
+        const double ms = t.nsecsElapsed() / 1e6;
+        const double ref = std::max(0.001, plainRead(path, model.recLen));
+        const bool met = rc == 0 && ms <= kTargetMs;
+        printedMet = printedMet && met;
+        std::printf("%-46s ours %8.1f ms  plain read %8.3f ms  ratio %7.1f  (target <= %.0f ms) %s\n", r.first, ms,
+                    ref, ms / ref, kTargetMs, met ? "ok" : "MISSED");
+        if (rc != 0)
+            std::printf("   %s: %s\n", r.first, kar.getLastMsg().toUtf8().constData());
+    }
+    RptTable::maker = savedTable;
+
     Reports rpt;
     t.restart();
     const TypeErrText_ x = rpt.xReport(1, nullptr);
@@ -204,7 +259,7 @@ bool reports(int receipts)
     jrn = nullptr;
     spravtov = nullptr;
     sysAdm = nullptr;
-    return klMet && xMet && zMet;
+    return klMet && printedMet && xMet && zMet;
 }
 
 } // namespace bench

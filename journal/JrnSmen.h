@@ -252,6 +252,9 @@ public:
     void initSmnRpt(const ParaZI &zi, FrTypeSmnRpt *rpt);
     void addFrOper(FrTypeOper *oper, JrnCurCh *chek);
     void addFrReg(FrTypeReg *reg, int amount);
+    // Adds a receipt read into w (a cancelled one when otm) to the totals
+    // by its kind, as the shift totals count it.
+    void addChekToSmnRpt(FrTypeSmnRpt *rpt, JrnCurCh *w, bool otm);
     FrTypeSmnBeznalRpt getSmnBeznalRpt(const ParaZI &zi);
     void rptBeznal(int amount);
     int bonReport(const ParaZI &zi);

@@ -426,56 +426,59 @@ int JrnSmen::walkHeaders(const ParaZI &zi, QDate *firstDate, QTime *firstTime, Q
     return code;
 }
 
+void JrnSmen::addChekToSmnRpt(FrTypeSmnRpt *rpt, JrnCurCh *w, bool otm)
+{
+    Jrn &j = *jrn;
+    if (otm) {
+        computeRegs(w);
+        addFrReg(&rpt->reg[RegOtm], w->itog);
+        return;
+    }
+    w->tovReport();
+    const int skd = w->skdTov + w->skdPiTov;
+    const int nbk = w->nbkTov + w->nbkPiTov;
+    int strCnt = 0;
+    int strSum = 0;
+    for (int i = 0; i < w->getRecCount(); ++i) {
+        QByteArray r = w->getRec(i);
+        if (j.kopSTRTOV != 0 && j.getOper(&r) == j.kopSTRTOV) {
+            ++strCnt;
+            strSum += static_cast<int>(TabDsr::int64FromRec(&r, j.tovSumma));
+        }
+    }
+    computeRegs(w);
+    switch (w->chekType) {
+    case 2:
+        addFrOper(&rpt->oper[0], w);
+        if (skd > 0)
+            addFrReg(&rpt->reg[RegSkd], skd);
+        if (nbk > 0)
+            addFrReg(&rpt->reg[RegNbk], nbk);
+        rpt->reg[RegStorno].count += strCnt;
+        rpt->reg[RegStorno].total += strSum;
+        break;
+    case 3:
+    case 4:
+    case 5:
+        addFrOper(&rpt->oper[w->chekType - 2], w);
+        break;
+    case 7:
+        addFrReg(&rpt->reg[RegVn], w->itog);
+        break;
+    case 8:
+        addFrReg(&rpt->reg[RegVp], w->itog);
+        break;
+    default:
+        break;
+    }
+}
+
 FrTypeSmnRpt JrnSmen::getSmnRpt(const ParaZI &zi)
 {
     FrTypeSmnRpt rpt;
     initSmnRpt(zi, &rpt);
-    Jrn &j = *jrn;
     JrnCurCh *w = work();
-    const auto doc = [&](bool otm, int) {
-        if (otm) {
-            computeRegs(w);
-            addFrReg(&rpt.reg[RegOtm], w->itog);
-            return;
-        }
-        w->tovReport();
-        const int skd = w->skdTov + w->skdPiTov;
-        const int nbk = w->nbkTov + w->nbkPiTov;
-        int strCnt = 0;
-        int strSum = 0;
-        for (int i = 0; i < w->getRecCount(); ++i) {
-            QByteArray r = w->getRec(i);
-            if (j.kopSTRTOV != 0 && j.getOper(&r) == j.kopSTRTOV) {
-                ++strCnt;
-                strSum += static_cast<int>(TabDsr::int64FromRec(&r, j.tovSumma));
-            }
-        }
-        computeRegs(w);
-        switch (w->chekType) {
-        case 2:
-            addFrOper(&rpt.oper[0], w);
-            if (skd > 0)
-                addFrReg(&rpt.reg[RegSkd], skd);
-            if (nbk > 0)
-                addFrReg(&rpt.reg[RegNbk], nbk);
-            rpt.reg[RegStorno].count += strCnt;
-            rpt.reg[RegStorno].total += strSum;
-            break;
-        case 3:
-        case 4:
-        case 5:
-            addFrOper(&rpt.oper[w->chekType - 2], w);
-            break;
-        case 7:
-            addFrReg(&rpt.reg[RegVn], w->itog);
-            break;
-        case 8:
-            addFrReg(&rpt.reg[RegVp], w->itog);
-            break;
-        default:
-            break;
-        }
-    };
+    const auto doc = [&](bool otm, int) { addChekToSmnRpt(&rpt, w, otm); };
     rpt.rc = walkHeaders(zi, &rpt.firstDate, &rpt.firstTime, &rpt.lastDate, &rpt.lastTime, doc);
     if (rpt.rc != 0)
         return rpt;

@@ -360,7 +360,13 @@ int binToText(const QString& binFile, BinTabDsr* dsr, const QString& txtFile,
     if (!footer.isEmpty())
         ts.writeTextCrLf(footer);
     ts.flush();
+    // A text file cut short (a full disk) is no copy of the records.
+    const bool written = ts.status() == QTextStream::Ok && out.error() == QFileDevice::NoError && out.flush();
     out.close();
+    if (!written || out.error() != QFileDevice::NoError) {
+        qDebug().noquote() << "binFileToTextFile:" << QObject::tr("Ошибка записи");
+        return 1;
+    }
     return 0;
 }
 

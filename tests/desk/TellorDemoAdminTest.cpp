@@ -11,6 +11,7 @@
 
 #include "admin/KasAdmRpt.h"
 #include "admin/win/RptListDlg.h"
+#include "admin/win/RptTableWin.h"
 #include "admin/win/RptViewerWin.h"
 #include "ui/PoiskTxt.h"
 #include "devices/FrSimPrn.h"
@@ -27,13 +28,15 @@ namespace {
 class TellorDemoAdminTest : public z7test::DemoStartTest
 {
 protected:
-    // Acts on the administrator's list once it shows.
-    void onList(const std::function<void(RptListDlg *)> &act)
+    // Acts on the administrator's list (or the list of the title) once it
+    // shows.
+    void onList(const std::function<void(RptListDlg *)> &act, const QString &title = QString())
     {
         auto *poll = new QTimer(&polls);
-        QObject::connect(poll, &QTimer::timeout, [poll, act]() {
+        QObject::connect(poll, &QTimer::timeout, [poll, act, title]() {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<RptListDlg *>(w); d && d->isVisible()) {
+                if (auto *d = qobject_cast<RptListDlg *>(w);
+                    d && d->isVisible() && (title.isEmpty() || d->lbTitle->text() == title)) {
                     poll->stop();
                     act(d);
                     return;
@@ -149,4 +152,55 @@ TEST_F(TellorDemoAdminTest, TheAdministratorShowsAndPrintsTheControlTapeOfTheShi
     EXPECT_TRUE(tape.contains(QStringLiteral("КАСОТКР"))) << tape.toStdString();
     EXPECT_TRUE(printed) << kasadmrpt->getLastMsg().toStdString();
     EXPECT_TRUE(QString::fromUtf8(z7test::readBytes(sim->tapePath())).contains(QStringLiteral("Контрольная лента")));
+}
+
+TEST_F(TellorDemoAdminTest, TheAdministratorPrintsTheFinancialReportAndListsTheStock)
+{
+    // The windows as the program's main installs them.
+    RptListDlg::install();
+    RptTableWin::install();
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    openDesk(1111);
+    desk->kasWin->hide();
+    desk.reset();
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    int goodsRows = -1;
+    QString stockTitle;
+    // The stock list over the administrator's list: the one with its title.
+    const QString stockList = QStringLiteral("Отчёты по остаткам");
+    const auto onStock = [this, &stockList](const std::function<void(RptListDlg *)> &act) { onList(act, stockList); };
+    onList([&](RptListDlg *d) {
+        choose(d, QStringLiteral("КА: Отчёты по сменам"));
+        answerModal([&](QWidget *w) {
+            QTest::keyClick(w, Qt::Key_F3);
+            QTest::keyClick(w, Qt::Key_F10);
+            onList([&](RptListDlg *again) {
+                onStock([&](RptListDlg *stock) {
+                    stockTitle = stock->lbTitle->text();
+                    answerModal([&](QWidget *tab) {
+                        for (QTableWidget *t : tab->findChildren<QTableWidget *>())
+                            goodsRows = qMax(goodsRows, t->rowCount());
+                        shootWidget(tab, QStringLiteral("demo-admin-stock"));
+                        QTest::keyClick(tab, Qt::Key_F10);
+                        onStock([&](RptListDlg *back) {
+                            QTest::keyClick(back->list, Qt::Key_Escape);
+                            onList([&](RptListDlg *last) { QTest::keyClick(last->list, Qt::Key_Escape); });
+                        });
+                    });
+                    QTest::keyClick(stock->list, Qt::Key_Return);
+                });
+                choose(again, QStringLiteral("КА: Отчёты по остаткам"));
+            });
+        });
+    });
+    avt->avMain(QStringLiteral("5555"));
+    for (QTimer *t : polls.findChildren<QTimer *>())
+        t->stop();
+    const QString tape = QString::fromUtf8(z7test::readBytes(sim->tapePath()));
+    EXPECT_TRUE(tape.contains(QStringLiteral("Финансовый отчёт"))) << tape.right(2000).toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("ВЫРУЧКА")));
+    EXPECT_EQ(stockTitle, QStringLiteral("Отчёты по остаткам"));
+    EXPECT_GT(goodsRows, 0);
 }

@@ -159,8 +159,8 @@ TEST_F(KasAdmRptSmen, TheTablesKeysRunTheirReportsAndExitEnds)
             return 1;
         };
         QTest::keyClick(w, Qt::Key_F9);
-        // A report of the printed-reports family not yet in place.
-        ra.smenOtchPk(QStringLiteral("NALRPT"), ParaZI(3, 0));
+        // A report that fails shows its text in the table's error line.
+        ra.smenOtchPk(QStringLiteral("NALRPT"), ParaZI(12, 0));
         for (QLabel *l : w->findChildren<QLabel *>())
             if (l->isVisible() && !l->text().isEmpty())
                 shown << l->text();
@@ -172,7 +172,7 @@ TEST_F(KasAdmRptSmen, TheTablesKeysRunTheirReportsAndExitEnds)
                                     "KLRPT 3/0", "FINRPT 3/0"}));
     EXPECT_EQ(listed, (QStringList{"Отчёты по сменам", "Финансовый отчёт"}));
     KasAdmRpt::chooseRow = savedChoose;
-    EXPECT_TRUE(shown.contains(QStringLiteral("Нет такого отчёта"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Ошибка журнала."))) << shown.join('|').toStdString();
     ASSERT_EQ(end.count(), 1);
     EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().code, 0);
     EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().text2, QStringLiteral("КА: Отчёты по сменам"));
