@@ -113,6 +113,27 @@ public:
     QStringList utmEntries(const QString &name) const;
     QString rdcFsrar_id() const { return rdcFsrar_id(otvetText); }
 
+    // ---- Waybill store ----
+    // The sub-folder name of a waybill lying in prhDir, from its reduction;
+    // empty on failure (logged).
+    QString getSubDirForWb(const QString &wbBase);
+    // "prh.bin" and "akti.bin" of a sub-folder from the waybill's reduction.
+    bool creNewPrhAktiBinWb(const QString &sub, const QString &wbBase, bool keep);
+    // A form B reduction applied to the sub-folder's tables.
+    bool modPrhAktiBinFb(const QString &sub, const QString &fbBase);
+    // One sub-folder brought up to date: 0 when its record is usable.
+    int creAktiForTtn(const QString &sub);
+    // The common table rebuilt from every sub-folder of prhDir; always 0.
+    int creAktiForTtns();
+    // The tickets of a sub-folder applied to its record: 0, or 1 on a bad one.
+    int otvetAktiSubDir(const QString &sub);
+    // The archive table rebuilt from the sub-folders of arhDir; always 0.
+    int creAktiForArhs();
+    QString subAktiFn(const QString &sub) const;
+    // "состояние" of record 0 of a waybill table; empty without the file.
+    QString aktiState(const QString &fn) const;
+    QString curAktiFn, curPrhFn;
+
     // ---- Organisation id ----
     static QString rdcFsrar_id(const QString &reply);
     static QString to12(const QString &id) { return (QStringLiteral("000000000000") + id.trimmed()).right(12); }
@@ -167,6 +188,7 @@ private:
     QString readTemplate(const QString &name, int *rc);
     bool readSettings(const QString &table, BinTabDsr **dsr, QString *fn);
     bool waiting = false;
+    void regSubTables(const QString &sub);
 };
 
 extern EgaisGlob *pegaisglob;

@@ -1,0 +1,106 @@
+#ifndef Z7_EGAIS_EGAISPRIHALK_H
+#define Z7_EGAIS_EGAISPRIHALK_H
+
+// The waybill module: incoming waybills and their form B references, the
+// marks of a waybill and of its positions, and the checks of marks and boxes
+// against a waybill. Model code: it opens no window.
+
+#include "common/ParaStrok.h"
+#include "egais/TypeKfxDescr.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class BinFldDsr;
+class BinTabDsr;
+
+class EgaisPrihAlk : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EgaisPrihAlk(bool *ok);
+    ~EgaisPrihAlk() override;
+
+    bool init();
+    bool setDirDsr();
+    bool getDirFn();
+    QString getOption(const QString &field, const QString &dflt);
+    void lastMsg(int level, const QString &text);
+    QString getLastMsg() const { return lastMsgText; }
+    void clearLastMsg() { lastMsgText.clear(); }
+
+    // ---- Lookups ----
+    // The first row of aktiFn whose "ТТН" is wbBase, or -1.
+    int getTtnNdx(const QString &wbBase);
+    // The first row of aktiFn whose "Справ.ТТН" is fbBase, or -1.
+    int getSpravTtnNdx(const QString &fbBase);
+
+    // ---- Intake of waybills and form B references ----
+    int prihAkti();
+    bool crePrhAkti();
+    bool crePrhAktiWb();
+    bool crePrhAktiFb();
+    int getTtnForSpravB(const QString &fbBase, bool *ok);
+    // 0 the form B is the row's, positions in order; 1 not the row's; 2 the
+    // same positions in another order; 3 other positions.
+    int isFbForWb(const ParaStrok &numDate, const QList<int> &fbPos, int row);
+    ParaStrok getTtnNumbData(QChar sep, const QString &name);
+    QList<int> getTtnPoss(QChar sep, const QString &name);
+
+    // ---- Marks of a waybill (kormarki.bin) ----
+    int setKorMarki(int row);
+    bool creKorMarki(const QString &subDir, const QString &wbName, bool empty);
+    bool creKorMarkiAllPos(int row);
+
+    // ---- Marks of one position (posmarki%1.bin) ----
+    QString posMarkiFnOf(const QString &sub, int pos) const;
+    // Names the position's marks file in posMarkiFn; its record count.
+    int setKorMarkiPos(int row, int pos);
+    bool creKorMarkiPos(int row, int pos);
+    // Marks of the position file ticked ("+") or not; -1 outside the
+    // per-position mode or without marks ("Нет марок").
+    int getKolMarki(bool ticked);
+    bool setKolPoMarki(int pos);
+    // Ticks a scanned mark in the marks file in use: its row, or -1 for a
+    // mark of wrong length or one not in the file (lastMsgText says which).
+    int setProvMarka(const QString &mark);
+    // Ticks every mark of a box: the last row ticked, or -1.
+    int setProvKorobka(const QString &box);
+    int findMarka(const QString &mark);
+    QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
+
+    QString aktiFn, arhAktiFn, prhDir, prhDirName, arhDir;
+    QString wbMask, fbMask, ticketMask, aktiViewFn, optFn;
+    BinTabDsr *ttnDsr = nullptr, *aktDsr = nullptr, *aktOldDsr = nullptr, *aktiViewDsr = nullptr;
+    BinTabDsr *markiDsr = nullptr, *optDsr = nullptr, *markiTtnDsr = nullptr;
+    BinFldDsr *fldNomDok = nullptr, *fldTtnDoc = nullptr, *fldSpravTtnDoc = nullptr, *fldRazmer = nullptr;
+    BinFldDsr *fldNazv = nullptr, *fldCena = nullptr, *fldFaktKol = nullptr, *fldTtnKol = nullptr;
+    BinFldDsr *fldRashKol = nullptr, *fldSpravB = nullptr;
+    int nazvLen = 0;
+    TypeKfxDescr *kfxTtn = nullptr, *kfxSpravTtn = nullptr, *kfxAktTtn = nullptr, *kfxAktSpravTtn = nullptr;
+    TypeKfxDescr *kfxOtvetEgais = nullptr, *kfxOtvetPost = nullptr;
+    TypeKfxDescr *kfxOtvetEgaisTi = nullptr, *kfxOtvetPostTi = nullptr;
+    QStringList markiRel;
+    int dniArhPodtv = 0, dniArhVse = 0, dniUdalFiles = 0;
+    bool ruchProvMarki = false, podtvVvod = false;
+    QString obrAkt, obrAktTransport, obrAktPos, obrAktPosV2, obrAktPosV1, obrAktMarka;
+    QString lastMsgText;
+    QString curPrhFn, markiFn, posMarkiFn;
+    bool posMarkiMode = false;
+
+signals:
+    void snNextItem(QString text, int n);
+
+private:
+    QString rowText(int row, BinFldDsr *fld) const;
+    qint64 rowNomDok(int row) const;
+    bool readLines(const QString &path, QStringList *lines) const;
+    QList<TypeKfxDescr *> ownKfx;
+};
+
+// The waybill module; null until the EGAIS menu has made it.
+extern EgaisPrihAlk *pegaisprihalk;
+
+#endif
