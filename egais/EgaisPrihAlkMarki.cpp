@@ -114,12 +114,8 @@ bool EgaisPrihAlk::creKorMarkiAllPos(int row)
     for (int p = 0; p < n; ++p) {
         if (!creKorMarkiPos(row, p))
             return false;
-        if (fileKesh->getRowsOfFile(posMarkiFn, false) > 0) {
-            const bool mode = posMarkiMode;
-            posMarkiMode = true;
+        if (fileKesh->getRowsOfFile(posMarkiFn, false) > 0)
             setKolPoMarki(p);
-            posMarkiMode = mode;
-        }
     }
     return true;
 }
