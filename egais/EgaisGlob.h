@@ -11,6 +11,7 @@
 #include "egais/EgaisObrProdPoz.h"
 #include "egais/TypeKfxDescr.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -134,6 +135,24 @@ public:
     QString aktiState(const QString &fn) const;
     QString curAktiFn, curPrhFn;
 
+    // ---- Table files and sorting ----
+    // Record 0 of the row's sub-folder table into row of aktiFn, and back;
+    // nothing for a row past the end.
+    bool copyLocAktiToAkti(int row);
+    bool copyAktiToLocAkti(int row);
+    // The first row whose "справка Б" / "алк.код" is the value, or -1.
+    int poiskFb2(const QString &file, const QString &fb2);
+    int poiskAlcCode(const QString &file, const QString &code);
+    // An option of the opening of tare, dflt when it is empty or missing.
+    QString getVtOption(const QString &field, const QString &dflt);
+    QStringList getVtOptionAlt(const QString &field);
+    // Sort state: one entry a field, 0 unsorted, 1 sorted, 2 sorted reversed.
+    static void sortInit(BinTabDsr *dsr, QList<int> *state);
+    static void chgIlStat(QList<int> *state, int col);
+    // Sorts the file by field col (reverses it when sorted by col already);
+    // *row follows its record.
+    void sortFile(const QString &file, BinTabDsr *dsr, QList<int> *state, int col, int *row);
+
     // ---- Organisation id ----
     static QString rdcFsrar_id(const QString &reply);
     static QString to12(const QString &id) { return (QStringLiteral("000000000000") + id.trimmed()).right(12); }
@@ -189,6 +208,7 @@ private:
     bool readSettings(const QString &table, BinTabDsr **dsr, QString *fn);
     bool waiting = false;
     void regSubTables(const QString &sub);
+    bool locAkti(int row);
 };
 
 extern EgaisGlob *pegaisglob;

@@ -37,6 +37,28 @@ public:
     // The first row of aktiFn whose "Справ.ТТН" is fbBase, or -1.
     int getSpravTtnNdx(const QString &fbBase);
 
+    // The row whose "идент.ТТН" is regId, or whose receipt "akv.xml" names
+    // the transport id, becomes the current waybill; false when none does.
+    bool findRegId(const QString &regId);
+    bool findTransportId(const QString &id);
+    void sortDatePrhAkti(const QString &fn);
+    // The waybill moved to the hall: its texts from row of aktiFn (work) or
+    // arhAktiFn into vz*; false for a row past the end (logged).
+    bool getDTStatTTN(int row, bool work);
+
+    // ---- Hall-warehouse acts of the waybill shown ----
+    void statZalVttn(const QString &state);
+    int udalZalSklad(int row);
+
+    // ---- The act of the current waybill ----
+    // true when the act may be sent: a partial act needs form B ids on every
+    // changed position (the others are listed in posBezSpravB).
+    bool testAktSpravB();
+    // "расх.кол-во" of every position and "расх.с ТТН" of the waybill.
+    void setRashTTN();
+    // The act back to work; its sent documents kept under stamped names.
+    bool ochisAkt();
+
     // ---- Intake of waybills and form B references ----
     int prihAkti();
     bool crePrhAkti();
@@ -69,6 +91,9 @@ public:
     // Ticks every mark of a box: the last row ticked, or -1.
     int setProvKorobka(const QString &box);
     int findMarka(const QString &mark);
+    // The first character of value into "наличие" of every mark in use.
+    void setProvMarki(const QString &value);
+    void clearProvMarki() { setProvMarki(QStringLiteral("-")); }
     QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
 
     QString aktiFn, arhAktiFn, prhDir, prhDirName, arhDir;
@@ -89,6 +114,15 @@ public:
     QString lastMsgText;
     QString curPrhFn, markiFn, posMarkiFn;
     bool posMarkiMode = false;
+    QList<int> sortIl;
+    int aktKind = 0;
+    QStringList posBezSpravB;
+    QString ttnDir, ttnAktiFn;
+    QString zsAktiFn, zsPrhFn, zsSta;
+    int zsAktRow = 0, zsAktNd = 0;
+    bool zsVZal = false;
+    QString vzAktiFn, vzNom, vzDat, vzTitle, vzSta, vzSub;
+    qint64 vzNd = 0;
 
 signals:
     void snNextItem(QString text, int n);
