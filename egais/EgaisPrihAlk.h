@@ -6,6 +6,7 @@
 // against a waybill. Model code: it opens no window.
 
 #include "common/ParaStrok.h"
+#include "egais/EgaisWinServices.h"
 #include "egais/TypeKfxDescr.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 
 class BinFldDsr;
 class BinTabDsr;
+class QWidget;
 
 class EgaisPrihAlk : public QObject
 {
@@ -94,6 +96,10 @@ public:
     // The first character of value into "наличие" of every mark in use.
     void setProvMarki(const QString &value);
     void clearProvMarki() { setProvMarki(QStringLiteral("-")); }
+    // The window "Проверка марок" for a position of the current waybill, by
+    // mark or by box; its quantities follow the ticks when it closes. 0 after
+    // the window ran, 1 when it did not open (lastMsgText says why).
+    int provMarkiPos(int pos, QWidget *parent, bool byMark);
     QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
 
     QString aktiFn, arhAktiFn, prhDir, prhDirName, arhDir;
@@ -124,14 +130,21 @@ public:
     QString vzAktiFn, vzNom, vzDat, vzTitle, vzSta, vzSub;
     qint64 vzNd = 0;
 
+    bool kolIzm = false;
+
 signals:
     void snNextItem(QString text, int n);
+
+public slots:
+    void slMarki(const QString &key, int row);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;
     qint64 rowNomDok(int row) const;
     bool readLines(const QString &path, QStringList *lines) const;
     QList<TypeKfxDescr *> ownKfx;
+    EgaisWinServices::Table *provTable = nullptr;
+    bool provByMark = true;
 };
 
 // The waybill module; null until the EGAIS menu has made it.

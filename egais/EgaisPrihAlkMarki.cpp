@@ -195,6 +195,7 @@ bool EgaisPrihAlk::setKolPoMarki(int pos)
     const qint64 fakt = qint64(n) * kolScale();
     TabDsr::int64ToRec(fakt, &rec, fldFaktKol);
     TabDsr::int64ToRec(k - fakt, &rec, fldRashKol);
+    kolIzm = true;
     return fileKesh->setRec(curPrhFn, pos, rec);
 }
 
