@@ -100,6 +100,9 @@ public:
     // mark or by box; its quantities follow the ticks when it closes. 0 after
     // the window ran, 1 when it did not open (lastMsgText says why).
     int provMarkiPos(int pos, QWidget *parent, bool byMark);
+    // The marks entered for an act position ("Марки"), as many rows as its
+    // received quantity in bottles. 0 after the window ran, 1 on failure.
+    int vvodMarok(QWidget *parent, int pos);
     QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
 
     QString aktiFn, arhAktiFn, prhDir, prhDirName, arhDir;
@@ -131,12 +134,15 @@ public:
     qint64 vzNd = 0;
 
     bool kolIzm = false;
+    int markiKol = 0;
+    QString markiPoz, markiPozFn;
 
 signals:
     void snNextItem(QString text, int n);
 
 public slots:
     void slMarki(const QString &key, int row);
+    void slAktMarki(const QString &key, int row);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;
@@ -145,6 +151,7 @@ private:
     QList<TypeKfxDescr *> ownKfx;
     EgaisWinServices::Table *provTable = nullptr;
     bool provByMark = true;
+    EgaisWinServices::Table *markiTable = nullptr;
 };
 
 // The waybill module; null until the EGAIS menu has made it.

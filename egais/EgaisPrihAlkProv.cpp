@@ -1,9 +1,12 @@
-// The mark and box check of one waybill position: the window "Проверка
-// марок" over the position's marks file and its commands.
+// The mark and box check of one waybill position (the window "Проверка
+// марок" over the position's marks file) and the marks entered for an act
+// position (the window "Марки").
 #include "egais/EgaisPrihAlk.h"
 
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisWinServices.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
@@ -153,5 +156,104 @@ void EgaisPrihAlk::slMarki(const QString &key, int row)
             t->setRecNum(0);
         }
         clearLine();
+    }
+}
+
+int EgaisPrihAlk::vvodMarok(QWidget *parent, int pos)
+{
+    lastMsgText.clear();
+    const int row = pegaisglob->getCurTTN();
+    const QString sub = pegaisglob->getSubDirForAkti(row);
+    curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
+    if (!fileKesh || !markiDsr)
+        return 1;
+    fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+    if (sub.isEmpty() || pos < 0 || pos >= fileKesh->getRowsOfFile(curPrhFn, false)) {
+        lastMsg(1, QStringLiteral("Нет позиции."));
+        return 1;
+    }
+    QByteArray rec = fileKesh->getRec(curPrhFn, pos);
+    const int scale = nastrterm && nastrterm->kolvoMnog > 0 ? nastrterm->kolvoMnog : 1000;
+    markiKol = int(TabDsr::int64FromRec(&rec, fldFaktKol) / scale);
+    markiPoz = reprOf(curPrhFn, pos, "поз.по ТТН");
+    markiPozFn = prhDir + sub + QStringLiteral("/aktmarki%1.bin").arg(markiPoz);
+    fileKesh->setFileAttrIfNew(markiPozFn, markiDsr, false, false, true);
+    const int have = fileKesh->getRowsOfFile(markiPozFn, false);
+    if (have < markiKol) {
+        if (fileKesh->dobavRecDflt(markiPozFn, markiKol - have) != 0) {
+            lastMsg(1, QStringLiteral("Ошибка добавления записей в файл марок."));
+            return 1;
+        }
+        lastMsg(0, QStringLiteral("В файл марок добавлено %1 записей.").arg(markiKol - have));
+    } else if (have > markiKol) {
+        if (!fileKesh->truncFile(markiPozFn, markiKol)) {
+            lastMsg(1, QStringLiteral("Ошибка удаления записей из файла марок."));
+            return 1;
+        }
+        lastMsg(0, QStringLiteral("Из файла марок удалено %1 записей.").arg(have - markiKol));
+    }
+    EgaisWinServices *ws = EgaisWinServices::services;
+    if (!ws) {
+        lastMsg(1, QStringLiteral("Ошибки открытия окна"));
+        return 1;
+    }
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = markiDsr;
+    setup.file = markiPozFn;
+    setup.screen = QStringLiteral("Марки");
+    setup.title = QStringLiteral("Остатки №%1. Позиция %2. Кол-во %3. %4, ёмк. %5, алк. %6")
+                      .arg(reprOf(curPrhFn, pos, "факт.кол-во"), markiPoz)
+                      .arg(markiKol)
+                      .arg(reprOf(curPrhFn, pos, "название"), reprOf(curPrhFn, pos, "ёмкость"),
+                           reprOf(curPrhFn, pos, "сод.алкоголя"));
+    const bool flags[8] = {true, true, false, false, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
+    setup.enterPk = true;
+    int rc = 0;
+    markiTable = ws->table(parent, setup, [this](const QString &k, int r) { slAktMarki(k, r); }, nullptr, &rc);
+    if (!markiTable || rc != 0) {
+        delete markiTable;
+        markiTable = nullptr;
+        lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
+        return 1;
+    }
+    if (!markiTable->hasLine(QStringLiteral("Kolvo"))) {
+        delete markiTable;
+        markiTable = nullptr;
+        lastMsg(1, QStringLiteral("Ошибки открытия окна"));
+        return 1;
+    }
+    markiTable->exec(0, 0, TypeErrText_());
+    delete markiTable;
+    markiTable = nullptr;
+    return 0;
+}
+
+void EgaisPrihAlk::slAktMarki(const QString &key, int row)
+{
+    EgaisWinServices::Table *t = markiTable;
+    const QString kolvo = QStringLiteral("Kolvo");
+    if (!t)
+        return;
+    if (key == QLatin1String("ROW")) {
+        t->setLineText(kolvo, reprOf(markiPozFn, row, "марка"));
+        t->focusLine(kolvo);
+        return;
+    }
+    lastMsgText.clear();
+    if (key == QLatin1String("SBROS")) {
+        t->setLineText(kolvo, QString());
+        t->focusLine(kolvo);
+    } else if (key == QLatin1String("ENTER")) {
+        const QString text = t->lineText(kolvo).trimmed();
+        // A mark of wrong length is refused; the row keeps the mark it had.
+        if (text.size() != 68 && text.size() != 150) {
+            t->errorErrText(TypeErrText_(
+                1, QStringLiteral("Неправильная длина марка - %1, должна быть 68 или 150.").arg(text.size())));
+            return;
+        }
+        fileKesh->setReprToFile(markiPozFn, row, QStringLiteral("марка"), text);
+        t->reOutTabWid(-1);
+        t->slDn();
     }
 }

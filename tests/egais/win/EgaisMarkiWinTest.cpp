@@ -155,3 +155,52 @@ TEST_F(EgaisMarkiWinTest, NoWindowWithoutMarks)
     EXPECT_EQ(prih->provMarkiPos(0, nullptr, true), 1);
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет ТТН."));
 }
+
+TEST_F(EgaisMarkiWinTest, MarksOfAnActPosition)
+{
+    const QString am = sub(QStringLiteral("ttn20190316124"), QStringLiteral("aktmarki1.bin"));
+    const struct {
+        const char *fakt;
+        int rows;
+        const char *msg;
+    } cases[] = {{"6", 6, "В файл марок добавлено 6 записей."},
+                 {"6.5", 6, ""},
+                 {"4", 4, "Из файла марок удалено 2 записей."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fakt);
+        fk.setReprToFile(prh0, 0, QStringLiteral("факт.кол-во"), QLatin1String(c.fakt));
+        answerModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_F10); });
+        ASSERT_EQ(prih->vvodMarok(nullptr, 0), 0) << prih->getLastMsg().toStdString();
+        EXPECT_EQ(fk.getRowsOfFile(am, false), c.rows);
+        EXPECT_EQ(prih->getLastMsg(), QString::fromUtf8(c.msg));
+    }
+
+    // A mark of 149 characters is refused and the row keeps its mark; 68 and
+    // 150 are taken, the cursor one row down.
+    QStringList marks;
+    int rowAfter = -1;
+    fk.setReprToFile(am, 2, QStringLiteral("марка"), mark('3'));
+    answerModal([&](QWidget *w) {
+        shoot(w, QStringLiteral("aktmarki"));
+        LineEdit *kolvo = w->findChild<LineEdit *>(QStringLiteral("Kolvo"));
+        ASSERT_TRUE(kolvo);
+        const auto enter = [&](const QString &text) {
+            kolvo->setFocus();
+            kolvo->setText(text);
+            QTest::keyClick(kolvo, Qt::Key_Return);
+        };
+        enter(mark('1'));
+        enter(QString(150, QLatin1Char('Z')));
+        enter(QString(149, QLatin1Char('Y')));
+        QTest::keyClick(w, Qt::Key_Escape);
+        rowAfter = w->findChild<QTableWidget *>(QStringLiteral("TabWid"))->currentRow();
+        for (int r = 0; r < 3; ++r)
+            marks << fk.getReprFromFile(am, r, QStringLiteral("марка"), QString::fromLatin1(fmtPlain)).trimmed();
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    ASSERT_EQ(prih->vvodMarok(nullptr, 0), 0);
+    EXPECT_EQ(marks, (QStringList{mark('1'), QString(150, QLatin1Char('Z')), mark('3')}));
+    EXPECT_EQ(rowAfter, 2);
+    EXPECT_EQ(prih->vvodMarok(nullptr, 7), 1);
+    EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет позиции."));
+}
