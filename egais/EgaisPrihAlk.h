@@ -103,6 +103,11 @@ public:
     // The marks entered for an act position ("Марки"), as many rows as its
     // received quantity in bottles. 0 after the window ran, 1 on failure.
     int vvodMarok(QWidget *parent, int pos);
+    // The act positions window's input line: a key's character code, or for
+    // a key without one (-1) its name ("PERIOD", "00", a digit); true when
+    // the line took it.
+    bool addCharDecP(int code, const QString &name);
+    void vvodClear();
     QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
 
     QString aktiFn, arhAktiFn, prhDir, prhDirName, arhDir;
@@ -136,6 +141,9 @@ public:
     bool kolIzm = false;
     int markiKol = 0;
     QString markiPoz, markiPozFn;
+    // The act positions window while it is open (its owner sets it).
+    EgaisWinServices::Table *aktPozTable = nullptr;
+    QString vvodBuf;
 
 signals:
     void snNextItem(QString text, int n);
@@ -143,6 +151,7 @@ signals:
 public slots:
     void slMarki(const QString &key, int row);
     void slAktMarki(const QString &key, int row);
+    void slPrihAktPri(const QString &key, int row);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;

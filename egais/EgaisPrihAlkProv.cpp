@@ -257,3 +257,112 @@ void EgaisPrihAlk::slAktMarki(const QString &key, int row)
         t->slDn();
     }
 }
+
+bool EgaisPrihAlk::addCharDecP(int code, const QString &name)
+{
+    EgaisWinServices::Table *t = aktPozTable;
+    const QString vvod = QStringLiteral("Vvod");
+    if (!t || !t->hasLine(vvod))
+        return false;
+    vvodBuf = t->lineText(vvod);
+    if (code == -1) {
+        static const QStringList pkDig{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                       QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                       QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                                       QStringLiteral("9")};
+        if (name == QLatin1String("PERIOD")) {
+            code = '.';
+        } else if (name == QLatin1String("00")) {
+            vvodBuf += QStringLiteral("00");
+            t->setLineText(vvod, vvodBuf);
+            return true;
+        } else if (pkDig.contains(name)) {
+            code = '0' + pkDig.indexOf(name);
+        } else {
+            return false;
+        }
+    }
+    if (code < 32 || code > 255)
+        return false;
+    vvodBuf += QChar(code);
+    t->setLineText(vvod, vvodBuf);
+    return true;
+}
+
+void EgaisPrihAlk::vvodClear()
+{
+    vvodBuf.clear();
+    if (aktPozTable) {
+        aktPozTable->setLineText(QStringLiteral("Vvod"), QString());
+        aktPozTable->focusLine(QStringLiteral("Vvod"));
+    }
+}
+
+void EgaisPrihAlk::slPrihAktPri(const QString &key, int row)
+{
+    EgaisWinServices::Table *t = aktPozTable;
+    if (!t || !fileKesh)
+        return;
+    const QString lb = QStringLiteral("LbVvod");
+    const int wb = pegaisglob->getCurTTN();
+    const auto label = [&](int marks) {
+        t->setLabel(lb, QStringLiteral("Поз:%1, марок:%2, факт.кол-во:%3")
+                            .arg(row + 1)
+                            .arg(marks)
+                            .arg(reprOf(curPrhFn, row, "факт.кол-во")));
+    };
+    if (key == QLatin1String("ROW")) {
+        label(setKorMarkiPos(wb, row));
+        return;
+    }
+    if (addCharDecP(-1, key))
+        return;
+    QByteArray rec = fileKesh->getRec(curPrhFn, row);
+    const bool haveRec = rec.size() == aktDsr->recLen;
+    if (key == QLatin1String("SBROS")) {
+        vvodClear();
+    } else if (key == QLatin1String("IZMKOL")) {
+        const QString text = t->lineText(QStringLiteral("Vvod")).trimmed();
+        if (!text.isEmpty() && haveRec) {
+            bool ok = false;
+            const int q = TabDsr::strToInt(text, BinFldDsr::KOLICH, &ok);
+            if (ok) {
+                TabDsr::int64ToRec(q, &rec, fldFaktKol);
+                TabDsr::int64ToRec(TabDsr::int64FromRec(&rec, fldTtnKol) - q, &rec, fldRashKol);
+                fileKesh->setRec(curPrhFn, row, rec);
+                t->reOutTabWid(-1);
+                kolIzm = true;
+                label(0);
+            } else {
+                t->errorErrText(TypeErrText_(1, QStringLiteral("<%1> не количество").arg(text)));
+            }
+        }
+        vvodClear();
+    } else if (key == QLatin1String("OTMKOL")) {
+        vvodBuf.clear();
+        if (haveRec) {
+            TabDsr::int64ToRec(TabDsr::int64FromRec(&rec, fldTtnKol), &rec, fldFaktKol);
+            TabDsr::int64ToRec(0, &rec, fldRashKol);
+            fileKesh->setRec(curPrhFn, row, rec);
+            label(0);
+            t->reOutTabWid(-1);
+            kolIzm = true;
+        }
+    } else if (key == QLatin1String("PROVMARKI") || key == QLatin1String("PROVKOROBKI")) {
+        const QString prh = curPrhFn;
+        const int rc = provMarkiPos(row, nullptr, key == QLatin1String("PROVMARKI"));
+        curPrhFn = prh;
+        t->reOutTabWid(-1);
+        if (rc != 0)
+            t->errorErrText(TypeErrText_(rc, getLastMsg()));
+    } else if (key == QLatin1String("SETKOLMARKI")) {
+        setKorMarkiPos(wb, row);
+        if (setKolPoMarki(row)) {
+            t->reOutTabWid(-1);
+            label(fileKesh->getRowsOfFile(posMarkiFn, false));
+            vvodClear();
+        } else {
+            t->errorErrText(TypeErrText_(1, getLastMsg()));
+        }
+    }
+}
