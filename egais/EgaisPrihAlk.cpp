@@ -3,6 +3,7 @@
 #include "egais/EgaisPrihAlk.h"
 
 #include "common/Globals.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -13,6 +14,7 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,7 @@ EgaisPrihAlk::~EgaisPrihAlk()
     if (pegaisprihalk == this)
         pegaisprihalk = nullptr;
     qDeleteAll(ownKfx);
+    delete rptExecWin;
 }
 
 bool EgaisPrihAlk::init()
@@ -254,4 +257,26 @@ bool EgaisPrihAlk::readLines(const QString &path, QStringList *lines) const
     while (!in.atEnd())
         lines->append(in.readLine());
     return !lines->isEmpty();
+}
+
+void EgaisPrihAlk::setRptExecWin(QWidget *parent)
+{
+    if (!rptExecWin)
+        rptExecWin = openOperationProgress(parent, QString(), nullptr);
+    rptExecWinOk = rptExecWin != nullptr;
+    QCoreApplication::processEvents();
+}
+
+void EgaisPrihAlk::delRptExecWin()
+{
+    delete rptExecWin;
+    rptExecWin = nullptr;
+    rptExecWinOk = false;
+}
+
+void EgaisPrihAlk::slWait(int sec)
+{
+    if (rptExecWinOk && rptExecWin)
+        rptExecWin->setState(QStringLiteral("Ожидание ответа - %1 сек.").arg(sec));
+    QCoreApplication::processEvents();
 }

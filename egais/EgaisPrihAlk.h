@@ -16,6 +16,7 @@
 
 class BinFldDsr;
 class BinTabDsr;
+class OperationProgress;
 class QWidget;
 
 class EgaisPrihAlk : public QObject
@@ -32,6 +33,10 @@ public:
     void lastMsg(int level, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
     void clearLastMsg() { lastMsgText.clear(); }
+
+    // The progress window of the current operation (OperationProgress).
+    void setRptExecWin(QWidget *parent);
+    void delRptExecWin();
 
     // ---- Lookups ----
     // The first row of aktiFn whose "ТТН" is wbBase, or -1.
@@ -108,6 +113,9 @@ public:
     // the line took it.
     bool addCharDecP(int code, const QString &name);
     void vvodClear();
+    // Every position of the waybill row from its unticked marks; false
+    // without positions ("Нет позиций") or when marks cannot be counted.
+    bool setRashMarkiTTN(int row);
     QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
 
     QString aktiFn, arhAktiFn, prhDir, prhDirName, arhDir;
@@ -144,6 +152,8 @@ public:
     // The act positions window while it is open (its owner sets it).
     EgaisWinServices::Table *aktPozTable = nullptr;
     QString vvodBuf;
+    OperationProgress *rptExecWin = nullptr;
+    bool rptExecWinOk = false;
 
 signals:
     void snNextItem(QString text, int n);
@@ -152,6 +162,7 @@ public slots:
     void slMarki(const QString &key, int row);
     void slAktMarki(const QString &key, int row);
     void slPrihAktPri(const QString &key, int row);
+    void slWait(int sec);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;

@@ -241,3 +241,39 @@ int EgaisPrihAlk::setProvKorobka(const QString &box)
         lastMsg(1, QStringLiteral("Нет такой коробки.\r\n%1").arg(box));
     return last;
 }
+
+bool EgaisPrihAlk::setRashMarkiTTN(int row)
+{
+    lastMsgText.clear();
+    pegaisglob->setCurTTN(row);
+    curPrhFn = prhDir + EgaisGlob::getSubDirForNd(rowNomDok(row)) + QStringLiteral("/prh.bin");
+    fileKesh->setFileAttrIfNew(curPrhFn, aktDsr, false, false, true);
+    const int n = fileKesh->getRowsOfFile(curPrhFn, false);
+    if (n == 0) {
+        lastMsg(1, QStringLiteral("Нет позиций"));
+        return false;
+    }
+    bool rash = false;
+    for (int p = 0; p < n; ++p) {
+        QByteArray rec = fileKesh->getRec(curPrhFn, p);
+        const qint64 k = TabDsr::int64FromRec(&rec, fldTtnKol);
+        if (TabDsr::int64FromRec(&rec, fldFaktKol) == k) {
+            setKorMarkiPos(row, p);
+            const int m = getKolMarki(false);
+            if (m < 0)
+                return false;
+            TabDsr::int64ToRec(k - qint64(m) * kolScale(), &rec, fldFaktKol);
+            TabDsr::int64ToRec(qint64(m) * kolScale(), &rec, fldRashKol);
+        }
+        const qint64 f = TabDsr::int64FromRec(&rec, fldFaktKol);
+        if (f != k)
+            TabDsr::int64ToRec(k - f, &rec, fldRashKol);
+        if (TabDsr::int64FromRec(&rec, fldRashKol) != 0)
+            rash = true;
+        fileKesh->setRec(curPrhFn, p, rec);
+    }
+    fileKesh->setReprToFile(aktiFn, row, QStringLiteral("расх.с ТТН"),
+                            rash ? QStringLiteral("есть") : QStringLiteral("нет"));
+    pegaisglob->copyAktiToLocAkti(row);
+    return true;
+}

@@ -79,3 +79,19 @@ TEST_F(EgaisMarkiPosTest, TicksAndQuantities)
     EXPECT_EQ(prih->getKolMarki(true), -1);
     EXPECT_FALSE(prih->setKolPoMarki(0));
 }
+
+TEST_F(EgaisMarkiPosTest, WholeWaybillFromUntickedMarks)
+{
+    prih->setKorMarkiPos(0, 0);
+    prih->setProvMarka(mark('1'));
+    // Position 2 has no marks: its count fails and stops the run.
+    EXPECT_FALSE(prih->setRashMarkiTTN(0));
+    EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет марок"));
+    EXPECT_EQ(val(prh0, 0, QStringLiteral("факт.кол-во")), QStringLiteral("1.000"));
+    // Once its quantity was changed by hand, it is not counted.
+    fk.setReprToFile(prh0, 1, QStringLiteral("факт.кол-во"), QStringLiteral("0"));
+    EXPECT_TRUE(prih->setRashMarkiTTN(0));
+    EXPECT_EQ(val(prh0, 0, QStringLiteral("расх.кол-во")), QStringLiteral("2.000"));
+    EXPECT_EQ(val(prh0, 1, QStringLiteral("расх.кол-во")), QStringLiteral("1.000"));
+    EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("расх.с ТТН")), QStringLiteral("есть"));
+}
