@@ -169,6 +169,11 @@ private:
     qint64 rowNomDok(int row) const;
     bool readLines(const QString &path, QStringList *lines) const;
     QList<TypeKfxDescr *> ownKfx;
+    // A table window with its keys to slot and the input line named; null
+    // with the reason in lastMsgText (codeTexts: the check window's texts).
+    EgaisWinServices::Table *openTable(QWidget *parent, const EgaisWinServices::TableSetup &setup,
+                                       void (EgaisPrihAlk::*slot)(const QString &, int), const QString &line,
+                                       bool codeTexts);
     EgaisWinServices::Table *provTable = nullptr;
     bool provByMark = true;
     EgaisWinServices::Table *markiTable = nullptr;

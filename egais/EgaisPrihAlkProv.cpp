@@ -23,6 +23,34 @@ QString reprOf(const QString &fn, int row, const char *field)
 
 } // namespace
 
+EgaisWinServices::Table *EgaisPrihAlk::openTable(QWidget *parent, const EgaisWinServices::TableSetup &setup,
+                                                 void (EgaisPrihAlk::*slot)(const QString &, int),
+                                                 const QString &line, bool codeTexts)
+{
+    EgaisWinServices *ws = EgaisWinServices::services;
+    const QString notOpened = QStringLiteral("Ошибки открытия окна");
+    if (!ws) {
+        lastMsg(1, notOpened);
+        return nullptr;
+    }
+    int rc = 0;
+    EgaisWinServices::Table *t =
+        ws->table(parent, setup, [this, slot](const QString &k, int r) { (this->*slot)(k, r); }, nullptr, &rc);
+    if (!t || rc != 0) {
+        delete t;
+        lastMsg(1, codeTexts && rc == 1   ? notOpened
+                   : codeTexts && rc == 2 ? QStringLiteral("Нет марок")
+                                          : QStringLiteral("Ошибка открытия окна %1").arg(rc));
+        return nullptr;
+    }
+    if (!t->hasLine(line)) {
+        delete t;
+        lastMsg(1, notOpened);
+        return nullptr;
+    }
+    return t;
+}
+
 int EgaisPrihAlk::provMarkiPos(int pos, QWidget *parent, bool byMark)
 {
     provByMark = byMark;
@@ -42,32 +70,15 @@ int EgaisPrihAlk::provMarkiPos(int pos, QWidget *parent, bool byMark)
         lastMsg(1, QStringLiteral("Для позиции %1 нет марок").arg(pos + 1));
         return 1;
     }
-    EgaisWinServices *ws = EgaisWinServices::services;
-    if (!ws) {
-        lastMsg(1, QStringLiteral("Ошибки открытия окна"));
-        return 1;
-    }
     EgaisWinServices::TableSetup setup;
     setup.dsr = markiTtnDsr;
     setup.file = posMarkiFn;
     setup.screen = QStringLiteral("Проверка марок");
     setup.enterPk = true;
     setup.title = QStringLiteral("Накладная № %1 от %2. Позиция %3.").arg(nom, dat).arg(pos + 1);
-    int rc = 0;
-    provTable = ws->table(parent, setup, [this](const QString &k, int r) { slMarki(k, r); }, nullptr, &rc);
-    if (!provTable || rc != 0) {
-        delete provTable;
-        provTable = nullptr;
-        lastMsg(1, rc == 1 ? QStringLiteral("Ошибки открытия окна")
-                           : rc == 2 ? QStringLiteral("Нет марок") : QStringLiteral("Ошибка открытия окна %1").arg(rc));
+    provTable = openTable(parent, setup, &EgaisPrihAlk::slMarki, vvodName, true);
+    if (!provTable)
         return 1;
-    }
-    if (!provTable->hasLine(vvodName)) {
-        delete provTable;
-        provTable = nullptr;
-        lastMsg(1, QStringLiteral("Ошибки открытия окна"));
-        return 1;
-    }
     if (!byMark && provTable->hasLabel(QStringLiteral("LbVvod")))
         provTable->setLabel(QStringLiteral("LbVvod"), QStringLiteral("Коробка"));
     provTable->exec(0, 0, TypeErrText_());
@@ -192,11 +203,6 @@ int EgaisPrihAlk::vvodMarok(QWidget *parent, int pos)
         }
         lastMsg(0, QStringLiteral("Из файла марок удалено %1 записей.").arg(have - markiKol));
     }
-    EgaisWinServices *ws = EgaisWinServices::services;
-    if (!ws) {
-        lastMsg(1, QStringLiteral("Ошибки открытия окна"));
-        return 1;
-    }
     EgaisWinServices::TableSetup setup;
     setup.dsr = markiDsr;
     setup.file = markiPozFn;
@@ -209,20 +215,9 @@ int EgaisPrihAlk::vvodMarok(QWidget *parent, int pos)
     const bool flags[8] = {true, true, false, false, true, false, false, false};
     std::copy(flags, flags + 8, setup.flags);
     setup.enterPk = true;
-    int rc = 0;
-    markiTable = ws->table(parent, setup, [this](const QString &k, int r) { slAktMarki(k, r); }, nullptr, &rc);
-    if (!markiTable || rc != 0) {
-        delete markiTable;
-        markiTable = nullptr;
-        lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
+    markiTable = openTable(parent, setup, &EgaisPrihAlk::slAktMarki, QStringLiteral("Kolvo"), false);
+    if (!markiTable)
         return 1;
-    }
-    if (!markiTable->hasLine(QStringLiteral("Kolvo"))) {
-        delete markiTable;
-        markiTable = nullptr;
-        lastMsg(1, QStringLiteral("Ошибки открытия окна"));
-        return 1;
-    }
     markiTable->exec(0, 0, TypeErrText_());
     delete markiTable;
     markiTable = nullptr;
