@@ -9,6 +9,7 @@
 
 #include "egais/EgaisObrProd.h"
 #include "egais/EgaisObrProdPoz.h"
+#include "egais/EgaisWinServices.h"
 #include "egais/TypeKfxDescr.h"
 
 #include <QList>
@@ -152,6 +153,24 @@ public:
     // Sorts the file by field col (reverses it when sorted by col already);
     // *row follows its record.
     void sortFile(const QString &file, BinTabDsr *dsr, QList<int> *state, int col, int *row);
+
+    // ---- The input line "Vvod" of a table window ----
+    // "кол-во" of the row into the line, the line focused.
+    void vvodFromKol(const QString &file, int row, EgaisWinServices::Table *t);
+    void vvodClear(EgaisWinServices::Table *t, bool toTable);
+    // A quantity (or a barcode) from the line into the row; *changed set
+    // when written. A text that is no quantity is dropped. The line is
+    // cleared and the table focused in every case.
+    void vvodIzmKol(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
+    void vvodIzmBar(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
+    // A key into the line: its character code, or for a key without one
+    // (-1) its name ("PERIOD", "00", a digit); buf keeps the line's text.
+    static bool addCharDecP(int code, const QString &name, EgaisWinServices::Table *t, QString *buf);
+    bool addCharDecP(int code, const QString &name, EgaisWinServices::Table *t)
+    {
+        return addCharDecP(code, name, t, &vvodBuf);
+    }
+    QString vvodBuf;
 
     // ---- Organisation id ----
     static QString rdcFsrar_id(const QString &reply);

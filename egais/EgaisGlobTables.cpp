@@ -1,8 +1,11 @@
 // Table-file helpers of the EGAIS global object: a waybill record between
 // its sub-folder and the common table, searches, the options of the
-// opening of tare, and sorting a table file with a remembered sort state.
+// opening of tare, sorting a table file with a remembered sort state, and
+// the input line of a table window.
 #include "egais/EgaisGlob.h"
 
+#include "common/PkDig.h"
+#include "egais/EgaisWinServices.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -127,4 +130,79 @@ void EgaisGlob::sortFile(const QString &file, BinTabDsr *dsr, QList<int> *state,
             break;
         }
     }
+}
+
+namespace {
+const QString vvodLine = QStringLiteral("Vvod");
+}
+
+void EgaisGlob::vvodFromKol(const QString &file, int row, EgaisWinServices::Table *t)
+{
+    if (!t || !t->hasLine(vvodLine) || !fileKesh)
+        return;
+    t->setLineText(vvodLine, fileKesh->getReprFromFile(file, row, QStringLiteral("кол-во"), QStringLiteral("0,r,m")).trimmed());
+    t->focusLine(vvodLine);
+}
+
+void EgaisGlob::vvodClear(EgaisWinServices::Table *t, bool toTable)
+{
+    vvodBuf.clear();
+    if (!t || !t->hasLine(vvodLine))
+        return;
+    t->setLineText(vvodLine, QString());
+    if (toTable)
+        t->focusTable();
+    else
+        t->focusLine(vvodLine);
+}
+
+void EgaisGlob::vvodIzmKol(const QString &file, int row, EgaisWinServices::Table *t, bool *changed)
+{
+    if (!t || !t->hasLine(vvodLine))
+        return;
+    const QString text = t->lineText(vvodLine).trimmed();
+    bool ok = false;
+    const int q = text.isEmpty() ? 0 : TabDsr::strToInt(text, BinFldDsr::KOLICH, &ok);
+    if (ok && fileKesh->setIntToFile(file, row, QStringLiteral("кол-во"), q)) {
+        *changed = true;
+        t->reOutTabWid(-1);
+    }
+    vvodClear(t, true);
+}
+
+void EgaisGlob::vvodIzmBar(const QString &file, int row, EgaisWinServices::Table *t, bool *changed)
+{
+    if (!t || !t->hasLine(vvodLine))
+        return;
+    const QString text = t->lineText(vvodLine);
+    if (!text.isEmpty() && fileKesh->setReprToFile(file, row, QStringLiteral("штрихкод"), text)) {
+        *changed = true;
+        t->reOutTabWid(-1);
+    }
+    vvodClear(t, true);
+}
+
+bool EgaisGlob::addCharDecP(int code, const QString &name, EgaisWinServices::Table *t, QString *buf)
+{
+    if (!t || !t->hasLine(vvodLine))
+        return false;
+    *buf = t->lineText(vvodLine);
+    if (code == -1) {
+        if (name == QLatin1String("PERIOD")) {
+            code = '.';
+        } else if (name == QLatin1String("00")) {
+            *buf += QStringLiteral("00");
+            t->setLineText(vvodLine, *buf);
+            return true;
+        } else if (pkDig().contains(name)) {
+            code = '0' + pkDig().indexOf(name);
+        } else {
+            return false;
+        }
+    }
+    if (code < 32 || code > 255)
+        return false;
+    *buf += QChar(code);
+    t->setLineText(vvodLine, *buf);
+    return true;
 }

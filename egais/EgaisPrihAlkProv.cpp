@@ -255,33 +255,7 @@ void EgaisPrihAlk::slAktMarki(const QString &key, int row)
 
 bool EgaisPrihAlk::addCharDecP(int code, const QString &name)
 {
-    EgaisWinServices::Table *t = aktPozTable;
-    const QString vvod = QStringLiteral("Vvod");
-    if (!t || !t->hasLine(vvod))
-        return false;
-    vvodBuf = t->lineText(vvod);
-    if (code == -1) {
-        static const QStringList pkDig{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                       QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-                                       QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-                                       QStringLiteral("9")};
-        if (name == QLatin1String("PERIOD")) {
-            code = '.';
-        } else if (name == QLatin1String("00")) {
-            vvodBuf += QStringLiteral("00");
-            t->setLineText(vvod, vvodBuf);
-            return true;
-        } else if (pkDig.contains(name)) {
-            code = '0' + pkDig.indexOf(name);
-        } else {
-            return false;
-        }
-    }
-    if (code < 32 || code > 255)
-        return false;
-    vvodBuf += QChar(code);
-    t->setLineText(vvod, vvodBuf);
-    return true;
+    return EgaisGlob::addCharDecP(code, name, aktPozTable, &vvodBuf);
 }
 
 void EgaisPrihAlk::vvodClear()

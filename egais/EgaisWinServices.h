@@ -36,6 +36,7 @@ public:
         virtual QString lineText(const QString &name) const = 0;
         virtual void setLineText(const QString &name, const QString &text) = 0;
         virtual void focusLine(const QString &name) = 0;
+        virtual void focusTable() = 0;
         virtual bool hasLabel(const QString &name) const = 0;
         virtual void setLabel(const QString &name, const QString &text) = 0;
     };

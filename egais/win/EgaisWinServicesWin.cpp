@@ -7,6 +7,7 @@
 #include "ui/TabWidFileDlg.h"
 
 #include <QLabel>
+#include <QTableWidget>
 #include <QPointer>
 
 namespace {
@@ -55,6 +56,11 @@ public:
     {
         if (LineEdit *l = line(name))
             l->setFocus();
+    }
+    void focusTable() override
+    {
+        if (dlg->tabWid)
+            dlg->tabWid->setFocus();
     }
     bool hasLabel(const QString &name) const override { return label(name); }
     void setLabel(const QString &name, const QString &text) override

@@ -2,6 +2,8 @@
 // through a scripted table window.
 #include "egais/EgaisPrihEnv.h"
 #include "egais/EgaisWinDouble.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
 
 using namespace z7test;
 
@@ -70,4 +72,35 @@ TEST_F(EgaisAktPozTest, InputLine)
     }
     prih->aktPozTable = nullptr;
     EXPECT_FALSE(prih->addCharDecP(-1, QStringLiteral("1")));
+}
+
+TEST_F(EgaisAktPozTest, QuantityOfATableRowFromTheLine)
+{
+    BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Справочник алкоголя и пива"));
+    ASSERT_TRUE(dsr);
+    const QString fn = glob.prhDir + QStringLiteral("zal.bin");
+    fk.setFileAttr(fn, dsr, false, false, true);
+    fk.setFile(fn, dsr->dfltRec);
+    fk.setReprToFile(fn, 0, QStringLiteral("кол-во"), QStringLiteral("2.5"));
+    glob.vvodFromKol(fn, 0, &tab);
+    EXPECT_EQ(vvod(), QStringLiteral("2.5"));
+    EXPECT_EQ(tab.focus, QStringLiteral("Vvod"));
+
+    const struct {
+        const char *typed;
+        bool changed;
+        const char *kol;
+    } cases[] = {{"abc", false, "2.500"}, {"", false, "2.500"}, {"3", true, "3.000"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        tab.lines[QStringLiteral("Vvod")] = QLatin1String(c.typed);
+        tab.focus.clear();
+        bool changed = false;
+        glob.vvodIzmKol(fn, 0, &tab, &changed);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(fk.getReprFromFile(fn, 0, QStringLiteral("кол-во"), QString::fromLatin1(fmtPlain)).trimmed(),
+                  QLatin1String(c.kol));
+        EXPECT_EQ(vvod(), QString());
+        EXPECT_EQ(tab.focus, QStringLiteral("TabWid"));
+    }
 }

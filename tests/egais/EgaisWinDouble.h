@@ -24,6 +24,7 @@ public:
     QString lineText(const QString &name) const override { return lines.value(name); }
     void setLineText(const QString &name, const QString &text) override { lines[name] = text; }
     void focusLine(const QString &name) override { focus = name; }
+    void focusTable() override { focus = QStringLiteral("TabWid"); }
     bool hasLabel(const QString &name) const override { return labels.contains(name); }
     void setLabel(const QString &name, const QString &text) override { labels[name] = text; }
 
