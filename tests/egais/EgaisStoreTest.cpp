@@ -152,3 +152,17 @@ TEST_F(EgaisStoreTest, CommonAndArchiveTables)
     EXPECT_EQ(val(glob.arhAktiFn, 0, QStringLiteral("ном.док.")), QStringLiteral("20190101001"));
     EXPECT_EQ(val(glob.arhAktiFn, 1, QStringLiteral("ном.док.")), QStringLiteral("20190101002"));
 }
+
+TEST_F(EgaisStoreTest, TicketWithoutReductionIsReducedAsATicket)
+{
+    makeSub(s1);
+    writeBytes(sub(s1, QStringLiteral("Ticket7.xml")),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ns:Documents xmlns:ns=\"http://x/ns\" "
+               "xmlns:tc=\"http://x/tc\"><ns:Document><ns:Ticket><tc:DocType>WayBillAct_v4</tc:DocType>"
+               "<tc:RegID>R1</tc:RegID><tc:Conclusion>Accepted</tc:Conclusion><tc:Comments>ok</tc:Comments>"
+               "</ns:Ticket></ns:Document></ns:Documents>\n");
+    EXPECT_EQ(glob.creAktiForTtn(s1), 0);
+    EXPECT_TRUE(readText(sub(s1, QStringLiteral("Ticket7.txt"))).startsWith(QStringLiteral("#WayBillAct_v4;R1;Accepted")));
+    EXPECT_EQ(akti(s1, "состояние"), QStringLiteral("акт принят"));
+    EXPECT_EQ(akti(s1, "Ответ на Акт ЕГАИС"), QStringLiteral("Ticket7"));
+}
