@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
+#include "directories/SpravTov.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "tables/BinFldDsr.h"
@@ -40,6 +41,7 @@ EgaisPrihAlk::~EgaisPrihAlk()
         pegaisprihalk = nullptr;
     qDeleteAll(ownKfx);
     delete rptExecWin;
+    delete tovNameFld;
 }
 
 bool EgaisPrihAlk::init()
@@ -192,6 +194,11 @@ bool EgaisPrihAlk::setDirDsr()
     nazvLen = fldNazv->len;
     // Position tables made from the layout start empty.
     aktDsr->rows = 0;
+    // The goods name as a waybill carries it, for goods entered from one.
+    if (spravtov && spravtov->nameFld && !tovNameFld) {
+        tovNameFld = new BinFldDsr(*spravtov->nameFld);
+        tovNameFld->len = nazvLen;
+    }
     podtvVvod = getOption(QStringLiteral("подтверждать ввод"), QStringLiteral("-")) == QLatin1String("+");
     SysLog::logText(QStringLiteral("EgaisPrihAlk::/setDirDsr:"));
     return true;
@@ -270,6 +277,7 @@ void EgaisPrihAlk::setRptExecWin(QWidget *parent)
 void EgaisPrihAlk::delRptExecWin()
 {
     delete rptExecWin;
+    delete tovNameFld;
     rptExecWin = nullptr;
     rptExecWinOk = false;
 }

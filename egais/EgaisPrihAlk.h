@@ -126,6 +126,7 @@ public:
     BinFldDsr *fldNazv = nullptr, *fldCena = nullptr, *fldFaktKol = nullptr, *fldTtnKol = nullptr;
     BinFldDsr *fldRashKol = nullptr, *fldSpravB = nullptr;
     int nazvLen = 0;
+    BinFldDsr *tovNameFld = nullptr;  // owned
     TypeKfxDescr *kfxTtn = nullptr, *kfxSpravTtn = nullptr, *kfxAktTtn = nullptr, *kfxAktSpravTtn = nullptr;
     TypeKfxDescr *kfxOtvetEgais = nullptr, *kfxOtvetPost = nullptr;
     TypeKfxDescr *kfxOtvetEgaisTi = nullptr, *kfxOtvetPostTi = nullptr;
@@ -152,6 +153,8 @@ public:
     // The act positions window while it is open (its owner sets it).
     EgaisWinServices::Table *aktPozTable = nullptr;
     QString vvodBuf;
+    QWidget *parentWid = nullptr;
+    int curAktRow = 0;
     OperationProgress *rptExecWin = nullptr;
     bool rptExecWinOk = false;
 
@@ -163,6 +166,10 @@ public slots:
     void slAktMarki(const QString &key, int row);
     void slPrihAktPri(const QString &key, int row);
     void slWait(int sec);
+    // "KOMPOST": the supplier's comment on the act of row curAktRow of the
+    // common (or archive) table in a message window.
+    void slDopInf(const QString &key);
+    void slArhDopInf(const QString &key);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;
@@ -174,6 +181,7 @@ private:
     EgaisWinServices::Table *openTable(QWidget *parent, const EgaisWinServices::TableSetup &setup,
                                        void (EgaisPrihAlk::*slot)(const QString &, int), const QString &line,
                                        bool codeTexts);
+    void dopInfKompost(const QString &key, const QString &table);
     EgaisWinServices::Table *provTable = nullptr;
     bool provByMark = true;
     EgaisWinServices::Table *markiTable = nullptr;

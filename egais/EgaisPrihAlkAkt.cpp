@@ -7,6 +7,7 @@
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
+#include "egais/EgaisWinServices.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -174,3 +175,16 @@ bool EgaisPrihAlk::ochisAkt()
     pegaisglob->copyAktiToLocAkti(row);
     return true;
 }
+
+void EgaisPrihAlk::dopInfKompost(const QString &key, const QString &table)
+{
+    if (key != QLatin1String("KOMPOST") || !EgaisWinServices::services || !fileKesh)
+        return;
+    EgaisWinServices::services->errCase(QStringLiteral("Коментарий поставщика на Акт"),
+                                        reprOf(table, curAktRow, QStringLiteral("комент.поставщика на Акт")),
+                                        QStringLiteral("ВЫХОД"), QString(), parentWid);
+}
+
+void EgaisPrihAlk::slDopInf(const QString &key) { dopInfKompost(key, aktiFn); }
+
+void EgaisPrihAlk::slArhDopInf(const QString &key) { dopInfKompost(key, arhAktiFn); }

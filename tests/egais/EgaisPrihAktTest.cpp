@@ -1,6 +1,7 @@
 // Lookups in the common waybill table, the table helpers of the global
 // object, discrepancies of an act and clearing an act.
 #include "egais/EgaisPrihEnv.h"
+#include "egais/EgaisWinDouble.h"
 
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
@@ -164,4 +165,16 @@ TEST_F(EgaisPrihAktTest, TableHelpers)
     // A row past the end copies nothing.
     EXPECT_FALSE(glob.copyAktiToLocAkti(2));
     EXPECT_FALSE(glob.copyLocAktiToAkti(-1));
+}
+
+TEST_F(EgaisPrihAktTest, SupplierCommentOnTheAct)
+{
+    EgaisServicesDouble ws;
+    EgaisWinServices::services = &ws;
+    fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("Бой 2 шт."));
+    prih->curAktRow = 1;
+    prih->slDopInf(QStringLiteral("VIHOD"));
+    prih->slDopInf(QStringLiteral("KOMPOST"));
+    EgaisWinServices::services = nullptr;
+    EXPECT_EQ(ws.shown, QStringList{QStringLiteral("Коментарий поставщика на Акт|Бой 2 шт.")});
 }

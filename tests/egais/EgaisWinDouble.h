@@ -36,6 +36,24 @@ public:
     int cur = 0;
 };
 
+// Window services that record the messages and answer questions as told.
+class EgaisServicesDouble : public EgaisWinServices
+{
+public:
+    Table *table(QWidget *, const TableSetup &, KeyFn, KeyFn, int *result) override
+    {
+        *result = 1;
+        return nullptr;
+    }
+    int errCase(const QString &title, const QString &text, const QString &, const QString &, QWidget *) override
+    {
+        shown << title + QLatin1Char('|') + text;
+        return answer;
+    }
+    QStringList shown;
+    int answer = 1;
+};
+
 } // namespace z7test
 
 #endif
