@@ -151,6 +151,14 @@ TEST_F(EgaisPrihIntakeTest, MarksFileOfAWaybill)
     EXPECT_TRUE(QFileInfo::exists(km));
     EXPECT_EQ(readBytes(km).size(), 0);
 
+    // A mark list without marks: an empty file, and the build ends.
+    QFile::remove(km);
+    writeBytes(sub(s124, QStringLiteral("WAYBILL_v4124.xml")),
+               "<ns:Documents xmlns:ns=\"http://x/ns\" xmlns:ce=\"http://x/ce\"><ns:Position><ns:Identity>1"
+               "</ns:Identity><ce:amclist></ce:amclist></ns:Position></ns:Documents>");
+    EXPECT_TRUE(prih->creKorMarkiAllPos(1));
+    EXPECT_EQ(readBytes(km).size(), 0);
+
     // Two waybill documents in one sub-folder: nothing built.
     QFile::remove(km);
     writeBytes(sub(s124, QStringLiteral("WAYBILL_v4124.xml")), doc);
