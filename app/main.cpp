@@ -28,6 +28,7 @@
 #include "journal/win/JrnCurChTab.h"
 #include "admin/win/RptListDlg.h"
 #include "admin/win/RptTableWin.h"
+#include "egais/win/EgaisWinServicesWin.h"
 #include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
 #include "exchange/win/ZelmarSelWin.h"
@@ -112,6 +113,7 @@ int main(int argc, char **argv)
     RptListDlg::install();
     RptViewerWin::install();
     RptTableWin::install();
+    EgaisWinServicesWin::install();
     SkZelmarWin::install();
     ZelmarSelWin::install();
     RptNiListWin::install();

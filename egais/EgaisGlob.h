@@ -9,8 +9,10 @@
 
 #include "egais/EgaisObrProd.h"
 #include "egais/EgaisObrProdPoz.h"
+#include "egais/EgaisWinServices.h"
 #include "egais/TypeKfxDescr.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -113,6 +115,63 @@ public:
     QStringList utmEntries(const QString &name) const;
     QString rdcFsrar_id() const { return rdcFsrar_id(otvetText); }
 
+    // ---- Waybill store ----
+    // The sub-folder name of a waybill lying in prhDir, from its reduction;
+    // empty on failure (logged).
+    QString getSubDirForWb(const QString &wbBase);
+    // "prh.bin" and "akti.bin" of a sub-folder from the waybill's reduction.
+    bool creNewPrhAktiBinWb(const QString &sub, const QString &wbBase, bool keep);
+    // A form B reduction applied to the sub-folder's tables.
+    bool modPrhAktiBinFb(const QString &sub, const QString &fbBase);
+    // One sub-folder brought up to date: 0 when its record is usable.
+    int creAktiForTtn(const QString &sub);
+    // The common table rebuilt from every sub-folder of prhDir; always 0.
+    int creAktiForTtns();
+    // The tickets of a sub-folder applied to its record: 0, or 1 on a bad one.
+    int otvetAktiSubDir(const QString &sub);
+    // The archive table rebuilt from the sub-folders of arhDir; always 0.
+    int creAktiForArhs();
+    QString subAktiFn(const QString &sub) const;
+    // "состояние" of record 0 of a waybill table; empty without the file.
+    QString aktiState(const QString &fn) const;
+    QString curAktiFn, curPrhFn;
+
+    // ---- Table files and sorting ----
+    // Record 0 of the row's sub-folder table into row of aktiFn, and back;
+    // nothing for a row past the end.
+    bool copyLocAktiToAkti(int row);
+    bool copyAktiToLocAkti(int row);
+    // The first row whose "справка Б" / "алк.код" is the value, or -1.
+    int poiskFb2(const QString &file, const QString &fb2);
+    int poiskAlcCode(const QString &file, const QString &code);
+    // An option of the opening of tare, dflt when it is empty or missing.
+    QString getVtOption(const QString &field, const QString &dflt);
+    QStringList getVtOptionAlt(const QString &field);
+    // Sort state: one entry a field, 0 unsorted, 1 sorted, 2 sorted reversed.
+    static void sortInit(BinTabDsr *dsr, QList<int> *state);
+    static void chgIlStat(QList<int> *state, int col);
+    // Sorts the file by field col (reverses it when sorted by col already);
+    // *row follows its record.
+    void sortFile(const QString &file, BinTabDsr *dsr, QList<int> *state, int col, int *row);
+
+    // ---- The input line "Vvod" of a table window ----
+    // "кол-во" of the row into the line, the line focused.
+    void vvodFromKol(const QString &file, int row, EgaisWinServices::Table *t);
+    void vvodClear(EgaisWinServices::Table *t, bool toTable);
+    // A quantity (or a barcode) from the line into the row; *changed set
+    // when written. A text that is no quantity is dropped. The line is
+    // cleared and the table focused in every case.
+    void vvodIzmKol(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
+    void vvodIzmBar(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
+    // A key into the line: its character code, or for a key without one
+    // (-1) its name ("PERIOD", "00", a digit); buf keeps the line's text.
+    static bool addCharDecP(int code, const QString &name, EgaisWinServices::Table *t, QString *buf);
+    bool addCharDecP(int code, const QString &name, EgaisWinServices::Table *t)
+    {
+        return addCharDecP(code, name, t, &vvodBuf);
+    }
+    QString vvodBuf;
+
     // ---- Organisation id ----
     static QString rdcFsrar_id(const QString &reply);
     static QString to12(const QString &id) { return (QStringLiteral("000000000000") + id.trimmed()).right(12); }
@@ -167,6 +226,8 @@ private:
     QString readTemplate(const QString &name, int *rc);
     bool readSettings(const QString &table, BinTabDsr **dsr, QString *fn);
     bool waiting = false;
+    void regSubTables(const QString &sub);
+    bool locAkti(int row);
 };
 
 extern EgaisGlob *pegaisglob;

@@ -1,0 +1,415 @@
+// The waybill store of the EGAIS global object: the two tables of a waybill
+// sub-folder built from its reduced documents, the act states from its
+// tickets, and the common and archive waybill tables.
+#include "egais/EgaisGlob.h"
+
+#include "common/SysLog.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisPrihAlk.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString stSost = QStringLiteral("состояние");
+
+// The lines of a reduced document (UTF-8); logs and answers false when it
+// cannot be opened or holds nothing.
+bool readRdcLines(const QString &path, const QString &shown, QStringList *lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        SysLog::logErrT(QStringLiteral("Не открыт файл %1").arg(shown));
+        return false;
+    }
+    QTextStream in(&f);
+    in.setCodec("UTF-8");
+    while (!in.atEnd())
+        lines->append(in.readLine());
+    if (f.size() == 0) {
+        SysLog::logErrT(QStringLiteral("Файл пустой %1").arg(shown));
+        return false;
+    }
+    return true;
+}
+
+// Writes the fields of a reduced line into rec through the relation's field
+// descriptors, as far as the line has fields; a value that does not parse
+// leaves the field's default and clears ok.
+void fieldsToRec(const QStringList &fields, const TypeKfxDescr *kfx, BinTabDsr *dsr, QByteArray *rec,
+                 bool *ok)
+{
+    if (!kfx->bfd)
+        return;
+    const int n = qMin(fields.size(), kfx->bfd->size());
+    for (int i = 0; i < n; ++i) {
+        BinFldDsr *fld = kfx->bfd->at(i);
+        if (!fld)
+            continue;
+        if (!TabDsr::reprToRec(fields.at(i), rec, fld, false)) {
+            qDebug().noquote() << "EgaisGlob: не разобрано значение" << fields.at(i);
+            rec->replace(fld->offset, fld->len, dsr->dfltRec.mid(fld->offset, fld->len));
+            if (ok)
+                *ok = false;
+        }
+    }
+}
+
+bool isFinal3(const QString &st)
+{
+    return st == QStringLiteral("акт не принят") || st == QStringLiteral("акт подтверждён")
+           || st == QStringLiteral("акт не подтверждён");
+}
+
+QStringList xmlFiles(const QString &dir, const QString &mask)
+{
+    return QDir(dir).entryList({mask}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+QString EgaisGlob::subAktiFn(const QString &sub) const { return prhDir + sub + QStringLiteral("/akti.bin"); }
+
+QString EgaisGlob::aktiState(const QString &fn) const
+{
+    if (!fileKesh || !QFileInfo::exists(fn))
+        return QString();
+    return fileKesh->getReprFromFile(fn, 0, stSost, QString::fromLatin1(fmtPlain)).trimmed();
+}
+
+void EgaisGlob::regSubTables(const QString &sub)
+{
+    curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
+    curAktiFn = subAktiFn(sub);
+    if (fileKesh) {
+        fileKesh->setFileAttr(curPrhFn, aktDsr, false, false, true);
+        fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+    }
+}
+
+QString EgaisGlob::getSubDirForWb(const QString &wbBase)
+{
+    bool ok = false;
+    const int nom = getWbNom(wbBase, &ok);
+    if (!ok) {
+        SysLog::logErrT(QStringLiteral("Недопустимое имя файла %1").arg(wbBase));
+        return QString();
+    }
+    const QString path = prhDir + wbBase + QStringLiteral(".txt");
+    QStringList lines;
+    if (!readRdcLines(path, path, &lines))
+        return QString();
+    qint64 nd = -1;
+    for (const QString &l : qAsConst(lines)) {
+        if (l.isEmpty() || !kfxTtn || l.at(0) != kfxTtn->sep)
+            continue;
+        const int pos = kfxTtn->polya ? kfxTtn->polya->indexOf(QStringLiteral("дата ТТН")) : -1;
+        const QStringList f = splitEscSemiCol(l.mid(1).trimmed());
+        if (pos < 0 || pos >= f.size())
+            break;
+        const QString digs = dataToDigs(f.at(pos));
+        if (digs.isEmpty()) {
+            SysLog::logErrT(QStringLiteral("Нет даты для ТТН, файл %1").arg(path));
+            return QString();
+        }
+        const QString s = digs + QString::number(nom);
+        bool numOk = false;
+        nd = s.toLongLong(&numOk);
+        if (!numOk) {
+            SysLog::logErrT(
+                QStringLiteral("Неправильный номер документа для ТТН, файл %1, номер документа %2.").arg(path, s));
+            return QString();
+        }
+        break;
+    }
+    return getSubDirForNd(nd);
+}
+
+bool EgaisGlob::creNewPrhAktiBinWb(const QString &sub, const QString &wbBase, bool keep)
+{
+    regSubTables(sub);
+    const bool prhEx = QFileInfo::exists(curPrhFn), aktiEx = QFileInfo::exists(curAktiFn);
+    if (prhEx) {
+        if (keep && aktiEx)
+            return true;
+        SysLog::logErrT(QStringLiteral("Файл %1 уже есть").arg(curPrhFn));
+        return false;
+    }
+    if (aktiEx) {
+        SysLog::logErrT(QStringLiteral("Файл %1 уже есть").arg(curAktiFn));
+        return false;
+    }
+    if (!fileKesh || !mkPathSubDir(sub))
+        return false;
+    for (const QString &fn : {curPrhFn, curAktiFn}) {
+        if (fileKesh->resetFile(fn) < 0) {
+            SysLog::logErrT(QStringLiteral("Не открыт файл %1").arg(fn));
+            return false;
+        }
+    }
+    QByteArray akti = ttnDsr->dfltRec;
+    const QString txtName = wbBase + QStringLiteral(".txt");
+    QStringList lines;
+    if (!readRdcLines(prhDir + sub + QLatin1Char('/') + txtName, txtName, &lines)) {
+        fileKesh->setFile(curAktiFn, akti);
+        return false;
+    }
+    bool ok = true;
+    QList<QStringList> poss;
+    for (const QString &l : qAsConst(lines)) {
+        if (l.isEmpty())
+            continue;
+        const QStringList f = splitEscSemiCol(l.mid(1).trimmed());
+        if (l.at(0) == kfxTtn->sep)
+            fieldsToRec(f, kfxTtn, ttnDsr, &akti, &ok);
+        else if (l.at(0) == kfxAktTtn->sep)
+            poss.append(f);
+    }
+    QByteArray prh;
+    for (const QStringList &f : qAsConst(poss)) {
+        QByteArray rec = aktDsr->dfltRec;
+        fieldsToRec(f, kfxAktTtn, aktDsr, &rec, &ok);
+        TabDsr::int64ToRec(TabDsr::int64FromRec(&rec, fldTtnKol), &rec, fldFaktKol);
+        prh.append(rec);
+    }
+    bool written = fileKesh->setFile(curPrhFn, prh);
+    if (!written)
+        ok = false;
+    TabDsr::reprToRec(wbBase, &akti, ttnDsr, QStringLiteral("ТТН"));
+    TabDsr::intToRec(written ? poss.size() : 0, &akti, TabDsr::getTabFld(ttnDsr, QStringLiteral("размер")));
+    bool ndOk = false;
+    const qint64 nd = sub.mid(3).toLongLong(&ndOk);
+    if (ndOk)
+        TabDsr::int64ToRec(nd, &akti, fldNomDok);
+    TabDsr::reprToRec(QStringLiteral("нет справки Б"), &akti, ttnDsr, stSost);
+    if (!fileKesh->setFile(curAktiFn, akti))
+        ok = false;
+    return ok && ndOk;
+}
+
+bool EgaisGlob::modPrhAktiBinFb(const QString &sub, const QString &fbBase)
+{
+    curAktiFn = subAktiFn(sub);
+    if (!fileKesh)
+        return false;
+    fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+    if (!QFileInfo::exists(curAktiFn)) {
+        SysLog::logErrT(QStringLiteral("Нет файла %1").arg(curAktiFn));
+        return false;
+    }
+    const QString st = aktiState(curAktiFn);
+    if (isFinal3(st) || st == QStringLiteral("акт принят"))
+        return true;
+    const QString txtName = fbBase + QStringLiteral(".txt");
+    QStringList lines;
+    if (!readRdcLines(prhDir + sub + QLatin1Char('/') + txtName, txtName, &lines))
+        return false;
+    QByteArray akti = fileKesh->getRec(curAktiFn, 0);
+    if (akti.size() != ttnDsr->recLen)
+        akti = ttnDsr->dfltRec;
+    TabDsr::reprToRec(fbBase, &akti, ttnDsr, QStringLiteral("Справ.ТТН"));
+    TabDsr::reprToRec(QStringLiteral("в работе"), &akti, ttnDsr, stSost);
+    QList<QStringList> poss;
+    for (const QString &l : qAsConst(lines)) {
+        if (l.isEmpty())
+            continue;
+        const QStringList f = splitEscSemiCol(l.mid(1).trimmed());
+        if (l.at(0) == kfxSpravTtn->sep)
+            fieldsToRec(f, kfxSpravTtn, ttnDsr, &akti, nullptr);
+        else if (l.at(0) == kfxAktSpravTtn->sep)
+            poss.append(f);
+    }
+    if (!fileKesh->setRec(curAktiFn, 0, akti))
+        return false;
+    if (poss.isEmpty())
+        return false;
+    curPrhFn = prhDir + sub + QStringLiteral("/prh.bin");
+    fileKesh->setFileAttr(curPrhFn, aktDsr, false, false, true);
+    if (!QFileInfo::exists(curPrhFn)) {
+        SysLog::logErrT(QStringLiteral("Нет файла %1").arg(curPrhFn));
+        return false;
+    }
+    BinFldDsr *fldPoz = TabDsr::getTabFld(aktDsr, QStringLiteral("поз.по ТТН"));
+    const int rows = qMin(poss.size(), fileKesh->getRowsOfFile(curPrhFn, false));
+    bool ok = true;
+    for (const QStringList &f : qAsConst(poss)) {
+        if (f.isEmpty())
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            QByteArray rec = fileKesh->getRec(curPrhFn, r);
+            if (TabDsr::reprFromRec(&rec, fldPoz, QString::fromLatin1(fmtPlain)).trimmed() != f.at(0).trimmed())
+                continue;
+            fieldsToRec(f, kfxAktSpravTtn, aktDsr, &rec, &ok);
+            if (!fileKesh->setRec(curPrhFn, r, rec))
+                ok = false;
+        }
+    }
+    return ok;
+}
+
+int EgaisGlob::creAktiForTtn(const QString &sub)
+{
+    const QString dir = prhDir + sub + QLatin1Char('/');
+    const QStringList xmls = xmlFiles(dir, QStringLiteral("*.xml"));
+    curAktiFn = subAktiFn(sub);
+    if (fileKesh)
+        fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+    if (isFinal3(aktiState(curAktiFn)))
+        return 0;
+    if (xmls.isEmpty())
+        return 0;
+    QString wb, fb;
+    bool creTables = false, applyFb = false, readTickets = false;
+    const bool noFb = !QFileInfo::exists(curAktiFn) || aktiState(curAktiFn) == QStringLiteral("нет справки Б");
+    for (const QString &x : xmls) {
+        const QString base = x.left(x.size() - 4);
+        const QString up = base.toUpper();
+        const bool hasTxt = QFileInfo::exists(dir + base + QStringLiteral(".txt"));
+        if (up.startsWith(QLatin1String("WAYBILL"))) {
+            wb = base;
+            if (!hasTxt) {
+                if (pegaisadm)
+                    pegaisadm->rdcWB(sub + QLatin1Char('/') + base);
+                creTables = true;
+            }
+        } else if (up.startsWith(QLatin1String("FORMBREGINFO")) || up.startsWith(QLatin1String("FORM2REGINFO"))) {
+            fb = base;
+            if (noFb) {
+                if (!hasTxt && pegaisadm)
+                    pegaisadm->rdcFB(sub + QLatin1Char('/') + base);
+                applyFb = true;
+            }
+        } else if (up.startsWith(QLatin1String("TICKET"))) {
+            // A ticket without its reduction is reduced as a ticket: the
+            // regulator's form first, then the transport-id form.
+            if (!hasTxt && pegaisadm) {
+                const QString rel = sub + QLatin1Char('/') + base;
+                if (!pegaisadm->rdcWBAT(rel) || testRegIdSubDir(dir, base + QStringLiteral(".txt")).isEmpty())
+                    pegaisadm->rdcWBAT_TI(rel);
+            }
+            readTickets = true;
+        }
+    }
+    if (creTables) {
+        if (!creNewPrhAktiBinWb(sub, wb, true))
+            return 1;
+        if (protVerTtn == QLatin1String("_v3") && pegaisprihalk && !pegaisprihalk->creKorMarki(sub, wb, false))
+            qDebug().noquote() << "EgaisGlob::creAktiForTtn: kormarki.bin не создан" << sub;
+    }
+    if (applyFb && !fb.isEmpty() && !modPrhAktiBinFb(sub, fb))
+        return 1;
+    return readTickets ? otvetAktiSubDir(sub) : 0;
+}
+
+int EgaisGlob::otvetAktiSubDir(const QString &sub)
+{
+    const QString dir = prhDir + sub + QLatin1Char('/');
+    const QStringList tickets = xmlFiles(dir, QStringLiteral("Ticket*.xml"));
+    if (tickets.isEmpty())
+        return 0;
+    curAktiFn = subAktiFn(sub);
+    if (!fileKesh)
+        return 1;
+    fileKesh->setFileAttr(curAktiFn, ttnDsr, false, false, true);
+    if (isFinal3(aktiState(curAktiFn)))
+        return 1;
+    bool failed = false;
+    const QString bad = QStringLiteral("Неверный ответ от ЕГАИС: %1/%2.xml");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString &x : tickets) {
+            const QString base = x.left(x.size() - 4);
+            const QStringList f = testRegIdSubDir(dir, base + QStringLiteral(".txt"));
+            if (f.size() < 3)
+                continue;
+            if (pass == 0 ? !isWayBillAct(f.at(0)) : !isWayBill(f.at(0)))
+                continue;
+            const QString c = f.at(2).trimmed();
+            QString st;
+            if (c == QLatin1String("Accepted"))
+                st = pass == 0 ? QStringLiteral("акт принят") : QStringLiteral("акт подтверждён");
+            else if (c == QLatin1String("Rejected"))
+                st = pass == 0 ? QStringLiteral("акт не принят") : QStringLiteral("акт не подтверждён");
+            if (st.isEmpty()) {
+                SysLog::logErrT(bad.arg(prhDir + sub, base));
+                qDebug().noquote() << fileToString(dir + x, nullptr, true);
+                failed = true;
+                continue;
+            }
+            fileKesh->setReprToFile(curAktiFn, 0, stSost, st);
+            if (pass == 0) {
+                fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("Ответ на Акт ЕГАИС"), base);
+            } else {
+                fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("комент.поставщика на Акт"),
+                                        f.size() > 3 ? f.at(3) : QString());
+                fileKesh->setReprToFile(curAktiFn, 0, QStringLiteral("Ответ на Акт Пост"), base);
+            }
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+int EgaisGlob::creAktiForTtns()
+{
+    if (!fileKesh)
+        return 0;
+    fileKesh->setFileAttr(aktiFn, ttnDsr, false, true, true);
+    fileKesh->setFile(aktiFn, QByteArray());
+    const QStringList subs = getAllSubDirs(prhDir);
+    QByteArray all;
+    int i = 0;
+    for (const QString &sub : subs) {
+        ++i;
+        emit snNextItem(QStringLiteral("%1 %2").arg(subs.size()).arg(sub), i);
+        bool ok = false;
+        const qint64 n = sub.mid(3).toLongLong(&ok);
+        if (!ok)
+            continue;
+        if (creAktiForTtn(sub) != 0) {
+            qDebug().noquote() << "EgaisGlob::creAktiForTtns: пропущена папка" << sub;
+            continue;
+        }
+        const QString fn = subAktiFn(sub);
+        fileKesh->setFileAttr(fn, ttnDsr, false, false, true);
+        QByteArray rec = fileKesh->getRec(fn, 0);
+        if (rec.size() != ttnDsr->recLen)
+            continue;
+        const qint64 nd = TabDsr::int64FromRec(&rec, fldNomDok);
+        if (nd == n) {
+            all.append(rec);
+        } else {
+            moveToErr(sub, QStringLiteral("Несовпадение номера папки и номера документа. Папка %1, документ %2")
+                               .arg(sub)
+                               .arg(nd));
+        }
+    }
+    fileKesh->setFile(aktiFn, all);
+    return 0;
+}
+
+int EgaisGlob::creAktiForArhs()
+{
+    if (!fileKesh)
+        return 0;
+    fileKesh->setFileAttr(arhAktiFn, ttnDsr, false, true, true);
+    QByteArray all;
+    for (const QString &sub : getAllSubDirs(arhDir)) {
+        const QString fn = arhDir + sub + QStringLiteral("/akti.bin");
+        if (!QFileInfo::exists(fn))
+            continue;
+        fileKesh->setFileAttrIfNew(fn, ttnDsr, false, false, true);
+        const QByteArray rec = fileKesh->getRec(fn, 0);
+        if (rec.size() == ttnDsr->recLen)
+            all.append(rec);
+    }
+    fileKesh->setFile(arhAktiFn, all);
+    return 0;
+}

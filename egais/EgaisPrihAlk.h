@@ -1,0 +1,193 @@
+#ifndef Z7_EGAIS_EGAISPRIHALK_H
+#define Z7_EGAIS_EGAISPRIHALK_H
+
+// The waybill module: incoming waybills and their form B references, the
+// marks of a waybill and of its positions, and the checks of marks and boxes
+// against a waybill. Model code: it opens no window.
+
+#include "common/ParaStrok.h"
+#include "egais/EgaisWinServices.h"
+#include "egais/TypeKfxDescr.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class BinFldDsr;
+class BinTabDsr;
+class OperationProgress;
+class QWidget;
+
+class EgaisPrihAlk : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EgaisPrihAlk(bool *ok);
+    ~EgaisPrihAlk() override;
+
+    bool init();
+    bool setDirDsr();
+    bool getDirFn();
+    QString getOption(const QString &field, const QString &dflt);
+    void lastMsg(int level, const QString &text);
+    QString getLastMsg() const { return lastMsgText; }
+    void clearLastMsg() { lastMsgText.clear(); }
+
+    // The progress window of the current operation (OperationProgress).
+    void setRptExecWin(QWidget *parent);
+    void delRptExecWin();
+
+    // ---- Lookups ----
+    // The first row of aktiFn whose "ТТН" is wbBase, or -1.
+    int getTtnNdx(const QString &wbBase);
+    // The first row of aktiFn whose "Справ.ТТН" is fbBase, or -1.
+    int getSpravTtnNdx(const QString &fbBase);
+
+    // The row whose "идент.ТТН" is regId, or whose receipt "akv.xml" names
+    // the transport id, becomes the current waybill; false when none does.
+    bool findRegId(const QString &regId);
+    bool findTransportId(const QString &id);
+    void sortDatePrhAkti(const QString &fn);
+    // The waybill moved to the hall: its texts from row of aktiFn (work) or
+    // arhAktiFn into vz*; false for a row past the end (logged).
+    bool getDTStatTTN(int row, bool work);
+
+    // ---- Hall-warehouse acts of the waybill shown ----
+    void statZalVttn(const QString &state);
+    int udalZalSklad(int row);
+
+    // ---- The act of the current waybill ----
+    // true when the act may be sent: a partial act needs form B ids on every
+    // changed position (the others are listed in posBezSpravB).
+    bool testAktSpravB();
+    // "расх.кол-во" of every position and "расх.с ТТН" of the waybill.
+    void setRashTTN();
+    // The act back to work; its sent documents kept under stamped names.
+    bool ochisAkt();
+
+    // ---- Intake of waybills and form B references ----
+    int prihAkti();
+    bool crePrhAkti();
+    bool crePrhAktiWb();
+    bool crePrhAktiFb();
+    int getTtnForSpravB(const QString &fbBase, bool *ok);
+    // 0 the form B is the row's, positions in order; 1 not the row's; 2 the
+    // same positions in another order; 3 other positions.
+    int isFbForWb(const ParaStrok &numDate, const QList<int> &fbPos, int row);
+    ParaStrok getTtnNumbData(QChar sep, const QString &name);
+    QList<int> getTtnPoss(QChar sep, const QString &name);
+
+    // ---- Marks of a waybill (kormarki.bin) ----
+    int setKorMarki(int row);
+    bool creKorMarki(const QString &subDir, const QString &wbName, bool empty);
+    bool creKorMarkiAllPos(int row);
+
+    // ---- Marks of one position (posmarki%1.bin) ----
+    QString posMarkiFnOf(const QString &sub, int pos) const;
+    // Names the position's marks file in posMarkiFn; its record count.
+    int setKorMarkiPos(int row, int pos);
+    bool creKorMarkiPos(int row, int pos);
+    // Marks of the position file ticked ("+") or not; -1 outside the
+    // per-position mode or without marks ("Нет марок").
+    int getKolMarki(bool ticked);
+    bool setKolPoMarki(int pos);
+    // Ticks a scanned mark in the marks file in use: its row, or -1 for a
+    // mark of wrong length or one not in the file (lastMsgText says which).
+    int setProvMarka(const QString &mark);
+    // Ticks every mark of a box: the last row ticked, or -1.
+    int setProvKorobka(const QString &box);
+    int findMarka(const QString &mark);
+    // The first character of value into "наличие" of every mark in use.
+    void setProvMarki(const QString &value);
+    void clearProvMarki() { setProvMarki(QStringLiteral("-")); }
+    // The window "Проверка марок" for a position of the current waybill, by
+    // mark or by box; its quantities follow the ticks when it closes. 0 after
+    // the window ran, 1 when it did not open (lastMsgText says why).
+    int provMarkiPos(int pos, QWidget *parent, bool byMark);
+    // The marks entered for an act position ("Марки"), as many rows as its
+    // received quantity in bottles. 0 after the window ran, 1 on failure.
+    int vvodMarok(QWidget *parent, int pos);
+    // The act positions window's input line: a key's character code, or for
+    // a key without one (-1) its name ("PERIOD", "00", a digit); true when
+    // the line took it.
+    bool addCharDecP(int code, const QString &name);
+    void vvodClear();
+    // Every position of the waybill row from its unticked marks; false
+    // without positions ("Нет позиций") or when marks cannot be counted.
+    bool setRashMarkiTTN(int row);
+    QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
+
+    QString aktiFn, arhAktiFn, prhDir, prhDirName, arhDir;
+    QString wbMask, fbMask, ticketMask, aktiViewFn, optFn;
+    BinTabDsr *ttnDsr = nullptr, *aktDsr = nullptr, *aktOldDsr = nullptr, *aktiViewDsr = nullptr;
+    BinTabDsr *markiDsr = nullptr, *optDsr = nullptr, *markiTtnDsr = nullptr;
+    BinFldDsr *fldNomDok = nullptr, *fldTtnDoc = nullptr, *fldSpravTtnDoc = nullptr, *fldRazmer = nullptr;
+    BinFldDsr *fldNazv = nullptr, *fldCena = nullptr, *fldFaktKol = nullptr, *fldTtnKol = nullptr;
+    BinFldDsr *fldRashKol = nullptr, *fldSpravB = nullptr;
+    int nazvLen = 0;
+    BinFldDsr *tovNameFld = nullptr;  // owned
+    TypeKfxDescr *kfxTtn = nullptr, *kfxSpravTtn = nullptr, *kfxAktTtn = nullptr, *kfxAktSpravTtn = nullptr;
+    TypeKfxDescr *kfxOtvetEgais = nullptr, *kfxOtvetPost = nullptr;
+    TypeKfxDescr *kfxOtvetEgaisTi = nullptr, *kfxOtvetPostTi = nullptr;
+    QStringList markiRel;
+    int dniArhPodtv = 0, dniArhVse = 0, dniUdalFiles = 0;
+    bool ruchProvMarki = false, podtvVvod = false;
+    QString obrAkt, obrAktTransport, obrAktPos, obrAktPosV2, obrAktPosV1, obrAktMarka;
+    QString lastMsgText;
+    QString curPrhFn, markiFn, posMarkiFn;
+    bool posMarkiMode = false;
+    QList<int> sortIl;
+    int aktKind = 0;
+    QStringList posBezSpravB;
+    QString ttnDir, ttnAktiFn;
+    QString zsAktiFn, zsPrhFn, zsSta;
+    int zsAktRow = 0, zsAktNd = 0;
+    bool zsVZal = false;
+    QString vzAktiFn, vzNom, vzDat, vzTitle, vzSta, vzSub;
+    qint64 vzNd = 0;
+
+    bool kolIzm = false;
+    int markiKol = 0;
+    QString markiPoz, markiPozFn;
+    // The act positions window while it is open (its owner sets it).
+    EgaisWinServices::Table *aktPozTable = nullptr;
+    QString vvodBuf;
+    QWidget *parentWid = nullptr;
+    int curAktRow = 0;
+    OperationProgress *rptExecWin = nullptr;
+    bool rptExecWinOk = false;
+
+signals:
+    void snNextItem(QString text, int n);
+
+public slots:
+    void slMarki(const QString &key, int row);
+    void slAktMarki(const QString &key, int row);
+    void slPrihAktPri(const QString &key, int row);
+    void slWait(int sec);
+    // "KOMPOST": the supplier's comment on the act of row curAktRow of the
+    // common (or archive) table in a message window.
+    void slDopInf(const QString &key);
+    void slArhDopInf(const QString &key);
+
+private:
+    QString rowText(int row, BinFldDsr *fld) const;
+    qint64 rowNomDok(int row) const;
+    bool readLines(const QString &path, QStringList *lines) const;
+    QList<TypeKfxDescr *> ownKfx;
+    // A table window with its keys to slot and the input line named; null
+    // with the reason in lastMsgText (codeTexts: the check window's texts).
+    EgaisWinServices::Table *openTable(QWidget *parent, const EgaisWinServices::TableSetup &setup,
+                                       void (EgaisPrihAlk::*slot)(const QString &, int), const QString &line,
+                                       bool codeTexts);
+    void dopInfKompost(const QString &key, const QString &table);
+    EgaisWinServices::Table *provTable = nullptr;
+    bool provByMark = true;
+    EgaisWinServices::Table *markiTable = nullptr;
+};
+
+// The waybill module; null until the EGAIS menu has made it.
+extern EgaisPrihAlk *pegaisprihalk;
+
+#endif

@@ -1,0 +1,3 @@
+#include "egais/EgaisWinServices.h"
+
+EgaisWinServices *EgaisWinServices::services = nullptr;

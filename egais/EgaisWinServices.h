@@ -1,0 +1,67 @@
+#ifndef Z7_EGAIS_EGAISWINSERVICES_H
+#define Z7_EGAIS_EGAISWINSERVICES_H
+
+// The windows the EGAIS waybill module opens, as model code sees them: a
+// table window over a table file and the message and question windows. The
+// window floor installs the real ones (egais/win/EgaisWinServicesWin); model
+// tests install a scripted double. Without services no window opens.
+
+#include "common/TypeErrText.h"
+
+#include <QString>
+
+#include <functional>
+
+class BinTabDsr;
+class QWidget;
+
+class EgaisWinServices
+{
+public:
+    // A table window (TabWidFileDlg) over a table file, laid out by its
+    // screen description. Named lines and labels are those of the
+    // description ("Vvod", "LbVvod", "Kolvo").
+    class Table
+    {
+    public:
+        virtual ~Table() = default;
+        // Runs the window modally from the row; its result code.
+        virtual int exec(int col, int row, const TypeErrText_ &e) = 0;
+        virtual void reOutTabWid(int row) = 0;
+        virtual void errorErrText(const TypeErrText_ &e) = 0;
+        virtual void setRecNum(int row) = 0;
+        virtual void slDn() = 0;
+        virtual int curRow() const = 0;
+        virtual bool hasLine(const QString &name) const = 0;
+        virtual QString lineText(const QString &name) const = 0;
+        virtual void setLineText(const QString &name, const QString &text) = 0;
+        virtual void focusLine(const QString &name) = 0;
+        virtual void focusTable() = 0;
+        virtual bool hasLabel(const QString &name) const = 0;
+        virtual void setLabel(const QString &name, const QString &text) = 0;
+    };
+    struct TableSetup {
+        BinTabDsr *dsr = nullptr;
+        QString file;
+        QString screen;
+        QString title;
+        // The constructor switches of TabWidFileDlg, in its order.
+        bool flags[8] = {true, true, true, true, false, false, false, false};
+        // Enter reaches the owner as "ENTER".
+        bool enterPk = false;
+    };
+    using KeyFn = std::function<void(const QString &, int)>;
+
+    virtual ~EgaisWinServices() = default;
+    // A table window, or null with *result non-zero (1 not built, 2 the
+    // file is empty). The scanner input is the window's while it runs and
+    // goes back to its former receiver when it is deleted.
+    virtual Table *table(QWidget *parent, const TableSetup &setup, KeyFn onKey, KeyFn onSection, int *result) = 0;
+    // A message with one button, or a question: 1 for the first button.
+    virtual int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
+                        QWidget *parent) = 0;
+
+    static EgaisWinServices *services;
+};
+
+#endif

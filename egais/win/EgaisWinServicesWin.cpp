@@ -1,0 +1,114 @@
+#include "egais/win/EgaisWinServicesWin.h"
+
+#include "app/SysLoad.h"
+#include "ui/LineEdit.h"
+#include "ui/PoiskWin.h"
+#include "ui/PopupWins.h"
+#include "ui/TabWidFileDlg.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QPointer>
+
+namespace {
+
+class TableWin : public QObject, public EgaisWinServices::Table
+{
+public:
+    TableWin(QWidget *parent, const EgaisWinServices::TableSetup &s, int *result)
+        : saved(pwidScMc)
+    {
+        const bool *f = s.flags;
+        dlg = new TabWidFileDlg(s.dsr, parent, result, s.screen, s.file, s.title, f[0], f[1], f[2], f[3], f[4], f[5],
+                                f[6], f[7], QString(), QString(), QString(), s.enterPk);
+    }
+    ~TableWin() override
+    {
+        delete dlg;
+        // The scanner goes back to the window that had it.
+        pwidScMc = saved;
+        if (saved)
+            saved->setFocus();
+    }
+    int exec(int col, int row, const TypeErrText_ &e) override
+    {
+        if (dlg->vvod)
+            pwidScMc = dlg->vvod;
+        return dlg->exec(col, row, e);
+    }
+    void reOutTabWid(int row) override { dlg->reOutTabWid(row); }
+    void errorErrText(const TypeErrText_ &e) override { dlg->errorErrText(e); }
+    void setRecNum(int row) override { dlg->setRecNum(row); }
+    void slDn() override { dlg->slDn(); }
+    int curRow() const override { return dlg->curRec; }
+    bool hasLine(const QString &name) const override { return line(name); }
+    QString lineText(const QString &name) const override
+    {
+        LineEdit *l = line(name);
+        return l ? l->text() : QString();
+    }
+    void setLineText(const QString &name, const QString &text) override
+    {
+        if (LineEdit *l = line(name))
+            l->setText(text);
+    }
+    void focusLine(const QString &name) override
+    {
+        if (LineEdit *l = line(name))
+            l->setFocus();
+    }
+    void focusTable() override
+    {
+        if (dlg->tabWid)
+            dlg->tabWid->setFocus();
+    }
+    bool hasLabel(const QString &name) const override { return label(name); }
+    void setLabel(const QString &name, const QString &text) override
+    {
+        if (QLabel *l = label(name))
+            l->setText(text);
+    }
+
+    TabWidFileDlg *dlg = nullptr;
+
+private:
+    LineEdit *line(const QString &name) const
+    {
+        return dlg->wid.widget ? dlg->wid.widget->findChild<LineEdit *>(name) : nullptr;
+    }
+    QLabel *label(const QString &name) const
+    {
+        return dlg->wid.widget ? dlg->wid.widget->findChild<QLabel *>(name) : nullptr;
+    }
+    QPointer<QWidget> saved;
+};
+
+} // namespace
+
+EgaisWinServices::Table *EgaisWinServicesWin::table(QWidget *parent, const TableSetup &setup, KeyFn onKey,
+                                                    KeyFn onSection, int *result)
+{
+    auto *t = new TableWin(parent, setup, result);
+    if (*result != 0) {
+        delete t;
+        return nullptr;
+    }
+    if (onKey)
+        QObject::connect(t->dlg, &TabWidFileDlg::snKey, t, [onKey](QString pk, int row) { onKey(pk, row); });
+    if (onSection)
+        QObject::connect(t->dlg, &TabWidFileDlg::snSectionPressed, t,
+                         [onSection](QString name, int col) { onSection(name, col); });
+    return t;
+}
+
+int EgaisWinServicesWin::errCase(const QString &title, const QString &text, const QString &first,
+                                 const QString &second, QWidget *parent)
+{
+    return ::errCase(title, text, first, second, false, parent);
+}
+
+void EgaisWinServicesWin::install()
+{
+    static EgaisWinServicesWin services;
+    EgaisWinServices::services = &services;
+}

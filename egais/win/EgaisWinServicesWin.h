@@ -1,0 +1,20 @@
+#ifndef Z7_EGAIS_WIN_EGAISWINSERVICESWIN_H
+#define Z7_EGAIS_WIN_EGAISWINSERVICESWIN_H
+
+// The EGAIS waybill module's windows: table windows (TabWidFileDlg) that
+// take the scanner input while they run, and errCase.
+
+#include "egais/EgaisWinServices.h"
+
+class EgaisWinServicesWin : public EgaisWinServices
+{
+public:
+    Table *table(QWidget *parent, const TableSetup &setup, KeyFn onKey, KeyFn onSection, int *result) override;
+    int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
+                QWidget *parent) override;
+
+    // Puts these windows behind EgaisWinServices::services.
+    static void install();
+};
+
+#endif
