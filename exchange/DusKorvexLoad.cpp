@@ -6,15 +6,25 @@
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
+#include "discount/Skidka.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
 
 namespace {
 
 const QString Header = QStringLiteral("##@@&&");
 const QString SkdChars = QStringLiteral("!@^?%№_-");
+
+qint64 cp1251Len(const QString &text)
+{
+    return QTextCodec::codecForName("Windows-1251")->fromUnicode(text).size();
+}
 
 QDateTime wallClock()
 {
@@ -139,7 +149,7 @@ void DusKorvex::copyMsgToErrFile(const QString &text)
     ts.writeTextCrLf(text);
 }
 
-void DusKorvex::copyToErrFile(const QString &fileName, const QString &title)
+void DusKorvex::copyToErrFile(const QString &fileName, const QString &title, int codePage)
 {
     QFile f(errFilePath());
     if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
@@ -149,22 +159,48 @@ void DusKorvex::copyToErrFile(const QString &fileName, const QString &title)
     QFile src(fileName);
     if (fileName.isEmpty() || src.size() == 0 || !src.open(QIODevice::ReadOnly))
         return;
-    TextStream in(&src, 1);
+    TextStream in(&src, codePage);
     while (!in.atEnd())
         ts.writeTextCrLf(in.readLine());
 }
 
-// Reads the load file's heading and mark and sorts its record lines. The
-// record converters and the replacement of the directories are not in place
-// yet: a file that would change a directory is refused whole, so no
-// directory is ever half replaced; the error file still tells the back
-// office about lines of no known kind.
+namespace {
+
+struct WorkFile
+{
+    const char *id;
+    const char *kind;
+};
+
+// The work files of a load in the order they are made; a failure of one of
+// the first eighteen stops the load.
+const WorkFile WorkFiles[] = {
+    {"tvr", "товаров"}, {"grp", "групп"}, {"upk", "упаковок"}, {"kas", "пользователей"},
+    {"ves", "весовых кодов"}, {"pdc", "продавцов"}, {"fix", "фикс. скидок"}, {"nak", "накоп. скидок"},
+    {"skhem", "схем скидок"}, {"avt", "авт. скидок"}, {"dop", "доп. цен"}, {"pdrk", "подарков"},
+    {"dkn", "диск. карт"}, {"bkn", "бонус. карт"}, {"bon", "бонусoв"}, {"proc", "процентов"},
+    {"attr", "алкоголя"}, {"zpa", "запрета продажи алкоголя"}, {"prhkgt", "контрагентов"},
+    {"dosttov", "товаров для доставки"}, {"rekvofd", "пользователей ИНН-ОФД"},
+};
+
+bool hasData(const QString &path)
+{
+    return QFileInfo(path).size() > 0;
+}
+
+} // namespace
+
+// Reads the load file line by line into the work files of its directories,
+// then replaces every directory from its work file. A load that stops before
+// the replacement (bad heading, cancel) changes no directory; each
+// replacement writes its table whole, so a cut leaves it old or new.
 bool DusKorvex::getSpravLoc()
 {
     SysLog::logText(QStringLiteral("Формирование справочников"));
     lastMsgClear();
     if (workDir.isEmpty())
         workDir = getTmpDir();
+    vesErrLogged = false;
     const QString rpfPath = workDir + QStringLiteral("/tmp_rpf.txt");
     QFile in(localLoadFile);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -183,7 +219,32 @@ bool DusKorvex::getSpravLoc()
         return false;
     }
     TextStream ins(&in, 1), outs(&rpf, 1), errs(&errf, 1);
-    errs.writeText(QStringLiteral("Дата загрузки %1\r\n").arg(loadClock().toString(QStringLiteral("dd-MM-yy HH:mm"))));
+    const QString head = QStringLiteral("Дата загрузки %1\r\n").arg(loadClock().toString(QStringLiteral("dd-MM-yy HH:mm")));
+    errs.writeText(head);
+    errTs = &errs;
+
+    closeWorkFiles();
+    int made = 0;
+    for (const WorkFile &w : WorkFiles) {
+        const bool ok = creSpravFileStream(QString::fromLatin1(w.id), QString::fromUtf8(w.kind));
+        if (!ok && made < 18) {
+            closeWorkFiles();
+            errTs = nullptr;
+            QFile::remove(rpfPath);
+            return false;
+        }
+        ++made;
+    }
+    cntTov = cntGrp = cntUpk = cntAttr = cntZpa = cntPdc = cntPrhKgt = cntDostTov = cntRekvOfd = 0;
+    paramChanged = false;
+    const struct {
+        const char *id;
+        bool on;
+    } extra[] = {{"altskd", altSkdOn}, {"actskd", actSkdOn}, {"promoskd", promoSkdOn}};
+    for (const auto &d : extra)
+        if (d.on && skidka)
+            qDebug() << "DusKorvex::getSpravLoc open:" << d.id
+                     << skidka->dopSprav(QString::fromLatin1(d.id), QStringLiteral("open"), QString(), 0);
 
     cmd = LoadCmd();
     progName.clear();
@@ -202,11 +263,12 @@ bool DusKorvex::getSpravLoc()
         outs.writeTextCrLf(line1);
         if (line1.contains(QStringLiteral("$$$")))
             servCmd(line1);
-        const QString line2 = ins.atEnd() ? QString() : ins.readLine();
-        if (line2.startsWith(QLatin1Char('@'))) {
+        const bool has2 = !ins.atEnd();
+        const QString line2 = has2 ? ins.readLine() : QString();
+        if (has2 && line2.startsWith(QLatin1Char('@'))) {
             lastMsg(1, QStringLiteral("Файл справочников <%1> уже обработан.").arg(fnLoad));
             result = true;
-        } else if (line2.startsWith(QLatin1Char('#'))) {
+        } else if (has2 && line2.startsWith(QLatin1Char('#'))) {
             outs.writeText(QStringLiteral("@\r\n"));
             valid = true;
         } else {
@@ -217,7 +279,6 @@ bool DusKorvex::getSpravLoc()
     const qint64 size = qMax<qint64>(1, in.size());
     int lineNo = 2;
     int counter = 0;
-    int records = 0;
     while (valid && !ins.atEnd()) {
         if (!flRabota) {
             lastMsg(1, QStringLiteral("Формирование справочников, отменено оператором."));
@@ -234,34 +295,206 @@ bool DusKorvex::getSpravLoc()
         }
         if (line.isEmpty())
             continue;
-        switch (lineKind(line)) {
-        case lkCmd:
-            servCmd(line);
-            break;
-        case lkUnknownDop:
-        case lkUnknown:
-            errs.writeText(QStringLiteral("Нераспознанная строка%1.\r\nФайл <%2>, строка № %3 \"%4\".\r\n")
-                               .arg(lineKind(line) == lkUnknownDop ? QStringLiteral(" доп. справочника") : QString(),
-                                    fnLoad, QString::number(lineNo), line));
-            break;
-        default:
-            ++records;
-            break;
-        }
+        dispatchLine(line, lineNo);
     }
     errs.flush();
     outs.flush();
+    closeWorkFiles();
+    errTs = nullptr;
     errf.close();
     rpf.close();
     in.close();
 
-    if (valid) {
-        // Nothing is applied yet: every directory stays as it is.
-        lastMsg(1, QStringLiteral("Формирование справочников из файла загрузки не поддерживается."));
-        valid = false;
-        qDebug() << "DusKorvex::getSpravLoc records not applied:" << records;
-    }
-    if (!valid)
+    if (!valid) {
         QFile::remove(rpfPath);
-    return result;
+        for (const char *id : {"tvr", "grp", "upk", "kas", "ves", "pdc"})
+            QFile::remove(workPath(QString::fromLatin1(id)));
+        return result;
+    }
+    return applyLoad(cp1251Len(head));
+}
+
+void DusKorvex::dispatchLine(const QString &line, int lineNo)
+{
+    switch (lineKind(line)) {
+    case lkDopSkd:
+        dopSkdToTs(line, lineNo);
+        break;
+    case lkAttr:
+        attrToTs(line, lineNo);
+        ++cntAttr;
+        break;
+    case lkZpa:
+        zpaToTs(line.mid(2).trimmed(), lineNo);
+        ++cntZpa;
+        break;
+    case lkCmd:
+        servCmd(line);
+        break;
+    case lkTovGrp:
+        tovGrpToTs(line, lineNo);
+        break;
+    case lkUpk:
+        upkToTs(line, lineNo);
+        break;
+    case lkKas:
+        kasToTs(line, lineNo);
+        break;
+    case lkVes: {
+        bool ok = false;
+        const QString w = vesToStr(line, lineNo, &ok);
+        if (ok)
+            workLine(QStringLiteral("ves"), w);
+        else
+            errOut(QStringLiteral("Неправильный весовой код, файл <%1>, строка %2.\r\n").arg(fnLoad, QString::number(lineNo)));
+        break;
+    }
+    case lkPdc:
+        pdcToTs(line, lineNo);
+        break;
+    case lkPrhKgt:
+        if (workOpen(QStringLiteral("prhkgt"))) {
+            workLine(QStringLiteral("prhkgt"), line.mid(1));
+            ++cntPrhKgt;
+        } else {
+            unknownLine(line, lineNo, false);
+        }
+        break;
+    case lkDostTov:
+        if (workOpen(QStringLiteral("dosttov"))) {
+            workLine(QStringLiteral("dosttov"), testLineDostTov(line.mid(dostPrefix.size())));
+            ++cntDostTov;
+        } else {
+            unknownLine(line, lineNo, true);
+        }
+        break;
+    case lkRekvOfd:
+        if (workOpen(QStringLiteral("rekvofd"))) {
+            workLine(QStringLiteral("rekvofd"), line.mid(2));
+            ++cntRekvOfd;
+        } else {
+            unknownLine(line, lineNo, true);
+        }
+        break;
+    case lkSkd:
+        skdToTs(line, lineNo);
+        break;
+    case lkParam:
+        if (toParam(line, lineNo))
+            paramChanged = true;
+        else
+            errOut(QStringLiteral("Неправильный параметр.\r\nФайл <%1>, строка № %2 <%3>.\r\n")
+                       .arg(fnLoad, QString::number(lineNo), line));
+        break;
+    case lkUnknownDop:
+        unknownLine(line, lineNo, true);
+        break;
+    case lkUnknown:
+        unknownLine(line, lineNo, false);
+        break;
+    }
+}
+
+void DusKorvex::unknownLine(const QString &line, int lineNo, bool dop)
+{
+    errOut(QStringLiteral("Нераспознанная строка%1.\r\nФайл <%2>, строка № %3 \"%4\".\r\n")
+               .arg(dop ? QStringLiteral(" доп. справочника") : QString(), fnLoad, QString::number(lineNo), line));
+}
+
+bool DusKorvex::applyLoad(qint64 headLen)
+{
+    if (paramChanged && fileKesh) {
+        for (const QString &fn : {skdOptFn, optFn}) {
+            if (fn.isEmpty())
+                continue;
+            fileKesh->changeFile(fn);
+            if (tabDsr) {
+                QString name = fn;
+                name.remove(QStringLiteral("prm")).remove(QLatin1Char('/'));
+                tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true);
+            }
+        }
+    }
+    bool rez = setSpravTov();
+    rez = setSpravGrp() == 1 && rez;
+    rez = setSpravPdc() == 1 && rez;
+    rez = setSpravUpk() == 1 && rez;
+    rez = setSpravAttr() == 1 && rez;
+    rez = setSpravZpa() == 1 && rez;
+    setSpravPrhKgt();
+    setSpravDostTov();
+    if (hasData(workPath(QStringLiteral("kas"))))
+        rez = setSpravKas() == 1 && rez;
+    if (hasData(workPath(QStringLiteral("rekvofd"))))
+        rez = setSpravRekvOfd() == 1 && rez;
+    if (cmd.clr) {
+        auto clear = [&](const QStringList &ids, const QString &good, const QString &bad) {
+            bool ok = fileKesh != nullptr;
+            for (const QString &id : ids) {
+                SkdDir *d = skdDir(id);
+                ok = ok && d && !d->fn.isEmpty() && fileKesh->setFile(d->fn, QByteArray());
+            }
+            lastMsg(ok ? 0 : 1, ok ? good : bad);
+            rez = ok && rez;
+        };
+        if (cmd.fixS)
+            clear({QStringLiteral("fix")}, QStringLiteral("Справочник фиксированных скидок очищен."),
+                  QStringLiteral("Справочник фиксированных скидок: ошибка очистки."));
+        if (cmd.autS)
+            clear({QStringLiteral("skhem"), QStringLiteral("avt"), QStringLiteral("pdrk")},
+                  QStringLiteral("Справочники автоматических скидок очищен."),
+                  QStringLiteral("Справочники автоматических скидок: ошибка очистки."));
+        if (cmd.bonS)
+            clear({QStringLiteral("bon")}, QStringLiteral("Справочник бонусoв очищен."),
+                  QStringLiteral("Справочник бонусoв: ошибка очистки."));
+        if (cmd.accS)
+            clear({QStringLiteral("nak")}, QStringLiteral("Справочник накопительных скидок очищен."),
+                  QStringLiteral("Справочник накопительных скидок: ошибка очистки."));
+    }
+    if (hasData(workPath(QStringLiteral("ves"))))
+        rez = setSpravWgtBar() && rez;
+    for (const SkdDir &d : qAsConst(skdDirs)) {
+        if (!hasData(workPath(d.id)))
+            continue;
+        const bool whole = d.id == QStringLiteral("proc") ? true
+                           : (d.id == QStringLiteral("dkn") || d.id == QStringLiteral("bkn")) ? cmd.disC
+                                                                                            : false;
+        rez = setSpravSkd(d.id, d.title, d.dsr, d.fn, whole) == 1 && rez;
+    }
+    for (const char *id : {"tvr", "upk", "kas", "ves"})
+        QFile::remove(workPath(QString::fromLatin1(id)));
+    if (QFileInfo(errFilePath()).size() == headLen) {
+        if (alwaysErrFile) {
+            const QString text = fileKesh && !obmFn.isEmpty()
+                                     ? fileKesh->getReprFromFile(obmFn, 0, QStringLiteral("сообщение об отсутствии ошибок"),
+                                                                 QStringLiteral("0,r, "))
+                                     : obmDefault(QStringLiteral("сообщение об отсутствии ошибок"));
+            copyMsgToErrFile(text);
+        } else {
+            QFile::remove(errFilePath());
+        }
+    }
+    if (skidka) {
+        if (altSkdOn) {
+            if (cmd.altSkd) {
+                lastMsg(1, QStringLiteral("Справочник альтернативных скидок очищен."));
+                skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("clear"), QString(), 0);
+            } else if (skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("isexist"), QString(), 0) == 0) {
+                lastMsg(1, QStringLiteral("Справочник альтернативных скидок заменён."));
+                skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("replace"), QString(), 0);
+            }
+        }
+        if (actSkdOn) {
+            lastMsg(1, cmd.actSkd ? QStringLiteral("Справочник акций очищен.") : QStringLiteral("Справочник акций заменён."));
+            skidka->dopSprav(QStringLiteral("actskd"), cmd.actSkd ? QStringLiteral("clear") : QStringLiteral("replace"),
+                             QString(), 0);
+        }
+        if (promoSkdOn) {
+            lastMsg(1, cmd.promoSkd ? QStringLiteral("Справочник промокода очищен.")
+                                    : QStringLiteral("Справочник промокода заменён."));
+            skidka->dopSprav(QStringLiteral("promoskd"), cmd.promoSkd ? QStringLiteral("clear") : QStringLiteral("replace"),
+                             QString(), 0);
+        }
+    }
+    return rez;
 }

@@ -216,9 +216,9 @@ QPair<bool, QString> DusKorvex::resetObm(const QHash<QString, QString> &values, 
     perRptFtp = plus(QStringLiteral("Обмен по FTP при периодических отчётах как отдельный процесс"));
     ftpCheckSec = num(QStringLiteral("период проверки обмена по FTP(сек)"));
     retrySec = num(QStringLiteral("интервал повторной автоматической операции(сек)"));
-    cntLds = loadIntervalSec;
-    cntUdj = jrnIntervalSec;
-    cntUdx = xrptIntervalSec;
+    cntLds = ivlLds = loadIntervalSec;
+    cntUdj = ivlUdj = jrnIntervalSec;
+    cntUdx = ivlUdx = xrptIntervalSec;
     starLoad = starOn;
     starLoadAllowed = starAllowed;
     fltTov = flt;
