@@ -37,6 +37,8 @@ public:
     QString initDir;             // the work folder given to init
     // The discount and bonus tables of the back office.
     bool skdInit();
+    // The back office's column names of the discount directories.
+    void fillSkdNames();
     // Options of the discount tables ("Опции", "Опции бонусных скидок") and
     // of the link ("Опции"), in their text form or as integers.
     QString getSkdOpt(const QString& key);
