@@ -5,6 +5,7 @@
 #include "tables/BinFldDsr.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 using namespace z7test;
 
@@ -62,6 +63,136 @@ TEST_F(KorvexSprav, AFileWithEveryKindReachesEveryDirectory)
     EXPECT_EQ(rows(skdFn("skhem")), QStringLiteral("1;Схема;0"));
     EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("7770001;Карта;Спасибо;1.50;1;0;0"));
     EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\nВыгрузка успешна!\r\n"));
+}
+
+// The starting tables of the replacement cases: two goods, a group, a
+// unit, a seller and a discount card.
+class KorvexRpl : public KorvexSprav
+{
+protected:
+    void SetUp() override
+    {
+        KorvexSprav::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR PROD\n#\n") + tov("11", "4600000000011", "Хлеб", "30.00") + "\n"
+                             + tov("12", "4600000000012", "Молоко", "60.00")
+                             + QStringLiteral("\n7;;Выпечка;;;;;;;;;;;;;;0\n"
+                                              "#11;4600000000028;;Батон;45.00;;;;;2\n"
+                                              "[5;Иванова;Продавец\n"
+                                              "%777;Старая;Чек;1;1;0;;;;;;;;\n")))
+            << dk.getLastMsg().toStdString() << errText().toStdString();
+        units = rows(dk.edIzmFn);
+        ASSERT_EQ(units, QStringLiteral("4600000000028;11;Батон;45.00;2.000"));
+    }
+    QString group() { return rowList(st.grpFn).value(0).section(QLatin1Char(';'), 0, 1); }
+    QString units;
+};
+
+TEST_F(KorvexRpl, WithoutCommandsUnitsAndGoodsAreUpdated)
+{
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n") + tov("12", "4600000000012", "Молоко", "65.00")
+                         + QStringLiteral("\n#11;4600000000028;;Батон;50.00;;;;;2\n#12;4600000000042;;Пакет;5.00;;;;;1\n")))
+        << errText().toStdString();
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000028;11;Батон;50.00;2.000|4600000000042;12;Пакет;5.00;1.000"));
+    EXPECT_EQ(rows(st.tovFn), QStringLiteral("11;4600000000011;Хлеб;30.00;1.500;2;1;7|12;4600000000012;Молоко;65.00;1.500;2;1;7"));
+    EXPECT_EQ(group(), QStringLiteral("7;Выпечка"));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец"));
+}
+
+TEST_F(KorvexRpl, ClearEmptiesGroupsAndUnitsUnlessNoGoods)
+{
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV\n#\n") + tov("13", "4600000000013", "Соль", "9.00")));
+    EXPECT_EQ(group(), QStringLiteral("7;Выпечка"));
+    EXPECT_EQ(rows(dk.edIzmFn), units);
+    EXPECT_EQ(rowList(st.tovFn).size(), 3) << "replace mode: requisites updated, a new item added";
+
+    loadText(QStringLiteral("##@@&&$$$CLR\n#\n") + tov("13", "4600000000013", "Соль", "9.00"));
+    EXPECT_EQ(rowList(st.grpFn).size(), 0);
+    EXPECT_EQ(rows(dk.edIzmFn), QString());
+    EXPECT_EQ(rows(st.tovFn), QStringLiteral("13;4600000000013;Соль;9.00;1.500;2;1;7"));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец")) << "sellers only with PROD";
+}
+
+TEST_F(KorvexRpl, SellersOnlyWithProd)
+{
+    EXPECT_FALSE(loadText(QStringLiteral("##@@&&\n#\n[6;Петрова;Продавец 2\n")));
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Справочник продавцов, добавление не поддерживается.")));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец"));
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV PROD\n#\n")));
+    EXPECT_EQ(rows(dk.pdcFn), QString());
+}
+
+TEST_F(KorvexRpl, CashiersWithoutASysAdminAreRefusedWhole)
+{
+    const QByteArray before = readBytes(fk.getFullName(kas.kasFn));
+    EXPECT_FALSE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV USR\n#\n&1;Петров;2;1234\n")));
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Справочник кассиров: нет сисадмина, не заменён.")))
+        << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(fk.getFullName(kas.kasFn)), before);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV USR\n#\n&1;Петров;2;1234\n&2;Главный;1;4321\n")))
+        << dk.getLastMsg().toStdString();
+    EXPECT_EQ(kas.findTellor(4321), 2);
+    EXPECT_EQ(kas.findTellor(333), 0);
+}
+
+TEST_F(KorvexRpl, CardsWholeWithDisCOtherwiseMerged)
+{
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n%777;Новая;Чек;2;1;0;;;;;;;;\n%778;Вторая;Чек;0;1;0;;;;;;;;\n")));
+    EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("777;Новая;Чек;2.00;1;0;0|778;Вторая;Чек;0.00;1;0;0"));
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV DIS_C\n#\n%779;Третья;Чек;0;1;0;;;;;;;;\n")));
+    EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("779;Третья;Чек;0.00;1;0;0"));
+}
+
+TEST_F(KorvexRpl, OneBadDiscountLineLeavesTheOthersApplied)
+{
+    EXPECT_FALSE(loadText(QStringLiteral("##@@&&\n#\n!1;Схема;0\n!x;Плохая;0\n!2;Вторая;1\n")));
+    EXPECT_EQ(rows(skdFn("skhem")), QStringLiteral("1;Схема;0|2;Вторая;1"));
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Справочник схем скидок: ошибки преобразования.")));
+    EXPECT_TRUE(errText().contains(QStringLiteral("!x;Плохая;0")) || errText().contains(QStringLiteral("x;Плохая;0")))
+        << errText().toStdString();
+}
+
+TEST_F(KorvexRpl, ClearOfFixedDiscountsWithNoLines)
+{
+    ASSERT_TRUE(loadText(QStringLiteral("##@@&&\n#\n^3;Фикс;1;1;10;Чек;100;1;0;1;;;200;0\n")));
+    EXPECT_EQ(rowList(skdFn("fix")).size(), 1);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV FIX_S\n#\n")));
+    EXPECT_EQ(rowList(skdFn("fix")).size(), 0);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Справочник фиксированных скидок очищен.")));
+}
+
+TEST_F(KorvexRpl, ACancelOrAnAlreadyLoadedFileChangesNothing)
+{
+    QString text = QStringLiteral("##@@&&$$$CLR PROD\n#\n");
+    for (int i = 0; i < 600; ++i)
+        text += tov(QByteArray::number(100 + i).constData(), "", "Товар", "1.00") + QStringLiteral("\n");
+    QMap<QString, QByteArray> before;
+    for (const QString &fn : {st.tovFn, st.grpFn, dk.edIzmFn, dk.pdcFn, skdFn("dkn")})
+        before.insert(fn, readBytes(fk.getFullName(fn)));
+    // the operator cancels at the fifth progress point (line 505): events
+    // are let in there only
+    int points = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (++points == 5)
+            dk.slOtmena();
+    });
+    tick.start();
+    EXPECT_FALSE(loadText(text));
+    tick.stop();
+    EXPECT_EQ(points, 5);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("отменено оператором"))) << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(dk.workDir + QStringLiteral("/tmp_rpf.txt")));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(readBytes(fk.getFullName(it.key())), it.value()) << it.key().toStdString();
+
+    dk.setFlRabota(true);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR\n@\n")));
+    EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\n"));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(readBytes(fk.getFullName(it.key())), it.value()) << it.key().toStdString();
 }
 
 } // namespace
