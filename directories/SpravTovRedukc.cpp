@@ -117,6 +117,7 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
     bool ok = true;
     int linesRead = 0;
     int dataLines = 0;
+    bool writeFailed = false;
     while (!in.atEnd()) {
         const QString raw = in.readLine();
         ++linesRead;
@@ -163,8 +164,11 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
         const std::unique_ptr<QByteArray> rec(
             TabDsr::strListToRec(tovDsr, items, &bad, true, &badType, true));
         if (bad < 0) {
-            if (bin.write(*rec) != rec->size())
+            if (bin.write(*rec) != rec->size()) {
                 TabLog::logText(QStringLiteral("SpravTov::redukcTov write: ") + line);
+                writeFailed = true;
+                break;
+            }
             continue;
         }
         rep.putLine(line);
@@ -177,9 +181,16 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
             rep.putLine(tr("Ошибка редукции, поле %1: ").arg(bad + 1));
         ok = false;
     }
-    if (!bin.flush())
-        ok = false;
+    // A binary file that could not be written whole (a full disk) holds no
+    // directory: it is left empty, so no caller applies a part of it.
+    const bool cut = !bin.flush() || writeFailed;
     bin.close();
+    if (cut) {
+        rep.putLine(tr("Ошибка записи файла dbt: %1").arg(binFile));
+        bin.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        bin.close();
+        ok = false;
+    }
     txt.close();
     rep.term();
     return ok;

@@ -278,7 +278,9 @@ public:
     // Appends a line and CR LF to the open work file of an id.
     void workLine(const QString& id, const QString& line);
     bool workOpen(const QString& id) const { return workTs.contains(id); }
-    void closeWorkFiles();
+    // Closes the work files; false (with the message) when one of them was
+    // not written whole.
+    bool closeWorkFiles();
     // Appends an error text (with its own line ends) to the load's error file.
     void errOut(const QString& text);
     // One record line of each kind; n its line number in the load file.

@@ -97,18 +97,27 @@ void DusKorvex::workLine(const QString &id, const QString &line)
         ts->writeTextCrLf(line);
 }
 
-void DusKorvex::closeWorkFiles()
+bool DusKorvex::closeWorkFiles()
 {
-    for (TextStream *ts : qAsConst(workTs)) {
-        ts->flush();
-        delete ts;
+    bool ok = true;
+    for (auto it = workTs.cbegin(); it != workTs.cend(); ++it) {
+        it.value()->flush();
+        if (it.value()->status() != 0)
+            ok = false;
+        delete it.value();
     }
     workTs.clear();
     for (QFile *f : qAsConst(workFiles)) {
+        if (!f->flush() || f->error() != QFileDevice::NoError) {
+            if (ok)
+                lastMsg(102, QStringLiteral("Не записан файл справочника <%1>.").arg(f->fileName()));
+            ok = false;
+        }
         f->close();
         delete f;
     }
     workFiles.clear();
+    return ok;
 }
 
 void DusKorvex::errOut(const QString &text)

@@ -299,7 +299,12 @@ bool DusKorvex::getSpravLoc()
     }
     errs.flush();
     outs.flush();
-    closeWorkFiles();
+    // A work file cut short (a full disk) would load a part of its
+    // directory: the whole load stops then.
+    if (!closeWorkFiles() && valid) {
+        lastMsg(102, QStringLiteral("Формирование справочников: ошибка записи."));
+        valid = false;
+    }
     errTs = nullptr;
     errf.close();
     rpf.close();
