@@ -63,6 +63,10 @@ BinTabDsr *withFields(BinTabDsr *src, const QList<QPair<QString, BinFldDsr *>> &
     if (!src || !src->flds)
         return nullptr;
     BinTabDsr *t = TabDsr::copyBinTabDsr(src);
+    // Fields of its own: the layout it was copied from stays as it is.
+    t->flds = new QList<BinFldDsr *>;
+    for (BinFldDsr *f : *src->flds)
+        t->flds->append(new BinFldDsr(*f));
     for (const auto &r : repl) {
         if (!r.second)
             return nullptr;

@@ -6,6 +6,8 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "discount/Skidka.h"
+#include "exchange/ObmenFtp.h"
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"
 
@@ -247,6 +249,14 @@ void DusKorvex::setDbgParm(int word, bool ownOnly)
 {
     dbgWord = word;
     qDebug() << "DusKorvex::setDbgParm:" << Qt::hex << word << ownOnly;
+    if (ownOnly)
+        return;
+    // The FTP exchange object of the worker takes the FTP flag, the
+    // discount system re-reads its own switches.
+    if (pobmftp)
+        pobmftp->setFtpDbgParm((word & 0x0040) ? 1 : 0);
+    if (skidka)
+        skidka->setDbgProt();
 }
 
 void DusKorvex::lastMsg(int code, const QString &text)

@@ -65,6 +65,40 @@ TEST_F(KorvexSprav, AFileWithEveryKindReachesEveryDirectory)
     EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\nВыгрузка успешна!\r\n"));
 }
 
+// init stops at a required table without a layout, logs why, and goes on
+// past an optional one.
+TEST_F(KorvexSprav, InitFailsOnEveryRequiredLayout)
+{
+    const QString link = QStringLiteral("Доп. учётная система/Tellor Korvex/");
+    const QString skd = QStringLiteral("Настройки скидок/Tellor Korvex/");
+    const struct {
+        QString table;
+        bool fails;
+    } cases[] = {
+        {link + "Обмен", true},          {link + "Остатки", true},         {link + "Кассиры", true},
+        {link + "Опции", true},          {link + "Кеги пива", true},       {skd + "Накопит.скидки", true},
+        {skd + "Бонус. доп. карты", true}, {link + "Доставка:товары", false},
+        {skd + "Анкета покупателя по бонусной карте/Конфигурация", false},
+    };
+    SysLog::flLoadMsg = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        SysLog::loadMsgList.clear();
+        const QString key = c.table + QStringLiteral("/Конфигурация полей");
+        BinTabDsr *kept = tabDsr->getBinTabDsr(c.table);
+        ASSERT_TRUE(kept);
+        tabDsr->removeBinTabDsr(c.table);
+        DusKorvex other;
+        other.workDir = tmp.path();
+        EXPECT_EQ(other.init(wd.workDir()), !c.fails);
+        EXPECT_TRUE(SysLog::loadMsgList.join(QLatin1Char('\n')).contains(QStringLiteral("Нет таблицы <%1>").arg(key)))
+            << SysLog::loadMsgList.join(QLatin1Char('\n')).toStdString();
+        tabDsr->putBinTabDsr(kept);
+    }
+    SysLog::flLoadMsg = false;
+    SysLog::loadMsgList.clear();
+}
+
 // The starting tables of the replacement cases: two goods, a group, a
 // unit, a seller and a discount card.
 class KorvexRpl : public KorvexSprav
