@@ -246,6 +246,11 @@ public:
     void servCmd(const QString& line);
     // Keeps a program name when it is not empty.
     void servProgName(const QString& name);
+    // The run or restart request of the last load ("$$$EXEC", "$$$REEXEC"),
+    // pending until testReboot emits it: snExec for a run with a program
+    // name, snReExec for a restart.
+    bool runReq = false, restartReq = false;
+    void testReboot();
     // The kinds of the load file's record lines.
     enum LineKind {
         lkDopSkd, lkAttr, lkZpa, lkCmd, lkTovGrp, lkUpk, lkKas, lkVes, lkPdc, lkPrhKgt, lkDostTov,

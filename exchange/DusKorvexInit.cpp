@@ -50,7 +50,10 @@ bool attach(const QString &fn, BinTabDsr *dsr)
 {
     if (!fileKesh || !dsr)
         return false;
+    // The registry may have attached the built-in layout already: the
+    // link's own (with the goods fields) takes its place.
     fileKesh->setFileAttrIfNew(fn, dsr);
+    fileKesh->setFileDsr(fn, dsr);
     if (fileKesh->isFileExists(fn))
         return true;
     return fileKesh->setFile(fn, dsr->rows > 0 ? dsr->dfltRec.repeated(dsr->rows) : QByteArray());

@@ -74,13 +74,27 @@ void DusKorvex::servCmd(const QString &line)
     if (at >= 0) {
         cmd.exec = true;
         cmd.reExec = false;
+        runReq = true;
         servProgName(line.mid(at + ex.size()).trimmed());
     }
     at = line.indexOf(reex);
     if (at >= 0) {
         cmd.exec = true;
         cmd.reExec = true;
+        restartReq = true;
         servProgName(line.mid(at + reex.size()).trimmed());
+    }
+}
+
+void DusKorvex::testReboot()
+{
+    if (runReq) {
+        runReq = false;
+        if (!progName.isEmpty())
+            emit snExec(cmd.reExec, progName);
+    } else if (restartReq) {
+        restartReq = false;
+        emit snReExec(cmd.reExec, progName);
     }
 }
 

@@ -338,6 +338,8 @@ void DusKorvexFtp::loadSpravOne(const QString &folder)
             remFile(fnLocFtp);
         }
         qDebug() << "DusKorvexFtp::loadSprav sprav ok:" << ok;
+        // The run or restart the load asked for.
+        pduskorvex->testReboot();
     } else {
         SysLog::logErrT(pobmftp->getLastMsg());
     }

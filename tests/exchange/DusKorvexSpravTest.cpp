@@ -5,6 +5,7 @@
 #include "tables/BinFldDsr.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace z7test;
@@ -63,6 +64,44 @@ TEST_F(KorvexSprav, AFileWithEveryKindReachesEveryDirectory)
     EXPECT_EQ(rows(skdFn("skhem")), QStringLiteral("1;Схема;0"));
     EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("7770001;Карта;Спасибо;1.50;1;0;0"));
     EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\nВыгрузка успешна!\r\n"));
+}
+
+// One fixture with every kind of line: the tables, the error file byte for
+// byte, the marked copy and the run request.
+TEST_F(KorvexSprav, AFixtureOfEveryKind)
+{
+    QSignalSpy exec(&dk, &DusKorvex::snExec);
+    QSignalSpy reexec(&dk, &DusKorvex::snReExec);
+    dk.fnLoad = QStringLiteral("spr01.txt");
+    EXPECT_TRUE(loadFixture(QStringLiteral("all_kinds.txt"))) << "record errors never fail a load";
+    EXPECT_EQ(readBytes(dk.errFilePath()), readBytes(korvexCase(QStringLiteral("all_kinds.err"))));
+    EXPECT_EQ(rows(st.tovFn), QStringLiteral("11;4600000000011;Хлеб;30.50;1.500;2;1;7|12;4600000000012;Молоко;60.00;2.000;2;1;7"));
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000028;11;Батон;45.00;2.000"));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец Иванова"));
+    EXPECT_EQ(kas.findTellor(4321), 2);
+    EXPECT_EQ(rows(skdFn("avt")), QStringLiteral("1;2;Скидка 5;1;1;5.00;Скидка;00-00-00;00-00-00;00:00;00:00;0;0;0.000;0.000;0.00;0.00;0;5.00;0;0"));
+    EXPECT_EQ(rows(skdFn("fix")), QStringLiteral("3;Фикс;1;1;10.00;Чек;1;0;1;0.00;100;200;0"));
+    EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("7770001;Карта;Спасибо;1.50;1;0;0"));
+    EXPECT_EQ(rows(skdFn("bkn")), QStringLiteral("7770002;Бонус;Чек;2.50;3;0;+79000000000"));
+    EXPECT_EQ(rows(dk.alkFn), QStringLiteral("11;22;200"));
+    EXPECT_EQ(rows(dk.zpaFn), QStringLiteral("1;Ночь;1;0;999;00-00-00;00-00-00;23:00;08:00;7;0"));
+    EXPECT_EQ(fk.getReprFromFile(dk.optFn, 0, QStringLiteral("ИспользоватьУТМ"), QStringLiteral("0,r, ")), QStringLiteral("0"));
+    const QStringList marked = fromCp1251(readBytes(dk.workDir + QStringLiteral("/tmp_rpf.txt"))).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(marked.value(0), QStringLiteral("##@@&&$$$CLR PROD USR V_SHK DIS_C"));
+    EXPECT_EQ(marked.value(1), QStringLiteral("@"));
+    EXPECT_EQ(marked.value(2), QStringLiteral("11;4600000000011;Хлеба;Хлеб;30.50;1,5;0;2;0;0;1;0;0;0;0;7;1"));
+    dk.testReboot();
+    ASSERT_EQ(exec.size(), 1);
+    EXPECT_EQ(exec.at(0).at(0).toBool(), false);
+    EXPECT_EQ(exec.at(0).at(1).toString(), QStringLiteral("prog"));
+    EXPECT_EQ(reexec.size(), 0);
+    dk.testReboot();
+    EXPECT_EQ(exec.size(), 1) << "a request is emitted once";
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV\n#\n$$$REEXEC\n")));
+    dk.testReboot();
+    ASSERT_EQ(reexec.size(), 1);
+    EXPECT_EQ(reexec.at(0).at(0).toBool(), true);
+    EXPECT_EQ(reexec.at(0).at(1).toString(), QString());
 }
 
 // init stops at a required table without a layout, logs why, and goes on
