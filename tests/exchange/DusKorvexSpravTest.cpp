@@ -104,6 +104,49 @@ TEST_F(KorvexSprav, AFixtureOfEveryKind)
     EXPECT_EQ(reexec.at(0).at(1).toString(), QString());
 }
 
+TEST_F(KorvexSprav, DiscountSetUpAndBonusOptions)
+{
+    const QString bkn = fk.getFullName(skdFn("bkn"));
+    const QByteArray cards = readBytes(bkn) + QByteArray(dk.skdDir(QStringLiteral("bkn"))->dsr->recLen, ' ');
+    ASSERT_TRUE(fk.setFile(skdFn("bkn"), cards));
+    const QString opt = dk.skdBonOptFn;
+    auto set = [&](const char *key, const char *value) {
+        ASSERT_TRUE(fk.setReprToFile(opt, 0, QString::fromUtf8(key), QString::fromUtf8(value))) << key;
+    };
+    const struct {
+        const char *gmb, *queue;
+        int period;
+    } periods[] = {{"+", "периодически", 300}, {"+", "по концу чека", 0}, {"-", "периодически", 0}};
+    for (const auto &p : periods) {
+        set("GetMeBack", p.gmb);
+        set("GetMeBack:отправка очереди транзакций", p.queue);
+        DusKorvex other;
+        other.workDir = tmp.path();
+        ASSERT_TRUE(other.init(wd.workDir()));
+        EXPECT_EQ(other.dezPeriodSec, p.period) << p.gmb << p.queue;
+    }
+    EXPECT_EQ(readBytes(bkn), cards) << "an existing card file stays";
+
+    set("Локальные карты", "+");
+    EXPECT_TRUE(dk.isBon());
+    set("Локальные карты", "-");
+    EXPECT_FALSE(dk.isBon());
+
+    // the access key of the bonus service never reaches the trace
+    set("GetMeBack:ключ", "s3cretKey");
+    dk.setDbgParm(0x1, true);
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    EXPECT_EQ(dk.getSkdBonOpt(QStringLiteral("GetMeBack:ключ")), QStringLiteral("s3cretKey"));
+    dk.getSkdBonOpt(QStringLiteral("GetMeBack:учётная запись"));
+    const QString log = SysLog::loadMsgList.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("GetMeBack:ключ ***"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("s3cretKey")));
+    SysLog::flLoadMsg = false;
+    SysLog::loadMsgList.clear();
+    dk.setDbgParm(0, true);
+}
+
 // init stops at a required table without a layout, logs why, and goes on
 // past an optional one.
 TEST_F(KorvexSprav, InitFailsOnEveryRequiredLayout)
