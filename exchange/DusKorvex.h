@@ -17,6 +17,7 @@
 class BinFldDsr;
 class BinTabDsr;
 class JrnCurCh;
+class QTextStream;
 class TextStream;
 class QFile;
 class QWidget;
@@ -258,6 +259,9 @@ public:
     };
     // The kind of a trimmed, non-empty record line.
     LineKind lineKind(const QString& line) const;
+    // The service characters that tell record lines apart.
+    QString servChars() const;
+    QString servSet;
     QString dostPrefix = QStringLiteral(">$");   // "префикс цен товаров для доставки"
     bool hasKasTab = true;       // the link has its cashier table: ">&" lines are requisites
     // Opens a work file empty; false with the message when it cannot.
@@ -290,6 +294,7 @@ public:
     void errOut(const QString& text);
     // One record line of each kind; n its line number in the load file.
     void tovGrpToTs(const QString& line, int n);
+    void tovGrpBytes(const QByteArray& line, int n);
     void upkToTs(const QString& line, int n);
     void kasToTs(const QString& line, int n);
     void pdcToTs(const QString& line, int n);
@@ -521,7 +526,8 @@ private:
     bool msgFileErr = false;    // a message of code 102 came
     bool msgDusName = true;     // messages carry "Tellor Korvex. "
     QHash<QString, QFile*> workFiles;     // the open work files of a load
-    QHash<QString, TextStream*> workTs;
+    // Buffered: a load writes a line per record, flushed when it closes.
+    QHash<QString, QTextStream*> workTs;
     TextStream* errTs = nullptr;          // the load's error file while loading
     QByteArray lastRecs;        // unit rows of the last lookup
     int lastCnt = 0;

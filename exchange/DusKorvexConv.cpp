@@ -11,6 +11,9 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QTextCodec>
+#include <QVarLengthArray>
+#include <QTextStream>
 
 #include <cmath>
 
@@ -87,14 +90,16 @@ bool DusKorvex::creSpravFileStream(const QString &id, const QString &kind)
         return false;
     }
     workFiles.insert(id, f);
-    workTs.insert(id, new TextStream(f, 1));
+    auto *ts = new QTextStream(f);
+    ts->setCodec("Windows-1251");
+    workTs.insert(id, ts);
     return true;
 }
 
 void DusKorvex::workLine(const QString &id, const QString &line)
 {
-    if (TextStream *ts = workTs.value(id))
-        ts->writeTextCrLf(line);
+    if (QTextStream *ts = workTs.value(id))
+        *ts << line << "\r\n";
 }
 
 bool DusKorvex::closeWorkFiles()
@@ -102,7 +107,7 @@ bool DusKorvex::closeWorkFiles()
     bool ok = true;
     for (auto it = workTs.cbegin(); it != workTs.cend(); ++it) {
         it.value()->flush();
-        if (it.value()->status() != 0)
+        if (it.value()->status() != QTextStream::Ok)
             ok = false;
         delete it.value();
     }
@@ -145,22 +150,50 @@ QString structErrText(const QString &fn, int n)
 
 void DusKorvex::tovGrpToTs(const QString &line, int n)
 {
-    QStringList f = fieldsOf(line);
-    if (f.size() < 17 || (f.at(16) != QStringLiteral("0") && f.at(16) != QStringLiteral("1"))) {
+    tovGrpBytes(QTextCodec::codecForName("Windows-1251")->fromUnicode(line), n);
+}
+
+// The most frequent line of a load, taken as Windows-1251 bytes: the goods
+// line goes to its work file without being decoded.
+void DusKorvex::tovGrpBytes(const QByteArray &line, int n)
+{
+    QVarLengthArray<int, 40> cut;   // field i is line[cut[i] + 1, cut[i + 1])
+    cut.append(-1);
+    for (int i = line.indexOf(';'); i >= 0; i = line.indexOf(';', i + 1))
+        cut.append(i);
+    cut.append(line.size());
+    const int nf = cut.size() - 1;
+    auto field = [&](int i) { return line.mid(cut[i] + 1, cut[i + 1] - cut[i] - 1); };
+    const QByteArray kind = nf >= 17 ? field(16) : QByteArray();
+    if (nf < 17 || (kind != "0" && kind != "1")) {
         errOut(structErrText(fnLoad, n));
         return;
     }
-    if (f.at(16) == QStringLiteral("0")) {
-        workLine(QStringLiteral("grp"), f.at(0) + Semi + f.at(2) + Semi + QStringLiteral("разрешена"));
+    if (kind == "0") {
+        QTextCodec *cp = QTextCodec::codecForName("Windows-1251");
+        workLine(QStringLiteral("grp"), cp->toUnicode(field(0)) + Semi + cp->toUnicode(field(2)) + Semi
+                                            + QStringLiteral("разрешена"));
         ++cntGrp;
         return;
     }
-    f[10] = Nalogi::testTovNalog(f.at(10));
-    f[5] = pointed(f.at(5));
-    QStringList out;
-    for (int col : qAsConst(fltTov))
-        out << (col >= 1 && col <= f.size() ? f.at(col - 1) : QString());
-    workLine(QStringLiteral("tvr"), out.join(Semi));
+    QByteArray out;
+    out.reserve(line.size() + 8);
+    for (int i = 0; i < fltTov.size(); ++i) {
+        if (i > 0)
+            out += ';';
+        const int col = fltTov.at(i);
+        if (col < 1 || col > nf)
+            continue;
+        if (col == 11)
+            out += Nalogi::testTovNalog(QString::fromLatin1(field(10))).toLatin1();
+        else if (col == 6)
+            out += field(5).replace(',', '.');
+        else
+            out += field(col - 1);
+    }
+    out += "\r\n";
+    if (QFile *f = workFiles.value(QStringLiteral("tvr")))
+        f->write(out);
     ++cntTov;
 }
 

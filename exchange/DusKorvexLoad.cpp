@@ -15,11 +15,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <QTextStream>
 
 namespace {
 
 const QString Header = QStringLiteral("##@@&&");
 const QString SkdChars = QStringLiteral("!@^?%№_-");
+
+// A line without the white space around it, as QString::trimmed takes it
+// away in Windows-1251 text (the no-break space 0xA0 included).
+QByteArray trimmedCp1251(const QByteArray &b)
+{
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\xA0' || c == '\x85'; };
+    int from = 0, to = b.size();
+    while (from < to && blank(b.at(from)))
+        ++from;
+    while (to > from && blank(b.at(to - 1)))
+        --to;
+    return from == 0 && to == b.size() ? b : b.mid(from, to - from);
+}
 
 qint64 cp1251Len(const QString &text)
 {
@@ -98,7 +112,7 @@ void DusKorvex::testReboot()
     }
 }
 
-DusKorvex::LineKind DusKorvex::lineKind(const QString &line) const
+QString DusKorvex::servChars() const
 {
     QString serv = QStringLiteral("#!@%№'^()-&*[?_,{=|");
     if (!dostPrefix.isEmpty() && !serv.contains(dostPrefix.at(0)))
@@ -106,6 +120,13 @@ DusKorvex::LineKind DusKorvex::lineKind(const QString &line) const
     if (!serv.contains(QLatin1Char('>')))
         serv += QLatin1Char('>');
     serv += QLatin1Char(']');
+    return serv;
+}
+
+DusKorvex::LineKind DusKorvex::lineKind(const QString &line) const
+{
+    // The set is made once per load (servSet), else here.
+    const QString serv = servSet.isEmpty() ? servChars() : servSet;
     const QChar c = line.at(0);
     if (c == QLatin1Char('}'))
         return lkDopSkd;
@@ -232,7 +253,16 @@ bool DusKorvex::getSpravLoc()
         lastMsg(1, QStringLiteral("Не создан файл ошибок <%1>.").arg(errFilePath()));
         return false;
     }
-    TextStream ins(&in, 1), outs(&rpf, 1), errs(&errf, 1);
+    TextStream errs(&errf, 1);
+    // The load file and its marked copy go line by line as bytes through the
+    // files' buffers; a line is decoded only when its converter needs text.
+    QTextCodec *cp = QTextCodec::codecForName("Windows-1251");
+    auto readRaw = [&in]() {
+        QByteArray b = in.readLine();
+        while (b.endsWith('\n') || b.endsWith('\r'))
+            b.chop(1);
+        return b;
+    };
     const QString head = QStringLiteral("Дата загрузки %1\r\n").arg(loadClock().toString(QStringLiteral("dd-MM-yy HH:mm")));
     errs.writeText(head);
     errTs = &errs;
@@ -262,6 +292,7 @@ bool DusKorvex::getSpravLoc()
 
     cmd = LoadCmd();
     progName.clear();
+    servSet = servChars();
     bool valid = false;
     bool result = false;
     auto structErr = [&](int n) {
@@ -269,21 +300,22 @@ bool DusKorvex::getSpravLoc()
         lastMsg(1, m);
         errs.writeText(m + QStringLiteral("\r\n"));
     };
-    const bool any = !ins.atEnd();
-    const QString line1 = any ? ins.readLine() : QString();
+    const bool any = !in.atEnd();
+    const QByteArray raw1 = any ? readRaw() : QByteArray();
+    const QString line1 = cp->toUnicode(raw1);
     if (!any || !line1.startsWith(Header)) {
         structErr(1);
     } else {
-        outs.writeTextCrLf(line1);
+        rpf.write(raw1 + "\r\n");
         if (line1.contains(QStringLiteral("$$$")))
             servCmd(line1);
-        const bool has2 = !ins.atEnd();
-        const QString line2 = has2 ? ins.readLine() : QString();
+        const bool has2 = !in.atEnd();
+        const QString line2 = has2 ? cp->toUnicode(readRaw()) : QString();
         if (has2 && line2.startsWith(QLatin1Char('@'))) {
             lastMsg(1, QStringLiteral("Файл справочников <%1> уже обработан.").arg(fnLoad));
             result = true;
         } else if (has2 && line2.startsWith(QLatin1Char('#'))) {
-            outs.writeText(QStringLiteral("@\r\n"));
+            rpf.write("@\r\n");
             valid = true;
         } else {
             structErr(2);
@@ -293,26 +325,34 @@ bool DusKorvex::getSpravLoc()
     const qint64 size = qMax<qint64>(1, in.size());
     int lineNo = 2;
     int counter = 0;
-    while (valid && !ins.atEnd()) {
+    const QByteArray servBytes = cp->fromUnicode(servSet);
+    while (valid && !in.atEnd()) {
         if (!flRabota) {
             lastMsg(1, QStringLiteral("Формирование справочников, отменено оператором."));
             valid = false;
             break;
         }
-        const QString line = ins.readLine().trimmed();
+        const QByteArray raw = trimmedCp1251(readRaw());
         ++lineNo;
-        outs.writeTextCrLf(line);
+        rpf.write(raw);
+        rpf.write("\r\n", 2);
         if (++counter > 100) {
             counter = 0;
             progress(QStringLiteral("Справочники: формирование"), in.pos(), size);
             QCoreApplication::processEvents();
         }
-        if (line.isEmpty())
+        if (raw.isEmpty())
             continue;
-        dispatchLine(line, lineNo);
+        // Goods and group lines, most of a load, are taken as bytes.
+        if (!servBytes.contains(raw.at(0)) && raw.at(0) != '}' && !raw.startsWith("<goods_attr")
+            && !raw.startsWith("`b") && !raw.contains("$$$"))
+            tovGrpBytes(raw, lineNo);
+        else
+            dispatchLine(cp->toUnicode(raw), lineNo);
     }
     errs.flush();
-    outs.flush();
+    if (!rpf.flush())
+        valid = false;
     // A work file cut short (a full disk) would load a part of its
     // directory: the whole load stops then.
     if (!closeWorkFiles() && valid) {

@@ -80,15 +80,17 @@ TEST_F(KorvexCut, AFullDiskKeepsTheOldGoods)
     const QByteArray goods = readBytes(fk.getFullName(st.tovFn));
     const QByteArray units = readBytes(fk.getFullName(dk.edIzmFn));
     QString big = load(2);
-    for (int i = 0; i < 3000; ++i)
-        big += QStringLiteral("%1;;x;Ещё;1.00;1;0;2;0;0;1;0;0;0;0;7;1\n").arg(5000 + i);
+    // short lines, long records: the goods binary outgrows the load file
+    for (int i = 0; i < 6000; ++i)
+        big += QStringLiteral("%1;;;Ещё;1;1;;;;;;;;;;;1\n").arg(5000 + i);
     big.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     dk.localLoadFile = tmp.path() + QStringLiteral("/big.txt");
     ASSERT_TRUE(writeBytes(dk.localLoadFile, cp1251Of(big)));
     bool ok = true;
     {
-        // room for the work files, not for the goods directory's records
-        FileSizeLimit limit(120 * 1024);
+        // room for the marked copy and the work files, not for the goods
+        // directory's records
+        FileSizeLimit limit(200 * 1024);
         ok = dk.getSpravLoc();
     }
     EXPECT_GT(QFileInfo(dk.workPath(QStringLiteral("tvr"))).size() + 1, 0);
