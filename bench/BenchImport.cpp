@@ -5,6 +5,7 @@
 
 #include "bench/Bench.h"
 
+#include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -147,6 +148,30 @@ QByteArray plainParse(const QByteArray& all, BinTabDsr* dsr, const QVector<int>*
     return out;
 }
 
+// A file of goods lines after the heading: the import's own (barcode, code,
+// name, price, discount 1, discount 2, rest) or the Korvex back office's
+// (code, barcode, group text, name, price, rest, discount 2, ..., discount
+// 1, ..., field 17 "1").
+void writeGoods(const QString& path, const QByteArray& heading, int lines, bool korvex)
+{
+    QTextCodec* cp = QTextCodec::codecForName("Windows-1251");
+    QByteArray text = heading;
+    const QString form = korvex ? QStringLiteral("%2;%1;Группа;Товар номер %3;%4.%5;%8;%7;0;%6;0;1;0;0;0;0;1;1\r\n")
+                                : QStringLiteral("%1;%2;Товар номер %3;%4.%5;%6;%7;%8\r\n");
+    for (int i = 0; i < lines; ++i)
+        text += cp->fromUnicode(form.arg(goodsBarcode(i))
+                                    .arg(i + 1)
+                                    .arg(i)
+                                    .arg(10 + i % 1000)
+                                    .arg(i % 100, 2, 10, QLatin1Char('0'))
+                                    .arg(i % 10)
+                                    .arg(i % 5)
+                                    .arg(i % 300));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+}
+
 } // namespace
 
 void import(int lines)
@@ -157,23 +182,7 @@ void import(int lines)
     const QString txt = srabPath + QStringLiteral("/goods.txt");
     const QString bin = srabPath + QStringLiteral("/dat/import.bin");
     const QString prot = srabPath + QStringLiteral("/import.err");
-    {
-        QTextCodec* cp = QTextCodec::codecForName("Windows-1251");
-        QByteArray text;
-        for (int i = 0; i < lines; ++i)
-            text += cp->fromUnicode(QStringLiteral("%1;%2;Товар номер %3;%4.%5;%6;%7;%8\r\n")
-                                        .arg(goodsBarcode(i))
-                                        .arg(i + 1)
-                                        .arg(i)
-                                        .arg(10 + i % 1000)
-                                        .arg(i % 100, 2, 10, QLatin1Char('0'))
-                                        .arg(i % 10)
-                                        .arg(i % 5)
-                                        .arg(i % 300));
-        QFile f(txt);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(text);
-    }
+    writeGoods(txt, QByteArray(), lines, false);
     bool ok = true;
     long long sink = 0;
     auto ours = [&](int) { ok = redukcTxtToBin(QStringLiteral("bench"), dsr, txt, bin, prot, 1, ';', nullptr, true) && ok; };
@@ -208,24 +217,7 @@ void korvexLoad(int lines)
     // layout's fields (barcode, code, name, price, discount 1, discount 2,
     // rest) from it.
     const QString txt = srabPath + QStringLiteral("/spr.txt");
-    QByteArray text;
-    {
-        QTextCodec* cp = QTextCodec::codecForName("Windows-1251");
-        text += "##@@&&$$$CLR\r\n#\r\n";
-        for (int i = 0; i < lines; ++i)
-            text += cp->fromUnicode(QStringLiteral("%1;%2;Группа;Товар номер %3;%4.%5;%6;%7;0;%8;0;1;0;0;0;0;1;1\r\n")
-                                        .arg(i + 1)
-                                        .arg(goodsBarcode(i))
-                                        .arg(i)
-                                        .arg(10 + i % 1000)
-                                        .arg(i % 100, 2, 10, QLatin1Char('0'))
-                                        .arg(i % 300)
-                                        .arg(i % 5)
-                                        .arg(i % 10));
-        QFile f(txt);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(text);
-    }
+    writeGoods(txt, "##@@&&$$$CLR\r\n#\r\n", lines, true);
     const QVector<int> cols{2, 1, 4, 5, 9, 7, 6};
     SpravTov st;
     openGoods(&st, QByteArray());
@@ -260,7 +252,7 @@ void korvexLoad(int lines)
     report(QStringLiteral("Korvex load, %1 goods lines").arg(lines), r, 4.0);
     if (!ok)
         std::printf("   the load reported errors: %s %s\n", qPrintable(dk.getLastMsg()), qPrintable(st.errorString()));
-    const std::optional<QByteArray> goods = fileKesh->getFile(st.tovFn);
+    const std::optional<QByteArray> goods = baFromFileOpt(srabPath + st.tovFn);
     if (!goods || goods->size() != lines * dsr->recLen)
         std::printf("   note: the goods directory holds %d bytes, not %d records\n", goods ? int(goods->size()) : -1,
                     lines);

@@ -395,6 +395,10 @@ public:
     // False when a line failed or the operator cancelled.
     bool txtToRecs(const QString& src, BinTabDsr* dsr, TextStream* err, QByteArray* recs, const QString& title,
                    qint64 total, bool withType);
+    // After a directory's conversion: the work and error files go when it
+    // converted, else the error file goes into the log and the load's error
+    // file; true when the binary file has something to apply.
+    bool convDone(bool conv, const QString& txt, const QString& bin, const QString& err, const QString& what);
     // A directory's error file into the log and the load's error file.
     void errFileToLoad(const QString& errFile, const QString& title);
     // Merges sorted records into a table by the keys and writes it whole:

@@ -157,6 +157,24 @@ bool DusKorvex::txtToRecs(const QString &src, BinTabDsr *dsr, TextStream *err, Q
     return good;
 }
 
+bool DusKorvex::convDone(bool conv, const QString &txt, const QString &bin, const QString &err, const QString &what)
+{
+    if (conv) {
+        QFile::remove(err);
+        QFile::remove(txt);
+    } else {
+        lastMsg(1, QStringLiteral("Ошибки преобразования справочника %1.").arg(what));
+        errFileToLoad(err, QStringLiteral("Преобразование справочника ") + what);
+    }
+    if (!QFileInfo::exists(bin))
+        return false;
+    if (!conv && fileEmpty(bin)) {
+        QFile::remove(bin);
+        return false;
+    }
+    return true;
+}
+
 void DusKorvex::errFileToLoad(const QString &errFile, const QString &title)
 {
     SysLog::copyToLog(errFile);
@@ -177,19 +195,8 @@ bool DusKorvex::setSpravTov()
     QFile::remove(bin);
     int oper = -1;
     const bool conv = spravtov->redukcTov(txt, bin, err, 1, ';', &flRabota, &oper, true, isDbgProtokol());
-    if (conv) {
-        QFile::remove(err);
-        QFile::remove(txt);
-    } else {
-        lastMsg(1, QStringLiteral("Ошибки преобразования справочника товаров."));
-        errFileToLoad(err, QStringLiteral("Преобразование справочника товаров"));
-    }
-    if (!QFileInfo::exists(bin))
+    if (!convDone(conv, txt, bin, err, QStringLiteral("товаров")))
         return false;
-    if (!conv && fileEmpty(bin)) {
-        QFile::remove(bin);
-        return false;
-    }
     bool rez = conv;
     auto step = [&](bool ok, const QString &good, const QString &badText) {
         lastMsg(ok ? 0 : 1, ok ? good : badText);
@@ -245,19 +252,8 @@ int DusKorvex::setSpravGrp()
     progress(QStringLiteral("Справочник групп: преобразование"), 0, 1);
     QFile::remove(bin);
     const bool conv = spravtov->redukcGrp(txt, bin, err, 1, ';', true);
-    if (conv) {
-        QFile::remove(err);
-        QFile::remove(txt);
-    } else {
-        lastMsg(1, QStringLiteral("Ошибки преобразования справочника групп."));
-        errFileToLoad(err, QStringLiteral("Преобразование справочника групп"));
-    }
-    if (!QFileInfo::exists(bin))
+    if (!convDone(conv, txt, bin, err, QStringLiteral("групп")))
         return 0;
-    if (!conv && fileEmpty(bin)) {
-        QFile::remove(bin);
-        return 0;
-    }
     bool ok = false;
     QString good, bad;
     if (cmd.clr && !cmd.noTov) {
@@ -344,19 +340,8 @@ int DusKorvex::setSpravPdc()
         return 0;
     SysLog::logText(QStringLiteral("Преобразование справочника продавцов"));
     const bool conv = redukcPdc(txt, bin, err) == 1;
-    if (conv) {
-        QFile::remove(err);
-        QFile::remove(txt);
-    } else {
-        lastMsg(1, QStringLiteral("Ошибки преобразования справочника продавцов."));
-        errFileToLoad(err, QStringLiteral("Преобразование справочника продавцов"));
-    }
-    if (!QFileInfo::exists(bin))
+    if (!convDone(conv, txt, bin, err, QStringLiteral("продавцов")))
         return 0;
-    if (!conv && fileEmpty(bin)) {
-        QFile::remove(bin);
-        return 0;
-    }
     if (!(cmd.clr && cmd.prod)) {
         lastMsg(1, QStringLiteral("Справочник продавцов, добавление не поддерживается."));
         copyMsgToErrFile(QStringLiteral("Справочник продавцов, добавление не поддерживается."));

@@ -48,9 +48,7 @@ protected:
         KorvexEnv::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(fk.setReprToFile(dk.obmFn, 0, QStringLiteral("фильтр справочника товаров"),
-                                     QStringLiteral("1,2,4,5,6,8,11,16")));
-        ASSERT_FALSE(dk.resetTab(QStringLiteral("Обмен")).first);
+        useTestFilter();
     }
     QStringList watched() { return {st.tovFn, st.grpFn, dk.edIzmFn, dk.pdcFn, skdFn("dkn")}; }
     // "path hash" of every watched table.

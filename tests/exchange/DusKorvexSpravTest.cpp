@@ -20,9 +20,7 @@ protected:
         KorvexEnv::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(fk.setReprToFile(dk.obmFn, 0, QStringLiteral("фильтр справочника товаров"),
-                                     QStringLiteral("1,2,4,5,6,8,11,16")));
-        ASSERT_FALSE(dk.resetTab(QStringLiteral("Обмен")).first);
+        useTestFilter();
     }
     // A goods line of the back office: code, barcode, name, price, quantity,
     // department, tax, group; field 17 "1".

@@ -81,6 +81,14 @@ protected:
         spravwgtbar = oldWtb;
         GoodsEnv::TearDown();
     }
+    // The goods columns of the test goods layout: code, barcode, name,
+    // price, quantity, department, tax, group.
+    void useTestFilter()
+    {
+        ASSERT_TRUE(fk.setReprToFile(dk.obmFn, 0, QStringLiteral("фильтр справочника товаров"),
+                                     QStringLiteral("1,2,4,5,6,8,11,16")));
+        ASSERT_FALSE(dk.resetTab(QStringLiteral("Обмен")).first);
+    }
     // Loads a load file of the given text (UTF-8 here, CP1251 CR LF on disk).
     bool loadText(const QString &text)
     {
