@@ -17,6 +17,7 @@
 class BinFldDsr;
 class BinTabDsr;
 class JrnCurCh;
+class OperationProgress;
 class QTextStream;
 class TextStream;
 class QFile;
@@ -98,7 +99,16 @@ public:
     // Shows title and figure in the report window's state line while it is
     // shown; the text is kept in progressText either way.
     void progress(const QString& title, qint64 value, qint64 total);
+    ~DusKorvex() override;
     QString progressText;
+    // The report window of the link's long operations, opened through the
+    // window floor's progress hook (common/OperationProgress.h): its
+    // "Отмена" is slOtmena. Without a hook the operations run without it.
+    void setRptExecWin(QWidget* parent);
+    void delRptExecWin();
+    bool isRptExecWin() const { return rptWin != nullptr; }
+    // Opens the window when it is not shown, then sets its title; 0.
+    int termperrpt(const QString& title, QWidget* parent);
     // Processes pending events once.
     void wait(int);
     // The text after key="..." up to the closing quote; empty when missing.
@@ -533,6 +543,7 @@ private:
     // Buffered: a load writes a line per record, flushed when it closes.
     QHash<QString, QTextStream*> workTs;
     TextStream* errTs = nullptr;          // the load's error file while loading
+    OperationProgress* rptWin = nullptr;  // the report window while shown
     QByteArray lastRecs;        // unit rows of the last lookup
     int lastCnt = 0;
     QList<int> lastKoeffs;      // their coefficients

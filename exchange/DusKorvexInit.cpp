@@ -7,6 +7,7 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/NetObmen.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "exchange/Obmen.h"
@@ -96,6 +97,7 @@ BinTabDsr *withFields(BinTabDsr *src, const QList<QPair<QString, BinFldDsr *>> &
 bool DusKorvex::init(const QString &rabDir)
 {
     msgDusName = true;
+    delRptExecWin();
     initDir = rabDir;
     flRabota = false;
     ftpNetObmenEnd(ftpNetObmenName);
@@ -392,9 +394,13 @@ void DusKorvex::slOtmena()
 void DusKorvex::slFtpState(QString text)
 {
     progressText = QStringLiteral("FTP: ") + text;
+    if (rptWin)
+        rptWin->setState(progressText);
 }
 
 void DusKorvex::slMdmState(QString text)
 {
     progressText = text;
+    if (rptWin)
+        rptWin->setState(progressText);
 }

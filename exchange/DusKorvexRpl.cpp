@@ -6,6 +6,7 @@
 #include "exchange/DusKorvex.h"
 
 #include "common/FileUtils.h"
+#include "common/OperationProgress.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
@@ -895,6 +896,8 @@ bool DusKorvex::clrSpravUpk()
 void DusKorvex::slSortMerge(QString text)
 {
     progressText = text;
+    if (rptWin)
+        rptWin->setState(text);
 }
 
 void DusKorvex::slRedukcTov(int n)

@@ -5,6 +5,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
 #include "exchange/ObmenFtp.h"
@@ -303,6 +304,36 @@ QString DusKorvex::progressFigure(qint64 value, qint64 total)
 void DusKorvex::progress(const QString &title, qint64 value, qint64 total)
 {
     progressText = title + QLatin1Char(' ') + progressFigure(value, total);
+    if (rptWin)
+        rptWin->setState(progressText);
+}
+
+DusKorvex::~DusKorvex()
+{
+    delRptExecWin();
+}
+
+void DusKorvex::setRptExecWin(QWidget *parent)
+{
+    if (rptWin)
+        return;
+    rptWin = openOperationProgress(parent, QStringLiteral("Tellor Korvex"), [this] { slOtmena(); });
+}
+
+void DusKorvex::delRptExecWin()
+{
+    delete rptWin;
+    rptWin = nullptr;
+}
+
+int DusKorvex::termperrpt(const QString &title, QWidget *parent)
+{
+    setRptExecWin(parent);
+    if (rptWin) {
+        rptWin->setTitle(title);
+        rptWin->activate();
+    }
+    return 0;
 }
 
 void DusKorvex::wait(int)
