@@ -214,6 +214,30 @@ TEST_F(KorvexRpl, WithoutCommandsUnitsAndGoodsAreUpdated)
     EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец"));
 }
 
+TEST_F(KorvexRpl, UnitsMergeByTheModeOfTheLoad)
+{
+    const QString same = QStringLiteral("#11;4600000000028;;Батон;99.00;;;;;2\n");
+    const QString fresh = QStringLiteral("#12;4600000000042;;Пакет;5.00;;;;;1\n");
+    // replace mode stays on beside "$$$ADD" (only "$$$CLR" turns it off):
+    // an equal key takes the new record, a new one is added
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$ADD\n#\n") + same + fresh)) << errText().toStdString();
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000028;11;Батон;99.00;2.000|4600000000042;12;Пакет;5.00;1.000"));
+    // delete: the listed units go, a unit not there is no error
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$DEL\n#\n") + same + QStringLiteral("#13;4600000000059;;Нет;1.00;;;;;1\n")));
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000042;12;Пакет;5.00;1.000"));
+}
+
+TEST_F(KorvexRpl, WithoutErrorsTheErrorFileHoldsTheNoErrorTextOrGoes)
+{
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n[6;x;y\n!1;Схема;0\n")) == false);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n!1;Схема;0\n")));
+    EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\nВыгрузка успешна!\r\n"));
+    ASSERT_TRUE(fk.setReprToFile(dk.obmFn, 0, QStringLiteral("всегда создавать файл ошибок"), QStringLiteral("-")));
+    ASSERT_FALSE(dk.resetTab(QStringLiteral("Обмен")).first);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n!1;Схема;0\n")));
+    EXPECT_FALSE(QFile::exists(dk.errFilePath()));
+}
+
 TEST_F(KorvexRpl, ClearEmptiesGroupsAndUnitsUnlessNoGoods)
 {
     EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV\n#\n") + tov("13", "4600000000013", "Соль", "9.00")));
