@@ -305,6 +305,7 @@ public:
     // One record line of each kind; n its line number in the load file.
     void tovGrpToTs(const QString& line, int n);
     void tovGrpBytes(const QByteArray& line, int n);
+    QByteArray tvrLine;          // the goods work line being made
     void upkToTs(const QString& line, int n);
     void kasToTs(const QString& line, int n);
     void pdcToTs(const QString& line, int n);

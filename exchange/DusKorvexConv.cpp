@@ -176,20 +176,27 @@ void DusKorvex::tovGrpBytes(const QByteArray &line, int n)
         ++cntGrp;
         return;
     }
-    QByteArray out;
-    out.reserve(line.size() + 8);
+    QByteArray &out = tvrLine;
+    out.resize(0);
     for (int i = 0; i < fltTov.size(); ++i) {
         if (i > 0)
             out += ';';
         const int col = fltTov.at(i);
         if (col < 1 || col > nf)
             continue;
-        if (col == 11)
-            out += Nalogi::testTovNalog(QString::fromLatin1(field(10))).toLatin1();
-        else if (col == 6)
-            out += field(5).replace(',', '.');
-        else
-            out += field(col - 1);
+        const char *p = line.constData() + cut[col - 1] + 1;
+        const int len = cut[col] - cut[col - 1] - 1;
+        if (col == 11) {
+            out += Nalogi::testTovNalog(QString::fromLatin1(p, len)).toLatin1();
+        } else if (col == 6) {
+            const int at = out.size();
+            out.append(p, len);
+            for (int k = at; k < out.size(); ++k)
+                if (out.at(k) == ',')
+                    out[k] = '.';
+        } else {
+            out.append(p, len);
+        }
     }
     out += "\r\n";
     if (QFile *f = workFiles.value(QStringLiteral("tvr")))
