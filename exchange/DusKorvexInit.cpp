@@ -215,6 +215,7 @@ bool DusKorvex::init(const QString &rabDir)
         obmen->setFlOtmena(true);
     }
     flRabota = false;
+    runReq = restartReq = false;
     egaisMarkType = getIntOpt(QStringLiteral("Тип ЕГАИС-марки"));
     markType = getIntOpt(QStringLiteral("Тип марки маркированного товара"));
     DusKorvexRep rep;

@@ -43,13 +43,6 @@ QString load(int variant)
 class KorvexCut : public KorvexEnv
 {
 protected:
-    void SetUp() override
-    {
-        KorvexEnv::SetUp();
-        if (HasFatalFailure())
-            return;
-        useTestFilter();
-    }
     QStringList watched() { return {st.tovFn, st.grpFn, dk.edIzmFn, dk.pdcFn, skdFn("dkn")}; }
     // "path hash" of every watched table.
     QStringList state()

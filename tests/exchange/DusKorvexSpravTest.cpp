@@ -15,13 +15,6 @@ namespace {
 class KorvexSprav : public KorvexEnv
 {
 protected:
-    void SetUp() override
-    {
-        KorvexEnv::SetUp();
-        if (HasFatalFailure())
-            return;
-        useTestFilter();
-    }
     // A goods line of the back office: code, barcode, name, price, quantity,
     // department, tax, group; field 17 "1".
     static QString tov(const char *code, const char *bar, const char *name, const char *price)

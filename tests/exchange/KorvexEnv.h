@@ -72,6 +72,7 @@ protected:
         dk.workDir = tmp.path();
         ASSERT_TRUE(dk.init(wd.workDir()));
         dk.setFlRabota(true);
+        useTestFilter();
     }
     void TearDown() override
     {
