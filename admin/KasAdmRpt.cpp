@@ -8,6 +8,7 @@
 #include "journal/JrnSmen.h"
 #include "common/MoneyArith.h"
 #include "settings/NastrTerm.h"
+#include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
 #include <QFile>
@@ -39,6 +40,19 @@ int KasAdmRpt::otmAllOtlChek()
 }
 
 std::function<int(const QString &, const QStringList &, QObject *)> KasAdmRpt::chooseRow;
+
+QString KasAdmRpt::getInvOption(const QString &field, const QString &dflt) const
+{
+    if (m_invOptFn.isEmpty() || !fileKesh)
+        return QString();
+    const QString v = fileKesh->getReprFromFile(m_invOptFn, 0, field, QStringLiteral("0,r, ")).trimmed();
+    return v.isEmpty() ? dflt : v;
+}
+
+QString KasAdmRpt::getInvDir() const
+{
+    return srabPath + QStringLiteral("/dat/");
+}
 
 int KasAdmRpt::chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind)
 {

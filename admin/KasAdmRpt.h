@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QList>
 
+class BinTabDsr;
 class FmtChk;
 class JCCRepr;
 class JrnCurCh;
@@ -63,6 +64,16 @@ public:
     QString workFile(const QString &table) const;
     bool isInit() const { return !m_notInit; }
     bool m_flInvInitOk = false;
+    // The inventory documents as the back-office unloads read them: whether
+    // they were prepared, an option of their options table (empty without
+    // that table), their folder and their record layout. The inventory
+    // documents set the table file and the layout.
+    bool getInvInitFlag() const { return m_flInvInitOk; }
+    QString getInvOption(const QString &field, const QString &dflt) const;
+    QString getInvDir() const;
+    BinTabDsr *getInvDsr() const { return m_invDsr; }
+    QString m_invOptFn;
+    BinTabDsr *m_invDsr = nullptr;
     bool m_flPrhInitOk = false;
 
     // The cash report of a shift ((0, 0) the current one); answers 4 until
@@ -71,6 +82,10 @@ public:
     // The desk's emergency cancellation of the open receipt, installed by
     // the desk: its result.
     static std::function<int(bool emergency)> koOtmChek;
+    // The dialog of one mark's check at the outside service, installed by
+    // the window floor: builds it over the parent (*built whether it was)
+    // and runs it; its result.
+    static std::function<int(QWidget *parent, bool *built)> dopTestMarki;
 
     // Sales report by goods of a shift into "/dat/sales<kk>.rep" under the
     // work folder; 0 when written.

@@ -20,6 +20,7 @@
 #include <QDir>
 
 std::function<int(bool)> KasAdmRpt::koOtmChek;
+std::function<int(QWidget *, bool *)> KasAdmRpt::dopTestMarki;
 
 namespace {
 
@@ -250,6 +251,18 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         if (rc != 0)
             fLastMsg = pktnprd->getLastMsg();
         return rc;
+    }
+    case 19: {
+        if (!dopTestMarki)
+            return 4;
+        bool built = false;
+        const int rc = dopTestMarki(parent, &built);
+        if (!built) {
+            fLastMsg = tr("Ошибка инициализации");
+            return 1;
+        }
+        SysLog::logText(QStringLiteral("KasAdmRpt::rptDoProdMarki rc: %1").arg(rc));
+        return 0;
     }
     case 37:
         return rptChekRpt(name, parent);

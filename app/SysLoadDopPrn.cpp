@@ -5,6 +5,7 @@
 #include "app/TermProc.h"
 #include "common/TextHelpers.h"
 #include "devices/DeviceParams.h"
+#include "devices/printer/FrVstrCP.h"
 #include "devices/display/DpAtolPD2800.h"
 #include "devices/display/DpEsc.h"
 #include "devices/display/DpPartner.h"
@@ -41,6 +42,16 @@ static bool isDopPrnModel(const QString &model)
         if (model == QString::fromUtf8(n))
             return true;
     return false;
+}
+
+// The terminal's built-in printer; the Windows build has none.
+static FiscReg *makeVstrCP()
+{
+#ifndef Q_OS_WIN
+    return new FrVstrCP;
+#else
+    return new FrSimul2;
+#endif
 }
 
 // The printer simulators, both driven by FrSimul2.
@@ -86,11 +97,14 @@ bool SysLoad::doDopPrn()
         lastErrMsg(1, tr("Доп.принтер №%1:%2 %3.").arg(p.number).arg(p.printer, p.name));
         const bool merkur = p.printer == QStringLiteral("Меркурий-119Ф");
         const bool shtrih = p.printer == QStringLiteral("ШТРИХ-ФР");
-        if (isSimulPrn(p.printer) || merkur || shtrih) {
+        const bool vstr = p.printer == QStringLiteral("Встроенный ЧП");
+        if (isSimulPrn(p.printer) || merkur || shtrih || vstr) {
             // Both simulator models print as "Симулятор2"; a Shtrih or a
-            // Mercury register prints through its own driver.
+            // Mercury register and the built-in printer print through their
+            // own drivers.
             FiscReg *prn = merkur   ? static_cast<FiscReg *>(new FrMerkurFn)
                            : shtrih ? static_cast<FiscReg *>(new FrShtrih)
+                           : vstr   ? static_cast<FiscReg *>(makeVstrCP())
                                     : new FrSimul2;
             dopPrnFr[i] = prn;
             if (p.initMode != tr("При включении"))

@@ -8,7 +8,9 @@
 #include "devices/FrSimul.h"
 #include "devices/mercury/FrMerkurFn.h"
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/shtrih/FrShtrihCP.h"
 #include "devices/mstar/FrMStar.h"
+#include "devices/printer/FrVstrCP.h"
 #include "devices/simulators/FrSimul3.h"
 #include "devices/standalone/FrDopCP.h"
 #include "fiscal/FrNo.h"
@@ -38,14 +40,14 @@ struct FrModel {
 // The order is the one the main register's factory walks.
 const FrModel FrModels[] = {
     {"Симулятор", 2, true},     {"Симулятор2", 1, true},      {"Симулятор3", 0, true},
-    {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, true},     {"ШТРИХ-ФР ЧП", 1, false},
+    {"ЧП на базе Доп.ФР", 1, true}, {"ШТРИХ-ФР", 0, true},     {"ШТРИХ-ФР ЧП", 1, true},
     {"MStar", 0, true},          {"ESC/POS ЧП", 1, false},     {"RidozPP7X ЧП", 1, false},
     {"CUSTOM ЧП", 1, false},     {"Меркурий-119Ф", 0, true},
 #ifdef Q_OS_WIN
     {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
     {"ВикиПринт_DRV-ФР", 0, false}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
 #else
-    {"Меркурий-119Ф1.2", 0, false}, {"Встроенный ЧП", 1, false},
+    {"Меркурий-119Ф1.2", 0, false}, {"Встроенный ЧП", 1, true},
 #endif
 };
 
@@ -89,10 +91,16 @@ FiscReg *makeFr(const QString &name)
         return new FrDopCP;
     if (name == QStringLiteral("ШТРИХ-ФР"))
         return new FrShtrih;
+    if (name == QStringLiteral("ШТРИХ-ФР ЧП"))
+        return new FrShtrihCP;
     if (name == QStringLiteral("Меркурий-119Ф"))
         return new FrMerkurFn;
     if (name == QStringLiteral("MStar"))
         return new FrMStar;
+#ifndef Q_OS_WIN
+    if (name == QStringLiteral("Встроенный ЧП"))
+        return new FrVstrCP;
+#endif
 #ifdef Q_OS_WIN
     // The drivers of the Windows build's makers' libraries.
     return makeWinFr(name);

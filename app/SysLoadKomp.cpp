@@ -10,6 +10,7 @@
 #include "egais/EgaisTellor.h"
 #include "discount/SkZelmar.h"
 #include "devices/RfbSbpParm.h"
+#include "devices/win/SbpAvt.h"
 #include "directories/SpravTov.h"
 #include "exchange/DusDarizad.h"
 #include "exchange/DusKorvex.h"
@@ -267,8 +268,18 @@ bool SysLoad::dkSbp()
     if (!kompName(table, dsrSbp, fnSbp, QStringLiteral("Нет оплаты по СБП"), &name))
         return false;
     if (name == QStringLiteral("Автономная оплата по СБП")) {
-        notBuilt(QStringLiteral("%1/%2.").arg(KompFolder + table, name));
-        return false;
+        if (!psbpavt) {
+            psbpavt = new SbpAvt(this);
+            connect(psbpavt, &QObject::destroyed, [] { psbpavt = nullptr; });
+        }
+        const int rc = psbpavt->init(0);
+        if (rc != 0) {
+            logText(QStringLiteral("SysLoad: %1").arg(psbpavt->getErrText(rc)));
+            lastErrMsg(0, QStringLiteral("%1/%2.").arg(KompFolder + table, name));
+            lastErrSubMsg(0, tr("Ошибки инициализации."));
+            return false;
+        }
+        return true;
     }
     if (name == QStringLiteral("СБП RaifPay")) {
         if (!prfbsbpparm) {

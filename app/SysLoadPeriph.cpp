@@ -9,6 +9,7 @@
 #include "devices/McVstr.h"
 #include "devices/Pinpad.h"
 #include "devices/PpEftPos.h"
+#include "devices/PpSberBank.h"
 #include "devices/RfbSbpParm.h"
 #include "devices/Rs232.h"
 #include "devices/ScanRS232.h"
@@ -66,7 +67,7 @@ static const WgtModel WgtModels[] = {
     {"Симулятор", makeWgt<WgSimul>},
 };
 static const Model PinpadModels[] = {
-    {"Отсутствует", true}, {"Симулятор", false}, {"Автономный", false}, {"Сбербанк", false}, {"EFTPOS", true}};
+    {"Отсутствует", true}, {"Симулятор", false}, {"Автономный", false}, {"Сбербанк", true}, {"EFTPOS", true}};
 
 template <class M, size_t N> static const M *findModel(const M (&models)[N], const QString &name)
 {
@@ -359,13 +360,14 @@ static bool doPinpadOf(bool main)
         SysLoad::lastErrSubMsg(0, SysLoad::notBuiltText());
         ok = false;
     }
-    if (m && m->built && parm.name == QLatin1String("EFTPOS")) {
+    const bool sber = parm.name == QStringLiteral("Сбербанк");
+    if (m && m->built && (sber || parm.name == QLatin1String("EFTPOS"))) {
         if (parm.interface == 1) {
             const QString msg = SysLoad::portRule(role, parm.name, &parm.comPort, &parm.comPortName);
             if (!msg.isEmpty())
                 SysLoad::logText(logPrefix + msg);
         }
-        Pinpad *p = new PpEftPos();
+        Pinpad *p = sber ? static_cast<Pinpad *>(new PpSberBank()) : new PpEftPos();
         global = p;
         p->rptPrefix = main ? QString() : SysLoad::tr("Доп.");
         p->ppName = role;

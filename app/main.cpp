@@ -28,7 +28,9 @@
 #include "admin/win/RptTableWin.h"
 #include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
+#include "exchange/win/ZelmarSelWin.h"
 #include "admin/win/RptNiListWin.h"
+#include "marking/win/DopTestMarkiRpt.h"
 #include "admin/win/RptExecWin.h"
 
 #include <openssl/evp.h>
@@ -107,8 +109,10 @@ int main(int argc, char **argv)
     RptViewerWin::install();
     RptTableWin::install();
     SkZelmarWin::install();
+    ZelmarSelWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();
+    DopTestMarkiRpt::install();
 
     MLogSystem &log = MLogSystem::instance();
     // "Boot start.", the run-time counter in the time column, "Starting

@@ -61,6 +61,11 @@ void xmlCopies(int rows);
 bool deskScan(int n);
 // The Shtrih register exchange over a paced serial line and loopback TCP.
 void shtrihExchange(int rounds);
+// A marked FFD 1.2 receipt on the Shtrih register over a paced serial line;
+// false when the receipt did not register.
+bool shtrihReceipt(int rounds);
+// A 30-line sale on the Mercury-119F register over a paced serial line.
+void mercurySale(int rounds);
 // The X and the Z report over a shift journal of that many receipts; true
 // when both are within their target.
 bool reports(int receipts);

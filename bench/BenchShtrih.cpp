@@ -29,9 +29,9 @@ namespace {
 constexpr int kLines = 40;
 constexpr int kBaud = 115200;
 
-void printLines(ShtrihLink &link)
+void printLines(ShtrihLink &link, int lines = kLines)
 {
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         link.cmdprlToBuf(0x17);
         link.cmdIntToBuf(2, 1);
         link.cmdStringToBuf(QStringLiteral("Строка чека номер %1").arg(i), 40);
@@ -39,21 +39,28 @@ void printLines(ShtrihLink &link)
     }
 }
 
-// The register on a thread of its own, so that a blocking client in this
-// thread has someone to talk to.
+// The registers on a thread of their own, so that a blocking client in this
+// thread has someone to talk to. One register for each client (one
+// register's pending answer is not the other's), both on the same thread so
+// that the machine's scheduling treats the two clients alike.
 class PeerThread : public QThread
 {
 public:
     void run() override
     {
-        z7test::ShtrihPeer peer;
+        z7test::ShtrihPeer peer, barePeer;
         port = peer.listen();
+        barePort = barePeer.listen();
         ready.release();
         exec();
     }
-    std::atomic<int> port{0};
+    std::atomic<int> port{0}, barePort{0};
     QSemaphore ready;
 };
+
+// Lines of a TCP round: short rounds, many of them, so that ours and the
+// reference alternate often and meet the same load on the machine.
+constexpr int kTcpLines = 4;
 
 // Reads until n bytes are in buf; false on a time-out.
 bool readAtLeast(QTcpSocket &s, QByteArray &buf, int n)
@@ -131,18 +138,12 @@ void shtrihExchange(int rounds)
         ::close(fd);
     }
 
-    // A register for each client: one register's pending answer is not the
-    // other's.
-    PeerThread thread, bareThread;
-    for (PeerThread *t : {&thread, &bareThread}) {
-        t->start();
-        t->ready.acquire();
-    }
+    PeerThread thread;
+    thread.start();
+    thread.ready.acquire();
     auto stop = [&] {
-        for (PeerThread *t : {&thread, &bareThread}) {
-            t->quit();
-            t->wait();
-        }
+        thread.quit();
+        thread.wait();
     };
     ShtrihLink link;
     link.iface = 0;
@@ -153,7 +154,7 @@ void shtrihExchange(int rounds)
         return;
     }
     QTcpSocket plain;
-    plain.connectToHost(QStringLiteral("127.0.0.1"), quint16(bareThread.port.load()));
+    plain.connectToHost(QStringLiteral("127.0.0.1"), quint16(thread.barePort.load()));
     plain.waitForConnected(2000);
     plain.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     link.cmdprlToBuf(0x17);
@@ -161,7 +162,7 @@ void shtrihExchange(int rounds)
     link.cmdStringToBuf(QStringLiteral("Строка чека"), 40);
     const QByteArray frame = z7test::ShtrihPeer::frame(link.cmdBuf);
     auto bare = [&](int) {
-        for (int i = 0; i < kLines; ++i) {
+        for (int i = 0; i < kTcpLines; ++i) {
             QByteArray got;
             plain.write(QByteArray(1, ShtrihLink::ENQ));
             if (!readAtLeast(plain, got, 1))
@@ -175,8 +176,8 @@ void shtrihExchange(int rounds)
         }
         plain.waitForBytesWritten(2000);
     };
-    const Result r = compare(rounds, [&](int) { printLines(link); }, bare);
-    report(QStringLiteral("print lines, loopback TCP (ref: bare socket)"), r, 1.2, QStringLiteral("line"), kLines);
+    const Result r = compare(rounds * kLines / kTcpLines, [&](int) { printLines(link, kTcpLines); }, bare);
+    report(QStringLiteral("print lines, loopback TCP (ref: bare socket)"), r, 1.2, QStringLiteral("line"), kTcpLines);
     plain.close();
     stop();
 }

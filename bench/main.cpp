@@ -3,7 +3,7 @@
 //
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
-//     build/z7bench --only=X   one part: desk, reports, lookups, sorts, import, xml or shtrih
+//     build/z7bench --only=X   one part: desk, reports, lookups, sorts, import, xml, shtrih or devices
 
 #include "bench/Bench.h"
 
@@ -60,10 +60,15 @@ int main(int argc, char* argv[])
         bench::xmlCopies(quick ? 2000 : 10000);
     if (runs("shtrih"))
         bench::shtrihExchange(quick ? 5 : 25);
+    bool receiptMet = true;
+    if (runs("shtrih"))
+        receiptMet = bench::shtrihReceipt(quick ? 3 : 11);
+    if (runs("devices"))
+        bench::mercurySale(quick ? 5 : 25);
     bool reportsMet = true;
     if (runs("reports"))
         reportsMet = bench::reports(quick ? 500 : 2000);
-    const bool met = bench::allMet() && deskMet && reportsMet;
+    const bool met = bench::allMet() && deskMet && reportsMet && receiptMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
 }

@@ -509,6 +509,13 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     struct stat st;
     const bool existed = ::stat(target.constData(), &st) == 0;
     ::unlink(temp.constData());  // a leftover of a save cut short
+    // A file that already holds these bytes is left as it is: no new file,
+    // no disk sync (the start-up saves many tables that have not changed).
+    if (existed && S_ISREG(st.st_mode) && st.st_size == bytes.size()) {
+        QFile old(path);
+        if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
+            return true;
+    }
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;

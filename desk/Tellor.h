@@ -1307,7 +1307,7 @@ private:
 public:
     void koEmlScanInit();
     int koEmlScanStr(const QString &text);
-    QString koEmlScanNom(int n);
+    static QString koEmlScanNom(int n);
     int emlScanRaw(const QString &text, const QList<int> &ends);
     QString emlScanFile;
     int emlScanNom = 1;

@@ -7,7 +7,7 @@
 #include "app/SysLoad.h"
 #include "devices/DqrPok.h"
 #include "devices/RfbSbpParm.h"
-#include "devices/SbpAvt.h"
+#include "devices/win/SbpAvt.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"

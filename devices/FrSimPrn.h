@@ -174,6 +174,13 @@ public:
     int testLink() override;
     void setDbgParm(int bits) override;
 
+    // The technological-reset notice of a receipt printer ("Технологическое"
+    // "обнуление" centred in bold, the cashier, the date and time, the feed
+    // after a receipt), then the wait for the end of printing; 0 or the
+    // first failed print.
+    int printTehnObnul(int nom, const QString &name);
+    // The cashier line (when asked) and the line of the date and time.
+    int printKasDate(int nom, const QString &name, bool kassir);
     // Prints a block of marked-up lines ("%ж" bold, "%ц" centred, "%п"
     // left and right parts).
     virtual int printStr(QString text, int mode);

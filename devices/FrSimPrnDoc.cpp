@@ -336,11 +336,7 @@ int FrSimPrn::otkrsmen(int nom, const QString &name)
     const int pad = qMax(0, (charBold - title.size()) / 2);
     rc = printBold(QString(pad, QLatin1Char(' ')) + title, 1);
     if (!rc)
-        rc = printLine(tr("Кассир ") + QString::number(nom) + QLatin1Char(' ') + name, 1);
-    if (!rc) {
-        const QDateTime t = now();
-        rc = printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
-    }
+        rc = printKasDate(nom, name, true);
     if (rc)
         return rc;
     return closeChek();

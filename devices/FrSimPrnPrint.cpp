@@ -56,6 +56,30 @@ int FrSimPrn::feedLines(int n)
     return 0;
 }
 
+int FrSimPrn::printKasDate(int nom, const QString &name, bool kassir)
+{
+    int rc = kassir ? printLine(tr("Кассир ") + QString::number(nom) + QLatin1Char(' ') + name, 1) : 0;
+    if (!rc) {
+        const QDateTime t = now();
+        rc = printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+    }
+    return rc;
+}
+
+int FrSimPrn::printTehnObnul(int nom, const QString &name)
+{
+    int rc = printBold(stringToField(tr("Технологическое"), charPerBold(), 4), 1);
+    if (!rc)
+        rc = printBold(stringToField(tr("обнуление"), charPerBold(), 4), 1);
+    if (!rc)
+        rc = printKasDate(nom, name, nom > 0);
+    if (rc)
+        return rc;
+    for (int i = 0; i < progonPosle; ++i)
+        printLine(QStringLiteral("  "), 1);
+    return waitEndPech();
+}
+
 int FrSimPrn::printLine(QString text, int align)
 {
     return printToFile(QStringLiteral("pl0_%1|%2%3|")

@@ -360,6 +360,16 @@ bool Rs232::setRts()
 #endif
 }
 
+void Rs232::waitBytes(int ms)
+{
+#ifdef Q_OS_WIN
+    if (isOpen())
+        port->waitForReadyRead(ms);
+#else
+    waitReadable(isOpen() ? fd : -1, ms);
+#endif
+}
+
 qint64 Rs232::bytesAvailable()
 {
     if (!isOpen())

@@ -56,6 +56,8 @@ public:
 
     // Bytes waiting in the port (the receive buffer not counted).
     qint64 bytesAvailable();
+    // Waits up to ms for bytes at the port, without running events.
+    void waitBytes(int ms);
     // Up to count bytes straight from the port; the count read.
     int read(char *dst, int count);
     // The count written, -1 on error.

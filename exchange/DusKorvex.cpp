@@ -24,6 +24,9 @@
 
 DusKorvex* pduskorvex = nullptr;
 
+// The mark-check service asked for when it is not set up.
+static const QString kNoDom = QStringLiteral("Доп. обработка марок не настроена.");
+
 namespace {
 
 BinFldDsr* fldOf(BinTabDsr* dsr, const char* name)
@@ -336,6 +339,14 @@ int DusKorvex::domCheckMarkaIO(const QString& marka, const QString& inn, int otd
 {
     // Each check says only its own outcome.
     lastMsgClear();
+    if (!pdomnom1) {
+        if (code)
+            *code = 0;
+        if (text)
+            *text = kNoDom;
+        lastMsg(1, kNoDom);
+        return 1;
+    }
     const int rc = pdomnom1->dopCheckMarka(marka, inn, otdel);
     if (code)
         *code = rc != 0 ? pdomnom1->getLastErrCode() : 0;
@@ -350,6 +361,10 @@ int DusKorvex::domCheckMarkaIO(const QString& marka, const QString& inn, int otd
 int DusKorvex::domOutMarkaIO(const QString& marka, const QString& inn, int otdel)
 {
     lastMsgClear();
+    if (!pdomnom1) {
+        lastMsg(1, kNoDom);
+        return 1;
+    }
     const int rc = pdomnom1->dopOutMarka(marka, inn, otdel);
     if (rc != 0)
         lastMsg(1, pdomnom1->getErrText(rc));
@@ -377,6 +392,7 @@ QTime (*DusKorvex::alkClock)() = alkNow;
 
 QByteArray DusKorvex::findNextKegpiv(const QByteArray& code, int* row, int* count, QString* marka)
 {
+    kegpivLoad();
     const QString k = codeText(code);
     int n = 0, first = -1;
     const int from = row ? *row : -1;
@@ -412,6 +428,7 @@ QByteArray DusKorvex::findKegpiv(const QByteArray& code, int* row, int* count, Q
 
 int DusKorvex::findKegpivMarka(const QString& marka)
 {
+    kegpivLoad();
     for (int i = 0; i < kegpiv.size(); ++i)
         if (!marka.isEmpty() && kegpiv.at(i).marka == marka)
             return i;
@@ -420,44 +437,52 @@ int DusKorvex::findKegpivMarka(const QString& marka)
 
 int DusKorvex::getOstKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).ost : 0;
 }
 
 int DusKorvex::getVolKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).vol : 0;
 }
 
 int DusKorvex::setOstKegpiv(int row, int ost)
 {
+    kegpivLoad();
     if (row < 0 || row >= kegpiv.size())
         return 1;
     kegpiv[row].ost = ost;
-    return 0;
+    return kegpivSave() ? 0 : 1;
 }
 
 QString DusKorvex::getMarkaKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).marka : QString();
 }
 
 QString DusKorvex::getTeg1265Kegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).teg1265 : QString();
 }
 
 QString DusKorvex::getSrokKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).srok : QString();
 }
 
 QString DusKorvex::getAddKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).add : QString();
 }
 
 int DusKorvex::getErrCodeKegpiv(int row)
 {
+    kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).errCode : 0;
 }
 
@@ -465,6 +490,7 @@ int DusKorvex::delKegOst0(JrnCurCh* chek)
 {
     if (!chek || !jrn)
         return 0;
+    kegpivLoad();
     for (int i = 0; i < kegpiv.size(); ++i) {
         const Kegpiv k = kegpiv.at(i);
         if (k.ost > 0)
@@ -473,6 +499,7 @@ int DusKorvex::delKegOst0(JrnCurCh* chek)
         chek->putRec(jrn->creKEGOPR(QStringLiteral("KEGOPRDEL"), k.kod, vol, QStringLiteral("0"), k.srok));
         chek->putRec(jrn->creEGAIST(QStringLiteral("TOVKTN"), k.errCode, k.marka));
         kegpiv.removeAt(i);
+        kegpivSave();
         SysLog::logText(QStringLiteral("DusKorvex::delKegOst0: кега %1 отключена").arg(k.marka));
         return 1;
     }

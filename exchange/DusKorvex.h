@@ -176,8 +176,10 @@ public:
     // department of the goods: true when the service is not set up or
     // accepts the mark; otherwise its error code and text.
     virtual bool domCheckMarka(const QString& marka, const QByteArray& tov, int* code, QString* text);
-    int domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text);
-    int domOutMarkaIO(const QString& marka, const QString& inn, int otdel);
+    // The service's check and write-off of a mark: 0 done; without the
+    // service 1 with the reason in getLastMsg.
+    virtual int domCheckMarkaIO(const QString& marka, const QString& inn, int otdel, int* code, QString* text);
+    virtual int domOutMarkaIO(const QString& marka, const QString& inn, int otdel);
     // ----------------------------------------------------------------------
 
     // --- What the back-office FTP worker uses of the link ----------------
@@ -392,9 +394,9 @@ public:
     BinTabDsr* skdBonOptDsr = nullptr;
     // The other tables of the link: layouts and files.
     BinTabDsr *pdcDsr = nullptr, *alkDsr = nullptr, *zpaDsr = nullptr, *kasLinkDsr = nullptr,
-              *ostDsr = nullptr, *dostOptDsr = nullptr, *dostTovDsr = nullptr, *kegDsr = nullptr,
+              *ostDsr = nullptr, *dostOptDsr = nullptr, *dostTovDsr = nullptr,
               *prhKgtDsr = nullptr, *obmDsr = nullptr;
-    QString pdcFn, alkFn, zpaFn, dostOptFn, dostTovFn, kegFn, prhKgtFn;
+    QString pdcFn, alkFn, zpaFn, dostOptFn, dostTovFn, prhKgtFn;
     // Where the tables lie (the program's work folder).
     QString srabDir() const;
     // The full path of a table file.
@@ -474,6 +476,20 @@ public:
         int errCode = 0;
     };
     QList<Kegpiv> kegpiv;
+    // The keg directory file "Кеги пива" (DusKorvexKeg.cpp): once bound, the
+    // list above is read from it before each use and written back whole
+    // after each change; a link without the file keeps the list alone.
+    bool initKegpiv();
+    void kegpivLoad();
+    bool kegpivSave();
+    BinTabDsr* kegDsr = nullptr;
+    QString kegFn;
+    // The goods name of a keg row's goods code (empty when unknown).
+    virtual QString getNameKegpiv(int row);
+    // The coefficient of the unit of measure of a barcode (a keg's volume),
+    // -1 when there is none (the reason in getLastMsg); the units found are
+    // kept for creEdIzmTov.
+    virtual int findEdIzmKoeffBar(const QByteArray& barcode);
     // The first connected keg of a goods code: its mark as 8-bit text (empty
     // when none), its row and the number of kegs of that code.
     virtual QByteArray findKegpiv(const QByteArray& code, int* row, int* count, QString* marka);

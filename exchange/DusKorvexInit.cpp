@@ -170,11 +170,7 @@ bool DusKorvex::init(const QString &rabDir)
     if (prhKgtDsr && !prhKgtFn.isEmpty())
         attach(prhKgtFn, prhKgtDsr);
     SysLog::logText(LinkFolder + QStringLiteral("Кеги пива"));
-    kegDsr = layoutOf(LinkFolder, QStringLiteral("Кеги пива"));
-    if (!kegDsr)
-        return false;
-    kegFn = fileOf(LinkFolder, QStringLiteral("Кеги пива"));
-    if (kegFn.isEmpty() || !attach(kegFn, kegDsr))
+    if (!initKegpiv())
         return false;
 
     bool ok = true;

@@ -49,6 +49,7 @@ DusZelmar::DusZelmar(QObject *parent)
 DusZelmar::~DusZelmar()
 {
     delete rptWin;
+    closeSelWin();
 }
 
 bool DusZelmar::init(const QString &workPath)
@@ -291,28 +292,6 @@ QString DusZelmar::getAgtStr(QByteArray *rec, const QString &field) const
     return TabDsr::reprFromRec(rec, fld, QString());
 }
 
-void DusZelmar::putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *ok)
-{
-    setBoolFlag(ok, false);
-    if (!jrn || !jrnsmen || jrn->recLen <= 0)
-        return;
-    QFile in(srabPath + jrnsmen->getJrnSmenRabFn(zi));
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    TextStream ts(&out, 1);
-    while (true) {
-        QByteArray r = in.read(jrn->recLen);
-        if (r.size() < jrn->recLen)
-            break;
-        ts.writeText(jrn->recToOpr(r));
-    }
-    ts.flush();
-    setBoolFlag(ok, out.error() == QFileDevice::NoError);
-}
-
 bool DusZelmar::testDrobnKol(int kolvo, const QByteArray &tovRec) const
 {
     if (!spravtov || !spravtov->drobnFld || !fileKesh || optFn.isEmpty())
@@ -325,19 +304,6 @@ bool DusZelmar::testDrobnKol(int kolvo, const QByteArray &tovRec) const
     if (unit <= 0 || kolvo % unit == 0)
         return true;
     return spravtov->drobnFromRecord(tovRec);
-}
-
-// The link's own reports come with its menu; none is offered yet.
-void DusZelmar::getReports(QStringList *list)
-{
-    Q_UNUSED(list);
-}
-
-int DusZelmar::execReport(const QString &name, QWidget *parent)
-{
-    Q_UNUSED(name);
-    Q_UNUSED(parent);
-    return 4;
 }
 
 int DusZelmar::smenRpt(ParaZI shift)

@@ -12,6 +12,8 @@
 #include "common/TypeErrText.h"
 #include "journal/ParaZI.h"
 
+#include <QList>
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -80,9 +82,69 @@ public:
     bool ifPriznKomiss(int value) const { return agtDsr && value == priznKomiss; }
     bool ifPriznAgent(int value) const { return agtDsr && value == priznAgent; }
 
+    // ---- Shift journal unloads: 0 done, 1 error, 5 stopped, 6 not opened ----
     // Writes the operation lines of the shift's journal into the file
-    // (Windows-1251, replacing it).
-    void putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *ok);
+    // (Windows-1251, "\r\n"). The file appears only when complete; an
+    // error or a stop leaves nothing under its name. With a working flag the
+    // run lets events run every 100 records and stops once it is cleared.
+    int putSmenJrnLoc(const ParaZI &zi, const QString &file, bool *run);
+    // Copies the shift's text journal to the target (whole or not at all).
+    int putSmenJrnTxtLoc(const ParaZI &zi, const QString &src, const QString &dst, bool *run);
+    // Operation files and text journals of the unload list into the folder;
+    // the list then keeps the shifts whose operation file was written.
+    bool creOprFiles(const QString &folder);
+    int rptObrJrn(const QString &folder);
+    int creJroFiles(const QString &folder);
+    static bool creEmptyFile(const QString &file);
+    // The back office's command: the shift's operation file and the answer
+    // ("OK" or the messages).
+    int cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &ans);
+    int setLuUnloadJrn(const QString &source);
+    int rptLuUnloadJrn(const QString &source);
+    int rptLuUnloadAllJrn(const QString &source);
+    int rptFtpObrJrn(const QString &staging, const QString &markers);
+    int ftpUnloadJrn(bool build);
+    int rptFtpUnloadJrn();
+    int rptFtpUnloadAllJrn();
+    void jrnDone(qint64 n);
+    // The file of a shift with the extension in place of ".jrn".
+    QString jrnFile(const ParaZI &zi, const QString &ext) const;
+    // The journal folder (journals, text journals, markers), no "/" at the end.
+    QString jrnFolder() const;
+
+    // ---- Inventory unloads ----
+    int vigrInvent();
+    bool creInvSf();
+    void creNotUnldInv();
+    int putInventLoc(const QString &src, const QString &opr, bool *run);
+    bool creInvOprFiles(const QString &folder);
+    int rptObrInv(const QString &folder);
+    int creInoFiles(const QString &folder);
+    int setLuUnloadInv(const QString &source);
+    int rptLuUnloadInv(const QString &source);
+    int rptLuUnloadAllInv(const QString &source);
+    int rptFtpObrInv(const QString &staging, const QString &markers);
+    int ftpUnloadInv(bool build);
+    void invDone(qint64 n);
+    static QString rcInvToText(int code);
+    void rcInvToFile(const QString &name, int code);
+
+    // ---- Reports and the manual unload ----
+    void getPerReports(QStringList *list);
+    bool tstReports(const QString &name) const;
+    int execPerReport(const QString &name);
+    int termperrpt(const QString &name, QWidget *parent);
+    int ruchVigr();
+    QString progressLabel() const { return rptName; }
+
+    // The unload lists and the results of the last conversion pass.
+    QList<ParaZI> zil;
+    QList<int> zilRez;
+    QStringList invList;
+    QList<int> invRez;
+    // The selection files of the two windows.
+    QString invSfFn;
+    QString ruchSfFn;
 
     // False when the control of fractional quantities is on, the quantity is
     // not a whole number of units and the goods is sold by the piece.
@@ -133,6 +195,24 @@ public:
     using MountFn = std::function<bool(const QString &device, const QString &folder)>;
     using UmountFn = std::function<void(const QString &folder)>;
     void setMounter(MountFn mount, UmountFn umount);
+    // The selection window of the window floor over a table file: the
+    // screen description, the layout and the parent; its command words
+    // come to the owner's slot.
+    class SelWin
+    {
+    public:
+        virtual ~SelWin() = default;
+        virtual bool openWin(const QString &file, const QString &title, int row, int column) = 0;
+        virtual void closeWin() = 0;
+        virtual void slDn() = 0;
+        virtual void reOutTabWid() = 0;
+        virtual void setFile(int row) = 0;
+    };
+    using SelWinMaker = std::function<SelWin *(const QString &screen, BinTabDsr *layout, QWidget *parent,
+                                               std::function<void(const QString &, int)> onKey)>;
+    static SelWinMaker setSelWinMaker(SelWinMaker maker);
+    SelWin *selWin() const { return selWinP; }
+
     // The folder choice of the window floor: start folder, parent, out ok.
     using FolderChoiceHook = std::function<QString(const QString &start, QWidget *parent, bool *ok)>;
     static FolderChoiceHook setFolderChoiceHook(FolderChoiceHook hook);
@@ -181,11 +261,52 @@ signals:
 
 public slots:
     void slOtmena();
+    // The command words of the inventory and manual unload windows.
+    void slVigrInvent(QString key, int row);
+    void slRuchVigr(QString key, int row);
     void slMdmState(QString msg);
     void slFtpState(QString msg);
     void slRedukcTov(int lines);
 
 private:
+    // The name a file is written under until it is complete: hidden, so no
+    // mask of the back office and no listing of the folder sees it.
+    static QString partName(const QString &file);
+    // Writes the bytes as the whole answer, which appears only when complete.
+    static bool writeAnswer(const QString &answer, const QByteArray &bytes);
+    // USB stick: mounted on the mount point (message and false when not).
+    bool mountUsb();
+    void umountUsb();
+    // A progress window over the parent showing the report name.
+    void openRptWin();
+    int runPerReport(const QString &name);
+    // The selection windows: opened over the file (message and false when
+    // not), closed, their end reported.
+    bool openSelWin(const QString &screen, BinTabDsr *layout, const QString &file,
+                    void (DusZelmar::*slot)(QString, int));
+    void closeSelWin();
+    void endSelWin(int code, const QString &text);
+    // Marks of the selection file: the row toggled, or all rows set.
+    void markRows(const QString &file, int row, bool all, const QString &value);
+    // Keeps only the rows whose "выгружен" is blank; false when none stays.
+    bool keepNotUnloaded(const QString &file);
+    QList<int> markedRows(const QString &file) const;
+    bool selWinKey(const QString &key, int row, const QString &file, const QString &noneLeft);
+    void runSelDelivery(int src, const QString &labelFmt, const std::function<int(const QString &)> &run);
+    // One unloaded item over FTP: its base name in the staging folder, the
+    // words naming it in the messages, its marker and the marker's kind.
+    struct FtpItem {
+        QString base;
+        QString what;
+        QString marker;
+        QString markerKind;
+    };
+    // Sends each item's operation file, then its flag, then makes its
+    // marker; a failed step ends that item's steps. The result starts as rez.
+    int ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging);
+    // The inventory folder (no "/" at the end) and record length.
+    QString invFolder() const;
+    int invRecLen() const;
     // A request file taken by the cycle only once its size and time stood
     // still between two passes.
     bool standsStill(const QString &file);
@@ -208,6 +329,13 @@ private:
 
     int dbgLevel = 0;
     QString lastMsgText;
+    QString rptName;
+    qint64 recsAll = 0;
+    qint64 recsDone = 0;
+    qint64 invRecsAll = 0;
+    qint64 invRecsDone = 0;
+    SelWin *selWinP = nullptr;
+    bool invTail = false;
     OperationProgress *rptWin = nullptr;
     bool flWinOpen = false;
     QString curFile;

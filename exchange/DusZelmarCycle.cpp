@@ -22,18 +22,13 @@
 #include <QSet>
 #include <QTextStream>
 
-namespace {
-
-// The name an answer is written under until it is complete: hidden, so no
-// mask of the back office and no listing of the folder sees it.
-QString partName(const QString &answer)
+QString DusZelmar::partName(const QString &file)
 {
-    const QFileInfo fi(answer);
+    const QFileInfo fi(file);
     return fi.path() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part");
 }
 
-// Writes the bytes as the whole answer, which appears only when complete.
-bool writeAnswer(const QString &answer, const QByteArray &bytes)
+bool DusZelmar::writeAnswer(const QString &answer, const QByteArray &bytes)
 {
     QSaveFile f(answer);
     f.setDirectWriteFallback(false);
@@ -42,8 +37,6 @@ bool writeAnswer(const QString &answer, const QByteArray &bytes)
     f.write(bytes);
     return f.commit();
 }
-
-} // namespace
 
 bool DusZelmar::hasOtd() const
 {
@@ -196,7 +189,13 @@ void DusZelmar::obrCmd(const QString &f)
 {
     const QString d = datDir + QLatin1Char('/');
     if (f.endsWith(QLatin1String("toopr.cmd"))) {
-        // The shift journal's unload comes with the unloads of the link.
+        const QString n = f.left(f.size() - 9);
+        if (QFileInfo::exists(d + n + QStringLiteral(".cmo")))
+            return;
+        const ParaZI zi = jrnsmen ? jrnsmen->getJrnSmenZi(n) : ParaZI(-1, 0);
+        const int r = cmdJrnToOpr(zi, d + n + QStringLiteral(".opr"), d + n + QStringLiteral(".cmo"));
+        SysLog::logText(QStringLiteral("DusZelmar::/TestChangeDir *toopr.cmd: %1 %2").arg(f).arg(r));
+        QFile::remove(d + f);
         return;
     }
     if (f == QLatin1String("reexec.cmd") || f == QLatin1String("reexecbs.cmd")) {
@@ -233,10 +232,7 @@ void DusZelmar::obrCmd(const QString &f)
             r = jrn ? jrn->tovrptFileToTxtFile(inv, inv + QStringLiteral(".txt"), ',') : 1;
             QFile::remove(d + f);
         }
-        static const char *const texts[] = {"OK", "Не открыт файл инвентаризации", "Не создан текстовый файл",
-                                            "Нет файла инвентаризации"};
-        const QString text = QString::fromUtf8(texts[qBound(0, r, 3)]) + QStringLiteral("\r\n");
-        writeAnswer(d + n + QStringLiteral(".cmo"), text.toUtf8());
+        rcInvToFile(n, r);
     }
 }
 

@@ -16,6 +16,34 @@
 #include <QFile>
 #include <QFileInfo>
 
+bool DusZelmar::mountUsb()
+{
+    bool mounted = false;
+    if (!lastInsertUSBDev.isEmpty()) {
+        if (mountFn)
+            mounted = mountFn(lastInsertUSBDev, usbDir);
+#ifdef Q_OS_LINUX
+        else
+            mounted = MLinuxFunction::USBMount(QStringLiteral("/dev/%1").arg(lastInsertUSBDev), usbDir, 0);
+#endif
+    }
+    if (!mounted) {
+        lastMsg(1, tr("Нет USB-диска (%1).").arg(lastInsertUSBDev));
+        umountUsb();
+    }
+    return mounted;
+}
+
+void DusZelmar::umountUsb()
+{
+    if (umountFn)
+        umountFn(usbDir);
+#ifdef Q_OS_LINUX
+    else
+        MLinuxFunction::USBUMount(usbDir);
+#endif
+}
+
 QString DusZelmar::kkAns() const
 {
     return kkKKMnom() + QStringLiteral("000000");
@@ -36,33 +64,14 @@ int DusZelmar::rptLuLoadSpravTov(const QString &source)
         }
     }
 #else
-    auto umount = [this] {
-        if (umountFn)
-            umountFn(usbDir);
-#ifdef Q_OS_LINUX
-        else
-            MLinuxFunction::USBUMount(usbDir);
-#endif
-    };
     if (usb) {
-        bool mounted = false;
-        if (!lastInsertUSBDev.isEmpty()) {
-            if (mountFn)
-                mounted = mountFn(lastInsertUSBDev, usbDir);
-#ifdef Q_OS_LINUX
-            else
-                mounted = MLinuxFunction::USBMount(QStringLiteral("/dev/%1").arg(lastInsertUSBDev), usbDir, 0);
-#endif
-        }
-        if (!mounted) {
-            lastMsg(1, tr("Нет USB-диска (%1).").arg(lastInsertUSBDev));
-            umount();
+        if (!mountUsb()) {
             emit snEndProcDev(label);
             return 1;
         }
         rabDir = usbDir + zagrDir;
         if (viborPapki() != 0) {
-            umount();
+            umountUsb();
             emit snEndProcDev(label);
             return 1;
         }
@@ -87,7 +96,7 @@ int DusZelmar::rptLuLoadSpravTov(const QString &source)
                             t + req + QStringLiteral("agt.bin"), s + k + QStringLiteral(".ago")));
 #ifndef Q_OS_WIN
     if (usb)
-        umount();
+        umountUsb();
 #endif
     emit snEndProcDev(label);
     return rez;
@@ -169,6 +178,7 @@ int DusZelmar::rptFtpLoadSpravTov()
         return 1;
     }
     flFtp = true;
+    obmen->setFlOtmena(false);
     curFile.clear();
     if (!obmen->ftpConnect(zagrDir))
         return rptFtpEndLoad(1, obmen->getLastMsg());

@@ -237,7 +237,14 @@ void FmtChk::setCurChek(JrnCurCh *chek)
 
 void FmtChk::setCurDok(TypeTrNrVrDok *dok)
 {
+    dokHeld.reset();
     pdok = dok;
+}
+
+void FmtChk::setCurDok(const std::shared_ptr<TypeTrNrVrDok> &dok)
+{
+    dokHeld = dok;
+    pdok = dok.get();
 }
 
 // ---- Templates ----

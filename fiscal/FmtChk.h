@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class BinTabDsr;
 class FiscReg;
 class JrnCurCh;
@@ -46,6 +48,10 @@ public:
     void setCurChek(JrnCurCh *chek);
     JrnCurCh *getCurChek() const { return pchek; }
     void setCurDok(TypeTrNrVrDok *dok);
+    TypeTrNrVrDok *getCurDok() const { return pdok; }
+    // The document held with its owner: it lives as long as this interpreter
+    // prints from it, even when the owner has moved on to another one.
+    void setCurDok(const std::shared_ptr<TypeTrNrVrDok> &dok);
     // Re-reads the back office's delivery texts into the own registers.
     void dopInit();
     // The record cursor: to the first record of the operation (1 when found),
@@ -239,6 +245,7 @@ private:
     FiscReg *pfr = nullptr;
     JrnCurCh *pchek = nullptr;
     TypeTrNrVrDok *pdok = nullptr;
+    std::shared_ptr<TypeTrNrVrDok> dokHeld;   // pdok when it came in shared ownership
 };
 
 #endif

@@ -68,8 +68,7 @@ int CdnOnlTest::init(TypeErrText_ *onlRez, TypeErrText_ *oflRez)
         if (oflRez)
             *oflRez = TypeErrText_(rc, text);
     }
-    // The keg connection comes with its own start-up; until then it is off.
-    qDebug() << "CdnOnlTest::init rckeg:" << 301;
+    qDebug() << "CdnOnlTest::init rckeg:" << initKeg();
     koEmlInit();
     if (flCdnEml)
         setDbgVariant(sTitle + QStringLiteral(" отладочный режим."), true);
@@ -85,13 +84,6 @@ void CdnOnlTest::setDbgProt(bool on)
 {
     dbgProt = on;
     qDebug() << "CdnOnlTest::setDbgProt:" << (on ? "true" : "false");
-}
-
-bool CdnOnlTest::ifKegPodklOpt(const QString &option, const QString &value) const
-{
-    if (!fileKesh || kegPodklFn.isEmpty())
-        return false;
-    return fileKesh->getReprFromFile(kegPodklFn, 0, option, QString::fromLatin1(fmtPlain)) == value;
 }
 
 // The table's description and file; a table holding a secret is kept from

@@ -14,7 +14,8 @@
 // Members by file: CdnOnlTest.cpp (construction, start-up, messages, result
 // texts, the exchange family), CdnOnlTestHosts.cpp (the host list and the
 // host choice), CdnOnlTestCheck.cpp (the online check), CdnOnlTestOfl.cpp
-// (the offline module), CdnOnlTestEml.cpp (emulation from files).
+// (the offline module), CdnOnlTestKeg.cpp (the keg connection document),
+// CdnOnlTestEml.cpp (emulation from files).
 
 #include "common/TypeErrText.h"
 
@@ -128,11 +129,24 @@ public:
     bool isOflEml() const { return flOflEml; }
 
     // ---- Keg connection (read by the marking module) ----
+    // Reads the keg connection table: 0, or 301 when the table is missing or
+    // the URL of the mode or the token is empty (the connection is off).
+    int initKeg();
+    // Sends the product document (JSON text) of a keg connected to a tap:
+    // 0 accepted (or mode "отладочный", which sends nothing), 1 failed with
+    // the reason as the last message.
+    int podklKegMarka(const QString &document);
+    int checkKegProc(const QString &body);
     bool ifKegPodklOpt(const QString &option, const QString &value) const;
+    bool isKegPodkl() const { return flKegPodkl; }
     QString kegPodklFn;                                   // keg connection table file
     QString kegDocStrReg = QStringLiteral("отсутствует");  // keg notification mode
     int kegDocIntReg = 0;
-    QString kegUrl, kegToken;
+    QString kegUrl, kegToken;                             // document URL, bearer token
+    QString kegTestUrl, kegProdUrl;
+    int kegTmt = 5000;
+    // One flag per notification mode.
+    bool kegOts = true, kegDbg = false, kegTest = false, kegProd = false, kegDopChk = false;
 
     bool dbgProt = true;
 
@@ -168,6 +182,7 @@ private:
     void setOflInfo(const QString &marka);
     void blockRow(int row);
 
+    bool flKegPodkl = false;
     int chan = 0;
     QString sTitle, sTitleLow, tabOnl, tabHosts, tabOfl, sOflTitle, tabKeg;
     Side onl, ofl, keg;

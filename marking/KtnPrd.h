@@ -209,6 +209,9 @@ public:
     virtual QDateTime getExpireDate(bool *has) const;
     virtual bool isTcpiot() const { return false; }
     TypeKtnRez testTcpiotMarka(const QByteArray &marka, const QByteArray &tov);
+    // Tells the marking authority through the selected channel that a keg
+    // was connected to a tap (the product document as JSON text).
+    virtual TypeKtnRez podklKegMarka(const QString &document);
 
     // Administration of the channels: 0 done, else the reason in the last text.
     int setSysadmCdnHealth(int channel);

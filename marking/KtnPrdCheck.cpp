@@ -186,6 +186,19 @@ bool KtnPrd::ifCdnCheckErr(int code) const
     return curCdn() ? CdnOnlTest::ifCdnCheckErr(code) : false;
 }
 
+TypeKtnRez KtnPrd::podklKegMarka(const QString &document)
+{
+    CdnOnlTest *c = curCdn();
+    TypeKtnRez rez;
+    rez.code = c ? c->podklKegMarka(document) : 301;
+    // A failed document names its reason (no link, the authority's refusal)
+    // in the channel's last message; the verdict texts of a mark do not fit.
+    if (rez.code != 0)
+        rez.text = c && !c->getLastText().isEmpty() ? c->getLastText() : cdnCheckErrToStr(rez.code);
+    SysLog::logText(QStringLiteral("KtnPrd::podklKegMarka: %1 %2 %3").arg(cdn).arg(rez.code).arg(rez.text));
+    return rez;
+}
+
 QString KtnPrd::cdnCheckErrToStr(int code) const
 {
     if (dbgProt)

@@ -12,6 +12,12 @@ ThJrnRezCpyHttp::ThJrnRezCpyHttp(QObject *parent)
     setTerminationEnabled(true);
 }
 
+ThJrnRezCpyHttp::~ThJrnRezCpyHttp()
+{
+    quit();
+    wait();
+}
+
 int ThJrnRezCpyHttp::init()
 {
     qDebug() << "ThJrnRezCpyHttp::init:";
@@ -44,6 +50,8 @@ void ThJrnRezCpyHttp::term()
         fCopier->term();
     fTimer.stop();
     exit(0);
+    if (QThread::currentThread() != this)
+        wait();
 }
 
 void ThJrnRezCpyHttp::lastMsg(int code, const QString &text)

@@ -16,6 +16,9 @@ class ThJrnRezCpyHttp : public QThread
     Q_OBJECT
 public:
     explicit ThJrnRezCpyHttp(QObject *parent = nullptr);
+    // Ends the worker thread and waits for it: the object may go while
+    // its thread still runs (settings read again, the journal closed).
+    ~ThJrnRezCpyHttp() override;
 
     int init();
     void lastMsg(int code, const QString &text);

@@ -1,8 +1,12 @@
 #include "ui/OperatorMessageWin.h"
 
 #include "common/OperatorMessage.h"
+#include "ui/PopupWins.h"
 
 #include <QMessageBox>
+#include <QRegularExpression>
+
+#include "app/SysLoad.h"
 
 void OperatorMessageWin::install()
 {
@@ -11,5 +15,18 @@ void OperatorMessageWin::install()
 
 void OperatorMessageWin::show(const QString &title, const QString &text)
 {
-    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+    // The till's own message window, the size of the screen, the text in a
+    // field of its own: a long report (a register's state runs to some forty
+    // lines) keeps its button on the screen and scrolls with the arrow
+    // buttons and keys.
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (dk_width <= 0 || dk_height <= 0) {
+        // Before the start-up knows the screen: the plain message box.
+        QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+        return;
+    }
+    errCase(title, lines.join(QStringLiteral("\r\n")), QStringLiteral("OK"), QString(), false, nullptr, false,
+            lines.size() > kScrollLines);
 }

@@ -13,8 +13,10 @@ class OperatorMessageWin
 public:
     // Installs the window as the model's operator-message hook.
     static void install();
-    // A modal information window with the title, the text and one OK button.
+    // A modal information window with the title, the text and one OK button;
+    // a text of more lines than kScrollLines gets the scroll buttons.
     static void show(const QString &title, const QString &text);
+    static constexpr int kScrollLines = 12;
 };
 
 #endif

@@ -418,3 +418,23 @@ int errCaseTmt(const QString &title, const QString &text, const QString &first, 
     qDebug() << "/errCaseTmt:" << r;
     return r;
 }
+
+int execScMcDlg(QDialog *dlg, QWidget *focus)
+{
+    if (!dlg)
+        return -1;
+    const QPointer<QWidget> before = pwidScMc;
+    pwidScMc = dlg;
+    if (focus)
+        focus->setFocus();
+    const int r = dlg->exec();
+    pwidScMc = before;
+    return r == QDialog::Accepted ? 0 : -1;
+}
+
+void keepScMcFocus(QDialog *dlg, QWidget *line, QWidget *now)
+{
+    if (!dlg || !line || pwidScMc.data() != dlg || !now || now == line || now->window() != dlg)
+        return;
+    line->setFocus();
+}

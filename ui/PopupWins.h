@@ -15,6 +15,7 @@
 
 class LetDigKbd;
 class MLabel;
+class QDialog;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -95,6 +96,13 @@ void bringForward(QWidget *w);
 int errCase(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
             QWidget *parent = nullptr, bool fitScreen = false, bool scroll = false, int pointSize = 24, int bold = 1,
             int width = 0, int height = 0);
+// Runs a dialog of its own modally as the receiver of scanner and card
+// input (pwidScMc), the focus on the given widget; whoever received the
+// input before gets it back. 0 accepted, -1 otherwise.
+int execScMcDlg(QDialog *dlg, QWidget *focus);
+// The focus moved inside the dialog while it receives the scanner input: it
+// goes back on the input line (a window of its own keeps its focus).
+void keepScMcFocus(QDialog *dlg, QWidget *line, QWidget *now);
 int errCaseTmt(const QString &title, const QString &text, const QString &first, const QString &second, bool red,
                QWidget *parent, int seconds, bool fitScreen = false, bool scroll = false);
 

@@ -112,8 +112,7 @@ int FrMerk119FnCmd::open(TypeDopOborudFrParam param)
         lastRc = openCom();
         break;
     case Usb:
-        // The USB transport is not part of this build: no device is found.
-        lastRc = ErrNoDevice;
+        lastRc = openUsb();
         break;
     case Bt:
         lastRc = openBt();
@@ -129,6 +128,8 @@ void FrMerk119FnCmd::close()
 {
     if (iface == Com && rs.isOpen())
         rs.close();
+    if (iface == Usb)
+        closeUsb();
     isOpen = false;
 }
 
@@ -214,7 +215,13 @@ int FrMerk119FnCmd::execCmd(int cmd, const QByteArray &data, QByteArray *answer,
         rc = execComCmd(f, &ans, timeoutMs, isRepeatable(cmd));
         break;
     case Usb:
-        rc = ErrNoDevice;
+        // After a failure (or a close) the device is opened again first.
+        if (lastRc < 0 || !isOpen)
+            rc = lastRc = openUsb();
+        if (rc == 0)
+            rc = sndUsb(f);
+        if (rc == 0)
+            rc = rcvUsb(&ans, timeoutMs);
         break;
     case Bt:
         rc = execBtCmd(f, &ans);
@@ -303,7 +310,8 @@ int FrMerk119FnCmd::rcvCom(QByteArray *answer, int timeoutMs)
     while (t.elapsed() < limit) {
         const qint64 avail = rs.bytesAvailable();
         if (avail <= 0) {
-            QThread::usleep(1000);
+            // The first byte of the answer ends the wait at once.
+            rs.waitBytes(qMin(5, qMax(1, limit - t.elapsed())));
             continue;
         }
         if (rcvBuf.size() + avail >= RcvBufSize) {

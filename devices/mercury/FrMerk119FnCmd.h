@@ -19,11 +19,14 @@
 
 #include "devices/DeviceParams.h"
 #include "devices/Rs232.h"
+#include "devices/mercury/UsbLink.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 class FrMerk119FnCmd : public QObject
 {
@@ -64,7 +67,8 @@ public:
         ErrTimeout = -1105,
         ErrWrite = -1108,
         ErrOverflow = -1109,
-        ErrBt = -1200
+        ErrBt = -1200,
+        ErrNoUsbList = 4124
     };
     // The receive buffer; an answer is at most one byte shorter.
     static constexpr int RcvBufSize = 32000;
@@ -120,6 +124,37 @@ public:
     // Sleeps the scaled time without running window events.
     void wait(int ms);
 
+    // USB link: the register's bulk endpoints 02h (requests) and 81h
+    // (answers) in pieces of at most 64 bytes, and its vendor requests.
+    int openUsb();
+    int setDev();
+    int initDev();
+    int closeUsb();
+    int sndUsb(const QByteArray &frame);
+    int snd(QByteArray piece);
+    int rcvUsb(QByteArray *answer, int timeoutMs);
+    int rcv(int len, QByteArray *buf);
+    int get_len_81(int *len);
+    int state0(QByteArray *state);
+    int prerCmd();
+    int resetp02();
+    int resetp81();
+    // Rebinds the USB hub the kernel reported last: its name is taken from
+    // the kernel log ("dmesg", run through the program runner) and written
+    // to "unbind" and then "bind" of the USB driver's sysfs folder. Whether
+    // a name was written.
+    bool resetHub();
+    // The name of the last hub in the kernel log, or empty when the log
+    // names none or the name is not a plain bus or port name.
+    static QString hubName(const QString &kernelLog);
+    // The sysfs folder of the kernel's USB driver (tests give a temporary
+    // one).
+    static void setUsbSysfsRoot(const QString &root);
+    static QString usbSysfsRoot();
+    // The bus the USB link talks to; the libusb one unless set (owned).
+    void setUsbLink(UsbLink *link);
+    UsbLink *usbLink();
+
     // Bluetooth: declared, not available.
     int openBt();
     int openBtDev();
@@ -156,6 +191,11 @@ public:
     QString dbgPrefix;
     quint16 vid = 0x0483;
     quint16 pid = 0xFFF0;
+    static constexpr int kUsbPiece = 64;
+    static constexpr int kUsbTmt = 1000;
+    static constexpr int kUsbPoll = 200;
+    // Whether a USB device is held open.
+    bool usbHeld = false;
     int lastRc = 0;
     bool dbgLink = false;
     bool dbgTraffic = false;
@@ -180,6 +220,7 @@ private:
     void logNotFound(int speed) const;
 
     QByteArray rcvBuf;
+    std::unique_ptr<UsbLink> usb;
 };
 
 #endif

@@ -13,6 +13,7 @@
 
 FrMerkurFn::FrMerkurFn(QObject *parent)
     : FiscReg(parent)
+    , ofdTcp(QStringLiteral("FrMerkurFn"), nullptr)
 {
     oplNames[0] = tr("НАЛИЧНЫЕ");
     oplNames[1] = tr("БЕЗНАЛИЧНЫМИ");
@@ -27,21 +28,10 @@ FrMerkurFn::FrMerkurFn(QObject *parent)
     dokDir = srabPath + QStringLiteral("/ofddok/");
 }
 
-void FrMerkurFn::delDokFile()
-{
-    QDir dir(dokDir);
-    for (const QString &f : dir.entryList({QStringLiteral("dok*.bin")}, QDir::Files))
-        dir.remove(f);
-}
-
 FrMerkurFn::~FrMerkurFn()
 {
+    delRptExecWin();
     delete regs;
-}
-
-int FrMerkurFn::notBuilt()
-{
-    return ErrNotBuilt;
 }
 
 namespace {
@@ -237,17 +227,17 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
             r = rcReg;
     }
     setNalogi();
-    // The data operator exchange: off when blocked or without a server.
+    // The data operator exchange: off when blocked or without a server; it
+    // starts suspended, the login starts it.
     ofdMode = 3;
     if (!ofdBlocked) {
-        if (ofdAdr.isEmpty() || ofdPort == 0) {
-            ofdMode = 3;
-        } else {
-            ofdMode = 2;
+        const int rcOfd = testOFDserver();
+        if (rcOfd != ErrNoOfdAdr) {
+            ofdMode = rcOfd == 0 ? 0 : 2;
             ofdProbes = 10;
+            tmrOfdMake();
         }
-        if (ofdMode == 2 && !ofdTimerObj)
-            ofdTimerObj = new QTimer(this);
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::init OFD:") << ofdMode << rcOfd;
     }
     dbgLine("init OFD:", QString::number(ofdMode));
     if (fmtChk) {
@@ -348,9 +338,6 @@ TypeReg FrMerkurFn::getReg(QString name, bool *)
 
 // ---- operations of the documents, printing, cash, reports and exchange ----
 
-int FrMerkurFn::startAvtoriz() { return 0; }
-int FrMerkurFn::stopAvtoriz() { return 0; }
-int FrMerkurFn::testIoOFD() { return notBuilt(); }
 void FrMerkurFn::setProvBumagi(int) {}
 int FrMerkurFn::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
 

@@ -7,13 +7,14 @@
 // parameters.
 //
 // Receipts, printing, cash, the shift and its reports are in
-// FrMerkurFnChek.cpp, FrMerkurFnPech.cpp and FrMerkurFnKassa.cpp; the
-// operations still to come answer 4114 ("Операция не реализована") and send
-// nothing.
+// FrMerkurFnChek.cpp, FrMerkurFnPech.cpp and FrMerkurFnKassa.cpp, the
+// fiscal-storage reports in FrMerkurFnRpt.cpp and the exchange with the
+// fiscal data operator in FrMerkurFnOfd.cpp.
 
 #include "devices/mercury/FrMerk119FnCmd.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/TypeTabListItem.h"
+#include "net/TcpWithEvent.h"
 #include "tables/TypeReg.h"
 
 #include <QDate>
@@ -23,6 +24,7 @@
 #include <QTime>
 
 class BinTabDsr;
+class OperationProgress;
 class QTimer;
 class XmlTabDsr;
 
@@ -195,6 +197,77 @@ public:
     bool flPovt = false;
     QByteArray regData;
 
+    // The exchange with the fiscal data operator: the storage's messages go
+    // to the operator's server over TCP in the background, on the driver's
+    // timer, and the operator's receipts go back to the storage.
+    enum : int {
+        ErrOfdNotSaved = 4116,
+        ErrOfdNotRead = 4117,
+        ErrOfdSaved = 4121,
+        ErrOfdBusy = 4122,
+        ErrOfdNoFile = 4123,
+        ErrOfdNoDocs = 4135,
+        ErrOfdOff = 4138,
+        ErrOfdConn = -2002,
+        ErrOfdRcv = -2003
+    };
+    static constexpr int kOfdRcvTmt = 120;
+    static constexpr int kOfdSndTmt = 60;
+    static constexpr int kOfdFirstMs = 2000;
+    static constexpr int kOfdNextMs = 1000;
+    static constexpr int kOfdProbeMs = 10000;
+    int ioOFD();
+    int testOFD();
+    int testOFDserver();
+    // (Re)starts or stops the exchange timer, when there is one.
+    void tmrOfdStart(int ms);
+    void tmrOfdStop();
+    // Creates the exchange timer (not started) when there is none.
+    void tmrOfdMake();
+    int initTcpPort();
+    void termTcpPort();
+    int getDokFromKKT(QByteArray *dok);
+    int putDokToOFD(const QByteArray &dok);
+    int getKvitFromOFD(QByteArray *kvit);
+    int putKvitToKKT(const QByteArray &kvit);
+    // Saves the whole message as "dok<number>.bin": the new file replaces
+    // the old one only once it is written completely.
+    int putDokToFile(const QByteArray &dok);
+    int getDokFromFile(QByteArray *dok);
+    QString ioOfdOst() const;
+    QString dbgIoOFD() const;
+    // One probe of the unreachable server.
+    void testMaxOFD();
+    // The work of one tick; whether an exchange ran. direct runs the
+    // exchange at once instead of from the event loop.
+    bool ofdTick(bool direct);
+    // The number of a saved or read message (its first four bytes).
+    static quint32 dokNom(const QByteArray &dok);
+    // The progress window of the service programs (none without a window
+    // floor); its cancel reaches slOtmena.
+    void setRptExecWin(QWidget *parent);
+    void delRptExecWin();
+
+    TcpWithEvent ofdTcp;
+    bool ofdBusy = false;
+    bool ofdSuspended = true;
+    bool ofdCancelReq = false;
+    bool ofdTcpCancel = false;
+    bool ofdTcpOpen = false;
+    int ofdLastRc = 0;
+    int ofdRcvTmt = kOfdRcvTmt;
+    OperationProgress *rptWin = nullptr;
+    bool rptWinShown = false;
+
+public slots:
+    void slIoOFD();
+    void slIoOFDobm();
+    void slOtmena();
+    void slIoOfdOstCon(int rest);
+    void slIoOfdOstRcv(int rest);
+    void slDbgIoOFD();
+
+public:
     // Set-up.
     void setFrParam(const TypeDopOborudFrParam &param);
     // Removes the saved documents for the data operator ("dok*.bin").
@@ -365,7 +438,6 @@ public:
     QList<TypeTabListItem> tabList;
 
 private:
-    int notBuilt();
     // A parameter text cut into lines of the line width (none when unread).
     QStringList readLines(int nom);
     // The lines into the field "строка" of a table's rows, the rest emptied.

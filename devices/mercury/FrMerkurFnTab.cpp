@@ -5,6 +5,7 @@
 
 #include "common/CodePages.h"
 #include "common/LineSplit.h"
+#include "common/OperationProgress.h"
 #include "common/OperatorMessage.h"
 #include "common/SysLog.h"
 #include "fiscal/FrHelpers.h"
@@ -473,7 +474,14 @@ QPair<int, QString> FrMerkurFn::tabProg(QString id, QWidget *parent)
                                : 0;
         if (answer != 1)
             return qMakePair(0, tr("Сброс ФН отменён."));
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn::tabProg sbros focusWin:") << parent;
+        setRptExecWin(parent);
+        if (rptWinShown) {
+            rptWin->setTitle(tr("Сброс ФН"));
+            rptWin->setState(tr("Сброс ФН выполняется."));
+        }
         const int rc = cmd.sbrosFN();
+        delRptExecWin();
         if (rc != 0)
             return fail(rc);
         return report(tr("Сброс ФН"));
@@ -482,10 +490,39 @@ QPair<int, QString> FrMerkurFn::tabProg(QString id, QWidget *parent)
         const int rc = sostRasch();
         return rc ? fail(rc) : qMakePair(0, QString());
     }
-    if (id == QStringLiteral("testOFD") || id == QStringLiteral("ioofdFR")) {
+    if (id == QStringLiteral("testOFD")) {
         if (ofdPort == 0 || ofdAdr.isEmpty())
             return fail(ErrNoOfdAdr);
-        return fail(notBuilt());
+        const int rc = testOFD();
+        ofdProbes = 10;
+        ofdMode = rc == 0 ? 0 : 2;
+        tmrOfdMake();
+        if (rc != 0)
+            return fail(rc);
+        return qMakePair(0, tr("Связь с ОФД установлена"));
+    }
+    if (id == QStringLiteral("ioofdFR")) {
+        if (ofdPort == 0 || ofdAdr.isEmpty())
+            return fail(ErrNoOfdAdr);
+        if (ofdMode != 0 && ofdMode != 2)
+            return fail(ErrOfdOff);
+        int rc = getStatInfObm();
+        if (rc != 0)
+            return fail(rc);
+        if (obmCount <= 0)
+            return fail(ErrOfdNoDocs);
+        setRptExecWin(parent);
+        if (rptWinShown)
+            rptWin->setTitle(tr("Обмен с ОФД"));
+        connect(&ofdTcp, &TcpWithEvent::sgWaitCon, this, &FrMerkurFn::slIoOfdOstCon);
+        connect(&ofdTcp, &TcpWithEvent::sgWaitRcv, this, &FrMerkurFn::slIoOfdOstRcv);
+        ofdTcpCancel = false;
+        rc = ioOFD();
+        disconnect(&ofdTcp, &TcpWithEvent::sgWaitCon, this, &FrMerkurFn::slIoOfdOstCon);
+        disconnect(&ofdTcp, &TcpWithEvent::sgWaitRcv, this, &FrMerkurFn::slIoOfdOstRcv);
+        delRptExecWin();
+        ofdTcpCancel = false;
+        return rc ? fail(rc) : qMakePair(0, QString());
     }
     if (id == QStringLiteral("djaOtkr")) {
         djaOtkr(nullptr);

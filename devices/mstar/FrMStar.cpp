@@ -11,6 +11,7 @@
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
+#include "tables/XmlTabDsr.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -51,6 +52,9 @@ FrMStar::FrMStar(QObject *parent)
 FrMStar::~FrMStar()
 {
     delete regs;
+    if (tabsDsr && tabDsr)
+        tabDsr->xmlObjs->removeAll(tabsDsr);
+    delete tabsDsr;
 }
 
 const QStringList &FrMStar::settingsTables()
@@ -111,7 +115,7 @@ void FrMStar::setFrParam(const TypeDopOborudFrParam &param)
     cmd.title = tabPrefix;
     cmd.iface = param.interface;
     cmd.cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
-    const int level = param.msgLevel < 0 ? 0 : int(param.msgLevel);
+    const int level = qMax(0, int(param.msgLevel));
     setDbgParm(level);
     dbgLine(QStringLiteral("FrMStar::init:"), QStringLiteral("%1 %2 %3 %4 %5")
                                                   .arg(param.port, param.speed, param.codec, param.search,
@@ -162,6 +166,8 @@ int FrMStar::init(TypeDopOborudFrParam param)
             return 501;
     }
     SysLog::logText(QStringLiteral("%1%2: таблицы.").arg(tabPrefix, drvNameText));
+    registerTabs();
+    loadLinkPassword();
 
     int rc = 0;
     if (frParam.interface == 1) {
@@ -186,12 +192,15 @@ int FrMStar::init(TypeDopOborudFrParam param)
     rc = cmd.getVerFfd();
     SysLog::logText(QStringLiteral("  %1 Версия ФФД: %2.").arg(tabPrefix, verFfdToStr(cmd.ffdCode)));
     ffd12 = false;
+    const int rct = testFrForFfd12(&ffd12);
     SysLog::logText(QStringLiteral("  %1 ФР для версии ФФД 1.2: %2.").arg(tabPrefix, ffd12 ? tr("да") : tr("нет")));
     const int rcfs = cmd.getFlagStat();
     if (rcfs == FrMStarCmd::ErrNoFn) {
         flFN = false;
         cmd.fnFlag = false;
         fnErr = FrMStarCmd::ErrNoFn;
+        // The menu of a register without FN has no state programme.
+        registerTabs();
     } else if (rc == 0) {
         rc = rcfs;
     }
@@ -206,11 +215,17 @@ int FrMStar::init(TypeDopOborudFrParam param)
     firmware = cmd.firmwareText;
     if (flFN) {
         FrTypeFdRekv rekv;
-        const int r = cmd.getStatFn(&rekv);
+        int r = cmd.getStatFn(&rekv);
         if (rc == 0)
             rc = r;
         fnNumber = cmd.fnNumber;
+        r = getItogiRegLoc();
+        if (rc == 0)
+            rc = r;
     }
+    const int rcopl = getOpl();
+    if (rc == 0)
+        rc = rcopl;
     if (nalogi)
         nalogi->setSysNalogOblDflt(frIndex);
     const int rcnlg = setNalogi();
@@ -220,14 +235,19 @@ int FrMStar::init(TypeDopOborudFrParam param)
             rc = rcnlg;
     }
     dbgLine(QStringLiteral("FrMStar::init nlg:"), QString::number(rcnlg));
-    cmd.getPrnStat();
+    const int rcps = cmd.getPrnStat();
 
-    if (fileKesh)
-        fileKesh->creFileDflt(dtpFile());
+    if (!fileKesh || !sysAdm) {
+        lastTabErr = QStringLiteral("Заводской номер");
+        SysLog::logTabNoFile(t + lastTabErr);
+        return 503;
+    }
+    fileKesh->creFileDflt(dtpFile());
     const QString zavFile = sysAdm ? sysAdm->getBinFileName(t, QStringLiteral("Заводской номер")) : QString();
     dbgLine(QStringLiteral("FrMStar::init frzavnom:"), zavFile);
     if (zavFile.isEmpty()) {
-        SysLog::logTabNoFile(t + QStringLiteral("Заводской номер"));
+        lastTabErr = QStringLiteral("Заводской номер");
+        SysLog::logTabNoFile(t + lastTabErr);
         return 503;
     }
     int err = 0;
@@ -243,9 +263,13 @@ int FrMStar::init(TypeDopOborudFrParam param)
     dbgLine(QStringLiteral("FrMStar::init frfilenames: dattim zavnom verPO:"),
             QStringLiteral("%1 %2 %3").arg(dtpFile(), zavFile, verFile));
     if (verFile.isEmpty()) {
-        SysLog::logTabNoFile(t + QStringLiteral("Версия прошивки"));
+        lastTabErr = QStringLiteral("Версия прошивки");
+        SysLog::logTabNoFile(t + lastTabErr);
         return 503;
     }
+    // A new installation has no such file yet: it is made before the write.
+    if (!fileKesh->isFileExists(verFile))
+        fileKesh->creFileDflt(verFile);
     fileKesh->setReprToFile(verFile, 0, QStringLiteral("версия прошивки"), firmware);
     for (const QString &n : settingsTables()) {
         bool ok = false;
@@ -259,18 +283,30 @@ int FrMStar::init(TypeDopOborudFrParam param)
     cpl = rcgt == 0 && width > 0 ? width : 46;
     cpb = cpl / 2;
     dbgLine(QStringLiteral("FrMStar::init: ucpl:"), QString::number(cpl));
-    if (fmtChk->init(this, QStringLiteral("фиск.регистратор"), false) != 0)
+    // The interpreter answers 1 when it is ready.
+    if (fmtChk->init(this, QStringLiteral("фиск.регистратор"), false) == 0)
         return 116;
     fmtChk->setCp(cpl, cpb);
     dbgLine(QStringLiteral("FrMStar::init cpl cpb:"), QStringLiteral("%1 %2").arg(cpl).arg(cpb));
-    dbgLine(QStringLiteral("FrMStar::/init rcErr rcfs rczn rcpo rcnlg rcstat rcgt:"),
-            QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(rc).arg(rcfs).arg(rczn).arg(rcpo).arg(rcnlg).arg(rcstat).arg(rcgt));
+    dbgLine(QStringLiteral("FrMStar::/init rcErr rcfs rct rczn rcpo rcopl rcnlg rcps rcstat rcgt:"),
+            QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+                .arg(rc)
+                .arg(rcfs)
+                .arg(rct)
+                .arg(rczn)
+                .arg(rcpo)
+                .arg(rcopl)
+                .arg(rcnlg)
+                .arg(rcps)
+                .arg(rcstat)
+                .arg(rcgt));
     return rc;
 }
 
 int FrMStar::test(TypeDopOborudFrParam param, QString *report)
 {
     setFrParam(param);
+    loadLinkPassword();
     if (param.interface == 1) {
         const int rc = establishLink();
         if (rc != 0) {
@@ -314,38 +350,53 @@ FrTypeStat FrMStar::stat(QString caller)
 {
     if (cmd.dbgMsg)
         dbgLine(QStringLiteral("FrMStar::stat:"), caller);
-    cmd.st = FrTypeStat();
     FrTypeStat &st = cmd.st;
+    st.rc = 0;
+    st.fnPresent = 0;
+    st.shiftState = 0;
+    st.chekState = 0;
+    st.chekType = 0;
+    st.errFlags = 0;
+    st.rcBak = 0;
     st.lastFd = -1;
-    const int f = cmd.getFlagStat();
-    if (f != 0 && flFN) {
-        st.rc = f;
+    const auto done = [&](int rc) {
+        st.rc = rc;
         frStat = st;
         return st;
-    }
-    if (!flFN) {
+    };
+    // Without FN a failed flag reading (109 above all) does not stop it.
+    const int f = cmd.getFlagStat();
+    if (f != 0 && flFN)
+        return done(f);
+    int r = getNextChekNom();
+    if (r != 0)
+        return done(r);
+    if (flFN) {
+        r = getCurZNom();
+        if (r != 0)
+            return done(r);
+    } else {
         curSmena = 0;
         lastSmena = 1;
         st.lastShift = 1;
     }
-    int r = cmd.getDatTim();
-    if (r == 0)
-        r = cmd.getPrnStat();
-    if (r == 0 && flFN) {
+    r = cmd.getDatTim();
+    if (r != 0)
+        return done(r);
+    st.drawer = 0;
+    st.fdCount = 0;
+    r = cmd.getPrnStat();
+    if (r != 0)
+        return done(r);
+    st.lastFd = 0;
+    if (flFN) {
         FrTypeFdRekv rekv;
         r = cmd.getStatFn(&rekv);
-        if (r == 0) {
-            curSmena = cmd.fnShift;
-            lastSmena = cmd.fnShift + 1;
-            st.lastShift = cmd.fnShift;
-        }
+        if (r != 0)
+            return done(r);
+        st.lastFd = rekv.fdNumber;
     }
-    if (r != 0) {
-        st.rc = r;
-        frStat = st;
-        return st;
-    }
-    st.lastFd = flFN ? cmd.lastFdNumber : 0;
+    st.fiscalSign = qint64(cmd.lastFiscalSign);
     fiscalSign = quint32(cmd.lastFiscalSign);
     if (cmd.dbgMsg)
         dbgLine(QStringLiteral("FrMStar::/stat:"), QStringLiteral("%1 %2 %3").arg(st.rc).arg(lastChekNom).arg(st.lastFd));
@@ -354,17 +405,14 @@ FrTypeStat FrMStar::stat(QString caller)
         lastChekNom = st.lastFd;
         st.lastChek = st.lastFd;
     }
-    st.rc = 0;
-    frStat = st;
-    return st;
+    return done(0);
 }
 
 FrTypeStat FrMStar::errToStat(int rc)
 {
-    FrTypeStat st = frStat;
-    st.rc = rc;
-    st.rcBak = rc;
-    return st;
+    stat(QString());
+    frStat.rc = rc;
+    return frStat;
 }
 
 void FrMStar::setErrList()
@@ -434,10 +482,6 @@ TypeReg FrMStar::getReg(QString name, bool *)
 
 // ---- operations of the documents, printing, cash, reports and tables ----
 
-int FrMStar::tabToFile(QString) { return notSupported(); }
-int FrMStar::tabFromFile(QString) { return notSupported(); }
-int FrMStar::tabNoFile(QString) { return 0; }
-QPair<int, QString> FrMStar::tabProg(QString, QWidget *) { return qMakePair(notSupported(), QString()); }
 void FrMStar::setProvBumagi(int) {}
 int FrMStar::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
 int FrMStar::setTellor(int, QString, bool) { return notSupported(); }

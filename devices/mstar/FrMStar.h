@@ -13,8 +13,12 @@
 #include "fiscal/FiscReg.h"
 #include "tables/TypeReg.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
+
+class BinTabDsr;
+class XmlTabDsr;
 
 class FrMStar : public FiscReg
 {
@@ -117,6 +121,37 @@ public:
     // The twelve settings tables of the register, in the order of set-up.
     static const QStringList &settingsTables();
 
+    // ---- settings tables ----
+    // The table menu of the administrator under "sysadm/" + the prefix
+    // ("ФР/MStar/"): the tables with their files, then the programs.
+    QPair<int, XmlTabDsr *> getTabs(const QString &prefix);
+    // The register's tables into a table file and back, by the table's
+    // "dop" rule (БМ bit set, МП one field per row, ТБ one row per row,
+    // МТ one register table per field).
+    int tabToFileDsrFn(BinTabDsr *dsr, const QString &fileName);
+    int tabFromFileDsrFn(BinTabDsr *dsr, const QString &fileName);
+    // The layout and the file of a settings table; null or empty when the
+    // driver has no such table.
+    BinTabDsr *tabLayout(const QString &table) const;
+    QString tabFileName(const QString &table) const;
+    // The link password from "Пароль для связи" of its table file, else the
+    // field's default.
+    void loadLinkPassword();
+
+    // ---- register readings ----
+    int getCurZNom();
+    int getNextChekNom();
+    // The registration data (B6h); fills the state report's part of it.
+    int getItogiRegLoc();
+    int getTagLastReg(int tag, QString *text);
+    int sostRasch();
+    // The payment rows 0 to 15 of tables 32 and 33.
+    int getOpl();
+    // Whether the register was registered for FFD 1.2 with marked goods.
+    int testFrForFfd12(bool *flag);
+    // 0 for "no FN" on a register that started without one, else the code.
+    int errIfNotFN(int rc) const;
+
     FrMStarCmd cmd;
     QString prmDir = QStringLiteral("/prm/");
     // Journal operations whose receipts the register registers as its own.
@@ -139,8 +174,23 @@ public:
     int kassirNom = 0;
     QString kassirFio;
     QList<TypeReg> *regs = nullptr;
+    // Payment rows of the non-cash and the prepayment type; -1 none.
+    int beznalRow = -1;
+    int predoplRow = -1;
+    // The state report lines last built.
+    QStringList sostList;
+
+    // The table menu (owned; listed among the table layer's objects).
+    XmlTabDsr *tabsDsr = nullptr;
+    // The file and the bytes of the last reading of a table from the
+    // register; the МТ writing sends only the fields changed since.
+    QString lastReadFile;
+    QByteArray lastReadBytes;
 
 private:
+    // Builds the table menu and lists it among the table layer's objects in
+    // place of an earlier one of the same name.
+    void registerTabs();
     int notSupported() const;
     int establishLink();
     void dbgLine(const QString &op, const QString &text) const;

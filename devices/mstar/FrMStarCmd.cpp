@@ -76,17 +76,52 @@ int FrMStarCmd::getNextId()
     return idCounter;
 }
 
+namespace {
+
+// The bytes from `from` up to the ETX as 2Ah.
+void maskUpToEtx(QByteArray *m, int from)
+{
+    if (from < 0)
+        return;
+    int end = m->indexOf(FrMStarCmd::ETX, from);
+    if (end < 0)
+        end = m->size();
+    for (int i = from; i < end; ++i)
+        (*m)[i] = '*';
+}
+
+} // namespace
+
 QString FrMStarCmd::maskedHex(const QByteArray &frame) const
 {
     QByteArray m = frame;
     for (int i = 1; i <= 4 && i < m.size(); ++i)
         m[i] = '*';
+    if (secretFields) {
+        // The value follows the table's and the row's fields.
+        int from = 8;
+        for (int k = 0; k < 2 && from >= 0; ++k) {
+            from = m.indexOf(FS, from);
+            if (from >= 0)
+                ++from;
+        }
+        maskUpToEtx(&m, from);
+    }
+    return QString::fromLatin1(m.toHex(' ').toUpper());
+}
+
+QString FrMStarCmd::ansHex(const QByteArray &frame) const
+{
+    QByteArray m = frame;
+    if (secretFields)
+        maskUpToEtx(&m, 6);
     return QString::fromLatin1(m.toHex(' ').toUpper());
 }
 
 void FrMStarCmd::cmdprlToBuf(char cmd)
 {
     reqId = getNextId();
+    secretFields = false;
     req.clear();
     req.append(STX).append(password).append(char(reqId)).append(hex2(uchar(cmd)));
     reqCmd = uchar(cmd);
@@ -175,7 +210,7 @@ void FrMStarCmd::dbgRcv(const QByteArray &frame)
     if (dbgDump)
         qDebug().noquote() << QStringLiteral("rcv:") << QString::number(frame.size() > 1 ? uchar(frame.at(1)) : 0, 16).toUpper()
                            << QString::fromLatin1(frame.mid(2, 2)) << QString::fromLatin1(frame.mid(4, 2))
-                           << QString::fromLatin1(frame.toHex(' ').toUpper());
+                           << ansHex(frame);
 }
 
 QPair<int, QByteArray> FrMStarCmd::command()
@@ -223,7 +258,7 @@ QPair<int, QByteArray> FrMStarCmd::command()
     }
     dbg(dbgDet, QStringLiteral("FrMStar::command anscrc:"), QString::fromLatin1(crc.toHex(' ').toUpper()));
     dbg(dbgDet, QStringLiteral("FrMStar::command ans:"),
-        QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(crc)).arg(a.size()).arg(QString::fromLatin1(a.toHex(' ').toUpper())));
+        QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(crc)).arg(a.size()).arg(ansHex(a)));
     dbgRcv(a);
     // An answer is taken only whole: its ETX came and its checksum matches.
     if (!whole || crc != hex2(uchar(xorOf(a, 1, a.size() - 1))))
@@ -274,7 +309,7 @@ int FrMStarCmd::execCmd(bool report)
     ans = r.second;
     pos = 6;
     dbg(dbgDet, QStringLiteral("FrMStar::execCmd ans:"),
-        QStringLiteral("%1 %2 %3").arg(r.first).arg(QString::fromLatin1(ans.toHex(' ').toUpper())).arg(ansErr));
+        QStringLiteral("%1 %2 %3").arg(r.first).arg(ansHex(ans)).arg(ansErr));
     if (r.first != 0) {
         if (report)
             error(r.first);
@@ -309,7 +344,10 @@ QByteArray FrMStarCmd::cmdNextFromAns(bool *found)
     }
     const QByteArray f = ans.mid(pos, e - pos);
     dbg(dbgDet, QStringLiteral("FrMStar::cmdNextFromAns:"),
-        QStringLiteral("%1 %2 %3").arg(f.size()).arg(pos).arg(QString::fromLatin1(f.toHex(' ').toUpper())));
+        QStringLiteral("%1 %2 %3")
+            .arg(f.size())
+            .arg(pos)
+            .arg(secretFields ? QStringLiteral("****") : QString::fromLatin1(f.toHex(' ').toUpper())));
     pos = e + 1;
     *found = true;
     dbg(dbgDet, QStringLiteral("FrMStar::/cmdNextFromAns:"), QString::number(pos));
@@ -337,7 +375,7 @@ QString FrMStarCmd::cmdStringFromAns()
 {
     bool found = false;
     const QString s = toUnicode(kIbm866, cmdNextFromAns(&found)).trimmed();
-    dbg(dbgDet, QStringLiteral("FrMStar::cmdStringFromAns:"), s);
+    dbg(dbgDet, QStringLiteral("FrMStar::cmdStringFromAns:"), secretFields ? QStringLiteral("****") : s);
     return s;
 }
 

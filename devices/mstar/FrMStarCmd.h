@@ -92,8 +92,14 @@ public:
     void error(int rc);
     void dbgSnd(const QByteArray &frame);
     void dbgRcv(const QByteArray &frame);
-    // The request in hexadecimal with the password bytes shown as 2Ah.
+    // The request in hexadecimal with the password bytes shown as 2Ah (and
+    // a link password it carries as a value, after the table and row).
     QString maskedHex(const QByteArray &frame) const;
+    // An answer in hexadecimal; its fields as 2Ah when they hold the link
+    // password.
+    QString ansHex(const QByteArray &frame) const;
+    // The register table that holds the link password.
+    static constexpr int PasswordTable = 20;
 
     // The register's own tables: 11h reads the value of a table row, 12h
     // writes it.
@@ -173,6 +179,9 @@ public:
     QString errText1;
     QString errText2;
     QString err3Text;
+    // The current exchange reads or writes the link password: traces and
+    // dumps never show its value.
+    bool secretFields = false;
 
     Rs232 rs;
     QString portName;
@@ -212,7 +221,6 @@ public:
     bool errNoFile = false;
     QString lastMsg;
     int lastTabErrCode = 0;
-    QString lastTabName;
 
 private:
     void dbg(bool on, const QString &label, const QString &text) const;

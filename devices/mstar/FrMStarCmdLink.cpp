@@ -413,6 +413,7 @@ long long FrMStarCmd::getNalInKassa()
 int FrMStarCmd::getTable(int table, int row)
 {
     cmdprlToBuf(0x11);
+    secretFields = table == PasswordTable;
     cmdIntToBuf(table);
     cmdIntToBuf(row);
     return execCmd(true);
@@ -443,6 +444,7 @@ int FrMStarCmd::getTableString(int table, int row, QString *text)
 int FrMStarCmd::putTableInt(int table, int row, int value)
 {
     cmdprlToBuf(0x12);
+    secretFields = table == PasswordTable;
     cmdIntToBuf(table);
     cmdIntToBuf(row);
     cmdIntToBuf(value);
@@ -452,10 +454,16 @@ int FrMStarCmd::putTableInt(int table, int row, int value)
 int FrMStarCmd::putTableString(int table, int row, const QString &text)
 {
     cmdprlToBuf(0x12);
+    secretFields = table == PasswordTable;
     cmdIntToBuf(table);
     cmdIntToBuf(row);
     cmdStringToBuf(text);
-    return execCmd(true);
+    const int rc = execCmd(true);
+    // Table 20 is the link password: the register answered under the old
+    // one and takes the new one from the next request on.
+    if (rc == 0 && table == PasswordTable && row == 0)
+        setLinkPassword(text);
+    return rc;
 }
 
 // ---- error texts ----
@@ -488,7 +496,8 @@ QString FrMStarCmd::getErrText(int rc)
         return lastMsg + suffix;
     if (rc >= 500) {
         bool found = false;
-        const QString t = getErrTabText(rc, &found, lastTabName);
+        // The table layer names the last table that failed.
+        const QString t = getErrTabText(rc, &found, lastTabErr);
         if (found) {
             lastMsg = QStringLiteral("Ошибка ") + t;
         } else {

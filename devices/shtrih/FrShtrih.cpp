@@ -1,4 +1,5 @@
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
@@ -40,26 +41,11 @@ FrShtrih::~FrShtrih()
     delete tabsDsr;
 }
 
-int FrShtrih::notBuilt()
-{
-    errs.lastCode = -1;
-    return 285;
-}
-
 void FrShtrih::setFrParam(const TypeDopOborudFrParam &param)
 {
     errs.lastCode = -1;
     frParam = param;
-    iface = param.interface;
-    port = param.port;
-    ownPort = param.port;
-    baud = param.speed.toInt();
-    searchMode = param.search;
-    host = param.ipAddress;
-    tcpPort = param.ipPort;
-    searchTmt = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
-    cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
-    ansTmt = cmdTmt;
+    takeLinkParam(param);
     fileKey = QStringLiteral("frshtrih");
     if (param.isMain) {
         logPrefix = QStringLiteral("ФР/");
@@ -188,29 +174,12 @@ void FrShtrih::setErrTape(short flags, FrTypeStat *st)
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setErrTape:")
                            << QString::number(quint16(flags), 16) << submode << modelCode;
-    auto set = [st](int code) {
+    const int code = ShtrihPrn::tapeCode(quint16(flags), modelCode, kontrLenta,
+                                         drvNameText.contains(QLatin1String("MSTAR")) || isMstar, submode);
+    if (code != 0) {
         st->rc = code;
         st->errFlags |= 1;
-    };
-    const quint16 f = quint16(flags);
-    if (!(f & 0x0080)) {
-        set(107);
-        return;
     }
-    if (modelCode < 6 && kontrLenta) {
-        if (!(f & 0x0040))
-            set(108);
-        else if (!(f & 0x0100))
-            set(249);
-        return;
-    }
-    if (drvNameText.contains(QLatin1String("MSTAR")) || isMstar || modelCode == 7 || modelCode == 250
-        || modelCode == 252 || (f & 0x0200)) {
-        if (submode == 1 || submode == 2)
-            set(107);
-        return;
-    }
-    set(248);
 }
 
 ShtrihTabStruct FrShtrih::getTabStruct(int tab)
@@ -355,148 +324,4 @@ int FrShtrih::setINN(QString innText)
 QPair<int, QString> FrShtrih::getINN()
 {
     return qMakePair(0, inn);
-}
-
-
-
-
-
-int FrShtrih::openChek(int, int)
-{
-    return notBuilt();
-}
-
-int FrShtrih::openNfcChek(int)
-{
-    return notBuilt();
-}
-
-int FrShtrih::enOpenChek()
-{
-    return notBuilt();
-}
-
-int FrShtrih::closeChek()
-{
-    return notBuilt();
-}
-
-int FrShtrih::closeNfcChek()
-{
-    return notBuilt();
-}
-
-int FrShtrih::closeAnyDoc()
-{
-    return notBuilt();
-}
-
-QPair<int, int> FrShtrih::poditog(JrnCurCh *)
-{
-    return qMakePair(notBuilt(), 0);
-}
-
-int FrShtrih::testChek(JrnCurCh *)
-{
-    return notBuilt();
-}
-
-FrTypeItogRez FrShtrih::itog(JrnCurCh *)
-{
-    FrTypeItogRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-QPair<int, int> FrShtrih::tovChek(JrnCurCh *)
-{
-    return qMakePair(notBuilt(), 0);
-}
-
-QPair<int, int> FrShtrih::povtChek(JrnCurCh *)
-{
-    return qMakePair(notBuilt(), 0);
-}
-
-
-int FrShtrih::djaOtkr(FrTypeDja *)
-{
-    return notBuilt();
-}
-
-
-
-
-
-FrTypeDokRez FrShtrih::dekl(JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = notBuilt();
-    return r;
-}
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-int FrShtrih::printEgaisKvit(JrnCurCh *chek)
-{
-    return pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
-}
-
-int FrShtrih::printQRcode(QString)
-{
-    return notBuilt();
-}
-
-
-
-
-
-
-
-
-
-
-
-
-
-int FrShtrih::printTovNfc(JrnCurCh *, int, QString)
-{
-    return notBuilt();
-}
-
-
-
-
-int FrShtrih::testKtn(JrnCurCh *, QString, int &, QString &)
-{
-    return notBuilt();
-}
-
-QString FrShtrih::testOptKtn(QString)
-{
-    notBuilt();
-    return QString();
 }

@@ -7,9 +7,11 @@
 // shared Shtrih link; the role gives the log prefix, the register index and
 // the file key of the driver's tables.
 //
-// The receipt operations (opening, goods, totals, closing) arrive with
-// their own piece of work; until then they answer 285 ("Функция не
-// реализована") and send nothing.
+// A receipt reaches the register line by line (FrShtrihChek.cpp) in the
+// form its fiscal data format version asks for, its marks checked and
+// bound in the fiscal storage (FrShtrihKtn.cpp). A receipt the register
+// closed is registered: a failed wait after the closing command goes into
+// the status record, never into the result.
 
 #include "devices/shtrih/ShtrihLink.h"
 #include "fiscal/FiscReg.h"
@@ -232,6 +234,57 @@ public:
     int rashZapros();
     // The two registration report commands with their values.
     int rptRegCmds(int reason, const QByteArray &inn, const QByteArray &rnm, int sno, int modes, const char *tag);
+    // Receipt registration.
+    FrTypeItogRez itogFN(JrnCurCh *chek);
+    FrTypeItogRez itogFNProc(JrnCurCh *chek);
+    int regTovarFfd10(int line, int type);
+    int regSkdNbk(int line);
+    int regTovarFfd105(int line, bool excise, int marked, const QString &mark, int *markRc);
+    int regTovarFfd12(int line, bool excise, int marked, const QString &mark, int *markRc);
+    int regTovarFfd(int line, int version, bool excise, int marked, const QString &mark, int *markRc);
+    int regTextTag(int tag, const QString &text);
+    int regTLV(const QByteArray &tlv);
+    int regTLVoper(const QByteArray &tlv);
+    int agtRekv(int version);
+    QPair<int, long long> poditogFN();
+    int closeChekFN();
+    int closeChekFfd105();
+    // The register's document type of a receipt type (8Dh).
+    static int docType(int chekType);
+    // The tax byte of FF46h for a register tax number.
+    static int taxByte(int nom);
+    // The department byte of the format 1.0 commands: the goods' department
+    // from 1 to 16, else 1.
+    int otdel10(QByteArray *rec) const;
+    // The payments of FF45h from the subtotal.
+    struct Opl105
+    {
+        long long cash = 0, elec = 0, pred = 0, credit = 0;
+        int okr = 0;
+    };
+    Opl105 opl105(JrnCurCh *chek, long long subtotal) const;
+    // The closing commands 85h and 8Eh: payments 1 to n of five bytes.
+    int closeCmd(char cmd, int payments);
+    // The wait after an accepted closing command: its code goes into the
+    // status record, the document number comes from the last status.
+    void closeWait();
+    void keepWaitCode(int rc);
+    // Marks (format 1.2).
+    int testMrks();
+    int testMrk(int i);
+    int acceptMrk(bool accept, int *tag2106);
+    void testMrkRez(int pos);
+    int mrkToTov(int line, const QString &mark);
+    void insDoprc(int line, int code, const QString &where, const QString &text);
+    JrnCurCh *curChek = nullptr;
+    long long podytogFr = 0;
+    long long podytogRazn = 0;
+    int sdacha = 0;
+    QList<int> ktnLines;
+    QStringList ktnMarks;
+    QList<int> ktnRez;
+    int tag2106 = 0, isErr = 0, tag2005 = 0;
+
     // Receipt cancel.
     int otmenChek(bool *wasOpen);
     int otmenChekWithMsg();
@@ -314,7 +367,6 @@ public:
     bool smenaFirstDoc = false;
 
 private:
-    int notBuilt();
     void dropRegTabs();
     void registerTabs();
     int regTabToFile(TypeTabListItem &item);

@@ -4,6 +4,7 @@
 // an open receipt.
 
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/CodePages.h"
 #include "admin/RptNi.h"
@@ -19,17 +20,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-namespace {
-
-// The bytes cut or padded with 00h to the width.
-QByteArray fitted(const QByteArray &b, int width)
-{
-    QByteArray out = b.left(width);
-    out.append(QByteArray(width - out.size(), '\0'));
-    return out;
-}
-
-} // namespace
 
 // ---- text, feed and cut ----
 
@@ -52,10 +42,7 @@ int FrShtrih::printLine(QString text, int align)
 
 int FrShtrih::printBa(char cmd, const QByteArray &bytes, int width)
 {
-    cmdprlToBuf(cmd);
-    cmdIntToBuf(2, 1);
-    cmdBuf.append(fitted(bytes, width));
-    return execCmd(cmdTmt, false, false);
+    return ShtrihPrn::printBa(*this, cmd, bytes, width, cmdTmt);
 }
 
 int FrShtrih::printBaLine(const QByteArray &bytes)
@@ -103,7 +90,7 @@ int FrShtrih::otrezka(bool full)
 int FrShtrih::docHead(const QString &title, int nom)
 {
     cmdprlToBuf(0x18);
-    cmdBuf.append(fitted(fromUnicode(1, title), 30));
+    cmdByteArrayToBuf(fromUnicode(1, title), 30);
     cmdIntToBuf(nom, 2);
     const int rc = execCmd(cmdTmt, false, false);
     if (rc == 0)
@@ -113,19 +100,24 @@ int FrShtrih::docHead(const QString &title, int nom)
 
 // ---- cash in and out, corrections ----
 
-namespace {
-
 // A document the register accepted is registered: a failed wait after it
 // goes into the status record for the paper question, not into the result.
-void keepWaitCode(FrTypeStat *st, int rc)
+void FrShtrih::keepWaitCode(int rc)
 {
     if (rc == 0)
         return;
-    st->rcBak = rc;
-    st->errFlags |= rc == 254 ? 512 : 1;
+    frStat.rcBak = rc;
+    frStat.errFlags |= rc == 254 ? 512 : 1;
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::keepWaitCode:") << rc;
 }
 
-} // namespace
+void FrShtrih::closeWait()
+{
+    int w = ogdChekSost(false);
+    if (w == 0)
+        w = waitEndPech();
+    keepWaitCode(w);
+}
 
 FrTypeDokRez FrShtrih::cashDoc(char cmd, int summa)
 {
@@ -134,7 +126,7 @@ FrTypeDokRez FrShtrih::cashDoc(char cmd, int summa)
     cmdInt64ToBuf(summa, 5);
     if ((r.rc = execCmd(cmdTmt, false, false)) != 0)
         return r;
-    keepWaitCode(&frStat, ogdChekSost(false));
+    keepWaitCode(ogdChekSost(false));
     r.dokNom = frStat.lastChek;
     return r;
 }
@@ -156,10 +148,7 @@ void FrShtrih::korrDone(FrTypeDokRez *r, int type)
     r->fiscalSign = cmdInt64FromAns(9, 4);
     lastDokNom = r->dokNom;
     lastDokType = type;
-    int w = ogdChekSost(false);
-    if (w == 0)
-        w = waitEndPech();
-    keepWaitCode(&frStat, w);
+    closeWait();
 }
 
 FrTypeDokRez FrShtrih::korr10(int kop, int summa, QString, int)

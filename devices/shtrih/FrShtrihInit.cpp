@@ -4,6 +4,7 @@
 // VAT-rate operations.
 
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/CodePages.h"
 #include "common/SysLog.h"
@@ -41,27 +42,22 @@ int FrShtrih::getDevType()
 {
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::getDevType:");
-    cmdBuf.clear();
-    cmdBuf.append(char(0xFC));
-    const int rc = execCmd(cmdTmt, false, false);
+    const ShtrihPrn::Model m = ShtrihPrn::readModel(*this);
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::getDevType rc:") << ansBuf.toHex(' ');
-    SysLog::logText(logPrefix + QStringLiteral("FrShtrih::getDevType rc: %1").arg(rc));
-    if (rc != 0) {
-        modelCode = 250;
-        frNameText = QStringLiteral("ШТРИХ-ФР-К");
-        return rc;
-    }
-    modelCode = cmdIntFromAns(6, 1);
-    frNameText = cmdStringFromAns(8, 0);
-    isMstar = frNameText.contains(QLatin1String("MSTAR"));
+    SysLog::logText(logPrefix + QStringLiteral("FrShtrih::getDevType rc: %1").arg(m.rc));
+    modelCode = m.code;
+    frNameText = m.name;
+    if (m.rc != 0)
+        return m.rc;
+    isMstar = m.mstar;
     const QPair<int, int> w = modelWidths(modelCode, frNameText);
     cpl = cplDflt = w.first;
     cpb = cpbDflt = w.second;
     cplFld = qMax(cpl, 40);
     cpbFld = qMax(cpb, 20);
-    protoVer = cmdIntFromAns(4, 1);
-    protoSub = cmdIntFromAns(5, 1);
+    protoVer = m.protoVer;
+    protoSub = m.protoSub;
     SysLog::logText(logPrefix + QStringLiteral("FrShtrih::getDevType FR model=%1 name=%2 cpl=%3 cpb=%4.")
                                     .arg(modelCode)
                                     .arg(frNameText)

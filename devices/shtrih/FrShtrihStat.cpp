@@ -4,6 +4,7 @@
 // the registration totals.
 
 #include "devices/shtrih/FrShtrih.h"
+#include "devices/shtrih/ShtrihPrn.h"
 
 #include "common/OperatorMessage.h"
 #include "common/SysLog.h"
@@ -70,40 +71,23 @@ FrTypeStat FrShtrih::stat(QString caller)
                          .toString(QStringLiteral("dd-MM-yy"));
         statZavNom = QString::number(quint32(cmdIntFromAns(32, 4)));
     }
-    mode = cmdIntFromAns(15, 1);
-    submode = cmdIntFromAns(16, 1);
+    ShtrihPrn::State ds;
+    const int waiting = ShtrihPrn::decodeStat(*this, &frStat, &ds);
+    mode = ds.mode;
+    submode = ds.submode;
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat reg subreg:") << QString::number(mode, 16)
                            << QString::number(submode, 16);
-    if (submode == 3) {
-        frStat.rc = 88;
+    if (waiting) {
+        frStat.rc = waiting;
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat OgdPech:");
         return frStat;
     }
-    frStat.fnPresent = cmdIntFromAns(39, 1);
-    frStat.shiftState = mode == 3 ? 2 : (mode >= 4 && mode <= 7 ? 0 : 1);
-    frStat.chekState = (mode & 0x0F) == 8 ? 1 : 0;
-    switch (mode & 0xF0) {
-    case 0x10: frStat.chekType = 4; break;
-    case 0x20: frStat.chekType = 3; break;
-    case 0x30: frStat.chekType = 5; break;
-    default: frStat.chekType = 2; break;
-    }
-    if (mode == 3) {
-        frStat.rcBak = 78;
-        frStat.errFlags |= 32;
-    }
-    if (mode == 5)
-        frStat.errFlags |= 2;
-    docNom = cmdIntFromAns(11, 2);
-    frStat.lastChek = docNom;
+    docNom = ds.docNom;
     chekNom = docNom + 1;
-    lastSmena = cmdIntFromAns(36, 2);
-    frStat.lastShift = lastSmena;
+    lastSmena = ds.lastShift;
     curSmena = lastSmena + 1;
-    frStat.date = QDate(2000 + cmdIntFromAns(27, 1), cmdIntFromAns(26, 1), cmdIntFromAns(25, 1));
-    frStat.time = QTime(cmdIntFromAns(28, 1), cmdIntFromAns(29, 1), cmdIntFromAns(30, 1));
-    flagsWord = cmdIntFromAns(13, 2);
+    flagsWord = ds.flags;
     setErrTape(short(flagsWord), &frStat);
     // The paper decoding leaves its code in rc; it belongs to the second code.
     if (frStat.errFlags & 1) {
@@ -113,7 +97,6 @@ FrTypeStat FrShtrih::stat(QString caller)
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::stat errtape:") << QString::number(flagsWord, 16)
                            << frStat.rcBak;
-    frStat.drawer = (flagsWord & 0x0800) ? 1 : 0;
     if (flFN && !fwTexts) {
         const int fn = getStatFN();
         if (fn != 0) {

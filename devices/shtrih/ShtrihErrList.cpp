@@ -8,10 +8,15 @@
 
 void ShtrihErrList::load(const QString &workDir, bool fn)
 {
+    loadFile(workDir + QStringLiteral("/err/frshtrih%1.err").arg(fn ? QStringLiteral("fn") : QStringLiteral("fr")));
+}
+
+void ShtrihErrList::loadFile(const QString &path)
+{
     noFile = false;
     lines.clear();
     lastCode = -1;
-    QFile f(workDir + QStringLiteral("/err/frshtrih%1.err").arg(fn ? QStringLiteral("fn") : QStringLiteral("fr")));
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         noFile = true;
         return;

@@ -15,6 +15,8 @@ class ShtrihErrList
 public:
     // Reads "<work>/err/frshtrih%1.err", %1 "fn" with a fiscal storage, else "fr".
     void load(const QString &workDir, bool fn);
+    // Reads the table of the file (the receipt printer's "err/frshtrihcp.err").
+    void loadFile(const QString &path);
     QString text(int rc);
 
     bool noFile = false;

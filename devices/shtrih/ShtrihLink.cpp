@@ -1,5 +1,7 @@
 #include "devices/shtrih/ShtrihLink.h"
 
+#include "devices/DeviceParams.h"
+
 #include "common/CodePages.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
@@ -64,10 +66,9 @@ QString ShtrihLink::ln(const char *op) const
     return logPrefix + clsName + QStringLiteral("::") + QString::fromLatin1(op);
 }
 
-void ShtrihLink::trace(const char *op, const QString &text) const
+void ShtrihLink::traceLine(const char *op, const QString &text) const
 {
-    if (dbgTrans)
-        qDebug().noquote() << ln(op) << text;
+    qDebug().noquote() << ln(op) << text;
 }
 
 int ShtrihLink::ackWaitMs() const
@@ -224,9 +225,15 @@ void ShtrihLink::setErrList(const QString &workDir, bool fn)
     errs.load(workDir, fn);
 }
 
+QString ShtrihLink::logText(int rc)
+{
+    // The printer's codes carry the offset; its table is by device code.
+    return getErrText(flavor == Cp && rc >= 10000 ? rc - 10000 : rc);
+}
+
 void ShtrihLink::error(int rc)
 {
-    const QString text = getErrText(rc);
+    const QString text = logText(rc);
     if (dbgOper)
         qDebug().noquote() << ln("error:") << rc << text;
     SysLog::logErrTP(dispName, text);
@@ -234,7 +241,7 @@ void ShtrihLink::error(int rc)
 
 int ShtrihLink::errToLog(int rc)
 {
-    SysLog::logErrTP(dispName, getErrText(rc));
+    SysLog::logErrTP(dispName, logText(rc));
     return rc;
 }
 
@@ -278,7 +285,12 @@ int ShtrihLink::execCmd(int timeoutMs, bool showError, bool log)
             dbgPrintCmd(cmdBuf);
     }
     FrTypeAnsCmd a;
-    if (iface == 0) {
+    if (cmdBuf.size() > maxCmdLen) {
+        // The frame's length byte cannot count it: a wrapped length would
+        // leave the rest of the bytes for the register to read as frames.
+        qDebug().noquote() << ln("execCmd too long:") << cmdBuf.size();
+        a.rc = 263;
+    } else if (iface == 0) {
         a = commandTcp(cmdBuf);
     } else if (iface == 1) {
         if (!portOpen) {
@@ -342,11 +354,11 @@ FrTypeAnsCmd ShtrihLink::takePending(const QByteArray &cmd, const FrTypeAnsCmd &
 int ShtrihLink::sndMsg(const QByteArray &cmd)
 {
     const QByteArray f = frame(cmd);
-    trace("sndMsg:", maskedHex(f.mid(2, cmd.size())));
+    trace("sndMsg:", [&] { return maskedHex(f.mid(2, cmd.size())); });
     if (rs.sndBuf(f) < f.size())
         return 293;
     const int b = rs.rcvByte();
-    trace("sndMsg rcvbyte:", QString::number(b));
+    trace("sndMsg rcvbyte:", [&] { return QString::number(b); });
     return b == ACK ? 0 : 263;
 }
 
@@ -357,30 +369,30 @@ FrTypeAnsCmd ShtrihLink::rcvMsg()
     rs.setTmtRcv(searchTmt, QStringLiteral("rcvMsg"));
     int b = rs.rcvByte();
     if (b != STX) {
-        trace("rcvMsg no STX:", QString::number(b));
+        trace("rcvMsg no STX:", [&] { return QString::number(b); });
         return r;
     }
     const int len = rs.rcvByte();
     if (len <= 0) {
-        trace("rcvMsg len:", QString::number(len));
+        trace("rcvMsg len:", [&] { return QString::number(len); });
         return r;
     }
     rs.setTmtRcv(cmdTmt, QStringLiteral("rcvMsg"));
     QByteArray buf(len + 1, '\0');
     int got = 0;
     if (rs.rcvBlock(buf.data(), len + 1, cmdTmt, &got, QStringLiteral("rcvMsg")) != 0) {
-        trace("rcvMsg short:", QString::number(got));
+        trace("rcvMsg short:", [&] { return QString::number(got); });
         return r;
     }
     char lrc = char(len);
     for (int i = 0; i < len; ++i)
         lrc ^= buf.at(i);
     if (lrc != buf.at(len)) {
-        trace("rcvMsg snd NAK:", QString::fromLatin1(buf.toHex(' ')));
+        trace("rcvMsg snd NAK:", [&] { return QString::fromLatin1(buf.toHex(' ')); });
         rs.sndByte(NAK);
         return r;
     }
-    trace("rcvMsg snd ACK:", QString::fromLatin1(buf.left(len).toHex(' ').toUpper()));
+    trace("rcvMsg snd ACK:", [&] { return QString::fromLatin1(buf.left(len).toHex(' ').toUpper()); });
     rs.sndByte(ACK);
     r.rc = 0;
     r.ans = buf.left(len);
@@ -404,7 +416,7 @@ FrTypeAnsCmd ShtrihLink::sndCmdOne(const QByteArray &cmd, int tryNo)
     for (int i = 0; i < 3 && b < 0; ++i) {
         rs.sndByte(ENQ);
         b = rs.rcvByte();
-        trace("sndCmdOne on ENQ rcvbyte:", QString::number(b));
+        trace("sndCmdOne on ENQ rcvbyte:", [&] { return QString::number(b); });
     }
     if (b < 0) {
         wait(500);
@@ -498,7 +510,7 @@ QByteArray ShtrihLink::tcpRcv(int timeoutMs)
 
 int ShtrihLink::sndByteTcp(int b)
 {
-    trace("sndByteTcp:", QString::number(b));
+    trace("sndByteTcp:", [&] { return QString::number(b); });
     if (!tcp || !tcp->snd(QByteArray(1, char(b)), searchTmt / 1000))
         return 275;
     return 0;
@@ -518,7 +530,7 @@ int ShtrihLink::rcvByteTcp()
     if (d.isEmpty())
         return -1;
     tcpRest = d.mid(1);
-    trace("rcvByteTcp:", QString::number(uchar(d.at(0))));
+    trace("rcvByteTcp:", [&] { return QString::number(uchar(d.at(0))); });
     return uchar(d.at(0));
 }
 
@@ -547,7 +559,7 @@ void ShtrihLink::rcvByteAllTcp()
 int ShtrihLink::sndMsgTcp(const QByteArray &cmd)
 {
     const QByteArray f = frame(cmd);
-    trace("sndMsgTcp:", maskedHex(cmd));
+    trace("sndMsgTcp:", [&] { return maskedHex(cmd); });
     if (!tcp || !tcp->snd(f, searchTmt / 1000))
         return 275;
     return rcvByteTcp() == ACK ? 0 : 263;
@@ -579,19 +591,20 @@ FrTypeAnsCmd ShtrihLink::rcvMsgTcp(const QByteArray &got)
         d += more;
     }
     if (d.size() < 4 || d.at(0) != STX) {
-        trace("rcvMsgTcp bad:", QString::fromLatin1(d.toHex(' ')));
+        trace("rcvMsgTcp bad:", [&] { return QString::fromLatin1(d.toHex(' ')); });
         return r;
     }
     const int len = uchar(d.at(1));
     if (len == 0 || d.size() < len + 3) {
-        trace("rcvMsgTcp short:", QString::fromLatin1(d.toHex(' ')));
+        trace("rcvMsgTcp short:", [&] { return QString::fromLatin1(d.toHex(' ')); });
         return r;
     }
     char lrc = char(len);
     for (int i = 0; i < len; ++i)
         lrc ^= d.at(2 + i);
     const bool good = lrc == d.at(2 + len);
-    trace(good ? "rcvMsgTcp snd ACK:" : "rcvMsgTcp snd NAK:", QString::fromLatin1(d.toHex(' ').toUpper()));
+    trace(good ? "rcvMsgTcp snd ACK:" : "rcvMsgTcp snd NAK:",
+          [&] { return QString::fromLatin1(d.toHex(' ').toUpper()); });
     sndByteTcp(good ? ACK : NAK);
     if (flavor == Cp)
         rcvByteAllTcp();
@@ -693,7 +706,7 @@ int ShtrihLink::testLink1(int speed, int timeoutMs)
         rs.setTmtRcv(timeoutMs, QStringLiteral("testLink1"));
         rs.sndByte(ENQ);
         const int b = rs.rcvByte();
-        trace("testLink1 rcvbyte:", QString::number(b));
+        trace("testLink1 rcvbyte:", [&] { return QString::number(b); });
         if (b == NAK)
             return 0;
         if (b == ACK) {
@@ -796,6 +809,20 @@ int ShtrihLink::setTcpLink(const QString &h, int p, int timeoutMs)
         return 0;
     SysLog::logErrT(QStringLiteral("ошибка инициализации: %1.").arg(tcp->getLastError()));
     return 259;
+}
+
+void ShtrihLink::takeLinkParam(const TypeDopOborudFrParam &param)
+{
+    iface = param.interface;
+    port = param.port;
+    ownPort = param.port;
+    baud = param.speed.toInt();
+    searchMode = param.search;
+    host = param.ipAddress;
+    tcpPort = param.ipPort;
+    searchTmt = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
+    cmdTmt = param.commandTimeoutMs > 0 ? param.commandTimeoutMs : 10000;
+    ansTmt = cmdTmt;
 }
 
 int ShtrihLink::connect()

@@ -23,6 +23,7 @@
 #include <QVector>
 
 class Tcp;
+struct TypeDopOborudFrParam;
 
 // The result of one exchange: a result code and the answer data.
 struct FrTypeAnsCmd
@@ -85,6 +86,9 @@ public:
     int findBaud(int timeoutMs);
     int findPort(int timeoutMs);
     int setTcpLink(const QString &host, int port, int timeoutMs);
+    // The link settings of a register's parameter record (time-outs of 0
+    // take 3 and 10 seconds).
+    void takeLinkParam(const TypeDopOborudFrParam &param);
     // The connection at initialisation from the settings below; 0 or a code.
     int connect();
 
@@ -104,6 +108,7 @@ public:
     void setDbgParm(int bits);
     void error(int rc);
     int errToLog(int rc);
+    QString logText(int rc);
     QString getErrText(int rc) { return errs.text(rc); }
     void setErrList(const QString &workDir, bool fn);
     void setPrintCmd(const QString &workDir) { cmds.load(workDir); }
@@ -117,6 +122,9 @@ public:
     static void setWaitScale(double scale);
 
     static const QVector<int> speeds;
+    // The longest command one frame carries (its length is one byte); a
+    // longer one is not sent and answers 263.
+    static constexpr int maxCmdLen = 255;
 
     Flavor flavor;
     QString clsName;     // "FrShtrih" or "FrShtrihCP"
@@ -150,7 +158,15 @@ public:
 
 private:
     QString ln(const char *op) const;
-    void trace(const char *op, const QString &text) const;
+    // The transport line of one step; the text is made only when the line
+    // is written (the exchange runs many of these a command).
+    template <class Text>
+    void trace(const char *op, Text &&text) const
+    {
+        if (dbgTrans)
+            traceLine(op, text());
+    }
+    void traceLine(const char *op, const QString &text) const;
     int ackWaitMs() const;
     int offset(int rc) const { return flavor == Cp && rc != 0 ? rc + 10000 : rc; }
     QByteArray frame(const QByteArray &cmd) const;

@@ -164,23 +164,6 @@ FrTypeStat FrDopCP::errToStat(int rc)
 
 // ---- Documents ----
 
-int FrDopCP::printTehnObnul(int nom, const QString &name)
-{
-    int rc = printBold(stringToField(tr("Технологическое"), charPerBold(), 4), 1);
-    if (!rc)
-        rc = printBold(stringToField(tr("обнуление"), charPerBold(), 4), 1);
-    if (!rc && nom > 0)
-        rc = printLine(tr("Кассир ") + QString::number(nom) + QLatin1Char(' ') + name, 1);
-    if (!rc) {
-        const QDateTime t = now();
-        rc = printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
-    }
-    if (rc)
-        return rc;
-    feed(progonPosle);
-    return waitEndPech();
-}
-
 int FrDopCP::tehnObnul(int mode, QString text)
 {
     // The registers stay as they were when the notice did not print.

@@ -53,8 +53,6 @@ public:
 
     // Takes the additional register's widths and requisites.
     void initDopCpParam() override;
-    // The technological-reset notice; 0 or the first failed print.
-    int printTehnObnul(int nom, const QString &name);
     // Prints the receipt's QR code from the template; always 0.
     int printChekQR();
     // An additional register's answer: 0 clears the last error, any other

@@ -5,6 +5,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "devices/RfbSbpParm.h"
+#include "devices/win/SbpAvt.h"
 #include "discount/SkNo.h"
 #include "directories/SpravTov.h"
 #include "discount/SkZelmar.h"
@@ -154,6 +155,24 @@ TEST_F(Components, PaymentAndMarkServices)
     EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибки инициализации."))) << SysLoad::lastErr.toStdString();
     EXPECT_FALSE(SysLoad::lastErr.contains(SysLoad::notBuiltText()));
     EXPECT_EQ(prfbsbpparm->sbpOpl(100, nullptr, nullptr), 10);
+
+    // "Автономная оплата по СБП": without its screen the start reports it,
+    // the payment answers "Нет окон"; with the screen it is ready.
+    SysLoad::lastErr.clear();
+    ASSERT_TRUE(fk.setReprToFile(loader.fnSbp, 0, QStringLiteral("название"), QStringLiteral("Автономная оплата по СБП")));
+    EXPECT_FALSE(loader.dkSbp());
+    ASSERT_NE(psbpavt, nullptr);
+    EXPECT_EQ(psbpavt->parent(), &loader);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибки инициализации."))) << SysLoad::lastErr.toStdString();
+    EXPECT_FALSE(SysLoad::lastErr.contains(SysLoad::notBuiltText()));
+    EXPECT_EQ(psbpavt->getErrText(psbpavt->sbpOpl(100, nullptr, nullptr)), QStringLiteral("Нет окон"));
+    QFile screen(QStringLiteral(":/data/sys/sbpavtonom.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&screen), 0);
+    SysLoad::lastErr.clear();
+    EXPECT_TRUE(loader.dkSbp());
+    EXPECT_TRUE(SysLoad::lastErr.isEmpty()) << SysLoad::lastErr.toStdString();
+    delete psbpavt;
+    EXPECT_EQ(psbpavt, nullptr);
 }
 
 TEST_F(Components, LoadingRunsEveryStepInOrder)

@@ -14,6 +14,8 @@
 #include "devices/FrSimTestUtil.h"
 #include "devices/Pinpad.h"
 #include "devices/McVstr.h"
+#include "devices/printer/FrVstrCP.h"
+#include "MDeviceFiles.h"
 #include "devices/ScanRS232.h"
 #include "devices/WgNo.h"
 #include "fiscal/FrNo.h"
@@ -21,6 +23,7 @@
 #include "AppTestUtil.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -146,9 +149,31 @@ TEST_F(Equipment, PeripheralFactories)
     // bank terminals
     EXPECT_TRUE(loader.doPinpad());
     EXPECT_EQ(pinpad, nullptr);
+    // A Sberbank terminal whose port refuses: the driver is ready, the
+    // first operation checks the link again.
+    QTcpServer refused;
+    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost, 0));
+    const QByteArray port = QByteArray::number(refused.serverPort());
+    refused.close();
+    QFile sbOpt(QStringLiteral(":/data/tab/kppsberbank.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&sbOpt), 0);
+    sa.setKeshFileAttr();
     ASSERT_TRUE(set("Доп. пинпад", "название", "Сбербанк"));
-    EXPECT_FALSE(loader.doDopPinpad());
-    EXPECT_EQ(doppinpad, nullptr);
+    ASSERT_TRUE(set("Доп. пинпад", "интерфейс", "ETHERNET"));
+    ASSERT_TRUE(set("Доп. пинпад", "IP адрес", "127.0.0.1"));
+    ASSERT_TRUE(set("Доп. пинпад", "IP порт", port.constData()));
+    ASSERT_TRUE(set("Доп. пинпад", "таймаут установки связи", "00:00:01"));
+    EXPECT_TRUE(loader.doDopPinpad());
+    ASSERT_NE(doppinpad, nullptr);
+    EXPECT_FALSE(doppinpad->flNoInit);
+    EXPECT_EQ(doppinpad->ppName, QStringLiteral("Доп. пинпад"));
+    EXPECT_EQ(doppinpad->getLastMsg(), QStringLiteral("Нет связи."));
+    QStringList sbNames;
+    doppinpad->getReports(&sbNames);
+    EXPECT_EQ(sbNames, (QStringList{"Доп.SB: Сверка", "Доп.SB: Краткий отчёт", "Доп.SB: Полный отчёт",
+                                    "Доп.SB: Аварийная отмена неоконченной операции"}));
+    delete doppinpad;
+    doppinpad = nullptr;
 
     delete dqrPok;
     dqrPok = nullptr;
@@ -193,7 +218,7 @@ TEST_F(Equipment, MainRegisterFactory)
     const struct {
         const char *name; // nullptr: a stored value outside the list
         int tip;
-    } cases[] = {{"Меркурий-119Ф1.2", 0}, {"ШТРИХ-ФР ЧП", 1}, {nullptr, 2}};
+    } cases[] = {{"Меркурий-119Ф1.2", 0}, {"ESC/POS ЧП", 1}, {nullptr, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name ? c.name : "outside");
         SysLoad::lastErr.clear();
@@ -245,6 +270,26 @@ TEST_F(Equipment, MainRegisterFactory)
     delete fiscReg;
     fiscReg = nullptr;
     jrn = keepJrn;
+
+    // the built-in printer is part of the build: without its device it stays
+    // installed as a receipt printer that is not ready ("Не открыт принтер")
+    {
+        QTemporaryDir machine;
+        const QString keptRoot = MDeviceFiles::root();
+        MDeviceFiles::setRoot(machine.path());
+        ASSERT_TRUE(set("Фиск.регистратор", "название", "Встроенный ЧП"));
+        jrn = z7test::frSimJournal();
+        tipFrMain = 0;
+        EXPECT_FALSE(loader.doFiskReg());
+        EXPECT_NE(qobject_cast<FrVstrCP *>(fiscReg), nullptr);
+        EXPECT_EQ(tipFr, 1);
+        EXPECT_FALSE(loader.flFrOk);
+        EXPECT_FALSE(SysLoad::lastErr.contains(QStringLiteral("Драйвер не реализован.")));
+        delete fiscReg;
+        fiscReg = nullptr;
+        jrn = keepJrn;
+        MDeviceFiles::setRoot(keptRoot);
+    }
 
     // the port rule on the COM interface
     ASSERT_TRUE(set("Фиск.регистратор", "название", "Меркурий-119Ф1.2"));

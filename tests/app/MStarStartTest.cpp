@@ -1,6 +1,7 @@
 // The M-STAR register reached through the device factories against the
 // scripted register on a pseudo-terminal named "ttyUSB0" in a device folder
-// of the test: the connection test of the settings names it.
+// of the test: the start-up brings it up with its settings tables and the
+// connection test of the settings names it.
 #include <gtest/gtest.h>
 
 #include "TermTablesEnv.h"
@@ -10,6 +11,7 @@
 #include "devices/SerialPortList.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
 #include "devices/mstar/FrMStar.h"
+#include "tables/FileKeshTestUtil.h"
 
 #include <QDir>
 
@@ -27,10 +29,15 @@ protected:
         QDir().mkpath(wd.path(QStringLiteral("/err")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/data/err/frmstar.err"), wd.path(QStringLiteral("/err/frmstar.err"))));
         FrMerk119FnCmd::setWaitScale(0.02);
-        peer.setInfo(1, {"1", "00106712345678"});
+        QString err;
+        ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kfrmstar.xml"), &err)) << err.toStdString();
+        peer.setRegistered();
     }
     void TearDown() override
     {
+        delete fiscReg;
+        fiscReg = nullptr;
+        curFr = TypeDopOborudFrParam();
         FrMerk119FnCmd::setWaitScale(1.0);
         SerialPortList::setDevDir(QString());
         Rs232::clearPortsGiven();
@@ -45,19 +52,34 @@ protected:
 
 TEST_F(MStarStart, TheConnectionTestReachesTheRegisterThroughTheFactory)
 {
-    TypeDopOborudFrParam p;
-    p.name = QStringLiteral("MStar");
-    p.interface = 1;
-    p.port = QStringLiteral("ttyUSB0");
-    p.portName = QStringLiteral("ttyUSB0");
-    p.speed = QStringLiteral("115200");
-    p.search = QStringLiteral("Не искать");
-    p.searchTimeoutMs = 2000;
-    p.commandTimeoutMs = 2000;
-    p.hasFn = true;
-    p.isMain = true;
+    TypeDopOborudFrParam p = peer.param(QStringLiteral("ttyUSB0"));
     bool ok = false;
     QString text;
     EXPECT_TRUE(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text)) << text.toStdString();
     EXPECT_EQ(text, QStringLiteral("ФР MStar: ФР/MStar №00106712345678."));
+}
+
+TEST_F(MStarStart, TheStartUpBringsTheRegisterUpWithItsTables)
+{
+    const QString dev = QStringLiteral("Доп. оборудование/");
+    const auto set = [&](const char *field, const char *value) {
+        return fk.setReprToFile(sa.getBinFileName(dev, QStringLiteral("Фиск.регистратор")), 0, QString::fromUtf8(field),
+                                QString::fromUtf8(value));
+    };
+    ASSERT_TRUE(set("название", "MStar"));
+    ASSERT_TRUE(set("интерфейс", "COM"));
+    ASSERT_TRUE(set("порт", "ttyUSB0"));
+    ASSERT_TRUE(set("скорость", "115200"));
+    ASSERT_TRUE(set("поиск", "Не искать"));
+    ASSERT_TRUE(set("тип ФП", "ФН"));
+    ASSERT_TRUE(loader.doFiskReg()) << loader.msgFr.toStdString();
+    auto *fr = qobject_cast<FrMStar *>(fiscReg);
+    ASSERT_NE(fr, nullptr);
+    EXPECT_EQ(fr->serialNumber, QStringLiteral("00106712345678"));
+    EXPECT_EQ(fr->charPerLine(), 42);
+    EXPECT_EQ(tipFr, 0);
+    // The administrator's menu lists the register's tables with their files.
+    EXPECT_EQ(sa.getBinFileName(QStringLiteral("ФР/MStar/"), QStringLiteral("Параметры ПУ")),
+              QStringLiteral("/prm/frmstar.ppu"));
+    EXPECT_TRUE(fk.isFileExists(QStringLiteral("/prm/frmstar.ptb")));
 }

@@ -180,6 +180,17 @@ TEST_F(FileHelpersTest, SaveFileWholeReplacesInOneStep)
     EXPECT_TRUE(isSaveTempName(QFileInfo(saveTempName(f)).fileName()));
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"t.bin"}));
 
+    // The same bytes again: the file is not replaced (same inode), a
+    // leftover is still cleared; other bytes of the same size replace it.
+    writeBytes(saveTempName(f), "left again");
+    ASSERT_TRUE(saveFileWhole(f, "new"));
+    struct stat same;
+    ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &same), 0);
+    EXPECT_EQ(same.st_ino, st.st_ino);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"t.bin"}));
+    ASSERT_TRUE(saveFileWhole(f, "NEW"));
+    EXPECT_EQ(readBytes(f), QByteArray("NEW"));
+
     ASSERT_TRUE(QFile::link(f, p("/link.bin")));
     ASSERT_TRUE(saveFileWhole(p("/link.bin"), "via link"));
     EXPECT_TRUE(QFileInfo(p("/link.bin")).isSymLink());

@@ -6,13 +6,15 @@
 
 #include "devices/RfbSbp.h"
 #include "devices/RfbSbpParm.h"
-#include "devices/SbpAvt.h"
+#include "devices/win/SbpAvt.h"
+#include "ui/AvtWinDlg.h"
 #include "net/NetTestUtil.h"
 #include "ui/DlgErrWin.h"
 
 #include <QTextEdit>
 #include <QPushButton>
 
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -260,6 +262,56 @@ TEST_F(TellorVzvKrtTest, SbpSaleThroughTheBanksQrApi)
     EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("OPL4")));
     psbpavt = savedAvt;
     prfbsbpparm = savedSbp;
+}
+
+} // namespace
+
+namespace {
+
+// "Автономная оплата по СБП": the desk's SBP key opens the cashier's
+// confirmation; Enter there closes the receipt paid by SBP, a cancel leaves
+// it open with the dialog's reason.
+TEST_F(TellorVzvKrtTest, SbpConfirmedByTheCashierInTheStandAloneDialog)
+{
+    fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec);
+    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой"));
+    fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4"));
+    nt.initKreKrt();
+    QFile d(QStringLiteral(":/data/sys/sbpavtonom.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
+    SbpAvt sbp;
+    ASSERT_EQ(sbp.init(0), 0);
+    SbpAvt *saved = psbpavt;
+    psbpavt = &sbp;
+    newDesk();
+    auto answer = [&sbp](Qt::Key key) {
+        auto *t = new QTimer;
+        t->setInterval(10);
+        QObject::connect(t, &QTimer::timeout, [t, &sbp, key] {
+            if (!sbp.dialog()->isVisible())
+                return;
+            t->stop();
+            t->deleteLater();
+            QTest::keyClick(sbp.dialog(), key);
+        });
+        t->start();
+    };
+    sale(50000);
+    answer(Qt::Key_Escape);
+    desk->koHandle(QStringLiteral("SBP"));
+    EXPECT_EQ(desk->lastErrTitle, QStringLiteral("Оплата по СБП."));
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Операция отменена."));
+    EXPECT_EQ(prn.itogCalls, 0);
+    EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("OPL4")));
+    desk->pjcc->clear();
+    newDesk();
+    sale(50000);
+    answer(Qt::Key_Return);
+    desk->koHandle(QStringLiteral("SBP"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(prn.itogCalls, 1);
+    EXPECT_TRUE(journal().contains(QStringLiteral("OPL4")));
+    psbpavt = saved;
 }
 
 } // namespace

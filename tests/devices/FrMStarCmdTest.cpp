@@ -4,6 +4,7 @@
 // the messages of the error table.
 #include "devices/mstar/FrMStarCmd.h"
 
+#include "common/Globals.h"
 #include "common/SysLog.h"
 #include "devices/SerialPortList.h"
 #include "devices/mercury/FrMerk119FnCmd.h"
@@ -350,7 +351,7 @@ TEST_F(MStarFx, ErrorTableAndTexts)
     fr.errText1.clear();
     EXPECT_EQ(fr.getErrText(107), QStringLiteral("Ошибка 107 Несовпадение ид или кода команды \r\n"));
     EXPECT_EQ(fr.getErrText(134), QStringLiteral("Ошибка 134 Операция не поддерживается ФР\r\n"));
-    fr.lastTabName = QStringLiteral("Клише");
+    lastTabErr = QStringLiteral("Клише");
     EXPECT_TRUE(fr.getErrText(503).startsWith(QStringLiteral("Ошибка 503. Клише.")));
 
     QFile::remove(guard.path(QStringLiteral("/err/frmstar.err")));
@@ -390,6 +391,34 @@ TEST_F(MStarFx, TraceLevels)
     EXPECT_FALSE(fr.dbgDet);
 }
 
+TEST_F(MStarFx, TheLinkPasswordAsAValueIsNeverTraced)
+{
+    up();
+    // "WXYZ" as bytes and as text; the dumps and the details show 2Ah.
+    const QStringList secret{QStringLiteral("57 58 59 5A"), QStringLiteral("WXYZ")};
+    for (int level : {4, 3}) {
+        DebugLog dbg;
+        fr.setDbgParm(level);
+        peer.setCell(20, 0, fr.linkPassword());
+        QString read;
+        ASSERT_EQ(fr.getTableString(20, 0, &read), 0);
+        ASSERT_EQ(fr.putTableString(20, 0, QStringLiteral("WXYZ")), 0);
+        ASSERT_EQ(fr.getTableString(20, 0, &read), 0);
+        EXPECT_EQ(read, QStringLiteral("WXYZ"));
+        EXPECT_FALSE(dbg.lines().isEmpty());
+        for (const QString &line : dbg.lines())
+            for (const QString &s : secret)
+                EXPECT_FALSE(line.contains(s)) << level << ' ' << line.toStdString();
+        // Other tables stay readable in the dump.
+        dbg.clear();
+        peer.setCell(30, 0, "WXYZ");
+        ASSERT_EQ(fr.getTableString(30, 0, &read), 0);
+        EXPECT_TRUE(dbg.has(level == 4 ? secret.first() : QStringLiteral("WXYZ")));
+        fr.setLinkPassword(QStringLiteral("QOLB"));
+        peer.setPassword("QOLB");
+    }
+}
+
 TEST_F(MStarFx, RegisterTablesAndLinkPassword)
 {
     up();
@@ -409,11 +438,12 @@ TEST_F(MStarFx, RegisterTablesAndLinkPassword)
     EXPECT_EQ(peer.cell(30, 2), QByteArray("\x91\xAF\xA0\xE1\xA8\xA1\xAE"));
 
     // A new link password: the write goes out under the old one, the next
-    // request under the new one.
+    // request under the new one; one the register refused changes nothing.
+    peer.fail(0x12, 3, {});
+    EXPECT_EQ(fr.putTableString(20, 0, QStringLiteral("WXYZ")), 3);
+    EXPECT_EQ(fr.linkPassword(), QByteArray("QOLB"));
     EXPECT_EQ(fr.putTableString(20, 0, QStringLiteral("ABCD")), 0);
     EXPECT_EQ(peer.requests().last().password, QByteArray("QOLB"));
-    EXPECT_EQ(fr.getTableInt(86, 0, &v), 6);
-    fr.setLinkPassword(QStringLiteral("ABCD"));
     EXPECT_EQ(fr.getTableInt(86, 0, &v), 0);
     EXPECT_EQ(peer.requests().last().password, QByteArray("ABCD"));
 }

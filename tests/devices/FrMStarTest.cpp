@@ -9,6 +9,9 @@
 #include "devices/mercury/FrMerk119FnCmd.h"
 #include "MStarPeer.h"
 #include "support/GlobalsGuard.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKeshTestUtil.h"
+#include "tables/TabDsr.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,17 +43,9 @@ struct FrMStarFx : ::testing::Test
     }
     TypeDopOborudFrParam param(bool main = true)
     {
-        TypeDopOborudFrParam p;
-        p.name = QStringLiteral("MStar");
-        p.interface = 1;
-        p.port = peer.serial();
-        p.portName = p.port;
-        p.speed = QStringLiteral("115200");
-        p.search = QStringLiteral("Не искать");
+        TypeDopOborudFrParam p = peer.param(peer.serial(), main);
         p.searchTimeoutMs = 3000;
         p.commandTimeoutMs = 3000;
-        p.hasFn = true;
-        p.isMain = main;
         return p;
     }
 };
@@ -96,11 +91,20 @@ TEST_F(FrMStarFx, DriverWithoutParametersSendsNothing)
 
 TEST_F(FrMStarFx, StartUpWithoutTheTableLayoutsStopsBeforeThePort)
 {
+    // The built-in layouts without the additional register's firmware table.
+    QString err;
+    ASSERT_TRUE(z7test::builtInDescriptions(QStringLiteral(":/data/tab/kfrmstar.xml"), &err)) << err.toStdString();
+    const QString vpo = QStringLiteral("Доп. ФР/MStar/Версия прошивки");
+    BinTabDsr *kept = tabDsr->getBinTabDsr(vpo);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(tabDsr->removeBinTabDsr(vpo));
     SysLog::flLoadMsg = true;
     SysLog::loadMsgList.clear();
     EXPECT_EQ(fr.init(param(false)), 501);
     EXPECT_TRUE(peer.rawReceived().isEmpty());
+    EXPECT_FALSE(SysLog::loadMsgList.filter(vpo).isEmpty()) << SysLog::loadMsgList.join('|').toStdString();
     SysLog::flLoadMsg = false;
+    tabDsr->putBinTabDsr(kept);
 }
 
 TEST_F(FrMStarFx, StatusOfARegisterWithoutFn)

@@ -6,6 +6,7 @@
 #include "common/CodePages.h"
 #include "admin/RptNi.h"
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "egais/EgaisTellor.h"
 #include "fiscal/FmtChk.h"
 #include "MercuryPeer.h"
@@ -73,12 +74,7 @@ protected:
         peer.setParam(203, QByteArray("fn-2.0.1").leftJustified(16, '\0') + hx("01"));
         peer.setParam(204, hx("0000") + MercuryPeer::le16(0) + MercuryPeer::le32(0) + MercuryPeer::le32(0));
         peer.setParam(16, MercuryPeer::le16(0));
-        TypeDopOborudFrParam p;
-        p.name = QStringLiteral("Меркурий-119Ф");
-        p.port = peer.serial();
-        p.speed = QStringLiteral("115200");
-        p.search = QStringLiteral("Не искать");
-        p.searchTimeoutMs = 500;
+        const TypeDopOborudFrParam p = peer.record();
         fr.setFrParam(p);
         ASSERT_EQ(fr.cmd.open(p), 0);
         fr.ffdKkt = fr.ffdFn = 2;
@@ -321,6 +317,22 @@ TEST_F(MercChekFx, LostClosingAnswerAndNumbers)
     EXPECT_EQ(rez.dokNom, 55);
 }
 
+TEST_F(MercChekFx, AnAcceptedReceiptWhoseNumberCannotBeReadIsNoFailure)
+{
+    sale(2, {{1000, 6250}});
+    chek.nal = chek.poluch = 6250;
+    fr.lastDokNom = 0;
+    // Every parameter read after the parts fails.
+    peer.fail(0x5C, 0x14, 5);
+    const FrTypeItogRez rez = fr.itog(&chek);
+    EXPECT_EQ(rez.rc, 0);
+    EXPECT_EQ(rez.dokNom, 0);
+    ASSERT_FALSE(docs().isEmpty());
+    EXPECT_EQ(docs().last().code, 4);
+    EXPECT_GE(peer.count(0x5C), 1); // the number read came after the accepted part and failed
+    EXPECT_FALSE(docs().last().value(1031).isEmpty());
+}
+
 TEST_F(MercChekFx, GoodsPartAnswerLostIsNotResent)
 {
     sale(2, {{1000, 6250}});
@@ -462,7 +474,18 @@ TEST_F(MercChekFx, CashInTheRegister)
     ASSERT_EQ(fr.getNal(&nal), 0);
     EXPECT_EQ(nal, 1000);
     EXPECT_EQ(fr.testVipl(1000), 0);
+    const bool keepLog = SysLog::flLoadMsg;
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
     EXPECT_EQ(fr.testVipl(1001), FrMerkurFn::ErrNoMoney);
+    EXPECT_EQ(SysLog::loadMsgList, QStringList{QStringLiteral("В ФР нет денег для выплаты")});
+    SysLog::flLoadMsg = keepLog;
+    SysLog::loadMsgList.clear();
+    // The cash in the drawer the desk asks for is the shift journal's as it
+    // stands (none here), not the figure read last.
+    EXPECT_EQ(fr.regInt(QStringLiteral("наличных в кассе")), 1000);
+    fr.getReg(QStringLiteral("наличных в кассе"), nullptr);
+    EXPECT_EQ(fr.regInt(QStringLiteral("наличных в кассе")), 0);
     // Where the register refuses the parameter: the journal's cash (none
     // here), or the journal's code without a journal.
     peer.fail(0x5C, 0x14);

@@ -12,6 +12,8 @@
 #include "fiscal/FrTexts.h"
 #include "FrSimTestUtil.h"
 #include "MercuryPeer.h"
+#include "OfdServer.h"
+#include "net/NetTestUtil.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -50,6 +52,7 @@ struct MercInitFx : ::testing::Test
     SysAdm adm;
     MercuryPeer peer;
     FrMerkurFn fr;
+    quint16 ofdPort = nettest::freePort();
 
     void SetUp() override
     {
@@ -79,8 +82,10 @@ struct MercInitFx : ::testing::Test
         for (int p : {60, 61, 207, 208, 216})
             peer.setParam(p, QByteArray());
         peer.setParam(207, fromUnicodeToI866(QStringLiteral("ООО Ромашка")));
-        peer.setParam(61, "ofd.example");
-        peer.setParam(62, MercuryPeer::le16(7777));
+        // The operator's server: nobody listens there.
+        peer.setParam(61, "127.0.0.1");
+        peer.setParam(62, MercuryPeer::le16(ofdPort));
+        fr.ofdTcp.setClock(z7test::fastClock(50));
     }
     void TearDown() override
     {
@@ -132,8 +137,11 @@ TEST_F(MercInitFx, StartUpCommandOrder)
                                     "5c:204", "5c:201"}));
     EXPECT_EQ(fr.charPerLine(), 40);
     EXPECT_EQ(fr.ofdTimer, 60); // 4 is no interval
+    // The operator's server is down: probing, the timer made but not started.
     EXPECT_EQ(fr.ofdMode, 2);
-    EXPECT_NE(fr.ofdTimerObj, nullptr);
+    EXPECT_EQ(fr.ofdProbes, 10);
+    ASSERT_NE(fr.ofdTimerObj, nullptr);
+    EXPECT_FALSE(fr.ofdTimerObj->isActive());
     EXPECT_EQ(fr.getReg(QStringLiteral("тек.смена"), nullptr).name, QStringLiteral("тек.смена"));
     EXPECT_EQ(*static_cast<int *>(fr.getReg(QStringLiteral("тек.смена"), nullptr).value), 12);
     EXPECT_TRUE(fr.getReg(QStringLiteral("нет такого"), nullptr).name.isEmpty());
@@ -190,6 +198,32 @@ TEST_F(MercInitFx, StartUpFailuresAndRoles)
     EXPECT_EQ(fr.getErrText(FrMerkurFn::ErrFfdPpr), QStringLiteral("Ошибка 1025H Не установлен признак предмета расчёта"));
 }
 
+TEST_F(MercInitFx, OperatorServerAtStartUp)
+{
+    z7test::OfdServer srv;
+    ASSERT_TRUE(srv.start());
+    peer.setParam(62, MercuryPeer::le16(srv.port()));
+    ASSERT_EQ(fr.init(rec()), 0);
+    EXPECT_EQ(fr.ofdMode, 0);
+    EXPECT_EQ(srv.conns, 1);
+    ASSERT_NE(fr.ofdTimerObj, nullptr);
+    EXPECT_FALSE(fr.ofdTimerObj->isActive()); // the login starts it
+    EXPECT_EQ(fr.startAvtoriz(), 0);
+    EXPECT_TRUE(fr.ofdTimerObj->isActive());
+    EXPECT_EQ(fr.testIoOFD(), 0);
+
+    // Without an address the exchange is off and the service programs say why.
+    peer.setParam(61, QByteArray());
+    ASSERT_EQ(fr.init(rec()), 0);
+    EXPECT_EQ(fr.ofdMode, 3);
+    EXPECT_EQ(fr.testIoOFD(), FrMerkurFn::ErrOfdOff);
+    for (const char *prog : {"testOFD", "ioofdFR"}) {
+        const auto r = fr.tabProg(QString::fromLatin1(prog), nullptr);
+        EXPECT_EQ(r.first, FrMerkurFn::ErrNoOfdAdr) << prog;
+        EXPECT_EQ(r.second, QStringLiteral("Ошибка 101EH Не установлен адрес или порт для обмена с ОФД")) << prog;
+    }
+}
+
 TEST_F(MercInitFx, BlockedExchangeAndAdditionalRegister)
 {
     FrMerkurFn dop;
@@ -204,6 +238,9 @@ TEST_F(MercInitFx, BlockedExchangeAndAdditionalRegister)
     EXPECT_EQ(dop.tabPrefix, QStringLiteral("Доп. ФР/"));
     EXPECT_EQ(dop.ofdMode, 3);
     EXPECT_EQ(dop.ofdTimerObj, nullptr);
+    EXPECT_EQ(dop.startAvtoriz(), 0);
+    EXPECT_EQ(dop.stopAvtoriz(), 0);
+    EXPECT_EQ(dop.testIoOFD(), FrMerkurFn::ErrOfdOff);
     EXPECT_EQ(dop.ofdConnTmt, 5);
     EXPECT_TRUE(QFileInfo::exists(guard.path("prm/dopfrmerkurfn.spk")));
     EXPECT_FALSE(QFileInfo::exists(guard.path("prm/frmerkurfn.spk")));
@@ -239,7 +276,7 @@ TEST_F(MercInitFx, ParametersBothWays)
 
     // The OFD server: a port that is no number stops after the address.
     ASSERT_EQ(fr.tabToFile(QStringLiteral("Параметры сервера ОФД")), 0);
-    EXPECT_EQ(field(".ofd", "Порт сервера ОФД"), QStringLiteral("7777"));
+    EXPECT_EQ(field(".ofd", "Порт сервера ОФД"), QString::number(ofdPort));
     EXPECT_EQ(field(".ofd", "таймер сервера ОФД(сек.)"), QStringLiteral("60"));
     ASSERT_TRUE(setField(".ofd", "Адрес сервера ОФД", QStringLiteral("new.example")));
     ASSERT_TRUE(setField(".ofd", "Порт сервера ОФД", QStringLiteral("77a")));

@@ -47,7 +47,8 @@ TEST(FrShtrihObject, Roles)
     EXPECT_EQ(fr.drvName(), QStringLiteral("ШТРИХ-ФР"));
     EXPECT_EQ(fr.getErr24chasa(), 78);
     EXPECT_EQ(fr.cmdTmt, 10000);
-    EXPECT_EQ(fr.itog(nullptr).rc, 285);
+    // Without a fiscal storage and the total registration: 256.
+    EXPECT_EQ(fr.itog(nullptr).rc, 256);
     // TCP whose client was never made.
     fr.iface = 0;
     EXPECT_EQ(fr.term(nullptr), 0);

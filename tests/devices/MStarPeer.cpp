@@ -54,6 +54,51 @@ void MStarPeer::setReg(int n, const QList<QByteArray> &fields)
     regs[n] = fields;
 }
 
+void MStarPeer::setAnswerFor(int cmd, int n, const QList<QByteArray> &fields)
+{
+    QMutexLocker l(&lock);
+    answersFor[key(cmd, n)] = fields;
+}
+
+void MStarPeer::setRegistered()
+{
+    setInfo(1, {"1", "00106712345678"});
+    setInfo(2, {"2", "1.0.5"});
+    setInfo(14, {"14", "4"});
+    setAnswer(0x05, {"20", "0"});
+    setAnswer(0x13, {"050324", "123001"});
+    setAnswer(0x04, {"0"});
+    setAnswer(0xB0, {"3", "0", "0", "1", "0", "050324", "1200", "9999078900001234", "157", "fn 2.0", "1", "010124",
+                     "0", "5"});
+    setAnswer(0xB2, {"1", "0", "2", "150", "050324", "1130"});
+    setAnswer(0xB6, {"010124", "0900", "7701234567", "0000000001012345", "1", "12", "0", "0", "0"});
+    setAnswerFor(0xC7, 1209, {"4"});
+    setAnswerFor(0xC7, 1290, {"256"});
+    setReg(1, {"1", "41"});
+    setReg(2, {"2", "7"});
+    for (int row = 0; row < 16; ++row) {
+        setCell(32, row, QByteArray("Opl") + QByteArray::number(row));
+        setCell(33, row, row == 1 ? "2" : row == 3 ? "3" : "1");
+    }
+    setCell(86, 0, "42");
+}
+
+TypeDopOborudFrParam MStarPeer::param(const QString &port, bool main) const
+{
+    TypeDopOborudFrParam p;
+    p.name = QStringLiteral("MStar");
+    p.interface = 1;
+    p.port = port;
+    p.portName = port;
+    p.speed = QStringLiteral("115200");
+    p.search = QStringLiteral("Не искать");
+    p.searchTimeoutMs = 2000;
+    p.commandTimeoutMs = 2000;
+    p.hasFn = true;
+    p.isMain = main;
+    return p;
+}
+
 void MStarPeer::fault(int cmd, Fault f, int n)
 {
     QMutexLocker l(&lock);
@@ -159,7 +204,7 @@ QByteArray MStarPeer::reply(const Req &r)
         break;
     }
     default:
-        out = answers.value(r.cmd);
+        out = answersFor.value(key(r.cmd, n), answers.value(r.cmd));
         break;
     }
     return answer(r.id, r.cmd, 0, out);

@@ -11,6 +11,7 @@
 // its texts, silence, a body cut before ETX or a wrong
 // checksum.
 
+#include "devices/DeviceParams.h"
 #include "support/PtyPeer.h"
 
 #include <QByteArray>
@@ -47,6 +48,15 @@ public:
     void setAnswer(int cmd, const QList<QByteArray> &fields);
     void setInfo(int n, const QList<QByteArray> &fields);
     void setReg(int n, const QList<QByteArray> &fields);
+    // A registered register with FN, serial number 00106712345678, in its
+    // open shift 41 with receipt 7 next and FD 157 last, registered for FFD
+    // 1.2 with marked goods, its payment rows 0 to 15 named "Opl<row>" (row 1
+    // non-cash, row 3 prepayment) and 42 characters a line.
+    void setRegistered();
+    // The device parameters of a driver on this register ("Не искать").
+    TypeDopOborudFrParam param(const QString &port, bool main = true) const;
+    // The fields of the answer to cmd whose first field is n (C7h: a tag).
+    void setAnswerFor(int cmd, int n, const QList<QByteArray> &fields);
     // The next n answers to cmd carry this fault.
     void fault(int cmd, Fault f, int n = 1);
     // The next answer to cmd is an error with these texts.
@@ -76,6 +86,7 @@ private:
     QHash<int, QList<QByteArray>> answers;
     QHash<int, QList<QByteArray>> info;
     QHash<int, QList<QByteArray>> regs;
+    QHash<QString, QList<QByteArray>> answersFor;
     QHash<int, QList<Fault>> faults;
     QHash<int, QPair<int, QList<QByteArray>>> fails;
     QMap<QString, QByteArray> cells;

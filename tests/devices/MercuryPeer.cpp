@@ -3,6 +3,10 @@
 #include "common/ByteAccess.h"
 #include "common/Checksums.h"
 
+#include <QThread>
+
+#include <sys/prctl.h>
+
 namespace z7test {
 
 namespace {
@@ -85,16 +89,94 @@ void MercuryPeer::account(const Doc &d)
     fn.replace(25, 4, le32(quint32(rd16(fn, 25) | (rd16(fn, 27) << 16)) + 1));
     params[206] = sh;
     params[200] = fn;
+    if (ofdOn) {
+        ofdMsgs << ofdMessage(quint32(rd16(fn, 25) | (rd16(fn, 27) << 16)), QByteArray("fd"));
+        ofdParam();
+    }
     QByteArray c;
     for (qint64 v = cash; v > 0; v >>= 8)
         c.append(char(v & 0xFF));
     params[305] = c.isEmpty() ? QByteArray(1, '\0') : c;
 }
 
+void MercuryPeer::ofdParam()
+{
+    QByteArray v;
+    v.append(char((ofdMsgs.isEmpty() ? 0 : 0x02) | (ofdWait ? 0x04 : 0)));
+    v.append(char(0));
+    v.append(le16(ofdMsgs.size()));
+    v.append(le32(ofdMsgs.isEmpty() ? 0 : quint32(rd16(ofdMsgs.first(), 0) | (rd16(ofdMsgs.first(), 2) << 16))));
+    v.append(le32(ofdMsgs.isEmpty() ? 0 : 1706745900));
+    params[204] = v;
+}
+
+void MercuryPeer::ofdQueue(const QList<QByteArray> &messages)
+{
+    QMutexLocker l(&lock);
+    ofdOn = true;
+    ofdWait = false;
+    ofdMsgs = messages;
+    ofdParam();
+}
+
+QByteArray MercuryPeer::ofdMessage(quint32 nom, const QByteArray &body)
+{
+    return le32(nom) + QByteArray::fromHex("a1b2c3d4e5f6") + body;
+}
+
+int MercuryPeer::ofdLeft() const
+{
+    QMutexLocker l(&lock);
+    return ofdMsgs.size();
+}
+
+bool MercuryPeer::ofdWaiting() const
+{
+    QMutexLocker l(&lock);
+    return ofdWait;
+}
+
+QList<QByteArray> MercuryPeer::ofdReceipts() const
+{
+    QMutexLocker l(&lock);
+    return ofdKvits;
+}
+
 QString MercuryPeer::serial()
 {
-    pty.answer([this](QByteArray &in) { return feed(in); });
+    pty.answer([this](QByteArray &in) {
+        const int before = in.size();
+        const QByteArray out = feed(in);
+        {
+            QMutexLocker l(&lock);
+            sent += out.size();
+        }
+        // The line carries the request before the register can answer, and
+        // the answer before the host has it.
+        if (paceBaud > 0) {
+            ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            QThread::usleep(ulong((before - in.size() + out.size()) * 10 * 1000000LL / paceBaud));
+        }
+        return out;
+    });
     return pty.slave();
+}
+
+TypeDopOborudFrParam MercuryPeer::record()
+{
+    TypeDopOborudFrParam p;
+    p.name = QStringLiteral("Меркурий-119Ф");
+    p.port = serial();
+    p.speed = QStringLiteral("115200");
+    p.search = QStringLiteral("Не искать");
+    p.searchTimeoutMs = 500;
+    return p;
+}
+
+qint64 MercuryPeer::sentCount() const
+{
+    QMutexLocker l(&lock);
+    return sent;
 }
 
 void MercuryPeer::setParam(int nom, const QByteArray &value)
@@ -245,6 +327,21 @@ QByteArray MercuryPeer::reply(int cmd, const QByteArray &data)
         break;
     case 0x45:
         out = firmware;
+        break;
+    case 0xA1:
+        if (ofdMsgs.isEmpty())
+            return answer(cmd, QByteArray(), kkt, 0x0031, obor);
+        out = ofdMsgs.first();
+        ofdWait = true;
+        ofdParam();
+        break;
+    case 0xA2:
+        if (data.size() >= 4 && rd16(data, 0) == 0 && ofdWait && !ofdMsgs.isEmpty()) {
+            ofdKvits << data.mid(4, rd16(data, 2));
+            ofdMsgs.removeFirst();
+            ofdWait = false;
+            ofdParam();
+        }
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 // damaged CRC or a death in the middle of a frame. It answers only at its
 // own line speed, as a real register does.
 
+#include "devices/DeviceParams.h"
 #include "support/PtyPeer.h"
 
 #include <QByteArray>
@@ -29,6 +30,9 @@ public:
     // Starts the register; the port to open ("/dev/pts/N").
     QString serial();
     QString slave() const { return pty.slave(); }
+    // The parameter record of a register on this line at 115200 baud,
+    // without a search (starts the register).
+    TypeDopOborudFrParam record();
 
     // One request as received.
     struct Req
@@ -66,10 +70,26 @@ public:
     // and out and the cash of receipts move the cash of 305 (VLN).
     void keepStorage(bool on);
 
+    // A queue of messages for the data operator (each beginning with its
+    // 4-byte document number and the rest of the 10-byte header): A1h hands
+    // out the first and the storage then waits for its receipt, A2h type 0
+    // takes the receipt and drops the message; parameter 204 follows the
+    // queue. With the fiscal storage kept, every fiscal document adds its
+    // message.
+    void ofdQueue(const QList<QByteArray> &messages);
+    static QByteArray ofdMessage(quint32 nom, const QByteArray &body);
+    int ofdLeft() const;
+    bool ofdWaiting() const;
+    QList<QByteArray> ofdReceipts() const;
+
     QList<Req> requests() const;
     int count(int cmd) const;
     QList<Doc> docs() const;
     QByteArray rawReceived() const { return pty.received(); }
+    // Serial: each exchange takes the wire time of its bytes at this speed.
+    int paceBaud = 0;
+    // The bytes answered so far.
+    qint64 sentCount() const;
     PtyPeer &line() { return pty; }
 
     // Frame builders: an answer frame and the bare frame around CMD and DATA.
@@ -97,6 +117,12 @@ private:
     bool silent = false;
     bool storage = false;
     void account(const Doc &d);
+    void ofdParam();
+    bool ofdOn = false;
+    bool ofdWait = false;
+    qint64 sent = 0;
+    QList<QByteArray> ofdMsgs;
+    QList<QByteArray> ofdKvits;
     int dieCmd = -1;
     bool dead = false;
     PtyPeer pty;

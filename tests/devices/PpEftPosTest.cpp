@@ -1,8 +1,10 @@
 // The EFTPOS driver over loopback TCP: the message stream, the operations
 // against a scripted terminal, the slips in the receipt and on the register,
 // the cancel key and the log lines.
+#include "BankReceipt.h"
 #include "EftPosPeer.h"
 #include "RecProgress.h"
+#include "RecSlipFr.h"
 #include "journal/JrnModelTestUtil.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
@@ -13,7 +15,6 @@
 #include "common/SysLog.h"
 #include "devices/DeviceParams.h"
 #include "devices/PpEftPos.h"
-#include "fiscal/FrNo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,28 +31,6 @@
 using namespace z7test;
 
 namespace {
-
-// A register that records the documents it is asked for.
-class SlipFr : public FrNo
-{
-public:
-    int openNfcChek(int type) override
-    {
-        printed << QStringLiteral("open %1").arg(type);
-        return 0;
-    }
-    int printLine(QString text, int) override
-    {
-        printed << text;
-        return 0;
-    }
-    int closeAnyDoc() override
-    {
-        printed << QStringLiteral("close");
-        return 0;
-    }
-    QStringList printed;
-};
 
 class PpEftPosTcp : public ::testing::Test
 {
@@ -94,35 +73,10 @@ protected:
             return new RecProgress(&states);
         });
     }
-    QStringList recs(JrnCurCh *ch, const QString &kind)
-    {
-        QStringList out;
-        const int kop = jrn->getKop(kind);
-        for (int i = 0; i < ch->getRecCount(); ++i) {
-            QByteArray r = ch->getRec(i);
-            if (jrn->getOper(&r) == kop)
-                out << jrn->reprFromRec(r, QStringLiteral("текст"), QString()).trimmed();
-        }
-        return out;
-    }
+    QStringList recs(JrnCurCh *ch, const QString &kind) { return bankRecs(ch, kind); }
     // An open receipt of the type whose records the test reads.
-    JrnCurCh *rcpt(int type)
-    {
-        auto *c = new JrnCurCh;
-        owned << c;
-        auto *store = new JCCRepr(c);
-        store->init(jrn->recLen, 100, QStringLiteral("test"), 0);
-        c->init(jrn->recLen, 100, store, QStringLiteral("test"), 0);
-        c->chekType = type;
-        return c;
-    }
-    bool logged(const QString &part) const
-    {
-        for (const QString &l : SysLog::loadMsgList)
-            if (l.contains(part))
-                return true;
-        return false;
-    }
+    JrnCurCh *rcpt(int type) { return bankReceipt(&owned, type); }
+    bool logged(const QString &part) const { return loadMsgLogged(part); }
 
     QString dat(const QString &name) const { return g.path(QStringLiteral("dat/") + name); }
 
@@ -132,7 +86,7 @@ protected:
     EftPosTcpPeer peer;
     TypePinpadParam parm;
     PpEftPos pp;
-    SlipFr slipFr;
+    RecSlipFr slipFr;
     QStringList states;
     std::function<void()> cancelKey;
 };
@@ -364,7 +318,7 @@ TEST_F(PpEftPosTcp, ReconciliationAndReports)
     pp.rptPrefix = QStringLiteral("Доп.");
     pp.ppName = QStringLiteral("Доп. пинпад");
     ASSERT_TRUE(start());
-    SlipFr dop;
+    RecSlipFr dop;
     pp.setFr(&dop);
     peer.reply({eftMsg("5M", QStringLiteral("ЖДИТЕ")), eftMsg("22", QString(43, QLatin1Char('0'))),
                 eft32(QStringLiteral("СВЕРКА ИТОГОВ\nИТОГО 0.00"), true)});

@@ -3,6 +3,7 @@
 // receipt, the report after a restart and the error texts.
 #include "devices/RfbSbpParm.h"
 #include "RecProgress.h"
+#include "SettingsTables.h"
 #include "journal/JrnModelTestUtil.h"
 #include "net/NetTestUtil.h"
 #include "tables/FileKeshTestUtil.h"
@@ -67,22 +68,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m.model.init());
-        // The settings tags join this registry (the parser is kept: the
-        // registry refers to its tags).
-        if (tabDsr->findDefTag(QStringLiteral("safd")) < 0) {
-            XmlParser *saved = xmlParser;
-            new XmlParser();
-            xmlParser = saved;
-        }
-        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kraifpay.xml"}) {
-            QFile f(QString::fromLatin1(res));
-            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
-        }
         g.keep(dqrPok);
         dqrPok = &dqr;
-        fileKesh = &fk;
-        sysAdm = &sa;
-        sa.setKeshFileAttr();
+        ASSERT_TRUE(settingsTables(&fk, &sa, QStringLiteral(":/data/tab/kraifpay.xml")));
         g.keep(SysLog::flLoadMsg);
         g.keep(SysLog::loadMsgList);
         SysLog::flLoadMsg = true;

@@ -136,6 +136,13 @@ QByteArray ShtrihPeer::answerTo(const QByteArray &cmd)
     return a;
 }
 
+void ShtrihPeer::revive()
+{
+    QMutexLocker l(&lock);
+    dead = false;
+    dieMidFrame = false;
+}
+
 QByteArray ShtrihPeer::feed(QByteArray &in)
 {
     QMutexLocker l(&lock);

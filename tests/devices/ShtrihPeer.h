@@ -53,6 +53,9 @@ public:
     QByteArray enqReply;   // sent in place of the reply to ENQ when set
     int paceBaud = 0;      // serial: each step takes the wire time of its bytes at this speed
 
+    // The line is back after dieMidFrame: the register answers again.
+    void revive();
+
     // Every command executed (data without STX, LEN, LRC) and the ENQs seen.
     QList<QByteArray> executed() const;
     int enqCount() const;

@@ -39,6 +39,18 @@ struct ShtrihRegister
     QHash<int, qint64> money;  // money registers
     QHash<int, int> oper;      // operation registers
     int cashIns = 0;
+    // Receipts: the open one (its type bits in the mode), its subtotal, the
+    // receipts closed; refusals of the n-th command of a code (hex of the
+    // code bytes, n from 1); the paper running out with a closing command;
+    // the line dying before the answer to a closing command.
+    qint64 subtotal = 0;
+    int receipts = 0;
+    int change = 0;
+    QHash<QByteArray, QPair<int, int>> refuse;  // code -> (n, register code)
+    QHash<QByteArray, int> seen;
+    bool paperOutOnClose = false;
+    bool dieOnClose = false;
+    QByteArray damageOnce;  // the answer to this code (hex) goes out once with a bad LRC
     // Register table values and refusals by "table/row/field".
     QHash<QString, QByteArray> tables;
     QHash<QString, int> tableRc;
@@ -135,6 +147,57 @@ struct ShtrihRegister
             }
             if (tables.contains(key))
                 return QByteArray(1, char(c)) + char(0) + tables.value(key);
+            return QByteArray();
+        }
+        const QByteArray code = cmd.left(c == 0xFF ? 2 : 1);
+        const int n = ++seen[code.toHex()];
+        if (!damageOnce.isEmpty() && code.toHex() == damageOnce) {
+            damageOnce.clear();
+            peer.badLrc = 1;
+        }
+        const auto ref = refuse.value(code.toHex());
+        if (ref.first == n)
+            return code + char(ref.second);
+        if (c == 0x8D) {
+            static const int bits[] = {0, 0x10, 0x20, 0x30};
+            mode = 8 | bits[uchar(cmd.at(5)) & 3];
+            subtotal = 0;
+            return QByteArray::fromHex("8d0001");
+        }
+        if ((c >= 0x80 && c <= 0x83) || (c == 0xFF && (uchar(cmd.at(1)) == 0x46 || uchar(cmd.at(1)) == 0x0D))) {
+            const int q = c == 0xFF ? 7 : 5;
+            const int w = c == 0xFF && uchar(cmd.at(1)) == 0x46 ? 6 : 5;
+            qint64 qty = 0, price = 0;
+            for (int i = w - 1; i >= 0; --i)
+                qty = (qty << 8) | uchar(cmd.at(q + i));
+            for (int i = 4; i >= 0; --i)
+                price = (price << 8) | uchar(cmd.at(q + w + i));
+            subtotal += qty * price / (w == 6 ? 1000000 : 1000);
+            return QByteArray();
+        }
+        if (c == 0x89) {
+            QByteArray a = QByteArray::fromHex("890001");
+            for (int i = 0; i < 5; ++i)
+                a += char((subtotal >> (8 * i)) & 0xFF);
+            return a;
+        }
+        if (c == 0x85 || c == 0x8E || (c == 0xFF && uchar(cmd.at(1)) == 0x45)) {
+            ++receipts;
+            ++docNom;
+            mode = 2;
+            if (paperOutOnClose)
+                flags &= ~0x0080;
+            if (dieOnClose)
+                peer.dieMidFrame = true;
+            QByteArray a = c == 0xFF ? QByteArray::fromHex("ff4500") : code + QByteArray::fromHex("0001");
+            for (int i = 0; i < 5; ++i)
+                a += char((change >> (8 * i)) & 0xFF);
+            if (c == 0xFF)
+                a += QByteArray::fromHex("5a010000" "78563412");
+            return a;
+        }
+        if (c == 0x88) {
+            mode = 2;
             return QByteArray();
         }
         if (c == 0x50) {

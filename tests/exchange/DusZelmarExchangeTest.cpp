@@ -1,6 +1,7 @@
 // The Ostrivan Tellor link over a private work folder with the built-in
 // descriptions: its options, the data-folder cycle and the loads.
 #include "directories/GoodsDirTestUtil.h"
+#include "exchange/DarizadTestUtil.h"
 #include "exchange/DusZelmar.h"
 #include "exchange/Obmen.h"
 #include "net/FtpServerProc.h"
@@ -519,7 +520,10 @@ TEST_F(ZelmarMenuTest, FtpServer)
     EXPECT_TRUE(QFileInfo::exists(in + "00000000.tvr"));
     EXPECT_TRUE(QFileInfo::exists(in + "00000000.grp"));
 
-    // the server gone in the middle of a fetch
+    // the server gone in the middle of a fetch; the progress window shows
+    // the file being fetched with the transfer's bytes
+    ProgressRecorder rec;
+    link.setRptExecWin(nullptr);
     QFile::remove(in + k() + ".gro");
     QByteArray big;
     for (int i = 0; i < 64 * 1024; ++i)
@@ -532,6 +536,16 @@ TEST_F(ZelmarMenuTest, FtpServer)
     QObject::disconnect(kill);
     EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("Ошибка обмена при чтении справочников ")))
         << link.getLastMsg().toStdString();
+    ASSERT_FALSE(rec.states.isEmpty());
+    EXPECT_TRUE(rec.states.first().startsWith(QStringLiteral("00000000.grp. FTP: "))) << rec.states.first().toStdString();
+    link.slMdmState(QStringLiteral("Дозвон, ждите."));
+    EXPECT_EQ(rec.states.last(), QStringLiteral("Модем: Дозвон, ждите."));
+    link.progress(QStringLiteral("Журналы"), 1, 3);
+    EXPECT_EQ(rec.states.last(), QStringLiteral("Журналы 33%"));
+    link.delRptExecWin();
+    const int shown = rec.states.size();
+    link.slMdmState(QStringLiteral("Связь"));
+    EXPECT_EQ(rec.states.size(), shown);
     obmen = savedObmen;
 }
 

@@ -42,7 +42,8 @@ protected:
         static QString err;
         static bool loaded = false;
         if (!loaded) {
-            for (const QString &name : {QStringLiteral(":/data/tab/kdusvrx.xml"), QStringLiteral(":/data/sys/sysadm_dusvrx.xml"),
+            for (const QString &name : {QStringLiteral(":/data/tab/kdusvrx.xml"), QStringLiteral(":/data/tab/kdusvrxkeg.xml"),
+                                        QStringLiteral(":/data/sys/sysadm_dusvrx.xml"),
                                         QStringLiteral(":/data/tab/kprpolpr.xml"), QStringLiteral(":/data/tab/kbarcard.xml"),
                                         korvexCase(QStringLiteral("tables.xml"))}) {
                 QFile f(name);

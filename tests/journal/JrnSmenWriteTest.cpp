@@ -506,7 +506,14 @@ TEST_F(JrnSmenCopies, HttpCopierGetsTheRecord)
     ASSERT_TRUE(js.putRec(rec(7)));
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued.first().at(0).toByteArray(), rec(7));
+    // The settings read again while the copier's thread runs: the old thread
+    // ends before its object goes (it used to abort the program).
+    ASSERT_TRUE(js.thCopier->isRunning());
+    ASSERT_TRUE(device(QStringLiteral("HTTP-сервер")));
+    ASSERT_NE(js.thCopier, nullptr);
+    EXPECT_TRUE(js.thCopier->isRunning());
     js.term();
+    EXPECT_FALSE(js.thCopier->isRunning());
 }
 
 // With the Zelmar exchange and "opr журнал" on, the close writes the shift's operation lines.

@@ -165,6 +165,15 @@ TEST_F(KtnRules, StartReadsTheOptionsAndRewritesTheErrorTable)
     EXPECT_TRUE(k.setOtdList(&l, kKeg));
     EXPECT_FALSE(k.setOtdList(&l, kAll));
 
+    // The industry requisite (1260) goes into receipts only with "+".
+    for (const auto &v : {std::make_pair("+", true), std::make_pair("-", false)}) {
+        ASSERT_TRUE(fk.setReprToFile(k.optFn, 0,
+                                     QStringLiteral("добавление в чек отраслевого реквизита предмета расчета ФД (1260)"),
+                                     QString::fromLatin1(v.first)));
+        ASSERT_TRUE(k.init());
+        EXPECT_EQ(k.tag1260, v.second) << v.first;
+    }
+
     // The error table: ten rows written anew, and its XML copy.
     fk.setIntToFile(k.errFn, 0, QStringLiteral("код"), 999);
     ASSERT_TRUE(k.init());

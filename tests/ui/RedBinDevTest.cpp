@@ -424,3 +424,35 @@ TEST_F(RedBinDevTest, ASecretShowsMaskedAndChangesOnlyWhenTyped)
     EXPECT_EQ(w.cache.getReprFromFile(kFile, 0, QStringLiteral("Секретный ключ"), QString()).trimmed(),
               QStringLiteral("bank-key-2"));
 }
+
+// The options of the Sberbank terminal: one row of four fields, created with
+// its defaults, shown in the one-record form.
+TEST_F(RedBinDevTest, SberbankOptionsHaveTheirDefaults)
+{
+    static const bool described = parseDescriptionFile(QStringLiteral(":/data/tab/kppsberbank.xml"));
+    ASSERT_TRUE(described);
+    for (const char *role : {"Пинпад", "Доп. пинпад"}) {
+        const QString table = QString::fromUtf8(role) + QStringLiteral("/Сбербанк/Опции");
+        BinTabDsr *lay = w.layout(table);
+        ASSERT_NE(lay, nullptr) << role;
+        w.cache.removeFile(kFile);
+        w.cache.setFileAttr(kFile, lay);
+        ASSERT_EQ(w.cache.creFileDflt(kFile), 0);
+        EXPECT_EQ(w.cache.getRowsOfFile(kFile, false), 1);
+        const QStringList fields{"два юридических лица", "отдел для основного ФР", "отдел для дополнительного ФР",
+                                 "удалять второй чек"};
+        QStringList values;
+        for (const QString &f : fields)
+            values << w.cache.getReprFromFile(kFile, 0, f, QStringLiteral("0,r, ")).trimmed();
+        EXPECT_EQ(values, (QStringList{"-", "0", "0", "+"})) << role;
+    }
+    auto ed = editor(QStringLiteral("Пинпад/Сбербанк/Опции"));
+    duringModal([&] {
+        EXPECT_TRUE(ed->isOneRecord());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ed->dialog()));
+        QCoreApplication::processEvents();
+        shoot(ed->dialog(), QStringLiteral("ppsberbank_opt"));
+        ed->dialog()->reject();
+    });
+    ed->exec();
+}

@@ -223,16 +223,8 @@ QPair<int, QString> FrAtolDrv::getINN() { return qMakePair(0, inn); }
 int FrAtolDrv::getBaudRate() { return 0; }
 int FrAtolDrv::setBaudRate(int) { return 0; }
 
-TypeReg FrAtolDrv::getReg(QString name, bool *flag)
-{
-    const TypeReg r = getRegFrom(&regs, name);
-    if (flag)
-        *flag = !r.name.isEmpty();
-    return r;
-}
-
 int FrAtolDrv::tabNoFile(QString) { return 0; }
-QString FrAtolDrv::drvName() { return drvTitle; }
+QString FrAtolDrv::drvName() { return drvNameText; }
 QString FrAtolDrv::frName() { return drvTitle; }
 void FrAtolDrv::setErrList() {}
 
@@ -270,7 +262,6 @@ int FrAtolDrv::rptArhFN(int)
 int FrAtolDrv::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
 int FrAtolDrv::printTovNfc(JrnCurCh *, int, QString) { return 0; }
 void FrAtolDrv::setProvBumagi(int) {}
-int FrAtolDrv::setNalogi() { return 0; }
 int FrAtolDrv::servOper() { return 0; }
 
 int FrAtolDrv::specOper(QString, QString *rez)
@@ -289,87 +280,3 @@ int FrAtolDrv::testKtn(JrnCurCh *, QString, int &status, QString &msg)
 
 QString FrAtolDrv::testOptKtn(QString) { return QString(); }
 int FrAtolDrv::testLink() { return 0; }
-
-int FrAtolDrv::getOpl()
-{
-    oplNames[0] = QStringLiteral("НАЛИЧНЫЕ");
-    for (int i = 1; i < 4; ++i)
-        oplNames[i].clear();
-    return 0;
-}
-
-// --- operations the later parts of this driver provide; until then they
-// send nothing and say so.
-
-namespace {
-const char *const notSupportedText = "Операция не поддерживается ФР";
-}
-
-#define Z7_ATOL_NOT_YET(sig, tag)                                                                          \
-    int FrAtolDrv::sig                                                                                     \
-    {                                                                                                      \
-        return setError2(QStringLiteral(tag), RcNotSupported, tr(notSupportedText));                       \
-    }
-#define Z7_ATOL_NOT_YET_DOK(sig, tag)                                                                      \
-    FrTypeDokRez FrAtolDrv::sig                                                                            \
-    {                                                                                                      \
-        FrTypeDokRez r;                                                                                    \
-        r.rc = setError2(QStringLiteral(tag), RcNotSupported, tr(notSupportedText));                       \
-        return r;                                                                                          \
-    }
-#define Z7_ATOL_NOT_YET_PAIR(sig, tag)                                                                     \
-    QPair<int, int> FrAtolDrv::sig                                                                         \
-    {                                                                                                      \
-        return qMakePair(setError2(QStringLiteral(tag), RcNotSupported, tr(notSupportedText)), 0);         \
-    }
-
-Z7_ATOL_NOT_YET(openChek(int, int), "FrAtolDrv::openChek:")
-Z7_ATOL_NOT_YET(openNfcChek(int), "FrAtolDrv::openNfcChek:")
-Z7_ATOL_NOT_YET(closeChek(), "FrAtolDrv::closeChek:")
-Z7_ATOL_NOT_YET(closeNfcChek(), "FrAtolDrv::closeNfcChek:")
-Z7_ATOL_NOT_YET(closeAnyDoc(), "FrAtolDrv::closeAnyDoc:")
-Z7_ATOL_NOT_YET_PAIR(tovChek(JrnCurCh *), "FrAtolDrv::tovChek:")
-Z7_ATOL_NOT_YET_PAIR(povtChek(JrnCurCh *), "FrAtolDrv::povtChek:")
-Z7_ATOL_NOT_YET(otmena(JrnCurCh *), "FrAtolDrv::otmena:")
-Z7_ATOL_NOT_YET(djaOtkr(FrTypeDja *), "FrAtolDrv::djaOtkr:")
-Z7_ATOL_NOT_YET_DOK(vnes(int, JrnCurCh *), "FrAtolDrv::vnes:")
-Z7_ATOL_NOT_YET_DOK(vipl(int, JrnCurCh *), "FrAtolDrv::vipl:")
-Z7_ATOL_NOT_YET_DOK(dekl(JrnCurCh *), "FrAtolDrv::dekl:")
-Z7_ATOL_NOT_YET_DOK(korr105(QString, int), "FrAtolDrv::korr105:")
-Z7_ATOL_NOT_YET(smenaOtkr(int, QString, bool), "FrAtolDrv::smenaOtkr:")
-Z7_ATOL_NOT_YET_DOK(xRpt(JrnCurCh *), "FrAtolDrv::xRpt:")
-Z7_ATOL_NOT_YET_DOK(zRpt(JrnCurCh *), "FrAtolDrv::zRpt:")
-Z7_ATOL_NOT_YET(fiscaliz(QString, QString, QString, QString), "FrAtolDrv::fiscaliz:")
-Z7_ATOL_NOT_YET(fiscRptDat(QString, QDate, QDate, bool), "FrAtolDrv::fiscRptDat:")
-Z7_ATOL_NOT_YET(fiscRptSmen(QString, int, int, bool), "FrAtolDrv::fiscRptSmen:")
-
-FrTypeItogRez FrAtolDrv::itog(JrnCurCh *)
-{
-    FrTypeItogRez r;
-    r.rc = setError2(QStringLiteral("FrAtolDrv::itog:"), RcNotSupported, tr(notSupportedText));
-    return r;
-}
-
-int FrAtolDrv::getNal(long long *nal)
-{
-    if (nal)
-        *nal = 0;
-    return setError2(QStringLiteral("FrAtolDrv::getNal:"), RcNotSupported, tr(notSupportedText));
-}
-
-FrTypeSmenaItogi FrAtolDrv::getSmenaItogi(int type, bool *flag)
-{
-    FrTypeSmenaItogi r;
-    r.type = type;
-    r.rc = setError2(QStringLiteral("FrAtolDrv::getSmenaItogi:"), RcNotSupported, tr(notSupportedText));
-    if (flag)
-        *flag = false;
-    return r;
-}
-
-FrTypeParmRez FrAtolDrv::fiscGetParm(QString)
-{
-    FrTypeParmRez r;
-    r.rc = setError2(QStringLiteral("FrAtolDrv::fiscGetParm:"), RcNotSupported, tr(notSupportedText));
-    return r;
-}

@@ -18,11 +18,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 
+#include <memory>
+
 class BinTabDsr;
+class FmtChk;
+struct TypeTrNrVrDok;
 class XmlTabDsr;
 
 class FrAtolDrv : public FiscReg
@@ -36,10 +41,20 @@ public:
         RcBadDate = 1203,       // the date of the clock table does not parse
         RcBadTime = 1204,       // the time of the clock table does not parse
         RcInterface = 1205,     // an interface other than Ethernet and serial port
+        RcNotClosed = 1206,     // the document did not close
+        RcNotPrinted = 1207,    // the closed document could not be printed
+        RcKorrSno = 1208,       // the correction receipt's taxation system is unknown
+        RcKorrDate = 1209,      // the correction basis date does not parse
+        RcManySno = 1210,       // the receipt has no one taxation system
+        RcSnoNotReg = 1211,     // the receipt's taxation system is not registered
         RcNoPpr = 1212,         // a goods line without a payment object
+        RcOplType = 1213,       // a payment kind this driver does not know
+        RcSmenaClosed = 1214,   // the shift did not open
+        RcSmenaOpen = 1215,     // the shift did not close
         RcNoEgaisKvit = 1216,   // the EGAIS ticket is not printed by this register
         RcMarks = 1217,         // a marked line without its kept check
         RcZagFile = 1219,       // the header table could not be made
+        RcDrvVersion = 1220,    // the library version is not one this driver works with
         RcNoLibrary = 1221,     // fptr10 could not be loaded
         RcNotSupported = 1222,  // an operation this driver does not provide
         RcNoDsr = 1501,         // a table description is missing
@@ -107,6 +122,8 @@ public:
     QString getErrText(int rc) override;                                  // 55
     int getErr24chasa() override;                                         // 56
     int printEgaisKvit(JrnCurCh *chek) override;                          // 57
+    // The EGAIS slip printed through the given register's operations.
+    int printEgaisKvitOn(FiscReg *printer, JrnCurCh *chek);
     int printQRcode(QString text) override;                               // 58
     int getFlFN() override;                                               // 59
     int testIoOFD() override;                                             // 60
@@ -142,6 +159,47 @@ public:
     int execJson(const QString &task);
     int getOpl();
 
+    // --- receipts (FrAtolDrvChek.cpp)
+    int tellorRegister();
+    int checkDocumentClosed();
+    int itogCheck(int summa);
+    int paymentByCheck(int kind, int summa);
+    int opl1Check(int type, int summa);
+    int getRem(int summa, int *rem, int *change);
+    int errVerDrv();
+    // The TLV block the library formed from the tags set before.
+    QByteArray formTlv();
+    // The number of the receipt just closed: the last FD number when receipts
+    // are numbered by it, else the register's own.
+    int closedChekNom();
+
+    // --- shift, reports and cash (FrAtolDrvSmena.cpp)
+    int sostRasch();
+    int getSmenaSum(int type, int kind);
+    int getSmenaVnVpCount(int kind);
+    int getSmenaVnVpSum(int kind);
+    int getSmenaCount(int type);
+    // Cash in (true) or out: the amount and the register's document.
+    FrTypeDokRez cashDoc(int summa, bool in);
+
+    // --- the fiscal-storage archive (FrAtolDrvArh.cpp)
+    int readNextRecord(const QString &id);
+    int getDocNumber(int nom);
+    int getLastDocDbg();
+    void getDocRekvMap(int nom, const QDateTime &dt, QMap<QString, QString> *map);
+    int execJsonRekvMap(const QString &task, QMap<QString, QString> *map);
+    int getLastDocLines();
+    int getDocNumberDbg();
+
+    // --- corrections, documents and the receipt copy (FrAtolDrvDok.cpp)
+    int openKorr105(const QString &file, int tellor);
+    int oplKorr105(const QString &file);
+    QString getQrForChek();
+    int sepPrintChek();
+    // A document of the templates printed with the copy and template flags
+    // on while it prints.
+    int printShablon(JrnCurCh *chek, bool povt, int (FmtChk::*print)());
+
     // --- library parameters and error recording (FrAtolDrvAttr.cpp)
     int setError(const QString &where, int result);
     int setError2(const QString &where, int code, const QString &text);
@@ -151,7 +209,7 @@ public:
     QString readStringAttr(int param);
     QDateTime readDateTimeAttr();
     int readSumAttr(int param);
-    QByteArray readByteArrayAttr(int param);
+    QByteArray readByteArrayAttr(int param, int first = 32);
     void writeStringAttr(int param, const QString &text);
     void writeSumAttr(int param, int amount);
     void writeKolvoAttr(int param, int quantity);
@@ -169,6 +227,13 @@ public:
     int getConfigVersion();
     int set_VALIDATE_MARK_WITH_FNM_ONLY(bool on);
     void setSepPrintFile();
+    // The status read after a connection was opened, told as "<model>. Зав.номер
+    // <number>." or as the error's text appended to the report.
+    int testOpened(QString *report);
+    // The model table's record from what the register told; the XML copies
+    // of the settings files named with the parameter key.
+    void writeModelFile();
+    void writeXmlCopies(const QString &tag);
 
     // --- register state (FrAtolDrvStat.cpp)
     int getStatus(bool log);
@@ -253,6 +318,14 @@ public:
     QStringList sostStat;            // the lines of the state report
     bool fdDataFlag = false;         // the last document's date is known
     bool printRedirect = false;      // printing goes to the separate-printer copy
+    // The fiscal document read back last; the template interpreter holds it
+    // too while it prints from it.
+    std::shared_ptr<TypeTrNrVrDok> curDok;
+    int chekSno = 0;                 // the taxation system the receipt was opened with
+    int sdacha = 0;                  // the change of the last receipt
+    int nextChekNom = 0;             // the next receipt when receipts are numbered by the FD
+    bool flPovt = false;             // a receipt copy is printed
+    bool flShablon = false;          // a template document is printed
 
     // options
     bool opt1260 = true;
@@ -264,6 +337,10 @@ public:
     int beepWaitMs = 500;            // between the start-up beeps
 
     // connection
+    // The speeds tried in turn when the serial port is searched.
+    QStringList searchSpeeds{QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
+                             QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
+                             QStringLiteral("57600"), QStringLiteral("115200")};
     Fptr10Lib::Handle handle = nullptr;
     bool haveHandle = false;
     bool opened = false;
@@ -326,8 +403,6 @@ private:
     void tovAgent();
     Fptr10Lib *lib() const { return Fptr10Lib::current(); }
     QString prefix() const { return tabPrefix; }
-    void writeModelFile();
-    void writeXmlCopies(const QString &tag);
 };
 
 #endif

@@ -123,10 +123,10 @@ int FrAtolDrv::readSumAttr(int param)
     return int(std::llround(lib()->libfptr_get_param_double(handle, param) * scaleOf(dpSumma)));
 }
 
-QByteArray FrAtolDrv::readByteArrayAttr(int param)
+QByteArray FrAtolDrv::readByteArrayAttr(int param, int first)
 {
-    QByteArray buf(32, '\0');
-    int need = lib()->libfptr_get_param_bytearray(handle, param, reinterpret_cast<unsigned char *>(buf.data()), 32);
+    QByteArray buf(first, '\0');
+    int need = lib()->libfptr_get_param_bytearray(handle, param, reinterpret_cast<unsigned char *>(buf.data()), first);
     if (need > buf.size()) {
         buf = QByteArray(need, '\0');
         need = lib()->libfptr_get_param_bytearray(handle, param, reinterpret_cast<unsigned char *>(buf.data()),

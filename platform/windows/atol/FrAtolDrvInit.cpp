@@ -282,8 +282,8 @@ int FrAtolDrv::initDrv()
         }
         if (frParam.search == tr("По текущему порту")) {
             int last = 0;
-            for (const char *speed : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}) {
-                rc = initCom(QString::fromLatin1(speed));
+            for (const QString &speed : qAsConst(searchSpeeds)) {
+                rc = initCom(speed);
                 if (rc != 0)
                     return rc;
                 rc = setError(QStringLiteral("FrAtolDrv::initDrv:"), lib()->libfptr_open(handle));
@@ -397,6 +397,11 @@ void FrAtolDrv::setSepPrintFile()
 int FrAtolDrv::test(TypeDopOborudFrParam p, QString *report)
 {
     setFrParam(p);
+    return testOpened(report);
+}
+
+int FrAtolDrv::testOpened(QString *report)
+{
     lastMsg.clear();
     int rc = initDrv();
     if (rc == 0)

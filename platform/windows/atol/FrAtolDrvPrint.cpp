@@ -126,6 +126,11 @@ int FrAtolDrv::progon()
 
 int FrAtolDrv::printEgaisKvit(JrnCurCh *chek)
 {
+    return printEgaisKvitOn(this, chek);
+}
+
+int FrAtolDrv::printEgaisKvitOn(FiscReg *printer, JrnCurCh *chek)
+{
     if (!egaisInUse)
         return setError2(QStringLiteral("FrAtolDrv::printEgaisKvit:"), RcNoEgaisKvit,
                          tr("Печать ЕГАИС-квитанции не реализована"));
@@ -138,7 +143,7 @@ int FrAtolDrv::printEgaisKvit(JrnCurCh *chek)
                                                            QStringLiteral("0,r, ")).trimmed()
                                : QStringLiteral("+");
     if (qrFlag == QStringLiteral("+"))
-        return pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
+        return pegaiskas ? pegaiskas->printKvit(chek, printer, false, true) : 0;
     return setError2(QStringLiteral("FrAtolDrv::printEgaisKvit:"), RcNoEgaisKvit,
                      tr("Печать ЕГАИС-квитанции не реализована"));
 }

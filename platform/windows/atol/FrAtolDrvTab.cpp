@@ -178,7 +178,7 @@ QPair<int, QString> FrAtolDrv::tabProg(QString id, QWidget *parent)
         return qMakePair(0, QString());
     }
     if (id == QStringLiteral("sostRasch")) {
-        rc = setError2(QStringLiteral("FrAtolDrv::tabProg:"), RcNotSupported, tr("Операция не поддерживается ФР"));
+        rc = sostRasch();
     } else if (id == QStringLiteral("djaOtkr")) {
         rc = djaOtkr(nullptr);
     } else if (id == QStringLiteral("smnOtkr")) {

@@ -21,9 +21,23 @@
 #include <QDir>
 #include <QFile>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace z7test {
+
+// A call log compared with its golden file under tests/data/atol/;
+// Z7_WRITE_GOLDEN=1 rewrites the file.
+inline void expectGolden(const char *name, const QString &log)
+{
+    const QString file = QString::fromLatin1(name);
+    if (qEnvironmentVariableIsSet("Z7_WRITE_GOLDEN")) {
+        writeBytes(fixturePath(QStringLiteral("atol"), file), log.toUtf8());
+        return;
+    }
+    EXPECT_EQ(log, QString::fromUtf8(fixture(QStringLiteral("atol"), file))) << name;
+}
 
 struct AtolEnv
 {

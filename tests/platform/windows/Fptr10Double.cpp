@@ -50,6 +50,14 @@ int Fptr10Double::act(Handle, const QString &name, const QString &extra)
         kind = params.value(65622, -1).toInt();
     params.clear();
     QList<Failure> &queue = failures[kind >= 0 ? QStringLiteral("%1:%2").arg(name).arg(kind) : name];
+    if (scriptRecords && name == QLatin1String("read_next_record")) {
+        if (records.isEmpty()) {
+            lastError = Failure{1, QStringLiteral("Нет больше записей")};
+            calls << line + QStringLiteral(" -> -1 (1)");
+            return -1;
+        }
+        answers[name] = records.takeFirst();
+    }
     // A failure scripted for the plain name serves any kind.
     QList<Failure> &use = !queue.isEmpty() ? queue : failures[name];
     if (!use.isEmpty()) {

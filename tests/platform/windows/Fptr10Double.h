@@ -35,7 +35,7 @@ public:
     // --- the script
     bool loaded = true;
     std::string loadError = "LoadLibrary fptr10.dll: error 126";
-    QByteArray version = "10.9.1.2";
+    QByteArray version = "10.9.8.2";
     // The serial speed at which the register answers; 0 any.
     int openSpeed = 0;
     // The library opens but does not report the connection open.
@@ -48,6 +48,10 @@ public:
     QMap<QString, QMap<int, QVariant>> answers;
     // Parameters answered whatever the call.
     QMap<int, QVariant> always;
+    // With scriptRecords on, each read_next_record answers the next of these
+    // records and fails with code 1 once they are read.
+    bool scriptRecords = false;
+    QList<QMap<int, QVariant>> records;
 
     // --- what happened
     QStringList calls;

@@ -16,16 +16,6 @@ using namespace z7test;
 
 namespace {
 
-void expectGolden(const char *name, const QString &log)
-{
-    const QString file = QString::fromLatin1(name);
-    if (qEnvironmentVariableIsSet("Z7_WRITE_GOLDEN")) {
-        writeBytes(fixturePath(QStringLiteral("atol"), file), log.toUtf8());
-        return;
-    }
-    EXPECT_EQ(log, QString::fromUtf8(fixture(QStringLiteral("atol"), file))) << name;
-}
-
 class AtolInit : public ::testing::Test
 {
 protected:
@@ -177,6 +167,13 @@ TEST_F(AtolInit, TheDriverVersionDecidesTheMarkSettingAndTheFfdCheck)
     EXPECT_FALSE(e.lib.callLog().contains(QStringLiteral("ValidateMarksWithFnmOnly")));
     EXPECT_EQ(e.fr->getErrText(1201),
               QStringLiteral("АТОЛ_DRV-ФР. Версия драйвера 10.10.8.0. ФФД 1.2 не поддерживается данной версией драйвера"));
+
+    // A library whose sub-version is not 8 or 9 cannot take the VAT table.
+    AtolEnv v;
+    v.scriptRegister();
+    v.lib.version = "10.9.7.0";
+    EXPECT_EQ(v.fr->init(AtolEnv::serial()), 1201);
+    EXPECT_EQ(v.fr->getErrText(1201), QStringLiteral("АТОЛ_DRV-ФР. Версия драйвера ФР 10.9.7.0, должна быть 10.10.8.0"));
 }
 
 TEST_F(AtolInit, AMissingFnSwitchesTheFnOffAndStartUpSucceeds)
@@ -239,7 +236,7 @@ TEST_F(AtolInit, TheHandleIsOneAtATime)
     EXPECT_EQ(fr.test(AtolEnv::serial(), &report), 0);
     EXPECT_EQ(fr.test(AtolEnv::serial(), &report), 0);
     EXPECT_EQ(report, QStringLiteral("АТОЛ 30Ф. Зав.номер 00106700000001.АТОЛ 30Ф. Зав.номер 00106700000001."));
-    EXPECT_EQ(fr.drvVersion, QStringLiteral("10.9.1.210.9.1.2"));
+    EXPECT_EQ(fr.drvVersion, QStringLiteral("10.9.8.210.9.8.2"));
     lib.calls.clear();
     EXPECT_EQ(fr.init(AtolEnv::serial()), 0);
     expectGolden("init_after_test.log", lib.callLog().section(QLatin1Char('\n'), 0, 3) + QLatin1Char('\n'));
@@ -255,6 +252,21 @@ TEST_F(AtolInit, TheHandleIsOneAtATime)
     report.clear();
     EXPECT_EQ(fr.test(AtolEnv::serial(), &report), 2);
     EXPECT_EQ(report, QStringLiteral("Нет связи"));
+}
+
+TEST_F(AtolInit, AModel76TakesItsHeaderFromTheRegisterAtTheFirstStartUp)
+{
+    lib.answers[QStringLiteral("query_data:0")][65544] = 76;
+    lib.answers[QStringLiteral("read_device_setting")] = {{65651, QStringLiteral("ООО Ромашка")}};
+    ASSERT_EQ(fr.init(AtolEnv::serial()), 0);
+    for (int n = 184; n <= 193; ++n)
+        EXPECT_TRUE(lib.calls.contains(QStringLiteral("read_device_setting [65650=%1]").arg(n))) << n;
+    EXPECT_EQ(fr.klishe[0], QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(fr.klishe[2], QStringLiteral("ООО Ромашка"));
+    // The header exists now: a second start-up leaves it as the user keeps it.
+    lib.calls.clear();
+    ASSERT_EQ(fr.init(AtolEnv::serial()), 0);
+    EXPECT_FALSE(lib.calls.contains(QStringLiteral("read_device_setting [65650=184]")));
 }
 
 } // namespace

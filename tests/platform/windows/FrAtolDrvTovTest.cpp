@@ -121,6 +121,19 @@ TEST_F(AtolTov, AMarkWhoseCheckCannotBeginKeeps999AndTheNextKeepsItsOwn)
         << lib.calls.last().toStdString();
 }
 
+TEST_F(AtolTov, ACodeWhoseCancelFailsAfterTheTimeOutKeeps999)
+{
+    fr.mrkPolls = 2;
+    fr.mrkIdx = {1, 4};
+    fr.mrkMarks = QStringList{QString::fromLatin1(kMark1), QString::fromLatin1(kMark2)};
+    lib.fail(QStringLiteral("cancel_marking_code_validation"), 402, QStringLiteral("Нет связи"));
+    EXPECT_EQ(fr.testMrk(0), 402);
+    EXPECT_FALSE(lib.callLog().contains(QStringLiteral("accept_marking_code")));
+    lib.polls = {15};
+    EXPECT_EQ(fr.testMrk(1), 0);
+    EXPECT_EQ(fr.mrkRez, (QList<int>{999, 15}));
+}
+
 TEST_F(AtolTov, GoodsLinesSendTheirRequisites)
 {
     twoMarked();

@@ -1,5 +1,6 @@
 // The register models of the Windows build's driver library.
 #include "platform/windows/atol/FrAtolDrv.h"
+#include "platform/windows/atol/FrAtolDrvCP.h"
 #include "platform/windows/devices/WinFr.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ TEST(WinFr, TheModelNamesMakeTheirDrivers)
     ASSERT_TRUE(atol);
     EXPECT_TRUE(qobject_cast<FrAtolDrv *>(atol.get()));
     EXPECT_EQ(atol->drvName(), QStringLiteral("АТОЛ_DRV-ФР"));
+    std::unique_ptr<FiscReg> printer(makeWinFr(QStringLiteral("АТОЛ_DRV-ФР ЧП")));
+    EXPECT_TRUE(qobject_cast<FrAtolDrvCP *>(printer.get()));
+    EXPECT_EQ(printer->drvName(), QStringLiteral("АТОЛ_DRV-ФР ЧП"));
     for (const char *name : {"ШТРИХ-ФР", "AtolUF", "", "атол_drv-фр"})
         EXPECT_EQ(makeWinFr(QString::fromUtf8(name)), nullptr) << name;
 }

@@ -1,0 +1,247 @@
+#ifndef Z7_DEVICES_PPSBERBANK_H
+#define Z7_DEVICES_PPSBERBANK_H
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "devices/Pinpad.h"
+#include "devices/TypeTLV.h"
+
+class BinTabDsr;
+class OperationProgress;
+class Tcp;
+
+// The driver of Sberbank card terminals on the shop network. Every request
+// and answer is one TLV message: a two-byte big-endian length, in protocol 2
+// the marker 96 F2 (request) or 97 F2 (answer), then the items. The terminal
+// sends status messages ("INF") while it works; the final answer must carry
+// the request's Message ID, ECR, ERN and Request ID to be taken.
+//
+// A payment or refund that reached the terminal leaves a marker file
+// "<ERN 8><amount 12><Request ID hex>.ern.bin" in "dat" until the desk
+// confirms it (oplTerm) or it is cancelled: before the next operation the
+// driver cancels such a leftover (VOI), so an interrupted payment never
+// charges the buyer twice.
+//
+// Results of the exchange: 0 approved, 1 not done (no link, bad call),
+// 2 refused or stopped by the terminal, 3 approved for another amount,
+// 5 cancelled by the cashier, 6 no answer in time.
+class PpSberBank : public Pinpad
+{
+    Q_OBJECT
+public:
+    explicit PpSberBank(QObject *parent = nullptr);
+    ~PpSberBank() override;
+
+    // The interface.
+    bool init(const TypePinpadParam &prm) override;
+    void term() override;
+    bool testLink() override;
+    int opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent) override;
+    void oplTerm() override;
+    int avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip) override;
+    int vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrn, bool printSlip,
+               QWidget *parent) override;
+    int testNewParm(const TypePinpadParam &prm) override;
+    QString vvodRRN() override;
+    void setFr(FiscReg *f) override;
+    QString getLastMsg() override;
+    void getReports(QStringList *list) override;
+    int execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent) override;
+    void lastMsg(int isErr, const QString &text) override;
+    int lastChek(QWidget *parent) override;
+    int numChek(QWidget *parent) override;
+    void pkHandle(const QString &key) override;
+    int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
+
+    // ---- Messages ----
+    void creInpMsg();
+    void putNextTLV(const TypeTLV &t);
+    // Appends a length field; 0 (nothing appended) above 65535.
+    int putL(int len);
+    QByteArray getT();
+    int getL();
+    TypeTLV getNextTLV();
+    // Copies the first answer item with the tag; 1 found, 0 not.
+    int getTLV(TypeTLV *t) const;
+    QString tlvvToStr(const TypeTLV &t) const;
+    void initReqId();
+    void setNextReqId();
+    void dbgListTLV(const QString &caption, const QList<TypeTLV> &list, bool fullSlip);
+    void dbgTLV(const QString &caption, const TypeTLV &t, bool fullSlip, int pos);
+    // Parses the items of the message from the position into the answer list.
+    void parseAnswer(const QByteArray &msg, int from);
+    // The dictionary name of a tag; empty when unknown.
+    QString tagName(const QByteArray &tag) const;
+    static QString statusText(int id);
+
+    // ---- Set-up and link ----
+    int testLinkInit();
+    void setRptExecWin(QWidget *parent);
+    void delRptExecWin();
+    void progress(const QString &text);
+    void setWinTitle(const QString &text);
+    void lastInitMsg(int kind, const QString &text);
+    int initError();
+    int linkError(const QString &title);
+    // Opens the connection of an operation when every operation opens its
+    // own; 0, or linkError(title).
+    int openOperLink(const QString &logName, const QString &title);
+    void closeOperLink();
+    // The link is up or comes up now; otherwise "Пинпад. Нет связи.".
+    bool needLink();
+
+    // ---- Exchange ----
+    void startOutRpl();
+    bool getNextOutRpl(int n);
+    int getNextOutRplWithMsg(int n, const QString &title);
+    void getOutTags();
+    int testOutTagMS();
+    int testTagMS(const TypeTLV &ans, const TypeTLV &req);
+    int testIntTagO(const TypeTLV &ans, const TypeTLV &req);
+    int ttkRepl(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);
+    // Builds the request of the list, sends it and judges the answer.
+    int exchange(const QString &title, bool checkAmount, bool dropErnOnRefusal, bool b4IsError);
+
+    // ---- Unfinished transactions ----
+    void putErn();
+    void delErn();
+    bool getErn();
+    void moveErn();
+    int otmOper(const QString &title);
+    int otmOperStd(const QString &title);
+    int otmZombi();
+    // The result of the last zombie cancellation's request (0 when there
+    // was none).
+    int zombiRc = 0;
+    QString datDir() const;
+    QString ernDir() const;
+    QStringList ernFiles() const;
+    // Copies the marker file into the archive folder and removes it from
+    // "dat"; false when the archive folder cannot be made (the file is then
+    // only removed).
+    bool archiveErn(const QString &fileName);
+    // ERN and amount of a marker file name, "?" for a part that is no number.
+    static QString ernOfName(const QString &fileName);
+    static QString sumOfName(const QString &fileName);
+
+    // ---- Payments ----
+    // The start of a payment or refund: messages emptied, the driver ready
+    // and the link up (else 1), the operation's receipt, amount, reference
+    // number and title set; 0 to go on.
+    // The result of a zombie cancellation for the operation after it: 5 or
+    // 6 when that cancellation ended the operation's waits.
+    int zombiStop(int rc) const;
+    int begOper(JrnCurCh *ch, int summa, const QString &rrnText, const QString &t);
+    int ttkChek();
+    int ttkChekStd();
+    void getVcParm();
+    QStringList getChek() const;
+    // Writes the slip and the reference number into the receipt; a card
+    // operation's receipt goes to disk at once (save).
+    void chkToJrn(const QString &kind, bool save = true);
+    int chkToFr();
+    int otdelForFr(bool mainFr);
+    bool isDvaUrLica() const;
+    int otdelForUl1() const;
+    int otdelForUl2() const;
+    QString optRepr(const QString &field, const QString &dflt) const;
+
+    // ---- Reports ----
+    int service(char code);
+    int ttkServ(char code, qint64 ernValue);
+    void rptSverkaSlip();
+    static bool rptOdobreno(const QStringList &lines);
+    static QString rptSumma(const QStringList &lines);
+    static QString rptKarta(const QStringList &lines);
+    void rptDatTimChek(const QStringList &lines);
+    static int summa(const QString &text);
+
+    // ---- Emulation ----
+    // The canned answer blocks to the request just built.
+    QList<QByteArray> emulBlocks() const;
+    void emulSelfTest();
+
+    // Protocol 1 (no marker) or 2.
+    int protocol = 2;
+    bool dbgObm = false;
+    bool dbgTag = false;
+    bool emul = false;
+    int emulScen = 0;
+    bool linkUp = false;
+    int initErr = 0;
+    Tcp *tcp = nullptr;
+
+    QByteArray outMsg;
+    QByteArray rcvBuf;
+    QByteArray ansMsg;
+    int ansPos = 0;
+    QList<TypeTLV> dict;
+    QList<TypeTLV> reqList;
+    QList<TypeTLV> ansList;
+    // Request items.
+    TypeTLV rqMsgId, rqEcr, rqErn, rqRrn, rqReqId, rqAmount, rqBufSize, rqOtdel, rqService;
+    // Answer items.
+    TypeTLV anMsgId, anEcr, anErn, anRrn, anReqId, anAmount, anResp, anApprove, anPds1, anPds2, anReceipt, anHost,
+        anTimeout, anStatId, anStatText;
+    bool hasStatText = false;
+    QString pds1, pds2, receipt, hostResp;
+    int ansCount = 0;
+
+    // The title of the running operation, heading its messages.
+    QString title;
+    qint64 ern = 0;
+    bool haveErn = false;
+    qint64 ernCounter = 0;
+    quint64 reqCounter = 0;
+    QString rrn;
+    // The card payment of the earlier receipt of a return (getVcParm).
+    int vcOpl = 0;
+    int otdelMain = 0;
+    int otdelDop = 0;
+    int otdel = 0;
+
+    // The last payment or refund the terminal carried out (approved, or
+    // approved for another amount), kept until the next operation: an
+    // emergency cancellation after oplTerm finds it here.
+    struct LastOper {
+        bool valid = false;
+        JrnCurCh *ch = nullptr;
+        qint64 ern = 0;
+        int amount = 0;
+        QString rrn;
+        bool otdelMain = true;
+    } lastOper;
+
+    // The options table.
+    QString optTabName;
+    QString optFile;
+    BinTabDsr *optDsr = nullptr;
+
+    // Slip date, time and number of the last rptDatTimChek.
+    QString slipDatTim;
+    QString slipNom;
+    int sverkaCount = 0;
+    int sverkaSum = 0;
+
+    // Canned answers of the emulation and the wait before each.
+    QList<QByteArray> emulQueue;
+    int emulWaitMs = 2000;
+
+    // The local time of the counters (tests give their own).
+    std::function<QDateTime()> now;
+
+public slots:
+    void slWait(int sec);
+    void slOtmena();
+
+private:
+    OperationProgress *win = nullptr;
+};
+
+#endif

@@ -1,0 +1,319 @@
+// Sberbank card operations the desk starts: payment and refund of a receipt
+// (PUR, REF), refund by reference number and emergency cancellation (VOI),
+// and the slip of an answer in the receipt and on the register.
+#include "devices/PpSberBank.h"
+
+#include <QDebug>
+
+#include "common/StatusNames.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
+
+namespace {
+
+// The text of the last record of that kind in the receipt; empty when none.
+QString lastText(JrnCurCh *ch, const QString &kind, bool skipFirst, bool *found = nullptr)
+{
+    QString text;
+    if (found)
+        *found = false;
+    if (!ch || !jrn)
+        return text;
+    const int kop = jrn->getKop(kind);
+    for (int i = skipFirst ? 1 : 0; i < ch->getRecCount(); ++i) {
+        QByteArray r = ch->getRec(i);
+        if (jrn->getOper(&r) != kop)
+            continue;
+        text = jrn->reprFromRec(r, QStringLiteral("текст"), QString()).trimmed();
+        if (found)
+            *found = true;
+    }
+    return text;
+}
+
+} // namespace
+
+int PpSberBank::begOper(JrnCurCh *ch, int summa, const QString &rrnText, const QString &t)
+{
+    lastMsgText.clear();
+    if (flNoInit)
+        return initError();
+    if (!needLink())
+        return 1;
+    curCh = ch;
+    sumOper = summa;
+    rrn = rrnText;
+    title = t;
+    lastOper.valid = false;
+    return 0;
+}
+
+int PpSberBank::zombiStop(int rc) const
+{
+    // A zombie cancellation that timed out or was cancelled ends the wait
+    // of the whole operation: its own request is then not sent at all.
+    if (rc == 0 && flOtmena)
+        return zombiRc == 6 ? 6 : 5;
+    return rc;
+}
+
+int PpSberBank::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
+{
+    otdelForFr(mainFr);
+    numObmen = 1;
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::opl:") << summa << isDvaUrLica() << mainFr << otdelMain
+                 << otdelDop;
+    if (const int rc = begOper(ch, summa, QString(), QString()))
+        return rc;
+    const int type = ch ? ch->chekType : 0;
+    if (type == 2) {
+        title = QStringLiteral("Пинпад. Продажа");
+    } else if (type == 3) {
+        bool byChek = false;
+        lastText(ch, QStringLiteral("VCREKV"), true, &byChek);
+        if (byChek) {
+            title = QStringLiteral("Пинпад. Возврат по чеку.");
+            getVcParm();
+            // The buyer gets back what the desk returns, never more than the
+            // card paid for the earlier receipt.
+            if (summa > vcOpl) {
+                lastMsg(1, QStringLiteral("Сумма возврата больше оплаты картой по чеку."));
+                return 1;
+            }
+        } else {
+            title = QStringLiteral("Пинпад. Возврат");
+        }
+    } else {
+        lastMsg(1, QStringLiteral("Недопустимый тип чека - %1.").arg(chekTypeToStr(type)));
+        return 1;
+    }
+    setRptExecWin(parent);
+    numObmen = 1;
+    int rc = zombiStop(otmZombi());
+    if (rc == 0) {
+        setWinTitle(title);
+        rc = ttkChek();
+    }
+    delRptExecWin();
+    if (rc == 0 || rc == 3) {
+        chkToJrn(QStringLiteral("BANKCHEK"));
+        lastOper.valid = true;
+        lastOper.ch = ch;
+        lastOper.ern = ern;
+        lastOper.amount = sumOper;
+        lastOper.rrn = rrn;
+        lastOper.otdelMain = mainFr;
+    }
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::/opl:") << rc << rrn;
+    return rc;
+}
+
+int PpSberBank::ttkChek()
+{
+    return ttkChekStd();
+}
+
+int PpSberBank::ttkChekStd()
+{
+    if (flNoInit)
+        return initError();
+    startOutRpl();
+    setNextReqId();
+    if (const int rc = openOperLink(QStringLiteral("ttkChekStd"), title))
+        return rc;
+    ++ernCounter;
+    ern = ernCounter;
+    haveErn = true;
+    // The marker is on disk before the terminal can charge anybody.
+    putErn();
+    rqErn.set(QByteArray::number(ern));
+    rqAmount.set(QByteArray::number(sumOper));
+    rqMsgId.set(curCh && curCh->chekType == 2 ? QByteArray("PUR") : QByteArray("REF"));
+    reqList.clear();
+    reqList << rqMsgId << rqEcr << rqErn << rqAmount << rqBufSize;
+    if (!rrn.isEmpty()) {
+        rqRrn.set(rrn.toLatin1());
+        reqList << rqRrn;
+    }
+    if (rqReqId.length > 0)
+        reqList << rqReqId;
+    if (isDvaUrLica()) {
+        rqOtdel.set(QByteArray(1, char(otdel)));
+        reqList << rqOtdel;
+    }
+    if (protocol == 2 && dbgObm)
+        dbgListTLV(QStringLiteral("PpSberBank::ttkChekStd input:"), reqList, false);
+    const int rc = exchange(title, true, true, true);
+    if (anRrn.length > 0)
+        rrn = tlvvToStr(anRrn);
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::/ttkChekStd:") << rc << rrn;
+    return rc;
+}
+
+void PpSberBank::getVcParm()
+{
+    rrn.clear();
+    vcOpl = 0;
+    if (!curCh || !jrn)
+        return;
+    const int kopRrn = jrn->getKop(QStringLiteral("VCRRN"));
+    const int kopOpl = jrn->getKop(QStringLiteral("VCOPL"));
+    for (int i = 0; i < curCh->getRecCount(); ++i) {
+        QByteArray r = curCh->getRec(i);
+        const int op = jrn->getOper(&r);
+        if (op == kopRrn)
+            rrn = jrn->reprFromRec(r, QStringLiteral("текст"), QString()).trimmed();
+        else if (op == kopOpl)
+            vcOpl = int(TabDsr::int64FromRec(&r, jrn->s2Summa2));
+    }
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::getVcParm:") << rrn << vcOpl;
+}
+
+int PpSberBank::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText, bool printSlip, QWidget *parent)
+{
+    otdelForFr(mainFr);
+    if (const int rc = begOper(ch, summa, rrnText, QStringLiteral("Пинпад. Возврат на карту")))
+        return rc;
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::opl 2:") << summa << rrn;
+    setRptExecWin(parent);
+    numObmen = 1;
+    int rc = zombiStop(otmZombi());
+    if (rc != 0) {
+        delRptExecWin();
+        return rc;
+    }
+    if (!haveErn) {
+        ern = ++ernCounter;
+        haveErn = true;
+    }
+    setWinTitle(title);
+    rc = otmOper(title);
+    delRptExecWin();
+    if (rc == 0) {
+        chkToJrn(QStringLiteral("BANKCHEK"));
+        if (printSlip) {
+            chkToFr();
+            chkToFr();
+        }
+    }
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::/vzvRrn:") << rc;
+    return rc;
+}
+
+int PpSberBank::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip)
+{
+    qDebug() << logPrefix + QStringLiteral("PpSberBank::avarOtm:") << mainFr << printSlip;
+    otdelForFr(mainFr);
+    if (flNoInit) {
+        initError();
+        return 0;
+    }
+    if (!needLink())
+        return 0;
+    curCh = ch;
+    title = QStringLiteral("Пинпад. Аварийная отмена");
+    setRptExecWin(parent);
+    lastMsgText.clear();
+    numObmen = 1;
+    // What to cancel: the marker file, else the last operation of this
+    // receipt (the desk confirmed it with oplTerm before it failed), else the
+    // card payment the receipt itself records.
+    if (getErn()) {
+        rrn = lastOper.valid && lastOper.ern == ern ? lastOper.rrn : QString();
+    } else if (lastOper.valid && lastOper.ch == ch) {
+        ern = lastOper.ern;
+        haveErn = true;
+        sumOper = lastOper.amount;
+        rrn = lastOper.rrn;
+    } else {
+        bool found = false;
+        const QString recRrn = lastText(ch, QStringLiteral("RRN"), false, &found);
+        const int paid = ch ? ch->opl2 : 0;
+        if (!found || recRrn.isEmpty() || paid <= 0) {
+            delRptExecWin();
+            return 1;
+        }
+        rrn = recRrn;
+        sumOper = paid;
+        if (!haveErn) {
+            ern = ++ernCounter;
+            haveErn = true;
+        }
+    }
+    const int rc = otmOper(QStringLiteral("Аварийная отмена"));
+    if (rc == 0) {
+        delErn();
+        lastOper.valid = false;
+        chkToJrn(QStringLiteral("BANKAVR"));
+    }
+    if (printSlip) {
+        chkToFr();
+        chkToFr();
+    }
+    delRptExecWin();
+    return rc == 0 ? 1 : 0;
+}
+
+QStringList PpSberBank::getChek() const
+{
+    QString text = receipt;
+    if (text.isEmpty())
+        text = pds1;
+    if (text.isEmpty())
+        text = pds2;
+    if (text.isEmpty())
+        return QStringList();
+    QStringList first, second;
+    bool inSecond = false;
+    int empty = 0;
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        if (line.isEmpty()) {
+            if (++empty == 3)
+                inSecond = true;
+            continue;
+        }
+        empty = 0;
+        (inSecond ? second : first) << line;
+    }
+    const bool dropSecond = optRepr(QStringLiteral("удалять второй чек"), QStringLiteral("+")) == QLatin1String("+");
+    if (!second.isEmpty() && !dropSecond)
+        first << second;
+    return first;
+}
+
+void PpSberBank::chkToJrn(const QString &kind, bool save)
+{
+    if (!curCh || !jrn)
+        return;
+    for (const QString &line : getChek())
+        curCh->putNewRec(jrn->creTXT(kind, line), nullptr, true, false);
+    if (anRrn.length > 0) {
+        rrn = tlvvToStr(anRrn);
+        curCh->putNewRec(jrn->creTXT(kind == QLatin1String("BANKAVR") ? QStringLiteral("RRNAVR") : QStringLiteral("RRN"),
+                                     rrn),
+                         nullptr, true, false);
+    }
+    // What the terminal did must survive a restart of the till.
+    if (save)
+        curCh->toFile();
+}
+
+int PpSberBank::chkToFr()
+{
+    if (!fr)
+        fr = fiscReg;
+    if (!fr)
+        return 0;
+    for (const QString &line : getChek())
+        if (fr->printLine(line, 1) != 0)
+            return 0;
+    return 1;
+}

@@ -1,0 +1,221 @@
+// Sberbank reports: reconciliation, the short and full report (SRV) with the
+// slip printed on the register, the removal of an unfinished operation's
+// marker, and the reading of the shift's slips for the cashless report.
+#include "devices/PpSberBank.h"
+
+#include <QDebug>
+
+#include "common/SysLog.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "tables/TypeReg.h"
+
+int PpSberBank::execReport(const QString &rpt, JrnCurCh *ch, QWidget *parent)
+{
+    qDebug() << logPrefix + QStringLiteral("PpSberBank::execReport:") << rpt << static_cast<void *>(parent)
+             << static_cast<void *>(fr);
+    if (!rptList.contains(rpt))
+        return 4;
+    if (flNoInit)
+        return 3;
+    if (!needLink())
+        return 3;
+    title = rpt;
+    curCh = ch;
+    setRptExecWin(parent);
+    lastMsgText.clear();
+    ern = 0;
+    if (fiscReg) {
+        const TypeReg r = fiscReg->getReg(QStringLiteral("чекном"), nullptr);
+        if (r.value)
+            ern = reprFromReg(r, QStringLiteral("0,r, ")).trimmed().toLongLong();
+    }
+    haveErn = true;
+    numObmen = 1;
+    lastOper.valid = false;
+    int rc = 4;
+    if (rpt.contains(QStringLiteral("SB: Сверка"))) {
+        rc = service('2');
+    } else if (rpt.contains(QStringLiteral("SB: Краткий отчёт"))) {
+        rc = service('6');
+    } else if (rpt.contains(QStringLiteral("SB: Полный отчёт"))) {
+        rc = service('5');
+    } else if (rpt.contains(QStringLiteral("SB: Аварийная отмена неоконченной операции"))) {
+        // The marker goes to the archive: the operation may have charged
+        // the buyer, and the archive keeps what to look for at the bank.
+        for (const QString &f : ernFiles())
+            archiveErn(f);
+        rc = 0;
+    }
+    delRptExecWin();
+    return rc;
+}
+
+int PpSberBank::service(char code)
+{
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::service:") << code;
+    if (zombiStop(otmZombi()) != 0)
+        return 1;
+    if (ttkServ(code, ern) != 0)
+        return 1;
+    if (code != '2')
+        return 0;
+    if (curCh && jrn) {
+        rptSverkaSlip();
+        curCh->putNewRec(jrn->creTXT(QStringLiteral("REPORT"), QStringLiteral("SS: Сверка")), nullptr, true, false);
+        chkToJrn(QStringLiteral("BANKCHEK"), false);
+        curCh->putNewRec(jrn->crePsr(QStringLiteral("BANKSMNZAKR"), sverkaCount, sverkaSum), nullptr, true, false);
+        curCh->putNewRec(jrn->creTXTM(QStringLiteral("RPTRC"), 0, lastMsgText), nullptr, true, false);
+        lastMsgText.clear();
+    }
+    return 0;
+}
+
+int PpSberBank::ttkServ(char code, qint64 ernValue)
+{
+    const QString t = QLatin1Char('<') + title + QLatin1Char('>');
+    if (flNoInit)
+        return initError();
+    lastMsgText.clear();
+    progress(QStringLiteral("Пинпад. %1.").arg(title));
+    startOutRpl();
+    setNextReqId();
+    if (const int rc = openOperLink(QStringLiteral("ttkCServ"), t))
+        return rc;
+    rqMsgId.set(QByteArray("SRV"));
+    rqErn.set(QByteArray::number(ernValue));
+    rqService.set(QByteArray(1, code));
+    reqList.clear();
+    reqList << rqMsgId << rqEcr << rqErn << rqService;
+    if (rqReqId.length > 0)
+        reqList << rqReqId;
+    if (protocol == 2 && dbgObm)
+        dbgListTLV(QStringLiteral("PpSberBank::ttkServ input:"), reqList, false);
+    const int rc = exchange(t, false, false, true);
+    if (!fr)
+        fr = fiscReg;
+    // The slip is printed whatever the answer; an answer without one
+    // prints no empty document.
+    if (fr && !getChek().isEmpty()) {
+        fr->openNfcChek(6);
+        chkToFr();
+        fr->closeAnyDoc();
+    }
+    return rc;
+}
+
+int PpSberBank::summa(const QString &text)
+{
+    QString d;
+    for (const QChar c : text.trimmed())
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    return d.isEmpty() ? 0 : int(d.toLongLong());
+}
+
+void PpSberBank::rptSverkaSlip()
+{
+    sverkaCount = 0;
+    sverkaSum = 0;
+    for (const QString &line : getChek()) {
+        const int s = line.indexOf(QStringLiteral("на сумму:"));
+        if (s >= 0) {
+            sverkaSum = summa(line.mid(s + 9));
+            continue;
+        }
+        const int c = line.indexOf(QStringLiteral("Всего операций:"));
+        if (c >= 0)
+            sverkaCount = line.mid(c + 15).trimmed().toInt();
+    }
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::rptSverkaSlip:") << sverkaCount << sverkaSum;
+}
+
+bool PpSberBank::rptOdobreno(const QStringList &lines)
+{
+    for (const QString &l : lines)
+        if (l.contains(QStringLiteral("ОДОБРЕНО")))
+            return true;
+    return false;
+}
+
+QString PpSberBank::rptSumma(const QStringList &lines)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(QStringLiteral("Сумма (Руб):")))
+            return i + 1 < lines.size() ? lines.at(i + 1).trimmed() : QString();
+    return QString();
+}
+
+QString PpSberBank::rptKarta(const QStringList &lines)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(QStringLiteral("Карта:"))) {
+            if (i == 0)
+                return QString();
+            return lines.at(i - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0).trimmed();
+        }
+    return QString();
+}
+
+void PpSberBank::rptDatTimChek(const QStringList &lines)
+{
+    slipDatTim.clear();
+    slipNom.clear();
+    for (const QString &l : lines) {
+        if (!l.contains(QStringLiteral("ЧЕК")))
+            continue;
+        const QStringList parts = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 4) {
+            slipDatTim = parts.at(0) + QLatin1Char(' ') + parts.at(1);
+            slipNom = parts.at(3);
+        }
+        return;
+    }
+}
+
+int PpSberBank::rptCheks(FrTypeSmnBeznalRpt *rpt)
+{
+    if (!rpt)
+        return 0;
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::rptCheks:") << rpt->cheks.size() << rpt->int4
+                 << rpt->int5;
+    rpt->int6 = 0;
+    rpt->int7 = 0;
+    bool odobreno = false;
+    int prevNom = 0;
+    for (int i = 0; i < rpt->cheks.size(); ++i) {
+        FrTypeBankChek &c = rpt->cheks[i];
+        odobreno = rptOdobreno(c.lines);
+        const int amount = summa(rptSumma(c.lines));
+        const QString karta = rptKarta(c.lines);
+        rptDatTimChek(c.lines);
+        bool ok = false;
+        int nom = slipNom.toInt(&ok);
+        if (!ok)
+            nom = 0;
+        if (i > 0 && nom != prevNom + 1) {
+            rpt->messages << QStringLiteral("Нарушение нумерации чеков: %1 %2").arg(prevNom).arg(nom);
+            qDebug() << logPrefix
+                            + QStringLiteral("Нарушение нумерации чеков, текущий %1, предыдущий %2").arg(nom).arg(prevNom);
+        }
+        prevNom = nom;
+        c.int2 = amount;
+        rpt->int6 += amount;
+        if (amount != 0)
+            ++rpt->int7;
+        if (dbgObm) {
+            qDebug() << logPrefix + QStringLiteral("PpSberBank::rptCheks bank i:") << i << odobreno << amount << karta
+                     << slipDatTim << nom << rpt->int6;
+            qDebug() << logPrefix + QStringLiteral("PpSberBank::rptCheks jrn i:") << i << c.int1 << c.int3 << c.int4;
+        }
+    }
+    if (dbgObm)
+        qDebug() << logPrefix + QStringLiteral("PpSberBank::rptCheks itog:") << odobreno << rpt->cheks.size()
+                 << rpt->int6;
+    return 0;
+}

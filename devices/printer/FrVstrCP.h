@@ -1,0 +1,65 @@
+#ifndef Z7_DEVICES_PRINTER_FRVSTRCP_H
+#define Z7_DEVICES_PRINTER_FRVSTRCP_H
+
+// The thermal printer built into the terminal ("Встроенный ЧП") under the
+// software fiscal register: the register keeps the shift and receipts and
+// prints through the primitives here, which write ESC/POS-style bytes to
+// the printer's character device (the port path, "/dev/ttyprinter0"), ask
+// its status byte and unprinted lines, and print QR codes as raster rows.
+// The cash drawer is the terminal's peripheral power device. Every device
+// file is reached through MDevFile, so tests put a recording double there.
+//
+// Codes: 2 "Не установлена кодировка принтера", 14 "Нет бумаги", 15 "Сбой
+// принтера", 33 "Не открыт принтер", 53 "Ошибка печати QR-кода".
+
+#include "devices/FrSimPrn.h"
+
+class FrVstrCP : public FrSimPrn
+{
+    Q_OBJECT
+public:
+    explicit FrVstrCP(QObject *parent = nullptr);
+    ~FrVstrCP() override;
+
+    int init(TypeDopOborudFrParam param) override;
+    int startAvtoriz() override { return 0; }
+    int stopAvtoriz() override { return 0; }
+    int term(QWidget *parent) override;
+    int tehnObnul(int mode, QString text) override;
+    FrTypeStat stat(QString caller) override;
+    int djaOtkr(FrTypeDja *dja) override;
+    int printLine(QString text, int align) override;
+    int printBold(QString text, int align) override;
+    int otrezka(bool full) override;
+    int progon() override;
+    int waitEndPech() override;
+    int printQRcode(QString text) override;
+
+    // The code-page test of the device set-up: opens the device without
+    // set-up bytes; 0 or 33. termTestCodec closes it.
+    int testCodec(const QString &device, const QString &codePage);
+    int termTestCodec();
+    // The status byte; 0x01 when none was read.
+    int readStat();
+    bool writeDev(const QByteArray &bytes);
+    int printBuf(const QByteArray &bytes);
+    int printLL(const QByteArray &prefix, const QString &text, int width);
+    void logFr(const QString &text) const;
+
+    // The QR size's 1-bit rows after the picture's header; the row width in
+    // bytes (empty for a size outside 1 to 10).
+    virtual QByteArray qrRows(const QString &text, int *width);
+
+    int devHandle = -1;
+    int lastErr = 0;
+    bool logOn = false;
+
+    static constexpr unsigned long requestRaster = 0x8004500D;
+
+private:
+    // Opens the port path read-write; 0, or 33 ("open error").
+    int openDev();
+    void closeDev();
+};
+
+#endif

@@ -1,0 +1,380 @@
+// The reports of the Ostrivan Tellor link in the administrator's report
+// menu: the loads and unloads of each source, the manual unload window in
+// which the operator picks the shifts, the inventory unload and the
+// discount system's entries.
+#include "exchange/DusZelmar.h"
+
+#include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "common/OperationProgress.h"
+#include "common/SysLog.h"
+#include "discount/Skidka.h"
+#include "fiscal/FrTypeSmnRpt.h"
+#include "journal/JrnNames.h"
+#include "journal/JrnSmen.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QDebug>
+#include <QFile>
+
+namespace {
+
+DusZelmar::SelWinMaker &selWinMaker()
+{
+    static DusZelmar::SelWinMaker maker;
+    return maker;
+}
+
+// The parent window as the object the discount system takes; a widget's
+// QObject part is its first base, so the address is the same (the model
+// never sees the widget's class).
+QObject *asObject(QWidget *w)
+{
+    return reinterpret_cast<QObject *>(w);
+}
+
+const char *const perOps[] = {"Загрузить справочник товаров.", "Выгрузить журналы.", "Выгрузить все журналы."};
+
+} // namespace
+
+DusZelmar::SelWinMaker DusZelmar::setSelWinMaker(SelWinMaker maker)
+{
+    SelWinMaker old = selWinMaker();
+    selWinMaker() = std::move(maker);
+    return old;
+}
+
+void DusZelmar::getPerReports(QStringList *list)
+{
+    if (!list)
+        return;
+    for (const QString &src : qAsConst(srcNames))
+        for (const char *op : perOps)
+            list->append(tr("ЖН: %1. %2").arg(src, tr(op)));
+}
+
+void DusZelmar::getReports(QStringList *list)
+{
+    if (!list)
+        return;
+    getPerReports(list);
+    *list << tr("ЖН: Ручная выгрузка") << tr("ЖН: Выгрузка инвентаризации") << tr("ЖН: Тест  отчёта № 1")
+          << tr("ЖН: Справочник карт в текст") << tr("ЖН: Новая бонусная карта")
+          << tr("ЖН: Отчёт по бонусам текущей смены");
+}
+
+bool DusZelmar::tstReports(const QString &name) const
+{
+    QStringList names;
+    const_cast<DusZelmar *>(this)->getReports(&names);
+    return names.contains(name);
+}
+
+// The per-source run of a name: the source from position 4, the
+// operation from position 9.
+int DusZelmar::runPerReport(const QString &name)
+{
+    const QString src = name.mid(4, 3);
+    const QString op = name.mid(9);
+    const bool ftp = src == srcNames.value(2);
+    if (op == tr(perOps[0]))
+        return ftp ? rptFtpLoadSpravTov() : rptLuLoadSpravTov(src);
+    if (op == tr(perOps[1]))
+        return ftp ? rptFtpUnloadJrn() : rptLuUnloadJrn(src);
+    if (op == tr(perOps[2]))
+        return ftp ? rptFtpUnloadAllJrn() : rptLuUnloadAllJrn(src);
+    return 4;
+}
+
+int DusZelmar::execReport(const QString &name, QWidget *parent)
+{
+    if (!tstReports(name))
+        return 4;
+    rptName = name;
+    flRptExec = true;
+    parentWidget = parent;
+    clearLastMsg();
+    if (name == tr("ЖН: Ручная выгрузка"))
+        return ruchVigr();
+    if (name == tr("ЖН: Выгрузка инвентаризации"))
+        return vigrInvent();
+    if (name == tr("ЖН: Справочник карт в текст") || name == tr("ЖН: Отчёт по бонусам текущей смены"))
+        return skidka ? skidka->execReport(name, asObject(parent)) : 4;
+    if (name == tr("ЖН: Новая бонусная карта")) {
+        if (!skidka)
+            return 4;
+        const int r = skidka->execReport(name, asObject(parent));
+        lastMsg(r, skidka->getErrText(r));
+        return r;
+    }
+    openRptWin();
+    clearLastMsg();
+    flRabota = true;
+    const int r = runPerReport(name);
+    rptName.clear();
+    delRptExecWin();
+    flRabota = false;
+    return r;
+}
+
+int DusZelmar::execPerReport(const QString &name)
+{
+    QStringList names;
+    getPerReports(&names);
+    if (!names.contains(name))
+        return 4;
+    rptName = name;
+    flRabota = true;
+    flRptExec = false;
+    const int r = runPerReport(name);
+    rptName.clear();
+    delRptExecWin();
+    flRptExec = true;
+    flRabota = false;
+    return r;
+}
+
+int DusZelmar::termperrpt(const QString &name, QWidget *parent)
+{
+    if (!flWinOpen) {
+        setRptExecWin(parent);
+        if (flWinOpen && rptWin) {
+            rptWin->setTitle(name);
+            rptWin->activate();
+        }
+    }
+    return 0;
+}
+
+void DusZelmar::openRptWin()
+{
+    setRptExecWin(parentWidget);
+    if (flWinOpen && rptWin)
+        rptWin->setTitle(rptName);
+}
+
+// ---- The selection windows ----
+
+bool DusZelmar::openSelWin(const QString &screen, BinTabDsr *layout, const QString &file,
+                           void (DusZelmar::*slot)(QString, int))
+{
+    SelWin *w = selWinMaker() ? selWinMaker()(screen, layout, parentWidget,
+                                              [this, slot](const QString &key, int row) { (this->*slot)(key, row); })
+                              : nullptr;
+    if (!w) {
+        lastMsg(1, tr("Ошибки инициализации окна"));
+        return false;
+    }
+    if (!w->openWin(file, rptName, 0, 0)) {
+        w->closeWin();
+        delete w;
+        lastMsg(1, tr("Ошибки открытия окна"));
+        return false;
+    }
+    delete selWinP;
+    selWinP = w;
+    return true;
+}
+
+void DusZelmar::closeSelWin()
+{
+    if (!selWinP)
+        return;
+    SelWin *w = selWinP;
+    selWinP = nullptr;
+    w->closeWin();
+    delete w;
+}
+
+void DusZelmar::endSelWin(int code, const QString &text)
+{
+    TypeErrRpt rez;
+    rez.code = code;
+    rez.text = text;
+    rez.text2 = rptName;
+    emit snEndRpt(rez);
+}
+
+void DusZelmar::markRows(const QString &file, int row, bool all, const QString &value)
+{
+    if (!fileKesh)
+        return;
+    const QString field = QStringLiteral("выгрузить");
+    const int n = fileKesh->getRowsOfFile(file, false);
+    if (all) {
+        for (int r = 0; r < n; ++r) {
+            fileKesh->setReprToFile(file, r, field, value);
+            if (selWinP)
+                selWinP->slDn();
+        }
+    } else if (row >= 0 && row < n) {
+        const QString now = fileKesh->getReprFromFile(file, row, field, QString());
+        fileKesh->setReprToFile(file, row, field, now == QLatin1String("+") ? QStringLiteral(" ") : QStringLiteral("+"));
+        if (selWinP)
+            selWinP->slDn();
+    }
+    if (selWinP)
+        selWinP->reOutTabWid();
+}
+
+bool DusZelmar::keepNotUnloaded(const QString &file)
+{
+    if (!fileKesh)
+        return false;
+    const int n = fileKesh->getRowsOfFile(file, false);
+    QByteArray kept;
+    for (int r = 0; r < n; ++r)
+        if (fileKesh->getReprFromFile(file, r, QStringLiteral("выгружен"), QString()).trimmed().isEmpty())
+            kept += fileKesh->getRec(file, r);
+    fileKesh->setFile(file, kept);
+    if (kept.isEmpty())
+        return false;
+    if (selWinP)
+        selWinP->setFile(0);
+    return true;
+}
+
+// The rows of the selection file marked for unload.
+QList<int> DusZelmar::markedRows(const QString &file) const
+{
+    QList<int> rows;
+    if (!fileKesh)
+        return rows;
+    const int n = fileKesh->getRowsOfFile(file, false);
+    for (int r = 0; r < n; ++r)
+        if (fileKesh->getReprFromFile(file, r, QStringLiteral("выгрузить"), QString()) == QLatin1String("+"))
+            rows << r;
+    return rows;
+}
+
+// The common keys of both windows; true when the key was one of them.
+bool DusZelmar::selWinKey(const QString &key, int row, const QString &file, const QString &noneLeft)
+{
+    if (key == QLatin1String("VIHOD")) {
+        closeSelWin();
+        endSelWin(0, QString());
+    } else if (key == QLatin1String("OTMETTEK")) {
+        markRows(file, row, false, QString());
+    } else if (key == QLatin1String("OTMETVSE")) {
+        markRows(file, row, true, QStringLiteral("+"));
+    } else if (key == QLatin1String("OCHISTVSE")) {
+        markRows(file, row, true, QStringLiteral(" "));
+    } else if (key == QLatin1String("OSTNEVIGR")) {
+        if (!keepNotUnloaded(file)) {
+            closeSelWin();
+            endSelWin(1, noneLeft);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The delivery a window's source key starts: the progress window, the
+// working flag and the process label around it, then the end of the report.
+void DusZelmar::runSelDelivery(int src, const QString &labelFmt, const std::function<int(const QString &)> &run)
+{
+    openRptWin();
+    flRabota = true;
+    const QString label = labelFmt.arg(srcNames.at(src));
+    emit snBegProcDev(label);
+    const int r = run(srcNames.at(src));
+    emit snEndProcDev(label);
+    delRptExecWin();
+    flRabota = false;
+    endSelWin(r, getLastMsg());
+}
+
+// ---- The manual unload ----
+
+int DusZelmar::ruchVigr()
+{
+    ruchSfFn = tmpDir + QStringLiteral("/ruchvigr.bin");
+    BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("Ручная выгрузка")) : nullptr;
+    if (!dsr || !fileKesh) {
+        lastMsg(1, tr("Нет описателя файла - <%1>.").arg(ruchSfFn));
+        return 1;
+    }
+    fileKesh->setFileAttr(ruchSfFn, dsr, false, false, true);
+    QList<ParaZI> shifts;
+    creJrnList(QStringLiteral(".jrn"), &shifts);
+    if (shifts.isEmpty()) {
+        lastMsg(1, tr("Нет журналов"));
+        return 1;
+    }
+    QList<ParaZI> marked;
+    creJrnList(QStringLiteral(".jro"), &marked);
+    QFile::remove(ruchSfFn);
+    QFile out(ruchSfFn);
+    if (!out.open(QIODevice::WriteOnly)) {
+        lastMsg(1, tr("Не открыт рабочий файл для записи - <%1>.").arg(ruchSfFn));
+        return 1;
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto dt = [](const QDate &d, const QTime &t) {
+        return d.toString(QStringLiteral("dd-MM-yy")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm"));
+    };
+    for (const ParaZI &zi : qAsConst(shifts)) {
+        const FrTypeSmnRpt r = jrnsmen ? jrnsmen->getSmnRpt(zi) : FrTypeSmnRpt();
+        if (!jrnsmen || r.rc != 0) {
+            lastMsg(1, tr("Ошибка преобразования смены %1, индекс %2.").arg(zi.z).arg(zi.i));
+            continue;
+        }
+        const QStringList texts{QStringLiteral(" "),
+                                QString::number(zi.z),
+                                QString::number(zi.i),
+                                dt(r.firstDate, r.firstTime),
+                                dt(r.lastDate, r.lastTime),
+                                TabDsr::int64ToStr(r.dopInt[0], BinFldDsr::SUMMA, QString()),
+                                ziListIndexOf(marked, zi) >= 0 ? QStringLiteral("+") : QStringLiteral(" ")};
+        // A shift without a receipt has no begin or end: those keep their
+        // empty value rather than failing the list.
+        QByteArray rec = dsr->dfltRec;
+        bool ok = true;
+        for (int i = 0; i < texts.size() && i < dsr->flds->size(); ++i) {
+            if ((i == 3 && r.firstDate.isNull()) || (i == 4 && r.lastDate.isNull()))
+                continue;
+            ok = ok && TabDsr::reprToRec(texts.at(i), &rec, dsr->flds->at(i), false);
+        }
+        if (!ok) {
+            lastMsg(1, tr("Ошибка преобразования."));
+            return 1;
+        }
+        out.write(rec);
+    }
+    const bool empty = out.size() == 0;
+    out.close();
+    fileKesh->reload(ruchSfFn);
+    if (empty) {
+        lastMsg(1, tr("Нет журналов"));
+        return 1;
+    }
+    if (!openSelWin(QStringLiteral("Ручная выгрузка"), dsr, ruchSfFn, &DusZelmar::slRuchVigr))
+        return 1;
+    return rcRptCont;
+}
+
+void DusZelmar::slRuchVigr(QString key, int row)
+{
+    if (selWinKey(key, row, ruchSfFn, tr("Нет невыгруженных журналов.")))
+        return;
+    const int src = srcKeys.indexOf(key);
+    if (src < 0)
+        return;
+    zil.clear();
+    for (int r : markedRows(ruchSfFn))
+        zil.append(ParaZI(fileKesh->getIntFromFile(ruchSfFn, r, QStringLiteral("смена")),
+                          fileKesh->getIntFromFile(ruchSfFn, r, QStringLiteral("индекс"))));
+    closeSelWin();
+    if (zil.isEmpty()) {
+        endSelWin(0, tr("Нет журналов для выгрузки."));
+        return;
+    }
+    clearLastMsg();
+    runSelDelivery(src, QStringLiteral("ЖН:%1.РВЖ"), [this, src](const QString &source) {
+        return src == 2 ? ftpUnloadJrn(false) : setLuUnloadJrn(source);
+    });
+}

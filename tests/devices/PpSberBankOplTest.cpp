@@ -1,0 +1,371 @@
+// Sberbank payments, refunds, emergency cancellations, slips and reports
+// against the scripted terminal, and a till killed while it pays.
+#include "SberFixture.h"
+
+#include "fiscal/FrTypeSmnBeznalRpt.h"
+#include "tables/TabDsr.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <unistd.h>
+
+using namespace z7test;
+
+namespace {
+
+const QString Slip = QStringLiteral("ОПЛАТА\r\nСумма (Руб):\r\n589.99\r\nОДОБРЕНО");
+
+// A record of that kind with the text, put into the receipt as it stands.
+void put(JrnCurCh *ch, const char *kind, const QString &text = QString())
+{
+    ch->putRec(jrn->creTXT(QString::fromLatin1(kind), text));
+}
+
+} // namespace
+
+TEST_F(SberFix, SaleAndReturns)
+{
+    ASSERT_TRUE(start());
+    for (int i = 0; i < 3; ++i)
+        peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+    EXPECT_EQ(pp.opl(58999, rcpt(2), true, nullptr), 0);
+    pp.oplTerm();
+    EXPECT_EQ(sberTags(peer.requests.at(0)), QByteArray("01 02 03 04 3e 5f0a"));
+    EXPECT_EQ(msgId(peer.requests.at(0)), QByteArray("PUR"));
+    EXPECT_EQ(sberVal(peer.requests.at(0), "02"), QByteArray("00"));
+
+    EXPECT_EQ(pp.opl(1000, rcpt(3), true, nullptr), 0);
+    pp.oplTerm();
+    EXPECT_EQ(msgId(peer.requests.at(1)), QByteArray("REF"));
+    EXPECT_EQ(sberTags(peer.requests.at(1)), QByteArray("01 02 03 04 3e 5f0a"));
+
+    // A return from an earlier receipt refunds the desk's amount with the
+    // earlier payment's reference number.
+    JrnCurCh *ret = rcpt(3);
+    put(ret, "REPORT", QStringLiteral("начало"));
+    put(ret, "VCREKV");
+    put(ret, "VCRRN", QStringLiteral("000011112222"));
+    ret->putRec(jrn->creSum2Rec(QStringLiteral("VCOPL"), 0, QString(), 58999));
+    EXPECT_EQ(pp.opl(30000, ret, true, nullptr), 0);
+    pp.oplTerm();
+    const QByteArray ref = peer.requests.at(2);
+    EXPECT_EQ(msgId(ref), QByteArray("REF"));
+    EXPECT_EQ(sberVal(ref, "04"), QByteArray("30000"));
+    EXPECT_EQ(sberVal(ref, "18"), QByteArray("000011112222"));
+    EXPECT_EQ(sberTags(ref), QByteArray("01 02 03 04 3e 18 5f0a"));
+
+    // More than the card paid: refused before anything is sent.
+    EXPECT_EQ(pp.opl(60000, ret, true, nullptr), 1);
+    EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Пинпад Сумма возврата больше оплаты картой по чеку."));
+    EXPECT_EQ(peer.requests.size(), 3);
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+}
+
+TEST_F(SberFix, DepartmentOfTwoLegalEntities)
+{
+    opt(QStringLiteral("два юридических лица"), QStringLiteral("+"));
+    opt(QStringLiteral("отдел для основного ФР"), QStringLiteral("3"));
+    opt(QStringLiteral("отдел для дополнительного ФР"), QStringLiteral("5"));
+    ASSERT_TRUE(start());
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip); });
+    EXPECT_EQ(pp.opl(100, rcpt(2), true, nullptr), 0);
+    pp.oplTerm();
+    EXPECT_EQ(pp.opl(100, rcpt(2), false, nullptr), 0);
+    const QByteArray main = peer.requests.at(0);
+    EXPECT_TRUE(main.endsWith(QByteArray::fromHex("5f0a04") + sberVal(main, "5f0a") + QByteArray::fromHex("5f020103")))
+        << main.toHex().constData();
+    EXPECT_EQ(sberVal(peer.requests.at(1), "5f02").toHex(), QByteArray("05"));
+    // A cancellation without a reference number names the department too.
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+    pp.rrn.clear();
+    pp.lastOper.rrn.clear();
+    EXPECT_EQ(pp.avarOtm(rcpt(2), false, nullptr, false), 1);
+    EXPECT_EQ(sberTags(peer.requests.at(2)), QByteArray("01 02 03 04 5f02 5f0a"));
+}
+
+// Which text of the answer becomes the slip, and its two copies.
+TEST_F(SberFix, SlipCopies)
+{
+    const QString two = QStringLiteral("A1\r\nA2\r\n\r\n\r\n\r\nB1\r\nB2");
+    const struct {
+        const char *name;
+        const char *drop;
+        QByteArray items;
+        QStringList lines;
+    } cases[] = {
+        {"second dropped", "+", sberItem("9c", ibm866(two)), {"A1", "A2"}},
+        {"second kept", "-", sberItem("9c", ibm866(two)), {"A1", "A2", "B1", "B2"}},
+        {"two empty lines", "+", sberItem("9c", ibm866(QStringLiteral("A1\r\n\r\n\r\nA2"))), {"A1", "A2"}},
+        {"empty receipt, PDS", "+", sberItem("9c", "") + sberItem("9e", ibm866(QStringLiteral("P1\r\nP2"))), {"P1", "P2"}},
+        {"second PDS", "-", sberItem("9f0e", ibm866(QStringLiteral("Q1"))), {"Q1"}},
+        {"no slip", "-", QByteArray(), {}},
+    };
+    ASSERT_TRUE(start());
+    for (const auto &c : cases) {
+        opt(QStringLiteral("удалять второй чек"), QString::fromLatin1(c.drop));
+        const QByteArray items = c.items;
+        peer.answer([items](const QByteArray &r) { return sberAnswer(r, sberItem("a1", "Y") + items); });
+        JrnCurCh *ch = rcpt(2);
+        slipFr.printed.clear();
+        EXPECT_EQ(pp.vzvRrn(ch, true, 100, QStringLiteral("000011112222"), true, nullptr), 0) << c.name;
+        EXPECT_EQ(recs(ch, QStringLiteral("BANKCHEK")), c.lines) << c.name;
+        EXPECT_EQ(slipFr.printed, c.lines + c.lines) << c.name;
+    }
+    // The refunds by reference number were VOI with Client RRN, no marker.
+    const QByteArray voi = peer.requests.last();
+    EXPECT_EQ(msgId(voi), QByteArray("VOI"));
+    EXPECT_EQ(sberVal(voi, "18"), QByteArray("000011112222"));
+    EXPECT_EQ(sberVal(voi, "04"), QByteArray("100"));
+    EXPECT_FALSE(sberVal(voi, "03").isEmpty());
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+}
+
+TEST_F(SberFix, EmergencyCancellation)
+{
+    ASSERT_TRUE(start());
+    // Nothing paid, nothing pending: 1 without a request.
+    JrnCurCh *none = rcpt(2);
+    EXPECT_EQ(pp.avarOtm(none, true, nullptr, true), 1);
+    EXPECT_TRUE(peer.requests.isEmpty());
+    EXPECT_TRUE(slipFr.printed.isEmpty());
+
+    // Approved and confirmed with oplTerm, then the desk fails: cancelled
+    // by its ERN, amount and reference number.
+    peer.answer([](const QByteArray &r) { return sberOk(r, Slip, "777788889999"); });
+    JrnCurCh *ch = rcpt(2);
+    ASSERT_EQ(pp.opl(58999, ch, true, nullptr), 0);
+    pp.oplTerm();
+    peer.answer([](const QByteArray &r) {
+        return sberAnswer(r, sberItem("a1", "Y") + sberItem("98", "777788889999")
+                                 + sberItem("9c", ibm866(QStringLiteral("ОТМЕНА"))));
+    });
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 1);
+    const QByteArray voi = peer.requests.at(1);
+    EXPECT_EQ(msgId(voi), QByteArray("VOI"));
+    EXPECT_EQ(sberVal(voi, "03"), sberVal(peer.requests.at(0), "03"));
+    EXPECT_EQ(sberVal(voi, "04"), QByteArray("58999"));
+    EXPECT_EQ(sberVal(voi, "18"), QByteArray("777788889999"));
+    EXPECT_EQ(recs(ch, QStringLiteral("BANKAVR")), QStringList{"ОТМЕНА"});
+    EXPECT_EQ(recs(ch, QStringLiteral("RRNAVR")), QStringList{"777788889999"});
+    EXPECT_EQ(slipFr.printed, (QStringList{"ОТМЕНА", "ОТМЕНА"}));
+    // Done once: a second call has nothing left to cancel.
+    EXPECT_EQ(pp.avarOtm(ch, true, nullptr, false), 1);
+    EXPECT_EQ(peer.requests.size(), 2);
+
+    // Approved for another amount: cancelled for the amount approved.
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("a1", "Y") + sberItem("9c", ibm866(Slip)), "50000"); });
+    JrnCurCh *part = rcpt(2);
+    ASSERT_EQ(pp.opl(58999, part, true, nullptr), 3);
+    EXPECT_FALSE(recs(part, QStringLiteral("BANKCHEK")).isEmpty());
+    pp.oplTerm();
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+    EXPECT_EQ(pp.avarOtm(part, true, nullptr, false), 1);
+    EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray("50000"));
+
+    // A refused cancellation of a pending file: 0, the file stays, the
+    // slip still printed twice.
+    peer.silence();
+    fastWaits();
+    JrnCurCh *lost = rcpt(2);
+    ASSERT_EQ(pp.opl(1000, lost, true, nullptr), 6);
+    pp.tcp->setClock(NetWatch::Source());
+    slipFr.printed.clear();
+    peer.answer([](const QByteArray &r) {
+        return sberAnswer(r, sberItem("a1", "N") + sberItem("9b", "05") + sberItem("9c", ibm866(QStringLiteral("ОТКАЗ"))));
+    });
+    EXPECT_EQ(pp.avarOtm(lost, true, nullptr, true), 0);
+    EXPECT_EQ(files(QStringLiteral("dat")).size(), 1);
+    EXPECT_EQ(slipFr.printed, (QStringList{"ОТКАЗ", "ОТКАЗ"}));
+    EXPECT_TRUE(sberVal(peer.requests.last(), "18").isNull());
+
+    // The receipt's own card payment and reference number, in another run.
+    PpSberBank other;
+    other.ppName = QStringLiteral("Пинпад");
+    ASSERT_TRUE(other.init(parm));
+    other.delErn();
+    JrnCurCh *paid = rcpt(2);
+    put(paid, "RRN", QStringLiteral("555566667777"));
+    paid->opl2 = 12345;
+    peer.answer([](const QByteArray &r) { return sberAnswer(r, sberItem("9b", "00")); });
+    EXPECT_EQ(other.avarOtm(paid, true, nullptr, false), 1);
+    EXPECT_EQ(sberVal(peer.requests.last(), "18"), QByteArray("555566667777"));
+    EXPECT_EQ(sberVal(peer.requests.last(), "04"), QByteArray("12345"));
+}
+
+TEST_F(SberFix, Reports)
+{
+    pp.ppName = QStringLiteral("Доп. пинпад");
+    pp.rptPrefix = QStringLiteral("Доп.");
+    opt(QStringLiteral("удалять второй чек"), QStringLiteral("-"), QStringLiteral("Доп. пинпад"));
+    ASSERT_TRUE(start());
+    slipFr.chekNom = 42;
+    const QString sverka = QStringLiteral("СВЕРКА ИТОГОВ\r\nВсего операций: 12\r\nна сумму: 1 500.00");
+    peer.answer([&](const QByteArray &r) { return sberOk(r, sverka, "000000000042"); });
+    JrnCurCh *ch = rcpt(1);
+    EXPECT_EQ(pp.execReport(QStringLiteral("Доп.SB: Сверка"), ch, nullptr), 0);
+    const QByteArray srv = peer.requests.at(0);
+    EXPECT_EQ(msgId(srv), QByteArray("SRV"));
+    EXPECT_EQ(sberVal(srv, "03"), QByteArray("42"));
+    EXPECT_EQ(sberVal(srv, "1a"), QByteArray("2"));
+    EXPECT_EQ(sberTags(srv), QByteArray("01 02 03 1a 5f0a"));
+    QStringList kinds;
+    for (int i = 0; i < ch->getRecCount(); ++i) {
+        QByteArray r = ch->getRec(i);
+        for (const char *k : {"REPORT", "BANKCHEK", "RRN", "BANKSMNZAKR", "RPTRC"})
+            if (jrn->getOper(&r) == jrn->getKop(QString::fromLatin1(k)))
+                kinds << QString::fromLatin1(k);
+        if (jrn->getOper(&r) == jrn->getKop(QStringLiteral("BANKSMNZAKR"))) {
+            EXPECT_EQ(TabDsr::intFromRec(&r, jrn->psrSposob), 12);
+            EXPECT_EQ(TabDsr::int64FromRec(&r, jrn->psrSumma), 150000);
+        }
+    }
+    EXPECT_EQ(kinds, (QStringList{"REPORT", "BANKCHEK", "BANKCHEK", "BANKCHEK", "RRN", "BANKSMNZAKR", "RPTRC"}));
+    EXPECT_EQ(recs(ch, QStringLiteral("REPORT")), QStringList{"SS: Сверка"});
+    EXPECT_EQ(slipFr.printed,
+              (QStringList{"open 6", "СВЕРКА ИТОГОВ", "Всего операций: 12", "на сумму: 1 500.00", "close"}));
+
+    // The short report: the slip printed, no record.
+    slipFr.printed.clear();
+    peer.answer([](const QByteArray &r) { return sberOk(r, QStringLiteral("КРАТКИЙ ОТЧЁТ")); });
+    JrnCurCh *ch2 = rcpt(1);
+    EXPECT_EQ(pp.execReport(QStringLiteral("Доп.SB: Краткий отчёт"), ch2, nullptr), 0);
+    EXPECT_EQ(sberVal(peer.requests.at(1), "1a"), QByteArray("6"));
+    EXPECT_EQ(ch2->getRecCount(), 0);
+    EXPECT_EQ(slipFr.printed, (QStringList{"open 6", "КРАТКИЙ ОТЧЁТ", "close"}));
+
+    // The removal of an unfinished operation: no traffic, the file archived.
+    pp.ern = 17091718;
+    pp.sumOper = 100;
+    pp.putErn();
+    const QString f = files(QStringLiteral("dat")).value(0);
+    EXPECT_EQ(pp.execReport(QStringLiteral("Доп.SB: Аварийная отмена неоконченной операции"), nullptr, nullptr), 0);
+    EXPECT_EQ(peer.requests.size(), 2);
+    EXPECT_TRUE(files(QStringLiteral("dat")).isEmpty());
+    EXPECT_EQ(files(QStringLiteral("ern")), QStringList{f});
+    EXPECT_EQ(pp.execReport(QStringLiteral("SB: Сверка"), ch, nullptr), 4);
+}
+
+TEST(PpSberBankSlips, ReadersOfTheShiftSlips)
+{
+    const auto slip = [](const char *nom, const char *sum) {
+        return QStringList{"ПАО СБЕРБАНК", "18.12.26 10:15 ЧЕК " + QString::fromLatin1(nom), "VISA",
+                           "Карта:", "Сумма (Руб):", QString::fromLatin1(sum), "ОДОБРЕНО"};
+    };
+    FrTypeSmnBeznalRpt rpt;
+    for (const auto &s : {slip("0005", "1 234.56"), slip("0006", "10.00"), slip("0008", "0.50")}) {
+        FrTypeBankChek c;
+        c.lines = s;
+        rpt.cheks << c;
+    }
+    PpSberBank pp;
+    EXPECT_EQ(pp.rptCheks(&rpt), 0);
+    EXPECT_EQ(rpt.messages, QStringList{"Нарушение нумерации чеков: 6 8"});
+    EXPECT_EQ(rpt.cheks.at(0).int2, 123456);
+    EXPECT_EQ(rpt.cheks.at(2).int2, 50);
+    EXPECT_EQ(pp.slipDatTim, QStringLiteral("18.12.26 10:15"));
+    EXPECT_EQ(PpSberBank::rptKarta(slip("1", "1")), QStringLiteral("VISA"));
+    EXPECT_EQ(PpSberBank::rptKarta({"Карта: 1234", "x"}), QString());
+    EXPECT_EQ(PpSberBank::rptSumma({"a", "Сумма (Руб):"}), QString());
+    EXPECT_TRUE(PpSberBank::rptOdobreno(slip("1", "1")));
+    EXPECT_EQ(PpSberBank::summa(QStringLiteral("1 234.56")), 123456);
+    EXPECT_EQ(PpSberBank::summa(QStringLiteral("150")), 150);
+    EXPECT_EQ(PpSberBank::summa(QStringLiteral("—")), 0);
+}
+
+// Run by PowerCutLeavesATrace in a child: pays over and over against the
+// parent's terminal in the parent's work folder, confirming and "closing"
+// each receipt as the desk does, until it is killed.
+TEST_F(SberFix, DISABLED_PowerCutChild)
+{
+    const QList<QByteArray> arg = qgetenv("Z7_SBER_POWERCUT").split(';');
+    ASSERT_EQ(arg.size(), 2);
+    parm.ipPort = arg.at(0).toInt();
+    srabPath = QString::fromLocal8Bit(arg.at(1));
+    // The receipt a killed run left open is taken up first, as the desk
+    // does at its start.
+    const auto closeReceipt = [] {
+        QFile cur(srabPath + QStringLiteral("/dat/curchek.jrn"));
+        if (!cur.open(QIODevice::ReadOnly))
+            return;
+        QFile closed(srabPath + QStringLiteral("/dat/closed.jrn"));
+        closed.open(QIODevice::Append);
+        closed.write(cur.readAll());
+    };
+    closeReceipt();
+    ASSERT_TRUE(start());
+    for (int i = 0; i < 500; ++i) {
+        JrnCurCh *ch = rcpt(2);
+        const int rc = pp.opl(100 + i, ch, true, nullptr);
+        if (rc == 0) {
+            // The desk confirms, then closes the receipt into its journal.
+            pp.oplTerm();
+            closeReceipt();
+        }
+    }
+    ::_exit(3);
+}
+
+// A till killed at random moments while it pays: every request the terminal
+// got has its marker file (in "dat" or in the archive) or its slip on disk.
+TEST_F(SberFix, PowerCutLeavesATrace)
+{
+    // The slip names the operation by its marker file's name.
+    const auto key = [](const QByteArray &r) {
+        return QString::fromLatin1(sberVal(r, "03").rightJustified(8, '0') + sberVal(r, "04").rightJustified(12, '0')
+                                   + sberVal(r, "5f0a").toHex());
+    };
+    for (int i = 0; i < 2000; ++i)
+        peer.reply([key](const QByteArray &r) {
+            const QString slip = QStringLiteral("ОПЛАТА\r\nERN %1").arg(key(r));
+            return QList<SberChunk>{{sberOk(r, slip), int(QRandomGenerator::global()->bounded(20))}};
+        });
+    for (int round = 0; round < 4; ++round) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("Z7_SBER_POWERCUT"), QStringLiteral("%1;%2").arg(peer.port()).arg(g.workDir()));
+        // A killed child leaves its own temporary folder: it goes with ours.
+        QDir().mkpath(g.path(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("TMPDIR"), g.path(QStringLiteral("tmp")));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=SberFix.DISABLED_PowerCutChild")});
+        ASSERT_TRUE(child.waitForStarted());
+        const int before = peer.requests.size();
+        const int killAt = 150 + int(QRandomGenerator::global()->bounded(400));
+        QElapsedTimer t;
+        t.start();
+        // Killed a moment after the first payments reached the terminal.
+        while (child.state() != QProcess::NotRunning && t.elapsed() < 20000
+               && (peer.requests.size() == before || t.elapsed() < killAt)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        child.kill();
+        child.waitForFinished(5000);
+        EXPECT_GT(peer.requests.size(), before) << child.readAllStandardOutput().right(2000).constData();
+    }
+    QByteArray disk;
+    for (const char *f : {"dat/curchek.jrn", "dat/closed.jrn"}) {
+        QFile in(g.path(QString::fromLatin1(f)));
+        if (in.open(QIODevice::ReadOnly))
+            disk += in.readAll();
+    }
+    const QStringList markers = files(QStringLiteral("dat")) + files(QStringLiteral("ern"));
+    int traced = 0;
+    for (const QByteArray &req : peer.requests) {
+        if (msgId(req) != "PUR")
+            continue;
+        const QString k = key(req);
+        const bool marker = markers.contains(k + QStringLiteral(".ern.bin"));
+        const bool slip = disk.contains(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ERN ") + k));
+        EXPECT_TRUE(marker || slip) << k.toStdString();
+        traced += marker || slip;
+    }
+    EXPECT_GT(traced, 0);
+}
