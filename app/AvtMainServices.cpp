@@ -13,7 +13,7 @@
 #include "common/Globals.h"
 #include "desk/Tellor.h"
 #include "desk/ThreadTestKey.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "exchange/Obmen.h"
 #include "exchange/ObmenFtp.h"

@@ -13,7 +13,7 @@
 #include "devices/win/SbpAvt.h"
 #include "directories/SpravTov.h"
 #include "exchange/DusDarizad.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"

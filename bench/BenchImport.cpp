@@ -10,7 +10,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "tables/CsvImport.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"

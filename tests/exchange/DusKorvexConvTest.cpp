@@ -1,6 +1,6 @@
 // The record converters of the Korvex load file: one record line in, the
 // work line of its directory or the load's error text out.
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"

@@ -1,7 +1,7 @@
 // The directory load file: heading, processed mark, "$$$" commands, line
 // kinds and the error file.
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"

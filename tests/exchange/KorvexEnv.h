@@ -9,7 +9,7 @@
 
 #include "directories/SpravKas.h"
 #include "directories/SpravWgtBar.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

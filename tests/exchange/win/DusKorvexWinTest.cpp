@@ -4,7 +4,7 @@
 
 #include "admin/win/RptExecWin.h"
 #include "common/Globals.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "ui/ProgStyles.h"
 
 #include <gtest/gtest.h>

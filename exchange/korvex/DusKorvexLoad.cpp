@@ -1,7 +1,7 @@
 // The directory load file: its heading and processed mark, the "$$$"
 // commands, the kinds of its record lines and the load's error file.
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"

@@ -1,5 +1,5 @@
-#ifndef Z7_EXCHANGE_DUSKORVEX_H
-#define Z7_EXCHANGE_DUSKORVEX_H
+#ifndef Z7_EXCHANGE_KORVEX_DUSKORVEX_H
+#define Z7_EXCHANGE_KORVEX_DUSKORVEX_H
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // The start of the link: its settings tables and their files, the discount
 // directories of the back office, the option readers and the cancel.
 
-#include "exchange/DusKorvex.h"
-#include "exchange/DusKorvexRep.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "exchange/korvex/DusKorvexRep.h"
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"

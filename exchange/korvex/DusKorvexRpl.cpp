@@ -3,7 +3,7 @@
 // written whole through a new file renamed over the old one, so a load cut
 // at any moment leaves each table as it was before or as it is after.
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "common/FileUtils.h"
 #include "common/OperationProgress.h"

@@ -1,7 +1,7 @@
 // The record converters of the directory load file: every record line
 // becomes a line of its directory's work file, or an error text of the load.
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "common/SysLog.h"
 #include "common/TextStream.h"
