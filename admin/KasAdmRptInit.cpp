@@ -7,7 +7,7 @@
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"

@@ -7,7 +7,7 @@
 #include "admin/RptTable.h"
 #include "common/SysLog.h"
 #include "discount/Skidka.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeSmenaItogi.h"
 #include "journal/JrnNames.h"

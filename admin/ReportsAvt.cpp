@@ -10,7 +10,7 @@
 #include "common/DopReportSource.h"
 #include "common/Globals.h"
 #include "egais/EgaisDocums.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "journal/JrnFromLog.h"
 #include "common/SysLog.h"

@@ -11,7 +11,7 @@
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "egais/EgaisDocums.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JCCRepr.h"

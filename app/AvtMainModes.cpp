@@ -16,7 +16,7 @@
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
 #include "directories/TypeWDrez.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "exchange/Obmen.h"
 #include "fiscal/FiscReg.h"

@@ -13,6 +13,7 @@
 #include "common/Globals.h"
 #include "desk/Tellor.h"
 #include "desk/ThreadTestKey.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "exchange/Obmen.h"
 #include "exchange/ObmenFtp.h"
@@ -299,8 +300,8 @@ QList<int> AvtMain::setDbgParmFromFile()
         pktnprd->setDbgParm(values.at(5));
     if (values.at(2) != -1 && pdomnom1)
         pdomnom1->setDbgParm(values.at(2));
-    // The mark-check service and the Korvex link take their switches when
-    // they are part of the build.
+    if (values.at(3) != -1 && pduskorvex)
+        pduskorvex->setDbgParm(values.at(3), false);
     return values;
 }
 

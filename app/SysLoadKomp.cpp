@@ -11,10 +11,13 @@
 #include "discount/SkZelmar.h"
 #include "devices/RfbSbpParm.h"
 #include "devices/win/SbpAvt.h"
+#include "directories/SpravTov.h"
 #include "exchange/DusDarizad.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"
+#include "net/DusKorvexFtp.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
@@ -113,6 +116,25 @@ int SysLoad::dkDopUchSys()
     }
     if (name == QLatin1String("Tellor Korvex")) {
         dusId = QStringLiteral("dusvrx");
+        if (!pduskorvex) {
+            pduskorvex = new DusKorvex(this);
+            connect(pduskorvex, &QObject::destroyed, [] { pduskorvex = nullptr; });
+        }
+        if (!pduskorvex->init(srabPath)) {
+            // Without its tables the link is not there, nor the marks it
+            // would check.
+            delete pduskorvex;
+            pduskorvex = nullptr;
+            if (spravtov)
+                spravtov->clearMp();
+            lastErrMsg(0, heading);
+            lastErrSubMsg(0, tr("Ошибки инициализации."));
+            return 1;
+        }
+        connect(pduskorvex, &DusKorvex::snBegProcDev, this, &SysLoad::slProcAdd, Qt::UniqueConnection);
+        connect(pduskorvex, &DusKorvex::snEndProcDev, this, &SysLoad::slProcDel, Qt::UniqueConnection);
+        DusKorvexFtp::creForLink();
+        return 0;
     } else if (name == QLatin1String("Ostrivan Tellor")) {
         dusId = QStringLiteral("duszlm");
         if (!pduszelmar) {

@@ -12,7 +12,7 @@
 #include "devices/Pinpad.h"
 #include "devices/Wgt.h"
 #include "discount/Skidka.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnSmen.h"
 #include "settings/ParmXml.h"

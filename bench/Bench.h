@@ -54,6 +54,8 @@ void openGoods(SpravTov* st, const QByteArray& goods);
 void lookups(const QList<int>& sizes);
 void sorts(const QList<int>& sizes);
 void import(int lines);
+// The Korvex load file of so many goods lines through DusKorvex::getSpravLoc.
+void korvexLoad(int lines);
 void xmlCopies(int rows);
 // The desk's scan path at n goods; true when its target is met.
 bool deskScan(int n);

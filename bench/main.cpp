@@ -52,8 +52,10 @@ int main(int argc, char* argv[])
         bench::lookups(quick ? QList<int>{20000, 100000} : QList<int>{200000, 1000000});
     if (runs("sorts"))
         bench::sorts(quick ? QList<int>{10000, 100000} : QList<int>{100000, 1000000});
-    if (runs("import"))
+    if (runs("import")) {
         bench::import(quick ? 20000 : 100000);
+        bench::korvexLoad(quick ? 20000 : 100000);
+    }
     if (runs("xml"))
         bench::xmlCopies(quick ? 2000 : 10000);
     if (runs("shtrih"))

@@ -2,7 +2,7 @@
 
 #include "egais/EgaisDocums.h"
 #include "egais/EgaisTellor.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include <QApplication>
 #include <QDebug>

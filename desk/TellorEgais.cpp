@@ -14,7 +14,7 @@
 #include "egais/EgaisDocums.h"
 #include "egais/EgaisTellor.h"
 #include "egais/EgaisZalSkladOst.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

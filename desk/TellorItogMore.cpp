@@ -8,7 +8,7 @@
 #include "app/SysLoad.h"
 #include "discount/Skidka.h"
 #include "exchange/DusDarizad.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

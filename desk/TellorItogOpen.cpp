@@ -6,7 +6,7 @@
 
 #include "app/SysLoad.h"
 #include "directories/SpravKas.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"

@@ -10,7 +10,7 @@
 #include "app/SysLoad.h"
 #include "common/MoneyArith.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/KtnPrd.h"

@@ -16,7 +16,7 @@
 #include "common/TextHelpers.h"
 #include "common/Waiting.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FrHelpers.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

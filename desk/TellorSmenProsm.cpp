@@ -5,7 +5,7 @@
 
 #include "admin/KasAdmRpt.h"
 #include "app/SysLoad.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/JrnCurCh.h"
 #include "ui/KasWin.h"
 

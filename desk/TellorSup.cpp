@@ -13,7 +13,7 @@
 #include "common/DateTimeText.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

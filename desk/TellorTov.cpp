@@ -13,7 +13,7 @@
 #include "directories/SpravWgtBar.h"
 #include "discount/Skidka.h"
 #include "egais/EgaisTellor.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/KtnPrd.h"

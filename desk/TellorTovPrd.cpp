@@ -19,7 +19,7 @@
 #include "directories/SpravTov.h"
 #include "discount/Skidka.h"
 #include "egais/EgaisTellor.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "fiscal/AgtPrd.h"
 #include "journal/Jrn.h"

@@ -1,7 +1,7 @@
 #include "directories/DkvSearch.h"
 
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "settings/NastrTerm.h"
 
 namespace {

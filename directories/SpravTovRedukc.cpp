@@ -12,6 +12,7 @@
 #include "common/ErrToFile.h"
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/CodePages.h"
 #include "common/TextStream.h"
 #include "fiscal/Nalogi.h"
 #include "tables/BinFldDsr.h"
@@ -24,9 +25,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextCodec>
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -113,12 +116,56 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
 
     const int nf = tovDsr && tovDsr->flds ? tovDsr->flds->size() : 0;
     const bool nalogLast = nalogFld && nalogNdx >= 0 && nalogNdx == nf - 1;
-    TextStream in(&txt, codec);
+    // Lines are read as bytes: a plain goods line (no command, no blanks
+    // around it, every field there) is converted from its bytes; any other
+    // line is decoded and goes the text way, with its messages.
+    QTextCodec *tc = intToCodec(codec);
+    QByteArray rec;
+    auto fromBytes = [&](const QByteArray &b) {
+        if (b.isEmpty() || b.startsWith("$$$") || quint8(b.front()) <= ' ' || quint8(b.back()) <= ' '
+            || quint8(b.front()) == 0xA0 || quint8(b.back()) == 0xA0)
+            return false;
+        rec = tovDsr->dfltRec;
+        const char *item = b.constData();
+        const char *end = item + b.size();
+        for (int i = 0; i < nf; ++i) {
+            if (!item)
+                return false;
+            const char *cut = static_cast<const char *>(std::memchr(item, sep, size_t(end - item)));
+            const char *itemEnd = cut ? cut : end;
+            bool done = false;
+            if (i == nalogNdx && nalogFld) {
+                // testTovNalog on the bytes: a number 0 to 14 stays, anything else is 0
+                int v = 0;
+                const int len = int(itemEnd - item);
+                bool num = len > 0 && len <= 2;
+                for (int k = 0; num && k < len; ++k) {
+                    num = item[k] >= '0' && item[k] <= '9';
+                    v = v * 10 + (item[k] - '0');
+                }
+                const bool keep = num && v <= 14;
+                done = TabDsr::bytesToRec(keep ? item : "0", keep ? len : 1, codec, &rec, tovDsr->flds->at(i), true);
+            } else {
+                done = TabDsr::bytesToRec(item, int(itemEnd - item), codec, &rec, tovDsr->flds->at(i), true);
+            }
+            if (!done)
+                return false;
+            item = cut ? cut + 1 : nullptr;
+        }
+        return true;
+    };
     bool ok = true;
     int linesRead = 0;
     int dataLines = 0;
-    while (!in.atEnd()) {
-        const QString raw = in.readLine();
+    bool writeFailed = false;
+    while (!txt.atEnd()) {
+        QByteArray bytes = txt.readLine();
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (linesRead == 0 && codec == 3 && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
         ++linesRead;
         if (linesRead % 101 == 0) {
             emit snRedukcTov(linesRead);
@@ -128,6 +175,16 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
                 break;
             }
         }
+        if (nf > 0 && fromBytes(bytes)) {
+            ++dataLines;
+            if (bin.write(rec) != rec.size()) {
+                TabLog::logText(QStringLiteral("SpravTov::redukcTov write: ") + tc->toUnicode(bytes));
+                writeFailed = true;
+                break;
+            }
+            continue;
+        }
+        const QString raw = tc->toUnicode(bytes);
         if (oper && raw.startsWith(QLatin1String("$$$"))) {
             bool known = false;
             for (const UprOpr &u : kUprOpr) {
@@ -163,8 +220,11 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
         const std::unique_ptr<QByteArray> rec(
             TabDsr::strListToRec(tovDsr, items, &bad, true, &badType, true));
         if (bad < 0) {
-            if (bin.write(*rec) != rec->size())
+            if (bin.write(*rec) != rec->size()) {
                 TabLog::logText(QStringLiteral("SpravTov::redukcTov write: ") + line);
+                writeFailed = true;
+                break;
+            }
             continue;
         }
         rep.putLine(line);
@@ -177,9 +237,16 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
             rep.putLine(tr("Ошибка редукции, поле %1: ").arg(bad + 1));
         ok = false;
     }
-    if (!bin.flush())
-        ok = false;
+    // A binary file that could not be written whole (a full disk) holds no
+    // directory: it is left empty, so no caller applies a part of it.
+    const bool cut = !bin.flush() || writeFailed;
     bin.close();
+    if (cut) {
+        rep.putLine(tr("Ошибка записи файла dbt: %1").arg(binFile));
+        bin.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        bin.close();
+        ok = false;
+    }
     txt.close();
     rep.term();
     return ok;

@@ -6,7 +6,7 @@
 #include "directories/SpravTov.h"
 #include "egais/EgaisGlob.h"
 #include "exchange/DusDarizad.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

@@ -9,7 +9,7 @@
 #include "directories/SpravTov.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

@@ -5,7 +5,7 @@
 #include "fiscal/FmtChk.h"
 
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"

@@ -5,7 +5,7 @@
 
 #include "common/MoneyArith.h"
 #include "common/TextHelpers.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
 #include "marking/KtnPrd.h"

@@ -5,7 +5,7 @@
 #include "journal/JrnSmen.h"
 
 #include "common/Globals.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FrTypeSmenaItogi.h"
 #include "fiscal/FrTypeSmnBeznalRpt.h"
 #include "fiscal/FrTypeSmnRpt.h"

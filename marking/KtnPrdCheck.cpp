@@ -6,7 +6,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FrHelpers.h"
 #include "marking/CdnOnlTest.h"
 #include "marking/DomNom1.h"

@@ -6,8 +6,8 @@
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
 #include "common/TextFiles.h"
-#include "exchange/DusKorvex.h"
-#include "exchange/DusKorvexRep.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "exchange/korvex/DusKorvexRep.h"
 #include "exchange/ObmenFtp.h"
 #include "journal/JrnNames.h"
 #include "journal/JrnSmen.h"
@@ -338,6 +338,8 @@ void DusKorvexFtp::loadSpravOne(const QString &folder)
             remFile(fnLocFtp);
         }
         qDebug() << "DusKorvexFtp::loadSprav sprav ok:" << ok;
+        // The run or restart the load asked for.
+        pduskorvex->testReboot();
     } else {
         SysLog::logErrT(pobmftp->getLastMsg());
     }

@@ -6,7 +6,7 @@
 #include "tables/TabFileUtils.h"
 #include "common/NetObmen.h"
 #include "common/TextFiles.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "net/Http.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"

@@ -2,7 +2,7 @@
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "directories/win/PrihodWin.h"
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "common/Globals.h"
 #include "common/MoneyArith.h"

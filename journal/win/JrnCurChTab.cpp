@@ -1,7 +1,7 @@
 #include "journal/win/JrnCurChTab.h"
 
 #include "discount/Skidka.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/KtnPrd.h"

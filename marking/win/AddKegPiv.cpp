@@ -7,7 +7,7 @@
 #include "common/SysLog.h"
 #include "common/TextFiles.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FileKesh.h"

@@ -6,7 +6,7 @@
 #include "common/SysLog.h"
 #include "directories/DkvSearch.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"

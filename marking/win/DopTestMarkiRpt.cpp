@@ -4,7 +4,7 @@
 #include "app/SysLoad.h"
 #include "common/SysLog.h"
 #include "desk/Tellor.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FrHelpers.h"
 #include "marking/KtnPrd.h"
 #include "ui/HelpKlav.h"

@@ -13,7 +13,7 @@
 #include "app/AvtWin.h"
 #include "devices/display/DplPok.h"
 #include "tables/SysAdm.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnPrd.h"
 #include "ui/DlgErrWin.h"
 

@@ -15,7 +15,7 @@
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
 #include "egais/EgaisZalSkladOst.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnTestUtil.h"
 #include "net/Http.h"
 #include "ui/DlgErrWin.h"

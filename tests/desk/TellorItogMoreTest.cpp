@@ -14,7 +14,7 @@
 #include "devices/display/DplPok.h"
 #include "exchange/DusDarizad.h"
 #include "egais/UtmPeer.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "marking/DomNom1.h"
 #include "marking/KtnPrd.h"
 

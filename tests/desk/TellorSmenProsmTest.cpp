@@ -5,7 +5,7 @@
 
 #include "admin/KasAdmRpt.h"
 #include "admin/RptTable.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "tables/TabFileUtils.h"
 
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "admin/win/VneshChek.h"
 #include "discount/SkNo.h"
 #include "app/ProgramGlobals.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnPrd.h"
 #include "settings/SfpBar.h"
 

@@ -5,7 +5,7 @@
 #include "EgaisTellorEnv.h"
 
 #include "common/SysLog.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "net/Http.h"
 
 #include <QElapsedTimer>

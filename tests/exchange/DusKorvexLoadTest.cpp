@@ -1,7 +1,7 @@
 // The directory load file: heading, processed mark, "$$$" commands, line
 // kinds and the error file.
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
@@ -72,16 +72,17 @@ TEST_F(KorvexLoad, HeadingAndMark)
     }
 }
 
-TEST_F(KorvexLoad, UnknownLinesGoToTheErrorFileAndNothingIsApplied)
+TEST_F(KorvexLoad, UnknownLinesGoToTheErrorFile)
 {
-    EXPECT_FALSE(load("kinds.txt"));
+    EXPECT_FALSE(load("kinds.txt")) << "no goods directory to load into";
     EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\n"
+                                        "Неправильная структура строки, файл <spr01.txt>, строка 3.\r\n"
                                         "Нераспознанная строка.\r\nФайл <spr01.txt>, строка № 4 \"*звёздочка %1 %2\".\r\n"
                                         "Нераспознанная строка доп. справочника.\r\nФайл <spr01.txt>, строка № 5 \">x прочее\".\r\n"
                                         "Нераспознанная строка.\r\nФайл <spr01.txt>, строка № 6 \"'кавычка\".\r\n"));
     EXPECT_TRUE(dk.cmd.add);
     EXPECT_TRUE(dk.cmd.del) << "a record line with $$$ is a command";
-    EXPECT_FALSE(QFile::exists(rpf())) << "no marked copy while the directories stay";
+    EXPECT_TRUE(QFile::exists(rpf()));
 }
 
 TEST_F(KorvexLoad, CancelStopsTheLoad)

@@ -1,7 +1,7 @@
 // The link's "Обмен" settings, the star rule of the load names, its
 // messages and its progress figure.
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "common/Globals.h"
 #include "settings/NastrTerm.h"

@@ -7,7 +7,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"

@@ -7,7 +7,7 @@
 
 #include "JrnModelTestUtil.h"
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "fiscal/AgtPrd.h"
 #include "fiscal/Nalogi.h"
 #include "journal/JCCRepr.h"

@@ -6,7 +6,7 @@
 #include "KtnEnv.h"
 
 #include "common/TextFiles.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/Obmen.h"
 #include "journal/JrnCurCh.h"
 #include "marking/DomNom1.h"

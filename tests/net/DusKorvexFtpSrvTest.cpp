@@ -9,8 +9,8 @@
 
 #include "common/FileUtils.h"
 #include "tables/TabFileUtils.h"
-#include "exchange/DusKorvex.h"
-#include "exchange/DusKorvexRep.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "exchange/korvex/DusKorvexRep.h"
 #include "exchange/ObmenFtp.h"
 #include "journal/JrnSmen.h"
 #include "net/DusKorvexFtp.h"

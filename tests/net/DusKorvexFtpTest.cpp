@@ -7,7 +7,7 @@
 
 #include "common/Globals.h"
 #include "tables/TabLog.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/ObmenFtp.h"
 #include "net/DusKorvexFtp.h"
 #include "net/ThrDusKorvexFtp.h"

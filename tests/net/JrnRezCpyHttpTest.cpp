@@ -8,7 +8,7 @@
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "common/NetObmen.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "net/JrnRezCpyHttp.h"
 #include "net/ThJrnRezCpyHttp.h"
 #include "tables/FileKesh.h"

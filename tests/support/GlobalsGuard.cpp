@@ -5,7 +5,7 @@
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"

@@ -7,7 +7,7 @@
 
 #include "admin/win/RptTableWin.h"
 #include "discount/SkNo.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "tables/BinTabDsr.h"
 #include "ui/PoiskWin.h"
 #include "ui/TabWidFileDlg.h"

@@ -7,7 +7,7 @@
 #include "devices/WgNo.h"
 #include "directories/SpravWgtBar.h"
 #include "directories/win/PrihodWin.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "support/TestFiles.h"
 #include "ui/MLabel.h"
 #include "ui/StdKlav.h"

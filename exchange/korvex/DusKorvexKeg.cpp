@@ -1,7 +1,7 @@
 // The link's keg directory: the table "Кеги пива" of the back office, one
 // row per keg connected to a tap, and the unit of measure that gives a
 // keg's volume.
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "directories/DkvSearch.h"
 #include "directories/SpravTov.h"

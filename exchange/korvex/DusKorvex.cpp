@@ -1,4 +1,4 @@
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"

@@ -1,11 +1,14 @@
 // The link's settings ("Обмен" and the star rule of the load names), its
 // messages and its progress figure.
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
+#include "discount/Skidka.h"
+#include "exchange/ObmenFtp.h"
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"
 
@@ -216,9 +219,9 @@ QPair<bool, QString> DusKorvex::resetObm(const QHash<QString, QString> &values, 
     perRptFtp = plus(QStringLiteral("Обмен по FTP при периодических отчётах как отдельный процесс"));
     ftpCheckSec = num(QStringLiteral("период проверки обмена по FTP(сек)"));
     retrySec = num(QStringLiteral("интервал повторной автоматической операции(сек)"));
-    cntLds = loadIntervalSec;
-    cntUdj = jrnIntervalSec;
-    cntUdx = xrptIntervalSec;
+    cntLds = ivlLds = loadIntervalSec;
+    cntUdj = ivlUdj = jrnIntervalSec;
+    cntUdx = ivlUdx = xrptIntervalSec;
     starLoad = starOn;
     starLoadAllowed = starAllowed;
     fltTov = flt;
@@ -247,6 +250,14 @@ void DusKorvex::setDbgParm(int word, bool ownOnly)
 {
     dbgWord = word;
     qDebug() << "DusKorvex::setDbgParm:" << Qt::hex << word << ownOnly;
+    if (ownOnly)
+        return;
+    // The FTP exchange object of the worker takes the FTP flag, the
+    // discount system re-reads its own switches.
+    if (pobmftp)
+        pobmftp->setFtpDbgParm((word & 0x0040) ? 1 : 0);
+    if (skidka)
+        skidka->setDbgProt();
 }
 
 void DusKorvex::lastMsg(int code, const QString &text)
@@ -293,6 +304,36 @@ QString DusKorvex::progressFigure(qint64 value, qint64 total)
 void DusKorvex::progress(const QString &title, qint64 value, qint64 total)
 {
     progressText = title + QLatin1Char(' ') + progressFigure(value, total);
+    if (rptWin)
+        rptWin->setState(progressText);
+}
+
+DusKorvex::~DusKorvex()
+{
+    delRptExecWin();
+}
+
+void DusKorvex::setRptExecWin(QWidget *parent)
+{
+    if (rptWin)
+        return;
+    rptWin = openOperationProgress(parent, QStringLiteral("Tellor Korvex"), [this] { slOtmena(); });
+}
+
+void DusKorvex::delRptExecWin()
+{
+    delete rptWin;
+    rptWin = nullptr;
+}
+
+int DusKorvex::termperrpt(const QString &title, QWidget *parent)
+{
+    setRptExecWin(parent);
+    if (rptWin) {
+        rptWin->setTitle(title);
+        rptWin->activate();
+    }
+    return 0;
 }
 
 void DusKorvex::wait(int)

@@ -1,6 +1,6 @@
 // The alcohol questions the desk asks the Korvex link: by the goods code in
 // the link's alcohol list, only while the link is told to use the module.
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"

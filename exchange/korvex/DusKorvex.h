@@ -1,5 +1,5 @@
-#ifndef Z7_EXCHANGE_DUSKORVEX_H
-#define Z7_EXCHANGE_DUSKORVEX_H
+#ifndef Z7_EXCHANGE_KORVEX_DUSKORVEX_H
+#define Z7_EXCHANGE_KORVEX_DUSKORVEX_H
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,8 +14,12 @@
 #include "common/TypeErrText.h"
 #include "journal/ParaZI.h"
 
+class BinFldDsr;
 class BinTabDsr;
 class JrnCurCh;
+class OperationProgress;
+class QTextStream;
+class TextStream;
 class QFile;
 class QWidget;
 
@@ -28,6 +32,30 @@ class DusKorvex : public QObject
     Q_OBJECT
 public:
     explicit DusKorvex(QObject* parent = nullptr);
+    // Starts the link over the program's work folder: its settings tables,
+    // their files and the discount directories; false when the link cannot
+    // work (the reason in the log).
+    bool init(const QString& rabDir);
+    QString initDir;             // the work folder given to init
+    // The discount and bonus tables of the back office.
+    bool skdInit();
+    // The back office's column names of the discount directories.
+    void fillSkdNames();
+    // Options of the discount tables ("Опции", "Опции бонусных скидок") and
+    // of the link ("Опции"), in their text form or as integers.
+    QString getSkdOpt(const QString& key);
+    QString getSkdBonOpt(const QString& key);
+    int getIntSkdBonOpt(const QString& key);
+    QString getOpt(const QString& name);
+    int getIntOpt(const QString& name);
+    // A value of the relation "<group>/Параметры" of the descriptions.
+    QString getDopParam(const QString& group, const QString& key);
+    bool putLastChek(const QByteArray&) { return true; }
+    bool putChek(int) { return true; }
+    int dezCount = 0;            // countdown of the bonus-service queue
+    BinTabDsr* bonDopDsr = nullptr;  // "Бонус. доп. карты"
+    int dostCode = 257, dostStornoCode = 256;
+    int egaisMarkType = 160, markType = 260;
     // Ends the link at program stop.
     void term();
     // The link's part of the shift close; 0 when done, else the reason in
@@ -71,7 +99,16 @@ public:
     // Shows title and figure in the report window's state line while it is
     // shown; the text is kept in progressText either way.
     void progress(const QString& title, qint64 value, qint64 total);
+    ~DusKorvex() override;
     QString progressText;
+    // The report window of the link's long operations, opened through the
+    // window floor's progress hook (common/OperationProgress.h): its
+    // "Отмена" is slOtmena. Without a hook the operations run without it.
+    void setRptExecWin(QWidget* parent);
+    void delRptExecWin();
+    bool isRptExecWin() const { return rptWin != nullptr; }
+    // Opens the window when it is not shown, then sets its title; 0.
+    int termperrpt(const QString& title, QWidget* parent);
     // Processes pending events once.
     void wait(int);
     // The text after key="..." up to the closing quote; empty when missing.
@@ -169,7 +206,6 @@ public:
     bool checkByList = true;     // "Команда проверки наличия файла" is "list"
     int dbgWord = 0;             // "уровень сообщений": 0x1 general, 0x10 reports, 0x40 FTP
     int reportNo = 0;            // "номер отчёта"
-    bool localCards = false;     // "Локальные карты"
     // The rest of "Обмен", as resetTab stores it.
     QString dirUnldFlag;         // "папка выгрузки по флагу"
     QString fnUnldFlag = "rep.txt";   // "файл выгрузки по флагу"
@@ -202,6 +238,12 @@ public:
     // Forms the directories from the local load file; errors go to
     // "tmp_err.txt" in the temporary folder.
     virtual bool getSpravLoc();
+    // One trimmed record line of the load.
+    void dispatchLine(const QString& line, int lineNo);
+    void unknownLine(const QString& line, int lineNo, bool dop);
+    // The replacement steps after a valid load; headLen is the byte length
+    // of the error file's heading.
+    bool applyLoad(qint64 headLen);
     // ---- The directory load file ----
     // The "$$$" command flags of the load in progress.
     struct LoadCmd
@@ -217,6 +259,11 @@ public:
     void servCmd(const QString& line);
     // Keeps a program name when it is not empty.
     void servProgName(const QString& name);
+    // The run or restart request of the last load ("$$$EXEC", "$$$REEXEC"),
+    // pending until testReboot emits it: snExec for a run with a program
+    // name, snReExec for a restart.
+    bool runReq = false, restartReq = false;
+    void testReboot();
     // The kinds of the load file's record lines.
     enum LineKind {
         lkDopSkd, lkAttr, lkZpa, lkCmd, lkTovGrp, lkUpk, lkKas, lkVes, lkPdc, lkPrhKgt, lkDostTov,
@@ -224,18 +271,164 @@ public:
     };
     // The kind of a trimmed, non-empty record line.
     LineKind lineKind(const QString& line) const;
+    // The service characters that tell record lines apart.
+    QString servChars() const;
+    QString servSet;
     QString dostPrefix = QStringLiteral(">$");   // "префикс цен товаров для доставки"
     bool hasKasTab = true;       // the link has its cashier table: ">&" lines are requisites
     // Opens a work file empty; false with the message when it cannot.
     bool creSpravFile(QFile* file, const QString& kind);
     // Appends text and CR LF to the load's error file.
     void copyMsgToErrFile(const QString& text);
-    // Appends a title and then every line of a file that is not empty.
-    void copyToErrFile(const QString& fileName, const QString& title);
+    // Appends a title and then every line of a file that is not empty (the
+    // file read in its code page: 1 Windows-1251, 3 UTF-8 as the
+    // directories write their reports).
+    void copyToErrFile(const QString& fileName, const QString& title, int codePage = 1);
     // The error file of the last load.
     QString errFilePath() const { return workDir + QStringLiteral("/tmp_err.txt"); }
     // The clock of the error file's heading (a test may put its own here).
     static QDateTime (*loadClock)();
+    // ---- Record converters of the load file ----
+    // The work file of a directory id ("tvr", "grp", "upk", "kas", "ves",
+    // "pdc", "fix", "nak", "skhem", "avt", "dop", "pdrk", "dkn", "bkn", "bon",
+    // "proc", "attr", "zpa", "prhkgt", "dosttov", "rekvofd").
+    QString workPath(const QString& id) const { return workDir + QStringLiteral("/tmp_") + id + QStringLiteral(".txt"); }
+    // Opens the work file of an id empty for the load; false with the
+    // message when it cannot.
+    bool creSpravFileStream(const QString& id, const QString& kind);
+    // Appends a line and CR LF to the open work file of an id.
+    void workLine(const QString& id, const QString& line);
+    bool workOpen(const QString& id) const { return workTs.contains(id); }
+    // Closes the work files; false (with the message) when one of them was
+    // not written whole.
+    bool closeWorkFiles();
+    // Appends an error text (with its own line ends) to the load's error file.
+    void errOut(const QString& text);
+    // One record line of each kind; n its line number in the load file.
+    void tovGrpToTs(const QString& line, int n);
+    void tovGrpBytes(const QByteArray& line, int n);
+    QByteArray tvrLine;          // the goods work line being made
+    void upkToTs(const QString& line, int n);
+    void kasToTs(const QString& line, int n);
+    void pdcToTs(const QString& line, int n);
+    void skdToTs(const QString& line, int n);
+    void skhemToTs(const QString& line, int n);
+    void avtToTs(const QString& line, int n);
+    void pdrkToTs(const QString& line, int n);
+    void fixToTs(const QString& line, int n);
+    void dopToTs(const QString& line, int n);
+    void dknToTs(const QString& line, int n);
+    void nakToTs(const QString& line, int n);
+    void bonToTs(const QString& line, int n);
+    void procToTs(const QString& line, int n);
+    void dopSkdToTs(const QString& line, int n);
+    // 1 when the option is known and stored, else 0.
+    int toParam(const QString& line, int n);
+    // The weight-barcode work line; empty and ok false on any error.
+    QString vesToStr(const QString& line, int n, bool* ok);
+    QString vesError(const QString& line, int n, bool* ok, const QList<bool>& good, const QStringList& f);
+    void attrToTs(const QString& line, int n);
+    void zpaToTs(const QString& rec, int n);
+    QString testLineDostTov(const QString& rec) const;
+    void skdFldErr(int fld, const QStringList& names, const QString& line, int n, const QString& text);
+    void attrErr(const QString& line, int n, const QString& reason);
+    void zpaErr(const QString& line, int n, const QString& reason);
+    // Work file to binary table file: 1 on success.
+    int redukcPdc(const QString& src, const QString& dst, const QString& err);
+    int redukcDostTov(const QString& src, const QString& dst, const QString& err);
+    int redukcPrhKgt(const QString& src, const QString& dst, const QString& err);
+    // The automatic procedures "Lds", "Udj", "Udx" ("Uds" has a type only).
+    QString getTipAvtProc(const QString& id) const;
+    QString getTipAvt(const QString& id) const;
+    void initIdTCD(const QString& id);
+    void fromIdTCD(const QString& id);
+    void toIdTCD(const QString& id, bool keep);
+    int curInterval = 0, curCount = 0;       // the pair the watchers work on
+    int ivlLds = 0, ivlUdj = 0, ivlUdx = 0;  // intervals in force
+    // The back office's column names of the discount directories.
+    QStringList skhemNames, avtNames, fixNames, dopNames, pdrkNames, dknNames;
+    // Record counts of the load in progress.
+    int cntTov = 0, cntGrp = 0, cntUpk = 0, cntAttr = 0, cntZpa = 0, cntPdc = 0, cntPrhKgt = 0,
+        cntDostTov = 0, cntRekvOfd = 0;
+    bool vesErrLogged = false;   // the heading of weight-code errors is in the log
+    bool paramChanged = false;   // an option line of the load was stored
+    // The discount system takes the extra directories.
+    bool altSkdOn = false, actSkdOn = false, promoSkdOn = false;
+    void addAltSkd();
+    void addActSkd();
+    void addPromoSkd();
+    QString optFn;               // "Опции" of the link
+    BinTabDsr* optDsr = nullptr;
+
+    // ---- Directory replacement ----
+    bool setSpravTov();
+    int setSpravGrp();
+    int setSpravPdc();
+    int setSpravKas();
+    int setSpravRekvOfd();
+    bool setSpravWgtBar();
+    int setSpravUpk();
+    int setSpravSkd(const QString& id, const QString& title, BinTabDsr* layout, const QString& tabFn, bool whole);
+    // The alcohol attributes and sale bans of a load: 1 on success.
+    int setSpravAttr();
+    int setSpravZpa();
+    int setSpravPrhKgt();
+    int setSpravDostTov();
+    QString sortSpravPdc(const QString& file, bool* ok);
+    QString sortSpravUpk(const QString& file, bool* ok);
+    QString sortSpravZpa(const QString& file, bool* ok);
+    QString sortSpravSkd(const QString& id, const QString& title, BinTabDsr* layout, const QString& tabFn, bool* ok);
+    bool clrSpravPdc();
+    bool clrSpravUpk();
+    // One discount directory: its id, title, layout and table file.
+    struct SkdDir
+    {
+        QString id, title, table;
+        BinTabDsr* dsr = nullptr;
+        QString fn;
+    };
+    QList<SkdDir> skdDirs;       // in the order the load applies them
+    SkdDir* skdDir(const QString& id);
+    QString skdOptFn, skdBonOptFn;
+    BinTabDsr* skdOptDsr = nullptr;
+    BinTabDsr* skdBonOptDsr = nullptr;
+    // The other tables of the link: layouts and files.
+    BinTabDsr *pdcDsr = nullptr, *alkDsr = nullptr, *zpaDsr = nullptr, *kasLinkDsr = nullptr,
+              *ostDsr = nullptr, *dostOptDsr = nullptr, *dostTovDsr = nullptr,
+              *prhKgtDsr = nullptr, *obmDsr = nullptr;
+    QString pdcFn, alkFn, zpaFn, dostOptFn, dostTovFn, prhKgtFn;
+    // Where the tables lie (the program's work folder).
+    QString srabDir() const;
+    // The full path of a table file.
+    QString tabPath(const QString& fn) const;
+    // Writes a table whole (the old content kept as backup first); false
+    // leaves the table as it was.
+    bool putTable(const QString& fn, const QByteArray& recs, const QString& backup);
+    // Records of a layout from a work file; bad lines reported into err.
+    // False when a line failed or the operator cancelled.
+    bool txtToRecs(const QString& src, BinTabDsr* dsr, TextStream* err, QByteArray* recs, const QString& title,
+                   qint64 total, bool withType);
+    // After a directory's conversion: the work and error files go when it
+    // converted, else the error file goes into the log and the load's error
+    // file; true when the binary file has something to apply.
+    bool convDone(bool conv, const QString& txt, const QString& bin, const QString& err, const QString& what);
+    // A directory's error file into the log and the load's error file.
+    void errFileToLoad(const QString& errFile, const QString& title);
+    // Merges sorted records into a table by the keys and writes it whole:
+    // 0 done, 1 the merge failed (err), 2 the table was not written.
+    int mergeTable(const QString& fn, BinTabDsr* dsr, QByteArray recs, const QList<BinFldDsr*>& keys, int mode,
+                   const QString& newFile, const QString& backup, QString* err);
+    QList<BinFldDsr*> upkKeys() const;
+    QByteArray alkRecs;          // the whole "Алкоголь" table
+public slots:
+    // The operator's cancel: the running operation stops at its next step.
+    void slOtmena();
+    void slFtpState(QString text);
+    void slMdmState(QString text);
+    void slSortMerge(QString text);
+    void slRedukcTov(int n);
+public:
+
     // Complete numbered sets (load, flag and error name) among the names.
     virtual int getStarList(const QStringList& names);
     // Working folder and a new empty local unload file for an FTP unload.
@@ -245,7 +438,8 @@ public:
     virtual bool testUnldFile(const QString& path);
     virtual int getStarNom(const QList<ParaZI>& list) const;
     virtual int testChangeDirDez();
-    bool isBon() const { return localCards; }
+    // The link keeps its own bonus cards ("Локальные карты" is "+").
+    bool isBon();
     // ----------------------------------------------------------------------
     // ---- Deliveries, as the open receipt reads them ----
     // The last delivery number of the current shift (0 after the shift opens).
@@ -346,8 +540,12 @@ signals:
     void snExec(bool flReExec, QString progname);
     void snBegProcDev(QString name);
     void snEndProcDev(QString name);
+    void sgBknDopNak(QString card);
 
 private:
+    int setSpravKasOf(bool rekv);
+    int setSpravAlk(bool zpa);
+    int setSpravTxtBin(const QString& id, const QString& what, BinTabDsr* dsr, const QString& fn);
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,
                        QList<int>* koeffs, bool byBarcode);
     QByteArray adaptTov(const QByteArray& tovRec, const QByteArray& edRec, bool withCode,
@@ -358,6 +556,11 @@ private:
     bool msgNoLink = false;     // a message of code 101 came
     bool msgFileErr = false;    // a message of code 102 came
     bool msgDusName = true;     // messages carry "Tellor Korvex. "
+    QHash<QString, QFile*> workFiles;     // the open work files of a load
+    // Buffered: a load writes a line per record, flushed when it closes.
+    QHash<QString, QTextStream*> workTs;
+    TextStream* errTs = nullptr;          // the load's error file while loading
+    OperationProgress* rptWin = nullptr;  // the report window while shown
     QByteArray lastRecs;        // unit rows of the last lookup
     int lastCnt = 0;
     QList<int> lastKoeffs;      // their coefficients

@@ -1,6 +1,6 @@
-#include "exchange/DusKorvexRep.h"
+#include "exchange/korvex/DusKorvexRep.h"
 
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/JrnNames.h"
 
 DusKorvexRep::DusKorvexRep(QObject *parent)

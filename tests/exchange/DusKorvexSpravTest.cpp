@@ -1,0 +1,329 @@
+// The Korvex link started over a work folder: its tables, and load files
+// applied to every directory.
+#include "KorvexEnv.h"
+
+#include "tables/BinFldDsr.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace z7test;
+
+namespace {
+
+class KorvexSprav : public KorvexEnv
+{
+protected:
+    // A goods line of the back office: code, barcode, name, price, quantity,
+    // department, tax, group; field 17 "1".
+    static QString tov(const char *code, const char *bar, const char *name, const char *price)
+    {
+        return QStringLiteral("%1;%2;x;%3;%4;1,5;0;2;0;0;1;0;0;0;0;7;1").arg(code, bar, QString::fromUtf8(name), price);
+    }
+};
+
+TEST_F(KorvexSprav, InitTakesTheGoodsFieldsAndMakesTheFiles)
+{
+    for (const QString &fn : {dk.obmFn, dk.optFn, dk.edIzmFn, dk.alkFn, dk.zpaFn, dk.pdcFn, dk.kegFn, skdFn("dkn"),
+                              skdFn("bkn"), skdFn("bon"), dk.skdOptFn, dk.skdBonOptFn})
+        EXPECT_TRUE(QFileInfo::exists(fk.getFullName(fn))) << fn.toStdString();
+    BinFldDsr *bar = TabDsr::getTabFld(dk.edIzmDsr, QStringLiteral("штрихкод"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->type, st.barcodeFld->type);
+    BinFldDsr *gift = TabDsr::getTabFld(dk.skdDir(QStringLiteral("pdrk"))->dsr, QStringLiteral("код подарка"));
+    ASSERT_TRUE(gift);
+    EXPECT_EQ(gift->type, st.kodFld->type);
+    EXPECT_EQ(gift->len, st.kodFld->len);
+    EXPECT_EQ(dk.fnLoad, QStringLiteral("spr") + QString() + dk.fnLoad.mid(3));
+    EXPECT_FALSE(dk.isBon());
+}
+
+TEST_F(KorvexSprav, AFileWithEveryKindReachesEveryDirectory)
+{
+    const bool ok = loadText(QStringLiteral("##@@&&$$$CLR PROD\n#\n") + tov("11", "4600000000011", "Хлеб", "30.50")
+                             + QStringLiteral("\n7;;Выпечка;;;;;;;;;;;;;;0\n"
+                                              "#11;4600000000028;;Батон;45.00;;;;;2\n"
+                                              "[5;Иванова;Продавец Иванова\n"
+                                              "!1;Схема;\n"
+                                              "%7770001;Карта;Спасибо;1,50;1;0;;;;;;;;\n"));
+    EXPECT_TRUE(ok) << dk.getLastMsg().toStdString() << errText().toStdString();
+    EXPECT_EQ(rows(st.tovFn), QStringLiteral("11;4600000000011;Хлеб;30.50;1.500;2;1;7"));
+    EXPECT_EQ(rowList(st.grpFn).value(0).section(QLatin1Char(';'), 0, 2), QStringLiteral("7;Выпечка;разрешена"));
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000028;11;Батон;45.00;2.000"));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец Иванова"));
+    EXPECT_EQ(rows(skdFn("skhem")), QStringLiteral("1;Схема;0"));
+    EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("7770001;Карта;Спасибо;1.50;1;0;0"));
+    EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\nВыгрузка успешна!\r\n"));
+}
+
+// One fixture with every kind of line: the tables, the error file byte for
+// byte, the marked copy and the run request.
+TEST_F(KorvexSprav, AFixtureOfEveryKind)
+{
+    QSignalSpy exec(&dk, &DusKorvex::snExec);
+    QSignalSpy reexec(&dk, &DusKorvex::snReExec);
+    dk.fnLoad = QStringLiteral("spr01.txt");
+    EXPECT_TRUE(loadFixture(QStringLiteral("all_kinds.txt"))) << "record errors never fail a load";
+    EXPECT_EQ(readBytes(dk.errFilePath()), readBytes(korvexCase(QStringLiteral("all_kinds.err"))));
+    EXPECT_EQ(rows(st.tovFn), QStringLiteral("11;4600000000011;Хлеб;30.50;1.500;2;1;7|12;4600000000012;Молоко;60.00;2.000;2;1;7"));
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000028;11;Батон;45.00;2.000"));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец Иванова"));
+    EXPECT_EQ(kas.findTellor(4321), 2);
+    EXPECT_EQ(rows(skdFn("avt")), QStringLiteral("1;2;Скидка 5;1;1;5.00;Скидка;00-00-00;00-00-00;00:00;00:00;0;0;0.000;0.000;0.00;0.00;0;5.00;0;0"));
+    EXPECT_EQ(rows(skdFn("fix")), QStringLiteral("3;Фикс;1;1;10.00;Чек;1;0;1;0.00;100;200;0"));
+    EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("7770001;Карта;Спасибо;1.50;1;0;0"));
+    EXPECT_EQ(rows(skdFn("bkn")), QStringLiteral("7770002;Бонус;Чек;2.50;3;0;+79000000000"));
+    EXPECT_EQ(rows(dk.alkFn), QStringLiteral("11;22;200"));
+    EXPECT_EQ(rows(dk.zpaFn), QStringLiteral("1;Ночь;1;0;999;00-00-00;00-00-00;23:00;08:00;7;0"));
+    EXPECT_EQ(fk.getReprFromFile(dk.optFn, 0, QStringLiteral("ИспользоватьУТМ"), QStringLiteral("0,r, ")), QStringLiteral("0"));
+    const QStringList marked = fromCp1251(readBytes(dk.workDir + QStringLiteral("/tmp_rpf.txt"))).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(marked.value(0), QStringLiteral("##@@&&$$$CLR PROD USR V_SHK DIS_C"));
+    EXPECT_EQ(marked.value(1), QStringLiteral("@"));
+    EXPECT_EQ(marked.value(2), QStringLiteral("11;4600000000011;Хлеба;Хлеб;30.50;1,5;0;2;0;0;1;0;0;0;0;7;1"));
+    dk.testReboot();
+    ASSERT_EQ(exec.size(), 1);
+    EXPECT_EQ(exec.at(0).at(0).toBool(), false);
+    EXPECT_EQ(exec.at(0).at(1).toString(), QStringLiteral("prog"));
+    EXPECT_EQ(reexec.size(), 0);
+    dk.testReboot();
+    EXPECT_EQ(exec.size(), 1) << "a request is emitted once";
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV\n#\n$$$REEXEC\n")));
+    dk.testReboot();
+    ASSERT_EQ(reexec.size(), 1);
+    EXPECT_EQ(reexec.at(0).at(0).toBool(), true);
+    EXPECT_EQ(reexec.at(0).at(1).toString(), QString());
+}
+
+TEST_F(KorvexSprav, DiscountSetUpAndBonusOptions)
+{
+    const QString bkn = fk.getFullName(skdFn("bkn"));
+    const QByteArray cards = readBytes(bkn) + QByteArray(dk.skdDir(QStringLiteral("bkn"))->dsr->recLen, ' ');
+    ASSERT_TRUE(fk.setFile(skdFn("bkn"), cards));
+    const QString opt = dk.skdBonOptFn;
+    auto set = [&](const char *key, const char *value) {
+        ASSERT_TRUE(fk.setReprToFile(opt, 0, QString::fromUtf8(key), QString::fromUtf8(value))) << key;
+    };
+    const struct {
+        const char *gmb, *queue;
+        int period;
+    } periods[] = {{"+", "периодически", 300}, {"+", "по концу чека", 0}, {"-", "периодически", 0}};
+    for (const auto &p : periods) {
+        set("GetMeBack", p.gmb);
+        set("GetMeBack:отправка очереди транзакций", p.queue);
+        DusKorvex other;
+        other.workDir = tmp.path();
+        ASSERT_TRUE(other.init(wd.workDir()));
+        EXPECT_EQ(other.dezPeriodSec, p.period) << p.gmb << p.queue;
+    }
+    EXPECT_EQ(readBytes(bkn), cards) << "an existing card file stays";
+
+    set("Локальные карты", "+");
+    EXPECT_TRUE(dk.isBon());
+    set("Локальные карты", "-");
+    EXPECT_FALSE(dk.isBon());
+
+    // the access key of the bonus service never reaches the trace
+    set("GetMeBack:ключ", "s3cretKey");
+    dk.setDbgParm(0x1, true);
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    EXPECT_EQ(dk.getSkdBonOpt(QStringLiteral("GetMeBack:ключ")), QStringLiteral("s3cretKey"));
+    dk.getSkdBonOpt(QStringLiteral("GetMeBack:учётная запись"));
+    const QString log = SysLog::loadMsgList.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("GetMeBack:ключ ***"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("s3cretKey")));
+    SysLog::flLoadMsg = false;
+    SysLog::loadMsgList.clear();
+    dk.setDbgParm(0, true);
+}
+
+// init stops at a required table without a layout, logs why, and goes on
+// past an optional one.
+TEST_F(KorvexSprav, InitFailsOnEveryRequiredLayout)
+{
+    const QString link = QStringLiteral("Доп. учётная система/Tellor Korvex/");
+    const QString skd = QStringLiteral("Настройки скидок/Tellor Korvex/");
+    const struct {
+        QString table;
+        bool fails;
+    } cases[] = {
+        {link + "Обмен", true},          {link + "Остатки", true},         {link + "Кассиры", true},
+        {link + "Опции", true},          {link + "Кеги пива", true},       {skd + "Накопит.скидки", true},
+        {skd + "Бонус. доп. карты", true}, {link + "Доставка:товары", false},
+        {skd + "Анкета покупателя по бонусной карте/Конфигурация", false},
+    };
+    SysLog::flLoadMsg = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        SysLog::loadMsgList.clear();
+        const QString key = c.table + QStringLiteral("/Конфигурация полей");
+        BinTabDsr *kept = tabDsr->getBinTabDsr(c.table);
+        ASSERT_TRUE(kept);
+        tabDsr->removeBinTabDsr(c.table);
+        DusKorvex other;
+        other.workDir = tmp.path();
+        EXPECT_EQ(other.init(wd.workDir()), !c.fails);
+        EXPECT_TRUE(SysLog::loadMsgList.join(QLatin1Char('\n')).contains(QStringLiteral("Нет таблицы <%1>").arg(key)))
+            << SysLog::loadMsgList.join(QLatin1Char('\n')).toStdString();
+        tabDsr->putBinTabDsr(kept);
+    }
+    SysLog::flLoadMsg = false;
+    SysLog::loadMsgList.clear();
+}
+
+// The starting tables of the replacement cases: two goods, a group, a
+// unit, a seller and a discount card.
+class KorvexRpl : public KorvexSprav
+{
+protected:
+    void SetUp() override
+    {
+        KorvexSprav::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR PROD\n#\n") + tov("11", "4600000000011", "Хлеб", "30.00") + "\n"
+                             + tov("12", "4600000000012", "Молоко", "60.00")
+                             + QStringLiteral("\n7;;Выпечка;;;;;;;;;;;;;;0\n"
+                                              "#11;4600000000028;;Батон;45.00;;;;;2\n"
+                                              "[5;Иванова;Продавец\n"
+                                              "%777;Старая;Чек;1;1;0;;;;;;;;\n")))
+            << dk.getLastMsg().toStdString() << errText().toStdString();
+        units = rows(dk.edIzmFn);
+        ASSERT_EQ(units, QStringLiteral("4600000000028;11;Батон;45.00;2.000"));
+    }
+    QString group() { return rowList(st.grpFn).value(0).section(QLatin1Char(';'), 0, 1); }
+    QString units;
+};
+
+TEST_F(KorvexRpl, WithoutCommandsUnitsAndGoodsAreUpdated)
+{
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n") + tov("12", "4600000000012", "Молоко", "65.00")
+                         + QStringLiteral("\n#11;4600000000028;;Батон;50.00;;;;;2\n#12;4600000000042;;Пакет;5.00;;;;;1\n")))
+        << errText().toStdString();
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000028;11;Батон;50.00;2.000|4600000000042;12;Пакет;5.00;1.000"));
+    EXPECT_EQ(rows(st.tovFn), QStringLiteral("11;4600000000011;Хлеб;30.00;1.500;2;1;7|12;4600000000012;Молоко;65.00;1.500;2;1;7"));
+    EXPECT_EQ(group(), QStringLiteral("7;Выпечка"));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец"));
+}
+
+TEST_F(KorvexRpl, UnitsMergeByTheModeOfTheLoad)
+{
+    const QString same = QStringLiteral("#11;4600000000028;;Батон;99.00;;;;;2\n");
+    const QString fresh = QStringLiteral("#12;4600000000042;;Пакет;5.00;;;;;1\n");
+    // replace mode stays on beside "$$$ADD" (only "$$$CLR" turns it off):
+    // an equal key takes the new record, a new one is added
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$ADD\n#\n") + same + fresh)) << errText().toStdString();
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000028;11;Батон;99.00;2.000|4600000000042;12;Пакет;5.00;1.000"));
+    // delete: the listed units go, a unit not there is no error
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$DEL\n#\n") + same + QStringLiteral("#13;4600000000059;;Нет;1.00;;;;;1\n")));
+    EXPECT_EQ(rows(dk.edIzmFn), QStringLiteral("4600000000042;12;Пакет;5.00;1.000"));
+}
+
+TEST_F(KorvexRpl, WithoutErrorsTheErrorFileHoldsTheNoErrorTextOrGoes)
+{
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n[6;x;y\n!1;Схема;0\n")) == false);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n!1;Схема;0\n")));
+    EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\nВыгрузка успешна!\r\n"));
+    ASSERT_TRUE(fk.setReprToFile(dk.obmFn, 0, QStringLiteral("всегда создавать файл ошибок"), QStringLiteral("-")));
+    ASSERT_FALSE(dk.resetTab(QStringLiteral("Обмен")).first);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n!1;Схема;0\n")));
+    EXPECT_FALSE(QFile::exists(dk.errFilePath()));
+}
+
+TEST_F(KorvexRpl, ClearEmptiesGroupsAndUnitsUnlessNoGoods)
+{
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV\n#\n") + tov("13", "4600000000013", "Соль", "9.00")));
+    EXPECT_EQ(group(), QStringLiteral("7;Выпечка"));
+    EXPECT_EQ(rows(dk.edIzmFn), units);
+    EXPECT_EQ(rowList(st.tovFn).size(), 3) << "replace mode: requisites updated, a new item added";
+
+    loadText(QStringLiteral("##@@&&$$$CLR\n#\n") + tov("13", "4600000000013", "Соль", "9.00"));
+    EXPECT_EQ(rowList(st.grpFn).size(), 0);
+    EXPECT_EQ(rows(dk.edIzmFn), QString());
+    EXPECT_EQ(rows(st.tovFn), QStringLiteral("13;4600000000013;Соль;9.00;1.500;2;1;7"));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец")) << "sellers only with PROD";
+}
+
+TEST_F(KorvexRpl, SellersOnlyWithProd)
+{
+    EXPECT_FALSE(loadText(QStringLiteral("##@@&&\n#\n[6;Петрова;Продавец 2\n")));
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Справочник продавцов, добавление не поддерживается.")));
+    EXPECT_EQ(rows(dk.pdcFn), QStringLiteral("5;Иванова;Продавец"));
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV PROD\n#\n")));
+    EXPECT_EQ(rows(dk.pdcFn), QString());
+}
+
+TEST_F(KorvexRpl, CashiersWithoutASysAdminAreRefusedWhole)
+{
+    const QByteArray before = readBytes(fk.getFullName(kas.kasFn));
+    EXPECT_FALSE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV USR\n#\n&1;Петров;2;1234\n")));
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Справочник кассиров: нет сисадмина, не заменён.")))
+        << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(fk.getFullName(kas.kasFn)), before);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV USR\n#\n&1;Петров;2;1234\n&2;Главный;1;4321\n")))
+        << dk.getLastMsg().toStdString();
+    EXPECT_EQ(kas.findTellor(4321), 2);
+    EXPECT_EQ(kas.findTellor(333), 0);
+}
+
+TEST_F(KorvexRpl, CardsWholeWithDisCOtherwiseMerged)
+{
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&\n#\n%777;Новая;Чек;2;1;0;;;;;;;;\n%778;Вторая;Чек;0;1;0;;;;;;;;\n")));
+    EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("777;Новая;Чек;2.00;1;0;0|778;Вторая;Чек;0.00;1;0;0"));
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV DIS_C\n#\n%779;Третья;Чек;0;1;0;;;;;;;;\n")));
+    EXPECT_EQ(rows(skdFn("dkn")), QStringLiteral("779;Третья;Чек;0.00;1;0;0"));
+}
+
+TEST_F(KorvexRpl, OneBadDiscountLineLeavesTheOthersApplied)
+{
+    EXPECT_FALSE(loadText(QStringLiteral("##@@&&\n#\n!1;Схема;0\n!x;Плохая;0\n!2;Вторая;1\n")));
+    EXPECT_EQ(rows(skdFn("skhem")), QStringLiteral("1;Схема;0|2;Вторая;1"));
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Справочник схем скидок: ошибки преобразования.")));
+    EXPECT_TRUE(errText().contains(QStringLiteral("!x;Плохая;0")) || errText().contains(QStringLiteral("x;Плохая;0")))
+        << errText().toStdString();
+}
+
+TEST_F(KorvexRpl, ClearOfFixedDiscountsWithNoLines)
+{
+    ASSERT_TRUE(loadText(QStringLiteral("##@@&&\n#\n^3;Фикс;1;1;10;Чек;100;1;0;1;;;200;0\n")));
+    EXPECT_EQ(rowList(skdFn("fix")).size(), 1);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR NO_TOV FIX_S\n#\n")));
+    EXPECT_EQ(rowList(skdFn("fix")).size(), 0);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Справочник фиксированных скидок очищен.")));
+}
+
+TEST_F(KorvexRpl, ACancelOrAnAlreadyLoadedFileChangesNothing)
+{
+    QString text = QStringLiteral("##@@&&$$$CLR PROD\n#\n");
+    for (int i = 0; i < 600; ++i)
+        text += tov(QByteArray::number(100 + i).constData(), "", "Товар", "1.00") + QStringLiteral("\n");
+    QMap<QString, QByteArray> before;
+    for (const QString &fn : {st.tovFn, st.grpFn, dk.edIzmFn, dk.pdcFn, skdFn("dkn")})
+        before.insert(fn, readBytes(fk.getFullName(fn)));
+    // the operator cancels at the fifth progress point (line 505): events
+    // are let in there only
+    int points = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (++points == 5)
+            dk.slOtmena();
+    });
+    tick.start();
+    EXPECT_FALSE(loadText(text));
+    tick.stop();
+    EXPECT_EQ(points, 5);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("отменено оператором"))) << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(dk.workDir + QStringLiteral("/tmp_rpf.txt")));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(readBytes(fk.getFullName(it.key())), it.value()) << it.key().toStdString();
+
+    dk.setFlRabota(true);
+    EXPECT_TRUE(loadText(QStringLiteral("##@@&&$$$CLR\n@\n")));
+    EXPECT_EQ(errText(), QStringLiteral("Дата загрузки 05-03-26 09:07\r\n"));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(readBytes(fk.getFullName(it.key())), it.value()) << it.key().toStdString();
+}
+
+} // namespace
