@@ -21,6 +21,7 @@
 #include "devices/FrSimPrn.h"
 #include "devices/ScanRS232.h"
 #include "devices/win/ChekTapeWin.h"
+#include "devices/win/PpSimulWin.h"
 #include "fiscal/FrHelpers.h"
 #include "app/TermProc.h"
 #include "journal/win/JrnCurChTab.h"
@@ -100,6 +101,7 @@ int main(int argc, char **argv)
     // The window floor behind the model's questions: register faults, the
     // simulator's tape, the clock the software register sets.
     ChekTapeWin::install();
+    PpSimulWin::install();
     FrSimPrn::setClockHook = [](const QDate &date, const QTime &time) {
         return termProc && termProc->setDateTime(date, time);
     };
