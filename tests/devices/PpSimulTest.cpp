@@ -5,6 +5,7 @@
 #include "BankReceipt.h"
 #include "RecProgress.h"
 #include "RecSlipFr.h"
+#include "ScriptSimPad.h"
 #include "SettingsTables.h"
 #include "journal/JrnModelTestUtil.h"
 #include "support/DebugCapture.h"
@@ -37,31 +38,6 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace {
-
-// The pinpad as the buyer uses it: the keys of each run are pressed in
-// order until the driver ends the run.
-struct ScriptPad : PpSimulPad {
-    explicit ScriptPad(PpSimul *p) : pp(p) {}
-    void showText(const QString &t) override { shown = t; }
-    void run() override
-    {
-        ++runs;
-        running = true;
-        const QStringList script = keys;
-        for (const QString &k : script) {
-            if (!running)
-                break;
-            pp->ksk(k);
-        }
-        running = false;
-    }
-    void finish() override { running = false; }
-    PpSimul *pp;
-    QStringList keys;
-    QString shown;
-    int runs = 0;
-    bool running = false;
-};
 
 // A register that refuses the line with that number (from 1).
 struct FailingFr : RecSlipFr {
@@ -107,7 +83,7 @@ protected:
         nastrterm = &nt;
         g.keep(PpSimul::padFactory);
         PpSimul::padFactory = [this](PpSimul *p) {
-            auto *s = new ScriptPad(p);
+            auto *s = new ScriptSimPad(p);
             pads << s;
             return s;
         };
@@ -145,7 +121,7 @@ protected:
     int nak(const char *field) { return fk.getIntFromFile(tabFile(QStringLiteral("Накопления")), 0, QString::fromUtf8(field)); }
     // Whether the table file is in the work folder.
     bool onDisk(const QString &file) const { return QFile::exists(g.path(FileKesh::fnToStdFn(file).mid(1))); }
-    ScriptPad *pad() { return pads.isEmpty() ? nullptr : pads.last(); }
+    ScriptSimPad *pad() { return pads.isEmpty() ? nullptr : pads.last(); }
     JrnCurCh *rcpt(int type) { return bankReceipt(&owned, type); }
     static QStringList recs(JrnCurCh *ch, const char *kind) { return bankRecs(ch, QString::fromLatin1(kind)); }
     // Pays with the PIN keys after the card key.
@@ -166,7 +142,7 @@ protected:
     NastrTerm nt;
     RecSlipFr slipFr;
     TypePinpadParam parm;
-    QList<ScriptPad *> pads;
+    QList<ScriptSimPad *> pads;
     QStringList states;
     std::function<void()> cancelKey;
     QList<JrnCurCh *> owned;
