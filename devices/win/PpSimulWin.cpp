@@ -10,7 +10,9 @@
 #include "ui/PopupWins.h"
 #include "ui/WidGeometry.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <memory>
@@ -87,6 +89,7 @@ void PpSimulWin::run()
     // The pinpad takes the operator's keys and the scanner input while it
     // runs, and gives both back after.
     const QString savedRegim = prgRegim;
+    const QPointer<QWidget> active = QApplication::activeWindow();
     prgRegim.clear();
     running = true;
     dlg->activateWindow();
@@ -94,6 +97,11 @@ void PpSimulWin::run()
     running = false;
     dlg->hide();
     prgRegim = savedRegim;
+    // The window that was active gets the keyboard back.
+    if (active && active != dlg) {
+        active->activateWindow();
+        active->raise();
+    }
     if (pwidScMc)
         pwidScMc->setFocus(Qt::OtherFocusReason);
 }
