@@ -292,6 +292,15 @@ int PpSimul::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText
     operTitle = QStringLiteral("Пинпад. Возврат на карту");
     if (summa == 0)
         return 1;
+    return slipOper(ch, parent, QStringLiteral("возврат на карту"), QStringLiteral("Операция: возврат на карту"),
+                    QStringLiteral("BANKCHEK"), printSlip)
+               ? 0
+               : 1;
+}
+
+bool PpSimul::slipOper(JrnCurCh *ch, QWidget *parent, const QString &name, const QString &oper, const QString &kind,
+                       bool printSlip)
+{
     curCh = ch;
     flOtmena = false;
     parentWin = parent;
@@ -301,17 +310,17 @@ int PpSimul::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rrnText
     QCoreApplication::processEvents();
     delRptExecWin();
     if (flOtmena) {
-        lastMsg(3, QStringLiteral("Пинпад. Операция 'возврат на карту' отменена кассиром"));
-        return 1;
+        lastMsg(3, QStringLiteral("Пинпад. Операция '%1' отменена кассиром").arg(name));
+        return false;
     }
-    chkToSl(summa, QStringLiteral("Операция: возврат на карту"));
-    chkToJrn(QStringLiteral("BANKCHEK"));
+    chkToSl(sumOper, oper);
+    chkToJrn(kind);
     if (printSlip) {
         chkToFr();
         chkToFr();
     }
     sumOper = 0;
-    return 0;
+    return true;
 }
 
 int PpSimul::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip)
@@ -327,27 +336,12 @@ int PpSimul::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool printSlip)
         lastMsg(3, QStringLiteral("Ошибка аварийной отмены"));
         return 0;
     }
-    curCh = ch;
-    parentWin = parent;
-    flOtmena = false;
-    lastMsgText.clear();
-    setRptExecWin(parent);
-    setWinTitle(operTitle);
-    QCoreApplication::processEvents();
-    delRptExecWin();
-    if (flOtmena) {
-        lastMsg(3, QStringLiteral("Пинпад. Операция 'аварийная отмена' отменена кассиром"));
-        return 0;
-    }
+    // The cancel slip names no operation being cancelled.
     rrn.clear();
-    chkToSl(sumOper, QStringLiteral("Аварийная отмена"));
-    chkToJrn(QStringLiteral("BANKAVR"));
-    if (printSlip) {
-        chkToFr();
-        chkToFr();
-    }
-    sumOper = 0;
-    return 1;
+    return slipOper(ch, parent, QStringLiteral("аварийная отмена"), QStringLiteral("Аварийная отмена"),
+                    QStringLiteral("BANKAVR"), printSlip)
+               ? 1
+               : 0;
 }
 
 int PpSimul::testNewParm(const TypePinpadParam &prm)

@@ -62,6 +62,12 @@ public:
     void delRptExecWin();
     void progress(const QString &text);
     void setWinTitle(const QString &text);
+    // The common end of a refund by number and an emergency cancel: the
+    // progress window, the cashier's cancel (false, with the operation's
+    // name in the message), the slip of the current amount into the receipt
+    // and, when asked, printed twice.
+    bool slipOper(JrnCurCh *ch, QWidget *parent, const QString &name, const QString &oper, const QString &kind,
+                  bool printSlip);
 
     // ---- Options ----
     QString optRepr(const QString &field, const QString &dflt) const;

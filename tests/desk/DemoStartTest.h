@@ -85,6 +85,8 @@ protected:
         // The pinpad as the program's main installs it; the buyer touches
         // the card key and enters no PIN whenever it shows.
         savedPad = PpSimul::padFactory;
+        savedPinpad = pinpad;
+        savedDopPinpad = doppinpad;
         PpSimulWin::install();
         QObject::connect(&buyer, &QTimer::timeout, [] {
             auto *sim = qobject_cast<PpSimul *>(pinpad);
@@ -162,6 +164,13 @@ protected:
         fiscReg = savedFr;
         dopfiscReg = savedDop;
         buyer.stop();
+        // The bank terminals of this start go with it.
+        if (pinpad != savedPinpad)
+            delete pinpad;
+        if (doppinpad != savedDopPinpad)
+            delete doppinpad;
+        pinpad = savedPinpad;
+        doppinpad = savedDopPinpad;
         PpSimul::padFactory = savedPad;
         if (!savedApp.isNull())
             *sappPath = savedApp;
@@ -192,6 +201,7 @@ private:
     FiscReg *savedFr = nullptr, *savedDop = nullptr;
     std::function<PpSimulPad *(PpSimul *)> savedPad;
     QTimer buyer;
+    Pinpad *savedPinpad = nullptr, *savedDopPinpad = nullptr;
     SysLoad *savedSysload = nullptr;
 };
 
