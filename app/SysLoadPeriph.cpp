@@ -18,6 +18,7 @@
 #include "devices/WgNo.h"
 #include "devices/WgScDL9800.h"
 #include "devices/WgSimul.h"
+#include "devices/simulators/PpSimul.h"
 #include "devices/scale/WgCasSWII_Snd.h"
 #include "devices/scale/WgCasSWII_noSnd.h"
 #include "devices/scale/WgCaser.h"
@@ -68,7 +69,7 @@ static const WgtModel WgtModels[] = {
     {"Симулятор", makeWgt<WgSimul>},
 };
 static const Model PinpadModels[] = {
-    {"Отсутствует", true}, {"Симулятор", false}, {"Автономный", false}, {"Сбербанк", true}, {"EFTPOS", true}};
+    {"Отсутствует", true}, {"Симулятор", true}, {"Автономный", false}, {"Сбербанк", true}, {"EFTPOS", true}};
 
 template <class M, size_t N> static const M *findModel(const M (&models)[N], const QString &name)
 {
@@ -366,13 +367,15 @@ static bool doPinpadOf(bool main)
         ok = false;
     }
     const bool sber = parm.name == QStringLiteral("Сбербанк");
-    if (m && m->built && (sber || parm.name == QLatin1String("EFTPOS"))) {
+    const bool simul = parm.name == QStringLiteral("Симулятор");
+    if (m && m->built && (sber || simul || parm.name == QLatin1String("EFTPOS"))) {
         if (parm.interface == 1) {
             const QString msg = SysLoad::portRule(role, parm.name, &parm.comPort, &parm.comPortName);
             if (!msg.isEmpty())
                 SysLoad::logText(logPrefix + msg);
         }
-        Pinpad *p = sber ? static_cast<Pinpad *>(new PpSberBank()) : new PpEftPos();
+        Pinpad *p = sber ? static_cast<Pinpad *>(new PpSberBank())
+                         : (simul ? static_cast<Pinpad *>(new PpSimul()) : new PpEftPos());
         global = p;
         p->rptPrefix = main ? QString() : SysLoad::tr("Доп.");
         p->ppName = role;

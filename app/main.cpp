@@ -23,6 +23,7 @@
 #include "devices/win/ChekTapeWin.h"
 #include "devices/win/CustomTextBmp.h"
 #include "devices/win/DqrSimulWin.h"
+#include "devices/win/PpSimulWin.h"
 #include "fiscal/FrHelpers.h"
 #include "app/TermProc.h"
 #include "journal/win/JrnCurChTab.h"
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
     ChekTapeWin::install();
     CustomTextBmp::install();
     DqrSimulWin::install();
+    PpSimulWin::install();
     FrSimPrn::setClockHook = [](const QDate &date, const QTime &time) {
         return termProc && termProc->setDateTime(date, time);
     };

@@ -532,3 +532,43 @@ TEST_F(Equipment, EftPosOnARefusedPort)
     delete pinpad;
     pinpad = nullptr;
 }
+
+// The bank terminal simulator as the main and the additional terminal:
+// without its table descriptions the start-up reports the driver's failed
+// start; with them both start with their own report names.
+TEST_F(Equipment, SimulatorTerminals)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    ASSERT_TRUE(set("Пинпад", "название", "Симулятор"));
+    ASSERT_TRUE(set("Пинпад", "таймаут установки связи", "00:00:00"));
+    SysLoad::lastErr.clear();
+    EXPECT_FALSE(loader.doPinpad());
+    ASSERT_NE(pinpad, nullptr);
+    EXPECT_TRUE(pinpad->flNoInit);
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации драйвера."))) << SysLoad::lastErr.toStdString();
+    delete pinpad;
+    pinpad = nullptr;
+
+    QFile desc(QStringLiteral(":/data/tab/kppsimul.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&desc), 0);
+    sa.setKeshFileAttr();
+    EXPECT_TRUE(loader.doPinpad());
+    ASSERT_NE(pinpad, nullptr);
+    EXPECT_FALSE(pinpad->flNoInit);
+    EXPECT_EQ(pinpad->drvName, QStringLiteral("Симулятор"));
+    ASSERT_TRUE(set("Доп. пинпад", "название", "Симулятор"));
+    ASSERT_TRUE(set("Доп. пинпад", "таймаут установки связи", "00:00:00"));
+    EXPECT_TRUE(loader.doDopPinpad());
+    ASSERT_NE(doppinpad, nullptr);
+    EXPECT_EQ(doppinpad->ppName, QStringLiteral("Доп. пинпад"));
+    QStringList names;
+    pinpad->getReports(&names);
+    doppinpad->getReports(&names);
+    EXPECT_EQ(names.value(0), QStringLiteral("PS: Сверка"));
+    EXPECT_EQ(names.value(4), QStringLiteral("Доп.PS: Сверка"));
+    EXPECT_EQ(doppinpad->execReport(QStringLiteral("PS: Краткий отчёт"), nullptr, nullptr), 4);
+    delete doppinpad;
+    doppinpad = nullptr;
+    delete pinpad;
+    pinpad = nullptr;
+}

@@ -38,6 +38,11 @@
 #include <memory>
 
 #include "DeskTestUtil.h"
+#include "devices/simulators/PpSimul.h"
+#include "devices/win/PpSimulWin.h"
+#include "ui/AvtWinDlg.h"
+
+#include <QTest>
 
 namespace z7test {
 
@@ -67,6 +72,32 @@ protected:
             ASSERT_TRUE(seed.waitForFinished(30000));
             ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
         }
+        // The demo's bank terminal simulator checks no link here.
+        if (!again) {
+            QFile pp(root + QStringLiteral("data/prmxml/pinpad.kfg.xml"));
+            if (pp.open(QIODevice::ReadOnly)) {
+                QByteArray xml = pp.readAll();
+                pp.close();
+                xml.replace("00:00:02", "00:00:00");
+                if (pp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    pp.write(xml);
+            }
+        }
+        // The pinpad as the program's main installs it; the buyer touches
+        // the card key and enters no PIN whenever it shows.
+        savedPad = PpSimul::padFactory;
+        savedPinpad = pinpad;
+        savedDopPinpad = doppinpad;
+        PpSimulWin::install();
+        QObject::connect(&buyer, &QTimer::timeout, [] {
+            auto *sim = qobject_cast<PpSimul *>(pinpad);
+            auto *w = sim ? static_cast<PpSimulWin *>(sim->pad()) : nullptr;
+            if (w && w->dialog()->isVisible()) {
+                QTest::keyClick(w->dialog(), Qt::Key_F2);
+                QTest::keyClick(w->dialog(), Qt::Key_Return);
+            }
+        });
+        buyer.start(20);
         savedApp = *sappPath;
         savedObm = sobmPath;
         *sappPath = root;
@@ -134,6 +165,15 @@ protected:
         sfpslf = nullptr;
         fiscReg = savedFr;
         dopfiscReg = savedDop;
+        buyer.stop();
+        // The bank terminals of this start go with it.
+        if (pinpad != savedPinpad)
+            delete pinpad;
+        if (doppinpad != savedDopPinpad)
+            delete doppinpad;
+        pinpad = savedPinpad;
+        doppinpad = savedDopPinpad;
+        PpSimul::padFactory = savedPad;
         if (!savedApp.isNull())
             *sappPath = savedApp;
         sobmPath = savedObm;
@@ -161,6 +201,9 @@ protected:
 private:
     QString savedApp, savedObm;
     FiscReg *savedFr = nullptr, *savedDop = nullptr;
+    std::function<PpSimulPad *(PpSimul *)> savedPad;
+    QTimer buyer;
+    Pinpad *savedPinpad = nullptr, *savedDopPinpad = nullptr;
     SysLoad *savedSysload = nullptr;
 };
 
