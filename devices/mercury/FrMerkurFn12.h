@@ -205,6 +205,8 @@ public:
     static QString getDateTimeCmd(const QDateTime &dt);
 
     // ---- receipts, cash, printing ----
+    // A journal quantity with this many decimals as the register's "qty".
+    static qint64 qtyToReg(qint64 kolvo, int decimals);
     int regTovar(int idx, bool kra, int ktn, const QString &marka);
     QString setCashierInfo(const QString &name, const QString &innText) const;
     void appCashierInfo(QString *parm, const QString &name, const QString &innText) const;

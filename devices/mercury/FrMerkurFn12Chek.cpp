@@ -152,16 +152,21 @@ int FrMerkurFn12::openChek(int type, int)
     return rc;
 }
 
+qint64 FrMerkurFn12::qtyToReg(qint64 kolvo, int decimals)
+{
+    // The register counts 1/10000 of a unit.
+    for (int d = decimals; d < 4; ++d)
+        kolvo *= 10;
+    for (int d = 4; d < decimals; ++d)
+        kolvo /= 10;
+    return kolvo;
+}
+
 int FrMerkurFn12::regTovar(int idx, bool kra, int, const QString &)
 {
     QByteArray rec = curChek->getRec(idx);
     QByteArray tov = jrn->getTovFromRec(rec);
-    // The register counts 1/10000 of a unit.
-    qint64 qty = curChek->getTovKolvo(rec);
-    for (int d = dpKolvo; d < 4; ++d)
-        qty *= 10;
-    for (int d = 4; d < dpKolvo; ++d)
-        qty /= 10;
+    const qint64 qty = qtyToReg(curChek->getTovKolvo(rec), dpKolvo);
     int ppr = spravtov ? spravtov->getPPR(&tov) : 0;
     if (ppr == 1 && pktnprd)
         ppr = pktnprd->getPPR(&tov, kra);

@@ -49,7 +49,13 @@ void FrMerkurFn12::trace(const QString &head, const QString &text) const
 
 QString FrMerkurFn12::mask(const QString &text) const
 {
+    // The values of the secret keys, whatever they hold (also a session key
+    // of an answer not yet taken over)...
+    static const QRegularExpression keyRe(
+        QStringLiteral("(\"(?:sessionKey|authHash|connectionPassword)\"\\s*:\\s*\")((?:[^\"\\\\]|\\\\.)*)\""));
     QString out = text;
+    out.replace(keyRe, QStringLiteral("\\1") + QLatin1String(kMask) + QStringLiteral("\""));
+    // ...and the secrets themselves wherever they stand.
     for (const QString &s : {conPassword, password, sessionKey, hash})
         if (s.size() >= 1)
             out.replace(s, QLatin1String(kMask));

@@ -177,7 +177,7 @@ QVariantMap Ffd12Peer::execute(const Req &r)
             {QStringLiteral("num"), shiftNum},     {QStringLiteral("cash"), cash},
             {QStringLiteral("bring"), bring},      {QStringLiteral("withdraw"), withdraw}};
         a[QStringLiteral("checkInfo")] = QVariantMap{{QStringLiteral("num"), chekNum},
-                                                     {QStringLiteral("status"), chekOpen ? 1 : chekStatus},
+                                                     {QStringLiteral("status"), chekStatus != 0 ? chekStatus : (chekOpen ? 1 : 0)},
                                                      {QStringLiteral("checkType"), chekType}};
         a[QStringLiteral("fnInfo")] = QVariantMap{
             {QStringLiteral("status"), fnStatus},
@@ -236,6 +236,12 @@ QVariantMap Ffd12Peer::execute(const Req &r)
         chekOpen = false;
         chekSum = 0;
     } else if (c == QStringLiteral("RepeatPrint")) {
+        // The unfinished receipt is printed and closed.
+        if (chekStatus == 2 && chekOpen) {
+            chekOpen = false;
+            ++chekNum;
+            ++fdNum;
+        }
         chekStatus = 0;
     } else if (c == QStringLiteral("OpenShift")) {
         shiftOpen = true;

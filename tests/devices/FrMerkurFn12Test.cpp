@@ -20,6 +20,8 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using z7test::Ffd12Peer;
 
 namespace {
@@ -271,7 +273,7 @@ TEST_F(Ffd12Fx, SessionHashAndMaskedTrace)
     const QString all = log.all();
     EXPECT_FALSE(all.isEmpty());
     for (const QString &secret : {peer.password, QStringLiteral("связь2"), peer.lastKey, want})
-        EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(all.contains(secret)) << secret.toStdString() << all.toStdString();
 }
 
 // ---- escaping ----
@@ -502,15 +504,10 @@ TEST_F(Ffd12Fx, OpenCheckKeysAndQuantity)
     }
     EXPECT_EQ(fr.chekTypeRtoM(33), 7);
     EXPECT_EQ(fr.chekTypeRtoM(6), 0);
-    // Four decimals.
-    const int keep = dpKolvo;
-    dpKolvo = 4;
-    peer.clear();
-    sale(2, 10000, 10000);
-    chek.nal = 10000;
-    ASSERT_EQ(fr.itog(&chek).rc, 0);
-    EXPECT_EQ(peer.last(QStringLiteral("AddGoods")).obj.value(QStringLiteral("qty")).toInt(), 10000);
-    dpKolvo = keep;
+    // The register counts 1/10000 of a unit, whatever the journal's decimals.
+    for (const auto &c : {std::make_pair(1000, 3), std::make_pair(10000, 4), std::make_pair(1500, 3),
+                          std::make_pair(10, 1)})
+        EXPECT_EQ(FrMerkurFn12::qtyToReg(c.first, c.second), 10000 * c.first / int(std::pow(10, c.second)));
 }
 
 TEST_F(Ffd12Fx, KindThreeIsNonCashAndPaperRecovery)
