@@ -118,7 +118,10 @@ int FrMerkurFn12::init(TypeDopOborudFrParam param)
         SysLog::logErrTP(frNameText, getErrTextM(ErrItogom));
         return ErrItogom;
     }
-    qDebug().noquote() << "FrMerkurFn12::init sfr:" << tabPrefix + drvNameText + QLatin1Char('/');
+    qDebug().noquote() << "FrMerkurFn12::init sfr:" << tabPath();
+    int rc = loadLayouts();
+    if (rc != 0)
+        return rc;
     if (param.interface != 0) {
         SysLog::logErrTP(frNameText, getErrTextM(ErrInterface));
         return ErrInterface;
@@ -129,11 +132,15 @@ int FrMerkurFn12::init(TypeDopOborudFrParam param)
     delete tcp;
     tcp = new TcpWithEvent(QStringLiteral("merkurfn12"));
     const int tmo = param.searchTimeoutMs > 0 ? param.searchTimeoutMs : 3000;
-    int rc = setTcpLink(host, port, tmo);
+    rc = setTcpLink(host, port, tmo);
     if (rc != 0)
         return errToLog(rc);
     SysLog::logText(tr("   %1ФР найден. Адрес %2, порт %3.").arg(tabPrefix, host).arg(port));
-    setOption();
+    SysLog::logText(QStringLiteral("%1%2: таблицы.").arg(tabPrefix, drvNameText));
+    getTabs(tabPath());
+    rc = openTabFiles();
+    if (rc != 0)
+        return rc;
     getOpl();
     rc = openSession(QStringLiteral("init"));
     if (rc == 0)
@@ -149,6 +156,7 @@ int FrMerkurFn12::init(TypeDopOborudFrParam param)
         return rc;
     if (ffdVersion != 4)
         return ErrFfd;
+    readMrkOptions();
     const FrTypeStat st = stat(QString());
     if (st.rc != 0)
         return st.rc;
@@ -156,15 +164,6 @@ int FrMerkurFn12::init(TypeDopOborudFrParam param)
         return ErrFmt;
     fmtChk->setCp(cpl, cpb);
     sessionOpen = false;
-    return 0;
-}
-
-int FrMerkurFn12::setOption()
-{
-    // The options table comes with the settings tables; until it is read the
-    // credentials keep what was set (the login defaults to "admin").
-    if (login.isEmpty())
-        login = QStringLiteral("admin");
     return 0;
 }
 
@@ -192,6 +191,8 @@ int FrMerkurFn12::getCommonInfo()
               + getDateTimeRpl(QStringLiteral("programDate")).toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
     protVer = getStrRpl(QStringLiteral("protocolVer"));
     ffdTotalVer = getStrRpl(QStringLiteral("ffdTotalVer"));
+    ffdFnVer = getStrRpl(QStringLiteral("ffdFnVer"));
+    ffdKktVer = getStrRpl(QStringLiteral("ffdKktVer"));
     ffdVersion = ffdTotalVer == QStringLiteral("1.2") ? 4 : 2;
     fnNumber = getStrRpl(QStringLiteral("fnNum"));
     serialNumber = getStrRpl(QStringLiteral("kktNum"));
@@ -201,6 +202,9 @@ int FrMerkurFn12::getCommonInfo()
     cplList.clear();
     for (const QVariant &v : jsonGetListRpl(rplObj, QStringLiteral("cpl")))
         cplList << v.toInt();
+    tabToFile(QStringLiteral("Модель"));
+    tabToFile(QStringLiteral("ФФД"));
+    tabToFile(QStringLiteral("Заводской номер"));
     if (dbgGen) {
         qDebug().noquote() << "FrMerkurFn12::getCommonInfo mdl:" << progVer << protVer;
         qDebug().noquote() << "FrMerkurFn12::getCommonInfo nom:" << fnNumber << serialNumber;
@@ -228,7 +232,12 @@ int FrMerkurFn12::getRegistrationInfo()
     mestRas = jsonGetStrRpl(kkt, QStringLiteral("location")).trimmed();
     adrRas = jsonGetStrRpl(kkt, QStringLiteral("address")).trimmed();
     regNumber = jsonGetStrRpl(kkt, QStringLiteral("regNum")).trimmed();
+    tabToFile(QStringLiteral("Заголовок"));
     forMarkedGoods = jsonGetBoolRpl(kkt.value(QStringLiteral("mode")).toMap(), QStringLiteral("forMarkedGoods"));
+    ofdObj = rplObj.value(QStringLiteral("ofd")).toMap();
+    tabToFile(QStringLiteral("Параметры сервера ОФД"));
+    oismObj = rplObj.value(QStringLiteral("oism")).toMap();
+    tabToFile(QStringLiteral("Параметры сервера ОИСМ"));
     static const int kBits[] = {1, 2, 4, 8, 16, 32};
     quint16 ts = 0;
     for (const QVariant &v : rplObj.value(QStringLiteral("taxSystem")).toList()) {
@@ -346,3 +355,8 @@ int FrMerkurFn12::execRptPere(RptNi *) { return ErrNotSupported; }
 int FrMerkurFn12::getItogiReg(RptNi *) { return ErrNotSupported; }
 int FrMerkurFn12::rptNomDok(int, int) { return ErrNotSupported; }
 int FrMerkurFn12::rptArhFN(int) { return ErrNotSupported; }
+
+QString FrMerkurFn12::jsonText(const QVariantMap &map, const char *key)
+{
+    return jsonGetStrRpl(map, QString::fromUtf8(key)).trimmed();
+}

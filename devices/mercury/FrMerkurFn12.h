@@ -12,9 +12,11 @@
 // FrMerkurFn12Chek.cpp.
 
 #include "fiscal/FiscReg.h"
+#include "fiscal/TypeTabListItem.h"
 #include "tables/TypeReg.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QTime>
@@ -22,7 +24,9 @@
 
 #include <functional>
 
+class BinTabDsr;
 class TcpWithEvent;
+class XmlTabDsr;
 
 class FrMerkurFn12 : public FiscReg
 {
@@ -55,7 +59,9 @@ public:
         ErrNotSupported = -31,
         ErrRepeat = 620,
         ErrRegData = 639,
-        ErrNoSession = 646
+        ErrNoSession = 646,
+        ErrNoLayout = -1501,
+        ErrNoFile = -1503
     };
     // Trace bits of the message level.
     enum : int {
@@ -204,6 +210,21 @@ public:
     int setDateTime();
     static QString getDateTimeCmd(const QDateTime &dt);
 
+    // ---- settings tables ----
+    QString tabPath() const;
+    // The file of a table ("/prm/" + table key + extension).
+    QString tabFile(const QString &table) const;
+    int loadLayouts();
+    int getTabs(const QString &t);
+    // Finds or creates the table files with their defaults; reads the options.
+    int openTabFiles();
+    void readMrkOptions();
+    // Replaces a table file with these rows of texts; false when it could not.
+    bool writeLines(const QString &table, const QList<QStringList> &rows);
+    // The five header lines made of the registration data.
+    QStringList zagLines() const;
+    static QString jsonText(const QVariantMap &map, const char *key);
+
     // ---- receipts, cash, printing ----
     // A journal quantity with this many decimals as the register's "qty".
     static qint64 qtyToReg(qint64 kolvo, int decimals);
@@ -212,6 +233,7 @@ public:
     void appCashierInfo(QString *parm, const QString &name, const QString &innText) const;
     void appbuyerInfo(QString *parm) const;
     int getOpl();
+    int setOplDflt();
     int openServChek();
     int otmChekKorr();
     int repeatPrint();
@@ -283,7 +305,15 @@ public:
     int fnPhase = 0;
     int fnFlags = 0;
     bool fmtOk = false;
+    // Settings tables.
+    QHash<QString, BinTabDsr *> dsrs;
+    XmlTabDsr *tabsDsr = nullptr;
+    QList<TypeTabListItem> tabList;
+    QStringList sostList;
+    QVariantMap ofdObj, oismObj;
+    QString ffdFnVer, ffdKktVer;
     // Marking options.
+    bool mrkNoCheck = false, mrkNoLink = true, mrkAsk = false;
     int mrkTimeoutSec = 30;
     int mrkPeriodSec = 5;
 

@@ -84,20 +84,6 @@ void FrMerkurFn12::appbuyerInfo(QString *parm) const
         appJsonObjPos(parm, QStringLiteral("buyerInfo"), b);
 }
 
-int FrMerkurFn12::getOpl()
-{
-    oplNames[0] = tr("НАЛИЧНЫЕ");
-    if (nastrterm) {
-        const QString o2 = nastrterm->getChekForOPL2();
-        const QString o4 = nastrterm->getChekForOPL4();
-        if (!o2.isEmpty())
-            oplNames[1] = o2;
-        if (!o4.isEmpty())
-            oplNames[3] = o4;
-    }
-    return 0;
-}
-
 int FrMerkurFn12::chekTypeRtoM(int type) const
 {
     const int i = chekTypes.indexOf(type);
@@ -685,14 +671,6 @@ int FrMerkurFn12::printEgaisKvit(JrnCurCh *) { return ErrNotSupported; }
 int FrMerkurFn12::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
 int FrMerkurFn12::printTovNfc(JrnCurCh *, int, QString) { return ErrNotSupported; }
 void FrMerkurFn12::setProvBumagi(int) {}
-int FrMerkurFn12::tabToFile(QString) { return 0; }
-int FrMerkurFn12::tabFromFile(QString) { return 0; }
-QPair<int, QString> FrMerkurFn12::tabProg(QString, QWidget *)
-{
-    return qMakePair(1, tr("ФР %1. Функция отсутствует").arg(drvNameText));
-}
-int FrMerkurFn12::setNalogi() { return 0; }
-int FrMerkurFn12::specOper(QString, QString *) { return 0; }
 int FrMerkurFn12::testKtn(JrnCurCh *, QString, int &status, QString &msg)
 {
     status = 0;

@@ -10,6 +10,9 @@
 #include "net/TcpWithEvent.h"
 #include "platform/linux/KordAES256.h"
 #include "platform/linux/MRunner.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -82,14 +85,36 @@ protected:
         frErrCaseHook = nullptr;
         peer.password = QStringLiteral("секрет1");
         peer.conPassword = QStringLiteral("связь2");
-        fr.password = peer.password;
-        fr.conPassword = peer.conPassword;
+        savedAdm = sysAdm;
+        sysAdm = &adm;
+        QFile x(QStringLiteral(":/data/tab/kfrmerc11912.xml"));
+        ASSERT_EQ(tabDsr->xmlFileParser(&x), 0);
+        options(QStringLiteral("admin"));
+    }
+    // The options table of both roles: the credentials the register accepts.
+    void options(const QString &login, const QString &check = QString())
+    {
+        for (const char *role : {"ФР/", "Доп. ФР/"}) {
+            BinTabDsr *dsr = tabDsr->getBinTabDsr(QString::fromUtf8(role) + QStringLiteral("Меркурий-119Ф1.2/Опции"));
+            ASSERT_NE(dsr, nullptr);
+            const QString fn = QStringLiteral("/prm/%1frmerkurfn12.opt").arg(QString::fromUtf8(role).startsWith(QStringLiteral("Доп")) ? QStringLiteral("dop") : QString());
+            fk.setFileAttrIfNew(fn, dsr);
+            fk.setFileDsr(fn, dsr);
+            if (!fk.isFileExists(fn))
+                fk.creFileDflt(fn);
+            fk.setReprToFile(fn, 0, QStringLiteral("логин"), login);
+            fk.setReprToFile(fn, 0, QStringLiteral("пароль"), peer.password);
+            fk.setReprToFile(fn, 0, QStringLiteral("пароль на связь"), peer.conPassword);
+            if (QString::fromUtf8(role) == QStringLiteral("ФР/"))
+                fk.setReprToFile(fn, 0, QStringLiteral("проверка связи"), check);
+        }
     }
     void TearDown() override
     {
         FrMerkurFn12::waitSeam = savedWait;
         frErrCaseHook = savedHook;
         MRunner::setCurrent(nullptr);
+        sysAdm = savedAdm;
         z7test::ReceiptTest::TearDown();
     }
     TypeDopOborudFrParam record(int level = 0) const
@@ -131,6 +156,8 @@ protected:
     QList<int> pauses;
     std::function<void(int)> savedWait;
     FrErrCaseHook savedHook;
+    SysAdm adm;
+    SysAdm *savedAdm = nullptr;
 };
 
 // ---- channel ----
@@ -258,7 +285,7 @@ TEST_F(Ffd12Fx, SessionHashAndMaskedTrace)
     EXPECT_EQ(KordAES256::sha256("abc"),
               QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     peer.login = QStringLiteral("кассир");
-    fr.login = peer.login;
+    options(peer.login);
     LogCapture log;
     ASSERT_EQ(start(0x1 | 0x2 | 0x20 | 0x100 | 0x200 | 0x1000), 0);
     ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
@@ -303,7 +330,7 @@ TEST_F(Ffd12Fx, TextsGoOutAsValidJsonWithOneKeyEach)
 
     // A login with a quote still opens a session.
     peer.login = QStringLiteral("ad\"min");
-    fr.login = peer.login;
+    options(peer.login);
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(fr.openSession(QStringLiteral("t")), 0);
     EXPECT_EQ(peer.last(QStringLiteral("OpenSession")).obj.value(QStringLiteral("login")).toString(), peer.login);
