@@ -649,3 +649,76 @@ TEST_F(Ffd12Fx, PrintMarkup)
 }
 
 } // namespace
+
+// ---- settings tables ----
+
+namespace {
+
+TEST_F(Ffd12Fx, TablesHeaderDateAndPrograms)
+{
+    ASSERT_EQ(start(), 0);
+    fr.orgName = QStringLiteral("ООО Ромашка");
+    fr.ownerInn = QStringLiteral("7700000000");
+    fr.mestRas = QStringLiteral("Магазин");
+    for (int len : {30, 60}) {
+        fr.adrRas = QString(len, QLatin1Char('a'));
+        const QStringList l = fr.zagLines();
+        ASSERT_EQ(l.size(), 5);
+        EXPECT_EQ(l[0], QStringLiteral("-") + QString(9, QLatin1Char(' ')));
+        EXPECT_EQ(l[1].size(), 48);
+        EXPECT_TRUE(l[1].endsWith(QStringLiteral("ИНН 7700000000")));
+        if (len == 30) {
+            EXPECT_EQ(l[2], fr.adrRas);
+            EXPECT_EQ(l[3], QStringLiteral("МЕСТО РАСЧЁТОВ Магазин"));
+            EXPECT_TRUE(l[4].isEmpty());
+        } else {
+            EXPECT_EQ(l[2].size(), 48);
+            EXPECT_EQ(l[3].size(), 12);
+            EXPECT_EQ(l[4], QStringLiteral("МЕСТО РАСЧЁТОВ Магазин"));
+        }
+    }
+    fr.orgName = QString(60, QLatin1Char('o'));
+    EXPECT_EQ(fr.zagLines().at(1).size(), 48);
+
+    // An edited date that does not convert leaves the clock alone.
+    const QString fn = fr.tabFile(QStringLiteral("Дата,время"));
+    struct Case
+    {
+        const char *date, *time;
+        int rc;
+    } cases[] = {{"", "", FrMerkurFn12::ErrDate}, {"18-12-26", "10:30", 0}};
+    for (const Case &c : cases) {
+        peer.clear();
+        int err = 0;
+        QByteArray *r = TabDsr::strListToRec(fr.dsrs.value(QStringLiteral("Дата,время")),
+                                             {QString::fromLatin1(c.date), QString::fromLatin1(c.time), QStringLiteral("3")},
+                                             &err, true, nullptr, false);
+        // An empty date is what a record the layer cannot read gives.
+        fk.setFile(fn, *c.date ? *r : QByteArray(fr.dsrs.value(QStringLiteral("Дата,время"))->recLen, '\0'));
+        delete r;
+        EXPECT_EQ(fr.tabFromFile(QStringLiteral("Дата,время")), c.rc) << c.date << " " << c.time;
+        EXPECT_EQ(peer.commands().contains(QStringLiteral("SetDateTime")), c.rc == 0) << c.date;
+    }
+    EXPECT_EQ(peer.last(QStringLiteral("SetDateTime")).obj.value(QStringLiteral("dateTime")).toString(),
+              QStringLiteral("2026-12-18T10:30:00"));
+
+    // The register read the tables at start.
+    EXPECT_EQ(fk.getReprFromFile(fr.tabFile(QStringLiteral("Заводской номер")), 0, QStringLiteral("заводской номер"),
+                                 QString()).trimmed(),
+              QStringLiteral("00112233"));
+
+    // A register without fiscal storage offers no program.
+    TypeDopOborudFrParam p = record();
+    p.hasFn = false;
+    fr.setFrParam(p);
+    peer.clear();
+    for (const char *id : {"sostFR", "smnOtkr", "smnZakr", "dopechchek"}) {
+        const auto r = fr.tabProg(QString::fromLatin1(id), nullptr);
+        EXPECT_EQ(r.first, 1);
+        EXPECT_EQ(r.second, QStringLiteral("ФР Меркурий-119Ф1.2. Функция отсутствует"));
+    }
+    EXPECT_TRUE(peer.commands().isEmpty());
+    EXPECT_EQ(fr.specOper(QStringLiteral("нет такой"), nullptr), 0);
+}
+
+} // namespace
