@@ -210,6 +210,30 @@ public:
     int setDateTime();
     static QString getDateTimeCmd(const QDateTime &dt);
 
+    // ---- marking checks ----
+    int testMrks(JrnCurCh *chek);
+    int testMrk(int type, const QString &code);
+    int checkMarkingCode(int type, const QString &code);
+    int mcCheckResult(int *rez, QString *text);
+    int getMarkingCodeCheckResult();
+    int abortCheck(int *rez, QString *text);
+    // The check result of the goods line at idx: -1 none, 0 accepted, else refused.
+    int getMrkRezMc(int idx) const;
+    static QString strCheckRez(int code);
+    static QString strMcType(int code);
+    static QString strProcessingResult(int code);
+    // The poll pause and the stopwatch of the check (tests shorten them).
+    static std::function<void(int ms)> pollWaitSeam;
+    static std::function<qint64()> clockSeam;
+    QList<int> mrkNdx;
+    QStringList mrkCodes;
+    QList<int> mrkTypes;
+    QList<int> mrkRez;
+    QStringList mrkText;
+    bool mcOffline = false, mcFnValid = false, mcCompleted = false;
+    int mcFnRez = 0, mcType = 0, mcOnlineRez = 0, mc2105 = 0, mc2106 = 0, mc2005 = 0;
+    QString mcOnlineDescr;
+
     // ---- settings tables ----
     QString tabPath() const;
     // The file of a table ("/prm/" + table key + extension).

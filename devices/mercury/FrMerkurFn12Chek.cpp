@@ -148,7 +148,7 @@ qint64 FrMerkurFn12::qtyToReg(qint64 kolvo, int decimals)
     return kolvo;
 }
 
-int FrMerkurFn12::regTovar(int idx, bool kra, int, const QString &)
+int FrMerkurFn12::regTovar(int idx, bool kra, int ktn, const QString &marka)
 {
     QByteArray rec = curChek->getRec(idx);
     QByteArray tov = jrn->getTovFromRec(rec);
@@ -171,6 +171,13 @@ int FrMerkurFn12::regTovar(int idx, bool kra, int, const QString &)
                             {QStringLiteral("inn"), sanitizeStringObr(agtField(&agtRec, jrn->agtInn))},
                             {QStringLiteral("name"), sanitizeStringObr(agt)}});
     }
+    const int mrk = getMrkRezMc(idx);
+    if (mrk == 0 && ktn)
+        dop << fillObr(QStringLiteral("mcinfoktn"),
+                       {{QStringLiteral("mc"), QString::fromLatin1(marka.toLocal8Bit().toBase64())},
+                        {QStringLiteral("pstat"), curChek->chekType == 3 ? QStringLiteral("3") : QStringLiteral("1")}});
+    else if (mrk > 0)
+        frTovKtnErr(curChek, idx, mrk, mrkText.value(mrkNdx.indexOf(idx)), QStringLiteral("FrMerkurFn12::regTovar"));
     const QString dopParam = dop.isEmpty() ? QString() : QStringLiteral(", ") + dop.join(QStringLiteral(", "));
     const QString req = fillObr(
         QStringLiteral("addgoods"),
@@ -236,6 +243,9 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
         r.rc = code;
         return r;
     };
+    rc = testMrks(chek);
+    if (rc != 0)
+        return fail(rc);
     rc = openChek(chek->chekType, 0);
     if (rc != 0)
         return fail(rc);

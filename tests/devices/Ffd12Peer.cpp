@@ -254,6 +254,23 @@ QVariantMap Ffd12Peer::execute(const Req &r)
     } else if (c == QStringLiteral("WithdrawMoney")) {
         cash -= o.value(QStringLiteral("cash")).toInt();
         withdraw += o.value(QStringLiteral("cash")).toInt();
+    } else if (c == QStringLiteral("CheckMarkingCode")) {
+        a[QStringLiteral("isOffline")] = false;
+        a[QStringLiteral("fnCheck")] = QVariantMap{{QStringLiteral("checkResult"), 0}, {QStringLiteral("isValid"), true}};
+        a[QStringLiteral("mcInfo")] = QVariantMap{{QStringLiteral("mcType"), 2}};
+    } else if (c == QStringLiteral("GetMarkingCodeCheckResult")) {
+        if (!polls.isEmpty()) {
+            const QVariantMap p = polls.takeFirst();
+            for (auto it = p.cbegin(); it != p.cend(); ++it)
+                a[it.key()] = it.value();
+        } else {
+            a[QStringLiteral("isCompleted")] = !pollsNeverEnd;
+            if (!pollsNeverEnd)
+                a[QStringLiteral("onlineCheck")] =
+                    QVariantMap{{QStringLiteral("result"), 0}, {QStringLiteral("mcCheckResultRaw"), 15}};
+        }
+    } else if (c == QStringLiteral("AcceptMarkingCode")) {
+        a[QStringLiteral("mcCheckResultRaw")] = acceptRaw;
     } else if (c == QStringLiteral("GetDateTime")) {
         a[QStringLiteral("dateTime")] = QStringLiteral("2026-12-18T10:20:30");
     }

@@ -87,6 +87,12 @@ public:
     QList<int> taxSystem = {0};
     bool markedGoods = false;
     int fnStatus = 3;
+    // Marking checks: the answers to the polls in turn (merged into a
+    // success answer); when none is left a poll is complete with raw 15,
+    // or never complete with pollsNeverEnd.
+    QList<QVariantMap> polls;
+    bool pollsNeverEnd = false;
+    int acceptRaw = 15;
 
 private:
     void onConnection();

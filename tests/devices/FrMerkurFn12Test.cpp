@@ -6,6 +6,7 @@
 #include "Ffd12Peer.h"
 #include "common/Globals.h"
 #include "fiscal/FrHelpers.h"
+#include "fiscal/FrTexts.h"
 #include "journal/ReceiptTestUtil.h"
 #include "net/TcpWithEvent.h"
 #include "platform/linux/KordAES256.h"
@@ -719,6 +720,148 @@ TEST_F(Ffd12Fx, TablesHeaderDateAndPrograms)
     }
     EXPECT_TRUE(peer.commands().isEmpty());
     EXPECT_EQ(fr.specOper(QStringLiteral("нет такой"), nullptr), 0);
+}
+
+} // namespace
+
+// ---- marking ----
+
+namespace {
+
+class Ffd12MrkFx : public Ffd12Fx
+{
+protected:
+    void SetUp() override
+    {
+        Ffd12Fx::SetUp();
+        peer.markedGoods = true;
+        savedPoll = FrMerkurFn12::pollWaitSeam;
+        savedClock = FrMerkurFn12::clockSeam;
+        FrMerkurFn12::pollWaitSeam = [this](int ms) { now += ms; };
+        FrMerkurFn12::clockSeam = [this] { return now; };
+        asks.clear();
+        frErrCaseHook = [this](const QString &title, const QString &text, const QString &, const QString &, QWidget *) {
+            asks << title + QLatin1Char('|') + text;
+            return answer ? 1 : 0;
+        };
+    }
+    void TearDown() override
+    {
+        FrMerkurFn12::pollWaitSeam = savedPoll;
+        FrMerkurFn12::clockSeam = savedClock;
+        Ffd12Fx::TearDown();
+    }
+    void marked(int type)
+    {
+        sale(type, 1000, 10000);
+        chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll ? ktn.flAll : 1, mark));
+        chek.nal = 10000;
+    }
+    int ktnErrs()
+    {
+        int n = 0;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray r = chek.getRec(i);
+            if (j().getOper(&r) == j().kopFRKTNERR)
+                ++n;
+        }
+        return n;
+    }
+    const QString mark = QStringLiteral("0104600000000015215ABCDEFGHIJKL");
+    qint64 now = 0;
+    bool answer = false;
+    QStringList asks;
+    std::function<void(int)> savedPoll;
+    std::function<qint64()> savedClock;
+};
+
+TEST_F(Ffd12MrkFx, MarkedSaleOrderAndPlannedStatus)
+{
+    ASSERT_EQ(start(), 0);
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(peer.commands(),
+              (QStringList{QStringLiteral("OpenSession"), QStringLiteral("ClearMarkingCodeValidationTable"),
+                           QStringLiteral("CheckMarkingCode"), QStringLiteral("GetMarkingCodeCheckResult"),
+                           QStringLiteral("AcceptMarkingCode"), QStringLiteral("OpenCheck"), QStringLiteral("AddGoods"),
+                           QStringLiteral("CloseCheck"), QStringLiteral("OpenSession"),
+                           QStringLiteral("ClearMarkingCodeValidationTable"), QStringLiteral("CloseSession")}));
+    const QVariantMap mc = peer.last(QStringLiteral("AddGoods")).obj.value(QStringLiteral("mcInfo")).toMap();
+    EXPECT_EQ(QByteArray::fromBase64(mc.value(QStringLiteral("mc")).toString().toLatin1()), mark.toLatin1());
+    EXPECT_EQ(mc.value(QStringLiteral("plannedStatus")).toInt(), 1);
+    EXPECT_EQ(ktnErrs(), 0);
+
+    peer.clear();
+    marked(3);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(peer.last(QStringLiteral("CheckMarkingCode")).obj.value(QStringLiteral("plannedStatus")).toInt(), 3);
+
+    peer.clear();
+    marked(4);
+    EXPECT_EQ(fr.itog(&chek).rc, FrMerkurFn12::ErrMrkType);
+    EXPECT_FALSE(peer.commands().contains(QStringLiteral("OpenCheck")));
+}
+
+TEST_F(Ffd12MrkFx, RefusedAndDoubtfulCodes)
+{
+    ASSERT_EQ(start(), 0);
+    // Raw 13: one bit missing, refused with its text.
+    peer.polls = {QVariantMap{{QStringLiteral("isCompleted"), true},
+                              {QStringLiteral("onlineCheck"),
+                               QVariantMap{{QStringLiteral("result"), 0}, {QStringLiteral("mcCheckResultRaw"), 13}}}}};
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(fr.mrkRez, QList<int>{1});
+    EXPECT_EQ(fr.mrkText.value(0), fr2106err(13));
+    EXPECT_FALSE(peer.last(QStringLiteral("AddGoods")).obj.contains(QStringLiteral("mcInfo")));
+    EXPECT_EQ(ktnErrs(), 1);
+
+    // An online refusal the cashier does not confirm.
+    peer.clear();
+    answer = false;
+    peer.polls = {QVariantMap{{QStringLiteral("isCompleted"), true},
+                              {QStringLiteral("onlineCheck"),
+                               QVariantMap{{QStringLiteral("result"), 1},
+                                           {QStringLiteral("description"), QStringLiteral("Выбыл")},
+                                           {QStringLiteral("mcCheckResultRaw"), 15}}}}};
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("RejectMarkingCode")));
+    EXPECT_FALSE(peer.commands().contains(QStringLiteral("AcceptMarkingCode")));
+    bool found = false;
+    for (int i = 0; i < chek.getRecCount(); ++i) {
+        QByteArray r = chek.getRec(i);
+        if (j().getOper(&r) == j().kopFRKTNERR)
+            found = TabDsr::stringFromRec(&r, j().jrnOprFld(j().kopFRKTNERR, QStringLiteral("текст")), QString())
+                        .contains(QStringLiteral("ФР не подтвердил марку. Отказ от операции с КМ."));
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Ffd12MrkFx, LongChecksAskAndTimeOut)
+{
+    ASSERT_EQ(start(), 0);
+    peer.pollsNeverEnd = true;
+    answer = true;
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(peer.commands().count(QStringLiteral("GetMarkingCodeCheckResult")), 21);
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_TRUE(asks.first().startsWith(QStringLiteral("Запрос прерывания проверки|Проверка не завершена.")));
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("AbortMarkingCodeChecking")));
+    EXPECT_EQ(fr.mrkRez, QList<int>{1});
+    EXPECT_EQ(fr.mrkText.value(0), QStringLiteral("Прерывание проверки"));
+
+    // The cashier waits on: 30 seconds without a result abort the check.
+    peer.clear();
+    answer = false;
+    now = 0;
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("AbortMarkingCodeChecking")));
+    EXPECT_FALSE(peer.commands().contains(QStringLiteral("AcceptMarkingCode")));
+    EXPECT_EQ(fr.mrkText.value(0), QStringLiteral("Прерывание проверки"));
+    EXPECT_FALSE(peer.last(QStringLiteral("AddGoods")).obj.contains(QStringLiteral("mcInfo")));
 }
 
 } // namespace
