@@ -106,6 +106,14 @@ public:
     int printDopTov(const QByteArray &rec, int ndx);
     int printDopSkdPI(const QByteArray &rec);
     int printDusText(const QByteArray &rec);
+    // The texts printed beside a receipt's goods lines (goods texts, discount
+    // card lines, sub-receipts) for one record; 0 for other records.
+    int printRecText(const QByteArray &rec);
+    // Whether the record calls for the closing texts of the receipt.
+    static bool hasClosingTexts(const QByteArray &rec);
+    // The closing texts: the card texts of every record, then the receipt
+    // texts, discount and loyalty lines.
+    int printClosingTexts(JrnCurCh *chek);
     int printVnVi(int kind, int summa);
     int printXrpt(bool full, bool z);
     int printXrptM199();

@@ -267,43 +267,16 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
             rc = regTovar(i, chek->getFlagKRA(), ktn, ktn ? chek->getKTN() : QString());
             if (rc == 0 && fmtChk)
                 rc = fmtChk->printDopTov(rec, i);
-        } else if (kop == jrn->kopTOVTEXT || kop == jrn->kopSKDTOVTEXT) {
-            rc = printLine(recText(rec, kop), 1);
-        } else if (kop == jrn->kopPDCPOS) {
-            rc = fmtChk ? fmtChk->printDusText(rec) : 0;
-        } else if (kop == jrn->kopDK) {
-            const QString t = jrn->textForKartaDk(rec);
-            if (!t.isEmpty())
-                rc = printLine(t, 1);
-        } else if (kop == jrn->kopSUBCHEK) {
-            rc = fmtChk ? fmtChk->printSubChek(rec) : 0;
+        } else if (fmtChk) {
+            rc = fmtChk->printRecText(rec);
         }
-        if (kop == jrn->kopBK || kop == jrn->kopBCO || kop == jrn->kopK11B || kop == jrn->kopGMBK
-            || kop == jrn->kopCHEKTEXT || kop == jrn->kopTEXTM || kop == jrn->kopSKDPI || kop == jrn->kopPDCCHK)
+        if (FmtChk::hasClosingTexts(rec))
             closingTexts = true;
         if (rc != 0)
             return fail(rc);
     }
-    if (closingTexts) {
-        for (int i = 0; i < n; ++i) {
-            QByteArray rec = chek->getRec(i);
-            const QString t = jrn->textForKartaRest(rec);
-            if (!t.isEmpty() && (rc = printLine(t, 1)) != 0)
-                return fail(rc);
-        }
-        for (int i = 0; i < n; ++i) {
-            QByteArray rec = chek->getRec(i);
-            const int kop = jrn->getOper(&rec);
-            if (kop == jrn->kopCHEKTEXT || kop == jrn->kopTEXTM)
-                rc = printLine(recText(rec, kop), 1);
-            else if (kop == jrn->kopSKDPI && fmtChk)
-                rc = fmtChk->printDopSkdPI(rec);
-            else if (kop == jrn->kopPDCCHK && fmtChk)
-                rc = fmtChk->printDusText(rec);
-            if (rc != 0)
-                return fail(rc);
-        }
-    }
+    if (closingTexts && fmtChk && (rc = fmtChk->printClosingTexts(chek)) != 0)
+        return fail(rc);
     if (chek->opl4 > 0 && (rc = printLine(oplNames[3], 1)) != 0)
         return fail(rc);
     rc = closeChek();
