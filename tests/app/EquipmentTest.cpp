@@ -218,7 +218,7 @@ TEST_F(Equipment, MainRegisterFactory)
     const struct {
         const char *name; // nullptr: a stored value outside the list
         int tip;
-    } cases[] = {{"Меркурий-119Ф1.2", 0}, {"ESC/POS ЧП", 1}, {nullptr, 2}};
+    } cases[] = {{"CUSTOM ЧП", 1}, {"ESC/POS ЧП", 1}, {nullptr, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name ? c.name : "outside");
         SysLoad::lastErr.clear();
@@ -378,11 +378,11 @@ TEST_F(Equipment, AdditionalRegisterAndHotPlug)
     // the main register prints through the additional one: it is started,
     // and a driver of a later step fails to
     curFr.name = QStringLiteral("ЧП на базе Доп.ФР");
-    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "Меркурий-119Ф1.2"));
+    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "CUSTOM ЧП"));
     EXPECT_FALSE(loader.doDopFiskReg());
     EXPECT_FALSE(flDopFrOk);
     EXPECT_FALSE(loader.flDopFrInit);
-    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР Меркурий-119Ф1.2: Драйвер не реализован.")));
+    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР CUSTOM ЧП: Драйвер не реализован.")));
     curFr = TypeDopOborudFrParam();
 
     // a hot-plugged adapter refreshes the ports and keeps the models
@@ -457,14 +457,14 @@ TEST_F(Equipment, RegisterLinkTest)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(text.isEmpty());
 
-    p.name = QStringLiteral("Меркурий-119Ф1.2");
+    p.name = QStringLiteral("CUSTOM ЧП");
     p.interface = 1;
     p.port = QStringLiteral("ttyS0");
     p.portName = QStringLiteral("ttyS1");
     EXPECT_FALSE(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text));
     EXPECT_EQ(p.port, QStringLiteral("ttyS1"));
-    EXPECT_EQ(text, QStringLiteral("ФР Меркурий-119Ф1.2: Драйвер не реализован."));
-    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: Меркурий-119Ф1.2, интерфейс")));
+    EXPECT_EQ(text, QStringLiteral("ФР CUSTOM ЧП: Драйвер не реализован."));
+    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: CUSTOM ЧП, интерфейс")));
 }
 
 TEST_F(Equipment, AdditionalRegisterAndTheRegisterChoice)
