@@ -266,6 +266,11 @@ public:
     static bool netBumagi(int rc);
     int printBuf(const QString &markup, const QString &text);
     int otrezkaProc(bool cut);
+    int printZag();
+    int printZagRekl(const QString &file);
+    // One header row as printed: "%ж" bold, "%ц" centred, "%п" the two
+    // parts at both edges.
+    QString zagLine(const QString &row, bool *bold) const;
     int smena(const QString &command, int nom, const QString &name);
     FrTypeDokRez vnvp(const QString &command, int summa);
     int clearMarkingCodeValidationTable();

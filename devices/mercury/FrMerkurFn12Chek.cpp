@@ -8,6 +8,8 @@
 #include "common/TextPadding.h"
 #include "directories/SpravKas.h"
 #include "directories/SpravTov.h"
+#include "egais/EgaisTellor.h"
+#include "tables/FileKesh.h"
 #include "fiscal/AgtPrd.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/FrHelpers.h"
@@ -568,21 +570,102 @@ int FrMerkurFn12::printQRcode(QString text)
 
 int FrMerkurFn12::openNfcChek(int)
 {
-    return openSession(QStringLiteral("openNfcChek"));
+    if (openSession(QStringLiteral("openNfcChek")) != 0)
+        return openSession(QStringLiteral("openNfcChek"));
+    return printZag();
 }
 
 int FrMerkurFn12::closeNfcChek()
 {
-    otrezkaProc(true);
-    closeSession(QStringLiteral("closeNfcChek"));
-    return 0;
+    otrezkaProc(false);
+    const int rc = closeSession(QStringLiteral("closeNfcChek"));
+    qDebug().noquote() << "FrMerkurFn12::closeNfcChek:" << rc;
+    return rc;
 }
 
 int FrMerkurFn12::closeAnyDoc()
 {
-    if (sessionOpen)
-        closeSession(QStringLiteral("closeAnyDoc"));
+    otrezkaProc(false);
+    closeSession(QStringLiteral("closeAnyDoc"));
     return 0;
+}
+
+int FrMerkurFn12::printZag()
+{
+    return printZagRekl(tabFile(QStringLiteral("Заголовок")));
+}
+
+QString FrMerkurFn12::zagLine(const QString &row, bool *bold) const
+{
+    *bold = row.startsWith(QStringLiteral("%ж"));
+    const int width = *bold ? cpb : cpl;
+    const QString rest = *bold ? row.mid(2) : row;
+    if (rest.startsWith(QStringLiteral("%ц"))) {
+        const QString t = rest.mid(2).trimmed();
+        if (width - t.size() >= 2) {
+            const int left = (width - t.size()) / 2;
+            return QString(left, QLatin1Char(' ')) + t + QString(width - t.size() - left, QLatin1Char(' '));
+        }
+        return t;
+    }
+    const int p = rest.indexOf(QStringLiteral("%п"));
+    if (p >= 0) {
+        const QString l = rest.left(p).trimmed();
+        const QString r = rest.mid(p + 2).trimmed();
+        if (l.size() + r.size() < width)
+            return l + QString(width - l.size() - r.size(), QLatin1Char(' ')) + r;
+    }
+    return rest;
+}
+
+int FrMerkurFn12::printZagRekl(const QString &file)
+{
+    if (!fileKesh || !fileKesh->isFileExists(file))
+        return 0;
+    const int rows = fileKesh->getRowsOfFile(file, false);
+    for (int i = 0; i < rows; ++i) {
+        const QString row = fileKesh->getReprFromFile(file, i, QStringLiteral("строка"), QStringLiteral("0,r, "));
+        if (row.trimmed().isEmpty())
+            continue;
+        bool bold = false;
+        const QString line = zagLine(row, &bold);
+        const int rc = bold ? printBold(line, 1) : printLine(line, 1);
+        if (rc != 0)
+            return rc;
+    }
+    return 0;
+}
+
+QPair<int, int> FrMerkurFn12::tovChek(JrnCurCh *chek)
+{
+    curChek = chek;
+    int rc = 0;
+    if (fmtChk) {
+        fmtChk->setCurChek(chek);
+        rc = fmtChk->printTovChek();
+    }
+    return qMakePair(rc, chekNom);
+}
+
+QPair<int, int> FrMerkurFn12::povtChek(JrnCurCh *chek)
+{
+    curChek = chek;
+    int rc = 0;
+    if (fmtChk) {
+        fmtChk->setCurChek(chek);
+        rc = fmtChk->printPovtChek();
+    }
+    return qMakePair(rc, chekNom);
+}
+
+int FrMerkurFn12::printEgaisKvit(JrnCurCh *chek)
+{
+    int rc = openSession(QStringLiteral("EgaisKvit"));
+    if (rc != 0)
+        return rc;
+    rc = pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0;
+    closeSession(QStringLiteral("EgaisKvit"));
+    return rc;
 }
 
 FrTypeDokRez FrMerkurFn12::xRpt(JrnCurCh *chek)
@@ -648,16 +731,21 @@ FrTypeParmRez FrMerkurFn12::fiscGetParm(QString name)
 }
 
 // Not provided by this driver yet: answered without sending anything.
-QPair<int, int> FrMerkurFn12::tovChek(JrnCurCh *) { return qMakePair(int(ErrNotSupported), 0); }
-QPair<int, int> FrMerkurFn12::povtChek(JrnCurCh *) { return qMakePair(int(ErrNotSupported), 0); }
-int FrMerkurFn12::printEgaisKvit(JrnCurCh *) { return ErrNotSupported; }
 int FrMerkurFn12::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
 int FrMerkurFn12::printTovNfc(JrnCurCh *, int, QString) { return ErrNotSupported; }
 void FrMerkurFn12::setProvBumagi(int) {}
-int FrMerkurFn12::testKtn(JrnCurCh *, QString, int &status, QString &msg)
+int FrMerkurFn12::testKtn(JrnCurCh *chek, QString code, int &status, QString &msg)
 {
-    status = 0;
-    msg.clear();
-    return 0;
+    if (dbgMrk)
+        qDebug().noquote() << "FrMerkurFn12::testKtn:" << static_cast<void *>(chek) << code;
+    status = 1;
+    msg = tr("Проверка марки при вводе товара не реализована");
+    return 1;
 }
-QString FrMerkurFn12::testOptKtn(QString) { return QString(); }
+
+QString FrMerkurFn12::testOptKtn(QString name)
+{
+    return fileKesh ? fileKesh->getReprFromFile(tabFile(QStringLiteral("Маркированные товары")), 0, name,
+                                                QStringLiteral("0,r, "))
+                    : QString();
+}

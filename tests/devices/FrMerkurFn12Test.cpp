@@ -865,3 +865,45 @@ TEST_F(Ffd12MrkFx, LongChecksAskAndTimeOut)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Ffd12Fx, HeaderMarkupAndNonFiscalDocument)
+{
+    ASSERT_EQ(start(), 0);
+    bool bold = false;
+    const QString c = fr.zagLine(QStringLiteral("%ж%цМОЛОКО1"), &bold);
+    EXPECT_TRUE(bold);
+    EXPECT_EQ(c, QString(8, QLatin1Char(' ')) + QStringLiteral("МОЛОКО1") + QString(9, QLatin1Char(' ')));
+    const QString p = fr.zagLine(QStringLiteral("Касса %п №1"), &bold);
+    EXPECT_FALSE(bold);
+    EXPECT_EQ(p.size(), 48);
+    EXPECT_TRUE(p.startsWith(QStringLiteral("Касса ")) && p.endsWith(QStringLiteral(" №1")));
+
+    // The header goes first in a non-fiscal document, then feed and cut.
+    fr.orgName = QStringLiteral("ООО Ромашка");
+    fr.adrRas = QStringLiteral("Москва");
+    fr.tabToFile(QStringLiteral("Заголовок"));
+    peer.clear();
+    ASSERT_EQ(fr.openNfcChek(0), 0);
+    ASSERT_EQ(fr.printLine(QStringLiteral("текст"), 1), 0);
+    ASSERT_EQ(fr.closeNfcChek(), 0);
+    QStringList texts;
+    for (const auto &r : peer.requests())
+        if (r.cmd == QStringLiteral("Print"))
+            texts << r.obj.value(QStringLiteral("text")).toString();
+    ASSERT_GE(texts.size(), 5);
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("ООО Ромашка")));
+    EXPECT_EQ(texts.mid(texts.size() - 3),
+              (QStringList{QStringLiteral("#F4#текст"), QStringLiteral("#M#"), QStringLiteral("#CM0#")}));
+    EXPECT_EQ(peer.commands().last(), QStringLiteral("CloseSession"));
+
+    int st = 0;
+    QString msg;
+    EXPECT_EQ(fr.testKtn(&chek, QStringLiteral("x"), st, msg), 1);
+    EXPECT_EQ(msg, QStringLiteral("Проверка марки при вводе товара не реализована"));
+    EXPECT_EQ(fr.testOptKtn(QStringLiteral("подтверждать операцию с маркой при отсутствии связи с ОИСМ")),
+              QStringLiteral("+"));
+}
+
+} // namespace
