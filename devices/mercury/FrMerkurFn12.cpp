@@ -102,6 +102,7 @@ void FrMerkurFn12::buildRegs()
           << creRegString(QStringLiteral("зав.номер"), &serialNumber)
           << creRegString(QStringLiteral("номер_ФН"), &fnNumber)
           << creRegString(QStringLiteral("рег.номер"), &regNumber)
+          << creRegInteger(QStringLiteral("банкчек"), &bankChek)
           << creRegInteger(QStringLiteral("кассир"), &tellorNom) << creRegString(QStringLiteral("фио"), &tellorName);
 }
 

@@ -329,6 +329,7 @@ public:
     int chekSum = 0;
     QString progVer, protVer;
     int chekSnoBit = 0;
+    int bankChek = 0;     // the bank slip was printed inside the last receipt
     int chekStat = 0;     // open-document state of the register
     bool smenaOpen = false;
     int fnPhase = 0;

@@ -703,6 +703,10 @@ TEST_F(Ffd12Fx, TablesHeaderDateAndPrograms)
     EXPECT_EQ(peer.last(QStringLiteral("SetDateTime")).obj.value(QStringLiteral("dateTime")).toString(),
               QStringLiteral("2026-12-18T10:30:00"));
 
+    // A missing payment-names table was written first with the names held.
+    EXPECT_EQ(fk.getReprFromFile(fr.tabFile(QStringLiteral("Названия оплат")), 3, QStringLiteral("оплата"), QString())
+                  .trimmed(),
+              QStringLiteral("ОПЛАТА4"));
     // The register read the tables at start.
     EXPECT_EQ(fk.getReprFromFile(fr.tabFile(QStringLiteral("Заводской номер")), 0, QStringLiteral("заводской номер"),
                                  QString()).trimmed(),
