@@ -15,6 +15,9 @@
 #include "devices/Pinpad.h"
 #include "devices/McVstr.h"
 #include "devices/printer/FrVstrCP.h"
+#include "devices/mercury/FrMerkurFn12.h"
+#include "support/Ffd12Peer.h"
+#include <QDirIterator>
 #include "MDeviceFiles.h"
 #include "devices/ScanRS232.h"
 #include "devices/WgNo.h"
@@ -521,4 +524,34 @@ TEST_F(Equipment, EftPosOnARefusedPort)
     EXPECT_EQ(dopReportSources(), (QList<DopReportSource *>{pinpad}));
     delete pinpad;
     pinpad = nullptr;
+}
+
+TEST_F(Equipment, TheMercuryFfd12RegisterStartsOnItsAddress)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    z7test::Ffd12Peer peer;
+    ASSERT_TRUE(z7test::frSimDescriptionsLoaded());
+    QFile x(QStringLiteral(":/data/tab/kfrmerc11912.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&x), 0);
+    // the templates as the start-up lays them out
+    QDirIterator it(QStringLiteral(":/data/mercury12"));
+    ASSERT_TRUE(QDir().mkpath(wd.path(QStringLiteral("/mercury12"))));
+    while (it.hasNext()) {
+        it.next();
+        ASSERT_TRUE(QFile::copy(it.filePath(), wd.path(QStringLiteral("/mercury12/") + it.fileName())));
+    }
+    const QByteArray port = QByteArray::number(peer.port());
+    ASSERT_TRUE(set("Фиск.регистратор", "название", "Меркурий-119Ф1.2"));
+    ASSERT_TRUE(set("Фиск.регистратор", "интерфейс", "ETHERNET"));
+    ASSERT_TRUE(set("Фиск.регистратор", "IP адрес", "127.0.0.1"));
+    ASSERT_TRUE(set("Фиск.регистратор", "IP порт", port.constData()));
+    tipFrMain = 0;
+    EXPECT_TRUE(loader.doFiskReg()) << SysLoad::lastErr.toStdString();
+    ASSERT_NE(qobject_cast<FrMerkurFn12 *>(fiscReg), nullptr);
+    EXPECT_EQ(tipFr, 0);
+    EXPECT_TRUE(loader.flFrOk);
+    EXPECT_EQ(fiscReg->testLink(), 0);
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("GetRegistrationInfo")));
+    delete fiscReg;
+    fiscReg = nullptr;
 }

@@ -3,7 +3,7 @@
 // trace shows, the escaping of texts, the status, receipts, shift and cash.
 #include "devices/mercury/FrMerkurFn12.h"
 
-#include "Ffd12Peer.h"
+#include "support/Ffd12Peer.h"
 #include "common/Globals.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTexts.h"

@@ -1,7 +1,7 @@
 #ifndef Z7_TESTS_DEVICES_FFD12PEER_H
 #define Z7_TESTS_DEVICES_FFD12PEER_H
 
-// An FFD 1.2 register double on a loopback TCP port: reads frames of a
+// An FFD 1.2 register double (used by the driver and the start-up tests) on a loopback TCP port: reads frames of a
 // 4-byte big-endian length and a JSON text, keeps sessions (with the hash
 // checked), a receipt, a shift, a drawer and marking checks, records every
 // command, and can be told to split, delay, drop, close on or garble its

@@ -1,4 +1,4 @@
-#include "Ffd12Peer.h"
+#include "support/Ffd12Peer.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
