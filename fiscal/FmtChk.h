@@ -114,6 +114,10 @@ public:
     // The closing texts: the card texts of every record, then the receipt
     // texts, discount and loyalty lines.
     int printClosingTexts(JrnCurCh *chek);
+    // The bank slips of the receipt inside it, when the card options of
+    // payment 2 ask for that (dflt without the terminal settings); *printed
+    // tells whether they were asked for.
+    int printBankChek(JrnCurCh *chek, bool dflt, bool *printed);
     int printVnVi(int kind, int summa);
     int printXrpt(bool full, bool z);
     int printXrptM199();

@@ -5,6 +5,7 @@
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
 #include "tables/TabDsr.h"
 
 namespace {
@@ -60,6 +61,30 @@ int FmtChk::printClosingTexts(JrnCurCh *chek)
             rc = printDopSkdPI(rec);
         else if (kop == jrn->kopPDCCHK)
             rc = printDusText(rec);
+        if (rc != 0)
+            return rc;
+    }
+    return 0;
+}
+
+int FmtChk::printBankChek(JrnCurCh *chek, bool dflt, bool *printed)
+{
+    bool inChek = dflt;
+    if (nastrterm) {
+        int cnt = 0;
+        bool podtv = false, nefisk = false;
+        nastrterm->getKreKrtOpt(2, chek->chekType, &cnt, &podtv, &nefisk, &inChek);
+    }
+    if (printed)
+        *printed = inChek;
+    if (!inChek || !pfr)
+        return 0;
+    const int n = chek->getRecCount();
+    for (int i = 0; i < n; ++i) {
+        QByteArray rec = chek->getRec(i);
+        if (jrn->getOper(&rec) != jrn->kopBANKCHEK)
+            continue;
+        const int rc = pfr->printLine(recText(rec, jrn->kopBANKCHEK), 1);
         if (rc != 0)
             return rc;
     }

@@ -279,21 +279,11 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
     }
     if (closingTexts && fmtChk && (rc = fmtChk->printClosingTexts(chek)) != 0)
         return fail(rc);
-    bankChek = 0;
     bool bankVChek = false;
-    if (nastrterm) {
-        int cnt = 0;
-        bool podtv = false, nefisk = false;
-        nastrterm->getKreKrtOpt(2, chek->chekType, &cnt, &podtv, &nefisk, &bankVChek);
-    }
-    if (bankVChek) {
-        bankChek = 1;
-        for (int i = 0; i < n; ++i) {
-            QByteArray rec = chek->getRec(i);
-            if (jrn->getOper(&rec) == jrn->kopBANKCHEK && (rc = printLine(recText(rec, jrn->kopBANKCHEK), 1)) != 0)
-                return fail(rc);
-        }
-    }
+    rc = fmtChk ? fmtChk->printBankChek(chek, false, &bankVChek) : 0;
+    bankChek = bankVChek ? 1 : 0;
+    if (rc != 0)
+        return fail(rc);
     if (chek->opl4 > 0 && (rc = printLine(oplNames[3], 1)) != 0)
         return fail(rc);
     rc = closeChek();

@@ -310,19 +310,8 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
     if (closingTexts && (rc = fmtChk->printClosingTexts(chek)) != 0)
         return fail(rc);
 
-    bool bankVChek = true;
-    if (nastrterm) {
-        int cnt = 0;
-        bool podtv = false, nefisk = false;
-        nastrterm->getKreKrtOpt(2, kind, &cnt, &podtv, &nefisk, &bankVChek);
-    }
-    if (bankVChek) {
-        for (int i = 0; i < n; ++i) {
-            QByteArray rec = chek->getRec(i);
-            if (jrn->getOper(&rec) == jrn->kopBANKCHEK && (rc = printLine(recText(rec, jrn->kopBANKCHEK), 1)) != 0)
-                return fail(rc);
-        }
-    }
+    if ((rc = fmtChk->printBankChek(chek, true, nullptr)) != 0)
+        return fail(rc);
     if (chek->opl4 > 0 && (rc = printLine(oplNames[3], 1)) != 0)
         return fail(rc);
 
