@@ -7,6 +7,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/FrSimul.h"
 #include "devices/mercury/FrMerkurFn.h"
+#include "devices/mercury/FrMerkurFn12.h"
 #include "devices/shtrih/FrShtrih.h"
 #include "devices/shtrih/FrShtrihCP.h"
 #include "devices/mstar/FrMStar.h"
@@ -50,7 +51,7 @@ const FrModel FrModels[] = {
     {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
     {"ВикиПринт_DRV-ФР", 0, false}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
 #else
-    {"Меркурий-119Ф1.2", 0, false}, {"Встроенный ЧП", 1, true},
+    {"Меркурий-119Ф1.2", 0, true}, {"Встроенный ЧП", 1, true},
 #endif
 };
 
@@ -98,6 +99,8 @@ FiscReg *makeFr(const QString &name)
         return new FrShtrihCP;
     if (name == QStringLiteral("Меркурий-119Ф"))
         return new FrMerkurFn;
+    if (name == QStringLiteral("Меркурий-119Ф1.2"))
+        return new FrMerkurFn12;
     if (name == QStringLiteral("MStar"))
         return new FrMStar;
 #ifndef Q_OS_WIN

@@ -106,6 +106,18 @@ public:
     int printDopTov(const QByteArray &rec, int ndx);
     int printDopSkdPI(const QByteArray &rec);
     int printDusText(const QByteArray &rec);
+    // The texts printed beside a receipt's goods lines (goods texts, discount
+    // card lines, sub-receipts) for one record; 0 for other records.
+    int printRecText(const QByteArray &rec);
+    // Whether the record calls for the closing texts of the receipt.
+    static bool hasClosingTexts(const QByteArray &rec);
+    // The closing texts: the card texts of every record, then the receipt
+    // texts, discount and loyalty lines.
+    int printClosingTexts(JrnCurCh *chek);
+    // The bank slips of the receipt inside it, when the card options of
+    // payment 2 ask for that (dflt without the terminal settings); *printed
+    // tells whether they were asked for.
+    int printBankChek(JrnCurCh *chek, bool dflt, bool *printed);
     int printVnVi(int kind, int summa);
     int printXrpt(bool full, bool z);
     int printXrptM199();

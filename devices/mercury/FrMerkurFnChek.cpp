@@ -291,23 +291,12 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
             if (rc != 0)
                 return fail(rc);
         }
-        if (kop == jrn->kopTOVTEXT || kop == jrn->kopSKDTOVTEXT) {
-            rc = printLine(recText(rec, kop), 1);
-        } else if (kop == jrn->kopPDCPOS) {
-            rc = fmtChk->printDusText(rec);
-        } else if (kop == jrn->kopDK) {
-            const QString t = jrn->textForKartaDk(rec);
-            if (!t.isEmpty())
-                rc = printLine(t, 1);
-        } else if (kop == jrn->kopSUBCHEK) {
-            rc = fmtChk->printSubChek(rec);
-        } else if (kop == jrn->kopADRPOK) {
+        if (kop == jrn->kopADRPOK)
             adrPok = recText(rec, kop);
-        } else if (kop == jrn->kopBK || kop == jrn->kopBCO || kop == jrn->kopK11B || kop == jrn->kopGMBK
-                   || kop == jrn->kopCHEKTEXT || kop == jrn->kopTEXTM || kop == jrn->kopSKDPI
-                   || kop == jrn->kopPDCCHK) {
+        else if (kop != jrn->kopTOV)
+            rc = fmtChk->printRecText(rec);
+        if (FmtChk::hasClosingTexts(rec))
             closingTexts = true;
-        }
         if (rc != 0)
             return fail(rc);
     }
@@ -318,40 +307,11 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
     if (!adrPok.isEmpty())
         regAdrPok(adrPok);
 
-    if (closingTexts) {
-        for (int i = 0; i < n; ++i) {
-            QByteArray rec = chek->getRec(i);
-            const QString t = jrn->textForKartaRest(rec);
-            if (!t.isEmpty() && (rc = printLine(t, 1)) != 0)
-                return fail(rc);
-        }
-        for (int i = 0; i < n; ++i) {
-            QByteArray rec = chek->getRec(i);
-            const int kop = jrn->getOper(&rec);
-            if (kop == jrn->kopCHEKTEXT || kop == jrn->kopTEXTM)
-                rc = printLine(recText(rec, kop), 1);
-            else if (kop == jrn->kopSKDPI)
-                rc = fmtChk->printDopSkdPI(rec);
-            else if (kop == jrn->kopPDCCHK)
-                rc = fmtChk->printDusText(rec);
-            if (rc != 0)
-                return fail(rc);
-        }
-    }
+    if (closingTexts && (rc = fmtChk->printClosingTexts(chek)) != 0)
+        return fail(rc);
 
-    bool bankVChek = true;
-    if (nastrterm) {
-        int cnt = 0;
-        bool podtv = false, nefisk = false;
-        nastrterm->getKreKrtOpt(2, kind, &cnt, &podtv, &nefisk, &bankVChek);
-    }
-    if (bankVChek) {
-        for (int i = 0; i < n; ++i) {
-            QByteArray rec = chek->getRec(i);
-            if (jrn->getOper(&rec) == jrn->kopBANKCHEK && (rc = printLine(recText(rec, jrn->kopBANKCHEK), 1)) != 0)
-                return fail(rc);
-        }
-    }
+    if ((rc = fmtChk->printBankChek(chek, true, nullptr)) != 0)
+        return fail(rc);
     if (chek->opl4 > 0 && (rc = printLine(oplNames[3], 1)) != 0)
         return fail(rc);
 

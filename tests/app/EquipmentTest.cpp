@@ -15,6 +15,9 @@
 #include "devices/Pinpad.h"
 #include "devices/McVstr.h"
 #include "devices/printer/FrVstrCP.h"
+#include "devices/mercury/FrMerkurFn12.h"
+#include "support/Ffd12Peer.h"
+#include <QDirIterator>
 #include "MDeviceFiles.h"
 #include "devices/ScanRS232.h"
 #include "devices/WgNo.h"
@@ -225,7 +228,7 @@ TEST_F(Equipment, MainRegisterFactory)
     const struct {
         const char *name; // nullptr: a stored value outside the list
         int tip;
-    } cases[] = {{"Меркурий-119Ф1.2", 0}, {nullptr, 2}};
+    } cases[] = {{nullptr, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name ? c.name : "outside");
         SysLoad::lastErr.clear();
@@ -385,11 +388,11 @@ TEST_F(Equipment, AdditionalRegisterAndHotPlug)
     // the main register prints through the additional one: it is started,
     // and a driver of a later step fails to
     curFr.name = QStringLiteral("ЧП на базе Доп.ФР");
-    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "Меркурий-119Ф1.2"));
+    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "CUSTOM ЧП"));
     EXPECT_FALSE(loader.doDopFiskReg());
     EXPECT_FALSE(flDopFrOk);
     EXPECT_FALSE(loader.flDopFrInit);
-    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР Меркурий-119Ф1.2: Драйвер не реализован.")));
+    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР CUSTOM ЧП: Драйвер не реализован.")));
     curFr = TypeDopOborudFrParam();
 
     // a hot-plugged adapter refreshes the ports and keeps the models
@@ -467,14 +470,14 @@ TEST_F(Equipment, RegisterLinkTest)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(text.isEmpty());
 
-    p.name = QStringLiteral("Меркурий-119Ф1.2");
+    p.name = QStringLiteral("CUSTOM ЧП");
     p.interface = 1;
     p.port = QStringLiteral("ttyS0");
     p.portName = QStringLiteral("ttyS1");
     EXPECT_FALSE(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text));
     EXPECT_EQ(p.port, QStringLiteral("ttyS1"));
-    EXPECT_EQ(text, QStringLiteral("ФР Меркурий-119Ф1.2: Драйвер не реализован."));
-    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: Меркурий-119Ф1.2, интерфейс")));
+    EXPECT_EQ(text, QStringLiteral("ФР CUSTOM ЧП: Драйвер не реализован."));
+    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: CUSTOM ЧП, интерфейс")));
 }
 
 TEST_F(Equipment, AdditionalRegisterAndTheRegisterChoice)
@@ -571,4 +574,34 @@ TEST_F(Equipment, SimulatorTerminals)
     doppinpad = nullptr;
     delete pinpad;
     pinpad = nullptr;
+}
+
+TEST_F(Equipment, TheMercuryFfd12RegisterStartsOnItsAddress)
+{
+    ASSERT_TRUE(loader.testDopObor());
+    z7test::Ffd12Peer peer;
+    ASSERT_TRUE(z7test::frSimDescriptionsLoaded());
+    QFile x(QStringLiteral(":/data/tab/kfrmerc11912.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&x), 0);
+    // the templates as the start-up lays them out
+    QDirIterator it(QStringLiteral(":/data/mercury12"));
+    ASSERT_TRUE(QDir().mkpath(wd.path(QStringLiteral("/mercury12"))));
+    while (it.hasNext()) {
+        it.next();
+        ASSERT_TRUE(QFile::copy(it.filePath(), wd.path(QStringLiteral("/mercury12/") + it.fileName())));
+    }
+    const QByteArray port = QByteArray::number(peer.port());
+    ASSERT_TRUE(set("Фиск.регистратор", "название", "Меркурий-119Ф1.2"));
+    ASSERT_TRUE(set("Фиск.регистратор", "интерфейс", "ETHERNET"));
+    ASSERT_TRUE(set("Фиск.регистратор", "IP адрес", "127.0.0.1"));
+    ASSERT_TRUE(set("Фиск.регистратор", "IP порт", port.constData()));
+    tipFrMain = 0;
+    EXPECT_TRUE(loader.doFiskReg()) << SysLoad::lastErr.toStdString();
+    ASSERT_NE(qobject_cast<FrMerkurFn12 *>(fiscReg), nullptr);
+    EXPECT_EQ(tipFr, 0);
+    EXPECT_TRUE(loader.flFrOk);
+    EXPECT_EQ(fiscReg->testLink(), 0);
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("GetRegistrationInfo")));
+    delete fiscReg;
+    fiscReg = nullptr;
 }

@@ -1,0 +1,356 @@
+#ifndef Z7_DEVICES_MERCURY_FRMERKURFN12_H
+#define Z7_DEVICES_MERCURY_FRMERKURFN12_H
+
+// The Mercury fiscal register for fiscal data format 1.2, as the main or the
+// additional register. It takes whole documents as JSON commands over TCP,
+// each framed by a 4-byte big-endian length, inside short authenticated
+// sessions (login, session key, SHA-256 hash).
+//
+// This file declares the whole driver. The command channel is in
+// FrMerkurFn12Json.cpp, the set-up in FrMerkurFn12.cpp, the status in
+// FrMerkurFn12Stat.cpp and the receipts, cash and printing in
+// FrMerkurFn12Chek.cpp.
+
+#include "fiscal/FiscReg.h"
+#include "fiscal/TypeTabListItem.h"
+#include "tables/TypeReg.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QTime>
+#include <QVariant>
+
+#include <functional>
+
+class BinTabDsr;
+class TcpWithEvent;
+class XmlTabDsr;
+
+class FrMerkurFn12 : public FiscReg
+{
+    Q_OBJECT
+public:
+    // Driver codes; the register's own codes are positive.
+    enum : int {
+        ErrTcpOpen = -1,
+        ErrTcpWrite = -2,
+        ErrTcpRead = -3,
+        ErrLink = -4,
+        ErrClosed = -5,
+        ErrAnswer = -6,
+        ErrExchange = -7,
+        ErrItogom = -15,
+        ErrInterface = -16,
+        ErrNoPaper = -17,
+        ErrCover = -18,
+        ErrSnoMany = -19,
+        ErrSnoNotReg = -20,
+        ErrDebug = -21,
+        Err24 = -22,
+        ErrFmt = -23,
+        ErrMrkType = -24,
+        ErrFfd = -26,
+        ErrNoMoney = -27,
+        ErrDate = -28,
+        ErrTime = -29,
+        ErrItog = -30,
+        ErrNotSupported = -31,
+        ErrRepeat = 620,
+        ErrRegData = 639,
+        ErrNoSession = 646,
+        ErrNoLayout = -1501,
+        ErrNoFile = -1503
+    };
+    // Trace bits of the message level.
+    enum : int {
+        DbgGen = 0x1,
+        DbgExch = 0x2,
+        DbgStat = 0x20,
+        DbgCmd = 0x100,
+        DbgRpl = 0x200,
+        DbgRplShort = 0x400,
+        DbgMrk = 0x1000
+    };
+
+    explicit FrMerkurFn12(QObject *parent = nullptr);
+    ~FrMerkurFn12() override;
+
+    int init(TypeDopOborudFrParam param) override;
+    int startAvtoriz() override;
+    int stopAvtoriz() override;
+    int term(QWidget *parent) override;
+    void initDopCp(FiscReg *source) override;
+    int setCodec(QString name) override;
+    int tehnObnul(int mode, QString text) override;
+    FrTypeStat stat(QString caller) override;
+    FrTypeStat errToStat(int rc) override;
+    int setTellor(int nom, QString name, bool flag) override;
+    int openChek(int type, int sno) override;
+    int openNfcChek(int type) override;
+    int enOpenChek() override;
+    int closeChek() override;
+    int closeNfcChek() override;
+    int closeAnyDoc() override;
+    QPair<int, int> poditog(JrnCurCh *chek) override;
+    int testChek(JrnCurCh *chek) override;
+    FrTypeItogRez itog(JrnCurCh *chek) override;
+    QPair<int, int> tovChek(JrnCurCh *chek) override;
+    QPair<int, int> povtChek(JrnCurCh *chek) override;
+    int otmena(JrnCurCh *chek) override;
+    int djaOtkr(FrTypeDja *dja) override;
+    FrTypeDokRez vnes(int summa, JrnCurCh *chek) override;
+    FrTypeDokRez vipl(int summa, JrnCurCh *chek) override;
+    int testVipl(int summa) override;
+    int getNal(long long *nal) override;
+    FrTypeDokRez dekl(JrnCurCh *chek) override;
+    FrTypeDokRez korr10(int kop, int summa, QString text, int n) override;
+    FrTypeDokRez korr105(QString dsr, int flag) override;
+    int smenaOtkr(int nom, QString name, bool flag) override;
+    FrTypeDokRez xRpt(JrnCurCh *chek) override;
+    FrTypeDokRez zRpt(JrnCurCh *chek) override;
+    FrTypeSmenaItogi getSmenaItogi(int type, bool *flag) override;
+    int charPerLine() override;
+    int charPerBold() override;
+    int printLine(QString text, int align) override;
+    int printBold(QString text, int align) override;
+    int otrezka(bool full) override;
+    int progon() override;
+    int waitEndPech() override;
+    int setKKM(QString kkm) override;
+    int setINN(QString innText) override;
+    QPair<int, QString> getINN() override;
+    int getBaudRate() override;
+    int setBaudRate(int baud) override;
+    TypeReg getReg(QString name, bool *flag) override;
+    int tabToFile(QString tab) override;
+    int tabFromFile(QString tab) override;
+    int tabNoFile(QString tab) override;
+    QPair<int, QString> tabProg(QString id, QWidget *parent) override;
+    QString drvName() override;
+    QString frName() override;
+    void setErrList() override;
+    QString getErrText(int rc) override;
+    int getErr24chasa() override;
+    int printEgaisKvit(JrnCurCh *chek) override;
+    int printQRcode(QString text) override;
+    int getFlFN() override;
+    int testIoOFD() override;
+    int getLastFdRekv(FrTypeFdRekv *rekv) override;
+    int getItogFr(JrnCurCh *chek) override;
+    int fiscRpt(QString name, QWidget *parent) override;
+    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override;
+    int fiscRptDat(QString name, QDate from, QDate to, bool full) override;
+    int fiscRptSmen(QString name, int from, int to, bool full) override;
+    FrTypeParmRez fiscGetParm(QString name) override;
+    int execRptReg(RptNi *rpt) override;
+    int execRptPere(RptNi *rpt) override;
+    int getItogiReg(RptNi *rpt) override;
+    int rptNomDok(int nom, int n) override;
+    int rptArhFN(int n) override;
+    int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    int printTovNfc(JrnCurCh *chek, int nom, QString title) override;
+    void setProvBumagi(int mode) override;
+    int test(TypeDopOborudFrParam param, QString *report) override;
+    int setNalogi() override;
+    int servOper() override;
+    int specOper(QString name, QString *rez) override;
+    int testKtn(JrnCurCh *chek, QString code, int &status, QString &msg) override;
+    QString testOptKtn(QString name) override;
+    int testLink() override;
+    void setDbgParm(int bits) override;
+
+    // ---- command channel ----
+    int setTcpLink(const QString &host, int port, int timeoutMs);
+    int testTcpLink();
+    int execTcpCmdOne(const QString &request, const QString &id, int timeoutMs);
+    int execTcpCmd(const QString &request, const QString &id, int timeoutMs = 0);
+    static int ba4BeToInt(const QByteArray &ba);
+    int openSession(const QString &id);
+    int closeSession(const QString &id);
+    QString getObr(const QString &name) const;
+    static QString sanitizeStringObr(const QString &text);
+    static void appJsonPos(QString *list, const QString &key, const QString &value);
+    static void appJsonIntPos(QString *list, const QString &key, int value);
+    static void appJsonBoolPos(QString *list, const QString &key, bool value);
+    static void appJsonObjPos(QString *list, const QString &key, const QString &object);
+    // Fills a template in one pass over its own text: %authHash, then the
+    // given placeholders (name without "%"); values are not read again, so a
+    // value holding a placeholder stays as typed. Every "&" of a value
+    // becomes "&amp;". Empty when the template cannot be read.
+    QString fillObr(const QString &name, const QList<QPair<QString, QString>> &subst) const;
+    int cmdNoParm(const QString &command);
+    int cmdNoParmClo(const QString &command, bool openFirst);
+    int cmdWithParm(const QString &command, const QString &pairs);
+    int cmdWithParmClo(const QString &command, const QString &pairs);
+    int getIntRpl(const QString &key) const;
+    bool getBoolRpl(const QString &key) const;
+    QString getStrRpl(const QString &key) const;
+    QDateTime getDateTimeRpl(const QString &key) const;
+    QString getErrTextM(int rc) const;
+    int errToLog(int rc);
+    // The session hash: SHA-256 of the UTF-8 of login, password and key.
+    static QString sessionHash(const QString &login, const QString &password, const QString &key);
+    // The text with the connection password, the password, the session key
+    // and the hash masked, as every trace line shows it.
+    QString mask(const QString &text) const;
+
+    // ---- set-up and status ----
+    void setFrParam(const TypeDopOborudFrParam &param);
+    int setOption();
+    void dbgStat();
+    int statProg(const QString &id);
+    int getStatus(const QString &id);
+    int getCommonInfo();
+    int getRegistrationInfo();
+    void toSostStat();
+    void printStat(const FrTypeStat &st, const QString &title);
+    int getDateTime();
+    int setDateTime();
+    static QString getDateTimeCmd(const QDateTime &dt);
+
+    // ---- marking checks ----
+    int testMrks(JrnCurCh *chek);
+    int testMrk(int type, const QString &code);
+    int checkMarkingCode(int type, const QString &code);
+    int mcCheckResult(int *rez, QString *text);
+    int getMarkingCodeCheckResult();
+    int abortCheck(int *rez, QString *text);
+    // The check result of the goods line at idx: -1 none, 0 accepted, else refused.
+    int getMrkRezMc(int idx) const;
+    static QString strCheckRez(int code);
+    static QString strMcType(int code);
+    static QString strProcessingResult(int code);
+    // The poll pause and the stopwatch of the check (tests shorten them).
+    static std::function<void(int ms)> pollWaitSeam;
+    static std::function<qint64()> clockSeam;
+    QList<int> mrkNdx;
+    QStringList mrkCodes;
+    QList<int> mrkTypes;
+    QList<int> mrkRez;
+    QStringList mrkText;
+    bool mcOffline = false, mcFnValid = false, mcCompleted = false;
+    int mcFnRez = 0, mcType = 0, mcOnlineRez = 0, mc2105 = 0, mc2106 = 0, mc2005 = 0;
+    QString mcOnlineDescr;
+
+    // ---- settings tables ----
+    QString tabPath() const;
+    // The file of a table ("/prm/" + table key + extension).
+    QString tabFile(const QString &table) const;
+    int loadLayouts();
+    int getTabs(const QString &t);
+    // Finds or creates the table files with their defaults; reads the options.
+    int openTabFiles();
+    void readMrkOptions();
+    // Replaces a table file with these rows of texts; false when it could not.
+    bool writeLines(const QString &table, const QList<QStringList> &rows);
+    // The five header lines made of the registration data.
+    QStringList zagLines() const;
+    static QString jsonText(const QVariantMap &map, const char *key);
+
+    // ---- receipts, cash, printing ----
+    // A journal quantity with this many decimals as the register's "qty".
+    static qint64 qtyToReg(qint64 kolvo, int decimals);
+    int regTovar(int idx, bool kra, int ktn, const QString &marka);
+    QString setCashierInfo(const QString &name, const QString &innText) const;
+    void appCashierInfo(QString *parm, const QString &name, const QString &innText) const;
+    void appbuyerInfo(QString *parm) const;
+    int getOpl();
+    int setOplDflt();
+    int openServChek();
+    int otmChekKorr();
+    int repeatPrint();
+    int getChekStatus(const QString &id);
+    int chekTypeRtoM(int type) const;
+    static bool netBumagi(int rc);
+    int printBuf(const QString &markup, const QString &text);
+    int otrezkaProc(bool cut);
+    int printZag();
+    int printZagRekl(const QString &file);
+    // One header row as printed: "%ж" bold, "%ц" centred, "%п" the two
+    // parts at both edges.
+    QString zagLine(const QString &row, bool *bold) const;
+    int smena(const QString &command, int nom, const QString &name);
+    FrTypeDokRez vnvp(const QString &command, int summa);
+    int clearMarkingCodeValidationTable();
+
+    // The pause between attempts (tests shorten it); blocks the caller.
+    static std::function<void(int ms)> waitSeam;
+    // Tests may reach the link's state.
+    TcpWithEvent *transport() const { return tcp; }
+
+    // Credentials and link check ("Опции").
+    QString login, password, conPassword, linkCheck;
+    QString hash;
+    QString sessionKey, protocolVer;
+    bool sessionOpen = false;
+    QString host;
+    int port = 0;
+    QByteArray cmdBuf;
+    QString rplText;
+    QMap<QString, QVariant> rplObj;
+    int rplRc = 0;
+    QString rplDescr;
+    QString obrDir;
+    int dbgLevel = 0;
+    bool dbgGen = false, dbgExch = false, dbgStatOn = false, dbgCmd = false, dbgRpl = false,
+         dbgRplShort = false, dbgMrk = false;
+
+    // Register state.
+    JrnCurCh *curChek = nullptr;
+    int chekNom = 0;
+    int chekCnt = 0;
+    QList<int> chekTypes;
+    int lastSmena = 0;
+    int curSmena = 0;
+    int timeZone = 3;
+    QDate frDate;
+    QTime frTime;
+    int cpl = 48;
+    int cpb = 24;
+    QList<int> cplList;
+    int sdacha = 0;
+    QList<TypeReg> *regs = nullptr;
+    QString oplNames[4];
+    QString modelName;
+    QString chekId;
+    QString kasObj;
+    QString ffdTotalVer;
+    int kasNal = 0;
+    bool forMarkedGoods = false;
+    QString mestRas, adrRas, orgName, ownerInn;
+    QDateTime regDateTime;
+    int regDocNom = 0;
+    int vnesSum = 0, viplSum = 0;
+    int grp[4][4] = {};  // sum, cash, non-cash, count of sale, sale return, purchase, purchase return
+    int nalVKasse = 0;
+    int fontNom = 4;
+    int chekSum = 0;
+    QString progVer, protVer;
+    int chekSnoBit = 0;
+    int bankChek = 0;     // the bank slip was printed inside the last receipt
+    int chekStat = 0;     // open-document state of the register
+    bool smenaOpen = false;
+    int fnPhase = 0;
+    int fnFlags = 0;
+    bool fmtOk = false;
+    // Settings tables.
+    QHash<QString, BinTabDsr *> dsrs;
+    XmlTabDsr *tabsDsr = nullptr;
+    QList<TypeTabListItem> tabList;
+    QStringList sostList;
+    QVariantMap ofdObj, oismObj;
+    QString ffdFnVer, ffdKktVer;
+    // Marking options.
+    bool mrkNoCheck = false, mrkNoLink = true, mrkAsk = false;
+    int mrkTimeoutSec = 30;
+    int mrkPeriodSec = 5;
+
+private:
+    void buildRegs();
+    void trace(const QString &head, const QString &text) const;
+    TcpWithEvent *tcp = nullptr;
+};
+
+#endif

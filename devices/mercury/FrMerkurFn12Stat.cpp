@@ -1,0 +1,170 @@
+// The FFD 1.2 register's status: the query in its own session, the status
+// record and the totals it fills, and the requisites of the last document.
+#include "devices/mercury/FrMerkurFn12.h"
+
+#include "common/EscapeLookup.h"
+#include "settings/NastrTerm.h"
+
+#include <QDebug>
+
+FrTypeStat FrMerkurFn12::stat(QString caller)
+{
+    if (statProg(caller) != 0)
+        statProg(caller);
+    return frStat;
+}
+
+int FrMerkurFn12::statProg(const QString &id)
+{
+    int rc = openSession(QStringLiteral("stat ") + id);
+    if (rc != 0) {
+        frStat.rc = rc;
+        return closeSession(QStringLiteral("staterr ") + id);
+    }
+    rc = getStatus(id);
+    if (rc != 0)
+        frStat.rc = rc;
+    if (rc == 0 && chekStat == 2) {
+        rc = cmdNoParm(QStringLiteral("RepeatPrint"));
+        trace(QStringLiteral("statProg RepeatPrint:"), id + QLatin1Char(' ') + rplText);
+        if (rc != 0)
+            frStat.rc = rc;
+    }
+    const int rcClo = closeSession(QStringLiteral("stat ") + id);
+    if (frStat.rc == ErrRegData) {
+        frStat.rc = otmChekKorr();
+        return frStat.rc;
+    }
+    return rcClo;
+}
+
+int FrMerkurFn12::getStatus(const QString &id)
+{
+    dbgStat();
+    kasNal = 0;
+    const int rc = cmdNoParm(QStringLiteral("GetStatus"));
+    if (rc != 0) {
+        setDbgParm(dbgLevel);
+        return rc;
+    }
+    if (dbgStatOn)
+        trace(QStringLiteral("getStatus:"), id + QLatin1Char(' ') + rplText);
+    FrTypeStat &st = frStat;
+    st.rc = 0;
+    st.rcBak = 0;
+    st.errFlags = 0;
+    const QDateTime dt = getDateTimeRpl(QStringLiteral("dateTime"));
+    st.date = dt.date();
+    st.time = dt.time();
+    frDate = dt.date();
+    frTime = dt.time();
+    if (rplObj.contains(QStringLiteral("paperPresence")) && !getBoolRpl(QStringLiteral("paperPresence"))) {
+        st.rcBak = ErrNoPaper;
+        st.errFlags += 1;
+    } else if (rplObj.contains(QStringLiteral("lidIsClosed")) && !getBoolRpl(QStringLiteral("lidIsClosed"))) {
+        st.rcBak = ErrCover;
+        st.errFlags += 1;
+    }
+    const QVariantMap sh = rplObj.value(QStringLiteral("shiftInfo")).toMap();
+    smenaOpen = jsonGetBoolRpl(sh, QStringLiteral("isOpen"));
+    st.shiftState = smenaOpen ? 1 : 0;
+    if (smenaOpen && jsonGetBoolRpl(sh, QStringLiteral("is24Expired"))) {
+        st.shiftState = 2;
+        // No paper or an open cover explains the state first.
+        if (st.rcBak == 0)
+            st.rcBak = Err24;
+        st.errFlags += 32;
+    }
+    const int num = jsonGetIntRpl(sh, QStringLiteral("num"));
+    if (smenaOpen) {
+        st.lastShift = num > 0 ? num - 1 : 0;
+        curSmena = num;
+    } else {
+        st.lastShift = num;
+        curSmena = num + 1;
+    }
+    kasNal = jsonGetIntRpl(sh, QStringLiteral("cash"));
+    nalVKasse = kasNal;
+    vnesSum = jsonGetIntRpl(sh, QStringLiteral("bring"));
+    viplSum = jsonGetIntRpl(sh, QStringLiteral("withdraw"));
+    for (int g = 0; g < 4; ++g) {
+        const QVariantMap c = sh.value(QStringLiteral("check%1").arg(g)).toMap();
+        grp[g][1] = jsonGetIntRpl(c, QStringLiteral("cash"));
+        grp[g][2] = jsonGetIntRpl(c, QStringLiteral("ecash"));
+        grp[g][3] = jsonGetIntRpl(c, QStringLiteral("qty"));
+        grp[g][0] = grp[g][1] + grp[g][2];
+    }
+    const QVariantMap ci = rplObj.value(QStringLiteral("checkInfo")).toMap();
+    st.lastChek = jsonGetIntRpl(ci, QStringLiteral("num"));
+    chekStat = jsonGetIntRpl(ci, QStringLiteral("status"));
+    st.chekState = chekStat == 0 ? 0 : 1;
+    if (chekStat != 0) {
+        const int t = jsonGetIntRpl(ci, QStringLiteral("checkType"));
+        st.chekType = t >= 0 && t < chekTypes.size() ? chekTypes.at(t) : 2;
+        chekNom = st.lastChek;
+    }
+    const QVariantMap fn = rplObj.value(QStringLiteral("fnInfo")).toMap();
+    fnPhase = jsonGetIntRpl(fn, QStringLiteral("status"));
+    st.fnPresent = fnPhase == 3 ? 1 : 0;
+    fnFlags = jsonGetIntRpl(fn, QStringLiteral("flags"));
+    const QVariantMap ld = fn.value(QStringLiteral("lastDoc")).toMap();
+    st.lastFd = jsonGetIntRpl(ld, QStringLiteral("num"));
+    lastFd = st.lastFd;
+    lastFdInt = st.lastFd;
+    st.fiscalSign = fiscalSign;
+    const QVariantMap ud = fn.value(QStringLiteral("unsignedDocs")).toMap();
+    st.fdCount = jsonGetIntRpl(ud, QStringLiteral("qty"));
+    ofdCount = st.fdCount;
+    ofdFirst = jsonGetIntRpl(ud, QStringLiteral("firstNum"));
+    ofdDateTime = QDateTime::fromString(jsonGetStrRpl(ud, QStringLiteral("firstDateTime")),
+                                        QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (nastrterm && nastrterm->getOption(QStringLiteral("номер чека")) == QStringLiteral("номер ФД")) {
+        st.lastChek = st.lastFd;
+        chekNom = st.lastFd;
+        chekCnt = st.lastFd + 1;
+    }
+    st.drawer = 0;
+    if (dbgStatOn) {
+        qDebug().noquote() << "FrMerkurFn12::getStatus sumvnvp:" << vnesSum << viplSum;
+        qDebug().noquote() << "FrMerkurFn12::getStatus kasnal:" << kasNal;
+        printStat(st, QStringLiteral("stat:") + id);
+    }
+    setDbgParm(dbgLevel);
+    return st.rc;
+}
+
+FrTypeStat FrMerkurFn12::errToStat(int rc)
+{
+    const QString descr = rplDescr;
+    FrTypeStat st = stat(QStringLiteral("errToStat"));
+    rplDescr = descr;
+    st.rc = rc;
+    return st;
+}
+
+void FrMerkurFn12::printStat(const FrTypeStat &st, const QString &title)
+{
+    qDebug().noquote() << "FrMerkurFn12::printStat:" << title;
+    qDebug().noquote() << "rc " << st.rc << "fisc " << st.fnPresent << "smenaStat " << st.shiftState << "chekStat "
+                       << st.chekState << "chekType " << st.chekType << "lastchek " << st.lastChek << "lastZ "
+                       << st.lastShift << "date " << st.date << "time " << st.time << "errFlag " << st.errFlags
+                       << "djaStat " << st.drawer << "rcbak " << st.rcBak << "cntFd " << st.fdCount << "lastFd "
+                       << st.lastFd << "lastFp " << st.fiscalSign;
+    qDebug().noquote() << QString(28, QLatin1Char('-'));
+}
+
+int FrMerkurFn12::getLastFdRekv(FrTypeFdRekv *rekv)
+{
+    if (!flFN)
+        return 0;
+    const FrTypeStat st = stat(QStringLiteral("getLastFdRekv"));
+    if (rekv) {
+        rekv->rc = st.rc;
+        rekv->fdNumber = st.lastFd;
+        rekv->date = st.date;
+        rekv->time = st.time;
+        rekv->fnNumber = fnNumber;
+        rekv->fiscalSign = qint64(fiscalSign);
+    }
+    return 1;
+}

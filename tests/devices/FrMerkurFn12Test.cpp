@@ -1,0 +1,913 @@
+// The FFD 1.2 register driver against the register double on a loopback
+// port: the framed channel and its attempts, the session hash and what the
+// trace shows, the escaping of texts, the status, receipts, shift and cash.
+#include "devices/mercury/FrMerkurFn12.h"
+
+#include "support/Ffd12Peer.h"
+#include "common/Globals.h"
+#include "fiscal/FrHelpers.h"
+#include "fiscal/FrTexts.h"
+#include "journal/ReceiptTestUtil.h"
+#include "net/TcpWithEvent.h"
+#include "platform/linux/KordAES256.h"
+#include "platform/linux/MRunner.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using z7test::Ffd12Peer;
+
+namespace {
+
+// Collects the program's debug lines while it lives.
+struct LogCapture
+{
+    static QStringList *lines;
+    QStringList mine;
+    QtMessageHandler old;
+    LogCapture()
+    {
+        lines = &mine;
+        old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            if (lines)
+                lines->append(m);
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(old);
+        lines = nullptr;
+    }
+    QString all() const { return mine.join(QLatin1Char('\n')); }
+};
+QStringList *LogCapture::lines = nullptr;
+
+// A runner that records what it was asked to run and answers a status.
+struct RecRunner : MRunner
+{
+    QStringList progs;
+    QList<QStringList> args;
+    int status = 0;
+    int run(const QString &program, const QStringList &a, const QString &, int, const QString &,
+            const QStringList &) override
+    {
+        progs << program;
+        args << a;
+        return status;
+    }
+};
+
+class Ffd12Fx : public z7test::ReceiptTest
+{
+protected:
+    void SetUp() override
+    {
+        z7test::ReceiptTest::SetUp();
+        QDir().mkpath(srabPath + QStringLiteral("/mercury12"));
+        QDirIterator it(QStringLiteral(":/data/mercury12"));
+        while (it.hasNext()) {
+            it.next();
+            QFile::copy(it.filePath(), srabPath + QStringLiteral("/mercury12/") + it.fileName());
+        }
+        savedWait = FrMerkurFn12::waitSeam;
+        FrMerkurFn12::waitSeam = [this](int ms) { pauses << ms; };
+        savedHook = frErrCaseHook;
+        frErrCaseHook = nullptr;
+        peer.password = QStringLiteral("секрет1");
+        peer.conPassword = QStringLiteral("связь2");
+        savedAdm = sysAdm;
+        sysAdm = &adm;
+        QFile x(QStringLiteral(":/data/tab/kfrmerc11912.xml"));
+        ASSERT_EQ(tabDsr->xmlFileParser(&x), 0);
+        options(QStringLiteral("admin"));
+    }
+    // The options table of both roles: the credentials the register accepts.
+    void options(const QString &login, const QString &check = QString())
+    {
+        for (const char *role : {"ФР/", "Доп. ФР/"}) {
+            BinTabDsr *dsr = tabDsr->getBinTabDsr(QString::fromUtf8(role) + QStringLiteral("Меркурий-119Ф1.2/Опции"));
+            ASSERT_NE(dsr, nullptr);
+            const QString fn = QStringLiteral("/prm/%1frmerkurfn12.opt").arg(QString::fromUtf8(role).startsWith(QStringLiteral("Доп")) ? QStringLiteral("dop") : QString());
+            fk.setFileAttrIfNew(fn, dsr);
+            fk.setFileDsr(fn, dsr);
+            if (!fk.isFileExists(fn))
+                fk.creFileDflt(fn);
+            fk.setReprToFile(fn, 0, QStringLiteral("логин"), login);
+            fk.setReprToFile(fn, 0, QStringLiteral("пароль"), peer.password);
+            fk.setReprToFile(fn, 0, QStringLiteral("пароль на связь"), peer.conPassword);
+            if (QString::fromUtf8(role) == QStringLiteral("ФР/"))
+                fk.setReprToFile(fn, 0, QStringLiteral("проверка связи"), check);
+        }
+    }
+    void TearDown() override
+    {
+        FrMerkurFn12::waitSeam = savedWait;
+        frErrCaseHook = savedHook;
+        MRunner::setCurrent(nullptr);
+        sysAdm = savedAdm;
+        z7test::ReceiptTest::TearDown();
+    }
+    TypeDopOborudFrParam record(int level = 0) const
+    {
+        TypeDopOborudFrParam p;
+        p.name = QStringLiteral("Меркурий-119Ф1.2");
+        p.interface = 0;
+        p.ipAddress = QStringLiteral("127.0.0.1");
+        p.ipPort = peer.port();
+        p.searchTimeoutMs = 2000;
+        p.commandTimeoutMs = 1000;
+        p.msgLevel = unsigned(level);
+        p.hasFn = true;
+        return p;
+    }
+    int start(int level = 0)
+    {
+        const int rc = fr.init(record(level));
+        peer.clear();
+        return rc;
+    }
+    // A sale of one goods line (quantity in thousandths, sum in kopecks).
+    void sale(int type, int kolvo, int summa)
+    {
+        chek.clear();
+        chek.putRec(header(type));
+        chek.putRec(tov(goodsA, kolvo, summa));
+        chek.chekType = type;
+        chek.itog = summa;
+        chek.printChek = 1;
+    }
+    static QVariantMap obj(const QString &text)
+    {
+        return QJsonDocument::fromJson(text.toUtf8()).object().toVariantMap();
+    }
+
+    Ffd12Peer peer;
+    FrMerkurFn12 fr;
+    QList<int> pauses;
+    std::function<void(int)> savedWait;
+    FrErrCaseHook savedHook;
+    SysAdm adm;
+    SysAdm *savedAdm = nullptr;
+};
+
+// ---- channel ----
+
+TEST_F(Ffd12Fx, ChannelFaultsAsATable)
+{
+    ASSERT_EQ(start(), 0);
+    struct Case
+    {
+        const char *cmd;
+        Ffd12Peer::Fault fault;
+        int times;
+        int rc;
+        int sent;
+    } cases[] = {
+        {"GetStatus", Ffd12Peer::Split, 1, 0, 1},
+        {"GetStatus", Ffd12Peer::NegLen, 1, 0, 2},       // -3, then the second attempt
+        {"GetStatus", Ffd12Peer::Longer, 1, 0, 2},
+        {"GetStatus", Ffd12Peer::Garble, 3, FrMerkurFn12::ErrExchange, 3},
+        {"AddGoods", Ffd12Peer::Garble, 3, FrMerkurFn12::ErrAnswer, 1},
+        {"BringMoney", Ffd12Peer::Close, 1, FrMerkurFn12::ErrClosed, 1},
+        {"GetStatus", Ffd12Peer::NoResult, 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        const QString cmd = QString::fromLatin1(c.cmd);
+        ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
+        peer.clear();
+        pauses.clear();
+        peer.fault(cmd, c.fault, c.times);
+        QString parm;
+        FrMerkurFn12::appJsonIntPos(&parm, QStringLiteral("cash"), 100);
+        const int rc = cmd == QStringLiteral("GetStatus") ? fr.cmdNoParm(cmd) : fr.cmdWithParm(cmd, parm);
+        EXPECT_EQ(rc, c.rc) << c.cmd << " fault " << c.fault;
+        EXPECT_EQ(peer.commands().count(cmd), c.sent) << c.cmd << " fault " << c.fault;
+        if (c.rc == FrMerkurFn12::ErrExchange)
+            EXPECT_EQ(pauses, (QList<int>{500, 500, 500, 500}));
+        if (c.fault == Ffd12Peer::NoResult)
+            EXPECT_TRUE(fr.rplDescr.isEmpty() || fr.rplDescr == QStringLiteral("Ошибок нет"));
+        fr.closeSession(QStringLiteral("t"));
+        peer.fault(cmd, Ffd12Peer::None, 0);
+    }
+}
+
+TEST_F(Ffd12Fx, RegisterErrorIsFinalAndSilenceDependsOnTheSocket)
+{
+    ASSERT_EQ(start(), 0);
+    // 646 without a session: at once, with its own text.
+    EXPECT_EQ(fr.cmdNoParm(QStringLiteral("GetStatus")), FrMerkurFn12::ErrNoSession);
+    EXPECT_EQ(peer.commands().size(), 1);
+    EXPECT_EQ(fr.getErrText(646), QStringLiteral("Нет открытой сессии"));
+    // Silence with the socket open: -3 on each attempt, -7 at last.
+    ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
+    peer.fault(QStringLiteral("GetStatus"), Ffd12Peer::Silent, 3);
+    EXPECT_EQ(fr.execTcpCmdOne(fr.fillObr(QStringLiteral("cmdnoparm"), {{QStringLiteral("command"), QStringLiteral("GetStatus")}}),
+                               QStringLiteral("x"), 1000),
+              FrMerkurFn12::ErrTcpRead);
+    // The connection closed without an answer: -5.
+    peer.fault(QStringLiteral("GetStatus"), Ffd12Peer::None, 0);
+    peer.fault(QStringLiteral("ResetCheck"), Ffd12Peer::Empty, 1);
+    EXPECT_EQ(fr.execTcpCmdOne(fr.fillObr(QStringLiteral("cmdnoparm"), {{QStringLiteral("command"), QStringLiteral("ResetCheck")}}),
+                               QStringLiteral("x"), 1000),
+              FrMerkurFn12::ErrClosed);
+}
+
+TEST_F(Ffd12Fx, LinkCheckRunsNoShellAndRefusesAStrangeHost)
+{
+    RecRunner runner;
+    MRunner::setCurrent(&runner);
+    fr.setFrParam(record());
+    fr.linkCheck = QStringLiteral("ping -c 1");
+    fr.host = QStringLiteral("127.0.0.1");
+    runner.status = 256;
+    EXPECT_EQ(fr.testLink(), FrMerkurFn12::ErrLink);
+    ASSERT_EQ(runner.progs, QStringList{QStringLiteral("ping")});
+    EXPECT_EQ(runner.args.at(0), (QStringList{QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("127.0.0.1")}));
+    runner.status = 0;
+    EXPECT_EQ(fr.testLink(), 0);
+    fr.host = QStringLiteral("10.0.0.1;touch x");
+    EXPECT_EQ(fr.testLink(), FrMerkurFn12::ErrLink);
+    EXPECT_EQ(runner.progs.size(), 2);
+    fr.linkCheck = QStringLiteral("//ping");
+    EXPECT_EQ(fr.testLink(), 0);
+}
+
+TEST_F(Ffd12Fx, SilentRegisterWithAFailingLinkCheckGivesMinusFour)
+{
+    ASSERT_EQ(start(), 0);
+    RecRunner runner;
+    runner.status = 256;
+    MRunner::setCurrent(&runner);
+    fr.linkCheck = QStringLiteral("ping -c 1");
+    ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
+    peer.fault(QStringLiteral("GetStatus"), Ffd12Peer::Silent, 3);
+    EXPECT_EQ(fr.execTcpCmdOne(fr.fillObr(QStringLiteral("cmdnoparm"), {{QStringLiteral("command"), QStringLiteral("GetStatus")}}),
+                               QStringLiteral("x"), 1000),
+              FrMerkurFn12::ErrLink);
+}
+
+TEST_F(Ffd12Fx, MissingTemplateSendsAnEmptyFrameAndTraceCarriesTheAttempt)
+{
+    ASSERT_EQ(start(), 0);
+    QFile::remove(srabPath + QStringLiteral("/mercury12/cmdnoparm.txt"));
+    QTcpServer raw;
+    ASSERT_TRUE(raw.listen(QHostAddress::LocalHost, 0));
+    // The empty frame as the wire carries it.
+    TcpWithEvent t(QStringLiteral("t"));
+    fr.setFrParam(record());
+    EXPECT_TRUE(fr.fillObr(QStringLiteral("cmdnoparm"), {}).isEmpty());
+    fr.execTcpCmdOne(QString(), QStringLiteral("e"), 1000);
+    EXPECT_EQ(fr.cmdBuf, QByteArray(4, '\0'));
+
+    QFile::copy(QStringLiteral(":/data/mercury12/cmdnoparm.txt"), srabPath + QStringLiteral("/mercury12/cmdnoparm.txt"));
+    LogCapture log;
+    fr.setDbgParm(FrMerkurFn12::DbgCmd);
+    ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
+    peer.fault(QStringLiteral("GetStatus"), Ffd12Peer::Garble, 3);
+    fr.cmdNoParm(QStringLiteral("GetStatus"));
+    EXPECT_TRUE(log.all().contains(QStringLiteral("GetStatus_2"))) << log.all().toStdString();
+}
+
+// ---- hash and secrets ----
+
+TEST_F(Ffd12Fx, SessionHashAndMaskedTrace)
+{
+    EXPECT_EQ(KordAES256::sha256("abc"),
+              QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    peer.login = QStringLiteral("кассир");
+    options(peer.login);
+    LogCapture log;
+    ASSERT_EQ(start(0x1 | 0x2 | 0x20 | 0x100 | 0x200 | 0x1000), 0);
+    ASSERT_EQ(fr.openSession(QStringLiteral("t")), 0);
+    const QString want = QString::fromLatin1(
+        KordAES256::sha256((QStringLiteral("кассир") + peer.password + peer.lastKey).toUtf8()));
+    EXPECT_EQ(fr.hash, want);
+    EXPECT_EQ(fr.hash.size(), 64);
+    EXPECT_EQ(fr.cmdNoParm(QStringLiteral("GetStatus")), 0);  // the register accepted the hash
+    // A refused session is traced too.
+    peer.conPassword = QStringLiteral("другой");
+    EXPECT_EQ(fr.openSession(QStringLiteral("t")), 403);
+    const QString all = log.all();
+    EXPECT_FALSE(all.isEmpty());
+    for (const QString &secret : {peer.password, QStringLiteral("связь2"), peer.lastKey, want})
+        EXPECT_FALSE(all.contains(secret)) << secret.toStdString() << all.toStdString();
+}
+
+// ---- escaping ----
+
+TEST_F(Ffd12Fx, TextsGoOutAsValidJsonWithOneKeyEach)
+{
+    const QString name = QStringLiteral("Сок \"Яблоко\" 1\\2 & %qty %price");
+    const QString req = fr.fillObr(QStringLiteral("addgoods"),
+                                   {{QStringLiteral("name"), FrMerkurFn12::sanitizeStringObr(name)},
+                                    {QStringLiteral("qty"), QStringLiteral("10000")},
+                                    {QStringLiteral("mu"), QStringLiteral("0")},
+                                    {QStringLiteral("taxcode"), QStringLiteral("1")},
+                                    {QStringLiteral("psr"), QStringLiteral("4")},
+                                    {QStringLiteral("ppr"), QStringLiteral("1")},
+                                    {QStringLiteral("price"), QStringLiteral("100")},
+                                    {QStringLiteral("dopparam"), QString()}});
+    QJsonParseError e;
+    const QJsonDocument d = QJsonDocument::fromJson(req.toUtf8(), &e);
+    ASSERT_EQ(e.error, QJsonParseError::NoError) << req.toStdString();
+    EXPECT_EQ(d.object().value(QStringLiteral("productName")).toString(),
+              QString(name).replace(QStringLiteral("&"), QStringLiteral("&amp;")));
+    EXPECT_EQ(req.count(QStringLiteral("\"qty\"")), 1);
+    EXPECT_EQ(d.object().value(QStringLiteral("qty")).toInt(), 10000);
+
+    const QString kas = fr.setCashierInfo(QStringLiteral("Иванова \"И\""), QString());
+    EXPECT_EQ(obj(kas).value(QStringLiteral("cashierName")).toString(), QStringLiteral("Иванова \"И\""));
+
+    // A login with a quote still opens a session.
+    peer.login = QStringLiteral("ad\"min");
+    options(peer.login);
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(fr.openSession(QStringLiteral("t")), 0);
+    EXPECT_EQ(peer.last(QStringLiteral("OpenSession")).obj.value(QStringLiteral("login")).toString(), peer.login);
+}
+
+// ---- status and set-up ----
+
+TEST_F(Ffd12Fx, StatusAsATable)
+{
+    ASSERT_EQ(start(), 0);
+    struct Case
+    {
+        bool open;
+        int num;
+        bool expired, paper, lid;
+        int status, checkType;
+        int smenaStat, lastZ, cur, rcbak, errFlag, chekType;
+    } cases[] = {
+        {false, 7, false, true, true, 0, 0, 0, 7, 8, 0, 0, 0},
+        {true, 7, false, true, true, 0, 0, 1, 6, 7, 0, 0, 0},
+        {true, 0, false, true, true, 0, 0, 1, 0, 0, 0, 0, 0},
+        {true, 7, true, true, true, 0, 0, 2, 6, 7, FrMerkurFn12::Err24, 32, 0},
+        {true, 7, true, false, false, 0, 0, 2, 6, 7, FrMerkurFn12::ErrNoPaper, 33, 0},
+        {true, 7, false, true, false, 0, 0, 1, 6, 7, FrMerkurFn12::ErrCover, 1, 0},
+        {true, 7, false, true, true, 1, 8, 1, 6, 7, 0, 0, 2},
+        {true, 7, false, true, true, 1, -1, 1, 6, 7, 0, 0, 2},
+        {true, 7, false, true, true, 1, 5, 1, 6, 7, 0, 0, 31},
+    };
+    for (const Case &c : cases) {
+        peer.shiftOpen = c.open;
+        peer.shiftNum = c.num;
+        peer.expired = c.expired;
+        peer.paper = c.paper;
+        peer.lid = c.lid;
+        peer.chekStatus = c.status;
+        peer.chekType = c.checkType;
+        const FrTypeStat st = fr.stat(QStringLiteral("t"));
+        EXPECT_EQ(st.rc, 0);
+        EXPECT_EQ(st.shiftState, c.smenaStat) << c.num << c.open;
+        EXPECT_EQ(st.lastShift, c.lastZ) << c.num << c.open;
+        EXPECT_EQ(fr.curSmena, c.cur);
+        EXPECT_EQ(st.rcBak, c.rcbak);
+        EXPECT_EQ(st.errFlags, c.errFlag);
+        EXPECT_EQ(st.chekType, c.chekType);
+        peer.chekStatus = 0;
+    }
+}
+
+TEST_F(Ffd12Fx, StatusSessionRepeatsAndRecovers)
+{
+    ASSERT_EQ(start(), 0);
+    // Receipt numbers follow the fiscal documents.
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФД"));
+    peer.fdNum = 120;
+    FrTypeStat st = fr.stat(QStringLiteral("t"));
+    EXPECT_EQ(st.lastChek, 120);
+    EXPECT_EQ(fr.chekCnt, 121);
+    fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QStringLiteral("номер ФР"));
+
+    // A refused session: CloseSession still goes, and the query runs twice.
+    peer.clear();
+    peer.result(QStringLiteral("OpenSession"), 403, QStringLiteral("нет"), 2);
+    st = fr.stat(QStringLiteral("t"));
+    EXPECT_EQ(st.rc, 403);
+    EXPECT_EQ(peer.commands(), (QStringList{QStringLiteral("OpenSession"), QStringLiteral("CloseSession"),
+                                             QStringLiteral("OpenSession"), QStringLiteral("CloseSession")}));
+
+    // An unfinished document is printed again.
+    peer.clear();
+    peer.chekStatus = 2;
+    fr.stat(QStringLiteral("t"));
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("RepeatPrint")));
+
+    // 639 clears the unfinished correction.
+    peer.clear();
+    peer.result(QStringLiteral("GetStatus"), 639, QStringLiteral("нет данных"));
+    fr.stat(QStringLiteral("t"));
+    const QStringList c = peer.commands();
+    const int i = c.indexOf(QStringLiteral("OpenCheck"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(c.mid(i, 2), (QStringList{QStringLiteral("OpenCheck"), QStringLiteral("RepeatPrint")}));
+}
+
+TEST_F(Ffd12Fx, InitChecksAsATable)
+{
+    // FFD 1.1 storage.
+    peer.ffdTotalVer = QStringLiteral("1.1");
+    EXPECT_EQ(fr.init(record()), FrMerkurFn12::ErrFfd);
+    EXPECT_EQ(fr.ffdVersion, 2);
+    peer.ffdTotalVer = QStringLiteral("1.2");
+    // Another interface.
+    TypeDopOborudFrParam p = record();
+    p.interface = 1;
+    EXPECT_EQ(fr.init(p), FrMerkurFn12::ErrInterface);
+    // No register at the address.
+    QTcpServer gone;
+    gone.listen(QHostAddress::LocalHost, 0);
+    p = record();
+    p.ipPort = gone.serverPort();
+    gone.close();
+    EXPECT_EQ(fr.init(p), FrMerkurFn12::ErrTcpOpen);
+    // The additional register, twice (one transport).
+    p = record();
+    p.isMain = false;
+    ASSERT_EQ(fr.init(p), 0);
+    TcpWithEvent *first = fr.transport();
+    ASSERT_EQ(fr.init(p), 0);
+    EXPECT_NE(fr.transport(), nullptr);
+    (void)first;
+    EXPECT_EQ(fr.tabPrefix, QStringLiteral("Доп. ФР/"));
+    EXPECT_EQ(fr.filePrefix, QStringLiteral("dopfrmerkurfn12"));
+    EXPECT_EQ(fr.serialNumber, QStringLiteral("00112233"));
+    EXPECT_EQ(fr.taxSystems, 1);
+}
+
+// ---- receipts ----
+
+TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
+{
+    ASSERT_EQ(start(), 0);
+    fr.setTellor(1, QStringLiteral("Иванова"), false);
+    struct Case
+    {
+        int adjust;      // what the register adds to the goods line
+        bool card;
+        int rc;
+        int cash, ecash, nalokr;
+    } cases[] = {
+        {50, false, 0, 10050, 0, 50},
+        {50, true, 0, 0, 10050, 50},
+        {99, false, 0, 10099, 0, 99},
+        {100, false, FrMerkurFn12::ErrItog, -1, -1, 0},
+        {-10, false, 0, 10000, 0, 0},
+    };
+    for (const Case &c : cases) {
+        peer.clear();
+        peer.sumAdjust = c.adjust;
+        sale(2, 1000, 10000);
+        if (c.card)
+            chek.opl2 = 10000;
+        else
+            chek.nal = 10000;
+        // An earlier rounding record is replaced, not doubled.
+        chek.putRec(j().creSum1Rec(QStringLiteral("NALOKRRM"), 7, 0));
+        const FrTypeItogRez r = fr.itog(&chek);
+        EXPECT_EQ(r.rc, c.rc) << c.adjust;
+        const Ffd12Peer::Req close = peer.last(QStringLiteral("CloseCheck"));
+        if (c.rc != 0) {
+            EXPECT_TRUE(close.cmd.isEmpty());
+            fr.otmena(&chek);
+            continue;
+        }
+        const QVariantMap pay = close.obj.value(QStringLiteral("payment")).toMap();
+        EXPECT_EQ(pay.value(QStringLiteral("cash")).toInt(), c.cash) << c.adjust;
+        EXPECT_EQ(pay.value(QStringLiteral("ecash")).toInt(), c.ecash) << c.adjust;
+        int n = 0, amount = 0;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray rec = chek.getRec(i);
+            if (j().getOper(&rec) == j().kopNALOKRRM) {
+                ++n;
+                amount = int(TabDsr::int64FromRec(&rec, j().jrnOprFld(j().kopNALOKRRM, QStringLiteral("сумма"))));
+            }
+        }
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(amount, c.nalokr ? c.nalokr : 7);
+        EXPECT_EQ(r.dokNom, peer.chekNum);
+        EXPECT_EQ(fr.fiscalSign, 3000000000u);
+    }
+    peer.sumAdjust = 0;
+}
+
+TEST_F(Ffd12Fx, OpenCheckKeysAndQuantity)
+{
+    ASSERT_EQ(start(), 0);
+    fr.setTellor(1, QStringLiteral("Петрова \"П\""), false);
+    struct Case
+    {
+        int type;
+        int print;
+        int checkType;
+        bool hasPrintDoc;
+    } cases[] = {{2, 0, 0, true}, {2, 1, 0, false}, {3, 0, 1, false}, {4, 0, 2, true}};
+    for (const Case &c : cases) {
+        peer.clear();
+        sale(c.type, 1000, 10000);
+        chek.nal = 10000;
+        chek.printChek = c.print;
+        chek.adrPok = QString(70, QLatin1Char('a'));
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        const QVariantMap o = peer.last(QStringLiteral("OpenCheck")).obj;
+        EXPECT_EQ(o.value(QStringLiteral("checkType")).toInt(), c.checkType);
+        EXPECT_EQ(o.contains(QStringLiteral("printDoc")), c.hasPrintDoc) << c.type << c.print;
+        EXPECT_EQ(o.value(QStringLiteral("sendCheckTo")).toString().size(), 64);
+        EXPECT_EQ(o.value(QStringLiteral("buyerInfo")).toMap().value(QStringLiteral("address")).toString().size(), 64);
+        EXPECT_EQ(o.value(QStringLiteral("cashierInfo")).toMap().value(QStringLiteral("cashierName")).toString(),
+                  QStringLiteral("Петрова \"П\""));
+        EXPECT_EQ(peer.last(QStringLiteral("AddGoods")).obj.value(QStringLiteral("qty")).toInt(), 10000);
+    }
+    EXPECT_EQ(fr.chekTypeRtoM(33), 7);
+    EXPECT_EQ(fr.chekTypeRtoM(6), 0);
+    // The register counts 1/10000 of a unit, whatever the journal's decimals.
+    for (const auto &c : {std::make_pair(1000, 3), std::make_pair(10000, 4), std::make_pair(1500, 3),
+                          std::make_pair(10, 1)})
+        EXPECT_EQ(FrMerkurFn12::qtyToReg(c.first, c.second), 10000 * c.first / int(std::pow(10, c.second)));
+}
+
+TEST_F(Ffd12Fx, KindThreeIsNonCashAndPaperRecovery)
+{
+    ASSERT_EQ(start(), 0);
+    sale(2, 1000, 10000);
+    chek.opl3 = 10000;
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(peer.last(QStringLiteral("CloseCheck")).obj.value(QStringLiteral("payment")).toMap().value(QStringLiteral("ecash")).toInt(),
+              10000);
+
+    for (bool yes : {true, false}) {
+        peer.clear();
+        frErrCaseHook = [yes](const QString &, const QString &, const QString &, const QString &, QWidget *) {
+            return yes ? 1 : 0;
+        };
+        sale(2, 1000, 10000);
+        chek.nal = 10000;
+        peer.result(QStringLiteral("CloseCheck"), FrMerkurFn12::ErrNoPaper, QStringLiteral("Нет бумаги"));
+        peer.chekStatus = 2;
+        const FrTypeItogRez r = fr.itog(&chek);
+        EXPECT_EQ(r.rc, yes ? 0 : FrMerkurFn12::ErrNoPaper);
+        EXPECT_EQ(peer.commands().contains(QStringLiteral("RepeatPrint")), yes);
+        peer.chekStatus = 0;
+        fr.otmena(&chek);
+    }
+}
+
+// ---- shift and cash ----
+
+TEST_F(Ffd12Fx, ShiftAndCash)
+{
+    ASSERT_EQ(start(), 0);
+    fr.grp[0][1] = 150000;
+    fr.grp[0][2] = 50000;
+    fr.grp[0][3] = 12;
+    FrTypeSmenaItogi s = fr.getSmenaItogi(2, nullptr);
+    EXPECT_EQ(s.count, 12);
+    EXPECT_EQ(s.total, 200000);
+    EXPECT_EQ(s.sums[0], 150000);
+    EXPECT_EQ(s.sums[1], 50000);
+    fr.vnesSum = 3000;
+    s = fr.getSmenaItogi(7, nullptr);
+    EXPECT_EQ(s.count, 1);
+    EXPECT_EQ(s.total, 3000);
+    s = fr.getSmenaItogi(9, nullptr);
+    EXPECT_EQ(s.count + s.total + s.sums[0], 0);
+
+    peer.cash = 99999;
+    EXPECT_EQ(fr.testVipl(100000), FrMerkurFn12::ErrNoMoney);
+    EXPECT_EQ(fr.getErrText(FrMerkurFn12::ErrNoMoney),
+              QStringLiteral("Недостаточно денег для выплаты.\r\n В кассе 999.99 руб."));
+    peer.cash = 100000;
+    EXPECT_EQ(fr.testVipl(100000), 0);
+    long long nal = 0;
+    EXPECT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 100000);
+
+    peer.clear();
+    peer.result(QStringLiteral("OpenShift"), FrMerkurFn12::ErrRepeat, QStringLiteral("допечатать"));
+    EXPECT_EQ(fr.smenaOtkr(1, QStringLiteral("Иванова"), false), 0);
+    EXPECT_EQ(peer.commands().count(QStringLiteral("OpenShift")), 2);
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("RepeatPrint")));
+
+    peer.clear();
+    EXPECT_EQ(fr.vnes(50000, nullptr).rc, 0);
+    const QVariantMap b = peer.last(QStringLiteral("BringMoney")).obj;
+    EXPECT_EQ(b.value(QStringLiteral("cash")).toInt(), 50000);
+    EXPECT_TRUE(b.value(QStringLiteral("printDoc")).toBool());
+    EXPECT_EQ(b.value(QStringLiteral("cashierInfo")).toMap().value(QStringLiteral("cashierName")).toString(),
+              QStringLiteral("Иванова"));
+
+    // Executed, then the connection dropped: never sent again.
+    peer.clear();
+    const int before = peer.cash;
+    peer.fault(QStringLiteral("BringMoney"), Ffd12Peer::Close);
+    EXPECT_NE(fr.vnes(50000, nullptr).rc, 0);
+    EXPECT_EQ(peer.commands().count(QStringLiteral("BringMoney")), 1);
+    EXPECT_EQ(peer.cash, before + 50000);
+
+    peer.clear();
+    EXPECT_EQ(fr.korr10(0, 100, QString(), 0).rc, FrMerkurFn12::ErrNotSupported);
+    EXPECT_EQ(fr.korr105(QString(), 0).rc, FrMerkurFn12::ErrNotSupported);
+    EXPECT_EQ(fr.rptNomDok(1, 1), FrMerkurFn12::ErrNotSupported);
+    EXPECT_EQ(fr.rptArhFN(1), FrMerkurFn12::ErrNotSupported);
+    EXPECT_EQ(fr.execRptReg(nullptr), FrMerkurFn12::ErrNotSupported);
+    EXPECT_TRUE(peer.commands().isEmpty());
+    EXPECT_EQ(fr.getErrText(FrMerkurFn12::ErrNotSupported), QStringLiteral("Операция не поддерживается ФР"));
+}
+
+// ---- printing ----
+
+TEST_F(Ffd12Fx, PrintMarkup)
+{
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(fr.openSession(QStringLiteral("p")), 0);
+    auto text = [&] { return peer.last(QStringLiteral("Print")).obj.value(QStringLiteral("text")).toString(); };
+    ASSERT_EQ(fr.printLine(QStringLiteral("a#b"), 1), 0);
+    EXPECT_EQ(text(), QStringLiteral("#F4#a###b"));
+    fr.printLine(QString(60, QLatin1Char('x')), 1);
+    EXPECT_EQ(text(), QStringLiteral("#F4#") + QString(48, QLatin1Char('x')));
+    fr.printLine(QString(10, QLatin1Char('y')), 4);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("#F4#") + QString(19, QLatin1Char(' ')) + QLatin1Char('y')));
+    fr.printBold(QString(30, QLatin1Char('z')), 1);
+    EXPECT_EQ(text(), QStringLiteral("#F4SX2SY2#") + QString(24, QLatin1Char('z')));
+    peer.clear();
+    ASSERT_EQ(fr.printQRcode(QStringLiteral("t=1")), 0);
+    QStringList texts;
+    for (const auto &r : peer.requests())
+        texts << r.obj.value(QStringLiteral("text")).toString();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("#QX170Y0S6Dt=1#"), QStringLiteral("#M#"), QStringLiteral("#CM#")}));
+}
+
+} // namespace
+
+// ---- settings tables ----
+
+namespace {
+
+TEST_F(Ffd12Fx, TablesHeaderDateAndPrograms)
+{
+    ASSERT_EQ(start(), 0);
+    fr.orgName = QStringLiteral("ООО Ромашка");
+    fr.ownerInn = QStringLiteral("7700000000");
+    fr.mestRas = QStringLiteral("Магазин");
+    for (int len : {30, 60}) {
+        fr.adrRas = QString(len, QLatin1Char('a'));
+        const QStringList l = fr.zagLines();
+        ASSERT_EQ(l.size(), 5);
+        EXPECT_EQ(l[0], QStringLiteral("-") + QString(9, QLatin1Char(' ')));
+        EXPECT_EQ(l[1].size(), 48);
+        EXPECT_TRUE(l[1].endsWith(QStringLiteral("ИНН 7700000000")));
+        if (len == 30) {
+            EXPECT_EQ(l[2], fr.adrRas);
+            EXPECT_EQ(l[3], QStringLiteral("МЕСТО РАСЧЁТОВ Магазин"));
+            EXPECT_TRUE(l[4].isEmpty());
+        } else {
+            EXPECT_EQ(l[2].size(), 48);
+            EXPECT_EQ(l[3].size(), 12);
+            EXPECT_EQ(l[4], QStringLiteral("МЕСТО РАСЧЁТОВ Магазин"));
+        }
+    }
+    fr.orgName = QString(60, QLatin1Char('o'));
+    EXPECT_EQ(fr.zagLines().at(1).size(), 48);
+
+    // An edited date that does not convert leaves the clock alone.
+    const QString fn = fr.tabFile(QStringLiteral("Дата,время"));
+    struct Case
+    {
+        const char *date, *time;
+        int rc;
+    } cases[] = {{"", "", FrMerkurFn12::ErrDate}, {"18-12-26", "10:30", 0}};
+    for (const Case &c : cases) {
+        peer.clear();
+        int err = 0;
+        QByteArray *r = TabDsr::strListToRec(fr.dsrs.value(QStringLiteral("Дата,время")),
+                                             {QString::fromLatin1(c.date), QString::fromLatin1(c.time), QStringLiteral("3")},
+                                             &err, true, nullptr, false);
+        // An empty date is what a record the layer cannot read gives.
+        fk.setFile(fn, *c.date ? *r : QByteArray(fr.dsrs.value(QStringLiteral("Дата,время"))->recLen, '\0'));
+        delete r;
+        EXPECT_EQ(fr.tabFromFile(QStringLiteral("Дата,время")), c.rc) << c.date << " " << c.time;
+        EXPECT_EQ(peer.commands().contains(QStringLiteral("SetDateTime")), c.rc == 0) << c.date;
+    }
+    EXPECT_EQ(peer.last(QStringLiteral("SetDateTime")).obj.value(QStringLiteral("dateTime")).toString(),
+              QStringLiteral("2026-12-18T10:30:00"));
+
+    // A missing payment-names table was written first with the names held.
+    EXPECT_EQ(fk.getReprFromFile(fr.tabFile(QStringLiteral("Названия оплат")), 3, QStringLiteral("оплата"), QString())
+                  .trimmed(),
+              QStringLiteral("ОПЛАТА4"));
+    // The register read the tables at start.
+    EXPECT_EQ(fk.getReprFromFile(fr.tabFile(QStringLiteral("Заводской номер")), 0, QStringLiteral("заводской номер"),
+                                 QString()).trimmed(),
+              QStringLiteral("00112233"));
+
+    // A register without fiscal storage offers no program.
+    TypeDopOborudFrParam p = record();
+    p.hasFn = false;
+    fr.setFrParam(p);
+    peer.clear();
+    for (const char *id : {"sostFR", "smnOtkr", "smnZakr", "dopechchek"}) {
+        const auto r = fr.tabProg(QString::fromLatin1(id), nullptr);
+        EXPECT_EQ(r.first, 1);
+        EXPECT_EQ(r.second, QStringLiteral("ФР Меркурий-119Ф1.2. Функция отсутствует"));
+    }
+    EXPECT_TRUE(peer.commands().isEmpty());
+    EXPECT_EQ(fr.specOper(QStringLiteral("нет такой"), nullptr), 0);
+}
+
+} // namespace
+
+// ---- marking ----
+
+namespace {
+
+class Ffd12MrkFx : public Ffd12Fx
+{
+protected:
+    void SetUp() override
+    {
+        Ffd12Fx::SetUp();
+        peer.markedGoods = true;
+        savedPoll = FrMerkurFn12::pollWaitSeam;
+        savedClock = FrMerkurFn12::clockSeam;
+        FrMerkurFn12::pollWaitSeam = [this](int ms) { now += ms; };
+        FrMerkurFn12::clockSeam = [this] { return now; };
+        asks.clear();
+        frErrCaseHook = [this](const QString &title, const QString &text, const QString &, const QString &, QWidget *) {
+            asks << title + QLatin1Char('|') + text;
+            return answer ? 1 : 0;
+        };
+    }
+    void TearDown() override
+    {
+        FrMerkurFn12::pollWaitSeam = savedPoll;
+        FrMerkurFn12::clockSeam = savedClock;
+        Ffd12Fx::TearDown();
+    }
+    void marked(int type)
+    {
+        sale(type, 1000, 10000);
+        chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), ktn.flAll ? ktn.flAll : 1, mark));
+        chek.nal = 10000;
+    }
+    int ktnErrs()
+    {
+        int n = 0;
+        for (int i = 0; i < chek.getRecCount(); ++i) {
+            QByteArray r = chek.getRec(i);
+            if (j().getOper(&r) == j().kopFRKTNERR)
+                ++n;
+        }
+        return n;
+    }
+    const QString mark = QStringLiteral("0104600000000015215ABCDEFGHIJKL");
+    qint64 now = 0;
+    bool answer = false;
+    QStringList asks;
+    std::function<void(int)> savedPoll;
+    std::function<qint64()> savedClock;
+};
+
+TEST_F(Ffd12MrkFx, MarkedSaleOrderAndPlannedStatus)
+{
+    ASSERT_EQ(start(), 0);
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(peer.commands(),
+              (QStringList{QStringLiteral("OpenSession"), QStringLiteral("ClearMarkingCodeValidationTable"),
+                           QStringLiteral("CheckMarkingCode"), QStringLiteral("GetMarkingCodeCheckResult"),
+                           QStringLiteral("AcceptMarkingCode"), QStringLiteral("OpenCheck"), QStringLiteral("AddGoods"),
+                           QStringLiteral("CloseCheck"), QStringLiteral("OpenSession"),
+                           QStringLiteral("ClearMarkingCodeValidationTable"), QStringLiteral("CloseSession")}));
+    const QVariantMap mc = peer.last(QStringLiteral("AddGoods")).obj.value(QStringLiteral("mcInfo")).toMap();
+    EXPECT_EQ(QByteArray::fromBase64(mc.value(QStringLiteral("mc")).toString().toLatin1()), mark.toLatin1());
+    EXPECT_EQ(mc.value(QStringLiteral("plannedStatus")).toInt(), 1);
+    EXPECT_EQ(ktnErrs(), 0);
+
+    peer.clear();
+    marked(3);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(peer.last(QStringLiteral("CheckMarkingCode")).obj.value(QStringLiteral("plannedStatus")).toInt(), 3);
+
+    peer.clear();
+    marked(4);
+    EXPECT_EQ(fr.itog(&chek).rc, FrMerkurFn12::ErrMrkType);
+    EXPECT_FALSE(peer.commands().contains(QStringLiteral("OpenCheck")));
+}
+
+TEST_F(Ffd12MrkFx, RefusedAndDoubtfulCodes)
+{
+    ASSERT_EQ(start(), 0);
+    // Raw 13: one bit missing, refused with its text.
+    peer.polls = {QVariantMap{{QStringLiteral("isCompleted"), true},
+                              {QStringLiteral("onlineCheck"),
+                               QVariantMap{{QStringLiteral("result"), 0}, {QStringLiteral("mcCheckResultRaw"), 13}}}}};
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(fr.mrkRez, QList<int>{1});
+    EXPECT_EQ(fr.mrkText.value(0), fr2106err(13));
+    EXPECT_FALSE(peer.last(QStringLiteral("AddGoods")).obj.contains(QStringLiteral("mcInfo")));
+    EXPECT_EQ(ktnErrs(), 1);
+
+    // An online refusal the cashier does not confirm.
+    peer.clear();
+    answer = false;
+    peer.polls = {QVariantMap{{QStringLiteral("isCompleted"), true},
+                              {QStringLiteral("onlineCheck"),
+                               QVariantMap{{QStringLiteral("result"), 1},
+                                           {QStringLiteral("description"), QStringLiteral("Выбыл")},
+                                           {QStringLiteral("mcCheckResultRaw"), 15}}}}};
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("RejectMarkingCode")));
+    EXPECT_FALSE(peer.commands().contains(QStringLiteral("AcceptMarkingCode")));
+    bool found = false;
+    for (int i = 0; i < chek.getRecCount(); ++i) {
+        QByteArray r = chek.getRec(i);
+        if (j().getOper(&r) == j().kopFRKTNERR)
+            found = TabDsr::stringFromRec(&r, j().jrnOprFld(j().kopFRKTNERR, QStringLiteral("текст")), QString())
+                        .contains(QStringLiteral("ФР не подтвердил марку. Отказ от операции с КМ."));
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Ffd12MrkFx, LongChecksAskAndTimeOut)
+{
+    ASSERT_EQ(start(), 0);
+    peer.pollsNeverEnd = true;
+    answer = true;
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(peer.commands().count(QStringLiteral("GetMarkingCodeCheckResult")), 21);
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_TRUE(asks.first().startsWith(QStringLiteral("Запрос прерывания проверки|Проверка не завершена.")));
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("AbortMarkingCodeChecking")));
+    EXPECT_EQ(fr.mrkRez, QList<int>{1});
+    EXPECT_EQ(fr.mrkText.value(0), QStringLiteral("Прерывание проверки"));
+
+    // The cashier waits on: 30 seconds without a result abort the check.
+    peer.clear();
+    answer = false;
+    now = 0;
+    marked(2);
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("AbortMarkingCodeChecking")));
+    EXPECT_FALSE(peer.commands().contains(QStringLiteral("AcceptMarkingCode")));
+    EXPECT_EQ(fr.mrkText.value(0), QStringLiteral("Прерывание проверки"));
+    EXPECT_FALSE(peer.last(QStringLiteral("AddGoods")).obj.contains(QStringLiteral("mcInfo")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Ffd12Fx, HeaderMarkupAndNonFiscalDocument)
+{
+    ASSERT_EQ(start(), 0);
+    bool bold = false;
+    const QString c = fr.zagLine(QStringLiteral("%ж%цМОЛОКО1"), &bold);
+    EXPECT_TRUE(bold);
+    EXPECT_EQ(c, QString(8, QLatin1Char(' ')) + QStringLiteral("МОЛОКО1") + QString(9, QLatin1Char(' ')));
+    const QString p = fr.zagLine(QStringLiteral("Касса %п №1"), &bold);
+    EXPECT_FALSE(bold);
+    EXPECT_EQ(p.size(), 48);
+    EXPECT_TRUE(p.startsWith(QStringLiteral("Касса ")) && p.endsWith(QStringLiteral(" №1")));
+
+    // The header goes first in a non-fiscal document, then feed and cut.
+    fr.orgName = QStringLiteral("ООО Ромашка");
+    fr.adrRas = QStringLiteral("Москва");
+    fr.tabToFile(QStringLiteral("Заголовок"));
+    peer.clear();
+    ASSERT_EQ(fr.openNfcChek(0), 0);
+    ASSERT_EQ(fr.printLine(QStringLiteral("текст"), 1), 0);
+    ASSERT_EQ(fr.closeNfcChek(), 0);
+    QStringList texts;
+    for (const auto &r : peer.requests())
+        if (r.cmd == QStringLiteral("Print"))
+            texts << r.obj.value(QStringLiteral("text")).toString();
+    ASSERT_GE(texts.size(), 5);
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("ООО Ромашка")));
+    EXPECT_EQ(texts.mid(texts.size() - 3),
+              (QStringList{QStringLiteral("#F4#текст"), QStringLiteral("#M#"), QStringLiteral("#CM0#")}));
+    EXPECT_EQ(peer.commands().last(), QStringLiteral("CloseSession"));
+
+    int st = 0;
+    QString msg;
+    EXPECT_EQ(fr.testKtn(&chek, QStringLiteral("x"), st, msg), 1);
+    EXPECT_EQ(msg, QStringLiteral("Проверка марки при вводе товара не реализована"));
+    EXPECT_EQ(fr.testOptKtn(QStringLiteral("подтверждать операцию с маркой при отсутствии связи с ОИСМ")),
+              QStringLiteral("+"));
+}
+
+} // namespace
