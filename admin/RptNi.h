@@ -6,15 +6,18 @@
 // register with a fiscal storage, fiscalisation and the fiscal reports for
 // the older kind), run from the list while it stays on screen, and the
 // registration record the register drivers read and write. The reports
-// themselves are not built yet: choosing one says so in the list.
+// registration parameters live in small tables in the program's private
+// temporary folder, so they keep the last values for the run.
 //
-// The list window belongs to the window floor, which installs its maker.
+// The list window and the table editor belong to the window floor, which
+// installs their makers.
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class BinTabDsr;
 class FiscReg;
 class QWidget;
 
@@ -41,6 +44,11 @@ public:
     // Makes the list window; set by the window floor (null: no window, and
     // the reports cannot be run).
     static RptNiList *(*listMaker)(QWidget *parent, bool *ok);
+    // Edits one parameter table (its description and file) under the
+    // caption: 1 when the inspector goes on, 0 when cancelled, -1 when the
+    // editor cannot be opened. Null: no editor (-1).
+    static int (*tabEditor)(QWidget *parent, const QString &caption, BinTabDsr *dsr, const QString &file,
+                            bool flag);
 
     // Runs the list with the text the inspector logged in with (empty from
     // the administrator's menu). The register's exchange with the fiscal
@@ -57,8 +65,38 @@ public:
 
     // The lists for the drivers: the user-name lines as header lines and
     // the address lines as place-of-settlement lines.
-    void naimPolzToKlishe() { klishe = naimPolz; }
-    void adresRasToMestRas() { mestRas = adresRas; }
+    void naimPolzToKlishe();
+    void adresRasToMestRas();
+
+    // The parameter tables: descriptions from the built-in set, files in
+    // the private temporary folder named after the register's key; 1 with
+    // the missing description's name recorded.
+    int initFisc(const QString &key);
+    // The file of a parameter table by its name (empty when unknown).
+    QString tabFile(const QString &name) const;
+    // The reports of a register with a fiscal storage: 0 done, -2001
+    // cancelled, otherwise a failure with the reason recorded.
+    int fiscRpt(const QString &name, QWidget *parent);
+
+    // The registration record from the tables.
+    int snoToUs();
+    int rrktToUs();
+    int paToUs();
+    int prichToUs();
+    bool testRegNom();
+    bool testParmReg();
+    QStringList parmRegToRead();
+    QStringList parmPereToRead();
+    void itogiRegToString();
+    static QStringList itogiRegToSl(const QDateTime &dt, const QString &inn, const QString &rnm, quint16 snoMask,
+                                    quint16 rrktMask);
+    static QStringList itogiPeregToSl(const QDateTime &dt, const QString &inn, const QString &rnm,
+                                      quint16 snoMask, quint16 rrktMask, quint16 prich);
+
+    // The documents printed back from the fiscal storage.
+    int rptNomDok();
+    int rptNomDoks();
+    int rptArhFN();
 
     // The registration record the drivers read.
     QStringList naimPolz;
@@ -80,12 +118,30 @@ public:
     QString itogiRnm;
     quint16 itogiSno = 0;
     quint16 itogiRrkt = 0;
+    QString itogiTxt;
+    // The number the registration check computed.
+    QString rnmVich;
+    // The two fields the registration check names in its messages.
+    QString fldNomKkt;
+    QString fldRnm;
 
 public slots:
     void execRpt(int index);
 
 private:
+    QString repr(const QString &table, int row, const QString &field);
+    QStringList lines(const QString &table);
+    int maskOf(const QString &table, const QStringList &fields);
+    // Edits the table under the caption and prints by numbers read from
+    // it; the common steps of the three document reports.
+    int editDokTab(const QString &table, bool flag);
+
     RptNiList *list = nullptr;
+    QWidget *parentWin = nullptr;
+    QWidget *editParent = nullptr;
+    QStringList tabNames;
+    QList<BinTabDsr *> tabDsrs;
+    QStringList tabFiles;
     FiscReg *fr = nullptr;
     QStringList rptList;
     QString tekRpt;

@@ -494,7 +494,10 @@ int FrSimPrn::fiscRptSmen(QString name, int from, int to, bool full)
 
 int FrSimPrn::fiscaliz(QString p1, QString p2, QString p3, QString p4)
 {
-    qDebug() << "FrSimPrn::fiscaliz:" << p1 << p2 << p3 << p4;
+    // The login text and the password never reach the log.
+    Q_UNUSED(p1);
+    Q_UNUSED(p2);
+    qDebug() << "FrSimPrn::fiscaliz:" << p3 << p4;
     return 50;
 }
 

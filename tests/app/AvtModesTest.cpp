@@ -109,6 +109,10 @@ protected:
             QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
             ASSERT_EQ(tabDsr->xmlFileParser(&map), 0) << tabDsr->getErrText().toStdString();
         }
+        if (!tabDsr->getBinTabDsr(QStringLiteral("ФискалОтч/ФР-Ф/Дата,время"))) {
+            QFile fn(QStringLiteral(":/data/tab/kfrfn.xml"));
+            ASSERT_EQ(tabDsr->xmlFileParser(&fn), 0) << tabDsr->getErrText().toStdString();
+        }
         QObject::connect(avt.get(), &AvtMain::snTerm, [this](const QString &w) { term << w; });
         QObject::connect(avt.get(), &AvtMain::snRun, [this](const QString &w) { run << w; });
     }
