@@ -17,7 +17,7 @@ RptNiListWin::~RptNiListWin()
 int RptNiListWin::exec(const QString &title, const QStringList &items, int row, int errCode,
                        const QString &errText)
 {
-    return dlg ? dlg->exec(title, items, row, true, errCode, errText) : -1;
+    return dlg ? dlg->exec(title, items, row, false, errCode, errText) : -1;
 }
 
 void RptNiListWin::hide()

@@ -34,7 +34,7 @@ public:
 ScriptNiList *theList = nullptr;
 
 // A register with a fiscal storage that records the documents asked.
-class NiFr : public z7test::ScriptFr
+class NiFr : public ScriptFr
 {
 public:
     int rptNomDok(int nom, int n) override
@@ -258,23 +258,28 @@ TEST_F(RptNiTest, TheRecordIsCheckedFieldByField)
     rpt->naimPolzToKlishe();
     EXPECT_EQ(rpt->klishe.size(), 4);
 
-    // the lengths: (field, passing text, too long text)
+    // the lengths: a text of the limit passes, one more is refused; where
+    // the table's field is no wider than the limit, the table keeps no more
+    // and the record takes what it holds
     const QString reg = QStringLiteral("Параметры регистрации");
     struct Case {
-        const char *field, *label;
+        const char *field;
         int max;
+        bool wider;
     };
-    for (const Case &c : {Case{"ИНН пользователя", "ИНН пользователя", 12},
-                          Case{"регистрационный номер ККТ(РНМ)", "регистрационный номер ККТ(РНМ)", 16},
-                          Case{"ИНН ОФД", "ИНН ОФД", 10}, Case{"ОФД", "ОФД", 64}}) {
+    for (const Case &c : {Case{"ИНН пользователя", 12, false}, Case{"регистрационный номер ККТ(РНМ)", 16, true},
+                          Case{"ИНН ОФД", 10, true}, Case{"ОФД", 64, false}}) {
         fillRecord();
         const QString f = QString::fromUtf8(c.field);
-        const QChar ch = f == QLatin1String("ОФД") ? QLatin1Char('A') : QLatin1Char('1');
+        const QChar ch = f == QStringLiteral("ОФД") ? QLatin1Char('A') : QLatin1Char('1');
         set(reg, 0, f, QString(c.max, ch));
         EXPECT_TRUE(rpt->testParmReg()) << c.field << " " << rpt->getLastMsg().toStdString();
         set(reg, 0, f, QString(c.max + 1, ch));
-        EXPECT_FALSE(rpt->testParmReg()) << c.field;
-        EXPECT_EQ(rpt->getLastMsg(), QStringLiteral("Параметр <%1> слишком длинный").arg(QString::fromUtf8(c.label)));
+        EXPECT_EQ(rpt->testParmReg(), !c.wider) << c.field;
+        if (c.wider)
+            EXPECT_EQ(rpt->getLastMsg(), QStringLiteral("Параметр <%1> слишком длинный").arg(f));
+        else
+            EXPECT_EQ((f == QStringLiteral("ОФД") ? rpt->ofd : rpt->innPolz).size(), c.max);
     }
     fillRecord();
     set(QStringLiteral("Адрес расчетов"), 0, QStringLiteral("строка"), QString());
