@@ -11,6 +11,8 @@
 RptNiList *(*RptNi::listMaker)(QWidget *parent, bool *ok) = nullptr;
 int (*RptNi::tabEditor)(QWidget *parent, const QString &caption, BinTabDsr *dsr, const QString &file,
                         bool flag) = nullptr;
+int (*RptNi::choiceWin)(QWidget *parent, const QString &title, const QString &text, const QString &first,
+                        const QString &second) = nullptr;
 
 namespace {
 const int kOtmena = -2001;
@@ -93,6 +95,7 @@ int RptNi::initFisc(const QString &key)
     }
     fldNomKkt = tr("порядковый номер ККТ(10 первых цифр РНМ)");
     fldRnm = tr("регистрационный номер ККТ(РНМ)");
+    setFiscComRpt();
     return 0;
 }
 
@@ -169,22 +172,25 @@ void RptNi::execRpt(int index)
 int RptNi::fiscRpt(const QString &name, QWidget *parent)
 {
     editParent = parent;
+    if (name == tr("Отчёт о регистрации"))
+        return rptFiscReg(true);
+    if (name == tr("Отчёт об изменении параметров регистрации"))
+        return rptFiscReg(false);
     if (name == tr("Печать документа из ФН"))
         return rptNomDok();
     if (name == tr("Печать документов из ФН по диапазону"))
         return rptNomDoks();
     if (name == tr("Отчёт регистрации/перерегистрации из архива ФН"))
         return rptArhFN();
-    // The registration reports are not built yet; the closing report of the
-    // fiscal storage has no operation of the register.
+    // The closing report of the fiscal storage has no operation of the
+    // register.
     lastMsg(1, tr("Отчёт не реализован"));
     return 1;
 }
 
-int RptNi::editDokTab(const QString &table, bool flag)
+int RptNi::editTab(const QString &caption, BinTabDsr *dsr, const QString &file, bool flag)
 {
-    const int i = tabNames.indexOf(table);
-    const int rc = (i < 0 || !tabEditor) ? -1 : tabEditor(editParent, tekRpt, tabDsrs.at(i), tabFiles.at(i), flag);
+    const int rc = tabEditor ? tabEditor(editParent, caption, dsr, file, flag) : -1;
     if (rc < 0) {
         lastMsg(1, tr("Ошибка открытия окна фискальных отчётов"));
         return 1;
@@ -194,6 +200,16 @@ int RptNi::editDokTab(const QString &table, bool flag)
         return kOtmena;
     }
     return 0;
+}
+
+int RptNi::editDokTab(const QString &table, bool flag)
+{
+    const int i = tabNames.indexOf(table);
+    if (i < 0) {
+        lastMsg(1, tr("Ошибка открытия окна фискальных отчётов"));
+        return 1;
+    }
+    return editTab(tekRpt, tabDsrs.at(i), tabFiles.at(i), flag);
 }
 
 int RptNi::rptNomDok()

@@ -49,6 +49,10 @@ public:
     // editor cannot be opened. Null: no editor (-1).
     static int (*tabEditor)(QWidget *parent, const QString &caption, BinTabDsr *dsr, const QString &file,
                             bool flag);
+    // A text in a modal window under the title with one or two buttons: 1
+    // for the first button, 0 for the second or a close. Null: 0.
+    static int (*choiceWin)(QWidget *parent, const QString &title, const QString &text, const QString &first,
+                            const QString &second);
 
     // Runs the list with the text the inspector logged in with (empty from
     // the administrator's menu). The register's exchange with the fiscal
@@ -93,6 +97,21 @@ public:
     static QStringList itogiPeregToSl(const QDateTime &dt, const QString &inn, const QString &rnm,
                                       quint16 snoMask, quint16 rrktMask, quint16 prich);
 
+    // The registration (true) or the re-registration report: the tables in
+    // turn, the register's date and time, the registration-number check,
+    // the confirmation, the document and its totals.
+    int rptFiscReg(bool reg);
+    void setFiscComRpt();
+    void setFiscRegRpt();
+    void setFiscPereRpt();
+    int getDatTim();
+    QStringList stepNames;
+    QStringList stepKinds;
+    QList<BinTabDsr *> stepDsrs;
+    QStringList stepFiles;
+    int ndxDatTim = 0;
+    int ndxParmReg = 6;
+
     // The documents printed back from the fiscal storage.
     int rptNomDok();
     int rptNomDoks();
@@ -135,6 +154,11 @@ private:
     // Edits the table under the caption and prints by numbers read from
     // it; the common steps of the three document reports.
     int editDokTab(const QString &table, bool flag);
+    // One table in the editor: 0 saved, -2001 cancelled, 1 not opened.
+    int editTab(const QString &caption, BinTabDsr *dsr, const QString &file, bool flag);
+    QStringList comNames;
+    QList<BinTabDsr *> comDsrs;
+    QStringList comFiles;
 
     RptNiList *list = nullptr;
     QWidget *parentWin = nullptr;

@@ -1,6 +1,7 @@
 #include "admin/win/RptNiListWin.h"
 
 #include "admin/win/RptListDlg.h"
+#include "ui/PopupWins.h"
 #include "ui/RedBinDev.h"
 #include "ui/WidGeometry.h"
 
@@ -42,4 +43,7 @@ void RptNiListWin::install()
         ed.setAltFK(10, 4, QObject::tr("ДАЛЬШЕ"), -1, QStringLiteral("VIBOR"), QStringLiteral("BELnaSER"));
         return ed.exec(QString(), 0, 0, QString()) == -1 ? 0 : 1;
     };
+    // The confirmation and the totals: the text scrolls on a till's screen.
+    RptNi::choiceWin = [](QWidget *parent, const QString &title, const QString &text, const QString &first,
+                          const QString &second) { return errCase(title, text, first, second, false, parent, true, true, 24); };
 }

@@ -363,3 +363,135 @@ TEST_F(RptNiTest, DocumentsFromTheFiscalStorage)
     EXPECT_EQ(rpt->getLastMsg(), QStringLiteral("Ошибка открытия окна фискальных отчётов"));
     EXPECT_TRUE(fr.calls.isEmpty());
 }
+
+namespace {
+
+// The register double for the registration: records the documents asked
+// and writes its totals.
+class RegFr : public NiFr
+{
+public:
+    int execRptReg(RptNi *) override
+    {
+        calls << QStringLiteral("reg");
+        return regRc;
+    }
+    int execRptPere(RptNi *r) override
+    {
+        calls << QStringLiteral("pere %1").arg(r->prichPere);
+        return regRc;
+    }
+    int getItogiReg(RptNi *r) override
+    {
+        r->itogiDatTim = QDateTime(QDate(2026, 12, 17), QTime(12, 30));
+        r->itogiInn = QStringLiteral("7701234567");
+        r->itogiRnm = QStringLiteral("0000000001053811");
+        r->itogiRrkt = 16;
+        return 0;
+    }
+    int regRc = 0;
+};
+
+QStringList shownWins;
+int confirmAnswer = 1;
+
+} // namespace
+
+class RptNiRegTest : public RptNiTest
+{
+protected:
+    void SetUp() override
+    {
+        RptNiTest::SetUp();
+        reg.filePrefix = fr.filePrefix;
+        reg.serialNumber = fr.serialNumber;
+        savedChoice = RptNi::choiceWin;
+        RptNi::choiceWin = [](QWidget *, const QString &title, const QString &text, const QString &, const QString &) {
+            shownWins << title + QStringLiteral("|") + text;
+            return confirmAnswer;
+        };
+        shownWins.clear();
+        confirmAnswer = 1;
+        bool ok = false;
+        rpt = std::make_unique<RptNi>(nullptr, &reg, &ok);
+        ASSERT_TRUE(ok);
+        fillRecord();
+        const QString pr = QStringLiteral("Параметры регистрации");
+        set(pr, 0, QStringLiteral("порядковый номер ККТ(10 первых цифр РНМ)"), QStringLiteral("1"));
+    }
+    void TearDown() override
+    {
+        RptNi::choiceWin = savedChoice;
+        RptNiTest::TearDown();
+    }
+    RegFr reg;
+    int (*savedChoice)(QWidget *, const QString &, const QString &, const QString &, const QString &) = nullptr;
+};
+
+TEST_F(RptNiRegTest, TheStepsTheCheckTheConfirmationAndTheTotals)
+{
+    // the registration: the register's clock in the first table, the tables
+    // in turn, the totals after the document
+    ASSERT_EQ(rpt->rptFiscReg(true), 0) << rpt->getLastMsg().toStdString();
+    EXPECT_EQ(Editor::captions.mid(0, 3), (QStringList{QStringLiteral("Дата,время"), QStringLiteral("Наименование пользователя"),
+                                                        QStringLiteral("Адрес расчетов")}));
+    EXPECT_EQ(Editor::captions.size(), 7);
+    const QString dt = rpt->tabFile(QStringLiteral("Дата,время"));
+    EXPECT_EQ(fileKesh->getReprFromFile(dt, 0, QStringLiteral("Дата"), QStringLiteral("0,r, ")).trimmed(),
+              QStringLiteral("17-12-26"));
+    EXPECT_EQ(fileKesh->getReprFromFile(dt, 0, QStringLiteral("Время"), QStringLiteral("0,r, ")).trimmed(),
+              QStringLiteral("12:30"));
+    ASSERT_EQ(shownWins.size(), 2);
+    EXPECT_TRUE(shownWins.at(0).startsWith(QStringLiteral("Отчёт о регистрации|Наименование пользователя:\r\n")));
+    EXPECT_TRUE(shownWins.at(1).startsWith(
+        QStringLiteral("Итоги регистрации/перерегистрации|Дата, время: ............. 17-12-26 12:30")));
+    EXPECT_EQ(reg.calls, QStringList{QStringLiteral("reg")});
+
+    // the re-registration asks the reason before the user name
+    Editor::captions.clear();
+    reg.calls.clear();
+    Editor::values[QStringLiteral("Код причины перерегистрации")] = {
+        {QStringLiteral("код причины перерегистрации"), QStringLiteral("Смена ОФД")}};
+    ASSERT_EQ(rpt->rptFiscReg(false), 0) << rpt->getLastMsg().toStdString();
+    EXPECT_EQ(Editor::captions.mid(1, 2), (QStringList{QStringLiteral("Код причины перерегистрации"),
+                                                        QStringLiteral("Наименование пользователя")}));
+    EXPECT_EQ(reg.calls, QStringList{QStringLiteral("pere 2")});
+
+    // a wrong number with the check on stops after the parameters' step
+    const QString pr = QStringLiteral("Параметры регистрации");
+    set(pr, 0, QStringLiteral("проверка регистрационного номера"), QStringLiteral("+"));
+    set(pr, 0, QStringLiteral("регистрационный номер ККТ(РНМ)"), QStringLiteral("123"));
+    for (bool r : {true, false}) {
+        Editor::captions.clear();
+        reg.calls.clear();
+        shownWins.clear();
+        EXPECT_EQ(rpt->rptFiscReg(r), 1);
+        EXPECT_EQ(rpt->getLastMsg(),
+                  QStringLiteral("Неправильный параметр <регистрационный номер ККТ(РНМ)>. Ожидается 0000000001053811"));
+        EXPECT_EQ(Editor::captions.size(), r ? 7 : 8);
+        EXPECT_TRUE(reg.calls.isEmpty());
+        EXPECT_TRUE(shownWins.isEmpty());
+    }
+    // with the check off it reaches the confirmation; "Отмена" asks nothing
+    set(pr, 0, QStringLiteral("проверка регистрационного номера"), QStringLiteral("-"));
+    confirmAnswer = 0;
+    EXPECT_EQ(rpt->rptFiscReg(true), 1);
+    EXPECT_EQ(rpt->getLastMsg(), QStringLiteral("Операция отменена"));
+    EXPECT_EQ(shownWins.size(), 1);
+    EXPECT_TRUE(reg.calls.isEmpty());
+
+    // a register refusing the document: its text, no totals
+    confirmAnswer = 1;
+    shownWins.clear();
+    reg.regRc = 36;
+    EXPECT_EQ(rpt->rptFiscReg(true), 36);
+    EXPECT_EQ(rpt->getLastMsg(), QStringLiteral("Команда не поддерживается"));
+    EXPECT_EQ(shownWins.size(), 1);
+
+    // a cancelled editor stops the flow at once
+    Editor::answer = 0;
+    reg.calls.clear();
+    EXPECT_EQ(rpt->rptFiscReg(true), -2001);
+    EXPECT_EQ(rpt->getLastMsg(), QStringLiteral("Операция отменена"));
+    EXPECT_TRUE(reg.calls.isEmpty());
+}
