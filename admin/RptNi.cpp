@@ -3,6 +3,7 @@
 #include "common/SysLog.h"
 #include "common/FileUtils.h"
 #include "fiscal/FiscReg.h"
+#include "tables/FieldHelpers.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
@@ -11,6 +12,8 @@
 RptNiList *(*RptNi::listMaker)(QWidget *parent, bool *ok) = nullptr;
 int (*RptNi::tabEditor)(QWidget *parent, const QString &caption, BinTabDsr *dsr, const QString &file,
                         bool flag) = nullptr;
+bool (*RptNi::paramDlg)(QWidget *parent, const QString &window, const QString &title, bool dates,
+                        RptNiDlgAnswer *answer) = nullptr;
 int (*RptNi::choiceWin)(QWidget *parent, const QString &title, const QString &text, const QString &first,
                         const QString &second) = nullptr;
 
@@ -163,10 +166,46 @@ void RptNi::execRpt(int index)
         }
         return;
     }
-    // The fiscal reports of the older registers are not built yet.
-    lastMsg(1, tr("Отчёт не реализован"));
-    shownCode = 1;
-    shownText = msgTxt;
+    // The older registers print their fiscal reports themselves, with the
+    // text the inspector logged in with.
+    const bool fisc = tekRpt == tr("Фискализация(перерегистрация)");
+    const bool dates = tekRpt == tr("Фискальный отчет по диапозону дат");
+    const bool smen = tekRpt == tr("Фискальный отчет по диапозону номеров");
+    if (!fisc && !dates && !smen) {
+        lastMsg(1, tr("Отчёт не реализован"));
+        shownCode = 1;
+        shownText = msgTxt;
+        return;
+    }
+    RptNiDlgAnswer a;
+    const QString window = fisc ? tr("Фискализация НИ-ЭКЛЗ") : tr("Отчёты От-До НИ-ЭКЛЗ");
+    if (!paramDlg || !paramDlg(parentWin, window, tekRpt, dates, &a)) {
+        lastMsg(1, tr("Ошибка инициализации окна"));
+        shownCode = 1;
+        shownText = msgTxt;
+        return;
+    }
+    if (!a.accepted)
+        return;
+    const bool full = a.rpt == QLatin1String("POLN");
+    int rc = 0;
+    if (fisc) {
+        rc = fr->fiscaliz(parolNi, a.par, a.rnm, a.inn);
+    } else if (dates) {
+        bool okOt = false, okDo = false;
+        const QDate ot = getDate_ddMMyy(a.ot, &okOt);
+        const QDate to = getDate_ddMMyy(a.to, &okDo);
+        if (!okOt || !okDo)
+            return;
+        rc = fr->fiscRptDat(parolNi, ot, to, full);
+    } else {
+        rc = fr->fiscRptSmen(parolNi, a.ot.toInt(nullptr, 10), a.to.toInt(nullptr, 10), full);
+    }
+    if (rc != 0) {
+        lastMsg(rc, fr->getErrText(rc));
+        shownCode = 1;
+        shownText = msgTxt;
+    }
 }
 
 int RptNi::fiscRpt(const QString &name, QWidget *parent)

@@ -33,6 +33,17 @@ public:
     virtual void hide() = 0;
 };
 
+// What the inspector entered in a parameter dialog of the older registers.
+struct RptNiDlgAnswer {
+    bool accepted = false;   // closed with a report key, not "VIHOD"
+    QString rpt;             // the key it was closed with: "POLN" or "KRAT"
+    QString ot;              // the range: dates "dd-MM-yy" or shift numbers
+    QString to;
+    QString par;             // the fiscalisation: password, RNM and INN
+    QString rnm;
+    QString inn;
+};
+
 class RptNi : public QObject
 {
     Q_OBJECT
@@ -51,6 +62,11 @@ public:
                             bool flag);
     // A text in a modal window under the title with one or two buttons: 1
     // for the first button, 0 for the second or a close. Null: 0.
+    // Runs the parameter dialog of the window name ("Отчёты От-До НИ-ЭКЛЗ"
+    // with dates or shift numbers, "Фискализация НИ-ЭКЛЗ") under the title;
+    // false when the window cannot be built. Null: no dialog.
+    static bool (*paramDlg)(QWidget *parent, const QString &window, const QString &title, bool dates,
+                            RptNiDlgAnswer *answer);
     static int (*choiceWin)(QWidget *parent, const QString &title, const QString &text, const QString &first,
                             const QString &second);
 

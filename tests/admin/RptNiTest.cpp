@@ -495,3 +495,91 @@ TEST_F(RptNiRegTest, TheStepsTheCheckTheConfirmationAndTheTotals)
     EXPECT_EQ(rpt->getLastMsg(), QStringLiteral("Операция отменена"));
     EXPECT_TRUE(reg.calls.isEmpty());
 }
+
+namespace {
+
+// A register without a fiscal storage that records its fiscal reports.
+class OldFr : public NiFr
+{
+public:
+    int fiscaliz(QString p1, QString p2, QString p3, QString p4) override
+    {
+        calls << QStringList{QStringLiteral("fisc"), p1, p2, p3, p4}.join(QLatin1Char(' '));
+        return rc;
+    }
+    int fiscRptDat(QString name, QDate from, QDate to, bool full) override
+    {
+        calls << QStringLiteral("dat %1 %2 %3 %4")
+                     .arg(name, from.toString(Qt::ISODate), to.toString(Qt::ISODate))
+                     .arg(full);
+        return rc;
+    }
+    int fiscRptSmen(QString name, int from, int to, bool full) override
+    {
+        calls << QStringLiteral("smen %1 %2 %3 %4").arg(name).arg(from).arg(to).arg(full);
+        return rc;
+    }
+};
+
+RptNiDlgAnswer dlgAnswer;
+bool dlgOpens = true;
+QStringList dlgWindows;
+
+} // namespace
+
+TEST_F(RptNiTest, TheOlderRegistersPrintTheirFiscalReports)
+{
+    OldFr old;
+    old.st.fnPresent = 0;
+    old.filePrefix = fr.filePrefix;
+    auto *saved = RptNi::paramDlg;
+    RptNi::paramDlg = [](QWidget *, const QString &window, const QString &title, bool dates, RptNiDlgAnswer *a) {
+        dlgWindows << window + QStringLiteral("|") + title + (dates ? QStringLiteral("|даты") : QString());
+        *a = dlgAnswer;
+        return dlgOpens;
+    };
+    bool ok = false;
+    RptNi r(nullptr, &old, &ok);
+    ASSERT_TRUE(ok);
+    dlgAnswer.accepted = true;
+    dlgAnswer.rpt = QStringLiteral("POLN");
+    dlgAnswer.ot = QStringLiteral("01-12-26");
+    dlgAnswer.to = QStringLiteral("18-12-26");
+    dlgAnswer.par = QStringLiteral("111");
+    dlgAnswer.rnm = QStringLiteral("22");
+    dlgAnswer.inn = QStringLiteral("33");
+    theList->rows = {1, 2, 0};
+    EXPECT_EQ(r.exec(QStringLiteral("24680")), 0);
+    EXPECT_EQ(old.calls, (QStringList{QStringLiteral("stop"), QStringLiteral("dat 24680 2026-12-01 2026-12-18 1"),
+                                      QStringLiteral("smen 24680 0 0 1"), QStringLiteral("fisc 24680 111 22 33"),
+                                      QStringLiteral("start")}));
+    EXPECT_EQ(dlgWindows, (QStringList{QStringLiteral("Отчёты От-До НИ-ЭКЛЗ|Фискальный отчет по диапозону дат|даты"),
+                                       QStringLiteral("Отчёты От-До НИ-ЭКЛЗ|Фискальный отчет по диапозону номеров"),
+                                       QStringLiteral("Фискализация НИ-ЭКЛЗ|Фискализация(перерегистрация)")}));
+
+    // the register's refusal with its text; "KRAT" a short report; "VIHOD"
+    // nothing; a dialog that cannot open says so
+    old.calls.clear();
+    old.rc = 36;
+    dlgAnswer.rpt = QStringLiteral("KRAT");
+    dlgAnswer.ot = QStringLiteral("3");
+    dlgAnswer.to = QStringLiteral("5");
+    theList->rows = {2};
+    theList->shown.clear();
+    r.exec(QString());
+    EXPECT_EQ(old.calls.at(1), QStringLiteral("smen  3 5 0"));
+    EXPECT_EQ(theList->shown.last(), QStringLiteral("1 Команда не поддерживается"));
+    dlgAnswer.accepted = false;
+    old.calls.clear();
+    theList->rows = {0};
+    theList->shown.clear();
+    r.exec(QString());
+    EXPECT_EQ(old.calls.size(), 2);
+    EXPECT_EQ(theList->shown.last(), QStringLiteral("0 "));
+    dlgOpens = false;
+    theList->rows = {1};
+    r.exec(QString());
+    EXPECT_EQ(theList->shown.last(), QStringLiteral("1 Ошибка инициализации окна"));
+    dlgOpens = true;
+    RptNi::paramDlg = saved;
+}
