@@ -292,7 +292,8 @@ TEST_F(AvtModesTest, TaxInspectorReports)
     avt->avMain(QStringLiteral("24680"));
     EXPECT_EQ(title, QStringLiteral("Отчёты налогового инспектора"));
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(shown, QStringLiteral("Отчёт не реализован"));
+    // the report's dialog is not installed here
+    EXPECT_EQ(shown, QStringLiteral("Ошибка инициализации окна"));
     EXPECT_EQ(avt->avtState, 0);
     EXPECT_TRUE(isSpravMod);
     EXPECT_FALSE(logged(QStringLiteral("24680")));
