@@ -477,16 +477,17 @@ int FrSimPrn::fiscRpt()
 
 int FrSimPrn::fiscRpt(QString, QWidget *) { return 0; }
 
-int FrSimPrn::fiscRptDat(QString name, QDate from, QDate to, bool full)
+// The first argument is the inspector's login text: it stays out of the log.
+int FrSimPrn::fiscRptDat(QString, QDate from, QDate to, bool full)
 {
-    qDebug() << "FrSimPrn::fiscRptDat:" << name << from << to << full;
+    qDebug() << "FrSimPrn::fiscRptDat:" << from << to << full;
     const int rc = sumFpZ(false, 0, 0, from, to);
     return rc ? rc : fiscRpt();
 }
 
-int FrSimPrn::fiscRptSmen(QString name, int from, int to, bool full)
+int FrSimPrn::fiscRptSmen(QString, int from, int to, bool full)
 {
-    qDebug() << "FrSimPrn::fiscRptSmen:" << name << from << to << full;
+    qDebug() << "FrSimPrn::fiscRptSmen:" << from << to << full;
     const QDate today = now().date();
     const int rc = sumFpZ(true, from, to, today, today);
     return rc ? rc : fiscRpt();
@@ -494,7 +495,10 @@ int FrSimPrn::fiscRptSmen(QString name, int from, int to, bool full)
 
 int FrSimPrn::fiscaliz(QString p1, QString p2, QString p3, QString p4)
 {
-    qDebug() << "FrSimPrn::fiscaliz:" << p1 << p2 << p3 << p4;
+    // The login text and the password never reach the log.
+    Q_UNUSED(p1);
+    Q_UNUSED(p2);
+    qDebug() << "FrSimPrn::fiscaliz:" << p3 << p4;
     return 50;
 }
 

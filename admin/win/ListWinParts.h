@@ -6,6 +6,7 @@
 // the two keys "ВВОД" and "ВЫХОД" below it.
 
 class QLabel;
+class QString;
 class QListWidget;
 class QPushButton;
 class QVBoxLayout;
@@ -22,6 +23,10 @@ QLabel *addTitle(QWidget *win, QVBoxLayout *lay);
 QListWidget *addList(QWidget *win, QVBoxLayout *lay);
 // The "ВВОД" and "ВЫХОД" keys, which never take the focus from the list.
 void addKeys(QWidget *win, QVBoxLayout *lay, QPushButton **ok, QPushButton **esc);
+// The row a list key moves to from cur in a list of count rows: one row
+// ("VVERH", "VNIZ"), ten rows ("CVVERH", "CVNIZ"), the first or the last
+// ("FVVERH", "FVNIZ"); -1 for a key that moves nothing.
+int moveRow(const QString &pk, int cur, int count);
 
 } // namespace ListWinParts
 

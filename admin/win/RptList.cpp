@@ -1,5 +1,7 @@
 #include "admin/win/RptList.h"
 
+#include "admin/win/ListWinParts.h"
+
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "tables/TabDsr.h"
@@ -209,19 +211,9 @@ void RptList::pkHandle(const QString &pk)
             errWinZakr(errWin);
         return;
     }
-    const int last = list->count() - 1;
-    if (pk == QLatin1String("VVERH"))
-        selectRow(curRow > 0 ? curRow - 1 : curRow);
-    else if (pk == QLatin1String("VNIZ"))
-        selectRow(curRow < last ? curRow + 1 : curRow);
-    else if (pk == QLatin1String("CVVERH"))
-        selectRow(qMax(curRow - 10, 0));
-    else if (pk == QLatin1String("CVNIZ"))
-        selectRow(qMin(curRow + 10, last));
-    else if (pk == QLatin1String("FVVERH"))
-        selectRow(0);
-    else if (pk == QLatin1String("FVNIZ"))
-        selectRow(last);
+    const int row = ListWinParts::moveRow(pk, curRow, list->count());
+    if (row >= 0)
+        selectRow(row);
     else if (pk == QLatin1String("VIBOR"))
         emit enter(curRow);
     else if (pk == QLatin1String("VIHOD"))

@@ -38,7 +38,12 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     lay->addWidget(lbError);
 
     list = ListWinParts::addList(this, lay);
-    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { choose(); });
+    // A touch on a row chooses that row.
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (!m_errOpen && item)
+            list->setCurrentItem(item);
+        pkHandle(QStringLiteral("VIBOR"));
+    });
 
     pbarPanel = new QWidget(this);
     auto *pl = new QVBoxLayout(pbarPanel);
@@ -52,8 +57,8 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     lay->addWidget(pbarPanel);
 
     ListWinParts::addKeys(this, lay, &pbOk, &pbEsc);
-    connect(pbOk, &QPushButton::clicked, this, [this] { choose(); });
-    connect(pbEsc, &QPushButton::clicked, this, [this] { leave(); });
+    connect(pbOk, &QPushButton::clicked, this, [this] { pkHandle(QStringLiteral("VIBOR")); });
+    connect(pbEsc, &QPushButton::clicked, this, [this] { pkHandle(QStringLiteral("VIHOD")); });
 
     if (width > 0)
         setFixedWidth(width);
@@ -66,7 +71,6 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
 int RptListDlg::exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
                      const QString &errText)
 {
-    Q_UNUSED(flag);
     lbTitle->setText(title);
     list->clear();
     list->addItems(items);
@@ -78,18 +82,13 @@ int RptListDlg::exec(const QString &title, const QStringList &items, int row, bo
     list->setMinimumHeight(h);
     if (row >= 0 && row < items.size())
         list->setCurrentRow(row);
-    if (errCode != 0 || !errText.isEmpty()) {
-        lbError->setText(errText.isEmpty() ? tr("Ошибка %1").arg(errCode) : errText.trimmed());
-        // A report done says so in the list's own colours, a failure in red.
-        lbError->setStyleSheet(errCode != 0 ? QStringLiteral("color: rgb(243,239,239); background: rgb(201,004,004); "
-                                                             "padding: 6px;")
-                                            : QStringLiteral("color: rgb(047,046,046); background: rgb(204,204,204); "
-                                                             "padding: 6px;"));
-        lbError->show();
-    } else {
-        lbError->hide();
-    }
+    m_enterMode = flag;
+    m_errOpen = false;
+    lbError->hide();
+    if (errCode != 0 || !errText.isEmpty())
+        lstError(errCode, errText.isEmpty() ? tr("Ошибка %1").arg(errCode) : errText.trimmed());
     m_chosen = -1;
+    m_startRow = row;
     QWidget *p = parentWidget();
     if (p && m_placement == QLatin1String("CENTER")) {
         adjustSize();
@@ -101,9 +100,63 @@ int RptListDlg::exec(const QString &title, const QStringList &items, int row, bo
     return m_chosen;
 }
 
+void RptListDlg::lstError(int code, const QString &text)
+{
+    lbError->setText(text);
+    // A report done says so in the list's own colours, a failure in red
+    // that stays until the operator closes it.
+    lbError->setStyleSheet(code != 0 ? QStringLiteral("color: rgb(243,239,239); background: rgb(201,004,004); "
+                                                      "padding: 6px;")
+                                     : QStringLiteral("color: rgb(047,046,046); background: rgb(204,204,204); "
+                                                      "padding: 6px;"));
+    lbError->show();
+    // In the choice mode the message is only shown: the list's keys go on.
+    m_errOpen = code != 0 && m_enterMode;
+}
+
+bool RptListDlg::errorOpen() const
+{
+    return m_errOpen;
+}
+
+int RptListDlg::curRow() const
+{
+    return list->currentRow();
+}
+
+void RptListDlg::pkHandle(const QString &pk)
+{
+    if (pk == QLatin1String("HELPKLAV")) {
+        help();
+        return;
+    }
+    if (m_errOpen) {
+        if (pk == QLatin1String("VIHOD")) {
+            m_errOpen = false;
+            lbError->hide();
+        }
+        return;
+    }
+    const int row = ListWinParts::moveRow(pk, list->currentRow(), list->count());
+    if (row >= 0)
+        list->setCurrentRow(row);
+    else if (pk == QLatin1String("VIBOR"))
+        choose();
+    else if (pk == QLatin1String("VIHOD"))
+        leave();
+}
+
 void RptListDlg::choose()
 {
     m_chosen = list->currentRow();
+    // An empty list gives back the row it was opened with.
+    if (m_chosen < 0)
+        m_chosen = m_startRow;
+    if (m_enterMode) {
+        lbError->hide();
+        emit enter(m_chosen);
+        return;
+    }
     accept();
 }
 
@@ -119,13 +172,13 @@ void RptListDlg::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        choose();
+        pkHandle(QStringLiteral("VIBOR"));
         return;
     case Qt::Key_Escape:
-        leave();
+        pkHandle(QStringLiteral("VIHOD"));
         return;
     case Qt::Key_F1:
-        help();
+        pkHandle(QStringLiteral("HELPKLAV"));
         return;
     default:
         QDialog::keyPressEvent(event);

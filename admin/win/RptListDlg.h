@@ -23,13 +23,24 @@ public:
     RptListDlg(QWidget *parent, bool *ok, int width, const QString &placement);
 
     // Fills the list, selects row, shows the error (code not 0 or a text)
-    // and runs modally: the chosen row, or -1 when the operator leaves.
+    // and runs modally: the chosen row, or -1 when the operator leaves. In
+    // the stay-open mode (flag) a choice emits enter and the list stays
+    // until the operator leaves (-1).
     int exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
              const QString &errText);
 
     // Puts this dialog behind the administrator reports' choice of a line
     // (KasAdmRpt::chooseRow) and the tax inspector's list (RptNi::listMaker).
     static void install();
+
+    // The list keys: "VVERH", "VNIZ", "CVVERH", "CVNIZ", "FVVERH", "FVNIZ",
+    // "VIBOR", "VIHOD", "HELPKLAV". While an error is shown in the
+    // stay-open mode only "VIHOD" acts, and it closes the error.
+    void pkHandle(const QString &pk);
+    // Shows a message above the list: an error (code not 0) or a notice.
+    void lstError(int code, const QString &text);
+    bool errorOpen() const;
+    int curRow() const;
 
     QWidget *pbarPanel = nullptr;
     QLabel *pbarLabel = nullptr;
@@ -42,6 +53,7 @@ public:
 
 signals:
     void esc();
+    void enter(int row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -53,6 +65,9 @@ private:
     void help();
 
     int m_chosen = -1;
+    bool m_enterMode = false;
+    bool m_errOpen = false;
+    int m_startRow = -1;
     QString m_placement;
 };
 

@@ -21,7 +21,7 @@ public:
     void hide() override;
     RptListDlg *dialog() const { return dlg; }
 
-    // Makes RptNi's list windows of this kind.
+    // Makes RptNi's list windows of this kind and its table editor.
     static void install();
 
 private:

@@ -109,6 +109,10 @@ protected:
             QFile map(QStringLiteral(":/data/sys/sysadm.xml"));
             ASSERT_EQ(tabDsr->xmlFileParser(&map), 0) << tabDsr->getErrText().toStdString();
         }
+        if (!tabDsr->getBinTabDsr(QStringLiteral("ФискалОтч/ФР-Ф/Дата,время"))) {
+            QFile fn(QStringLiteral(":/data/tab/kfrfn.xml"));
+            ASSERT_EQ(tabDsr->xmlFileParser(&fn), 0) << tabDsr->getErrText().toStdString();
+        }
         QObject::connect(avt.get(), &AvtMain::snTerm, [this](const QString &w) { term << w; });
         QObject::connect(avt.get(), &AvtMain::snRun, [this](const QString &w) { run << w; });
     }
@@ -288,7 +292,8 @@ TEST_F(AvtModesTest, TaxInspectorReports)
     avt->avMain(QStringLiteral("24680"));
     EXPECT_EQ(title, QStringLiteral("Отчёты налогового инспектора"));
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(shown, QStringLiteral("Отчёт не реализован"));
+    // the report's dialog is not installed here
+    EXPECT_EQ(shown, QStringLiteral("Ошибка инициализации окна"));
     EXPECT_EQ(avt->avtState, 0);
     EXPECT_TRUE(isSpravMod);
     EXPECT_FALSE(logged(QStringLiteral("24680")));

@@ -87,3 +87,34 @@ TEST_F(FrSimMem, ShiftTotalsByKind)
     EXPECT_EQ(other.type, 6);
     EXPECT_EQ(other.count + other.total + other.sums[0], 0);
 }
+
+namespace {
+QStringList *capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    if (capturedLog)
+        capturedLog->append(msg);
+}
+} // namespace
+
+// The inspector's login text and the fiscalisation password never reach
+// the log of the register.
+TEST_F(FrSimMem, TheFiscalReportsLogNoSecrets)
+{
+    MemFrSim fr;
+    start(&fr);
+    QStringList log;
+    capturedLog = &log;
+    QtMessageHandler old = qInstallMessageHandler(captureLog);
+    EXPECT_EQ(fr.fiscaliz(QStringLiteral("LOGIN13579"), QStringLiteral("PASS24680"), QStringLiteral("RNM"),
+                          QStringLiteral("INN")),
+              50);
+    fr.fiscRptSmen(QStringLiteral("LOGIN13579"), 1, 2, true);
+    fr.fiscRptDat(QStringLiteral("LOGIN13579"), QDate(2026, 12, 1), QDate(2026, 12, 2), false);
+    qInstallMessageHandler(old);
+    capturedLog = nullptr;
+    ASSERT_FALSE(log.isEmpty());
+    const QString all = log.join(QLatin1Char('\n'));
+    EXPECT_FALSE(all.contains(QStringLiteral("LOGIN13579")));
+    EXPECT_FALSE(all.contains(QStringLiteral("PASS24680")));
+}

@@ -66,3 +66,72 @@ TEST(RptListDlgKeys, ArrowsPagesHelpAndChoice)
     EXPECT_TRUE(helpShown);
     EXPECT_EQ(chosen, 1);
 }
+
+// The list keys as a table: (rows, start row, key) gives the row; in the
+// stay-open mode a choice emits enter and the list stays, an error lets
+// only "VIHOD" through and that closes the error.
+TEST(RptListDlgKeys, ListKeysStayOpenModeAndErrors)
+{
+    z7test::GlobalsGuard g;
+    OwnRegistry reg({QStringLiteral(":/data/sys/errwin.xml"), QStringLiteral(":/data/sys/helpklav.xml"),
+                     QStringLiteral(":/data/sys/rptlist.xml")});
+    ASSERT_TRUE(reg.ok);
+    struct Case {
+        int rows, start;
+        const char *pk;
+        int row;
+    };
+    const Case cases[] = {{5, 0, "CVNIZ", 4}, {30, 3, "CVNIZ", 13}, {30, 3, "CVVERH", 0}, {30, 3, "FVNIZ", 29},
+                          {30, 3, "FVVERH", 0}, {5, 0, "VVERH", 0},  {5, 4, "VNIZ", 4},    {5, 2, "VNIZ", 3}};
+    for (const Case &c : cases) {
+        bool ok = false;
+        RptListDlg dlg(nullptr, &ok, 0, QStringLiteral("CENTER"));
+        QStringList items;
+        for (int i = 0; i < c.rows; ++i)
+            items << QStringLiteral("Отчёт %1").arg(i);
+        int row = -2;
+        QTimer::singleShot(0, [&] {
+            dlg.pkHandle(QString::fromLatin1(c.pk));
+            row = dlg.curRow();
+            dlg.pkHandle(QStringLiteral("VIHOD"));
+        });
+        EXPECT_EQ(dlg.exec(QStringLiteral("Т"), items, c.start, false, 0, QString()), -1);
+        EXPECT_EQ(row, c.row) << c.rows << " " << c.start << " " << c.pk;
+    }
+
+    bool ok = false;
+    RptListDlg dlg(nullptr, &ok, 0, QStringLiteral("LEFT"));
+    QList<int> entered;
+    QObject::connect(&dlg, &RptListDlg::enter, [&](int r) {
+        entered << r;
+        if (entered.size() == 1)
+            dlg.lstError(1, QStringLiteral("Отчёт не реализован"));
+    });
+    bool stillOpen = false, errAfterVverh = false;
+    int rowAfterVverh = -1;
+    QTimer::singleShot(0, [&] {
+        dlg.pkHandle(QStringLiteral("VNIZ"));
+        dlg.pkHandle(QStringLiteral("VIBOR"));
+        stillOpen = dlg.isVisible();
+        // the error holds the list: the row stays and nothing is chosen
+        dlg.pkHandle(QStringLiteral("VVERH"));
+        dlg.pkHandle(QStringLiteral("VIBOR"));
+        rowAfterVverh = dlg.curRow();
+        errAfterVverh = dlg.errorOpen();
+        dlg.pkHandle(QStringLiteral("VIHOD"));  // closes the error only
+        // a touch on a row chooses it
+        emit dlg.list->itemClicked(dlg.list->item(0));
+        dlg.pkHandle(QStringLiteral("VIHOD"));
+    });
+    EXPECT_EQ(dlg.exec(QStringLiteral("Т"), {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")}, 0, true, 0,
+                       QString()),
+              -1);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(errAfterVverh);
+    EXPECT_EQ(rowAfterVverh, 1);
+    EXPECT_EQ(entered, (QList<int>{1, 0}));
+
+    // an empty list gives back the row it was opened with
+    QTimer::singleShot(0, [&] { dlg.pkHandle(QStringLiteral("VIBOR")); });
+    EXPECT_EQ(dlg.exec(QStringLiteral("Т"), {}, 3, false, 0, QString()), 3);
+}
