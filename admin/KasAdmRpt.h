@@ -203,6 +203,31 @@ public:
     bool isSum4NdxNe0(const TypeSum4 &fr, const TypeSum4 &jrn, int ndx);
     QString rptTitle() const { return m_rptTitle; }
 
+    // ---- Journal conversions and checks (KasAdmRptTxt*.cpp) ----
+    // The files are bare names under "/dat/" of the work folder; every
+    // result is written beside its source and takes its name only when
+    // complete. False (or 0) when done, true (or 1) with the reason in the
+    // last message.
+    bool rptTextToBin(const QString &name);
+    bool rptBinToTxt(const QString &name);
+    bool rptBinToOpr(const QString &name);
+    int rptLogToTxt(const QString &name);
+    bool rptJrnLogToTxt(const QString &name);
+    // The code page (1 Windows-1251, 2 IBM866, 3 UTF-8, 4 KOI8-R) of a text
+    // journal by its configuration line, else the journal option's.
+    int getJrnTxtCodec(const QString &path);
+    // The journal options of text journals: the code page ("UTF8" when
+    // empty) and the field separator (" " when empty).
+    static int jrnTxtOptCodec();
+    static QString jrnTxtOptSep();
+    int rptBankTst(const QString &name);
+    bool rptJrnToTovOtd(const QString &name);
+    int rptLogToTovOtd(const QString &name);
+    // Runs the conversion or check of a code of the conversion window on
+    // the file name; 0 done, 1 failed (the reason in the last message), 4
+    // for a code no conversion has.
+    int txtOtchRun(const QString &code, const QString &file);
+
 signals:
     // A receipt chosen in a report, handed to the desk with the operation
     // word ("prosm" asks for its view).
@@ -234,6 +259,11 @@ protected:
     QWidget *m_rptParent = nullptr;
 
 private:
+    // A conversion's start (last message cleared, running flag set), its
+    // failure (the message; always true) and its end.
+    void convBeg();
+    bool convFail(const QString &text);
+    void convEnd();
     void freeChek();
     void delRptExecWin();
     void closeViewer();
