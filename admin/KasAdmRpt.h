@@ -227,6 +227,14 @@ public:
     // the file name; 0 done, 1 failed (the reason in the last message), 4
     // for a code no conversion has.
     int txtOtchRun(const QString &code, const QString &file);
+    // "КА: Преобразование журналов смен": the journals, text journals, logs
+    // and back-office reports of the data folder in a table window whose
+    // keys run the conversions on the selected file. 0 when the window ran,
+    // 1 when it could not (the reason in the last message).
+    virtual int txtOtch(const QString &name, QWidget *parent);
+    void slTxtOtch(const QString &code, int row);
+    int rptTxtOtchMenu();
+    void slTxtOtchRptExec(int index);
 
 signals:
     // A receipt chosen in a report, handed to the desk with the operation
@@ -304,6 +312,8 @@ private:
     int m_chekCol = -1;
     QString m_chekColName, m_chekColTitle;
     RptTable *m_chekTab = nullptr;
+    RptTable *m_txtTab = nullptr;
+    int m_txtRow = 0;
     bool m_chekDbg = false;
 
     // Control tape registers.

@@ -228,6 +228,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     switch (row) {
     case 1:
         return smenOtch(name, parent);
+    case 2:
+        return txtOtch(name, parent);
     case 7:
     case 8:
         if (!(row == 7 ? m_flInvInitOk : m_flPrhInitOk)) {

@@ -6,6 +6,10 @@
 
 #include "common/TextStream.h"
 
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
 #include <QDir>
 #include <QTextCodec>
 
@@ -288,6 +292,59 @@ TEST_F(KasAdmRptTxtTest, GoodsOfDepartmentThree)
     EXPECT_EQ(adm.rptLogToTovOtd(QStringLiteral("g.log")), 0);
     EXPECT_EQ(text(QStringLiteral("g.tov.txt")),
               QStringLiteral("4600000000017 Товар;сумма=1;отдел=3;штрихкод=4600000000017\r\n"));
+}
+
+TEST_F(KasAdmRptTxtTest, TheWindowListsTheFilesAndItsKeysRunTheConversions)
+{
+    const QString name = QStringLiteral("КА: Преобразование журналов смен");
+    int made = 0;
+    const RptTable::Maker savedMaker = RptTable::maker;
+    RptTable::maker = [&](QWidget *p, const RptTable::Setup &st, std::function<void(const QString &, int)> k,
+                          std::function<void(const QString &, int)> sec, int *rc) {
+        ++made;
+        return savedMaker(p, st, std::move(k), std::move(sec), rc);
+    };
+    // Nothing to offer: no window.
+    EXPECT_EQ(adm.execReport(name, nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет требуемых файлов"));
+    EXPECT_EQ(made, 0);
+
+    journal(j().CreJrn() + sale(1, 2, 10000, 0), QStringLiteral("01050005.jrn"));
+    journal(j().CreJrn(), QStringLiteral("01050004.jrn"));
+    for (const char *f : {"01050003.jrn.txt", "z7.log", "rep7.txt", "notes.txt"})
+        ASSERT_TRUE(writeBytes(dat(QString::fromLatin1(f)), "Конф.журнала\r\n"));
+    QSignalSpy end(&adm, &KasAdmRpt::snEndRpt);
+    QStringList shown;
+    auto errorLine = [&](QWidget *w) {
+        QStringList l;
+        for (QLabel *lb : w->findChildren<QLabel *>())
+            if (lb->isVisible() && !lb->text().isEmpty())
+                l << lb->text();
+        return l.join('|');
+    };
+    answerModal([&](QWidget *w) {
+        shoot(w, QStringLiteral("txtotch"));
+        QTest::keyClick(w, Qt::Key_Down);  // 01050005.jrn
+        QTest::keyClick(w, Qt::Key_F8, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_F7);  // a binary journal is no text journal
+        shown << errorLine(w);
+        QTest::keyClick(w, Qt::Key_Escape);  // the error line goes
+        QTest::keyClick(w, Qt::Key_F8);  // deferred receipts: not in this program
+        shown << errorLine(w);
+        QTest::keyClick(w, Qt::Key_F10);
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(adm.execReport(name, nullptr), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(workRows(QStringLiteral("Преобразование журналов смен")),
+              (QStringList{"01050004.jrn", "01050005.jrn", "01050003.jrn.txt", "z7.log", "rep7.txt"}));
+    EXPECT_TRUE(text(QStringLiteral("01050005.jrn.txt")).startsWith(QStringLiteral("Конф.журнала;")));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Файл не текстовый журнал - 01050005.jrn"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Отчёт не реализован."))) << shown[1].toStdString();
+    ASSERT_EQ(end.count(), 1);
+    EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().text2, name);
+    RptTable::maker = savedMaker;
 }
 
 } // namespace
