@@ -221,6 +221,7 @@ public:
     static int jrnTxtOptCodec();
     static QString jrnTxtOptSep();
     int rptBankTst(const QString &name);
+    int rptTextTst(const QString &name);
     bool rptJrnToTovOtd(const QString &name);
     int rptLogToTovOtd(const QString &name);
     // Runs the conversion or check of a code of the conversion window on

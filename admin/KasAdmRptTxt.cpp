@@ -386,7 +386,7 @@ int KasAdmRpt::txtOtchRun(const QString &code, const QString &file)
     else if (code == QLatin1String("BVTXT"))
         rc = rptBinToTxt(file) ? 1 : 0;
     else if (code == QLatin1String("TSTRPT"))
-        rc = rptBankTst(file);
+        rc = rptTextTst(file);
     else if (code == QLatin1String("JRNTOTOVOTDRPT"))
         rc = rptJrnToTovOtd(file) ? 1 : 0;
     else if (code == QLatin1String("LOGTOTOVOTDRPT"))

@@ -274,6 +274,60 @@ TEST_F(KasAdmRptTxtTest, BankSlipCheck)
     EXPECT_EQ(readBytes(dat(QStringLiteral("n.sch1.txt"))), QByteArray("0.00\r\n"));
 }
 
+TEST_F(KasAdmRptTxtTest, TextJournalCheck)
+{
+    auto fd = [this](int n) {
+        return j().creFDREKV(QStringLiteral("FDREKV"), n, QDate(2026, 12, 16), QTime(10, 0), QStringLiteral("1"), 1);
+    };
+    auto receipt = [&](int nom, int type, int goods, int itog, int itogfr, int cash, int card, int fdNom, bool end = true) {
+        QByteArray r = kas("CHEKNACH", type, nom) + tov(goodsA, 1000, goods) + s1("ITOG", itog) + s1("ITOGFR", itogfr);
+        if (cash)
+            r += j().creSum2Rec(QStringLiteral("NAL"), cash, QStringLiteral("SDACHANAL"), 0);
+        if (card)
+            r += s1("OPL2", card);
+        if (fdNom)
+            r += fd(fdNom);
+        return end ? r + kas("CHEKKON", type, nom) : r;
+    };
+    QByteArray recs = j().CreJrn() + receipt(1, 2, 1000, 1000, 1000, 1000, 0, 101)
+                      + receipt(2, 2, 1000, 1000, 1000, 1000, 0, 102, false)  // never ended
+                      + receipt(3, 2, 1000, 2000, 1900, 0, 1500, 104)        // FD skips, totals disagree
+                      + receipt(3, 2, 1000, 1000, 1000, 1000, 0, 0)          // repeated number, no FD
+                      + receipt(4, 3, 500, 500, 500, 500, 0, 105);           // a return
+    journal(recs, QStringLiteral("t.jrn"));
+    ASSERT_FALSE(adm.rptBinToTxt(QStringLiteral("t.jrn")));
+    ASSERT_EQ(adm.txtOtchRun(QStringLiteral("TSTRPT"), QStringLiteral("t.jrn.txt")), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(text(QStringLiteral("t.tst0.txt")),
+              QStringLiteral("1 fisc 1\r\n"
+                             "--------------------errfisc\r\n2 fisc 2\r\n"
+                             "-------------------- no endcheck\r\n3 fisc 3\r\n"
+                             "--------------------\r\n--------------------errfisc\r\n3 fisc 4\r\n"
+                             "4 fisc 5\r\n"
+                             "fisc:5 fd:4\r\n-------------------- fisc != fd:5 4\r\ndefectOPL2:0\r\n"))
+        << text(QStringLiteral("t.tst0.txt")).toStdString();
+    const QStringList chk = text(QStringLiteral("t.chk0.txt")).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(chk.size(), 12) << chk.join('\n').toStdString();
+    EXPECT_TRUE(chk[0].startsWith(QStringLiteral("Chek      itog")));
+    EXPECT_EQ(chk[1], QStringLiteral("     1   10.00   10.00   10.00    0.00    0.00    0.00   10.00    0.00    0.00    0.00     101       1 "));
+    EXPECT_TRUE(chk[2].endsWith(QStringLiteral("     104       3 ! Wrong FDNOM: 101 104 3 !"))) << chk[2].toStdString();
+    EXPECT_EQ(chk[3], QStringLiteral("ITOG != ITOGFR ----------------------  20.00  19.00"));
+    EXPECT_EQ(chk[4], QStringLiteral("OPL2 != ITOG ----------------------  15.00  20.00"));
+    EXPECT_TRUE(chk[5].endsWith(QStringLiteral("! FDNOM missing"))) << chk[5].toStdString();
+    // The return lowers the running cash, not the register's sale totals.
+    EXPECT_TRUE(chk[6].startsWith(QStringLiteral("     4    5.00    5.00    5.00    0.00    0.00    0.00   15.00")))
+        << chk[6].toStdString();
+    EXPECT_EQ(chk.mid(7), (QStringList{"fisc:5 fd:4", "defectOPL2:0", "supOPL NAL:0 BN:0 BANK:0",
+                                       "Fr0:   20.00   15.00    0.00    0.00", ""}))
+        << chk.join('\n').toStdString();
+    EXPECT_EQ(readBytes(dat(QStringLiteral("t.tst1.txt"))), QByteArray());
+    const QStringList chk1 = text(QStringLiteral("t.chk1.txt")).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(chk1.size(), 3);
+    EXPECT_EQ(chk1.value(1), QStringLiteral("Fr1:    0.00    0.00    0.00    0.00"));
+    const QStringList khk1 = text(QStringLiteral("t.khk1.txt")).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(khk1.size(), 3);
+    EXPECT_TRUE(text(QStringLiteral("t.khk0.txt")).contains(QStringLiteral("supOPL NAL:0 BN:0 BANK:0\r\nFr0:")));
+}
+
 TEST_F(KasAdmRptTxtTest, GoodsOfDepartmentThree)
 {
     ASSERT_TRUE(writeBytes(dat(QStringLiteral("g.jrn.txt")),
