@@ -236,6 +236,15 @@ public:
     void slTxtOtch(const QString &code, int row);
     int rptTxtOtchMenu();
     void slTxtOtchRptExec(int index);
+    // "КА: Маркированные товары из протоколов": the folders of the data
+    // folder in the same window; its key (and menu entry) writes the marks
+    // and the department goods of every log of the selected folder.
+    virtual int mrkFromLog(const QString &name, QWidget *parent);
+    void slMrkFromLog(const QString &code, int row);
+    int rptMrkFromLogMenu();
+    void slMrkFromLogRptExec(int index);
+    bool rptLogToMrk(const QString &name);
+    int rptMrkTovFromLogToMrk(const QString &folder);
 
 signals:
     // A receipt chosen in a report, handed to the desk with the operation
@@ -273,6 +282,12 @@ private:
     void convBeg();
     bool convFail(const QString &text);
     void convEnd();
+    // The table window of file or folder names over the conversions' work
+    // table; onKey gets its keys. 0 when it ran, 1 (the reason in the last
+    // message) when there is nothing to list or it could not open.
+    int nameTable(const QString &name, QWidget *parent, const QStringList &names, const QString &none,
+                  const QString &empty, const std::function<void(const QString &, int)> &onKey);
+    QString nameTableRow(int row) const;
     void freeChek();
     void delRptExecWin();
     void closeViewer();

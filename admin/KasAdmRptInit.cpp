@@ -268,6 +268,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     }
     case 37:
         return rptChekRpt(name, parent);
+    case 48:
+        return mrkFromLog(name, parent);
     case 39:
         if (koOtmChek)
             koOtmChek(true);

@@ -14,6 +14,7 @@
 #include "journal/JrnSmen.h"
 #include "tables/TabDsr.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -374,6 +375,48 @@ int KasAdmRpt::rptLogToTovOtd(const QString &name)
     return 0;
 }
 
+bool KasAdmRpt::rptLogToMrk(const QString &name)
+{
+    convBeg();
+    static const QString ext = QStringLiteral(".log");
+    if (!name.endsWith(ext))
+        return convFail(tr("Файл не протокол - %1").arg(name));
+    const QString base = name.left(name.size() - ext.size());
+    QFile in(datPath(name));
+    if (!in.open(QIODevice::ReadOnly))
+        return convFail(tr("Не открыт файл %1.").arg(name));
+    QSaveFile out(datPath(base + QStringLiteral(".mrk.txt")));
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return convFail(tr("Не открыт файл %1.mrk.txt.").arg(base));
+    setRptExecWin(m_rptParent);
+    TextStream src(&in, 3);
+    TextStream dst(&out, 3);
+    static const QString marker = QStringLiteral("KtnPrd::markaToBarCode: ");
+    while (!src.atEnd()) {
+        const QString line = src.readLine();
+        const int at = line.indexOf(marker);
+        if (at >= 0)
+            dst.writeTextCrLf(line.mid(at + marker.size()));
+    }
+    if (dst.status() != QTextStream::Ok || !out.commit())
+        return convFail(tr("Ошибка записи файла %1.mrk.txt.").arg(base));
+    convEnd();
+    return false;
+}
+
+int KasAdmRpt::rptMrkTovFromLogToMrk(const QString &folder)
+{
+    const QStringList logs =
+        QDir(srabPath + kDat + folder).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
+    for (const QString &f : logs) {
+        const QString name = folder + QLatin1Char('/') + f;
+        rptLogToMrk(name);
+        rptLogToTovOtd(name);
+    }
+    return 0;
+}
+
 int KasAdmRpt::txtOtchRun(const QString &code, const QString &file)
 {
     int rc = 4;
@@ -391,6 +434,8 @@ int KasAdmRpt::txtOtchRun(const QString &code, const QString &file)
         rc = rptJrnToTovOtd(file) ? 1 : 0;
     else if (code == QLatin1String("LOGTOTOVOTDRPT"))
         rc = rptLogToTovOtd(file);
+    else if (code == QLatin1String("MRKRPT"))
+        rc = rptLogToMrk(file) ? 1 : 0;
     if (rc == 4) {
         fLastMsg = tr("Отчёт не реализован.");
         SysLog::logText(QStringLiteral("KasAdmRpt::txtOtchRun: %1").arg(code));

@@ -328,6 +328,49 @@ TEST_F(KasAdmRptTxtTest, TextJournalCheck)
     EXPECT_TRUE(text(QStringLiteral("t.khk0.txt")).contains(QStringLiteral("supOPL NAL:0 BN:0 BANK:0\r\nFr0:")));
 }
 
+TEST_F(KasAdmRptTxtTest, MarksAndGoodsFromTheLogsOfAFolder)
+{
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("a.log")),
+                           "10:00 KtnPrd::markaToBarCode: 0104600000000017215abc\x1d" "91EE06\n"
+                           "10:01 other\n"
+                           "10:02 JrnSmen: 01050005;Товар;сумма=1;отдел=3;штрихкод=4600000000017\n"));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("b.log")), "10:00 nothing here\n"));
+    ASSERT_TRUE(QDir(work.path() + QStringLiteral("/dat")).mkpath(QStringLiteral("old")));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("old/c.log")), "KtnPrd::markaToBarCode: 0104600000000024\n"));
+    // "." stands for the data folder itself.
+    EXPECT_EQ(adm.rptMrkTovFromLogToMrk(QStringLiteral(".")), 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("a.mrk.txt"))), QByteArray("0104600000000017215abc\x1d" "91EE06\r\n"));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("b.mrk.txt"))), QByteArray());
+    EXPECT_EQ(text(QStringLiteral("a.tov.txt")), QStringLiteral("4600000000017 Товар;сумма=1;отдел=3;штрихкод=4600000000017\r\n"));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("old/c.mrk.txt"))));
+    EXPECT_EQ(adm.rptMrkTovFromLogToMrk(QStringLiteral("old")), 0);
+    EXPECT_EQ(readBytes(dat(QStringLiteral("old/c.mrk.txt"))), QByteArray("0104600000000024\r\n"));
+    EXPECT_EQ(adm.rptMrkTovFromLogToMrk(QStringLiteral("none")), 0);
+    EXPECT_TRUE(adm.rptLogToMrk(QStringLiteral("a.jrn")));
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Файл не протокол - a.jrn"));
+
+    // The folder window: its key writes the marks of the selected folder;
+    // the conversion keys do nothing here.
+    QFile::remove(dat(QStringLiteral("old/c.mrk.txt")));
+    QSignalSpy end(&adm, &KasAdmRpt::snEndRpt);
+    answerModal([&](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_Down);
+        QTest::keyClick(w, Qt::Key_Down);  // "old" after "." and ".."
+        QTest::keyClick(w, Qt::Key_F8, Qt::ControlModifier);
+        const auto savedChoose = KasAdmRpt::chooseRow;
+        KasAdmRpt::chooseRow = [](const QString &, const QStringList &, QObject *) { return 0; };
+        adm.slMrkFromLog(QStringLiteral("MENU"), 2);
+        KasAdmRpt::chooseRow = savedChoose;
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Маркированные товары из протоколов"), nullptr), 0)
+        << adm.getLastMsg().toStdString();
+    EXPECT_EQ(workRows(QStringLiteral("Преобразование журналов смен")), (QStringList{".", "..", "old"}));
+    EXPECT_EQ(readBytes(dat(QStringLiteral("old/c.mrk.txt"))), QByteArray("0104600000000024\r\n"));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("old/c.jrn.txt"))));
+    EXPECT_EQ(end.count(), 1);
+}
+
 TEST_F(KasAdmRptTxtTest, GoodsOfDepartmentThree)
 {
     ASSERT_TRUE(writeBytes(dat(QStringLiteral("g.jrn.txt")),
