@@ -245,6 +245,15 @@ public:
     void slMrkFromLogRptExec(int index);
     bool rptLogToMrk(const QString &name);
     int rptMrkTovFromLogToMrk(const QString &folder);
+    // The back office's reports written again from binary journals by its
+    // link: one journal, or every shift journal of the window's list; 0 or
+    // 1 with the reason in the last message.
+    int rptBinToVRXrpt(const QString &name);
+    int rptAllBinToVRXrpt();
+    int rptAllBinToVRXrptMarki();
+    // Adds up the back-office report of the window's current row receipt by
+    // receipt into the log; false when read.
+    bool rptTstRep();
 
 signals:
     // A receipt chosen in a report, handed to the desk with the operation
@@ -288,6 +297,7 @@ private:
     int nameTable(const QString &name, QWidget *parent, const QStringList &names, const QString &none,
                   const QString &empty, const std::function<void(const QString &, int)> &onKey);
     QString nameTableRow(int row) const;
+    int allBinToVRX(bool marki);
     void freeChek();
     void delRptExecWin();
     void closeViewer();

@@ -434,6 +434,14 @@ int KasAdmRpt::txtOtchRun(const QString &code, const QString &file)
         rc = rptJrnToTovOtd(file) ? 1 : 0;
     else if (code == QLatin1String("LOGTOTOVOTDRPT"))
         rc = rptLogToTovOtd(file);
+    else if (code == QLatin1String("BVKORVEX"))
+        rc = rptBinToVRXrpt(file);
+    else if (code == QLatin1String("VSEBVKORVEX"))
+        rc = rptAllBinToVRXrpt();
+    else if (code == QLatin1String("VSEBVMARKI"))
+        rc = rptAllBinToVRXrptMarki();
+    else if (code == QLatin1String("TSTREP"))
+        rc = rptTstRep() ? 1 : 0;
     else if (code == QLatin1String("MRKRPT"))
         rc = rptLogToMrk(file) ? 1 : 0;
     if (rc == 4) {

@@ -5,6 +5,8 @@
 #include "AdmRptTestUtil.h"
 
 #include "common/TextStream.h"
+#include "exchange/DusKorvex.h"
+#include "support/DebugCapture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -18,6 +20,25 @@
 
 namespace z7test {
 namespace {
+
+// The back-office link recording the journals it is asked to unload.
+class RecKorvex : public DusKorvex
+{
+public:
+    int put(const char *kind, const QString &name)
+    {
+        asked << QLatin1String(kind) + name;
+        if (name != failing)
+            return 0;
+        lastMsgClear();
+        lastMsg(1, QStringLiteral("не выгружен ") + name);
+        return 1;
+    }
+    int luPutOneSmenJrn(const QString &name) override { return put("", name); }
+    int luPutOneSmenJrnMarki(const QString &name) override { return put("M:", name); }
+    QStringList asked;
+    QString failing;
+};
 
 class KasAdmRptTxtTest : public AdmRptTest
 {
@@ -369,6 +390,73 @@ TEST_F(KasAdmRptTxtTest, MarksAndGoodsFromTheLogsOfAFolder)
     EXPECT_EQ(readBytes(dat(QStringLiteral("old/c.mrk.txt"))), QByteArray("0104600000000024\r\n"));
     EXPECT_FALSE(QFile::exists(dat(QStringLiteral("old/c.jrn.txt"))));
     EXPECT_EQ(end.count(), 1);
+}
+
+TEST_F(KasAdmRptTxtTest, BackOfficeUnloadsAndTheReportCheck)
+{
+    const QString table = QStringLiteral("Преобразование журналов смен");
+    auto list = [&](const QStringList &names) {
+        QByteArray all;
+        BinTabDsr *dsr = tabDsr->getBinTabDsr(table);
+        for (const QString &n : names) {
+            QByteArray rec = dsr->dfltRec;
+            TabDsr::reprToRec(n, &rec, dsr->flds->at(0), false);
+            all += rec;
+        }
+        ASSERT_TRUE(writeBytes(adm.workFile(table), all));
+    };
+    list({});
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("VSEBVKORVEX"), QString()), 0);
+    list({QStringLiteral("01050005.jrn.txt"), QStringLiteral("z7.log")});
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("VSEBVKORVEX"), QString()), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Доп. учётная система не Tellor Korvex"));
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("BVKORVEX"), QStringLiteral("01050005.jrn")), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Доп. учётная система не Tellor Korvex"));
+
+    RecKorvex kv;
+    pduskorvex = &kv;
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("VSEBVKORVEX"), QString()), 0);
+    EXPECT_TRUE(kv.asked.isEmpty());
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("BVKORVEX"), QStringLiteral("01050005.jrn.txt")), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Файл не двоичный журнал - 01050005.jrn.txt"));
+
+    // One failing journal does not stop the others; the current journal
+    // and names of another form are left out.
+    list({QStringLiteral("01050005.jrn"), QStringLiteral("01050006.jrn"), QStringLiteral("pkm.jrn"),
+          QStringLiteral("01050007.jrn")});
+    kv.failing = QStringLiteral("01050006.jrn");
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("VSEBVMARKI"), QString()), 1);
+    EXPECT_EQ(kv.asked, (QStringList{"M:01050005.jrn", "M:01050006.jrn", "M:01050007.jrn"}));
+    EXPECT_TRUE(adm.getLastMsg().contains(QStringLiteral("не выгружен 01050006.jrn"))) << adm.getLastMsg().toStdString();
+    kv.asked.clear();
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("BVKORVEX"), QStringLiteral("01050005.jrn")), 0);
+    EXPECT_EQ(kv.asked, QStringList{"01050005.jrn"});
+    pduskorvex = nullptr;
+
+    // The report check: receipts added up, what disagrees in the log.
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("rep1.txt")),
+                           "1;2;3;11;5;1;7;8;0;0.00;0;10.00\n"      // goods 10.00
+                           "1;2;3;40;5;1;7;8;0;0.00;1;5.00\n"       // cash 5.00, replaced by
+                           "1;2;3;40;5;1;7;8;0;1.00;1;11.00\n"      // cash 10.00 (11 less 1)
+                           "1;2;3;54;5;1;7;8;0;0.00;0;10.00\n"
+                           "1;2;3;12;5;1;7;8;0;0.00;0\n"            // 11 fields: ignored
+                           "1;2;3;55;5;1;7;8;0;0.00;0;10.00\n"      // receipt 1 agrees
+                           "1;2;3;11;5;2;7;8;0;0.00;0;7.00\n"
+                           "1;2;3;40;5;2;7;8;0;0.00;2;8.00\n"
+                           "1;2;3;55;5;2;7;8;0;0.00;0;9.00\n"));   // neither agrees
+    list({QStringLiteral("rep1.txt")});
+    DebugCapture log;
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("TSTREP"), QString()), 0);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Отчёт по Файлу rep1.txt завершён"));
+    QStringList mine;
+    for (const QString &l : DebugCapture::lines())
+        if (l.contains(QStringLiteral("KasAdmRpt::rptTstRep ")) && !l.contains(QStringLiteral("cheknom")))
+            mine << l.mid(l.indexOf(QStringLiteral("KasAdmRpt::rptTstRep ")) + 21);
+    EXPECT_EQ(mine, (QStringList{"opl: 1000 0 0 0", "tov: 1000 0", "itg: 1000 1000 0 0 0 1000",
+                                 "opl: 0 800 0 0", "tov: 700 0", "itg: 1900 1000 800 0 0 900",
+                                 "!oplitg---------------------: 1900 1800", "!tovitg---------------------: 1900 1700",
+                                 "itogi: 1700 0 1900 1000 800 0 1000 0"}))
+        << mine.join('\n').toStdString();
 }
 
 TEST_F(KasAdmRptTxtTest, GoodsOfDepartmentThree)
