@@ -245,6 +245,12 @@ public:
     void slMrkFromLogRptExec(int index);
     bool rptLogToMrk(const QString &name);
     int rptMrkTovFromLogToMrk(const QString &folder);
+    // Marked goods sold or returned without a marking code, over every
+    // shift journal of the data folder, into "/dat/jrnmrktovtst.txt"; name
+    // is only logged. False when written.
+    bool rptJrnMrkTovTst(const QString &name);
+    int jrnMrkTovTst(const QString &file, TextStream *ts);
+    int chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts);
     // The back office's reports written again from binary journals by its
     // link: one journal, or every shift journal of the window's list; 0 or
     // 1 with the reason in the last message.

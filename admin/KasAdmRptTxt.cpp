@@ -442,6 +442,8 @@ int KasAdmRpt::txtOtchRun(const QString &code, const QString &file)
         rc = rptAllBinToVRXrptMarki();
     else if (code == QLatin1String("TSTREP"))
         rc = rptTstRep() ? 1 : 0;
+    else if (code == QLatin1String("JRNMRKTOVTST"))
+        rc = rptJrnMrkTovTst(file) ? 1 : 0;
     else if (code == QLatin1String("MRKRPT"))
         rc = rptLogToMrk(file) ? 1 : 0;
     if (rc == 4) {

@@ -6,6 +6,7 @@
 
 #include "common/TextStream.h"
 #include "exchange/DusKorvex.h"
+#include "marking/KtnPrd.h"
 #include "support/DebugCapture.h"
 
 #include <QLabel>
@@ -38,6 +39,13 @@ public:
     int luPutOneSmenJrnMarki(const QString &name) override { return put("M:", name); }
     QStringList asked;
     QString failing;
+};
+
+// The marking rules that take one goods barcode for marked goods.
+class MarkedGoods : public KtnPrd
+{
+public:
+    bool ifTovKTN(QByteArray *tov, int *, int *) override { return tov->contains("4600000000017"); }
 };
 
 class KasAdmRptTxtTest : public AdmRptTest
@@ -457,6 +465,32 @@ TEST_F(KasAdmRptTxtTest, BackOfficeUnloadsAndTheReportCheck)
                                  "!oplitg---------------------: 1900 1800", "!tovitg---------------------: 1900 1700",
                                  "itogi: 1700 0 1900 1000 800 0 1000 0"}))
         << mine.join('\n').toStdString();
+}
+
+TEST_F(KasAdmRptTxtTest, MarkedGoodsWithoutAMarkInTheShiftJournals)
+{
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("JRNMRKTOVTST"), QStringLiteral("x.jrn")), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет файлов для проверки."));
+    MarkedGoods marked;
+    pktnprd = &marked;
+    const QByteArray edizm = j().creTovRec(QStringLiteral("EDIZMTOV"), 6000, 0, goodsA);
+    const QByteArray mark = j().creEGAIST(QStringLiteral("TOVKTN"), 1, QStringLiteral("0104600000000017215abc"));
+    auto doc = [&](int nom, const QByteArray &body) { return kas("CHEKNACH", 2, nom) + body + kas("CHEKKON", 2, nom); };
+    journal(j().CreJrn() + doc(1, tov(goodsA, 1000, 6250) + edizm)  // listed with its unit record
+                + doc(2, tov(goodsA, 1000, 6250) + mark)              // has its mark
+                + doc(3, tov(goodsB, 1000, 3000))                     // not marked goods
+                + doc(4, tov(goodsA, 1000, 6250)),                    // no record at all
+            QStringLiteral("01050005.jrn"));
+    journal(j().CreJrn() + doc(1, tov(goodsA, 1000, 6250)), QStringLiteral("1050006.jrn"));  // not a shift name
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("JRNMRKTOVTST"), QStringLiteral("x.jrn")), 0) << adm.getLastMsg().toStdString();
+    const QStringList lines = text(QStringLiteral("jrnmrktovtst.txt")).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("01050005.jrn -------------------------------"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("16:12:26 10:01:00: Товар;"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("   "))) << lines[2].toStdString();
+    EXPECT_FALSE(lines[2].startsWith(QStringLiteral("    ")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("16:12:26 10:04:00: Товар;"))) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], QStringLiteral("------------ ------------------------------- "));
 }
 
 TEST_F(KasAdmRptTxtTest, GoodsOfDepartmentThree)
