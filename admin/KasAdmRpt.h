@@ -303,6 +303,8 @@ private:
     int nameTable(const QString &name, QWidget *parent, const QStringList &names, const QString &none,
                   const QString &empty, const std::function<void(const QString &, int)> &onKey);
     QString nameTableRow(int row) const;
+    // The report menu of the window: runs the chosen entry's index; 3 without a list window.
+    int nameTableMenu(const QString &title, const QStringList &items, const std::function<void(int)> &run);
     int allBinToVRX(bool marki);
     void freeChek();
     void delRptExecWin();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,24 @@ QString a7(qint64 v)
     return intToField(v, 7, 2, 2);
 }
 
+// The records of a text journal, line by line: each line that converts into
+// a whole record of an operation the journal model knows goes to each.
+template <typename Each>
+void forEachRecord(TextStream &ts, const QString &sep, const std::function<void(int)> &progress, Each each)
+{
+    for (int n = 1; !ts.atEnd(); ++n) {
+        QString line = ts.readLine();
+        if (n % 500 == 0)
+            progress(n);
+        QByteArray rec = jrn->recFromReadable(line, sep);
+        if (rec.isEmpty() || rec.size() != jrn->recLen)
+            continue;
+        const int op = jrn->getOper(&rec);
+        if (!jrn->rdbName(op).isEmpty())
+            each(line, rec, op);
+    }
+}
+
 // What the check keeps of one fiscal register.
 struct RegState {
     int prevNom = 0, prevFisc = 0, fiscCount = 0, fdCount = 0, fdNom = 0, prevFd = -1;
@@ -113,6 +132,7 @@ int KasAdmRpt::rptBankTst(const QString &name)
     setRptExecWin(m_rptParent);
     TextStream ts(&in, cp);
     const QString sep = jrnTxtOptSep();
+    const std::function<void(int)> tick = [&](int) { progress(name, in.pos(), in.size()); };
 
     int fr = 0;
     QString slipChek, slipSumText, detail, oplText;
@@ -120,14 +140,7 @@ int KasAdmRpt::rptBankTst(const QString &name)
     qint64 slipTot[2] = {0, 0}, oplTot[2] = {0, 0};
     int parts = 0, chekNom = 0, prevChek = -1;
     QString prevRrn;
-    for (int n = 1; !ts.atEnd(); ++n) {
-        QString line = ts.readLine();
-        if (n % 500 == 0)
-            progress(name, in.pos(), in.size());
-        QByteArray rec = jrn->recFromReadable(line, sep);
-        if (rec.isEmpty() || rec.size() != jrn->recLen)
-            continue;
-        const int op = jrn->getOper(&rec);
+    forEachRecord(ts, sep, tick, [&](const QString &line, QByteArray &rec, int op) {
         if (op == jrn->kopCHEKNACH) {
             fr = jrn->getChekFr(rec);
             slipChek.clear();
@@ -135,10 +148,8 @@ int KasAdmRpt::rptBankTst(const QString &name)
             detail.clear();
             oplText.clear();
             parts = 0;
-            continue;
+            return;
         }
-        if (jrn->rdbName(op).isEmpty())
-            continue;
         const int reg = fr == 0 ? 0 : 1;
         if (op == jrn->kopBANKCHEK) {
             out[reg == 0 ? bch0 : bch1].writeTextCrLf(line);
@@ -194,7 +205,7 @@ int KasAdmRpt::rptBankTst(const QString &name)
                                                                money(oplTot[reg]), detail, mark));
             parts = 0;
         }
-    }
+    });
     out[sch0].writeTextCrLf(money(slipTot[0]));
     out[sch1].writeTextCrLf(money(slipTot[1]));
     if (!out.commit())
@@ -232,6 +243,7 @@ int KasAdmRpt::rptTextTst(const QString &name)
         out[c].writeText(QStringLiteral("Chek      itog      tovitog   nal      bn2     nal     bn2   fdnom\r\n"));
     TextStream ts(&in, cp);
     const QString sep = jrnTxtOptSep();
+    const std::function<void(int)> tick = [&](int) { progress(name, in.pos(), in.size()); };
     static const QString noEnd = QStringLiteral("-------------------- no endcheck");
     static const QString brk = QStringLiteral("--------------------");
     static const QString errFisc = QStringLiteral("--------------------errfisc");
@@ -267,16 +279,7 @@ int KasAdmRpt::rptTextTst(const QString &name)
         return v;
     };
 
-    for (int n = 1; !ts.atEnd(); ++n) {
-        QString line = ts.readLine();
-        if (n % 500 == 0)
-            progress(name, in.pos(), in.size());
-        QByteArray rec = jrn->recFromReadable(line, sep);
-        if (rec.isEmpty() || rec.size() != jrn->recLen)
-            continue;
-        const int op = jrn->getOper(&rec);
-        if (jrn->rdbName(op).isEmpty())
-            continue;
+    forEachRecord(ts, sep, tick, [&](const QString &line, QByteArray &rec, int op) {
         if (op == jrn->kopSUPNACH) {
             if (open || supOpen)
                 tstOf(cur).writeTextCrLf(noEnd);
@@ -425,7 +428,7 @@ int KasAdmRpt::rptTextTst(const QString &name)
                 supOpen = false;
             }
         }
-    }
+    });
     // The end summary of the register of the last receipt or Z report.
     const int last = ri(cur);
     const RegState &lr = regs[last];

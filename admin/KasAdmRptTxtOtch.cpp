@@ -120,16 +120,8 @@ void KasAdmRpt::slMrkFromLog(const QString &code, int row)
 
 int KasAdmRpt::rptMrkFromLogMenu()
 {
-    const QString title = tr("КА: Маркированные товары из протоколов");
-    if (!chooseRow) {
-        lastMsg(1, tr("Ошибка открытия окна '%1'").arg(title));
-        return 3;
-    }
-    const int index = chooseRow(title, mrkRpts, reinterpret_cast<QObject *>(m_rptParent));
-    const int row = m_txtRow;
-    slMrkFromLogRptExec(index);
-    m_txtRow = row;
-    return 0;
+    return nameTableMenu(tr("КА: Маркированные товары из протоколов"), mrkRpts,
+                         [this](int index) { slMrkFromLogRptExec(index); });
 }
 
 void KasAdmRpt::slMrkFromLogRptExec(int index)
@@ -166,13 +158,19 @@ void KasAdmRpt::slTxtOtch(const QString &code, int row)
 
 int KasAdmRpt::rptTxtOtchMenu()
 {
+    return nameTableMenu(QString::fromUtf8(kTxtTable), testRpts, [this](int index) { slTxtOtchRptExec(index); });
+}
+
+int KasAdmRpt::nameTableMenu(const QString &title, const QStringList &items, const std::function<void(int)> &run)
+{
     if (!chooseRow) {
-        lastMsg(1, tr("Ошибка открытия окна '%1'").arg(QString::fromUtf8(kTxtTable)));
+        lastMsg(1, tr("Ошибка открытия окна '%1'").arg(title));
         return 3;
     }
-    const int index = chooseRow(QString::fromUtf8(kTxtTable), testRpts, reinterpret_cast<QObject *>(m_rptParent));
+    const int index = chooseRow(title, items, reinterpret_cast<QObject *>(m_rptParent));
+    // The entry works on the row the menu was opened on.
     const int row = m_txtRow;
-    slTxtOtchRptExec(index);
+    run(index);
     m_txtRow = row;
     return 0;
 }
