@@ -284,6 +284,64 @@ public:
     bool isSum4NdxNe0(const TypeSum4 &fr, const TypeSum4 &jrn, int ndx);
     QString rptTitle() const { return m_rptTitle; }
 
+    // ---- Journal conversions and checks (KasAdmRptTxt*.cpp) ----
+    // The files are bare names under "/dat/" of the work folder; every
+    // result is written beside its source and takes its name only when
+    // complete. False (or 0) when done, true (or 1) with the reason in the
+    // last message.
+    bool rptTextToBin(const QString &name);
+    bool rptBinToTxt(const QString &name);
+    bool rptBinToOpr(const QString &name);
+    int rptLogToTxt(const QString &name);
+    bool rptJrnLogToTxt(const QString &name);
+    // The code page (1 Windows-1251, 2 IBM866, 3 UTF-8, 4 KOI8-R) of a text
+    // journal by its configuration line, else the journal option's.
+    int getJrnTxtCodec(const QString &path);
+    // The journal options of text journals: the code page ("UTF8" when
+    // empty) and the field separator (" " when empty).
+    static int jrnTxtOptCodec();
+    static QString jrnTxtOptSep();
+    int rptBankTst(const QString &name);
+    int rptTextTst(const QString &name);
+    bool rptJrnToTovOtd(const QString &name);
+    int rptLogToTovOtd(const QString &name);
+    // Runs the conversion or check of a code of the conversion window on
+    // the file name; 0 done, 1 failed (the reason in the last message), 4
+    // for a code no conversion has.
+    int txtOtchRun(const QString &code, const QString &file);
+    // "КА: Преобразование журналов смен": the journals, text journals, logs
+    // and back-office reports of the data folder in a table window whose
+    // keys run the conversions on the selected file. 0 when the window ran,
+    // 1 when it could not (the reason in the last message).
+    virtual int txtOtch(const QString &name, QWidget *parent);
+    void slTxtOtch(const QString &code, int row);
+    int rptTxtOtchMenu();
+    void slTxtOtchRptExec(int index);
+    // "КА: Маркированные товары из протоколов": the folders of the data
+    // folder in the same window; its key (and menu entry) writes the marks
+    // and the department goods of every log of the selected folder.
+    virtual int mrkFromLog(const QString &name, QWidget *parent);
+    void slMrkFromLog(const QString &code, int row);
+    int rptMrkFromLogMenu();
+    void slMrkFromLogRptExec(int index);
+    bool rptLogToMrk(const QString &name);
+    int rptMrkTovFromLogToMrk(const QString &folder);
+    // Marked goods sold or returned without a marking code, over every
+    // shift journal of the data folder, into "/dat/jrnmrktovtst.txt"; name
+    // is only logged. False when written.
+    bool rptJrnMrkTovTst(const QString &name);
+    int jrnMrkTovTst(const QString &file, TextStream *ts);
+    int chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts);
+    // The back office's reports written again from binary journals by its
+    // link: one journal, or every shift journal of the window's list; 0 or
+    // 1 with the reason in the last message.
+    int rptBinToVRXrpt(const QString &name);
+    int rptAllBinToVRXrpt();
+    int rptAllBinToVRXrptMarki();
+    // Adds up the back-office report of the window's current row receipt by
+    // receipt into the log; false when read.
+    bool rptTstRep();
+
 signals:
     // A receipt chosen in a report, handed to the desk with the operation
     // word ("prosm" asks for its view).
@@ -319,6 +377,20 @@ protected:
     QWidget *m_rptParent = nullptr;
 
 private:
+    // A conversion's start (last message cleared, running flag set), its
+    // failure (the message; always true) and its end.
+    void convBeg();
+    bool convFail(const QString &text);
+    void convEnd();
+    // The table window of file or folder names over the conversions' work
+    // table; onKey gets its keys. 0 when it ran, 1 (the reason in the last
+    // message) when there is nothing to list or it could not open.
+    int nameTable(const QString &name, QWidget *parent, const QStringList &names, const QString &none,
+                  const QString &empty, const std::function<void(const QString &, int)> &onKey);
+    QString nameTableRow(int row) const;
+    // The report menu of the window: runs the chosen entry's index; 3 without a list window.
+    int nameTableMenu(const QString &title, const QStringList &items, const std::function<void(int)> &run);
+    int allBinToVRX(bool marki);
     void freeChek();
     void delRptExecWin();
     void closeViewer();
@@ -359,6 +431,8 @@ private:
     int m_chekCol = -1;
     QString m_chekColName, m_chekColTitle;
     RptTable *m_chekTab = nullptr;
+    RptTable *m_txtTab = nullptr;
+    int m_txtRow = 0;
     bool m_chekDbg = false;
 
     // Control tape registers.

@@ -222,6 +222,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     switch (row) {
     case 1:
         return smenOtch(name, parent);
+    case 2:
+        return txtOtch(name, parent);
     case 3:
         return rptOstatki(parent);
     case 7:
@@ -266,6 +268,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     }
     case 37:
         return rptChekRpt(name, parent);
+    case 48:
+        return mrkFromLog(name, parent);
     case 39:
         if (koOtmChek)
             koOtmChek(true);

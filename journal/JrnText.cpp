@@ -246,6 +246,9 @@ QByteArray Jrn::recFromReadable(QString &lineIn, const QString &sep)
         if (!opName.isEmpty() && opName != QLatin1String("OTM"))
             opName = QStringLiteral("CHEKNACH");
     }
+    // A line of no known operation is no record (not a reset of code 0).
+    if (opName.isEmpty())
+        return QByteArray();
     const int code = getKop(opName);
     BinTabDsr *tab = jrnOprTab(code);
     if (!tab || !tab->flds)

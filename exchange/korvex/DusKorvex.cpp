@@ -538,6 +538,22 @@ int DusKorvex::smenRpt(ParaZI shift)
     return 0;
 }
 
+// The report unloads of single journals come with the link's unloads; until
+// then they are refused, never answered as done.
+int DusKorvex::luPutOneSmenJrn(const QString& name)
+{
+    lastMsgClear();
+    lastMsg(1, tr("Выгрузка журнала %1 в отчёт не выполнена.").arg(name));
+    return 1;
+}
+
+int DusKorvex::luPutOneSmenJrnMarki(const QString& name)
+{
+    lastMsgClear();
+    lastMsg(1, tr("Выгрузка марок журнала %1 не выполнена.").arg(name));
+    return 1;
+}
+
 // The link's shift reports come with its reports; none is offered yet.
 void DusKorvex::getSmenReports(QStringList *list)
 {

@@ -61,6 +61,11 @@ public:
     // The link's part of the shift close; 0 when done, else the reason in
     // getLastMsg.
     virtual int smenRpt(ParaZI shift);
+    // One shift journal of the data folder ("<kk><ii><zzzz>.jrn") unloaded
+    // again as the back office's report, without or with its marking codes;
+    // 0 when done, else the reason in getLastMsg.
+    virtual int luPutOneSmenJrn(const QString& name);
+    virtual int luPutOneSmenJrnMarki(const QString& name);
     // ---- Messages of the operation in progress ----
     // Adds a message: code 0 information, other codes errors; 101 marks a
     // lost connection, 102 a failed file operation.

@@ -115,6 +115,7 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
     // Without a journal and without windows (the model's own program).
     const Row rows[] = {
         {1, 1, "Нет журналов"},
+        {2, 1, "Нет требуемых файлов"},
         {3, 3, ""},
         {7, 1, "Ошибки при инициализации. См. протокол."},
         {8, 1, "Ошибки при инициализации. См. протокол."},
@@ -130,6 +131,7 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         {41, 1, "Только из режима продаж."},
         {42, 1, "Только из режима продаж."},
         {44, 0, ""},
+        {48, 1, "Ошибки открытия окна"},
     };
     for (int i = 1; i <= adm.admRpts.size(); ++i) {
         const QString name = adm.admRpts.at(i - 1);

@@ -204,3 +204,41 @@ TEST_F(TellorDemoAdminTest, TheAdministratorPrintsTheFinancialReportAndListsTheS
     EXPECT_EQ(stockTitle, QStringLiteral("Отчёты по остаткам"));
     EXPECT_GT(goodsRows, 0);
 }
+
+TEST_F(TellorDemoAdminTest, TheAdministratorWritesAndChecksTheShiftsTextJournal)
+{
+    openDesk(1111);
+    desk->kasWin->hide();
+    desk.reset();
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    const QString dat = srabPath + QStringLiteral("/dat/");
+    // An old text journal is listed; the conversion writes it anew.
+    ASSERT_TRUE(z7test::writeBytes(dat + QStringLiteral("pkm.jrn.txt"), "старый"));
+    QStringList rows;
+    onList([&](RptListDlg *d) {
+        choose(d, QStringLiteral("КА: Преобразование журналов смен"));
+        answerModal([&](QWidget *w) {
+            for (QTableWidget *t : w->findChildren<QTableWidget *>())
+                for (int r = 0; r < t->rowCount(); ++r)
+                    rows << (t->item(r, 0) ? t->item(r, 0)->text().trimmed() : QString());
+            // The shift's journal is the first row, its text journal follows
+            // the binary journals.
+            QTest::keyClick(w, Qt::Key_F8, Qt::ControlModifier);
+            for (int r = 0; r < rows.indexOf(QStringLiteral("pkm.jrn.txt")); ++r)
+                QTest::keyClick(w, Qt::Key_Down);
+            QTest::keyClick(w, Qt::Key_F6);
+            shootWidget(w, QStringLiteral("demo-admin-txtotch"));
+            QTest::keyClick(w, Qt::Key_F10);
+            onList([&](RptListDlg *last) { QTest::keyClick(last->list, Qt::Key_Escape); });
+        });
+    });
+    avt->avMain(QStringLiteral("5555"));
+    for (QTimer *t : polls.findChildren<QTimer *>())
+        t->stop();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first(), QStringLiteral("pkm.jrn"));
+    EXPECT_TRUE(QString::fromUtf8(z7test::readBytes(dat + QStringLiteral("pkm.jrn.txt"))).startsWith(QStringLiteral("Конф.журнала;")));
+    EXPECT_TRUE(QFile::exists(dat + QStringLiteral("pkm.chk0.txt")));
+    EXPECT_TRUE(QString::fromUtf8(z7test::readBytes(dat + QStringLiteral("pkm.tst0.txt"))).contains(QStringLiteral("fisc:")));
+}

@@ -1,0 +1,99 @@
+// KasAdmRpt: marked goods of the shift journals for which no marking code
+// was entered.
+
+#include "admin/KasAdmRpt.h"
+
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "common/TextStream.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "marking/KtnPrd.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <memory>
+
+bool KasAdmRpt::rptJrnMrkTovTst(const QString &name)
+{
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptJrnMrkTovTst: %1").arg(name));
+    convBeg();
+    // The shift journals <kk><ii><zzzz>.jrn only.
+    const QStringList journals = QDir(srabPath + QStringLiteral("/dat"))
+                                     .entryList({QStringLiteral("????????.jrn")}, QDir::Files, QDir::Name);
+    if (journals.isEmpty())
+        return convFail(tr("Нет файлов для проверки."));
+    QSaveFile out(srabPath + QStringLiteral("/dat/jrnmrktovtst.txt"));
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return convFail(tr("Ошибка открытия файла отчёта"));
+    setRptExecWin(m_rptParent);
+    TextStream ts(&out, 3);
+    int n = 0;
+    for (const QString &j : journals) {
+        progress(j, n++, journals.size());
+        ts.writeTextCrLf(j + QStringLiteral(" -------------------------------"));
+        jrnMrkTovTst(j, &ts);
+    }
+    ts.writeTextCrLf(QStringLiteral("------------ ------------------------------- "));
+    if (ts.status() != QTextStream::Ok || !out.commit())
+        return convFail(tr("Ошибка записи файла отчёта"));
+    convEnd();
+    return false;
+}
+
+int KasAdmRpt::jrnMrkTovTst(const QString &file, TextStream *ts)
+{
+    if (!jrnsmen || !jrnsmen->begRdJrn(file)) {
+        lastMsg(1, tr("Ошибка открытия журнала %1").arg(file));
+        return 1;
+    }
+    QList<int> kinds{chekPRD, chekVPRD};
+    int pos = 0;
+    for (int number = 1;; ++number) {
+        int kind = 0, err = 0;
+        std::unique_ptr<QByteArray> doc(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
+        if (!doc || doc->isEmpty() || err != 0)
+            break;
+        chekMrkTovTst(number, doc.get(), ts);
+    }
+    jrnsmen->endRdJrn();
+    return 0;
+}
+
+int KasAdmRpt::chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts)
+{
+    Q_UNUSED(number);
+    if (!m_chek || !jrn)
+        return 0;
+    m_chek->clearServ();
+    m_chek->putChek(*receipt, false);
+    const int count = m_chek->getRecCount();
+    if (count == 0)
+        return 0;
+    // The date and time of the receipt are those of its start record.
+    QByteArray first = m_chek->getRec(0);
+    m_chek->trChekNach(&first);
+    const QString when = m_chek->chekDate.toString(QStringLiteral("dd:MM:yy")) + QLatin1Char(' ')
+                         + m_chek->chekTime.toString(QStringLiteral("HH:mm:ss"));
+    for (int n = 0; n < count; ++n) {
+        QByteArray rec = m_chek->getRec(n);
+        if (jrn->getOper(&rec) != jrn->kopTOV)
+            continue;
+        QByteArray tov = jrn->getTovFromRec(rec);
+        int kind = 0, subKind = 0;
+        if (!pktnprd || !pktnprd->ifTovKTN(&tov, &kind, &subKind))
+            continue;
+        const int subs = m_chek->getSubkopCnt(n);
+        if (subs > 0 && (m_chek->getFlagKTN() || m_chek->getFlagKTNINV()))
+            continue;
+        ts->writeTextCrLf(when + QStringLiteral(": ") + jrn->recToReadable(rec, QStringLiteral(";")));
+        for (int s = 1; s <= subs; ++s) {
+            QByteArray sub = m_chek->getRec(n + s);
+            ts->writeTextCrLf(QStringLiteral("   ") + jrn->recToReadable(sub, QStringLiteral(";")));
+        }
+    }
+    return 0;
+}
