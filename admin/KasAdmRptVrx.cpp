@@ -6,7 +6,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextStream.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"

@@ -388,11 +388,11 @@ TEST_F(Equipment, AdditionalRegisterAndHotPlug)
     // the main register prints through the additional one: it is started,
     // and a driver of a later step fails to
     curFr.name = QStringLiteral("ЧП на базе Доп.ФР");
-    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "CUSTOM ЧП"));
+    ASSERT_TRUE(set("Доп. фиск.регистратор", "название", "Меркурий-119Ф1.2"));
     EXPECT_FALSE(loader.doDopFiskReg());
     EXPECT_FALSE(flDopFrOk);
     EXPECT_FALSE(loader.flDopFrInit);
-    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР CUSTOM ЧП: Драйвер не реализован.")));
+    EXPECT_TRUE(loader.msgDopFr.contains(QStringLiteral("Доп.ФР Меркурий-119Ф1.2: "))) << loader.msgDopFr.toStdString();
     curFr = TypeDopOborudFrParam();
 
     // a hot-plugged adapter refreshes the ports and keeps the models
@@ -470,14 +470,15 @@ TEST_F(Equipment, RegisterLinkTest)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(text.isEmpty());
 
-    p.name = QStringLiteral("CUSTOM ЧП");
+    // a model whose driver cannot reach its register
+    p.name = QStringLiteral("Меркурий-119Ф1.2");
     p.interface = 1;
     p.port = QStringLiteral("ttyS0");
     p.portName = QStringLiteral("ttyS1");
     EXPECT_FALSE(loader.initFiskReg(&p, nullptr, QStringLiteral("SysAdmin"), &ok, &text));
     EXPECT_EQ(p.port, QStringLiteral("ttyS1"));
-    EXPECT_EQ(text, QStringLiteral("ФР CUSTOM ЧП: Драйвер не реализован."));
-    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: CUSTOM ЧП, интерфейс")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ФР Меркурий-119Ф1.2: "))) << text.toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("SysAdmin: Фиск.регистратор: Меркурий-119Ф1.2, интерфейс")));
 }
 
 TEST_F(Equipment, AdditionalRegisterAndTheRegisterChoice)

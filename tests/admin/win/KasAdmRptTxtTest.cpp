@@ -5,7 +5,7 @@
 #include "AdmRptTestUtil.h"
 
 #include "common/TextStream.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnPrd.h"
 #include "support/DebugCapture.h"
 
