@@ -98,7 +98,7 @@ TEST_F(EgaisAktWidTest, FormFieldsAndSavingTheRequisites)
         const QString regBefore = row(r, "идент.ТТН");
         const QString staBefore = row(r, "состояние");
         int rc = -1;
-        EgaisAktWid w(nullptr, &rc, kForm, true, glob.aktiFn);
+        EgaisAktWid w(&parent, &rc, kForm, true, glob.aktiFn);
         ASSERT_EQ(rc, 0) << w.getLastMsg().toStdString();
         QSignalSpy keys(&w, &EgaisAktWid::snKey);
         QStringList order;
@@ -150,7 +150,7 @@ TEST_F(EgaisAktWidTest, ErrorWindowAndSendKeys)
 {
     glob.setCurTTN(1);
     int rc = -1;
-    EgaisAktWid w(nullptr, &rc, kForm, true, glob.aktiFn);
+    EgaisAktWid w(&parent, &rc, kForm, true, glob.aktiFn);
     ASSERT_EQ(rc, 0) << w.getLastMsg().toStdString();
     QStringList sent;
     QObject::connect(&w, &EgaisAktWid::snKey, [&](const QString &pk) {
