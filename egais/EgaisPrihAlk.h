@@ -108,6 +108,10 @@ public:
     // The marks entered for an act position ("Марки"), as many rows as its
     // received quantity in bottles. 0 after the window ran, 1 on failure.
     int vvodMarok(QWidget *parent, int pos);
+    // The waybill details of row of the common table in the act requisites
+    // window ("KOMPOST" shows the supplier's comment). 0 after the window
+    // ran, 1 without such a row or when the window did not open.
+    int prihDopInf(int row, QWidget *parent);
     // The act positions window's input line: a key's character code, or for
     // a key without one (-1) its name ("PERIOD", "00", a digit); true when
     // the line took it.
@@ -155,6 +159,8 @@ public:
     QString vvodBuf;
     QWidget *parentWid = nullptr;
     int curAktRow = 0;
+    // The act requisites window while it is open, else null.
+    EgaisWinServices::AktWindow *aktWid = nullptr;
     OperationProgress *rptExecWin = nullptr;
     bool rptExecWinOk = false;
 

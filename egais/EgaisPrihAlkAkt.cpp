@@ -188,3 +188,33 @@ void EgaisPrihAlk::dopInfKompost(const QString &key, const QString &table)
 void EgaisPrihAlk::slDopInf(const QString &key) { dopInfKompost(key, aktiFn); }
 
 void EgaisPrihAlk::slArhDopInf(const QString &key) { dopInfKompost(key, arhAktiFn); }
+
+int EgaisPrihAlk::prihDopInf(int row, QWidget *parent)
+{
+    lastMsgText.clear();
+    const int n = fileKesh ? fileKesh->getRowsOfFile(aktiFn, false) : 0;
+    if (row < 0 || row >= n) {
+        lastMsg(1, QStringLiteral("Нет акта."));
+        return 1;
+    }
+    curAktRow = row;
+    // The window shows the current waybill of the globals: keep it on row.
+    pegaisglob->setCurTTN(row);
+    if (!EgaisWinServices::services) {
+        lastMsg(1, QStringLiteral("Ошибка окна формирования акта. %1").arg(QString()));
+        return 1;
+    }
+    int rc = 1;
+    aktWid = EgaisWinServices::services->aktWindow(parent, &rc, QStringLiteral("Приём алкоголя/ТТН/Доп.инф."), false,
+                                                   aktiFn, [this](const QString &pk) { slDopInf(pk); });
+    if (rc != 0 || !aktWid) {
+        lastMsg(1, QStringLiteral("Ошибка окна формирования акта. %1").arg(aktWid ? aktWid->getLastMsg() : QString()));
+        delete aktWid;
+        aktWid = nullptr;
+        return 1;
+    }
+    aktWid->exec();
+    delete aktWid;
+    aktWid = nullptr;
+    return 0;
+}

@@ -51,6 +51,20 @@ public:
         bool enterPk = false;
     };
     using KeyFn = std::function<void(const QString &, int)>;
+    using PkFn = std::function<void(const QString &)>;
+
+    // The act requisites window over the current waybill row of a waybill
+    // table (EgaisAktWid): form mode edits the act's number, date, comment
+    // and registration id, information mode only shows the waybill.
+    class AktWindow
+    {
+    public:
+        virtual ~AktWindow() = default;
+        virtual int exec() = 0;
+        virtual void error(int kind, const QString &text) = 0;
+        virtual void reOutSta() = 0;
+        virtual QString getLastMsg() const = 0;
+    };
 
     virtual ~EgaisWinServices() = default;
     // A table window, or null with *result non-zero (1 not built, 2 the
@@ -60,6 +74,12 @@ public:
     // A message with one button, or a question: 1 for the first button.
     virtual int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
                         QWidget *parent) = 0;
+
+    // The act requisites window of the screen description window over
+    // aktiFile; *rc 0 when usable, else 1 with the reason in its getLastMsg.
+    // Its program keys reach onKey.
+    virtual AktWindow *aktWindow(QWidget *parent, int *rc, const QString &window, bool formMode,
+                                 const QString &aktiFile, PkFn onKey) = 0;
 
     static EgaisWinServices *services;
 };

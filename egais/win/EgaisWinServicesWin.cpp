@@ -1,5 +1,7 @@
 #include "egais/win/EgaisWinServicesWin.h"
 
+#include "egais/win/EgaisAktWid.h"
+
 #include "app/SysLoad.h"
 #include "ui/LineEdit.h"
 #include "ui/PoiskWin.h"
@@ -111,4 +113,13 @@ void EgaisWinServicesWin::install()
 {
     static EgaisWinServicesWin services;
     EgaisWinServices::services = &services;
+}
+
+EgaisWinServices::AktWindow *EgaisWinServicesWin::aktWindow(QWidget *parent, int *rc, const QString &window,
+                                                            bool formMode, const QString &aktiFile, PkFn onKey)
+{
+    auto *w = new EgaisAktWid(parent, rc, window, formMode, aktiFile);
+    if (onKey)
+        QObject::connect(w, &EgaisAktWid::snKey, w, [onKey](const QString &pk) { onKey(pk); });
+    return w;
 }

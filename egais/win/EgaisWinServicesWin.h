@@ -12,6 +12,8 @@ public:
     Table *table(QWidget *parent, const TableSetup &setup, KeyFn onKey, KeyFn onSection, int *result) override;
     int errCase(const QString &title, const QString &text, const QString &first, const QString &second,
                 QWidget *parent) override;
+    AktWindow *aktWindow(QWidget *parent, int *rc, const QString &window, bool formMode, const QString &aktiFile,
+                         PkFn onKey) override;
 
     // Puts these windows behind EgaisWinServices::services.
     static void install();

@@ -178,3 +178,36 @@ TEST_F(EgaisPrihAktTest, SupplierCommentOnTheAct)
     EgaisWinServices::services = nullptr;
     EXPECT_EQ(ws.shown, QStringList{QStringLiteral("Коментарий поставщика на Акт|Бой 2 шт.")});
 }
+
+// The waybill details: a row outside the table, a window that does not
+// open, and the window over the row whose "KOMPOST" shows the comment.
+TEST_F(EgaisPrihAktTest, DopInfOpensTheRequisitesWindowOverTheRow)
+{
+    EgaisServicesDouble d;
+    EgaisWinServices::services = &d;
+    struct Restore {
+        ~Restore() { EgaisWinServices::services = nullptr; }
+    } restore;
+    fk.setReprToFile(glob.aktiFn, 1, QStringLiteral("комент.поставщика на Акт"), QStringLiteral("Бой 2 бут."));
+
+    EXPECT_EQ(prih->prihDopInf(2, nullptr), 1);
+    EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Нет акта."));
+    EXPECT_TRUE(d.aktCalls.isEmpty());
+
+    d.aktRc = 1;
+    d.aktMsg = QStringLiteral("Нет виджета AktNom.");
+    EXPECT_EQ(prih->prihDopInf(1, nullptr), 1);
+    EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Ошибка окна формирования акта. Нет виджета AktNom."));
+    EXPECT_EQ(prih->aktWid, nullptr);
+
+    d.aktRc = 0;
+    d.aktKeys = QStringList{QStringLiteral("KOMPOST"), QStringLiteral("OTHER")};
+    glob.setCurTTN(0);
+    EXPECT_EQ(prih->prihDopInf(1, nullptr), 0);
+    EXPECT_EQ(prih->getLastMsg(), QString());
+    EXPECT_EQ(prih->curAktRow, 1);
+    EXPECT_EQ(glob.getCurTTN(), 1);
+    EXPECT_EQ(prih->aktWid, nullptr);
+    EXPECT_EQ(d.aktCalls.last(), QStringLiteral("Приём алкоголя/ТТН/Доп.инф.|info|") + glob.aktiFn);
+    EXPECT_EQ(d.shown, QStringList{QStringLiteral("Коментарий поставщика на Акт|Бой 2 бут.")});
+}

@@ -36,6 +36,28 @@ public:
     int cur = 0;
 };
 
+// A scripted act requisites window: it records its messages and runs as
+// the test says (the keys it would send are sent by the test).
+class EgaisAktWindowDouble : public EgaisWinServices::AktWindow
+{
+public:
+    int exec() override
+    {
+        ++runs;
+        if (onExec)
+            onExec();
+        return 0;
+    }
+    void error(int kind, const QString &text) override { errors << QString::number(kind) + QLatin1Char('|') + text; }
+    void reOutSta() override { ++staRedraws; }
+    QString getLastMsg() const override { return msg; }
+    std::function<void()> onExec;
+    QStringList errors;
+    QString msg;
+    int runs = 0;
+    int staRedraws = 0;
+};
+
 // Window services that record the messages and answer questions as told.
 class EgaisServicesDouble : public EgaisWinServices
 {
@@ -50,8 +72,28 @@ public:
         shown << title + QLatin1Char('|') + text;
         return answer;
     }
+    AktWindow *aktWindow(QWidget *, int *rc, const QString &window, bool formMode, const QString &aktiFile,
+                         PkFn onKey) override
+    {
+        aktCalls << window + QLatin1Char('|') + (formMode ? QStringLiteral("form") : QStringLiteral("info")) +
+                        QLatin1Char('|') + aktiFile;
+        aktKey = onKey;
+        *rc = aktRc;
+        auto *w = new EgaisAktWindowDouble;
+        w->msg = aktMsg;
+        w->onExec = [this]() {
+            for (const QString &k : aktKeys)
+                aktKey(k);
+        };
+        return w;
+    }
     QStringList shown;
     int answer = 1;
+    QStringList aktCalls;
+    QStringList aktKeys;
+    PkFn aktKey;
+    int aktRc = 0;
+    QString aktMsg;
 };
 
 } // namespace z7test
