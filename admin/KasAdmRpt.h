@@ -21,6 +21,9 @@
 #include <QList>
 
 class BinTabDsr;
+class FiscReg;
+class QDate;
+class QTime;
 struct FrTypeSmnBeznalRpt;
 class FmtChk;
 class JCCRepr;
@@ -110,6 +113,58 @@ public:
     // the delivery receipt chekNom; works on the given receipt and clears
     // it. 0 when registered, else the register's error code.
     virtual int chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind);
+
+    // "Перезапустить программу": the program stops to be started again.
+    int rptPerezapusk();
+
+    // ---- Date and time (KasAdmRptDat.cpp) ----
+    // One register's date ("dd-MM-yy") and time ("hh:mm") through its
+    // table "Дата,время", else its tables "Дата" and "Время"; kind "ФР" or
+    // "Доп. ФР". 0, else the register's code or 1 (the reason in the last
+    // message).
+    int getDateTimeFr(FiscReg *reg, const QString &kind, QString *date, QString *time);
+    // The main register, then the additional one when in use; the last
+    // register's values.
+    int getDateTime(QString *date, QString *time);
+    // Programs one register, then the terminal clock (not for the built-in
+    // register).
+    int setDateTimeFr(FiscReg *reg, const QString &kind, const QString &date, const QString &time);
+    // The text forms checked before any register is touched; the main
+    // register, then the additional one in use. Nothing is rolled back.
+    int setDateTime(const QString &date, const QString &time);
+    // "КА: Установка даты и времени": 0 set, 1 failed or declined.
+    int rptSetDateTime(const QString &name, QWidget *parent);
+    // The desk's opening: from the register's clock; 0 set, unchanged or
+    // declined, 1 failed.
+    int rptKasSetDateTime(QWidget *parent);
+    // "dd?MM?yy" with one separator and a valid date of 20yy, "hh:mm".
+    static bool parseDateTime(const QString &date, const QString &time, QDate *d, QTime *t);
+    // The terminal clock, installed by the start-up (the terminal services'
+    // setDateTime); false when not set.
+    static std::function<bool(const QDate &, const QTime &)> setTermClock;
+    // The one-row editor of a table file over the parent, installed by the
+    // window floor; -1 when the window cannot be built, else its result.
+    static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editRow;
+
+    // ---- Cash movement and cash report receipts (KasAdmRptNal.cpp) ----
+    // The header record of a service receipt (kind "CHEKNACH" or "CHEKKON")
+    // from the register's last status and the cashier signed in.
+    QByteArray creKasIdfRec(const QString &kind, int chekType, bool main);
+    // The cash report receipt (type 25, "RPTNAL") into the shift journal.
+    bool chekRptNal(int summa);
+    // The payout or deposit receipt up to "ITOGFR" in the work receipt;
+    // no "DOSTCHEK" for dokNom -1.
+    void chekViplNalFr(int summa, int dokNom, int chekType, bool main);
+    // Fresh header, "CHEKKON", into the shift journal.
+    bool chekViplNalUnload(int chekType, bool main);
+    // A payout or deposit on the register (when flag) and its receipt. With
+    // the register asked, a refusal journals nothing and returns the
+    // register's code with its text in the last message; a breakdown
+    // document that fails is reported and returned, the movement is
+    // journalled all the same.
+    int chekViplNalProc(int summa, bool main, int dokNom, bool flag);
+    int chekVnesNalProc(int summa, bool main, int dokNom, bool flag);
+    static const int chekRPTNAL = 25;
 
     // "ЖН: Справочник карт в текст": the card directory files of the
     // discount system offered in the list window; the file chosen
@@ -325,6 +380,11 @@ private:
     void viewerPrint(const QString &tmpl, const char *logName);
     int openViewer(const QString &file, const QString &title, QWidget *parent, bool kontr);
     int endNfc(int rc);
+    int chekNalProc(int summa, bool main, int dokNom, bool flag, bool vipl);
+    bool dopFrInUse() const;
+    int frTabError(FiscReg *reg, const QString &kind, int rc);
+    int statDateTime(bool shiftToo);
+    int editDateTime(const QString &date, const QString &time, QWidget *parent, QString *newDate, QString *newTime);
     // The table window of a work table; null with the reason in the last
     // message (empty: the text for an empty table).
     RptTable *openTable(QWidget *parent, const RptTable::Setup &setup, std::function<void(const QString &, int)> onKey,

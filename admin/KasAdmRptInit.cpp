@@ -224,6 +224,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return smenOtch(name, parent);
     case 3:
         return rptOstatki(parent);
+    case 4:
+        return rptSetDateTime(name, parent);
     case 7:
     case 8:
         if (!(row == 7 ? m_flInvInitOk : m_flPrhInitOk)) {
@@ -266,6 +268,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     }
     case 37:
         return rptChekRpt(name, parent);
+    case 38:
+        return rptPerezapusk();
     case 39:
         if (koOtmChek)
             koOtmChek(true);

@@ -116,6 +116,7 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
     const Row rows[] = {
         {1, 1, "Нет журналов"},
         {3, 3, ""},
+        {4, 1, "Смена на основном ФР не закрыта. Сделайте Закрытие смены."},
         {7, 1, "Ошибки при инициализации. См. протокол."},
         {8, 1, "Ошибки при инициализации. См. протокол."},
         {9, 0, ""},
@@ -125,12 +126,15 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         {17, 0, ""},
         {18, 0, ""},
         {37, 1, "Ошибки открытия окна"},
+        {38, 0, ""},
         {39, 0, ""},
         {40, 1, "Только из режима продаж."},
         {41, 1, "Только из режима продаж."},
         {42, 1, "Только из режима продаж."},
         {44, 0, ""},
     };
+    QStringList terms;
+    QObject::connect(&adm, &KasAdmRpt::snTerm, [&terms](const QString &mode) { terms << mode; });
     for (int i = 1; i <= adm.admRpts.size(); ++i) {
         const QString name = adm.admRpts.at(i - 1);
         SCOPED_TRACE(name.toStdString());
@@ -145,6 +149,7 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         EXPECT_EQ(adm.getLastMsg(), msg);
     }
     EXPECT_EQ(otlCalls, 1);
+    EXPECT_EQ(terms, QStringList{QStringLiteral("REEXEC")});
     EXPECT_EQ(otm, QList<bool>{true});
     EXPECT_EQ(adm.nal, (QList<ParaZI>{ParaZI(0, 0), ParaZI(17, 0)}));
     EXPECT_EQ(ktn.shifts, QList<ParaZI>{ParaZI(17, 0)});
