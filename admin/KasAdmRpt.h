@@ -136,7 +136,7 @@ public:
     int rptSetDateTime(const QString &name, QWidget *parent);
     // The desk's opening: from the register's clock; 0 set, unchanged or
     // declined, 1 failed.
-    int rptKasSetDateTime(QWidget *parent);
+    virtual int rptKasSetDateTime(QWidget *parent);
     // "dd?MM?yy" with one separator and a valid date of 20yy, "hh:mm".
     static bool parseDateTime(const QString &date, const QString &time, QDate *d, QTime *t);
     // The terminal clock, installed by the start-up (the terminal services'
