@@ -117,6 +117,64 @@ public:
     // "Перезапустить программу": the program stops to be started again.
     int rptPerezapusk();
 
+    // ---- Entries into the windows of other services (KasAdmRptWin.cpp) ----
+    // What the payout window did: its result and the sums paid out on the
+    // main and the additional register (a flag each: paid out at all).
+    struct ViplataRez {
+        int rc = 0;
+        bool osn = false, dop = false;
+        int sumOsn = 0, sumDop = 0;
+    };
+    // What the cash report window took: its result (0 accepted), the cash
+    // entered (with its flag) and the cash of the two registers.
+    struct NalRptRez {
+        int rc = -1;
+        bool entered = false;
+        int nal = 0, nal0 = 0, nal1 = 0;
+    };
+    // The employee signed in by the sign-in window.
+    struct RegSotrRez {
+        int rc = 1;
+        int nom = 0;
+        QString fio;
+        int prava = 0;
+    };
+    // A row of the cashiers of the shift.
+    struct VvodKasRow {
+        int kod = 0;
+        QString text;
+        int p1 = 0;
+    };
+    // The windows, installed by the window floor: each runs over the
+    // parent (with the own receipt where the window registers on it) and
+    // sets *built false when it cannot be built.
+    static std::function<ViplataRez(JrnCurCh *chek, QWidget *parent, bool *built)> viplataWin;
+    static std::function<NalRptRez(JrnCurCh *chek, QWidget *parent, bool *built)> nalRptWin;
+    static std::function<RegSotrRez(JrnCurCh *chek, QWidget *parent, bool *built)> regSotrWin;
+    // One run of the cashiers-of-the-shift window over its table
+    // "/vvodkas.bin" in the folder (first adds the cashier who opened the
+    // shift): its rows and the full-shift flag.
+    static std::function<QList<VvodKasRow>(const QString &folder, QWidget *parent, bool *built, bool *full)>
+        vvodKasWin;
+    static std::function<int(QWidget *parent, bool *built)> docFromFnWin;
+    // The desk's receipt state (0 no receipt open), installed by the desk.
+    static std::function<int()> chekStat;
+    // "Инкассация": "INKASS" of each register the window paid out on.
+    int rptViplata(const QString &name, QWidget *parent);
+    // "Отчёт по наличным": the cash report receipt, then the payouts of
+    // the registers' cash when the settings ask for them.
+    int rptNalRpt(const QString &name, QWidget *parent);
+    // "Регистрация сотрудника" from the cashier's or administrator's mode
+    // with no receipt open: "DOPRPTBEG", "REGSOTR", "DOPRPTEND".
+    int rptRegSotr(const QString &name, QWidget *parent);
+    int rptDocFromFN(const QString &name, QWidget *parent);
+    // "Ввод кассиров": the window again until the table is full, then its
+    // rows as a receipt of kind 24.
+    int rptVvodTellor(const QString &name, QWidget *parent);
+    // "Закрытие смены по магазину": the cashiers, then the cash report.
+    int rptZakrSmenMag(const QString &name, QWidget *parent);
+    static const int chekDOPRPT = 42, chekVVODKAS = 24;
+
     // ---- Date and time (KasAdmRptDat.cpp) ----
     // One register's date ("dd-MM-yy") and time ("hh:mm") through its
     // table "Дата,время", else its tables "Дата" and "Время"; kind "ФР" or

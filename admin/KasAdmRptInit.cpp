@@ -266,8 +266,20 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         SysLog::logText(QStringLiteral("KasAdmRpt::rptDoProdMarki rc: %1").arg(rc));
         return 0;
     }
+    case 32:
+        return rptZakrSmenMag(name, parent);
+    case 33:
+        return rptVvodTellor(name, parent);
+    case 34:
+        return rptViplata(name, parent);
+    case 35:
+        return rptNalRpt(name, parent);
+    case 36:
+        return rptRegSotr(name, parent);
     case 37:
         return rptChekRpt(name, parent);
+    case 49:
+        return rptDocFromFN(name, parent);
     case 38:
         return rptPerezapusk();
     case 39:
