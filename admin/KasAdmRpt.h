@@ -175,6 +175,25 @@ public:
     int rptZakrSmenMag(const QString &name, QWidget *parent);
     static const int chekDOPRPT = 42, chekVVODKAS = 24;
 
+    // ---- Register service operations (KasAdmRptServ.cpp) ----
+    // Each on the main or the additional register: 0 done (a register
+    // without the operation answers 0), 1 with the register's text, or
+    // "Нет дополнительного ФР" without the additional register.
+    int rptProdPech(bool main);
+    int rptOtmChekKorr(bool main);
+    int rptDopechChek(bool main);
+    int rptNds22ToNds20(bool main);
+    int rptNds22ToNds20_1(bool main);
+    int rptNds20ToNds22(bool main);
+    // The register's exchange window with the fiscal data operator: the
+    // main register with fiscal storage, else the additional one in use.
+    int rptIoOFD(const QString &name, QWidget *parent);
+    // "КА: Тест БАНК" on the main bank terminal.
+    int rptTestBank(QWidget *parent);
+    // The main bank terminal's link test (non-zero: linked; *present false
+    // without a terminal), installed by the start-up.
+    static std::function<int(bool *present)> bankTestLink;
+
     // ---- Date and time (KasAdmRptDat.cpp) ----
     // One register's date ("dd-MM-yy") and time ("hh:mm") through its
     // table "Дата,время", else its tables "Дата" and "Время"; kind "ФР" or
@@ -440,6 +459,8 @@ private:
     int endNfc(int rc);
     int chekNalProc(int summa, bool main, int dokNom, bool flag, bool vipl);
     bool dopFrInUse() const;
+    int frServOper(bool main, const QString &spec);
+    FiscReg *fnReg() const;
     int frTabError(FiscReg *reg, const QString &kind, int rc);
     int statDateTime(bool shiftToo);
     int editDateTime(const QString &date, const QString &time, QWidget *parent, QString *newDate, QString *newTime);

@@ -266,6 +266,28 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         SysLog::logText(QStringLiteral("KasAdmRpt::rptDoProdMarki rc: %1").arg(rc));
         return 0;
     }
+    case 6:
+        return rptIoOFD(name, parent);
+    case 12:
+        return rptTestBank(parent);
+    case 20:
+    case 21:
+        return rptProdPech(row == 20);
+    case 22:
+    case 23:
+        return rptOtmChekKorr(row == 22);
+    case 24:
+    case 25:
+        return rptDopechChek(row == 24);
+    case 26:
+    case 27:
+        return rptNds22ToNds20(row == 26);
+    case 28:
+    case 29:
+        return rptNds22ToNds20_1(row == 28);
+    case 30:
+    case 31:
+        return rptNds20ToNds22(row == 30);
     case 32:
         return rptZakrSmenMag(name, parent);
     case 33:

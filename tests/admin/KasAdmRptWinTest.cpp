@@ -28,6 +28,23 @@ public:
     QString getErrText(int rc) override { return QStringLiteral("ошибка %1").arg(rc); }
 };
 
+class ServFr : public PayFr
+{
+public:
+    int servRc = 0;
+    QStringList asked;
+    int servOper() override
+    {
+        asked << QStringLiteral("serv");
+        return servRc;
+    }
+    int specOper(QString name, QString *) override
+    {
+        asked << name;
+        return servRc;
+    }
+};
+
 class KasAdmRptWinTest : public z7test::ReportsTest
 {
 protected:
@@ -47,6 +64,7 @@ protected:
         KasAdmRpt::regSotrWin = nullptr;
         KasAdmRpt::vvodKasWin = nullptr;
         KasAdmRpt::chekStat = nullptr;
+        KasAdmRpt::bankTestLink = nullptr;
         uprgRegim = savedRegim;
         ReportsTest::TearDown();
     }
@@ -198,6 +216,47 @@ TEST_F(KasAdmRptWinTest, CashiersOfTheShiftUntilTheTableIsFull)
     EXPECT_EQ(adm.execReport(QStringLiteral("Закрытие смены по магазину"), nullptr), 1);
     EXPECT_FALSE(reported);
     EXPECT_EQ(journal().size(), before);
+}
+
+TEST_F(KasAdmRptWinTest, RegisterServiceOperations)
+{
+    ServFr sfr, sdop;
+    fiscReg = &sfr;
+    sfr.servRc = 5;
+    EXPECT_EQ(adm.execReport(QStringLiteral("ФР: Продолжить печать"), nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("ошибка 5"));
+    dopfiscReg = &sdop;
+    EXPECT_EQ(adm.execReport(QStringLiteral("Доп.ФР М-119 1.2: Допечатать чек"), nullptr), 0);
+    EXPECT_EQ(adm.execReport(QStringLiteral("Доп.ФР RR-*: Использовать НДС 20 вместо 22 на 1 чек"), nullptr), 0);
+    EXPECT_EQ(sdop.asked, (QStringList{"dopechchek", "nds22to20_1"}));
+    EXPECT_TRUE(adm.getLastMsg().isEmpty());
+
+    // No fiscal storage on the main register and one register in use.
+    sfr.st.fnPresent = 0;
+    twoRegisters("только основной");
+    dopfiscReg = &sdop;
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Обмен с ОФД"), nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Обмен с ОФД не поддерживается текущим ФР"));
+    twoRegisters("основной+дополнительный");
+    dopfiscReg = &sdop;
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Обмен с ОФД"), nullptr), 0);
+    EXPECT_EQ(sdop.progs, QStringList{"ioofdFR"});
+
+    // The bank link.
+    bool present = false;
+    int linked = 0;
+    KasAdmRpt::bankTestLink = [&](bool *p) {
+        *p = present;
+        return linked;
+    };
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Тест БАНК"), nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Пинпад отсутствует."));
+    present = true;
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Тест БАНК"), nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Связь с банком не установлена."));
+    linked = 1;
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Тест БАНК"), nullptr), 0);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Связь с банком установлена."));
 }
 
 } // namespace

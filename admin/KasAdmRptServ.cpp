@@ -1,0 +1,74 @@
+// Service operations on the registers: an interrupted print continued,
+// model repairs and switches, the exchange with the fiscal data operator
+// and the bank link test.
+
+#include "admin/KasAdmRpt.h"
+
+#include "common/SysLog.h"
+#include "fiscal/FiscReg.h"
+#include "settings/NastrTerm.h"
+
+std::function<int(bool *present)> KasAdmRpt::bankTestLink;
+
+int KasAdmRpt::frServOper(bool main, const QString &spec)
+{
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg)
+        return rptError(main ? tr("Нет ФР") : tr("Нет дополнительного ФР"));
+    QString answer;
+    const int rc = spec.isEmpty() ? reg->servOper() : reg->specOper(spec, &answer);
+    SysLog::logText(QStringLiteral("KasAdmRpt::frServOper: %1 %2 %3").arg(main).arg(spec).arg(rc));
+    if (rc != 0)
+        return rptError(reg->getErrText(rc));
+    return 0;
+}
+
+int KasAdmRpt::rptProdPech(bool main) { return frServOper(main, QString()); }
+int KasAdmRpt::rptOtmChekKorr(bool main) { return frServOper(main, QStringLiteral("otmchekkorr")); }
+int KasAdmRpt::rptDopechChek(bool main) { return frServOper(main, QStringLiteral("dopechchek")); }
+int KasAdmRpt::rptNds22ToNds20(bool main) { return frServOper(main, QStringLiteral("nds22to20")); }
+int KasAdmRpt::rptNds22ToNds20_1(bool main) { return frServOper(main, QStringLiteral("nds22to20_1")); }
+int KasAdmRpt::rptNds20ToNds22(bool main) { return frServOper(main, QStringLiteral("nds20to22")); }
+
+FiscReg *KasAdmRpt::fnReg() const
+{
+    if (fiscReg && fiscReg->getFlFN())
+        return fiscReg;
+    if (dopfiscReg && nastrterm && nastrterm->viborFr() != 0)
+        return dopfiscReg;
+    return nullptr;
+}
+
+int KasAdmRpt::rptIoOFD(const QString &name, QWidget *parent)
+{
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
+    m_rptName = name;
+    m_rptParent = parent;
+    FiscReg *reg = fnReg();
+    if (!reg)
+        return rptError(tr("Обмен с ОФД не поддерживается текущим ФР"));
+    const QPair<int, QString> r = reg->tabProg(QStringLiteral("ioofdFR"), parent);
+    lastMsg(r.first == 0 ? 0 : 1, r.second);
+    return r.first;
+}
+
+int KasAdmRpt::rptTestBank(QWidget *parent)
+{
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
+    m_rptParent = parent;
+    setRptExecWin(parent);
+    progress(tr("Тест БАНК"), 0, 0);
+    bool present = false;
+    const int linked = bankTestLink ? bankTestLink(&present) : 0;
+    if (!bankTestLink || !present)
+        return rptError(tr("Пинпад отсутствует."));
+    if (linked == 0)
+        return rptError(tr("Связь с банком не установлена."));
+    delRptExecWin();
+    lastMsg(0, tr("Связь с банком установлена."));
+    return 0;
+}
