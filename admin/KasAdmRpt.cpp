@@ -10,6 +10,9 @@
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "directories/SpravTov.h"
+#include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
 
 #include <QFile>
 
@@ -49,5 +52,28 @@ int KasAdmRpt::rptPerezapusk()
 {
     SysLog::logText(QStringLiteral("KasAdmRpt::rptPerezapusk"));
     emit snTerm(QStringLiteral("REEXEC"));
+    return 0;
+}
+
+QChar KasAdmRpt::tovTxtSep()
+{
+    // The back-office link's separator when there is a link: the last of
+    // Korvex and Zelmar present.
+    QString sep = QStringLiteral(",");
+    if (pduskorvex)
+        sep = QStringLiteral(";");
+    if (pduszelmar && !pduszelmar->razdTxt().isEmpty())
+        sep = pduszelmar->razdTxt();
+    return sep.at(0);
+}
+
+int KasAdmRpt::rptTovToTxt()
+{
+    if (!spravtov)
+        return rptError(tr("Нет справочника товаров."));
+    const QByteArray sep = QString(tovTxtSep()).toLocal8Bit();
+    const QString out = srabPath + QStringLiteral("/dat/pkm.tov");
+    if (spravtov->spravTovToTvr(srabPath + spravtov->tovFn, out, sep.isEmpty() ? ',' : sep.at(0)))
+        return rptError(tr("Справочник товаров не записан в текст."));
     return 0;
 }

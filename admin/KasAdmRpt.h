@@ -114,6 +114,10 @@ public:
     // it. 0 when registered, else the register's error code.
     virtual int chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind);
 
+    // "КА: Справочник товаров в текст": the goods directory into
+    // "/dat/pkm.tov", separated by "," or the back-office link's separator.
+    int rptTovToTxt();
+    static QChar tovTxtSep();
     // "Перезапустить программу": the program stops to be started again.
     int rptPerezapusk();
 

@@ -268,6 +268,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
     }
     case 6:
         return rptIoOFD(name, parent);
+    case 11:
+        return rptTovToTxt();
     case 12:
         return rptTestBank(parent);
     case 20:

@@ -6,6 +6,8 @@
 #include "admin/KasAdmRpt.h"
 #include "common/Globals.h"
 #include "tables/FileKesh.h"
+#include "exchange/DusKorvex.h"
+#include "directories/SpravTov.h"
 
 namespace {
 
@@ -257,6 +259,34 @@ TEST_F(KasAdmRptWinTest, RegisterServiceOperations)
     linked = 1;
     EXPECT_EQ(adm.execReport(QStringLiteral("КА: Тест БАНК"), nullptr), 0);
     EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Связь с банком установлена."));
+}
+
+TEST_F(KasAdmRptWinTest, GoodsDirectoryAsText)
+{
+    ASSERT_NE(spravtov, nullptr);
+    if (spravtov->tovFn.isEmpty())
+        spravtov->tovFn = QStringLiteral("/dat/pkm.dbt");
+    {
+        QFile g(work.path() + spravtov->tovFn);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(goodsA + goodsB);
+    }
+    const QString out = dat(QStringLiteral("pkm.tov"));
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Справочник товаров в текст"), nullptr), 0);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray comma = f.readAll();
+    f.close();
+    EXPECT_TRUE(comma.contains("4600000000017,")) << comma.left(200).toStdString();
+    // The Korvex link's separator.
+    DusKorvex kv;
+    pduskorvex = &kv;
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Справочник товаров в текст"), nullptr), 0);
+    pduskorvex = nullptr;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray semi = f.readAll();
+    EXPECT_TRUE(semi.contains("4600000000017;")) << semi.left(200).toStdString();
+    EXPECT_EQ(semi.count('\n'), comma.count('\n'));
 }
 
 } // namespace
