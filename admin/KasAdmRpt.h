@@ -463,10 +463,14 @@ private:
     int endNfc(int rc);
     int chekNalProc(int summa, bool main, int dokNom, bool flag, bool vipl);
     bool dopFrInUse() const;
+    // The start of an entry: the last message and its header cleared, the
+    // entry's name and the parent of its windows kept.
+    void begEntry(const QString &name, QWidget *parent);
     int frServOper(bool main, const QString &spec);
     FiscReg *fnReg() const;
     int frTabError(FiscReg *reg, const QString &kind, int rc);
     int statDateTime(bool shiftToo);
+    int begDateTime(const QString &name, QWidget *parent, bool shiftToo);
     int editDateTime(const QString &date, const QString &time, QWidget *parent, QString *newDate, QString *newTime);
     // The table window of a work table; null with the reason in the last
     // message (empty: the text for an empty table).

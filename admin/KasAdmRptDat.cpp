@@ -235,18 +235,20 @@ int KasAdmRpt::editDateTime(const QString &date, const QString &time, QWidget *p
     return 0;
 }
 
-int KasAdmRpt::rptSetDateTime(const QString &name, QWidget *parent)
+int KasAdmRpt::begDateTime(const QString &name, QWidget *parent, bool shiftToo)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_rptParent = parent;
-    m_rptName = name;
+    begEntry(name, parent);
     const QString fn = workFile(QStringLiteral("установка даты и времени"));
     if (!fileKesh || !fileKesh->getFileDsr(fn)) {
         lastMsg(1, tr("Нет описателя файла - <%1>.").arg(fn));
         return 1;
     }
-    if (statDateTime(true) != 0)
+    return statDateTime(shiftToo);
+}
+
+int KasAdmRpt::rptSetDateTime(const QString &name, QWidget *parent)
+{
+    if (begDateTime(name, parent, true) != 0)
         return 1;
     const QDateTime now = QDateTime::currentDateTime();
     QString date, time;
@@ -270,16 +272,7 @@ int KasAdmRpt::rptSetDateTime(const QString &name, QWidget *parent)
 
 int KasAdmRpt::rptKasSetDateTime(QWidget *parent)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_rptParent = parent;
-    m_rptName = tr("Установка даты и времени");
-    const QString fn = workFile(QStringLiteral("установка даты и времени"));
-    if (!fileKesh || !fileKesh->getFileDsr(fn)) {
-        lastMsg(1, tr("Нет описателя файла - <%1>.").arg(fn));
-        return 1;
-    }
-    if (statDateTime(false) != 0)
+    if (begDateTime(tr("Установка даты и времени"), parent, false) != 0)
         return 1;
     QString frDate, frTime;
     if (getDateTime(&frDate, &frTime) != 0) {

@@ -12,8 +12,7 @@ std::function<int(bool *present)> KasAdmRpt::bankTestLink;
 
 int KasAdmRpt::frServOper(bool main, const QString &spec)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
+    begEntry(m_rptName, m_rptParent);
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!reg)
         return rptError(main ? tr("Нет ФР") : tr("Нет дополнительного ФР"));
@@ -43,10 +42,7 @@ FiscReg *KasAdmRpt::fnReg() const
 
 int KasAdmRpt::rptIoOFD(const QString &name, QWidget *parent)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_rptName = name;
-    m_rptParent = parent;
+    begEntry(name, parent);
     FiscReg *reg = fnReg();
     if (!reg)
         return rptError(tr("Обмен с ОФД не поддерживается текущим ФР"));
@@ -57,9 +53,7 @@ int KasAdmRpt::rptIoOFD(const QString &name, QWidget *parent)
 
 int KasAdmRpt::rptTestBank(QWidget *parent)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_rptParent = parent;
+    begEntry(m_rptName, parent);
     setRptExecWin(parent);
     progress(tr("Тест БАНК"), 0, 0);
     bool present = false;

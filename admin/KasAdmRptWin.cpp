@@ -23,12 +23,17 @@ const char *initErr = "Ошибка инициализации";
 
 } // namespace
 
-int KasAdmRpt::rptViplata(const QString &name, QWidget *parent)
+void KasAdmRpt::begEntry(const QString &name, QWidget *parent)
 {
     fLastMsg.clear();
     fLastMsgHdr.clear();
     m_rptName = name;
     m_rptParent = parent;
+}
+
+int KasAdmRpt::rptViplata(const QString &name, QWidget *parent)
+{
+    begEntry(name, parent);
     bool built = false;
     m_chek->clear();
     const ViplataRez r = viplataWin ? viplataWin(m_chek, parent, &built) : ViplataRez();
@@ -47,10 +52,7 @@ int KasAdmRpt::rptViplata(const QString &name, QWidget *parent)
 
 int KasAdmRpt::rptNalRpt(const QString &name, QWidget *parent)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_rptName = name;
-    m_rptParent = parent;
+    begEntry(name, parent);
     bool built = false;
     m_chek->clear();
     const NalRptRez r = nalRptWin ? nalRptWin(m_chek, parent, &built) : NalRptRez();
@@ -81,10 +83,7 @@ int KasAdmRpt::rptNalRpt(const QString &name, QWidget *parent)
 
 int KasAdmRpt::rptRegSotr(const QString &name, QWidget *parent)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_rptName = name;
-    m_rptParent = parent;
+    begEntry(name, parent);
     if (uprgRegim != 1 && uprgRegim != 2)
         return rptError(tr("Регистрация сотрудника. Только из режима касира/администратора"));
     if (chekStat && chekStat() != 0)
@@ -109,10 +108,7 @@ int KasAdmRpt::rptRegSotr(const QString &name, QWidget *parent)
 
 int KasAdmRpt::rptDocFromFN(const QString &name, QWidget *parent)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_rptName = name;
-    m_rptParent = parent;
+    begEntry(name, parent);
     bool built = false;
     const int rc = docFromFnWin ? docFromFnWin(parent, &built) : 1;
     SysLog::logText(QStringLiteral("KasAdmRpt::rptDocFromFN: %1 %2").arg(built).arg(rc));
@@ -123,10 +119,7 @@ int KasAdmRpt::rptDocFromFN(const QString &name, QWidget *parent)
 
 int KasAdmRpt::rptVvodTellor(const QString &name, QWidget *parent)
 {
-    fLastMsg.clear();
-    fLastMsgHdr.clear();
-    m_rptName = name;
-    m_rptParent = parent;
+    begEntry(name, parent);
     QList<VvodKasRow> rows;
     bool full = false;
     int cnt = 0;
