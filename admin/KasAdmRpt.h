@@ -192,6 +192,13 @@ public:
     // The register's exchange window with the fiscal data operator: the
     // main register with fiscal storage, else the additional one in use.
     int rptIoOFD(const QString &name, QWidget *parent);
+    // "КА: Чек коррекции ФФД 1.05": the work table edited, its date of the
+    // founding document checked before the register makes the receipt.
+    int rptKasChekKorr105(QWidget *parent);
+    // The table editor of the correction over the work file, installed by
+    // the window floor: -2 when it cannot be built, -1 cancelled, else its
+    // result.
+    static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editKorr;
     // "КА: Тест БАНК" on the main bank terminal.
     int rptTestBank(QWidget *parent);
     // The main bank terminal's link test (non-zero: linked; *present false

@@ -39,6 +39,7 @@ const WorkTable workTables[] = {
     {"установка даты и времени", "/ustdattim.bin", "Установка даты и времени"},
     {"Отчёт по чекам", "/chekotch.bin", "Отчёт по чекам текущей смены"},
     {"Отчёт по группам", "/grpotch.bin", "Отчёт по группам текущей смены"},
+    {"Чек коррекции ФФД 1.05", "/korrchek.bin", "Чек коррекции ФФД 1.05"},
 };
 
 } // namespace
@@ -183,6 +184,7 @@ bool KasAdmRpt::init()
     SysLog::logText(QStringLiteral("KasAdmRpt::init m_flPrhInitOk: %1").arg(m_flPrhInitOk ? "true" : "false"));
     reg(workTables[3]);
     reg(workTables[4]);
+    reg(workTables[5]);
     SysLog::logText(QStringLiteral("KasAdmRpt::/init: %1 %2").arg(m_flInvInitOk).arg(m_flPrhInitOk));
     return true;
 }
@@ -266,6 +268,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         SysLog::logText(QStringLiteral("KasAdmRpt::rptDoProdMarki rc: %1").arg(rc));
         return 0;
     }
+    case 5:
+        return rptKasChekKorr105(parent);
     case 6:
         return rptIoOFD(name, parent);
     case 11:

@@ -4,11 +4,14 @@
 
 #include "admin/KasAdmRpt.h"
 
+#include "admin/Reports.h"
 #include "common/SysLog.h"
+#include "tables/FileKesh.h"
 #include "fiscal/FiscReg.h"
 #include "settings/NastrTerm.h"
 
 std::function<int(bool *present)> KasAdmRpt::bankTestLink;
+std::function<int(BinTabDsr *, const QString &, const QString &, QWidget *)> KasAdmRpt::editKorr;
 
 int KasAdmRpt::frServOper(bool main, const QString &spec)
 {
@@ -64,5 +67,39 @@ int KasAdmRpt::rptTestBank(QWidget *parent)
         return rptError(tr("Связь с банком не установлена."));
     delRptExecWin();
     lastMsg(0, tr("Связь с банком установлена."));
+    return 0;
+}
+
+int KasAdmRpt::rptKasChekKorr105(QWidget *parent)
+{
+    const QString title = tr("Чек коррекции ФФД 1.05");
+    begEntry(title, parent);
+    FiscReg *reg = fnReg();
+    if (!reg)
+        return rptError(tr("Чек коррекции ФФД 1.05 не поддерживается текущим ФР"));
+    if (reg->ffdVersion != 2)
+        return rptError(tr("Чек коррекции ФФД 1.05, версия ФФД не 1.05"));
+    const QString fn = workFile(QStringLiteral("Чек коррекции ФФД 1.05"));
+    BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(fn) : nullptr;
+    if (!dsr)
+        return rptError(tr("%1. Ошибка программы.").arg(title));
+    // An existing work file is edited with the values it holds.
+    if (!fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0)
+        return rptError(tr("%1. Ошибка программы.").arg(title));
+    const int ed = editKorr ? editKorr(dsr, fn, title, parent) : -2;
+    if (ed == -2)
+        return rptError(tr("%1. Ошибка программы.").arg(title));
+    if (ed == -1)
+        return rptError(tr("Операция отменена"));
+    const QString date = fileKesh->getReprFromFile(fn, 0, QStringLiteral("Дата документа основания"),
+                                                   QStringLiteral("0,r, "))
+                             .trimmed();
+    if (!parseDateTime(date, QStringLiteral("00:00"), nullptr, nullptr))
+        return rptError(tr("Неправильное поле <Дата документа основания>"));
+    const FrTypeDokRez r = reg->korr105(fn, reports ? reports->getKasNom() : 0);
+    if (r.rc != 0) {
+        lastMsg(1, reg->getErrText(r.rc));
+        return r.rc;
+    }
     return 0;
 }

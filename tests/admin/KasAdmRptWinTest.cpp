@@ -45,6 +45,13 @@ public:
         asked << name;
         return servRc;
     }
+    FrTypeDokRez korr105(QString file, int) override
+    {
+        asked << QStringLiteral("korr105 ") + file.section(QLatin1Char('/'), -1);
+        FrTypeDokRez r;
+        r.rc = servRc;
+        return r;
+    }
 };
 
 class KasAdmRptWinTest : public z7test::ReportsTest
@@ -67,6 +74,7 @@ protected:
         KasAdmRpt::vvodKasWin = nullptr;
         KasAdmRpt::chekStat = nullptr;
         KasAdmRpt::bankTestLink = nullptr;
+        KasAdmRpt::editKorr = nullptr;
         uprgRegim = savedRegim;
         ReportsTest::TearDown();
     }
@@ -287,6 +295,36 @@ TEST_F(KasAdmRptWinTest, GoodsDirectoryAsText)
     const QByteArray semi = f.readAll();
     EXPECT_TRUE(semi.contains("4600000000017;")) << semi.left(200).toStdString();
     EXPECT_EQ(semi.count('\n'), comma.count('\n'));
+}
+
+TEST_F(KasAdmRptWinTest, CorrectionReceiptChecksItsDateFirst)
+{
+    ServFr sfr;
+    fiscReg = &sfr;
+    sfr.ffdVersion = 2;
+    QString typed;
+    KasAdmRpt::editKorr = [&typed](BinTabDsr *, const QString &file, const QString &, QWidget *) {
+        // The editor takes no impossible date: the field stays as it was.
+        fileKesh->setReprToFile(file, 0, QStringLiteral("Дата документа основания"), typed);
+        return 0;
+    };
+    const QString name = QStringLiteral("КА: Чек коррекции ФФД 1.05");
+    // Left empty (a fresh work file, or cleared), or a date the editor does
+    // not take, which leaves the field empty.
+    for (const char *bad : {"", "00-00-00", "31-02-24"}) {
+        typed = QString::fromUtf8(bad);
+        EXPECT_EQ(adm.execReport(name, nullptr), 1) << bad;
+        EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Неправильное поле <Дата документа основания>"));
+    }
+    EXPECT_TRUE(sfr.asked.isEmpty());
+    typed = QStringLiteral("15-03-24");
+    EXPECT_EQ(adm.execReport(name, nullptr), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(sfr.asked, QStringList{"korr105 korrchek.bin"});
+
+    // A main register without fiscal storage and one register in use.
+    sfr.st.fnPresent = 0;
+    EXPECT_EQ(adm.execReport(name, nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Чек коррекции ФФД 1.05 не поддерживается текущим ФР"));
 }
 
 } // namespace
