@@ -24,12 +24,14 @@ std::function<QPair<int, QString>()> KasAdmRpt::otmOtlChek;
 // a desk the close says so among its messages.
 int KasAdmRpt::otmAllOtlChek()
 {
-    if (!otmOtlChek) {
-        fLastMsg = tr("Отложенные чеки не отменены.");
-        return 1;
+    const QPair<int, QString> rez =
+        otmOtlChek ? otmOtlChek() : qMakePair(1, tr("Отложенные чеки не отменены."));
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
+    if (rez.first != 0) {
+        setLastMsgHdr(tr("Отмена всех отложенных чеков."));
+        lastMsg(1, rez.second);
     }
-    const QPair<int, QString> rez = otmOtlChek();
-    fLastMsg = rez.second;
     return rez.first;
 }
 

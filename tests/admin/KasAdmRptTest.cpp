@@ -179,6 +179,17 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
     EXPECT_EQ(adm.execReport(QStringLiteral("Скидки: отчёт по картам"), nullptr), 4);
 }
 
+TEST_F(KasAdmRptTest, CancellingPostponedReceiptsReportsUnderItsHeader)
+{
+    ASSERT_TRUE(adm.init());
+    KasAdmRpt::otmOtlChek = []() { return qMakePair(3, QStringLiteral("Чек 5 не отменён.")); };
+    EXPECT_EQ(adm.otmAllOtlChek(), 3);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Отмена всех отложенных чеков.\r\nЧек 5 не отменён."));
+    KasAdmRpt::otmOtlChek = []() { return qMakePair(0, QStringLiteral("")); };
+    EXPECT_EQ(adm.otmAllOtlChek(), 0);
+    EXPECT_TRUE(adm.getLastMsg().isEmpty());
+}
+
 TEST_F(KasAdmRptTest, EntryNamesAreAddedOnce)
 {
     QStringList list{QStringLiteral("Отчёт без гашения"), QStringLiteral("Инкассация")};
