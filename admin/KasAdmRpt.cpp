@@ -10,6 +10,9 @@
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "directories/SpravTov.h"
+#include "exchange/DusKorvex.h"
+#include "exchange/DusZelmar.h"
 
 #include <QFile>
 
@@ -21,12 +24,14 @@ std::function<QPair<int, QString>()> KasAdmRpt::otmOtlChek;
 // a desk the close says so among its messages.
 int KasAdmRpt::otmAllOtlChek()
 {
-    if (!otmOtlChek) {
-        fLastMsg = tr("Отложенные чеки не отменены.");
-        return 1;
+    const QPair<int, QString> rez =
+        otmOtlChek ? otmOtlChek() : qMakePair(1, tr("Отложенные чеки не отменены."));
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
+    if (rez.first != 0) {
+        setLastMsgHdr(tr("Отмена всех отложенных чеков."));
+        lastMsg(1, rez.second);
     }
-    const QPair<int, QString> rez = otmOtlChek();
-    fLastMsg = rez.second;
     return rez.first;
 }
 
@@ -45,50 +50,32 @@ QString KasAdmRpt::getInvDir() const
     return srabPath + QStringLiteral("/dat/");
 }
 
-int KasAdmRpt::chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind)
+int KasAdmRpt::rptPerezapusk()
 {
-    Q_UNUSED(flag);
-    fLastMsg.clear();
-    FiscReg *reg = main ? fiscReg : dopfiscReg;
-    const bool vipl = kind == 8;
-    int rc = (reg && chek && jrn) ? 0 : 1;
-    if (rc == 0 && vipl)
-        rc = reg->testVipl(summa);
-    if (rc == 0)
-        rc = (vipl ? reg->vipl(summa, chek) : reg->vnes(summa, chek)).rc;
-    SysLog::logText(QStringLiteral("KasAdmRpt::chekViplNal: %1 %2 %3 %4 %5").arg(kind).arg(main).arg(summa).arg(chekNom).arg(rc));
-    if (rc == 0) {
-        chek->unloadRec(jrn->creSum1Rec(vipl ? QStringLiteral("INKASS") : QStringLiteral("RAZMEN"), summa, main ? 0 : 1));
-        // The detail receipt, when asked, over the header the caller put
-        // into the receipt.
-        if (chek->getRecCount() > 0 && nastrterm
-            && nastrterm->getOption(QStringLiteral("чек расшифровки при внесении/выплате суммой")) == QLatin1String("+")) {
-            chek->putRec(jrn->creKupRec(summa, kolvoScale(), summa));
-            chek->putRec(jrn->creDokNom(QStringLiteral("DOSTCHEK"), chekNom));
-            chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
-            chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOGFR"), summa, 0));
-            const FrTypeDokRez r = reg->dekl(chek);
-            if (r.rc != 0) {
-                fLastMsg = tr("Чек расшифровки не напечатан.");
-                rc = r.rc;
-            } else {
-                QByteArray head = chek->getRec(0);
-                TabDsr::int64ToRec(r.dokNom, &head, jrn->kiChekNom);
-                chek->replRec(0, head);
-                QByteArray kon = head;
-                jrn->putOper(jrn->getKop(QStringLiteral("CHEKKON")), &kon);
-                chek->putRec(kon);
-                if (!chek->unload()) {
-                    fLastMsg = tr("Чек расшифровки не записан в журнал.");
-                    rc = 1;
-                }
-            }
-        }
-    } else {
-        fLastMsg = vipl ? tr("Выплата по чеку доставки %1 не выполнена.").arg(chekNom)
-                        : tr("Внесение по чеку доставки %1 не выполнено.").arg(chekNom);
-    }
-    if (chek)
-        chek->clear();
-    return rc;
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptPerezapusk"));
+    emit snTerm(QStringLiteral("REEXEC"));
+    return 0;
+}
+
+QChar KasAdmRpt::tovTxtSep()
+{
+    // The back-office link's separator when there is a link: the last of
+    // Korvex and Zelmar present.
+    QString sep = QStringLiteral(",");
+    if (pduskorvex)
+        sep = QStringLiteral(";");
+    if (pduszelmar && !pduszelmar->razdTxt().isEmpty())
+        sep = pduszelmar->razdTxt();
+    return sep.at(0);
+}
+
+int KasAdmRpt::rptTovToTxt()
+{
+    if (!spravtov)
+        return rptError(tr("Нет справочника товаров."));
+    const QByteArray sep = QString(tovTxtSep()).toLocal8Bit();
+    const QString out = srabPath + QStringLiteral("/dat/pkm.tov");
+    if (spravtov->spravTovToTvr(srabPath + spravtov->tovFn, out, sep.isEmpty() ? ',' : sep.at(0)))
+        return rptError(tr("Справочник товаров не записан в текст."));
+    return 0;
 }

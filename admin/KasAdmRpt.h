@@ -21,6 +21,9 @@
 #include <QList>
 
 class BinTabDsr;
+class FiscReg;
+class QDate;
+class QTime;
 struct FrTypeSmnBeznalRpt;
 class FmtChk;
 class JCCRepr;
@@ -110,6 +113,146 @@ public:
     // the delivery receipt chekNom; works on the given receipt and clears
     // it. 0 when registered, else the register's error code.
     virtual int chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind);
+
+    // "КА: Справочник товаров в текст": the goods directory into
+    // "/dat/pkm.tov", separated by "," or the back-office link's separator.
+    int rptTovToTxt();
+    static QChar tovTxtSep();
+    // "Перезапустить программу": the program stops to be started again.
+    int rptPerezapusk();
+
+    // ---- Entries into the windows of other services (KasAdmRptWin.cpp) ----
+    // What the payout window did: its result and the sums paid out on the
+    // main and the additional register (a flag each: paid out at all).
+    struct ViplataRez {
+        int rc = 0;
+        bool osn = false, dop = false;
+        int sumOsn = 0, sumDop = 0;
+    };
+    // What the cash report window took: its result (0 accepted), the cash
+    // entered (with its flag) and the cash of the two registers.
+    struct NalRptRez {
+        int rc = -1;
+        bool entered = false;
+        int nal = 0, nal0 = 0, nal1 = 0;
+    };
+    // The employee signed in by the sign-in window.
+    struct RegSotrRez {
+        int rc = 1;
+        int nom = 0;
+        QString fio;
+        int prava = 0;
+    };
+    // A row of the cashiers of the shift.
+    struct VvodKasRow {
+        int kod = 0;
+        QString text;
+        int p1 = 0;
+    };
+    // The windows, installed by the window floor: each runs over the
+    // parent (with the own receipt where the window registers on it) and
+    // sets *built false when it cannot be built.
+    static std::function<ViplataRez(JrnCurCh *chek, QWidget *parent, bool *built)> viplataWin;
+    static std::function<NalRptRez(JrnCurCh *chek, QWidget *parent, bool *built)> nalRptWin;
+    static std::function<RegSotrRez(JrnCurCh *chek, QWidget *parent, bool *built)> regSotrWin;
+    // One run of the cashiers-of-the-shift window over its table
+    // "/vvodkas.bin" in the folder (first adds the cashier who opened the
+    // shift): its rows and the full-shift flag.
+    static std::function<QList<VvodKasRow>(const QString &folder, QWidget *parent, bool *built, bool *full)>
+        vvodKasWin;
+    static std::function<int(QWidget *parent, bool *built)> docFromFnWin;
+    // The desk's receipt state (0 no receipt open), installed by the desk.
+    static std::function<int()> chekStat;
+    // "Инкассация": "INKASS" of each register the window paid out on.
+    int rptViplata(const QString &name, QWidget *parent);
+    // "Отчёт по наличным": the cash report receipt, then the payouts of
+    // the registers' cash when the settings ask for them.
+    int rptNalRpt(const QString &name, QWidget *parent);
+    // "Регистрация сотрудника" from the cashier's or administrator's mode
+    // with no receipt open: "DOPRPTBEG", "REGSOTR", "DOPRPTEND".
+    int rptRegSotr(const QString &name, QWidget *parent);
+    int rptDocFromFN(const QString &name, QWidget *parent);
+    // "Ввод кассиров": the window again until the table is full, then its
+    // rows as a receipt of kind 24.
+    int rptVvodTellor(const QString &name, QWidget *parent);
+    // "Закрытие смены по магазину": the cashiers, then the cash report.
+    int rptZakrSmenMag(const QString &name, QWidget *parent);
+    static const int chekDOPRPT = 42, chekVVODKAS = 24;
+
+    // ---- Register service operations (KasAdmRptServ.cpp) ----
+    // Each on the main or the additional register: 0 done (a register
+    // without the operation answers 0), 1 with the register's text, or
+    // "Нет дополнительного ФР" without the additional register.
+    int rptProdPech(bool main);
+    int rptOtmChekKorr(bool main);
+    int rptDopechChek(bool main);
+    int rptNds22ToNds20(bool main);
+    int rptNds22ToNds20_1(bool main);
+    int rptNds20ToNds22(bool main);
+    // The register's exchange window with the fiscal data operator: the
+    // main register with fiscal storage, else the additional one in use.
+    int rptIoOFD(const QString &name, QWidget *parent);
+    // "КА: Чек коррекции ФФД 1.05": the work table edited, its date of the
+    // founding document checked before the register makes the receipt.
+    int rptKasChekKorr105(QWidget *parent);
+    // The table editor of the correction over the work file, installed by
+    // the window floor: -2 when it cannot be built, -1 cancelled, else its
+    // result.
+    static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editKorr;
+    // "КА: Тест БАНК" on the main bank terminal.
+    int rptTestBank(QWidget *parent);
+    // The main bank terminal's link test (non-zero: linked; *present false
+    // without a terminal), installed by the start-up.
+    static std::function<int(bool *present)> bankTestLink;
+
+    // ---- Date and time (KasAdmRptDat.cpp) ----
+    // One register's date ("dd-MM-yy") and time ("hh:mm") through its
+    // table "Дата,время", else its tables "Дата" and "Время"; kind "ФР" or
+    // "Доп. ФР". 0, else the register's code or 1 (the reason in the last
+    // message).
+    int getDateTimeFr(FiscReg *reg, const QString &kind, QString *date, QString *time);
+    // The main register, then the additional one when in use; the last
+    // register's values.
+    int getDateTime(QString *date, QString *time);
+    // Programs one register, then the terminal clock (not for the built-in
+    // register).
+    int setDateTimeFr(FiscReg *reg, const QString &kind, const QString &date, const QString &time);
+    // The text forms checked before any register is touched; the main
+    // register, then the additional one in use. Nothing is rolled back.
+    int setDateTime(const QString &date, const QString &time);
+    // "КА: Установка даты и времени": 0 set, 1 failed or declined.
+    int rptSetDateTime(const QString &name, QWidget *parent);
+    // The desk's opening: from the register's clock; 0 set, unchanged or
+    // declined, 1 failed.
+    virtual int rptKasSetDateTime(QWidget *parent);
+    // "dd?MM?yy" with one separator and a valid date of 20yy, "hh:mm".
+    static bool parseDateTime(const QString &date, const QString &time, QDate *d, QTime *t);
+    // The terminal clock, installed by the start-up (the terminal services'
+    // setDateTime); false when not set.
+    static std::function<bool(const QDate &, const QTime &)> setTermClock;
+    // The one-row editor of a table file over the parent, installed by the
+    // window floor; -1 when the window cannot be built, else its result.
+    static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editRow;
+
+    // ---- Cash movement and cash report receipts (KasAdmRptNal.cpp) ----
+    // The header record of a service receipt (kind "CHEKNACH" or "CHEKKON")
+    // from the register's last status and the cashier signed in.
+    QByteArray creKasIdfRec(const QString &kind, int chekType, bool main);
+    // The cash report receipt (type 25, "RPTNAL") into the shift journal.
+    bool chekRptNal(int summa);
+    // The payout or deposit receipt up to "ITOGFR" in the work receipt;
+    // no "DOSTCHEK" for dokNom -1.
+    void chekViplNalFr(int summa, int dokNom, int chekType, bool main);
+    // Fresh header, "CHEKKON", into the shift journal.
+    bool chekViplNalUnload(int chekType, bool main);
+    // A payout or deposit on the register (when flag) and its receipt. With
+    // the register asked, a refusal journals nothing and returns the
+    // register's code with its text in the last message; a breakdown
+    // document that fails is reported and returned, the movement is
+    // journalled all the same.
+    int chekViplNalProc(int summa, bool main, int dokNom, bool flag);
+    int chekVnesNalProc(int summa, bool main, int dokNom, bool flag);
+    static const int chekRPTNAL = 25;
 
     // "ЖН: Справочник карт в текст": the card directory files of the
     // discount system offered in the list window; the file chosen
@@ -397,6 +540,17 @@ private:
     void viewerPrint(const QString &tmpl, const char *logName);
     int openViewer(const QString &file, const QString &title, QWidget *parent, bool kontr);
     int endNfc(int rc);
+    int chekNalProc(int summa, bool main, int dokNom, bool flag, bool vipl);
+    bool dopFrInUse() const;
+    // The start of an entry: the last message and its header cleared, the
+    // entry's name and the parent of its windows kept.
+    void begEntry(const QString &name, QWidget *parent);
+    int frServOper(bool main, const QString &spec);
+    FiscReg *fnReg() const;
+    int frTabError(FiscReg *reg, const QString &kind, int rc);
+    int statDateTime(bool shiftToo);
+    int begDateTime(const QString &name, QWidget *parent, bool shiftToo);
+    int editDateTime(const QString &date, const QString &time, QWidget *parent, QString *newDate, QString *newTime);
     // The table window of a work table; null with the reason in the last
     // message (empty: the text for an empty table).
     RptTable *openTable(QWidget *parent, const RptTable::Setup &setup, std::function<void(const QString &, int)> onKey,

@@ -39,6 +39,7 @@ const WorkTable workTables[] = {
     {"установка даты и времени", "/ustdattim.bin", "Установка даты и времени"},
     {"Отчёт по чекам", "/chekotch.bin", "Отчёт по чекам текущей смены"},
     {"Отчёт по группам", "/grpotch.bin", "Отчёт по группам текущей смены"},
+    {"Чек коррекции ФФД 1.05", "/korrchek.bin", "Чек коррекции ФФД 1.05"},
 };
 
 } // namespace
@@ -183,6 +184,7 @@ bool KasAdmRpt::init()
     SysLog::logText(QStringLiteral("KasAdmRpt::init m_flPrhInitOk: %1").arg(m_flPrhInitOk ? "true" : "false"));
     reg(workTables[3]);
     reg(workTables[4]);
+    reg(workTables[5]);
     SysLog::logText(QStringLiteral("KasAdmRpt::/init: %1 %2").arg(m_flInvInitOk).arg(m_flPrhInitOk));
     return true;
 }
@@ -226,6 +228,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return txtOtch(name, parent);
     case 3:
         return rptOstatki(parent);
+    case 4:
+        return rptSetDateTime(name, parent);
     case 7:
     case 8:
         if (!(row == 7 ? m_flInvInitOk : m_flPrhInitOk)) {
@@ -266,10 +270,50 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         SysLog::logText(QStringLiteral("KasAdmRpt::rptDoProdMarki rc: %1").arg(rc));
         return 0;
     }
+    case 5:
+        return rptKasChekKorr105(parent);
+    case 6:
+        return rptIoOFD(name, parent);
+    case 11:
+        return rptTovToTxt();
+    case 12:
+        return rptTestBank(parent);
+    case 20:
+    case 21:
+        return rptProdPech(row == 20);
+    case 22:
+    case 23:
+        return rptOtmChekKorr(row == 22);
+    case 24:
+    case 25:
+        return rptDopechChek(row == 24);
+    case 26:
+    case 27:
+        return rptNds22ToNds20(row == 26);
+    case 28:
+    case 29:
+        return rptNds22ToNds20_1(row == 28);
+    case 30:
+    case 31:
+        return rptNds20ToNds22(row == 30);
+    case 32:
+        return rptZakrSmenMag(name, parent);
+    case 33:
+        return rptVvodTellor(name, parent);
+    case 34:
+        return rptViplata(name, parent);
+    case 35:
+        return rptNalRpt(name, parent);
+    case 36:
+        return rptRegSotr(name, parent);
     case 37:
         return rptChekRpt(name, parent);
     case 48:
         return mrkFromLog(name, parent);
+    case 49:
+        return rptDocFromFN(name, parent);
+    case 38:
+        return rptPerezapusk();
     case 39:
         if (koOtmChek)
             koOtmChek(true);

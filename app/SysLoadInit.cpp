@@ -255,6 +255,10 @@ void SysLoad::init()
     kasadmrpt = new KasAdmRpt();
     connect(kasadmrpt, &KasAdmRpt::snTerm, this, &SysLoad::slTerm);
     KasAdmRpt::bankRptCheks = [](FrTypeSmnBeznalRpt *rpt) { return pinpad ? pinpad->rptCheks(rpt) : 1; };
+    KasAdmRpt::bankTestLink = [](bool *present) {
+        *present = pinpad != nullptr;
+        return pinpad && pinpad->testLink() ? 1 : 0;
+    };
     const bool kar = true;
     toppsstroka();
     nastrterm = new NastrTerm();

@@ -36,6 +36,8 @@
 #include "admin/win/RptNiListWin.h"
 #include "marking/win/DopTestMarkiRpt.h"
 #include "admin/win/RptExecWin.h"
+#include "admin/KasAdmRpt.h"
+#include "admin/win/RowEditWin.h"
 
 #include <openssl/evp.h>
 
@@ -110,6 +112,10 @@ int main(int argc, char **argv)
     FrSimPrn::setClockHook = [](const QDate &date, const QTime &time) {
         return termProc && termProc->setDateTime(date, time);
     };
+    KasAdmRpt::setTermClock = [](const QDate &date, const QTime &time) {
+        return termProc && termProc->setDateTime(date, time);
+    };
+    RowEditWin::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();

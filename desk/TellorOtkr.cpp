@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "app/ProgramGlobals.h"
+#include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
 #include "app/SysLoad.h"
 #include "devices/Pinpad.h"
@@ -241,8 +242,15 @@ bool Tellor::otkr(int nom, QWidget *parent)
     if (lastFrStat.shiftState == 0 && jrnsmen && jrnsmen->smenaOpened() && reports)
         avarRez = reports->avarJrnZrpt(kasNom);
 
-    // 10. The clock window of the administrator reports is not built yet:
-    // the date and time are not asked for.
+    // 10. The date and time, when the settings ask for them, while the
+    // shifts are closed: a failure stops the opening with its reason.
+    if (nastrterm && nastrterm->getBoolOption(QStringLiteral("установка времени при входе в режим кассира"))
+        && kasadmrpt && lastFrStat.shiftState == 0 && (!twoFr() || doplastFrStat.shiftState == 0)) {
+        if (kasadmrpt->rptKasSetDateTime(kasWin) != 0)
+            return otkrFail(kasadmrpt->getLastMsg());
+        if (fiscReg)
+            lastFrStat = fiscReg->stat(QStringLiteral("Tellor::otkr:"));
+    }
 
     // 11. Shift on the registers.
     if (lastFrStat.shiftState == 0 && otkrOpenShift(true) != 0)

@@ -20,6 +20,7 @@ void Tellor::setOtlHook()
         return qMakePair(rez.code, rez.text);
     };
     KasAdmRpt::koOtmChek = [self](bool emergency) { return self ? self->koOtmChek(emergency) : 1; };
+    KasAdmRpt::chekStat = [self]() { return self ? self->getChekStat() : 0; };
     Reports::delLastCheks = [self]() {
         if (self)
             self->delLastCheks();

@@ -117,6 +117,23 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         {1, 1, "Нет журналов"},
         {2, 1, "Нет требуемых файлов"},
         {3, 3, ""},
+        {4, 1, "Смена на основном ФР не закрыта. Сделайте Закрытие смены."},
+        {5, 1, "Чек коррекции ФФД 1.05, версия ФФД не 1.05"},
+        {6, 0, "ioofdFR выполнен"},
+        {11, 1, "Справочник товаров не записан в текст."},
+        {12, 1, "Пинпад отсутствует."},
+        {20, 0, ""},
+        {21, 1, "Нет дополнительного ФР"},
+        {22, 0, ""},
+        {23, 1, "Нет дополнительного ФР"},
+        {24, 0, ""},
+        {25, 1, "Нет дополнительного ФР"},
+        {26, 0, ""},
+        {27, 1, "Нет дополнительного ФР"},
+        {28, 0, ""},
+        {29, 1, "Нет дополнительного ФР"},
+        {30, 0, ""},
+        {31, 1, "Нет дополнительного ФР"},
         {7, 1, "Ошибки при инициализации. См. протокол."},
         {8, 1, "Ошибки при инициализации. См. протокол."},
         {9, 0, ""},
@@ -125,14 +142,23 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         {16, 0, ""},
         {17, 0, ""},
         {18, 0, ""},
+        {32, 1, "Ошибка инициализации"},
+        {33, 1, "Ошибка инициализации"},
+        {34, 1, "Ошибка инициализации"},
+        {35, 1, "Ошибка инициализации"},
+        {36, 1, "Регистрация сотрудника. Только из режима касира/администратора"},
         {37, 1, "Ошибки открытия окна"},
+        {38, 0, ""},
         {39, 0, ""},
         {40, 1, "Только из режима продаж."},
         {41, 1, "Только из режима продаж."},
         {42, 1, "Только из режима продаж."},
         {44, 0, ""},
         {48, 1, "Ошибки открытия окна"},
+        {49, 1, "Ошибка инициализации"},
     };
+    QStringList terms;
+    QObject::connect(&adm, &KasAdmRpt::snTerm, [&terms](const QString &mode) { terms << mode; });
     for (int i = 1; i <= adm.admRpts.size(); ++i) {
         const QString name = adm.admRpts.at(i - 1);
         SCOPED_TRACE(name.toStdString());
@@ -147,11 +173,23 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         EXPECT_EQ(adm.getLastMsg(), msg);
     }
     EXPECT_EQ(otlCalls, 1);
+    EXPECT_EQ(terms, QStringList{QStringLiteral("REEXEC")});
     EXPECT_EQ(otm, QList<bool>{true});
     EXPECT_EQ(adm.nal, (QList<ParaZI>{ParaZI(0, 0), ParaZI(17, 0)}));
     EXPECT_EQ(ktn.shifts, QList<ParaZI>{ParaZI(17, 0)});
     // Another component's name passes on.
     EXPECT_EQ(adm.execReport(QStringLiteral("Скидки: отчёт по картам"), nullptr), 4);
+}
+
+TEST_F(KasAdmRptTest, CancellingPostponedReceiptsReportsUnderItsHeader)
+{
+    ASSERT_TRUE(adm.init());
+    KasAdmRpt::otmOtlChek = []() { return qMakePair(3, QStringLiteral("Чек 5 не отменён.")); };
+    EXPECT_EQ(adm.otmAllOtlChek(), 3);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Отмена всех отложенных чеков.\r\nЧек 5 не отменён."));
+    KasAdmRpt::otmOtlChek = []() { return qMakePair(0, QStringLiteral("")); };
+    EXPECT_EQ(adm.otmAllOtlChek(), 0);
+    EXPECT_TRUE(adm.getLastMsg().isEmpty());
 }
 
 TEST_F(KasAdmRptTest, EntryNamesAreAddedOnce)

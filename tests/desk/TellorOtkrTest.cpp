@@ -7,6 +7,7 @@
 
 #include "../journal/JrnFileKinds.h"
 
+#include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
 #include "discount/SkNo.h"
 
@@ -230,6 +231,55 @@ TEST_F(TellorOtkrTest, RegisterFailuresStopTheOpening)
         EXPECT_EQ(desk->kasRegim, 0);
         EXPECT_FALSE(desk->kasActive);
     }
+}
+
+// The date and time entry as the desk's opening calls it.
+class ClockAdm : public KasAdmRpt
+{
+public:
+    int rc = 0, calls = 0;
+    int rptKasSetDateTime(QWidget *) override
+    {
+        ++calls;
+        if (rc != 0)
+            lastMsg(1, QStringLiteral("Ошибка чтения времени и даты."));
+        return rc;
+    }
+};
+
+TEST_F(TellorOtkrTest, TheClockIsAskedWhenTheSettingsSaySoWithTheShiftClosed)
+{
+    ClockAdm adm;
+    KasAdmRpt *saved = kasadmrpt;
+    kasadmrpt = &adm;
+    const QString opt = QStringLiteral("установка времени при входе в режим кассира");
+    // The option off, then on with the shift open: not asked.
+    EXPECT_TRUE(open());
+    desk.reset(new Tellor());
+    ASSERT_TRUE(desk->init(&parent));
+    fk.setReprToFile(nt.fnOpt, 0, opt, QStringLiteral("+"));
+    EXPECT_TRUE(open());
+    EXPECT_EQ(adm.calls, 0);
+
+    // The shift closed: asked; a failure stops the opening with its reason.
+    fr.reset();
+    fr.st.shiftState = 0;
+    adm.rc = 1;
+    desk.reset(new Tellor());
+    ASSERT_TRUE(desk->init(&parent));
+    EXPECT_FALSE(open());
+    EXPECT_EQ(adm.calls, 1);
+    EXPECT_EQ(initError(), QStringLiteral("Ошибка чтения времени и даты."));
+    EXPECT_EQ(desk->kasRegim, 0);
+
+    // Set, unchanged or declined: the desk opens and the shift with it.
+    adm.rc = 0;
+    desk.reset(new Tellor());
+    ASSERT_TRUE(desk->init(&parent));
+    EXPECT_TRUE(open()) << initError().toStdString();
+    EXPECT_EQ(adm.calls, 2);
+    EXPECT_EQ(fr.st.shiftState, 1);
+    kasadmrpt = saved;
 }
 
 TEST_F(TellorOtkrTest, TheSavedReceiptComesBackUnlessTheRegisterTookIt)

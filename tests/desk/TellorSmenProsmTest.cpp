@@ -161,6 +161,9 @@ TEST_F(TellorSmenProsmTest, DeliveryCashMovements)
     ASSERT_EQ(out.size(), before + 1);
     EXPECT_EQ(out.last(), qMakePair(50000, 0));
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+    // Without the detail receipt the payout receipt is journalled at once.
+    EXPECT_EQ(journal().mid(journal().size() - 7),
+              (QStringList{"INKASS", "CHEKNACH", "DOSTCHEK", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"}));
 
     // A return's amount comes back into the additional register.
     desk->chekDostVnesNal(20000, false, 8, 13);
@@ -177,11 +180,11 @@ TEST_F(TellorSmenProsmTest, DeliveryCashMovements)
     const QStringList all = journal();
     ASSERT_GE(all.size(), 7);
     EXPECT_EQ(all.mid(all.size() - 7),
-              (QStringList{"INKASS", "CHEKNACH", "KUPNOM", "DOSTCHEK", "ITOG", "ITOGFR", "CHEKKON"}))
+              (QStringList{"INKASS", "CHEKNACH", "DOSTCHEK", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"}))
         << all.join(QLatin1Char(' ')).toStdString();
     const QList<QByteArray> recs = journalRecs();
-    EXPECT_EQ(field(recs.at(recs.size() - 4), j().dokNomer), 15);
-    EXPECT_EQ(field(recs.last(), j().kiChekNom), osn.st.lastFd);
+    EXPECT_EQ(field(recs.at(recs.size() - 5), j().dokNomer), 15);
+    EXPECT_EQ(field(recs.last(), j().kiChekNom), osn.st.lastChek + 1);
     EXPECT_EQ(field(recs.last(), j().kiChekType), 8);
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 

@@ -1,0 +1,123 @@
+// Service receipts of cash movements and cash reports: the register is
+// asked first, and the journal holds only what the register did.
+
+#include "admin/KasAdmRpt.h"
+
+#include "common/MoneyArith.h"
+#include "common/SysLog.h"
+#include "directories/LastTellor.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+
+QByteArray KasAdmRpt::creKasIdfRec(const QString &kind, int chekType, bool main)
+{
+    const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
+    const QString kkm = nastrterm ? nastrterm->nomKkm : QStringLiteral("00");
+    return jrn->creKasIdfRec(kind, kkm, lastTellor.nom, st.lastChek + 1, chekType, 0, st.date, st.time,
+                             KoefOpl(1, 0, 0, 0), st.lastShift + 1, lastTellor.fio, lastTellor.prava, main ? 0 : 1);
+}
+
+bool KasAdmRpt::chekRptNal(int summa)
+{
+    if (!m_chek || !jrn)
+        return false;
+    m_chek->clear();
+    m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekRPTNAL, true));
+    m_chek->putNewRec(jrn->creSum1Rec(QStringLiteral("RPTNAL"), summa, 0));
+    m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekRPTNAL, true));
+    return m_chek->unload();
+}
+
+void KasAdmRpt::chekViplNalFr(int summa, int dokNom, int chekType, bool main)
+{
+    m_chek->clear();
+    m_chek->putRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekType, main));
+    if (dokNom != -1)
+        m_chek->putRec(jrn->creDokNom(QStringLiteral("DOSTCHEK"), dokNom));
+    m_chek->putRec(jrn->creKupRec(summa, kolvoScale(), summa));
+    m_chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
+    m_chek->putRec(jrn->creSum1Rec(QStringLiteral("ITOGFR"), summa, 0));
+}
+
+bool KasAdmRpt::chekViplNalUnload(int chekType, bool main)
+{
+    // The headers carry the register's numbers after the operation.
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (reg) {
+        const FrTypeStat st = reg->stat(QStringLiteral("KasAdmRpt::chekViplNalUnload"));
+        if (st.rc == 0)
+            (main ? lastFrStat : doplastFrStat) = st;
+    }
+    m_chek->replRec(0, creKasIdfRec(QStringLiteral("CHEKNACH"), chekType, main));
+    m_chek->putRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekType, main));
+    return m_chek->unload();
+}
+
+int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vipl)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    const QString kind = main ? QStringLiteral("ФР") : QStringLiteral("Доп. ФР");
+    const int chekType = vipl ? chekVPL : chekVNS;
+    if (!m_chek || !jrn)
+        return 1;
+    if (flag) {
+        if (!reg) {
+            lastMsg(1, tr("%1. Нет регистратора.").arg(kind));
+            return 1;
+        }
+        int rc = vipl ? reg->testVipl(summa) : 0;
+        if (rc == 0)
+            rc = (vipl ? reg->vipl(summa, m_chek) : reg->vnes(summa, m_chek)).rc;
+        SysLog::logText(QStringLiteral("KasAdmRpt::chekNalProc: %1 %2 %3 %4 %5")
+                            .arg(chekType).arg(main).arg(summa).arg(dokNom).arg(rc));
+        if (rc != 0) {
+            // Nothing moved: nothing is journalled.
+            lastMsg(1, kind + QStringLiteral(". ") + reg->getErrText(rc));
+            return rc;
+        }
+        if (!m_chek->unloadRec(jrn->creSum1Rec(vipl ? QStringLiteral("INKASS") : QStringLiteral("RAZMEN"), summa,
+                                               main ? 0 : 1)))
+            lastMsg(1, tr("Запись о движении наличных не записана в журнал."));
+    }
+    chekViplNalFr(summa, dokNom, chekType, main);
+    int rc = 0;
+    if (nastrterm && nastrterm->getBoolOption(QStringLiteral("чек расшифровки при внесении/выплате суммой"))) {
+        rc = reg ? reg->dekl(m_chek).rc : 1;
+        if (rc != 0)
+            lastMsg(1, tr("Чек расшифровки не напечатан.") + (reg ? QStringLiteral(" ") + reg->getErrText(rc) : QString()));
+    }
+    // The movement the register made is journalled even without its
+    // breakdown document.
+    if (!chekViplNalUnload(chekType, main)) {
+        lastMsg(1, tr("Чек движения наличных не записан в журнал."));
+        if (rc == 0)
+            rc = 1;
+    }
+    return rc;
+}
+
+int KasAdmRpt::chekViplNalProc(int summa, bool main, int dokNom, bool flag)
+{
+    return chekNalProc(summa, main, dokNom, flag, true);
+}
+
+int KasAdmRpt::chekVnesNalProc(int summa, bool main, int dokNom, bool flag)
+{
+    return chekNalProc(summa, main, dokNom, flag, false);
+}
+
+int KasAdmRpt::chekViplNal(JrnCurCh *chek, int summa, bool main, int chekNom, bool flag, int kind)
+{
+    fLastMsg.clear();
+    JrnCurCh *own = m_chek;
+    if (chek)
+        m_chek = chek;
+    const int rc = kind == chekVPL ? chekViplNalProc(summa, main, chekNom, flag)
+                                   : chekVnesNalProc(summa, main, chekNom, flag);
+    m_chek = own;
+    if (chek)
+        chek->clear();
+    return rc;
+}

@@ -1,0 +1,153 @@
+// The administrator's entries that run a window of another service and
+// journal what the window did through the own receipt.
+
+#include "admin/KasAdmRpt.h"
+
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "settings/NastrTerm.h"
+
+std::function<KasAdmRpt::ViplataRez(JrnCurCh *, QWidget *, bool *)> KasAdmRpt::viplataWin;
+std::function<KasAdmRpt::NalRptRez(JrnCurCh *, QWidget *, bool *)> KasAdmRpt::nalRptWin;
+std::function<KasAdmRpt::RegSotrRez(JrnCurCh *, QWidget *, bool *)> KasAdmRpt::regSotrWin;
+std::function<QList<KasAdmRpt::VvodKasRow>(const QString &, QWidget *, bool *, bool *)> KasAdmRpt::vvodKasWin;
+std::function<int(QWidget *, bool *)> KasAdmRpt::docFromFnWin;
+std::function<int()> KasAdmRpt::chekStat;
+
+namespace {
+
+const char *initErr = "Ошибка инициализации";
+
+} // namespace
+
+void KasAdmRpt::begEntry(const QString &name, QWidget *parent)
+{
+    fLastMsg.clear();
+    fLastMsgHdr.clear();
+    m_rptName = name;
+    m_rptParent = parent;
+}
+
+int KasAdmRpt::rptViplata(const QString &name, QWidget *parent)
+{
+    begEntry(name, parent);
+    bool built = false;
+    m_chek->clear();
+    const ViplataRez r = viplataWin ? viplataWin(m_chek, parent, &built) : ViplataRez();
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptViplata ok: %1").arg(built));
+    if (!built)
+        return rptError(tr(initErr));
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptViplata: %1").arg(r.rc));
+    if (r.rc != 0)
+        return r.rc;
+    if (r.osn && !m_chek->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), r.sumOsn, 0)))
+        lastMsg(1, tr("Запись о выплате не записана в журнал."));
+    if (r.dop && !m_chek->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), r.sumDop, 1)))
+        lastMsg(1, tr("Запись о выплате не записана в журнал."));
+    return 0;
+}
+
+int KasAdmRpt::rptNalRpt(const QString &name, QWidget *parent)
+{
+    begEntry(name, parent);
+    bool built = false;
+    m_chek->clear();
+    const NalRptRez r = nalRptWin ? nalRptWin(m_chek, parent, &built) : NalRptRez();
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptNalRpt: %1").arg(built));
+    if (!built)
+        return rptError(tr(initErr));
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptNalRpt rc: %1").arg(r.rc));
+    if (r.rc != 0)
+        return r.rc;
+    if (r.entered && !chekRptNal(r.nal))
+        lastMsg(1, tr("Отчёт по наличным не записан в журнал."));
+    if (nastrterm && nastrterm->getBoolOption(QStringLiteral("выплата на сумму наличных при отчёте по наличным"))) {
+        // A refused payout is said and journalled nowhere; the other
+        // register still pays out.
+        int rc = 0;
+        if (r.nal0 > 0)
+            rc = chekViplNalProc(r.nal0, true, -1, true);
+        if (r.nal1 > 0 && dopfiscReg) {
+            const int rc1 = chekViplNalProc(r.nal1, false, -1, true);
+            if (rc == 0)
+                rc = rc1;
+        }
+        if (rc != 0)
+            return rc;
+    }
+    return 0;
+}
+
+int KasAdmRpt::rptRegSotr(const QString &name, QWidget *parent)
+{
+    begEntry(name, parent);
+    if (uprgRegim != 1 && uprgRegim != 2)
+        return rptError(tr("Регистрация сотрудника. Только из режима касира/администратора"));
+    if (chekStat && chekStat() != 0)
+        return rptError(tr("Регистрация сотрудника. Только при закрытом чеке"));
+    bool built = false;
+    m_chek->clear();
+    const RegSotrRez r = regSotrWin ? regSotrWin(m_chek, parent, &built) : RegSotrRez();
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptRegSotr: %1").arg(built));
+    if (!built)
+        return rptError(tr(initErr));
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptRegSotr rc: %1").arg(r.rc));
+    if (r.rc != 0)
+        return r.rc;
+    m_chek->clear();
+    m_chek->putNewRec(creKasIdfRec(QStringLiteral("DOPRPTBEG"), chekDOPRPT, true));
+    m_chek->putNewRec(jrn->crePDCREKV(QStringLiteral("REGSOTR"), r.nom, r.fio, r.prava, 0, 0));
+    m_chek->putNewRec(creKasIdfRec(QStringLiteral("DOPRPTEND"), chekDOPRPT, true));
+    if (!m_chek->unload())
+        return rptError(tr("Регистрация сотрудника не записана в журнал."));
+    return 0;
+}
+
+int KasAdmRpt::rptDocFromFN(const QString &name, QWidget *parent)
+{
+    begEntry(name, parent);
+    bool built = false;
+    const int rc = docFromFnWin ? docFromFnWin(parent, &built) : 1;
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptDocFromFN: %1 %2").arg(built).arg(rc));
+    if (!built)
+        return rptError(tr(initErr));
+    return rc;
+}
+
+int KasAdmRpt::rptVvodTellor(const QString &name, QWidget *parent)
+{
+    begEntry(name, parent);
+    QList<VvodKasRow> rows;
+    bool full = false;
+    int cnt = 0;
+    // The shop closes its shift only with its cashiers listed: the window
+    // comes back until its table is full.
+    do {
+        bool built = false;
+        rows = vvodKasWin ? vvodKasWin(m_workDir, parent, &built, &full) : QList<VvodKasRow>();
+        if (!built)
+            return rptError(tr(initErr));
+        ++cnt;
+    } while (rows.isEmpty() || !full);
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptVvodTellor cnt: %1 %2").arg(cnt).arg(rows.size()));
+    m_chek->clear();
+    m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekVVODKAS, true));
+    for (const VvodKasRow &r : rows)
+        m_chek->putNewRec(jrn->crePDCREKV(QStringLiteral("PDCCHK"), r.kod, r.text, r.p1, 0, 0));
+    m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKKON"), chekVVODKAS, true));
+    if (!m_chek->unload())
+        return rptError(tr("Кассиры смены не записаны в журнал."));
+    return 0;
+}
+
+int KasAdmRpt::rptZakrSmenMag(const QString &name, QWidget *parent)
+{
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptZakrSmenMag: %1").arg(name));
+    const int rc = rptVvodTellor(tr("Ввод кассиров"), parent);
+    if (rc != 0)
+        return rc;
+    return rptNalRpt(tr("Отчёт по наличным"), parent);
+}
