@@ -11,7 +11,7 @@
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 #include "directories/SpravTov.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "admin/KasAdmRpt.h"
 #include "common/Globals.h"
 #include "tables/FileKesh.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "directories/SpravTov.h"
 
 namespace {
