@@ -37,7 +37,8 @@ void registerItems(XmlTabDsr* tab)
         if (!f)
             continue;
         const SysAdmAttr a = SysAdm::getAttrs(f->rel);
-        if (a.id.isEmpty() || a.ty != QLatin1String("BINFILE"))
+        // A table that always counts as changed is a table file all the same.
+        if (a.id.isEmpty() || (a.ty != QLatin1String("BINFILE") && a.ty != QLatin1String("BINFILEIZM")))
             continue;
         const QString tabName = folder + f->n;
         BinTabDsr* dsr = tabDsr->getBinTabDsr(tabName, false);
