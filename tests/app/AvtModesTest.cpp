@@ -17,6 +17,7 @@
 #include "exchange/DusKorvex.h"
 #include "marking/KtnPrd.h"
 #include "ui/DlgErrWin.h"
+#include "ui/MLabel.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -138,6 +139,7 @@ TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
     avt->avCancel();
 
     SysAdmin menu;
+    avt->window()->show();
     ASSERT_TRUE(menu.init(avt->window()));
     avt->setSysAdmin(&menu, true);
     EXPECT_TRUE(avt->avMain(QStringLiteral("9999")).isEmpty()) << avt->errorText().toStdString();
@@ -155,7 +157,7 @@ TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
     // a program item not run yet says so in the list's error window
     menu.sadmRegExec(menu.menuNames().indexOf(QStringLiteral("Настройки сети")));
     EXPECT_TRUE(win->errorOpen());
-    EXPECT_EQ(win->errWin.text,
+    EXPECT_EQ(win->errWin.message ? win->errWin.message->text() : QString(),
               QStringLiteral("Пункт <Настройки сети> не реализован."));
     win->lstErrClick();
     press(win, Qt::Key_Escape);
