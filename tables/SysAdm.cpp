@@ -37,8 +37,7 @@ void registerItems(XmlTabDsr* tab)
         if (!f)
             continue;
         const SysAdmAttr a = SysAdm::getAttrs(f->rel);
-        // A table that always counts as changed is a table file all the same.
-        if (a.id.isEmpty() || (a.ty != QLatin1String("BINFILE") && a.ty != QLatin1String("BINFILEIZM")))
+        if (a.id.isEmpty() || a.ty != QLatin1String("BINFILE"))
             continue;
         const QString tabName = folder + f->n;
         BinTabDsr* dsr = tabDsr->getBinTabDsr(tabName, false);

@@ -63,6 +63,14 @@ bool isSoftReg(const QString &name, bool withVstr)
 
 }  // namespace
 
+// Empties the backup of a table and drops it from the cache, so that the
+// next editing makes a new one.
+static void dropBak(const QString &file)
+{
+    fileKesh->resetBakFile(file);
+    fileKesh->removeFile(file + QStringLiteral(".bak"));
+}
+
 QString SysAdmin::tabPart(int n) const
 {
     return curTab.section(QLatin1Char('/'), n, n);
@@ -119,16 +127,16 @@ TypeErrText_ SysAdmin::execBin()
         const QString errText = red->getErrText();
         delete red;
         if (err) {
-            fileKesh->resetBakFile(curFile);
+            dropBak(curFile);
             return setError(1, errText);
         }
         const int izm = curAttr.ty == QStringLiteral("BINFILEIZM") ? 0 : fileKesh->isFileChanged(curFile);
         if (izm == 2) {
-            fileKesh->resetBakFile(curFile);
+            dropBak(curFile);
             return setError(3, tr("Таблица %1 - ошибка изменения.").arg(curTab));
         }
         if (izm == 1) {
-            fileKesh->resetBakFile(curFile);
+            dropBak(curFile);
             return setError(0, rez.text);
         }
         if (curAttr.req == QStringLiteral("1")) {
@@ -138,7 +146,7 @@ TypeErrText_ SysAdmin::execBin()
             if (rez.code != 0 && !fileKesh->fileRestore(curFile))
                 rez.text += tr("\r\nТаблица <%1> не восстановлена.").arg(curTab);
         }
-        fileKesh->resetBakFile(curFile);
+        dropBak(curFile);
         if (rez.code == 0 && curAttr.rld == QStringLiteral("1"))
             flPerezap = true;
         if (rez.code == 0 && inPrm) {
@@ -170,7 +178,7 @@ TypeErrText_ SysAdmin::execBin()
             int izm = 1;
             if (!name.endsWith(QStringLiteral(".xml")))
                 izm = fileKesh->isFileChanged(curFile);
-            fileKesh->resetBakFile(curFile);
+            dropBak(curFile);
             QFile::remove(diskBak);
             if (!err && (name.endsWith(QStringLiteral(".xml")) || izm == 0)) {
                 const TypeErrText_ x = xmlCopy(name);

@@ -24,17 +24,19 @@
 
 namespace {
 
-bool loadSysAdminDescriptions()
+// The descriptions the menu, the list, the editor and the questions need,
+// in a registry of the test's own (other tests of the program put theirs in
+// place and take them away).
+QStringList sysAdminDescriptions()
 {
-    static bool loaded = false;
-    static bool ok = false;
-    if (loaded)
-        return ok;
-    loaded = true;
-    ok = loadTabEdDescriptions();
-    ok = parseDescriptionFile(QStringLiteral(":/data/sys/rptlist.xml")) && ok;
-    ok = parseDescriptionFile(z7test::fixturePath(QStringLiteral("sysadmin"), QStringLiteral("sysadm.xml"))) && ok;
-    return ok;
+    QStringList files{uiFixture(QStringLiteral("ui_builder"), QStringLiteral("user.xml"))};
+    for (const char *f : {"errwin.xml", "combobutton.xml", "helpklav.xml", "redtxt.xml", "stdkbd.xml.std",
+                          "redbin.xml", "poisktxt.xml", "rptexec.xml", "rptlist.xml"})
+        files << QStringLiteral(":/data/sys/") + QString::fromLatin1(f);
+    files << uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml"))
+          << uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))
+          << z7test::fixturePath(QStringLiteral("sysadmin"), QStringLiteral("sysadm.xml"));
+    return files;
 }
 
 class SysAdminTest : public ::testing::Test
@@ -42,7 +44,7 @@ class SysAdminTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(loadSysAdminDescriptions());
+        ASSERT_TRUE(reg.ok);
         for (const char *d : {"prm", "prmxml", "dat"})
             QDir().mkpath(w.guard.path(QString::fromLatin1(d)));
         w.guard.keep(dopfiscReg);
@@ -50,6 +52,8 @@ protected:
         w.guard.keep(sysAdm);
         sysAdm = &sa;
         sa.setKeshFileAttr();
+        // a table that always counts as changed is registered by its owner
+        w.cache.setFileAttr(QStringLiteral("/prm/izm.bin"), tabDsr->getBinTabDsr(QStringLiteral("Настр/Изм")));
         top.resize(1280, 800);
         top.show();
         ASSERT_TRUE(menu.init(&top));
@@ -87,6 +91,7 @@ protected:
         return r;
     }
 
+    OwnRegistry reg{sysAdminDescriptions()};
     TabEdWorld w;
     SysAdm sa;
     QWidget top;
@@ -108,7 +113,7 @@ TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
     EXPECT_EQ(win->lbTitle->text(), QStringLiteral("Системный администратор"));
     const QStringList top0{QStringLiteral("Заголовок"), QStringLiteral("Настр"), QStringLiteral("Пинпад/Симулятор"),
                            QStringLiteral("Программа"), QStringLiteral("Доп. ФР"), QStringLiteral("Доп. компоненты"),
-                           QStringLiteral("Пустое")};
+                           QStringLiteral("Пустое"), QStringLiteral("ФР")};
     EXPECT_EQ(menu.menuNames(), top0);
     EXPECT_EQ(win->list->count(), top0.size());
 
@@ -248,3 +253,4 @@ TEST_F(SysAdminTest, RefusedBeginOrChangeLeavesTheTableAsItWas)
     EXPECT_EQ(r.text, QStringLiteral("Таблица <Доп. компоненты/Доп. учётная система> восстановлена."));
     EXPECT_EQ(nazv(), QStringLiteral("Ostrivan Tellor"));
 }
+
