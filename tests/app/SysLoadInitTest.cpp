@@ -216,7 +216,15 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
     RptList *menu = loader.avtMain->pSysAdmin->menuWindow();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
+    // a question on leaving (the parameter copies) is answered "Да"
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            QTest::keyClick(w, Qt::Key_Return);
+    });
+    closer.start(100);
     QTest::keyClick(menu, Qt::Key_Escape);
+    closer.stop();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(loader.avtMain->window()->isVisible());
     EXPECT_TRUE(loader.avtMain->errorText().isEmpty()) << loader.avtMain->errorText().toStdString();
