@@ -56,6 +56,7 @@ public:
     int getRetCod() const { return retCod; }
     int getCurCol() const { return curCol; }
     QString getErrText() const { return errText; }
+    bool getErrFlag() const { return errTextSet; }
     void setSignalFlags(bool izmen, bool dobav, bool udal);
     void setOtvet(bool yes, const QString &text);
     void error(const QString &text);

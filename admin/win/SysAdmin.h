@@ -1,12 +1,16 @@
 #ifndef Z7_ADMIN_WIN_SYSADMIN_H
 #define Z7_ADMIN_WIN_SYSADMIN_H
 
-// The system administrator's menu: the login window makes the one object at
+// The system administrator's mode: the login window makes the one object at
 // the start of sales and opens it for each user with the system
-// administrator's rights. The menu lists the top level of the value table
-// "sysadm/"; leaving it tells the login window whether the program must be
-// restarted. The items themselves are not run yet: choosing one says so.
+// administrator's rights. The two-level menu comes from the value tables
+// "sysadm/..." of the table descriptions and is shown in the report list
+// window; a chosen settings table opens in the table editor with a backup,
+// its end handler may refuse the change (the backup comes back), and a
+// change that needs it raises the restart flag. Leaving the mode tells the
+// login window whether the program must be restarted.
 
+#include "common/TypeErrText.h"
 #include "tables/SysAdmAttr.h"
 
 #include <QList>
@@ -15,8 +19,10 @@
 #include <QString>
 #include <QStringList>
 
+class BinTabDsr;
+class FiscReg;
 class QWidget;
-class RptListDlg;
+class RptList;
 
 // Exit codes of the system administrator's mode.
 extern const int rcSaExit;       // back to the login window
@@ -36,25 +42,92 @@ public:
     // Opens the mode for the user of that number.
     void otkr(int nom);
 
-    // The top-level names as shown.
+    // Every operation answers (code, text): code 0 success, the text a
+    // message for the operator that may come with success too.
+    // Runs the item of that row at the current level.
+    TypeErrText_ enter(int row);
+    void setMenu0();
+    TypeErrText_ setMenu1(const QString &tabName, const QString &caption);
+    // The model name chosen for a FID item (its id names the settings table).
+    QString getDopName(const QString &name, const QString &id);
+    TypeErrText_ setError(int code, const QString &text);
+    void setSostKlav(int locked);
+    void progbarOtkr(const QString &text);
+    void progbarZakr();
+
+    // Settings table editing.
+    TypeErrText_ execBin();
+
+    // The service code of a program id, empty when it has none.
+    QString progCode(const QString &id) const;
+
+    // What the menu shows, for the owner's and the tests' eyes.
     QStringList menuNames() const { return names; }
-    RptListDlg *menuWindow() const;
+    QStringList subMenuNames() const { return names1; }
+    int menuLevel() const { return level; }
+    bool restartFlag() const { return flPerezap; }
+    bool keysLocked() const { return sostKlav; }
+    RptList *menuWindow() const;
+
+    // The handlers behind the settings table editing.
+    TypeErrText_ binSpecBeg();
+    TypeErrText_ binFrBeg();
+    TypeErrText_ binTermBeg(const QString &name);
+    TypeErrText_ testSetDate(const QString &last, const QString &prefix);
+    TypeErrText_ binAccFrEnd();
+    TypeErrText_ binAccTermEnd();
+    TypeErrText_ binAccNastrEnd();
+    TypeErrText_ binAccNlgMfrEnd();
+    TypeErrText_ binAccNlgDfrEnd();
+    TypeErrText_ binSpecEndNoReq();
+    TypeErrText_ binSpecEndReq();
 
 signals:
-    // The mode ended: rcSaExit, rcSaPerezap or rcSaPerezagr.
+    // The mode ended: rcSaExit or rcSaPerezap.
     void snSysAdmZakr(int rc);
-    // A service item asks the loader for its mode word.
+    // A service item asks the login window for its mode word.
     void snSysAdmTehObslug(QString mode);
 
+public slots:
+    void sadmRegExec(int row);
+    void sadmRegExit();
+
 private:
-    void setMenu0();
+    TypeErrText_ progItem();
+    TypeErrText_ txtFile();
+    TypeErrText_ xmlCopy(const QString &prmName);
+    void saveParmXml(bool atOpening);
+    // The parts of the current table name split at "/".
+    QString tabPart(int n) const;
+    bool dopFrNoTaxes() const;
 
     QWidget *parentWid = nullptr;
     // The window belongs to the parent as well: it may go first.
-    QPointer<RptListDlg> dlg;
+    QPointer<RptList> win;
+    bool sostKlav = false;
     int userNom = 0;
+    bool flPerezap = false;
+    int level = 0;
     QStringList names;
     QList<SysAdmAttr> attrs;
+    QStringList names1;
+    QList<SysAdmAttr> attrs1;
+    int row0 = 0;
+    QString curName0;
+    QString curName1;
+    QString curId;
+    QString curFile;
+    QString curTab;
+    QString redTitle;
+    SysAdmAttr curAttr;
+    BinTabDsr *curDsr = nullptr;
+    QString dusNameOld;
+    FiscReg *curFr = nullptr;
+    bool curFrMain = true;
+    QStringList progIds;
+    QStringList progCodes;
+    int lastErr = 0;
+    QString lastErrText;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "LoginTestUtil.h"
 #include "../ui/UiTestUtil.h"
 
+#include "admin/win/RptList.h"
 #include "admin/win/RptListDlg.h"
 #include "admin/RptNi.h"
 #include "admin/win/RptNiListWin.h"
@@ -16,6 +17,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnPrd.h"
 #include "ui/DlgErrWin.h"
+#include "ui/MLabel.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -141,32 +143,28 @@ TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
     avt->avCancel();
 
     SysAdmin menu;
+    avt->window()->show();
     ASSERT_TRUE(menu.init(avt->window()));
     avt->setSysAdmin(&menu, true);
-    QString seenMode, seenTitle, itemError;
-    int seenRegim = -1, rows = 0;
-    answerWindow<RptListDlg>([&](RptListDlg *dlg) {
-        seenMode = prgRegim;
-        seenRegim = avt->curRegim;
-        seenTitle = dlg->lbTitle->text();
-        rows = dlg->list->count();
-        dlg->list->setCurrentRow(0);
-        press(dlg, Qt::Key_Return);
-        // the item is not run yet: the list says so and stays
-        answerWindow<RptListDlg>([&](RptListDlg *again) {
-            itemError = again->lbError->isVisibleTo(again) ? again->lbError->text() : QString();
-            press(again, Qt::Key_Escape);
-        });
-    });
     EXPECT_TRUE(avt->avMain(QStringLiteral("9999")).isEmpty()) << avt->errorText().toStdString();
-    EXPECT_EQ(seenMode, QStringLiteral("СисАдмин"));
-    EXPECT_EQ(seenRegim, 3);
-    EXPECT_EQ(seenTitle, QStringLiteral("Системный администратор"));
+    // the menu stands open over the login window in the mode's state
+    RptList *win = menu.menuWindow();
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(prgRegim, QStringLiteral("СисАдмин"));
+    EXPECT_EQ(avt->curRegim, 3);
+    EXPECT_EQ(win->lbTitle->text(), QStringLiteral("Системный администратор"));
     ASSERT_FALSE(menu.menuNames().isEmpty());
     EXPECT_EQ(menu.menuNames().first(), QStringLiteral("Ostrivan Tellor"));
     EXPECT_TRUE(menu.menuNames().contains(QStringLiteral("Настройки ККТ")));
-    EXPECT_EQ(rows, menu.menuNames().size());
-    EXPECT_EQ(itemError, QStringLiteral("Пункт <Ostrivan Tellor> не реализован."));
+    EXPECT_EQ(win->list->count(), menu.menuNames().size());
+    // a program item not run yet says so in the list's error window
+    menu.sadmRegExec(menu.menuNames().indexOf(QStringLiteral("Настройки сети")));
+    EXPECT_TRUE(win->errorOpen());
+    EXPECT_EQ(win->errWin.message ? win->errWin.message->text() : QString(),
+              QStringLiteral("Пункт <Настройки сети> не реализован."));
+    win->lstErrClick();
+    press(win, Qt::Key_Escape);
     // leaving brings the login window back, with nothing to restart
     EXPECT_EQ(avt->curRegim, 0);
     EXPECT_EQ(uprgRegim, 0);

@@ -31,7 +31,7 @@ inline QString &loginDescrErr()
             xmlParser = saved;
         }
         for (const char *res : {":/data/sys/style.xml", ":/data/sys/errwin.xml", ":/data/sys/helpklav.xml",
-                                ":/data/sys/avt.xml"}) {
+                                ":/data/sys/avt.xml", ":/data/sys/rptlist.xml"}) {
             QFile f(QString::fromLatin1(res));
             if (tabDsr->xmlFileParser(&f) != 0)
                 *err += QString::fromLatin1(res) + QLatin1Char(' ') + tabDsr->getErrText() + QLatin1Char('\n');

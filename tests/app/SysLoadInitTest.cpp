@@ -6,6 +6,8 @@
 #include "support/StartConfig.h"
 #include "tables/FileKeshTestUtil.h"
 
+#include "admin/win/RptList.h"
+#include "admin/win/SysAdmin.h"
 #include "app/AvtMain.h"
 #include "app/AvtWin.h"
 #include "app/SysLoad.h"
@@ -209,18 +211,22 @@ TEST(SysLoadInitTest, WholeStartOpensTheLoginWindow)
     EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("1111")), QStringLiteral("Ошибка инициализации кассира. См. log."))
         << dk_type.toStdString();
     loader.avtMain->avCancel();
-    bool sawModal = false;
+    EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("9999")), QString());
+    ASSERT_NE(loader.avtMain->pSysAdmin, nullptr);
+    RptList *menu = loader.avtMain->pSysAdmin->menuWindow();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    // a question on leaving (the parameter copies) is answered "Да"
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            sawModal = true;
-            QTest::keyClick(w, Qt::Key_Escape);
-        }
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            QTest::keyClick(w, Qt::Key_Return);
     });
     closer.start(100);
-    EXPECT_EQ(loader.avtMain->avMain(QStringLiteral("9999")), QString());
+    QTest::keyClick(menu, Qt::Key_Escape);
     closer.stop();
-    EXPECT_TRUE(sawModal);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(loader.avtMain->window()->isVisible());
     EXPECT_TRUE(loader.avtMain->errorText().isEmpty()) << loader.avtMain->errorText().toStdString();
     endStart(loader);
     sysload = saved;

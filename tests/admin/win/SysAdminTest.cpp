@@ -1,0 +1,256 @@
+// The system administrator's menu over a fixture menu description and a
+// work folder of its own: which items are listed, the two levels, the
+// keyboard lock, and the editing of a settings table as a table of (kind,
+// folder, changed or not) → result, backup, XML copy and restart flag.
+
+#include "admin/win/RptList.h"
+#include "admin/win/SysAdmin.h"
+
+#include "../../ui/TabEdTestUtil.h"
+
+#include "fiscal/FiscReg.h"
+#include "tables/SysAdm.h"
+#include "ui/PopupWins.h"
+#include "ui/RedBinDev.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The descriptions the menu, the list, the editor and the questions need,
+// in a registry of the test's own (other tests of the program put theirs in
+// place and take them away).
+QStringList sysAdminDescriptions()
+{
+    QStringList files{uiFixture(QStringLiteral("ui_builder"), QStringLiteral("user.xml"))};
+    for (const char *f : {"errwin.xml", "combobutton.xml", "helpklav.xml", "redtxt.xml", "stdkbd.xml.std",
+                          "redbin.xml", "poisktxt.xml", "rptexec.xml", "rptlist.xml"})
+        files << QStringLiteral(":/data/sys/") + QString::fromLatin1(f);
+    files << uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml"))
+          << uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))
+          << z7test::fixturePath(QStringLiteral("sysadmin"), QStringLiteral("sysadm.xml"));
+    return files;
+}
+
+class SysAdminTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(reg.ok);
+        for (const char *d : {"prm", "prmxml", "dat"})
+            QDir().mkpath(w.guard.path(QString::fromLatin1(d)));
+        w.guard.keep(dopfiscReg);
+        dopfiscReg = nullptr;
+        w.guard.keep(sysAdm);
+        sysAdm = &sa;
+        sa.setKeshFileAttr();
+        // a table that always counts as changed is registered by its owner
+        w.cache.setFileAttr(QStringLiteral("/prm/izm.bin"), tabDsr->getBinTabDsr(QStringLiteral("Настр/Изм")));
+        top.resize(1280, 800);
+        top.show();
+        ASSERT_TRUE(menu.init(&top));
+    }
+
+    // The model name of a FID item's settings table.
+    void model(const QString &file, const QString &name)
+    {
+        w.cache.creFileDflt(file);
+        ASSERT_TRUE(w.cache.setReprToFile(file, 0, QStringLiteral("название"), name));
+    }
+    QString value(const QString &file)
+    {
+        return w.cache.getReprFromFile(file, 0, QStringLiteral("значение"), QStringLiteral("0,r, ")).trimmed();
+    }
+    // Opens the sub-menu of that top-level name.
+    void openDir(const QString &name)
+    {
+        const int row = menu.menuNames().indexOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        const TypeErrText_ r = menu.enter(row);
+        ASSERT_EQ(r.code, 0) << r.text.toStdString();
+    }
+    // Runs the sub-menu item with the editor answered by act.
+    TypeErrText_ edit(const QString &item, const std::function<void()> &act)
+    {
+        const int row = menu.subMenuNames().indexOf(item);
+        EXPECT_GE(row, 0) << item.toStdString();
+        editorOpened = false;
+        duringModal([this, act] {
+            editorOpened = QApplication::activeModalWidget() != nullptr;
+            act();
+        });
+        const TypeErrText_ r = menu.enter(row);
+        return r;
+    }
+
+    OwnRegistry reg{sysAdminDescriptions()};
+    TabEdWorld w;
+    SysAdm sa;
+    QWidget top;
+    SysAdmin menu;
+    bool editorOpened = false;
+};
+
+} // namespace
+
+TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
+{
+    model(QStringLiteral("/prm/pinpad.kfg"), QStringLiteral("Симулятор"));
+    model(QStringLiteral("/prm/jr.kfg"), QStringLiteral("-"));
+    // no model for the scales
+    menu.otkr(1);
+    RptList *win = menu.menuWindow();
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(win->lbTitle->text(), QStringLiteral("Системный администратор"));
+    const QStringList top0{QStringLiteral("Заголовок"), QStringLiteral("Настр"), QStringLiteral("Пинпад/Симулятор"),
+                           QStringLiteral("Программа"), QStringLiteral("Доп. ФР"), QStringLiteral("Доп. компоненты"),
+                           QStringLiteral("Пустое"), QStringLiteral("ФР")};
+    EXPECT_EQ(menu.menuNames(), top0);
+    EXPECT_EQ(win->list->count(), top0.size());
+
+    // a heading does nothing; a program item not there yet says so
+    EXPECT_EQ(menu.enter(0).code, 0);
+    const TypeErrText_ prog = menu.enter(3);
+    EXPECT_EQ(prog.code, 1);
+    EXPECT_EQ(prog.text, QStringLiteral("Пункт <Программа> не реализован."));
+    const TypeErrText_ empty = menu.enter(6);
+    EXPECT_EQ(empty.text, QStringLiteral("таблица <Пустое/> пустая."));
+    EXPECT_EQ(menu.menuLevel(), 0);
+
+    // the model's own sub-menu
+    win->list->setCurrentRow(2);
+    menu.sadmRegExec(2);
+    EXPECT_EQ(menu.menuLevel(), 1);
+    EXPECT_EQ(win->lbTitle->text(), QStringLiteral("Системный администратор/Пинпад/Симулятор"));
+    EXPECT_EQ(menu.subMenuNames(), (QStringList{QStringLiteral("Опции"), QStringLiteral("Накопления")}));
+    EXPECT_FALSE(win->errorOpen());
+    // Escape goes back to the top with the row chosen before
+    menu.sadmRegExit();
+    EXPECT_EQ(menu.menuLevel(), 0);
+    EXPECT_EQ(win->currentRow(), 2);
+    EXPECT_EQ(win->list->count(), top0.size());
+
+    // a sub-menu leaves out folders, names ending with "/" and services
+    menu.sadmRegExec(1);
+    EXPECT_EQ(win->lbTitle->text(), QStringLiteral("Системный администратор/Настр"));
+    EXPECT_EQ(menu.subMenuNames(),
+              (QStringList{QStringLiteral("Опции"), QStringLiteral("Изм"), QStringLiteral("Данные"),
+                           QStringLiteral("ДанныеРлд"), QStringLiteral("Прямая"), QStringLiteral("Xml")}));
+    menu.sadmRegExit();
+
+    // a choice while the keys are locked does nothing
+    menu.setSostKlav(1);
+    menu.sadmRegExec(1);
+    EXPECT_EQ(menu.menuLevel(), 0);
+    menu.setSostKlav(0);
+
+    // leaving with nothing changed needs no restart
+    QSignalSpy end(&menu, &SysAdmin::snSysAdmZakr);
+    menu.sadmRegExit();
+    ASSERT_EQ(end.count(), 1);
+    EXPECT_EQ(end.at(0).at(0).toInt(), rcSaExit);
+    EXPECT_FALSE(win->isVisible());
+}
+
+TEST_F(SysAdminTest, EditingATableKeepsABackupAndRaisesTheRestartFlagWhereNeeded)
+{
+    struct Case {
+        const char *item;
+        const char *file;
+        bool change;
+        bool flag;       // restart flag afterwards
+        bool xmlCopy;    // the copy in "prmxml" written
+        const char *copyName;
+    } cases[] = {
+        {"Опции", "/prm/opt.bin", false, false, false, "opt.bin.xml"},
+        {"Опции", "/prm/opt.bin", true, true, true, "opt.bin.xml"},
+        {"Изм", "/prm/izm.bin", false, true, true, "izm.bin.xml"},
+        {"Данные", "/dat/data.bin", true, false, false, ""},
+        {"ДанныеРлд", "/dat/datar.bin", true, true, false, ""},
+        {"Прямая", "/dat/direct.bin", true, false, false, ""},
+        {"Xml", "/prm/conf.xml", true, true, true, "conf.xml.xml"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString file = QString::fromUtf8(c.file);
+        w.cache.creFileDflt(file);
+        menu.otkr(1);
+        openDir(QStringLiteral("Настр"));
+        const QString copy = w.guard.path(QStringLiteral("prmxml/") + QString::fromUtf8(c.copyName));
+        QFile::remove(copy);
+        const TypeErrText_ r = edit(QString::fromUtf8(c.item), [&] {
+            if (c.change)
+                w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("7"));
+        });
+        EXPECT_TRUE(editorOpened);
+        EXPECT_EQ(r.code, 0) << r.text.toStdString();
+        EXPECT_EQ(value(file), c.change ? QStringLiteral("7") : QStringLiteral("1"));
+        EXPECT_EQ(menu.restartFlag(), c.flag);
+        if (*c.copyName)
+            EXPECT_EQ(QFile::exists(copy), c.xmlCopy);
+        // no backup is left behind
+        EXPECT_FALSE(w.cache.isFileExists(file + QStringLiteral(".bak")));
+        EXPECT_FALSE(QFile::exists(w.guard.path(file + QStringLiteral(".bak"))));
+        w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("1"));
+        menu.sadmRegExit();
+        menu.sadmRegExit();
+    }
+    // an XML table is copied byte for byte
+    EXPECT_EQ(z7test::readBytes(w.guard.path(QStringLiteral("prmxml/conf.xml.xml"))).size(),
+              z7test::readBytes(w.guard.path(QStringLiteral("prm/conf.xml"))).size());
+}
+
+TEST_F(SysAdminTest, RefusedBeginOrChangeLeavesTheTableAsItWas)
+{
+    // the additional register's table without the register: no editor
+    menu.otkr(1);
+    openDir(QStringLiteral("Доп. ФР"));
+    const TypeErrText_ dfr = edit(QStringLiteral("Опции"), [] {});
+    EXPECT_FALSE(editorOpened);
+    EXPECT_EQ(dfr.code, 1);
+    EXPECT_EQ(dfr.text, QStringLiteral("Доп. ФР не задан."));
+    QApplication::processEvents();
+    menu.sadmRegExit();
+
+    const QString dus = QStringLiteral("/prm/dus.kfg");
+    model(dus, QStringLiteral("Ostrivan Tellor"));
+    auto nazv = [&] {
+        return w.cache.getReprFromFile(dus, 0, QStringLiteral("название"), QStringLiteral("0,r, ")).trimmed();
+    };
+    openDir(QStringLiteral("Доп. компоненты"));
+    // "X-art" is put back without a question
+    TypeErrText_ r = edit(QStringLiteral("Доп. учётная система"),
+                          [&] { w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("X-art")); });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Доп. учётная система <X-art> не реализована."));
+    EXPECT_EQ(nazv(), QStringLiteral("Ostrivan Tellor"));
+    EXPECT_FALSE(menu.restartFlag());
+
+    // "Tellor Korvex" saved without its goods layout is refused and undone
+    r = edit(QStringLiteral("Доп. учётная система"), [&] {
+        w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("Tellor Korvex"));
+        answerModal([](QWidget *q) { QTest::keyClick(q, Qt::Key_Return); });
+    });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Нет конфигурации Товары/Tellor Korvex"));
+    EXPECT_EQ(nazv(), QStringLiteral("Ostrivan Tellor"));
+
+    // "Отменить" restores it
+    r = edit(QStringLiteral("Доп. учётная система"), [&] {
+        w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("Другая"));
+        answerModal([](QWidget *q) { QTest::keyClick(q, Qt::Key_Escape); });
+    });
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, QStringLiteral("Таблица <Доп. компоненты/Доп. учётная система> восстановлена."));
+    EXPECT_EQ(nazv(), QStringLiteral("Ostrivan Tellor"));
+}
+
