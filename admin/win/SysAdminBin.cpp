@@ -14,7 +14,7 @@
 #include "directories/SpravTov.h"
 #include "discount/Skidka.h"
 #include "exchange/DusDarizad.h"
-#include "exchange/DusKorvex.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/DusZelmar.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeStat.h"
