@@ -545,7 +545,7 @@ private:
     // The start of an entry: the last message and its header cleared, the
     // entry's name and the parent of its windows kept.
     void begEntry(const QString &name, QWidget *parent);
-    int frServOper(bool main, const QString &spec);
+    int frServOper(bool main, const QString &oper);
     FiscReg *fnReg() const;
     int frTabError(FiscReg *reg, const QString &kind, int rc);
     int statDateTime(bool shiftToo);

@@ -13,15 +13,15 @@
 std::function<int(bool *present)> KasAdmRpt::bankTestLink;
 std::function<int(BinTabDsr *, const QString &, const QString &, QWidget *)> KasAdmRpt::editKorr;
 
-int KasAdmRpt::frServOper(bool main, const QString &spec)
+int KasAdmRpt::frServOper(bool main, const QString &oper)
 {
     begEntry(m_rptName, m_rptParent);
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!reg)
         return rptError(main ? tr("Нет ФР") : tr("Нет дополнительного ФР"));
     QString answer;
-    const int rc = spec.isEmpty() ? reg->servOper() : reg->specOper(spec, &answer);
-    SysLog::logText(QStringLiteral("KasAdmRpt::frServOper: %1 %2 %3").arg(main).arg(spec).arg(rc));
+    const int rc = oper.isEmpty() ? reg->servOper() : reg->specOper(oper, &answer);
+    SysLog::logText(QStringLiteral("KasAdmRpt::frServOper: %1 %2 %3").arg(main).arg(oper).arg(rc));
     if (rc != 0)
         return rptError(reg->getErrText(rc));
     return 0;
