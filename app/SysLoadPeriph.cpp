@@ -31,6 +31,10 @@
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 
+#ifdef Q_OS_WIN
+#include "platform/windows/devices/WinPinpad.h"
+#endif
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -69,7 +73,12 @@ static const WgtModel WgtModels[] = {
     {"Симулятор", makeWgt<WgSimul>},
 };
 static const Model PinpadModels[] = {
-    {"Отсутствует", true}, {"Симулятор", true}, {"Автономный", false}, {"Сбербанк", true}, {"EFTPOS", true}};
+    {"Отсутствует", true}, {"Симулятор", true}, {"Автономный", false}, {"Сбербанк", true}, {"EFTPOS", true},
+#ifdef Q_OS_WIN
+    // The drivers of the Windows build's library (makeWinPinpad).
+    {"SmartSale", true}, {"SmartSaleCons", true},
+#endif
+};
 
 template <class M, size_t N> static const M *findModel(const M (&models)[N], const QString &name)
 {
@@ -368,14 +377,25 @@ static bool doPinpadOf(bool main)
     }
     const bool sber = parm.name == QStringLiteral("Сбербанк");
     const bool simul = parm.name == QStringLiteral("Симулятор");
-    if (m && m->built && (sber || simul || parm.name == QLatin1String("EFTPOS"))) {
+    bool known = sber || simul || parm.name == QLatin1String("EFTPOS");
+#ifdef Q_OS_WIN
+    const bool winDrv = m && m->built && !known && parm.name != QStringLiteral("Отсутствует");
+    known = known || winDrv;
+#endif
+    if (m && m->built && known) {
         if (parm.interface == 1) {
             const QString msg = SysLoad::portRule(role, parm.name, &parm.comPort, &parm.comPortName);
             if (!msg.isEmpty())
                 SysLoad::logText(logPrefix + msg);
         }
-        Pinpad *p = sber ? static_cast<Pinpad *>(new PpSberBank())
-                         : (simul ? static_cast<Pinpad *>(new PpSimul()) : new PpEftPos());
+        Pinpad *p = nullptr;
+#ifdef Q_OS_WIN
+        if (winDrv)
+            p = makeWinPinpad(parm.name, SysLoad::devFile(role));
+#endif
+        if (!p)
+            p = sber ? static_cast<Pinpad *>(new PpSberBank())
+                     : (simul ? static_cast<Pinpad *>(new PpSimul()) : new PpEftPos());
         global = p;
         p->rptPrefix = main ? QString() : SysLoad::tr("Доп.");
         p->ppName = role;

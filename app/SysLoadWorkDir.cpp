@@ -10,7 +10,7 @@
 #include "common/FileUtils.h"
 #include "common/MLogSystem.h"
 #include "common/TextFiles.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
 

@@ -11,7 +11,7 @@
 #include "MDeviceFiles.h"
 #include "MLinuxFunction.h"
 #include "MRunFunction.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 #include "RidozFunction.h"
 #include "UPSFunction.h"
 #include "win/MScreenFunction.h"

@@ -3,7 +3,7 @@
 #include "app/TermProc.h"
 
 #include "common/TextHelpers.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QDebug>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/TextFiles.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QDebug>
 #include <QFile>

@@ -4,7 +4,7 @@
 // answer's length learned first from the vendor request FEh.
 #include "devices/mercury/FrMerk119FnCmd.h"
 
-#include "MRunner.h"
+#include "common/MRunner.h"
 #include "common/ByteAccess.h"
 #include "common/SysLog.h"
 #include "common/WaitNoLoop.h"

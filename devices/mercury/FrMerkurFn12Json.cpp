@@ -10,7 +10,7 @@
 #include "fiscal/FrTexts.h"
 #include "net/TcpWithEvent.h"
 #include "platform/linux/KordAES256.h"
-#include "platform/linux/MRunner.h"
+#include "common/MRunner.h"
 
 #include <QDebug>
 #include <QFile>

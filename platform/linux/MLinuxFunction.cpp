@@ -2,7 +2,7 @@
 
 #include "MDeviceFiles.h"
 #include "MRunFunction.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 #include "RidozFunction.h"
 #include "common/MPathConsts.h"
 

@@ -1,7 +1,7 @@
 #include "MModem.h"
 
 #include "MDevFile.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 #include "MUSBSignal.h"
 #include "RidozFunction.h"
 #include "MDeviceFiles.h"

@@ -1,7 +1,7 @@
 // The live queries and restarts of MNetwork.
 #include "MNetwork.h"
 
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

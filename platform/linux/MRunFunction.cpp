@@ -1,6 +1,6 @@
 #include "MRunFunction.h"
 
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,26 +77,6 @@ bool MRunFunction::runZ7ScaleTester()
 bool MRunFunction::runZ7SettingsEditor()
 {
     return runExtProgramm(QStringLiteral("launchz7settings"), QString(), true, 1, -1);
-}
-
-int MRunFunction::startAndWait(QProcess &proc, const QString &program, const QStringList &args, int timeoutMs)
-{
-    proc.start(program, args, QIODevice::ReadOnly);
-    if (!proc.waitForStarted(timeoutMs))
-        return -1;
-    return waitEnd(proc, timeoutMs);
-}
-
-int MRunFunction::waitEnd(QProcess &proc, int timeoutMs)
-{
-    if (!proc.waitForFinished(timeoutMs)) {
-        proc.kill();
-        proc.waitForFinished(1000);
-        return -1;
-    }
-    if (proc.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return proc.exitCode();
 }
 
 QString MRunFunction::launchFolder()

@@ -39,14 +39,6 @@ public:
     static bool runZ7ScaleTester();
     static bool runZ7SettingsEditor();
 
-    // Starts the prepared process and waits up to timeoutMs for it to end.
-    // Answers its exit code; -1 when it could not start, crashed, or did not
-    // end in time (it is killed then).
-    static int startAndWait(QProcess &proc, const QString &program, const QStringList &args, int timeoutMs);
-    // Waits up to timeoutMs for the started process to end; its exit code,
-    // or -1 when it crashed or was killed at the time-out.
-    static int waitEnd(QProcess &proc, int timeoutMs);
-
     // The folder programs are launched from: the environment variable
     // VARKODIR, or the program's own folder when it is not set.
     static QString launchFolder();

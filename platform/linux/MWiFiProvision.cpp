@@ -1,7 +1,7 @@
 // Adding a network to the supplicant's configuration (MWiFi).
 #include "MWiFi.h"
 
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QDebug>
 

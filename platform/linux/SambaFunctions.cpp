@@ -2,7 +2,7 @@
 
 #include "MDeviceFiles.h"
 #include "MNetwork.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QDebug>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "journal/ReceiptTestUtil.h"
 #include "net/TcpWithEvent.h"
 #include "platform/linux/KordAES256.h"
-#include "platform/linux/MRunner.h"
+#include "common/MRunner.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
@@ -60,7 +60,7 @@ struct RecRunner : MRunner
     QList<QStringList> args;
     int status = 0;
     int run(const QString &program, const QStringList &a, const QString &, int, const QString &,
-            const QStringList &) override
+            const QStringList &, bool) override
     {
         progs << program;
         args << a;

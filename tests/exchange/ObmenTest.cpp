@@ -17,7 +17,7 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 #include "MModem.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,7 +235,7 @@ public:
         return MRunner::startProcess(process, "/bin/sh", {"-c", script}, timeoutMs);
     }
     int run(const QString &program, const QStringList &, const QString &, int, const QString &,
-            const QStringList &) override
+            const QStringList &, bool) override
     {
         routes << program;
         return 0;

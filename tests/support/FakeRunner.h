@@ -6,7 +6,7 @@
 // environment, time-out) and answers a scripted status and output per
 // program (looked up by the name as given, then by its last path part). It
 // puts itself in place while it lives.
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QFile>
 #include <QMap>
@@ -32,15 +32,16 @@ public:
         QByteArray input;
         int timeoutMs = 0;
         bool reading = false; // a long-lived program read by the caller
+        bool noWindow = false; // asked to run without a console window
     };
 
     FakeRunner() { MRunner::setCurrent(this); }
     ~FakeRunner() override { MRunner::setCurrent(nullptr); }
 
     int run(const QString &program, const QStringList &args, const QString &outFile, int timeoutMs,
-            const QString &workDir, const QStringList &env) override
+            const QString &workDir, const QStringList &env, bool noWindow) override
     {
-        const Call c{program, args, outFile, false, workDir, env, QByteArray(), timeoutMs, false};
+        const Call c{program, args, outFile, false, workDir, env, QByteArray(), timeoutMs, false, noWindow};
         calls.append(c);
         if (!outFile.isEmpty() && (answer || hasOutput(program))) {
             QFile f(outFile);

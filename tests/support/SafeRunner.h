@@ -6,7 +6,7 @@
 // mounts, host name, passwords, routes, interfaces and network services),
 // which answer success without running. A test that checks such a call puts
 // the recording runner in place.
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QStringList>
 
@@ -34,13 +34,13 @@ public:
 
     int run(const QString &program, const QStringList &args, const QString &outFile = QString(),
             int timeoutMs = 120000, const QString &workDir = QString(),
-            const QStringList &env = QStringList()) override
+            const QStringList &env = QStringList(), bool noWindow = false) override
     {
         if (kept(program)) {
             keptCalls << program;
             return 0;
         }
-        return MRunner::run(program, args, outFile, timeoutMs, workDir, env);
+        return MRunner::run(program, args, outFile, timeoutMs, workDir, env, noWindow);
     }
     int runWithInput(const QString &program, const QStringList &args, const QByteArray &input, QByteArray *output,
                      int timeoutMs = 120000) override

@@ -12,7 +12,7 @@
 #include "tables/FileKeshTestUtil.h"
 #include "tables/SysAdm.h"
 #include "MModem.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 #include "support/PtyPeer.h"
 #include "support/TestFiles.h"
 
@@ -57,7 +57,7 @@ public:
     {
         return MRunner::startProcess(process, "/bin/sh", {"-c", "sleep 30"}, timeoutMs);
     }
-    int run(const QString &, const QStringList &, const QString &, int, const QString &, const QStringList &) override
+    int run(const QString &, const QStringList &, const QString &, int, const QString &, const QStringList &, bool) override
     {
         return 0; // the route change is not made here
     }

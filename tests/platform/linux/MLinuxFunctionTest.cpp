@@ -8,7 +8,7 @@
 #include "support/SafeRunner.h"
 
 #include "MLinuxFunction.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 #include "MVersionFunction.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "MLinuxFunction.h"
 #include "MRunFunction.h"
-#include "MRunner.h"
+#include "common/MRunner.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

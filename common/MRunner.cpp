@@ -1,9 +1,11 @@
-#include "MRunner.h"
-
-#include "MRunFunction.h"
+#include "common/MRunner.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 static MRunner *currentRunner = nullptr;
 static MRunner *defaultRunner = nullptr;
@@ -27,10 +29,37 @@ void setEnvironment(QProcess &proc, const QStringList &env)
 
 } // namespace
 
+int MRunner::startAndWait(QProcess &proc, const QString &program, const QStringList &args, int timeoutMs)
+{
+    proc.start(program, args, QIODevice::ReadOnly);
+    if (!proc.waitForStarted(timeoutMs))
+        return -1;
+    return waitEnd(proc, timeoutMs);
+}
+
+int MRunner::waitEnd(QProcess &proc, int timeoutMs)
+{
+    if (!proc.waitForFinished(timeoutMs)) {
+        proc.kill();
+        proc.waitForFinished(1000);
+        return -1;
+    }
+    if (proc.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return proc.exitCode();
+}
+
 int MRunner::run(const QString &program, const QStringList &args, const QString &outFile, int timeoutMs,
-                 const QString &workDir, const QStringList &env)
+                 const QString &workDir, const QStringList &env, bool noWindow)
 {
     QProcess proc;
+#ifdef Q_OS_WIN
+    if (noWindow)
+        proc.setCreateProcessArgumentsModifier(
+            [](QProcess::CreateProcessArguments *a) { a->flags |= CREATE_NO_WINDOW; });
+#else
+    Q_UNUSED(noWindow)
+#endif
     if (!workDir.isEmpty())
         proc.setWorkingDirectory(workDir);
     setEnvironment(proc, env);
@@ -41,7 +70,7 @@ int MRunner::run(const QString &program, const QStringList &args, const QString 
         proc.setStandardOutputFile(QProcess::nullDevice());
         proc.setStandardErrorFile(QProcess::nullDevice());
     }
-    const int code = MRunFunction::startAndWait(proc, program, args, timeoutMs);
+    const int code = MRunner::startAndWait(proc, program, args, timeoutMs);
     return code < 0 ? -1 : code * 256;
 }
 
@@ -57,7 +86,7 @@ int MRunner::runWithInput(const QString &program, const QStringList &args, const
     if (!input.isEmpty())
         proc.write(input);
     proc.closeWriteChannel();
-    const int code = MRunFunction::waitEnd(proc, timeoutMs);
+    const int code = MRunner::waitEnd(proc, timeoutMs);
     if (code >= 0 && output)
         *output = proc.readAllStandardOutput();
     return code < 0 ? -1 : code * 256;
@@ -71,7 +100,7 @@ int MRunner::runOutput(const QString &program, const QStringList &args, QByteArr
     proc.start(program, args, QIODevice::ReadOnly);
     if (!proc.waitForStarted(timeoutMs))
         return -1;
-    const int code = MRunFunction::waitEnd(proc, timeoutMs);
+    const int code = MRunner::waitEnd(proc, timeoutMs);
     if (code >= 0) {
         if (out)
             *out = proc.readAllStandardOutput();

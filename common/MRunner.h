@@ -23,10 +23,11 @@ public:
     // 256; -1 when the program could not start, crashed or did not end in
     // timeoutMs (it is killed then).
     // workDir and env ("NAME=value" entries added to the program's own
-    // environment) are taken when given.
+    // environment) are taken when given. noWindow asks that a console
+    // program gets no console window of its own (acted on under Windows).
     virtual int run(const QString &program, const QStringList &args, const QString &outFile = QString(),
                     int timeoutMs = 120000, const QString &workDir = QString(),
-                    const QStringList &env = QStringList());
+                    const QStringList &env = QStringList(), bool noWindow = false);
 
     // Runs the program with the bytes on its standard input and hands back
     // what it wrote to standard output (standard error is dropped). The
@@ -55,6 +56,14 @@ public:
     // ("NAME=value"); answers whether it started, its process id in *pid.
     virtual bool startDetached(const QString &program, const QStringList &args, const QString &workDir,
                                const QStringList &env = QStringList(), qint64 *pid = nullptr);
+
+    // Starts the prepared process and waits up to timeoutMs for it to end.
+    // Answers its exit code; -1 when it could not start, crashed, or did not
+    // end in time (it is killed then).
+    static int startAndWait(QProcess &proc, const QString &program, const QStringList &args, int timeoutMs);
+    // Waits up to timeoutMs for the started process to end; its exit code,
+    // or -1 when it crashed or was killed at the time-out.
+    static int waitEnd(QProcess &proc, int timeoutMs);
 
     // The runner in use; a plain runner until setCurrent names another.
     static MRunner *current();
