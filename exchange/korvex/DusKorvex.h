@@ -12,10 +12,13 @@
 #include <QTime>
 
 #include "common/TypeErrText.h"
+#include "exchange/korvex/DusKorvexRep.h"
 #include "journal/ParaZI.h"
 
 class BinFldDsr;
 class BinTabDsr;
+class FmtChk;
+class JCCRepr;
 class JrnCurCh;
 class OperationProgress;
 class QTextStream;
@@ -37,6 +40,36 @@ public:
     // work (the reason in the log).
     bool init(const QString& rabDir);
     QString initDir;             // the work folder given to init
+    // Fixed work files of the link: the FTP worker's two files in the work
+    // folder, and the bonus and stock rests files in the private temporary
+    // folder.
+    QString ftpWorkFn, ftpTmpFn, bonusFn, ostCsvFn, ostBinFn;
+    // The journal operation code of a gift cancellation ("OTMPDRK") and of
+    // the payment kinds "NAL", "OPL2", "OPLBON", "OPL4" in that order (0 for
+    // a kind the journal does not know).
+    int kopOtmPdrk = 0;
+    QList<int> kopOpl;
+    // The link's own open receipt (owner "DusKorvex") of the directory load.
+    JCCRepr* ownRepr = nullptr;
+    JrnCurCh* ownChek = nullptr;
+    // The unload-line builders: the current receipt for the HTTP reserve
+    // copy, the current receipt for the marks report, the shift journal
+    // unload and the current shift's journal unload.
+    DusKorvexRep repHttp, repMark, repJrn, repCurJrn;
+    // The receipt template printer of the section printing (the main
+    // register's, else the additional one's).
+    FmtChk* fmtChk = nullptr;
+    // The document dialogs (consignment notes, goods receipt) are usable.
+    bool ttnDlgOk = true, tovDlgOk = true;
+    // Journal counts of the unload in progress: already unloaded before this
+    // step, and the whole number of the unload.
+    int jrnDoneBase = 0, jrnTotal = 0;
+    // Progress "Выгрузка журналов": n more journals done.
+    void jrnDone(int n);
+    // Records of the current shift journal at the last X-report unload.
+    int lastXrptRecs = 0;
+    static const int ownChekRecs = 5000;
+    void freeOwnChek();
     // The discount and bonus tables of the back office.
     bool skdInit();
     // The back office's column names of the discount directories.
@@ -495,6 +528,14 @@ public:
     // -1 when there is none (the reason in getLastMsg); the units found are
     // kept for creEdIzmTov.
     virtual int findEdIzmKoeffBar(const QByteArray& barcode);
+    int findEdIzmKoeffTov(const QByteArray& code);
+    // The single unit row of a goods barcode or code (ok false, with the
+    // reason in getLastMsg, for a bad key, none or more than one); its
+    // coefficient, -1 when there is not exactly one.
+    QByteArray findEdIzm(const QByteArray& key, bool* ok, bool byBarcode);
+    int findEdIzmKoeff(const QByteArray& key, bool byBarcode);
+    // The coefficient of a row of the last look-up; 0 out of range.
+    int getLastKoeff(int n) const;
     // The first connected keg of a goods code: its mark as 8-bit text (empty
     // when none), its row and the number of kegs of that code.
     virtual QByteArray findKegpiv(const QByteArray& code, int* row, int* count, QString* marka);
