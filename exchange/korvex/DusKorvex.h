@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 #include "common/TypeErrText.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "journal/ParaZI.h"
@@ -282,6 +284,45 @@ public:
     // The replacement steps after a valid load; headLen is the byte length
     // of the error file's heading.
     bool applyLoad(qint64 headLen);
+    // ---- Load sources: the exchange folder, a USB stick, the FTP server ----
+    QString usbDir = QStringLiteral("/mnt/usb");   // where the stick is mounted
+    // The paths of the load or unload being prepared.
+    QString rabDir, rabFlagFile, rabErrFile;
+    // A report of the link's menu has run since the start (the folder on a
+    // stick may then be chosen), and the parent of its windows.
+    bool flRptMenu = false;
+    QWidget* rptParent = nullptr;
+    // The folder choice of the window floor: start folder, parent, out ok.
+    using FolderChoiceHook = std::function<QString(const QString& start, QWidget* parent, bool* ok)>;
+    static FolderChoiceHook setFolderChoiceHook(FolderChoiceHook hook);
+    // The paths of a source ("Лок", "USB", "FTP") for a load (mode 0) or an
+    // unload folder (mode 2); false with the message when they are not there.
+    bool setRabFiles(const QString& src, int mode);
+    // A load from the folder or the stick: 0 loaded, 1 not.
+    int luGetSprav(const QString& src);
+    // The folder's error file and the load-file action after a single load.
+    bool luLdFileExec();
+    // A load over FTP: 0 loaded, 1 not, 10 no connection, 12 the load file
+    // not deleted on the server.
+    int ftpGetSprav();
+    // The load file fetched into local (the connection open): 0, 3 listing
+    // or reading failed, 6 no flag, 9 the flag not deleted, 13 no file.
+    int load(const QString& local);
+    bool loadStar(const QString& local);
+    // One file fetched from the server; true when it failed (err gets the
+    // transport's code, 7 a missing file).
+    bool zagrFn(const QString& remote, const QString& local, bool del, bool reportMissing, int* err);
+    int test();
+    // The stick's folder chosen by the operator when the unload folder ends
+    // with "/*": 1 when none was chosen.
+    int viborPapki();
+    // Writes a file for the back office whole: the name + ".part" first,
+    // renamed over the target when complete.
+    static bool putWhole(const QString& target, const QByteArray& bytes);
+    int ftpLoadAction(const QString& loadName, const QString& errName, bool loaded);
+    bool mountUsb();
+    void umountUsb();
+
     // ---- The directory load file ----
     // The "$$$" command flags of the load in progress.
     struct LoadCmd
