@@ -229,6 +229,40 @@ bool FtpTransport::ftpPut(const QString &name, const QString &localPath)
     return !flErr;
 }
 
+bool FtpTransport::ftpPutRename(const QString &name, const QString &localPath)
+{
+    if (!QFile::exists(localPath)) {
+        sLastMsg.clear();
+        nErr = 7;
+        flErr = true;
+        lastMsg(1, tr("Нет файла %1").arg(localPath));
+        return false;
+    }
+    const QString part = name + QStringLiteral(".part");
+    if (!ftpPut(part, localPath)) {
+        const QString msg = sLastMsg;
+        const int err = nErr;
+        if (ftp)
+            ftp->remove(part);
+        sLastMsg = msg;
+        nErr = err;
+        flErr = true;
+        return false;
+    }
+    sOper = QStringLiteral("RENAME");
+    nErr = ftp->rename(part, name);
+    if (nErr != 0 && nErr != 8) {
+        ftp->remove(name);
+        nErr = ftp->rename(part, name);
+    }
+    flErr = nErr != 0;
+    if (flErr) {
+        errorLine(tr("Переименование"));
+        ftp->remove(part);
+    }
+    return !flErr;
+}
+
 bool FtpTransport::ftpRemove(const QString &name)
 {
     if (noClient())

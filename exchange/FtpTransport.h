@@ -33,6 +33,12 @@ public:
     bool ftpPut(const QString &name, const QString &localPath);
     bool ftpRemove(const QString &name);
     bool ftpClose();
+    // Sends a local file whole: stored under the name + ".part" and renamed
+    // to the name only after the transfer ended well (a server that will
+    // not rename over the old file has it deleted first); a failed transfer
+    // deletes the ".part". A missing local file is a failure.
+    bool ftpPutRename(const QString &name, const QString &localPath);
+    QString user() const { return sUser; }
 
     QString getNameCmdFtp(int n) const;
     static QString getStringState(int state);

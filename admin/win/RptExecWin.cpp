@@ -10,6 +10,7 @@
 #include "tables/XmlNamRel.h"
 #include "common/OperationProgress.h"
 #include "exchange/DusZelmar.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "ui/ViborPapki.h"
 #include "common/TextHelpers.h"
 #include "ui/KbdWid.h"
@@ -119,6 +120,10 @@ void RptExecWin::installProgress()
 {
     // The back-office link's choice of a folder on a USB stick.
     DusZelmar::setFolderChoiceHook([](const QString &start, QWidget *parent, bool *ok) {
+        ViborPapki chooser;
+        return chooser.vibor(start, ok, parent);
+    });
+    DusKorvex::setFolderChoiceHook([](const QString &start, QWidget *parent, bool *ok) {
         ViborPapki chooser;
         return chooser.vibor(start, ok, parent);
     });

@@ -141,12 +141,69 @@ QByteArray DusKorvex::creEdIzmTov(int n, const QByteArray& tovRec) const
     const int edLen = edIzmDsr ? edIzmDsr->recLen : 0;
     if (!jrn || edLen <= 0 || n < 0 || n >= lastKoeffs.size() || lastRecs.size() < (n + 1) * edLen)
         return QByteArray();
-    BinTabDsr* tov = spravtov ? spravtov->tovDsr : nullptr;
     const QByteArray ed = lastRecs.mid(n * edLen, edLen);
-    QByteArray rec = tovRec;
-    for (const char* f : {"штрихкод", "код", "название", "цена"})
-        copyFld(&rec, fldOf(tov, f), ed, fldOf(edIzmDsr, f));
-    return jrn->creTovRec(QStringLiteral("EDIZMTOV"), lastKoeffs.at(n), 0, rec);
+    // The unit's own price and its share of the goods' extra discount.
+    return jrn->creTovRec(QStringLiteral("EDIZMTOV"), lastKoeffs.at(n), 0, adaptTov(tovRec, ed, true, lastKoeffs.at(n)));
+}
+
+QByteArray DusKorvex::findEdIzm(const QByteArray& key, bool* ok, bool byBarcode)
+{
+    lastMsgClear();
+    *ok = false;
+    lastRecs.clear();
+    lastKoeffs.clear();
+    lastCnt = 0;
+    BinTabDsr* tov = spravtov ? spravtov->tovDsr : nullptr;
+    BinFldDsr* tovKey = fldOf(tov, byBarcode ? "штрихкод" : "код");
+    BinFldDsr* edKey = fldOf(edIzmDsr, byBarcode ? "штрихкод" : "код");
+    const int nul = key.indexOf('\0');
+    const QString text = QString::fromLatin1(nul < 0 ? key : key.left(nul));
+    const QByteArray k = tovKey ? TabDsr::reprToByteArray(text, tovKey) : QByteArray();
+    if (k.isEmpty() || !edKey || !edIzmDsr || edIzmDsr->recLen <= 0) {
+        lastMsg(1, tr("Ошибка кода/штрихкода товара."));
+        return QByteArray();
+    }
+    QFile f(srabPath + edIzmFn);
+    int cnt = 0;
+    lastRecs = findRelAll(&f, edIzmDsr->recLen, k, edKey->offset, &cnt);
+    lastCnt = cnt;
+    BinFldDsr* koeffFld = fldOf(edIzmDsr, "коэффициент");
+    for (int i = 0; i < cnt; ++i) {
+        QByteArray ed = lastRecs.mid(i * edIzmDsr->recLen, edIzmDsr->recLen);
+        lastKoeffs.append(koeffFld ? TabDsr::intFromRec(&ed, koeffFld) : 1000);
+    }
+    if (cnt == 0) {
+        lastMsg(1, tr("Нет единицы измерения для данного товара."));
+        return QByteArray();
+    }
+    if (cnt > 1) {
+        lastMsg(1, tr("Больше одной единицы измерения для данного товара."));
+        return QByteArray();
+    }
+    *ok = true;
+    return lastRecs.left(edIzmDsr->recLen);
+}
+
+int DusKorvex::findEdIzmKoeff(const QByteArray& key, bool byBarcode)
+{
+    bool ok = false;
+    findEdIzm(key, &ok, byBarcode);
+    return ok ? lastKoeffs.value(0) : -1;
+}
+
+int DusKorvex::findEdIzmKoeffBar(const QByteArray& barcode)
+{
+    return findEdIzmKoeff(barcode, true);
+}
+
+int DusKorvex::findEdIzmKoeffTov(const QByteArray& code)
+{
+    return findEdIzmKoeff(code, false);
+}
+
+int DusKorvex::getLastKoeff(int n) const
+{
+    return n >= 0 && n < lastKoeffs.size() ? lastKoeffs.at(n) : 0;
 }
 
 QByteArray DusKorvex::findBarCode(const QByteArray& barcode, int* rest, int* count, int mode, QByteArray* extra)

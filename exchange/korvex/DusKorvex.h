@@ -11,11 +11,16 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 #include "common/TypeErrText.h"
+#include "exchange/korvex/DusKorvexRep.h"
 #include "journal/ParaZI.h"
 
 class BinFldDsr;
 class BinTabDsr;
+class FmtChk;
+class JCCRepr;
 class JrnCurCh;
 class OperationProgress;
 class QTextStream;
@@ -37,6 +42,36 @@ public:
     // work (the reason in the log).
     bool init(const QString& rabDir);
     QString initDir;             // the work folder given to init
+    // Fixed work files of the link: the FTP worker's two files in the work
+    // folder, and the bonus and stock rests files in the private temporary
+    // folder.
+    QString ftpWorkFn, ftpTmpFn, bonusFn, ostCsvFn, ostBinFn;
+    // The journal operation code of a gift cancellation ("OTMPDRK") and of
+    // the payment kinds "NAL", "OPL2", "OPLBON", "OPL4" in that order (0 for
+    // a kind the journal does not know).
+    int kopOtmPdrk = 0;
+    QList<int> kopOpl;
+    // The link's own open receipt (owner "DusKorvex") of the directory load.
+    JCCRepr* ownRepr = nullptr;
+    JrnCurCh* ownChek = nullptr;
+    // The unload-line builders: the current receipt for the HTTP reserve
+    // copy, the current receipt for the marks report, the shift journal
+    // unload and the current shift's journal unload.
+    DusKorvexRep repHttp, repMark, repJrn, repCurJrn;
+    // The receipt template printer of the section printing (the main
+    // register's, else the additional one's).
+    FmtChk* fmtChk = nullptr;
+    // The document dialogs (consignment notes, goods receipt) are usable.
+    bool ttnDlgOk = true, tovDlgOk = true;
+    // Journal counts of the unload in progress: already unloaded before this
+    // step, and the whole number of the unload.
+    int jrnDoneBase = 0, jrnTotal = 0;
+    // Progress "Выгрузка журналов": n more journals done.
+    void jrnDone(int n);
+    // Records of the current shift journal at the last X-report unload.
+    int lastXrptRecs = 0;
+    static const int ownChekRecs = 5000;
+    void freeOwnChek();
     // The discount and bonus tables of the back office.
     bool skdInit();
     // The back office's column names of the discount directories.
@@ -249,6 +284,45 @@ public:
     // The replacement steps after a valid load; headLen is the byte length
     // of the error file's heading.
     bool applyLoad(qint64 headLen);
+    // ---- Load sources: the exchange folder, a USB stick, the FTP server ----
+    QString usbDir = QStringLiteral("/mnt/usb");   // where the stick is mounted
+    // The paths of the load or unload being prepared.
+    QString rabDir, rabFlagFile, rabErrFile;
+    // A report of the link's menu has run since the start (the folder on a
+    // stick may then be chosen), and the parent of its windows.
+    bool flRptMenu = false;
+    QWidget* rptParent = nullptr;
+    // The folder choice of the window floor: start folder, parent, out ok.
+    using FolderChoiceHook = std::function<QString(const QString& start, QWidget* parent, bool* ok)>;
+    static FolderChoiceHook setFolderChoiceHook(FolderChoiceHook hook);
+    // The paths of a source ("Лок", "USB", "FTP") for a load (mode 0) or an
+    // unload folder (mode 2); false with the message when they are not there.
+    bool setRabFiles(const QString& src, int mode);
+    // A load from the folder or the stick: 0 loaded, 1 not.
+    int luGetSprav(const QString& src);
+    // The folder's error file and the load-file action after a single load.
+    bool luLdFileExec();
+    // A load over FTP: 0 loaded, 1 not, 10 no connection, 12 the load file
+    // not deleted on the server.
+    int ftpGetSprav();
+    // The load file fetched into local (the connection open): 0, 3 listing
+    // or reading failed, 6 no flag, 9 the flag not deleted, 13 no file.
+    int load(const QString& local);
+    bool loadStar(const QString& local);
+    // One file fetched from the server; true when it failed (err gets the
+    // transport's code, 7 a missing file).
+    bool zagrFn(const QString& remote, const QString& local, bool del, bool reportMissing, int* err);
+    int test();
+    // The stick's folder chosen by the operator when the unload folder ends
+    // with "/*": 1 when none was chosen.
+    int viborPapki();
+    // Writes a file for the back office whole: the name + ".part" first,
+    // renamed over the target when complete.
+    static bool putWhole(const QString& target, const QByteArray& bytes);
+    int ftpLoadAction(const QString& loadName, const QString& errName, bool loaded);
+    bool mountUsb();
+    void umountUsb();
+
     // ---- The directory load file ----
     // The "$$$" command flags of the load in progress.
     struct LoadCmd
@@ -495,6 +569,14 @@ public:
     // -1 when there is none (the reason in getLastMsg); the units found are
     // kept for creEdIzmTov.
     virtual int findEdIzmKoeffBar(const QByteArray& barcode);
+    int findEdIzmKoeffTov(const QByteArray& code);
+    // The single unit row of a goods barcode or code (ok false, with the
+    // reason in getLastMsg, for a bad key, none or more than one); its
+    // coefficient, -1 when there is not exactly one.
+    QByteArray findEdIzm(const QByteArray& key, bool* ok, bool byBarcode);
+    int findEdIzmKoeff(const QByteArray& key, bool byBarcode);
+    // The coefficient of a row of the last look-up; 0 out of range.
+    int getLastKoeff(int n) const;
     // The first connected keg of a goods code: its mark as 8-bit text (empty
     // when none), its row and the number of kegs of that code.
     virtual QByteArray findKegpiv(const QByteArray& code, int* row, int* count, QString* marka);

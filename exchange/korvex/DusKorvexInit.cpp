@@ -11,6 +11,11 @@
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
 #include "exchange/Obmen.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/FmtChk.h"
+#include "journal/JCCRepr.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 #include "settings/SettingsLookup.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -161,6 +166,16 @@ bool DusKorvex::init(const QString &rabDir)
         dostLineFormat = opt("текст на экране кассира для доставки");
         dostChekText = opt("текст в чеке для доставки");
     }
+    // The receipt templates get the delivery texts; the section printing
+    // goes through the main register's template.
+    fmtChk = nullptr;
+    for (FiscReg *fr : {fiscReg, dopfiscReg}) {
+        if (!fr || !fr->fmtChk)
+            continue;
+        fr->fmtChk->dopInit();
+        if (!fmtChk)
+            fmtChk = fr->fmtChk;
+    }
     dostTovDsr = layoutOf(LinkFolder, QStringLiteral("Доставка:товары"));
     dostTovFn = fileOf(LinkFolder, QStringLiteral("Доставка:товары"));
     if (dostTovDsr && !dostTovFn.isEmpty())
@@ -202,7 +217,24 @@ bool DusKorvex::init(const QString &rabDir)
         fileKesh->changeFile(zpaFn);
     if (workDir.isEmpty())
         workDir = getTmpDir();
+    ftpWorkFn = srabPath + QStringLiteral("/dat/duskvftp.txt");
+    ftpTmpFn = srabPath + QStringLiteral("/dat/tmp.txt");
+    bonusFn = workDir + QStringLiteral("/bonus.csv");
+    ostCsvFn = workDir + QStringLiteral("/ostatki.csv");
+    ostBinFn = workDir + QStringLiteral("/ostatki.bin");
+    servSet = servChars();
+    // The consignment-note and goods-receipt dialogs come with their own
+    // set-up; until then both stay usable.
+    ttnDlgOk = tovDlgOk = true;
     altSkdOn = actSkdOn = promoSkdOn = false;
+    kopOpl.clear();
+    for (const char *k : {"NAL", "OPL2", "OPLBON", "OPL4"})
+        kopOpl << (jrn ? jrn->getKop(QString::fromLatin1(k)) : 0);
+    // The bonus file lives in memory only; the rests file on disk.
+    if (bonDopDsr && fileKesh->getFnNdx(bonusFn) < 0)
+        fileKesh->setFileAttr(bonusFn, bonDopDsr, true, true, true);
+    if (ostDsr && fileKesh->getFnNdx(ostBinFn) < 0)
+        fileKesh->setFileAttr(ostBinFn, ostDsr, false, true, true);
     if (spravtov)
         connect(spravtov, &SpravTov::snRedukcTov, this, &DusKorvex::slRedukcTov, Qt::UniqueConnection);
     if (obmen) {
@@ -211,15 +243,51 @@ bool DusKorvex::init(const QString &rabDir)
         obmen->setFlOtmena(true);
     }
     flRabota = false;
+    kopOtmPdrk = jrn ? jrn->getKop(QStringLiteral("OTMPDRK")) : 0;
+    // The link's own receipt, over the journal's records (a desk always has
+    // its journal; without one there is nothing to hold).
+    freeOwnChek();
+    if (jrn) {
+        ownRepr = new JCCRepr();
+        ownChek = new JrnCurCh();
+        if (!ownChek->init(jrn->recLen, ownChekRecs, ownRepr, QStringLiteral("DusKorvex"), 0)) {
+            SysLog::logErrT(QStringLiteral("Tellor Korvex: Ошибки инициализации текущего чека"));
+            freeOwnChek();
+            return false;
+        }
+    }
     runReq = restartReq = false;
+    lastCnt = 0;
+    lastXrptRecs = 0;
     egaisMarkType = getIntOpt(QStringLiteral("Тип ЕГАИС-марки"));
     markType = getIntOpt(QStringLiteral("Тип марки маркированного товара"));
-    DusKorvexRep rep;
-    if (!rep.init(isRepProtokol() ? 1 : 0)) {
-        SysLog::logErrT(QStringLiteral("Tellor Korvex: Ошибки инициализации выгрузки журнала смены"));
-        return false;
+    const struct {
+        DusKorvexRep *rep;
+        const char *what;
+    } reps[] = {{&repHttp, "отчёта текущего чека для HTTP"},
+                {&repMark, "отчёта текущего чека для марок"},
+                {&repJrn, "выгрузки журнала смены"},
+                {&repCurJrn, "выгрузки журнала текущей смены"}};
+    for (const auto &r : reps) {
+        if (!r.rep->init(isRepProtokol() ? 1 : 0)) {
+            SysLog::logErrT(QStringLiteral("Tellor Korvex: Ошибки инициализации %1").arg(QString::fromUtf8(r.what)));
+            return false;
+        }
     }
     return true;
+}
+
+void DusKorvex::freeOwnChek()
+{
+    delete ownChek;
+    ownChek = nullptr;
+    delete ownRepr;
+    ownRepr = nullptr;
+}
+
+void DusKorvex::jrnDone(int n)
+{
+    progress(QStringLiteral("Выгрузка журналов"), n + jrnDoneBase, jrnTotal);
 }
 
 void DusKorvex::fillSkdNames()

@@ -113,15 +113,3 @@ QString DusKorvex::getNameKegpiv(int row)
     return count > 0 ? spravtov->nameFromRecord(tov).trimmed() : QString();
 }
 
-int DusKorvex::findEdIzmKoeffBar(const QByteArray& barcode)
-{
-    int count = 0;
-    QList<int> koeffs;
-    findAllBarCode(barcode, &count, QByteArray(), &koeffs);
-    qDebug() << "DusKorvex::findEdIzmKoeffBar:" << barcode << count << koeffs;
-    if (count <= 0 || koeffs.isEmpty()) {
-        lastMsg(1, QStringLiteral("Нет единицы измерения для штрихкода %1.").arg(QString::fromLocal8Bit(barcode)));
-        return -1;
-    }
-    return koeffs.first();
-}

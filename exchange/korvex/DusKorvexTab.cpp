@@ -311,6 +311,7 @@ void DusKorvex::progress(const QString &title, qint64 value, qint64 total)
 DusKorvex::~DusKorvex()
 {
     delRptExecWin();
+    freeOwnChek();
 }
 
 void DusKorvex::setRptExecWin(QWidget *parent)

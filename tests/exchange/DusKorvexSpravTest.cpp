@@ -2,7 +2,12 @@
 // applied to every directory.
 #include "KorvexEnv.h"
 
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
 #include "tables/BinFldDsr.h"
+#include "tables/Fld.h"
+#include "tables/SysAdm.h"
+#include "tables/XmlTabDsr.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -170,6 +175,72 @@ TEST_F(KorvexSprav, InitFailsOnEveryRequiredLayout)
     }
     SysLog::flLoadMsg = false;
     SysLog::loadMsgList.clear();
+}
+
+// init stops at a required table without a file name, logs why, and goes
+// on past an optional one.
+TEST_F(KorvexSprav, InitFailsOnEveryRequiredFileName)
+{
+    const QString link = QStringLiteral("Доп. учётная система/Tellor Korvex/");
+    XmlTabDsr *reg = tabDsr->findXmlTabVal(SysAdm::prefix + link);
+    ASSERT_TRUE(reg && reg->flds);
+    const struct {
+        const char *table;
+        bool fails;
+    } cases[] = {{"Обмен", true},   {"Единицы измерения", true}, {"Опции", true},
+                 {"Алкоголь", true}, {"Запрет продажи алкоголя", true}, {"Продавцы", true},
+                 {"Кеги пива", true}, {"Доставка:товары", false}, {"Доставка:опции", false}};
+    SysLog::flLoadMsg = true;
+    for (const auto &c : cases) {
+        const QString table = QString::fromUtf8(c.table);
+        SCOPED_TRACE(table.toStdString());
+        Fld *item = nullptr;
+        for (Fld *f : *reg->flds)
+            if (f && f->n == table)
+                item = f;
+        ASSERT_TRUE(item);
+        item->n += QStringLiteral("-нет");
+        SysLog::loadMsgList.clear();
+        DusKorvex other;
+        other.workDir = tmp.path();
+        EXPECT_EQ(other.init(wd.workDir()), !c.fails);
+        item->n = table;
+        const QString log = SysLog::loadMsgList.join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QStringLiteral("Нет имени файла для таблицы <%1>").arg(link + table))) << log.toStdString();
+    }
+    SysLog::flLoadMsg = false;
+    SysLog::loadMsgList.clear();
+}
+
+// The fixed work files, the journal's operation codes, the link's own
+// receipt and the bonus and rests files in the file cache.
+TEST_F(KorvexSprav, InitSetsItsWorkFilesAndReceipt)
+{
+    EXPECT_EQ(dk.ftpWorkFn, srabPath + QStringLiteral("/dat/duskvftp.txt"));
+    EXPECT_EQ(dk.bonusFn, tmp.path() + QStringLiteral("/bonus.csv"));
+    EXPECT_EQ(dk.ostBinFn, tmp.path() + QStringLiteral("/ostatki.bin"));
+    EXPECT_EQ(fk.getFileDsr(dk.bonusFn), dk.bonDopDsr);
+    EXPECT_EQ(fk.getFileDsr(dk.ostBinFn), dk.ostDsr);
+    EXPECT_EQ(dk.kopOpl.size(), 4);
+    // without a journal there is no receipt to hold
+    EXPECT_EQ(dk.ownChek, nullptr);
+
+    Jrn j;
+    Jrn *kept = jrn;
+    jrn = &j;
+    j.recLen = 64;
+    DusKorvex other;
+    other.workDir = tmp.path();
+    EXPECT_TRUE(other.init(wd.workDir()));
+    ASSERT_NE(other.ownChek, nullptr);
+    EXPECT_EQ(other.ownChek->name, QStringLiteral("DusKorvex"));
+    jrn = kept;
+
+    // the progress of a journal unload counts the journals done before it
+    dk.jrnDoneBase = 1;
+    dk.jrnTotal = 4;
+    dk.jrnDone(1);
+    EXPECT_EQ(dk.progressText, QStringLiteral("Выгрузка журналов 50%"));
 }
 
 // The starting tables of the replacement cases: two goods, a group, a

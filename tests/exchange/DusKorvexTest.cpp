@@ -111,4 +111,36 @@ TEST_F(DusKorvexTest, BarcodeOfAUnitGivesItsGoods)
     EXPECT_EQ(count, 0);
 }
 
+// The single unit of a barcode or code and the coefficients of the last
+// look-up, with the reasons a caller shows.
+TEST_F(DusKorvexTest, SingleUnitAndItsCoefficient)
+{
+    const struct {
+        const char *key;
+        bool byBarcode;
+        int koeff;
+        const char *msg;
+    } cases[] = {{"2000000000015", true, -1, "Больше одной единицы измерения для данного товара."},
+                 {"2000000000022", true, 1000, ""},
+                 {"2000000000099", true, -1, "Нет единицы измерения для данного товара."},
+                 {"abc", true, -1, "Ошибка кода/штрихкода товара."},
+                 {"100", false, -1, "Больше одной единицы измерения для данного товара."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const int k = c.byBarcode ? g.korvex.findEdIzmKoeffBar(c.key) : g.korvex.findEdIzmKoeffTov(c.key);
+        const QString msg = QString::fromUtf8(c.msg);
+        EXPECT_EQ(k, c.koeff);
+        EXPECT_EQ(g.korvex.getLastMsg(), msg.isEmpty() ? QString() : QStringLiteral("Tellor Korvex. ") + msg);
+    }
+    // the rows of the last look-up stay for the caller
+    int count = 0;
+    g.korvex.findAllBarCode("2000000000015", &count, QByteArray());
+    EXPECT_EQ(g.korvex.getLastKoeff(0), 6000);
+    EXPECT_EQ(g.korvex.getLastKoeff(1), 500);
+    EXPECT_EQ(g.korvex.getLastKoeff(2), 0);
+    EXPECT_EQ(g.korvex.getLastKoeff(-1), 0);
+    EXPECT_TRUE(g.korvex.creEdIzmTov(2, g.goodsA).isEmpty());
+    EXPECT_TRUE(DusKorvex().creEdIzmTov(0, g.goodsA).isEmpty());
+}
+
 } // namespace

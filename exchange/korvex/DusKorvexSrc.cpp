@@ -1,0 +1,404 @@
+// Where a directory load comes from: the exchange folder, a USB stick or
+// the FTP server; what is done with the load file, its flag and the error
+// file afterwards; one file fetched from the server.
+
+#include "exchange/korvex/DusKorvex.h"
+
+#include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "common/NetObmen.h"
+#include "common/SysLog.h"
+#include "exchange/Obmen.h"
+#include "MLinuxFunction.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace {
+
+DusKorvex::FolderChoiceHook &folderChoice()
+{
+    static DusKorvex::FolderChoiceHook hook;
+    return hook;
+}
+
+} // namespace
+
+DusKorvex::FolderChoiceHook DusKorvex::setFolderChoiceHook(FolderChoiceHook hook)
+{
+    FolderChoiceHook old = folderChoice();
+    folderChoice() = std::move(hook);
+    return old;
+}
+
+bool DusKorvex::putWhole(const QString &target, const QByteArray &bytes)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    bool ok = f.write(bytes) == bytes.size() && f.flush();
+#ifndef Q_OS_WIN
+    ok = ok && ::fsync(f.handle()) == 0;
+#endif
+    f.close();
+    ok = ok && f.error() == QFile::NoError;
+#ifdef Q_OS_WIN
+    if (ok && QFileInfo::exists(target))
+        ok = QFile::remove(target);
+#endif
+    // one rename puts the whole file in place of the old one
+    ok = ok && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!ok) {
+        QFile::remove(part);
+        return false;
+    }
+    syncFolderOf(target);
+    setAllPravDostToFile(target);
+    return true;
+}
+
+bool DusKorvex::mountUsb()
+{
+    return MLinuxFunction::USBMount(QStringLiteral("/dev/") + lastInsertUSBDev, usbDir, 0);
+}
+
+void DusKorvex::umountUsb()
+{
+    MLinuxFunction::USBUMount(usbDir);
+}
+
+bool DusKorvex::setRabFiles(const QString &src, int mode)
+{
+    const QString usb = QStringLiteral("USB"), loc = QStringLiteral("Лок");
+    if (src == usb) {
+        if (lastInsertUSBDev.isEmpty() || !mountUsb()) {
+            lastMsg(1, tr("Нет USBа (%1).").arg(lastInsertUSBDev));
+            umountUsb();
+            return false;
+        }
+    }
+    rabDir.clear();
+    if (mode == 0) {
+        if (src == loc)
+            rabDir = sobmPath + QLatin1Char('/') + dirLoad;
+        else if (src == usb)
+            rabDir = usbDir + QLatin1Char('/') + dirLoad;
+        else
+            rabDir = workDir;
+        if (src == usb && viborPapki() != 0)
+            return false;
+        if (src == loc && !mkpath(rabDir)) {
+            lastMsg(1, tr("Нет папки <%1> загрузки.").arg(rabDir));
+            return false;
+        }
+        if (src == loc || src == usb) {
+            localLoadFile = rabDir + QLatin1Char('/') + fnLoad;
+            rabFlagFile = fnLoadFlag.isEmpty() ? QString() : rabDir + QLatin1Char('/') + fnLoadFlag;
+        } else {
+            localLoadFile = ftpWorkFn.isEmpty() ? srabPath + QStringLiteral("/dat/duskvftp.txt") : ftpWorkFn;
+            rabFlagFile.clear();
+        }
+        rabErrFile = rabDir + QLatin1Char('/') + fnLoadErr;
+        return true;
+    }
+    if (src == loc)
+        rabDir = sobmPath + QLatin1Char('/') + dirUnld;
+    else if (src == usb)
+        rabDir = usbDir + QLatin1Char('/') + dirUnld;
+    else {
+        rabDir = workDir;
+        localLoadFile = ftpWorkFn.isEmpty() ? srabPath + QStringLiteral("/dat/duskvftp.txt") : ftpWorkFn;
+    }
+    if (src == usb && viborPapki() != 0) {
+        umountUsb();
+        return false;
+    }
+    if (!mkpath(rabDir)) {
+        lastMsg(1, tr("Нет папки <%1> для выгрузки.").arg(rabDir));
+        if (src == usb)
+            umountUsb();
+        return false;
+    }
+    if (src == loc || src == usb)
+        setAllPravDostToFile(rabDir);
+    rabDir += QLatin1Char('/');
+    return true;
+}
+
+int DusKorvex::viborPapki()
+{
+    if (!flRptMenu || !(rabDir.endsWith(QLatin1String("/*")) || rabDir.endsWith(QLatin1String("\\*"))))
+        return 0;
+    bool ok = false;
+    const QString start = rabDir.left(rabDir.size() - 2);
+    const QString chosen = folderChoice() ? folderChoice()(start, rptParent, &ok) : QString();
+    if (!ok) {
+        lastMsg(1, tr("папка не выбрана."));
+        return 1;
+    }
+    rabDir = chosen;
+    return 0;
+}
+
+int DusKorvex::luGetSprav(const QString &src)
+{
+    const QString title = QStringLiteral("Vrx:%1.ЗС").arg(src);
+    emit snBegProcDev(title);
+    lastMsgClear();
+    const bool usb = src == QStringLiteral("USB");
+    lastMsg(0, QStringLiteral("Загрузка справочников, ") + src + QLatin1Char(' ') + (usb ? lastInsertUSBDev : QString()));
+    int rez = 1;
+    if (!setRabFiles(src, 0)) {
+        rez = 1;
+    } else if (starLoad) {
+        QDir dir(rabDir);
+        const QStringList pats{fnLoad, fnLoadFlag, fnLoadErr};
+        const QStringList names = dir.entryList(pats, QDir::Files, QDir::Name);
+        if (getStarList(names) == 0) {
+            lastMsg(3, tr("Загрузка: нет файлов"));
+            rez = 0;
+        } else {
+            bool all = true;
+            const QStringList loads = starLoadList, flags = starFlagList;
+            for (int i = 0; i < loads.size(); ++i) {
+                SysLog::logText(tr("Загрузка локальная: папка %1, файл %2").arg(rabDir, loads.at(i)));
+                localLoadFile = rabDir + QLatin1Char('/') + loads.at(i);
+                const bool ok = getSpravLoc();
+                QFile::remove(rabDir + QLatin1Char('/') + flags.at(i));
+                all = all && ok;
+            }
+            rez = all ? 0 : 1;
+        }
+    } else if (!rabFlagFile.isEmpty() && !QFileInfo::exists(rabFlagFile)) {
+        lastMsg(102, tr("Загрузка справочников, нет флага."));
+        rez = 1;
+    } else {
+        const bool ok = getSpravLoc();
+        const bool act = luLdFileExec();
+        if (!rabFlagFile.isEmpty())
+            QFile::remove(rabFlagFile);
+        rez = ok && act ? 0 : 1;
+    }
+    if (usb)
+        umountUsb();
+    emit snEndProcDev(title);
+    return rez;
+}
+
+bool DusKorvex::luLdFileExec()
+{
+    QFile::remove(rabErrFile);
+    const QString tmpErr = errFilePath();
+    const QString marked = workDir + QStringLiteral("/tmp_rpf.txt");
+    bool ok = true;
+    if (QFileInfo(tmpErr).size() > 0) {
+        const std::optional<QByteArray> err = baFromFileOpt(tmpErr);
+        if (!err || !putWhole(rabErrFile, *err)) {
+            lastMsg(102, tr("Не записан файл ошибок <%1>.").arg(rabErrFile));
+            ok = false;
+        }
+    }
+    switch (loadAction) {
+    case 1:
+        QFile::remove(localLoadFile);
+        QFile::remove(marked);
+        return ok;
+    case 2: {
+        if (!QFileInfo::exists(marked))
+            return ok;
+        // the marked copy takes the load file's place in one rename: a cut
+        // leaves the old file or the marked one, never none
+        const std::optional<QByteArray> bytes = baFromFileOpt(marked);
+        if (!bytes || !putWhole(localLoadFile, *bytes)) {
+            lastMsg(102, tr("Загрузка: ошибка записи изменённого файла('#' на '@')."));
+            return false;
+        }
+        return ok;
+    }
+    default:
+        return ok;
+    }
+}
+
+int DusKorvex::test()
+{
+    return luGetSprav(QStringLiteral("Лок"));
+}
+
+// The server's copy of the load after a load: the load file deleted or
+// replaced by the marked copy, the old error file replaced by this one's.
+int DusKorvex::ftpLoadAction(const QString &loadName, const QString &errName, bool loaded)
+{
+    int rez = loaded ? 0 : 1;
+    const QString marked = workDir + QStringLiteral("/tmp_rpf.txt");
+    if (loadAction == 1) {
+        if (!obmen->ftpRemove(loadName)) {
+            lastMsg(12, tr("Загрузка: ошибка удаления файла. ") + obmen->getLastMsg());
+            rez = 12;
+        }
+    } else if (loadAction == 2 && QFileInfo::exists(marked)) {
+        if (!obmen->ftpPutRename(loadName, marked)) {
+            lastMsg(102, tr("Загрузка: ошибка записи изменённого файла('#' на '@'). ") + obmen->getLastMsg());
+            rez = 1;
+        }
+    }
+    QFile::remove(localLoadFile);
+    obmen->ftpRemove(errName);
+    if (QFileInfo(errFilePath()).size() > 0)
+        obmen->ftpPutRename(errName, errFilePath());
+    return rez;
+}
+
+int DusKorvex::ftpGetSprav()
+{
+    const QString title = QStringLiteral("Vrx:FTP.ЗС");
+    emit snBegProcDev(title);
+    lastMsgClear();
+    lastMsg(0, QStringLiteral("Загрузка справочников, FTP"));
+    if (!obmen || !setRabFiles(QStringLiteral("FTP"), 0) || !obmen->modemUp()) {
+        if (!obmen)
+            lastMsg(101, tr("Обмен не инициализирован."));
+        emit snEndProcDev(title);
+        return 1;
+    }
+    if (!ftpNetObmenBeg(QStringLiteral("Tellor Korvex"))) {
+        lastMsg(1, tr("Загрузка справочников: идёт обмен по ФТП. Повторите позже."));
+        obmen->modemDown();
+        emit snEndProcDev(title);
+        return 1;
+    }
+    obmen->setFlOtmena(false);
+    QFile::remove(localLoadFile);
+    int rez = 0;
+    if (!obmen->ftpConnect(dirLoad)) {
+        lastMsg(10, tr("Загрузка: ошибка при соединении. ") + obmen->getLastMsg());
+        rez = 10;
+    } else if (starLoad) {
+        rez = loadStar(localLoadFile) ? 0 : 1;
+    } else if (load(localLoadFile) != 0) {
+        QFile::remove(localLoadFile);
+        rez = 1;
+    } else {
+        const bool ok = getSpravLoc();
+        rez = ftpLoadAction(fnLoad, fnLoadErr, ok);
+    }
+    obmen->ftpClose();
+    obmen->modemDown();
+    obmen->setFlOtmena(true);
+    ftpNetObmenEnd(QStringLiteral("Tellor Korvex"));
+    emit snEndProcDev(title);
+    return rez;
+}
+
+int DusKorvex::load(const QString &local)
+{
+    SysLog::logText(tr("Загрузка с FTP: сервер %1, пользователь %2; папка %3, файл %4")
+                        .arg(obmen->server(), obmen->user(), dirLoad, fnLoad));
+    if (!fnLoadFlag.isEmpty()) {
+        if (!obmen->ftpList(QString(), fnLoadFlag) && obmen->errorCode() != 7) {
+            lastMsg(3, tr("Загрузка: ") + obmen->getLastMsg());
+            return 3;
+        }
+        if (!obmen->slName.contains(fnLoadFlag) || obmen->errorCode() == 7) {
+            lastMsg(3, tr("Загрузка: нет флага %1.").arg(fnLoadFlag));
+            return 6;
+        }
+    }
+    if (!obmen->ftpList(QString(), fnLoad) && obmen->errorCode() != 7) {
+        lastMsg(3, tr("Загрузка: ") + obmen->getLastMsg());
+        return 3;
+    }
+    if (!obmen->slName.contains(fnLoad) || obmen->errorCode() == 7) {
+        lastMsg(13, tr("Загрузка: нет файла %1.").arg(fnLoad));
+        return 13;
+    }
+    if (!obmen->ftpGet(fnLoad, local)) {
+        lastMsg(3, tr("Загрузка: ошибка чтения файла."));
+        return 3;
+    }
+    if (!fnLoadFlag.isEmpty() && !obmen->ftpRemove(fnLoadFlag)) {
+        lastMsg(9, tr("Загрузка: ошибка удаления флага."));
+        return 9;
+    }
+    return 0;
+}
+
+bool DusKorvex::loadStar(const QString &local)
+{
+    if (!obmen->ftpList(QString(), fnLoad) && obmen->errorCode() != 7) {
+        lastMsg(3, tr("Загрузка: ") + obmen->getLastMsg());
+        return false;
+    }
+    const QStringList listed = obmen->errorCode() == 7 ? QStringList() : obmen->slName;
+    if (getStarList(listed) == 0) {
+        lastMsg(3, tr("Загрузка: нет файлов"));
+        return false;
+    }
+    bool rez = true;
+    const QStringList loads = starLoadList, flags = starFlagList, errs = starErrList;
+    for (int i = 0; i < loads.size(); ++i) {
+        SysLog::logText(tr("Загрузка с FTP: сервер %1, пользователь %2; папка %3, файл %4")
+                            .arg(obmen->server(), obmen->user(), dirLoad, loads.at(i)));
+        if (!obmen->ftpGet(loads.at(i), local)) {
+            lastMsg(3, tr("Загрузка: ошибка чтения файла."));
+            rez = false;
+            continue;
+        }
+        if (!obmen->ftpRemove(flags.at(i))) {
+            lastMsg(9, tr("Загрузка: ошибка удаления флага."));
+            QFile::remove(local);
+            rez = false;
+            continue;
+        }
+        localLoadFile = local;
+        const bool ok = getSpravLoc();
+        if (ftpLoadAction(loads.at(i), errs.at(i), ok) != 0)
+            rez = false;
+    }
+    return rez;
+}
+
+bool DusKorvex::zagrFn(const QString &remote, const QString &local, bool del, bool reportMissing, int *err)
+{
+    if (err)
+        *err = 0;
+    if (!obmen || !setRabFiles(QStringLiteral("FTP"), 0) || !obmen->modemUp())
+        return true;
+    QFile::remove(local);
+    bool failed = false;
+    obmen->setFlOtmena(false);
+    if (!obmen->ftpConnect(dirLoad)) {
+        lastMsg(101, tr("Загрузка файла %1: нет связи. %2").arg(remote, obmen->getLastMsg()));
+        failed = true;
+    } else if (obmen->ftpGet(remote, local)) {
+        if (del && !obmen->ftpRemove(remote)) {
+            lastMsg(102, tr("Загрузка файла %1: ошибка удаления файла. %2").arg(remote, obmen->getLastMsg()));
+            failed = true;
+        }
+    } else {
+        const int code = obmen->errorCode();
+        if (err)
+            *err = code;
+        if (code != 7)
+            lastMsg(102, tr("Загрузка файла %1: ошибка чтения. %2").arg(remote, obmen->getLastMsg()));
+        else if (reportMissing)
+            lastMsg(102, tr("Загрузка файла %1: файл отсутствует. %2").arg(remote, obmen->getLastMsg()));
+        else
+            qDebug() << "DusKorvex::zagrFn: нет файла" << remote;
+        failed = true;
+    }
+    obmen->ftpClose();
+    obmen->modemDown();
+    obmen->setFlOtmena(true);
+    return failed;
+}

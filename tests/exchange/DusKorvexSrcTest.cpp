@@ -1,0 +1,296 @@
+// Where the Korvex link's loads come from: the exchange folder, a USB stick
+// (a recording runner mounts it) and an FTP server on the loopback.
+#include "KorvexEnv.h"
+
+#include "MDeviceFiles.h"
+#include "exchange/Obmen.h"
+#include "net/FtpServerProc.h"
+#include "support/FakeRunner.h"
+
+#include <QFileInfo>
+
+using namespace z7test;
+
+namespace {
+
+QString watchedFlag;
+bool flagAtLoad = false;
+
+const char *const Good = "##@@&&$$$ADD\n#\n11;4600000000011;x;Хлеб;30.00;1,5;0;2;0;0;1;0;0;0;0;7;1\n";
+
+class KorvexSrc : public KorvexEnv
+{
+protected:
+    void SetUp() override
+    {
+        KorvexEnv::SetUp();
+        if (HasFatalFailure())
+            return;
+        keptUsb = lastInsertUSBDev;
+        lastInsertUSBDev.clear();
+        setObm({{"папка загрузки", "in"}, {"файл загрузки", "spr.txt"}, {"флаг загрузки", "sprfl.txt"},
+                {"файл ошибок загрузки", "sprerr.txt"}});
+        QObject::connect(&dk, &DusKorvex::snBegProcDev, [this](QString t) { labels << QStringLiteral("+") + t; });
+        QObject::connect(&dk, &DusKorvex::snEndProcDev, [this](QString t) { labels << QStringLiteral("-") + t; });
+    }
+    void TearDown() override
+    {
+        lastInsertUSBDev = keptUsb;
+        KorvexEnv::TearDown();
+    }
+    void setObm(const QList<QPair<const char *, const char *>> &values)
+    {
+        for (const auto &v : values)
+            ASSERT_TRUE(fk.setReprToFile(dk.obmFn, 0, QString::fromUtf8(v.first), QString::fromUtf8(v.second))) << v.first;
+        const auto r = dk.resetTab(QStringLiteral("Обмен"));
+        ASSERT_FALSE(r.first) << r.second.toStdString();
+    }
+    static QByteArray file(const char *text)
+    {
+        QString t = QString::fromUtf8(text);
+        t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        return cp1251Of(t);
+    }
+    QString in(const QString &name = QString()) const
+    {
+        return sobmPath + QStringLiteral("/in") + (name.isEmpty() ? QString() : QLatin1Char('/') + name);
+    }
+    QString goodsRows() { return rows(st.tovFn); }
+    QString keptUsb;
+    QStringList labels;
+};
+
+// One load from the folder: the flag, the load-file action and the error
+// file, as a table of cases.
+TEST_F(KorvexSrc, FolderLoadsWithTheirFlagAndAction)
+{
+    const struct {
+        const char *name;
+        const char *load;      // the load file's text
+        bool flag;
+        const char *action;
+        int rez;
+        bool loaded;
+    } cases[] = {{"flag, kept", Good, true, "-", 0, true},
+                 {"no flag", Good, false, "-", 1, false},
+                 {"bad file, flag", "##@@&&\nx\n", true, "-", 1, false},
+                 {"deleted", Good, true, "удалять", 0, true},
+                 {"marked", Good, true, "менять '#' на '@'", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setObm({{"действия с файлом загрузки", c.action}});
+        ASSERT_TRUE(QDir().mkpath(in()));
+        ASSERT_TRUE(fk.setFile(st.tovFn, QByteArray()));
+        ASSERT_TRUE(writeBytes(in("spr.txt"), file(c.load)));
+        QFile::remove(in("sprfl.txt"));
+        if (c.flag)
+            ASSERT_TRUE(writeBytes(in("sprfl.txt"), ""));
+        labels.clear();
+        dk.setFlRabota(true);
+        EXPECT_EQ(dk.luGetSprav(QStringLiteral("Лок")), c.rez) << dk.getLastMsg().toStdString();
+        EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:Лок.ЗС"), QStringLiteral("-Vrx:Лок.ЗС")}));
+        EXPECT_EQ(goodsRows().startsWith(QStringLiteral("11;")), c.loaded) << goodsRows().toStdString();
+        // the flag goes after every single load, failed or not
+        EXPECT_FALSE(QFileInfo::exists(in("sprfl.txt")));
+        if (!c.flag)
+            EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
+        const QString action = QString::fromUtf8(c.action);
+        if (action == QStringLiteral("удалять"))
+            EXPECT_FALSE(QFileInfo::exists(in("spr.txt")));
+        else if (action.startsWith(QStringLiteral("менять")))
+            EXPECT_EQ(QString::fromLatin1(readBytes(in("spr.txt"))).section(QStringLiteral("\r\n"), 1, 1), QStringLiteral("@"));
+        else
+            EXPECT_EQ(readBytes(in("spr.txt")), file(c.load));
+        // the folder's error file is the load's, and there is none when the
+        // load wrote none
+        if (c.flag)
+            EXPECT_EQ(readBytes(in("sprerr.txt")), readBytes(dk.errFilePath()));
+        EXPECT_FALSE(QFileInfo::exists(in("spr.txt.part")));
+    }
+
+    // a marked file loaded again is already processed and stays as it is
+    const QByteArray marked = readBytes(in("spr.txt"));
+    ASSERT_TRUE(writeBytes(in("sprfl.txt"), ""));
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.luGetSprav(QStringLiteral("Лок")), 0);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("уже обработан"))) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(in("spr.txt")), marked);
+}
+
+TEST_F(KorvexSrc, BatchLoadsOnlyCompleteSets)
+{
+    setObm({{"файл загрузки", "spr*.txt"}, {"флаг загрузки", "sprfl*.txt"}, {"файл ошибок загрузки", "sprerr*.txt"},
+            {"символ '*' в имени файла загрузки", "дополнительные файлы загрузки"}});
+    ASSERT_TRUE(QDir().mkpath(in()));
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.luGetSprav(QStringLiteral("Лок")), 0);
+    EXPECT_TRUE(dk.getLastMsg().endsWith(QStringLiteral("Загрузка: нет файлов"))) << dk.getLastMsg().toStdString();
+
+    ASSERT_TRUE(writeBytes(in("spr01.txt"), file(Good)));
+    ASSERT_TRUE(writeBytes(in("sprfl01.txt"), ""));
+    ASSERT_TRUE(writeBytes(in("spr02.txt"), file("##@@&&\n#\n12;4600000000012;x;Молоко;60.00;1;0;2;0;0;1;0;0;0;0;7;1\n")));
+    ASSERT_TRUE(writeBytes(in("sprfl03.txt"), ""));
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.luGetSprav(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(goodsRows().section(QLatin1Char(';'), 0, 0), QStringLiteral("11"));
+    EXPECT_FALSE(QFileInfo::exists(in("sprfl01.txt")));
+    EXPECT_TRUE(QFileInfo::exists(in("spr02.txt")));
+    EXPECT_TRUE(QFileInfo::exists(in("sprfl03.txt")));
+}
+
+// The stick: no device known, then one mounted and unmounted by the
+// recording runner over a stand-in folder.
+TEST_F(KorvexSrc, UsbStickIsMountedAndUnmounted)
+{
+    QTemporaryDir machine, stick;
+    const QString keptRoot = MDeviceFiles::root();
+    MDeviceFiles::setRoot(machine.path());
+    ASSERT_TRUE(QDir().mkpath(machine.path() + QStringLiteral("/dev")));
+    ASSERT_TRUE(QDir().mkpath(machine.path() + QStringLiteral("/proc")));
+    ASSERT_TRUE(writeBytes(machine.path() + QStringLiteral("/dev/sdb1"), ""));
+    FakeRunner runner;
+    dk.usbDir = stick.path();
+
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.luGetSprav(QStringLiteral("USB")), 1);
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Tellor Korvex. Загрузка справочников, USB \r\nTellor Korvex. Нет USBа ()."));
+    EXPECT_TRUE(runner.calls.isEmpty());
+
+    lastInsertUSBDev = QStringLiteral("sdb1");
+    ASSERT_TRUE(writeBytes(machine.path() + QStringLiteral("/proc/mounts"),
+                           QStringLiteral("/dev/sdb1 %1 vfat rw 0 0\n").arg(stick.path()).toUtf8()));
+    ASSERT_TRUE(QDir().mkpath(stick.path() + QStringLiteral("/in")));
+    ASSERT_TRUE(writeBytes(stick.path() + QStringLiteral("/in/spr.txt"), file(Good)));
+    ASSERT_TRUE(writeBytes(stick.path() + QStringLiteral("/in/sprfl.txt"), ""));
+    labels.clear();
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.luGetSprav(QStringLiteral("USB")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(goodsRows().section(QLatin1Char(';'), 0, 0), QStringLiteral("11"));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:USB.ЗС"), QStringLiteral("-Vrx:USB.ЗС")}));
+    QStringList seen;
+    for (const auto &c : runner.calls)
+        seen << (c.program + QLatin1Char(' ') + c.args.join(QLatin1Char(' '))).trimmed();
+    ASSERT_GE(seen.size(), 3);
+    EXPECT_EQ(seen.first(), QStringLiteral("mount -t vfat -o nosuid,nodev /dev/sdb1 ") + stick.path());
+    EXPECT_EQ(seen.at(seen.size() - 3), QStringLiteral("sync"));
+    EXPECT_EQ(seen.last(), QStringLiteral("umount ") + stick.path());
+    MDeviceFiles::setRoot(keptRoot);
+}
+
+// Loads from the FTP server: the flag taken before the load, the actions
+// on the server's file, the error file sent back, one named file fetched.
+class KorvexFtp : public KorvexSrc
+{
+protected:
+    void SetUp() override
+    {
+        KorvexSrc::SetUp();
+        if (HasFatalFailure())
+            return;
+        static bool loaded = false;
+        if (!loaded) {
+            QFile f(QStringLiteral(":/data/tab/kobmen.xml"));
+            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+            loaded = true;
+        }
+        sa.setKeshFileAttr();
+        ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("in")));
+        ASSERT_TRUE(server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7"))) << server.error.toStdString();
+        savedObmen = obmen;
+        obmen = &transport;
+        ASSERT_TRUE(transport.init());
+        const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
+        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        transport.resetTab(QStringLiteral("Параметры FTP"));
+        transport.slFtpAbort(QStringLiteral("test"));
+    }
+    void TearDown() override
+    {
+        obmen = savedObmen;
+        KorvexSrc::TearDown();
+    }
+    QString srv(const QString &name) const { return root.path() + QStringLiteral("/in/") + name; }
+    QTemporaryDir root;
+    nettest::FtpServerProc server;
+    Obmen transport;
+    Obmen *savedObmen = nullptr;
+};
+
+TEST_F(KorvexFtp, SingleLoadsAndTheirServerFiles)
+{
+    // no flag on the server
+    ASSERT_TRUE(writeBytes(srv("spr.txt"), file(Good)));
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.ftpGetSprav(), 1);
+    EXPECT_TRUE(dk.getLastMsg().endsWith(QStringLiteral("Загрузка: нет флага sprfl.txt."))) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(goodsRows().isEmpty());
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:FTP.ЗС"), QStringLiteral("-Vrx:FTP.ЗС")}));
+
+    // with the flag: it is gone from the server before the load ran
+    ASSERT_TRUE(writeBytes(srv("sprfl.txt"), ""));
+    // the loader reads its clock first: the flag is looked for then
+    watchedFlag = srv("sprfl.txt");
+    flagAtLoad = true;
+    DusKorvex::loadClock = [] {
+        flagAtLoad = QFileInfo::exists(watchedFlag);
+        return QDateTime(QDate(2026, 3, 5), QTime(9, 7));
+    };
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.ftpGetSprav(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(flagAtLoad);
+    EXPECT_EQ(goodsRows().section(QLatin1Char(';'), 0, 0), QStringLiteral("11"));
+    EXPECT_EQ(readBytes(srv("spr.txt")), file(Good));
+    // the error file reaches the server whole
+    EXPECT_EQ(readBytes(srv("sprerr.txt")), readBytes(dk.errFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(srv("sprerr.txt.part")));
+
+    // "менять": the server's file becomes the marked copy
+    setObm({{"действия с файлом загрузки", "менять '#' на '@'"}});
+    ASSERT_TRUE(writeBytes(srv("sprfl.txt"), ""));
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.ftpGetSprav(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(srv("spr.txt")).startsWith(file("##@@&&$$$ADD\n@\n"))) << readBytes(srv("spr.txt")).constData();
+
+    // "удалять": the server's file goes
+    setObm({{"действия с файлом загрузки", "удалять"}});
+    ASSERT_TRUE(writeBytes(srv("spr.txt"), file(Good)));
+    ASSERT_TRUE(writeBytes(srv("sprfl.txt"), ""));
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.ftpGetSprav(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(srv("spr.txt")));
+}
+
+TEST_F(KorvexFtp, BatchAndOneNamedFile)
+{
+    setObm({{"файл загрузки", "spr*.txt"}, {"флаг загрузки", "spr*.flg.txt"}, {"файл ошибок загрузки", "err*.txt"},
+            {"символ '*' в имени файла загрузки", "дополнительные файлы загрузки"}});
+    ASSERT_TRUE(writeBytes(srv("spr01.txt"), file(Good)));
+    ASSERT_TRUE(writeBytes(srv("spr01.flg.txt"), ""));
+    ASSERT_TRUE(writeBytes(srv("spr02.txt"), file("##@@&&$$$ADD\n#\n12;4600000000012;x;Молоко;60.00;1;0;2;0;0;1;0;0;0;0;7;1\n")));
+    ASSERT_TRUE(writeBytes(srv("spr02.flg.txt"), ""));
+    dk.setFlRabota(true);
+    EXPECT_EQ(dk.ftpGetSprav(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(rowList(st.tovFn).size(), 2) << goodsRows().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(srv("spr01.flg.txt")));
+    EXPECT_FALSE(QFileInfo::exists(srv("spr02.flg.txt")));
+
+    // one named file: a missing one tells code 7, with a message only when asked
+    const QString local = tmp.path() + QStringLiteral("/x.txt");
+    int err = 0;
+    dk.lastMsgClear();
+    EXPECT_TRUE(dk.zagrFn(QStringLiteral("x"), local, false, false, &err));
+    EXPECT_EQ(err, 7);
+    EXPECT_TRUE(dk.getLastMsg().isEmpty()) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(dk.zagrFn(QStringLiteral("x"), local, false, true, &err));
+    EXPECT_TRUE(dk.getLastMsg().startsWith(QStringLiteral("Обмен. Ошибки"))) << dk.getLastMsg().toStdString();
+    ASSERT_TRUE(writeBytes(srv("x"), "abc"));
+    EXPECT_FALSE(dk.zagrFn(QStringLiteral("x"), local, true, false, &err));
+    EXPECT_EQ(readBytes(local), QByteArray("abc"));
+    EXPECT_FALSE(QFileInfo::exists(srv("x")));
+}
+
+} // namespace
