@@ -72,17 +72,6 @@ protected:
             ASSERT_TRUE(seed.waitForFinished(30000));
             ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
         }
-        // The demo's bank terminal simulator checks no link here.
-        if (!again) {
-            QFile pp(root + QStringLiteral("data/prmxml/pinpad.kfg.xml"));
-            if (pp.open(QIODevice::ReadOnly)) {
-                QByteArray xml = pp.readAll();
-                pp.close();
-                xml.replace("00:00:02", "00:00:00");
-                if (pp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    pp.write(xml);
-            }
-        }
         // The pinpad as the program's main installs it; the buyer touches
         // the card key and enters no PIN whenever it shows.
         savedPad = PpSimul::padFactory;
