@@ -41,13 +41,10 @@ int KasAdmRpt::rptViplata(const QString &name, QWidget *parent)
     if (!built)
         return rptError(tr(initErr));
     SysLog::logText(QStringLiteral("KasAdmRpt::rptViplata: %1").arg(r.rc));
-    if (r.rc != 0)
-        return r.rc;
-    if (r.osn && !m_chek->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), r.sumOsn, 0)))
-        lastMsg(1, tr("Запись о выплате не записана в журнал."));
-    if (r.dop && !m_chek->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), r.sumDop, 1)))
-        lastMsg(1, tr("Запись о выплате не записана в журнал."));
-    return 0;
+    // The window journals each payout the moment the register made it.
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptViplata paid: %1 %2 %3 %4")
+                        .arg(r.osn).arg(r.sumOsn).arg(r.dop).arg(r.sumDop));
+    return r.rc;
 }
 
 int KasAdmRpt::rptNalRpt(const QString &name, QWidget *parent)
@@ -65,13 +62,13 @@ int KasAdmRpt::rptNalRpt(const QString &name, QWidget *parent)
     if (r.entered && !chekRptNal(r.nal))
         lastMsg(1, tr("Отчёт по наличным не записан в журнал."));
     if (nastrterm && nastrterm->getBoolOption(QStringLiteral("выплата на сумму наличных при отчёте по наличным"))) {
-        // A refused payout is said and journalled nowhere; the other
-        // register still pays out.
+        // The window has made the payouts and journalled each "INKASS":
+        // here their receipts, without a further register operation.
         int rc = 0;
         if (r.nal0 > 0)
-            rc = chekViplNalProc(r.nal0, true, -1, true);
-        if (r.nal1 > 0 && dopfiscReg) {
-            const int rc1 = chekViplNalProc(r.nal1, false, -1, true);
+            rc = chekViplNalProc(r.nal0, true, -1, false);
+        if (r.nal1 > 0) {
+            const int rc1 = chekViplNalProc(r.nal1, false, -1, false);
             if (rc == 0)
                 rc = rc1;
         }

@@ -337,6 +337,8 @@ public slots:
     void slUpdateDateTime1();
     void slTtyUsb(QString name);
     void slTtyAcm(QString name);
+    // One poll of the external receipts' folder.
+    void slTestDirChangeForVch();
 
     // ---- Scanner and card data, hot-plug events ----
 public:

@@ -25,6 +25,8 @@
 
 #include <QDebug>
 
+#include <QTimer>
+
 static const QString KompFolder = QStringLiteral("Доп. компоненты/");
 
 // The layout and the file of a component table; false when either is missing.
@@ -249,14 +251,26 @@ bool SysLoad::dkAgt()
 
 bool SysLoad::dkVneshChek()
 {
-    // The module's settings; the poll of its folder comes with the
-    // registration of the receipt files.
+    logText(QStringLiteral("SysLoad: Внешний чек"));
     if (!vneshchek) {
         vneshchek = new VneshChek();
         vneshchek->setParent(this);
         connect(vneshchek, &QObject::destroyed, [] { vneshchek = nullptr; });
     }
-    return vneshchek->init() != 0;
+    const int rc = vneshchek->init();
+    // The folder is polled for the life of the program.
+    if (!vchTimer) {
+        vchTimer = new QTimer(this);
+        connect(vchTimer, &QTimer::timeout, this, &SysLoad::slTestDirChangeForVch);
+    }
+    vchTimer->start(vneshchek->getIntervalChangeDir() * 1000);
+    return rc != 0;
+}
+
+void SysLoad::slTestDirChangeForVch()
+{
+    if (vneshchek)
+        vneshchek->testChangeDir();
 }
 
 bool SysLoad::dkSbp()

@@ -37,7 +37,10 @@
 #include "marking/win/DopTestMarkiRpt.h"
 #include "admin/win/RptExecWin.h"
 #include "admin/KasAdmRpt.h"
+#include "admin/win/DocFromFN.h"
+#include "admin/win/NalRpt.h"
 #include "admin/win/RowEditWin.h"
+#include "admin/win/Viplata.h"
 
 #include <openssl/evp.h>
 
@@ -116,6 +119,9 @@ int main(int argc, char **argv)
         return termProc && termProc->setDateTime(date, time);
     };
     RowEditWin::install();
+    Viplata::install();
+    NalRpt::install();
+    DocFromFN::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();

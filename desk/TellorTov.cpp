@@ -644,7 +644,8 @@ int Tellor::prdTovT(QByteArray rec, int kolvo, int tipChek)
         if (!tovBegChek(rej))
             return 1;
     }
-    prdTov(rec, kolvo, QByteArray(), QString(), false);
+    const int n = prdTov(rec, kolvo, QByteArray(), QString(), false);
     flPkp = flPrd = flVzv = false;
-    return 0;
+    // A line the receipt did not take is a refusal for the caller.
+    return n < 0 ? 1 : 0;
 }

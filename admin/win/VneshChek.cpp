@@ -1,13 +1,36 @@
 #include "admin/win/VneshChek.h"
 
+#include "app/AvtMain.h"
+#include "app/SysLoad.h"
+#include "common/Globals.h"
+#include "common/MoneyArith.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
+#include "desk/Tellor.h"
+#include "directories/SpravTov.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 VneshChek *vneshchek = nullptr;
 
 static const QString VchTable = QStringLiteral("Внешний чек");
+
+VneshChek::VneshChek()
+{
+    slFlds = QStringList{tr("название"), tr("количество"), tr("цена"), tr("отдел")};
+    for (const char *t : {"ok", "ошибка инициализации кассира", "кассир не авторизован", "пустой файл",
+                          "на кассе не закрыт предыдущий чек", "ошибка структуры строки", "ошибка регистрации товара",
+                          "", "ошибка в ИНН или названии пользователя", "ошибка в задании структуры товарной строки"})
+        errList << tr(t);
+}
 
 int VneshChek::init()
 {
@@ -37,16 +60,218 @@ QString VneshChek::getStrParm(const QString &field) const
     return fileKesh->getReprFromFile(tabFile, 0, field, QStringLiteral("0,r, "));
 }
 
+int VneshChek::getIntParm(const QString &field) const
+{
+    if (!fileKesh || tabFile.isEmpty())
+        return 0;
+    return fileKesh->getIntFromFile(tabFile, 0, field);
+}
+
 QStringList VneshChek::getFiltr()
 {
-    filtr = QStringList{getStrParm(QStringLiteral("образец файла чека"))};
+    const QString mask = getStrParm(QStringLiteral("образец файла чека")).trimmed();
+    if (!mask.isEmpty())
+        filtr = QStringList{mask};
     return filtr;
 }
 
-bool VneshChek::dopChek(JrnCurCh *jcc, QWidget *parent)
+void VneshChek::getCodec()
 {
-    Q_UNUSED(jcc)
-    Q_UNUSED(parent)
-    lastMsg.clear();
-    return true;
+    kodirovka = getStrParm(QStringLiteral("кодировка")).trimmed();
+    if (kodirovka == QLatin1String("WIN1251"))
+        kodStr = 1;
+    else if (kodirovka == QLatin1String("IBM866"))
+        kodStr = 2;
+    else if (kodirovka == QLatin1String("UTF8"))
+        kodStr = 3;
+}
+
+int VneshChek::getSlFlds()
+{
+    const QString s = getStrParm(QStringLiteral("структура товарной строки")).trimmed();
+    if (s.isEmpty())
+        return 0;
+    const QStringList names = s.split(QLatin1Char(';'));
+    if (names.size() < 3)
+        return 9;
+    slFlds = names;
+    return 0;
+}
+
+Tellor *VneshChek::desk() const
+{
+    if (deskSet)
+        return deskSet;
+    AvtMain *a = avt();
+    return a ? a->tellor() : nullptr;
+}
+
+AvtMain *VneshChek::avt() const
+{
+    if (avtSet)
+        return avtSet;
+    return sysload ? sysload->avtMain : nullptr;
+}
+
+void VneshChek::testChangeDir()
+{
+    // Each line sold lets the events run: the timer's next poll must not
+    // start a second registration meanwhile.
+    if (polling)
+        return;
+    polling = true;
+    const QString dir = srabPath + QStringLiteral("/dat");
+    const QStringList names =
+        QDir(dir).entryList(filtr, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        const QString path = dir + QLatin1Char('/') + name;
+        const int rc = regChek(path);
+        SysLog::logText(QStringLiteral("VneshChek::testChangeDir fne rc: \"%1\" %2").arg(name).arg(rc));
+        // Sold, or refused for what it holds: the sender's file is done
+        // with. Refused before its lines were read: it waits for the next
+        // poll, the sender was never told.
+        if (rc == 0 || rc == 5 || rc == 6 || rc == 8) {
+            if (!QFile::remove(path))
+                SysLog::logErrT(tr("Внешний чек. Файл %1 не удалён.").arg(name));
+        }
+    }
+    polling = false;
+}
+
+QString VneshChek::lineError(int lineNo, int field, const QString &line, int code) const
+{
+    return tr("Строка %1, поле %2\r\n%3\r\nОшибка %4").arg(lineNo).arg(field).arg(line, errList.value(code));
+}
+
+int VneshChek::regChek(const QString &path)
+{
+    fileChek = path;
+    AvtMain *a = avt();
+    Tellor *d = desk();
+    const bool initErr = a ? a->kasInitErr : d == nullptr;
+    if (initErr || !d) {
+        if (a)
+            a->avError(1, tr("Внешний чек\r\nОшибка %1").arg(errList.value(1)), QString(), tr("Нажмите клавишу С"));
+        return 1;
+    }
+    if (uprgRegim != 1) {
+        if (a)
+            a->avError(2, tr("Внешний чек\r\nОшибка %1").arg(errList.value(2)), QString(), tr("Нажмите клавишу С"));
+        return 2;
+    }
+    getCodec();
+    int rc = getSlFlds();
+    if (rc != 0)
+        return rc;
+    rc = getInnNamPok();
+    if (rc != 0)
+        return rc;
+    if (!QFileInfo::exists(fileChek))
+        return 3;
+    if (d->getChekStat() != 0)
+        return 4;
+    QFile f(fileChek);
+    if (!f.open(QIODevice::ReadOnly))
+        return 3;
+    const QString sep = getStrParm(QStringLiteral("разделитель товарной строки"));
+    if (!sep.isEmpty())
+        razd = sep;
+    TextStream in(&f, kodStr);
+    int lineNo = 0, badField = 0;
+    QString line;
+    rc = 0;
+    while (!in.atEnd()) {
+        line = in.readLine();
+        ++lineNo;
+        if (isSkipLine(lineNo, line))
+            continue;
+        const QStringList fields = line.split(razd, Qt::KeepEmptyParts, Qt::CaseSensitive);
+        SysLog::logText(QStringLiteral("VneshChek::regChek line: %1 \"%2\" \"%3\"")
+                            .arg(lineNo).arg(line, fields.join(QStringLiteral("\",\""))));
+        if (fields.size() != slFlds.size()) {
+            rc = 5;
+            break;
+        }
+        bool ok = false;
+        const QByteArray tov = slToTov(fields, lineNo, &badField, &ok);
+        if (!ok) {
+            rc = 5;
+            break;
+        }
+        const int kol = slToKol(fields, &badField, &ok);
+        if (!ok) {
+            rc = 5;
+            break;
+        }
+        const int reg = d->prdTovT(tov, kol, -1);
+        SysLog::logText(QStringLiteral("VneshChek::regChek reg: %1").arg(reg));
+        if (reg != 0) {
+            rc = 6;
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    f.close();
+    if (rc != 0) {
+        const QString text = lineError(lineNo, badField + 1, line, rc);
+        SysLog::logText(QStringLiteral("VneshChek::regChek chek err: %1 \"%2\"").arg(rc).arg(text));
+        d->outError(rc, tr("Внешний чек"), text, QString());
+        return rc;
+    }
+    return applyInnNam(lineNo, badField + 1, line);
+}
+
+QByteArray VneshChek::slToTov(const QStringList &fields, int lineNo, int *badField, bool *ok)
+{
+    *ok = false;
+    if (!spravtov || !spravtov->tovDsr)
+        return QByteArray();
+    QByteArray rec = spravtov->tovDsr->dfltRec;
+    if (spravtov->kodFld)
+        TabDsr::reprToRec(QString::number(lineNo), &rec, spravtov->kodFld, false);
+    int at = slFlds.indexOf(tr("название"));
+    if (at >= 0 && spravtov->nameFld)
+        TabDsr::reprToRec(fields.value(at), &rec, spravtov->nameFld, false);
+    at = slFlds.indexOf(tr("цена"));
+    if (at >= 0) {
+        bool conv = false;
+        const int cena = TabDsr::strToInt(fields.value(at), BinFldDsr::SUMMA, &conv);
+        if (!conv) {
+            *badField = at;
+            return rec;
+        }
+        if (spravtov->cenaFld)
+            TabDsr::intToRec(cena, &rec, spravtov->cenaFld);
+    }
+    at = slFlds.indexOf(tr("отдел"));
+    if (at < 0) {
+        *ok = true;
+        return rec;
+    }
+    bool conv = false;
+    const int otdel = TabDsr::strToInt(fields.value(at), BinFldDsr::INTEGER, &conv);
+    if (!conv) {
+        *badField = at;
+        return rec;
+    }
+    if (spravtov->otdelFld)
+        TabDsr::reprToRec(QString::number(otdel), &rec, spravtov->otdelFld, false);
+    *ok = true;
+    return rec;
+}
+
+int VneshChek::slToKol(const QStringList &fields, int *badField, bool *ok)
+{
+    *ok = false;
+    *badField = 0;
+    const int at = slFlds.indexOf(tr("количество"));
+    SysLog::logText(QStringLiteral("VneshChek::slToKol ndx: %1").arg(at));
+    if (at < 0) {
+        *ok = true;
+        return kolvoScale();
+    }
+    *badField = at;
+    const int kol = TabDsr::strToInt(fields.value(at), BinFldDsr::KOLICH, ok);
+    SysLog::logText(QStringLiteral("VneshChek::/slToKol: \"%1\" %2 %3").arg(fields.value(at)).arg(kol).arg(*ok));
+    return kol;
 }

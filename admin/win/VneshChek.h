@@ -1,25 +1,33 @@
 #ifndef Z7_ADMIN_WIN_VNESHCHEK_H
 #define Z7_ADMIN_WIN_VNESHCHEK_H
 
-// Receipts taken from files of the work folder. So far it holds its
-// settings (the table "Внешний чек") and what the desk asks of it when a
-// receipt is closed: its additional actions on the receipt and the message
-// of a refusal. The folder poll that sells the files comes with the
-// registration of the files.
+// Receipts handed over as files: another program on the terminal writes a
+// text file into the work folder's "dat", one goods line a line (and the
+// buyer's INN and name where the settings say), and this module sells it
+// through the desk when the cashier is at the desk with no receipt open.
+// The folder is polled every few seconds; a file sold, or refused for what
+// it holds, is deleted, any other file stays for a later poll. Its settings
+// are row 0 of the table "Внешний чек".
+//
+// Members by file: VneshChek.cpp (settings, poll, registration),
+// VneshChekPok.cpp (buyer requisites and the receipt-close question).
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class AvtMain;
 class BinTabDsr;
 class JrnCurCh;
 class QWidget;
+class Tellor;
 
 class VneshChek : public QObject
 {
     Q_OBJECT
 public:
-    VneshChek() = default;
+    VneshChek();
 
     // Finds the settings table and its file (made with its defaults when
     // missing) and reads the line separator and the file mask. Always 1: a
@@ -27,25 +35,65 @@ public:
     int init();
     // The poll period of the receipt folder in seconds.
     int getIntervalChangeDir() const { return 5; }
-    // A field of row 0 of the settings table; empty when there is none.
+    // One poll of the folder; does nothing while a poll is running.
+    void testChangeDir();
+    // Sells one file; its result code (0 sold, see errList).
+    int regChek(const QString &path);
+    // A field of row 0 of the settings table; empty (0) when there is none.
     QString getStrParm(const QString &field) const;
+    int getIntParm(const QString &field) const;
+    void getCodec();
+    int getSlFlds();
     // The file masks of the folder listing, read anew from the settings.
     QStringList getFiltr();
+    // A goods line as a goods record of the directory, and its quantity;
+    // *badField is the position of a field that did not convert.
+    QByteArray slToTov(const QStringList &fields, int lineNo, int *badField, bool *ok);
+    int slToKol(const QStringList &fields, int *badField, bool *ok);
 
-    // The additional actions on a receipt being closed; true when the
-    // receipt may be closed. The buyer requisites taken from a file stay on
-    // the receipt until the files themselves are read by this module.
+    // ---- Buyer requisites (VneshChekPok.cpp) ----
+    void getTipInnNam();
+    // Reads the buyer's INN and name from fileChek; 0, or 3 without the file.
+    int getInnNamPok();
+    // Whether a line of the file carries a buyer requisite.
+    bool isSkipLine(int lineNo, const QString &line);
+    // The additional actions on a receipt being closed: asks whether the
+    // buyer requisites stay on it unless the settings keep them always.
+    // Always true.
     bool dopChek(JrnCurCh *jcc, QWidget *parent);
-    // The message of the last refusal.
-    QString getLastMsg() const { return lastMsg; }
+    // The message of a refusal; the module never refuses.
+    QString getLastMsg() const { return QString(); }
+
+    // The desk and the login window the files go to; found through the
+    // start-up unless set.
+    void setDesk(Tellor *d) { deskSet = d; }
+    void setAvt(AvtMain *a) { avtSet = a; }
 
     QStringList filtr{QStringLiteral("*.vch")};
+    int kodStr = 1;
+    QStringList slFlds;
     QString razd{QStringLiteral(";")};
+    QStringList errList;
     BinTabDsr *tabDsrVch = nullptr;
     QString tabFile;
+    QString kodirovka;
+    QString fileChek;
+    int tipInnNam = 0;
+    int raspInnNam = 0;
+    QString vidInn, vidNam;
+    int strInn = 0, strNam = 0;
+    QString innPok, namPok;
 
 private:
-    QString lastMsg;
+    Tellor *desk() const;
+    AvtMain *avt() const;
+    // Writes the requisites read into the open receipt and shows the
+    // subtotal; 0, or 8 when they do not satisfy the settings.
+    int applyInnNam(int lineNo, int field, const QString &line);
+    QString lineError(int lineNo, int field, const QString &line, int code) const;
+    bool polling = false;
+    Tellor *deskSet = nullptr;
+    AvtMain *avtSet = nullptr;
 };
 
 // The external-receipt module; null while it is not set up.

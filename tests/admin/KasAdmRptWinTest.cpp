@@ -93,15 +93,13 @@ TEST_F(KasAdmRptWinTest, CashCollection)
         *built = chek != nullptr;
         return r;
     };
-    // Paid out on the additional register only: one record, index 1.
+    // Paid out on the additional register only: the window has journalled
+    // it when the register paid, the entry adds nothing.
     r.dop = true;
     r.sumDop = 70000;
     int before = journal().size();
     EXPECT_EQ(adm.execReport(QStringLiteral("Инкассация"), nullptr), 0);
-    EXPECT_EQ(journal().mid(before), QStringList{"INKASS"});
-    const QByteArray rec = journalRecs().last();
-    EXPECT_EQ(field(rec, j().s1Summa), 70000);
-    EXPECT_EQ(field(rec, j().s1Fr), 1);
+    EXPECT_EQ(journal().size(), before);
     // A window left: its result, nothing journalled.
     r.rc = -1;
     before = journal().size();
@@ -132,25 +130,25 @@ TEST_F(KasAdmRptWinTest, CashReportAndItsPayouts)
     EXPECT_EQ(types(QStringLiteral("CHEKNACH")).last(), 25);
     EXPECT_TRUE(fr.paid.isEmpty());
 
-    // On: the two registers' cash paid out, the main's first.
+    // On: the receipts of the two payouts the window made (and journalled
+    // as "INKASS"), the main's first, without the registers paying again.
     fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("выплата на сумму наличных при отчёте по наличным"),
                      QStringLiteral("+"));
     before = journal().size();
     EXPECT_EQ(adm.execReport(QStringLiteral("Отчёт по наличным"), nullptr), 0) << adm.getLastMsg().toStdString();
-    const QStringList payout{"INKASS", "CHEKNACH", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"};
+    const QStringList payout{"CHEKNACH", "KUPNOM", "ITOG", "ITOGFR", "CHEKKON"};
     EXPECT_EQ(journal().mid(before), (QStringList{"CHEKNACH", "RPTNAL", "CHEKKON"} + payout + payout));
-    EXPECT_EQ(fr.paid, QList<int>{100000});
-    EXPECT_EQ(dfr.paid, QList<int>{23400});
-    const QList<QByteArray> inkass = journalRecs(QStringLiteral("INKASS"));
-    EXPECT_EQ(field(inkass.at(inkass.size() - 2), j().s1Fr), 0);
-    EXPECT_EQ(field(inkass.last(), j().s1Fr), 1);
+    EXPECT_TRUE(fr.paid.isEmpty());
+    EXPECT_TRUE(dfr.paid.isEmpty());
+    const QList<QByteArray> recs = journalRecs().mid(before);
+    EXPECT_EQ(field(recs.at(4), j().kupSumma), 100000);
+    EXPECT_EQ(field(recs.at(9), j().kupSumma), 23400);
 
-    // The main register refusing: its reason, no payout of it journalled.
-    fr.viplRc = 8;
+    // Nothing paid on the additional register: its receipt is not written.
+    r.nal1 = 0;
     before = journal().size();
-    EXPECT_EQ(adm.execReport(QStringLiteral("Отчёт по наличным"), nullptr), 8);
+    EXPECT_EQ(adm.execReport(QStringLiteral("Отчёт по наличным"), nullptr), 0);
     EXPECT_EQ(journal().mid(before), (QStringList{"CHEKNACH", "RPTNAL", "CHEKKON"} + payout));
-    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("ФР. ошибка 8"));
 }
 
 TEST_F(KasAdmRptWinTest, EmployeeSignIn)

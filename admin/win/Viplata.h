@@ -1,0 +1,46 @@
+#ifndef Z7_ADMIN_WIN_VIPLATA_H
+#define Z7_ADMIN_WIN_VIPLATA_H
+
+// "Инкассация": the cash of the main and, when one is in use, of the
+// additional register; the amount typed is paid out on either, once per
+// register a run. A payout the register made is in the shift journal at
+// once ("INKASS" with the amount and the register), whatever becomes of the
+// dialog afterwards.
+
+#include "admin/win/OperDlg.h"
+
+#include <QByteArray>
+
+class JrnCurCh;
+
+class Viplata : public OperDlg
+{
+    Q_OBJECT
+public:
+    Viplata(bool *ok, JrnCurCh *jcc, QWidget *parent);
+    // The amount paid out on the main / additional register; *made tells
+    // whether that payout was made.
+    int getViplOsn(bool *made) const;
+    int getViplDop(bool *made) const;
+    // Sets the administrator's payout entry to this dialog.
+    static void install();
+
+private:
+    bool setParent(QWidget *parent);
+    void pkHandle(InPsKey key) override;
+    bool addChar(const InPsKey &key);
+    void vvodClear() override;
+    int setNalForFRs();
+    int itogVipl(int amount, bool main);
+    void payOut(bool main);
+
+    JrnCurCh *jcc = nullptr;
+    QByteArray vvodBuf;
+    QLabel *lbOsnFr = nullptr;
+    QLabel *lbDopFr = nullptr;
+    int viplOsn = 0, viplDop = 0;
+    bool flViplOsn = false, flViplDop = false;
+    bool flDopFr = false;
+};
+
+#endif

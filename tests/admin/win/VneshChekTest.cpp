@@ -1,0 +1,355 @@
+// Receipts handed over as files, sold through the real desk on the software
+// register: the folder of a temporary work folder, files in each code page,
+// the settings table of the module, the buyer's requisites and the question
+// at the receipt's close.
+
+#include "../../desk/SimSaleDeskTest.h"
+
+#include "admin/win/VneshChek.h"
+#include "app/AvtMain.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "common/TextStream.h"
+#include "directories/SpravTov.h"
+#include "support/KillChild.h"
+#include "ui/PopupWins.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+using namespace z7test;
+
+namespace {
+
+const char kCutDir[] = "Z7_VCH_POWERCUT_DIR";
+
+class VchTest : public SimSaleDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        SimSaleDeskTest::SetUp();
+        QFile f(QStringLiteral(":/data/tab/kvneshchek.xml"));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+        vch.tabDsrVch = tabDsr->getBinTabDsr(QStringLiteral("Внешний чек"));
+        ASSERT_NE(vch.tabDsrVch, nullptr);
+        vch.tabFile = QStringLiteral("/prm/vneshchek.bin");
+        table(vch.tabFile, vch.tabDsrVch);
+        vch.getFiltr();
+        vch.setDesk(desk.get());
+        savedRegim = uprgRegim;
+        uprgRegim = 1;
+        QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    }
+    void TearDown() override
+    {
+        uprgRegim = savedRegim;
+        SimSaleDeskTest::TearDown();
+    }
+    void set(const QString &field, const QString &v) { fk.setReprToFile(vch.tabFile, 0, field, v); }
+    QString file(const QString &name) const { return srabPath + QStringLiteral("/dat/") + name; }
+    void put(const QString &name, const QString &text, const char *codec = "Windows-1251")
+    {
+        ASSERT_TRUE(writeBytes(file(name), QTextCodec::codecForName(codec)->fromUnicode(text)));
+    }
+    bool kept(const QString &name) const { return QFileInfo::exists(file(name)); }
+    // The goods lines of the open receipt: name/quantity/price/code.
+    QStringList lines()
+    {
+        QStringList r;
+        for (const QByteArray &x : recsOf(desk->pjcc)) {
+            if (kind(x) != QLatin1String("TOV"))
+                continue;
+            QByteArray t = j().getTovFromRec(x);
+            r << QStringLiteral("%1/%2/%3/%4")
+                     .arg(TabDsr::reprFromRec(&t, m.sprav.tovDsr, QStringLiteral("название"), QString()).trimmed())
+                     .arg(field(x, j().tovKolvo))
+                     .arg(TabDsr::reprFromRec(&t, m.sprav.tovDsr, QStringLiteral("цена"), QString()).trimmed())
+                     .arg(TabDsr::reprFromRec(&t, m.sprav.tovDsr, QStringLiteral("код"), QString()).trimmed());
+        }
+        return r;
+    }
+    QStringList kindsOpen()
+    {
+        QStringList r;
+        for (const QByteArray &x : recsOf(desk->pjcc))
+            r << kind(x);
+        return r;
+    }
+    void cancelReceipt()
+    {
+        desk->pjcc->clear();
+        desk->getJccStat();
+        clearError();
+    }
+    // The work folder's "dat" becomes the shared one of a power-cut test.
+    void useShared(const QString &shared)
+    {
+        ASSERT_TRUE(z7test::useSharedDat(work.path(), shared));
+        ASSERT_TRUE(js.init());
+        js.setCurZ(5);
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        ASSERT_EQ(fr.init(p), 0);
+        lastFrStat = fr.stat(QStringLiteral("test"));
+    }
+    // The desk opening again: the open receipt loaded back.
+    void reopen()
+    {
+        desk->pjcc->clear();
+        desk->chekStat = 0;
+        desk->testChekPriOtkr(0);
+        desk->pjcc->clear();
+        if (desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))) && desk->pjcc->getRecCount() > 0) {
+            desk->chekStat = 1;
+            desk->chekType = desk->chekTip = desk->pjcc->chekType;
+        }
+        clearError();
+    }
+    VneshChek vch;
+    int savedRegim = 0;
+};
+
+TEST_F(VchTest, AFileInEachCodePageIsSoldLineByLine)
+{
+    struct Case {
+        const char *setting, *codec;
+    } cases[] = {{"WIN1251", "Windows-1251"}, {"IBM866", "IBM866"}, {"UTF8", "UTF-8"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        set(QStringLiteral("кодировка"), QString::fromLatin1(c.setting));
+        put(QStringLiteral("1.vch"), QStringLiteral("Хлеб;2;25.50;1\r\nМолоко;1;62.50;2\r\n"), c.codec);
+        const QFile::Permissions mode = QFileInfo(srabPath + QStringLiteral("/dat")).permissions();
+        vch.testChangeDir();
+        EXPECT_EQ(lines(), (QStringList{QStringLiteral("Хлеб/2000/25.50/1"), QStringLiteral("Молоко/1000/62.50/2")}));
+        EXPECT_FALSE(kept(QStringLiteral("1.vch")));
+        EXPECT_EQ(QFileInfo(srabPath + QStringLiteral("/dat")).permissions(), mode);
+        ASSERT_NE(desk->lblPoditog, nullptr);
+        EXPECT_TRUE(desk->lblPoditog->text().contains(QStringLiteral("113.50"))) << desk->lblPoditog->text().toStdString();
+        EXPECT_EQ(err(), QString());
+        cancelReceipt();
+    }
+}
+
+// (structure, file) → result, goods sold, the desk's error, file kept.
+TEST_F(VchTest, LinesThatDoNotFitTheStructure)
+{
+    struct Case {
+        const char *structure;
+        const char *text;
+        int rc;
+        QStringList sold;
+        const char *err;
+        bool kept;
+    } cases[] = {
+        {"название;цена", "Хлеб;25.50\r\n", 9, {}, "", true},
+        {"название;цена;отдел", "Хлеб;25.50;1\r\n", 0, {"Хлеб/1000/25.50/1"}, "", false},
+        {"", "Хлеб;2;25.50;1\r\nМолоко;1;62.50;2;\r\n", 5, {"Хлеб/2000/25.50/1"},
+         "Строка 2, поле 2\r\nМолоко;1;62.50;2;\r\nОшибка ошибка структуры строки", false},
+        {"", "Хлеб;2;25.50;1\r\n\r\nМолоко;1;62.50;2\r\n", 5, {"Хлеб/2000/25.50/1"},
+         "Строка 2, поле 2\r\n\r\nОшибка ошибка структуры строки", false},
+        {"", "Хлеб;2;2x.50;1\r\n", 5, {}, "Строка 1, поле 3\r\nХлеб;2;2x.50;1\r\nОшибка ошибка структуры строки", false},
+        {"", "Хлеб;2;25.50;1;3\r\n", 5, {}, "Строка 1, поле 1\r\nХлеб;2;25.50;1;3\r\nОшибка ошибка структуры строки",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(c.text).toStdString());
+        set(QStringLiteral("структура товарной строки"), QString::fromUtf8(c.structure));
+        vch.slFlds = QStringList{QStringLiteral("название"), QStringLiteral("количество"), QStringLiteral("цена"),
+                                 QStringLiteral("отдел")};
+        put(QStringLiteral("a.vch"), QString::fromUtf8(c.text));
+        EXPECT_EQ(vch.regChek(file(QStringLiteral("a.vch"))), c.rc);
+        EXPECT_EQ(lines(), c.sold);
+        EXPECT_EQ(desk->lastErrText, QString::fromUtf8(c.err));
+        // What the poll does with the file.
+        cancelReceipt();
+        vch.testChangeDir();
+        EXPECT_EQ(lines(), c.sold);
+        EXPECT_EQ(kept(QStringLiteral("a.vch")), c.kept);
+        QFile::remove(file(QStringLiteral("a.vch")));
+        cancelReceipt();
+    }
+}
+
+TEST_F(VchTest, OneFileAPollWhileItsReceiptIsOpen)
+{
+    put(QStringLiteral("1.vch"), QStringLiteral("Хлеб;1;25.50;1\r\n"));
+    put(QStringLiteral("2.vch"), QStringLiteral("Молоко;1;62.50;2\r\n"));
+    put(QStringLiteral("note.txt"), QStringLiteral("Сыр;1;100.00;2\r\n"));
+    // A poll started from inside a running one does nothing.
+    static int polled;
+    polled = 0;
+    const auto savedHook = SysLog::logLineHook;
+    SysLog::logLineHook = [] {
+        if (SysLog::lastLogText.contains(QLatin1String("VneshChek::testChangeDir fne rc:")))
+            ++polled;
+    };
+    bool inner = false;
+    QTimer::singleShot(0, [&]() {
+        vch.testChangeDir();
+        inner = true;
+    });
+    vch.testChangeDir();
+    SysLog::logLineHook = savedHook;
+    EXPECT_TRUE(inner);
+    EXPECT_EQ(polled, 2);
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Хлеб/1000/25.50/1")});
+    EXPECT_FALSE(kept(QStringLiteral("1.vch")));
+    EXPECT_TRUE(kept(QStringLiteral("2.vch")));
+    EXPECT_EQ(vch.regChek(file(QStringLiteral("2.vch"))), 4);
+    cancelReceipt();
+    vch.testChangeDir();
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Молоко/1000/62.50/1")});
+    EXPECT_FALSE(kept(QStringLiteral("2.vch")));
+    EXPECT_TRUE(kept(QStringLiteral("note.txt")));
+}
+
+TEST_F(VchTest, AFileAtTheLoginWindowWaits)
+{
+    for (const char *res : {":/data/sys/helpklav.xml", ":/data/sys/avt.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res;
+    }
+    bool ok = false;
+    AvtMain avt(nullptr, &ok);
+    ASSERT_TRUE(ok);
+    avt.setTellor(desk.get());
+    avt.kasInitErr = false;
+    vch.setAvt(&avt);
+    uprgRegim = 0;
+    put(QStringLiteral("1.vch"), QStringLiteral("Хлеб;1;25.50;1\r\n"));
+    vch.testChangeDir();
+    EXPECT_TRUE(kept(QStringLiteral("1.vch")));
+    EXPECT_TRUE(avt.errorText().contains(QStringLiteral("Внешний чек\r\nОшибка кассир не авторизован"))) << avt.errorText().toStdString();
+    EXPECT_TRUE(lines().isEmpty());
+    avt.kasInitErr = true;
+    EXPECT_EQ(vch.regChek(file(QStringLiteral("1.vch"))), 1);
+    EXPECT_TRUE(avt.errorText().contains(QStringLiteral("Ошибка ошибка инициализации кассира"))) << avt.errorText().toStdString();
+}
+
+// (kind, placement, markers, file) → the buyer records and the code.
+TEST_F(VchTest, BuyerRequisitesOfTheFile)
+{
+    struct Case {
+        const char *kind, *place, *vidInn, *vidNam, *strInn, *strNam, *text;
+        int rc;
+        int goods;
+        const char *inn, *nam;
+    } cases[] = {
+        {"необязательны", "фиксированное расположение", "", "", "1", "2", "7700000000\r\nООО Ромашка\r\nХлеб;1;25.50;1\r\n", 0, 1, "7700000000", "ООО Ромашка"},
+        {"необязательны", "фиксированное расположение", "", "", "1", "1", "7700000000\r\nХлеб;1;25.50;1\r\n", 8, 1, "", ""},
+        {"необязательны", "выделитель строки", "ИНН:", "НАИМ:", "1", "2", "Хлеб;1;25.50;1\r\nНАИМ: ООО Ромашка\r\n", 0, 1, "000000000000", "ООО Ромашка"},
+        {"обязательны", "выделитель строки", "ИНН:", "НАИМ:", "1", "2", "ИНН:7700000000\r\nХлеб;1;25.50;1\r\n", 8, 1, "", ""},
+        {"обязательны", "выделитель строки", "", "НАИМ:", "1", "2", "Хлеб;1;25.50;1\r\nНАИМ:ИП Петров\r\n", 0, 1, "000000000000", "ИП Петров"},
+        {"отсутствуют", "фиксированное расположение", "", "", "1", "2", "Хлеб;1;25.50;1\r\nМолоко;1;62.50;2\r\n", 0, 2, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(c.text).toStdString());
+        set(QStringLiteral("ИНН и название покупателя"), QString::fromUtf8(c.kind));
+        set(QStringLiteral("расположение ИНН и название покупателя в файле чека"), QString::fromUtf8(c.place));
+        set(QStringLiteral("выделитель ИНН покупателя"), QString::fromUtf8(c.vidInn));
+        set(QStringLiteral("выделитель названия покупателя"), QString::fromUtf8(c.vidNam));
+        set(QStringLiteral("номер строки ИНН покупателя"), QString::fromUtf8(c.strInn));
+        set(QStringLiteral("номер строки названия покупателя"), QString::fromUtf8(c.strNam));
+        put(QStringLiteral("b.vch"), QString::fromUtf8(c.text));
+        EXPECT_EQ(vch.regChek(file(QStringLiteral("b.vch"))), c.rc) << desk->lastErrText.toStdString();
+        EXPECT_EQ(lines().size(), c.goods);
+        EXPECT_EQ(vch.innPok == QLatin1String("000000000000") || c.rc != 8 ? vch.innPok : QString(),
+                  c.rc == 8 ? QString() : QString::fromUtf8(c.inn));
+        const QStringList k = kindsOpen();
+        EXPECT_EQ(k.contains(QStringLiteral("INNPOK")), *c.inn != 0 && c.rc == 0);
+        EXPECT_EQ(k.contains(QStringLiteral("NAMPOK")), *c.nam != 0 && c.rc == 0);
+        if (c.rc == 8)
+            EXPECT_TRUE(desk->lastErrText.endsWith(QStringLiteral("Ошибка ошибка в ИНН или названии пользователя")));
+        QFile::remove(file(QStringLiteral("b.vch")));
+        cancelReceipt();
+    }
+}
+
+TEST_F(VchTest, TheQuestionAtCloseRemovesTheRequisitesOnNo)
+{
+    set(QStringLiteral("ИНН и название покупателя"), QStringLiteral("необязательны"));
+    set(QStringLiteral("печать в чеке реквизитов покупателя"), QStringLiteral("по запросу при закрытии чека"));
+    put(QStringLiteral("c.vch"), QStringLiteral("7700000000\r\nООО Ромашка\r\nХлеб;2;25.50;1\r\n"));
+    ASSERT_EQ(vch.regChek(file(QStringLiteral("c.vch"))), 0);
+    ASSERT_TRUE(kindsOpen().contains(QStringLiteral("INNPOK")));
+    int asked = 0;
+    auto answer = [&](bool yes) {
+        QTimer::singleShot(0, [&asked, yes]() {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("QDialog")) {
+                    ++asked;
+                    QTest::keyClick(w, yes ? Qt::Key_Return : Qt::Key_Escape);
+                    return;
+                }
+        });
+    };
+    answer(true);
+    EXPECT_TRUE(vch.dopChek(desk->pjcc, desk->kasWin));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(kindsOpen().contains(QStringLiteral("NAMPOK")));
+    answer(false);
+    EXPECT_TRUE(vch.dopChek(desk->pjcc, desk->kasWin));
+    EXPECT_EQ(asked, 2);
+    const QStringList k = kindsOpen();
+    EXPECT_FALSE(k.contains(QStringLiteral("INNPOK")) || k.contains(QStringLiteral("NAMPOK")));
+    EXPECT_EQ(desk->pjcc->itog, 5100);
+    // Without buyer records, or with "всегда", nothing is asked.
+    EXPECT_TRUE(vch.dopChek(desk->pjcc, desk->kasWin));
+    set(QStringLiteral("печать в чеке реквизитов покупателя"), QStringLiteral("всегда"));
+    desk->koInnPokOper(QStringLiteral("7700000000"));
+    EXPECT_TRUE(vch.dopChek(desk->pjcc, desk->kasWin));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(kindsOpen().contains(QStringLiteral("INNPOK")));
+}
+
+// The child of the power-cut test: sells a file of three lines and stops
+// dead after the second.
+TEST_F(VchTest, ChildSellsAFile)
+{
+    const QString shared = qEnvironmentVariable(kCutDir);
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by AKillWhileAFileIsSoldSellsItOnceAfterTheCancel";
+    ASSERT_NO_FATAL_FAILURE(useShared(shared));
+    put(QStringLiteral("r.vch"), QStringLiteral("Хлеб;1;25.50;1\r\nМолоко;1;62.50;2\r\nСыр;1;100.00;2\r\n"));
+    auto *t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [&]() {
+        if (lines().size() < 2)
+            return;
+        writeBytes(shared + QStringLiteral("/progress"), "S\n");
+        for (;;)
+            QThread::msleep(10);
+    });
+    t->start(0);
+    vch.testChangeDir();
+}
+
+TEST_F(VchTest, AKillWhileAFileIsSoldSellsItOnceAfterTheCancel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(z7test::killChildLater(QStringLiteral("VchTest.ChildSellsAFile"), kCutDir, dir.path(),
+                                       dir.path() + QStringLiteral("/progress"), 20000));
+    ASSERT_NO_FATAL_FAILURE(useShared(dir.path()));
+    reopen();
+    const QStringList two{QStringLiteral("Хлеб/1000/25.50/1"), QStringLiteral("Молоко/1000/62.50/2")};
+    EXPECT_EQ(lines(), two);
+    ASSERT_TRUE(kept(QStringLiteral("r.vch")));
+    vch.testChangeDir();
+    vch.testChangeDir();
+    EXPECT_EQ(lines(), two);
+    EXPECT_TRUE(kept(QStringLiteral("r.vch")));
+    desk->koCancel(QStringLiteral("test"));
+    clearError();
+    desk->koHandle(QStringLiteral("OTMCHEK"));
+    clearError();
+    ASSERT_EQ(desk->getChekStat(), 0);
+    vch.testChangeDir();
+    EXPECT_EQ(lines(), two + QStringList{QStringLiteral("Сыр/1000/100.00/3")});
+    EXPECT_FALSE(kept(QStringLiteral("r.vch")));
+}
+
+} // namespace

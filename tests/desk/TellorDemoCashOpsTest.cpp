@@ -1,0 +1,134 @@
+// The demo's cash operations after the whole start-up on the software
+// register "Симулятор": the administrator (5555) pays cash out of the
+// register through "Инкассация" of his list, and a receipt file dropped into
+// the work folder's "dat" while the cashier (1111) is at the desk opens a
+// receipt with its line. Windows are shot to Z7_SHOT_DIR when it is set.
+
+#include "DemoStartTest.h"
+
+#include "../journal/JrnFileKinds.h"
+#include "../ui/UiTestUtil.h"
+
+#include "admin/KasAdmRpt.h"
+#include "admin/win/RptListDlg.h"
+#include "admin/win/VneshChek.h"
+#include "admin/win/Viplata.h"
+#include "devices/FrSimPrn.h"
+#include "directories/SpravTov.h"
+#include "journal/Jrn.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCodec>
+#include <QTimer>
+
+namespace {
+
+class TellorDemoCashOpsTest : public z7test::DemoStartTest
+{
+protected:
+    // Acts on the top window of the name once it shows.
+    void onWindow(const QString &name, const std::function<void(QWidget *)> &act)
+    {
+        auto *poll = new QTimer(&polls);
+        QObject::connect(poll, &QTimer::timeout, [poll, act, name]() {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && (w->objectName() == name || (name.isEmpty() && qobject_cast<RptListDlg *>(w)))) {
+                    poll->stop();
+                    act(w);
+                    return;
+                }
+        });
+        poll->start(10);
+    }
+    static void choose(RptListDlg *d, const QString &entry)
+    {
+        const QList<QListWidgetItem *> found = d->list->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << entry.toStdString();
+        d->list->setCurrentRow(d->list->row(found.first()));
+        QTest::keyClick(d->list, Qt::Key_Return);
+    }
+    static void touch(QWidget *w, const QString &caption)
+    {
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (QString(b->text()).replace(QLatin1Char('\n'), QLatin1Char('\\')) == caption && b->isVisible()) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no key " << caption.toStdString();
+    }
+    QObject polls;
+};
+
+TEST_F(TellorDemoCashOpsTest, TheAdministratorPaysCashOutOfTheRegister)
+{
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    Viplata::install();  // as the program's main does
+    sim->r.sumkasnal = 50000;  // the cash of the day's sales
+    const int tapeBefore = z7test::readText(sim->tapePath()).size();
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    QString before, after;
+    onWindow(QString(), [&](QWidget *list) {
+        choose(qobject_cast<RptListDlg *>(list), QStringLiteral("Инкассация"));
+    });
+    onWindow(QStringLiteral("ViplataWin"), [&](QWidget *w) {
+        before = w->findChild<QLabel *>(QStringLiteral("OsnFR"))->text();
+        for (const char *c : {"1", "0", "0"})
+            touch(w, QString::fromLatin1(c));
+        touch(w, QStringLiteral("Осн.ФР\\ИНКАССАЦИЯ"));
+        after = w->findChild<QLabel *>(QStringLiteral("OsnFR"))->text();
+        shootWidget(w, QStringLiteral("demo-viplata"));
+        touch(w, QStringLiteral("ВЫХОД"));
+        onWindow(QString(), [](QWidget *list) {
+            QTest::keyClick(qobject_cast<RptListDlg *>(list)->list, Qt::Key_Escape);
+        });
+    });
+    avt->avMain(QStringLiteral("5555"));
+    for (QTimer *t : polls.findChildren<QTimer *>())
+        t->stop();
+    KasAdmRpt::viplataWin = nullptr;
+    EXPECT_EQ(before, QStringLiteral("=500.00"));
+    EXPECT_EQ(after, QStringLiteral("=400.00"));
+    EXPECT_EQ(sim->r.sumkasnal, 40000);
+    EXPECT_TRUE(z7test::readText(sim->tapePath()).mid(tapeBefore).contains(QStringLiteral("100.00")));
+    const QStringList k = z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/pkm.jrn"), *jrn);
+    EXPECT_EQ(k.count(QStringLiteral("INKASS")), 1);
+}
+
+TEST_F(TellorDemoCashOpsTest, AReceiptFileOpensAReceiptAtTheDesk)
+{
+    ASSERT_NE(vneshchek, nullptr);
+    ASSERT_NE(loader->vchTimer, nullptr);
+    EXPECT_TRUE(loader->vchTimer->isActive());
+    EXPECT_EQ(loader->vchTimer->interval(), 5000);
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    avt->avMain(QStringLiteral("1111"));
+    Tellor *d = avt->tellor();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->kasActive) << avt->errorText().toStdString();
+    const QString fn = srabPath + QStringLiteral("/dat/1.vch");
+    ASSERT_TRUE(z7test::writeBytes(fn, QTextCodec::codecForName("Windows-1251")->fromUnicode(
+                                           QStringLiteral("Хлеб пшеничный;1;45.00;1\r\n"))));
+    loader->slTestDirChangeForVch();
+    EXPECT_FALSE(QFile::exists(fn));
+    EXPECT_NE(d->getChekStat(), 0) << d->lastErrText.toStdString();
+    QStringList names;
+    for (int i = 0; i < d->pjcc->getRecCount(); ++i) {
+        const QByteArray r = d->pjcc->getRec(i);
+        if (jrn->getStrKop(jrn->getOper(const_cast<QByteArray *>(&r))) == QLatin1String("TOV"))
+            names << spravtov->nameFromRecord(jrn->getTovFromRec(r)).trimmed();
+    }
+    EXPECT_EQ(names, QStringList{QStringLiteral("Хлеб пшеничный")});
+    EXPECT_EQ(d->pjcc->itog, 4500);
+    shootWidget(d->kasWin, QStringLiteral("demo-vch"));
+    d->kasWin->hide();
+}
+
+} // namespace
