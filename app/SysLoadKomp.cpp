@@ -8,6 +8,7 @@
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
+#include "discount/SkKorvex.h"
 #include "discount/SkZelmar.h"
 #include "devices/RfbSbpParm.h"
 #include "devices/win/SbpAvt.h"
@@ -362,16 +363,8 @@ bool SysLoad::dkSkidka()
     skidka = nullptr;
     if (name == korvex) {
         skdId = QStringLiteral("skdvrx");
-        // The Korvex discount system comes with its own subsystem: the
-        // failed start below puts no discounts in place.
-        logText(tr("SysLoad: Скидка <%1>: ошибка инициализации.").arg(name));
-        lastErrSubMsg(1, tr("Ошибка инициализации. ") + notBuiltText());
-        SkNo *none = new SkNo();
-        none->init();
-        skidka = none;
-        return false;
-    }
-    if (name == zelmar) {
+        skidka = new SkKorvex();
+    } else if (name == zelmar) {
         skdId = QStringLiteral("skdzlm");
         skidka = new SkZelmar();
     } else {

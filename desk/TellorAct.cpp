@@ -78,7 +78,7 @@ int Tellor::testSkdAct()
         return 0;
     if (!ifSkdAct(codeText(vvTovCode)) && !ifSkdAct(codeText(vvBarcode)))
         return 1;
-    actDbg(QStringLiteral("Tellor::testSkdAct: %1 %2").arg(actRekv.shk, actRekv.naim));
+    actDbg(QStringLiteral("Tellor::testSkdAct: %1 %2").arg(actRekv.shkAct, actRekv.naimAct));
     if (chekStat == 0 && !tovBegChek(rej))
         return 0;
     creCurSkdAct();
@@ -110,20 +110,20 @@ bool Tellor::ifSkdAct(const QString &code)
     if (!flSkdAct || !skidka)
         return false;
     actRekv = ActionRekv();
-    actRekv.shk = code;
+    actRekv.shkAct = code;
     return skidka->dopFunc(nullptr, this, QStringLiteral("Акции:поиск"), QString()) == 0;
 }
 
 void Tellor::creCurSkdAct()
 {
-    actShk = actRekv.shk;
-    actNaim = actRekv.naim;
+    actShk = actRekv.shkAct;
+    actNaim = actRekv.naimAct;
     actKodTov = actRekv.kodTov;
     actKolTov = actRekv.kolTov;
-    actKodPdk = actRekv.kodPdk;
-    actKolPdk = actRekv.kolPdk;
+    actKodPdk = actRekv.kodPdrk;
+    actKolPdk = actRekv.kolPdrk;
     actBonTov = actRekv.bonTov;
-    actBonPdk = actRekv.bonPdk;
+    actBonPdk = actRekv.bonPdrk;
     actOstPdk = 100;
     const auto nameOf = [](const QString &code) {
         int n = 0;

@@ -456,7 +456,8 @@ bool FmtChk::testPz(const QString &name)
             return true;
         return pfdformat->getRekvInt(pdok, parts.at(1).toInt(), regTovNom) == 0;
     }
-    if (piToType(name) == BinFldDsr::TEXT)
+    // Every text kind (a text with leading zeros too) is empty or not.
+    if (isText(piToType(name)))
         return piToStr(name).trimmed().isEmpty();
     return piToInt(name) == 0;
 }

@@ -6,6 +6,7 @@
 #include "app/SysLoad.h"
 #include "devices/RfbSbpParm.h"
 #include "devices/win/SbpAvt.h"
+#include "discount/SkKorvex.h"
 #include "discount/SkNo.h"
 #include "directories/SpravTov.h"
 #include "discount/SkZelmar.h"
@@ -241,6 +242,19 @@ TEST_F(Components, DiscountChoice)
         EXPECT_TRUE(SysLoad::lastErr.startsWith(QStringLiteral("Доп. компоненты/Настройки скидок/") + QString::fromUtf8(c.name)));
         fileKesh = &fk;
     }
+    // "Tellor Korvex" without its link: the Korvex system refuses to start
+    // and the empty system takes its place, the reason in the log
+    SysLog::lastErr.clear();
+    ASSERT_TRUE(fk.setReprToFile(loader.fnDus, 0, QStringLiteral("название"), QStringLiteral("Tellor Korvex")));
+    ASSERT_TRUE(fk.setReprToFile(loader.fnSkd, 0, QStringLiteral("название"), QStringLiteral("Tellor Korvex")));
+    EXPECT_FALSE(loader.dkSkidka());
+    EXPECT_EQ(qobject_cast<SkKorvex *>(skidka), nullptr);
+    EXPECT_NE(qobject_cast<SkNo *>(skidka), nullptr);
+    EXPECT_TRUE(logged(QStringLiteral("SysLoad: Скидка <Tellor Korvex>: ошибка инициализации.")));
+    EXPECT_TRUE(logged(QStringLiteral("Доп. учётная система не Tellor Korvex.")));
+    EXPECT_TRUE(SysLoad::lastErr.contains(QStringLiteral("Ошибка инициализации. Доп. учётная система не Tellor Korvex.")))
+        << SysLoad::lastErr.toStdString();
+
     // "Ostrivan Tellor" without the link to its back office: the empty
     // system, with the reason in the log and the start-up summary
     ASSERT_TRUE(QDir().mkpath(wd.path(QStringLiteral("/err"))));

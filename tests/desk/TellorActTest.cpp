@@ -6,6 +6,7 @@
 
 #include "KegDeskTest.h"
 
+#include "discount/SkKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
@@ -21,10 +22,10 @@ public:
     QList<ActionRekv> acts;
     int dopFunc(JrnCurCh *, SkdDesk *desk, const QString &name, const QString &) override
     {
-        if (name != QStringLiteral("Акции:поиск") || desk->skdActRekv().shk.isEmpty())
+        if (name != QStringLiteral("Акции:поиск") || desk->skdActRekv().shkAct.isEmpty())
             return 1;
         for (const ActionRekv &a : acts)
-            if (a.shk == desk->skdActRekv().shk) {
+            if (a.shkAct == desk->skdActRekv().shkAct) {
                 desk->skdActRekv() = a;
                 return 0;
             }
@@ -35,14 +36,14 @@ public:
 ActionRekv act(const char *shk, const char *naim, const char *tov, int kolTov, const char *pdk, int kolPdk)
 {
     ActionRekv a;
-    a.shk = QString::fromLatin1(shk);
-    a.naim = QString::fromUtf8(naim);
+    a.shkAct = QString::fromLatin1(shk);
+    a.naimAct = QString::fromUtf8(naim);
     a.kodTov = QString::fromLatin1(tov);
     a.kolTov = kolTov;
-    a.kodPdk = QString::fromLatin1(pdk);
-    a.kolPdk = kolPdk;
+    a.kodPdrk = QString::fromLatin1(pdk);
+    a.kolPdrk = kolPdk;
     a.bonTov = 5;
-    a.bonPdk = 7;
+    a.bonPdrk = 7;
     return a;
 }
 
@@ -194,3 +195,38 @@ TEST_F(TellorActTest, ErrorTexts)
 }
 
 } // namespace
+
+// The Korvex discount system with its promotions table loaded from the back
+// office: a promotion barcode typed as goods sells its goods and gift.
+TEST_F(TellorActTest, KorvexPromotionFromItsTable)
+{
+    for (const char *res : {":/data/sys/sysadm_dusvrx.xml", ":/data/tab/kdusvrx.xml", ":/data/tab/kskdvrx.xml"}) {
+        QFile f(QString::fromLatin1(res));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
+    }
+    ASSERT_TRUE(kv.skdInit());
+    const QString opt = sysAdm->getBinFileName(QStringLiteral("Настройки скидок/Tellor Korvex/"), QStringLiteral("Акции:опции"));
+    BinTabDsr *optDsr = tabDsr->getBinTabDsr(QStringLiteral("Настройки скидок/Tellor Korvex/Акции:опции"));
+    ASSERT_NE(optDsr, nullptr);
+    fk.setFileAttrIfNew(opt, optDsr);
+    ASSERT_TRUE(fk.setFile(opt, optDsr->dfltRec));
+    ASSERT_TRUE(fk.setReprToFile(opt, 0, QStringLiteral("акции"), QStringLiteral("+")));
+    SkKorvex korvex;
+    ASSERT_EQ(korvex.init(), 0);
+    ASSERT_TRUE(kv.flActSkd);
+    for (const char *cmd : {"open", "addline", "replace"})
+        ASSERT_EQ(korvex.dopSprav(QStringLiteral("actskd"), QString::fromLatin1(cmd),
+                                  QStringLiteral("}@777;Хлеб к молоку;100;1;200;1"), 1),
+                  0)
+            << cmd;
+    skidka = &korvex;
+    desk->flSkdAct = kv.flActSkd;
+    type(QStringLiteral("777 TOVAR"));
+    EXPECT_EQ(err(), QString());
+    EXPECT_EQ(chek(), QStringLiteral("CHEKNACH SKDACTBEG TOV TOV SKDACTEND"));
+    const QList<QByteArray> tov = recs(QStringLiteral("TOV"));
+    ASSERT_EQ(tov.size(), 2);
+    EXPECT_EQ(sum(tov[1], j().tovSumma) - sum(tov[1], j().tovSkdSumma), 100);
+    EXPECT_EQ(text(recs(QStringLiteral("SKDACTBEG")).value(0), j().actName), QStringLiteral("Хлеб к молоку"));
+    skidka = &as;
+}

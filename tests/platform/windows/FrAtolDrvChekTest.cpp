@@ -486,3 +486,49 @@ TEST_F(AtolTmpl, TheSeparatePrinterGetsACopyOfEveryReceipt)
 }
 
 } // namespace
+
+// The second pass with the register's templates and the Korvex link: the
+// receipt-wide discount's text and the link's receipt text print in
+// receipt order after the closing text.
+class AtolFrTmpl : public AtolChek
+{
+protected:
+    DusKorvex link;
+    DusKorvex *savedLink = pduskorvex;
+
+    void SetUp() override
+    {
+        AtolChek::SetUp();
+        XmlParser vocabulary;
+        for (const char *res : {":/data/usr/frfmtusr.xml", ":/data/usr/frfmtusrdop.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
+        }
+        ASSERT_EQ(fr.fmtChk->init(&fr, QStringLiteral("фиск.регистратор")), 1);
+        pduskorvex = &link;
+    }
+    void TearDown() override
+    {
+        pduskorvex = savedLink;
+        AtolChek::TearDown();
+    }
+};
+
+TEST_F(AtolFrTmpl, TheSecondPassPrintsTheReceiptDiscountAndTheLinksText)
+{
+    receipt(2, {text("CHEKTEXT", QStringLiteral("Спасибо")),
+                j().creSkdNbkPiRec(QStringLiteral("SKDPI"), 9250, QStringLiteral("SKDPIPI"), 0, 500,
+                                   QStringLiteral("Общая скидка с чека")),
+                j().crePDCREKV(QStringLiteral("PDCCHK"), 7, QStringLiteral("Продавец Петров"), 0, 0, 0), nal(10000)});
+    lib.calls.clear();
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    QStringList printed;
+    for (const QString &c : qAsConst(lib.calls))
+        if (c.startsWith(QStringLiteral("print_text")))
+            printed << c;
+    const int at = printed.indexOf(QStringLiteral("print_text [65536=\"Спасибо\"]"));
+    ASSERT_GE(at, 0) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(printed.value(at + 1).contains(QStringLiteral("Общая скидка с чека"))) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed.value(at + 2), QStringLiteral("print_text [65536=\"Продавец Петров\"]"))
+        << printed.join(QLatin1Char('\n')).toStdString();
+}

@@ -1,0 +1,193 @@
+#ifndef Z7_DISCOUNT_SKKORVEX_H
+#define Z7_DISCOUNT_SKKORVEX_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "discount/SkNo.h"
+
+class BinFldDsr;
+class BinTabDsr;
+class JCCRepr;
+class QWidget;
+class SkdAct;
+class SkdAlt;
+class SkdPromo;
+
+// The discount system of the Korvex back office ("Tellor Korvex"): its
+// directories (schemes, automatic and fixed discounts, discount and bonus
+// cards, bonus schemes, gifts, questionnaires) arrive through the link
+// `pduskorvex`, which owns their descriptions and files; the options are
+// read at every use, so a load or an edit acts at the next operation.
+// Beside its own discounts it runs three engines fed by the same load file:
+// alternative discounts (SkdAlt), promotions (SkdAct) and promo codes
+// (SkdPromo). Their codes come back raised by 600, 800 and 1000, those of
+// the main fiscal register by 200 and those of the bonus service by 100,
+// so that one getErrText serves all.
+//
+// The operations it does not serve yet answer as the empty system.
+//
+// Files: SkKorvex.cpp (state, set-up, options, error texts, the shared
+// receipt helpers), SkKorvexAlt.cpp (the three engines and the named
+// functions that reach them).
+class SkKorvex : public SkNo
+{
+    Q_OBJECT
+public:
+    explicit SkKorvex(QObject *parent = nullptr);
+    ~SkKorvex() override;
+
+    // ---- The Skidka operations ----
+    // 0 ready; 7 without the link, 41 to 44 when the discount-card file
+    // could not take the current layout (the old file stays), 93 when the
+    // own receipt could not be made.
+    int init() override;
+    void term() override;
+    QString name() override;
+    void setErrList() override;
+    QString getErrText(int code) override;
+    int getSkdType(JrnCurCh *receipt) override;
+    int odk() override;
+    QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
+    int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
+    int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
+    void setDbgProt() override;
+
+    // ---- Options, read at every call ----
+    bool isAvtSkd();
+    bool isFixSkd();
+    bool isUniNo();
+    bool isUniMax();
+    bool isUniSum();
+    bool isBon();
+    bool isDez();
+    QString getOptNakopBon();
+    bool isAltSkd() const { return altOn; }
+    bool isDezRc() const { return dezInitRc == 0; }
+    // Bonus rounding by the card kind of curChek: a local bonus card or a
+    // bonus-service card by their options, anything else unchanged.
+    int sumOkr(int sum);
+    int sumOkrTo0(int sum);
+
+    // ---- Receipt helpers shared by the discount steps ----
+    // Rebuilds the subtotal record from the spread shares.
+    void skdPiPiToChek();
+    // Removes the spread receipt discounts and the subtotal record.
+    void udalSkdPi();
+    int skd1Tov();
+    int skd2Tov();
+    int getTovSumWithSkd(QByteArray *rec);
+    int getSkdSum(QByteArray *rec);
+    void compressSBtext();
+    // Removes exactly one record of curChek.
+    void remOne(int n);
+    // About a goods line: it is one; tobacco at its maximum retail price;
+    // a discount or surcharge of its own goods; the goods' "скидка1" and
+    // "скидка2".
+    bool isTovLine(QByteArray &rec) const;
+    bool isTbk(QByteArray &rec) const;
+    bool ownSkd(QByteArray &rec) const;
+    int lineSkd1(QByteArray &rec) const;
+    int lineSkd2(QByteArray &rec) const;
+    // Writes kind, percent and amount into goods line n.
+    void putSkd(int n, int kind, int percent, int amount);
+
+    // ---- The engines (SkKorvexAlt.cpp) ----
+    int initAltSkd();
+    int initActSkd();
+    int initPromoSkd();
+    int vichAltSkdOnly();
+    int udalAltSkdOnly();
+    int testBonForAltSkd();
+    QString textAltSkd(JrnCurCh *chek, const QString &tag, QByteArray &rec);
+    int vichBonForAltSkd();
+    int vichBonCashback();
+    int vichBonCashbackForAlt();
+    // The bonus part of a receipt with a bonus card; the accrual steps with
+    // the local bonus cards complete it.
+    int vichBonSkdOnly();
+    // The goods' bonus coefficient ("скидка1" of the goods record).
+    int bonKoefTov(QByteArray *rec);
+    // The accrual line "Бонусов к начислению: %1" of the receipt, once.
+    void bonTextToChek();
+
+    // ---- State ----
+    JrnCurCh *curChek = nullptr;
+    QByteArray curRec;
+    QObject *kasDesk = nullptr;
+    QWidget *kasWidget = nullptr;
+    int cntBase = 0, sumBase = 0, cntNoBase = 0, sumNoBase = 0;
+    int skdProc = 0, skdSum = 0, dkProc = 0;
+    QString skdText;
+    QList<int> skd2RecList;
+    QList<QString> skd2TovCodes;
+    int ruchSkd1Isp = -1, ruchSkd2Isp = -1;
+
+    // Tables of the link: files, layouts and the fields read.
+    QString schemeFn, avtSkdFn, fixSkdFn, dknFn, bonKrtFn, bonSchFn, bonOptFn, ruchOptFn, ruchProcFn,
+        anketaKfgFn, anketaFn, pdrkFn;
+    BinTabDsr *schemeDsr = nullptr, *avtSkdDsr = nullptr, *fixSkdDsr = nullptr, *dknDsr = nullptr,
+              *dknOldDsr = nullptr, *bonKrtDsr = nullptr, *bonSchDsr = nullptr, *bonOptDsr = nullptr,
+              *ruchOptDsr = nullptr, *ruchProcDsr = nullptr, *anketaKfgDsr = nullptr, *anketaDsr = nullptr,
+              *pdrkDsr = nullptr;
+    BinFldDsr *fldSchemeKod = nullptr, *fldSchemeKrt = nullptr;
+    BinFldDsr *fldAvtScheme = nullptr, *fldAvtTip = nullptr, *fldAvtProc = nullptr, *fldAvtText = nullptr,
+              *fldAvtDateOt = nullptr, *fldAvtDateDo = nullptr, *fldAvtTimeOt = nullptr, *fldAvtTimeDo = nullptr,
+              *fldAvtDayOt = nullptr, *fldAvtDayDo = nullptr, *fldAvtSumOt = nullptr, *fldAvtSumDo = nullptr,
+              *fldAvtBirth = nullptr, *fldAvtZapret = nullptr;
+    BinFldDsr *fldFixTip = nullptr, *fldFixVid = nullptr, *fldFixProc = nullptr, *fldFixSum = nullptr,
+              *fldFixText = nullptr, *fldFixFlag = nullptr, *fldFixKrt = nullptr, *fldFixPrefOt = nullptr,
+              *fldFixPrefDo = nullptr;
+    BinFldDsr *fldDknNom = nullptr, *fldDknText = nullptr;
+    BinFldDsr *fldBknNom = nullptr, *fldBknPhone = nullptr, *fldBknScheme = nullptr, *fldBknSum = nullptr,
+              *fldBknText = nullptr;
+    BinFldDsr *fldBonProc = nullptr, *fldBonScheme = nullptr;
+    int pdrkRecLen = 0;
+    BinFldDsr *fldTovSkd1 = nullptr;
+    int kopOtmPdrk = 0, textmBonus = 0, textmSkdBonus = 0;
+    int lokOkrZnak = 0, lokOkrTip = 0, dezOkrZnak = 0, dezOkrTip = 0;
+    int bonOgrProc = 10000;
+
+    // The bonus service.
+    QString dezHttpType, dezAccount, dezKey;
+    int dezSchemeCode = 0;
+    bool dezByPhone = false;
+    int dezPeriod = 0;
+    int dezInitRc = 1;
+    bool dezKrtReady = false;
+    TypeTestDkRez lastTest;
+
+    // The engines, owned; each serves only while on.
+    SkdAlt *skdAlt = nullptr;
+    SkdAct *skdAct = nullptr;
+    SkdPromo *skdPromo = nullptr;
+    bool altOn = false, actOn = false, promoOn = false;
+    int altInitRc = -1, actInitRc = -1, promoInitRc = -1;
+    // Where the engines keep their load files: the private temporary folder.
+    QString tmpDir;
+
+    // The own temporary receipt of the bonus reports.
+    JCCRepr *ownRepr = nullptr;
+    JrnCurCh *ownChek = nullptr;
+    QString tmpTovFn, tmpEdizmFn;
+
+    QStringList msgList;
+    QString pdrkMsg;
+    QString msgArg11, msgArg23, msgArg28;
+
+    int errBaseDez = 100, errBaseFr = 200, errBaseAlt = 600, errBaseAct = 800, errBasePromo = 1000;
+    bool dbgSkd = false, dbgProt = false;
+
+private:
+    bool takeTables();
+    // Brings a discount-card file of the older layout to the current one:
+    // 0, or 41 to 44 with the old file in place.
+    int upgradeDknFile();
+    QString opt(const char *name);
+    QString bonOpt(const char *name);
+    void dropOwnChek();
+};
+
+#endif
