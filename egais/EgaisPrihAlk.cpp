@@ -277,7 +277,6 @@ void EgaisPrihAlk::setRptExecWin(QWidget *parent)
 void EgaisPrihAlk::delRptExecWin()
 {
     delete rptExecWin;
-    delete tovNameFld;
     rptExecWin = nullptr;
     rptExecWinOk = false;
 }

@@ -6,6 +6,7 @@
 // against a waybill. Model code: it opens no window.
 
 #include "common/ParaStrok.h"
+#include "common/TypeErrText.h"
 #include "egais/EgaisWinServices.h"
 #include "egais/TypeKfxDescr.h"
 
@@ -122,6 +123,73 @@ public:
     bool setRashMarkiTTN(int row);
     QString marksFile() const { return posMarkiMode ? posMarkiFn : markiFn; }
 
+    // ---- Automatic steps before the current list ----
+    // Expired files of the work folder removed (dniUdalFiles).
+    void avtDelExpFiles(QWidget *parent);
+    // Tickets of the work folder settle their acts and go to the
+    // waybills' sub-folders; the progress window stays open.
+    void avtTicketToDirForTTN(QWidget *parent);
+    // The regulator's / the supplier's ticket on the current waybill's act:
+    // false for a conclusion other than "Accepted" and "Rejected".
+    bool testWayBillAct(const QString &conclusion, const QString &ticketName);
+    bool testWayBill(const QString &result, const QString &comment, const QString &ticketName);
+    // Old waybills (confirmed ones only, or all) to the archive: 1 when a
+    // message was given, else 0.
+    int avtMoveToArhAkti(bool confirmedOnly, QWidget *parent);
+
+    // ---- List windows ----
+    // The automatic steps, then the current list with err and their
+    // messages: 0 after the window closed, 1 when it did not open.
+    int showAkti(QWidget *parent, const TypeErrText_ &err);
+    int showArhAkti(QWidget *parent);
+    // The list window of either kind in aktiDlg; 0 when ready.
+    int showPrhArhAkti(QWidget *parent, bool current, bool option);
+    // The view table rebuilt from a waybill table.
+    void aktiToAktiView(const QString &listFile);
+    // The positions of one current or archived waybill (its transfers).
+    int showOneAkt(int row, bool current, QWidget *parent);
+    // The details of an archived waybill, read only.
+    int prosmArhTTN(int row, QWidget *parent);
+    // A goods record from position pos of ttnPrhFn; always 0.
+    int copyPrhParmToSpt(int pos, QByteArray *rec);
+
+    // ---- The acceptance act ----
+    // The act window of the row: 0 when it ran, 1 when it did not open.
+    int formAkt(int row, QWidget *parent, bool withMarks);
+    int prinAkt();
+    int otklAkt();
+    // Checks, builds and posts the act of kind aktKind: non-zero on success.
+    int otpravAkt();
+    // The act document in UTF-8; empty when it cannot be built.
+    QByteArray creAkt();
+    QString getMarkiForAkt(int pos, bool *ok);
+    QStringList getMarki(int row, int pos, const QString &presence, bool *ok);
+    // The act positions window of the row: 0 when it ran, else 1.
+    int prihAktPri(int row, QWidget *parent);
+
+    // ---- Repeal of a waybill ----
+    int otmTTN(int row, QWidget *parent);
+    // 0 when the module took the request, 1 otherwise (shown in the form).
+    int postOtmTTN();
+
+    // ---- Archive and the transport module ----
+    // Each shows its message in the list window and returns rcRptCont.
+    int moveToArh(int row);
+    int moveToPrh(int row);
+    int udalUtm(int row);
+    bool fileToBak(const QString &name);
+    // (identifier, conclusion) of a reduced act ticket, else an empty pair.
+    ParaStrok getOtvetIdOtv(QChar tag, const QString &file);
+
+    // A template with its placeholders replaced in one pass: a value whose
+    // flag is set is escaped for XML, the others (fragments of XML) are put
+    // in as they stand; a placeholder missing from the text is skipped.
+    struct Subst {
+        QString plh, value;
+        bool escape;
+    };
+    static QString fillTemplate(const QString &text, const QList<Subst> &subst, bool *complete);
+
     QString aktiFn, arhAktiFn, prhDir, prhDirName, arhDir;
     QString wbMask, fbMask, ticketMask, aktiViewFn, optFn;
     BinTabDsr *ttnDsr = nullptr, *aktDsr = nullptr, *aktOldDsr = nullptr, *aktiViewDsr = nullptr;
@@ -144,7 +212,17 @@ public:
     QList<int> sortIl;
     int aktKind = 0;
     QStringList posBezSpravB;
-    QString ttnDir, ttnAktiFn;
+    QString ttnDir, ttnAktiFn, ttnPrhFn, ttnSptFn, ttnNom, ttnDat, ttnTitle;
+    bool ttnWork = true;
+    QWidget *ttnParent = nullptr;
+    // The list window and the one-waybill window while they are open.
+    EgaisWinServices::Table *aktiDlg = nullptr;
+    EgaisWinServices::Table *ttnDlg = nullptr;
+    // The sub-folder's own copy of the current waybill's record.
+    QString aktLocAktiFn;
+    bool sMarkami = false;
+    // The repeal form while it is open.
+    EgaisWinServices::Form *otmForm = nullptr;
     QString zsAktiFn, zsPrhFn, zsSta;
     int zsAktRow = 0, zsAktNd = 0;
     bool zsVZal = false;
@@ -176,6 +254,14 @@ public slots:
     // common (or archive) table in a message window.
     void slDopInf(const QString &key);
     void slArhDopInf(const QString &key);
+    // A column head of the current / archive list pressed: sorted by it.
+    void slSectionPressed(const QString &field, int col);
+    void slArhSectionPressed(const QString &field, int col);
+    // The keys of the current list window.
+    void slPrihTTN(const QString &key, int row);
+    // The send keys of the act window.
+    void slFormAkt(const QString &key);
+    void slFormOtm(const QString &key);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;
@@ -188,6 +274,17 @@ private:
                                        void (EgaisPrihAlk::*slot)(const QString &, int), const QString &line,
                                        bool codeTexts);
     void dopInfKompost(const QString &key, const QString &table);
+    void sectionPressed(const QString &table, const QString &field);
+    void aktError(const QString &text);
+    // Both files of a ticket of the work folder.
+    void delTicket(const QString &base);
+    bool testTicket(const QString &conclusion, const QString &ticketName, const char *accepted,
+                    const char *rejected, const QList<QPair<QString, QString>> &fields);
+    QString reprIn(const QString &fn, int row, const QString &field) const;
+    void listMessage(int code, const QString &text);
+    int openList(QWidget *parent, const QString &screen, const QString &title,
+                 const QString &emptyText, bool option, EgaisWinServices::KeyFn onKey,
+                 EgaisWinServices::KeyFn onSection, EgaisWinServices::Table **out);
     EgaisWinServices::Table *provTable = nullptr;
     bool provByMark = true;
     EgaisWinServices::Table *markiTable = nullptr;

@@ -6,8 +6,10 @@
 // window floor installs the real ones (egais/win/EgaisWinServicesWin); model
 // tests install a scripted double. Without services no window opens.
 
+#include "common/ParaStrok.h"
 #include "common/TypeErrText.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -39,6 +41,11 @@ public:
         virtual void focusTable() = 0;
         virtual bool hasLabel(const QString &name) const = 0;
         virtual void setLabel(const QString &name, const QString &text) = 0;
+        // The caption and the input line share their row: the caption
+        // takes 1/n of it and shows text.
+        virtual void setVvod(int, const QString &) {}
+        // The window itself, the parent of the windows opened from it.
+        virtual QWidget *widget() const { return nullptr; }
     };
     struct TableSetup {
         BinTabDsr *dsr = nullptr;
@@ -66,6 +73,22 @@ public:
         virtual QString getLastMsg() const = 0;
     };
 
+    // A small form of the screen description name (FormWid): line edits
+    // and labels filled from name/value pairs, its program keys to onKey.
+    class Form
+    {
+    public:
+        virtual ~Form() = default;
+        virtual int exec() = 0;
+        // A message in the form's error line: 0 information, else error.
+        virtual void error(int kind, const QString &text) = 0;
+        virtual QString widText(const QString &name) const = 0;
+        virtual void setWidText(const QString &name, const QString &text) = 0;
+        // A function key of the key block sending pk (also by keyCode).
+        virtual void setFK(int n, int span, const QString &caption, int keyCode, const QString &pk) = 0;
+        virtual QString getLastMsg() const = 0;
+    };
+
     virtual ~EgaisWinServices() = default;
     // A table window, or null with *result non-zero (1 not built, 2 the
     // file is empty). The scanner input is the window's while it runs and
@@ -80,6 +103,14 @@ public:
     // Its program keys reach onKey.
     virtual AktWindow *aktWindow(QWidget *parent, int *rc, const QString &window, bool formMode,
                                  const QString &aktiFile, PkFn onKey) = 0;
+    // The form of the screen description name titled title; *rc 0 when
+    // usable, else 1 with the reason in its getLastMsg (null: no form).
+    virtual Form *form(QWidget * /*parent*/, int *rc, const QString & /*name*/, const QString & /*title*/,
+                       const QList<ParaStrok> & /*pairs*/, PkFn /*onKey*/)
+    {
+        *rc = 1;
+        return nullptr;
+    }
 
     static EgaisWinServices *services;
 };

@@ -3,6 +3,7 @@
 #include "egais/win/EgaisAktWid.h"
 
 #include "app/SysLoad.h"
+#include "ui/FormWid.h"
 #include "ui/LineEdit.h"
 #include "ui/PoiskWin.h"
 #include "ui/PopupWins.h"
@@ -43,6 +44,8 @@ public:
     void setRecNum(int row) override { dlg->setRecNum(row); }
     void slDn() override { dlg->slDn(); }
     int curRow() const override { return dlg->curRec; }
+    void setVvod(int n, const QString &text) override { dlg->setVvod(n, text); }
+    QWidget *widget() const override { return dlg->dlg; }
     bool hasLine(const QString &name) const override { return line(name); }
     QString lineText(const QString &name) const override
     {
@@ -85,6 +88,33 @@ private:
     QPointer<QWidget> saved;
 };
 
+class FormWin : public EgaisWinServices::Form
+{
+public:
+    FormWin(QWidget *parent, int *rc, const QString &name, const QString &title, QList<ParaStrok> pairs)
+        : saved(pwidScMc), form(parent, rc, name, title, pairs)
+    {
+    }
+    ~FormWin() override
+    {
+        pwidScMc = saved;
+        if (saved)
+            saved->setFocus();
+    }
+    int exec() override { return form.exec(); }
+    void error(int kind, const QString &text) override { form.error(kind, text); }
+    QString widText(const QString &name) const override { return form.getWidText(name); }
+    void setWidText(const QString &name, const QString &text) override { form.setWidText(name, text); }
+    void setFK(int n, int span, const QString &caption, int keyCode, const QString &pk) override
+    {
+        form.setFK(n, span, caption, keyCode, pk);
+    }
+    QString getLastMsg() const override { return form.getLastMsg(); }
+
+    QPointer<QWidget> saved;
+    FormWid form;
+};
+
 } // namespace
 
 EgaisWinServices::Table *EgaisWinServicesWin::table(QWidget *parent, const TableSetup &setup, KeyFn onKey,
@@ -122,4 +152,13 @@ EgaisWinServices::AktWindow *EgaisWinServicesWin::aktWindow(QWidget *parent, int
     if (onKey)
         QObject::connect(w, &EgaisAktWid::snKey, w, [onKey](const QString &pk) { onKey(pk); });
     return w;
+}
+
+EgaisWinServices::Form *EgaisWinServicesWin::form(QWidget *parent, int *rc, const QString &name, const QString &title,
+                                                  const QList<ParaStrok> &pairs, PkFn onKey)
+{
+    auto *f = new FormWin(parent, rc, name, title, pairs);
+    if (onKey)
+        QObject::connect(&f->form, &FormWid::snKey, &f->form, [onKey](const QString &pk) { onKey(pk); });
+    return f;
 }

@@ -14,6 +14,8 @@ public:
                 QWidget *parent) override;
     AktWindow *aktWindow(QWidget *parent, int *rc, const QString &window, bool formMode, const QString &aktiFile,
                          PkFn onKey) override;
+    Form *form(QWidget *parent, int *rc, const QString &name, const QString &title, const QList<ParaStrok> &pairs,
+               PkFn onKey) override;
 
     // Puts these windows behind EgaisWinServices::services.
     static void install();

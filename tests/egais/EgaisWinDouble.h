@@ -58,20 +58,106 @@ public:
     int staRedraws = 0;
 };
 
+// A scripted repeal form: its lines and labels in a map, its messages
+// recorded as "kind|text".
+class EgaisFormDouble : public EgaisWinServices::Form
+{
+public:
+    int exec() override
+    {
+        if (onExec)
+            onExec();
+        return 0;
+    }
+    void error(int kind, const QString &text) override { errors << QString::number(kind) + QLatin1Char('|') + text; }
+    QString widText(const QString &name) const override { return wids.value(name); }
+    void setWidText(const QString &name, const QString &text) override { wids[name] = text; }
+    void setFK(int n, int span, const QString &caption, int keyCode, const QString &pk) override
+    {
+        fks << QStringLiteral("%1,%2,%3,%4,%5").arg(n).arg(span).arg(caption).arg(keyCode).arg(pk);
+    }
+    QString getLastMsg() const override { return QString(); }
+    std::function<void()> onExec;
+    QMap<QString, QString> wids;
+    QStringList errors, fks;
+};
+
 // Window services that record the messages and answer questions as told.
 class EgaisServicesDouble : public EgaisWinServices
 {
 public:
-    Table *table(QWidget *, const TableSetup &, KeyFn, KeyFn, int *result) override
+    // A table window that reports to its services what is done with it:
+    // exec runs the services' script for the window's description.
+    class ScriptedTable : public EgaisTableDouble
     {
-        *result = 1;
-        return nullptr;
+    public:
+        explicit ScriptedTable(EgaisServicesDouble *o) : owner(o) {}
+        int exec(int, int, const TypeErrText_ &e) override
+        {
+            owner->firstMsgs << QString::number(e.code) + QLatin1Char('|') + e.text;
+            if (owner->onTableExec)
+                owner->onTableExec(this);
+            return 0;
+        }
+        void reOutTabWid(int row) override
+        {
+            EgaisTableDouble::reOutTabWid(row);
+            owner->tableRedraws << row;
+        }
+        void errorErrText(const TypeErrText_ &e) override
+        {
+            EgaisTableDouble::errorErrText(e);
+            owner->tableErrors << QString::number(e.code) + QLatin1Char('|') + e.text;
+        }
+        EgaisServicesDouble *owner;
+    };
+
+    Table *table(QWidget *, const TableSetup &setup, KeyFn onKey, KeyFn onSection, int *result) override
+    {
+        setups << setup.screen + QLatin1Char('|') + setup.title;
+        *result = tableRc;
+        if (tableRc != 0)
+            return nullptr;
+        tableKey = onKey;
+        tableSection = onSection;
+        return new ScriptedTable(this);
+    }
+    Form *form(QWidget *, int *rc, const QString &name, const QString &title, const QList<ParaStrok> &pairs,
+               PkFn onKey) override
+    {
+        formCalls << name + QLatin1Char('|') + title;
+        *rc = formRc;
+        auto *f = new EgaisFormDouble;
+        for (const ParaStrok &p : pairs)
+            f->wids[p.str1] = p.str2;
+        formKey = onKey;
+        lastForm = f;
+        f->onExec = [this, f]() {
+            if (onFormExec)
+                onFormExec(f);
+            formErrors = f->errors;
+            formWids = f->wids;
+            formFks = f->fks;
+        };
+        return f;
     }
     int errCase(const QString &title, const QString &text, const QString &, const QString &, QWidget *) override
     {
         shown << title + QLatin1Char('|') + text;
         return answer;
     }
+    // Tables: none (the code given) unless tableRc is 0.
+    int tableRc = 1;
+    QStringList setups, firstMsgs, tableErrors;
+    QList<int> tableRedraws;
+    KeyFn tableKey, tableSection;
+    std::function<void(ScriptedTable *)> onTableExec;
+    int formRc = 0;
+    QStringList formCalls, formErrors, formFks;
+    QMap<QString, QString> formWids;
+    PkFn formKey;
+    EgaisFormDouble *lastForm = nullptr;
+    std::function<void(EgaisFormDouble *)> onFormExec;
     AktWindow *aktWindow(QWidget *, int *rc, const QString &window, bool formMode, const QString &aktiFile,
                          PkFn onKey) override
     {
@@ -81,9 +167,10 @@ public:
         *rc = aktRc;
         auto *w = new EgaisAktWindowDouble;
         w->msg = aktMsg;
-        w->onExec = [this]() {
+        w->onExec = [this, w]() {
             for (const QString &k : aktKeys)
                 aktKey(k);
+            aktErrors << w->errors;
         };
         return w;
     }
@@ -94,6 +181,7 @@ public:
     PkFn aktKey;
     int aktRc = 0;
     QString aktMsg;
+    QStringList aktErrors;
 };
 
 } // namespace z7test

@@ -1,0 +1,234 @@
+// A waybill moved to the archive and back by hand, its documents deleted at
+// the transport module, a document set aside to the backup folder, the
+// fields of an act ticket; the repeal of a waybill.
+#include "egais/EgaisPrihAlk.h"
+
+#include "common/FileUtils.h"
+#include "common/SysLog.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisGlob.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool ask(const QString &title, const QString &text, const QString &yes, QWidget *parent)
+{
+    return EgaisWinServices::services
+           && EgaisWinServices::services->errCase(title, text, yes, QStringLiteral("Отменить"), parent) == 1;
+}
+
+void removeFiles(const QString &dir)
+{
+    for (const QString &f : QDir(dir).entryList({QStringLiteral("*.*")}, QDir::Files))
+        QFile::remove(dir + QLatin1Char('/') + f);
+}
+
+} // namespace
+
+void EgaisPrihAlk::listMessage(int code, const QString &text)
+{
+    lastMsgText.clear();
+    lastMsg(code, text);
+    if (aktiDlg)
+        aktiDlg->errorErrText(TypeErrText_(code, text));
+}
+
+int EgaisPrihAlk::moveToArh(int row)
+{
+    const QString sub = EgaisGlob::getSubDirForNd(fileKesh->getInt64FromFile(aktiFn, row, QStringLiteral("ном.док.")));
+    const QString title = QStringLiteral("Накладная № %1 от %2.")
+                              .arg(reprIn(aktiFn, row, QStringLiteral("номер ТТН")),
+                                   reprIn(aktiFn, row, QStringLiteral("дата ТТН")));
+    const QString state = reprIn(aktiFn, row, QStringLiteral("состояние"));
+    QWidget *parent = aktiDlg ? aktiDlg->widget() : parentWid;
+    const QString heading = QStringLiteral("Перемещение в архив");
+    const QString yes = QStringLiteral("Переместить");
+    const QString refused = QStringLiteral("%1 %2 ТТН не перемещена в архив <%3>");
+    if (state != QStringLiteral("акт подтверждён") && state != QStringLiteral("акт не подтверждён")) {
+        const QString q = QStringLiteral("ТТН: %1.").arg(state);
+        if (!ask(heading, q, yes, parent)) {
+            listMessage(1, refused.arg(title, q, sub));
+            return rcRptCont;
+        }
+    }
+    const QString arh = arhDir + sub;
+    if (QFileInfo::exists(arh)) {
+        const QString q = QStringLiteral("%1 ТТН уже есть в архивных.").arg(title);
+        if (!ask(heading, q, yes, parent)) {
+            listMessage(1, refused.arg(title, q, sub));
+            return rcRptCont;
+        }
+        removeFiles(arh);
+    }
+    const bool ok = pegaisglob->moveToArh(row);
+    pegaisglob->creAktiForTtns();
+    if (ok)
+        listMessage(0, pegaisglob->getLastMsg() + QStringLiteral("%1 ТТН перемещена в архив <%2>").arg(title, sub));
+    else
+        listMessage(1, refused.arg(title, pegaisglob->getLastMsg(), sub));
+    return rcRptCont;
+}
+
+int EgaisPrihAlk::moveToPrh(int row)
+{
+    fileKesh->setFileAttrIfNew(arhAktiFn, ttnDsr, false, false, true);
+    const QString sub =
+        EgaisGlob::getSubDirForNd(fileKesh->getInt64FromFile(arhAktiFn, row, QStringLiteral("ном.док.")));
+    const QString title = QStringLiteral("Накладная № %1 от %2.")
+                              .arg(reprIn(arhAktiFn, row, QStringLiteral("номер ТТН")),
+                                   reprIn(arhAktiFn, row, QStringLiteral("дата ТТН")));
+    const QString refused = QStringLiteral("%1 %2 ТТН не восстановлена из архива <%3>");
+    const QString cur = prhDir + sub;
+    if (QFileInfo::exists(cur)) {
+        const QString q = QStringLiteral("%1 ТТН уже есть в текущих.").arg(title);
+        if (!ask(QStringLiteral("Восстановление из архива"), q, QStringLiteral("Восстановить"),
+                 aktiDlg ? aktiDlg->widget() : parentWid)) {
+            listMessage(1, refused.arg(title, q, sub));
+            return rcRptCont;
+        }
+        removeFiles(cur);
+    }
+    const bool ok = pegaisglob->moveToPrh(row);
+    pegaisglob->creAktiForArhs();
+    if (ok)
+        listMessage(0,
+                    pegaisglob->getLastMsg() + QStringLiteral("%1 ТТН восстановлена из архива <%2>").arg(title, sub));
+    else
+        listMessage(1, refused.arg(title, pegaisglob->getLastMsg(), sub));
+    return rcRptCont;
+}
+
+int EgaisPrihAlk::udalUtm(int row)
+{
+    const QString sub = EgaisGlob::getSubDirForNd(fileKesh->getInt64FromFile(aktiFn, row, QStringLiteral("ном.док.")));
+    const QString title = QStringLiteral("Накладная № %1 от %2.")
+                              .arg(reprIn(aktiFn, row, QStringLiteral("номер ТТН")),
+                                   reprIn(aktiFn, row, QStringLiteral("дата ТТН")));
+    if (!ask(QStringLiteral("Удаление из УТМ."), title, QStringLiteral("Удалить"),
+             aktiDlg ? aktiDlg->widget() : parentWid)) {
+        listMessage(1, QStringLiteral("%1 %2 ТТН не удалена из УТМ.").arg(title, title));
+        return rcRptCont;
+    }
+    const QStringList docs = QDir(prhDir + sub).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    if (!pegaisglob->delFromUTM(docs))
+        listMessage(1, QStringLiteral("%1 %2 Ошибки при удалении из УТМ").arg(title, QString()));
+    return rcRptCont;
+}
+
+bool EgaisPrihAlk::fileToBak(const QString &name)
+{
+    const QString sub = pegaisglob->getSubDirForAkti(pegaisglob->getCurTTN());
+    const QString target = pegaisglob->bakDir + sub + QLatin1Char('/');
+    if (!mkpath(target)) {
+        lastMsg(1, QStringLiteral("Ошибка создания папки %1").arg(target));
+        return false;
+    }
+    const bool moved = moveFile(prhDir + sub + QLatin1Char('/') + name, target + name);
+    const bool deleted = !name.endsWith(QLatin1String(".xml")) || pegaisglob->delFromUTM(name);
+    return moved && deleted;
+}
+
+ParaStrok EgaisPrihAlk::getOtvetIdOtv(QChar tag, const QString &file)
+{
+    const QString line = pegaisglob->pervStr(file);
+    if (line.isEmpty() || line.at(0) != tag)
+        return ParaStrok();
+    const QStringList f = EgaisGlob::splitEscSemiCol(line.mid(1).trimmed());
+    if (f.size() > 2 && pegaisglob->isWayBillAct(f.at(0)))
+        return ParaStrok(f.at(1), f.at(2));
+    return ParaStrok();
+}
+
+// ---- Repeal ----
+
+int EgaisPrihAlk::otmTTN(int row, QWidget *parent)
+{
+    lastMsgText.clear();
+    const int n = fileKesh ? fileKesh->getRowsOfFile(aktiFn, false) : 0;
+    if (row < 0 || row >= n) {
+        lastMsg(1, QStringLiteral("Нет акта."));
+        return 1;
+    }
+    pegaisglob->setCurTTN(row);
+    const QString nom = reprIn(aktiFn, row, QStringLiteral("номер ТТН"));
+    const QString dat = reprIn(aktiFn, row, QStringLiteral("дата ТТН"));
+    const QList<ParaStrok> pairs = {
+        ParaStrok(QStringLiteral("AktNom"), QStringLiteral("1")),
+        ParaStrok(QStringLiteral("AktDat"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))};
+    int rc = 1;
+    otmForm = EgaisWinServices::services
+                  ? EgaisWinServices::services->form(parent, &rc, QStringLiteral("Отмена ТТН"),
+                                                     QStringLiteral("Накладная № %1 от %2").arg(nom, dat), pairs,
+                                                     [this](const QString &pk) { slFormOtm(pk); })
+                  : nullptr;
+    if (rc != 0 || !otmForm) {
+        lastMsg(1, QStringLiteral("Ошибка окна отмены ТТН. %1").arg(otmForm ? otmForm->getLastMsg() : QString()));
+        delete otmForm;
+        otmForm = nullptr;
+        return 1;
+    }
+    otmForm->setFK(5, 4, QStringLiteral("Отправить"), Qt::Key_F5, QStringLiteral("OTMTTN"));
+    otmForm->exec();
+    delete otmForm;
+    otmForm = nullptr;
+    return 0;
+}
+
+void EgaisPrihAlk::slFormOtm(const QString &key)
+{
+    if (key == QLatin1String("OTMTTN"))
+        postOtmTTN();
+}
+
+int EgaisPrihAlk::postOtmTTN()
+{
+    const auto formError = [this](int kind, const QString &text) {
+        if (kind)
+            SysLog::logErrT(text);
+        if (otmForm)
+            otmForm->error(kind, text);
+    };
+    const int row = pegaisglob->getCurTTN();
+    const QString regId = reprIn(aktiFn, row, QStringLiteral("идент.ТТН"));
+    if (regId.isEmpty()) {
+        formError(1, QStringLiteral("Нет идентификатора ТТН. Отправка акта запрещена."));
+        return 1;
+    }
+    const QString nom = otmForm ? otmForm->widText(QStringLiteral("AktNom")) : QString();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString time = now.toString(QStringLiteral("hh:mm:ss"));
+    bool ok = false;
+    const QString obr = EgaisGlob::readXmlObr(QStringLiteral("otmttn_zapros.txt"), &ok);
+    if (!ok || obr.isEmpty()) {
+        formError(1, QStringLiteral("Ошибка чтения файла otmttn_zapros.txt"));
+        return 1;
+    }
+    bool complete = true;
+    const QString text = fillTemplate(obr,
+                                      {{QStringLiteral("%fsrar_id"), pegaisglob->fsrarId, true},
+                                       {QStringLiteral("%reqnom"), nom, true},
+                                       {QStringLiteral("%reqdate"), now.toString(QStringLiteral("yyyy-MM-dd")), true},
+                                       {QStringLiteral("%reqtime"), time, true},
+                                       {QStringLiteral("%ttnnom"), regId, true}},
+                                      &complete);
+    if (!complete)
+        SysLog::logText(QStringLiteral("EgaisPrihAlk::postOtmTTN: не все шаблоны заменены"));
+    const QString sub = pegaisglob->getSubDirForAkti(row);
+    pegaisglob->stringToFile(sub + QStringLiteral("/otm.xml"), text);
+    if (!pegaisadm || !pegaisadm->postAkt(text.toUtf8(), sub + QStringLiteral("/otv.xml"))) {
+        formError(1, pegaisadm ? pegaisadm->getLastMsg() : QStringLiteral("Нет клиента ЕГАИС."));
+        return 1;
+    }
+    fileKesh->setReprToFile(aktiFn, row, QStringLiteral("состояние"), QStringLiteral("запрос на отмену отправлен"));
+    pegaisglob->copyAktiToLocAkti(row);
+    if (otmForm)
+        otmForm->setWidText(QStringLiteral("AktTim"), time);
+    formError(0, QStringLiteral("Запрос на отмену отправлен"));
+    return 0;
+}

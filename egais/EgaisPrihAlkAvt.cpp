@@ -1,0 +1,208 @@
+// The automatic steps run before the current waybill list opens: expired
+// files of the work folder removed, the tickets on sent acts sorted into
+// their waybills' sub-folders (settling the acts' states), and old
+// waybills moved to the archive.
+#include "egais/EgaisPrihAlk.h"
+
+#include "common/DateTimeText.h"
+#include "common/OperationProgress.h"
+#include "common/SysLog.h"
+#include "egais/EgaisGlob.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isFinal(const QString &state)
+{
+    return state == QStringLiteral("акт не принят") || state == QStringLiteral("акт подтверждён")
+           || state == QStringLiteral("акт не подтверждён");
+}
+
+} // namespace
+
+QString EgaisPrihAlk::reprIn(const QString &fn, int row, const QString &field) const
+{
+    return fileKesh ? fileKesh->getReprFromFile(fn, row, field, QString::fromLatin1(fmtPlain)).trimmed() : QString();
+}
+
+void EgaisPrihAlk::avtDelExpFiles(QWidget *parent)
+{
+    if (dniUdalFiles == 0)
+        return;
+    const QStringList files = QDir(prhDir).entryList({QStringLiteral("*.*")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return;
+    setRptExecWin(parent);
+    if (rptExecWin)
+        rptExecWin->setTitle(QStringLiteral("Автоматическое удаление"));
+    const QDate today = QDate::currentDate();
+    int deleted = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        if (rptExecWin)
+            rptExecWin->setState(QStringLiteral("Всего %1, обработано %2.\r\nУдалено %3")
+                                     .arg(files.size())
+                                     .arg(i + 1)
+                                     .arg(deleted));
+        QCoreApplication::processEvents();
+        const QString name = files.at(i);
+        const QString low = name.toLower();
+        if (low.startsWith(QLatin1String("to_v")) || low.startsWith(QLatin1String("ticket")))
+            continue;
+        const QFileInfo fi(prhDir + name);
+        if (fi.lastModified().date().daysTo(today) > dniUdalFiles && QFile::remove(fi.filePath()))
+            ++deleted;
+    }
+    delRptExecWin();
+}
+
+void EgaisPrihAlk::delTicket(const QString &base)
+{
+    QFile::remove(prhDir + base + QStringLiteral(".xml"));
+    QFile::remove(prhDir + base + QStringLiteral(".txt"));
+}
+
+void EgaisPrihAlk::avtTicketToDirForTTN(QWidget *parent)
+{
+    const QStringList files = QDir(prhDir).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    if (files.isEmpty() || !nastrterm || !nastrterm->isEgaisDoc())
+        return;
+    setRptExecWin(parent);
+    if (rptExecWin)
+        rptExecWin->setTitle(QStringLiteral("Автоматическое перемещение для Ticket"));
+    int moved = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        if (rptExecWin)
+            rptExecWin->setState(QStringLiteral("Всего %1, обработано %2.\r\nПеремещено %3")
+                                     .arg(files.size())
+                                     .arg(i + 1)
+                                     .arg(moved));
+        QCoreApplication::processEvents();
+        const QString name = files.at(i);
+        if (!name.left(6).toLower().startsWith(QLatin1String("ticket")))
+            continue;
+        const QString base = name.left(name.size() - 4);
+        const QString txt = base + QStringLiteral(".txt");
+        if (!QFileInfo::exists(prhDir + txt))
+            continue;
+        // Answers to a version notice are the transport client's.
+        if (!pegaisglob->testInfoVer(txt).isEmpty())
+            continue;
+        const QStringList f = pegaisglob->testRegId(txt);
+        if (f.size() < 4) {
+            delTicket(base);
+            continue;
+        }
+        if (!findRegId(f.at(1)) && !findTransportId(f.at(1))) {
+            delTicket(base);
+            continue;
+        }
+        const int row = pegaisglob->getCurTTN();
+        const QString sub = pegaisglob->getSubDirForAkti(row);
+        aktLocAktiFn = prhDir + sub + QStringLiteral("/akti.bin");
+        fileKesh->setFileAttrIfNew(aktLocAktiFn, ttnDsr, false, false, true);
+        if (isFinal(reprIn(aktLocAktiFn, 0, QStringLiteral("состояние")))) {
+            delTicket(base);
+            continue;
+        }
+        if (pegaisglob->isWayBillAct(f.at(0))) {
+            if (!rowText(row, TabDsr::getTabFld(ttnDsr, QStringLiteral("Ответ на Акт ЕГАИС"))).isEmpty()) {
+                delTicket(base);
+                continue;
+            }
+            testWayBillAct(f.at(2).trimmed(), base);
+        } else if (EgaisGlob::isWayBill(f.at(0))) {
+            if (!rowText(row, TabDsr::getTabFld(ttnDsr, QStringLiteral("Ответ на Акт Пост"))).isEmpty()) {
+                delTicket(base);
+                continue;
+            }
+            testWayBill(f.at(2).trimmed(), f.at(3).trimmed(), base);
+        }
+        if (pegaisglob->moveToSubDirIfNotExists(sub, base))
+            ++moved;
+    }
+}
+
+bool EgaisPrihAlk::testTicket(const QString &conclusion, const QString &ticketName, const char *accepted,
+                              const char *rejected, const QList<QPair<QString, QString>> &fields)
+{
+    QString state;
+    if (conclusion == QLatin1String("Accepted"))
+        state = QString::fromUtf8(accepted);
+    else if (conclusion == QLatin1String("Rejected"))
+        state = QString::fromUtf8(rejected);
+    if (state.isEmpty()) {
+        SysLog::logErrT(QStringLiteral("Неверный ответ от ЕГАИС: %1").arg(ticketName));
+        return false;
+    }
+    fileKesh->setReprToFile(aktLocAktiFn, 0, QStringLiteral("состояние"), state);
+    for (const auto &f : fields)
+        fileKesh->setReprToFile(aktLocAktiFn, 0, f.first, f.second);
+    pegaisglob->copyLocAktiToAkti(pegaisglob->getCurTTN());
+    return true;
+}
+
+bool EgaisPrihAlk::testWayBillAct(const QString &conclusion, const QString &ticketName)
+{
+    return testTicket(conclusion, ticketName, "акт принят", "акт не принят",
+                      {{QStringLiteral("Ответ на Акт ЕГАИС"), ticketName}});
+}
+
+bool EgaisPrihAlk::testWayBill(const QString &result, const QString &comment, const QString &ticketName)
+{
+    return testTicket(result, ticketName, "акт подтверждён", "акт не подтверждён",
+                      {{QStringLiteral("комент.поставщика на Акт"), comment},
+                       {QStringLiteral("Ответ на Акт Пост"), ticketName}});
+}
+
+int EgaisPrihAlk::avtMoveToArhAkti(bool confirmedOnly, QWidget *parent)
+{
+    const int days = confirmedOnly ? dniArhPodtv : dniArhVse;
+    const int rows = fileKesh ? fileKesh->getRowsOfFile(aktiFn, false) : 0;
+    if (rows == 0 || days == 0)
+        return 0;
+    setRptExecWin(parent);
+    if (rptExecWin)
+        rptExecWin->setTitle(QStringLiteral("Автоматическая архивация"));
+    const QDate today = QDate::currentDate();
+    int rc = 0;
+    for (int i = 0; i < rows; ++i) {
+        const QString sub = EgaisGlob::getSubDirForNd(rowNomDok(i));
+        const QString nom = reprIn(aktiFn, i, QStringLiteral("номер ТТН"));
+        const QString dat = reprIn(aktiFn, i, QStringLiteral("дата ТТН"));
+        const QString state = reprIn(aktiFn, i, QStringLiteral("состояние"));
+        const QString title = QStringLiteral("Накладная № %1 от %2.").arg(nom, dat);
+        if (rptExecWin)
+            rptExecWin->setState(QStringLiteral("Всего %1, обработано %2.\r\nТТН №%3").arg(rows).arg(i + 1).arg(nom));
+        QCoreApplication::processEvents();
+        if (confirmedOnly && state != QStringLiteral("акт подтверждён"))
+            continue;
+        const QDate d = toDateYYYY_MM_DD(dat);
+        if (!d.isValid()) {
+            // Not a date we can count from: never old enough.
+            SysLog::logText(QStringLiteral("%1 Дата ТТН <%2> не в виде гггг-мм-дд, не архивируется.").arg(title, dat));
+            continue;
+        }
+        if (d.daysTo(today) <= days)
+            continue;
+        if (QFileInfo::exists(arhDir + sub)) {
+            lastMsg(1, QStringLiteral("%1 Не перемещена, уже есть в архиве.").arg(title));
+            rc = 1;
+        } else if (!pegaisglob->moveToArhDate(i)) {
+            lastMsg(1, QStringLiteral("%1 Ошибка перемещения.").arg(title));
+            rc = 1;
+        }
+    }
+    delRptExecWin();
+    pegaisglob->creAktiForTtns();
+    return rc;
+}
