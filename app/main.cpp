@@ -38,6 +38,7 @@
 #include "admin/win/RptExecWin.h"
 #include "admin/KasAdmRpt.h"
 #include "admin/win/RowEditWin.h"
+#include "admin/win/SysAdmin.h"
 
 #include <openssl/evp.h>
 
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
         return termProc && termProc->setDateTime(date, time);
     };
     RowEditWin::install();
+    SysAdmin::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();
