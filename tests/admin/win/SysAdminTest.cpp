@@ -5,6 +5,13 @@
 
 #include "SysAdminTestUtil.h"
 
+#include "support/KillChild.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
 TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
 {
     model(QStringLiteral("/prm/pinpad.kfg"), QStringLiteral("Симулятор"));
@@ -159,3 +166,58 @@ TEST_F(SysAdminTest, RefusedBeginOrChangeLeavesTheTableAsItWas)
     EXPECT_EQ(nazv(), QStringLiteral("Ostrivan Tellor"));
 }
 
+
+namespace {
+
+const char *const kCutDir = "Z7_SYSADM_CUT_DIR";
+
+QString dusName(const QByteArray &file, BinTabDsr *dsr)
+{
+    QByteArray rec = file;
+    return TabDsr::reprFromRec(&rec, dsr, QStringLiteral("название"), QStringLiteral("0,r, ")).trimmed();
+}
+
+} // namespace
+
+// The child of the power-cut test: refused changes restored over and over
+// in the shared folder until it is killed.
+TEST_F(SysAdminTest, PowerCutChild)
+{
+    const QString shared = qEnvironmentVariable(kCutDir);
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by PowerCutDuringARestoreLeavesTheTableWhole";
+    srabPath = shared + QLatin1Char('/');
+    const QString dus = QStringLiteral("/prm/dus.kfg");
+    model(dus, QStringLiteral("Ostrivan Tellor"));
+    menu.otkr(1);
+    openDir(QStringLiteral("Доп. компоненты"));
+    QFile progress(shared + QStringLiteral("/progress"));
+    ASSERT_TRUE(progress.open(QIODevice::WriteOnly));
+    progress.write("S\n");
+    progress.flush();
+    for (;;)
+        edit(QStringLiteral("Доп. учётная система"),
+             [&] { w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("X-art")); });
+}
+
+// A power cut while a refused change is put back leaves the table whole:
+// as edited or as restored, never torn.
+TEST_F(SysAdminTest, PowerCutDuringARestoreLeavesTheTableWhole)
+{
+    BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Доп. компоненты/Доп. учётная система"));
+    ASSERT_NE(dsr, nullptr);
+    const int trials = z7test::killTrials("Z7_SYSADM_CUT_TRIALS", 6);
+    for (int t = 0; t < trials; ++t) {
+        SCOPED_TRACE(t);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(dir.path() + QStringLiteral("/prm"));
+        const unsigned long delay = 20000 + QRandomGenerator::global()->bounded(200000);
+        EXPECT_TRUE(z7test::killChildLater(QStringLiteral("SysAdminTest.PowerCutChild"), kCutDir, dir.path(),
+                                           dir.path() + QStringLiteral("/progress"), delay));
+        const QByteArray file = z7test::readBytes(dir.path() + QStringLiteral("/prm/dus.kfg"));
+        ASSERT_EQ(file.size(), dsr->recLen);
+        const QString name = dusName(file, dsr);
+        EXPECT_TRUE(name == QStringLiteral("Ostrivan Tellor") || name == QStringLiteral("X-art")) << name.toStdString();
+    }
+}
