@@ -233,6 +233,13 @@ public:
     // The one-row editor of a table file over the parent, installed by the
     // window floor; -1 when the window cannot be built, else its result.
     static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editRow;
+    // "КА: Функциональные клавиши": the list of the settings tables the
+    // administrator may edit outside the system administrator's menu; each
+    // opens in the table file editor.
+    int rptFunkKlav(QWidget *parent);
+    // The table file editor over the parent, installed by the window floor;
+    // -2 when it cannot be built, else its result.
+    static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editTab;
 
     // ---- Cash movement and cash report receipts (KasAdmRptNal.cpp) ----
     // The header record of a service receipt (kind "CHEKNACH" or "CHEKKON")
@@ -512,6 +519,8 @@ public slots:
     void slOstRptExec(int index);
     void slOstRpt(QString pk, int row);
     void slOstRptExit();
+    void slFkRptExec(int index);
+    void slFkRptExit();
 
 protected:
     QString fLastMsg;
@@ -613,6 +622,8 @@ private:
     // The stock list: the error of the last choice shown in it.
     int m_ostErrCode = 0;
     QString m_ostErrText, m_ostName;
+    int m_fkErrCode = 0;
+    QString m_fkErrText;
     RptTable *m_ostTab = nullptr;
     int m_ostNom = 0;
 

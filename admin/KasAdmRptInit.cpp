@@ -119,8 +119,7 @@ KasAdmRpt::KasAdmRpt(bool *ok, QObject *parent) : QObject(parent)
     convRpts = QStringList{tr("Текст.журнал в двоичный"), tr("Протокол в текст.журнал"), tr("Двоичный журнал в .opr")};
     ostRpts = QStringList{tr("Все остатки"), tr("Отрицательные остатки"), tr("Нулевые остатки"),
                           tr("Положительные остатки")};
-    optTabs = QStringList{tr("Настройки ККТ/Опции для быстрых товаров"), tr("Функциональные клавиши/Опции"),
-                          tr("Функциональные клавиши/Функции")};
+    optTabs = QStringList{tr("Настройки ККТ/Опции для быстрых товаров")};
     if (ok)
         *ok = true;
 }
@@ -240,6 +239,8 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return 4;
     case 9:
         return otmAllOtlChek();
+    case 10:
+        return rptFunkKlav(parent);
     case 14:
         return rptOtdPoSmene(parent);
     case 15:

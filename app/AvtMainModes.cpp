@@ -468,10 +468,12 @@ void AvtMain::openSysAdmin()
             avErrorAddText(c, frErrText(c, false));
     }
     curRegim = 3;
-    // The menu runs modally and its end brings the login window back, so
-    // the mode's state is set before it opens.
+    // The menu stays open over the login window and its end (snSysAdmZakr)
+    // brings the login window back, so the mode's state is set before it
+    // opens.
     uprgRegim = 3;
     isSpravMod = false;
+    pSysAdmin->setModes(pAdmin, pTellor);
     pSysAdmin->otkr(kasNom);
 }
 

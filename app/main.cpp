@@ -41,6 +41,7 @@
 #include "admin/win/NalRpt.h"
 #include "admin/win/RowEditWin.h"
 #include "admin/win/Viplata.h"
+#include "admin/win/SysAdmin.h"
 
 #include <openssl/evp.h>
 
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
     Viplata::install();
     NalRpt::install();
     DocFromFN::install();
+    SysAdmin::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();

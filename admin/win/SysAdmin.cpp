@@ -1,6 +1,8 @@
 #include "admin/win/SysAdmin.h"
 
+#include "admin/win/Admin.h"
 #include "admin/win/RptList.h"
+#include "desk/Tellor.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravKas.h"
@@ -187,6 +189,12 @@ void SysAdmin::saveParmXml(bool atOpening)
         SysLog::logErrT(r.text);
     if (SysLog *log = SysLog::startUp())
         log->startTime = QDateTime::currentDateTime();
+}
+
+void SysAdmin::setModes(Admin *adm, Tellor *kas)
+{
+    admMode = adm;
+    kasMode = kas;
 }
 
 void SysAdmin::otkr(int nom)

@@ -19,8 +19,10 @@
 #include <QString>
 #include <QStringList>
 
+class Admin;
 class BinTabDsr;
 class FiscReg;
+class Tellor;
 class QWidget;
 class RptList;
 
@@ -36,11 +38,20 @@ public:
     explicit SysAdmin(QObject *parent = nullptr);
     ~SysAdmin() override;
 
+    // Gives the administrator's reports the table file editor (editTable).
+    static void install();
+    // The table file editor over a settings table: -2 when it cannot be
+    // built, else its result.
+    static int editTable(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent);
+
     // Builds the menu window over the parent; false when the top-level
     // table "sysadm/" is missing or empty or the window cannot be built.
     bool init(QWidget *parent);
     // Opens the mode for the user of that number.
     void otkr(int nom);
+    // The administrator's and the cashier's modes, whose report tables
+    // ("Доп. компоненты/Отчёты ...") they check after a change.
+    void setModes(Admin *adm, Tellor *kas);
 
     // Every operation answers (code, text): code 0 success, the text a
     // message for the operator that may come with success too.
@@ -81,6 +92,12 @@ public:
     TypeErrText_ binAccNlgDfrEnd();
     TypeErrText_ binSpecEndNoReq();
     TypeErrText_ binSpecEndReq();
+    // The device tables' end handlers.
+    TypeErrText_ binDopOborFrEnd();
+    TypeErrText_ binDopOborWgEnd();
+    TypeErrText_ binDopOborDpEnd();
+    TypeErrText_ binDopOborDqrEnd();
+    TypeErrText_ binDopOborPpEnd();
 
 signals:
     // The mode ended: rcSaExit or rcSaPerezap.
@@ -100,10 +117,13 @@ private:
     // The parts of the current table name split at "/".
     QString tabPart(int n) const;
     bool dopFrNoTaxes() const;
+    void portNameStep();
 
     QWidget *parentWid = nullptr;
     // The window belongs to the parent as well: it may go first.
     QPointer<RptList> win;
+    QPointer<Admin> admMode;
+    QPointer<Tellor> kasMode;
     bool sostKlav = false;
     int userNom = 0;
     bool flPerezap = false;

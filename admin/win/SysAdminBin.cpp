@@ -5,7 +5,10 @@
 #include "admin/win/RptList.h"
 #include "admin/win/SysAdmin.h"
 
+#include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
+#include "admin/win/Admin.h"
+#include "desk/Tellor.h"
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
 #include "common/Globals.h"
@@ -69,6 +72,25 @@ static void dropBak(const QString &file)
 {
     fileKesh->resetBakFile(file);
     fileKesh->removeFile(file + QStringLiteral(".bak"));
+}
+
+void SysAdmin::install()
+{
+    KasAdmRpt::editTab = &SysAdmin::editTable;
+}
+
+int SysAdmin::editTable(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)
+{
+    bool ok = false;
+    RedBinDev red(file, dsr, false, title, title, parent, &ok, tr("Редактор двоичного файла"), false, QString(),
+                  getStdWidthForASA(), QStringLiteral("CENTER"), false, QStringList(), false, false);
+    if (!ok) {
+        red.close();
+        return -2;
+    }
+    const int rc = red.exec(QString(), 0, 0, QString());
+    red.close();
+    return rc;
 }
 
 QString SysAdmin::tabPart(int n) const
@@ -382,6 +404,26 @@ TypeErrText_ SysAdmin::binSpecEndNoReq()
             return TypeErrText_();
         const SpravKas::TestRez r = spravkas->testSprKas();
         return owner(r.err ? 1 : 0, r.msg, -1);
+    }
+    if (curTab == QStringLiteral("Доп. оборудование/Фиск.регистратор")
+        || curTab == QStringLiteral("Доп. оборудование/Доп. фиск.регистратор"))
+        return binDopOborFrEnd();
+    if (curTab == QStringLiteral("Доп. оборудование/Весы"))
+        return binDopOborWgEnd();
+    if (curTab == QStringLiteral("Доп. оборудование/Диспл.покупателя"))
+        return binDopOborDpEnd();
+    if (curTab == QStringLiteral("Доп. оборудование/Дисплей QR-кода"))
+        return binDopOborDqrEnd();
+    if (curTab == QStringLiteral("Доп. оборудование/Пинпад"))
+        return binDopOborPpEnd();
+    if (p0 == QStringLiteral("Доп. компоненты") && p1 == QStringLiteral("Отчёты администратора") && admMode) {
+        const TypeErrText_ r = admMode->resetTab(p1, false);
+        return owner(r.code, r.text, 1);
+    }
+    if (p0 == QStringLiteral("Доп. компоненты")
+        && (p1 == QStringLiteral("Отчёты кассира") || p1 == QStringLiteral("Просмотр чека")) && kasMode) {
+        const TypeErrText_ r = kasMode->resetTab(p1, false);
+        return owner(r.code, r.text, 1);
     }
     if (p0 == QStringLiteral("Доп. компоненты")
         && (p1 == QStringLiteral("Авт. отчёты перед Закрытием смены")

@@ -553,3 +553,31 @@ TEST_F(KasAdmRptOst, TheReportWindowsOffscreen)
     EXPECT_EQ(seen.size(), 3);
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("ПЕЧАТЬ"))) << seen.join('|').toStdString();
 }
+
+namespace {
+
+// "КА: Функциональные клавиши" over the built-in menu.
+class KasAdmRptFk : public KasAdmRptOst
+{
+protected:
+    void SetUp() override
+    {
+        KasAdmRptOst::SetUp();
+        QFile f(QStringLiteral(":/data/sys/sysadm.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(KasAdmRptFk, TheOnlyLineNamesATableTheMenuHasNot)
+{
+    listErrors.clear();
+    script = {0};
+    QSignalSpy end(&adm, &KasAdmRpt::snEndRpt);
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Функциональные клавиши"), nullptr), 0);
+    EXPECT_EQ(listErrors, (QStringList{QString(), QStringLiteral("Нет имени файла для таблицы <Настройки ККТ/Опции для "
+                                                                 "быстрых товаров>")}));
+    ASSERT_EQ(end.count(), 1);
+    EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().code, 0);
+}

@@ -3,103 +3,14 @@
 // keyboard lock, and the editing of a settings table as a table of (kind,
 // folder, changed or not) → result, backup, XML copy and restart flag.
 
-#include "admin/win/RptList.h"
-#include "admin/win/SysAdmin.h"
+#include "SysAdminTestUtil.h"
 
-#include "../../ui/TabEdTestUtil.h"
+#include "support/KillChild.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
 
-#include "fiscal/FiscReg.h"
-#include "tables/SysAdm.h"
-#include "ui/PopupWins.h"
-#include "ui/RedBinDev.h"
-
-#include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QListWidget>
-#include <QSignalSpy>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-namespace {
-
-// The descriptions the menu, the list, the editor and the questions need,
-// in a registry of the test's own (other tests of the program put theirs in
-// place and take them away).
-QStringList sysAdminDescriptions()
-{
-    QStringList files{uiFixture(QStringLiteral("ui_builder"), QStringLiteral("user.xml"))};
-    for (const char *f : {"errwin.xml", "combobutton.xml", "helpklav.xml", "redtxt.xml", "stdkbd.xml.std",
-                          "redbin.xml", "poisktxt.xml", "rptexec.xml", "rptlist.xml"})
-        files << QStringLiteral(":/data/sys/") + QString::fromLatin1(f);
-    files << uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml"))
-          << uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))
-          << z7test::fixturePath(QStringLiteral("sysadmin"), QStringLiteral("sysadm.xml"));
-    return files;
-}
-
-class SysAdminTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(reg.ok);
-        for (const char *d : {"prm", "prmxml", "dat"})
-            QDir().mkpath(w.guard.path(QString::fromLatin1(d)));
-        w.guard.keep(dopfiscReg);
-        dopfiscReg = nullptr;
-        w.guard.keep(sysAdm);
-        sysAdm = &sa;
-        sa.setKeshFileAttr();
-        // a table that always counts as changed is registered by its owner
-        w.cache.setFileAttr(QStringLiteral("/prm/izm.bin"), tabDsr->getBinTabDsr(QStringLiteral("Настр/Изм")));
-        top.resize(1280, 800);
-        top.show();
-        ASSERT_TRUE(menu.init(&top));
-    }
-
-    // The model name of a FID item's settings table.
-    void model(const QString &file, const QString &name)
-    {
-        w.cache.creFileDflt(file);
-        ASSERT_TRUE(w.cache.setReprToFile(file, 0, QStringLiteral("название"), name));
-    }
-    QString value(const QString &file)
-    {
-        return w.cache.getReprFromFile(file, 0, QStringLiteral("значение"), QStringLiteral("0,r, ")).trimmed();
-    }
-    // Opens the sub-menu of that top-level name.
-    void openDir(const QString &name)
-    {
-        const int row = menu.menuNames().indexOf(name);
-        ASSERT_GE(row, 0) << name.toStdString();
-        const TypeErrText_ r = menu.enter(row);
-        ASSERT_EQ(r.code, 0) << r.text.toStdString();
-    }
-    // Runs the sub-menu item with the editor answered by act.
-    TypeErrText_ edit(const QString &item, const std::function<void()> &act)
-    {
-        const int row = menu.subMenuNames().indexOf(item);
-        EXPECT_GE(row, 0) << item.toStdString();
-        editorOpened = false;
-        duringModal([this, act] {
-            editorOpened = QApplication::activeModalWidget() != nullptr;
-            act();
-        });
-        const TypeErrText_ r = menu.enter(row);
-        return r;
-    }
-
-    OwnRegistry reg{sysAdminDescriptions()};
-    TabEdWorld w;
-    SysAdm sa;
-    QWidget top;
-    SysAdmin menu;
-    bool editorOpened = false;
-};
-
-} // namespace
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
 {
@@ -113,7 +24,8 @@ TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
     EXPECT_EQ(win->lbTitle->text(), QStringLiteral("Системный администратор"));
     const QStringList top0{QStringLiteral("Заголовок"), QStringLiteral("Настр"), QStringLiteral("Пинпад/Симулятор"),
                            QStringLiteral("Программа"), QStringLiteral("Доп. ФР"), QStringLiteral("Доп. компоненты"),
-                           QStringLiteral("Пустое"), QStringLiteral("ФР")};
+                           QStringLiteral("Пустое"), QStringLiteral("ФР"),
+                           QStringLiteral("Доп. оборудование")};
     EXPECT_EQ(menu.menuNames(), top0);
     EXPECT_EQ(win->list->count(), top0.size());
 
@@ -254,3 +166,58 @@ TEST_F(SysAdminTest, RefusedBeginOrChangeLeavesTheTableAsItWas)
     EXPECT_EQ(nazv(), QStringLiteral("Ostrivan Tellor"));
 }
 
+
+namespace {
+
+const char *const kCutDir = "Z7_SYSADM_CUT_DIR";
+
+QString dusName(const QByteArray &file, BinTabDsr *dsr)
+{
+    QByteArray rec = file;
+    return TabDsr::reprFromRec(&rec, dsr, QStringLiteral("название"), QStringLiteral("0,r, ")).trimmed();
+}
+
+} // namespace
+
+// The child of the power-cut test: refused changes restored over and over
+// in the shared folder until it is killed.
+TEST_F(SysAdminTest, PowerCutChild)
+{
+    const QString shared = qEnvironmentVariable(kCutDir);
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by PowerCutDuringARestoreLeavesTheTableWhole";
+    srabPath = shared + QLatin1Char('/');
+    const QString dus = QStringLiteral("/prm/dus.kfg");
+    model(dus, QStringLiteral("Ostrivan Tellor"));
+    menu.otkr(1);
+    openDir(QStringLiteral("Доп. компоненты"));
+    QFile progress(shared + QStringLiteral("/progress"));
+    ASSERT_TRUE(progress.open(QIODevice::WriteOnly));
+    progress.write("S\n");
+    progress.flush();
+    for (;;)
+        edit(QStringLiteral("Доп. учётная система"),
+             [&] { w.cache.setReprToFile(dus, 0, QStringLiteral("название"), QStringLiteral("X-art")); });
+}
+
+// A power cut while a refused change is put back leaves the table whole:
+// as edited or as restored, never torn.
+TEST_F(SysAdminTest, PowerCutDuringARestoreLeavesTheTableWhole)
+{
+    BinTabDsr *dsr = tabDsr->getBinTabDsr(QStringLiteral("Доп. компоненты/Доп. учётная система"));
+    ASSERT_NE(dsr, nullptr);
+    const int trials = z7test::killTrials("Z7_SYSADM_CUT_TRIALS", 6);
+    for (int t = 0; t < trials; ++t) {
+        SCOPED_TRACE(t);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(dir.path() + QStringLiteral("/prm"));
+        const unsigned long delay = 20000 + QRandomGenerator::global()->bounded(200000);
+        EXPECT_TRUE(z7test::killChildLater(QStringLiteral("SysAdminTest.PowerCutChild"), kCutDir, dir.path(),
+                                           dir.path() + QStringLiteral("/progress"), delay));
+        const QByteArray file = z7test::readBytes(dir.path() + QStringLiteral("/prm/dus.kfg"));
+        ASSERT_EQ(file.size(), dsr->recLen);
+        const QString name = dusName(file, dsr);
+        EXPECT_TRUE(name == QStringLiteral("Ostrivan Tellor") || name == QStringLiteral("X-art")) << name.toStdString();
+    }
+}

@@ -1,0 +1,313 @@
+// The device tables of the system administrator's menu: the port name kept
+// in step, the open-shift question before the register is changed, and the
+// code-page test of the built-in printer and display on the recording
+// device-file double standing in for the terminal's devices.
+
+#include "SysAdminTestUtil.h"
+
+#include "app/ProgramGlobals.h"
+#include "common/CodePages.h"
+#include "devices/display/DplPok.h"
+#include "fiscal/FrNo.h"
+#include "fiscal/FrTypeStat.h"
+#include "settings/NastrTerm.h"
+#include "support/FakeDevFile.h"
+#include "ui/TabViews.h"
+
+namespace {
+
+// A register that answers its status as the test sets it and records what
+// it is asked to print.
+class DevFr : public FrNo
+{
+public:
+    explicit DevFr(const QString &name) { frNameText = name; }
+    FrTypeStat stat(QString) override
+    {
+        ++statCalls;
+        return st;
+    }
+    QString frName() override { return frNameText; }
+    QString getErrText(int rc) override { return QStringLiteral("ошибка %1").arg(rc); }
+    int setCodec(QString name) override
+    {
+        codec = name;
+        return 0;
+    }
+    int printLine(QString text, int) override
+    {
+        printed << text;
+        return printRc;
+    }
+    int printBold(QString text, int) override
+    {
+        printed << QStringLiteral("B[") + text + QLatin1Char(']');
+        return 0;
+    }
+    FrTypeStat st;
+    int statCalls = 0;
+    QString codec;
+    QStringList printed;
+    int printRc = 0;
+};
+
+const QString Fr = QStringLiteral("/prm/fr.kfg");
+const QString Printer = QStringLiteral("/dev/ttyprinter0");
+const QString Lcd = QStringLiteral("/dev/lcd0");
+
+class SysAdminDevTest : public SysAdminTest
+{
+protected:
+    void SetUp() override
+    {
+        SysAdminTest::SetUp();
+        w.guard.keep(fiscReg);
+        w.guard.keep(nastrterm);
+        w.guard.keep(curFr);
+        w.guard.keep(curDp);
+        w.guard.keep(pVstrCp);
+        w.guard.keep(pVstrDp);
+        w.guard.keep(dplPok);
+        fiscReg = &fr;
+        curFr = TypeDopOborudFrParam();
+        curDp = TypeDopOborudDpParam();
+        dplPok = nullptr;
+        pVstrCp = &cp;
+        pVstrDp = &dp;
+        nastrterm = &nt;
+        nt.dsrDvaFr = tabDsr->getBinTabDsr(QStringLiteral("Настройки ККТ/Опции для двух ФР"));
+        nt.fnDvaFr = QStringLiteral("/prm/nastr.dvafr");
+        w.cache.setFileAttr(nt.fnDvaFr, nt.dsrDvaFr);
+        w.cache.creFileDflt(nt.fnDvaFr);
+        for (const char *f : {"fr.kfg", "dopfr.kfg", "wg.kfg", "dp.kfg", "dqr.kfg", "pinpad.kfg"})
+            w.cache.creFileDflt(QStringLiteral("/prm/") + QString::fromLatin1(f));
+        // the built-in printer is a file under a device root of the test's own
+        keptRoot = MDeviceFiles::root();
+        MDeviceFiles::setRoot(w.guard.path(QStringLiteral("devroot")));
+        QDir().mkpath(w.guard.path(QStringLiteral("devroot/dev")));
+        QFile f(w.guard.path(QStringLiteral("devroot") + Printer));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        fr.st.rc = 0;
+        fr.st.shiftState = 0;
+        menu.otkr(1);
+        openDir(QStringLiteral("Доп. оборудование"));
+    }
+    void TearDown() override { MDeviceFiles::setRoot(keptRoot); }
+    void set(const QString &file, const QString &field, const QString &text)
+    {
+        ASSERT_TRUE(w.cache.setReprToFile(file, 0, field, text)) << field.toStdString();
+    }
+    QString get(const QString &file, const QString &field)
+    {
+        return w.cache.getReprFromFile(file, 0, field, QStringLiteral("0,r, ")).trimmed();
+    }
+    void setRow(const QString &file, const QList<QPair<QString, QString>> &fields)
+    {
+        for (const auto &f : fields)
+            set(file, f.first, f.second);
+    }
+    // Edits the item: the fields are typed in the editor, a question that
+    // follows is answered with Return (the first choice) or Escape.
+    TypeErrText_ change(const QString &item, const QString &file, const QList<QPair<QString, QString>> &fields,
+                        int answer = 0)
+    {
+        asked.clear();
+        return edit(item, [=] {
+            setRow(file, fields);
+            if (answer != 0)
+                answerModal([this, answer](QWidget *q) {
+                    for (QObject *o : q->findChildren<QObject *>())
+                        for (const char *prop : {"text", "plainText"})
+                            if (o->property(prop).isValid())
+                                asked << o->property(prop).toString();
+                    QTest::keyClick(q, answer == 1 ? Qt::Key_Return : Qt::Key_Escape);
+                });
+        });
+    }
+    QByteArray written(const QString &device) const
+    {
+        QByteArray all;
+        for (const QByteArray &b : dev.writes(device))
+            all += b;
+        return all;
+    }
+
+    DevFr fr{QStringLiteral("Симулятор")};
+    NastrTerm nt;
+    QStringList cp{Printer};
+    QStringList dp{Lcd};
+    z7test::FakeDevFile dev;
+    QStringList asked;
+    QString keptRoot;
+};
+
+using F = QList<QPair<QString, QString>>;
+F fields(std::initializer_list<std::pair<const char *, const char *>> l)
+{
+    F f;
+    for (const auto &p : l)
+        f << qMakePair(QString::fromUtf8(p.first), QString::fromUtf8(p.second));
+    return f;
+}
+
+} // namespace
+
+TEST_F(SysAdminDevTest, PortNamesFollowThePort)
+{
+    struct Case {
+        const char *item;
+        const char *file;
+        const char *portField;
+        const char *nameField;
+        const char *newPort;   // null: only the speed changes
+        const char *nameAfter;
+    } cases[] = {
+        // the scales write the name only when the port changed
+        {"Весы", "/prm/wg.kfg", "порт", "порт:название", "/dev/ttyS1", "/dev/ttyS1"},
+        {"Весы", "/prm/wg.kfg", "порт", "порт:название", nullptr, "старое"},
+        // the QR display and the bank terminal copy it on every save
+        {"Дисплей QR-кода", "/prm/dqr.kfg", "порт", "порт:название", nullptr, "/dev/ttyS0"},
+        {"Пинпад", "/prm/pinpad.kfg", "COM порт", "COM порт:название", nullptr, "/dev/ttyS0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.newPort ? " port" : " speed"));
+        const QString file = QString::fromUtf8(c.file);
+        setRow(file, {{QStringLiteral("название"), QStringLiteral("Модель")},
+                      {QString::fromUtf8(c.portField), QStringLiteral("/dev/ttyS0")},
+                      {QString::fromUtf8(c.nameField), QStringLiteral("старое")}});
+        menu.sadmRegExit();
+        menu.otkr(1);
+        openDir(QStringLiteral("Доп. оборудование"));
+        F f = c.newPort ? F{{QString::fromUtf8(c.portField), QString::fromUtf8(c.newPort)}}
+                        : F{{QString::fromUtf8(strcmp(c.portField, "порт") == 0 ? "скорость" : "COM скорость"),
+                             QStringLiteral("19200")}};
+        const TypeErrText_ r = change(QString::fromUtf8(c.item), file, f);
+        EXPECT_EQ(r.code, 0) << r.text.toStdString();
+        EXPECT_EQ(get(file, QString::fromUtf8(c.nameField)), QString::fromUtf8(c.nameAfter));
+    }
+}
+
+TEST_F(SysAdminDevTest, TheRegisterIsChangedOnlyAfterTheOpenShiftQuestion)
+{
+    set(nt.fnDvaFr, QStringLiteral("проверка закрытия смены при выборе ФР"), QStringLiteral("проверять"));
+    setRow(Fr, fields({{"название", "Симулятор"}, {"порт", "/dev/ttyS0"}}));
+    fr.st.shiftState = 1;
+    const QString refusal = QStringLiteral("ФР Симулятор. Смена не закрыта.\r\nЗакройте смену или аварийно закройте журнал");
+
+    // "Отменить изменение ФР": refused and the table is as it was
+    TypeErrText_ r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "ШТРИХ-ФР"}}), 2);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, refusal);
+    EXPECT_TRUE(asked.join('|').contains(QStringLiteral("Смена не закрыта"))) << asked.join('|').toStdString();
+    EXPECT_EQ(get(Fr, QStringLiteral("название")), QStringLiteral("Симулятор"));
+    EXPECT_FALSE(menu.restartFlag());
+
+    // "Сохранить изменение ФР": the new register, with a restart
+    r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "ШТРИХ-ФР"}, {"порт", "/dev/ttyS3"}}), 1);
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_EQ(get(Fr, QStringLiteral("название")), QStringLiteral("ШТРИХ-ФР"));
+    EXPECT_EQ(get(Fr, QStringLiteral("порт:название")), QStringLiteral("/dev/ttyS3"));
+    EXPECT_TRUE(menu.restartFlag());
+
+    // a status error is asked about too, and refused with its text
+    fr.st.rc = 7;
+    r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "Другой"}}), 2);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("ФР ошибка 7. Смена не закрыта.\r\nАварийно закройте журнал, если смена на ФР не "
+                                     "закрыта"));
+
+    // no register before: nothing is asked
+    set(Fr, QStringLiteral("название"), QStringLiteral("Отсутствует"));
+    const int calls = fr.statCalls;
+    r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "Симулятор"}}));
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_EQ(fr.statCalls, calls);
+    EXPECT_EQ(get(Fr, QStringLiteral("название")), QStringLiteral("Симулятор"));
+
+    // the additional register's table without the register is taken as it is
+    menu.sadmRegExit();
+    menu.sadmRegExit();
+    menu.otkr(1);
+    openDir(QStringLiteral("Доп. оборудование"));
+    r = change(QStringLiteral("Доп. фиск.регистратор"), QStringLiteral("/prm/dopfr.kfg"),
+               fields({{"название", "ШТРИХ-ФР"}}));
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_TRUE(menu.restartFlag());
+}
+
+TEST_F(SysAdminDevTest, TheBuiltInPrinterPrintsItsTestInTheChosenCodePage)
+{
+    setRow(Fr, fields({{"название", "Симулятор"}, {"порт", "/dev/ttyS0"}, {"кодировка", "WIN1251"}}));
+    const QString fieldError =
+        QStringLiteral("Таблица <Доп. оборудование/Фиск.регистратор> - ошибка в поле <кодировка>.\r\n");
+
+    // no code page: refused, nothing printed, the table back
+    TypeErrText_ r = change(QStringLiteral("Фиск.регистратор"), Fr,
+                            fields({{"название", "Встроенный ЧП"}, {"кодировка", "Не используется"}}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, fieldError);
+    EXPECT_TRUE(dev.calls.isEmpty());
+    EXPECT_EQ(get(Fr, QStringLiteral("название")), QStringLiteral("Симулятор"));
+
+    // chosen anew: a driver of its own prints on the built-in device
+    r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "Встроенный ЧП"}, {"кодировка", "IBM866"}}));
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_TRUE(r.text.startsWith(QStringLiteral("Тестовая печать.\r\nНа принтере должен появиться текст:\r\n")));
+    EXPECT_TRUE(r.text.contains(QStringLiteral("\r\n<Фиск.регистратор>\r\n и выбрать другую кодировку.")));
+    const QByteArray out = written(Printer);
+    EXPECT_TRUE(out.contains(fromUnicode(2, QStringLiteral("Отформатировано: русский"))));
+    EXPECT_TRUE(out.contains(fromUnicode(2, QStringLiteral("(Россия)"))));
+    EXPECT_EQ(out.count("\r\n"), 4);
+    EXPECT_EQ(dev.of(QStringLiteral("open")).size(), 1);
+    EXPECT_EQ(dev.openCount(), 0) << "the test driver is closed at once";
+    EXPECT_EQ(get(Fr, QStringLiteral("порт")), Printer);
+    EXPECT_TRUE(menu.restartFlag());
+    EXPECT_TRUE(fr.printed.isEmpty());
+
+    // the device does not open: the driver's code and text, the table back
+    set(Fr, QStringLiteral("название"), QStringLiteral("Симулятор"));
+    dev.refuse << Printer;
+    r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "Встроенный ЧП"}, {"кодировка", "IBM866"}}));
+    EXPECT_EQ(r.code, 33);
+    EXPECT_FALSE(r.text.isEmpty());
+    EXPECT_EQ(get(Fr, QStringLiteral("название")), QStringLiteral("Симулятор"));
+
+    // the built-in printer in use: the running register prints, whatever
+    // it answers
+    curFr.name = QStringLiteral("Встроенный ЧП");
+    fr.printRc = 15;
+    r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "Встроенный ЧП"}, {"кодировка", "UTF8"}}));
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_EQ(fr.codec, QStringLiteral("UTF8"));
+    EXPECT_EQ(fr.printed, (QStringList{QStringLiteral("Отформатировано: русский"), QStringLiteral("B[ ]"),
+                                       QStringLiteral("B[ ]")}));
+}
+
+TEST_F(SysAdminDevTest, TheBuiltInDisplayShowsItsTest)
+{
+    const QString dpFile = QStringLiteral("/prm/dp.kfg");
+    setRow(dpFile, fields({{"название", "Другой"}, {"порт", "/dev/ttyS0"}, {"кодировка", "WIN1251"}}));
+    TypeErrText_ r = change(QStringLiteral("Диспл.покупателя"), dpFile,
+                            fields({{"название", "Встроенный"}, {"кодировка", "Не используется"}}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Таблица <Доп. оборудование/Диспл.покупателя> - ошибка в поле <кодировка>.\r\n"));
+    EXPECT_EQ(get(dpFile, QStringLiteral("название")), QStringLiteral("Другой"));
+
+    r = change(QStringLiteral("Диспл.покупателя"), dpFile, fields({{"название", "Встроенный"}, {"кодировка", "WIN1251"}}));
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    EXPECT_TRUE(r.text.startsWith(QStringLiteral("Тестовый вывод.\r\nНа дисплее покупателя должен появиться текст:")));
+    const QByteArray out = written(Lcd);
+    EXPECT_TRUE(out.contains(fromUnicode(1, QStringLiteral("Отформатировано: рус"))));
+    EXPECT_TRUE(out.contains(fromUnicode(1, QStringLiteral("(Россия)"))));
+    EXPECT_EQ(dev.openCount(), 0);
+    EXPECT_EQ(get(dpFile, QStringLiteral("порт")), Lcd);
+    EXPECT_TRUE(menu.restartFlag());
+
+    // the display does not open
+    set(dpFile, QStringLiteral("название"), QStringLiteral("Другой"));
+    dev.refuse << Lcd;
+    r = change(QStringLiteral("Диспл.покупателя"), dpFile, fields({{"название", "Встроенный"}}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Встроенный дисплей покупателя - ошибка инициализации.\r\n"));
+    EXPECT_EQ(get(dpFile, QStringLiteral("название")), QStringLiteral("Другой"));
+}
