@@ -278,14 +278,14 @@ QByteArray DusKorvex::findAllTovCode(const QByteArray& code, int* count, const Q
 
 // --- HTTP reserve copy of the shift journals --------------------------------
 
-// The text report's lines come with the report builder of the link; until
-// then no block is a reportable receipt, so nothing is queued.
 QString DusKorvex::putChekForHttp(const QByteArray& recs, QString* dat, int* trNum)
 {
-    Q_UNUSED(recs);
-    Q_UNUSED(dat);
-    Q_UNUSED(trNum);
-    return QString();
+    QByteArray chek = recs;
+    qint64 n = trNum ? *trNum : 0;
+    const QString lines = repHttp.putChekForHttp(&chek, dat, &n);
+    if (trNum)
+        *trNum = static_cast<int>(n);
+    return lines;
 }
 
 // --- What the back-office FTP worker uses of the link -------------------------
