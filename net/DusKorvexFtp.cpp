@@ -434,7 +434,7 @@ void DusKorvexFtp::unloadJrns(const QString &folder)
     qDebug() << "DusKorvexFtp::unloadJrns star:" << star << send.size();
     if (send.isEmpty())
         return;
-    QString err;
+    int err = 0;
     int reportNo = pduskorvex->reportNo;
     const QString text = dkvRep->creStrJrnRpt(send, &done, &reportNo, &err);
     pduskorvex->reportNo = reportNo;
@@ -502,7 +502,7 @@ void DusKorvexFtp::unloadXrpt(const QString &folder)
         qDebug() << "DusKorvexFtp::unloadXrpt:" << prep;
     if (!prep)
         return;
-    QString err;
+    int err = 0;
     const QString text = dkvRep->creStrXrpt(pduskorvex->reportNo, &err);
     if (flDbgFtp)
         qDebug() << "DusKorvexFtp::unloadXrpt sreprc:" << err;

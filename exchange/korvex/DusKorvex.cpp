@@ -278,14 +278,14 @@ QByteArray DusKorvex::findAllTovCode(const QByteArray& code, int* count, const Q
 
 // --- HTTP reserve copy of the shift journals --------------------------------
 
-// The text report's lines come with the report builder of the link; until
-// then no block is a reportable receipt, so nothing is queued.
 QString DusKorvex::putChekForHttp(const QByteArray& recs, QString* dat, int* trNum)
 {
-    Q_UNUSED(recs);
-    Q_UNUSED(dat);
-    Q_UNUSED(trNum);
-    return QString();
+    QByteArray chek = recs;
+    qint64 n = trNum ? *trNum : 0;
+    const QString lines = repHttp.putChekForHttp(&chek, dat, &n);
+    if (trNum)
+        *trNum = static_cast<int>(n);
+    return lines;
 }
 
 // --- What the back-office FTP worker uses of the link -------------------------
@@ -331,26 +331,7 @@ int DusKorvex::getStarList(const QStringList& names)
     return starLoadList.size();
 }
 
-bool DusKorvex::setVigrRabDirFtp(const QString& localFile)
-{
-    workDir = getTmpDir();
-    if (workDir.isEmpty()) {
-        lastMsg(102, tr("Нет папки <%1> для выгрузки.").arg(QDir::tempPath()));
-        return false;
-    }
-    localUnldFile = localFile;
-    QFile f(localFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lastMsg(102, tr("Не создан файл выгрузки - <%1>.").arg(localFile));
-        return false;
-    }
-    return true;
-}
 
-bool DusKorvex::setVigrRabFilesFtp()
-{
-    return true;
-}
 
 bool DusKorvex::testUnldFile(const QString& path)
 {
@@ -364,11 +345,6 @@ bool DusKorvex::testUnldFile(const QString& path)
     return line.startsWith('@');
 }
 
-int DusKorvex::getStarNom(const QList<ParaZI>& list) const
-{
-    Q_UNUSED(list);
-    return reportNo + 1;
-}
 
 // The GetMeBack queue is sent by the discount system's client.
 int DusKorvex::testChangeDirDez()
@@ -595,21 +571,7 @@ int DusKorvex::smenRpt(ParaZI shift)
     return 0;
 }
 
-// The report unloads of single journals come with the link's unloads; until
-// then they are refused, never answered as done.
-int DusKorvex::luPutOneSmenJrn(const QString& name)
-{
-    lastMsgClear();
-    lastMsg(1, tr("Выгрузка журнала %1 в отчёт не выполнена.").arg(name));
-    return 1;
-}
 
-int DusKorvex::luPutOneSmenJrnMarki(const QString& name)
-{
-    lastMsgClear();
-    lastMsg(1, tr("Выгрузка марок журнала %1 не выполнена.").arg(name));
-    return 1;
-}
 
 // The link's shift reports come with its reports; none is offered yet.
 void DusKorvex::getSmenReports(QStringList *list)

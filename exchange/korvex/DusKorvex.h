@@ -323,6 +323,70 @@ public:
     bool mountUsb();
     void umountUsb();
 
+    // ---- Journal unload to the folder, a USB stick or the FTP server ----
+    QString fnUnldOne = QStringLiteral("rep#.txt");  // "файл выгрузки по одному"
+    int starNomMode = 0;        // "номер(*) в имени файла выгрузки": 0, 1 first Z, 2 last Z
+    QList<ParaZI> unldJrns;     // the journals of the run
+    QList<bool> unldRez;        // written whole, per journal
+    int starNom = 0;            // what stands for '*' in the run's names
+    bool byFlag = false;        // the by-flag folder and file names
+    QString unldFile, unldFlagFile, ftpUnldDir, ftpUnldName;
+    QStringList ftpListing;     // the remote folder's names at the flag test
+    ParaZI rcptRange;           // receipts from..to of a "c" request
+    // The run's text: what the file held before (an untaken file) and the
+    // new lines; the file's size and time when it was read.
+    QByteArray unldBase;
+    QString unldText;
+    qint64 unldBaseSize = 0;
+    QDateTime unldBaseTime;
+    int getStarNomCurZ() const;
+    bool setVigrRabDir(const QString& kind);
+    void setVigrRabFiles(const QString& kind);
+    // Reads a request: 0 refused, 1 journals listed, 2 a receipt range.
+    int flagToJrn(const QString& path);
+    void clearUnldJrn();
+    bool creUnldJrnFile();
+    bool putSmenJrnLoc(const ParaZI& zi);
+    // One journal's lines (or mark lines) added to the run's text whole;
+    // false (nothing added) when it cannot be read or built.
+    bool putSmenJrnFrpt(const ParaZI& zi, const QString& jrnName, bool marks);
+    bool putChekJrnLoc(const ParaZI& range);
+    // The run's text into the file whole; checkBase refuses when the file
+    // changed since it was read.
+    bool commitUnld(const QString& file, bool checkBase);
+    bool creUnldFlag();
+    void setJrnUnld(const ParaZI& zi);
+    int writeRun(const QString& kind, bool add);
+    int luPutSmenJrn(const QString& kind, bool onlyNew);
+    int luAddSmenJrn(const QString& kind, const QString& file);
+    int luPutUnldSmenJrn(const QString& kind);
+    int luPutAllSmenJrn(const QString& kind);
+    int luPutFlagSmenJrn(const QString& kind);
+    int luPutSmenJrnSmen(const QString& kind);
+    int luPutUnldSmenJrnSmen(const QString& kind);
+    int putOne(const QString& name, bool marks);
+    // The FTP run: non-zero when done.
+    int putSmenJrnFtp();
+    int ftpPutSmenJrn(bool onlyNew);
+    int ftpPutUnldSmenJrn();
+    int ftpPutAllSmenJrn();
+    int ftpPutFlagSmenJrn();
+    int ftpPutUnldSmenJrnSmen();
+    int ftpTestFlag();
+    int ftpTestFile();
+    // A local file sent whole under the remote name: 0, or 3.
+    int unloadEnd(const QString& remote, const QString& local);
+    QString xrptFile() const;
+    int luPutXrpt();
+    int vigrXrpt();
+    int delXrpt();
+    int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt);
+    // The FTP exchange slot: 0 taken, 1 busy (the caller's message).
+    int begDkvFtp(const QString& name, const QString& caller);
+    bool getFlFtp() const;
+    bool setFlFtp(bool on);
+    void ftpClose();
+
     // ---- The directory load file ----
     // The "$$$" command flags of the load in progress.
     struct LoadCmd

@@ -165,6 +165,7 @@ QPair<bool, QString> DusKorvex::resetObm(const QHash<QString, QString> &values, 
     const QString nDirUnldFlag = folder(QStringLiteral("папка выгрузки по флагу"));
     const QString nFnUnldFlag = fn(QStringLiteral("файл выгрузки по флагу"));
     const QString nFlagUnld = fn(QStringLiteral("флаг выгрузки"));
+    const QString nFnUnldOne = get(QStringLiteral("файл выгрузки по одному"));
 
     const QString unldDir = sobmPath + QLatin1Char('/') + nDirUnld;
     if (!QDir(unldDir).exists() && !mkpath(unldDir))
@@ -200,6 +201,10 @@ QPair<bool, QString> DusKorvex::resetObm(const QHash<QString, QString> &values, 
     dirUnldFlag = nDirUnldFlag;
     fnUnldFlag = nFnUnldFlag;
     flagUnld = nFlagUnld;
+    fnUnldOne = nFnUnldOne;
+    starNomMode = code(get(QStringLiteral("номер(*) в имени файла выгрузки")),
+                       {QStringLiteral("номер отчёта"), QStringLiteral("номер первого Z-отчёта в выгрузке"),
+                        QStringLiteral("номер последнего Z-отчёта в выгрузке")});
     localUnldDir = unldDir;
     alwaysErrFile = plus(QStringLiteral("всегда создавать файл ошибок"));
     jrnBySmenClose = plus(QStringLiteral("выгрузка журналов по закрытию смены"));

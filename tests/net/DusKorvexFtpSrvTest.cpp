@@ -48,7 +48,7 @@ public:
 class RepDouble : public DusKorvexRep
 {
 public:
-    QString creStrJrnRpt(const QList<ParaZI> &jrns, QList<ParaZI> *, int *reportNo, QString *) override
+    QString creStrJrnRpt(const QList<ParaZI> &jrns, QList<ParaZI> *, int *reportNo, int *) override
     {
         ++*reportNo;
         QString t = QString("#\r\n0\r\n%1\r\n").arg(*reportNo);
@@ -56,7 +56,7 @@ public:
             t += QString("z%1;i%2\r\n").arg(j.z).arg(j.i) + big;
         return t;
     }
-    QString creStrXrpt(int reportNo, QString *) override
+    QString creStrXrpt(int reportNo, int *) override
     {
         return QString("#\r\n0\r\n%1\r\n").arg(reportNo) + xbig + "X\r\n";
     }

@@ -1,0 +1,162 @@
+// The Korvex unload lines: the golden bytes of each kind and the order of
+// the lines of whole receipts.
+#include "journal/ReceiptTestUtil.h"
+
+#include "exchange/korvex/DusKorvexRep.h"
+
+using namespace z7test;
+
+namespace {
+
+class KorvexRep : public ReceiptTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(rep.init(0));
+    }
+    QByteArray head(int type, const QDate &date = QDate(2024, 3, 5), const QTime &time = QTime(14, 7, 31))
+    {
+        return j().creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 3, 17, type, 0, date, time, KoefOpl(), 5,
+                                QStringLiteral("Кассир"), 1, 0);
+    }
+    QByteArray end(const char *op, int type)
+    {
+        return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 3, 17, type, 0, QDate(2024, 3, 5),
+                                QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    }
+    // Goods of code 100 at 45.50: two units for 91.00.
+    QByteArray goods2(const char *op = "TOV")
+    {
+        QByteArray g = m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000017")},
+                                {QStringLiteral("код"), QStringLiteral("100")},
+                                {QStringLiteral("название"), QStringLiteral("Сок")},
+                                {QStringLiteral("цена"), QStringLiteral("45.50")},
+                                {QStringLiteral("отдел"), QStringLiteral("2")}});
+        return j().creTovRec(QString::fromLatin1(op), 2000, 9100, g);
+    }
+    QString line(int kind, const QString &tail) const
+    {
+        return QStringLiteral("1;05.03.2024;14:07:31;%1;01;17;3;%2\r\n").arg(kind).arg(tail);
+    }
+    QStringList kinds(const QString &text) const
+    {
+        QStringList k;
+        for (const QString &l : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            k << l.section(QLatin1Char(';'), 3, 3);
+        return k;
+    }
+    DusKorvexRep rep;
+};
+
+TEST_F(KorvexRep, GoodsLinesOfSalesReturnsAndStorno)
+{
+    const struct {
+        const char *name;
+        int type;
+        bool storno;
+        int kind;
+        const char *tail;
+    } cases[] = {{"sale", 2, false, 11, "100;2;45.50;2.000;91.00;"},
+                 {"return", 3, false, 13, "100;2;45.50;-2.000;-91.00;"},
+                 {"storno in a sale", 2, true, 12, "100;2;45.50;-2.000;-91.00;"},
+                 {"storno in a return", 3, true, 12, "100;2;45.50;2.000;91.00;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rep.out.clear();
+        rep.setConstPart(head(c.type), -1);
+        QByteArray r = goods2(c.storno ? "STRTOVINF" : "TOV");
+        int kind = 0;
+        const QString tail = c.storno ? rep.rptStrTovRec(r, &kind, c.type) : rep.rptTovRec(r, &kind, c.type, false);
+        EXPECT_EQ(kind, c.kind);
+        qint64 n = 1;
+        rep.constPart(&n, kind, tail);
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(rep.out, line(c.kind, QString::fromUtf8(c.tail)));
+    }
+    EXPECT_EQ(rep.lastBarcode, QStringLiteral("4600000000017"));
+}
+
+TEST_F(KorvexRep, ConstantPartDateTimeAndNumber)
+{
+    // an opening record without a valid date is written with today's date
+    QByteArray bad = head(2);
+    bad.replace(j().kiDate->offset, j().kiDate->len, QByteArray(j().kiDate->len, '\0'));
+    rep.setConstPart(bad, -1);
+    EXPECT_EQ(rep.sDate, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(rep.sTime, QStringLiteral("14:07:31"));
+    EXPECT_EQ(rep.sChekNom, QStringLiteral("17"));
+    EXPECT_EQ(rep.sKkm, QStringLiteral("01"));
+    EXPECT_EQ(rep.sKas, QStringLiteral("3"));
+    // the fiscal document number only when the receipt number is asked to be it
+    const struct {
+        const char *option;
+        int fd;
+        const char *nom;
+    } cases[] = {{"номер ФР", 41, "17"}, {"номер ФД", 41, "41"}, {"номер ФД", -1, "17"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(fk.setReprToFile(nt.fnOpt, 0, QStringLiteral("номер чека"), QString::fromUtf8(c.option)));
+        rep.setConstPart(head(2), c.fd);
+        EXPECT_EQ(rep.sChekNom, QString::fromUtf8(c.nom)) << c.option << c.fd;
+    }
+}
+
+TEST_F(KorvexRep, HeaderAndReportNumber)
+{
+    nt.nomKkm = QStringLiteral("123");
+    EXPECT_EQ(DusKorvexRep::header(5), QStringLiteral("#\r\n123\r\n5\r\n"));
+    nt.nomKkm = QStringLiteral("x");
+    EXPECT_EQ(DusKorvexRep::header(5), QStringLiteral("#\r\n1\r\n5\r\n"));
+    EXPECT_EQ(DusKorvexRep::nextReportNo(41), 42);
+    EXPECT_EQ(DusKorvexRep::nextReportNo(32767), 1);
+}
+
+// A sale of two goods paid in cash: each goods line, then the payment, then
+// the end lines; a cancelled receipt of payments only writes nothing.
+TEST_F(KorvexRep, ReceiptLinesFollowTheRecords)
+{
+    const QByteArray sale = head(2) + goods2() + goods2() + j().creSum1Rec(QStringLiteral("ITOG"), 18200, 0)
+                            + j().creSum2Rec(QStringLiteral("NAL"), 18200, QString(), 0) + end("CHEKKON", 2);
+    QByteArray chek = sale;
+    qint64 n = 1;
+    rep.out.clear();
+    rep.putOneChek(&chek, 2, &n);
+    EXPECT_EQ(kinds(rep.out), (QStringList{"11", "11", "40", "54", "55"})) << rep.out.toStdString();
+    const QStringList lines = rep.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral(";40;01;17;3;;;0.00;1;182.00;"))) << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(3).endsWith(QStringLiteral(";54;01;17;3;;0;;;182.00;"))) << lines.at(3).toStdString();
+    EXPECT_TRUE(lines.at(4).endsWith(QStringLiteral(";55;01;17;3;;;;;182.00;"))) << lines.at(4).toStdString();
+    EXPECT_EQ(n, 6);
+
+    // the same receipt returned: signs on the goods, the payment and the end
+    QByteArray ret = head(3) + goods2() + j().creSum1Rec(QStringLiteral("ITOG"), 9100, 0)
+                     + j().creSum2Rec(QStringLiteral("NAL"), 9100, QString(), 0) + end("CHEKKON", 3);
+    rep.out.clear();
+    rep.putOneChek(&ret, 3, &n);
+    EXPECT_EQ(kinds(rep.out), (QStringList{"13", "40", "54", "55"})) << rep.out.toStdString();
+    EXPECT_TRUE(rep.out.contains(QStringLiteral(";-91.00;\r\n"))) << rep.out.toStdString();
+
+    QByteArray otm = head(2) + j().creSum2Rec(QStringLiteral("NAL"), 100, QString(), 0) + end("OTMKON", 2);
+    j().putChekType(10, &otm);
+    rep.out.clear();
+    rep.putOneChek(&otm, 10, &n);
+    EXPECT_TRUE(rep.out.isEmpty()) << rep.out.toStdString();
+}
+
+TEST_F(KorvexRep, CashInAndOutAndMarks)
+{
+    QByteArray vns = head(7) + j().creSum1Rec(QStringLiteral("ITOG"), 50000, 0);
+    qint64 n = 1;
+    rep.putOneChek(&vns, 7, &n);
+    EXPECT_EQ(rep.out, line(50, QStringLiteral(";1;;;500.00;")));
+    rep.out.clear();
+    rep.setConstPart(head(2), -1);
+    rep.rptAlkMarka(QStringLiteral("MARK"), QStringLiteral("100"), true);
+    EXPECT_EQ(rep.out, QStringLiteral("05.03.2024;14:07:31;100;--- MARK;\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// The Korvex journal unloads: into the exchange folder (new, taken and
+// untaken files, markers), the back office's requests, the names, and an
+// FTP server on the loopback.
+#include "journal/ReceiptTestUtil.h"
+
+#include "common/NetObmen.h"
+#include "exchange/Obmen.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "fiscal/FiscReg.h"
+#include "journal/JrnNames.h"
+#include "net/FtpServerProc.h"
+#include "settings/XmlParser.h"
+#include "support/TestFiles.h"
+
+#include <QFileInfo>
+
+using namespace z7test;
+
+namespace {
+
+class KorvexUnld : public ReceiptTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // the tag words of the descriptions in this registry; kept, the
+        // registry refers to them
+        new XmlParser();
+        openShiftJournal(sa);
+        keptSobm = sobmPath;
+        sobmPath = obm.path();
+        dk.workDir = tmp.path();
+        dk.dirUnld = QStringLiteral("out");
+        dk.localUnldDir = obm.path() + QStringLiteral("/out");
+        dk.fnUnld = QStringLiteral("rep.txt");
+        dk.flagUnld = QStringLiteral("repfl.txt");
+        ASSERT_TRUE(dk.repJrn.init(0));
+        ASSERT_TRUE(dk.repCurJrn.init(0));
+        ASSERT_TRUE(dk.repMark.init(0));
+        pduskorvex = &dk;
+        dk.setFlRabota(true);
+        QObject::connect(&dk, &DusKorvex::snBegProcDev, [this](QString t) { labels << QStringLiteral("+") + t; });
+        QObject::connect(&dk, &DusKorvex::snEndProcDev, [this](QString t) { labels << QStringLiteral("-") + t; });
+    }
+    void TearDown() override
+    {
+        sobmPath = keptSobm;
+        sysAdm = nullptr;
+        ReceiptTest::TearDown();
+    }
+    QByteArray kas(const char *op, int type, int nom)
+    {
+        return j().creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 3, nom, type, 0, QDate(2026, 12, 16),
+                                QTime(10, 0, 0), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    }
+    QByteArray receipt(int nom, int summa)
+    {
+        return kas("CHEKNACH", 2, nom) + tov(goodsA, 1000, summa) + j().creSum1Rec(QStringLiteral("ITOG"), summa, 0)
+               + j().creSum2Rec(QStringLiteral("NAL"), summa, QString(), 0) + kas("CHEKKON", 2, nom);
+    }
+    QString base(int z) const { return QStringLiteral("0100%1").arg(z, 4, 10, QLatin1Char('0')); }
+    void shift(int z, const QByteArray &recs) { ASSERT_TRUE(writeBytes(dat(base(z) + QStringLiteral(".jrn")), recs)); }
+    bool marked(int z) const { return QFileInfo::exists(dat(base(z) + QStringLiteral(".jro"))); }
+    QString out(const QString &name = QStringLiteral("rep.txt")) const { return obm.path() + QStringLiteral("/out/") + name; }
+    int lineCount(const QByteArray &b) const { return b.count("\r\n"); }
+
+    SysAdm sa;
+    DusKorvex dk;
+    QTemporaryDir obm, tmp;
+    QString keptSobm;
+    QStringList labels;
+};
+
+TEST_F(KorvexUnld, NewJournalsGoToTheFolderAndAreMarked)
+{
+    shift(1, receipt(1, 1000));
+    shift(2, receipt(1, 2000) + receipt(2, 3000));
+    EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:Лок.ВЖ"), QStringLiteral("-Vrx:Лок.ВЖ")}));
+    const QByteArray first = readBytes(out());
+    EXPECT_TRUE(first.startsWith("#\r\n1\r\n1\r\n")) << first.constData();
+    EXPECT_EQ(dk.reportNo, 1);
+    // each receipt: goods, payment, end and total lines, numbered per journal
+    EXPECT_EQ(lineCount(first), 3 + 4 * 3);
+    EXPECT_TRUE(first.contains("\r\n10000;16.12.2026;10:00:00;11;01;1;3;")) << first.constData();
+    EXPECT_TRUE(first.contains("\r\n20000;")) << first.constData();
+    EXPECT_TRUE(marked(1) && marked(2));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("rep.txt.part"))));
+
+    // nothing new: the untaken file stays as it is
+    EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("нет невыгруженных журналов"))) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(out()), first);
+
+    // a new journal follows the untaken lines byte for byte, without a header
+    shift(3, receipt(1, 4000));
+    EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0);
+    const QByteArray added = readBytes(out());
+    EXPECT_TRUE(added.startsWith(first));
+    EXPECT_EQ(lineCount(added), lineCount(first) + 4);
+    EXPECT_TRUE(marked(3));
+
+    // a taken file is replaced by a new one with the next report number
+    QByteArray taken = added;
+    taken[0] = '@';
+    ASSERT_TRUE(writeBytes(out(), taken));
+    shift(4, receipt(1, 5000));
+    EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0);
+    EXPECT_TRUE(readBytes(out()).startsWith("#\r\n1\r\n2\r\n")) << readBytes(out()).constData();
+    EXPECT_EQ(lineCount(readBytes(out())), 3 + 4);
+}
+
+TEST_F(KorvexUnld, RequestsOfTheBackOffice)
+{
+    const QString flag = tmp.path() + QStringLiteral("/repfl.txt");
+    lastFrStat.lastShift = 40;
+    const struct {
+        const char *text;
+        int unldFlagEmpty;
+        int rez;
+        const char *msg;
+    } cases[] = {{"n\r\n", 0, 1, ""},
+                 {"all\r\n", 0, 1, ""},
+                 {"s\r\n5;7\r\n", 0, 1, ""},
+                 {"s\r\n;\r\n", 0, 1, ""},
+                 {"s\r\n5\r\n", 0, 0, ""},
+                 {"s\r\nx;7\r\n", 0, 0, ""},
+                 {"s\r\n41;41\r\n", 0, 1, ""},
+                 {"c\r\n12;\r\n", 0, 2, ""},
+                 {"c\r\n", 0, 0, ""},
+                 {"", 0, 0, "Пустой файл-флаг."},
+                 {"", 1, 1, ""},
+                 {"", 2, 1, ""},
+                 {"q\r\n", 0, 0, "Недопустимый оператор файла-флага."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + "/" + std::to_string(c.unldFlagEmpty));
+        ASSERT_TRUE(writeBytes(flag, c.text));
+        dk.unldFlagEmpty = c.unldFlagEmpty;
+        dk.lastMsgClear();
+        EXPECT_EQ(dk.flagToJrn(flag), c.rez);
+        const QString msg = QString::fromUtf8(c.msg);
+        if (!msg.isEmpty())
+            EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
+        else
+            EXPECT_TRUE(dk.getLastMsg().isEmpty()) << dk.getLastMsg().toStdString();
+    }
+    // the current shift alone for its own number; receipts 12 to the end
+    ASSERT_TRUE(writeBytes(flag, "s\r\n41;41\r\n"));
+    dk.flagToJrn(flag);
+    EXPECT_EQ(dk.unldJrns, QList<ParaZI>{ParaZI(0, 0)});
+    ASSERT_TRUE(writeBytes(flag, "c\r\n12;\r\n"));
+    dk.flagToJrn(flag);
+    EXPECT_EQ(dk.rcptRange.z, 12);
+    EXPECT_EQ(dk.rcptRange.i, 1999999999);
+}
+
+TEST_F(KorvexUnld, StarNumbersAndNames)
+{
+    dk.reportNo = 41;
+    const QList<ParaZI> list{ParaZI(23, 0), ParaZI(24, 1)};
+    EXPECT_EQ(dk.getStarNom(list), 42);
+    dk.starNomMode = 1;
+    EXPECT_EQ(dk.getStarNom(list), 23);
+    dk.starNomMode = 2;
+    EXPECT_EQ(dk.getStarNom(list), 10024);
+    EXPECT_EQ(dk.getStarNomCurZ(), 0);
+    dk.starNomMode = 0;
+    dk.reportNo = 32767;
+    EXPECT_EQ(dk.getStarNom(QList<ParaZI>()), 1);
+}
+
+TEST_F(KorvexUnld, ReceiptsOfTheCurrentShiftOnRequest)
+{
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(11, 1000) + receipt(12, 2000) + receipt(13, 3000)));
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("repfl.txt")), "c\r\n12;\r\n"));
+    // an untaken file keeps its lines; the receipts follow them
+    ASSERT_TRUE(writeBytes(out(), "#\r\n1\r\n7\r\nold;\r\n"));
+    EXPECT_EQ(dk.luPutFlagSmenJrn(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(dk.getLastMsg().endsWith(QStringLiteral("Чеки 12-1999999999 выгружены."))) << dk.getLastMsg().toStdString();
+    const QByteArray text = readBytes(out());
+    EXPECT_TRUE(text.startsWith("#\r\n1\r\n7\r\nold;\r\n")) << text.constData();
+    EXPECT_EQ(lineCount(text), 4 + 2 * 4);
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("repfl.txt"))));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:Лок.ВФЖ"), QStringLiteral("-Vrx:Лок.ВФЖ")}));
+}
+
+TEST_F(KorvexUnld, FtpUploadWholeAndRemoteFileRules)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("out")));
+    nettest::FtpServerProc server;
+    ASSERT_TRUE(server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7"))) << server.error.toStdString();
+    QFile f(QStringLiteral(":/data/tab/kobmen.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+    sa.setKeshFileAttr();
+    Obmen transport;
+    Obmen *const kept = obmen;
+    obmen = &transport;
+    ASSERT_TRUE(transport.init());
+    const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
+    fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
+    fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
+    fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
+    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
+    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+    transport.resetTab(QStringLiteral("Параметры FTP"));
+    transport.slFtpAbort(QStringLiteral("test"));
+    dk.ftpWorkFn = tmp.path() + QStringLiteral("/duskvftp.txt");
+    const QString remote = root.path() + QStringLiteral("/out/rep.txt");
+
+    shift(1, receipt(1, 1000));
+    EXPECT_EQ(dk.ftpPutUnldSmenJrn(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(remote).startsWith("#\r\n1\r\n1\r\n")) << readBytes(remote).constData();
+    EXPECT_FALSE(QFileInfo::exists(remote + QStringLiteral(".part")));
+    EXPECT_TRUE(marked(1));
+
+    // an untaken remote file with "не выгружать": nothing goes, nothing is marked
+    shift(2, receipt(1, 2000));
+    EXPECT_EQ(dk.ftpPutUnldSmenJrn(), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Выгрузка: есть файл."))) << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(marked(2));
+    // taken, with "выгрузить если обработан": removed and replaced
+    QByteArray taken = readBytes(remote);
+    taken[0] = '@';
+    ASSERT_TRUE(writeBytes(remote, taken));
+    dk.unldIfExists = 1;
+    EXPECT_EQ(dk.ftpPutUnldSmenJrn(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(remote).startsWith("#\r\n1\r\n2\r\n"));
+    EXPECT_TRUE(marked(2));
+
+    // the exchange slot held elsewhere
+    ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("other")));
+    dk.lastMsgClear();
+    EXPECT_EQ(dk.begDkvFtp(QStringLiteral("Tellor Korvex"), QStringLiteral("Выгрузка")), 1);
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Tellor Korvex. Выгрузка: идёт обмен по ФТП. Повторите позже."));
+    dk.lastMsgClear();
+    EXPECT_EQ(dk.begDkvFtp(QStringLiteral("Tellor Korvex"), QString()), 1);
+    EXPECT_TRUE(dk.getLastMsg().isEmpty());
+    ftpNetObmenEnd(QStringLiteral("other"));
+    obmen = kept;
+}
+
+} // namespace
