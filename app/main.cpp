@@ -30,6 +30,7 @@
 #include "admin/win/RptListDlg.h"
 #include "admin/win/RptTableWin.h"
 #include "egais/win/EgaisWinServicesWin.h"
+#include "egais/writeoff/win/AvtRptExecWin.h"
 #include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
 #include "exchange/win/ZelmarSelWin.h"
@@ -130,6 +131,7 @@ int main(int argc, char **argv)
     RptViewerWin::install();
     RptTableWin::install();
     EgaisWinServicesWin::install();
+    AvtRptExecWin::installServices();
     SkZelmarWin::install();
     ZelmarSelWin::install();
     RptNiListWin::install();

@@ -13,7 +13,7 @@
 #include "directories/SpravTov.h"
 #include "egais/EgaisDocums.h"
 #include "egais/EgaisTellor.h"
-#include "egais/EgaisZalSkladOst.h"
+#include "egais/stock/EgaisZalSkladOst.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"

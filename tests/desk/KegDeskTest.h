@@ -14,7 +14,7 @@
 #include "egais/EgaisDocums.h"
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
-#include "egais/EgaisZalSkladOst.h"
+#include "egais/stock/EgaisZalSkladOst.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnTestUtil.h"
 #include "net/Http.h"
@@ -102,7 +102,7 @@ public:
         marka = m;
         *prefix = QStringLiteral("ACT-");
         *ticket = rc == 0 ? QStringLiteral("TICKET-1") : QString();
-        lastMsg = rc == 0 ? QString() : QStringLiteral("ЕГАИС. Нет связи с УТМ.");
+        lastMsgText = rc == 0 ? QString() : QStringLiteral("ЕГАИС. Нет связи с УТМ.");
         return rc;
     }
 };

@@ -27,6 +27,7 @@ struct UtmReply
     bool silent = false;   // never answers
     int delayMs = 0;       // answers after this long
     bool hangUp = false;   // closes the connection without an answer
+    int cutAt = -1;        // sends the whole length but only this many bytes of the body, then closes
 };
 
 struct UtmRequest
@@ -145,6 +146,12 @@ private:
                                 + "\r\nContent-Length: " + QByteArray::number(rep.body.size()) + "\r\n\r\n"
                                 + rep.body;
         QPointer<QTcpSocket> ps(s);
+        if (rep.cutAt >= 0) {
+            s->write(text.left(text.size() - rep.body.size() + rep.cutAt));
+            s->flush();
+            s->disconnectFromHost();
+            return;
+        }
         if (rep.delayMs > 0)
             QTimer::singleShot(rep.delayMs, this, [ps, text] {
                 if (ps)

@@ -1,4 +1,5 @@
-#include "egais/EgaisZalSkladOst.h"
+// Opening of tare: the write-off of one container opened at the desk.
+#include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/SysLog.h"
 
@@ -8,12 +9,13 @@ int EgaisZalSkladOst::alkVskrTariPoz(bool beer, const QString &barcode, const QS
     Q_UNUSED(parent);
     // The act goes to the transport module through the EGAIS exchange, which
     // this installation does not run yet: the act is named but not sent.
+    lastMsgText.clear();
     if (actPrefix)
         *actPrefix = QStringLiteral("VT%1_").arg(smena.z);
     if (ticket)
         ticket->clear();
-    lastMsg = QStringLiteral("ЕГАИС. Нет связи с УТМ.");
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVskrTariPoz: %1 %2 %3 %4")
                         .arg(beer ? QStringLiteral("пиво") : QStringLiteral("алкоголь"), barcode, name, marka));
+    lastMsg(1, QStringLiteral("ЕГАИС. Нет связи с УТМ."));
     return 1;
 }

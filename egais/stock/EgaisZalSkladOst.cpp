@@ -1,0 +1,390 @@
+// The stock object's frame: construction, init, the working folders and the
+// names of their files, act numbering, messages and the progress window.
+#include "egais/stock/EgaisZalSkladOst.h"
+
+#include "common/EscapeLookup.h"
+#include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "common/OperationProgress.h"
+#include "common/SysLog.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisGlob.h"
+#include "journal/JCCRepr.h"
+#include "journal/JrnCurCh.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/RelItem.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlNamRel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+EgaisZalSkladOst::EgaisZalSkladOst(bool *ok, QObject *parent) : QObject(parent)
+{
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::EgaisZalSkladOst:"));
+    if (ok)
+        *ok = true;
+}
+
+EgaisZalSkladOst::~EgaisZalSkladOst()
+{
+    delRptExecWin();
+    delete vtChek;
+    delete vtRepr;
+    delete alkSpisAktiDsr;
+    delete prdPozKfx;
+}
+
+void EgaisZalSkladOst::lastMsg(int code, const QString &text)
+{
+    if (code != 0)
+        SysLog::logErrT(text);
+    else
+        SysLog::logText(text);
+    if (!lastMsgText.isEmpty())
+        lastMsgText += QStringLiteral("\r\n");
+    lastMsgText += text;
+}
+
+BinTabDsr *EgaisZalSkladOst::need(const QString &table, const QString &text)
+{
+    BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(table) : nullptr;
+    if (!dsr)
+        lastMsg(1, text);
+    return dsr;
+}
+
+bool EgaisZalSkladOst::bindFile(const QString &ffn, BinTabDsr *dsr, bool create, bool full)
+{
+    if (!fileKesh || !dsr)
+        return false;
+    fileKesh->setFileAttrIfNew(ffn, dsr, false, false, full);
+    if (create && !QFileInfo::exists(ffn))
+        return fileKesh->resetFile(ffn) == 0 || QFileInfo::exists(ffn);
+    return true;
+}
+
+bool EgaisZalSkladOst::init()
+{
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::init:"));
+    initOk = false;
+    flagOtladka = false;
+    const QString relName = QStringLiteral("ЕГАИС/Остатки/Файлы");
+    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(relName) : nullptr;
+    if (!rel || !rel->rel) {
+        lastMsg(1, QStringLiteral("Нет отношения <%1>.").arg(relName));
+        return false;
+    }
+    if (rel->rel->isEmpty()) {
+        lastMsg(1, QStringLiteral("Пустое отношение <%1>.").arg(relName));
+        return false;
+    }
+    ostDirMask.clear();
+    pnbDirMask.clear();
+    spsDirMask.clear();
+    prdListDir.clear();
+    for (const RelItem &r : *rel->rel) {
+        if (r.n == QStringLiteral("папка/зал-склад"))
+            dirZalSklad = r.v;
+        else if (r.n == QStringLiteral("папка/списки продукции"))
+            prdListDir = r.v;
+        else if (r.n == QStringLiteral("папка/списки организаций"))
+            orgListDir = r.v;
+        else if (r.n == QStringLiteral("папка/запрос остатков"))
+            ostDirMask = r.v;
+        else if (r.n == QStringLiteral("папка/постановка на баланс"))
+            pnbDirMask = r.v;
+        else if (r.n == QStringLiteral("папка/списание"))
+            spsDirMask = r.v;
+        else if (r.n == QStringLiteral("папка/склад в зал"))
+            skladZalDir = r.v;
+    }
+    const struct {
+        const QString *value;
+        const char *text;
+    } folders[] = {
+        {&ostDirMask, "Запрос остатков: нет папки"},
+        {&pnbDirMask, "Постановка на баланс: Нет папки"},
+        {&spsDirMask, "Списание: Нет папки"},
+        {&prdListDir, "Справочник продукции: нет папки"},
+        {&orgListDir, "Справочник организаций: нет папки"},
+        {&dirZalSklad, "Зал-склад: нет папки"},
+    };
+    for (const auto &f : folders) {
+        if (f.value->isEmpty()) {
+            lastMsg(1, QString::fromUtf8(f.text));
+            return false;
+        }
+    }
+    prdListPath = srabPath + QStringLiteral("/%1/%2/").arg(dirZalSklad, prdListDir);
+    orgListPath = srabPath + QStringLiteral("/%1/%2/").arg(dirZalSklad, orgListDir);
+    skladZalPath = srabPath + QStringLiteral("/%1/%2/").arg(dirZalSklad, skladZalDir);
+
+    const QString noFile = QStringLiteral("ЕГАИС. Нет описателя файла %1: %2.");
+    const QString noPoz = QStringLiteral("ЕГАИС. Нет описателя файлов позиций: %1.");
+    if (!(prdSpiskiDsr = need(QStringLiteral("ЕГАИС/Список продукции/Списки"),
+                              noFile.arg(QStringLiteral("справочника продукции"),
+                                         QStringLiteral("ЕГАИС/Список продукции/Списки")))))
+        return false;
+    if (!(prdPozDsr = need(QStringLiteral("ЕГАИС/Список продукции/Позиции"),
+                           QStringLiteral("ЕГАИС. Нет описателя файла позиций: ЕГАИС/Список продукции/Позиции."))))
+        return false;
+    delete prdPozKfx;
+    prdPozKfx = new TypeKfxDescr;
+    if (!EgaisAdmin::creKfxDescr(QStringLiteral("ЕГАИС/Список продукции/Позиции/Редукция"), prdPozKfx, prdPozDsr,
+                                 QString()))
+        return false;
+    if (!(orgSpiskiDsr = need(QStringLiteral("ЕГАИС/Реквизиты организации/Списки"),
+                              QStringLiteral("ЕГАИС. Нет описателя файла справочника организаций: "
+                                             "ЕГАИС/Реквизиты организации/Списки."))))
+        return false;
+    if (!(orgPozDsr = need(QStringLiteral("ЕГАИС/Реквизиты организации/Позиции"),
+                           QStringLiteral("ЕГАИС. Нет описателя файла реквизитов организации: "
+                                          "ЕГАИС/Реквизиты организации/Позиции."))))
+        return false;
+    if (!(perAktiDsr = need(QStringLiteral("ЕГАИС/Акты торг.зал-склад"),
+                            noFile.arg(QStringLiteral("актов"), QStringLiteral("ЕГАИС/Акты торг.зал-склад")))))
+        return false;
+    if (!(pnbAktiDsr = need(QStringLiteral("ЕГАИС/Постановка на баланс/Акты"),
+                            noPoz.arg(QStringLiteral("ЕГАИС/Постановка на баланс/Акты")))))
+        return false;
+    if (!(pnbPozDsr = need(QStringLiteral("ЕГАИС/Постановка на баланс/Позиции"),
+                           noPoz.arg(QStringLiteral("ЕГАИС/Постановка на баланс/Позиции")))))
+        return false;
+    if (!(spsZalPozDsr = need(QStringLiteral("ЕГАИС/Списание/Зал/Позиции"),
+                              noPoz.arg(QStringLiteral("ЕГАИС/Списание/Зал/Позиции")))))
+        return false;
+    if (!(spsSkladPozDsr = need(QStringLiteral("ЕГАИС/Списание/Склад/Позиции"),
+                                noPoz.arg(QStringLiteral("ЕГАИС/Списание/Склад/Позиции")))))
+        return false;
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::init sklad: %1").arg(spsSkladPozDsr->name));
+    if (!(mrkDsr = need(QStringLiteral("ЕГАИС/Алкогольные марки"),
+                        QStringLiteral("ЕГАИС. Нет описателя файлов марок: ЕГАИС/Алкогольные марки."))))
+        return false;
+    if (alkInitParm() != 0)
+        return false;
+    ispravPosBin();
+    ispravSpravAlk();
+    // The working file of the tare mode window lies in the program's own
+    // temporary folder, out of reach of other users.
+    vtTmpDir = getTmpDir();
+    vtRegimFfn = vtTmpDir + QStringLiteral("/vtoptregim.bin");
+    vtRegimDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Режим/Опции вскрытия тары"));
+    if (vtRegimDsr && fileKesh)
+        fileKesh->setFileAttr(vtRegimFfn, vtRegimDsr);
+    else
+        SysLog::logErrT(
+            QStringLiteral("ЕГАИС/Режим/Опции вскрытия тары. Нет описателя файла - <%1>.").arg(vtRegimFfn));
+    initOk = true;
+    return true;
+}
+
+// ---- folders and names ---------------------------------------------------------
+
+int EgaisZalSkladOst::zsCreDir(const QString &folder, const QString &subFolder)
+{
+    const QString top = srabPath + QLatin1Char('/') + folder;
+    if (!QFileInfo::exists(top) && !QDir().mkpath(top)) {
+        lastMsg(1, QStringLiteral("Не создана папка: <%1>.").arg(folder));
+        return 1;
+    }
+    const QString sub = top + QLatin1Char('/') + subFolder;
+    if (!QFileInfo::exists(sub) && !QDir().mkpath(sub)) {
+        lastMsg(1, QStringLiteral("Не создана подпапка <%1> папки <%2>.").arg(subFolder, folder));
+        return 1;
+    }
+    return 0;
+}
+
+int EgaisZalSkladOst::zsSetDir()
+{
+    const QString word = flagZal ? QStringLiteral("zal") : QStringLiteral("sklad");
+    docShop = flagZal ? QStringLiteral("Shop") : QString();
+    docShopV2 = flagZal ? QStringLiteral("Shop_v2") : QStringLiteral("_v2");
+    mestoName = flagZal ? QStringLiteral("Зал") : QStringLiteral("Склад");
+    const auto set = [&](const QString &mask, QString *dir, QString *path) {
+        *dir = QString(mask).replace(QLatin1Char('*'), word);
+        *path = srabPath + QStringLiteral("/%1/%2/").arg(dirZalSklad, *dir);
+        return zsCreDir(dirZalSklad, *dir);
+    };
+    if (set(ostDirMask, &ostDir, &ostPath) != 0 || set(pnbDirMask, &pnbDir, &pnbPath) != 0
+        || set(spsDirMask, &spsDir, &spsPath) != 0)
+        return 1;
+    prdListPath = srabPath + QStringLiteral("/%1/%2/").arg(dirZalSklad, prdListDir);
+    return zsCreDir(dirZalSklad, prdListDir);
+}
+
+int EgaisZalSkladOst::zsSetEnv(const QString &kind)
+{
+    if (zsSetDir() != 0)
+        return 1;
+    zsKind = kind;
+    if (kind == QLatin1String("ost")) {
+        zsAktiDsr = pZsZaprosiDsr;
+        zsDirPath = ostPath;
+    } else if (kind == QLatin1String("pnb")) {
+        zsAktiDsr = pnbAktiDsr;
+        zsDirPath = pnbPath;
+    } else {
+        zsAktiDsr = pnbAktiDsr;
+        zsDirPath = spsPath;
+    }
+    zsAktiFfn = QStringLiteral("%1/akti.bin").arg(zsDirPath);
+    bindFile(zsAktiFfn, zsAktiDsr, true);
+    return 0;
+}
+
+int EgaisZalSkladOst::ostSetDir()
+{
+    ostAktiFfn = QStringLiteral("%1/akti.bin").arg(ostPath);
+    bindFile(ostAktiFfn, pZsZaprosiDsr, true);
+    return 0;
+}
+
+QString EgaisZalSkladOst::getOstFfn(const QString &name) const
+{
+    return QStringLiteral("%1/ost%2/%3").arg(ostPath, ostNomDok, name);
+}
+
+QString EgaisZalSkladOst::zsGetFfn(const QString &name) const
+{
+    return QStringLiteral("%1/%2%3/%4").arg(zsDirPath, zsKind, nomAkt, name);
+}
+
+QString EgaisZalSkladOst::zsGetFdn() const { return QStringLiteral("%1/%2%3").arg(zsDirPath, zsKind, nomAkt); }
+
+bool EgaisZalSkladOst::zsSetOprSubDir()
+{
+    const QString name = zsKind + nomAkt;
+    const QString dir = zsGetFdn();
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsSetOprSubDir: %1 %2").arg(name, zsDirPath));
+    if (!QFileInfo::exists(dir) && !QDir().mkpath(dir)) {
+        lastMsg(1, QStringLiteral("Не создана папка <%1>.").arg(name));
+        return true;
+    }
+    return false;
+}
+
+bool EgaisZalSkladOst::spSetSubDir()
+{
+    const QString dir = (flagSpPrd ? prdListPath : orgListPath) + QStringLiteral("inn") + innCur;
+    if (!QFileInfo::exists(dir) && !QDir().mkpath(dir)) {
+        lastMsg(1, flagSpPrd
+                       ? QStringLiteral("Не создана папка для списка продукции для ИНН <%1>.").arg(innCur)
+                       : QStringLiteral("Не создана папка для реквизитов организации для ИНН <%1>.").arg(innCur));
+        return true;
+    }
+    return false;
+}
+
+void EgaisZalSkladOst::setNextNomAkt()
+{
+    const int n = fileKesh ? fileKesh->getRowsOfFile(zsAktiFfn, false) : -1;
+    if (n <= 0) {
+        nomAkt = QStringLiteral("1");
+        zsCurRow = 0;
+        return;
+    }
+    int top = 0;
+    for (int i = 0; i < n; ++i)
+        top = qMax(top, fileKesh->getReprFromFile(zsAktiFfn, i, QStringLiteral("ном.док."), QString())
+                            .trimmed()
+                            .toInt());
+    nomAkt = QString::number(top + 1);
+    zsCurRow = n;
+}
+
+QStringList EgaisZalSkladOst::getAllSubDirs(const QString &folder, const QString &pattern)
+{
+    QDir d(folder);
+    d.setNameFilters({pattern});
+    d.setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+    d.setSorting(QDir::Name);
+    const QStringList list = d.entryList();
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::getAllSubDirs: %1 %2").arg(folder, list.join(QLatin1Char(','))));
+    return list;
+}
+
+bool EgaisZalSkladOst::rdcXML(const QString &relation, const QString &name)
+{
+    return rdcXML(relation, name, name);
+}
+
+bool EgaisZalSkladOst::rdcXML(const QString &relation, const QString &xmlName, const QString &txtName)
+{
+    if (!pegaisadm)
+        return false;
+    return pegaisadm->rdcXML(relation, xmlName, txtName, true);
+}
+
+// ---- messages to the templates and the module -------------------------------
+
+QString EgaisZalSkladOst::fillObr(const QString &obr, const QStringList &plh, const QStringList &vals, bool *ok)
+{
+    QStringList esc;
+    esc.reserve(vals.size());
+    for (const QString &v : vals)
+        esc << strToXml(v);
+    return zamPoSpisku(obr, plh, esc, ok, false);
+}
+
+bool EgaisZalSkladOst::isModuleUrl(const QString &url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() || u.scheme() != QLatin1String("http") || !pegaisadm)
+        return false;
+    if (u.host() != pegaisadm->utmHost || u.port() != pegaisadm->utmPort.toInt())
+        return false;
+    if (!u.userInfo().isEmpty() || u.hasQuery() || u.hasFragment())
+        return false;
+    const QString path = u.path(QUrl::FullyEncoded);
+    if (!path.startsWith(QLatin1String("/opt/out/")) && !path.startsWith(QLatin1String("/opt/in/")))
+        return false;
+    for (const QString &seg : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (!EgaisAdmin::isSafeSegment(seg))
+            return false;
+    return true;
+}
+
+// ---- progress window -------------------------------------------------------------
+
+void EgaisZalSkladOst::setRptExecWin(QWidget *parent)
+{
+    flagOtmena = false;
+    delRptExecWin();
+    rptExecWin = openOperationProgress(parent, QString(), [this] { slOtmena(); });
+    rptExecWinOk = rptExecWin != nullptr;
+    if (rptExecWin) {
+        QCoreApplication::processEvents();
+        SysLog::logText(QStringLiteral("EgaisDocums::/setRptExecWin: true"));
+    }
+}
+
+void EgaisZalSkladOst::setRptTitle(const QString &text)
+{
+    if (rptExecWin)
+        rptExecWin->setTitle(text);
+}
+
+void EgaisZalSkladOst::delRptExecWin()
+{
+    delete rptExecWin;
+    rptExecWin = nullptr;
+    rptExecWinOk = false;
+}
+
+void EgaisZalSkladOst::slOtmena()
+{
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::slOtmena:"));
+    flagOtmena = true;
+}
+
+void EgaisZalSkladOst::slWait(int sec)
+{
+    if (rptExecWin)
+        rptExecWin->setState(QStringLiteral("Ожидание ответа - %1 сек.").arg(sec));
+    QCoreApplication::processEvents();
+}

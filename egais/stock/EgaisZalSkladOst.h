@@ -1,0 +1,235 @@
+#ifndef Z7_EGAIS_STOCK_EGAISZALSKLADOST_H
+#define Z7_EGAIS_STOCK_EGAISZALSKLADOST_H
+
+// The EGAIS stock of the sales hall and of the warehouse: the working folders
+// under "ostalk", the numbered rests requests and their replies, the
+// parameters of the write-off families and the opening of tare at the desk.
+//
+// Model code. Every window it opens (table windows, questions, the progress
+// window) comes through EgaisWinServices and OperationProgress, which the
+// window floor installs. Members spread over egais/stock/ (the stock work)
+// and egais/writeoff/ (write-offs) by concern.
+
+#include "egais/EgaisWinServices.h"
+#include "egais/writeoff/SetAvtRptExecWin.h"
+#include "journal/ParaZI.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class BinFldDsr;
+class BinTabDsr;
+class JCCRepr;
+class JrnCurCh;
+class OperationProgress;
+class QWidget;
+struct TypeKfxDescr;
+
+class EgaisZalSkladOst : public QObject
+{
+    Q_OBJECT
+public:
+    // *ok is set to true: the object is always built; init decides whether
+    // it can be used.
+    explicit EgaisZalSkladOst(bool *ok = nullptr, QObject *parent = nullptr);
+    ~EgaisZalSkladOst() override;
+
+    bool init();
+
+    // ---- Messages ----
+    // Logs the text (an error when code is not 0) and appends it, after
+    // CR LF when there is text already.
+    void lastMsg(int code, const QString &text);
+    QString getLastMsg() const { return lastMsgText; }
+
+    // ---- Folders and names ----
+    int zsSetDir();
+    int zsCreDir(const QString &folder, const QString &subFolder);
+    int zsSetEnv(const QString &kind);
+    int ostSetDir();
+    QString getOstFfn(const QString &name) const;
+    QString zsGetFfn(const QString &name) const;
+    QString zsGetFdn() const;
+    bool zsSetOprSubDir();
+    bool spSetSubDir();
+    void setNextNomAkt();
+    void setFlagAlkAvt(bool f) { flagAlkAvt = f; }
+    static QStringList getAllSubDirs(const QString &folder, const QString &pattern);
+    bool rdcXML(const QString &relation, const QString &name);
+    bool rdcXML(const QString &relation, const QString &xmlName, const QString &txtName);
+
+    // ---- Progress window ----
+    void setRptExecWin(QWidget *parent);
+    void delRptExecWin();
+    void setRptTitle(const QString &text);
+
+    // ---- Parameters and repairs ----
+    int alkInitParm();
+    int alkSetParm();
+    void ispravSpravAlk();
+    void ispravPosBin();
+
+    // ---- Rests requests ----
+    int zsZaprOst(QWidget *parent, bool zal);
+    int zsNewZaprOst(QWidget *parent);
+    int zsUdalZaprOst();
+    int zsUdalZaprOstCur();
+
+    // ---- Rests replies ----
+    int zsProvZaprOst(QWidget *parent);
+    int zsProvZaprOstCur(QWidget *parent);
+    bool creNewZaprOstAkt(const QString &txtFfn, TypeKfxDescr *kfx);
+    bool creNewZaprOstAktParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn);
+    bool creNewZaprOstOst(const QString &txtFfn, TypeKfxDescr *kfx);
+    bool creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn);
+    bool zsCreOstBin(const QString &folder);
+    bool creNewZaprOstBin(const QString &folder);
+    int zsCreAkti();
+    int zsCreAktiParm(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
+    int zsCreAktiParmNew(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
+    int zsCreAktiParmOld(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
+    bool zsProsmZaprOst(QWidget *parent);
+    int alkXmlToTxt();
+
+    // The date and time of a reply's rests moment ("2024-03-05T14:07:31.512").
+    static void replyDateTime(const QString &value, QString *date, QString *time);
+    // An EGAIS template filled from (placeholder, value) lists; every value
+    // escaped for XML text and attributes first. The one filling every
+    // document of the stock and write-off work goes through.
+    static QString fillObr(const QString &obr, const QStringList &plh, const QStringList &vals, bool *ok);
+    // A url of the module's lists that may be fetched or deleted: the
+    // configured module's scheme, host and port, a path under "/opt/out/"
+    // or "/opt/in/" and no "." or ".." segment.
+    static bool isModuleUrl(const QString &url);
+
+    // ---- Automatic runs (one driver, the stock object's differences) ----
+    // The state window, always with the stop button; false when it could
+    // not be built.
+    bool setAvtRptExecWin(QWidget *parent);
+    void delAvtRptExecWin() { avt.delWin(); }
+    void addMsgAvtRptExeWin(const QString &text, bool withTime) { avt.addMsgAvtRptExeWin(text, withTime); }
+    void setStateMsg(const QString &state, const QString &msg, int step, bool write)
+    {
+        avt.setStateMsg(state, msg, step, write);
+    }
+    void setStateAvt(int step, bool write) { avt.setStateAvt(step, write); }
+    void setStateEnd(int code, bool write) { avt.setStateEnd(code, write); }
+    void wrStatAvtZapr() { avt.wrStatAvtZapr(); }
+    void rdStatAvtZapr() { avt.rdStatAvtZapr(); }
+    // The wait of the runs: no log lines, and nothing at all once a stop
+    // was asked for.
+    void alkAvtZadergka(const QString &text, QTime *elapsed, int sec);
+
+    // ---- Opening of tare at the desk ----
+    // Writes one opened container off in EGAIS as an act of the shift
+    // (strong alcohol by its mark, or beer by its barcode): 0 sent, with the
+    // act's ticket and name prefix; otherwise not 0 and getLastMsg tells why.
+    virtual int alkVskrTariPoz(bool beer, const QString &barcode, const QString &name, const QString &marka,
+                               QString *ticket, QString *actPrefix, ParaZI smena, QObject *parent);
+
+    // ---- Members (names shared by every stock and write-off operation) ----
+    QString dirZalSklad;
+    QString pnbPath, pnbDir, spsPath, spsDir, ostPath, ostDir;
+    QString pnbDirMask, spsDirMask, ostDirMask;
+    QString prdListPath, prdListDir, orgListPath, orgListDir;
+    OperationProgress *rptExecWin = nullptr;
+    bool rptExecWinOk = false;
+    bool flagOtmena = false;
+    QString lastMsgText;
+    BinTabDsr *perAktiDsr = nullptr;
+    QString skladZalPath, skladZalDir;
+    bool flagZal = true;
+    bool flagPnb = false;
+    bool flagBezMarok = false;
+    QString zsDirPath;
+    QString docShop, docShopV2, mestoName;
+    int zsCurRow = -1;
+    int zsLastRow = -1;
+    QString nomAkt;
+    QList<int> zsSort;
+    BinTabDsr *prdSpiskiDsr = nullptr, *prdPozDsr = nullptr;
+    TypeKfxDescr *prdPozKfx = nullptr;
+    BinTabDsr *orgSpiskiDsr = nullptr, *orgPozDsr = nullptr;
+    BinTabDsr *ostPozDsr = nullptr;
+    BinTabDsr *pnbAktiDsr = nullptr, *pnbPozDsr = nullptr, *zsPozDsr = nullptr;
+    BinTabDsr *spsZalPozDsr = nullptr, *spsSkladPozDsr = nullptr;
+    QWidget *zsWidget = nullptr;
+    QString innCur, ostNomDok;
+    QString zsAktiFfn, zsPozFfn, ostAktiFfn, zsKind;
+    BinTabDsr *zsAktiDsr = nullptr;
+    BinTabDsr *mrkDsr = nullptr;
+    bool flagSpPrd = true;
+    bool flagAlkAvt = false;
+    bool flagOtladka = false;
+
+    // The "alk" families (set by alkInitParm, switched by alkSetParm).
+    QString alkMesto = QStringLiteral("Зал");
+    QString alkSpravVid, alkSpisVid;
+    QString zalSpravKraFfn, zalSpravPivFfn, alkZalOstDir, zalSpravDir;
+    QString reg3SpravKraFfn, reg3SpravMrkFfn;
+    QString alkVzAktiFfn, zalOstFfn, pivOstFfn, kraOstFfn, pivoInvFfn, pivoSpisInvFfn, pivoProdFfn,
+        pivoSpisProdFfn;
+    QString alkSkladZoAktiFfn, alkZalZoAktiFfn, pivoInvAktiFfn, pivoSpisInvAktiFfn, pivoSpisProdAktiFfn;
+    QString avtProtFfn, avtStatFfn;
+    QString alkOstDir, alkZoAktiFfn, spravFfn, alkOstFfn, alkSpisAktiFfn, alkSpisPozFfn;
+    QString spisKvitName, spisAcoName, spisTzName;
+    BinTabDsr *zalSpravDsr = nullptr, *alkVzalDsr = nullptr, *alkSpisAktDsr = nullptr,
+              *alkSpisAktiDsr = nullptr, *vtTovDsr = nullptr, *vtMrkDsr = nullptr, *reg3SpravDsr = nullptr,
+              *reg3MrkDsr = nullptr, *pivTovDsr = nullptr, *invTovDsr = nullptr, *spravDsr = nullptr;
+    BinFldDsr *vtBarFld = nullptr, *vtKolFld = nullptr;
+    int ostRecLen = 0, ostNazvOfs = 0, ostNazvLen = 0, ostAlkKodOfs = 0, ostAlkKodLen = 0;
+    BinFldDsr *ostNazvFld = nullptr, *ostKolFld = nullptr;
+    int spravRecLen = 0, spravNazvOfs = 0, spravNazvLen = 0, spravAlkKodOfs = 0, spravAlkKodLen = 0;
+    BinFldDsr *spravNazvFld = nullptr, *spravKolFld = nullptr, *spravBarFld = nullptr;
+    QString vtDir, vtArhDir, vtErrDir, vtAktiFfn, vtPrefix;
+    QString vtSpisOpt, vtProsmProvOpt, vtProsmPovtOpt;
+    bool vtReg3Only = false, vtAvtArh = false;
+    int vtFb2ZaprKol = 1, vtFb2ZaprPer = 1;
+    QString vtTmpDir, vtRegimFfn;
+    BinTabDsr *vtRegimDsr = nullptr;
+    QString pivSmenDir, pivSmenArhDir, pivAktiFfn;
+    QString pivPrefix = QStringLiteral("s"), pivPrefix2 = QStringLiteral("e");
+    QString invDir, invArhDir;
+    QStringList aktStatKonec, aktStatOtpravlen, aktStatPovtor, aktStatProveden, aktStatVrabote;
+    JCCRepr *vtRepr = nullptr;
+    JrnCurCh *vtChek = nullptr;
+
+    // The automatic runs: the driver with the window, end code, status and
+    // steps (avt.avtEndCode, avt.avtStepNo, ...), the start dialog's choice
+    // (0 anew, 1 continue, 2 cancel, 3 none) and the runs' parent window.
+    SetAvtRptExecWin avt{QStringLiteral("EgaisZalSkladOst")};
+    int avtResult = 3;
+    QWidget *avtWidget = nullptr;
+
+    // The entry points the menus may offer once init succeeded.
+    bool initOk = false;
+
+public slots:
+    void slOtmena();
+    void slWait(int sec);
+    void slZsZaprosi(const QString &key, int row);
+    void slZsZaprosiSectionPressed(const QString &name, int col);
+    void slAvtOstanov() { avt.slAvtOstanov(); }
+    void slAvtVihod() { avt.slAvtVihod(); }
+    void slAvtRptZapr(const QString &key);
+
+private:
+    BinTabDsr *need(const QString &table, const QString &text);
+    bool bindFile(const QString &ffn, BinTabDsr *dsr, bool create, bool full = true);
+    bool makeDir(const QString &dir);
+    BinTabDsr *ostPozOf(bool zal) const;
+    TypeKfxDescr *zaprKfx() const;
+    TypeKfxDescr *ostKfx() const;
+    QString ostBinOfTxt(const QString &txtFfn) const;
+    bool downloadReply(const QString &kvit, const QString &xmlFfn);
+
+public:
+    EgaisWinServices::Table *zsTabDlg = nullptr;   // the acts list window while it runs
+    EgaisWinServices::Table *spTabDlg = nullptr;   // the positions window while it runs
+};
+
+#endif
