@@ -164,6 +164,17 @@ public:
     int lastFdInt = 0;
     quint32 fiscalSign = 0;
     QDateTime shiftStart;
+    QDateTime lastDocDateTime;  // of the last fiscal document
+    bool docData = false;       // the current document's data were received
+    QString fnSoftVer;          // the fiscal storage's software version
+    QString fnSoftType;         // and its type, as text
+    int ofdStatus = 0;          // exchange status bits with the data operator
+    bool ofdReading = false;    // a message for the data operator is being read
+    // The marking values of the last code check: processing result (2105),
+    // raw check result (2106) and check result (2005).
+    int mrk2105 = 0;
+    int mrk2106 = 0;
+    int mrk2005 = 0;
 };
 
 // The registers and their last stored status, kept for the whole program.

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "fiscal/FmtChk.h"
+#include "fiscal/Nalogi.h"
 #include "net/TcpWithEvent.h"
 #include "settings/NastrTerm.h"
 
@@ -74,7 +75,8 @@ void FrMerkurFn12::setFrParam(const TypeDopOborudFrParam &param)
                        << param.hasFn;
     qDebug().noquote() << "FrMerkurFn12::setFrParam eth:" << param.interface << param.ipAddress << param.ipPort
                        << param.searchTimeoutMs << param.commandTimeoutMs;
-    qDebug().noquote() << "FrMerkurFn12::setFrParam dbg:" << QString::number(level, 16);
+    qDebug().noquote() << "FrMerkurFn12::setFrParam dbg:" << QString::number(level, 16) << dbgGen << dbgExch
+                       << dbgCmd << dbgRpl << dbgRplShort << dbgMrk;
     flFN = param.hasFn;
 }
 
@@ -209,6 +211,10 @@ int FrMerkurFn12::getCommonInfo()
     if (dbgGen) {
         qDebug().noquote() << "FrMerkurFn12::getCommonInfo mdl:" << progVer << protVer;
         qDebug().noquote() << "FrMerkurFn12::getCommonInfo nom:" << fnNumber << serialNumber;
+        QStringList widths;
+        for (int w : cplList)
+            widths << QString::number(w);
+        qDebug().noquote() << "FrMerkurFn12::/getCommonInfo rc:" << widths.join(QLatin1Char(' '));
     }
     return 0;
 }
@@ -225,16 +231,25 @@ int FrMerkurFn12::getRegistrationInfo()
     regDocNom = jsonGetIntRpl(ri, QStringLiteral("registrationNum"));
     regDateTime = QDateTime::fromString(jsonGetStrRpl(ri, QStringLiteral("dateTime")),
                                         QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (dbgGen)
+        qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo registrationInfo:" << regDocNom
+                           << regDateTime.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
     const QVariantMap owner = rplObj.value(QStringLiteral("owner")).toMap();
     ownerInn = jsonGetStrRpl(owner, QStringLiteral("inn")).trimmed();
     inn = ownerInn;
     orgName = jsonGetStrRpl(owner, QStringLiteral("name")).trimmed();
+    if (dbgGen)
+        qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo org rekv:" << ownerInn << orgName;
     const QVariantMap kkt = rplObj.value(QStringLiteral("kkt")).toMap();
     mestRas = jsonGetStrRpl(kkt, QStringLiteral("location")).trimmed();
     adrRas = jsonGetStrRpl(kkt, QStringLiteral("address")).trimmed();
     regNumber = jsonGetStrRpl(kkt, QStringLiteral("regNum")).trimmed();
     tabToFile(QStringLiteral("Заголовок"));
+    if (dbgGen)
+        qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo m_RegNomKKT:" << regNumber << mestRas << adrRas;
     forMarkedGoods = jsonGetBoolRpl(kkt.value(QStringLiteral("mode")).toMap(), QStringLiteral("forMarkedGoods"));
+    if (dbgGen)
+        qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo mode:" << forMarkedGoods;
     ofdObj = rplObj.value(QStringLiteral("ofd")).toMap();
     tabToFile(QStringLiteral("Параметры сервера ОФД"));
     oismObj = rplObj.value(QStringLiteral("oism")).toMap();
@@ -247,8 +262,12 @@ int FrMerkurFn12::getRegistrationInfo()
             ts |= quint16(kBits[i]);
     }
     taxSystems = ts;
-    if (dbgGen)
-        qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo taxSystem:" << ts;
+    const QString siteFns = getStrRpl(QStringLiteral("siteFNS"));
+    if (dbgGen) {
+        const QStringList names = nalogi ? nalogi->getNamsSystNalogObl(ts) : QStringList();
+        qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo taxSystem:" << ts << names.join(QStringLiteral(", "));
+        qDebug().noquote() << "FrMerkurFn12::getRegistrationInfo ts fns:" << ts << siteFns;
+    }
     return 0;
 }
 

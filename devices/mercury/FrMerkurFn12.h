@@ -231,7 +231,7 @@ public:
     QList<int> mrkRez;
     QStringList mrkText;
     bool mcOffline = false, mcFnValid = false, mcCompleted = false;
-    int mcFnRez = 0, mcType = 0, mcOnlineRez = 0, mc2105 = 0, mc2106 = 0, mc2005 = 0;
+    int mcFnRez = 0, mcType = 0, mcOnlineRez = 0;
     QString mcOnlineDescr;
 
     // ---- settings tables ----

@@ -109,9 +109,9 @@ int FrMerkurFn12::checkMarkingCode(int type, const QString &code)
 
 int FrMerkurFn12::getMarkingCodeCheckResult()
 {
-    mc2105 = 0;
-    mc2106 = 0;
-    mc2005 = 0;
+    mrk2105 = 0;
+    mrk2106 = 0;
+    mrk2005 = 0;
     mcCompleted = false;
     const int rc = cmdNoParm(QStringLiteral("GetMarkingCodeCheckResult"));
     if (rc != 0)
@@ -121,12 +121,12 @@ int FrMerkurFn12::getMarkingCodeCheckResult()
         const QVariantMap o = rplObj.value(QStringLiteral("onlineCheck")).toMap();
         mcOnlineRez = o.value(QStringLiteral("result")).toInt();
         mcOnlineDescr = o.value(QStringLiteral("description")).toString();
-        mc2105 = o.value(QStringLiteral("processingResult")).toInt();
-        mc2106 = o.value(QStringLiteral("mcCheckResultRaw")).toInt();
-        mc2005 = o.value(QStringLiteral("mcCheckResult")).toInt();
+        mrk2105 = o.value(QStringLiteral("processingResult")).toInt();
+        mrk2106 = o.value(QStringLiteral("mcCheckResultRaw")).toInt();
+        mrk2005 = o.value(QStringLiteral("mcCheckResult")).toInt();
         if (dbgMrk)
             qDebug().noquote() << "FrMerkurFn12::getMarkingCodeCheckResult rez descr 2105 2106 b2005:" << mcOnlineRez
-                               << mcOnlineDescr << mc2105 << mc2106 << mc2005;
+                               << mcOnlineDescr << mrk2105 << mrk2106 << mrk2005;
     }
     return 0;
 }
@@ -138,7 +138,7 @@ int FrMerkurFn12::mcCheckResult(int *rez, QString *text)
     // Nothing of an earlier code's check stands for this one.
     mcOnlineRez = 0;
     mcOnlineDescr.clear();
-    mc2106 = 0;
+    mrk2106 = 0;
     QElapsedTimer timer;
     timer.start();
     auto elapsed = [&] { return clockSeam ? clockSeam() : timer.elapsed(); };
@@ -166,7 +166,7 @@ int FrMerkurFn12::mcCheckResult(int *rez, QString *text)
         pollWaitSeam(500);
         ++polls;
     }
-    int raw = mc2106;
+    int raw = mrk2106;
     if (mcOnlineRez != 0) {
         const bool yes = ask(tr("Запрос прерывания проверки"),
                              tr("Результат проверки: %1").arg(mcOnlineRez) + QStringLiteral("\r\n")
@@ -184,6 +184,7 @@ int FrMerkurFn12::mcCheckResult(int *rez, QString *text)
         if (rc != 0)
             return fail(rc);
         raw = getIntRpl(QStringLiteral("mcCheckResultRaw"));
+        mrk2106 = raw;
     } else {
         const int rc = cmdNoParm(QStringLiteral("AcceptMarkingCode"));
         if (rc != 0)

@@ -111,6 +111,8 @@ int FrMerkurFn12::getStatus(const QString &id)
     st.lastFd = jsonGetIntRpl(ld, QStringLiteral("num"));
     lastFd = st.lastFd;
     lastFdInt = st.lastFd;
+    lastDocDateTime = QDateTime::fromString(jsonGetStrRpl(ld, QStringLiteral("dateTime")),
+                                            QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     st.fiscalSign = fiscalSign;
     const QVariantMap ud = fn.value(QStringLiteral("unsignedDocs")).toMap();
     st.fdCount = jsonGetIntRpl(ud, QStringLiteral("qty"));
@@ -126,7 +128,11 @@ int FrMerkurFn12::getStatus(const QString &id)
     st.drawer = 0;
     if (dbgStatOn) {
         qDebug().noquote() << "FrMerkurFn12::getStatus sumvnvp:" << vnesSum << viplSum;
+        qDebug().noquote() << "FrMerkurFn12::getStatus sumprd:" << grp[0][0] << grp[0][1] << grp[0][2] << grp[0][3];
+        qDebug().noquote() << "FrMerkurFn12::getStatus sumvprd:" << grp[1][0] << grp[1][1] << grp[1][2] << grp[1][3];
         qDebug().noquote() << "FrMerkurFn12::getStatus kasnal:" << kasNal;
+        qDebug().noquote() << "FrMerkurFn12::getStatus ud:" << ofdCount << ofdFirst
+                           << ofdDateTime.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
         printStat(st, QStringLiteral("stat:") + id);
     }
     setDbgParm(dbgLevel);
@@ -145,11 +151,21 @@ FrTypeStat FrMerkurFn12::errToStat(int rc)
 void FrMerkurFn12::printStat(const FrTypeStat &st, const QString &title)
 {
     qDebug().noquote() << "FrMerkurFn12::printStat:" << title;
-    qDebug().noquote() << "rc " << st.rc << "fisc " << st.fnPresent << "smenaStat " << st.shiftState << "chekStat "
-                       << st.chekState << "chekType " << st.chekType << "lastchek " << st.lastChek << "lastZ "
-                       << st.lastShift << "date " << st.date << "time " << st.time << "errFlag " << st.errFlags
-                       << "djaStat " << st.drawer << "rcbak " << st.rcBak << "cntFd " << st.fdCount << "lastFd "
-                       << st.lastFd << "lastFp " << st.fiscalSign;
+    qDebug().noquote() << "rc " << st.rc;
+    qDebug().noquote() << "fisc " << st.fnPresent;
+    qDebug().noquote() << "smenaStat " << st.shiftState;
+    qDebug().noquote() << "chekStat " << st.chekState;
+    qDebug().noquote() << "chekType " << st.chekType;
+    qDebug().noquote() << "lastchek " << st.lastChek;
+    qDebug().noquote() << "lastZ " << st.lastShift;
+    qDebug().noquote() << "date " << st.date.toString(QStringLiteral("dd-MM-yyyy"));
+    qDebug().noquote() << "time " << st.time.toString(QStringLiteral("HH:mm:ss"));
+    qDebug().noquote() << "errFlag " << st.errFlags;
+    qDebug().noquote() << "djaStat " << st.drawer;
+    qDebug().noquote() << "rcbak " << st.rcBak;
+    qDebug().noquote() << "cntFd " << st.fdCount;
+    qDebug().noquote() << "lastFd " << st.lastFd;
+    qDebug().noquote() << "lastFp " << QString::number(qint64(st.fiscalSign));
     qDebug().noquote() << QString(28, QLatin1Char('-'));
 }
 

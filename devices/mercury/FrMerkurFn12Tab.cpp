@@ -8,6 +8,7 @@
 #include "common/TextPadding.h"
 #include "settings/NastrTerm.h"
 #include "fiscal/FrTabs.h"
+#include "fiscal/FrTexts.h"
 #include "fiscal/Nalogi.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
@@ -387,7 +388,7 @@ void FrMerkurFn12::toSostStat()
     sostList << tr("3. Состояние ФН")
              << tr("Состояние фазы жизни: ") + (fnPhase >= 0 && fnPhase <= 3 ? tr(kPhase[fnPhase]) : QString())
              << tr("Текущий документ: ") + (chekStat != 0 ? tr("кассовый чек") : tr("нет открытого документа"))
-             << tr("Данные документа: ") + tr("нет данных")
+             << tr("Данные документа: ") + (docData ? tr("данные получены") : tr("нет данных"))
              << tr("Состояние смены: ") + (smenaOpen ? tr("открыта") : tr("закрыта"));
     static const char *const kFlags[] = {"Срочная замена КС (до окончания срока действия 3 дня)",
                                          "Исчерпание ресурса КС (до окончания срока действия 30 дней)",
@@ -399,11 +400,27 @@ void FrMerkurFn12::toSostStat()
     for (int i = 0; i < 7; ++i)
         if (fnFlags & (1 << i))
             fl << tr(kFlags[i]);
-    sostList << tr("Флаги предупреждения: ") + (fl.isEmpty() ? tr("нет") : fl.join(QStringLiteral("\r\n")))
-             << tr("Номер ФН: ") + fnNumber << tr("Номер последнего ФД: ") + QString::number(lastFd)
+    sostList << tr("Флаги предупреждения: ") + (fl.isEmpty() ? tr("нет") : fl.join(QStringLiteral("\r\n")));
+    if (docData)
+        sostList << tr("Дата и время последнего документа: ")
+                        + lastDocDateTime.toString(QStringLiteral("dd-MM-yy hh:mm"));
+    sostList << tr("Номер ФН: ") + fnNumber << tr("Номер последнего ФД: ") + QString::number(lastFd)
              << QStringLiteral(" ");
-    sostList << tr("5. Версия ФФД") << tr("Версия ФФД ФН: ") + ffdTotalVer << QStringLiteral(" ");
-    sostList << tr("6. Статус информационного обмена")
+    // The register does not report these; they show what the base holds.
+    sostList << tr("4. Версия ФН") << tr("Версия программного обеспечения ФН: ") + fnSoftVer
+             << tr("Тип программного обеспечения ФН: ") + fnSoftType << QStringLiteral(" ");
+    sostList << tr("5. Версия ФФД") << tr("Версия ФФД ФН: ") + verFfdToStr(ffdVersion) << QStringLiteral(" ");
+    sostList << tr("6. Статус информационного обмена") << tr("Статус инф.обмена:");
+    static const char *const kObm[] = {"   транспортное соединение установлено",
+                                       "   есть сообщение для передачи в ОФД",
+                                       "   ожидание ответного сообщения (квитанции) от ОФД",
+                                       "   есть команда от ОФД",
+                                       "   изменились настройки соединения с ОФД",
+                                       "   ожидание ответа на команду от ОФД"};
+    for (int i = 0; i < 6; ++i)
+        if (ofdStatus & (1 << i))
+            sostList << tr(kObm[i]);
+    sostList << tr("Состояние чтения сообщения для ОФД: ..............") + (ofdReading ? tr("да") : tr("нет"))
              << tr("Количество сообщений для передачи в ОФД: .........") + QString::number(ofdCount);
     if (ofdCount != 0)
         sostList << tr("Номер документа для ОФД первого в очереди: .......") + QString::number(ofdFirst)

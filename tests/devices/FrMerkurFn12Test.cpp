@@ -7,14 +7,18 @@
 #include "common/Globals.h"
 #include "fiscal/FrHelpers.h"
 #include "fiscal/FrTexts.h"
+#include "common/OperatorMessage.h"
 #include "journal/ReceiptTestUtil.h"
 #include "net/TcpWithEvent.h"
 #include "platform/linux/KordAES256.h"
 #include "common/MRunner.h"
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -447,6 +451,108 @@ TEST_F(Ffd12Fx, InitChecksAsATable)
     EXPECT_EQ(fr.taxSystems, 1);
 }
 
+TEST_F(Ffd12Fx, InitRefusalsAndWhatTheyLeave)
+{
+    // An FFD 1.1 storage: the device data are in the tables before the refusal.
+    peer.ffdTotalVer = QStringLiteral("1.1");
+    EXPECT_EQ(fr.init(record()), FrMerkurFn12::ErrFfd);
+    EXPECT_EQ(fk.getReprFromFile(fr.tabFile(QStringLiteral("ФФД")), 0, QStringLiteral("итоговая версия"), QString())
+                  .trimmed(),
+              QStringLiteral("1.1"));
+    EXPECT_EQ(fk.getReprFromFile(fr.tabFile(QStringLiteral("Модель")), 0, QStringLiteral("название модели"),
+                                 QString()).trimmed(),
+              QStringLiteral("Меркурий-119Ф"));
+    peer.ffdTotalVer = QStringLiteral("1.2");
+
+    // A second start closes the link of the first: one connection at a time.
+    ASSERT_EQ(fr.init(record()), 0);
+    ASSERT_EQ(fr.init(record()), 0);
+    QElapsedTimer t;
+    t.start();
+    while (peer.live() > 1 && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(peer.live(), 1);
+
+    // A table file that cannot be made: nothing is sent to the register.
+    const QString blocked = srabPath + QStringLiteral("/prm/frmerkurfn12.ktn");
+    QFile::remove(blocked);
+    fk.removeFile(QStringLiteral("/prm/frmerkurfn12.ktn"));
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/x")));
+    peer.clear();
+    EXPECT_EQ(fr.init(record()), FrMerkurFn12::ErrNoFile);
+    EXPECT_TRUE(peer.commands().isEmpty());
+    QDir(blocked).removeRecursively();
+
+    // A missing layout: -1501 before any connection, and the text names the table.
+    const QString table = QStringLiteral("ФР/Меркурий-119Ф1.2/Маркированные товары");
+    ASSERT_TRUE(tabDsr->removeBinTabDsr(table));
+    peer.clear();
+    EXPECT_EQ(fr.init(record()), FrMerkurFn12::ErrNoLayout);
+    EXPECT_TRUE(peer.commands().isEmpty());
+    EXPECT_TRUE(fr.getErrText(FrMerkurFn12::ErrNoLayout).startsWith(QStringLiteral("Ошибка ")))
+        << fr.getErrText(FrMerkurFn12::ErrNoLayout).toStdString();
+    EXPECT_TRUE(fr.getErrText(FrMerkurFn12::ErrNoLayout).contains(table))
+        << fr.getErrText(FrMerkurFn12::ErrNoLayout).toStdString();
+    QFile x(QStringLiteral(":/data/tab/kfrmerc11912.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&x), 0);
+}
+
+// The session hash of a known sample, worked out apart from the program.
+TEST(Ffd12Hash, KnownSample)
+{
+    EXPECT_EQ(FrMerkurFn12::sessionHash(QStringLiteral("Администратор"), QStringLiteral("пароль1"),
+                                        QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")),
+              QStringLiteral("fc8d98f4b73aea04daf0427d38ef5d78cfad1cb5060fd5bfeab5eaadfaab395d"));
+}
+
+TEST_F(Ffd12Fx, ClockAndStateWindow)
+{
+    ASSERT_EQ(start(), 0);
+    // The register's clock, in a session of its own that the command ends.
+    fr.frDate = QDate(2000, 1, 1);
+    EXPECT_EQ(fr.getDateTime(), 0);
+    EXPECT_EQ(peer.commands(), (QStringList{QStringLiteral("OpenSession"), QStringLiteral("GetDateTime")}));
+    EXPECT_TRUE(peer.last(QStringLiteral("GetDateTime")).obj.value(QStringLiteral("closeSession")).toBool());
+    EXPECT_EQ(fr.frDate, QDate(2026, 12, 18));
+    EXPECT_EQ(fr.frTime, QTime(10, 20, 30));
+
+    // The state window shows every section, with what the base holds.
+    static QString shownTitle, shownText;
+    shownTitle.clear();
+    shownText.clear();
+    const OperatorMessageHook old = setOperatorMessageHook([](const QString &title, const QString &text) {
+        shownTitle = title;
+        shownText = text;
+    });
+    fr.ofdStatus = 0x01 | 0x08;
+    fr.fnSoftVer = QStringLiteral("fn-2.0");
+    fr.docData = true;
+    peer.clear();
+    const auto r = fr.tabProg(QStringLiteral("sostFR"), nullptr);
+    setOperatorMessageHook(old);
+    EXPECT_EQ(r.first, 0);
+    EXPECT_EQ(peer.commands(), (QStringList{QStringLiteral("OpenSession"), QStringLiteral("GetCommonInfo"),
+                                             QStringLiteral("GetStatus"), QStringLiteral("CloseSession")}));
+    EXPECT_EQ(shownTitle, QStringLiteral("Состояние ККТ"));
+    for (const char *line : {"1. ВЕРСИЯ  ПО ККМ\r\n", "Серийный номер: 00112233\r\n", "4. Версия ФН\r\n",
+                             "Версия программного обеспечения ФН: fn-2.0\r\n", "Версия ФФД ФН: 1.2\r\n",
+                             "Статус инф.обмена:\r\n   транспортное соединение установлено\r\n   есть команда от ОФД\r\n"
+                             "Состояние чтения сообщения для ОФД: ..............нет\r\n",
+                             "Данные документа: данные получены\r\n",
+                             "Дата и время последнего документа: 18-12-26 10:00\r\n", "7. Итоги регистрации\r\n"})
+        EXPECT_TRUE(shownText.contains(QString::fromUtf8(line))) << line << "\n" << shownText.toStdString();
+
+    // A failed step shows no window and gives its code and text.
+    shownText.clear();
+    setOperatorMessageHook([](const QString &, const QString &text) { shownText = text; });
+    peer.result(QStringLiteral("GetStatus"), 646, QStringLiteral("Нет открытой сессии"));
+    const auto f = fr.tabProg(QStringLiteral("sostFR"), nullptr);
+    setOperatorMessageHook(old);
+    EXPECT_EQ(f.first, 646);
+    EXPECT_FALSE(f.second.isEmpty());
+    EXPECT_TRUE(shownText.isEmpty());
+}
+
 // ---- receipts ----
 
 TEST_F(Ffd12Fx, ReceiptPaymentsAndRoundingAsATable)
@@ -702,6 +808,23 @@ TEST_F(Ffd12Fx, TablesHeaderDateAndPrograms)
     }
     EXPECT_EQ(peer.last(QStringLiteral("SetDateTime")).obj.value(QStringLiteral("dateTime")).toString(),
               QStringLiteral("2026-12-18T10:30:00"));
+    // A valid date beside a time the record does not hold as a time.
+    {
+        BinTabDsr *d = fr.dsrs.value(QStringLiteral("Дата,время"));
+        int err = 0;
+        QByteArray *r = TabDsr::strListToRec(d, {QStringLiteral("18-12-26"), QStringLiteral("10:30"), QStringLiteral("3")},
+                                             &err, true, nullptr, false);
+        const BinFldDsr *tf = d->flds->at(1);
+        ASSERT_EQ(tf->name, QStringLiteral("Время"));
+        r->replace(tf->offset, tf->len, QByteArray(tf->len, char(0x99)));
+        fk.setFile(fn, *r);
+        delete r;
+        fr.frTime = QTime(1, 2);
+        peer.clear();
+        EXPECT_EQ(fr.tabFromFile(QStringLiteral("Дата,время")), FrMerkurFn12::ErrTime);
+        EXPECT_TRUE(peer.commands().isEmpty());
+        EXPECT_EQ(fr.frTime, QTime(1, 2));
+    }
 
     // A missing payment-names table was written first with the names held.
     EXPECT_EQ(fk.getReprFromFile(fr.tabFile(QStringLiteral("Названия оплат")), 3, QStringLiteral("оплата"), QString())
@@ -812,11 +935,18 @@ TEST_F(Ffd12MrkFx, RefusedAndDoubtfulCodes)
     // Raw 13: one bit missing, refused with its text.
     peer.polls = {QVariantMap{{QStringLiteral("isCompleted"), true},
                               {QStringLiteral("onlineCheck"),
-                               QVariantMap{{QStringLiteral("result"), 0}, {QStringLiteral("mcCheckResultRaw"), 13}}}}};
+                               QVariantMap{{QStringLiteral("result"), 0}, {QStringLiteral("mcCheckResultRaw"), 13},
+                                           {QStringLiteral("processingResult"), 3},
+                                           {QStringLiteral("mcCheckResult"), 5}}}}};
     marked(2);
     ASSERT_EQ(fr.itog(&chek).rc, 0);
     EXPECT_EQ(fr.mrkRez, QList<int>{1});
     EXPECT_EQ(fr.mrkText.value(0), fr2106err(13));
+    // The register base holds the tag values of the check.
+    const FiscReg &base = fr;
+    EXPECT_EQ(base.mrk2105, 3);
+    EXPECT_EQ(base.mrk2106, 13);
+    EXPECT_EQ(base.mrk2005, 5);
     EXPECT_FALSE(peer.last(QStringLiteral("AddGoods")).obj.contains(QStringLiteral("mcInfo")));
     EXPECT_EQ(ktnErrs(), 1);
 

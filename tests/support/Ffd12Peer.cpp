@@ -56,8 +56,10 @@ void Ffd12Peer::result(const QString &cmd, int code, const QString &descr, int n
 void Ffd12Peer::onConnection()
 {
     while (QTcpSocket *s = server->nextPendingConnection()) {
+        ++liveLinks;
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            --liveLinks;
             bufs.remove(s);
             s->deleteLater();
         });

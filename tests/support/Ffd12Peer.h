@@ -39,6 +39,8 @@ public:
     ~Ffd12Peer() override;
 
     quint16 port() const;
+    // The connections open now.
+    int live() const { return liveLinks; }
 
     struct Req
     {
@@ -104,6 +106,7 @@ private:
     QTcpServer *server;
     QHash<QTcpSocket *, QByteArray> bufs;
     QList<Req> reqs;
+    int liveLinks = 0;
     QHash<QString, QList<Fault>> faults;
     QHash<QString, QList<QVariantMap>> results;
     QHash<QString, QVariantMap> extras;
