@@ -39,6 +39,7 @@
 
 #include "DeskTestUtil.h"
 #include "devices/simulators/PpSimul.h"
+#include "devices/standalone/PpAvtonom.h"
 #include "devices/win/PpSimulWin.h"
 #include "ui/AvtWinDlg.h"
 
@@ -86,6 +87,7 @@ protected:
         // The pinpad as the program's main installs it; the buyer touches
         // the card key and enters no PIN whenever it shows.
         savedPad = PpSimul::padFactory;
+        savedAvtPad = PpAvtonom::padFactory;
         savedPinpad = pinpad;
         savedDopPinpad = doppinpad;
         PpSimulWin::install();
@@ -174,6 +176,7 @@ protected:
         pinpad = savedPinpad;
         doppinpad = savedDopPinpad;
         PpSimul::padFactory = savedPad;
+        PpAvtonom::padFactory = savedAvtPad;
         if (!savedApp.isNull())
             *sappPath = savedApp;
         sobmPath = savedObm;
@@ -202,6 +205,7 @@ private:
     QString savedApp, savedObm;
     FiscReg *savedFr = nullptr, *savedDop = nullptr;
     std::function<PpSimulPad *(PpSimul *)> savedPad;
+    std::function<PpSimulPad *(PpAvtonom *)> savedAvtPad;
     QTimer buyer;
     Pinpad *savedPinpad = nullptr, *savedDopPinpad = nullptr;
     SysLoad *savedSysload = nullptr;
