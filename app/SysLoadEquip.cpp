@@ -164,7 +164,11 @@ bool SysLoad::testDopObor()
                         "Масса-К МК_А П2", "DL9800 Сканер+Весы", "M-ER 328 AC(PX) Pr=0", "АТОЛ MARTA",
                         "Ridoz PS115-00", "Симулятор"});
     const bool wg = checkTable(QStringLiteral("Весы"), {{port, ports}, {nazv, slDoWgt}}, oneDefaultRow);
-    const QStringList pinpads = utf8List({"Отсутствует", "Симулятор", "Автономный", "Сбербанк", "EFTPOS"});
+    QStringList pinpads = utf8List({"Отсутствует", "Симулятор", "Автономный", "Сбербанк", "EFTPOS"});
+#ifdef Q_OS_WIN
+    // The terminals of the Windows build's driver library.
+    pinpads << QStringLiteral("SmartSale") << QStringLiteral("SmartSaleCons");
+#endif
     const QList<QPair<QString, QStringList>> ppEnums{{nazv, pinpads}, {QStringLiteral("COM порт"), plainPorts}};
     const bool pp = checkTable(QStringLiteral("Пинпад"), ppEnums, oneDefaultRow);
     const bool dpp = checkTable(QStringLiteral("Доп. пинпад"), ppEnums, oneDefaultRow);

@@ -19,6 +19,7 @@
 #include "devices/WgScDL9800.h"
 #include "devices/WgSimul.h"
 #include "devices/simulators/PpSimul.h"
+#include "devices/standalone/PpAvtonom.h"
 #include "devices/scale/WgCasSWII_Snd.h"
 #include "devices/scale/WgCasSWII_noSnd.h"
 #include "devices/scale/WgCaser.h"
@@ -73,7 +74,7 @@ static const WgtModel WgtModels[] = {
     {"Симулятор", makeWgt<WgSimul>},
 };
 static const Model PinpadModels[] = {
-    {"Отсутствует", true}, {"Симулятор", true}, {"Автономный", false}, {"Сбербанк", true}, {"EFTPOS", true},
+    {"Отсутствует", true}, {"Симулятор", true}, {"Автономный", true}, {"Сбербанк", true}, {"EFTPOS", true},
 #ifdef Q_OS_WIN
     // The drivers of the Windows build's library (makeWinPinpad).
     {"SmartSale", true}, {"SmartSaleCons", true},
@@ -377,7 +378,8 @@ static bool doPinpadOf(bool main)
     }
     const bool sber = parm.name == QStringLiteral("Сбербанк");
     const bool simul = parm.name == QStringLiteral("Симулятор");
-    bool known = sber || simul || parm.name == QLatin1String("EFTPOS");
+    const bool avtonom = parm.name == QStringLiteral("Автономный");
+    bool known = sber || simul || avtonom || parm.name == QLatin1String("EFTPOS");
 #ifdef Q_OS_WIN
     const bool winDrv = m && m->built && !known && parm.name != QStringLiteral("Отсутствует");
     known = known || winDrv;
@@ -393,6 +395,8 @@ static bool doPinpadOf(bool main)
         if (winDrv)
             p = makeWinPinpad(parm.name, SysLoad::devFile(role));
 #endif
+        if (!p && avtonom)
+            p = new PpAvtonom();
         if (!p)
             p = sber ? static_cast<Pinpad *>(new PpSberBank())
                      : (simul ? static_cast<Pinpad *>(new PpSimul()) : new PpEftPos());

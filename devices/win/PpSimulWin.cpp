@@ -3,6 +3,7 @@
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "devices/simulators/PpSimul.h"
+#include "devices/standalone/PpAvtonom.h"
 #include "ui/AvtWinDlg.h"
 #include "ui/HelpKlav.h"
 #include "ui/KbdWid.h"
@@ -12,13 +13,14 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLabel>
 #include <QPointer>
 #include <QTextEdit>
 
 #include <memory>
 
 namespace {
-const QString kScreen = QStringLiteral("Пинпад/Симулятор");
+const QString kSimScreen = QStringLiteral("Пинпад/Симулятор");
 
 // The name a log line may carry: a PIN key is never written.
 QString logName(const QString &pk)
@@ -30,10 +32,23 @@ QString logName(const QString &pk)
 void PpSimulWin::install()
 {
     PpSimul::padFactory = [](PpSimul *owner) { return static_cast<PpSimulPad *>(new PpSimulWin(owner)); };
+    PpAvtonom::padFactory = [](PpAvtonom *owner) {
+        return static_cast<PpSimulPad *>(new PpSimulWin(
+            QStringLiteral("Пинпад/Автономный"), [owner](const QString &k) { owner->ksk(k); },
+            owner->logPrefix + QStringLiteral("PpAvtonom"), true));
+    };
 }
 
-PpSimulWin::PpSimulWin(PpSimul *owner) : pp(owner)
+PpSimulWin::PpSimulWin(PpSimul *owner)
+    : PpSimulWin(kSimScreen, [owner](const QString &k) { owner->ksk(k); }, owner->logPrefix + QStringLiteral("PpSimul"))
 {
+}
+
+PpSimulWin::PpSimulWin(const QString &scr, std::function<void(const QString &)> onKey, const QString &logPrefix,
+                       bool wholeWords)
+    : screen(scr), keyFn(std::move(onKey)), prefix(logPrefix), fromTop(wholeWords)
+{
+    const QString &kScreen = screen;
     float kx = 1.0f, ky = 1.0f;
     int w0 = 0, h0 = 0;
     const bool scaled = getResizeKoef(kScreen, &kx, &ky, &w0, &h0);
@@ -50,18 +65,19 @@ PpSimulWin::PpSimulWin(PpSimul *owner) : pp(owner)
     connect(dlg, &AvtWinDlg::kbkxy, this, &PpSimulWin::kxy);
     connect(dlg, &AvtWinDlg::snInPsKey, this, &PpSimulWin::slInPsKey);
     if (!creKeyToPk(kScreen, &keyTab, &helpLines))
-        qDebug() << pp->logPrefix + QStringLiteral("PpSimul::init help err:") << kScreen;
+        qDebug() << prefix + QStringLiteral("::init help err:") << kScreen;
     bool helpOk = false;
     helpKlav = new HelpKlav(&helpLines, kScreen, dlg, &helpOk, 0, QStringLiteral("CENTER"));
-    qDebug() << pp->logPrefix + QStringLiteral("PpSimul::init phk:") << helpOk;
+    qDebug() << prefix + QStringLiteral("::init phk:") << helpOk;
     if (!helpOk) {
         delete helpKlav;
         helpKlav = nullptr;
     }
     teText = dlg->findChild<QTextEdit *>(QStringLiteral("Text"));
-    qDebug() << pp->logPrefix + QStringLiteral("PpSimul::init text:") << (teText != nullptr);
+    lbSum = dlg->findChild<QLabel *>(QStringLiteral("Sum"));
+    qDebug() << prefix + QStringLiteral("::init text sum:") << (teText != nullptr) << (lbSum != nullptr);
     if (teText) {
-        teText->setWordWrapMode(QTextOption::WrapAnywhere);
+        teText->setWordWrapMode(wholeWords ? QTextOption::WordWrap : QTextOption::WrapAnywhere);
         teText->setReadOnly(true);
         teText->setFocusPolicy(Qt::NoFocus);
     }
@@ -80,8 +96,19 @@ void PpSimulWin::showText(const QString &text)
     QString shown = text;
     shown.remove(QLatin1Char('\r'));
     teText->setPlainText(shown);
-    teText->moveCursor(QTextCursor::End);
+    teText->moveCursor(fromTop ? QTextCursor::Start : QTextCursor::End);
     teText->ensureCursorVisible();
+}
+
+void PpSimulWin::showSum(const QString &text)
+{
+    if (lbSum)
+        lbSum->setText(text);
+}
+
+bool PpSimulWin::complete(bool needSum) const
+{
+    return teText && (!needSum || lbSum);
 }
 
 void PpSimulWin::run()
@@ -114,24 +141,24 @@ void PpSimulWin::finish()
 
 void PpSimulWin::kxy(TypeKXY k)
 {
-    qDebug() << pp->logPrefix + QStringLiteral("PpSimul::kxy:") << k.k;
+    qDebug() << prefix + QStringLiteral("::kxy:") << k.k;
     if (k.k != 0 || !kbd)
         return;
     const std::unique_ptr<TypeKey> t(kbd->toTypekey(k));
     if (!t || t->pk.isEmpty())
         return;
-    qDebug() << pp->logPrefix + QStringLiteral("PpSimul::kxy ptk:") << logName(t->pk);
-    pp->ksk(t->pk);
+    qDebug() << prefix + QStringLiteral("::kxy ptk:") << logName(t->pk);
+    keyFn(t->pk);
 }
 
 void PpSimulWin::slInPsKey(InPsKey key)
 {
-    qDebug() << pp->logPrefix + QStringLiteral("PpSimul::slInPsKey:") << logName(key.pk);
+    qDebug() << prefix + QStringLiteral("::slInPsKey:") << logName(key.pk);
     if (key.pk == QLatin1String("HELPKLAV")) {
         if (helpKlav)
             helpKlav->exec();
         return;
     }
     // The dialog reports Return and Enter as "ENTER": the pinpad's enter key.
-    pp->ksk(key.pk == QLatin1String("ENTER") ? QStringLiteral("VVOD") : key.pk);
+    keyFn(key.pk == QLatin1String("ENTER") ? QStringLiteral("VVOD") : key.pk);
 }

@@ -39,6 +39,7 @@
 
 #include "DeskTestUtil.h"
 #include "devices/simulators/PpSimul.h"
+#include "devices/standalone/PpAvtonom.h"
 #include "devices/win/PpSimulWin.h"
 #include "ui/AvtWinDlg.h"
 
@@ -75,6 +76,7 @@ protected:
         // The pinpad as the program's main installs it; the buyer touches
         // the card key and enters no PIN whenever it shows.
         savedPad = PpSimul::padFactory;
+        savedAvtPad = PpAvtonom::padFactory;
         savedPinpad = pinpad;
         savedDopPinpad = doppinpad;
         PpSimulWin::install();
@@ -163,6 +165,7 @@ protected:
         pinpad = savedPinpad;
         doppinpad = savedDopPinpad;
         PpSimul::padFactory = savedPad;
+        PpAvtonom::padFactory = savedAvtPad;
         if (!savedApp.isNull())
             *sappPath = savedApp;
         sobmPath = savedObm;
@@ -191,6 +194,7 @@ private:
     QString savedApp, savedObm;
     FiscReg *savedFr = nullptr, *savedDop = nullptr;
     std::function<PpSimulPad *(PpSimul *)> savedPad;
+    std::function<PpSimulPad *(PpAvtonom *)> savedAvtPad;
     QTimer buyer;
     Pinpad *savedPinpad = nullptr, *savedDopPinpad = nullptr;
     SysLoad *savedSysload = nullptr;
