@@ -120,6 +120,7 @@ public slots:
 private:
     TypeErrText_ progItem();
     TypeErrText_ progFr(bool dop);
+    TypeErrText_ clearGoods();
     TypeErrText_ progService(const QString &group);
     void testPinpad(bool dop);
     void testDqr();

@@ -20,6 +20,12 @@
 #include "devices/service/win/TestScan.h"
 #include "devices/simulators/PpSimul.h"
 #include "directories/SpravKas.h"
+#include "directories/SpravTov.h"
+#include "discount/Skidka.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+#include "settings/ParmXml.h"
 #include "exchange/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeStat.h"
@@ -58,6 +64,59 @@ TypeErrText_ SysAdmin::progItem()
     if (g == QStringLiteral("Настройки сети") || g == QStringLiteral("Сервер настройки сети")
         || g == QStringLiteral("Техническое обслуживание"))
         return progService(g);
+    if (g == QStringLiteral("Настройки скидок")) {
+        if (!skidka)
+            return setError(0, QString());
+        setSostKlav(1);
+        const SkdTabRez r = skidka->tabProg(curTab);
+        setSostKlav(0);
+        return setError(r.first, r.second);
+    }
+    if (g == QStringLiteral("Настройки терминала")) {
+        if (id == QStringLiteral("nastr_dflt")) {
+            if (yes(tr("Настройки терминала"),
+                    tr("Предупреждение.\nВсе настройки и данные программы будут удалены.")
+                        + tr("\nВы действительно хотите выполнить сброс настроек?"),
+                    win)
+                && sysload)
+                sysload->setDfltParm();
+            return setError(0, QString());
+        }
+        if (id == QStringLiteral("poluch_obnov") && parmXml) {
+            const TypeParmRez r = parmXml->parmtabObnov(QStringLiteral("data"), QStringLiteral("datanew"),
+                                                        QStringLiteral("datadel"));
+            return setError(r.code, r.text);
+        }
+        return setError(0, QString());
+    }
+    if (g == QStringLiteral("Параметры в виде xml-файлов") && parmXml) {
+        if (id == QStringLiteral("paramvxml")) {
+            const TypeParmRez r = parmXml->parmToXml();
+            return setError(r.code, r.text);
+        }
+        if (id == QStringLiteral("paramisxml")) {
+            const TypeParmRez r = parmXml->parmFromXml();
+            if (r.code == 0)
+                flPerezap = true;
+            return setError(r.code, r.text);
+        }
+        return setError(0, QString());
+    }
+    if (g == QStringLiteral("Товары") && id == QStringLiteral("ochisttovari"))
+        return clearGoods();
+    if (g == QStringLiteral("Журналы смен") && id == QStringLiteral("udalpkmjrn")) {
+        if (!yes(tr("Журналы смен"), tr("Вы действительно хотите удалить текущий журнал?"), win))
+            return setError(1, tr("Удаление текущего журнала отменено."));
+        if (!jrnsmen)
+            return setError(0, QString());
+        const JrnSmenRez r = jrnsmen->udalPkmJrn();
+        return setError(r.code, r.text);
+    }
+    if (g == QStringLiteral("Осн. клавиатура кассира") && id == QStringLiteral("kasosn_po_std") && nastrterm) {
+        const NastrTermRez r = nastrterm->creKasPoStd(true);
+        return setError(r.code, r.code == 0 ? tr("Пользовательская осн. клавиатура кассира создана по стандартной")
+                                            : r.msg);
+    }
     if (g == QStringLiteral("Дисплей QR-кода")) {
         if (dqrPok)
             dqrPok->prog(id);
@@ -65,6 +124,31 @@ TypeErrText_ SysAdmin::progItem()
         return setError(0, tr("Положение и размер изменены."));
     }
     return setError(0, QString());
+}
+
+// Clearing the goods directory: the Korvex link first when there is one.
+TypeErrText_ SysAdmin::clearGoods()
+{
+    if (!yes(tr("Товары"), tr("Вы действительно хотите очистить справочник товаров?"), win))
+        return setError(1, tr("Очистка справочника товаров отменена."));
+    const QString tab = QStringLiteral("Товары/Очистить справочник товаров");
+    int c1 = 0;
+    QString t1;
+    if (pduskorvex) {
+        const QPair<bool, QString> r = pduskorvex->resetTab(tab);
+        c1 = r.first ? 1 : 0;
+        t1 = r.second;
+    }
+    int c2 = 0;
+    QString t2;
+    if (spravtov) {
+        const SpravTovRez r = spravtov->resetTab(tab);
+        c2 = r.err;
+        t2 = r.text;
+    }
+    if (!t1.isEmpty())
+        t2 += QLatin1Char('\n') + t1;
+    return setError(c1 != 0 ? c1 : c2, t2);
 }
 
 TypeErrText_ SysAdmin::progFr(bool dop)

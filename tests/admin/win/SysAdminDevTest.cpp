@@ -369,6 +369,13 @@ TEST_F(SysAdminDevTest, TheLinkTestButtonsOfTheDeviceTables)
         EXPECT_EQ(running.terms, 0);
         EXPECT_EQ(pinpad, &running);
     }
-    Q_UNUSED(pp)
     EXPECT_FALSE(menu.restartFlag());
+
+    // another terminal's parameters: the running one is closed for a driver
+    // of the test's own, and leaving the menu restarts the program
+    running.same = false;
+    const QString shown = press(QStringLiteral("Пинпад"), pp, QStringLiteral("Симулятор"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Симулятор: Проверка связи. "))) << shown.toStdString();
+    EXPECT_EQ(running.terms, 1);
+    EXPECT_TRUE(menu.restartFlag());
 }

@@ -42,6 +42,7 @@ TEST_F(SysAdminTest, ProgramItemsRouteToTheirOperation)
         {"Обмен", "FTP-сервер", false, 0, 1, "FTP-сервер не предусмотрен.", ""},
         {"Доп. ФР", "Обнуление", false, 0, 1, "Доп. ФР не задан.", ""},
         {"Доп. ФР", "Обнуление", true, 2, 1, "Доп. ФР. Технологическое обнуление отменено.", ""},
+        {"Журналы смен", "Удалить журнал", false, 2, 1, "Удаление текущего журнала отменено.", ""},
     };
     QSignalSpy service(&menu, &SysAdmin::snSysAdmTehObslug);
     for (const Case &c : cases) {

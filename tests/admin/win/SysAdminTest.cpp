@@ -27,7 +27,8 @@ TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
                            QStringLiteral("Программа"), QStringLiteral("Доп. ФР"), QStringLiteral("Доп. компоненты"),
                            QStringLiteral("Пустое"), QStringLiteral("ФР"),
                            QStringLiteral("Доп. оборудование"), QStringLiteral("Налоги доп. фиск.регистратора"),
-                           QStringLiteral("Техническое обслуживание"), QStringLiteral("Обмен")};
+                           QStringLiteral("Техническое обслуживание"), QStringLiteral("Обмен"),
+                           QStringLiteral("Журналы смен")};
     EXPECT_EQ(menu.menuNames(), top0);
     EXPECT_EQ(win->list->count(), top0.size());
 
