@@ -58,7 +58,10 @@ QStringList listNames(const QString &dir, const QString &pattern)
 
 bool isNoCopyName(const QString &name)
 {
-    return name == QLatin1String("dirinfo") || name == QLatin1String("tovari.kfg");
+    // "prpolz.kod" holds the initial login codes: no table describes it,
+    // and no readable copy of it is written.
+    return name == QLatin1String("dirinfo") || name == QLatin1String("tovari.kfg")
+           || name == QLatin1String("prpolz.kod");
 }
 
 // The whole file; ok is false when it cannot be read.

@@ -14,6 +14,7 @@
 #include "tables/TabDsr.h"
 #include "tables/XmlTabDsr.h"
 #include "ui/PopupWins.h"
+#include "ui/RedBinDev.h"
 #include "ui/RedTxtDev.h"
 #include "ui/WidGeometry.h"
 
@@ -311,13 +312,6 @@ TypeErrText_ SysAdmin::enter(int row)
     if (ty == QStringLiteral("TXTFILE"))
         return txtFile();
     return execBin();
-}
-
-// The program items are run by their own part of the menu; until it is
-// there they say so.
-TypeErrText_ SysAdmin::progItem()
-{
-    return setError(1, tr("Пункт <%1> не реализован.").arg(level == 1 ? curName1 : curName0));
 }
 
 TypeErrText_ SysAdmin::txtFile()

@@ -21,6 +21,7 @@
 
 class Admin;
 class BinTabDsr;
+class RedBinDev;
 class FiscReg;
 class Tellor;
 class QWidget;
@@ -99,6 +100,11 @@ public:
     TypeErrText_ binDopOborDqrEnd();
     TypeErrText_ binDopOborPpEnd();
 
+    // The service programs of the menu.
+    TypeErrText_ testNet();
+    TypeErrText_ testKey();
+    TypeErrText_ initRez();
+
 signals:
     // The mode ended: rcSaExit or rcSaPerezap.
     void snSysAdmZakr(int rc);
@@ -108,9 +114,16 @@ signals:
 public slots:
     void sadmRegExec(int row);
     void sadmRegExit();
+    // A program button of the table being edited.
+    void sadmProgExec(int col, QString prog);
 
 private:
     TypeErrText_ progItem();
+    TypeErrText_ progFr(bool dop);
+    TypeErrText_ clearGoods();
+    TypeErrText_ progService(const QString &group);
+    void testPinpad(bool dop);
+    void testDqr();
     TypeErrText_ txtFile();
     TypeErrText_ xmlCopy(const QString &prmName);
     void saveParmXml(bool atOpening);
@@ -122,6 +135,7 @@ private:
     QWidget *parentWid = nullptr;
     // The window belongs to the parent as well: it may go first.
     QPointer<RptList> win;
+    QPointer<RedBinDev> curRed;
     QPointer<Admin> admMode;
     QPointer<Tellor> kasMode;
     bool sostKlav = false;

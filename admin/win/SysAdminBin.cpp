@@ -134,6 +134,8 @@ TypeErrText_ SysAdmin::execBin()
         delete red;
         return setError(1, tr("Таблица %1 - ошибка программы.").arg(curTab));
     }
+    curRed = red;
+    connect(red, &RedBinDev::sgProgBut, this, &SysAdmin::sadmProgExec);
     const bool inPrm = curFile.startsWith(QStringLiteral("/prm/"));
     if (kesh) {
         dusNameOld = curTab == kDusTab ? nazv0(curFile) : QString();

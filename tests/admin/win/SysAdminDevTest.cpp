@@ -12,6 +12,7 @@
 #include "fiscal/FrTypeStat.h"
 #include "settings/NastrTerm.h"
 #include "support/FakeDevFile.h"
+#include "support/NullPinpad.h"
 #include "ui/TabViews.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
         nt.fnDvaFr = QStringLiteral("/prm/nastr.dvafr");
         w.cache.setFileAttr(nt.fnDvaFr, nt.dsrDvaFr);
         w.cache.creFileDflt(nt.fnDvaFr);
-        for (const char *f : {"fr.kfg", "dopfr.kfg", "wg.kfg", "dp.kfg", "dqr.kfg", "pinpad.kfg"})
+        for (const char *f : {"fr.kfg", "dopfr.kfg", "wg.kfg", "dp.kfg", "dqr.kfg", "pinpad.kfg", "sc.kfg"})
             w.cache.creFileDflt(QStringLiteral("/prm/") + QString::fromLatin1(f));
         // the built-in printer is a file under a device root of the test's own
         keptRoot = MDeviceFiles::root();
@@ -310,4 +311,71 @@ TEST_F(SysAdminDevTest, TheBuiltInDisplayShowsItsTest)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.text, QStringLiteral("Встроенный дисплей покупателя - ошибка инициализации.\r\n"));
     EXPECT_EQ(get(dpFile, QStringLiteral("название")), QStringLiteral("Другой"));
+}
+
+namespace {
+
+// A running bank terminal that says whether the parameters are its own and
+// counts its closings.
+class RunningPinpad : public z7test::NullPinpad
+{
+public:
+    int testNewParm(const TypePinpadParam &) override { return same ? 0 : 1; }
+    bool testLink() override { return true; }
+    void term() override { ++terms; }
+    bool same = false;
+    int terms = 0;
+};
+
+} // namespace
+
+TEST_F(SysAdminDevTest, TheLinkTestButtonsOfTheDeviceTables)
+{
+    w.guard.keep(pinpad);
+    RunningPinpad running;
+    running.name = QStringLiteral("Симулятор");
+    pinpad = &running;
+    const QString pp = QStringLiteral("/prm/pinpad.kfg");
+    // The button pressed in the open editor; what its error window shows.
+    auto press = [&](const QString &item, const QString &file, const QString &model) {
+        QString shown;
+        set(file, QStringLiteral("название"), model);
+        edit(item, [&] {
+            menu.sadmProgExec(3, QStringLiteral("проверить связь"));
+            for (QLabel *l : QApplication::activeModalWidget()->findChildren<QLabel *>())
+                if (l->isVisibleTo(QApplication::activeModalWidget()) && !l->text().isEmpty())
+                    shown += l->text() + QLatin1Char('|');
+        });
+        return shown;
+    };
+    struct Case {
+        const char *item;
+        const char *file;
+        const char *model;
+        bool same;
+        const char *shown;
+    } cases[] = {
+        {"Пинпад", "/prm/pinpad.kfg", "Симулятор", true, "Симулятор: Проверка связи. Связь установлена."},
+        {"Пинпад", "/prm/pinpad.kfg", "Неизвестный", false, " Нет такого пинпада."},
+        {"Пинпад", "/prm/pinpad.kfg", "Отсутствует", false, " Пинпад отсутствует."},
+        {"Сканер штрихкода", "/prm/sc.kfg", "Сканер COM", false, "Сканер штрихкода. Только для USB-клав.эмулятора."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        running.same = c.same;
+        const QString shown = press(QString::fromUtf8(c.item), QString::fromUtf8(c.file), QString::fromUtf8(c.model));
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown))) << shown.toStdString();
+        // the running terminal is left open
+        EXPECT_EQ(running.terms, 0);
+        EXPECT_EQ(pinpad, &running);
+    }
+    EXPECT_FALSE(menu.restartFlag());
+
+    // another terminal's parameters: the running one is closed for a driver
+    // of the test's own, and leaving the menu restarts the program
+    running.same = false;
+    const QString shown = press(QStringLiteral("Пинпад"), pp, QStringLiteral("Симулятор"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Симулятор: Проверка связи. "))) << shown.toStdString();
+    EXPECT_EQ(running.terms, 1);
+    EXPECT_TRUE(menu.restartFlag());
 }

@@ -5,6 +5,7 @@
 
 #include "SysAdminTestUtil.h"
 
+#include "settings/ParmXml.h"
 #include "support/KillChild.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
@@ -25,15 +26,18 @@ TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
     const QStringList top0{QStringLiteral("Заголовок"), QStringLiteral("Настр"), QStringLiteral("Пинпад/Симулятор"),
                            QStringLiteral("Программа"), QStringLiteral("Доп. ФР"), QStringLiteral("Доп. компоненты"),
                            QStringLiteral("Пустое"), QStringLiteral("ФР"),
-                           QStringLiteral("Доп. оборудование")};
+                           QStringLiteral("Доп. оборудование"), QStringLiteral("Налоги доп. фиск.регистратора"),
+                           QStringLiteral("Техническое обслуживание"), QStringLiteral("Обмен"),
+                           QStringLiteral("Журналы смен")};
     EXPECT_EQ(menu.menuNames(), top0);
     EXPECT_EQ(win->list->count(), top0.size());
 
-    // a heading does nothing; a program item not there yet says so
+    // a heading does nothing, nor a program item of a group without
+    // operations
     EXPECT_EQ(menu.enter(0).code, 0);
     const TypeErrText_ prog = menu.enter(3);
-    EXPECT_EQ(prog.code, 1);
-    EXPECT_EQ(prog.text, QStringLiteral("Пункт <Программа> не реализован."));
+    EXPECT_EQ(prog.code, 0);
+    EXPECT_TRUE(prog.text.isEmpty());
     const TypeErrText_ empty = menu.enter(6);
     EXPECT_EQ(empty.text, QStringLiteral("таблица <Пустое/> пустая."));
     EXPECT_EQ(menu.menuLevel(), 0);
@@ -59,14 +63,43 @@ TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
                            QStringLiteral("ДанныеРлд"), QStringLiteral("Прямая"), QStringLiteral("Xml")}));
     menu.sadmRegExit();
 
+    // the additional register's taxes without a register with a storage
+    const TypeErrText_ taxes = menu.enter(menu.menuNames().indexOf(QStringLiteral("Налоги доп. фиск.регистратора")));
+    EXPECT_EQ(taxes.code, 1);
+    EXPECT_EQ(taxes.text, QStringLiteral("Доп. ФР: налоги не установлены."));
+    EXPECT_EQ(menu.menuLevel(), 0);
+
     // a choice while the keys are locked does nothing
     menu.setSostKlav(1);
     menu.sadmRegExec(1);
     EXPECT_EQ(menu.menuLevel(), 0);
     menu.setSostKlav(0);
 
-    // leaving with nothing changed needs no restart
+    // a parameter save that fails asks; "Нет" stays in the menu
     QSignalSpy end(&menu, &SysAdmin::snSysAdmZakr);
+    {
+        w.guard.keep(parmXml);
+        ParmXml px;
+        parmXml = &px;
+        ASSERT_TRUE(z7test::writeBytes(w.guard.path(QStringLiteral("prm/undescribed.bin")), QByteArray("x")));
+        QString asked;
+        answerModal([&](QWidget *q) {
+            for (QObject *o : q->findChildren<QObject *>())
+                if (o->property("plainText").isValid())
+                    asked += o->property("plainText").toString();
+            QTest::keyClick(q, Qt::Key_Escape);
+        });
+        menu.sadmRegExit();
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Сохранение изменённых параметров.\n"))) << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith(QStringLiteral("\nВыйти?"))) << asked.toStdString();
+        EXPECT_EQ(end.count(), 0);
+        EXPECT_TRUE(win->isVisible());
+        EXPECT_EQ(menu.menuLevel(), 0);
+        parmXml = nullptr;
+        QFile::remove(w.guard.path(QStringLiteral("prm/undescribed.bin")));
+    }
+
+    // leaving with nothing changed needs no restart
     menu.sadmRegExit();
     ASSERT_EQ(end.count(), 1);
     EXPECT_EQ(end.at(0).at(0).toInt(), rcSaExit);

@@ -1,0 +1,374 @@
+// The program items of the system administrator's menu (the service codes
+// handed to the login window, the service windows, the network check and
+// the register items) and the program buttons of the device tables, which
+// test a device as its table sets it up while the table is open.
+
+#include "admin/win/RptList.h"
+#include "admin/win/SysAdmin.h"
+
+#include "app/SysLoad.h"
+#include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "devices/DeviceParams.h"
+#include "devices/DqrPok.h"
+#include "devices/Pinpad.h"
+#include "devices/PpEftPos.h"
+#include "devices/PpSberBank.h"
+#include "devices/service/win/Terminal.h"
+#include "devices/service/win/TestNetWin.h"
+#include "devices/service/win/TestScan.h"
+#include "devices/simulators/PpSimul.h"
+#include "directories/SpravKas.h"
+#include "directories/SpravTov.h"
+#include "discount/Skidka.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+#include "settings/ParmXml.h"
+#include "exchange/Obmen.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/FrTypeStat.h"
+#include "ui/PopupWins.h"
+#include "ui/RedBinDev.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+bool yes(const QString &title, const QString &text, QWidget *parent)
+{
+    return errCase(title, text, QObject::tr("Да"), QObject::tr("Нет"), false, parent) == 1;
+}
+
+}  // namespace
+
+TypeErrText_ SysAdmin::progItem()
+{
+    const QString g = tabPart(0);
+    const QString &id = curId;
+    if (g == QStringLiteral("ФР") || g == QStringLiteral("Доп. ФР"))
+        return progFr(g == QStringLiteral("Доп. ФР"));
+    if (g == QStringLiteral("Обмен")) {
+        if (id == QStringLiteral("test_net"))
+            return testNet();
+        if (id == QStringLiteral("ftpserv_exec"))
+            return setError(1, tr("FTP-сервер не предусмотрен."));
+        return setError(0, QString());
+    }
+    if (g == QStringLiteral("Настройки сети") || g == QStringLiteral("Сервер настройки сети")
+        || g == QStringLiteral("Техническое обслуживание"))
+        return progService(g);
+    if (g == QStringLiteral("Настройки скидок")) {
+        if (!skidka)
+            return setError(0, QString());
+        setSostKlav(1);
+        const SkdTabRez r = skidka->tabProg(curTab);
+        setSostKlav(0);
+        return setError(r.first, r.second);
+    }
+    if (g == QStringLiteral("Настройки терминала")) {
+        if (id == QStringLiteral("nastr_dflt")) {
+            if (yes(tr("Настройки терминала"),
+                    tr("Предупреждение.\nВсе настройки и данные программы будут удалены.")
+                        + tr("\nВы действительно хотите выполнить сброс настроек?"),
+                    win)
+                && sysload)
+                sysload->setDfltParm();
+            return setError(0, QString());
+        }
+        if (id == QStringLiteral("poluch_obnov") && parmXml) {
+            const TypeParmRez r = parmXml->parmtabObnov(QStringLiteral("data"), QStringLiteral("datanew"),
+                                                        QStringLiteral("datadel"));
+            return setError(r.code, r.text);
+        }
+        return setError(0, QString());
+    }
+    if (g == QStringLiteral("Параметры в виде xml-файлов") && parmXml) {
+        if (id == QStringLiteral("paramvxml")) {
+            const TypeParmRez r = parmXml->parmToXml();
+            return setError(r.code, r.text);
+        }
+        if (id == QStringLiteral("paramisxml")) {
+            const TypeParmRez r = parmXml->parmFromXml();
+            if (r.code == 0)
+                flPerezap = true;
+            return setError(r.code, r.text);
+        }
+        return setError(0, QString());
+    }
+    if (g == QStringLiteral("Товары") && id == QStringLiteral("ochisttovari"))
+        return clearGoods();
+    if (g == QStringLiteral("Журналы смен") && id == QStringLiteral("udalpkmjrn")) {
+        if (!yes(tr("Журналы смен"), tr("Вы действительно хотите удалить текущий журнал?"), win))
+            return setError(1, tr("Удаление текущего журнала отменено."));
+        if (!jrnsmen)
+            return setError(0, QString());
+        const JrnSmenRez r = jrnsmen->udalPkmJrn();
+        return setError(r.code, r.text);
+    }
+    if (g == QStringLiteral("Осн. клавиатура кассира") && id == QStringLiteral("kasosn_po_std") && nastrterm) {
+        const NastrTermRez r = nastrterm->creKasPoStd(true);
+        return setError(r.code, r.code == 0 ? tr("Пользовательская осн. клавиатура кассира создана по стандартной")
+                                            : r.msg);
+    }
+    if (g == QStringLiteral("Дисплей QR-кода")) {
+        if (dqrPok)
+            dqrPok->prog(id);
+        flPerezap = true;
+        return setError(0, tr("Положение и размер изменены."));
+    }
+    return setError(0, QString());
+}
+
+// Clearing the goods directory: the Korvex link first when there is one.
+TypeErrText_ SysAdmin::clearGoods()
+{
+    if (!yes(tr("Товары"), tr("Вы действительно хотите очистить справочник товаров?"), win))
+        return setError(1, tr("Очистка справочника товаров отменена."));
+    const QString tab = QStringLiteral("Товары/Очистить справочник товаров");
+    int c1 = 0;
+    QString t1;
+    if (pduskorvex) {
+        const QPair<bool, QString> r = pduskorvex->resetTab(tab);
+        c1 = r.first ? 1 : 0;
+        t1 = r.second;
+    }
+    int c2 = 0;
+    QString t2;
+    if (spravtov) {
+        const SpravTovRez r = spravtov->resetTab(tab);
+        c2 = r.err;
+        t2 = r.text;
+    }
+    if (!t1.isEmpty())
+        t2 += QLatin1Char('\n') + t1;
+    return setError(c1 != 0 ? c1 : c2, t2);
+}
+
+TypeErrText_ SysAdmin::progFr(bool dop)
+{
+    FiscReg *fr = dop ? dopfiscReg : fiscReg;
+    const QString prefix = dop ? tr("Доп. ФР. ") : tr("ФР. ");
+    if (dop && !dopfiscReg)
+        return setError(1, tr("Доп. ФР не задан."));
+    if (!fr)
+        return setError(1, prefix + tr("Ошибка чтения таблицы."));
+    curFr = fr;
+    curFrMain = !dop;
+    if (curId == QStringLiteral("tehn_obnul")) {
+        if (!yes(tr("Технологическое обнуление"), tr("Вы действительно хотите выполнить технологическое обнуление?"),
+                 win))
+            return setError(1, prefix + tr("Технологическое обнуление отменено."));
+        const int c = fr->tehnObnul(userNom, spravkas ? spravkas->getFio(userNom) : QString());
+        lastErr = c;
+        lastErrText = c != 0 ? fr->getErrText(c) : QString();
+        return setError(c, c != 0 ? prefix + lastErrText : QString());
+    }
+    if (curId == QStringLiteral("read_osttab")) {
+        progbarOtkr(tr("Чтение таблиц."));
+        setSostKlav(1);
+        const int c = fr->tabToFile(QString());
+        setSostKlav(0);
+        progbarZakr();
+        lastErr = c;
+        lastErrText = c != 0 ? fr->getErrText(c) : QString();
+        if (c != 0)
+            return setError(c, prefix + lastErrText);
+        return setError(0, prefix + tr("Таблицы прочитаны. Выйдите и снова зайдите в пункт."));
+    }
+    setSostKlav(1);
+    const QPair<int, QString> r = fr->tabProg(curId, win);
+    setSostKlav(0);
+    return setError(r.first, r.second);
+}
+
+TypeErrText_ SysAdmin::progService(const QString &group)
+{
+    const bool teh = group == QStringLiteral("Техническое обслуживание");
+    const QString code = progCode(curId);
+    if (code.isEmpty())
+        return setError(1, teh ? tr("Пункт <Техническое обслуживание/%1> не реализован.").arg(curId)
+                               : tr("Пункт <%1> ТО не реализован.").arg(curId));
+    if (teh && code == QStringLiteral("TESTKEY"))
+        return testKey();
+    if (teh && code == QStringLiteral("TESTNET"))
+        return testNet();
+    if (teh && code == QStringLiteral("INITREZ"))
+        return initRez();
+    if (teh && code == QStringLiteral("TERMINAL")) {
+        Terminal term;
+        if (!term.init(parentWid))
+            return setError(1, tr("Ошибка терминала."));
+        term.exec();
+        return setError(0, QString());
+    }
+    if (win)
+        win->closeWin();
+    emit snSysAdmTehObslug(code);
+    return setError(0, QString());
+}
+
+TypeErrText_ SysAdmin::testKey()
+{
+    if (sysload)
+        sysload->startTestKey();
+    return setError(0, tr("Клавиатурный тест запущен"));
+}
+
+TypeErrText_ SysAdmin::initRez()
+{
+    errCase(tr("Результаты инициализации"), SysLog::lastErr, tr("Выйти"), QString(), false, win, true, true, 24);
+    return setError(0, QString());
+}
+
+TypeErrText_ SysAdmin::testNet()
+{
+    const QString path = srabPath + QStringLiteral("/dat/sysadmtestnet.txt");
+    QElapsedTimer t;
+    t.start();
+    const bool ok = obmen && obmen->testNet(path);
+    const qint64 ms = t.elapsed();
+    const QString durRu = tr("Длительность проверки %1 мсек.").arg(ms);
+    const QString durEn = QStringLiteral("Test duration %1 msec.").arg(ms);
+    const QString ru = ok ? tr("Сеть доступна. %1").arg(durRu) : tr("Сеть отсутствует. %1").arg(durRu);
+    const QString en = ok ? QStringLiteral("Net ok. %1").arg(durEn) : QStringLiteral("Net missing. %1").arg(durEn);
+    const QString before = QString::fromUtf8(baFromFileOpt(path).value_or(QByteArray()));
+    const QString text = (obmen ? obmen->netCheckStr() : QString()) + QLatin1Char('\n') + en + QLatin1Char('\n') + before;
+    saveFileWhole(path, text.toUtf8());
+    TestNetWin w(parentWid);
+    w.title->setText(tr("Проверка сети"));
+    w.text->setPlainText(text);
+    w.exec();
+    return setError(ok ? 0 : 1, ru + tr("\nСм. файл %1\n").arg(path));
+}
+
+// The table editor's program buttons.
+void SysAdmin::sadmProgExec(int col, QString prog)
+{
+    SysLog::logText(QStringLiteral("SysAdmin::sadmProgExec: %1 %2 %3").arg(curTab).arg(col).arg(prog));
+    if (!curRed)
+        return;
+    const bool link = prog == QStringLiteral("проверить связь");
+    if (link && (curTab == QStringLiteral("Доп. оборудование/Пинпад")
+                 || curTab == QStringLiteral("Доп. оборудование/Доп. пинпад"))) {
+        testPinpad(curTab.endsWith(QStringLiteral("/Доп. пинпад")));
+        return;
+    }
+    if (link && curTab == QStringLiteral("Доп. оборудование/Дисплей QR-кода")) {
+        testDqr();
+        return;
+    }
+    if (link && curTab == QStringLiteral("Доп. оборудование/Сканер штрихкода")) {
+        if (getDopOborudScParam(curFile).name == QStringLiteral("USB-клав.эмулятор")) {
+            TestScan scan;
+            if (scan.init(nullptr))
+                scan.exec();
+        } else {
+            curRed->error(tr("Сканер штрихкода. Только для USB-клав.эмулятора."));
+        }
+        return;
+    }
+    if (prog == QStringLiteral("Служебные операции") && tabPart(2) == QStringLiteral("Опции")
+        && (tabPart(0) == QStringLiteral("ФР") || tabPart(0) == QStringLiteral("Доп. ФР"))) {
+        const bool dop = tabPart(0) == QStringLiteral("Доп. ФР");
+        FiscReg *fr = dop ? dopfiscReg : fiscReg;
+        if (!fr)
+            return;
+        const QString label = dop ? tr("Доп. ФР") : tr("ФР");
+        const int c = fr->servOper();
+        curRed->msg(c != 0 ? tr("%1: Служебные операции. %2.").arg(label, fr->getErrText(c))
+                           : tr("%1: Служебные операции. Выполнены.").arg(label));
+    }
+}
+
+// The bank terminal's link test: the running driver when it already works
+// with these parameters, else a driver of its own for the test.
+void SysAdmin::testPinpad(bool dop)
+{
+    const QString label = dop ? tr("Доп. пинпад") : tr("Пинпад");
+    Pinpad *&running = dop ? doppinpad : pinpad;
+    const TypePinpadParam prm = getPinpadParam(curFile);
+    if (running && running->testNewParm(prm) == 0) {
+        const QString text = tr("%1: Проверка связи. ").arg(running->name);
+        if (running->testLink()) {
+            SysLog::logText(text + tr("Связь установлена."));
+            curRed->msg(text + tr("Связь установлена."));
+        } else {
+            SysLog::logErrT(text + tr("Связь отсутствует."));
+            curRed->error(text + tr("Связь отсутствует."));
+        }
+        return;
+    }
+    dbgPinpadParam(QStringLiteral("SysAdmin::testPinpad:"), prm);
+    if (prm.name == QStringLiteral("Отсутствует") || prm.name.isEmpty()) {
+        curRed->error(tr(" %1 отсутствует.").arg(label));
+        return;
+    }
+    std::unique_ptr<Pinpad> drv;
+    if (prm.name == QStringLiteral("Сбербанк"))
+        drv = std::make_unique<PpSberBank>();
+    else if (prm.name == QStringLiteral("EFTPOS"))
+        drv = std::make_unique<PpEftPos>();
+    else if (prm.name == QStringLiteral("Симулятор"))
+        drv = std::make_unique<PpSimul>();
+    if (!drv) {
+        curRed->error(tr(" Нет такого пинпада."));
+        return;
+    }
+    // The port must be free: the running terminal closes and the program
+    // restarts with the terminal of the settings when the menu is left.
+    if (running) {
+        running->term();
+        flPerezap = true;
+    }
+    const QString text = tr("%1: Проверка связи. ").arg(prm.name);
+    curRed->msg(text + tr("Ждите."));
+    drv->name = label;
+    if (!drv->init(prm)) {
+        SysLog::logErrT(text + tr("Ошибка инициализации драйвера."));
+        curRed->error(QLatin1Char(' ') + text + tr("Ошибка инициализации драйвера."));
+        return;
+    }
+    if (drv->testLink()) {
+        SysLog::logText(text + tr("Связь установлена."));
+        drv->term();
+        curRed->msg(text + tr("Связь установлена."));
+    } else {
+        SysLog::logErrT(text + tr("Связь отсутствует."));
+        drv->term();
+        curRed->error(text + tr("Связь отсутствует."));
+    }
+}
+
+// The QR display's link test: the running display closes, a driver of the
+// settings' model shows its test, and stays as the running display.
+void SysAdmin::testDqr()
+{
+    const TypeDopOborudDqrParam prm = getDqrParam(curFile);
+    if (dqrPok)
+        dqrPok->term();
+    flPerezap = true;
+    bool ok = false;
+    DqrPok *drv = sysload ? sysload->getDqr(prm, &ok) : nullptr;
+    if (!drv || !ok || drv->init(prm) == 0) {
+        if (drv)
+            drv->term();
+        delete drv;
+        curRed->error(tr("Ошибка инициализации"));
+        return;
+    }
+    drv->testLink();
+    drv->term();
+    curRed->error(tr("Дисплей QR-кода %1: порт %2, скорость %3.").arg(prm.name, prm.port).arg(prm.speed));
+    DqrPok *old = dqrPok;
+    dqrPok = drv;
+    if (old && old != drv)
+        old->deleteLater();
+    dqrPok->init(prm);
+}

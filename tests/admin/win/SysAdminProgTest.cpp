@@ -1,0 +1,97 @@
+// The program items of the system administrator's menu as a routing table
+// of (section, item) → code, text and the service code handed to the login
+// window; the network check's report window.
+
+#include "SysAdminTestUtil.h"
+
+#include "devices/service/win/TestNetWin.h"
+#include "fiscal/FrNo.h"
+
+#include <QTextEdit>
+
+namespace {
+
+class ProgFr : public FrNo
+{
+public:
+    int tehnObnul(int, QString) override
+    {
+        ++resets;
+        return 0;
+    }
+    int resets = 0;
+};
+
+} // namespace
+
+TEST_F(SysAdminTest, ProgramItemsRouteToTheirOperation)
+{
+    ProgFr dop;
+    struct Case {
+        const char *dir;
+        const char *item;
+        bool withDop;
+        int answer;     // the confirmation: 0 none, 2 "Нет"
+        int code;
+        const char *text;
+        const char *signal;
+    } cases[] = {
+        {"Техническое обслуживание", "Выключение", false, 0, 0, "", "VIKLUCH"},
+        {"Техническое обслуживание", "Нет такого", false, 0, 1,
+         "Пункт <Техническое обслуживание/nosuch> не реализован.", ""},
+        {"Обмен", "FTP-сервер", false, 0, 1, "FTP-сервер не предусмотрен.", ""},
+        {"Доп. ФР", "Обнуление", false, 0, 1, "Доп. ФР не задан.", ""},
+        {"Доп. ФР", "Обнуление", true, 2, 1, "Доп. ФР. Технологическое обнуление отменено.", ""},
+        {"Журналы смен", "Удалить журнал", false, 2, 1, "Удаление текущего журнала отменено.", ""},
+    };
+    QSignalSpy service(&menu, &SysAdmin::snSysAdmTehObslug);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.dir) + "/" + c.item);
+        dopfiscReg = c.withDop ? &dop : nullptr;
+        service.clear();
+        menu.otkr(1);
+        openDir(QString::fromUtf8(c.dir));
+        if (c.answer)
+            answerModal([](QWidget *q) { QTest::keyClick(q, Qt::Key_Escape); });
+        const TypeErrText_ r = menu.enter(menu.subMenuNames().indexOf(QString::fromUtf8(c.item)));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.text, QString::fromUtf8(c.text));
+        if (*c.signal) {
+            ASSERT_EQ(service.count(), 1);
+            EXPECT_EQ(service.at(0).at(0).toString(), QString::fromUtf8(c.signal));
+            EXPECT_FALSE(menu.menuWindow()->isVisible());
+        } else {
+            EXPECT_EQ(service.count(), 0);
+        }
+        menu.sadmRegExit();
+    }
+    EXPECT_EQ(dop.resets, 0);
+    dopfiscReg = nullptr;
+}
+
+// Without the exchange the network counts as missing; the report shows in
+// its window and is kept in the file, the newest check first.
+TEST_F(SysAdminTest, TheNetworkCheckShowsItsReport)
+{
+    const QString file = w.guard.path(QStringLiteral("dat/sysadmtestnet.txt"));
+    ASSERT_TRUE(z7test::writeBytes(file, QByteArray("прежняя проверка\n")));
+    menu.otkr(1);
+    openDir(QStringLiteral("Техническое обслуживание"));
+    QString shown, title;
+    answerModal([&](QWidget *q) {
+        if (auto *t = qobject_cast<TestNetWin *>(q)) {
+            title = t->title->text();
+            shown = t->text->toPlainText();
+        }
+        if (auto *d = qobject_cast<QDialog *>(q))
+            d->reject();
+    });
+    const TypeErrText_ r = menu.enter(menu.subMenuNames().indexOf(QStringLiteral("Проверка сети")));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.text.startsWith(QStringLiteral("Сеть отсутствует. Длительность проверки "))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.endsWith(QStringLiteral("\nСм. файл ") + file + QLatin1Char('\n')));
+    EXPECT_EQ(title, QStringLiteral("Проверка сети"));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("\nNet missing. Test duration "))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nпрежняя проверка\n")));
+    EXPECT_EQ(QString::fromUtf8(z7test::readBytes(file)), shown);
+}
