@@ -234,6 +234,10 @@ int SkKorvex::init()
         if (pduskorvex->edIzmDsr)
             fileKesh->setFileAttr(tmpEdizmFn, pduskorvex->edIzmDsr, true, true, true);
     }
+    avtInit();
+    // A missing manual-discount table only leaves the manual discounts
+    // without their options (logged).
+    initForRuchSkd();
     const int up = upgradeDknFile();
     if (up != 0) {
         SysLog::logErrT(getErrText(up));

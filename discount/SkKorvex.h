@@ -9,6 +9,8 @@
 #include "discount/SkNo.h"
 
 class BinFldDsr;
+class QDate;
+class QTime;
 class BinTabDsr;
 class JCCRepr;
 class QWidget;
@@ -54,6 +56,9 @@ public:
     int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
     int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
     void setDbgProt() override;
+    int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
+    int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
+    void udalSkdItg(JrnCurCh *receipt) override;
 
     // ---- Options, read at every call ----
     bool isAvtSkd();
@@ -113,7 +118,60 @@ public:
     // The accrual line "Бонусов к начислению: %1" of the receipt, once.
     void bonTextToChek();
 
+    // ---- Automatic discounts (SkKorvexAvt.cpp) ----
+    int vichAvtSkdOnly();
+    void avtAvtSkd(int schemeRows, int avtRows);
+    bool testAvtSkdMSum(int row);
+    // The Korvex time window: equal bounds match only when both are 00:00,
+    // "to" itself is outside, a window over midnight wraps.
+    static bool testVremOtDo(const QTime &from, const QTime &to, const QTime &now);
+    void avtTovBasSumPi(int scheme);
+    void vichAvtTovBasSumPi();
+    void avtSkdToChek(int scheme);
+    void creSkd2TovList();
+    void avtInit();
+    void setSkd2Tov(int value);
+    bool testSkd1No(int cap) const { return cap == -100; }
+    bool testSkd1Max(int cap) const { return testSkd1Max(cap, skdProc); }
+    bool testSkd1Max(int cap, int limit) const { return cap != -100 && cap != 0 && cap < limit; }
+    bool testSkd1NoOrMax(int cap) const { return cap != 0 && (cap == -100 || cap < skdProc); }
+    int getSkdProc(QByteArray *rec);
+    int avtTestTovSkd1(int scheme);
+    void avtSkdToChekSkd1(int scheme);
+    // Date and time at which the receipt began (the desk's, else now).
+    QDate chekDate() const;
+    QTime chekTime() const;
+
+    // ---- Fixed and manual discounts (SkKorvexRuch.cpp) ----
+    int vichFixSkdOnly();
+    int poiskChekFixSkd(int onlyByCard, int kind);
+    void vichChekFixSkdProc();
+    void vichChekFixSkdSum();
+    int initForRuchSkd();
+    int getRuchTipSkd();
+    int getRuchIspSkd1();
+    int getRuchIspSkd2();
+    int skd1Proc();
+    void vichChekBasSumPi();
+    bool vichTovBasSumPi(bool capTest);
+    void skdPiToChek(bool capTest);
+    void udalDk();
+    // The bonus payment and the bonus records of the receipt.
+    void udalBonOpl();
+    // withPi: the spread receipt discounts and the subtotal record too.
+    void udalBonItg(bool withPi = true);
+    QString nameMaxProc = QStringLiteral("максимальный процент");
+    QString nameSkdFlag = QStringLiteral("флаг начисления скидки");
+    QString maxSkdSumText;
+
+    // ---- Delivery receipts (SkKorvexDost.cpp) ----
+    int vichDostSkdOnly();
+    void stornoDost(JrnCurCh *receipt);
+    int dostavka(JrnCurCh *receipt);
+
     // ---- State ----
+    SkdDesk *desk = nullptr;
+    bool inRun = false;       // a discount run is going on
     JrnCurCh *curChek = nullptr;
     QByteArray curRec;
     QObject *kasDesk = nullptr;

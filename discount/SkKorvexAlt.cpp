@@ -198,10 +198,18 @@ int SkKorvex::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function,
     Q_UNUSED(arg)
     if (receipt)
         curChek = receipt;
+    if (desk)
+        this->desk = desk;
     if (function == QStringLiteral("Акции:поиск")) {
         if (!actOn || !skdAct || !desk)
             return 1;
         return skdAct->ifSkd(&desk->skdActRekv()) ? 0 : 1;
+    }
+    if (function == QStringLiteral("Доставка"))
+        return dostavka(receipt);
+    if (function == QStringLiteral("Сторно доставки")) {
+        stornoDost(receipt);
+        return 0;
     }
     if (function == QStringLiteral("Промокод")) {
         if (!promoOn || !skdPromo || !receipt)

@@ -600,6 +600,9 @@ public:
     // Name filters of the link's own files deleted together with old journals.
     QStringList fileListForUdal() const { return udalFilters; }
     QStringList udalFilters;
+    // The delivery price of goods by barcode or code in "Доставка:товары"
+    // (DusKorvexDost.cpp): 0 and the price when found, 1 when not.
+    int findDostTov(const QString& text, int* price);
     // ---- end of deliveries ----
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder

@@ -42,19 +42,24 @@ public:
     int prdTov(QByteArray, int, const QByteArray &, const QString &, bool) override { return 1; }
     int prdTovT(QByteArray, int, int) override { return 1; }
     int koStrLastOpr(int) override { return 1; }
-    QByteArray skdFindBarCode(const QByteArray &, int *count) override
-    {
-        *count = 0;
-        return QByteArray();
-    }
+    QByteArray skdFindBarCode(const QByteArray &bar, int *count) override { return skdFindBarCodeImpl(bar, count); }
     void outPoditog(JrnCurCh *) override {}
     bool skdKeyLock() const override { return false; }
     void setSkdKeyLock(bool) override {}
     ActionRekv &skdActRekv() override { return rekv; }
     void setSkdDezKodPdk(const QString &) override {}
-    QDate skdBegChekDate() const override { return QDate::currentDate(); }
-    QTime skdBegChekTime() const override { return QTime::currentTime(); }
+    QDate skdBegChekDate() const override { return date; }
+    QTime skdBegChekTime() const override { return time; }
+    // A goods record by barcode, as the directory answers.
+    QMap<QByteArray, QByteArray> goods;
+    QByteArray skdFindBarCodeImpl(const QByteArray &bar, int *count)
+    {
+        *count = goods.contains(bar) ? 1 : 0;
+        return goods.value(bar);
+    }
     ActionRekv rekv;
+    QDate date = QDate(2026, 12, 16);
+    QTime time = QTime(10, 0);
 };
 
 class SkKorvexTest : public ReceiptTest
@@ -63,7 +68,7 @@ protected:
     void SetUp() override
     {
         SpravTov &s = m.sprav;
-        s.tovDsr = m.reg->getBinTabDsr(QStringLiteral("ЖурналТест/ТоварыСкидки"));
+        s.tovDsr = m.reg->getBinTabDsr(QStringLiteral("ЖурналТест/ТоварыКорвекс"));
         ASSERT_NE(s.tovDsr, nullptr);
         s.fldNames.clear();
         s.textFldNdx.clear();
@@ -131,13 +136,15 @@ protected:
         return start(o);
     }
     // A goods record of code, barcode, name, price and "скидка1".
-    QByteArray item(const char *code, const char *price, const char *name = "Молоко", const char *skd1 = "0")
+    QByteArray item(const char *code, const char *price, const char *name = "Молоко", const char *skd1 = "0",
+                    const char *skd2 = "0")
     {
         return m.goods({{QStringLiteral("код"), QString::fromLatin1(code)},
                         {QStringLiteral("штрихкод"), QStringLiteral("46%1").arg(QString::fromLatin1(code))},
                         {QStringLiteral("название"), QString::fromUtf8(name)},
                         {QStringLiteral("цена"), QString::fromLatin1(price)},
-                        {QStringLiteral("скидка1"), QString::fromLatin1(skd1)}});
+                        {QStringLiteral("скидка1"), QString::fromLatin1(skd1)},
+                        {QStringLiteral("скидка2"), QString::fromLatin1(skd2)}});
     }
     // Appends a goods line (quantity in units of 1000) at the goods price.
     int line(const QByteArray &g, int kolvo = 1000)
