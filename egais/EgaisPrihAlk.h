@@ -153,6 +153,17 @@ public:
     // A goods record from position pos of ttnPrhFn; always 0.
     int copyPrhParmToSpt(int pos, QByteArray *rec);
 
+    // ---- Goods of one waybill, deletion from the table ----
+    // The waybill's goods edited and added to the goods directory as strong
+    // alcohol or beer: 0 done or left without adding, 1 on failure.
+    int toSpravTov(bool strong, QWidget *parent);
+    // true when a record of ttnSptFn has no barcode (the message set).
+    bool testSpravTov();
+    int prosmTov(int row, bool current, QWidget *parent);
+    int prosmArhTov(int row, QWidget *parent);
+    // After asking: the waybill's folder and row gone; rcRptCont.
+    int udalTab(int row);
+
     // ---- The acceptance act ----
     // The act window of the row: 0 when it ran, 1 when it did not open.
     int formAkt(int row, QWidget *parent, bool withMarks);
@@ -262,6 +273,9 @@ public slots:
     // The send keys of the act window.
     void slFormAkt(const QString &key);
     void slFormOtm(const QString &key);
+    // The keys of the one-waybill window and of the archive list.
+    void slOneAktTTN(const QString &key, int row);
+    void slArhTTN(const QString &key, int row);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;

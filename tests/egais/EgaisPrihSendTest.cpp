@@ -187,7 +187,6 @@ TEST_F(EgaisPrihSendTest, ListKeys)
 {
     listIn();
     prih->slPrihTTN(QStringLiteral("FOO"), 0);
-    prih->slPrihTTN(QStringLiteral("UDALTAB"), 0);
     prih->slPrihTTN(QStringLiteral("ROW"), 1);
     EXPECT_EQ(prih->curAktRow, 1);
     EXPECT_EQ(glob.getCurTTN(), 1);
