@@ -178,6 +178,12 @@ public:
     // The act positions window of the row: 0 when it ran, else 1.
     int prihAktPri(int row, QWidget *parent);
 
+    // ---- Notices of the waybill version used ----
+    // 0 when the transport module took the notice, else 1 (lastMsgText).
+    int egaisToV2(QWidget *parent);
+    int egaisToV3(QWidget *parent);
+    int egaisToV4(QWidget *parent);
+
     // ---- Repeal of a waybill ----
     int otmTTN(int row, QWidget *parent);
     // 0 when the module took the request, 1 otherwise (shown in the form).
@@ -296,6 +302,7 @@ private:
                     const char *rejected, const QList<QPair<QString, QString>> &fields);
     QString reprIn(const QString &fn, int row, const QString &field) const;
     void listMessage(int code, const QString &text);
+    int egaisToV(int v, const QString &title, const QString &formError, QWidget *parent);
     int openList(QWidget *parent, const QString &screen, const QString &title,
                  const QString &emptyText, bool option, EgaisWinServices::KeyFn onKey,
                  EgaisWinServices::KeyFn onSection, EgaisWinServices::Table **out);
