@@ -132,6 +132,15 @@ public:
     // The archive table rebuilt from the sub-folders of arhDir; always 0.
     int creAktiForArhs();
     QString subAktiFn(const QString &sub) const;
+    // ---- Sub-folders of the older layout ----
+    // Old waybill records of dir's sub-folders to the current layout, each
+    // sub-folder renamed after its new number; the table rebuilt. 0.
+    int oldAktiPriToNew(const QString &dir);
+    // Old position tables rebuilt from their reductions: 1 when a sub-folder
+    // failed, else 0.
+    int oldPrhBinToNew(const QString &dir);
+    bool creNewPrhBinWb(const QString &dir, const QString &sub, const QString &wbBase, const QString &prhFn);
+    bool modPrhBinFb(const QString &dir, const QString &sub, const QString &fbBase, const QString &prhFn);
     // "состояние" of record 0 of a waybill table; empty without the file.
     QString aktiState(const QString &fn) const;
     QString curAktiFn, curPrhFn;

@@ -413,3 +413,195 @@ int EgaisGlob::creAktiForArhs()
     fileKesh->setFile(arhAktiFn, all);
     return 0;
 }
+
+// ---- Sub-folders of the older layout ----
+
+namespace {
+
+QString withSlash(const QString &dir)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+} // namespace
+
+int EgaisGlob::oldAktiPriToNew(const QString &dirIn)
+{
+    if (!hasTtnOld || !ttnOldDsr || !fldNomDokOld || !fileKesh)
+        return 0;
+    const QString dir = withSlash(dirIn);
+    bool converted = false;
+    for (const QString &sub : getAllSubDirs(dir)) {
+        bool numOk = false;
+        const int oldNom = sub.mid(3).toInt(&numOk);
+        if (!numOk)
+            continue;
+        const QString base = dir + sub + QLatin1Char('/');
+        const QString nw = base + QStringLiteral("akti.bin"), od = base + QStringLiteral("aktiold.bin");
+        // A conversion cut short left only the old record: take it up again.
+        if (!QFileInfo::exists(nw) && QFileInfo::exists(od) && !QFile::rename(od, nw))
+            continue;
+        if (QFileInfo(nw).size() != ttnOldDsr->recLen || !QFile::rename(nw, od))
+            continue;
+        fileKesh->setFileAttrIfNew(od, ttnOldDsr, false, false, true);
+        fileKesh->reload(od);
+        QByteArray oldRec = fileKesh->getRec(od, 0);
+        if (oldRec.size() != ttnOldDsr->recLen) {
+            SysLog::logErrT(QStringLiteral("Не прочитан файл %1").arg(od));
+            continue;
+        }
+        const QString digits =
+            dataToDigs(TabDsr::reprFromRec(&oldRec, TabDsr::getTabFld(ttnOldDsr, QStringLiteral("дата ТТН")),
+                                           QString::fromLatin1(fmtPlain)))
+            + QString::number(oldNom);
+        bool ndOk = false;
+        const qint64 nd = digits.toLongLong(&ndOk);
+        if (!ndOk) {
+            SysLog::logErrT(QStringLiteral("Не получен номер документа %1 в %2").arg(digits, base));
+            continue;
+        }
+        QByteArray rec(ttnDsr->recLen, '\0');
+        TabDsr::int64ToRec(nd, &rec, fldNomDok);
+        const int to = fldNomDok->offset + fldNomDok->len;
+        const QByteArray rest = oldRec.mid(fldNomDokOld->offset + fldNomDokOld->len);
+        rec.replace(to, qMin(rest.size(), rec.size() - to), rest.left(rec.size() - to));
+        fileKesh->setFileAttrIfNew(nw, ttnDsr, false, false, true);
+        fileKesh->reload(nw);
+        if (!fileKesh->setFile(nw, rec))
+            continue;
+        if (QDir().rename(dir + sub, dir + getSubDirForNd(nd)))
+            converted = true;
+        else
+            SysLog::logErrT(QStringLiteral("Папка %1 не переименована").arg(dir + sub));
+    }
+    if (converted) {
+        if (dir == prhDir)
+            creAktiForTtns();
+        else if (dir == arhDir)
+            creAktiForArhs();
+    }
+    return 0;
+}
+
+int EgaisGlob::oldPrhBinToNew(const QString &dirIn)
+{
+    if (!hasAktOld || !aktOldDsr || !fileKesh)
+        return 0;
+    const QString dir = withSlash(dirIn);
+    int rc = 0;
+    BinFldDsr *oldFakt = TabDsr::getTabFld(aktOldDsr, QStringLiteral("факт.кол-во"));
+    BinFldDsr *oldRash = TabDsr::getTabFld(aktOldDsr, QStringLiteral("расх.кол-во"));
+    for (const QString &sub : getAllSubDirs(dir)) {
+        const QString base = dir + sub + QLatin1Char('/');
+        const QString prh = base + QStringLiteral("prh.bin"), old = base + QStringLiteral("prhold.bin");
+        const QString akti = base + QStringLiteral("akti.bin");
+        if (QFileInfo(prh).size() % aktDsr->recLen == 0 || !QFile::rename(prh, old))
+            continue;
+        fileKesh->setFileAttrIfNew(old, aktOldDsr, false, false, true);
+        fileKesh->reload(old);
+        fileKesh->setFileAttrIfNew(prh, aktDsr, false, false, true);
+        fileKesh->reload(prh);
+        if (!QFileInfo::exists(akti)) {
+            SysLog::logErrT(QStringLiteral("Файла %1 нет").arg(akti));
+            rc = 1;
+            continue;
+        }
+        fileKesh->setFileAttrIfNew(akti, ttnDsr, false, false, true);
+        const auto field = [&](const char *f) {
+            return fileKesh->getReprFromFile(akti, 0, QString::fromUtf8(f), QString::fromLatin1(fmtPlain)).trimmed();
+        };
+        const QString wb = field("ТТН");
+        if (wb.isEmpty() || !creNewPrhBinWb(dir, sub, wb, prh)) {
+            SysLog::logErrT(QStringLiteral("Позиции %1 не построены").arg(base));
+            rc = 1;
+            continue;
+        }
+        const QString fb = field("Справ.ТТН");
+        if (fb.isEmpty() || !modPrhBinFb(dir, sub, fb, prh)) {
+            SysLog::logErrT(QStringLiteral("Справка Б %1 не применена").arg(base));
+            rc = 1;
+            continue;
+        }
+        const int n = fileKesh->getRowsOfFile(prh, false);
+        if (n != fileKesh->getRowsOfFile(old, false)) {
+            SysLog::logErrT(QStringLiteral("Число позиций %1 и %2 разное").arg(prh, old));
+            rc = 1;
+            continue;
+        }
+        for (int r = 0; r < n; ++r) {
+            QByteArray o = fileKesh->getRec(old, r);
+            QByteArray rec = fileKesh->getRec(prh, r);
+            TabDsr::int64ToRec(TabDsr::int64FromRec(&o, oldFakt), &rec, fldFaktKol);
+            TabDsr::int64ToRec(TabDsr::int64FromRec(&o, oldRash), &rec, fldRashKol);
+            fileKesh->setRec(prh, r, rec);
+        }
+        fileKesh->removeFile(old);
+        QFile::remove(old);
+    }
+    return rc;
+}
+
+bool EgaisGlob::creNewPrhBinWb(const QString &dirIn, const QString &sub, const QString &wbBase, const QString &prhFn)
+{
+    const QString dir = withSlash(dirIn);
+    if (QFileInfo::exists(prhFn)) {
+        SysLog::logErrT(QStringLiteral("Файл %1 уже есть").arg(prhFn));
+        return false;
+    }
+    fileKesh->setFileAttrIfNew(prhFn, aktDsr, false, false, true);
+    if (fileKesh->resetFile(prhFn) < 0 || !fileKesh->setFile(prhFn, QByteArray())) {
+        SysLog::logErrT(QStringLiteral("Не открыт файл %1").arg(prhFn));
+        return false;
+    }
+    const QString txt = dir + sub + QLatin1Char('/') + wbBase + QStringLiteral(".txt");
+    QStringList lines;
+    if (!readRdcLines(txt, txt, &lines))
+        return false;
+    bool ok = true;
+    QByteArray all;
+    for (const QString &l : qAsConst(lines)) {
+        if (l.isEmpty() || l.at(0) != kfxAktTtn->sep)
+            continue;
+        QByteArray rec = aktDsr->dfltRec;
+        fieldsToRec(splitEscSemiCol(l.mid(1).trimmed()), kfxAktTtn, aktDsr, &rec, &ok);
+        all.append(rec);
+    }
+    if (!all.isEmpty() && !fileKesh->setFile(prhFn, all))
+        ok = false;
+    return ok;
+}
+
+bool EgaisGlob::modPrhBinFb(const QString &dirIn, const QString &sub, const QString &fbBase, const QString &prhFn)
+{
+    const QString dir = withSlash(dirIn);
+    const QString txt = dir + sub + QLatin1Char('/') + fbBase + QStringLiteral(".txt");
+    QStringList lines;
+    if (!readRdcLines(txt, txt, &lines))
+        return false;
+    QList<QStringList> poss;
+    for (const QString &l : qAsConst(lines))
+        if (!l.isEmpty() && l.at(0) == kfxAktSpravTtn->sep)
+            poss.append(splitEscSemiCol(l.mid(1).trimmed()));
+    if (poss.isEmpty())
+        return false;
+    if (!QFileInfo::exists(prhFn)) {
+        SysLog::logErrT(QStringLiteral("Нет файла %1").arg(prhFn));
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; i < poss.size(); ++i) {
+        QByteArray rec = fileKesh->getRec(prhFn, i);
+        if (rec.size() != aktDsr->recLen) {
+            qDebug().noquote() << "EgaisGlob::modPrhBinFb: нет позиции" << i << poss.at(i);
+            ok = false;
+            continue;
+        }
+        bool parsed = true;
+        fieldsToRec(poss.at(i), kfxAktSpravTtn, aktDsr, &rec, &parsed);
+        if (!parsed || !fileKesh->setRec(prhFn, i, rec)) {
+            qDebug().noquote() << "EgaisGlob::modPrhBinFb: позиция не записана" << i << poss.at(i);
+            ok = false;
+        }
+    }
+    return ok;
+}

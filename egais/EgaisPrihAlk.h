@@ -153,6 +153,17 @@ public:
     // A goods record from position pos of ttnPrhFn; always 0.
     int copyPrhParmToSpt(int pos, QByteArray *rec);
 
+    // ---- Goods of one waybill, deletion from the table ----
+    // The waybill's goods edited and added to the goods directory as strong
+    // alcohol or beer: 0 done or left without adding, 1 on failure.
+    int toSpravTov(bool strong, QWidget *parent);
+    // true when a record of ttnSptFn has no barcode (the message set).
+    bool testSpravTov();
+    int prosmTov(int row, bool current, QWidget *parent);
+    int prosmArhTov(int row, QWidget *parent);
+    // After asking: the waybill's folder and row gone; rcRptCont.
+    int udalTab(int row);
+
     // ---- The acceptance act ----
     // The act window of the row: 0 when it ran, 1 when it did not open.
     int formAkt(int row, QWidget *parent, bool withMarks);
@@ -166,6 +177,12 @@ public:
     QStringList getMarki(int row, int pos, const QString &presence, bool *ok);
     // The act positions window of the row: 0 when it ran, else 1.
     int prihAktPri(int row, QWidget *parent);
+
+    // ---- Notices of the waybill version used ----
+    // 0 when the transport module took the notice, else 1 (lastMsgText).
+    int egaisToV2(QWidget *parent);
+    int egaisToV3(QWidget *parent);
+    int egaisToV4(QWidget *parent);
 
     // ---- Repeal of a waybill ----
     int otmTTN(int row, QWidget *parent);
@@ -262,6 +279,9 @@ public slots:
     // The send keys of the act window.
     void slFormAkt(const QString &key);
     void slFormOtm(const QString &key);
+    // The keys of the one-waybill window and of the archive list.
+    void slOneAktTTN(const QString &key, int row);
+    void slArhTTN(const QString &key, int row);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;
@@ -282,6 +302,7 @@ private:
                     const char *rejected, const QList<QPair<QString, QString>> &fields);
     QString reprIn(const QString &fn, int row, const QString &field) const;
     void listMessage(int code, const QString &text);
+    int egaisToV(int v, const QString &title, const QString &formError, QWidget *parent);
     int openList(QWidget *parent, const QString &screen, const QString &title,
                  const QString &emptyText, bool option, EgaisWinServices::KeyFn onKey,
                  EgaisWinServices::KeyFn onSection, EgaisWinServices::Table **out);

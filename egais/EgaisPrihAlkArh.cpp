@@ -4,6 +4,7 @@
 #include "egais/EgaisPrihAlk.h"
 
 #include "common/FileUtils.h"
+#include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -231,4 +232,60 @@ int EgaisPrihAlk::postOtmTTN()
         otmForm->setWidText(QStringLiteral("AktTim"), time);
     formError(0, QStringLiteral("Запрос на отмену отправлен"));
     return 0;
+}
+
+// ---- Notices of the waybill version ----
+
+int EgaisPrihAlk::egaisToV(int v, const QString &title, const QString &formError, QWidget *parent)
+{
+    parentWid = parent;
+    const QString obrName = QStringLiteral("to_v%1.txt").arg(v);
+    bool ok = false;
+    const QString obr = EgaisGlob::readXmlObr(obrName, &ok);
+    if (!ok || obr.isEmpty()) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла <%1>").arg(obrName));
+        return 1;
+    }
+    const QString plh = QStringLiteral("%fsrar_id");
+    const QString text = fillTemplate(obr, {{plh, pegaisglob->fsrarId, true}}, nullptr);
+    if (text.contains(plh)) {
+        lastMsg(1, formError.arg(obrName));
+        return 1;
+    }
+    pegaisglob->stringToFile(QStringLiteral("to_v%1.xml").arg(v), text);
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет клиента ЕГАИС."));
+        return 1;
+    }
+    setRptExecWin(parentWid);
+    if (rptExecWin)
+        rptExecWin->setTitle(title);
+    const QMetaObject::Connection wait = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisPrihAlk::slWait);
+    const bool posted = pegaisadm->postDok(QStringLiteral("InfoVersionTTN.xml"), QStringLiteral("InfoVersionTTN"), title,
+                                           text.toUtf8(), prhDir + QStringLiteral("kv%1.xml").arg(v), true);
+    disconnect(wait);
+    delRptExecWin();
+    if (posted)
+        return 0;
+    lastMsg(1, pegaisadm->getLastMsg());
+    return 1;
+}
+
+int EgaisPrihAlk::egaisToV2(QWidget *parent)
+{
+    return egaisToV(2, QStringLiteral("Уведомление о переходе на вторую версию"),
+                    QStringLiteral("Ошибка формирования файла перехода на вторую версию, образец файл <%1>."), parent);
+}
+
+int EgaisPrihAlk::egaisToV3(QWidget *parent)
+{
+    return egaisToV(3, QStringLiteral("Уведомление о переходе на третью версию"),
+                    QStringLiteral("Ошибка формирования файла перехода на третью версию, образец файл <%1>."), parent);
+}
+
+int EgaisPrihAlk::egaisToV4(QWidget *parent)
+{
+    return egaisToV(4, QStringLiteral("Уведомление о переходе на четвётую версию"),
+                    QStringLiteral("Ошибка формирования файла перехода на четвётую версию, образец файл <%1>."),
+                    parent);
 }

@@ -101,7 +101,7 @@ int EgaisPrihAlk::showPrhArhAkti(QWidget *parent, bool current, bool option)
         onKey = [this](const QString &k, int r) { slPrihTTN(k, r); };
         onSection = [this](const QString &f, int c) { slSectionPressed(f, c); };
     } else {
-        // The archive list's keys come with the goods and transfer work.
+        onKey = [this](const QString &k, int r) { slArhTTN(k, r); };
         onSection = [this](const QString &f, int c) { slArhSectionPressed(f, c); };
     }
     return openList(parent, current ? QStringLiteral("Приём алкоголя/ТТН") : QStringLiteral("Просмотр архива/ТТН"),
@@ -205,8 +205,7 @@ int EgaisPrihAlk::showOneAkt(int row, bool current, QWidget *parent)
     setup.screen = QStringLiteral("Перемещение алкоголя/ТТН");
     setup.title = ttnTitle + QStringLiteral(" Перемещение товара.");
     int rc = 0;
-    // Its keys come with the goods and transfer work.
-    ttnDlg = ws->table(parent, setup, nullptr, nullptr, &rc);
+    ttnDlg = ws->table(parent, setup, [this](const QString &k, int r) { slOneAktTTN(k, r); }, nullptr, &rc);
     if (!ttnDlg || rc != 0) {
         delete ttnDlg;
         ttnDlg = nullptr;

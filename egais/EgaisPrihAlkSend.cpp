@@ -285,9 +285,6 @@ void EgaisPrihAlk::slPrihTTN(const QString &key, int row)
         curAktRow = row;
         return;
     }
-    // Deleting from the table comes with the goods work.
-    if (key == QLatin1String("UDALTAB"))
-        return;
     QWidget *parent = aktiDlg && aktiDlg->widget() ? aktiDlg->widget() : parentWid;
     int rc = 0;
     if (key == QLatin1String("PRITTN")) {
@@ -300,6 +297,8 @@ void EgaisPrihAlk::slPrihTTN(const QString &key, int row)
         rc = moveToArh(row);
     } else if (key == QLatin1String("UDALUTM")) {
         rc = udalUtm(row);
+    } else if (key == QLatin1String("UDALTAB")) {
+        rc = udalTab(row);
     } else if (key == QLatin1String("PEREMTOV")) {
         rc = showOneAkt(row, true, parent);
     } else if (key == QLatin1String("OTMTTN")) {

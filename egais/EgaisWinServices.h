@@ -89,6 +89,18 @@ public:
         virtual QString getLastMsg() const = 0;
     };
 
+    // The table editor of a table file (RedBinDev, "Редактор двоичного
+    // файла"); its function keys end it.
+    class Editor
+    {
+    public:
+        virtual ~Editor() = default;
+        virtual void setFk(const QString &key, const QString &caption) = 0;
+        virtual int exec() = 0;
+        // The caption of the function key that ended the editor.
+        virtual QString getLastFkName() const = 0;
+    };
+
     virtual ~EgaisWinServices() = default;
     // A table window, or null with *result non-zero (1 not built, 2 the
     // file is empty). The scanner input is the window's while it runs and
@@ -109,6 +121,14 @@ public:
                        const QList<ParaStrok> & /*pairs*/, PkFn /*onKey*/)
     {
         *rc = 1;
+        return nullptr;
+    }
+
+    // The editor over file, or null (*ok false) when it cannot be built.
+    virtual Editor *editor(QWidget * /*parent*/, const QString & /*file*/, BinTabDsr * /*layout*/,
+                           const QString & /*title*/, bool *ok)
+    {
+        *ok = false;
         return nullptr;
     }
 

@@ -6,6 +6,7 @@
 #include "ui/FormWid.h"
 #include "ui/LineEdit.h"
 #include "ui/PoiskWin.h"
+#include "ui/RedBinDev.h"
 #include "ui/PopupWins.h"
 #include "ui/TabWidFileDlg.h"
 
@@ -115,6 +116,29 @@ public:
     FormWid form;
 };
 
+class EditorWin : public EgaisWinServices::Editor
+{
+public:
+    EditorWin(QWidget *parent, const QString &file, BinTabDsr *layout, const QString &title, bool *ok)
+        : saved(pwidScMc),
+          red(file, layout, true, QString(), title, parent, ok, QStringLiteral("Редактор двоичного файла"), false,
+              QString(), 0, QStringLiteral("LEFT"), false, QStringList(), false, false)
+    {
+    }
+    ~EditorWin() override
+    {
+        pwidScMc = saved;
+        if (saved)
+            saved->setFocus();
+    }
+    void setFk(const QString &key, const QString &caption) override { red.setFk(key, caption); }
+    int exec() override { return red.exec(); }
+    QString getLastFkName() const override { return red.getLastFkName(); }
+
+    QPointer<QWidget> saved;
+    RedBinDev red;
+};
+
 } // namespace
 
 EgaisWinServices::Table *EgaisWinServicesWin::table(QWidget *parent, const TableSetup &setup, KeyFn onKey,
@@ -161,4 +185,15 @@ EgaisWinServices::Form *EgaisWinServicesWin::form(QWidget *parent, int *rc, cons
     if (onKey)
         QObject::connect(&f->form, &FormWid::snKey, &f->form, [onKey](const QString &pk) { onKey(pk); });
     return f;
+}
+
+EgaisWinServices::Editor *EgaisWinServicesWin::editor(QWidget *parent, const QString &file, BinTabDsr *layout,
+                                                      const QString &title, bool *ok)
+{
+    auto *e = new EditorWin(parent, file, layout, title, ok);
+    if (!*ok) {
+        delete e;
+        return nullptr;
+    }
+    return e;
 }

@@ -16,6 +16,7 @@ public:
                          PkFn onKey) override;
     Form *form(QWidget *parent, int *rc, const QString &name, const QString &title, const QList<ParaStrok> &pairs,
                PkFn onKey) override;
+    Editor *editor(QWidget *parent, const QString &file, BinTabDsr *layout, const QString &title, bool *ok) override;
 
     // Puts these windows behind EgaisWinServices::services.
     static void install();

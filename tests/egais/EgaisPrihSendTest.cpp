@@ -187,7 +187,6 @@ TEST_F(EgaisPrihSendTest, ListKeys)
 {
     listIn();
     prih->slPrihTTN(QStringLiteral("FOO"), 0);
-    prih->slPrihTTN(QStringLiteral("UDALTAB"), 0);
     prih->slPrihTTN(QStringLiteral("ROW"), 1);
     EXPECT_EQ(prih->curAktRow, 1);
     EXPECT_EQ(glob.getCurTTN(), 1);
@@ -401,4 +400,62 @@ TEST_F(EgaisPrihSendTest, DeletionAtTheModuleAndTicketFields)
         const ParaStrok e = prih->getOtvetIdOtv(QLatin1Char(c.tag), QLatin1String(c.file));
         EXPECT_TRUE(e.str1.isEmpty() && e.str2.isEmpty()) << c.file;
     }
+}
+
+TEST_F(EgaisPrihSendTest, NoticesOfTheWaybillVersion)
+{
+    peer.on("POST", "/opt/in/InfoVersionTTN", okReply);
+    ASSERT_EQ(prih->egaisToV4(nullptr), 0) << prih->getLastMsg().toStdString();
+    ASSERT_EQ(peer.lines(), QList<QByteArray>{"POST /opt/in/InfoVersionTTN"});
+    const QByteArray body = peer.requests.first().body;
+    EXPECT_TRUE(body.contains("filename=\"InfoVersionTTN.xml\"")) << body.constData();
+    EXPECT_TRUE(body.contains("<qp:WBTypeUsed>WayBill_v4</qp:WBTypeUsed>"));
+    EXPECT_TRUE(body.contains("<ns:FSRAR_ID>030000123456</ns:FSRAR_ID>"));
+    EXPECT_TRUE(body.contains("<qp:ClientId>030000123456</qp:ClientId>"));
+    EXPECT_TRUE(QFileInfo::exists(prh(QStringLiteral("to_v4.xml"))));
+    EXPECT_TRUE(QFileInfo::exists(prh(QStringLiteral("kv4.xml"))));
+
+    // An empty id still goes, with empty values.
+    glob.fsrarId.clear();
+    ASSERT_EQ(prih->egaisToV2(nullptr), 0);
+    EXPECT_TRUE(peer.requests.last().body.contains("<ns:FSRAR_ID></ns:FSRAR_ID>"));
+    EXPECT_TRUE(peer.requests.last().body.contains("<qp:WBTypeUsed>WayBill_v2</qp:WBTypeUsed>"));
+
+    // Nothing posted without a template, or when the id brings the
+    // placeholder back.
+    const struct {
+        const char *id;
+        bool dropTemplate;
+        const char *message;
+    } refused[] = {
+        {"030000123456", true, "Ошибка чтения файла <to_v3.txt>"},
+        {"%fsrar_id", false,
+         "Ошибка формирования файла перехода на третью версию, образец файл <to_v3.txt>."},
+    };
+    const QString tpl = g.path(QStringLiteral("egais/to_v3.txt"));
+    QFile builtIn(QStringLiteral(":/data/egais/to_v3.txt"));
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    const QByteArray v3 = builtIn.readAll();
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.message);
+        glob.fsrarId = QString::fromUtf8(c.id);
+        if (c.dropTemplate)
+            QFile::remove(tpl);
+        else
+            writeBytes(tpl, v3);
+        prih->clearLastMsg();
+        EXPECT_EQ(prih->egaisToV3(nullptr), 1);
+        EXPECT_EQ(prih->getLastMsg(), QString::fromUtf8(c.message));
+        EXPECT_EQ(peer.requests.size(), 2);
+    }
+
+    // A failed post: the client's reason, the request kept.
+    glob.fsrarId = QStringLiteral("030000123456");
+    QFile::remove(prh(QStringLiteral("kv4.xml")));
+    peer.on("POST", "/opt/in/InfoVersionTTN", QByteArray("no"), 500);
+    prih->clearLastMsg();
+    EXPECT_EQ(prih->egaisToV4(nullptr), 1);
+    EXPECT_EQ(prih->getLastMsg(), adm.getLastMsg());
+    EXPECT_TRUE(QFileInfo::exists(prh(QStringLiteral("to_v4.xml"))));
+    EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("kv4.xml"))));
 }

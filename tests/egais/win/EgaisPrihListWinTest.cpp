@@ -168,3 +168,36 @@ TEST_F(EgaisPrihListWinTest, ListsWithNothingToShow)
     EXPECT_EQ(prih->getLastMsg(), QStringLiteral("Архив пуст"));
     EXPECT_EQ(prih->aktiDlg, nullptr);
 }
+
+// The archive list, its one-waybill window and the positions view, each
+// reached by its key.
+TEST_F(EgaisPrihListWinTest, ArchiveListAndItsWindows)
+{
+    ASSERT_TRUE(glob.moveToArhDate(0));
+    ASSERT_TRUE(glob.moveToArhDate(1));
+    QStringList titles;
+    const auto title = [&](QWidget *w) { titles << w->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text(); };
+    onModal([&](QWidget *list) {
+        shoot(list, QStringLiteral("egais_arh_list"));
+        title(list);
+        onModal([&, list](QWidget *one) {
+            shoot(one, QStringLiteral("egais_one_ttn"));
+            title(one);
+            onModal([&, list, one](QWidget *pos) {
+                shoot(pos, QStringLiteral("egais_arh_pos"));
+                title(pos);
+                key(pos, Qt::Key_F10);
+                QTimer::singleShot(50, [list, one]() {
+                    key(one, Qt::Key_F10);
+                    QTimer::singleShot(50, [list]() { key(list, Qt::Key_F10); });
+                });
+            }, one);
+            key(one, Qt::Key_F2);
+        }, list);
+        key(list, Qt::Key_F4);
+    });
+    EXPECT_EQ(prih->showArhAkti(&parent), 0);
+    EXPECT_EQ(titles, (QStringList{"Список архивных накладных: 2", "Накладная № Н-1 от 2019-03-15. Перемещение товара.",
+                                   "Накладная № Н-1 от 2019-03-15"}));
+    EXPECT_EQ(prih->ttnDir, glob.arhDir + QStringLiteral("ttn20190315123"));
+}

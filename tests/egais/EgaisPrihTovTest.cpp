@@ -1,0 +1,275 @@
+// The keys of the archive list and the one-waybill window, the positions
+// view and the deletion of a waybill from the common table, over the
+// scripted window services.
+#include "egais/EgaisPrihEnv.h"
+#include "egais/EgaisWinDouble.h"
+
+#include "directories/SpravTov.h"
+#include "egais/EgaisTellor.h"
+#include "tables/BinTabDsr.h"
+
+#include <QTime>
+
+using namespace z7test;
+
+namespace {
+
+class EgaisPrihTovTest : public EgaisPrihEnv
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startPrih());
+        putDoc(QStringLiteral("WAYBILL_v4123"));
+        putDoc(QStringLiteral("WAYBILL_v4124"));
+        putDoc(QStringLiteral("FORM2REGINFO501"));
+        ASSERT_EQ(prih->prihAkti(), 0);
+        EgaisWinServices::services = &ws;
+        list.reset(new EgaisServicesDouble::ScriptedTable(&ws));
+        prih->aktiDlg = list.get();
+    }
+    void TearDown() override
+    {
+        prih->aktiDlg = nullptr;
+        EgaisWinServices::services = nullptr;
+    }
+    EgaisServicesDouble ws;
+    std::unique_ptr<EgaisServicesDouble::ScriptedTable> list;
+    const QString s1 = QStringLiteral("ttn20190315123");
+    const QString s2 = QStringLiteral("ttn20190316124");
+    const QString t1 = QStringLiteral("Накладная № Н-1 от 2019-03-15.");
+};
+
+} // namespace
+
+TEST_F(EgaisPrihTovTest, DeletionFromTheTable)
+{
+    // Refused: nothing changes.
+    ws.answer = 0;
+    prih->slPrihTTN(QStringLiteral("UDALTAB"), 0);
+    EXPECT_EQ(ws.shown, QStringList{QStringLiteral("Удаление из таблицы.|") + t1});
+    EXPECT_EQ(ws.tableErrors, QStringList{QStringLiteral("1|%1 %1 ТТН не удалена из таблицы").arg(t1)});
+    EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 2);
+
+    // Confirmed: the folder and the row go, the next row moves up.
+    ws.answer = 1;
+    ws.tableErrors.clear();
+    prih->slPrihTTN(QStringLiteral("UDALTAB"), 0);
+    EXPECT_FALSE(QFileInfo::exists(glob.prhDir + s1));
+    ASSERT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 1);
+    EXPECT_EQ(val(glob.aktiFn, 0, QStringLiteral("ном.док.")), QStringLiteral("20190316124"));
+    EXPECT_TRUE(ws.tableErrors.isEmpty());
+
+    // A folder already gone: reported, the row removed all the same.
+    QDir(glob.prhDir + s2).removeRecursively();
+    prih->slPrihTTN(QStringLiteral("UDALTAB"), 0);
+    EXPECT_EQ(ws.tableErrors,
+              QStringList{QStringLiteral("1|Накладная № Н-2 от 2019-03-16.  Ошибки при удалении из таблицы")});
+    EXPECT_EQ(fk.getRowsOfFile(glob.aktiFn, false), 0);
+}
+
+TEST_F(EgaisPrihTovTest, ArchiveListKeys)
+{
+    ASSERT_TRUE(glob.moveToArhDate(0));
+    ASSERT_TRUE(glob.moveToArhDate(1));
+    glob.creAktiForArhs();
+    ASSERT_EQ(fk.getRowsOfFile(glob.arhAktiFn, false), 2);
+    ws.tableRc = 0;
+    prih->slArhTTN(QStringLiteral("ROW"), 1);
+    EXPECT_EQ(prih->curAktRow, 1);
+    EXPECT_TRUE(ws.tableRedraws.isEmpty());
+
+    prih->slArhTTN(QStringLiteral("PROSMTOV"), 0);
+    EXPECT_EQ(ws.setups.last(), QStringLiteral("Просмотр архива/Акт приёма|Накладная № Н-1 от 2019-03-15"));
+    prih->slArhTTN(QStringLiteral("PROSMTTN"), 1);
+    EXPECT_EQ(ws.aktCalls.last(), QStringLiteral("Приём алкоголя/ТТН/Доп.инф.|info|") + glob.arhAktiFn);
+    EXPECT_EQ(glob.getCurTTN(), 1);
+
+    // The one-waybill window over the archive, and its keys.
+    QStringList inside;
+    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *) {
+        if (!ws.setups.last().startsWith(QStringLiteral("Перемещение алкоголя/ТТН")))
+            return;
+        inside << prih->ttnDir;
+        ws.tableKey(QStringLiteral("PROSMTTN"), 0);
+        inside << ws.aktCalls.last();
+        ws.tableKey(QStringLiteral("VTORGZAL"), 0);
+        inside << QString::number(ws.tableErrors.size());
+    };
+    prih->slArhTTN(QStringLiteral("PEREMTOV"), 0);
+    EXPECT_EQ(inside, (QStringList{glob.arhDir + s1, QStringLiteral("Приём алкоголя/ТТН/Доп.инф.|info|") + glob.arhAktiFn,
+                                   QStringLiteral("0")}));
+    EXPECT_EQ(ws.tableRedraws.size(), 4);
+
+    // A row past the end.
+    prih->slArhTTN(QStringLiteral("PROSMTOV"), 5);
+    EXPECT_EQ(ws.tableErrors.last(), QStringLiteral("1|Нет ТТН."));
+}
+
+TEST_F(EgaisPrihTovTest, OneWaybillWindowOfACurrentWaybill)
+{
+    ws.tableRc = 0;
+    QStringList seen;
+    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *) {
+        if (!ws.setups.last().startsWith(QStringLiteral("Перемещение алкоголя/ТТН")))
+            return;
+        // The window's own keys (the positions view opened by one has none).
+        const auto key = ws.tableKey;
+        key(QStringLiteral("PROSMTTN"), 0);
+        seen << ws.aktCalls.last();
+        key(QStringLiteral("PROSMTOV"), 0);
+        seen << ws.setups.last();
+        // The local goods file: registered, never written, then forgotten.
+        fk.setFileAttrIfNew(prih->ttnSptFn, glob.aktDsr, false, false, true);
+        key(QStringLiteral("UDALSPT"), 0);
+        key(QStringLiteral("UDALSPT"), 0);
+        seen << ws.tableErrors;
+    };
+    prih->slPrihTTN(QStringLiteral("PEREMTOV"), 0);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Приём алкоголя/ТТН/Доп.инф.|info|") + glob.aktiFn,
+                                 QStringLiteral("Просмотр архива/Акт приёма|Накладная № Н-1 от 2019-03-15"),
+                                 QStringLiteral("0|Локальный справочник товаров удалён"),
+                                 QStringLiteral("1|Локальный справочник товаров не удалён")}));
+}
+
+namespace {
+
+// The goods editor: the test's script plays the operator.
+class EditorDouble : public EgaisWinServices::Editor
+{
+public:
+    void setFk(const QString &key, const QString &caption) override { fks << key + QLatin1Char('=') + caption; }
+    int exec() override
+    {
+        if (script)
+            script();
+        return 0;
+    }
+    QString getLastFkName() const override { return last; }
+    QStringList fks;
+    std::function<void()> script;
+    QString last;
+};
+
+class EditorServices : public EgaisServicesDouble
+{
+public:
+    Editor *editor(QWidget *, const QString &file, BinTabDsr *, const QString &title, bool *ok) override
+    {
+        *ok = true;
+        opened << file + QLatin1Char('|') + title;
+        auto *e = new EditorDouble;
+        e->script = [this, e]() {
+            fks = e->fks;
+            if (onEdit)
+                onEdit();
+            e->last = lastKey;
+        };
+        return e;
+    }
+    QStringList opened, fks;
+    std::function<void()> onEdit;
+    QString lastKey = QStringLiteral("Выход");
+};
+
+class EgaisPrihSptTest : public EgaisPrihTovTest
+{
+protected:
+    void SetUp() override
+    {
+        EgaisPrihTovTest::SetUp();
+        g.keep(spravtov);
+        g.keep(pegaiskas);
+        QFile goods(fixturePath(QStringLiteral("egais_spt"), QStringLiteral("goods.xml")));
+        ASSERT_EQ(tabDsr->xmlFileParser(&goods), 0);
+        sprav.tovDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИСТТН/Товары"));
+        ASSERT_TRUE(sprav.tovDsr);
+        spravtov = &sprav;
+        et.priznAlk = EgaisTellor::PRIZN_OTDEL;
+        et.otdelKra = 5;
+        et.otdelPiv = 3;
+        et.kraOt = QTime(10, 0);
+        et.kraDo = QTime(22, 0);
+        et.pivOt = QTime(9, 0);
+        et.pivDo = QTime(23, 0);
+        pegaiskas = &et;
+        EgaisWinServices::services = &eds;
+        prih->aktiDlg = nullptr;
+    }
+    QString spt(int row, const char *field)
+    {
+        return fk.getReprFromFile(prih->ttnSptFn, row, QString::fromUtf8(field), QString::fromLatin1(fmtPlain))
+            .trimmed();
+    }
+    // The one-waybill window of the first waybill, its key pressed.
+    void press(const QString &key)
+    {
+        eds.tableRc = 0;
+        eds.onTableExec = [this, key](EgaisServicesDouble::ScriptedTable *) {
+            if (eds.setups.last().startsWith(QStringLiteral("Перемещение алкоголя/ТТН")))
+                eds.tableKey(key, 0);
+        };
+        ASSERT_EQ(prih->showOneAkt(0, true, nullptr), 0);
+    }
+    SpravTov sprav;
+    EgaisTellor et;
+    EditorServices eds;
+};
+
+} // namespace
+
+TEST_F(EgaisPrihSptTest, GoodsOfAWaybillForTheDirectory)
+{
+    press(QStringLiteral("KRAVSPT"));
+    ASSERT_EQ(fk.getRowsOfFile(prih->ttnSptFn, false), 2);
+    EXPECT_EQ(eds.opened, QStringList{prih->ttnSptFn + QStringLiteral("|Накладная № Н-1 от 2019-03-15.")});
+    EXPECT_EQ(eds.fks, (QStringList{QStringLiteral("Образец=В справ.\\товаров"), QStringLiteral("Искать="),
+                                    QStringLiteral("Выбрать=")}));
+    const struct {
+        const char *field, *first;
+    } want[] = {{"отдел", "5"},        {"нач.прод.", "10:00"}, {"кон.прод.", "22:00"}, {"название", "Водка 1"},
+                {"цена", "0.00"},      {"план.остаток", "6.000"}, {"доп_3", "0.500"}, {"доп_4", "40.000"}};
+    for (const auto &w : want)
+        EXPECT_EQ(spt(0, w.field), QString::fromUtf8(w.first)) << w.field;
+    // Left by its exit key: nothing added, nothing said.
+    EXPECT_TRUE(eds.tableErrors.isEmpty());
+
+    // Beer later: the file is reused as it stands.
+    fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000011"));
+    fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("0"));
+    eds.lastKey = QStringLiteral("В справ.\\товаров");
+    press(QStringLiteral("PIVVSPT"));
+    EXPECT_EQ(spt(0, "отдел"), QStringLiteral("5"));
+    EXPECT_EQ(eds.tableErrors.last(), QStringLiteral("1|Нет штрихкода у товара № 2"));
+}
+
+TEST_F(EgaisPrihSptTest, WhereTheAlcoholSignGoes)
+{
+    const struct {
+        int prizn;
+        const char *layout;
+        const char *error;
+    } cases[] = {
+        {EgaisTellor::PRIZN_OTDEL, "ЕГАИСТТН/Без отдела", "Нет поля отдел в справочнике товаров."},
+        {EgaisTellor::PRIZN_DOP1, "ЕГАИСТТН/Товары", "Нет поля доп_1 в справочнике товаров."},
+        {EgaisTellor::PRIZN_SPRAV, "ЕГАИСТТН/Товары", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.layout);
+        et.priznAlk = c.prizn;
+        sprav.tovDsr = tabDsr->getBinTabDsr(QString::fromUtf8(c.layout));
+        prih->ttnSptFn.clear();
+        eds.tableErrors.clear();
+        press(QStringLiteral("KRAVSPT"));
+        fk.setFileAttrIfNew(prih->ttnSptFn, sprav.tovDsr, false, false, true);
+        if (c.error) {
+            EXPECT_EQ(eds.tableErrors, QStringList{QStringLiteral("1|") + QString::fromUtf8(c.error)});
+            EXPECT_FALSE(QFileInfo::exists(prih->ttnSptFn));
+        } else {
+            EXPECT_TRUE(eds.tableErrors.isEmpty());
+            EXPECT_EQ(spt(0, "отдел"), QString());
+            EXPECT_TRUE(logged(QStringLiteral("Нет признака алкоголя в справочнике товаров")));
+            fk.removeFile(prih->ttnSptFn);
+        }
+    }
+}
