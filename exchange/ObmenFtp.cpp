@@ -228,7 +228,9 @@ bool ObmenFtp::putFile(const QString &name, const QString &localPath)
         lastMsg(1, tr("Нет файла %1").arg(localPath));
         return false;
     }
-    return ftpPut(name, localPath);
+    // sent under a ".part" name and renamed when whole: the back office
+    // never sees a half file under the real name
+    return ftpPutRename(name, localPath);
 }
 
 void ObmenFtp::makeMark(const QString &path)
@@ -246,7 +248,6 @@ int ObmenFtp::vigrFn(const QString &folder, const QString &name, const QString &
     bool opened = false;
     if (!openFor(folder, tr("Выгрузка файла %1").arg(name), &opened))
         return 1;
-    ftpRemove(name);
     if (!putFile(name, localPath)) {
         failLine(tr("Выгрузка файла %1: ошибка записи. %2").arg(name, reason()));
         closeKeep();
@@ -283,7 +284,6 @@ int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, cons
             if (QFile::exists(mark))
                 continue;
         }
-        ftpRemove(name);
         if (!putFile(name, local)) {
             qDebug() << "ObmenFtp::vigrListFn i:" << tr("Выгрузка файла %1: ошибка записи. %2").arg(name, reason());
             continue;

@@ -380,6 +380,9 @@ public:
     int luPutXrpt();
     int vigrXrpt();
     int delXrpt();
+    // The sales report of the current shift; its file beside the X report's.
+    int luPutSrpt();
+    QString srptFile;
     int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt);
     // The FTP exchange slot: 0 taken, 1 busy (the caller's message).
     int begDkvFtp(const QString& name, const QString& caller);

@@ -6,6 +6,7 @@
 
 #include "exchange/korvex/DusKorvex.h"
 
+#include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/NetObmen.h"
@@ -837,6 +838,16 @@ int DusKorvex::delXrpt()
     }
     ftpClose();
     return r;
+}
+
+int DusKorvex::luPutSrpt()
+{
+    byFlag = false;
+    lastMsgClear();
+    srptFile = xrptFile();
+    if (kasadmrpt)
+        kasadmrpt->rptSal(ParaZI(0, 0));
+    return 0;
 }
 
 int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QString &markExt)

@@ -13,6 +13,7 @@
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 using namespace z7test;
 
@@ -111,6 +112,33 @@ TEST_F(KorvexUnld, NewJournalsGoToTheFolderAndAreMarked)
     EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 0);
     EXPECT_TRUE(readBytes(out()).startsWith("#\r\n1\r\n2\r\n")) << readBytes(out()).constData();
     EXPECT_EQ(lineCount(readBytes(out())), 3 + 4);
+}
+
+// A full disk leaves the untaken file as it was and marks nothing; a cancel
+// after the first journal sends that one and marks it.
+TEST_F(KorvexUnld, DiskFullAndCancel)
+{
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    const QByteArray old("#\r\n1\r\n7\r\nold;\r\n");
+    ASSERT_TRUE(writeBytes(out(), old));
+    shift(1, receipt(1, 1000));
+    {
+        FileSizeLimit full(old.size() + 10);
+        EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 1);
+    }
+    EXPECT_EQ(readBytes(out()), old);
+    EXPECT_FALSE(marked(1));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("rep.txt.part"))));
+
+    shift(2, receipt(1, 2000));
+    shift(3, receipt(1, 3000));
+    QFile::remove(out());
+    QTimer::singleShot(0, [this] { dk.slOtmena(); });
+    EXPECT_EQ(dk.luPutUnldSmenJrn(QStringLiteral("Лок")), 1);
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(2) || marked(3));
+    EXPECT_TRUE(readBytes(out()).contains("\r\n10000;")) << readBytes(out()).constData();
+    EXPECT_FALSE(readBytes(out()).contains("\r\n20000;"));
 }
 
 TEST_F(KorvexUnld, RequestsOfTheBackOffice)

@@ -249,13 +249,15 @@ TEST_F(ObmenFtpSrv, ServerKilledDuringUnload)
     ASSERT_EQ(obm.begFtp("out"), 0);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (QFileInfo(root + "/out/0103.jrn").size() > 0)
+        // the transfer goes under a ".part" name first
+        if (QFileInfo(root + "/out/0103.jrn.part").size() > 0 || QFileInfo(root + "/out/0103.jrn").size() > 0)
             server.kill();
     });
     poll.start(1);
     obm.vigrListFn("..", local, {"0103.jrn"}, ".jrn", ".jro");
     poll.stop();
     EXPECT_FALSE(QFile::exists(local + "/0103.jro"));
+    EXPECT_FALSE(QFile::exists(root + "/out/0103.jrn")) << "no half file under the real name";
     EXPECT_EQ(QFileInfo(local + "/0103.jrn").size(), big.size());
     obm.endFtp();
 }

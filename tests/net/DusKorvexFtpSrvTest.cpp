@@ -253,7 +253,8 @@ TEST_F(WorkerSrv, ServerKilledDuringUnload)
     ASSERT_EQ(obm.begFtp("out"), 0);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (QFileInfo(root + "/out/rep.txt").size() > 0)
+        // the transfer goes under a ".part" name first
+        if (QFileInfo(root + "/out/rep.txt.part").size() > 0 || QFileInfo(root + "/out/rep.txt").size() > 0)
             server.kill();
     });
     poll.start(1);
@@ -261,6 +262,7 @@ TEST_F(WorkerSrv, ServerKilledDuringUnload)
     poll.stop();
     obm.endFtp();
     EXPECT_FALSE(QFile::exists(work.path("/dat/00010004.jro")));
+    EXPECT_FALSE(QFile::exists(root + "/out/rep.txt")) << "no half file under the real name";
     EXPECT_GT(QFileInfo(work.path("/dat/duskvftp.txt")).size(), 8 << 20) << "the local unload file stays";
 }
 
