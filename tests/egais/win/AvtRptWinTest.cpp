@@ -199,3 +199,26 @@ TEST_F(AvtRptWinTest, DeclinedDeleteKeepsTheActAndMovesTheCursorDown)
     EXPECT_TRUE(QFileInfo::exists(actFile(2, QStringLiteral("akti.bin"))));
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("ном.док.")).size(), 3);
 }
+
+TEST_F(AvtRptWinTest, RequestOfAPlaceOpensItsOneRecordWindow)
+{
+    setField(QStringLiteral("Реквизиты"), QStringLiteral("идентификатор организации"), fsrar);
+    pointAtPeer(2);
+    ASSERT_TRUE(startBoth());
+    ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
+    EgaisWinServicesWin real;
+    EgaisWinServices::services = &real;
+    QString shown;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->findChild<QTableWidget *>()) {
+                QTableWidget *tw = t->findChild<QTableWidget *>();
+                shown = tw->item(0, 0) ? tw->item(0, 0)->text().trimmed() : QString();
+                if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
+                    t->grab().save(qEnvironmentVariable("Z7_SHOT") + QStringLiteral("/alkzapr.png"));
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t, Qt::Key_Escape);
+            }
+    });
+    EXPECT_EQ(zso.alkZaprOst(QStringLiteral("Склад"), &parent), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(shown, QStringLiteral("нет акта"));
+}
