@@ -114,6 +114,18 @@ public:
     // The clock of every date, time and act number (the runs' clock).
     QDateTime now() const { return avt.clock(); }
 
+    // ---- Producer lists by INN (flagSpPrd: products, else organisations) ----
+    int zsSpSpiski(QWidget *parent, bool prd);
+    int spGetSpisok();
+    int spTestSpiski();
+    int spCreNewSpisok();
+    int spCreInniForInns();
+    int spSetDir();
+    QString getInnFfn(const QString &name) const;
+    int spUdalSpisok(int row);
+    int spUdalCurInn();
+    int spProsmSpisok(int row);
+
     // The date and time of a reply's rests moment ("2024-03-05T14:07:31.512").
     static void replyDateTime(const QString &value, QString *date, QString *time);
     // An EGAIS template filled from (placeholder, value) lists; every value
@@ -177,7 +189,7 @@ public:
     BinTabDsr *pnbAktiDsr = nullptr, *pnbPozDsr = nullptr, *zsPozDsr = nullptr;
     BinTabDsr *spsZalPozDsr = nullptr, *spsSkladPozDsr = nullptr;
     QWidget *zsWidget = nullptr;
-    QString innCur, ostNomDok;
+    QString innCur, ostNomDok, prdInniFfn, orgInniFfn;
     QString zsAktiFfn, zsPozFfn, ostAktiFfn, zsKind;
     BinTabDsr *zsAktiDsr = nullptr;
     BinTabDsr *mrkDsr = nullptr;
@@ -241,6 +253,7 @@ public slots:
     void slAvtVihod() { avt.slAvtVihod(); }
     void slAvtRptZapr(const QString &key);
     void slAlkZo(const QString &key, int row);
+    void slSpSpiski(const QString &key, int row);
 
 private:
     BinTabDsr *need(const QString &table, const QString &text);
@@ -251,6 +264,8 @@ private:
     TypeKfxDescr *ostKfx() const;
     QString ostBinOfTxt(const QString &txtFfn) const;
     bool downloadReply(const QString &kvit, const QString &xmlFfn);
+    QString spInniFfn() const;
+    BinTabDsr *spSpiskiDsr() const;
     bool alkZoAktiReady();
     void alkZoAktiReset(bool noAct);
     int alkFiltr(bool beer, const QString &outFfn);

@@ -98,6 +98,9 @@ int EgaisZalSkladOst::alkZaprOst(const QString &mesto, QWidget *parent)
     setup.file = alkZoAktiFfn;
     setup.screen = QStringLiteral("Алкоголь/Запросы");
     setup.title = QStringLiteral("%1. Запрос остатков.").arg(alkMesto);
+    // Opens over an empty file too.
+    const bool flags[8] = {false, true, false, false, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
     int rc = 1;
     EgaisWinServices *ws = EgaisWinServices::services;
     alkDlg = ws ? ws->table(

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -221,4 +222,39 @@ TEST_F(AvtRptWinTest, RequestOfAPlaceOpensItsOneRecordWindow)
     });
     EXPECT_EQ(zso.alkZaprOst(QStringLiteral("Склад"), &parent), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(shown, QStringLiteral("нет акта"));
+}
+
+TEST_F(AvtRptWinTest, ProductListsWindowTypesAndClearsTheInn)
+{
+    setField(QStringLiteral("Реквизиты"), QStringLiteral("идентификатор организации"), fsrar);
+    pointAtPeer(2);
+    ASSERT_TRUE(startBoth());
+    ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
+    EgaisWinServicesWin real;
+    EgaisWinServices::services = &real;
+    QString typed, afterEsc;
+    bool stillOpen = false;
+    QTimer::singleShot(100, [&] {
+        QWidget *w = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->findChild<QLineEdit *>(QStringLiteral("INN")))
+                w = t;
+        ASSERT_TRUE(w);
+        auto *inn = w->findChild<QLineEdit *>(QStringLiteral("INN"));
+        ASSERT_TRUE(inn);
+        zso.slSpSpiski(QStringLiteral("7"), 0);
+        zso.slSpSpiski(QStringLiteral("00"), 0);
+        typed = inn->text();
+        if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
+            w->grab().save(qEnvironmentVariable("Z7_SHOT") + QStringLiteral("/innprd.png"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        afterEsc = inn->text();
+        stillOpen = w->isVisible();
+        for (int i = 0; i < 2 && w->isVisible(); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F10);
+    });
+    EXPECT_EQ(zso.zsSpSpiski(&parent, true), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(typed, QStringLiteral("700"));
+    EXPECT_TRUE(afterEsc.isEmpty());
+    EXPECT_TRUE(stillOpen);
 }
