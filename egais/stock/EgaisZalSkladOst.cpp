@@ -6,6 +6,7 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
+#include "common/ParaStrok.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -324,11 +325,12 @@ bool EgaisZalSkladOst::rdcXML(const QString &relation, const QString &xmlName, c
 
 QString EgaisZalSkladOst::fillObr(const QString &obr, const QStringList &plh, const QStringList &vals, bool *ok)
 {
-    QStringList esc;
-    esc.reserve(vals.size());
-    for (const QString &v : vals)
-        esc << strToXml(v);
-    return zamPoSpisku(obr, plh, esc, ok, false);
+    // A placeholder the template lacks is passed over; one left after the
+    // replacements fails it.
+    QList<ParaStrok> pairs;
+    for (int i = 0; i < plh.size(); ++i)
+        pairs << ParaStrok(plh.at(i), strToXml(vals.value(i)));
+    return zamPoSpisku(obr, pairs, ok, false);
 }
 
 bool EgaisZalSkladOst::isModuleUrl(const QString &url)

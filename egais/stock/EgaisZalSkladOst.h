@@ -95,6 +95,37 @@ public:
     bool zsProsmZaprOst(QWidget *parent);
     int alkXmlToTxt();
 
+    // ---- Rests request per place (one current request a place) ----
+    int alkOstClear();
+    int alkZaprOst(const QString &mesto, QWidget *parent);
+    int alkNewZaprOst(QWidget *parent);
+    int alkProvZaprOst(const QString &mesto, QWidget *parent);
+    int alkGetOstXml(const QString &kvit, QWidget *parent);
+    int alkRdcTicket(const QString &base);
+    QStringList alkGetOstTicket(const QString &txtFfn);
+    bool alkCreOstBin(const QString &mesto);
+    bool alkCreNewZaprOstBin(QWidget *parent);
+    int pivFiltr();
+    int kraFiltr();
+    int alkProsmZaprOst(QWidget *parent);
+    int alkOstToArh();
+    int alkProtAvtZapr(QWidget *parent);
+    int alkDbgRdcTicket();
+    // The clock of every date, time and act number (the runs' clock).
+    QDateTime now() const { return avt.clock(); }
+
+    // ---- Producer lists by INN (flagSpPrd: products, else organisations) ----
+    int zsSpSpiski(QWidget *parent, bool prd);
+    int spGetSpisok();
+    int spTestSpiski();
+    int spCreNewSpisok();
+    int spCreInniForInns();
+    int spSetDir();
+    QString getInnFfn(const QString &name) const;
+    int spUdalSpisok(int row);
+    int spUdalCurInn();
+    int spProsmSpisok(int row);
+
     // The date and time of a reply's rests moment ("2024-03-05T14:07:31.512").
     static void replyDateTime(const QString &value, QString *date, QString *time);
     // An EGAIS template filled from (placeholder, value) lists; every value
@@ -158,7 +189,7 @@ public:
     BinTabDsr *pnbAktiDsr = nullptr, *pnbPozDsr = nullptr, *zsPozDsr = nullptr;
     BinTabDsr *spsZalPozDsr = nullptr, *spsSkladPozDsr = nullptr;
     QWidget *zsWidget = nullptr;
-    QString innCur, ostNomDok;
+    QString innCur, ostNomDok, prdInniFfn, orgInniFfn;
     QString zsAktiFfn, zsPozFfn, ostAktiFfn, zsKind;
     BinTabDsr *zsAktiDsr = nullptr;
     BinTabDsr *mrkDsr = nullptr;
@@ -205,6 +236,11 @@ public:
     int avtResult = 3;
     QWidget *avtWidget = nullptr;
 
+    // The rests request per place: rows of the rests table, beer and strong
+    // rows of the hall, the requests window while it runs.
+    int m_alkcount = 0, alkRows = 0, alkRows2 = 0;
+    EgaisWinServices::Table *alkDlg = nullptr;
+
     // The entry points the menus may offer once init succeeded.
     bool initOk = false;
 
@@ -216,6 +252,8 @@ public slots:
     void slAvtOstanov() { avt.slAvtOstanov(); }
     void slAvtVihod() { avt.slAvtVihod(); }
     void slAvtRptZapr(const QString &key);
+    void slAlkZo(const QString &key, int row);
+    void slSpSpiski(const QString &key, int row);
 
 private:
     BinTabDsr *need(const QString &table, const QString &text);
@@ -226,6 +264,12 @@ private:
     TypeKfxDescr *ostKfx() const;
     QString ostBinOfTxt(const QString &txtFfn) const;
     bool downloadReply(const QString &kvit, const QString &xmlFfn);
+    QString spInniFfn() const;
+    BinTabDsr *spSpiskiDsr() const;
+    bool alkZoAktiReady();
+    void alkZoAktiReset(bool noAct);
+    int alkFiltr(bool beer, const QString &outFfn);
+    void alkCounts();
 
 public:
     EgaisWinServices::Table *zsTabDlg = nullptr;   // the acts list window while it runs

@@ -323,6 +323,7 @@ void EgaisZalSkladOst::ispravPosBin()
 {
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::ispravPosBin:"));
     flagSpPrd = true;
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::ispravPosBin inn: %1").arg(spCreInniForInns()));
     flagZal = true;
     ostPozDsr = pZoOstPoziciiDsr;
     if (zsSetEnv(QStringLiteral("ost")) != 0) {

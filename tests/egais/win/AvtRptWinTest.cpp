@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -198,4 +199,62 @@ TEST_F(AvtRptWinTest, DeclinedDeleteKeepsTheActAndMovesTheCursorDown)
     EXPECT_EQ(rowAfter, 2);
     EXPECT_TRUE(QFileInfo::exists(actFile(2, QStringLiteral("akti.bin"))));
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("ном.док.")).size(), 3);
+}
+
+TEST_F(AvtRptWinTest, RequestOfAPlaceOpensItsOneRecordWindow)
+{
+    setField(QStringLiteral("Реквизиты"), QStringLiteral("идентификатор организации"), fsrar);
+    pointAtPeer(2);
+    ASSERT_TRUE(startBoth());
+    ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
+    EgaisWinServicesWin real;
+    EgaisWinServices::services = &real;
+    QString shown;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->findChild<QTableWidget *>()) {
+                QTableWidget *tw = t->findChild<QTableWidget *>();
+                shown = tw->item(0, 0) ? tw->item(0, 0)->text().trimmed() : QString();
+                if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
+                    t->grab().save(qEnvironmentVariable("Z7_SHOT") + QStringLiteral("/alkzapr.png"));
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t, Qt::Key_Escape);
+            }
+    });
+    EXPECT_EQ(zso.alkZaprOst(QStringLiteral("Склад"), &parent), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(shown, QStringLiteral("нет акта"));
+}
+
+TEST_F(AvtRptWinTest, ProductListsWindowTypesAndClearsTheInn)
+{
+    setField(QStringLiteral("Реквизиты"), QStringLiteral("идентификатор организации"), fsrar);
+    pointAtPeer(2);
+    ASSERT_TRUE(startBoth());
+    ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
+    EgaisWinServicesWin real;
+    EgaisWinServices::services = &real;
+    QString typed, afterEsc;
+    bool stillOpen = false;
+    QTimer::singleShot(100, [&] {
+        QWidget *w = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->findChild<QLineEdit *>(QStringLiteral("INN")))
+                w = t;
+        ASSERT_TRUE(w);
+        auto *inn = w->findChild<QLineEdit *>(QStringLiteral("INN"));
+        ASSERT_TRUE(inn);
+        zso.slSpSpiski(QStringLiteral("7"), 0);
+        zso.slSpSpiski(QStringLiteral("00"), 0);
+        typed = inn->text();
+        if (!qEnvironmentVariableIsEmpty("Z7_SHOT"))
+            w->grab().save(qEnvironmentVariable("Z7_SHOT") + QStringLiteral("/innprd.png"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        afterEsc = inn->text();
+        stillOpen = w->isVisible();
+        for (int i = 0; i < 2 && w->isVisible(); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F10);
+    });
+    EXPECT_EQ(zso.zsSpSpiski(&parent, true), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(typed, QStringLiteral("700"));
+    EXPECT_TRUE(afterEsc.isEmpty());
+    EXPECT_TRUE(stillOpen);
 }
