@@ -33,7 +33,10 @@ class SkdPromo;
 //
 // Files: SkKorvex.cpp (state, set-up, options, error texts, the shared
 // receipt helpers), SkKorvexAlt.cpp (the three engines and the named
-// functions that reach them).
+// functions that reach them), SkKorvexAvt.cpp (the discount run and the
+// automatic discounts by scheme), SkKorvexRuch.cpp (fixed and manual
+// discounts, removal), SkKorvexDost.cpp (delivery receipts),
+// SkKorvexBon.cpp (local bonus cards, bonus payment and accrual).
 class SkKorvex : public SkNo
 {
     Q_OBJECT
@@ -163,6 +166,26 @@ public:
     QString nameMaxProc = QStringLiteral("максимальный процент");
     QString nameSkdFlag = QStringLiteral("флаг начисления скидки");
     QString maxSkdSumText;
+
+    // ---- Local bonus cards and bonus payment (SkKorvexBon.cpp) ----
+    int virtOpl(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk) override;
+    QByteArray findBonDK(const QByteArray &code, int *row, bool *byNumber);
+    TypeTestDkRez testBonDK(const QByteArray &code, int input);
+    int bonOpl(int nom, int sum);
+    void bonTestOpl();
+    int vichBonSkd();
+    int vichBonSkdPoTov();
+    int vichBonSkdPoSum();
+    void skdBonPiToChek(int sum);
+    int addBonSkdPiToChek(int sum);
+    bool addBonSkdTovSum(int share, int n, int *given);
+    int vichBonSkdVzv();
+    // The first OPLBON record's amount, 0 without one.
+    int bonPaid();
+    // "ограничение оплаты бонусами от суммы чека" in hundredths of a percent.
+    int payLimit();
+    int bonBaseSum = 0;
+    int bonTovNdx = -1;
 
     // ---- Delivery receipts (SkKorvexDost.cpp) ----
     int vichDostSkdOnly();

@@ -98,13 +98,6 @@ QString SkKorvex::dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec)
     return QString();
 }
 
-int SkKorvex::vichBonSkdOnly()
-{
-    // The local bonus cards' own accrual and payment steps come with the
-    // bonus-card operations; the cashback accrual below stands alone.
-    return 0;
-}
-
 int SkKorvex::vichBonForAltSkd()
 {
     if (!altOn || !curChek)

@@ -1,5 +1,7 @@
 #include "SkKorvexTestUtil.h"
 
+#include "support/TestFiles.h"
+
 using z7test::KorvexDesk;
 using z7test::SkKorvexTest;
 
@@ -259,7 +261,11 @@ TEST_F(SkKorvexRun, DeliveryReceipts)
     EXPECT_EQ(k->getSkdType(&chek), 2);
     // Cancelled: the directory prices back, by barcode or by code.
     desk.goods.insert("461", milk);
+    m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+    ASSERT_TRUE(z7test::writeBytes(work.path() + m.sprav.tovFn, milk + bread));
+    fk.setFileAttrIfNew(m.sprav.tovFn, m.sprav.tovDsr);
     k->dopFunc(&chek, &desk, QStringLiteral("Сторно доставки"), QString());
+    EXPECT_EQ(tovInt(1, j().tovSumma), 3000);
     EXPECT_EQ(count("STRDOST"), 1);
     EXPECT_EQ(count("DOSTNOM"), 0);
     EXPECT_EQ(tovInt(0, j().tovSumma), 20000);

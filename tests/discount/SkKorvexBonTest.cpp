@@ -1,0 +1,150 @@
+#include "SkKorvexTestUtil.h"
+
+using z7test::KorvexDesk;
+using z7test::SkKorvexTest;
+
+namespace {
+
+class SkKorvexBon : public SkKorvexTest
+{
+protected:
+    void SetUp() override
+    {
+        SkKorvexTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(start({{"Опции бонусных скидок", "Локальные карты", "+"},
+                         {"Опции бонусных скидок", "Локальные карты:знак округления", "0"},
+                         {"Опции бонусных скидок", "разрешение оплаты бонусом: клавиатура", "+"}}),
+                  0);
+    }
+    void fresh(int type = 2, int balance = 500000, int percent = 0, int source = 3)
+    {
+        ASSERT_TRUE(chek.clear());
+        ASSERT_GE(chek.putNewRec(header(type)), 0);
+        bool ok = false;
+        chek.putNewRec(j().creDK(QStringLiteral("BK"), "123456", percent, balance, 0, source, QStringLiteral("Карта")), &ok, false);
+        chek.tovReport();
+        k->curChek = &chek;
+    }
+    int pay(int sum, int nom = 3) { return k->virtOpl(&chek, nom, sum, &desk); }
+    int paid()
+    {
+        QByteArray r = firstOf("OPLBON");
+        return r.isEmpty() ? -1 : static_cast<int>(TabDsr::int64FromRec(&r, j().s1Summa));
+    }
+    int bonusShare(int n)
+    {
+        const int at = chek.findSubKopTovParm(tovAt(n), j().getKop(QStringLiteral("SKDBONTOV")));
+        if (at < 0)
+            return 0;
+        QByteArray r = chek.getRec(at);
+        return static_cast<int>(TabDsr::int64FromRec(&r, j().stpBonus));
+    }
+    KorvexDesk desk;
+};
+
+} // namespace
+
+TEST_F(SkKorvexBon, Payment)
+{
+    fresh();
+    line(item("1", "1000.00"));
+    EXPECT_EQ(pay(0), 0);
+    EXPECT_EQ(paid(), -1);
+    ASSERT_EQ(pay(100000), 0);
+    // One rouble stays on the line.
+    EXPECT_EQ(paid(), 99900);
+    EXPECT_EQ(bonusShare(0), 99900);
+    EXPECT_EQ(count("OPLBON"), 1);
+    // A wrong payment number keeps the payment there is.
+    EXPECT_EQ(pay(100, 2), 15);
+    EXPECT_EQ(paid(), 99900);
+    // Limited to the receipt's total and the balance; a second payment adds.
+    fresh(2, 500000);
+    line(item("1", "2000.00"));
+    line(item("2", "1000.00"));
+    ASSERT_EQ(pay(100000), 0);
+    EXPECT_EQ(paid(), 100000) << chek.itog;
+    ASSERT_EQ(pay(100000), 0);
+    EXPECT_EQ(paid(), 200000) << chek.itog << " " << bonusShare(0) << " " << bonusShare(1);
+    EXPECT_EQ(bonusShare(0) + bonusShare(1), 200000);
+    fresh(2, 500000);
+    line(item("1", "3000.00"));
+    ASSERT_EQ(pay(500000), 0);
+    EXPECT_EQ(paid(), 299900);
+    // A line below one rouble takes no share and never a surcharge.
+    fresh(2, 500000);
+    line(item("1", "0.80"));
+    ASSERT_EQ(pay(80), 0);
+    EXPECT_EQ(bonusShare(0), 0);
+    EXPECT_LE(paid(), 0);
+    // Tobacco stays outside.
+    fresh(2, 500000);
+    line(item("1", "100.00"));
+    line(item("2", "100.00", "Табак"));
+    ASSERT_EQ(pay(5000), 0);
+    EXPECT_EQ(bonusShare(1), 0);
+    EXPECT_EQ(bonusShare(0), 5000);
+}
+
+TEST_F(SkKorvexBon, RefusedPayments)
+{
+    fresh(3);
+    line(item("1", "100.00"));
+    EXPECT_EQ(pay(100), 47);
+    fresh(2, 500000, 0, 1);
+    line(item("1", "100.00"));
+    EXPECT_EQ(pay(100), 25);
+    fresh(2, 500000, 0, 4);
+    line(item("1", "100.00"));
+    EXPECT_EQ(pay(100), 25);
+    ASSERT_TRUE(chek.clear());
+    ASSERT_GE(chek.putNewRec(header(2)), 0);
+    line(item("1", "100.00"));
+    EXPECT_EQ(pay(100), 12);
+    fresh();
+    line(item("1", "100.00"));
+    bool ok = false;
+    chek.putNewRec(j().creDokNom(QStringLiteral("DOSTNOM"), 5), &ok, false);
+    EXPECT_EQ(pay(100), 90);
+}
+
+TEST_F(SkKorvexBon, Accrual)
+{
+    const struct {
+        const char *skd1;
+        int cardPercent;
+        int lineDiscount;
+        int accrual;
+    } cases[] = {{"50", 1000, 0, 500}, {"100", 1000, 0, 1000}, {"100", 1000, 2000, 800}, {"0", 1000, 0, 0}};
+    for (const auto &c : cases) {
+        fresh(2, 0, c.cardPercent);
+        const int n = line(item("1", "100.00", "Молоко", c.skd1));
+        if (c.lineDiscount)
+            k->putSkd(n, j().kopSKDPITOV, procAOfB(c.lineDiscount, 10000), c.lineDiscount);
+        k->vichBonSkdOnly();
+        EXPECT_EQ(chek.dkDop2, c.accrual) << c.skd1 << " " << c.lineDiscount;
+    }
+    // A line discounted above the limit earns nothing.
+    ASSERT_EQ(start({{"Опции бонусных скидок", "ограничение начисления бонусов(процент скидки)", "10.00"}}), 0);
+    fresh(2, 0, 1000);
+    k->putSkd(line(item("1", "100.00", "Молоко", "100")), j().kopSKDPITOV, 2000, 2000);
+    line(item("2", "0.00", "Молоко", "100"));
+    k->putSkd(tovAt(1), j().kopSKDPITOV, 0, 0);
+    k->vichBonSkdOnly();
+    EXPECT_EQ(chek.dkDop2, 0);
+    // On the total: 3 % of 1000.00.
+    ASSERT_EQ(start({{"Опции бонусных скидок", "начисление бонусов в чеке", "по сумме оплаты"},
+                     {"Опции бонусных скидок", "процент бонуса при начислении по сумме оплаты", "3.00"}}),
+              0);
+    fresh(2, 0, 1000);
+    line(item("1", "1000.00"));
+    k->vichBonSkdOnly();
+    EXPECT_EQ(chek.dkDop2, 3000);
+    // A return with a local card earns nothing.
+    fresh(3, 0, 1000);
+    line(item("1", "1000.00"));
+    k->vichBonSkdOnly();
+    EXPECT_EQ(chek.dkDop2, 0);
+}
