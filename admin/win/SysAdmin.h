@@ -104,6 +104,7 @@ public:
     TypeErrText_ testNet();
     TypeErrText_ testKey();
     TypeErrText_ initRez();
+    TypeErrText_ testFrComLink();
 
 signals:
     // The mode ended: rcSaExit or rcSaPerezap.
@@ -124,6 +125,7 @@ private:
     TypeErrText_ progService(const QString &group);
     void testPinpad(bool dop);
     void testDqr();
+    void testWgt();
     TypeErrText_ txtFile();
     TypeErrText_ xmlCopy(const QString &prmName);
     void saveParmXml(bool atOpening);

@@ -13,6 +13,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/DqrPok.h"
 #include "devices/Pinpad.h"
+#include "devices/Wgt.h"
 #include "devices/PpEftPos.h"
 #include "devices/PpSberBank.h"
 #include "devices/service/win/Terminal.h"
@@ -29,6 +30,7 @@
 #include "exchange/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeStat.h"
+#include "tables/TabDsr.h"
 #include "ui/PopupWins.h"
 #include "ui/RedBinDev.h"
 
@@ -264,6 +266,19 @@ void SysAdmin::sadmProgExec(int col, QString prog)
         testDqr();
         return;
     }
+    if (link && curTab == QStringLiteral("Доп. оборудование/Весы")) {
+        testWgt();
+        return;
+    }
+    if (link && (curTab == QStringLiteral("Доп. оборудование/Фиск.регистратор")
+                 || curTab == QStringLiteral("Доп. оборудование/Доп. фиск.регистратор"))) {
+        if (getDopOborudFrParam(curFile).name.isEmpty()) {
+            curRed->error(tr("Таблица <%1> - нет имени файла или описателя таблицы.\r\n").arg(curTab));
+            return;
+        }
+        curRed->error(testFrComLink().text);
+        return;
+    }
     if (link && curTab == QStringLiteral("Доп. оборудование/Сканер штрихкода")) {
         if (getDopOborudScParam(curFile).name == QStringLiteral("USB-клав.эмулятор")) {
             TestScan scan;
@@ -371,4 +386,90 @@ void SysAdmin::testDqr()
     if (old && old != drv)
         old->deleteLater();
     dqrPok->init(prm);
+}
+
+// The scales' link test: a driver of the settings' model reads the weight
+// and stays as the running scales when it did.
+void SysAdmin::testWgt()
+{
+    const TypeDopOborudParam prm = getDopOborudParam(curFile);
+    if (vesi)
+        vesi->term();
+    flPerezap = true;
+    bool ok = false;
+    Wgt *drv = sysload ? sysload->getWgt(prm, &ok) : nullptr;
+    if (!drv) {
+        curRed->error(tr("Ошибка инициализации"));
+        return;
+    }
+    const bool up = drv->init(prm);
+    const QString err = drv->getErrText();
+    if (!up || !err.isEmpty()) {
+        drv->term();
+        delete drv;
+        curRed->error(err.isEmpty() ? tr("Ошибка инициализации") : err);
+        return;
+    }
+    bool read = false;
+    const int ves = drv->getVes(&read);
+    drv->term();
+    const QString head = tr("Весы %1: порт %2, скорость %3.").arg(prm.name, prm.port).arg(prm.speed);
+    if (!read) {
+        curRed->error(head.left(head.size() - 1) + tr(". %1.").arg(drv->getErrText()));
+        delete drv;
+        return;
+    }
+    curRed->error(head + tr(" Вес %1.").arg(TabDsr::int64ToStr(ves, 5, QString())));
+    Wgt *old = vesi;
+    vesi = drv;
+    if (old && old != drv)
+        old->deleteLater();
+    vesi->init(prm);
+}
+
+// The fiscal register's link test over a COM port with the table's values.
+TypeErrText_ SysAdmin::testFrComLink()
+{
+    const bool main = tabPart(1) == QStringLiteral("Фиск.регистратор");
+    FiscReg *fr = main ? fiscReg : dopfiscReg;
+    const TypeDopOborudFrParam &running = main ? ::curFr : ::curDopFr;
+    curFr = fr;
+    curFrMain = main;
+    TypeDopOborudFrParam prm = getDopOborudFrParam(curFile);
+    if (prm.interface != 1)
+        return TypeErrText_(1, tr("Проверка связи только для COM-порта"));
+    auto initTest = [&](FiscReg *keep) {
+        prm.portName = prm.port;
+        bool ok = false;
+        QString text;
+        const bool passed = sysload && sysload->initFiskReg(&prm, keep, QStringLiteral("SysAdmin"), &ok, &text);
+        if (curRed)
+            curRed->delRptExecWin();
+        return passed ? TypeErrText_(0, tr("Связь установлена ") + text) : TypeErrText_(1, text);
+    };
+    if (prm.name == running.name) {
+        if (curRed)
+            curRed->setRptExecWin(tr("Проверка связи."));
+        if (prm.port == running.port) {
+            const FrTypeStat st = fr ? fr->stat(QStringLiteral("SysAdmin::testFrComLink:")) : FrTypeStat();
+            if (curRed)
+                curRed->delRptExecWin();
+            if (!fr || st.rc != 0)
+                return TypeErrText_(1, fr ? fr->getErrText(st.rc) : tr("Ошибка инициализации"));
+            return TypeErrText_(0, tr("Связь установлена"));
+        }
+        // the register leaves its port to the test; the program restarts
+        // with the register of the settings when the menu is left
+        if (fr)
+            fr->term(nullptr);
+        flPerezap = true;
+        return initTest(nullptr);
+    }
+    const bool soft = running.name == QStringLiteral("Симулятор") || running.name == QStringLiteral("Симулятор2")
+                      || running.name == QStringLiteral("Симулятор3") || running.name == QStringLiteral("Встроенный ЧП");
+    if (!soft && running.interface == 1 && prm.port == running.port)
+        return TypeErrText_(1, tr("Порт занят старым ФР-ом. Проверьте связь после перезапуска."));
+    if (curRed)
+        curRed->setRptExecWin(tr("Проверка связи."));
+    return initTest(fr);
 }
