@@ -39,6 +39,10 @@ public:
     explicit SysAdmin(QObject *parent = nullptr);
     ~SysAdmin() override;
 
+    // The Windows desktop build offers no network items and only the
+    // service codes up to the key test; tests set it on any platform.
+    static bool windowsBuild;
+
     // Gives the administrator's reports the table file editor (editTable).
     static void install();
     // The table file editor over a settings table: -2 when it cannot be

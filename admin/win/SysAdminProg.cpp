@@ -50,6 +50,12 @@ bool yes(const QString &title, const QString &text, QWidget *parent)
 
 }  // namespace
 
+#ifdef Q_OS_WIN
+bool SysAdmin::windowsBuild = true;
+#else
+bool SysAdmin::windowsBuild = false;
+#endif
+
 TypeErrText_ SysAdmin::progItem()
 {
     const QString g = tabPart(0);
@@ -193,8 +199,13 @@ TypeErrText_ SysAdmin::progFr(bool dop)
 TypeErrText_ SysAdmin::progService(const QString &group)
 {
     const bool teh = group == QStringLiteral("Техническое обслуживание");
+    if (windowsBuild && !teh)
+        return setError(1, tr("Пункт <%1> не реализован.").arg(group));
     const QString code = progCode(curId);
-    if (code.isEmpty())
+    if (windowsBuild && code == QStringLiteral("NETPARM"))
+        return setError(1, tr("Пункт <Настройки сети> не реализован."));
+    const int row = progIds.indexOf(curId);
+    if (code.isEmpty() || (windowsBuild && row > progIds.indexOf(QStringLiteral("testkey"))))
         return setError(1, teh ? tr("Пункт <Техническое обслуживание/%1> не реализован.").arg(curId)
                                : tr("Пункт <%1> ТО не реализован.").arg(curId));
     if (teh && code == QStringLiteral("TESTKEY"))
