@@ -126,6 +126,7 @@ private:
     TypeErrText_ progItem();
     TypeErrText_ progFr(bool dop);
     TypeErrText_ clearGoods();
+    TypeErrText_ progKtn();
     TypeErrText_ progService(const QString &group);
     void testPinpad(bool dop);
     void testDqr();

@@ -24,7 +24,10 @@
 #include "directories/SpravTov.h"
 #include "discount/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "egais/EgaisDocums.h"
 #include "journal/JrnSmen.h"
+#include "marking/DomNom1.h"
+#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"
 #include "exchange/Obmen.h"
@@ -125,11 +128,72 @@ TypeErrText_ SysAdmin::progItem()
         return setError(r.code, r.code == 0 ? tr("Пользовательская осн. клавиатура кассира создана по стандартной")
                                             : r.msg);
     }
+    if (g == QStringLiteral("ЕГАИС") && pegaisdocs) {
+        const QString entry = id == QStringLiteral("egais_test.prg")        ? tr("Тест ЕГАИС")
+                              : id == QStringLiteral("egais_suptotxt.prg") ? tr("Все SUP-чеки в техт")
+                                                                           : QString();
+        if (entry.isEmpty())
+            return setError(0, QString());
+        const int c = pegaisdocs->execReport(entry, win);
+        return setError(c, pegaisdocs->getLastMsg());
+    }
+    if (g == QStringLiteral("Доп. обработка марок")) {
+        if (!pdomnom1)
+            return setError(1, tr("Доп. обработка марок отсутствует"));
+        if (id == QStringLiteral("dom1check") || id == QStringLiteral("dom1out")) {
+            const int c = id == QStringLiteral("dom1check") ? pdomnom1->checkTestMarka() : pdomnom1->outTestMarka();
+            return setError(c, pdomnom1->getErrText(c));
+        }
+        return setError(0, QString());
+    }
+    if (g == QStringLiteral("Марочные изделия"))
+        return progKtn();
     if (g == QStringLiteral("Дисплей QR-кода")) {
         if (dqrPok)
             dqrPok->prog(id);
         flPerezap = true;
         return setError(0, tr("Положение и размер изменены."));
+    }
+    return setError(0, QString());
+}
+
+// The marking-code check services: a busy line, the call, the restart
+// flag when it went through.
+TypeErrText_ SysAdmin::progKtn()
+{
+    struct Svc {
+        const char *id;
+        const char *busy;
+        int kind;      // 0 CDN list, 1 offline server start, 2 offline server status
+        int channel;
+    } const svcs[] = {
+        {"ktn_onlcdn.prg", "Чтение списка CDN-площадок.", 0, 0},
+        {"ktn_doponlcdn.prg", "Чтение списка доп. CDN-площадок.", 0, 1},
+        {"ktn_oflservinit.prg", "Инициализация сервера offline-проверки.", 1, 0},
+        {"ktn_oflservstat.prg", "Запрос статуса сервера offline-проверки.", 2, 0},
+        {"ktn_dopoflservinit.prg", "Инициализация доп. сервера offline-проверки.", 1, 1},
+        {"ktn_dopoflservstat.prg", "Запрос статуса доп. сервера offline-проверки.", 2, 1},
+    };
+    for (const Svc &v : svcs) {
+        if (curId != QLatin1String(v.id))
+            continue;
+        if (!pktnprd)
+            return setError(1, tr("Нет модуля маркировки."));
+        progbarOtkr(tr(v.busy));
+        const int c = v.kind == 0   ? pktnprd->setSysadmCdnHealth(v.channel)
+                      : v.kind == 1 ? pktnprd->initSysadmOflServ(v.channel)
+                                    : pktnprd->statSysadmOflServ(v.channel);
+        progbarZakr();
+        if (c != 0)
+            return setError(c, pktnprd->getLastText());
+        flPerezap = true;
+        if (v.kind == 0)
+            return setError(0, v.channel == 0
+                                   ? tr("CDN-площадки получены.\r\nСм. \"Проверка в режиме online:CDN-площадки\"")
+                                   : tr("Доп. CDN-площадки получены.\r\nСм. \"Доп. проверка в режиме online:CDN-площадки\""));
+        if (v.kind == 2 && v.channel == 1)
+            return setError(0, tr("Статус доп. сервера offline-проверки \"ready\""));
+        return setError(0, pktnprd->getLastText());
     }
     return setError(0, QString());
 }
