@@ -68,6 +68,12 @@ TypeErrText_ SysAdmin::progItem()
     if (g == QStringLiteral("Обмен")) {
         if (id == QStringLiteral("test_net"))
             return testNet();
+        if (id == QStringLiteral("test_modem")) {
+            if (!obmen)
+                return setError(0, QString());
+            const Obmen::Rez r = obmen->modemTest(parentWid);
+            return setError(r.kod, r.text);
+        }
         if (id == QStringLiteral("ftpserv_exec"))
             return setError(1, tr("FTP-сервер не предусмотрен."));
         return setError(0, QString());
