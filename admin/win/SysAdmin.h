@@ -39,6 +39,10 @@ public:
     explicit SysAdmin(QObject *parent = nullptr);
     ~SysAdmin() override;
 
+    // The Windows desktop build offers no network items and only the
+    // service codes up to the key test; tests set it on any platform.
+    static bool windowsBuild;
+
     // Gives the administrator's reports the table file editor (editTable).
     static void install();
     // The table file editor over a settings table: -2 when it cannot be
@@ -104,6 +108,7 @@ public:
     TypeErrText_ testNet();
     TypeErrText_ testKey();
     TypeErrText_ initRez();
+    TypeErrText_ testFrComLink();
 
 signals:
     // The mode ended: rcSaExit or rcSaPerezap.
@@ -121,9 +126,11 @@ private:
     TypeErrText_ progItem();
     TypeErrText_ progFr(bool dop);
     TypeErrText_ clearGoods();
+    TypeErrText_ progKtn();
     TypeErrText_ progService(const QString &group);
     void testPinpad(bool dop);
     void testDqr();
+    void testWgt();
     TypeErrText_ txtFile();
     TypeErrText_ xmlCopy(const QString &prmName);
     void saveParmXml(bool atOpening);

@@ -13,6 +13,7 @@
 #include "devices/DeviceParams.h"
 #include "devices/DqrPok.h"
 #include "devices/Pinpad.h"
+#include "devices/Wgt.h"
 #include "devices/PpEftPos.h"
 #include "devices/PpSberBank.h"
 #include "devices/service/win/Terminal.h"
@@ -23,12 +24,16 @@
 #include "directories/SpravTov.h"
 #include "discount/Skidka.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "egais/EgaisDocums.h"
 #include "journal/JrnSmen.h"
+#include "marking/DomNom1.h"
+#include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "settings/ParmXml.h"
 #include "exchange/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FrTypeStat.h"
+#include "tables/TabDsr.h"
 #include "ui/PopupWins.h"
 #include "ui/RedBinDev.h"
 
@@ -48,6 +53,12 @@ bool yes(const QString &title, const QString &text, QWidget *parent)
 
 }  // namespace
 
+#ifdef Q_OS_WIN
+bool SysAdmin::windowsBuild = true;
+#else
+bool SysAdmin::windowsBuild = false;
+#endif
+
 TypeErrText_ SysAdmin::progItem()
 {
     const QString g = tabPart(0);
@@ -57,6 +68,12 @@ TypeErrText_ SysAdmin::progItem()
     if (g == QStringLiteral("Обмен")) {
         if (id == QStringLiteral("test_net"))
             return testNet();
+        if (id == QStringLiteral("test_modem")) {
+            if (!obmen)
+                return setError(0, QString());
+            const Obmen::Rez r = obmen->modemTest(parentWid);
+            return setError(r.kod, r.text);
+        }
         if (id == QStringLiteral("ftpserv_exec"))
             return setError(1, tr("FTP-сервер не предусмотрен."));
         return setError(0, QString());
@@ -117,11 +134,72 @@ TypeErrText_ SysAdmin::progItem()
         return setError(r.code, r.code == 0 ? tr("Пользовательская осн. клавиатура кассира создана по стандартной")
                                             : r.msg);
     }
+    if (g == QStringLiteral("ЕГАИС") && pegaisdocs) {
+        const QString entry = id == QStringLiteral("egais_test.prg")        ? tr("Тест ЕГАИС")
+                              : id == QStringLiteral("egais_suptotxt.prg") ? tr("Все SUP-чеки в техт")
+                                                                           : QString();
+        if (entry.isEmpty())
+            return setError(0, QString());
+        const int c = pegaisdocs->execReport(entry, win);
+        return setError(c, pegaisdocs->getLastMsg());
+    }
+    if (g == QStringLiteral("Доп. обработка марок")) {
+        if (!pdomnom1)
+            return setError(1, tr("Доп. обработка марок отсутствует"));
+        if (id == QStringLiteral("dom1check") || id == QStringLiteral("dom1out")) {
+            const int c = id == QStringLiteral("dom1check") ? pdomnom1->checkTestMarka() : pdomnom1->outTestMarka();
+            return setError(c, pdomnom1->getErrText(c));
+        }
+        return setError(0, QString());
+    }
+    if (g == QStringLiteral("Марочные изделия"))
+        return progKtn();
     if (g == QStringLiteral("Дисплей QR-кода")) {
         if (dqrPok)
             dqrPok->prog(id);
         flPerezap = true;
         return setError(0, tr("Положение и размер изменены."));
+    }
+    return setError(0, QString());
+}
+
+// The marking-code check services: a busy line, the call, the restart
+// flag when it went through.
+TypeErrText_ SysAdmin::progKtn()
+{
+    struct Svc {
+        const char *id;
+        const char *busy;
+        int kind;      // 0 CDN list, 1 offline server start, 2 offline server status
+        int channel;
+    } const svcs[] = {
+        {"ktn_onlcdn.prg", "Чтение списка CDN-площадок.", 0, 0},
+        {"ktn_doponlcdn.prg", "Чтение списка доп. CDN-площадок.", 0, 1},
+        {"ktn_oflservinit.prg", "Инициализация сервера offline-проверки.", 1, 0},
+        {"ktn_oflservstat.prg", "Запрос статуса сервера offline-проверки.", 2, 0},
+        {"ktn_dopoflservinit.prg", "Инициализация доп. сервера offline-проверки.", 1, 1},
+        {"ktn_dopoflservstat.prg", "Запрос статуса доп. сервера offline-проверки.", 2, 1},
+    };
+    for (const Svc &v : svcs) {
+        if (curId != QLatin1String(v.id))
+            continue;
+        if (!pktnprd)
+            return setError(1, tr("Нет модуля маркировки."));
+        progbarOtkr(tr(v.busy));
+        const int c = v.kind == 0   ? pktnprd->setSysadmCdnHealth(v.channel)
+                      : v.kind == 1 ? pktnprd->initSysadmOflServ(v.channel)
+                                    : pktnprd->statSysadmOflServ(v.channel);
+        progbarZakr();
+        if (c != 0)
+            return setError(c, pktnprd->getLastText());
+        flPerezap = true;
+        if (v.kind == 0)
+            return setError(0, v.channel == 0
+                                   ? tr("CDN-площадки получены.\r\nСм. \"Проверка в режиме online:CDN-площадки\"")
+                                   : tr("Доп. CDN-площадки получены.\r\nСм. \"Доп. проверка в режиме online:CDN-площадки\""));
+        if (v.kind == 2 && v.channel == 1)
+            return setError(0, tr("Статус доп. сервера offline-проверки \"ready\""));
+        return setError(0, pktnprd->getLastText());
     }
     return setError(0, QString());
 }
@@ -191,8 +269,13 @@ TypeErrText_ SysAdmin::progFr(bool dop)
 TypeErrText_ SysAdmin::progService(const QString &group)
 {
     const bool teh = group == QStringLiteral("Техническое обслуживание");
+    if (windowsBuild && !teh)
+        return setError(1, tr("Пункт <%1> не реализован.").arg(group));
     const QString code = progCode(curId);
-    if (code.isEmpty())
+    if (windowsBuild && code == QStringLiteral("NETPARM"))
+        return setError(1, tr("Пункт <Настройки сети> не реализован."));
+    const int row = progIds.indexOf(curId);
+    if (code.isEmpty() || (windowsBuild && row > progIds.indexOf(QStringLiteral("testkey"))))
         return setError(1, teh ? tr("Пункт <Техническое обслуживание/%1> не реализован.").arg(curId)
                                : tr("Пункт <%1> ТО не реализован.").arg(curId));
     if (teh && code == QStringLiteral("TESTKEY"))
@@ -262,6 +345,19 @@ void SysAdmin::sadmProgExec(int col, QString prog)
     }
     if (link && curTab == QStringLiteral("Доп. оборудование/Дисплей QR-кода")) {
         testDqr();
+        return;
+    }
+    if (link && curTab == QStringLiteral("Доп. оборудование/Весы")) {
+        testWgt();
+        return;
+    }
+    if (link && (curTab == QStringLiteral("Доп. оборудование/Фиск.регистратор")
+                 || curTab == QStringLiteral("Доп. оборудование/Доп. фиск.регистратор"))) {
+        if (getDopOborudFrParam(curFile).name.isEmpty()) {
+            curRed->error(tr("Таблица <%1> - нет имени файла или описателя таблицы.\r\n").arg(curTab));
+            return;
+        }
+        curRed->error(testFrComLink().text);
         return;
     }
     if (link && curTab == QStringLiteral("Доп. оборудование/Сканер штрихкода")) {
@@ -371,4 +467,90 @@ void SysAdmin::testDqr()
     if (old && old != drv)
         old->deleteLater();
     dqrPok->init(prm);
+}
+
+// The scales' link test: a driver of the settings' model reads the weight
+// and stays as the running scales when it did.
+void SysAdmin::testWgt()
+{
+    const TypeDopOborudParam prm = getDopOborudParam(curFile);
+    if (vesi)
+        vesi->term();
+    flPerezap = true;
+    bool ok = false;
+    Wgt *drv = sysload ? sysload->getWgt(prm, &ok) : nullptr;
+    if (!drv) {
+        curRed->error(tr("Ошибка инициализации"));
+        return;
+    }
+    const bool up = drv->init(prm);
+    const QString err = drv->getErrText();
+    if (!up || !err.isEmpty()) {
+        drv->term();
+        delete drv;
+        curRed->error(err.isEmpty() ? tr("Ошибка инициализации") : err);
+        return;
+    }
+    bool read = false;
+    const int ves = drv->getVes(&read);
+    drv->term();
+    const QString head = tr("Весы %1: порт %2, скорость %3.").arg(prm.name, prm.port).arg(prm.speed);
+    if (!read) {
+        curRed->error(head.left(head.size() - 1) + tr(". %1.").arg(drv->getErrText()));
+        delete drv;
+        return;
+    }
+    curRed->error(head + tr(" Вес %1.").arg(TabDsr::int64ToStr(ves, 5, QString())));
+    Wgt *old = vesi;
+    vesi = drv;
+    if (old && old != drv)
+        old->deleteLater();
+    vesi->init(prm);
+}
+
+// The fiscal register's link test over a COM port with the table's values.
+TypeErrText_ SysAdmin::testFrComLink()
+{
+    const bool main = tabPart(1) == QStringLiteral("Фиск.регистратор");
+    FiscReg *fr = main ? fiscReg : dopfiscReg;
+    const TypeDopOborudFrParam &running = main ? ::curFr : ::curDopFr;
+    curFr = fr;
+    curFrMain = main;
+    TypeDopOborudFrParam prm = getDopOborudFrParam(curFile);
+    if (prm.interface != 1)
+        return TypeErrText_(1, tr("Проверка связи только для COM-порта"));
+    auto initTest = [&](FiscReg *keep) {
+        prm.portName = prm.port;
+        bool ok = false;
+        QString text;
+        const bool passed = sysload && sysload->initFiskReg(&prm, keep, QStringLiteral("SysAdmin"), &ok, &text);
+        if (curRed)
+            curRed->delRptExecWin();
+        return passed ? TypeErrText_(0, tr("Связь установлена ") + text) : TypeErrText_(1, text);
+    };
+    if (prm.name == running.name) {
+        if (curRed)
+            curRed->setRptExecWin(tr("Проверка связи."));
+        if (prm.port == running.port) {
+            const FrTypeStat st = fr ? fr->stat(QStringLiteral("SysAdmin::testFrComLink:")) : FrTypeStat();
+            if (curRed)
+                curRed->delRptExecWin();
+            if (!fr || st.rc != 0)
+                return TypeErrText_(1, fr ? fr->getErrText(st.rc) : tr("Ошибка инициализации"));
+            return TypeErrText_(0, tr("Связь установлена"));
+        }
+        // the register leaves its port to the test; the program restarts
+        // with the register of the settings when the menu is left
+        if (fr)
+            fr->term(nullptr);
+        flPerezap = true;
+        return initTest(nullptr);
+    }
+    const bool soft = running.name == QStringLiteral("Симулятор") || running.name == QStringLiteral("Симулятор2")
+                      || running.name == QStringLiteral("Симулятор3") || running.name == QStringLiteral("Встроенный ЧП");
+    if (!soft && running.interface == 1 && prm.port == running.port)
+        return TypeErrText_(1, tr("Порт занят старым ФР-ом. Проверьте связь после перезапуска."));
+    if (curRed)
+        curRed->setRptExecWin(tr("Проверка связи."));
+    return initTest(fr);
 }

@@ -158,12 +158,11 @@ TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
     EXPECT_EQ(menu.menuNames().first(), QStringLiteral("Ostrivan Tellor"));
     EXPECT_TRUE(menu.menuNames().contains(QStringLiteral("Настройки ККТ")));
     EXPECT_EQ(win->list->count(), menu.menuNames().size());
-    // a program item not run yet says so in the list's error window
+    // a service item hands its code to the login window; the menu stays
     menu.sadmRegExec(menu.menuNames().indexOf(QStringLiteral("Настройки сети")));
-    EXPECT_TRUE(win->errorOpen());
-    EXPECT_EQ(win->errWin.message ? win->errWin.message->text() : QString(),
-              QStringLiteral("Пункт <Настройки сети> не реализован."));
-    win->lstErrClick();
+    EXPECT_EQ(term, QStringList{QStringLiteral("NETPARM")});
+    EXPECT_FALSE(win->errorOpen());
+    EXPECT_TRUE(win->isVisible());
     press(win, Qt::Key_Escape);
     // leaving brings the login window back, with nothing to restart
     EXPECT_EQ(avt->curRegim, 0);
@@ -171,7 +170,7 @@ TEST_F(AvtModesTest, TheSystemAdministratorWorksInHisMenuAndComesBackToTheLogin)
     EXPECT_TRUE(prgRegim.isEmpty());
     EXPECT_TRUE(isSpravMod);
     EXPECT_EQ(pwidScMc.data(), static_cast<QWidget *>(avt->window()));
-    EXPECT_TRUE(term.isEmpty());
+    EXPECT_EQ(term, QStringList{QStringLiteral("NETPARM")});
 
     // a registry without the menu table gives no menu
     TabDsr empty;

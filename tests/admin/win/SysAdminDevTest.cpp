@@ -371,6 +371,11 @@ TEST_F(SysAdminDevTest, TheLinkTestButtonsOfTheDeviceTables)
     }
     EXPECT_FALSE(menu.restartFlag());
 
+    // a register not on a COM port is not touched
+    const QString frShown = press(QStringLiteral("Фиск.регистратор"), Fr, QStringLiteral("ШТРИХ-ФР"));
+    EXPECT_TRUE(frShown.contains(QStringLiteral("Проверка связи только для COM-порта"))) << frShown.toStdString();
+    EXPECT_EQ(fr.statCalls, 0);
+
     // another terminal's parameters: the running one is closed for a driver
     // of the test's own, and leaving the menu restarts the program
     running.same = false;

@@ -43,6 +43,7 @@ TEST_F(SysAdminTest, ProgramItemsRouteToTheirOperation)
         {"Доп. ФР", "Обнуление", false, 0, 1, "Доп. ФР не задан.", ""},
         {"Доп. ФР", "Обнуление", true, 2, 1, "Доп. ФР. Технологическое обнуление отменено.", ""},
         {"Журналы смен", "Удалить журнал", false, 2, 1, "Удаление текущего журнала отменено.", ""},
+        {"Доп. обработка марок", "Проверка тестовой марки", false, 0, 1, "Доп. обработка марок отсутствует", ""},
     };
     QSignalSpy service(&menu, &SysAdmin::snSysAdmTehObslug);
     for (const Case &c : cases) {
@@ -94,4 +95,32 @@ TEST_F(SysAdminTest, TheNetworkCheckShowsItsReport)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("\nNet missing. Test duration "))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("\nпрежняя проверка\n")));
     EXPECT_EQ(QString::fromUtf8(z7test::readBytes(file)), shown);
+}
+
+// The Windows desktop build: no network items, service codes up to the key
+// test only.
+TEST_F(SysAdminTest, TheWindowsBuildOffersFewerServiceItems)
+{
+    SysAdmin::windowsBuild = true;
+    const struct {
+        const char *item;
+        int code;
+        const char *text;
+    } cases[] = {
+        {"Настройки сети", 1, "Пункт <Настройки сети> не реализован."},
+        {"Калибровка", 1, "Пункт <Техническое обслуживание/kalibrovka> не реализован."},
+        {"Выключение", 0, ""},
+    };
+    QSignalSpy service(&menu, &SysAdmin::snSysAdmTehObslug);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        menu.otkr(1);
+        openDir(QStringLiteral("Техническое обслуживание"));
+        const TypeErrText_ r = menu.enter(menu.subMenuNames().indexOf(QString::fromUtf8(c.item)));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.text, QString::fromUtf8(c.text));
+        menu.sadmRegExit();
+    }
+    EXPECT_EQ(service.count(), 1);
+    SysAdmin::windowsBuild = false;
 }

@@ -28,7 +28,7 @@ TEST_F(SysAdminTest, TheMenuListsWhatCanBeChosenAndWalksTwoLevels)
                            QStringLiteral("Пустое"), QStringLiteral("ФР"),
                            QStringLiteral("Доп. оборудование"), QStringLiteral("Налоги доп. фиск.регистратора"),
                            QStringLiteral("Техническое обслуживание"), QStringLiteral("Обмен"),
-                           QStringLiteral("Журналы смен")};
+                           QStringLiteral("Журналы смен"), QStringLiteral("Доп. обработка марок")};
     EXPECT_EQ(menu.menuNames(), top0);
     EXPECT_EQ(win->list->count(), top0.size());
 
