@@ -3,6 +3,7 @@
 #include "journal/ReceiptTestUtil.h"
 
 #include "exchange/korvex/DusKorvexRep.h"
+#include "tables/TabDsr.h"
 
 using namespace z7test;
 
@@ -145,6 +146,37 @@ TEST_F(KorvexRep, ReceiptLinesFollowTheRecords)
     rep.out.clear();
     rep.putOneChek(&otm, 10, &n);
     EXPECT_TRUE(rep.out.isEmpty()) << rep.out.toStdString();
+}
+
+// A receipt with a discount card: the discount line is 17 with the card's
+// percentage (15 when the card gives none), then the card line 70.
+TEST_F(KorvexRep, CardReceiptLines)
+{
+    for (int proc : {500, 0}) {
+        SCOPED_TRACE(proc);
+        QByteArray g = goods2();
+        TabDsr::intToRec(j().kopSKDPITOV, &g, j().tovSkdTip);
+        TabDsr::intToRec(500, &g, j().tovSkdProc);
+        TabDsr::intToRec(455, &g, j().tovSkdSumma);
+        QByteArray chek = head(2) + j().creDK(QStringLiteral("DK"), QByteArray("7770001"), proc, 0, 0, 0, QString()) + g
+                          + j().creSum1Rec(QStringLiteral("ITOG"), 8645, 0)
+                          + j().creSum2Rec(QStringLiteral("NAL"), 8645, QString(), 0) + end("CHEKKON", 2);
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&chek, 2, &n);
+        const QStringList lines = rep.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 3) << rep.out.toStdString();
+        const QString skd = lines.at(1).section(QLatin1Char(';'), 7);
+        if (proc > 0) {
+            EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 3, 3), QStringLiteral("17")) << rep.out.toStdString();
+            EXPECT_EQ(skd, QStringLiteral("100;2;;4.55;5.00;"));
+        } else {
+            EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 3, 3), QStringLiteral("15")) << rep.out.toStdString();
+            EXPECT_EQ(skd, QStringLiteral("100;2;;4.55;4.55;"));
+        }
+        EXPECT_EQ(lines.at(2).section(QLatin1Char(';'), 3, 3), QStringLiteral("70"));
+        EXPECT_EQ(lines.at(2).section(QLatin1Char(';'), 7), QStringLiteral("7770001;3;91.00;5.00;4.55;"));
+    }
 }
 
 TEST_F(KorvexRep, CashInAndOutAndMarks)

@@ -141,6 +141,39 @@ TEST_F(KorvexUnld, DiskFullAndCancel)
     EXPECT_FALSE(readBytes(out()).contains("\r\n20000;"));
 }
 
+// Several journals for the FTP worker: numbered per journal, an unreadable
+// one left out and flagged; the X report of the current shift.
+TEST_F(KorvexUnld, JournalsOfTheWorkerAndTheXReport)
+{
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("01010005.jrn")), receipt(1, 1000)));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("01010006.jrn")), receipt(1, 2000)));
+    QList<ParaZI> done{ParaZI(5, 1), ParaZI(6, 1), ParaZI(7, 0)};
+    int reportNo = 9, err = -1;
+    const QString text = dk.repJrn.creStrJrnRpt(done, &done, &reportNo, &err);
+    EXPECT_EQ(reportNo, 10);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("#\r\n1\r\n10\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n1050000;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n1060000;"))) << text.toStdString();
+    EXPECT_EQ(done, (QList<ParaZI>{ParaZI(5, 1), ParaZI(6, 1), ParaZI(-1, 0)}));
+    EXPECT_EQ(dk.repJrn.getLastMsg(), QStringLiteral("Tellor Korvex. Выгрузка журнала смены, не открыт журнал смены 7, индекс 0."));
+
+    // the X report: the number given, nothing stored, numbered from 0
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(3, 1000)));
+    dk.reportNo = 4;
+    const QString x = dk.repJrn.creStrXrpt(4, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_TRUE(x.startsWith(QStringLiteral("#\r\n1\r\n4\r\n0;"))) << x.toStdString();
+    EXPECT_EQ(dk.reportNo, 4);
+    // a second X unload without new records does nothing
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    EXPECT_EQ(dk.luPutXrpt(), 0);
+    const QString xf = dk.xrptFile();
+    EXPECT_TRUE(QFileInfo::exists(xf)) << xf.toStdString();
+    QFile::remove(xf);
+    EXPECT_EQ(dk.luPutXrpt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(xf));
+}
+
 TEST_F(KorvexUnld, RequestsOfTheBackOffice)
 {
     const QString flag = tmp.path() + QStringLiteral("/repfl.txt");
