@@ -10,9 +10,12 @@
 #include "journal/JrnNames.h"
 #include "net/FtpServerProc.h"
 #include "settings/XmlParser.h"
+#include "support/KillChild.h"
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QTimer>
 
 using namespace z7test;
@@ -172,6 +175,69 @@ TEST_F(KorvexUnld, JournalsOfTheWorkerAndTheXReport)
     QFile::remove(xf);
     EXPECT_EQ(dk.luPutXrpt(), 0);
     EXPECT_FALSE(QFileInfo::exists(xf));
+}
+
+// The child of the kill test: the exchange folder is the shared one; it
+// unloads one new journal after another into the untaken file until it is
+// killed. It writes its work folder and then "S".
+TEST_F(KorvexUnld, CutChildLoop)
+{
+    const QString shared = qEnvironmentVariable("Z7_KORVEX_UNLD_CUT_DIR");
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by KorvexUnld.UntakenFileStaysWholeWhenKilled";
+    sobmPath = shared;
+    dk.localUnldDir = shared + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(out(QString()).replace(obm.path(), shared)));
+    ASSERT_TRUE(writeBytes(shared + QStringLiteral("/work"), work.path().toUtf8()));
+    ASSERT_TRUE(writeBytes(shared + QStringLiteral("/progress"), "S\n"));
+    for (int z = 1; z < 9999; ++z) {
+        QByteArray recs;
+        for (int k = 1; k <= 40; ++k)
+            recs += receipt(k, 1000 + k);
+        shift(z, recs);
+        dk.setFlRabota(true);
+        dk.luPutUnldSmenJrn(QStringLiteral("Лок"));
+    }
+}
+
+// A kill at any moment leaves the untaken file as it was followed by whole
+// journals, and every journal marked as sent is in it.
+TEST_F(KorvexUnld, UntakenFileStaysWholeWhenKilled)
+{
+    const int trials = killTrials("Z7_KORVEX_CUT_TRIALS", 4);
+    QRandomGenerator rng(20261219);
+    const QByteArray old("#\r\n1\r\n7\r\nold;\r\n");
+    int sent = 0;
+    for (int t = 0; t < trials; ++t) {
+        SCOPED_TRACE(t);
+        QTemporaryDir shared;
+        ASSERT_TRUE(QDir().mkpath(shared.filePath(QStringLiteral("out"))));
+        const QString file = shared.filePath(QStringLiteral("out/rep.txt"));
+        ASSERT_TRUE(writeBytes(file, old));
+        ASSERT_TRUE(killChildLater(QStringLiteral("KorvexUnld.CutChildLoop"), "Z7_KORVEX_UNLD_CUT_DIR", shared.path(),
+                                   shared.filePath(QStringLiteral("progress")), rng.bounded(1000, 300000)));
+        const QString childWork = QString::fromUtf8(readBytes(shared.filePath(QStringLiteral("work"))));
+        const QByteArray text = readBytes(file);
+        ASSERT_TRUE(text.startsWith(old)) << text.left(200).constData();
+        QMap<int, int> perZ;
+        for (const QByteArray &l : text.mid(old.size()).split('\n')) {
+            if (l.isEmpty())
+                continue;
+            ASSERT_TRUE(l.endsWith(";\r")) << l.constData();
+            perZ[l.left(l.indexOf(';')).toLongLong() / 10000]++;
+        }
+        sent += perZ.size();
+        for (auto it = perZ.cbegin(); it != perZ.cend(); ++it)
+            EXPECT_EQ(it.value(), 40 * 4) << "journal " << it.key() << " whole";
+        for (int z = 1; z < 9999; ++z) {
+            if (!QFileInfo::exists(childWork + QStringLiteral("/dat/") + base(z) + QStringLiteral(".jro")))
+                break;
+            EXPECT_TRUE(perZ.contains(z)) << "marked journal " << z << " is in the file";
+        }
+        if (childWork.startsWith(QDir::tempPath()) && childWork.size() > QDir::tempPath().size() + 4)
+            QDir(childWork).removeRecursively();
+    }
+    EXPECT_GT(sent, 0) << "the children unloaded something before they were killed";
 }
 
 TEST_F(KorvexUnld, RequestsOfTheBackOffice)
