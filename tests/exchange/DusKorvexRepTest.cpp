@@ -179,6 +179,38 @@ TEST_F(KorvexRep, CardReceiptLines)
     }
 }
 
+// A unit of measure stands for its position: no seller line after it; a
+// seller right after the goods gets one. A bonus payment takes code 3.
+TEST_F(KorvexRep, UnitSellerAndBonusPayment)
+{
+    const QByteArray g = goods2();
+    QByteArray unit = j().creTovRec(QStringLiteral("EDIZMTOV"), 6000, 0, j().getTovFromRec(g));
+    const QByteArray seller = j().crePDCREKV(QStringLiteral("PDCPOS"), 5, QStringLiteral("Иванова"), 0, 0, 0);
+    const QByteArray tail = j().creSum1Rec(QStringLiteral("ITOG"), 9100, 0)
+                            + j().creSum1Rec(QStringLiteral("OPLBON"), 9100, 0) + end("CHEKKON", 2);
+    const struct {
+        const char *name;
+        QByteArray body;
+        QStringList kinds;
+    } cases[] = {{"unit then seller", g + unit + seller, {"11", "24", "40", "54", "55"}},
+                 {"seller", g + seller, {"11", "90", "40", "54", "55"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray chek = head(2) + c.body + tail;
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&chek, 2, &n);
+        EXPECT_EQ(kinds(rep.out), c.kinds) << rep.out.toStdString();
+        const QStringList lines = rep.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_EQ(lines.at(2).section(QLatin1Char(';'), 7), QStringLiteral(";;0.00;3;91.00;"));
+        if (c.kinds.at(1) == QStringLiteral("24"))
+            EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 7), QStringLiteral("4600000000017;2;;6.000;"));
+        else
+            EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 7), QStringLiteral("5;2;;;;"));
+    }
+}
+
 TEST_F(KorvexRep, CashInAndOutAndMarks)
 {
     QByteArray vns = head(7) + j().creSum1Rec(QStringLiteral("ITOG"), 50000, 0);
