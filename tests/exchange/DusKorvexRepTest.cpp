@@ -76,7 +76,7 @@ TEST_F(KorvexRep, GoodsLinesOfSalesReturnsAndStorno)
         qint64 n = 1;
         rep.constPart(&n, kind, tail);
         EXPECT_EQ(n, 2);
-        EXPECT_EQ(rep.out, line(c.kind, QString::fromUtf8(c.tail)));
+        EXPECT_EQ(rep.out, line(c.kind, QString::fromUtf8(c.tail))) << rep.out.toStdString();
     }
     EXPECT_EQ(rep.lastBarcode, QStringLiteral("4600000000017"));
 }
@@ -208,6 +208,35 @@ TEST_F(KorvexRep, UnitSellerAndBonusPayment)
             EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 7), QStringLiteral("4600000000017;2;;6.000;"));
         else
             EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 7), QStringLiteral("5;2;;;;"));
+    }
+}
+
+// A keg connected: goods, rest, organisation, best-before date as
+// "yyyy-MM-dd" and "0" without a notification record; disconnected: kind 320
+// and the date as "dd.MM.yyyy". The INN is the journal field's own text
+// (twelve digits).
+TEST_F(KorvexRep, KegLines)
+{
+    const QByteArray g = goods2();
+    const QByteArray org = j().creREKVORG(QStringLiteral("REKVORG"), QStringLiteral("7701234567"), QStringLiteral("770101001"));
+    const QByteArray mark = j().creEGAIST(QStringLiteral("TOVKTN"), 0, QStringLiteral("KEGMARK"));
+    const struct {
+        int type;
+        const char *op;
+        int kind;
+        const char *tail;
+    } cases[] = {{40, "KEGOPRADD", 321, "100;1;0.00;30.000;0.00;4600000000017;007701234567;770101001;2024-03-31;0;KEGMARK;"},
+                 {41, "KEGOPRDEL", 320, "100;0;0.00;30.000;0.00;4600000000017;007701234567;770101001;31.03.2024;0;KEGMARK;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.op);
+        QByteArray chek = head(c.type) + g
+                          + j().creKEGOPR(QString::fromLatin1(c.op), QStringLiteral("100"), QStringLiteral("50.000"),
+                                          QStringLiteral("30.000"), QStringLiteral("31-03-24"))
+                          + org + mark;
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&chek, c.type, &n);
+        EXPECT_EQ(rep.out, line(c.kind, QString::fromUtf8(c.tail))) << rep.out.toStdString();
     }
 }
 
