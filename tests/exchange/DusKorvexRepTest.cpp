@@ -240,6 +240,32 @@ TEST_F(KorvexRep, KegLines)
     }
 }
 
+// The X report: revenue from the register's reconciliation records, the
+// cash from its cash record, else the revenue; register "1".
+TEST_F(KorvexRep, XReportLine)
+{
+    const QByteArray open = j().creKasIdfRec(QStringLiteral("XOTCHN"), QStringLiteral("01"), 3, 17, 12, 0, QDate(2024, 3, 5),
+                                             QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const QByteArray close = j().creKasIdfRec(QStringLiteral("XOTCH"), QStringLiteral("01"), 3, 17, 12, 0, QDate(2024, 3, 5),
+                                              QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const QByteArray sales = j().creSum4Rec(QStringLiteral("PRDFR"), 10000, 2000, 0, 0, 0)
+                             + j().creSum4Rec(QStringLiteral("VPRDFR"), 1000, 0, 0, 0, 0);
+    const struct {
+        const char *name;
+        QByteArray cash;
+        const char *tail;
+    } cases[] = {{"with cash", j().creSum1Rec(QStringLiteral("KASNAL"), 7000, 0), "5;1;70.00;;110.00;"},
+                 {"without", QByteArray(), "5;1;110.00;;110.00;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray rpt = open + sales + c.cash + close;
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&rpt, 12, &n);
+        EXPECT_EQ(rep.out, line(60, QString::fromUtf8(c.tail))) << rep.out.toStdString();
+    }
+}
+
 TEST_F(KorvexRep, CashInAndOutAndMarks)
 {
     QByteArray vns = head(7) + j().creSum1Rec(QStringLiteral("ITOG"), 50000, 0);
