@@ -229,7 +229,7 @@ QString DusKorvexRep::rptNbkTovRec(QByteArray &rec, int *kind, int type)
 QString DusKorvexRep::rptDkBonTovRec(QByteArray &rec, int *kind, int type, const QString &proc)
 {
     *kind = 70;
-    const QString card = ownChek && jrn ? cut(jrn->getDK(ownChek->dkRec)) : QString();
+    const QString card = ownChek && jrn ? cut(ownChek->dkRec) : QString();
     return QStringLiteral("%1;3;%2;%3;%4;").arg(card, fldText(rec, "сумма"), proc,
                                                  neg(fldText(rec, "сумма_скидки"), type == 3));
 }
@@ -247,7 +247,7 @@ QString DusKorvexRep::rptBonTovRec(QByteArray &rec, int *kind, int type)
 QString DusKorvexRep::rptDkPiRec(QByteArray &rec, int *kind, int type)
 {
     *kind = 71;
-    const QString card = ownChek && jrn ? cut(jrn->getDK(ownChek->dkRec)) : QString();
+    const QString card = ownChek && jrn ? cut(ownChek->dkRec) : QString();
     return QStringLiteral("%1;3;%2;0.000;%3;").arg(card, money(ownChek ? ownChek->itog : 0),
                                                     neg(fldText(rec, "сумма_скидки"), type == 3));
 }
@@ -307,7 +307,7 @@ QString DusKorvexRep::rptOplRec(QByteArray &rec, int *kind, int type)
     } else if (op == jrn->kopOPLBON) {
         const int n = pduskorvex ? pduskorvex->getIntSkdBonOpt(QStringLiteral("номер оплаты бонусом")) : 0;
         code = QString::number(n > 0 ? n : 3);
-        card = ownChek ? cut(jrn->getDK(ownChek->dkRec)) : QString();
+        card = ownChek ? cut(ownChek->dkRec) : QString();
     } else {
         return QString();
     }

@@ -3,6 +3,7 @@
 #include "journal/ReceiptTestUtil.h"
 
 #include "exchange/korvex/DusKorvexRep.h"
+#include "tables/TabDsr.h"
 
 using namespace z7test;
 
@@ -75,7 +76,7 @@ TEST_F(KorvexRep, GoodsLinesOfSalesReturnsAndStorno)
         qint64 n = 1;
         rep.constPart(&n, kind, tail);
         EXPECT_EQ(n, 2);
-        EXPECT_EQ(rep.out, line(c.kind, QString::fromUtf8(c.tail)));
+        EXPECT_EQ(rep.out, line(c.kind, QString::fromUtf8(c.tail))) << rep.out.toStdString();
     }
     EXPECT_EQ(rep.lastBarcode, QStringLiteral("4600000000017"));
 }
@@ -145,6 +146,124 @@ TEST_F(KorvexRep, ReceiptLinesFollowTheRecords)
     rep.out.clear();
     rep.putOneChek(&otm, 10, &n);
     EXPECT_TRUE(rep.out.isEmpty()) << rep.out.toStdString();
+}
+
+// A receipt with a discount card: the discount line is 17 with the card's
+// percentage (15 when the card gives none), then the card line 70.
+TEST_F(KorvexRep, CardReceiptLines)
+{
+    for (int proc : {500, 0}) {
+        SCOPED_TRACE(proc);
+        QByteArray g = goods2();
+        TabDsr::intToRec(j().kopSKDPITOV, &g, j().tovSkdTip);
+        TabDsr::intToRec(500, &g, j().tovSkdProc);
+        TabDsr::intToRec(455, &g, j().tovSkdSumma);
+        QByteArray chek = head(2) + j().creDK(QStringLiteral("DK"), QByteArray("7770001"), proc, 0, 0, 0, QString()) + g
+                          + j().creSum1Rec(QStringLiteral("ITOG"), 8645, 0)
+                          + j().creSum2Rec(QStringLiteral("NAL"), 8645, QString(), 0) + end("CHEKKON", 2);
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&chek, 2, &n);
+        const QStringList lines = rep.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 3) << rep.out.toStdString();
+        const QString skd = lines.at(1).section(QLatin1Char(';'), 7);
+        if (proc > 0) {
+            EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 3, 3), QStringLiteral("17")) << rep.out.toStdString();
+            EXPECT_EQ(skd, QStringLiteral("100;2;;4.55;5.00;"));
+        } else {
+            EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 3, 3), QStringLiteral("15")) << rep.out.toStdString();
+            EXPECT_EQ(skd, QStringLiteral("100;2;;4.55;4.55;"));
+        }
+        EXPECT_EQ(lines.at(2).section(QLatin1Char(';'), 3, 3), QStringLiteral("70"));
+        EXPECT_EQ(lines.at(2).section(QLatin1Char(';'), 7), QStringLiteral("7770001;3;91.00;5.00;4.55;"));
+    }
+}
+
+// A unit of measure stands for its position: no seller line after it; a
+// seller right after the goods gets one. A bonus payment takes code 3.
+TEST_F(KorvexRep, UnitSellerAndBonusPayment)
+{
+    const QByteArray g = goods2();
+    QByteArray unit = j().creTovRec(QStringLiteral("EDIZMTOV"), 6000, 0, j().getTovFromRec(g));
+    const QByteArray seller = j().crePDCREKV(QStringLiteral("PDCPOS"), 5, QStringLiteral("Иванова"), 0, 0, 0);
+    const QByteArray tail = j().creSum1Rec(QStringLiteral("ITOG"), 9100, 0)
+                            + j().creSum1Rec(QStringLiteral("OPLBON"), 9100, 0) + end("CHEKKON", 2);
+    const struct {
+        const char *name;
+        QByteArray body;
+        QStringList kinds;
+    } cases[] = {{"unit then seller", g + unit + seller, {"11", "24", "40", "54", "55"}},
+                 {"seller", g + seller, {"11", "90", "40", "54", "55"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray chek = head(2) + c.body + tail;
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&chek, 2, &n);
+        EXPECT_EQ(kinds(rep.out), c.kinds) << rep.out.toStdString();
+        const QStringList lines = rep.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_EQ(lines.at(2).section(QLatin1Char(';'), 7), QStringLiteral(";;0.00;3;91.00;"));
+        if (c.kinds.at(1) == QStringLiteral("24"))
+            EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 7), QStringLiteral("4600000000017;2;;6.000;"));
+        else
+            EXPECT_EQ(lines.at(1).section(QLatin1Char(';'), 7), QStringLiteral("5;2;;;;"));
+    }
+}
+
+// A keg connected: goods, rest, organisation, best-before date as
+// "yyyy-MM-dd" and "0" without a notification record; disconnected: kind 320
+// and the date as "dd.MM.yyyy". The INN is the journal field's own text
+// (twelve digits).
+TEST_F(KorvexRep, KegLines)
+{
+    const QByteArray g = goods2();
+    const QByteArray org = j().creREKVORG(QStringLiteral("REKVORG"), QStringLiteral("7701234567"), QStringLiteral("770101001"));
+    const QByteArray mark = j().creEGAIST(QStringLiteral("TOVKTN"), 0, QStringLiteral("KEGMARK"));
+    const struct {
+        int type;
+        const char *op;
+        int kind;
+        const char *tail;
+    } cases[] = {{40, "KEGOPRADD", 321, "100;1;0.00;30.000;0.00;4600000000017;007701234567;770101001;2024-03-31;0;KEGMARK;"},
+                 {41, "KEGOPRDEL", 320, "100;0;0.00;30.000;0.00;4600000000017;007701234567;770101001;31.03.2024;0;KEGMARK;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.op);
+        QByteArray chek = head(c.type) + g
+                          + j().creKEGOPR(QString::fromLatin1(c.op), QStringLiteral("100"), QStringLiteral("50.000"),
+                                          QStringLiteral("30.000"), QStringLiteral("31-03-24"))
+                          + org + mark;
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&chek, c.type, &n);
+        EXPECT_EQ(rep.out, line(c.kind, QString::fromUtf8(c.tail))) << rep.out.toStdString();
+    }
+}
+
+// The X report: revenue from the register's reconciliation records, the
+// cash from its cash record, else the revenue; register "1".
+TEST_F(KorvexRep, XReportLine)
+{
+    const QByteArray open = j().creKasIdfRec(QStringLiteral("XOTCHN"), QStringLiteral("01"), 3, 17, 12, 0, QDate(2024, 3, 5),
+                                             QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const QByteArray close = j().creKasIdfRec(QStringLiteral("XOTCH"), QStringLiteral("01"), 3, 17, 12, 0, QDate(2024, 3, 5),
+                                              QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const QByteArray sales = j().creSum4Rec(QStringLiteral("PRDFR"), 10000, 2000, 0, 0, 0)
+                             + j().creSum4Rec(QStringLiteral("VPRDFR"), 1000, 0, 0, 0, 0);
+    const struct {
+        const char *name;
+        QByteArray cash;
+        const char *tail;
+    } cases[] = {{"with cash", j().creSum1Rec(QStringLiteral("KASNAL"), 7000, 0), "5;1;70.00;;110.00;"},
+                 {"without", QByteArray(), "5;1;110.00;;110.00;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray rpt = open + sales + c.cash + close;
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&rpt, 12, &n);
+        EXPECT_EQ(rep.out, line(60, QString::fromUtf8(c.tail))) << rep.out.toStdString();
+    }
 }
 
 TEST_F(KorvexRep, CashInAndOutAndMarks)

@@ -10,9 +10,12 @@
 #include "journal/JrnNames.h"
 #include "net/FtpServerProc.h"
 #include "settings/XmlParser.h"
+#include "support/KillChild.h"
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QTimer>
 
 using namespace z7test;
@@ -139,6 +142,102 @@ TEST_F(KorvexUnld, DiskFullAndCancel)
     EXPECT_FALSE(marked(2) || marked(3));
     EXPECT_TRUE(readBytes(out()).contains("\r\n10000;")) << readBytes(out()).constData();
     EXPECT_FALSE(readBytes(out()).contains("\r\n20000;"));
+}
+
+// Several journals for the FTP worker: numbered per journal, an unreadable
+// one left out and flagged; the X report of the current shift.
+TEST_F(KorvexUnld, JournalsOfTheWorkerAndTheXReport)
+{
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("01010005.jrn")), receipt(1, 1000)));
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("01010006.jrn")), receipt(1, 2000)));
+    QList<ParaZI> done{ParaZI(5, 1), ParaZI(6, 1), ParaZI(7, 0)};
+    int reportNo = 9, err = -1;
+    const QString text = dk.repJrn.creStrJrnRpt(done, &done, &reportNo, &err);
+    EXPECT_EQ(reportNo, 10);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("#\r\n1\r\n10\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n1050000;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n1060000;"))) << text.toStdString();
+    EXPECT_EQ(done, (QList<ParaZI>{ParaZI(5, 1), ParaZI(6, 1), ParaZI(-1, 0)}));
+    EXPECT_EQ(dk.repJrn.getLastMsg(), QStringLiteral("Tellor Korvex. Выгрузка журнала смены, не открыт журнал смены 7, индекс 0."));
+
+    // the X report: the number given, nothing stored, numbered from 0
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.jrn")), receipt(3, 1000)));
+    dk.reportNo = 4;
+    const QString x = dk.repJrn.creStrXrpt(4, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_TRUE(x.startsWith(QStringLiteral("#\r\n1\r\n4\r\n0;"))) << x.toStdString();
+    EXPECT_EQ(dk.reportNo, 4);
+    // a second X unload without new records does nothing
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    EXPECT_EQ(dk.luPutXrpt(), 0);
+    const QString xf = dk.xrptFile();
+    EXPECT_TRUE(QFileInfo::exists(xf)) << xf.toStdString();
+    QFile::remove(xf);
+    EXPECT_EQ(dk.luPutXrpt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(xf));
+}
+
+// The child of the kill test: the exchange folder is the shared one; it
+// unloads one new journal after another into the untaken file until it is
+// killed. It writes its work folder and then "S".
+TEST_F(KorvexUnld, CutChildLoop)
+{
+    const QString shared = qEnvironmentVariable("Z7_KORVEX_UNLD_CUT_DIR");
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by KorvexUnld.UntakenFileStaysWholeWhenKilled";
+    sobmPath = shared;
+    dk.localUnldDir = shared + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(out(QString()).replace(obm.path(), shared)));
+    ASSERT_TRUE(writeBytes(shared + QStringLiteral("/work"), work.path().toUtf8()));
+    ASSERT_TRUE(writeBytes(shared + QStringLiteral("/progress"), "S\n"));
+    for (int z = 1; z < 9999; ++z) {
+        QByteArray recs;
+        for (int k = 1; k <= 40; ++k)
+            recs += receipt(k, 1000 + k);
+        shift(z, recs);
+        dk.setFlRabota(true);
+        dk.luPutUnldSmenJrn(QStringLiteral("Лок"));
+    }
+}
+
+// A kill at any moment leaves the untaken file as it was followed by whole
+// journals, and every journal marked as sent is in it.
+TEST_F(KorvexUnld, UntakenFileStaysWholeWhenKilled)
+{
+    const int trials = killTrials("Z7_KORVEX_CUT_TRIALS", 4);
+    QRandomGenerator rng(20261219);
+    const QByteArray old("#\r\n1\r\n7\r\nold;\r\n");
+    int sent = 0;
+    for (int t = 0; t < trials; ++t) {
+        SCOPED_TRACE(t);
+        QTemporaryDir shared;
+        ASSERT_TRUE(QDir().mkpath(shared.filePath(QStringLiteral("out"))));
+        const QString file = shared.filePath(QStringLiteral("out/rep.txt"));
+        ASSERT_TRUE(writeBytes(file, old));
+        ASSERT_TRUE(killChildLater(QStringLiteral("KorvexUnld.CutChildLoop"), "Z7_KORVEX_UNLD_CUT_DIR", shared.path(),
+                                   shared.filePath(QStringLiteral("progress")), rng.bounded(1000, 300000)));
+        const QString childWork = QString::fromUtf8(readBytes(shared.filePath(QStringLiteral("work"))));
+        const QByteArray text = readBytes(file);
+        ASSERT_TRUE(text.startsWith(old)) << text.left(200).constData();
+        QMap<int, int> perZ;
+        for (const QByteArray &l : text.mid(old.size()).split('\n')) {
+            if (l.isEmpty())
+                continue;
+            ASSERT_TRUE(l.endsWith(";\r")) << l.constData();
+            perZ[l.left(l.indexOf(';')).toLongLong() / 10000]++;
+        }
+        sent += perZ.size();
+        for (auto it = perZ.cbegin(); it != perZ.cend(); ++it)
+            EXPECT_EQ(it.value(), 40 * 4) << "journal " << it.key() << " whole";
+        for (int z = 1; z < 9999; ++z) {
+            if (!QFileInfo::exists(childWork + QStringLiteral("/dat/") + base(z) + QStringLiteral(".jro")))
+                break;
+            EXPECT_TRUE(perZ.contains(z)) << "marked journal " << z << " is in the file";
+        }
+        if (childWork.startsWith(QDir::tempPath()) && childWork.size() > QDir::tempPath().size() + 4)
+            QDir(childWork).removeRecursively();
+    }
+    EXPECT_GT(sent, 0) << "the children unloaded something before they were killed";
 }
 
 TEST_F(KorvexUnld, RequestsOfTheBackOffice)
