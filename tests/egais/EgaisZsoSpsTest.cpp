@@ -136,3 +136,15 @@ TEST_F(EgaisZsoSpsTest, MarksGoIntoThePositionAndTheActIsPostedOnlyWhenNotTaken)
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Акт № 1 в состоянии <квитанция получена>. Повторная отправка недопустима."));
     EXPECT_EQ(peer.requests.size(), 1);
 }
+
+TEST_F(EgaisZsoSpsTest, EachWriteOffDocumentHasItsOwnPath)
+{
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-3</url><sign/><ver/></A>"));
+    peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-2</url><sign/><ver/></A>"));
+    EXPECT_TRUE(zso.postDokSpisReg3(QStringLiteral("Акт"), "<x/>", g.path(QStringLiteral("kv3.xml"))));
+    EXPECT_TRUE(zso.postDokSpisShop(QStringLiteral("Акт"), "<x/>", g.path(QStringLiteral("kv2.xml"))));
+    ASSERT_EQ(peer.requests.size(), 2);
+    EXPECT_TRUE(peer.requests.at(0).body.contains("filename=\"ActWriteOff.xml\""));
+    EXPECT_TRUE(peer.requests.at(1).body.contains("filename=\"ActWriteOffShop.xml\""));
+    EXPECT_EQ(peer.lines(), (QList<QByteArray>{"POST /opt/in/ActWriteOff_v3", "POST /opt/in/ActWriteOffShop_v2"}));
+}
