@@ -157,6 +157,9 @@ public:
     // was asked for.
     void alkAvtZadergka(const QString &text, QTime *elapsed, int sec);
 
+    // ---- Answers to putting-on-balance and write-off acts ----
+    int zsProvPostNaBal(QWidget *parent, int row);
+
     // ---- Write-off act by positions ----
     int initObrProdPoz(bool bezMarok);
     QString creSpsAkt(int row);

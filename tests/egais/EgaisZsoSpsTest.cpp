@@ -148,3 +148,50 @@ TEST_F(EgaisZsoSpsTest, EachWriteOffDocumentHasItsOwnPath)
     EXPECT_TRUE(peer.requests.at(1).body.contains("filename=\"ActWriteOffShop.xml\""));
     EXPECT_EQ(peer.lines(), (QList<QByteArray>{"POST /opt/in/ActWriteOff_v3", "POST /opt/in/ActWriteOffShop_v2"}));
 }
+
+TEST_F(EgaisZsoSpsTest, AnswersOfEgaisSetTheActState)
+{
+    position("1", "2", "2");
+    zso.flagBezMarok = true;
+    peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-s</url><sign/><ver/></A>"));
+    ASSERT_EQ(zso.otpravSpisanie(nullptr, 0), 0) << zso.getLastMsg().toStdString();
+    const auto ticket = [](const QByteArray &inner) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+               "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:DocType>ActWriteOffShop_v2</tc:DocType>" +
+               inner + "</ns:Ticket></ns:Document></ns:Documents>";
+    };
+    const auto list = [this](const QStringList &paths) {
+        QByteArray b = "<?xml version=\"1.0\"?><A>";
+        for (const QString &p : paths)
+            b += "<url replyId=\"kv-s\">" + peer.url(p).toUtf8() + "</url>";
+        return b + "</A>";
+    };
+    peer.on("GET", "/opt/in", list({QStringLiteral("/opt/in/ActWriteOffShop_v2/1")}));
+    peer.on("GET", "/opt/out", list({QStringLiteral("/opt/out/Ticket/21"), QStringLiteral("/opt/out/Ticket/22"),
+                                     QStringLiteral("/opt/out/ReplyOther/23")}));
+    peer.on("GET", "/opt/out/Ticket/21", ticket("<tc:Result><tc:Conclusion>Accepted</tc:Conclusion><tc:Comments>ок</tc:Comments></tc:Result>"));
+    peer.on("GET", "/opt/out/Ticket/22",
+            ticket("<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult><tc:OperationComment>проведён</tc:OperationComment></tc:OperationResult>"));
+    for (const char *p : {"/opt/out/Ticket/21", "/opt/out/Ticket/22", "/opt/out/ReplyOther/23"})
+        peer.on("DELETE", p, QByteArray());
+    peer.requests.clear();
+    zso.flagPnb = false;
+    ASSERT_EQ(zso.zsProvPostNaBal(nullptr, 0), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("состояние")), QStringList{QStringLiteral("акт проведён")});
+    EXPECT_EQ(column(zso.zsGetFfn(QStringLiteral("akti.bin")), QStringLiteral("состояние")),
+              QStringList{QStringLiteral("акт проведён")});
+    EXPECT_TRUE(peer.lines().contains("DELETE /opt/out/Ticket/22"));
+    EXPECT_FALSE(peer.lines().contains("DELETE /opt/out/ReplyOther/23"));
+    EXPECT_TRUE(QFileInfo::exists(zso.zsGetFfn(QStringLiteral("Ticket21.xml"))));
+
+    // A refused act: its comment is reported.
+    for (const char *f : {"Ticket21.xml", "Ticket22.xml"})
+        QFile::remove(zso.zsGetFfn(QLatin1String(f)));
+    peer.on("GET", "/opt/out", list({QStringLiteral("/opt/out/Ticket/24")}));
+    peer.on("GET", "/opt/out/Ticket/24", ticket("<tc:Result><tc:Conclusion>Rejected</tc:Conclusion><tc:Comments>нет товара</tc:Comments></tc:Result>"));
+    peer.on("DELETE", "/opt/out/Ticket/24", QByteArray());
+    zso.lastMsgText.clear();
+    ASSERT_EQ(zso.zsProvPostNaBal(nullptr, 0), 0);
+    EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("состояние")), QStringList{QStringLiteral("акт не принят")});
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("нет товара"));
+}
