@@ -6,7 +6,6 @@
 #include "common/FileUtils.h"
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
-#include "common/ParaStrok.h"
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
@@ -22,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <algorithm>
 
 EgaisZalSkladOst::EgaisZalSkladOst(bool *ok, QObject *parent) : QObject(parent)
 {
@@ -323,14 +324,47 @@ bool EgaisZalSkladOst::rdcXML(const QString &relation, const QString &xmlName, c
 
 // ---- messages to the templates and the module -------------------------------
 
-QString EgaisZalSkladOst::fillObr(const QString &obr, const QStringList &plh, const QStringList &vals, bool *ok)
+QString EgaisZalSkladOst::fillObr(const QString &obr, const QStringList &plh, const QStringList &vals, bool *ok,
+                                  const QStringList &raw)
 {
-    // A placeholder the template lacks is passed over; one left after the
-    // replacements fails it.
-    QList<ParaStrok> pairs;
+    // One pass over the template: at every "%" the longest key that starts
+    // there is replaced by its value, escaped for XML (the keys of raw are
+    // documents of their own and go in as they are). A value is never
+    // scanned again, so a "%" in a name stays a "%". A "%" followed by a
+    // letter that no key matches is a placeholder left: ok is false. "%*"
+    // keys are never substituted.
+    QList<int> order;
     for (int i = 0; i < plh.size(); ++i)
-        pairs << ParaStrok(plh.at(i), strToXml(vals.value(i)));
-    return zamPoSpisku(obr, pairs, ok, false);
+        if (plh.at(i).size() > 1 && plh.at(i) != QLatin1String("%*"))
+            order << i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return plh.at(a).size() > plh.at(b).size(); });
+    QString out;
+    out.reserve(obr.size() * 2);
+    bool good = !obr.isEmpty();
+    for (int at = 0; at < obr.size();) {
+        if (obr.at(at) != QLatin1Char('%')) {
+            out += obr.at(at++);
+            continue;
+        }
+        int hit = -1;
+        for (int i : order)
+            if (obr.midRef(at, plh.at(i).size()) == plh.at(i)) {
+                hit = i;
+                break;
+            }
+        if (hit < 0) {
+            if (at + 1 < obr.size() && obr.at(at + 1).isLetter())
+                good = false;
+            out += obr.at(at++);
+            continue;
+        }
+        const QString v = vals.value(hit);
+        out += raw.contains(plh.at(hit)) ? v : strToXml(v);
+        at += plh.at(hit).size();
+    }
+    if (ok)
+        *ok = good;
+    return good ? out : QString();
 }
 
 bool EgaisZalSkladOst::isModuleUrl(const QString &url)

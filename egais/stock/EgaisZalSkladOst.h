@@ -10,6 +10,7 @@
 // window floor installs. Members spread over egais/stock/ (the stock work)
 // and egais/writeoff/ (write-offs) by concern.
 
+#include "egais/EgaisObrProdPoz.h"
 #include "egais/EgaisWinServices.h"
 #include "egais/writeoff/SetAvtRptExecWin.h"
 #include "journal/ParaZI.h"
@@ -131,7 +132,8 @@ public:
     // An EGAIS template filled from (placeholder, value) lists; every value
     // escaped for XML text and attributes first. The one filling every
     // document of the stock and write-off work goes through.
-    static QString fillObr(const QString &obr, const QStringList &plh, const QStringList &vals, bool *ok);
+    static QString fillObr(const QString &obr, const QStringList &plh, const QStringList &vals, bool *ok,
+                           const QStringList &raw = QStringList());
     // A url of the module's lists that may be fetched or deleted: the
     // configured module's scheme, host and port, a path under "/opt/out/"
     // or "/opt/in/" and no "." or ".." segment.
@@ -154,6 +156,16 @@ public:
     // The wait of the runs: no log lines, and nothing at all once a stop
     // was asked for.
     void alkAvtZadergka(const QString &text, QTime *elapsed, int sec);
+
+    // ---- Answers to putting-on-balance and write-off acts ----
+    int zsProvPostNaBal(QWidget *parent, int row);
+
+    // ---- Write-off act by positions ----
+    int initObrProdPoz(bool bezMarok);
+    QString creSpsAkt(int row);
+    int otpravSpisanie(QWidget *parent, int row);
+    bool postDokSpisShop(const QString &title, const QByteArray &doc, const QString &replyFfn);
+    bool postDokSpisReg3(const QString &title, const QByteArray &doc, const QString &replyFfn);
 
     // ---- Opening of tare at the desk ----
     // Writes one opened container off in EGAIS as an act of the shift
@@ -240,6 +252,11 @@ public:
     // rows of the hall, the requests window while it runs.
     int m_alkcount = 0, alkRows = 0, alkRows2 = 0;
     EgaisWinServices::Table *alkDlg = nullptr;
+
+    // The write-off templates in use: keys and quantity index of UL, TS, FO.
+    QList<QStringList> spsObrLists;
+    QList<int> spsObrIdx;
+    EgaisObrProdPoz spsObrPoz;
 
     // The entry points the menus may offer once init succeeded.
     bool initOk = false;
