@@ -108,6 +108,22 @@ QString RptNi::tabFile(const QString &name) const
     return i < 0 ? QString() : tabFiles.at(i);
 }
 
+void RptNiList::run(const QString &title, const QStringList &items, int row,
+                    const std::function<QPair<int, QString>(int)> &onEnter)
+{
+    int code = 0;
+    QString text;
+    for (;;) {
+        const int vib = exec(title, items, row, code, text);
+        if (vib < 0 || vib >= items.size())
+            return;
+        row = vib;
+        const QPair<int, QString> r = onEnter(vib);
+        code = r.first;
+        text = r.second;
+    }
+}
+
 RptNi::~RptNi()
 {
     delete list;
@@ -128,22 +144,18 @@ int RptNi::exec(const QString &parol)
     const int rc = fr->stopAvtoriz();
     if (rc != 0)
         return rc;
-    int row = 0;
     shownCode = 0;
     shownText.clear();
     // The list stays open: each choice runs its report and shows the
     // outcome above the list.
-    for (;;) {
-        if (!list)
-            break;
-        const int vib = list->exec(tr("Отчёты налогового инспектора"), rptList, row, shownCode, shownText);
-        shownCode = 0;
-        shownText.clear();
-        if (vib < 0 || vib >= rptList.size())
-            break;
-        row = vib;
-        execRpt(vib);
-    }
+    if (list)
+        list->run(tr("Отчёты налогового инспектора"), rptList, 0, [this](int vib) {
+            shownCode = 0;
+            shownText.clear();
+            if (vib >= 0 && vib < rptList.size())
+                execRpt(vib);
+            return qMakePair(shownCode, shownText);
+        });
     if (list)
         list->hide();
     fr->startAvtoriz();

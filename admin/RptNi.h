@@ -14,8 +14,11 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class BinTabDsr;
 class FiscReg;
@@ -31,6 +34,11 @@ public:
     virtual int exec(const QString &title, const QStringList &items, int row, int errCode,
                      const QString &errText) = 0;
     virtual void hide() = 0;
+    // Runs the list while it stays on screen: each choice goes to onEnter,
+    // whose outcome (code and text) is shown above the list; returns when
+    // the inspector leaves. By default the choices of exec in turn.
+    virtual void run(const QString &title, const QStringList &items, int row,
+                     const std::function<QPair<int, QString>(int)> &onEnter);
 };
 
 // What the inspector entered in a parameter dialog of the older registers.

@@ -102,7 +102,8 @@ int RptListDlg::exec(const QString &title, const QStringList &items, int row, bo
 
 void RptListDlg::lstError(int code, const QString &text)
 {
-    lbError->setText(text);
+    // A failure that holds the list says how to go on.
+    lbError->setText(code != 0 && m_enterMode ? text + QLatin1Char('\n') + tr("Нажмите клавишу НАЗАД") : text);
     // A report done says so in the list's own colours, a failure in red
     // that stays until the operator closes it.
     lbError->setStyleSheet(code != 0 ? QStringLiteral("color: rgb(243,239,239); background: rgb(201,004,004); "

@@ -1,6 +1,8 @@
 #include "admin/win/RptNiListWin.h"
 
 #include "admin/win/RptListDlg.h"
+#include "admin/win/RptNiEkFiscal.h"
+#include "admin/win/RptNiEkOtDo.h"
 #include "ui/PopupWins.h"
 #include "ui/RedBinDev.h"
 #include "ui/WidGeometry.h"
@@ -27,6 +29,21 @@ void RptNiListWin::hide()
         dlg->hide();
 }
 
+void RptNiListWin::run(const QString &title, const QStringList &items, int row,
+                       const std::function<QPair<int, QString>(int)> &onEnter)
+{
+    if (!dlg)
+        return;
+    // Each choice runs while the list stays; its outcome is shown above it.
+    const QMetaObject::Connection c = QObject::connect(dlg, &RptListDlg::enter, dlg, [this, &onEnter](int r) {
+        const QPair<int, QString> out = onEnter(r);
+        if (dlg && (out.first != 0 || !out.second.isEmpty()))
+            dlg->lstError(out.first, out.second.trimmed());
+    });
+    dlg->exec(title, items, row, true, 0, QString());
+    QObject::disconnect(c);
+}
+
 void RptNiListWin::install()
 {
     RptNi::listMaker = [](QWidget *parent, bool *ok) -> RptNiList * { return new RptNiListWin(parent, ok); };
@@ -42,6 +59,32 @@ void RptNiListWin::install()
         ed.setAltFK(5, 4, QObject::tr("УМОЛЧАНИЕ"), -1, QStringLiteral("UMOLCHAN"), QStringLiteral("CHERnaBEL"));
         ed.setAltFK(10, 4, QObject::tr("ДАЛЬШЕ"), -1, QStringLiteral("VIBOR"), QStringLiteral("BELnaSER"));
         return ed.exec(QString(), 0, 0, QString()) == -1 ? 0 : 1;
+    };
+    // The parameters of the older registers' reports.
+    RptNi::paramDlg = [](QWidget *parent, const QString &window, const QString &title, bool dates,
+                         RptNiDlgAnswer *a) {
+        if (window == QStringLiteral("Фискализация НИ-ЭКЛЗ")) {
+            RptNiEkFiscal dlg;
+            if (!dlg.init(parent, window))
+                return false;
+            a->accepted = dlg.exec() == 1;
+            if (a->accepted) {
+                a->par = dlg.getPar();
+                a->rnm = dlg.getRnm();
+                a->inn = dlg.getInn();
+            }
+            return true;
+        }
+        RptNiEkOtDo dlg;
+        if (!dlg.init(parent, title, window, dates))
+            return false;
+        a->accepted = dlg.exec() == 1;
+        if (a->accepted) {
+            a->rpt = dlg.getRpt();
+            a->ot = dlg.getOt();
+            a->to = dlg.getDo();
+        }
+        return true;
     };
     // The confirmation and the totals: the text scrolls on a till's screen.
     RptNi::choiceWin = [](QWidget *parent, const QString &title, const QString &text, const QString &first,

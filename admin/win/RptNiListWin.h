@@ -19,6 +19,8 @@ public:
     int exec(const QString &title, const QStringList &items, int row, int errCode,
              const QString &errText) override;
     void hide() override;
+    void run(const QString &title, const QStringList &items, int row,
+             const std::function<QPair<int, QString>(int)> &onEnter) override;
     RptListDlg *dialog() const { return dlg; }
 
     // Makes RptNi's list windows of this kind and its table editor.
