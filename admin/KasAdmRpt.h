@@ -260,6 +260,10 @@ public:
     // conversion key chosen next. 0 when the window ran, 1 on a failure
     // (the reason in getLastMsg).
     virtual int zlmDknToTxt(const QStringList &files, QObject *parent);
+    // A key of that window on a row: the row's file becomes zlmDknFile and
+    // the discount system converts it with the key's code; a failure shows
+    // in the window's error line.
+    void slZlmDknToTxt(const QString &code, int row);
     QString zlmDknFile;
 
     // The list window the window floor installs: the chosen row, -1 when
@@ -528,8 +532,10 @@ private:
     // The table window of file or folder names over the conversions' work
     // table; onKey gets its keys. 0 when it ran, 1 (the reason in the last
     // message) when there is nothing to list or it could not open.
+    // The screen is the work table's own unless named.
     int nameTable(const QString &name, QWidget *parent, const QStringList &names, const QString &none,
-                  const QString &empty, const std::function<void(const QString &, int)> &onKey);
+                  const QString &empty, const std::function<void(const QString &, int)> &onKey,
+                  const QString &screen = QString());
     QString nameTableRow(int row) const;
     // The report menu of the window: runs the chosen entry's index; 3 without a list window.
     int nameTableMenu(const QString &title, const QStringList &items, const std::function<void(int)> &run);
@@ -586,6 +592,8 @@ private:
     QString m_chekColName, m_chekColTitle;
     RptTable *m_chekTab = nullptr;
     RptTable *m_txtTab = nullptr;
+    QStringList m_dknFiles;       // the card files the window offers, by row
+    QObject *m_dknParent = nullptr;
     int m_txtRow = 0;
     bool m_chekDbg = false;
 

@@ -19,7 +19,8 @@ const char kTxtTable[] = "Преобразование журналов смен
 } // namespace
 
 int KasAdmRpt::nameTable(const QString &name, QWidget *parent, const QStringList &names, const QString &none,
-                         const QString &empty, const std::function<void(const QString &, int)> &onKey)
+                         const QString &empty, const std::function<void(const QString &, int)> &onKey,
+                         const QString &screen)
 {
     fLastMsg.clear();
     fLastMsgHdr.clear();
@@ -50,7 +51,7 @@ int KasAdmRpt::nameTable(const QString &name, QWidget *parent, const QStringList
     setup.dsr = dsr;
     setup.file = fn;
     setup.title = name.isEmpty() ? table : name;
-    setup.screen = table;
+    setup.screen = screen.isEmpty() ? table : screen;
     RptTable *tab = openTable(parent, setup, onKey, nullptr, empty);
     if (!tab)
         return 1;

@@ -5,6 +5,7 @@
 #include "AdmRptTestUtil.h"
 
 #include "common/TextStream.h"
+#include "discount/SkNo.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "marking/KtnPrd.h"
 #include "support/DebugCapture.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTextCodec>
 
 #include <csignal>
@@ -564,6 +566,63 @@ TEST_F(KasAdmRptTxtTest, TheWindowListsTheFilesAndItsKeysRunTheConversions)
     ASSERT_EQ(end.count(), 1);
     EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().text2, name);
     RptTable::maker = savedMaker;
+}
+
+
+// The discount system's side of the card directory window: it records the
+// file chosen when a conversion runs and fails the one it is told to.
+class DknSkidka : public SkNo
+{
+public:
+    QStringList runs;
+    QString failCode;
+    int execReport(const QString &name, QObject *) override
+    {
+        runs << name + QLatin1Char(' ') + QFileInfo(kasadmrpt ? kasadmrpt->zlmDknFile : QString()).fileName();
+        return name == failCode ? 59 : 0;
+    }
+    QString getErrText(int code) override { return code == 59 ? QStringLiteral("Нет описания структуры") : QString(); }
+};
+
+TEST_F(KasAdmRptTxtTest, CardDirectoryWindowConvertsTheFileOfTheRow)
+{
+    DknSkidka sk;
+    Skidka *savedSk = skidka;
+    skidka = &sk;
+    KasAdmRpt *savedAdm = kasadmrpt;
+    kasadmrpt = &adm;
+    const QString a = dat(QStringLiteral("a.dkn")), b = dat(QStringLiteral("b.11b"));
+    // Nothing to offer: no window.
+    EXPECT_EQ(adm.zlmDknToTxt({}, nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Нет требуемых файлов"));
+
+    sk.failCode = QStringLiteral("DKNOMPROCKOD");
+    QString title, err;
+    bool openAfterErr = false;
+    answerModal([&](QWidget *w) {
+        shoot(w, QStringLiteral("dkntotxt"));
+        for (QLabel *lb : w->findChildren<QLabel *>(QStringLiteral("Zagolovok")))
+            title = lb->text();
+        QTest::keyClick(w, Qt::Key_F3);    // row 0: number and integer
+        QTest::keyClick(w, Qt::Key_Down);
+        QTest::keyClick(w, Qt::Key_F4);    // row 1: number and percent
+        QTest::keyClick(w, Qt::Key_F7);    // refused: the window stays with the reason
+        for (QLabel *lb : w->findChildren<QLabel *>())
+            if (lb->isVisible() && lb->text().contains(QStringLiteral("59")))
+                err = lb->text();
+        openAfterErr = w->isVisible();
+        QTest::keyClick(w, Qt::Key_F10);
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(adm.zlmDknToTxt({a, b}, nullptr), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(title, QStringLiteral("ЖН: Справочник карт в текст"));
+    EXPECT_EQ(sk.runs, (QStringList{QStringLiteral("DKNOMINT a.dkn"), QStringLiteral("DKNOMPROC b.11b"),
+                                    QStringLiteral("DKNOMPROCKOD b.11b")}));
+    EXPECT_TRUE(err.contains(QStringLiteral("Нет описания структуры"))) << err.toStdString();
+    EXPECT_TRUE(openAfterErr);
+    EXPECT_EQ(workRows(QStringLiteral("Преобразование журналов смен")), (QStringList{"a.dkn", "b.11b"}));
+    skidka = savedSk;
+    kasadmrpt = savedAdm;
 }
 
 } // namespace
