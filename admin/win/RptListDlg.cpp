@@ -38,6 +38,9 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     lay->addWidget(lbError);
 
     list = ListWinParts::addList(this, lay);
+    // A long report name wraps onto a second line of its row.
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A touch on a row chooses that row.
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         if (!m_errOpen && item)

@@ -279,18 +279,18 @@ TEST_F(AvtModesTest, TaxInspectorReports)
         rows = dlg->list->count();
         EXPECT_FALSE(isSpravMod);
         dlg->list->setCurrentRow(1);
+        // The list stays while the report runs and shows its outcome.
         press(dlg, Qt::Key_Return);
-        answerWindow<RptListDlg>([&](RptListDlg *again) {
-            shown = again->lbError->text();
-            EXPECT_EQ(again->list->currentRow(), 1);
-            press(again, Qt::Key_Escape);
-        });
+        shown = dlg->lbError->text();
+        EXPECT_EQ(dlg->list->currentRow(), 1);
+        press(dlg, Qt::Key_Escape);  // closes the error
+        press(dlg, Qt::Key_Escape);  // leaves the list
     });
     avt->avMain(QStringLiteral("24680"));
     EXPECT_EQ(title, QStringLiteral("Отчёты налогового инспектора"));
     EXPECT_EQ(rows, 3);
     // the report's dialog is not installed here
-    EXPECT_EQ(shown, QStringLiteral("Ошибка инициализации окна"));
+    EXPECT_EQ(shown, QStringLiteral("Ошибка инициализации окна\nНажмите клавишу НАЗАД"));
     EXPECT_EQ(avt->avtState, 0);
     EXPECT_TRUE(isSpravMod);
     EXPECT_FALSE(logged(QStringLiteral("24680")));

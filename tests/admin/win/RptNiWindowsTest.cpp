@@ -1,0 +1,97 @@
+// The windows the tax inspector's reports open through the hooks the window
+// floor installs: the record editor of a parameter table with its three
+// keys, and the confirmation and totals windows.
+
+#include "admin/RptNi.h"
+#include "admin/win/RptListDlg.h"
+#include "admin/win/RptNiListWin.h"
+
+#include "../../ui/TabEdTestUtil.h"
+#include "../../ui/UiTestUtil.h"
+
+#include "tables/FileKesh.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RptNiWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(loadTabEdDescriptions());
+        ASSERT_TRUE(parseDescriptionFile(QStringLiteral(":/data/tab/kfrfn.xml")));
+        RptNiListWin::install();
+    }
+    static void click(QWidget *w, const QString &caption)
+    {
+        for (QPushButton *pb : w->findChildren<QPushButton *>())
+            if (pb->isVisible() && pb->text() == caption) {
+                QTest::mouseClick(pb, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no key " << caption.toStdString();
+    }
+    TabEdWorld w;
+};
+
+// The editor: Enter ("ДАЛЬШЕ") goes on with what was typed, Escape
+// ("ОТМЕНА") cancels; the three keys are on screen.
+TEST_F(RptNiWindowsTest, EditorGoesOnOrCancels)
+{
+    const QString file = QStringLiteral("/dat/ni_doknom.bin");
+    BinTabDsr *dsr = w.layout(QStringLiteral("ФискалОтч/ФР-Ф/Документ из ФН"));
+    ASSERT_NE(dsr, nullptr);
+    w.file(file, dsr, {{QStringLiteral("7")}});
+    struct Case
+    {
+        Qt::Key key;
+        int rc;
+    } cases[] = {{Qt::Key_Return, 1}, {Qt::Key_Escape, 0}};
+    for (const Case &c : cases) {
+        answerModal([&](QWidget *win) {
+            shoot(win, QStringLiteral("rptni_editor"));
+            for (const char *caption : {"ОТМЕНА", "УМОЛЧАНИЕ", "ДАЛЬШЕ"}) {
+                bool shown = false;
+                for (QPushButton *pb : win->findChildren<QPushButton *>())
+                    shown = shown || (pb->isVisible() && pb->text() == QString::fromUtf8(caption));
+                EXPECT_TRUE(shown) << caption;
+            }
+            QTest::keyClick(win->focusWidget() ? win->focusWidget() : win, c.key);
+        });
+        EXPECT_EQ(RptNi::tabEditor(nullptr, QStringLiteral("Печать документа из ФН"), dsr, file, true), c.rc)
+            << c.key;
+    }
+    EXPECT_EQ(fileKesh->getIntFromFile(file, 0, QStringLiteral("номер документа")), 7);
+}
+
+// The confirmation answers 1 for its first key and 0 for the second; the
+// totals window has only "Выйти".
+TEST_F(RptNiWindowsTest, ConfirmationAndTotals)
+{
+    struct Case
+    {
+        const char *first, *second, *press;
+        int rc;
+    } cases[] = {{"Выполнить", "Отмена", "Выполнить", 1},
+                 {"Выполнить", "Отмена", "Отмена", 0},
+                 {"Выйти", "", "Выйти", 1}};
+    for (const Case &c : cases) {
+        answerModal([&](QWidget *win) {
+            shoot(win, QStringLiteral("rptni_confirm"));
+            click(win, QString::fromUtf8(c.press));
+        });
+        EXPECT_EQ(RptNi::choiceWin(nullptr, QStringLiteral("Итоги регистрации/перерегистрации"),
+                                   QStringLiteral("Дата, время: ............. 19-12-26 08:00"),
+                                   QString::fromUtf8(c.first), QString::fromUtf8(c.second)),
+                  c.rc)
+            << c.press;
+    }
+}
+
+} // namespace
