@@ -5,6 +5,7 @@
 
 #include "SysAdminTestUtil.h"
 
+#include "admin/Reports.h"
 #include "settings/ParmXml.h"
 #include "support/KillChild.h"
 #include "tables/BinTabDsr.h"
@@ -253,4 +254,23 @@ TEST_F(SysAdminTest, PowerCutDuringARestoreLeavesTheTableWhole)
         const QString name = dusName(file, dsr);
         EXPECT_TRUE(name == QStringLiteral("Ostrivan Tellor") || name == QStringLiteral("X-art")) << name.toStdString();
     }
+}
+
+// An owner's refusal of a changed table is refused with code 1 and the
+// table comes back.
+TEST_F(SysAdminTest, AnOwnersRefusalUndoesTheChange)
+{
+    w.guard.keep(reports);
+    Reports owner;
+    reports = &owner;
+    const QString file = QStringLiteral("/prm/period.kfg");
+    w.cache.creFileDflt(file);
+    menu.otkr(1);
+    openDir(QStringLiteral("Доп. компоненты"));
+    const TypeErrText_ r = edit(QStringLiteral("Периодические отчёты"),
+                                [&] { w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("5")); });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.text, QStringLiteral("Нет периодических отчётов"));
+    EXPECT_EQ(value(file), QStringLiteral("1"));
+    EXPECT_FALSE(menu.restartFlag());
 }
