@@ -4,6 +4,8 @@
 
 #include "admin/KasAdmRpt.h"
 #include "admin/win/ListWinParts.h"
+#include "common/Globals.h"
+#include "settings/SettingsLookup.h"
 #include "ui/HelpKlav.h"
 #include "ui/Keys.h"
 #include "ui/WidGeometry.h"
@@ -20,6 +22,7 @@ namespace {
 const int kRowHeight = ListWinParts::rowHeight;
 const int kShownRows = 8;
 const int kMinWidth = 480;
+const int kNarrowWidth = 600;
 } // namespace
 
 RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &placement)
@@ -63,8 +66,16 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     connect(pbOk, &QPushButton::clicked, this, [this] { pkHandle(QStringLiteral("VIBOR")); });
     connect(pbEsc, &QPushButton::clicked, this, [this] { pkHandle(QStringLiteral("VIHOD")); });
 
+    // On the smaller screens the list is 600 wide, unless its description
+    // keeps the geometry it was drawn with ("Флаг" 1).
+    const bool ownGeometry =
+        getKompParam(QStringLiteral("Список отчётов"), QStringLiteral("Флаг")).trimmed() == QLatin1String("1");
+    const bool wideScreen = dk_type == QLatin1String("dkap9") || dk_type == QLatin1String("dk10")
+                            || dk_type == QLatin1String("dktst");
     if (width > 0)
         setFixedWidth(width);
+    else if (!ownGeometry && !wideScreen)
+        setFixedWidth(kNarrowWidth);
     else
         setMinimumWidth(kMinWidth);
     if (ok)

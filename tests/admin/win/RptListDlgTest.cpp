@@ -7,6 +7,7 @@
 
 #include "common/Globals.h"
 #include "support/GlobalsGuard.h"
+#include "support/TestFiles.h"
 #include "ui/PoiskWin.h"
 
 #include <QApplication>
@@ -134,4 +135,27 @@ TEST(RptListDlgKeys, ListKeysStayOpenModeAndErrors)
     // an empty list gives back the row it was opened with
     QTimer::singleShot(0, [&] { dlg.pkHandle(QStringLiteral("VIBOR")); });
     EXPECT_EQ(dlg.exec(QStringLiteral("Т"), {}, 3, false, 0, QString()), 3);
+}
+
+// The list is 600 wide on the smaller screens unless its description keeps
+// the drawn geometry ("Флаг" 1).
+TEST(RptListDlgKeys, NarrowScreensWithoutTheFlag)
+{
+    struct Case
+    {
+        const char *kind;
+        bool flag;
+        bool narrow;
+    } cases[] = {{"dk7", false, true}, {"dk10", false, false}, {"dk7", true, false}};
+    for (const Case &c : cases) {
+        z7test::GlobalsGuard g;
+        OwnRegistry reg({c.flag ? QStringLiteral(":/data/sys/rptlist.xml")
+                                : z7test::fixturePath(QStringLiteral("rptlist_narrow"), QStringLiteral("rptlist.xml"))});
+        ASSERT_TRUE(reg.ok);
+        dk_type = QString::fromLatin1(c.kind);
+        bool ok = false;
+        RptListDlg dlg(nullptr, &ok, 0, QStringLiteral("CENTER"));
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(dlg.minimumWidth() == 600 && dlg.maximumWidth() == 600, c.narrow) << c.kind << " " << c.flag;
+    }
 }
