@@ -39,6 +39,7 @@
 #include "admin/KasAdmRpt.h"
 #include "admin/win/DocFromFN.h"
 #include "admin/win/NalRpt.h"
+#include "admin/win/RegSotr.h"
 #include "admin/win/RowEditWin.h"
 #include "admin/win/Viplata.h"
 
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
     Viplata::install();
     NalRpt::install();
     DocFromFN::install();
+    RegSotr::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();
