@@ -1,4 +1,5 @@
 #include "admin/KasAdmRpt.h"
+#include "exchange/DusDarizad.h"
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
@@ -60,12 +61,14 @@ int KasAdmRpt::rptPerezapusk()
 QChar KasAdmRpt::tovTxtSep()
 {
     // The back-office link's separator when there is a link: the last of
-    // Korvex and Zelmar present.
+    // Korvex, Zelmar and Darizad present.
     QString sep = QStringLiteral(",");
     if (pduskorvex)
         sep = QStringLiteral(";");
     if (pduszelmar && !pduszelmar->razdTxt().isEmpty())
         sep = pduszelmar->razdTxt();
+    if (pdusdarizad && !pdusdarizad->razdTxt().isEmpty())
+        sep = pdusdarizad->razdTxt();
     return sep.at(0);
 }
 

@@ -280,6 +280,43 @@ public:
     // desk: the code and the text of its result.
     static std::function<QPair<int, QString>()> otmOtlChek;
 
+    // ---- Deferred receipts and the alcohol options (KasAdmRptSup.cpp) ----
+    // "КА: Опции продажи алкоголя": the administrator's options edited in a
+    // work copy and copied back whole; 0 when saved.
+    int rptOptProdAlk(const QString &name, QWidget *parent);
+    // Allow / forbid deferred alcohol receipts; 0.
+    int rptSetAlkSUP(const QString &name, QWidget *parent);
+    int rptClearAlkSUP(const QString &name, QWidget *parent);
+    // The deferred receipts waiting, printed on the main register; 0
+    // printed, 1 none or a failure.
+    int rptOtlogChekSUP(const QString &name);
+    int printOtlogChekSUP(int count, int nal, int beznal);
+    // The next deferred receipt registered / chosen through the desk.
+    int rptRegChekSUP(const QString &name, QWidget *parent);
+    int rptVibChekSUP(const QString &name, QWidget *parent);
+    // The totals of the shift's SUPN receipts ("SUPNALNACH" … "SUPNALKON"):
+    // their sum and the first and last numbers; 0 when read.
+    int rptSupNal(const ParaZI &shift);
+    void rptSupNalChek(int unused, QByteArray *chek);
+    int supNalSum() const { return m_supNalSum; }
+    int supNalFirst() const { return m_supNalFirst; }
+    int supNalLast() const { return m_supNalLast; }
+    // A text journal of "/dat/" rebuilt into the desk's deferred receipts;
+    // a receipt whose file exists is reported and skipped. 0 or 1.
+    int rptTextToSup(const QString &fileName);
+    // The records of the next deferred receipt of the text ("SUPNACH" to
+    // "SUPKON"); empty at the end or at a receipt left unfinished.
+    QByteArray getNextSup(TextStream &in, int *number);
+    // The reverse conversion is not provided: 1.
+    int rptSupToText(const QString &fileName);
+    // What the desk answers for its deferred receipts, installed by the
+    // desk: the waiting totals, the lowest file, the registration of the
+    // next one and the cashier's choice (code and text).
+    static std::function<int(int *count, int *nal, int *beznal)> supTotals;
+    static std::function<QString()> supMinFn;
+    static std::function<int()> supPrintNext;
+    static std::function<QPair<int, QString>()> supVib;
+
     // ---- Receipt kinds the journal reader is asked for ----
     static const int chekPRD = 2, chekVPRD = 3, chekPKP = 4, chekVPKP = 5, chekVNS = 7, chekVPL = 8,
                      chekOTM = 10, chekAVT = 14;
@@ -654,6 +691,8 @@ private:
     QString m_workDir;
     JCCRepr *m_store = nullptr;
     JrnCurCh *m_chek = nullptr;
+    int m_supNalSum = 0, m_supNalFirst = 0, m_supNalLast = 0, m_supNalChekSum = 0;
+    QStringList m_korrSno;  // the taxation systems the correction form offers
 };
 
 extern KasAdmRpt *kasadmrpt;

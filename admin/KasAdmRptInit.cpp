@@ -190,9 +190,14 @@ bool KasAdmRpt::init()
 
 void KasAdmRpt::getReports(QStringList *list)
 {
-    for (const QString &n : admRpts)
+    const bool sup = nastrterm && nastrterm->isEgaisSup();
+    for (int i = 0; i < admRpts.size(); ++i) {
+        const QString &n = admRpts.at(i);
+        if (!sup && i >= 44 && i <= 46)
+            continue;
         if (!list->contains(n))
             list->append(n);
+    }
     if (skidka)
         skidka->getSmenReports(&smenRpts);
     if (pduskorvex)
@@ -326,6 +331,15 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return 1;
     case 44:
         return 0;
+    case 13:
+        return rptOptProdAlk(name, parent);
+    case 45:
+    case 46:
+    case 47:
+        // Offered with the deferred receipts switched on only.
+        if (!nastrterm || !nastrterm->isEgaisSup())
+            return 4;
+        return row == 45 ? rptSetAlkSUP(name, parent) : row == 46 ? rptClearAlkSUP(name, parent) : rptOtlogChekSUP(name);
     default:
         // The desk's own entries (43, 50), the deferred alcohol receipts
         // without their setting (45 to 47), and the entries whose reports

@@ -8,6 +8,9 @@
 #include "common/SysLog.h"
 #include "tables/FileKesh.h"
 #include "fiscal/FiscReg.h"
+#include "fiscal/FrHelpers.h"
+#include "fiscal/Nalogi.h"
+#include "tables/FieldHelpers.h"
 #include "settings/NastrTerm.h"
 
 std::function<int(bool *present)> KasAdmRpt::bankTestLink;
@@ -83,6 +86,18 @@ int KasAdmRpt::rptKasChekKorr105(QWidget *parent)
     BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(fn) : nullptr;
     if (!dsr)
         return rptError(tr("%1. Ошибка программы.").arg(title));
+    // The taxation systems offered are those the register was registered
+    // with.
+    const int mask = getSystNalogObl(reg == fiscReg ? 0 : 1);
+    if (mask > 0 && nalogi) {
+        // The layout keeps the list: it lives as long as this object.
+        const QStringList names = nalogi->getNamsSystNalogObl(mask);
+        if (!names.isEmpty()) {
+            m_korrSno = names;
+            SysLog::logText(QStringLiteral("KasAdmRpt::rptKasChekKorr105 sno: %1 %2").arg(mask).arg(names.join(QLatin1Char(','))));
+            setEnumItems(dsr, QStringLiteral("Применяемая система налогообложения"), &m_korrSno);
+        }
+    }
     // An existing work file is edited with the values it holds.
     if (!fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0)
         return rptError(tr("%1. Ошибка программы.").arg(title));

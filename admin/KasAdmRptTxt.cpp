@@ -446,6 +446,10 @@ int KasAdmRpt::txtOtchRun(const QString &code, const QString &file)
         rc = rptJrnMrkTovTst(file) ? 1 : 0;
     else if (code == QLatin1String("MRKRPT"))
         rc = rptLogToMrk(file) ? 1 : 0;
+    else if (code == QLatin1String("SUPTVB"))
+        rc = rptTextToSup(file);
+    else if (code == QLatin1String("SUPBVT"))
+        rc = rptSupToText(file);
     if (rc == 4) {
         fLastMsg = tr("Отчёт не реализован.");
         SysLog::logText(QStringLiteral("KasAdmRpt::txtOtchRun: %1").arg(code));

@@ -40,6 +40,7 @@
 #include "admin/KasAdmRpt.h"
 #include "admin/win/DocFromFN.h"
 #include "admin/win/NalRpt.h"
+#include "admin/win/RegSotr.h"
 #include "admin/win/RowEditWin.h"
 #include "admin/win/Viplata.h"
 #include "admin/win/SysAdmin.h"
@@ -125,6 +126,7 @@ int main(int argc, char **argv)
     NalRpt::install();
     DocFromFN::install();
     SysAdmin::install();
+    RegSotr::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();

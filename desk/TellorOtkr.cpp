@@ -441,8 +441,10 @@ bool Tellor::otkr(int nom, QWidget *parent)
     if (testDjJaDopFr(&djaMsg) != 0)
         outError(1, QStringLiteral("Проверка денежного ящика"), djaMsg);
 
-    // 29. The running values of the shift's deferred cash receipts come with
-    // the deferred receipts' report.
+    // 29. The numbering of the shift's SUPN receipts goes on from the
+    // current shift journal.
+    if (kasadmrpt && kasadmrpt->rptSupNal(ParaZI(0, 0)) == 0)
+        supNalNom = kasadmrpt->supNalLast();
 
     // The receipt open when the desk was left comes back.
     otkrChekBack();

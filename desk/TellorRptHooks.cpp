@@ -21,6 +21,17 @@ void Tellor::setOtlHook()
     };
     KasAdmRpt::koOtmChek = [self](bool emergency) { return self ? self->koOtmChek(emergency) : 1; };
     KasAdmRpt::chekStat = [self]() { return self ? self->getChekStat() : 0; };
+    KasAdmRpt::supTotals = [self](int *count, int *nal, int *beznal) {
+        return self ? self->rptOtlogChekSUP(count, nal, beznal, false) : 1;
+    };
+    KasAdmRpt::supMinFn = [self]() { return self ? self->minSupChekFn(-1) : QString(); };
+    KasAdmRpt::supPrintNext = [self]() { return self ? self->printNextSupChek() : 1; };
+    KasAdmRpt::supVib = [self]() {
+        if (!self)
+            return qMakePair(1, QStringLiteral("Нет кассы"));
+        const int rc = self->rptVibChekSUP();
+        return qMakePair(rc, self->lastErrText);
+    };
     Reports::delLastCheks = [self]() {
         if (self)
             self->delLastCheks();

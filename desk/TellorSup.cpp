@@ -17,6 +17,7 @@
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "journal/SupFiles.h"
 #include "marking/KtnPrd.h"
 #include "settings/NastrTerm.h"
 #include "tables/SysAdm.h"
@@ -24,12 +25,9 @@
 
 bool Tellor::initSUP()
 {
-    const QString item = QStringLiteral("ЕГАИС:отложенные чеки");
-    supSubdir = sysAdm ? sysAdm->getBinFileSubdir(QString(), item) : QString();
-    if (supSubdir.isEmpty()) {
-        SysLoad::logTabNoFile(item);
-        supSubdir = QStringLiteral("dat");
-    }
+    if (!sysAdm || sysAdm->getBinFileSubdir(QString(), QStringLiteral("ЕГАИС:отложенные чеки")).isEmpty())
+        SysLoad::logTabNoFile(QStringLiteral("ЕГАИС:отложенные чеки"));
+    supSubdir = ::supSubdir();
     supDir = srabPath + QLatin1Char('/') + supSubdir;
     const bool ok = QDir().mkpath(supDir);
     storeMoveRecover();
@@ -41,8 +39,7 @@ bool Tellor::initSUP()
 
 QString Tellor::supFfn(int n) const
 {
-    const QString digits = (QStringLiteral("000000") + QString::number(n)).right(6);
-    return supDir + QLatin1Char('/') + digits + QStringLiteral(".sup.bin");
+    return supDir + QLatin1Char('/') + supFileName(n);
 }
 
 int Tellor::supFnToNom(const QString &name)

@@ -60,6 +60,10 @@ public:
     virtual int smenRpt(ParaZI shift);
 
     QString getLastMsg() override { return fLastMsg; }
+    // The separator of the terminal's text files while this link is the
+    // back office (the goods directory as text); the link has no setting of
+    // its own for it.
+    QString razdTxt() const { return QStringLiteral(","); }
     // Adds a message "Zovarad. <text>" (an error when flag is not 0).
     void lastMsg(int flag, const QString &text);
 

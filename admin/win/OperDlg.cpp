@@ -71,9 +71,15 @@ bool OperDlg::build(const Screen &s, QWidget *parent)
         connect(errWin.message, &MLabel::mouseReleaseLeftButton, this, &OperDlg::errClick);
     }
     moveBottom(kb->y(), errWin.win.frame ? errWin.win.frame : errWin.win.widget);
-    QList<QWidget *> need{kb, errWin.win.widget, lbZagolovok, lbValue1, lbValue2, leVvod};
-    const QStringList names{QStringLiteral("OsnKlav"), QStringLiteral("ErrWin"), QStringLiteral("Title"),
-                            s.values.value(0), s.values.value(1), QStringLiteral("Vvod")};
+    QList<QWidget *> need{kb, errWin.win.widget, lbZagolovok, lbValue1};
+    QStringList names{QStringLiteral("OsnKlav"), QStringLiteral("ErrWin"), QStringLiteral("Title"), s.values.value(0)};
+    // A dialog may show one value only.
+    if (s.values.size() > 1) {
+        need << lbValue2;
+        names << s.values.value(1);
+    }
+    need << leVvod;
+    names << QStringLiteral("Vvod");
     const QList<int> missing = testWidgets(&need);
     for (int i : missing)
         SysLog::logErrT(tr("Нет виджета %1.").arg(names.value(i)));

@@ -122,6 +122,7 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         {6, 0, "ioofdFR выполнен"},
         {11, 1, "Справочник товаров не записан в текст."},
         {12, 1, "Пинпад отсутствует."},
+        {13, 1, "Нет описателя файла для таблицы<Опции продажи алкоголя для администратора>."},
         {20, 0, ""},
         {21, 1, "Нет дополнительного ФР"},
         {22, 0, ""},
@@ -199,7 +200,9 @@ TEST_F(KasAdmRptTest, EntryNamesAreAddedOnce)
     QStringList list{QStringLiteral("Отчёт без гашения"), QStringLiteral("Инкассация")};
     adm.getReports(&list);
     adm.getReports(&list);
-    EXPECT_EQ(list.size(), 54);
+    // The three deferred-receipt entries only with their setting on.
+    EXPECT_EQ(list.size(), 51);
+    EXPECT_FALSE(list.contains(QStringLiteral("ЕГАИС: Разрешить отложенные чеки")));
     EXPECT_EQ(list.removeDuplicates(), 0);
     const int smen = adm.smenRpts.size();
     adm.getReports(&list);

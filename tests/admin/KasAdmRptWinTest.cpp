@@ -4,9 +4,12 @@
 #include "ReportsTestUtil.h"
 
 #include "admin/KasAdmRpt.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
 #include "common/Globals.h"
 #include "tables/FileKesh.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "exchange/DusDarizad.h"
 #include "directories/SpravTov.h"
 
 namespace {
@@ -293,6 +296,13 @@ TEST_F(KasAdmRptWinTest, GoodsDirectoryAsText)
     const QByteArray semi = f.readAll();
     EXPECT_TRUE(semi.contains("4600000000017;")) << semi.left(200).toStdString();
     EXPECT_EQ(semi.count('\n'), comma.count('\n'));
+    // Korvex, then Darizad: the last link present gives its separator.
+    DusDarizad dz;
+    pduskorvex = &kv;
+    pdusdarizad = &dz;
+    EXPECT_EQ(KasAdmRpt::tovTxtSep(), QLatin1Char(','));
+    pduskorvex = nullptr;
+    pdusdarizad = nullptr;
 }
 
 TEST_F(KasAdmRptWinTest, CorrectionReceiptChecksItsDateFirst)
@@ -300,8 +310,17 @@ TEST_F(KasAdmRptWinTest, CorrectionReceiptChecksItsDateFirst)
     ServFr sfr;
     fiscReg = &sfr;
     sfr.ffdVersion = 2;
+    // Registered for two taxation systems: the form offers those.
+    sfr.taxSystems = 1 | 4;
+    nl.systBits = QList<int>{1, 2, 4, 8};
+    nl.systNames = QStringList{QStringLiteral("ОСН"), QStringLiteral("УСН доход"), QStringLiteral("УСН доход-расход"),
+                               QStringLiteral("ЕСХН")};
     QString typed;
-    KasAdmRpt::editKorr = [&typed](BinTabDsr *, const QString &file, const QString &, QWidget *) {
+    QStringList offered;
+    KasAdmRpt::editKorr = [&typed, &offered](BinTabDsr *dsr, const QString &file, const QString &, QWidget *) {
+        for (BinFldDsr *f : qAsConst(*dsr->flds))
+            if (f->name == QStringLiteral("Применяемая система налогообложения") && f->enumTexts)
+                offered = *f->enumTexts;
         // The editor takes no impossible date: the field stays as it was.
         fileKesh->setReprToFile(file, 0, QStringLiteral("Дата документа основания"), typed);
         return 0;
@@ -318,6 +337,7 @@ TEST_F(KasAdmRptWinTest, CorrectionReceiptChecksItsDateFirst)
     typed = QStringLiteral("15-03-24");
     EXPECT_EQ(adm.execReport(name, nullptr), 0) << adm.getLastMsg().toStdString();
     EXPECT_EQ(sfr.asked, QStringList{"korr105 korrchek.bin"});
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("ОСН"), QStringLiteral("УСН доход-расход")}));
 
     // A main register without fiscal storage and one register in use.
     sfr.st.fnPresent = 0;

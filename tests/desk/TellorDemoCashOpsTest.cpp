@@ -12,6 +12,7 @@
 #include "admin/KasAdmRpt.h"
 #include "admin/win/RptListDlg.h"
 #include "admin/win/VneshChek.h"
+#include "admin/win/RegSotr.h"
 #include "admin/win/Viplata.h"
 #include "devices/FrSimPrn.h"
 #include "directories/SpravTov.h"
@@ -129,6 +130,49 @@ TEST_F(TellorDemoCashOpsTest, AReceiptFileOpensAReceiptAtTheDesk)
     EXPECT_EQ(d->pjcc->itog, 4500);
     shootWidget(d->kasWin, QStringLiteral("demo-vch"));
     d->kasWin->hide();
+}
+
+TEST_F(TellorDemoCashOpsTest, TheAdministratorSignsInTheCashier)
+{
+    RegSotr::install();  // as the program's main does
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    QStringList seen;
+    onWindow(QString(), [&](QWidget *list) {
+        choose(qobject_cast<RptListDlg *>(list), QStringLiteral("Регистрация сотрудника"));
+    });
+    onWindow(QStringLiteral("RegSotrWin"), [&](QWidget *w) {
+        auto err = [w]() {
+            QLabel *m = w->findChild<QLabel *>(QStringLiteral("Message"));
+            return m && m->isVisible() ? m->text() : QString();
+        };
+        touch(w, QStringLiteral("ПОДТВЕРДИТЬ"));
+        seen << err();
+        for (const char *c : {"9", "СОТРУДНИК"})
+            touch(w, QString::fromUtf8(c));
+        seen << err();
+        touch(w, QStringLiteral("С"));
+        for (const char *c : {"1", "1", "1", "1", "СОТРУДНИК"})
+            touch(w, QString::fromUtf8(c));
+        seen << w->findChild<QLabel *>(QStringLiteral("FioSotr"))->text();
+        shootWidget(w, QStringLiteral("demo-regsotr"));
+        touch(w, QStringLiteral("ПОДТВЕРДИТЬ"));
+        onWindow(QString(), [](QWidget *list) {
+            QTest::keyClick(qobject_cast<RptListDlg *>(list)->list, Qt::Key_Escape);
+        });
+    });
+    avt->avMain(QStringLiteral("5555"));
+    for (QTimer *t : polls.findChildren<QTimer *>())
+        t->stop();
+    KasAdmRpt::regSotrWin = nullptr;
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.at(0), QStringLiteral("Сотрудник не введён"));
+    EXPECT_EQ(seen.at(1), QStringLiteral("Нет кассира с таким паролём"));
+    EXPECT_FALSE(seen.at(2).isEmpty());
+    const QStringList k = z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/pkm.jrn"), *jrn);
+    EXPECT_EQ(k.count(QStringLiteral("REGSOTR")), 1);
+    EXPECT_EQ(k.mid(k.indexOf(QStringLiteral("REGSOTR")) - 1, 3),
+              (QStringList{QStringLiteral("DOPRPTBEG"), QStringLiteral("REGSOTR"), QStringLiteral("DOPRPTEND")}));
 }
 
 } // namespace

@@ -550,7 +550,7 @@ TEST_F(KasAdmRptTxtTest, TheWindowListsTheFilesAndItsKeysRunTheConversions)
         QTest::keyClick(w, Qt::Key_F7);  // a binary journal is no text journal
         shown << errorLine(w);
         QTest::keyClick(w, Qt::Key_Escape);  // the error line goes
-        QTest::keyClick(w, Qt::Key_F8);  // deferred receipts: not in this program
+        QTest::keyClick(w, Qt::Key_F8);  // deferred receipts need a text journal too
         shown << errorLine(w);
         QTest::keyClick(w, Qt::Key_F10);
         QTest::keyClick(w, Qt::Key_F10);
@@ -562,7 +562,7 @@ TEST_F(KasAdmRptTxtTest, TheWindowListsTheFilesAndItsKeysRunTheConversions)
     EXPECT_TRUE(text(QStringLiteral("01050005.jrn.txt")).startsWith(QStringLiteral("Конф.журнала;")));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Файл не текстовый журнал - 01050005.jrn"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].contains(QStringLiteral("Отчёт не реализован."))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Файл не текстовый журнал - 01050005.jrn"))) << shown[1].toStdString();
     ASSERT_EQ(end.count(), 1);
     EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().text2, name);
     RptTable::maker = savedMaker;

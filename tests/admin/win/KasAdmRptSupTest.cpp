@@ -1,0 +1,212 @@
+// The deferred alcohol receipts on the administrator's side: a text journal
+// rebuilt into the desk's deferred receipts under the desk's names, the
+// SUPN totals of a shift journal, the report of the receipts waiting printed
+// on the software register, allowing and forbidding, and the alcohol
+// options copied back whole.
+
+#include "AdmRptTestUtil.h"
+
+#include "egais/EgaisTellor.h"
+#include "journal/SupFiles.h"
+
+#include <QSignalSpy>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace z7test;
+
+namespace {
+
+class KasAdmRptSup : public AdmRptTest
+{
+protected:
+    void SetUp() override
+    {
+        AdmRptTest::SetUp();
+        QFile f(QStringLiteral(":/data/usr/egaisotlchek.xml"));
+        ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+    }
+    void TearDown() override
+    {
+        KasAdmRpt::supTotals = nullptr;
+        AdmRptTest::TearDown();
+    }
+    QByteArray supRec(const char *op, int nom)
+    {
+        return kas(op, 2, nom);
+    }
+    // A deferred receipt (SUPNACH … SUPKON) or a SUPN one, as records.
+    QByteArray sup(int nom, int total, bool supn = false)
+    {
+        return kas(supn ? "SUPNALNACH" : "SUPNACH", supn ? 20 : 2, nom) + tov(goodsA, 1000, total) + s1("ITOG", total)
+               + kas(supn ? "SUPNALKON" : "SUPKON", supn ? 20 : 2, nom);
+    }
+    // The records as the readable text journal holds them.
+    QString readable(QByteArray recs)
+    {
+        QString t = QStringLiteral("Журнал смены\r\n");
+        const int len = j().recLen;
+        for (int at = 0; at + len <= recs.size(); at += len) {
+            QByteArray r = recs.mid(at, len);
+            t += j().recToReadable(r, KasAdmRpt::jrnTxtOptSep()) + QStringLiteral("\r\n");
+        }
+        return t;
+    }
+    void textJournal(const QByteArray &recs)
+    {
+        ASSERT_TRUE(writeBytes(dat(QStringLiteral("s.jrn.txt")), readable(recs).toUtf8()));
+    }
+    QString supPath(int nom) const { return srabPath + QLatin1Char('/') + supSubdir() + QLatin1Char('/') + supFileName(nom); }
+};
+
+TEST_F(KasAdmRptSup, ATextJournalRebuildsTheDesksDeferredReceipts)
+{
+    // Receipt 7 whole, a SUPN receipt (printed already) and receipt 9 without
+    // its end.
+    const QByteArray seven = sup(7, 6250);
+    textJournal(seven + sup(8, 3000, true) + sup(9, 1000).chopped(j().recLen));
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("SUPTVB"), QStringLiteral("s.jrn.txt")), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(supFileName(7), QStringLiteral("000007.sup.bin"));
+    EXPECT_EQ(readBytes(supPath(7)), seven);
+    EXPECT_FALSE(QFileInfo::exists(supPath(8)));
+    EXPECT_FALSE(QFileInfo::exists(supPath(9)));
+    // A second receipt 7: reported, the first file stands.
+    textJournal(sup(7, 100));
+    EXPECT_EQ(adm.rptTextToSup(QStringLiteral("s.jrn.txt")), 0);
+    EXPECT_TRUE(adm.getLastMsg().contains(QStringLiteral("Отложенный чек 7 уже есть"))) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(supPath(7)), seven);
+    // The disk full while the receipt is written (no file of this process
+    // may grow past two records): refused, no torn file left.
+    ASSERT_TRUE(QFile::remove(supPath(7))) << supPath(7).toStdString();
+    ASSERT_FALSE(QFileInfo::exists(supPath(7)));
+    const QString dir = QFileInfo(supPath(7)).path();
+    textJournal(seven);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto prev = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(j().recLen * 2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int rc = adm.rptTextToSup(QStringLiteral("s.jrn.txt"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, prev);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибка записи отложенного чека 7"));
+    EXPECT_TRUE(QDir(dir).entryList(QStringList{QStringLiteral("*.sup.bin*")}, QDir::Files).isEmpty())
+        << QDir(dir).entryList(QStringList{QStringLiteral("*.sup.bin*")}, QDir::Files).join(' ').toStdString() << " "
+        << QFileInfo(supPath(7)).size() << " " << j().recLen;
+    // Names and the reverse conversion.
+    EXPECT_EQ(adm.rptTextToSup(QStringLiteral("s.jrn")), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Файл не текстовый журнал - s.jrn"));
+    EXPECT_EQ(adm.txtOtchRun(QStringLiteral("SUPBVT"), QStringLiteral("s.jrn.txt")), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Отчёт не реализован - s.jrn.txt"));
+}
+
+TEST_F(KasAdmRptSup, SupnTotalsOfTheShift)
+{
+    journal(rcpt(1, 2, 5000, 0) + sup(3, 4000, true) + rcpt(4, 2, 1000, 0) + sup(5, 2500, true)
+            + kas("SUPNALNACH", 20, 6));
+    EXPECT_EQ(adm.rptSupNal(ParaZI(0, 0)), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(adm.supNalSum(), 6500);
+    EXPECT_EQ(adm.supNalFirst(), 3);
+    EXPECT_EQ(adm.supNalLast(), 5);
+    journal(rcpt(1, 2, 5000, 0));
+    EXPECT_EQ(adm.rptSupNal(ParaZI(0, 0)), 0);
+    EXPECT_EQ(adm.supNalSum(), 0);
+    EXPECT_EQ(adm.supNalFirst(), 0);
+    EXPECT_EQ(adm.supNalLast(), 0);
+}
+
+TEST_F(KasAdmRptSup, TheReportOfTheReceiptsWaiting)
+{
+    qRegisterMetaType<TypeErrRpt>("TypeErrRpt");
+    QSignalSpy ends(&adm, &KasAdmRpt::snEndRpt);
+    int count = 0;
+    KasAdmRpt::supTotals = [&count](int *c, int *nal, int *beznal) {
+        *c = count;
+        *nal = 12000;
+        *beznal = 3050;
+        return 0;
+    };
+    EXPECT_EQ(adm.rptOtlogChekSUP(QStringLiteral("ЕГАИС: Отчёт по отложенным чекам")), 1);
+    ASSERT_EQ(ends.size(), 1);
+    const TypeErrRpt none = ends.at(0).at(0).value<TypeErrRpt>();
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.text, QStringLiteral("Нет отложенных чеков"));
+    EXPECT_TRUE(sim.lines.isEmpty());
+    count = 2;
+    EXPECT_EQ(adm.rptOtlogChekSUP(QStringLiteral("ЕГАИС: Отчёт по отложенным чекам")), 0) << adm.getLastMsg().toStdString();
+    const QString tape = sim.lines.join(QLatin1Char('\n'));
+    for (const char *s : {"Отчёт по", "отложенным чекам", "ЧЕКОВ", "НАЛИЧНЫМИ", "=120.00", "БЕЗНАЛИЧНЫМИ", "=30.50"})
+        EXPECT_TRUE(tape.contains(QString::fromUtf8(s))) << s << "\n" << tape.toStdString();
+    EXPECT_EQ(sim.closes, 1);
+}
+
+TEST_F(KasAdmRptSup, TheAlcoholOptionsAreCopiedBackWhole)
+{
+    QFile f(QStringLiteral(":/data/tab/kegais.xml"));
+    ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+    EgaisTellor et;
+    et.optProdDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Опции продажи алкоголя"));
+    et.optProdAdmDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Опции продажи алкоголя для администратора"));
+    ASSERT_NE(et.optProdAdmDsr, nullptr);
+    et.optProdFn = QStringLiteral("/prm/egaisprd.opt");
+    // A table on the disk, as the program keeps it.
+    ASSERT_GE(fk.setFileAttr(et.optProdFn, et.optProdDsr, false, true), 0);
+    ASSERT_EQ(fk.creFileDflt(et.optProdFn), 0);
+    fk.setReprToFile(et.optProdFn, 0, QStringLiteral("отложенные чеки"), QStringLiteral("+"));
+    EgaisTellor *saved = pegaiskas;
+    pegaiskas = &et;
+    int answer = 0;  // the editor left without saving
+    QString shownBeer;
+    std::function<void()> diskFull;
+    KasAdmRpt::editRow = [&](BinTabDsr *, const QString &file, const QString &, QWidget *) {
+        shownBeer = fk.getReprFromFile(file, 0, QStringLiteral("контроль пива"), QStringLiteral("0,r, ")).trimmed();
+        fk.setReprToFile(file, 0, QStringLiteral("контроль пива"), QStringLiteral("-"));
+        fk.setReprToFile(file, 0, QStringLiteral("продажа пива от"), QStringLiteral("10:00"));
+        if (diskFull)
+            diskFull();
+        return answer;
+    };
+    const QString name = QStringLiteral("КА: Опции продажи алкоголя");
+    const QByteArray before = readBytes(srabPath + et.optProdFn);
+    ASSERT_EQ(before.size(), et.optProdDsr->recLen);
+    EXPECT_EQ(adm.execReport(name, nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Отмена установки опций продажи алкоголя"));
+    EXPECT_EQ(shownBeer, QStringLiteral("+"));
+    EXPECT_EQ(readBytes(srabPath + et.optProdFn), before);
+    // No window: said, the options as before.
+    answer = -1;
+    EXPECT_EQ(adm.execReport(name, nullptr), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибки открытия окна"));
+    EXPECT_EQ(readBytes(srabPath + et.optProdFn), before);
+    // Saved, the disk full from then on: the options as before.
+    answer = 1;
+    struct rlimit lim;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &lim), 0);
+    auto prev = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = lim;
+    small.rlim_cur = 8;
+    diskFull = [&] { setrlimit(RLIMIT_FSIZE, &small); };
+    const int full = adm.execReport(name, nullptr);
+    setrlimit(RLIMIT_FSIZE, &lim);
+    std::signal(SIGXFSZ, prev);
+    diskFull = nullptr;
+    EXPECT_EQ(full, 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Ошибки записи файла опций продажи алкоголя"));
+    EXPECT_EQ(readBytes(srabPath + et.optProdFn), before);
+    // Saved: the administrator's fields copied, the others kept.
+    EXPECT_EQ(adm.execReport(name, nullptr), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Опции продажи алкоголя изменены. Перезапустите программу."));
+    auto opt = [&](const char *fld) {
+        return fk.getReprFromFile(et.optProdFn, 0, QString::fromUtf8(fld), QStringLiteral("0,r, ")).trimmed();
+    };
+    EXPECT_EQ(opt("контроль пива"), QStringLiteral("-"));
+    EXPECT_EQ(opt("продажа пива от"), QStringLiteral("10:00"));
+    EXPECT_EQ(opt("отложенные чеки"), QStringLiteral("+"));
+    KasAdmRpt::editRow = nullptr;
+    pegaiskas = saved;
+}
+
+} // namespace
