@@ -126,6 +126,14 @@ QPair<int, XmlTabDsr *> FrVikiPrint::getTabs(const QString &folder)
     for (const Item &it : items)
         setFrTab(tabsDsr, &tabList, it.dsr, fileKey, QString::fromUtf8(it.ext), QString::fromUtf8(it.title),
                  it.number, false, true, false);
+    dtpFile = QStringLiteral("/prm/%1.dtp").arg(fileKey);
+    setFrTabProg(tabsDsr, QStringLiteral("djaOtkr"), QStringLiteral(".prg"), tr("Открыть денежный ящик"));
+    setFrTabProg(tabsDsr, QStringLiteral("smnOtkr"), QStringLiteral(".prg"), tr("Открытие смены"));
+    setFrTabProg(tabsDsr, QStringLiteral("smnZakr"), QStringLiteral(".prg"), tr("Закрытие смены"));
+    if (flFN)
+        setFrTabProg(tabsDsr, QStringLiteral("sostFR"), QStringLiteral(".prg"), tr("Состояние ККТ"));
+    qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::getTabs /tabsList: ")
+                       << QStringLiteral("----------------------------------------");
     return qMakePair(0, tabsDsr);
 }
 
@@ -280,7 +288,3 @@ int FrVikiPrint::printQRcode(QString) { return RcNotSupported; }
 int FrVikiPrint::getLastFdRekv(FrTypeFdRekv *) { return RcNotSupported; }
 int FrVikiPrint::initDopPrn(TypeDopOborudDopPrnParam) { return RcNotSupported; }
 int FrVikiPrint::printTovNfc(JrnCurCh *, int, QString) { return RcNotSupported; }
-int FrVikiPrint::tabToFile(QString) { return 0; }
-int FrVikiPrint::tabFromFile(QString) { return 0; }
-QPair<int, QString> FrVikiPrint::tabProg(QString, QWidget *) { return qMakePair(int(RcNotSupported), QString()); }
-int FrVikiPrint::setNalogi() { return 0; }

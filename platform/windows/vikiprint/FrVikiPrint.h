@@ -139,6 +139,13 @@ public:
     // Virtual so that a test can lose a table of the list.
     virtual QPair<int, XmlTabDsr *> getTabs(const QString &folder);
 
+    // --- the register's tables, service programs, taxes (FrVikiPrintTab.cpp)
+    int getTable(int table, int index);
+    int getTableInt(int table, int index, int *value);
+    int getTableString(int table, int index, QString *value);
+    int tabToFileDsrFn(BinTabDsr *dsr, const QString &file);
+    int tabToFileDsrFnTB4041(BinTabDsr *dsr, const QString &file);
+
     // --- start-up and clock (FrVikiPrintInit.cpp)
     int commandStart();
     int getPiritDateTime();
@@ -245,6 +252,15 @@ public:
     QList<TypeTabListItem> tabList;
     XmlTabDsr *tabsDsr = nullptr;
     JrnCurCh *curChek = nullptr;
+
+    // Register tax numbers of the VAT rates, set by setNalogi.
+    int nlgNo = 3;
+    int nlg20 = 0;
+    int nlg20120 = 4;
+    int nlg22 = 10;
+    int nlg22122 = 11;
+    QList<int> nlg57{6, 7, 8, 9};
+    QList<int> nlg22s{10, 11};
 
     // Error table.
     QStringList errLines;
