@@ -76,6 +76,8 @@ void FrVikiPrint::setFrParam(const TypeDopOborudFrParam &p)
         fileKey = QStringLiteral("dop") + fileKey;
         dopFlag = 1;
     }
+    if (dopPrn && fileKey.startsWith(QStringLiteral("fr")))
+        fileKey = QStringLiteral("dopprn") + fileKey;
     filePrefix = fileKey;
     msgLevel = int(p.msgLevel) < 0 ? 0 : int(p.msgLevel);
     frParam.msgLevel = unsigned(msgLevel);
@@ -251,40 +253,12 @@ int FrVikiPrint::getItogiReg(RptNi *) { return RcNotSupported; }
 int FrVikiPrint::rptNomDok(int, int) { return RcNotSupported; }
 int FrVikiPrint::rptArhFN(int) { return RcNotSupported; }
 
-// --- the receipt path, the tables and the printing: built with the
-// receipts; until then they answer 239 and send nothing.
-int FrVikiPrint::openChek(int, int) { return RcNotSupported; }
-int FrVikiPrint::openNfcChek(int) { return RcNotSupported; }
-int FrVikiPrint::closeChek() { return RcNotSupported; }
-int FrVikiPrint::closeNfcChek() { return RcNotSupported; }
-int FrVikiPrint::closeAnyDoc() { return RcNotSupported; }
+// --- the sale and the EGAIS slip: answered 239 and nothing is sent
+// until they are built.
 FrTypeItogRez FrVikiPrint::itog(JrnCurCh *)
 {
     FrTypeItogRez r;
     r.rc = RcNotSupported;
     return r;
 }
-QPair<int, int> FrVikiPrint::tovChek(JrnCurCh *) { return qMakePair(int(RcNotSupported), 0); }
-QPair<int, int> FrVikiPrint::povtChek(JrnCurCh *) { return qMakePair(int(RcNotSupported), 0); }
-int FrVikiPrint::otmena(JrnCurCh *) { return RcNotSupported; }
-FrTypeDokRez FrVikiPrint::vnes(int, JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = RcNotSupported;
-    return r;
-}
-FrTypeDokRez FrVikiPrint::vipl(int, JrnCurCh *)
-{
-    FrTypeDokRez r;
-    r.rc = RcNotSupported;
-    return r;
-}
-int FrVikiPrint::printLine(QString, int) { return RcNotSupported; }
-int FrVikiPrint::printBold(QString, int) { return RcNotSupported; }
-int FrVikiPrint::otrezka(bool) { return RcNotSupported; }
-int FrVikiPrint::progon() { return RcNotSupported; }
 int FrVikiPrint::printEgaisKvit(JrnCurCh *) { return RcNotSupported; }
-int FrVikiPrint::printQRcode(QString) { return RcNotSupported; }
-int FrVikiPrint::getLastFdRekv(FrTypeFdRekv *) { return RcNotSupported; }
-int FrVikiPrint::initDopPrn(TypeDopOborudDopPrnParam) { return RcNotSupported; }
-int FrVikiPrint::printTovNfc(JrnCurCh *, int, QString) { return RcNotSupported; }

@@ -146,6 +146,12 @@ public:
     int tabToFileDsrFn(BinTabDsr *dsr, const QString &file);
     int tabToFileDsrFnTB4041(BinTabDsr *dsr, const QString &file);
 
+    // --- documents, text, copies and cash (FrVikiPrintDoc.cpp)
+    int printLineRekv(const QString &text, int align);
+    int printBoldRekv(const QString &text, int align);
+    int vnesvipl(int type, int summa, FrTypeDokRez *rez);
+    int getLastCheck();
+
     // --- start-up and clock (FrVikiPrintInit.cpp)
     int commandStart();
     int getPiritDateTime();
@@ -211,6 +217,8 @@ public:
     bool chekOpen = false;
     bool fiscDoc = false;
     bool shiftOpen = false;
+    int chekSno = 0;            // taxation-system bit of the open receipt
+    bool dopPrn = false;        // started as the desk's additional printer
     qint64 lastChekSign = 0;
     QDate lastChekDate;
     QTime lastChekTime;

@@ -147,8 +147,9 @@ TEST_F(VikiStat, TaxationAndModeMasks)
         EXPECT_EQ(fr.getRegNlg(), c.rc) << c.fields.size();
         EXPECT_EQ(int(fr.taxSystems), c.sno);
         EXPECT_EQ(int(fr.kktModes), c.modes);
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_EQ(int(fr.kktModesExt), c.ext);
+        }
     }
     env.answer(QStringLiteral("libGetKKTInfo:23"), {QStringLiteral("23"), QStringLiteral("1"), QStringLiteral("2"),
                                                      QStringLiteral("16")});
