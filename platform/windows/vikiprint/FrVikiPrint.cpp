@@ -124,7 +124,8 @@ QPair<int, XmlTabDsr *> FrVikiPrint::getTabs(const QString &folder)
                           {listDsr[1], ".okn", "Строки окончания чека", 31},
                           {listDsr[2], ".opl", "Названия типов платежей", 32},
                           {listDsr[3], ".nlg", "Название ставки налога", 40},
-                          {listDsr[4], ".nlp", "Процент ставки налога", 41}};
+                          {listDsr[4], ".nlp", "Процент ставки налога", 41},
+                          {optDsr, ".opt", "Опции", 0}};
     for (const Item &it : items)
         setFrTab(tabsDsr, &tabList, it.dsr, fileKey, QString::fromUtf8(it.ext), QString::fromUtf8(it.title),
                  it.number, false, true, false);
@@ -253,12 +254,10 @@ int FrVikiPrint::getItogiReg(RptNi *) { return RcNotSupported; }
 int FrVikiPrint::rptNomDok(int, int) { return RcNotSupported; }
 int FrVikiPrint::rptArhFN(int) { return RcNotSupported; }
 
-// --- the sale and the EGAIS slip: answered 239 and nothing is sent
-// until they are built.
+// --- the sale: answered 239 and nothing is sent until it is built.
 FrTypeItogRez FrVikiPrint::itog(JrnCurCh *)
 {
     FrTypeItogRez r;
     r.rc = RcNotSupported;
     return r;
 }
-int FrVikiPrint::printEgaisKvit(JrnCurCh *) { return RcNotSupported; }

@@ -244,6 +244,8 @@ public:
     BinTabDsr *mdlDsr = nullptr;
     BinTabDsr *listDsr[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QString listFile[5];
+    BinTabDsr *optDsr = nullptr;   // the driver's options ("Печать QR-кода")
+    QString optFile;
     QString dtpFile;
     QString rkvFile;
     QString mdlFile;

@@ -6,9 +6,11 @@
 
 #include "common/CodePages.h"
 #include "common/DateTimeText.h"
+#include "egais/EgaisTellor.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/Nalogi.h"
 #include "journal/JrnCurCh.h"
+#include "tables/FileKesh.h"
 
 #include <QDebug>
 
@@ -214,6 +216,21 @@ int FrVikiPrint::printBoldRekv(const QString &text, int)
 }
 
 int FrVikiPrint::printQRcode(QString) { return 0; }
+
+int FrVikiPrint::printEgaisKvit(JrnCurCh *chek)
+{
+    const QString qr = fileKesh && !optFile.isEmpty()
+                           ? fileKesh->getReprFromFile(optFile, 0, QStringLiteral("Печать QR-кода"),
+                                                       QStringLiteral("0,r, ")).trimmed()
+                           : QString();
+    if (qr != QStringLiteral("+"))
+        return 230;
+    setError(openChek(1, 0), QStringLiteral("FrVikiPrint::printEgaisKvit:"));
+    const int rc = setError(pegaiskas ? pegaiskas->printKvit(chek, this, false, true) : 0,
+                            QStringLiteral("FrVikiPrint::printEgaisKvit"));
+    closeNfcChek();
+    return rc;
+}
 
 QPair<int, int> FrVikiPrint::povtChek(JrnCurCh *chek)
 {

@@ -95,6 +95,12 @@ int FrVikiPrint::init(TypeDopOborudFrParam p)
         if (!ok || !listDsr[i])
             return RcNoDsr;
     }
+    {
+        bool ok = false;
+        optDsr = setDsr(folder, QStringLiteral("Опции"), &ok);
+        if (!ok || !optDsr)
+            return RcNoDsr;
+    }
     SysLog::logText(tr("%1%2: таблицы.").arg(tabPrefix, drvName()));
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::init: sfr:") << folder;
     const QPair<int, XmlTabDsr *> tabs = getTabs(folder);
@@ -144,6 +150,13 @@ int FrVikiPrint::init(TypeDopOborudFrParam p)
         if (fileKesh && !fileKesh->isFileExists(listFile[i]))
             fileKesh->creFileDflt(listFile[i]);
     }
+    optFile = sysAdm ? sysAdm->getBinFileName(folder, QStringLiteral("Опции")) : QString();
+    if (optFile.isEmpty()) {
+        SysLog::logTabNoFile(folder + QStringLiteral("Опции"));
+        return RcNoFile;
+    }
+    if (fileKesh && !fileKesh->isFileExists(optFile))
+        fileKesh->creFileDflt(optFile);
     stat(QString());
     const int nlg = setNalogi();
     if (rez == 0)

@@ -160,6 +160,28 @@ TEST_F(VikiDoc, LastFiscalDocumentRequisites)
     EXPECT_EQ(r.rc, 201);
 }
 
+TEST(VikiEgais, TheSlipFollowsTheQrOption)
+{
+    VikiEnv env;
+    ASSERT_TRUE(env.parsed);
+    env.scriptRegister();
+    FrVikiPrint &fr = *env.fr;
+    ASSERT_EQ(fr.init(VikiEnv::serial()), 0);
+    env.answer(QStringLiteral("libCloseDocument"), {QStringLiteral("1")});
+    fr.tellorName = QStringLiteral("Кассир");
+    // The option's default is "+": a service document is opened and closed.
+    env.lib.calls.clear();
+    EXPECT_EQ(fr.printEgaisKvit(nullptr), 0);
+    EXPECT_EQ(env.lib.calls, (QStringList{QStringLiteral("libOpenDocument(1, 1, \"Кассир\", 16)"),
+                                          QStringLiteral("libCloseDocument(0)")}));
+    ASSERT_TRUE(env.kesh.setReprToFile(QStringLiteral("/prm/frvikiprintdrv.opt"), 0, QStringLiteral("Печать QR-кода"),
+                                       QStringLiteral("-")));
+    env.lib.calls.clear();
+    EXPECT_EQ(fr.printEgaisKvit(nullptr), 230);
+    EXPECT_TRUE(env.lib.calls.isEmpty());
+    EXPECT_EQ(fr.getErrText(230), QStringLiteral("Ошибка 230 Печать ЕГАИС-квитанции не реализована"));
+}
+
 TEST(VikiDopPrn, TheTableNameGetsItsPrefixOnce)
 {
     VikiEnv env;
