@@ -182,6 +182,8 @@ public:
     int getLastRegDT();
     int getPrnStat();
     int CheckSum();
+    // The register's state report into sostLines (no library call).
+    void sostKKT();
 
     // --- shift and counters (FrVikiPrintSmena.cpp)
     int getCurZNom();
@@ -227,6 +229,7 @@ public:
     QList<int> extErrCodes{1, 3};
     QList<int> linkErrCodes{1007, 1008, 1009, 2001};
     QString note;
+    QStringList sostLines;
     int lastChekNom = 0;
     int nextChekNom = 0;
     int lastSmena = 0;

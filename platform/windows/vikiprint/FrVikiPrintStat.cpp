@@ -363,3 +363,60 @@ int FrVikiPrint::CheckSum()
         qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::CheckSum:") << curChekSum << field(1);
     return 0;
 }
+
+void FrVikiPrint::sostKKT()
+{
+    QStringList &l = sostLines;
+    l.clear();
+    l << QStringLiteral("1. ВЕРСИЯ  ПО ККМ") << QStringLiteral("Серийный номер: ") + serialNumber
+      << QStringLiteral("Наименование: ") + frName() << QStringLiteral("Версия ПО:       ") + firmwareVersion
+      << QStringLiteral(" ");
+    l << QStringLiteral("2. ТИП УСТРОЙСТВА") << QStringLiteral("Имя устройства: ") + frName()
+      << QStringLiteral("Номер модели: ") + QString::number(modelId) << QStringLiteral("Название модели: ") + modelName
+      << QStringLiteral("Драйвер: ") + libVersion << QStringLiteral(" ");
+    l << QStringLiteral("3. Состояние ФН")
+      << QStringLiteral("Состояние смены: ") + (shiftOpen ? QStringLiteral("открыта") : QStringLiteral("закрыта"))
+      << QStringLiteral("Дата и время последнего документа: ") + lastFiscDate.toString(QStringLiteral("dd-MM-yy "))
+             + lastFiscTime.toString(QStringLiteral("hh:mm"))
+      << QStringLiteral("Номер ФН: ") + fnNumber << QStringLiteral("Номер последнего ФД: ") + QString::number(lastFd)
+      << QStringLiteral(" ");
+    l << QStringLiteral("4. Версия ФН") << QStringLiteral("Версия программного обеспечения ФН: ") + fnSoftVer
+      << QStringLiteral("Тип программного обеспечения ФН: ") + fnSoftType << QStringLiteral(" ");
+    l << QStringLiteral("5. Версия ФФД") << QStringLiteral("Версия ФФД ФН: ") + verFfdToStr(ffdVersion)
+      << QStringLiteral(" ");
+    l << QStringLiteral("6. Статус информационного обмена") << QStringLiteral("Статус инф.обмена:");
+    static const char *const bits[6] = {"   транспортное соединение установлено", "   есть сообщение для передачи в ОФД",
+                                        "   ожидание ответного сообщения (квитанции) от ОФД", "   есть команда от ОФД",
+                                        "   изменились настройки соединения с ОФД",
+                                        "   ожидание ответа на команду от ОФД"};
+    for (int i = 0; i < 6; ++i)
+        if (ofdStatus & (1 << i))
+            l << QString::fromUtf8(bits[i]);
+    l << QStringLiteral("Количество сообщений для передачи в ОФД: .........") + QString::number(ofdCount);
+    if (ofdCount > 0)
+        l << QStringLiteral("Номер документа для ОФД первого в очереди: .......") + QString::number(ofdFirst)
+          << QStringLiteral("Дата, время документа для ОФД первого  в очереди: ")
+                 + ofdDateTime.toString(QStringLiteral("dd-MM-yy hh:mm"));
+    if (!flFN)
+        return;
+    l << QStringLiteral(" ") << QStringLiteral("7. Итоги регистрации")
+      << QStringLiteral("Дата и время: ") + QDateTime(regDate, regTime).toString(QStringLiteral("yyyy-MM-dd hh:mm"))
+      << QStringLiteral("ИНН: ") + inn << QStringLiteral("Регистрационный номер ККТ: ") + regNumber;
+    const QStringList sno = nalogi ? nalogi->getNamsSystNalogObl(taxSystems) : QStringList();
+    if (sno.size() == 1) {
+        l << QStringLiteral("Код налогообложения: ") + sno.first();
+    } else {
+        l << QStringLiteral("Код налогообложения: ");
+        for (const QString &n : sno)
+            l << QStringLiteral("    ") + n;
+    }
+    l << QStringLiteral("Режим работы ККТ: ");
+    for (const QString &n : getNamsRegRabKKT(kktModes))
+        l << QStringLiteral("    ") + n;
+    const QStringList ext = getNamsExtRabKKT(kktModesExt);
+    if (!ext.isEmpty()) {
+        l << QStringLiteral("Доп. режим работы ККТ: ");
+        for (const QString &n : ext)
+            l << QStringLiteral("    ") + n;
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/windows/vikiprint/FrVikiPrint.h"
 
 #include "common/CodePages.h"
+#include "fiscal/FrHelpers.h"
 #include "fiscal/Nalogi.h"
 #include "settings/ParmXml.h"
 #include "tables/BinFldDsr.h"
@@ -215,8 +216,26 @@ QPair<int, QString> FrVikiPrint::tabProg(QString id, QWidget *)
     QPair<int, QString> r(0, QString());
     int rc = 0;
     if (id == QStringLiteral("sostFR")) {
-        // The state report comes with the receipt path.
-        rc = RcNotSupported;
+        stat(QStringLiteral("sostFR"));
+        rc = getLastFdNom(nullptr);
+        if (rc == 0)
+            rc = getLastCheck();
+        if (rc == 0)
+            rc = getLastFiscDateTime();
+        if (rc == 0)
+            rc = getStatInfObm();
+        if (rc == 0)
+            rc = getLastRegDT();
+        // A lost link is told as such, not as an unknown code.
+        rc = setError(rc, QStringLiteral("sostFR"));
+        if (rc == 0) {
+            sostKKT();
+            QString text;
+            for (const QString &line : qAsConst(sostLines))
+                text += line + QStringLiteral("\r\n");
+            if (frErrCaseHook)
+                frErrCaseHook(tr("Состояние ККТ"), text, tr("Выйти"), QString(), nullptr);
+        }
     } else if (id == QStringLiteral("smnOtkr")) {
         rc = smenaOtkr(99, tr("Сисадмин"), true);
         if (rc == 0)

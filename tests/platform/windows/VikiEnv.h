@@ -69,6 +69,9 @@ struct VikiEnv
         nastrterm = &nt;
         parmXml = &px;
         nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
+        nl.systNames = QStringList{QStringLiteral("ОСН"), QStringLiteral("УСН доход"),
+                                   QStringLiteral("УСН доход-расход"), QStringLiteral("ЕНВД"), QStringLiteral("ЕСХН"),
+                                   QStringLiteral("ПСН")};
         QFile res(QStringLiteral(":/data/tab/kfrvikiprintdrv.xml"));
         res.open(QIODevice::ReadOnly);
         QString xml = QString::fromUtf8(res.readAll());
