@@ -49,7 +49,7 @@ const FrModel FrModels[] = {
     {"CUSTOM ЧП", 1, true},      {"Меркурий-119Ф", 0, true},
 #ifdef Q_OS_WIN
     {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
-    {"ВикиПринт_DRV-ФР", 0, false}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
+    {"ВикиПринт_DRV-ФР", 0, true}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
 #else
     {"Меркурий-119Ф1.2", 0, true}, {"Встроенный ЧП", 1, true},
 #endif

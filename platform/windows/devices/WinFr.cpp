@@ -2,6 +2,7 @@
 
 #include "platform/windows/atol/FrAtolDrv.h"
 #include "platform/windows/atol/FrAtolDrvCP.h"
+#include "platform/windows/vikiprint/FrVikiPrint.h"
 
 FiscReg *makeWinFr(const QString &name)
 {
@@ -9,5 +10,7 @@ FiscReg *makeWinFr(const QString &name)
         return new FrAtolDrv;
     if (name == QStringLiteral("АТОЛ_DRV-ФР ЧП"))
         return new FrAtolDrvCP;
+    if (name == QStringLiteral("ВикиПринт_DRV-ФР"))
+        return new FrVikiPrint;
     return nullptr;
 }

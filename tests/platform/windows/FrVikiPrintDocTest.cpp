@@ -1,0 +1,196 @@
+// The VikiPrint driver's documents outside the sale against scripted
+// runs: which document each receipt type opens, text lines inside a
+// receipt or on a service document, cash in and out, cut and feed, the
+// close answers and the additional printer's table name.
+#include "VikiEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+namespace {
+
+// A close answer of nine data fields: FD 58, sign 3456789012, receipt 12,
+// 19.12.26 10:31:05.
+QStringList closeFields()
+{
+    return {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("58"),
+            QStringLiteral("3456789012"), QStringLiteral("0"), QStringLiteral("12"), QStringLiteral("191226"),
+            QStringLiteral("103105")};
+}
+
+class VikiDoc : public ::testing::Test
+{
+protected:
+    VikiEnv env;
+    FrVikiPrint &fr = *env.fr;
+    PiritDouble &lib = env.lib;
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.parsed);
+        env.scriptRegister();
+        fr.setFrParam(VikiEnv::serial());
+        fr.tellorName = QStringLiteral("Кассир");
+        fr.taxSystems = 1;
+        fr.lastFdNom = 56;
+        env.answer(QStringLiteral("libCloseDocument"), closeFields());
+    }
+};
+
+TEST_F(VikiDoc, ReceiptTypesOpenTheirDocuments)
+{
+    struct Case {
+        int type, doc;
+        bool fisc;
+    } cases[] = {{2, 2, true}, {3, 3, true}, {4, 6, true}, {5, 7, true}, {6, 1, false},
+                 {7, 4, true}, {8, 5, true}, {0, 1, false}, {9, 1, false}};
+    for (const Case &c : cases) {
+        lib.calls.clear();
+        EXPECT_EQ(fr.openChek(c.type, 0), 0) << c.type;
+        EXPECT_EQ(lib.calls, QStringList{QStringLiteral("libOpenDocument(%1, 1, \"Кассир\", 57)").arg(c.doc)}) << c.type;
+        EXPECT_TRUE(fr.chekOpen);
+        EXPECT_EQ(fr.fiscDoc, c.fisc) << c.type;
+    }
+    // Several systems registered and no receipt to name one: 236, nothing sent.
+    lib.calls.clear();
+    fr.taxSystems = 3;
+    EXPECT_EQ(fr.openChek(2, 0), 236);
+    EXPECT_TRUE(lib.calls.isEmpty());
+    EXPECT_EQ(fr.getErrText(236), QStringLiteral("Ошибка 236 В чеке несколько систем налогообложения"));
+}
+
+TEST_F(VikiDoc, TextLinesInsideAReceiptOrOnAServiceDocument)
+{
+    EXPECT_EQ(fr.printLine(QStringLiteral("Строка"), 0), 0);
+    EXPECT_EQ(fr.printLine(QStringLiteral("Вторая"), 0), 0);
+    EXPECT_EQ(fr.printBold(QStringLiteral("Жирная"), 0), 0);
+    EXPECT_EQ(lib.calls, (QStringList{QStringLiteral("libOpenDocument(1, 1, \"Кассир\", 0)"),
+                                      QStringLiteral("libPrintString(\"Строка\", 1)"),
+                                      QStringLiteral("libPrintString(\"Вторая\", 1)"),
+                                      QStringLiteral("libPrintString(\"Жирная\", 49)")}));
+    EXPECT_EQ(fr.closeNfcChek(), 0);
+    EXPECT_FALSE(fr.chekOpen);
+    ASSERT_EQ(fr.openChek(2, 0), 0);
+    lib.calls.clear();
+    EXPECT_EQ(fr.printLine(QStringLiteral("Реквизит"), 0), 0);
+    EXPECT_EQ(fr.printBold(QStringLiteral("Жирный"), 0), 0);
+    EXPECT_EQ(lib.calls, (QStringList{QStringLiteral("libPrintRequsit(0, 1, \"Реквизит\", \"\", \"\", \"\")"),
+                                      QStringLiteral("libPrintRequsit(0, 49, \"Жирный\", \"\", \"\", \"\")")}));
+    // A service document that does not open stops the line.
+    fr.chekOpen = fr.fiscDoc = false;
+    lib.codes[QStringLiteral("libOpenDocument")] = 1008;
+    lib.calls.clear();
+    EXPECT_EQ(fr.printLine(QStringLiteral("x"), 0), 201);
+    EXPECT_EQ(lib.count(QStringLiteral("libPrintString")), 0);
+}
+
+TEST_F(VikiDoc, QrCutAndFeed)
+{
+    EXPECT_EQ(fr.printQRcode(QStringLiteral("qr")), 0);
+    EXPECT_EQ(fr.otrezka(true), 0);
+    EXPECT_EQ(fr.otrezka(false), 0);
+    EXPECT_EQ(fr.progon(), 0);
+    EXPECT_EQ(lib.calls, (QStringList{QStringLiteral("libCutDocument()"), QStringLiteral("libCutDocument()"),
+                                      QStringLiteral("scrollPaper()")}));
+    lib.codes[QStringLiteral("scrollPaper")] = 2001;
+    EXPECT_EQ(fr.progon(), 201);
+}
+
+TEST_F(VikiDoc, CashInCancelsAnOpenReceiptFirst)
+{
+    lib.document = 0x12;
+    lib.codesOnce[QStringLiteral("libCashInOut")] << 8;
+    FrTypeDokRez r = fr.vnes(150000, nullptr);
+    EXPECT_EQ(r.rc, 8);
+    EXPECT_TRUE(fr.chekOpen);
+    lib.calls.clear();
+    r = fr.vnes(150000, nullptr);
+    EXPECT_EQ(r.rc, 0);
+    expectVikiGolden("vnes.log", lib.callLog());
+    EXPECT_EQ(r.dokNom, 58);
+    EXPECT_EQ(r.fdNom, 58);
+    EXPECT_EQ(r.fiscalSign, 3456789012LL);
+    EXPECT_FALSE(fr.chekOpen);
+    lib.document = 0;
+    lib.calls.clear();
+    r = fr.vipl(500, nullptr);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(lib.count(QStringLiteral("libOpenDocument(5, 1, \"Кассир\", 59)")), 1);
+    EXPECT_EQ(lib.count(QStringLiteral("libCashInOut(\"\", 500)")), 1);
+    EXPECT_EQ(lib.count(QStringLiteral("libCancelDocument")), 0);
+}
+
+TEST_F(VikiDoc, CloseAnswersAndCancelling)
+{
+    ASSERT_EQ(fr.openChek(2, 0), 0);
+    env.answer(QStringLiteral("libCloseDocument"), {QStringLiteral("13"), QStringLiteral("0"), QStringLiteral("0"),
+                                                    QStringLiteral("0")});
+    fr.lastChekSign = 77;
+    EXPECT_EQ(fr.closeChek(), 0);
+    EXPECT_FALSE(fr.chekOpen);
+    EXPECT_FALSE(fr.fiscDoc);
+    EXPECT_EQ(fr.lastChekNom, 13);
+    EXPECT_EQ(fr.lastFdNom, 56);
+    EXPECT_EQ(fr.lastChekSign, 77);
+    env.answer(QStringLiteral("libCloseDocument"), closeFields());
+    EXPECT_EQ(fr.closeChek(), 0);
+    EXPECT_EQ(fr.lastFdNom, 58);
+    EXPECT_EQ(fr.lastChekNom, 12);
+    EXPECT_EQ(fr.lastChekDate, QDate(2026, 12, 19));
+    EXPECT_EQ(fr.lastChekTime, QTime(10, 31, 5));
+    lib.calls.clear();
+    EXPECT_EQ(fr.otmena(nullptr), 0);
+    EXPECT_EQ(lib.count(QStringLiteral("libCancelDocument")), 0);
+    lib.document = 0x12;
+    EXPECT_EQ(fr.otmena(nullptr), 0);
+    EXPECT_EQ(lib.count(QStringLiteral("libCancelDocument")), 1);
+}
+
+TEST_F(VikiDoc, LastFiscalDocumentRequisites)
+{
+    fr.flFN = false;
+    FrTypeFdRekv r;
+    EXPECT_EQ(fr.getLastFdRekv(&r), 1);
+    EXPECT_EQ(r.fdNumber, 56);
+    fr.flFN = true;
+    EXPECT_EQ(fr.getLastFdRekv(&r), 1);
+    EXPECT_EQ(r.fdNumber, 15);
+    lib.answers[QStringLiteral("libGetInfoFromECT:3")] = PiritDouble::failed(1009);
+    EXPECT_EQ(fr.getLastFdRekv(&r), 0);
+    EXPECT_EQ(r.rc, 201);
+}
+
+TEST(VikiEgais, TheSlipFollowsTheQrOption)
+{
+    VikiEnv env;
+    ASSERT_TRUE(env.parsed);
+    env.scriptRegister();
+    FrVikiPrint &fr = *env.fr;
+    ASSERT_EQ(fr.init(VikiEnv::serial()), 0);
+    env.answer(QStringLiteral("libCloseDocument"), {QStringLiteral("1")});
+    fr.tellorName = QStringLiteral("Кассир");
+    // The option's default is "+": a service document is opened and closed.
+    env.lib.calls.clear();
+    EXPECT_EQ(fr.printEgaisKvit(nullptr), 0);
+    EXPECT_EQ(env.lib.calls, (QStringList{QStringLiteral("libOpenDocument(1, 1, \"Кассир\", 16)"),
+                                          QStringLiteral("libCloseDocument(0)")}));
+    ASSERT_TRUE(env.kesh.setReprToFile(QStringLiteral("/prm/frvikiprintdrv.opt"), 0, QStringLiteral("Печать QR-кода"),
+                                       QStringLiteral("-")));
+    env.lib.calls.clear();
+    EXPECT_EQ(fr.printEgaisKvit(nullptr), 230);
+    EXPECT_TRUE(env.lib.calls.isEmpty());
+    EXPECT_EQ(fr.getErrText(230), QStringLiteral("Ошибка 230 Печать ЕГАИС-квитанции не реализована"));
+}
+
+TEST(VikiDopPrn, TheTableNameGetsItsPrefixOnce)
+{
+    VikiEnv env;
+    env.scriptRegister();
+    TypeDopOborudDopPrnParam p;
+    p.printer = QStringLiteral("ВикиПринт_DRV-ФР");
+    env.fr->initDopPrn(p);
+    env.fr->initDopPrn(p);
+    EXPECT_EQ(env.fr->fileKey, QStringLiteral("dopprnfrvikiprintdrv"));
+}
+
+} // namespace

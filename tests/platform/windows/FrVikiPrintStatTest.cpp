@@ -1,0 +1,193 @@
+// The VikiPrint driver's status and device information against scripted
+// answers: the status words, the printer flags, the model, the taxation
+// and mode masks, the fiscal-storage format and the receipt total.
+#include "VikiEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+namespace {
+
+class VikiStat : public ::testing::Test
+{
+protected:
+    VikiEnv env;
+    FrVikiPrint &fr = *env.fr;
+    PiritDouble &lib = env.lib;
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.parsed);
+        env.scriptRegister();
+        fr.setFrParam(VikiEnv::serial());
+    }
+};
+
+TEST_F(VikiStat, CurrentFlags)
+{
+    struct Case {
+        int flags;
+        bool fn;
+        int shift, errFlags, rcBak;
+    } cases[] = {{6, false, 1, 0, 0}, {12, true, 2, 32, 208}, {0, true, 0, 0, 0}, {4, true, 1, 0, 0}};
+    for (const Case &c : cases) {
+        fr.flFN = true;
+        lib.current = c.flags;
+        const FrTypeStat s = fr.stat(QStringLiteral("t"));
+        EXPECT_EQ(s.rc, 0) << c.flags;
+        EXPECT_EQ(fr.flFN, c.fn) << c.flags;
+        EXPECT_EQ(s.shiftState, c.shift) << c.flags;
+        EXPECT_EQ(s.errFlags, c.errFlags) << c.flags;
+        EXPECT_EQ(s.rcBak, c.rcBak) << c.flags;
+        EXPECT_EQ(fr.shiftOpen, c.shift != 0) << c.flags;
+    }
+    // Out of fiscal mode a failing status call is not reported.
+    lib.current = 6;
+    fr.stat(QString());
+    lib.statusCode = 5;
+    EXPECT_EQ(fr.stat(QString()).rc, 0);
+    fr.flFN = true;
+    EXPECT_EQ(fr.stat(QString()).rc, 5);
+}
+
+TEST_F(VikiStat, DocumentStatus)
+{
+    struct Case {
+        int doc;
+        int state, type;
+    } cases[] = {{0x12, 1, 2}, {0x06, 0, 4}, {0x00, 0, 6}, {0x1A, 1, 6}, {0x35, 1, 8}, {0x17, 1, 5}};
+    for (const Case &c : cases) {
+        lib.document = c.doc;
+        const FrTypeStat s = fr.stat(QString());
+        EXPECT_EQ(s.chekState, c.state) << c.doc;
+        EXPECT_EQ(s.chekType, c.type) << c.doc;
+        EXPECT_EQ(fr.chekOpen, c.state == 1) << c.doc;
+    }
+}
+
+TEST_F(VikiStat, StatusReadsNumbersClockAndPrinter)
+{
+    const FrTypeStat s = fr.stat(QString());
+    EXPECT_EQ(s.lastChek, 57);
+    EXPECT_EQ(s.lastShift, 8);
+    EXPECT_EQ(s.date, QDate(2026, 12, 19));
+    EXPECT_EQ(s.time, QTime(10, 30, 0));
+    EXPECT_EQ(lib.calls, (QStringList{QStringLiteral("getStatusFlags()"), QStringLiteral("libGetCountersAndRegisters(2)"),
+                                      QStringLiteral("libGetCountersAndRegisters(1)"),
+                                      QStringLiteral("libGetPiritDateTime()"), QStringLiteral("libGetPrinterStatus()")}));
+    // A failing counter request ends the status with its code.
+    lib.answers[QStringLiteral("libGetCountersAndRegisters:1")] = PiritDouble::failed(1008);
+    EXPECT_EQ(fr.stat(QString()).rc, 1008);
+    EXPECT_EQ(fr.frStat.lastFd, -1);
+}
+
+TEST_F(VikiStat, ReceiptsNumberedByFiscalDocuments)
+{
+    env.setChekNomOption(QStringLiteral("номер ФД"));
+    fr.lastFdNom = 57;
+    const FrTypeStat s = fr.stat(QString());
+    EXPECT_EQ(s.lastChek, 57);
+    EXPECT_EQ(s.lastFd, 57);
+    EXPECT_EQ(fr.nextChekNom, 58);
+    EXPECT_EQ(fr.lastChekNom, 57);
+}
+
+TEST_F(VikiStat, PrinterFlags)
+{
+    struct Case {
+        const char *flags;
+        int rc;
+    } cases[] = {{"6", 224}, {"2", 223}, {"9", 225}, {"129", 226}, {"1", 222}, {"16", 0}, {"0", 0}};
+    for (const Case &c : cases) {
+        env.answer(QStringLiteral("libGetPrinterStatus"), {QStringLiteral("0"), QString::fromLatin1(c.flags)});
+        EXPECT_EQ(fr.getPrnStat(), c.rc) << c.flags;
+        EXPECT_EQ(fr.prnCode, c.rc) << c.flags;
+        EXPECT_EQ(fr.prnFlags, c.rc ? QByteArray(c.flags).toInt() : 0) << c.flags;
+    }
+    env.answer(QStringLiteral("libGetPrinterStatus"), {QStringLiteral("0"), QStringLiteral("4")});
+    EXPECT_EQ(fr.stat(QString()).rc, 224);
+}
+
+TEST_F(VikiStat, ModelAndFirmware)
+{
+    env.answer(QStringLiteral("libGetKKTInfo:21"), {QStringLiteral("21"), QStringLiteral("7")});
+    EXPECT_EQ(fr.getVerPO(), 0);
+    EXPECT_EQ(fr.modelName, QStringLiteral("Viki Undef"));
+    EXPECT_EQ(fr.modelId, 7);
+    EXPECT_EQ(fr.libVersion, QStringLiteral("PiritLib_2.0.1.6_x86"));
+    // A failing firmware request stores nothing.
+    env.answer(QStringLiteral("libGetKKTInfo:21"), {QStringLiteral("21"), QStringLiteral("5")});
+    lib.answers[QStringLiteral("libGetKKTInfo:70")] = PiritDouble::failed(3);
+    EXPECT_EQ(fr.getVerPO(), 3);
+    EXPECT_EQ(fr.modelId, 7);
+    EXPECT_EQ(fr.modelName, QStringLiteral("Viki Undef"));
+}
+
+TEST_F(VikiStat, TaxationAndModeMasks)
+{
+    struct Case {
+        QStringList fields;
+        int rc;
+        int sno, modes, ext;
+    } cases[] = {
+        {{QStringLiteral("23"), QStringLiteral("9")}, 1, 0, 0, 0},
+        {{QStringLiteral("23"), QStringLiteral("9"), QStringLiteral("2")}, 0, 9, 2, 0},
+    };
+    for (const Case &c : cases) {
+        // The frame of fields ended by FS has one empty field more.
+        QList<QByteArray> b;
+        for (const QString &f : c.fields)
+            b << f.toLatin1();
+        QByteArray frame = PiritDouble::frame(b);
+        frame.remove(frame.size() - 4, 1);   // drop the last FS
+        lib.answers[QStringLiteral("libGetKKTInfo:23")] = PiritDouble::Answer{0, frame};
+        fr.taxSystems = 0;
+        fr.kktModes = 0;
+        fr.kktModesExt = 77;
+        EXPECT_EQ(fr.getRegNlg(), c.rc) << c.fields.size();
+        EXPECT_EQ(int(fr.taxSystems), c.sno);
+        EXPECT_EQ(int(fr.kktModes), c.modes);
+        if (c.rc == 0) {
+            EXPECT_EQ(int(fr.kktModesExt), c.ext);
+        }
+    }
+    env.answer(QStringLiteral("libGetKKTInfo:23"), {QStringLiteral("23"), QStringLiteral("1"), QStringLiteral("2"),
+                                                     QStringLiteral("16")});
+    EXPECT_EQ(fr.getRegNlg(), 0);
+    EXPECT_EQ(int(fr.kktModesExt), 16);
+}
+
+TEST_F(VikiStat, FiscalStorageFormat)
+{
+    struct Case {
+        QStringList fields;
+        int ffd;
+        bool shortNote;
+    } cases[] = {
+        {{QStringLiteral("14"), QStringLiteral("v"), QStringLiteral("1"), QStringLiteral("3")}, 1, true},
+        {{QStringLiteral("14"), QStringLiteral("v"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("x")}, 4, false},
+        {{QStringLiteral("14"), QStringLiteral("v"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("x")}, 2, false},
+    };
+    for (const Case &c : cases) {
+        fr.note.clear();
+        env.answer(QStringLiteral("libGetInfoFromECT:14"), c.fields);
+        EXPECT_EQ(fr.getVerFfdKktFN(), 0);
+        EXPECT_EQ(fr.ffdVersion, c.ffd) << c.fields.join(',').toStdString();
+        // Data fields each ended by FS leave an empty last field: four
+        // data fields are five answer fields, too few.
+        EXPECT_EQ(fr.note == QStringLiteral("ECTinfo: мало значений."), c.shortNote);
+    }
+}
+
+TEST_F(VikiStat, TheReceiptTotal)
+{
+    env.answer(QStringLiteral("libGetReceiptData:1"), {QStringLiteral("1"), QStringLiteral("123.45")});
+    EXPECT_EQ(fr.CheckSum(), 0);
+    EXPECT_EQ(fr.getItogFr(nullptr), 12345);
+    lib.answers[QStringLiteral("libGetReceiptData:1")] = PiritDouble::failed(1);
+    lib.answers[QStringLiteral("libGetExErrorInfo")] = PiritDouble::failed(1);
+    EXPECT_EQ(fr.CheckSum(), 1);
+    EXPECT_EQ(fr.getItogFr(nullptr), 12345);
+}
+
+} // namespace
