@@ -20,6 +20,9 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class FmtChk;
 class JrnCurCh;
@@ -175,6 +178,52 @@ public:
     int mrk2105 = 0;
     int mrk2106 = 0;
     int mrk2005 = 0;
+
+    // ---- The JSON receipt builder ----
+    // Ordinary members used by the JSON receipt drivers of the Windows build
+    // (defined with them in platform/windows/jsonreceipt/); a receipt becomes
+    // one JSON document handed to an outside program through a folder.
+    int setNalogiUF();
+    void initSpsRaschUF();
+    void initPprUF();
+    void initSnoUF();
+    QString getJsonObr(const QString &name);
+    int getStatFN();
+    int setError2(const QString &place, int code, const QString &text);
+    int openChekUF(int type, int extra);
+    int novRegTovar(int i, bool kra, int hasKtn, const QString &marka);
+    int addOplUF(int type, int sum);
+    void setOperator();
+    // 0 when the document was handed over whole, else 1232 (setError2).
+    int closeChekUF();
+
+    QStringList jsPaymentMethods;   // by tag 1214 minus one
+    QStringList jsPaymentObjects;   // by tag 1212 minus one
+    QStringList jsTaxationTypes;    // by taxation system in the tax model's order
+    QStringList jsVats;             // by tax number
+    QString jsonObrPath;            // template folder, ending in "/"
+    QString jsonChekPath;           // folder of the handed-over documents, ending in "/"
+    int err2Code = 0;
+    QString err2Text;
+    int lastFdNom = 0;
+    int sdacha = 0;                 // change of the last receipt, kopecks
+    QString jsChekType, jsItems, jsPayments, jsOperator, jsTaxationType, jsChekPrint, jsTimeZone;
+    QString jsAmount, jsDepartment, jsName, jsPaymentMethod, jsPaymentObject, jsPiece, jsPrice,
+        jsQuantity, jsVat;
+    QString jsImc, jsImcParams, jsIndustryAttribute, jsIndustryInfo;
+    QString nfcItems, nfcType;
+    QStringList nfcLines;
+    bool nfcOpen = false;
+    QString jsClientInfo;
+    JrnCurCh *jsChek = nullptr;     // the receipt being built; set by the driver
+    int jsFrIndex = 0;              // the register's tax-table number
+    bool jsDbg = false;             // the builder's detailed debug lines
+    QString jsLastFile;             // the document handed over last
+    QDateTime jsStampAt;            // when valid, the closing time of the file name
+    std::function<void(const QString &tmp)> jsBeforeRename;   // a document written, not yet renamed
+    // The fixed fiscal-storage state the JSON drivers report (getStatFN).
+    int fnPhase = 0, fnCurDoc = 0, fnDocData = 0, fnShift = 0, fnFlags = 0;
+    QDateTime fnDateTime;
 };
 
 // The registers and their last stored status, kept for the whole program.

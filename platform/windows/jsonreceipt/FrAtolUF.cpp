@@ -1,0 +1,254 @@
+// FrAtolUF: construction, the builder's set-up at start-up, the fixed state
+// it reports and the operations it has nothing to do for.
+#include "platform/windows/jsonreceipt/FrAtolUF.h"
+
+#include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "fiscal/FmtChk.h"
+#include "fiscal/Nalogi.h"
+#include "journal/JrnCurCh.h"
+
+#include <QDebug>
+#include <QDir>
+
+FrAtolUF::FrAtolUF(QObject *parent)
+    : FiscReg(parent)
+{
+    drvNameText = tr("AtolUF");
+    frNameText = drvNameText;
+    filePrefix = QStringLiteral("fratoluf");
+    lastFdNom = 0;
+    lastDokNom = -1;
+    taxSystems = 0;
+    tabPrefix = QStringLiteral("ФР/");
+}
+
+int FrAtolUF::init(TypeDopOborudFrParam param)
+{
+    qDebug() << "FrAtolUF::init:" << srabPath;
+    frParam = param;
+    flFN = param.hasFn;
+    dopFlag = param.isMain ? 0 : 1;
+    tabPrefix = param.isMain ? QStringLiteral("ФР/") : QStringLiteral("Доп. ФР/");
+    // The additional register's key keeps the "dop" of its first start-up.
+    if (!param.isMain && !filePrefix.startsWith(QStringLiteral("dop")))
+        filePrefix = QStringLiteral("dop") + filePrefix;
+    jsFrIndex = dopFlag;
+    setDbgParm(param.msgLevel);
+    gatherCardKinds();
+    frNameText = tr("AtolUF");
+    jsonChekPath = sobmPath + QStringLiteral("/log/fratoluf/");
+    jsonObrPath = srabPath + QStringLiteral("/jsonuf/");
+    mkpath(jsonChekPath);
+    if (!QDir(jsonObrPath).exists())
+        return 503;
+    ffdVersion = 1;
+    getStatFN();
+    // The general system alone until the register's own list is read.
+    taxSystems = nalogi && !nalogi->systBits.isEmpty() ? quint16(nalogi->systBits.first()) : 1;
+    initSpsRaschUF();
+    initPprUF();
+    if (nalogi)
+        nalogi->setSysNalogOblDflt(dopFlag);
+    initSnoUF();
+    return setNalogi();
+}
+
+int FrAtolUF::test(TypeDopOborudFrParam param, QString *)
+{
+    return init(param);
+}
+
+void FrAtolUF::setDbgParm(int bits)
+{
+    dbg = bits & 1;
+    qDebug() << "FrAtolUF::setDbgParm:" << bits << dbg;
+}
+
+int FrAtolUF::setNalogi() { return setNalogiUF(); }
+
+FrTypeStat FrAtolUF::stat(QString caller)
+{
+    qDebug() << "FrAtolUF::stat:" << caller;
+    frStat = FrTypeStat();
+    frStat.fnPresent = 1;
+    frStat.lastFd = lastFdNom;
+    return frStat;
+}
+
+FrTypeStat FrAtolUF::errToStat(int rc)
+{
+    FrTypeStat s = frStat;
+    s.rc = rc;
+    s.rcBak = rc;
+    return s;
+}
+
+QString FrAtolUF::getErrText(int rc)
+{
+    return rc == err2Code ? err2Text : QString();
+}
+
+FrTypeDokRez FrAtolUF::vnes(int summa, JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = setError2(QStringLiteral("FrAtolUF::vnes:"), RcVnes, tr("Ошибка при внесении наличных"));
+    qDebug() << "FrAtolUF::vnes:" << summa << r.rc;
+    return r;
+}
+
+FrTypeDokRez FrAtolUF::vipl(int summa, JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = setError2(QStringLiteral("FrAtolUF::vipl:"), RcVipl, tr("Ошибка при выплате наличных"));
+    qDebug() << "FrAtolUF::vipl:" << summa << r.rc;
+    return r;
+}
+
+// Corrections are refused: nothing would be produced.
+FrTypeDokRez FrAtolUF::korr10(int, int, QString, int)
+{
+    FrTypeDokRez r;
+    r.rc = setError2(QStringLiteral("FrAtolUF::korr10:"), RcNotSupported, tr("Операция не поддерживается драйвером"));
+    return r;
+}
+
+FrTypeDokRez FrAtolUF::korr105(QString, int)
+{
+    FrTypeDokRez r;
+    r.rc = setError2(QStringLiteral("FrAtolUF::korr105:"), RcNotSupported, tr("Операция не поддерживается драйвером"));
+    return r;
+}
+
+FrTypeDokRez FrAtolUF::dekl(JrnCurCh *)
+{
+    FrTypeDokRez r;
+    r.rc = 1;
+    return r;
+}
+
+FrTypeSmenaItogi FrAtolUF::getSmenaItogi(int type, bool *)
+{
+    FrTypeSmenaItogi r;
+    r.rc = -1;
+    r.type = type;
+    return r;
+}
+
+FrTypeDokRez FrAtolUF::xRpt(JrnCurCh *) { return FrTypeDokRez(); }
+
+FrTypeDokRez FrAtolUF::zRpt(JrnCurCh *)
+{
+    qDebug() << "FrAtolUF::zRpt:" << tellorNom << tellorName;
+    stat(QStringLiteral("FrAtolUF::zRpt:"));
+    return FrTypeDokRez();
+}
+
+int FrAtolUF::getErr24chasa() { return 68; }
+
+int FrAtolUF::getLastFdRekv(FrTypeFdRekv *rekv)
+{
+    if (!flFN || !rekv)
+        return false;
+    getStatFN();
+    rekv->rc = 0;
+    rekv->fdNumber = lastFdNom;
+    return true;
+}
+
+int FrAtolUF::testKtn(JrnCurCh *, QString, int &status, QString &msg)
+{
+    status = 1;
+    msg = tr("Проверка марки товара при вводе не реализована");
+    return 1;
+}
+
+QPair<int, int> FrAtolUF::poditog(JrnCurCh *chek) { return qMakePair(0, chek ? chek->itog : 0); }
+int FrAtolUF::getItogFr(JrnCurCh *chek) { return chek ? chek->itog : 0; }
+int FrAtolUF::charPerLine() { return cpl; }
+int FrAtolUF::charPerBold() { return cpb; }
+int FrAtolUF::enOpenChek() { return 1; }
+int FrAtolUF::startAvtoriz() { return 0; }
+int FrAtolUF::stopAvtoriz() { return 0; }
+int FrAtolUF::term(QWidget *)
+{
+    const int rc = stopAvtoriz();
+    qDebug() << "FrAtolUF::term:" << rc;
+    return 0;
+}
+void FrAtolUF::initDopCp(FiscReg *) {}
+int FrAtolUF::setCodec(QString) { return 0; }
+void FrAtolUF::setProvBumagi(int) {}
+int FrAtolUF::tehnObnul(int, QString) { return 0; }
+int FrAtolUF::setTellor(int nom, QString name, bool flag)
+{
+    qDebug() << "FrAtolUF::setTellor:" << nom << name << flag;
+    tellorNom = nom;
+    tellorName = name;
+    return 0;
+}
+int FrAtolUF::testChek(JrnCurCh *) { return 0; }
+int FrAtolUF::otmena(JrnCurCh *) { return 0; }
+int FrAtolUF::djaOtkr(FrTypeDja *) { return 0; }
+int FrAtolUF::testVipl(int) { return 0; }
+int FrAtolUF::getNal(long long *nal)
+{
+    if (nal)
+        *nal = 0;
+    return 0;
+}
+int FrAtolUF::smenaOtkr(int, QString, bool) { return 0; }
+int FrAtolUF::otrezka(bool) { return 0; }
+int FrAtolUF::progon() { return 0; }
+int FrAtolUF::waitEndPech() { return 0; }
+int FrAtolUF::setKKM(QString kkm)
+{
+    kkmNumber = kkm;
+    return 0;
+}
+int FrAtolUF::setINN(QString innText)
+{
+    inn = innText;
+    return 0;
+}
+QPair<int, QString> FrAtolUF::getINN() { return qMakePair(0, inn); }
+int FrAtolUF::getBaudRate() { return 0; }
+int FrAtolUF::setBaudRate(int) { return 0; }
+TypeReg FrAtolUF::getReg(QString name, bool *)
+{
+    TypeReg reg;
+    reg.name = name;
+    return reg;
+}
+int FrAtolUF::tabToFile(QString) { return 0; }
+int FrAtolUF::tabFromFile(QString) { return 0; }
+int FrAtolUF::tabNoFile(QString) { return 0; }
+QPair<int, QString> FrAtolUF::tabProg(QString, QWidget *) { return qMakePair(flFN ? 0 : 1, QString()); }
+QString FrAtolUF::drvName() { return drvNameText; }
+QString FrAtolUF::frName() { return frNameText; }
+void FrAtolUF::setErrList() {}
+int FrAtolUF::printEgaisKvit(JrnCurCh *) { return 0; }
+int FrAtolUF::printQRcode(QString) { return 0; }
+int FrAtolUF::getFlFN() { return 0; }
+int FrAtolUF::testIoOFD() { return 0; }
+int FrAtolUF::fiscRpt(QString, QWidget *) { return 0; }
+int FrAtolUF::fiscaliz(QString, QString, QString, QString) { return 0; }
+int FrAtolUF::fiscRptDat(QString, QDate, QDate, bool) { return 0; }
+int FrAtolUF::fiscRptSmen(QString, int, int, bool) { return 0; }
+FrTypeParmRez FrAtolUF::fiscGetParm(QString) { return FrTypeParmRez(); }
+int FrAtolUF::execRptReg(RptNi *) { return 0; }
+int FrAtolUF::execRptPere(RptNi *) { return 0; }
+int FrAtolUF::getItogiReg(RptNi *) { return 0; }
+int FrAtolUF::rptNomDok(int, int) { return 0; }
+int FrAtolUF::rptArhFN(int) { return 0; }
+int FrAtolUF::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
+int FrAtolUF::printTovNfc(JrnCurCh *, int, QString) { return 0; }
+int FrAtolUF::servOper() { return 0; }
+int FrAtolUF::specOper(QString, QString *rez)
+{
+    if (rez)
+        rez->clear();
+    return 0;
+}
+QString FrAtolUF::testOptKtn(QString) { return QString(); }
+int FrAtolUF::testLink() { return 0; }

@@ -1,0 +1,167 @@
+// FrAtolUF: the receipt flow with the real journal model into a temporary
+// exchange folder, the text items of its printing and the non-fiscal
+// document, and the operations it refuses.
+#include "journal/ReceiptTestUtil.h"
+
+#include "platform/windows/jsonreceipt/FrAtolUF.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+namespace {
+
+class AtolUF : public ReceiptTest
+{
+protected:
+    FrAtolUF fr;
+    QTemporaryDir obm;
+    QString savedObm;
+
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        m.sprav.dop5Fld = m.sprav.otdelFld;
+        taxTables(0);
+        nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
+        const QString obr = work.path() + QStringLiteral("/jsonuf/");
+        QDir().mkpath(obr);
+        QDirIterator it(QStringLiteral(":/data/jsonuf"));
+        while (it.hasNext()) {
+            it.next();
+            QFile::copy(it.filePath(), obr + it.fileName());
+        }
+        savedObm = sobmPath;
+        sobmPath = obm.path();
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        ASSERT_EQ(fr.init(p), 0);
+        fr.jsStampAt = QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0));
+        fr.tellorName = QStringLiteral("Кассир");
+    }
+    void TearDown() override
+    {
+        sobmPath = savedObm;
+        ReceiptTest::TearDown();
+    }
+    void sale(int kop)
+    {
+        ASSERT_TRUE(chek.clear());
+        chek.putRec(header());
+        chek.chekType = 2;
+        chek.printChek = 1;
+        chek.putRec(tov(goodsA, 1000, kop));
+        chek.itog = kop;
+        chek.poluch = kop;
+        chek.nal = kop;
+    }
+    QJsonObject lastDoc()
+    {
+        QFile f(fr.jsLastFile);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    QStringList written() const { return QDir(fr.jsonChekPath).entryList(QDir::Files); }
+};
+
+TEST_F(AtolUF, SaleBecomesOneDocumentUnderTheRegisteredSystem)
+{
+    EXPECT_EQ(fr.jsonChekPath, obm.path() + QStringLiteral("/log/fratoluf/"));
+    EXPECT_EQ(fr.lastFdNom, 123);
+    sale(6250);
+    const FrTypeItogRez r = fr.itog(&chek);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.dokNom, 123);
+    EXPECT_EQ(r.sdacha, 0);
+    const QJsonObject o = lastDoc();
+    EXPECT_EQ(o.value(QStringLiteral("taxationType")).toString(), QStringLiteral("osn"));
+    EXPECT_EQ(o.value(QStringLiteral("items")).toArray().size(), 1);
+    EXPECT_EQ(written().size(), 1);
+}
+
+TEST_F(AtolUF, TaxationSystemOfTheReceipt)
+{
+    // Several systems registered and none in the receipt; then one the
+    // register does not have.
+    fr.taxSystems = 1 | 2;
+    sale(100);
+    EXPECT_EQ(fr.itog(&chek).rc, FrAtolUF::RcNoSno);
+    EXPECT_TRUE(written().isEmpty());
+    nl.setOption(0, QStringLiteral("выбор cистемы налогообложения"), QString());
+    sale(100);
+    chek.putRec(j().creSnoRec(QStringLiteral("SNO"), 4, 0));
+    EXPECT_EQ(fr.itog(&chek).rc, FrAtolUF::RcSnoNotReg);
+    EXPECT_TRUE(written().isEmpty());
+    sale(100);
+    chek.putRec(j().creSnoRec(QStringLiteral("SNO"), 2, 0));
+    ASSERT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(lastDoc().value(QStringLiteral("taxationType")).toString(), QStringLiteral("usnIncome"));
+}
+
+TEST_F(AtolUF, TextItemsOfThePrintBuffer)
+{
+    fr.cpl = 48;
+    fr.cpb = 24;
+    fr.openNfcChek(1);
+    const QString t60 = QString(60, QLatin1Char('x'));
+    fr.printLine(t60, 0);
+    fr.printBold(QString(25, QLatin1Char('b')), 132);
+    fr.printBold(QStringLiteral("Итог"), 2);
+    fr.printLine(QStringLiteral("\"q\""), 1);
+    EXPECT_EQ(fr.nfcLines.value(0), t60);
+    ASSERT_EQ(fr.closeNfcChek(), 0);
+    EXPECT_TRUE(fr.printBuf.startsWith(QStringLiteral("{ \"type\"")));
+    EXPECT_EQ(fr.printBuf.count(QStringLiteral(",\r\n")), 3);
+    QJsonParseError e;
+    const QJsonObject doc = QJsonDocument::fromJson(fr.nfcItems.toUtf8(), &e).object();
+    ASSERT_EQ(e.error, QJsonParseError::NoError) << fr.nfcItems.toStdString();
+    EXPECT_EQ(doc.value(QStringLiteral("type")).toString(), QStringLiteral("nonFiscal"));
+    const QJsonArray items = doc.value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.at(0).toObject().value(QStringLiteral("text")).toString(), QString(48, QLatin1Char('x')));
+    EXPECT_EQ(items.at(0).toObject().value(QStringLiteral("alignment")).toString(), QStringLiteral("left"));
+    EXPECT_EQ(items.at(1).toObject().value(QStringLiteral("alignment")).toString(), QStringLiteral("center"));
+    EXPECT_FALSE(items.at(1).toObject().contains(QStringLiteral("doubleWidth")));
+    EXPECT_EQ(items.at(2).toObject().value(QStringLiteral("alignment")).toString(), QStringLiteral("right"));
+    EXPECT_TRUE(items.at(2).toObject().value(QStringLiteral("doubleWidth")).toBool());
+    EXPECT_EQ(items.at(3).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("\"q\""));
+    EXPECT_FALSE(fr.nfcOpen);
+}
+
+TEST_F(AtolUF, CopyOfAStoredReceiptNamesItsDocument)
+{
+    chek.fdNom = 77;
+    for (bool copy : {true, false}) {
+        fr.openNfcChek(1);
+        if (copy)
+            fr.povtChek(&chek);
+        else
+            fr.tovChek(&chek);
+        ASSERT_EQ(fr.closeNfcChek(), 0);
+        EXPECT_EQ(fr.nfcItems.contains(QStringLiteral("НОМЕР ФД 77")), copy) << fr.nfcItems.toStdString();
+    }
+}
+
+TEST_F(AtolUF, RefusedOperations)
+{
+    EXPECT_EQ(fr.vnes(100, &chek).rc, 1230);
+    EXPECT_EQ(fr.getErrText(1230), QStringLiteral("Ошибка при внесении наличных"));
+    EXPECT_EQ(fr.vipl(100, &chek).rc, 1231);
+    EXPECT_EQ(fr.getErrText(1231), QStringLiteral("Ошибка при выплате наличных"));
+    EXPECT_EQ(fr.korr10(0, 100, QString(), 0).rc, 1233);
+    EXPECT_EQ(fr.korr105(QString(), 0).rc, 1233);
+    EXPECT_EQ(fr.dekl(&chek).rc, 1);
+    EXPECT_EQ(fr.getSmenaItogi(0, nullptr).rc, -1);
+    EXPECT_EQ(fr.xRpt(&chek).rc, 0);
+    const FrTypeStat s = fr.stat(QStringLiteral("t"));
+    EXPECT_EQ(s.rc, 0);
+    EXPECT_EQ(s.fnPresent, 1);
+    EXPECT_EQ(s.errFlags, 0);
+}
+
+} // namespace
