@@ -278,4 +278,70 @@ TEST_F(KorvexRep, CashInAndOutAndMarks)
     EXPECT_EQ(rep.out, QStringLiteral("05.03.2024;14:07:31;100;--- MARK;\r\n"));
 }
 
+// The remaining line kinds against their golden tails: a markup, a card on a
+// subtotal discount, the seller of the receipt, the small receipts (service,
+// employee registration, cash report, cashier registration) and a Z report
+// that carries its own cash.
+TEST_F(KorvexRep, MoreKindsGoldenLines)
+{
+    QByteArray nbk = goods2();
+    TabDsr::intToRec(j().kopNBKTOV, &nbk, j().tovSkdTip);
+    TabDsr::intToRec(250, &nbk, j().tovSkdSumma);
+    const QByteArray card = j().creDK(QStringLiteral("DK"), QByteArray("7770001"), 500, 0, 0, 0, QString());
+    const QByteArray pdc = j().crePDCREKV(QStringLiteral("PDCCHK"), 7, QStringLiteral("Петрова"), 2, 0, 0);
+    const QByteArray pay = j().creSum1Rec(QStringLiteral("ITOG"), 9100, 0)
+                           + j().creSum2Rec(QStringLiteral("NAL"), 9100, QString(), 0) + end("CHEKKON", 2);
+    const QByteArray zOpen = j().creKasIdfRec(QStringLiteral("ZOTCHN"), QStringLiteral("01"), 3, 17, 13, 0,
+                                              QDate(2024, 3, 5), QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const QByteArray zClose = j().creKasIdfRec(QStringLiteral("ZOTCH"), QStringLiteral("01"), 3, 17, 13, 0,
+                                               QDate(2024, 3, 5), QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const QByteArray kasreg = j().creKasIdfRec(QStringLiteral("KASREG"), QStringLiteral("01"), 3, 17, 14, 0,
+                                               QDate(2024, 3, 5), QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const struct {
+        const char *name;
+        int type;
+        QByteArray chek;
+        int kind;
+        const char *tail;
+    } cases[] = {
+        {"markup", 2, head(2) + nbk + pay, 16, "100;2;;2.50;2.50;"},
+        {"card on subtotal", 2,
+         head(2) + card + goods2() + j().creSkdNbkPiRec(QStringLiteral("SKDPI"), 9100, QStringLiteral("SKDPIPI"), 500, 455, QString())
+             + pay,
+         71, "7770001;3;91.00;0.000;4.55;"},
+        {"receipt seller", 2, head(2) + goods2() + pdc + pay, 91, "7;2;;;;"},
+        {"service receipt", 24, head(24) + pdc + end("CHEKKON", 24), 91, "7;2;;;;"},
+        {"employee", 42, head(42) + j().crePDCREKV(QStringLiteral("REGSOTR"), 12, QStringLiteral("Сидоров"), 1, 0, 0), 92,
+         "12;Сидоров;;;;"},
+        {"cash report", 25, head(25) + j().creSum1Rec(QStringLiteral("RPTNAL"), 123456, 0) + end("CHEKKON", 25), 151,
+         ";;;;1234.56;"},
+        {"cashier registration", 14, kasreg, 155, "3;;;;;"},
+        {"Z report with cash", 13,
+         zOpen + j().creSum4Rec(QStringLiteral("PRDFR"), 10000, 2000, 0, 0, 0) + j().creSum1Rec(QStringLiteral("KASNAL"), 7000, 0)
+             + zClose,
+         61, "5;1;70.00;;120.00;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray chek = c.chek;
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&chek, c.type, &n);
+        // the line of the kind, whatever its number in the receipt
+        const QString want = line(c.kind, QString::fromUtf8(c.tail)).chopped(2).section(QLatin1Char(';'), 1);
+        QStringList got;
+        for (const QString &l : rep.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            got << l.section(QLatin1Char(';'), 1);
+        EXPECT_TRUE(got.contains(want)) << rep.out.toStdString();
+    }
+    // a cancelled gift: code, department, price, quantity and sum
+    rep.out.clear();
+    rep.setConstPart(head(2), -1);
+    QByteArray g = goods2();
+    int kind = 0;
+    const QString tail = rep.rptOtmPdrkRec(g, &kind);
+    EXPECT_EQ(kind, 400);
+    EXPECT_EQ(tail, QStringLiteral("100;2;45.50;2.000;91.00;"));
+}
+
 } // namespace
