@@ -2,6 +2,7 @@
 // the lines of whole receipts.
 #include "journal/ReceiptTestUtil.h"
 
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "tables/TabDsr.h"
 
@@ -342,6 +343,56 @@ TEST_F(KorvexRep, MoreKindsGoldenLines)
     const QString tail = rep.rptOtmPdrkRec(g, &kind);
     EXPECT_EQ(kind, 400);
     EXPECT_EQ(tail, QStringLiteral("100;2;45.50;2.000;91.00;"));
+}
+
+// The price-entry goods writes kinds 1, 3 and 2 with its code empty; the
+// barcode option adds the barcode to goods, unit and mark lines (and
+// leaves it empty on a price-entry line).
+TEST_F(KorvexRep, PriceEntryAndBarcodeOption)
+{
+    QFile f(QStringLiteral(":/data/tab/kdusvrx.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+    DusKorvex dk;
+    dk.optFn = QStringLiteral("/prm/dusvrx_opt.bin");
+    table(dk.optFn, m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Опции")));
+    pduskorvex = &dk;
+    const struct {
+        const char *name;
+        bool cena;
+        bool barcode;
+        int type;
+        bool storno;
+        int kind;
+        const char *tail;
+    } cases[] = {{"price entry sold", true, false, 2, false, 1, ";2;45.50;2.000;91.00;"},
+                 {"price entry returned", true, false, 3, false, 3, ";2;45.50;-2.000;-91.00;"},
+                 {"price entry storno", true, false, 3, true, 2, ";2;45.50;2.000;91.00;"},
+                 {"barcode", false, true, 2, false, 11, "100;2;45.50;2.000;91.00;4600000000017;"},
+                 {"barcode, price entry", true, true, 2, false, 1, ";2;45.50;2.000;91.00;;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.sprav.cenaKod = c.cena ? 100 : 0;
+        m.sprav.cenaBarcode = QStringLiteral("4600000000017");
+        ASSERT_TRUE(fk.setReprToFile(dk.optFn, 0, QStringLiteral("ПисатьШтрихкодВТранзакции"),
+                                     c.barcode ? QStringLiteral("1") : QStringLiteral("0")));
+        rep.out.clear();
+        rep.setConstPart(head(c.type), -1);
+        QByteArray r = goods2(c.storno ? "STRTOVINF" : "TOV");
+        int kind = 0;
+        const QString tail = c.storno ? rep.rptStrTovRec(r, &kind, c.type) : rep.rptTovRec(r, &kind, c.type, false);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(tail, QString::fromUtf8(c.tail));
+    }
+    // with the option: the unit line repeats the barcode, the mark line
+    // carries the goods line's
+    m.sprav.cenaKod = 0;
+    QByteArray unit = j().creTovRec(QStringLiteral("EDIZMTOV"), 6000, 0, j().getTovFromRec(goods2()));
+    int kind = 0;
+    EXPECT_EQ(rep.rptEdIsmRec(unit, &kind), QStringLiteral("4600000000017;2;;6.000;;4600000000017;"));
+    EXPECT_EQ(rep.rptTovMarka(QStringLiteral("MARK"), &kind, QStringLiteral("4600000000017"), 260),
+              QStringLiteral("MARK;0;0.00;0.000;0.00;4600000000017;"));
+    EXPECT_EQ(kind, 260);
+    pduskorvex = nullptr;
 }
 
 } // namespace
