@@ -468,4 +468,22 @@ TEST_F(KorvexUnld, FtpServerKilledDuringTheLinksUpload)
     EXPECT_FALSE(marked(1));
 }
 
+// One named journal into its own file, its marks after its lines; a name
+// that is not a shift journal's writes nothing.
+TEST_F(KorvexUnld, OneJournalByName)
+{
+    shift(3, receipt(1, 1000) + receipt(2, 2000));
+    EXPECT_EQ(dk.luPutOneSmenJrn(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
+    const QStringList files = QDir(out(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    const QByteArray text = readBytes(out(files.at(0)));
+    EXPECT_TRUE(text.startsWith("#\r\n1\r\n")) << text.constData();
+    EXPECT_EQ(lineCount(text), 3 + 2 * 4) << text.constData();
+    EXPECT_TRUE(text.contains(";11;01;1;3;") && text.contains(";11;01;2;3;")) << text.constData();
+    EXPECT_EQ(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(out(files.at(0))).startsWith(text));
+    EXPECT_NE(dk.luPutOneSmenJrn(QStringLiteral("../x.jrn")), 0);
+    EXPECT_EQ(QDir(out(QString())).entryList(QDir::Files).size(), 1);
+}
+
 } // namespace
