@@ -395,4 +395,27 @@ TEST_F(KorvexRep, PriceEntryAndBarcodeOption)
     pduskorvex = nullptr;
 }
 
+// The reserve copy of one document: its lines and stamp, the stream of the
+// unload left alone; a Z report starts the counter again.
+TEST_F(KorvexRep, DocumentForHttp)
+{
+    rep.out = QStringLiteral("kept");
+    QByteArray sale = head(2) + goods2() + j().creSum1Rec(QStringLiteral("ITOG"), 9100, 0)
+                      + j().creSum2Rec(QStringLiteral("NAL"), 9100, QString(), 0) + end("CHEKKON", 2);
+    QString stamp;
+    qint64 n = 7;
+    const QString lines = rep.putChekForHttp(&sale, &stamp, &n);
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("7;05.03.2024;14:07:31;11;"))) << lines.toStdString();
+    EXPECT_EQ(stamp, QStringLiteral("240305140731"));
+    EXPECT_EQ(n, 11);
+    EXPECT_EQ(rep.out, QStringLiteral("kept"));
+    QByteArray z = j().creKasIdfRec(QStringLiteral("ZOTCHN"), QStringLiteral("01"), 3, 17, 13, 0, QDate(2024, 3, 5),
+                                    QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0)
+                   + j().creSum4Rec(QStringLiteral("PRDFR"), 10000, 0, 0, 0, 0) + j().creSum1Rec(QStringLiteral("KASNAL"), 7000, 0)
+                   + j().creKasIdfRec(QStringLiteral("ZOTCH"), QStringLiteral("01"), 3, 17, 13, 0, QDate(2024, 3, 5),
+                                      QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    EXPECT_EQ(rep.putChekForHttp(&z, nullptr, &n), QStringLiteral("11;05.03.2024;14:07:31;61;01;17;3;5;1;70.00;;100.00;\r\n"));
+    EXPECT_EQ(n, 1);
+}
+
 } // namespace
