@@ -383,7 +383,12 @@ public:
     // The sales report of the current shift; its file beside the X report's.
     int luPutSrpt();
     QString srptFile;
-    int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt);
+    // Sends the named files of `folder` (the unload folder when empty) to the
+    // server's unload folder; the folder is an argument so that another
+    // operation run from the event loop during the upload never sees a
+    // moved unload folder.
+    int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt,
+                   const QString& folder = QString());
     // The FTP exchange slot: 0 taken, 1 busy (the caller's message).
     int begDkvFtp(const QString& name, const QString& caller);
     bool getFlFtp() const;

@@ -440,6 +440,12 @@ TEST_F(KorvexUnld, ListUploadMarkers)
     EXPECT_EQ(dk.vigrListFn({QStringLiteral("c.jsn")}, QString(), QString()), 0);
     EXPECT_EQ(readBytes(remote(QStringLiteral("c.jsn"))), QByteArray("c"));
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("c.jsn"))));
+    // from another folder, the unload folder left as it is
+    QTemporaryDir other;
+    ASSERT_TRUE(writeBytes(other.filePath(QStringLiteral("e.jsoo")), "e"));
+    EXPECT_EQ(dk.vigrListFn({QStringLiteral("e.jsoo")}, QString(), QString(), other.path()), 0);
+    EXPECT_EQ(readBytes(remote(QStringLiteral("e.jsoo"))), QByteArray("e"));
+    EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
 }
 
 // The server killed during the link's own upload: nothing under the real
