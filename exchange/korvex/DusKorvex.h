@@ -682,6 +682,9 @@ public:
     virtual int testAlkVremProd(QByteArray* tov);
     // The clock of the sale-time table (a test may put its own here).
     static QTime (*alkClock)();
+    // One row of "Запрет продажи алкоголя": true when it bans the sale of
+    // alcohol of that kind code in a receipt begun at that date and time.
+    bool testAlkVremProd1(QByteArray row, int kind, const QDate& date, const QTime& time) const;
     // The link has added a promotions discount.
     bool flActSkd = false;
 
