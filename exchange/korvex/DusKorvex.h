@@ -671,17 +671,16 @@ public:
     // Writes the disconnection of one keg with a zero remainder into the
     // receipt ("KEGOPRDEL" and its mark) and removes it; 0 when there is none.
     virtual int delKegOst0(JrnCurCh* chek);
-    // A row of "Запрет продажи алкоголя": no sale from..to (over midnight
-    // when to is before from).
-    struct AlkZapret {
-        QTime from;
-        QTime to;
-    };
-    QList<AlkZapret> alkZapret;
-    // 2 when the table has no rows, 1 when a row forbids the sale now, else 0.
+    // The rules of "Запрет продажи алкоголя" for that goods at the start of
+    // the receipt: 2 when the table has no rows, 1 when a rule bans the
+    // sale, else 0. The goods' own kind code (attribute 22) is tested.
     virtual int testAlkVremProd(QByteArray* tov);
-    // The clock of the sale-time table (a test may put its own here).
-    static QTime (*alkClock)();
+    // The start of the current receipt, installed by the start-up; the
+    // current date and time when none is installed or none is set.
+    static std::function<QDateTime()> begChekClock;
+    // Attribute 22 (the alcohol kind code) of the goods in "Алкоголь"; 0
+    // without one or when it is not a number.
+    int alkKindOf(QByteArray* tov) const;
     // One row of "Запрет продажи алкоголя": true when it bans the sale of
     // alcohol of that kind code in a receipt begun at that date and time.
     bool testAlkVremProd1(QByteArray row, int kind, const QDate& date, const QTime& time) const;

@@ -5,6 +5,7 @@
 #include "common/DateTimeText.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
+#include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
 namespace {
@@ -53,6 +54,22 @@ bool DusKorvex::testAlkVremProd1(QByteArray row, int kind, const QDate& date, co
     if (dFrom <= dTo)
         return dFrom <= day && day <= dTo;
     return day >= dFrom || day <= dTo;
+}
+
+int DusKorvex::alkKindOf(QByteArray* tov) const
+{
+    const QString code = codeOf(tov);
+    const int rows = fileKesh && !alkFn.isEmpty() && !code.isEmpty() ? fileKesh->getRowsOfFile(alkFn, false) : 0;
+    for (int i = 0; i < rows; ++i) {
+        QByteArray r = fileKesh->getRec(alkFn, i);
+        if (TabDsr::reprFromRec(&r, alkDsr, QStringLiteral("код товара"), QString()).trimmed() == code
+            && TabDsr::reprFromRec(&r, alkDsr, QStringLiteral("атрибут"), QString()).trimmed() == QStringLiteral("22")) {
+            bool ok = false;
+            const int kind = TabDsr::reprFromRec(&r, alkDsr, QStringLiteral("значение"), QString()).trimmed().toInt(&ok);
+            return ok ? kind : 0;
+        }
+    }
+    return 0;
 }
 
 bool DusKorvex::ifAlk(QByteArray* tov) const

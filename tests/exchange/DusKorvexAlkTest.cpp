@@ -23,6 +23,14 @@ protected:
             EXPECT_TRUE(TabDsr::reprToRec(QString::fromUtf8(f.second), &r, dk.zpaDsr, QString::fromUtf8(f.first))) << f.first;
         return r;
     }
+    QByteArray attr(const char *code, const char *a, const char *value)
+    {
+        QByteArray r = dk.alkDsr->dfltRec;
+        EXPECT_TRUE(TabDsr::reprToRec(QString::fromUtf8(code), &r, dk.alkDsr, QStringLiteral("код товара")));
+        EXPECT_TRUE(TabDsr::reprToRec(QString::fromUtf8(a), &r, dk.alkDsr, QStringLiteral("атрибут")));
+        EXPECT_TRUE(TabDsr::reprToRec(QString::fromUtf8(value), &r, dk.alkDsr, QStringLiteral("значение")));
+        return r;
+    }
 };
 
 TEST_F(KorvexAlk, OneRuleAgainstDateTimeAndKind)
@@ -58,6 +66,28 @@ TEST_F(KorvexAlk, OneRuleAgainstDateTimeAndKind)
         EXPECT_EQ(dk.testAlkVremProd1(rule(c.fields), c.kind, c.date, QTime::fromString(QString::fromLatin1(c.time), "HH:mm")),
                   c.ban);
     }
+}
+
+// The rules of the table at the receipt's start, each goods tested with its
+// own kind: a beer looked up after a strong alcohol of kind 200 is not
+// banned by a rule for 200.
+TEST_F(KorvexAlk, TheTableAgainstTheGoodsAsked)
+{
+    const auto kept = DusKorvex::begChekClock;
+    DusKorvex::begChekClock = [] { return QDateTime(QDate(2024, 3, 4), QTime(23, 30)); };
+    ASSERT_TRUE(fk.setFile(dk.zpaFn, QByteArray()));
+    QByteArray vodka = goods({{"код", QStringLiteral("4")}});
+    QByteArray beer = goods({{"код", QStringLiteral("5")}});
+    EXPECT_EQ(dk.testAlkVremProd(&vodka), 2) << "no rules";
+    ASSERT_TRUE(fk.setFile(dk.alkFn, attr("4", "22", "200") + attr("4", "24", "0") + attr("5", "24", "1")));
+    ASSERT_TRUE(fk.setFile(dk.zpaFn, rule({{"алк.код от", "0"}, {"алк.код до", "99"}, {"использовать правило", "2"}})
+                                         + rule({{"алк.код от", "200"}, {"алк.код до", "200"}, {"время от", "23:00"},
+                                                 {"время до", "08:00"}})));
+    EXPECT_EQ(dk.testAlkVremProd(&vodka), 1);
+    EXPECT_EQ(dk.testAlkVremProd(&beer), 0);
+    DusKorvex::begChekClock = [] { return QDateTime(QDate(2024, 3, 4), QTime(12, 0)); };
+    EXPECT_EQ(dk.testAlkVremProd(&vodka), 0);
+    DusKorvex::begChekClock = kept;
 }
 
 } // namespace
