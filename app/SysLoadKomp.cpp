@@ -1,6 +1,7 @@
 // SysLoad: the additional components named in the tables of
 // "Доп. компоненты/".
 #include "app/SysLoad.h"
+#include "app/AvtMain.h"
 #include "admin/win/VneshChek.h"
 #include "fiscal/AgtPrd.h"
 
@@ -121,7 +122,14 @@ int SysLoad::dkDopUchSys()
         dusId = QStringLiteral("dusvrx");
         if (!pduskorvex) {
             pduskorvex = new DusKorvex(this);
-            connect(pduskorvex, &QObject::destroyed, [] { pduskorvex = nullptr; });
+            connect(pduskorvex, &QObject::destroyed, [] {
+                pduskorvex = nullptr;
+                DusKorvex::begChekClock = nullptr;
+            });
+            // the sale bans are tested at the start of the receipt
+            DusKorvex::begChekClock = [this] {
+                return avtMain ? QDateTime(avtMain->getBegChekDate(), avtMain->getBegChekTime()) : QDateTime();
+            };
         }
         if (!pduskorvex->init(srabPath)) {
             // Without its tables the link is not there, nor the marks it

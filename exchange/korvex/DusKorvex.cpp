@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/SysLog.h"
+#include "tables/FileKesh.h"
 #include "directories/SpravTov.h"
 #include "fiscal/FrHelpers.h"
 #include "journal/Jrn.h"
@@ -414,14 +415,9 @@ QString codeText(const QByteArray& code)
     return QString::fromLocal8Bit(nul < 0 ? code : code.left(nul)).trimmed();
 }
 
-QTime alkNow()
-{
-    return QTime::currentTime();
-}
-
 } // namespace
 
-QTime (*DusKorvex::alkClock)() = alkNow;
+std::function<QDateTime()> DusKorvex::begChekClock;
 
 QByteArray DusKorvex::findNextKegpiv(const QByteArray& code, int* row, int* count, QString* marka)
 {
@@ -541,12 +537,17 @@ int DusKorvex::delKegOst0(JrnCurCh* chek)
 
 int DusKorvex::testAlkVremProd(QByteArray* tov)
 {
-    Q_UNUSED(tov);
-    if (alkZapret.isEmpty())
+    const int rows = fileKesh && !zpaFn.isEmpty() ? fileKesh->getRowsOfFile(zpaFn, false) : 0;
+    if (dbgWord & 0x0001)
+        SysLog::logText(QStringLiteral("DusKorvex::testAlkVremProd: %1").arg(rows));
+    if (rows <= 0)
         return 2;
-    const QTime now = alkClock();
-    for (const AlkZapret& z : alkZapret)
-        if (testVremOtDo(z.from, z.to, now))
+    const int kind = alkKindOf(tov);
+    QDateTime start = begChekClock ? begChekClock() : QDateTime();
+    if (!start.date().isValid() || !start.time().isValid())
+        start = QDateTime::currentDateTime();
+    for (int i = 0; i < rows; ++i)
+        if (testAlkVremProd1(fileKesh->getRec(zpaFn, i), kind, start.date(), start.time()))
             return 1;
     return 0;
 }

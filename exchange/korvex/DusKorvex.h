@@ -383,7 +383,12 @@ public:
     // The sales report of the current shift; its file beside the X report's.
     int luPutSrpt();
     QString srptFile;
-    int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt);
+    // Sends the named files of `folder` (the unload folder when empty) to the
+    // server's unload folder; the folder is an argument so that another
+    // operation run from the event loop during the upload never sees a
+    // moved unload folder.
+    int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt,
+                   const QString& folder = QString());
     // The FTP exchange slot: 0 taken, 1 busy (the caller's message).
     int begDkvFtp(const QString& name, const QString& caller);
     bool getFlFtp() const;
@@ -666,17 +671,19 @@ public:
     // Writes the disconnection of one keg with a zero remainder into the
     // receipt ("KEGOPRDEL" and its mark) and removes it; 0 when there is none.
     virtual int delKegOst0(JrnCurCh* chek);
-    // A row of "Запрет продажи алкоголя": no sale from..to (over midnight
-    // when to is before from).
-    struct AlkZapret {
-        QTime from;
-        QTime to;
-    };
-    QList<AlkZapret> alkZapret;
-    // 2 when the table has no rows, 1 when a row forbids the sale now, else 0.
+    // The rules of "Запрет продажи алкоголя" for that goods at the start of
+    // the receipt: 2 when the table has no rows, 1 when a rule bans the
+    // sale, else 0. The goods' own kind code (attribute 22) is tested.
     virtual int testAlkVremProd(QByteArray* tov);
-    // The clock of the sale-time table (a test may put its own here).
-    static QTime (*alkClock)();
+    // The start of the current receipt, installed by the start-up; the
+    // current date and time when none is installed or none is set.
+    static std::function<QDateTime()> begChekClock;
+    // Attribute 22 (the alcohol kind code) of the goods in "Алкоголь"; 0
+    // without one or when it is not a number.
+    int alkKindOf(QByteArray* tov) const;
+    // One row of "Запрет продажи алкоголя": true when it bans the sale of
+    // alcohol of that kind code in a receipt begun at that date and time.
+    bool testAlkVremProd1(QByteArray row, int kind, const QDate& date, const QTime& time) const;
     // The link has added a promotions discount.
     bool flActSkd = false;
 

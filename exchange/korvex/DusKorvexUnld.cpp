@@ -850,7 +850,7 @@ int DusKorvex::luPutSrpt()
     return 0;
 }
 
-int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QString &markExt)
+int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QString &markExt, const QString &folder)
 {
     if (names.isEmpty())
         return 0;
@@ -869,7 +869,7 @@ int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QS
     for (const QString &name : names) {
         if (!bareName(name))
             continue;
-        const QString local = localUnldDir + QLatin1Char('/') + name;
+        const QString local = (folder.isEmpty() ? localUnldDir : folder) + QLatin1Char('/') + name;
         QString marker;
         if (!ext.isEmpty() && name.endsWith(ext)) {
             marker = local.left(local.size() - ext.size()) + markExt;

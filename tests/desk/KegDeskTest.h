@@ -116,7 +116,7 @@ protected:
         savedGlob = pegaisglob;
         savedDocs = pegaisdocs;
         savedClock = Tellor::tovClock;
-        savedAlkClock = DusKorvex::alkClock;
+        savedBegChekClock = DusKorvex::begChekClock;
         clock() = QDateTime(QDate(2026, 12, 18), QTime(12, 0));
         Tellor::tovClock = []() { return clock(); };
         StornoDeskTest::SetUp();
@@ -144,7 +144,7 @@ protected:
         pegaisglob = savedGlob;
         pegaisdocs = savedDocs;
         Tellor::tovClock = savedClock;
-        DusKorvex::alkClock = savedAlkClock;
+        DusKorvex::begChekClock = savedBegChekClock;
     }
     static QDateTime &clock()
     {
@@ -320,7 +320,7 @@ protected:
     EgaisGlob *savedGlob = nullptr;
     EgaisDocums *savedDocs = nullptr;
     QDateTime (*savedClock)() = nullptr;
-    QTime (*savedAlkClock)() = nullptr;
+    std::function<QDateTime()> savedBegChekClock;
 };
 
 } // namespace z7test

@@ -2,6 +2,7 @@
 // the lines of whole receipts.
 #include "journal/ReceiptTestUtil.h"
 
+#include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "tables/TabDsr.h"
 
@@ -276,6 +277,145 @@ TEST_F(KorvexRep, CashInAndOutAndMarks)
     rep.setConstPart(head(2), -1);
     rep.rptAlkMarka(QStringLiteral("MARK"), QStringLiteral("100"), true);
     EXPECT_EQ(rep.out, QStringLiteral("05.03.2024;14:07:31;100;--- MARK;\r\n"));
+}
+
+// The remaining line kinds against their golden tails: a markup, a card on a
+// subtotal discount, the seller of the receipt, the small receipts (service,
+// employee registration, cash report, cashier registration) and a Z report
+// that carries its own cash.
+TEST_F(KorvexRep, MoreKindsGoldenLines)
+{
+    QByteArray nbk = goods2();
+    TabDsr::intToRec(j().kopNBKTOV, &nbk, j().tovSkdTip);
+    TabDsr::intToRec(250, &nbk, j().tovSkdSumma);
+    const QByteArray card = j().creDK(QStringLiteral("DK"), QByteArray("7770001"), 500, 0, 0, 0, QString());
+    const QByteArray pdc = j().crePDCREKV(QStringLiteral("PDCCHK"), 7, QStringLiteral("Петрова"), 2, 0, 0);
+    const QByteArray pay = j().creSum1Rec(QStringLiteral("ITOG"), 9100, 0)
+                           + j().creSum2Rec(QStringLiteral("NAL"), 9100, QString(), 0) + end("CHEKKON", 2);
+    const QByteArray zOpen = j().creKasIdfRec(QStringLiteral("ZOTCHN"), QStringLiteral("01"), 3, 17, 13, 0,
+                                              QDate(2024, 3, 5), QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const QByteArray zClose = j().creKasIdfRec(QStringLiteral("ZOTCH"), QStringLiteral("01"), 3, 17, 13, 0,
+                                               QDate(2024, 3, 5), QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const QByteArray kasreg = j().creKasIdfRec(QStringLiteral("KASREG"), QStringLiteral("01"), 3, 17, 14, 0,
+                                               QDate(2024, 3, 5), QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    const struct {
+        const char *name;
+        int type;
+        QByteArray chek;
+        int kind;
+        const char *tail;
+    } cases[] = {
+        {"markup", 2, head(2) + nbk + pay, 16, "100;2;;2.50;2.50;"},
+        {"card on subtotal", 2,
+         head(2) + card + goods2() + j().creSkdNbkPiRec(QStringLiteral("SKDPI"), 9100, QStringLiteral("SKDPIPI"), 500, 455, QString())
+             + pay,
+         71, "7770001;3;91.00;0.000;4.55;"},
+        {"receipt seller", 2, head(2) + goods2() + pdc + pay, 91, "7;2;;;;"},
+        {"service receipt", 24, head(24) + pdc + end("CHEKKON", 24), 91, "7;2;;;;"},
+        {"employee", 42, head(42) + j().crePDCREKV(QStringLiteral("REGSOTR"), 12, QStringLiteral("Сидоров"), 1, 0, 0), 92,
+         "12;Сидоров;;;;"},
+        {"cash report", 25, head(25) + j().creSum1Rec(QStringLiteral("RPTNAL"), 123456, 0) + end("CHEKKON", 25), 151,
+         ";;;;1234.56;"},
+        {"cashier registration", 14, kasreg, 155, "3;;;;;"},
+        {"Z report with cash", 13,
+         zOpen + j().creSum4Rec(QStringLiteral("PRDFR"), 10000, 2000, 0, 0, 0) + j().creSum1Rec(QStringLiteral("KASNAL"), 7000, 0)
+             + zClose,
+         61, "5;1;70.00;;120.00;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray chek = c.chek;
+        qint64 n = 1;
+        rep.out.clear();
+        rep.putOneChek(&chek, c.type, &n);
+        // the line of the kind, whatever its number in the receipt
+        const QString want = line(c.kind, QString::fromUtf8(c.tail)).chopped(2).section(QLatin1Char(';'), 1);
+        QStringList got;
+        for (const QString &l : rep.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            got << l.section(QLatin1Char(';'), 1);
+        EXPECT_TRUE(got.contains(want)) << rep.out.toStdString();
+    }
+    // a cancelled gift: code, department, price, quantity and sum
+    rep.out.clear();
+    rep.setConstPart(head(2), -1);
+    QByteArray g = goods2();
+    int kind = 0;
+    const QString tail = rep.rptOtmPdrkRec(g, &kind);
+    EXPECT_EQ(kind, 400);
+    EXPECT_EQ(tail, QStringLiteral("100;2;45.50;2.000;91.00;"));
+}
+
+// The price-entry goods writes kinds 1, 3 and 2 with its code empty; the
+// barcode option adds the barcode to goods, unit and mark lines (and
+// leaves it empty on a price-entry line).
+TEST_F(KorvexRep, PriceEntryAndBarcodeOption)
+{
+    QFile f(QStringLiteral(":/data/tab/kdusvrx.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+    DusKorvex dk;
+    dk.optFn = QStringLiteral("/prm/dusvrx_opt.bin");
+    table(dk.optFn, m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Опции")));
+    pduskorvex = &dk;
+    const struct {
+        const char *name;
+        bool cena;
+        bool barcode;
+        int type;
+        bool storno;
+        int kind;
+        const char *tail;
+    } cases[] = {{"price entry sold", true, false, 2, false, 1, ";2;45.50;2.000;91.00;"},
+                 {"price entry returned", true, false, 3, false, 3, ";2;45.50;-2.000;-91.00;"},
+                 {"price entry storno", true, false, 3, true, 2, ";2;45.50;2.000;91.00;"},
+                 {"barcode", false, true, 2, false, 11, "100;2;45.50;2.000;91.00;4600000000017;"},
+                 {"barcode, price entry", true, true, 2, false, 1, ";2;45.50;2.000;91.00;;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.sprav.cenaKod = c.cena ? 100 : 0;
+        m.sprav.cenaBarcode = QStringLiteral("4600000000017");
+        ASSERT_TRUE(fk.setReprToFile(dk.optFn, 0, QStringLiteral("ПисатьШтрихкодВТранзакции"),
+                                     c.barcode ? QStringLiteral("1") : QStringLiteral("0")));
+        rep.out.clear();
+        rep.setConstPart(head(c.type), -1);
+        QByteArray r = goods2(c.storno ? "STRTOVINF" : "TOV");
+        int kind = 0;
+        const QString tail = c.storno ? rep.rptStrTovRec(r, &kind, c.type) : rep.rptTovRec(r, &kind, c.type, false);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(tail, QString::fromUtf8(c.tail));
+    }
+    // with the option: the unit line repeats the barcode, the mark line
+    // carries the goods line's
+    m.sprav.cenaKod = 0;
+    QByteArray unit = j().creTovRec(QStringLiteral("EDIZMTOV"), 6000, 0, j().getTovFromRec(goods2()));
+    int kind = 0;
+    EXPECT_EQ(rep.rptEdIsmRec(unit, &kind), QStringLiteral("4600000000017;2;;6.000;;4600000000017;"));
+    EXPECT_EQ(rep.rptTovMarka(QStringLiteral("MARK"), &kind, QStringLiteral("4600000000017"), 260),
+              QStringLiteral("MARK;0;0.00;0.000;0.00;4600000000017;"));
+    EXPECT_EQ(kind, 260);
+    pduskorvex = nullptr;
+}
+
+// The reserve copy of one document: its lines and stamp, the stream of the
+// unload left alone; a Z report starts the counter again.
+TEST_F(KorvexRep, DocumentForHttp)
+{
+    rep.out = QStringLiteral("kept");
+    QByteArray sale = head(2) + goods2() + j().creSum1Rec(QStringLiteral("ITOG"), 9100, 0)
+                      + j().creSum2Rec(QStringLiteral("NAL"), 9100, QString(), 0) + end("CHEKKON", 2);
+    QString stamp;
+    qint64 n = 7;
+    const QString lines = rep.putChekForHttp(&sale, &stamp, &n);
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("7;05.03.2024;14:07:31;11;"))) << lines.toStdString();
+    EXPECT_EQ(stamp, QStringLiteral("240305140731"));
+    EXPECT_EQ(n, 11);
+    EXPECT_EQ(rep.out, QStringLiteral("kept"));
+    QByteArray z = j().creKasIdfRec(QStringLiteral("ZOTCHN"), QStringLiteral("01"), 3, 17, 13, 0, QDate(2024, 3, 5),
+                                    QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0)
+                   + j().creSum4Rec(QStringLiteral("PRDFR"), 10000, 0, 0, 0, 0) + j().creSum1Rec(QStringLiteral("KASNAL"), 7000, 0)
+                   + j().creKasIdfRec(QStringLiteral("ZOTCH"), QStringLiteral("01"), 3, 17, 13, 0, QDate(2024, 3, 5),
+                                      QTime(14, 7, 31), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+    EXPECT_EQ(rep.putChekForHttp(&z, nullptr, &n), QStringLiteral("11;05.03.2024;14:07:31;61;01;17;3;5;1;70.00;;100.00;\r\n"));
+    EXPECT_EQ(n, 1);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "exchange/Obmen.h"
 #include "net/FtpServerProc.h"
 #include "support/FakeRunner.h"
+#include "support/KillChild.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 using namespace z7test;
 
@@ -291,6 +293,58 @@ TEST_F(KorvexFtp, BatchAndOneNamedFile)
     EXPECT_FALSE(dk.zagrFn(QStringLiteral("x"), local, true, false, &err));
     EXPECT_EQ(readBytes(local), QByteArray("abc"));
     EXPECT_FALSE(QFileInfo::exists(srv("x")));
+}
+
+// A load of many goods: its marked copy takes a while to write.
+QByteArray bigLoad()
+{
+    QByteArray b = "##@@&&$$$ADD\r\n#\r\n";
+    for (int k = 11; k < 3011; ++k)
+        b += QByteArray::number(k) + ";46000000" + QByteArray::number(10000 + k) + ";x;Bread;30.00;1,5;0;2;0;0;1;0;0;0;0;7;1\r\n";
+    return b;
+}
+
+// The child of the kill test below: loads the same file again and again
+// with "менять", the file put back whole before each run.
+TEST_F(KorvexSrc, MarkChildLoop)
+{
+    const QString shared = qEnvironmentVariable("Z7_KORVEX_MARK_CUT_DIR");
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by KorvexSrc.MarkedLoadFileStaysWholeWhenKilled";
+    sobmPath = shared;
+    setObm({{"действия с файлом загрузки", "менять '#' на '@'"}});
+    ASSERT_TRUE(QDir().mkpath(in()));
+    ASSERT_TRUE(writeBytes(shared + QStringLiteral("/progress"), "S\n"));
+    for (int k = 0; k < 100000; ++k) {
+        ASSERT_TRUE(writeBytes(in("spr.txt.new"), bigLoad()));
+        ASSERT_TRUE(QFile::remove(in("spr.txt")) || !QFileInfo::exists(in("spr.txt")));
+        ASSERT_TRUE(QFile::rename(in("spr.txt.new"), in("spr.txt")));
+        ASSERT_TRUE(writeBytes(in("sprfl.txt"), ""));
+        dk.setFlRabota(true);
+        dk.luGetSprav(QStringLiteral("Лок"));
+    }
+}
+
+// A kill at any moment of the "менять" action leaves the load file as it
+// was or as its marked copy, never cut and never gone (while the child
+// itself puts the file back, it may briefly be missing or under ".new").
+TEST_F(KorvexSrc, MarkedLoadFileStaysWholeWhenKilled)
+{
+    const int trials = killTrials("Z7_KORVEX_MARK_TRIALS", 4);
+    QRandomGenerator rng(20261219);
+    QByteArray marked = bigLoad();
+    marked.replace("\r\n#\r\n", "\r\n@\r\n");
+    for (int t = 0; t < trials; ++t) {
+        SCOPED_TRACE(t);
+        QTemporaryDir shared;
+        ASSERT_TRUE(killChildLater(QStringLiteral("KorvexSrc.MarkChildLoop"), "Z7_KORVEX_MARK_CUT_DIR", shared.path(),
+                                   shared.filePath(QStringLiteral("progress")), rng.bounded(1000, 200000)));
+        const QString f = shared.filePath(QStringLiteral("in/spr.txt"));
+        if (!QFileInfo::exists(f))
+            continue;
+        const QByteArray text = readBytes(f);
+        EXPECT_TRUE(text == bigLoad() || text == marked) << text.size();
+    }
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QTextCodec>
+
+#include <memory>
 
 using namespace z7test;
 
@@ -51,6 +54,9 @@ protected:
     }
     void TearDown() override
     {
+        if (ftp)
+            obmen = ftp->kept;
+        ftp.reset();
         sobmPath = keptSobm;
         sysAdm = nullptr;
         ReceiptTest::TearDown();
@@ -70,12 +76,48 @@ protected:
     bool marked(int z) const { return QFileInfo::exists(dat(base(z) + QStringLiteral(".jro"))); }
     QString out(const QString &name = QStringLiteral("rep.txt")) const { return obm.path() + QStringLiteral("/out/") + name; }
     int lineCount(const QByteArray &b) const { return b.count("\r\n"); }
+    // An FTP server on the loopback with an "out" folder and the transport
+    // set to it; the link's unload folder there.
+    void startFtp()
+    {
+        ftp.reset(new Ftp);
+        ASSERT_TRUE(QDir(ftp->root.path()).mkdir(QStringLiteral("out")));
+        ASSERT_TRUE(ftp->server.start(ftp->root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7")))
+            << ftp->server.error.toStdString();
+        QFile f(QStringLiteral(":/data/tab/kobmen.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        sa.setKeshFileAttr();
+        ftp->kept = obmen;
+        obmen = &ftp->transport;
+        ASSERT_TRUE(ftp->transport.init());
+        const QString par = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
+        fk.setReprToFile(par, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(ftp->server.port));
+        fk.setReprToFile(par, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
+        fk.setReprToFile(par, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
+        fk.setReprToFile(par, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
+        fk.setReprToFile(par, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        ftp->transport.resetTab(QStringLiteral("Параметры FTP"));
+        ftp->transport.slFtpAbort(QStringLiteral("test"));
+        dk.ftpWorkFn = tmp.path() + QStringLiteral("/duskvftp.txt");
+    }
+    QString remote(const QString &name = QStringLiteral("rep.txt")) const
+    {
+        return ftp->root.path() + QStringLiteral("/out/") + name;
+    }
+
 
     SysAdm sa;
     DusKorvex dk;
     QTemporaryDir obm, tmp;
     QString keptSobm;
     QStringList labels;
+    struct Ftp {
+        QTemporaryDir root;
+        nettest::FtpServerProc server;
+        Obmen transport;
+        Obmen *kept = nullptr;
+    };
+    std::unique_ptr<Ftp> ftp;
 };
 
 TEST_F(KorvexUnld, NewJournalsGoToTheFolderAndAreMarked)
@@ -317,27 +359,10 @@ TEST_F(KorvexUnld, ReceiptsOfTheCurrentShiftOnRequest)
 
 TEST_F(KorvexUnld, FtpUploadWholeAndRemoteFileRules)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("out")));
-    nettest::FtpServerProc server;
-    ASSERT_TRUE(server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7"))) << server.error.toStdString();
-    QFile f(QStringLiteral(":/data/tab/kobmen.xml"));
-    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
-    sa.setKeshFileAttr();
-    Obmen transport;
-    Obmen *const kept = obmen;
-    obmen = &transport;
-    ASSERT_TRUE(transport.init());
-    const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
-    fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
-    fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
-    transport.resetTab(QStringLiteral("Параметры FTP"));
-    transport.slFtpAbort(QStringLiteral("test"));
-    dk.ftpWorkFn = tmp.path() + QStringLiteral("/duskvftp.txt");
-    const QString remote = root.path() + QStringLiteral("/out/rep.txt");
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    const QString remote = this->remote();
 
     shift(1, receipt(1, 1000));
     EXPECT_EQ(dk.ftpPutUnldSmenJrn(), 0) << dk.getLastMsg().toStdString();
@@ -368,7 +393,103 @@ TEST_F(KorvexUnld, FtpUploadWholeAndRemoteFileRules)
     EXPECT_EQ(dk.begDkvFtp(QStringLiteral("Tellor Korvex"), QString()), 1);
     EXPECT_TRUE(dk.getLastMsg().isEmpty());
     ftpNetObmenEnd(QStringLiteral("other"));
-    obmen = kept;
+}
+
+// A request the link refuses goes back as the flag's ".err": the request
+// then the reasons, in Windows-1251; nothing is unloaded or marked.
+TEST_F(KorvexUnld, RefusedFtpRequestAnswersWithErr)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    shift(1, receipt(1, 1000));
+    ASSERT_TRUE(writeBytes(remote(QStringLiteral("repfl.txt")), "q\r\n"));
+    EXPECT_EQ(dk.ftpPutFlagSmenJrn(), 1);
+    const QString err = QTextCodec::codecForName("Windows-1251")->toUnicode(readBytes(remote(QStringLiteral("repfl.txt.err"))));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("q\r\n\r\n"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Недопустимый оператор файла-флага."))) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("repfl.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(remote()));
+    EXPECT_FALSE(marked(1));
+}
+
+// Files sent from a list: a name with its marker already there is skipped,
+// a sent one gets its marker (or, without a marker kind, leaves the
+// folder); a name with a path is never sent.
+TEST_F(KorvexUnld, ListUploadMarkers)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("a.txt")), "a"));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("b.txt")), "b"));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("b.txo")), ""));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("c.jsn")), "c"));
+    ASSERT_TRUE(writeBytes(obm.path() + QStringLiteral("/d.txt"), "d"));
+    EXPECT_EQ(dk.vigrListFn({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("../d.txt")}, QStringLiteral(".txt"),
+                            QStringLiteral(".txo")),
+              0)
+        << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(remote(QStringLiteral("a.txt"))), QByteArray("a"));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("a.txo"))));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("b.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(ftp->root.path() + QStringLiteral("/d.txt")));
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("d.txt"))));
+    EXPECT_EQ(dk.vigrListFn({QStringLiteral("c.jsn")}, QString(), QString()), 0);
+    EXPECT_EQ(readBytes(remote(QStringLiteral("c.jsn"))), QByteArray("c"));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("c.jsn"))));
+    // from another folder, the unload folder left as it is
+    QTemporaryDir other;
+    ASSERT_TRUE(writeBytes(other.filePath(QStringLiteral("e.jsoo")), "e"));
+    EXPECT_EQ(dk.vigrListFn({QStringLiteral("e.jsoo")}, QString(), QString(), other.path()), 0);
+    EXPECT_EQ(readBytes(remote(QStringLiteral("e.jsoo"))), QByteArray("e"));
+    EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
+}
+
+// The server killed during the link's own upload: nothing under the real
+// name and the journal not marked.
+TEST_F(KorvexUnld, FtpServerKilledDuringTheLinksUpload)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    QByteArray recs;
+    for (int k = 1; k <= 3000; ++k)
+        recs += receipt(k, 1000 + k);
+    shift(1, recs);
+    bool killed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!killed && QFileInfo(remote(QStringLiteral("rep.txt.part"))).size() > 0) {
+            killed = true;
+            ftp->server.kill();
+        }
+    });
+    poll.start(0);
+    EXPECT_EQ(dk.ftpPutUnldSmenJrn(), 1);
+    ASSERT_TRUE(killed);
+    EXPECT_FALSE(QFileInfo::exists(remote())) << "no half file under the real name";
+    EXPECT_FALSE(marked(1));
+}
+
+// One named journal into its own file, its marks after its lines; a name
+// that is not a shift journal's writes nothing.
+TEST_F(KorvexUnld, OneJournalByName)
+{
+    shift(3, receipt(1, 1000) + receipt(2, 2000));
+    EXPECT_EQ(dk.luPutOneSmenJrn(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
+    const QStringList files = QDir(out(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    const QByteArray text = readBytes(out(files.at(0)));
+    EXPECT_TRUE(text.startsWith("#\r\n1\r\n")) << text.constData();
+    EXPECT_EQ(lineCount(text), 3 + 2 * 4) << text.constData();
+    EXPECT_TRUE(text.contains(";11;01;1;3;") && text.contains(";11;01;2;3;")) << text.constData();
+    EXPECT_EQ(dk.luPutOneSmenJrnMarki(base(3) + QStringLiteral(".jrn")), 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(out(files.at(0))).startsWith(text));
+    EXPECT_NE(dk.luPutOneSmenJrn(QStringLiteral("../x.jrn")), 0);
+    EXPECT_EQ(QDir(out(QString())).entryList(QDir::Files).size(), 1);
 }
 
 } // namespace
