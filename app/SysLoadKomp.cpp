@@ -7,6 +7,7 @@
 
 #include "discount/SkNo.h"
 #include "egais/EgaisAdmin.h"
+#include "egais/EgaisDocums.h"
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
 #include "discount/SkKorvex.h"
@@ -208,6 +209,13 @@ bool SysLoad::dkEgais()
         adm = pegaisadm->init();
     }
     egaisOk = glob && adm;
+    // The administrator's EGAIS menu, once the client runs; without the
+    // global object there is none.
+    if (glob && !pegaisdocs) {
+        pegaisdocs = new EgaisDocums(this);
+        connect(pegaisdocs, &QObject::destroyed, [] { pegaisdocs = nullptr; });
+    }
+    const bool docsOk = !pegaisdocs || !adm || pegaisdocs->init();
     // The desk part: its options, the copies of the exchange settings and
     // the cheque templates; a desk part whose start failed is never ready.
     if (glob) {
@@ -229,6 +237,8 @@ bool SysLoad::dkEgais()
     lastErrMsg(0, tr("ЕГАИС."));
     if (!egaisOk)
         lastErrSubMsg(0, tr("Ошибки инициализации."));
+    else if (!docsOk)
+        lastErrSubMsg(0, pegaisdocs->getLastMsg());
     else if (!pegaisglob->postBlock().isEmpty())
         lastErrSubMsg(0, pegaisglob->postBlock());
     qDebug() << "SysLoad::dkEgais:" << !egaisOk;

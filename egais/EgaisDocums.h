@@ -1,8 +1,9 @@
 #ifndef Z7_EGAIS_EGAISDOCUMS_H
 #define Z7_EGAIS_EGAISDOCUMS_H
 
-// The EGAIS documents menu. So far only what the cash desk asks of it: the
-// write-off module and its option "списание".
+// The administrator's EGAIS menu: it owns the waybill module and the stock
+// object, offers its reports to the report dispatcher and runs the items of
+// its documents and stock menus. Windows come through EgaisWinServices.
 
 #include "common/TypeErrText.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class EgaisPrihAlk;
 class EgaisZalSkladOst;
 class QWidget;
 
@@ -17,30 +19,61 @@ class EgaisDocums : public QObject
 {
     Q_OBJECT
 public:
-    explicit EgaisDocums(QObject *parent = nullptr) : QObject(parent) {}
+    explicit EgaisDocums(QObject *parent = nullptr);
+    ~EgaisDocums() override;
 
-    EgaisZalSkladOst *getZalSkladOst() const { return zalSkladOst; }
+    // The waybill module and the stock object; false leaves every report at 3.
+    bool init();
+    bool prhAlkInit();
+
+    EgaisZalSkladOst *getZalSkladOst() const { return zsOst; }
+    EgaisPrihAlk *getPrhAlk() const { return prhAlk; }
     // "по вскрытию тары" (the default): opened containers are written off at the desk.
     QString getSpisanie() const { return spisanie.isEmpty() ? QStringLiteral("по вскрытию тары") : spisanie; }
 
-    // The menu's entries as reports: 4 for a name not its own, -1 when it
-    // goes on and ends with snEndRpt. The entries come with the EGAIS
-    // documents; none is offered yet.
-    virtual void getReports(QStringList *list) { Q_UNUSED(list); }
-    virtual int execReport(const QString &name, QWidget *parent)
-    {
-        Q_UNUSED(name);
-        Q_UNUSED(parent);
-        return 4;
-    }
-    QString getLastMsg() const { return lastMsg; }
+    // The menu's entries as reports. execReport: 0 done, 1 failed (text in
+    // getLastMsg), 2 the periodic reports not stopped, 3 the menu not usable,
+    // 4 a name not its own; other values come from the operation run.
+    virtual void getReports(QStringList *list);
+    virtual int execReport(const QString &name, QWidget *parent);
+    QString getLastMsg() const { return lastMsgText; }
+    void lastMsg(int level, const QString &text);
 
-    EgaisZalSkladOst *zalSkladOst = nullptr;
+    // ---- Operations ----
+    int testUTM();
+    int provedDocum();
+    int zsOstatki(bool zal);
+    int priemTTN();
+    int prosmTTN();
+    int prosmARH();
+    int zsProdPoINN();
+    int egaisToV(int v);
+
+    // The item slots of the documents and stock menus: the chosen row.
+    TypeErrText_ execSubRpt(int row, QWidget *menuWin);
+    TypeErrText_ execZsSubRpt(int row, QWidget *menuWin);
+
+    EgaisPrihAlk *prhAlk = nullptr;
+    EgaisZalSkladOst *zsOst = nullptr;
+    QStringList rptNames, docNames, zsNames;
+    bool initErr = true;
+    bool prhAlkOk = false;
+    bool zsOstOk = false;
+    bool zsZal = false;
+    QString rptName, zsName;
+    QWidget *rptParent = nullptr;
+    QWidget *docsWin = nullptr;
     QString spisanie;
-    QString lastMsg;
+    QString lastMsgText;
 
 signals:
     void snEndRpt(TypeErrRpt rez);
+
+private:
+    QString errPrhInit() const;
+    QString frame(const QString &text) const;
+    int readWaybills(bool download);
+    void clearAll();
 };
 
 // The EGAIS documents menu; null when EGAIS documents are not set up.

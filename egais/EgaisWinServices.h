@@ -10,6 +10,7 @@
 #include "common/TypeErrText.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -130,6 +131,17 @@ public:
     {
         *ok = false;
         return nullptr;
+    }
+
+    // A list menu titled title over parent that stays open: each chosen row
+    // reaches onEnter with the menu's own window, and what it answers is
+    // shown above the list (nothing when empty). 0 when the operator left,
+    // 1 when the menu could not be built.
+    using MenuFn = std::function<TypeErrText_(int row, QWidget *menuWin)>;
+    virtual int menu(QWidget * /*parent*/, const QString & /*title*/, const QStringList & /*items*/,
+                     MenuFn /*onEnter*/)
+    {
+        return 1;
     }
 
     static EgaisWinServices *services;

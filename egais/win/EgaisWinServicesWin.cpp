@@ -2,6 +2,7 @@
 
 #include "egais/win/EgaisAktWid.h"
 
+#include "admin/win/RptListDlg.h"
 #include "app/SysLoad.h"
 #include "ui/FormWid.h"
 #include "ui/LineEdit.h"
@@ -196,4 +197,21 @@ EgaisWinServices::Editor *EgaisWinServicesWin::editor(QWidget *parent, const QSt
         return nullptr;
     }
     return e;
+}
+
+int EgaisWinServicesWin::menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter)
+{
+    bool ok = false;
+    RptListDlg dlg(parent, &ok, 0, QStringLiteral("LEFT"));
+    if (!ok)
+        return 1;
+    QObject::connect(&dlg, &RptListDlg::enter, &dlg, [&dlg, onEnter](int row) {
+        const TypeErrText_ e = onEnter(row, &dlg);
+        if (!e.isEmpty())
+            dlg.lstError(e.code, e.text);
+        else
+            dlg.activateWindow();
+    });
+    dlg.exec(title, items, 0, true, 0, QString());
+    return 0;
 }

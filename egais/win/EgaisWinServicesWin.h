@@ -17,6 +17,7 @@ public:
     Form *form(QWidget *parent, int *rc, const QString &name, const QString &title, const QList<ParaStrok> &pairs,
                PkFn onKey) override;
     Editor *editor(QWidget *parent, const QString &file, BinTabDsr *layout, const QString &title, bool *ok) override;
+    int menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter) override;
 
     // Puts these windows behind EgaisWinServices::services.
     static void install();

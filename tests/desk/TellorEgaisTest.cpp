@@ -21,7 +21,7 @@ protected:
         KegDeskTest::SetUp();
         egaisSale();
         pegaisdocs = &docs;
-        docs.zalSkladOst = &zso;
+        docs.zsOst = &zso;
         desk->egaisDocOk = true;
         eg.kraOt = QTime::fromString(QStringLiteral("10:00"), QStringLiteral("hh:mm"));
         eg.kraDo = QTime::fromString(QStringLiteral("22:00"), QStringLiteral("hh:mm"));
