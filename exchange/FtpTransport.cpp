@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 FtpTransport::FtpTransport(const QString &objName, QObject *parent)
     : QObject(parent)
@@ -15,7 +16,17 @@ FtpTransport::FtpTransport(const QString &objName, QObject *parent)
 
 FtpTransport::~FtpTransport()
 {
+    qDeleteAll(retired);
     delete ftp;
+}
+
+void FtpTransport::freeRetired()
+{
+    for (int i = retired.size() - 1; i >= 0; --i)
+        if (!retired.at(i)->isBusy())
+            delete retired.takeAt(i);
+    if (!retired.isEmpty())
+        QTimer::singleShot(100, this, &FtpTransport::freeRetired);
 }
 
 void FtpTransport::setOpNames()
@@ -27,12 +38,16 @@ void FtpTransport::setOpNames()
 
 void FtpTransport::newClient(const QString &logName)
 {
-    // An operation may still be waiting inside the old client: it is only
-    // released once control is back in the event loop, and never used again.
+    // An operation may still be waiting inside the old client, with this
+    // call made from its loop: a deferred deletion would run at the loop's
+    // next turn, under the waiting call. It waits in the retired list until
+    // no call of it runs.
+    freeRetired();
     if (ftp) {
         disconnect(ftp, nullptr, this, nullptr);
-        ftp->deleteLater();
+        retired << ftp;
         ftp = nullptr;
+        QTimer::singleShot(0, this, &FtpTransport::freeRetired);
     }
     ftp = new Ftp562(nullptr);
     ftp->init(logName, flOtmenaClient);

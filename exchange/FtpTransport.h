@@ -61,9 +61,12 @@ public slots:
 protected:
     FtpTransport(const QString &objName, QObject *parent);
 
-    // A new client with the settings in place of the current one, which is
-    // released by deferred deletion, its signals cut, and never used again.
+    // A new client with the settings in place of the current one, whose
+    // signals are cut and which is never used again. The old client may be
+    // replaced from inside one of its own waits (a cancel arriving while it
+    // runs events): it is deleted only once none of its calls is running.
     void newClient(const QString &logName);
+    void freeRetired();
     // Called for every new client (progress connections).
     virtual void clientMade(Ftp562 *client) { Q_UNUSED(client); }
     // Without a client (init failed or not run) nothing is sent.
@@ -74,6 +77,7 @@ protected:
     void setOpNames();
 
     Ftp562 *ftp = nullptr;
+    QList<Ftp562 *> retired;
     bool flDbg = false;
     int dbgLevel = 0;
     int nErr = 0;

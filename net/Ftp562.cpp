@@ -87,6 +87,7 @@ void Ftp562::setTmtRcvData(int sec)
 
 void Ftp562::slTmtFtp()
 {
+    const BusyScope busyScope(this);
     QCoreApplication::processEvents();
 }
 
@@ -283,6 +284,7 @@ void Ftp562::closeCFtp()
 
 int Ftp562::connectToHost(const QString &host, unsigned short port)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     sCommand = tr("Соединение");
@@ -295,6 +297,7 @@ int Ftp562::connectToHost(const QString &host, unsigned short port)
 
 int Ftp562::login(const QString &user, const QString &password)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     sCommand = tr("Авторизация");
@@ -317,6 +320,7 @@ int Ftp562::login(const QString &user, const QString &password)
 
 int Ftp562::cd(const QString &dir)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     sCommand = tr("Установка папки");
@@ -328,6 +332,7 @@ int Ftp562::cd(const QString &dir)
 
 int Ftp562::mkdir(const QString &dir)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     sCommand = tr("Новая папка");
@@ -339,6 +344,7 @@ int Ftp562::mkdir(const QString &dir)
 
 int Ftp562::rmdir(const QString &dir)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     sCommand = tr("Удаление папки");
@@ -350,6 +356,7 @@ int Ftp562::rmdir(const QString &dir)
 
 int Ftp562::remove(const QString &file)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     sCommand = tr("Удаление файла");
@@ -359,6 +366,7 @@ int Ftp562::remove(const QString &file)
 
 int Ftp562::help(const QString &cmd)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     sCommand = tr("Список FTP-команд");
@@ -368,6 +376,7 @@ int Ftp562::help(const QString &cmd)
 
 int Ftp562::rename(const QString &oldName, const QString &newName)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     sCommand = tr("Переименование файла");
@@ -380,6 +389,7 @@ int Ftp562::rename(const QString &oldName, const QString &newName)
 
 int Ftp562::abort()
 {
+    const BusyScope busyScope(this);
     sCommand = tr("Прерывание команды");
     nErr = ErrOk;
     if (state() == QAbstractSocket::ConnectedState)
@@ -390,6 +400,7 @@ int Ftp562::abort()
 
 int Ftp562::close()
 {
+    const BusyScope busyScope(this);
     if (cancelled()) {
         nErr = nErrOtmena;
     } else {

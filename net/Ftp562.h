@@ -60,6 +60,9 @@ public:
     int put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize);
 
     int state() const;
+    // True while one of the calls above waits inside this client (its own
+    // loop runs events): the client must not be deleted then.
+    bool isBusy() const { return busy > 0; }
     static QString getStringState(int st);
     int getError() const { return nErr; }
     QString getStringError(int n) const;
@@ -114,6 +117,14 @@ private:
     QByteArray rcvData(bool *ok);
     int dataLost();
     QByteArray collectData(bool *ok);
+
+    // Counts the calls that wait inside this client.
+    struct BusyScope {
+        explicit BusyScope(Ftp562 *c) : client(c) { ++client->busy; }
+        ~BusyScope() { --client->busy; }
+        Ftp562 *client;
+    };
+    int busy = 0;
 
     QObject *parentObj;
     QString logName;

@@ -176,6 +176,7 @@ QByteArray Ftp562::collectData(bool *ok)
 
 int Ftp562::list(const QString &path)
 {
+    const BusyScope busyScope(this);
     if (dbg)
         qDebug() << "Ftp562::list:" << static_cast<void *>(this) << logName << path << sCommand << tmtConnect
                  << tmtRcvData;
@@ -223,6 +224,7 @@ int Ftp562::list(const QString &path)
 
 int Ftp562::nlst()
 {
+    const BusyScope busyScope(this);
     int rc = transferStart(tr("Чтение папки краткое"), "A");
     if (rc != ErrOk)
         return rc;
@@ -261,6 +263,7 @@ int Ftp562::nlst()
 
 int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
 {
+    const BusyScope busyScope(this);
     int rc = transferStart(tr("Чтение файла"), "I");
     if (rc != ErrOk)
         return rc;
@@ -324,6 +327,7 @@ int Ftp562::get(const QString &remoteFile, const QString &localFile, bool *stop)
 // unreadable file leaves nothing on the server.
 int Ftp562::put(const QString &localFile, const QString &remoteFile, bool *stop, int blockSize)
 {
+    const BusyScope busyScope(this);
     if (cancelled())
         return nErr;
     QFile file(localFile);

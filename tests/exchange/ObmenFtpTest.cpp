@@ -16,6 +16,9 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTcpServer>
+#include <QElapsedTimer>
+#include <QCoreApplication>
 
 using namespace nettest;
 using z7test::readBytes;
@@ -333,4 +336,39 @@ TEST(ObmenFtpNoInit, StepsWithoutAClient)
         << obm.getLastMsg();
     EXPECT_FALSE(obm.isBusy());
     EXPECT_EQ(obm.delFn("in", "a"), 10);
+}
+
+// A cancel arriving while the client waits replaces the client from inside
+// that wait: the old one must live until its wait has returned (a deferred
+// deletion would free it under the waiting call), and go afterwards.
+TEST(ObmenFtpAbort, AClientReplacedInsideItsOwnWaitLivesUntilTheWaitEnds)
+{
+    z7test::WorkDir wd;
+    wd.keep(SysLog::flLoadMsg);
+    wd.keep(SysLog::loadMsgList);
+    QTcpServer silent; // takes the connection and never greets
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    ObmenFtp obm;
+    ASSERT_TRUE(obm.init("LAN", "kassa", "pw", "пассивный", QString("127.0.0.1:%1").arg(silent.serverPort()), 1, 1,
+                         1, false, false, QString(), true));
+    QPointer<Ftp562> old;
+    bool checked = false;
+    bool aliveInWait = false;
+    QTimer::singleShot(150, [&] {
+        old = obm.client();
+        obm.slFtpAbort(QStringLiteral("отмена"));
+        QTimer::singleShot(100, [&] {
+            checked = true;
+            aliveInWait = !old.isNull() && old->isBusy();
+        });
+    });
+    EXPECT_NE(obm.begFtp("in"), 0);
+    EXPECT_TRUE(checked) << "the greeting wait ended before the check";
+    EXPECT_TRUE(aliveInWait);
+    EXPECT_NE(obm.client(), old.data());
+    QElapsedTimer t;
+    t.start();
+    while (old && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(old.isNull()) << "the replaced client is freed once idle";
 }
