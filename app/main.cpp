@@ -33,6 +33,7 @@
 #include "egais/writeoff/win/AvtRptExecWin.h"
 #include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
+#include "discount/win/SkKorvexWin.h"
 #include "exchange/win/ZelmarSelWin.h"
 #include "admin/win/RptNiListWin.h"
 #include "marking/win/DopTestMarkiRpt.h"
@@ -135,6 +136,7 @@ int main(int argc, char **argv)
     EgaisWinServicesWin::install();
     AvtRptExecWin::installServices();
     SkZelmarWin::install();
+    SkKorvexWin::install();
     ZelmarSelWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();

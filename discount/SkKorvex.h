@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include "discount/SkNo.h"
+#include "journal/ParaZI.h"
+
+#include <functional>
 
 class BinFldDsr;
 class QDate;
@@ -187,6 +190,45 @@ public:
     int bonBaseSum = 0;
     int bonTovNdx = -1;
 
+    // ---- Gifts (SkKorvexPdrk.cpp) ----
+    int vichPdrkAvtSkd();
+    int vichPdrkAvtSkdTov(int scheme);
+    int vichPdrk(int scheme);
+    // Quantity of a goods code in the receipt (units of measure counted in
+    // the goods' own quantity), with its amount and line count.
+    int obmTov(const QString &code, int *sum, int *count);
+    int tovPdrk(int row);
+    QList<ParaZI> chekPdrk(int *given);
+    bool skdPdrkMnogo(const QList<ParaZI> &pairs);
+    bool skdPdrkOdin(ParaZI pair, int qty);
+    int ndxTovEdizm(const QString &code, int coef);
+    QByteArray poiskEdIzm(const QString &code, int coef, int *found);
+    QByteArray poiskVibPdrk(const QByteArray &offer, int *rest, int *found, QByteArray *unitRec);
+    int otmPdrk(const QByteArray &row, int count);
+    bool isOtmPdrk(const QString &code);
+    void strOtmPdrk(const QString &code);
+    void slVibPdrk(QString key, int row);
+    // The gift choice window the window floor installs: the offers file
+    // with the units layout under the screen description and title, over
+    // parent, modal; every key the window does not handle itself goes to
+    // onKey with the current row until onKey answers true. 0 when the
+    // cashier ended with a key, 3 when the window cannot be made, 4 when
+    // the file cannot be shown. Without it gifts answer 3.
+    static std::function<int(const QString &file, BinTabDsr *layout, const QString &screen, const QString &title,
+                             QWidget *parent, std::function<bool(const QString &, int)> onKey)>
+        pdrkChoose;
+    QList<QString> pdrkKodList;
+    QString pdrkTovKod;
+    int pdrkObem = 0;
+    QByteArray pdrkRows;
+    QByteArray pdrkVibor;
+    int pdrkViborCnt = 0;
+    bool pdrkSamTov = false;
+    bool vibPdrkDone = false;
+    QString vibPdrkKey;
+    int vibPdrkRow = -1;
+    QString pdrkTovName;
+
     // ---- Delivery receipts (SkKorvexDost.cpp) ----
     int vichDostSkdOnly();
     void stornoDost(JrnCurCh *receipt);
@@ -262,6 +304,10 @@ public:
     bool dbgSkd = false, dbgProt = false;
 
 private:
+    int oneUnit() const;
+    QString lineKod(QByteArray rec) const;
+    QByteArray findGoods(const QString &code);
+    QList<QByteArray> pdrkRowList() const;
     bool takeTables();
     // Brings a discount-card file of the older layout to the current one:
     // 0, or 41 to 44 with the old file in place.

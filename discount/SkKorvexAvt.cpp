@@ -137,8 +137,10 @@ void SkKorvex::creSkd2TovList()
 int SkKorvex::vichAvtSkdOnly()
 {
     creSkd2TovList();
-    // The gift step comes first; its window and records are the gift
-    // operations' own.
+    // the gift step comes first
+    const int rc = vichPdrkAvtSkd();
+    if (rc != 0)
+        return rc;
     if (!isAvtSkd() || skd2RecList.isEmpty())
         return 0;
     const int schemes = fileKesh && !schemeFn.isEmpty() ? fileKesh->getRowsOfFile(schemeFn, false) : 0;

@@ -85,12 +85,25 @@ TypeTestDkRez SkKorvex::testBonDK(const QByteArray &code, int input)
                 t.code = 31;
                 return t;
             }
+        }
+        int balance = 0;
+        const int r = pduskorvex ? pduskorvex->getBknDopNak(QString::fromLatin1(t.card), &balance, nullptr) : 1;
+        if (r == 0) {
+            t.value1 = balance;
+        } else if (r == 2) {
+            t.text3 = tr("Ошибка получения информации по накоплениям. Повторите ещё раз.");
+            t.code = 45;
+            return t;
+        } else {
+            // taken with no balance: nothing can be paid with it
+            t.text3 = tr("Невозможно получить информацию по накоплениям");
+        }
+        // the same card given again is replaced once its balance is known;
+        // a busy exchange above leaves it in the receipt
+        if (hasCard) {
             remOne(curChek->dkPos);
             curChek->tovReport();
         }
-        // The back office's accumulation is not fetched by this link yet:
-        // the card is taken with no balance, so nothing can be paid.
-        t.text3 = tr("Невозможно получить информацию по накоплениям");
     } else {
         if (hasCard) {
             t.code = 31;

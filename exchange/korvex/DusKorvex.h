@@ -391,6 +391,13 @@ public:
                    const QString& folder = QString());
     // The FTP exchange slot: 0 taken, 1 busy (the caller's message).
     int begDkvFtp(const QString& name, const QString& caller);
+    // The accumulated bonus of a card from the server's "bonus.csv": 0 found,
+    // 1 not found or the fetch failed (sum 0), 2 the FTP slot is busy.
+    int getBknDopNak(const QString& card, int* sum, QWidget* parent);
+    // Fetches "bonus.csv" into its local copy; true when the fetch failed.
+    bool ftpGetBknDop();
+    // The card's sum from the local copy; false when absent or no number.
+    bool bknDopToNak(const QString& card, int* sum);
     bool getFlFtp() const;
     bool setFlFtp(bool on);
     void ftpClose();
@@ -575,6 +582,7 @@ public slots:
     // The operator's cancel: the running operation stops at its next step.
     void slOtmena();
     void slFtpState(QString text);
+    void slBknDopNak(QString text);
     void slMdmState(QString text);
     void slSortMerge(QString text);
     void slRedukcTov(int n);

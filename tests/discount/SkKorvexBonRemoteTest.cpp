@@ -1,0 +1,133 @@
+// Remote bonus accumulation: the card's balance read from "bonus.csv" on
+// the back office's FTP server (Debian's pyftpdlib on 127.0.0.1).
+#include "SkKorvexTestUtil.h"
+#include "../net/FtpServerProc.h"
+
+#include "common/NetObmen.h"
+#include "exchange/Obmen.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+using z7test::SkKorvexTest;
+
+namespace {
+
+class SkKorvexBonRemote : public SkKorvexTest
+{
+protected:
+    void SetUp() override
+    {
+        SkKorvexTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kobmen.xml"}) {
+            QFile x(QString::fromLatin1(res));
+            ASSERT_EQ(m.reg->xmlFileParser(&x), 0) << res << m.reg->getErrText().toStdString();
+        }
+        map.setKeshFileAttr();
+        ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("in")));
+        ASSERT_TRUE(server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-5"))) << server.error.toStdString();
+        savedObmen = obmen;
+        obmen = &transport;
+        ASSERT_TRUE(transport.init());
+        const QString ftp = map.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
+        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-5"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:05"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        transport.resetTab(QStringLiteral("Параметры FTP"));
+        link.dirLoad = QStringLiteral("in");
+        rows("Бонус. карты", {{"777", "Карта", "", "99.00", "1", "0", "79001112233"},
+                              {"888", "Карта", "", "0", "1", "0", ""}});
+        rows("Бонусы", {{"1", "Схема", "3.00", "0", "", "1"}});
+        ASSERT_EQ(start({{"Опции бонусных скидок", "Локальные карты", "+"},
+                         {"Опции бонусных скидок", "Локальные карты:накопление бонусов", "удалённое"}}),
+                  0);
+    }
+    void TearDown() override
+    {
+        obmen = savedObmen;
+        SkKorvexTest::TearDown();
+    }
+    void serverFile(const QString &text)
+    {
+        QFile f(root.path() + QStringLiteral("/in/bonus.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(text));
+    }
+    QTemporaryDir root;
+    nettest::FtpServerProc server;
+    Obmen transport;
+    Obmen *savedObmen = nullptr;
+};
+
+} // namespace
+
+TEST_F(SkKorvexBonRemote, BalanceFromTheServersFile)
+{
+    serverFile(QStringLiteral("555\r\n777;12,50;x\r\n777;40.00\r\n888;много\r\n"));
+    // by number: the first line of the card, the decimal comma read
+    TypeTestDkRez t = k->testBonDK("777", 3);
+    EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(t.card, QByteArray("777"));
+    EXPECT_EQ(t.value1, 1250);
+    EXPECT_TRUE(t.text3.isEmpty()) << t.text3.toStdString();
+    EXPECT_EQ(t.percent, 0);
+    // by telephone: the card's number asked of the server
+    t = k->testBonDK("79001112233", 3);
+    EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(t.source, 4);
+    EXPECT_EQ(t.value1, 1250) << link.getLastMsg().toStdString();
+    // a sum that is no number: taken with no balance
+    t = k->testBonDK("888", 3);
+    EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(t.value1, 0);
+    EXPECT_EQ(t.text3, QStringLiteral("Невозможно получить информацию по накоплениям"));
+    // the server's file stays
+    EXPECT_TRUE(QFileInfo::exists(root.path() + QStringLiteral("/in/bonus.csv")));
+}
+
+TEST_F(SkKorvexBonRemote, MissingCardMissingFileAndBusyExchange)
+{
+    serverFile(QStringLiteral("777;12.50\r\n"));
+    int sum = -1;
+    EXPECT_EQ(link.getBknDopNak(QStringLiteral("123"), &sum, nullptr), 1);
+    EXPECT_EQ(sum, 0);
+    EXPECT_TRUE(link.getLastMsg().endsWith(QStringLiteral("Карта не найдена"))) << link.getLastMsg().toStdString();
+
+    // no file on the server: the copy of the last fetch answers nothing
+    ASSERT_TRUE(QFile::remove(root.path() + QStringLiteral("/in/bonus.csv")));
+    sum = -1;
+    EXPECT_EQ(link.getBknDopNak(QStringLiteral("777"), &sum, nullptr), 1);
+    EXPECT_EQ(sum, 0);
+    TypeTestDkRez t = k->testBonDK("777", 3);
+    EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(t.value1, 0);
+
+    // another exchange holds the FTP slot: 45, the card of the receipt kept
+    serverFile(QStringLiteral("777;12.50\r\n"));
+    bool ok = false;
+    chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 3, QStringLiteral("Карта")), &ok, false);
+    ASSERT_TRUE(ok);
+    chek.tovReport();
+    const int records = chek.getRecCount();
+    ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("другой обмен")));
+    t = k->testBonDK("777", 3);
+    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    EXPECT_EQ(t.code, 45);
+    EXPECT_EQ(t.text3, QStringLiteral("Ошибка получения информации по накоплениям. Повторите ещё раз."));
+    EXPECT_EQ(chek.getRecCount(), records);
+    EXPECT_TRUE(link.getLastMsg().endsWith(QStringLiteral(": идёт обмен по ФТП. Повторите позже.")));
+    // free again: the same card replaced by the one with its balance
+    t = k->testBonDK("777", 3);
+    EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(t.value1, 1250);
+    EXPECT_EQ(chek.getRecCount(), records - 1);
+    // another card while one is in the receipt
+    chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 3, QStringLiteral("Карта")), &ok, false);
+    chek.tovReport();
+    EXPECT_EQ(k->testBonDK("888", 3).code, 31);
+}
