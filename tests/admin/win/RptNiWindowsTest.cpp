@@ -12,6 +12,8 @@
 #include "tables/FileKesh.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -68,6 +70,48 @@ TEST_F(RptNiWindowsTest, EditorGoesOnOrCancels)
             << c.key;
     }
     EXPECT_EQ(fileKesh->getIntFromFile(file, 0, QStringLiteral("номер документа")), 7);
+}
+
+// The same keys touched on the screen, as a touch-only till has no other
+// way: "ДАЛЬШЕ" keeps what stands, "ОТМЕНА" cancels, "УМОЛЧАНИЕ" puts the
+// field back to its default before "ДАЛЬШЕ" saves it, the keyboard's digits
+// type over the number shown.
+TEST_F(RptNiWindowsTest, EditorKeysAnswerTouches)
+{
+    const QString file = QStringLiteral("/dat/ni_doknom_touch.bin");
+    BinTabDsr *dsr = w.layout(QStringLiteral("ФискалОтч/ФР-Ф/Документ из ФН"));
+    ASSERT_NE(dsr, nullptr);
+    struct Case
+    {
+        QStringList touches;
+        int rc, saved;
+    } cases[] = {{{QStringLiteral("ДАЛЬШЕ")}, 1, 7},
+                 {{QStringLiteral("ОТМЕНА")}, 0, 7},
+                 {{QStringLiteral("УМОЛЧАНИЕ"), QStringLiteral("ДАЛЬШЕ")}, 1, 0},
+                 {{QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("ДАЛЬШЕ")}, 1, 42}};
+    for (const Case &c : cases) {
+        w.file(file, dsr, {{QStringLiteral("7")}});
+        bool answered = false;
+        answerModal([&](QWidget *win) {
+            for (const QString &t : c.touches)
+                click(win, t);
+            answered = true;
+            // A window the touches did not close is closed here, so that
+            // the test reports it in place of hanging.
+            QTimer::singleShot(200, win, [win]() {
+                if (win->isVisible())
+                    QTest::keyClick(win->focusWidget() ? win->focusWidget() : win, Qt::Key_Escape);
+            });
+        });
+        QElapsedTimer t;
+        t.start();
+        const int rc = RptNi::tabEditor(nullptr, QStringLiteral("Печать документа из ФН"), dsr, file, true);
+        EXPECT_TRUE(answered);
+        EXPECT_LT(t.elapsed(), 200) << c.touches.join(QLatin1Char(',')).toStdString() << ": the window stayed open";
+        EXPECT_EQ(rc, c.rc) << c.touches.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(fileKesh->getIntFromFile(file, 0, QStringLiteral("номер документа")), c.saved)
+            << c.touches.join(QLatin1Char(',')).toStdString();
+    }
 }
 
 // The confirmation answers 1 for its first key and 0 for the second; the
