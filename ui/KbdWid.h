@@ -55,6 +55,10 @@ public:
     void addWidgets(const QString &name);
 
     // ---- On-screen key blocks ----
+    // Hands the clicks of every key of a block to the nearest widget up from
+    // the block that takes them (a pbClicked() slot), at most once a key: a
+    // keyboard built inside a dialog's inner widget then reaches the dialog.
+    static void connectKeys(QWidget *block);
     Widget kbdWidget(const QString &name, const QString &objName, QWidget *parent, int kbdNum,
                      QList<PbKeyDescr> *keys, bool log = true);
     Widget kbdWidget(XmlTabDsr *tab, const QString &name, const QString &objName, QWidget *parent,

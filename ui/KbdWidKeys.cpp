@@ -45,6 +45,18 @@ void addDescr(QList<PbKeyDescr> *keys, int k, int x, int y, const QStringList &p
 
 } // namespace
 
+void KbdWid::connectKeys(QWidget *block)
+{
+    QWidget *owner = block ? block->parentWidget() : nullptr;
+    while (owner && owner->metaObject()->indexOfSlot("pbClicked()") < 0 && !owner->isWindow())
+        owner = owner->parentWidget();
+    if (!owner || owner->metaObject()->indexOfSlot("pbClicked()") < 0)
+        return;
+    for (QPushButton *pb : block->findChildren<QPushButton *>())
+        if (pb->objectName().startsWith(QLatin1String("pbK")))
+            QObject::connect(pb, SIGNAL(clicked()), owner, SLOT(pbClicked()), Qt::UniqueConnection);
+}
+
 void KbdWid::resetKeyState(QWidget *cont, QWidget *own)
 {
     container = cont;

@@ -192,6 +192,8 @@ bool RedBinDev::build(QWidget *parent, const QString &title)
     KbdWid kb;
     viborR1 = kb.kbdWidget(name + QStringLiteral("/ВыборОдинРяд"), QStringLiteral("ViborR1Klav"), w, 40, &r1Keys);
     if (viborR1.widget)
+        KbdWid::connectKeys(viborR1.widget);
+    if (viborR1.widget)
         r1Kbd = new LetDigKbd(viborR1, &r1Keys, name + QStringLiteral("/ВыборОдинРяд"), QString(), this);
 
     if (letters) {

@@ -236,6 +236,10 @@ void RedBinDev::pkAlt(const QString &pk)
         retCod = 0;
         emit esc();
     } else if (pk == QLatin1String("VIBOR")) {
+        // What stands typed in the record goes with it; a value the field
+        // refuses keeps the editor open on its message.
+        if ((oneRec || tabRow) && !ro && !putOneRow())
+            return;
         retCod = 0;
         emit enter();
     } else if (pk == QLatin1String("UMOLCHAN")) {

@@ -50,6 +50,9 @@ bool StdKlav::init(QWidget *parent)
     // Without its description the window has no keyboard to drive.
     if (!block.widget)
         return false;
+    // The keys answer the window that owns the keyboard, also when it is
+    // built inside one of the window's widgets.
+    KbdWid::connectKeys(block.widget);
     kbd = new LetDigKbd(block, &keys, name, type);
     if (type == tr("альтернативная")) {
         kbd->setRow3Name(row3Names);

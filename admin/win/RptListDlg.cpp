@@ -8,6 +8,7 @@
 #include "settings/SettingsLookup.h"
 #include "ui/HelpKlav.h"
 #include "ui/Keys.h"
+#include "ui/TabDlgHelpers.h"
 #include "ui/WidGeometry.h"
 
 #include <QHBoxLayout>
@@ -44,6 +45,16 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     // A long report name wraps onto a second line of its row.
     list->setWordWrap(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list's font for the kind of screen (a pk kind takes its dk's).
+    QString dkWord = dk_type;
+    if (dkWord.startsWith(QLatin1String("pk")))
+        dkWord.replace(0, 2, QStringLiteral("dk"));
+    int fs = 0;
+    if (relItemInt(QStringLiteral("Список отчётов/Осн. окно/LstWid/") + dkWord, QStringLiteral("fs"), &fs) && fs > 0) {
+        QFont f = list->font();
+        f.setPointSize(fs);
+        list->setFont(f);
+    }
     // A touch on a row chooses that row.
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         if (!m_errOpen && item)

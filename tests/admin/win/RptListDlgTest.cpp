@@ -159,3 +159,27 @@ TEST(RptListDlgKeys, NarrowScreensWithoutTheFlag)
         EXPECT_EQ(dlg.minimumWidth() == 600 && dlg.maximumWidth() == 600, c.narrow) << c.kind << " " << c.flag;
     }
 }
+
+// The rows take the list font of the kind of screen; a kind without one
+// keeps the dialog's own.
+TEST(RptListDlgKeys, ListFontOfTheScreenKind)
+{
+    struct Case
+    {
+        const char *kind;
+        int size;
+    } cases[] = {{"dk10", 40}, {"dk7", 30}, {"pk7", 30}, {"dk14", 0}};
+    for (const Case &c : cases) {
+        z7test::GlobalsGuard g;
+        OwnRegistry reg({QStringLiteral(":/data/sys/rptlist.xml")});
+        ASSERT_TRUE(reg.ok);
+        dk_type = QString::fromLatin1(c.kind);
+        bool ok = false;
+        RptListDlg dlg(nullptr, &ok, 0, QStringLiteral("CENTER"));
+        ASSERT_TRUE(ok);
+        if (c.size)
+            EXPECT_EQ(dlg.list->font().pointSize(), c.size) << c.kind;
+        else
+            EXPECT_EQ(dlg.list->font().pointSize(), dlg.font().pointSize()) << c.kind;
+    }
+}

@@ -12,10 +12,14 @@
 #include "tables/FileKesh.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +72,58 @@ TEST_F(RptNiWindowsTest, EditorGoesOnOrCancels)
             << c.key;
     }
     EXPECT_EQ(fileKesh->getIntFromFile(file, 0, QStringLiteral("номер документа")), 7);
+}
+
+// The same keys touched on the screen, as a touch-only till has no other
+// way: "ДАЛЬШЕ" keeps what stands, "ОТМЕНА" cancels, "УМОЛЧАНИЕ" puts the
+// field back to its default before "ДАЛЬШЕ" saves it, the keyboard's digits
+// type into the number shown (-1: what the field shows is saved; the "7"
+// stands selected or not, as the window got its focus).
+TEST_F(RptNiWindowsTest, EditorKeysAnswerTouches)
+{
+    const QString file = QStringLiteral("/dat/ni_doknom_touch.bin");
+    BinTabDsr *dsr = w.layout(QStringLiteral("ФискалОтч/ФР-Ф/Документ из ФН"));
+    ASSERT_NE(dsr, nullptr);
+    struct Case
+    {
+        QStringList touches;
+        int rc, saved;
+    } cases[] = {{{QStringLiteral("ДАЛЬШЕ")}, 1, 7},
+                 {{QStringLiteral("ОТМЕНА")}, 0, 7},
+                 {{QStringLiteral("УМОЛЧАНИЕ"), QStringLiteral("ДАЛЬШЕ")}, 1, 0},
+                 {{QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("ДАЛЬШЕ")}, 1, -1}};
+    for (const Case &c : cases) {
+        w.file(file, dsr, {{QStringLiteral("7")}});
+        bool answered = false;
+        QString shown;
+        auto stayed = std::make_shared<bool>(false);
+        answerModal([&](QWidget *win) {
+            for (const QString &t : c.touches) {
+                if (t == QStringLiteral("ДАЛЬШЕ"))
+                    if (auto *le = qobject_cast<QLineEdit *>(win->focusWidget()))
+                        shown = le->text();
+                click(win, t);
+            }
+            answered = true;
+            // A window the touches did not close is closed here, so that
+            // the test reports it in place of hanging.
+            QTimer::singleShot(200, win, [win, stayed]() {
+                if (win->isVisible()) {
+                    *stayed = true;
+                    QTest::keyClick(win->focusWidget() ? win->focusWidget() : win, Qt::Key_Escape);
+                }
+            });
+        });
+        const int rc = RptNi::tabEditor(nullptr, QStringLiteral("Печать документа из ФН"), dsr, file, true);
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(*stayed) << c.touches.join(QLatin1Char(',')).toStdString() << ": the window stayed open";
+        EXPECT_EQ(rc, c.rc) << c.touches.join(QLatin1Char(',')).toStdString();
+        if (c.saved < 0)
+            EXPECT_TRUE(shown == QStringLiteral("42") || shown == QStringLiteral("742")) << shown.toStdString();
+        EXPECT_EQ(fileKesh->getIntFromFile(file, 0, QStringLiteral("номер документа")),
+                  c.saved < 0 ? shown.toInt() : c.saved)
+            << c.touches.join(QLatin1Char(',')).toStdString();
+    }
 }
 
 // The confirmation answers 1 for its first key and 0 for the second; the
