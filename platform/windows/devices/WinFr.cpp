@@ -2,6 +2,7 @@
 
 #include "platform/windows/atol/FrAtolDrv.h"
 #include "platform/windows/atol/FrAtolDrvCP.h"
+#include "platform/windows/jsonreceipt/FrAtolUF.h"
 #include "platform/windows/vikiprint/FrVikiPrint.h"
 
 FiscReg *makeWinFr(const QString &name)
@@ -12,5 +13,7 @@ FiscReg *makeWinFr(const QString &name)
         return new FrAtolDrvCP;
     if (name == QStringLiteral("ВикиПринт_DRV-ФР"))
         return new FrVikiPrint;
+    if (name == QStringLiteral("AtolUF"))
+        return new FrAtolUF;
     return nullptr;
 }

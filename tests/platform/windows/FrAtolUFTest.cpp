@@ -162,6 +162,22 @@ TEST_F(AtolUF, RefusedOperations)
     EXPECT_EQ(s.rc, 0);
     EXPECT_EQ(s.fnPresent, 1);
     EXPECT_EQ(s.errFlags, 0);
+    EXPECT_EQ(fr.getErr24chasa(), 68);
+}
+
+TEST_F(AtolUF, AdditionalRegisterKeepsItsKeyAcrossStartUps)
+{
+    FrAtolUF dop;
+    TypeDopOborudFrParam p;
+    p.isMain = false;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(dop.init(p), 0) << run;
+        EXPECT_EQ(dop.tabPrefix, QStringLiteral("Доп. ФР/")) << run;
+        EXPECT_EQ(dop.filePrefix, QStringLiteral("dopfratoluf")) << run;
+        EXPECT_EQ(dop.test(p, nullptr), 0) << run;
+        EXPECT_EQ(dop.filePrefix, QStringLiteral("dopfratoluf")) << run;
+    }
+    EXPECT_EQ(fr.filePrefix, QStringLiteral("fratoluf"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/windows/atol/FrAtolDrv.h"
 #include "platform/windows/atol/FrAtolDrvCP.h"
 #include "platform/windows/devices/WinFr.h"
+#include "platform/windows/jsonreceipt/FrAtolUF.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@ TEST(WinFr, TheModelNamesMakeTheirDrivers)
     std::unique_ptr<FiscReg> printer(makeWinFr(QStringLiteral("АТОЛ_DRV-ФР ЧП")));
     EXPECT_TRUE(qobject_cast<FrAtolDrvCP *>(printer.get()));
     EXPECT_EQ(printer->drvName(), QStringLiteral("АТОЛ_DRV-ФР ЧП"));
-    for (const char *name : {"ШТРИХ-ФР", "AtolUF", "", "атол_drv-фр"})
+    std::unique_ptr<FiscReg> uf(makeWinFr(QStringLiteral("AtolUF")));
+    EXPECT_TRUE(qobject_cast<FrAtolUF *>(uf.get()));
+    for (const char *name : {"ШТРИХ-ФР", "atoluf", "", "атол_drv-фр"})
         EXPECT_EQ(makeWinFr(QString::fromUtf8(name)), nullptr) << name;
 }
 
