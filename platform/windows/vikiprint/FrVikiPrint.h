@@ -152,6 +152,17 @@ public:
     int vnesvipl(int type, int summa, FrTypeDokRez *rez);
     int getLastCheck();
 
+    // --- goods positions (FrVikiPrintTov.cpp)
+    int regTovar(int line, int pos, bool alk, int ktnKind, const QString &ktn);
+    int setDopRekvForTov(int line, const QString &ktn);
+    // The register's check of a position's mark; until the marking path is
+    // in, a marked position at FFD 1.2 is refused (239), never sold unchecked.
+    int testMrkForTov(int line, int pos, const QString &ktn);
+
+    // --- the whole sale (FrVikiPrintItog.cpp)
+    int itogProc(JrnCurCh *chek, FrTypeItogRez *rez);
+    int oplata(int type, int summa, const QString &text);
+
     // --- start-up and clock (FrVikiPrintInit.cpp)
     int commandStart();
     int getPiritDateTime();

@@ -1,0 +1,255 @@
+// The VikiPrint driver's goods positions from receipts built with the real
+// journal model, against the scripted library: the twelve arguments, the
+// payment object, the tax and department mapping, and the industry
+// requisite of a marked position.
+#include "PiritDouble.h"
+#include "VikiEnv.h"
+#include "journal/ReceiptTestUtil.h"
+#include "platform/windows/vikiprint/FrVikiPrint.h"
+
+#include <gtest/gtest.h>
+
+using namespace z7test;
+
+namespace {
+
+class VikiTov : public ReceiptTest
+{
+protected:
+    PiritDouble lib;
+    FrVikiPrint fr;
+
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        taxTables(0);
+        // The goods' payment object is read from their tax field here, so
+        // that one value of the fixture drives both.
+        for (BinFldDsr *f : *m.sprav.tovDsr->flds)
+            if (f->name == QStringLiteral("налог"))
+                m.sprav.dop5Fld = f;
+        nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
+        nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
+        table(nt.fnSfp, nt.dsrSfp);
+        fr.curChek = &chek;
+        fr.ffdVersion = 2;
+    }
+    void TearDown() override
+    {
+        m.sprav.dop5Fld = nullptr;
+        ReceiptTest::TearDown();
+    }
+    void sfp(const QString &name, bool on)
+    {
+        fk.setReprToFile(nt.fnSfp, 0, name, on ? QStringLiteral("+") : QStringLiteral("-"));
+    }
+    QByteArray goods(const QString &tax, const QString &otdel)
+    {
+        return m.goods({{QStringLiteral("штрихкод"), QStringLiteral("4600000000022")},
+                        {QStringLiteral("код"), QStringLiteral("300")},
+                        {QStringLiteral("название"), QStringLiteral("Пиво светлое")},
+                        {QStringLiteral("цена"), QStringLiteral("95.50")},
+                        {QStringLiteral("отдел"), otdel},
+                        {QStringLiteral("налог"), tax}});
+    }
+    // A receipt of one position of 1.000 at 95.50, answered by regTovar.
+    int one(const QString &tax, const QString &otdel, bool alk = false, int kind = 0)
+    {
+        EXPECT_TRUE(chek.clear());
+        chek.putRec(header());
+        chek.putRec(tov(goods(tax, otdel), 1000, 9550));
+        lib.calls.clear();
+        return fr.regTovar(1, 1, alk, kind, QString());
+    }
+};
+
+TEST_F(VikiTov, ThePositionCarriesItsTwelveArguments)
+{
+    EXPECT_EQ(one(QStringLiteral("1"), QStringLiteral("3"), true), 0);
+    // Payment object 1 of an alcohol line goes as 31; 1.000 and 95.50 as reals.
+    ASSERT_EQ(lib.calls.size(), 1);
+    EXPECT_EQ(lib.calls.at(0), QStringLiteral("libAddPositionLarge(\"Пиво светлое\", \"4600000000022\", 1.000, 95.500, "
+                                              "1, 1, 3, 0, 0.000, 4, 31, \"%1\")")
+                                   .arg(m.sprav.nameTag2108FromRecord(goods(QStringLiteral("1"), QStringLiteral("3")))));
+    // The register's refusal is the result; the line is not sent again.
+    lib.codes[QStringLiteral("libAddPositionLarge")] = 14;
+    EXPECT_EQ(one(QStringLiteral("1"), QStringLiteral("3")), 14);
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPositionLarge")).size(), 1);
+}
+
+TEST_F(VikiTov, PaymentObjectTaxAndDepartmentMapping)
+{
+    struct Case {
+        const char *tax, *otdel;
+        bool alk, nds57, nds22;
+        int rc, sentTax, sentOtdel, sentPpr;
+    } cases[] = {
+        {"0", "1", false, false, false, 212, -1, -1, -1},  // no payment object: nothing sent
+        {"4", "1", true, false, false, 0, 4, 1, 4},        // 4 with the alcohol flag stays 4
+        {"1", "16", false, false, false, 0, 1, 1, 1},      // department 16 goes as 1
+        {"1", "0", false, false, false, 0, 1, 1, 1},       // and 0 as 1
+        {"1", "15", false, false, false, 0, 1, 15, 1},
+        {"7", "2", false, false, false, 0, 3, 2, 7},       // 5/7 % off: not taxed
+        {"7", "2", false, true, false, 0, 7, 2, 7},
+        {"10", "2", false, false, true, 0, 0, 2, 10},      // 22 % on: the register's 20 % rows
+        {"11", "2", false, false, true, 0, 4, 2, 11},
+        {"11", "2", false, false, false, 0, 3, 2, 11},
+    };
+    for (const Case &c : cases) {
+        sfp(QStringLiteral("НДС 5% и 7%"), c.nds57);
+        sfp(QStringLiteral("НДС 22%"), c.nds22);
+        EXPECT_EQ(one(QString::fromLatin1(c.tax), QString::fromLatin1(c.otdel), c.alk), c.rc) << c.tax << " " << c.otdel;
+        if (c.rc != 0) {
+            EXPECT_TRUE(lib.calls.isEmpty()) << c.tax;
+            continue;
+        }
+        ASSERT_EQ(lib.calls.size(), 1) << c.tax;
+        const QStringList a = lib.calls.at(0).split(QStringLiteral(", "));
+        ASSERT_GE(a.size(), 12);
+        EXPECT_EQ(a.at(4).toInt(), c.sentTax) << c.tax << " " << c.otdel;
+        EXPECT_EQ(a.at(6).toInt(), c.sentOtdel) << c.tax << " " << c.otdel;
+        EXPECT_EQ(a.at(10).toInt(), c.sentPpr) << c.tax << " " << c.otdel;
+    }
+}
+
+TEST_F(VikiTov, MarkedPositionsAndTheIndustryRequisite)
+{
+    ASSERT_TRUE(chek.clear());
+    chek.putRec(header());
+    chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
+    chek.putRec(j().creTXT(QStringLiteral("TOVKTN1265"), QStringLiteral("mode=1&id=abc")));
+    chek.getSubkopCnt(1);
+    // FFD 1.05: no marking step even for a marked line.
+    EXPECT_EQ(fr.regTovar(1, 1, false, ktn.flAll, QStringLiteral("0104600000000022")), 0);
+    ASSERT_EQ(lib.calls.size(), 1);
+    EXPECT_TRUE(lib.calls.at(0).startsWith(QStringLiteral("libAddPositionLarge(")));
+    EXPECT_TRUE(lib.calls.at(0).contains(QStringLiteral(", 31, "))) << lib.calls.at(0).toStdString();
+    // The requisite goes only with the 1260 setting and a tag-1265 value.
+    lib.calls.clear();
+    ktn.tag1260 = false;
+    EXPECT_EQ(fr.setDopRekvForTov(1, QString()), 0);
+    EXPECT_TRUE(lib.calls.isEmpty());
+    ktn.tag1260 = true;
+    EXPECT_EQ(fr.setDopRekvForTov(1, QString()), 0);
+    EXPECT_EQ(lib.calls, QStringList{QStringLiteral("libSetExtraRequisiteEx(\"\", \"mdlp\", \"\", \"\", \"\", \"\", \"\", "
+                                                    "\"\", \"\", \"\", \"\", \"\", \"\", \"\", \"030\", \"21112023\", "
+                                                    "\"1944\", \"mode=1&id=abc\")")});
+    ASSERT_TRUE(chek.clear());
+    chek.putRec(header());
+    chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
+    chek.getSubkopCnt(1);
+    lib.calls.clear();
+    EXPECT_EQ(fr.setDopRekvForTov(1, QString()), 0);
+    EXPECT_TRUE(lib.calls.isEmpty());
+    // FFD 1.2: until the register's mark check is in, a marked line is
+    // refused rather than sold unchecked, and nothing is sent.
+    fr.ffdVersion = 4;
+    EXPECT_EQ(fr.regTovar(1, 1, false, ktn.flAll, QStringLiteral("0104600000000022")), 239);
+    EXPECT_TRUE(lib.calls.isEmpty());
+    ktn.tag1260 = false;
+}
+
+// A close answer of nine fields: FD 58, sign 3456789012, receipt 12.
+QStringList closeFields()
+{
+    return {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("58"),
+            QStringLiteral("3456789012"), QStringLiteral("0"), QStringLiteral("12"), QStringLiteral("191226"),
+            QStringLiteral("103105")};
+}
+
+class VikiItog : public VikiTov
+{
+protected:
+    void SetUp() override
+    {
+        VikiTov::SetUp();
+        nl.systBits = {1, 2, 4, 8, 16, 32};
+        fr.flFN = true;
+        fr.taxSystems = 1;
+        fr.lastFdNom = 57;
+        fr.tellorName = QStringLiteral("Кассир");
+        fr.oplNames[3] = QStringLiteral("Сертификат");
+        lib.answers[QStringLiteral("libCloseDocument")] = PiritDouble::ok(closeFields());
+        lib.answers[QStringLiteral("libGetReceiptData:1")] = PiritDouble::ok({QStringLiteral("1"), QStringLiteral("500.00")});
+        QStringList last = closeFields();
+        last << QStringLiteral("59");
+        lib.answers[QStringLiteral("libGetReceiptData:2")] = PiritDouble::ok(last);
+    }
+    // 500.00 of goods, with the payments given.
+    void sale(int nal, int poluch, int opl2, int opl4)
+    {
+        ASSERT_TRUE(chek.clear());
+        chek.putRec(header());
+        chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 50000));
+        chek.chekType = 2;
+        chek.itog = 50000;
+        chek.nal = nal;
+        chek.poluch = poluch;
+        chek.opl2 = opl2;
+        chek.opl4 = opl4;
+        chek.predopl = 0;
+        lib.calls.clear();
+    }
+};
+
+TEST_F(VikiItog, ACashSaleStepByStep)
+{
+    sale(50000, 100000, 0, 0);
+    const FrTypeItogRez r = fr.itog(&chek);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.dokNom, 12);
+    EXPECT_EQ(fr.lastDokNom, 12);
+    EXPECT_EQ(fr.lastFdNom, 59);
+    EXPECT_FALSE(fr.chekOpen);
+    EXPECT_FALSE(fr.fiscDoc);
+    expectVikiGolden("itog_cash.log", lib.callLog());
+}
+
+TEST_F(VikiItog, PaymentKindsAndTheBuyer)
+{
+    // Kind 4 alone: its name inside the receipt and one non-cash payment.
+    sale(0, 0, 0, 50000);
+    chek.innPok = QString(70, QLatin1Char('7'));
+    chek.nazvPok = QString(70, QChar(0x0416));
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")),
+              QStringList{QStringLiteral("libAddPayment(1, 50000, \"\")")});
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("Сертификат")).size(), 1);
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libSetBuyer")),
+              (QStringList{QStringLiteral("libSetBuyerInn(\"%1\")").arg(QString(64, QLatin1Char('7'))),
+                           QStringLiteral("libSetBuyerName(\"%1\")").arg(QString(64, QChar(0x0416)))}));
+    // Cash and card together: each sent once, in that order.
+    sale(20000, 20000, 30000, 0);
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")),
+              (QStringList{QStringLiteral("libAddPayment(0, 20000, \"\")"),
+                           QStringLiteral("libAddPayment(1, 30000, \"\")")}));
+}
+
+TEST_F(VikiItog, AFailedStepEndsTheSaleThere)
+{
+    const char *steps[] = {"libOpenDocument", "libAddPositionLarge", "libSubTotal", "libAddPayment", "libCompareSum",
+                           "libCloseDocument"};
+    for (const char *step : steps) {
+        const QString key = QString::fromLatin1(step);
+        sale(50000, 50000, 0, 0);
+        if (key == QLatin1String("libCloseDocument"))
+            lib.once[key] = {PiritDouble::failed(14)};
+        else
+            lib.codesOnce[key] = {14};
+        const FrTypeItogRez r = fr.itog(&chek);
+        EXPECT_EQ(r.rc, 14) << step;
+        ASSERT_FALSE(lib.calls.isEmpty());
+        EXPECT_TRUE(lib.calls.last().startsWith(key + QLatin1Char('('))) << step << " " << lib.callLog().toStdString();
+        EXPECT_FALSE(fr.chekOpen) << step;
+        EXPECT_FALSE(fr.fiscDoc) << step;
+    }
+    // A read-back that fails after the register closed the receipt leaves
+    // the sale standing.
+    sale(50000, 50000, 0, 0);
+    lib.once[QStringLiteral("libGetReceiptData:2")] = {PiritDouble::failed(1008)};
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libCloseDocument")).size(), 1);
+}
+
+} // namespace
