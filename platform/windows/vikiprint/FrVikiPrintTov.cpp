@@ -14,7 +14,113 @@
 
 #include <QDebug>
 
-int FrVikiPrint::testMrkForTov(int, int, const QString &) { return RcNotSupported; }
+QByteArray FrVikiPrint::mrkForLib(const QString &ktn)
+{
+    QString t = ktn;
+    t.replace(QChar(0x1d), QStringLiteral("$1d"));
+    return fromUnicode(2, t);
+}
+
+int FrVikiPrint::testMrkForTov(int line, int pos, const QString &ktn)
+{
+    QByteArray rec = curChek->getRec(line);
+    const QString name = getTovNazv(rec);
+    const QString qty = jrn->tovKolvo ? TabDsr::reprFromRec(&rec, jrn->tovKolvo, QString()).trimmed() : QString();
+    const QString barcode = jrn->jtBarcode ? TabDsr::reprFromRec(&rec, jrn->jtBarcode, QString()).trimmed() : QString();
+    const int unit = spravtov ? spravtov->tag2108FromRecord(jrn->getTovFromRec(rec)) : 0;
+    const QString notConf = tr("ФР не подтвердил марку.");
+    const int errCode = pktnprd ? pktnprd->errCodes.value(pktnprd->ndx105, 105) : 105;
+    const auto unmarked = [&] {
+        if (pktnprd)
+            pktnprd->replKtnToInvKtn(curChek, line, errCode, notConf);
+    };
+    if (testMrk(ktn, qty, 1, unit, 0) != 0) {
+        unmarked();
+        return 0;
+    }
+    if (mrkOicm <= 1 && (mrk2106 == 5 || mrk2106 == 15)) {
+        if (confMrk(1) != 0) {
+            unmarked();
+            return 0;
+        }
+        const int r = addMrk(ktn, 1, unit, mrk2106);
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::testMrkForTov addMrk:") << r;
+        return 0;
+    }
+    const QString opt = pktnprd ? pktnprd->getOpt(QStringLiteral("марка не подтверждена ФР")) : QString();
+    bool sell = opt == QStringLiteral("продать как немаркированный");
+    if (opt == QStringLiteral("запросить разрешения у кассира") && frErrCaseHook)
+        sell = frErrCaseHook(tr("Маркированный товар"),
+                             tr("%1: товар №%2 %3 %4\r\nПродать как немаркированный?").arg(notConf).arg(pos).arg(name, barcode),
+                             tr("Да"), tr("Нет"), nullptr)
+               == 1;
+    if (sell) {
+        unmarked();
+        confMrk(0);
+        return 0;
+    }
+    errText = tr("ФР не подтвердил марку. Товар №%1, %2").arg(pos).arg(name);
+    return RcMark;
+}
+
+int FrVikiPrint::testMrk(const QString &ktn, const QString &qty, int status, int unit, int further)
+{
+    const QByteArray code = mrkForLib(ktn), q = fromUnicode(2, qty);
+    qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::testMrk:") << code << qty << status << unit << further;
+    const bool keptBal = dbgBal;
+    dbgHex = dbgBal = true;
+    const int rc = getMData(lib()->libMarkCodeValidation(code.constData(), q.constData(), status, unit, further),
+                            QStringLiteral("libMarkCodeValidation"));
+    dbgHex = false;
+    dbgBal = keptBal;
+    if (rc != 0) {
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::testMrk rc:") << rc << getErrText(rc);
+        return setError(rc, QStringLiteral("FrVikiPrint::testMrk:"));
+    }
+    if (fields.size() >= 6) {
+        mrk2106 = fieldInt(1);
+        mrkOicm = fieldInt(2);
+        mrk2005 = fieldInt(3);
+        mrk2105 = fieldInt(4);
+        mrk2109 = fieldInt(5);
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::testMrk tag2106:") << mrk2106 << mrkOicm << mrk2005
+                           << mrk2105 << mrk2109;
+    }
+    return 0;
+}
+
+int FrVikiPrint::confMrk(int accept)
+{
+    qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::confMrk:") << accept;
+    const bool keptBal = dbgBal;
+    dbgHex = dbgBal = true;
+    const int rc = getMData(lib()->libConfirmMarkCode(accept), QStringLiteral("libConfirmMarkCode"));
+    dbgHex = false;
+    if (rc == 0) {
+        if (fields.size() >= 2)
+            mrk2106 = fieldInt(1);
+        dbgBal = keptBal;
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::confMrk rc rgm 2106:") << rc << mrk2106;
+        return 0;
+    }
+    dbgBal = keptBal;
+    qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::confMrk rc:") << rc << getErrText(rc);
+    return setError(rc, QStringLiteral("FrVikiPrint::confMrk:"));
+}
+
+int FrVikiPrint::addMrk(const QString &ktn, int status, int unit, int result)
+{
+    const QByteArray code = mrkForLib(ktn);
+    const bool keptBal = dbgBal;
+    dbgHex = dbgBal = true;
+    const int rc = lib()->libAddMarkCode(code.constData(), status, unit, result);
+    dbgHex = false;
+    dbgBal = keptBal;
+    if (rc == 0)
+        return 0;
+    qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::addMrk rc:") << rc << getErrText(rc);
+    return setError(rc, QStringLiteral("FrVikiPrint::addMrk:"));
+}
 
 int FrVikiPrint::regTovar(int line, int pos, bool alk, int ktnKind, const QString &ktn)
 {

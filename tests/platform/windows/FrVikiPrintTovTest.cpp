@@ -5,6 +5,7 @@
 #include "PiritDouble.h"
 #include "VikiEnv.h"
 #include "journal/ReceiptTestUtil.h"
+#include "fiscal/FrHelpers.h"
 #include "platform/windows/vikiprint/FrVikiPrint.h"
 
 #include <gtest/gtest.h>
@@ -141,12 +142,144 @@ TEST_F(VikiTov, MarkedPositionsAndTheIndustryRequisite)
     lib.calls.clear();
     EXPECT_EQ(fr.setDopRekvForTov(1, QString()), 0);
     EXPECT_TRUE(lib.calls.isEmpty());
-    // FFD 1.2: until the register's mark check is in, a marked line is
-    // refused rather than sold unchecked, and nothing is sent.
+    // FFD 1.2: the register checks the mark first; one that cannot check
+    // it sells the line unmarked.
     fr.ffdVersion = 4;
-    EXPECT_EQ(fr.regTovar(1, 1, false, ktn.flAll, QStringLiteral("0104600000000022")), 239);
-    EXPECT_TRUE(lib.calls.isEmpty());
+    EXPECT_EQ(fr.regTovar(1, 1, false, ktn.flAll, QStringLiteral("0104600000000022")), 0);
+    ASSERT_EQ(lib.calls.size(), 2);
+    EXPECT_TRUE(lib.calls.at(0).startsWith(QStringLiteral("libMarkCodeValidation(")));
     ktn.tag1260 = false;
+}
+
+// The marking module with its setting "марка не подтверждена ФР".
+struct OptKtn : KtnPrd {
+    QString notConfirmed;
+    QString getOpt(const QString &name) const override
+    {
+        return name == QStringLiteral("марка не подтверждена ФР") ? notConfirmed : KtnPrd::getOpt(name);
+    }
+};
+
+class VikiMrk : public VikiTov
+{
+protected:
+    OptKtn okt;
+    FrErrCaseHook keptHook;
+    QStringList asked;
+    int answer = 0;
+    void SetUp() override
+    {
+        VikiTov::SetUp();
+        startUnbound(okt);
+        pktnprd = &okt;
+        keptHook = frErrCaseHook;
+        frErrCaseHook = [this](const QString &title, const QString &text, const QString &a, const QString &b,
+                               QWidget *) {
+            asked << title << text << a << b;
+            return answer;
+        };
+        fr.ffdVersion = 4;
+    }
+    void TearDown() override
+    {
+        frErrCaseHook = keptHook;
+        VikiTov::TearDown();
+    }
+    void validation(int r2106, int oicm)
+    {
+        lib.answers[QStringLiteral("libMarkCodeValidation")] =
+            PiritDouble::ok({QStringLiteral("0"), QString::number(r2106), QString::number(oicm), QStringLiteral("0"),
+                             QStringLiteral("0"), QStringLiteral("0")});
+        lib.answers[QStringLiteral("libConfirmMarkCode")] = PiritDouble::ok({QStringLiteral("0"), QString::number(r2106)});
+    }
+    // The second position of a receipt, marked with the code.
+    int sell(const QString &code)
+    {
+        EXPECT_TRUE(chek.clear());
+        chek.putRec(header());
+        chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 9550));
+        chek.putRec(j().creEGAIST(QStringLiteral("TOVKTN"), okt.flAll, code));
+        lib.calls.clear();
+        asked.clear();
+        return fr.regTovar(1, 2, false, okt.flAll, code);
+    }
+    // The calls by name only.
+    QStringList names() const
+    {
+        QStringList r;
+        for (const QString &c : lib.calls)
+            r << c.left(c.indexOf(QLatin1Char('(')));
+        return r;
+    }
+};
+
+TEST_F(VikiMrk, TheRegistersDecisionOnAMark)
+{
+    const QString code = QStringLiteral("0104600000000022215abc");
+    const QString v = QStringLiteral("libMarkCodeValidation"), c1 = QStringLiteral("libConfirmMarkCode"),
+                  add = QStringLiteral("libAddMarkCode"), pos = QStringLiteral("libAddPositionLarge");
+    struct Case {
+        int r2106, oicm;
+        const char *opt;
+        int answer;
+        int rc;
+        QStringList calls;
+        const char *confirm;
+    } cases[] = {
+        {15, 1, "", 0, 0, {v, c1, add, pos}, "libConfirmMarkCode(1)"},
+        {5, 0, "", 0, 0, {v, c1, add, pos}, "libConfirmMarkCode(1)"},
+        {15, 2, "", 0, 238, {v}, nullptr},
+        {7, 0, "выдать ошибку", 0, 238, {v}, nullptr},
+        {7, 0, "продать как немаркированный", 0, 0, {v, c1, pos}, "libConfirmMarkCode(0)"},
+        {7, 0, "запросить разрешения у кассира", 1, 0, {v, c1, pos}, "libConfirmMarkCode(0)"},
+        {7, 0, "запросить разрешения у кассира", 2, 238, {v}, nullptr},
+    };
+    for (const Case &k : cases) {
+        validation(k.r2106, k.oicm);
+        okt.notConfirmed = QString::fromUtf8(k.opt);
+        answer = k.answer;
+        EXPECT_EQ(sell(code), k.rc) << k.r2106 << " " << k.oicm << " " << k.opt;
+        EXPECT_EQ(names(), k.calls) << lib.callLog().toStdString();
+        if (k.confirm)
+            EXPECT_TRUE(lib.calls.contains(QString::fromLatin1(k.confirm))) << lib.callLog().toStdString();
+        if (k.rc == 238)
+            EXPECT_EQ(fr.getErrText(238), QStringLiteral("ФР не подтвердил марку. Товар №2, Пиво светлое"));
+        const bool ask = QString::fromUtf8(k.opt) == QStringLiteral("запросить разрешения у кассира");
+        EXPECT_EQ(asked.isEmpty(), !ask) << k.opt;
+        if (ask)
+            EXPECT_EQ(asked, (QStringList{QStringLiteral("Маркированный товар"),
+                                          QStringLiteral("ФР не подтвердил марку.: товар №2 Пиво светлое 4600000000022"
+                                                         "\r\nПродать как немаркированный?"),
+                                          QStringLiteral("Да"), QStringLiteral("Нет")}));
+    }
+    // The accepted code goes to the register with its unit and result.
+    validation(15, 1);
+    sell(code);
+    EXPECT_EQ(lib.calls.filter(add).value(0).left(add.size() + 27),
+              QStringLiteral("libAddMarkCode(\"%1\", 1, ").arg(code).left(add.size() + 27));
+    EXPECT_TRUE(lib.calls.filter(add).value(0).endsWith(QStringLiteral(", 15)"))) << lib.callLog().toStdString();
+}
+
+TEST_F(VikiMrk, AnUnansweredCheckSellsUnmarked)
+{
+    // A failing validation call: unmarked, nothing asked, no confirmation.
+    okt.notConfirmed = QStringLiteral("запросить разрешения у кассира");
+    lib.answers[QStringLiteral("libMarkCodeValidation")] = PiritDouble::failed(14);
+    EXPECT_EQ(sell(QStringLiteral("0104600000000022215abc")), 0);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("libMarkCodeValidation"), QStringLiteral("libAddPositionLarge")}));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(ops().contains(j().kopTOVKTNINV)) << "the mark kept as an invalid marking";
+    // Four fields with code 0: the previous results decide (accepted here).
+    fr.mrk2106 = 15;
+    fr.mrkOicm = 0;
+    lib.answers[QStringLiteral("libMarkCodeValidation")] =
+        PiritDouble::ok({QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("0")});
+    lib.answers[QStringLiteral("libConfirmMarkCode")] = PiritDouble::ok({QStringLiteral("0"), QStringLiteral("15")});
+    EXPECT_EQ(sell(QStringLiteral("0104600000000022215abc")), 0);
+    EXPECT_TRUE(lib.calls.contains(QStringLiteral("libConfirmMarkCode(1)"))) << lib.callLog().toStdString();
+    // Two group separators go as two "$1d".
+    EXPECT_EQ(FrVikiPrint::mrkForLib(QStringLiteral("0104600000000022\x1d" "91ab\x1d" "92cd")),
+              QByteArray("0104600000000022$1d91ab$1d92cd"));
 }
 
 // A close answer of nine fields: FD 58, sign 3456789012, receipt 12.
