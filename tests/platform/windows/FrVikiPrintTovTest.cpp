@@ -8,6 +8,8 @@
 #include "fiscal/FrHelpers.h"
 #include "platform/windows/vikiprint/FrVikiPrint.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace z7test;
@@ -357,6 +359,19 @@ TEST_F(VikiItog, PaymentKindsAndTheBuyer)
     EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")),
               (QStringList{QStringLiteral("libAddPayment(0, 20000, \"\")"),
                            QStringLiteral("libAddPayment(1, 30000, \"\")")}));
+}
+
+TEST_F(VikiItog, OnlyTheFirstDocumentNumberIsPrinted)
+{
+    sale(50000, 50000, 0, 0);
+    chek.putRec(j().creDokNom(QStringLiteral("DOKNOM"), 7));
+    chek.putRec(j().creDokNom(QStringLiteral("DOKNOM"), 8));
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    const QStringList bold = lib.calls.filter(QStringLiteral("libPrintRequsit(0, 49, "));
+    ASSERT_EQ(bold.size(), 1) << lib.callLog().toStdString();
+    EXPECT_TRUE(bold.at(0).contains(QStringLiteral("№7"))) << bold.at(0).toStdString();
+    // It stands before the first position.
+    EXPECT_LT(lib.calls.indexOf(bold.at(0)), lib.calls.indexOf(QRegularExpression(QStringLiteral("libAddPositionLarge.*"))));
 }
 
 TEST_F(VikiItog, AFailedStepEndsTheSaleThere)
