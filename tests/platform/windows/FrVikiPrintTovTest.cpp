@@ -374,6 +374,18 @@ TEST_F(VikiItog, OnlyTheFirstDocumentNumberIsPrinted)
     EXPECT_LT(lib.calls.indexOf(bold.at(0)), lib.calls.indexOf(QRegularExpression(QStringLiteral("libAddPositionLarge.*"))));
 }
 
+TEST_F(VikiItog, BankSlipLinesGoInsideTheReceiptBeforeTheSubtotal)
+{
+    // Without a bank-receipt option row the desk puts the slip in the receipt.
+    sale(0, 0, 50000, 0);
+    chek.putRec(j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОДОБРЕНО 123456")));
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    const QString slip = QStringLiteral("libPrintRequsit(0, 1, \"ОДОБРЕНО 123456\", \"\", \"\", \"\")");
+    EXPECT_EQ(lib.calls.count(slip), 1) << lib.callLog().toStdString();
+    EXPECT_LT(lib.calls.indexOf(slip), lib.calls.indexOf(QStringLiteral("libSubTotal()")));
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")), QStringList{QStringLiteral("libAddPayment(1, 50000, \"\")")});
+}
+
 TEST_F(VikiItog, AFailedStepEndsTheSaleThere)
 {
     const char *steps[] = {"libOpenDocument", "libAddPositionLarge", "libSubTotal", "libAddPayment", "libCompareSum",
