@@ -386,6 +386,22 @@ TEST_F(VikiItog, BankSlipLinesGoInsideTheReceiptBeforeTheSubtotal)
     EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")), QStringList{QStringLiteral("libAddPayment(1, 50000, \"\")")});
 }
 
+TEST_F(VikiItog, TheReceiptsTaxationSystemOnARegisterOfSeveral)
+{
+    fr.taxSystems = 1 | 4;
+    struct Case {
+        int bit, rc;
+        QStringList calls;
+    } cases[] = {{4, 0, {QStringLiteral("libOpenDocumentEx(2, 1, \"Кассир\", 58, 4)")}}, {2, 237, {}}};
+    for (const Case &c : cases) {
+        sale(50000, 50000, 0, 0);
+        chek.putRec(j().creSnoRec(QStringLiteral("SNO"), c.bit, 0));
+        EXPECT_EQ(fr.openChek(2, 0), c.rc) << c.bit;
+        EXPECT_EQ(lib.calls, c.calls) << c.bit;
+        fr.chekOpen = fr.fiscDoc = false;
+    }
+}
+
 TEST_F(VikiItog, AFailedStepEndsTheSaleThere)
 {
     const char *steps[] = {"libOpenDocument", "libAddPositionLarge", "libSubTotal", "libAddPayment", "libCompareSum",
