@@ -177,6 +177,11 @@ public:
     QByteArray tlv1260(const QString &tag1265);
     // The value of tag 1260 (tags 1262 to 1265) with tag 1265 = the text.
     static QByteArray tlv1260Value(const QString &tag1265);
+    // The authority, document date and document number of the industry
+    // requisite of marked goods (tags 1262, 1263, 1264).
+    static constexpr const char *ind1262 = "030";
+    static constexpr const char *ind1263 = "21.11.2023";
+    static constexpr const char *ind1264 = "1944";
 
     // ---- Check dispatch (KtnPrdCheck.cpp) ----
     // Selects the check channel of the following checks: 0 the main

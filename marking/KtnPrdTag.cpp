@@ -175,8 +175,8 @@ int KtnPrd::getPPR(QByteArray *tov, bool alk)
 
 QByteArray KtnPrd::tlv1260Value(const QString &tag1265)
 {
-    return formTLV_ASCII(1262, QStringLiteral("030")) + formTLV_ASCII(1263, QStringLiteral("21.11.2023"))
-           + formTLV_ASCII(1264, QStringLiteral("1944")) + formTLV_ASCII(1265, tag1265);
+    return formTLV_ASCII(1262, QString::fromLatin1(ind1262)) + formTLV_ASCII(1263, QString::fromLatin1(ind1263))
+           + formTLV_ASCII(1264, QString::fromLatin1(ind1264)) + formTLV_ASCII(1265, tag1265);
 }
 
 QByteArray KtnPrd::tlv1260(const QString &tag1265)

@@ -254,10 +254,3 @@ int FrVikiPrint::getItogiReg(RptNi *) { return RcNotSupported; }
 int FrVikiPrint::rptNomDok(int, int) { return RcNotSupported; }
 int FrVikiPrint::rptArhFN(int) { return RcNotSupported; }
 
-// --- the sale: answered 239 and nothing is sent until it is built.
-FrTypeItogRez FrVikiPrint::itog(JrnCurCh *)
-{
-    FrTypeItogRez r;
-    r.rc = RcNotSupported;
-    return r;
-}

@@ -152,6 +152,24 @@ public:
     int vnesvipl(int type, int summa, FrTypeDokRez *rez);
     int getLastCheck();
 
+    // --- goods positions (FrVikiPrintTov.cpp)
+    int regTovar(int line, int pos, bool alk, int ktnKind, const QString &ktn);
+    int setDopRekvForTov(int line, const QString &ktn);
+    // The register's check of a position's mark with the marking authority:
+    // 0 (accepted, or sold unmarked) or 238.
+    int testMrkForTov(int line, int pos, const QString &ktn);
+    int testMrk(const QString &ktn, const QString &qty, int status, int unit, int further);
+    int confMrk(int accept);
+    int addMrk(const QString &ktn, int status, int unit, int result);
+    // The code as the library takes it: group separators as "$1d", IBM866.
+    static QByteArray mrkForLib(const QString &ktn);
+    int mrkOicm = 0;            // the marking authority's result of the last check
+    int mrk2109 = 0;
+
+    // --- the whole sale (FrVikiPrintItog.cpp)
+    int itogProc(JrnCurCh *chek, FrTypeItogRez *rez);
+    int oplata(int type, int summa, const QString &text);
+
     // --- start-up and clock (FrVikiPrintInit.cpp)
     int commandStart();
     int getPiritDateTime();
