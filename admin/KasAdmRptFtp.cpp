@@ -91,11 +91,14 @@ int KasAdmRpt::getFtpExchange(QWidget *parent)
 {
     const QString title = tr("Загрузка файлов");
     const QString folder = sobmPath + QStringLiteral("/exchange");
-    if (!QDir().mkpath(folder)) {
+    // without the exchange nothing can come, and no folder is made for it
+    if (!obmen)
+        return 1;
+    if (sobmPath.isEmpty() || !QDir().mkpath(folder)) {
         lastMsg(1, tr("Нет папки <%1> для загрузки файлов.").arg(folder));
         return 1;
     }
-    if (!obmen || !obmen->modemUp())
+    if (!obmen->modemUp())
         return 1;
     bool failed = false;
     if (!obmen->ftpConnect(kServerDir)) {

@@ -322,7 +322,8 @@ TypeErrText_ SysAdmin::testNet()
     const QString path = srabPath + QStringLiteral("/dat/sysadmtestnet.txt");
     QElapsedTimer t;
     t.start();
-    const bool ok = obmen && obmen->testNet(path);
+    // the check writes its details under the bare name in "dat"
+    const bool ok = obmen && obmen->testNet(QStringLiteral("sysadmtestnet.txt"));
     const qint64 ms = t.elapsed();
     const QString durRu = tr("Длительность проверки %1 мсек.").arg(ms);
     const QString durEn = QStringLiteral("Test duration %1 msec.").arg(ms);
