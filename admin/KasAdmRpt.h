@@ -241,6 +241,22 @@ public:
     // -2 when it cannot be built, else its result.
     static std::function<int(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)> editTab;
 
+    // ---- Files moved by hand to and from the back office's FTP server
+    // (KasAdmRptFtp.cpp) ----
+    // Server folder "exchange" -> obmen/exchange, each file on a question;
+    // 0 when every step succeeded, else 1 (the texts in the last message).
+    int getFtpExchange(QWidget *parent);
+    // The "*.*" files of obmen/log -> server folder "exchange"; 0 or 1.
+    int putFtpExchange(QWidget *parent);
+    // The terminal has no FTP server of its own: always 1 with its text.
+    int startFtpServM(QWidget *parent);
+    int startFtpServer(QWidget *parent);
+    void ftpClose();
+    bool ftpServEnded() const { return flFtpServExit; }
+    // A yes/no question over the parent, installed by the window floor:
+    // true for "Да". Without it every file is left alone.
+    static std::function<bool(const QString &title, const QString &text, QWidget *parent)> askYesNo;
+
     // ---- Cash movement and cash report receipts (KasAdmRptNal.cpp) ----
     // The header record of a service receipt (kind "CHEKNACH" or "CHEKKON")
     // from the register's last status and the cashier signed in.
@@ -562,6 +578,7 @@ public slots:
     void slOstRptExit();
     void slFkRptExec(int index);
     void slFkRptExit();
+    void slFtpServExit() { flFtpServExit = true; }
 
 protected:
     QString fLastMsg;
@@ -609,6 +626,9 @@ private:
                         std::function<void(const QString &, int)> onSection, const QString &empty);
 
     OperationProgress *m_execWin = nullptr;
+    bool flFtpServExit = false;
+    // Transfers one listed name in either direction; false after its message.
+    bool ftpFile(bool get, const QString &name, const QString &folder, QWidget *parent);
     bool m_flRptRun = false;
     FmtChk *m_fmt = nullptr;
     QFile m_rptFile;

@@ -318,6 +318,12 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
         return mrkFromLog(name, parent);
     case 49:
         return rptDocFromFN(name, parent);
+    case 51:
+        return getFtpExchange(parent);
+    case 52:
+        return putFtpExchange(parent);
+    case 53:
+        return startFtpServM(parent);
     case 38:
         return rptPerezapusk();
     case 39:

@@ -77,6 +77,9 @@ static void dropBak(const QString &file)
 void SysAdmin::install()
 {
     KasAdmRpt::editTab = &SysAdmin::editTable;
+    KasAdmRpt::askYesNo = [](const QString &title, const QString &text, QWidget *parent) {
+        return errCase(title, text, tr("Да"), tr("Нет"), false, parent) == 1;
+    };
 }
 
 int SysAdmin::editTable(BinTabDsr *dsr, const QString &file, const QString &title, QWidget *parent)

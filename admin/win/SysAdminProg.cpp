@@ -3,6 +3,7 @@
 // the register items) and the program buttons of the device tables, which
 // test a device as its table sets it up while the table is open.
 
+#include "admin/KasAdmRpt.h"
 #include "admin/win/RptList.h"
 #include "admin/win/SysAdmin.h"
 
@@ -76,6 +77,12 @@ TypeErrText_ SysAdmin::progItem()
         }
         if (id == QStringLiteral("ftpserv_exec"))
             return setError(1, tr("FTP-сервер не предусмотрен."));
+        if ((id == QStringLiteral("ftpload_exch") || id == QStringLiteral("ftpunload_exch")) && kasadmrpt) {
+            kasadmrpt->clrLastMsg();
+            const int rc = id == QStringLiteral("ftpload_exch") ? kasadmrpt->getFtpExchange(nullptr)
+                                                                 : kasadmrpt->putFtpExchange(nullptr);
+            return setError(rc, rc != 0 ? kasadmrpt->getLastMsg() : QString());
+        }
         return setError(0, QString());
     }
     if (g == QStringLiteral("Настройки сети") || g == QStringLiteral("Сервер настройки сети")
@@ -315,7 +322,8 @@ TypeErrText_ SysAdmin::testNet()
     const QString path = srabPath + QStringLiteral("/dat/sysadmtestnet.txt");
     QElapsedTimer t;
     t.start();
-    const bool ok = obmen && obmen->testNet(path);
+    // the check writes its details under the bare name in "dat"
+    const bool ok = obmen && obmen->testNet(QStringLiteral("sysadmtestnet.txt"));
     const qint64 ms = t.elapsed();
     const QString durRu = tr("Длительность проверки %1 мсек.").arg(ms);
     const QString durEn = QStringLiteral("Test duration %1 msec.").arg(ms);

@@ -159,6 +159,10 @@ TEST_F(KasAdmRptTest, TheDispatcherByRow)
         {44, 0, ""},
         {48, 1, "Ошибки открытия окна"},
         {49, 1, "Ошибка инициализации"},
+        // the FTP exchange without the exchange transport
+        {51, 1, ""},
+        {52, 1, ""},
+        {53, 1, "FTP-сервер не предусмотрен."},
     };
     QStringList terms;
     QObject::connect(&adm, &KasAdmRpt::snTerm, [&terms](const QString &mode) { terms << mode; });

@@ -5,6 +5,8 @@
 #include "SysAdminTestUtil.h"
 
 #include "devices/service/win/TestNetWin.h"
+#include "exchange/Obmen.h"
+#include "support/FakeRunner.h"
 #include "fiscal/FrNo.h"
 
 #include <QTextEdit>
@@ -123,4 +125,47 @@ TEST_F(SysAdminTest, TheWindowsBuildOffersFewerServiceItems)
     }
     EXPECT_EQ(service.count(), 1);
     SysAdmin::windowsBuild = false;
+}
+
+// The exchange's check through a scripted check program: its details follow
+// the check line and the result line in the file, newest check first.
+TEST_F(SysAdminTest, TheNetworkCheckRunsTheExchangesCheck)
+{
+    w.guard.keep(obmen);
+    Obmen obm;
+    ASSERT_TRUE(obm.init());
+    obmen = &obm;
+    const QString opt = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Опции"));
+    w.cache.setReprToFile(opt, 0, QStringLiteral("проверка сети перед обменом"), QStringLiteral("+"));
+    w.cache.setReprToFile(opt, 0, QStringLiteral("строка для проверки сети"), QStringLiteral("netcheck 127.0.0.1"));
+    ASSERT_TRUE(obm.init()); // the check's settings are read at start-up
+    const QString file = w.guard.path(QStringLiteral("dat/sysadmtestnet.txt"));
+    z7test::FakeRunner runner;
+    menu.otkr(1);
+    openDir(QStringLiteral("Обмен"));
+    answerModal([](QWidget *q) {
+        if (auto *d = qobject_cast<QDialog *>(q))
+            d->reject();
+    });
+    for (int status : {0, 1}) {
+        SCOPED_TRACE(status);
+        runner.respond = [status](const z7test::FakeRunner::Call &) { return status; };
+        runner.answer = [status](const z7test::FakeRunner::Call &) {
+            return QByteArray(status ? "unreachable\n" : "reply from 127.0.0.1\n");
+        };
+        const TypeErrText_ r = menu.enter(menu.subMenuNames().indexOf(QStringLiteral("Проверить наличие сети")));
+        EXPECT_EQ(r.code, status);
+        EXPECT_TRUE(r.text.startsWith(status ? QStringLiteral("Сеть отсутствует. Длительность проверки ")
+                                             : QStringLiteral("Сеть доступна. Длительность проверки ")))
+            << r.text.toStdString();
+        EXPECT_TRUE(r.text.endsWith(QStringLiteral("\nСм. файл ") + file + QLatin1Char('\n')));
+        const QString text = QString::fromUtf8(z7test::readBytes(file));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines.at(0), QStringLiteral("netcheck 127.0.0.1"));
+        EXPECT_TRUE(lines.at(1).startsWith(status ? QStringLiteral("Net missing. Test duration ")
+                                                  : QStringLiteral("Net ok. Test duration ")));
+        // the check's own details, which it wrote into the file
+        EXPECT_EQ(lines.at(2), status ? QStringLiteral("unreachable") : QStringLiteral("reply from 127.0.0.1"));
+    }
 }

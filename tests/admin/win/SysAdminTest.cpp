@@ -6,6 +6,11 @@
 #include "SysAdminTestUtil.h"
 
 #include "admin/Reports.h"
+#include "admin/win/Admin.h"
+#include "desk/Tellor.h"
+#include "exchange/DusDarizad.h"
+#include "exchange/DusZelmar.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "settings/ParmXml.h"
 #include "support/KillChild.h"
 #include "tables/BinTabDsr.h"
@@ -273,4 +278,57 @@ TEST_F(SysAdminTest, AnOwnersRefusalUndoesTheChange)
     EXPECT_EQ(r.text, QStringLiteral("Нет периодических отчётов"));
     EXPECT_EQ(value(file), QStringLiteral("1"));
     EXPECT_FALSE(menu.restartFlag());
+}
+
+// The other owners of "Доп. компоненты" and of the three accounting links:
+// a refusal answers 1 with the owner's text and the table comes back from
+// its backup; an owner that accepts keeps the change.
+TEST_F(SysAdminTest, TheOwnersOfComponentsAndLinksRefuseOrKeepAChange)
+{
+    w.guard.keep(pduskorvex);
+    w.guard.keep(pduszelmar);
+    w.guard.keep(pdusdarizad);
+    Admin adm;
+    Tellor kas;
+    DusKorvex korvex;
+    DusZelmar zelmar;
+    DusDarizad darizad;
+    menu.setModes(&adm, &kas);
+    pduskorvex = &korvex;
+    pduszelmar = &zelmar;
+    pdusdarizad = &darizad;
+    struct Case {
+        const char *link;    // the accounting link, or none for "Доп. компоненты"
+        const char *item;
+        const char *file;
+        int code;
+        const char *text;
+    } cases[] = {
+        // the cashier's reports without their compulsory list
+        {nullptr, "Отчёты кассира", "/prm/kasrpt.kfg", 1, "Нет таблицы <Отчёты кассира/Обязательные отчёты>."},
+        // the administrator's reports with nothing to add accept
+        {nullptr, "Отчёты администратора", "/prm/admrpt.kfg", 0, ""},
+        {"Tellor Korvex", "Обмен", "/prm/dusvrx_obm.bin", 1, "Нет имени файла для таблицы <Обмен>"},
+        {"Ostrivan Tellor", "Опции", "/prm/duszlm_opt.bin", 0, ""},
+        {"Zovarad", "Обмен", "/prm/dusglm_obm.bin", 1,
+         "Zovarad: нет таблицы <Доп. учётная система/Zovarad/Обмен/Запись по умолчанию>."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString file = QString::fromUtf8(c.file);
+        w.cache.creFileDflt(file);
+        if (c.link)
+            model(QStringLiteral("/prm/dus.kfg"), QString::fromUtf8(c.link));
+        menu.otkr(1);
+        openDir(c.link ? QStringLiteral("Доп. учётная система/") + QString::fromUtf8(c.link)
+                       : QStringLiteral("Доп. компоненты"));
+        const TypeErrText_ r = edit(QString::fromUtf8(c.item),
+                                    [&] { w.cache.setReprToFile(file, 0, QStringLiteral("значение"), QStringLiteral("5")); });
+        EXPECT_TRUE(editorOpened);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(value(file), c.code ? QStringLiteral("1") : QStringLiteral("5"));
+        menu.sadmRegExit();
+        menu.sadmRegExit();
+    }
 }

@@ -37,6 +37,7 @@ inline QStringList sysAdminDescriptions()
         files << QStringLiteral(":/data/sys/") + QString::fromLatin1(f);
     files << uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml"))
           << uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))
+          << QStringLiteral(":/data/tab/kobmen.xml")
           << z7test::fixturePath(QStringLiteral("sysadmin"), QStringLiteral("sysadm.xml"));
     return files;
 }

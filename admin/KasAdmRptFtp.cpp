@@ -1,0 +1,161 @@
+// KasAdmRpt: files moved by hand between the terminal's exchange folder and
+// the folder "exchange" of the back office's FTP server, through the
+// exchange transport (which raises and drops the modem link where there is
+// one). A name the server lists is trusted only as a bare file name inside
+// the local folder; a download is renamed into place only when complete.
+
+#include "admin/KasAdmRpt.h"
+
+#include "common/Globals.h"
+#include "common/OperationProgress.h"
+#include "common/SysLog.h"
+#include "exchange/Obmen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+std::function<bool(const QString &, const QString &, QWidget *)> KasAdmRpt::askYesNo;
+
+namespace {
+
+const QString kServerDir = QStringLiteral("exchange");
+
+// A bare file name: not empty, not "." or "..", no separator or NUL.
+bool bareName(const QString &name)
+{
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+void KasAdmRpt::ftpClose()
+{
+    if (!obmen)
+        return;
+    obmen->ftpClose();
+    obmen->modemDown();
+}
+
+int KasAdmRpt::startFtpServM(QWidget *parent)
+{
+    return startFtpServer(parent);
+}
+
+int KasAdmRpt::startFtpServer(QWidget *)
+{
+    lastMsg(1, tr("FTP-сервер не предусмотрен."));
+    return 1;
+}
+
+bool KasAdmRpt::ftpFile(bool get, const QString &name, const QString &folder, QWidget *parent)
+{
+    const QString title = get ? tr("Загрузка файлов") : tr("Выгрузка файлов");
+    if (!askYesNo || !askYesNo(title, tr("Файл %1.\r\n").arg(name) + (get ? tr("Загрузить?") : tr("Выгрузить?")),
+                               parent))
+        return true;
+    setRptExecWin(parent);
+    if (m_execWin)
+        m_execWin->setState((get ? tr("Загрузка файла %1") : tr("Выгрузка файла %1")).arg(name));
+    const QString path = QDir(folder).filePath(name);
+    bool ok = false;
+    if (!get) {
+        ok = obmen->ftpPut(name, path);
+    } else {
+        // Into a temporary file of the same folder, renamed over the name
+        // only once the whole file is there.
+        QTemporaryFile tmp(QDir(folder).filePath(QStringLiteral(".ftpget-XXXXXX")));
+        tmp.setAutoRemove(true);
+        if (tmp.open()) {
+            tmp.close();
+            ok = obmen->ftpGet(name, tmp.fileName());
+            if (ok) {
+                ok = std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData())
+                     == 0;
+                if (ok)
+                    tmp.setAutoRemove(false);
+            }
+        }
+    }
+    delRptExecWin();
+    if (!ok)
+        lastMsg(1, title + tr(": ошибка чтения. %1").arg(obmen->getLastMsg()));
+    return ok;
+}
+
+int KasAdmRpt::getFtpExchange(QWidget *parent)
+{
+    const QString title = tr("Загрузка файлов");
+    const QString folder = sobmPath + QStringLiteral("/exchange");
+    // without the exchange nothing can come, and no folder is made for it
+    if (!obmen)
+        return 1;
+    if (sobmPath.isEmpty() || !QDir().mkpath(folder)) {
+        lastMsg(1, tr("Нет папки <%1> для загрузки файлов.").arg(folder));
+        return 1;
+    }
+    if (!obmen->modemUp())
+        return 1;
+    bool failed = false;
+    if (!obmen->ftpConnect(kServerDir)) {
+        lastMsg(1, title + tr(": нет связи. %1").arg(obmen->getLastMsg()));
+        failed = true;
+    } else if (!obmen->ftpList(QString(), QString())) {
+        lastMsg(1, title + QStringLiteral(": ") + obmen->getLastMsg());
+        failed = true;
+    }
+    const QStringList names = failed ? QStringList() : obmen->slName;
+    SysLog::logText(QStringLiteral("KasAdmRpt::getFtpExchange: ") + names.join(QLatin1Char(',')));
+    if (names.isEmpty()) {
+        lastMsg(1, tr("В папке <%1> нет файлов.").arg(folder));
+        failed = true;
+    }
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    // a failed or refused file does not stop the others
+    const bool go = !failed;
+    for (int i = 0; go && i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        // Only a bare name, and only a file that stays in the folder.
+        if (!bareName(name) || QFileInfo(QDir(root).filePath(name)).absolutePath() != root) {
+            lastMsg(1, title + tr(": недопустимое имя файла <%1>.").arg(name));
+            failed = true;
+            continue;
+        }
+        if (!ftpFile(true, name, root, parent))
+            failed = true;
+    }
+    ftpClose();
+    return failed ? 1 : 0;
+}
+
+int KasAdmRpt::putFtpExchange(QWidget *parent)
+{
+    const QString title = tr("Выгрузка файлов");
+    const QString folder = sobmPath + QStringLiteral("/log");
+    if (!obmen || !obmen->modemUp())
+        return 1;
+    bool failed = false;
+    if (!obmen->ftpConnect(kServerDir)) {
+        lastMsg(1, title + tr(": нет связи. %1").arg(obmen->getLastMsg()));
+        failed = true;
+    } else if (!obmen->ftpList(QString(), QString())) {
+        lastMsg(1, title + QStringLiteral(": ") + obmen->getLastMsg());
+        failed = true;
+    }
+    const QStringList names =
+        QDir(folder).entryList(QStringList{QStringLiteral("*.*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    if (names.isEmpty()) {
+        lastMsg(1, tr("В папке <%1> нет файлов.").arg(folder));
+        failed = true;
+    }
+    const bool go = !failed;
+    for (int i = 0; go && i < names.size(); ++i)
+        if (!ftpFile(false, names.at(i), folder, parent))
+            failed = true;
+    ftpClose();
+    return failed ? 1 : 0;
+}

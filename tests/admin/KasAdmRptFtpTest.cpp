@@ -1,0 +1,167 @@
+// Files moved by hand between obmen/exchange, obmen/log and the server
+// folder "exchange", against a loopback FTP server (pyftpdlib, or a scripted
+// peer for listings no real server would give), with the questions answered
+// by a seam.
+#include <gtest/gtest.h>
+
+#include "exchange/ObmenTestUtil.h"
+#include "net/FtpScript.h"
+#include "net/FtpServerProc.h"
+
+#include "admin/KasAdmRpt.h"
+#include "common/Globals.h"
+#include "exchange/Obmen.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace nettest;
+
+namespace {
+
+class KasAdmRptFtp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString err;
+        ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
+        world.wd.keep(obmen);
+        world.wd.keep(sobmPath);
+        world.wd.keep(KasAdmRpt::askYesNo);
+        obmen = &obm;
+        sobmPath = work.path() + QStringLiteral("/obmen");
+        QDir(root.path()).mkdir(QStringLiteral("exchange"));
+        ASSERT_TRUE(obm.init());
+        KasAdmRpt::askYesNo = [this](const QString &title, const QString &text, QWidget *) {
+            asked << title + QLatin1Char('|') + text;
+            return !text.contains(QStringLiteral("нет"));
+        };
+    }
+    void serve(quint16 port, const QString &timeout = QStringLiteral("00:00:05"))
+    {
+        world.set(QStringLiteral("Параметры FTP"), QStringLiteral("адрес сервера"),
+                  QStringLiteral("127.0.0.1:%1").arg(port));
+        world.set(QStringLiteral("Параметры FTP"), QStringLiteral("пользователь"), QStringLiteral("kassa"));
+        world.set(QStringLiteral("Параметры FTP"), QStringLiteral("пароль"), QStringLiteral("pw-7"));
+        world.set(QStringLiteral("Параметры FTP"), QStringLiteral("таймаут установки связи"), timeout);
+        world.set(QStringLiteral("Параметры FTP"), QStringLiteral("таймаут потери связи"), timeout);
+        obm.resetTab(QStringLiteral("Параметры FTP"));
+        obm.slFtpAbort(QStringLiteral("test"));
+    }
+    bool startServer()
+    {
+        if (!server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7")))
+            return false;
+        serve(server.port);
+        return true;
+    }
+    // Every file under the work folder, relative to it.
+    QStringList workFiles()
+    {
+        QStringList l;
+        QDirIterator it(work.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            l << QDir(work.path()).relativeFilePath(it.next());
+        l.sort();
+        return l;
+    }
+
+    z7test::ObmenWorld world;
+    QTemporaryDir work;
+    QTemporaryDir root;
+    FtpServerProc server;
+    Obmen obm;
+    KasAdmRpt rpt;
+    QStringList asked;
+};
+
+} // namespace
+
+TEST_F(KasAdmRptFtp, DownloadsTheFilesAnsweredYes)
+{
+    ASSERT_TRUE(startServer()) << server.error.toStdString();
+    z7test::writeBytes(root.path() + QStringLiteral("/exchange/a.txt"), "alpha");
+    z7test::writeBytes(root.path() + QStringLiteral("/exchange/нет.txt"), "beta");
+    EXPECT_EQ(rpt.getFtpExchange(nullptr), 0) << rpt.getLastMsg().toStdString();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Загрузка файлов|Файл a.txt.\r\nЗагрузить?"),
+                                  QStringLiteral("Загрузка файлов|Файл нет.txt.\r\nЗагрузить?")}));
+    EXPECT_EQ(workFiles(), QStringList{QStringLiteral("obmen/exchange/a.txt")});
+    EXPECT_EQ(z7test::readBytes(sobmPath + QStringLiteral("/exchange/a.txt")), QByteArray("alpha"));
+}
+
+TEST_F(KasAdmRptFtp, AKilledServerOrNoServerFailsWithoutALocalFile)
+{
+    ASSERT_TRUE(startServer()) << server.error.toStdString();
+    QByteArray big;
+    for (int i = 0; i < 64 * 1024; ++i)
+        big += QByteArray(1024, char('a' + i % 26));
+    z7test::writeBytes(root.path() + QStringLiteral("/exchange/big.bin"), big);
+    QObject::connect(&obm, &Obmen::snFtpState, [this] { server.kill(); });
+    EXPECT_EQ(rpt.getFtpExchange(nullptr), 1);
+    EXPECT_TRUE(rpt.getLastMsg().startsWith(QStringLiteral("Загрузка файлов: ошибка чтения. ")))
+        << rpt.getLastMsg().toStdString();
+    EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(' ').toStdString();
+
+    // the server is gone: no question at all
+    asked.clear();
+    rpt.clrLastMsg();
+    serve(server.port, QStringLiteral("00:00:01"));
+    EXPECT_EQ(rpt.getFtpExchange(nullptr), 1);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(rpt.getLastMsg().startsWith(QStringLiteral("Загрузка файлов: нет связи. ")))
+        << rpt.getLastMsg().toStdString();
+    EXPECT_TRUE(rpt.getLastMsg().endsWith(QStringLiteral("В папке <%1/exchange> нет файлов.").arg(sobmPath)));
+}
+
+// Names from the server are bare file names or nothing.
+TEST_F(KasAdmRptFtp, NamesThatAreNotBareFileNamesAreRefused)
+{
+    FtpScript sc;
+    sc.peer.greeting = "220 ready\r\n";
+    sc.replies["USER"] = "331 Password\r\n";
+    sc.replies["PASS"] = "230 Logged in\r\n";
+    sc.replies["CWD"] = "250 Okay\r\n";
+    sc.replies["TYPE"] = "200 Type set\r\n";
+    sc.replies["QUIT"] = "221 Bye\r\n";
+    sc.listing = "-rw-r--r-- 1 u g 5 Jan 01 00:00 ../prm/x.kfg\r\n"
+                 "-rw-r--r-- 1 u g 5 Jan 01 00:00 /etc/passwd\r\n"
+                 "-rw-r--r-- 1 u g 5 Jan 01 00:00 a\\b\r\n"
+                 "-rw-r--r-- 1 u g 5 Jan 01 00:00 ..\r\n";
+    serve(sc.peer.port());
+    EXPECT_EQ(rpt.getFtpExchange(nullptr), 1);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(' ').toStdString();
+    for (const char *n : {"../prm/x.kfg", "/etc/passwd", "a\\b"})
+        EXPECT_TRUE(rpt.getLastMsg().contains(QStringLiteral("Загрузка файлов: недопустимое имя файла <%1>.")
+                                                  .arg(QString::fromLatin1(n))))
+            << n << rpt.getLastMsg().toStdString();
+    EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(' ').toStdString();
+}
+
+TEST_F(KasAdmRptFtp, UploadsOnlyTheLogFilesWithADot)
+{
+    ASSERT_TRUE(startServer()) << server.error.toStdString();
+    QDir().mkpath(sobmPath + QStringLiteral("/log"));
+    z7test::writeBytes(sobmPath + QStringLiteral("/log/b.log"), "bee");
+    z7test::writeBytes(sobmPath + QStringLiteral("/log/a.txt"), "ay");
+    z7test::writeBytes(sobmPath + QStringLiteral("/log/noext"), "no");
+    EXPECT_EQ(rpt.putFtpExchange(nullptr), 0) << rpt.getLastMsg().toStdString();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Выгрузка файлов|Файл a.txt.\r\nВыгрузить?"),
+                                  QStringLiteral("Выгрузка файлов|Файл b.log.\r\nВыгрузить?")}));
+    EXPECT_EQ(QDir(root.path() + QStringLiteral("/exchange")).entryList(QDir::Files),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.log")}));
+    EXPECT_EQ(z7test::readBytes(root.path() + QStringLiteral("/exchange/b.log")), QByteArray("bee"));
+
+    // a log folder with no "*.*" file counts as empty
+    QFile::remove(sobmPath + QStringLiteral("/log/a.txt"));
+    QFile::remove(sobmPath + QStringLiteral("/log/b.log"));
+    rpt.clrLastMsg();
+    EXPECT_EQ(rpt.putFtpExchange(nullptr), 1);
+    EXPECT_EQ(rpt.getLastMsg(), QStringLiteral("В папке <%1/log> нет файлов.").arg(sobmPath));
+
+    rpt.clrLastMsg();
+    EXPECT_EQ(rpt.startFtpServM(nullptr), 1);
+    EXPECT_EQ(rpt.getLastMsg(), QStringLiteral("FTP-сервер не предусмотрен."));
+}
