@@ -143,12 +143,13 @@ TEST_F(SysAdminTest, TheNetworkCheckRunsTheExchangesCheck)
     z7test::FakeRunner runner;
     menu.otkr(1);
     openDir(QStringLiteral("Обмен"));
-    answerModal([](QWidget *q) {
-        if (auto *d = qobject_cast<QDialog *>(q))
-            d->reject();
-    });
     for (int status : {0, 1}) {
         SCOPED_TRACE(status);
+        // each check shows its result in a window of its own
+        answerModal([](QWidget *q) {
+            if (auto *d = qobject_cast<QDialog *>(q))
+                d->reject();
+        });
         runner.respond = [status](const z7test::FakeRunner::Call &) { return status; };
         runner.answer = [status](const z7test::FakeRunner::Call &) {
             return QByteArray(status ? "unreachable\n" : "reply from 127.0.0.1\n");
