@@ -41,6 +41,7 @@
 #include "admin/win/DocFromFN.h"
 #include "admin/win/NalRpt.h"
 #include "admin/win/RegSotr.h"
+#include "admin/win/VvodKas.h"
 #include "admin/win/RowEditWin.h"
 #include "admin/win/Viplata.h"
 #include "admin/win/SysAdmin.h"
@@ -127,6 +128,7 @@ int main(int argc, char **argv)
     DocFromFN::install();
     SysAdmin::install();
     RegSotr::install();
+    VvodKas::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();
