@@ -42,6 +42,7 @@
 #include "admin/win/NalRpt.h"
 #include "admin/win/RegSotr.h"
 #include "admin/win/VvodKas.h"
+#include "admin/win/KorrEditWin.h"
 #include "admin/win/RowEditWin.h"
 #include "admin/win/Viplata.h"
 #include "admin/win/SysAdmin.h"
@@ -129,6 +130,7 @@ int main(int argc, char **argv)
     SysAdmin::install();
     RegSotr::install();
     VvodKas::install();
+    KorrEditWin::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();
