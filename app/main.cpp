@@ -42,6 +42,8 @@
 #include "admin/win/DocFromFN.h"
 #include "admin/win/NalRpt.h"
 #include "admin/win/RegSotr.h"
+#include "admin/win/VvodKas.h"
+#include "admin/win/KorrEditWin.h"
 #include "admin/win/RowEditWin.h"
 #include "admin/win/Viplata.h"
 #include "admin/win/SysAdmin.h"
@@ -128,6 +130,8 @@ int main(int argc, char **argv)
     DocFromFN::install();
     SysAdmin::install();
     RegSotr::install();
+    VvodKas::install();
+    KorrEditWin::install();
     JrnCurChTab::install();
     FrErrCaseWin::install();
     RptListDlg::install();

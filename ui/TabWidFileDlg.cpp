@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -167,6 +168,10 @@ int TabWidFileDlg::build(QWidget *parent, const QString &fileName_, const QStrin
         if (!kbdWid.widget)
             return 9;
         letDigKbd = new LetDigKbd(kbdWid, &kbdKeys, klavName + tr("/Клавиатура"), QString(), this);
+        // The keys lie on the window's inner widget, so the builder found
+        // no owner to report their taps to: they go to the dialog.
+        for (QPushButton *pb : kbdWid.widget->findChildren<QPushButton *>())
+            connect(pb, SIGNAL(clicked()), dlg, SLOT(pbClicked()), Qt::UniqueConnection);
         moveBottom(dlg->height(), kbdWid.widget);
         setWidVisible(kbdWid);
         if (fitKbd)

@@ -14,6 +14,9 @@
 #include "admin/win/VneshChek.h"
 #include "admin/win/RegSotr.h"
 #include "admin/win/Viplata.h"
+#include "admin/win/VvodKas.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "tables/TabDsr.h"
 #include "devices/FrSimPrn.h"
 #include "directories/SpravTov.h"
 #include "journal/Jrn.h"
@@ -23,6 +26,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextCodec>
 #include <QTimer>
@@ -43,6 +48,20 @@ protected:
                     act(w);
                     return;
                 }
+        });
+        poll->start(10);
+    }
+    // Acts on the modal window once it shows (a window with a parent is not
+    // a top-level one).
+    void onModal(const QString &name, const std::function<void(QWidget *)> &act)
+    {
+        auto *poll = new QTimer(&polls);
+        QObject::connect(poll, &QTimer::timeout, [poll, act, name]() {
+            QWidget *w = QApplication::activeModalWidget();
+            if (w && w->isVisible() && w->objectName() == name) {
+                poll->stop();
+                act(w);
+            }
         });
         poll->start(10);
     }
@@ -173,6 +192,87 @@ TEST_F(TellorDemoCashOpsTest, TheAdministratorSignsInTheCashier)
     EXPECT_EQ(k.count(QStringLiteral("REGSOTR")), 1);
     EXPECT_EQ(k.mid(k.indexOf(QStringLiteral("REGSOTR")) - 1, 3),
               (QStringList{QStringLiteral("DOPRPTBEG"), QStringLiteral("REGSOTR"), QStringLiteral("DOPRPTEND")}));
+}
+
+// The cashiers of the shift: leaving with no full-shift cashier brings the
+// window back with its error; a wrong password, a cashier typed twice and
+// the shift kind switched back and forth; the list comes back with him.
+TEST_F(TellorDemoCashOpsTest, TheCashiersOfTheShiftAreListed)
+{
+    TabDsr korvexTabs;  // the Korvex link's layouts
+    QFile f(QStringLiteral(":/data/tab/kdusvrx.xml"));
+    ASSERT_EQ(korvexTabs.xmlFileParser(&f), 0) << korvexTabs.getErrText().toStdString();
+    DusKorvex link;
+    link.kasLinkDsr = korvexTabs.getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Кассиры"));
+    ASSERT_NE(link.kasLinkDsr, nullptr);
+    DusKorvex *savedLink = pduskorvex;
+    pduskorvex = nullptr;
+    bool ok = true;
+    { VvodKas without(start.path(), &ok, nullptr); }
+    EXPECT_FALSE(ok);  // no Korvex link, no window
+    pduskorvex = &link;
+    VvodKas::install();
+    QStringList seen;
+    const QString name = QStringLiteral("TabWidFileDlgWin");
+    auto err = [](QWidget *w) {
+        for (QLabel *m : w->findChildren<QLabel *>(QStringLiteral("Message")))
+            if (m->isVisible())
+                return m->text();
+        return QString();
+    };
+    auto type = [this](QWidget *w, const char *keys) {
+        for (const QString &k : QString::fromUtf8(keys).split(QLatin1Char(' ')))
+            touch(w, k);
+    };
+    auto shift = [](QWidget *w) {
+        auto *t = w->findChild<QTableWidget *>();
+        return t && t->rowCount() > 0 && t->item(0, 2) ? t->item(0, 2)->text() : QString();
+    };
+    // Each "ВЫХОД" ends one run of the window; the next stage waits for the
+    // window to show again.
+    onModal(name, [&](QWidget *w) {
+        type(w, "ВЫХОД");
+        onModal(name, [&](QWidget *w) {
+            seen << err(w);
+            type(w, "С 9 9 ДОБАВИТЬ");
+            seen << err(w);
+            type(w, "С 1 1 1 1 ДОБАВИТЬ");
+            seen << err(w) + QLatin1Char('|') + shift(w);
+            type(w, "1 1 1 1");
+            const QString shown = w->findChild<QLineEdit *>()->displayText();
+            seen << (shown.contains(QLatin1Char('1')) ? shown : QString::number(shown.size()));
+            type(w, "ДОБАВИТЬ");
+            seen << err(w);
+            type(w, "С ПОЛНАЯ\\КОРОТКАЯ");
+            seen << shift(w);
+            type(w, "ВЫХОД");
+            onModal(name, [&](QWidget *w) {
+                seen << err(w);
+                type(w, "С ПОЛНАЯ\\КОРОТКАЯ");
+                seen << shift(w);
+                shootWidget(w, QStringLiteral("demo-vvodkas"));
+                type(w, "ВЫХОД");
+            });
+        });
+    });
+    bool built = false, full = false;
+    const QList<KasAdmRpt::VvodKasRow> rows = KasAdmRpt::vvodKasWin(start.path(), nullptr, &built, &full);
+    for (QTimer *t : polls.findChildren<QTimer *>())
+        t->stop();
+    KasAdmRpt::vvodKasWin = nullptr;
+    pduskorvex = savedLink;
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(full);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Все кассиры с короткой сменой."), QStringLiteral("Нет такого кассира"),
+                                 QStringLiteral("|0"), QStringLiteral("4"), QStringLiteral("Такой кассир уже введён"),
+                                 QStringLiteral("1"), QStringLiteral("Все кассиры с короткой сменой."),
+                                 QStringLiteral("0")}));
+    ASSERT_EQ(rows.size(), 1);
+    const int nom = spravkas->findTellor(1111);
+    ASSERT_GT(nom, 0);
+    EXPECT_EQ(rows.at(0).kod, nom);
+    EXPECT_EQ(rows.at(0).text, spravkas->getFio(nom));
+    EXPECT_EQ(rows.at(0).p1, 0);
 }
 
 } // namespace

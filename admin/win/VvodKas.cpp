@@ -1,0 +1,234 @@
+#include "admin/win/VvodKas.h"
+
+#include "common/SysLog.h"
+#include "directories/SpravKas.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "journal/JrnSmen.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+#include "ui/LineEdit.h"
+#include "ui/TabWidFileDlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <memory>
+
+VvodKas::VvodKas(const QString &d, bool *ok, QWidget *p) : dir(d), parent(p)
+{
+    kasFn = dir + QStringLiteral("/vvodkas.bin");
+    dsr = pduskorvex ? pduskorvex->kasLinkDsr : nullptr;
+    const bool built = dsr && fileKesh;
+    if (built) {
+        fileKesh->setFileAttr(kasFn, dsr, false, true, true);
+        fileKesh->setFile(kasFn, QByteArray());
+    }
+    if (ok)
+        *ok = built;
+    SysLog::logText(QStringLiteral("VvodKas::VvodKas: %1 %2").arg(kasFn).arg(built));
+}
+
+VvodKas::~VvodKas()
+{
+    delete kasDlg;
+}
+
+void VvodKas::install()
+{
+    KasAdmRpt::vvodKasWin = [](const QString &folder, QWidget *parent, bool *built, bool *full) {
+        QList<KasAdmRpt::VvodKasRow> out;
+        VvodKas vk(folder, built, parent);
+        if (!*built)
+            return out;
+        vk.dobOtkrKasNom();
+        *built = vk.exec() == 0;
+        *full = vk.getFullSmn();
+        return vk.rows();
+    };
+}
+
+void VvodKas::lastMsg(bool err, const QString &text)
+{
+    const QString t = msgPrefix.isEmpty() ? text : msgPrefix + text;
+    if (err)
+        SysLog::logErrT(t);
+    else
+        SysLog::logText(t);
+    if (!msgText.isEmpty())
+        msgText += QStringLiteral("\r\n");
+    msgText += t;
+}
+
+int VvodKas::rowCount()
+{
+    return fileKesh->getRowsOfFile(kasFn, false);
+}
+
+int VvodKas::dobKas(int nom, int prl)
+{
+    const QString fio = spravkas ? spravkas->getFio(nom) : QString();
+    const QStringList f{QString::number(nom), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                        QString::number(prl), fio};
+    SysLog::logText(QStringLiteral("VvodKas::dobKasPrl: %1").arg(f.join(QLatin1Char(','))));
+    int err = 0;
+    int errType = 0;
+    std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(dsr, f, &err, true, &errType, true));
+    if (!rec || err >= 0)  // the field that does not fit
+        return 3;
+    return fileKesh->dobRec(kasFn, *rec) ? 0 : 3;
+}
+
+int VvodKas::dobKasPrl(int prl)
+{
+    bool found = false;
+    fileKesh->findIntFromFile(kasFn, prl, QStringLiteral("пароль"), &found);
+    if (found)
+        return 1;
+    const int nom = spravkas ? spravkas->findTellor(prl) : 0;
+    if (nom == 0)
+        return 2;
+    return dobKas(nom, prl);
+}
+
+int VvodKas::dobKasNom(int nom)
+{
+    bool found = false;
+    fileKesh->findIntFromFile(kasFn, nom, QStringLiteral("код"), &found);
+    if (found)
+        return 1;
+    if (!spravkas || spravkas->findNom(nom) == 0)
+        return 2;
+    return dobKas(nom, spravkas->intGetPassword(nom));
+}
+
+int VvodKas::dobOtkrKasNom()
+{
+    const int nom = jrnsmen ? jrnsmen->getSmnOtkrKasNom(ParaZI()) : -2;
+    SysLog::logText(QStringLiteral("VvodKas::dobOtkrKasNom: %1").arg(nom));
+    if (nom == -1)
+        return 1;
+    if (nom < 0)
+        return 3;
+    dobKasNom(nom);
+    return 0;
+}
+
+int VvodKas::dobAllKasNom()
+{
+    if (!jrnsmen)
+        return 3;
+    int pos = 0;
+    for (;;) {
+        const int nom = jrnsmen->getSmnNextKasNom(ParaZI(), &pos);
+        ++pos;
+        if (nom == -1)
+            return 0;
+        if (nom < 0)
+            return 3;
+        dobKasNom(nom);
+    }
+}
+
+bool VvodKas::getFullSmn()
+{
+    bool found = false;
+    fileKesh->findIntFromFile(kasFn, 0, QStringLiteral("признак1"), &found);
+    return found;
+}
+
+QList<KasAdmRpt::VvodKasRow> VvodKas::rows()
+{
+    QList<KasAdmRpt::VvodKasRow> out;
+    const int n = rowCount();
+    for (int i = 0; i < n; ++i)
+        out << KasAdmRpt::VvodKasRow{fileKesh->getIntFromFile(kasFn, i, QStringLiteral("код")),
+                                     fileKesh->getReprFromFile(kasFn, i, QStringLiteral("текст"), QString()),
+                                     fileKesh->getIntFromFile(kasFn, i, QStringLiteral("признак1"))};
+    return out;
+}
+
+int VvodKas::exec()
+{
+    SysLog::logText(QStringLiteral("VvodKas::exec: %1").arg(reinterpret_cast<quintptr>(parent)));
+    int code = 0;
+    const QString name = QStringLiteral("Ввод кассиров");
+    kasDlg = new TabWidFileDlg(dsr, parent, &code, name, kasFn, name, true, true, true, false, false, false, false,
+                               false, QString(), QString(), QString(), false);
+    if (code != 0) {
+        delete kasDlg;
+        kasDlg = nullptr;
+        lastMsg(true, code == 1   ? QStringLiteral("Ошибки открытия окна")
+                      : code == 2 ? QStringLiteral("Нет товаров")
+                                  : QStringLiteral("Ошибка открытия окна %1").arg(code));
+        return 1;
+    }
+    connect(kasDlg, &TabWidFileDlg::snKey, this, &VvodKas::slVvodKas);
+    connect(qApp, &QApplication::focusChanged, this, &VvodKas::slFocusChanged);
+    if (kasDlg->vvod)
+        kasDlg->vvod->setEchoMode(QLineEdit::Password);
+    kasDlg->setSbrosErrName(QStringLiteral("С"));
+    TypeErrText_ e;
+    for (;;) {
+        const int rez = kasDlg->exec(0, curRow, e);
+        SysLog::logText(QStringLiteral("VvodKas::/exec: %1").arg(rez));
+        if (getFullSmn())
+            break;
+        e = TypeErrText_(4, QStringLiteral("Все кассиры с короткой сменой."));
+    }
+    delete kasDlg;
+    kasDlg = nullptr;
+    return 0;
+}
+
+void VvodKas::slVvodKas(QString key, int row)
+{
+    SysLog::logText(QStringLiteral("VvodKas::slVvodKas: %1 %2").arg(key).arg(row));
+    if (!kasDlg)
+        return;
+    LineEdit *in = kasDlg->vvod;
+    if (key == QLatin1String("ROW")) {
+        curRow = row;
+    } else if (key.size() == 1) {
+        if (in) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+            QApplication::sendEvent(in, &press);
+        }
+    } else if (key == QLatin1String("ENTER") || key == QLatin1String("ITOG")) {
+        const QString text = in ? in->text() : QString();
+        if (in)
+            in->clear();
+        switch (dobKasPrl(text.toInt())) {
+        case 0:
+            curRow = rowCount();
+            kasDlg->reOutTabWid(curRow);
+            break;
+        case 1:
+            kasDlg->errorErrText(TypeErrText_(1, QStringLiteral("Такой кассир уже введён")));
+            break;
+        case 2:
+            kasDlg->errorErrText(TypeErrText_(2, QStringLiteral("Нет такого кассира")));
+            break;
+        default:
+            kasDlg->errorErrText(TypeErrText_(2, QStringLiteral("Ошибка добавления")));
+            break;
+        }
+    } else if (key == QLatin1String("UDAL")) {
+        if (curRow >= 0 && curRow < rowCount())
+            fileKesh->udalRec(kasFn, curRow);
+        curRow = rowCount();
+        kasDlg->reOutTabWid(curRow);
+    } else if (key == QLatin1String("SBROS")) {
+        if (in)
+            in->clear();
+    } else if (key == QLatin1String("KORSMN")) {
+        if (in)
+            in->clear();
+        if (curRow >= 0 && curRow < rowCount()) {
+            const int p = fileKesh->getIntFromFile(kasFn, curRow, QStringLiteral("признак1"));
+            fileKesh->setIntToFile(kasFn, curRow, QStringLiteral("признак1"), p == 0 ? 1 : 0);
+        }
+        kasDlg->reOutTabWid(curRow);
+    }
+}
