@@ -618,6 +618,14 @@ public:
     // ---- Deliveries, as the open receipt reads them ----
     // The last delivery number of the current shift (0 after the shift opens).
     int getDostSmenLast() const { return dostSmenLast; }
+    // The desk opened a shift: delivery numbers start again.
+    virtual void smenOtkr(ParaZI shift);
+    // The quantity (thousandths) may be sold for the goods: any whole
+    // number, a fraction only for fractional goods while
+    // "Контроль продажи дробного количества" is on.
+    virtual bool testDrobnKol(qint64 kol, QByteArray* tov);
+    // Network operations are banned: the retry interval goes to sec.
+    bool ifNetZapret(int* sec, const QString& oper) const;
     void putDostSmenLast(int n) { dostSmenLast = n; }
     // The delivery line of the receipt table, %1 the delivery number (the
     // option "текст на экране кассира для доставки").

@@ -3,6 +3,9 @@
 #include "KorvexEnv.h"
 
 #include "egais/EgaisTellor.h"
+#include "common/Globals.h"
+#include "journal/ParaZI.h"
+#include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
 using namespace z7test;
@@ -194,6 +197,46 @@ TEST_F(KorvexAlk, AttributeAndSaleBanLoads)
     EXPECT_FALSE(loadText(QStringLiteral("##@@&&\n#\n`bx;Плохо;1;0;999;;;25.00;08.00;0;\n") + rule(4, "Четыре")));
     EXPECT_TRUE(errText().contains(QStringLiteral("Справочник алкоголя.\r\nx;Плохо;"))) << errText().toStdString();
     EXPECT_TRUE(errText().contains(QStringLiteral("Ошибка редукции поле 1"))) << errText().toStdString();
+}
+
+// The small hooks: a fraction only for fractional goods while the control
+// is on, the network ban and its retry interval, a shift opening that
+// starts the delivery numbers again.
+TEST_F(KorvexAlk, FractionNetBanAndShiftOpening)
+{
+    // the layout's "налог" stands for the fractional flag here
+    BinFldDsr *keptDrobn = st.drobnFld;
+    st.drobnFld = TabDsr::getTabFld(st.tovDsr, QStringLiteral("налог"));
+    ASSERT_TRUE(st.drobnFld);
+    QByteArray whole = goods({{"код", QStringLiteral("1")}, {"налог", QStringLiteral("0")}});
+    QByteArray frac = goods({{"код", QStringLiteral("2")}, {"налог", QStringLiteral("1")}});
+    const struct {
+        const char *kontr;
+        qint64 kol;
+        bool wholeOk, fracOk;
+    } cases[] = {{"1", 2000, true, true}, {"1", 1500, false, true}, {"0", 1500, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kol);
+        ASSERT_TRUE(fk.setReprToFile(dk.optFn, 0, QStringLiteral("Контроль продажи дробного количества"),
+                                     QString::fromLatin1(c.kontr)));
+        EXPECT_EQ(dk.testDrobnKol(c.kol, &whole), c.wholeOk);
+        EXPECT_EQ(dk.testDrobnKol(c.kol, &frac), c.fracOk);
+    }
+    st.drobnFld = keptDrobn;
+
+    const bool keptBan = isNetZapr;
+    int sec = 5;
+    isNetZapr = false;
+    EXPECT_FALSE(dk.ifNetZapret(&sec, QStringLiteral("Lds")));
+    EXPECT_EQ(sec, 5) << "untouched while the ban is clear";
+    isNetZapr = true;
+    EXPECT_TRUE(dk.ifNetZapret(&sec, QStringLiteral("Lds")));
+    EXPECT_EQ(sec, 60);
+    isNetZapr = keptBan;
+
+    dk.putDostSmenLast(7);
+    dk.smenOtkr(ParaZI());
+    EXPECT_EQ(dk.getDostSmenLast(), 0);
 }
 
 } // namespace
