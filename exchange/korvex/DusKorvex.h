@@ -154,24 +154,38 @@ public:
     // The text after key="..." up to the closing quote; empty when missing.
     static QString getValQ(const QString& text, const QString& key);
 
-    // ---- Alcohol by the link's list ----
+    // ---- Alcohol by the link's "Алкоголь" table ----
     // The link answers the alcohol questions ("ИспользоватьУТМ" is "1").
     bool isEgais() const { return useUtm == QStringLiteral("1"); }
     void ifAlkPiv(QByteArray* tov, bool* alk, bool* piv) const;
     bool ifAlk(QByteArray* tov) const;
+    // Beer: by the EGAIS options' goods field when they name one, else by
+    // attribute 24 "1"; asked whatever "ИспользоватьУТМ" says.
     bool ifPiv(QByteArray* tov) const;
+    // Attribute 23 / the parameter text "code;22;23;27;24;" of a goods
+    // code; empty when it is not alcohol.
     QString getAlkVol(const QString& code, QByteArray* tov) const;
     QString getAlkParm(const QString& code, QByteArray* tov) const;
     bool isPromoProtokol() const { return (dbgWord & 0x1000) != 0; }
-    // One goods code of the link's alcohol list.
-    struct AlkItem
+    // The attributes read of one goods code.
+    struct AlkAttrs
     {
-        QString kind;   // "0" strong alcohol, "1" beer
-        QString vol;
-        QString parm;
+        QString a22, a23, a24, a27;
     };
+    // The four attributes of a code from the in-memory copy (the last
+    // record of a code and attribute wins).
+    AlkAttrs getAllAlkAttr(const QString& code) const;
+    // The look-up that fills the cache: true when the code has attribute 24.
+    bool getAlkPsk(const QString& code) const;
+    // The value of the first record of the table with that code and
+    // attribute; empty when none.
+    QString getAlkAttr(const QString& code, const QString& attr) const;
+    // Every goods code of the table has 22, 23, 24 and 27; the codes
+    // lacking one are logged.
+    bool testAllAlkAttr() const;
+    // Reads the in-memory copy of "Алкоголь" again and forgets the cache.
+    void reloadAlk();
     QString useUtm;                    // "ИспользоватьУТМ"
-    QHash<QString, AlkItem> alkList;   // by goods code; filled by the link's exchange
     // The link's shift report names, added when not yet in the list, and
     // the report of one of them for a shift: 4 for a name not its own.
     virtual void getSmenReports(QStringList *list);
@@ -578,6 +592,15 @@ public:
                    const QString& newFile, const QString& backup, QString* err);
     QList<BinFldDsr*> upkKeys() const;
     QByteArray alkRecs;          // the whole "Алкоголь" table
+    // The goods last looked up: its code, attributes, kind and text.
+    struct AlkCache
+    {
+        QString code;
+        AlkAttrs attrs;
+        int kind = 0;
+        QString parm;
+    };
+    mutable AlkCache alkCache;
 public slots:
     // The operator's cancel: the running operation stops at its next step.
     void slOtmena();
@@ -603,6 +626,14 @@ public:
     // ---- Deliveries, as the open receipt reads them ----
     // The last delivery number of the current shift (0 after the shift opens).
     int getDostSmenLast() const { return dostSmenLast; }
+    // The desk opened a shift: delivery numbers start again.
+    virtual void smenOtkr(ParaZI shift);
+    // The quantity (thousandths) may be sold for the goods: any whole
+    // number, a fraction only for fractional goods while
+    // "Контроль продажи дробного количества" is on.
+    virtual bool testDrobnKol(qint64 kol, QByteArray* tov);
+    // Network operations are banned: the retry interval goes to sec.
+    bool ifNetZapret(int* sec, const QString& oper) const;
     void putDostSmenLast(int n) { dostSmenLast = n; }
     // The delivery line of the receipt table, %1 the delivery number (the
     // option "текст на экране кассира для доставки").
@@ -717,6 +748,8 @@ signals:
 private:
     int setSpravKasOf(bool rekv);
     int setSpravAlk(bool zpa);
+    // The attribute records of a load merged into the table's.
+    QByteArray mergeAlkAttr(const QByteArray& old, const QByteArray& recs) const;
     int setSpravTxtBin(const QString& id, const QString& what, BinTabDsr* dsr, const QString& fn);
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,
                        QList<int>* koeffs, bool byBarcode);

@@ -208,8 +208,7 @@ bool DusKorvex::init(const QString &rabDir)
         if (!good)
             SysLog::logErrT(e + QStringLiteral(" Справочник <%1>").arg(d->fn));
     }
-    std::optional<QByteArray> alk = baFromFileOpt(tabPath(alkFn));
-    alkRecs = alk ? *alk : QByteArray();
+    reloadAlk();
     const QString zpaErr = sortSpravZpa(tabPath(zpaFn), &ok);
     if (!ok)
         SysLog::logErrT(zpaErr + QStringLiteral(" Справочник <%1>").arg(zpaFn));

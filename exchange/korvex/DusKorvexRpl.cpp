@@ -710,7 +710,10 @@ int DusKorvex::setSpravAlk(bool zpa)
     if (fileEmpty(txt)) {
         if (!cmd.clr || cmd.noTov || getRowsOfFile(tabPath(fn), dsr->recLen) <= 0)
             return 1;
-        if (putTable(fn, QByteArray(), bak)) {
+        const bool cleared = putTable(fn, QByteArray(), bak);
+        if (!zpa)
+            reloadAlk();
+        if (cleared) {
             lastMsg(0, what + QStringLiteral(" очищен."));
             return 1;
         }
@@ -743,7 +746,7 @@ int DusKorvex::setSpravAlk(bool zpa)
         if (!zpa) {
             if (cmd.add || cmd.rpl) {
                 std::optional<QByteArray> old = baFromFileOpt(tabPath(fn));
-                ok = old && putTable(fn, *old + recs, bak);
+                ok = old && putTable(fn, mergeAlkAttr(*old, recs), bak);
                 if (!ok)
                     badText = QStringLiteral("Справочник алкоголя, ошибки добавления/замены.");
             } else {
@@ -761,10 +764,8 @@ int DusKorvex::setSpravAlk(bool zpa)
                 badText = QStringLiteral("Справочник алкоголя, ошибки замены. Ошибки замены.");
         }
     }
-    if (!zpa) {
-        std::optional<QByteArray> copy = baFromFileOpt(tabPath(fn));
-        alkRecs = copy ? *copy : QByteArray();
-    }
+    if (!zpa)
+        reloadAlk();
     if (!badText.isEmpty()) {
         lastMsg(1, badText);
         es.writeText(badText + Dot);
@@ -777,6 +778,36 @@ int DusKorvex::setSpravAlk(bool zpa)
     }
     QFile::remove(err);
     return 1;
+}
+
+QByteArray DusKorvex::mergeAlkAttr(const QByteArray &old, const QByteArray &recs) const
+{
+    // Keyed by goods code and attribute: a key already there is replaced in
+    // place, a new one goes to the end in the order of the load.
+    const int len = alkDsr->recLen;
+    QByteArray out = old.left(old.size() / len * len);
+    QHash<QPair<QString, QString>, int> at;
+    const auto keyOf = [&](QByteArray r) {
+        return qMakePair(TabDsr::reprFromRec(&r, alkDsr, QStringLiteral("код товара"), QString()).trimmed(),
+                         TabDsr::reprFromRec(&r, alkDsr, QStringLiteral("атрибут"), QString()).trimmed());
+    };
+    for (int i = 0; i < out.size() / len; ++i) {
+        const auto k = keyOf(out.mid(i * len, len));
+        if (!at.contains(k))
+            at.insert(k, i);
+    }
+    for (int i = 0; i < recs.size() / len; ++i) {
+        const QByteArray r = recs.mid(i * len, len);
+        const auto k = keyOf(r);
+        const auto it = at.constFind(k);
+        if (it != at.constEnd()) {
+            out.replace(*it * len, len, r);
+        } else {
+            at.insert(k, out.size() / len);
+            out += r;
+        }
+    }
+    return out;
 }
 
 int DusKorvex::setSpravAttr()

@@ -6,6 +6,7 @@
 
 #include "common/SysLog.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "tables/BinTabDsr.h"
 #include "net/Http.h"
 
 #include <QElapsedTimer>
@@ -136,7 +137,19 @@ TEST_F(EgaisTellorTest, RecognitionOfStrongAlcoholAndBeer)
     pduskorvex = &kv;
     eg.flDus = true;
     eg.kontrKraVskr = false;
-    kv.alkList.insert(QStringLiteral("510"), {QStringLiteral("0"), QStringLiteral("0.700"), QStringLiteral("1;0300;0.7;40")});
+    QFile layouts(QStringLiteral(":/data/tab/kdusvrx.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&layouts), 0) << m.reg->getErrText().toStdString();
+    kv.alkDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Алкоголь"));
+    ASSERT_TRUE(kv.alkDsr);
+    const QList<QPair<QString, QString>> attrs{{QStringLiteral("24"), QStringLiteral("0")},
+                                               {QStringLiteral("23"), QStringLiteral("0.700")}};
+    for (const auto &a : attrs) {
+        QByteArray r = kv.alkDsr->dfltRec;
+        ASSERT_TRUE(TabDsr::reprToRec(QStringLiteral("510"), &r, kv.alkDsr, QStringLiteral("код товара")));
+        ASSERT_TRUE(TabDsr::reprToRec(a.first, &r, kv.alkDsr, QStringLiteral("атрибут")));
+        ASSERT_TRUE(TabDsr::reprToRec(a.second, &r, kv.alkDsr, QStringLiteral("значение")));
+        kv.alkRecs += r;
+    }
     QByteArray g = vodka;
     EXPECT_FALSE(eg.ifAlkEgais(&g, false, false)) << "\"ИспользоватьУТМ\" not \"1\"";
     kv.useUtm = QStringLiteral("1");
