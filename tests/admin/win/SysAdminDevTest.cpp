@@ -6,6 +6,11 @@
 #include "SysAdminTestUtil.h"
 
 #include "app/ProgramGlobals.h"
+#include "app/SysLoad.h"
+#include "common/Z7Time.h"
+#include "devices/DqrPok.h"
+#include "devices/simulators/DqrSimul.h"
+#include "devices/win/DqrSimulWin.h"
 #include "common/CodePages.h"
 #include "devices/display/DplPok.h"
 #include "fiscal/FrNo.h"
@@ -383,4 +388,36 @@ TEST_F(SysAdminDevTest, TheLinkTestButtonsOfTheDeviceTables)
     EXPECT_TRUE(shown.contains(QStringLiteral("Симулятор: Проверка связи. "))) << shown.toStdString();
     EXPECT_EQ(running.terms, 1);
     EXPECT_TRUE(menu.restartFlag());
+}
+
+// "проверить связь" of the QR display: a driver of the table's model runs
+// its test and becomes the running display; the program restarts on leaving.
+TEST_F(SysAdminDevTest, TheQrDisplaysLinkTestRunsTheChosenDriver)
+{
+    w.guard.keep(dqrPok);
+    w.guard.keep(sysload);
+    w.guard.keep(Z7Time::waitStepUs);
+    Z7Time::waitStepUs = 20; // the simulator's 18 s show in a blink
+    const auto savedView = DqrSimul::viewFactory;
+    DqrSimulWin::install();
+    SysLoad loader;
+    sysload = &loader;
+    dqrPok = nullptr;
+    const QString file = QStringLiteral("/prm/dqr.kfg");
+    set(file, QStringLiteral("название"), QStringLiteral("Симулятор"));
+    QString shown;
+    edit(QStringLiteral("Дисплей QR-кода"), [&] {
+        menu.sadmProgExec(3, QStringLiteral("проверить связь"));
+        for (QLabel *l : QApplication::activeModalWidget()->findChildren<QLabel *>())
+            if (l->isVisibleTo(QApplication::activeModalWidget()) && !l->text().isEmpty())
+                shown += l->text() + QLatin1Char('|');
+    });
+    EXPECT_TRUE(shown.contains(QStringLiteral("Дисплей QR-кода Симулятор: порт"))) << shown.toStdString();
+    EXPECT_NE(dynamic_cast<DqrSimul *>(dqrPok), nullptr);
+    EXPECT_TRUE(menu.restartFlag());
+    if (dqrPok)
+        dqrPok->term();
+    delete dqrPok;
+    dqrPok = nullptr;
+    DqrSimul::viewFactory = savedView;
 }

@@ -38,6 +38,7 @@ inline QStringList sysAdminDescriptions()
     files << uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml"))
           << uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))
           << QStringLiteral(":/data/tab/kobmen.xml")
+          << QStringLiteral(":/data/tab/kdqrsimul.xml")
           << z7test::fixturePath(QStringLiteral("sysadmin"), QStringLiteral("sysadm.xml"));
     return files;
 }
