@@ -384,10 +384,6 @@ SkNo &neutral()
 
 } // namespace
 
-void SkZelmar::testChangeDir()
-{
-}
-
 int SkZelmar::execSmenReport(const QString &name, ParaZI shift, QObject *window)
 {
     return neutral().execSmenReport(name, shift, window);

@@ -27,7 +27,8 @@ class JCCRepr;
 // discounts), SkZelmarDk.cpp (card recognition and card test),
 // SkZelmarAvt.cpp (the automatic run, its removal and table changes),
 // SkZelmarBon.cpp (bonus cards and bonus payment), SkZelmarRpt.cpp (the
-// administrator reports).
+// administrator reports), SkZelmarObm.cpp (the exchange folder and the
+// directory loads).
 class SkZelmar : public Skidka
 {
     Q_OBJECT
@@ -254,6 +255,45 @@ public:
     static std::function<int(const QString &file, BinTabDsr *layout, const QString &table, const QString &title,
                              QObject *window)>
         editRecord;
+
+    // ---- The exchange folder and directory loads (SkZelmarObm.cpp) ----
+    int k11bToText();
+    void rcK11bToText(int result);
+    // The eleventh-lunch cards as text for the back office: the exchange
+    // folder's "11obed" copy of the directory's name, ending ".11k".
+    QString k11bExportFile() const;
+    // The directory a card load works on.
+    void setCurSpravDk();
+    void setCurSprav11obed();
+    int extRptObrSpravDk(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravDk(const QString &source, const QString &result, const QString &answer);
+    bool redukcDk(const QString &source, const QString &result, const QString &answer, int codePage,
+                  char separator, int *outMode, bool detailed);
+    int replSpravDk(const QString &newFile, const QString &answer);
+    int addSpravDk(const QString &newFile, const QString &answer);
+    int replNakDk(const QString &newFile, const QString &answer);
+    int zamenFldDk(const QString &newFile, const QString &answer, BinTabDsr *layout, const QString &valueField,
+                   BinFldDsr *keyField);
+    int zamenNakDk11obed(const QString &newFile, const QString &answer);
+    int extRptObrSpravAkc(const QString &source, const QString &result, const QString &answer);
+    int extRptObrSpravUsl(const QString &source, const QString &result, const QString &answer);
+    int extRptObrSpravSch(const QString &source, const QString &result, const QString &answer);
+    int extRptObrSpravBonKrt(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravAkc(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravUsl(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravSch(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravBonKrt(const QString &source, const QString &result, const QString &answer);
+    enum { SpravAkc, SpravUsl, SpravSch, SpravBonKrt };
+    // One load of the actions, conditions, happy-hour or bonus-card table.
+    int rptObrSprav(int kind, const QString &source, const QString &result, const QString &answer);
+    static bool sameFile(const QString &a, const QString &b);
+
+    // The directory of a card load: layout, file, number and value fields.
+    BinTabDsr *curSpravDsr = nullptr;
+    QString curSpravFn;
+    BinFldDsr *curSpravFldNom = nullptr, *curSpravFldCel = nullptr;
+    // The sort buffer of a load in bytes; 0 sizes it by the data.
+    int sortCapacityOverride = 0;
 
     // ---- State ----
     // Promotions of one run: the promotion applied, the "N по цене K"
