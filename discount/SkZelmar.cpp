@@ -384,21 +384,6 @@ SkNo &neutral()
 
 } // namespace
 
-int SkZelmar::execSmenReport(const QString &name, ParaZI shift, QObject *window)
-{
-    return neutral().execSmenReport(name, shift, window);
-}
-
-int SkZelmar::smenRpt(ParaZI shift)
-{
-    return neutral().smenRpt(shift);
-}
-
-int SkZelmar::chekRpt(JrnCurCh *receipt)
-{
-    return neutral().chekRpt(receipt);
-}
-
 int SkZelmar::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)
 {
     return neutral().dopFunc(receipt, desk, function, arg);

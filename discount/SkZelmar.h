@@ -295,6 +295,24 @@ public:
     // The sort buffer of a load in bytes; 0 sizes it by the data.
     int sortCapacityOverride = 0;
 
+    // ---- Shift reports and the receipt hook (SkZelmarSmen.cpp) ----
+    int smenRpt11obedDK(ParaZI shift, bool print);
+    int smenRpt11obedBO(ParaZI shift, bool print);
+    int smen11obedRpt(ParaZI shift);
+    int jrndkToTxt(QByteArray &records, const QString &file);
+    int smndkToTxt(QByteArray &records, const QString &file);
+    int printTxt(const QString &file);
+    int smenRptBon(ParaZI shift, bool clean);
+    int chekRpt11obed();
+    int replNakIfLt(int card, int nak);
+    // The working files of a shift's lunch report, from its journal's name.
+    void setSmenRptFiles(const ParaZI &shift);
+    bool k11bCard(QByteArray &rec, int *card);
+    // The window and shift of the report running.
+    QObject *rptWindow = nullptr;
+    ParaZI rptShift;
+    QString rpt11bJrnFn, rpt11bTxtFn, rpt11bKrtFn, rpt11bSprFn;
+
     // ---- State ----
     // Promotions of one run: the promotion applied, the "N по цене K"
     // numbers met, the chips left by barcode (quantity).
