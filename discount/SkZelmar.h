@@ -243,7 +243,25 @@ public:
     // for conversion; 0, or 1 with the reason in the last message.
     int dknToText(QObject *window);
     // A conversion key of that window: the chosen file into dat/krt.txt.
-    int dknFileToText(BinTabDsr *layout, QObject *window);
+    // The service reports: the card directory file chosen in the
+    // administrator's list as text in dat/krt.txt.
+    int servReport(const QString &name);
+    int dknBinToTxt(const QString &source, const QString &target, char separator);
+    // The gift choice at the desk: 0 (also when none was chosen), 63 no
+    // gifts file, 64 no window.
+    int viborPdrk();
+    // The gift window the window floor installs: the gifts file with the
+    // goods layout under the screen description and title, modal over the
+    // window; every key command goes to onKey with the current row, and a
+    // choice ("SOHRAN") or leaving ("VIHOD") ends it. 0 when a gift was
+    // chosen, 1 when the cashier left, 2 when the file cannot be shown, 3
+    // when the window cannot be made.
+    static std::function<int(const QString &file, BinTabDsr *layout, const QString &screen, const QString &title,
+                             QObject *window, std::function<void(const QString &, int)> onKey)>
+        pdrkChoose;
+    int pdrkRow = -1;
+    // The layout the card directories are written as text by.
+    BinTabDsr *dknTextDsr = nullptr;
     static QStringList dknCodes();
     BinTabDsr *dknLayoutOfCode(const QString &code);
     // "ЖН: Новая бонусная карта": the questionnaire of a new buyer.
