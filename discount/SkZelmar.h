@@ -326,6 +326,10 @@ public:
     // The working files of a shift's lunch report, from its journal's name.
     void setSmenRptFiles(const ParaZI &shift);
     bool k11bCard(QByteArray &rec, int *card);
+    // Every document of the kinds in the shift's journal, in order; false
+    // when the journal cannot be read.
+    bool eachChekOfShift(const ParaZI &shift, QList<int> kinds,
+                         const std::function<void(int kind, QByteArray &doc)> &each);
     // The window and shift of the report running.
     QObject *rptWindow = nullptr;
     ParaZI rptShift;

@@ -111,26 +111,35 @@ bool SkZelmar::k11bCard(QByteArray &rec, int *card)
     return ok && !text.isEmpty();
 }
 
-int SkZelmar::smenRpt11obedDK(ParaZI shift, bool print)
+bool SkZelmar::eachChekOfShift(const ParaZI &shift, QList<int> kinds,
+                               const std::function<void(int kind, QByteArray &doc)> &each)
 {
-    setSmenRptFiles(shift);
     if (!jrn || !jrnsmen || !jrnsmen->begRdJrn(shift))
-        return 47;
-    QByteArray coll;
-    QList<int> kinds{2};
+        return false;
     int pos = 0;
     for (;;) {
         int kind = 0, err = 0;
         std::unique_ptr<QByteArray> doc(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
         if (err != 0 || !doc || doc->isEmpty())
             break;
-        if (kind != 2)
-            continue;
-        QByteArray rec = getRecRpt11obed(doc.get());
-        if (!rec.isEmpty() && k11bCard(rec, nullptr))
-            coll += rec;
+        if (kinds.contains(kind))
+            each(kind, *doc);
     }
     jrnsmen->endRdJrn();
+    return true;
+}
+
+int SkZelmar::smenRpt11obedDK(ParaZI shift, bool print)
+{
+    setSmenRptFiles(shift);
+    QByteArray coll;
+    const bool read = eachChekOfShift(shift, {2}, [this, &coll](int, QByteArray &doc) {
+        QByteArray rec = getRecRpt11obed(&doc);
+        if (!rec.isEmpty() && k11bCard(rec, nullptr))
+            coll += rec;
+    });
+    if (!read)
+        return 47;
     QFile bin(srabPath + rpt11bJrnFn);
     if (!bin.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 48;
@@ -188,25 +197,16 @@ int SkZelmar::smndkToTxt(QByteArray &records, const QString &file)
 int SkZelmar::smenRpt11obedBO(ParaZI shift, bool print)
 {
     Q_UNUSED(print)
-    if (!jrn || !jrnsmen || !jrnsmen->begRdJrn(shift))
-        return 47;
     qint64 sum = 0, kol = 0;
-    QList<int> kinds{2};
-    int pos = 0;
-    for (;;) {
-        int kind = 0, err = 0;
-        std::unique_ptr<QByteArray> doc(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
-        if (err != 0 || !doc || doc->isEmpty())
-            break;
-        if (kind != 2)
-            continue;
-        QByteArray rec = getRecRpt11obedBO(doc.get());
+    const bool read = eachChekOfShift(shift, {2}, [this, &sum, &kol](int, QByteArray &doc) {
+        QByteArray rec = getRecRpt11obedBO(&doc);
         if (rec.isEmpty())
-            continue;
+            return;
         sum += TabDsr::intFromRec(&rec, jrn->skSumma);
         kol += TabDsr::intFromRec(&rec, jrn->skKolvo);
-    }
-    jrnsmen->endRdJrn();
+    });
+    if (!read)
+        return 47;
     const QString file = getTmpDir() + QStringLiteral("/skd11obed.txt");
     const QStringList lines{tr("Смена %1.").arg(shift.z), tr("11 обед бесплатно."), tr("Отчёт по бесплатным обедам."),
                             tr("Бесплатных обедов %1").arg(TabDsr::int64ToStr(kol, BinFldDsr::KOLICH, QStringLiteral(",,m"))),
@@ -292,24 +292,14 @@ int SkZelmar::smenRptBon(ParaZI shift, bool clean)
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 47;
-    if (!jrn || !jrnsmen || !jrnsmen->begRdJrn(shift)) {
-        f.close();
-        return 47;
-    }
-    QList<int> kinds{2, 3};
-    int pos = 0;
-    for (;;) {
-        int kind = 0, err = 0;
-        std::unique_ptr<QByteArray> doc(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
-        if (err != 0 || !doc || doc->isEmpty())
-            break;
-        if ((kind != 2 && kind != 3) || !tmpChek)
-            continue;
+    const bool read = eachChekOfShift(shift, {2, 3}, [this, &f](int, QByteArray &doc) {
+        if (!tmpChek)
+            return;
         tmpChek->clearServ();
-        tmpChek->putChek(*doc, true);
+        tmpChek->putChek(doc, true);
         tmpChek->itgReport();
         if (tmpChek->dkKind != 1)
-            continue;
+            return;
         const QString card = QString::fromLocal8Bit(tmpChek->dkRec).trimmed();
         const QString line = QStringLiteral("%1;%2;%3;%4;%5;\r\n")
                                  .arg(card, TabDsr::int64ToStr(tmpChek->dkDop2, BinFldDsr::SUMMA, QString()),
@@ -318,8 +308,11 @@ int SkZelmar::smenRptBon(ParaZI shift, bool clean)
                                  .arg(tmpChek->chekDate.toString(QStringLiteral("dd-MM-yy")) + QLatin1Char(' ')
                                       + tmpChek->chekTime.toString(QStringLiteral("HH:mm:ss")));
         f.write(line.toUtf8());
+    });
+    if (!read) {
+        f.close();
+        return 47;
     }
-    jrnsmen->endRdJrn();
     f.close();
     return 0;
 }
