@@ -231,6 +231,8 @@ private:
     bool tehpodBusy = false;
     bool tehpodOn = false;
     int errCode = 0;
+    // The ticks left before the next poll of the back office's folder.
+    int zlmPollLeft = 0;
     QString errText;
     QDate begChekDate;
     QTime begChekTime;

@@ -11,6 +11,8 @@
 #include "app/TermProc.h"
 #include "app/TermState.h"
 #include "common/Globals.h"
+#include "common/SysLog.h"
+#include "discount/Skidka.h"
 #include "desk/Tellor.h"
 #include "desk/ThreadTestKey.h"
 #include "exchange/korvex/DusKorvex.h"
@@ -35,6 +37,8 @@
 #include <QTimer>
 
 namespace {
+// Ticks of the clock between two polls of the Zelmar exchange folder.
+constexpr int kZlmPollTicks = 5;
 const QString kHint = QStringLiteral("Нажмите клавишу С");
 }
 
@@ -317,8 +321,21 @@ void AvtMain::avTestDirChange()
     setDbgParmFromFile();
     if (isSpravMod && jrnsmen)
         jrnsmen->testChangeDir();
-    if (isSpravMod && pduszelmar)
-        pduszelmar->testChangeDir();
+    if (!pduszelmar)
+        return;
+    // The Zelmar folder is polled every few ticks: the link's own requests
+    // first, then the built-in discount system's, which share the folder.
+    if (zlmPollLeft > 0) {
+        --zlmPollLeft;
+        return;
+    }
+    zlmPollLeft = kZlmPollTicks;
+    if (!isSpravMod)
+        return;
+    pduszelmar->testChangeDir();
+    SysLog *load = SysLog::startUp();
+    if (skidka && load && load->skdId == QLatin1String("skdzlm"))
+        skidka->testChangeDir();
 }
 
 void AvtMain::slKasError()

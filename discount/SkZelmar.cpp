@@ -368,7 +368,7 @@ int SkZelmar::convWgtNC(const QString &text, int *pos, char *letter)
 void SkZelmar::slVibPdrk(const QString &code, int index)
 {
     Q_UNUSED(code)
-    Q_UNUSED(index)
+    pdrkRow = index;
 }
 
 // ---- Operations that the card, promotion, bonus and report work of the
@@ -384,26 +384,4 @@ SkNo &neutral()
 
 } // namespace
 
-void SkZelmar::testChangeDir()
-{
-}
 
-int SkZelmar::execSmenReport(const QString &name, ParaZI shift, QObject *window)
-{
-    return neutral().execSmenReport(name, shift, window);
-}
-
-int SkZelmar::smenRpt(ParaZI shift)
-{
-    return neutral().smenRpt(shift);
-}
-
-int SkZelmar::chekRpt(JrnCurCh *receipt)
-{
-    return neutral().chekRpt(receipt);
-}
-
-int SkZelmar::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)
-{
-    return neutral().dopFunc(receipt, desk, function, arg);
-}

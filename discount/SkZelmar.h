@@ -27,7 +27,8 @@ class JCCRepr;
 // discounts), SkZelmarDk.cpp (card recognition and card test),
 // SkZelmarAvt.cpp (the automatic run, its removal and table changes),
 // SkZelmarBon.cpp (bonus cards and bonus payment), SkZelmarRpt.cpp (the
-// administrator reports).
+// administrator reports), SkZelmarObm.cpp (the exchange folder and the
+// directory loads).
 class SkZelmar : public Skidka
 {
     Q_OBJECT
@@ -242,7 +243,25 @@ public:
     // for conversion; 0, or 1 with the reason in the last message.
     int dknToText(QObject *window);
     // A conversion key of that window: the chosen file into dat/krt.txt.
-    int dknFileToText(BinTabDsr *layout, QObject *window);
+    // The service reports: the card directory file chosen in the
+    // administrator's list as text in dat/krt.txt.
+    int servReport(const QString &name);
+    int dknBinToTxt(const QString &source, const QString &target, char separator);
+    // The gift choice at the desk: 0 (also when none was chosen), 63 no
+    // gifts file, 64 no window.
+    int viborPdrk();
+    // The gift window the window floor installs: the gifts file with the
+    // goods layout under the screen description and title, modal over the
+    // window; every key command goes to onKey with the current row, and a
+    // choice ("SOHRAN") or leaving ("VIHOD") ends it. 0 when a gift was
+    // chosen, 1 when the cashier left, 2 when the file cannot be shown, 3
+    // when the window cannot be made.
+    static std::function<int(const QString &file, BinTabDsr *layout, const QString &screen, const QString &title,
+                             QObject *window, std::function<void(const QString &, int)> onKey)>
+        pdrkChoose;
+    int pdrkRow = -1;
+    // The layout the card directories are written as text by.
+    BinTabDsr *dknTextDsr = nullptr;
     static QStringList dknCodes();
     BinTabDsr *dknLayoutOfCode(const QString &code);
     // "ЖН: Новая бонусная карта": the questionnaire of a new buyer.
@@ -254,6 +273,67 @@ public:
     static std::function<int(const QString &file, BinTabDsr *layout, const QString &table, const QString &title,
                              QObject *window)>
         editRecord;
+
+    // ---- The exchange folder and directory loads (SkZelmarObm.cpp) ----
+    int k11bToText();
+    void rcK11bToText(int result);
+    // The eleventh-lunch cards as text for the back office: the exchange
+    // folder's "11obed" copy of the directory's name, ending ".11k".
+    QString k11bExportFile() const;
+    // The directory a card load works on.
+    void setCurSpravDk();
+    void setCurSprav11obed();
+    int extRptObrSpravDk(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravDk(const QString &source, const QString &result, const QString &answer);
+    bool redukcDk(const QString &source, const QString &result, const QString &answer, int codePage,
+                  char separator, int *outMode, bool detailed);
+    int replSpravDk(const QString &newFile, const QString &answer);
+    int addSpravDk(const QString &newFile, const QString &answer);
+    int replNakDk(const QString &newFile, const QString &answer);
+    int zamenFldDk(const QString &newFile, const QString &answer, BinTabDsr *layout, const QString &valueField,
+                   BinFldDsr *keyField);
+    int zamenNakDk11obed(const QString &newFile, const QString &answer);
+    int extRptObrSpravAkc(const QString &source, const QString &result, const QString &answer);
+    int extRptObrSpravUsl(const QString &source, const QString &result, const QString &answer);
+    int extRptObrSpravSch(const QString &source, const QString &result, const QString &answer);
+    int extRptObrSpravBonKrt(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravAkc(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravUsl(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravSch(const QString &source, const QString &result, const QString &answer);
+    int rptObrSpravBonKrt(const QString &source, const QString &result, const QString &answer);
+    enum { SpravAkc, SpravUsl, SpravSch, SpravBonKrt };
+    // One load of the actions, conditions, happy-hour or bonus-card table.
+    int rptObrSprav(int kind, const QString &source, const QString &result, const QString &answer);
+    static bool sameFile(const QString &a, const QString &b);
+
+    // The directory of a card load: layout, file, number and value fields.
+    BinTabDsr *curSpravDsr = nullptr;
+    QString curSpravFn;
+    BinFldDsr *curSpravFldNom = nullptr, *curSpravFldCel = nullptr;
+    // The sort buffer of a load in bytes; 0 sizes it by the data.
+    int sortCapacityOverride = 0;
+
+    // ---- Shift reports and the receipt hook (SkZelmarSmen.cpp) ----
+    int smenRpt11obedDK(ParaZI shift, bool print);
+    int smenRpt11obedBO(ParaZI shift, bool print);
+    int smen11obedRpt(ParaZI shift);
+    int jrndkToTxt(QByteArray &records, const QString &file);
+    int smndkToTxt(QByteArray &records, const QString &file);
+    int printTxt(const QString &file);
+    int smenRptBon(ParaZI shift, bool clean);
+    int chekRpt11obed();
+    int replNakIfLt(int card, int nak);
+    // The working files of a shift's lunch report, from its journal's name.
+    void setSmenRptFiles(const ParaZI &shift);
+    bool k11bCard(QByteArray &rec, int *card);
+    // Every document of the kinds in the shift's journal, in order; false
+    // when the journal cannot be read.
+    bool eachChekOfShift(const ParaZI &shift, QList<int> kinds,
+                         const std::function<void(int kind, QByteArray &doc)> &each);
+    // The window and shift of the report running.
+    QObject *rptWindow = nullptr;
+    ParaZI rptShift;
+    QString rpt11bJrnFn, rpt11bTxtFn, rpt11bKrtFn, rpt11bSprFn;
 
     // ---- State ----
     // Promotions of one run: the promotion applied, the "N по цене K"

@@ -4,7 +4,11 @@
 
 #include "admin/KasAdmRpt.h"
 #include "common/Globals.h"
+#include "common/MoneyArith.h"
 #include "common/SysLog.h"
+#include "common/TextStream.h"
+#include "directories/SpravTov.h"
+#include "discount/SkdDesk.h"
 #include "journal/Jrn.h"
 #include "journal/JrnSmen.h"
 #include "tables/BinFldDsr.h"
@@ -22,24 +26,103 @@
 std::function<int(const QString &file, BinTabDsr *layout, const QString &table, const QString &title,
                   QObject *window)>
     SkZelmar::editRecord;
+std::function<int(const QString &file, BinTabDsr *layout, const QString &screen, const QString &title,
+                  QObject *window, std::function<void(const QString &, int)> onKey)>
+    SkZelmar::pdrkChoose;
 
 namespace {
 
 const char kDknToText[] = "ЖН: Справочник карт в текст";
 const char kNovBonKrt[] = "ЖН: Новая бонусная карта";
+const char kBonTekSmen[] = "ЖН: Отчёт по бонусам текущей смены";
 
 } // namespace
 
 int SkZelmar::execReport(const QString &name, QObject *window)
 {
+    rptWindow = window;
     if (name == QString::fromUtf8(kDknToText))
         return dknToText(window);
     if (name == QString::fromUtf8(kNovBonKrt))
         return anketaPokRpt(window);
-    BinTabDsr *layout = dknLayoutOfCode(name);
-    if (layout || dknCodes().contains(name))
-        return dknFileToText(layout, window);
-    return 4;
+    if (name == QString::fromUtf8(kBonTekSmen))
+        return smenRptBon(ParaZI(), false);
+    return servReport(name);
+}
+
+int SkZelmar::servReport(const QString &name)
+{
+    if (!dknCodes().contains(name))
+        return 0;
+    dknTextDsr = dknLayoutOfCode(name);
+    const QString chosen = kasadmrpt ? QFileInfo(kasadmrpt->zlmDknFile).fileName() : QString();
+    const QString dat = QDir::cleanPath(srabPath + QStringLiteral("/dat"));
+    const int rc = chosen.isEmpty() ? 1 : dknBinToTxt(dat + QLatin1Char('/') + chosen, dat + QStringLiteral("/krt.txt"), ',');
+    if (rc != 0) {
+        freeErrText = tr("Справочник <%1> не преобразован в текст.").arg(chosen);
+        return 59;
+    }
+    okText = tr("Справочник <%1> записан в файл <%2>.").arg(chosen, dat + QStringLiteral("/krt.txt"));
+    SysLog::logText(QStringLiteral("Скидки Ostrivan Tellor. ") + okText);
+    return 0;
+}
+
+int SkZelmar::dknBinToTxt(const QString &source, const QString &target, char separator)
+{
+    BinTabDsr *layout = dknTextDsr ? dknTextDsr : dknDsr;
+    QFile in(source);
+    if (!layout || layout->recLen <= 0 || !in.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray data = in.readAll();
+    in.close();
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    TextStream ts(&out, CpWin1251);
+    // Bytes after the last whole record are left out.
+    for (int at = 0; at + layout->recLen <= data.size(); at += layout->recLen)
+        ts.writeText(dknToReadable(data.mid(at, layout->recLen), -1, separator) + QStringLiteral("\r\n"));
+    ts.flush();
+    out.close();
+    return 0;
+}
+
+int SkZelmar::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)
+{
+    Q_UNUSED(arg)
+    if (desk)
+        tellor = desk;
+    if (function == QStringLiteral("Подарок")) {
+        curChek = receipt ? receipt : curChek;
+        return viborPdrk();
+    }
+    if (function == QStringLiteral("Промокод"))
+        return 1;
+    return 0;
+}
+
+int SkZelmar::viborPdrk()
+{
+    if (pdrkFn.isEmpty() || !fileKesh || !fileKesh->isFileExists(pdrkFn))
+        return 63;
+    if (!pdrkChoose)
+        return 64;
+    pdrkRow = -1;
+    const int rc = pdrkChoose(pdrkFn, tovDsr, QStringLiteral("Ostrivan Tellor/Выбор подарка"), tr("Подарки"), rptWindow,
+                              [this](const QString &key, int row) { slVibPdrk(key, row); });
+    if (rc == 2)
+        return 63;
+    if (rc != 0)
+        return rc == 1 ? 0 : 64;
+    if (pdrkRow < 0 || !tellor || !spravtov)
+        return 0;
+    std::optional<QByteArray> all = fileKesh->getFile(pdrkFn);
+    if (!all || !tovDsr || tovDsr->recLen <= 0 || (pdrkRow + 1) * tovDsr->recLen > all->size())
+        return 0;
+    QByteArray rec = all->mid(pdrkRow * tovDsr->recLen, tovDsr->recLen);
+    TabDsr::intToRec(0, &rec, spravtov->cenaFld);
+    tellor->prdTov(rec, kolvoScale(), QByteArray(), tr("Подарок"), true);
+    return 0;
 }
 
 QStringList SkZelmar::dknCodes()
@@ -86,60 +169,6 @@ int SkZelmar::dknToText(QObject *window)
     if (rc != 0)
         lastMsg(1, kasadmrpt->getLastMsg());
     return rc;
-}
-
-// One conversion key of the card-directory window: the file chosen there
-// is written as text (the fields of a record separated by commas) into
-// dat/krt.txt of the work folder and shown.
-int SkZelmar::dknFileToText(BinTabDsr *layout, QObject *window)
-{
-    okText.clear();
-    const auto fail = [this](const QString &text) {
-        freeErrText = text;
-        SysLog::logErrT(QStringLiteral("Скидки Ostrivan Tellor. ") + text);
-        return 59;
-    };
-    const QString file = kasadmrpt ? kasadmrpt->zlmDknFile : QString();
-    if (!layout || layout->recLen <= 0 || !layout->flds)
-        return fail(tr("Нет описания структуры справочника карт."));
-    QFile in(file);
-    if (file.isEmpty() || !in.open(QIODevice::ReadOnly))
-        return fail(tr("Не открыт файл справочника карт <%1>.").arg(file));
-    const QByteArray data = in.readAll();
-    in.close();
-    if (data.size() % layout->recLen != 0)
-        return fail(tr("Справочник <%1>: длина файла %2 не кратна длине записи %3.")
-                        .arg(file)
-                        .arg(data.size())
-                        .arg(layout->recLen));
-    QStringList lines;
-    for (int at = 0; at < data.size(); at += layout->recLen) {
-        QByteArray rec = data.mid(at, layout->recLen);
-        QStringList fields;
-        for (BinFldDsr *f : *layout->flds)
-            fields << TabDsr::reprFromRec(&rec, f, QString()).trimmed();
-        lines << fields.join(razdTxt);
-    }
-    const QString out = QDir::cleanPath(srabPath + QStringLiteral("/dat/krt.txt"));
-    QFile txt(out);
-    if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(tr("Не открыт для записи файл <%1>.").arg(out));
-    {
-        QTextStream ts(&txt);
-        ts.setCodec("UTF-8");
-        for (const QString &line : lines)
-            ts << line << QStringLiteral("\r\n");
-        ts.flush();
-    }
-    const bool written = txt.error() == QFileDevice::NoError;
-    txt.close();
-    if (!written)
-        return fail(tr("Ошибка записи файла <%1>.").arg(out));
-    okText = tr("Справочник <%1> записан в файл <%2>, записей: %3.").arg(file, out).arg(lines.size());
-    SysLog::logText(QStringLiteral("Скидки Ostrivan Tellor. ") + okText);
-    if (KasAdmRpt::chooseRow)
-        KasAdmRpt::chooseRow(QFileInfo(file).fileName() + QStringLiteral(" → dat/krt.txt"), lines, window);
-    return 0;
 }
 
 int SkZelmar::anketaPokRpt(QObject *window)

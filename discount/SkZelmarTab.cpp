@@ -322,9 +322,10 @@ QString SkZelmar::tabChangeMsg(const QString &table)
 QString SkZelmar::dknToReadable(QByteArray record, int width, char separator)
 {
     QStringList parts;
-    if (!dknDsr || !dknDsr->flds)
+    BinTabDsr *layout = dknTextDsr ? dknTextDsr : dknDsr;
+    if (!layout || !layout->flds)
         return QString();
-    for (BinFldDsr *f : *dknDsr->flds) {
+    for (BinFldDsr *f : *layout->flds) {
         QString t = TabDsr::reprFromRec(&record, f, QString()).trimmed();
         if (width >= 0)
             t = t.leftJustified(width, QLatin1Char(' '), true);

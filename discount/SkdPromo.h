@@ -3,27 +3,51 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-// The promo-code engine of the Korvex discount system (its directory
-// "promoskd"). Promo codes are not served yet: the engine answers that they
-// are off, takes no load line and never grants a promo code.
+class BinTabDsr;
+
+// The promo-code component of the Korvex discount system: one options row
+// ("Промокод:опции") telling whether promo codes are on and from which
+// receipt total (kopecks) a receipt earns one. The back office sets it by the
+// directory "promoskd", whose lines come through convSprav.
 class SkdPromo : public QObject
 {
     Q_OBJECT
 public:
     explicit SkdPromo(QObject *parent = nullptr);
 
-    // 0 ready; otherwise a code of getErrText (1: promo codes are off).
-    int init(const QString &linkName, const QString &tmpDir, bool debug);
-    QString getErrText(int code) const;
-    // One step of a directory load; -1: the line is not for this directory.
-    int convSprav(const QString &command, const QString &data, int line);
-    // Whether a promo code is in force for a receipt total (kopecks).
+    // 0 ready; 1 no layout, 2 no file name for the options table.
+    int init(const QString &name, const QString &folder, bool detailed);
+    QString getErrText(int code);
+    // One step of a directory load: "isexist", "open", "clear", "replace",
+    // "addline"; -1: the line is not for this directory.
+    int convSprav(const QString &command, const QString &line, int lineNo);
+    // Whether a promo code is due for a receipt total (kopecks).
     bool ifPromo(int sum) const;
+
+    static QStringList lineToSl(const QString &line);
+    int convSkd(QStringList *fields);
+    int convSkdNew(QStringList *fields);
+    bool changeFiles();
 
     QString sysName;
     QString tmpDir;
     bool flProtocol = false;
+    QString errParm;
+    int msgLevel = 0;
+    QString msgLevelText = QStringLiteral("0");
+    bool promoOn = false;
+    int promoSum = 0;
+    QString prefPromo = QStringLiteral("}$");
+    BinTabDsr *optDsr = nullptr;
+    QString optFn;
+    QString tmpFn;
+
+private:
+    // The options of the row in force.
+    void readOptions();
+    int toRecord(const QStringList &fields);
 };
 
 #endif

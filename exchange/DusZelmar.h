@@ -153,7 +153,7 @@ public:
     // ---- The exchange cycle over the data folder ----
     // One pass over the requests that stood still since the previous pass;
     // a pass already running makes it return at once.
-    void testChangeDir();
+    virtual void testChangeDir();
     // Emits the restart asked by the pass, once.
     void testReboot();
     void setDbgParm(int level);

@@ -8,7 +8,9 @@
 #include "app/AvtWin.h"
 #include "app/ProgramGlobals.h"
 #include "app/TermProc.h"
+#include "common/SysLog.h"
 #include "desk/Tellor.h"
+#include "discount/SkNo.h"
 #include "exchange/DusZelmar.h"
 #include "marking/KtnPrd.h"
 #include "support/GlobalsGuard.h"
@@ -387,4 +389,63 @@ TEST_F(AvtMainTest, TheStartOfSalesReadsTheRegister)
     EXPECT_EQ(avt->errorCode(), 5);
     EXPECT_FALSE(avt->errorText().isEmpty());
     termProc = savedTp;
+}
+
+namespace {
+
+class ScriptedZelmar : public DusZelmar
+{
+public:
+    explicit ScriptedZelmar(QStringList *order) : calls(order) {}
+    void testChangeDir() override { *calls << QStringLiteral("link"); }
+    QStringList *calls;
+};
+
+class PolledSkidka : public SkNo
+{
+public:
+    explicit PolledSkidka(QStringList *order) : calls(order) {}
+    void testChangeDir() override { *calls << QStringLiteral("skd"); }
+    QStringList *calls;
+};
+
+} // namespace
+
+// The Zelmar folder is polled every sixth tick of the clock in directory
+// mode: the link's step, then the built-in discount system's.
+TEST_F(AvtMainTest, ZelmarFolderPollEverySixthTick)
+{
+    QStringList order;
+    ScriptedZelmar link(&order);
+    PolledSkidka skd(&order);
+    z7test::GlobalsGuard guard;
+    DusZelmar *savedLink = pduszelmar;
+    Skidka *savedSkd = skidka;
+    const bool savedMode = isSpravMod;
+    SysLog startUp;
+    startUp.skdId = QStringLiteral("skdzlm");
+    pduszelmar = &link;
+    skidka = &skd;
+    isSpravMod = true;
+    const auto ticks = [&](int n) {
+        order.clear();
+        for (int i = 0; i < n; ++i)
+            avt->avTestDirChange();
+        return order;
+    };
+    EXPECT_EQ(ticks(12), (QStringList{QStringLiteral("link"), QStringLiteral("skd"), QStringLiteral("link"),
+                                      QStringLiteral("skd")}));
+    // Another discount system: the link alone.
+    startUp.skdId = QStringLiteral("skdvrx");
+    EXPECT_EQ(ticks(6), QStringList{QStringLiteral("link")});
+    // Outside directory mode, or without the link: nothing.
+    startUp.skdId = QStringLiteral("skdzlm");
+    isSpravMod = false;
+    EXPECT_TRUE(ticks(12).isEmpty());
+    isSpravMod = true;
+    pduszelmar = nullptr;
+    EXPECT_TRUE(ticks(12).isEmpty());
+    pduszelmar = savedLink;
+    skidka = savedSkd;
+    isSpravMod = savedMode;
 }

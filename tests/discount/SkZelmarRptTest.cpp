@@ -147,27 +147,34 @@ TEST_F(SkZelmarRpt, CardDirectoriesAsText)
     ASSERT_TRUE(lunch.open(QIODevice::WriteOnly));
     lunch.close();
     QStringList shown;
-    QList<int> answers{1, 3, 0, -1, -1}; // skdzlm.dkn, "ПРЕФИКС+ПРОЦЕНТ", the text shown, leave
+    QList<int> answers{1, 3, -1, -1}; // skdzlm.dkn, "ПРЕФИКС+ПРОЦЕНТ", leave
     KasAdmRpt::chooseRow = [&](const QString &title, const QStringList &lines, QObject *) {
         shown << title + QStringLiteral(": ") + lines.join(QLatin1Char('|'));
         return answers.isEmpty() ? -1 : answers.takeFirst();
     };
     EXPECT_EQ(z->execReport(QStringLiteral("ЖН: Справочник карт в текст"), nullptr), 0) << z->getLastMsg().toStdString();
-    ASSERT_GE(shown.size(), 3);
+    ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown.at(0), QStringLiteral("ЖН: Справочник карт в текст: skdzlm.11b|skdzlm.dkn"));
-    EXPECT_EQ(shown.at(2), QStringLiteral("skdzlm.dkn → dat/krt.txt: 777,5.00|29,12.50"));
     QFile txt(work.path() + QStringLiteral("/dat/krt.txt"));
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
     EXPECT_EQ(txt.readAll(), QByteArray("777,5.00\r\n29,12.50\r\n"));
+    txt.close();
 
-    // a file whose length is no whole number of records: refused with the
-    // reason, nothing written
+    // Bytes after the last whole record are left out.
     txt.remove();
     dkn.open(QIODevice::Append);
-    dkn.write("x");
+    dkn.write("xyz");
     dkn.close();
-    answers = {1, 3};
-    EXPECT_EQ(z->execReport(QStringLiteral("ЖН: Справочник карт в текст"), nullptr), 1);
-    EXPECT_TRUE(z->getLastMsg().contains(QStringLiteral("не кратна длине записи"))) << z->getLastMsg().toStdString();
-    EXPECT_FALSE(QFile::exists(work.path() + QStringLiteral("/dat/krt.txt")));
+    adm.zlmDknFile = dkn.fileName();
+    EXPECT_EQ(z->execReport(QStringLiteral("DKPREFPROC"), nullptr), 0);
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(txt.readAll(), QByteArray("777,5.00\r\n29,12.50\r\n"));
+    txt.close();
+    // A file that is not there: refused, krt.txt as it was; a name outside
+    // the service reports does nothing.
+    adm.zlmDknFile = work.path() + QStringLiteral("/dat/none.dkn");
+    EXPECT_EQ(z->execReport(QStringLiteral("DKNOM"), nullptr), 59);
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(txt.readAll(), QByteArray("777,5.00\r\n29,12.50\r\n"));
+    EXPECT_EQ(z->execReport(QStringLiteral("11 обед бесплатно: Отчёт по картам"), nullptr), 0);
 }
