@@ -20,6 +20,9 @@
 #include "support/NullPinpad.h"
 #include "ui/TabViews.h"
 
+#include <QPushButton>
+#include <QTextEdit>
+
 namespace {
 
 // A register that answers its status as the test sets it and records what
@@ -420,4 +423,47 @@ TEST_F(SysAdminDevTest, TheQrDisplaysLinkTestRunsTheChosenDriver)
     delete dqrPok;
     dqrPok = nullptr;
     DqrSimul::viewFactory = savedView;
+}
+
+// "проверить связь" of a keyboard-emulating scanner opens the scanner test
+// over the editor: it is the modal window, what the scanner types shows as
+// bytes, and its exit key brings the editor back.
+TEST_F(SysAdminDevTest, TheScannerButtonOpensTheScannerTest)
+{
+    w.guard.keep(pwidScMc);
+    pwidScMc = nullptr;
+    set(QStringLiteral("/prm/sc.kfg"), QStringLiteral("название"), QStringLiteral("USB-клав.эмулятор"));
+    QString name, hex;
+    bool takesScanner = false;
+    QWidget *after = nullptr;
+    edit(QStringLiteral("Сканер штрихкода"), [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        answerModal([&](QWidget *q) {
+            name = q->objectName();
+            auto *chars = q->findChild<QTextEdit *>(QStringLiteral("Chars"));
+            auto *hexKey = q->findChild<QPushButton *>(QStringLiteral("Hex"));
+            auto *exit = q->findChild<QPushButton *>(QStringLiteral("Exit"));
+            if (!chars || !hexKey || !exit) {
+                // not the scanner test: it did not become the modal window
+                ADD_FAILURE() << "the modal window is " << q->objectName().toStdString();
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->objectName() == QStringLiteral("PskTestScanWin"))
+                        t->hide();
+                return;
+            }
+            takesScanner = pwidScMc == chars;
+            QTest::keyClicks(chars, QStringLiteral("1a"));
+            QTest::mouseClick(hexKey, Qt::LeftButton);
+            hex = chars->toPlainText();
+            QTest::mouseClick(exit, Qt::LeftButton);
+        });
+        menu.sadmProgExec(3, QStringLiteral("проверить связь"));
+        after = QApplication::activeModalWidget();
+        EXPECT_EQ(after, editor);
+    });
+    EXPECT_EQ(name, QStringLiteral("PskTestScanWin"));
+    EXPECT_TRUE(takesScanner);
+    EXPECT_EQ(hex, QStringLiteral("31 61 "));
+    EXPECT_EQ(pwidScMc, nullptr);
+    EXPECT_NE(after, nullptr);
 }
