@@ -12,6 +12,7 @@
 
 #include "common/TypeErrText.h"
 #include "tables/SysAdmAttr.h"
+#include "ui/Keys.h"
 
 #include <QList>
 #include <QObject>
@@ -23,6 +24,8 @@ class Admin;
 class BinTabDsr;
 class RedBinDev;
 class FiscReg;
+class KbdProg;
+class KbdWin;
 class Tellor;
 class QWidget;
 class RptList;
@@ -109,6 +112,20 @@ public:
     TypeErrText_ testKey();
     TypeErrText_ initRez();
     TypeErrText_ testFrComLink();
+    // Keyboard programming (SysAdminKbd.cpp): the keys drawn as on the desk,
+    // a touched key's row edited, until the exit key. The function keys and
+    // the cashier's keyboard (main: true).
+    TypeErrText_ progFK();
+    TypeErrText_ progKK(bool osn);
+    TypeErrText_ progFKProg();
+    TypeErrText_ progKKProg();
+    void setFk();
+    void setKk();
+    bool setFkKbd(int x, int y);
+    bool setKkKbd(int x, int y);
+    TypeErrText_ progFK1(int index);
+    // The key window of a pass, while it is open.
+    KbdWin *keyWindow() const;
 
 signals:
     // The mode ended: rcSaExit or rcSaPerezap.
@@ -121,6 +138,8 @@ public slots:
     void sadmRegExit();
     // A program button of the table being edited.
     void sadmProgExec(int col, QString prog);
+    // A touched key of the key window: kept, and the window closes.
+    void slProgFk(TypeKXY kxy);
 
 private:
     TypeErrText_ progItem();
@@ -138,6 +157,12 @@ private:
     QString tabPart(int n) const;
     bool dopFrNoTaxes() const;
     void portNameStep();
+    // The end of a cached table's editing: the change found, the end
+    // handler, the restart flag and the XML copy.
+    TypeErrText_ afterCachedEdit(const TypeErrText_ &beg);
+    TypeErrText_ progKeys(bool kk);
+    TypeErrText_ runKeyWindow(const TypeErrText_ &painted);
+    void newKeyWindow();
 
     QWidget *parentWid = nullptr;
     // The window belongs to the parent as well: it may go first.
@@ -167,6 +192,16 @@ private:
     bool curFrMain = true;
     QStringList progIds;
     QStringList progCodes;
+    // Keyboard programming: the key window and keyboard of the pass, the
+    // grid, the last touched key and a refusal shown in the next pass.
+    QPointer<KbdWin> kbdWin;
+    KbdProg *kbdProg = nullptr;
+    bool kbdKk = false;
+    bool kkOsn = true;
+    int kbdCols = 8;
+    int kbdRows = 1;
+    TypeKXY lastKxy;
+    QString kbdNote;
     int lastErr = 0;
     QString lastErrText;
 };

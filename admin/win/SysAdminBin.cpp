@@ -124,8 +124,16 @@ TypeErrText_ SysAdmin::execBin()
     if (keyTable) {
         if (!fileKesh->fileSave(curFile))
             return setError(2, saveErr);
-        // The keyboard programming belongs to its own windows; until they
-        // are there the table opens in the editor as any other.
+        setSostKlav(1);
+        const TypeErrText_ k = curTab == kFuncFk ? progFK() : progKK(true);
+        setSostKlav(0);
+        if (k.code != 0) {
+            dropBak(curFile);
+            return setError(k.code, k.text);
+        }
+        rez = afterCachedEdit(rez);
+        SysLog::logText(QStringLiteral("SysAdmin::/execBin: %1 %2 %3").arg(rez.code).arg(curFile).arg(flPerezap));
+        return setError(rez.code, rez.text);
     }
 
     bool ok = false;
@@ -157,33 +165,7 @@ TypeErrText_ SysAdmin::execBin()
             dropBak(curFile);
             return setError(1, errText);
         }
-        const int izm = curAttr.ty == QStringLiteral("BINFILEIZM") ? 0 : fileKesh->isFileChanged(curFile);
-        if (izm == 2) {
-            dropBak(curFile);
-            return setError(3, tr("Таблица %1 - ошибка изменения.").arg(curTab));
-        }
-        if (izm == 1) {
-            dropBak(curFile);
-            return setError(0, rez.text);
-        }
-        if (curAttr.req == QStringLiteral("1")) {
-            rez = binSpecEndReq();
-        } else {
-            rez = binSpecEndNoReq();
-            if (rez.code != 0 && !fileKesh->fileRestore(curFile))
-                rez.text += tr("\r\nТаблица <%1> не восстановлена.").arg(curTab);
-        }
-        dropBak(curFile);
-        if (rez.code == 0 && curAttr.rld == QStringLiteral("1"))
-            flPerezap = true;
-        if (rez.code == 0 && inPrm) {
-            flPerezap = true;
-            const TypeErrText_ x = xmlCopy(curFile.mid(5));
-            if (x.code != 0) {
-                rez.code = 1;
-                rez.text += x.text;
-            }
-        }
+        rez = afterCachedEdit(rez);
     } else {
         const QString diskBak = srabPath + curFile + QStringLiteral(".bak");
         if (inPrm) {
@@ -220,6 +202,39 @@ TypeErrText_ SysAdmin::execBin()
     }
     SysLog::logText(QStringLiteral("SysAdmin::/execBin: %1 %2 %3").arg(rez.code).arg(curFile).arg(flPerezap));
     return setError(rez.code, rez.text);
+}
+
+TypeErrText_ SysAdmin::afterCachedEdit(const TypeErrText_ &beg)
+{
+    const int izm = curAttr.ty == QStringLiteral("BINFILEIZM") ? 0 : fileKesh->isFileChanged(curFile);
+    if (izm == 2) {
+        dropBak(curFile);
+        return TypeErrText_(3, tr("Таблица %1 - ошибка изменения.").arg(curTab));
+    }
+    if (izm == 1) {
+        dropBak(curFile);
+        return TypeErrText_(0, beg.text);
+    }
+    TypeErrText_ rez;
+    if (curAttr.req == QStringLiteral("1")) {
+        rez = binSpecEndReq();
+    } else {
+        rez = binSpecEndNoReq();
+        if (rez.code != 0 && !fileKesh->fileRestore(curFile))
+            rez.text += tr("\r\nТаблица <%1> не восстановлена.").arg(curTab);
+    }
+    dropBak(curFile);
+    if (rez.code == 0 && curAttr.rld == QStringLiteral("1"))
+        flPerezap = true;
+    if (rez.code == 0 && curFile.startsWith(QStringLiteral("/prm/"))) {
+        flPerezap = true;
+        const TypeErrText_ x = xmlCopy(curFile.mid(5));
+        if (x.code != 0) {
+            rez.code = 1;
+            rez.text += x.text;
+        }
+    }
+    return rez;
 }
 
 // The readable copy of a parameter table in "prmxml"; a table that is an

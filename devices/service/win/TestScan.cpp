@@ -32,6 +32,9 @@ bool TestScan::init(QWidget *parent)
     hexShown = false;
     dialog = new PoiskWin(QStringLiteral("PskTestScanWin"), nullptr, parent);
     dialog->setWindowFlags(Qt::FramelessWindowHint);
+    // The window is shown before it runs; a dialog already on the screen
+    // when exec() starts is not made modal by it, so it is modal from here.
+    dialog->setWindowModality(Qt::ApplicationModal);
     float kx = 1.0f, ky = 1.0f;
     int w0 = 0, h0 = 0;
     if (getResizeKoef(kDsr, &kx, &ky, &w0, &h0))

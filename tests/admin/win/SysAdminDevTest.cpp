@@ -18,7 +18,13 @@
 #include "settings/NastrTerm.h"
 #include "support/FakeDevFile.h"
 #include "support/NullPinpad.h"
+#include "support/PtyPeer.h"
+#include "../../devices/SerialDeviceUtil.h"
+#include "devices/Wgt.h"
 #include "ui/TabViews.h"
+
+#include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -420,4 +426,139 @@ TEST_F(SysAdminDevTest, TheQrDisplaysLinkTestRunsTheChosenDriver)
     delete dqrPok;
     dqrPok = nullptr;
     DqrSimul::viewFactory = savedView;
+}
+
+// "проверить связь" of a keyboard-emulating scanner opens the scanner test
+// over the editor: it is the modal window, what the scanner types shows as
+// bytes, and its exit key brings the editor back.
+TEST_F(SysAdminDevTest, TheScannerButtonOpensTheScannerTest)
+{
+    w.guard.keep(pwidScMc);
+    pwidScMc = nullptr;
+    set(QStringLiteral("/prm/sc.kfg"), QStringLiteral("название"), QStringLiteral("USB-клав.эмулятор"));
+    QString name, hex;
+    bool takesScanner = false;
+    QWidget *after = nullptr;
+    edit(QStringLiteral("Сканер штрихкода"), [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        answerModal([&](QWidget *q) {
+            name = q->objectName();
+            auto *chars = q->findChild<QTextEdit *>(QStringLiteral("Chars"));
+            auto *hexKey = q->findChild<QPushButton *>(QStringLiteral("Hex"));
+            auto *exit = q->findChild<QPushButton *>(QStringLiteral("Exit"));
+            if (!chars || !hexKey || !exit) {
+                // not the scanner test: it did not become the modal window
+                ADD_FAILURE() << "the modal window is " << q->objectName().toStdString();
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->objectName() == QStringLiteral("PskTestScanWin"))
+                        t->hide();
+                return;
+            }
+            takesScanner = pwidScMc == chars;
+            QTest::keyClicks(chars, QStringLiteral("1a"));
+            QTest::mouseClick(hexKey, Qt::LeftButton);
+            hex = chars->toPlainText();
+            QTest::mouseClick(exit, Qt::LeftButton);
+        });
+        menu.sadmProgExec(3, QStringLiteral("проверить связь"));
+        after = QApplication::activeModalWidget();
+        EXPECT_EQ(after, editor);
+    });
+    EXPECT_EQ(name, QStringLiteral("PskTestScanWin"));
+    EXPECT_TRUE(takesScanner);
+    EXPECT_EQ(hex, QStringLiteral("31 61 "));
+    EXPECT_EQ(pwidScMc, nullptr);
+    EXPECT_NE(after, nullptr);
+}
+
+// "проверить связь" of the scales over their serial port, a scripted CAS-ER
+// scale on a pseudo-terminal: the weight read becomes the editor's text and
+// the tested driver the running scales; a scale that refuses shows the
+// driver's reason and leaves no driver running. Either way the program
+// restarts with the scales of the settings when the menu is left.
+TEST_F(SysAdminDevTest, TheScalesLinkTestReadsTheWeightOverTheirPort)
+{
+    devtest::ShortWaits waits;
+    w.guard.keep(vesi);
+    w.guard.keep(sysload);
+    SysLoad loader;
+    sysload = &loader;
+    vesi = nullptr;
+    z7test::PtyPeer peer;
+    ASSERT_TRUE(peer.isOpen());
+    const QString wg = QStringLiteral("/prm/wg.kfg");
+    setRow(wg, fields({{"название", "CAS-ER"}, {"скорость", "9600"}}));
+    set(wg, QStringLiteral("порт"), peer.slave());
+    const QByteArray frame = devtest::scaleFrame('S', ' ', "01.250");
+    const struct {
+        char ack;
+        const char *shown;
+        bool running;
+    } cases[] = {
+        {0x06, "Вес 1.250.", true},
+        {0x15, "нет связи", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const char ack = c.ack;
+        peer.answer([ack, frame](QByteArray &p) {
+            QByteArray out;
+            for (char ch : p)
+                out.append(ch == 0x05 ? QByteArray(1, ack) : ch == 0x11 ? frame : QByteArray());
+            p.clear();
+            return out;
+        });
+        QString shown;
+        edit(QStringLiteral("Весы"), [&] {
+            menu.sadmProgExec(3, QStringLiteral("проверить связь"));
+            for (QLabel *l : QApplication::activeModalWidget()->findChildren<QLabel *>())
+                if (l->isVisibleTo(QApplication::activeModalWidget()) && !l->text().isEmpty())
+                    shown += l->text() + QLatin1Char('|');
+        });
+        const QString head = QStringLiteral("Весы CAS-ER: порт %1, скорость 9600").arg(peer.slave());
+        EXPECT_TRUE(shown.contains(head)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown))) << shown.toStdString();
+        EXPECT_EQ(vesi != nullptr, c.running);
+        EXPECT_TRUE(menu.restartFlag());
+        if (vesi) {
+            vesi->term();
+            delete vesi;
+            vesi = nullptr;
+        }
+    }
+}
+
+// "проверить связь" of the register over a COM port: the running register
+// answers for its own model and port; another model on the port a running
+// register holds is not tried, and the register is left as it is.
+TEST_F(SysAdminDevTest, TheRegisterLinkTestKeepsToThePortOfTheRunningRegister)
+{
+    curFr.name = QStringLiteral("ШТРИХ-ФР");
+    curFr.interface = 1;
+    curFr.port = QStringLiteral("/dev/ttyS0");
+    const struct {
+        const char *model;
+        const char *shown;
+        int stats;
+    } cases[] = {
+        {"ШТРИХ-ФР", "Связь установлена", 1},
+        {"Меркурий-119Ф", "Порт занят старым ФР-ом. Проверьте связь после перезапуска.", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        fr.statCalls = 0;
+        setRow(Fr, fields({{"интерфейс", "COM"}, {"порт", "/dev/ttyS0"}}));
+        set(Fr, QStringLiteral("название"), QString::fromUtf8(c.model));
+        QString shown;
+        edit(QStringLiteral("Фиск.регистратор"), [&] {
+            menu.sadmProgExec(3, QStringLiteral("проверить связь"));
+            for (QLabel *l : QApplication::activeModalWidget()->findChildren<QLabel *>())
+                if (l->isVisibleTo(QApplication::activeModalWidget()) && !l->text().isEmpty())
+                    shown += l->text() + QLatin1Char('|');
+        });
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown))) << shown.toStdString();
+        EXPECT_EQ(fr.statCalls, c.stats);
+        EXPECT_EQ(fiscReg, &fr);
+        EXPECT_FALSE(menu.restartFlag());
+    }
 }

@@ -5,11 +5,16 @@
 #include "SysAdminTestUtil.h"
 
 #include "devices/service/win/TestNetWin.h"
+#include "app/SysLoad.h"
+#include "common/Globals.h"
 #include "exchange/Obmen.h"
 #include "support/FakeRunner.h"
 #include "fiscal/FrNo.h"
 
+#include <QFileInfo>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -169,4 +174,49 @@ TEST_F(SysAdminTest, TheNetworkCheckRunsTheExchangesCheck)
         // the check's own details, which it wrote into the file
         EXPECT_EQ(lines.at(2), status ? QStringLiteral("unreachable") : QStringLiteral("reply from 127.0.0.1"));
     }
+}
+
+// "TERMINAL" opens the service console over the menu (a dialog drawn inside
+// the menu's parent, below its information line): it takes the scanner while
+// it runs, and its exit key brings the menu back with nothing left over it.
+TEST_F(SysAdminTest, TheServiceConsoleOpensFromTheMenu)
+{
+    w.guard.keep(sobmPath);
+    w.guard.keep(pwidScMc);
+    sobmPath = w.guard.path(QStringLiteral("obmen"));
+    pwidScMc = nullptr;
+    menu.otkr(1);
+    openDir(QStringLiteral("Техническое обслуживание"));
+    QString title;
+    QWidget *scanner = nullptr;
+    QDialog *console = nullptr;
+    // the console is no window of its own: it is found among the menu
+    // parent's children once it is on the screen
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = top.findChild<QDialog *>(QStringLiteral("PskTestComWin"));
+        if (!d || !d->isVisible() || pwidScMc != d)
+            return;
+        poll.stop();
+        console = d;
+        scanner = pwidScMc;
+        if (auto *t = d->findChild<QLabel *>(QStringLiteral("Title")))
+            title = t->text();
+        if (auto *exit = d->findChild<QPushButton *>(QStringLiteral("Exit")))
+            QTest::mouseClick(exit, Qt::LeftButton);
+        else
+            d->reject();
+    });
+    poll.start();
+    const TypeErrText_ r = menu.enter(menu.subMenuNames().indexOf(QStringLiteral("Терминал")));
+    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(title, QStringLiteral("Терминал"));
+    EXPECT_EQ(scanner, console);
+    EXPECT_EQ(pwidScMc, nullptr);
+    EXPECT_TRUE(QFileInfo(sobmPath + QStringLiteral("/terminal")).isDir());
+    // the console is released when it ends
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(top.findChild<QDialog *>(QStringLiteral("PskTestComWin")), nullptr);
 }

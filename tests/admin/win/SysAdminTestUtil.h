@@ -33,7 +33,8 @@ inline QStringList sysAdminDescriptions()
 {
     QStringList files{uiFixture(QStringLiteral("ui_builder"), QStringLiteral("user.xml"))};
     for (const char *f : {"errwin.xml", "combobutton.xml", "helpklav.xml", "redtxt.xml", "stdkbd.xml.std",
-                          "redbin.xml", "poisktxt.xml", "rptexec.xml", "rptlist.xml"})
+                          "redbin.xml", "poisktxt.xml", "rptexec.xml", "rptlist.xml",
+                          "terminal.xml", "testscan.xml"})
         files << QStringLiteral(":/data/sys/") + QString::fromLatin1(f);
     files << uiFixture(QStringLiteral("ui_builder"), QStringLiteral("screens.xml"))
           << uiFixture(QStringLiteral("ui_popup"), QStringLiteral("popup.xml"))
