@@ -8,11 +8,14 @@
 
 #include "admin/DocListEditor.h"
 #include "admin/Invent.h"
+#include "admin/win/DocListWin.h"
 #include "directories/Prihod.h"
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"
 
 #include <QFileInfo>
+#include <QTableWidget>
+#include <QTest>
 
 using namespace z7test;
 
@@ -370,6 +373,46 @@ TEST_F(KasAdmRptInvTest, AcceptanceActs)
     EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
     EXPECT_EQ(received, QStringList{act + QStringLiteral("|Приём товара. Акт № A-7 от 16-12-26")});
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty()) << QDir(dir).entryList(QDir::Files).join(' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The list in the real table editor offscreen: a document added by its key
+// is on the disk and in the list the administrator sees.
+class KasAdmRptInvWinTest : public KasAdmRptInvTest
+{
+protected:
+    void SetUp() override
+    {
+        KasAdmRptInvTest::SetUp();
+        QFile f(QStringLiteral(":/data/sys/redbin.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        DocListWin::install();
+    }
+};
+
+TEST_F(KasAdmRptInvWinTest, TheListAddsADocumentByItsKey)
+{
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("old.inv")), rec(goodsA, 1000, 6250) + rec(goodsB, 2000, 6000)));
+    QStringList cells;
+    answerModal([&](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_F3);
+        QTableWidget *t = w->findChild<QTableWidget *>();
+        if (t)
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c)
+                    if (t->item(r, c) && !t->item(r, c)->text().trimmed().isEmpty())
+                        cells << t->item(r, c)->text().trimmed();
+        shoot(w, QStringLiteral("inventory-list"));
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("01000001.inv"))));
+    EXPECT_TRUE(cells.contains(QStringLiteral("old.inv"))) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("2"))) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("01000001.inv"))) << cells.join('|').toStdString();
 }
 
 } // namespace
