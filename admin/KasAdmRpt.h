@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "admin/DocListEditor.h"
 #include "admin/RptTable.h"
 #include "common/TypeErrText.h"
 #include "fiscal/FrTypeSmnRpt.h"
@@ -20,8 +21,11 @@
 #include <QFile>
 #include <QList>
 
+class BinFldDsr;
 class BinTabDsr;
 class FiscReg;
+class Invent;
+class Prihod;
 class QDate;
 class QTime;
 struct FrTypeSmnBeznalRpt;
@@ -79,6 +83,50 @@ public:
     QString m_invOptFn;
     BinTabDsr *m_invDsr = nullptr;
     bool m_flPrhInitOk = false;
+
+    // ---- Inventory and goods receipt documents (KasAdmRptInv.cpp, KasAdmRptPrh.cpp) ----
+    // Prepared with the reports: the inventory folder, its list file and
+    // the resident options object; the goods-receipt folder and its acts.
+    bool invInit();
+    bool prhInit();
+    // Rebuilds the inventory list from the folder: one row per "*.inv".
+    bool creInvSf();
+    // The two entries: the list of documents until it is left (0) or an
+    // action failed (1, the reason in getLastMsg).
+    int rptInvent(const QString &name, QWidget *parent);
+    int rptPrihod(const QString &name, QWidget *parent);
+    // The list editor's questions, answered through its setOtvet.
+    void slInvIzmenPol(const QString &oldText, const QString &newText, BinFldDsr *fld);
+    void slInvDobavRec(int row);
+    void slInvUdalRec(int row);
+    void slPrhIzmenPol(const QString &oldText, const QString &newText, BinFldDsr *fld);
+    void slPrhDobavRec(int row);
+    void slPrhUdalRec(int row);
+    // Counting (then sorting) one inventory and receiving into one act.
+    int invent(const QString &file);
+    int prihod(int row);
+    int prosmInvent(const QString &file);
+    int prosmPrihod(int row);
+    int printInvent(const QString &file);
+    int printPrihod(int row);
+    QString getPrhDir() const;
+    BinTabDsr *getPrhDsr() const;
+    QString invSfFile() const { return m_invSfFn; }
+    Invent *resInvent() const { return m_invent; }
+    Prihod *resPrihod() const { return m_prihod; }
+    // The editor of a document list or of one document's records, made by
+    // the window floor; null when it cannot be made.
+    static std::function<DocListEditor *(QWidget *parent, const DocListEditor::Setup &setup)> docEditorMaker;
+    // The count window over one inventory of the folder: 0 counted, -1 when
+    // it could not be made. The goods-receipt window over one act.
+    static std::function<int(const QString &folder, const QString &file, QWidget *parent)> inventWin;
+    static std::function<int(Prihod *prihod, const QString &file, const QString &title, QWidget *parent)> prihodWin;
+    Invent *m_invent = nullptr;
+    Prihod *m_prihod = nullptr;
+    QString m_invSfFn, m_prhDir;
+    DocListEditor *m_docEd = nullptr;
+    qint64 m_prnSum = 0;
+    int m_prnNom = 0;
 
     // The cash report of a shift ((0, 0) the current one); answers 4 until
     // the cash reports are in place.

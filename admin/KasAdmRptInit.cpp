@@ -177,8 +177,10 @@ bool KasAdmRpt::init()
     for (int i = 0; i < 3; ++i)
         reg(workTables[i]);
     // The inventory and goods receipt documents come with their reports.
-    m_flInvInitOk = false;
-    m_flPrhInitOk = false;
+    invInit();
+    prhInit();
+    // Their failures are in the log; no entry's message starts with them.
+    fLastMsg.clear();
     SysLog::logText(QStringLiteral("KasAdmRpt::init m_flInvInitOk: %1").arg(m_flInvInitOk ? "true" : "false"));
     SysLog::logText(QStringLiteral("KasAdmRpt::init m_flPrhInitOk: %1").arg(m_flPrhInitOk ? "true" : "false"));
     reg(workTables[3]);
@@ -241,7 +243,7 @@ int KasAdmRpt::execReport(const QString &name, QWidget *parent)
             SysLog::logErrT(fLastMsg);
             return 1;
         }
-        return 4;
+        return row == 7 ? rptInvent(name, parent) : rptPrihod(name, parent);
     case 9:
         return otmAllOtlChek();
     case 10:

@@ -44,6 +44,7 @@
 #include "admin/win/RegSotr.h"
 #include "admin/win/VvodKas.h"
 #include "admin/win/KorrEditWin.h"
+#include "admin/win/DocListWin.h"
 #include "admin/win/RowEditWin.h"
 #include "admin/win/Viplata.h"
 #include "admin/win/SysAdmin.h"
@@ -125,6 +126,7 @@ int main(int argc, char **argv)
         return termProc && termProc->setDateTime(date, time);
     };
     RowEditWin::install();
+    DocListWin::install();
     Viplata::install();
     NalRpt::install();
     DocFromFN::install();

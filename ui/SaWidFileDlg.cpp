@@ -54,6 +54,8 @@ int SaWidFileDlg::build(QWidget *parent, const QString &name, const QString &tit
     wid = kw.widkbdWidget(name, QStringLiteral("SaWidFileDlgWinKbd"), dlg, nullptr, 0, nullptr, true, true, false);
     if (!wid.widget)
         return 4;
+    // The builder leaves a window hidden until its owner shows it.
+    setWidVisible(wid);
     resizeOnWid(dlg, wid);
     scrollWid = wid.widget->findChild<QScrollArea *>(QStringLiteral("ScrollWid"));
     if (!scrollWid)
@@ -92,6 +94,9 @@ int SaWidFileDlg::build(QWidget *parent, const QString &name, const QString &tit
         letDigKbd = new LetDigKbd(kbdWid, &kbdKeys, name + tr("/Клавиатура"), QString(), this);
         kbd = kbdWid.widget;
     }
+    // The keys sit in the content widget: their clicks go to the dialog.
+    if (!useStdKlav)
+        KbdWid::connectKeys(kbd);
     resizeSaWid(kbd);
     const int kbdTop = kbd->y();
 
@@ -482,6 +487,9 @@ int SaWidFileDlg::exec(int col, const TypeErrText_ &err)
         return 2;
     curFld = col;
     pwidScMc = dlg;
+    // Modal from its first showing: a dialog shown before its exec is not
+    // made modal by the exec, and the windows under it would take keys.
+    dlg->setWindowModality(Qt::ApplicationModal);
     dlg->show();
     dlg->setFocus();
     if (scrollWid && scrollWid->widget())

@@ -6,6 +6,7 @@
 
 #include "SupDeskTest.h"
 
+#include "admin/KasAdmRpt.h"
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
 
@@ -208,6 +209,39 @@ TEST_F(TellorSupTest, ARoundTripKeepsTheFlagAndTakesTheNextRegisterNumber)
     EXPECT_EQ(supFiles().size(), 1);
     QFile::remove(supPath(supFiles().first()));
     EXPECT_EQ(desk->printNextSupChek(), 1);
+}
+
+TEST_F(TellorSupTest, AReceiptRebuiltFromATextJournalIsListedAndRegistered)
+{
+    // The desk's own deferred receipt, gone from its folder, is still in the
+    // text journal of the shift.
+    const QString name = saveOne();
+    ASSERT_EQ(name, QStringLiteral("000001.sup.bin"));
+    const QByteArray recs = readFile(supPath(name));
+    ASSERT_TRUE(QFile::remove(supPath(name)));
+    QFile::remove(supPath(QStringLiteral("000001.sup.txt")));
+    QString text = QStringLiteral("Журнал смены\r\n");
+    for (int at = 0; at + j().recLen <= recs.size(); at += j().recLen) {
+        QByteArray r = recs.mid(at, j().recLen);
+        text += j().recToReadable(r, KasAdmRpt::jrnTxtOptSep()) + QStringLiteral("\r\n");
+    }
+    writeFile(dat(QStringLiteral("s.jrn.txt")), text.toUtf8());
+
+    KasAdmRpt adm;
+    EXPECT_EQ(adm.rptTextToSup(QStringLiteral("s.jrn.txt")), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readFile(supPath(name)), recs);
+    EXPECT_EQ(desk->minSupChekFn(-1), name);
+
+    egais.parmSUP = false;
+    pOsn.st.lastChek = 41;
+    lastFrStat = pOsn.st;
+    EXPECT_EQ(desk->rptRegSledChekSUP(), 0) << shown().toStdString();
+    EXPECT_TRUE(supFiles().isEmpty());
+    const QStringList k = kinds(desk->pjcc);
+    ASSERT_FALSE(k.isEmpty());
+    EXPECT_EQ(k.first(), QStringLiteral("CHEKNACH"));
+    EXPECT_EQ(k.count(QStringLiteral("SUPFLAG")), 1);
+    EXPECT_TRUE(desk->pjcc->testSupChek());
 }
 
 TEST_F(TellorSupTest, TheListAndTheSummaryShowACorruptFileByName)

@@ -552,6 +552,9 @@ TEST_F(KasAdmRptTxtTest, TheWindowListsTheFilesAndItsKeysRunTheConversions)
         QTest::keyClick(w, Qt::Key_Escape);  // the error line goes
         QTest::keyClick(w, Qt::Key_F8);  // deferred receipts need a text journal too
         shown << errorLine(w);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::keyClick(w, Qt::Key_F7, Qt::ControlModifier);  // and go no way back
+        shown << errorLine(w);
         QTest::keyClick(w, Qt::Key_F10);
         QTest::keyClick(w, Qt::Key_F10);
     });
@@ -560,9 +563,10 @@ TEST_F(KasAdmRptTxtTest, TheWindowListsTheFilesAndItsKeysRunTheConversions)
     EXPECT_EQ(workRows(QStringLiteral("Преобразование журналов смен")),
               (QStringList{"01050004.jrn", "01050005.jrn", "01050003.jrn.txt", "z7.log", "rep7.txt"}));
     EXPECT_TRUE(text(QStringLiteral("01050005.jrn.txt")).startsWith(QStringLiteral("Конф.журнала;")));
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 3);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Файл не текстовый журнал - 01050005.jrn"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[1].contains(QStringLiteral("Файл не текстовый журнал - 01050005.jrn"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[2].contains(QStringLiteral("Отчёт не реализован - 01050005.jrn"))) << shown[2].toStdString();
     ASSERT_EQ(end.count(), 1);
     EXPECT_EQ(end.at(0).at(0).value<TypeErrRpt>().text2, name);
     RptTable::maker = savedMaker;

@@ -1,0 +1,315 @@
+// The inventory documents on the administrator's side: the resident options
+// object, the list of documents in the table editor (adding, renaming and
+// deleting documents), viewing, printing or converting a document, and
+// counting it in the count window, sorted afterwards.
+
+#include "admin/KasAdmRpt.h"
+
+#include "admin/Invent.h"
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "fiscal/FiscReg.h"
+#include "journal/Jrn.h"
+#include "journal/JrnNames.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/SortMerge.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+
+std::function<DocListEditor *(QWidget *, const DocListEditor::Setup &)> KasAdmRpt::docEditorMaker;
+std::function<int(const QString &, const QString &, QWidget *)> KasAdmRpt::inventWin;
+
+namespace {
+
+const char kInvList[] = "Инвентаризация/список файлов";
+const char kInvDoc[] = "инвентаризация/файл инвентаризации";
+QString invExt() { return QStringLiteral(".inv"); }
+QString inoOf(const QString &name) { return name.left(name.size() - 4) + QStringLiteral(".ino"); }
+
+// A document name typed in the list: a bare file name of the folder.
+bool bareInvName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9А-Яа-яЁё_.-]+$"));
+    return re.match(name).hasMatch() && !name.contains(QStringLiteral("..")) && name != invExt();
+}
+
+} // namespace
+
+bool KasAdmRpt::invInit()
+{
+    SysLog::logText(QStringLiteral("KasAdmRpt::invInit:"));
+    m_flInvInitOk = false;
+    m_invSfFn = m_workDir + QStringLiteral("/invsf.bin");
+    BinTabDsr *list = tabDsr ? tabDsr->getBinTabDsr(QString::fromUtf8(kInvList)) : nullptr;
+    if (!list || !fileKesh) {
+        SysLog::logErrT(tr("Инвентаризация. Нет описателя файла - <%1>.").arg(m_invSfFn));
+        return false;
+    }
+    fileKesh->setFileAttr(m_invSfFn, list, false, false, true);
+    bool ok = false;
+    auto *inv = new Invent(getInvDir(), &ok, this);
+    SysLog::logText(QStringLiteral("KasAdmRpt::invInit ok: %1").arg(ok ? "true" : "false"));
+    if (!ok) {
+        delete inv;
+        lastMsg(1, tr("Инвентаризация - ошибка программы."));
+        return false;
+    }
+    delete m_invent;
+    m_invent = inv;
+    m_invOptFn = inv->optFile();
+    m_invDsr = inv->docDsr();
+    m_flInvInitOk = true;
+    return true;
+}
+
+bool KasAdmRpt::creInvSf()
+{
+    const QString dir = getInvDir();
+    const QStringList names = QDir(dir).entryList({QStringLiteral("*") + invExt()}, QDir::Files, QDir::Name);
+    BinTabDsr *list = fileKesh ? fileKesh->getFileDsr(m_invSfFn) : nullptr;
+    QFile out(m_invSfFn);
+    if (!list || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastMsg(1, tr("Не открыт рабочий файл для записи - <%1>.").arg(m_invSfFn));
+        return false;
+    }
+    const int recLen = m_invDsr ? m_invDsr->recLen : 0;
+    for (const QString &n : names) {
+        const QFileInfo fi(dir + n);
+        const QStringList texts{n, fi.lastModified().toString(QStringLiteral("dd-MM-yy")),
+                                fi.lastModified().toString(QStringLiteral("HH:mm")),
+                                QString::number(recLen > 0 ? fi.size() / recLen : 0),
+                                QFileInfo::exists(dir + inoOf(n)) ? QStringLiteral("+") : QStringLiteral(" ")};
+        int err = 0, errType = 0;
+        std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(list, texts, &err, true, &errType, false));
+        if (!rec || err != -1) {  // -1: every text converted
+            lastMsg(1, tr("Ошибка преобразования."));
+            break;
+        }
+        out.write(*rec);
+    }
+    out.close();
+    fileKesh->reload(m_invSfFn);
+    return true;
+}
+
+int KasAdmRpt::rptInvent(const QString &name, QWidget *parent)
+{
+    SysLog::logText(QStringLiteral("KasAdmRpt::rptInvent:"));
+    begEntry(name, parent);
+    DocListEditor::Setup st;
+    st.file = m_invSfFn;
+    st.dsr = fileKesh ? fileKesh->getFileDsr(m_invSfFn) : nullptr;
+    st.name = st.title = st.keys = QString::fromUtf8(kInvList);
+    st.obrazCap = tr("Печать");
+    st.iskatCap = tr("Редактир.");
+    st.vibratCap = tr("Инвент.");
+    st.answers = true;
+    std::unique_ptr<DocListEditor> ed(docEditorMaker && st.dsr ? docEditorMaker(parent, st) : nullptr);
+    if (!ed)
+        return rptError(tr("Таблица <%1> - ошибка программы.").arg(QString::fromUtf8(kInvList)));
+    ed->onIzmen = [this](const QString &o, const QString &n, BinFldDsr *f) { slInvIzmenPol(o, n, f); };
+    ed->onDobav = [this](int row) { slInvDobavRec(row); };
+    ed->onUdal = [this](int row) { slInvUdalRec(row); };
+    m_docEd = ed.get();
+    int rc = 0;
+    while (rc == 0) {
+        if (!creInvSf()) {
+            rc = 1;
+            break;
+        }
+        const int row = ed->exec();
+        if (row < 0)
+            break;
+        const QString file = fileKesh->getReprFromFile(m_invSfFn, row, QStringLiteral("файл"), QStringLiteral("0,r, ")).trimmed();
+        const QString fk = ed->lastFkName();
+        SysLog::logText(QStringLiteral("KasAdmRpt::rptInvent curinv: %1 %2 %3").arg(row).arg(file, fk));
+        if (file.isEmpty() || !bareInvName(file)) {
+            ed->error(tr("Недопустимое имя файла <%1>.").arg(file));
+            continue;
+        }
+        if (fk == tr("Редактир.")) {
+            rc = prosmInvent(file);
+        } else if (fk == tr("Печать")) {
+            const QString path = getInvDir() + file, txt = path + QStringLiteral(".txt");
+            const QString opt = getInvOption(QStringLiteral("печать файла инвентаризации"), tr("преобразовать в текстовый"));
+            SysLog::logText(QStringLiteral("KasAdmRpt::rptInvent print: %1 %2 %3").arg(path, txt, opt));
+            if (opt == tr("печатать")) {
+                rc = printInvent(file);
+            } else if (opt == tr("преобразовать в текстовый")) {
+                const int r = jrn ? jrn->tovrptFileToTxtFile(path, txt, ',') : 1;
+                if (r == 0)
+                    ed->msg(tr("Файл %1 преобразован в текстовый").arg(file));
+                else
+                    ed->error(tr("Файл %1. Ошибка преобразования в текстовый").arg(file));
+            } else {
+                ed->error(tr("Инвентаризация: опция запрос не реализована."));
+            }
+        } else {
+            rc = invent(file);
+        }
+    }
+    m_docEd = nullptr;
+    return rc;
+}
+
+int KasAdmRpt::invent(const QString &file)
+{
+    const QString path = getInvDir() + file;
+    const int made = inventWin ? inventWin(getInvDir(), file, m_rptParent) : -1;
+    if (made < 0)
+        return rptError(tr("Инвентаризация - ошибка программы."));
+    setRptExecWin(m_rptParent);
+    progress(m_rptName + tr(": сортировка."), 0, 0);
+    const qint64 size = QFileInfo(path).size();
+    SortMerge sm(int(qMin<qint64>(size / 2 + 2 * size + 2, 64 * 1024 * 1024)));
+    if (!sm.stSort(path, m_invDsr))
+        return rptError(tr("Ошибка сортировки файла инвентаризации %1, %2 ").arg(path, sm.errorString()));
+    delRptExecWin();
+    return 0;
+}
+
+int KasAdmRpt::prosmInvent(const QString &file)
+{
+    const QString path = getInvDir() + file;
+    if (fileKesh && m_invDsr)
+        fileKesh->setFileAttr(path, m_invDsr, false, false, true);
+    DocListEditor::Setup st;
+    st.file = path;
+    st.dsr = m_invDsr;
+    st.name = QString::fromUtf8(kInvDoc);
+    st.title = tr("Инвентаризация %1").arg(file);
+    st.keys = QStringLiteral("Редактор двоичного файла");
+    std::unique_ptr<DocListEditor> ed(docEditorMaker && st.dsr ? docEditorMaker(m_rptParent, st) : nullptr);
+    if (!ed)
+        return rptError(tr("Таблица <%1> - ошибка программы.").arg(QString::fromUtf8(kInvDoc)));
+    ed->exec();
+    return 0;
+}
+
+int KasAdmRpt::printInvent(const QString &file)
+{
+    SysLog::logText(QStringLiteral("KasAdmRpt::printInvent: %1").arg(file));
+    const QString path = getInvDir() + file;
+    const QDateTime changed = QFileInfo(path).lastModified();
+    QString fname = file;
+    QDate date = changed.date();
+    QTime time = changed.time();
+    m_prnSum = 0;
+    m_prnNom = 0;
+    QList<TypeReg> regs{creRegBigSumma(QStringLiteral("сумма"), &m_prnSum), creRegInteger(QStringLiteral("товном"), &m_prnNom),
+                        creRegString(QStringLiteral("файл"), &fname), creRegDate(QStringLiteral("инвент._дата"), &date),
+                        TypeReg{QStringLiteral("инвент._время"), &time, BinFldDsr::TIMEHM, nullptr}};
+    QFile in(path);
+    if (!m_invDsr || m_invDsr->recLen <= 0 || !in.open(QIODevice::ReadOnly))
+        return rptError(tr("Не открыт файл %1 для чтения.").arg(path));
+    const int len = m_invDsr->recLen;
+    return printRpt(QStringLiteral("инвентаризация"), &regs, [&]() {
+        int rc = printLines(QByteArray(), 1);
+        SysLog::logText(QStringLiteral("KasAdmRpt::printInvent print:"));
+        while (rc == 0) {
+            QByteArray rec = in.read(len);
+            if (rec.size() < len)
+                break;
+            ++m_prnNom;
+            m_prnSum += TabDsr::int64FromRec(&rec, m_invent ? m_invent->summaFld : nullptr);
+            rc = printLines(rec, 0);
+        }
+        return rc != 0 ? rc : printLines(QByteArray(), 2);
+    }, m_invDsr);
+}
+
+void KasAdmRpt::slInvDobavRec(int row)
+{
+    const int n = (m_invent ? m_invent->getDocNum() : 0) + 1;
+    if (m_invent)
+        m_invent->setDocNum(n);
+    const QString name = kkiizzzz(QString(), n, 0) + invExt();
+    SysLog::logText(QStringLiteral("KasAdmRpt::slInvDobavRec: %1 %2").arg(row).arg(name));
+    if (!m_docEd)
+        return;
+    const QString path = getInvDir() + name;
+    if (QFileInfo::exists(path)) {
+        m_docEd->setOtvet(false, tr("Файл <%1> уже есть.").arg(name));
+        return;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        m_docEd->setOtvet(false, tr("Не создан файл <%1>.").arg(path));
+        return;
+    }
+    f.close();
+    fileKesh->setReprToFile(m_invSfFn, row, QStringLiteral("файл"), name);
+    m_docEd->setOtvet(true, QString());
+}
+
+void KasAdmRpt::slInvIzmenPol(const QString &oldText, const QString &newText, BinFldDsr *fld)
+{
+    const QString fn = fld ? fld->name : QString();
+    SysLog::logText(QStringLiteral("KasAdmRpt::slInvIzmenPol: %1 %2 %3").arg(oldText, newText, fn));
+    if (!m_docEd)
+        return;
+    if (fn != QStringLiteral("файл")) {
+        m_docEd->setOtvet(true, QString());
+        return;
+    }
+    const QString oldName = oldText.trimmed(), newName = newText.trimmed();
+    if (!newName.endsWith(invExt())) {
+        m_docEd->setOtvet(false, tr("Расширение должно быть <.inv>."));
+        return;
+    }
+    if (!bareInvName(newName)) {
+        m_docEd->setOtvet(false, tr("Недопустимое имя файла <%1>.").arg(newName));
+        return;
+    }
+    if (newName == oldName) {
+        m_docEd->setOtvet(true, QString());
+        return;
+    }
+    const QString dir = getInvDir(), newPath = dir + newName;
+    // No document is ever made over another.
+    if (QFileInfo::exists(newPath)) {
+        m_docEd->setOtvet(false, tr("Файл <%1> уже есть.").arg(newName));
+        return;
+    }
+    const QString oldPath = dir + oldName;
+    if (!oldName.isEmpty() && bareInvName(oldName) && QFileInfo::exists(oldPath)) {
+        if (!QFile::rename(oldPath, newPath)) {
+            m_docEd->setOtvet(false, tr("Не переименован файл <%1> в файл <%2>.").arg(oldPath, newPath));
+            return;
+        }
+        if (QFileInfo::exists(dir + inoOf(oldName)))
+            QFile::rename(dir + inoOf(oldName), dir + inoOf(newName));
+    } else {
+        QFile f(newPath);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_docEd->setOtvet(false, tr("Не создан файл <%1>.").arg(newPath));
+            return;
+        }
+    }
+    m_docEd->setOtvet(true, QString());
+}
+
+void KasAdmRpt::slInvUdalRec(int row)
+{
+    const QString name = fileKesh->getReprFromFile(m_invSfFn, row, QStringLiteral("файл"), QStringLiteral("0,r, ")).trimmed();
+    const QString path = getInvDir() + name;
+    SysLog::logText(QStringLiteral("KasAdmRpt::slInvUdalRec: %1").arg(path));
+    if (!m_docEd)
+        return;
+    if (!name.isEmpty() && bareInvName(name) && QFileInfo::exists(path)) {
+        if (!QFile::remove(path)) {
+            m_docEd->setOtvet(false, tr("Не удалён файл <%1>.").arg(path));
+            return;
+        }
+        QFile::remove(getInvDir() + inoOf(name));
+    }
+    m_docEd->setOtvet(true, QString());
+}

@@ -1,0 +1,418 @@
+// The inventory and goods-receipt documents on the administrator's side in a
+// temporary work folder: the options and the document layout, the list of
+// inventories with its answers to the table editor (played by a scripted
+// editor), printing on the software register, the text conversion, the sort
+// after a count, and the acceptance acts.
+
+#include "AdmRptTestUtil.h"
+
+#include "admin/DocListEditor.h"
+#include "admin/Invent.h"
+#include "admin/win/DocListWin.h"
+#include "directories/Prihod.h"
+#include "journal/JrnNames.h"
+#include "tables/FileKesh.h"
+
+#include <QFileInfo>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace z7test;
+
+QT_BEGIN_NAMESPACE
+// Texts in the failure messages as they read.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join(QLatin1Char('|')).toStdString(); }
+QT_END_NAMESPACE
+
+namespace {
+
+// The table editor as the list entries see it: each exec runs the next
+// step of the script, which adds, changes or deletes a row as the editor
+// would (the row is in the file before the question) and ends on a row
+// with a key caption, or -1.
+class ScriptEditor : public DocListEditor
+{
+public:
+    struct Step
+    {
+        std::function<void(ScriptEditor &)> act;
+        int row = -1;
+        QString fk;
+    };
+    ScriptEditor(const Setup &s, QList<Step> *steps, QStringList *log) : st(s), script(steps), seen(log) {}
+    int exec() override
+    {
+        if (script->isEmpty())
+            return -1;
+        const Step s = script->takeFirst();
+        if (s.act)
+            s.act(*this);
+        fk = s.fk;
+        return s.row;
+    }
+    QString lastFkName() const override { return fk; }
+    void setOtvet(bool yes, const QString &text) override
+    {
+        answered = true;
+        yesLast = yes;
+        if (!yes)
+            *seen << text;
+    }
+    void msg(const QString &text) override { *seen << text; }
+    void error(const QString &text) override { *seen << text; }
+
+    // The editor's side of an addition: a default row appended, then asked;
+    // a refused row is taken out again.
+    bool add()
+    {
+        const int row = fileKesh->getRowsOfFile(st.file, false);
+        fileKesh->dobRec(st.file, st.dsr->dfltRec);
+        answered = false;
+        onDobav(row);
+        if (!answered || !yesLast)
+            fileKesh->udalRec(st.file, row);
+        return answered && yesLast;
+    }
+    bool rename(int row, const QString &to)
+    {
+        const QString old = fileKesh->getReprFromFile(st.file, row, QStringLiteral("файл"), QStringLiteral("0,r, ")).trimmed();
+        answered = false;
+        onIzmen(old, to, TabDsr::getTabFld(st.dsr, QStringLiteral("файл")));
+        if (answered && yesLast)
+            fileKesh->setReprToFile(st.file, row, QStringLiteral("файл"), to);
+        return answered && yesLast;
+    }
+    bool remove(int row)
+    {
+        answered = false;
+        onUdal(row);
+        if (answered && yesLast)
+            fileKesh->udalRec(st.file, row);
+        return answered && yesLast;
+    }
+    QString file(int row) const
+    {
+        return fileKesh->getReprFromFile(st.file, row, QStringLiteral("файл"), QStringLiteral("0,r, ")).trimmed();
+    }
+
+    Setup st;
+    QList<Step> *script;
+    QStringList *seen;
+    QString fk;
+    bool answered = false, yesLast = false;
+};
+
+class KasAdmRptInvTest : public AdmRptTest
+{
+protected:
+    void SetUp() override
+    {
+        AdmRptTest::SetUp();
+        for (const char *res : {":/data/tab/kinvent.xml", ":/data/sys/kinvscr.xml", ":/data/tab/kprihod.xml"}) {
+            QFile f(QString::fromLatin1(res));
+            ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();
+        }
+        ASSERT_TRUE(adm.invInit()) << adm.getLastMsg().toStdString();
+        ASSERT_TRUE(adm.prhInit()) << adm.getLastMsg().toStdString();
+        KasAdmRpt::docEditorMaker = [this](QWidget *, const DocListEditor::Setup &s) -> DocListEditor * {
+            setups << s.name + QLatin1Char('|') + s.title;
+            auto *e = new ScriptEditor(s, &steps, &seen);
+            return e;
+        };
+    }
+    void TearDown() override
+    {
+        KasAdmRpt::docEditorMaker = nullptr;
+        KasAdmRpt::inventWin = nullptr;
+        KasAdmRpt::prihodWin = nullptr;
+        AdmRptTest::TearDown();
+    }
+    QString inv(const QString &name) const { return dat(name); }
+    QByteArray rec(const QByteArray &goods, int kolvo, int summa) { return adm.resInvent()->docRec(goods, kolvo, summa); }
+    // The list rows as "file size mark".
+    QStringList rows()
+    {
+        QStringList r;
+        const QString fn = adm.invSfFile();
+        for (int i = 0; i < fk.getRowsOfFile(fn, false); ++i) {
+            auto t = [&](const char *f) { return fk.getReprFromFile(fn, i, QString::fromUtf8(f), QStringLiteral("0,r, ")).trimmed(); };
+            r << t("файл") + QLatin1Char(' ') + t("размер") + QLatin1Char(' ') + t("выгр");
+        }
+        return r;
+    }
+    int run() { return adm.execReport(QStringLiteral("КА: Инвентаризация"), nullptr); }
+
+    QList<ScriptEditor::Step> steps;
+    QStringList seen, setups;
+};
+
+TEST_F(KasAdmRptInvTest, OptionsAndTheDocumentLayout)
+{
+    Invent *res = adm.resInvent();
+    ASSERT_NE(res, nullptr);
+    // No options written yet: the goods-report layout, the switches off.
+    EXPECT_FALSE(res->journalLayout());
+    EXPECT_FALSE(res->confirmInput());
+    EXPECT_FALSE(res->sumSame());
+    EXPECT_FALSE(res->exitBan());
+    EXPECT_EQ(res->getDocNum(), 0);
+    ASSERT_NE(adm.getInvDsr(), nullptr);
+    EXPECT_EQ(adm.getInvDsr()->recLen, rec(goodsA, 1000, 6250).size());
+    QByteArray r = rec(goodsA, 2000, 12500);
+    EXPECT_EQ(TabDsr::intFromRec(&r, res->kolvoFld), 2000);
+    EXPECT_EQ(TabDsr::int64FromRec(&r, res->summaFld), 12500);
+    EXPECT_EQ(TabDsr::reprFromRec(&r, res->kodFld, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("100"));
+    EXPECT_EQ(TabDsr::reprFromRec(&r, res->nameFld, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("Молоко"));
+    res->setDocNum(17);
+    EXPECT_EQ(res->getDocNum(), 17);
+    EXPECT_EQ(adm.getInvOption(QStringLiteral("номер документа"), QString()), QStringLiteral("17"));
+
+    // Another format: the journal goods record of the journal's length.
+    Invent other(adm.getInvDir(), nullptr);
+    fk.setReprToFile(other.optFile(), 0, QStringLiteral("подтверждать ввод"), QStringLiteral("+"));
+    fk.setReprToFile(other.optFile(), 0, QStringLiteral("суммировать одинаковые"), QStringLiteral("+"));
+    BinTabDsr *opt = fk.getFileDsr(other.optFile());
+    ASSERT_NE(opt, nullptr);
+    BinFldDsr *format = TabDsr::getTabFld(opt, QStringLiteral("формат файла"));
+    ASSERT_NE(format, nullptr);
+    ASSERT_TRUE(format->enumTexts);
+    format->enumTexts->append(QStringLiteral("журнал продаж"));
+    fk.setReprToFile(other.optFile(), 0, QStringLiteral("формат файла"), QStringLiteral("журнал продаж"));
+    ASSERT_TRUE(other.setDirDsr(adm.getInvDir()));
+    format->enumTexts->removeLast();
+    EXPECT_TRUE(other.journalLayout());
+    EXPECT_TRUE(other.confirmInput());
+    EXPECT_TRUE(other.sumSame());
+    EXPECT_EQ(other.docDsr()->recLen, j().recLen);
+    QByteArray t = tov(goodsB, 3000, 9000);
+    EXPECT_EQ(TabDsr::reprFromRec(&t, other.kodFld, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("200"));
+    EXPECT_EQ(TabDsr::intFromRec(&t, other.kolvoFld), 3000);
+}
+
+TEST_F(KasAdmRptInvTest, TheListAddsRenamesAndDeletesDocuments)
+{
+    const QString first = kkiizzzz(QString(), 1, 0) + QStringLiteral(".inv");
+    const QString second = kkiizzzz(QString(), 2, 0) + QStringLiteral(".inv");
+    const QString third = kkiizzzz(QString(), 3, 0) + QStringLiteral(".inv");
+    EXPECT_EQ(first, QStringLiteral("01000001.inv"));
+    QStringList shown;
+    // An empty folder gives an empty list; adding numbers from 1.
+    steps << ScriptEditor::Step{[&](ScriptEditor &e) {
+        shown << rows().join(',');
+        EXPECT_TRUE(e.add());
+        EXPECT_EQ(e.file(0), first);
+    }, -1, QString()};
+    EXPECT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(shown, QStringList{QString()});
+    EXPECT_TRUE(QFileInfo::exists(inv(first)));
+    EXPECT_EQ(adm.resInvent()->getDocNum(), 1);
+
+    // The next number taken already: refused, the number used up; the next
+    // try takes the following one.
+    ASSERT_TRUE(writeBytes(inv(second), rec(goodsA, 1000, 6250)));
+    steps << ScriptEditor::Step{[&](ScriptEditor &e) {
+        EXPECT_FALSE(e.add());
+        EXPECT_TRUE(e.add());
+        shown << rows().join(',');
+    }, -1, QString()};
+    seen.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Файл <%1> уже есть.").arg(second)});
+    EXPECT_TRUE(QFileInfo::exists(inv(third)));
+    EXPECT_EQ(readBytes(inv(second)), rec(goodsA, 1000, 6250));
+
+    // Renames: the extension, a path, an existing document, a vanished row.
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("01000002.ino")), "x"));
+    steps << ScriptEditor::Step{[&](ScriptEditor &e) {
+        shown << rows().join(',');
+        EXPECT_FALSE(e.rename(0, QStringLiteral("a.txt")));
+        EXPECT_FALSE(e.rename(0, QStringLiteral("../x.inv")));
+        EXPECT_FALSE(e.rename(0, QStringLiteral("a/x.inv")));
+        // The first document's file goes; its row is renamed to the second.
+        ASSERT_TRUE(QFile::remove(inv(first)));
+        EXPECT_FALSE(e.rename(0, second));
+        EXPECT_TRUE(e.rename(0, QStringLiteral("new.inv")));
+        EXPECT_TRUE(e.rename(2, QStringLiteral("moved.inv")));
+    }, -1, QString()};
+    seen.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(shown.last(), QStringLiteral("01000001.inv 0 -,01000002.inv 1 +,01000003.inv 0 -"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Расширение должно быть <.inv>."),
+                                 QStringLiteral("Недопустимое имя файла <../x.inv>."),
+                                 QStringLiteral("Недопустимое имя файла <a/x.inv>."),
+                                 QStringLiteral("Файл <%1> уже есть.").arg(second)}));
+    EXPECT_EQ(readBytes(inv(second)), rec(goodsA, 1000, 6250));
+    EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("new.inv"))));
+    EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("moved.inv"))));
+    EXPECT_FALSE(QFileInfo::exists(inv(third)));
+    EXPECT_FALSE(QFileInfo::exists(dat(QStringLiteral("x.inv"))));
+
+    // Deleting takes the unload mark with it; a vanished file is no error.
+    steps << ScriptEditor::Step{[&](ScriptEditor &e) {
+        shown << rows().join(',');
+        EXPECT_EQ(e.file(0), second);
+        EXPECT_TRUE(e.remove(0));
+        ASSERT_TRUE(QFile::remove(inv(QStringLiteral("moved.inv"))));
+        EXPECT_TRUE(e.remove(0));
+    }, -1, QString()};
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(shown.last(), QStringLiteral("01000002.inv 1 +,moved.inv 0 -,new.inv 0 -"));
+    EXPECT_FALSE(QFileInfo::exists(inv(second)));
+    EXPECT_FALSE(QFileInfo::exists(inv(QStringLiteral("01000002.ino"))));
+    EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("new.inv"))));
+}
+
+TEST_F(KasAdmRptInvTest, PrintConvertCountAndView)
+{
+    // Unsorted records: Хлеб (200) before Молоко (100).
+    const QByteArray b = rec(goodsB, 2000, 6000), a = rec(goodsA, 1500, 9375);
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("d.inv")), b + a));
+    QStringList shown;
+    // The option empty: "Печать" converts into "<path>.txt" with commas.
+    steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Печать")};
+    steps << ScriptEditor::Step{[&](ScriptEditor &) { shown << rows().join(','); }, -1, QString()};
+    EXPECT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Файл d.inv преобразован в текстовый")});
+    const QString txt = QString::fromUtf8(readBytes(inv(QStringLiteral("d.inv.txt"))));
+    EXPECT_TRUE(txt.contains(QStringLiteral("Хлеб"))) << txt.toStdString();
+    EXPECT_TRUE(txt.contains(QLatin1Char(','))) << txt.toStdString();
+
+    // Printing: the head, each record numbered, the total of their amounts.
+    if (!fk.isFileExists(adm.m_invOptFn))
+        ASSERT_EQ(fk.creFileDflt(adm.m_invOptFn), 0);
+    ASSERT_TRUE(fk.setReprToFile(adm.m_invOptFn, 0, QStringLiteral("печать файла инвентаризации"), QStringLiteral("печатать")));
+    sim.lines.clear();
+    steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Печать")};
+    EXPECT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+    const QString tape = sim.lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(tape.contains(QStringLiteral("Инвентаризация"))) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("d.inv"))) << tape.toStdString();
+    QStringList numbered;
+    for (const QString &l : qAsConst(sim.lines))
+        if (!l.isEmpty() && l.at(0).isDigit() && l.contains(QLatin1Char('.')) && !l.contains(QLatin1Char('-')))
+            numbered << l.section(QLatin1Char(' '), 0, 1).trimmed();
+    EXPECT_EQ(numbered, (QStringList{QStringLiteral("1.00000200 Хлеб"), QStringLiteral("2.00000100 Молоко")}))
+        << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("Всего на сумму"))) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("=153.75"))) << tape.toStdString();
+
+    // A count: the window writes, then the document is sorted and the list
+    // shows its records.
+    QStringList counted;
+    KasAdmRpt::inventWin = [&](const QString &dir, const QString &file, QWidget *) {
+        counted << file;
+        QFile f(dir + file);
+        EXPECT_TRUE(f.open(QIODevice::Append));
+        f.write(rec(goodsB, 1000, 3000));
+        return 0;
+    };
+    steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Инвент.")};
+    steps << ScriptEditor::Step{[&](ScriptEditor &) { shown << rows().join(','); }, -1, QString()};
+    EXPECT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(counted, QStringList{QStringLiteral("d.inv")});
+    EXPECT_EQ(shown.last(), QStringLiteral("d.inv 3 -"));
+    const QByteArray sorted = readBytes(inv(QStringLiteral("d.inv")));
+    ASSERT_EQ(sorted.size(), 3 * a.size());
+    EXPECT_EQ(sorted.left(a.size()), a);
+
+    // Without a count window the entry ends with its error; viewing opens
+    // the document's records.
+    KasAdmRpt::inventWin = nullptr;
+    steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Инвент.")};
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(adm.getLastMsg(), QStringLiteral("Инвентаризация - ошибка программы."));
+    setups.clear();
+    steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Редактир.")};
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(setups.last(), QStringLiteral("инвентаризация/файл инвентаризации|Инвентаризация d.inv"));
+}
+
+TEST_F(KasAdmRptInvTest, AcceptanceActs)
+{
+    Prihod *p = adm.resPrihod();
+    ASSERT_NE(p, nullptr);
+    const QString dir = adm.getPrhDir();
+    int added = -1;
+    steps << ScriptEditor::Step{[&](ScriptEditor &e) {
+        EXPECT_TRUE(e.add());
+        added = p->getNomDoc(0);
+    }, -1, QString()};
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
+    ASSERT_GT(added, 0);
+    const QString act = Prihod::prhFnFromNomDoc(added);
+    EXPECT_TRUE(QFileInfo::exists(dir + act));
+
+    // Printing an act: its header, one position, the total.
+    fk.setReprToFile(p->aktiFn, 0, QStringLiteral("номер ТТН"), QStringLiteral("T-15"));
+    fk.setReprToFile(p->aktiFn, 0, QStringLiteral("номер Акта"), QStringLiteral("A-7"));
+    fk.setReprToFile(p->aktiFn, 0, QStringLiteral("дата Акта"), QStringLiteral("16-12-26"));
+    p->setFile(act);
+    ASSERT_TRUE(fk.dobRec(dir + act, p->aktDsr->dfltRec));
+    fk.setReprToFile(dir + act, 0, QStringLiteral("код"), QStringLiteral("100"));
+    fk.setReprToFile(dir + act, 0, QStringLiteral("название"), QStringLiteral("Молоко"));
+    fk.setReprToFile(dir + act, 0, QStringLiteral("факт.сумма"), QStringLiteral("125.00"));
+    sim.lines.clear();
+    steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Печать")};
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
+    const QString tape = sim.lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(tape.contains(QStringLiteral("Акт № A-7 от 16-12-26"))) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("По ТТН № T-15"))) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("Молоко"))) << tape.toStdString();
+    EXPECT_TRUE(tape.contains(QStringLiteral("125.00"))) << tape.toStdString();
+
+    // Receiving runs the window over the act; deleting takes its companion.
+    QStringList received;
+    KasAdmRpt::prihodWin = [&](Prihod *, const QString &file, const QString &title, QWidget *) {
+        received << file + QLatin1Char('|') + title;
+        return 0;
+    };
+    steps << ScriptEditor::Step{nullptr, 0, QStringLiteral("Приём")};
+    ASSERT_TRUE(writeBytes(QString(dir + act).replace(QStringLiteral(".prh.bin"), QStringLiteral(".pro.bin")), "x"));
+    steps << ScriptEditor::Step{[&](ScriptEditor &e) { EXPECT_TRUE(e.remove(0)); }, -1, QString()};
+    EXPECT_EQ(adm.execReport(QStringLiteral("КА: Приём товара"), nullptr), 0) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(received, QStringList{act + QStringLiteral("|Приём товара. Акт № A-7 от 16-12-26")});
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty()) << QDir(dir).entryList(QDir::Files).join(' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The list in the real table editor offscreen: a document added by its key
+// is on the disk and in the list the administrator sees.
+class KasAdmRptInvWinTest : public KasAdmRptInvTest
+{
+protected:
+    void SetUp() override
+    {
+        KasAdmRptInvTest::SetUp();
+        QFile f(QStringLiteral(":/data/sys/redbin.xml"));
+        ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+        DocListWin::install();
+    }
+};
+
+TEST_F(KasAdmRptInvWinTest, TheListAddsADocumentByItsKey)
+{
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("old.inv")), rec(goodsA, 1000, 6250) + rec(goodsB, 2000, 6000)));
+    QStringList cells;
+    answerModal([&](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_F3);
+        QTableWidget *t = w->findChild<QTableWidget *>();
+        if (t)
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c)
+                    if (t->item(r, c) && !t->item(r, c)->text().trimmed().isEmpty())
+                        cells << t->item(r, c)->text().trimmed();
+        shoot(w, QStringLiteral("inventory-list"));
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(run(), 0) << adm.getLastMsg().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(inv(QStringLiteral("01000001.inv"))));
+    EXPECT_TRUE(cells.contains(QStringLiteral("old.inv"))) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("2"))) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("01000001.inv"))) << cells.join('|').toStdString();
+}
+
+} // namespace
