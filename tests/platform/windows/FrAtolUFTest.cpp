@@ -1,9 +1,7 @@
 // FrAtolUF: the receipt flow with the real journal model into a temporary
 // exchange folder, the text items of its printing and the non-fiscal
 // document, and the operations it refuses.
-#include "journal/ReceiptTestUtil.h"
-
-#include "platform/windows/jsonreceipt/FrAtolUF.h"
+#include "JsonUFEnv.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -15,59 +13,6 @@
 using namespace z7test;
 
 namespace {
-
-class AtolUF : public ReceiptTest
-{
-protected:
-    FrAtolUF fr;
-    QTemporaryDir obm;
-    QString savedObm;
-
-    void SetUp() override
-    {
-        ReceiptTest::SetUp();
-        m.sprav.dop5Fld = m.sprav.otdelFld;
-        taxTables(0);
-        nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
-        const QString obr = work.path() + QStringLiteral("/jsonuf/");
-        QDir().mkpath(obr);
-        QDirIterator it(QStringLiteral(":/data/jsonuf"));
-        while (it.hasNext()) {
-            it.next();
-            QFile::copy(it.filePath(), obr + it.fileName());
-        }
-        savedObm = sobmPath;
-        sobmPath = obm.path();
-        TypeDopOborudFrParam p;
-        p.isMain = true;
-        ASSERT_EQ(fr.init(p), 0);
-        fr.jsStampAt = QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0));
-        fr.tellorName = QStringLiteral("Кассир");
-    }
-    void TearDown() override
-    {
-        sobmPath = savedObm;
-        ReceiptTest::TearDown();
-    }
-    void sale(int kop)
-    {
-        ASSERT_TRUE(chek.clear());
-        chek.putRec(header());
-        chek.chekType = 2;
-        chek.printChek = 1;
-        chek.putRec(tov(goodsA, 1000, kop));
-        chek.itog = kop;
-        chek.poluch = kop;
-        chek.nal = kop;
-    }
-    QJsonObject lastDoc()
-    {
-        QFile f(fr.jsLastFile);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-    QStringList written() const { return QDir(fr.jsonChekPath).entryList(QDir::Files); }
-};
 
 TEST_F(AtolUF, SaleBecomesOneDocumentUnderTheRegisteredSystem)
 {
