@@ -133,8 +133,12 @@ bool SysLoad::testDopObor()
                                                  "АТОЛ PD-2800", "Симулятор", "АТОЛ PD-280"})},
                                 {port, ports}},
                                oneDefaultRow);
-    const bool dqr = checkTable(QStringLiteral("Дисплей QR-кода"),
-                                {{nazv, utf8List({"Отсутствует", "Симулятор"})}, {port, ports}}, oneDefaultRow);
+    QStringList dqrs = utf8List({"Отсутствует", "Симулятор"});
+#ifdef Q_OS_WIN
+    // The display of the Windows build's driver library.
+    dqrs << QStringLiteral("Mertech");
+#endif
+    const bool dqr = checkTable(QStringLiteral("Дисплей QR-кода"), {{nazv, dqrs}, {port, ports}}, oneDefaultRow);
     const bool sc = checkTable(
         QStringLiteral("Сканер штрихкода"),
         {{nazv, utf8List({"Отсутствует", "USB-клав.эмулятор", "По COM-порту", "DL9800 Сканер+Весы"})},

@@ -48,8 +48,8 @@ const FrModel FrModels[] = {
     {"MStar", 0, true},          {"ESC/POS ЧП", 1, true},      {"RidozPP7X ЧП", 1, true},
     {"CUSTOM ЧП", 1, true},      {"Меркурий-119Ф", 0, true},
 #ifdef Q_OS_WIN
-    {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, false},
-    {"ВикиПринт_DRV-ФР", 0, true}, {"POScenterUF", 0, false}, {"AtolUF", 0, false},
+    {"АТОЛ_DRV-ФР", 0, true},   {"АТОЛ_DRV-ФР ЧП", 1, false}, {"MSPOS ЧП", 1, true},
+    {"ВикиПринт_DRV-ФР", 0, true}, {"POScenterUF", 0, true}, {"AtolUF", 0, true},
 #else
     {"Меркурий-119Ф1.2", 0, true}, {"Встроенный ЧП", 1, true},
 #endif

@@ -33,6 +33,7 @@
 #include "tables/SysAdm.h"
 
 #ifdef Q_OS_WIN
+#include "platform/windows/devices/WinDqr.h"
 #include "platform/windows/devices/WinPinpad.h"
 #endif
 
@@ -59,7 +60,12 @@ template <class Driver> static Wgt *makeWgt()
     return new Driver();
 }
 
-static const Model DqrModels[] = {{"Отсутствует", true}, {"Симулятор", true}};
+static const Model DqrModels[] = {{"Отсутствует", true}, {"Симулятор", true},
+#ifdef Q_OS_WIN
+                                  // The drivers of the Windows build's library (makeWinDqr).
+                                  {"Mertech", true},
+#endif
+};
 static const WgtModel WgtModels[] = {
     {"Отсутствуют", makeWgt<WgNo>},
     {"Меркурий 31х", makeWgt<WgMerc>},
@@ -139,6 +145,10 @@ DqrPok *SysLoad::getDqr(const TypeDopOborudDqrParam &parm, bool *ok)
         return nullptr;
     if (m == &DqrModels[1])
         return new DqrSimul();
+#ifdef Q_OS_WIN
+    if (DqrPok *d = makeWinDqr(parm.name))
+        return d;
+#endif
     return new DqrNo();
 }
 

@@ -111,6 +111,15 @@ void SysLoad::setProtocolParam()
 
 void SysLoad::setRegimRabParam()
 {
+    // Whatever the outcome, the model sees the mode and its address.
+    struct Publish {
+        SysLoad *s;
+        ~Publish()
+        {
+            workModeName = s->regRabName;
+            workModeAddress = s->regRabIpAdr;
+        }
+    } publish{this};
     regRabName.clear();
     regRabIfc.clear();
     regRabIpAdr.clear();

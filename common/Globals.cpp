@@ -29,6 +29,8 @@ QString PROJECT_COMPILE_DATE = compileDate();
 QString PROJECT_COMPILE_TIME = compileTime();
 
 QString srabPath;
+QString workModeName;
+QString workModeAddress;
 QString *term_type = new QString(QStringLiteral("front"));
 QString *sappPath = new QString();
 QString sobmPath;

@@ -21,6 +21,10 @@ extern QString *term_type;
 // The program folder followed by the separator.
 extern QString *sappPath;
 extern QString sobmPath;
+// The installation's work mode ("ККМ", "ПРИНТЧЕК" ...) and the "IP адрес"
+// entry of that mode, as the start-up read them from the configuration.
+extern QString workModeName;
+extern QString workModeAddress;
 // The last USB medium that was inserted (its device name).
 extern QString lastInsertUSBDev;
 

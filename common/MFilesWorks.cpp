@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTextStream>
 
+#ifdef Q_OS_WIN
+#include "WinPlatform.h"
+#else
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -17,22 +20,32 @@ static bool statFolder(const QString &path, struct stat *st, struct statvfs *vfs
     return ::stat(p.constData(), st) == 0 && ::statvfs(p.constData(), vfs) == 0;
 }
 
+#endif
+
 qint64 MFilesWorks::getFreeSpace(const QString &path)
 {
+#ifdef Q_OS_WIN
+    return WinPlatform::freeSpace(path);
+#else
     struct stat st;
     struct statvfs vfs;
     if (path.isEmpty() || !statFolder(path, &st, &vfs))
         return 0;
     return qint64(vfs.f_bavail) * qint64(st.st_blksize);
+#endif
 }
 
 qint64 MFilesWorks::getTotalSpace(const QString &path)
 {
+#ifdef Q_OS_WIN
+    return WinPlatform::totalSpace(path);
+#else
     struct stat st;
     struct statvfs vfs;
     if (path.isEmpty() || !statFolder(path, &st, &vfs))
         return 0;
     return qint64(vfs.f_blocks) * qint64(st.st_blksize);
+#endif
 }
 
 QString MFilesWorks::getApplicationFileName()

@@ -7,6 +7,9 @@
 #include "common/MFilesWorks.h"
 #include "common/SysLog.h"
 #include "MRunFunction.h"
+#ifdef Q_OS_WIN
+#include "WinPlatform.h"
+#endif
 
 #include <QDate>
 #include <QDebug>
@@ -172,6 +175,9 @@ void MLogSystem::setLogSystemParams(QSettings &settings, bool rotate)
 
 QString MLogSystem::archiveLogs(const QString &name, const QDir &folder)
 {
+#ifdef Q_OS_WIN
+    return WinPlatform::archiveLogs(name, folder);
+#endif
     const QString archive = QStringLiteral("%1.zip").arg(name);
     QProcess zip;
     zip.start(QStringLiteral("zip"), QStringList() << QStringLiteral("-r8") << archive << folder.absolutePath());
@@ -224,6 +230,9 @@ static QString archiveInPrivateFolder(MLogSystem &log, const QString &prefix, co
 
 QString MLogSystem::archiveAllLogs()
 {
+#ifdef Q_OS_WIN
+    return WinPlatform::archiveAllLogs(fLogFileName, QDateTime::currentDateTime());
+#endif
     if (fLogFileName.isEmpty())
         return QString();
     QString product = mlogProductName();

@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#ifdef Q_OS_WIN
+#include "WinPlatform.h"
+#endif
+
 QString MMemoryWorks::meminfoFile = QStringLiteral("/proc/meminfo");
 
 QStringList MMemoryWorks::getMemoryInfo()
@@ -39,10 +43,18 @@ int MMemoryWorks::memoryValue(const QStringList &lines, const QString &key)
 
 int MMemoryWorks::GetTotalMemory()
 {
+#ifdef Q_OS_WIN
+    return WinPlatform::totalMemoryKb();
+#else
     return memoryValue(getMemoryInfo(), QStringLiteral("MemTotal:"));
+#endif
 }
 
 int MMemoryWorks::GetFreeMemory()
 {
+#ifdef Q_OS_WIN
+    return WinPlatform::freeMemoryKb();
+#else
     return memoryValue(getMemoryInfo(), QStringLiteral("MemFree:"));
+#endif
 }

@@ -34,6 +34,10 @@ public:
     // Runs a named service operation of the driver.
     virtual void prog(const QString &cmd) = 0;
 
+    // The payment link of the displays' link test: its host is a reserved
+    // example name, so scanning the test code pays nobody.
+    static QString sampleLink();
+
     // The settings; neither built-in driver fills them.
     TypeDopOborudDqrParam dqrParam;
 };

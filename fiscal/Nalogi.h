@@ -57,9 +57,10 @@ public:
     QString getOption(int fr, const QString &field) const;
     int setOption(int fr, const QString &field, const QString &text);
     void dbgOption(int fr, const QString &caption);
-    int setNalog(int fr, int nomFr, int stavka, const QString &nazv);
-    int setNalogNlg(int fr, int row, int nomFr, int stavka, const QString &nazv);
-    void setXml(int fr);
+    // The register drivers' tax set-up; virtual so that a test can record it.
+    virtual int setNalog(int fr, int nomFr, int stavka, const QString &nazv);
+    virtual int setNalogNlg(int fr, int row, int nomFr, int stavka, const QString &nazv);
+    virtual void setXml(int fr);
     void setSysNalogOblDflt(int fr);
     void skipSysNalogOblDflt(int fr);
     NalogiRez resetTabMfr(const QString &table);

@@ -17,10 +17,6 @@ std::function<DqrSimulView *()> DqrSimul::viewFactory;
 namespace {
 const QString kFolder = QStringLiteral("Дисплей QR-кода/Симулятор/");
 const QString kTable = QStringLiteral("Положение и размеры окна");
-// The test code: a payment link whose host is a reserved example name, so
-// scanning it can pay nobody.
-const QString kSampleLink = QStringLiteral("https://qr.example.com/A1B2C3D4E5F60718293A4B5C6D7E8F90?"
-                                           "type=02&bank=10000001&sum=21900&cur=RUB&crc=C08B");
 } // namespace
 
 DqrSimul::DqrSimul(QObject *parent)
@@ -155,7 +151,7 @@ void DqrSimul::testLink()
     putERROR();
     waitTimeout(3000);
     clear();
-    setQR(kSampleLink);
+    setQR(sampleLink());
     waitTimeout(6000);
     clear();
 }

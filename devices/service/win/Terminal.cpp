@@ -1,5 +1,7 @@
 #include "devices/service/win/Terminal.h"
 
+#include "devices/service/OleTest.h"
+
 #include "app/SysLoad.h"
 #include "app/TermProc.h"
 #include "common/FileUtils.h"
@@ -41,12 +43,22 @@ Terminal::Terminal()
 
 Terminal::~Terminal()
 {
+    // The window's widgets lose their focus as they go: the focus guard must
+    // not put it back on a dying input line.
+    focusGuard = false;
+    if (qApp)
+        disconnect(qApp, &QApplication::focusChanged, this, &Terminal::slFocusChanged);
+    delete oleTest;
     delete dialog;
 }
 
 QWidget *Terminal::init(QWidget *parent)
 {
     SysLoad::logText(QStringLiteral("Terminal::init:"));
+#ifdef Q_OS_WIN
+    if (!oleTest)
+        oleTest = new OleTest(sobmPath + QStringLiteral("/oletest.log"));
+#endif
     parentW = parent;
     dialog = new PoiskWin(QStringLiteral("PskTestComWin"), nullptr, parent);
     dialog->setWindowFlags(Qt::FramelessWindowHint);
@@ -225,6 +237,12 @@ void Terminal::slExec()
         toVivod(line);
         return;
     }
+#ifdef Q_OS_WIN
+    if (line.startsWith(QLatin1String("ole"))) {
+        pOleTest(line);
+        return;
+    }
+#endif
     if (head == QLatin1String("ln")) {
         if (pLnTest(line) != 0)
             return;
@@ -245,6 +263,17 @@ void Terminal::slExec()
             return;
         }
     }
+}
+
+int Terminal::pOleTest(const QString &line)
+{
+    qDebug().noquote() << QStringLiteral("Terminal::pOleTest:") << line;
+    if (!oleTest)
+        return 1;
+    const int rc = oleTest->cmd(line);
+    qDebug().noquote() << QStringLiteral("Terminal::pOleTest rc:") << rc << oleTest->getLastMsg();
+    toVivod(QStringLiteral("%1\r\nrc=%2\r\n%3\r\n").arg(line).arg(rc).arg(oleTest->getLastMsg()));
+    return rc;
 }
 
 bool Terminal::runShell(const QString &line)

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 class LineEdit;
+class OleTest;
 class PoiskWin;
 class QKeyEvent;
 class QLabel;
@@ -48,6 +49,9 @@ public:
     int pCmdFomFile();
     int pFlParm(const QString &line);
     int pFlTest(const QString &line);
+    // A line for the OLE component's test client; shows the line, the code
+    // and the answer. The desktop build makes the client at init.
+    int pOleTest(const QString &line);
 
     QWidget *parentW = nullptr;
     PoiskWin *dialog = nullptr;
@@ -69,6 +73,7 @@ public:
     QString cmdFileName;
     QString fileLine;
     QStringList runList;
+    OleTest *oleTest = nullptr;   // owned
 
 public slots:
     void slExit();

@@ -6,6 +6,8 @@
 #include "common/Globals.h"
 #include "fiscal/FmtChk.h"
 #include "fiscal/Nalogi.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlTabDsr.h"
 #include "journal/JrnCurCh.h"
 
 #include <QDebug>
@@ -15,79 +17,24 @@ FrAtolUF::FrAtolUF(QObject *parent)
     : FiscReg(parent)
 {
     drvNameText = tr("AtolUF");
+    baseName = drvNameText;
     frNameText = drvNameText;
-    filePrefix = QStringLiteral("fratoluf");
+    filePrefix = baseKey;
     lastFdNom = 0;
     lastDokNom = -1;
     taxSystems = 0;
     tabPrefix = QStringLiteral("ФР/");
+    fmtChk = new FmtChk(this);
 }
 
-int FrAtolUF::init(TypeDopOborudFrParam param)
+FrAtolUF::~FrAtolUF()
 {
-    qDebug() << "FrAtolUF::init:" << srabPath;
-    frParam = param;
-    flFN = param.hasFn;
-    dopFlag = param.isMain ? 0 : 1;
-    tabPrefix = param.isMain ? QStringLiteral("ФР/") : QStringLiteral("Доп. ФР/");
-    // The additional register's key keeps the "dop" of its first start-up.
-    if (!param.isMain && !filePrefix.startsWith(QStringLiteral("dop")))
-        filePrefix = QStringLiteral("dop") + filePrefix;
-    jsFrIndex = dopFlag;
-    setDbgParm(param.msgLevel);
-    gatherCardKinds();
-    frNameText = tr("AtolUF");
-    jsonChekPath = sobmPath + QStringLiteral("/log/fratoluf/");
-    jsonObrPath = srabPath + QStringLiteral("/jsonuf/");
-    mkpath(jsonChekPath);
-    if (!QDir(jsonObrPath).exists())
-        return 503;
-    ffdVersion = 1;
-    getStatFN();
-    // The general system alone until the register's own list is read.
-    taxSystems = nalogi && !nalogi->systBits.isEmpty() ? quint16(nalogi->systBits.first()) : 1;
-    initSpsRaschUF();
-    initPprUF();
-    if (nalogi)
-        nalogi->setSysNalogOblDflt(dopFlag);
-    initSnoUF();
-    return setNalogi();
-}
-
-int FrAtolUF::test(TypeDopOborudFrParam param, QString *)
-{
-    return init(param);
-}
-
-void FrAtolUF::setDbgParm(int bits)
-{
-    dbg = bits & 1;
-    qDebug() << "FrAtolUF::setDbgParm:" << bits << dbg;
+    if (tabsDsr && tabDsr)
+        tabDsr->xmlObjs->removeAll(tabsDsr);
+    delete tabsDsr;
 }
 
 int FrAtolUF::setNalogi() { return setNalogiUF(); }
-
-FrTypeStat FrAtolUF::stat(QString caller)
-{
-    qDebug() << "FrAtolUF::stat:" << caller;
-    frStat = FrTypeStat();
-    frStat.fnPresent = 1;
-    frStat.lastFd = lastFdNom;
-    return frStat;
-}
-
-FrTypeStat FrAtolUF::errToStat(int rc)
-{
-    FrTypeStat s = frStat;
-    s.rc = rc;
-    s.rcBak = rc;
-    return s;
-}
-
-QString FrAtolUF::getErrText(int rc)
-{
-    return rc == err2Code ? err2Text : QString();
-}
 
 FrTypeDokRez FrAtolUF::vnes(int summa, JrnCurCh *)
 {
@@ -144,17 +91,6 @@ FrTypeDokRez FrAtolUF::zRpt(JrnCurCh *)
     return FrTypeDokRez();
 }
 
-int FrAtolUF::getErr24chasa() { return 68; }
-
-int FrAtolUF::getLastFdRekv(FrTypeFdRekv *rekv)
-{
-    if (!flFN || !rekv)
-        return false;
-    getStatFN();
-    rekv->rc = 0;
-    rekv->fdNumber = lastFdNom;
-    return true;
-}
 
 int FrAtolUF::testKtn(JrnCurCh *, QString, int &status, QString &msg)
 {
@@ -221,27 +157,18 @@ TypeReg FrAtolUF::getReg(QString name, bool *)
     return reg;
 }
 int FrAtolUF::tabToFile(QString) { return 0; }
-int FrAtolUF::tabFromFile(QString) { return 0; }
 int FrAtolUF::tabNoFile(QString) { return 0; }
-QPair<int, QString> FrAtolUF::tabProg(QString, QWidget *) { return qMakePair(flFN ? 0 : 1, QString()); }
 QString FrAtolUF::drvName() { return drvNameText; }
 QString FrAtolUF::frName() { return frNameText; }
-void FrAtolUF::setErrList() {}
 int FrAtolUF::printEgaisKvit(JrnCurCh *) { return 0; }
 int FrAtolUF::printQRcode(QString) { return 0; }
 int FrAtolUF::getFlFN() { return 0; }
 int FrAtolUF::testIoOFD() { return 0; }
-int FrAtolUF::fiscRpt(QString, QWidget *) { return 0; }
-int FrAtolUF::fiscaliz(QString, QString, QString, QString) { return 0; }
-int FrAtolUF::fiscRptDat(QString, QDate, QDate, bool) { return 0; }
-int FrAtolUF::fiscRptSmen(QString, int, int, bool) { return 0; }
-FrTypeParmRez FrAtolUF::fiscGetParm(QString) { return FrTypeParmRez(); }
 int FrAtolUF::execRptReg(RptNi *) { return 0; }
 int FrAtolUF::execRptPere(RptNi *) { return 0; }
 int FrAtolUF::getItogiReg(RptNi *) { return 0; }
 int FrAtolUF::rptNomDok(int, int) { return 0; }
 int FrAtolUF::rptArhFN(int) { return 0; }
-int FrAtolUF::initDopPrn(TypeDopOborudDopPrnParam) { return 0; }
 int FrAtolUF::printTovNfc(JrnCurCh *, int, QString) { return 0; }
 int FrAtolUF::servOper() { return 0; }
 int FrAtolUF::specOper(QString, QString *rez)

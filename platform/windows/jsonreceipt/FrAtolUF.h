@@ -2,9 +2,14 @@
 #define Z7_PLATFORM_WINDOWS_JSONRECEIPT_FRATOLUF_H
 
 #include "fiscal/FiscReg.h"
+#include "fiscal/TypeTabListItem.h"
+#include "tables/TypeReg.h"
 
 #include <QList>
 #include <QStringList>
+
+class BinTabDsr;
+class XmlTabDsr;
 
 // A register of the desktop build that drives no device: each receipt becomes
 // one JSON document (the register base's receipt builder) handed to an
@@ -15,6 +20,7 @@ class FrAtolUF : public FiscReg
     Q_OBJECT
 public:
     explicit FrAtolUF(QObject *parent = nullptr);
+    ~FrAtolUF() override;
 
     int init(TypeDopOborudFrParam param) override;
     int startAvtoriz() override;
@@ -101,6 +107,29 @@ public:
     void setDbgParm(int bits) override;
 
 
+    // ---- Set-up (FrAtolUFInit.cpp) ----
+    void setFrParam(const TypeDopOborudFrParam &param);
+    int setOption();
+    bool setOptDflt();
+    bool setKtnOptDflt();
+    int getOpl();
+    bool writeOplFile();
+    void creRegs();
+
+    // ---- Status, texts and the service menu (FrAtolUFStat.cpp) ----
+    virtual int errToLastMsg(int rc);
+    int getZavNom();
+    int getItogiRegLoc();
+    void itogiReg();
+    QPair<int, XmlTabDsr *> getVirtTabs(const QString &group);
+    QStringList sostLines() const;
+
+    // The twin's own codes for this driver's ones (1201, 1202, 1210, 1211,
+    // 1230, 1231, 1232, 1233); this driver answers its own.
+    virtual int rcOf(int code) const { return code; }
+    // Stops start-up when the receipt templates cannot be read.
+    virtual bool fmtFailStops() const { return false; }
+
     // Own printing into the text-item buffer.
     int printline(const QString &text, int align);
     int printbold(const QString &text, int align);
@@ -122,6 +151,29 @@ public:
     QStringList oplNames{tr("НАЛИЧНЫЕ"), tr("БЕЗНАЛИЧНЫЕ"), tr("ОПЛАТА3"), tr("ОПЛАТА4")};
     QList<int> cardKinds;        // record kinds that carry card or receipt texts
     bool dbg = false;
+
+    QString cls = QStringLiteral("FrAtolUF");   // the class name of the trace lines
+    QString baseKey = QStringLiteral("fratoluf");
+    QString baseName;                           // the driver's own register name
+    QString zavNomConst = QStringLiteral("000000000012345");
+    bool flDopPrn = false;       // started as an additional printer
+    // Table descriptions and files of the driver's group.
+    BinTabDsr *dtpDsr = nullptr, *bdrDsr = nullptr, *optDsr = nullptr, *oplDsr = nullptr, *mdlDsr = nullptr,
+              *ofdDsr = nullptr, *serDsr = nullptr, *ktnDsr = nullptr;
+    QString optFile, ofdFile, mdlFile, serFile, ktnFile, oplFile;
+    XmlTabDsr *tabsDsr = nullptr;
+    QList<TypeTabListItem> tabList;
+    QString lastTabErr;          // the last table whose description was missing
+    // Options.
+    int progonLines = 2, cplFld = 40, cpbFld = 20, qrSize = 6, djaNom = 0;
+    bool qrPrint = true, chekShift = false;
+    // Kept for the register list.
+    int lastSmena = 0, curSmena = 0, chekNom = 0;
+    int cashInDrawer = 0;
+    QString lastMsgs;            // messages collected by errToLastMsg
+    QList<TypeReg> regs;
+    QStringList repLines;        // the report lines of "Состояние ККТ"
+    int modelNumber = 0;
 
 private:
     void gatherCardKinds();

@@ -47,7 +47,8 @@ int FrAtolUF::openChek(int type, int sno)
 
 int FrAtolUF::closeChek()
 {
-    return closeChekUF();
+    const int rc = closeChekUF();
+    return rc == 1232 ? rcOf(rc) : rc;
 }
 
 FrTypeItogRez FrAtolUF::itog(JrnCurCh *chek)
@@ -59,7 +60,7 @@ FrTypeItogRez FrAtolUF::itog(JrnCurCh *chek)
     if (fmtChk)
         fmtChk->setCurChek(chek);
     if (!chek || !jrn) {
-        rez.rc = RcNoSno;
+        rez.rc = rcOf(RcNoSno);
         return rez;
     }
     // The receipt's taxation system.
@@ -67,12 +68,12 @@ FrTypeItogRez FrAtolUF::itog(JrnCurCh *chek)
     if (!nalogi || !nalogi->ifOdnaSystNalogObl(taxSystems, &nom)) {
         int idx = -1;
         if (!chek->getSystNalogObl(dopFlag, &idx) || !nalogi || idx < 0 || idx >= nalogi->systBits.size()) {
-            rez.rc = RcNoSno;
+            rez.rc = rcOf(RcNoSno);
             return rez;
         }
         const int bit = nalogi->systBits.at(idx);
         if ((taxSystems & bit) == 0) {
-            rez.rc = RcSnoNotReg;
+            rez.rc = rcOf(RcSnoNotReg);
             return rez;
         }
         nom = nalogi->nomSystNalogObl(bit);

@@ -4,6 +4,7 @@
 // register), and the window's keys, touches and focus. With Z7_SHOT_DIR set
 // (run under xvfb-run) the console is saved there as a PNG to look at.
 #include "devices/service/win/Terminal.h"
+#include "devices/service/OleTest.h"
 
 #include "app/SysLoad.h"
 #include "common/Globals.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,6 +226,31 @@ TEST_F(TerminalWin, KeysTouchesAndFocus)
     EXPECT_EQ(during, dlg);
     EXPECT_EQ(pwidScMc, nullptr);
     EXPECT_EQ(t.dialog, nullptr);
+}
+
+TEST_F(TerminalWin, TheOleClientsAnswerInTheOutput)
+{
+    // The component on a free loopback port answers "ver" with "1.2.3".
+    QUdpSocket component;
+    ASSERT_TRUE(component.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QObject::connect(&component, &QUdpSocket::readyRead, [&] {
+        while (component.hasPendingDatagrams()) {
+            QByteArray d(int(component.pendingDatagramSize()), '\0');
+            QHostAddress from;
+            quint16 port = 0;
+            component.readDatagram(d.data(), d.size(), &from, &port);
+            component.writeDatagram(QByteArray(1, d.at(0)) + d.at(1) + '\0' + "1.2.3", from, port);
+        }
+    });
+    // Without a client (the terminal build) the line shows nothing.
+    EXPECT_EQ(t.pOleTest(QStringLiteral("ole ver")), 1);
+    t.oleTest = new OleTest(sobmPath + QStringLiteral("/oletest.log"));
+    t.oleTest->waitMs = 2000;
+    t.oleTest->init();
+    t.oleTest->peerPort = component.localPort();
+    t.vivod->clear();
+    EXPECT_EQ(t.pOleTest(QStringLiteral("ole ver")), 0);
+    EXPECT_EQ(t.vivod->toPlainText(), QStringLiteral("ole ver\nrc=0\n1.2.3\n"));
 }
 
 } // namespace

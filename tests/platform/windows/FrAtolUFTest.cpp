@@ -1,9 +1,10 @@
 // FrAtolUF: the receipt flow with the real journal model into a temporary
 // exchange folder, the text items of its printing and the non-fiscal
 // document, and the operations it refuses.
-#include "journal/ReceiptTestUtil.h"
+#include "JsonUFEnv.h"
 
-#include "platform/windows/jsonreceipt/FrAtolUF.h"
+#include "directories/SpravKas.h"
+#include "tables/BinTabDsr.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -15,59 +16,6 @@
 using namespace z7test;
 
 namespace {
-
-class AtolUF : public ReceiptTest
-{
-protected:
-    FrAtolUF fr;
-    QTemporaryDir obm;
-    QString savedObm;
-
-    void SetUp() override
-    {
-        ReceiptTest::SetUp();
-        m.sprav.dop5Fld = m.sprav.otdelFld;
-        taxTables(0);
-        nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
-        const QString obr = work.path() + QStringLiteral("/jsonuf/");
-        QDir().mkpath(obr);
-        QDirIterator it(QStringLiteral(":/data/jsonuf"));
-        while (it.hasNext()) {
-            it.next();
-            QFile::copy(it.filePath(), obr + it.fileName());
-        }
-        savedObm = sobmPath;
-        sobmPath = obm.path();
-        TypeDopOborudFrParam p;
-        p.isMain = true;
-        ASSERT_EQ(fr.init(p), 0);
-        fr.jsStampAt = QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0));
-        fr.tellorName = QStringLiteral("Кассир");
-    }
-    void TearDown() override
-    {
-        sobmPath = savedObm;
-        ReceiptTest::TearDown();
-    }
-    void sale(int kop)
-    {
-        ASSERT_TRUE(chek.clear());
-        chek.putRec(header());
-        chek.chekType = 2;
-        chek.printChek = 1;
-        chek.putRec(tov(goodsA, 1000, kop));
-        chek.itog = kop;
-        chek.poluch = kop;
-        chek.nal = kop;
-    }
-    QJsonObject lastDoc()
-    {
-        QFile f(fr.jsLastFile);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-    QStringList written() const { return QDir(fr.jsonChekPath).entryList(QDir::Files); }
-};
 
 TEST_F(AtolUF, SaleBecomesOneDocumentUnderTheRegisteredSystem)
 {
@@ -178,6 +126,51 @@ TEST_F(AtolUF, AdditionalRegisterKeepsItsKeyAcrossStartUps)
         EXPECT_EQ(dop.filePrefix, QStringLiteral("dopfratoluf")) << run;
     }
     EXPECT_EQ(fr.filePrefix, QStringLiteral("fratoluf"));
+}
+
+TEST_F(AtolUF, TheOperatorsInnAndALineWithoutDepartment)
+{
+    // The cashiers' requisites: cashier 5 has an INN, cashier 6 none.
+    QFile x(QStringLiteral(":/data/tab/kprpolpr.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+    SpravKas kas;
+    kas.rekvDsr = m.reg->getBinTabDsr(QStringLiteral("Права и пользователи/Реквизиты для ОФД"));
+    ASSERT_TRUE(kas.rekvDsr);
+    kas.fldRekvNomer = TabDsr::getTabFld(kas.rekvDsr, QStringLiteral("номер"));
+    kas.fldRekvInn = TabDsr::getTabFld(kas.rekvDsr, QStringLiteral("ИНН"));
+    kas.fldRekvFio = TabDsr::getTabFld(kas.rekvDsr, QStringLiteral("ФИО"));
+    kas.rekvFn = QStringLiteral("/prm/kasrekv.bin");
+    table(kas.rekvFn, kas.rekvDsr);
+    QByteArray file;
+    for (const QStringList &row : {QStringList{"5", "Петров П.", "500100732259"}, QStringList{"6", "Сидорова", ""}}) {
+        int err = 0;
+        std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(kas.rekvDsr, row, &err, true, nullptr, false));
+        ASSERT_TRUE(rec && err < 0);
+        file += *rec;
+    }
+    ASSERT_TRUE(fk.setFile(kas.rekvFn, file));
+    SpravKas *keptKas = spravkas;
+    spravkas = &kas;
+    for (int nom : {5, 6}) {
+        fr.tellorNom = nom;
+        sale(100);
+        ASSERT_EQ(fr.itog(&chek).rc, 0);
+        const QJsonObject op = lastDoc().value(QStringLiteral("operator")).toObject();
+        EXPECT_EQ(op.value(QStringLiteral("name")).toString(), QStringLiteral("Кассир")) << nom;
+        EXPECT_EQ(op.value(QStringLiteral("vatin")).toString(), nom == 5 ? QStringLiteral("500100732259") : QString())
+            << nom;
+        EXPECT_EQ(op.contains(QStringLiteral("vatin")), nom == 5);
+    }
+    spravkas = keptKas;
+    // A journal without a department field sends department 0.
+    BinFldDsr *keptOtdel = jrn->jtOtdel;
+    jrn->jtOtdel = nullptr;
+    sale(100);
+    const int rc = fr.itog(&chek).rc;
+    jrn->jtOtdel = keptOtdel;
+    ASSERT_EQ(rc, 0);
+    const QJsonObject item = lastDoc().value(QStringLiteral("items")).toArray().at(0).toObject();
+    EXPECT_EQ(item.value(QStringLiteral("department")).toInt(-1), 0);
 }
 
 } // namespace

@@ -177,4 +177,42 @@ TEST_F(VikiTab, ServicePrograms)
     EXPECT_EQ(fr.tabProg(QStringLiteral("что-то"), nullptr), qMakePair(0, QString()));
 }
 
+// The tax model as the driver's VAT set-up sees it: each call in order.
+struct RecordingNalogi : Nalogi {
+    QStringList calls;
+    int setNalog(int r, int nomFr, int stavka, const QString &nazv) override
+    {
+        calls << QStringLiteral("setNalog(%1, %2, %3, %4)").arg(r).arg(nomFr).arg(stavka).arg(nazv);
+        return 0;
+    }
+    int setNalogNlg(int r, int row, int nomFr, int stavka, const QString &nazv) override
+    {
+        calls << QStringLiteral("setNalogNlg(%1, %2, %3, %4, %5)").arg(r).arg(row).arg(nomFr).arg(stavka).arg(nazv);
+        return 0;
+    }
+    void setXml(int r) override { calls << QStringLiteral("setXml(%1)").arg(r); }
+};
+
+TEST_F(VikiTab, TheVatNumbersOfTheRegisterRowByRow)
+{
+    RecordingNalogi rec;
+    nalogi = &rec;
+    const QStringList rows = {
+        QStringLiteral("1, 1000, НДС 10%"),    QStringLiteral("2, 0, НДС 0%"),         QStringLiteral("3, 0, НДС не облагается"),
+        QStringLiteral("4, 2000, НДС 20/120%"), QStringLiteral("5, 1000, НДС 10/110%"), QStringLiteral("6, 500, НДС 5%"),
+        QStringLiteral("7, 700, НДС 7%"),       QStringLiteral("8, 500, НДС 5/105%"),   QStringLiteral("9, 700, НДС 7/107%"),
+        QStringLiteral("10, 2200, НДС 22%"),    QStringLiteral("11, 2200, НДС 22/122%"), QStringLiteral("0, 0, НДС по умолчанию")};
+    for (int r : {0, 1}) {
+        rec.calls.clear();
+        fr.dopFlag = r;
+        EXPECT_EQ(fr.setNalogi(), 0);
+        QStringList want;
+        for (const QString &row : rows)
+            want << QStringLiteral("setNalog(%1, %2)").arg(r).arg(row);
+        want << QStringLiteral("setNalogNlg(%1, 1, 0, 2000, НДС 20%)").arg(r) << QStringLiteral("setXml(%1)").arg(r);
+        EXPECT_EQ(rec.calls, want) << r;
+    }
+    nalogi = &env.nl;
+}
+
 } // namespace

@@ -257,6 +257,7 @@ TEST_F(VikiMrk, TheRegistersDecisionOnAMark)
     // The accepted code goes to the register with its unit and result.
     validation(15, 1);
     sell(code);
+    expectVikiGolden("mark_accepted.log", lib.callLog());
     EXPECT_EQ(lib.calls.filter(add).value(0).left(add.size() + 27),
               QStringLiteral("libAddMarkCode(\"%1\", 1, ").arg(code).left(add.size() + 27));
     EXPECT_TRUE(lib.calls.filter(add).value(0).endsWith(QStringLiteral(", 15)"))) << lib.callLog().toStdString();
@@ -344,6 +345,9 @@ TEST_F(VikiItog, PaymentKindsAndTheBuyer)
 {
     // Kind 4 alone: its name inside the receipt and one non-cash payment.
     sale(0, 0, 0, 50000);
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    expectVikiGolden("itog_opl4.log", lib.callLog());
+    sale(0, 0, 0, 50000);
     chek.innPok = QString(70, QLatin1Char('7'));
     chek.nazvPok = QString(70, QChar(0x0416));
     EXPECT_EQ(fr.itog(&chek).rc, 0);
@@ -384,6 +388,63 @@ TEST_F(VikiItog, BankSlipLinesGoInsideTheReceiptBeforeTheSubtotal)
     EXPECT_EQ(lib.calls.count(slip), 1) << lib.callLog().toStdString();
     EXPECT_LT(lib.calls.indexOf(slip), lib.calls.indexOf(QStringLiteral("libSubTotal()")));
     EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")), QStringList{QStringLiteral("libAddPayment(1, 50000, \"\")")});
+    // A card row of the bank-receipt options with "банковский чек в чек ФР"
+    // off: the slip stays out of the receipt, the payment is the same.
+    nt.dsrKreKrt = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Оплата по кредитной карте"));
+    nt.fnKreKrt = QStringLiteral("/prm/nastr.krekrt");
+    table(nt.fnKreKrt, nt.dsrKreKrt);
+    nt.initKreKrt();
+    fk.setReprToFile(nt.fnKreKrt, 0, QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-"));
+    bool inChek = true;
+    ASSERT_TRUE(nt.getKreKrtOpt(2, 2, nullptr, nullptr, nullptr, &inChek));
+    ASSERT_FALSE(inChek);
+    sale(0, 0, 50000, 0);
+    chek.putRec(j().creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОДОБРЕНО 123456")));
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_TRUE(lib.calls.filter(QStringLiteral("ОДОБРЕНО")).isEmpty()) << lib.callLog().toStdString();
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")), QStringList{QStringLiteral("libAddPayment(1, 50000, \"\")")});
+}
+
+TEST_F(VikiItog, AmountsReachTheRegisterInKopecksAndThePriceInRoubles)
+{
+    // 123.45 of goods paid with 200.01 in cash.
+    ASSERT_TRUE(chek.clear());
+    chek.putRec(header());
+    chek.putRec(tov(goods(QStringLiteral("1"), QStringLiteral("1")), 1000, 12345));
+    chek.chekType = 2;
+    chek.itog = 12345;
+    chek.nal = 12345;
+    chek.poluch = 20001;
+    chek.opl2 = chek.opl4 = chek.predopl = 0;
+    lib.calls.clear();
+    EXPECT_EQ(fr.itog(&chek).rc, 0);
+    EXPECT_TRUE(lib.calls.filter(QStringLiteral("libAddPositionLarge")).value(0).contains(QStringLiteral(", 1.000, 123.450, ")))
+        << lib.callLog().toStdString();
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libAddPayment")), QStringList{QStringLiteral("libAddPayment(0, 20001, \"\")")});
+    EXPECT_EQ(lib.calls.filter(QStringLiteral("libCompareSum")), QStringList{QStringLiteral("libCompareSum(12345)")});
+}
+
+TEST_F(VikiItog, AShortCloseAnswerKeepsThePreviousDocumentsRequisites)
+{
+    // The register closes with five fields and the read-back fails: the
+    // receipt number is field 0, FD, sign, date and time stay as they were.
+    fr.lastChekSign = 111;
+    fr.lastChekDate = QDate(2026, 12, 18);
+    fr.lastChekTime = QTime(9, 0, 0);
+    sale(50000, 50000, 0, 0);
+    lib.once[QStringLiteral("libCloseDocument")] = {PiritDouble::ok(
+        {QStringLiteral("13"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")})};
+    lib.once[QStringLiteral("libGetReceiptData:2")] = {PiritDouble::failed(1008)};
+    const FrTypeItogRez r = fr.itog(&chek);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.dokNom, 13);
+    EXPECT_EQ(fr.lastChekNom, 13);
+    EXPECT_EQ(fr.lastFdNom, 57);
+    EXPECT_EQ(fr.lastChekSign, 111);
+    EXPECT_EQ(fr.lastChekDate, QDate(2026, 12, 18));
+    EXPECT_EQ(fr.lastChekTime, QTime(9, 0, 0));
+    EXPECT_FALSE(fr.chekOpen);
+    EXPECT_FALSE(fr.fiscDoc);
 }
 
 TEST_F(VikiItog, TheReceiptsTaxationSystemOnARegisterOfSeveral)

@@ -1,0 +1,88 @@
+#ifndef Z7_PLATFORM_WINDOWS_MSPOS_FRMSPOSCP6_H
+#define Z7_PLATFORM_WINDOWS_MSPOS_FRMSPOSCP6_H
+
+// The receipt printer of an MSPOS terminal ("MSPOS ЧП") under the software
+// fiscal register. An outside print service of the terminal prints what the
+// till leaves in a shared folder: each document is assembled line by line in
+// "tmpchek.txt" (Windows-1251, CR LF), handed over by renaming it to the
+// command file "curchek.txt", and answered by the service in "rezchek.txt"
+// (UTF-8; its first field "0" done, "77" not connected, anything else a
+// failure). The service confirms the link with "lnkcomb.txt". The exchange is
+// live only in the installation's work mode "ПРИНТЧЕК", whose "IP адрес"
+// entry names the folder; in every other mode the files stay in the work
+// folder's "dat" and every document counts as done.
+//
+// Codes: 15 a line could not be written, 33 the document file could not be
+// opened, 65 the service's failure (or a start-up failure, the text in
+// m_lasterr), 66 no answer in time, 73 no link after three restart passes,
+// 77 the service is not connected, 78 "Доп.параметры" could not be written.
+
+#include "devices/FrSimPrn.h"
+
+class FrMsPosCP6 : public FrSimPrn
+{
+    Q_OBJECT
+public:
+    explicit FrMsPosCP6(QObject *parent = nullptr);
+
+    int init(TypeDopOborudFrParam param) override;
+    int startAvtoriz() override { return 0; }
+    int stopAvtoriz() override { return 0; }
+    int term(QWidget *parent) override;
+    int tehnObnul(int mode, QString text) override;
+    FrTypeStat stat(QString caller) override;
+    FrTypeStat errToStat(int rc) override;
+    int openChek(int type, int sno) override;
+    int openNfcChek(int type) override;
+    int djaOtkr(FrTypeDja *dja) override;
+    int printLine(QString text, int align) override;
+    int printBold(QString text, int align) override;
+    int otrezka(bool full) override;
+    int progon() override;
+    int waitEndPech() override;
+    int tabToFile(QString tab) override;
+    int initDopPrn(TypeDopOborudDopPrnParam param) override;
+    int test(TypeDopOborudFrParam param, QString *report) override;
+    int specOper(QString name, QString *rez) override;
+
+    // ---- The exchange with the print service (FrMsPosCP6Obmen.cpp) ----
+    void ocPrintStr(int dja, int kind);
+    int contDoc(const QString &line);
+    int contLnkTest(const QString &line);
+    int testAndrPrintError(int timeoutMs, const QString &tag);
+    int testSepLink();
+    int testRestart(int passes);
+    int testCombAndrPrintError(int timeoutMs, const QString &tag);
+    int testCombPrintChek();
+    int restartPrintChek();
+    bool printMode() const { return liveMode; }
+
+    // ---- Own operations ----
+    int printTehnObnulMs(int nom, const QString &name);
+    void setZag();
+    int setRekvLog();
+    int getAVSN();
+    void logFr(const QString &text) const;
+
+    QString printchekPath;       // the exchange folder, file names appended as they are
+    bool folderReady = false;
+    bool liveMode = false;       // the work mode "ПРИНТЧЕК"
+    QString tmpFile, curFile, savFile, rezFile, lnkFile, combFile;
+    BinTabDsr *dsrDopParm = nullptr;
+    QString fnDopParm;
+    QString verAndr;             // the print service's Android version; nothing fills it
+    QString hdrText;             // the additional printer's header lines, "%" between them
+    bool verbose = false;
+    // The waits: a time-out is counted in checks of 500 ms, each check
+    // pausing stepMs; a restart pass pauses restartMs the same way.
+    int stepMs = 500;
+    int restartMs = 4000;
+
+private:
+    int searchTmt() const { return frParam.searchTimeoutMs > 0 ? frParam.searchTimeoutMs : 3000; }
+    int commandTmt() const { return frParam.commandTimeoutMs > 0 ? frParam.commandTimeoutMs : 10000; }
+    void pause(int checks) const;
+    int appendLine(const QString &file, const QString &line);
+};
+
+#endif

@@ -1,0 +1,186 @@
+// FrMsPosCP6: the exchange with the terminal's print service through the
+// shared folder — the document file, its hand-over, the result, the link
+// tests and the recovery after a silent service.
+#include "platform/windows/mspos/FrMsPosCP6.h"
+
+#include "common/WaitNoLoop.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QTextCodec>
+#include <QTextStream>
+
+namespace {
+
+bool exists(const QString &f) { return QFile::exists(f); }
+void remove(const QString &f) { QFile::remove(f); }
+
+} // namespace
+
+void FrMsPosCP6::pause(int checks) const
+{
+    for (int i = 0; i < checks; ++i) {
+        WaitNoLoop w(stepMs);
+        w.step(false);
+        QCoreApplication::processEvents();
+    }
+}
+
+int FrMsPosCP6::appendLine(const QString &file, const QString &line)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return 33;
+    f.seek(f.size());
+    QTextStream out(&f);
+    out.setCodec(QTextCodec::codecForName("Windows-1251"));
+    out << line << QStringLiteral("\r\n");
+    out.flush();
+    const bool ok = out.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
+    f.close();
+    return ok ? 0 : 15;
+}
+
+int FrMsPosCP6::contDoc(const QString &line) { return appendLine(tmpFile, line); }
+
+int FrMsPosCP6::contLnkTest(const QString &line) { return appendLine(lnkFile, line); }
+
+void FrMsPosCP6::ocPrintStr(int dja, int kind)
+{
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::ocPrintStr:") << dja << kind;
+    remove(curFile);
+    remove(rezFile);
+    remove(tmpFile);
+    contDoc(QStringLiteral("$$$PRN;1;%1LNK;").arg(dja == 1 ? QStringLiteral("DJA;") : QStringLiteral(";")));
+}
+
+int FrMsPosCP6::waitEndPech()
+{
+    if (!exists(tmpFile))
+        return 0;
+    if (!liveMode)
+        return 0;
+    // A confirmation or a copy left from an earlier document must not stand
+    // for this one.
+    remove(curFile);
+    remove(savFile);
+    remove(combFile);
+    QFile::copy(tmpFile, savFile);
+    QFile::rename(tmpFile, curFile);
+    int rc = testCombPrintChek();
+    if (rc == 0)
+        rc = testAndrPrintError(commandTmt(), QStringLiteral("WEP"));
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::waitEndPech rc:") << rc << m_lasterr;
+    return rc;
+}
+
+int FrMsPosCP6::testAndrPrintError(int timeoutMs, const QString &tag)
+{
+    const int n = timeoutMs / 500;
+    bool found = false;
+    for (int i = 0; i < n; ++i) {
+        if ((found = exists(rezFile)))
+            break;
+        pause(1);
+    }
+    m_lasterr.clear();
+    if (!found) {
+        m_lasterr = tr("Таймаут");
+        qDebug().noquote() << QStringLiteral("FrMsPosCP6::testAndrPrintError err rc:") << tag << 66 << m_lasterr;
+        return 66;
+    }
+    QFile f(rezFile);
+    QString line;
+    if (f.open(QIODevice::ReadOnly)) {
+        QTextStream in(&f);
+        in.setCodec("UTF-8");
+        line = in.readLine().trimmed();
+    }
+    // The first field decides, exactly.
+    const QString code = line.section(QLatin1Char(';'), 0, 0);
+    int rc = 0;
+    if (code == QStringLiteral("0")) {
+        rc = 0;
+    } else if (code == QStringLiteral("77")) {
+        rc = 77;
+        m_lasterr = line.mid(3);
+    } else {
+        rc = 65;
+        m_lasterr = line;
+    }
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::testAndrPrintError err rc:") << tag << rc << m_lasterr;
+    return rc;
+}
+
+int FrMsPosCP6::testCombAndrPrintError(int timeoutMs, const QString &tag)
+{
+    const int n = timeoutMs / 500;
+    bool found = false;
+    for (int i = 0; i < n; ++i) {
+        if ((found = exists(combFile) || exists(rezFile)))
+            break;
+        pause(1);
+    }
+    m_lasterr.clear();
+    if (!found)
+        m_lasterr = tr("Таймаут");
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::testCombAndrPrintError rc:") << tag << found;
+    return found ? 0 : 66;
+}
+
+int FrMsPosCP6::testSepLink()
+{
+    remove(curFile);
+    remove(lnkFile);
+    remove(rezFile);
+    int rc = contLnkTest(QStringLiteral("$$$LNK;"));
+    if (liveMode) {
+        QFile::rename(lnkFile, curFile);
+        rc = testAndrPrintError(searchTmt(), QStringLiteral("TSL"));
+    }
+    remove(rezFile);
+    if (rc == 66) {
+        m_lasterr = tr("Нет связи с принтером");
+        rc = 65;
+    } else if (rc == 77) {
+        m_lasterr = tr("Сервис не подключен");
+    } else {
+        rc = 0;
+    }
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::testSepLink rc:") << rc;
+    return rc;
+}
+
+int FrMsPosCP6::testRestart(int passes)
+{
+    for (int i = 0; i < passes; ++i) {
+        pause(restartMs / 500);
+        if (testSepLink() == 0)
+            return 0;
+    }
+    return passes < 1 ? 0 : 73;
+}
+
+int FrMsPosCP6::testCombPrintChek()
+{
+    if (testCombAndrPrintError(searchTmt(), QStringLiteral("COMB")) == 0)
+        return 0;
+    int rc = restartPrintChek();
+    if (rc != 0)
+        return rc;
+    rc = testRestart(3);
+    if (rc != 0)
+        return rc;
+    // The saved copy goes again, not whatever the link tests left.
+    remove(curFile);
+    QFile::copy(savFile, tmpFile);
+    QFile::rename(tmpFile, curFile);
+    return 0;
+}
+
+int FrMsPosCP6::restartPrintChek()
+{
+    qDebug().noquote() << QStringLiteral("FrMsPosCP6::restartPrintChek:");
+    return 0;
+}

@@ -1,0 +1,355 @@
+// The MSPOS receipt printer on the software register against a scripted
+// print service: a timer-driven watcher of the exchange folder that answers
+// each command file as the case says. Waits are the register's time-outs of
+// 1000 and 2000 ms with shortened pauses.
+#include "platform/windows/mspos/FrMsPosCP6.h"
+#include "platform/windows/devices/WinFr.h"
+
+#include "devices/FrSimTestUtil.h"
+#include "common/Globals.h"
+#include "common/TextPadding.h"
+#include "tables/BinTabDsr.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace z7test;
+
+namespace {
+
+// The print service: on each new "curchek.txt" it notes the command and
+// what the folder held, then does what `answer` says for it.
+struct PrintService {
+    QString dir;
+    QTimer timer;
+    QStringList commands;       // the command files as the service read them
+    QList<bool> combAtSight;    // "lnkcomb.txt" was there when the command came
+    std::function<void(const QString &command, int n)> answer;
+
+    explicit PrintService(const QString &folder) : dir(folder)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start(5);
+    }
+    void write(const QString &name, const QString &text) const
+    {
+        QFile f(dir + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toUtf8());
+    }
+    void poll()
+    {
+        QFile f(dir + QStringLiteral("curchek.txt"));
+        if (!f.exists() || !f.open(QIODevice::ReadOnly))
+            return;
+        const QString cmd = QTextCodec::codecForName("Windows-1251")->toUnicode(f.readAll());
+        f.close();
+        combAtSight << QFile::exists(dir + QStringLiteral("lnkcomb.txt"));
+        commands << cmd;
+        QFile::remove(dir + QStringLiteral("curchek.txt"));
+        if (answer)
+            answer(cmd, commands.size());
+    }
+    // A service that confirms the link and answers every document with the line.
+    void answerDocuments(const QString &line)
+    {
+        answer = [this, line](const QString &cmd, int) {
+            if (cmd.startsWith(QStringLiteral("$$$PRN")))
+                write(QStringLiteral("lnkcomb.txt"), QString());
+            write(QStringLiteral("rezchek.txt"), line);
+        };
+    }
+};
+
+class MsPos : public FrSimEnv
+{
+protected:
+    QTemporaryDir exch;
+    QString folder;
+    std::unique_ptr<FrMsPosCP6> fr;
+
+    void SetUp() override
+    {
+        FrSimEnv::SetUp();
+        static const bool parsed = [] {
+            QFile f(QStringLiteral(":/data/tab/kfrmsposcp.xml"));
+            return tabDsr->xmlFileParser(&f) == 0;
+        }();
+        ASSERT_TRUE(parsed);
+        g.keep(workModeName);
+        g.keep(workModeAddress);
+        folder = exch.path() + QStringLiteral("/");
+        live(true);
+    }
+    // A new driver in or outside the mode "ПРИНТЧЕК", started.
+    void live(bool on, bool main = true)
+    {
+        workModeName = on ? QStringLiteral("ПРИНТЧЕК") : QStringLiteral("ККМ");
+        workModeAddress = folder;
+        fr.reset(new FrMsPosCP6);
+        fr->stepMs = 5;
+        fr->restartMs = 0;
+        fr->clock = [this] { return clockNow; };
+        // 1 on the first start: the software register made its registers anew.
+        ASSERT_LE(fr->init(param(main)), 1) << fr->getErrText(65).toStdString();
+    }
+    static TypeDopOborudFrParam param(bool main)
+    {
+        TypeDopOborudFrParam p;
+        p.isMain = main;
+        p.searchTimeoutMs = 1000;
+        p.commandTimeoutMs = 2000;
+        return p;
+    }
+    QString file(const QString &name) const { return folder + name; }
+    QString content(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QTextCodec::codecForName("Windows-1251")->toUnicode(f.readAll())
+                                           : QString();
+    }
+    // A document of two lines handed over; its result.
+    int document(int kind = 8)
+    {
+        fr->openNfcChek(kind);
+        fr->printLine(QStringLiteral("Сумма 100.00"), 1);
+        fr->printLine(QStringLiteral("Спасибо"), 1);
+        return fr->waitEndPech();
+    }
+};
+
+TEST_F(MsPos, ResultsOfThePrintService)
+{
+    struct Case {
+        const char *line;
+        int rc;
+        const char *text;
+    } cases[] = {
+        {"0;", 0, ""},
+        {"77;Сервис не подключен", 77, "Сервис не подключен"},
+        {"10;", 65, "Ошибка 65. 10;"},
+        {"5;Нет бумаги", 65, "Ошибка 65. 5;Нет бумаги"},
+        {"7;0;", 65, "Ошибка 65. 7;0;"},
+    };
+    PrintService svc(folder);
+    for (const Case &c : cases) {
+        svc.answerDocuments(QString::fromUtf8(c.line));
+        svc.commands.clear();
+        EXPECT_EQ(document(), c.rc) << c.line;
+        if (c.rc == 77)
+            EXPECT_EQ(fr->m_lasterr, QString::fromUtf8(c.text));
+        else if (c.rc == 65)
+            EXPECT_EQ(fr->getErrText(65), QString::fromUtf8(c.text));
+        // The command: its first line, then the lines CR LF each.
+        ASSERT_EQ(svc.commands.size(), 1) << c.line;
+        EXPECT_EQ(svc.commands.at(0).section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("$$$PRN;1;DJA;LNK;"));
+        EXPECT_TRUE(svc.commands.at(0).contains(QStringLiteral("\r\nСумма 100.00")));
+        EXPECT_TRUE(svc.commands.at(0).endsWith(QStringLiteral("\r\n")));
+    }
+    // The saved copy is the document.
+    EXPECT_EQ(content(file(QStringLiteral("savchek.txt"))), svc.commands.at(0));
+}
+
+TEST_F(MsPos, ASilentServiceTimesOutOrIsRestartedThreeTimes)
+{
+    PrintService svc(folder);
+    // The link is confirmed but no result comes.
+    svc.answer = [&](const QString &, int) { svc.write(QStringLiteral("lnkcomb.txt"), QString()); };
+    EXPECT_EQ(document(), 66);
+    EXPECT_EQ(fr->m_lasterr, QStringLiteral("Таймаут"));
+    // Nothing at all: three restart passes, each a separate link test.
+    svc.answer = nullptr;
+    svc.commands.clear();
+    EXPECT_EQ(document(), 73);
+    EXPECT_EQ(svc.commands.size(), 4);
+    EXPECT_EQ(svc.commands.filter(QStringLiteral("$$$LNK;")).size(), 3);
+    EXPECT_TRUE(fr->getErrText(73).contains(QStringLiteral("Ошибка при рестарте приложения печати чеков")));
+}
+
+TEST_F(MsPos, RecoveryResubmitsTheSavedCopy)
+{
+    PrintService svc(folder);
+    // The first document goes unanswered; the link tests succeed; the
+    // document sent again is answered.
+    svc.answer = [&](const QString &cmd, int n) {
+        if (cmd.startsWith(QStringLiteral("$$$LNK;")))
+            svc.write(QStringLiteral("rezchek.txt"), QStringLiteral("0;"));
+        else if (n > 1)
+            svc.write(QStringLiteral("rezchek.txt"), QStringLiteral("0;"));
+    };
+    EXPECT_EQ(document(), 0);
+    ASSERT_EQ(svc.commands.size(), 3) << svc.commands.join(QStringLiteral("|")).toStdString();
+    EXPECT_EQ(svc.commands.at(1), QStringLiteral("$$$LNK;\r\n"));
+    EXPECT_EQ(svc.commands.at(2), svc.commands.at(0));
+    // A confirmation left from that document is gone before the next one.
+    svc.write(QStringLiteral("lnkcomb.txt"), QString());
+    svc.answerDocuments(QStringLiteral("0;"));
+    svc.combAtSight.clear();
+    EXPECT_EQ(document(), 0);
+    ASSERT_FALSE(svc.combAtSight.isEmpty());
+    EXPECT_FALSE(svc.combAtSight.at(0));
+}
+
+TEST_F(MsPos, OutsideThePrintModeNothingIsSubmitted)
+{
+    live(false);
+    EXPECT_EQ(fr->printchekPath, g.path(QStringLiteral("dat/")));
+    EXPECT_EQ(document(), 0);
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("tmpchek.txt"))));
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("curchek.txt"))));
+    fr->openNfcChek(1);
+    EXPECT_EQ(content(dat(QStringLiteral("tmpchek.txt"))), QStringLiteral("$$$PRN;1;;LNK;\r\n"));
+    // Without a document file nothing is touched.
+    QFile::remove(dat(QStringLiteral("tmpchek.txt")));
+    writeBytes(dat(QStringLiteral("rezchek.txt")), "0;");
+    EXPECT_EQ(fr->waitEndPech(), 0);
+    EXPECT_TRUE(QFile::exists(dat(QStringLiteral("rezchek.txt"))));
+}
+
+TEST_F(MsPos, WaitsAndFileFailures)
+{
+    QElapsedTimer t;
+    t.start();
+    fr->stepMs = 500;
+    EXPECT_EQ(fr->testAndrPrintError(499, QStringLiteral("x")), 66);
+    EXPECT_EQ(fr->testCombAndrPrintError(0, QStringLiteral("x")), 66);
+    EXPECT_LT(t.elapsed(), 400);
+    // A document file that cannot be opened, and one that cannot be written.
+    fr->tmpFile = folder + QStringLiteral("dir");
+    QDir().mkpath(fr->tmpFile);
+    EXPECT_EQ(fr->printLine(QStringLiteral("x"), 1), 33);
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        fr->tmpFile = QStringLiteral("/dev/full");
+        EXPECT_EQ(fr->printLine(QStringLiteral("x"), 1), 15);
+    }
+}
+
+TEST_F(MsPos, StartUp)
+{
+    // The files of an unfinished document go; the saved copy stays.
+    for (const char *f : {"tmpchek.txt", "lnktest.txt", "curchek.txt", "rezchek.txt", "savchek.txt"})
+        writeBytes(file(QString::fromLatin1(f)), "x");
+    live(true);
+    for (const char *f : {"tmpchek.txt", "lnktest.txt", "curchek.txt", "rezchek.txt"})
+        EXPECT_FALSE(QFile::exists(file(QString::fromLatin1(f)))) << f;
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("savchek.txt"))));
+    EXPECT_EQ(fr->fnDopParm, QStringLiteral("/prm/frmsposcp.dopprm"));
+    EXPECT_TRUE(kesh.isFileExists(fr->fnDopParm));
+    // Without its own table description, also for the additional register.
+    for (bool main : {true, false}) {
+        const QString prefix = main ? QStringLiteral("ФР/") : QStringLiteral("Доп. ФР/");
+        BinTabDsr *d = tabDsr->getBinTabDsr(prefix + QStringLiteral("MSPOS ЧП/Доп.параметры"));
+        ASSERT_NE(d, nullptr);
+        const QString name = d->name;
+        d->name += QStringLiteral("-");
+        FrMsPosCP6 m;
+        EXPECT_EQ(m.init(param(main)), 65) << main;
+        EXPECT_EQ(m.getErrText(65),
+                  QStringLiteral("Ошибка 65. Нет таблицы <ФР/MSPOS ЧП/Доп.параметры/Конфигурация полей>"));
+        d->name = name;
+    }
+    // An exchange folder that cannot be made.
+    writeBytes(file(QStringLiteral("plain")), "x");
+    workModeAddress = folder + QStringLiteral("plain/sub/");
+    FrMsPosCP6 m;
+    EXPECT_EQ(m.init(param(true)), 65);
+    EXPECT_EQ(m.m_lasterr, QStringLiteral("Ошибка создания папки %1 для обмена с внешней системой").arg(workModeAddress));
+    std::unique_ptr<FiscReg> made(makeWinFr(QStringLiteral("MSPOS ЧП")));
+    EXPECT_TRUE(qobject_cast<FrMsPosCP6 *>(made.get()));
+}
+
+TEST_F(MsPos, FirstLinesLineWidthsAndFeed)
+{
+    live(false);
+    const QString tmp = dat(QStringLiteral("tmpchek.txt"));
+    for (int kind : {0, 1, 2, 4, 5}) {
+        fr->ocPrintStr(kind == 1, kind);
+        EXPECT_EQ(content(tmp), kind == 1 ? QStringLiteral("$$$PRN;1;DJA;LNK;\r\n") : QStringLiteral("$$$PRN;1;;LNK;\r\n"));
+    }
+    for (int kind : {1, 6, 7, 8, 9, 10}) {
+        fr->openNfcChek(kind);
+        EXPECT_EQ(content(tmp).section(QStringLiteral("\r\n"), 0, 0).contains(QStringLiteral("DJA;")),
+                  kind >= 7 && kind <= 9)
+            << kind;
+    }
+    auto lines = [&] {
+        QStringList l = content(tmp).split(QStringLiteral("\r\n"));
+        l.removeFirst();
+        l.removeLast();
+        return l;
+    };
+    fr->ocPrintStr(0, 0);
+    fr->charLine = 10;
+    fr->charBold = 5;
+    fr->printLine(QStringLiteral("0123456789ABC"), 1);
+    fr->printBold(QStringLiteral("12345"), 1);
+    fr->printBold(QStringLiteral("123456"), 1);
+    fr->charBold = 10;
+    fr->printBold(QStringLiteral("abc"), 1);
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("0123456789"), QStringLiteral("$$$BOLD;12345"),
+                                    QStringLiteral("123456"), QStringLiteral("abc")}));
+    fr->printLine(QStringLiteral("abc"), 2);
+    EXPECT_EQ(lines().last(), QStringLiteral("       abc"));
+    for (int n : {0, 11, 3}) {
+        fr->ocPrintStr(0, 0);
+        fr->progonStrok = n;
+        EXPECT_EQ(fr->progon(), 0);
+        EXPECT_EQ(lines().size(), n == 3 ? 3 : 1) << n;
+        EXPECT_EQ(lines().value(0), QStringLiteral("   "));
+    }
+}
+
+TEST_F(MsPos, StatusTablesAndTheAdditionalPrinter)
+{
+    EXPECT_EQ(fr->stat(QString()).rc, 0);
+    FrTypeStat s = fr->errToStat(14);
+    EXPECT_EQ(s.rc, 0);
+    EXPECT_EQ(s.rcBak, 14);
+    EXPECT_TRUE(s.errFlags & 512);
+    s = fr->errToStat(15);
+    EXPECT_EQ(s.rc, 0);
+    EXPECT_EQ(s.rcBak, 15);
+    EXPECT_TRUE(s.errFlags & 1);
+    EXPECT_EQ(fr->errToStat(33).rc, 33);
+    // "Доп.параметры" of an unchanged record: 0, and the XML copy again.
+    EXPECT_EQ(fr->tabToFile(QStringLiteral("Доп.параметры")), 0);
+    EXPECT_EQ(fr->tabToFile(QStringLiteral("Доп.параметры")), 0);
+    // The additional printer: "dopprn" once, its widths from its parameters.
+    TypeDopOborudDopPrnParam p;
+    p.charsPerLine = 42;
+    p.boldCharsPerLine = 21;
+    FrMsPosCP6 d;
+    d.stepMs = 5;
+    ASSERT_LE(d.initDopPrn(p), 1);
+    EXPECT_EQ(d.filePrefix, QStringLiteral("dopprnfrmsposcp"));
+    ASSERT_EQ(d.initDopPrn(p), 0);
+    EXPECT_EQ(d.filePrefix, QStringLiteral("dopprnfrmsposcp"));
+    EXPECT_EQ(d.charPerLine(), 42);
+    EXPECT_EQ(d.charPerBold(), 21);
+}
+
+TEST_F(MsPos, TechnologicalZeroingAndTheEndOfWork)
+{
+    PrintService svc(folder);
+    svc.answerDocuments(QStringLiteral("0;"));
+    EXPECT_EQ(fr->tehnObnul(3, QStringLiteral("Иванов")), 0);
+    ASSERT_FALSE(svc.commands.isEmpty());
+    const QStringList l = svc.commands.at(0).split(QStringLiteral("\r\n"));
+    ASSERT_GE(l.size(), 5);
+    const int b = fr->charPerBold();
+    EXPECT_EQ(l.at(1), QStringLiteral("$$$BOLD;") + stringToField(QStringLiteral("Технологическое"), b, 4));
+    EXPECT_EQ(l.at(2), QStringLiteral("$$$BOLD;") + stringToField(QStringLiteral("обнуление"), b, 4));
+    EXPECT_TRUE(l.at(3).startsWith(QStringLiteral("Кассир 3 Иванов")));
+    EXPECT_TRUE(l.at(4).startsWith(QStringLiteral("17-12-26  10-00")));
+    // The end of work saves the software register's registers.
+    QFile::remove(fr->nvramPath());
+    EXPECT_EQ(fr->term(nullptr), 0);
+    EXPECT_TRUE(QFile::exists(fr->nvramPath()));
+}
+
+} // namespace
