@@ -58,6 +58,17 @@ public:
     QString getErrText(int code) override;
     int getSkdType(JrnCurCh *receipt) override;
     int odk() override;
+    // Card recognition (SkKorvexDk.cpp): a fixed-discount card by its number
+    // range, a card of the discount-card directory (the whole code), a
+    // bonus-service card (9 characters, or a 10-digit telephone when the
+    // service accrues by telephone), a local bonus card; else goods.
+    TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) override;
+    TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) override;
+    TypeWDrez typeAvt(QByteArray code, int source) override;
+    int getTovPokol(QByteArray &tovRec) override;
+    // 0 and the row's percent for a card inside a row's "префикс от" and
+    // "префикс до"; 8 outside every row, 9 without rows.
+    TypeTestDkRez testFixDK(const QByteArray &card);
     QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
     int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
     int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
@@ -228,6 +239,18 @@ public:
     QString vibPdrkKey;
     int vibPdrkRow = -1;
     QString pdrkTovName;
+
+    // ---- The bonus-service hooks (SkKorvexDez.cpp) ----
+    // The card test of a bonus-service card, its telephone turned into the
+    // card, the sending of the transaction queue (0 when the service is
+    // off), the number of queued transactions and the service's gift for
+    // a gift code (100 + the service's code, 175 the desk refused the card,
+    // 176 no card for the buyer's telephone).
+    TypeTestDkRez testDezDK(const QByteArray &code, int input);
+    TypeTestDkRez testDezPhoneToDK(const QByteArray &code, int input);
+    int setAllDezBonus();
+    int getDezCount();
+    int dezGift(JrnCurCh *receipt, SkdDesk *desk, const QString &code, bool debug);
 
     // ---- Delivery receipts (SkKorvexDost.cpp) ----
     int vichDostSkdOnly();

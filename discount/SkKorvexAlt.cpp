@@ -186,32 +186,6 @@ void SkKorvex::bonTextToChek()
     curChek->tovReport();
 }
 
-int SkKorvex::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg)
-{
-    Q_UNUSED(arg)
-    if (receipt)
-        curChek = receipt;
-    if (desk)
-        this->desk = desk;
-    if (function == QStringLiteral("Акции:поиск")) {
-        if (!actOn || !skdAct || !desk)
-            return 1;
-        return skdAct->ifSkd(&desk->skdActRekv()) ? 0 : 1;
-    }
-    if (function == QStringLiteral("Доставка"))
-        return dostavka(receipt);
-    if (function == QStringLiteral("Сторно доставки")) {
-        stornoDost(receipt);
-        return 0;
-    }
-    if (function == QStringLiteral("Промокод")) {
-        if (!promoOn || !skdPromo || !receipt)
-            return 1;
-        return skdPromo->ifPromo(receipt->itog) ? 0 : 1;
-    }
-    return 0;
-}
-
 int SkKorvex::dopSprav(const QString &directory, const QString &command, const QString &data, int line)
 {
     int rc = -1;
