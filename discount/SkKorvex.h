@@ -72,6 +72,18 @@ public:
     QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
     int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
     int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
+    // Table maintenance (SkKorvexTab.cpp): a changed questionnaire
+    // configuration rebuilds the questionnaire layout "/prm/ksbk.xml" in the
+    // work folder; other tables need nothing.
+    QString tabChangeMsg(const QString &table) override;
+    SkdTabRez resetTab(const QString &table) override;
+    SkdTabRez tabProg(const QString &table) override;
+    void testChangeDir() override;
+    void getReports(QStringList *list) override;
+    SkdTabRez resetKsbk();
+    static QString ksbkFileName();
+    // Today's date as the default of every date field of the questionnaire.
+    void setDateDfltSbk();
     void setDbgProt() override;
     int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
     int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;

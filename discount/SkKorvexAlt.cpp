@@ -186,21 +186,3 @@ void SkKorvex::bonTextToChek()
     curChek->tovReport();
 }
 
-int SkKorvex::dopSprav(const QString &directory, const QString &command, const QString &data, int line)
-{
-    int rc = -1;
-    int base = 0;
-    if (directory == QLatin1String("altskd") && altOn && skdAlt) {
-        rc = skdAlt->convSprav(command, data, line);
-        base = errBaseAlt;
-    } else if (directory == QLatin1String("actskd") && actOn && skdAct) {
-        rc = skdAct->convSprav(command, data, line);
-        base = errBaseAct;
-    } else if (directory == QLatin1String("promoskd") && promoOn && skdPromo) {
-        rc = skdPromo->convSprav(command, data, line);
-        base = errBasePromo;
-    } else {
-        return -1;
-    }
-    return rc > 0 ? rc + base : rc;
-}
