@@ -264,6 +264,20 @@ public:
     int getDezCount();
     int dezGift(JrnCurCh *receipt, SkdDesk *desk, const QString &code, bool debug);
 
+    // ---- Buyer questionnaires (SkKorvexAnk.cpp) ----
+    // A new questionnaire (the table emptied to one default record) or the
+    // last one edited again; 0 written, 32 no editor, 33 cancelled, 34 the
+    // file could not be written (no fields, a card number not of digits).
+    int anketaPokRpt(QObject *window);
+    int redAnketaPokRpt(QObject *window);
+    int anketaToFile();
+    // The record editor the window floor installs: the table's file with its
+    // layout, the screen and title, over window; -1 when it cannot be made,
+    // 0 when the operator confirmed, another value when he left.
+    static std::function<int(const QString &file, BinTabDsr *layout, const QString &screen, const QString &title,
+                             QObject *window)>
+        anketaEdit;
+
     // ---- Delivery receipts (SkKorvexDost.cpp) ----
     int vichDostSkdOnly();
     void stornoDost(JrnCurCh *receipt);

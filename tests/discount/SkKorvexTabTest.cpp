@@ -7,6 +7,8 @@
 #include "support/TestFiles.h"
 
 #include <QDate>
+#include <QDir>
+#include <QTextCodec>
 
 using z7test::SkKorvexTest;
 
@@ -97,4 +99,94 @@ TEST_F(SkKorvexTab, MessagesAndDirectoryLines)
     // a line the engine does not know
     EXPECT_EQ(k->dopSprav(QStringLiteral("altskd"), QStringLiteral("addline"), QStringLiteral("xx"), 8), -1);
     EXPECT_EQ(k->dopSprav(QStringLiteral("promoskd"), QStringLiteral("open"), QString(), 0), -1);
+}
+
+namespace {
+
+// A questionnaire layout built the way the administrator's configuration
+// builds it, and the editor scripted: it types the values and leaves with
+// the answer given.
+class SkKorvexAnk : public SkKorvexTab
+{
+protected:
+    void SetUp() override
+    {
+        SkKorvexTab::SetUp();
+        if (HasFatalFailure())
+            return;
+        kfg({{"Имя", "Текст", "", "20"}, {"НомерКарты", "Текст", "", "20"}});
+        ASSERT_EQ(reset().first, 0);
+        QFile x(SkKorvex::ksbkFileName());
+        ASSERT_EQ(m.reg->xmlFileParser(&x), 0);
+        ASSERT_EQ(start(), 0);
+        ASSERT_NE(k->anketaDsr, nullptr);
+        link.localUnldDir = work.path() + QStringLiteral("/unld");
+        saved = SkKorvex::anketaEdit;
+        SkKorvex::anketaEdit = [this](const QString &file, BinTabDsr *layout, const QString &screen,
+                                      const QString &title, QObject *) {
+            ++opened;
+            lastScreen = screen;
+            lastTitle = title;
+            EXPECT_EQ(layout, k->anketaDsr);
+            EXPECT_EQ(fk.getRowsOfFile(file, false), 1);
+            for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+                EXPECT_TRUE(fk.setReprToFile(file, 0, it.key(), it.value()));
+            return answer;
+        };
+    }
+    void TearDown() override
+    {
+        SkKorvex::anketaEdit = saved;
+        SkKorvexTab::TearDown();
+    }
+    QStringList unloaded() const
+    {
+        return QDir(work.path() + QStringLiteral("/unld")).entryList(QDir::Files);
+    }
+    QMap<QString, QString> typed;
+    int answer = 0;
+    int opened = 0;
+    QString lastScreen, lastTitle;
+    decltype(SkKorvex::anketaEdit) saved;
+};
+
+} // namespace
+
+TEST_F(SkKorvexAnk, QuestionnaireFiles)
+{
+    typed = {{QStringLiteral("Имя"), QStringLiteral("Пётр")}, {QStringLiteral("НомерКарты"), QStringLiteral("123456")}};
+    ASSERT_EQ(k->anketaPokRpt(nullptr), 0);
+    EXPECT_EQ(lastScreen, QStringLiteral("Настройки скидок/Tellor Korvex/Анкета покупателя по бонусной карте"));
+    EXPECT_EQ(lastTitle, QStringLiteral("Анкета покупателя"));
+    QFile f(work.path() + QStringLiteral("/unld/anketa123456.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray cp1251 = QTextCodec::codecForName("Windows-1251")->fromUnicode(
+        QStringLiteral("Имя;НомерКарты\r\nПётр;123456\r\n"));
+    EXPECT_EQ(f.readAll(), cp1251);
+    f.close();
+    // the same card again: the file replaced; the last one edited again
+    typed = {{QStringLiteral("Имя"), QStringLiteral("Анна")}};
+    ASSERT_EQ(k->redAnketaPokRpt(nullptr), 0);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith(QTextCodec::codecForName("Windows-1251")->fromUnicode(
+        QStringLiteral("Имя;НомерКарты\r\nАнна;123456"))));
+    f.close();
+    EXPECT_EQ(unloaded(), QStringList{QStringLiteral("anketa123456.txt")});
+
+    // cancelled: 33, nothing written; an editor that cannot be made: 32
+    QFile::remove(f.fileName());
+    answer = 1;
+    EXPECT_EQ(k->anketaPokRpt(nullptr), 33);
+    answer = -1;
+    EXPECT_EQ(k->anketaPokRpt(nullptr), 32);
+    EXPECT_TRUE(unloaded().isEmpty());
+    // a card number that is not digits names no file, inside the folder or out
+    answer = 0;
+    for (const char *nom : {"", "12/34", "../x", "12.5"}) {
+        typed = {{QStringLiteral("НомерКарты"), QString::fromLatin1(nom)}};
+        EXPECT_EQ(k->anketaPokRpt(nullptr), 34) << nom;
+    }
+    EXPECT_TRUE(unloaded().isEmpty());
+    EXPECT_FALSE(QFile::exists(work.path() + QStringLiteral("/x")));
+    EXPECT_FALSE(QFile::exists(work.path() + QStringLiteral("/anketa.txt")));
 }
