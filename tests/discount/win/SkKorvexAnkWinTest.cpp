@@ -3,6 +3,8 @@
 #include "discount/SkKorvexTestUtil.h"
 
 #include "discount/win/SkKorvexWin.h"
+#include "app/SysLoad.h"
+#include "ui/ProgStyles.h"
 #include "ui/RedBinDev.h"
 
 #include "../../ui/TabEdTestUtil.h"
@@ -25,7 +27,19 @@ protected:
         SkKorvexTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(loadTabEdDescriptions());
+        // the editor's descriptions in this test's own registry (the shared
+        // loader keeps them in the first registry of the program)
+        for (const QString &f : {uiFixture(QStringLiteral("ui_builder"), QStringLiteral("user.xml")),
+                                 QStringLiteral(":/data/sys/style.xml"), QStringLiteral(":/data/sys/errwin.xml"),
+                                 QStringLiteral(":/data/sys/combobutton.xml"), QStringLiteral(":/data/sys/helpklav.xml"),
+                                 QStringLiteral(":/data/sys/redtxt.xml"), QStringLiteral(":/data/sys/stdkbd.xml.std"),
+                                 QStringLiteral(":/data/sys/redbin.xml"), QStringLiteral(":/data/sys/poisktxt.xml"),
+                                 QStringLiteral(":/data/sys/rptexec.xml")})
+            ASSERT_TRUE(parseDescriptionFile(f)) << f.toStdString();
+        SysLoad::setRaznConst();
+        if (!progStyles)
+            progStyles = new ProgStyles();
+        progStyles->init();
         dk_type = QStringLiteral("dkTest");
         ASSERT_EQ(start(), 0);
         rows("Анкета покупателя по бонусной карте/Конфигурация",
