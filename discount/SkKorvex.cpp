@@ -287,6 +287,8 @@ int SkKorvex::init()
         dropOwnChek();
         return 93;
     }
+    // a receipt whose bonus work a crash cut short
+    recoverChekRpt();
     return 0;
 }
 

@@ -263,6 +263,31 @@ public:
     int setAllDezBonus();
     int getDezCount();
     int dezGift(JrnCurCh *receipt, SkdDesk *desk, const QString &code, bool debug);
+    // The receipt's transaction handed to the bonus service (a sale or a
+    // return), queued before it is sent; 0 or a code.
+    int dezChekRpt(JrnCurCh *receipt);
+
+    // ---- End of a receipt with a bonus card (SkKorvexChek.cpp) ----
+    // The accrual and write-off lines of "/dat/pkm.bnn", the local balance
+    // (the absolute "доп1" + "доп2" - paid), the write-off file ".bon" of the
+    // unload folder and its upload (remote accumulation), or the bonus
+    // service's transaction. Each step is recorded in the state file; a
+    // receipt done is never done again.
+    int chekRpt(JrnCurCh *receipt) override;
+    int bonChekRpt(bool recovering);
+    QStringList vichBonNakChek();
+    // At start-up: the last receipt of the shift with a bonus card gets the
+    // steps its end did not record.
+    int recoverChekRpt();
+    static QString bonFileName();
+    static QString chekStateFileName();
+    // Called after every step recorded (tests cut the work there).
+    static std::function<void(const QString &step)> chekStepHook;
+    struct ChekState {
+        QString id;             // kkm;z;receipt;yyyyMMdd
+        QStringList steps;      // lines, balance, bon, dez, done
+        QStringList pending;    // ".bon" files not yet uploaded
+    } chekState;
 
     // ---- Buyer questionnaires (SkKorvexAnk.cpp) ----
     // A new questionnaire (the table emptied to one default record) or the
@@ -363,6 +388,13 @@ private:
     int upgradeDknFile();
     QString opt(const char *name);
     QString bonOpt(const char *name);
+    QString chekId(JrnCurCh *c) const;
+    void readChekState();
+    bool writeChekState();
+    void chekStep(const QString &step);
+    bool putBonLines(const QStringList &lines, bool whole);
+    int uploadBonFiles();
+    int dezChekStep();
     void dropOwnChek();
 };
 

@@ -36,3 +36,8 @@ int SkKorvex::dezGift(JrnCurCh *, SkdDesk *, const QString &, bool)
 {
     return 146;
 }
+
+int SkKorvex::dezChekRpt(JrnCurCh *)
+{
+    return isDezRc() ? 0 : 46;
+}
