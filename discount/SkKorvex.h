@@ -263,6 +263,9 @@ public:
     int setAllDezBonus();
     int getDezCount();
     int dezGift(JrnCurCh *receipt, SkdDesk *desk, const QString &code, bool debug);
+    // The bonus service's menu reports ("GetMeBack: ..."); 4 for a name it
+    // does not serve.
+    int dezReport(const QString &name, QObject *window);
     // The receipt's transaction handed to the bonus service (a sale or a
     // return), queued before it is sent; 0 or a code.
     int dezChekRpt(JrnCurCh *receipt);
@@ -288,6 +291,18 @@ public:
         QStringList steps;      // lines, balance, bon, dez, done
         QStringList pending;    // ".bon" files not yet uploaded
     } chekState;
+
+    // ---- Reports and the shift's bonus file (SkKorvexRpt.cpp) ----
+    void getSmenReports(QStringList *list) override;
+    int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
+    int execReport(const QString &name, QObject *window) override;
+    int xRpt() override;
+    // The bonus file "/dat/pkm.bnn" copied whole into the unload folder as
+    // "<kkm>-<Z>-<ddMMyy>.bnn" and removed; -1 with the texts in msgList.
+    int smenRpt(ParaZI shift) override;
+    int rptBonChek(ParaZI shift);
+    int printBonRpt();
+    int printSumBonRpt(ParaZI shift, bool always);
 
     // ---- Buyer questionnaires (SkKorvexAnk.cpp) ----
     // A new questionnaire (the table emptied to one default record) or the
@@ -395,6 +410,7 @@ private:
     bool putBonLines(const QStringList &lines, bool whole);
     int uploadBonFiles();
     int dezChekStep();
+    void logFr(int code);
     void dropOwnChek();
 };
 

@@ -41,3 +41,14 @@ int SkKorvex::dezChekRpt(JrnCurCh *)
 {
     return isDezRc() ? 0 : 46;
 }
+
+int SkKorvex::dezReport(const QString &name, QObject *)
+{
+    static const QStringList served{QStringLiteral("GetMeBack: Получить список клиентов"),
+                                    QStringLiteral("GetMeBack: Отправить неотправленные транзакции"),
+                                    QStringLiteral("GetMeBack: Неотправленные транзакции"),
+                                    QStringLiteral("GetMeBack: Ошибочные транзакции")};
+    if (!served.contains(name))
+        return 4;
+    return isDezRc() ? 0 : 46;
+}
