@@ -5,6 +5,7 @@
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisPrihAlk.h"
+#include "egais/EgaisReg3Ost.h"
 #include "egais/EgaisWinServices.h"
 #include "egais/stock/EgaisZalSkladOst.h"
 
@@ -135,6 +136,16 @@ bool EgaisDocums::prhAlkInit()
         lastMsg(1, tr("Остатки - ошибка программы."));
         return false;
     }
+    ok = false;
+    reg3Ost = new EgaisReg3Ost(&ok);
+    reg3Ost->setParent(this);
+    if (!ok) {
+        delete reg3Ost;
+        reg3Ost = nullptr;
+        lastMsg(1, tr("Регистр 3 - ошибка программы."));
+        return false;
+    }
+    prhAlk->reg3 = reg3Ost;
     return true;
 }
 
@@ -150,6 +161,7 @@ bool EgaisDocums::init()
     zsOstOk = zsOst->init();
     if (!zsOstOk)
         lastMsg(1, zsOst->getLastMsg());
+    reg3Ost->init();
     return true;
 }
 

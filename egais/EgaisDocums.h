@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class EgaisPrihAlk;
+class EgaisReg3Ost;
 class EgaisZalSkladOst;
 class QWidget;
 
@@ -55,6 +56,7 @@ public:
 
     EgaisPrihAlk *prhAlk = nullptr;
     EgaisZalSkladOst *zsOst = nullptr;
+    EgaisReg3Ost *reg3Ost = nullptr;
     QStringList rptNames, docNames, zsNames;
     bool initErr = true;
     bool prhAlkOk = false;

@@ -47,6 +47,9 @@ public:
         virtual void setVvod(int, const QString &) {}
         // The window itself, the parent of the windows opened from it.
         virtual QWidget *widget() const { return nullptr; }
+        // The input mask of a named line; the name of the line with the focus.
+        virtual void setInputMask(const QString &, const QString &) {}
+        virtual QString focusedLine() const { return QString(); }
     };
     struct TableSetup {
         BinTabDsr *dsr = nullptr;

@@ -93,13 +93,20 @@ TEST_F(EgaisPrihTovTest, ArchiveListKeys)
         inside << prih->ttnDir;
         ws.tableKey(QStringLiteral("PROSMTTN"), 0);
         inside << ws.aktCalls.last();
+        // The transfer to the hall works on the archive folder (the module
+        // does not answer here).
+        ws.answer = 0;
         ws.tableKey(QStringLiteral("VTORGZAL"), 0);
-        inside << QString::number(ws.tableErrors.size());
+        inside << ws.shown.last() << ws.tableErrors.last();
+        ws.answer = 1;
+        ws.tableKey(QStringLiteral("VTORGZAL"), 0);
+        inside << QString::number(fk.getRowsOfFile(glob.arhDir + s1 + QStringLiteral("/zsakti.bin"), false));
     };
     prih->slArhTTN(QStringLiteral("PEREMTOV"), 0);
     EXPECT_EQ(inside, (QStringList{glob.arhDir + s1, QStringLiteral("Приём алкоголя/ТТН/Доп.инф.|info|") + glob.arhAktiFn,
-                                   QStringLiteral("0")}));
-    EXPECT_EQ(ws.tableRedraws.size(), 4);
+                                   QStringLiteral("Перемещение в торговый зал|ТТН не подтверждена.\r\nПереместить?"),
+                                   QStringLiteral("1|Акт не подтверждён."), QStringLiteral("1")}));
+    EXPECT_EQ(ws.tableRedraws.size(), 6);
 
     // A row past the end.
     prih->slArhTTN(QStringLiteral("PROSMTOV"), 5);

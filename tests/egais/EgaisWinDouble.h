@@ -27,8 +27,11 @@ public:
     void focusTable() override { focus = QStringLiteral("TabWid"); }
     bool hasLabel(const QString &name) const override { return labels.contains(name); }
     void setLabel(const QString &name, const QString &text) override { labels[name] = text; }
+    void setInputMask(const QString &name, const QString &mask) override { masks[name] = mask; }
+    QString focusedLine() const override { return focus; }
 
     QMap<QString, QString> lines{{QStringLiteral("Vvod"), QString()}};
+    QMap<QString, QString> masks;
     QMap<QString, QString> labels{{QStringLiteral("LbVvod"), QString()}};
     QList<int> redraws;
     QStringList errors;
@@ -97,8 +100,10 @@ public:
             owner->firstMsgs << QString::number(e.code) + QLatin1Char('|') + e.text;
             if (owner->onTableExec)
                 owner->onTableExec(this);
-            return 0;
+            return rc;
         }
+        // What exec answers (1: the window ended by "SOHRAN").
+        int rc = 0;
         void reOutTabWid(int row) override
         {
             EgaisTableDouble::reOutTabWid(row);
@@ -120,7 +125,12 @@ public:
             return nullptr;
         tableKey = onKey;
         tableSection = onSection;
-        return new ScriptedTable(this);
+        auto *t = new ScriptedTable(this);
+        for (const QString &l : newLines)
+            t->lines[l] = QString();
+        for (const QString &l : newLabels)
+            t->labels[l] = QString();
+        return t;
     }
     Form *form(QWidget *, int *rc, const QString &name, const QString &title, const QList<ParaStrok> &pairs,
                PkFn onKey) override
@@ -148,6 +158,8 @@ public:
     }
     // Tables: none (the code given) unless tableRc is 0.
     int tableRc = 1;
+    // Named lines every new table window has besides "Vvod".
+    QStringList newLines, newLabels;
     QStringList setups, firstMsgs, tableErrors;
     QList<int> tableRedraws;
     KeyFn tableKey, tableSection;
