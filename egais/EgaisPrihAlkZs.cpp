@@ -215,7 +215,7 @@ int EgaisPrihAlk::twfZalSklad(QWidget *parent, int row, bool isNew)
         lastMsg(1, rc == 2 ? QStringLiteral("Нет акта") : QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    zsDlg->setInputMask(QStringLiteral("AktDat"), QStringLiteral("9999-99-99;x"));
+    zsDlg->setLineMask(QStringLiteral("AktDat"), QStringLiteral("9999-99-99;x"));
     if (!isNew) {
         zsDlg->setLineText(QStringLiteral("AktNom"), zsText(zsAktRow, QStringLiteral("номер Акта")));
         zsDlg->setLineText(QStringLiteral("AktDat"), zsText(zsAktRow, QStringLiteral("дата Акта")));
@@ -253,7 +253,7 @@ void EgaisPrihAlk::slZalSklad(const QString &key, int row)
         zsDlg->setLineText(kolvo, fileKesh->getReprFromFile(zsPrhFn, row, QStringLiteral("факт.кол-во"),
                                                             QStringLiteral("0,r.m")).trimmed());
     } else if (key == QLatin1String("ENTER") && !zsRo) {
-        const QString at = zsDlg->focusedLine();
+        const QString at = zsDlg->focusName();
         if (at == QLatin1String("AktNom")) {
             zsDlg->focusLine(QStringLiteral("AktDat"));
         } else if (at == QLatin1String("AktDat")) {

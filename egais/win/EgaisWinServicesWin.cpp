@@ -70,16 +70,15 @@ public:
         if (dlg->tabWid)
             dlg->tabWid->setFocus();
     }
-    void setInputMask(const QString &name, const QString &mask) override
+    QString focusName() const override
+    {
+        QWidget *f = QApplication::focusWidget();
+        return f && dlg->wid.widget && dlg->wid.widget->isAncestorOf(f) ? f->objectName() : QString();
+    }
+    void setLineMask(const QString &name, const QString &mask) override
     {
         if (LineEdit *l = line(name))
             l->setInputMask(mask);
-    }
-    QString focusedLine() const override
-    {
-        QWidget *f = QApplication::focusWidget();
-        return f && qobject_cast<LineEdit *>(f) && dlg->wid.widget && dlg->wid.widget->isAncestorOf(f) ? f->objectName()
-                                                                                                       : QString();
     }
     bool hasLabel(const QString &name) const override { return label(name); }
     void setLabel(const QString &name, const QString &text) override

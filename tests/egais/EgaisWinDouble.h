@@ -27,11 +27,11 @@ public:
     void focusTable() override { focus = QStringLiteral("TabWid"); }
     bool hasLabel(const QString &name) const override { return labels.contains(name); }
     void setLabel(const QString &name, const QString &text) override { labels[name] = text; }
-    void setInputMask(const QString &name, const QString &mask) override { masks[name] = mask; }
-    QString focusedLine() const override { return focus; }
+    QString focusName() const override { return focus; }
+    void setLineMask(const QString &name, const QString &mask) override { masks[name] = mask; }
 
-    QMap<QString, QString> lines{{QStringLiteral("Vvod"), QString()}};
     QMap<QString, QString> masks;
+    QMap<QString, QString> lines{{QStringLiteral("Vvod"), QString()}};
     QMap<QString, QString> labels{{QStringLiteral("LbVvod"), QString()}};
     QList<int> redraws;
     QStringList errors;
@@ -98,12 +98,13 @@ public:
         int exec(int, int, const TypeErrText_ &e) override
         {
             owner->firstMsgs << QString::number(e.code) + QLatin1Char('|') + e.text;
+            execRc = 0;
             if (owner->onTableExec)
                 owner->onTableExec(this);
-            return rc;
+            return execRc;
         }
-        // What exec answers (1: the window ended by "SOHRAN").
-        int rc = 0;
+        // What exec answers (1 "SOHRAN"), set by the script.
+        int execRc = 0;
         void reOutTabWid(int row) override
         {
             EgaisTableDouble::reOutTabWid(row);

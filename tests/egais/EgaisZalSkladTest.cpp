@@ -64,7 +64,7 @@ protected:
         formScript = [nom, dat](const Key &, EgaisServicesDouble::ScriptedTable *t) {
             t->lines[QStringLiteral("AktNom")] = nom;
             t->lines[QStringLiteral("AktDat")] = dat;
-            t->rc = 1;
+            t->execRc = 1;
         };
     }
     QString zs(int row, const QString &field)
@@ -154,7 +154,7 @@ TEST_F(EgaisZalSkladTest, NewActsAreNumberedPastEveryActOfTheFolder)
 TEST_F(EgaisZalSkladTest, ActsLeftOrSavedWithoutADateKeepNothing)
 {
     // Left with VIHOD: no record, no positions file.
-    formScript = [](const Key &, EgaisServicesDouble::ScriptedTable *t) { t->rc = 0; };
+    formScript = [](const Key &, EgaisServicesDouble::ScriptedTable *t) { t->execRc = 0; };
     runList({{QStringLiteral("VTORGZAL"), 0}});
     EXPECT_EQ(acts(), 0);
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/zsprh1.bin")));
@@ -201,7 +201,7 @@ TEST_F(EgaisZalSkladTest, TheFormsLinesAndKeys)
         t->focus = QStringLiteral("Kolvo");
         t->lines[QStringLiteral("Kolvo")] = QStringLiteral("1");
         k(QStringLiteral("ENTER"), 0);
-        t->rc = 1;
+        t->execRc = 1;
     };
     runList({{QStringLiteral("PROSMOTR"), 0}});
     EXPECT_EQ(fk.getIntFromFile(dir + QStringLiteral("/zsprh1.bin"), 0, QStringLiteral("факт.кол-во")), 4000);
