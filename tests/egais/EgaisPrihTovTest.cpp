@@ -6,6 +6,7 @@
 
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "tables/BinTabDsr.h"
 
 #include <QTime>
@@ -279,4 +280,43 @@ TEST_F(EgaisPrihSptTest, WhereTheAlcoholSignGoes)
             fk.removeFile(prih->ttnSptFn);
         }
     }
+}
+
+TEST_F(EgaisPrihSptTest, TheKorvexBackOfficeKeepsItsOwnGoods)
+{
+    g.keep(pduskorvex);
+    DusKorvex link;
+    pduskorvex = &link;
+    for (const char *key : {"KRAVSPT", "PIVVSPT"}) {
+        SCOPED_TRACE(key);
+        eds.tableErrors.clear();
+        press(QString::fromLatin1(key));
+        EXPECT_EQ(eds.tableErrors, QStringList{QStringLiteral("1|Учётная система <Tellor Korvex>. Операция недопустима.")});
+        EXPECT_FALSE(QFileInfo::exists(prih->ttnSptFn));
+        EXPECT_TRUE(eds.opened.isEmpty());
+    }
+    pduskorvex = nullptr;
+}
+
+TEST_F(EgaisPrihSptTest, GoodsWithBarcodesJoinTheDirectory)
+{
+    sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+    sprav.recLen = sprav.tovDsr->recLen;
+    sprav.uchetAttrMode = 0;  // goods known by their barcodes
+    QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    eds.onEdit = [this] {
+        fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000028"));
+        fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("4600000000011"));
+    };
+    eds.lastKey = QStringLiteral("В справ.\\товаров");
+    press(QStringLiteral("KRAVSPT"));
+    EXPECT_EQ(eds.tableErrors, QStringList{QStringLiteral("0|Товары добавлены к справочнику товаров.")});
+    const QString goods = srabPath + sprav.tovFn;
+    fk.setFileAttrIfNew(goods, sprav.tovDsr, false, false, true);
+    QStringList got;
+    for (int r = 0; r < fk.getRowsOfFile(goods, false); ++r)
+        got << fk.getReprFromFile(goods, r, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed() + QLatin1Char('|')
+                   + fk.getReprFromFile(goods, r, QStringLiteral("план.остаток"), QString::fromLatin1(fmtPlain)).trimmed();
+    got.sort();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("4600000000011|2.000"), QStringLiteral("4600000000028|6.000")}));
 }
