@@ -174,6 +174,36 @@ public:
     virtual int alkVskrTariPoz(bool beer, const QString &barcode, const QString &name, const QString &marka,
                                QString *ticket, QString *actPrefix, ParaZI smena, QObject *parent);
 
+    // ---- Opening of tare: numbering, the acts list, the archive ----
+    // A prefix is the option letter, the shift's four digits, "_" and the
+    // act's four digits (v0012_0003); every file of an act begins with it.
+    static QString getVtPref(const QString &fileName) { return fileName.left(10); }
+    static QString getVtOptPref(const QString &prefix) { return prefix.left(1); }
+    static int getVtZ(const QString &prefix) { return prefix.mid(1, 4).toInt(); }
+    static int getVtPorNom(const QString &prefix) { return prefix.mid(6, 4).toInt(); }
+    static QString vtFour(int n) { return QStringLiteral("0000%1").arg(n).right(4); }
+    QString getPrefVtFfn(const QString &prefix, const QString &name) const
+    {
+        return vtDir + prefix + QLatin1Char('_') + name;
+    }
+    // Numbers the next act of the shift: the marker's number plus 1, or
+    // past every act of the shift in the tare folder when it has none.
+    void setNextVtZ(ParaZI zi);
+    int getNextVtAkt(const QString &prefix) const;
+    QStringList alkVtAktiAllSmen() const;
+    QStringList alkVtAktiCurSmen(ParaZI zi) const;
+    int alkCreVtAkti();
+    void creListAkt();
+    // Copies the files to arhDir, then deletes from srcDir those whose name
+    // holds none of keep; nothing is deleted when a copy failed.
+    int alkVarhiv(const QString &arhDir, const QString &srcDir, const QStringList &files, const QStringList &keep);
+    int alkVtMoveToArh(const QString &prefix);
+    int alkVtRenPref(const QString &oldPrefix, const QString &newPrefix);
+    int vtNom = 0, vtNomNext = 1;
+    QString vtPref, vtPrefLast, vtAktFfn, vtBarFfn, vtKvFfn, vtAcoFfn, vtAktFfnLast, vtKvFfnLast, vtAcoFfnLast,
+        vtLsnFfn;
+    QStringList vtAktiList, vtVseAkti, vtOshAkti, vtNeotprAkti, vtNezavAkti, vtPodtvAkti;
+
     // ---- Members (names shared by every stock and write-off operation) ----
     QString dirZalSklad;
     QString pnbPath, pnbDir, spsPath, spsDir, ostPath, ostDir;
