@@ -286,7 +286,7 @@ bool EgaisDocums::razbReplyRestBCode(const QString &file, QString *regId, QStrin
         lastMsg(1, tr("Ошибка xml-файла %1").arg(file));
         return true;
     }
-    if (reduc->m_doctype != QLatin1String("ReplyRestBCode"))
+    if (reduc->m_doctag != QLatin1String("ReplyRestBCode"))
         return false;
     if (!reduc->getReplyRestBCode(regId, marks)) {
         lastMsg(1, tr("Ошибка разбора xml-документа <%1>, файл %2").arg(QStringLiteral("ReplyRestBCode"), file));
@@ -302,7 +302,7 @@ bool EgaisDocums::getTicQueryRestBCode(const QString &file, QString *conclusion,
         lastMsg(1, tr("Ошибка xml-файла %1").arg(file));
         return true;
     }
-    if (reduc->m_doctype != QLatin1String("Ticket"))
+    if (reduc->m_doctag != QLatin1String("Ticket"))
         return false;
     if (!reduc->getTicket()) {
         lastMsg(1, tr("Ошибка разбора xml-документа <%1>, файл %2").arg(QStringLiteral("Ticket"), file));

@@ -173,6 +173,8 @@ void EgaisReg3Ost::formSlFb2FromMrk16()
             slFb2Mrk << f;
     }
     SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk16 fb2frommrk: %1").arg(slFb2Mrk.join(QLatin1Char(','))));
+    delOldRplMrk();
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk16 fb2frommrk: %1").arg(slFb2Mrk.join(QLatin1Char(','))));
 }
 
 void EgaisReg3Ost::formSlFb2FromReg3()
@@ -223,13 +225,6 @@ int EgaisReg3Ost::alkSpravMrk(QWidget *)
 int EgaisReg3Ost::alkGetMrkForFb2(QWidget *)
 {
     flagRdcOnly = false;
-    lastMsgText.clear();
-    lastMsg(1, QString::fromUtf8(kNotBuilt));
-    return 1;
-}
-
-int EgaisReg3Ost::alkAvtGetMrk(QWidget *)
-{
     lastMsgText.clear();
     lastMsg(1, QString::fromUtf8(kNotBuilt));
     return 1;

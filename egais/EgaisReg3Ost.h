@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class OperationProgress;
 class QWidget;
 
 class EgaisReg3Ost : public QObject
@@ -49,6 +50,28 @@ public:
     void dobToReg3AlkFb2(const QString &formB);
     QStringList formFb2Nazv() const { return slFb2BezMrk; }
 
+    // ---- The marks of a form B requested from EGAIS ----
+    // The request files of the form B in fb2MrkDir; false (names cleared)
+    // when the form B cannot name a file.
+    bool setFb2Ffn(const QString &formB);
+    bool isRplMrk(const QString &formB);
+    bool isAktMrk(const QString &formB, QString *state);
+    void removeFb2File(const QString &formB);
+    // The request files of form B numbers that left register 3 removed.
+    void delOldRplMrk();
+    // 0 sent, 1 error, 2 not sent: the request went already.
+    int alkOtprFb2Mrk(const QString &formB, QWidget *parent);
+    // 0 nothing failed (marks stored, or no reply yet), 1 on an error.
+    int alkRplMrkForFb2(const QString &formB, bool readDocs, QWidget *parent);
+    int alkSetMrkForFb2(const QString &formB);
+    int alkSetTicForFb2(const QString &formB);
+    QString reqState();
+    void setReq(const QString &field, const QString &value);
+    // The choice list of the form B numbers without marks; its file name.
+    QString formFb2Kra();
+    QString kraFb2Ffn;
+    QString fb2Pref, fb2AcoFfn, fb2KvFfn, fb2AktFfn, fb2MrkBinFfn, fb2MrkTxtFfn, fb2RplFfn;
+
     // ---- Menu items ----
     int alkSpravMrk(QWidget *parent);
     int alkGetMrkForFb2(QWidget *parent);
@@ -66,11 +89,13 @@ public:
 
 public slots:
     void slDop(int dop) { dopCode = dop; }
+    void slWait(int sec);
 
 private:
     QString fb2Of(const QString &file, int row) const;
     // Records of file whose form B is not in slFb2Reg3 deleted.
     void pruneByReg3(const QString &file);
+    OperationProgress *rptWin = nullptr;
 };
 
 #endif
