@@ -199,6 +199,29 @@ public:
     int alkVarhiv(const QString &arhDir, const QString &srcDir, const QStringList &files, const QStringList &keep);
     int alkVtMoveToArh(const QString &prefix);
     int alkVtRenPref(const QString &oldPrefix, const QString &newPrefix);
+    // ---- Write-off by parameters (a goods list of barcodes) ----
+    // The first record of spravFfn with the barcode, or -1.
+    int alkSpravFindBarcode(const QString &barcode);
+    QStringList alkCreValProd(int row);
+    QString setSpisPoz(const QStringList &params, int pos, int kol, const QStringList &marks);
+    // The document of the goods list, the header written into aktFfn;
+    // empty on failure. Rows left out are in pivRows.
+    QString creSpisAktPoParam(const QString &goodsFfn, const QString &aktFfn, const QString &nom, const QString &kom,
+                              const QString &prichina, const QString &mrkPrefix);
+    QString alkCreSpsAktOdinPoz(const QStringList &params, int pos, int kol, const QStringList &marks);
+    // false when posted, true on failure.
+    bool alkOtprSpisParam(QWidget *parent);
+    int alkProvSpisParam(QWidget *parent, bool reload);
+    int alkAvtSpisParam(QWidget *parent, const QString &prot, const QString &aktFfn, const QString &doc,
+                        const QString &docFfn, const QString &kvFfn, const QString &title, const QString &firstMsg,
+                        const QString &ticketDir, int prefLen);
+    int alkAvtSpisParamExec();
+    QString spisParmText1, spisParmText2, spisParmText3, spisParmText4, spisParmText5;
+    int spisParmLen = 0;
+    bool flagSpisParm = false;
+    QList<int> pivRows;
+    // The seconds between two checks of the automatic write-off.
+    int spisParamWaitSec = 30;
     int vtNom = 0, vtNomNext = 1;
     QString vtPref, vtPrefLast, vtAktFfn, vtBarFfn, vtKvFfn, vtAcoFfn, vtAktFfnLast, vtKvFfnLast, vtAcoFfnLast,
         vtLsnFfn;
