@@ -225,7 +225,22 @@ int EgaisReg3Ost::alkSpravMrk(QWidget *)
 int EgaisReg3Ost::alkGetMrkForFb2(QWidget *)
 {
     flagRdcOnly = false;
+    if (pegaisglob)
+        pegaisglob->setDbgEgais(false);
     lastMsgText.clear();
+    formSlFb2FromMrk();
+    formSlFb2FromReg3();
+    if (slFb2BezMrk.isEmpty()) {
+        lastMsg(1, QStringLiteral("Для всех справок Б из региста 3 марки получены"));
+        return 1;
+    }
+    formFb2Kra();
+    if (slFb2Kra.isEmpty()) {
+        lastMsg(1, QStringLiteral("Не найдено ни одного товара по списку справок Б"));
+        return 1;
+    }
+    // The choice of the form B comes with the search window of the stock
+    // windows.
     lastMsg(1, QString::fromUtf8(kNotBuilt));
     return 1;
 }

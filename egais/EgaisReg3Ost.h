@@ -6,6 +6,8 @@
 // and its marks directory, kept in step with the warehouse rests and fed by
 // accepted waybills. Model code: windows come through the EGAIS services.
 
+#include "egais/writeoff/SetAvtRptExecWin.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -67,6 +69,11 @@ public:
     int alkSetTicForFb2(const QString &formB);
     QString reqState();
     void setReq(const QString &field, const QString &value);
+    // The automatic run of one form B: sends its request (when not sent
+    // yet) and, with wait, checks until the marks come, an error is told or
+    // the operator stops. Its window is avtWinSet's.
+    int alkGetMrkForFb2Exec(const QString &formB, bool wait);
+    SetAvtRptExecWin avtWinSet{QStringLiteral("EgaisReg3Ost")};
     // The choice list of the form B numbers without marks; its file name.
     QString formFb2Kra();
     QString kraFb2Ffn;

@@ -358,3 +358,79 @@ QString EgaisReg3Ost::formFb2Kra()
     }
     return kraFb2Ffn;
 }
+
+int EgaisReg3Ost::alkGetMrkForFb2Exec(const QString &formB, bool wait)
+{
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::alkGetMrkForFb2Exec: %1 %2").arg(formB).arg(wait));
+    SetAvtRptExecWin &w = avtWinSet;
+    if (!fileKesh || !pReg3MrkAktDsr || !setFb2Ffn(formB)) {
+        lastMsg(1, QStringLiteral("Недопустимая справка Б <%1>.").arg(formB));
+        return 1;
+    }
+    if (!QFileInfo::exists(fb2AktFfn))
+        fileKesh->creFileDflt(fb2AktFfn);
+    const QString first = reqState();
+    w.setStateMsg(first, QStringLiteral("Запрос марок для справки Б %1.").arg(formB), 0, true);
+    w.setStateAvt(1, true);
+    const int sent = alkOtprFb2Mrk(formB, avtParent);
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::alkGetMrkForFb2Exec otpr: %1").arg(sent));
+    if (sent == 1) {
+        w.addMsgAvtRptExeWin(QStringLiteral("Ошибка при отправке запроса марок. %1")
+                                 .arg(pegaisadm ? pegaisadm->getLastMsg() : lastMsgText),
+                             true);
+        w.setEndCode(1);
+        return 1;
+    }
+    if (sent == 0 && !wait) {
+        w.setEndCode(0);
+        w.addMsgAvtRptExeWin(QStringLiteral("Запрос отправлен: %1").arg(first), true);
+        return 0;
+    }
+    const auto comment = [this] {
+        return fileKesh->getReprFromFile(fb2AktFfn, 0, QStringLiteral("комент.Ответа"), QString::fromLatin1(fmtPlain)).trimmed();
+    };
+    QString state = reqState();
+    int sec = periodProv;
+    if (sent == 2) {
+        if (state == u(kGot)) {
+            w.setEndCode(0);
+            return 0;
+        }
+        if (state == u(kErr)) {
+            w.addMsgAvtRptExeWin(QStringLiteral("Ошибка. %1").arg(comment()), true);
+            w.setEndCode(1);
+            return 1;
+        }
+        // Asked before this run: its reply may be on the way already.
+        sec = 30;
+    }
+    w.addMsgAvtRptExeWin(QStringLiteral("Запрос отправлен, состояние: %1").arg(state), true);
+    QTime elapsed(0, 0);
+    for (;;) {
+        w.zadergka(QStringLiteral("Проверка ответа на запрос марок"), &elapsed, sec);
+        sec = periodProv;
+        w.setStateAvt(2, true);
+        const int rc = alkRplMrkForFb2(formB, true, avtParent);
+        if (rc != 0) {
+            w.addMsgAvtRptExeWin(QStringLiteral("Проверка ответа на запрос марок %1").arg(lastMsgText), true);
+            w.setEndCode(1);
+            return rc;
+        }
+        state = reqState();
+        if (state == u(kGot)) {
+            w.addMsgAvtRptExeWin(QStringLiteral("На запрос марок получен ответ."), true);
+            w.setEndCode(0);
+            return 0;
+        }
+        if (state == u(kErr)) {
+            w.addMsgAvtRptExeWin(QStringLiteral("Ошибка запроса марок %1").arg(comment()), true);
+            w.setEndCode(1);
+            return 1;
+        }
+        if (flagOstanov || w.flagAvtOstanov) {
+            w.setEndCode(2);
+            lastMsg(1, QStringLiteral("Отчёт остановлен."));
+            return 1;
+        }
+    }
+}

@@ -172,3 +172,31 @@ TEST_F(EgaisReg3MrkTest, BatchSendAndCleanup)
     reg3->removeFb2File(QStringLiteral("FB-0011"));
     EXPECT_FALSE(QFileInfo::exists(fb2MrkDir + QStringLiteral("r0011_akt.bin")));
 }
+
+TEST_F(EgaisReg3MrkTest, TheAutomaticRunOfOneFormB)
+{
+    reg3->avtWinSet.tickMs = 0;
+    reg3->periodProv = 2;
+    peer.on("GET", "/opt/out", list(QStringLiteral("kv-7"), QStringLiteral("/opt/out/ReplyRestBCode/5")));
+    peer.on("GET", "/opt/out/ReplyRestBCode/5", reply("FB-0007", {"M-7"}));
+    peer.on("DELETE", "/opt/out/ReplyRestBCode/5", QByteArray());
+    peer.on("GET", "/opt/in", list(QStringLiteral("kv-7"), QStringLiteral("/opt/in/QueryRestBCode/1")));
+    peer.on("POST", "/opt/in/QueryRestBCode", QByteArray("<A><url>kv-7</url><sign>S</sign><ver>2</ver></A>"));
+    // A fresh request: the first check after the period.
+    reg3->avtWinSet.ticks = 0;
+    EXPECT_EQ(reg3->alkGetMrkForFb2Exec(QStringLiteral("FB-0007"), true), 0) << reg3->getLastMsg().toStdString();
+    EXPECT_EQ(reg3->avtWinSet.ticks, 2 * 5);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(state(), QStringLiteral("марки получены"));
+    EXPECT_EQ(reg3->avtWinSet.getEndCode(), 0);
+
+    // Asked before the run: not sent again, the first check after 30 s.
+    reg3->removeFb2File(QStringLiteral("FB-0007"));
+    posted(QStringLiteral("FB-0007"), "kv-7");
+    peer.requests.clear();
+    reg3->avtWinSet.ticks = 0;
+    EXPECT_EQ(reg3->alkGetMrkForFb2Exec(QStringLiteral("FB-0007"), true), 0);
+    EXPECT_EQ(reg3->avtWinSet.ticks, 30 * 5);
+    EXPECT_EQ(posts(), 0);
+    EXPECT_EQ(state(), QStringLiteral("марки получены"));
+}
