@@ -16,6 +16,7 @@
 #include "journal/ParaZI.h"
 
 #include <QList>
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -222,6 +223,29 @@ public:
     QList<int> pivRows;
     // The seconds between two checks of the automatic write-off.
     int spisParamWaitSec = 30;
+    // ---- Partial inventory of the hall by barcode ----
+    // The folder's files and the hall beer directory, which the positions
+    // and the write-off of every act use.
+    int alkSpravInvInit();
+    void setNextSpravInv();
+    static int getSpravInvPorNom(const QString &name);
+    QStringList getSpravInvAkti() const;
+    int alkSpravInvCreAkti();
+    // The act of the row of the list (-1: a new empty act) copied into the
+    // next act's files.
+    int alkSpravInvCreAkt(int row);
+    // 0 found in both directories, 1 not a goods barcode, 2 not in the hall
+    // directory.
+    int alkSpravInvTestBar(int row);
+    int alkSpravInvDobBar(const QString &barcode, int row, int *outRow);
+    int alkSpravInvUdalAkt(int row);
+    int alkSpravInvVarhiv(int row);
+    QString creSpravInvSpisAkt(int row);
+    int alkSpravInvAvtSpis(int row, QWidget *parent);
+    static QString getSpravInvDat(const QString &name) { return name.mid(1, 6); }
+    static QDate getSpravInvDate(const QString &text);
+    QString invName(int row) const;
+    QString invAktiFfn, invNextName, invNextAktFfn, invPozFfn, invAktFfn;
     int vtNom = 0, vtNomNext = 1;
     QString vtPref, vtPrefLast, vtAktFfn, vtBarFfn, vtKvFfn, vtAcoFfn, vtAktFfnLast, vtKvFfnLast, vtAcoFfnLast,
         vtLsnFfn;
