@@ -223,6 +223,21 @@ public:
     QList<int> pivRows;
     // The seconds between two checks of the automatic write-off.
     int spisParamWaitSec = 30;
+    // ---- Write-off of sold beer: the sheet of quantities sold ----
+    int alkCreProdPoz();
+    int alkProdKolClear();
+    int setAlkZalSpProdAkti(int n);
+    // The sheet window; when the count of positions sold changed, the
+    // write-off positions are built from it anew.
+    int alkProsmSpisProdPoz();
+    void slProsmProdPoz(const QString &key, int row);
+    int alkCountProdPoz();
+    int alkCreSpisProdPoz();
+    int alkAvtSpisProd(QWidget *parent);
+    int alkAvtSpsInv(QWidget *parent);
+    QWidget *prodParent = nullptr;
+    EgaisWinServices::Table *prodDlg = nullptr;
+
     // ---- Partial inventory of the hall by barcode ----
     // The folder's files and the hall beer directory, which the positions
     // and the write-off of every act use.
