@@ -180,6 +180,14 @@ TEST_F(EgaisDocumsTest, DeferredChequesRepliesAndTheAlcoholMenu)
     QDir().mkpath(srabPath + QLatin1Char('/') + sup);
     EXPECT_EQ(docs.execReport(QStringLiteral("Все SUP-чеки в техт"), nullptr), 1);
     EXPECT_EQ(docs.getLastMsg(), QStringLiteral("SUP-чеки: нет отложенных чеков"));
+    // Two deferred cheques: each written out as text beside itself.
+    const QString dir = srabPath + QLatin1Char('/') + sup + QLatin1Char('/');
+    for (const char *f : {"a1.sup.bin", "b2.sup.bin"})
+        writeBytes(dir + QLatin1String(f), QByteArray(jrn->recLen * 2, '\0'));
+    EXPECT_EQ(docs.execReport(QStringLiteral("Все SUP-чеки в техт"), nullptr), 0) << docs.getLastMsg().toStdString();
+    EXPECT_EQ(docs.getLastMsg(), QStringLiteral("SUP-чеки преобразованы в текстовый вид"));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("a1.sup.txt")));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("b2.sup.txt")));
 
     // Readers of replies: a document of another type leaves the outputs.
     const QString base = g.path(QStringLiteral("reply"));
