@@ -5,8 +5,12 @@
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisPrihAlk.h"
+#include "egais/EgaisReg3Ost.h"
 #include "egais/EgaisWinServices.h"
 #include "egais/stock/EgaisZalSkladOst.h"
+#include "journal/JCCRepr.h"
+#include "journal/JrnCurCh.h"
+#include "settings/XmlDomReduc.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -75,11 +79,15 @@ EgaisDocums::EgaisDocums(QObject *parent) : QObject(parent)
         rptNames << tr(n);
     for (const char *n : kDoc)
         docNames << tr(n);
+    reduc = new XmlDomReduc;
+    reduc->setParent(this);
 }
 
 // The waybill module and the stock object are children: they go with it.
 EgaisDocums::~EgaisDocums()
 {
+    delete chek;
+    delete chekRepr;
     if (pegaisprihalk == prhAlk)
         pegaisprihalk = nullptr;
 }
@@ -135,6 +143,16 @@ bool EgaisDocums::prhAlkInit()
         lastMsg(1, tr("Остатки - ошибка программы."));
         return false;
     }
+    ok = false;
+    reg3Ost = new EgaisReg3Ost(&ok);
+    reg3Ost->setParent(this);
+    if (!ok) {
+        delete reg3Ost;
+        reg3Ost = nullptr;
+        lastMsg(1, tr("Регистр 3 - ошибка программы."));
+        return false;
+    }
+    prhAlk->reg3 = reg3Ost;
     return true;
 }
 
@@ -150,6 +168,8 @@ bool EgaisDocums::init()
     zsOstOk = zsOst->init();
     if (!zsOstOk)
         lastMsg(1, zsOst->getLastMsg());
+    reg3Ost->init();
+    initChek();
     return true;
 }
 
@@ -173,7 +193,12 @@ int EgaisDocums::execReport(const QString &name, QWidget *parent)
         return provedDocum();
     case 1:
         return testUTM();
+    case 2:
+        return allSupToTrext();
+    case 9:
+        return alkogol();
     default:
+        // The opening of tare and the beer write-off are the stock object's.
         break;
     }
     lastMsg(1, tr("Отчёт <%1> не реализован").arg(name));
@@ -240,7 +265,15 @@ TypeErrText_ EgaisDocums::execSubRpt(int row, QWidget *menuWin)
     case 5: rc = zsOstatki(true); break;
     case 6: rc = egaisToV(2); break;
     case 8: rc = egaisToV(3); break;
+    case 7: rc = testToV2(); break;
+    case 9: rc = testToV3(); break;
     case 10: rc = egaisToV(4); break;
+    case 11: rc = testToV4(); break;
+    case 12:
+        lastMsgText.clear();
+        reduc->testAllDocument();
+        break;
+    case 13: rc = testFunk(menuWin); break;
     default:
         lastMsgText.clear();
         lastMsg(1, tr("Отчёт <%1> не реализован").arg(rptName));

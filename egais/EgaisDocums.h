@@ -12,6 +12,10 @@
 #include <QStringList>
 
 class EgaisPrihAlk;
+class EgaisReg3Ost;
+class JCCRepr;
+class JrnCurCh;
+class XmlDomReduc;
 class EgaisZalSkladOst;
 class QWidget;
 
@@ -48,19 +52,37 @@ public:
     int prosmARH();
     int zsProdPoINN();
     int egaisToV(int v);
+    // The reply to the version notice v (2 to 4) read and the table set.
+    int testToV(int v);
+    int testToV2() { return testToV(2); }
+    int testToV3() { return testToV(3); }
+    int testToV4() { return testToV(4); }
+    int allSupToTrext();
+    int alkogol();
+    int alkAvtOst(QWidget *parent);
+    int testFunk(QWidget *parent);
+    // Readers of a reply (file without ".xml"): true on failure; a document
+    // of another type gives false with the outputs untouched.
+    bool razbReplyRestBCode(const QString &file, QString *regId, QStringList *marks);
+    bool getTicQueryRestBCode(const QString &file, QString *conclusion, QString *comment);
 
     // The item slots of the documents and stock menus: the chosen row.
     TypeErrText_ execSubRpt(int row, QWidget *menuWin);
     TypeErrText_ execZsSubRpt(int row, QWidget *menuWin);
+    TypeErrText_ execAlkSubRpt(int row, QWidget *menuWin);
 
     EgaisPrihAlk *prhAlk = nullptr;
     EgaisZalSkladOst *zsOst = nullptr;
-    QStringList rptNames, docNames, zsNames;
+    EgaisReg3Ost *reg3Ost = nullptr;
+    JCCRepr *chekRepr = nullptr;
+    JrnCurCh *chek = nullptr;
+    XmlDomReduc *reduc = nullptr;
+    QStringList rptNames, docNames, zsNames, alkNames;
     bool initErr = true;
     bool prhAlkOk = false;
     bool zsOstOk = false;
     bool zsZal = false;
-    QString rptName, zsName;
+    QString rptName, zsName, alkName;
     QWidget *rptParent = nullptr;
     QWidget *docsWin = nullptr;
     QString spisanie;
@@ -74,6 +96,9 @@ private:
     QString frame(const QString &text) const;
     int readWaybills(bool download);
     void clearAll();
+    // The temporary receipt "EgaisDocum" over the shift journal's layout.
+    bool initChek();
+    static QStringList alkItems();
 };
 
 // The EGAIS documents menu; null when EGAIS documents are not set up.

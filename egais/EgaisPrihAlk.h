@@ -9,6 +9,7 @@
 #include "common/TypeErrText.h"
 #include "egais/EgaisWinServices.h"
 #include "egais/TypeKfxDescr.h"
+#include "settings/XmlReduc.h"
 
 #include <QList>
 #include <QObject>
@@ -17,6 +18,7 @@
 
 class BinFldDsr;
 class BinTabDsr;
+class EgaisReg3Ost;
 class OperationProgress;
 class QWidget;
 
@@ -57,6 +59,39 @@ public:
     // ---- Hall-warehouse acts of the waybill shown ----
     void statZalVttn(const QString &state);
     int udalZalSklad(int row);
+    // The list of the waybill's transfer acts: 0 after it ran, 1 when it
+    // did not open (lastMsgText says why).
+    int torgZalSklad(QWidget *parent);
+    int newZalSklad(QWidget *parent, bool toHall);
+    int oldZalSklad(QWidget *parent, int row);
+    // The form of one act: 0 after it closed, 1 when it did not open.
+    int twfZalSklad(QWidget *parent, int row, bool isNew);
+    // The act's header from the form into its row; false when refused.
+    bool sohranZalSklad();
+    // One above the highest act number used in ttnDir: rows of zsAktiFn
+    // and the numbers of its positions, receipts and tickets.
+    int nextZalSkladNd() const;
+    // The document of act zsAktRow in UTF-8, written to ttnDir; empty when
+    // it cannot be built.
+    QByteArray creZalSklad();
+    int otpravZalSklad(QWidget *parent, int row);
+    int provZalSklad(QWidget *parent, int row);
+    // xmlBase + ".xml" reduced by spec into txtBase + ".txt": 0, or 21 when
+    // a file did not open, 22 on a reduction error.
+    int rdcXML(const QString &spec, const QString &xmlBase, const QString &txtBase);
+
+    // ---- Transfer of a whole waybill to the hall ----
+    // "VTORGZAL" (send) and "PROVZAL" from the one-waybill window.
+    int vZalTTN(EgaisWinServices::Table *win, bool send);
+    int vZalTTNproc(bool send);
+    bool setVzal();
+    int otpravZal();
+    int provZal();
+    int testProvVzal();
+
+    // ---- Ticked marks of waybills into register 3 ----
+    void getFb2MrkFromAkt(int row);
+    int avtGetFb2MrkFromAkti(QWidget *parent);
 
     // ---- The act of the current waybill ----
     // true when the act may be sent: a partial act needs form B ids on every
@@ -243,6 +278,16 @@ public:
     QString zsAktiFn, zsPrhFn, zsSta;
     int zsAktRow = 0, zsAktNd = 0;
     bool zsVZal = false;
+    BinTabDsr *zsDsr = nullptr;
+    // A new act not saved yet; the form is read-only (the act was sent).
+    bool zsNew = false, zsRo = false;
+    // The act list and the act form while they are open.
+    EgaisWinServices::Table *zsAktiDlg = nullptr;
+    EgaisWinServices::Table *zsDlg = nullptr;
+    // The register-3 directories the marks of waybills go to (the EGAIS
+    // menu's); null: nothing is handed over.
+    EgaisReg3Ost *reg3 = nullptr;
+    XmlReduc reduc;
     QString vzAktiFn, vzNom, vzDat, vzTitle, vzSta, vzSub;
     qint64 vzNd = 0;
 
@@ -282,6 +327,9 @@ public slots:
     // The keys of the one-waybill window and of the archive list.
     void slOneAktTTN(const QString &key, int row);
     void slArhTTN(const QString &key, int row);
+    // The keys of the transfer act list and of the act form.
+    void slAktiZalSklad(const QString &key, int row);
+    void slZalSklad(const QString &key, int row);
 
 private:
     QString rowText(int row, BinFldDsr *fld) const;
@@ -309,6 +357,16 @@ private:
     EgaisWinServices::Table *provTable = nullptr;
     bool provByMark = true;
     EgaisWinServices::Table *markiTable = nullptr;
+    // The transfer's progress windows open over this one.
+    QWidget *vzParent = nullptr;
+    // Registers zsPrhFn of act zsAktNd with the positions layout.
+    void setZsPrhFn();
+    QString zsText(int row, const QString &field) const;
+    void zsListMessage(int code, const QString &text);
+    // The tickets of act zsAktNd fetched from the module into ttnDir: 0, or
+    // 1 with the reason in lastMsgText; the progress window is closed.
+    int fetchZsTickets(const QString &kvit, const QString &state, bool viaStat);
+    QString zsPosFieldText(int row, const QString &field, const char *fmt) const;
 };
 
 // The waybill module; null until the EGAIS menu has made it.

@@ -198,8 +198,13 @@ void EgaisPrihAlk::slOneAktTTN(const QString &key, int)
         }
     } else if (key == QLatin1String("KRAVSPT") || key == QLatin1String("PIVVSPT")) {
         rc = toSpravTov(key == QLatin1String("KRAVSPT"), t ? t->widget() : ttnParent);
+    } else if (key == QLatin1String("ZALSKLAD")) {
+        rc = torgZalSklad(t ? t->widget() : ttnParent);
+    } else if (key == QLatin1String("VTORGZAL") || key == QLatin1String("PROVZAL")) {
+        rc = vZalTTN(t, key == QLatin1String("VTORGZAL"));
+        if (t)
+            t->reOutTabWid(0);
     } else {
-        // The transfers to the hall and the warehouse come with their acts.
         return;
     }
     if (t && (rc != 0 || !lastMsgText.isEmpty()))

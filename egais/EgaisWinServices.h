@@ -47,6 +47,10 @@ public:
         virtual void setVvod(int, const QString &) {}
         // The window itself, the parent of the windows opened from it.
         virtual QWidget *widget() const { return nullptr; }
+        // The named line or combo box that has the focus (empty: none).
+        virtual QString focusName() const { return QString(); }
+        // An input mask of a named line.
+        virtual void setLineMask(const QString &, const QString &) {}
     };
     struct TableSetup {
         BinTabDsr *dsr = nullptr;

@@ -16,6 +16,7 @@
 #include "journal/ParaZI.h"
 
 #include <QList>
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -173,6 +174,97 @@ public:
     // act's ticket and name prefix; otherwise not 0 and getLastMsg tells why.
     virtual int alkVskrTariPoz(bool beer, const QString &barcode, const QString &name, const QString &marka,
                                QString *ticket, QString *actPrefix, ParaZI smena, QObject *parent);
+
+    // ---- Opening of tare: numbering, the acts list, the archive ----
+    // A prefix is the option letter, the shift's four digits, "_" and the
+    // act's four digits (v0012_0003); every file of an act begins with it.
+    static QString getVtPref(const QString &fileName) { return fileName.left(10); }
+    static QString getVtOptPref(const QString &prefix) { return prefix.left(1); }
+    static int getVtZ(const QString &prefix) { return prefix.mid(1, 4).toInt(); }
+    static int getVtPorNom(const QString &prefix) { return prefix.mid(6, 4).toInt(); }
+    static QString vtFour(int n) { return QStringLiteral("0000%1").arg(n).right(4); }
+    QString getPrefVtFfn(const QString &prefix, const QString &name) const
+    {
+        return vtDir + prefix + QLatin1Char('_') + name;
+    }
+    // Numbers the next act of the shift: the marker's number plus 1, or
+    // past every act of the shift in the tare folder when it has none.
+    void setNextVtZ(ParaZI zi);
+    int getNextVtAkt(const QString &prefix) const;
+    QStringList alkVtAktiAllSmen() const;
+    QStringList alkVtAktiCurSmen(ParaZI zi) const;
+    int alkCreVtAkti();
+    void creListAkt();
+    // Copies the files to arhDir, then deletes from srcDir those whose name
+    // holds none of keep; nothing is deleted when a copy failed.
+    int alkVarhiv(const QString &arhDir, const QString &srcDir, const QStringList &files, const QStringList &keep);
+    int alkVtMoveToArh(const QString &prefix);
+    int alkVtRenPref(const QString &oldPrefix, const QString &newPrefix);
+    // ---- Write-off by parameters (a goods list of barcodes) ----
+    // The first record of spravFfn with the barcode, or -1.
+    int alkSpravFindBarcode(const QString &barcode);
+    QStringList alkCreValProd(int row);
+    QString setSpisPoz(const QStringList &params, int pos, int kol, const QStringList &marks);
+    // The document of the goods list, the header written into aktFfn;
+    // empty on failure. Rows left out are in pivRows.
+    QString creSpisAktPoParam(const QString &goodsFfn, const QString &aktFfn, const QString &nom, const QString &kom,
+                              const QString &prichina, const QString &mrkPrefix);
+    QString alkCreSpsAktOdinPoz(const QStringList &params, int pos, int kol, const QStringList &marks);
+    // false when posted, true on failure.
+    bool alkOtprSpisParam(QWidget *parent);
+    int alkProvSpisParam(QWidget *parent, bool reload);
+    int alkAvtSpisParam(QWidget *parent, const QString &prot, const QString &aktFfn, const QString &doc,
+                        const QString &docFfn, const QString &kvFfn, const QString &title, const QString &firstMsg,
+                        const QString &ticketDir, int prefLen);
+    int alkAvtSpisParamExec();
+    QString spisParmText1, spisParmText2, spisParmText3, spisParmText4, spisParmText5;
+    int spisParmLen = 0;
+    bool flagSpisParm = false;
+    QList<int> pivRows;
+    // The seconds between two checks of the automatic write-off.
+    int spisParamWaitSec = 30;
+    // ---- Write-off of sold beer: the sheet of quantities sold ----
+    int alkCreProdPoz();
+    int alkProdKolClear();
+    int setAlkZalSpProdAkti(int n);
+    // The sheet window; when the count of positions sold changed, the
+    // write-off positions are built from it anew.
+    int alkProsmSpisProdPoz();
+    void slProsmProdPoz(const QString &key, int row);
+    int alkCountProdPoz();
+    int alkCreSpisProdPoz();
+    int alkAvtSpisProd(QWidget *parent);
+    int alkAvtSpsInv(QWidget *parent);
+    QWidget *prodParent = nullptr;
+    EgaisWinServices::Table *prodDlg = nullptr;
+
+    // ---- Partial inventory of the hall by barcode ----
+    // The folder's files and the hall beer directory, which the positions
+    // and the write-off of every act use.
+    int alkSpravInvInit();
+    void setNextSpravInv();
+    static int getSpravInvPorNom(const QString &name);
+    QStringList getSpravInvAkti() const;
+    int alkSpravInvCreAkti();
+    // The act of the row of the list (-1: a new empty act) copied into the
+    // next act's files.
+    int alkSpravInvCreAkt(int row);
+    // 0 found in both directories, 1 not a goods barcode, 2 not in the hall
+    // directory.
+    int alkSpravInvTestBar(int row);
+    int alkSpravInvDobBar(const QString &barcode, int row, int *outRow);
+    int alkSpravInvUdalAkt(int row);
+    int alkSpravInvVarhiv(int row);
+    QString creSpravInvSpisAkt(int row);
+    int alkSpravInvAvtSpis(int row, QWidget *parent);
+    static QString getSpravInvDat(const QString &name) { return name.mid(1, 6); }
+    static QDate getSpravInvDate(const QString &text);
+    QString invName(int row) const;
+    QString invAktiFfn, invNextName, invNextAktFfn, invPozFfn, invAktFfn;
+    int vtNom = 0, vtNomNext = 1;
+    QString vtPref, vtPrefLast, vtAktFfn, vtBarFfn, vtKvFfn, vtAcoFfn, vtAktFfnLast, vtKvFfnLast, vtAcoFfnLast,
+        vtLsnFfn;
+    QStringList vtAktiList, vtVseAkti, vtOshAkti, vtNeotprAkti, vtNezavAkti, vtPodtvAkti;
 
     // ---- Members (names shared by every stock and write-off operation) ----
     QString dirZalSklad;

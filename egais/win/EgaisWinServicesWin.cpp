@@ -11,6 +11,7 @@
 #include "ui/PopupWins.h"
 #include "ui/TabWidFileDlg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QPointer>
@@ -68,6 +69,16 @@ public:
     {
         if (dlg->tabWid)
             dlg->tabWid->setFocus();
+    }
+    QString focusName() const override
+    {
+        QWidget *f = QApplication::focusWidget();
+        return f && dlg->wid.widget && dlg->wid.widget->isAncestorOf(f) ? f->objectName() : QString();
+    }
+    void setLineMask(const QString &name, const QString &mask) override
+    {
+        if (LineEdit *l = line(name))
+            l->setInputMask(mask);
     }
     bool hasLabel(const QString &name) const override { return label(name); }
     void setLabel(const QString &name, const QString &text) override

@@ -129,3 +129,87 @@ TEST_F(EgaisDocumsTest, ReportsAnswerByNameAndState)
             << docs.getLastMsg().toStdString();
     }
 }
+
+TEST_F(EgaisDocumsTest, VersionChecksReadTheReplyLine)
+{
+    EgaisDocums docs;
+    ASSERT_TRUE(docs.init());
+    peer.on("GET", "/opt/out",
+            QStringLiteral("<?xml version=\"1.0\"?><A><url>%1</url></A>").arg(peer.url(QStringLiteral("/opt/out/Ticket/6"))).toUtf8());
+    const QString txt = glob.prhDir + QStringLiteral("Ticket6.txt");
+    const QString obmen = glob.obmenFn;
+    const auto field = [&] {
+        return fk.getReprFromFile(obmen, 0, QStringLiteral("версия протокола для ТТН"), QString()).trimmed();
+    };
+    fk.setReprToFile(obmen, 0, QStringLiteral("версия протокола для ТТН"), QStringLiteral("третья"));
+    const struct {
+        const char *line;
+        int rc;
+        const char *last;
+    } cases[] = {
+        {"#infoversionttn;Accepted;ok;", 0, "Перезапустите программу."},
+        {"#InfoVersionTTN;Rejected;нет;", 1,
+         "Возможно надо установить четвёртую версию протокола в таблице ЕГАИС/Обмен/версия протокола для ТТН."},
+        // Malformed replies are passed over by the client: no answer.
+        {"InfoVersionTTN;Accepted;ok;", 1, "Отчёт <Проверка перехода на четвёртую версию>: Нет ответа."},
+        {"#InfoVersionTTN;Accepted", 1, "Отчёт <Проверка перехода на четвёртую версию>: Нет ответа."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        fk.setReprToFile(obmen, 0, QStringLiteral("версия протокола для ТТН"), QStringLiteral("третья"));
+        writeBytes(txt, QByteArray(c.line) + "\r\n");
+        docs.rptName = QStringLiteral("Проверка перехода на четвёртую версию");
+        EXPECT_EQ(docs.testToV4(), c.rc) << docs.getLastMsg().toStdString();
+        EXPECT_EQ(docs.getLastMsg().split(QStringLiteral("\r\n")).last(), QString::fromUtf8(c.last))
+            << docs.getLastMsg().toStdString();
+        EXPECT_EQ(field(), c.rc == 0 ? QStringLiteral("четвёртая") : QStringLiteral("третья"));
+    }
+    // No ticket in the module's list.
+    peer.on("GET", "/opt/out", QByteArray("<?xml version=\"1.0\"?><A></A>"));
+    EXPECT_EQ(docs.testToV2(), 1);
+    EXPECT_TRUE(docs.getLastMsg().endsWith(QStringLiteral("Нет ответа."))) << docs.getLastMsg().toStdString();
+}
+
+TEST_F(EgaisDocumsTest, DeferredChequesRepliesAndTheAlcoholMenu)
+{
+    EgaisDocums docs;
+    ASSERT_TRUE(docs.init());
+    // The deferred cheques' folder without cheques.
+    const QString sup = sa.getBinFileSubdir(QString(), QStringLiteral("ЕГАИС:отложенные чеки"));
+    ASSERT_FALSE(sup.isEmpty());
+    QDir().mkpath(srabPath + QLatin1Char('/') + sup);
+    EXPECT_EQ(docs.execReport(QStringLiteral("Все SUP-чеки в техт"), nullptr), 1);
+    EXPECT_EQ(docs.getLastMsg(), QStringLiteral("SUP-чеки: нет отложенных чеков"));
+    // Two deferred cheques: each written out as text beside itself.
+    const QString dir = srabPath + QLatin1Char('/') + sup + QLatin1Char('/');
+    for (const char *f : {"a1.sup.bin", "b2.sup.bin"})
+        writeBytes(dir + QLatin1String(f), QByteArray(jrn->recLen * 2, '\0'));
+    EXPECT_EQ(docs.execReport(QStringLiteral("Все SUP-чеки в техт"), nullptr), 0) << docs.getLastMsg().toStdString();
+    EXPECT_EQ(docs.getLastMsg(), QStringLiteral("SUP-чеки преобразованы в текстовый вид"));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("a1.sup.txt")));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("b2.sup.txt")));
+
+    // Readers of replies: a document of another type leaves the outputs.
+    const QString base = g.path(QStringLiteral("reply"));
+    writeBytes(base + QStringLiteral(".xml"),
+               "<?xml version=\"1.0\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\"><ns:Document>"
+               "<ns:ReplyRests_v2><x/></ns:ReplyRests_v2></ns:Document></ns:Documents>");
+    QString regId = QStringLiteral("keep"), c1 = QStringLiteral("c"), c2 = QStringLiteral("d");
+    QStringList marks{QStringLiteral("m")};
+    EXPECT_FALSE(docs.razbReplyRestBCode(base, &regId, &marks));
+    EXPECT_FALSE(docs.getTicQueryRestBCode(base, &c1, &c2));
+    EXPECT_EQ(regId + c1 + c2 + marks.join(QString()), QStringLiteral("keepcdm"));
+    EXPECT_TRUE(docs.razbReplyRestBCode(g.path(QStringLiteral("none")), &regId, &marks));
+    EXPECT_EQ(docs.getLastMsg(), QStringLiteral("Ошибка xml-файла %1").arg(g.path(QStringLiteral("none"))));
+
+    // The alcohol directories menu: the waybills' marks, register 3, and a
+    // row past the end.
+    const QString title = QStringLiteral("ЕГАИС: Справочники алкоголя.");
+    ms.picks[title] = QStringList{QStringLiteral("Получение марок из ТТН"), QStringLiteral("Регистр 3. Справочник марок"),
+                                  QStringLiteral("Зал. Справочник пива"), QStringLiteral("нет такого")};
+    EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Справочники алкоголя"), nullptr), 0);
+    EXPECT_EQ(ms.answers, (QStringList{QStringLiteral("Получение марок из ТТН|0|"),
+                                       QStringLiteral("Регистр 3. Справочник марок|1|Пустой справочник"),
+                                       QStringLiteral("Зал. Справочник пива|1|Отчёт <Зал. Справочник пива> не реализован"),
+                                       QStringLiteral("нет такого|1|Ошибка программы")}));
+}

@@ -44,6 +44,12 @@ protected:
     {
         if (!loadDescriptions())
             return false;
+        // The hall-warehouse acts' table is one of the stock tables.
+        const QString ost = g.path(QStringLiteral("kegaisost.xml"));
+        writeBytes(ost, readBytes(QStringLiteral(":/data/tab/kegaisost.xml")));
+        QFile f(ost);
+        if (tabDsr->xmlFileParser(&f) != 0)
+            return false;
         pointAtPeer();
         if (!ver.isEmpty())
             setField(QStringLiteral("Обмен"), QStringLiteral("версия протокола для ТТН"), ver);

@@ -6,6 +6,7 @@
 
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "tables/BinTabDsr.h"
 
 #include <QTime>
@@ -93,13 +94,20 @@ TEST_F(EgaisPrihTovTest, ArchiveListKeys)
         inside << prih->ttnDir;
         ws.tableKey(QStringLiteral("PROSMTTN"), 0);
         inside << ws.aktCalls.last();
+        // The transfer to the hall works on the archive folder (the module
+        // does not answer here).
+        ws.answer = 0;
         ws.tableKey(QStringLiteral("VTORGZAL"), 0);
-        inside << QString::number(ws.tableErrors.size());
+        inside << ws.shown.last() << ws.tableErrors.last();
+        ws.answer = 1;
+        ws.tableKey(QStringLiteral("VTORGZAL"), 0);
+        inside << QString::number(fk.getRowsOfFile(glob.arhDir + s1 + QStringLiteral("/zsakti.bin"), false));
     };
     prih->slArhTTN(QStringLiteral("PEREMTOV"), 0);
     EXPECT_EQ(inside, (QStringList{glob.arhDir + s1, QStringLiteral("Приём алкоголя/ТТН/Доп.инф.|info|") + glob.arhAktiFn,
-                                   QStringLiteral("0")}));
-    EXPECT_EQ(ws.tableRedraws.size(), 4);
+                                   QStringLiteral("Перемещение в торговый зал|ТТН не подтверждена.\r\nПереместить?"),
+                                   QStringLiteral("1|Акт не подтверждён."), QStringLiteral("1")}));
+    EXPECT_EQ(ws.tableRedraws.size(), 6);
 
     // A row past the end.
     prih->slArhTTN(QStringLiteral("PROSMTOV"), 5);
@@ -272,4 +280,43 @@ TEST_F(EgaisPrihSptTest, WhereTheAlcoholSignGoes)
             fk.removeFile(prih->ttnSptFn);
         }
     }
+}
+
+TEST_F(EgaisPrihSptTest, TheKorvexBackOfficeKeepsItsOwnGoods)
+{
+    g.keep(pduskorvex);
+    DusKorvex link;
+    pduskorvex = &link;
+    for (const char *key : {"KRAVSPT", "PIVVSPT"}) {
+        SCOPED_TRACE(key);
+        eds.tableErrors.clear();
+        press(QString::fromLatin1(key));
+        EXPECT_EQ(eds.tableErrors, QStringList{QStringLiteral("1|Учётная система <Tellor Korvex>. Операция недопустима.")});
+        EXPECT_FALSE(QFileInfo::exists(prih->ttnSptFn));
+        EXPECT_TRUE(eds.opened.isEmpty());
+    }
+    pduskorvex = nullptr;
+}
+
+TEST_F(EgaisPrihSptTest, GoodsWithBarcodesJoinTheDirectory)
+{
+    sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+    sprav.recLen = sprav.tovDsr->recLen;
+    sprav.uchetAttrMode = 0;  // goods known by their barcodes
+    QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    eds.onEdit = [this] {
+        fk.setReprToFile(prih->ttnSptFn, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000028"));
+        fk.setReprToFile(prih->ttnSptFn, 1, QStringLiteral("штрихкод"), QStringLiteral("4600000000011"));
+    };
+    eds.lastKey = QStringLiteral("В справ.\\товаров");
+    press(QStringLiteral("KRAVSPT"));
+    EXPECT_EQ(eds.tableErrors, QStringList{QStringLiteral("0|Товары добавлены к справочнику товаров.")});
+    const QString goods = srabPath + sprav.tovFn;
+    fk.setFileAttrIfNew(goods, sprav.tovDsr, false, false, true);
+    QStringList got;
+    for (int r = 0; r < fk.getRowsOfFile(goods, false); ++r)
+        got << fk.getReprFromFile(goods, r, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed() + QLatin1Char('|')
+                   + fk.getReprFromFile(goods, r, QStringLiteral("план.остаток"), QString::fromLatin1(fmtPlain)).trimmed();
+    got.sort();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("4600000000011|2.000"), QStringLiteral("4600000000028|6.000")}));
 }

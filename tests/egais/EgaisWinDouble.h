@@ -27,7 +27,10 @@ public:
     void focusTable() override { focus = QStringLiteral("TabWid"); }
     bool hasLabel(const QString &name) const override { return labels.contains(name); }
     void setLabel(const QString &name, const QString &text) override { labels[name] = text; }
+    QString focusName() const override { return focus; }
+    void setLineMask(const QString &name, const QString &mask) override { masks[name] = mask; }
 
+    QMap<QString, QString> masks;
     QMap<QString, QString> lines{{QStringLiteral("Vvod"), QString()}};
     QMap<QString, QString> labels{{QStringLiteral("LbVvod"), QString()}};
     QList<int> redraws;
@@ -95,10 +98,13 @@ public:
         int exec(int, int, const TypeErrText_ &e) override
         {
             owner->firstMsgs << QString::number(e.code) + QLatin1Char('|') + e.text;
+            execRc = 0;
             if (owner->onTableExec)
                 owner->onTableExec(this);
-            return 0;
+            return execRc;
         }
+        // What exec answers (1 "SOHRAN"), set by the script.
+        int execRc = 0;
         void reOutTabWid(int row) override
         {
             EgaisTableDouble::reOutTabWid(row);
@@ -120,7 +126,12 @@ public:
             return nullptr;
         tableKey = onKey;
         tableSection = onSection;
-        return new ScriptedTable(this);
+        auto *t = new ScriptedTable(this);
+        for (const QString &l : newLines)
+            t->lines[l] = QString();
+        for (const QString &l : newLabels)
+            t->labels[l] = QString();
+        return t;
     }
     Form *form(QWidget *, int *rc, const QString &name, const QString &title, const QList<ParaStrok> &pairs,
                PkFn onKey) override
@@ -148,6 +159,8 @@ public:
     }
     // Tables: none (the code given) unless tableRc is 0.
     int tableRc = 1;
+    // Named lines every new table window has besides "Vvod".
+    QStringList newLines, newLabels;
     QStringList setups, firstMsgs, tableErrors;
     QList<int> tableRedraws;
     KeyFn tableKey, tableSection;

@@ -1,0 +1,243 @@
+// The transfer of a whole waybill to the sales hall ("VTORGZAL") and its
+// check ("PROVZAL") from the one-waybill window: one transfer act of all
+// the waybill's positions, posted, then settled by its tickets.
+#include "egais/EgaisPrihAlk.h"
+
+#include "common/SysLog.h"
+#include "egais/EgaisAdmin.h"
+#include "common/OperationProgress.h"
+#include "egais/EgaisGlob.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isFinal(const QString &state)
+{
+    return state == QStringLiteral("акт проведён") || state == QStringLiteral("акт не проведён")
+           || state == QStringLiteral("акт не принят");
+}
+
+const char *const kDone = "Перемещение товара в торговый зал завершено.";
+
+} // namespace
+
+int EgaisPrihAlk::vZalTTN(EgaisWinServices::Table *win, bool send)
+{
+    vzParent = win ? win->widget() : ttnParent;
+    lastMsgText.clear();
+    if (!getDTStatTTN(pegaisglob->getCurTTN(), ttnWork))
+        return 1;
+    if (!vzSta.contains(QStringLiteral("акт подтверждён"))) {
+        EgaisWinServices *ws = EgaisWinServices::services;
+        const QString ask = send ? QStringLiteral("Переместить?") : QStringLiteral("Проверить перемещение?");
+        if (!ws || ws->errCase(QStringLiteral("Перемещение в торговый зал"),
+                               QStringLiteral("ТТН не подтверждена.\r\n%1").arg(ask), QStringLiteral("Да"),
+                               QStringLiteral("Нет"), vzParent)
+                       != 1) {
+            lastMsg(1, QStringLiteral("Акт не подтверждён."));
+            return 1;
+        }
+    }
+    return vZalTTNproc(send) != 0 ? 1 : 0;
+}
+
+int EgaisPrihAlk::vZalTTNproc(bool send)
+{
+    ttnNom = vzNom;
+    ttnDat = vzDat;
+    ttnTitle = QStringLiteral("Накладная № %1 от %2.").arg(ttnNom, ttnDat);
+    zsAktRow = 0;
+    ttnDir = (ttnWork ? prhDir : arhDir) + vzSub;
+    ttnAktiFn = ttnDir + QStringLiteral("/akti.bin");
+    ttnPrhFn = ttnDir + QStringLiteral("/prh.bin");
+    zsAktiFn = ttnDir + QStringLiteral("/zsakti.bin");
+    fileKesh->setFileAttrIfNew(ttnAktiFn, ttnDsr, false, false, true);
+    fileKesh->setFileAttrIfNew(ttnPrhFn, aktDsr, false, false, true);
+    const QString name = QStringLiteral("ЕГАИС/Акты торг.зал-склад");
+    if (!(zsDsr = tabDsr->getBinTabDsr(name))) {
+        SysLog::logNoKfg(name);
+        lastMsg(1, QStringLiteral("Нет описателя таблицы %1").arg(name));
+        return 1;
+    }
+    fileKesh->setFileAttrIfNew(zsAktiFn, zsDsr, false, false, true);
+    if (!QFileInfo::exists(zsAktiFn))
+        fileKesh->creFileDflt(zsAktiFn);
+    const int acts = fileKesh->getRowsOfFile(zsAktiFn, false);
+    if (acts > 1) {
+        lastMsg(1, QStringLiteral("Есть акты перемещения торг.зал в склад или склад в торг.зал"));
+        return 1;
+    }
+    if (acts == 1) {
+        if (zsText(0, QStringLiteral("тип док.")) != QStringLiteral("в торг.зал")) {
+            lastMsg(1, QStringLiteral("Есть акт перемещения торг.зал в склад"));
+            return 1;
+        }
+        zsAktNd = fileKesh->getIntFromFile(zsAktiFn, 0, QStringLiteral("ном.док."));
+        const int t = testProvVzal();
+        SysLog::logText(QStringLiteral("EgaisPrihAlk::vZalTTNproc: testProvVzal %1").arg(t));
+        setZsPrhFn();
+        if (!fileKesh->fileComp(ttnPrhFn, zsPrhFn)) {
+            lastMsg(1, QStringLiteral("Есть акт перемещения склад в торг.зал, но не всего товара"));
+            return 1;
+        }
+        const QString state = zsText(0, QStringLiteral("состояние"));
+        if (isFinal(state)) {
+            lastMsg(0, QString::fromUtf8(kDone));
+            return 0;
+        }
+        if (!send)
+            return provZal();
+        if (state == QStringLiteral("в работе"))
+            return otpravZal();
+        lastMsg(1, QStringLiteral("Акт перемещения отправлен, проверьте ответ"));
+        return 1;
+    }
+    if (!send) {
+        lastMsg(1, QStringLiteral("Отправте акт, затем проверьте ответ"));
+        return 1;
+    }
+    if (!setVzal())
+        return 1;
+    return otpravZal();
+}
+
+bool EgaisPrihAlk::setVzal()
+{
+    // Numbered past any act of the folder: a deleted act's receipt and
+    // tickets stay behind and must not settle this one.
+    zsAktNd = nextZalSkladNd();
+    setZsPrhFn();
+    fileKesh->setFile(zsPrhFn, QByteArray());
+    if (!fileKesh->fileCopy(ttnPrhFn, zsPrhFn)) {
+        fileKesh->removeFile(zsPrhFn);
+        QFile::remove(zsPrhFn);
+        lastMsg(1, QStringLiteral("Ошибка копирования файла"));
+        return false;
+    }
+    zsAktRow = fileKesh->getRowsOfFile(zsAktiFn, false);
+    if (fileKesh->dobavRecDflt(zsAktiFn, 1) != 0) {
+        lastMsg(1, QStringLiteral("Ошибка записи файла %1").arg(zsAktiFn));
+        return false;
+    }
+    statZalVttn(QStringLiteral("в работе"));
+    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("ном.док."), QString::number(zsAktNd));
+    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("тип док."), QStringLiteral("в торг.зал"));
+    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("номер Акта"), vzNom);
+    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("дата Акта"),
+                            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    fileKesh->setReprToFile(zsAktiFn, zsAktRow, QStringLiteral("комент.Акта"),
+                            QStringLiteral("Автоматическое перемещение в торговый зал"));
+    return true;
+}
+
+int EgaisPrihAlk::otpravZal()
+{
+    zsAktRow = 0;
+    if (zsText(0, QStringLiteral("состояние")) != QStringLiteral("в работе")) {
+        lastMsg(1, QStringLiteral("Состояние акта не <в работе>"));
+        return 1;
+    }
+    zsAktNd = fileKesh->getIntFromFile(zsAktiFn, 0, QStringLiteral("ном.док."));
+    setZsPrhFn();
+    zsVZal = true;
+    const QByteArray doc = creZalSklad();
+    if (doc.isEmpty())
+        return 1;
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет клиента ЕГАИС."));
+        return 1;
+    }
+    setRptExecWin(vzParent);
+    const QMetaObject::Connection wait = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisPrihAlk::slWait);
+    const bool posted = pegaisadm->postDok(QStringLiteral("TransferToShop.xml"), QStringLiteral("TransferToShop"),
+                                           QStringLiteral("Акт передачи продукции в торговый зал"), doc,
+                                           ttnDir + QStringLiteral("/zsakv%1.xml").arg(zsAktNd), true);
+    disconnect(wait);
+    delRptExecWin();
+    if (!posted) {
+        lastMsg(1, pegaisadm->getLastMsg());
+        return 1;
+    }
+    statZalVttn(QStringLiteral("квитанция получена"));
+    fileKesh->setReprToFile(zsAktiFn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
+    return provZal();
+}
+
+int EgaisPrihAlk::provZal()
+{
+    zsAktRow = 0;
+    zsAktNd = fileKesh->getIntFromFile(zsAktiFn, 0, QStringLiteral("ном.док."));
+    setZsPrhFn();
+    zsVZal = true;
+    const QString state = zsText(0, QStringLiteral("состояние"));
+    if (isFinal(state)) {
+        lastMsg(0, QString::fromUtf8(kDone));
+        return 0;
+    }
+    const QString kvit = zsText(0, QStringLiteral("квитанция"));
+    if (kvit.isEmpty()) {
+        lastMsg(1, QStringLiteral("Не получена квитанция."));
+        return 1;
+    }
+    setRptExecWin(vzParent);
+    if (rptExecWin)
+        rptExecWin->setTitle(QStringLiteral("Проверка ответа на акт перемещения зал-склад"));
+    if (fetchZsTickets(kvit, state, true) != 0)
+        return 1;
+    return testProvVzal();
+}
+
+int EgaisPrihAlk::testProvVzal()
+{
+    zsSta = zsText(0, QStringLiteral("состояние"));
+    const QStringList tickets =
+        QDir(ttnDir).entryList({QStringLiteral("zs%1Ticket*.xml").arg(zsAktNd)}, QDir::Files, QDir::Name);
+    if (tickets.isEmpty()) {
+        lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
+        return 1;
+    }
+    bool resultSeen = false;
+    for (const QString &t : tickets) {
+        QString stem = t;
+        if (stem.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            stem.chop(4);
+        const QString base = ttnDir + QLatin1Char('/') + stem;
+        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
+        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
+               base + QStringLiteral("prov"));
+        const QStringList c = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
+        const QStringList r = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+        if (!r.isEmpty()) {
+            const QString r0 = r.value(0).trimmed();
+            if (r0 == QLatin1String("Accepted")) {
+                statZalVttn(QStringLiteral("акт проведён"));
+            } else if (!r0.isEmpty()) {
+                statZalVttn(QStringLiteral("акт не проведён"));
+                if (!r.value(1).trimmed().isEmpty())
+                    lastMsg(1, r.value(1).trimmed());
+            }
+            resultSeen = true;
+        } else if (!resultSeen && !c.isEmpty()) {
+            const QString c0 = c.value(0).trimmed();
+            if (c0 == QLatin1String("Accepted")) {
+                statZalVttn(QStringLiteral("акт принят"));
+            } else if (!c0.isEmpty()) {
+                statZalVttn(QStringLiteral("акт не принят"));
+                if (!c.value(1).trimmed().isEmpty())
+                    lastMsg(1, c.value(1).trimmed());
+            }
+        }
+        QFile::remove(base + QStringLiteral("prin.txt"));
+        QFile::remove(base + QStringLiteral("prov.txt"));
+    }
+    lastMsg(0, QStringLiteral("Перемещение товара в торговый зал: %1.").arg(zsSta));
+    return 0;
+}

@@ -1,0 +1,253 @@
+#include "egais/EgaisReg3Ost.h"
+
+#include "common/SysLog.h"
+#include "egais/EgaisGlob.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
+
+namespace {
+
+const char *const kNotBuilt = "Операция не реализована.";
+
+QString readUtf8(const QString &fn)
+{
+    QFile f(fn);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+EgaisReg3Ost::EgaisReg3Ost(bool *ok)
+{
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::EgaisReg3Ost:"));
+    if (ok)
+        *ok = true;
+}
+
+int EgaisReg3Ost::init()
+{
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::init:"));
+    const auto option = [](const char *name) {
+        const QString v = pegaisglob ? pegaisglob->getVtOption(QString::fromUtf8(name), QStringLiteral("1"))
+                                     : QStringLiteral("1");
+        bool ok = false;
+        const int n = v.trimmed().toInt(&ok);
+        return ok ? n : 1;
+    };
+    maxZapr = option("запрос марок по справке Б: количество запросов");
+    periodProv = option("запрос марок по справке Б: периодичность проверки(сек.)");
+    return 1;
+}
+
+void EgaisReg3Ost::lastMsg(int level, const QString &text)
+{
+    if (level != 0)
+        SysLog::logErrT(text);
+    else
+        SysLog::logText(text);
+    if (!lastMsgText.isEmpty())
+        lastMsgText += QStringLiteral("\r\n");
+    lastMsgText += text;
+}
+
+QString EgaisReg3Ost::fb2Of(const QString &file, int row) const
+{
+    return fileKesh->getReprFromFile(file, row, QStringLiteral("справка Б"), QString::fromLatin1(fmtPlain)).trimmed();
+}
+
+bool EgaisReg3Ost::isFb2InFb2Reg3(const QString &formB)
+{
+    slFb2Reg3 = readUtf8(fb2Reg3TxtFfn).split(QLatin1Char(','), QString::SkipEmptyParts);
+    for (QString &s : slFb2Reg3)
+        s = s.trimmed();
+    slFb2Reg3.removeAll(QString());
+    return slFb2Reg3.contains(formB);
+}
+
+bool EgaisReg3Ost::isFb2InMrk(const QString &formB)
+{
+    if (!fileKesh)
+        return false;
+    const int n = fileKesh->getRowsOfFile(kraReg3MrkBinFfn, false);
+    for (int r = 0; r < n; ++r)
+        if (fb2Of(kraReg3MrkBinFfn, r) == formB)
+            return true;
+    return false;
+}
+
+QString EgaisReg3Ost::getFb2PoMrk(const QString &mark)
+{
+    if (!fileKesh)
+        return QString();
+    const int n = fileKesh->getRowsOfFile(kraReg3MrkBinFfn, false);
+    for (int r = 0; r < n; ++r)
+        if (fileKesh->getReprFromFile(kraReg3MrkBinFfn, r, QStringLiteral("марка"), QString::fromLatin1(fmtPlain))
+                .trimmed()
+            == mark)
+            return fb2Of(kraReg3MrkBinFfn, r);
+    return QString();
+}
+
+bool EgaisReg3Ost::alkAddFb2Mrk(const QString &formB, const QString &mark)
+{
+    if (!fileKesh || !pReg3MrkBinDsr)
+        return true;
+    QByteArray rec = pReg3MrkBinDsr->dfltRec;
+    if (!TabDsr::reprToRec(formB, &rec, TabDsr::getTabFld(pReg3MrkBinDsr, QStringLiteral("справка Б")), false)
+        || !TabDsr::reprToRec(mark, &rec, TabDsr::getTabFld(pReg3MrkBinDsr, QStringLiteral("марка")), false))
+        return true;
+    return !fileKesh->dobRec(kraReg3MrkBinFfn, rec);
+}
+
+bool EgaisReg3Ost::alkAddNamFb2Stat(const QString &name, const QString &formB)
+{
+    if (!fileKesh || !pReg3AlkBinDsr)
+        return true;
+    QByteArray rec = pReg3AlkBinDsr->dfltRec;
+    if (!TabDsr::reprToRec(name, &rec, TabDsr::getTabFld(pReg3AlkBinDsr, QStringLiteral("название")), false)
+        || !TabDsr::reprToRec(formB, &rec, TabDsr::getTabFld(pReg3AlkBinDsr, QStringLiteral("справка Б")), false))
+        return true;
+    return !fileKesh->dobRec(kraReg3AlkBinFfn, rec);
+}
+
+void EgaisReg3Ost::pruneByReg3(const QString &file)
+{
+    int r = 0;
+    while (r < fileKesh->getRowsOfFile(file, false)) {
+        if (!slFb2Reg3.contains(fb2Of(file, r))) {
+            if (!fileKesh->udalRec(file, r))
+                ++r;
+        } else {
+            ++r;
+        }
+    }
+}
+
+void EgaisReg3Ost::formSlFb2FromMrk()
+{
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk alk mrk: %1 %2").arg(kraReg3AlkBinFfn, kraReg3MrkBinFfn));
+    lastMsgText.clear();
+    isFb2InFb2Reg3(QString());
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk fb2txt: %1 %2")
+                        .arg(slFb2Reg3.size())
+                        .arg(slFb2Reg3.join(QLatin1Char(','))));
+    if (!slFb2Reg3.isEmpty() && fileKesh) {
+        pruneByReg3(kraReg3AlkBinFfn);
+        pruneByReg3(kraReg3MrkBinFfn);
+        for (const QString &f : slFb2Reg3)
+            dobToReg3AlkFb2(f);
+        const int n = fileKesh->getRowsOfFile(kraReg3AlkBinFfn, false);
+        for (int r = 0; r < n; ++r) {
+            const QString bar = fileKesh->getReprFromFile(kraReg3AlkBinFfn, r, QStringLiteral("штрихкод"),
+                                                          QString::fromLatin1(fmtPlain)).trimmed();
+            if (!bar.isEmpty())
+                continue;
+            const QString code = fileKesh->getReprFromFile(kraReg3AlkBinFfn, r, QStringLiteral("алк.код"),
+                                                           QString::fromLatin1(fmtPlain)).trimmed();
+            const int h = code.isEmpty() ? -1 : pegaisglob->poiskAlcCode(kraZalAlkBinFfn, code);
+            if (h < 0)
+                continue;
+            const QString hallBar = fileKesh->getReprFromFile(kraZalAlkBinFfn, h, QStringLiteral("штрихкод"),
+                                                              QString::fromLatin1(fmtPlain)).trimmed();
+            if (!hallBar.isEmpty())
+                fileKesh->setReprToFile(kraReg3AlkBinFfn, r, QStringLiteral("штрихкод"), hallBar);
+        }
+    }
+    formSlFb2FromMrk16();
+}
+
+void EgaisReg3Ost::formSlFb2FromMrk16()
+{
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk16:"));
+    slFb2Mrk.clear();
+    const int n = fileKesh ? fileKesh->getRowsOfFile(kraReg3MrkBinFfn, false) : 0;
+    for (int r = 0; r < n; ++r) {
+        const QString f = fb2Of(kraReg3MrkBinFfn, r);
+        if (!slFb2Mrk.contains(f))
+            slFb2Mrk << f;
+    }
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk16 fb2frommrk: %1").arg(slFb2Mrk.join(QLatin1Char(','))));
+    delOldRplMrk();
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromMrk16 fb2frommrk: %1").arg(slFb2Mrk.join(QLatin1Char(','))));
+}
+
+void EgaisReg3Ost::formSlFb2FromReg3()
+{
+    slFb2BezMrk.clear();
+    const int n = fileKesh ? fileKesh->getRowsOfFile(kraReg3AlkBinFfn, false) : 0;
+    for (int r = 0; r < n; ++r) {
+        const QString f = fb2Of(kraReg3AlkBinFfn, r);
+        if (!slFb2Mrk.contains(f))
+            slFb2BezMrk << f;
+    }
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::formSlFb2FromReg3: %1").arg(slFb2BezMrk.join(QLatin1Char(','))));
+}
+
+void EgaisReg3Ost::dobToReg3AlkFb2(const QString &formB)
+{
+    if (!fileKesh || !pReg3AlkBinDsr || !pegaisglob)
+        return;
+    if (pegaisglob->poiskFb2(kraReg3AlkBinFfn, formB) >= 0)
+        return;
+    const int r = pegaisglob->poiskFb2(alkSkladZoBinFfn, formB);
+    if (r < 0)
+        return;
+    const QByteArray ost = fileKesh->getRec(alkSkladZoBinFfn, r);
+    QByteArray rec = pReg3AlkBinDsr->dfltRec;
+    const int len = qMin(ost.size(), rec.size());
+    rec.replace(0, len, ost.left(len));
+    const bool added = fileKesh->dobRec(kraReg3AlkBinFfn, rec);
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::/dobToReg3AlkFb2: %1 %2 %3 %4")
+                        .arg(ost.size())
+                        .arg(rec.size())
+                        .arg(formB, added ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+int EgaisReg3Ost::alkSpravMrk(QWidget *)
+{
+    lastMsgText.clear();
+    const int n = fileKesh ? fileKesh->getRowsOfFile(kraReg3MrkBinFfn, false) : 0;
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::alkSpravMrk: %1 %2").arg(kraReg3MrkBinFfn).arg(n));
+    if (n == 0) {
+        lastMsg(1, QStringLiteral("Пустой справочник"));
+        return 1;
+    }
+    lastMsg(1, QString::fromUtf8(kNotBuilt));
+    return 1;
+}
+
+int EgaisReg3Ost::alkGetMrkForFb2(QWidget *)
+{
+    flagRdcOnly = false;
+    if (pegaisglob)
+        pegaisglob->setDbgEgais(false);
+    lastMsgText.clear();
+    formSlFb2FromMrk();
+    formSlFb2FromReg3();
+    if (slFb2BezMrk.isEmpty()) {
+        lastMsg(1, QStringLiteral("Для всех справок Б из региста 3 марки получены"));
+        return 1;
+    }
+    formFb2Kra();
+    if (slFb2Kra.isEmpty()) {
+        lastMsg(1, QStringLiteral("Не найдено ни одного товара по списку справок Б"));
+        return 1;
+    }
+    // The choice of the form B comes with the search window of the stock
+    // windows.
+    lastMsg(1, QString::fromUtf8(kNotBuilt));
+    return 1;
+}
+
+int EgaisReg3Ost::dbgOstBin()
+{
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::dbgOstBin:"));
+    lastMsgText.clear();
+    return 0;
+}

@@ -1,0 +1,159 @@
+// Write-off of sold beer: the sheet made of the hall's beer rests with every
+// quantity 0, the quantities sold typed into it, the write-off positions and
+// the act record built from it.
+#include "egais/stock/EgaisZalSkladOst.h"
+
+#include "common/SysLog.h"
+#include "egais/EgaisGlob.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+int EgaisZalSkladOst::alkProdKolClear()
+{
+    const int n = fileKesh->getRowsOfFile(pivOstFfn, false);
+    if (fileKesh->getRowsOfFile(pivoProdFfn, false) != n) {
+        lastMsg(1, QStringLiteral("Нет проданного по пиву."));
+        return 1;
+    }
+    for (int r = 0; r < n; ++r)
+        fileKesh->setIntToFile(pivoProdFfn, r, QStringLiteral("кол-во"), 0);
+    return 0;
+}
+
+int EgaisZalSkladOst::setAlkZalSpProdAkti(int n)
+{
+    const QDate today = now().date();
+    nomAkt = QStringLiteral("SPISPROD") + today.toString(QStringLiteral("yyMMdd"));
+    const QString f = pivoSpisProdAktiFfn;
+    if (fileKesh->getRowsOfFile(f, false) == 0)
+        fileKesh->dobavRecDflt(f, 1);
+    const auto set = [&](const char *fld, const QString &v) { fileKesh->setReprToFile(f, 0, u(fld), v); };
+    set("ном.док.", nomAkt);
+    set("состояние", u("в работе"));
+    set("дата Акта", today.toString(QStringLiteral("yyyy-MM-dd")));
+    set("позиций", QString::number(n));
+    set("комент.Акта", u("Списание проданного."));
+    return 0;
+}
+
+int EgaisZalSkladOst::alkCountProdPoz()
+{
+    if (!TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во"))) {
+        lastMsg(1, QStringLiteral("Ошибка описателя позиций файла списания."));
+        return 0;
+    }
+    const int n = qMin(fileKesh->getRowsOfFile(pivOstFfn, false), fileKesh->getRowsOfFile(pivoProdFfn, false));
+    int count = 0;
+    for (int r = 0; r < n; ++r)
+        if (fileKesh->getInt64FromFile(pivoProdFfn, r, QStringLiteral("кол-во")) > 0)
+            ++count;
+    return count;
+}
+
+int EgaisZalSkladOst::alkCreSpisProdPoz()
+{
+    lastMsgText.clear();
+    if (!TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во"))) {
+        lastMsg(1, QStringLiteral("Ошибка описателя позиций файла списания."));
+        return 1;
+    }
+    fileKesh->setFile(pivoSpisProdFfn, QByteArray());
+    const int n = qMin(fileKesh->getRowsOfFile(pivOstFfn, false), fileKesh->getRowsOfFile(pivoProdFfn, false));
+    int added = 0;
+    for (int r = 0; r < n; ++r) {
+        if (fileKesh->getInt64FromFile(pivoProdFfn, r, QStringLiteral("кол-во")) <= 0)
+            continue;
+        if (!fileKesh->dobRec(pivoSpisProdFfn, fileKesh->getRec(pivoProdFfn, r))) {
+            lastMsg(1, QStringLiteral("Ошибка создания файла списания. Позиция %1").arg(r + 1));
+            return 1;
+        }
+        ++added;
+    }
+    return setAlkZalSpProdAkti(added);
+}
+
+int EgaisZalSkladOst::alkCreProdPoz()
+{
+    if (!fileKesh->setFile(pivoProdFfn, QByteArray()))
+        return 1;
+    if (!fileKesh->fileCopy(pivOstFfn, pivoProdFfn)) {
+        lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(pivOstFfn));
+        return 1;
+    }
+    if (alkProdKolClear() != 0)
+        return 1;
+    setAlkZalSpProdAkti(0);
+    // The new sheet sells nothing: no positions of an older sheet remain.
+    fileKesh->setFile(pivoSpisProdFfn, QByteArray());
+    return alkProsmSpisProdPoz();
+}
+
+int EgaisZalSkladOst::alkProsmSpisProdPoz()
+{
+    const QDate today = now().date();
+    const QString nom = QStringLiteral("SPISPROD") + today.toString(QStringLiteral("yyMMdd"));
+    const int before = alkCountProdPoz();
+    EgaisWinServices *ws = EgaisWinServices::services;
+    if (!ws) {
+        lastMsg(1, QStringLiteral("Ошибки открытия окна"));
+        return 1;
+    }
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = pZoOstPoziciiDsr;
+    setup.file = pivoProdFfn;
+    setup.screen = QStringLiteral("АлкогольЗал/Инвентаризация/Позиции");
+    setup.title = QStringLiteral("%1. Списание проданного № %2. От %3")
+                      .arg(alkMesto, nom, today.toString(QStringLiteral("yyyy-MM-dd")));
+    int rc = 0;
+    prodDlg = ws->table(prodParent, setup, [this](const QString &k, int r) { slProsmProdPoz(k, r); }, nullptr, &rc);
+    if (!prodDlg || (rc != 0 && rc != 2)) {
+        delete prodDlg;
+        prodDlg = nullptr;
+        lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
+        return 1;
+    }
+    prodDlg->setVvod(0, QStringLiteral(" Факт. кол-во"));
+    prodDlg->exec(0, 0, TypeErrText_(0, QString()));
+    delete prodDlg;
+    prodDlg = nullptr;
+    // What is sent is the sheet as typed: the positions follow it.
+    if (alkCountProdPoz() != before)
+        return alkCreSpisProdPoz();
+    return 0;
+}
+
+void EgaisZalSkladOst::slProsmProdPoz(const QString &key, int row)
+{
+    if (!prodDlg || !pegaisglob)
+        return;
+    if (pegaisglob->addCharDecP(-1, key, prodDlg))
+        return;
+    if (key == QLatin1String("SBROS")) {
+        pegaisglob->vvodClear(prodDlg, false);
+    } else if (key == QLatin1String("IZMKOL")) {
+        bool changed = false;
+        pegaisglob->vvodIzmKol(pivoProdFfn, row, prodDlg, &changed);
+    }
+}
+
+int EgaisZalSkladOst::alkAvtSpisProd(QWidget *)
+{
+    lastMsgText.clear();
+    lastMsg(1, QStringLiteral("Отчёт не реализован"));
+    return 1;
+}
+
+int EgaisZalSkladOst::alkAvtSpsInv(QWidget *parent)
+{
+    return alkAvtSpisProd(parent);
+}

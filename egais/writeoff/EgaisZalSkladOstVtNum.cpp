@@ -1,0 +1,184 @@
+// Opening of tare: the prefix of each act, the numbering of the acts of a
+// shift, the list of all acts sorted by state, and the moves to the archive.
+#include "egais/stock/EgaisZalSkladOst.h"
+
+#include "common/FileUtils.h"
+#include "common/SysLog.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QStringList filesOf(const QString &dir, const QString &pattern)
+{
+    return QDir(dir).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+int EgaisZalSkladOst::getNextVtAkt(const QString &prefix) const
+{
+    const QString head = prefix.left(6);
+    int top = 0;
+    for (const QString &f : filesOf(vtDir, head + QStringLiteral("*")))
+        if (f.size() >= 10)
+            top = qMax(top, getVtPorNom(f));
+    return top + 1;
+}
+
+void EgaisZalSkladOst::setNextVtZ(ParaZI zi)
+{
+    const QString z4 = vtFour(zi.z);
+    const QStringList markers = filesOf(vtDir, QStringLiteral("%1%2_*.lsn").arg(vtPrefix, z4));
+    if (!markers.isEmpty()) {
+        vtNom = getVtPorNom(markers.last());
+    } else {
+        // Without the marker the acts of the shift still in the folder keep
+        // their numbers: the next one comes after the highest of them.
+        vtNom = getNextVtAkt(vtPrefix + z4 + QLatin1Char('_')) - 1;
+    }
+    for (const QString &f : filesOf(vtDir, QStringLiteral("*.lsn")))
+        QFile::remove(vtDir + f);
+    vtNomNext = vtNom + 1;
+    vtLsnFfn = vtDir + QStringLiteral("%1%2_%3.lsn").arg(vtPrefix, z4, vtFour(vtNomNext));
+    QFile marker(vtLsnFfn);
+    if (!marker.open(QIODevice::WriteOnly))
+        SysLog::logErrT(QStringLiteral("Ошибка создания файла %1").arg(vtLsnFfn));
+    marker.close();
+    vtPrefLast = vtPrefix + z4 + QLatin1Char('_') + vtFour(vtNom);
+    vtAktFfnLast = getPrefVtFfn(vtPrefLast, QStringLiteral("akt.bin"));
+    vtKvFfnLast = getPrefVtFfn(vtPrefLast, QStringLiteral("kv.xml"));
+    vtAcoFfnLast = getPrefVtFfn(vtPrefLast, QStringLiteral("aco.xml"));
+    vtPref = vtPrefix + z4 + QLatin1Char('_') + vtFour(vtNomNext);
+    vtAktFfn = getPrefVtFfn(vtPref, QStringLiteral("akt.bin"));
+    vtBarFfn = getPrefVtFfn(vtPref, QStringLiteral("bar.bin"));
+    vtKvFfn = getPrefVtFfn(vtPref, QStringLiteral("kv.xml"));
+    vtAcoFfn = getPrefVtFfn(vtPref, QStringLiteral("aco.xml"));
+    if (fileKesh && alkSpisAktDsr) {
+        fileKesh->setFileAttrIfNew(vtAktFfnLast, alkSpisAktDsr, false, false, true);
+        fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+    }
+}
+
+QStringList EgaisZalSkladOst::alkVtAktiAllSmen() const
+{
+    return filesOf(vtDir, QStringLiteral("*_akt.bin"));
+}
+
+QStringList EgaisZalSkladOst::alkVtAktiCurSmen(ParaZI zi) const
+{
+    return filesOf(vtDir, QStringLiteral("%1%2_*_akt.bin").arg(vtPrefix, vtFour(zi.z)));
+}
+
+int EgaisZalSkladOst::alkCreVtAkti()
+{
+    vtAktiList = alkVtAktiAllSmen();
+    if (fileKesh && alkSpisAktiDsr)
+        fileKesh->setFileAttrIfNew(vtAktiFfn, alkSpisAktiDsr, false, false, true);
+    if (vtAktiList.isEmpty()) {
+        if (fileKesh)
+            fileKesh->setFile(vtAktiFfn, QByteArray());
+        lastMsg(1, QStringLiteral("Нет актов"));
+        return 1;
+    }
+    QByteArray all;
+    for (const QString &f : vtAktiList) {
+        const QString ffn = vtDir + f;
+        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        const int n = fileKesh->getRowsOfFile(ffn, false);
+        for (int r = 0; r < n; ++r)
+            all += fileKesh->getRec(ffn, r);
+    }
+    fileKesh->setFile(vtAktiFfn, all);
+    creListAkt();
+    return 0;
+}
+
+void EgaisZalSkladOst::creListAkt()
+{
+    vtVseAkti.clear();
+    vtOshAkti.clear();
+    vtNeotprAkti.clear();
+    vtNezavAkti.clear();
+    vtPodtvAkti.clear();
+    for (const QString &f : alkVtAktiAllSmen()) {
+        const QString pref = getVtPref(f);
+        const QString ffn = vtDir + f;
+        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        const QString state =
+            fileKesh->getReprFromFile(ffn, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
+        vtVseAkti << pref;
+        if (aktStatPovtor.contains(state))
+            vtOshAkti << pref;
+        if (aktStatVrabote.contains(state))
+            vtNeotprAkti << pref;
+        if (aktStatOtpravlen.contains(state))
+            vtNezavAkti << pref;
+        if (aktStatProveden.contains(state))
+            vtPodtvAkti << pref;
+    }
+}
+
+int EgaisZalSkladOst::alkVarhiv(const QString &arhDir, const QString &srcDir, const QStringList &files,
+                                const QStringList &keep)
+{
+    if (files.isEmpty())
+        return 0;
+    bool copied = true;
+    for (const QString &f : files) {
+        QFile::remove(arhDir + f);
+        if (!QFile::copy(srcDir + f, arhDir + f)) {
+            lastMsg(1, QStringLiteral("Ошибка копирования в архив файла %1").arg(f));
+            copied = false;
+        }
+    }
+    if (!copied) {
+        lastMsg(1, QStringLiteral("Ошибки при копировании файлов в архив."));
+        return 1;
+    }
+    bool removed = true;
+    for (const QString &f : files) {
+        bool kept = false;
+        for (const QString &k : keep)
+            kept = kept || f.contains(k);
+        if (kept)
+            continue;
+        if (fileKesh)
+            fileKesh->removeFile(srcDir + f);
+        if (QFile::exists(srcDir + f) && !QFile::remove(srcDir + f)) {
+            lastMsg(1, QStringLiteral("Ошибка удаления файла %1").arg(f));
+            removed = false;
+        }
+    }
+    if (!removed) {
+        lastMsg(1, QStringLiteral("Ошибки при удалении файлов."));
+        return 1;
+    }
+    return 0;
+}
+
+int EgaisZalSkladOst::alkVtMoveToArh(const QString &prefix)
+{
+    const QStringList files = filesOf(vtDir, prefix + QStringLiteral("*.*"));
+    if (files.isEmpty())
+        return 0;
+    QDir().mkpath(vtArhDir);
+    return alkVarhiv(vtArhDir, vtDir, files, {QStringLiteral(".lsn")});
+}
+
+int EgaisZalSkladOst::alkVtRenPref(const QString &oldPrefix, const QString &newPrefix)
+{
+    int rc = 0;
+    for (const QString &f : filesOf(vtDir, oldPrefix + QStringLiteral("*.*"))) {
+        QString to = f;
+        to.replace(oldPrefix, newPrefix);
+        // The act files are read from the disk each time: a rename is enough.
+        if (!QFile::rename(vtDir + f, vtDir + to))
+            rc = 1;
+    }
+    return rc;
+}

@@ -1,0 +1,202 @@
+// The marks of a form B of register 3 requested from the loopback
+// transport module: the posting, the checks and what each reply leaves.
+#include "egais/EgaisPrihEnv.h"
+#include "egais/QtPrint.h"
+
+#include "egais/EgaisReg3Ost.h"
+
+using namespace z7test;
+
+namespace {
+
+class EgaisReg3MrkTest : public EgaisPrihEnv
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startPrih());
+        glob.fsrarId = QStringLiteral("030000123456");
+        bool ok = false;
+        reg3.reset(new EgaisReg3Ost(&ok));
+        reg3->init();
+        ASSERT_FALSE(fb2MrkDir.isEmpty());
+        ASSERT_FALSE(fb2mrkzapr.isEmpty());
+    }
+    int posts() const
+    {
+        int n = 0;
+        for (const QByteArray &l : peer.lines())
+            n += l.startsWith("POST");
+        return n;
+    }
+    QByteArray list(const QString &replyId, const QString &path) const
+    {
+        return "<?xml version=\"1.0\"?><A><url replyId=\"" + replyId.toUtf8() + "\">" + peer.url(path).toUtf8() + "</url></A>";
+    }
+    QByteArray reply(const char *fb, const QList<const char *> &marks) const
+    {
+        QByteArray m;
+        for (const char *a : marks)
+            m += QByteArray("<ce:amc>") + a + "</ce:amc>";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+               "xmlns:rbc=\"http://fsrar.ru/WEGAIS/ReplyRestBCode\" xmlns:ce=\"http://fsrar.ru/WEGAIS/CommonV3\"><ns:Document>"
+               "<ns:ReplyRestBCode><rbc:Inform2RegId>" + QByteArray(fb) + "</rbc:Inform2RegId><rbc:MarkInfo>" + m +
+               "</rbc:MarkInfo></ns:ReplyRestBCode></ns:Document></ns:Documents>";
+    }
+    // A request of the form B posted and seen by the module under kv.
+    void posted(const QString &fb, const QByteArray &kv)
+    {
+        peer.on("POST", "/opt/in/QueryRestBCode", "<A><url>" + kv + "</url><sign>S</sign><ver>2</ver></A>");
+        ASSERT_EQ(reg3->alkOtprFb2Mrk(fb, nullptr), 0) << reg3->getLastMsg().toStdString();
+        peer.on("GET", "/opt/in", list(QString::fromUtf8(kv), QStringLiteral("/opt/in/QueryRestBCode/1")));
+    }
+    QString state() { return reg3->reqState(); }
+    QString comment()
+    {
+        return fk.getReprFromFile(reg3->fb2AktFfn, 0, QStringLiteral("комент.Ответа"), QString::fromLatin1(fmtPlain)).trimmed();
+    }
+    std::unique_ptr<EgaisReg3Ost> reg3;
+};
+
+} // namespace
+
+TEST_F(EgaisReg3MrkTest, RequestPostedOnceThenTheMarksStored)
+{
+    posted(QStringLiteral("FB-0001"), "kv-1");
+    ASSERT_EQ(posts(), 1);
+    const QByteArray body = peer.requests.first().body;
+    EXPECT_TRUE(body.contains("filename=\"QueryRestBCode.xml\""));
+    EXPECT_TRUE(body.contains("<qp:Value>FB-0001</qp:Value>"));
+    EXPECT_TRUE(body.contains("<ns:FSRAR_ID>030000123456</ns:FSRAR_ID>"));
+    EXPECT_EQ(reg3->fb2AktFfn, fb2MrkDir + QStringLiteral("r0001_akt.bin"));
+    EXPECT_EQ(state(), QStringLiteral("квитанция получена"));
+    // Sent already: not again.
+    EXPECT_EQ(reg3->alkOtprFb2Mrk(QStringLiteral("FB-0001"), nullptr), 2);
+    EXPECT_EQ(posts(), 1);
+
+    // Listed at the module, no reply yet.
+    peer.on("GET", "/opt/out", QByteArray("<?xml version=\"1.0\"?><A></A>"));
+    EXPECT_EQ(reg3->alkRplMrkForFb2(QStringLiteral("FB-0001"), true, nullptr), 0);
+    EXPECT_EQ(state(), QStringLiteral("акт отправлен"));
+
+    peer.on("GET", "/opt/out", list(QStringLiteral("kv-1"), QStringLiteral("/opt/out/ReplyRestBCode/5")));
+    peer.on("GET", "/opt/out/ReplyRestBCode/5", reply("FB-0001", {"M-1", "M-2"}));
+    peer.on("DELETE", "/opt/out/ReplyRestBCode/5", QByteArray());
+    EXPECT_EQ(reg3->alkRplMrkForFb2(QStringLiteral("FB-0001"), true, nullptr), 0) << reg3->getLastMsg().toStdString();
+    EXPECT_EQ(state(), QStringLiteral("марки получены"));
+    EXPECT_EQ(readBytes(reg3->fb2MrkTxtFfn), QByteArray("@FB-0001;M-1;\r\n@FB-0001;M-2;\r\n"));
+    EXPECT_EQ(reg3->getFb2PoMrk(QStringLiteral("M-2")), QStringLiteral("FB-0001"));
+    EXPECT_TRUE(peer.lines().contains("DELETE /opt/out/ReplyRestBCode/5"));
+    EXPECT_TRUE(reg3->isRplMrk(QStringLiteral("FB-0001")));
+}
+
+TEST_F(EgaisReg3MrkTest, WhatEachReplyLeaves)
+{
+    struct Case {
+        const char *fb, *path;
+        QByteArray body;
+        int rc;
+        const char *state, *comment;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"FB-0002", "/opt/out/ReplyRestBCode/6", reply("FB-0009", {"M-9"}), 1, "ошибка",
+         "Ответ на незапрошенную справку Б. Запрос FB-0002, ответ FB-0009.", true},
+        {"FB-0003", "/opt/out/Ticket/7",
+         "<?xml version=\"1.0\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+         "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:DocType>QueryRestBCode</tc:DocType>"
+         "<tc:Result><tc:Conclusion>Rejected</tc:Conclusion><tc:Comments>нет справки</tc:Comments></tc:Result>"
+         "</ns:Ticket></ns:Document></ns:Documents>",
+         1, "ошибка", "нет справки", true},
+        {"FB-0004", "/opt/out/ReplyOther/8", QByteArray("<x/>"), 1, "ошибка", nullptr, false},
+        {"FB-0005", "/opt/out/ReplyRestBCode/9", reply("FB-0005", {}), 0, "марки получены", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fb);
+        const QByteArray kv = QByteArray("kv-") + c.fb;
+        posted(QString::fromLatin1(c.fb), kv);
+        peer.on("GET", "/opt/out", list(QString::fromUtf8(kv), QLatin1String(c.path)));
+        peer.on("GET", c.path, c.body);
+        peer.on("DELETE", c.path, QByteArray());
+        peer.requests.clear();
+        EXPECT_EQ(reg3->alkRplMrkForFb2(QString::fromLatin1(c.fb), true, nullptr), c.rc);
+        EXPECT_EQ(state(), QString::fromUtf8(c.state));
+        const QString want = c.comment ? QString::fromUtf8(c.comment)
+                                       : QStringLiteral("Неизвестный ответ на запрос марок: ") + peer.url(QLatin1String(c.path));
+        EXPECT_EQ(comment(), want);
+        EXPECT_EQ(peer.lines().contains("GET " + QByteArray(c.path)), c.fetched);
+        EXPECT_EQ(peer.lines().contains("DELETE " + QByteArray(c.path)), c.fetched);
+    }
+    // The empty marks list: an empty text file.
+    EXPECT_TRUE(QFileInfo::exists(reg3->fb2MrkTxtFfn));
+    EXPECT_EQ(readBytes(reg3->fb2MrkTxtFfn), QByteArray());
+    // A form B that cannot name a file is never requested.
+    EXPECT_EQ(reg3->alkOtprFb2Mrk(QStringLiteral("FB-../x"), nullptr), 1);
+}
+
+TEST_F(EgaisReg3MrkTest, BatchSendAndCleanup)
+{
+    writeBytes(fb2Reg3TxtFfn, "FB-0011,FB-0012,FB-0013");
+    for (const char *fb : {"FB-0011", "FB-0012", "FB-0013"})
+        ASSERT_FALSE(reg3->alkAddNamFb2Stat(QStringLiteral("Вино"), QLatin1String(fb)));
+    // FB-0011 is in error: passed over; one request a run.
+    peer.on("POST", "/opt/in/QueryRestBCode", QByteArray("no"), 500);
+    EXPECT_EQ(reg3->alkOtprFb2Mrk(QStringLiteral("FB-0011"), nullptr), 1);
+    EXPECT_EQ(state(), QStringLiteral("ошибка"));
+    peer.on("POST", "/opt/in/QueryRestBCode", QByteArray("<A><url>kv</url></A>"));
+    peer.requests.clear();
+    reg3->maxZapr = 1;
+    EXPECT_EQ(reg3->alkAvtGetMrk(nullptr), 0) << reg3->getLastMsg().toStdString();
+    EXPECT_EQ(posts(), 1);
+    EXPECT_TRUE(peer.requests.first().body.contains("FB-0012"));
+    QString st;
+    EXPECT_TRUE(reg3->isAktMrk(QStringLiteral("FB-0012"), &st));
+    EXPECT_EQ(st, QStringLiteral("квитанция получена"));
+    st.clear();
+    EXPECT_FALSE(reg3->isAktMrk(QStringLiteral("FB-0013"), &st));
+    EXPECT_EQ(st, QStringLiteral("в работе"));
+
+    // The choice list shows each form B without marks with its state.
+    reg3->formSlFb2FromReg3();
+    reg3->formFb2Kra();
+    EXPECT_EQ(reg3->slFb2Kra, (QStringList{QStringLiteral("FB-0011"), QStringLiteral("FB-0012"), QStringLiteral("FB-0013")}));
+    EXPECT_EQ(fk.getReprFromFile(reg3->kraFb2Ffn, 2, QStringLiteral("состояние"), QString()).trimmed(), QStringLiteral("в работе"));
+
+    // FB-0012 leaves register 3: its request files go at the next refresh.
+    writeBytes(fb2Reg3TxtFfn, "FB-0011,FB-0013");
+    reg3->formSlFb2FromMrk();
+    EXPECT_FALSE(QFileInfo::exists(fb2MrkDir + QStringLiteral("r0012_akt.bin")));
+    EXPECT_FALSE(QFileInfo::exists(fb2MrkDir + QStringLiteral("r0012_aco.xml")));
+    EXPECT_TRUE(QFileInfo::exists(fb2MrkDir + QStringLiteral("r0011_akt.bin")));
+    // "Очистка" of a form B deletes its files.
+    reg3->removeFb2File(QStringLiteral("FB-0011"));
+    EXPECT_FALSE(QFileInfo::exists(fb2MrkDir + QStringLiteral("r0011_akt.bin")));
+}
+
+TEST_F(EgaisReg3MrkTest, TheAutomaticRunOfOneFormB)
+{
+    reg3->avtWinSet.tickMs = 0;
+    reg3->periodProv = 2;
+    peer.on("GET", "/opt/out", list(QStringLiteral("kv-7"), QStringLiteral("/opt/out/ReplyRestBCode/5")));
+    peer.on("GET", "/opt/out/ReplyRestBCode/5", reply("FB-0007", {"M-7"}));
+    peer.on("DELETE", "/opt/out/ReplyRestBCode/5", QByteArray());
+    peer.on("GET", "/opt/in", list(QStringLiteral("kv-7"), QStringLiteral("/opt/in/QueryRestBCode/1")));
+    peer.on("POST", "/opt/in/QueryRestBCode", QByteArray("<A><url>kv-7</url><sign>S</sign><ver>2</ver></A>"));
+    // A fresh request: the first check after the period.
+    reg3->avtWinSet.ticks = 0;
+    EXPECT_EQ(reg3->alkGetMrkForFb2Exec(QStringLiteral("FB-0007"), true), 0) << reg3->getLastMsg().toStdString();
+    EXPECT_EQ(reg3->avtWinSet.ticks, 2 * 5);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(state(), QStringLiteral("марки получены"));
+    EXPECT_EQ(reg3->avtWinSet.getEndCode(), 0);
+
+    // Asked before the run: not sent again, the first check after 30 s.
+    reg3->removeFb2File(QStringLiteral("FB-0007"));
+    posted(QStringLiteral("FB-0007"), "kv-7");
+    peer.requests.clear();
+    reg3->avtWinSet.ticks = 0;
+    EXPECT_EQ(reg3->alkGetMrkForFb2Exec(QStringLiteral("FB-0007"), true), 0);
+    EXPECT_EQ(reg3->avtWinSet.ticks, 30 * 5);
+    EXPECT_EQ(posts(), 0);
+    EXPECT_EQ(state(), QStringLiteral("марки получены"));
+}

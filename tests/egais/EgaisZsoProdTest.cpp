@@ -1,0 +1,76 @@
+// Write-off of sold beer: the sheet of the hall's beer rests, the
+// quantities sold typed into it, and what the act and its positions hold
+// when the sheet closes.
+#include "egais/EgaisZsoEnv.h"
+#include "egais/QtPrint.h"
+
+using namespace z7test;
+
+namespace {
+
+class EgaisZsoProdTest : public EgaisZsoEnv
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startAll());
+        ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
+        zso.avt.clock = [this] { return now; };
+        ws.tableRc = 0;
+        const QString ost = zso.pivOstFfn;
+        fk.setFile(ost, QByteArray());
+        fk.dobavRecDflt(ost, 3);
+        for (int r = 0; r < 3; ++r) {
+            fk.setReprToFile(ost, r, QStringLiteral("кол-во"), QString::number(10 + r));
+            fk.setReprToFile(ost, r, QStringLiteral("название"), QStringLiteral("Пиво %1").arg(r + 1));
+        }
+    }
+    // The sheet window: quantities typed for rows as (row, text).
+    void typing(const QList<QPair<int, const char *>> &rows)
+    {
+        ws.onTableExec = [this, rows](EgaisServicesDouble::ScriptedTable *t) {
+            for (const auto &p : rows) {
+                t->lines[QStringLiteral("Vvod")] = QString::fromUtf8(p.second);
+                ws.tableKey(QStringLiteral("IZMKOL"), p.first);
+            }
+        };
+    }
+    QString act(const char *field)
+    {
+        return fk.getReprFromFile(zso.pivoSpisProdAktiFfn, 0, QString::fromUtf8(field), QString()).trimmed();
+    }
+    QDateTime now{QDate(2019, 3, 20), QTime(10, 0)};
+};
+
+} // namespace
+
+TEST_F(EgaisZsoProdTest, TheSheetOfQuantitiesSold)
+{
+    typing({{0, "2"}, {2, "1"}});
+    ASSERT_EQ(zso.alkCreProdPoz(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(ws.setups.last(), QStringLiteral("АлкогольЗал/Инвентаризация/Позиции|Зал. Списание проданного № SPISPROD190320. От 2019-03-20"));
+    EXPECT_EQ(act("позиций"), QStringLiteral("2"));
+    EXPECT_EQ(act("ном.док."), QStringLiteral("SPISPROD190320"));
+    EXPECT_EQ(act("комент.Акта"), QStringLiteral("Списание проданного."));
+    // The positions sent are the sheet as typed.
+    ASSERT_EQ(fk.getRowsOfFile(zso.pivoSpisProdFfn, false), 2);
+    EXPECT_EQ(fk.getReprFromFile(zso.pivoSpisProdFfn, 1, QStringLiteral("название"), QString()).trimmed(), QStringLiteral("Пиво 3"));
+    EXPECT_EQ(fk.getReprFromFile(zso.pivoSpisProdFfn, 1, QStringLiteral("кол-во"), QStringLiteral("0,r,m")).trimmed(), QStringLiteral("1"));
+
+    // Another day, opened and closed without a change: the record stays.
+    now = now.addDays(1);
+    typing({});
+    ASSERT_EQ(zso.alkProsmSpisProdPoz(), 0);
+    EXPECT_EQ(act("ном.док."), QStringLiteral("SPISPROD190320"));
+    // One more sold: the positions and the record follow.
+    typing({{1, "4"}});
+    ASSERT_EQ(zso.alkProsmSpisProdPoz(), 0);
+    EXPECT_EQ(act("позиций"), QStringLiteral("3"));
+    EXPECT_EQ(act("ном.док."), QStringLiteral("SPISPROD190321"));
+    EXPECT_EQ(fk.getRowsOfFile(zso.pivoSpisProdFfn, false), 3);
+
+    for (int (EgaisZalSkladOst::*f)(QWidget *) : {&EgaisZalSkladOst::alkAvtSpisProd, &EgaisZalSkladOst::alkAvtSpsInv}) {
+        EXPECT_EQ((zso.*f)(nullptr), 1);
+        EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Отчёт не реализован"));
+    }
+}
