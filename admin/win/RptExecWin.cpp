@@ -1,4 +1,5 @@
 #include "admin/win/RptExecWin.h"
+#include "admin/win/RptListDlg.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,6 +127,16 @@ void RptExecWin::installProgress()
     DusKorvex::setFolderChoiceHook([](const QString &start, QWidget *parent, bool *ok) {
         ViborPapki chooser;
         return chooser.vibor(start, ok, parent);
+    });
+    // Its seller list; the desk's scanner and card input takes the focus
+    // back afterwards.
+    DusKorvex::setListChoiceHook([](const QString &title, const QStringList &items, int row, QWidget *parent) {
+        bool ok = false;
+        RptListDlg dlg(parent, &ok, getStdWidthForASA(), QStringLiteral("LEFT"));
+        const int chosen = ok ? dlg.exec(title, items, row, false, 0, QString()) : -1;
+        if (pwidScMc)
+            pwidScMc->setFocus();
+        return chosen;
     });
     setOperationProgressHook([](QWidget *parent, const QString &title, std::function<void()> onCancel) -> OperationProgress * {
         bool ok = false;

@@ -650,6 +650,41 @@ public:
     // The delivery price of goods by barcode or code in "Доставка:товары"
     // (DusKorvexDost.cpp): 0 and the price when found, 1 when not.
     int findDostTov(const QString& text, int* price);
+    // The delivery storno of the open receipt: the discount system's
+    // "Сторно доставки".
+    virtual void stornoDost(JrnCurCh* chek);
+    // Empties the file of "Доставка:товары"; false when it cannot be opened.
+    bool clrSpravDostTov();
+    // ---- Sellers ("Продавцы") ----
+    // The seller of the position just entered / of the receipt before it
+    // closes, as the options "ОбязательныйВыборПродавца" and
+    // "ВыбиратьПродавца" ask; false with the reason in getLastMsg.
+    virtual bool dopPos(JrnCurCh* chek, QWidget* parent);
+    virtual bool dopChek(JrnCurCh* chek, QWidget* parent);
+    // Asks for the seller ("СпособВыбораПродавца": 0 the list, 1 the code)
+    // and writes its record; the row chosen or -1.
+    int pdcVibor(JrnCurCh* chek, const QString& oper);
+    // The "PDCPOS"/"PDCCHK" record of a row of "Продавцы"; nothing for -1.
+    void pdcToJrn(JrnCurCh* chek, int row, const QString& oper);
+    // The receipt already names its seller ("PDCCHK").
+    bool testPdc(JrnCurCh* chek) const;
+    int pdcCount() const;
+    // The window services of the seller choice, installed by the window
+    // floor: a list (title, items, current row, parent; the row chosen or
+    // -1) and the desk's code prompt (caption, out typed text; true when
+    // confirmed). Without them nothing is chosen.
+    using ListChoiceHook = std::function<int(const QString& title, const QStringList& items, int row, QWidget* parent)>;
+    static ListChoiceHook setListChoiceHook(ListChoiceHook hook);
+    using CodePromptHook = std::function<bool(const QString& caption, QByteArray* typed)>;
+    static CodePromptHook setCodePromptHook(CodePromptHook hook);
+    QWidget* pdcParent = nullptr;   // the parent of the last dopPos / dopChek
+    // One section of the link's print template for a table record on the
+    // main register: 0, or the register's first error.
+    int printLines(const QByteArray& rec, int n);
+    // A key for the entry line of the document windows, added to the line's
+    // text in buf: a named key (code -1) "PERIOD", "00" or a digit, else a
+    // character code 32..255; false when it is not taken.
+    bool addChar(const QString& name, int kod, QByteArray* buf) const;
     // ---- end of deliveries ----
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder
@@ -746,10 +781,12 @@ signals:
     void sgBknDopNak(QString card);
 
 private:
+    bool pdcAsk(JrnCurCh* chek, const QString& oper);
     int setSpravKasOf(bool rekv);
     int setSpravAlk(bool zpa);
     // The attribute records of a load merged into the table's.
     QByteArray mergeAlkAttr(const QByteArray& old, const QByteArray& recs) const;
+    // 1 replaced, 0 nothing to apply, 2 the table was not written.
     int setSpravTxtBin(const QString& id, const QString& what, BinTabDsr* dsr, const QString& fn);
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,
                        QList<int>* koeffs, bool byBarcode);
