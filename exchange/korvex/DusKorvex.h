@@ -16,6 +16,7 @@
 #include "common/TypeErrText.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "journal/ParaZI.h"
+#include "marking/TypeKtnRez.h"
 
 class BinFldDsr;
 class BinTabDsr;
@@ -691,17 +692,18 @@ public:
 
     // ---- Kegs connected to taps ("Кеги пива") and the alcohol sale times ----
     // One connected keg: goods code, mark, remainder and volume (quantity
-    // scale, litres), connection and expiry dates ("dd.MM.yy"), the text of
-    // tag 1265 and the code of the mark check at connection (0 accepted).
+    // scale, litres), expiry date ("dd.MM.yy"), the text of tag 1265 (its
+    // "Time=" the connection) and the code and text of the mark check at
+    // connection (0 accepted).
     struct Kegpiv {
         QString kod;
         QString marka;
         int ost = 0;
         int vol = 0;
-        QString add;
         QString srok;
         QString teg1265;
         int errCode = 0;
+        QString errText;
     };
     QList<Kegpiv> kegpiv;
     // The keg directory file "Кеги пива" (DusKorvexKeg.cpp): once bound, the
@@ -742,8 +744,34 @@ public:
     virtual QString getSrokKegpiv(int row);
     virtual QString getAddKegpiv(int row);
     virtual int getErrCodeKegpiv(int row);
-    // Writes the disconnection of one keg with a zero remainder into the
-    // receipt ("KEGOPRDEL" and its mark) and removes it; 0 when there is none.
+    QString getErrTextKegpiv(int row);
+    // The connection time in a tag 1265 text: the ten digits after "Time="
+    // as Unix seconds, "dd.MM.yy hh:mm" local; empty without "Time=".
+    static QString addTimeOf(const QString& teg1265);
+    // The receipt's kind 40 (connection) or 41 and the keg operation record
+    // ("KEGOPRADD"/"KEGOPRDEL") appended when not empty.
+    void kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec);
+    // The organisation's INN and KPP ("REKVORG").
+    void rekvorgToJrn(JrnCurCh* chek);
+    // The keg connection document of the receipt's keg records (JSON).
+    QString docPodklKeg(JrnCurCh* chek);
+    // The notification by the mode of the marking settings; notify false
+    // (a disconnection) sends nothing and answers 1 "Уведомление
+    // отсутствует".
+    TypeKtnRez podklKegMarkaProc(JrnCurCh* chek, bool notify);
+    // The notification step and its "KEGADDDOC" record; nothing for goods
+    // whose "КПЧЗ" is 0.
+    void podklKegMarka(JrnCurCh* chek, QByteArray tov, bool notify);
+    // The mark records of a keg: "TOVKTN", or "TOVKTNINV" and "DOPKTNERR"
+    // after a failed permit check; then "TOVKTN1265".
+    void kegMarksToJrn(JrnCurCh* chek, int errCode, const QString& errText, const QString& marka,
+                       const QString& teg1265);
+    // The keg-opening report of the mark-check service: 0 without it; the
+    // service's code and text in the out values.
+    int domKgopenMarka(JrnCurCh* chek, int* code, QString* text);
+    int domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text);
+    // Disconnects the first emptied keg whose goods have another keg
+    // connected: its kind-41 receipt and its row removed; 1 done, 0 none.
     virtual int delKegOst0(JrnCurCh* chek);
     // The rules of "Запрет продажи алкоголя" for that goods at the start of
     // the receipt: 2 when the table has no rows, 1 when a rule bans the
