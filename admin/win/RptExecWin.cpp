@@ -12,6 +12,7 @@
 #include "common/OperationProgress.h"
 #include "exchange/DusZelmar.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "marking/win/AddKegPiv.h"
 #include "ui/ViborPapki.h"
 #include "common/TextHelpers.h"
 #include "ui/KbdWid.h"
@@ -137,6 +138,27 @@ void RptExecWin::installProgress()
         if (pwidScMc)
             pwidScMc->setFocus();
         return chosen;
+    });
+    // Its keg dialog of the connection and disconnection of a keg.
+    DusKorvex::setKegDialogHook([](bool connect, bool trace, QWidget *parent) {
+        DusKorvex::KegDlgRez rez;
+        bool ok = false;
+        AddKegPiv dlg(&ok, trace, connect, parent);
+        rez.built = ok;
+        if (!ok)
+            return rez;
+        dlg.exec();
+        rez.code = dlg.getRez().first;
+        rez.text = dlg.getRez().second;
+        if (rez.code != 0)
+            return rez;
+        rez.kegRec = dlg.getCurKegpiv(&rez.kegOk);
+        rez.tovRec = dlg.getTovKegpiv();
+        rez.errCode = dlg.getErr().first;
+        rez.errText = dlg.getErr().second;
+        rez.marka = dlg.getMarka();
+        rez.tag1265 = dlg.getTag1265();
+        return rez;
     });
     setOperationProgressHook([](QWidget *parent, const QString &title, std::function<void()> onCancel) -> OperationProgress * {
         bool ok = false;

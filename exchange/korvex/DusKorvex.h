@@ -769,6 +769,25 @@ public:
     // The keg-opening report of the mark-check service: 0 without it; the
     // service's code and text in the out values.
     int domKgopenMarka(JrnCurCh* chek, int* code, QString* text);
+    // The keg dialog, reached through the window floor's hook: whether it
+    // was built, its result (code, text), the keg operation record, the goods
+    // line, the permit check (code, text), the mark and the tag 1265 text.
+    struct KegDlgRez {
+        bool built = false;
+        int code = 0;
+        QString text;
+        bool kegOk = false;
+        QByteArray kegRec, tovRec;
+        int errCode = 0;
+        QString errText, marka, tag1265;
+    };
+    using KegDialogHook = std::function<KegDlgRez(bool connect, bool trace, QWidget* parent)>;
+    static KegDialogHook setKegDialogHook(KegDialogHook hook);
+    // "Vrx: Подключение кеги" / "Vrx: Отключение кеги" from the cashier's
+    // mode: the keg dialog, then the kind-40 or kind-41 receipt; 0 done,
+    // else the code with the reason in getLastMsg.
+    int addKegpiv(JrnCurCh* chek, QWidget* parent);
+    int delKegpiv(JrnCurCh* chek, QWidget* parent);
     int domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text);
     // Disconnects the first emptied keg whose goods have another keg
     // connected: its kind-41 receipt and its row removed; 1 done, 0 none.
@@ -809,6 +828,7 @@ signals:
     void sgBknDopNak(QString card);
 
 private:
+    int kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez);
     bool pdcAsk(JrnCurCh* chek, const QString& oper);
     int setSpravKasOf(bool rekv);
     int setSpravAlk(bool zpa);

@@ -220,3 +220,105 @@ int DusKorvex::domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text)
         *text = pdomnom1->getErrText(rc);
     return rc;
 }
+
+namespace {
+
+DusKorvex::KegDialogHook &kegDialog()
+{
+    static DusKorvex::KegDialogHook hook;
+    return hook;
+}
+
+} // namespace
+
+DusKorvex::KegDialogHook DusKorvex::setKegDialogHook(KegDialogHook hook)
+{
+    KegDialogHook old = kegDialog();
+    kegDialog() = std::move(hook);
+    return old;
+}
+
+int DusKorvex::kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez)
+{
+    const QString head = connect ? QStringLiteral("Vrx: Подключение кеги. ") : QStringLiteral("Vrx: Отключение кеги. ");
+    lastMsgClear();
+    if (uprgRegim != 1) {
+        lastMsg(1, head + QStringLiteral("Только из режима касира"));
+        return 1;
+    }
+    if (dbgWord & 0x0800)
+        qDebug() << (connect ? "DusKorvex::addKegpiv:" : "DusKorvex::delKegpiv:") << chek << parent;
+    *rez = kegDialog() ? kegDialog()(connect, (dbgWord & 0x0100) != 0, parent) : KegDlgRez();
+    if (!rez->built) {
+        lastMsg(1, head + QStringLiteral("Ошибка инициализации"));
+        return 1;
+    }
+    if (dbgWord & 0x0800)
+        qDebug() << "DusKorvex::kegDialogRun rez:" << connect << rez->code << rez->text;
+    if (rez->code != 0) {
+        lastMsg(rez->code, rez->text);
+        return rez->code;
+    }
+    rekvorgToJrn(chek);
+    QByteArray kegRec = rez->kegRec;
+    BinFldDsr* kodFld = jrn ? jrn->jrnOprFld(connect ? jrn->kopKEGOPRADD : jrn->kopKEGOPRDEL, QStringLiteral("код")) : nullptr;
+    if (!rez->kegOk || kegRec.isEmpty() || (kodFld && TabDsr::reprFromRec(&kegRec, kodFld, QString()).trimmed().isEmpty())) {
+        lastMsg(1, head + QStringLiteral("Ошибка кода кеги"));
+        return 1;
+    }
+    kegpivToJrn(chek, connect, kegRec);
+    return 0;
+}
+
+int DusKorvex::addKegpiv(JrnCurCh* chek, QWidget* parent)
+{
+    if (!chek || !jrn)
+        return 1;
+    KegDlgRez rez;
+    const int rc = kegDialogRun(true, chek, parent, &rez);
+    if (rc != 0)
+        return rc;
+    QByteArray kegRec = rez.kegRec;
+    const QString kod = TabDsr::reprFromRec(&kegRec, jrn->jrnOprFld(jrn->kopKEGOPRADD, QStringLiteral("код")), QString()).trimmed();
+    const QByteArray tov = kegGoods(kod);
+    const int cena = !tov.isEmpty() && spravtov ? spravtov->cenaFromRecord(tov) : 0;
+    if (dbgWord & 0x0800)
+        qDebug() << "DusKorvex::addKegpiv tovcode cena:" << kod << cena;
+    QByteArray line = rez.tovRec;
+    if (!line.isEmpty()) {
+        TabDsr::int64ToRec(cena, &line, jrn->jtCena);
+        chek->putNewRec(line, nullptr, false, false);
+    }
+    kegMarksToJrn(chek, rez.errCode, rez.errText, rez.marka, rez.tag1265);
+    if (rez.errCode == 0)
+        podklKegMarka(chek, tov, true);
+    lastMsg(0, rez.text);
+    return 0;
+}
+
+int DusKorvex::delKegpiv(JrnCurCh* chek, QWidget* parent)
+{
+    if (!chek || !jrn)
+        return 1;
+    KegDlgRez rez;
+    const int rc = kegDialogRun(false, chek, parent, &rez);
+    if (rc != 0)
+        return rc;
+    QByteArray line = rez.tovRec;
+    if (line.isEmpty() || TabDsr::reprFromRec(&line, jrn->jtKod, QString()).trimmed().isEmpty()) {
+        lastMsg(1, QStringLiteral("Vrx: Отключение кеги. Ошибка кода кеги"));
+        return 1;
+    }
+    const int cena = TabDsr::intFromRec(&line, jrn->jtCena);
+    if (dbgWord & 0x0800)
+        qDebug() << "DusKorvex::delKegpiv cena:" << cena;
+    TabDsr::intToRec(1000, &line, jrn->tovKolvo);
+    TabDsr::int64ToRec(cena, &line, jrn->tovSumma);
+    chek->putNewRec(line, nullptr, false, false);
+    kegMarksToJrn(chek, rez.errCode, rez.errText, rez.marka, rez.tag1265);
+    // Taking a keg off tells the authority nothing of a connection.
+    if (rez.errCode == 0)
+        podklKegMarka(chek, QByteArray(), false);
+    lastMsg(0, rez.text);
+    return 0;
+}

@@ -407,3 +407,86 @@ TEST_F(TellorKegTest, AReturnByReceiptGivesTheBeerBackToItsKeg)
 }
 
 } // namespace
+
+namespace {
+
+// The connection and the disconnection through the keg dialog (scripted):
+// only in the cashier's mode; the connection notifies by the mode, the
+// disconnection never.
+TEST_F(TellorKegTest, ConnectionAndDisconnectionThroughTheKegDialog)
+{
+    nt.innOrg = QStringLiteral("7701234567");
+    nt.kppOrg = QStringLiteral("770101001");
+    DusKorvex::KegDlgRez answer;
+    answer.built = true;
+    answer.text = QStringLiteral("Кега подключена.");
+    answer.kegOk = true;
+    answer.kegRec = j().creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("500"), QStringLiteral("30"),
+                                  QStringLiteral("30"), QStringLiteral("31.12.26"));
+    answer.tovRec = tov(beer, 30000, 0);
+    answer.marka = QStringLiteral("0104600000005050215KEG") + QChar(0x1d) + QStringLiteral("93ab");
+    answer.tag1265 = QStringLiteral("Time=1709647651");
+    QList<bool> asked;
+    const auto kept = DusKorvex::setKegDialogHook([&](bool connect, bool, QWidget *) {
+        asked << connect;
+        return answer;
+    });
+    const int keptRegim = uprgRegim;
+    JrnCurCh *r = desk->pjcctmp2;
+    const auto fresh = [&]() {
+        r->clear();
+        r->putRec(header());
+    };
+
+    uprgRegim = 2;
+    fresh();
+    EXPECT_EQ(kv.addKegpiv(r, nullptr), 1);
+    EXPECT_TRUE(kv.getLastMsg().contains(QStringLiteral("Vrx: Подключение кеги. Только из режима касира")))
+        << kv.getLastMsg().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(r->getRecCount(), 1);
+
+    uprgRegim = 1;
+    const struct {
+        const char *mode;
+        bool connect;
+        int docs;
+        const char *recs;
+    } cases[] = {
+        {"тестовый", true, 1, "CHEKNACH REKVORG KEGOPRADD TOV TOVKTN TOVKTN1265 KEGADDDOC"},
+        {"отладочный", true, 0, "CHEKNACH REKVORG KEGOPRADD TOV TOVKTN TOVKTN1265 KEGADDDOC"},
+        {"продуктивный", false, 0, "CHEKNACH REKVORG KEGOPRDEL TOV TOVKTN TOVKTN1265 KEGADDDOC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        kt.kegMode = QString::fromUtf8(c.mode);
+        kt.kegDocs.clear();
+        fresh();
+        EXPECT_EQ(c.connect ? kv.addKegpiv(r, nullptr) : kv.delKegpiv(r, nullptr), 0) << kv.getLastMsg().toStdString();
+        EXPECT_EQ(kinds(r).join(QLatin1Char(' ')), QString::fromUtf8(c.recs));
+        ASSERT_EQ(kt.kegDocs.size(), c.docs);
+        if (c.docs)
+            EXPECT_TRUE(kt.kegDocs[0].contains(QStringLiteral("\"cis\":\"0104600000005050215KEG\\u001d93ab\""))) << kt.kegDocs[0].toStdString();
+        QByteArray first = r->getRec(0), line = r->getRec(3);
+        EXPECT_EQ(j().getChekType(first), c.connect ? 40 : 41);
+        EXPECT_EQ(TabDsr::intFromRec(&line, j().jtCena), 20000);
+        if (!c.connect) {
+            EXPECT_EQ(TabDsr::intFromRec(&line, j().tovKolvo), 1000);
+            EXPECT_EQ(TabDsr::intFromRec(&line, j().tovSumma), 20000);
+        }
+    }
+    EXPECT_EQ(asked, (QList<bool>{true, true, false}));
+
+    // the operator's cancel comes back as the dialog gave it
+    answer.code = 2;
+    answer.text = QStringLiteral("Отказ от подключения");
+    fresh();
+    EXPECT_EQ(kv.addKegpiv(r, nullptr), 2);
+    EXPECT_TRUE(kv.getLastMsg().contains(QStringLiteral("Отказ от подключения")));
+    EXPECT_EQ(r->getRecCount(), 1);
+    r->clear();
+    uprgRegim = keptRegim;
+    DusKorvex::setKegDialogHook(kept);
+}
+
+} // namespace
