@@ -3,6 +3,8 @@
 
 #include "app/AvtMain.h"
 
+#include <QPointer>
+
 #include "admin/Reports.h"
 #include "admin/win/Admin.h"
 #include "admin/win/SysAdmin.h"
@@ -58,6 +60,12 @@ void AvtMain::setTellor(Tellor *desk)
 {
     pTellor = desk;
     kasInitErr = desk == nullptr;
+    // The back office's seller code is typed at the desk's prompt.
+    QPointer<Tellor> deskP(desk);
+    DusKorvex::setCodePromptHook(desk ? DusKorvex::CodePromptHook([deskP](const QString &caption, QByteArray *typed) {
+        return deskP && deskP->dopKod(caption, typed);
+    })
+                                      : DusKorvex::CodePromptHook());
     if (!desk)
         return;
     connect(desk, &Tellor::snKasInitError, this, &AvtMain::avKasInitError, Qt::UniqueConnection);

@@ -706,6 +706,9 @@ public:
     void zamChekKon(JrnCurCh *chek, bool main);
     void zavChek(JrnCurCh *chek, bool main, bool beforeReg);
     void setBegChekDT();
+    // The receipt's start as the login window hands it to the back office's
+    // sale-ban rules.
+    void shareBegChek(const QDateTime &start);
     bool unloadFisChek();
 
     // The total, the registration and the register checks around it.

@@ -108,6 +108,7 @@ bool Tellor::testAlkVremProd(QByteArray *tov, bool beer, bool byKey, bool wrJrn)
         return true;
     if (!byKey) {
         if (pduskorvex) {
+            shareBegChek(begChekDT);
             const int r = pduskorvex->testAlkVremProd(tov);
             if (r == 0)
                 return true;

@@ -4,6 +4,7 @@
 
 #include "desk/Tellor.h"
 
+#include "app/AvtMain.h"
 #include "app/SysLoad.h"
 #include "directories/SpravKas.h"
 #include "exchange/korvex/DusKorvex.h"
@@ -327,6 +328,15 @@ void Tellor::setBegChekDT()
         begChekDate = QDate::currentDate();
         begChekTime = QTime::currentTime();
     }
+    shareBegChek(QDateTime(begChekDate, begChekTime));
+}
+
+void Tellor::shareBegChek(const QDateTime &start)
+{
+    if (!start.isValid() || !sysload || !sysload->avtMain)
+        return;
+    sysload->avtMain->setBegChekDate(start.date());
+    sysload->avtMain->setBegChekTime(start.time());
 }
 
 bool Tellor::unloadFisChek()

@@ -22,6 +22,7 @@
 #include "fiscal/FrHelpers.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
 #include "tables/ItemFmt.h"
@@ -102,6 +103,9 @@ int Tellor::otkrOpenShift(bool main)
     if (frRc != 0)
         return frRc;
     (main ? lastFrStat : doplastFrStat) = reg->stat(QStringLiteral("Tellor::otkr:"));
+    // The back office starts its delivery numbers of the new shift.
+    if (main && pduskorvex)
+        pduskorvex->smenOtkr(ParaZI(lastFrStat.lastShift + 1, 0));
     return 0;
 }
 
@@ -262,7 +266,6 @@ bool Tellor::otkr(int nom, QWidget *parent)
             return otkrFail(otkrFrError(frRc, false));
         doplastFrStat = dopfiscReg->stat(QStringLiteral("Tellor::otkr:"));
     }
-    // The back-office link is told of the new shift when it learns to hear it.
 
     // 12. Shift in the journal.
     const bool newShift = !jrnsmen || !jrnsmen->smenaOpened();

@@ -12,6 +12,7 @@
 #include "common/MoneyArith.h"
 #include "directories/SpravTov.h"
 #include "discount/Skidka.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "marking/KtnPrd.h"
@@ -138,6 +139,12 @@ int Tellor::koStrLastOprProc(int n)
     };
 
     if (op == j.kopDOSTNOM) {
+        // The back office's delivery storno puts the goods back at their
+        // own prices.
+        if (pduskorvex) {
+            pduskorvex->stornoDost(pjcc);
+            tovSaveChek();
+        }
         if (lblTekTovar)
             lblTekTovar->clear();
         curRow = -1;

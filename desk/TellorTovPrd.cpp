@@ -87,7 +87,8 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     }
     flPi = false;
     // 3. Fractional quantity of goods sold by the piece.
-    if (kol && pduszelmar && !pduszelmar->testDrobnKol(vvKolvo, rec)) {
+    if (kol && ((pduszelmar && !pduszelmar->testDrobnKol(vvKolvo, rec))
+                || (pduskorvex && !pduskorvex->testDrobnKol(vvKolvo, &rec)))) {
         outError(1, title, QStringLiteral("Дробное количество штучного товара"));
         return;
     }
@@ -308,17 +309,25 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
 
 bool Tellor::dopPos()
 {
-    // The back-office link's seller choice per line comes with its exchange.
+    // The back office's seller of the line.
+    if (pduskorvex && !pduskorvex->dopPos(pjcc, kasWin)) {
+        outError(1, QStringLiteral("Доп. действия на позицию"), pduskorvex->getLastMsg());
+        return false;
+    }
     return true;
 }
 
 bool Tellor::dopChek()
 {
-    // The back-office link's seller choice per receipt comes with its
-    // exchange; the external-receipt module runs its own actions.
+    // The back office's seller of the receipt, then the external-receipt
+    // module's own actions.
     dopChekDone = false;
     bool ok = true;
-    if (vneshchek && !vneshchek->dopChek(pjcc, kasWin)) {
+    if (pduskorvex && !pduskorvex->dopChek(pjcc, kasWin)) {
+        outError(1, QStringLiteral("Доп. действия на чек"), pduskorvex->getLastMsg());
+        ok = false;
+    }
+    if (ok && vneshchek && !vneshchek->dopChek(pjcc, kasWin)) {
         outError(1, QStringLiteral("Доп. действия на чек"), vneshchek->getLastMsg());
         ok = false;
     }
@@ -594,7 +603,7 @@ int Tellor::kolLastTov(bool askStorno)
         outError(1, noChange, QStringLiteral("Ошибка регистрации товара со скидкой"));
         return 0;
     }
-    if (pduszelmar && !pduszelmar->testDrobnKol(vvKolvo, g)) {
+    if ((pduszelmar && !pduszelmar->testDrobnKol(vvKolvo, g)) || (pduskorvex && !pduskorvex->testDrobnKol(vvKolvo, &g))) {
         outError(1, title, QStringLiteral("Дробное количество штучного товара"));
         return 0;
     }

@@ -103,8 +103,8 @@ public:
     // "отсутствует" while the channel has no check object.
     bool ifKegPodklOpt(const QString &option, const QString &value) const;
     bool ifKegOtklOstEq0() const;
-    int getKegDocIntReg() const;
-    QString getKegDocStrReg() const;
+    virtual int getKegDocIntReg() const;
+    virtual QString getKegDocStrReg() const;
     static QString kegDocRegToStr(int mode);
     void setKegPrdNmk(bool on) { kegPrdNmk = on; }
     void setTempKegPrdVol(bool on) { tmpKegPrdVol = on; }

@@ -1,4 +1,5 @@
 #include "admin/win/RptExecWin.h"
+#include "admin/win/RptListDlg.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "common/OperationProgress.h"
 #include "exchange/DusZelmar.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "marking/win/AddKegPiv.h"
 #include "ui/ViborPapki.h"
 #include "common/TextHelpers.h"
 #include "ui/KbdWid.h"
@@ -126,6 +128,37 @@ void RptExecWin::installProgress()
     DusKorvex::setFolderChoiceHook([](const QString &start, QWidget *parent, bool *ok) {
         ViborPapki chooser;
         return chooser.vibor(start, ok, parent);
+    });
+    // Its seller list; the desk's scanner and card input takes the focus
+    // back afterwards.
+    DusKorvex::setListChoiceHook([](const QString &title, const QStringList &items, int row, QWidget *parent) {
+        bool ok = false;
+        RptListDlg dlg(parent, &ok, getStdWidthForASA(), QStringLiteral("LEFT"));
+        const int chosen = ok ? dlg.exec(title, items, row, false, 0, QString()) : -1;
+        if (pwidScMc)
+            pwidScMc->setFocus();
+        return chosen;
+    });
+    // Its keg dialog of the connection and disconnection of a keg.
+    DusKorvex::setKegDialogHook([](bool connect, bool trace, QWidget *parent) {
+        DusKorvex::KegDlgRez rez;
+        bool ok = false;
+        AddKegPiv dlg(&ok, trace, connect, parent);
+        rez.built = ok;
+        if (!ok)
+            return rez;
+        dlg.exec();
+        rez.code = dlg.getRez().first;
+        rez.text = dlg.getRez().second;
+        if (rez.code != 0)
+            return rez;
+        rez.kegRec = dlg.getCurKegpiv(&rez.kegOk);
+        rez.tovRec = dlg.getTovKegpiv();
+        rez.errCode = dlg.getErr().first;
+        rez.errText = dlg.getErr().second;
+        rez.marka = dlg.getMarka();
+        rez.tag1265 = dlg.getTag1265();
+        return rez;
     });
     setOperationProgressHook([](QWidget *parent, const QString &title, std::function<void()> onCancel) -> OperationProgress * {
         bool ok = false;

@@ -506,33 +506,19 @@ QString DusKorvex::getSrokKegpiv(int row)
 QString DusKorvex::getAddKegpiv(int row)
 {
     kegpivLoad();
-    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).add : QString();
+    return row >= 0 && row < kegpiv.size() ? addTimeOf(kegpiv.at(row).teg1265) : QString();
+}
+
+QString DusKorvex::getErrTextKegpiv(int row)
+{
+    kegpivLoad();
+    return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).errText : QString();
 }
 
 int DusKorvex::getErrCodeKegpiv(int row)
 {
     kegpivLoad();
     return row >= 0 && row < kegpiv.size() ? kegpiv.at(row).errCode : 0;
-}
-
-int DusKorvex::delKegOst0(JrnCurCh* chek)
-{
-    if (!chek || !jrn)
-        return 0;
-    kegpivLoad();
-    for (int i = 0; i < kegpiv.size(); ++i) {
-        const Kegpiv k = kegpiv.at(i);
-        if (k.ost > 0)
-            continue;
-        const QString vol = TabDsr::int64ToStr(k.vol, 5, QStringLiteral("0,r,m"));
-        chek->putRec(jrn->creKEGOPR(QStringLiteral("KEGOPRDEL"), k.kod, vol, QStringLiteral("0"), k.srok));
-        chek->putRec(jrn->creEGAIST(QStringLiteral("TOVKTN"), k.errCode, k.marka));
-        kegpiv.removeAt(i);
-        kegpivSave();
-        SysLog::logText(QStringLiteral("DusKorvex::delKegOst0: кега %1 отключена").arg(k.marka));
-        return 1;
-    }
-    return 0;
 }
 
 int DusKorvex::testAlkVremProd(QByteArray* tov)

@@ -16,6 +16,7 @@
 #include "common/TypeErrText.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "journal/ParaZI.h"
+#include "marking/TypeKtnRez.h"
 
 class BinFldDsr;
 class BinTabDsr;
@@ -653,23 +654,59 @@ public:
     // The delivery price of goods by barcode or code in "Доставка:товары"
     // (DusKorvexDost.cpp): 0 and the price when found, 1 when not.
     int findDostTov(const QString& text, int* price);
+    // The delivery storno of the open receipt: the discount system's
+    // "Сторно доставки".
+    virtual void stornoDost(JrnCurCh* chek);
+    // Empties the file of "Доставка:товары"; false when it cannot be opened.
+    bool clrSpravDostTov();
+    // ---- Sellers ("Продавцы") ----
+    // The seller of the position just entered / of the receipt before it
+    // closes, as the options "ОбязательныйВыборПродавца" and
+    // "ВыбиратьПродавца" ask; false with the reason in getLastMsg.
+    virtual bool dopPos(JrnCurCh* chek, QWidget* parent);
+    virtual bool dopChek(JrnCurCh* chek, QWidget* parent);
+    // Asks for the seller ("СпособВыбораПродавца": 0 the list, 1 the code)
+    // and writes its record; the row chosen or -1.
+    int pdcVibor(JrnCurCh* chek, const QString& oper);
+    // The "PDCPOS"/"PDCCHK" record of a row of "Продавцы"; nothing for -1.
+    void pdcToJrn(JrnCurCh* chek, int row, const QString& oper);
+    // The receipt already names its seller ("PDCCHK").
+    bool testPdc(JrnCurCh* chek) const;
+    int pdcCount() const;
+    // The window services of the seller choice, installed by the window
+    // floor: a list (title, items, current row, parent; the row chosen or
+    // -1) and the desk's code prompt (caption, out typed text; true when
+    // confirmed). Without them nothing is chosen.
+    using ListChoiceHook = std::function<int(const QString& title, const QStringList& items, int row, QWidget* parent)>;
+    static ListChoiceHook setListChoiceHook(ListChoiceHook hook);
+    using CodePromptHook = std::function<bool(const QString& caption, QByteArray* typed)>;
+    static CodePromptHook setCodePromptHook(CodePromptHook hook);
+    QWidget* pdcParent = nullptr;   // the parent of the last dopPos / dopChek
+    // One section of the link's print template for a table record on the
+    // main register: 0, or the register's first error.
+    int printLines(const QByteArray& rec, int n);
+    // A key for the entry line of the document windows, added to the line's
+    // text in buf: a named key (code -1) "PERIOD", "00" or a digit, else a
+    // character code 32..255; false when it is not taken.
+    bool addChar(const QString& name, int kod, QByteArray* buf) const;
     // ---- end of deliveries ----
     BinTabDsr* edIzmDsr = nullptr;  // layout of "Единицы измерения"
     QString edIzmFn;                // its file, relative to the work folder
 
     // ---- Kegs connected to taps ("Кеги пива") and the alcohol sale times ----
     // One connected keg: goods code, mark, remainder and volume (quantity
-    // scale, litres), connection and expiry dates ("dd.MM.yy"), the text of
-    // tag 1265 and the code of the mark check at connection (0 accepted).
+    // scale, litres), expiry date ("dd.MM.yy"), the text of tag 1265 (its
+    // "Time=" the connection) and the code and text of the mark check at
+    // connection (0 accepted).
     struct Kegpiv {
         QString kod;
         QString marka;
         int ost = 0;
         int vol = 0;
-        QString add;
         QString srok;
         QString teg1265;
         int errCode = 0;
+        QString errText;
     };
     QList<Kegpiv> kegpiv;
     // The keg directory file "Кеги пива" (DusKorvexKeg.cpp): once bound, the
@@ -710,8 +747,53 @@ public:
     virtual QString getSrokKegpiv(int row);
     virtual QString getAddKegpiv(int row);
     virtual int getErrCodeKegpiv(int row);
-    // Writes the disconnection of one keg with a zero remainder into the
-    // receipt ("KEGOPRDEL" and its mark) and removes it; 0 when there is none.
+    QString getErrTextKegpiv(int row);
+    // The connection time in a tag 1265 text: the ten digits after "Time="
+    // as Unix seconds, "dd.MM.yy hh:mm" local; empty without "Time=".
+    static QString addTimeOf(const QString& teg1265);
+    // The receipt's kind 40 (connection) or 41 and the keg operation record
+    // ("KEGOPRADD"/"KEGOPRDEL") appended when not empty.
+    void kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec);
+    // The organisation's INN and KPP ("REKVORG").
+    void rekvorgToJrn(JrnCurCh* chek);
+    // The keg connection document of the receipt's keg records (JSON).
+    QString docPodklKeg(JrnCurCh* chek);
+    // The notification by the mode of the marking settings; notify false
+    // (a disconnection) sends nothing and answers 1 "Уведомление
+    // отсутствует".
+    TypeKtnRez podklKegMarkaProc(JrnCurCh* chek, bool notify);
+    // The notification step and its "KEGADDDOC" record; nothing for goods
+    // whose "КПЧЗ" is 0.
+    void podklKegMarka(JrnCurCh* chek, QByteArray tov, bool notify);
+    // The mark records of a keg: "TOVKTN", or "TOVKTNINV" and "DOPKTNERR"
+    // after a failed permit check; then "TOVKTN1265".
+    void kegMarksToJrn(JrnCurCh* chek, int errCode, const QString& errText, const QString& marka,
+                       const QString& teg1265);
+    // The keg-opening report of the mark-check service: 0 without it; the
+    // service's code and text in the out values.
+    int domKgopenMarka(JrnCurCh* chek, int* code, QString* text);
+    // The keg dialog, reached through the window floor's hook: whether it
+    // was built, its result (code, text), the keg operation record, the goods
+    // line, the permit check (code, text), the mark and the tag 1265 text.
+    struct KegDlgRez {
+        bool built = false;
+        int code = 0;
+        QString text;
+        bool kegOk = false;
+        QByteArray kegRec, tovRec;
+        int errCode = 0;
+        QString errText, marka, tag1265;
+    };
+    using KegDialogHook = std::function<KegDlgRez(bool connect, bool trace, QWidget* parent)>;
+    static KegDialogHook setKegDialogHook(KegDialogHook hook);
+    // "Vrx: Подключение кеги" / "Vrx: Отключение кеги" from the cashier's
+    // mode: the keg dialog, then the kind-40 or kind-41 receipt; 0 done,
+    // else the code with the reason in getLastMsg.
+    int addKegpiv(JrnCurCh* chek, QWidget* parent);
+    int delKegpiv(JrnCurCh* chek, QWidget* parent);
+    int domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text);
+    // Disconnects the first emptied keg whose goods have another keg
+    // connected: its kind-41 receipt and its row removed; 1 done, 0 none.
     virtual int delKegOst0(JrnCurCh* chek);
     // The rules of "Запрет продажи алкоголя" for that goods at the start of
     // the receipt: 2 when the table has no rows, 1 when a rule bans the
@@ -749,10 +831,13 @@ signals:
     void sgBknDopNak(QString card);
 
 private:
+    int kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez);
+    bool pdcAsk(JrnCurCh* chek, const QString& oper);
     int setSpravKasOf(bool rekv);
     int setSpravAlk(bool zpa);
     // The attribute records of a load merged into the table's.
     QByteArray mergeAlkAttr(const QByteArray& old, const QByteArray& recs) const;
+    // 1 replaced, 0 nothing to apply, 2 the table was not written.
     int setSpravTxtBin(const QString& id, const QString& what, BinTabDsr* dsr, const QString& fn);
     QByteArray findAll(const QByteArray& key, int* count, const QByteArray& tovRec,
                        QList<int>* koeffs, bool byBarcode);

@@ -63,6 +63,7 @@ void DusKorvex::kegpivLoad()
         k.marka = fieldText(&rec, kegDsr, "марка");
         k.errCode = TabDsr::intFromRec(&rec, TabDsr::getBinFldDsr(QStringLiteral("код ошибки ПЧЗ"), kegDsr->flds));
         k.teg1265 = fieldText(&rec, kegDsr, "тег1265");
+        k.errText = fieldText(&rec, kegDsr, "текст ошибки ПЧЗ");
         rows << k;
     }
     kegpiv = rows;
@@ -73,7 +74,7 @@ bool DusKorvex::kegpivSave()
     if (kegFn.isEmpty() || !kegDsr || !fileKesh)
         return true;
     // The rows as they stand in the file, changed where the list changed
-    // them: the error text has no place in the list and is kept.
+    // them.
     const QByteArray old = fileKesh->getFile(kegFn).value_or(QByteArray());
     const int len = kegDsr->recLen;
     QByteArray out;
@@ -89,6 +90,7 @@ bool DusKorvex::kegpivSave()
         TabDsr::reprToRec(k.kod, &rec, kegDsr, QStringLiteral("код"));
         TabDsr::reprToRec(k.marka, &rec, kegDsr, QStringLiteral("марка"));
         TabDsr::reprToRec(k.teg1265, &rec, kegDsr, QStringLiteral("тег1265"));
+        TabDsr::reprToRec(k.errText, &rec, kegDsr, QStringLiteral("текст ошибки ПЧЗ"));
         TabDsr::intToRec(k.vol, &rec, TabDsr::getBinFldDsr(QStringLiteral("объём"), kegDsr->flds));
         TabDsr::intToRec(k.ost, &rec, TabDsr::getBinFldDsr(QStringLiteral("остаток"), kegDsr->flds));
         TabDsr::intToRec(k.errCode, &rec, TabDsr::getBinFldDsr(QStringLiteral("код ошибки ПЧЗ"), kegDsr->flds));

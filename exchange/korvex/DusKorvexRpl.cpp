@@ -24,6 +24,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 
 #include <memory>
 
@@ -844,7 +845,7 @@ int DusKorvex::setSpravTxtBin(const QString &id, const QString &what, BinTabDsr 
     if (!recs || recs->isEmpty())
         return 0;
     SysLog::logText(QStringLiteral("Замена справочника ") + what);
-    return putTable(fn, *recs, bak) ? 1 : 0;
+    return putTable(fn, *recs, bak) ? 1 : 2;
 }
 
 int DusKorvex::redukcDostTov(const QString &src, const QString &dst, const QString &err)
@@ -864,7 +865,21 @@ int DusKorvex::setSpravPrhKgt()
 
 int DusKorvex::setSpravDostTov()
 {
-    return setSpravTxtBin(QStringLiteral("dosttov"), QStringLiteral("доставка:товары"), dostTovDsr, dostTovFn);
+    const int rc = setSpravTxtBin(QStringLiteral("dosttov"), QStringLiteral("доставка:товары"), dostTovDsr, dostTovFn);
+    if (rc == 1) {
+        lastMsg(0, QStringLiteral("Справочник доставка:товары: товары заменены."));
+    } else if (rc == 2) {
+        const QString text = QStringLiteral("Справочник доставка:товары: ошибка замены.");
+        lastMsg(1, text);
+        const QString err = workDir + QStringLiteral("/tmpdosttov.err");
+        QFile f(err);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            f.write(QTextCodec::codecForName("Windows-1251")->fromUnicode(text + QStringLiteral(".\r\n")));
+            f.close();
+        }
+        errFileToLoad(err, QStringLiteral("Справочник доставка:товары."));
+    }
+    return rc;
 }
 
 // ---- Sorts and clears ----

@@ -54,7 +54,6 @@ public:
         k.marka = marka;
         k.ost = ost;
         k.vol = 30000;
-        k.add = QStringLiteral("01.12.26");
         k.srok = srok;
         k.teg1265 = QStringLiteral("1265-") + marka;
         k.errCode = err;
@@ -75,6 +74,18 @@ class KegKtnPrd : public KtnPrd
 public:
     KegKtnPrd() { z7test::setKegDefaults(*this); }
     QMap<QString, QString> kinds;
+    // The keg notification mode the test sets (empty: the settings' own),
+    // and the documents sent to the marking authority.
+    QString kegMode;
+    QStringList kegDocs;
+    TypeKtnRez kegAnswer;
+    QString getKegDocStrReg() const override { return kegMode.isEmpty() ? KtnPrd::getKegDocStrReg() : kegMode; }
+    int getKegDocIntReg() const override { return kegMode.isEmpty() ? KtnPrd::getKegDocIntReg() : 3; }
+    TypeKtnRez podklKegMarka(const QString &document) override
+    {
+        kegDocs << document;
+        return kegAnswer;
+    }
     bool ifTovKTN(QByteArray *rec, int *a, int *kind) override
     {
         const QString k = kinds.value(spravtov->kodFromRecord(*rec).trimmed());

@@ -156,8 +156,9 @@ TEST_F(TellorItogLinksTest, EmptiedKegsAreDisconnectedWhenAReceiptEnds)
     EXPECT_EQ(kv.kegpiv[0].marka, QStringLiteral("KEG-B"));
     // The receipt first, then the disconnection.
     const QStringList rec = journal();
-    ASSERT_GE(rec.size(), 4);
-    EXPECT_EQ(rec.mid(rec.size() - 4).join(QLatin1Char(' ')), QStringLiteral("DOPRPTBEG KEGOPRDEL TOVKTN DOPRPTEND"));
+    ASSERT_GE(rec.size(), 8);
+    EXPECT_EQ(rec.mid(rec.size() - 8).join(QLatin1Char(' ')),
+              QStringLiteral("DOPRPTBEG REKVORG KEGOPRDEL TOV TOVKTN TOVKTN1265 KEGADDDOC DOPRPTEND"));
     EXPECT_TRUE(rec.contains(QStringLiteral("CHEKKON")));
     EXPECT_LT(rec.indexOf(QStringLiteral("CHEKKON")), rec.indexOf(QStringLiteral("DOPRPTBEG")));
 }

@@ -294,17 +294,92 @@ TEST_F(TellorKegTest, RoundTripsLeaveTheRemaindersAsTheyWere)
 
 namespace {
 
+// An emptied keg goes while another keg of its goods is connected; the
+// only keg of its goods stays, and so do kegs whose goods the directory
+// lacks. A disconnection notifies nobody, even in the productive mode.
 TEST_F(TellorKegTest, EmptiedKegsAreDisconnectedInTheShiftJournal)
 {
+    kt.kegMode = QStringLiteral("продуктивный");
+    kv.keg(QStringLiteral("520"), QStringLiteral("KEG-C"), 0);
+    kv.keg(QStringLiteral("999"), QStringLiteral("KEG-X"), 0);
+    kv.keg(QStringLiteral("999"), QStringLiteral("KEG-Y"), 100);
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 0);
     kv.keg(QStringLiteral("500"), QStringLiteral("KEG-B"), 500);
-    kv.keg(QStringLiteral("520"), QStringLiteral("KEG-C"), 0);
     desk->delKegOst0();
-    ASSERT_EQ(kv.kegpiv.size(), 1);
-    EXPECT_EQ(kv.kegpiv[0].marka, QStringLiteral("KEG-B"));
+    QStringList left;
+    for (const DusKorvex::Kegpiv &k : kv.kegpiv)
+        left << k.marka;
+    EXPECT_EQ(left, (QStringList{QStringLiteral("KEG-C"), QStringLiteral("KEG-X"), QStringLiteral("KEG-Y"),
+                                 QStringLiteral("KEG-B")}));
     EXPECT_EQ(journal().join(QLatin1Char(' ')),
-              QStringLiteral("DOPRPTBEG KEGOPRDEL TOVKTN DOPRPTEND DOPRPTBEG KEGOPRDEL TOVKTN DOPRPTEND"));
+              QStringLiteral("DOPRPTBEG REKVORG KEGOPRDEL TOV TOVKTN TOVKTN1265 KEGADDDOC DOPRPTEND"));
+    EXPECT_TRUE(kt.kegDocs.isEmpty());
     EXPECT_EQ(desk->pjcctmp2->getRecCount(), 0);
+    QList<QByteArray> recs = journalRecs();
+    ASSERT_EQ(recs.size(), 8);
+    EXPECT_EQ(j().getChekType(recs[0]), 41);
+    EXPECT_EQ(TabDsr::intFromRec(&recs[3], j().tovKolvo), 1000);
+    EXPECT_EQ(TabDsr::intFromRec(&recs[3], j().tovSumma), 20000);
+    EXPECT_EQ(TabDsr::intFromRec(&recs[6], j().kadKod), 1);
+    EXPECT_EQ(TabDsr::reprFromRec(&recs[6], j().kadText, QString()).trimmed(), QStringLiteral("Уведомление отсутствует"));
+    EXPECT_EQ(TabDsr::reprFromRec(&recs[4], j().egmText, QString()).trimmed(), QStringLiteral("KEG-A"));
+
+    // a keg whose permit check failed: its error records, no notification
+    kv.kegpiv.clear();
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-E"), 0, QStringLiteral("31.12.26"), 5);
+    kv.kegpiv.last().errText = QStringLiteral("Марка не прошла проверку");
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-F"), 100);
+    const int before = journalRecs().size();
+    desk->delKegOst0();
+    EXPECT_EQ(journal().mid(before).join(QLatin1Char(' ')),
+              QStringLiteral("DOPRPTBEG REKVORG KEGOPRDEL TOV TOVKTNINV DOPKTNERR TOVKTN1265 DOPRPTEND"));
+}
+
+// The connection time of tag 1265, and the connection notification by the
+// mode: the document with the mark's GS escaped to the authority, nothing
+// in the debug mode.
+TEST_F(TellorKegTest, ConnectionTimeAndNotification)
+{
+    const QString t = QDateTime::fromSecsSinceEpoch(1709647651).toString(QStringLiteral("dd.MM.yy hh:mm"));
+    EXPECT_EQ(DusKorvex::addTimeOf(QStringLiteral("ok;Time=1709647651999;x")), t);
+    EXPECT_EQ(DusKorvex::addTimeOf(QStringLiteral("ok")), QString());
+    kv.keg(QStringLiteral("500"), QStringLiteral("KEG-A"), 10);
+    kv.kegpiv.last().teg1265 = QStringLiteral("Time=1709647651");
+    EXPECT_EQ(kv.getAddKegpiv(0), t);
+
+    nt.innOrg = QStringLiteral("7701234567");
+    nt.kppOrg = QStringLiteral("770101001");
+    const QString mark = QStringLiteral("0104600000005050215abc") + QChar(0x1d) + QStringLiteral("93x\"y");
+    const struct {
+        const char *mode;
+        int docs, code;
+        const char *text;
+    } cases[] = {{"тестовый", 1, 0, ""}, {"отладочный", 0, 1, "Отладочный режим"}, {"отсутствует", 0, 1, "Уведомление отсутствует"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        kt.kegMode = QString::fromUtf8(c.mode);
+        kt.kegDocs.clear();
+        JrnCurCh *r = desk->pjcctmp2;
+        r->clear();
+        r->putRec(header());
+        kv.rekvorgToJrn(r);
+        kv.kegpivToJrn(r, true, j().creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("500"), QStringLiteral("30"),
+                                               QStringLiteral("30"), QStringLiteral("31.12.26")));
+        r->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), j().getTvlTip(QStringLiteral("KTNKEG")), mark));
+        kv.podklKegMarka(r, beer, true);
+        ASSERT_EQ(kt.kegDocs.size(), c.docs);
+        if (c.docs)
+            EXPECT_EQ(kt.kegDocs[0].toStdString(),
+                      "{\"participantInn\":\"7701234567\",\"participantKpp\":\"770101001\",\"codes\": [ { "
+                      "\"cis\":\"0104600000005050215abc\\u001d93x\\\"y\",\"connectDate\":\"2026-12-16\","
+                      "\"expirationDate\":\"2026-12-31\" } ] }");
+        QByteArray first = r->getRec(0), last = r->getRec(r->getRecCount() - 1);
+        EXPECT_EQ(j().getChekType(first), 40);
+        EXPECT_EQ(j().getStrKop(j().getOper(&last)), QStringLiteral("KEGADDDOC"));
+        EXPECT_EQ(TabDsr::intFromRec(&last, j().kadKod), c.code);
+        EXPECT_EQ(TabDsr::reprFromRec(&last, j().kadText, QString()).trimmed(), QString::fromUtf8(c.text));
+        r->clear();
+    }
 }
 
 } // namespace
@@ -329,6 +404,89 @@ TEST_F(TellorKegTest, AReturnByReceiptGivesTheBeerBackToItsKeg)
     desk->koHandle(QStringLiteral("OTMCHEK"));
     EXPECT_EQ(desk->chekStat, 0);
     EXPECT_EQ(kv.ost(QStringLiteral("KEG-A")), 300);
+}
+
+} // namespace
+
+namespace {
+
+// The connection and the disconnection through the keg dialog (scripted):
+// only in the cashier's mode; the connection notifies by the mode, the
+// disconnection never.
+TEST_F(TellorKegTest, ConnectionAndDisconnectionThroughTheKegDialog)
+{
+    nt.innOrg = QStringLiteral("7701234567");
+    nt.kppOrg = QStringLiteral("770101001");
+    DusKorvex::KegDlgRez answer;
+    answer.built = true;
+    answer.text = QStringLiteral("Кега подключена.");
+    answer.kegOk = true;
+    answer.kegRec = j().creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("500"), QStringLiteral("30"),
+                                  QStringLiteral("30"), QStringLiteral("31.12.26"));
+    answer.tovRec = tov(beer, 30000, 0);
+    answer.marka = QStringLiteral("0104600000005050215KEG") + QChar(0x1d) + QStringLiteral("93ab");
+    answer.tag1265 = QStringLiteral("Time=1709647651");
+    QList<bool> asked;
+    const auto kept = DusKorvex::setKegDialogHook([&](bool connect, bool, QWidget *) {
+        asked << connect;
+        return answer;
+    });
+    const int keptRegim = uprgRegim;
+    JrnCurCh *r = desk->pjcctmp2;
+    const auto fresh = [&]() {
+        r->clear();
+        r->putRec(header());
+    };
+
+    uprgRegim = 2;
+    fresh();
+    EXPECT_EQ(kv.addKegpiv(r, nullptr), 1);
+    EXPECT_TRUE(kv.getLastMsg().contains(QStringLiteral("Vrx: Подключение кеги. Только из режима касира")))
+        << kv.getLastMsg().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(r->getRecCount(), 1);
+
+    uprgRegim = 1;
+    const struct {
+        const char *mode;
+        bool connect;
+        int docs;
+        const char *recs;
+    } cases[] = {
+        {"тестовый", true, 1, "CHEKNACH REKVORG KEGOPRADD TOV TOVKTN TOVKTN1265 KEGADDDOC"},
+        {"отладочный", true, 0, "CHEKNACH REKVORG KEGOPRADD TOV TOVKTN TOVKTN1265 KEGADDDOC"},
+        {"продуктивный", false, 0, "CHEKNACH REKVORG KEGOPRDEL TOV TOVKTN TOVKTN1265 KEGADDDOC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        kt.kegMode = QString::fromUtf8(c.mode);
+        kt.kegDocs.clear();
+        fresh();
+        EXPECT_EQ(c.connect ? kv.addKegpiv(r, nullptr) : kv.delKegpiv(r, nullptr), 0) << kv.getLastMsg().toStdString();
+        EXPECT_EQ(kinds(r).join(QLatin1Char(' ')), QString::fromUtf8(c.recs));
+        ASSERT_EQ(kt.kegDocs.size(), c.docs);
+        if (c.docs)
+            EXPECT_TRUE(kt.kegDocs[0].contains(QStringLiteral("\"cis\":\"0104600000005050215KEG\\u001d93ab\""))) << kt.kegDocs[0].toStdString();
+        QByteArray first = r->getRec(0), line = r->getRec(3);
+        EXPECT_EQ(j().getChekType(first), c.connect ? 40 : 41);
+        EXPECT_EQ(TabDsr::intFromRec(&line, j().jtCena), 20000);
+        if (!c.connect) {
+            EXPECT_EQ(TabDsr::intFromRec(&line, j().tovKolvo), 1000);
+            EXPECT_EQ(TabDsr::intFromRec(&line, j().tovSumma), 20000);
+        }
+    }
+    EXPECT_EQ(asked, (QList<bool>{true, true, false}));
+
+    // the operator's cancel comes back as the dialog gave it
+    answer.code = 2;
+    answer.text = QStringLiteral("Отказ от подключения");
+    fresh();
+    EXPECT_EQ(kv.addKegpiv(r, nullptr), 2);
+    EXPECT_TRUE(kv.getLastMsg().contains(QStringLiteral("Отказ от подключения")));
+    EXPECT_EQ(r->getRecCount(), 1);
+    r->clear();
+    uprgRegim = keptRegim;
+    DusKorvex::setKegDialogHook(kept);
 }
 
 } // namespace

@@ -56,6 +56,27 @@ public:
     int getTovPokol(QByteArray &) override { return pokol; }
 };
 
+// A link whose seller choice the operator refused.
+class RefusingKorvex : public DusKorvex
+{
+public:
+    int posAsks = 0, chekAsks = 0;
+    bool dopPos(JrnCurCh *, QWidget *) override
+    {
+        ++posAsks;
+        lastMsgClear();
+        lastMsg(1, QStringLiteral("Отказ от выбора продавца."));
+        return false;
+    }
+    bool dopChek(JrnCurCh *, QWidget *) override
+    {
+        ++chekAsks;
+        lastMsgClear();
+        lastMsg(1, QStringLiteral("Нет списка продавцов."));
+        return false;
+    }
+};
+
 class TellorTovMoreTest : public TovDeskTest
 {
 protected:
@@ -339,6 +360,27 @@ TEST_F(TellorTovMoreTest, AdditionalCodePromptAndReceiptActions)
     EXPECT_TRUE(desk->dopChek());
     EXPECT_TRUE(desk->dopChekDone);
     EXPECT_EQ(err().toStdString(), "");
+}
+
+// The back office's seller choice refused: the desk shows the link's
+// message under the title of its hook.
+TEST_F(TellorTovMoreTest, RefusedSellerShowsTheLinksMessage)
+{
+    setGoods({{"100", "4600000001000", "Сок", "10.00", "1", "9"}});
+    RefusingKorvex link;
+    link.setLastMsgDusName(false);
+    pduskorvex = &link;
+    newReceipt();
+    type(QStringLiteral("100 TOVAR"));
+    EXPECT_EQ(link.posAsks, 1);
+    EXPECT_EQ(err().toStdString(), "Доп. действия на позицию / Отказ от выбора продавца.");
+    reset();
+    desk->dopChekDone = false;
+    EXPECT_FALSE(desk->dopChek());
+    EXPECT_FALSE(desk->dopChekDone);
+    EXPECT_EQ(link.chekAsks, 1);
+    EXPECT_EQ(err().toStdString(), "Доп. действия на чек / Нет списка продавцов.");
+    pduskorvex = nullptr;
 }
 
 TEST_F(TellorTovMoreTest, DepartmentPickerOfTheQuickGoodsPanel)

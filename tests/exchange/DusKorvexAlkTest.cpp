@@ -4,6 +4,7 @@
 
 #include "egais/EgaisTellor.h"
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "journal/ParaZI.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
@@ -146,6 +147,18 @@ TEST_F(KorvexAlk, AttributesDecideAlcoholAndBeer)
     ASSERT_TRUE(fk.setFile(dk.alkFn, attr("4", "22", "200") + attr("9", "24", "0") + attr("4", "23", "0.700")
                                          + attr("4", "27", "40.00") + attr("4", "24", "0")));
     EXPECT_FALSE(dk.testAllAlkAttr()) << "code 9 lacks 22, 23 and 27";
+    // the code lacking one attribute is named in the log
+    static QStringList logged;
+    logged.clear();
+    const auto keptHook = SysLog::logLineHook;
+    SysLog::logLineHook = [] { logged << SysLog::lastLogText; };
+    ASSERT_TRUE(fk.setFile(dk.alkFn, attr("4", "22", "200") + attr("4", "23", "0.700") + attr("4", "27", "40.00")
+                                         + attr("4", "24", "0") + attr("8", "22", "200") + attr("8", "23", "0.500")
+                                         + attr("8", "24", "0")));
+    EXPECT_FALSE(dk.testAllAlkAttr());
+    SysLog::logLineHook = keptHook;
+    EXPECT_EQ(logged.filter(QStringLiteral("DusKorvex::testAllAlkAttr err:")),
+              QStringList{QStringLiteral("DusKorvex::testAllAlkAttr err: 8 24=0 22=200 23=0.500 27=")});
     ASSERT_TRUE(fk.setFile(dk.alkFn, attr("4", "22", "200") + attr("4", "23", "0.700") + attr("4", "27", "40.00")
                                          + attr("4", "24", "0")));
     EXPECT_TRUE(dk.testAllAlkAttr());

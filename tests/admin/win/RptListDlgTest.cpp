@@ -3,6 +3,9 @@
 
 #include "admin/win/RptListDlg.h"
 
+#include "admin/win/RptExecWin.h"
+#include "exchange/korvex/DusKorvex.h"
+
 #include "../../ui/UiTestUtil.h"
 
 #include "common/Globals.h"
@@ -11,6 +14,7 @@
 #include "ui/PoiskWin.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -181,5 +185,45 @@ TEST(RptListDlgKeys, ListFontOfTheScreenKind)
             EXPECT_EQ(dlg.list->font().pointSize(), c.size) << c.kind;
         else
             EXPECT_EQ(dlg.list->font().pointSize(), dlg.font().pointSize()) << c.kind;
+    }
+}
+
+// The Korvex seller list behind the link's list choice: the sellers shown,
+// the arrow and Enter choose the second, Escape refuses.
+TEST(RptListDlgKeys, KorvexSellerList)
+{
+    z7test::GlobalsGuard g;
+    OwnRegistry reg({QStringLiteral(":/data/sys/errwin.xml"), QStringLiteral(":/data/sys/helpklav.xml"),
+                     QStringLiteral(":/data/sys/rptlist.xml")});
+    ASSERT_TRUE(reg.ok);
+    dk_width = 1280;
+    dk_height = 800;
+    QWidget top;
+    top.resize(1280, 800);
+    top.show();
+    const DusKorvex::ListChoiceHook kept = DusKorvex::setListChoiceHook(nullptr);
+    RptExecWin::installProgress();
+    const DusKorvex::ListChoiceHook choose = DusKorvex::setListChoiceHook(kept);
+    ASSERT_TRUE(choose);
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        QStringList shown;
+        QString title;
+        QTimer::singleShot(50, [&shown, &title, key]() {
+            auto *dlg = qobject_cast<RptListDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            title = dlg->lbTitle->text();
+            for (int i = 0; i < dlg->list->count(); ++i)
+                shown << dlg->list->item(i)->text();
+            if (key == Qt::Key_Return) {
+                QTest::keyClick(dlg->list, Qt::Key_Down);
+                if (qEnvironmentVariableIsSet("Z7_SHOT"))
+                    dlg->grab().save(qEnvironmentVariable("Z7_SHOT"));
+            }
+            QTest::keyClick(dlg->list, Qt::Key(key));
+        });
+        const int row = choose(QStringLiteral("Продавцы"), {QStringLiteral("Иванова"), QStringLiteral("Петрова")}, 0, &top);
+        EXPECT_EQ(row, key == Qt::Key_Return ? 1 : -1);
+        EXPECT_EQ(title, QStringLiteral("Продавцы"));
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Иванова"), QStringLiteral("Петрова")}));
     }
 }
