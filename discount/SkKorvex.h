@@ -39,7 +39,12 @@ class SkdPromo;
 // functions that reach them), SkKorvexAvt.cpp (the discount run and the
 // automatic discounts by scheme), SkKorvexRuch.cpp (fixed and manual
 // discounts, removal), SkKorvexDost.cpp (delivery receipts),
-// SkKorvexBon.cpp (local bonus cards, bonus payment and accrual).
+// SkKorvexBon.cpp (local bonus cards, bonus payment and accrual),
+// SkKorvexPdrk.cpp (gifts), SkKorvexDk.cpp (card recognition, extra
+// functions), SkKorvexTab.cpp (table maintenance, directory lines),
+// SkKorvexAnk.cpp (buyer questionnaires), SkKorvexChek.cpp (the end of a
+// receipt with a bonus card), SkKorvexRpt.cpp (bonus reports, shift close),
+// SkKorvexDez.cpp (the bonus-service hooks).
 class SkKorvex : public SkNo
 {
     Q_OBJECT
