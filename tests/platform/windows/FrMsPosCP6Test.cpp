@@ -267,9 +267,12 @@ TEST_F(MsPos, FirstLinesLineWidthsAndFeed)
 {
     live(false);
     const QString tmp = dat(QStringLiteral("tmpchek.txt"));
+    // A receipt paid in cash only (payment kind 1) opens the drawer.
     for (int kind : {0, 1, 2, 4, 5}) {
-        fr->ocPrintStr(kind == 1, kind);
-        EXPECT_EQ(content(tmp), kind == 1 ? QStringLiteral("$$$PRN;1;DJA;LNK;\r\n") : QStringLiteral("$$$PRN;1;;LNK;\r\n"));
+        fr->openChek(2, kind);
+        EXPECT_EQ(content(tmp).section(QStringLiteral("\r\n"), 0, 0),
+                  kind == 1 ? QStringLiteral("$$$PRN;1;DJA;LNK;") : QStringLiteral("$$$PRN;1;;LNK;"))
+            << kind;
     }
     for (int kind : {1, 6, 7, 8, 9, 10}) {
         fr->openNfcChek(kind);
