@@ -238,7 +238,7 @@ TEST(RptListDlgKeys, TheDescriptionGivesThePartsAndTheTouchKeys)
         dlg.lstError(1, QStringLiteral("Отчёт не выполнен"));
     });
     QString title, error;
-    bool heldUp = false, progressHidden = false, modal = false;
+    bool heldUp = false, progressHidden = false, modal = false, closedByTouch = false;
     int rowWhileHeld = -1;
     QTimer::singleShot(0, [&] {
         modal = QApplication::activeModalWidget() == &dlg;
@@ -252,6 +252,10 @@ TEST(RptListDlgKeys, TheDescriptionGivesThePartsAndTheTouchKeys)
         rowWhileHeld = dlg.curRow();
         heldUp = dlg.errorOpen();
         touch(1); // "НАЗАД" closes the error
+        // a touch on an error closes it too
+        dlg.lstError(1, QStringLiteral("Ещё"));
+        QTest::mouseClick(dlg.lbError, Qt::LeftButton);
+        closedByTouch = !dlg.errorOpen() && !dlg.lbError->isVisible();
         touch(1); // and leaves
     });
     QTimer::singleShot(5000, &dlg, [&dlg] {
@@ -268,6 +272,7 @@ TEST(RptListDlgKeys, TheDescriptionGivesThePartsAndTheTouchKeys)
     EXPECT_EQ(error, QStringLiteral("Отчёт не выполнен\nНажмите клавишу НАЗАД"));
     EXPECT_TRUE(heldUp);
     EXPECT_EQ(rowWhileHeld, 1);
+    EXPECT_TRUE(closedByTouch);
 }
 
 // A list drawn for a narrow screen without "Флаг" 1 on a small device kind:
