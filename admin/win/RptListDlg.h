@@ -1,26 +1,39 @@
 #ifndef Z7_ADMIN_WIN_RPTLISTDLG_H
 #define Z7_ADMIN_WIN_RPTLISTDLG_H
 
-// The report list dialog ("Список отчётов"): a title, an error line shown
-// above the list, the list of report names with large touch rows, and a
-// progress panel that callers show while a report runs.
+// The modal report list ("Список отчётов"), built from its screen
+// description: a heading over a list of names in a large font, the touch
+// keys "НАЗАД", "Строка\вверх", "Строка\вниз" and "ВЫБОР", a progress part
+// that callers show while a report runs, and the error window over the list.
+// The owner builds it once and runs it as often as needed: in the choice
+// mode a pick closes it with the row, in the stay-open mode a pick emits
+// enter(row) and the list stays until the operator leaves.
 
-#include <QDialog>
+#include "ui/InPsKey.h"
+#include "ui/Keys.h"
+#include "ui/PoiskWin.h"
+#include "ui/PopupWins.h"
+
+#include <QList>
 #include <QStringList>
 
+class HelpKlav;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QModelIndex;
 class QProgressBar;
 class QPushButton;
 
-class RptListDlg : public QDialog
+class RptListDlg : public PoiskWin
 {
     Q_OBJECT
 public:
-    // ok tells whether the dialog could be built; placement "CENTER" centres
-    // it over the parent.
+    // ok tells whether the dialog could be built; width is the width the
+    // owner asks for (0: as described), placement "CENTER" centres the
+    // narrowed dialog over the parent.
     RptListDlg(QWidget *parent, bool *ok, int width, const QString &placement);
+    ~RptListDlg() override;
 
     // Fills the list, selects row, shows the error (code not 0 or a text)
     // and runs modally: the chosen row, or -1 when the operator leaves. In
@@ -34,18 +47,21 @@ public:
     static void install();
 
     // The list keys: "VVERH", "VNIZ", "CVVERH", "CVNIZ", "FVVERH", "FVNIZ",
-    // "VIBOR", "VIHOD", "HELPKLAV". While an error is shown in the
-    // stay-open mode only "VIHOD" acts, and it closes the error.
+    // "VIBOR", "VIHOD", "HELPKLAV". While an error of the stay-open mode is
+    // shown only "VIHOD" acts, and it closes the error.
     void pkHandle(const QString &pk);
-    // Shows a message above the list: an error (code not 0) or a notice.
+    // Shows a message over the list: an error (code not 0) or a notice. An
+    // error of the stay-open mode holds the list until "НАЗАД".
     void lstError(int code, const QString &text);
     bool errorOpen() const;
     int curRow() const;
 
+    // The parts of the description, for the owners and the tests.
     QWidget *pbarPanel = nullptr;
     QLabel *pbarLabel = nullptr;
     QProgressBar *pbar = nullptr;
     QLabel *lbTitle = nullptr;
+    // The text of the error window.
     QLabel *lbError = nullptr;
     QListWidget *list = nullptr;
     QPushButton *pbOk = nullptr;
@@ -55,20 +71,36 @@ signals:
     void esc();
     void enter(int row);
 
+public slots:
+    void kxy(TypeKXY pos);
+    void slInPsKey(InPsKey key);
+    void slCurrentRowChanged(int row);
+    void slitemDoubleClicked(QListWidgetItem *item);
+    void slEntered(const QModelIndex &index);
+    void slFocusChanged(QWidget *old, QWidget *now);
+    void lstErrClick();
+
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
     void choose();
     void leave();
-    // F1: the keys of the list.
-    void help();
+    void fitToWidth();
 
-    int m_chosen = -1;
-    bool m_enterMode = false;
-    bool m_errOpen = false;
-    int m_startRow = -1;
-    QString m_placement;
+    LstWin lstWin;
+    ErrWin errWin;
+    QList<KeyToPkDescr> keyTab;
+    QStringList helpList;
+    HelpKlav *helpKlav = nullptr;
+    int vibRow = -1;
+    int startRow = -1;
+    int dlgWidth = 0;
+    QString dlgAlign;
+    bool enterMode = false;
+    bool errBusy = false;
+    // The error shown holds the list's keys (an error of the stay-open mode).
+    bool errHolds = false;
 };
 
 #endif

@@ -79,9 +79,11 @@ TypeErrText_ SysAdmin::progKeys(bool kk)
         kbdCols = 8;
         kbdRows = nastrterm ? nastrterm->getFkRows() : 1;
     }
-    // Every key of the tables has a row of its own; a key of the grid beyond
-    // them is refused.
-    const int tabRows = curDsr && curDsr->rows > 0 ? curDsr->rows : 16;
+    // A key of the grid beyond the table's rows (16, or more when the
+    // keyboard was made from a larger standard one) has no row of its own
+    // and is refused.
+    const int tabRows = qMax(curDsr && curDsr->rows > 0 ? curDsr->rows : 16,
+                             fileKesh ? fileKesh->getRowsOfFile(curFile, false) : 0);
     kbdNote.clear();
     TypeErrText_ rez;
     for (;;) {

@@ -10,12 +10,16 @@
 #include "../ui/UiTestUtil.h"
 
 #include "admin/win/RptList.h"
+#include "common/SysLog.h"
+#include "ui/KbdWin.h"
+#include "ui/RedBinDev.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -85,4 +89,88 @@ TEST_F(TellorDemoSysAdminTest, AChangedOptionAsksForARestartOnLeaving)
     QTest::keyClick(top->list, Qt::Key_Escape);
     EXPECT_TRUE(question.contains(QStringLiteral("Конфигурация системы была изменена."))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("Перезапустить сейчас?"))) << question.toStdString();
+}
+
+// The demo's system administrator reads the start-up messages under
+// "Техническое обслуживание", then programs the cashier's keyboard: its
+// keys are drawn as the settings give them, a touched key's row opens in
+// the editor, and the exit key ends the programming.
+TEST_F(TellorDemoSysAdminTest, TheStartUpMessagesAndTheCashierKeysFromTheMenu)
+{
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    avt->avMain(QStringLiteral("9999"));
+    RptList *top = menuWith(QStringLiteral("Системный администратор"));
+    ASSERT_NE(top, nullptr);
+    choose(top, QStringLiteral("Техническое обслуживание"));
+    RptList *teh = menuWith(QStringLiteral("Системный администратор/Техническое обслуживание"));
+    ASSERT_NE(teh, nullptr);
+    QString shown;
+    answerModal([&](QWidget *q) {
+        for (QObject *o : q->findChildren<QObject *>())
+            for (const char *prop : {"text", "plainText"})
+                if (o->property(prop).isValid())
+                    shown += o->property(prop).toString() + QLatin1Char('|');
+        shootWidget(q, QStringLiteral("demo-sysadm-initrez"));
+        if (auto *d = qobject_cast<QDialog *>(q))
+            d->reject();
+    });
+    choose(teh, QStringLiteral("Результаты инициализации"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Результаты инициализации"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Выйти"))) << shown.toStdString();
+    const QString firstMessage = SysLog::lastErr.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (!firstMessage.isEmpty())
+        EXPECT_TRUE(shown.contains(firstMessage)) << firstMessage.toStdString();
+    QTest::keyClick(teh->list, Qt::Key_Escape);
+
+    choose(top, QStringLiteral("Осн. клавиатура кассира"));
+    RptList *kk = menuWith(QStringLiteral("Системный администратор/Осн. клавиатура кассира"));
+    ASSERT_NE(kk, nullptr);
+    // the keyboard's table is made from the desk's standard one first
+    choose(kk, QStringLiteral("Создать по стандартной"));
+    EXPECT_TRUE(kk->errorOpen());
+    QTest::keyClick(kk->list, Qt::Key_Escape); // closes the message
+    int keys = 0, passes = 0, editorRow = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        KbdWin *k = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (KbdWin *c : w->findChildren<KbdWin *>())
+                if (c->isVisible() && !c->property("answered").toBool())
+                    k = c;
+        if (!k)
+            return;
+        k->setProperty("answered", true);
+        if (++passes == 1) {
+            for (QPushButton *pb : k->findChildren<QPushButton *>())
+                keys += pb->objectName().startsWith(QStringLiteral("pbK100")) && pb->isVisibleTo(k) ? 1 : 0;
+            shootWidget(k->window(), QStringLiteral("demo-sysadm-kasklav"));
+            answerModal([&](QWidget *q) {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    for (RedBinDev *red : w->findChildren<RedBinDev *>())
+                        if (red->dialog() == q)
+                            editorRow = red->curRecord();
+                if (auto *d = qobject_cast<QDialog *>(q))
+                    d->reject();
+            });
+            if (auto *first = k->findChild<QPushButton *>(QStringLiteral("pbK100X1Y1")))
+                QTest::mouseClick(first, Qt::LeftButton);
+            else
+                k->reject();
+        } else if (auto *exit = k->findChild<QPushButton *>(QStringLiteral("pbK200X1Y1"))) {
+            QTest::mouseClick(exit, Qt::LeftButton);
+        } else {
+            k->reject();
+        }
+    });
+    poll.start();
+    choose(kk, QStringLiteral("Функции"));
+    poll.stop();
+    EXPECT_EQ(passes, 2);
+    EXPECT_GT(keys, 0);
+    EXPECT_EQ(editorRow, 0);
+    // nothing was changed: the menu is left without a question
+    QTest::keyClick(kk->list, Qt::Key_Escape);
+    QTest::keyClick(top->list, Qt::Key_Escape);
 }

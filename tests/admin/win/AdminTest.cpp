@@ -142,7 +142,8 @@ protected:
         // shift-journal option descriptions; the table map and the
         // administrator's reports join them.
         const XmlParser vocabulary;  // the map's tags in this registry
-        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kadmrpt.xml"}) {
+        for (const char *res : {":/data/sys/sysadm.xml", ":/data/tab/kadmrpt.xml", ":/data/sys/errwin.xml",
+                                ":/data/sys/helpklav.xml", ":/data/sys/rptlist.xml"}) {
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();
         }

@@ -1,10 +1,9 @@
 // The administrator's report list: the arrows and the page keys move the
 // row, F1 shows the keys of "Список отчётов", Enter chooses.
 
-#include "admin/win/RptListDlg.h"
-
-#include "admin/win/RptExecWin.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "admin/win/RptExecWin.h"
+#include "admin/win/RptListDlg.h"
 
 #include "../../ui/UiTestUtil.h"
 
@@ -15,11 +14,23 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The descriptions the list needs: the error window, the key help and the
+// list's own description (the built-in one unless another is given).
+QStringList listDescriptions(const QString &list = QStringLiteral(":/data/sys/rptlist.xml"))
+{
+    return {QStringLiteral(":/data/sys/errwin.xml"), QStringLiteral(":/data/sys/helpklav.xml"), list};
+}
+
+} // namespace
 
 TEST(RptListDlgKeys, ArrowsPagesHelpAndChoice)
 {
@@ -124,8 +135,8 @@ TEST(RptListDlgKeys, ListKeysStayOpenModeAndErrors)
         rowAfterVverh = dlg.curRow();
         errAfterVverh = dlg.errorOpen();
         dlg.pkHandle(QStringLiteral("VIHOD"));  // closes the error only
-        // a touch on a row chooses it
-        emit dlg.list->itemClicked(dlg.list->item(0));
+        // a double click on a row chooses it
+        emit dlg.list->itemDoubleClicked(dlg.list->item(0));
         dlg.pkHandle(QStringLiteral("VIHOD"));
     });
     EXPECT_EQ(dlg.exec(QStringLiteral("Т"), {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")}, 0, true, 0,
@@ -153,8 +164,9 @@ TEST(RptListDlgKeys, NarrowScreensWithoutTheFlag)
     } cases[] = {{"dk7", false, true}, {"dk10", false, false}, {"dk7", true, false}};
     for (const Case &c : cases) {
         z7test::GlobalsGuard g;
-        OwnRegistry reg({c.flag ? QStringLiteral(":/data/sys/rptlist.xml")
-                                : z7test::fixturePath(QStringLiteral("rptlist_narrow"), QStringLiteral("rptlist.xml"))});
+        OwnRegistry reg(listDescriptions(
+            c.flag ? QStringLiteral(":/data/sys/rptlist.xml")
+                   : z7test::fixturePath(QStringLiteral("rptlist_narrow"), QStringLiteral("rptlist.xml"))));
         ASSERT_TRUE(reg.ok);
         dk_type = QString::fromLatin1(c.kind);
         bool ok = false;
@@ -165,27 +177,127 @@ TEST(RptListDlgKeys, NarrowScreensWithoutTheFlag)
 }
 
 // The rows take the list font of the kind of screen; a kind without one
-// keeps the dialog's own.
+// keeps the list's described font.
 TEST(RptListDlgKeys, ListFontOfTheScreenKind)
 {
     struct Case
     {
         const char *kind;
         int size;
-    } cases[] = {{"dk10", 40}, {"dk7", 30}, {"pk7", 30}, {"dk14", 0}};
+    } cases[] = {{"dk10", 40}, {"dk7", 30}, {"pk7", 30}, {"dk14", 40}};
     for (const Case &c : cases) {
         z7test::GlobalsGuard g;
-        OwnRegistry reg({QStringLiteral(":/data/sys/rptlist.xml")});
+        OwnRegistry reg(listDescriptions());
         ASSERT_TRUE(reg.ok);
         dk_type = QString::fromLatin1(c.kind);
+        dk_width = 1280;
+        dk_height = 800;
         bool ok = false;
         RptListDlg dlg(nullptr, &ok, 0, QStringLiteral("CENTER"));
         ASSERT_TRUE(ok);
-        if (c.size)
-            EXPECT_EQ(dlg.list->font().pointSize(), c.size) << c.kind;
-        else
-            EXPECT_EQ(dlg.list->font().pointSize(), dlg.font().pointSize()) << c.kind;
+        EXPECT_EQ(dlg.list->font().pointSize(), c.size) << c.kind;
     }
+}
+
+// The dialog is built from "Список отчётов": it lies over the parent below
+// its information line, its parts are the description's, and its touch keys
+// move, choose and leave; an error of the stay-open mode holds the touch
+// keys too until "НАЗАД".
+TEST(RptListDlgKeys, TheDescriptionGivesThePartsAndTheTouchKeys)
+{
+    z7test::GlobalsGuard g;
+    OwnRegistry reg(listDescriptions());
+    ASSERT_TRUE(reg.ok);
+    dk_type = QStringLiteral("dk10");
+    dk_width = 1280;
+    dk_height = 800;
+    QWidget top;
+    top.resize(1280, 800);
+    auto *info = new QLabel(&top);
+    info->setObjectName(QStringLiteral("VarInf"));
+    info->setGeometry(0, 0, 1280, 40);
+    top.show();
+    bool ok = false;
+    RptListDlg dlg(&top, &ok, 0, QStringLiteral("CENTER"));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(dlg.objectName(), QStringLiteral("RptLstDlg"));
+    EXPECT_EQ(dlg.geometry(), QRect(top.mapToGlobal(QPoint(0, 40)), QSize(1280, 760)));
+    EXPECT_EQ(dlg.list->objectName(), QStringLiteral("LstWid"));
+    EXPECT_EQ(dlg.lbTitle->objectName(), QStringLiteral("Zagolovok"));
+    ASSERT_TRUE(dlg.pbOk && dlg.pbEsc && dlg.pbarPanel && dlg.pbarLabel && dlg.pbar);
+    EXPECT_EQ(dlg.pbOk->text(), QStringLiteral("ВЫБОР"));
+    EXPECT_EQ(dlg.pbEsc->text(), QStringLiteral("НАЗАД"));
+    EXPECT_EQ(dlg.list->font().pointSize(), 40);
+
+    auto touch = [&dlg](int x) {
+        auto *pb = dlg.findChild<QPushButton *>(QStringLiteral("pbK10X%1Y1").arg(x));
+        ASSERT_NE(pb, nullptr) << x;
+        QTest::mouseClick(pb, Qt::LeftButton);
+    };
+    QList<int> entered;
+    QObject::connect(&dlg, &RptListDlg::enter, [&](int r) {
+        entered << r;
+        dlg.lstError(1, QStringLiteral("Отчёт не выполнен"));
+    });
+    QString title, error;
+    bool heldUp = false, progressHidden = false, modal = false, closedByTouch = false;
+    int rowWhileHeld = -1;
+    QTimer::singleShot(0, [&] {
+        modal = QApplication::activeModalWidget() == &dlg;
+        title = dlg.lbTitle->text();
+        progressHidden = !dlg.pbarPanel->isVisible();
+        touch(4); // "Строка\вниз"
+        touch(5); // "ВЫБОР"
+        error = dlg.lbError->isVisible() ? dlg.lbError->text() : QString();
+        shoot(&dlg, QStringLiteral("rptlistdlg_error"));
+        touch(3); // "Строка\вверх": held by the error
+        rowWhileHeld = dlg.curRow();
+        heldUp = dlg.errorOpen();
+        touch(1); // "НАЗАД" closes the error
+        // a touch on an error closes it too
+        dlg.lstError(1, QStringLiteral("Ещё"));
+        QTest::mouseClick(dlg.lbError, Qt::LeftButton);
+        closedByTouch = !dlg.errorOpen() && !dlg.lbError->isVisible();
+        touch(1); // and leaves
+    });
+    QTimer::singleShot(5000, &dlg, [&dlg] {
+        ADD_FAILURE() << "the list stayed open";
+        dlg.reject();
+    });
+    EXPECT_EQ(dlg.exec(QStringLiteral("Отчёты"), {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")}, 0,
+                       true, 0, QString()),
+              -1);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(title, QStringLiteral("Отчёты"));
+    EXPECT_TRUE(progressHidden);
+    EXPECT_EQ(entered, QList<int>{1});
+    EXPECT_EQ(error, QStringLiteral("Отчёт не выполнен\nНажмите клавишу НАЗАД"));
+    EXPECT_TRUE(heldUp);
+    EXPECT_EQ(rowWhileHeld, 1);
+    EXPECT_TRUE(closedByTouch);
+}
+
+// A list drawn for a narrow screen without "Флаг" 1 on a small device kind:
+// 600 wide, its widgets scaled to the dialog's height (a 660-high drawing
+// in 792), the dialog centred over its parent.
+TEST(RptListDlgKeys, ANarrowListIsScaledToTheDialog)
+{
+    z7test::GlobalsGuard g;
+    OwnRegistry reg(listDescriptions(z7test::fixturePath(QStringLiteral("rptlist_narrow"), QStringLiteral("rptlist.xml"))));
+    ASSERT_TRUE(reg.ok);
+    dk_type = QStringLiteral("dk7");
+    dk_width = 600;
+    dk_height = 800;
+    QWidget top;
+    top.resize(800, 792);
+    top.show();
+    bool ok = false;
+    RptListDlg dlg(&top, &ok, 0, QStringLiteral("CENTER"));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(dlg.width(), 600);
+    EXPECT_EQ(dlg.height(), 792);
+    EXPECT_NEAR(dlg.list->height(), 552, 1);
+    EXPECT_EQ(dlg.x(), top.mapToGlobal(QPoint(100, 0)).x());
 }
 
 // The Korvex seller list behind the link's list choice: the sellers shown,
@@ -193,8 +305,7 @@ TEST(RptListDlgKeys, ListFontOfTheScreenKind)
 TEST(RptListDlgKeys, KorvexSellerList)
 {
     z7test::GlobalsGuard g;
-    OwnRegistry reg({QStringLiteral(":/data/sys/errwin.xml"), QStringLiteral(":/data/sys/helpklav.xml"),
-                     QStringLiteral(":/data/sys/rptlist.xml")});
+    OwnRegistry reg(listDescriptions());
     ASSERT_TRUE(reg.ok);
     dk_width = 1280;
     dk_height = 800;

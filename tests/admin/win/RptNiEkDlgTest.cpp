@@ -299,3 +299,57 @@ TEST_F(RptNiEkFx, ListStaysOpenAndHoldsOnAFailure)
 }
 
 } // namespace
+
+// The three dialogs on each screen kind with its own description: the
+// window has the kind's size (dk1p6 scales the dk10 drawing to its screen),
+// and every field and key lies inside it.
+TEST(RptNiEkKinds, EachScreenKindHasItsWindows)
+{
+    const struct {
+        const char *kind;
+        QSize screen;
+        QSize window;
+    } cases[] = {
+        {"dk7", {600, 800}, {600, 780}},      {"dk10", {1280, 800}, {1280, 780}},
+        {"dk14", {800, 600}, {800, 580}},     {"pk14", {800, 600}, {800, 580}},
+        {"dk15", {1024, 768}, {1024, 750}},   {"pk15", {1024, 768}, {1024, 750}},
+        {"dk1p6", {1920, 1200}, {1920, 1170}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        z7test::GlobalsGuard g;
+        OwnRegistry reg({QStringLiteral(":/data/sys/errwin.xml"), QStringLiteral(":/data/sys/helpklav.xml"),
+                         QStringLiteral(":/data/sys/krptnieklz.xml.") + QString::fromLatin1(c.kind)});
+        ASSERT_TRUE(reg.ok);
+        dk_type = QString::fromLatin1(c.kind);
+        dk_width = c.screen.width();
+        dk_height = c.screen.height();
+        QWidget top;
+        top.resize(c.screen);
+        top.show();
+        RptNiEkOtDo otDo;
+        RptNiEkNomer nomer;
+        RptNiEkFiscal fisc;
+        ASSERT_TRUE(otDo.init(&top, QStringLiteral("Смены"), QStringLiteral("Отчёты От-До НИ-ЭКЛЗ"), false));
+        ASSERT_TRUE(nomer.init(&top, QStringLiteral("Документ"), QStringLiteral("Отчёты По Номеру НИ-ЭКЛЗ"),
+                               QStringLiteral("Номер")));
+        ASSERT_TRUE(fisc.init(&top, QStringLiteral("Фискализация НИ-ЭКЛЗ")));
+        for (RptNiEkDlg *d : std::initializer_list<RptNiEkDlg *>{&otDo, &nomer, &fisc}) {
+            QWidget *w = d->window();
+            EXPECT_EQ(w->size(), c.window) << w->objectName().toStdString();
+            int keys = 0;
+            for (QWidget *child : w->findChildren<QWidget *>()) {
+                if (!qobject_cast<QPushButton *>(child) && !qobject_cast<LineEdit *>(child))
+                    continue;
+                keys += qobject_cast<QPushButton *>(child) ? 1 : 0;
+                const QRect r(child->mapTo(w, QPoint(0, 0)), child->size());
+                EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(r))
+                    << child->objectName().toStdString() << " " << r.x() << "," << r.y() << " " << r.width() << "x"
+                    << r.height();
+            }
+            EXPECT_GE(keys, 15);
+        }
+        if (QByteArray(c.kind) == "dk7")
+            shootWidget(fisc.window(), QStringLiteral("rptniek_fiscal_dk7"));
+    }
+}

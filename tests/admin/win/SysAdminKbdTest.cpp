@@ -225,11 +225,14 @@ TEST_F(SysAdminKbdTest, AChangeOfAnEarlierKeyIsKeptToTheEnd)
 
 // The cashier's keyboard of five columns: column 3 of row 2 is row 7 of the
 // table; a key beyond the table's 16 rows is refused and the keys come back
-// with the reason.
+// with the reason (a table made from the whole grid has a row for each).
 TEST_F(SysAdminKbdTest, TheCashierKeyboardMapsItsGridOntoTheTable)
 {
     ASSERT_EQ(nt.creKasPoStd(true).code, 0);
     ASSERT_EQ(w.cache.getRowsOfFile(KkFile, false), 20);
+    // the table as a shorter keyboard left it: 16 rows
+    const QByteArray all = w.bytes(KkFile);
+    ASSERT_TRUE(w.cache.setFile(KkFile, all.left(all.size() / 20 * 16)));
     const TypeErrText_ r = program(QStringLiteral("Осн. клавиатура кассира"),
                                    {{key(3, 2), nullptr}, {key(2, 4), nullptr, true}, {Exit, nullptr}});
     EXPECT_EQ(r.code, 0) << r.text.toStdString();
