@@ -36,6 +36,9 @@ int EgaisZalSkladOst::alkSpravInvent(QWidget *parent)
         return 1;
     }
     EgaisWinServices::TableSetup setup;
+    // An empty list still opens: a new act has no positions yet.
+    const bool flags[8] = {true, true, false, false, false, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
     setup.dsr = alkSpisAktiDsr;
     setup.file = invAktiFfn;
     setup.screen = QStringLiteral("АлкогольЗал/Частичная инвентаризация/Акты");
@@ -145,6 +148,9 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
         return 1;
     }
     EgaisWinServices::TableSetup setup;
+    // An empty list still opens: a new act has no positions yet.
+    const bool flags[8] = {true, true, false, false, false, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
     setup.dsr = invPozLayout();
     setup.file = invPozFfn;
     setup.screen = QStringLiteral("АлкогольЗал/Частичная инвентаризация/Товары");
