@@ -257,6 +257,16 @@ public:
     int alkSpravInvVarhiv(int row);
     QString creSpravInvSpisAkt(int row);
     int alkSpravInvAvtSpis(int row, QWidget *parent);
+    // The acts window and the positions window of an act (-1: the act just
+    // created); 0 after the window ran.
+    int alkSpravInvent(QWidget *parent);
+    int alkSpravInvProsmPoz(int row, QWidget *parent);
+    int alkSpravInvKom(int row, QWidget *parent);
+    void slAlkSpravInvProsmAkti(const QString &key, int row);
+    void slAlkSpravInvProsmPoz(const QString &key, int row);
+    EgaisWinServices::Table *invAktiDlg = nullptr, *invPozDlg = nullptr;
+    QString invSta;
+    QWidget *invParent = nullptr;
     static QString getSpravInvDat(const QString &name) { return name.mid(1, 6); }
     static QDate getSpravInvDate(const QString &text);
     QString invName(int row) const;

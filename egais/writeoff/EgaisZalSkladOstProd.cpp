@@ -109,6 +109,9 @@ int EgaisZalSkladOst::alkProsmSpisProdPoz()
         return 1;
     }
     EgaisWinServices::TableSetup setup;
+    // An empty list still opens: a new act has no positions yet.
+    const bool flags[8] = {true, true, false, false, false, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
     setup.dsr = pZoOstPoziciiDsr;
     setup.file = pivoProdFfn;
     setup.screen = QStringLiteral("АлкогольЗал/Инвентаризация/Позиции");

@@ -213,3 +213,29 @@ TEST_F(EgaisDocumsTest, DeferredChequesRepliesAndTheAlcoholMenu)
                                        QStringLiteral("Зал. Справочник пива|1|Отчёт <Зал. Справочник пива> не реализован"),
                                        QStringLiteral("нет такого|1|Ошибка программы")}));
 }
+
+TEST_F(EgaisDocumsTest, TheDebugPostOfAPreparedAct)
+{
+    EgaisDocums docs;
+    ASSERT_TRUE(docs.init());
+    const QString dir = srabPath + QStringLiteral("/egaisdbg/");
+    QDir().mkpath(dir);
+    EXPECT_EQ(docs.testFunk(nullptr), 1);
+    EXPECT_EQ(docs.getLastMsg(), QStringLiteral("Нет файлов"));
+    writeBytes(dir + QStringLiteral("t1_akt.xml"), "<Documents/>");
+    writeBytes(dir + QStringLiteral("t1_tip.txt"), "ActWriteOff_v3\n");
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-d</url><sign>S</sign><ver>2</ver></A>"));
+    EXPECT_EQ(docs.testFunk(nullptr), 0) << docs.getLastMsg().toStdString();
+    EXPECT_EQ(docs.getLastMsg(), QStringLiteral("Акт отправлен"));
+    EXPECT_EQ(readBytes(dir + QStringLiteral("t1_url.txt")).trimmed(), QByteArray("kv-d"));
+    // Posted: the replies to it are fetched under the test's name.
+    const QString path = QStringLiteral("/opt/out/Ticket/4");
+    peer.on("GET", "/opt/out",
+            "<?xml version=\"1.0\"?><A><url replyId=\"kv-d\">" + peer.url(path).toUtf8() + "</url></A>");
+    peer.on("GET", path.toUtf8(), QByteArray("<x/>"));
+    peer.on("DELETE", path.toUtf8(), QByteArray());
+    EXPECT_EQ(docs.testFunk(nullptr), 0) << docs.getLastMsg().toStdString();
+    EXPECT_TRUE(docs.getLastMsg().endsWith(QStringLiteral("Получен ответ."))) << docs.getLastMsg().toStdString();
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("t1_*Ticket*")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(peer.lines().contains("DELETE " + path.toUtf8()));
+}

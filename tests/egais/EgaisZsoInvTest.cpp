@@ -150,3 +150,40 @@ TEST_F(EgaisZsoInvTest, TheWriteOffRunAndTheArchive)
     EXPECT_TRUE(QDir(zso.invDir).entryList({QStringLiteral("i190320_0001_*")}, QDir::Files).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(zso.invArhDir + QStringLiteral("i190320_0001_akt.bin")));
 }
+
+TEST_F(EgaisZsoInvTest, TheActsAndPositionsWindows)
+{
+    ws.tableRc = 0;
+    QStringList seen;
+    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *t) {
+        const QString screen = ws.setups.last();
+        const auto key = ws.tableKey;
+        if (screen.startsWith(QStringLiteral("АлкогольЗал/Частичная инвентаризация/Акты"))) {
+            key(QStringLiteral("SOZDAKT"), 0);
+            key(QStringLiteral("DOPINF"), 0);
+            seen << ws.shown.last();
+            return;
+        }
+        // The positions of the new act: an unknown barcode never stays,
+        // a count above the rest is told.
+        t->lines[QStringLiteral("Vvod")] = QStringLiteral("4699999999999");
+        key(QStringLiteral("ENTER"), 0);
+        seen << ws.tableErrors.last();
+        key(QStringLiteral("DOBAVPOZ"), 0);
+        t->lines[QStringLiteral("Vvod")] = QStringLiteral("3");
+        key(QStringLiteral("IZMKOL"), 0);
+        seen << ws.tableErrors.last();
+    };
+    ASSERT_EQ(zso.alkSpravInvent(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1|Товара с таким штрихкодом нет в справочнике товаров"),
+                                 QStringLiteral("1|Количество больше остатка"),
+                                 QStringLiteral("Коментарий ответа|Акт: i190320_0001\r\nдата: 2019-03-20\r\nсостояние: "
+                                                "\"в работе\"\r\nкоментарий ответа:\r\n")}));
+    EXPECT_EQ(ws.setups.first(), QStringLiteral("АлкогольЗал/Частичная инвентаризация/Акты|Частичная инвентаризация. Актов 0."));
+    EXPECT_EQ(aktField(QStringLiteral("i190320_0001"), "позиций"), QStringLiteral("1"));
+
+    // Deleting the act takes every file of it.
+    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *) { ws.tableKey(QStringLiteral("UDALAKT"), 0); };
+    ASSERT_EQ(zso.alkSpravInvent(nullptr), 0);
+    EXPECT_TRUE(QDir(zso.invDir).entryList({QStringLiteral("i190320_0001_*")}, QDir::Files).isEmpty());
+}
