@@ -1,9 +1,10 @@
 // The administrator's report list: the arrows and the page keys move the
 // row, F1 shows the keys of "Список отчётов", Enter chooses.
 
-#include "exchange/korvex/DusKorvex.h"
-#include "admin/win/RptExecWin.h"
 #include "admin/win/RptListDlg.h"
+
+#include "admin/win/RptExecWin.h"
+#include "exchange/korvex/DusKorvex.h"
 
 #include "../../ui/UiTestUtil.h"
 
