@@ -319,6 +319,8 @@ void AvtMain::avTestDirChange()
         jrnsmen->testChangeDir();
     if (isSpravMod && pduszelmar)
         pduszelmar->testChangeDir();
+    if (isSpravMod && pduskorvex)
+        pduskorvex->testChangeDir();
 }
 
 void AvtMain::slKasError()
