@@ -814,6 +814,9 @@ public:
     QString getDomTextKtnErr(int rc) const;
     QString getDomLastErrMsg() const;
     QStringList getDomInvErr() const;
+    // The service's write-off of a sold mark, for goods whose marking sign
+    // names "ПЧЗ"; 0 without the service or for other goods.
+    int domOutMarka(const QString& marka, const QByteArray& tov);
     // Sends the service's mark unload files of the data folder over FTP
     // (markers ".jsoo"/".txo"); 0.
     int vigrDom();

@@ -5,7 +5,10 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/SpravTov.h"
+#include "fiscal/FrHelpers.h"
 #include "marking/DomNom1.h"
+#include "marking/KtnPrd.h"
 
 #include <QDebug>
 #include <QDir>
@@ -68,4 +71,17 @@ int DusKorvex::ftpGetDomMrkSprav()
     if (QFile::exists(errFile))
         vigrListFn({errName}, QString(), QString());
     return rc;
+}
+
+int DusKorvex::domOutMarka(const QString& marka, const QByteArray& tov)
+{
+    lastMsgClear();
+    if (!pdomnom1)
+        return 0;
+    QByteArray t = tov;
+    int v = 0;
+    // Only goods the service checks by their marking sign are written off.
+    if (!pktnprd || !pktnprd->isMPriznak(&t, QStringLiteral("ПЧЗ"), &v))
+        return 0;
+    return domOutMarkaIO(marka, getInnForTov(&t), spravtov ? spravtov->otdelFromRecord(tov) : 0);
 }

@@ -8,6 +8,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnNames.h"
+#include "marking/DomNom1.h"
 #include "net/FtpServerProc.h"
 #include "settings/XmlParser.h"
 #include "support/KillChild.h"
@@ -446,6 +447,56 @@ TEST_F(KorvexUnld, ListUploadMarkers)
     EXPECT_EQ(dk.vigrListFn({QStringLiteral("e.jsoo")}, QString(), QString(), other.path()), 0);
     EXPECT_EQ(readBytes(remote(QStringLiteral("e.jsoo"))), QByteArray("e"));
     EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
+}
+
+// The questionnaires sent once, all of them again on request; the
+// mark-check service's unload files sent from the data folder with their
+// markers, the unload folder left as it is.
+TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("anketa1.txt")), "q1"));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("anketa1.txo")), ""));
+    EXPECT_EQ(dk.vigrAnketa(), 0);
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("anketa1.txt"))));
+    EXPECT_EQ(dk.vigrAnketaVse(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(remote(QStringLiteral("anketa1.txt"))), QByteArray("q1"));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("anketa1.txo"))));
+
+    class MarkFiles : public DomNom1
+    {
+    public:
+        QStringList getVigrFiltrs() const override { return {QStringLiteral("*.mrk.out.json")}; }
+    };
+    MarkFiles dom;
+    DomNom1 *kept = pdomnom1;
+    pdomnom1 = &dom;
+    EXPECT_EQ(dk.vigrDom(), 0) << "nothing to send";
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("01.mrk.out.json")), "{}"));
+    EXPECT_EQ(dk.vigrDom(), 0);
+    EXPECT_EQ(readBytes(remote(QStringLiteral("01.mrk.out.json"))), QByteArray("{}"));
+    EXPECT_TRUE(QFileInfo::exists(dat(QStringLiteral("01.mrk.out.jsoo"))));
+    EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
+    pdomnom1 = kept;
+}
+
+// The watcher's folder job of the journals: the request flag in the
+// unload folder first, then the new journals, marked.
+TEST_F(KorvexUnld, TheWatcherUnloadsByFlagThenTheNewJournals)
+{
+    shift(1, receipt(1, 1000));
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("repfl.txt")), ""));
+    dk.setFlRabota(false);
+    dk.testDirChangeLocUdj();
+    EXPECT_EQ(labels.join(QLatin1Char(' ')), QStringLiteral("+Vrx:Лок.ВФЖ -Vrx:Лок.ВФЖ +Vrx:СменВЖ -Vrx:СменВЖ"));
+    EXPECT_TRUE(marked(1));
+    EXPECT_TRUE(QFileInfo::exists(out()));
+    EXPECT_TRUE(dk.lastUdj.isValid());
+    EXPECT_FALSE(dk.getFlRabota());
 }
 
 // The server killed during the link's own upload: nothing under the real
