@@ -7,6 +7,7 @@
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
 #include "admin/KasAdmRpt.h"
+#include "discount/Skidka.h"
 #include "exchange/Obmen.h"
 #include "marking/DomNom1.h"
 
@@ -40,7 +41,27 @@ void DusKorvex::testChangeDir()
         testDirChangeLoc();
         testDirChangeFtp();
     }
-    testChangeDirDez();
+    slTestDirChangeDez();
+}
+
+int DusKorvex::getDezCount()
+{
+    return skidka ? skidka->dopFunc(nullptr, nullptr, QStringLiteral("GetMeBack:размер очереди транзакций"), QString()) : 0;
+}
+
+void DusKorvex::slTestDirChangeDez()
+{
+    if (dezPeriodSec == 0)
+        return;
+    if (dezCount >= 1) {
+        --dezCount;
+        return;
+    }
+    dezCount = dezPeriodSec;
+    // An empty queue is not sent; a failed sending waits the retry interval.
+    if (getDezCount() != 0 && testChangeDirDez() != 0)
+        dezCount = retrySec;
+    QCoreApplication::processEvents();
 }
 
 void DusKorvex::testDirChangeLoc()
@@ -355,7 +376,7 @@ void DusKorvex::testLastChangeDir(const QString& tag)
     if (!isSpravMod || perRptFtp)
         return;
     if (tag == QStringLiteral("Dez")) {
-        testChangeDirDez();
+        slTestDirChangeDez();
         return;
     }
     if (perRpt)

@@ -5,6 +5,7 @@
 
 #include "common/Globals.h"
 #include "common/NetObmen.h"
+#include "discount/SkNo.h"
 
 #include <QSignalSpy>
 
@@ -140,6 +141,53 @@ TEST_F(KorvexWatch, AnUnchangedLoadFileIsNotLoadedAgain)
     ASSERT_TRUE(writeBytes(file, "##@@&&$$$CLR NO_TOV\r\n#\r\n\r\n$$$REEXEC\r\n"));
     runs(4);
     EXPECT_EQ(reexec.size(), 2) << "a changed file is loaded again";
+}
+
+} // namespace
+
+namespace {
+
+// The bonus queue step: a queue that keeps failing is tried on every 61st
+// tick, an empty queue is not sent and the counter starts again.
+TEST(KorvexWatchDez, TheQueueIsSentOnItsIntervalOrRetried)
+{
+    class Queue : public SkNo
+    {
+    public:
+        int size = 0;
+        int dopFunc(JrnCurCh *, SkdDesk *, const QString &function, const QString &) override
+        {
+            return function == QStringLiteral("GetMeBack:размер очереди транзакций") ? size : 0;
+        }
+    };
+    class Link : public DusKorvex
+    {
+    public:
+        QList<int> sent;
+        int tick = 0;
+        int answer = 7;
+        int testChangeDirDez() override
+        {
+            sent << tick;
+            return answer;
+        }
+    };
+    Queue q;
+    Skidka *kept = skidka;
+    skidka = &q;
+    Link link;
+    link.dezPeriodSec = link.dezCount = 30;
+    link.retrySec = 60;
+    q.size = 3;
+    for (link.tick = 1; link.tick <= 153; ++link.tick)
+        link.slTestDirChangeDez();
+    EXPECT_EQ(link.sent, (QList<int>{31, 92, 153}));
+    q.size = 0;
+    link.dezCount = 0;
+    link.slTestDirChangeDez();
+    EXPECT_EQ(link.dezCount, 30);
+    EXPECT_EQ(link.sent.size(), 3);
+    skidka = kept;
 }
 
 } // namespace
