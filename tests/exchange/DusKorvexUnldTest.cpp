@@ -483,6 +483,39 @@ TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
     pdomnom1 = kept;
 }
 
+// The service's marks directory: none on the server is no error; one is
+// fetched, deleted there, loaded, and its error file sent back.
+TEST_F(KorvexUnld, MarksDirectoryFromTheServer)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    class Sprav : public DomNom1
+    {
+    public:
+        QStringList loaded;
+        QString getMrkServName() const override { return QStringLiteral("mrkchk01.txt"); }
+        QString getMrkServErrName() const override { return QStringLiteral("mrkchk01.err"); }
+        int getMrkSpravLoc(const QString &path, const QString &err) override
+        {
+            loaded << QString::fromLatin1(readBytes(path));
+            writeBytes(err, "bad line");
+            return 0;
+        }
+    };
+    Sprav dom;
+    DomNom1 *kept = pdomnom1;
+    pdomnom1 = &dom;
+    EXPECT_EQ(dk.ftpGetDomMrkSprav(), 0);
+    EXPECT_TRUE(dom.loaded.isEmpty());
+    ASSERT_TRUE(writeBytes(ftp->root.path() + QStringLiteral("/mrkchk01.txt"), "m1"));
+    EXPECT_EQ(dk.ftpGetDomMrkSprav(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(dom.loaded, QStringList{QStringLiteral("m1")});
+    EXPECT_FALSE(QFileInfo::exists(ftp->root.path() + QStringLiteral("/mrkchk01.txt")));
+    EXPECT_EQ(readBytes(remote(QStringLiteral("mrkchk01.err"))), QByteArray("bad line"));
+    pdomnom1 = kept;
+}
+
 // The watcher's folder job of the journals: the request flag in the
 // unload folder first, then the new journals, marked.
 TEST_F(KorvexUnld, TheWatcherUnloadsByFlagThenTheNewJournals)
