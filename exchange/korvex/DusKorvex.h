@@ -828,6 +828,10 @@ public:
     // (no ".txo" marker) over FTP; 0 when none. The second sends them all.
     int vigrAnketa();
     int vigrAnketaVse();
+    // The bonus receipt and shift files ("*.bon", "*.bnn") of the unload
+    // folder over FTP, each deleted once sent; 0 when bonuses are off or
+    // there is none.
+    int vigrBonus();
 
     // ---- Folder watchers ----
     // The once-a-second step of the start-up's clock: the folder and FTP

@@ -155,3 +155,15 @@ int DusKorvex::vigrAnketaVse()
             qDebug() << "DusKorvex::vigrAnketaVse: маркер не удалён" << n;
     return vigrAnketa();
 }
+
+int DusKorvex::vigrBonus()
+{
+    if (!isBon())
+        return 0;
+    const QStringList names = QDir(localUnldDir).entryList({QStringLiteral("*.bon"), QStringLiteral("*.bnn")}, QDir::Files,
+                                                           QDir::Name);
+    if (names.isEmpty())
+        return 0;
+    // Each bonus file goes from the folder once it is on the server.
+    return vigrListFn(names, QString(), QString());
+}

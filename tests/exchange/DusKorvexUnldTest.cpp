@@ -449,8 +449,9 @@ TEST_F(KorvexUnld, ListUploadMarkers)
     EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
 }
 
-// The questionnaires sent once, all of them again on request; the
-// mark-check service's unload files sent from the data folder with their
+// The questionnaires sent once, all of them again on request; the bonus
+// files only with the link's own cards; the mark-check service's unload
+// files sent from the data folder with their
 // markers, the unload folder left as it is.
 TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
 {
@@ -471,6 +472,19 @@ TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
     public:
         QStringList getVigrFiltrs() const override { return {QStringLiteral("*.mrk.out.json")}; }
     };
+    // the bonus files go only while the link keeps its own cards
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("01-5-3.bon")), "b1"));
+    EXPECT_EQ(dk.vigrBonus(), 0);
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("01-5-3.bon"))));
+    QFile kd(QStringLiteral(":/data/tab/kdusvrx.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&kd), 0) << m.reg->getErrText().toStdString();
+    dk.skdBonOptFn = QStringLiteral("/prm/bonopt.bin");
+    table(dk.skdBonOptFn, m.reg->getBinTabDsr(QStringLiteral("Настройки скидок/Tellor Korvex/Опции бонусных скидок")));
+    ASSERT_TRUE(fk.setReprToFile(dk.skdBonOptFn, 0, QStringLiteral("Локальные карты"), QStringLiteral("+")));
+    EXPECT_EQ(dk.vigrBonus(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(remote(QStringLiteral("01-5-3.bon"))), QByteArray("b1"));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("01-5-3.bon"))));
+
     MarkFiles dom;
     DomNom1 *kept = pdomnom1;
     pdomnom1 = &dom;
