@@ -321,6 +321,8 @@ void AvtMain::avTestDirChange()
     setDbgParmFromFile();
     if (isSpravMod && jrnsmen)
         jrnsmen->testChangeDir();
+    if (isSpravMod && pduskorvex)
+        pduskorvex->testChangeDir();
     if (!pduszelmar)
         return;
     // The Zelmar folder is polled every few ticks: the link's own requests

@@ -811,6 +811,74 @@ public:
     // The link has added a promotions discount.
     bool flActSkd = false;
 
+    // ---- The mark-check service's options, texts and files ----
+    // Without the service: 0, an empty text or list.
+    int getDomOptKtnErr() const;
+    QString getDomTextKtnErr(int rc) const;
+    QString getDomLastErrMsg() const;
+    QStringList getDomInvErr() const;
+    // The service's write-off of a sold mark, for goods whose marking sign
+    // names "ПЧЗ"; 0 without the service or for other goods.
+    int domOutMarka(const QString& marka, const QByteArray& tov);
+    // Sends the service's mark unload files of the data folder over FTP
+    // (markers ".jsoo"/".txo"); 0.
+    int vigrDom();
+    // Fetches the service's marks directory from the load folder (deleted
+    // there once fetched), loads it and sends its error file back; 0 when
+    // the server has none.
+    int ftpGetDomMrkSprav();
+    // The questionnaires "anketa*.txt" of the unload folder not yet sent
+    // (no ".txo" marker) over FTP; 0 when none. The second sends them all.
+    int vigrAnketa();
+    int vigrAnketaVse();
+    // The bonus receipt and shift files ("*.bon", "*.bnn") of the unload
+    // folder over FTP, each deleted once sent; 0 when bonuses are off or
+    // there is none.
+    int vigrBonus();
+
+    // ---- Folder watchers ----
+    // The once-a-second step of the start-up's clock: the folder and FTP
+    // jobs of "Lds", "Udj", "Udx" when due, then the bonus queue.
+    void testChangeDir();
+    void testDirChangeLoc();
+    void testDirChangeFtp();
+    void slTestDirChangeLoc(const QString& tag);
+    void slTestDirChangeFtp(const QString& tag, bool forced);
+    void testDirChangeLocId(const QString& tag);
+    void testDirChangeFtpId(const QString& tag);
+    void testDirChangeLocLds();
+    void testDirChangeLocUdj();
+    void testDirChangeLocUdx();
+    void testDirChangeLocUds();
+    void testDirChangeFtpLds();
+    void testDirChangeFtpUdj();
+    void testDirChangeFtpUdx(bool del);
+    // Catch-up: a folder job at once when its interval passed since its
+    // last run.
+    void testLastLocLds();
+    void testLastLocUdj();
+    void testLastLocUdx();
+    void testLastDirChangeLoc(const QString& tag);
+    void slLastDirChangeLoc(const QString& tag);
+    void testLastChangeDir(const QString& tag);
+    // The bonus queue: its length from the discount system, and the timer
+    // step that sends it every "GetMeBack:период отправки очереди
+    // транзакций(сек)" (the retry interval after a failed sending).
+    int getDezCount();
+    void slTestDirChangeDez();
+    // The clock of the jobs' last runs (a test may put its own here).
+    static std::function<QDateTime()> watchClock;
+    QDateTime watchNow() const;
+    QDateTime lastLds, lastUdj, lastUdx, lastUds;
+    bool busyLoc = false, busyFtp = false;
+    // The FTP slot as the link's operations take it: inside a watcher job
+    // the slot the watcher holds is theirs.
+    bool ftpSlotBeg(const QString& name);
+    void ftpSlotEnd(const QString& name);
+    QString ftpWatchOwner;
+    // Size, modification time and digest of a load file.
+    static QString loadSignature(const QString& path);
+
     // ---- Receipt hooks of the desk ----
     // A receipt began / a receipt was closed: both go on to the outside
     // mark-check service when it is configured.
@@ -831,6 +899,10 @@ signals:
     void sgBknDopNak(QString card);
 
 private:
+    bool locJobBeg();
+    void locJobEnd(QDateTime* last);
+    bool ftpJobBeg();
+    void ftpJobEnd(QDateTime* last);
     int kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez);
     bool pdcAsk(JrnCurCh* chek, const QString& oper);
     int setSpravKasOf(bool rekv);

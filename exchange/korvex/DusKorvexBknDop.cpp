@@ -10,7 +10,10 @@
 #include "tables/BinFldDsr.h"
 #include "tables/TabDsr.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 
 namespace {
@@ -34,7 +37,7 @@ int DusKorvex::getBknDopNak(const QString &card, int *sum, QWidget *parent)
     if (shown)
         disconnect(shown);
     delRptExecWin();
-    ftpNetObmenEnd(bknDopOwner);
+    ftpSlotEnd(bknDopOwner);
     int rez = 0;
     if (failed || !bknDopToNak(card, sum)) {
         *sum = 0;
@@ -126,4 +129,41 @@ void DusKorvex::slBknDopNak(QString text)
         rptWin->setState(text);
         wait(0);
     }
+}
+
+// ---- Questionnaires ----
+
+int DusKorvex::vigrAnketa()
+{
+    const QDir dir(localUnldDir);
+    QStringList names;
+    for (const QString& n : dir.entryList({QStringLiteral("anketa*.txt")}, QDir::Files, QDir::Name)) {
+        // A questionnaire with its marker was sent before.
+        if (!QFileInfo::exists(dir.filePath(n.left(n.size() - 4) + QStringLiteral(".txo"))))
+            names << n;
+    }
+    if (names.isEmpty())
+        return 0;
+    return vigrListFn(names, QStringLiteral(".txt"), QStringLiteral(".txo"));
+}
+
+int DusKorvex::vigrAnketaVse()
+{
+    QDir dir(localUnldDir);
+    for (const QString& n : dir.entryList({QStringLiteral("anketa*.txo")}, QDir::Files, QDir::Name))
+        if (!dir.remove(n))
+            qDebug() << "DusKorvex::vigrAnketaVse: маркер не удалён" << n;
+    return vigrAnketa();
+}
+
+int DusKorvex::vigrBonus()
+{
+    if (!isBon())
+        return 0;
+    const QStringList names = QDir(localUnldDir).entryList({QStringLiteral("*.bon"), QStringLiteral("*.bnn")}, QDir::Files,
+                                                           QDir::Name);
+    if (names.isEmpty())
+        return 0;
+    // Each bonus file goes from the folder once it is on the server.
+    return vigrListFn(names, QString(), QString());
 }

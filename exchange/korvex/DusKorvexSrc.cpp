@@ -271,7 +271,7 @@ int DusKorvex::ftpGetSprav()
         emit snEndProcDev(title);
         return 1;
     }
-    if (!ftpNetObmenBeg(QStringLiteral("Tellor Korvex"))) {
+    if (!ftpSlotBeg(QStringLiteral("Tellor Korvex"))) {
         lastMsg(1, tr("Загрузка справочников: идёт обмен по ФТП. Повторите позже."));
         obmen->modemDown();
         emit snEndProcDev(title);
@@ -295,7 +295,7 @@ int DusKorvex::ftpGetSprav()
     obmen->ftpClose();
     obmen->modemDown();
     obmen->setFlOtmena(true);
-    ftpNetObmenEnd(QStringLiteral("Tellor Korvex"));
+    ftpSlotEnd(QStringLiteral("Tellor Korvex"));
     emit snEndProcDev(title);
     return rez;
 }

@@ -546,7 +546,7 @@ int DusKorvex::putOne(const QString &name, bool marks)
 
 int DusKorvex::begDkvFtp(const QString &name, const QString &caller)
 {
-    if (ftpNetObmenBeg(name))
+    if (ftpSlotBeg(name))
         return 0;
     if (!caller.isEmpty())
         lastMsg(1, caller + tr(": идёт обмен по ФТП. Повторите позже."));
@@ -720,7 +720,7 @@ int DusKorvex::ftpPutSmenJrn(bool onlyNew)
     if (begDkvFtp(QStringLiteral("Tellor Korvex"), tr("Выгрузка журналов смен")) != 0)
         return 1;
     const int r = putSmenJrnFtp() != 0 ? 0 : 1;
-    ftpNetObmenEnd(QStringLiteral("Tellor Korvex"));
+    ftpSlotEnd(QStringLiteral("Tellor Korvex"));
     return r;
 }
 
@@ -765,7 +765,7 @@ int DusKorvex::ftpPutFlagSmenJrn()
         clearUnldJrn();
         if (begDkvFtp(QStringLiteral("Tellor Korvex"), tr("Выгрузка журналов смен")) == 0) {
             r = putSmenJrnFtp() != 0 ? 0 : 1;
-            ftpNetObmenEnd(QStringLiteral("Tellor Korvex"));
+            ftpSlotEnd(QStringLiteral("Tellor Korvex"));
         }
     }
     emit snEndProcDev(title);

@@ -8,6 +8,7 @@
 #include "exchange/korvex/DusKorvex.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JrnNames.h"
+#include "marking/DomNom1.h"
 #include "net/FtpServerProc.h"
 #include "settings/XmlParser.h"
 #include "support/KillChild.h"
@@ -446,6 +447,103 @@ TEST_F(KorvexUnld, ListUploadMarkers)
     EXPECT_EQ(dk.vigrListFn({QStringLiteral("e.jsoo")}, QString(), QString(), other.path()), 0);
     EXPECT_EQ(readBytes(remote(QStringLiteral("e.jsoo"))), QByteArray("e"));
     EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
+}
+
+// The questionnaires sent once, all of them again on request; the bonus
+// files only with the link's own cards; the mark-check service's unload
+// files sent from the data folder with their
+// markers, the unload folder left as it is.
+TEST_F(KorvexUnld, QuestionnairesAndMarkFilesOverFtp)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("anketa1.txt")), "q1"));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("anketa1.txo")), ""));
+    EXPECT_EQ(dk.vigrAnketa(), 0);
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("anketa1.txt"))));
+    EXPECT_EQ(dk.vigrAnketaVse(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(remote(QStringLiteral("anketa1.txt"))), QByteArray("q1"));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("anketa1.txo"))));
+
+    class MarkFiles : public DomNom1
+    {
+    public:
+        QStringList getVigrFiltrs() const override { return {QStringLiteral("*.mrk.out.json")}; }
+    };
+    // the bonus files go only while the link keeps its own cards
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("01-5-3.bon")), "b1"));
+    EXPECT_EQ(dk.vigrBonus(), 0);
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("01-5-3.bon"))));
+    QFile kd(QStringLiteral(":/data/tab/kdusvrx.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&kd), 0) << m.reg->getErrText().toStdString();
+    dk.skdBonOptFn = QStringLiteral("/prm/bonopt.bin");
+    table(dk.skdBonOptFn, m.reg->getBinTabDsr(QStringLiteral("Настройки скидок/Tellor Korvex/Опции бонусных скидок")));
+    ASSERT_TRUE(fk.setReprToFile(dk.skdBonOptFn, 0, QStringLiteral("Локальные карты"), QStringLiteral("+")));
+    EXPECT_EQ(dk.vigrBonus(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(remote(QStringLiteral("01-5-3.bon"))), QByteArray("b1"));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("01-5-3.bon"))));
+
+    MarkFiles dom;
+    DomNom1 *kept = pdomnom1;
+    pdomnom1 = &dom;
+    EXPECT_EQ(dk.vigrDom(), 0) << "nothing to send";
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("01.mrk.out.json")), "{}"));
+    EXPECT_EQ(dk.vigrDom(), 0);
+    EXPECT_EQ(readBytes(remote(QStringLiteral("01.mrk.out.json"))), QByteArray("{}"));
+    EXPECT_TRUE(QFileInfo::exists(dat(QStringLiteral("01.mrk.out.jsoo"))));
+    EXPECT_EQ(dk.localUnldDir, obm.path() + QStringLiteral("/out"));
+    pdomnom1 = kept;
+}
+
+// The service's marks directory: none on the server is no error; one is
+// fetched, deleted there, loaded, and its error file sent back.
+TEST_F(KorvexUnld, MarksDirectoryFromTheServer)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    class Sprav : public DomNom1
+    {
+    public:
+        QStringList loaded;
+        QString getMrkServName() const override { return QStringLiteral("mrkchk01.txt"); }
+        QString getMrkServErrName() const override { return QStringLiteral("mrkchk01.err"); }
+        int getMrkSpravLoc(const QString &path, const QString &err) override
+        {
+            loaded << QString::fromLatin1(readBytes(path));
+            writeBytes(err, "bad line");
+            return 0;
+        }
+    };
+    Sprav dom;
+    DomNom1 *kept = pdomnom1;
+    pdomnom1 = &dom;
+    EXPECT_EQ(dk.ftpGetDomMrkSprav(), 0);
+    EXPECT_TRUE(dom.loaded.isEmpty());
+    ASSERT_TRUE(writeBytes(ftp->root.path() + QStringLiteral("/mrkchk01.txt"), "m1"));
+    EXPECT_EQ(dk.ftpGetDomMrkSprav(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(dom.loaded, QStringList{QStringLiteral("m1")});
+    EXPECT_FALSE(QFileInfo::exists(ftp->root.path() + QStringLiteral("/mrkchk01.txt")));
+    EXPECT_EQ(readBytes(remote(QStringLiteral("mrkchk01.err"))), QByteArray("bad line"));
+    pdomnom1 = kept;
+}
+
+// The watcher's folder job of the journals: the request flag in the
+// unload folder first, then the new journals, marked.
+TEST_F(KorvexUnld, TheWatcherUnloadsByFlagThenTheNewJournals)
+{
+    shift(1, receipt(1, 1000));
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("repfl.txt")), ""));
+    dk.setFlRabota(false);
+    dk.testDirChangeLocUdj();
+    EXPECT_EQ(labels.join(QLatin1Char(' ')), QStringLiteral("+Vrx:Лок.ВФЖ -Vrx:Лок.ВФЖ +Vrx:СменВЖ -Vrx:СменВЖ"));
+    EXPECT_TRUE(marked(1));
+    EXPECT_TRUE(QFileInfo::exists(out()));
+    EXPECT_TRUE(dk.lastUdj.isValid());
+    EXPECT_FALSE(dk.getFlRabota());
 }
 
 // The server killed during the link's own upload: nothing under the real

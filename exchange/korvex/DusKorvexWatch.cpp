@@ -1,0 +1,384 @@
+// Once a second the link looks whether an automatic load or unload is due,
+// from or to the exchange folder or the FTP server, and whether the bonus
+// queue is to be sent.
+#include "exchange/korvex/DusKorvex.h"
+
+#include "common/Globals.h"
+#include "common/NetObmen.h"
+#include "common/SysLog.h"
+#include "admin/KasAdmRpt.h"
+#include "discount/Skidka.h"
+#include "exchange/Obmen.h"
+#include "marking/DomNom1.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kLoc = QStringLiteral("Лок");
+const QString kFtp = QStringLiteral("FTP");
+const QStringList kTags{QStringLiteral("Lds"), QStringLiteral("Udj"), QStringLiteral("Udx")};
+
+} // namespace
+
+std::function<QDateTime()> DusKorvex::watchClock;
+
+QDateTime DusKorvex::watchNow() const
+{
+    return watchClock ? watchClock() : QDateTime::currentDateTime();
+}
+
+void DusKorvex::testChangeDir()
+{
+    if (!isSpravMod || perRptFtp)
+        return;
+    if (perRpt) {
+        testDirChangeLoc();
+        testDirChangeFtp();
+    }
+    slTestDirChangeDez();
+}
+
+int DusKorvex::getDezCount()
+{
+    return skidka ? skidka->dopFunc(nullptr, nullptr, QStringLiteral("GetMeBack:размер очереди транзакций"), QString()) : 0;
+}
+
+void DusKorvex::slTestDirChangeDez()
+{
+    if (dezPeriodSec == 0)
+        return;
+    if (dezCount >= 1) {
+        --dezCount;
+        return;
+    }
+    dezCount = dezPeriodSec;
+    // An empty queue is not sent; a failed sending waits the retry interval.
+    if (getDezCount() != 0 && testChangeDirDez() != 0)
+        dezCount = retrySec;
+    QCoreApplication::processEvents();
+}
+
+void DusKorvex::testDirChangeLoc()
+{
+    if (busyLoc)
+        return;
+    busyLoc = true;
+    for (const QString& tag : kTags)
+        slTestDirChangeLoc(tag);
+    busyLoc = false;
+}
+
+void DusKorvex::testDirChangeFtp()
+{
+    if (busyFtp)
+        return;
+    busyFtp = true;
+    for (const QString& tag : kTags)
+        slTestDirChangeFtp(tag, false);
+    busyFtp = false;
+}
+
+void DusKorvex::slTestDirChangeLoc(const QString& tag)
+{
+    if (getTipAvt(tag) != kLoc)
+        return;
+    fromIdTCD(tag);
+    if (curInterval == 0)
+        return;
+    if (curCount >= 1) {
+        --curCount;
+        toIdTCD(tag, true);
+        return;
+    }
+    curCount = curInterval;
+    toIdTCD(tag, true);
+    testDirChangeLocId(tag);
+    QCoreApplication::processEvents();
+}
+
+void DusKorvex::slTestDirChangeFtp(const QString& tag, bool forced)
+{
+    if (getTipAvt(tag) != kFtp)
+        return;
+    fromIdTCD(tag);
+    if (!forced) {
+        if (curInterval == 0)
+            return;
+        if (curCount >= 1) {
+            --curCount;
+            toIdTCD(tag, true);
+            return;
+        }
+    }
+    int sec = retrySec;
+    if (ifNetZapret(&sec, tag)) {
+        curCount = sec;
+        toIdTCD(tag, true);
+        return;
+    }
+    const QString owner = QStringLiteral("DusKorvex::slTestDirChangeFtp ") + tag;
+    if (begDkvFtp(owner, QString()) != 0) {
+        toIdTCD(tag, false);
+        return;
+    }
+    curCount = curInterval;
+    toIdTCD(tag, true);
+    // The job's own FTP operations work inside the slot the watcher holds.
+    ftpWatchOwner = owner;
+    testDirChangeFtpId(tag);
+    ftpWatchOwner.clear();
+    ftpNetObmenEnd(owner);
+}
+
+bool DusKorvex::ftpSlotBeg(const QString& name)
+{
+    if (!ftpWatchOwner.isEmpty() && ftpNetObmenFl && ftpNetObmenName == ftpWatchOwner)
+        return true;
+    return ftpNetObmenBeg(name);
+}
+
+void DusKorvex::ftpSlotEnd(const QString& name)
+{
+    if (!ftpWatchOwner.isEmpty() && ftpNetObmenFl && ftpNetObmenName == ftpWatchOwner)
+        return;
+    ftpNetObmenEnd(name);
+}
+
+void DusKorvex::testDirChangeLocId(const QString& tag)
+{
+    if (tag == QStringLiteral("Lds"))
+        testDirChangeLocLds();
+    else if (tag == QStringLiteral("Udj"))
+        testDirChangeLocUdj();
+    else if (tag == QStringLiteral("Udx"))
+        testDirChangeLocUdx();
+    else if (tag == QStringLiteral("Uds"))
+        testDirChangeLocUds();
+}
+
+void DusKorvex::testDirChangeFtpId(const QString& tag)
+{
+    if (tag == QStringLiteral("Lds")) {
+        if (isSpravMod)
+            testDirChangeFtpLds();
+    } else if (tag == QStringLiteral("Udj")) {
+        testDirChangeFtpUdj();
+    } else if (tag == QStringLiteral("Udx")) {
+        testDirChangeFtpUdx(false);
+    } else if (tag == QStringLiteral("UdxDel")) {
+        testDirChangeFtpUdx(true);
+    }
+}
+
+// ---- The folder jobs ----
+
+bool DusKorvex::locJobBeg()
+{
+    if (flRabota)
+        return false;
+    flRabota = true;
+    return true;
+}
+
+void DusKorvex::locJobEnd(QDateTime* last)
+{
+    flRabota = false;
+    if (last)
+        *last = watchNow();
+}
+
+QString DusKorvex::loadSignature(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return QString();
+    const QFileInfo fi(path);
+    return QStringLiteral("%1;%2;%3")
+        .arg(fi.size())
+        .arg(fi.lastModified().toMSecsSinceEpoch())
+        .arg(QString::fromLatin1(h.result().toHex()));
+}
+
+void DusKorvex::testDirChangeLocLds()
+{
+    if (!locJobBeg())
+        return;
+    const QString dir = sobmPath + QLatin1Char('/') + dirLoad;
+    bool due = false;
+    if (!fnLoadFlag.isEmpty())
+        due = starLoad ? !QDir(dir).entryList({fnLoadFlag}, QDir::Files).isEmpty()
+                       : QFileInfo::exists(dir + QLatin1Char('/') + fnLoadFlag);
+    else
+        due = starLoad ? !QDir(dir).entryList({fnLoad}, QDir::Files).isEmpty()
+                       : QFileInfo::exists(dir + QLatin1Char('/') + fnLoad);
+    // A file the link keeps in place and that nothing marks as taken is
+    // loaded again only once it changed: a restart command in it would
+    // otherwise restart the till at every interval.
+    const bool bySignature = due && loadAction == 0 && fnLoadFlag.isEmpty() && !starLoad;
+    const QString sigFile = workDir + QStringLiteral("/ldsloc.sig");
+    QString sig;
+    if (bySignature) {
+        sig = loadSignature(dir + QLatin1Char('/') + fnLoad);
+        QFile kept(sigFile);
+        if (!sig.isEmpty() && kept.open(QIODevice::ReadOnly) && QString::fromLatin1(kept.readAll()) == sig) {
+            due = false;
+            if (dbgWord & 0x0020)
+                qDebug() << "DusKorvex::testDirChangeLocLds: файл не изменился" << fnLoad;
+        }
+    }
+    if (due) {
+        const int rc = luGetSprav(kLoc);
+        if (bySignature) {
+            if (rc == 0 && !sig.isEmpty())
+                putWhole(sigFile, sig.toLatin1());
+            else
+                QFile::remove(sigFile);
+        }
+        testReboot();
+    }
+    locJobEnd(&lastLds);
+}
+
+void DusKorvex::testDirChangeLocUdj()
+{
+    if (!locJobBeg())
+        return;
+    if (setVigrRabDir(kLoc) && QFileInfo::exists(unldFlagFile))
+        luPutFlagSmenJrn(kLoc);
+    if (luPutUnldSmenJrnSmen(kLoc) == 0)
+        creUnldFlag();
+    locJobEnd(&lastUdj);
+}
+
+void DusKorvex::testDirChangeLocUdx()
+{
+    if (!locJobBeg())
+        return;
+    luPutXrpt();
+    locJobEnd(&lastUdx);
+}
+
+void DusKorvex::testDirChangeLocUds()
+{
+    if (!locJobBeg())
+        return;
+    if (kasadmrpt)
+        kasadmrpt->rptSal(ParaZI());
+    locJobEnd(&lastUds);
+}
+
+// ---- The FTP jobs ----
+
+bool DusKorvex::ftpJobBeg()
+{
+    if (flRabota)
+        return false;
+    flRabota = true;
+    if (obmen)
+        obmen->setFlOtmena(false);
+    return true;
+}
+
+void DusKorvex::ftpJobEnd(QDateTime* last)
+{
+    flRabota = false;
+    if (obmen)
+        obmen->setFlOtmena(true);
+    if (last)
+        *last = watchNow();
+}
+
+void DusKorvex::testDirChangeFtpLds()
+{
+    if (!ftpJobBeg())
+        return;
+    ftpGetSprav();
+    if (pdomnom1)
+        ftpGetDomMrkSprav();
+    testReboot();
+    ftpJobEnd(&lastLds);
+}
+
+void DusKorvex::testDirChangeFtpUdj()
+{
+    if (!ftpJobBeg())
+        return;
+    ftpPutSmenJrn(true);
+    vigrDom();
+    vigrAnketa();
+    if (jrnByFlagAuto) {
+        byFlag = true;
+        ftpPutFlagSmenJrn();
+        byFlag = false;
+    }
+    ftpJobEnd(&lastUdj);
+}
+
+void DusKorvex::testDirChangeFtpUdx(bool del)
+{
+    if (!ftpJobBeg())
+        return;
+    if (del)
+        delXrpt();
+    else
+        vigrXrpt();
+    ftpJobEnd(&lastUdx);
+}
+
+// ---- Catch-up runs ----
+
+void DusKorvex::slLastDirChangeLoc(const QString& tag)
+{
+    if (getTipAvt(tag) != kLoc)
+        return;
+    fromIdTCD(tag);
+    const QDateTime last = tag == QStringLiteral("Lds") ? lastLds : tag == QStringLiteral("Udj") ? lastUdj : lastUdx;
+    if (curInterval == 0 || (last.isValid() && last.secsTo(watchNow()) < curInterval))
+        return;
+    testDirChangeLocId(tag);
+}
+
+void DusKorvex::testLastDirChangeLoc(const QString& tag)
+{
+    if (busyFtp)
+        return;
+    busyFtp = true;
+    slLastDirChangeLoc(tag);
+    busyFtp = false;
+}
+
+void DusKorvex::testLastLocLds()
+{
+    testLastDirChangeLoc(QStringLiteral("Lds"));
+}
+
+void DusKorvex::testLastLocUdj()
+{
+    testLastDirChangeLoc(QStringLiteral("Udj"));
+}
+
+void DusKorvex::testLastLocUdx()
+{
+    testLastDirChangeLoc(QStringLiteral("Udx"));
+}
+
+void DusKorvex::testLastChangeDir(const QString& tag)
+{
+    if (!isSpravMod || perRptFtp)
+        return;
+    if (tag == QStringLiteral("Dez")) {
+        slTestDirChangeDez();
+        return;
+    }
+    if (perRpt)
+        testLastDirChangeLoc(tag);
+}

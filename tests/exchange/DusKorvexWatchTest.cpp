@@ -1,0 +1,193 @@
+// The once-a-second watcher of the Korvex link driven tick by tick: when a
+// job runs, what switches it off, the busy FTP slot and the network ban,
+// and a load file left in the exchange folder.
+#include "KorvexEnv.h"
+
+#include "common/Globals.h"
+#include "common/NetObmen.h"
+#include "discount/SkNo.h"
+
+#include <QSignalSpy>
+
+using namespace z7test;
+
+namespace {
+
+class KorvexWatch : public KorvexEnv
+{
+protected:
+    void SetUp() override
+    {
+        KorvexEnv::SetUp();
+        if (HasFatalFailure())
+            return;
+        keptMod = isSpravMod;
+        keptBan = isNetZapr;
+        isSpravMod = true;
+        isNetZapr = false;
+        keptClock = DusKorvex::watchClock;
+        now() = QDateTime(QDate(2026, 3, 5), QTime(9, 0));
+        DusKorvex::watchClock = [] { return now(); };
+        dk.setFlRabota(false);
+        dk.setLastMsgDusName(false);
+        dk.loadType = dk.jrnType = dk.xrptType = QStringLiteral("-");
+    }
+    void TearDown() override
+    {
+        DusKorvex::watchClock = keptClock;
+        isSpravMod = keptMod;
+        isNetZapr = keptBan;
+        KorvexEnv::TearDown();
+    }
+    static QDateTime &now()
+    {
+        static QDateTime t;
+        return t;
+    }
+    // The "Lds" job as the settings leave it: its type and interval.
+    void lds(const QString &type, int interval)
+    {
+        dk.loadType = type;
+        dk.ivlLds = dk.cntLds = interval;
+    }
+    // The ticks (1-based) of n ticks on which the "Lds" job ran.
+    QList<int> runs(int n)
+    {
+        QList<int> at;
+        for (int t = 1; t <= n; ++t) {
+            now() = now().addSecs(1);
+            const QDateTime before = dk.lastLds;
+            dk.testChangeDir();
+            if (dk.lastLds != before)
+                at << t;
+        }
+        return at;
+    }
+    bool keptMod = true, keptBan = false;
+    std::function<QDateTime()> keptClock;
+};
+
+TEST_F(KorvexWatch, WhenTheFolderJobRuns)
+{
+    const struct {
+        const char *name;
+        const char *type;
+        int interval;
+        bool perRpt, perRptFtp;
+        QList<int> runs;
+    } cases[] = {
+        {"every 61st tick", "Лок", 60, true, false, {61, 122, 183}},
+        {"interval 0", "Лок", 0, true, false, {}},
+        {"a stick", "USB", 60, true, false, {}},
+        {"the FTP worker does it", "Лок", 60, true, true, {}},
+        {"no periodic reports", "Лок", 60, false, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lds(QString::fromUtf8(c.type), c.interval);
+        dk.perRpt = c.perRpt;
+        dk.perRptFtp = c.perRptFtp;
+        dk.lastLds = QDateTime();
+        EXPECT_EQ(runs(183), c.runs);
+    }
+    // nothing at all while the administrator's menu is open
+    lds(QStringLiteral("Лок"), 0);
+    dk.perRpt = true;
+    dk.perRptFtp = false;
+    isSpravMod = false;
+    lds(QStringLiteral("Лок"), 1);
+    EXPECT_EQ(runs(4), QList<int>());
+}
+
+// An FTP job finds the slot held or the network banned: it waits the retry
+// interval or the ban's seconds, and says nothing.
+TEST_F(KorvexWatch, TheFtpJobWaitsForTheSlotAndTheBan)
+{
+    lds(QStringLiteral("FTP"), 30);
+    dk.cntLds = 0;
+    ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("другой обмен")));
+    dk.lastMsgClear();
+    dk.testChangeDir();
+    EXPECT_EQ(dk.cntLds, 60);
+    EXPECT_EQ(dk.ivlLds, 30);
+    EXPECT_EQ(dk.getLastMsg(), QString());
+    EXPECT_FALSE(dk.lastLds.isValid());
+    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+
+    dk.retrySec = 45;
+    dk.cntLds = 0;
+    isNetZapr = true;
+    dk.testChangeDir();
+    EXPECT_EQ(dk.cntLds, 45);
+    EXPECT_FALSE(dk.lastLds.isValid());
+    EXPECT_FALSE(ftpNetObmenFl) << "the slot is not left taken";
+}
+
+// A load file the link keeps in place ("-", no flag) is loaded once; a
+// changed one again. Its restart request comes once per load.
+TEST_F(KorvexWatch, AnUnchangedLoadFileIsNotLoadedAgain)
+{
+    dk.fnLoadFlag.clear();
+    dk.loadAction = 0;
+    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QLatin1Char('/') + dk.fnLoad;
+    ASSERT_TRUE(writeBytes(file, "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n"));
+    QSignalSpy reexec(&dk, &DusKorvex::snReExec);
+    lds(QStringLiteral("Лок"), 1);
+    EXPECT_EQ(runs(6), (QList<int>{2, 4, 6}));
+    EXPECT_EQ(reexec.size(), 1) << dk.getLastMsg().toStdString() << errText().toStdString();
+
+    ASSERT_TRUE(writeBytes(file, "##@@&&$$$CLR NO_TOV\r\n#\r\n\r\n$$$REEXEC\r\n"));
+    runs(4);
+    EXPECT_EQ(reexec.size(), 2) << "a changed file is loaded again";
+}
+
+} // namespace
+
+namespace {
+
+// The bonus queue step: a queue that keeps failing is tried on every 61st
+// tick, an empty queue is not sent and the counter starts again.
+TEST(KorvexWatchDez, TheQueueIsSentOnItsIntervalOrRetried)
+{
+    class Queue : public SkNo
+    {
+    public:
+        int size = 0;
+        int dopFunc(JrnCurCh *, SkdDesk *, const QString &function, const QString &) override
+        {
+            return function == QStringLiteral("GetMeBack:размер очереди транзакций") ? size : 0;
+        }
+    };
+    class Link : public DusKorvex
+    {
+    public:
+        QList<int> sent;
+        int tick = 0;
+        int answer = 7;
+        int testChangeDirDez() override
+        {
+            sent << tick;
+            return answer;
+        }
+    };
+    Queue q;
+    Skidka *kept = skidka;
+    skidka = &q;
+    Link link;
+    link.dezPeriodSec = link.dezCount = 30;
+    link.retrySec = 60;
+    q.size = 3;
+    for (link.tick = 1; link.tick <= 153; ++link.tick)
+        link.slTestDirChangeDez();
+    EXPECT_EQ(link.sent, (QList<int>{31, 92, 153}));
+    q.size = 0;
+    link.dezCount = 0;
+    link.slTestDirChangeDez();
+    EXPECT_EQ(link.dezCount, 30);
+    EXPECT_EQ(link.sent.size(), 3);
+    skidka = kept;
+}
+
+} // namespace
