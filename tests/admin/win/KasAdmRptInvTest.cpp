@@ -9,11 +9,14 @@
 #include "admin/DocListEditor.h"
 #include "admin/Invent.h"
 #include "admin/win/DocListWin.h"
+#include "admin/win/InventWin.h"
 #include "directories/Prihod.h"
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -413,6 +416,129 @@ TEST_F(KasAdmRptInvWinTest, TheListAddsADocumentByItsKey)
     EXPECT_TRUE(cells.contains(QStringLiteral("old.inv"))) << cells.join('|').toStdString();
     EXPECT_TRUE(cells.contains(QStringLiteral("2"))) << cells.join('|').toStdString();
     EXPECT_TRUE(cells.contains(QStringLiteral("01000001.inv"))) << cells.join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The count window offscreen over one document: touches on its keys, the
+// records they leave in the document.
+class InventWinTest : public KasAdmRptInvTest
+{
+protected:
+    void SetUp() override
+    {
+        KasAdmRptInvTest::SetUp();
+        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+        ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.dbt")), goodsA + goodsB));
+    }
+    // Touches the keys of the captions in the window; each error shown is
+    // kept. The document's records as "code quantity amount".
+    QStringList count(const QString &file, const QStringList &captions)
+    {
+        ScreenSize screen(600, 800);
+        QWidget desk;
+        desk.resize(600, 800);
+        bool ok = false;
+        InventWin w(adm.getInvDir(), file, &desk, &ok);
+        EXPECT_TRUE(ok);
+        if (!ok)
+            return {};
+        answerModal([&](QWidget *win) {
+            for (const QString &c : captions) {
+                QPushButton *key = nullptr;
+                for (QPushButton *b : win->findChildren<QPushButton *>())
+                    if (b->isVisible() && b->text() == QString(c).replace(QLatin1Char('\\'), QLatin1Char('\n')))
+                        key = b;
+                if (!key) {
+                    ADD_FAILURE() << "no key " << c.toStdString();
+                    continue;
+                }
+                QTest::mouseClick(key, Qt::LeftButton);
+                QLabel *m = win->findChild<QLabel *>(QStringLiteral("Message"));
+                if (m && m->isVisible())
+                    errors << m->text();
+            }
+            shoot(win, QStringLiteral("inventory-count"));
+            if (win->isVisible())
+                QTest::keyClick(win, Qt::Key_F10);
+        });
+        w.exec();
+        return records(file);
+    }
+    QStringList records(const QString &file)
+    {
+        QStringList r;
+        const QByteArray all = readBytes(inv(file));
+        Invent *res = adm.resInvent();
+        const int len = res->docDsr()->recLen;
+        for (int at = 0; at + len <= all.size(); at += len) {
+            QByteArray x = all.mid(at, len);
+            r << TabDsr::reprFromRec(&x, res->kodFld, QStringLiteral("0,r, ")).trimmed() + QLatin1Char(' ')
+                     + QString::number(TabDsr::intFromRec(&x, res->kolvoFld)) + QLatin1Char(' ')
+                     + QString::number(TabDsr::int64FromRec(&x, res->summaFld));
+        }
+        return r;
+    }
+    void option(const char *field, const char *value)
+    {
+        if (!fk.isFileExists(adm.m_invOptFn))
+            ASSERT_EQ(fk.creFileDflt(adm.m_invOptFn), 0);
+        ASSERT_TRUE(fk.setReprToFile(adm.m_invOptFn, 0, QString::fromUtf8(field), QString::fromUtf8(value)));
+    }
+    QStringList errors;
+};
+
+TEST_F(InventWinTest, TouchesCountTheGoodsIntoTheDocument)
+{
+    option("суммировать одинаковые", "-");
+    struct Case {
+        const char *keys;  // captions, blank-separated
+        QStringList records;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"1 0 0 ТОВАР ИТОГ", {"100 1000 6250"}, {}},
+        // One more unit per ТОВАР with nothing typed.
+        {"1 0 0 ТОВАР ТОВАР ТОВАР ИТОГ", {"100 3000 18750"}, {}},
+        // A quantity given first, then the goods.
+        {"2 X 1 0 0 ТОВАР ИТОГ", {"100 2000 12500"}, {}},
+        // The next goods write the goods shown; ВЫХОД writes the last ones.
+        {"1 0 0 ТОВАР 2 0 0 ТОВАР ВЫХОД", {"100 1000 6250", "200 1000 3000"}, {}},
+        {"ТОВАР", {}, {"Нет штрихкода/кода."}},
+        {"9 9 9 ТОВАР ИТОГ", {}, {"Товар не найден.", "Товара не введён."}},
+        {"ИТОГ", {}, {"Товара не введён."}},
+        // No scale: the quantity stays one unit.
+        {"1 0 0 ТОВАР ИЗМ.\\КОЛ-ВО ИТОГ", {"100 1000 6250"}, {}},
+        // С drops the goods shown.
+        {"1 0 0 ТОВАР С ИТОГ", {}, {"Товара не введён."}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString file = QStringLiteral("c%1.inv").arg(++n);
+        errors.clear();
+        EXPECT_EQ(count(file, QString::fromUtf8(c.keys).split(QLatin1Char(' '))), c.records) << c.keys;
+        QStringList shown;
+        for (const QString &e : qAsConst(errors))
+            if (!e.startsWith(QStringLiteral("Весы")))
+                shown << e;
+        EXPECT_EQ(shown, c.errors) << c.keys;
+    }
+}
+
+TEST_F(InventWinTest, SummingRewritesTheRecordAtItsOwnPrice)
+{
+    // The record of goods A holds 2 units at a price of 50.00.
+    QByteArray goods = adm.resInvent()->docGoods(goodsA);
+    TabDsr::intToRec(5000, &goods, spravtov->cenaFld);
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("s.inv")), j().creTovRptRec(2000, 10000, goods)));
+    option("суммировать одинаковые", "+");
+    EXPECT_EQ(count(QStringLiteral("s.inv"), {"1", "0", "0", "ТОВАР", "ТОВАР", "ИТОГ"}),
+              QStringList{QStringLiteral("100 4000 20000")});
+    option("суммировать одинаковые", "-");
+    EXPECT_EQ(count(QStringLiteral("s.inv"), {"1", "0", "0", "ТОВАР", "ИТОГ"}),
+              (QStringList{QStringLiteral("100 4000 20000"), QStringLiteral("100 1000 5000")}));
 }
 
 } // namespace
