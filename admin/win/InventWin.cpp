@@ -236,6 +236,10 @@ void InventWin::pkHandle(const InPsKey &key)
 {
     const QString &pk = key.pk;
     SysLog::logText(QStringLiteral("Invent::pkHandle: ") + pk);
+    if (confirmInput() && sumSame()) {
+        pkHandlePodtvSum(key);
+        return;
+    }
     if (errShown())
         errWinZakr(errWin);
     if (pk == QLatin1String("SBROS")) {
@@ -492,8 +496,14 @@ bool InventWin::addTovKol()
         error(tr("Товара не введён."));
         return false;
     }
-    // No record of no quantity is ever written.
-    const int q = kolvo > 0 ? kolvo : kolvoScale();
+    // Goods with no quantity given take one unit; a quantity of 0 or below
+    // is no count: nothing is written.
+    const int q = kolvo == -1 ? kolvoScale() : kolvo;
+    if (q <= 0) {
+        pending = false;
+        clearGoods();
+        return true;
+    }
     bool ok = false;
     if (!sumSame() || notInDoc) {
         const int price = spravtov ? spravtov->cenaFromRecord(tovRec) : 0;
@@ -539,6 +549,7 @@ void InventWin::allClear()
     vvodClear();
     kolvo = -1;
     pending = false;
+    izmKolPrompt = false;
 }
 
 // ---- Messages ----
@@ -557,6 +568,185 @@ void InventWin::error(const QString &text)
 
 void InventWin::errClick()
 {
-    if (!errOpening && errShown())
+    if (errOpening || !errShown())
+        return;
+    if (izmKolPrompt) {
+        izmKolPrompt = false;
+        inBuf.clear();
+        vvod->clear();
+    }
+    errWinZakr(errWin);
+}
+
+// ---- Confirmed summing: the quantity shown is the total the document will
+// hold, written only on ИТОГ ----
+
+void InventWin::pkHandlePodtvSum(const InPsKey &key)
+{
+    const QString &pk = key.pk;
+    SysLog::logText(QStringLiteral("Invent::pkHandlePodtvSum: ") + pk);
+    if (izmKolPrompt) {
+        if (pk == QLatin1String("SBROS")) {
+            izmKolPrompt = false;
+            errWinZakr(errWin);
+            inBuf.clear();
+            vvod->clear();
+        } else if (pk == QLatin1String("ITOG")) {
+            izmKolPodtvSum();
+            izmKolPrompt = false;
+            if (!izmKolErr)
+                errWinZakr(errWin);
+        }
+        return;
+    }
+    if (errShown())
         errWinZakr(errWin);
+    if (pk == QLatin1String("SBROS")) {
+        inBuf.clear();
+        vvod->clear();
+        return;
+    }
+    if (addChar(key))
+        return;
+    if (pk == QLatin1String("VIHOD")) {
+        if (pending && exitBan())
+            error(tr("Товар не записан, выход запрещён."));
+        else
+            emit esc();
+    } else if (pk == QLatin1String("ITOG")) {
+        itogPodtvSum();
+    } else if (pk == QLatin1String("TOVAR")) {
+        if (pending && !inBuf.isEmpty()) {
+            error(tr("Товар уже выбран."));
+        } else if (pending) {
+            kolvo = qMax(kolvo, 0) + kolvoScale();
+            kolvoLb->setText(kolvoText(kolvo));
+        } else {
+            vvodTovPodtvSum();
+        }
+    } else if (pk == QLatin1String("IZMKOL")) {
+        error(tr("Для изменения суммарного количества нажмите клавишу ИТОГ") + QStringLiteral("\r\n")
+              + tr(".Для отмены изменения количества нажмите клавишу С."));
+        izmKolPrompt = true;
+    } else if (pk == QLatin1String("UMNOG")) {
+        int v = 0;
+        if (takeKolvo(&v)) {
+            kolvo = qMax(kolvo, 0) + v;
+            kolvoLb->setText(kolvoText(kolvo));
+            inBuf.clear();
+            vvod->clear();
+            kolvoGiven = true;
+        }
+    } else if (pk == QLatin1String("OTMCHEK")) {
+        allClear();
+    }
+}
+
+bool InventWin::vvodTovPodtvSum()
+{
+    if (inBuf.isEmpty()) {
+        error(tr("Нет штрихкода/кода."));
+        return false;
+    }
+    entered = inBuf;
+    const int kodMaxLen = spravtov ? spravtov->kodMaxLen : 0;
+    if (entered.size() > kodMaxLen) {
+        codeText.clear();
+        if (!testVes())
+            return false;
+    } else {
+        codeText = entered;
+        tovCode->setText(keyText(codeText));
+    }
+    barCode->setText(QString::fromLatin1(inBuf));
+    int row = -1;
+    invFindTov(&row);
+    if (row < 0) {
+        if (!kolvoGiven) {
+            kolvoLb->setText(QStringLiteral(" "));
+            kolvo = -1;
+        }
+        int found = 0;
+        const QByteArray g = tovFindTov(&found);
+        if (found <= 0 || g.isEmpty()) {
+            error(tr("Товар не найден."));
+            return false;
+        }
+        tovRec = docGoods(g);
+    }
+    pending = true;
+    setTovRekvPodtvSum();
+    inBuf.clear();
+    vvod->clear();
+    return true;
+}
+
+void InventWin::setTovRekvPodtvSum()
+{
+    setTovRekv();
+    if (notInDoc) {
+        kolvoLb->setText(kolvo == -1 ? QStringLiteral(" ") : kolvoText(kolvo));
+        return;
+    }
+    const int recorded = TabDsr::intFromRec(&foundRec, kolvoFld);
+    kolvo = kolvoGiven && kolvo > 0 ? recorded + kolvo : recorded;
+    TabDsr::intToRec(kolvo, &foundRec, kolvoFld);
+    kolvoLb->setText(kolvoText(kolvo));
+}
+
+bool InventWin::itogPodtvSum()
+{
+    if (!pending) {
+        error(tr("Товара не введён."));
+        return false;
+    }
+    if (!inBuf.isEmpty()) {
+        bool ok = false;
+        const int v = TabDsr::strToInt(QString::fromLatin1(inBuf), BinFldDsr::KOLICH, &ok);
+        if (!ok || v < 0) {
+            error(tr("Количество не число."));
+            return false;
+        }
+        if (v == 0) {
+            allClear();
+            return true;
+        }
+        kolvo = kolvo == -1 ? v : kolvo + v;
+    } else if (kolvo <= 0) {
+        allClear();
+        return true;
+    }
+    bool ok = false;
+    if (notInDoc) {
+        const int price = spravtov ? spravtov->cenaFromRecord(tovRec) : 0;
+        ok = fileKesh->dobRec(path(), docRec(tovRec, kolvo, cenaUMNkolvo(price, kolvo, nullptr, 0)));
+    } else {
+        QByteArray rec = foundRec;
+        const int price = spravtov ? spravtov->cenaFromRecord(tovRec) : 0;
+        TabDsr::intToRec(kolvo, &rec, kolvoFld);
+        TabDsr::int64ToRec(cenaUMNkolvo(price, kolvo, nullptr, 0), &rec, summaFld);
+        ok = fileKesh->setRec(path(), foundRow, rec);
+    }
+    if (!ok) {
+        pending = false;
+        error(tr("Ошибка записи товара."));
+        return false;
+    }
+    allClear();
+    return true;
+}
+
+bool InventWin::izmKolPodtvSum()
+{
+    izmKolErr = false;
+    int v = 0;
+    if (!takeKolvo(&v)) {
+        izmKolErr = true;
+        return false;
+    }
+    kolvo = v;
+    kolvoLb->setText(kolvoText(kolvo));
+    inBuf.clear();
+    vvod->clear();
+    return true;
 }

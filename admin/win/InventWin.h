@@ -45,6 +45,13 @@ public:
     void vvodClear();
     void allClear();
     void error(const QString &text);
+    // Confirmed summing, while both "подтверждать ввод" and
+    // "суммировать одинаковые" are on.
+    void pkHandlePodtvSum(const InPsKey &key);
+    bool vvodTovPodtvSum();
+    void setTovRekvPodtvSum();
+    bool itogPodtvSum();
+    bool izmKolPodtvSum();
     bool isPending() const { return pending; }
     int quantity() const { return kolvo; }
 
@@ -79,7 +86,7 @@ private:
     QLineEdit *barCode = nullptr, *tovCode = nullptr, *nazv = nullptr, *cena = nullptr, *vvod = nullptr;
     QByteArray inBuf, entered, codeText, tovRec, foundRec;
     int foundRow = -1;
-    bool notInDoc = true, pending = false, kolvoGiven = false;
+    bool notInDoc = true, pending = false, kolvoGiven = false, izmKolPrompt = false, izmKolErr = false;
     int kolvo = -1;
     QString searchMode;
 };

@@ -542,3 +542,70 @@ TEST_F(InventWinTest, SummingRewritesTheRecordAtItsOwnPrice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InventWinTest, ConfirmedSummingShowsTheTotalAndWritesOnItog)
+{
+    option("подтверждать ввод", "+");
+    option("суммировать одинаковые", "+");
+    option("запрет выхода при наличии товара", "+");
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("p.inv")), rec(goodsA, 5000, 31250)));
+    QStringList shown;
+    ScreenSize screen(600, 800);
+    QWidget desk;
+    desk.resize(600, 800);
+    bool ok = false;
+    InventWin w(adm.getInvDir(), QStringLiteral("p.inv"), &desk, &ok);
+    ASSERT_TRUE(ok);
+    answerModal([&](QWidget *win) {
+        auto touch = [win](const QString &c) {
+            for (QPushButton *b : win->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QString(c).replace(QLatin1Char('\\'), QLatin1Char('\n'))) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            ADD_FAILURE() << "no key " << c.toStdString();
+        };
+        auto kolvo = [win]() { return win->findChild<QLabel *>(QStringLiteral("Kolvo"))->text().trimmed(); };
+        auto err = [win]() {
+            QLabel *m = win->findChild<QLabel *>(QStringLiteral("Message"));
+            return m && m->isVisible() ? m->text() : QString();
+        };
+        for (const char *k : {"1", "0", "0", "ТОВАР"})
+            touch(QString::fromUtf8(k));
+        shown << kolvo();  // the recorded 5
+        touch(QStringLiteral("ТОВАР"));
+        shown << kolvo();  // 6
+        touch(QStringLiteral("2"));
+        touch(QStringLiteral("X"));
+        shown << kolvo();  // 8
+        shoot(win, QStringLiteral("inventory-confirmed"));
+        touch(QStringLiteral("1"));
+        touch(QStringLiteral("ТОВАР"));
+        shown << err();  // a second goods while these are shown
+        touch(QStringLiteral("С"));
+        // The total replaced: digits while the prompt is open do nothing.
+        touch(QStringLiteral("ИЗМ.\\КОЛ-ВО"));
+        touch(QStringLiteral("9"));
+        touch(QStringLiteral("С"));
+        shown << kolvo();  // still 8
+        touch(QStringLiteral("ВЫХОД"));
+        shown << err();  // the exit ban
+        touch(QStringLiteral("С"));
+        touch(QStringLiteral("ИТОГ"));
+        shown << kolvo();
+        // New goods with "0" typed: nothing written.
+        for (const char *k : {"2", "0", "0", "ТОВАР", "0", "ИТОГ"})
+            touch(QString::fromUtf8(k));
+        touch(QStringLiteral("ВЫХОД"));
+    });
+    EXPECT_EQ(w.exec(), -1);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("5.000"), QStringLiteral("6.000"), QStringLiteral("8.000"),
+                                  QStringLiteral("Товар уже выбран."), QStringLiteral("8.000"),
+                                  QStringLiteral("Товар не записан, выход запрещён."), QString()}))
+        << shown.join('|').toStdString();
+    EXPECT_EQ(records(QStringLiteral("p.inv")), QStringList{QStringLiteral("100 8000 50000")});
+}
+
+} // namespace
