@@ -19,9 +19,12 @@
 #include "ui/LetDigKbd.h"
 #include "ui/MLabel.h"
 #include "ui/PoiskWin.h"
+#include "ui/StdKlav.h"
 #include "ui/WidGeometry.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -86,6 +89,7 @@ bool InventWin::setParent(QWidget *parent)
     connect(dlg, &PoiskWin::snInPsKey, this, &InventWin::slInPsKey);
     connect(this, &InventWin::enter, dlg.data(), &PoiskWin::pbOK_clicked);
     connect(this, &InventWin::esc, dlg.data(), &PoiskWin::pbCancel_clicked);
+    connect(qApp, &QApplication::focusChanged, this, &InventWin::slFocusChanged);
 
     KbdWid kw;
     QList<PbKeyDescr> winKeys;
@@ -118,6 +122,9 @@ bool InventWin::setParent(QWidget *parent)
     naSummu = label("NaSummu");
     vvod = lineEdit("Vvod");
     QLabel *lbVsKolvo = label("LbVsKolvo"), *lbNaSummu = label("LbNaSummu");
+    lbKolvo = label("LbKolvo");
+    lbVvod = label("LbVvod");
+    newFlds = {barCode, tovCode, nazv, cena};
 
     const int h = dlg->height();
     if (osnKlav.widget)
@@ -155,6 +162,20 @@ bool InventWin::setParent(QWidget *parent)
         hidden->hide();
     if (parent)
         dlg->move((parent->width() - dlg->width()) / 2, dlg->y());
+    // The standard keyboard of the new-goods page, laid out once the window
+    // has its size.
+    stdKlav = new StdKlav(this);
+    if (!stdKlav->init(dlg) || !stdKlav->block.widget) {
+        SysLog::logErrT(tr("Нет виджета %1.").arg(QStringLiteral("StdKlav")));
+        delete dlg.data();
+        return false;
+    }
+    stdKlav->block.widget->setObjectName(QStringLiteral("StdKlav"));
+    stdKlav->block.widget->move(0, dlg->height() - stdKlav->block.widget->height());
+    stdKlav->fkReset(0);
+    stdKlav->setFK(0, 3, tr("Выход"), 18, QString(), QString());
+    stdKlav->setFK(11, 3, tr("Отмена"), 18, QString(), QStringLiteral("StdKlSbros"));
+    tovWinOtkr();
     allClear();
     searchMode = nastrterm ? nastrterm->poiskTov() : QString();
     if (searchMode.isEmpty())
@@ -196,17 +217,216 @@ void InventWin::slInPsKey(InPsKey key)
             helpMain->exec();
         return;
     }
+    if (mode == 1) {
+        if (key.pk == QLatin1String("SCANER") || key.pk == QLatin1String("ITOG"))
+            nextNewTovWid();
+        else if (key.pk == QLatin1String("DOPKLAV") || key.pk == QLatin1String("VIHOD"))
+            leaveNewPage(true);
+        else if (key.pk == QLatin1String("SBROS"))
+            pkHandle(key);
+        else if (newFlds.value(focusNdx) && key.kod >= 32) {
+            QKeyEvent ev(QEvent::KeyPress, key.kod, Qt::NoModifier, QString(QChar(key.kod)));
+            QCoreApplication::sendEvent(newFlds.at(focusNdx), &ev);
+        }
+        return;
+    }
     if (key.pk == QLatin1String("SCANER"))
         pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, key.ist, key.txt));
     else
         pkHandle(key);
 }
 
+void InventWin::handleStdKey(QKeyEvent *ev)
+{
+    const int key = ev->key();
+    const Qt::KeyboardModifiers mods = ev->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Escape && (mods & Qt::ControlModifier)) {
+        leaveNewPage(false);
+        return;
+    }
+    if (errShown())
+        errWinZakr(errWin);
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    if (key == Qt::Key_F12) {
+        vvodClear();
+        kolvo = 0;
+        pending = false;
+    } else if ((key == Qt::Key_Tab && !shift) || key == Qt::Key_Return || key == Qt::Key_Enter
+               || key == Qt::Key_Down || key == Qt::Key_F35) {
+        if (mode == 0 && key == Qt::Key_F35)
+            pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, InPsKey::Scanner, QString()));
+        else
+            nextNewTovWid();
+    } else if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift) || key == Qt::Key_Up) {
+        prevNewTovWid();
+    } else if (ctrl && key == Qt::Key_Home) {
+        firstNewTovWid();
+    } else if (ctrl && key == Qt::Key_End) {
+        lastNewTovWid();
+    } else if (focusNdx >= 0 && focusNdx < newFlds.size()) {
+        QKeyEvent copy(ev->type(), ev->key(), ev->modifiers(), ev->text());
+        QCoreApplication::sendEvent(newFlds.at(focusNdx), &copy);
+        focusNew(focusNdx);
+    }
+}
+
+// ---- The new-goods page ----
+
+void InventWin::novTov()
+{
+    ntovWinOtkr();
+    inBuf.clear();
+    vvod->clear();
+    nazv->clear();
+    cena->clear();
+}
+
+void InventWin::ntovWinOtkr()
+{
+    mode = 1;
+    for (QWidget *x : {osnKlav.widget, static_cast<QWidget *>(kolvoLb), static_cast<QWidget *>(lbKolvo),
+                       static_cast<QWidget *>(vvod), static_cast<QWidget *>(lbVvod)})
+        if (x)
+            x->hide();
+    if (stdKlav && stdKlav->block.widget)
+        stdKlav->block.widget->show();
+    focusNew(2);
+}
+
+void InventWin::tovWinOtkr()
+{
+    mode = 0;
+    focusNdx = -1;
+    for (QWidget *x : {osnKlav.widget, static_cast<QWidget *>(kolvoLb), static_cast<QWidget *>(lbKolvo),
+                       static_cast<QWidget *>(vvod), static_cast<QWidget *>(lbVvod)})
+        if (x)
+            x->show();
+    if (stdKlav && stdKlav->block.widget)
+        stdKlav->block.widget->hide();
+    focusGuard = true;
+    if (dlg)
+        dlg->setFocus();
+    focusGuard = false;
+}
+
+// Leaving the page: by its "Выход" the goods are what the fields say; by
+// ДОП or ВЫХОД the codes typed are looked up once more first. The goods
+// described are pending, appended as a new record.
+void InventWin::leaveNewPage(bool lookUp)
+{
+    if (lookUp)
+        testNewTov();
+    setNewTovRekv();
+    tovWinOtkr();
+    if (lookUp || pending)
+        pending = true;
+    if (pending && kolvo == -1 && !(confirmInput() && sumSame())) {
+        kolvo = kolvoScale();
+        kolvoLb->setText(QStringLiteral("1"));
+    }
+}
+
+void InventWin::testNewTov()
+{
+    entered = barCode->text().trimmed().toLatin1();
+    codeText = tovCode->text().trimmed().toLatin1();
+    int row = -1;
+    invFindTov(&row);
+    if (row < 0) {
+        int found = 0;
+        const QByteArray g = tovFindTov(&found);
+        if (found <= 0 || g.isEmpty())
+            return;
+        tovRec = docGoods(g);
+    }
+    setTovRekv();
+}
+
+void InventWin::setNewTovRekv()
+{
+    const int len = spravtov && spravtov->tovDsr ? spravtov->tovDsr->recLen : 0;
+    tovRec = QByteArray(len, '\0');
+    if (spravtov) {
+        if (spravtov->barcodeFld)
+            TabDsr::reprToRec(barCode->text().trimmed(), &tovRec, spravtov->barcodeFld, false);
+        if (spravtov->kodFld)
+            TabDsr::reprToRec(tovCode->text().trimmed(), &tovRec, spravtov->kodFld, false);
+        if (tovNameFld)
+            TabDsr::reprToRec(nazv->text().trimmed(), &tovRec, tovNameFld, false);
+        if (spravtov->cenaFld)
+            TabDsr::reprToRec(cena->text().trimmed(), &tovRec, spravtov->cenaFld, false);
+    }
+    // Goods described here are always a record of their own.
+    notInDoc = true;
+    foundRow = -1;
+}
+
+void InventWin::focusNew(int ndx)
+{
+    if (ndx < 0 || ndx >= newFlds.size())
+        return;
+    focusNdx = ndx;
+    focusGuard = true;
+    newFlds.at(ndx)->setFocus();
+    focusGuard = false;
+}
+
+void InventWin::slFocusChanged(QWidget *old, QWidget *now)
+{
+    if (!dlg || focusGuard || !dlg->isVisible())
+        return;
+    if (mode == 0) {
+        if (now && now != dlg && dlg->isAncestorOf(now)) {
+            focusGuard = true;
+            dlg->setFocus();
+            focusGuard = false;
+        }
+        return;
+    }
+    const int i = newFlds.indexOf(qobject_cast<QLineEdit *>(now));
+    if (i >= 0) {
+        focusNdx = i;
+        return;
+    }
+    const int was = newFlds.indexOf(qobject_cast<QLineEdit *>(old));
+    if (was >= 0)
+        focusNew(was);
+}
+
+void InventWin::nextNewTovWid()
+{
+    if (focusNdx >= 0)
+        focusNew((focusNdx + 1) % newFlds.size());
+}
+
+void InventWin::prevNewTovWid()
+{
+    if (focusNdx >= 0)
+        focusNew((focusNdx + newFlds.size() - 1) % newFlds.size());
+}
+
+void InventWin::firstNewTovWid()
+{
+    focusNew(0);
+}
+
+void InventWin::lastNewTovWid()
+{
+    focusNew(newFlds.size() - 1);
+}
+
 void InventWin::kxy(TypeKXY k)
 {
     qDebug() << "Invent::kxy:" << k.k << k.x << k.y;
-    if (k.k != 100)
+    if (k.k != 100) {
+        QKeyEvent *ev = stdKlav ? stdKlav->toKeyEvent(k) : nullptr;
+        if (ev) {
+            handleStdKey(ev);
+            delete ev;
+        }
         return;
+    }
     QStringList *pks = getPkList(k, &keys);
     if (pks && !pks->isEmpty())
         pkHandle(InPsKey(pks->first(), -1, InPsKey::Keyboard, QString()));
@@ -287,6 +507,10 @@ void InventWin::pkHandle(const InPsKey &key)
             vvod->clear();
             kolvoGiven = true;
         }
+    } else if (pk == QLatin1String("DOPKLAV")) {
+        ntovWinOtkr();
+        inBuf.clear();
+        vvod->clear();
     } else if (pk == QLatin1String("VNIZ") || pk == QLatin1String("VVERH")) {
         inBuf.clear();
         vvod->clear();
@@ -358,11 +582,10 @@ bool InventWin::vvodTov()
         const QByteArray g = tovFindTov(&found);
         qDebug() << "Invent::vvodTov tov:" << found << g.size();
         if (found <= 0 || g.isEmpty()) {
-            // The page for goods described on the spot is not built: such
-            // goods are refused and nothing is written.
-            error(tr("Товар не найден."));
-            pending = false;
-            return false;
+            // Found nowhere: described on the spot, pending as they are.
+            pending = true;
+            novTov();
+            return true;
         }
         tovRec = docGoods(g);
         pending = true;
@@ -637,6 +860,10 @@ void InventWin::pkHandlePodtvSum(const InPsKey &key)
             vvod->clear();
             kolvoGiven = true;
         }
+    } else if (pk == QLatin1String("DOPKLAV")) {
+        ntovWinOtkr();
+        inBuf.clear();
+        vvod->clear();
     } else if (pk == QLatin1String("OTMCHEK")) {
         allClear();
     }
@@ -669,8 +896,9 @@ bool InventWin::vvodTovPodtvSum()
         int found = 0;
         const QByteArray g = tovFindTov(&found);
         if (found <= 0 || g.isEmpty()) {
-            error(tr("Товар не найден."));
-            return false;
+            pending = true;
+            novTov();
+            return true;
         }
         tovRec = docGoods(g);
     }

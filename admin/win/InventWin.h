@@ -15,6 +15,8 @@
 class HelpKlav;
 class LetDigKbd;
 class PoiskWin;
+class QKeyEvent;
+class StdKlav;
 class QLabel;
 class QLineEdit;
 
@@ -52,6 +54,17 @@ public:
     void setTovRekvPodtvSum();
     bool itogPodtvSum();
     bool izmKolPodtvSum();
+    // The page where goods found nowhere are described on the spot.
+    void novTov();
+    void ntovWinOtkr();
+    void tovWinOtkr();
+    void testNewTov();
+    void setNewTovRekv();
+    void nextNewTovWid();
+    void prevNewTovWid();
+    void firstNewTovWid();
+    void lastNewTovWid();
+    bool isNewPage() const { return mode == 1; }
     bool isPending() const { return pending; }
     int quantity() const { return kolvo; }
 
@@ -66,8 +79,12 @@ public slots:
     void kxy(TypeKXY k);
     void slInPsKey(InPsKey key);
     void errClick();
+    void slFocusChanged(QWidget *old, QWidget *now);
 
 private:
+    void handleStdKey(QKeyEvent *ev);
+    void leaveNewPage(bool lookUp);
+    void focusNew(int ndx);
     bool setParent(QWidget *parent);
     bool takeKolvo(int *v);
     bool errShown() const;
@@ -89,6 +106,11 @@ private:
     bool notInDoc = true, pending = false, kolvoGiven = false, izmKolPrompt = false, izmKolErr = false;
     int kolvo = -1;
     QString searchMode;
+    StdKlav *stdKlav = nullptr;
+    QLabel *lbKolvo = nullptr, *lbVvod = nullptr;
+    QList<QLineEdit *> newFlds;
+    int mode = 0, focusNdx = -1;
+    bool focusGuard = false;
 };
 
 #endif

@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -507,7 +508,6 @@ TEST_F(InventWinTest, TouchesCountTheGoodsIntoTheDocument)
         // The next goods write the goods shown; ВЫХОД writes the last ones.
         {"1 0 0 ТОВАР 2 0 0 ТОВАР ВЫХОД", {"100 1000 6250", "200 1000 3000"}, {}},
         {"ТОВАР", {}, {"Нет штрихкода/кода."}},
-        {"9 9 9 ТОВАР ИТОГ", {}, {"Товар не найден.", "Товара не введён."}},
         {"ИТОГ", {}, {"Товара не введён."}},
         // No scale: the quantity stays one unit.
         {"1 0 0 ТОВАР ИЗМ.\\КОЛ-ВО ИТОГ", {"100 1000 6250"}, {}},
@@ -606,6 +606,62 @@ TEST_F(InventWinTest, ConfirmedSummingShowsTheTotalAndWritesOnItog)
                                   QStringLiteral("Товар не записан, выход запрещён."), QString()}))
         << shown.join('|').toStdString();
     EXPECT_EQ(records(QStringLiteral("p.inv")), QStringList{QStringLiteral("100 8000 50000")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InventWinTest, GoodsFoundNowhereAreDescribedOnTheirPage)
+{
+    option("суммировать одинаковые", "+");
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("n.inv")), rec(goodsA, 1000, 6250)));
+    ScreenSize screen(600, 800);
+    QWidget desk;
+    desk.resize(600, 800);
+    bool ok = false;
+    InventWin w(adm.getInvDir(), QStringLiteral("n.inv"), &desk, &ok);
+    ASSERT_TRUE(ok);
+    QStringList seen;
+    answerModal([&](QWidget *win) {
+        auto touch = [win](const QString &c) {
+            for (QPushButton *b : win->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QString(c).replace(QLatin1Char('\\'), QLatin1Char('\n'))) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return true;
+                }
+            return false;
+        };
+        auto field = [win](const char *n) { return win->findChild<QLineEdit *>(QString::fromLatin1(n)); };
+        for (const char *k : {"9", "9", "9", "ТОВАР"})
+            touch(QString::fromUtf8(k));
+        // The page: the standard keyboard instead of the till keys, the
+        // code kept, the name field to fill.
+        seen << (touch(QStringLiteral("ИТОГ")) ? QStringLiteral("till keys") : QStringLiteral("page"));
+        seen << field("TovCode")->text();
+        field("Nazv")->setText(QStringLiteral("Сыр"));
+        field("Cena")->setText(QStringLiteral("400.00"));
+        shoot(win, QStringLiteral("inventory-newgoods"));
+        seen << (touch(QStringLiteral("Выход")) ? QStringLiteral("left") : QStringLiteral("no Выход"));
+        seen << win->findChild<QLabel *>(QStringLiteral("Kolvo"))->text();
+        touch(QStringLiteral("ИТОГ"));
+        // Described goods are a record of their own even when the code is
+        // in the document: ДОП, code 100, then ВЫХОД looks it up.
+        touch(QStringLiteral("ДОП"));
+        field("TovCode")->setText(QStringLiteral("100"));
+        field("BarCode")->clear();
+        QTest::keyClick(win, Qt::Key_F10);
+        seen << field("Nazv")->text();
+        touch(QStringLiteral("ИТОГ"));
+        touch(QStringLiteral("ВЫХОД"));
+    });
+    w.exec();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("page"), QStringLiteral("999"), QStringLiteral("left"),
+                                 QStringLiteral("1"), QStringLiteral("Молоко")}))
+        << seen.join('|').toStdString();
+    EXPECT_EQ(records(QStringLiteral("n.inv")),
+              (QStringList{QStringLiteral("100 1000 6250"), QStringLiteral("999 1000 40000"),
+                           QStringLiteral("100 1000 6250")}));
 }
 
 } // namespace
