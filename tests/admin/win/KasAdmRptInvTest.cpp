@@ -11,6 +11,7 @@
 #include "admin/win/DocListWin.h"
 #include "admin/win/InventWin.h"
 #include "directories/Prihod.h"
+#include "directories/SpravWgtBar.h"
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"
 
@@ -510,7 +511,7 @@ TEST_F(InventWinTest, TouchesCountTheGoodsIntoTheDocument)
         {"ТОВАР", {}, {"Нет штрихкода/кода."}},
         {"ИТОГ", {}, {"Товара не введён."}},
         // No scale: the quantity stays one unit.
-        {"1 0 0 ТОВАР ИЗМ.\\КОЛ-ВО ИТОГ", {"100 1000 6250"}, {}},
+        {"1 0 0 ТОВАР ИЗМ.\\КОЛ-ВО ИТОГ", {"100 1000 6250"}, {"Весы:"}},
         // С drops the goods shown.
         {"1 0 0 ТОВАР С ИТОГ", {}, {"Товара не введён."}},
     };
@@ -521,8 +522,7 @@ TEST_F(InventWinTest, TouchesCountTheGoodsIntoTheDocument)
         EXPECT_EQ(count(file, QString::fromUtf8(c.keys).split(QLatin1Char(' '))), c.records) << c.keys;
         QStringList shown;
         for (const QString &e : qAsConst(errors))
-            if (!e.startsWith(QStringLiteral("Весы")))
-                shown << e;
+            shown << (e.startsWith(QStringLiteral("Весы: ")) ? QStringLiteral("Весы:") : e);
         EXPECT_EQ(shown, c.errors) << c.keys;
     }
 }
@@ -662,6 +662,52 @@ TEST_F(InventWinTest, GoodsFoundNowhereAreDescribedOnTheirPage)
     EXPECT_EQ(records(QStringLiteral("n.inv")),
               (QStringList{QStringLiteral("100 1000 6250"), QStringLiteral("999 1000 40000"),
                            QStringLiteral("100 1000 6250")}));
+}
+
+} // namespace
+
+namespace {
+
+// Weight barcodes: prefix 22 with the weight in the barcode, prefix 21
+// without it.
+TEST_F(InventWinTest, WeightBarcodesGiveOrNeedTheWeight)
+{
+    QFile f(QStringLiteral(":/data/tab/kbarcard.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+    SpravWgtBar wb;
+    SpravWgtBar *savedWb = spravwgtbar;
+    spravwgtbar = &wb;
+    ASSERT_EQ(wb.init(), 1);
+    ASSERT_EQ(wb.dobRec(13, "22", "7A5W1S", 0, true, true, true).code, 0);
+    ASSERT_EQ(wb.dobRec(13, "21", "7A1S", 0, true, true, true).code, 0);
+    const QByteArray cheese = m.goods({{QStringLiteral("код"), QStringLiteral("2200001")},
+                                       {QStringLiteral("название"), QStringLiteral("Сыр")},
+                                       {QStringLiteral("цена"), QStringLiteral("100.00")}});
+    const QByteArray ham = m.goods({{QStringLiteral("код"), QStringLiteral("2100001")},
+                                    {QStringLiteral("название"), QStringLiteral("Ветчина")},
+                                    {QStringLiteral("цена"), QStringLiteral("50.00")}});
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.dbt")), goodsA + goodsB + cheese + ham));
+    option("суммировать одинаковые", "-");
+    auto digits = [](const char *code) {
+        QStringList k;
+        for (const char *p = code; *p; ++p)
+            k << QString(QLatin1Char(*p));
+        return k;
+    };
+    EXPECT_EQ(count(QStringLiteral("w1.inv"), digits("2200001012345") + QStringList{"ТОВАР", "ИТОГ"}),
+              QStringList{QStringLiteral("2200001 1234 12340")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("w2.inv"), QStringList{"2", "X"} + digits("2200001012345") + QStringList{"ТОВАР"}),
+              QStringList());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Инвентаризация товара: запрещён ввод веса")});
+    errors.clear();
+    EXPECT_EQ(count(QStringLiteral("w3.inv"), digits("2100001000007") + QStringList{"ТОВАР"}), QStringList());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Инвентаризация товара: требуется ввод веса")});
+    errors.clear();
+    EXPECT_EQ(count(QStringLiteral("w4.inv"), QStringList{"2", "X"} + digits("2100001000007") + QStringList{"ТОВАР", "ИТОГ"}),
+              QStringList{QStringLiteral("2100001 2000 10000")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    spravwgtbar = savedWb;
 }
 
 } // namespace
