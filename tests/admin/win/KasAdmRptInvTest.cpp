@@ -7,6 +7,7 @@
 #include "AdmRptTestUtil.h"
 
 #include "admin/DocListEditor.h"
+#include "support/KillChild.h"
 #include "admin/Invent.h"
 #include "admin/win/DocListWin.h"
 #include "admin/win/InventWin.h"
@@ -15,7 +16,10 @@
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -708,6 +712,81 @@ TEST_F(InventWinTest, WeightBarcodesGiveOrNeedTheWeight)
               QStringList{QStringLiteral("2100001 2000 10000")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
     spravwgtbar = savedWb;
+}
+
+} // namespace
+
+namespace {
+
+const char kInvCutVar[] = "Z7_INVENT_CUT_DIR";
+
+// The child of the power cut: counts goods A into "k.inv" of the shared
+// folder with summing on, one unit per count, each count marked in the
+// progress file ("B" before ИТОГ, "E" after), until it is killed.
+TEST_F(InventWinTest, PowerCutChildLoop)
+{
+    const QString root = qEnvironmentVariable(kInvCutVar);
+    if (root.isEmpty())
+        GTEST_SKIP() << "run by InventWinTest.APowerCutLeavesWholeCounts";
+    ASSERT_TRUE(useSharedDat(work.path(), root));
+    option("суммировать одинаковые", "+");
+    QFile progress(root + QStringLiteral("/progress.txt"));
+    ASSERT_TRUE(progress.open(QIODevice::WriteOnly | QIODevice::Append));
+    ScreenSize screen(600, 800);
+    bool ok = false;
+    InventWin w(adm.getInvDir(), QStringLiteral("k.inv"), nullptr, &ok);
+    ASSERT_TRUE(ok);
+    progress.write("S\n");
+    progress.flush();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        for (const char *k : {"1", "0", "0", "TOVAR"})
+            w.pkHandle(InPsKey(QString::fromLatin1(k), -1, InPsKey::Keyboard, QString()));
+        progress.write("B\n");
+        progress.flush();
+        w.pkHandle(InPsKey(QStringLiteral("ITOG"), -1, InPsKey::Keyboard, QString()));
+        progress.write("E\n");
+        progress.flush();
+    }
+}
+
+TEST_F(InventWinTest, APowerCutLeavesWholeCounts)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const int len = adm.resInvent()->docDsr()->recLen;
+    const int trials = killTrials("Z7_POWERCUT_TRIALS", 8);
+    QRandomGenerator rng(20261219);
+    int counted = 0;
+    for (int t = 0; t < trials; ++t) {
+        SCOPED_TRACE(t);
+        const QString progress = shared.filePath(QStringLiteral("progress.txt"));
+        const QString doc = shared.filePath(QStringLiteral("dat/k.inv"));
+        QFile::remove(progress);
+        QFile::remove(doc);
+        ASSERT_TRUE(killChildLater(QStringLiteral("InventWinTest.PowerCutChildLoop"), kInvCutVar, shared.path(),
+                                   progress, rng.bounded(5000, 300000)))
+            << QString::fromUtf8(readBytes(progress)).right(200).toStdString();
+        const QString marks = QString::fromUtf8(readBytes(progress));
+        const int done = marks.count(QStringLiteral("E\n"));
+        const bool open = marks.endsWith(QStringLiteral("B\n"));
+        counted += done;
+        const QByteArray recs = readBytes(doc);
+        // Whole records only, and one record for the goods.
+        ASSERT_EQ(recs.size() % len, 0) << recs.size() << " " << len;
+        ASSERT_LE(recs.size() / len, 1);
+        int q = 0;
+        if (!recs.isEmpty()) {
+            QByteArray r = recs.left(len);
+            q = TabDsr::intFromRec(&r, adm.resInvent()->kolvoFld);
+            EXPECT_EQ(TabDsr::int64FromRec(&r, adm.resInvent()->summaFld), qint64(q) * 6250 / 1000);
+        }
+        EXPECT_TRUE(q == done * 1000 || (open && q == (done + 1) * 1000))
+            << "quantity " << q << " after " << done << " counts" << (open ? " and one begun" : "");
+    }
+    EXPECT_GT(counted, 0);  // the kills came while counting
+    std::printf("inventory power cuts: %d trials, %d counts\n", trials, counted);
 }
 
 } // namespace
