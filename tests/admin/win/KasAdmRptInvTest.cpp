@@ -138,7 +138,10 @@ protected:
         AdmRptTest::TearDown();
     }
     QString inv(const QString &name) const { return dat(name); }
-    QByteArray rec(const QByteArray &goods, int kolvo, int summa) { return adm.resInvent()->docRec(goods, kolvo, summa); }
+    QByteArray rec(const QByteArray &goods, int kolvo, int summa)
+    {
+        return adm.resInvent()->docRec(adm.resInvent()->docGoods(goods), kolvo, summa);
+    }
     // The list rows as "file size mark".
     QStringList rows()
     {
@@ -529,6 +532,10 @@ TEST_F(InventWinTest, TouchesCountTheGoodsIntoTheDocument)
             shown << (e.startsWith(QStringLiteral("Весы: ")) ? QStringLiteral("Весы:") : e);
         EXPECT_EQ(shown, c.errors) << c.keys;
     }
+    // The name goes into the document once, in the document's code page.
+    QByteArray first = readBytes(inv(QStringLiteral("c1.inv")));
+    EXPECT_EQ(TabDsr::reprFromRec(&first, adm.resInvent()->nameFld, QStringLiteral("0,r, ")).trimmed(),
+              QStringLiteral("Молоко"));
 }
 
 TEST_F(InventWinTest, SummingRewritesTheRecordAtItsOwnPrice)
