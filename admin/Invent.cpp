@@ -145,8 +145,8 @@ QByteArray Invent::docRec(const QByteArray &goods, int kolvo, int summa) const
     if (!jrn || !m_docDsr)
         return QByteArray();
     if (!m_journal)
-        return jrn->creTovRptRec(kolvo, summa, docGoods(goods));
-    QByteArray rec = jrn->creTovRec(QStringLiteral("TOV"), kolvo, summa, docGoods(goods));
+        return jrn->creTovRptRec(kolvo, summa, goods);
+    QByteArray rec = jrn->creTovRec(QStringLiteral("TOV"), kolvo, summa, goods);
     rec.resize(m_docDsr->recLen);
     return rec;
 }

@@ -39,7 +39,8 @@ public:
     // A goods record of the directory as the documents hold it: its name
     // in the document's code page.
     QByteArray docGoods(const QByteArray &goods) const;
-    // A document record of the goods with the quantity and the amount.
+    // A document record of the goods (as the documents hold them, see
+    // docGoods) with the quantity and the amount.
     QByteArray docRec(const QByteArray &goods, int kolvo, int summa) const;
 
     BinTabDsr *docDsr() const { return m_docDsr; }

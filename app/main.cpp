@@ -45,6 +45,7 @@
 #include "admin/win/VvodKas.h"
 #include "admin/win/KorrEditWin.h"
 #include "admin/win/DocListWin.h"
+#include "admin/win/InventWin.h"
 #include "admin/win/RowEditWin.h"
 #include "admin/win/Viplata.h"
 #include "admin/win/SysAdmin.h"
@@ -127,6 +128,7 @@ int main(int argc, char **argv)
     };
     RowEditWin::install();
     DocListWin::install();
+    InventWin::install();
     Viplata::install();
     NalRpt::install();
     DocFromFN::install();

@@ -7,13 +7,22 @@
 #include "AdmRptTestUtil.h"
 
 #include "admin/DocListEditor.h"
+#include "support/KillChild.h"
 #include "admin/Invent.h"
 #include "admin/win/DocListWin.h"
+#include "admin/win/InventWin.h"
 #include "directories/Prihod.h"
+#include "directories/SpravWgtBar.h"
 #include "journal/JrnNames.h"
 #include "tables/FileKesh.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -129,7 +138,10 @@ protected:
         AdmRptTest::TearDown();
     }
     QString inv(const QString &name) const { return dat(name); }
-    QByteArray rec(const QByteArray &goods, int kolvo, int summa) { return adm.resInvent()->docRec(goods, kolvo, summa); }
+    QByteArray rec(const QByteArray &goods, int kolvo, int summa)
+    {
+        return adm.resInvent()->docRec(adm.resInvent()->docGoods(goods), kolvo, summa);
+    }
     // The list rows as "file size mark".
     QStringList rows()
     {
@@ -413,6 +425,375 @@ TEST_F(KasAdmRptInvWinTest, TheListAddsADocumentByItsKey)
     EXPECT_TRUE(cells.contains(QStringLiteral("old.inv"))) << cells.join('|').toStdString();
     EXPECT_TRUE(cells.contains(QStringLiteral("2"))) << cells.join('|').toStdString();
     EXPECT_TRUE(cells.contains(QStringLiteral("01000001.inv"))) << cells.join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The count window offscreen over one document: touches on its keys, the
+// records they leave in the document.
+class InventWinTest : public KasAdmRptInvTest
+{
+protected:
+    void SetUp() override
+    {
+        KasAdmRptInvTest::SetUp();
+        m.sprav.tovFn = QStringLiteral("/dat/pkm.dbt");
+        ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.dbt")), goodsA + goodsB));
+    }
+    // Touches the keys of the captions in the window; each error shown is
+    // kept. The document's records as "code quantity amount".
+    QStringList count(const QString &file, const QStringList &captions)
+    {
+        ScreenSize screen(600, 800);
+        QWidget desk;
+        desk.resize(600, 800);
+        bool ok = false;
+        InventWin w(adm.getInvDir(), file, &desk, &ok);
+        EXPECT_TRUE(ok);
+        if (!ok)
+            return {};
+        answerModal([&](QWidget *win) {
+            for (const QString &c : captions) {
+                QPushButton *key = nullptr;
+                for (QPushButton *b : win->findChildren<QPushButton *>())
+                    if (b->isVisible() && b->text() == QString(c).replace(QLatin1Char('\\'), QLatin1Char('\n')))
+                        key = b;
+                if (!key) {
+                    ADD_FAILURE() << "no key " << c.toStdString();
+                    continue;
+                }
+                QTest::mouseClick(key, Qt::LeftButton);
+                QLabel *m = win->findChild<QLabel *>(QStringLiteral("Message"));
+                if (m && m->isVisible())
+                    errors << m->text();
+            }
+            shoot(win, QStringLiteral("inventory-count"));
+            if (win->isVisible())
+                QTest::keyClick(win, Qt::Key_F10);
+        });
+        w.exec();
+        return records(file);
+    }
+    QStringList records(const QString &file)
+    {
+        QStringList r;
+        const QByteArray all = readBytes(inv(file));
+        Invent *res = adm.resInvent();
+        const int len = res->docDsr()->recLen;
+        for (int at = 0; at + len <= all.size(); at += len) {
+            QByteArray x = all.mid(at, len);
+            r << TabDsr::reprFromRec(&x, res->kodFld, QStringLiteral("0,r, ")).trimmed() + QLatin1Char(' ')
+                     + QString::number(TabDsr::intFromRec(&x, res->kolvoFld)) + QLatin1Char(' ')
+                     + QString::number(TabDsr::int64FromRec(&x, res->summaFld));
+        }
+        return r;
+    }
+    void option(const char *field, const char *value)
+    {
+        if (!fk.isFileExists(adm.m_invOptFn))
+            ASSERT_EQ(fk.creFileDflt(adm.m_invOptFn), 0);
+        ASSERT_TRUE(fk.setReprToFile(adm.m_invOptFn, 0, QString::fromUtf8(field), QString::fromUtf8(value)));
+    }
+    QStringList errors;
+};
+
+TEST_F(InventWinTest, TouchesCountTheGoodsIntoTheDocument)
+{
+    option("суммировать одинаковые", "-");
+    struct Case {
+        const char *keys;  // captions, blank-separated
+        QStringList records;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"1 0 0 ТОВАР ИТОГ", {"100 1000 6250"}, {}},
+        // One more unit per ТОВАР with nothing typed.
+        {"1 0 0 ТОВАР ТОВАР ТОВАР ИТОГ", {"100 3000 18750"}, {}},
+        // A quantity given first, then the goods.
+        {"2 X 1 0 0 ТОВАР ИТОГ", {"100 2000 12500"}, {}},
+        // The next goods write the goods shown; ВЫХОД writes the last ones.
+        {"1 0 0 ТОВАР 2 0 0 ТОВАР ВЫХОД", {"100 1000 6250", "200 1000 3000"}, {}},
+        {"ТОВАР", {}, {"Нет штрихкода/кода."}},
+        {"ИТОГ", {}, {"Товара не введён."}},
+        // No scale: the quantity stays one unit.
+        {"1 0 0 ТОВАР ИЗМ.\\КОЛ-ВО ИТОГ", {"100 1000 6250"}, {"Весы:"}},
+        // С drops the goods shown.
+        {"1 0 0 ТОВАР С ИТОГ", {}, {"Товара не введён."}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString file = QStringLiteral("c%1.inv").arg(++n);
+        errors.clear();
+        EXPECT_EQ(count(file, QString::fromUtf8(c.keys).split(QLatin1Char(' '))), c.records) << c.keys;
+        QStringList shown;
+        for (const QString &e : qAsConst(errors))
+            shown << (e.startsWith(QStringLiteral("Весы: ")) ? QStringLiteral("Весы:") : e);
+        EXPECT_EQ(shown, c.errors) << c.keys;
+    }
+    // The name goes into the document once, in the document's code page.
+    QByteArray first = readBytes(inv(QStringLiteral("c1.inv")));
+    EXPECT_EQ(TabDsr::reprFromRec(&first, adm.resInvent()->nameFld, QStringLiteral("0,r, ")).trimmed(),
+              QStringLiteral("Молоко"));
+}
+
+TEST_F(InventWinTest, SummingRewritesTheRecordAtItsOwnPrice)
+{
+    // The record of goods A holds 2 units at a price of 50.00.
+    QByteArray goods = adm.resInvent()->docGoods(goodsA);
+    TabDsr::intToRec(5000, &goods, spravtov->cenaFld);
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("s.inv")), j().creTovRptRec(2000, 10000, goods)));
+    option("суммировать одинаковые", "+");
+    EXPECT_EQ(count(QStringLiteral("s.inv"), {"1", "0", "0", "ТОВАР", "ТОВАР", "ИТОГ"}),
+              QStringList{QStringLiteral("100 4000 20000")});
+    option("суммировать одинаковые", "-");
+    EXPECT_EQ(count(QStringLiteral("s.inv"), {"1", "0", "0", "ТОВАР", "ИТОГ"}),
+              (QStringList{QStringLiteral("100 4000 20000"), QStringLiteral("100 1000 5000")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InventWinTest, ConfirmedSummingShowsTheTotalAndWritesOnItog)
+{
+    option("подтверждать ввод", "+");
+    option("суммировать одинаковые", "+");
+    option("запрет выхода при наличии товара", "+");
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("p.inv")), rec(goodsA, 5000, 31250)));
+    QStringList shown;
+    ScreenSize screen(600, 800);
+    QWidget desk;
+    desk.resize(600, 800);
+    bool ok = false;
+    InventWin w(adm.getInvDir(), QStringLiteral("p.inv"), &desk, &ok);
+    ASSERT_TRUE(ok);
+    answerModal([&](QWidget *win) {
+        auto touch = [win](const QString &c) {
+            for (QPushButton *b : win->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QString(c).replace(QLatin1Char('\\'), QLatin1Char('\n'))) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            ADD_FAILURE() << "no key " << c.toStdString();
+        };
+        auto kolvo = [win]() { return win->findChild<QLabel *>(QStringLiteral("Kolvo"))->text().trimmed(); };
+        auto err = [win]() {
+            QLabel *m = win->findChild<QLabel *>(QStringLiteral("Message"));
+            return m && m->isVisible() ? m->text() : QString();
+        };
+        for (const char *k : {"1", "0", "0", "ТОВАР"})
+            touch(QString::fromUtf8(k));
+        shown << kolvo();  // the recorded 5
+        touch(QStringLiteral("ТОВАР"));
+        shown << kolvo();  // 6
+        touch(QStringLiteral("2"));
+        touch(QStringLiteral("X"));
+        shown << kolvo();  // 8
+        shoot(win, QStringLiteral("inventory-confirmed"));
+        touch(QStringLiteral("1"));
+        touch(QStringLiteral("ТОВАР"));
+        shown << err();  // a second goods while these are shown
+        touch(QStringLiteral("С"));
+        // The total replaced: digits while the prompt is open do nothing.
+        touch(QStringLiteral("ИЗМ.\\КОЛ-ВО"));
+        touch(QStringLiteral("9"));
+        touch(QStringLiteral("С"));
+        shown << kolvo();  // still 8
+        touch(QStringLiteral("ВЫХОД"));
+        shown << err();  // the exit ban
+        touch(QStringLiteral("С"));
+        touch(QStringLiteral("ИТОГ"));
+        shown << kolvo();
+        // New goods with "0" typed: nothing written.
+        for (const char *k : {"2", "0", "0", "ТОВАР", "0", "ИТОГ"})
+            touch(QString::fromUtf8(k));
+        touch(QStringLiteral("ВЫХОД"));
+    });
+    EXPECT_EQ(w.exec(), -1);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("5.000"), QStringLiteral("6.000"), QStringLiteral("8.000"),
+                                  QStringLiteral("Товар уже выбран."), QStringLiteral("8.000"),
+                                  QStringLiteral("Товар не записан, выход запрещён."), QString()}))
+        << shown.join('|').toStdString();
+    EXPECT_EQ(records(QStringLiteral("p.inv")), QStringList{QStringLiteral("100 8000 50000")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InventWinTest, GoodsFoundNowhereAreDescribedOnTheirPage)
+{
+    option("суммировать одинаковые", "+");
+    ASSERT_TRUE(writeBytes(inv(QStringLiteral("n.inv")), rec(goodsA, 1000, 6250)));
+    ScreenSize screen(600, 800);
+    QWidget desk;
+    desk.resize(600, 800);
+    bool ok = false;
+    InventWin w(adm.getInvDir(), QStringLiteral("n.inv"), &desk, &ok);
+    ASSERT_TRUE(ok);
+    QStringList seen;
+    answerModal([&](QWidget *win) {
+        auto touch = [win](const QString &c) {
+            for (QPushButton *b : win->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QString(c).replace(QLatin1Char('\\'), QLatin1Char('\n'))) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return true;
+                }
+            return false;
+        };
+        auto field = [win](const char *n) { return win->findChild<QLineEdit *>(QString::fromLatin1(n)); };
+        for (const char *k : {"9", "9", "9", "ТОВАР"})
+            touch(QString::fromUtf8(k));
+        // The page: the standard keyboard instead of the till keys, the
+        // code kept, the name field to fill.
+        seen << (touch(QStringLiteral("ИТОГ")) ? QStringLiteral("till keys") : QStringLiteral("page"));
+        seen << field("TovCode")->text();
+        field("Nazv")->setText(QStringLiteral("Сыр"));
+        field("Cena")->setText(QStringLiteral("400.00"));
+        shoot(win, QStringLiteral("inventory-newgoods"));
+        seen << (touch(QStringLiteral("Выход")) ? QStringLiteral("left") : QStringLiteral("no Выход"));
+        seen << win->findChild<QLabel *>(QStringLiteral("Kolvo"))->text();
+        touch(QStringLiteral("ИТОГ"));
+        // Described goods are a record of their own even when the code is
+        // in the document: ДОП, code 100, then ВЫХОД looks it up.
+        touch(QStringLiteral("ДОП"));
+        field("TovCode")->setText(QStringLiteral("100"));
+        field("BarCode")->clear();
+        QTest::keyClick(win, Qt::Key_F10);
+        seen << field("Nazv")->text();
+        touch(QStringLiteral("ИТОГ"));
+        touch(QStringLiteral("ВЫХОД"));
+    });
+    w.exec();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("page"), QStringLiteral("999"), QStringLiteral("left"),
+                                 QStringLiteral("1"), QStringLiteral("Молоко")}))
+        << seen.join('|').toStdString();
+    EXPECT_EQ(records(QStringLiteral("n.inv")),
+              (QStringList{QStringLiteral("100 1000 6250"), QStringLiteral("999 1000 40000"),
+                           QStringLiteral("100 1000 6250")}));
+}
+
+} // namespace
+
+namespace {
+
+// Weight barcodes: prefix 22 with the weight in the barcode, prefix 21
+// without it.
+TEST_F(InventWinTest, WeightBarcodesGiveOrNeedTheWeight)
+{
+    QFile f(QStringLiteral(":/data/tab/kbarcard.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << m.reg->getErrText().toStdString();
+    SpravWgtBar wb;
+    SpravWgtBar *savedWb = spravwgtbar;
+    spravwgtbar = &wb;
+    ASSERT_EQ(wb.init(), 1);
+    ASSERT_EQ(wb.dobRec(13, "22", "7A5W1S", 0, true, true, true).code, 0);
+    ASSERT_EQ(wb.dobRec(13, "21", "7A1S", 0, true, true, true).code, 0);
+    const QByteArray cheese = m.goods({{QStringLiteral("код"), QStringLiteral("2200001")},
+                                       {QStringLiteral("название"), QStringLiteral("Сыр")},
+                                       {QStringLiteral("цена"), QStringLiteral("100.00")}});
+    const QByteArray ham = m.goods({{QStringLiteral("код"), QStringLiteral("2100001")},
+                                    {QStringLiteral("название"), QStringLiteral("Ветчина")},
+                                    {QStringLiteral("цена"), QStringLiteral("50.00")}});
+    ASSERT_TRUE(writeBytes(dat(QStringLiteral("pkm.dbt")), goodsA + goodsB + cheese + ham));
+    option("суммировать одинаковые", "-");
+    auto digits = [](const char *code) {
+        QStringList k;
+        for (const char *p = code; *p; ++p)
+            k << QString(QLatin1Char(*p));
+        return k;
+    };
+    EXPECT_EQ(count(QStringLiteral("w1.inv"), digits("2200001012345") + QStringList{"ТОВАР", "ИТОГ"}),
+              QStringList{QStringLiteral("2200001 1234 12340")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("w2.inv"), QStringList{"2", "X"} + digits("2200001012345") + QStringList{"ТОВАР"}),
+              QStringList());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Инвентаризация товара: запрещён ввод веса")});
+    errors.clear();
+    EXPECT_EQ(count(QStringLiteral("w3.inv"), digits("2100001000007") + QStringList{"ТОВАР"}), QStringList());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Инвентаризация товара: требуется ввод веса")});
+    errors.clear();
+    EXPECT_EQ(count(QStringLiteral("w4.inv"), QStringList{"2", "X"} + digits("2100001000007") + QStringList{"ТОВАР", "ИТОГ"}),
+              QStringList{QStringLiteral("2100001 2000 10000")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    spravwgtbar = savedWb;
+}
+
+} // namespace
+
+namespace {
+
+const char kInvCutVar[] = "Z7_INVENT_CUT_DIR";
+
+// The child of the power cut: counts goods A into "k.inv" of the shared
+// folder with summing on, one unit per count, each count marked in the
+// progress file ("B" before ИТОГ, "E" after), until it is killed.
+TEST_F(InventWinTest, PowerCutChildLoop)
+{
+    const QString root = qEnvironmentVariable(kInvCutVar);
+    if (root.isEmpty())
+        GTEST_SKIP() << "run by InventWinTest.APowerCutLeavesWholeCounts";
+    ASSERT_TRUE(useSharedDat(work.path(), root));
+    option("суммировать одинаковые", "+");
+    QFile progress(root + QStringLiteral("/progress.txt"));
+    ASSERT_TRUE(progress.open(QIODevice::WriteOnly | QIODevice::Append));
+    ScreenSize screen(600, 800);
+    bool ok = false;
+    InventWin w(adm.getInvDir(), QStringLiteral("k.inv"), nullptr, &ok);
+    ASSERT_TRUE(ok);
+    progress.write("S\n");
+    progress.flush();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        for (const char *k : {"1", "0", "0", "TOVAR"})
+            w.pkHandle(InPsKey(QString::fromLatin1(k), -1, InPsKey::Keyboard, QString()));
+        progress.write("B\n");
+        progress.flush();
+        w.pkHandle(InPsKey(QStringLiteral("ITOG"), -1, InPsKey::Keyboard, QString()));
+        progress.write("E\n");
+        progress.flush();
+    }
+}
+
+TEST_F(InventWinTest, APowerCutLeavesWholeCounts)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const int len = adm.resInvent()->docDsr()->recLen;
+    const int trials = killTrials("Z7_POWERCUT_TRIALS", 8);
+    QRandomGenerator rng(20261219);
+    int counted = 0;
+    for (int t = 0; t < trials; ++t) {
+        SCOPED_TRACE(t);
+        const QString progress = shared.filePath(QStringLiteral("progress.txt"));
+        const QString doc = shared.filePath(QStringLiteral("dat/k.inv"));
+        QFile::remove(progress);
+        QFile::remove(doc);
+        ASSERT_TRUE(killChildLater(QStringLiteral("InventWinTest.PowerCutChildLoop"), kInvCutVar, shared.path(),
+                                   progress, rng.bounded(5000, 300000)))
+            << QString::fromUtf8(readBytes(progress)).right(200).toStdString();
+        const QString marks = QString::fromUtf8(readBytes(progress));
+        const int done = marks.count(QStringLiteral("E\n"));
+        const bool open = marks.endsWith(QStringLiteral("B\n"));
+        counted += done;
+        const QByteArray recs = readBytes(doc);
+        // Whole records only, and one record for the goods.
+        ASSERT_EQ(recs.size() % len, 0) << recs.size() << " " << len;
+        ASSERT_LE(recs.size() / len, 1);
+        int q = 0;
+        if (!recs.isEmpty()) {
+            QByteArray r = recs.left(len);
+            q = TabDsr::intFromRec(&r, adm.resInvent()->kolvoFld);
+            EXPECT_EQ(TabDsr::int64FromRec(&r, adm.resInvent()->summaFld), qint64(q) * 6250 / 1000);
+        }
+        EXPECT_TRUE(q == done * 1000 || (open && q == (done + 1) * 1000))
+            << "quantity " << q << " after " << done << " counts" << (open ? " and one begun" : "");
+    }
+    EXPECT_GT(counted, 0);  // the kills came while counting
+    std::printf("inventory power cuts: %d trials, %d counts\n", trials, counted);
 }
 
 } // namespace

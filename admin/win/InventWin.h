@@ -1,0 +1,116 @@
+#ifndef Z7_ADMIN_WIN_INVENTWIN_H
+#define Z7_ADMIN_WIN_INVENTWIN_H
+
+#include "admin/Invent.h"
+#include "ui/Keys.h"
+#include "ui/PopupWins.h"
+#include "ui/InPsKey.h"
+#include "ui/Widget.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class HelpKlav;
+class LetDigKbd;
+class PoiskWin;
+class QKeyEvent;
+class StdKlav;
+class QLabel;
+class QLineEdit;
+
+// The inventory count window over one document: goods scanned or typed by
+// code, looked up in the document and then in the goods directory, counted
+// by one unit, a typed quantity, a weight barcode or the scale, and written
+// on ИТОГ (or by the next goods) as a new record or added to the record the
+// document holds for them.
+class InventWin : public Invent
+{
+    Q_OBJECT
+public:
+    InventWin(const QString &folder, const QString &file, QWidget *parent, bool *ok);
+    ~InventWin() override;
+
+    int exec();
+    void close() {}
+    QWidget *window() const;
+
+    void pkHandle(const InPsKey &key);
+    bool addChar(const InPsKey &key);
+    bool vvodTov();
+    bool testVes();
+    QByteArray invFindTov(int *row);
+    QByteArray tovFindTov(int *found);
+    void setTovRekv();
+    bool addTovKol();
+    void vvodClear();
+    void allClear();
+    void error(const QString &text);
+    // Confirmed summing, while both "подтверждать ввод" and
+    // "суммировать одинаковые" are on.
+    void pkHandlePodtvSum(const InPsKey &key);
+    bool vvodTovPodtvSum();
+    void setTovRekvPodtvSum();
+    bool itogPodtvSum();
+    bool izmKolPodtvSum();
+    // The page where goods found nowhere are described on the spot.
+    void novTov();
+    void ntovWinOtkr();
+    void tovWinOtkr();
+    void testNewTov();
+    void setNewTovRekv();
+    void nextNewTovWid();
+    void prevNewTovWid();
+    void firstNewTovWid();
+    void lastNewTovWid();
+    bool isNewPage() const { return mode == 1; }
+    bool isPending() const { return pending; }
+    int quantity() const { return kolvo; }
+
+    // Puts the window behind KasAdmRpt::inventWin.
+    static void install();
+
+signals:
+    void enter();
+    void esc();
+
+public slots:
+    void kxy(TypeKXY k);
+    void slInPsKey(InPsKey key);
+    void errClick();
+    void slFocusChanged(QWidget *old, QWidget *now);
+
+private:
+    void handleStdKey(QKeyEvent *ev);
+    void leaveNewPage(bool lookUp);
+    void focusNew(int ndx);
+    bool setParent(QWidget *parent);
+    bool takeKolvo(int *v);
+    bool errShown() const;
+    void clearGoods();
+
+    QPointer<PoiskWin> dlg;
+    Widget invWin, osnKlav;
+    LetDigKbd *ldKbd = nullptr;
+    QList<PbKeyDescr> keys;
+    QList<KeyToPkDescr> keyTable;
+    QStringList help;
+    HelpKlav *helpMain = nullptr;
+    ErrWin errWin;
+    bool errOpening = false;
+    QLabel *title = nullptr, *kolvoLb = nullptr, *vsKolvo = nullptr, *naSummu = nullptr;
+    QLineEdit *barCode = nullptr, *tovCode = nullptr, *nazv = nullptr, *cena = nullptr, *vvod = nullptr;
+    QByteArray inBuf, entered, codeText, tovRec, foundRec;
+    int foundRow = -1;
+    bool notInDoc = true, pending = false, kolvoGiven = false, izmKolPrompt = false, izmKolErr = false;
+    int kolvo = -1;
+    QString searchMode;
+    StdKlav *stdKlav = nullptr;
+    QLabel *lbKolvo = nullptr, *lbVvod = nullptr;
+    QList<QLineEdit *> newFlds;
+    int mode = 0, focusNdx = -1;
+    bool focusGuard = false;
+};
+
+#endif
