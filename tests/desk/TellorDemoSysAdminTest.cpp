@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -172,5 +173,84 @@ TEST_F(TellorDemoSysAdminTest, TheStartUpMessagesAndTheCashierKeysFromTheMenu)
     EXPECT_EQ(editorRow, 0);
     // nothing was changed: the menu is left without a question
     QTest::keyClick(kk->list, Qt::Key_Escape);
+    QTest::keyClick(top->list, Qt::Key_Escape);
+}
+
+// The demo's desk carries its hot keys under the receipt (one row of eight
+// with the function-key options as they come), and the receipt ends above
+// them; the system administrator programs them from "Функциональные
+// клавиши/Функции": the grid is drawn as the desk has it, a touched key opens
+// its own row, and the exit key ends the run.
+TEST_F(TellorDemoSysAdminTest, TheDeskShowsItsHotKeysAndTheyAreProgrammedFromTheMenu)
+{
+    openDesk(1111);
+    ASSERT_NE(desk->gorKlavWid.widget, nullptr);
+    QWidget *gor = desk->gorKlavWid.widget;
+    ASSERT_TRUE(gor->isVisibleTo(desk->kasWin));
+    int shownKeys = 0;
+    for (QPushButton *pb : gor->findChildren<QPushButton *>())
+        shownKeys += pb->isVisibleTo(gor) && pb->geometry().bottom() < gor->height() ? 1 : 0;
+    EXPECT_EQ(shownKeys, nastrterm->getFkRows() == 1 ? 8 : 16);
+    ASSERT_NE(desk->tabChek, nullptr);
+    EXPECT_LE(desk->tabChek->geometry().bottom(), gor->geometry().top());
+    EXPECT_GT(desk->tabChek->height(), 3 * gor->height()); // the receipt keeps the most room
+    QWidget *tovar = desk->kasWin->findChild<QWidget *>(QStringLiteral("TekTovar"));
+    ASSERT_NE(tovar, nullptr);
+    EXPECT_LE(gor->geometry().bottom(), tovar->geometry().top()); // above the goods line
+    desk->kasWin->show();
+    shootWidget(desk->kasWin, QStringLiteral("demo-desk-hotkeys"));
+    desk->kasWin->hide();
+    desk.reset();
+
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    avt->avMain(QStringLiteral("9999"));
+    RptList *top = menuWith(QStringLiteral("Системный администратор"));
+    ASSERT_NE(top, nullptr);
+    choose(top, QStringLiteral("Функциональные клавиши"));
+    RptList *fk = menuWith(QStringLiteral("Системный администратор/Функциональные клавиши"));
+    ASSERT_NE(fk, nullptr);
+    int keys = 0, passes = 0, editorRow = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        KbdWin *k = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (KbdWin *c : w->findChildren<KbdWin *>())
+                if (c->isVisible() && !c->property("answered").toBool())
+                    k = c;
+        if (!k)
+            return;
+        k->setProperty("answered", true);
+        if (++passes == 1) {
+            for (QPushButton *pb : k->findChildren<QPushButton *>())
+                keys += pb->objectName().startsWith(QStringLiteral("pbK100")) && pb->isVisibleTo(k) ? 1 : 0;
+            shootWidget(k->window(), QStringLiteral("demo-sysadm-fk"));
+            answerModal([&](QWidget *q) {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    for (RedBinDev *red : w->findChildren<RedBinDev *>())
+                        if (red->dialog() == q)
+                            editorRow = red->curRecord();
+                if (auto *d = qobject_cast<QDialog *>(q))
+                    d->reject();
+            });
+            if (auto *third = k->findChild<QPushButton *>(QStringLiteral("pbK100X3Y1")))
+                QTest::mouseClick(third, Qt::LeftButton);
+            else
+                k->reject();
+        } else if (auto *exit = k->findChild<QPushButton *>(QStringLiteral("pbK200X1Y1"))) {
+            QTest::mouseClick(exit, Qt::LeftButton);
+        } else {
+            k->reject();
+        }
+    });
+    poll.start();
+    choose(fk, QStringLiteral("Функции"));
+    poll.stop();
+    EXPECT_FALSE(fk->errorOpen()) << "no «Нет таблиц …» message";
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(keys, nastrterm->getFkRows() == 1 ? 8 : 16);
+    EXPECT_EQ(editorRow, 2); // column 3 of row 1: "Ф03"
+    QTest::keyClick(fk->list, Qt::Key_Escape);
     QTest::keyClick(top->list, Qt::Key_Escape);
 }
