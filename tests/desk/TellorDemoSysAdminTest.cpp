@@ -176,31 +176,36 @@ TEST_F(TellorDemoSysAdminTest, TheStartUpMessagesAndTheCashierKeysFromTheMenu)
     QTest::keyClick(top->list, Qt::Key_Escape);
 }
 
-// The demo's desk carries its hot keys under the receipt (one row of eight
-// with the function-key options as they come), and the receipt ends above
-// them; the system administrator programs them from "Функциональные
+// The demo's desk carries its hot keys under the receipt (two rows of eight
+// or, with the function-key options as they come, one), and the receipt ends
+// above them; the system administrator programs them from "Функциональные
 // клавиши/Функции": the grid is drawn as the desk has it, a touched key opens
 // its own row, and the exit key ends the run.
 TEST_F(TellorDemoSysAdminTest, TheDeskShowsItsHotKeysAndTheyAreProgrammedFromTheMenu)
 {
-    openDesk(1111);
-    ASSERT_NE(desk->gorKlavWid.widget, nullptr);
-    QWidget *gor = desk->gorKlavWid.widget;
-    ASSERT_TRUE(gor->isVisibleTo(desk->kasWin));
-    int shownKeys = 0;
-    for (QPushButton *pb : gor->findChildren<QPushButton *>())
-        shownKeys += pb->isVisibleTo(gor) && pb->geometry().bottom() < gor->height() ? 1 : 0;
-    EXPECT_EQ(shownKeys, nastrterm->getFkRows() == 1 ? 8 : 16);
-    ASSERT_NE(desk->tabChek, nullptr);
-    EXPECT_LE(desk->tabChek->geometry().bottom(), gor->geometry().top());
-    EXPECT_GT(desk->tabChek->height(), 3 * gor->height()); // the receipt keeps the most room
-    QWidget *tovar = desk->kasWin->findChild<QWidget *>(QStringLiteral("TekTovar"));
-    ASSERT_NE(tovar, nullptr);
-    EXPECT_LE(gor->geometry().bottom(), tovar->geometry().top()); // above the goods line
-    desk->kasWin->show();
-    shootWidget(desk->kasWin, QStringLiteral("demo-desk-hotkeys"));
-    desk->kasWin->hide();
-    desk.reset();
+    for (const int rows : {2, 1}) {
+        SCOPED_TRACE(rows);
+        ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnFkOpt, 0, QStringLiteral("рядов"), QString::number(rows)));
+        ASSERT_EQ(nastrterm->getFkRows(), rows);
+        openDesk(1111);
+        ASSERT_NE(desk->gorKlavWid.widget, nullptr);
+        QWidget *gor = desk->gorKlavWid.widget;
+        ASSERT_TRUE(gor->isVisibleTo(desk->kasWin));
+        int shownKeys = 0;
+        for (QPushButton *pb : gor->findChildren<QPushButton *>())
+            shownKeys += pb->isVisibleTo(gor) && pb->geometry().bottom() < gor->height() ? 1 : 0;
+        EXPECT_EQ(shownKeys, 8 * rows);
+        ASSERT_NE(desk->tabChek, nullptr);
+        EXPECT_LE(desk->tabChek->geometry().bottom(), gor->geometry().top());
+        EXPECT_GT(desk->tabChek->height(), 3 * gor->height() / rows); // the receipt keeps the most room
+        QWidget *tovar = desk->kasWin->findChild<QWidget *>(QStringLiteral("TekTovar"));
+        ASSERT_NE(tovar, nullptr);
+        EXPECT_LE(gor->geometry().bottom(), tovar->geometry().top()); // above the goods line
+        desk->kasWin->show();
+        shootWidget(desk->kasWin, QStringLiteral("demo-desk-hotkeys-%1").arg(rows));
+        desk->kasWin->hide();
+        desk.reset();
+    }
 
     AvtMain *avt = loader->avtMain;
     avt->window()->show();
@@ -249,7 +254,7 @@ TEST_F(TellorDemoSysAdminTest, TheDeskShowsItsHotKeysAndTheyAreProgrammedFromThe
     poll.stop();
     EXPECT_FALSE(fk->errorOpen()) << "no «Нет таблиц …» message";
     EXPECT_EQ(passes, 2);
-    EXPECT_EQ(keys, nastrterm->getFkRows() == 1 ? 8 : 16);
+    EXPECT_EQ(keys, 8);
     EXPECT_EQ(editorRow, 2); // column 3 of row 1: "Ф03"
     QTest::keyClick(fk->list, Qt::Key_Escape);
     QTest::keyClick(top->list, Qt::Key_Escape);
