@@ -10,19 +10,28 @@
 #include "../ui/UiTestUtil.h"
 
 #include "admin/win/RptList.h"
+#include "common/Globals.h"
+#include "directories/SpravTov.h"
+#include "exchange/korvex/DusKorvex.h"
 #include "common/SysLog.h"
+#include "ui/DlgErrWin.h"
 #include "ui/KbdWin.h"
 #include "ui/RedBinDev.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTextEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -257,5 +266,47 @@ TEST_F(TellorDemoSysAdminTest, TheDeskShowsItsHotKeysAndTheyAreProgrammedFromThe
     EXPECT_EQ(keys, 8);
     EXPECT_EQ(editorRow, 2); // column 3 of row 1: "Ф03"
     QTest::keyClick(fk->list, Qt::Key_Escape);
+    QTest::keyClick(top->list, Qt::Key_Escape);
+}
+
+// Clearing the goods from the menu with a back-office link that cannot clear
+// its units: the directory is cleared and says so, the link's failure follows
+// on a line of its own, and the failure is what the run answers.
+TEST_F(TellorDemoSysAdminTest, ClearingTheGoodsTellsTheLinksFailureAfterTheDirectorysResult)
+{
+    ASSERT_NE(spravtov, nullptr);
+    ASSERT_NE(spravtov->tovFile, nullptr);
+    DusKorvex link; // no units file of its own: clearing it fails
+    DusKorvex *const savedLink = pduskorvex;
+    pduskorvex = &link;
+    const std::unique_ptr<void, std::function<void(void *)>> restore(&link, [savedLink](void *) {
+        pduskorvex = savedLink;
+    });
+    const QString goods = spravtov->tovFile->fileName();
+    ASSERT_GT(QFileInfo(goods).size(), 0) << goods.toStdString();
+
+    AvtMain *avt = loader->avtMain;
+    avt->window()->show();
+    avt->avMain(QStringLiteral("9999"));
+    RptList *top = menuWith(QStringLiteral("Системный администратор"));
+    ASSERT_NE(top, nullptr);
+    choose(top, QStringLiteral("Товары"));
+    RptList *tov = menuWith(QStringLiteral("Системный администратор/Товары"));
+    ASSERT_NE(tov, nullptr);
+    QString question;
+    answerModal([&](QWidget *q) {
+        auto *d = qobject_cast<DlgErrWin *>(q);
+        ASSERT_NE(d, nullptr);
+        question = d->teText->toPlainText();
+        d->pbOK->click(); // "Да"
+    });
+    choose(tov, QStringLiteral("Очистить справочник товаров"));
+    EXPECT_TRUE(question.contains(QStringLiteral("очистить справочник товаров"))) << question.toStdString();
+    ASSERT_TRUE(tov->errorOpen());
+    EXPECT_EQ(tov->errWin.message->text(),
+              QStringLiteral("Справочник товаров очищен.\nОшибка очистки справочника <Единицы измерения>."));
+    EXPECT_EQ(QFileInfo(goods).size(), 0);
+    QTest::keyClick(tov->list, Qt::Key_Escape); // closes the message
+    QTest::keyClick(tov->list, Qt::Key_Escape);
     QTest::keyClick(top->list, Qt::Key_Escape);
 }
