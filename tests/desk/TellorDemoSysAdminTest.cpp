@@ -196,6 +196,9 @@ TEST_F(TellorDemoSysAdminTest, TheDeskShowsItsHotKeysAndTheyAreProgrammedFromThe
         SCOPED_TRACE(rows);
         ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnFkOpt, 0, QStringLiteral("рядов"), QString::number(rows)));
         ASSERT_EQ(nastrterm->getFkRows(), rows);
+        // a caption given in the function-key table shows on its key
+        ASSERT_TRUE(fileKesh->setReprToFile(nastrterm->fnFkFunk, 0, QStringLiteral("название"),
+                                            QStringLiteral("Молоко")));
         openDesk(1111);
         ASSERT_NE(desk->gorKlavWid.widget, nullptr);
         QWidget *gor = desk->gorKlavWid.widget;
@@ -204,6 +207,9 @@ TEST_F(TellorDemoSysAdminTest, TheDeskShowsItsHotKeysAndTheyAreProgrammedFromThe
         for (QPushButton *pb : gor->findChildren<QPushButton *>())
             shownKeys += pb->isVisibleTo(gor) && pb->geometry().bottom() < gor->height() ? 1 : 0;
         EXPECT_EQ(shownKeys, 8 * rows);
+        auto *fk01 = gor->findChild<QPushButton *>(QStringLiteral("pbK200X1Y1"));
+        ASSERT_NE(fk01, nullptr);
+        EXPECT_EQ(fk01->text(), QStringLiteral("Молоко"));
         ASSERT_NE(desk->tabChek, nullptr);
         EXPECT_LE(desk->tabChek->geometry().bottom(), gor->geometry().top());
         EXPECT_GT(desk->tabChek->height(), 3 * gor->height() / rows); // the receipt keeps the most room
