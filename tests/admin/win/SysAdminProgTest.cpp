@@ -26,36 +26,50 @@ public:
         ++resets;
         return 0;
     }
+    int tabToFile(QString tab) override
+    {
+        tabsRead << tab;
+        return tabRc;
+    }
+    QString getErrText(int rc) override { return QStringLiteral("Ошибка %1: нет связи").arg(rc); }
     int resets = 0;
+    int tabRc = 0;
+    QStringList tabsRead;
 };
 
 } // namespace
 
 TEST_F(SysAdminTest, ProgramItemsRouteToTheirOperation)
 {
-    ProgFr dop;
+    ProgFr dop, main;
+    w.guard.keep(fiscReg);
+    fiscReg = &main;
     struct Case {
         const char *dir;
         const char *item;
         bool withDop;
         int answer;     // the confirmation: 0 none, 2 "Нет"
+        int tabRc;      // the register's answer to reading its tables
         int code;
         const char *text;
         const char *signal;
     } cases[] = {
-        {"Техническое обслуживание", "Выключение", false, 0, 0, "", "VIKLUCH"},
-        {"Техническое обслуживание", "Нет такого", false, 0, 1,
+        {"Техническое обслуживание", "Выключение", false, 0, 0, 0, "", "VIKLUCH"},
+        {"Техническое обслуживание", "Нет такого", false, 0, 0, 1,
          "Пункт <Техническое обслуживание/nosuch> не реализован.", ""},
-        {"Обмен", "FTP-сервер", false, 0, 1, "FTP-сервер не предусмотрен.", ""},
-        {"Доп. ФР", "Обнуление", false, 0, 1, "Доп. ФР не задан.", ""},
-        {"Доп. ФР", "Обнуление", true, 2, 1, "Доп. ФР. Технологическое обнуление отменено.", ""},
-        {"Журналы смен", "Удалить журнал", false, 2, 1, "Удаление текущего журнала отменено.", ""},
-        {"Доп. обработка марок", "Проверка тестовой марки", false, 0, 1, "Доп. обработка марок отсутствует", ""},
+        {"Обмен", "FTP-сервер", false, 0, 0, 1, "FTP-сервер не предусмотрен.", ""},
+        {"Доп. ФР", "Обнуление", false, 0, 0, 1, "Доп. ФР не задан.", ""},
+        {"Доп. ФР", "Обнуление", true, 2, 0, 1, "Доп. ФР. Технологическое обнуление отменено.", ""},
+        {"Журналы смен", "Удалить журнал", false, 2, 0, 1, "Удаление текущего журнала отменено.", ""},
+        {"Доп. обработка марок", "Проверка тестовой марки", false, 0, 0, 1, "Доп. обработка марок отсутствует", ""},
+        {"ФР", "Остальные таблицы", false, 0, 0, 0, "ФР. Таблицы прочитаны. Выйдите и снова зайдите в пункт.", ""},
+        {"ФР", "Остальные таблицы", false, 0, 2, 2, "ФР. Ошибка 2: нет связи", ""},
     };
     QSignalSpy service(&menu, &SysAdmin::snSysAdmTehObslug);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.dir) + "/" + c.item);
         dopfiscReg = c.withDop ? &dop : nullptr;
+        main.tabRc = c.tabRc;
         service.clear();
         menu.otkr(1);
         openDir(QString::fromUtf8(c.dir));
@@ -74,6 +88,7 @@ TEST_F(SysAdminTest, ProgramItemsRouteToTheirOperation)
         menu.sadmRegExit();
     }
     EXPECT_EQ(dop.resets, 0);
+    EXPECT_EQ(main.tabsRead, QStringList({QString(), QString()})); // all the tables, once per run
     dopfiscReg = nullptr;
 }
 
