@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "discount/GetMeBack.h"
 #include "discount/SkNo.h"
 #include "journal/ParaZI.h"
 
@@ -39,7 +40,8 @@ class SkdPromo;
 // functions that reach them), SkKorvexAvt.cpp (the discount run and the
 // automatic discounts by scheme), SkKorvexRuch.cpp (fixed and manual
 // discounts, removal), SkKorvexDost.cpp (delivery receipts),
-// SkKorvexBon.cpp (local bonus cards, bonus payment and accrual).
+// SkKorvexBon.cpp (local bonus cards, bonus payment and accrual),
+// SkKorvexDez.cpp (the bonus service: its card test and reports).
 class SkKorvex : public SkNo
 {
     Q_OBJECT
@@ -233,6 +235,23 @@ public:
     int vichDostSkdOnly();
     void stornoDost(JrnCurCh *receipt);
     int dostavka(JrnCurCh *receipt);
+
+    // ---- The bonus service (SkKorvexDez.cpp) ----
+    // Claims the service's exchange and tests the network: 0 (release it
+    // with httpDezObmenEnd), 69 busy, 70 no network.
+    int begDezHttp(const QString &name);
+    TypeTestDkRez testDezDK(const QByteArray &code, int input);
+    TypeTestDkRez testDezPhoneToDK(const QByteArray &code, int input);
+    int getDezUsers(QWidget *parent);
+    int setAllDezBonus();
+    int setAllDezBonusP(QWidget *parent);
+    int allDezBonus(bool unsent, QWidget *parent);
+    // The named functions of the service's queue ("GetMeBack",
+    // "GetMeBack:период отправки очереди транзакций(сек)", "GetMeBack:
+    // отправка очереди транзакций", "GetMeBack:размер очереди транзакций");
+    // *handled false for any other name.
+    int dezDopFunc(const QString &function, bool *handled);
+    GetMeBack dez;
 
     // ---- State ----
     SkdDesk *desk = nullptr;

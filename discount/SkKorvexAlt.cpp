@@ -193,6 +193,10 @@ int SkKorvex::dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function,
         curChek = receipt;
     if (desk)
         this->desk = desk;
+    bool dezFunc = false;
+    const int dezRc = dezDopFunc(function, &dezFunc);
+    if (dezFunc)
+        return dezRc;
     if (function == QStringLiteral("Акции:поиск")) {
         if (!actOn || !skdAct || !desk)
             return 1;

@@ -1,0 +1,227 @@
+// The Korvex discount system's side of the GetMeBack bonus service: the
+// card test, a telephone number turned into a card, and the operations of
+// the service's reports and queue, each inside the service's exchange slot.
+#include "discount/SkKorvex.h"
+
+#include "common/NetObmen.h"
+#include "common/SysLog.h"
+#include "exchange/Obmen.h"
+#include "exchange/korvex/DusKorvex.h"
+#include "journal/Jrn.h"
+#include "journal/JrnCurCh.h"
+#include "tables/BinFldDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+int SkKorvex::begDezHttp(const QString &name)
+{
+    if (!httpDezObmenBeg(name))
+        return 69;
+    if (obmen && !obmen->testNet(QString())) {
+        httpDezObmenEnd(name);
+        return 70;
+    }
+    return 0;
+}
+
+TypeTestDkRez SkKorvex::testDezDK(const QByteArray &code, int input)
+{
+    TypeTestDkRez t;
+    if (dezInitRc != 0) {
+        t.code = 46;
+        return t;
+    }
+    t.card = code;
+    t.kind = 6;
+    const bool hasCard = curChek && curChek->dkPos >= 0;
+    if (hasCard) {
+        QByteArray dk = curChek->getRec(curChek->dkPos);
+        if (jrn->getDK(dk).trimmed() != code) {
+            t.code = 31;
+            return t;
+        }
+    }
+    const QString name = QStringLiteral("SkKorvex::testDezDK");
+    int rc = begDezHttp(name);
+    if (rc == 0) {
+        rc = dez.getUserForKrt(QString::fromLatin1(code), code.size() == 9);
+        httpDezObmenEnd(name);
+    }
+    int balance = 0;
+    if (rc == 0) {
+        balance = dez.userKrt.balance;
+        if (!dez.userKrt.card_num.trimmed().isEmpty())
+            t.card = dez.userKrt.card_num.trimmed().toLatin1();
+    } else if (GetMeBack::testRcObmenErr(rc) || GetMeBack::testRcSaveErrBonus(rc)) {
+        // taken without the service: no balance, so nothing can be paid
+        // with it; its transaction finds the client later
+        dez.userKrt = dezUser();
+        dez.userKrt.card_num = QString::fromLatin1(code);
+        if (code.size() != 9)
+            dez.userKrt.phone = QString::fromLatin1(code);
+        t.text3 = tr("Сервер бонусных карт временно недоступен");
+    } else {
+        t.code = rc + errBaseDez;
+        return t;
+    }
+    const int scheme = pduskorvex ? pduskorvex->getIntSkdBonOpt(QStringLiteral("GetMeBack:код бонусной схемы")) : 0;
+    bool found = false;
+    int percent = 0;
+    for (int attempt = 0; attempt < 2 && !found && fileKesh; ++attempt) {
+        const int r = fileKesh->findIntFromFile(bonSchFn, scheme, QStringLiteral("код схемы бонуса"), &found);
+        if (found) {
+            percent = fileKesh->getIntFromFile(bonSchFn, r, fldBonProc);
+            break;
+        }
+        if (bonOpt("начисление бонусов в чеке") == QStringLiteral("по сумме оплаты")) {
+            bool ok = false;
+            percent = TabDsr::strToInt(bonOpt("процент бонуса при начислении по сумме оплаты"), BinFldDsr::PROCENT, &ok);
+            found = true;
+            break;
+        }
+        if (attempt == 0 && tabDsr) {
+            QString bare = bonSchFn;
+            bare.remove(QStringLiteral("/prm/"));
+            tabDsr->fileFromXmlFile(bare, QStringLiteral("prm"), false, true);
+            fileKesh->changeFile(bonSchFn);
+        }
+    }
+    if (!found) {
+        t.code = 29;
+        return t;
+    }
+    // the same card given again replaces the old one
+    if (hasCard) {
+        remOne(curChek->dkPos);
+        curChek->tovReport();
+    }
+    t.code = 0;
+    t.percent = percent;
+    t.value1 = balance;
+    t.value2 = 0;
+    t.source = input;
+    t.text2 = tr("Бонусная карта DEZ");
+    return t;
+}
+
+TypeTestDkRez SkKorvex::testDezPhoneToDK(const QByteArray &code, int input)
+{
+    Q_UNUSED(input)
+    TypeTestDkRez t;
+    if (dezInitRc != 0) {
+        t.code = 46;
+        return t;
+    }
+    t.kind = 6;
+    if (code.size() == 9) {
+        t.card = code;
+        t.code = 0;
+        return t;
+    }
+    const QString name = QStringLiteral("SkKorvex::testDezPhoneToDK");
+    int rc = begDezHttp(name);
+    if (rc == 0) {
+        rc = dez.getUserForKrt(QString::fromLatin1(code), false);
+        httpDezObmenEnd(name);
+    }
+    if (rc == 0) {
+        t.card = dez.userKrt.card_num.trimmed().toLatin1();
+        t.code = 0;
+        return t;
+    }
+    t.text3 = tr("Сервер бонусных карт временно недоступен");
+    t.code = rc + errBaseDez;
+    return t;
+}
+
+namespace {
+
+int withBase(int rc, int base)
+{
+    return rc == 0 ? 0 : rc + base;
+}
+
+} // namespace
+
+int SkKorvex::getDezUsers(QWidget *parent)
+{
+    if (dezInitRc != 0)
+        return 46;
+    const QString name = QStringLiteral("SkKorvex::getDezUsers");
+    const int rc = begDezHttp(name);
+    if (rc != 0)
+        return rc;
+    const int r = dez.getUsers(parent);
+    httpDezObmenEnd(name);
+    return withBase(r, errBaseDez);
+}
+
+int SkKorvex::setAllDezBonus()
+{
+    if (!isDez())
+        return 0;
+    if (dezInitRc != 0)
+        return 46;
+    if (dez.getDezCount() == 0)
+        return 0;
+    const QString name = QStringLiteral("SkKorvex::setAllDezBonus");
+    const int rc = begDezHttp(name);
+    if (rc != 0)
+        return rc;
+    const int r = dez.setAllDezBonusPeriod();
+    httpDezObmenEnd(name);
+    return withBase(r, errBaseDez);
+}
+
+int SkKorvex::setAllDezBonusP(QWidget *parent)
+{
+    Q_UNUSED(parent)
+    if (!isDez())
+        return 0;
+    if (dezInitRc != 0)
+        return 46;
+    if (dez.getDezCount() == 0)
+        return 0;
+    const QString name = QStringLiteral("SkKorvex::setAllDezBonusP");
+    const int rc = begDezHttp(name);
+    if (rc != 0)
+        return rc;
+    const int r = dez.setAllDezBonus();
+    httpDezObmenEnd(name);
+    return withBase(r, errBaseDez);
+}
+
+int SkKorvex::allDezBonus(bool unsent, QWidget *parent)
+{
+    if (dezInitRc != 0)
+        return 46;
+    if (unsent && dez.getDezCount() == 0)
+        return 80;
+    if (!unsent && dez.getDezErrCount() == 0)
+        return 81;
+    const QString name = QStringLiteral("SkKorvex::allDezBonus");
+    const int rc = begDezHttp(name);
+    if (rc != 0)
+        return rc;
+    const int r = dez.allDezBonus(unsent, parent);
+    httpDezObmenEnd(name);
+    return withBase(r, errBaseDez);
+}
+
+int SkKorvex::dezDopFunc(const QString &function, bool *handled)
+{
+    *handled = true;
+    if (function == QLatin1String("GetMeBack")) {
+        if (!isDez())
+            return 73;
+        return dezInitRc != 0 ? 46 : 0;
+    }
+    if (function == QStringLiteral("GetMeBack:период отправки очереди транзакций(сек)"))
+        return dezPeriod;
+    if (function == QStringLiteral("GetMeBack:отправка очереди транзакций"))
+        return setAllDezBonus();
+    if (function == QStringLiteral("GetMeBack:размер очереди транзакций"))
+        return dezInitRc == 0 ? dez.getDezCount() : 0;
+    *handled = false;
+    return 0;
+}
