@@ -122,7 +122,9 @@ int GetMeBack::init(const QString &shemaArg, const QString &account, const QStri
     // The access key stays with its owner: the options file and its XML copy.
     if (pduskorvex && fileKesh && !pduskorvex->skdBonOptFn.isEmpty()) {
         const QString opt = fileKesh->getFullName(pduskorvex->skdBonOptFn);
-        for (const QString &f : {opt, opt + QStringLiteral(".xml")})
+        QString xml = opt;
+        xml.replace(QStringLiteral("/prm/"), QStringLiteral("/prmxml/"));
+        for (const QString &f : {opt, xml + QStringLiteral(".xml")})
             if (QFile::exists(f))
                 QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }

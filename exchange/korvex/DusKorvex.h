@@ -625,6 +625,9 @@ public:
     int getDezCount();
     virtual int testChangeDirDez();
     QDateTime dezLastSend;
+    // A bonus-options file written with the shorter layout of before (its
+    // one row cut short) gets the fields added since at their defaults.
+    void upgradeBonOptFile();
     // The link keeps its own bonus cards ("Локальные карты" is "+").
     bool isBon();
     // ----------------------------------------------------------------------

@@ -216,3 +216,37 @@ TEST_F(GetMeBackReq, TheSchemeDefaultsToHttps)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GetMeBackReq, AnOptionsFileOfTheShorterLayoutKeepsItsValues)
+{
+    // the bonus options as written before the domain and the address
+    const QString fn = fileOf("Опции бонусных скидок");
+    BinTabDsr *dsr = m.reg->getBinTabDsr(prefix() + QStringLiteral("Опции бонусных скидок"));
+    ASSERT_NE(dsr, nullptr);
+    QFile f(fk.getFullName(fn));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray rec = f.read(dsr->recLen);
+    ASSERT_EQ(rec.size(), dsr->recLen);
+    ASSERT_TRUE(f.resize(dsr->recLen - 128));
+    f.close();
+    fk.changeFile(fn);
+    // the link's start gives it the new fields at their defaults
+    ASSERT_TRUE(link.skdInit());
+    EXPECT_EQ(QFileInfo(fk.getFullName(fn)).size(), dsr->recLen);
+    EXPECT_EQ(link.getSkdBonOpt(QStringLiteral("GetMeBack")), QStringLiteral("+"));
+    EXPECT_EQ(link.getSkdBonOpt(QStringLiteral("GetMeBack:учётная запись")), QStringLiteral("shop"));
+    EXPECT_EQ(link.getSkdBonOpt(QStringLiteral("GetMeBack:ключ")), QStringLiteral("K3y-s3cr3t"));
+    EXPECT_TRUE(link.getSkdBonOpt(QStringLiteral("GetMeBack:домен")).trimmed().isEmpty());
+    EXPECT_TRUE(link.getSkdBonOpt(QStringLiteral("GetMeBack:адрес сервера")).trimmed().isEmpty());
+    // without a domain the client stays not ready
+    k.reset(new SkKorvex);
+    EXPECT_EQ(k->init(), 0);
+    EXPECT_EQ(k->dezInitRc, 46);
+    // the access key's file is its owner's
+    EXPECT_EQ(QFile::permissions(fk.getFullName(fn)) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+} // namespace
