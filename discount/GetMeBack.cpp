@@ -52,6 +52,8 @@ GetMeBack::~GetMeBack()
 {
     delete rptWin;
     delete otchDlg;
+    delete httpKrt;
+    delete httpQue;
 }
 
 int GetMeBack::optInt(const QString &field, int dflt)
