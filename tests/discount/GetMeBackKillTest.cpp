@@ -27,7 +27,11 @@ TEST_F(GetMeBackKill, ChildSendsAndIsKilled)
         GTEST_SKIP() << "run by GetMeBackKill.AKillAfterOkSendsTheTransactionOnceMore";
     dez().dezDir = dir;
     dez().srvAdr = qEnvironmentVariable(kAdr);
-    dez().afterOkHook = []() { std::raise(SIGKILL); };
+    // the child's own work folder goes first: nothing removes it afterwards
+    dez().afterOkHook = [this]() {
+        QDir(work.path()).removeRecursively();
+        std::raise(SIGKILL);
+    };
     // the receipt closes with "отправка по концу чека"
     header(2, 12, QStringLiteral("Петрова"));
     line(item("100", "62.50", "Молоко"));

@@ -89,8 +89,9 @@ TEST_F(GetMeBackReq, AnswersGiveTheirCodes)
         const int rc = c.que ? dez().getUserForQue(key, c.byCard) : dez().getUserForKrt(key, c.byCard);
         EXPECT_EQ(rc, c.rc) << c.what;
         ASSERT_EQ(peer.requests.size(), n + 1) << c.what;
-        if (!c.byCard)
+        if (!c.byCard) {
             EXPECT_TRUE(bodyOf(peer.requests.last()).contains("\"phone\":\"79001112233\"")) << c.what;
+        }
         EXPECT_EQ((c.que ? dez().userQue : dez().userKrt).id_client, -1) << c.what;
     }
     EXPECT_EQ(dez().getErrText(409), QStringLiteral("GetMeBack: Неизвестная ошибка 409"));
