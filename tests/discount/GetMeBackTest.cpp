@@ -251,3 +251,19 @@ TEST_F(GetMeBackReq, AnOptionsFileOfTheShorterLayoutKeepsItsValues)
 }
 
 } // namespace
+
+namespace {
+
+// An HTTPS address whose peer speaks no TLS: nothing in the clear reaches
+// it (the key above all), and no answer is taken.
+TEST_F(GetMeBackReq, HttpsWithoutAVerifiedPeerFails)
+{
+    ASSERT_EQ(startDez({{"Опции бонусных скидок", "GetMeBack:тип HTTP-сервера", "https"}}), 0);
+    peer.answer = usersAnswer({userJson(5, "123456789", "79001112233", "Иван", "15")}, 1);
+    const int rc = dez().getUserForKrt(QStringLiteral("123456789"), true);
+    EXPECT_TRUE(rc == 50 || rc == 51 || rc == 52) << rc;
+    EXPECT_TRUE(peer.requests.isEmpty());
+    EXPECT_EQ(dez().userKrt.id_client, -1);
+}
+
+} // namespace
