@@ -95,7 +95,8 @@ public:
     int postBonus(const QString &winText, const QString &label);
     // Sends the transaction just built for the closed receipt: it is queued
     // first and leaves the queue only on "ok" or for the error folder.
-    int bonChekRpt(JrnCurCh *chek);
+    // queued is called once the transaction stands in the queue.
+    int bonChekRpt(JrnCurCh *chek, const std::function<void()> &queued = {});
     // The key line of a receipt: its card, date "dd.MM.yy" and time "hh:mm".
     static QString keyLine(JrnCurCh *chek);
 
@@ -115,6 +116,10 @@ public:
     static bool linesToFile(const QString &path, const QStringList &lines);
     static QString readLineN2(const QString &path);
     static QString readLineN3(const QString &path);
+    // The transaction just built (lastBon) stands in the queue or the error
+    // folder already: a file of its kind with the key line and the same
+    // register and receipt number ("id_branch", "invoice_num").
+    bool holdsBon(const QString &keyLine);
     int saveDezBonus(const QString &keyLine);
     int saveDezErrBonus(const QString &keyLine);
     int remDezBonus(const QString &name);

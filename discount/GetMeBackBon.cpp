@@ -251,12 +251,14 @@ int GetMeBack::postBonus(const QString &winText, const QString &label)
     return lastBonTyp == QLatin1String("prd") ? postPrdBonus(winText, label) : postVzvBonus(winText, label);
 }
 
-int GetMeBack::bonChekRpt(JrnCurCh *chek)
+int GetMeBack::bonChekRpt(JrnCurCh *chek, const std::function<void()> &onQueued)
 {
     const QString key = keyLine(chek);
     // Queued before it leaves: a failure or a stop on the way keeps it.
     const bool queued = saveDezBonus(key) == 0;
     const QString fn = savedFn;
+    if (queued && onQueued)
+        onQueued();
     const int rc = postBonus(tr("Запись информации по текущему чеку"), key);
     if (dbgProt)
         qDebug() << "GetMeBack::bonChekRpt:" << rc << lastBon << lastBonTyp << key;

@@ -175,6 +175,29 @@ QString GetMeBack::readLineN3(const QString &path)
     return readLines(path).value(2);
 }
 
+bool GetMeBack::holdsBon(const QString &keyLine)
+{
+    const auto members = [](const QString &body) {
+        return QJsonDocument::fromJson((QStringLiteral("{ ") + body + QStringLiteral(" }")).toUtf8()).object();
+    };
+    const QJsonObject mine = members(lastBon);
+    const QString num = QStringLiteral("invoice_num"), branch = QStringLiteral("id_branch");
+    for (const bool queue : {true, false}) {
+        const QString dir = queue ? dezDir : dezErrDir;
+        for (const QString &name : queue ? getDezFnList() : getDezErrFnList()) {
+            if (dezFnToTyp(name) != lastBonTyp)
+                continue;
+            const QStringList lines = readLines(dir + QLatin1Char('/') + name);
+            if (lines.value(1) != keyLine)
+                continue;
+            const QJsonObject o = members(lines.value(0));
+            if (o.value(num) == mine.value(num) && o.value(branch) == mine.value(branch))
+                return true;
+        }
+    }
+    return false;
+}
+
 int GetMeBack::saveDezBonus(const QString &keyLine)
 {
     ++nomDez;

@@ -90,12 +90,6 @@ void SkKorvex::setErrList()
     errBasePromo = 1000;
 }
 
-void SkKorvex::setDbgProt()
-{
-    dbgSkd = pduskorvex && pduskorvex->isSkdProtokol();
-    dbgProt = pduskorvex && pduskorvex->isDbgProtokol();
-}
-
 QString SkKorvex::opt(const char *n)
 {
     return pduskorvex ? pduskorvex->getSkdOpt(QString::fromUtf8(n)).trimmed() : QString();
@@ -235,6 +229,7 @@ int SkKorvex::init()
             fileKesh->setFileAttr(tmpEdizmFn, pduskorvex->edIzmDsr, true, true, true);
     }
     avtInit();
+    setDateDfltSbk();
     // A missing manual-discount table only leaves the manual discounts
     // without their options (logged).
     initForRuchSkd();
@@ -291,6 +286,8 @@ int SkKorvex::init()
         dropOwnChek();
         return 93;
     }
+    // a receipt whose bonus work a crash cut short
+    recoverChekRpt();
     return 0;
 }
 

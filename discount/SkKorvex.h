@@ -41,7 +41,12 @@ class SkdPromo;
 // automatic discounts by scheme), SkKorvexRuch.cpp (fixed and manual
 // discounts, removal), SkKorvexDost.cpp (delivery receipts),
 // SkKorvexBon.cpp (local bonus cards, bonus payment and accrual),
-// SkKorvexDez.cpp (the bonus service: its card test and reports).
+// SkKorvexPdrk.cpp (gifts), SkKorvexDk.cpp (card recognition, extra
+// functions), SkKorvexTab.cpp (table maintenance, directory lines),
+// SkKorvexAnk.cpp (buyer questionnaires), SkKorvexChek.cpp (the end of a
+// receipt with a bonus card), SkKorvexRpt.cpp (bonus reports, shift close),
+// SkKorvexDez.cpp (the bonus service: its card test, gifts, transactions
+// and reports).
 class SkKorvex : public SkNo
 {
     Q_OBJECT
@@ -60,9 +65,32 @@ public:
     QString getErrText(int code) override;
     int getSkdType(JrnCurCh *receipt) override;
     int odk() override;
+    // Card recognition (SkKorvexDk.cpp): a fixed-discount card by its number
+    // range, a card of the discount-card directory (the whole code), a
+    // bonus-service card (9 characters, or a 10-digit telephone when the
+    // service accrues by telephone), a local bonus card; else goods.
+    TypeTestDkRez testDK(TypeWDrez code, JrnCurCh *receipt, SkdDesk *desk) override;
+    TypeWDrez typeDisc(QByteArray code, int source, JrnCurCh *receipt, SkdDesk *desk) override;
+    TypeWDrez typeAvt(QByteArray code, int source) override;
+    int getTovPokol(QByteArray &tovRec) override;
+    // 0 and the row's percent for a card inside a row's "префикс от" and
+    // "префикс до"; 8 outside every row, 9 without rows.
+    TypeTestDkRez testFixDK(const QByteArray &card);
     QString dkText(JrnCurCh *receipt, const QString &tag, QByteArray &rec) override;
     int dopFunc(JrnCurCh *receipt, SkdDesk *desk, const QString &function, const QString &arg) override;
     int dopSprav(const QString &directory, const QString &command, const QString &data, int line) override;
+    // Table maintenance (SkKorvexTab.cpp): a changed questionnaire
+    // configuration rebuilds the questionnaire layout "/prm/ksbk.xml" in the
+    // work folder; other tables need nothing.
+    QString tabChangeMsg(const QString &table) override;
+    SkdTabRez resetTab(const QString &table) override;
+    SkdTabRez tabProg(const QString &table) override;
+    void testChangeDir() override;
+    void getReports(QStringList *list) override;
+    SkdTabRez resetKsbk();
+    static QString ksbkFileName();
+    // Today's date as the default of every date field of the questionnaire.
+    void setDateDfltSbk();
     void setDbgProt() override;
     int vichAvtSkd(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly) override;
     int vichRuchSkd(JrnCurCh *receipt, int percent, int sum, int tabNom, int line) override;
@@ -231,6 +259,75 @@ public:
     int vibPdrkRow = -1;
     QString pdrkTovName;
 
+    // ---- The bonus-service hooks of the receipt and the menu (SkKorvexDez.cpp) ----
+    // The number of queued transactions (0 when the client is not ready).
+    int getDezCount();
+    // The service's gift for a gift code: the buyer's card, found by the
+    // telephone the service gives, written into the receipt; 0, 100 + the
+    // client's code, 176 no card for that telephone, 175 the desk refused
+    // the card. debug: the gift answer from the file (test mode only).
+    int dezGift(JrnCurCh *receipt, SkdDesk *desk, const QString &code, bool debug);
+    // The gift the service gave last: its goods code, name and price.
+    QString dezKodPdk, dezNamePdk;
+    int dezCenaPdk = 0;
+    // The bonus service's menu reports ("GetMeBack: ..."); 4 for a name it
+    // does not serve.
+    int dezReport(const QString &name, QObject *window);
+    // The receipt's transaction (a sale or a return, else 47) queued, or
+    // filed as failed for a card that is no card; sent at once under
+    // "отправка по концу чека". Records the step "dez" once it is queued;
+    // a transaction the queue or the error folder holds already is not
+    // made again. 0 or a code.
+    int dezChekRpt(JrnCurCh *receipt);
+
+    // ---- End of a receipt with a bonus card (SkKorvexChek.cpp) ----
+    // The accrual and write-off lines of "/dat/pkm.bnn", the local balance
+    // (the absolute "доп1" + "доп2" - paid), the write-off file ".bon" of the
+    // unload folder and its upload (remote accumulation), or the bonus
+    // service's transaction. Each step is recorded in the state file; a
+    // receipt done is never done again.
+    int chekRpt(JrnCurCh *receipt) override;
+    int bonChekRpt(bool recovering);
+    QStringList vichBonNakChek();
+    // At start-up: the last receipt of the shift with a bonus card gets the
+    // steps its end did not record.
+    int recoverChekRpt();
+    static QString bonFileName();
+    static QString chekStateFileName();
+    // Called after every step recorded (tests cut the work there).
+    static std::function<void(const QString &step)> chekStepHook;
+    struct ChekState {
+        QString id;             // kkm;z;receipt;yyyyMMdd
+        QStringList steps;      // lines, balance, bon, dez, done
+        QStringList pending;    // ".bon" files not yet uploaded
+    } chekState;
+
+    // ---- Reports and the shift's bonus file (SkKorvexRpt.cpp) ----
+    void getSmenReports(QStringList *list) override;
+    int execSmenReport(const QString &name, ParaZI shift, QObject *window) override;
+    int execReport(const QString &name, QObject *window) override;
+    int xRpt() override;
+    // The bonus file "/dat/pkm.bnn" copied whole into the unload folder as
+    // "<kkm>-<Z>-<ddMMyy>.bnn" and removed; -1 with the texts in msgList.
+    int smenRpt(ParaZI shift) override;
+    int rptBonChek(ParaZI shift);
+    int printBonRpt();
+    int printSumBonRpt(ParaZI shift, bool always);
+
+    // ---- Buyer questionnaires (SkKorvexAnk.cpp) ----
+    // A new questionnaire (the table emptied to one default record) or the
+    // last one edited again; 0 written, 32 no editor, 33 cancelled, 34 the
+    // file could not be written (no fields, a card number not of digits).
+    int anketaPokRpt(QObject *window);
+    int redAnketaPokRpt(QObject *window);
+    int anketaToFile();
+    // The record editor the window floor installs: the table's file with its
+    // layout, the screen and title, over window; -1 when it cannot be made,
+    // 0 when the operator confirmed, another value when he left.
+    static std::function<int(const QString &file, BinTabDsr *layout, const QString &screen, const QString &title,
+                             QObject *window)>
+        anketaEdit;
+
     // ---- Delivery receipts (SkKorvexDost.cpp) ----
     int vichDostSkdOnly();
     void stornoDost(JrnCurCh *receipt);
@@ -246,11 +343,6 @@ public:
     int setAllDezBonus();
     int setAllDezBonusP(QWidget *parent);
     int allDezBonus(bool unsent, QWidget *parent);
-    // The named functions of the service's queue ("GetMeBack",
-    // "GetMeBack:период отправки очереди транзакций(сек)", "GetMeBack:
-    // отправка очереди транзакций", "GetMeBack:размер очереди транзакций");
-    // *handled false for any other name.
-    int dezDopFunc(const QString &function, bool *handled);
     GetMeBack dez;
 
     // ---- State ----
@@ -333,6 +425,14 @@ private:
     int upgradeDknFile();
     QString opt(const char *name);
     QString bonOpt(const char *name);
+    QString chekId(JrnCurCh *c) const;
+    void readChekState();
+    bool writeChekState();
+    void chekStep(const QString &step);
+    bool putBonLines(const QStringList &lines, bool whole);
+    int uploadBonFiles();
+    int dezChekStep();
+    void logFr(int code);
     void dropOwnChek();
 };
 

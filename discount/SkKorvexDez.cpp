@@ -1,7 +1,10 @@
 // The Korvex discount system's side of the GetMeBack bonus service: the
-// card test, a telephone number turned into a card, and the operations of
-// the service's reports and queue, each inside the service's exchange slot.
+// card test, a telephone number turned into a card, the gift of a gift
+// code, the receipt's transaction, and the operations of the service's
+// reports and queue, each inside the service's exchange slot.
 #include "discount/SkKorvex.h"
+
+#include "discount/SkdDesk.h"
 
 #include "common/NetObmen.h"
 #include "common/SysLog.h"
@@ -208,20 +211,95 @@ int SkKorvex::allDezBonus(bool unsent, QWidget *parent)
     return withBase(r, errBaseDez);
 }
 
-int SkKorvex::dezDopFunc(const QString &function, bool *handled)
+int SkKorvex::getDezCount()
 {
-    *handled = true;
-    if (function == QLatin1String("GetMeBack")) {
-        if (!isDez())
-            return 73;
-        return dezInitRc != 0 ? 46 : 0;
+    return dezInitRc == 0 ? dez.getDezCount() : 0;
+}
+
+int SkKorvex::dezGift(JrnCurCh *receipt, SkdDesk *d, const QString &code, bool debug)
+{
+    const int rc = dez.getGift(code, receipt, debug);
+    if (rc != 0)
+        return rc + errBaseDez;
+    QString phone = dez.giftPhone.trimmed();
+    if (phone.size() == 11)
+        phone.remove(0, 1);
+    if (receipt)
+        curChek = receipt;
+    const TypeTestDkRez byPhone = testDezPhoneToDK(phone.toLatin1(), 3);
+    if (byPhone.code != 0 || byPhone.card.isEmpty())
+        return 176;
+    const TypeTestDkRez card = testDezDK(byPhone.card, 3);
+    if (card.code != 0)
+        return 176;
+    if (!d || d->diskKartaToJrn(card, 0) != 0)
+        return 175;
+    dezKodPdk = dez.giftIdExt;
+    dezNamePdk = dez.giftName;
+    dezCenaPdk = dez.giftPrice;
+    d->setSkdDezKodPdk(dezKodPdk);
+    return 0;
+}
+
+int SkKorvex::dezReport(const QString &name, QObject *window)
+{
+    // The desk hands its window on as an object; the window floor takes it
+    // back as the widget it is (or none).
+    QWidget *parent = window && window->isWidgetType() ? reinterpret_cast<QWidget *>(window) : nullptr;
+    if (name == QStringLiteral("GetMeBack: Получить список клиентов"))
+        return getDezUsers(parent);
+    if (name == QStringLiteral("GetMeBack: Отправить неотправленные транзакции"))
+        return setAllDezBonusP(parent);
+    if (name == QStringLiteral("GetMeBack: Неотправленные транзакции"))
+        return allDezBonus(true, parent);
+    if (name == QStringLiteral("GetMeBack: Ошибочные транзакции"))
+        return allDezBonus(false, parent);
+    return 4;
+}
+
+int SkKorvex::dezChekRpt(JrnCurCh *receipt)
+{
+    if (!receipt || (receipt->chekType != 2 && receipt->chekType != 3))
+        return 47;
+    if (dezInitRc != 0)
+        return 46;
+    if (receipt->chekType == 2)
+        dez.setPrdBon(receipt);
+    else
+        dez.setVzvBon(receipt);
+    const QString key = GetMeBack::keyLine(receipt);
+    const auto queued = [this]() { chekStep(QStringLiteral("dez")); };
+    // After a cut: a transaction already filed is not made a second time.
+    if (dez.holdsBon(key)) {
+        queued();
+        return 0;
     }
-    if (function == QStringLiteral("GetMeBack:период отправки очереди транзакций(сек)"))
-        return dezPeriod;
-    if (function == QStringLiteral("GetMeBack:отправка очереди транзакций"))
-        return setAllDezBonus();
-    if (function == QStringLiteral("GetMeBack:размер очереди транзакций"))
-        return dezInitRc == 0 ? dez.getDezCount() : 0;
-    *handled = false;
+    if (!GetMeBack::testDkPh(key.section(QLatin1Char(' '), 0, 0))) {
+        dez.errText = tr("неправ. номер карты или телефона");
+        const int rc = dez.saveDezErrBonus(key);
+        if (rc != 0)
+            return rc + errBaseDez;
+        queued();
+        return 0;
+    }
+    if (bonOpt("GetMeBack:итоговая транзакция текущего чека") == QStringLiteral("отправка по концу чека")) {
+        const QString name = QStringLiteral("SkKorvex::bonChekRpt");
+        const int claim = begDezHttp(name);
+        if (claim == 0) {
+            const int rc = dez.bonChekRpt(receipt, queued);
+            httpDezObmenEnd(name);
+            return withBase(rc, errBaseDez);
+        }
+        // not sent now: the queue keeps it for its next run
+        const int rc = dez.saveDezBonus(key);
+        if (rc != 0)
+            return rc + errBaseDez;
+        queued();
+        return claim;
+    }
+    const int rc = dez.saveDezBonus(key);
+    if (rc != 0)
+        return rc + errBaseDez;
+    queued();
     return 0;
 }

@@ -66,11 +66,13 @@ int VvodKas::rowCount()
     return fileKesh->getRowsOfFile(kasFn, false);
 }
 
-int VvodKas::dobKas(int nom, int prl)
+int VvodKas::dobKas(int nom)
 {
     const QString fio = spravkas ? spravkas->getFio(nom) : QString();
+    // The list is printed and journalled by number and name: the cashier's
+    // password is never kept in it (its field holds 0).
     const QStringList f{QString::number(nom), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                        QString::number(prl), fio};
+                        QStringLiteral("0"), fio};
     SysLog::logText(QStringLiteral("VvodKas::dobKasPrl: %1").arg(f.join(QLatin1Char(','))));
     int err = 0;
     int errType = 0;
@@ -80,27 +82,31 @@ int VvodKas::dobKas(int nom, int prl)
     return fileKesh->dobRec(kasFn, *rec) ? 0 : 3;
 }
 
-int VvodKas::dobKasPrl(int prl)
+bool VvodKas::onList(int nom)
 {
     bool found = false;
-    fileKesh->findIntFromFile(kasFn, prl, QStringLiteral("пароль"), &found);
-    if (found)
-        return 1;
-    const int nom = spravkas ? spravkas->findTellor(prl) : 0;
-    if (nom == 0)
+    fileKesh->findIntFromFile(kasFn, nom, QStringLiteral("код"), &found);
+    return found;
+}
+
+int VvodKas::dobKasPrl(int prl)
+{
+    // a user without a code (password 0) is never found by a password
+    const int nom = prl > 0 && spravkas ? spravkas->findTellor(prl) : 0;
+    if (nom <= 0)
         return 2;
-    return dobKas(nom, prl);
+    if (onList(nom))
+        return 1;
+    return dobKas(nom);
 }
 
 int VvodKas::dobKasNom(int nom)
 {
-    bool found = false;
-    fileKesh->findIntFromFile(kasFn, nom, QStringLiteral("код"), &found);
-    if (found)
+    if (onList(nom))
         return 1;
     if (!spravkas || spravkas->findNom(nom) == 0)
         return 2;
-    return dobKas(nom, spravkas->intGetPassword(nom));
+    return dobKas(nom);
 }
 
 int VvodKas::dobOtkrKasNom()
@@ -184,7 +190,8 @@ int VvodKas::exec()
 
 void VvodKas::slVvodKas(QString key, int row)
 {
-    SysLog::logText(QStringLiteral("VvodKas::slVvodKas: %1 %2").arg(key).arg(row));
+    // a digit typed is part of a password: never in the log
+    SysLog::logText(QStringLiteral("VvodKas::slVvodKas: %1 %2").arg(key.size() == 1 ? QStringLiteral("*") : key).arg(row));
     if (!kasDlg)
         return;
     LineEdit *in = kasDlg->vvod;
@@ -199,7 +206,9 @@ void VvodKas::slVvodKas(QString key, int row)
         const QString text = in ? in->text() : QString();
         if (in)
             in->clear();
-        switch (dobKasPrl(text.toInt())) {
+        bool number = false;
+        const int prl = text.trimmed().toInt(&number);
+        switch (number ? dobKasPrl(prl) : 2) {
         case 0:
             curRow = rowCount();
             kasDlg->reOutTabWid(curRow);

@@ -41,7 +41,8 @@ public slots:
     void slFocusChanged(QWidget *, QWidget *) {}
 
 private:
-    int dobKas(int nom, int prl);
+    int dobKas(int nom);
+    bool onList(int nom);
     void lastMsg(bool err, const QString &text);
     int rowCount();
 

@@ -1,8 +1,10 @@
 #include "discount/win/SkKorvexWin.h"
 
 #include "discount/SkKorvex.h"
+#include "ui/RedBinDev.h"
 #include "ui/StdWin.h"
 #include "ui/TabWidFile.h"
+#include "ui/WidGeometry.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -10,6 +12,17 @@
 
 void SkKorvexWin::install()
 {
+    SkKorvex::anketaEdit = [](const QString &file, BinTabDsr *layout, const QString &screen, const QString &title,
+                              QObject *window) {
+        bool ok = false;
+        RedBinDev editor(file, layout, false, screen, title, qobject_cast<QWidget *>(window), &ok,
+                         QStringLiteral("Редактор двоичного файла"), false, QString(), getStdWidthForASA(),
+                         QStringLiteral("CENTER"));
+        if (!ok)
+            return -1;
+        // the editor ends on its record (0) when the operator confirms
+        return editor.exec(file, 0, 0) == 0 ? 0 : 1;
+    };
     SkKorvex::pdrkChoose = [](const QString &file, BinTabDsr *layout, const QString &screen, const QString &title,
                               QWidget *parent, std::function<bool(const QString &, int)> onKey) {
         bool ok = false;

@@ -403,6 +403,9 @@ public:
     // moved unload folder.
     int vigrListFn(const QStringList& names, const QString& ext, const QString& markExt,
                    const QString& folder = QString());
+    // The local unload folder, where the discount system leaves its
+    // questionnaires and bonus files for the back office (DusKorvexSkd.cpp).
+    QString getRabSmenDir() const;
     // The FTP exchange slot: 0 taken, 1 busy (the caller's message).
     int begDkvFtp(const QString& name, const QString& caller);
     // The accumulated bonus of a card from the server's "bonus.csv": 0 found,

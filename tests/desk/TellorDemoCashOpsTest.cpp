@@ -234,21 +234,21 @@ TEST_F(TellorDemoCashOpsTest, TheCashiersOfTheShiftAreListed)
         type(w, "ВЫХОД");
         onModal(name, [&](QWidget *w) {
             seen << err(w);
-            type(w, "С 9 9 ДОБАВИТЬ");
+            type(w, "С 9 9 ВВОД");
             seen << err(w);
-            type(w, "С 1 1 1 1 ДОБАВИТЬ");
+            type(w, "С 1 1 1 1 ВВОД");
             seen << err(w) + QLatin1Char('|') + shift(w);
             type(w, "1 1 1 1");
             const QString shown = w->findChild<QLineEdit *>()->displayText();
             seen << (shown.contains(QLatin1Char('1')) ? shown : QString::number(shown.size()));
-            type(w, "ДОБАВИТЬ");
+            type(w, "ВВОД");
             seen << err(w);
-            type(w, "С ПОЛНАЯ\\КОРОТКАЯ");
+            type(w, "С КОР.СМЕНА");
             seen << shift(w);
             type(w, "ВЫХОД");
             onModal(name, [&](QWidget *w) {
                 seen << err(w);
-                type(w, "С ПОЛНАЯ\\КОРОТКАЯ");
+                type(w, "С КОР.СМЕНА");
                 seen << shift(w);
                 shootWidget(w, QStringLiteral("demo-vvodkas"));
                 type(w, "ВЫХОД");

@@ -2,6 +2,7 @@
 // the back office's FTP server (Debian's pyftpdlib on 127.0.0.1).
 #include "SkKorvexTestUtil.h"
 #include "../net/FtpServerProc.h"
+#include "support/TestFiles.h"
 
 #include "common/NetObmen.h"
 #include "exchange/Obmen.h"
@@ -130,4 +131,54 @@ TEST_F(SkKorvexBonRemote, MissingCardMissingFileAndBusyExchange)
     chek.putNewRec(j().creDK(QStringLiteral("BK"), "777", 0, 0, 0, 3, QStringLiteral("Карта")), &ok, false);
     chek.tovReport();
     EXPECT_EQ(k->testBonDK("888", 3).code, 31);
+}
+
+// The write-off file of a receipt paid with bonuses goes to the server's
+// unload folder; a busy exchange keeps it for the next receipt.
+TEST_F(SkKorvexBonRemote, WriteOffFileUploadedOnceTheSlotIsFree)
+{
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("out")));
+    link.dirUnld = QStringLiteral("out");
+    link.localUnldDir = work.path() + QStringLiteral("/unld");
+    auto receipt = [this](int nom, bool card) {
+        Jrn &jj = j();
+        auto kas = [&](const char *op) {
+            return jj.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, 2, 0, QDate(2026, 12, 16),
+                                   QTime(10, 0, 0), KoefOpl(), 5, QStringLiteral("Кассир"), 1, 0);
+        };
+        QByteArray all = kas("CHEKNACH");
+        if (card)
+            all += jj.creDK(QStringLiteral("BK"), "777", 0, 9900, 0, 3, QStringLiteral("Карта"));
+        all += tov(item("1", "100.00"), 1000, 10000);
+        if (card)
+            all += jj.creSum1Rec(QStringLiteral("OPLBON"), 5000, 0);
+        all += jj.creSum1Rec(QStringLiteral("ITOG"), 10000, 0) + kas("CHEKKON");
+        chek.clearServ();
+        chek.putChek(all, false);
+        chek.trChekNach();
+        chek.tovReport();
+    };
+    auto onServer = [this] { return QDir(root.path() + QStringLiteral("/out")).entryList(QDir::Files); };
+    // another exchange holds the slot: 28, the file kept
+    receipt(10, true);
+    ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("другой обмен")));
+    EXPECT_EQ(k->chekRpt(&chek), 28);
+    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    EXPECT_FALSE(k->getErrText(28).isEmpty());
+    const QStringList local = QDir(link.localUnldDir).entryList({QStringLiteral("*.bon")}, QDir::Files);
+    ASSERT_EQ(local.size(), 1);
+    EXPECT_TRUE(onServer().isEmpty());
+    // the card balance stays the back office's: nothing changed locally
+    EXPECT_EQ(fk.getIntFromFile(fileOf("Бонус. карты"), 0, QStringLiteral("сумма бонуса")), 9900);
+    // the next receipt, without a card, hands it over
+    receipt(11, false);
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    EXPECT_EQ(onServer(), local);
+    EXPECT_EQ(z7test::readBytes(root.path() + QStringLiteral("/out/") + local.first()),
+              QByteArray("10;16.12.2026;10:00:00;777;50.00;"));
+    // once only: a receipt after it sends nothing again
+    QFile::remove(root.path() + QStringLiteral("/out/") + local.first());
+    receipt(12, false);
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    EXPECT_TRUE(onServer().isEmpty());
 }

@@ -1,13 +1,57 @@
 // The Korvex discount system's side of the GetMeBack bonus service: the
-// exchange slot, the card test, a telephone number to a card, the queue and
-// report operations and the link's queue timer step.
+// exchange slot, the card test, a telephone number to a card, gift codes,
+// the receipt's transaction at its end, the queue and report operations and
+// the link's queue timer step.
 #include "GetMeBackTestUtil.h"
+
+#include "support/TestFiles.h"
 
 using namespace z7test;
 
 namespace {
 
-using SkKorvexDez = GetMeBackTest;
+class SkKorvexDez : public GetMeBackTest
+{
+protected:
+    // A closed receipt of the type with the card: milk 62.50, accrual 10.50.
+    void receipt(int type, int nom, const char *card)
+    {
+        Jrn &jj = j();
+        const QByteArray all = jj.creKasIdfRec(QStringLiteral("CHEKNACH"), QStringLiteral("01"), 3, nom, type, 0,
+                                               QDate(2026, 12, 16), QTime(10, 5, 7), KoefOpl(), 5,
+                                               QStringLiteral("Петрова"), 1, 0)
+                               + jj.creDK(QStringLiteral("GMBK"), card, 0, 0, 1050, 0, QStringLiteral("DEZ"))
+                               + tov(item("100", "62.50", "Молоко"), 1000, 6250)
+                               + jj.creSum1Rec(QStringLiteral("ITOG"), 6250, 0);
+        chek.clearServ();
+        chek.putChek(all, false);
+        chek.trChekNach();
+        chek.tovReport();
+    }
+};
+
+// The desk that writes the card into its receipt (or refuses it) and keeps
+// the gift's goods code.
+class GiftDesk : public KorvexDesk
+{
+public:
+    int diskKartaToJrn(TypeTestDkRez dk, int) override
+    {
+        cards << dk.card;
+        return refuse ? 1 : 0;
+    }
+    void setSkdDezKodPdk(const QString &code) override { kod = code; }
+    QList<QByteArray> cards;
+    QString kod;
+    bool refuse = false;
+};
+
+QByteArray giftAnswer(const char *phone)
+{
+    return httpOk(QByteArray("{\"status\":\"ok\",\"type\":\"gift\",\"client\":{\"phone\":\"") + phone
+                  + "\"},\"gift\":{\"id_ext\":\"G7\",\"name\":\"Кружка\",\"price\":150.5,\"active\":true,"
+                    "\"can_use\":true}}");
+}
 
 TEST_F(SkKorvexDez, TheExchangeSlotAndTheNetworkCheck)
 {
@@ -127,6 +171,144 @@ TEST_F(SkKorvexDez, NamedFunctionsAndTheLinksTimerStep)
     EXPECT_EQ(k->dopFunc(nullptr, nullptr, QStringLiteral("GetMeBack"), QString()), 46);
     EXPECT_EQ(k->allDezBonus(true, nullptr), 46);
     EXPECT_EQ(k->getDezUsers(nullptr), 46);
+}
+
+TEST_F(SkKorvexDez, GiftCodes)
+{
+    const QString gift = QStringLiteral("GetMeBack:получение подарка");
+    const QByteArray client = usersAnswer({userJson(5, "123456789", "79001112233", "Иван", "15")}, 1);
+    GiftDesk desk;
+    // the gift, the buyer's card by his telephone, the card in the receipt
+    peer.queue = {giftAnswer("79001112233"), client, client};
+    EXPECT_EQ(k->dopFunc(&chek, &desk, gift, QStringLiteral("CODE1")), 0);
+    ASSERT_EQ(peer.requests.size(), 3);
+    EXPECT_TRUE(bodyOf(peer.requests[0]).contains("\"code\":\"CODE1\""));
+    EXPECT_TRUE(bodyOf(peer.requests[1]).contains("\"phone\":\"79001112233\""));
+    EXPECT_TRUE(bodyOf(peer.requests[2]).contains("\"card_num\": \"123456789\""));
+    EXPECT_EQ(desk.cards, QList<QByteArray>{"123456789"});
+    EXPECT_EQ(desk.kod, QStringLiteral("G7"));
+    EXPECT_EQ(k->dezNamePdk, QStringLiteral("Кружка"));
+    EXPECT_EQ(k->dezCenaPdk, 15050);
+    EXPECT_FALSE(httpDezObmenFl);
+
+    struct Case {
+        const char *what;
+        QList<QByteArray> answers;
+        bool refuse;
+        int rc;
+        QString text;
+    };
+    const QList<Case> cases{
+        {"the service refuses the code", {httpOk("{\"status\":\"error\",\"message\":\"нет кода\"}")}, false, 172,
+         QStringLiteral("GetMeBack: Ошибка при чтении подарков. нет кода")},
+        {"a telephone the service does not know", {giftAnswer("79990000000"), usersAnswer({}, 0)}, false, 176,
+         QStringLiteral("GetMeBack: Данному покупателю подарок уже продан.")},
+        {"the desk refuses the card", {giftAnswer("79001112233"), client, client}, true, 175,
+         QStringLiteral("GetMeBack: Ошибка чтения бонусной карты.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        peer.queue = c.answers;
+        desk.refuse = c.refuse;
+        desk.kod.clear();
+        EXPECT_EQ(k->dopFunc(&chek, &desk, gift, QStringLiteral("CODE2")), c.rc);
+        EXPECT_EQ(k->getErrText(c.rc), c.text);
+        EXPECT_TRUE(desk.kod.isEmpty());
+    }
+    // the answer from the file only in test mode: otherwise the service is
+    // asked as for "GetMeBack:получение подарка"
+    ASSERT_TRUE(GetMeBack::linesToFile(sobmPath + QStringLiteral("giftcodereply.txt"),
+                                       {QString::fromUtf8(bodyOf(giftAnswer("79001112233")))}));
+    peer.requests.clear();
+    peer.queue = {httpOk("{\"status\":\"error\",\"message\":\"нет кода\"}")};
+    desk.refuse = false;
+    EXPECT_EQ(k->dopFunc(&chek, &desk, QStringLiteral("GetMeBack:отладка"), QStringLiteral("CODE3")), 172);
+    ASSERT_EQ(peer.requests.size(), 1);
+    EXPECT_TRUE(bodyOf(peer.requests[0]).contains("\"code\":\"CODE3\""));
+    SysLog::flTestMode = true;
+    peer.requests.clear();
+    peer.queue = {client, client};
+    EXPECT_EQ(k->dopFunc(&chek, &desk, QStringLiteral("GetMeBack:отладка"), QStringLiteral("CODE3")), 0);
+    EXPECT_EQ(desk.kod, QStringLiteral("G7"));
+    EXPECT_EQ(peer.requests.size(), 2);
+}
+
+// The end of a receipt with the card: one transaction queued, a return as a
+// return, a card that is no card in the error folder, and never a second
+// transaction for the same receipt.
+TEST_F(SkKorvexDez, TheReceiptsTransactionAtItsEnd)
+{
+    receipt(2, 12, "123456789");
+    ASSERT_EQ(chek.dkKind, 6);
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    EXPECT_EQ(filesIn(qdir()), QStringList{QStringLiteral("000001.prd.txt")});
+    EXPECT_TRUE(readAll(qdir() + QStringLiteral("/000001.prd.txt")).contains(QStringLiteral("\"invoice_num\": 12")));
+    // the receipt again (a repair), and after a cut between the queue and
+    // its record: the same single file
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    const QByteArray state = readBytes(SkKorvex::chekStateFileName());
+    ASSERT_TRUE(state.contains("steps=lines,dez,done\n"));
+    QByteArray cut = state;
+    cut.replace(",dez,done", "");
+    ASSERT_TRUE(writeBytes(SkKorvex::chekStateFileName(), cut));
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    EXPECT_EQ(filesIn(qdir()).size(), 1);
+    EXPECT_EQ(readBytes(SkKorvex::chekStateFileName()), state);
+    EXPECT_TRUE(peer.requests.isEmpty());
+
+    receipt(3, 13, "123456789");
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    EXPECT_EQ(filesIn(qdir()), (QStringList{QStringLiteral("000001.prd.txt"), QStringLiteral("000002.vprd.txt")}));
+
+    receipt(2, 14, "12345678A");
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    EXPECT_EQ(filesIn(qdir()).size(), 2);
+    ASSERT_EQ(filesIn(edir()), QStringList{QStringLiteral("000001.prd.txt")});
+    EXPECT_EQ(readAll(edir() + QStringLiteral("/000001.prd.txt")).split(QStringLiteral("\r\n")).value(2),
+              QStringLiteral("неправ. номер карты или телефона"));
+
+    receipt(5, 15, "123456789");
+    EXPECT_EQ(k->chekRpt(&chek), 47);
+    EXPECT_EQ(filesIn(qdir()).size(), 2);
+}
+
+// "отправка по концу чека": sent at once and gone on "ok"; with the
+// exchange busy it waits in the queue and the receipt is not redone.
+TEST_F(SkKorvexDez, TheReceiptsTransactionSentAtItsEnd)
+{
+    ASSERT_EQ(startDez({{"Опции бонусных скидок", "GetMeBack:итоговая транзакция текущего чека", "отправка по концу чека"}}),
+              0);
+    receipt(2, 12, "123456789");
+    peer.answer = httpOk("{\"result\":\"ok\",\"bonus_value\":10,\"bonus_id\":3}");
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    ASSERT_EQ(peer.requests.size(), 1);
+    EXPECT_TRUE(bodyOf(peer.requests[0]).contains("\"invoice_num\": 12"));
+    EXPECT_TRUE(filesIn(qdir()).isEmpty());
+    EXPECT_FALSE(httpDezObmenFl);
+
+    httpSetBlkParm(true);
+    ASSERT_TRUE(httpDezObmenBeg(QStringLiteral("other")));
+    receipt(2, 13, "123456789");
+    EXPECT_EQ(k->chekRpt(&chek), 69);
+    EXPECT_EQ(filesIn(qdir()).size(), 1);
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    EXPECT_EQ(filesIn(qdir()).size(), 1);
+    EXPECT_EQ(peer.requests.size(), 1);
+    httpDezObmenEnd(QStringLiteral("other"));
+}
+
+TEST_F(SkKorvexDez, MenuReports)
+{
+    Skidka *sk = k.get();
+    EXPECT_EQ(sk->execReport(QStringLiteral("GetMeBack: Неотправленные транзакции"), nullptr), 80);
+    EXPECT_EQ(sk->execReport(QStringLiteral("GetMeBack: Ошибочные транзакции"), nullptr), 81);
+    EXPECT_EQ(sk->execReport(QStringLiteral("GetMeBack: Отправить неотправленные транзакции"), nullptr), 0);
+    EXPECT_EQ(sk->execReport(QStringLiteral("GetMeBack: Другой"), nullptr), 4);
+    EXPECT_TRUE(peer.requests.isEmpty());
+    peer.answer = usersAnswer({userJson(5, "123456789", "79001112233", "Иван", "15")}, 1);
+    EXPECT_EQ(sk->execReport(QStringLiteral("GetMeBack: Получить список клиентов"), nullptr), 0);
+    EXPECT_FALSE(peer.requests.isEmpty());
+    EXPECT_TRUE(QFile::exists(work.path() + QStringLiteral("/gmbusr/users")));
 }
 
 TEST_F(SkKorvexDez, ReportsWithAnEmptyQueueClaimNothing)

@@ -36,8 +36,7 @@ protected:
         SkKorvexTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (!link.edIzmDsr)
-            link.edIzmDsr = m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Единицы измерения"));
+        link.edIzmDsr = unitsLayout();
         ASSERT_NE(link.edIzmDsr, nullptr);
         if (link.edIzmFn.isEmpty())
             link.edIzmFn = QStringLiteral("/dat/edizm.bin");
@@ -55,8 +54,12 @@ protected:
             QByteArray g = rec;
             const int n = line(g, kolvo);
             if (!edIzm.isEmpty()) {
+                // the unit record right under its goods line
                 bool ok = false;
-                chek.insRec(n + 1, edIzm, &ok);
+                if (n + 1 < chek.getRecCount())
+                    chek.insRec(n + 1, edIzm, &ok);
+                else
+                    chek.putNewRec(edIzm, &ok, false);
                 chek.tovReport();
             }
             return 0;
@@ -75,6 +78,12 @@ protected:
             onKey(key, row);
             return 0;
         };
+    }
+    // The built-in units layout; only the offers and refusals read it.
+    virtual BinTabDsr *unitsLayout()
+    {
+        return link.edIzmDsr ? link.edIzmDsr
+                             : m.reg->getBinTabDsr(QStringLiteral("Доп. учётная система/Tellor Korvex/Единицы измерения"));
     }
     void TearDown() override
     {
@@ -201,4 +210,65 @@ TEST_F(SkKorvexPdrk, RefusalsAreRemembered)
     EXPECT_EQ(count("OTMPDRK"), 1);
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(opened, 1);
+}
+
+namespace {
+
+// The units layout as the link's start adapts it to the goods directory, so
+// that the units of a gift are found by the goods code.
+class SkKorvexPdrkUnits : public SkKorvexPdrk
+{
+protected:
+    BinTabDsr *unitsLayout() override
+    {
+        QFile x(z7test::testDataPath(QStringLiteral("korvex_pdrk/edizm.xml")));
+        if (m.reg->xmlFileParser(&x) != 0)
+            return nullptr;
+        return m.reg->getBinTabDsr(QStringLiteral("КорвексТест/Единицы измерения"));
+    }
+    QByteArray unit(const char *code, const char *name, const char *price, const char *koeff)
+    {
+        BinTabDsr *u = link.edIzmDsr;
+        QByteArray r = u->dfltRec;
+        TabDsr::reprToRec(QString::fromLatin1(code), &r, u, QStringLiteral("код"));
+        TabDsr::reprToRec(QStringLiteral("47%1").arg(QString::fromLatin1(code)), &r, u, QStringLiteral("штрихкод"));
+        TabDsr::reprToRec(QString::fromUtf8(name), &r, u, QStringLiteral("название"));
+        TabDsr::reprToRec(QString::fromLatin1(price), &r, u, QStringLiteral("цена"));
+        TabDsr::reprToRec(QString::fromLatin1(koeff), &r, u, QStringLiteral("коэффициент"));
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(SkKorvexPdrkUnits, GiftChosenInAUnitIsSoldInItAndFree)
+{
+    ASSERT_TRUE(fk.setFile(link.edIzmFn, unit("9", "Шоколад 1/2", "11.00", "0.500")));
+    rows("Подарки", {{"5", "1.000", "9", "0.500"}});
+    fresh();
+    line(milk, 1000);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(offers, QStringList{QStringLiteral("9")});
+    // one gift of the unit: the goods line as the unit sells it, its unit
+    // record below it, and the unit's price taken off
+    EXPECT_EQ(desk.sold, QList<int>{1000});
+    ASSERT_EQ(lines(), 2);
+    const int at = tovAt(1);
+    QByteArray g = chek.getRec(at);
+    EXPECT_EQ(TabDsr::reprFromRec(&g, j().jtKod, QStringLiteral("0,r, ")).trimmed(), QStringLiteral("9"));
+    EXPECT_EQ(fieldInt(at, j().jtCena), 1100);
+    ASSERT_LT(at + 1, chek.getRecCount());
+    QByteArray ed = chek.getRec(at + 1);
+    EXPECT_EQ(j().getOper(&ed), j().getKop(QStringLiteral("EDIZMTOV")));
+    EXPECT_EQ(fieldInt(at + 1, j().tovKolvo), 500);
+    EXPECT_EQ(share(1), 1100);
+    EXPECT_EQ(tovInt(1, j().tovSkdTip), j().kopSKDTOV);
+    EXPECT_EQ(count("OTMPDRK"), 0);
+    // the gift given: the next run asks nothing and keeps it free
+    putSkdOff(1);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(share(1), 1100);
+    EXPECT_EQ(desk.sold.size(), 1);
 }
