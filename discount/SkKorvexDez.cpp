@@ -282,7 +282,13 @@ int SkKorvex::dezChekRpt(JrnCurCh *receipt)
         queued();
         return 0;
     }
-    if (bonOpt("GetMeBack:итоговая транзакция текущего чека") == QStringLiteral("отправка по концу чека")) {
+    // Sent at once only for the client the card test found for this card:
+    // a card taken offline, or a receipt finished after a restart, has no
+    // client yet and goes to the queue, whose run looks the client up.
+    const QString card = key.section(QLatin1Char(' '), 0, 0);
+    const bool known = dez.userKrt.card_num.trimmed() == card
+                       && (receipt->chekType == 2 ? dez.userKrt.id_client >= 0 : !dez.userKrt.phone.isEmpty());
+    if (known && bonOpt("GetMeBack:итоговая транзакция текущего чека") == QStringLiteral("отправка по концу чека")) {
         const QString name = QStringLiteral("SkKorvex::bonChekRpt");
         const int claim = begDezHttp(name);
         if (claim == 0) {

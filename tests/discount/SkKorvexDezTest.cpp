@@ -272,19 +272,31 @@ TEST_F(SkKorvexDez, TheReceiptsTransactionAtItsEnd)
     EXPECT_EQ(filesIn(qdir()).size(), 2);
 }
 
-// "отправка по концу чека": sent at once and gone on "ok"; with the
-// exchange busy it waits in the queue and the receipt is not redone.
+// "отправка по концу чека": sent at once and gone on "ok"; a card without
+// its client, or the exchange busy: it waits in the queue and the receipt
+// is not redone.
 TEST_F(SkKorvexDez, TheReceiptsTransactionSentAtItsEnd)
 {
     ASSERT_EQ(startDez({{"Опции бонусных скидок", "GetMeBack:итоговая транзакция текущего чека", "отправка по концу чека"}}),
               0);
+    // the client the card test found
+    dez().userKrt.card_num = QStringLiteral("123456789");
+    dez().userKrt.id_client = 5;
     receipt(2, 12, "123456789");
     peer.answer = httpOk("{\"result\":\"ok\",\"bonus_value\":10,\"bonus_id\":3}");
     EXPECT_EQ(k->chekRpt(&chek), 0);
     ASSERT_EQ(peer.requests.size(), 1);
+    EXPECT_TRUE(bodyOf(peer.requests[0]).contains("\"id_client\": 5, \"id_device\": 0"));
     EXPECT_TRUE(bodyOf(peer.requests[0]).contains("\"invoice_num\": 12"));
     EXPECT_TRUE(filesIn(qdir()).isEmpty());
     EXPECT_FALSE(httpDezObmenFl);
+    // another card (taken offline, or after a restart): no client to send
+    // to yet, so the queue keeps it for its run
+    receipt(2, 11, "987654321");
+    EXPECT_EQ(k->chekRpt(&chek), 0);
+    EXPECT_EQ(peer.requests.size(), 1);
+    ASSERT_EQ(filesIn(qdir()).size(), 1);
+    QFile::remove(qdir() + QLatin1Char('/') + filesIn(qdir()).value(0));
 
     httpSetBlkParm(true);
     ASSERT_TRUE(httpDezObmenBeg(QStringLiteral("other")));
