@@ -33,6 +33,7 @@
 #include "egais/writeoff/win/AvtRptExecWin.h"
 #include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
+#include "discount/win/GetMeBackWin.h"
 #include "discount/win/SkKorvexWin.h"
 #include "exchange/win/ZelmarSelWin.h"
 #include "admin/win/RptNiListWin.h"
@@ -145,6 +146,7 @@ int main(int argc, char **argv)
     AvtRptExecWin::installServices();
     SkZelmarWin::install();
     SkKorvexWin::install();
+    GetMeBackWin::install();
     ZelmarSelWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();

@@ -246,10 +246,9 @@ int SkKorvex::init()
     dezByPhone = bonOpt("GetMeBack:начислять по номеру телефона") == QStringLiteral("+");
     dezPeriod = pduskorvex->getIntSkdBonOpt(QStringLiteral("GetMeBack:период отправки очереди транзакций(сек)"));
     if (isDez()) {
-        // The bonus-service client is not part of this build yet: the
-        // service stays off and its cards are refused.
-        dezInitRc = 46;
-        SysLog::logText(tr("Tellor Korvex: %1").arg(getErrText(46)));
+        dezInitRc = dez.init(dezHttpType, dezAccount, dezKey);
+        if (dezInitRc != 0)
+            SysLog::logText(tr("Tellor Korvex: %1").arg(getErrText(46)));
     } else {
         dezInitRc = 1;
     }
@@ -305,7 +304,7 @@ QString SkKorvex::getErrText(int code)
     if (code >= errBaseFr)
         return fiscReg ? fiscReg->getErrText(code - errBaseFr) : tr("Неизвестная ошибка %1").arg(code);
     if (code >= errBaseDez && dezInitRc == 0)
-        return tr("Неизвестная ошибка %1").arg(code);
+        return dez.getErrText(code - errBaseDez);
     switch (code) {
     case 0: return tr("Без ошибок.");
     case 1: return tr("Скидка не по подитогу.");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "discount/GetMeBack.h"
 #include "discount/SkNo.h"
 #include "journal/ParaZI.h"
 
@@ -44,7 +45,8 @@ class SkdPromo;
 // functions), SkKorvexTab.cpp (table maintenance, directory lines),
 // SkKorvexAnk.cpp (buyer questionnaires), SkKorvexChek.cpp (the end of a
 // receipt with a bonus card), SkKorvexRpt.cpp (bonus reports, shift close),
-// SkKorvexDez.cpp (the bonus-service hooks).
+// SkKorvexDez.cpp (the bonus service: its card test, gifts, transactions
+// and reports).
 class SkKorvex : public SkNo
 {
     Q_OBJECT
@@ -257,22 +259,25 @@ public:
     int vibPdrkRow = -1;
     QString pdrkTovName;
 
-    // ---- The bonus-service hooks (SkKorvexDez.cpp) ----
-    // The card test of a bonus-service card, its telephone turned into the
-    // card, the sending of the transaction queue (0 when the service is
-    // off), the number of queued transactions and the service's gift for
-    // a gift code (100 + the service's code, 175 the desk refused the card,
-    // 176 no card for the buyer's telephone).
-    TypeTestDkRez testDezDK(const QByteArray &code, int input);
-    TypeTestDkRez testDezPhoneToDK(const QByteArray &code, int input);
-    int setAllDezBonus();
+    // ---- The bonus-service hooks of the receipt and the menu (SkKorvexDez.cpp) ----
+    // The number of queued transactions (0 when the client is not ready).
     int getDezCount();
+    // The service's gift for a gift code: the buyer's card, found by the
+    // telephone the service gives, written into the receipt; 0, 100 + the
+    // client's code, 176 no card for that telephone, 175 the desk refused
+    // the card. debug: the gift answer from the file (test mode only).
     int dezGift(JrnCurCh *receipt, SkdDesk *desk, const QString &code, bool debug);
+    // The gift the service gave last: its goods code, name and price.
+    QString dezKodPdk, dezNamePdk;
+    int dezCenaPdk = 0;
     // The bonus service's menu reports ("GetMeBack: ..."); 4 for a name it
     // does not serve.
     int dezReport(const QString &name, QObject *window);
-    // The receipt's transaction handed to the bonus service (a sale or a
-    // return), queued before it is sent; 0 or a code.
+    // The receipt's transaction (a sale or a return, else 47) queued, or
+    // filed as failed for a card that is no card; sent at once under
+    // "отправка по концу чека". Records the step "dez" once it is queued;
+    // a transaction the queue or the error folder holds already is not
+    // made again. 0 or a code.
     int dezChekRpt(JrnCurCh *receipt);
 
     // ---- End of a receipt with a bonus card (SkKorvexChek.cpp) ----
@@ -327,6 +332,18 @@ public:
     int vichDostSkdOnly();
     void stornoDost(JrnCurCh *receipt);
     int dostavka(JrnCurCh *receipt);
+
+    // ---- The bonus service (SkKorvexDez.cpp) ----
+    // Claims the service's exchange and tests the network: 0 (release it
+    // with httpDezObmenEnd), 69 busy, 70 no network.
+    int begDezHttp(const QString &name);
+    TypeTestDkRez testDezDK(const QByteArray &code, int input);
+    TypeTestDkRez testDezPhoneToDK(const QByteArray &code, int input);
+    int getDezUsers(QWidget *parent);
+    int setAllDezBonus();
+    int setAllDezBonusP(QWidget *parent);
+    int allDezBonus(bool unsent, QWidget *parent);
+    GetMeBack dez;
 
     // ---- State ----
     SkdDesk *desk = nullptr;

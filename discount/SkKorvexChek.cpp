@@ -301,8 +301,10 @@ int SkKorvex::dezChekStep()
         return 47;
     if (chekState.steps.contains(QStringLiteral("dez")))
         return 0;
+    // the step "dez" is recorded as soon as the transaction is queued: a
+    // send that fails afterwards leaves it to the queue
     const int rc = dezChekRpt(curChek);
-    if (rc == 0) {
+    if (rc == 0 || chekState.steps.contains(QStringLiteral("dez"))) {
         chekStep(QStringLiteral("dez"));
         chekStep(QStringLiteral("done"));
     }

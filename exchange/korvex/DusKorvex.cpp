@@ -347,12 +347,6 @@ bool DusKorvex::testUnldFile(const QString& path)
 }
 
 
-// The GetMeBack queue is sent by the discount system's client.
-int DusKorvex::testChangeDirDez()
-{
-    return 0;
-}
-
 void DusKorvex::term()
 {
 }

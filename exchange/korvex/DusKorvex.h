@@ -623,7 +623,15 @@ public:
     // True when the file's first line begins with '@' (taken by the back office).
     virtual bool testUnldFile(const QString& path);
     virtual int getStarNom(const QList<ParaZI>& list) const;
+    // The bonus service's queue (DusKorvexDez.cpp): its length, and its
+    // sending through the discount system (0 when sent; the time of that
+    // send is kept).
+    int getDezCount();
     virtual int testChangeDirDez();
+    QDateTime dezLastSend;
+    // A bonus-options file written with the shorter layout of before (its
+    // one row cut short) gets the fields added since at their defaults.
+    void upgradeBonOptFile();
     // The link keeps its own bonus cards ("Локальные карты" is "+").
     bool isBon();
     // ----------------------------------------------------------------------

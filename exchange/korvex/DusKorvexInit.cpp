@@ -356,6 +356,7 @@ bool DusKorvex::skdInit()
     skdBonOptFn = fileOf(SkdFolder, QStringLiteral("Опции бонусных скидок"));
     if (skdBonOptFn.isEmpty() || !attach(skdBonOptFn, skdBonOptDsr))
         return false;
+    upgradeBonOptFile();
     dezPeriodSec = 0;
     if (getSkdBonOpt(QStringLiteral("GetMeBack")) == QStringLiteral("+")
         && getSkdBonOpt(QStringLiteral("GetMeBack:отправка очереди транзакций")) == QStringLiteral("периодически"))

@@ -141,8 +141,9 @@ TEST_F(SkKorvexDk, ReceiptRefusesASecondCardAndDelivery)
 
 TEST_F(SkKorvexDk, BonusServiceCandidates)
 {
-    // the service on but its client not ready: a 9-character code is its
-    // candidate and refused with 46; 10 characters only by telephone
+    // the service on but its client not ready (no account, no domain): a
+    // 9-character code is its candidate and refused with 46; 10 characters
+    // only by telephone
     ASSERT_EQ(begin({{"Опции бонусных скидок", "GetMeBack", "+"}}), 0);
     EXPECT_EQ(test("123456789").code, 46);
     EXPECT_EQ(test("123456789").kind, 6);
@@ -176,6 +177,8 @@ TEST_F(SkKorvexDk, ExtraFunctionsAndTexts)
     };
     for (const auto &c : cases)
         EXPECT_EQ(k->dopFunc(&chek, &desk, QString::fromUtf8(c.function), QStringLiteral("77")), c.off) << c.function;
+    // on, but not ready without its domain; the ready client is tested
+    // against its peer in SkKorvexDezTest
     ASSERT_EQ(begin({{"Опции бонусных скидок", "GetMeBack", "+"}}), 0);
     for (const auto &c : cases)
         EXPECT_EQ(k->dopFunc(&chek, &desk, QString::fromUtf8(c.function), QStringLiteral("77")), c.on) << c.function;

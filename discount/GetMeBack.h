@@ -1,0 +1,253 @@
+#ifndef Z7_DISCOUNT_GETMEBACK_H
+#define Z7_DISCOUNT_GETMEBACK_H
+
+// The client of the GetMeBack bonus service: clients looked up by card or
+// telephone, gift codes, one transaction for every sale ("bonus") and
+// return ("client-migration") made with its card, the queue of the
+// transactions not sent yet and the folder of those the service refused,
+// and the administrator's reports over them.
+//
+// Every exchange is one JSON body posted through its channel's `Http`: the
+// card channel serves the desk (client search, gift codes, the clients
+// list), the queue channel the transactions and the searches they need.
+// The caller waits while the event loop runs.
+//
+// A transaction is written to the queue before it is sent and its file is
+// removed only after the service said "ok"; a refusal files it in the error
+// folder with the answer as its reason.
+//
+// Files: GetMeBack.cpp (set-up, requests, client search, gift codes, codes
+// and texts), GetMeBackBon.cpp (the receipt transactions), GetMeBackQue.cpp
+// (the queue and the error folder), GetMeBackRpt.cpp (the clients list and
+// the transaction reports).
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class BinTabDsr;
+class Http;
+class JrnCurCh;
+class OperationProgress;
+class QWidget;
+
+// One client as the service describes it.
+struct dezUser {
+    int id_client = -1;
+    QString id_ext;
+    QString card_num;
+    QString phone;
+    QString name;
+    QString gender;
+    QString group;
+    int bonus_k = 0;
+    int maxPayBonusK = 0;
+    bool is_blocked = false;
+    int balance = 0;          // kopecks
+    int balance_delayed = 0;  // as the service gives it
+};
+
+class GetMeBack : public QObject
+{
+    Q_OBJECT
+public:
+    GetMeBack();
+    ~GetMeBack() override;
+
+    // ---- Set-up and requests (GetMeBack.cpp) ----
+    // The options come from the link's bonus options; the address needs the
+    // domain ("GetMeBack:домен"): without it the client is not ready (46).
+    int init(const QString &shema, const QString &account, const QString &key);
+    void setDbgProt(bool on);
+    int postKrt(const QString &body, const QString &method, int tmtSec);
+    int postQue(const QString &body, const QString &method, int tmtSec, const QString &label);
+    int getUserForKrt(const QString &key, bool byCard);
+    int getUserForQue(const QString &key, bool byCard);
+    int getID(const QString &key);
+    int getPhone(const QString &key, QString *phone);
+    static bool testDkPh(const QString &key);
+    int getGift(const QString &code, JrnCurCh *chek, bool fromFile);
+    static void userFromVar(const QVariant &v, dezUser *u);
+    QString getErrText(int code);
+    static bool testRcObmenErr(int code);
+    static bool testRcSaveErrBonus(int code);
+    void setRptExecWin(const QString &text, QWidget *parent = nullptr);
+    void delRptExecWin();
+    // The state line of the progress window, when it is open.
+    void setRptExecState(const QString &text);
+    void dbgPrintUser(const dezUser &u, const QString &title, bool header);
+
+    // ---- Receipt transactions (GetMeBackBon.cpp) ----
+    void setPrdBon(JrnCurCh *chek);
+    void setVzvBon(JrnCurCh *chek);
+    QString getPositions();
+    QString getChekPos(QByteArray line);
+    static void appJsonPos(QString *body, const QString &name, const QString &value);
+    static void appJsonIntPos(QString *body, const QString &name, int value);
+    static void appJsonItem(QString *body, const QString &name, const QString &value);
+    int postPrdBonus(const QString &winText, const QString &label);
+    int postVzvBonus(const QString &winText, const QString &label);
+    int postBonus(const QString &winText, const QString &label);
+    // Sends the transaction just built for the closed receipt: it is queued
+    // first and leaves the queue only on "ok" or for the error folder.
+    // queued is called once the transaction stands in the queue.
+    int bonChekRpt(JrnCurCh *chek, const std::function<void()> &queued = {});
+    // The key line of a receipt: its card, date "dd.MM.yy" and time "hh:mm".
+    static QString keyLine(JrnCurCh *chek);
+
+    // ---- Queue and error folder (GetMeBackQue.cpp) ----
+    QString dezFfn(int n) const;
+    QString dezErrFfn(int n) const;
+    static int dezFnToNom(const QString &name);
+    QString dezFnToTyp(const QString &name) const;
+    QStringList getDezFnList();
+    QStringList getDezErrFnList();
+    int getDezCount();
+    int getDezErrCount();
+    int maxDezBonus();
+    int maxDezErrBonus();
+    QString minDezBonusFn();
+    QString getFfnNextDezBonus();
+    static bool linesToFile(const QString &path, const QStringList &lines);
+    static QString readLineN2(const QString &path);
+    static QString readLineN3(const QString &path);
+    // The transaction just built (lastBon) stands in the queue or the error
+    // folder already: a file of its kind with the key line and the same
+    // register and receipt number ("id_branch", "invoice_num").
+    bool holdsBon(const QString &keyLine);
+    int saveDezBonus(const QString &keyLine);
+    int saveDezErrBonus(const QString &keyLine);
+    int remDezBonus(const QString &name);
+    int remDezErrBonus(const QString &name);
+    // Moves a queue file to the error folder with the code's text as reason.
+    int movToErr(const QString &name, int code = 48);
+    int setDezBonus(const QString &name);
+    int setNextDezBonus();
+    int setAllDezBonusPeriod();
+    int setAllDezBonus();
+    int setDezErrBonus(const QString &name);
+
+    // ---- Clients list and reports (GetMeBackRpt.cpp) ----
+    int getUsers(QWidget *parent);
+    static QString getPrintUserUser(const dezUser &u);
+    static QString getPrintUserZag();
+    int allDezBonus(bool queue, QWidget *parent);
+    int creAllDezBonus();
+    int prosmotr(QWidget *parent);
+    bool linesFromFile(const QString &path, const QString &tabFile, int unused = 0);
+    QString ffnToStrForRpt(const QString &path);
+    QString bonToStrForRpt(const QString &body, const QString &type, const QString &keyLine);
+
+    // The report window the window floor installs (discount/win/GetMeBackWin).
+    class OtchWin
+    {
+    public:
+        virtual ~OtchWin() = default;
+        // Runs the window modally until the operator leaves it.
+        virtual int exec() = 0;
+        // A code and its text in the window's error line.
+        virtual void error(int code, const QString &text) = 0;
+        // Shows the table file anew.
+        virtual void setNewFile(const QString &file) = 0;
+    };
+    // Builds the window over the table file; every key it does not handle
+    // itself goes to onKey with the current row. Null with *rc: 1 the window
+    // could not be built, 2 the file is empty, another code of the window.
+    using OtchMaker = std::function<OtchWin *(BinTabDsr *dsr, const QString &file, const QString &screen,
+                                              const QString &title, QWidget *parent,
+                                              std::function<void(QString, int)> onKey, int *rc)>;
+    static OtchMaker otchMaker;
+    // The text viewer over a file with its heading, modal; its result.
+    using ProsmMaker = std::function<int(const QString &file, const QString &heading, QWidget *parent)>;
+    static ProsmMaker prosmMaker;
+    // Called after the service accepted a queued transaction and before its
+    // file is removed (tests stop the program there).
+    std::function<void()> afterOkHook;
+
+public slots:
+    void slOtvetKrt(int rc);
+    void slOtvetQue(int rc);
+    void slOtmenaKrt();
+    void slOtmenaQue();
+    void slDezOtch(QString key, int row);
+
+public:
+    // ---- Address ----
+    QString shema, host, resurs, adrUrl, apiKey;
+    // "host[:port]" the requests go to; empty: the host itself.
+    QString srvAdr;
+    bool ready = false;
+    // ---- Time-outs (seconds) ----
+    int tmtKrt = 60, tmtQue = 60, tmtUsers = 60;
+    QStringList reportNames;
+    // ---- Clients ----
+    dezUser userKrt, userQue;
+    // ---- Transactions ----
+    JrnCurCh *curChek = nullptr;
+    QString lastBon, lastBonTyp, errText;
+    bool spisTov = true;
+    // ---- Queue ----
+    QString dezDir, dezErrDir, dezUsrDir;
+    int nomDez = 0, nomDezErr = 0, cntDez = 0, cntDezErr = 0;
+    QStringList fileMasks;
+    QString curFn;
+    // Name of the file written last by saveDezBonus or saveDezErrBonus.
+    QString savedFn;
+    // The last send of a queue file failed in its client lookup.
+    bool lookupFail = false;
+    // ---- Reports ----
+    QString otchFn, prosmFn;
+    BinTabDsr *otchDsr = nullptr, *prosmDsr = nullptr;
+    bool otchOn = false, prosmOn = false;
+    QFile otchFile;
+    bool otchQue = true;
+    QString otchTitle;
+    QStringList otchList;
+    QString otchDir;
+    int otchRow = -1;
+    OtchWin *otchDlg = nullptr;
+    int otchWinRc = 0;
+    // ---- Progress window ----
+    OperationProgress *rptWin = nullptr;
+    bool winOpen = false, infoMsg = false, winOn = true;
+    // ---- Gift ----
+    bool giftFromFile = false;
+    QString giftPhone, giftIdExt, giftName;
+    int giftPrice = 0;
+    bool giftActive = false, giftCanUse = false;
+    // ---- Card channel ----
+    Http *httpKrt = nullptr;
+    bool fOtvetKrt = false;
+    int rcKrt = 0;
+    QString otvetKrt;
+    bool neOtmKrt = false;
+    int httpStKrt = 0;
+    // ---- Queue channel ----
+    Http *httpQue = nullptr;
+    bool fOtvetQue = false;
+    int rcQue = 0;
+    QString otvetQue;
+    bool neOtmQue = true;
+    int httpStQue = 0;
+    bool dbgProt = false;
+
+private:
+    int post(bool que, const QString &body, const QString &method, int tmtSec, const QString &label);
+    int userSearch(bool que, const QString &key, bool byCard);
+    // Replaces the member of a stored body by its name; false when the body
+    // has no such member.
+    static bool replaceMember(QString *body, const QString &name, const QString &member);
+    // Files the pending transaction in the error folder with the reason.
+    int toErr(const QString &keyLine, const QString &reason);
+    QStringList dirList(const QString &dir, bool queue);
+    static int maxNom(const QStringList &names);
+    static QStringList readLines(const QString &path);
+    int optInt(const QString &field, int dflt);
+};
+
+#endif

@@ -1,0 +1,467 @@
+// The queue of the bonus service's transactions not sent yet and the folder
+// of those it refused: one small text file per transaction, numbered.
+#include "discount/GetMeBack.h"
+
+#include "common/EscapeLookup.h"
+#include "common/FileUtils.h"
+#include "common/SysLog.h"
+#include "exchange/Obmen.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextStream>
+
+namespace {
+
+QString sixDigits(int n)
+{
+    return (QStringLiteral("000000") + QString::number(n)).right(6);
+}
+
+// One line of a stored file: its reason may come as several lines.
+QString oneLine(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+// Skips a JSON string starting at i (the opening quote); the index after it.
+int skipString(const QString &s, int i)
+{
+    for (++i; i < s.size(); ++i) {
+        if (s.at(i) == QLatin1Char('\\'))
+            ++i;
+        else if (s.at(i) == QLatin1Char('"'))
+            return i + 1;
+    }
+    return s.size();
+}
+
+} // namespace
+
+QString GetMeBack::dezFfn(int n) const
+{
+    return dezDir + QLatin1Char('/') + sixDigits(n) + QLatin1Char('.') + lastBonTyp + QStringLiteral(".txt");
+}
+
+QString GetMeBack::dezErrFfn(int n) const
+{
+    return dezErrDir + QLatin1Char('/') + sixDigits(n) + QLatin1Char('.') + lastBonTyp + QStringLiteral(".txt");
+}
+
+int GetMeBack::dezFnToNom(const QString &name)
+{
+    return name.left(6).toInt();
+}
+
+QString GetMeBack::dezFnToTyp(const QString &name) const
+{
+    QString bare = name;
+    if (bare.endsWith(QLatin1String(".txt")))
+        bare.chop(4);
+    const QString t = bare.contains(QLatin1String("vprd")) ? QStringLiteral("vprd") : QStringLiteral("prd");
+    if (dbgProt)
+        qDebug() << "GetMeBack::dezFnToTyp:" << name << t;
+    return t;
+}
+
+QStringList GetMeBack::dirList(const QString &dir, bool queue)
+{
+    const QStringList l = dir.isEmpty() ? QStringList() : QDir(dir).entryList(fileMasks, QDir::Files, QDir::Name);
+    (queue ? cntDez : cntDezErr) = l.size();
+    return l;
+}
+
+QStringList GetMeBack::getDezFnList()
+{
+    return dirList(dezDir, true);
+}
+
+QStringList GetMeBack::getDezErrFnList()
+{
+    return dirList(dezErrDir, false);
+}
+
+int GetMeBack::getDezCount()
+{
+    return getDezFnList().size();
+}
+
+int GetMeBack::getDezErrCount()
+{
+    return getDezErrFnList().size();
+}
+
+int GetMeBack::maxNom(const QStringList &names)
+{
+    int m = 0;
+    for (const QString &n : names)
+        m = qMax(m, dezFnToNom(n));
+    return m;
+}
+
+int GetMeBack::maxDezBonus()
+{
+    return maxNom(getDezFnList());
+}
+
+int GetMeBack::maxDezErrBonus()
+{
+    return maxNom(getDezErrFnList());
+}
+
+QString GetMeBack::minDezBonusFn()
+{
+    QString best;
+    int bestNom = 0;
+    for (const QString &n : getDezFnList()) {
+        const int k = dezFnToNom(n);
+        if (best.isEmpty() || k < bestNom) {
+            best = n;
+            bestNom = k;
+        }
+    }
+    return best;
+}
+
+QString GetMeBack::getFfnNextDezBonus()
+{
+    const QString n = minDezBonusFn();
+    return n.isEmpty() ? QString() : dezDir + QLatin1Char('/') + n;
+}
+
+bool GetMeBack::linesToFile(const QString &path, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return true;
+    // Written aside and renamed in: a stop on the way leaves no half file.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray all;
+    for (const QString &l : lines)
+        all += l.toUtf8() + "\r\n";
+    return f.write(all) == all.size() && f.commit();
+}
+
+QStringList GetMeBack::readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringList();
+    QStringList out;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        out << QString::fromUtf8(l).trimmed();
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+QString GetMeBack::readLineN2(const QString &path)
+{
+    return readLines(path).value(1);
+}
+
+QString GetMeBack::readLineN3(const QString &path)
+{
+    return readLines(path).value(2);
+}
+
+bool GetMeBack::holdsBon(const QString &keyLine)
+{
+    const auto members = [](const QString &body) {
+        return QJsonDocument::fromJson((QStringLiteral("{ ") + body + QStringLiteral(" }")).toUtf8()).object();
+    };
+    const QJsonObject mine = members(lastBon);
+    const QString num = QStringLiteral("invoice_num"), branch = QStringLiteral("id_branch");
+    for (const bool queue : {true, false}) {
+        const QString dir = queue ? dezDir : dezErrDir;
+        for (const QString &name : queue ? getDezFnList() : getDezErrFnList()) {
+            if (dezFnToTyp(name) != lastBonTyp)
+                continue;
+            const QStringList lines = readLines(dir + QLatin1Char('/') + name);
+            if (lines.value(1) != keyLine)
+                continue;
+            const QJsonObject o = members(lines.value(0));
+            if (o.value(num) == mine.value(num) && o.value(branch) == mine.value(branch))
+                return true;
+        }
+    }
+    return false;
+}
+
+int GetMeBack::saveDezBonus(const QString &keyLine)
+{
+    ++nomDez;
+    // never over a file that is there already
+    while (QFile::exists(dezFfn(nomDez)))
+        ++nomDez;
+    const QString path = dezFfn(nomDez);
+    const bool ok = linesToFile(path, {lastBon, keyLine});
+    SysLog::logText(QStringLiteral("GetMeBack::saveDezBonus: %1 %2 %3 %4").arg(nomDez).arg(path, keyLine).arg(ok));
+    savedFn = QFileInfo(path).fileName();
+    return ok ? 0 : 57;
+}
+
+int GetMeBack::saveDezErrBonus(const QString &keyLine)
+{
+    ++nomDezErr;
+    while (QFile::exists(dezErrFfn(nomDezErr)))
+        ++nomDezErr;
+    const QString path = dezErrFfn(nomDezErr);
+    const bool ok = linesToFile(path, {lastBon, keyLine, oneLine(errText)});
+    SysLog::logText(QStringLiteral("GetMeBack::saveDezErrBonus: %1 %2 %3 %4").arg(nomDezErr).arg(path, keyLine).arg(ok));
+    savedFn = QFileInfo(path).fileName();
+    return ok ? 0 : 57;
+}
+
+int GetMeBack::remDezBonus(const QString &name)
+{
+    return QFile::remove(dezDir + QLatin1Char('/') + name) ? 0 : 58;
+}
+
+int GetMeBack::remDezErrBonus(const QString &name)
+{
+    return QFile::remove(dezErrDir + QLatin1Char('/') + name) ? 0 : 58;
+}
+
+int GetMeBack::movToErr(const QString &name, int code)
+{
+    ++nomDezErr;
+    QString target;
+    do {
+        target = dezErrDir + QLatin1Char('/') + sixDigits(nomDezErr) + QLatin1Char('.') + dezFnToTyp(name)
+                 + QStringLiteral(".txt");
+    } while (QFile::exists(target) && ++nomDezErr);
+    const QString source = dezDir + QLatin1Char('/') + name;
+    const QStringList lines = readLines(source);
+    // The copy is complete before the queue file goes.
+    bool ok = !lines.isEmpty() && linesToFile(target, {lines.value(0), lines.value(1), oneLine(getErrText(code))});
+    if (ok)
+        ok = QFile::remove(source);
+    const int rc = ok ? 0 : 71;
+    SysLog::logText(QStringLiteral("GetMeBack::movToErr netkrt: %1 %2 %3 %4").arg(name, target).arg(rc).arg(getErrText(rc)));
+    return rc;
+}
+
+bool GetMeBack::replaceMember(QString *body, const QString &name, const QString &member)
+{
+    const QString &s = *body;
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        while (i < n && (s.at(i).isSpace() || s.at(i) == QLatin1Char(',')))
+            ++i;
+        if (i >= n || s.at(i) != QLatin1Char('"'))
+            return false;
+        const int beg = i;
+        const int keyEnd = skipString(s, i);
+        const QString key = jsonStringToString(s.mid(beg + 1, keyEnd - beg - 2));
+        i = keyEnd;
+        while (i < n && s.at(i) != QLatin1Char(':'))
+            ++i;
+        ++i;
+        int depth = 0;
+        while (i < n) {
+            const QChar c = s.at(i);
+            if (c == QLatin1Char('"')) {
+                i = skipString(s, i);
+                continue;
+            }
+            if (c == QLatin1Char('[') || c == QLatin1Char('{'))
+                ++depth;
+            else if (c == QLatin1Char(']') || c == QLatin1Char('}'))
+                --depth;
+            else if (c == QLatin1Char(',') && depth == 0)
+                break;
+            ++i;
+        }
+        if (key == name) {
+            int end = i;
+            while (end > beg && s.at(end - 1).isSpace())
+                --end;
+            body->replace(beg, end - beg, member);
+            return true;
+        }
+    }
+    return false;
+}
+
+int GetMeBack::setDezBonus(const QString &name)
+{
+    curFn = name;
+    lookupFail = false;
+    const QString path = dezDir + QLatin1Char('/') + name;
+    const QStringList lines = readLines(path);
+    lastBon = lines.value(0);
+    if (lastBon.isEmpty()) {
+        remDezBonus(name);
+        return 0;
+    }
+    const QString key = lines.value(1);
+    const QStringList parts = key.split(QLatin1Char(' '));
+    lastBonTyp = dezFnToTyp(name);
+    if (dbgProt)
+        qDebug() << "GetMeBack::setDezBonus fn skrtdt:" << name << parts;
+    const QJsonDocument doc = QJsonDocument::fromJson((QStringLiteral("{ ") + lastBon + QStringLiteral(" }")).toUtf8());
+    if (obmen && !obmen->testNet(QString()))
+        return 70;
+    if (!doc.isObject()) {
+        // not a body the service can take: kept with the reason
+        errText = getErrText(54);
+        const int rc = saveDezErrBonus(key);
+        if (rc != 0)
+            return rc;
+        remDezBonus(name);
+        return 67;
+    }
+    const QJsonObject obj = doc.object();
+    if (obj.size() < 5) {
+        remDezBonus(name);
+        return 0;
+    }
+    if (lastBonTyp == QLatin1String("prd")) {
+        if (!obj.contains(QStringLiteral("id_client"))) {
+            remDezBonus(name);
+            return 0;
+        }
+        const int rc = getID(parts.value(0));
+        if (rc != 0) {
+            lookupFail = true;
+            return rc;
+        }
+        replaceMember(&lastBon, QStringLiteral("id_client"), QStringLiteral("\"id_client\":%1").arg(userQue.id_client));
+    } else {
+        QString phone;
+        const int rc = getPhone(parts.value(0), &phone);
+        if (rc != 0) {
+            lookupFail = true;
+            return rc;
+        }
+        replaceMember(&lastBon, QStringLiteral("phone"),
+                      QStringLiteral("\"phone\":\"%1\"").arg(utfStringToJsonString(phone)));
+    }
+    if (dbgProt)
+        qDebug() << "GetMeBack::setDezBonus new lastbon:" << lastBon;
+    const int rc = postBonus(tr("Запись неотправленных транзакций"), name);
+    SysLog::logText(QStringLiteral("GetMeBack::setDezBonus fn rc: %1 %2").arg(name).arg(rc));
+    if (rc == 0) {
+        if (afterOkHook)
+            afterOkHook();
+        remDezBonus(name);
+        return 0;
+    }
+    if (testRcObmenErr(rc))
+        return rc;
+    SysLog::logErrT(QStringLiteral("GetMeBack!!! %1 %2 %3 %4").arg(tr("Ошибка при записи бонуса"), name).arg(rc).arg(errText));
+    const int s = saveDezErrBonus(key);
+    if (s != 0)
+        return s;
+    remDezBonus(name);
+    return rc;
+}
+
+int GetMeBack::setNextDezBonus()
+{
+    const QString n = minDezBonusFn();
+    return n.isEmpty() ? 0 : setDezBonus(n);
+}
+
+namespace {
+
+// A client lookup that will not get better by trying the same file again.
+bool lookupToErr(int rc)
+{
+    return rc == 48 || rc == 53 || rc == 77 || rc == 400 || rc == 409;
+}
+
+} // namespace
+
+int GetMeBack::setAllDezBonusPeriod()
+{
+    if (getDezCount() == 0)
+        return 0;
+    winOn = false;
+    int rc = 0;
+    QSet<QString> tried;
+    for (;;) {
+        const QString fn = minDezBonusFn();
+        if (fn.isEmpty() || tried.contains(fn))
+            break;
+        tried.insert(fn);
+        rc = setDezBonus(fn);
+        if (testRcObmenErr(rc) || rc == 57)
+            break;
+        if (lookupFail && lookupToErr(rc))
+            movToErr(curFn, rc);
+    }
+    winOn = true;
+    return rc;
+}
+
+int GetMeBack::setAllDezBonus()
+{
+    if (getDezCount() == 0)
+        return 0;
+    const bool saved = infoMsg;
+    infoMsg = true;
+    setRptExecWin(tr("GetMeBack: Отправка неотправленных транзакций"));
+    infoMsg = false;
+    int rc = 0;
+    int n = 1;
+    QSet<QString> tried;
+    for (;;) {
+        const QString fn = minDezBonusFn();
+        if (fn.isEmpty() || tried.contains(fn))
+            break;
+        tried.insert(fn);
+        setRptExecState(QStringLiteral("№%1, %2").arg(n).arg(ffnToStrForRpt(dezDir + QLatin1Char('/') + fn)));
+        rc = setDezBonus(fn);
+        if (testRcObmenErr(rc) || rc == 57)
+            break;
+        if (lookupFail && lookupToErr(rc))
+            movToErr(curFn, rc);
+        ++n;
+    }
+    infoMsg = true;
+    delRptExecWin();
+    infoMsg = saved;
+    return rc;
+}
+
+int GetMeBack::setDezErrBonus(const QString &name)
+{
+    const QString path = dezErrDir + QLatin1Char('/') + name;
+    const QStringList lines = readLines(path);
+    lastBon = lines.value(0);
+    if (lastBon.isEmpty()) {
+        remDezErrBonus(name);
+        return 0;
+    }
+    lastBonTyp = dezFnToTyp(name);
+    const QString key = lines.value(1);
+    const int rc = postBonus(tr("Запись неотправленных транзакций"), name);
+    SysLog::logText(QStringLiteral("GetMeBack::setDezErrBonus fn sin rc: %1 %2").arg(name).arg(rc));
+    if (rc == 0) {
+        if (afterOkHook)
+            afterOkHook();
+        remDezErrBonus(name);
+        return 0;
+    }
+    if (testRcObmenErr(rc))
+        return rc;
+    SysLog::logErrT(QStringLiteral("GetMeBack!!! %1 %2 %3").arg(tr("Ошибка при записи бонуса"), name).arg(rc));
+    const int s = saveDezErrBonus(key);
+    if (s != 0)
+        return s;
+    remDezErrBonus(name);
+    return rc;
+}
