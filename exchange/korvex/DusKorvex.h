@@ -869,10 +869,9 @@ public:
     void testLastDirChangeLoc(const QString& tag);
     void slLastDirChangeLoc(const QString& tag);
     void testLastChangeDir(const QString& tag);
-    // The bonus queue: its length from the discount system, and the timer
-    // step that sends it every "GetMeBack:период отправки очереди
-    // транзакций(сек)" (the retry interval after a failed sending).
-    int getDezCount();
+    // The bonus queue's timer step: it has the queue sent every
+    // "GetMeBack:период отправки очереди транзакций(сек)" (the retry
+    // interval after a failed sending); getDezCount gives its length.
     void slTestDirChangeDez();
     // The clock of the jobs' last runs (a test may put its own here).
     static std::function<QDateTime()> watchClock;

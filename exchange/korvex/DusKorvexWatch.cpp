@@ -44,11 +44,6 @@ void DusKorvex::testChangeDir()
     slTestDirChangeDez();
 }
 
-int DusKorvex::getDezCount()
-{
-    return skidka ? skidka->dopFunc(nullptr, nullptr, QStringLiteral("GetMeBack:размер очереди транзакций"), QString()) : 0;
-}
-
 void DusKorvex::slTestDirChangeDez()
 {
     if (dezPeriodSec == 0)
