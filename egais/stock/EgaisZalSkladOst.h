@@ -157,6 +157,38 @@ public:
     // was asked for.
     void alkAvtZadergka(const QString &text, QTime *elapsed, int sec);
 
+    // ---- Positions sets: the acts window and the positions editor ----
+    // The acts of putting on balance (pnb) or write-off of the place; 1
+    // when the window cannot open, else 0 once it closed.
+    int zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, bool bezMarok);
+    int zsNewPostNaBal(QWidget *parent);
+    int zsProsmPostNaBal(QWidget *parent, int row);
+    int zsUdalPostNaBal(int row);
+    int zsUdalPostNaBalCur();
+    int zsOchistPostNaBal(int row);
+    int twfPozicii(QWidget *parent, bool newAkt);
+    // 1 saved, 0 not saved.
+    int zsSohranPozicii();
+    int zsUdalPoz(int row);
+    // The document built for sending no longer matches the act.
+    void zsDropAco();
+
+    // ---- Products and marks of a positions set ----
+    int zsViborProdOst(QWidget *parent);
+    int zsAddPoz(const QByteArray &rec);
+    int zsAddFile(const QString &file, const QList<int> &rows);
+    int zsViborProdInn(QWidget *parent);
+    int zsViborINN(QWidget *parent, const QString &errText);
+    int vvodMarok(QWidget *parent, int row);
+    // The products of a list's text file, as the positions table numbers
+    // them (line n of the list is product n).
+    QList<QStringList> spReadProducts(const QString &txtFfn) const;
+
+    // ---- Putting on balance ----
+    int otpravPostNaBal(QWidget *parent, int row);
+    int formPostNaBal(int row);
+    int postDokPostNaBal(QWidget *parent, int row);
+
     // ---- Answers to putting-on-balance and write-off acts ----
     int zsProvPostNaBal(QWidget *parent, int row);
 
@@ -271,6 +303,11 @@ public slots:
     void slAvtRptZapr(const QString &key);
     void slAlkZo(const QString &key, int row);
     void slSpSpiski(const QString &key, int row);
+    void slZsPostanovki(const QString &key, int row);
+    void slZsPozicii(const QString &key, int row);
+    void slZsViborRecFile(bool file) { zsViborFlag = file; }
+    void slZsVibINN(const QString &key, int row);
+    void slMarki(const QString &key, int row);
 
 private:
     BinTabDsr *need(const QString &table, const QString &text);
@@ -291,6 +328,18 @@ private:
 public:
     EgaisWinServices::Table *zsTabDlg = nullptr;   // the acts list window while it runs
     EgaisWinServices::Table *spTabDlg = nullptr;   // the positions window while it runs
+    EgaisWinServices::Table *innDlg = nullptr;     // the INN choice while it runs
+    EgaisWinServices::Table *mrkDlg = nullptr;     // the marks window while it runs
+    // Positions counted at the last save; set while a new act was never
+    // saved; the choice of the search window; the chosen rests row; the
+    // marks file in hand and its bottles; the INN window's row.
+    int pnbRows = 0;
+    bool pnbEditFlag = false;
+    bool zsViborFlag = false;
+    int zsCurRec = -1;
+    QString mrkFfn;
+    int mrkKol = 0;
+    int innRow = -1;
 };
 
 #endif
