@@ -184,6 +184,25 @@ public:
     // them (line n of the list is product n).
     QList<QStringList> spReadProducts(const QString &txtFfn) const;
 
+    // ---- Transfer of the warehouse rests into the hall ----
+    // Rows of the warehouse rests whose form B id is not excluded.
+    int alkVzalRows(const QStringList &excl);
+    int alkVzalClear();
+    int alkSkladVzal(QWidget *parent);
+    // The act document, empty on failure (the reason in the last message).
+    QByteArray alkCreVzal(const QStringList &excl);
+    int alkVzal(QWidget *parent, const QStringList &excl);
+    int alkProvVzal(const QString &mesto, QWidget *parent);
+    int alkKomVzal(QWidget *parent);
+    int alkFb2Vzal(const QStringList &fb2);
+    // 1 with the message while the last act may still be taken by EGAIS.
+    int alkVzalBusy();
+    // The last processing comment; the automatic option "перемещение в
+    // торговый зал" ("только пива", "только крепкого алкоголя", "всего
+    // алкоголя").
+    QString alkVzalText;
+    QString alkVzalOpt = QStringLiteral("всего алкоголя");
+
     // ---- Putting on balance ----
     int otpravPostNaBal(QWidget *parent, int row);
     int formPostNaBal(int row);
@@ -308,6 +327,7 @@ public slots:
     void slZsViborRecFile(bool file) { zsViborFlag = file; }
     void slZsVibINN(const QString &key, int row);
     void slMarki(const QString &key, int row);
+    void slAlkSkladVz(const QString &key, int row);
 
 private:
     BinTabDsr *need(const QString &table, const QString &text);
@@ -324,12 +344,15 @@ private:
     void alkZoAktiReset(bool noAct);
     int alkFiltr(bool beer, const QString &outFfn);
     void alkCounts();
+    void alkVzalReset();
+    QString alkVzalFld(const QString &field) const;
 
 public:
     EgaisWinServices::Table *zsTabDlg = nullptr;   // the acts list window while it runs
     EgaisWinServices::Table *spTabDlg = nullptr;   // the positions window while it runs
     EgaisWinServices::Table *innDlg = nullptr;     // the INN choice while it runs
     EgaisWinServices::Table *mrkDlg = nullptr;     // the marks window while it runs
+    EgaisWinServices::Table *vzDlg = nullptr;      // the transfer window while it runs
     // Positions counted at the last save; set while a new act was never
     // saved; the choice of the search window; the chosen rests row; the
     // marks file in hand and its bottles; the INN window's row.
