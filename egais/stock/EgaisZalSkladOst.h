@@ -203,6 +203,25 @@ public:
     QString alkVzalText;
     QString alkVzalOpt = QStringLiteral("всего алкоголя");
 
+    // ---- Beer inventory of the hall and the write-off by inventory ----
+    int alkInvent(QWidget *parent);
+    int alkBegInvent();
+    int alkInvClear();
+    int alkProsmInvent();
+    int alkInvKolClear();
+    int alkSpisInvent(QWidget *parent);
+    int alkCreSpisInvPoz();
+    int alkProsmSpisInvPoz();
+    // The common hall act of the write-off kind in use (alkSpisVid).
+    int alkSpisPoz();
+    QString creAlkSpAkt();
+    int alkProvSpis();
+    int alkKomSpis();
+    int alkZalToArh();
+    int alkZalClear();
+    QString alkProsmSpravPoz(const QString &file, int row, const QString &barcode);
+    void alkProsmSpravPoz(const QString &file, int row, const QString &barcode, QWidget *parent);
+
     // ---- Putting on balance ----
     int otpravPostNaBal(QWidget *parent, int row);
     int formPostNaBal(int row);
@@ -328,6 +347,9 @@ public slots:
     void slZsVibINN(const QString &key, int row);
     void slMarki(const QString &key, int row);
     void slAlkSkladVz(const QString &key, int row);
+    void slAlkInv(const QString &key, int row);
+    void slProsmInv(const QString &key, int row);
+    void slAlkSpisInv(const QString &key, int row);
 
 private:
     BinTabDsr *need(const QString &table, const QString &text);
@@ -345,6 +367,13 @@ private:
     int alkFiltr(bool beer, const QString &outFfn);
     void alkCounts();
     void alkVzalReset();
+    // An acts file of one record made whole ("нет акта" when rebuilt);
+    // false when it was rebuilt.
+    bool alkWholeActs(const QString &ffn, BinTabDsr *dsr);
+    int alkRunHallWin(QWidget *parent, const QString &file, BinTabDsr *dsr, const QString &screen,
+                      const QString &title, EgaisWinServices::KeyFn onKey);
+    void alkShowKeyResult(EgaisWinServices::Table *t, int rc);
+    QString alkSpisFld(const QString &field) const;
     QString alkVzalFld(const QString &field) const;
 
 public:
@@ -353,6 +382,8 @@ public:
     EgaisWinServices::Table *innDlg = nullptr;     // the INN choice while it runs
     EgaisWinServices::Table *mrkDlg = nullptr;     // the marks window while it runs
     EgaisWinServices::Table *vzDlg = nullptr;      // the transfer window while it runs
+    EgaisWinServices::Table *invDlg = nullptr;     // a hall inventory or write-off window
+    EgaisWinServices::Table *invPozDlg = nullptr;  // the inventory positions while they run
     // Positions counted at the last save; set while a new act was never
     // saved; the choice of the search window; the chosen rests row; the
     // marks file in hand and its bottles; the INN window's row.

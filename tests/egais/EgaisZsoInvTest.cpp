@@ -1,0 +1,196 @@
+// The beer inventory of the hall and the write-off of its shortages against
+// the loopback transport module: the shortage table, the document, the act
+// sent only while EGAIS has not taken it, its answers, a new act started
+// clean, and the archive of the hall folder.
+#include "egais/EgaisZsoEnv.h"
+
+#include <QXmlStreamReader>
+
+using namespace z7test;
+
+namespace {
+
+const char *const kTicketHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+    "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:DocType>ActWriteOffShop_v2</tc:DocType>";
+
+class EgaisZsoInvTest : public EgaisZsoEnv
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startAll());
+        ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
+        zso.avt.clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20)); };
+        zso.alkMesto = QStringLiteral("Зал");
+        zso.alkSpisVid = QStringLiteral("по инвентаризации");
+        zso.alkSetParm();
+        // Three beers: rests 5, 3 and 2.5.
+        const QString piv = zso.pivOstFfn;
+        fk.resetFile(piv);
+        fk.dobavRecDflt(piv, 3);
+        const char *rests[] = {"5", "3", "2.5"};
+        for (int i = 0; i < 3; ++i) {
+            fk.setReprToFile(piv, i, QStringLiteral("производитель:принадлежность"), i == 1 ? "FO" : "UL");
+            fk.setReprToFile(piv, i, QStringLiteral("название"), QStringLiteral("Пиво %1 & Ко").arg(i + 1));
+            fk.setReprToFile(piv, i, QStringLiteral("алк.код"), QStringLiteral("P%1").arg(i + 1));
+            fk.setReprToFile(piv, i, QStringLiteral("кол-во"), QString::fromLatin1(rests[i]));
+            fk.setReprToFile(piv, i, QStringLiteral("ИНН"), QStringLiteral("7700000001"));
+        }
+        peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-inv</url><sign/><ver/></A>"));
+    }
+    // Begins the inventory and types the counted quantities.
+    void counted(const QStringList &kol)
+    {
+        ASSERT_EQ(zso.alkBegInvent(), 0);
+        EgaisTableDouble t;
+        zso.invPozDlg = &t;
+        for (int i = 0; i < kol.size(); ++i) {
+            t.lines[QStringLiteral("Vvod")] = kol.at(i);
+            zso.slProsmInv(QStringLiteral("IZMKOL"), i);
+        }
+        zso.invPozDlg = nullptr;
+    }
+    QString act(const char *f)
+    {
+        return fk.getReprFromFile(zso.alkSpisAktiFfn, 0, QString::fromUtf8(f), QString()).trimmed();
+    }
+    void offer(const QList<QPair<QString, QByteArray>> &tickets)
+    {
+        QByteArray list = "<?xml version=\"1.0\"?><A>";
+        for (const auto &t : tickets) {
+            list += "<url replyId=\"kv-inv\">" + peer.url(t.first).toUtf8() + "</url>";
+            peer.on("GET", t.first.toUtf8(), QByteArray(kTicketHead) + t.second + "</ns:Ticket></ns:Document></ns:Documents>");
+            peer.on("DELETE", t.first.toUtf8(), QByteArray());
+        }
+        peer.on("GET", "/opt/out", list + "</A>");
+        peer.on("GET", "/opt/in", QByteArray("<?xml version=\"1.0\"?><A></A>"));
+    }
+};
+
+} // namespace
+
+TEST_F(EgaisZsoInvTest, OnlyShortagesBecomePositionsAndAnActWithoutThemIsNotSent)
+{
+    counted({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    fk.setFileAttrIfNew(zso.pivoInvAktiFfn, pZsZaprosiDsr, false, false, true);
+    EXPECT_EQ(fk.getReprFromFile(zso.pivoInvAktiFfn, 0, QStringLiteral("ном.док."), QString()).trimmed(),
+              QStringLiteral("INV240315"));
+    EXPECT_EQ(column(zso.pivoInvFfn, QStringLiteral("кол-во")),
+              (QStringList{QStringLiteral("2.000"), QStringLiteral("3.000"), QStringLiteral("4.000")}));
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(column(zso.alkSpisPozFfn, QStringLiteral("название")), QStringList{QStringLiteral("Пиво 1 & Ко")});
+    EXPECT_EQ(column(zso.alkSpisPozFfn, QStringLiteral("кол-во")), QStringList{QStringLiteral("3.000")});
+    EXPECT_EQ(act("ном.док."), QStringLiteral("SPISINV240315"));
+    EXPECT_EQ(act("позиций"), QStringLiteral("1"));
+
+    const QString doc = zso.creAlkSpAkt();
+    QXmlStreamReader x(doc);
+    while (!x.atEnd())
+        x.readNext();
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<awr:Quantity>3</awr:Quantity>")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("Пиво 1 &amp; Ко")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("<awr:TypeWriteOff>Реализация</awr:TypeWriteOff>")));
+
+    // Everything counted: an act of no positions, never sent.
+    counted({QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2.5")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    EXPECT_EQ(act("позиций"), QStringLiteral("0"));
+    EXPECT_EQ(zso.alkSpisPoz(), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Нет позиций для списания"));
+    // Less than one bottle short stops the document.
+    counted({QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    zso.lastMsgText.clear();
+    EXPECT_TRUE(zso.creAlkSpAkt().isEmpty());
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Нулевое количество продукции. Акт № SPISINV240315 от 2024-03-15, позиция 1"));
+    EXPECT_TRUE(peer.requests.isEmpty());
+}
+
+TEST_F(EgaisZsoInvTest, TheActGoesOnceAndItsAnswersSetItsState)
+{
+    counted({QStringLiteral("1")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    // No post yet: no answers to read.
+    EXPECT_EQ(zso.alkProvSpis(), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Не получена квитанция."));
+    ASSERT_EQ(zso.alkSpisPoz(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(act("квитанция"), QStringLiteral("kv-inv"));
+    EXPECT_EQ(act("состояние"), QStringLiteral("квитанция получена"));
+    EXPECT_TRUE(QFileInfo::exists(zso.alkOstDir + QStringLiteral("spisinvaco.xml")));
+
+    // Refused with a comment.
+    offer({{QStringLiteral("/opt/out/Ticket/41"),
+            "<tc:Result><tc:Conclusion>Rejected</tc:Conclusion><tc:Comments>нет остатков</tc:Comments></tc:Result>"}});
+    EXPECT_EQ(zso.alkProvSpis(), 3);
+    EXPECT_EQ(act("состояние"), QStringLiteral("акт не принят"));
+    EXPECT_EQ(act("комент.Ответа"), QStringLiteral("нет остатков"));
+
+    // Sent again after the refusal; accepted and conducted.
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    ASSERT_EQ(zso.alkSpisPoz(), 0);
+    offer({{QStringLiteral("/opt/out/Ticket/42"), "<tc:Result><tc:Conclusion>Accepted</tc:Conclusion></tc:Result>"},
+           {QStringLiteral("/opt/out/Ticket/43"),
+            "<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult></tc:OperationResult>"}});
+    EXPECT_EQ(zso.alkProvSpis(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(act("состояние"), QStringLiteral("акт проведён"));
+    EXPECT_TRUE(zso.getLastMsg().endsWith(QStringLiteral("Товар из торгового зала списан.")));
+
+    // Conducted: never sent again, and a check stays off the module.
+    peer.requests.clear();
+    EXPECT_EQ(zso.alkSpisPoz(), 1);
+    EXPECT_EQ(zso.getLastMsg(),
+              QStringLiteral("Акт № SPISINV240315 в состоянии <акт проведён>. Повторная отправка недопустима."));
+    EXPECT_EQ(zso.alkProvSpis(), 0);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Списание товара из торгового зал завершено."));
+    EXPECT_TRUE(peer.requests.isEmpty());
+}
+
+TEST_F(EgaisZsoInvTest, ANewActStartsCleanAndNeverReadsTheOldAnswers)
+{
+    counted({QStringLiteral("1")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    ASSERT_EQ(zso.alkSpisPoz(), 0);
+    // Waiting for its answers: no new act.
+    EXPECT_EQ(zso.alkCreSpisInvPoz(), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Акт SPISINV240315 ожидает ответа ЕГАИС. Состояние <квитанция получена>."));
+    offer({{QStringLiteral("/opt/out/Ticket/51"),
+            "<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult></tc:OperationResult>"}});
+    ASSERT_EQ(zso.alkProvSpis(), 0);
+    ASSERT_TRUE(QFileInfo::exists(zso.alkOstDir + QStringLiteral("tzinvTicket51.xml")));
+
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(zso.alkOstDir + QStringLiteral("tzinvTicket51.xml")));
+    EXPECT_TRUE(QFileInfo::exists(glob.obmZalOstDir + QStringLiteral("SPISINV240315/tzinvTicket51.xml")));
+    EXPECT_EQ(act("квитанция"), QString());
+    EXPECT_EQ(act("состояние"), QStringLiteral("в работе"));
+    EXPECT_EQ(zso.alkProvSpis(), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Не получена квитанция."));
+}
+
+TEST_F(EgaisZsoInvTest, TheHallFolderIsArchivedIntoAFolderOfItsOwn)
+{
+    fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true);
+    fk.resetFile(zso.alkZalZoAktiFfn);
+    fk.dobavRecDflt(zso.alkZalZoAktiFfn, 1);
+    fk.setReprToFile(zso.alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"));
+    ws.answer = 1;
+    EXPECT_EQ(zso.alkZalToArh(), 0);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Последний запрос остатков отсутствует."));
+    EXPECT_TRUE(ws.shown.isEmpty());
+
+    for (const char *dir : {"ZO240315", "ZO240315_2"}) {
+        SCOPED_TRACE(dir);
+        // The archive empties the hall folder, its requests file too.
+        fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true);
+        fk.resetFile(zso.alkZalZoAktiFfn);
+        fk.dobavRecDflt(zso.alkZalZoAktiFfn, 1);
+        fk.setReprToFile(zso.alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("ZO240315"));
+        writeBytes(zso.alkOstDir + QStringLiteral("marker.txt"), dir);
+        zso.lastMsgText.clear();
+        ASSERT_EQ(zso.alkZalToArh(), 0) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(readBytes(glob.obmZalOstDir + QLatin1String(dir) + QStringLiteral("/marker.txt")), QByteArray(dir));
+        EXPECT_TRUE(QDir(zso.alkOstDir).entryList(QDir::Files).isEmpty());
+    }
+}
