@@ -133,3 +133,50 @@ TEST_F(EgaisZsoPozWinTest, ANewWriteOffActIsTypedSavedAndListed)
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("причина")), QStringList{QStringLiteral("Порча")});
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("дата Акта")), QStringList{QStringLiteral("2024-03-15")});
 }
+
+TEST_F(EgaisZsoPozWinTest, TheHallAndWarehouseWindowsShowTheirKeys)
+{
+    // Rests for the inventory windows and a product list for the INN choice.
+    zso.alkMesto = QStringLiteral("Зал");
+    zso.alkSpisVid = QStringLiteral("по инвентаризации");
+    zso.alkSetParm();
+    fk.resetFile(zso.pivOstFfn);
+    fk.dobavRecDflt(zso.pivOstFfn, 2);
+    fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое"));
+    fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("кол-во"), QStringLiteral("12"));
+    ASSERT_EQ(zso.alkBegInvent(), 0);
+    const struct {
+        const char *title, *shot;
+        QStringList keys;
+        std::function<int()> open;
+    } wins[] = {
+        {"Пиво. Зал. Инвентаризация.", "inv.png", {QStringLiteral("НАЧАТЬ ИНВЕНТТАРИЗАЦИЮ")},
+         [&] { return zso.alkInvent(&parent); }},
+        {"Пиво. Зал. Списание по результатам инвентаризации.", "spisinv.png",
+         {QStringLiteral("СОЗДАТЬ ПОЗИЦИИ"), QStringLiteral("ПЕРЕМЕСТИТЬ В АРХИВ")},
+         [&] { return zso.alkSpisInvent(&parent); }},
+        {"Алкоголь. Склад. Перемещение в торг. зал.", "vzal.png", {QStringLiteral("ПЕРЕМЕСТИТЬ В ТОРГ.ЗАЛ")},
+         [&] { return zso.alkSkladVzal(&parent); }},
+    };
+    for (const auto &w : wins) {
+        SCOPED_TRACE(w.title);
+        QStringList keys;
+        QString title;
+        QTimer::singleShot(100, [&] {
+            QWidget *win = windowWith<QTableWidget>(QStringLiteral("TabWid"));
+            ASSERT_TRUE(win);
+            if (auto *z = win->findChild<QLabel *>(QStringLiteral("Zagolovok")))
+                title = z->text();
+            for (QPushButton *b : win->findChildren<QPushButton *>())
+                if (b->isVisible())
+                    keys << b->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+            shot(win, w.shot);
+            win->activateWindow();
+            key(Qt::Key_F10, win);
+        });
+        EXPECT_EQ(w.open(), 0) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(title, QString::fromUtf8(w.title));
+        for (const QString &k : w.keys)
+            EXPECT_TRUE(keys.contains(k)) << keys.join(QLatin1Char(',')).toStdString();
+    }
+}
