@@ -203,6 +203,23 @@ public:
     QString alkVzalText;
     QString alkVzalOpt = QStringLiteral("всего алкоголя");
 
+    // ---- Transfer of a warehouse rests request into the hall ----
+    // The request of zsCurRow; the request's state carries the transfer's
+    // as "получен ответ; в зал:<state>".
+    int soOstZal(EgaisWinServices::Table *dlg);
+    int otpravZal();
+    QByteArray creSkladToZal();
+    void statZalToOst(const QString &state);
+    int soProvZal(QWidget *parent);
+    int provZal();
+    int zsSetEnvSkladToZal();
+    int soSkladToZal(QWidget *parent);
+    QString perAktiFfn, perOstFfn, perOstStat;
+    int perNomDok = 0;
+    QWidget *perWidget = nullptr;
+    QString skladZalAktiFfn, skladOstPath, skladOstDir, skladOstAktiFfn, skladOstLastNom;
+    int skladOstLastRow = -1;
+
     // ---- Beer inventory of the hall and the write-off by inventory ----
     int alkInvent(QWidget *parent);
     int alkBegInvent();
@@ -348,6 +365,7 @@ public slots:
     void slMarki(const QString &key, int row);
     void slAlkSkladVz(const QString &key, int row);
     void slAlkInv(const QString &key, int row);
+    void slSoSkladToZal(const QString &key, int row);
     void slProsmInv(const QString &key, int row);
     void slAlkSpisInv(const QString &key, int row);
 
@@ -374,6 +392,8 @@ private:
                       const QString &title, EgaisWinServices::KeyFn onKey);
     void alkShowKeyResult(EgaisWinServices::Table *t, int rc);
     QString alkSpisFld(const QString &field) const;
+    QString perFld(const QString &field) const;
+    bool perOpen();
     QString alkVzalFld(const QString &field) const;
 
 public:
