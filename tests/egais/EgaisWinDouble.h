@@ -163,6 +163,17 @@ public:
         s->vibor = onVibor;
         return s;
     }
+    // A menu: its title recorded, onMenu shown the items; as if left.
+    int menu(QWidget *, const QString &title, const QStringList &items, MenuFn) override
+    {
+        menus << title;
+        if (onMenu)
+            onMenu(items);
+        return 0;
+    }
+    QStringList menus;
+    std::function<void(const QStringList &)> onMenu;
+
     bool searchOk = true;
     QStringList searchViews, searches;
     std::function<int(ScriptedSearch *, const QString &)> onSearch;
