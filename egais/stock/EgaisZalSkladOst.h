@@ -220,6 +220,16 @@ public:
     QString skladZalAktiFfn, skladOstPath, skladOstDir, skladOstAktiFfn, skladOstLastNom;
     int skladOstLastRow = -1;
 
+    // ---- Hall rests into the hall directories, corrections ----
+    int alkOstToSprav(bool zero, QWidget *parent);
+    int alkOstToSpravKP(const QString &kind, bool zero, QWidget *parent);
+    bool alkSort(const QString &file, BinTabDsr *dsr, QByteArray *content, bool test);
+    bool alkOstEqSprav(const QByteArray &rec);
+    // All or nothing: one barcode missing subtracts nothing.
+    int alkKorrOst(const QString &pozFfn, const QString &aktFfn);
+    QString alkPosledOperText();
+    int alkPosledOper(QWidget *parent);
+
     // ---- Beer inventory of the hall and the write-off by inventory ----
     int alkInvent(QWidget *parent);
     int alkBegInvent();
