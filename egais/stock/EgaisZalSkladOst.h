@@ -220,6 +220,20 @@ public:
     QString skladZalAktiFfn, skladOstPath, skladOstDir, skladOstAktiFfn, skladOstLastNom;
     int skladOstLastRow = -1;
 
+    // ---- The automatic rests request ----
+    // 0 done; 1 a step failed, stopped or cancelled; 2 no parameters; 3 no
+    // start dialog.
+    int alkAvtZapr(QWidget *parent);
+    int alkAvtZaprOstExec();
+    int alkAvtZaprOstStep22(const QString &title, const QStringList &fb2);
+    // The form B references of a refusal comment ("Формы2:FB-..., ..."),
+    // written to fb2reg3.txt.
+    QStringList getFb2FromKom(const QString &kom);
+    bool alkSpravTestBar();
+    QString avtState(const QString &ffn, const QString &field) const;
+    int avtVzalRows = 0;
+    int avtStepRes = 0;
+
     // ---- Hall rests into the hall directories, corrections ----
     int alkOstToSprav(bool zero, QWidget *parent);
     int alkOstToSpravKP(const QString &kind, bool zero, QWidget *parent);
