@@ -208,7 +208,7 @@ int EgaisSprav::alkSpravVvodBar(QWidget *parent)
     }
     // The information window opens over the barcode window.
     errParent = tabDlg->widget() ? tabDlg->widget() : parent;
-    tabDlg->setVvod(5, QStringLiteral("Штрихкод"));
+    tabDlg->setVvod(4, QStringLiteral("Штрихкод"));
     tabDlg->exec(0, 0, TypeErrText_());
     delete tabDlg;
     tabDlg = nullptr;

@@ -262,6 +262,10 @@ public:
     int alkZalClear();
     QString alkProsmSpravPoz(const QString &file, int row, const QString &barcode);
     void alkProsmSpravPoz(const QString &file, int row, const QString &barcode, QWidget *parent);
+    QString alkProsmTovar(const QByteArray &tovRec, const QString &barcode);
+    void alkProsmTovar(const QByteArray &tovRec, const QString &barcode, QWidget *parent);
+    void alkProsmSpravTov(const QString &file, int row, const QByteArray &tovRec, const QString &barcode,
+                          QWidget *parent);
 
     // ---- Putting on balance ----
     int otpravPostNaBal(QWidget *parent, int row);

@@ -6,6 +6,7 @@
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
+#include "directories/SpravTov.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
 #include "settings/NastrTerm.h"
@@ -658,4 +659,36 @@ void EgaisZalSkladOst::alkProsmSpravPoz(const QString &file, int row, const QStr
     if (EgaisWinServices *ws = EgaisWinServices::services)
         ws->errCase(QStringLiteral("Справочник алкоголя"), alkProsmSpravPoz(file, row, barcode), QStringLiteral("ВЫХОД"),
                     QString(), parent);
+}
+
+QString EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString &barcode)
+{
+    BinTabDsr *dsr = spravtov ? spravtov->tovDsr : nullptr;
+    if (tovRec.isEmpty() || !dsr || tovRec.size() != dsr->recLen)
+        return QStringLiteral("Позиция со штрихкодом %1 отсутствует").arg(barcode);
+    QByteArray rec = tovRec;
+    const auto f = [&](const char *name, const QString &fmt) {
+        BinFldDsr *fld = TabDsr::getTabFld(dsr, QString::fromUtf8(name));
+        return fld ? TabDsr::reprFromRec(&rec, fld, fmt).trimmed() : QString();
+    };
+    const QString m = QStringLiteral("0,l,m");
+    return QStringLiteral("Штрихкод: %1, код: %2, цена %3 \r\n").arg(f("штрихкод", QString()), f("код", QString()), f("цена", QString()))
+           + QStringLiteral("%1\r\n").arg(f("название", QString()))
+           + QStringLiteral("Ёмкость: %1 Крепость: %2 Код вида продукции: %3").arg(f("доп_3", m), f("доп_4", m), f("доп_2", QString()));
+}
+
+void EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString &barcode, QWidget *parent)
+{
+    if (EgaisWinServices *ws = EgaisWinServices::services)
+        ws->errCase(QStringLiteral("Справочник товаров"), alkProsmTovar(tovRec, barcode), QStringLiteral("ВЫХОД"), QString(),
+                    parent);
+}
+
+void EgaisZalSkladOst::alkProsmSpravTov(const QString &file, int row, const QByteArray &tovRec, const QString &barcode,
+                                        QWidget *parent)
+{
+    const QString text = QStringLiteral("Справочник товаров: %1\r\n-----------------------\r\nСправочник алкоголя: %2")
+                             .arg(alkProsmTovar(tovRec, barcode), alkProsmSpravPoz(file, row, barcode));
+    if (EgaisWinServices *ws = EgaisWinServices::services)
+        ws->errCase(QStringLiteral("Просмотр позиции"), text, QStringLiteral("ВЫХОД"), QString(), parent);
 }

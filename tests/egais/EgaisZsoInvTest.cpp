@@ -93,6 +93,13 @@ TEST_F(EgaisZsoInvTest, OnlyShortagesBecomePositionsAndAnActWithoutThemIsNotSent
     EXPECT_TRUE(doc.contains(QStringLiteral("Пиво 1 &amp; Ко")));
     EXPECT_TRUE(doc.contains(QStringLiteral("<awr:TypeWriteOff>Реализация</awr:TypeWriteOff>")));
 
+    // The view of a position, and of a barcode not found.
+    EXPECT_EQ(zso.alkProsmSpravPoz(zso.pivoInvFfn, 1, QString()),
+              QStringLiteral("Пиво 2 & Ко\r\nЁмкость: 0  Крепость: 0 Код вида продукции: \r\nПроизводитель:\r\nИНН: "
+                             "7700000001  КПП: \r\n"));
+    EXPECT_EQ(zso.alkProsmSpravPoz(zso.pivoInvFfn, -1, QStringLiteral("460")),
+              QStringLiteral("Позиция со штрихкодом 460 отсутствует"));
+
     // Everything counted: an act of no positions, never sent.
     counted({QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2.5")});
     ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);

@@ -7,7 +7,9 @@
 #include "../../ui/UiTestUtil.h"
 
 #include "app/SysLoad.h"
+#include "egais/EgaisSprav.h"
 #include "egais/win/EgaisWinServicesWin.h"
+#include "tables/TabDsr.h"
 #include "ui/ProgStyles.h"
 
 #include <QApplication>
@@ -179,4 +181,35 @@ TEST_F(EgaisZsoPozWinTest, TheHallAndWarehouseWindowsShowTheirKeys)
         for (const QString &k : w.keys)
             EXPECT_TRUE(keys.contains(k)) << keys.join(QLatin1Char(',')).toStdString();
     }
+}
+
+TEST_F(EgaisZsoPozWinTest, TheDirectoryWindowTakesABarcode)
+{
+    EgaisSprav sp;
+    ASSERT_EQ(sp.alkSetSpravParm(QStringLiteral("Только пиво")), 0);
+    fk.setFile(sp.spravFfn, QByteArray());
+    fk.dobavRecDflt(sp.spravFfn, 2);
+    fk.setReprToFile(sp.spravFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое нефильтрованное"));
+    fk.setReprToFile(sp.spravFfn, 1, QStringLiteral("название"), QStringLiteral("Пиво тёмное"));
+    fk.setReprToFile(sp.spravFfn, 1, QStringLiteral("штрихкод"), QStringLiteral("4601"));
+    sp.spravVidRod = QStringLiteral("пива");
+    sp.spravBarFld = TabDsr::getTabFld(sp.spravDsr, QStringLiteral("штрихкод"));
+    QString heading, typed;
+    QTimer::singleShot(100, [&] {
+        QWidget *win = windowWith<QTableWidget>(QStringLiteral("TabWid"));
+        ASSERT_TRUE(win);
+        auto *vvod = win->findChild<QLineEdit *>(QStringLiteral("Vvod"));
+        ASSERT_TRUE(vvod);
+        vvod->setText(QStringLiteral("4607001"));
+        vvod->setFocus();
+        key(Qt::Key_Return, win);
+        if (auto *z = win->findChild<QLabel *>(QStringLiteral("Zagolovok")))
+            heading = z->text();
+        shot(win, "sprav.png");
+        win->activateWindow();
+        key(Qt::Key_F10, win);
+    });
+    EXPECT_EQ(sp.alkSpravVvodBar(&parent), 0) << sp.getLastMsg().toStdString();
+    EXPECT_EQ(column(sp.spravFfn, QStringLiteral("штрихкод")), (QStringList{QStringLiteral("4607001"), QStringLiteral("4601")}));
+    EXPECT_EQ(heading, QStringLiteral("Справочник пива. Всего: 2, без ШК: 0"));
 }
