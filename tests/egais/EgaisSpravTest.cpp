@@ -4,6 +4,10 @@
 #include "egais/EgaisZsoEnv.h"
 
 #include "egais/EgaisSprav.h"
+#include "support/KillChild.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 using namespace z7test;
 
@@ -139,4 +143,65 @@ TEST_F(EgaisSpravTest, SaveThenRestoreGivesTheSameDirectoryAndAMissingFileChange
     EXPECT_EQ(sp.alkSpravImport(false, nullptr), 1);
     EXPECT_TRUE(sp.getLastMsg().startsWith(QStringLiteral("ЕГАИС. Не открыт файл")));
     EXPECT_EQ(*fk.getFile(sp.spravFfn), before);
+}
+
+namespace {
+
+const char *const kCutDir = "Z7_SPRAV_CUT_DIR";
+
+// Two saved directories of different sizes, written once by the parent.
+void cutSetup(EgaisSprav &sp, FileKesh &fk, EgaisGlob &glob, const QString &shared)
+{
+    glob.obmEgaisDir = shared + QLatin1Char('/');
+    sp.spravFfn = shared + QStringLiteral("/kra.bin");
+    fk.setFileAttrIfNew(sp.spravFfn, sp.spravDsr, false, false, true);
+}
+
+} // namespace
+
+// The child: restores the two saves one after the other until it is killed.
+TEST_F(EgaisSpravTest, CutChildRestoresForever)
+{
+    const QString shared = qEnvironmentVariable(kCutDir);
+    if (shared.isEmpty())
+        GTEST_SKIP() << "run by ARestoreCutAtAnyMomentLeavesOneWholeDirectory";
+    cutSetup(sp, fk, glob, shared);
+    bool told = false;
+    for (int i = 0; i < 100000; ++i) {
+        sp.spravVidRod = i % 2 ? QStringLiteral("пива") : QStringLiteral("крепкого алкоголя");
+        sp.alkSpravImport(false, nullptr);
+        if (!told) {
+            writeBytes(shared + QStringLiteral("/progress"), "S\n");
+            told = true;
+        }
+    }
+}
+
+TEST_F(EgaisSpravTest, ARestoreCutAtAnyMomentLeavesOneWholeDirectory)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    cutSetup(sp, fk, glob, shared.path());
+    // Save "kra": 3 records; save "piv": 400 records.
+    QByteArray small, big;
+    for (const auto &t : {qMakePair(QStringLiteral("крепкого алкоголя"), 3), qMakePair(QStringLiteral("пива"), 400)}) {
+        QList<QStringList> recs;
+        for (int i = 0; i < t.second; ++i)
+            recs << QStringList{QStringLiteral("Товар %1 %2").arg(t.second).arg(i), QString::number(4600000 + i),
+                                QString::number(i % 7)};
+        fill(recs);
+        sp.spravVidRod = t.first;
+        ASSERT_EQ(sp.alkSpravExport(false), 0);
+        (t.second == 3 ? small : big) = *fk.getFile(sp.spravFfn);
+    }
+    fk.setFile(sp.spravFfn, small);
+    const int trials = killTrials("Z7_SPRAV_CUT_TRIALS", 6);
+    for (int n = 0; n < trials; ++n) {
+        QFile::remove(shared.path() + QStringLiteral("/progress"));
+        ASSERT_TRUE(killChildLater(QStringLiteral("EgaisSpravTest.CutChildRestoresForever"), kCutDir, shared.path(),
+                       shared.path() + QStringLiteral("/progress"), 2000 + QRandomGenerator::global()->bounded(40000)))
+            << "the child ended before the cut";
+        const QByteArray now = readBytes(sp.spravFfn);
+        EXPECT_TRUE(now == small || now == big) << "trial " << n << ": " << now.size() << " bytes";
+    }
 }
