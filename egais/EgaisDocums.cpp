@@ -455,9 +455,14 @@ TypeErrText_ EgaisDocums::execZsSubRpt(int row, QWidget *menuWin)
         rc = zsOst->zsZaprOst(menuWin, zsZal);
         if (rc != 0)
             lastMsg(1, zsOst->getLastMsg());
+    } else if (zsName == tr("Постановка на баланс") || zsName == tr("Списание без марок")
+               || zsName == tr("Списание с марками")) {
+        rc = zsOst->zsPostNaBalSpisanie(menuWin, zsZal, zsName == tr("Постановка на баланс"),
+                                        zsName == tr("Списание без марок"));
+        if (rc != 0)
+            lastMsg(1, zsOst->getLastMsg());
     } else {
-        // Putting on balance, the write-offs and the move to the hall come
-        // with their own windows.
+        // The move to the hall comes with its own window.
         lastMsg(1, tr("Отчёт <%1> не реализован").arg(zsName));
     }
     if (rc != 0)

@@ -92,13 +92,14 @@ TEST_F(EgaisDocumsTest, MenuReachesTheWaybillListAndTheHallRestsRequest)
     const QString akti = QStringLiteral("%1/ost1/akti.bin").arg(docs.zsOst->zsDirPath);
     fk.setFileAttrIfNew(akti, pZsZaprosiDsr, false, false, true);
     EXPECT_EQ(fk.getReprFromFile(akti, 0, QStringLiteral("квитанция"), QString()).trimmed(), QStringLiteral("kv-1"));
-    // A place not built yet answers so, in the menu's line.
+    // Putting on balance opens its acts window.
     ms.menus.clear();
     ms.answers.clear();
     ms.picks[hall] = QStringList{QStringLiteral("Постановка на баланс")};
     ms.picks[QStringLiteral("ЕГАИС: Проведение документов")] = QStringList{hall};
     EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Проведение документов"), nullptr), 0);
-    EXPECT_EQ(ms.answers.first(), QStringLiteral("Постановка на баланс|1|Отчёт <Постановка на баланс> не реализован"));
+    EXPECT_EQ(ms.answers.first(), QStringLiteral("Постановка на баланс|0|"));
+    EXPECT_EQ(ms.setups.last(), QStringLiteral("Постановка на баланс/Акты|Зал. Постановка на баланс. Актов: 0"));
 }
 
 TEST_F(EgaisDocumsTest, ReportsAnswerByNameAndState)

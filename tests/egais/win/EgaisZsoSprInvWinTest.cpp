@@ -21,7 +21,7 @@ namespace {
 
 using namespace z7test;
 
-class EgaisZsoInvWinTest : public EgaisZsoEnv
+class EgaisZsoSprInvWinTest : public EgaisZsoEnv
 {
 protected:
     void SetUp() override
@@ -69,7 +69,7 @@ protected:
 
 } // namespace
 
-TEST_F(EgaisZsoInvWinTest, ANewActAndABarcode)
+TEST_F(EgaisZsoSprInvWinTest, ANewActAndABarcode)
 {
     QStringList titles;
     onModal([&](QWidget *list) {

@@ -45,16 +45,16 @@ int EgaisZalSkladOst::alkSpravInvent(QWidget *parent)
     const int n = fileKesh->getRowsOfFile(invAktiFfn, false);
     setup.title = QStringLiteral("Частичная инвентаризация. Актов %2.").arg(n);
     int rc = 0;
-    invAktiDlg = ws->table(parent, setup, [this](const QString &k, int r) { slAlkSpravInvProsmAkti(k, r); }, nullptr, &rc);
-    if (!invAktiDlg || (rc != 0 && rc != 2)) {
-        delete invAktiDlg;
-        invAktiDlg = nullptr;
+    sprInvAktiDlg = ws->table(parent, setup, [this](const QString &k, int r) { slAlkSpravInvProsmAkti(k, r); }, nullptr, &rc);
+    if (!sprInvAktiDlg || (rc != 0 && rc != 2)) {
+        delete sprInvAktiDlg;
+        sprInvAktiDlg = nullptr;
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    invAktiDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
-    delete invAktiDlg;
-    invAktiDlg = nullptr;
+    sprInvAktiDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
+    delete sprInvAktiDlg;
+    sprInvAktiDlg = nullptr;
     return 0;
 }
 
@@ -63,7 +63,7 @@ void EgaisZalSkladOst::slAlkSpravInvProsmAkti(const QString &key, int row)
     if (key == QLatin1String("ROW"))
         return;
     lastMsgText.clear();
-    QWidget *parent = invAktiDlg ? invAktiDlg->widget() : invParent;
+    QWidget *parent = sprInvAktiDlg ? sprInvAktiDlg->widget() : invParent;
     int rc = 0;
     if (key == QLatin1String("SOZDAKT")) {
         setNextSpravInv();
@@ -99,11 +99,11 @@ void EgaisZalSkladOst::slAlkSpravInvProsmAkti(const QString &key, int row)
         return;
     }
     alkSpravInvCreAkti();
-    if (rc == 4 || !invAktiDlg)
+    if (rc == 4 || !sprInvAktiDlg)
         return;
-    invAktiDlg->reOutTabWid(-1);
+    sprInvAktiDlg->reOutTabWid(-1);
     if (rc != 0 || !lastMsgText.isEmpty())
-        invAktiDlg->errorErrText(TypeErrText_(rc, lastMsgText));
+        sprInvAktiDlg->errorErrText(TypeErrText_(rc, lastMsgText));
 }
 
 int EgaisZalSkladOst::alkSpravInvKom(int row, QWidget *parent)
@@ -157,17 +157,17 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
     setup.title = QStringLiteral("Акт %1. Позиции.").arg(name);
     setup.enterPk = true;
     int rc = 0;
-    invPozDlg = ws->table(parent, setup, [this](const QString &k, int r) { slAlkSpravInvProsmPoz(k, r); }, nullptr, &rc);
-    if (!invPozDlg || (rc != 0 && rc != 2)) {
-        delete invPozDlg;
-        invPozDlg = nullptr;
+    sprInvPozDlg = ws->table(parent, setup, [this](const QString &k, int r) { slAlkSpravInvProsmPoz(k, r); }, nullptr, &rc);
+    if (!sprInvPozDlg || (rc != 0 && rc != 2)) {
+        delete sprInvPozDlg;
+        sprInvPozDlg = nullptr;
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    invPozDlg->setVvod(0, QStringLiteral("Ввод"));
-    invPozDlg->exec(0, 0, TypeErrText_(0, QString()));
-    delete invPozDlg;
-    invPozDlg = nullptr;
+    sprInvPozDlg->setVvod(0, QStringLiteral("Ввод"));
+    sprInvPozDlg->exec(0, 0, TypeErrText_(0, QString()));
+    delete sprInvPozDlg;
+    sprInvPozDlg = nullptr;
     fileKesh->setReprToFile(invAktFfn, 0, QStringLiteral("позиций"),
                             QString::number(fileKesh->getRowsOfFile(invPozFfn, false)));
     return 0;
@@ -175,7 +175,7 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
 
 void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
 {
-    EgaisWinServices::Table *t = invPozDlg;
+    EgaisWinServices::Table *t = sprInvPozDlg;
     if (key == QLatin1String("ROW") || !t || !pegaisglob)
         return;
     lastMsgText.clear();
