@@ -4,6 +4,7 @@
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
+#include "egais/EgaisSprav.h"
 #include "egais/EgaisPrihAlk.h"
 #include "egais/EgaisReg3Ost.h"
 #include "egais/EgaisWinServices.h"
@@ -153,6 +154,8 @@ bool EgaisDocums::prhAlkInit()
         return false;
     }
     prhAlk->reg3 = reg3Ost;
+    sprav = new EgaisSprav;
+    sprav->setParent(this);
     return true;
 }
 
@@ -461,8 +464,11 @@ TypeErrText_ EgaisDocums::execZsSubRpt(int row, QWidget *menuWin)
                                         zsName == tr("Списание без марок"));
         if (rc != 0)
             lastMsg(1, zsOst->getLastMsg());
+    } else if (zsName == tr("Перемещение в торг.зал")) {
+        rc = zsOst->soSkladToZal(menuWin);
+        if (rc != 0)
+            lastMsg(1, zsOst->getLastMsg());
     } else {
-        // The move to the hall comes with its own window.
         lastMsg(1, tr("Отчёт <%1> не реализован").arg(zsName));
     }
     if (rc != 0)

@@ -339,6 +339,11 @@ public:
     // The seconds between two checks of the automatic write-off.
     int spisParamWaitSec = 30;
     // ---- Write-off of sold beer: the sheet of quantities sold ----
+    // The act window of the sold goods; sending, checking, the reply
+    // comment and the archive are the common hall act's.
+    int alkSpisProd(QWidget *parent);
+    void slAlkSpisProd(const QString &key, int row);
+    QString prodAktFld(const char *field) const;
     int alkCreProdPoz();
     int alkProdKolClear();
     int setAlkZalSpProdAkti(int n);
@@ -370,6 +375,8 @@ public:
     int alkSpravInvDobBar(const QString &barcode, int row, int *outRow);
     int alkSpravInvUdalAkt(int row);
     int alkSpravInvVarhiv(int row);
+    // The act's write-off list subtracted from the hall directory rests.
+    int alkSpravInvKorrOst(int row);
     QString creSpravInvSpisAkt(int row);
     int alkSpravInvAvtSpis(int row, QWidget *parent);
     // The acts window and the positions window of an act (-1: the act just

@@ -238,6 +238,21 @@ QString EgaisZalSkladOst::creSpravInvSpisAkt(int row)
                              QStringLiteral("Списание пива № %1").arg(name), u("Реализация"), QString());
 }
 
+int EgaisZalSkladOst::alkSpravInvKorrOst(int row)
+{
+    lastMsgText.clear();
+    const QString name = invName(row);
+    const QString akt = invDir + name + QStringLiteral("_akt.bin");
+    const QString bar = invDir + name + QStringLiteral("_bar.bin");
+    if (name.isEmpty() || !QFileInfo::exists(akt)) {
+        lastMsg(1, QStringLiteral("Акт не проведён"));
+        return 1;
+    }
+    fileKesh->setFileAttrIfNew(akt, alkSpisAktDsr, false, false, true);
+    fileKesh->setFileAttrIfNew(bar, invBarDsr(), false, false, true);
+    return alkKorrOst(bar, akt);
+}
+
 int EgaisZalSkladOst::alkSpravInvAvtSpis(int row, QWidget *parent)
 {
     lastMsgText.clear();

@@ -93,8 +93,7 @@ void EgaisZalSkladOst::slAlkSpravInvProsmAkti(const QString &key, int row)
     } else if (key == QLatin1String("UDALAKT")) {
         rc = alkSpravInvUdalAkt(row);
     } else if (key == QLatin1String("KORROST")) {
-        lastMsg(1, QStringLiteral("Операция не реализована."));
-        rc = 1;
+        rc = alkSpravInvKorrOst(row);
     } else {
         return;
     }

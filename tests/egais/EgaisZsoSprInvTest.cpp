@@ -131,6 +131,12 @@ TEST_F(EgaisZsoSprInvTest, TheWriteOffRunAndTheArchive)
     peer.on("DELETE", "/opt/out/Ticket/3", QByteArray());
     // A ticket of another act of the day beside it: not this act's.
     writeBytes(zso.invDir + QStringLiteral("i190320_0002_Ticket9.xml"), "<x/>");
+    // The rests are corrected only by a conducted act.
+    fk.setReprToFile(zso.spravFfn, 0, QStringLiteral("кол-во"), QStringLiteral("5"));
+    const qint64 five = fk.getInt64FromFile(zso.spravFfn, 0, QStringLiteral("кол-во"));
+    ASSERT_GT(five, 0);
+    EXPECT_EQ(zso.alkSpravInvKorrOst(0), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Акт не проведён"));
     EXPECT_EQ(zso.alkSpravInvAvtSpis(0, nullptr), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(aktField(QStringLiteral("i190320_0001"), "состояние"), QStringLiteral("акт проведён"));
     EXPECT_TRUE(QFileInfo::exists(zso.invDir + QStringLiteral("i190320_0001_Ticket3.xml")));
@@ -144,6 +150,14 @@ TEST_F(EgaisZsoSprInvTest, TheWriteOffRunAndTheArchive)
     zso.alkSpravInvCreAkti();
     EXPECT_EQ(zso.alkSpravInvAvtSpis(0, nullptr), 1);
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Акт списания уже обработан."));
+
+    // Its write-off list (5 - 3 = 2) comes off the directory once.
+    zso.alkSpravInvCreAkti();
+    EXPECT_EQ(zso.alkSpravInvKorrOst(0), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(fk.getInt64FromFile(zso.spravFfn, 0, QStringLiteral("кол-во")) * 5, five * 3);
+    EXPECT_EQ(zso.alkSpravInvKorrOst(0), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Остатки уже скорректированы"));
+    EXPECT_EQ(fk.getInt64FromFile(zso.spravFfn, 0, QStringLiteral("кол-во")) * 5, five * 3);
 
     // To the archive: every file of the act.
     EXPECT_EQ(zso.alkSpravInvVarhiv(0), 0);
