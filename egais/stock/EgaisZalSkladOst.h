@@ -377,6 +377,9 @@ public:
     int alkSpravInvVarhiv(int row);
     // The act's write-off list subtracted from the hall directory rests.
     int alkSpravInvKorrOst(int row);
+    // The choice of a hall directory record for a barcode: its row, -1
+    // when none was chosen.
+    int barVsprav(const QString &barcode, QWidget *parent);
     QString creSpravInvSpisAkt(int row);
     int alkSpravInvAvtSpis(int row, QWidget *parent);
     // The acts window and the positions window of an act (-1: the act just

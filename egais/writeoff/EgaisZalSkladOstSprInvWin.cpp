@@ -10,6 +10,7 @@
 #include "tables/TabDsr.h"
 
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -204,9 +205,19 @@ void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
             t->errorErrText(TypeErrText_(1, QStringLiteral("Товар с таким штрихкодом уже есть в справочнике алкоголя")));
         else if (tb == 1)
             t->errorErrText(TypeErrText_(1, lastMsgText));
-        else
-            // The choice of a directory record comes with the search window.
-            t->errorErrText(TypeErrText_(1, QStringLiteral("Операция не реализована.")));
+        else {
+            const int r = barVsprav(bar, t->widget());
+            if (r >= 0) {
+                fileKesh->setReprToFile(spravFfn, r, QStringLiteral("штрихкод"), bar);
+                fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("остаток"),
+                                        fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"),
+                                                                  QString::fromLatin1(fmtPlain)).trimmed());
+                fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("алк"), QStringLiteral("+"));
+                t->reOutTabWid(row);
+            } else if (!lastMsgText.isEmpty()) {
+                t->errorErrText(TypeErrText_(1, lastMsgText));
+            }
+        }
         return;
     }
     if (key == QLatin1String("DOBAVPOZ")) {
@@ -246,4 +257,23 @@ void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
         t->errorErrText(TypeErrText_(r, lastMsgText));
     else
         pegaisglob->vvodClear(t, false);
+}
+
+int EgaisZalSkladOst::barVsprav(const QString &barcode, QWidget *parent)
+{
+    Q_UNUSED(barcode);
+    lastMsgText.clear();
+    bool ok = false;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    std::unique_ptr<EgaisWinServices::Search> dlg(
+        ws ? ws->search(parent, spravDsr, QStringLiteral("АлкогольЗал/Справочник алкоголя/дк"), {}, &ok) : nullptr);
+    if (!dlg || !ok) {
+        lastMsg(1, QStringLiteral("Ошибки инициализации окна поиска."));
+        return -1;
+    }
+    const QString title = alkSpravVid == QStringLiteral("Только пиво") ? QStringLiteral("Справочник пива")
+                                                                        : QStringLiteral("Справочник алкоголя");
+    if (dlg->exec(spravFfn, title, QString()) != 1)
+        return -1;
+    return dlg->getMainCurRec();
 }

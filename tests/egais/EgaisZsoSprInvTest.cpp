@@ -6,6 +6,11 @@
 #include "egais/QtPrint.h"
 
 #include "directories/SpravTov.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/TabDsr.h"
+
+#include <QFile>
 
 using namespace z7test;
 
@@ -200,4 +205,54 @@ TEST_F(EgaisZsoSprInvTest, TheActsAndPositionsWindows)
     ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *) { ws.tableKey(QStringLiteral("UDALAKT"), 0); };
     ASSERT_EQ(zso.alkSpravInvent(nullptr), 0);
     EXPECT_TRUE(QDir(zso.invDir).entryList({QStringLiteral("i190320_0001_*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(EgaisZsoSprInvTest, ABarcodeBoundToAChosenDirectoryRecord)
+{
+    // The goods know the barcode, the hall beer directory does not.
+    SpravTov goods;
+    QFile layout(fixturePath(QStringLiteral("egais_spt"), QStringLiteral("goods.xml")));
+    ASSERT_EQ(tabDsr->xmlFileParser(&layout), 0);
+    goods.tovDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИСТТН/Товары"));
+    ASSERT_TRUE(goods.tovDsr);
+    goods.tovFn = QStringLiteral("/dat/inv_goods.dbt");
+    goods.recLen = goods.tovDsr->recLen;
+    goods.uchetAttrMode = 0;
+    BinFldDsr *barFld = TabDsr::getTabFld(goods.tovDsr, QStringLiteral("штрихкод"));
+    ASSERT_TRUE(barFld);
+    QByteArray rec(goods.recLen, '\0');
+    rec.replace(barFld->offset, barFld->len, TabDsr::reprToByteArray(QStringLiteral("4600000000035"), barFld));
+    QDir().mkpath(srabPath + QStringLiteral("/dat"));
+    writeBytes(srabPath + goods.tovFn, rec);
+    spravtov = &goods;
+    fk.setReprToFile(zso.spravFfn, 0, QStringLiteral("кол-во"), QStringLiteral("7"));
+    newAct({{"4600000000035", "1", "0"}});
+
+    QStringList errors;
+    int chosen = 0;
+    ws.tableRc = 0;
+    ws.onSearch = [&](EgaisServicesDouble::ScriptedSearch *sr, const QString &) {
+        sr->mainRec = 0;
+        return chosen;
+    };
+    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *t) {
+        if (t->screen.startsWith(QStringLiteral("АлкогольЗал/Частичная инвентаризация/Акты"))) {
+            t->key(QStringLiteral("AKTPOZ"), 0);
+            return;
+        }
+        // Left without a choice: nothing bound; chosen: the record takes it.
+        t->key(QStringLiteral("BARVSPRAV"), 0);
+        errors << ws.tableErrors.join(QLatin1Char('/'));
+        chosen = 1;
+        t->key(QStringLiteral("BARVSPRAV"), 0);
+    };
+    ASSERT_EQ(zso.alkSpravInvent(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(ws.searches.size(), 2);
+    EXPECT_TRUE(ws.searches.value(0).endsWith(QStringLiteral("|Справочник пива|"))) << ws.searches.value(0).toStdString();
+    EXPECT_EQ(errors, QStringList{QString()});
+    EXPECT_EQ(fk.getReprFromFile(zso.spravFfn, 0, QStringLiteral("штрихкод"), QString()).trimmed(), QStringLiteral("4600000000035"));
+    EXPECT_EQ(fk.getReprFromFile(zso.invPozFfn, 0, QStringLiteral("алк"), QString()).trimmed(), QStringLiteral("+"));
+    EXPECT_EQ(fk.getInt64FromFile(zso.invPozFfn, 0, QStringLiteral("остаток")),
+              fk.getInt64FromFile(zso.spravFfn, 0, QStringLiteral("кол-во")));
+    spravtov = nullptr;
 }
