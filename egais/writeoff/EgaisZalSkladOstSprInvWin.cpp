@@ -3,6 +3,7 @@
 #include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/SysLog.h"
+#include "directories/SpravTov.h"
 #include "egais/EgaisGlob.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -179,8 +180,15 @@ void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
     if (key == QLatin1String("ROW") || !t || !pegaisglob)
         return;
     lastMsgText.clear();
-    if (key == QLatin1String("DOPINF"))
+    if (key == QLatin1String("DOPINF")) {
+        const QString bar =
+            fileKesh->getReprFromFile(invPozFfn, row, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed();
+        const QByteArray goods =
+            spravtov && !bar.isEmpty() ? spravtov->findBarCode(bar.toLocal8Bit(), nullptr, nullptr, 0) : QByteArray();
+        alkProsmSpravTov(spravFfn, bar.isEmpty() ? -1 : alkSpravFindBarcode(bar), goods, bar, t->widget());
+        t->reOutTabWid(row);
         return;
+    }
     if (key == QLatin1String("SBROS")) {
         pegaisglob->vvodClear(t, false);
         return;

@@ -245,9 +245,15 @@ TEST_F(EgaisZsoSprInvTest, ABarcodeBoundToAChosenDirectoryRecord)
         errors << ws.tableErrors.join(QLatin1Char('/'));
         chosen = 1;
         t->key(QStringLiteral("BARVSPRAV"), 0);
+        // The position's view shows the directory record now bound.
+        t->key(QStringLiteral("DOPINF"), 0);
     };
     ASSERT_EQ(zso.alkSpravInvent(nullptr), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(ws.searches.size(), 2);
+    ASSERT_FALSE(ws.shown.isEmpty());
+    EXPECT_TRUE(ws.shown.last().startsWith(QStringLiteral("Просмотр позиции|Справочник товаров:"))) << ws.shown.last().toStdString();
+    EXPECT_TRUE(ws.shown.last().contains(QStringLiteral("Справочник алкоголя: Штрихкод: 4600000000035")))
+        << ws.shown.last().toStdString();
     EXPECT_TRUE(ws.searches.value(0).endsWith(QStringLiteral("|Справочник пива|"))) << ws.searches.value(0).toStdString();
     EXPECT_EQ(errors, QStringList{QString()});
     EXPECT_EQ(fk.getReprFromFile(zso.spravFfn, 0, QStringLiteral("штрихкод"), QString()).trimmed(), QStringLiteral("4600000000035"));
