@@ -4,6 +4,7 @@
 #include "common/SysLog.h"
 #include "egais/EgaisAdmin.h"
 #include "egais/EgaisGlob.h"
+#include "egais/EgaisSprav.h"
 #include "egais/EgaisPrihAlk.h"
 #include "egais/EgaisReg3Ost.h"
 #include "egais/EgaisWinServices.h"
@@ -153,6 +154,8 @@ bool EgaisDocums::prhAlkInit()
         return false;
     }
     prhAlk->reg3 = reg3Ost;
+    sprav = new EgaisSprav;
+    sprav->setParent(this);
     return true;
 }
 
@@ -455,9 +458,17 @@ TypeErrText_ EgaisDocums::execZsSubRpt(int row, QWidget *menuWin)
         rc = zsOst->zsZaprOst(menuWin, zsZal);
         if (rc != 0)
             lastMsg(1, zsOst->getLastMsg());
+    } else if (zsName == tr("Постановка на баланс") || zsName == tr("Списание без марок")
+               || zsName == tr("Списание с марками")) {
+        rc = zsOst->zsPostNaBalSpisanie(menuWin, zsZal, zsName == tr("Постановка на баланс"),
+                                        zsName == tr("Списание без марок"));
+        if (rc != 0)
+            lastMsg(1, zsOst->getLastMsg());
+    } else if (zsName == tr("Перемещение в торг.зал")) {
+        rc = zsOst->soSkladToZal(menuWin);
+        if (rc != 0)
+            lastMsg(1, zsOst->getLastMsg());
     } else {
-        // Putting on balance, the write-offs and the move to the hall come
-        // with their own windows.
         lastMsg(1, tr("Отчёт <%1> не реализован").arg(zsName));
     }
     if (rc != 0)

@@ -13,6 +13,7 @@
 
 class EgaisPrihAlk;
 class EgaisReg3Ost;
+class EgaisSprav;
 class JCCRepr;
 class JrnCurCh;
 class XmlDomReduc;
@@ -74,6 +75,7 @@ public:
     EgaisPrihAlk *prhAlk = nullptr;
     EgaisZalSkladOst *zsOst = nullptr;
     EgaisReg3Ost *reg3Ost = nullptr;
+    EgaisSprav *sprav = nullptr;
     JCCRepr *chekRepr = nullptr;
     JrnCurCh *chek = nullptr;
     XmlDomReduc *reduc = nullptr;

@@ -12,6 +12,7 @@
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisPrihAlk.h"
 #include "egais/EgaisReg3Ost.h"
+#include "egais/EgaisSprav.h"
 #include "egais/EgaisTellor.h"
 #include "egais/EgaisWinServices.h"
 #include "egais/stock/EgaisZalSkladOst.h"
@@ -164,13 +165,29 @@ int EgaisDocums::testToV(int v)
     return badStructure();
 }
 
-int EgaisDocums::alkAvtOst(QWidget *)
+int EgaisDocums::alkAvtOst(QWidget *parent)
 {
-    // The automatic rests request is the stock object's; without it the
-    // marks of the waybills are not taken either.
     lastMsgText.clear();
-    lastMsg(1, tr("Отчёт <%1> не реализован").arg(alkName));
-    return 1;
+    if (!zsOstOk || !zsOst) {
+        lastMsg(1, frame(tr("Ошибки при инициализации")));
+        return 1;
+    }
+    if (zsOst->alkAvtZapr(parent) != 0) {
+        lastMsg(1, zsOst->getLastMsg());
+        return 1;
+    }
+    // The marks of the waybills follow the rests when the desk asks so.
+    if (pegaiskas && pegaiskas->mrkIzTtn) {
+        if (!prhAlk) {
+            lastMsg(1, errPrhInit());
+            return 1;
+        }
+        if (prhAlk->avtGetFb2MrkFromAkti(parent) != 0) {
+            lastMsg(1, prhAlk->getLastMsg());
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int EgaisDocums::alkogol()
@@ -217,8 +234,16 @@ TypeErrText_ EgaisDocums::execAlkSubRpt(int row, QWidget *menuWin)
             msg = reg3Ost->getLastMsg();
         }
         break;
+    case 2:
+    case 3:
+    case 4:
+        if (sprav) {
+            rc = sprav->alkSprav(row == 2 ? tr("Только пиво") : row == 3 ? tr("Крепкий алкоголь") : tr("Регистр 3"),
+                                 menuWin);
+            msg = sprav->getLastMsg();
+        }
+        break;
     default:
-        // The hall directories come with their own object.
         msg = tr("Отчёт <%1> не реализован").arg(alkName);
         break;
     }

@@ -2,12 +2,14 @@
 
 #include "common/SysLog.h"
 #include "egais/EgaisGlob.h"
+#include "egais/EgaisWinServices.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
 
 #include <QFile>
+#include <memory>
 
 namespace {
 
@@ -209,7 +211,7 @@ void EgaisReg3Ost::dobToReg3AlkFb2(const QString &formB)
                         .arg(formB, added ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
-int EgaisReg3Ost::alkSpravMrk(QWidget *)
+int EgaisReg3Ost::alkSpravMrk(QWidget *parent)
 {
     lastMsgText.clear();
     const int n = fileKesh ? fileKesh->getRowsOfFile(kraReg3MrkBinFfn, false) : 0;
@@ -218,8 +220,15 @@ int EgaisReg3Ost::alkSpravMrk(QWidget *)
         lastMsg(1, QStringLiteral("Пустой справочник"));
         return 1;
     }
-    lastMsg(1, QString::fromUtf8(kNotBuilt));
-    return 1;
+    bool ok = false;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    std::unique_ptr<EgaisWinServices::Search> dlg(ws ? ws->search(parent, pReg3MrkBinDsr, QString(), {}, &ok) : nullptr);
+    if (!dlg || !ok) {
+        lastMsg(1, QStringLiteral("Ошибка открытия окна"));
+        return 1;
+    }
+    dlg->exec(kraReg3MrkBinFfn, QStringLiteral("Справочник марок. Всего: %1").arg(n), QStringLiteral("марка"));
+    return 0;
 }
 
 int EgaisReg3Ost::alkGetMrkForFb2(QWidget *)

@@ -9,6 +9,7 @@
 #include "common/ParaStrok.h"
 #include "common/TypeErrText.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -47,10 +48,34 @@ public:
         virtual void setVvod(int, const QString &) {}
         // The window itself, the parent of the windows opened from it.
         virtual QWidget *widget() const { return nullptr; }
+        // A combo box of the description (absent: false, index -1).
+        virtual bool hasCombo(const QString &) const { return false; }
+        virtual void setComboItems(const QString &, const QStringList &) {}
+        virtual int comboIndex(const QString &) const { return -1; }
+        virtual void setComboIndex(const QString &, int) {}
         // The named line or combo box that has the focus (empty: none).
         virtual QString focusName() const { return QString(); }
         // An input mask of a named line.
         virtual void setLineMask(const QString &, const QString &) {}
+    };
+
+    // The search window over one table file (PoiskFileDlg): the operator
+    // chooses one record or the whole shown result.
+    class Search
+    {
+    public:
+        virtual ~Search() = default;
+        // Runs over the file, starting in the column of the field; 1 when
+        // the operator chose.
+        virtual int exec(const QString &file, const QString &title, const QString &fldName) = 0;
+        // A record of what was shown (-1 the current one).
+        virtual QByteArray getRec(int n) = 0;
+        // The row of the chosen record in the searched file.
+        virtual int getMainCurRec() const = 0;
+        // The whole result: its file and the searched file's row of each
+        // of its records.
+        virtual QString getCurFile() const = 0;
+        virtual QList<int> getMainCurFileRecs() const = 0;
     };
     struct TableSetup {
         BinTabDsr *dsr = nullptr;
@@ -132,6 +157,16 @@ public:
     // The editor over file, or null (*ok false) when it cannot be built.
     virtual Editor *editor(QWidget * /*parent*/, const QString & /*file*/, BinTabDsr * /*layout*/,
                            const QString & /*title*/, bool *ok)
+    {
+        *ok = false;
+        return nullptr;
+    }
+
+    // The search window over files of the layout dsr with the grid view;
+    // onVibor hears whether the whole result (true) or one record was
+    // chosen. Null (*ok false) when it cannot be built.
+    virtual Search *search(QWidget * /*parent*/, BinTabDsr * /*dsr*/, const QString & /*view*/,
+                           std::function<void(bool)> /*onVibor*/, bool *ok)
     {
         *ok = false;
         return nullptr;

@@ -158,6 +158,121 @@ public:
     // was asked for.
     void alkAvtZadergka(const QString &text, QTime *elapsed, int sec);
 
+    // ---- Positions sets: the acts window and the positions editor ----
+    // The acts of putting on balance (pnb) or write-off of the place; 1
+    // when the window cannot open, else 0 once it closed.
+    int zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, bool bezMarok);
+    int zsNewPostNaBal(QWidget *parent);
+    int zsProsmPostNaBal(QWidget *parent, int row);
+    int zsUdalPostNaBal(int row);
+    int zsUdalPostNaBalCur();
+    int zsOchistPostNaBal(int row);
+    int twfPozicii(QWidget *parent, bool newAkt);
+    // 1 saved, 0 not saved.
+    int zsSohranPozicii();
+    int zsUdalPoz(int row);
+    // The document built for sending no longer matches the act.
+    void zsDropAco();
+
+    // ---- Products and marks of a positions set ----
+    int zsViborProdOst(QWidget *parent);
+    int zsAddPoz(const QByteArray &rec);
+    int zsAddFile(const QString &file, const QList<int> &rows);
+    int zsViborProdInn(QWidget *parent);
+    int zsViborINN(QWidget *parent, const QString &errText);
+    int vvodMarok(QWidget *parent, int row);
+    // The products of a list's text file, as the positions table numbers
+    // them (line n of the list is product n).
+    QList<QStringList> spReadProducts(const QString &txtFfn) const;
+
+    // ---- Transfer of the warehouse rests into the hall ----
+    // Rows of the warehouse rests whose form B id is not excluded.
+    int alkVzalRows(const QStringList &excl);
+    int alkVzalClear();
+    int alkSkladVzal(QWidget *parent);
+    // The act document, empty on failure (the reason in the last message).
+    QByteArray alkCreVzal(const QStringList &excl);
+    int alkVzal(QWidget *parent, const QStringList &excl);
+    int alkProvVzal(const QString &mesto, QWidget *parent);
+    int alkKomVzal(QWidget *parent);
+    int alkFb2Vzal(const QStringList &fb2);
+    // 1 with the message while the last act may still be taken by EGAIS.
+    int alkVzalBusy();
+    // The last processing comment; the automatic option "перемещение в
+    // торговый зал" ("только пива", "только крепкого алкоголя", "всего
+    // алкоголя").
+    QString alkVzalText;
+    QString alkVzalOpt = QStringLiteral("всего алкоголя");
+
+    // ---- Transfer of a warehouse rests request into the hall ----
+    // The request of zsCurRow; the request's state carries the transfer's
+    // as "получен ответ; в зал:<state>".
+    int soOstZal(EgaisWinServices::Table *dlg);
+    int otpravZal();
+    QByteArray creSkladToZal();
+    void statZalToOst(const QString &state);
+    int soProvZal(QWidget *parent);
+    int provZal();
+    int zsSetEnvSkladToZal();
+    int soSkladToZal(QWidget *parent);
+    QString perAktiFfn, perOstFfn, perOstStat;
+    int perNomDok = 0;
+    QWidget *perWidget = nullptr;
+    QString skladZalAktiFfn, skladOstPath, skladOstDir, skladOstAktiFfn, skladOstLastNom;
+    int skladOstLastRow = -1;
+
+    // ---- The automatic rests request ----
+    // 0 done; 1 a step failed, stopped or cancelled; 2 no parameters; 3 no
+    // start dialog.
+    int alkAvtZapr(QWidget *parent);
+    int alkAvtZaprOstExec();
+    int alkAvtZaprOstStep22(const QString &title, const QStringList &fb2);
+    // The form B references of a refusal comment ("Формы2:FB-..., ..."),
+    // written to fb2reg3.txt.
+    QStringList getFb2FromKom(const QString &kom);
+    bool alkSpravTestBar();
+    QString avtState(const QString &ffn, const QString &field) const;
+    int avtVzalRows = 0;
+    int avtStepRes = 0;
+
+    // ---- Hall rests into the hall directories, corrections ----
+    int alkOstToSprav(bool zero, QWidget *parent);
+    int alkOstToSpravKP(const QString &kind, bool zero, QWidget *parent);
+    bool alkSort(const QString &file, BinTabDsr *dsr, QByteArray *content, bool test);
+    bool alkOstEqSprav(const QByteArray &rec);
+    // All or nothing: one barcode missing subtracts nothing.
+    int alkKorrOst(const QString &pozFfn, const QString &aktFfn);
+    QString alkPosledOperText();
+    int alkPosledOper(QWidget *parent);
+
+    // ---- Beer inventory of the hall and the write-off by inventory ----
+    int alkInvent(QWidget *parent);
+    int alkBegInvent();
+    int alkInvClear();
+    int alkProsmInvent();
+    int alkInvKolClear();
+    int alkSpisInvent(QWidget *parent);
+    int alkCreSpisInvPoz();
+    int alkProsmSpisInvPoz();
+    // The common hall act of the write-off kind in use (alkSpisVid).
+    int alkSpisPoz();
+    QString creAlkSpAkt();
+    int alkProvSpis();
+    int alkKomSpis();
+    int alkZalToArh();
+    int alkZalClear();
+    QString alkProsmSpravPoz(const QString &file, int row, const QString &barcode);
+    void alkProsmSpravPoz(const QString &file, int row, const QString &barcode, QWidget *parent);
+    QString alkProsmTovar(const QByteArray &tovRec, const QString &barcode);
+    void alkProsmTovar(const QByteArray &tovRec, const QString &barcode, QWidget *parent);
+    void alkProsmSpravTov(const QString &file, int row, const QByteArray &tovRec, const QString &barcode,
+                          QWidget *parent);
+
+    // ---- Putting on balance ----
+    int otpravPostNaBal(QWidget *parent, int row);
+    int formPostNaBal(int row);
+    int postDokPostNaBal(QWidget *parent, int row);
+
     // ---- Answers to putting-on-balance and write-off acts ----
     int zsProvPostNaBal(QWidget *parent, int row);
 
@@ -224,6 +339,11 @@ public:
     // The seconds between two checks of the automatic write-off.
     int spisParamWaitSec = 30;
     // ---- Write-off of sold beer: the sheet of quantities sold ----
+    // The act window of the sold goods; sending, checking, the reply
+    // comment and the archive are the common hall act's.
+    int alkSpisProd(QWidget *parent);
+    void slAlkSpisProd(const QString &key, int row);
+    QString prodAktFld(const char *field) const;
     int alkCreProdPoz();
     int alkProdKolClear();
     int setAlkZalSpProdAkti(int n);
@@ -255,6 +375,11 @@ public:
     int alkSpravInvDobBar(const QString &barcode, int row, int *outRow);
     int alkSpravInvUdalAkt(int row);
     int alkSpravInvVarhiv(int row);
+    // The act's write-off list subtracted from the hall directory rests.
+    int alkSpravInvKorrOst(int row);
+    // The choice of a hall directory record for a barcode: its row, -1
+    // when none was chosen.
+    int barVsprav(const QString &barcode, QWidget *parent);
     QString creSpravInvSpisAkt(int row);
     int alkSpravInvAvtSpis(int row, QWidget *parent);
     // The acts window and the positions window of an act (-1: the act just
@@ -264,7 +389,7 @@ public:
     int alkSpravInvKom(int row, QWidget *parent);
     void slAlkSpravInvProsmAkti(const QString &key, int row);
     void slAlkSpravInvProsmPoz(const QString &key, int row);
-    EgaisWinServices::Table *invAktiDlg = nullptr, *invPozDlg = nullptr;
+    EgaisWinServices::Table *sprInvAktiDlg = nullptr, *sprInvPozDlg = nullptr;
     QString invSta;
     QWidget *invParent = nullptr;
     static QString getSpravInvDat(const QString &name) { return name.mid(1, 6); }
@@ -373,6 +498,16 @@ public slots:
     void slAvtRptZapr(const QString &key);
     void slAlkZo(const QString &key, int row);
     void slSpSpiski(const QString &key, int row);
+    void slZsPostanovki(const QString &key, int row);
+    void slZsPozicii(const QString &key, int row);
+    void slZsViborRecFile(bool file) { zsViborFlag = file; }
+    void slZsVibINN(const QString &key, int row);
+    void slMarki(const QString &key, int row);
+    void slAlkSkladVz(const QString &key, int row);
+    void slAlkInv(const QString &key, int row);
+    void slSoSkladToZal(const QString &key, int row);
+    void slProsmInv(const QString &key, int row);
+    void slAlkSpisInv(const QString &key, int row);
 
 private:
     BinTabDsr *need(const QString &table, const QString &text);
@@ -389,10 +524,36 @@ private:
     void alkZoAktiReset(bool noAct);
     int alkFiltr(bool beer, const QString &outFfn);
     void alkCounts();
+    void alkVzalReset();
+    // An acts file of one record made whole ("нет акта" when rebuilt);
+    // false when it was rebuilt.
+    bool alkWholeActs(const QString &ffn, BinTabDsr *dsr);
+    int alkRunHallWin(QWidget *parent, const QString &file, BinTabDsr *dsr, const QString &screen,
+                      const QString &title, EgaisWinServices::KeyFn onKey);
+    void alkShowKeyResult(EgaisWinServices::Table *t, int rc);
+    QString alkSpisFld(const QString &field) const;
+    QString perFld(const QString &field) const;
+    bool perOpen();
+    QString alkVzalFld(const QString &field) const;
 
 public:
     EgaisWinServices::Table *zsTabDlg = nullptr;   // the acts list window while it runs
     EgaisWinServices::Table *spTabDlg = nullptr;   // the positions window while it runs
+    EgaisWinServices::Table *innDlg = nullptr;     // the INN choice while it runs
+    EgaisWinServices::Table *mrkDlg = nullptr;     // the marks window while it runs
+    EgaisWinServices::Table *vzDlg = nullptr;      // the transfer window while it runs
+    EgaisWinServices::Table *invDlg = nullptr;     // a hall inventory or write-off window
+    EgaisWinServices::Table *invPozDlg = nullptr;  // the inventory positions while they run
+    // Positions counted at the last save; set while a new act was never
+    // saved; the choice of the search window; the chosen rests row; the
+    // marks file in hand and its bottles; the INN window's row.
+    int pnbRows = 0;
+    bool pnbEditFlag = false;
+    bool zsViborFlag = false;
+    int zsCurRec = -1;
+    QString mrkFfn;
+    int mrkKol = 0;
+    int innRow = -1;
 };
 
 #endif

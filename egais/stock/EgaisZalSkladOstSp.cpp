@@ -303,14 +303,6 @@ int EgaisZalSkladOst::spCreNewSpisok()
     const QString inni = getInnFfn(QStringLiteral("inni.bin"));
     bindFile(bin, prdPozDsr, false);
     bindFile(inni, prdSpiskiDsr, false);
-    QFile f(txt);
-    if (!f.open(QIODevice::ReadOnly)) {
-        lastMsg(1, QStringLiteral("Не открыт файл %1").arg(txt));
-        return 1;
-    }
-    QTextStream ts(&f);
-    ts.setCodec("UTF-8");
-    const QStringList lines = ts.readAll().split(QLatin1Char('\n'));
     BinFldDsr *kindFld = TabDsr::getTabFld(prdPozDsr, QStringLiteral("производитель:принадлежность"));
     BinFldDsr *nomFld = TabDsr::getTabFld(prdPozDsr, QStringLiteral("позиция"));
     if (!kindFld) {
@@ -324,19 +316,9 @@ int EgaisZalSkladOst::spCreNewSpisok()
         lastMsg(1, QStringLiteral("Нет поля RegionCode в списке полей"));
         return 1;
     }
-    QList<QStringList> products;
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.at(0) != prdPozKfx->sep)
-            continue;
-        QString rest = line.mid(1).trimmed();
-        if (rest.endsWith(QLatin1Char(';')))
-            rest.chop(1);
-        const QStringList flds = EgaisGlob::splitEscSemiCol(rest);
-        if (flds.size() <= regionAt)
-            continue;
-        products << flds;
-    }
+    // Product n of the list is the n-th product line of the text: putting
+    // on balance reads it back by that number.
+    const QList<QStringList> products = spReadProducts(txt);
     fileKesh->setReprToFile(inni, 0, QStringLiteral("позиций"), QString::number(products.size()));
     if (products.isEmpty()) {
         fileKesh->setFile(bin, QByteArray());

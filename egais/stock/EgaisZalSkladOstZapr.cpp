@@ -82,10 +82,12 @@ void EgaisZalSkladOst::slZsZaprosi(const QString &key, int row)
             zsLastRow = -1;
             ++zsCurRow;
         }
-    } else if (!flagZal && (key == QLatin1String("VZAL") || key == QLatin1String("PROVZAL"))) {
-        zsCurRow = zsLastRow;
-        lastMsg(1, QStringLiteral("Операция не реализована."));
-        rc = 1;
+    } else if (!flagZal && key == QLatin1String("VZAL")) {
+        zsCurRow = row;
+        rc = soOstZal(zsTabDlg);
+    } else if (!flagZal && key == QLatin1String("PROVZAL")) {
+        zsCurRow = row;
+        rc = soProvZal(parent);
     } else {
         return;
     }

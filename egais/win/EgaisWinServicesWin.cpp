@@ -6,12 +6,14 @@
 #include "app/SysLoad.h"
 #include "ui/FormWid.h"
 #include "ui/LineEdit.h"
+#include "ui/PoiskFileDlg.h"
 #include "ui/PoiskWin.h"
 #include "ui/RedBinDev.h"
 #include "ui/PopupWins.h"
 #include "ui/TabWidFileDlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
 #include <QPointer>
@@ -64,11 +66,26 @@ public:
     {
         if (LineEdit *l = line(name))
             l->setFocus();
+        else if (QComboBox *c = combo(name))
+            c->setFocus();
     }
-    void focusTable() override
+    bool hasCombo(const QString &name) const override { return combo(name); }
+    void setComboItems(const QString &name, const QStringList &items) override
     {
-        if (dlg->tabWid)
-            dlg->tabWid->setFocus();
+        if (QComboBox *c = combo(name)) {
+            c->clear();
+            c->addItems(items);
+        }
+    }
+    int comboIndex(const QString &name) const override
+    {
+        QComboBox *c = combo(name);
+        return c ? c->currentIndex() : -1;
+    }
+    void setComboIndex(const QString &name, int i) override
+    {
+        if (QComboBox *c = combo(name))
+            c->setCurrentIndex(i);
     }
     QString focusName() const override
     {
@@ -79,6 +96,11 @@ public:
     {
         if (LineEdit *l = line(name))
             l->setInputMask(mask);
+    }
+    void focusTable() override
+    {
+        if (dlg->tabWid)
+            dlg->tabWid->setFocus();
     }
     bool hasLabel(const QString &name) const override { return label(name); }
     void setLabel(const QString &name, const QString &text) override
@@ -94,11 +116,41 @@ private:
     {
         return dlg->wid.widget ? dlg->wid.widget->findChild<LineEdit *>(name) : nullptr;
     }
+    QComboBox *combo(const QString &name) const
+    {
+        return dlg->wid.widget ? dlg->wid.widget->findChild<QComboBox *>(name) : nullptr;
+    }
     QLabel *label(const QString &name) const
     {
         return dlg->wid.widget ? dlg->wid.widget->findChild<QLabel *>(name) : nullptr;
     }
     QPointer<QWidget> saved;
+};
+
+class SearchWin : public EgaisWinServices::Search
+{
+public:
+    SearchWin(QWidget *parent, BinTabDsr *dsr, const QString &view, bool *ok)
+        : saved(pwidScMc), dlg(dsr, parent, ok, view, false, 0, QStringLiteral("LEFT"), 0, QString(), QString(), false)
+    {
+    }
+    ~SearchWin() override
+    {
+        pwidScMc = saved;
+        if (saved)
+            saved->setFocus();
+    }
+    int exec(const QString &file, const QString &title, const QString &fldName) override
+    {
+        return dlg.exec(file, title, 0, 0, fldName);
+    }
+    QByteArray getRec(int n) override { return dlg.getRec(n); }
+    int getMainCurRec() const override { return dlg.getMainCurRec(); }
+    QString getCurFile() const override { return dlg.getCurFile(); }
+    QList<int> getMainCurFileRecs() const override { return dlg.getMainCurFileRecs(); }
+
+    QPointer<QWidget> saved;
+    PoiskFileDlg dlg;
 };
 
 class FormWin : public EgaisWinServices::Form
@@ -197,6 +249,19 @@ EgaisWinServices::Form *EgaisWinServicesWin::form(QWidget *parent, int *rc, cons
     if (onKey)
         QObject::connect(&f->form, &FormWid::snKey, &f->form, [onKey](const QString &pk) { onKey(pk); });
     return f;
+}
+
+EgaisWinServices::Search *EgaisWinServicesWin::search(QWidget *parent, BinTabDsr *dsr, const QString &view,
+                                                      std::function<void(bool)> onVibor, bool *ok)
+{
+    auto *s = new SearchWin(parent, dsr, view, ok);
+    if (!*ok) {
+        delete s;
+        return nullptr;
+    }
+    if (onVibor)
+        QObject::connect(&s->dlg, &PoiskFileDlg::vibor, &s->dlg, [onVibor](bool whole) { onVibor(whole); });
+    return s;
 }
 
 EgaisWinServices::Editor *EgaisWinServicesWin::editor(QWidget *parent, const QString &file, BinTabDsr *layout,

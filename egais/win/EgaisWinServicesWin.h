@@ -16,6 +16,8 @@ public:
                          PkFn onKey) override;
     Form *form(QWidget *parent, int *rc, const QString &name, const QString &title, const QList<ParaStrok> &pairs,
                PkFn onKey) override;
+    Search *search(QWidget *parent, BinTabDsr *dsr, const QString &view, std::function<void(bool)> onVibor,
+                   bool *ok) override;
     Editor *editor(QWidget *parent, const QString &file, BinTabDsr *layout, const QString &title, bool *ok) override;
     int menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter) override;
 

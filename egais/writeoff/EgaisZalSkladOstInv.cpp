@@ -1,12 +1,16 @@
-// The partial inventory of the hall: acts named by day and number, their
-// counted positions checked against the goods and the hall beer directory,
-// the shortages written off by parameters, deletion and archive.
+// The beer inventory of the sales hall and the write-off of its shortages:
+// the inventory act and its counted quantities, the write-off positions, and
+// the common hall act (document, post, answers, comment, archive) of the
+// write-off kind in use.
 #include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisGlob.h"
 #include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
@@ -18,249 +22,673 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-BinTabDsr *invPozDsr() { return tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Частичная инвентаризация/Товары")) : nullptr; }
-
-BinTabDsr *invBarDsr() { return tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Вскрытие тары/Товары")) : nullptr; }
+const QString kNoAct = QStringLiteral("нет акта");
+const QString kPlain = QString::fromLatin1(fmtPlain);
 
 } // namespace
 
-int EgaisZalSkladOst::alkSpravInvInit()
+bool EgaisZalSkladOst::alkWholeActs(const QString &ffn, BinTabDsr *dsr)
 {
-    invAktiFfn = invDir + QStringLiteral("iakti.bin");
-    if (fileKesh && alkSpisAktiDsr)
-        fileKesh->setFileAttrIfNew(invAktiFfn, alkSpisAktiDsr, false, false, true);
-    // One directory for the counting and the write-off: the hall's beer.
-    alkMesto = QStringLiteral("Зал");
-    alkSpravVid = QStringLiteral("Только пиво");
-    return alkSetParm();
+    const QFileInfo fi(ffn);
+    const bool whole = fi.exists() && dsr && dsr->recLen > 0 && fi.size() > 0 && fi.size() % dsr->recLen == 0;
+    bindFile(ffn, dsr, false);
+    if (whole)
+        return true;
+    fileKesh->resetFile(ffn);
+    fileKesh->dobavRecDflt(ffn, 1);
+    fileKesh->setReprToFile(ffn, 0, QStringLiteral("ном.док."), kNoAct);
+    return false;
 }
 
-int EgaisZalSkladOst::getSpravInvPorNom(const QString &name)
+int EgaisZalSkladOst::alkRunHallWin(QWidget *parent, const QString &file, BinTabDsr *dsr, const QString &screen,
+                                    const QString &title, EgaisWinServices::KeyFn onKey)
 {
-    bool ok = false;
-    const int n = name.mid(8, 4).toInt(&ok);
-    return ok ? n : 0;
-}
-
-QDate EgaisZalSkladOst::getSpravInvDate(const QString &text)
-{
-    return QDate::fromString(QStringLiteral("20") + text, QStringLiteral("yyyyMMdd"));
-}
-
-QStringList EgaisZalSkladOst::getSpravInvAkti() const
-{
-    return QDir(invDir).entryList({QStringLiteral("i*_*_akt.bin")}, QDir::Files, QDir::Name);
-}
-
-void EgaisZalSkladOst::setNextSpravInv()
-{
-    const QString today = now().date().toString(QStringLiteral("yyMMdd"));
-    const QStringList akti = getSpravInvAkti();
-    int next = 1;
-    if (akti.isEmpty()) {
-        if (fileKesh)
-            fileKesh->setFile(invAktiFfn, QByteArray());
-    } else if (getSpravInvDat(akti.last()) == today) {
-        next = getSpravInvPorNom(akti.last()) + 1;
-    }
-    invNextName = QStringLiteral("i%1_%2").arg(today, QStringLiteral("0000%1").arg(next).right(4));
-    invNextAktFfn = invDir + invNextName + QStringLiteral("_akt.bin");
-    if (fileKesh && alkSpisAktDsr)
-        fileKesh->setFileAttrIfNew(invNextAktFfn, alkSpisAktDsr, false, false, true);
-}
-
-int EgaisZalSkladOst::alkSpravInvCreAkti()
-{
-    QByteArray all;
-    for (const QString &f : getSpravInvAkti()) {
-        const QString ffn = invDir + f;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
-        if (fileKesh->getRowsOfFile(ffn, false) > 0)
-            all += fileKesh->getRec(ffn, 0);
-    }
-    fileKesh->setFile(invAktiFfn, all);
-    return 0;
-}
-
-QString EgaisZalSkladOst::invName(int row) const
-{
-    if (!fileKesh || row < 0 || row >= fileKesh->getRowsOfFile(invAktiFfn, false))
-        return QString();
-    return fileKesh->getReprFromFile(invAktiFfn, row, QStringLiteral("ном.док."), QString::fromLatin1(fmtPlain)).trimmed();
-}
-
-int EgaisZalSkladOst::alkSpravInvCreAkt(int row)
-{
-    fileKesh->setFile(invNextAktFfn, QByteArray());
-    fileKesh->dobavRecDflt(invNextAktFfn, 1);
-    const auto set = [&](const char *f, const QString &v) { fileKesh->setReprToFile(invNextAktFfn, 0, u(f), v); };
-    set("ном.док.", invNextName);
-    set("дата Акта", now().date().toString(QStringLiteral("yyyy-MM-dd")));
-    set("причина", u("Реализация"));
-    // A copy starts again: it is an act of its own, whatever the original's state.
-    set("состояние", u("в работе"));
-    invAktFfn = invNextAktFfn;
-    invPozFfn = invDir + invNextName + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(invPozFfn, invPozDsr(), false, false, true);
-    if (row < 0) {
-        set("позиций", QStringLiteral("0"));
-        if (!QFileInfo::exists(invPozFfn))
-            fileKesh->setFile(invPozFfn, QByteArray());
-        return 0;
-    }
-    const QString from = invDir + invName(row) + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(from, invPozDsr(), false, false, true);
-    fileKesh->setFile(invPozFfn, QByteArray());
-    if (QFileInfo::exists(from) && !fileKesh->fileCopy(from, invPozFfn)) {
-        lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(from));
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = dsr;
+    setup.file = file;
+    setup.screen = screen;
+    setup.title = title;
+    const bool flags[8] = {false, true, false, false, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
+    int rc = 1;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    EgaisWinServices::Table *t = ws ? ws->table(parent, setup, onKey, [](const QString &, int) {}, &rc) : nullptr;
+    if (!t) {
+        lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
+    EgaisWinServices::Table *keep = invDlg;
+    invDlg = t;
+    t->exec(0, 0, TypeErrText_());
+    invDlg = keep;
+    delete t;
     return 0;
 }
 
-int EgaisZalSkladOst::alkSpravInvTestBar(int row)
+void EgaisZalSkladOst::alkShowKeyResult(EgaisWinServices::Table *t, int rc)
+{
+    if (!t || rc == 4)
+        return;
+    t->reOutTabWid(0);
+    if (rc != 0 || !lastMsgText.isEmpty())
+        t->errorErrText(TypeErrText_(rc, lastMsgText));
+}
+
+int EgaisZalSkladOst::alkInvent(QWidget *parent)
 {
     lastMsgText.clear();
-    const auto pos = [&](const char *f) {
-        return fileKesh->getReprFromFile(invPozFfn, row, u(f), QString::fromLatin1(fmtPlain)).trimmed();
+    alkMesto = QStringLiteral("Зал");
+    alkSetParm();
+    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    if (!QFileInfo::exists(pivOstFfn) || fileKesh->getRowsOfFile(pivOstFfn, false) <= 0) {
+        lastMsg(1, QStringLiteral("Нет остатков по пиву"));
+        return 0;
+    }
+    alkWholeActs(pivoInvAktiFfn, pZsZaprosiDsr);
+    zsWidget = parent;
+    return alkRunHallWin(parent, pivoInvAktiFfn, pZsZaprosiDsr, QStringLiteral("АлкогольЗал/Инвентаризация"),
+                         QStringLiteral("Пиво. %1. Инвентаризация.").arg(alkMesto),
+                         [this](const QString &k, int r) { slAlkInv(k, r); });
+}
+
+void EgaisZalSkladOst::slAlkInv(const QString &key, int row)
+{
+    Q_UNUSED(row);
+    EgaisWinServices::Table *t = invDlg;
+    if (key != QLatin1String("INVENTBEG") && key != QLatin1String("INVENTPROSM"))
+        return;
+    lastMsgText.clear();
+    const int rc = key == QLatin1String("INVENTBEG") ? alkBegInvent() : alkProsmInvent();
+    alkShowKeyResult(t, rc);
+}
+
+int EgaisZalSkladOst::alkInvClear()
+{
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    fileKesh->setFile(pivoInvFfn, QByteArray());
+    return 0;
+}
+
+int EgaisZalSkladOst::alkBegInvent()
+{
+    alkInvClear();
+    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    const std::optional<QByteArray> beer = fileKesh->getFile(pivOstFfn);
+    if (!beer || !fileKesh->setFile(pivoInvFfn, *beer)) {
+        lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(pivOstFfn));
+        return 1;
+    }
+    const QDateTime t = now();
+    nomAkt = QStringLiteral("INV") + t.toString(QStringLiteral("yyMMdd"));
+    alkWholeActs(pivoInvAktiFfn, pZsZaprosiDsr);
+    const auto set = [&](const char *f, const QString &v) {
+        fileKesh->setReprToFile(pivoInvAktiFfn, 0, QString::fromUtf8(f), v);
     };
-    const QString bar = pos("штрихкод");
-    if (bar.isEmpty())
-        return 0;
-    const QByteArray goods = spravtov ? spravtov->findBarCode(bar.toLocal8Bit(), nullptr, nullptr, 0) : QByteArray();
-    if (goods.isEmpty()) {
-        lastMsg(1, QStringLiteral("Товара с таким штрихкодом нет в справочнике товаров"));
+    set("ном.док.", nomAkt);
+    set("состояние", QStringLiteral("в работе"));
+    set("дата", t.toString(QStringLiteral("yyyy-MM-dd")));
+    set("время", t.toString(QStringLiteral("hh:mm")));
+    set("позиций", QString::number(fileKesh->getRowsOfFile(pivOstFfn, false)));
+    return 0;
+}
+
+int EgaisZalSkladOst::alkProsmInvent()
+{
+    const QString nom = fileKesh->getReprFromFile(pivoInvAktiFfn, 0, QStringLiteral("ном.док."), kPlain).trimmed();
+    const QString dat = fileKesh->getReprFromFile(pivoInvAktiFfn, 0, QStringLiteral("дата"), kPlain).trimmed();
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = pZoOstPoziciiDsr;
+    setup.file = pivoInvFfn;
+    setup.screen = QStringLiteral("АлкогольЗал/Инвентаризация/Позиции");
+    setup.title = QStringLiteral("%1. Инвентаризация по остаткам № %2. От %3").arg(alkMesto, nom, dat);
+    const bool flags[8] = {false, true, false, false, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
+    int rc = 1;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    invPozDlg = ws ? ws->table(
+                         invDlg ? invDlg->widget() : zsWidget, setup,
+                         [this](const QString &k, int r) { slProsmInv(k, r); }, [](const QString &, int) {}, &rc)
+                   : nullptr;
+    if (!invPozDlg || (rc != 0 && rc != 2)) {
+        delete invPozDlg;
+        invPozDlg = nullptr;
+        lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("название"), spravtov->nameFromRecord(goods));
-    const int r = alkSpravFindBarcode(bar);
-    if (r < 0) {
-        lastMsg(1, QStringLiteral("Товара с таким штрихкодом нет в справочнике алкоголя"));
-        return 2;
+    if (!invPozDlg->hasLine(QStringLiteral("Vvod"))) {
+        delete invPozDlg;
+        invPozDlg = nullptr;
+        lastMsg(1, QStringLiteral("Ошибки открытия окна"));
+        return 1;
     }
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("остаток"),
-                            fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"), QString::fromLatin1(fmtPlain)).trimmed());
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("алк"), QStringLiteral("+"));
+    invPozDlg->setVvod(5, QStringLiteral(" Факт. кол-во"));
+    invPozDlg->exec(0, 0, TypeErrText_());
+    delete invPozDlg;
+    invPozDlg = nullptr;
     return 0;
 }
 
-int EgaisZalSkladOst::alkSpravInvDobBar(const QString &barcode, int row, int *outRow)
+void EgaisZalSkladOst::slProsmInv(const QString &key, int row)
 {
-    *outRow = -1;
-    const int n = fileKesh->getRowsOfFile(invPozFfn, false);
-    for (int r = 0; r < n; ++r)
-        if (fileKesh->getReprFromFile(invPozFfn, r, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed()
-            == barcode) {
-            *outRow = r;
-            return 0;
-        }
-    fileKesh->dobavRecDflt(invPozFfn, 1);
-    fileKesh->setReprToFile(invPozFfn, n, QStringLiteral("штрихкод"), barcode);
-    *outRow = n;
-    const int rc = alkSpravInvTestBar(n);
-    if (rc == 1) {
-        fileKesh->udalRec(invPozFfn, n);
-        *outRow = row;
+    EgaisWinServices::Table *t = invPozDlg;
+    if (!t || !pegaisglob)
+        return;
+    if (key == QLatin1String("00") || key == QLatin1String("PERIOD") || (key.size() == 1 && key.at(0).isDigit())) {
+        pegaisglob->addCharDecP(-1, key, t);
+    } else if (key == QLatin1String("SBROS")) {
+        pegaisglob->vvodClear(t, false);
+    } else if (key == QLatin1String("IZMKOL")) {
+        bool changed = false;
+        pegaisglob->vvodIzmKol(pivoInvFfn, row, t, &changed);
+    } else if (key == QLatin1String("DOPINF")) {
+        alkProsmSpravPoz(pivoInvFfn, row, QString(), t->widget() ? t->widget() : zsWidget);
     }
-    return rc;
 }
 
-int EgaisZalSkladOst::alkSpravInvUdalAkt(int row)
+int EgaisZalSkladOst::alkInvKolClear()
 {
-    lastMsgText.clear();
-    const QString name = invName(row);
-    if (name.isEmpty())
-        return 0;
-    for (const QString &f : QDir(invDir).entryList({name + QStringLiteral("_*.*")}, QDir::Files)) {
-        fileKesh->removeFile(invDir + f);
-        QFile::remove(invDir + f);
+    const int n = fileKesh->getRowsOfFile(pivoInvFfn, false);
+    if (n <= 0 || n != fileKesh->getRowsOfFile(pivOstFfn, false)) {
+        lastMsg(1, QStringLiteral("Нет остатков по пиву."));
+        return 1;
     }
+    for (int i = 0; i < n; ++i)
+        fileKesh->setIntToFile(pivoInvFfn, i, QStringLiteral("кол-во"), 0);
     return 0;
 }
 
-int EgaisZalSkladOst::alkSpravInvVarhiv(int row)
+int EgaisZalSkladOst::alkSpisInvent(QWidget *parent)
 {
     lastMsgText.clear();
-    const QString name = invName(row);
-    if (name.isEmpty())
-        return 0;
-    const QStringList files = QDir(invDir).entryList({name + QStringLiteral("_*.*")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return 0;
-    QDir().mkpath(invArhDir);
-    return alkVarhiv(invArhDir, invDir, files, QStringList());
-}
-
-QString EgaisZalSkladOst::creSpravInvSpisAkt(int row)
-{
-    lastMsgText.clear();
-    const QString name = invName(row);
-    const QString poz = invDir + name + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(poz, invPozDsr(), false, false, true);
-    const int n = name.isEmpty() ? 0 : fileKesh->getRowsOfFile(poz, false);
-    if (n == 0) {
-        lastMsg(1, QStringLiteral("Акт №%1. Нет позиций.").arg(name));
-        return QString();
-    }
-    const QString bar = invDir + name + QStringLiteral("_bar.bin");
-    fileKesh->setFileAttrIfNew(bar, invBarDsr(), false, false, true);
-    fileKesh->setFile(bar, QByteArray());
-    bool refused = false;
-    for (int i = 0; i < n; ++i) {
-        const qint64 rest = fileKesh->getInt64FromFile(poz, i, QStringLiteral("остаток"));
-        const qint64 counted = fileKesh->getInt64FromFile(poz, i, QStringLiteral("кол-во"));
-        if (rest < counted) {
-            lastMsg(1, QStringLiteral("Позиция %1.Количество больше остатка").arg(i + 1));
-            refused = true;
-        } else if (rest == 0 && counted == 0) {
-            lastMsg(1, QStringLiteral("Позиция %1.Количество и остаток равны нулю").arg(i + 1));
-            refused = true;
-        } else if (rest != counted) {
-            const int r = fileKesh->getRowsOfFile(bar, false);
-            fileKesh->dobavRecDflt(bar, 1);
-            fileKesh->setReprToFile(bar, r, QStringLiteral("штрихкод"),
-                                    fileKesh->getReprFromFile(poz, i, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed());
-            fileKesh->setInt64ToFile(bar, r, QStringLiteral("кол-во"), rest - counted);
-        }
-    }
-    if (refused)
-        return QString();
-    if (fileKesh->getRowsOfFile(bar, false) == 0) {
-        lastMsg(1, QStringLiteral("Акт №%1. Нет позиций для списания.").arg(name));
-        return QString();
-    }
     alkMesto = QStringLiteral("Зал");
-    alkSpravVid = QStringLiteral("Только пиво");
-    flagBezMarok = true;
-    return creSpisAktPoParam(bar, invDir + name + QStringLiteral("_akt.bin"), name,
-                             QStringLiteral("Списание пива № %1").arg(name), u("Реализация"), QString());
+    alkSpisVid = QStringLiteral("по инвентаризации");
+    alkSetParm();
+    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    const int n = QFileInfo::exists(pivOstFfn) ? fileKesh->getRowsOfFile(pivOstFfn, false) : 0;
+    if (n <= 0) {
+        lastMsg(1, QStringLiteral("Нет остатков по пиву"));
+        return 0;
+    }
+    if (fileKesh->getRowsOfFile(pivoInvFfn, false) != n) {
+        lastMsg(1, QStringLiteral("Нет инвентаризации по пиву"));
+        return 0;
+    }
+    alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr);
+    zsWidget = parent;
+    return alkRunHallWin(parent, alkSpisAktiFfn, alkSpisAktiDsr, QStringLiteral("АлкогольЗал/СписаниеИнвентаризация"),
+                         QStringLiteral("Пиво. %1. Списание по результатам инвентаризации.").arg(alkMesto),
+                         [this](const QString &k, int r) { slAlkSpisInv(k, r); });
 }
 
-int EgaisZalSkladOst::alkSpravInvAvtSpis(int row, QWidget *parent)
+void EgaisZalSkladOst::slAlkSpisInv(const QString &key, int row)
+{
+    Q_UNUSED(row);
+    EgaisWinServices::Table *t = invDlg;
+    int rc;
+    lastMsgText.clear();
+    if (key == QLatin1String("CREPOZ"))
+        rc = alkCreSpisInvPoz();
+    else if (key == QLatin1String("PROSMPOZ"))
+        rc = alkProsmSpisInvPoz();
+    else if (key == QLatin1String("SPISPOZ"))
+        rc = alkSpisPoz();
+    else if (key == QLatin1String("PROVSPIS"))
+        rc = alkProvSpis();
+    else if (key == QLatin1String("KOMSPIS"))
+        rc = alkKomSpis();
+    else if (key == QLatin1String("VARHIV"))
+        rc = alkZalToArh();
+    else
+        return;
+    alkShowKeyResult(t, rc);
+}
+
+QString EgaisZalSkladOst::alkSpisFld(const QString &field) const
+{
+    return fileKesh->getReprFromFile(alkSpisAktiFfn, 0, field, kPlain).trimmed();
+}
+
+int EgaisZalSkladOst::alkCreSpisInvPoz()
 {
     lastMsgText.clear();
-    const QString name = invName(row);
-    const QString akt = invDir + name + QStringLiteral("_akt.bin");
-    QString doc;
-    if (QFileInfo::exists(akt)) {
-        fileKesh->setFileAttrIfNew(akt, alkSpisAktDsr, false, false, true);
-        const QString st =
-            fileKesh->getReprFromFile(akt, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
-        if (aktStatKonec.contains(st)) {
-            lastMsg(1, QStringLiteral("Акт списания уже обработан."));
-            return 1;
-        }
-        // An act not taken by the module goes again: its document is built
-        // anew rather than posted empty.
-        if (aktStatVrabote.contains(st) && (doc = creSpravInvSpisAkt(row)).isEmpty())
-            return 1;
-    } else if ((doc = creSpravInvSpisAkt(row)).isEmpty()) {
+    if (!TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во"))) {
+        lastMsg(1, QStringLiteral("Ошибка описателя позиций файла списания."));
         return 1;
     }
-    return alkAvtSpisParam(parent, srabPath + QStringLiteral("/ostalk/alkprotinvspis.txt"), akt, doc,
-                           invDir + name + QStringLiteral("_aco.xml"), invDir + name + QStringLiteral("_kv.xml"),
-                           QStringLiteral("Частичная инвентаризация. Автоматическое списание."),
-                           QStringLiteral("Акт №%1").arg(name), invDir, 12);
+    alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr);
+    // The act in hand is not replaced while EGAIS may still take it.
+    const QString state = alkSpisFld(QStringLiteral("состояние"));
+    if (alkSpisFld(QStringLiteral("ном.док.")) != kNoAct && aktStatOtpravlen.contains(state)) {
+        lastMsg(1, QStringLiteral("Акт %1 ожидает ответа ЕГАИС. Состояние <%2>.")
+                       .arg(alkSpisFld(QStringLiteral("ном.док.")), state));
+        return 1;
+    }
+    // The answers of the last act go to the archive under its number, so
+    // that a check of the new act never reads them.
+    const QString oldNom = alkSpisFld(QStringLiteral("ном.док."));
+    const QStringList tickets =
+        QDir(alkOstDir).entryList({QStringLiteral("%1Ticket*.xml").arg(spisTzName)}, QDir::Files, QDir::Name);
+    if (!tickets.isEmpty()) {
+        const QString root = pegaisglob ? pegaisglob->obmZalOstDir : sobmPath + QStringLiteral("/ostalk/alkzalost/");
+        QString base = root + QString(oldNom.isEmpty() ? QStringLiteral("akt") : oldNom).remove(QLatin1Char('/'));
+        QString dir = base;
+        for (int i = 2; QFileInfo::exists(dir); ++i)
+            dir = base + QStringLiteral("_%1").arg(i);
+        if (!QDir().mkpath(dir)) {
+            lastMsg(1, QStringLiteral("Не создана папка <%1>.").arg(dir));
+            return 1;
+        }
+        for (const QString &t : tickets) {
+            const QString from = alkOstDir + t;
+            if (!QFile::copy(from, dir + QLatin1Char('/') + t) || !QFile::remove(from)) {
+                lastMsg(1, QStringLiteral("Ошибка перемещения файла %1 в архив.").arg(t));
+                return 1;
+            }
+        }
+    }
+    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    fileKesh->setFile(alkSpisPozFfn, QByteArray());
+    BinFldDsr *kol = TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во"));
+    const int n = fileKesh->getRowsOfFile(pivOstFfn, false);
+    int added = 0;
+    for (int i = 0; i < n; ++i) {
+        const qint64 rest = fileKesh->getInt64FromFile(pivOstFfn, i, QStringLiteral("кол-во"));
+        const qint64 counted = fileKesh->getInt64FromFile(pivoInvFfn, i, QStringLiteral("кол-во"));
+        if (rest - counted <= 0)
+            continue;
+        QByteArray rec = fileKesh->getRec(pivOstFfn, i);
+        TabDsr::int64ToRec(rest - counted, &rec, kol);
+        if (!fileKesh->dobRec(alkSpisPozFfn, rec)) {
+            lastMsg(1, QStringLiteral("Ошибка создания файла списания. Позиция %1").arg(i + 1));
+            return 1;
+        }
+        ++added;
+    }
+    const QDateTime t = now();
+    nomAkt = QStringLiteral("SPISINV") + t.toString(QStringLiteral("yyMMdd"));
+    const auto set = [&](const char *f, const QString &v) {
+        fileKesh->setReprToFile(alkSpisAktiFfn, 0, QString::fromUtf8(f), v);
+    };
+    set("ном.док.", nomAkt);
+    set("состояние", QStringLiteral("в работе"));
+    set("дата Акта", t.toString(QStringLiteral("yyyy-MM-dd")));
+    set("позиций", QString::number(added));
+    set("комент.Акта", QStringLiteral("Списание по результатам инвентаризации."));
+    set("квитанция", QString());
+    set("комент.Ответа", QString());
+    return 0;
+}
+
+int EgaisZalSkladOst::alkProsmSpisInvPoz()
+{
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = pZoOstPoziciiDsr;
+    setup.file = alkSpisPozFfn;
+    setup.screen = QStringLiteral("Запрос остатков/Позиции");
+    setup.title = QStringLiteral("%1. Списание по остаткам № %2. От %3")
+                      .arg(alkMesto, alkSpisFld(QStringLiteral("ном.док.")), alkSpisFld(QStringLiteral("дата Акта")));
+    const bool flags[8] = {false, true, false, false, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
+    int rc = 1;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    EgaisWinServices::Table *t =
+        ws ? ws->table(invDlg ? invDlg->widget() : zsWidget, setup, {}, [](const QString &, int) {}, &rc) : nullptr;
+    if (!t) {
+        lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
+        return 1;
+    }
+    t->exec(0, 0, TypeErrText_());
+    delete t;
+    return 0;
+}
+
+QString EgaisZalSkladOst::creAlkSpAkt()
+{
+    initObrProdPoz(true);
+    const QString nom = alkSpisFld(QStringLiteral("ном.док.")), dat = alkSpisFld(QStringLiteral("дата Акта"));
+    const double scale = nastrterm && nastrterm->kolvoMnog > 0 ? nastrterm->kolvoMnog : 1000.0;
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    const int n = fileKesh->getRowsOfFile(alkSpisPozFfn, false);
+    const QList<BinFldDsr *> flds = pZoOstPoziciiDsr && pZoOstPoziciiDsr->flds ? *pZoOstPoziciiDsr->flds
+                                                                                 : QList<BinFldDsr *>();
+    QString positions;
+    for (int i = 0; i < n; ++i) {
+        const QString kol = fileKesh->getReprFromFile(alkSpisPozFfn, i, QStringLiteral("кол-во"), QStringLiteral("0,r,m")).trimmed();
+        if (qint64(fileKesh->getInt64FromFile(alkSpisPozFfn, i, QStringLiteral("кол-во")) / scale) <= 0) {
+            lastMsg(1, QStringLiteral("Нулевое количество продукции. Акт № %1 от %2, позиция %3").arg(nom, dat).arg(i + 1));
+            return QString();
+        }
+        QStringList vals;
+        for (BinFldDsr *f : flds)
+            vals << fileKesh->getReprFromFile(alkSpisPozFfn, i, f, kPlain).trimmed();
+        vals << QString::number(i + 1);
+        const int kind = QStringList{QStringLiteral("UL"), QStringLiteral("TS"), QStringLiteral("FO")}.indexOf(vals.value(0));
+        // A position without a template of its kind stops the act: no other
+        // position's text goes out in its place.
+        if (kind < 0) {
+            lastMsg(1, QStringLiteral("Неизвестная принадлежность производителя <%1>. Акт № %2, позиция %3")
+                           .arg(vals.value(0), nom)
+                           .arg(i + 1));
+            return QString();
+        }
+        const QStringList &keys = spsObrLists.at(kind);
+        const int kolIdx = spsObrIdx.at(kind);
+        if (kolIdx >= 0 && kolIdx < vals.size())
+            vals[kolIdx] = kol;
+        const QString &obr = kind == 0 ? spsObrPoz.obrPozUL : kind == 1 ? spsObrPoz.obrPozTS : spsObrPoz.obrPozFO;
+        bool ok = false;
+        const QString p = fillObr(obr, keys, vals, &ok);
+        if (!ok) {
+            lastMsg(1, QStringLiteral("Ошибка формирования позиции %1 акта списания.").arg(i + 1));
+            return QString();
+        }
+        positions += p;
+    }
+    bool ok = false;
+    const QString doc = fillObr(spsObrPoz.obrAkt,
+                                {QStringLiteral("%fsrar_id"), QStringLiteral("%Identity"), QStringLiteral("%ActDate"),
+                                 QStringLiteral("%ActNumber"), QStringLiteral("%Note"),
+                                 QStringLiteral("%TypeWriteOff"), QStringLiteral("%protver"),
+                                 QStringLiteral("%comver"), QStringLiteral("%Positions")},
+                                {pegaisglob ? pegaisglob->fsrarId : QString(), nom, dat, nom,
+                                 alkSpisFld(QStringLiteral("комент.Акта")), alkSpisFld(QStringLiteral("причина")),
+                                 QStringLiteral("_v2"), QStringLiteral("ENUM"), positions},
+                                &ok, {QStringLiteral("%Positions")});
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка формирования файла акта списания, образец файл <%1>.").arg(spsObrPoz.obrAktFn));
+        return QString();
+    }
+    return doc;
+}
+
+int EgaisZalSkladOst::alkSpisPoz()
+{
+    lastMsgText.clear();
+    alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr);
+    nomAkt = alkSpisFld(QStringLiteral("ном.док."));
+    // Only an act EGAIS has not taken goes out: a second post writes the
+    // same beer off twice.
+    const QString state = alkSpisFld(QStringLiteral("состояние"));
+    if (nomAkt != kNoAct && !aktStatPovtor.contains(state)) {
+        lastMsg(1, QStringLiteral("Акт № %1 в состоянии <%2>. Повторная отправка недопустима.").arg(nomAkt, state));
+        return 1;
+    }
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    if (nomAkt == kNoAct || fileKesh->getRowsOfFile(alkSpisPozFfn, false) <= 0) {
+        lastMsg(1, QStringLiteral("Нет позиций для списания"));
+        return 1;
+    }
+    const QString doc = creAlkSpAkt();
+    if (doc.isEmpty()) {
+        lastMsg(1, QStringLiteral("Ошибки при формировании акта списания"));
+        return 1;
+    }
+    const QByteArray bytes = doc.toUtf8();
+    QFile f(alkOstDir + spisAcoName);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    f.close();
+    const QString title =
+        QStringLiteral("Акт списания № %1 от %2.").arg(nomAkt, alkSpisFld(QStringLiteral("дата Акта")));
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
+        return 1;
+    }
+    setRptExecWin(invDlg ? invDlg->widget() : zsWidget);
+    setRptTitle(title);
+    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
+    const bool posted = postDokSpisShop(title, bytes, alkOstDir + spisKvitName);
+    disconnect(c);
+    delRptExecWin();
+    if (!posted) {
+        if (!pegaisadm->kvitErr.isEmpty()) {
+            fileKesh->setReprToFile(alkSpisAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("ошибка при передаче"));
+            fileKesh->setReprToFile(alkSpisAktiFfn, 0, QStringLiteral("комент.Ответа"), pegaisadm->kvitErr);
+        }
+        lastMsg(1, pegaisadm->getLastMsg());
+        return 1;
+    }
+    fileKesh->setReprToFile(alkSpisAktiFfn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
+    fileKesh->setReprToFile(alkSpisAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    return 0;
+}
+
+int EgaisZalSkladOst::alkProvSpis()
+{
+    lastMsgText.clear();
+    bindFile(alkSpisAktiFfn, alkSpisAktiDsr, false);
+    const QString state = alkSpisFld(QStringLiteral("состояние"));
+    const QStringList finals{QStringLiteral("акт проведён"), QStringLiteral("акт не проведён"),
+                             QStringLiteral("акт не принят"), QStringLiteral("акт проведён, остатки скорректированы")};
+    const int finalRc[] = {0, 1, 2, 5};
+    if (finals.contains(state)) {
+        const int r = finalRc[finals.indexOf(state)];
+        lastMsg(r, QStringLiteral("Списание товара из торгового зал завершено."));
+        return r;
+    }
+    const QString kvit = alkSpisFld(QStringLiteral("квитанция"));
+    if (kvit.isEmpty()) {
+        lastMsg(1, QStringLiteral("Не получена квитанция."));
+        return 1;
+    }
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
+        return 1;
+    }
+    setRptExecWin(invDlg ? invDlg->widget() : zsWidget);
+    setRptTitle(QStringLiteral("Проверка ответа на акт списания"));
+    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
+    const auto fail = [&]() {
+        disconnect(c);
+        delRptExecWin();
+        lastMsg(1, pegaisadm->getLastMsg());
+        return 1;
+    };
+    QDir().mkpath(pegaisadm->prhDir);
+    if (state == QStringLiteral("квитанция получена") && !pegaisadm->getZaprUrl())
+        return fail();
+    if (!pegaisadm->getDocsUrl())
+        return fail();
+    for (const QString &u : pegaisadm->getAllUrlsFromDocs(kvit)) {
+        const QString url = u.trimmed();
+        const QString name = EgaisGlob::getTicketFn(url, spisTzName);
+        if (name.isEmpty() || !isModuleUrl(url))
+            continue;
+        const QString ffn = alkOstDir + name;
+        const QString part = ffn + QStringLiteral(".part");
+        if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение ответа на акт"), true)) {
+            QFile::remove(part);
+            return fail();
+        }
+        QFile::remove(ffn);
+        QFile::rename(part, ffn);
+        pegaisadm->delUrl(url);
+    }
+    disconnect(c);
+    delRptExecWin();
+    QDir d(alkOstDir);
+    const QStringList tickets =
+        d.entryList({QStringLiteral("%1Ticket*.xml").arg(spisTzName)}, QDir::Files, QDir::Name);
+    if (tickets.isEmpty()) {
+        lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
+        return 1;
+    }
+    int r = 5;
+    const auto set = [&](const QString &f, const QString &v) { fileKesh->setReprToFile(alkSpisAktiFfn, 0, f, v); };
+    for (const QString &t : tickets) {
+        const QString base = d.filePath(t.left(t.size() - 4));
+        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
+        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
+               base + QStringLiteral("prov"));
+        const QStringList prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
+        const QStringList prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+        QFile::remove(base + QStringLiteral("prin.txt"));
+        QFile::remove(base + QStringLiteral("prov.txt"));
+        if (!prin.value(0).isEmpty()) {
+            if (prin.value(0) == QLatin1String("Accepted")) {
+                set(QStringLiteral("состояние"), QStringLiteral("акт принят"));
+            } else {
+                set(QStringLiteral("состояние"), QStringLiteral("акт не принят"));
+                r = 3;
+                if (!prin.value(1).isEmpty()) {
+                    lastMsg(3, prin.value(1));
+                    set(QStringLiteral("комент.Ответа"), prin.value(1));
+                }
+            }
+        }
+        if (!prov.value(0).isEmpty()) {
+            if (prov.value(0) == QLatin1String("Accepted")) {
+                set(QStringLiteral("состояние"), QStringLiteral("акт проведён"));
+                r = 0;
+            } else {
+                set(QStringLiteral("состояние"), QStringLiteral("акт не проведён"));
+                r = 2;
+                if (!prov.value(1).isEmpty()) {
+                    lastMsg(1, prov.value(1));
+                    set(QStringLiteral("комент.Ответа"), prov.value(1));
+                }
+            }
+        }
+    }
+    if (r == 0) {
+        lastMsg(0, QStringLiteral("Товар из торгового зала списан."));
+        return 0;
+    }
+    lastMsg(r, QStringLiteral("Списание товара из торгового зала, см. состояние акта."));
+    return r;
+}
+
+int EgaisZalSkladOst::alkKomSpis()
+{
+    if (EgaisWinServices *ws = EgaisWinServices::services)
+        ws->errCase(QStringLiteral("Коментарий ответа"), alkSpisFld(QStringLiteral("комент.Ответа")),
+                    QStringLiteral("ВЫХОД"), QString(), invDlg ? invDlg->widget() : zsWidget);
+    return 0;
+}
+
+int EgaisZalSkladOst::alkZalToArh()
+{
+    alkMesto = QStringLiteral("Зал");
+    alkSetParm();
+    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr, false);
+    const QString nom = fileKesh->getReprFromFile(alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QString()).trimmed();
+    if (nom.isEmpty() || nom == kNoAct) {
+        lastMsg(0, QStringLiteral("Последний запрос остатков отсутствует."));
+        return 0;
+    }
+    EgaisWinServices *ws = EgaisWinServices::services;
+    const QString notMoved = QStringLiteral("Папка <Торговый зал> не перемещена в архив.");
+    if (!ws
+        || ws->errCase(QStringLiteral("Перемещение в архив"), QStringLiteral("Папка <Торговый зал>"),
+                       QStringLiteral("Переместить"), QStringLiteral("Отменить"), invDlg ? invDlg->widget() : zsWidget)
+               != 1) {
+        lastMsg(0, notMoved);
+        return 0;
+    }
+    // A folder of its own for every archive, copied whole before the hall
+    // folder is emptied.
+    const QString root = pegaisglob ? pegaisglob->obmZalOstDir : sobmPath + QStringLiteral("/ostalk/alkzalost/");
+    const QString base = root + QString(nom).remove(QLatin1Char('/'));
+    QString dir = base;
+    for (int i = 2; QFileInfo::exists(dir); ++i)
+        dir = base + QStringLiteral("_%1").arg(i);
+    const QString tmp = dir + QStringLiteral(".part");
+    QDir(tmp).removeRecursively();
+    bool ok = QDir().mkpath(tmp);
+    const QDir src(alkOstDir);
+    for (const QString &n : src.entryList(QDir::Files)) {
+        if (!ok)
+            break;
+        ok = QFile::copy(src.filePath(n), tmp + QLatin1Char('/') + n);
+    }
+    if (ok)
+        ok = QDir().rename(tmp, dir);
+    if (!ok) {
+        QDir(tmp).removeRecursively();
+        lastMsg(1, notMoved);
+        return 1;
+    }
+    lastMsg(0, QStringLiteral("Папка <Торговый зал> перемещена в архив."));
+    return alkZalClear();
+}
+
+int EgaisZalSkladOst::alkZalClear()
+{
+    QDir d(alkZalOstDir);
+    bool ok = true;
+    for (const QString &n : d.entryList(QDir::Files | QDir::Hidden)) {
+        fileKesh->removeFile(d.filePath(n));
+        if (QFileInfo::exists(d.filePath(n)) && !QFile::remove(d.filePath(n)))
+            ok = false;
+    }
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка очистки папки Торговый зал: %1.").arg(alkZalOstDir));
+        return 1;
+    }
+    return 0;
+}
+
+QString EgaisZalSkladOst::alkProsmSpravPoz(const QString &file, int row, const QString &barcode)
+{
+    if (row < 0)
+        return QStringLiteral("Позиция со штрихкодом %1 отсутствует").arg(barcode);
+    const auto f = [&](const char *name, const QString &fmt) {
+        const QString n = QString::fromUtf8(name);
+        return fileKesh->isFldExist(file, n) ? fileKesh->getReprFromFile(file, row, n, fmt).trimmed() : QString();
+    };
+    const QString bar = f("штрихкод", kPlain);
+    QString text;
+    if (!bar.isEmpty())
+        text += QStringLiteral("Штрихкод: %1\r\n").arg(bar);
+    text += QStringLiteral("%1\r\n").arg(f("название", kPlain));
+    text += QStringLiteral("Ёмкость: %1  Крепость: %2 Код вида продукции: %3\r\n")
+                .arg(f("ёмкость", QStringLiteral("0,l,m")), f("сод.алкоголя", QStringLiteral("0,l,m")),
+                     f("код вида прод.", kPlain));
+    text += QStringLiteral("Производитель:\r\nИНН: %1  КПП: %2\r\n%3")
+                .arg(f("ИНН", kPlain), f("КПП", kPlain), f("производитель:полн.название", kPlain));
+    return text;
+}
+
+void EgaisZalSkladOst::alkProsmSpravPoz(const QString &file, int row, const QString &barcode, QWidget *parent)
+{
+    if (EgaisWinServices *ws = EgaisWinServices::services)
+        ws->errCase(QStringLiteral("Справочник алкоголя"), alkProsmSpravPoz(file, row, barcode), QStringLiteral("ВЫХОД"),
+                    QString(), parent);
+}
+
+QString EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString &barcode)
+{
+    BinTabDsr *dsr = spravtov ? spravtov->tovDsr : nullptr;
+    if (tovRec.isEmpty() || !dsr || tovRec.size() != dsr->recLen)
+        return QStringLiteral("Позиция со штрихкодом %1 отсутствует").arg(barcode);
+    QByteArray rec = tovRec;
+    const auto f = [&](const char *name, const QString &fmt) {
+        BinFldDsr *fld = TabDsr::getTabFld(dsr, QString::fromUtf8(name));
+        return fld ? TabDsr::reprFromRec(&rec, fld, fmt).trimmed() : QString();
+    };
+    const QString m = QStringLiteral("0,l,m");
+    return QStringLiteral("Штрихкод: %1, код: %2, цена %3 \r\n").arg(f("штрихкод", QString()), f("код", QString()), f("цена", QString()))
+           + QStringLiteral("%1\r\n").arg(f("название", QString()))
+           + QStringLiteral("Ёмкость: %1 Крепость: %2 Код вида продукции: %3").arg(f("доп_3", m), f("доп_4", m), f("доп_2", QString()));
+}
+
+void EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString &barcode, QWidget *parent)
+{
+    if (EgaisWinServices *ws = EgaisWinServices::services)
+        ws->errCase(QStringLiteral("Справочник товаров"), alkProsmTovar(tovRec, barcode), QStringLiteral("ВЫХОД"), QString(),
+                    parent);
+}
+
+void EgaisZalSkladOst::alkProsmSpravTov(const QString &file, int row, const QByteArray &tovRec, const QString &barcode,
+                                        QWidget *parent)
+{
+    const QString text = QStringLiteral("Справочник товаров: %1\r\n-----------------------\r\nСправочник алкоголя: %2")
+                             .arg(alkProsmTovar(tovRec, barcode), alkProsmSpravPoz(file, row, barcode));
+    if (EgaisWinServices *ws = EgaisWinServices::services)
+        ws->errCase(QStringLiteral("Просмотр позиции"), text, QStringLiteral("ВЫХОД"), QString(), parent);
 }

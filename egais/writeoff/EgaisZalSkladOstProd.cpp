@@ -4,12 +4,15 @@
 #include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/SysLog.h"
+#include "common/Globals.h"
 #include "egais/EgaisGlob.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -17,6 +20,13 @@ namespace {
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
+
+QString EgaisZalSkladOst::prodAktFld(const char *field) const
+{
+    return fileKesh->getRowsOfFile(pivoSpisProdAktiFfn, false) > 0
+               ? fileKesh->getReprFromFile(pivoSpisProdAktiFfn, 0, u(field), QString::fromLatin1(fmtPlain)).trimmed()
+               : QString();
+}
 
 int EgaisZalSkladOst::alkProdKolClear()
 {
@@ -82,8 +92,85 @@ int EgaisZalSkladOst::alkCreSpisProdPoz()
     return setAlkZalSpProdAkti(added);
 }
 
+int EgaisZalSkladOst::alkSpisProd(QWidget *parent)
+{
+    prodParent = parent;
+    lastMsgText.clear();
+    alkMesto = QStringLiteral("Зал");
+    alkSpisVid = QStringLiteral("проданного");
+    alkSetParm();
+    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivoProdFfn, pZoOstPoziciiDsr, false);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    if (!QFileInfo::exists(pivOstFfn) || fileKesh->getRowsOfFile(pivOstFfn, false) <= 0) {
+        lastMsg(1, QStringLiteral("Нет остатков по пиву"));
+        return 1;
+    }
+    alkWholeActs(alkSpisAktiFfn, alkSpisAktiDsr);
+    zsWidget = parent;
+    return alkRunHallWin(parent, alkSpisAktiFfn, alkSpisAktiDsr, QStringLiteral("АлкогольЗал/СписаниеПроданного"),
+                         QStringLiteral("Пиво. %1. Списание проданного.").arg(alkMesto),
+                         [this](const QString &k, int r) { slAlkSpisProd(k, r); });
+}
+
+void EgaisZalSkladOst::slAlkSpisProd(const QString &key, int)
+{
+    EgaisWinServices::Table *t = invDlg;
+    int rc;
+    lastMsgText.clear();
+    if (key == QLatin1String("CREPOZ"))
+        rc = alkCreProdPoz();
+    else if (key == QLatin1String("PROSMPOZ"))
+        rc = alkProsmSpisProdPoz();
+    else if (key == QLatin1String("SPISPOZ"))
+        rc = alkSpisPoz();
+    else if (key == QLatin1String("PROVSPIS"))
+        rc = alkProvSpis();
+    else if (key == QLatin1String("KOMSPIS"))
+        rc = alkKomSpis();
+    else if (key == QLatin1String("VARHIV"))
+        rc = alkZalToArh();
+    else
+        return;
+    alkShowKeyResult(t, rc);
+}
+
 int EgaisZalSkladOst::alkCreProdPoz()
 {
+    // The act in hand is not replaced while EGAIS may still take it.
+    const QString nom = prodAktFld("ном.док.");
+    const QString state = prodAktFld("состояние");
+    if (!nom.isEmpty() && nom != u("нет акта") && aktStatOtpravlen.contains(state)) {
+        lastMsg(1, QStringLiteral("Акт %1 ожидает ответа ЕГАИС. Состояние <%2>.").arg(nom, state));
+        return 1;
+    }
+    // The answers of the last act go to the archive under its number, so
+    // that a check of the new act never reads them.
+    const QStringList tickets = alkZalOstDir.isEmpty()
+                                    ? QStringList()
+                                    : QDir(alkZalOstDir).entryList({QStringLiteral("tzprodTicket*.xml")}, QDir::Files, QDir::Name);
+    if (!tickets.isEmpty()) {
+        const QString root = pegaisglob ? pegaisglob->obmZalOstDir : sobmPath + QStringLiteral("/ostalk/alkzalost/");
+        const QString base = root + QString(nom.isEmpty() ? QStringLiteral("akt") : nom).remove(QLatin1Char('/'));
+        QString dir = base;
+        for (int i = 2; QFileInfo::exists(dir); ++i)
+            dir = base + QStringLiteral("_%1").arg(i);
+        if (!QDir().mkpath(dir)) {
+            lastMsg(1, QStringLiteral("Не создана папка <%1>.").arg(dir));
+            return 1;
+        }
+        for (const QString &t : tickets) {
+            const QString from = alkZalOstDir + t;
+            if (!QFile::copy(from, dir + QLatin1Char('/') + t) || !QFile::remove(from)) {
+                lastMsg(1, QStringLiteral("Ошибка перемещения файла %1 в архив.").arg(t));
+                return 1;
+            }
+        }
+    }
+    if (fileKesh->getRowsOfFile(pivoSpisProdAktiFfn, false) > 0) {
+        fileKesh->setReprToFile(pivoSpisProdAktiFfn, 0, u("квитанция"), QString());
+        fileKesh->setReprToFile(pivoSpisProdAktiFfn, 0, u("комент.Ответа"), QString());
+    }
     if (!fileKesh->setFile(pivoProdFfn, QByteArray()))
         return 1;
     if (!fileKesh->fileCopy(pivOstFfn, pivoProdFfn)) {
@@ -129,9 +216,18 @@ int EgaisZalSkladOst::alkProsmSpisProdPoz()
     prodDlg->exec(0, 0, TypeErrText_(0, QString()));
     delete prodDlg;
     prodDlg = nullptr;
-    // What is sent is the sheet as typed: the positions follow it.
-    if (alkCountProdPoz() != before)
+    // What is sent is the sheet as typed: the positions follow it, unless
+    // the act already went (a sent or conducted act never becomes "в
+    // работе" again, so it is not written off twice).
+    if (alkCountProdPoz() != before) {
+        const QString aktNom = prodAktFld("ном.док.");
+        const QString state = prodAktFld("состояние");
+        if (!aktNom.isEmpty() && aktNom != u("нет акта") && !state.isEmpty() && !aktStatVrabote.contains(state)) {
+            lastMsg(1, QStringLiteral("Акт %1 в состоянии <%2>. Количества не вошли в акт.").arg(aktNom, state));
+            return 1;
+        }
         return alkCreSpisProdPoz();
+    }
     return 0;
 }
 

@@ -92,13 +92,22 @@ TEST_F(EgaisDocumsTest, MenuReachesTheWaybillListAndTheHallRestsRequest)
     const QString akti = QStringLiteral("%1/ost1/akti.bin").arg(docs.zsOst->zsDirPath);
     fk.setFileAttrIfNew(akti, pZsZaprosiDsr, false, false, true);
     EXPECT_EQ(fk.getReprFromFile(akti, 0, QStringLiteral("квитанция"), QString()).trimmed(), QStringLiteral("kv-1"));
-    // A place not built yet answers so, in the menu's line.
+    // Putting on balance opens its acts window.
     ms.menus.clear();
     ms.answers.clear();
     ms.picks[hall] = QStringList{QStringLiteral("Постановка на баланс")};
     ms.picks[QStringLiteral("ЕГАИС: Проведение документов")] = QStringList{hall};
     EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Проведение документов"), nullptr), 0);
-    EXPECT_EQ(ms.answers.first(), QStringLiteral("Постановка на баланс|1|Отчёт <Постановка на баланс> не реализован"));
+    EXPECT_EQ(ms.answers.first(), QStringLiteral("Постановка на баланс|0|"));
+    EXPECT_EQ(ms.setups.last(), QStringLiteral("Постановка на баланс/Акты|Зал. Постановка на баланс. Актов: 0"));
+    // The warehouse's move to the hall is the stock object's: without an
+    // answered warehouse rests request it says so.
+    const QString sklad = QStringLiteral("Склад. Операции с остатками");
+    ms.answers.clear();
+    ms.picks[sklad] = QStringList{QStringLiteral("Перемещение в торг.зал")};
+    ms.picks[QStringLiteral("ЕГАИС: Проведение документов")] = QStringList{sklad};
+    EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Проведение документов"), nullptr), 0);
+    EXPECT_EQ(ms.answers.first().toStdString(), "Перемещение в торг.зал|1|Нет полученных остатков");
 }
 
 TEST_F(EgaisDocumsTest, ReportsAnswerByNameAndState)
@@ -206,11 +215,13 @@ TEST_F(EgaisDocumsTest, DeferredChequesRepliesAndTheAlcoholMenu)
     // row past the end.
     const QString title = QStringLiteral("ЕГАИС: Справочники алкоголя.");
     ms.picks[title] = QStringList{QStringLiteral("Получение марок из ТТН"), QStringLiteral("Регистр 3. Справочник марок"),
-                                  QStringLiteral("Зал. Справочник пива"), QStringLiteral("нет такого")};
+                                  QStringLiteral("Зал. Справочник пива"), QStringLiteral("Регистр 3. Справочник алкоголя"),
+                                  QStringLiteral("нет такого")};
     EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Справочники алкоголя"), nullptr), 0);
     EXPECT_EQ(ms.answers, (QStringList{QStringLiteral("Получение марок из ТТН|0|"),
                                        QStringLiteral("Регистр 3. Справочник марок|1|Пустой справочник"),
-                                       QStringLiteral("Зал. Справочник пива|1|Отчёт <Зал. Справочник пива> не реализован"),
+                                       QStringLiteral("Зал. Справочник пива|0|"),
+                                       QStringLiteral("Регистр 3. Справочник алкоголя|1|ЕГАИС. Пустой справочник"),
                                        QStringLiteral("нет такого|1|Ошибка программы")}));
 }
 

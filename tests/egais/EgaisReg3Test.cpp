@@ -1,6 +1,7 @@
 // Register 3: the ticked marks of waybills handed over, and the directories
 // kept in step with the form B numbers of the warehouse rests.
 #include "egais/EgaisPrihEnv.h"
+#include "egais/EgaisWinDouble.h"
 #include "egais/QtPrint.h"
 
 #include "egais/EgaisReg3Ost.h"
@@ -130,6 +131,20 @@ TEST_F(EgaisReg3Test, TheRefreshFollowsTheWarehouseRests)
     fb2reg3("");
     reg3->formSlFb2FromMrk();
     EXPECT_EQ(alkRows().size(), 2);
+    // The marks directory view searches the marks by mark.
+    {
+        g.keep(EgaisWinServices::services);
+        EgaisServicesDouble view;
+        EgaisWinServices::services = &view;
+        ASSERT_EQ(reg3->alkSpravMrk(nullptr), 0) << reg3->getLastMsg().toStdString();
+        EXPECT_EQ(view.searches, QStringList{QStringLiteral("%1|Справочник марок. Всего: %2|марка")
+                                                 .arg(kraReg3MrkBinFfn)
+                                                 .arg(fk.getRowsOfFile(kraReg3MrkBinFfn, false))});
+        view.searchOk = false;
+        EXPECT_EQ(reg3->alkSpravMrk(nullptr), 1);
+        EXPECT_EQ(reg3->getLastMsg(), QStringLiteral("Ошибка открытия окна"));
+        EgaisWinServices::services = nullptr;
+    }
     fk.resetFile(kraReg3MrkBinFfn);
     EXPECT_EQ(reg3->alkSpravMrk(nullptr), 1);
     EXPECT_EQ(reg3->getLastMsg(), QStringLiteral("Пустой справочник"));

@@ -27,9 +27,19 @@ public:
     void focusTable() override { focus = QStringLiteral("TabWid"); }
     bool hasLabel(const QString &name) const override { return labels.contains(name); }
     void setLabel(const QString &name, const QString &text) override { labels[name] = text; }
+    bool hasCombo(const QString &name) const override { return combos.contains(name); }
+    void setComboItems(const QString &name, const QStringList &items) override
+    {
+        combos[name] = items;
+        comboAt[name] = items.isEmpty() ? -1 : 0;
+    }
+    int comboIndex(const QString &name) const override { return comboAt.value(name, -1); }
+    void setComboIndex(const QString &name, int i) override { comboAt[name] = i; }
     QString focusName() const override { return focus; }
     void setLineMask(const QString &name, const QString &mask) override { masks[name] = mask; }
 
+    QMap<QString, QStringList> combos;
+    QMap<QString, int> comboAt;
     QMap<QString, QString> masks;
     QMap<QString, QString> lines{{QStringLiteral("Vvod"), QString()}};
     QMap<QString, QString> labels{{QStringLiteral("LbVvod"), QString()}};
@@ -105,6 +115,9 @@ public:
         }
         // What exec answers (1 "SOHRAN"), set by the script.
         int execRc = 0;
+        // The window's description and the owner's key slot.
+        QString screen;
+        KeyFn key;
         void reOutTabWid(int row) override
         {
             EgaisTableDouble::reOutTabWid(row);
@@ -117,6 +130,53 @@ public:
         }
         EgaisServicesDouble *owner;
     };
+
+    // A scripted search window: exec runs onSearch, which chooses by
+    // setting the fields below.
+    class ScriptedSearch : public EgaisWinServices::Search
+    {
+    public:
+        explicit ScriptedSearch(EgaisServicesDouble *o) : owner(o) {}
+        int exec(const QString &file, const QString &title, const QString &fld) override
+        {
+            owner->searches << file + QLatin1Char('|') + title + QLatin1Char('|') + fld;
+            return owner->onSearch ? owner->onSearch(this, file) : 0;
+        }
+        QByteArray getRec(int n) override { return n == -1 ? rec : QByteArray(); }
+        int getMainCurRec() const override { return mainRec; }
+        QString getCurFile() const override { return curFile; }
+        QList<int> getMainCurFileRecs() const override { return mainRecs; }
+        EgaisServicesDouble *owner;
+        QByteArray rec;
+        int mainRec = -1;
+        QString curFile;
+        QList<int> mainRecs;
+        std::function<void(bool)> vibor;
+    };
+    Search *search(QWidget *, BinTabDsr *, const QString &view, std::function<void(bool)> onVibor, bool *ok) override
+    {
+        searchViews << view;
+        *ok = searchOk;
+        if (!searchOk)
+            return nullptr;
+        auto *s = new ScriptedSearch(this);
+        s->vibor = onVibor;
+        return s;
+    }
+    // A menu: its title recorded, onMenu shown the items; as if left.
+    int menu(QWidget *, const QString &title, const QStringList &items, MenuFn) override
+    {
+        menus << title;
+        if (onMenu)
+            onMenu(items);
+        return 0;
+    }
+    QStringList menus;
+    std::function<void(const QStringList &)> onMenu;
+
+    bool searchOk = true;
+    QStringList searchViews, searches;
+    std::function<int(ScriptedSearch *, const QString &)> onSearch;
 
     Table *table(QWidget *, const TableSetup &setup, KeyFn onKey, KeyFn onSection, int *result) override
     {
@@ -131,6 +191,10 @@ public:
             t->lines[l] = QString();
         for (const QString &l : newLabels)
             t->labels[l] = QString();
+        t->screen = setup.screen;
+        t->key = onKey;
+        if (onTableMade)
+            onTableMade(t);
         return t;
     }
     Form *form(QWidget *, int *rc, const QString &name, const QString &title, const QList<ParaStrok> &pairs,
@@ -165,6 +229,8 @@ public:
     QList<int> tableRedraws;
     KeyFn tableKey, tableSection;
     std::function<void(ScriptedTable *)> onTableExec;
+    // Runs on every new table window before its owner looks at it.
+    std::function<void(ScriptedTable *)> onTableMade;
     int formRc = 0;
     QStringList formCalls, formErrors, formFks;
     QMap<QString, QString> formWids;

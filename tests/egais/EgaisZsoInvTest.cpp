@@ -1,189 +1,203 @@
-// The partial inventory of the hall: act names by day, the counted
-// positions against their rests, the write-off run against the loopback
-// transport module, copies, deletion and the archive.
-#include "egais/AvtRptDouble.h"
+// The beer inventory of the hall and the write-off of its shortages against
+// the loopback transport module: the shortage table, the document, the act
+// sent only while EGAIS has not taken it, its answers, a new act started
+// clean, and the archive of the hall folder.
 #include "egais/EgaisZsoEnv.h"
-#include "egais/QtPrint.h"
 
-#include "directories/SpravTov.h"
+#include <QXmlStreamReader>
 
 using namespace z7test;
 
 namespace {
+
+const char *const kTicketHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+    "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:DocType>ActWriteOffShop_v2</tc:DocType>";
 
 class EgaisZsoInvTest : public EgaisZsoEnv
 {
 protected:
     void SetUp() override
     {
-        g.keep(AvtRptServices::services);
-        g.keep(spravtov);
-        spravtov = nullptr;
-        AvtRptServices::services = &aws;
         ASSERT_TRUE(startAll());
         ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
-        zso.avt.tickMs = 0;
-        zso.spisParamWaitSec = 0;
-        zso.avt.clock = [this] { return now; };
-        ASSERT_EQ(zso.alkSpravInvInit(), 0);
-        ASSERT_EQ(zso.spravFfn, zso.zalSpravPivFfn);
-        QDir().mkpath(glob.prhDir);
-        // The hall beer directory knows one beer.
-        const QString f = zso.spravFfn;
-        fk.dobavRecDflt(f, 1);
-        fk.setReprToFile(f, 0, QStringLiteral("производитель:принадлежность"), QStringLiteral("UL"));
-        fk.setReprToFile(f, 0, QStringLiteral("алк.код"), QStringLiteral("AC-P"));
-        fk.setReprToFile(f, 0, QStringLiteral("штрихкод"), QStringLiteral("4600000000011"));
-    }
-    // A new act with positions (barcode, counted, rest).
-    void newAct(const QList<std::tuple<const char *, const char *, const char *>> &pos)
-    {
-        zso.setNextSpravInv();
-        ASSERT_EQ(zso.alkSpravInvCreAkt(-1), 0);
-        for (const auto &p : pos) {
-            const int r = fk.getRowsOfFile(zso.invPozFfn, false);
-            fk.dobavRecDflt(zso.invPozFfn, 1);
-            fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("штрихкод"), QLatin1String(std::get<0>(p)));
-            fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("кол-во"), QLatin1String(std::get<1>(p)));
-            fk.setReprToFile(zso.invPozFfn, r, QStringLiteral("остаток"), QLatin1String(std::get<2>(p)));
+        zso.avt.clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20)); };
+        zso.alkMesto = QStringLiteral("Зал");
+        zso.alkSpisVid = QStringLiteral("по инвентаризации");
+        zso.alkSetParm();
+        // Three beers: rests 5, 3 and 2.5.
+        const QString piv = zso.pivOstFfn;
+        fk.resetFile(piv);
+        fk.dobavRecDflt(piv, 3);
+        const char *rests[] = {"5", "3", "2.5"};
+        for (int i = 0; i < 3; ++i) {
+            fk.setReprToFile(piv, i, QStringLiteral("производитель:принадлежность"), i == 1 ? "FO" : "UL");
+            fk.setReprToFile(piv, i, QStringLiteral("название"), QStringLiteral("Пиво %1 & Ко").arg(i + 1));
+            fk.setReprToFile(piv, i, QStringLiteral("алк.код"), QStringLiteral("P%1").arg(i + 1));
+            fk.setReprToFile(piv, i, QStringLiteral("кол-во"), QString::fromLatin1(rests[i]));
+            fk.setReprToFile(piv, i, QStringLiteral("ИНН"), QStringLiteral("7700000001"));
         }
-        zso.alkSpravInvCreAkti();
+        peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-inv</url><sign/><ver/></A>"));
     }
-    QString aktField(const QString &name, const char *field)
+    // Begins the inventory and types the counted quantities.
+    void counted(const QStringList &kol)
     {
-        const QString f = zso.invDir + name + QStringLiteral("_akt.bin");
-        fk.setFileAttrIfNew(f, zso.alkSpisAktDsr, false, false, true);
-        return fk.getReprFromFile(f, 0, QString::fromUtf8(field), QString()).trimmed();
+        ASSERT_EQ(zso.alkBegInvent(), 0);
+        EgaisTableDouble t;
+        zso.invPozDlg = &t;
+        for (int i = 0; i < kol.size(); ++i) {
+            t.lines[QStringLiteral("Vvod")] = kol.at(i);
+            zso.slProsmInv(QStringLiteral("IZMKOL"), i);
+        }
+        zso.invPozDlg = nullptr;
     }
-    AvtRptServicesDouble aws;
-    QDateTime now{QDate(2019, 3, 20), QTime(10, 0)};
+    QString act(const char *f)
+    {
+        return fk.getReprFromFile(zso.alkSpisAktiFfn, 0, QString::fromUtf8(f), QString()).trimmed();
+    }
+    void offer(const QList<QPair<QString, QByteArray>> &tickets)
+    {
+        QByteArray list = "<?xml version=\"1.0\"?><A>";
+        for (const auto &t : tickets) {
+            list += "<url replyId=\"kv-inv\">" + peer.url(t.first).toUtf8() + "</url>";
+            peer.on("GET", t.first.toUtf8(), QByteArray(kTicketHead) + t.second + "</ns:Ticket></ns:Document></ns:Documents>");
+            peer.on("DELETE", t.first.toUtf8(), QByteArray());
+        }
+        peer.on("GET", "/opt/out", list + "</A>");
+        peer.on("GET", "/opt/in", QByteArray("<?xml version=\"1.0\"?><A></A>"));
+    }
 };
 
 } // namespace
 
-TEST_F(EgaisZsoInvTest, ActNamesByDay)
+TEST_F(EgaisZsoInvTest, OnlyShortagesBecomePositionsAndAnActWithoutThemIsNotSent)
 {
-    zso.setNextSpravInv();
-    EXPECT_EQ(zso.invNextName, QStringLiteral("i190320_0001"));
-    // Acts of earlier days and of today: today's next number.
-    for (const char *f : {"i190318_0007_akt.bin", "i190320_0011_akt.bin"})
-        writeBytes(zso.invDir + QLatin1String(f), QByteArray());
-    zso.setNextSpravInv();
-    EXPECT_EQ(zso.invNextName, QStringLiteral("i190320_0012"));
-    now = now.addDays(1);
-    zso.setNextSpravInv();
-    EXPECT_EQ(zso.invNextName, QStringLiteral("i190321_0001"));
-    EXPECT_EQ(EgaisZalSkladOst::getSpravInvPorNom(QStringLiteral("i190320_00x1")), 0);
-    EXPECT_EQ(EgaisZalSkladOst::getSpravInvDate(EgaisZalSkladOst::getSpravInvDat(QStringLiteral("i190320_0001"))),
-              QDate(2019, 3, 20));
+    counted({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    fk.setFileAttrIfNew(zso.pivoInvAktiFfn, pZsZaprosiDsr, false, false, true);
+    EXPECT_EQ(fk.getReprFromFile(zso.pivoInvAktiFfn, 0, QStringLiteral("ном.док."), QString()).trimmed(),
+              QStringLiteral("INV240315"));
+    EXPECT_EQ(column(zso.pivoInvFfn, QStringLiteral("кол-во")),
+              (QStringList{QStringLiteral("2.000"), QStringLiteral("3.000"), QStringLiteral("4.000")}));
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(column(zso.alkSpisPozFfn, QStringLiteral("название")), QStringList{QStringLiteral("Пиво 1 & Ко")});
+    EXPECT_EQ(column(zso.alkSpisPozFfn, QStringLiteral("кол-во")), QStringList{QStringLiteral("3.000")});
+    EXPECT_EQ(act("ном.док."), QStringLiteral("SPISINV240315"));
+    EXPECT_EQ(act("позиций"), QStringLiteral("1"));
+
+    const QString doc = zso.creAlkSpAkt();
+    QXmlStreamReader x(doc);
+    while (!x.atEnd())
+        x.readNext();
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<awr:Quantity>3</awr:Quantity>")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("Пиво 1 &amp; Ко")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("<awr:TypeWriteOff>Реализация</awr:TypeWriteOff>")));
+
+    // The view of a position, and of a barcode not found.
+    EXPECT_EQ(zso.alkProsmSpravPoz(zso.pivoInvFfn, 1, QString()),
+              QStringLiteral("Пиво 2 & Ко\r\nЁмкость: 0  Крепость: 0 Код вида продукции: \r\nПроизводитель:\r\nИНН: "
+                             "7700000001  КПП: \r\n"));
+    EXPECT_EQ(zso.alkProsmSpravPoz(zso.pivoInvFfn, -1, QStringLiteral("460")),
+              QStringLiteral("Позиция со штрихкодом 460 отсутствует"));
+
+    // Everything counted: an act of no positions, never sent.
+    counted({QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2.5")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    EXPECT_EQ(act("позиций"), QStringLiteral("0"));
+    EXPECT_EQ(zso.alkSpisPoz(), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Нет позиций для списания"));
+    // Less than one bottle short stops the document.
+    counted({QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    zso.lastMsgText.clear();
+    EXPECT_TRUE(zso.creAlkSpAkt().isEmpty());
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Нулевое количество продукции. Акт № SPISINV240315 от 2024-03-15, позиция 1"));
+    EXPECT_TRUE(peer.requests.isEmpty());
 }
 
-TEST_F(EgaisZsoInvTest, CountsAgainstTheirRests)
+TEST_F(EgaisZsoInvTest, TheActGoesOnceAndItsAnswersSetItsState)
 {
-    // 3 of 5 gives a line of 2; 5 of 5 none.
-    newAct({{"4600000000011", "3", "5"}, {"4600000000028", "5", "5"}});
-    const QString doc = zso.creSpravInvSpisAkt(0);
-    ASSERT_FALSE(doc.isEmpty()) << zso.getLastMsg().toStdString();
-    const QString bar = zso.invDir + QStringLiteral("i190320_0001_bar.bin");
-    ASSERT_EQ(fk.getRowsOfFile(bar, false), 1);
-    EXPECT_EQ(fk.getReprFromFile(bar, 0, QStringLiteral("кол-во"), QStringLiteral("0,r,m")).trimmed(), QStringLiteral("2"));
-    EXPECT_EQ(aktField(QStringLiteral("i190320_0001"), "комент.Акта"), QStringLiteral("Списание пива № i190320_0001"));
+    counted({QStringLiteral("1")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    // No post yet: no answers to read.
+    EXPECT_EQ(zso.alkProvSpis(), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Не получена квитанция."));
+    ASSERT_EQ(zso.alkSpisPoz(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(act("квитанция"), QStringLiteral("kv-inv"));
+    EXPECT_EQ(act("состояние"), QStringLiteral("квитанция получена"));
+    EXPECT_TRUE(QFileInfo::exists(zso.alkOstDir + QStringLiteral("spisinvaco.xml")));
 
-    // 6 of 5 refuses the act, naming the position.
-    newAct({{"4600000000011", "1", "5"}, {"4600000000011", "6", "5"}});
-    EXPECT_TRUE(zso.creSpravInvSpisAkt(1).isEmpty());
-    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Позиция 2.Количество больше остатка"));
+    // Refused with a comment.
+    offer({{QStringLiteral("/opt/out/Ticket/41"),
+            "<tc:Result><tc:Conclusion>Rejected</tc:Conclusion><tc:Comments>нет остатков</tc:Comments></tc:Result>"}});
+    EXPECT_EQ(zso.alkProvSpis(), 3);
+    EXPECT_EQ(act("состояние"), QStringLiteral("акт не принят"));
+    EXPECT_EQ(act("комент.Ответа"), QStringLiteral("нет остатков"));
 
-    // A copy of an act is "в работе" whatever the original's state.
-    fk.setReprToFile(zso.invDir + QStringLiteral("i190320_0001_akt.bin"), 0, QStringLiteral("состояние"),
-                     QStringLiteral("акт проведён"));
-    zso.alkSpravInvCreAkti();
-    zso.setNextSpravInv();
-    ASSERT_EQ(zso.alkSpravInvCreAkt(0), 0);
-    EXPECT_EQ(aktField(zso.invNextName, "состояние"), QStringLiteral("в работе"));
-    EXPECT_EQ(fk.getRowsOfFile(zso.invPozFfn, false), 2);
+    // Sent again after the refusal; accepted and conducted.
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    ASSERT_EQ(zso.alkSpisPoz(), 0);
+    offer({{QStringLiteral("/opt/out/Ticket/42"), "<tc:Result><tc:Conclusion>Accepted</tc:Conclusion></tc:Result>"},
+           {QStringLiteral("/opt/out/Ticket/43"),
+            "<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult></tc:OperationResult>"}});
+    EXPECT_EQ(zso.alkProvSpis(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(act("состояние"), QStringLiteral("акт проведён"));
+    EXPECT_TRUE(zso.getLastMsg().endsWith(QStringLiteral("Товар из торгового зала списан.")));
 
-    // A repeated barcode moves to its position; one unknown to the goods
-    // directory never stays.
-    int at = -1;
-    EXPECT_EQ(zso.alkSpravInvDobBar(QStringLiteral("4600000000028"), 0, &at), 0);
-    EXPECT_EQ(at, 1);
-    EXPECT_EQ(zso.alkSpravInvDobBar(QStringLiteral("4699999999999"), 0, &at), 1);
-    EXPECT_EQ(at, 0);
-    EXPECT_EQ(fk.getRowsOfFile(zso.invPozFfn, false), 2);
+    // Conducted: never sent again, and a check stays off the module.
+    peer.requests.clear();
+    EXPECT_EQ(zso.alkSpisPoz(), 1);
+    EXPECT_EQ(zso.getLastMsg(),
+              QStringLiteral("Акт № SPISINV240315 в состоянии <акт проведён>. Повторная отправка недопустима."));
+    EXPECT_EQ(zso.alkProvSpis(), 0);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Списание товара из торгового зал завершено."));
+    EXPECT_TRUE(peer.requests.isEmpty());
 }
 
-TEST_F(EgaisZsoInvTest, TheWriteOffRunAndTheArchive)
+TEST_F(EgaisZsoInvTest, ANewActStartsCleanAndNeverReadsTheOldAnswers)
 {
-    newAct({{"4600000000011", "3", "5"}});
-    peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-i</url><sign>S</sign><ver>2</ver></A>"));
-    peer.on("GET", "/opt/in",
-            "<?xml version=\"1.0\"?><A><url replyId=\"kv-i\">" + peer.url(QStringLiteral("/opt/in/ActWriteOffShop_v2/1")).toUtf8()
-                + "</url></A>");
-    peer.on("GET", "/opt/out",
-            "<?xml version=\"1.0\"?><A><url replyId=\"kv-i\">" + peer.url(QStringLiteral("/opt/out/Ticket/3")).toUtf8()
-                + "</url></A>");
-    peer.on("GET", "/opt/out/Ticket/3",
-            "<?xml version=\"1.0\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
-            "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:OperationResult>"
-            "<tc:OperationResult>Accepted</tc:OperationResult><tc:OperationComment>ок</tc:OperationComment>"
-            "</tc:OperationResult></ns:Ticket></ns:Document></ns:Documents>");
-    peer.on("DELETE", "/opt/out/Ticket/3", QByteArray());
-    // A ticket of another act of the day beside it: not this act's.
-    writeBytes(zso.invDir + QStringLiteral("i190320_0002_Ticket9.xml"), "<x/>");
-    EXPECT_EQ(zso.alkSpravInvAvtSpis(0, nullptr), 0) << zso.getLastMsg().toStdString();
-    EXPECT_EQ(aktField(QStringLiteral("i190320_0001"), "состояние"), QStringLiteral("акт проведён"));
-    EXPECT_TRUE(QFileInfo::exists(zso.invDir + QStringLiteral("i190320_0001_Ticket3.xml")));
-    EXPECT_TRUE(QFileInfo::exists(zso.invDir + QStringLiteral("i190320_0001_aco.xml")));
-    int posts = 0;
-    for (const QByteArray &l : peer.lines())
-        posts += l.startsWith("POST");
-    EXPECT_EQ(posts, 1);
+    counted({QStringLiteral("1")});
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0);
+    ASSERT_EQ(zso.alkSpisPoz(), 0);
+    // Waiting for its answers: no new act.
+    EXPECT_EQ(zso.alkCreSpisInvPoz(), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Акт SPISINV240315 ожидает ответа ЕГАИС. Состояние <квитанция получена>."));
+    offer({{QStringLiteral("/opt/out/Ticket/51"),
+            "<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult></tc:OperationResult>"}});
+    ASSERT_EQ(zso.alkProvSpis(), 0);
+    ASSERT_TRUE(QFileInfo::exists(zso.alkOstDir + QStringLiteral("tzinvTicket51.xml")));
 
-    // Conducted: not again.
-    zso.alkSpravInvCreAkti();
-    EXPECT_EQ(zso.alkSpravInvAvtSpis(0, nullptr), 1);
-    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Акт списания уже обработан."));
-
-    // To the archive: every file of the act.
-    EXPECT_EQ(zso.alkSpravInvVarhiv(0), 0);
-    EXPECT_TRUE(QDir(zso.invDir).entryList({QStringLiteral("i190320_0001_*")}, QDir::Files).isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(zso.invArhDir + QStringLiteral("i190320_0001_akt.bin")));
+    ASSERT_EQ(zso.alkCreSpisInvPoz(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(zso.alkOstDir + QStringLiteral("tzinvTicket51.xml")));
+    EXPECT_TRUE(QFileInfo::exists(glob.obmZalOstDir + QStringLiteral("SPISINV240315/tzinvTicket51.xml")));
+    EXPECT_EQ(act("квитанция"), QString());
+    EXPECT_EQ(act("состояние"), QStringLiteral("в работе"));
+    EXPECT_EQ(zso.alkProvSpis(), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Не получена квитанция."));
 }
 
-TEST_F(EgaisZsoInvTest, TheActsAndPositionsWindows)
+TEST_F(EgaisZsoInvTest, TheHallFolderIsArchivedIntoAFolderOfItsOwn)
 {
-    ws.tableRc = 0;
-    QStringList seen;
-    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *t) {
-        const QString screen = ws.setups.last();
-        const auto key = ws.tableKey;
-        if (screen.startsWith(QStringLiteral("АлкогольЗал/Частичная инвентаризация/Акты"))) {
-            key(QStringLiteral("SOZDAKT"), 0);
-            key(QStringLiteral("DOPINF"), 0);
-            seen << ws.shown.last();
-            return;
-        }
-        // The positions of the new act: an unknown barcode never stays,
-        // a count above the rest is told.
-        t->lines[QStringLiteral("Vvod")] = QStringLiteral("4699999999999");
-        key(QStringLiteral("ENTER"), 0);
-        seen << ws.tableErrors.last();
-        key(QStringLiteral("DOBAVPOZ"), 0);
-        t->lines[QStringLiteral("Vvod")] = QStringLiteral("3");
-        key(QStringLiteral("IZMKOL"), 0);
-        seen << ws.tableErrors.last();
-    };
-    ASSERT_EQ(zso.alkSpravInvent(nullptr), 0) << zso.getLastMsg().toStdString();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("1|Товара с таким штрихкодом нет в справочнике товаров"),
-                                 QStringLiteral("1|Количество больше остатка"),
-                                 QStringLiteral("Коментарий ответа|Акт: i190320_0001\r\nдата: 2019-03-20\r\nсостояние: "
-                                                "\"в работе\"\r\nкоментарий ответа:\r\n")}));
-    EXPECT_EQ(ws.setups.first(), QStringLiteral("АлкогольЗал/Частичная инвентаризация/Акты|Частичная инвентаризация. Актов 0."));
-    EXPECT_EQ(aktField(QStringLiteral("i190320_0001"), "позиций"), QStringLiteral("1"));
+    fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true);
+    fk.resetFile(zso.alkZalZoAktiFfn);
+    fk.dobavRecDflt(zso.alkZalZoAktiFfn, 1);
+    fk.setReprToFile(zso.alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"));
+    ws.answer = 1;
+    EXPECT_EQ(zso.alkZalToArh(), 0);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Последний запрос остатков отсутствует."));
+    EXPECT_TRUE(ws.shown.isEmpty());
 
-    // Deleting the act takes every file of it.
-    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *) { ws.tableKey(QStringLiteral("UDALAKT"), 0); };
-    ASSERT_EQ(zso.alkSpravInvent(nullptr), 0);
-    EXPECT_TRUE(QDir(zso.invDir).entryList({QStringLiteral("i190320_0001_*")}, QDir::Files).isEmpty());
+    for (const char *dir : {"ZO240315", "ZO240315_2"}) {
+        SCOPED_TRACE(dir);
+        // The archive empties the hall folder, its requests file too.
+        fk.setFileAttrIfNew(zso.alkZalZoAktiFfn, pZsZaprosiDsr, false, false, true);
+        fk.resetFile(zso.alkZalZoAktiFfn);
+        fk.dobavRecDflt(zso.alkZalZoAktiFfn, 1);
+        fk.setReprToFile(zso.alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("ZO240315"));
+        writeBytes(zso.alkOstDir + QStringLiteral("marker.txt"), dir);
+        zso.lastMsgText.clear();
+        ASSERT_EQ(zso.alkZalToArh(), 0) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(readBytes(glob.obmZalOstDir + QLatin1String(dir) + QStringLiteral("/marker.txt")), QByteArray(dir));
+        EXPECT_TRUE(QDir(zso.alkOstDir).entryList(QDir::Files).isEmpty());
+    }
 }

@@ -23,6 +23,9 @@ protected:
         for (int r = 0; r < 3; ++r) {
             fk.setReprToFile(ost, r, QStringLiteral("кол-во"), QString::number(10 + r));
             fk.setReprToFile(ost, r, QStringLiteral("название"), QStringLiteral("Пиво %1").arg(r + 1));
+            fk.setReprToFile(ost, r, QStringLiteral("производитель:принадлежность"), QStringLiteral("UL"));
+            fk.setReprToFile(ost, r, QStringLiteral("алк.код"), QStringLiteral("P%1").arg(r + 1));
+            fk.setReprToFile(ost, r, QStringLiteral("ИНН"), QStringLiteral("7700000001"));
         }
     }
     // The sheet window: quantities typed for rows as (row, text).
@@ -73,4 +76,51 @@ TEST_F(EgaisZsoProdTest, TheSheetOfQuantitiesSold)
         EXPECT_EQ((zso.*f)(nullptr), 1);
         EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Отчёт не реализован"));
     }
+}
+
+TEST_F(EgaisZsoProdTest, TheActWindowSendsTheSheetOnceAndKeepsASentAct)
+{
+    peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-prod</url><sign/><ver/></A>"));
+    QStringList errors;
+    int sheets = 0;
+    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *t) {
+        if (t->screen != QStringLiteral("АлкогольЗал/СписаниеПроданного")) {
+            // The sheet: the first time two bottles of the first beer sold,
+            // the second time one more of the second.
+            t->lines[QStringLiteral("Vvod")] = QStringLiteral("2");
+            t->key(QStringLiteral("IZMKOL"), sheets++ == 0 ? 0 : 1);
+            return;
+        }
+        const auto key = [&](const char *k) {
+            const int before = ws.tableErrors.size();
+            t->key(QString::fromLatin1(k), 0);
+            errors << (ws.tableErrors.size() > before ? ws.tableErrors.last() : QString());
+        };
+        key("CREPOZ");
+        key("SPISPOZ");
+        key("SPISPOZ");
+        key("CREPOZ");
+        key("PROSMPOZ");
+    };
+    ASSERT_EQ(zso.alkSpisProd(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(ws.setups.first(), QStringLiteral("АлкогольЗал/СписаниеПроданного|Пиво. Зал. Списание проданного."));
+    int posts = 0;
+    for (const QByteArray &l : peer.lines())
+        posts += l.startsWith("POST");
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(act("квитанция"), QStringLiteral("kv-prod"));
+    EXPECT_EQ(act("состояние"), QStringLiteral("квитанция получена"));
+    EXPECT_EQ(act("позиций"), QStringLiteral("1"));
+    ASSERT_EQ(errors.size(), 5);
+    EXPECT_EQ(errors.at(2), QStringLiteral("1|Акт № SPISPROD190320 в состоянии <квитанция получена>. Повторная отправка недопустима."));
+    EXPECT_EQ(errors.at(3), QStringLiteral("1|Акт SPISPROD190320 ожидает ответа ЕГАИС. Состояние <квитанция получена>."));
+    EXPECT_EQ(errors.at(4), QStringLiteral("1|Акт SPISPROD190320 в состоянии <квитанция получена>. Количества не вошли в акт."));
+    EXPECT_EQ(fk.getRowsOfFile(zso.pivoSpisProdFfn, false), 1);
+
+    // No beer rests: no window.
+    fk.setFile(zso.pivOstFfn, QByteArray());
+    ws.setups.clear();
+    EXPECT_EQ(zso.alkSpisProd(nullptr), 1);
+    EXPECT_EQ(zso.getLastMsg(), QStringLiteral("Нет остатков по пиву"));
+    EXPECT_TRUE(ws.setups.isEmpty());
 }

@@ -195,3 +195,19 @@ TEST_F(EgaisZsoSpsTest, AnswersOfEgaisSetTheActState)
     EXPECT_EQ(column(zso.zsAktiFfn, QStringLiteral("состояние")), QStringList{QStringLiteral("акт не принят")});
     EXPECT_EQ(zso.getLastMsg(), QStringLiteral("нет товара"));
 }
+
+TEST_F(EgaisZsoSpsTest, TheActWithMarksIsTheDocumentEgaisExpects)
+{
+    position("1", "2", "2");
+    position("2", "1", "1");
+    marks("2", 2);
+    marks("1", 1);
+    zso.flagBezMarok = false;
+    const QByteArray doc = zso.creSpsAkt(0).toUtf8();
+    ASSERT_FALSE(doc.isEmpty()) << zso.getLastMsg().toStdString();
+    QXmlStreamReader x(doc);
+    while (!x.atEnd())
+        x.readNext();
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    EXPECT_EQ(doc, fixture(QStringLiteral("egais_sps"), QStringLiteral("act_marks.xml")));
+}

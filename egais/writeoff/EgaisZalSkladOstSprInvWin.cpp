@@ -3,6 +3,7 @@
 #include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/SysLog.h"
+#include "directories/SpravTov.h"
 #include "egais/EgaisGlob.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -10,6 +11,7 @@
 #include "tables/TabDsr.h"
 
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -45,16 +47,16 @@ int EgaisZalSkladOst::alkSpravInvent(QWidget *parent)
     const int n = fileKesh->getRowsOfFile(invAktiFfn, false);
     setup.title = QStringLiteral("Частичная инвентаризация. Актов %2.").arg(n);
     int rc = 0;
-    invAktiDlg = ws->table(parent, setup, [this](const QString &k, int r) { slAlkSpravInvProsmAkti(k, r); }, nullptr, &rc);
-    if (!invAktiDlg || (rc != 0 && rc != 2)) {
-        delete invAktiDlg;
-        invAktiDlg = nullptr;
+    sprInvAktiDlg = ws->table(parent, setup, [this](const QString &k, int r) { slAlkSpravInvProsmAkti(k, r); }, nullptr, &rc);
+    if (!sprInvAktiDlg || (rc != 0 && rc != 2)) {
+        delete sprInvAktiDlg;
+        sprInvAktiDlg = nullptr;
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    invAktiDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
-    delete invAktiDlg;
-    invAktiDlg = nullptr;
+    sprInvAktiDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
+    delete sprInvAktiDlg;
+    sprInvAktiDlg = nullptr;
     return 0;
 }
 
@@ -63,7 +65,7 @@ void EgaisZalSkladOst::slAlkSpravInvProsmAkti(const QString &key, int row)
     if (key == QLatin1String("ROW"))
         return;
     lastMsgText.clear();
-    QWidget *parent = invAktiDlg ? invAktiDlg->widget() : invParent;
+    QWidget *parent = sprInvAktiDlg ? sprInvAktiDlg->widget() : invParent;
     int rc = 0;
     if (key == QLatin1String("SOZDAKT")) {
         setNextSpravInv();
@@ -93,17 +95,16 @@ void EgaisZalSkladOst::slAlkSpravInvProsmAkti(const QString &key, int row)
     } else if (key == QLatin1String("UDALAKT")) {
         rc = alkSpravInvUdalAkt(row);
     } else if (key == QLatin1String("KORROST")) {
-        lastMsg(1, QStringLiteral("Операция не реализована."));
-        rc = 1;
+        rc = alkSpravInvKorrOst(row);
     } else {
         return;
     }
     alkSpravInvCreAkti();
-    if (rc == 4 || !invAktiDlg)
+    if (rc == 4 || !sprInvAktiDlg)
         return;
-    invAktiDlg->reOutTabWid(-1);
+    sprInvAktiDlg->reOutTabWid(-1);
     if (rc != 0 || !lastMsgText.isEmpty())
-        invAktiDlg->errorErrText(TypeErrText_(rc, lastMsgText));
+        sprInvAktiDlg->errorErrText(TypeErrText_(rc, lastMsgText));
 }
 
 int EgaisZalSkladOst::alkSpravInvKom(int row, QWidget *parent)
@@ -157,17 +158,17 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
     setup.title = QStringLiteral("Акт %1. Позиции.").arg(name);
     setup.enterPk = true;
     int rc = 0;
-    invPozDlg = ws->table(parent, setup, [this](const QString &k, int r) { slAlkSpravInvProsmPoz(k, r); }, nullptr, &rc);
-    if (!invPozDlg || (rc != 0 && rc != 2)) {
-        delete invPozDlg;
-        invPozDlg = nullptr;
+    sprInvPozDlg = ws->table(parent, setup, [this](const QString &k, int r) { slAlkSpravInvProsmPoz(k, r); }, nullptr, &rc);
+    if (!sprInvPozDlg || (rc != 0 && rc != 2)) {
+        delete sprInvPozDlg;
+        sprInvPozDlg = nullptr;
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    invPozDlg->setVvod(0, QStringLiteral("Ввод"));
-    invPozDlg->exec(0, 0, TypeErrText_(0, QString()));
-    delete invPozDlg;
-    invPozDlg = nullptr;
+    sprInvPozDlg->setVvod(0, QStringLiteral("Ввод"));
+    sprInvPozDlg->exec(0, 0, TypeErrText_(0, QString()));
+    delete sprInvPozDlg;
+    sprInvPozDlg = nullptr;
     fileKesh->setReprToFile(invAktFfn, 0, QStringLiteral("позиций"),
                             QString::number(fileKesh->getRowsOfFile(invPozFfn, false)));
     return 0;
@@ -175,12 +176,19 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
 
 void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
 {
-    EgaisWinServices::Table *t = invPozDlg;
+    EgaisWinServices::Table *t = sprInvPozDlg;
     if (key == QLatin1String("ROW") || !t || !pegaisglob)
         return;
     lastMsgText.clear();
-    if (key == QLatin1String("DOPINF"))
+    if (key == QLatin1String("DOPINF")) {
+        const QString bar =
+            fileKesh->getReprFromFile(invPozFfn, row, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed();
+        const QByteArray goods =
+            spravtov && !bar.isEmpty() ? spravtov->findBarCode(bar.toLocal8Bit(), nullptr, nullptr, 0) : QByteArray();
+        alkProsmSpravTov(spravFfn, bar.isEmpty() ? -1 : alkSpravFindBarcode(bar), goods, bar, t->widget());
+        t->reOutTabWid(row);
         return;
+    }
     if (key == QLatin1String("SBROS")) {
         pegaisglob->vvodClear(t, false);
         return;
@@ -205,9 +213,19 @@ void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
             t->errorErrText(TypeErrText_(1, QStringLiteral("Товар с таким штрихкодом уже есть в справочнике алкоголя")));
         else if (tb == 1)
             t->errorErrText(TypeErrText_(1, lastMsgText));
-        else
-            // The choice of a directory record comes with the search window.
-            t->errorErrText(TypeErrText_(1, QStringLiteral("Операция не реализована.")));
+        else {
+            const int r = barVsprav(bar, t->widget());
+            if (r >= 0) {
+                fileKesh->setReprToFile(spravFfn, r, QStringLiteral("штрихкод"), bar);
+                fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("остаток"),
+                                        fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"),
+                                                                  QString::fromLatin1(fmtPlain)).trimmed());
+                fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("алк"), QStringLiteral("+"));
+                t->reOutTabWid(row);
+            } else if (!lastMsgText.isEmpty()) {
+                t->errorErrText(TypeErrText_(1, lastMsgText));
+            }
+        }
         return;
     }
     if (key == QLatin1String("DOBAVPOZ")) {
@@ -247,4 +265,23 @@ void EgaisZalSkladOst::slAlkSpravInvProsmPoz(const QString &key, int row)
         t->errorErrText(TypeErrText_(r, lastMsgText));
     else
         pegaisglob->vvodClear(t, false);
+}
+
+int EgaisZalSkladOst::barVsprav(const QString &barcode, QWidget *parent)
+{
+    Q_UNUSED(barcode);
+    lastMsgText.clear();
+    bool ok = false;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    std::unique_ptr<EgaisWinServices::Search> dlg(
+        ws ? ws->search(parent, spravDsr, QStringLiteral("АлкогольЗал/Справочник алкоголя/дк"), {}, &ok) : nullptr);
+    if (!dlg || !ok) {
+        lastMsg(1, QStringLiteral("Ошибки инициализации окна поиска."));
+        return -1;
+    }
+    const QString title = alkSpravVid == QStringLiteral("Только пиво") ? QStringLiteral("Справочник пива")
+                                                                        : QStringLiteral("Справочник алкоголя");
+    if (dlg->exec(spravFfn, title, QString()) != 1)
+        return -1;
+    return dlg->getMainCurRec();
 }

@@ -15,13 +15,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
 
 using namespace z7test;
 
-class EgaisZsoInvWinTest : public EgaisZsoEnv
+class EgaisZsoSprInvWinTest : public EgaisZsoEnv
 {
 protected:
     void SetUp() override
@@ -69,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST_F(EgaisZsoInvWinTest, ANewActAndABarcode)
+TEST_F(EgaisZsoSprInvWinTest, ANewActAndABarcode)
 {
     QStringList titles;
     onModal([&](QWidget *list) {
@@ -92,4 +93,25 @@ TEST_F(EgaisZsoInvWinTest, ANewActAndABarcode)
     EXPECT_EQ(titles.first(), QStringLiteral("Частичная инвентаризация. Актов 0."));
     EXPECT_TRUE(titles.last().startsWith(QStringLiteral("Акт i"))) << titles.last().toStdString();
     EXPECT_EQ(fk.getRowsOfFile(zso.invPozFfn, false), 1);
+}
+
+TEST_F(EgaisZsoSprInvWinTest, TheSoldBeerActWindowShowsItsKeys)
+{
+    fk.resetFile(zso.pivOstFfn);
+    fk.dobavRecDflt(zso.pivOstFfn, 1);
+    fk.setReprToFile(zso.pivOstFfn, 0, QStringLiteral("название"), QStringLiteral("Пиво светлое"));
+    QString title;
+    QStringList keys;
+    onModal([&](QWidget *w) {
+        title = w->findChild<QLabel *>(QStringLiteral("Zagolovok"))->text();
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->isVisible())
+                keys << b->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        shoot(w, QStringLiteral("egais_spisprod"));
+        key(w, Qt::Key_F10);
+    });
+    EXPECT_EQ(zso.alkSpisProd(&parent), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(title, QStringLiteral("Пиво. Зал. Списание проданного."));
+    for (const char *k : {"ЗАДАТЬ КОЛИЧЕСТВА", "СПИСАТЬ ПОЗИЦИИ", "ПРОВЕРИТЬ СПИСАНИЕ", "ПЕРЕМЕСТИТЬ В АРХИВ", "ВЫХОД"})
+        EXPECT_TRUE(keys.contains(QString::fromUtf8(k))) << keys.join(QLatin1Char(',')).toStdString();
 }

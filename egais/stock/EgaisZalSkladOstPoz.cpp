@@ -1,0 +1,429 @@
+// Positions sets: the acts of putting on balance and of write-off as act
+// folders, the window that lists them, and the positions editor in which an
+// act's header is filled and its positions are listed, counted and removed.
+#include "egais/stock/EgaisZalSkladOst.h"
+
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kAco = QStringLiteral("aco.xml");
+
+} // namespace
+
+void EgaisZalSkladOst::zsDropAco()
+{
+    const QString aco = zsGetFfn(kAco);
+    if (QFileInfo::exists(aco) && !QFile::remove(aco))
+        SysLog::logErrT(QStringLiteral("EgaisZalSkladOst::zsDropAco: не удалён %1").arg(aco));
+}
+
+int EgaisZalSkladOst::zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, bool bezMarok)
+{
+    flagZal = zal;
+    flagPnb = pnb;
+    flagBezMarok = bezMarok;
+    ostPozDsr = ostPozOf(zal);
+    lastMsgText.clear();
+    if (zsSetEnv(pnb ? QStringLiteral("pnb") : QStringLiteral("sps")) != 0)
+        return 1;
+    zsCurRow = -1;
+    zsLastRow = -1;
+    zsCreAktiParm(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    // The warehouse has neither putting on balance nor a positions
+    // write-off: its positions carry no rests reference for the document.
+    if (!zal) {
+        lastMsg(1, QStringLiteral("Пункт не реализован"));
+        return 1;
+    }
+    if (pnb) {
+        if (spSetDir() != 0)
+            return 1;
+        flagSpPrd = true;
+        zsPozDsr = pnbPozDsr;
+    } else {
+        ostSetDir();
+        zsPozDsr = spsZalPozDsr;
+    }
+    const int n = fileKesh->getRowsOfFile(zsAktiFfn, false);
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = zsAktiDsr;
+    setup.file = zsAktiFfn;
+    setup.screen = QStringLiteral("Постановка на баланс/Акты");
+    setup.title = pnb ? QStringLiteral("%1. Постановка на баланс. Актов: %2").arg(mestoName).arg(n)
+                      : QStringLiteral("%1. Списание %2. Актов: %3")
+                            .arg(mestoName, bezMarok ? QStringLiteral("без марок") : QStringLiteral("с марками"))
+                            .arg(n);
+    const bool flags[8] = {false, true, false, false, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
+    int rc = 1;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    zsTabDlg = ws ? ws->table(
+                        parent, setup, [this](const QString &k, int r) { slZsPostanovki(k, r); },
+                        [](const QString &, int) {}, &rc)
+                  : nullptr;
+    if (!zsTabDlg) {
+        lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
+        return 1;
+    }
+    zsWidget = zsTabDlg->widget() ? zsTabDlg->widget() : parent;
+    zsTabDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_());
+    delete zsTabDlg;
+    zsTabDlg = nullptr;
+    return 0;
+}
+
+void EgaisZalSkladOst::slZsPostanovki(const QString &key, int row)
+{
+    if (key == QLatin1String("ROW"))
+        return;
+    lastMsgText.clear();
+    QWidget *w = zsTabDlg && zsTabDlg->widget() ? zsTabDlg->widget() : zsWidget;
+    int rc = 0;
+    if (key == QLatin1String("PROSMOTR"))
+        rc = zsProsmPostNaBal(w, row);
+    else if (key == QLatin1String("UDALAKT"))
+        rc = zsUdalPostNaBal(row);
+    else if (key == QLatin1String("OCHISTIT"))
+        rc = zsOchistPostNaBal(row);
+    else if (key == QLatin1String("SOZDAKT"))
+        rc = zsNewPostNaBal(w);
+    else if (key == QLatin1String("PROVAKT")) {
+        zsProvPostNaBal(w, row);
+        rc = 0;
+    } else if (key == QLatin1String("OTPRAV"))
+        rc = flagPnb ? otpravPostNaBal(w, row) : otpravSpisanie(w, row);
+    if (rc == 4 || !zsTabDlg)
+        return;
+    zsTabDlg->reOutTabWid(-1);
+    if (rc != 0 || !lastMsgText.isEmpty())
+        zsTabDlg->errorErrText(TypeErrText_(rc, lastMsgText));
+}
+
+int EgaisZalSkladOst::zsNewPostNaBal(QWidget *parent)
+{
+    lastMsgText.clear();
+    pnbEditFlag = true;
+    setNextNomAkt();
+    if (zsSetOprSubDir())
+        return 1;
+    const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
+    if (QFileInfo::exists(akti)) {
+        lastMsg(1, QStringLiteral("Акт уже посылался, проверьте ответ. Номер документа %1").arg(nomAkt));
+        return 1;
+    }
+    bindFile(akti, zsAktiDsr, false);
+    fileKesh->resetFile(akti);
+    fileKesh->dobavRecDflt(akti, 1);
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("ном.док."), nomAkt);
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("позиций"), QStringLiteral("0"));
+    return twfPozicii(parent, true);
+}
+
+int EgaisZalSkladOst::zsProsmPostNaBal(QWidget *parent, int row)
+{
+    if (row < 0 || row >= fileKesh->getRowsOfFile(zsAktiFfn, false)) {
+        lastMsg(1, QStringLiteral("Ошибка выбора"));
+        return 1;
+    }
+    zsCurRow = row;
+    nomAkt = fileKesh->getReprFromFile(zsAktiFfn, row, QStringLiteral("ном.док."), QString()).trimmed();
+    return twfPozicii(parent, false);
+}
+
+int EgaisZalSkladOst::zsUdalPostNaBal(int row)
+{
+    if (row < 0 || row >= fileKesh->getRowsOfFile(zsAktiFfn, false)) {
+        lastMsg(1, QStringLiteral("Ошибка выбора"));
+        return 1;
+    }
+    const QString title =
+        QStringLiteral("%1/Акты").arg(flagPnb ? QStringLiteral("Постановка на баланс") : QStringLiteral("Списание"));
+    EgaisWinServices *ws = EgaisWinServices::services;
+    if (!ws || ws->errCase(title, QStringLiteral("Удалить акт?"), QStringLiteral("Да"), QStringLiteral("Нет"), zsWidget)
+                   != 1) {
+        lastMsg(1, QStringLiteral("Отмена удаления"));
+        return 1;
+    }
+    nomAkt = fileKesh->getReprFromFile(zsAktiFfn, row, QStringLiteral("ном.док."), QString()).trimmed();
+    zsUdalPostNaBalCur();
+    if (!fileKesh->udalRec(zsAktiFfn, row)) {
+        lastMsg(1, QStringLiteral("Ошибка удаления"));
+        return 1;
+    }
+    return 0;
+}
+
+int EgaisZalSkladOst::zsUdalPostNaBalCur()
+{
+    const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
+    fileKesh->removeFile(akti);
+    QFile::remove(akti);
+    QDir d(zsGetFdn());
+    // Only the act's own folder, never the set folder.
+    if (nomAkt.isEmpty() || !d.exists())
+        return 0;
+    for (const QString &f : d.entryList(QDir::Files | QDir::Hidden)) {
+        fileKesh->removeFile(d.filePath(f));
+        QFile::remove(d.filePath(f));
+    }
+    QDir().rmdir(zsGetFdn());
+    return 0;
+}
+
+int EgaisZalSkladOst::zsOchistPostNaBal(int row)
+{
+    if (row < 0 || row >= fileKesh->getRowsOfFile(zsAktiFfn, false)) {
+        lastMsg(1, QStringLiteral("Ошибка выбора"));
+        return 1;
+    }
+    const QString title =
+        QStringLiteral("%1/Акты").arg(flagPnb ? QStringLiteral("Постановка на баланс") : QStringLiteral("Списание"));
+    EgaisWinServices *ws = EgaisWinServices::services;
+    if (!ws
+        || ws->errCase(title, QStringLiteral("Очистить сосояние акта?"), QStringLiteral("Да"), QStringLiteral("Нет"),
+                       zsWidget)
+               != 1) {
+        lastMsg(1, QStringLiteral("Отмена очистки"));
+        return 1;
+    }
+    zsCurRow = row;
+    nomAkt = fileKesh->getReprFromFile(zsAktiFfn, row, QStringLiteral("ном.док."), QString()).trimmed();
+    if (zsSetOprSubDir())
+        return 1;
+    bool left = false;
+    QDir d(zsGetFdn());
+    for (const QString &f : d.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+        const QString up = f.toUpper();
+        if (!up.contains(QLatin1String("TICKET")) && !up.contains(QLatin1String("KV")))
+            continue;
+        if (!QFile::remove(d.filePath(f)))
+            left = true;
+    }
+    // The next send builds the document from what the act holds now.
+    zsDropAco();
+    if (QFileInfo::exists(zsGetFfn(kAco)))
+        left = true;
+    const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
+    bindFile(akti, zsAktiDsr, false);
+    if (!QFileInfo::exists(akti)) {
+        fileKesh->resetFile(akti);
+        fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row));
+    }
+    for (const auto &t : {qMakePair(zsAktiFfn, row), qMakePair(akti, 0)}) {
+        fileKesh->setReprToFile(t.first, t.second, QStringLiteral("состояние"), QStringLiteral("в работе"));
+        fileKesh->setReprToFile(t.first, t.second, QStringLiteral("квитанция"), QString());
+    }
+    if (left)
+        lastMsg(0, QStringLiteral("Не удалён"));
+    return 0;
+}
+
+int EgaisZalSkladOst::twfPozicii(QWidget *parent, bool newAkt)
+{
+    zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    zsPozFfn = zsGetFfn(QStringLiteral("pos.bin"));
+    bindFile(zsPozFfn, zsPozDsr, true);
+    if (newAkt)
+        fileKesh->resetFile(zsPozFfn);
+    pnbEditFlag = newAkt;
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = zsPozDsr;
+    setup.file = zsPozFfn;
+    if (flagPnb) {
+        setup.screen = QStringLiteral("Постановка на баланс/Позиции");
+        setup.title = QStringLiteral("%1. Постановка на баланс/Позиции.").arg(mestoName);
+    } else {
+        setup.screen = flagZal ? QStringLiteral("Списание/Зал/Позиции") : QStringLiteral("Склад/Списание/Позиции");
+        setup.title = QStringLiteral("%1. Списание/Позиции.").arg(mestoName);
+    }
+    const bool flags[8] = {false, true, false, false, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
+    setup.enterPk = true;
+    int rc = 1;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    spTabDlg = ws ? ws->table(
+                        parent, setup, [this](const QString &k, int r) { slZsPozicii(k, r); },
+                        [](const QString &, int) {}, &rc)
+                  : nullptr;
+    const auto failed = [&](const QString &text) {
+        delete spTabDlg;
+        spTabDlg = nullptr;
+        if (newAkt)
+            zsUdalPostNaBalCur();
+        zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+        lastMsg(1, text);
+        return 1;
+    };
+    if (!spTabDlg)
+        return failed(QStringLiteral("Ошибка открытия окна %1").arg(rc));
+    for (const char *n : {"Kolvo", "AktNom", "AktDat", "AktKom"})
+        if (!spTabDlg->hasLine(QString::fromUtf8(n)))
+            return failed(QStringLiteral("Ошибки открытия окна"));
+    spTabDlg->setLineMask(QStringLiteral("AktDat"), QStringLiteral("9999-99-99;x"));
+    const QString pr = QStringLiteral("причина");
+    BinFldDsr *prFld = TabDsr::getTabFld(zsAktiDsr, pr);
+    if (spTabDlg->hasCombo(QStringLiteral("AktPr")) && prFld && prFld->enumTexts)
+        spTabDlg->setComboItems(QStringLiteral("AktPr"), *prFld->enumTexts);
+    if (!newAkt) {
+        const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
+        bindFile(akti, zsAktiDsr, false);
+        const auto fld = [&](const QString &f) { return fileKesh->getReprFromFile(akti, 0, f, QString()).trimmed(); };
+        spTabDlg->setLineText(QStringLiteral("AktNom"), fld(QStringLiteral("номер Акта")));
+        spTabDlg->setLineText(QStringLiteral("AktDat"), fld(QStringLiteral("дата Акта")));
+        spTabDlg->setLineText(QStringLiteral("AktKom"), fld(QStringLiteral("комент.Акта")));
+        if (prFld && prFld->enumTexts)
+            spTabDlg->setComboIndex(QStringLiteral("AktPr"), prFld->enumTexts->indexOf(fld(pr)));
+    }
+    spTabDlg->setLabel(QStringLiteral("AktId"), nomAkt);
+    const int ended = spTabDlg->exec(0, 0, TypeErrText_());
+    const bool saveFailed = ended == 1 && zsSohranPozicii() == 0;
+    const QString msg = lastMsgText;
+    if (pnbEditFlag) {
+        // A new act never saved goes with its editor.
+        fileKesh->removeFile(zsPozFfn);
+        QFile::remove(zsPozFfn);
+        zsUdalPostNaBalCur();
+        pnbEditFlag = false;
+    }
+    delete spTabDlg;
+    spTabDlg = nullptr;
+    zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    lastMsgText.clear();
+    if (saveFailed) {
+        lastMsgText = msg;
+        return 1;
+    }
+    return 0;
+}
+
+void EgaisZalSkladOst::slZsPozicii(const QString &key, int row)
+{
+    if (!spTabDlg)
+        return;
+    QWidget *w = spTabDlg->widget() ? spTabDlg->widget() : zsWidget;
+    const QString kolvo = QStringLiteral("Kolvo");
+    const auto showKol = [&](int r) {
+        spTabDlg->setLineText(kolvo, r >= 0 && r < fileKesh->getRowsOfFile(zsPozFfn, false)
+                                         ? fileKesh->getReprFromFile(zsPozFfn, r, QStringLiteral("кол-во"),
+                                                                     QStringLiteral("0,r,m"))
+                                               .trimmed()
+                                         : QString());
+        spTabDlg->focusLine(kolvo);
+    };
+    // After the positions changed: save, and show a failed save.
+    const auto saved = [&](int rc) {
+        spTabDlg->reOutTabWid(-1);
+        if (rc == 2 || rc == -1) {
+            if (zsSohranPozicii() == 0)
+                spTabDlg->errorErrText(TypeErrText_(1, lastMsgText));
+        } else if (rc != 0) {
+            spTabDlg->errorErrText(TypeErrText_(rc, lastMsgText));
+        }
+        lastMsgText.clear();
+    };
+    if (key == QLatin1String("ROW")) {
+        showKol(row);
+    } else if (key == QLatin1String("SBROS") || key == QLatin1String("ESC") || key == QLatin1String("CTRL+ESC")) {
+        spTabDlg->setLineText(kolvo, QString());
+    } else if (key == QLatin1String("VIBORPROD")) {
+        lastMsgText.clear();
+        const int rc = flagPnb ? zsViborProdInn(w) : zsViborProdOst(w);
+        saved(rc);
+    } else if (key == QLatin1String("VVODMAROK")) {
+        lastMsgText.clear();
+        const int rc = vvodMarok(w, row);
+        if (rc != 0)
+            spTabDlg->errorErrText(TypeErrText_(rc, lastMsgText));
+        showKol(row);
+    } else if (key == QLatin1String("UDALPOS")) {
+        lastMsgText.clear();
+        const int rc = zsUdalPoz(row);
+        saved(rc == 0 ? -1 : rc);
+    } else if (key == QLatin1String("ENTER")) {
+        const QString at = spTabDlg->focusName();
+        QStringList order{QStringLiteral("AktNom"), QStringLiteral("AktDat")};
+        if (spTabDlg->hasCombo(QStringLiteral("AktPr")))
+            order << QStringLiteral("AktPr");
+        order << QStringLiteral("AktKom") << kolvo;
+        if (at != kolvo) {
+            const int i = order.indexOf(at);
+            spTabDlg->focusLine(order.value(i + 1, kolvo));
+            return;
+        }
+        const int r = spTabDlg->curRow();
+        if (r >= 0 && r < fileKesh->getRowsOfFile(zsPozFfn, false)) {
+            fileKesh->setReprToFile(zsPozFfn, r, QStringLiteral("кол-во"), spTabDlg->lineText(kolvo).trimmed());
+            spTabDlg->setLineText(kolvo, fileKesh->getReprFromFile(zsPozFfn, r, QStringLiteral("кол-во"),
+                                                                   QStringLiteral("0,r,m"))
+                                             .trimmed());
+            zsDropAco();
+            spTabDlg->reOutTabWid(-1);
+            spTabDlg->slDn();
+        }
+        spTabDlg->focusLine(kolvo);
+    }
+}
+
+int EgaisZalSkladOst::zsSohranPozicii()
+{
+    lastMsgText.clear();
+    if (!spTabDlg)
+        return 0;
+    const QString nom = spTabDlg->lineText(QStringLiteral("AktNom")).trimmed();
+    // The date line's mask leaves its dashes in an empty text.
+    const QString dat = spTabDlg->lineText(QStringLiteral("AktDat")).trimmed();
+    if (nom.isEmpty() || QString(dat).remove(QLatin1Char('-')).trimmed().isEmpty()) {
+        lastMsg(1, QStringLiteral("Не заполнены поля номера и/или даты акта. Акт не сохранён."));
+        return 0;
+    }
+    const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
+    bindFile(akti, zsAktiDsr, false);
+    if (fileKesh->getRowsOfFile(akti, false) <= 0)
+        fileKesh->dobavRecDflt(akti, 1);
+    if (pnbEditFlag)
+        fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("ном.док."), nomAkt);
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("номер Акта"), nom);
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("дата Акта"), dat);
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("комент.Акта"),
+                            spTabDlg->lineText(QStringLiteral("AktKom")).trimmed());
+    BinFldDsr *prFld = TabDsr::getTabFld(zsAktiDsr, QStringLiteral("причина"));
+    const int pr = qMax(0, spTabDlg->comboIndex(QStringLiteral("AktPr")));
+    if (prFld && prFld->enumTexts)
+        fileKesh->setReprToFile(akti, 0, QStringLiteral("причина"), prFld->enumTexts->value(pr));
+    pnbRows = qMax(0, fileKesh->getRowsOfFile(zsPozFfn, false));
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("позиций"), QString::number(pnbRows));
+    zsDropAco();
+    pnbEditFlag = false;
+    zsCreAktiParmNew(zsDirPath, zsKind, zsAktiFfn, zsAktiDsr);
+    return 1;
+}
+
+int EgaisZalSkladOst::zsUdalPoz(int row)
+{
+    if (row < 0 || row >= fileKesh->getRowsOfFile(zsPozFfn, false)) {
+        lastMsg(1, QStringLiteral("Ошибка выбора"));
+        return 1;
+    }
+    if (!fileKesh->udalRec(zsPozFfn, row)) {
+        lastMsg(1, QStringLiteral("Ошибка удаления"));
+        return 1;
+    }
+    zsDropAco();
+    const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
+    bindFile(akti, zsAktiDsr, false);
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("позиций"),
+                            QString::number(qMax(0, fileKesh->getRowsOfFile(zsPozFfn, false))));
+    return 0;
+}

@@ -1,0 +1,405 @@
+// The transfer of the warehouse rests into the sales hall: one
+// "TransferToShop" act built from the warehouse rests table, posted, and its
+// tickets read into the one-record acts file; the transfer window.
+#include "egais/stock/EgaisZalSkladOst.h"
+
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisGlob.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+#include "tables/TabDsr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSklad = QStringLiteral("Склад");
+const QString kPlain = QString::fromLatin1(fmtPlain);
+
+bool isBeer(const QString &name) { return name.contains(QStringLiteral("пив"), Qt::CaseInsensitive); }
+
+} // namespace
+
+void EgaisZalSkladOst::alkVzalReset()
+{
+    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    fileKesh->resetFile(alkVzAktiFfn);
+    fileKesh->dobavRecDflt(alkVzAktiFfn, 1);
+    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"));
+}
+
+QString EgaisZalSkladOst::alkVzalFld(const QString &field) const
+{
+    return fileKesh->getReprFromFile(alkVzAktiFfn, 0, field, QString()).trimmed();
+}
+
+int EgaisZalSkladOst::alkVzalRows(const QStringList &excl)
+{
+    alkMesto = kSklad;
+    alkSetParm();
+    const QString ost = alkOstDir + QStringLiteral("ost.bin");
+    bindFile(ost, ostPozDsr, false);
+    const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
+    int rows = 0;
+    for (int i = 0; i < n; ++i)
+        if (!excl.contains(fileKesh->getReprFromFile(ost, i, QStringLiteral("справка Б"), kPlain).trimmed()))
+            ++rows;
+    return rows;
+}
+
+int EgaisZalSkladOst::alkVzalClear()
+{
+    lastMsgText.clear();
+    alkMesto = kSklad;
+    alkSetParm();
+    alkVzalReset();
+    const auto remove = [&](const QString &name) {
+        const QString ffn = alkOstDir + name;
+        if (QFileInfo::exists(ffn) && !QFile::remove(ffn)) {
+            lastMsg(1, QStringLiteral("Склад. Перемещение в торг. зал. Ошибка удаления файла %1").arg(name));
+            return false;
+        }
+        return true;
+    };
+    if (!remove(QStringLiteral("vtorgzal.xml")))
+        return 1;
+    const QStringList tickets = QDir(alkOstDir).entryList({QStringLiteral("vzTicket*.xml")}, QDir::Files);
+    for (const QString &t : tickets)
+        if (!remove(t))
+            return 1;
+    if (!tickets.isEmpty() && !remove(QStringLiteral("vzkvit.xml")))
+        return 1;
+    return 0;
+}
+
+int EgaisZalSkladOst::alkSkladVzal(QWidget *parent)
+{
+    lastMsgText.clear();
+    alkMesto = kSklad;
+    alkSetParm();
+    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    if (!QFileInfo::exists(alkVzAktiFfn) || fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0)
+        alkVzalReset();
+    if (flagAlkAvt)
+        return 0;
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = alkVzalDsr;
+    setup.file = alkVzAktiFfn;
+    setup.screen = QStringLiteral("АлкогольСклад/Перем. в торг. зал");
+    setup.title = QStringLiteral("Алкоголь. Склад. Перемещение в торг. зал.");
+    const bool flags[8] = {false, true, false, true, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
+    int rc = 1;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    vzDlg = ws ? ws->table(
+                     parent, setup, [this](const QString &k, int r) { slAlkSkladVz(k, r); },
+                     [](const QString &, int) {}, &rc)
+               : nullptr;
+    if (!vzDlg) {
+        lastMsg(1, rc == 2 ? QStringLiteral("Нет файла остатков") : QStringLiteral("Ошибка открытия окна %1").arg(rc));
+        return 1;
+    }
+    vzDlg->exec(0, 0, TypeErrText_());
+    delete vzDlg;
+    vzDlg = nullptr;
+    return 0;
+}
+
+void EgaisZalSkladOst::slAlkSkladVz(const QString &key, int row)
+{
+    Q_UNUSED(row);
+    int rc = 0;
+    QWidget *w = vzDlg ? vzDlg->widget() : nullptr;
+    if (key == QLatin1String("VZAL")) {
+        lastMsgText.clear();
+        // The files of an earlier act go first: its tickets are no answers
+        // to the new one.
+        rc = alkVzalBusy();
+        if (rc == 0)
+            rc = alkVzalClear();
+        if (rc == 0)
+            rc = alkVzal(w, QStringList());
+    } else if (key == QLatin1String("PROVZAL")) {
+        rc = alkProvVzal(alkMesto, w);
+    } else if (key == QLatin1String("KOMVZAL")) {
+        rc = alkKomVzal(w);
+    } else {
+        return;
+    }
+    if (!vzDlg)
+        return;
+    vzDlg->reOutTabWid(0);
+    if (rc != 0 || !lastMsgText.isEmpty())
+        vzDlg->errorErrText(TypeErrText_(rc, lastMsgText));
+}
+
+int EgaisZalSkladOst::alkVzalBusy()
+{
+    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    const QString state = alkVzalFld(QStringLiteral("состояние"));
+    if (alkVzalFld(QStringLiteral("ном.док.")) != QLatin1String("нет акта")
+        && (state == QStringLiteral("квитанция получена") || state == QStringLiteral("акт отправлен")
+            || state == QStringLiteral("акт принят"))) {
+        lastMsg(1, QStringLiteral("Перемещение в торговый зал не завершено. Состояние <%1>.").arg(state));
+        return 1;
+    }
+    return 0;
+}
+
+QByteArray EgaisZalSkladOst::alkCreVzal(const QStringList &excl)
+{
+    const QDateTime t = now();
+    nomAkt = QStringLiteral("VZ") + t.toString(QStringLiteral("yyMMddhhmmss"));
+    const QString date = t.toString(QStringLiteral("yyyy-MM-dd"));
+    bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
+    const QString zoDate = fileKesh->getReprFromFile(alkZoAktiFfn, 0, QStringLiteral("дата"), QString()).trimmed();
+    const QString zoTime = fileKesh->getReprFromFile(alkZoAktiFfn, 0, QStringLiteral("время"), QString()).trimmed();
+    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    if (fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0)
+        alkVzalReset();
+    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), nomAkt);
+    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("дата Акта"), date);
+    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("время Акта"), t.toString(QStringLiteral("hh:mm")));
+    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("комент.Акта"),
+                            QStringLiteral("Акт перемещения остатков в торговый зал от %1 %2.").arg(zoDate, zoTime));
+    const QString ost = alkOstDir + QStringLiteral("ost.bin");
+    bindFile(ost, ostPozDsr, false);
+    const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
+    if (n <= 0) {
+        lastMsg(1, QStringLiteral("В акте нет позиций"));
+        return QByteArray();
+    }
+    bool ok = false;
+    const QString obrPoz = EgaisGlob::readXmlObr(QStringLiteral("zalsklad_pos.txt"), &ok);
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad_pos.txt"));
+        return QByteArray();
+    }
+    const QStringList posKeys{QStringLiteral("%identity"), QStringLiteral("%productcode"), QStringLiteral("%quantity"),
+                              QStringLiteral("%f2regid")};
+    QString positions;
+    for (int i = 0; i < n; ++i) {
+        const auto fld = [&](const char *f) {
+            return fileKesh->getReprFromFile(ost, i, QString::fromUtf8(f), kPlain).trimmed();
+        };
+        const QString fb2 = fld("справка Б");
+        if (excl.contains(fb2))
+            continue;
+        if (flagAlkAvt) {
+            const bool beer = isBeer(fld("название"));
+            if ((alkVzalOpt == QStringLiteral("только пива") && !beer)
+                || (alkVzalOpt == QStringLiteral("только крепкого алкоголя") && beer))
+                continue;
+        }
+        const QString p = fillObr(obrPoz, posKeys, {QString::number(i + 1), fld("алк.код"), fld("кол-во"), fb2}, &ok);
+        if (!ok) {
+            lastMsg(1, QStringLiteral("Ошибка формирования позиции %1 <%2>").arg(i).arg(obrPoz));
+            return QByteArray();
+        }
+        positions += p;
+    }
+    const QString obrAkt = EgaisGlob::readXmlObr(QStringLiteral("zalsklad.txt"), &ok);
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad.txt"));
+        return QByteArray();
+    }
+    const QString doc = fillObr(obrAkt,
+                                {QStringLiteral("%fsrar_id"), QStringLiteral("%identity"),
+                                 QStringLiteral("%transfernumber"), QStringLiteral("%transferdate"),
+                                 QStringLiteral("%positions"), QStringLiteral("%transfer")},
+                                {pegaisglob ? pegaisglob->fsrarId : QString(), nomAkt, nomAkt, date, positions,
+                                 QStringLiteral("TransferToShop")},
+                                &ok, {QStringLiteral("%positions")});
+    // No document with a placeholder left goes out.
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка формирования акта перемещения, образец файл <%1>.")
+                       .arg(QStringLiteral("zalsklad.txt")));
+        return QByteArray();
+    }
+    const QByteArray bytes = doc.toUtf8();
+    QFile f(alkOstDir + QStringLiteral("vtorgzal.xml"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return bytes;
+}
+
+int EgaisZalSkladOst::alkVzal(QWidget *parent, const QStringList &excl)
+{
+    lastMsgText.clear();
+    alkMesto = kSklad;
+    alkSetParm();
+    // One transfer at a time: an act EGAIS may still take is not replaced.
+    if (alkVzalBusy() != 0)
+        return 1;
+    alkVzalReset();
+    const QByteArray doc = alkCreVzal(excl);
+    if (doc.isEmpty())
+        return 1;
+    nomAkt = alkVzalFld(QStringLiteral("ном.док."));
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
+        return 1;
+    }
+    setRptExecWin(parent);
+    setRptTitle(QStringLiteral("Акт передачи продукции в торговый зал"));
+    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
+    const bool posted = pegaisadm->postDok(QStringLiteral("TransferToShop.xml"), QStringLiteral("TransferToShop"),
+                                           QStringLiteral("Акт передачи продукции в торговый зал"), doc,
+                                           alkOstDir + QStringLiteral("vzkvit.xml"), true);
+    disconnect(c);
+    delRptExecWin();
+    if (!posted) {
+        if (!pegaisadm->kvitErr.isEmpty()) {
+            fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("ошибка при передаче"));
+            fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("комент.Ответа"), pegaisadm->kvitErr);
+        }
+        lastMsg(1, pegaisadm->getLastMsg());
+        return 1;
+    }
+    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
+    fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("квитанция получена"));
+    if (!flagAlkAvt)
+        lastMsg(0, QStringLiteral("Квитанция получена, проверьте ответ позже."));
+    return 0;
+}
+
+int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
+{
+    lastMsgText.clear();
+    alkMesto = mesto;
+    alkSetParm();
+    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    const QString state = alkVzalFld(QStringLiteral("состояние"));
+    if (aktStatKonec.contains(state)) {
+        lastMsg(0, QStringLiteral("Перемещение товара в торговый зал завершено."));
+        return 0;
+    }
+    const QString kvit = alkVzalFld(QStringLiteral("квитанция"));
+    if (kvit.isEmpty()) {
+        lastMsg(1, QStringLiteral("Не получена квитанция."));
+        return 1;
+    }
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
+        return 1;
+    }
+    setRptExecWin(parent);
+    setRptTitle(QStringLiteral("Проверка ответа на акт перемещения в торговый зал"));
+    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
+    const auto fail = [&]() {
+        disconnect(c);
+        delRptExecWin();
+        lastMsg(1, pegaisadm->getLastMsg());
+        return 1;
+    };
+    QDir().mkpath(pegaisadm->prhDir);
+    if (state == QStringLiteral("квитанция получена") && !pegaisadm->getZaprUrl())
+        return fail();
+    if (!pegaisadm->getDocsUrl())
+        return fail();
+    for (const QString &u : pegaisadm->getAllUrlsFromDocs(kvit)) {
+        const QString url = u.trimmed();
+        const QString name = EgaisGlob::getTicketFn(url, QStringLiteral("vz"));
+        if (name.isEmpty() || !isModuleUrl(url))
+            continue;
+        const QString ffn = alkOstDir + name;
+        const QString part = ffn + QStringLiteral(".part");
+        if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение ответа на акт"), true)) {
+            QFile::remove(part);
+            return fail();
+        }
+        QFile::remove(ffn);
+        QFile::rename(part, ffn);
+        pegaisadm->delUrl(url);
+    }
+    disconnect(c);
+    delRptExecWin();
+    QDir d(alkOstDir);
+    const QStringList tickets = d.entryList({QStringLiteral("vzTicket*.xml")}, QDir::Files, QDir::Name);
+    if (tickets.isEmpty()) {
+        if (flagAlkAvt)
+            return 0;
+        lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
+        return 1;
+    }
+    const auto set = [&](const QString &f, const QString &v) { fileKesh->setReprToFile(alkVzAktiFfn, 0, f, v); };
+    for (const QString &t : tickets) {
+        if (aktStatKonec.contains(alkVzalFld(QStringLiteral("состояние")))) {
+            lastMsg(0, QStringLiteral("Перемещение товара в торговый зал завершено."));
+            return 0;
+        }
+        const QString base = d.filePath(t.left(t.size() - 4));
+        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
+        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
+               base + QStringLiteral("prov"));
+        const QStringList prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
+        const QStringList prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+        QFile::remove(base + QStringLiteral("prin.txt"));
+        QFile::remove(base + QStringLiteral("prov.txt"));
+        if (!prin.value(0).isEmpty()) {
+            const bool yes = prin.value(0) == QLatin1String("Accepted");
+            set(QStringLiteral("состояние"), yes ? QStringLiteral("акт принят") : QStringLiteral("акт не принят"));
+            if (!prin.value(1).isEmpty()) {
+                lastMsg(yes ? 0 : 1, prin.value(1));
+                set(QStringLiteral("комент.Ответа"), prin.value(1));
+            }
+        }
+        if (!prov.value(0).isEmpty()) {
+            const bool yes = prov.value(0) == QLatin1String("Accepted");
+            set(QStringLiteral("состояние"), yes ? QStringLiteral("акт проведён") : QStringLiteral("акт не проведён"));
+            alkVzalText = prov.value(1);
+            if (!prov.value(1).isEmpty()) {
+                lastMsg(yes ? 0 : 1, prov.value(1));
+                set(QStringLiteral("комент.Ответа"), prov.value(1));
+            }
+        }
+    }
+    if (!flagAlkAvt)
+        lastMsg(0, QStringLiteral("Перемещение товара в торговый зал, см. состояние акта."));
+    return 0;
+}
+
+int EgaisZalSkladOst::alkKomVzal(QWidget *parent)
+{
+    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    if (EgaisWinServices *ws = EgaisWinServices::services)
+        ws->errCase(QStringLiteral("Коментарий ответа"), alkVzalFld(QStringLiteral("комент.Ответа")),
+                    QStringLiteral("ВЫХОД"), QString(), parent);
+    return 0;
+}
+
+int EgaisZalSkladOst::alkFb2Vzal(const QStringList &fb2)
+{
+    alkMesto = QStringLiteral("Зал");
+    alkSpravVid = QStringLiteral("Крепкий алкоголь");
+    lastMsgText.clear();
+    alkSetParm();
+    if (fb2.isEmpty())
+        return 0;
+    const QString ost = alkSkladOstDir + QStringLiteral("ost.bin");
+    bindFile(ost, pSoOstPoziciiDsr, false);
+    bindFile(kraOstFfn, pZoOstPoziciiDsr, true);
+    const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
+    const int hallLen = pZoOstPoziciiDsr ? pZoOstPoziciiDsr->recLen : 0;
+    for (int i = 0; i < n; ++i) {
+        const auto fld = [&](const char *f) {
+            return fileKesh->getReprFromFile(ost, i, QString::fromUtf8(f), kPlain).trimmed();
+        };
+        if (!fb2.contains(fld("справка Б")) || isBeer(fld("название")))
+            continue;
+        QByteArray rec = fileKesh->getRec(ost, i);
+        // The warehouse record is the hall's with the form B id behind it.
+        rec = rec.left(hallLen);
+        if (rec.size() != hallLen)
+            continue;
+        TabDsr::reprToRec(QStringLiteral("0"), &rec, TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во")), false);
+        fileKesh->dobRec(kraOstFfn, rec);
+    }
+    return 0;
+}

@@ -1,0 +1,321 @@
+// The transfer of a warehouse rests request into the sales hall: the
+// "TransferToShop" act kept beside the request, its state mirrored into the
+// request, its answers; and the read-only view of the warehouse-to-hall acts.
+#include "egais/stock/EgaisZalSkladOst.h"
+
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisGlob.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kOtvet = QStringLiteral("получен ответ");
+
+} // namespace
+
+QString EgaisZalSkladOst::perFld(const QString &field) const
+{
+    return fileKesh->getReprFromFile(perAktiFfn, 0, field, QString()).trimmed();
+}
+
+bool EgaisZalSkladOst::perOpen()
+{
+    perAktiFfn = zsGetFfn(QStringLiteral("zsakti.bin"));
+    perOstFfn = zsGetFfn(QStringLiteral("ost.bin"));
+    bindFile(perOstFfn, pSoOstPoziciiDsr, false);
+    if (!perAktiDsr) {
+        SysLog::logErrT(QStringLiteral("Нет описателя файла ЕГАИС/Акты торг.зал-склад."));
+        return false;
+    }
+    bindFile(perAktiFfn, perAktiDsr, true);
+    if (fileKesh->getRowsOfFile(perAktiFfn, false) <= 0)
+        fileKesh->dobavRecDflt(perAktiFfn, 1);
+    return true;
+}
+
+int EgaisZalSkladOst::soOstZal(EgaisWinServices::Table *dlg)
+{
+    perWidget = dlg ? dlg->widget() : zsWidget;
+    lastMsgText.clear();
+    nomAkt = fileKesh->getReprFromFile(zsAktiFfn, zsCurRow, QStringLiteral("ном.док."), QString()).trimmed();
+    perOstStat = fileKesh->getReprFromFile(zsAktiFfn, zsCurRow, QStringLiteral("состояние"), QString()).trimmed();
+    if (nomAkt.isEmpty() || !perOstStat.contains(kOtvet)) {
+        lastMsg(1, QStringLiteral("На запрос остатков не получен ответ."));
+        return 1;
+    }
+    if (!perOpen())
+        return 1;
+    if (perOstStat != kOtvet && perOstStat != kOtvet + QStringLiteral("; в зал:в работе")) {
+        lastMsg(1, QStringLiteral("См. состояние акта."));
+        return 1;
+    }
+    statZalToOst(QStringLiteral("в работе"));
+    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("ном.док."), nomAkt);
+    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("тип док."), QStringLiteral("в торг.зал"));
+    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("номер Акта"), nomAkt);
+    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("дата Акта"), now().toString(QStringLiteral("yyyy-MM-dd")));
+    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("комент.Акта"), QStringLiteral("Перемещение остатков в торговый зал"));
+    return otpravZal();
+}
+
+int EgaisZalSkladOst::otpravZal()
+{
+    if (perFld(QStringLiteral("состояние")) != QStringLiteral("в работе")) {
+        lastMsg(1, QStringLiteral("Состояние акта не <в работе>"));
+        return 1;
+    }
+    perNomDok = perFld(QStringLiteral("ном.док.")).toInt();
+    const QByteArray doc = creSkladToZal();
+    if (doc.isEmpty())
+        return 1;
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
+        return 1;
+    }
+    setRptExecWin(perWidget);
+    setRptTitle(QStringLiteral("Акт передачи продукции в торговый зал"));
+    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
+    const bool posted = pegaisadm->postDok(QStringLiteral("TransferToShop.xml"), QStringLiteral("TransferToShop"),
+                                           QStringLiteral("Акт передачи продукции в торговый зал"), doc,
+                                           zsGetFfn(QStringLiteral("zsakv%1.xml").arg(perNomDok)), true);
+    disconnect(c);
+    delRptExecWin();
+    if (!posted) {
+        lastMsg(1, pegaisadm->getLastMsg());
+        return 1;
+    }
+    statZalToOst(QStringLiteral("квитанция получена"));
+    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("квитанция"), pegaisadm->kvitUrl);
+    lastMsg(0, QStringLiteral("Квитанция получена, проверьте ответ позже."));
+    return 0;
+}
+
+QByteArray EgaisZalSkladOst::creSkladToZal()
+{
+    const QString nom = perFld(QStringLiteral("номер Акта")), dat = perFld(QStringLiteral("дата Акта"));
+    if (nom.isEmpty() || dat.isEmpty()) {
+        lastMsg(1, QStringLiteral("В акте незаполнены поля <номер Акта> и/или <дата Акта>"));
+        return QByteArray();
+    }
+    const int n = QFileInfo::exists(perOstFfn) ? fileKesh->getRowsOfFile(perOstFfn, false) : 0;
+    if (n <= 0) {
+        lastMsg(1, QStringLiteral("В акте нет позиций"));
+        return QByteArray();
+    }
+    bool ok = false;
+    const QString obrPoz = EgaisGlob::readXmlObr(QStringLiteral("zalsklad_pos.txt"), &ok);
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad_pos.txt"));
+        return QByteArray();
+    }
+    const QString plain = QString::fromLatin1(fmtPlain);
+    QString positions;
+    for (int i = 0; i < n; ++i) {
+        const auto fld = [&](const char *f) {
+            return fileKesh->getReprFromFile(perOstFfn, i, QString::fromUtf8(f), plain).trimmed();
+        };
+        const QString p = fillObr(obrPoz,
+                                  {QStringLiteral("%identity"), QStringLiteral("%productcode"),
+                                   QStringLiteral("%quantity"), QStringLiteral("%f2regid")},
+                                  {QString::number(i + 1), fld("алк.код"), fld("кол-во"), fld("справка Б")}, &ok);
+        if (!ok) {
+            lastMsg(1, QStringLiteral("Ошибка формирования позиции %1 <%2>").arg(i).arg(obrPoz));
+            return QByteArray();
+        }
+        positions += p;
+    }
+    const QString obrAkt = EgaisGlob::readXmlObr(QStringLiteral("zalsklad.txt"), &ok);
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad.txt"));
+        return QByteArray();
+    }
+    const QString doc = fillObr(obrAkt,
+                                {QStringLiteral("%fsrar_id"), QStringLiteral("%identity"),
+                                 QStringLiteral("%transfernumber"), QStringLiteral("%transferdate"),
+                                 QStringLiteral("%positions"), QStringLiteral("%transfer")},
+                                {pegaisglob ? pegaisglob->fsrarId : QString(), nom, nom, dat, positions,
+                                 QStringLiteral("TransferToShop")},
+                                &ok, {QStringLiteral("%positions")});
+    // A document with a key left never goes out.
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка формирования акта перемещения, образец файл <%1>.")
+                       .arg(QStringLiteral("zalsklad.txt")));
+        return QByteArray();
+    }
+    const QByteArray bytes = doc.toUtf8();
+    QFile f(zsGetFfn(QStringLiteral("vtorgzal%1.xml").arg(perNomDok)));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return bytes;
+}
+
+void EgaisZalSkladOst::statZalToOst(const QString &state)
+{
+    fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("состояние"), state);
+    perOstStat = kOtvet + QStringLiteral("; в зал:") + state;
+    const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
+    bindFile(akti, zsAktiDsr, false);
+    fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), perOstStat);
+    if (zsCurRow >= 0 && zsCurRow < fileKesh->getRowsOfFile(zsAktiFfn, false))
+        fileKesh->setReprToFile(zsAktiFfn, zsCurRow, QStringLiteral("состояние"), perOstStat);
+}
+
+int EgaisZalSkladOst::soProvZal(QWidget *parent)
+{
+    lastMsgText.clear();
+    nomAkt = fileKesh->getReprFromFile(zsAktiFfn, zsCurRow, QStringLiteral("ном.док."), QString()).trimmed();
+    zsWidget = parent;
+    perWidget = parent;
+    const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
+    bindFile(akti, zsAktiDsr, false);
+    if (!perOpen())
+        return 1;
+    const QString st = fileKesh->getReprFromFile(akti, 0, QStringLiteral("состояние"), QString()).trimmed();
+    if (nomAkt.isEmpty() || !st.contains(kOtvet + QLatin1Char(';')) || st.contains(QStringLiteral("в зал:в работе"))) {
+        lastMsg(1, QStringLiteral("Не было перемещения в зал"));
+        return 1;
+    }
+    return provZal();
+}
+
+int EgaisZalSkladOst::provZal()
+{
+    perNomDok = perFld(QStringLiteral("ном.док.")).toInt();
+    const QString state = perFld(QStringLiteral("состояние"));
+    if (aktStatKonec.contains(state)) {
+        lastMsg(0, QStringLiteral("Перемещение товара в торговый зал завершено."));
+        return 0;
+    }
+    const QString kvit = perFld(QStringLiteral("квитанция"));
+    if (kvit.isEmpty()) {
+        lastMsg(1, QStringLiteral("Не получена квитанция."));
+        return 1;
+    }
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
+        return 1;
+    }
+    setRptExecWin(perWidget);
+    setRptTitle(QStringLiteral("Проверка ответа на акт перемещения в торговый зал"));
+    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
+    const auto fail = [&]() {
+        disconnect(c);
+        delRptExecWin();
+        lastMsg(1, pegaisadm->getLastMsg());
+        return 1;
+    };
+    QDir().mkpath(pegaisadm->prhDir);
+    if (state == QStringLiteral("квитанция получена") && !pegaisadm->getZaprUrl())
+        return fail();
+    if (!pegaisadm->getDocsUrl())
+        return fail();
+    const QString prefix = QStringLiteral("zs%1").arg(perNomDok);
+    for (const QString &u : pegaisadm->getAllUrlsFromDocs(kvit)) {
+        const QString url = u.trimmed();
+        const QString name = EgaisGlob::getTicketFn(url, prefix);
+        if (name.isEmpty() || !isModuleUrl(url))
+            continue;
+        const QString ffn = zsGetFfn(name);
+        const QString part = ffn + QStringLiteral(".part");
+        if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение ответа на акт"), true)) {
+            QFile::remove(part);
+            return fail();
+        }
+        QFile::remove(ffn);
+        QFile::rename(part, ffn);
+        pegaisadm->delUrl(url);
+    }
+    disconnect(c);
+    delRptExecWin();
+    QDir d(zsGetFdn());
+    const QStringList tickets = d.entryList({prefix + QStringLiteral("Ticket*.xml")}, QDir::Files, QDir::Name);
+    if (tickets.isEmpty()) {
+        lastMsg(1, QStringLiteral("Нет ответа от ЕГАИС, проверьте ответ позже."));
+        return 1;
+    }
+    for (const QString &t : tickets) {
+        const QString base = d.filePath(t.left(t.size() - 4));
+        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
+        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
+               base + QStringLiteral("prov"));
+        const QStringList prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
+        const QStringList prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+        QFile::remove(base + QStringLiteral("prin.txt"));
+        QFile::remove(base + QStringLiteral("prov.txt"));
+        for (const auto &r : {qMakePair(prin, false), qMakePair(prov, true)}) {
+            if (r.first.value(0).isEmpty())
+                continue;
+            const bool yes = r.first.value(0) == QLatin1String("Accepted");
+            statZalToOst(r.second ? (yes ? QStringLiteral("акт проведён") : QStringLiteral("акт не проведён"))
+                                  : (yes ? QStringLiteral("акт принят") : QStringLiteral("акт не принят")));
+            if (!yes && !r.first.value(1).isEmpty())
+                lastMsg(1, r.first.value(1));
+        }
+    }
+    lastMsg(0, QStringLiteral("Перемещение товара в торговый зал, см. состояние акта."));
+    return 0;
+}
+
+int EgaisZalSkladOst::zsSetEnvSkladToZal()
+{
+    ostPozDsr = pSoOstPoziciiDsr;
+    if (skladZalDir.isEmpty())
+        skladZalDir = QStringLiteral("skladzal");
+    skladZalPath = srabPath + QStringLiteral("/%1/%2/").arg(dirZalSklad, skladZalDir);
+    skladOstDir = QString(ostDirMask).replace(QLatin1Char('*'), QStringLiteral("sklad"));
+    skladOstPath = srabPath + QStringLiteral("/%1/%2/").arg(dirZalSklad, skladOstDir);
+    if (zsCreDir(dirZalSklad, skladZalDir) != 0)
+        return 1;
+    skladZalAktiFfn = skladZalPath + QStringLiteral("akti.bin");
+    skladOstAktiFfn = skladOstPath + QStringLiteral("akti.bin");
+    bindFile(skladZalAktiFfn, perAktiDsr, true);
+    bindFile(skladOstAktiFfn, pZsZaprosiDsr, true);
+    const int n = fileKesh->getRowsOfFile(skladOstAktiFfn, false);
+    if (n <= 0) {
+        lastMsg(1, QStringLiteral("Нет полученных остатков"));
+        return 1;
+    }
+    skladOstLastRow = n - 1;
+    skladOstLastNom = fileKesh->getReprFromFile(skladOstAktiFfn, n - 1, QStringLiteral("ном.док."), QString()).trimmed();
+    return zsCreAktiParmNew(skladZalPath, QStringLiteral("zs"), skladZalAktiFfn, perAktiDsr);
+}
+
+int EgaisZalSkladOst::soSkladToZal(QWidget *parent)
+{
+    lastMsgText.clear();
+    if (zsSetEnvSkladToZal() != 0)
+        return 1;
+    EgaisWinServices::TableSetup setup;
+    setup.dsr = perAktiDsr;
+    setup.file = skladZalAktiFfn;
+    setup.screen = QStringLiteral("Постановка на баланс/Акты");
+    setup.title = QStringLiteral("Склад. Перемещение в торг. зал. Актов: %1").arg(fileKesh->getRowsOfFile(skladZalAktiFfn, false));
+    const bool flags[8] = {false, true, false, false, true, false, false, false};
+    std::copy(flags, flags + 8, setup.flags);
+    int rc = 1;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    EgaisWinServices::Table *t = ws ? ws->table(
+                                          parent, setup, [this](const QString &k, int r) { slSoSkladToZal(k, r); },
+                                          [](const QString &, int) {}, &rc)
+                                    : nullptr;
+    if (!t) {
+        lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
+        return 1;
+    }
+    t->exec(0, 0, TypeErrText_());
+    delete t;
+    return 0;
+}
+
+void EgaisZalSkladOst::slSoSkladToZal(const QString &key, int row)
+{
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::slSoSkladToZal: %1 %2").arg(key).arg(row));
+}
