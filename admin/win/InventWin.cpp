@@ -7,6 +7,7 @@
 #include "devices/WgNo.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
+#include "directories/TovSearch.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
@@ -637,16 +638,8 @@ QByteArray InventWin::invFindTov(int *row)
     const QByteArray kod = kodFld ? TabDsr::reprToByteArray(keyText(codeText), kodFld) : QByteArray();
     const QPair<QByteArray, BinFldDsr *> byKod(kod, kodFld), byBar(bar, barcodeFld);
     QList<QPair<QByteArray, BinFldDsr *>> order;
-    if (codeText.isEmpty())
-        order = {byBar};
-    else if (searchMode == QStringLiteral("код"))
-        order = {byKod};
-    else if (searchMode == QStringLiteral("штрихкод"))
-        order = {byBar};
-    else if (searchMode == QStringLiteral("код;штрихкод"))
-        order = {byKod, byBar};
-    else if (searchMode == QStringLiteral("штрихкод;код"))
-        order = {byBar, byKod};
+    for (TovSearch::Key k : TovSearch::order(searchMode, !codeText.isEmpty()))
+        order << (k == TovSearch::ByCode ? byKod : byBar);
     for (const auto &o : qAsConst(order)) {
         if (!o.second)
             continue;
@@ -667,37 +660,7 @@ QByteArray InventWin::invFindTov(int *row)
 
 QByteArray InventWin::tovFindTov(int *found)
 {
-    *found = 0;
-    if (!spravtov)
-        return QByteArray();
-    int count = 0;
-    QByteArray rec;
-    if (codeText.isEmpty()) {
-        rec = spravtov->findBarCode(entered, nullptr, &count, rez_lastrec);
-        *found = count;
-        return rec;
-    }
-    auto byKod = [&]() { return spravtov->findTovCode(codeText, nullptr, &count, rez_lastrec); };
-    auto byBar = [&]() { return spravtov->findBarCode(codeText, nullptr, &count, rez_lastrec); };
-    if (searchMode == QStringLiteral("код")) {
-        rec = byKod();
-    } else if (searchMode == QStringLiteral("штрихкод")) {
-        rec = byBar();
-    } else if (searchMode == QStringLiteral("код;штрихкод")) {
-        rec = byKod();
-        if (count <= 0)
-            rec = byBar();
-    } else if (searchMode == QStringLiteral("штрихкод;код")) {
-        rec = byBar();
-        if (count <= 0)
-            rec = byKod();
-    }
-    if (count <= 0 && pduskorvex) {
-        count = 0;
-        rec = pduskorvex->findBarCode(entered, nullptr, &count, rez_lastrec, nullptr);
-    }
-    *found = count;
-    return count > 0 ? rec : QByteArray();
+    return TovSearch::inDirectory(searchMode, entered, codeText, found);
 }
 
 void InventWin::setTovRekv()

@@ -8,6 +8,7 @@
 #include "devices/WgNo.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
+#include "directories/TovSearch.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -650,18 +651,8 @@ QByteArray PrihodWin::prhFindTov(int *found)
     const QByteArray kod = TabDsr::reprToByteArray(keyText(codeKey), kodFld);
     QList<QPair<QByteArray, BinFldDsr *>> order;
     const QPair<QByteArray, BinFldDsr *> byKod(kod, kodFld), byBar(bar, barcodeFld);
-    if (!codeKey.isEmpty()) {
-        if (searchMode == QStringLiteral("код"))
-            order = {byKod};
-        else if (searchMode == QStringLiteral("штрихкод"))
-            order = {byBar};
-        else if (searchMode == QStringLiteral("код;штрихкод"))
-            order = {byKod, byBar};
-        else if (searchMode == QStringLiteral("штрихкод;код"))
-            order = {byBar, byKod};
-    } else {
-        order = {byBar};
-    }
+    for (TovSearch::Key k : TovSearch::order(searchMode, !codeKey.isEmpty()))
+        order << (k == TovSearch::ByCode ? byKod : byBar);
     for (const auto &o : qAsConst(order)) {
         if (!o.second)
             continue;
@@ -681,39 +672,7 @@ QByteArray PrihodWin::prhFindTov(int *found)
 
 QByteArray PrihodWin::tovFindTov(int *found)
 {
-    *found = 0;
-    if (!spravtov)
-        return QByteArray();
-    int count = 0;
-    QByteArray rec;
-    if (codeKey.isEmpty()) {
-        rec = spravtov->findBarCode(barKey, nullptr, &count, rez_lastrec);
-        *found = count;
-        return rec;
-    }
-    auto byKod = [&]() { return spravtov->findTovCode(codeKey, nullptr, &count, rez_lastrec); };
-    auto byBar = [&]() { return spravtov->findBarCode(codeKey, nullptr, &count, rez_lastrec); };
-    if (searchMode == QStringLiteral("код")) {
-        rec = byKod();
-    } else if (searchMode == QStringLiteral("штрихкод")) {
-        rec = byBar();
-    } else if (searchMode == QStringLiteral("код;штрихкод")) {
-        rec = byKod();
-        if (count <= 0)
-            rec = byBar();
-    } else if (searchMode == QStringLiteral("штрихкод;код")) {
-        rec = byBar();
-        if (count <= 0)
-            rec = byKod();
-    }
-    // Goods the directory does not know may be known to the back office's
-    // units of measure.
-    if (count <= 0 && pduskorvex) {
-        count = 0;
-        rec = pduskorvex->findBarCode(barKey, nullptr, &count, rez_lastrec, nullptr);
-    }
-    *found = count;
-    return count > 0 ? rec : QByteArray();
+    return TovSearch::inDirectory(searchMode, barKey, codeKey, found);
 }
 
 void PrihodWin::setPrhFromTov()
