@@ -1,6 +1,7 @@
 #include "directories/TovSearch.h"
 
 #include "directories/SpravTov.h"
+#include "directories/SpravWgtBar.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "common/Globals.h"
 
@@ -45,4 +46,34 @@ QByteArray TovSearch::inDirectory(const QString &mode, const QByteArray &entered
     }
     *found = count;
     return count > 0 ? rec : QByteArray();
+}
+
+bool TovSearch::weightBarcode(QByteArray *entered, QByteArray *codeText, bool qtyGiven, const QString &what,
+                              int *weight, QString *error)
+{
+    *weight = -1;
+    if (!spravwgtbar)
+        return true;
+    const TypeWDrez w = spravwgtbar->typeDiscWgt(*entered, 3, true);
+    if (w.rc != 0) {
+        *error = QCoreApplication::translate("TovSearch", "Разбор штрихкода: %1").arg(SpravWgtBar::getErrText(w.rc));
+        return false;
+    }
+    if (w.type == QStringLiteral("товар"))
+        return true;
+    if (w.type == QStringLiteral("вес")) {
+        *entered = w.barcode;
+        if (w.wgtdop != -1 && qtyGiven) {
+            *error = what + QCoreApplication::translate("TovSearch", ": запрещён ввод веса");
+            return false;
+        }
+        if (w.wgtdop == -1 && !qtyGiven) {
+            *error = what + QCoreApplication::translate("TovSearch", ": требуется ввод веса");
+            return false;
+        }
+        *weight = w.wgtdop;
+    }
+    if (entered->size() <= (spravtov ? spravtov->kodMaxLen : 0))
+        *codeText = *entered;
+    return true;
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <QCoreApplication>
+
 // The goods look-up of the goods-entry windows (the goods receipt and the
 // inventory count), one rule for both: what was entered is looked up by the
 // terminal's search mode ("код", "штрихкод", "код;штрихкод",
@@ -21,6 +23,14 @@ public:
     // units of measure, when a code was entered.
     static QByteArray inDirectory(const QString &mode, const QByteArray &entered, const QByteArray &codeText,
                                   int *found);
+    // The weight-barcode test of an entry too long for a goods code: a
+    // weight barcode gives its goods code (in *entered, and in *codeText
+    // when short enough) and its weight (*weight, -1 without one). A weight
+    // in the barcode after a quantity was given, or none without one, is
+    // refused: false with the reason in *error, its texts beginning with
+    // what ("Инвентаризация товара", ...).
+    static bool weightBarcode(QByteArray *entered, QByteArray *codeText, bool qtyGiven, const QString &what,
+                              int *weight, QString *error);
 };
 
 #endif

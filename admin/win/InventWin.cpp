@@ -598,32 +598,17 @@ bool InventWin::vvodTov()
 
 bool InventWin::testVes()
 {
-    if (!spravwgtbar)
-        return true;
-    const TypeWDrez w = spravwgtbar->typeDiscWgt(entered, 3, true);
-    if (w.rc != 0) {
-        error(tr("Разбор штрихкода: %1").arg(SpravWgtBar::getErrText(w.rc)));
+    int weight = -1;
+    QString why;
+    if (!TovSearch::weightBarcode(&entered, &codeText, kolvoGiven, tr("Инвентаризация товара"), &weight, &why)) {
+        error(why);
         return false;
     }
-    if (w.type == QStringLiteral("товар"))
-        return true;
-    if (w.type == QStringLiteral("вес")) {
-        entered = w.barcode;
-        if (w.wgtdop != -1) {
-            if (kolvoGiven) {
-                error(tr("Инвентаризация товара: запрещён ввод веса"));
-                return false;
-            }
-            kolvo = w.wgtdop;
-            kolvoLb->setText(kolvoText(w.wgtdop));
-            kolvoGiven = true;
-        } else if (!kolvoGiven) {
-            error(tr("Инвентаризация товара: требуется ввод веса"));
-            return false;
-        }
+    if (weight != -1) {
+        kolvo = weight;
+        kolvoLb->setText(kolvoText(weight));
+        kolvoGiven = true;
     }
-    if (entered.size() <= (spravtov ? spravtov->kodMaxLen : 0))
-        codeText = entered;
     return true;
 }
 

@@ -612,33 +612,18 @@ bool PrihodWin::vvodTov()
 
 bool PrihodWin::testVes()
 {
-    if (!spravwgtbar)
-        return true;
-    const TypeWDrez w = spravwgtbar->typeDiscWgt(barKey, 3, true);
-    qDebug() << "Prihod::testVes:" << w.rc << w.type << w.barcode << w.wgtdop;
-    if (w.rc != 0) {
-        error(tr("Разбор штрихкода: %1").arg(SpravWgtBar::getErrText(w.rc)));
+    int weight = -1;
+    QString why;
+    if (!TovSearch::weightBarcode(&barKey, &codeKey, kolSet, tr("Приём товара товара"), &weight, &why)) {
+        error(why);
         return false;
     }
-    if (w.type == QStringLiteral("вес")) {
-        barKey = w.barcode;
-        if (w.wgtdop == -1 && !kolSet) {
-            error(tr("Приём товара товара: требуется ввод веса"));
-            return false;
-        }
-        if (w.wgtdop != -1 && kolSet) {
-            error(tr("Приём товара товара: запрещён ввод веса"));
-            return false;
-        }
-        if (w.wgtdop != -1) {
-            pendF = pendT = w.wgtdop;
-            showKolvo(fKolvo, w.wgtdop);
-            tKolvo->setText(kolvoText(w.wgtdop));
-            kolSet = true;
-        }
+    if (weight != -1) {
+        pendF = pendT = weight;
+        showKolvo(fKolvo, weight);
+        tKolvo->setText(kolvoText(weight));
+        kolSet = true;
     }
-    if (barKey.size() <= (spravtov ? spravtov->kodMaxLen : 0))
-        codeKey = barKey;
     return true;
 }
 
