@@ -7,6 +7,7 @@
 #include "devices/WgNo.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
+#include "directories/TovSearch.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
@@ -597,32 +598,17 @@ bool InventWin::vvodTov()
 
 bool InventWin::testVes()
 {
-    if (!spravwgtbar)
-        return true;
-    const TypeWDrez w = spravwgtbar->typeDiscWgt(entered, 3, true);
-    if (w.rc != 0) {
-        error(tr("Разбор штрихкода: %1").arg(SpravWgtBar::getErrText(w.rc)));
+    int weight = -1;
+    QString why;
+    if (!TovSearch::weightBarcode(&entered, &codeText, kolvoGiven, tr("Инвентаризация товара"), &weight, &why)) {
+        error(why);
         return false;
     }
-    if (w.type == QStringLiteral("товар"))
-        return true;
-    if (w.type == QStringLiteral("вес")) {
-        entered = w.barcode;
-        if (w.wgtdop != -1) {
-            if (kolvoGiven) {
-                error(tr("Инвентаризация товара: запрещён ввод веса"));
-                return false;
-            }
-            kolvo = w.wgtdop;
-            kolvoLb->setText(kolvoText(w.wgtdop));
-            kolvoGiven = true;
-        } else if (!kolvoGiven) {
-            error(tr("Инвентаризация товара: требуется ввод веса"));
-            return false;
-        }
+    if (weight != -1) {
+        kolvo = weight;
+        kolvoLb->setText(kolvoText(weight));
+        kolvoGiven = true;
     }
-    if (entered.size() <= (spravtov ? spravtov->kodMaxLen : 0))
-        codeText = entered;
     return true;
 }
 
@@ -637,16 +623,8 @@ QByteArray InventWin::invFindTov(int *row)
     const QByteArray kod = kodFld ? TabDsr::reprToByteArray(keyText(codeText), kodFld) : QByteArray();
     const QPair<QByteArray, BinFldDsr *> byKod(kod, kodFld), byBar(bar, barcodeFld);
     QList<QPair<QByteArray, BinFldDsr *>> order;
-    if (codeText.isEmpty())
-        order = {byBar};
-    else if (searchMode == QStringLiteral("код"))
-        order = {byKod};
-    else if (searchMode == QStringLiteral("штрихкод"))
-        order = {byBar};
-    else if (searchMode == QStringLiteral("код;штрихкод"))
-        order = {byKod, byBar};
-    else if (searchMode == QStringLiteral("штрихкод;код"))
-        order = {byBar, byKod};
+    for (TovSearch::Key k : TovSearch::order(searchMode, !codeText.isEmpty()))
+        order << (k == TovSearch::ByCode ? byKod : byBar);
     for (const auto &o : qAsConst(order)) {
         if (!o.second)
             continue;
@@ -667,37 +645,7 @@ QByteArray InventWin::invFindTov(int *row)
 
 QByteArray InventWin::tovFindTov(int *found)
 {
-    *found = 0;
-    if (!spravtov)
-        return QByteArray();
-    int count = 0;
-    QByteArray rec;
-    if (codeText.isEmpty()) {
-        rec = spravtov->findBarCode(entered, nullptr, &count, rez_lastrec);
-        *found = count;
-        return rec;
-    }
-    auto byKod = [&]() { return spravtov->findTovCode(codeText, nullptr, &count, rez_lastrec); };
-    auto byBar = [&]() { return spravtov->findBarCode(codeText, nullptr, &count, rez_lastrec); };
-    if (searchMode == QStringLiteral("код")) {
-        rec = byKod();
-    } else if (searchMode == QStringLiteral("штрихкод")) {
-        rec = byBar();
-    } else if (searchMode == QStringLiteral("код;штрихкод")) {
-        rec = byKod();
-        if (count <= 0)
-            rec = byBar();
-    } else if (searchMode == QStringLiteral("штрихкод;код")) {
-        rec = byBar();
-        if (count <= 0)
-            rec = byKod();
-    }
-    if (count <= 0 && pduskorvex) {
-        count = 0;
-        rec = pduskorvex->findBarCode(entered, nullptr, &count, rez_lastrec, nullptr);
-    }
-    *found = count;
-    return count > 0 ? rec : QByteArray();
+    return TovSearch::inDirectory(searchMode, entered, codeText, found);
 }
 
 void InventWin::setTovRekv()

@@ -8,6 +8,7 @@
 #include "devices/WgNo.h"
 #include "directories/SpravTov.h"
 #include "directories/SpravWgtBar.h"
+#include "directories/TovSearch.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -611,33 +612,18 @@ bool PrihodWin::vvodTov()
 
 bool PrihodWin::testVes()
 {
-    if (!spravwgtbar)
-        return true;
-    const TypeWDrez w = spravwgtbar->typeDiscWgt(barKey, 3, true);
-    qDebug() << "Prihod::testVes:" << w.rc << w.type << w.barcode << w.wgtdop;
-    if (w.rc != 0) {
-        error(tr("Разбор штрихкода: %1").arg(SpravWgtBar::getErrText(w.rc)));
+    int weight = -1;
+    QString why;
+    if (!TovSearch::weightBarcode(&barKey, &codeKey, kolSet, tr("Приём товара товара"), &weight, &why)) {
+        error(why);
         return false;
     }
-    if (w.type == QStringLiteral("вес")) {
-        barKey = w.barcode;
-        if (w.wgtdop == -1 && !kolSet) {
-            error(tr("Приём товара товара: требуется ввод веса"));
-            return false;
-        }
-        if (w.wgtdop != -1 && kolSet) {
-            error(tr("Приём товара товара: запрещён ввод веса"));
-            return false;
-        }
-        if (w.wgtdop != -1) {
-            pendF = pendT = w.wgtdop;
-            showKolvo(fKolvo, w.wgtdop);
-            tKolvo->setText(kolvoText(w.wgtdop));
-            kolSet = true;
-        }
+    if (weight != -1) {
+        pendF = pendT = weight;
+        showKolvo(fKolvo, weight);
+        tKolvo->setText(kolvoText(weight));
+        kolSet = true;
     }
-    if (barKey.size() <= (spravtov ? spravtov->kodMaxLen : 0))
-        codeKey = barKey;
     return true;
 }
 
@@ -650,18 +636,8 @@ QByteArray PrihodWin::prhFindTov(int *found)
     const QByteArray kod = TabDsr::reprToByteArray(keyText(codeKey), kodFld);
     QList<QPair<QByteArray, BinFldDsr *>> order;
     const QPair<QByteArray, BinFldDsr *> byKod(kod, kodFld), byBar(bar, barcodeFld);
-    if (!codeKey.isEmpty()) {
-        if (searchMode == QStringLiteral("код"))
-            order = {byKod};
-        else if (searchMode == QStringLiteral("штрихкод"))
-            order = {byBar};
-        else if (searchMode == QStringLiteral("код;штрихкод"))
-            order = {byKod, byBar};
-        else if (searchMode == QStringLiteral("штрихкод;код"))
-            order = {byBar, byKod};
-    } else {
-        order = {byBar};
-    }
+    for (TovSearch::Key k : TovSearch::order(searchMode, !codeKey.isEmpty()))
+        order << (k == TovSearch::ByCode ? byKod : byBar);
     for (const auto &o : qAsConst(order)) {
         if (!o.second)
             continue;
@@ -681,39 +657,7 @@ QByteArray PrihodWin::prhFindTov(int *found)
 
 QByteArray PrihodWin::tovFindTov(int *found)
 {
-    *found = 0;
-    if (!spravtov)
-        return QByteArray();
-    int count = 0;
-    QByteArray rec;
-    if (codeKey.isEmpty()) {
-        rec = spravtov->findBarCode(barKey, nullptr, &count, rez_lastrec);
-        *found = count;
-        return rec;
-    }
-    auto byKod = [&]() { return spravtov->findTovCode(codeKey, nullptr, &count, rez_lastrec); };
-    auto byBar = [&]() { return spravtov->findBarCode(codeKey, nullptr, &count, rez_lastrec); };
-    if (searchMode == QStringLiteral("код")) {
-        rec = byKod();
-    } else if (searchMode == QStringLiteral("штрихкод")) {
-        rec = byBar();
-    } else if (searchMode == QStringLiteral("код;штрихкод")) {
-        rec = byKod();
-        if (count <= 0)
-            rec = byBar();
-    } else if (searchMode == QStringLiteral("штрихкод;код")) {
-        rec = byBar();
-        if (count <= 0)
-            rec = byKod();
-    }
-    // Goods the directory does not know may be known to the back office's
-    // units of measure.
-    if (count <= 0 && pduskorvex) {
-        count = 0;
-        rec = pduskorvex->findBarCode(barKey, nullptr, &count, rez_lastrec, nullptr);
-    }
-    *found = count;
-    return count > 0 ? rec : QByteArray();
+    return TovSearch::inDirectory(searchMode, barKey, codeKey, found);
 }
 
 void PrihodWin::setPrhFromTov()

@@ -28,12 +28,6 @@
 
 using namespace z7test;
 
-QT_BEGIN_NAMESPACE
-// Texts in the failure messages as they read.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join(QLatin1Char('|')).toStdString(); }
-QT_END_NAMESPACE
-
 namespace {
 
 // The table editor as the list entries see it: each exec runs the next
