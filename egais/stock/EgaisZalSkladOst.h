@@ -315,6 +315,17 @@ public:
     // The register-3 object of the EGAIS menus unless one is set here.
     EgaisReg3Ost *vtReg3 = nullptr;
     QString vtMrkFfn;
+    // The per-shift act: the openings of the shift vtZ gathered into the
+    // goods and marks files of the act vtPref, and its document.
+    int alkVtSmenBarMrk();
+    int alkVtAddBarMrk();
+    int alkVtAddBar();
+    int alkVtAddMrk();
+    QString creVtSmenSpisAkt();
+    ParaZI vtZ;
+    QString vtSmenBarFfn, vtSmenMrkPref;
+    // The opening being added: barcode, mark, the desk's act prefix.
+    QString vtAddShk, vtAddMarka, vtAddPref;
 
     // ---- Opening of tare: numbering, the acts list, the archive ----
     // A prefix is the option letter, the shift's four digits, "_" and the

@@ -238,3 +238,38 @@ TEST_F(EgaisZsoVtTest, TheSummaryOfAllActs)
     EXPECT_TRUE(zso.alkVtAktiAllSmen().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(zso.vtArhDir + QStringLiteral("v0012_0003_akt.bin")));
 }
+
+TEST_F(EgaisZsoVtTest, TheOpeningsOfAShiftInOneAct)
+{
+    sprav("4600000000028");
+    sprav("4600000000035");
+    zso.vtZ = ParaZI(12, 0);
+    zso.vtPrefix = QStringLiteral("s");
+    zso.setNextVtZ(zso.vtZ);
+    ASSERT_EQ(zso.vtPref, QStringLiteral("s0012_0001"));
+    zso.vtSmenBarFfn = zso.vtDir + zso.vtPref + QStringLiteral("_bar.bin");
+    zso.vtSmenMrkPref = zso.vtDir + zso.vtPref + QStringLiteral("_mrk");
+    const auto add = [&](const char *bar, const char *mark, const char *pref) {
+        zso.vtAddShk = u(bar);
+        zso.vtAddMarka = u(mark);
+        zso.vtAddPref = u(pref);
+        return zso.alkVtAddBarMrk();
+    };
+    ASSERT_EQ(add("4600000000028", "M1", "v0012_0001"), 0);
+    ASSERT_EQ(add("4600000000035", "M2", ""), 0);
+    ASSERT_EQ(add("4600000000028", "M3", "v0012_0002"), 0);
+    EXPECT_EQ(column(zso.vtSmenBarFfn, u("штрихкод")), (QStringList{"4600000000028", "4600000000035"}));
+    EXPECT_EQ(column(zso.vtSmenBarFfn, u("кол-во")), (QStringList{"2.000", "1.000"}));
+    const QString mrk = zso.vtSmenMrkPref + QStringLiteral("_4600000000028.bin");
+    EXPECT_EQ(column(mrk, u("марка")), (QStringList{"M1", "M3"}));
+    EXPECT_EQ(column(mrk, u("номер операции")), (QStringList{"v0012_0001", "v0012_0002"}));
+    // A barcode that cannot name a file is refused.
+    EXPECT_EQ(add("46/../1", "M4", ""), 1);
+    EXPECT_EQ(fk.getRowsOfFile(zso.vtSmenBarFfn, false), 2);
+
+    const QString doc = zso.creVtSmenSpisAkt();
+    ASSERT_FALSE(doc.isEmpty()) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("M1")) && doc.contains(QStringLiteral("M3")) && doc.contains(QStringLiteral("M2")));
+    EXPECT_EQ(head(zso.vtPref, "комент.Акта"), u("Смена 12. Вскрытие тары № 1"));
+    EXPECT_EQ(head(zso.vtPref, "позиций"), QStringLiteral("2"));
+}
