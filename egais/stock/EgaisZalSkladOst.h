@@ -326,6 +326,15 @@ public:
     QString vtSmenBarFfn, vtSmenMrkPref;
     // The opening being added: barcode, mark, the desk's act prefix.
     QString vtAddShk, vtAddMarka, vtAddPref;
+    // The repeat of one tare act (mode 1: waiting for EGAIS's answer). Only a
+    // refused act goes again, under a new number; one still waiting for its
+    // answers is refused.
+    int alkVtAktPovtSpis(const QString &prefix, int mode);
+    int alkAvtVtPovtSpis(bool check);
+    int alkAvtVtPovtSpisExec(bool check);
+    // Waits for and reads the answers of the act vtPref until it ends.
+    int alkVtAvtCheckLoop();
+    QString vtTekPref;
 
     // ---- Opening of tare: numbering, the acts list, the archive ----
     // A prefix is the option letter, the shift's four digits, "_" and the

@@ -1,6 +1,7 @@
 // Opening of tare at the desk: the act of one bottle (by its register-3 form
 // B or by the hall directory), its sending to the loopback transport module,
 // the reading of its tickets and the check of every act with its summary.
+#include "egais/AvtRptDouble.h"
 #include "egais/EgaisReg3Ost.h"
 #include "egais/EgaisZsoEnv.h"
 #include "egais/QtPrint.h"
@@ -19,6 +20,8 @@ class EgaisZsoVtTest : public EgaisZsoEnv
 protected:
     void SetUp() override
     {
+        g.keep(AvtRptServices::services);
+        AvtRptServices::services = &aws;
         ASSERT_TRUE(startAll());
         ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
         QDir().mkpath(zso.vtDir);
@@ -89,6 +92,7 @@ protected:
         return zso.alkVskrTariPoz(false, u(bar), u("Водка"), u(mark), kvit, pref, ParaZI(12, 0), nullptr);
     }
     std::unique_ptr<EgaisReg3Ost> reg3;
+    AvtRptServicesDouble aws;
 };
 
 } // namespace
@@ -272,4 +276,60 @@ TEST_F(EgaisZsoVtTest, TheOpeningsOfAShiftInOneAct)
     EXPECT_TRUE(doc.contains(QStringLiteral("M1")) && doc.contains(QStringLiteral("M3")) && doc.contains(QStringLiteral("M2")));
     EXPECT_EQ(head(zso.vtPref, "комент.Акта"), u("Смена 12. Вскрытие тары № 1"));
     EXPECT_EQ(head(zso.vtPref, "позиций"), QStringLiteral("2"));
+}
+
+TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
+{
+    utmUp();
+    zso.avt.tickMs = 0;
+    zso.spisParamWaitSec = 0;
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    const auto bottle = [&](const QString &pref, const char *state) {
+        act(pref, state, "kv-1");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), "4600000000011");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_4600000000011.bin"), "MARK-R3");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_aco.xml"), "<old/>");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_zs0Ticket1.xml"), "<old/>");
+    };
+    struct Case {
+        const char *pref, *state, *preErr, *newPref, *msg;
+        int rc;
+    };
+    const Case cases[] = {
+        {"v0012_0003", "акт не проведён", "", "v0012_1003", "Акт v0012_0003 повторно списан", 0},
+        {"v0012_9500", "акт не принят", "", "v0012_1500", "Акт v0012_9500 повторно списан", 0},
+        // The next number already holds an act's files: on by 1000 again.
+        {"v0012_0004", "акт не принят", "v0012_1004_akt.bin", "v0012_2004", "Акт v0012_0004 повторно списан", 0},
+        {"v0012_0005", "акт проведён", "", "", "Акт v0012_0005 успешно завершён. Повторное списание недопустимо.", 1},
+        {"v0012_0006", "акт отправлен", "", "", "Акт v0012_0006 ожидает ответа ЕГАИС. Повторное списание недопустимо.", 1},
+        {"v0012_0007", "квитанция получена", "", "", "Акт v0012_0007 ожидает ответа ЕГАИС. Повторное списание недопустимо.", 1},
+    };
+    QDir().mkpath(zso.vtErrDir);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pref);
+        const QString pref = u(c.pref);
+        bottle(pref, c.state);
+        if (*c.preErr)
+            writeBytes(zso.vtErrDir + u(c.preErr), "x");
+        zso.alkCreVtAkti();
+        const int before = posts().size();
+        EXPECT_EQ(zso.alkVtAktPovtSpis(pref, 0), c.rc);
+        EXPECT_EQ(zso.getLastMsg(), u(c.msg));
+        if (c.rc != 0) {
+            EXPECT_EQ(posts().size(), before);
+            EXPECT_EQ(head(pref, "состояние"), u(c.state));
+            continue;
+        }
+        const QString np = u(c.newPref);
+        EXPECT_EQ(posts().size(), before + 1);
+        EXPECT_EQ(head(np, "состояние"), u("квитанция получена"));
+        EXPECT_EQ(head(np, "ном.док."), np);
+        EXPECT_EQ(zso.alkVtGetMarka(np), QStringLiteral("MARK-R3"));
+        // The old act's files are kept in the error folder, none left here.
+        EXPECT_TRUE(QFileInfo::exists(zso.vtErrDir + pref + QStringLiteral("_akt.bin")));
+        EXPECT_TRUE(QFileInfo::exists(zso.vtErrDir + pref + QStringLiteral("_zs0Ticket1.xml")));
+        EXPECT_TRUE(QDir(zso.vtDir).entryList({pref + QStringLiteral("*")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(zso.alkVtTicketPoz(np).isEmpty());
+    }
 }
