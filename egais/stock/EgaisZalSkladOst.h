@@ -335,6 +335,12 @@ public:
     // Waits for and reads the answers of the act vtPref until it ends.
     int alkVtAvtCheckLoop();
     QString vtTekPref;
+    // The write-off of a shift's openings as one act, run with its window.
+    int alkVtSpisZall(ParaZI zi, QWidget *parent);
+    int alkVtSpisLastZall(QWidget *parent);
+    int alkAvtVtSpisZall();
+    int alkAvtVtSpisExec();
+    bool vtFlag = false;
 
     // ---- Opening of tare: numbering, the acts list, the archive ----
     // A prefix is the option letter, the shift's four digits, "_" and the

@@ -333,3 +333,12 @@ TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
         EXPECT_TRUE(zso.alkVtTicketPoz(np).isEmpty());
     }
 }
+
+TEST_F(EgaisZsoVtTest, TheShiftRunNeedsTheEndOfShiftOption)
+{
+    // The option's fallback is one act per bottle at the desk.
+    EXPECT_EQ(zso.alkVtSpisZall(ParaZI(12, 0), nullptr), 1);
+    EXPECT_EQ(zso.getLastMsg(), u("Опция 'списание' не 'в конце смены по отдельному отчёту'"));
+    EXPECT_EQ(aws.last, nullptr);
+    EXPECT_TRUE(QDir(zso.vtDir).entryList(QDir::Files).isEmpty());
+}
