@@ -342,3 +342,27 @@ TEST_F(EgaisZsoVtTest, TheShiftRunNeedsTheEndOfShiftOption)
     EXPECT_EQ(aws.last, nullptr);
     EXPECT_TRUE(QDir(zso.vtDir).entryList(QDir::Files).isEmpty());
 }
+
+TEST_F(EgaisZsoVtTest, ARepeatWaitsForItsAnswer)
+{
+    utmUp();
+    zso.avt.tickMs = 0;
+    zso.spisParamWaitSec = 0;
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
+    peer.on("GET", "/opt/out",
+            "<?xml version=\"1.0\"?><A><url replyId=\"kv-r\">" + peer.url(QStringLiteral("/opt/out/Ticket/7")).toUtf8()
+                + "</url></A>");
+    peer.on("GET", "/opt/out/Ticket/7",
+            ticket("<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult><tc:OperationComment>ок</tc:OperationComment></tc:OperationResult>"));
+    peer.on("DELETE", "/opt/out/Ticket/7", QByteArray());
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    const QString pref = QStringLiteral("v0012_0002");
+    act(pref, "акт не проведён", "kv-1");
+    writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), "4600000000011");
+    writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_4600000000011.bin"), "MARK-R3");
+    zso.alkCreVtAkti();
+    EXPECT_EQ(zso.alkVtAktPovtSpis(pref, 1), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(head(QStringLiteral("v0012_1002"), "состояние"), u("акт проведён"));
+    EXPECT_TRUE(aws.last && aws.last->msg.contains(u("Акт списания проведён."))) << (aws.last ? aws.last->msg.toStdString() : "");
+    EXPECT_EQ(zso.alkVtTicketPoz(QStringLiteral("v0012_1002")).size(), 1);
+}
