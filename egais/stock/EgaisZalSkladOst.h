@@ -31,6 +31,7 @@ class OperationProgress;
 class QWidget;
 struct TypeKfxDescr;
 
+class EgaisReg3Ost;
 class EgaisZalSkladOst : public QObject
 {
     Q_OBJECT
@@ -289,6 +290,57 @@ public:
     // act's ticket and name prefix; otherwise not 0 and getLastMsg tells why.
     virtual int alkVskrTariPoz(bool beer, const QString &barcode, const QString &name, const QString &marka,
                                QString *ticket, QString *actPrefix, ParaZI smena, QObject *parent);
+    // ---- Opening of tare: the acts of the bottles, their sending and checks ----
+    // The header and document of an existing single-bottle act written anew
+    // (an empty barcode or mark is read from its files); empty on failure.
+    QString alkVtCreAkt(const QString &prefix, const QString &barcode, const QString &mark);
+    QString alkVtGetBar(const QString &prefix) const;
+    QString alkVtGetMarka(const QString &prefix) const;
+    int alkVskrTari(ParaZI zi, QWidget *parent);
+    // 0 sent, 1 failed (the header tells why).
+    int alkVskrTariOtprSpis(QWidget *parent, const QString &text);
+    void alkVskrTariOtprSpisPref(QWidget *parent, const QString &prefix);
+    QStringList alkVtTicketPoz(const QString &prefix) const;
+    // 0 done (also for an act never sent), 1 the transport module failed.
+    int alkVskrTariProvSpis(QWidget *parent, const QString &aktFile, const QString &prefix, bool reloadDocs);
+    // 0 nothing read, 1 an acceptance applied, 2 a conduct result applied.
+    int alkVskrTariPrinProvPoz(const QString &aktFile, const QString &replyName);
+    int alkVskrTariPrinPoz(const QString &aktFile, const QString &replyName);
+    int alkVtProvAllDat(bool report);
+    // Archives the conducted acts when the option asks for it, after reading
+    // the stored tickets of the others.
+    int alkVtAvtArh(QWidget *parent);
+    void vtSetPrin(const QString &aktFile, const QStringList &vals, bool storeComment);
+    void vtSetProv(const QString &aktFile, const QStringList &vals);
+    // The register-3 object of the EGAIS menus unless one is set here.
+    EgaisReg3Ost *vtReg3 = nullptr;
+    QString vtMrkFfn;
+    // The per-shift act: the openings of the shift vtZ gathered into the
+    // goods and marks files of the act vtPref, and its document.
+    int alkVtSmenBarMrk();
+    int alkVtAddBarMrk();
+    int alkVtAddBar();
+    int alkVtAddMrk();
+    QString creVtSmenSpisAkt();
+    ParaZI vtZ;
+    QString vtSmenBarFfn, vtSmenMrkPref;
+    // The opening being added: barcode, mark, the desk's act prefix.
+    QString vtAddShk, vtAddMarka, vtAddPref;
+    // The repeat of one tare act (mode 1: waiting for EGAIS's answer). Only a
+    // refused act goes again, under a new number; one still waiting for its
+    // answers is refused.
+    int alkVtAktPovtSpis(const QString &prefix, int mode);
+    int alkAvtVtPovtSpis(bool check);
+    int alkAvtVtPovtSpisExec(bool check);
+    // Waits for and reads the answers of the act vtPref until it ends.
+    int alkVtAvtCheckLoop();
+    QString vtTekPref;
+    // The write-off of a shift's openings as one act, run with its window.
+    int alkVtSpisZall(ParaZI zi, QWidget *parent);
+    int alkVtSpisLastZall(QWidget *parent);
+    int alkAvtVtSpisZall();
+    int alkAvtVtSpisExec();
+    bool vtFlag = false;
 
     // ---- Opening of tare: numbering, the acts list, the archive ----
     // A prefix is the option letter, the shift's four digits, "_" and the

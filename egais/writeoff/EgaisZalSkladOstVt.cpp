@@ -1,21 +1,201 @@
-// Opening of tare: the write-off of one container opened at the desk.
+// Opening of tare: the act of one bottle opened at the desk, its header and
+// document written anew for a repeat, and the barcode and mark read back.
 #include "egais/stock/EgaisZalSkladOst.h"
 
 #include "common/SysLog.h"
+#include "egais/EgaisAdmin.h"
+#include "egais/EgaisDocums.h"
+#include "egais/EgaisGlob.h"
+#include "egais/EgaisReg3Ost.h"
+#include "journal/JrnSmen.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+bool writeUtf8(const QString &ffn, const QString &text)
+{
+    QFile f(ffn);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool ok = f.write(text.toUtf8()) >= 0;
+    f.close();
+    return ok;
+}
+
+QString firstLine(const QString &ffn)
+{
+    QFile f(ffn);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
+
+// A barcode is part of the mark file's name: letters and digits only.
+bool plainBarcode(const QString &bar)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]+$"));
+    return re.match(bar).hasMatch();
+}
+
+EgaisReg3Ost *reg3Of(EgaisReg3Ost *own) { return own ? own : pegaisdocs ? pegaisdocs->reg3Ost : nullptr; }
+
+} // namespace
 
 int EgaisZalSkladOst::alkVskrTariPoz(bool beer, const QString &barcode, const QString &name, const QString &marka,
                                      QString *ticket, QString *actPrefix, ParaZI smena, QObject *parent)
 {
-    Q_UNUSED(parent);
-    // The act goes to the transport module through the EGAIS exchange, which
-    // this installation does not run yet: the act is named but not sent.
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVskrTariPoz: %1 %2 %3 %4 смена %5")
+                        .arg(beer ? QStringLiteral("без марок") : QStringLiteral("с марками"), barcode, name, marka)
+                        .arg(smena.z));
     lastMsgText.clear();
     if (actPrefix)
-        *actPrefix = QStringLiteral("VT%1_").arg(smena.z);
+        actPrefix->clear();
     if (ticket)
         ticket->clear();
-    SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVskrTariPoz: %1 %2 %3 %4")
-                        .arg(beer ? QStringLiteral("пиво") : QStringLiteral("алкоголь"), barcode, name, marka));
-    lastMsg(1, QStringLiteral("ЕГАИС. Нет связи с УТМ."));
+    // The desk's window, when it gave one, parents the sending's progress
+    // window (QObject is a widget's first base: the address is the same).
+    QWidget *w = parent && parent->isWidgetType() ? reinterpret_cast<QWidget *>(parent) : nullptr;
+    alkMesto = u("Зал");
+    alkSpravVid = u("Весь алкоголь");
+    flagBezMarok = beer;
+    if (alkSetParm() != 0)
+        return 1;
+    if (!plainBarcode(barcode)) {
+        lastMsg(1, QStringLiteral("Недопустимый штрихкод <%1>.").arg(barcode));
+        return 1;
+    }
+    QStringList vals;
+    EgaisReg3Ost *r3 = reg3Of(vtReg3);
+    const QString fb2 = (r3 && !marka.isEmpty()) ? r3->getFb2PoMrk(marka) : QString();
+    if (!fb2.isEmpty()) {
+        vals << fb2;
+        flagSpisParm = true;
+    } else if (vtReg3Only) {
+        lastMsg(1, QStringLiteral("Марка для алкоголя %1: <%2> не найдена в справочнике марок региста 3").arg(barcode, name));
+        return 1;
+    } else {
+        const int row = alkSpravFindBarcode(barcode);
+        if (row < 0) {
+            lastMsg(1, QStringLiteral("Алкоголь %1: <%2> не найден в справочнике алкоголя").arg(barcode, name));
+            return 1;
+        }
+        vals = alkCreValProd(row);
+        if (vals.isEmpty()) {
+            lastMsg(1, QStringLiteral("Для алкоголя %1: <%2> нет параметров в справочнике алкоголя").arg(barcode, name));
+            return 1;
+        }
+        flagSpisParm = false;
+    }
+    setNextVtZ(smena);
+    const QDateTime at = now();
+    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+    fileKesh->setFile(vtAktFfn, QByteArray());
+    fileKesh->dobavRecDflt(vtAktFfn, 1);
+    const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(vtAktFfn, 0, u(f), v); };
+    head("ном.док.", vtPref);
+    head("дата Акта", at.date().toString(QStringLiteral("yyyy-MM-dd")));
+    head("время Акта", at.time().toString(QStringLiteral("hh:mm")));
+    head("комент.Акта", QStringLiteral("Смена %1. Вскрытие тары %2").arg(smena.z).arg(barcode));
+    head("позиций", QStringLiteral("1"));
+    head("причина", pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели")) : u("Иные цели"));
+    head("состояние", u("в работе"));
+    vtMrkFfn = vtDir + vtPref + QStringLiteral("_mrk_") + barcode + QStringLiteral(".bin");
+    writeUtf8(vtBarFfn, barcode);
+    writeUtf8(vtMrkFfn, marka);
+    const QString lsn = vtDir + vtPref + QStringLiteral(".lsn");
+    QFile::remove(lsn);
+    writeUtf8(lsn, QString());
+    if (actPrefix)
+        *actPrefix = vtPref;
+    const QString doc = alkCreSpsAktOdinPoz(vals, 1, 1, {marka});
+    if (doc.isEmpty()) {
+        // Nothing is sent without a document; the act waits in "в работе".
+        lastMsg(1, QStringLiteral("Вскрытие тары зафиксировано. Ошибка формирования акта %1.").arg(vtPref));
+        return 1;
+    }
+    const int rc = alkVskrTariOtprSpis(w, doc);
+    if (rc != 0) {
+        lastMsg(1, QStringLiteral("Вскрытие тары зафиксировано. %1").arg(pegaisadm ? pegaisadm->getLastMsg() : QString()));
+        return rc;
+    }
+    if (ticket)
+        *ticket = fileKesh->getReprFromFile(vtAktFfn, 0, u("квитанция"), QString::fromLatin1(fmtPlain)).trimmed();
+    return alkVtAktiAllSmen().isEmpty() ? 0 : alkVtProvAllDat(false);
+}
+
+QString EgaisZalSkladOst::alkVtCreAkt(const QString &prefix, const QString &barcode, const QString &mark)
+{
+    const QString bar = barcode.isEmpty() ? alkVtGetBar(prefix) : barcode;
+    const QString mrk = mark.isEmpty() ? alkVtGetMarka(prefix) : mark;
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVtCreAkt: %1 %2 %3").arg(prefix, bar, mrk));
+    lastMsgText.clear();
+    QStringList vals;
+    EgaisReg3Ost *r3 = reg3Of(vtReg3);
+    const QString fb2 = (r3 && !mrk.isEmpty()) ? r3->getFb2PoMrk(mrk) : QString();
+    if (!fb2.isEmpty()) {
+        vals << fb2;
+        flagSpisParm = true;
+    } else {
+        alkMesto = u("Зал");
+        alkSpravVid = u("Весь алкоголь");
+        flagBezMarok = false;
+        if (alkSetParm() != 0)
+            return QString();
+        const int row = alkSpravFindBarcode(bar);
+        if (row < 0) {
+            lastMsg(1, QStringLiteral("Алкоголь %1 не найден в справочнике алкоголя").arg(bar));
+            return QString();
+        }
+        vals = alkCreValProd(row);
+        if (vals.isEmpty()) {
+            lastMsg(1, QStringLiteral("Для алкоголя %1 нет параметров в справочнике алкоголя").arg(bar));
+            return QString();
+        }
+        flagSpisParm = false;
+    }
+    vtAktFfn = getPrefVtFfn(prefix, QStringLiteral("akt.bin"));
+    vtKvFfn = getPrefVtFfn(prefix, QStringLiteral("kv.xml"));
+    vtAcoFfn = getPrefVtFfn(prefix, QStringLiteral("aco.xml"));
+    const QDateTime at = now();
+    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+    fileKesh->setFile(vtAktFfn, QByteArray());
+    fileKesh->dobavRecDflt(vtAktFfn, 1);
+    const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(vtAktFfn, 0, u(f), v); };
+    head("ном.док.", prefix);
+    head("дата Акта", at.date().toString(QStringLiteral("yyyy-MM-dd")));
+    head("время Акта", at.time().toString(QStringLiteral("hh:mm")));
+    head("комент.Акта", QStringLiteral("Смена %1. Вскрытие тары %2").arg(getVtZ(prefix)).arg(bar));
+    head("позиций", QStringLiteral("1"));
+    head("причина", pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели")) : u("Иные цели"));
+    head("состояние", u("в работе"));
+    return alkCreSpsAktOdinPoz(vals, 1, 1, {mrk});
+}
+
+QString EgaisZalSkladOst::alkVtGetBar(const QString &prefix) const
+{
+    return firstLine(vtDir + prefix + QStringLiteral("_bar.bin"));
+}
+
+QString EgaisZalSkladOst::alkVtGetMarka(const QString &prefix) const
+{
+    const QString bar = alkVtGetBar(prefix);
+    if (!plainBarcode(bar))
+        return QString();
+    return firstLine(vtDir + prefix + QStringLiteral("_mrk_") + bar + QStringLiteral(".bin"));
+}
+
+int EgaisZalSkladOst::alkVskrTari(ParaZI zi, QWidget *parent)
+{
+    Q_UNUSED(parent);
+    const QString jrn = jrnsmen ? jrnsmen->getJrnSmenRabFn(zi) : QString();
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVskrTari: %1 %2").arg(dirZalSklad, jrn));
+    lastMsg(1, QStringLiteral("Пункт не реализован"));
     return 1;
 }

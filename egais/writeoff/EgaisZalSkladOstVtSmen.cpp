@@ -1,0 +1,130 @@
+// Opening of tare by shift: the openings of the shift journal gathered into
+// one act (a goods row per barcode, a marks file per barcode) and its
+// document.
+#include "egais/stock/EgaisZalSkladOst.h"
+
+#include "common/SysLog.h"
+#include "egais/EgaisGlob.h"
+#include "egais/EgaisTellor.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "settings/NastrTerm.h"
+#include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+qint64 kolUnit() { return nastrterm && nastrterm->kolvoMnog > 0 ? nastrterm->kolvoMnog : 1000; }
+
+} // namespace
+
+int EgaisZalSkladOst::alkVtSmenBarMrk()
+{
+    const QString smena = vtZ.i != 0 ? QStringLiteral("смены %1, индекс %2").arg(vtZ.z).arg(vtZ.i)
+                                     : QStringLiteral("смены %1").arg(vtZ.z);
+    if (!jrnsmen || !jrnsmen->begRdJrn(vtZ, QString())) {
+        lastMsg(1, QStringLiteral("Ошибка открытия журнала %1").arg(smena));
+        return 1;
+    }
+    vtSmenBarFfn = vtDir + vtPref + QStringLiteral("_bar.bin");
+    vtSmenMrkPref = vtDir + vtPref + QStringLiteral("_mrk");
+    fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+    fileKesh->setFile(vtSmenBarFfn, QByteArray());
+    QList<int> kinds{22};
+    int rc = 0;
+    for (;;) {
+        int pos = 0, kind = 0, err = 0;
+        std::unique_ptr<QByteArray> d(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
+        QCoreApplication::processEvents();
+        if (err != 0) {
+            lastMsg(1, QStringLiteral("Ошибка чтения журнала %1, строка %2, ошибка %3 ").arg(smena).arg(pos).arg(err));
+            rc = 1;
+            break;
+        }
+        if (!d || d->isEmpty())
+            break;
+        if (kind != 22)
+            continue;
+        vtChek->clearServ();
+        vtChek->putChek(*d, false);
+        if (pegaiskas)
+            pegaiskas->vtReport(vtChek);
+        vtAddShk = pegaiskas ? pegaiskas->vtShk : QString();
+        vtAddMarka = pegaiskas ? pegaiskas->vtMarka : QString();
+        vtAddPref = pegaiskas ? pegaiskas->vtPref : QString();
+        if (alkVtAddBarMrk() != 0) {
+            lastMsg(1, QStringLiteral("Ошибка добавления товара: префикс %1, штрихкод %2, марка %3.")
+                           .arg(vtAddPref, vtAddShk, vtAddMarka));
+            rc = 1;
+            break;
+        }
+    }
+    jrnsmen->endRdJrn();
+    return rc;
+}
+
+int EgaisZalSkladOst::alkVtAddBarMrk()
+{
+    const int rc = alkVtAddBar();
+    return rc == 0 ? alkVtAddMrk() : rc;
+}
+
+int EgaisZalSkladOst::alkVtAddBar()
+{
+    // The barcode names the marks file: letters and digits only.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+$"));
+    if (!plain.match(vtAddShk).hasMatch()) {
+        lastMsg(1, QStringLiteral("Недопустимый штрихкод <%1>.").arg(vtAddShk));
+        return 1;
+    }
+    fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+    const int n = fileKesh->getRowsOfFile(vtSmenBarFfn, false);
+    for (int r = 0; r < n; ++r) {
+        if (fileKesh->getReprFromFile(vtSmenBarFfn, r, u("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed() == vtAddShk) {
+            fileKesh->setInt64ToFile(vtSmenBarFfn, r, u("кол-во"),
+                                     fileKesh->getInt64FromFile(vtSmenBarFfn, r, u("кол-во")) + kolUnit());
+            return 0;
+        }
+    }
+    // A new barcode: its marks file starts empty.
+    const QString mrk = vtSmenMrkPref + QLatin1Char('_') + vtAddShk + QStringLiteral(".bin");
+    fileKesh->setFileAttrIfNew(mrk, vtMrkDsr, false, false, true);
+    fileKesh->setFile(mrk, QByteArray());
+    fileKesh->dobavRecDflt(vtSmenBarFfn, 1);
+    fileKesh->setReprToFile(vtSmenBarFfn, n, u("штрихкод"), vtAddShk);
+    fileKesh->setInt64ToFile(vtSmenBarFfn, n, u("кол-во"), kolUnit());
+    return 0;
+}
+
+int EgaisZalSkladOst::alkVtAddMrk()
+{
+    const QString mrk = vtSmenMrkPref + QLatin1Char('_') + vtAddShk + QStringLiteral(".bin");
+    fileKesh->setFileAttrIfNew(mrk, vtMrkDsr, false, false, true);
+    const int n = fileKesh->getRowsOfFile(mrk, false);
+    fileKesh->dobavRecDflt(mrk, 1);
+    fileKesh->setReprToFile(mrk, n, u("номер операции"), vtAddPref);
+    fileKesh->setReprToFile(mrk, n, u("марка"), vtAddMarka);
+    return 0;
+}
+
+QString EgaisZalSkladOst::creVtSmenSpisAkt()
+{
+    vtSmenBarFfn = vtDir + vtPref + QStringLiteral("_bar.bin");
+    vtSmenMrkPref = vtDir + vtPref + QStringLiteral("_mrk");
+    fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+    alkMesto = u("Зал");
+    alkSpravVid = u("Весь алкоголь");
+    flagBezMarok = false;
+    const QString kom = QStringLiteral("Смена %1. Вскрытие тары № %2").arg(vtZ.z).arg(vtNomNext);
+    const QString prichina = pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели")) : u("Иные цели");
+    const QString doc = creSpisAktPoParam(vtSmenBarFfn, vtAktFfn, vtPref, kom, prichina, vtSmenMrkPref);
+    return pivRows.isEmpty() ? doc : QString();
+}

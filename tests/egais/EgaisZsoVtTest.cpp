@@ -1,0 +1,368 @@
+// Opening of tare at the desk: the act of one bottle (by its register-3 form
+// B or by the hall directory), its sending to the loopback transport module,
+// the reading of its tickets and the check of every act with its summary.
+#include "egais/AvtRptDouble.h"
+#include "egais/EgaisReg3Ost.h"
+#include "egais/EgaisZsoEnv.h"
+#include "egais/QtPrint.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace z7test;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class EgaisZsoVtTest : public EgaisZsoEnv
+{
+protected:
+    void SetUp() override
+    {
+        g.keep(AvtRptServices::services);
+        AvtRptServices::services = &aws;
+        ASSERT_TRUE(startAll());
+        ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
+        QDir().mkpath(zso.vtDir);
+        QDir().mkpath(zso.vtArhDir);
+        QDir().mkpath(glob.prhDir);
+        bool ok = false;
+        reg3.reset(new EgaisReg3Ost(&ok));
+        ASSERT_TRUE(ok);
+        reg3->init();
+        zso.vtReg3 = reg3.get();
+        zso.alkMesto = u("Зал");
+        zso.alkSpravVid = u("Весь алкоголь");
+        ASSERT_EQ(zso.alkSetParm(), 0);
+    }
+    void sprav(const char *bar)
+    {
+        const QString f = zso.spravFfn;
+        const int r = fk.getRowsOfFile(f, false);
+        fk.dobavRecDflt(f, 1);
+        fk.setReprToFile(f, r, u("производитель:принадлежность"), QStringLiteral("UL"));
+        fk.setReprToFile(f, r, u("название"), u("Водка"));
+        fk.setReprToFile(f, r, u("алк.код"), QStringLiteral("AC-V"));
+        fk.setReprToFile(f, r, u("штрихкод"), QString::fromUtf8(bar));
+    }
+    QString head(const QString &pref, const char *field)
+    {
+        const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
+        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
+        return fk.getReprFromFile(ffn, 0, u(field), QString()).trimmed();
+    }
+    void act(const QString &pref, const char *state, const char *kvit = "")
+    {
+        const QString ffn = zso.vtDir + pref + QStringLiteral("_akt.bin");
+        fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true);
+        fk.setFile(ffn, QByteArray());
+        fk.dobavRecDflt(ffn, 1);
+        fk.setReprToFile(ffn, 0, u("ном.док."), pref);
+        fk.setReprToFile(ffn, 0, u("состояние"), u(state));
+        fk.setReprToFile(ffn, 0, u("квитанция"), u(kvit));
+    }
+    QString text(const QString &ffn) const
+    {
+        QFile f(ffn);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QList<QByteArray> posts() const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &l : peer.lines())
+            if (l.startsWith("POST"))
+                out << l;
+        return out;
+    }
+    static QByteArray ticket(const QByteArray &inner)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+               "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket>"
+               + inner + "</ns:Ticket></ns:Document></ns:Documents>";
+    }
+    void utmUp()
+    {
+        peer.on("GET", "/diagnosis", "<a><CN>030000123456</CN></a>");
+        peer.on("GET", "/opt/out", "<?xml version=\"1.0\"?><A></A>");
+        peer.on("GET", "/opt/in", "<?xml version=\"1.0\"?><A></A>");
+    }
+    int open(const char *bar, const char *mark, QString *kvit, QString *pref)
+    {
+        return zso.alkVskrTariPoz(false, u(bar), u("Водка"), u(mark), kvit, pref, ParaZI(12, 0), nullptr);
+    }
+    std::unique_ptr<EgaisReg3Ost> reg3;
+    AvtRptServicesDouble aws;
+};
+
+} // namespace
+
+TEST_F(EgaisZsoVtTest, ABottleByItsFormBOrByTheHallDirectory)
+{
+    utmUp();
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-3</url><sign/><ver/></A>"));
+    peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-2</url><sign/><ver/></A>"));
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+
+    // Form B found: a register-3 act though the barcode is in no directory.
+    QString kvit = QStringLiteral("old"), pref = QStringLiteral("old");
+    ASSERT_EQ(open("4600000000011", "MARK-R3", &kvit, &pref), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(pref, QStringLiteral("v0012_0001"));
+    EXPECT_EQ(kvit, QStringLiteral("kv-3"));
+    EXPECT_EQ(posts(), (QList<QByteArray>{"POST /opt/in/ActWriteOff_v3"}));
+    const QString aco = text(zso.vtDir + QStringLiteral("v0012_0001_aco.xml"));
+    EXPECT_TRUE(aco.contains(QStringLiteral("FB-000000001")) && aco.contains(QStringLiteral("MARK-R3"))) << qPrintable(aco);
+    EXPECT_EQ(head(pref, "комент.Акта"), u("Смена 12. Вскрытие тары 4600000000011"));
+    EXPECT_EQ(head(pref, "состояние"), u("квитанция получена"));
+    EXPECT_EQ(zso.alkVtGetBar(pref), QStringLiteral("4600000000011"));
+    EXPECT_EQ(zso.alkVtGetMarka(pref), QStringLiteral("MARK-R3"));
+
+    // Without form B: by the hall directory, the next number.
+    sprav("4600000000028");
+    ASSERT_EQ(open("4600000000028", "MARK-H", &kvit, &pref), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(pref, QStringLiteral("v0012_0002"));
+    EXPECT_EQ(kvit, QStringLiteral("kv-2"));
+    EXPECT_TRUE(text(zso.vtDir + QStringLiteral("v0012_0002_aco.xml")).contains(QStringLiteral("AC-V")));
+
+    // Refusals use no number and leave no file.
+    const QStringList before = QDir(zso.vtDir).entryList(QDir::Files, QDir::Name);
+    struct Case {
+        const char *bar, *mark;
+        bool reg3Only;
+        const char *msg;
+    };
+    const Case cases[] = {
+        {"4600000000028", "MARK-X", true, "Марка для алкоголя 4600000000028: <Водка> не найдена в справочнике марок региста 3"},
+        {"4699999999999", "MARK-X", false, "Алкоголь 4699999999999: <Водка> не найден в справочнике алкоголя"},
+        {"46/../x", "MARK-R3", false, "Недопустимый штрихкод <46/../x>."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bar);
+        zso.vtReg3Only = c.reg3Only;
+        EXPECT_EQ(open(c.bar, c.mark, &kvit, &pref), 1);
+        EXPECT_EQ(zso.getLastMsg(), u(c.msg));
+        EXPECT_TRUE(pref.isEmpty() && kvit.isEmpty());
+        EXPECT_EQ(QDir(zso.vtDir).entryList(QDir::Files, QDir::Name), before);
+    }
+    EXPECT_EQ(posts().size(), 2);
+}
+
+TEST_F(EgaisZsoVtTest, AFailedSendingKeepsTheActForTheNextCheck)
+{
+    utmUp();
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("boom"), 500);
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    QString kvit, pref;
+    EXPECT_EQ(open("4600000000011", "MARK-R3", &kvit, &pref), 1);
+    EXPECT_EQ(pref, QStringLiteral("v0012_0001"));
+    EXPECT_TRUE(kvit.isEmpty());
+    EXPECT_TRUE(zso.getLastMsg().contains(u("Вскрытие тары зафиксировано."))) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(head(pref, "состояние"), u("ошибка при передаче"));
+    EXPECT_EQ(zso.alkVtGetMarka(pref), QStringLiteral("MARK-R3"));
+    EXPECT_TRUE(QFileInfo::exists(zso.vtDir + QStringLiteral("v0012_0001.lsn")));
+
+    // The next check of all acts sends it again.
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-3</url><sign/><ver/></A>"));
+    EXPECT_EQ(zso.alkVtProvAllDat(true), 1);
+    EXPECT_EQ(posts().size(), 2);
+    EXPECT_EQ(head(pref, "состояние"), u("квитанция получена"));
+    EXPECT_EQ(head(pref, "квитанция"), QStringLiteral("kv-3"));
+    EXPECT_EQ(zso.getLastMsg(), u("Всего актов 1. Из них: ошибочных 0, незавершённых 1."));
+}
+
+TEST_F(EgaisZsoVtTest, TheTicketsOfAnAct)
+{
+    const QString pref = QStringLiteral("v0012_0001");
+    const QString akt = zso.vtDir + pref + QStringLiteral("_akt.bin");
+    const auto put = [&](const char *name, const QByteArray &body) {
+        writeBytes(zso.vtDir + pref + QLatin1Char('_') + QString::fromUtf8(name), body);
+    };
+    struct Case {
+        const char *what;
+        QList<QPair<const char *, QByteArray>> tickets;
+        const char *state, *comment;
+        bool error;
+    };
+    const Case cases[] = {
+        {"refused with a comment",
+         {{"zs0Ticket1.xml", ticket("<tc:Result><tc:Conclusion>Rejected</tc:Conclusion><tc:Comments>Нет остатка</tc:Comments></tc:Result>")}},
+         "акт не принят", "Нет остатка", true},
+        {"accepted, then conducted",
+         {{"zs0Ticket1.xml", ticket("<tc:Result><tc:Conclusion>Accepted</tc:Conclusion><tc:Comments>ок</tc:Comments></tc:Result>")},
+          {"zs0Ticket2.xml",
+           ticket("<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult><tc:OperationComment>проведён</tc:OperationComment></tc:OperationResult>")}},
+         "акт проведён", "проведён", false},
+        // Cut short: the reduction reads nothing, the text search the conclusion.
+        {"read by text",
+         {{"zs0Ticket1.xml", QByteArray("<ns:Documents><ns:Document><tc:Conclusion>Rejected</tc:Conclusion>"
+                                        "<tc:Comments>Марка списана</tc:Comments>")}},
+         "акт не принят", "Марка списана", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(zso.vtDir).entryList(QDir::Files))
+            QFile::remove(zso.vtDir + f);
+        act(pref, "акт отправлен", "kv-1");
+        for (const auto &t : c.tickets)
+            put(t.first, t.second);
+        zso.lastMsgText.clear();
+        EXPECT_EQ(zso.alkVskrTariProvSpis(nullptr, akt, pref, false), 0);
+        EXPECT_EQ(head(pref, "состояние"), u(c.state));
+        EXPECT_EQ(head(pref, "комент.Ответа"), u(c.comment));
+        EXPECT_EQ(zso.getLastMsg().contains(u(c.comment)), c.error) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(zso.alkVtTicketPoz(pref).size(), c.tickets.size());
+        EXPECT_TRUE(QDir(zso.vtDir).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+    }
+    // Never sent: nothing is read, whatever its state.
+    act(pref, "акт отправлен");
+    EXPECT_EQ(zso.alkVskrTariProvSpis(nullptr, akt, pref, true), 0);
+    EXPECT_EQ(head(pref, "состояние"), u("акт отправлен"));
+    EXPECT_TRUE(peer.lines().isEmpty());
+}
+
+TEST_F(EgaisZsoVtTest, TheSummaryOfAllActs)
+{
+    // No acts: the transport module is not asked.
+    EXPECT_EQ(zso.alkVtProvAllDat(true), 0);
+    EXPECT_TRUE(peer.lines().isEmpty());
+
+    utmUp();
+    act(QStringLiteral("v0012_0001"), "акт проведён", "kv-1");
+    act(QStringLiteral("v0012_0002"), "акт проведён", "kv-2");
+    act(QStringLiteral("v0012_0003"), "акт не принят", "kv-3");
+    EXPECT_EQ(zso.alkVtProvAllDat(true), 1);
+    EXPECT_EQ(zso.getLastMsg(), u("Всего актов 3. Из них: ошибочных 1, незавершённых 0."));
+    EXPECT_TRUE(posts().isEmpty());
+
+    act(QStringLiteral("v0012_0003"), "акт проведён", "kv-3");
+    zso.vtAvtArh = true;
+    EXPECT_EQ(zso.alkVtProvAllDat(true), 0);
+    EXPECT_EQ(zso.getLastMsg(), u("Всего актов 3. Из них: ошибочных 0, незавершённых 0."));
+    // The conducted acts went to the archive.
+    EXPECT_TRUE(zso.alkVtAktiAllSmen().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(zso.vtArhDir + QStringLiteral("v0012_0003_akt.bin")));
+}
+
+TEST_F(EgaisZsoVtTest, TheOpeningsOfAShiftInOneAct)
+{
+    sprav("4600000000028");
+    sprav("4600000000035");
+    zso.vtZ = ParaZI(12, 0);
+    zso.vtPrefix = QStringLiteral("s");
+    zso.setNextVtZ(zso.vtZ);
+    ASSERT_EQ(zso.vtPref, QStringLiteral("s0012_0001"));
+    zso.vtSmenBarFfn = zso.vtDir + zso.vtPref + QStringLiteral("_bar.bin");
+    zso.vtSmenMrkPref = zso.vtDir + zso.vtPref + QStringLiteral("_mrk");
+    const auto add = [&](const char *bar, const char *mark, const char *pref) {
+        zso.vtAddShk = u(bar);
+        zso.vtAddMarka = u(mark);
+        zso.vtAddPref = u(pref);
+        return zso.alkVtAddBarMrk();
+    };
+    ASSERT_EQ(add("4600000000028", "M1", "v0012_0001"), 0);
+    ASSERT_EQ(add("4600000000035", "M2", ""), 0);
+    ASSERT_EQ(add("4600000000028", "M3", "v0012_0002"), 0);
+    EXPECT_EQ(column(zso.vtSmenBarFfn, u("штрихкод")), (QStringList{"4600000000028", "4600000000035"}));
+    EXPECT_EQ(column(zso.vtSmenBarFfn, u("кол-во")), (QStringList{"2.000", "1.000"}));
+    const QString mrk = zso.vtSmenMrkPref + QStringLiteral("_4600000000028.bin");
+    EXPECT_EQ(column(mrk, u("марка")), (QStringList{"M1", "M3"}));
+    EXPECT_EQ(column(mrk, u("номер операции")), (QStringList{"v0012_0001", "v0012_0002"}));
+    // A barcode that cannot name a file is refused.
+    EXPECT_EQ(add("46/../1", "M4", ""), 1);
+    EXPECT_EQ(fk.getRowsOfFile(zso.vtSmenBarFfn, false), 2);
+
+    const QString doc = zso.creVtSmenSpisAkt();
+    ASSERT_FALSE(doc.isEmpty()) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("M1")) && doc.contains(QStringLiteral("M3")) && doc.contains(QStringLiteral("M2")));
+    EXPECT_EQ(head(zso.vtPref, "комент.Акта"), u("Смена 12. Вскрытие тары № 1"));
+    EXPECT_EQ(head(zso.vtPref, "позиций"), QStringLiteral("2"));
+}
+
+TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
+{
+    utmUp();
+    zso.avt.tickMs = 0;
+    zso.spisParamWaitSec = 0;
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    const auto bottle = [&](const QString &pref, const char *state) {
+        act(pref, state, "kv-1");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), "4600000000011");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_4600000000011.bin"), "MARK-R3");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_aco.xml"), "<old/>");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_zs0Ticket1.xml"), "<old/>");
+    };
+    struct Case {
+        const char *pref, *state, *preErr, *newPref, *msg;
+        int rc;
+    };
+    const Case cases[] = {
+        {"v0012_0003", "акт не проведён", "", "v0012_1003", "Акт v0012_0003 повторно списан", 0},
+        {"v0012_9500", "акт не принят", "", "v0012_1500", "Акт v0012_9500 повторно списан", 0},
+        // The next number already holds an act's files: on by 1000 again.
+        {"v0012_0004", "акт не принят", "v0012_1004_akt.bin", "v0012_2004", "Акт v0012_0004 повторно списан", 0},
+        {"v0012_0005", "акт проведён", "", "", "Акт v0012_0005 успешно завершён. Повторное списание недопустимо.", 1},
+        {"v0012_0006", "акт отправлен", "", "", "Акт v0012_0006 ожидает ответа ЕГАИС. Повторное списание недопустимо.", 1},
+        {"v0012_0007", "квитанция получена", "", "", "Акт v0012_0007 ожидает ответа ЕГАИС. Повторное списание недопустимо.", 1},
+    };
+    QDir().mkpath(zso.vtErrDir);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pref);
+        const QString pref = u(c.pref);
+        bottle(pref, c.state);
+        if (*c.preErr)
+            writeBytes(zso.vtErrDir + u(c.preErr), "x");
+        zso.alkCreVtAkti();
+        const int before = posts().size();
+        EXPECT_EQ(zso.alkVtAktPovtSpis(pref, 0), c.rc);
+        EXPECT_EQ(zso.getLastMsg(), u(c.msg));
+        if (c.rc != 0) {
+            EXPECT_EQ(posts().size(), before);
+            EXPECT_EQ(head(pref, "состояние"), u(c.state));
+            continue;
+        }
+        const QString np = u(c.newPref);
+        EXPECT_EQ(posts().size(), before + 1);
+        EXPECT_EQ(head(np, "состояние"), u("квитанция получена"));
+        EXPECT_EQ(head(np, "ном.док."), np);
+        EXPECT_EQ(zso.alkVtGetMarka(np), QStringLiteral("MARK-R3"));
+        // The old act's files are kept in the error folder, none left here.
+        EXPECT_TRUE(QFileInfo::exists(zso.vtErrDir + pref + QStringLiteral("_akt.bin")));
+        EXPECT_TRUE(QFileInfo::exists(zso.vtErrDir + pref + QStringLiteral("_zs0Ticket1.xml")));
+        EXPECT_TRUE(QDir(zso.vtDir).entryList({pref + QStringLiteral("*")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(zso.alkVtTicketPoz(np).isEmpty());
+    }
+}
+
+TEST_F(EgaisZsoVtTest, TheShiftRunNeedsTheEndOfShiftOption)
+{
+    // The option's fallback is one act per bottle at the desk.
+    EXPECT_EQ(zso.alkVtSpisZall(ParaZI(12, 0), nullptr), 1);
+    EXPECT_EQ(zso.getLastMsg(), u("Опция 'списание' не 'в конце смены по отдельному отчёту'"));
+    EXPECT_EQ(aws.last, nullptr);
+    EXPECT_TRUE(QDir(zso.vtDir).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(EgaisZsoVtTest, ARepeatWaitsForItsAnswer)
+{
+    utmUp();
+    zso.avt.tickMs = 0;
+    zso.spisParamWaitSec = 0;
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
+    peer.on("GET", "/opt/out",
+            "<?xml version=\"1.0\"?><A><url replyId=\"kv-r\">" + peer.url(QStringLiteral("/opt/out/Ticket/7")).toUtf8()
+                + "</url></A>");
+    peer.on("GET", "/opt/out/Ticket/7",
+            ticket("<tc:OperationResult><tc:OperationResult>Accepted</tc:OperationResult><tc:OperationComment>ок</tc:OperationComment></tc:OperationResult>"));
+    peer.on("DELETE", "/opt/out/Ticket/7", QByteArray());
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    const QString pref = QStringLiteral("v0012_0002");
+    act(pref, "акт не проведён", "kv-1");
+    writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), "4600000000011");
+    writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_4600000000011.bin"), "MARK-R3");
+    zso.alkCreVtAkti();
+    EXPECT_EQ(zso.alkVtAktPovtSpis(pref, 1), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(head(QStringLiteral("v0012_1002"), "состояние"), u("акт проведён"));
+    EXPECT_TRUE(aws.last && aws.last->msg.contains(u("Акт списания проведён."))) << (aws.last ? aws.last->msg.toStdString() : "");
+    EXPECT_EQ(zso.alkVtTicketPoz(QStringLiteral("v0012_1002")).size(), 1);
+}
