@@ -198,10 +198,18 @@ int EgaisDocums::execReport(const QString &name, QWidget *parent)
         return testUTM();
     case 2:
         return allSupToTrext();
+    case 3:
+    case 5: {
+        // The opening of tare is the stock object's.
+        if (!zsOst)
+            break;
+        const int rc = n == 3 ? zsOst->alkVtProvAllDat(true) : zsOst->alkVtSpisLastZall(parent);
+        lastMsg(rc, zsOst->getLastMsg());
+        return rc;
+    }
     case 9:
         return alkogol();
     default:
-        // The opening of tare and the beer write-off are the stock object's.
         break;
     }
     lastMsg(1, tr("Отчёт <%1> не реализован").arg(name));

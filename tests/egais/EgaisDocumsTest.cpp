@@ -108,6 +108,11 @@ TEST_F(EgaisDocumsTest, MenuReachesTheWaybillListAndTheHallRestsRequest)
     ms.picks[QStringLiteral("ЕГАИС: Проведение документов")] = QStringList{sklad};
     EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Проведение документов"), nullptr), 0);
     EXPECT_EQ(ms.answers.first().toStdString(), "Перемещение в торг.зал|1|Нет полученных остатков");
+    // The check of the tare acts is the stock object's: with no act there is
+    // nothing to check.
+    EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Вскрытие тары: проверка актов"), nullptr), 0)
+        << docs.getLastMsg().toStdString();
+    EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Вскрытие тары: просмотр актов"), nullptr), 1);
 }
 
 TEST_F(EgaisDocumsTest, ReportsAnswerByNameAndState)
