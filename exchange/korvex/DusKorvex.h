@@ -226,6 +226,27 @@ public:
     bool priemTtnOk = false, priemTovOk = false;
     int priemTtnRpt(const QString& name);
     int priemTovRpt(const QString& name);
+    // ---- The receipt flows' request windows ----
+    // What a request window does after a key: nothing, show the typed text
+    // in its input line, confirm, cancel.
+    enum ReqAct { ReqNone = 0, ReqShow, ReqOk, ReqCancel };
+    // Key rules of the invoice-data window (over tnzeText) and of the
+    // confirmation window; the window floor hands every key to them.
+    int kskTnze(const QString& pk);
+    int kskZapr(const QString& pk);
+    QString tnzeText;            // typed in the invoice-data window
+    // The two windows as the window floor shows them modally: the caption
+    // and prompt lines (out the input line's text), resp. title and text;
+    // 0 confirmed, 1 cancelled.
+    using TnzeWinHook = std::function<int(const QString& kgt, const QString& nazv, QString* text)>;
+    using ZaprWinHook = std::function<int(const QString& title, const QString& text)>;
+    static TnzeWinHook setTnzeWinHook(TnzeWinHook hook);
+    static ZaprWinHook setZaprWinHook(ZaprWinHook hook);
+    // One value of a new invoice: 0 and the text, or 1 and an empty text
+    // (also when no window is installed).
+    int priemTovNaklZaprosExec(const QString& caption, const QString& prompt, QString* text);
+    // A yes/no question: 0 yes, 1 no.
+    int priemZaprosExec(const QString& title, const QString& text);
 
     // Adapted goods records of all unit rows with that barcode, joined; the
     // goods record to adapt may be empty (then the directory's record of the
