@@ -221,6 +221,12 @@ public:
     int ruchVigr();
     int vigrInvent();
     int getFtpOstatki(QWidget* parent);
+    // "ostatki.csv" of the load folder fetched into ostCsvFn: 0, else 1.
+    int ftpGetOstatki();
+    // The fetched file turned into the stock rests table: a new file
+    // renamed over it when the conversion ended, so a failure keeps the
+    // previous table; 0, else 1.
+    int ostToBin();
     // The consignment-note and goods-receipt reports: 4 for a name not
     // theirs, 1 while the flow is not available.
     bool priemTtnOk = false, priemTovOk = false;

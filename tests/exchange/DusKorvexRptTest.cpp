@@ -256,3 +256,39 @@ TEST_F(KorvexRptFtp, ListCheckByThePatternFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KorvexRpt, StockRestsConvertedAndAFailedReadKeepsThem)
+{
+    ASSERT_TRUE(writeBytes(dk.ostCsvFn, cp1251Of(QStringLiteral("123;Молоко;1,500;x\r\n\r\n12;два поля\r\n124;;2\r\n"))));
+    EXPECT_EQ(dk.ostToBin(), 0) << dk.getLastMsg().toStdString();
+    const QStringList rest = rowList(dk.ostBinFn);
+    EXPECT_EQ(rest, (QStringList{QStringLiteral("123;Молоко;1.500"), QStringLiteral("124;;2.000")}));
+    EXPECT_FALSE(QFileInfo::exists(dk.ostBinFn + QStringLiteral(".new")));
+
+    ASSERT_TRUE(QFile::remove(dk.ostCsvFn));
+    EXPECT_EQ(dk.ostToBin(), 1);
+    // a file failure: the operator sees its kind
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
+    EXPECT_EQ(rowList(dk.ostBinFn), rest) << "the previous table stays";
+}
+
+TEST_F(KorvexRptFtp, StockRestsFetchedFromTheLoadFolder)
+{
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("in")));
+    EXPECT_EQ(dk.ftpGetOstatki(), 1);
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Обмен. Ошибки при операциях с файлами."));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:FTP.ЗС"), QStringLiteral("-Vrx:FTP.ЗС")}));
+
+    const QByteArray csv = cp1251Of(QStringLiteral("7;Хлеб;3\r\n"));
+    ASSERT_TRUE(writeBytes(root.path() + QStringLiteral("/in/ostatki.csv"), csv));
+    EXPECT_EQ(dk.ftpGetOstatki(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(dk.ostCsvFn), csv);
+    // the menu report runs under the exchange lock and frees it
+    EXPECT_EQ(dk.execReport(QStringLiteral("Vrx: Получить остатки"), nullptr, nullptr), 1);
+    EXPECT_EQ(rowList(dk.ostBinFn), QStringList{QStringLiteral("7;Хлеб;3.000")});
+    EXPECT_FALSE(ftpNetObmenFl);
+}
+
+} // namespace
