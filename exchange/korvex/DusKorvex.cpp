@@ -554,30 +554,3 @@ int DusKorvex::smenRpt(ParaZI shift)
 
 
 
-// The link's shift reports come with its reports; none is offered yet.
-void DusKorvex::getSmenReports(QStringList *list)
-{
-    Q_UNUSED(list);
-}
-
-// The link's own reports come with its exchange; none is offered yet.
-void DusKorvex::getReports(QStringList *list)
-{
-    Q_UNUSED(list);
-}
-
-int DusKorvex::execReport(const QString &name, JrnCurCh *chek, QWidget *parent)
-{
-    Q_UNUSED(name);
-    Q_UNUSED(chek);
-    Q_UNUSED(parent);
-    return 4;
-}
-
-int DusKorvex::execSmenReport(const QString &name, ParaZI shift, QObject *window)
-{
-    Q_UNUSED(name);
-    Q_UNUSED(shift);
-    Q_UNUSED(window);
-    return 4;
-}

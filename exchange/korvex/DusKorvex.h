@@ -195,6 +195,64 @@ public:
     // not its own, -1 when it goes on and ends with snEndRpt.
     virtual void getReports(QStringList *list);
     virtual int execReport(const QString &name, JrnCurCh *chek, QWidget *parent);
+    // ---- The report menu of the link ----
+    // The 40 menu names in menu order.
+    static const QStringList& menuNames();
+    bool tstReports(const QString& name) const { return menuNames().contains(name); }
+    // The link has no periodic reports: the list stays, running one gives 4.
+    void getPerReports(QStringList* list) const { Q_UNUSED(list); }
+    int execPerReport(const QString& name) { Q_UNUSED(name); return 4; }
+    int tstRptFtp() const { return 0; }
+    int blkORpskAvtRpt() { return 0; }
+    QString curRptName;          // the menu report running
+    // Test reports of the report window: they run until cancelled, or 11 /
+    // 21 progress steps of 11 waits; 0.
+    int rptTestDoOtm();
+    int rptTest10sec();
+    int rptTest20sec();
+    int rptTest(const QString& title, const QString& endText, int steps);
+    // The pause of the link's waiting loops in ms; the program sleeps on a
+    // waiting thread and lets window events run.
+    std::function<void(int)> waitMs;
+    // The server's listing of the login folder by the pattern of
+    // "/dat/ftplistobr.txt": 0, 1 when it failed.
+    int testLIST();
+    // Menu operations whose windows are not in place yet: 1 with the reason.
+    int ruchVigr();
+    int vigrInvent();
+    int getFtpOstatki(QWidget* parent);
+    // "ostatki.csv" of the load folder fetched into ostCsvFn: 0, else 1.
+    int ftpGetOstatki();
+    // The fetched file turned into the stock rests table: a new file
+    // renamed over it when the conversion ended, so a failure keeps the
+    // previous table; 0, else 1.
+    int ostToBin();
+    // The consignment-note and goods-receipt reports: 4 for a name not
+    // theirs, 1 while the flow is not available.
+    bool priemTtnOk = false, priemTovOk = false;
+    int priemTtnRpt(const QString& name);
+    int priemTovRpt(const QString& name);
+    // ---- The receipt flows' request windows ----
+    // What a request window does after a key: nothing, show the typed text
+    // in its input line, confirm, cancel.
+    enum ReqAct { ReqNone = 0, ReqShow, ReqOk, ReqCancel };
+    // Key rules of the invoice-data window (over tnzeText) and of the
+    // confirmation window; the window floor hands every key to them.
+    int kskTnze(const QString& pk);
+    int kskZapr(const QString& pk);
+    QString tnzeText;            // typed in the invoice-data window
+    // The two windows as the window floor shows them modally: the caption
+    // and prompt lines (out the input line's text), resp. title and text;
+    // 0 confirmed, 1 cancelled.
+    using TnzeWinHook = std::function<int(const QString& kgt, const QString& nazv, QString* text)>;
+    using ZaprWinHook = std::function<int(const QString& title, const QString& text)>;
+    static TnzeWinHook setTnzeWinHook(TnzeWinHook hook);
+    static ZaprWinHook setZaprWinHook(ZaprWinHook hook);
+    // One value of a new invoice: 0 and the text, or 1 and an empty text
+    // (also when no window is installed).
+    int priemTovNaklZaprosExec(const QString& caption, const QString& prompt, QString* text);
+    // A yes/no question: 0 yes, 1 no.
+    int priemZaprosExec(const QString& title, const QString& text);
 
     // Adapted goods records of all unit rows with that barcode, joined; the
     // goods record to adapt may be empty (then the directory's record of the
