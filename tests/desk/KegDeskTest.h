@@ -81,10 +81,12 @@ public:
     TypeKtnRez kegAnswer;
     QString getKegDocStrReg() const override { return kegMode.isEmpty() ? KtnPrd::getKegDocStrReg() : kegMode; }
     int getKegDocIntReg() const override { return kegMode.isEmpty() ? KtnPrd::getKegDocIntReg() : 3; }
+    // With send on, the document goes through the check channel for real.
+    bool send = false;
     TypeKtnRez podklKegMarka(const QString &document) override
     {
         kegDocs << document;
-        return kegAnswer;
+        return send ? KtnPrd::podklKegMarka(document) : kegAnswer;
     }
     bool ifTovKTN(QByteArray *rec, int *a, int *kind) override
     {

@@ -8,6 +8,12 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
+#include "marking/CdnOnlTest.h"
+#include "net/NetTestUtil.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -385,6 +391,67 @@ TEST_F(TellorKegTest, ConnectionTimeAndNotification)
 } // namespace
 
 namespace {
+
+// The connection document goes to the marking authority over HTTP: the
+// authority's answer decides the KEGADDDOC record, a refusal keeps its reason.
+TEST_F(TellorKegTest, TheConnectionDocumentReachesTheAuthority)
+{
+    nettest::Responder authority;
+    authority.queue << nettest::httpAnswer(200, "OK", "{\"id\":\"doc-1\"}")
+                    << nettest::httpAnswer(200, "OK", "HTTP ERROR 409 Conflict");
+    CdnOnlTest channel(0);
+    channel.kegDocStrReg = QStringLiteral("продуктивный");
+    channel.kegDocIntReg = 3;
+    channel.kegProd = true;
+    channel.kegToken = QStringLiteral("keg-token-5");
+    channel.kegUrl = authority.url(QStringLiteral("/api/v4/true-api/lk/documents/create?pg=beer")).toString();
+    channel.kegTmt = 3000;
+    CdnOnlTest *kept = kt.cdnOnl0;
+    kt.cdnOnl0 = &channel;
+    kt.setCdn(0);
+    kt.send = true;
+    nt.innOrg = QStringLiteral("7701234567");
+    nt.kppOrg = QStringLiteral("770101001");
+    const QString mark = QStringLiteral("0104600000005050215abc") + QChar(0x1d) + QStringLiteral("93xy");
+    const struct {
+        int code;
+        const char *text;
+    } answers[] = {{0, ""}, {1, "KEG. 2 Задание с таким uuid уже есть на сервере"}};
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.code);
+        JrnCurCh *r = desk->pjcctmp2;
+        r->clear();
+        r->putRec(header());
+        kv.rekvorgToJrn(r);
+        kv.kegpivToJrn(r, true, j().creKEGOPR(QStringLiteral("KEGOPRADD"), QStringLiteral("500"), QStringLiteral("30"),
+                                               QStringLiteral("30"), QStringLiteral("31.12.26")));
+        r->putRec(j().creEGAIST(QStringLiteral("TOVKTN"), j().getTvlTip(QStringLiteral("KTNKEG")), mark));
+        kv.podklKegMarka(r, beer, true);
+        QByteArray last = r->getRec(r->getRecCount() - 1);
+        EXPECT_EQ(j().getStrKop(j().getOper(&last)), QStringLiteral("KEGADDDOC"));
+        EXPECT_EQ(TabDsr::intFromRec(&last, j().kadKod), a.code);
+        EXPECT_EQ(TabDsr::reprFromRec(&last, j().kadText, QString()).trimmed(), QString::fromUtf8(a.text));
+        r->clear();
+    }
+    kt.cdnOnl0 = kept;
+    kt.send = false;
+    ASSERT_EQ(authority.requests.size(), 2);
+    const QByteArray req = authority.requests.first();
+    EXPECT_TRUE(req.startsWith("POST /api/v4/true-api/lk/documents/create?pg=beer HTTP/1.1")) << req.left(80).toStdString();
+    EXPECT_TRUE(req.contains("Authorization: Bearer keg-token-5"));
+    // The authority gets the document the journal describes, the GS escaped.
+    const QJsonObject body = QJsonDocument::fromJson(req.mid(req.indexOf("\r\n\r\n") + 4)).object();
+    EXPECT_EQ(body.value(QStringLiteral("type")).toString(), QStringLiteral("CONNECT_TAP"));
+    const QJsonObject doc = QJsonDocument::fromJson(
+                                QByteArray::fromBase64(body.value(QStringLiteral("product_document")).toString().toLatin1()))
+                                .object();
+    EXPECT_EQ(doc.value(QStringLiteral("participantInn")).toString(), QStringLiteral("7701234567"));
+    EXPECT_EQ(doc.value(QStringLiteral("participantKpp")).toString(), QStringLiteral("770101001"));
+    const QJsonObject code = doc.value(QStringLiteral("codes")).toArray().first().toObject();
+    EXPECT_EQ(code.value(QStringLiteral("cis")).toString(), mark);
+    EXPECT_EQ(code.value(QStringLiteral("connectDate")).toString(), QStringLiteral("2026-12-16"));
+    EXPECT_EQ(code.value(QStringLiteral("expirationDate")).toString(), QStringLiteral("2026-12-31"));
+}
 
 TEST_F(TellorKegTest, AReturnByReceiptGivesTheBeerBackToItsKeg)
 {

@@ -190,4 +190,40 @@ TEST(KorvexWatchDez, TheQueueIsSentOnItsIntervalOrRetried)
     skidka = kept;
 }
 
+// The step asks the discount system itself to send the queue; a refusal
+// waits the retry interval, a sending keeps its time.
+TEST(KorvexWatchDez, TheStepHasTheDiscountSystemSendTheQueue)
+{
+    class Queue : public SkNo
+    {
+    public:
+        int sendRc = 0;
+        QStringList asked;
+        int dopFunc(JrnCurCh *, SkdDesk *, const QString &function, const QString &) override
+        {
+            asked << function;
+            return function == QStringLiteral("GetMeBack:размер очереди транзакций") ? 2 : sendRc;
+        }
+    };
+    Queue q;
+    Skidka *kept = skidka;
+    skidka = &q;
+    DusKorvex link;
+    link.dezPeriodSec = 30;
+    link.retrySec = 60;
+    q.sendRc = 150;
+    link.dezCount = 0;
+    link.slTestDirChangeDez();
+    EXPECT_EQ(q.asked, (QStringList{QStringLiteral("GetMeBack:размер очереди транзакций"),
+                                    QStringLiteral("GetMeBack:отправка очереди транзакций")}));
+    EXPECT_EQ(link.dezCount, 60);
+    EXPECT_FALSE(link.dezLastSend.isValid());
+    q.sendRc = 0;
+    link.dezCount = 0;
+    link.slTestDirChangeDez();
+    EXPECT_EQ(link.dezCount, 30);
+    EXPECT_TRUE(link.dezLastSend.isValid());
+    skidka = kept;
+}
+
 } // namespace
