@@ -247,28 +247,14 @@ void InventWin::handleStdKey(QKeyEvent *ev)
     }
     if (errShown())
         errWinZakr(errWin);
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
     if (key == Qt::Key_F12) {
         vvodClear();
         kolvo = 0;
         pending = false;
-    } else if ((key == Qt::Key_Tab && !shift) || key == Qt::Key_Return || key == Qt::Key_Enter
-               || key == Qt::Key_Down || key == Qt::Key_F35) {
-        if (mode == 0 && key == Qt::Key_F35)
-            pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, InPsKey::Scanner, QString()));
-        else
-            nextNewTovWid();
-    } else if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift) || key == Qt::Key_Up) {
-        prevNewTovWid();
-    } else if (ctrl && key == Qt::Key_Home) {
-        firstNewTovWid();
-    } else if (ctrl && key == Qt::Key_End) {
-        lastNewTovWid();
-    } else if (focusNdx >= 0 && focusNdx < newFlds.size()) {
-        QKeyEvent copy(ev->type(), ev->key(), ev->modifiers(), ev->text());
-        QCoreApplication::sendEvent(newFlds.at(focusNdx), &copy);
-        focusNew(focusNdx);
+    } else if (mode == 0 && key == Qt::Key_F35) {
+        pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, InPsKey::Scanner, QString()));
+    } else {
+        newPageKey(ev);
     }
 }
 
@@ -285,30 +271,17 @@ void InventWin::novTov()
 
 void InventWin::ntovWinOtkr()
 {
-    mode = 1;
-    for (QWidget *x : {osnKlav.widget, static_cast<QWidget *>(kolvoLb), static_cast<QWidget *>(lbKolvo),
-                       static_cast<QWidget *>(vvod), static_cast<QWidget *>(lbVvod)})
-        if (x)
-            x->hide();
-    if (stdKlav && stdKlav->block.widget)
-        stdKlav->block.widget->show();
-    focusNew(2);
+    openNewPage(entryWidgets(), stdKlav ? stdKlav->block.widget : nullptr, 2);
 }
 
 void InventWin::tovWinOtkr()
 {
-    mode = 0;
-    focusNdx = -1;
-    for (QWidget *x : {osnKlav.widget, static_cast<QWidget *>(kolvoLb), static_cast<QWidget *>(lbKolvo),
-                       static_cast<QWidget *>(vvod), static_cast<QWidget *>(lbVvod)})
-        if (x)
-            x->show();
-    if (stdKlav && stdKlav->block.widget)
-        stdKlav->block.widget->hide();
-    focusGuard = true;
-    if (dlg)
-        dlg->setFocus();
-    focusGuard = false;
+    closeNewPage(entryWidgets(), stdKlav ? stdKlav->block.widget : nullptr, dlg);
+}
+
+QList<QWidget *> InventWin::entryWidgets() const
+{
+    return {osnKlav.widget, kolvoLb, lbKolvo, vvod, lbVvod};
 }
 
 // Leaving the page: by its "Выход" the goods are what the fields say; by
@@ -363,58 +336,9 @@ void InventWin::setNewTovRekv()
     foundRow = -1;
 }
 
-void InventWin::focusNew(int ndx)
-{
-    if (ndx < 0 || ndx >= newFlds.size())
-        return;
-    focusNdx = ndx;
-    focusGuard = true;
-    newFlds.at(ndx)->setFocus();
-    focusGuard = false;
-}
-
 void InventWin::slFocusChanged(QWidget *old, QWidget *now)
 {
-    if (!dlg || focusGuard || !dlg->isVisible())
-        return;
-    if (mode == 0) {
-        if (now && now != dlg && dlg->isAncestorOf(now)) {
-            focusGuard = true;
-            dlg->setFocus();
-            focusGuard = false;
-        }
-        return;
-    }
-    const int i = newFlds.indexOf(qobject_cast<QLineEdit *>(now));
-    if (i >= 0) {
-        focusNdx = i;
-        return;
-    }
-    const int was = newFlds.indexOf(qobject_cast<QLineEdit *>(old));
-    if (was >= 0)
-        focusNew(was);
-}
-
-void InventWin::nextNewTovWid()
-{
-    if (focusNdx >= 0)
-        focusNew((focusNdx + 1) % newFlds.size());
-}
-
-void InventWin::prevNewTovWid()
-{
-    if (focusNdx >= 0)
-        focusNew((focusNdx + newFlds.size() - 1) % newFlds.size());
-}
-
-void InventWin::firstNewTovWid()
-{
-    focusNew(0);
-}
-
-void InventWin::lastNewTovWid()
-{
-    focusNew(newFlds.size() - 1);
+    newPageFocusChanged(dlg, old, now);
 }
 
 void InventWin::kxy(TypeKXY k)

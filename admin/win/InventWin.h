@@ -2,6 +2,7 @@
 #define Z7_ADMIN_WIN_INVENTWIN_H
 
 #include "admin/Invent.h"
+#include "directories/win/NewTovPage.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
 #include "ui/InPsKey.h"
@@ -25,7 +26,7 @@ class QLineEdit;
 // by one unit, a typed quantity, a weight barcode or the scale, and written
 // on ИТОГ (or by the next goods) as a new record or added to the record the
 // document holds for them.
-class InventWin : public Invent
+class InventWin : public Invent, public NewTovPage
 {
     Q_OBJECT
 public:
@@ -60,10 +61,6 @@ public:
     void tovWinOtkr();
     void testNewTov();
     void setNewTovRekv();
-    void nextNewTovWid();
-    void prevNewTovWid();
-    void firstNewTovWid();
-    void lastNewTovWid();
     bool isNewPage() const { return mode == 1; }
     bool isPending() const { return pending; }
     int quantity() const { return kolvo; }
@@ -84,7 +81,7 @@ public slots:
 private:
     void handleStdKey(QKeyEvent *ev);
     void leaveNewPage(bool lookUp);
-    void focusNew(int ndx);
+    QList<QWidget *> entryWidgets() const;
     bool setParent(QWidget *parent);
     bool takeKolvo(int *v);
     bool errShown() const;
@@ -108,9 +105,6 @@ private:
     QString searchMode;
     StdKlav *stdKlav = nullptr;
     QLabel *lbKolvo = nullptr, *lbVvod = nullptr;
-    QList<QLineEdit *> newFlds;
-    int mode = 0, focusNdx = -1;
-    bool focusGuard = false;
 };
 
 #endif

@@ -250,32 +250,15 @@ void PrihodWin::setNewFk()
 
 void PrihodWin::tovWinOtkr()
 {
-    mode = 0;
-    focusNdx = -1;
-    for (QWidget *x : {osnKlav.widget, static_cast<QWidget *>(fKolvo), static_cast<QWidget *>(lbFKolvo),
-                       static_cast<QWidget *>(tKolvo), static_cast<QWidget *>(lbTKolvo),
-                       static_cast<QWidget *>(fSumma), static_cast<QWidget *>(lbFSumma),
-                       static_cast<QWidget *>(vvod), static_cast<QWidget *>(lbVvod)})
-        if (x)
-            x->show();
-    if (stdKlav && stdKlav->block.widget)
-        stdKlav->block.widget->hide();
-    focusGuard = true;
-    dlg->setFocus();
-    focusGuard = false;
+    closeNewPage({osnKlav.widget, fKolvo, lbFKolvo, tKolvo, lbTKolvo, fSumma, lbFSumma, vvod, lbVvod},
+                 stdKlav ? stdKlav->block.widget : nullptr, dlg);
 }
 
 void PrihodWin::ntovWinOtkr()
 {
-    mode = 1;
-    for (QWidget *x : {osnKlav.widget, static_cast<QWidget *>(fKolvo), static_cast<QWidget *>(lbFKolvo),
-                       static_cast<QWidget *>(fSumma), static_cast<QWidget *>(lbFSumma),
-                       static_cast<QWidget *>(vvod), static_cast<QWidget *>(lbVvod)})
-        if (x)
-            x->hide();
-    if (stdKlav && stdKlav->block.widget)
-        stdKlav->block.widget->show();
-    focusNew(2);
+    // The typed quantity stays in sight: it is one of the page's fields.
+    openNewPage({osnKlav.widget, fKolvo, lbFKolvo, fSumma, lbFSumma, vvod, lbVvod},
+                stdKlav ? stdKlav->block.widget : nullptr, 2);
 }
 
 void PrihodWin::novPrh()
@@ -287,58 +270,9 @@ void PrihodWin::novPrh()
     cena->clear();
 }
 
-void PrihodWin::focusNew(int ndx)
-{
-    if (ndx < 0 || ndx >= newFlds.size())
-        return;
-    focusNdx = ndx;
-    focusGuard = true;
-    newFlds.at(ndx)->setFocus();
-    focusGuard = false;
-}
-
 void PrihodWin::slFocusChanged(QWidget *old, QWidget *now)
 {
-    if (!dlg || focusGuard || !dlg->isVisible())
-        return;
-    if (mode == 0) {
-        if (now && now != dlg && dlg->isAncestorOf(now)) {
-            focusGuard = true;
-            dlg->setFocus();
-            focusGuard = false;
-        }
-        return;
-    }
-    const int i = newFlds.indexOf(qobject_cast<QLineEdit *>(now));
-    if (i >= 0) {
-        focusNdx = i;
-        return;
-    }
-    const int was = newFlds.indexOf(qobject_cast<QLineEdit *>(old));
-    if (was >= 0)
-        focusNew(was);
-}
-
-void PrihodWin::nextNewTovWid()
-{
-    if (focusNdx >= 0)
-        focusNew((focusNdx + 1) % newFlds.size());
-}
-
-void PrihodWin::prevNewTovWid()
-{
-    if (focusNdx >= 0)
-        focusNew((focusNdx + newFlds.size() - 1) % newFlds.size());
-}
-
-void PrihodWin::firstNewTovWid()
-{
-    focusNew(0);
-}
-
-void PrihodWin::lastNewTovWid()
-{
-    focusNew(newFlds.size() - 1);
+    newPageFocusChanged(dlg, old, now);
 }
 
 // ---------------------------------------------------------------------------
@@ -402,29 +336,12 @@ void PrihodWin::handleStdKey(QKeyEvent *ev)
     }
     if (errShown())
         closeErr();
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
-    if (key == Qt::Key_F12) {
+    if (key == Qt::Key_F12)
         resetEntry();
-    } else if ((key == Qt::Key_Tab && !shift) || key == Qt::Key_Return || key == Qt::Key_Enter
-               || key == Qt::Key_Down) {
-        nextNewTovWid();
-    } else if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift) || key == Qt::Key_Up) {
-        prevNewTovWid();
-    } else if (key == Qt::Key_F35) {
-        if (mode == 0)
-            pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, InPsKey::Keyboard, QString()));
-        else
-            nextNewTovWid();
-    } else if (ctrl && key == Qt::Key_Home) {
-        firstNewTovWid();
-    } else if (ctrl && key == Qt::Key_End) {
-        lastNewTovWid();
-    } else if (focusNdx >= 0 && focusNdx < newFlds.size()) {
-        QKeyEvent copy(ev->type(), ev->key(), ev->modifiers(), ev->text());
-        QCoreApplication::sendEvent(newFlds.at(focusNdx), &copy);
-        focusNew(focusNdx);
-    }
+    else if (key == Qt::Key_F35 && mode == 0)
+        pkHandle(InPsKey(QStringLiteral("TOVAR"), -1, InPsKey::Keyboard, QString()));
+    else
+        newPageKey(ev);
 }
 
 void PrihodWin::resetEntry()

@@ -2,6 +2,7 @@
 #define Z7_DIRECTORIES_WIN_PRIHODWIN_H
 
 #include "directories/Prihod.h"
+#include "directories/win/NewTovPage.h"
 #include "ui/InPsKey.h"
 #include "ui/Keys.h"
 #include "ui/PopupWins.h"
@@ -24,7 +25,7 @@ class StdKlav;
 // into the current act by code or barcode (typed, touched or scanned), sets
 // quantities from the keys, the scale or a weight barcode, and types in
 // goods found nowhere. Built once, on the first prihod call.
-class PrihodWin : public Prihod
+class PrihodWin : public Prihod, public NewTovPage
 {
     Q_OBJECT
 public:
@@ -53,10 +54,6 @@ public:
     void setNewPrhRekv();
     void setPrhRekv();
     bool addTovKol();
-    void nextNewTovWid();
-    void prevNewTovWid();
-    void firstNewTovWid();
-    void lastNewTovWid();
     void setNewFk();
     void error(const QString &text);
 
@@ -96,10 +93,6 @@ public:
     QString searchMode;
     int fkOtmena = 0;
     int fkVihod = 0;
-    int mode = 0;
-    QList<QLineEdit *> newFlds;
-    int focusNdx = -1;
-    bool focusGuard = false;
     int reqWidth = 0;
     QString reqAlign;
     ErrWin errWin;
@@ -124,7 +117,6 @@ private:
     bool takeKolvo(int *kolvo);
     void showKolvo(QLabel *l, int v) const;
     void handleStdKey(QKeyEvent *ev);
-    void focusNew(int ndx);
 
     QPointer<PoiskWin> dlg;
     Widget prhWin;
