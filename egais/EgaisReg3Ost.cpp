@@ -1,5 +1,6 @@
 #include "egais/EgaisReg3Ost.h"
 
+#include "common/Globals.h"
 #include "common/SysLog.h"
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisWinServices.h"
@@ -12,8 +13,6 @@
 #include <memory>
 
 namespace {
-
-const char *const kNotBuilt = "Операция не реализована.";
 
 QString readUtf8(const QString &fn)
 {
@@ -231,7 +230,7 @@ int EgaisReg3Ost::alkSpravMrk(QWidget *parent)
     return 0;
 }
 
-int EgaisReg3Ost::alkGetMrkForFb2(QWidget *)
+int EgaisReg3Ost::alkGetMrkForFb2(QWidget *parent)
 {
     flagRdcOnly = false;
     if (pegaisglob)
@@ -239,19 +238,80 @@ int EgaisReg3Ost::alkGetMrkForFb2(QWidget *)
     lastMsgText.clear();
     formSlFb2FromMrk();
     formSlFb2FromReg3();
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::alkGetMrkForFb2 frommrk fromreg3: %1 %2")
+                        .arg(slFb2Mrk.join(QLatin1Char(',')), slFb2BezMrk.join(QLatin1Char(','))));
     if (slFb2BezMrk.isEmpty()) {
         lastMsg(1, QStringLiteral("Для всех справок Б из региста 3 марки получены"));
         return 1;
     }
     formFb2Kra();
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::alkGetMrkForFb2 fb2kra: %1").arg(slFb2Kra.join(QLatin1Char(','))));
     if (slFb2Kra.isEmpty()) {
         lastMsg(1, QStringLiteral("Не найдено ни одного товара по списку справок Б"));
         return 1;
     }
-    // The choice of the form B comes with the search window of the stock
-    // windows.
-    lastMsg(1, QString::fromUtf8(kNotBuilt));
-    return 1;
+    const QString window = QStringLiteral("Регистр3/Выбор алкоголя для получения марок");
+    bool ok = false;
+    EgaisWinServices *ws = EgaisWinServices::services;
+    std::unique_ptr<EgaisWinServices::Search> dlg(
+        ws ? ws->choice(parent, pReg3KraFb2BinDsr, window + QStringLiteral("/дк"), window,
+                        {QStringLiteral("Очистка"), QString()}, [this](int n) { slDop(n); }, &ok)
+           : nullptr);
+    if (!dlg || !ok) {
+        dlg.reset();
+        lastMsg(1, QStringLiteral("Ошибка открытия окна"));
+        return 1;
+    }
+    int row = 0;
+    bool chosen = false;
+    for (;;) {
+        dopCode = -1;
+        if (dlg->execAt(kraFb2Ffn, QStringLiteral("Выбор алкоголя для получения марок"), row) != 1)
+            break;
+        // The row of the searched list, not of a narrowed search result:
+        // the list row names the form B.
+        const int cur = dlg->getMainCurRec();
+        if (cur >= 0)
+            row = cur;
+        if (dopCode == -1) {
+            chosen = cur >= 0 && cur < slFb2Kra.size();
+            if (chosen)
+                break;
+            continue;
+        }
+        if (dopCode == 1 && cur >= 0 && cur < slFb2Kra.size()) {
+            SysLog::logText(QStringLiteral("EgaisReg3Ost::alkGetMrkForFb2 dop: %1 %2 %3")
+                                .arg(dopCode)
+                                .arg(cur)
+                                .arg(slFb2Kra.at(cur)));
+            removeFb2File(slFb2Kra.at(cur));
+            formFb2Kra();
+        }
+    }
+    // The window gives the screen and the focus back as it goes.
+    dlg.reset();
+    if (!chosen) {
+        fileKesh->removeFile(kraFb2Ffn);
+        return 0;
+    }
+    const QString formB = slFb2Kra.at(row);
+    const QString title = fileKesh->getReprFromFile(kraFb2Ffn, row, QStringLiteral("название"), QStringLiteral("0,r, ")).trimmed();
+    fileKesh->removeFile(kraFb2Ffn);
+    avtParent = parent;
+    const bool got = isRplMrk(formB);
+    SysLog::logText(QStringLiteral("EgaisReg3Ost::alkGetMrkForFb2 exec: %1 %2 %3").arg(row).arg(formB).arg(got));
+    if (got) {
+        lastMsg(1, QStringLiteral("Марки для справки Б %1 уже получены.").arg(formB));
+        return 1;
+    }
+    if (!avtWinSet.setWin(avtParent, srabPath + QStringLiteral("/ostalk/alkprotmrkfofb2.txt"), QString(), title,
+                          &flagOstanov, true)) {
+        lastMsg(1, QStringLiteral("Ошибка открытия окна отчёта."));
+        return 1;
+    }
+    const int rc = alkGetMrkForFb2Exec(formB, true);
+    avtWinSet.delWin();
+    return rc;
 }
 
 int EgaisReg3Ost::dbgOstBin()

@@ -76,6 +76,13 @@ public:
         // of its records.
         virtual QString getCurFile() const = 0;
         virtual QList<int> getMainCurFileRecs() const = 0;
+        // Runs over the file from the row (a choice window); 1 when the
+        // operator chose or pressed an additional key.
+        virtual int execAt(const QString &file, const QString &title, int row)
+        {
+            (void)row;
+            return exec(file, title, QString());
+        }
     };
     struct TableSetup {
         BinTabDsr *dsr = nullptr;
@@ -167,6 +174,19 @@ public:
     // chosen. Null (*ok false) when it cannot be built.
     virtual Search *search(QWidget * /*parent*/, BinTabDsr * /*dsr*/, const QString & /*view*/,
                            std::function<void(bool)> /*onVibor*/, bool *ok)
+    {
+        *ok = false;
+        return nullptr;
+    }
+
+    // The choice window over a list file: the search window named window
+    // (its keys and help) with the grid view, centred at the screen's
+    // width, with up to two additional keys (an empty caption: none);
+    // onDop hears the key's number before exec ends with 1. Null (*ok
+    // false) when it cannot be built.
+    virtual Search *choice(QWidget * /*parent*/, BinTabDsr * /*dsr*/, const QString & /*view*/,
+                           const QString & /*window*/, const QStringList & /*dopNames*/,
+                           std::function<void(int)> /*onDop*/, bool *ok)
     {
         *ok = false;
         return nullptr;

@@ -539,6 +539,15 @@ QPushButton *LetDigKbd::setFK(int n, int span, const QString &caption, int point
         pb->setStyleSheet(st.sheet());
     }
     pb->show();
+    if (span < 2) {
+        // A new caption of a key laid out wide: the shift state brings back
+        // the remembered captions, so they change with it.
+        const int i = shiftFkNums.indexOf(n);
+        if (i >= 0) {
+            fkNormal[i] = caption;
+            fkShifted[i] = caption;
+        }
+    }
     if (span >= 2 && span <= 5 && n + span <= 14) {
         QPushButton *last = getPBKXY(TypeKXY{kxy.k, kxy.x + span - 1, kxy.y});
         if (last) {
@@ -550,6 +559,7 @@ QPushButton *LetDigKbd::setFK(int n, int span, const QString &caption, int point
                 fitLines(pb, text);
             const int i = shiftFkNums.indexOf(n);
             if (i >= 0) {
+                fkNormal[i] = text;
                 fkShifted[i] = text;
             } else {
                 shiftFkNums.append(n);

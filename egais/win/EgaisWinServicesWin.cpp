@@ -4,6 +4,7 @@
 
 #include "admin/win/RptListDlg.h"
 #include "app/SysLoad.h"
+#include "common/Globals.h"
 #include "ui/FormWid.h"
 #include "ui/LineEdit.h"
 #include "ui/PoiskFileDlg.h"
@@ -134,6 +135,12 @@ public:
         : saved(pwidScMc), dlg(dsr, parent, ok, view, false, 0, QStringLiteral("LEFT"), 0, QString(), QString(), false)
     {
     }
+    // The choice form: the window's own keys, centred, two additional keys.
+    SearchWin(QWidget *parent, BinTabDsr *dsr, const QString &view, const QString &window, bool *ok)
+        : saved(pwidScMc),
+          dlg(dsr, parent, ok, view, true, dk_width, QStringLiteral("CENTER"), 3, QString(), window, false)
+    {
+    }
     ~SearchWin() override
     {
         pwidScMc = saved;
@@ -143,6 +150,10 @@ public:
     int exec(const QString &file, const QString &title, const QString &fldName) override
     {
         return dlg.exec(file, title, 0, 0, fldName);
+    }
+    int execAt(const QString &file, const QString &title, int row) override
+    {
+        return dlg.exec(file, title, 0, row, QString());
     }
     QByteArray getRec(int n) override { return dlg.getRec(n); }
     int getMainCurRec() const override { return dlg.getMainCurRec(); }
@@ -261,6 +272,22 @@ EgaisWinServices::Search *EgaisWinServicesWin::search(QWidget *parent, BinTabDsr
     }
     if (onVibor)
         QObject::connect(&s->dlg, &PoiskFileDlg::vibor, &s->dlg, [onVibor](bool whole) { onVibor(whole); });
+    return s;
+}
+
+EgaisWinServices::Search *EgaisWinServicesWin::choice(QWidget *parent, BinTabDsr *dsr, const QString &view,
+                                                      const QString &window, const QStringList &dopNames,
+                                                      std::function<void(int)> onDop, bool *ok)
+{
+    auto *s = new SearchWin(parent, dsr, view, window, ok);
+    if (!*ok) {
+        delete s;
+        return nullptr;
+    }
+    for (int n = 1; n <= 2; ++n)
+        s->dlg.setDopName(n, dopNames.value(n - 1));
+    if (onDop)
+        QObject::connect(&s->dlg, &PoiskFileDlg::dop, &s->dlg, [onDop](int n) { onDop(n); });
     return s;
 }
 

@@ -18,6 +18,8 @@ public:
                PkFn onKey) override;
     Search *search(QWidget *parent, BinTabDsr *dsr, const QString &view, std::function<void(bool)> onVibor,
                    bool *ok) override;
+    Search *choice(QWidget *parent, BinTabDsr *dsr, const QString &view, const QString &window,
+                   const QStringList &dopNames, std::function<void(int)> onDop, bool *ok) override;
     Editor *editor(QWidget *parent, const QString &file, BinTabDsr *layout, const QString &title, bool *ok) override;
     int menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter) override;
 

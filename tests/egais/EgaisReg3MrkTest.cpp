@@ -1,6 +1,8 @@
 // The marks of a form B of register 3 requested from the loopback
 // transport module: the posting, the checks and what each reply leaves.
+#include "egais/AvtRptDouble.h"
 #include "egais/EgaisPrihEnv.h"
+#include "egais/EgaisWinDouble.h"
 #include "egais/QtPrint.h"
 
 #include "egais/EgaisReg3Ost.h"
@@ -199,4 +201,85 @@ TEST_F(EgaisReg3MrkTest, TheAutomaticRunOfOneFormB)
     EXPECT_EQ(reg3->avtWinSet.ticks, 30 * 5);
     EXPECT_EQ(posts(), 0);
     EXPECT_EQ(state(), QStringLiteral("марки получены"));
+}
+
+TEST_F(EgaisReg3MrkTest, TheChoiceOfOneFormB)
+{
+    writeBytes(fb2Reg3TxtFfn, "FB-0011,FB-0012");
+    ASSERT_FALSE(reg3->alkAddNamFb2Stat(QStringLiteral("Вино белое"), QStringLiteral("FB-0011")));
+    ASSERT_FALSE(reg3->alkAddNamFb2Stat(QStringLiteral("Вино красное"), QStringLiteral("FB-0012")));
+    g.keep(EgaisWinServices::services);
+    g.keep(AvtRptServices::services);
+    EgaisServicesDouble view;
+    AvtRptServicesDouble aws;
+    EgaisWinServices::services = &view;
+    AvtRptServices::services = &aws;
+    reg3->avtWinSet.tickMs = 0;
+    reg3->periodProv = 0;
+    const QString list = srabPath + QStringLiteral("/ostalk/reg3sprav/krafb2.bin");
+
+    // Left at once: nothing asked, the list file gone.
+    EXPECT_EQ(reg3->alkGetMrkForFb2(nullptr), 0) << reg3->getLastMsg().toStdString();
+    EXPECT_EQ(view.searchViews, QStringList{QStringLiteral("Регистр3/Выбор алкоголя для получения марок/дк|"
+                                                           "Регистр3/Выбор алкоголя для получения марок|Очистка,")});
+    EXPECT_EQ(view.searches, QStringList{list + QStringLiteral("|Выбор алкоголя для получения марок|0")});
+    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_EQ(posts(), 0);
+
+    // FB-0012 was asked before and failed: "Очистка" on its row deletes
+    // the request, the list shows it "в работе" again and the dialog comes
+    // back at that row; chosen, its marks are asked and stored.
+    peer.on("POST", "/opt/in/QueryRestBCode", QByteArray("no"), 500);
+    ASSERT_EQ(reg3->alkOtprFb2Mrk(QStringLiteral("FB-0012"), nullptr), 1);
+    ASSERT_EQ(state(), QStringLiteral("ошибка"));
+    peer.on("POST", "/opt/in/QueryRestBCode", QByteArray("<A><url>kv-12</url><sign>S</sign><ver>2</ver></A>"));
+    peer.on("GET", "/opt/in", this->list(QStringLiteral("kv-12"), QStringLiteral("/opt/in/QueryRestBCode/1")));
+    peer.on("GET", "/opt/out", this->list(QStringLiteral("kv-12"), QStringLiteral("/opt/out/ReplyRestBCode/5")));
+    peer.on("GET", "/opt/out/ReplyRestBCode/5", reply("FB-0012", {"M-12"}));
+    peer.on("DELETE", "/opt/out/ReplyRestBCode/5", QByteArray());
+    peer.requests.clear();
+    view.searches.clear();
+    QStringList shown;
+    int runs = 0;
+    view.onSearch = [&](EgaisServicesDouble::ScriptedSearch *s, const QString &file) {
+        shown << fk.getReprFromFile(file, 1, QStringLiteral("состояние"), QString()).trimmed();
+        s->mainRec = 1;
+        if (runs++ == 0)
+            s->dop(1);
+        return 1;
+    };
+    EXPECT_EQ(reg3->alkGetMrkForFb2(nullptr), 0) << reg3->getLastMsg().toStdString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("ошибка"), QStringLiteral("в работе")}));
+    EXPECT_EQ(view.searches, (QStringList{list + QStringLiteral("|Выбор алкоголя для получения марок|0"),
+                                          list + QStringLiteral("|Выбор алкоголя для получения марок|1")}));
+    EXPECT_EQ(posts(), 1);
+    EXPECT_TRUE(peer.requests.first().body.contains("FB-0012"));
+    EXPECT_EQ(state(), QStringLiteral("марки получены"));
+    EXPECT_TRUE(reg3->isFb2InMrk(QStringLiteral("FB-0012")));
+    EXPECT_EQ(aws.alive, 0);
+    EXPECT_FALSE(QFileInfo::exists(list));
+
+    // A form B whose (empty) marks list came already is not asked again.
+    ASSERT_TRUE(reg3->setFb2Ffn(QStringLiteral("FB-0011")));
+    writeBytes(reg3->fb2MrkTxtFfn, QByteArray());
+    peer.requests.clear();
+    view.onSearch = [](EgaisServicesDouble::ScriptedSearch *s, const QString &) {
+        s->mainRec = 0;
+        return 1;
+    };
+    EXPECT_EQ(reg3->alkGetMrkForFb2(nullptr), 1);
+    EXPECT_EQ(reg3->getLastMsg(), QStringLiteral("Марки для справки Б FB-0011 уже получены."));
+    EXPECT_EQ(posts(), 0);
+
+    // No run window, no dialog.
+    QFile::remove(reg3->fb2MrkTxtFfn);
+    aws.build = false;
+    EXPECT_EQ(reg3->alkGetMrkForFb2(nullptr), 1);
+    EXPECT_EQ(reg3->getLastMsg(), QStringLiteral("Ошибка открытия окна отчёта."));
+    EXPECT_EQ(posts(), 0);
+    view.searchOk = false;
+    EXPECT_EQ(reg3->alkGetMrkForFb2(nullptr), 1);
+    EXPECT_EQ(reg3->getLastMsg(), QStringLiteral("Ошибка открытия окна"));
+    EgaisWinServices::services = nullptr;
+    AvtRptServices::services = nullptr;
 }

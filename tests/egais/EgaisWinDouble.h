@@ -142,6 +142,11 @@ public:
             owner->searches << file + QLatin1Char('|') + title + QLatin1Char('|') + fld;
             return owner->onSearch ? owner->onSearch(this, file) : 0;
         }
+        int execAt(const QString &file, const QString &title, int row) override
+        {
+            owner->searches << file + QLatin1Char('|') + title + QLatin1Char('|') + QString::number(row);
+            return owner->onSearch ? owner->onSearch(this, file) : 0;
+        }
         QByteArray getRec(int n) override { return n == -1 ? rec : QByteArray(); }
         int getMainCurRec() const override { return mainRec; }
         QString getCurFile() const override { return curFile; }
@@ -152,6 +157,8 @@ public:
         QString curFile;
         QList<int> mainRecs;
         std::function<void(bool)> vibor;
+        // A choice window's additional keys: press n with dop(n).
+        std::function<void(int)> dop;
     };
     Search *search(QWidget *, BinTabDsr *, const QString &view, std::function<void(bool)> onVibor, bool *ok) override
     {
@@ -161,6 +168,17 @@ public:
             return nullptr;
         auto *s = new ScriptedSearch(this);
         s->vibor = onVibor;
+        return s;
+    }
+    Search *choice(QWidget *, BinTabDsr *, const QString &view, const QString &window, const QStringList &dopNames,
+                   std::function<void(int)> onDop, bool *ok) override
+    {
+        searchViews << view + QLatin1Char('|') + window + QLatin1Char('|') + dopNames.join(QLatin1Char(','));
+        *ok = searchOk;
+        if (!searchOk)
+            return nullptr;
+        auto *s = new ScriptedSearch(this);
+        s->dop = onDop;
         return s;
     }
     // A menu: its title recorded, onMenu shown the items; as if left.
