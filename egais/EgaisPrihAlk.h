@@ -76,9 +76,9 @@ public:
     QByteArray creZalSklad();
     int otpravZalSklad(QWidget *parent, int row);
     int provZalSklad(QWidget *parent, int row);
-    // xmlBase + ".xml" reduced by spec into txtBase + ".txt": 0, or 21 when
+    // xmlBase + ".xml" reduced by the relation def into txtBase + ".txt": 0, or 21 when
     // a file did not open, 22 on a reduction error.
-    int rdcXML(const QString &spec, const QString &xmlBase, const QString &txtBase);
+    int rdcXML(const QString &def, const QString &xmlBase, const QString &txtBase);
 
     // ---- Transfer of a whole waybill to the hall ----
     // "VTORGZAL" (send) and "PROVZAL" from the one-waybill window.

@@ -370,9 +370,9 @@ QByteArray EgaisPrihAlk::creZalSklad()
     return doc.toUtf8();
 }
 
-int EgaisPrihAlk::rdcXML(const QString &spec, const QString &xmlBase, const QString &txtBase)
+int EgaisPrihAlk::rdcXML(const QString &def, const QString &xmlBase, const QString &txtBase)
 {
-    const int rc = reduc.rdcXML(spec, xmlBase + QStringLiteral(".xml"), txtBase + QStringLiteral(".txt"));
+    const int rc = reduc.rdcXML(def, xmlBase + QStringLiteral(".xml"), txtBase + QStringLiteral(".txt"));
     if (rc != XmlReduc::rcOk)
         SysLog::logErrT(reduc.msgReduc());
     return rc;
