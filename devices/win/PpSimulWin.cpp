@@ -117,6 +117,7 @@ void PpSimulWin::run()
     // runs, and gives both back after.
     const QString savedRegim = prgRegim;
     const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> receiver = pwidScMc;
     prgRegim.clear();
     running = true;
     dlg->activateWindow();
@@ -124,11 +125,15 @@ void PpSimulWin::run()
     running = false;
     dlg->hide();
     prgRegim = savedRegim;
-    // The window that was active gets the keyboard back.
-    if (active && active != dlg) {
-        active->activateWindow();
-        active->raise();
-    }
+    // The window that was active gets the keyboard back. Just after another
+    // window closed none may be active yet (the window system has not
+    // handed the keyboard on): then the window of the input receiver gets it,
+    // so that the keyboard does not stay with no window once the pinpad hides.
+    QWidget *back = active && active != dlg ? active.data() : nullptr;
+    if (!back && receiver && receiver->window() != dlg)
+        back = receiver->window();
+    if (back)
+        bringForward(back);
     if (pwidScMc)
         pwidScMc->setFocus(Qt::OtherFocusReason);
 }

@@ -164,4 +164,24 @@ TEST_F(PpSimulPadWin, HelpForeignTouchesAndTheInputGivenBack)
     pwidScMc = nullptr;
 }
 
+// When the pinpad opens just after another window closed, before the window
+// system has handed the keyboard on, no window is active: the keyboard then
+// goes back to the input receiver's window, not to none.
+TEST_F(PpSimulPadWin, KeyboardGoesBackToTheReceiverWhenNoWindowWasActive)
+{
+    QWidget desk;
+    desk.setFocusPolicy(Qt::StrongFocus);
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    pwidScMc = &desk;
+    EXPECT_EQ(pay(500, [](AvtWinDlg *d) { QTest::keyClick(d, Qt::Key_Escape); }), 2);
+    for (int i = 0; i < 50 && QApplication::activeWindow() != &desk; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(QApplication::activeWindow(), &desk);
+    EXPECT_EQ(QApplication::focusWidget(), &desk);
+    pwidScMc = nullptr;
+}
+
 } // namespace
