@@ -435,6 +435,17 @@ TEST_F(KorvexTtnFtp, RefreshFetchesThisDesksNotes)
     EXPECT_TRUE(dk.getLastMsg().endsWith(QStringLiteral("Загрузка накладных: нет накладных.")));
 }
 
+TEST_F(KorvexTtnFtp, AFailedDownloadLeavesTheNoteOnTheServer)
+{
+    // a server that lists but will not give files
+    startServer(QStringLiteral("eld"));
+    ASSERT_TRUE(writeBytes(srv(kk + "000001.in"), "4600240000011\r\nA"));
+    EXPECT_EQ(dk.priemTtnLoad(), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(dk.ttnLoaded, 0);
+    EXPECT_EQ(files(QStringLiteral("*")), QStringList{"dusvrx_priemttn.bin"}) << "no note, no half of one";
+    EXPECT_TRUE(QFileInfo::exists(srv(kk + "000001.in")));
+}
+
 TEST_F(KorvexTtnFtp, ReturnUploadsAndKeepsWhatDidNotGo)
 {
     note(kk + QStringLiteral("000001.in"), QStringLiteral("4600240000011"));
