@@ -336,6 +336,13 @@ TEST_F(KorvexTtn, ConfirmedNotesReturnedIntoTheFolder)
     EXPECT_EQ(dk.priemTtnRpt(QStringLiteral("Vrx: Обновить накладные")), 0);
     EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Накладные обновлены."));
     EXPECT_EQ(files(QStringLiteral("*")), (QStringList{kk + "000004.in", "dusvrx_priemttn.bin"}));
+
+    // "выгружать при выходе из приёма": leaving the window returns the note
+    dk.ttnOpt.unldOnExit = true;
+    ASSERT_TRUE(fk.setReprToFile(dk.ttnFn, 0, QStringLiteral("п"), QStringLiteral("+")));
+    EXPECT_EQ(dk.priemTtnRpt(QStringLiteral("Vrx: Подтверждение получения накладной")), 0);
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Накладные выгружены."));
+    EXPECT_EQ(files(QStringLiteral("*")), (QStringList{kk + "000004.out", "dusvrx_priemttn.bin"}));
 }
 
 TEST_F(KorvexTtn, ServerNamesTakenOnlyWhenBareAndOfThisDesk)
