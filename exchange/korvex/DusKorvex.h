@@ -951,6 +951,77 @@ public:
     virtual void chekRpt(JrnCurCh* chek);
     // ---- end of the receipt hooks ----
 
+    // ---- Consignment-note acceptance ("ПриёмТТН", DusKorvexPriemTtn*.cpp) ----
+    // The notes the back office sends lie as files in the note folder (the
+    // exchange folder + "папка обмена"); the list "dusvrx_priemttn.bin"
+    // holds the notes searched for (or all of them), each with its
+    // confirmation mark. The options of "…ПриёмТТН/Параметры":
+    struct PriemTtnOpt
+    {
+        int idLen = 0;            // length of "структура названия файла"
+        QString filter;           // "фильтр файлов" ("kk" not yet replaced)
+        QString folder;           // "папка обмена"
+        QString inExt, outExt;    // "расширение входной/выходной накладной"
+        QString loadType, unldType;
+        bool showAll = false;     // "показывать все неподтверждённые накладные"
+        bool unldOnExit = false;  // "выгружать при выходе из приёма"
+        int keepDays = 5;         // "срок хранения выгруженных файлов"
+    };
+    PriemTtnOpt ttnOpt;
+    QString ttnDsrName, ttnSection, ttnDir, ttnFn;
+    BinTabDsr* ttnDsr = nullptr;
+    // Reads the options, prepares the folder and the list: 0 ready, 1 not.
+    int priemTtnRptInit();
+    // The three reports: the acceptance window, the refresh, the return.
+    int priemTtnPriem();
+    int priemTtnLoad();
+    int priemTtnUnld();
+    // The FTP download of this desk's notes, under the exchange slot: 0, 1.
+    int ftpPriemTtnLoad();
+    int ftpPriemTtnLoadProc();
+    // The bare names of a server listing that are notes of this desk.
+    QStringList priemTtnGetInp(const QStringList& names) const;
+    // The upload of the named output files; true only when the exchange
+    // slot was refused.
+    bool ftpPriemTtnUnld(const QStringList& names);
+    void ftpPriemTtnUnldProc(const QStringList& names);
+    // Drops every confirmed record; 0.
+    int udalPriemTtnUnld();
+    // A note by barcode or number: 0 found (row set), 1 not found or not
+    // added, 2 a listed barcode searched again.
+    int priemTtnFind(const QString& key, int* row);
+    int priemTtnFindTab(const QString& key);
+    int priemTtnDobav(const QString& id, const QString& barcode);
+    // Plain files of the note folder with the input / output extension.
+    QStringList priemTtnListLoad() const;
+    QStringList priemTtnListForUnld() const;
+    void priemTtnDelMis();
+    int priemTtnCreAll();
+    bool priemTtnListed(const QString& id, const QString& line);
+    // The desk's filter ("kk" replaced by the desk number) and the
+    // identifier of a note file (at most its name without the extension).
+    QString priemTtnFilter() const;
+    QString priemTtnId(const QString& fileName) const;
+    // The first line of a note file, trimmed (UTF-8).
+    QString priemTtnFirstLine(const QString& fileName) const;
+    // A text field of a list row.
+    QString priemTtnFld(int row, const QString& field) const;
+    // A name that stays in its folder: not empty, no separator, "..", ':'
+    // or control character.
+    static bool isBareFileName(const QString& name);
+    class DusKorvexTabWin* ttnWin = nullptr;   // the acceptance window while open
+    QByteArray ttnBuf;           // typed into its input line
+    int ttnRow = 0;              // its current row
+    bool ttnBusy = false;        // a key of it is being handled
+    bool ttnReport = false;      // a consignment-note report runs
+    int ttnLoaded = 0;           // notes downloaded by the last FTP refresh
+    QStringList ttnNotMoved;     // confirmed notes the last return could not rename
+public slots:
+    void slPriemTtn(const QString& pk, int row);
+    void slPriemTtnProc(const QString& pk, int row);
+public:
+    // ---- end of the consignment-note acceptance ----
+
 signals:
     // The end of a report that went on.
     void snEndRpt(TypeErrRpt rez);

@@ -225,6 +225,7 @@ bool DusKorvex::init(const QString &rabDir)
     // The consignment-note and goods-receipt dialogs come with their own
     // set-up; until then both stay usable.
     ttnDlgOk = tovDlgOk = true;
+    priemTtnOk = priemTtnRptInit() == 0;
     altSkdOn = actSkdOn = promoSkdOn = false;
     kopOpl.clear();
     for (const char *k : {"NAL", "OPL2", "OPLBON", "OPL4"})
