@@ -1,0 +1,31 @@
+#include "exchange/korvex/DusKorvexTabWin.h"
+
+namespace {
+
+DusKorvexTabWin::Maker& maker()
+{
+    static DusKorvexTabWin::Maker m;
+    return m;
+}
+
+} // namespace
+
+DusKorvexTabWin::Maker DusKorvexTabWin::setMaker(Maker m)
+{
+    Maker old = maker();
+    maker() = std::move(m);
+    return old;
+}
+
+DusKorvexTabWin* DusKorvexTabWin::make(QWidget* parent, const Setup& setup, KeyFn onKey, int* result)
+{
+    int rc = 1;
+    DusKorvexTabWin* w = maker() ? maker()(parent, setup, std::move(onKey), &rc) : nullptr;
+    if (!w && rc == 0)
+        rc = 1;
+    if (w)
+        rc = 0;
+    if (result)
+        *result = rc;
+    return w;
+}
