@@ -151,11 +151,13 @@ int DusKorvex::ftpPriemTovUnldProc()
         lastMsg(1, tr("Выгрузка товаров: отмена оператором."));
         return done(1);
     }
-    if (!obmen->ftpList(QString(), prhUnldName) || !flRabota) {
+    // an empty listing (error 7) is no file of that name
+    const bool listed = obmen->ftpList(QString(), prhUnldName);
+    if ((!listed && obmen->errorCode() != 7) || !flRabota) {
         lastMsg(1, tr("Выгрузка товаров: ошибка. %1").arg(obmen->getLastMsg()));
         return done(1);
     }
-    if (obmen->slName.contains(prhUnldName)) {
+    if (listed && obmen->slName.contains(prhUnldName)) {
         // The same name on the server: only the same bytes mean this invoice
         // went already; another invoice's file there is left alone.
         const QString copy = workDir + QStringLiteral("/prh_server.tmp");

@@ -319,3 +319,145 @@ TEST_F(KorvexPrh, AWindowThatDoesNotOpenIsReported)
 }
 
 } // namespace
+
+#include "common/NetObmen.h"
+#include "exchange/Obmen.h"
+#include "net/FtpServerProc.h"
+
+namespace {
+
+// The unload over FTP against a server on the loopback.
+class KorvexPrhFtp : public KorvexPrh
+{
+protected:
+    void SetUp() override
+    {
+        KorvexPrh::SetUp();
+        if (HasFatalFailure())
+            return;
+        static bool loaded = false;
+        if (!loaded) {
+            QFile f(QStringLiteral(":/data/tab/kobmen.xml"));
+            ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << tabDsr->getErrText().toStdString();
+            loaded = true;
+        }
+        sa.setKeshFileAttr();
+        ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("priem")));
+        savedObmen = obmen;
+        obmen = &transport;
+        ASSERT_TRUE(transport.init());
+        startServer(QString());
+        dk.prhUnldType = QStringLiteral("FTP");
+        QObject::connect(&dk, &DusKorvex::snBegProcDev, [this](QString t) { labels << QStringLiteral("+") + t; });
+        QObject::connect(&dk, &DusKorvex::snEndProcDev, [this](QString t) { labels << QStringLiteral("-") + t; });
+        goodsFile(QStringLiteral("77_12.prh.bin"),
+                  {QStringLiteral("11;4600000000011;Хлеб;2"), QStringLiteral(";12345678901234567890;;1.5")});
+        wins.scripts[QStringLiteral("Накладные")] = [this](ScriptTabWin& w) {
+            w.press(QStringLiteral("VIGRUZ"), 0);
+            kind = w.lastKind();
+            shown = w.lastMsg();
+        };
+    }
+    void TearDown() override
+    {
+        obmen = savedObmen;
+        KorvexPrh::TearDown();
+    }
+    void startServer(const QString& perm)
+    {
+        server.kill();
+        ASSERT_TRUE(server.start(root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7"), perm))
+            << server.error.toStdString();
+        const QString ftp = sa.getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Параметры FTP"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("адрес сервера"), QStringLiteral("127.0.0.1:%1").arg(server.port));
+        fk.setReprToFile(ftp, 0, QStringLiteral("пользователь"), QStringLiteral("kassa"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("пароль"), QStringLiteral("pw-7"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("попыток установки связи"), QStringLiteral("1"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут установки связи"), QStringLiteral("00:00:01"));
+        fk.setReprToFile(ftp, 0, QStringLiteral("таймаут потери связи"), QStringLiteral("00:00:05"));
+        transport.resetTab(QStringLiteral("Параметры FTP"));
+        transport.slFtpAbort(QStringLiteral("test"));
+    }
+    QString onServer(const char* name) const { return root.path() + QStringLiteral("/priem/") + QString::fromLatin1(name); }
+    QByteArray golden() const { return readBytes(korvexCase(QStringLiteral("../korvex_prh/01-77-12.prh"))); }
+    // The invoice is still there to be sent again.
+    void expectKept()
+    {
+        EXPECT_EQ(list().size(), 1);
+        EXPECT_EQ(rowList(at("77_12.prh.bin")).size(), 2);
+        EXPECT_FALSE(QFileInfo::exists(at("01-77-12.pro")));
+        EXPECT_FALSE(ftpNetObmenFl && ftpNetObmenName == QStringLiteral("DusKorvex::ftpPriemTovUnld"));
+    }
+
+    QTemporaryDir root;
+    nettest::FtpServerProc server;
+    Obmen transport;
+    Obmen* savedObmen = nullptr;
+    QStringList labels;
+    int kind = -1;
+    QString shown;
+};
+
+TEST_F(KorvexPrhFtp, AnInvoiceIsUploadedWholeAndKeptAsUnloaded)
+{
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    EXPECT_EQ(readBytes(onServer("01-77-12.prh")), golden());
+    EXPECT_FALSE(QFileInfo::exists(onServer("01-77-12.prh.part")));
+    EXPECT_EQ(readBytes(at("01-77-12.pro")), golden());
+    EXPECT_FALSE(QFileInfo::exists(at("01-77-12.prh")));
+    EXPECT_FALSE(QFileInfo::exists(at("77_12.prh.bin")));
+    EXPECT_TRUE(list().isEmpty());
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:FTP.ВТ"), QStringLiteral("-Vrx:FTP.ВТ")}));
+    EXPECT_FALSE(ftpNetObmenFl);
+}
+
+TEST_F(KorvexPrhFtp, TheSameFileOnTheServerCountsAsSentAnotherIsLeftAlone)
+{
+    ASSERT_TRUE(writeBytes(onServer("01-77-12.prh"), "77;другая накладная;\r\n"));
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(shown, QStringLiteral("Выгрузка товаров: на сервере другой файл <01-77-12.prh>."));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(readBytes(onServer("01-77-12.prh")), QByteArray("77;другая накладная;\r\n"));
+    expectKept();
+
+    ASSERT_TRUE(writeBytes(onServer("01-77-12.prh"), golden()));
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(shown, QStringLiteral("Выгрузка товаров: файл уже был выгружен <01-77-12.prh>."));
+    EXPECT_EQ(kind, 0);
+    EXPECT_TRUE(list().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(at("77_12.prh.bin")));
+    EXPECT_EQ(readBytes(at("01-77-12.pro")), golden());
+}
+
+TEST_F(KorvexPrhFtp, AFailedUploadKeepsTheInvoiceForTheNextTry)
+{
+    ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("другой обмен")));
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(shown, QStringLiteral("Выгрузка товаров: идёт обмен по ФТП. Повторите позже."));
+    EXPECT_TRUE(labels.isEmpty());
+    ftpNetObmenEnd(QStringLiteral("другой обмен"));
+    expectKept();
+
+    // the file reaches the server but cannot take its name
+    startServer(QStringLiteral("elradmw"));
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Выгрузка товаров: ошибка записи файла <%1>.").arg(at("77_12.prh.bin"))))
+        << shown.toStdString();
+    EXPECT_EQ(QDir(root.path() + QStringLiteral("/priem")).entryList(QDir::Files), QStringList())
+        << "no file and no half file under the server's name";
+    expectKept();
+
+    server.kill();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Выгрузка товаров: ошибк."))) << shown.toStdString();
+    expectKept();
+
+    startServer(QString());
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    EXPECT_EQ(readBytes(onServer("01-77-12.prh")), golden());
+    EXPECT_TRUE(list().isEmpty());
+}
+
+} // namespace
