@@ -104,6 +104,15 @@ int DusKorvex::priemTovFormUnldFile()
                     .arg(f(prhTovFn, r, "код"), f(prhTovFn, r, "штрихкод"), f(prhTovFn, r, "наименование"),
                          f(prhTovFn, r, "количество"));
     const QByteArray bytes = QTextCodec::codecForName("Windows-1251")->fromUnicode(text);
+    // Left in the folder, the file is the back office's until it takes it:
+    // another invoice of the same name waiting there is not overwritten.
+    if (prhUnldType.trimmed() != QLatin1String("FTP")) {
+        QFile old(prhUnldFn);
+        if (old.exists() && (!old.open(QIODevice::ReadOnly) || old.readAll() != bytes)) {
+            lastMsg(1, tr("Выгрузка товаров: в папке обмена другой файл <%1>.").arg(prhUnldName));
+            return 1;
+        }
+    }
     // written under ".part" and renamed: the back office never sees half a file
     const QString part = prhUnldFn + QStringLiteral(".part");
     QFile out(part);

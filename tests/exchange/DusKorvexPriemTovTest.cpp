@@ -306,6 +306,16 @@ TEST_F(KorvexPrh, AnUnloadToTheFolderLeavesTheFileForTheBackOffice)
     EXPECT_EQ(fromCp1251(readBytes(at("01-55-1.prh"))),
               QStringLiteral("55;4600000000055;ИП Сидоров;1;01.03.24;\r\n12;;Молоко;3.000;\r\n"));
     EXPECT_TRUE(list().isEmpty());
+
+    // a second invoice of that name while the first still waits: kept
+    goodsFile(QStringLiteral("55_1.prh.bin"), {QStringLiteral("11;;Хлеб;1")});
+    wins.scripts[QStringLiteral("Накладные")] = [](ScriptTabWin& w) {
+        w.press(QStringLiteral("VIGRUZ"), 0);
+        EXPECT_EQ(w.lastMsg(), QStringLiteral("Выгрузка товаров: в папке обмена другой файл <01-55-1.prh>."));
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(list().size(), 1);
+    EXPECT_TRUE(fromCp1251(readBytes(at("01-55-1.prh"))).contains(QStringLiteral("Молоко")));
 }
 
 TEST_F(KorvexPrh, AWindowThatDoesNotOpenIsReported)
