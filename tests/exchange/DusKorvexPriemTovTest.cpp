@@ -48,7 +48,8 @@ protected:
                                             "12;4600000000012;x;Молоко;65.00;1,5;0;2;0;0;1;0;0;0;0;7;1\n"
                                             "#12;4600000000029;;Упак молока;130.00;;;;;2\n"
                                             "]77;4600000000077;ООО Ромашка\n"
-                                            "]55;4600000000055;ИП Сидоров\n")))
+                                            "]55;4600000000055;ИП Сидоров\n"
+                                            "]7_7;4600000000707;ООО Подчерк\n")))
             << errText().toStdString();
     }
     void TearDown() override
@@ -96,7 +97,8 @@ TEST_F(KorvexPrh, StartUpKeepsRecentUnloadsAndFailsWithoutItsFolder)
     EXPECT_EQ(dk.prhDateFmt, QStringLiteral("dd.MM.yy"));
     EXPECT_EQ(dk.prhKeepDays, 5);
     EXPECT_TRUE(dk.servSet.contains(QLatin1Char(']')));
-    EXPECT_EQ(rows(dk.prhKgtFn), QStringLiteral("77;4600000000077;ООО Ромашка|55;4600000000055;ИП Сидоров"))
+    EXPECT_EQ(rows(dk.prhKgtFn),
+              QStringLiteral("77;4600000000077;ООО Ромашка|55;4600000000055;ИП Сидоров|7_7;4600000000707;ООО Подчерк"))
         << "counterparty lines of the load reach their directory";
     for (const auto& c : {std::make_pair("old.pro", 7), std::make_pair("new.pro", 2), std::make_pair("old.prh", 9)}) {
         ASSERT_TRUE(writeBytes(at(QString::fromLatin1(c.first)), "x"));
@@ -179,6 +181,8 @@ TEST_F(KorvexPrh, ANewInvoiceAsksNumberAndDate)
             {"77", {QStringLiteral("../x")}, "Недопустимый номер накладной <../x>.", 1},
             {"77", {QStringLiteral("a:b")}, "Недопустимый номер накладной <a:b>.", 1},
             {"77", {QStringLiteral("")}, "Недопустимый номер накладной <>.", 1},
+            // the list rebuild reads the code up to the first '_'
+            {"4600000000707", {QStringLiteral("5")}, "Недопустимый номер накладной <7_7>.", 1},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.msg);
@@ -410,6 +414,7 @@ protected:
 
 TEST_F(KorvexPrhFtp, AnInvoiceIsUploadedWholeAndKeptAsUnloaded)
 {
+    ASSERT_TRUE(writeBytes(at("01-77-12.pro"), "an earlier unload"));
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     EXPECT_EQ(readBytes(onServer("01-77-12.prh")), golden());
