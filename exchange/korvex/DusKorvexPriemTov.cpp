@@ -109,7 +109,9 @@ bool DusKorvex::priemTovRptInit()
     if (!ok || prhKeepDays < 1)
         prhKeepDays = 5;
     prhDir = sobmPath + prhXchName;
-    if (!mkpath(prhDir)) {
+    // without the installation's exchange directory the folder would be
+    // made from the root
+    if (sobmPath.isEmpty() || !mkpath(prhDir)) {
         SysLog::logErrT(tr("Приём товара по накладной. Ошибка инициализации. Нет папки <%1> для обмена.").arg(prhDir));
         return true;
     }

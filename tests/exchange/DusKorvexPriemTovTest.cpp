@@ -476,3 +476,4 @@ TEST_F(KorvexPrhFtp, AFailedUploadKeepsTheInvoiceForTheNextTry)
 }
 
 } // namespace
+
