@@ -30,7 +30,6 @@
 #include "admin/win/RptListDlg.h"
 #include "admin/win/RptTableWin.h"
 #include "egais/win/EgaisWinServicesWin.h"
-#include "exchange/korvex/win/DusKorvexTabWinQt.h"
 #include "egais/writeoff/win/AvtRptExecWin.h"
 #include "admin/win/RptViewerWin.h"
 #include "discount/win/SkZelmarWin.h"
@@ -144,7 +143,6 @@ int main(int argc, char **argv)
     RptViewerWin::install();
     RptTableWin::install();
     EgaisWinServicesWin::install();
-    DusKorvexTabWinQt::install();
     AvtRptExecWin::installServices();
     SkZelmarWin::install();
     SkKorvexWin::install();

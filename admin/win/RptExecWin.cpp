@@ -12,6 +12,7 @@
 #include "common/OperationProgress.h"
 #include "exchange/DusZelmar.h"
 #include "exchange/korvex/DusKorvex.h"
+#include "exchange/korvex/win/DusKorvexTabWinQt.h"
 #include "marking/win/AddKegPiv.h"
 #include "ui/ViborPapki.h"
 #include "common/TextHelpers.h"
@@ -160,6 +161,8 @@ void RptExecWin::installProgress()
         rez.tag1265 = dlg.getTag1265();
         return rez;
     });
+    // Its table windows (the consignment-note acceptance).
+    DusKorvexTabWinQt::install();
     setOperationProgressHook([](QWidget *parent, const QString &title, std::function<void()> onCancel) -> OperationProgress * {
         bool ok = false;
         const bool cancellable = static_cast<bool>(onCancel);

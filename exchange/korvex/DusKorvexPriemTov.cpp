@@ -53,7 +53,7 @@ bool DusKorvex::prhNameOk(const QString& part, bool isKod)
 bool DusKorvex::prhTypeKey(DusKorvexTabWin* w, const QString& pk)
 {
     QTextCodec* cp = QTextCodec::codecForName("Windows-1251");
-    QByteArray buf = cp->fromUnicode(w->inputText());
+    QByteArray buf = cp->fromUnicode(w->vvodText());
     // a named key (a digit, "PERIOD", "00") or a character of its own
     int kod = -1;
     if (pk.size() == 1 && !pkDig().contains(pk)) {
@@ -62,7 +62,7 @@ bool DusKorvex::prhTypeKey(DusKorvexTabWin* w, const QString& pk)
     }
     if (!addChar(pk, kod, &buf))
         return false;
-    w->setInputText(cp->toUnicode(buf));
+    w->setVvodText(cp->toUnicode(buf));
     return true;
 }
 
@@ -166,7 +166,7 @@ int DusKorvex::priemTovPriem()
     prhInput = w;
     prhNaklBusy = false;
     w->setSelRowBlk(true);
-    w->exec(0, 0);
+    w->exec(0, 0, TypeErrText_());
     prhNaklWin = nullptr;
     prhInput = nullptr;
     delete w;
@@ -283,26 +283,26 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
     if (!w || !fileKesh)
         return;
     auto input = [w]() {
-        const QString t = w->inputText().trimmed();
-        w->setInputText(QString());
+        const QString t = w->vvodText().trimmed();
+        w->setVvodText(QString());
         return t;
     };
     const int rows = fileKesh->getRowsOfFile(prhNaklFn, false);
     if (pk == QLatin1String("ROW")) {
         prhNaklRow = row;
-        w->focusInput();
+        w->focusVvod();
         return;
     }
     if (prhTypeKey(w, pk))
         return;
     if (pk == QLatin1String("OTMVVOD")) {
-        w->setInputText(QString());
+        w->setVvodText(QString());
     } else if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
         prhNaklRow = row;
         const QString key = input();
         int kgt = -1;
         if (priemTovKgtFind(key, &kgt) != 0) {
-            w->errorErrText(1, tr("Контрагент <%1> не найден").arg(key));
+            w->errorErrText(TypeErrText_(1, tr("Контрагент <%1> не найден").arg(key)));
             return;
         }
         const QString kKod = fileKesh->getReprFromFile(prhKgtFn, kgt, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed();
@@ -312,25 +312,25 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
             fileKesh->getReprFromFile(prhKgtFn, kgt, QStringLiteral("наименование"), QStringLiteral("0,r, ")).trimmed();
         QString nom, dat;
         if (priemTovNaklZaprosExec(kName, tr("Номер накладной"), &nom) != 0) {
-            w->errorErrText(1, tr("Не введён номер"));
+            w->errorErrText(TypeErrText_(1, tr("Не введён номер")));
             return;
         }
         nom = nom.trimmed();
         // the code and the number name the goods file
         if (!prhNameOk(kKod, true) || !prhNameOk(nom, false)) {
-            w->errorErrText(1, tr("Недопустимый номер накладной <%1>.").arg(prhNameOk(kKod, true) ? nom : kKod));
+            w->errorErrText(TypeErrText_(1, tr("Недопустимый номер накладной <%1>.").arg(prhNameOk(kKod, true) ? nom : kKod)));
             return;
         }
         if (priemTovNaklZaprosExec(kName, tr("Дата накладной"), &dat) != 0) {
-            w->errorErrText(1, tr("Не введёна дата"));
+            w->errorErrText(TypeErrText_(1, tr("Не введёна дата")));
             return;
         }
         if (!QDate::fromString(dat, prhDateFmt).isValid()) {
-            w->errorErrText(1, tr("Неверный формат даты"));
+            w->errorErrText(TypeErrText_(1, tr("Неверный формат даты")));
             return;
         }
         if (!fileKesh->dobRec(prhNaklFn, prhNaklDsr->dfltRec)) {
-            w->errorErrText(1, tr("Ошибка добавления накладной %1").arg(nom));
+            w->errorErrText(TypeErrText_(1, tr("Ошибка добавления накладной %1").arg(nom)));
             return;
         }
         const int n = fileKesh->getRowsOfFile(prhNaklFn, false) - 1;
@@ -343,9 +343,9 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
         fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("номер"), nom);
         fileKesh->changeFile(prhNaklFn);
         w->setRecNum(n);
-        w->setInputText(QString());
+        w->setVvodText(QString());
         if (priemTovCreTov(n) != 0) {
-            w->errorErrText(1, getLastMsg());
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
             // a goods file another row shares stays
             if (priemTovFindNakl(kKod, nom) == n)
                 priemTovDelTov(n);
@@ -355,14 +355,14 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
             return;
         }
         w->reOutTabWid(n);
-        w->focusInput();
+        w->focusVvod();
     } else if (pk == QLatin1String("PRMTOV")) {
         prhNaklRow = row;
         if (rows <= 0)
             return;
         if (priemTovCreTov(row) != 0 || priemTovPriemTov(row) != 0) {
-            w->errorErrText(1, getLastMsg());
-            w->focusInput();
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
+            w->focusVvod();
             return;
         }
         if (prhVigruzReq) {
@@ -372,22 +372,22 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
         }
         fileKesh->changeFile(prhNaklFn);
         w->reOutTabWid(row);
-        w->setInputText(QString());
-        w->focusInput();
+        w->setVvodText(QString());
+        w->focusVvod();
     } else if (pk == QLatin1String("NOMER")) {
         prhNaklRow = row;
         const QString text = input();
         if (rows <= 0)
             return;
         if (!prhNameOk(text, false)) {
-            w->errorErrText(1, tr("Недопустимый номер накладной <%1>.").arg(text));
-            w->focusInput();
+            w->errorErrText(TypeErrText_(1, tr("Недопустимый номер накладной <%1>.").arg(text)));
+            w->focusVvod();
             return;
         }
         fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("номер"), text);
         fileKesh->changeFile(prhNaklFn);
         w->reOutTabWid(row);
-        w->focusInput();
+        w->focusVvod();
     } else if (pk == QLatin1String("DATE")) {
         const QString text = input();
         if (text.size() == 6 && rows > 0) {
@@ -396,9 +396,9 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
             fileKesh->changeFile(prhNaklFn);
             w->reOutTabWid(row);
         } else if (text.size() != 6) {
-            w->errorErrText(0, tr("Неверный формат даты"));
+            w->errorErrText(TypeErrText_(0, tr("Неверный формат даты")));
         }
-        w->focusInput();
+        w->focusVvod();
     } else if (pk == QLatin1String("UDAL")) {
         prhNaklRow = row;
         if (rows <= 0)
@@ -417,8 +417,8 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
         fileKesh->udalRec(prhNaklFn, row);
         fileKesh->changeFile(prhNaklFn);
         w->reOutTabWid(row);
-        w->setInputText(QString());
-        w->focusInput();
+        w->setVvodText(QString());
+        w->focusVvod();
     } else if (pk == QLatin1String("VIGRUZ")) {
         prhNaklRow = row;
         if (rows > 0)

@@ -50,7 +50,7 @@ int DusKorvex::priemTovPriemTov(int row)
     prhTovBusy = false;
     prhInput = w;
     w->setSelRowBlk(true);
-    w->exec(0, 0);
+    w->exec(0, 0, TypeErrText_());
     prhTovWin = nullptr;
     delete w;
     prhTovBusy = false;
@@ -59,7 +59,7 @@ int DusKorvex::priemTovPriemTov(int row)
     fileKesh->changeFile(prhNaklFn);
     prhInput = back;
     if (prhInput)
-        prhInput->focusInput();
+        prhInput->focusVvod();
     return 0;
 }
 
@@ -79,8 +79,8 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
     if (!w || !fileKesh)
         return;
     auto input = [w]() {
-        const QString t = w->inputText().trimmed();
-        w->setInputText(QString());
+        const QString t = w->vvodText().trimmed();
+        w->setVvodText(QString());
         return t;
     };
     // after an added line: the window on it, the file read again
@@ -88,20 +88,20 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
         const int last = fileKesh->getRowsOfFile(prhTovFn, false) - 1;
         prhTovRow = last;
         w->setRecNum(last);
-        w->setInputText(QString());
+        w->setVvodText(QString());
         w->reOutTabWid(last);
         fileKesh->changeFile(prhTovFn);
-        w->focusInput();
+        w->focusVvod();
     };
     if (pk == QLatin1String("ROW")) {
         prhTovRow = row;
-        w->focusInput();
+        w->focusVvod();
         return;
     }
     if (prhTypeKey(w, pk))
         return;
     if (pk == QLatin1String("OTMVVOD")) {
-        w->setInputText(QString());
+        w->setVvodText(QString());
     } else if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
         prhTovRow = row;
         const QString key = input();
@@ -110,11 +110,11 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
         const int have = priemTovTovFindTovTov(key);
         if (have >= 0) {
             const int yes = priemAddTovTov(tr("Товар %1 уже есть.\r\n").arg(key));
-            w->focusInput();
+            w->focusVvod();
             if (yes != 0) {
                 prhTovRow = have;
                 w->setRecNum(have);
-                w->setInputText(QString());
+                w->setVvodText(QString());
                 w->reOutTabWid(have);
                 fileKesh->changeFile(prhTovFn);
                 return;
@@ -126,40 +126,40 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
             showLast();
             return;
         }
-        w->setInputText(QString());
+        w->setVvodText(QString());
         const int yes = priemAddTovTov(tr("Товар %1 не найден.\r\n").arg(key));
-        w->focusInput();
+        w->focusVvod();
         if (yes != 0) {
-            w->errorErrText(1, tr("Товар <%1> не найден").arg(key));
+            w->errorErrText(TypeErrText_(1, tr("Товар <%1> не найден").arg(key)));
             return;
         }
         priemTovTovDobavUndef(key);
         showLast();
     } else if (pk == QLatin1String("SETNAME")) {
-        w->setInputText(QString());
-        w->errorErrText(1, tr("Изменение имени товара не реализовано."));
+        w->setVvodText(QString());
+        w->errorErrText(TypeErrText_(1, tr("Изменение имени товара не реализовано.")));
     } else if (pk == QLatin1String("KOLVO")) {
         prhTovRow = row;
         const QString text = input();
         bool ok = false;
         const int v = TabDsr::strToInt(text, BinFldDsr::KOLICH, &ok);
         if (!ok || row < 0 || row >= fileKesh->getRowsOfFile(prhTovFn, false)) {
-            w->errorErrText(1, tr("Ошибка ввода количества <%1>.").arg(text));
+            w->errorErrText(TypeErrText_(1, tr("Ошибка ввода количества <%1>.").arg(text)));
             return;
         }
         fileKesh->setReprToFile(prhTovFn, row, QStringLiteral("количество"),
                                 TabDsr::int64ToStr(v, BinFldDsr::KOLICH, QString()));
         w->reOutTabWid(row);
         fileKesh->changeFile(prhTovFn);
-        w->focusInput();
+        w->focusVvod();
     } else if (pk == QLatin1String("UDAL")) {
         prhTovRow = row;
         if (row >= 0 && row < fileKesh->getRowsOfFile(prhTovFn, false))
             fileKesh->udalRec(prhTovFn, row);
         fileKesh->changeFile(prhTovFn);
         w->reOutTabWid(row);
-        w->setInputText(QString());
-        w->focusInput();
+        w->setVvodText(QString());
+        w->focusVvod();
     } else if (pk == QLatin1String("VIGRUZ")) {
         prhVigruzReq = true;
         w->sendPk(QStringLiteral("VIHOD"));
@@ -229,7 +229,7 @@ int DusKorvex::priemTovTovDobavUndef(const QString& key)
 int DusKorvex::priemAddTovTov(const QString& text)
 {
     if (prhInput)
-        prhInput->setInputText(QString());
+        prhInput->setVvodText(QString());
     return priemZaprosExec(tr("Приём товара по накладной."), text + tr("Добавить в список товаров?"));
 }
 

@@ -37,12 +37,12 @@ void DusKorvex::priemTovNaklVigruz()
     if (fileKesh->getRowsOfFile(prhTovFn, false) <= 0) {
         lastMsg(1, tr("Товарная часть накладной не заполнена"));
         if (w)
-            w->errorErrText(1, getLastMsg());
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
         return;
     }
     if (priemTovNaklUnld() != 0) {
         if (w)
-            w->errorErrText(1, getLastMsg());
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
         return;
     }
     priemTovDelTov(row);
@@ -50,7 +50,7 @@ void DusKorvex::priemTovNaklVigruz()
     fileKesh->changeFile(prhNaklFn);
     if (w) {
         if (!getLastMsg().isEmpty())
-            w->errorErrText(0, getLastMsg());
+            w->errorErrText(TypeErrText_(0, getLastMsg()));
         w->reOutTabWid(row);
     }
 }

@@ -23,8 +23,10 @@ DusKorvexTabWin* DusKorvexTabWin::make(QWidget* parent, const Setup& setup, KeyF
     DusKorvexTabWin* w = maker() ? maker()(parent, setup, std::move(onKey), &rc) : nullptr;
     if (!w && rc == 0)
         rc = 1;
-    if (w)
-        rc = 0;
+    if (w && rc != 0) {
+        delete w;
+        w = nullptr;
+    }
     if (result)
         *result = rc;
     return w;

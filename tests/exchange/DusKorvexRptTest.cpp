@@ -72,6 +72,7 @@ TEST_F(KorvexRpt, MenuNamesAndWhatIsNotTheLinks)
     EXPECT_EQ(dk.execPerReport(list.at(1)), 4);
 
     // the receipt flows not started: 1 with their reason, not a success
+    dk.priemTtnOk = false;
     EXPECT_EQ(dk.execReport(QStringLiteral("Vrx: Обновить накладные"), nullptr, nullptr), 1);
     EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Приём накладных: ошибки инициализации.")));
     // the goods receipt starts, but no window can open without the window floor

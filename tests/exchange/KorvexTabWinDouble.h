@@ -20,7 +20,7 @@ namespace z7test {
 class ScriptTabWin : public DusKorvexTabWin
 {
 public:
-    int exec(int, int row) override
+    int exec(int, int row, const TypeErrText_&) override
     {
         execRow = row;
         if (script)
@@ -29,12 +29,12 @@ public:
     }
     void reOutTabWid(int row) override { redrawn << row; }
     void setRecNum(int row) override { recNum = row; }
-    void errorErrText(int kind, const QString& text) override { msgs << qMakePair(kind, text); }
+    void errorErrText(const TypeErrText_& e) override { msgs << qMakePair(e.code, e.text); }
     void setSelRowBlk(bool on) override { selBlk = on; }
     void sendPk(const QString& pk) override { sent << pk; }
-    QString inputText() const override { return input; }
-    void setInputText(const QString& text) override { input = text; }
-    void focusInput() override {}
+    QString vvodText() const override { return input; }
+    void setVvodText(const QString& text) override { input = text; }
+    void focusVvod() override {}
 
     // The operator types text into the line and presses a key on a row.
     void press(const QString& pk, int row = 0, const QString& typed = QString())
