@@ -902,6 +902,66 @@ public:
     // there is none.
     int vigrBonus();
 
+    // ---- Goods receipt by invoice (DusKorvexPriemTov*.cpp) ----
+    // Start-up of the flow: its tables, options and exchange folder; true
+    // when it failed (the flow then stays unavailable).
+    bool priemTovRptInit();
+    // The invoice window: 0, 1 when it did not open.
+    int priemTovPriem();
+    // Rebuilds the invoice list from the goods files of the exchange
+    // folder; 0.
+    int priemTovCreNakl();
+    // The first list row of that counterparty code and number, or -1.
+    int priemTovFindNakl(const QString& kod, const QString& nom);
+    // The first counterparty whose barcode or code is the key: 0 and its
+    // row, else 1 with "Нет такого контрагента: %1".
+    int priemTovKgtFind(const QString& key, int* row);
+    void priemTovNaklProc(const QString& pk, int row);
+    // The goods window of an invoice row: 0, else 1.
+    int priemTovPriemTov(int row);
+    void priemTovTovProc(const QString& pk, int row);
+    // The first goods line whose code or barcode is the key, or -1.
+    int priemTovTovFindTovTov(const QString& key);
+    // The goods record of a key appended to rec: false when found.
+    bool priemTovTovFindSprTov(const QString& key, QByteArray* rec);
+    int priemTovTovDobav(const QByteArray& tovRec);
+    int priemTovTovDobavUndef(const QString& key);
+    // The confirmation window: 0 when the operator answers yes.
+    int priemAddTovTov(const QString& text);
+    // Sets the names of an invoice row's files; the goods file name.
+    QString priemTovTovFileName(int row);
+    // The invoice row's goods file bound and created when missing / deleted:
+    // 0, else 1 with the reason.
+    int priemTovCreTov(int row);
+    int priemTovDelTov(int row);
+    bool clrSpravPrhKgt();
+    // A counterparty code or invoice number usable inside a file name.
+    static bool prhNameOk(const QString& part, bool isKod);
+    // A key typed into the window's input line (addChar): false when it is
+    // not a typing key.
+    bool prhTypeKey(class DusKorvexTabWin* w, const QString& pk);
+    // The invoice unload: written as the ".prh" text file, sent over FTP
+    // with "тип выгрузки" "FTP", else left in the exchange folder.
+    void priemTovNaklVigruz();
+    int priemTovNaklUnld();
+    int priemTovFormUnldFile();
+    int ftpPriemTovUnld();
+    int ftpPriemTovUnldProc();
+    BinTabDsr *prhNaklDsr = nullptr, *prhTovDsr = nullptr;
+    QString prhDir, prhNaklFn;               // exchange folder, invoice list
+    QString prhTovName, prhTovFn, prhUnldName, prhUnldFn, prhProFn, prhCaption;
+    // The options of "…ПриёмТовара/Параметры".
+    QString prhXchName, prhLoadType, prhUnldType, prhDateFmt = QStringLiteral("dd.MM.yy"), prhZaprWH, prhGoTov;
+    int prhKeepDays = 5;
+    int prhNaklRow = 0, prhTovRow = 0;
+    class DusKorvexTabWin *prhNaklWin = nullptr, *prhTovWin = nullptr, *prhInput = nullptr;
+    bool prhVigruzReq = false, prhNaklBusy = false, prhTovBusy = false;
+public slots:
+    void slPriemTovNakl(QString pk, int row);
+    void slPriemTovTov(QString pk, int row);
+public:
+    // ---- end of the goods receipt by invoice ----
+
     // ---- Folder watchers ----
     // The once-a-second step of the start-up's clock: the folder and FTP
     // jobs of "Lds", "Udj", "Udx" when due, then the bonus queue.

@@ -274,6 +274,10 @@ bool DusKorvex::init(const QString &rabDir)
             return false;
         }
     }
+    // The goods receipt by invoice: unavailable when its start-up failed.
+    priemTovOk = true;
+    if (priemTovRptInit())
+        priemTovOk = false;
     return true;
 }
 

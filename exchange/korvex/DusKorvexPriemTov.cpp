@@ -1,15 +1,427 @@
-// Goods receipt by the supplier's invoice.
+// Goods receipt by the supplier's invoice: the start-up of the flow, the
+// report, the invoice list rebuilt from the goods files and the invoice
+// window with its keys.
 
 #include "exchange/korvex/DusKorvex.h"
+#include "exchange/korvex/DusKorvexTabWin.h"
+
+#include "common/FileUtils.h"
+#include "common/Globals.h"
+#include "common/PkDig.h"
+#include "common/SysLog.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/SysAdm.h"
+#include "tables/TabDsr.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextCodec>
+
+namespace {
+
+const QString LinkFolder = QStringLiteral("Доп. учётная система/Tellor Korvex/");
+const QString ParamGroup = QStringLiteral("Доп. учётная системаTellor KorvexПриёмТовара");
+const QString ReportName = QStringLiteral("Vrx: Приём товара по накладной");
+
+// The link's flag that a receipt report runs: its messages go without the
+// link's name while it is set.
+struct NoDusName
+{
+    explicit NoDusName(DusKorvex* d) : dk(d) { dk->setLastMsgDusName(false); }
+    ~NoDusName() { dk->setLastMsgDusName(true); }
+    DusKorvex* dk;
+};
+
+} // namespace
+
+bool DusKorvex::prhNameOk(const QString& part, bool isKod)
+{
+    if (part.isEmpty() || part.contains(QLatin1Char('/')) || part.contains(QLatin1Char('\\'))
+        || part.contains(QStringLiteral("..")) || part.contains(QLatin1Char(':')))
+        return false;
+    // the list rebuild reads the code up to the first '_'
+    if (isKod && part.contains(QLatin1Char('_')))
+        return false;
+    for (const QChar c : part)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    return true;
+}
+
+bool DusKorvex::prhTypeKey(DusKorvexTabWin* w, const QString& pk)
+{
+    QTextCodec* cp = QTextCodec::codecForName("Windows-1251");
+    QByteArray buf = cp->fromUnicode(w->vvodText());
+    // a named key (a digit, "PERIOD", "00") or a character of its own
+    int kod = -1;
+    if (pk.size() == 1 && !pkDig().contains(pk)) {
+        const QByteArray c = cp->fromUnicode(pk);
+        kod = c.size() == 1 ? int(uchar(c.at(0))) : 0;
+    }
+    if (!addChar(pk, kod, &buf))
+        return false;
+    w->setVvodText(cp->toUnicode(buf));
+    return true;
+}
+
+bool DusKorvex::priemTovRptInit()
+{
+    if (!servSet.contains(QLatin1Char(']')))
+        servSet += QLatin1Char(']');
+    const QString kgtName = LinkFolder + QStringLiteral("ПриёмТовара/Контрагенты");
+    SysLog::logText(kgtName);
+    prhKgtDsr = tabDsr ? tabDsr->getBinTabDsr(kgtName) : nullptr;
+    if (!prhKgtDsr) {
+        SysLog::logNoKfg(kgtName);
+        return true;
+    }
+    prhKgtFn = sysAdm ? sysAdm->getBinFileName(LinkFolder, QStringLiteral("ПриёмТовара/Контрагенты")) : QString();
+    if (prhKgtFn.isEmpty()) {
+        SysLog::logTabNoFile(kgtName);
+        return true;
+    }
+    if (!fileKesh)
+        return true;
+    fileKesh->setFileDsr(prhKgtFn, prhKgtDsr);
+    if (!fileKesh->isFileExists(prhKgtFn))
+        fileKesh->setFile(prhKgtFn, QByteArray());
+    for (auto t : {std::make_pair(&prhNaklDsr, QStringLiteral("ПриёмТовара/Накладные")),
+                   std::make_pair(&prhTovDsr, QStringLiteral("ПриёмТовара/Товары"))}) {
+        SysLog::logText(LinkFolder + t.second);
+        *t.first = tabDsr->getBinTabDsr(LinkFolder + t.second);
+        if (!*t.first) {
+            SysLog::logNoKfg(LinkFolder + t.second);
+            lastMsg(1, tr("Ошибка инициализации."));
+            return true;
+        }
+    }
+    prhXchName = getDopParam(ParamGroup, QStringLiteral("папка обмена"));
+    prhLoadType = getDopParam(ParamGroup, QStringLiteral("тип загрузки"));
+    prhUnldType = getDopParam(ParamGroup, QStringLiteral("тип выгрузки"));
+    prhDateFmt = getDopParam(ParamGroup, QStringLiteral("формат даты"));
+    prhZaprWH = getDopParam(ParamGroup, QStringLiteral("окно запроса подтверждения"));
+    SysLog::logText(QStringLiteral("Приём товара по накладной: окно запроса подтверждения %1").arg(prhZaprWH));
+    prhGoTov = getDopParam(ParamGroup, QStringLiteral("переходить на приём товара при добавлении накладной"));
+    bool ok = false;
+    prhKeepDays = getDopParam(ParamGroup, QStringLiteral("срок хранения выгруженных файлов")).trimmed().toInt(&ok);
+    if (!ok || prhKeepDays < 1)
+        prhKeepDays = 5;
+    prhDir = sobmPath + prhXchName;
+    // without the installation's exchange directory the folder would be
+    // made from the root
+    if (sobmPath.isEmpty() || !mkpath(prhDir)) {
+        SysLog::logErrT(tr("Приём товара по накладной. Ошибка инициализации. Нет папки <%1> для обмена.").arg(prhDir));
+        return true;
+    }
+    prhNaklFn = prhDir + QStringLiteral("/dusvrx_priemtovnakl.bin");
+    fileKesh->setFileAttrIfNew(prhNaklFn, prhNaklDsr, false, true, true);
+    fileKesh->setFileDsr(prhNaklFn, prhNaklDsr);
+    bool listOk = true;
+    if (!fileKesh->isFileExists(prhNaklFn))
+        listOk = fileKesh->creFileDflt(prhNaklFn) == 0;
+    avtUdalFile(prhKeepDays, prhDir, {QStringLiteral("*.pro")});
+    if (!listOk) {
+        lastMsg(1, tr("Ошибка инициализации."));
+        return true;
+    }
+    return false;
+}
 
 int DusKorvex::priemTovRpt(const QString& name)
 {
-    if (name != QStringLiteral("Vrx: Приём товара по накладной"))
+    if (name != ReportName)
         return 4;
     lastMsgClear();
     if (!priemTovOk) {
         lastMsg(1, tr("Приём товара по накладной: ошибки инициализации."));
         return 1;
     }
+    NoDusName guard(this);
+    return priemTovPriem();
+}
+
+int DusKorvex::priemTovPriem()
+{
+    lastMsgClear();
+    priemTovCreNakl();
+    DusKorvexTabWin::Setup s;
+    s.dsr = prhNaklDsr;
+    s.file = prhNaklFn;
+    s.screen = LinkFolder + QStringLiteral("ПриёмТовара/Накладные");
+    s.title = tr("Приём товара/Накладные");
+    s.klav = s.view = QStringLiteral("Доп. учётная системаTellor KorvexПриёмТовараНакладные");
+    int rc = 0;
+    DusKorvexTabWin* w = DusKorvexTabWin::make(
+        rptParent, s, [this](const QString& pk, int row) { slPriemTovNakl(pk, row); }, &rc);
+    if (!w || rc != 0) {
+        lastMsg(1, rc == 1 ? tr("Ошибки открытия окна") : tr("Ошибка открытия окна %1").arg(rc));
+        delete w;
+        return 1;
+    }
+    lastMsgClear();
+    prhNaklWin = w;
+    prhNaklRow = 0;
+    prhInput = w;
+    prhNaklBusy = false;
+    w->setSelRowBlk(true);
+    w->exec(0, 0, TypeErrText_());
+    prhNaklWin = nullptr;
+    prhInput = nullptr;
+    delete w;
+    prhNaklBusy = false;
+    return 0;
+}
+
+int DusKorvex::priemTovCreNakl()
+{
+    if (!fileKesh || prhNaklFn.isEmpty())
+        return 0;
+    const QStringList files =
+        QDir(prhDir).entryList({QStringLiteral("*_*.prh.bin")}, QDir::Files, QDir::Name);
+    auto fileOfRow = [this](int r) {
+        return QStringLiteral("%1_%2.prh.bin")
+            .arg(fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed(),
+                 fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("номер"), QStringLiteral("0,r, ")).trimmed());
+    };
+    bool deleted = true;
+    while (deleted && fileKesh->getRowsOfFile(prhNaklFn, false) > 0) {
+        deleted = false;
+        for (int r = 0; r < fileKesh->getRowsOfFile(prhNaklFn, false); ++r) {
+            if (!files.contains(fileOfRow(r))) {
+                fileKesh->udalRec(prhNaklFn, r);
+                deleted = true;
+                break;
+            }
+        }
+    }
+    if (files.isEmpty()) {
+        fileKesh->resetFile(prhNaklFn);
+        fileKesh->changeFile(prhNaklFn);
+        return 0;
+    }
+    for (const QString& f : files) {
+        const int us = f.indexOf(QLatin1Char('_'));
+        const QString kod = f.left(us);
+        const QString nom = f.mid(us + 1, f.size() - us - 1 - int(qstrlen(".prh.bin")));
+        const QString path = prhDir + QLatin1Char('/') + f;
+        fileKesh->setFileAttrIfNew(path, prhTovDsr, false, true, true);
+        fileKesh->setFileDsr(path, prhTovDsr);
+        const int count = fileKesh->getRowsOfFile(path, false);
+        const int row = priemTovFindNakl(kod, nom);
+        if (row >= 0) {
+            fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("позиций"), QString::number(count));
+            continue;
+        }
+        int kgt = -1;
+        QString shk, name;
+        if (priemTovKgtFind(kod, &kgt) == 0) {
+            shk = fileKesh->getReprFromFile(prhKgtFn, kgt, QStringLiteral("штрихкод"), QStringLiteral("0,r, ")).trimmed();
+            name = fileKesh->getReprFromFile(prhKgtFn, kgt, QStringLiteral("наименование"), QStringLiteral("0,r, ")).trimmed();
+        } else {
+            // The received goods stay: the invoice comes back without its
+            // counterparty, and can still be unloaded or deleted.
+            SysLog::logErrT(tr("Приём товара по накладной: нет контрагента %1 для файла товаров <%2>.").arg(kod, path));
+        }
+        lastMsgClear();
+        if (!fileKesh->dobRec(prhNaklFn, prhNaklDsr->dfltRec))
+            continue;
+        const int n = fileKesh->getRowsOfFile(prhNaklFn, false) - 1;
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("код"), kod);
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("штрихкод"), shk);
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("наименование"), name);
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("позиций"), QString::number(count));
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("дата"),
+                                QFileInfo(path).lastModified().date().toString(prhDateFmt));
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("номер"), nom);
+    }
+    fileKesh->changeFile(prhNaklFn);
+    return 0;
+}
+
+int DusKorvex::priemTovFindNakl(const QString& kod, const QString& nom)
+{
+    const int n = fileKesh ? fileKesh->getRowsOfFile(prhNaklFn, false) : 0;
+    for (int r = 0; r < n; ++r) {
+        if (fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed() == kod
+            && fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("номер"), QStringLiteral("0,r, ")).trimmed() == nom)
+            return r;
+    }
+    return -1;
+}
+
+int DusKorvex::priemTovKgtFind(const QString& key, int* row)
+{
+    lastMsgClear();
+    const int n = fileKesh && !prhKgtFn.isEmpty() ? fileKesh->getRowsOfFile(prhKgtFn, false) : 0;
+    for (int r = 0; r < n; ++r) {
+        if (fileKesh->getReprFromFile(prhKgtFn, r, QStringLiteral("штрихкод"), QStringLiteral("0,r, ")).trimmed() == key
+            || fileKesh->getReprFromFile(prhKgtFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed() == key) {
+            if (row)
+                *row = r;
+            return 0;
+        }
+    }
+    lastMsg(1, tr("Нет такого контрагента: %1").arg(key));
     return 1;
+}
+
+void DusKorvex::slPriemTovNakl(QString pk, int row)
+{
+    if (prhNaklBusy)
+        return;
+    prhNaklBusy = true;
+    priemTovNaklProc(pk, row);
+    prhNaklBusy = false;
+}
+
+void DusKorvex::priemTovNaklProc(const QString& pk, int row)
+{
+    lastMsgClear();
+    DusKorvexTabWin* w = prhNaklWin;
+    if (!w || !fileKesh)
+        return;
+    auto input = [w]() {
+        const QString t = w->vvodText().trimmed();
+        w->setVvodText(QString());
+        return t;
+    };
+    const int rows = fileKesh->getRowsOfFile(prhNaklFn, false);
+    if (pk == QLatin1String("ROW")) {
+        prhNaklRow = row;
+        w->focusVvod();
+        return;
+    }
+    if (prhTypeKey(w, pk))
+        return;
+    if (pk == QLatin1String("OTMVVOD")) {
+        w->setVvodText(QString());
+    } else if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
+        prhNaklRow = row;
+        const QString key = input();
+        int kgt = -1;
+        if (priemTovKgtFind(key, &kgt) != 0) {
+            w->errorErrText(TypeErrText_(1, tr("Контрагент <%1> не найден").arg(key)));
+            return;
+        }
+        const QString kKod = fileKesh->getReprFromFile(prhKgtFn, kgt, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed();
+        const QString kShk =
+            fileKesh->getReprFromFile(prhKgtFn, kgt, QStringLiteral("штрихкод"), QStringLiteral("0,r, ")).trimmed();
+        const QString kName =
+            fileKesh->getReprFromFile(prhKgtFn, kgt, QStringLiteral("наименование"), QStringLiteral("0,r, ")).trimmed();
+        QString nom, dat;
+        if (priemTovNaklZaprosExec(kName, tr("Номер накладной"), &nom) != 0) {
+            w->errorErrText(TypeErrText_(1, tr("Не введён номер")));
+            return;
+        }
+        nom = nom.trimmed();
+        // the code and the number name the goods file
+        if (!prhNameOk(kKod, true) || !prhNameOk(nom, false)) {
+            w->errorErrText(TypeErrText_(1, tr("Недопустимый номер накладной <%1>.").arg(prhNameOk(kKod, true) ? nom : kKod)));
+            return;
+        }
+        if (priemTovNaklZaprosExec(kName, tr("Дата накладной"), &dat) != 0) {
+            w->errorErrText(TypeErrText_(1, tr("Не введёна дата")));
+            return;
+        }
+        if (!QDate::fromString(dat, prhDateFmt).isValid()) {
+            w->errorErrText(TypeErrText_(1, tr("Неверный формат даты")));
+            return;
+        }
+        if (!fileKesh->dobRec(prhNaklFn, prhNaklDsr->dfltRec)) {
+            w->errorErrText(TypeErrText_(1, tr("Ошибка добавления накладной %1").arg(nom)));
+            return;
+        }
+        const int n = fileKesh->getRowsOfFile(prhNaklFn, false) - 1;
+        prhNaklRow = n;
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("код"), kKod);
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("штрихкод"), kShk);
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("наименование"), kName);
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("позиций"), QStringLiteral("0"));
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("дата"), dat);
+        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("номер"), nom);
+        fileKesh->changeFile(prhNaklFn);
+        w->setRecNum(n);
+        w->setVvodText(QString());
+        if (priemTovCreTov(n) != 0) {
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
+            // a goods file another row shares stays
+            if (priemTovFindNakl(kKod, nom) == n)
+                priemTovDelTov(n);
+            fileKesh->udalRec(prhNaklFn, n);
+            fileKesh->changeFile(prhNaklFn);
+            w->reOutTabWid(n);
+            return;
+        }
+        w->reOutTabWid(n);
+        w->focusVvod();
+    } else if (pk == QLatin1String("PRMTOV")) {
+        prhNaklRow = row;
+        if (rows <= 0)
+            return;
+        if (priemTovCreTov(row) != 0 || priemTovPriemTov(row) != 0) {
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
+            w->focusVvod();
+            return;
+        }
+        if (prhVigruzReq) {
+            prhVigruzReq = false;
+            priemTovNaklVigruz();
+            return;
+        }
+        fileKesh->changeFile(prhNaklFn);
+        w->reOutTabWid(row);
+        w->setVvodText(QString());
+        w->focusVvod();
+    } else if (pk == QLatin1String("NOMER")) {
+        prhNaklRow = row;
+        const QString text = input();
+        if (rows <= 0)
+            return;
+        if (!prhNameOk(text, false)) {
+            w->errorErrText(TypeErrText_(1, tr("Недопустимый номер накладной <%1>.").arg(text)));
+            w->focusVvod();
+            return;
+        }
+        fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("номер"), text);
+        fileKesh->changeFile(prhNaklFn);
+        w->reOutTabWid(row);
+        w->focusVvod();
+    } else if (pk == QLatin1String("DATE")) {
+        const QString text = input();
+        if (text.size() == 6 && rows > 0) {
+            prhNaklRow = row;
+            fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("дата"), text);
+            fileKesh->changeFile(prhNaklFn);
+            w->reOutTabWid(row);
+        } else if (text.size() != 6) {
+            w->errorErrText(TypeErrText_(0, tr("Неверный формат даты")));
+        }
+        w->focusVvod();
+    } else if (pk == QLatin1String("UDAL")) {
+        prhNaklRow = row;
+        if (rows <= 0)
+            return;
+        // two rows may name one goods file: it goes with the last of them
+        const QString kod = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed();
+        const QString nom = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("номер"), QStringLiteral("0,r, ")).trimmed();
+        int same = 0;
+        for (int r = 0; r < rows; ++r)
+            if (r != row
+                && fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed() == kod
+                && fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("номер"), QStringLiteral("0,r, ")).trimmed() == nom)
+                ++same;
+        if (same == 0)
+            priemTovDelTov(row);
+        fileKesh->udalRec(prhNaklFn, row);
+        fileKesh->changeFile(prhNaklFn);
+        w->reOutTabWid(row);
+        w->setVvodText(QString());
+        w->focusVvod();
+    } else if (pk == QLatin1String("VIGRUZ")) {
+        prhNaklRow = row;
+        if (rows > 0)
+            priemTovNaklVigruz();
+    }
 }

@@ -47,6 +47,8 @@ public:
     virtual void setRecNum(int row) = 0;
     virtual void errorErrText(const TypeErrText_& e) = 0;
     virtual void setSelRowBlk(bool on) = 0;
+    // A program key handled as if pressed ("VIHOD" closes the window).
+    virtual void sendPk(const QString&) {}
     // The input line.
     virtual QString vvodText() const = 0;
     virtual void setVvodText(const QString& text) = 0;

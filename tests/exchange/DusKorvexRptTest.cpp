@@ -75,8 +75,9 @@ TEST_F(KorvexRpt, MenuNamesAndWhatIsNotTheLinks)
     dk.priemTtnOk = false;
     EXPECT_EQ(dk.execReport(QStringLiteral("Vrx: Обновить накладные"), nullptr, nullptr), 1);
     EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Приём накладных: ошибки инициализации.")));
+    // the goods receipt starts, but no window can open without the window floor
     EXPECT_EQ(dk.execReport(QStringLiteral("Vrx: Приём товара по накладной"), nullptr, nullptr), 1);
-    EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("Приём товара по накладной: ошибки инициализации.")));
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Ошибки открытия окна"));
     EXPECT_FALSE(dk.getFlRabota());
 }
 

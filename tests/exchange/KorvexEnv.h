@@ -43,6 +43,7 @@ protected:
         static bool loaded = false;
         if (!loaded) {
             for (const QString &name : {QStringLiteral(":/data/tab/kdusvrx.xml"), QStringLiteral(":/data/tab/kdusvrxkeg.xml"),
+                                        QStringLiteral(":/data/tab/kdusvrxprh.xml"),
                                         QStringLiteral(":/data/sys/sysadm_dusvrx.xml"),
                                         QStringLiteral(":/data/tab/kprpolpr.xml"), QStringLiteral(":/data/tab/kbarcard.xml"),
                                         korvexCase(QStringLiteral("tables.xml"))}) {

@@ -37,6 +37,8 @@ void DusKorvexTabWinQt::errorErrText(const TypeErrText_& e) { dlg->errorErrText(
 
 void DusKorvexTabWinQt::setSelRowBlk(bool on) { dlg->setSelRowBlk(on); }
 
+void DusKorvexTabWinQt::sendPk(const QString& pk) { dlg->sendPk(pk); }
+
 QString DusKorvexTabWinQt::vvodText() const { return dlg->vvod ? dlg->vvod->text() : QString(); }
 
 void DusKorvexTabWinQt::setVvodText(const QString& text)

@@ -23,6 +23,7 @@ public:
     void setRecNum(int row) override;
     void errorErrText(const TypeErrText_& e) override;
     void setSelRowBlk(bool on) override;
+    void sendPk(const QString& pk) override;
     QString vvodText() const override;
     void setVvodText(const QString& text) override;
     void focusVvod() override;

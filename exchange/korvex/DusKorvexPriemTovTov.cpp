@@ -1,0 +1,301 @@
+// Goods receipt by invoice: the goods window of one invoice, its keys, the
+// goods look-ups and the files of an invoice.
+
+#include "exchange/korvex/DusKorvex.h"
+#include "exchange/korvex/DusKorvexTabWin.h"
+
+#include "common/Globals.h"
+#include "common/SysLog.h"
+#include "directories/SpravTov.h"
+#include "journal/JrnNames.h"
+#include "tables/BinFldDsr.h"
+#include "tables/BinTabDsr.h"
+#include "tables/FileKesh.h"
+#include "tables/TabDsr.h"
+
+#include <QFileInfo>
+#include <QTextCodec>
+
+namespace {
+
+const QString LinkFolder = QStringLiteral("Доп. учётная система/Tellor Korvex/");
+const QString Repr = QStringLiteral("0,r, ");
+
+} // namespace
+
+int DusKorvex::priemTovPriemTov(int row)
+{
+    if (priemTovCreTov(row) != 0)
+        return 1;
+    lastMsgClear();
+    DusKorvexTabWin::Setup s;
+    s.dsr = prhTovDsr;
+    s.file = prhTovFn;
+    s.screen = LinkFolder + QStringLiteral("ПриёмТовара/Товары");
+    s.title = tr("Накл. %1").arg(prhCaption);
+    s.klav = s.view = QStringLiteral("Доп. учётная системаTellor KorvexПриёмТовараТовары");
+    int rc = 0;
+    DusKorvexTabWin* w = DusKorvexTabWin::make(
+        rptParent, s, [this](const QString& pk, int r) { slPriemTovTov(pk, r); }, &rc);
+    if (!w || rc != 0) {
+        lastMsg(1, rc == 1 ? tr("Ошибки открытия окна") : tr("Ошибка открытия окна %1").arg(rc));
+        delete w;
+        return 1;
+    }
+    lastMsgClear();
+    DusKorvexTabWin* back = prhInput;
+    prhTovWin = w;
+    prhTovRow = 0;
+    prhVigruzReq = false;
+    prhTovBusy = false;
+    prhInput = w;
+    w->setSelRowBlk(true);
+    w->exec(0, 0, TypeErrText_());
+    prhTovWin = nullptr;
+    delete w;
+    prhTovBusy = false;
+    fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("позиций"),
+                            QString::number(fileKesh->getRowsOfFile(prhTovFn, false)));
+    fileKesh->changeFile(prhNaklFn);
+    prhInput = back;
+    if (prhInput)
+        prhInput->focusVvod();
+    return 0;
+}
+
+void DusKorvex::slPriemTovTov(QString pk, int row)
+{
+    if (prhTovBusy)
+        return;
+    prhTovBusy = true;
+    priemTovTovProc(pk, row);
+    prhTovBusy = false;
+}
+
+void DusKorvex::priemTovTovProc(const QString& pk, int row)
+{
+    lastMsgClear();
+    DusKorvexTabWin* w = prhTovWin;
+    if (!w || !fileKesh)
+        return;
+    auto input = [w]() {
+        const QString t = w->vvodText().trimmed();
+        w->setVvodText(QString());
+        return t;
+    };
+    // after an added line: the window on it, the file read again
+    auto showLast = [this, w]() {
+        const int last = fileKesh->getRowsOfFile(prhTovFn, false) - 1;
+        prhTovRow = last;
+        w->setRecNum(last);
+        w->setVvodText(QString());
+        w->reOutTabWid(last);
+        fileKesh->changeFile(prhTovFn);
+        w->focusVvod();
+    };
+    if (pk == QLatin1String("ROW")) {
+        prhTovRow = row;
+        w->focusVvod();
+        return;
+    }
+    if (prhTypeKey(w, pk))
+        return;
+    if (pk == QLatin1String("OTMVVOD")) {
+        w->setVvodText(QString());
+    } else if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
+        prhTovRow = row;
+        const QString key = input();
+        if (key.isEmpty())
+            return;
+        const int have = priemTovTovFindTovTov(key);
+        if (have >= 0) {
+            const int yes = priemAddTovTov(tr("Товар %1 уже есть.\r\n").arg(key));
+            w->focusVvod();
+            if (yes != 0) {
+                prhTovRow = have;
+                w->setRecNum(have);
+                w->setVvodText(QString());
+                w->reOutTabWid(have);
+                fileKesh->changeFile(prhTovFn);
+                return;
+            }
+        }
+        QByteArray rec;
+        if (!priemTovTovFindSprTov(key, &rec)) {
+            priemTovTovDobav(rec);
+            showLast();
+            return;
+        }
+        w->setVvodText(QString());
+        const int yes = priemAddTovTov(tr("Товар %1 не найден.\r\n").arg(key));
+        w->focusVvod();
+        if (yes != 0) {
+            w->errorErrText(TypeErrText_(1, tr("Товар <%1> не найден").arg(key)));
+            return;
+        }
+        priemTovTovDobavUndef(key);
+        showLast();
+    } else if (pk == QLatin1String("SETNAME")) {
+        w->setVvodText(QString());
+        w->errorErrText(TypeErrText_(1, tr("Изменение имени товара не реализовано.")));
+    } else if (pk == QLatin1String("KOLVO")) {
+        prhTovRow = row;
+        const QString text = input();
+        bool ok = false;
+        const int v = TabDsr::strToInt(text, BinFldDsr::KOLICH, &ok);
+        if (!ok || row < 0 || row >= fileKesh->getRowsOfFile(prhTovFn, false)) {
+            w->errorErrText(TypeErrText_(1, tr("Ошибка ввода количества <%1>.").arg(text)));
+            return;
+        }
+        fileKesh->setReprToFile(prhTovFn, row, QStringLiteral("количество"),
+                                TabDsr::int64ToStr(v, BinFldDsr::KOLICH, QString()));
+        w->reOutTabWid(row);
+        fileKesh->changeFile(prhTovFn);
+        w->focusVvod();
+    } else if (pk == QLatin1String("UDAL")) {
+        prhTovRow = row;
+        if (row >= 0 && row < fileKesh->getRowsOfFile(prhTovFn, false))
+            fileKesh->udalRec(prhTovFn, row);
+        fileKesh->changeFile(prhTovFn);
+        w->reOutTabWid(row);
+        w->setVvodText(QString());
+        w->focusVvod();
+    } else if (pk == QLatin1String("VIGRUZ")) {
+        prhVigruzReq = true;
+        w->sendPk(QStringLiteral("VIHOD"));
+    }
+}
+
+int DusKorvex::priemTovTovFindTovTov(const QString& key)
+{
+    const int n = fileKesh->getRowsOfFile(prhTovFn, false);
+    for (int r = 0; r < n; ++r)
+        if (fileKesh->getReprFromFile(prhTovFn, r, QStringLiteral("код"), Repr).trimmed() == key
+            || fileKesh->getReprFromFile(prhTovFn, r, QStringLiteral("штрихкод"), Repr).trimmed() == key)
+            return r;
+    return -1;
+}
+
+bool DusKorvex::priemTovTovFindSprTov(const QString& key, QByteArray* rec)
+{
+    const QByteArray k = QTextCodec::codecForName("Windows-1251")->fromUnicode(key);
+    QByteArray found;
+    int place = 0, count = 0;
+    if (spravtov) {
+        found = spravtov->findBarCode(k, &place, &count, rez_lastrec);
+        if (found.isEmpty())
+            found = spravtov->findTovCode(k, &place, &count, rez_lastrec);
+    }
+    if (found.isEmpty()) {
+        int rest = 0;
+        found = findBarCode(k, &rest, &count, rez_lastrec, nullptr);
+    }
+    if (found.isEmpty())
+        return true;
+    if (rec)
+        rec->append(found);
+    return false;
+}
+
+int DusKorvex::priemTovTovDobav(const QByteArray& tovRec)
+{
+    if (!fileKesh->dobRec(prhTovFn, prhTovDsr->dfltRec))
+        return 0;
+    const int n = fileKesh->getRowsOfFile(prhTovFn, false) - 1;
+    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("код"), spravtov ? spravtov->kodFromRecord(tovRec).trimmed() : QString());
+    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("штрихкод"),
+                            spravtov ? spravtov->barcodeFromRecord(tovRec).trimmed() : QString());
+    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("наименование"),
+                            spravtov ? spravtov->nameFromRecord(tovRec).trimmed() : QString());
+    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("количество"), QStringLiteral("0"));
+    prhTovRow = n;
+    return 0;
+}
+
+int DusKorvex::priemTovTovDobavUndef(const QString& key)
+{
+    if (!fileKesh->dobRec(prhTovFn, prhTovDsr->dfltRec))
+        return 0;
+    const int n = fileKesh->getRowsOfFile(prhTovFn, false) - 1;
+    int width = 0;
+    if (spravtov && spravtov->kodFld)
+        width = spravtov->kodFld->lmax > 0 ? spravtov->kodFld->lmax : spravtov->kodFld->len;
+    fileKesh->setReprToFile(prhTovFn, n, key.size() > width ? QStringLiteral("штрихкод") : QStringLiteral("код"), key);
+    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("количество"), QStringLiteral("0"));
+    prhTovRow = n;
+    return 0;
+}
+
+int DusKorvex::priemAddTovTov(const QString& text)
+{
+    if (prhInput)
+        prhInput->setVvodText(QString());
+    return priemZaprosExec(tr("Приём товара по накладной."), text + tr("Добавить в список товаров?"));
+}
+
+QString DusKorvex::priemTovTovFileName(int row)
+{
+    auto f = [this, row](const char* name) {
+        return fileKesh->getReprFromFile(prhNaklFn, row, QString::fromUtf8(name), Repr).trimmed();
+    };
+    const QString kod = f("код"), nom = f("номер"), kk = kkKKMnom();
+    prhTovName = QStringLiteral("%1_%2.prh.bin").arg(kod, nom);
+    prhTovFn = prhDir + QLatin1Char('/') + prhTovName;
+    prhUnldName = QStringLiteral("%1-%2-%3.prh").arg(kk, kod, nom);
+    prhUnldFn = prhDir + QLatin1Char('/') + prhUnldName;
+    prhProFn = prhDir + QLatin1Char('/') + QStringLiteral("%1-%2-%3.pro").arg(kk, kod, nom);
+    prhCaption = QStringLiteral("№ %1 от %2, %3").arg(nom, f("дата"), f("наименование"));
+    return prhTovName;
+}
+
+int DusKorvex::priemTovCreTov(int row)
+{
+    if (!fileKesh || row < 0 || row >= fileKesh->getRowsOfFile(prhNaklFn, false)) {
+        lastMsg(1, tr("Ошибка при создании файла товаров %1").arg(prhDir));
+        return 1;
+    }
+    priemTovTovFileName(row);
+    const QString kod = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("код"), Repr).trimmed();
+    const QString nom = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("номер"), Repr).trimmed();
+    if (!prhNameOk(kod, true) || !prhNameOk(nom, false)) {
+        lastMsg(1, tr("Недопустимый номер накладной <%1>.").arg(prhNameOk(kod, true) ? nom : kod));
+        return 1;
+    }
+    fileKesh->setFileAttrIfNew(prhTovFn, prhTovDsr, false, true, true);
+    fileKesh->setFileDsr(prhTovFn, prhTovDsr);
+    if (!fileKesh->isFileExists(prhTovFn) && fileKesh->creFileDflt(prhTovFn) != 0) {
+        lastMsg(1, tr("Ошибка при создании файла товаров %1").arg(prhTovFn));
+        return 1;
+    }
+    return 0;
+}
+
+int DusKorvex::priemTovDelTov(int row)
+{
+    if (!fileKesh || row < 0 || row >= fileKesh->getRowsOfFile(prhNaklFn, false))
+        return 0;
+    priemTovTovFileName(row);
+    // a name that would lead out of the folder names no goods file
+    const QString kod = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("код"), Repr).trimmed();
+    const QString nom = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("номер"), Repr).trimmed();
+    if (!prhNameOk(kod, true) || !prhNameOk(nom, false) || !QFileInfo::exists(prhTovFn))
+        return 0;
+    fileKesh->setFileAttrIfNew(prhTovFn, prhTovDsr, false, true, true);
+    fileKesh->setFileDsr(prhTovFn, prhTovDsr);
+    if (!fileKesh->removeFile(prhTovFn) && QFileInfo::exists(prhTovFn)) {
+        lastMsg(1, tr("Ошибка при удалении файла товаров %1").arg(prhTovFn));
+        return 1;
+    }
+    return 0;
+}
+
+bool DusKorvex::clrSpravPrhKgt()
+{
+    QFile f(tabPath(prhKgtFn));
+    if (prhKgtFn.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.close();
+    if (fileKesh)
+        fileKesh->changeFile(prhKgtFn);
+    return true;
+}

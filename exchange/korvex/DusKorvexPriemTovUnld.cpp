@@ -1,0 +1,204 @@
+// Goods receipt by invoice: the unload of a received invoice as its ".prh"
+// text file, left in the exchange folder or sent over FTP. An invoice leaves
+// the list only once its file is whole where the back office takes it.
+
+#include "exchange/korvex/DusKorvex.h"
+#include "exchange/korvex/DusKorvexTabWin.h"
+
+#include "common/NetObmen.h"
+#include "exchange/Obmen.h"
+#include "tables/FileKesh.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+
+#include <cstdio>
+
+namespace {
+
+const QString Repr = QStringLiteral("0,r, ");
+const QString FtpOwner = QStringLiteral("DusKorvex::ftpPriemTovUnld");
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+void DusKorvex::priemTovNaklVigruz()
+{
+    lastMsgClear();
+    DusKorvexTabWin* w = prhNaklWin;
+    const int row = prhNaklRow;
+    if (priemTovCreTov(row) != 0)
+        return;
+    if (fileKesh->getRowsOfFile(prhTovFn, false) <= 0) {
+        lastMsg(1, tr("Товарная часть накладной не заполнена"));
+        if (w)
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
+        return;
+    }
+    if (priemTovNaklUnld() != 0) {
+        if (w)
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
+        return;
+    }
+    priemTovDelTov(row);
+    fileKesh->udalRec(prhNaklFn, row);
+    fileKesh->changeFile(prhNaklFn);
+    if (w) {
+        if (!getLastMsg().isEmpty())
+            w->errorErrText(TypeErrText_(0, getLastMsg()));
+        w->reOutTabWid(row);
+    }
+}
+
+int DusKorvex::priemTovNaklUnld()
+{
+    lastMsgClear();
+    const int rc = priemTovFormUnldFile();
+    if (rc != 0)
+        return rc;
+    if (prhUnldType.trimmed() == QLatin1String("FTP")) {
+        setRptExecWin(rptParent);
+        if (isRptExecWin())
+            termperrpt(tr("Выгрузка товара по накладной %1").arg(prhCaption), rptParent);
+        flRabota = true;
+        if (obmen)
+            obmen->setFlOtmena(false);
+        const int frc = ftpPriemTovUnld();
+        flRabota = false;
+        if (obmen)
+            obmen->setFlOtmena(true);
+        delRptExecWin();
+        if (frc != 0)
+            return frc;
+        // on the server: the local copy is not needed any more
+        QFile::remove(prhUnldFn);
+    }
+    // Any other unload type leaves the ".prh" in the exchange folder for the
+    // back office; the goods file goes once the file is whole there.
+    if (fileKesh->isFileExists(prhTovFn))
+        fileKesh->removeFile(prhTovFn);
+    return 0;
+}
+
+int DusKorvex::priemTovFormUnldFile()
+{
+    const int n = fileKesh->getRowsOfFile(prhTovFn, false);
+    if (n <= 0) {
+        lastMsg(1, tr("Товарная часть накладной не заполнена"));
+        return 1;
+    }
+    auto f = [this](const QString& fn, int row, const char* name) {
+        return fileKesh->getReprFromFile(fn, row, QString::fromUtf8(name), Repr).trimmed();
+    };
+    const int row = prhNaklRow;
+    QString text = QStringLiteral("%1;%2;%3;%4;%5;\r\n")
+                       .arg(f(prhNaklFn, row, "код"), f(prhNaklFn, row, "штрихкод"), f(prhNaklFn, row, "наименование"),
+                            f(prhNaklFn, row, "номер"), f(prhNaklFn, row, "дата"));
+    for (int r = 0; r < n; ++r)
+        text += QStringLiteral("%1;%2;%3;%4;\r\n")
+                    .arg(f(prhTovFn, r, "код"), f(prhTovFn, r, "штрихкод"), f(prhTovFn, r, "наименование"),
+                         f(prhTovFn, r, "количество"));
+    const QByteArray bytes = QTextCodec::codecForName("Windows-1251")->fromUnicode(text);
+    // Left in the folder, the file is the back office's until it takes it:
+    // another invoice of the same name waiting there is not overwritten.
+    if (prhUnldType.trimmed() != QLatin1String("FTP")) {
+        QFile old(prhUnldFn);
+        if (old.exists() && (!old.open(QIODevice::ReadOnly) || old.readAll() != bytes)) {
+            lastMsg(1, tr("Выгрузка товаров: в папке обмена другой файл <%1>.").arg(prhUnldName));
+            return 1;
+        }
+    }
+    // written under ".part" and renamed: the back office never sees half a file
+    const QString part = prhUnldFn + QStringLiteral(".part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastMsg(1, tr("Не создан файл выгрузки %1.").arg(prhUnldFn));
+        return 1;
+    }
+    const bool written = out.write(bytes) == bytes.size() && out.flush();
+    out.close();
+    if (!written || !renameOver(part, prhUnldFn)) {
+        QFile::remove(part);
+        lastMsg(1, tr("Не очищен файл выгрузки %1.").arg(prhUnldFn));
+        return 1;
+    }
+    return 0;
+}
+
+int DusKorvex::ftpPriemTovUnld()
+{
+    priemTovTovFileName(prhNaklRow);
+    if (begDkvFtp(FtpOwner, tr("Выгрузка товаров")) != 0)
+        return 1;
+    const QString dev = QStringLiteral("Vrx:FTP.ВТ");
+    emit snBegProcDev(dev);
+    const int rc = ftpPriemTovUnldProc();
+    emit snEndProcDev(dev);
+    ftpSlotEnd(FtpOwner);
+    return rc;
+}
+
+int DusKorvex::ftpPriemTovUnldProc()
+{
+    if (!obmen || !obmen->modemUp())
+        return 1;
+    auto done = [](int rc) {
+        obmen->ftpClose();
+        obmen->modemDown();
+        return rc;
+    };
+    if (!obmen->ftpConnect(prhXchName)) {
+        lastMsg(1, tr("Выгрузка товаров: ошибк. %1").arg(obmen->getLastMsg()));
+        return done(1);
+    }
+    if (!flRabota) {
+        lastMsg(1, tr("Выгрузка товаров: отмена оператором."));
+        return done(1);
+    }
+    // an empty listing (error 7) is no file of that name
+    const bool listed = obmen->ftpList(QString(), prhUnldName);
+    if ((!listed && obmen->errorCode() != 7) || !flRabota) {
+        lastMsg(1, tr("Выгрузка товаров: ошибка. %1").arg(obmen->getLastMsg()));
+        return done(1);
+    }
+    if (listed && obmen->slName.contains(prhUnldName)) {
+        // The same name on the server: only the same bytes mean this invoice
+        // went already; another invoice's file there is left alone.
+        const QString copy = workDir + QStringLiteral("/prh_server.tmp");
+        QFile::remove(copy);
+        if (!obmen->ftpGet(prhUnldName, copy)) {
+            lastMsg(1, tr("Выгрузка товаров: ошибка. %1").arg(obmen->getLastMsg()));
+            return done(1);
+        }
+        QFile a(copy), b(prhUnldFn);
+        const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+        a.close();
+        b.close();
+        QFile::remove(copy);
+        if (!same) {
+            lastMsg(1, tr("Выгрузка товаров: на сервере другой файл <%1>.").arg(prhUnldName));
+            return done(1);
+        }
+        QFile::remove(prhProFn);
+        if (!renameOver(prhUnldFn, prhProFn))
+            QFile::remove(prhUnldFn);
+        if (fileKesh->isFileExists(prhTovFn))
+            fileKesh->removeFile(prhTovFn);
+        lastMsg(0, tr("Выгрузка товаров: файл уже был выгружен <%1>.").arg(prhUnldName));
+        return done(0);
+    }
+    if (!obmen->ftpPutRename(prhUnldName, prhUnldFn)) {
+        lastMsg(1, tr("Выгрузка товаров: ошибка записи файла <%1>. %2").arg(prhTovFn, obmen->getLastMsg()));
+        return done(1);
+    }
+    QFile::remove(prhProFn);
+    renameOver(prhUnldFn, prhProFn);
+    if (fileKesh->isFileExists(prhTovFn))
+        fileKesh->removeFile(prhTovFn);
+    return done(0);
+}
