@@ -1,0 +1,121 @@
+// Beer write-off per shift: the beer sold in a shift gathered from a shift
+// journal written with the journal's own record builders.
+#include "egais/EgaisTellor.h"
+#include "egais/EgaisZsoEnv.h"
+#include "journal/JrnSmen.h"
+#include "../journal/JrnModelTestUtil.h"
+
+#include <QFile>
+
+using namespace z7test;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class EgaisZsoPivJrnTest : public EgaisZsoEnv
+{
+protected:
+    EgaisZsoPivJrnTest()
+    {
+        g.keep(pegaiskas);
+        g.keep(jrnsmen);
+        // The journal model reads its own descriptions.
+        modelOk = m.model.init();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(modelOk);
+        ASSERT_TRUE(startAll());
+        jrn = &m.model;
+        spravtov = &m.sprav;
+        ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
+        jrnsmen = &js;
+        pegaiskas = &eg;
+        // Beer is the goods of department 3.
+        eg.fldPriznAlk = m.sprav.otdelFld;
+        eg.kontrPiv = true;
+        eg.otdelPiv = 3;
+        beer = goods("4600000000011", "11", 3);
+        beer2 = goods("4600000000028", "22", 3);
+        milk = goods("4600000000035", "33", 1);
+    }
+    void TearDown() override
+    {
+        jrn = &bareJrn;
+        spravtov = nullptr;
+    }
+    QByteArray goods(const char *bar, const char *kod, int otdel)
+    {
+        return m.goods({{u("штрихкод"), u(bar)}, {u("код"), u(kod)}, {u("название"), u("Товар")},
+                        {u("цена"), u("80.00")}, {u("отдел"), QString::number(otdel)}, {u("налог"), u("1")}});
+    }
+    QByteArray kas(const char *op, int type, int nom)
+    {
+        return m.model.creKasIdfRec(QString::fromLatin1(op), QStringLiteral("01"), 1, nom, type, 0, QDate(2026, 12, 16),
+                                    QTime(10, nom, 0), KoefOpl(), 12, u("Кассир"), 1, 0);
+    }
+    // A finished receipt of the type with its goods lines (goods, bottles).
+    QByteArray rcpt(int nom, int type, const QList<QPair<QByteArray, int>> &lines)
+    {
+        QByteArray r = kas("CHEKNACH", type, nom);
+        for (const auto &l : lines)
+            r += m.model.creTovRec(QStringLiteral("TOV"), l.second * 1000, l.second * 8000, l.first);
+        return r + m.model.creSum1Rec(QStringLiteral("ITOG"), 100, 0) + kas("CHEKKON", type, nom);
+    }
+    void journal(const QByteArray &recs)
+    {
+        const QString path = srabPath + js.getJrnSmenRabFn(ParaZI(12, 0));
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(writeBytes(path, recs));
+    }
+    QStringList barsOf(const QString &ffn)
+    {
+        QStringList l;
+        fk.setFileAttrIfNew(ffn, zso.vtTovDsr, false, false, true);
+        for (int i = 0; i < fk.getRowsOfFile(ffn, false); ++i)
+            l << fk.getReprFromFile(ffn, i, u("штрихкод"), QString()).trimmed() + QLatin1Char(' ')
+                     + QString::number(fk.getInt64FromFile(ffn, i, u("кол-во")) / 1000);
+        return l;
+    }
+
+    JrnModel m;
+    bool modelOk = false;
+    JrnSmen js;
+    EgaisTellor eg;
+    QByteArray beer, beer2, milk;
+};
+
+} // namespace
+
+TEST_F(EgaisZsoPivJrnTest, TheBeerSoldInAShift)
+{
+    // Sales of 2 and 3 of one beer make one row; a return, a cancelled
+    // receipt and other goods change nothing.
+    journal(rcpt(1, 2, {{beer, 2}, {milk, 4}}) + rcpt(2, 3, {{beer, 7}}) + rcpt(3, 2, {{beer2, 1}, {beer, 3}})
+            + kas("OTMNACH", 2, 4) + m.model.creTovRec(QStringLiteral("TOV"), 9000, 100, beer) + kas("OTMKON", 2, 4));
+    zso.vtZ = ParaZI(12, 0);
+    zso.setNextPiv(zso.vtZ);
+    ASSERT_EQ(zso.alkPivSmenBar(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(barsOf(zso.pivCurBarFfn), (QStringList{u("4600000000011 5"), u("4600000000028 1")}));
+
+    // A directory without a barcode field: the goods code stands for it.
+    BinFldDsr *bar = m.sprav.barcodeFld;
+    m.sprav.barcodeFld = nullptr;
+    ASSERT_EQ(zso.alkPivSmenBar(), 0);
+    m.sprav.barcodeFld = bar;
+    EXPECT_EQ(barsOf(zso.pivCurBarFfn), (QStringList{u("11 5"), u("22 1")}));
+
+    // A shift without beer: an empty file, and no act from it.
+    journal(rcpt(1, 2, {{milk, 1}}));
+    ASSERT_EQ(zso.alkPivSmenBar(), 0);
+    EXPECT_TRUE(barsOf(zso.pivCurBarFfn).isEmpty());
+    EXPECT_TRUE(zso.crePivSmenSpisAkt().isEmpty());
+    EXPECT_EQ(zso.getLastMsg(), u("Нет товаров для списания"));
+
+    // No journal of the shift.
+    zso.vtZ = ParaZI(13, 0);
+    zso.lastMsgText.clear();
+    EXPECT_EQ(zso.alkPivSmenBar(), 1);
+    EXPECT_EQ(zso.getLastMsg(), u("Ошибка открытия журнала смены 13"));
+}
