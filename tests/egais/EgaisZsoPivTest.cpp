@@ -300,6 +300,13 @@ TEST_F(EgaisZsoPivTest, TheRunAsksAboutBarcodesTheDirectoryLacks)
 TEST_F(EgaisZsoPivTest, ARefusalAndTheRepeatFromTheMenu)
 {
     lastFrStat.lastShift = 12;
+    // The reason of the act is the option's.
+    BinTabDsr *opt = tabDsr->getBinTabDsr(u("ЕГАИС/Опции списания пива по журналу смены"));
+    ASSERT_TRUE(opt);
+    eg.optSpisPivFn = g.path(QStringLiteral("optpiv.bin"));
+    fk.setFileAttr(eg.optSpisPivFn, opt, false, true, true);
+    fk.creFileDflt(eg.optSpisPivFn);
+    fk.setReprToFile(eg.optSpisPivFn, 0, u("причина списания"), u("Порча"));
     answer("Rejected", "нет остатка");
     zso.vtZ = ParaZI(12, 0);
     zso.getNextPiv(zso.vtZ);
@@ -309,6 +316,8 @@ TEST_F(EgaisZsoPivTest, ARefusalAndTheRepeatFromTheMenu)
     EXPECT_TRUE(runText().contains(u("Ошибка акта списания нет остатка"))) << runText().toStdString();
     EXPECT_EQ(zso.avt.avtEndCode, 1);
     EXPECT_EQ(head(QStringLiteral("s0012_0001"), "состояние"), u("акт не проведён"));
+    EXPECT_EQ(head(QStringLiteral("s0012_0001"), "причина"), u("Порча"));
+    EXPECT_EQ(head(QStringLiteral("s0012_0001"), "комент.Акта"), u("Смена 12. Списание пива № 1"));
 
     // The refused act's goods go again under the next number.
     answer("Accepted", "ок");
@@ -384,14 +393,19 @@ TEST_F(EgaisZsoPivTest, TheActsAndPositionsViews)
     }
     bars(zso.pivSmenDir + QStringLiteral("e0012_0003_bar.bin"), {{u("X1"), 1}, {u("X2"), 1}});
     QStringList keysRun;
+    bool keptMarker = false;
     ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *t) {
         if (!t->screen.endsWith(u("/Акты")))
             return;
         for (const auto &k : {qMakePair(QStringLiteral("AKTPOZ"), 2), qMakePair(QStringLiteral("AKTPOZ"), 0),
                               qMakePair(QStringLiteral("ERRPOZ"), 0), qMakePair(QStringLiteral("KORROST"), 1),
-                              qMakePair(QStringLiteral("AKTVARHIV"), 2), qMakePair(QStringLiteral("DOPINF"), 9)}) {
+                              qMakePair(QStringLiteral("AKTVARHIV"), 2), qMakePair(QStringLiteral("DOPINF"), 9),
+                              qMakePair(QStringLiteral("SMENVARHIV"), 0)}) {
             t->key(k.first, k.second);
             keysRun << k.first;
+            if (k.first == QLatin1String("AKTVARHIV"))
+                keptMarker = QFile::exists(zso.pivSmenDir + QStringLiteral("s0012_0003.lsn"))
+                             && !QFile::exists(zso.pivSmenDir + QStringLiteral("s0012_0003_akt.bin"));
         }
     };
     // A shift with acts opens the view instead of a run.
@@ -404,15 +418,18 @@ TEST_F(EgaisZsoPivTest, TheActsAndPositionsViews)
               u("АлкогольЗал/Списание пива по журналу смены/Товары/ДопИнф|Смена 12. Акт s0012_0001. Позиций 2."));
     EXPECT_EQ(ws.tableErrors,
               (QStringList{u("1|Нет позиций."), u("1|Акт не проведён"),
-                           u("0|Файлы смены 12 акта s0012_0003 перемещены в архив"), u("0|Нет актов.")}));
+                           u("0|Файлы смены 12 акта s0012_0003 перемещены в архив"), u("0|Нет актов."),
+                           u("0|Файлы смены 12 перемещены в архив")}));
     // The unknown barcode is shown as such.
     fk.setFileAttrIfNew(zso.pivPozFfn, zso.pivTovDsr, false, false, true);
     EXPECT_EQ(fk.getReprFromFile(zso.pivPozFfn, 1, u("название"), QString()).trimmed(), u("Нет товара"));
     // The archived act's marker stays; its files, tickets included, moved.
-    EXPECT_TRUE(QFile::exists(zso.pivSmenDir + QStringLiteral("s0012_0003.lsn")));
-    EXPECT_FALSE(QFile::exists(zso.pivSmenDir + QStringLiteral("s0012_0003_akt.bin")));
+    EXPECT_TRUE(keptMarker);
     EXPECT_TRUE(QFile::exists(zso.pivSmenArhDir + QStringLiteral("s0012_0003_zs0Ticket1.xml")));
-    EXPECT_TRUE(QFile::exists(zso.pivSmenDir + QStringLiteral("e0012_0003_bar.bin")));
+    // The shift's archive takes every file of it, the missing barcodes too.
+    EXPECT_TRUE(QFile::exists(zso.pivSmenArhDir + QStringLiteral("e0012_0003_bar.bin")));
+    EXPECT_TRUE(QFile::exists(zso.pivSmenArhDir + QStringLiteral("s0012_0001_akt.bin")));
+    EXPECT_TRUE(QDir(zso.pivSmenDir).entryList({QStringLiteral("?0012_*")}, QDir::Files).isEmpty());
 
     // A shift without acts numbers act 1 and runs (the journal it reads is
     // not there here).
