@@ -152,6 +152,8 @@ int EgaisZalSkladOst::alkAvtPivSpisZall(QWidget *parent)
 
 int EgaisZalSkladOst::alkAvtPivSpisExec()
 {
+    // The start time shown, the messages of an earlier run gone.
+    avt.begExec();
     avtStepRes = 0;
     const auto fail = [&](const QString &text, int rc) {
         addMsgAvtRptExeWin(text, true);

@@ -82,6 +82,7 @@ protected:
         ASSERT_TRUE(startAll());
         ASSERT_TRUE(zso.init()) << zso.getLastMsg().toStdString();
         zso.avt.tickMs = 0;
+        zso.avt.clock = [] { return QDateTime(QDate(2026, 12, 19), QTime(10, 0)); };
         zso.spisParamWaitSec = 30;
         QDir().mkpath(glob.prhDir);
         zso.alkMesto = u("Зал");
@@ -239,6 +240,16 @@ TEST_F(EgaisZsoPivTest, MissingBarcodesSplitOffAndPrinted)
     EXPECT_EQ(zso.prnPivErBar(), 77);
     EXPECT_EQ(osn.lines.size(), 3);
     EXPECT_TRUE(zso.getLastMsg().startsWith(u("Ошибка печати "))) << zso.getLastMsg().toStdString();
+    // A whole file printed: every row; an empty one prints nothing.
+    osn.failAt = -1;
+    osn.lines.clear();
+    EXPECT_EQ(zso.prnPivErBar(zso.pivCurErBarFfn), 0);
+    EXPECT_EQ(osn.lines.mid(3), (QStringList{u("Шк B1 Кол-во 2.000"), QString(), u("Шк B3 Кол-во 4.000"), QString(),
+                                             u("B:Конец печати ------------------")}));
+    osn.lines.clear();
+    bars(zso.pivSmenDir + QStringLiteral("e0012_0009_bar.bin"), {});
+    EXPECT_EQ(zso.prnPivErBar(zso.pivSmenDir + QStringLiteral("e0012_0009_bar.bin")), 0);
+    EXPECT_TRUE(osn.lines.isEmpty());
     // Nothing listed: nothing printed.
     zso.pivRows.clear();
     osn.lines.clear();
@@ -287,6 +298,7 @@ TEST_F(EgaisZsoPivTest, TheRunAsksAboutBarcodesTheDirectoryLacks)
     EXPECT_EQ(posts(), 1);
     EXPECT_EQ(head(QStringLiteral("s0012_0002"), "состояние"), u("акт проведён"));
     EXPECT_EQ(head(QStringLiteral("s0012_0002"), "позиций"), QStringLiteral("5"));
+    EXPECT_EQ(aws.last->label(QStringLiteral("ExecTime")), QStringLiteral("10:00"));
     EXPECT_TRUE(aws.last->label(QStringLiteral("State")).endsWith(QLatin1String("01:30"))) << aws.last->label(QStringLiteral("State")).toStdString();
     const QString text = runText();
     EXPECT_EQ(text.count(u("Отчёт успешно завершён.")), 1) << text.toStdString();
@@ -295,6 +307,15 @@ TEST_F(EgaisZsoPivTest, TheRunAsksAboutBarcodesTheDirectoryLacks)
     QFile prot(srabPath + QStringLiteral("/ostalk/alkprotpivspis12.txt"));
     ASSERT_TRUE(prot.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(prot.readAll()).contains(u("Акт списания проведён.")));
+    // Every barcode unknown: no empty act goes, the barcodes wait in their
+    // file.
+    eg.peremVArh.clear();
+    zso.getNextPiv(zso.vtZ);
+    bars(zso.pivCurBarFfn, {{u("X7"), 1}});
+    EXPECT_EQ(zso.alkAvtPivSpisZall(nullptr), 1);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_TRUE(runText().contains(u("Нет товаров для списания"))) << runText().toStdString();
+    EXPECT_EQ(barsOf(zso.pivCurErBarFfn), QStringList{u("X7 1")});
 }
 
 TEST_F(EgaisZsoPivTest, ARefusalAndTheRepeatFromTheMenu)
