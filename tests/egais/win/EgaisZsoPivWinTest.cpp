@@ -1,11 +1,14 @@
 // The beer write-off views under the offscreen platform: the acts view of a
 // shift with its heading and cursor, the editable positions of the last act
-// and the read-only ones of an earlier act, and the run's question window.
+// and the read-only ones of an earlier act, and the run's question window;
+// and the missing barcodes printed on the software register.
 #include "../EgaisZsoEnv.h"
 
 #include "../../ui/UiTestUtil.h"
 
 #include "app/SysLoad.h"
+#include "devices/FrSimPrn.h"
+#include "fiscal/FiscReg.h"
 #include "directories/SpravTov.h"
 #include "egais/win/EgaisWinServicesWin.h"
 #include "egais/writeoff/win/AvtRptZaprWin.h"
@@ -215,4 +218,34 @@ TEST_F(EgaisZsoPivWinTest, TheMissingBarcodesOfAnAct)
     EXPECT_EQ(zso.alkPivPoz(0, false, &parent), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(title, u("Смена 12. Без шк 2."));
     EXPECT_EQ(keys, (QStringList{u("ВВЕРХ"), u("ВНИЗ"), u("ПРОСМОТР ПОЗИЦИИ"), u("АВТОМАТ. СПИСАНИЕ"), u("ВЫХОД")}));
+}
+
+TEST_F(EgaisZsoPivWinTest, TheMissingBarcodesOnTheSoftwareRegister)
+{
+    g.keep(fiscReg);
+    g.keep(dopfiscReg);
+    // The software register, its print file named by the test.
+    struct TapeSim : FrSimPrn {
+        using FrSimPrn::setPrintFile;
+    } sim;
+    const QString tape = g.path(QStringLiteral("frsimul_tape.txt"));
+    sim.setPrintFile(tape);
+    fiscReg = &sim;
+    dopfiscReg = nullptr;
+    zso.getNextPiv(ParaZI(12, 0));
+    bars(zso.pivCurBarFfn, {{"4600000000011", 1}, {"4699999999999", 2}});
+    zso.pivRows = {1};
+    ASSERT_EQ(zso.prnPivErBar(), 0) << zso.getLastMsg().toStdString();
+    QFile f(tape);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              (QStringList{u("pl1_16|Отсутствующие|"), u("pl1_16|штрихкоды|"), u("pl1_16|Смена 12|"),
+                           u("pl0_32|Шк 4699999999999 Кол-во 2.000|"), u("pl0_32||"),
+                           u("pl0_32|Конец печати ------------------|")}));
+    // A print file that cannot be written: the printout stops at once.
+    f.close();
+    sim.setPrintFile(g.path(QStringLiteral("no/such/folder/tape.txt")));
+    zso.lastMsgText.clear();
+    EXPECT_EQ(zso.prnPivErBar(), 32);
+    EXPECT_TRUE(zso.getLastMsg().startsWith(u("Ошибка печати"))) << zso.getLastMsg().toStdString();
 }
