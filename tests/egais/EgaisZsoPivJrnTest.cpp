@@ -1,6 +1,8 @@
 // Beer write-off per shift: the beer sold in a shift gathered from a shift
 // journal written with the journal's own record builders.
+#include "egais/AvtRptDouble.h"
 #include "egais/EgaisTellor.h"
+#include "fiscal/FiscReg.h"
 #include "egais/EgaisZsoEnv.h"
 #include "journal/JrnSmen.h"
 #include "../journal/JrnModelTestUtil.h"
@@ -20,6 +22,9 @@ protected:
     {
         g.keep(pegaiskas);
         g.keep(jrnsmen);
+        g.keep(AvtRptServices::services);
+        g.keep(lastFrStat);
+        AvtRptServices::services = &aws;
         // The journal model reads its own descriptions.
         modelOk = m.model.init();
     }
@@ -79,6 +84,7 @@ protected:
         return l;
     }
 
+    AvtRptServicesDouble aws;
     JrnModel m;
     bool modelOk = false;
     JrnSmen js;
@@ -118,4 +124,45 @@ TEST_F(EgaisZsoPivJrnTest, TheBeerSoldInAShift)
     zso.lastMsgText.clear();
     EXPECT_EQ(zso.alkPivSmenBar(), 1);
     EXPECT_EQ(zso.getLastMsg(), u("Ошибка открытия журнала смены 13"));
+}
+
+TEST_F(EgaisZsoPivJrnTest, TheLastShiftWrittenOffByItself)
+{
+    QDir().mkpath(glob.prhDir);
+    zso.avt.tickMs = 0;
+    zso.spisParamWaitSec = 1;
+    zso.alkMesto = u("Зал");
+    zso.alkSpravVid = u("Только пиво");
+    ASSERT_EQ(zso.alkSetParm(), 0);
+    fk.dobavRecDflt(zso.spravFfn, 1);
+    fk.setReprToFile(zso.spravFfn, 0, u("производитель:принадлежность"), QStringLiteral("UL"));
+    fk.setReprToFile(zso.spravFfn, 0, u("алк.код"), QStringLiteral("AC-P"));
+    fk.setReprToFile(zso.spravFfn, 0, u("штрихкод"), QStringLiteral("4600000000011"));
+    peer.on("GET", "/opt/in", "<?xml version=\"1.0\"?><A></A>");
+    peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-j</url><sign/><ver/></A>"));
+    peer.on("GET", "/opt/out",
+            "<?xml version=\"1.0\"?><A><url replyId=\"kv-j\">" + peer.url(QStringLiteral("/opt/out/Ticket/5")).toUtf8()
+                + "</url></A>");
+    peer.on("GET", "/opt/out/Ticket/5",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+            "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:OperationResult><tc:OperationResult>"
+            "Accepted</tc:OperationResult><tc:OperationComment>ок</tc:OperationComment></tc:OperationResult></ns:Ticket>"
+            "</ns:Document></ns:Documents>");
+    peer.on("DELETE", "/opt/out/Ticket/5", QByteArray());
+    journal(rcpt(1, 2, {{beer, 2}}) + rcpt(2, 2, {{beer, 1}, {milk, 1}}));
+    lastFrStat.lastShift = 12;
+    EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin")), QStringList{u("4600000000011 3")});
+    const QString akt = zso.pivSmenDir + QStringLiteral("s0012_0001_akt.bin");
+    fk.setFileAttrIfNew(akt, zso.alkSpisAktDsr, false, false, true);
+    EXPECT_EQ(fk.getReprFromFile(akt, 0, u("состояние"), QString()).trimmed(), u("акт проведён"));
+    QFile doc(zso.pivSmenDir + QStringLiteral("s0012_0001_aco.xml"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(doc.readAll()).contains(QStringLiteral("AC-P")));
+    ASSERT_TRUE(aws.last);
+    EXPECT_TRUE(aws.last->msg.contains(u("Акт списания проведён."))) << aws.last->msg.toStdString();
+    int posts = 0;
+    for (const QByteArray &l : peer.lines())
+        posts += l.startsWith("POST") ? 1 : 0;
+    EXPECT_EQ(posts, 1);
 }

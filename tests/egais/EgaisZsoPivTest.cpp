@@ -461,3 +461,20 @@ TEST_F(EgaisZsoPivTest, TheActsAndPositionsViews)
     EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0013_0001"));
     EXPECT_TRUE(runText().contains(u("Ошибка открытия журнала смены 13"))) << runText().toStdString();
 }
+
+TEST_F(EgaisZsoPivTest, AStopEndsTheWaitForTheAnswer)
+{
+    zso.vtZ = ParaZI(12, 0);
+    zso.getNextPiv(zso.vtZ);
+    bars(zso.pivCurBarFfn, {{A, 1}});
+    zso.pivFlag = true;
+    aws.hook = [&](const QString &name, const QString &text) {
+        if (name == QLatin1String("State") && text.endsWith(QLatin1String("00:05")) && aws.stop)
+            aws.stop();
+    };
+    EXPECT_EQ(zso.alkAvtPivSpisZall(nullptr), 1);
+    EXPECT_EQ(zso.avt.avtEndCode, 2);
+    EXPECT_EQ(zso.getLastMsg(), u("Отчёт остановлен."));
+    EXPECT_TRUE(aws.last->label(QStringLiteral("State")).endsWith(QLatin1String("00:05")));
+    EXPECT_EQ(head(QStringLiteral("s0012_0001"), "состояние"), u("квитанция получена"));
+}
