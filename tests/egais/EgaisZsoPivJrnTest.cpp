@@ -166,3 +166,15 @@ TEST_F(EgaisZsoPivJrnTest, TheLastShiftWrittenOffByItself)
         posts += l.startsWith("POST") ? 1 : 0;
     EXPECT_EQ(posts, 1);
 }
+
+TEST_F(EgaisZsoPivJrnTest, TheOpeningsOfTareReadPastEveryReceipt)
+{
+    // The shift's openings are gathered by the same reader: a journal of
+    // sales only ends with an empty goods file (it once read its first
+    // receipt for ever).
+    journal(rcpt(1, 2, {{beer, 2}}) + rcpt(2, 2, {{milk, 1}}));
+    zso.vtZ = ParaZI(12, 0);
+    zso.setNextVtZ(zso.vtZ);
+    ASSERT_EQ(zso.alkVtSmenBarMrk(), 0) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(barsOf(zso.vtSmenBarFfn).isEmpty());
+}
