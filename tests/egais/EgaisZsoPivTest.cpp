@@ -478,3 +478,30 @@ TEST_F(EgaisZsoPivTest, AStopEndsTheWaitForTheAnswer)
     EXPECT_TRUE(aws.last->label(QStringLiteral("State")).endsWith(QLatin1String("00:05")));
     EXPECT_EQ(head(QStringLiteral("s0012_0001"), "состояние"), u("квитанция получена"));
 }
+
+TEST_F(EgaisZsoPivTest, TheLastActsPositionsEditedAndWrittenOff)
+{
+    answer("Accepted", "ок");
+    act(QStringLiteral("s0012_0001"), "акт не принят");
+    bars(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin"), {{A, 5}, {B, 3}});
+    zso.getNextPiv(ParaZI(12, 0));
+    zso.vtZ = ParaZI(12, 0);
+    zso.alkPivCreAktiCurSmen();
+    QStringList sent, errors;
+    ws.onTableExec = [&](EgaisServicesDouble::ScriptedTable *t) {
+        t->lines[QStringLiteral("Vvod")] = QStringLiteral("4");
+        t->key(QStringLiteral("IZMKOL"), 0);
+        t->key(QStringLiteral("UDALPOZ"), 1);
+        t->key(QStringLiteral("AVTSPIS"), 0);
+        sent = t->sent;
+        errors = t->errors;
+    };
+    EXPECT_EQ(zso.alkPivPoz(0, true, nullptr), 0) << zso.getLastMsg().toStdString();
+    // The run went and closed the view.
+    EXPECT_EQ(sent, QStringList{QStringLiteral("VIHOD")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin")), QStringList{u(A) + u(" 4")});
+    EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0002_bar.bin")), (QStringList{u(A) + u(" 1"), u(B) + u(" 3")}));
+    EXPECT_EQ(head(QStringLiteral("s0012_0002"), "состояние"), u("акт проведён"));
+}
