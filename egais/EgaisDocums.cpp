@@ -207,6 +207,22 @@ int EgaisDocums::execReport(const QString &name, QWidget *parent)
         lastMsg(rc, zsOst->getLastMsg());
         return rc;
     }
+    case 8: {
+        // The beer write-off of the last shift over the main window, shown
+        // for the time of the run.
+        if (!zsOst)
+            break;
+        EgaisWinServices *ws = EgaisWinServices::services;
+        QWidget *main = ws ? ws->mainWin(parent) : parent;
+        // Shown for the run only when it was hidden.
+        const bool shown = !ws || ws->showWin(main, true);
+        const int rc = zsOst->alkPivSpisLastZall(main);
+        if (!shown)
+            ws->showWin(main, false);
+        lastMsgText.clear();
+        lastMsg(rc, zsOst->getLastMsg());
+        return rc;
+    }
     case 9:
         return alkogol();
     default:

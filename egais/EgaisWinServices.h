@@ -57,6 +57,8 @@ public:
         virtual QString focusName() const { return QString(); }
         // An input mask of a named line.
         virtual void setLineMask(const QString &, const QString &) {}
+        // A program key sent to the window as if pressed ("VIHOD" closes it).
+        virtual void sendPk(const QString &) {}
     };
 
     // The search window over one table file (PoiskFileDlg): the operator
@@ -202,6 +204,12 @@ public:
     {
         return 1;
     }
+
+    // The main window of a report: the child window "MainWin" of parent,
+    // else parent itself.
+    virtual QWidget *mainWin(QWidget *parent) { return parent; }
+    // Shows or hides a window; whether it was shown before.
+    virtual bool showWin(QWidget * /*w*/, bool /*on*/) { return true; }
 
     static EgaisWinServices *services;
 };

@@ -284,6 +284,66 @@ public:
     bool postDokSpisShop(const QString &title, const QByteArray &doc, const QString &replyFfn);
     bool postDokSpisReg3(const QString &title, const QByteArray &doc, const QString &replyFfn);
 
+    // ---- beer write-off per shift ----
+    // The acts of a shift's beer sales: sZZZZ_NNNN files (act header,
+    // barcodes, document, ticket) and eZZZZ_NNNN (the barcodes the hall
+    // directory lacks) in pivSmenDir; the marker .lsn names the current act.
+    void getNextPiv(ParaZI zi);
+    void setNextPiv(ParaZI zi);
+    void creNextPiv();
+    int alkPivSmenBar();
+    int pivReport(JrnCurCh *chek);
+    int alkPivAddBarKol(const QString &barcode, qint64 kol);
+    QString getPivSpisOption(const QString &field, const QString &dflt) const;
+    QString crePivSmenSpisAkt();
+    int crePivErBar();
+    int prnPivErBar();
+    int prnPivErBar(const QString &barFfn);
+    int alkPivOtprSpis(QWidget *parent, const QString &doc);
+    int alkPivProvSpis(QWidget *parent, const QString &aktFfn, const QString &pref, bool reload);
+    QString getPrefPivFfn(const QString &a, const QString &b) const;
+    int alkPivSpisVarhiv();
+    // The acts view of the shift and the positions view of one act.
+    QStringList getPivAktiCurSmen() const;
+    void alkPivCreAktiCurSmen();
+    int alkPivNetBar();
+    int alkPivProsmAktiCurSmen(QWidget *parent);
+    void slAlkPivProsmAktiCurSmen(const QString &key, int row);
+    int alkPivKomSpis(int row, QWidget *parent);
+    int alkPivPoz(int row, bool pos, QWidget *parent);
+    void alkPivCrePoz(const QString &barFfn);
+    void slAlkPivPoz(const QString &key, int row);
+    int alkPivAktVarhiv(int row);
+    int alkPivSmenVarhiv();
+    int alkPivVarh(const QStringList &files);
+    int alkPivKorrOst(int row);
+    // The automatic runs of a shift, the repeat, the rework of the last act
+    // (0 run done, 1 error before the run, 2 run failed) and the barcode
+    // file arithmetic (c = a - b, c = a + b).
+    int alkPivSpisZall(ParaZI zi, QWidget *parent);
+    int alkPivSpisLastZall(QWidget *parent);
+    int alkPivPovtSpisZall(ParaZI zi, QWidget *parent);
+    int alkPivPovtSpisLastZall(QWidget *parent);
+    int alkAvtPivSpisZall(QWidget *parent);
+    int alkAvtPivSpisExec();
+    int alkPivAvtSpisCurSmen(QWidget *parent);
+    int konvAlkPivBar(const QString &src, const QString &dst);
+    int vichAlkPivBar(const QString &a, const QString &b, const QString &c);
+    int dobAlkPivBar(const QString &a, const QString &b, const QString &c);
+    // Waits for and reads the answers of an act until it ends (the stop, a
+    // final state or a failed check); beer and tare runs share it.
+    int alkAvtCheckLoop(const QString &aktFfn, const std::function<int()> &check, const QString &tag,
+                        int stepAfterWait);
+    ParaZI pivZ;
+    int pivNomPrev = 0, pivNom = 1;
+    QStringList pivAktMask;
+    QString pivSmenAktiFfn, pivLastPref, pivLastErPref, pivLastLsnFfn, pivLastAktFfn, pivLastBarFfn,
+        pivLastErBarFfn, pivLastKvFfn, pivLastAcoFfn;
+    QString pivCurPref, pivCurErPref, pivCurLsnFfn, pivCurAktFfn, pivCurBarFfn, pivCurErBarFfn, pivCurKvFfn,
+        pivCurAcoFfn;
+    QString pivPozFfn, pivVibBarFfn, pivVibErBarFfn, pivVibAktFfn, pivNetBarText;
+    bool pivFlag = false, pivVibLast = false;
+    // ---- end of the beer write-off per shift ----
     // ---- Opening of tare at the desk ----
     // Writes one opened container off in EGAIS as an act of the shift
     // (strong alcohol by its mark, or beer by its barcode): 0 sent, with the
@@ -562,6 +622,15 @@ public slots:
     void slAlkSpisInv(const QString &key, int row);
 
 private:
+    // beer write-off per shift
+    QString pivBase(const QString &letter, int nom) const;
+    void pivSetNames(const QString &pref, QString *lsn, QString *akt, QString *bar, QString *erBar, QString *kv,
+                     QString *aco) const;
+    int prnPivErBarRows(const QString &barFfn, const QList<int> &rows);
+    QString pivAktFld(int row, const char *field) const;
+    bool pivRowOk(int row);
+    void pivVibNames(int row);
+    int pivWriteBar(const QString &ffn, const QList<QByteArray> &recs);
     BinTabDsr *need(const QString &table, const QString &text);
     bool bindFile(const QString &ffn, BinTabDsr *dsr, bool create, bool full = true);
     bool makeDir(const QString &dir);

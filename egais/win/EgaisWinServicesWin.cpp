@@ -51,6 +51,7 @@ public:
     void slDn() override { dlg->slDn(); }
     int curRow() const override { return dlg->curRec; }
     void setVvod(int n, const QString &text) override { dlg->setVvod(n, text); }
+    void sendPk(const QString &pk) override { dlg->sendPk(pk); }
     QWidget *widget() const override { return dlg->dlg; }
     bool hasLine(const QString &name) const override { return line(name); }
     QString lineText(const QString &name) const override
@@ -300,6 +301,21 @@ EgaisWinServices::Editor *EgaisWinServicesWin::editor(QWidget *parent, const QSt
         return nullptr;
     }
     return e;
+}
+
+QWidget *EgaisWinServicesWin::mainWin(QWidget *parent)
+{
+    QWidget *w = parent ? parent->findChild<QWidget *>(QStringLiteral("MainWin")) : nullptr;
+    return w ? w : parent;
+}
+
+bool EgaisWinServicesWin::showWin(QWidget *w, bool on)
+{
+    if (!w)
+        return true;
+    const bool was = w->isVisible();
+    w->setVisible(on);
+    return was;
 }
 
 int EgaisWinServicesWin::menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter)

@@ -22,6 +22,8 @@ public:
                    const QStringList &dopNames, std::function<void(int)> onDop, bool *ok) override;
     Editor *editor(QWidget *parent, const QString &file, BinTabDsr *layout, const QString &title, bool *ok) override;
     int menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter) override;
+    QWidget *mainWin(QWidget *parent) override;
+    bool showWin(QWidget *w, bool on) override;
 
     // Puts these windows behind EgaisWinServices::services.
     static void install();

@@ -141,37 +141,7 @@ int EgaisZalSkladOst::alkAvtVtPovtSpisExec(bool check)
 
 int EgaisZalSkladOst::alkVtAvtCheckLoop()
 {
-    QTime elapsed(0, 0);
-    for (;;) {
-        alkAvtZadergka(QStringLiteral("Проверка ответа на акт списания"), &elapsed, spisParamWaitSec);
-        setStateAvt(2, true);
-        const int rc = alkVskrTariProvSpis(avtWidget, vtAktFfn, vtPref, true);
-        if (rc != 0) {
-            addMsgAvtRptExeWin(QStringLiteral("Проверка ответа на акт списания %1").arg(lastMsgText), true);
-            setStateEnd(1, false);
-            return rc;
-        }
-        const QString st =
-            fileKesh->getReprFromFile(vtAktFfn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
-        SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkAvtVtSpisExec: prov: %1").arg(st));
-        if (st == u("акт проведён")) {
-            addMsgAvtRptExeWin(QStringLiteral("Акт списания проведён."), true);
-            setStateEnd(0, false);
-            return 0;
-        }
-        if (aktStatKonec.contains(st)) {
-            addMsgAvtRptExeWin(QStringLiteral("Ошибка акта списания %1")
-                                   .arg(fileKesh->getReprFromFile(vtAktFfn, 0, u("комент.Ответа"),
-                                                                  QString::fromLatin1(fmtPlain))
-                                            .trimmed()),
-                               true);
-            setStateEnd(1, false);
-            return 0;
-        }
-        if (avt.flagAvtOstanov) {
-            setStateEnd(2, false);
-            lastMsg(1, QStringLiteral("Отчёт остановлен."));
-            return 1;
-        }
-    }
+    return alkAvtCheckLoop(
+        vtAktFfn, [this] { return alkVskrTariProvSpis(avtWidget, vtAktFfn, vtPref, true); },
+        QStringLiteral("alkAvtVtSpisExec"), 2);
 }

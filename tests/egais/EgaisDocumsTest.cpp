@@ -4,6 +4,7 @@
 #include "egais/EgaisDocums.h"
 #include "egais/EgaisPrihAlk.h"
 #include "egais/EgaisZsoEnv.h"
+#include "fiscal/FiscReg.h"
 
 #include <QMap>
 
@@ -254,4 +255,23 @@ TEST_F(EgaisDocumsTest, TheDebugPostOfAPreparedAct)
     EXPECT_TRUE(docs.getLastMsg().endsWith(QStringLiteral("Получен ответ."))) << docs.getLastMsg().toStdString();
     EXPECT_EQ(QDir(dir).entryList({QStringLiteral("t1_*Ticket*")}, QDir::Files).size(), 1);
     EXPECT_TRUE(peer.lines().contains("DELETE " + path.toUtf8()));
+}
+
+TEST_F(EgaisDocumsTest, TheBeerOfTheLastShiftIsTheStockObjects)
+{
+    g.keep(lastFrStat);
+    EgaisDocums docs;
+    ASSERT_TRUE(docs.init()) << docs.getLastMsg().toStdString();
+    ASSERT_TRUE(docs.zsOstOk) << docs.getLastMsg().toStdString();
+    // The last shift has an act already: its acts view opens.
+    lastFrStat.lastShift = 12;
+    EgaisZalSkladOst *zs = docs.getZalSkladOst();
+    const QString akt = zs->pivSmenDir + QStringLiteral("s0012_0001_akt.bin");
+    fk.setFileAttrIfNew(akt, zs->alkSpisAktDsr, false, false, true);
+    fk.dobavRecDflt(akt, 1);
+    ms.tableRc = 0;
+    EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Списание пива: по последней смене"), nullptr), 0)
+        << docs.getLastMsg().toStdString();
+    EXPECT_EQ(ms.setups, QStringList{QStringLiteral(
+                             "АлкогольЗал/Списание пива по журналу смены/Акты|Списание. Смена 12. Актов 1.")});
 }

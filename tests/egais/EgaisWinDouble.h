@@ -37,6 +37,7 @@ public:
     void setComboIndex(const QString &name, int i) override { comboAt[name] = i; }
     QString focusName() const override { return focus; }
     void setLineMask(const QString &name, const QString &mask) override { masks[name] = mask; }
+    void sendPk(const QString &pk) override { sent << pk; }
 
     QMap<QString, QStringList> combos;
     QMap<QString, int> comboAt;
@@ -45,6 +46,8 @@ public:
     QMap<QString, QString> labels{{QStringLiteral("LbVvod"), QString()}};
     QList<int> redraws;
     QStringList errors;
+    // Program keys sent to the window.
+    QStringList sent;
     QString focus;
     int cur = 0;
 };
