@@ -103,6 +103,9 @@ protected:
         SysLoad::lastErr.clear();  // the results of this start alone
         loader->init();
         ASSERT_NE(loader->avtMain, nullptr);
+        // The login window's modes, built as the event loop builds them
+        // right after the window is shown.
+        loader->avtMain->completeStart();
         ASSERT_NE(fiscReg, nullptr);
     }
 
