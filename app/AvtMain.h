@@ -265,6 +265,7 @@ private:
     Tellor *pTellor = nullptr;
     bool startPending = false;
     bool startBuilding = false;
+    bool startDeferred = false;
     bool shownLogged = false;
     QList<std::function<void()>> heldInput;
 };

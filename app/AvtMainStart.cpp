@@ -27,6 +27,7 @@ void AvtMain::showLogin()
 
 void AvtMain::armStart()
 {
+    startDeferred = true;
     avtWin->installEventFilter(this);
     // A window that is never exposed (covered, or on no screen) gets its
     // modes all the same.
@@ -55,6 +56,11 @@ void AvtMain::completeStart()
     if (avtWin)
         avtWin->removeEventFilter(this);
     buildModes();
+    // What the modes made in the work folder (the deferred receipts' folder,
+    // among others) is the program's alone, as the rest of the start-up's.
+    if (startDeferred && sysload)
+        sysload->makeWorkPrivate();
+    startDeferred = false;
     // The windows just built stay behind the login window, which keeps the
     // keyboard.
     showLogin();

@@ -7,7 +7,9 @@
 #include "common/MLogSystem.h"
 #include "tables/XmlNamRel.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,16 @@ TEST_F(DemoDeferredStartTest, TheModesFollowTheFirstPaintAndTheCashierOpensTheDe
     ASSERT_NE(avt->tellor(), nullptr);
     EXPECT_FALSE(avt->kasInitErr);
     EXPECT_FALSE(avt->isErrorShown()) << avt->errorText().toStdString();
+    // what the modes made in the work folder is the program's alone
+    ASSERT_TRUE(QFileInfo::exists(srabPath + QStringLiteral("/sup")));
+    QStringList open;
+    QDirIterator work(srabPath, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (work.hasNext()) {
+        const QString f = work.next();
+        if (!(!sobmPath.isEmpty() && f.startsWith(sobmPath)) && (QFile::permissions(f) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+            open << f;
+    }
+    EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char(' ')).toStdString();
 
     QWidget *login = avt->window();
     QTest::keyClicks(login, QStringLiteral("1111"));
