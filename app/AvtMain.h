@@ -91,8 +91,6 @@ public:
     // already being built).
     void completeStart();
     bool isStartPending() const { return startPending; }
-    // The wait for the first paint before the build runs anyway.
-    static int startFallbackMs;
 
     // ---- Services (AvtMainServices.cpp) ----
     void avError(int code, const QString &text, const QString &tag, const QString &hint = QString());

@@ -10,7 +10,12 @@
 #include <QEvent>
 #include <QTimer>
 
-int AvtMain::startFallbackMs = 1000;
+namespace {
+
+// The wait for the window's first paint before the modes are built anyway.
+constexpr int kStartFallbackMs = 1000;
+
+} // namespace
 
 void AvtMain::showLogin()
 {
@@ -31,7 +36,7 @@ void AvtMain::armStart()
     avtWin->installEventFilter(this);
     // A window that is never exposed (covered, or on no screen) gets its
     // modes all the same.
-    QTimer::singleShot(startFallbackMs, this, &AvtMain::completeStart);
+    QTimer::singleShot(kStartFallbackMs, this, &AvtMain::completeStart);
 }
 
 bool AvtMain::eventFilter(QObject *watched, QEvent *event)
