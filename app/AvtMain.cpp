@@ -258,6 +258,8 @@ void AvtMain::tkHandle(TypeKey *key)
 {
     if (!key)
         return;
+    if (holdForStart([this, held = *key]() mutable { tkHandle(&held); }))
+        return;
     if (isErrorShown()) {
         if (key->tip == 2 && (key->pk == QLatin1String("ESC") || key->pk == QLatin1String("SBROS")))
             avCancel();
@@ -303,6 +305,8 @@ void AvtMain::errClick()
 
 void AvtMain::ksk(const QString &cmd)
 {
+    if (holdForStart([this, cmd] { ksk(cmd); }))
+        return;
     if (isErrorShown()) {
         if (cmd == QLatin1String("ESC") || cmd == QLatin1String("SBROS"))
             avCancel();

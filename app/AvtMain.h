@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
+
 class Admin;
 class AvtWin;
 class FiscReg;
@@ -77,6 +79,18 @@ public:
     // Connects the system administrator's menu; an initialised one (ok)
     // opens for his logins.
     void setSysAdmin(SysAdmin *menu, bool ok);
+
+    // ---- Start (AvtMainStart.cpp) ----
+    // The first start of sales shows the window at once and builds the modes
+    // (desk, administrator, system administrator) and the checks after them
+    // right after the window is first painted, from the event loop. Until
+    // then input to the window waits for that build: a key or a login
+    // received meanwhile runs it first, and one received while it runs is
+    // taken after it, in order.
+    // Finishes a pending start now (nothing when none is pending or it is
+    // already being built).
+    void completeStart();
+    bool isStartPending() const { return startPending; }
 
     // ---- Services (AvtMainServices.cpp) ----
     void avError(int code, const QString &text, const QString &tag, const QString &hint = QString());
@@ -188,7 +202,16 @@ signals:
     void snKasItogo();
     void snKasTovEnd();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void showLogin();
+    void armStart();
+    void buildModes();
+    // True when the input was held for the pending start (the caller
+    // returns; again runs after the build); false when it goes on now.
+    bool holdForStart(std::function<void()> again);
     bool buildWindow(QWidget *parent);
     bool buildKbd(const QString &dsr, const QString &obj, int num, Widget *w, LetDigKbd **kbd);
     void showKbd(bool dop);
@@ -238,6 +261,11 @@ private:
     QTime begChekTime;
     FiscReg *niFr = nullptr;
     Tellor *pTellor = nullptr;
+    bool startPending = false;
+    bool startBuilding = false;
+    bool startDeferred = false;
+    bool shownLogged = false;
+    QList<std::function<void()>> heldInput;
 };
 
 #endif

@@ -184,6 +184,20 @@ void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
     if (!dopfiscReg && nastrterm)
         nastrterm->setTekFr(QStringLiteral("только основной"));
 
+    // The login window comes up now; the modes it opens and the checks
+    // after them are built from the event loop right after it is shown,
+    // before any login is taken (AvtMainStart.cpp).
+    startPending = true;
+    if (pTellor && pAdmin && pSysAdmin) {
+        completeStart();
+        return;
+    }
+    showLogin();
+    armStart();
+}
+
+void AvtMain::buildModes()
+{
     if (!pTellor) {
         auto *desk = new Tellor(this);
         if (desk->init(avtWin)) {
@@ -242,21 +256,12 @@ void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
     if (!dbgVariant.isEmpty())
         avErrorAddText(1, (flDbgVariant ? tr("Отладочный вариант\r\n%1.") : tr("Тестовый вариант\r\n%1."))
                               .arg(dbgVariant));
-
-    if (mainWin)
-        mainWin->show();
-    avtWin->show();
-    avtWin->raise();
-    avtWin->activateWindow();
-    pwidScMc = avtWin;
-    avtWin->setFocus();
-    isSpravMod = true;
-    uprgRegim = 0;
-    pavtimer->start(1000);
 }
 
 QString AvtMain::scmkParol(const QByteArray &data, int srcin)
 {
+    if (holdForStart([this, data, srcin] { scmkParol(data, srcin); }))
+        return errText;
     // The data is a password: it is never logged.
     if (!spravwgtbar) {
         avError(1, tr("Ошибка авторизации."), QStringLiteral("scmkParol:"));
@@ -298,6 +303,8 @@ bool AvtMain::avProgExit(const QString &password, int srcin, const QString &oper
 
 QString AvtMain::avMain(const QString &code, int srcin)
 {
+    if (holdForStart([this, code, srcin] { avMain(code, srcin); }))
+        return errText;
     // The code is never logged: it is a password.
     avSetError(0, QString());
     errWinZakr(errWin, QStringLiteral("avMain:"));

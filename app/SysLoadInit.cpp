@@ -499,8 +499,10 @@ void SysLoad::init()
             avtMain->verLabel()->hide();
     }
     // the files the start-up made (the users table among them) are the
-    // program's alone
-    makeWorkPrivate();
+    // program's alone; those of the login window's modes too, once they are
+    // built
+    if (!(avtMain && avtMain->isStartPending()))
+        makeWorkPrivate();
     logText(QStringLiteral("SysLoad::init /slProd:") + pair(tr("ФР"), flFrOk) + pair(tr("Доп.ФР"), flDopFrOk));
     logLines(QStringLiteral("SysLoad::/init:\r\n")
                  + QStringLiteral("\r\n-------------------- Результаты инициализации ----------------------\r\n")

@@ -142,6 +142,9 @@ void SysLoad::testKey(KbKey key)
 
 void SysLoad::testCmd(QString cmd)
 {
+    // A command to the desk waits for the login window's start of sales.
+    if (avtMain)
+        avtMain->completeStart();
     Tellor *desk = avtMain && !avtMain->kasInitErr ? avtMain->tellor() : nullptr;
     logText(QStringLiteral("SysLoad::testCmd: \"%1\" %2").arg(cmd).arg(desk ? 1 : 0));
     if (!desk || !SysLog::flTestMode)

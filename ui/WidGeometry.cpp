@@ -81,15 +81,6 @@ void scalePointSize(QWidget *w, float k)
     }
 }
 
-int applySize(QWidget *w, QFont *f, int size)
-{
-    if (size > 0) {
-        f->setPointSize(size);
-        w->setFont(*f);
-    }
-    return size;
-}
-
 } // namespace
 
 bool getResizeKoef(const QString &name, float *kx, float *ky, int *w0, int *h0)
@@ -245,17 +236,32 @@ int setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &tex
     else
         text = width(text2) > width(text1) ? text2 : text1;
 
+    // The sizes are tried on the font alone; the widget takes the last one
+    // once (a font set on a widget is passed to all its children).
+    bool tried = false;
+    auto tryOn = [&f, &tried](int s) {
+        if (s > 0) {
+            f.setPointSize(s);
+            tried = true;
+        }
+    };
+    auto settle = [&]() {
+        if (tried)
+            w->setFont(f);
+    };
     const int avail = w->width() - 1;
     if (!onlyShrink && width(text) <= avail) {
         if (width(text1) == 0)
             return size;
         for (int i = 0; i < 11 && width(text) < avail - 19; ++i)
-            applySize(w, &f, ++size);
+            tryOn(++size);
     } else {
         while (width(text) > avail) {
-            if (--size < 1)
+            if (--size < 1) {
+                settle();
                 return 0;
-            applySize(w, &f, size);
+            }
+            tryOn(size);
         }
     }
     if (!text2.isEmpty()) {
@@ -265,9 +271,10 @@ int setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &tex
                 break;
             if (--size < 1)
                 break;
-            applySize(w, &f, size);
+            tryOn(size);
         }
     }
+    settle();
     return size;
 }
 

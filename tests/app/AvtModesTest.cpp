@@ -19,6 +19,7 @@
 #include "ui/DlgErrWin.h"
 #include "ui/MLabel.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -378,7 +379,76 @@ TEST_F(AvtModesTest, TheStartOfSalesConnectsTheKorvexLinkAndClosesTheDisplay)
     emit link.snExec(false, QStringLiteral("/bin/sh"));
     EXPECT_TRUE(run.isEmpty());
     EXPECT_TRUE(logged(QStringLiteral("DusKorvex")));
-    // the menu of the system administrator was made with the modes
+    // the menu of the system administrator was made with the modes (once
+    // the window's deferred build has run)
+    avt->completeStart();
     ASSERT_NE(avt->pSysAdmin, nullptr);
     EXPECT_FALSE(avt->sysAdmInitErr);
+}
+
+// The first start of sales shows the window before it builds the modes;
+// a login typed at once, before the event loop has run, waits for them, and
+// one typed once the window is painted finds them built.
+TEST_F(AvtModesTest, TheLoginWindowComesFirstAndALoginWaitsForItsModes)
+{
+    for (const bool typedAtOnce : {true, false}) {
+        SCOPED_TRACE(typedAtOnce ? "typed at once" : "typed after the first paint");
+        bool ok = false;
+        avt.reset(new AvtMain(nullptr, &ok));
+        ASSERT_TRUE(ok);
+        lines.clear();
+        avt->avInit(false, false, QString());
+        QWidget *win = avt->window();
+        EXPECT_TRUE(win->isVisible());
+        EXPECT_TRUE(avt->isStartPending());
+        EXPECT_EQ(avt->pSysAdmin, nullptr);
+        if (!typedAtOnce) {
+            QElapsedTimer t;
+            t.start();
+            while (avt->isStartPending() && t.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ASSERT_FALSE(avt->isStartPending());
+            const int shown = lines.indexOf(QStringLiteral("AvtMain: окно авторизации показано."));
+            const int done = lines.indexOf(QStringLiteral("AvtMain: запуск завершён."));
+            EXPECT_GE(shown, 0);
+            EXPECT_GT(done, shown);
+        }
+        QTest::keyClicks(win, QStringLiteral("9999"));
+        QTest::keyClick(win, Qt::Key_Return);
+        EXPECT_FALSE(avt->isStartPending());
+        ASSERT_NE(avt->pSysAdmin, nullptr);
+        EXPECT_EQ(prgRegim, QStringLiteral("СисАдмин")) << avt->errorText().toStdString();
+        ASSERT_NE(avt->pSysAdmin->menuWindow(), nullptr);
+        EXPECT_TRUE(avt->pSysAdmin->menuWindow()->isVisible());
+        EXPECT_TRUE(lines.contains(QStringLiteral("AvtMain: запуск завершён.")));
+        prgRegim.clear();
+    }
+}
+
+// What the deferred build finds wrong stands in the login window before
+// anyone logs in: a login typed before it ran is refused as it is while the
+// message stands.
+TEST_F(AvtModesTest, AnErrorOfTheDeferredBuildStandsBeforeTheFirstLogin)
+{
+    const QString savedVariant = dbgVariant;
+    dbgVariant = QStringLiteral("сборка 7");
+    avt->avInit(false, false, QString());
+    EXPECT_TRUE(avt->isStartPending());
+    EXPECT_FALSE(avt->errorText().contains(QStringLiteral("сборка 7")));
+    QWidget *win = avt->window();
+    QTest::keyClicks(win, QStringLiteral("9999"));
+    QTest::keyClick(win, Qt::Key_Return);
+    EXPECT_FALSE(avt->isStartPending());
+    EXPECT_TRUE(avt->isErrorShown());
+    EXPECT_TRUE(avt->errorText().contains(QStringLiteral("Тестовый вариант\r\nсборка 7.")))
+        << avt->errorText().toStdString();
+    EXPECT_TRUE(prgRegim.isEmpty());
+    // once the message is put away the same login is taken
+    QTest::keyClick(win, Qt::Key_Escape);
+    EXPECT_FALSE(avt->isErrorShown());
+    QTest::keyClicks(win, QStringLiteral("9999"));
+    QTest::keyClick(win, Qt::Key_Return);
+    EXPECT_EQ(prgRegim, QStringLiteral("СисАдмин")) << avt->errorText().toStdString();
+    prgRegim.clear();
+    dbgVariant = savedVariant;
 }

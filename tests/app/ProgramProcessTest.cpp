@@ -82,6 +82,8 @@ TEST(ProgramProcessTest, SingleInstanceAndBootLog)
     QProcess *first = program.start(QStringList(), env);
     QByteArray firstOut;
     ASSERT_TRUE(waitFor(first, "main: app exec.", &firstOut, 20000)) << firstOut.constData();
+    // the login window's modes are built right after it is shown
+    ASSERT_TRUE(waitFor(first, "AvtMain: запуск завершён.", &firstOut, 20000)) << firstOut.constData();
 
     // nothing of the work folder (the users table, journals, the log) is
     // open to other accounts after the start

@@ -103,6 +103,10 @@ protected:
         SysLoad::lastErr.clear();  // the results of this start alone
         loader->init();
         ASSERT_NE(loader->avtMain, nullptr);
+        // The login window's modes, built as the event loop builds them
+        // right after the window is shown.
+        if (completeStart)
+            loader->avtMain->completeStart();
         ASSERT_NE(fiscReg, nullptr);
     }
 
@@ -182,6 +186,9 @@ protected:
 
     GlobalsGuard g;
     QString startRoot;  // set before SetUp: the start folder to use
+    // set before SetUp: false leaves the login window's modes to be built
+    // from the event loop (or by the first input), as in the program
+    bool completeStart = true;
     QTemporaryDir start;
     QString root;
     std::unique_ptr<SysLoad> loader;

@@ -51,6 +51,9 @@ protected:
         ChekTapeWin::install();
         loader->init();
         ASSERT_NE(loader->avtMain, nullptr);
+        // The login window's modes, built as the event loop builds them
+        // right after the window is shown.
+        loader->avtMain->completeStart();
     }
     // The desk pays without asking the cashier again.
     void noQuestion()

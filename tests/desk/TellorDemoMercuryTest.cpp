@@ -92,6 +92,9 @@ protected:
         ChekTapeWin::install();
         loader->init();
         ASSERT_NE(loader->avtMain, nullptr);
+        // The login window's modes, built as the event loop builds them
+        // right after the window is shown.
+        loader->avtMain->completeStart();
     }
 
     z7test::TempDevDir dev;

@@ -55,6 +55,9 @@ protected:
         ChekTapeWin::install();   // as the program's main does
         loader->init();
         ASSERT_NE(loader->avtMain, nullptr);
+        // The login window's modes, built as the event loop builds them
+        // right after the window is shown.
+        loader->avtMain->completeStart();
     }
     void sellOn(const char *model);
     // The bread scanned into a new receipt.

@@ -141,6 +141,7 @@ TEST(WidGeometry, FontFitting)
     const int grown = setWidgetPointSizePoStr(&l, QStringLiteral("a"), QString(), false);
     EXPECT_GT(grown, 12);
     EXPECT_LE(grown, 23);
+    EXPECT_EQ(l.font().pointSize(), grown);
     // A long line shrinks until it fits.
     l.setFont(f);
     const QString longLine = QStringLiteral("Очень длинная строка текста для узкой метки");
