@@ -253,6 +253,14 @@ public:
     int priemTovNaklZaprosExec(const QString& caption, const QString& prompt, QString* text);
     // A yes/no question: 0 yes, 1 no.
     int priemZaprosExec(const QString& title, const QString& text);
+    // ---- The request windows' build (window floor) ----
+    // The window floor's maker builds one of the two windows for a link
+    // (the invoice-data window when tnze, else the confirmation window) and
+    // fills the hook above; sized: width x height, else the whole screen.
+    using ZaprosWinMaker = std::function<void(DusKorvex* link, bool tnze, bool sized, int width, int height)>;
+    static ZaprosWinMaker setZaprosWinMaker(ZaprosWinMaker maker);
+    void priemTovNaklZaprosInit(bool sized, int width, int height);
+    void priemZaprosInit(bool sized, int width, int height);
 
     // Adapted goods records of all unit rows with that barcode, joined; the
     // goods record to adapt may be empty (then the directory's record of the
