@@ -36,6 +36,7 @@
 #include "discount/win/GetMeBackWin.h"
 #include "discount/win/SkKorvexWin.h"
 #include "exchange/win/ZelmarSelWin.h"
+#include "exchange/korvex/win/KorvexSelWin.h"
 #include "exchange/korvex/win/KorvexZaprosWin.h"
 #include "admin/win/RptNiListWin.h"
 #include "marking/win/DopTestMarkiRpt.h"
@@ -150,6 +151,7 @@ int main(int argc, char **argv)
     GetMeBackWin::install();
     ZelmarSelWin::install();
     KorvexZaprosWin::install();
+    KorvexSelWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();
     DopTestMarkiRpt::install();
