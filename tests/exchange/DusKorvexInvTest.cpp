@@ -263,6 +263,29 @@ TEST_F(KorvexInv, ToTheStickMountedAndUnmounted)
     EXPECT_EQ(seen.first(), QStringLiteral("mount -t vfat -o nosuid,nodev /dev/sdb1 ") + stick.path());
     EXPECT_EQ(seen.last(), QStringLiteral("umount ") + stick.path());
     EXPECT_EQ(labels, (QStringList{QStringLiteral("+Vrx:USB.ВИ"), QStringLiteral("-Vrx:USB.ВИ")}));
+
+    // a folder value ending "/*": the operator chooses the folder; leaving
+    // the chooser stops the unload and the stick is unmounted
+    dk.dirUnld = QStringLiteral("out/*");
+    QStringList asked;
+    const DusKorvex::FolderChoiceHook keptChoice =
+        DusKorvex::setFolderChoiceHook([&](const QString &start, QWidget *, bool *ok) {
+            asked << start;
+            *ok = false;
+            return QString();
+        });
+    runner.calls.clear();
+    ends.clear();
+    EXPECT_EQ(start(), rcRptCont);
+    dk.slVigrInvent(QStringLiteral("OTMETVSE"), 0);
+    dk.slVigrInvent(QStringLiteral("USB"), 0);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends.at(0).code, 1);
+    EXPECT_TRUE(ends.at(0).text.contains(QStringLiteral("папка не выбрана."))) << ends.at(0).text.toStdString();
+    EXPECT_EQ(asked, QStringList{stick.path() + QStringLiteral("/out")});
+    ASSERT_FALSE(runner.calls.isEmpty());
+    EXPECT_EQ(runner.calls.last().program, QStringLiteral("umount"));
+    DusKorvex::setFolderChoiceHook(keptChoice);
     MDeviceFiles::setRoot(keptRoot);
 }
 
