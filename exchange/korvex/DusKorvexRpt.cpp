@@ -182,8 +182,13 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
     if (act == QStringLiteral("Загрузить.")) {
         if (ftp) {
             rc = ftpGetSprav();
-            if (pdomnom1)
-                rc = ftpGetDomMrkSprav();
+            // the marks directory follows; a failed directory load stays
+            // the report's result
+            if (pdomnom1) {
+                const int marks = ftpGetDomMrkSprav();
+                if (rc == 0)
+                    rc = marks;
+            }
         } else {
             rc = luGetSprav(kind);
         }

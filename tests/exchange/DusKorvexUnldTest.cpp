@@ -527,6 +527,10 @@ TEST_F(KorvexUnld, MarksDirectoryFromTheServer)
     EXPECT_EQ(dom.loaded, QStringList{QStringLiteral("m1")});
     EXPECT_FALSE(QFileInfo::exists(ftp->root.path() + QStringLiteral("/mrkchk01.txt")));
     EXPECT_EQ(readBytes(remote(QStringLiteral("mrkchk01.err"))), QByteArray("bad line"));
+    // the menu's FTP load: the marks load after a failed directory load
+    // does not turn the report into a success
+    EXPECT_NE(dk.execReport(QStringLiteral("Vrx: FTP. Загрузить."), nullptr, nullptr), 0);
+    EXPECT_FALSE(ftpNetObmenFl);
     pdomnom1 = kept;
 }
 
