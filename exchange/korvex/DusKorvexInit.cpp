@@ -106,6 +106,10 @@ bool DusKorvex::init(const QString &rabDir)
     initDir = rabDir;
     flRabota = false;
     ftpNetObmenEnd(ftpNetObmenName);
+    // The receipt flows' request windows, whatever their own start-up
+    // does: the consignment notes always have their confirmation.
+    priemTovNaklZaprosInit(false, 1, 1);
+    priemZaprosInit(false, 1, 1);
     SysLog::logText(LinkFolder + QStringLiteral(": таблицы."));
     // Layouts of the link's tables.
     struct Need {
@@ -225,10 +229,6 @@ bool DusKorvex::init(const QString &rabDir)
     // The consignment-note and goods-receipt dialogs come with their own
     // set-up; until then both stay usable.
     ttnDlgOk = tovDlgOk = true;
-    // The receipt flows' request windows, whatever their own start-up
-    // does: the consignment notes always have their confirmation.
-    priemTovNaklZaprosInit(false, 1, 1);
-    priemZaprosInit(false, 1, 1);
     altSkdOn = actSkdOn = promoSkdOn = false;
     kopOpl.clear();
     for (const char *k : {"NAL", "OPL2", "OPLBON", "OPL4"})
