@@ -36,6 +36,8 @@
 #include "discount/win/GetMeBackWin.h"
 #include "discount/win/SkKorvexWin.h"
 #include "exchange/win/ZelmarSelWin.h"
+#include "exchange/korvex/win/KorvexSelWin.h"
+#include "exchange/korvex/win/KorvexZaprosWin.h"
 #include "admin/win/RptNiListWin.h"
 #include "marking/win/DopTestMarkiRpt.h"
 #include "admin/win/RptExecWin.h"
@@ -148,6 +150,8 @@ int main(int argc, char **argv)
     SkKorvexWin::install();
     GetMeBackWin::install();
     ZelmarSelWin::install();
+    KorvexZaprosWin::install();
+    KorvexSelWin::install();
     RptNiListWin::install();
     RptExecWin::installProgress();
     DopTestMarkiRpt::install();

@@ -217,10 +217,61 @@ public:
     // The server's listing of the login folder by the pattern of
     // "/dat/ftplistobr.txt": 0, 1 when it failed.
     int testLIST();
-    // Menu operations whose windows are not in place yet: 1 with the reason.
+    // ---- Inventory unload, manual unload and the stock rests window ----
+    // The table window of the window floor over a work file (screens
+    // "Выгрузка инвентаризации", "Ручная выгрузка"): its keys come back to
+    // the link as program key names with the current row.
+    class SelWin
+    {
+    public:
+        virtual ~SelWin() = default;
+        virtual bool openWin(const QString& file, const QString& title, int row, int column) = 0;
+        virtual void closeWin() = 0;
+        virtual void slDn() = 0;
+        virtual void reOutTabWid() = 0;
+        virtual void setFile(int row) = 0;
+    };
+    using SelWinMaker = std::function<SelWin*(const QString& screen, BinTabDsr* layout, QWidget* parent,
+                                              std::function<void(const QString&, int)> onKey)>;
+    static SelWinMaker setSelWinMaker(SelWinMaker maker);
+    SelWin* selWin() const { return selWinP; }
+    // The search window over the stock rests, run modally: 1 when left by
+    // its select key ("\Печать"), another code else, -1 when it could not be
+    // built.
+    using OstWinHook = std::function<int(BinTabDsr* layout, const QString& file, const QString& title,
+                                         QWidget* parent)>;
+    static OstWinHook setOstWinHook(OstWinHook hook);
+    // The whole message list of the operation in progress.
+    QString getMsgText() const { return msgText; }
+    // Opens the manual-unload window over the shift journals: rcRptCont,
+    // else 1 with the reason; the report ends through snEndRpt.
     int ruchVigr();
+    void slRuchVigr(const QString& key, int row);
+    QString ruchSfFn;            // the manual unload's work file
+    // Opens the inventory unload window over the inventory documents:
+    // rcRptCont, else 1 with the reason.
     int vigrInvent();
-    int getFtpOstatki(QWidget* parent);
+    bool creInvSf();
+    void slVigrInvent(const QString& key, int row);
+    int luPutInvent(const QString& src);
+    int ftpPutInvent();
+    bool creInvFiles(bool head);
+    bool putInventLoc(const QString& name, bool head);
+    bool putInventFtp();
+    bool creInvFlag();
+    void setInvUnld(const QString& name);
+    QString invSfFn;             // the inventory unload's work file
+    QString invDir;              // the inventory documents' folder, with "/"
+    BinTabDsr* invDsr = nullptr; // their layout
+    QStringList invList;         // the documents chosen for sending
+    QList<bool> invOk;           // converted, per chosen document
+    // "Vrx: Получить остатки": the fetch (fetched runs when it ended, so the
+    // caller's FTP lock is free before the window opens), the search window
+    // and the print; 0, else 1 with the reason.
+    int getFtpOstatki(QWidget* parent, const std::function<void()>& fetched = {});
+    // Prints the stock rests table on the main register: 0, else 1.
+    int printRptOst();
+    int ostNom = 0;              // the register "товном" of the print
     // "ostatki.csv" of the load folder fetched into ostCsvFn: 0, else 1.
     int ftpGetOstatki();
     // The fetched file turned into the stock rests table: a new file
@@ -253,6 +304,14 @@ public:
     int priemTovNaklZaprosExec(const QString& caption, const QString& prompt, QString* text);
     // A yes/no question: 0 yes, 1 no.
     int priemZaprosExec(const QString& title, const QString& text);
+    // ---- The request windows' build (window floor) ----
+    // The window floor's maker builds one of the two windows for a link
+    // (the invoice-data window when tnze, else the confirmation window) and
+    // fills the hook above; sized: width x height, else the whole screen.
+    using ZaprosWinMaker = std::function<void(DusKorvex* link, bool tnze, bool sized, int width, int height)>;
+    static ZaprosWinMaker setZaprosWinMaker(ZaprosWinMaker maker);
+    void priemTovNaklZaprosInit(bool sized, int width, int height);
+    void priemZaprosInit(bool sized, int width, int height);
 
     // Adapted goods records of all unit rows with that barcode, joined; the
     // goods record to adapt may be empty (then the directory's record of the
@@ -1114,6 +1173,25 @@ private:
 
     bool flRabota = false;      // the link's work flag
     QString msgText;            // messages of the operation in progress
+    // ---- The selection windows of the inventory and manual unloads ----
+    SelWin* selWinP = nullptr;
+    bool openSelWin(const QString& screen, BinTabDsr* layout, const QString& file,
+                    void (DusKorvex::*slot)(const QString&, int));
+    void closeSelWin();
+    void endSelWin(int code, const QString& text);
+    void markRows(const QString& file, int row, bool all, const QString& value);
+    bool keepNotUnloaded(const QString& file);
+    QList<int> markedRows(const QString& file) const;
+    bool selWinKey(const QString& key, int row, const QString& file, const QString& noneLeft);
+    // A menu report holding the FTP slot under this owner: the FTP
+    // operations it runs claim the slot inside it (not the watcher's jobs).
+    QString ftpHoldOwner;
+    bool ftpHeldForNested(const QString& name) const;
+    void ftpHoldEnd(const QString& name);
+    // A source key's run: the FTP lock and network check, the report window,
+    // the work flag and the process label around it, then the report's end.
+    void runSelDelivery(const QString& key, const QString& owner, const QString& labelFmt,
+                        const std::function<int(const QString&)>& run);
     bool msgNoLink = false;     // a message of code 101 came
     bool msgFileErr = false;    // a message of code 102 came
     bool msgDusName = true;     // messages carry "Tellor Korvex. "

@@ -106,6 +106,10 @@ bool DusKorvex::init(const QString &rabDir)
     initDir = rabDir;
     flRabota = false;
     ftpNetObmenEnd(ftpNetObmenName);
+    // The receipt flows' request windows, whatever their own start-up
+    // does: the consignment notes always have their confirmation.
+    priemTovNaklZaprosInit(false, 1, 1);
+    priemZaprosInit(false, 1, 1);
     SysLog::logText(LinkFolder + QStringLiteral(": таблицы."));
     // Layouts of the link's tables.
     struct Need {

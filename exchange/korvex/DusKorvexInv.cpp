@@ -2,28 +2,260 @@
 
 #include "exchange/korvex/DusKorvex.h"
 
+#include "admin/KasAdmRpt.h"
+#include "common/FileUtils.h"
 #include "exchange/Obmen.h"
+#include "fiscal/FiscReg.h"
+#include "fiscal/FmtChk.h"
+#include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
+#include "tables/TypeReg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 
 #include <cstdio>
 #include <memory>
 
-// The inventory unload window is not in place yet: the report says so.
-int DusKorvex::vigrInvent()
+namespace {
+
+DusKorvex::OstWinHook& ostWin()
 {
-    lastMsg(1, tr("Выгрузка инвентаризации: окно ещё не подключено."));
-    return 1;
+    static DusKorvex::OstWinHook hook;
+    return hook;
 }
 
-// The rests are fetched and converted; their search and print window is
-// not in place yet: the report says so.
-int DusKorvex::getFtpOstatki(QWidget* parent)
+// The flag file of an inventory document: ".ino" in place of ".inv".
+QString inoName(const QString& name)
+{
+    return name.left(name.size() - 1) + QLatin1Char('o');
+}
+
+} // namespace
+
+DusKorvex::OstWinHook DusKorvex::setOstWinHook(OstWinHook hook)
+{
+    OstWinHook old = ostWin();
+    ostWin() = std::move(hook);
+    return old;
+}
+
+int DusKorvex::vigrInvent()
+{
+    if (!kasadmrpt || !kasadmrpt->getInvInitFlag()) {
+        lastMsg(1, tr("Выгрузка инвентаризации. Ошибки при инициализации. См. протокол."));
+        return 1;
+    }
+    lastMsgClear();
+    invDir = kasadmrpt->getInvDir();
+    if (!invDir.endsWith(QLatin1Char('/')))
+        invDir += QLatin1Char('/');
+    invDsr = kasadmrpt->getInvDsr();
+    invSfFn = workDir + QStringLiteral("/vinvsf.bin");
+    BinTabDsr* dsr = tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("выгрузка инвентаризации")) : nullptr;
+    if (!dsr || !fileKesh) {
+        lastMsg(1, tr("Выгрузка инвентаризации. Нет описателя файла - <%1>.").arg(invSfFn));
+        return 1;
+    }
+    fileKesh->setFileAttr(invSfFn, dsr, false, false, true);
+    QFile::remove(invSfFn);
+    if (!creInvSf())
+        return 1;
+    if (fileKesh->getRowsOfFile(invSfFn, false) == 0) {
+        lastMsg(102, tr("Нет файлов инвентаризации"));
+        return 1;
+    }
+    if (!openSelWin(QStringLiteral("Выгрузка инвентаризации"), dsr, invSfFn, &DusKorvex::slVigrInvent))
+        return 1;
+    return rcRptCont;
+}
+
+bool DusKorvex::creInvSf()
+{
+    BinTabDsr* dsr = fileKesh ? fileKesh->getFileDsr(invSfFn) : nullptr;
+    const QDir dir(invDir);
+    const QFileInfoList invs = dir.entryInfoList({QStringLiteral("*.inv")}, QDir::Files, QDir::Name);
+    const QStringList inos = dir.entryList({QStringLiteral("*.ino")}, QDir::Files, QDir::Name);
+    QFile out(invSfFn);
+    if (!dsr || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastMsg(102, tr("Не открыт рабочий файл для записи - <%1>.").arg(invSfFn));
+        return false;
+    }
+    // The list is the link's own work file: it stays the program's.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int len = invDsr ? invDsr->recLen : 0;
+    for (const QFileInfo& fi : invs) {
+        const QString name = fi.fileName();
+        const QDateTime t = fi.lastModified();
+        const QStringList texts{QStringLiteral(" "),
+                                name,
+                                t.toString(QStringLiteral("dd-MM-yy")),
+                                t.toString(QStringLiteral("HH:mm")),
+                                QString::number(len > 0 ? fi.size() / len : 0),
+                                inos.contains(inoName(name)) ? QStringLiteral("+") : QStringLiteral(" ")};
+        int bad = 0;
+        std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(dsr, texts, &bad, true, nullptr, false));
+        if (bad != -1 || !rec) {
+            lastMsg(1, tr("Ошибка преобразования."));
+            break;
+        }
+        out.write(*rec);
+    }
+    out.close();
+    fileKesh->reload(invSfFn);
+    return true;
+}
+
+void DusKorvex::slVigrInvent(const QString& key, int row)
+{
+    if (selWinKey(key, row, invSfFn, tr("Нет невыгруженных файлов инвентаризации.")))
+        return;
+    if (key != QLatin1String("LOC") && key != QLatin1String("USB") && key != QLatin1String("FTP"))
+        return;
+    invList.clear();
+    for (int r : markedRows(invSfFn))
+        invList << fileKesh->getReprFromFile(invSfFn, r, QStringLiteral("файл"), QString()).trimmed();
+    closeSelWin();
+    if (invList.isEmpty()) {
+        endSelWin(0, tr("Нет файлов для выгрузки."));
+        return;
+    }
+    runSelDelivery(key, QStringLiteral("DusKorvex::slVigrInvent"), QStringLiteral("Vrx:%1.ВИ"),
+                   [this](const QString& src) { return src == QLatin1String("FTP") ? ftpPutInvent() : luPutInvent(src); });
+}
+
+int DusKorvex::luPutInvent(const QString& src)
+{
+    lastMsgClear();
+    // the preparation unmounts the stick on its own failures
+    if (!setRabFiles(src, 2))
+        return 1;
+    creInvFiles(false);
+    if (src == QLatin1String("USB"))
+        umountUsb();
+    return creInvFlag() ? 0 : 1;
+}
+
+int DusKorvex::ftpPutInvent()
+{
+    lastMsgClear();
+    if (!setRabFiles(QStringLiteral("FTP"), 2))
+        return 1;
+    creInvFiles(true);
+    const bool sent = putInventFtp();
+    // A document that could not be read is not sent: the run says so.
+    return sent && !invOk.contains(false) ? 0 : 1;
+}
+
+bool DusKorvex::creInvFiles(bool head)
+{
+    invOk.clear();
+    for (const QString& name : qAsConst(invList)) {
+        QCoreApplication::processEvents();
+        invOk << putInventLoc(name, head);
+    }
+    return true;
+}
+
+bool DusKorvex::putInventLoc(const QString& name, bool head)
+{
+    const QString src = invDir + name;
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly)) {
+        lastMsg(102, tr("Выгрузка файлов инвентаризации: не открыт файл <%1>.").arg(src));
+        return false;
+    }
+    const QString target = rabDir + name;
+    QString text;
+    if (head) {
+        bool num = false;
+        const int desk = (nastrterm ? nastrterm->nomKkm : QString()).trimmed().toInt(&num, 10);
+        text += QStringLiteral("#\r\n%1\r\n\r\n").arg(num ? desk : 1);
+    }
+    const int len = invDsr ? invDsr->recLen : 0;
+    BinFldDsr* fKod = invDsr ? TabDsr::getTabFld(invDsr, QStringLiteral("код")) : nullptr;
+    BinFldDsr* fBar = invDsr ? TabDsr::getTabFld(invDsr, QStringLiteral("штрихкод")) : nullptr;
+    BinFldDsr* fKol = invDsr ? TabDsr::getTabFld(invDsr, QStringLiteral("количество")) : nullptr;
+    auto repr = [](QByteArray* rec, BinFldDsr* f) {
+        return f && rec->size() >= f->offset + f->len ? TabDsr::reprFromRec(rec, f, QString()) : QString();
+    };
+    while (len > 0) {
+        QByteArray rec = in.read(len);
+        if (rec.size() < len)
+            break;
+        text += repr(&rec, fKod) + QLatin1Char(';') + repr(&rec, fBar) + QLatin1Char(';') + repr(&rec, fKol)
+                + QStringLiteral(";\r\n");
+    }
+    in.close();
+    // The back office reads only a whole file.
+    if (!putWhole(target, text.toUtf8())) {
+        lastMsg(102, tr("Выгрузка файлов инвентаризации: не открыт файл выгрузки <%1>.").arg(target));
+        return false;
+    }
+    setAllPravDostToFile(target);
+    return true;
+}
+
+bool DusKorvex::putInventFtp()
+{
+    if (!obmen || !obmen->modemUp())
+        return false;
+    bool ok = true;
+    if (!obmen->ftpConnect(dirUnld)) {
+        lastMsg(101, tr("Выгрузка: ошибка при соединении. %1").arg(obmen->getLastMsg()));
+        ok = false;
+    } else if (!obmen->ftpList(QString(), QString())) {
+        lastMsg(102, tr("Выгрузка инвентаризации: %1").arg(obmen->getLastMsg()));
+        ok = false;
+    } else {
+        for (int i = 0; i < invList.size() && i < invOk.size(); ++i) {
+            if (!invOk.at(i))
+                continue;
+            // stored under a temporary name and renamed when whole; the
+            // flag follows the rename only
+            if (obmen->ftpPutRename(invList.at(i), rabDir + invList.at(i))) {
+                setInvUnld(invList.at(i));
+                continue;
+            }
+            invOk[i] = false;
+            lastMsg(3, tr("Выгрузка инвентаризации: ошибка записи файла <%1>. %2").arg(invList.at(i), obmen->getLastMsg()));
+            ok = false;
+            break;
+        }
+    }
+    obmen->ftpClose();
+    obmen->modemDown();
+    return ok;
+}
+
+bool DusKorvex::creInvFlag()
+{
+    bool all = true;
+    for (int i = 0; i < invList.size() && i < invOk.size(); ++i) {
+        if (invOk.at(i))
+            setInvUnld(invList.at(i));
+        else
+            all = false;
+    }
+    lastMsg(0, all ? tr("Выгрузка файлов инвентаризации: выгружены.")
+                   : tr("Выгрузка файлов инвентаризации: выгружены с ошибками."));
+    return all;
+}
+
+void DusKorvex::setInvUnld(const QString& name)
+{
+    QFile f(invDir + inoName(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.close();
+}
+
+int DusKorvex::getFtpOstatki(QWidget* parent, const std::function<void()>& fetched)
 {
     lastMsgClear();
     setRptExecWin(parent);
@@ -31,10 +263,61 @@ int DusKorvex::getFtpOstatki(QWidget* parent)
         termperrpt(tr("Загрузка остатков"), parent);
     const int rc = ftpGetOstatki() != 0 || ostToBin() != 0 ? 1 : 0;
     delRptExecWin();
+    if (fetched)
+        fetched();
     if (rc != 0)
         return 1;
-    lastMsg(1, tr("Просмотр и печать остатков: окно ещё не подключено."));
-    return 1;
+    const int code = ostWin() ? ostWin()(ostDsr, ostBinFn, tr("Просмотр и печать остатков"), parent) : -1;
+    if (code < 0) {
+        lastMsg(1, tr("Ошибки инициализации окна поиска"));
+        return 1;
+    }
+    return code == 1 ? printRptOst() : code;
+}
+
+int DusKorvex::printRptOst()
+{
+    lastMsgClear();
+    if (!fiscReg) {
+        lastMsg(1, tr("Нет фискального регистратора."));
+        return 1;
+    }
+    // Sections are formed where the template was prepared: the main
+    // register's template printer.
+    fmtChk = fiscReg->fmtChk;
+    QString title = tr("Остатки");
+    ostNom = 0;
+    QList<TypeReg> regs;
+    regs << creRegString(QStringLiteral("название_отчёта"), &title) << creRegInteger(QStringLiteral("товном"), &ostNom);
+    if (fmtChk)
+        fmtChk->initFilePrint(QStringLiteral("Tellor Korvex/отчёт по остаткам"), ostDsr, &regs);
+    int rc = fiscReg->openNfcChek(6);
+    const bool opened = rc == 0;
+    if (rc == 0)
+        rc = printLines(QByteArray(), 1);
+    const int n = rc == 0 && fileKesh ? fileKesh->getRowsOfFile(ostBinFn, false) : 0;
+    for (int r = 0; r < n && rc == 0; ++r) {
+        ++ostNom;
+        rc = printLines(fileKesh->getRec(ostBinFn, r), 0);
+    }
+    if (rc == 0)
+        rc = printLines(QByteArray(), 2);
+    if (fmtChk)
+        fmtChk->termFilePrint();
+    // an opened document is closed whatever happened; a failed close of a
+    // failed print is cancelled
+    if (opened) {
+        const int close = fiscReg->closeNfcChek();
+        if (close != 0 && rc != 0)
+            fiscReg->otmena(nullptr);
+        if (rc == 0)
+            rc = close;
+    }
+    if (rc != 0) {
+        lastMsg(1, fiscReg->getErrText(rc));
+        return 1;
+    }
+    return 0;
 }
 
 int DusKorvex::ftpGetOstatki()

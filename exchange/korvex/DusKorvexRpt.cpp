@@ -136,6 +136,11 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
     if (n == 22 || n == 23 || n == 24 || n == 26 || n == 27) {
         if (begDkvFtp(kOwner, name) != 0)
             return 2;
+        // The lock covers the fetch of the rests only: the operator's look
+        // at them holds no FTP job back.
+        if (n == 24)
+            return getFtpOstatki(parent, [this]() { ftpHoldEnd(kOwner); });
+        ftpHoldOwner = kOwner;
         int rc = 0;
         if (n == 26)
             testDirChangeFtpUdj();
@@ -143,11 +148,9 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
             testDirChangeFtpLds();
         else if (n == 22)
             rc = vigrAnketa();
-        else if (n == 23)
-            rc = vigrAnketaVse();
         else
-            rc = getFtpOstatki(parent);
-        ftpSlotEnd(kOwner);
+            rc = vigrAnketaVse();
+        ftpHoldEnd(kOwner);
         return rc;
     }
     int rc = priemTtnRpt(name);
@@ -166,6 +169,8 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
     const bool ftp = kind == QStringLiteral("FTP");
     if (ftp && begDkvFtp(kOwner, name) != 0)
         return 2;
+    if (ftp)
+        ftpHoldOwner = kOwner;
     setRptExecWin(parent);
     if (isRptExecWin())
         termperrpt(name, parent);
@@ -177,8 +182,13 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
     if (act == QStringLiteral("Загрузить.")) {
         if (ftp) {
             rc = ftpGetSprav();
-            if (pdomnom1)
-                rc = ftpGetDomMrkSprav();
+            // the marks directory follows; a failed directory load stays
+            // the report's result
+            if (pdomnom1) {
+                const int marks = ftpGetDomMrkSprav();
+                if (rc == 0)
+                    rc = marks;
+            }
         } else {
             rc = luGetSprav(kind);
         }
@@ -205,7 +215,7 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
         obmen->setFlOtmena(true);
     delRptExecWin();
     if (ftp)
-        ftpSlotEnd(kOwner);
+        ftpHoldEnd(kOwner);
     testReboot();
     return rc;
 }
@@ -317,9 +327,3 @@ int DusKorvex::testLIST()
     return 0;
 }
 
-// The manual-unload window is not in place yet: the report says so.
-int DusKorvex::ruchVigr()
-{
-    lastMsg(1, tr("Ручная выгрузка: окно ещё не подключено."));
-    return 1;
-}

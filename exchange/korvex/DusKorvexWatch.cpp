@@ -135,6 +135,10 @@ bool DusKorvex::ftpSlotBeg(const QString& name)
 {
     if (!ftpWatchOwner.isEmpty() && ftpNetObmenFl && ftpNetObmenName == ftpWatchOwner)
         return true;
+    // An operation of a menu report that holds the slot works inside it;
+    // the watcher's jobs wait for it.
+    if (ftpHeldForNested(name))
+        return true;
     return ftpNetObmenBeg(name);
 }
 
@@ -142,7 +146,21 @@ void DusKorvex::ftpSlotEnd(const QString& name)
 {
     if (!ftpWatchOwner.isEmpty() && ftpNetObmenFl && ftpNetObmenName == ftpWatchOwner)
         return;
+    if (ftpHeldForNested(name))
+        return;
     ftpNetObmenEnd(name);
+}
+
+bool DusKorvex::ftpHeldForNested(const QString& name) const
+{
+    return !ftpHoldOwner.isEmpty() && ftpNetObmenFl && ftpNetObmenName == ftpHoldOwner && name != ftpHoldOwner
+           && !name.startsWith(QLatin1String("DusKorvex::slTestDirChangeFtp"));
+}
+
+void DusKorvex::ftpHoldEnd(const QString& name)
+{
+    ftpHoldOwner.clear();
+    ftpSlotEnd(name);
 }
 
 void DusKorvex::testDirChangeLocId(const QString& tag)

@@ -71,3 +71,32 @@ int DusKorvex::priemZaprosExec(const QString& title, const QString& text)
 {
     return zaprWin() && zaprWin()(title, text) == 0 ? 0 : 1;
 }
+
+namespace {
+
+DusKorvex::ZaprosWinMaker& zaprosMaker()
+{
+    static DusKorvex::ZaprosWinMaker maker;
+    return maker;
+}
+
+} // namespace
+
+DusKorvex::ZaprosWinMaker DusKorvex::setZaprosWinMaker(ZaprosWinMaker maker)
+{
+    ZaprosWinMaker old = zaprosMaker();
+    zaprosMaker() = std::move(maker);
+    return old;
+}
+
+void DusKorvex::priemTovNaklZaprosInit(bool sized, int width, int height)
+{
+    if (zaprosMaker())
+        zaprosMaker()(this, true, sized, width, height);
+}
+
+void DusKorvex::priemZaprosInit(bool sized, int width, int height)
+{
+    if (zaprosMaker())
+        zaprosMaker()(this, false, sized, width, height);
+}

@@ -98,6 +98,7 @@ protected:
         JrnCurChTab::install();  // as the program's main does, before the start-up
         ChekTapeWin::install();
         DqrSimulWin::install();
+        beforeStart();
         loader.reset(new SysLoad());
         sysload = loader.get();
         SysLoad::lastErr.clear();  // the results of this start alone
@@ -109,6 +110,9 @@ protected:
             loader->avtMain->completeStart();
         ASSERT_NE(fiscReg, nullptr);
     }
+
+    // What a test puts into the start folder before the program starts.
+    virtual void beforeStart() {}
 
     // The desk made once and opened for the cashier the directory names by
     // the code, as the login window does it.

@@ -294,3 +294,39 @@ TEST_F(KorvexRptFtp, StockRestsFetchedFromTheLoadFolder)
 }
 
 } // namespace
+
+namespace {
+
+// The rests' search window opens with the FTP slot free again; leaving it
+// by its exit key ends the report with the window's code, without a window
+// of the floor the report says so.
+TEST_F(KorvexRptFtp, TheRestsWindowOpensAfterTheSlotIsFree)
+{
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("in")));
+    ASSERT_TRUE(writeBytes(root.path() + QStringLiteral("/in/ostatki.csv"), cp1251Of(QStringLiteral("7;Хлеб;3\r\n"))));
+    QStringList seen;
+    const DusKorvex::OstWinHook kept =
+        DusKorvex::setOstWinHook([&](BinTabDsr *layout, const QString &file, const QString &title, QWidget *) {
+            seen << QStringLiteral("%1 %2 %3 %4")
+                        .arg(layout == dk.ostDsr)
+                        .arg(file == dk.ostBinFn)
+                        .arg(title)
+                        .arg(ftpNetObmenFl ? QStringLiteral("held") : QStringLiteral("free"));
+            // the watcher's FTP job may take the slot meanwhile
+            EXPECT_TRUE(ftpNetObmenBeg(QStringLiteral("DusKorvex::slTestDirChangeFtp Lds")));
+            return 0;
+        });
+    EXPECT_EQ(dk.execReport(QStringLiteral("Vrx: Получить остатки"), nullptr, nullptr), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("1 1 Просмотр и печать остатков free")});
+    EXPECT_TRUE(ftpNetObmenFl) << "the report leaves the slot of the job that took it";
+    EXPECT_EQ(ftpNetObmenName, QStringLiteral("DusKorvex::slTestDirChangeFtp Lds"));
+    ftpNetObmenEnd(ftpNetObmenName);
+
+    DusKorvex::setOstWinHook(nullptr);
+    EXPECT_EQ(dk.execReport(QStringLiteral("Vrx: Получить остатки"), nullptr, nullptr), 1);
+    EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Tellor Korvex. Ошибки инициализации окна поиска"));
+    EXPECT_FALSE(ftpNetObmenFl);
+    DusKorvex::setOstWinHook(kept);
+}
+
+} // namespace

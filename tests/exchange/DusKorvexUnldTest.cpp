@@ -527,6 +527,10 @@ TEST_F(KorvexUnld, MarksDirectoryFromTheServer)
     EXPECT_EQ(dom.loaded, QStringList{QStringLiteral("m1")});
     EXPECT_FALSE(QFileInfo::exists(ftp->root.path() + QStringLiteral("/mrkchk01.txt")));
     EXPECT_EQ(readBytes(remote(QStringLiteral("mrkchk01.err"))), QByteArray("bad line"));
+    // the menu's FTP load: the marks load after a failed directory load
+    // does not turn the report into a success
+    EXPECT_NE(dk.execReport(QStringLiteral("Vrx: FTP. Загрузить."), nullptr, nullptr), 0);
+    EXPECT_FALSE(ftpNetObmenFl);
     pdomnom1 = kept;
 }
 
@@ -588,6 +592,113 @@ TEST_F(KorvexUnld, OneJournalByName)
     EXPECT_TRUE(readBytes(out(files.at(0))).startsWith(text));
     EXPECT_NE(dk.luPutOneSmenJrn(QStringLiteral("../x.jrn")), 0);
     EXPECT_EQ(QDir(out(QString())).entryList(QDir::Files).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A menu unload over FTP runs its journal upload inside the slot the menu
+// took, and frees it after.
+TEST_F(KorvexUnld, TheMenusFtpUnloadWorksInsideItsSlot)
+{
+    startFtp();
+    if (HasFatalFailure())
+        return;
+    shift(1, receipt(1, 1000));
+    const int rc = dk.execReport(QStringLiteral("Vrx: FTP. Выгрузить."), nullptr, nullptr);
+    EXPECT_EQ(rc, 0) << dk.getLastMsg().toStdString();
+    EXPECT_TRUE(readBytes(remote()).startsWith("#\r\n1\r\n1\r\n")) << readBytes(remote()).constData();
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(ftpNetObmenFl);
+}
+
+} // namespace
+
+namespace {
+
+// The window of the window floor for the manual unload: what the link
+// asked of it.
+struct RuchWinDouble : DusKorvex::SelWin {
+    QStringList *calls;
+    explicit RuchWinDouble(QStringList *c) : calls(c) {}
+    ~RuchWinDouble() override { *calls << QStringLiteral("deleted"); }
+    bool openWin(const QString &, const QString &title, int, int) override
+    {
+        *calls << QStringLiteral("open ") + title;
+        return true;
+    }
+    void closeWin() override { *calls << QStringLiteral("close"); }
+    void slDn() override {}
+    void reOutTabWid() override {}
+    void setFile(int row) override { *calls << QStringLiteral("reload %1").arg(row); }
+};
+
+class NoNetObmen : public Obmen
+{
+public:
+    bool testNet(const QString &) override { return false; }
+};
+
+// The manual unload's keys: what is left to unload, nothing marked, the
+// network down before an FTP unload.
+TEST_F(KorvexUnld, TheManualUnloadsKeys)
+{
+    QFile layouts(QStringLiteral(":/data/tab/kduszelmarvigr.xml"));
+    ASSERT_EQ(m.reg->xmlFileParser(&layouts), 0);
+    QStringList calls;
+    QList<TypeErrRpt> ends;
+    QObject::connect(&dk, &DusKorvex::snEndRpt, [&](TypeErrRpt r) { ends << r; });
+    const DusKorvex::SelWinMaker kept = DusKorvex::setSelWinMaker(
+        [&](const QString &, BinTabDsr *, QWidget *, std::function<void(const QString &, int)>) { return new RuchWinDouble(&calls); });
+    const QString name = QStringLiteral("Vrx: Ручная выгрузка");
+    shift(5, receipt(1, 1000));
+    shift(6, receipt(1, 2000));
+    ASSERT_TRUE(writeBytes(dat(base(6) + QStringLiteral(".jro")), ""));
+
+    // nothing marked
+    ASSERT_EQ(dk.execReport(name, nullptr, nullptr), rcRptCont) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("open ") + name});
+    dk.slRuchVigr(QStringLiteral("LOC"), 0);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends.at(0).code, 0);
+    EXPECT_EQ(ends.at(0).text, QStringLiteral("Нет журналов для выгрузки."));
+    EXPECT_EQ(dk.selWin(), nullptr);
+
+    // the network down before an FTP unload: nothing goes, the slot is free
+    NoNetObmen noNet;
+    Obmen *keptObmen = obmen;
+    obmen = &noNet;
+    ends.clear();
+    ASSERT_EQ(dk.execReport(name, nullptr, nullptr), rcRptCont);
+    dk.slRuchVigr(QStringLiteral("OTMETVSE"), 0);
+    dk.slRuchVigr(QStringLiteral("FTP"), 0);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends.at(0).code, 0);
+    EXPECT_EQ(ends.at(0).text, QStringLiteral("Нет связи по сети, повторите позже."));
+    EXPECT_FALSE(ftpNetObmenFl);
+    EXPECT_FALSE(marked(5));
+    obmen = keptObmen;
+
+    // the marked one goes; the run's messages end the report
+    ends.clear();
+    ASSERT_EQ(dk.execReport(name, nullptr, nullptr), rcRptCont);
+    dk.slRuchVigr(QStringLiteral("OTMETTEK"), 0);
+    dk.slRuchVigr(QStringLiteral("LOC"), 0);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends.at(0).code, 0) << ends.at(0).text.toStdString();
+    EXPECT_EQ(ends.at(0).text, dk.getMsgText());
+    EXPECT_TRUE(marked(5));
+
+    // all unloaded: "OSTNEVIGR" ends the report
+    ends.clear();
+    ASSERT_EQ(dk.execReport(name, nullptr, nullptr), rcRptCont);
+    dk.slRuchVigr(QStringLiteral("OSTNEVIGR"), 0);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends.at(0).code, 1);
+    EXPECT_EQ(ends.at(0).text, QStringLiteral("Нет невыгруженных журналов."));
+    EXPECT_EQ(dk.selWin(), nullptr);
+    DusKorvex::setSelWinMaker(kept);
 }
 
 } // namespace

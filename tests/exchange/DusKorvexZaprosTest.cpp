@@ -2,6 +2,7 @@
 // the confirmation window, driven by a scripted window that hands its keys
 // to the link and does what the link answers.
 #include "exchange/korvex/DusKorvex.h"
+#include "KorvexEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,41 @@ TEST(KorvexZapros, NoWindowInstalledIsACancel)
     EXPECT_EQ(dk.priemZaprosExec(QStringLiteral("a"), QStringLiteral("b")), 1);
     DusKorvex::setTnzeWinHook(t);
     DusKorvex::setZaprWinHook(z);
+}
+
+} // namespace
+
+namespace {
+
+// The link's start builds both request windows through the window floor's
+// maker, whatever the goods receipt's own start-up does.
+class KorvexZaprosInit : public z7test::KorvexEnv
+{
+protected:
+    void SetUp() override
+    {
+        kept = DusKorvex::setZaprosWinMaker([this](DusKorvex *link, bool tnze, bool sized, int w, int h) {
+            built << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(link == &dk)
+                         .arg(tnze ? QStringLiteral("tnze") : QStringLiteral("zapr"))
+                         .arg(sized)
+                         .arg(w)
+                         .arg(h);
+        });
+        KorvexEnv::SetUp();
+    }
+    void TearDown() override
+    {
+        DusKorvex::setZaprosWinMaker(kept);
+        KorvexEnv::TearDown();
+    }
+    DusKorvex::ZaprosWinMaker kept;
+    QStringList built;
+};
+
+TEST_F(KorvexZaprosInit, TheLinksStartBuildsBothWindowsFullScreen)
+{
+    EXPECT_EQ(built, (QStringList{QStringLiteral("1 tnze 0 1 1"), QStringLiteral("1 zapr 0 1 1")}));
 }
 
 } // namespace
