@@ -269,7 +269,13 @@ int EgaisZalSkladOst::alkPivAvtSpisCurSmen(QWidget *parent)
     }
     pivFlag = true;
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkPivAvtSpisCurSmen: cur: %1").arg(pivNom));
-    return alkAvtPivSpisZall(parent) != 0 ? 2 : 0;
+    const int rc = alkAvtPivSpisZall(parent) != 0 ? 2 : 0;
+    // Once the new act has its header it is the shift's last one: the views
+    // still open work on it, and a second rework numbers past it instead of
+    // building over an act that may already be posted.
+    if (QFile::exists(pivCurAktFfn))
+        getNextPiv(pivZ);
+    return rc;
 }
 
 namespace {

@@ -399,7 +399,7 @@ TEST_F(EgaisZsoPivTest, TheReworkOfTheLastAct)
         EXPECT_EQ(posts() - before, k.rc == 0 ? 1 : 0);
         EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin")), k.act);
         EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0002_bar.bin")), k.missing);
-        EXPECT_EQ(barsOf(zso.pivLastErBarFfn), k.lastMissing);
+        EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0001_bar.bin")), k.lastMissing);
     }
 }
 
@@ -504,4 +504,35 @@ TEST_F(EgaisZsoPivTest, TheLastActsPositionsEditedAndWrittenOff)
     EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin")), QStringList{u(A) + u(" 4")});
     EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0002_bar.bin")), (QStringList{u(A) + u(" 1"), u(B) + u(" 3")}));
     EXPECT_EQ(head(QStringLiteral("s0012_0002"), "состояние"), u("акт проведён"));
+
+    // Back in the acts view, the refused act is no longer the last one: its
+    // positions are read-only and the conducted act is neither rebuilt nor
+    // sent again.
+    zso.alkPivCreAktiCurSmen();
+    sent.clear();
+    EXPECT_EQ(zso.alkPivPoz(0, true, nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(head(QStringLiteral("s0012_0002"), "состояние"), u("акт проведён"));
+    EXPECT_EQ(head(QStringLiteral("s0012_0002"), "квитанция"), QStringLiteral("kv-p"));
+    EXPECT_EQ(zso.alkPivAvtSpisCurSmen(nullptr), 1);
+    EXPECT_EQ(zso.getLastMsg(), u("Акт s0012_0002 успешно завершён. Повторное списание недопустимо."));
+    EXPECT_EQ(posts(), 1);
+}
+
+TEST_F(EgaisZsoPivTest, AReworkWithUnknownBarcodesKeepsWhatItTookOut)
+{
+    // The act was left at the question: its unknown barcode is still in it.
+    answer("Accepted", "ок");
+    act(QStringLiteral("s0012_0001"), "в работе");
+    bars(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin"), {{A, 5}, {u("X1"), 2}});
+    zso.vtZ = ParaZI(12, 0);
+    zso.getNextPiv(zso.vtZ);
+    zso.alkPivCrePoz(zso.pivLastBarFfn);
+    fk.setInt64ToFile(zso.pivPozFfn, 0, u("кол-во"), 4000);
+    EXPECT_EQ(zso.alkPivAvtSpisCurSmen(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(aws.asked.size(), 1);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin")), QStringList{u(A) + u(" 4")});
+    EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0002_bar.bin")), (QStringList{u(A) + u(" 1"), u("X1 2")}));
 }
