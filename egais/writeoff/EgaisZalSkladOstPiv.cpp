@@ -65,16 +65,21 @@ void EgaisZalSkladOst::getNextPiv(ParaZI zi)
     pivAktMask = QStringList{QStringLiteral("%1%2_*_akt.bin").arg(pivPrefix, zz)};
     pivSmenAktiFfn = pivSmenDir + QStringLiteral("%1%2_akti.bin").arg(pivPrefix, zz);
     fileKesh->setFileAttrIfNew(pivSmenAktiFfn, alkSpisAktiDsr, false, false, true);
-    const QStringList all = QDir(pivSmenDir).entryList(
-        {QStringLiteral("%1%2_????_*.*").arg(pivPrefix, zz), QStringLiteral("%1%2_????_*.*").arg(pivPrefix2, zz)},
-        QDir::Files, QDir::Name);
+    const QStringList masks{QStringLiteral("%1%2_????_*.*").arg(pivPrefix, zz),
+                            QStringLiteral("%1%2_????_*.*").arg(pivPrefix2, zz)};
+    const QStringList all = QDir(pivSmenDir).entryList(masks, QDir::Files, QDir::Name);
+    // Acts moved to the archive keep their numbers: a new act never takes an
+    // archived act's name, and an act the archived ones followed is no longer
+    // the shift's last.
+    const QStringList arh = QDir(pivSmenArhDir).entryList(masks, QDir::Files, QDir::Name);
     QString top;
-    for (const QString &f : all)
+    for (const QString &f : all + arh)
         if (f > top)
             top = f;
     pivNomPrev = top.isEmpty() ? 0 : getVtPorNom(top);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: %1 %2").arg(zi.z).arg(zi.i));
-    SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: all: %1").arg(all.join(QLatin1Char(','))));
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: all: %1 arh: %2")
+                        .arg(all.join(QLatin1Char(',')), arh.join(QLatin1Char(','))));
     for (const QString &f : QDir(pivSmenDir).entryList({QStringLiteral("*.lsn")}, QDir::Files))
         QFile::remove(pivSmenDir + f);
     pivLastPref = pivBase(pivPrefix, pivNomPrev);

@@ -15,6 +15,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTime>
 
@@ -80,7 +81,10 @@ int EgaisZalSkladOst::alkPivSpisZall(ParaZI zi, QWidget *parent)
     if (alkSetParm() != 0)
         return 1;
     getNextPiv(zi);
-    if (alkPivNetBar() != 0 || !getPivAktiCurSmen().isEmpty())
+    // A shift whose acts went to the archive has had its write-off: a new
+    // run would send its beer a second time.
+    if (alkPivNetBar() != 0 || !getPivAktiCurSmen().isEmpty()
+        || !QDir(pivSmenArhDir).entryList(pivAktMask, QDir::Files).isEmpty())
         return alkPivProsmAktiCurSmen(parent);
     setNextPiv(zi);
     return alkAvtPivSpisZall(parent);
