@@ -65,16 +65,21 @@ void EgaisZalSkladOst::getNextPiv(ParaZI zi)
     pivAktMask = QStringList{QStringLiteral("%1%2_*_akt.bin").arg(pivPrefix, zz)};
     pivSmenAktiFfn = pivSmenDir + QStringLiteral("%1%2_akti.bin").arg(pivPrefix, zz);
     fileKesh->setFileAttrIfNew(pivSmenAktiFfn, alkSpisAktiDsr, false, false, true);
-    const QStringList all = QDir(pivSmenDir).entryList(
-        {QStringLiteral("%1%2_????_*.*").arg(pivPrefix, zz), QStringLiteral("%1%2_????_*.*").arg(pivPrefix2, zz)},
-        QDir::Files, QDir::Name);
+    const QStringList masks{QStringLiteral("%1%2_????_*.*").arg(pivPrefix, zz),
+                            QStringLiteral("%1%2_????_*.*").arg(pivPrefix2, zz)};
+    const QStringList all = QDir(pivSmenDir).entryList(masks, QDir::Files, QDir::Name);
+    // Acts moved to the archive keep their numbers: a new act never takes an
+    // archived act's name, and an act the archived ones followed is no longer
+    // the shift's last.
+    const QStringList arh = QDir(pivSmenArhDir).entryList(masks, QDir::Files, QDir::Name);
     QString top;
-    for (const QString &f : all)
+    for (const QString &f : all + arh)
         if (f > top)
             top = f;
     pivNomPrev = top.isEmpty() ? 0 : getVtPorNom(top);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: %1 %2").arg(zi.z).arg(zi.i));
-    SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: all: %1").arg(all.join(QLatin1Char(','))));
+    SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: all: %1 arh: %2")
+                        .arg(all.join(QLatin1Char(',')), arh.join(QLatin1Char(','))));
     for (const QString &f : QDir(pivSmenDir).entryList({QStringLiteral("*.lsn")}, QDir::Files))
         QFile::remove(pivSmenDir + f);
     pivLastPref = pivBase(pivPrefix, pivNomPrev);
@@ -225,11 +230,36 @@ int EgaisZalSkladOst::crePivErBar()
         return 0;
     fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
     fileKesh->setFileAttrIfNew(pivCurErBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFile(pivCurErBarFfn, QByteArray());
+    // A prepared act (rework, repeat) may come with its missing barcodes
+    // already in their file: the rows split off now are added to them.
+    QList<QByteArray> errRecs;
+    if (pivFlag && QFile::exists(pivCurErBarFfn))
+        for (int r = 0, m = fileKesh->getRowsOfFile(pivCurErBarFfn, false); r < m; ++r)
+            errRecs << fileKesh->getRec(pivCurErBarFfn, r);
+    BinFldDsr *barFld = TabDsr::getTabFld(vtTovDsr, u("штрихкод"));
+    BinFldDsr *kolFld = TabDsr::getTabFld(vtTovDsr, u("кол-во"));
+    const auto barOf = [&](QByteArray rec) { return TabDsr::reprFromRec(&rec, barFld, fmt()).trimmed(); };
+    const int known = errRecs.size();
     QByteArray err, kept;
     const int n = fileKesh->getRowsOfFile(pivCurBarFfn, false);
-    for (int r = 0; r < n; ++r)
-        (pivRows.contains(r) ? err : kept) += fileKesh->getRec(pivCurBarFfn, r);
+    for (int r = 0; r < n; ++r) {
+        QByteArray rec = fileKesh->getRec(pivCurBarFfn, r);
+        if (!pivRows.contains(r)) {
+            kept += rec;
+            continue;
+        }
+        int i = 0;
+        while (i < known && barOf(errRecs.at(i)) != barOf(rec))
+            ++i;
+        if (i == known) {
+            errRecs << rec;
+            continue;
+        }
+        QByteArray &to = errRecs[i];
+        TabDsr::int64ToRec(TabDsr::int64FromRec(&to, kolFld) + TabDsr::int64FromRec(&rec, kolFld), &to, kolFld);
+    }
+    for (const QByteArray &rec : errRecs)
+        err += rec;
     // The missing barcodes first: a failure then loses no row of the act.
     if (!fileKesh->setFile(pivCurErBarFfn, err)) {
         lastMsg(1, QStringLiteral("Ошибка формирования файла отсутствующих штрихкодов %1.").arg(pivCurErBarFfn));

@@ -15,6 +15,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTime>
 
@@ -80,7 +81,10 @@ int EgaisZalSkladOst::alkPivSpisZall(ParaZI zi, QWidget *parent)
     if (alkSetParm() != 0)
         return 1;
     getNextPiv(zi);
-    if (alkPivNetBar() != 0 || !getPivAktiCurSmen().isEmpty())
+    // A shift whose acts went to the archive has had its write-off: a new
+    // run would send its beer a second time.
+    if (alkPivNetBar() != 0 || !getPivAktiCurSmen().isEmpty()
+        || !QDir(pivSmenArhDir).entryList(pivAktMask, QDir::Files).isEmpty())
         return alkPivProsmAktiCurSmen(parent);
     setNextPiv(zi);
     return alkAvtPivSpisZall(parent);
@@ -269,7 +273,13 @@ int EgaisZalSkladOst::alkPivAvtSpisCurSmen(QWidget *parent)
     }
     pivFlag = true;
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkPivAvtSpisCurSmen: cur: %1").arg(pivNom));
-    return alkAvtPivSpisZall(parent) != 0 ? 2 : 0;
+    const int rc = alkAvtPivSpisZall(parent) != 0 ? 2 : 0;
+    // Once the new act has its header it is the shift's last one: the views
+    // still open work on it, and a second rework numbers past it instead of
+    // building over an act that may already be posted.
+    if (QFile::exists(pivCurAktFfn))
+        getNextPiv(pivZ);
+    return rc;
 }
 
 namespace {

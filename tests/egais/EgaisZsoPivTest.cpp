@@ -399,7 +399,7 @@ TEST_F(EgaisZsoPivTest, TheReworkOfTheLastAct)
         EXPECT_EQ(posts() - before, k.rc == 0 ? 1 : 0);
         EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin")), k.act);
         EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0002_bar.bin")), k.missing);
-        EXPECT_EQ(barsOf(zso.pivLastErBarFfn), k.lastMissing);
+        EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0001_bar.bin")), k.lastMissing);
     }
 }
 
@@ -451,6 +451,13 @@ TEST_F(EgaisZsoPivTest, TheActsAndPositionsViews)
     EXPECT_TRUE(QFile::exists(zso.pivSmenArhDir + QStringLiteral("e0012_0003_bar.bin")));
     EXPECT_TRUE(QFile::exists(zso.pivSmenArhDir + QStringLiteral("s0012_0001_akt.bin")));
     EXPECT_TRUE(QDir(zso.pivSmenDir).entryList({QStringLiteral("?0012_*")}, QDir::Files).isEmpty());
+    // An archived shift is not written off again, and its numbers stay taken.
+    ws.onTableExec = nullptr;
+    ws.setups.clear();
+    EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(posts(), 0);
+    EXPECT_EQ(ws.setups.value(0), u("АлкогольЗал/Списание пива по журналу смены/Акты|Списание. Смена 12. Актов 0."));
+    EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0012_0004"));
 
     // A shift without acts numbers act 1 and runs (the journal it reads is
     // not there here).
@@ -504,4 +511,59 @@ TEST_F(EgaisZsoPivTest, TheLastActsPositionsEditedAndWrittenOff)
     EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin")), QStringList{u(A) + u(" 4")});
     EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0002_bar.bin")), (QStringList{u(A) + u(" 1"), u(B) + u(" 3")}));
     EXPECT_EQ(head(QStringLiteral("s0012_0002"), "состояние"), u("акт проведён"));
+
+    // Back in the acts view, the refused act is no longer the last one: its
+    // positions are read-only and the conducted act is neither rebuilt nor
+    // sent again.
+    zso.alkPivCreAktiCurSmen();
+    sent.clear();
+    EXPECT_EQ(zso.alkPivPoz(0, true, nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(head(QStringLiteral("s0012_0002"), "состояние"), u("акт проведён"));
+    EXPECT_EQ(head(QStringLiteral("s0012_0002"), "квитанция"), QStringLiteral("kv-p"));
+    EXPECT_EQ(zso.alkPivAvtSpisCurSmen(nullptr), 1);
+    EXPECT_EQ(zso.getLastMsg(), u("Акт s0012_0002 успешно завершён. Повторное списание недопустимо."));
+    EXPECT_EQ(posts(), 1);
+}
+
+TEST_F(EgaisZsoPivTest, AnArchivedActStaysTheLastOne)
+{
+    // Act 2 wrote off again what act 1 was refused; once it is conducted it
+    // goes to the archive.
+    answer("Accepted", "ок");
+    act(QStringLiteral("s0012_0001"), "акт не принят");
+    bars(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin"), {{A, 5}});
+    act(QStringLiteral("s0012_0002"), "акт проведён", "kv-p");
+    bars(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin"), {{A, 5}});
+    zso.vtZ = ParaZI(12, 0);
+    zso.getNextPiv(zso.vtZ);
+    zso.alkPivCreAktiCurSmen();
+    ASSERT_EQ(zso.alkPivAktVarhiv(1), 0) << zso.getLastMsg().toStdString();
+    // Opened again, the view does not take act 1 for the last act.
+    zso.getNextPiv(zso.vtZ);
+    EXPECT_EQ(zso.pivLastPref, QStringLiteral("s0012_0002"));
+    EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0012_0003"));
+    zso.alkPivCreAktiCurSmen();
+    zso.alkPivCrePoz(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin"));
+    EXPECT_EQ(zso.alkPivAvtSpisCurSmen(nullptr), 1);
+    EXPECT_EQ(posts(), 0);
+    EXPECT_FALSE(QFile::exists(zso.pivSmenDir + QStringLiteral("s0012_0003_akt.bin")));
+}
+
+TEST_F(EgaisZsoPivTest, AReworkWithUnknownBarcodesKeepsWhatItTookOut)
+{
+    // The act was left at the question: its unknown barcode is still in it.
+    answer("Accepted", "ок");
+    act(QStringLiteral("s0012_0001"), "в работе");
+    bars(zso.pivSmenDir + QStringLiteral("s0012_0001_bar.bin"), {{A, 5}, {u("X1"), 2}});
+    zso.vtZ = ParaZI(12, 0);
+    zso.getNextPiv(zso.vtZ);
+    zso.alkPivCrePoz(zso.pivLastBarFfn);
+    fk.setInt64ToFile(zso.pivPozFfn, 0, u("кол-во"), 4000);
+    EXPECT_EQ(zso.alkPivAvtSpisCurSmen(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(aws.asked.size(), 1);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("s0012_0002_bar.bin")), QStringList{u(A) + u(" 4")});
+    EXPECT_EQ(barsOf(zso.pivSmenDir + QStringLiteral("e0012_0002_bar.bin")), (QStringList{u(A) + u(" 1"), u("X1 2")}));
 }
