@@ -100,8 +100,10 @@ int EgaisZalSkladOst::alkVtSmenPrintAkti(ParaZI zi, QWidget *parent)
                                : QStringLiteral("Смена %1").arg(zi.z));
     rc = rc != 0 ? 1 : 0;
     QList<int> kinds{22};
+    // The reading position goes on from receipt to receipt.
+    int pos = 0;
     while (rc == 0) {
-        int pos = 0, kind = 0, err = 0;
+        int kind = 0, err = 0;
         std::unique_ptr<QByteArray> d(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
         QCoreApplication::processEvents();
         if (err != 0) {

@@ -40,8 +40,10 @@ int EgaisZalSkladOst::alkVtSmenBarMrk()
     fileKesh->setFile(vtSmenBarFfn, QByteArray());
     QList<int> kinds{22};
     int rc = 0;
+    // The reading position goes on from receipt to receipt.
+    int pos = 0;
     for (;;) {
-        int pos = 0, kind = 0, err = 0;
+        int kind = 0, err = 0;
         std::unique_ptr<QByteArray> d(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
         QCoreApplication::processEvents();
         if (err != 0) {

@@ -2,7 +2,6 @@
 // check/repeat mode window, the check of all acts and the repeat of a
 // shift's write-off against the loopback transport module, and the printed
 // report of the acts on the software register.
-#include "../devices/FrSimTestUtil.h"
 #include "egais/AvtRptDouble.h"
 #include "egais/EgaisDocums.h"
 #include "egais/EgaisReg3Ost.h"
