@@ -332,3 +332,19 @@ TEST_F(EgaisZsoVtProsmTest, TheShiftRepeatTakesOnlyARefusedAct)
     const QString aco = QString::fromUtf8(readBytes(zso.vtDir + np + QStringLiteral("_aco.xml")));
     EXPECT_TRUE(aco.contains(QStringLiteral("M1")) && aco.contains(QStringLiteral("M2"))) << aco.toStdString();
 }
+
+TEST_F(EgaisZsoVtProsmTest, AnUnsentActSentFromTheViewWithoutWaiting)
+{
+    utmUp();
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-u</url><sign/><ver/></A>"));
+    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000004"), QStringLiteral("MARK-v0012_0004")));
+    act(QStringLiteral("v0012_0004"), "ошибка при передаче");
+    ws.chosen = 0;
+    view({{"POVTSPIS", 0}});
+    EXPECT_EQ(ws.chooses, QStringList{u("Повторное списание актов списания|Текущего,Текущего с авт.проверкой ответа")});
+    EXPECT_EQ(ws.tableErrors.last(), u("0|Акт v0012_0004 успешно завершён"));
+    EXPECT_EQ(head(QStringLiteral("v0012_0004"), "состояние"), u("квитанция получена"));
+    EXPECT_EQ(posts(), 1);
+    // Sent without the check: its window is gone at once.
+    EXPECT_EQ(aws.alive, 0);
+}
