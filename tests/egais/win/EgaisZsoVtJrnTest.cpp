@@ -4,6 +4,7 @@
 // into one act.
 #include "devices/FrSimTestUtil.h"
 #include "journal/JrnModelTestUtil.h"
+#include "egais/AvtRptDouble.h"
 #include "egais/EgaisTellor.h"
 #include "egais/EgaisZsoEnv.h"
 
@@ -45,6 +46,8 @@ protected:
         g.keep(fiscReg);
         g.keep(jrnsmen);
         g.keep(lastFrStat);
+        g.keep(AvtRptServices::services);
+        AvtRptServices::services = &aws;
         ASSERT_TRUE(jm.model.init());
         ASSERT_TRUE(startAll());
         // The software register's tables in the same registry.
@@ -118,6 +121,7 @@ protected:
     }
     static QByteArray markOf(char c) { return QByteArray(68, c); }
 
+    AvtRptServicesDouble aws;
     JrnModel jm;
     JrnSmen js;
     EgaisTellor eg;
@@ -197,4 +201,48 @@ TEST_F(EgaisZsoVtJrnTest, TheOpeningsOfAShiftJournal)
     const QString mrk = zso.vtSmenMrkPref + QStringLiteral("_4600000000028.bin");
     EXPECT_EQ(column(mrk, u("марка")), (QStringList{QString::fromLatin1(markOf('A')), QString::fromLatin1(markOf('B'))}));
     EXPECT_EQ(column(mrk, u("номер операции")), (QStringList{QString(), QStringLiteral("v0012_0007")}));
+}
+
+TEST_F(EgaisZsoVtJrnTest, TheShiftRunFromTheJournalToTheConductedAct)
+{
+    QDir().mkpath(glob.prhDir);
+    ASSERT_TRUE(fk.setReprToFile(alkOptVtFn, 0, u("списание"), u("в конце смены по отдельному отчёту")));
+    ASSERT_EQ(zso.alkInitParm(), 0);
+    zso.avt.tickMs = 0;
+    zso.spisParamWaitSec = 0;
+    zso.alkMesto = u("Зал");
+    zso.alkSpravVid = u("Весь алкоголь");
+    ASSERT_EQ(zso.alkSetParm(), 0);
+    fk.dobavRecDflt(zso.spravFfn, 1);
+    fk.setReprToFile(zso.spravFfn, 0, u("производитель:принадлежность"), QStringLiteral("UL"));
+    fk.setReprToFile(zso.spravFfn, 0, u("название"), u("Водка"));
+    fk.setReprToFile(zso.spravFfn, 0, u("алк.код"), QStringLiteral("AC-V"));
+    fk.setReprToFile(zso.spravFfn, 0, u("штрихкод"), QStringLiteral("4600000000028"));
+    opening(41, QString(), markOf('A'));
+    opening(42, QString(), markOf('B'));
+    writeShift(12);
+    lastFrStat.lastShift = 12;
+    peer.on("GET", "/diagnosis", "<a><CN>030000123456</CN></a>");
+    peer.on("GET", "/opt/in", "<?xml version=\"1.0\"?><A></A>");
+    peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-s</url><sign/><ver/></A>"));
+    peer.on("GET", "/opt/out",
+            "<?xml version=\"1.0\"?><A><url replyId=\"kv-s\">" + peer.url(QStringLiteral("/opt/out/Ticket/3")).toUtf8()
+                + "</url></A>");
+    peer.on("GET", "/opt/out/Ticket/3",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+            "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:OperationResult><tc:OperationResult>"
+            "Accepted</tc:OperationResult><tc:OperationComment>ок</tc:OperationComment></tc:OperationResult></ns:Ticket>"
+            "</ns:Document></ns:Documents>");
+    peer.on("DELETE", "/opt/out/Ticket/3", QByteArray());
+    ASSERT_EQ(zso.alkVtSpisLastZall(nullptr), 0) << zso.getLastMsg().toStdString();
+    ASSERT_TRUE(aws.last);
+    const QString msg = aws.last->msg;
+    for (const char *line : {"Смена №12. Акт s0012_0001", "Отчёт по операциям вскрытия тары.", "Формирование акта списания.",
+                             "Акт списания проведён."})
+        EXPECT_TRUE(msg.contains(u(line))) << line << "\n" << msg.toStdString();
+    const QString aco = QString::fromUtf8(readBytes(zso.vtDir + QStringLiteral("s0012_0001_aco.xml")));
+    EXPECT_TRUE(aco.contains(QString::fromLatin1(markOf('A'))) && aco.contains(QString::fromLatin1(markOf('B'))));
+    EXPECT_EQ(column(zso.vtDir + QStringLiteral("s0012_0001_bar.bin"), u("кол-во")), QStringList{"2.000"});
+    const QString akt = zso.vtDir + QStringLiteral("s0012_0001_akt.bin");
+    EXPECT_EQ(fk.getReprFromFile(akt, 0, u("состояние"), QString()).trimmed(), u("акт проведён"));
 }
