@@ -207,6 +207,17 @@ int EgaisDocums::execReport(const QString &name, QWidget *parent)
         lastMsg(rc, zsOst->getLastMsg());
         return rc;
     }
+    case 4:
+    case 6:
+    case 7: {
+        // opening of tare: the acts view, the repeat of the last shift and the report
+        if (!zsOst)
+            break;
+        const int rc = n == 4 ? zsOst->alkVtProsmAllDat(parent)
+                              : n == 6 ? zsOst->alkVtPovtSpisLastZall(parent) : zsOst->alkVtSmenLastZPrintAkti(parent);
+        lastMsg(rc, zsOst->getLastMsg());
+        return rc;
+    }
     case 8: {
         // The beer write-off of the last shift over the main window, shown
         // for the time of the run.

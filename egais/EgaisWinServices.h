@@ -205,6 +205,26 @@ public:
         return 1;
     }
 
+    // A list of items to choose one from (RptListDlg in its choice mode),
+    // titled title over parent with the placement ("LEFT", "CENTER"): the
+    // chosen row, -1 when the operator left; *ok false when the list could
+    // not be built.
+    virtual int choose(QWidget * /*parent*/, const QString & /*title*/, const QStringList & /*items*/,
+                       const QString & /*placement*/, bool *ok)
+    {
+        *ok = false;
+        return -1;
+    }
+
+    // The editor of the one record of file (SaWidFileDlg, "Редактор файла с
+    // одним рядом"): its result, 1 when the operator saved; *rc not 0 when
+    // the editor could not be built.
+    virtual int editRow(QWidget * /*parent*/, BinTabDsr * /*dsr*/, const QString & /*file*/,
+                        const QString & /*title*/, int *rc)
+    {
+        *rc = 1;
+        return 0;
+    }
     // The main window of a report: the child window "MainWin" of parent,
     // else parent itself.
     virtual QWidget *mainWin(QWidget *parent) { return parent; }

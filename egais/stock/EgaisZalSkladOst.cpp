@@ -170,13 +170,17 @@ bool EgaisZalSkladOst::init()
         return false;
     ispravPosBin();
     ispravSpravAlk();
+    // Conducted opening-of-tare acts go to the archive when the option asks.
+    if (alkVtAvtArh(nullptr) != 0)
+        SysLog::logErrT(QStringLiteral("EgaisZalSkladOst::init alkVtAvtArh: %1").arg(lastMsgText));
+    lastMsgText.clear();
     // The working file of the tare mode window lies in the program's own
     // temporary folder, out of reach of other users.
     vtTmpDir = getTmpDir();
     vtRegimFfn = vtTmpDir + QStringLiteral("/vtoptregim.bin");
     vtRegimDsr = tabDsr->getBinTabDsr(QStringLiteral("ЕГАИС/Режим/Опции вскрытия тары"));
     if (vtRegimDsr && fileKesh)
-        fileKesh->setFileAttr(vtRegimFfn, vtRegimDsr);
+        fileKesh->setFileAttr(vtRegimFfn, vtRegimDsr, false, false, true);
     else
         SysLog::logErrT(
             QStringLiteral("ЕГАИС/Режим/Опции вскрытия тары. Нет описателя файла - <%1>.").arg(vtRegimFfn));

@@ -402,6 +402,47 @@ public:
     int alkAvtVtSpisExec();
     bool vtFlag = false;
 
+    // ---- Opening of tare: acts view ----
+    // The window of every tare act with its keys (slAlkProsmAllDat); 0 once
+    // it closed, else 1 or the acts list's result.
+    int alkVtProsmAllDat(QWidget *parent);
+    // The item of vtMenu chosen for the action vtDeistvie (also in vtVibor),
+    // -1 when none was chosen.
+    int alkVtAktVibor();
+    int alkVtAktRemToArhPunkt(const QString &item);
+    int alkVtAktExec(const QStringList &prefixes);
+    // Deletes, or moves to the archive, every file of one act; the marker
+    // of the shift's numbering stays in the tare folder.
+    int alkVtAktRemPref(const QString &prefix);
+    int alkVtAktToArhPref(const QString &prefix);
+    // 0 go on, -1 the operator refused (asked only before a deletion).
+    int alkVtUdalAcc(const QString &title);
+    // The view's check and repeat modes; 0 set, 1 cancelled or failed.
+    int alkVtSetRegim(QWidget *parent);
+    QString alkVtRegimTxt(const QString &text) const;
+    int alkVtProsmRekv(const QString &prefix);
+    QString dopInf(const QString &file, int row) const;
+    int alkKomSpis(const QString &file, int row);
+    // The check of every unfinished act in a run with its window.
+    int alkAvtVtProvSpis();
+    int alkAvtVtProvSpisExec();
+    // The repeat of the shift's write-off: only an act EGAIS refused goes
+    // again, with its goods and marks, under the next number.
+    int alkVtPovtSpisZall(ParaZI zi, QWidget *parent);
+    int alkVtPovtSpisLastZall(QWidget *parent);
+    // The refused act's files moved over to the act vtPref of the run.
+    int alkVtPovtTakeOver();
+    QString vtPovtSrcPref;
+    QStringList vtMenu;
+    QString vtDeistvie;
+    int vtVibor = -1;
+    // ---- Opening of tare: the report of a shift's acts on the register ----
+    // 0 printed, else the register's code (its text in the last message).
+    int frPrint(const QString &text);
+    int alkVtSmenPrintAkt();
+    int alkVtSmenPrintAkti(ParaZI zi, QWidget *parent);
+    int alkVtSmenLastZPrintAkti(QWidget *parent);
+
     // ---- Opening of tare: numbering, the acts list, the archive ----
     // A prefix is the option letter, the shift's four digits, "_" and the
     // act's four digits (v0012_0003); every file of an act begins with it.
@@ -620,6 +661,8 @@ public slots:
     void slSoSkladToZal(const QString &key, int row);
     void slProsmInv(const QString &key, int row);
     void slAlkSpisInv(const QString &key, int row);
+    // opening of tare: the keys of the acts view
+    void slAlkProsmAllDat(const QString &key, int row);
 
 private:
     // beer write-off per shift

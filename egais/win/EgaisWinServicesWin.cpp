@@ -10,6 +10,7 @@
 #include "ui/PoiskFileDlg.h"
 #include "ui/PoiskWin.h"
 #include "ui/RedBinDev.h"
+#include "ui/SaWidFileDlg.h"
 #include "ui/PopupWins.h"
 #include "ui/TabWidFileDlg.h"
 
@@ -333,4 +334,26 @@ int EgaisWinServicesWin::menu(QWidget *parent, const QString &title, const QStri
     });
     dlg.exec(title, items, 0, true, 0, QString());
     return 0;
+}
+
+int EgaisWinServicesWin::choose(QWidget *parent, const QString &title, const QStringList &items,
+                                const QString &placement, bool *ok)
+{
+    *ok = false;
+    RptListDlg dlg(parent, ok, 0, placement);
+    if (!*ok)
+        return -1;
+    return dlg.exec(title, items, 0, false, 0, QString());
+}
+
+int EgaisWinServicesWin::editRow(QWidget *parent, BinTabDsr *dsr, const QString &file, const QString &title,
+                                 int *rc)
+{
+    *rc = 1;
+    if (!dsr)
+        return 0;
+    SaWidFileDlg dlg(dsr, parent, rc, QStringLiteral("Редактор файла с одним рядом"), file, title, false, true);
+    if (*rc != 0)
+        return 0;
+    return dlg.exec(0, TypeErrText_());
 }

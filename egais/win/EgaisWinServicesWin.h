@@ -22,6 +22,9 @@ public:
                    const QStringList &dopNames, std::function<void(int)> onDop, bool *ok) override;
     Editor *editor(QWidget *parent, const QString &file, BinTabDsr *layout, const QString &title, bool *ok) override;
     int menu(QWidget *parent, const QString &title, const QStringList &items, MenuFn onEnter) override;
+    int choose(QWidget *parent, const QString &title, const QStringList &items, const QString &placement,
+               bool *ok) override;
+    int editRow(QWidget *parent, BinTabDsr *dsr, const QString &file, const QString &title, int *rc) override;
     QWidget *mainWin(QWidget *parent) override;
     bool showWin(QWidget *w, bool on) override;
 

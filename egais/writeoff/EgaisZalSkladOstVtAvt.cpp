@@ -67,6 +67,11 @@ int EgaisZalSkladOst::alkAvtVtSpisExec()
     setNextVtZ(vtZ);
     avt.setTitle(QStringLiteral("Вскрытие тары. Автоматическое списание по журналу."));
     addMsgAvtRptExeWin(QStringLiteral("Смена №%1. Акт %2").arg(vtZ.z).arg(vtPref), true);
+    if (vtFlag && alkVtPovtTakeOver() != 0) {
+        addMsgAvtRptExeWin(QStringLiteral("Ошибка: %1").arg(lastMsgText), true);
+        setStateEnd(1, false);
+        return 1;
+    }
     if (!vtFlag) {
         addMsgAvtRptExeWin(QStringLiteral("Отчёт по операциям вскрытия тары."), true);
         const int rc = alkVtSmenBarMrk();

@@ -100,6 +100,9 @@ int EgaisZalSkladOst::alkAvtVtPovtSpis(bool check)
     avtResult = alkAvtVtPovtSpisExec(check);
     avtProtFfn = savedProt;
     flagAlkAvt = false;
+    // Sent without waiting for the answer: nothing left to watch.
+    if (!check)
+        delAvtRptExecWin();
     return avtResult;
 }
 

@@ -275,3 +275,28 @@ TEST_F(EgaisDocumsTest, TheBeerOfTheLastShiftIsTheStockObjects)
     EXPECT_EQ(ms.setups, QStringList{QStringLiteral(
                              "АлкогольЗал/Списание пива по журналу смены/Акты|Списание. Смена 12. Актов 1.")});
 }
+
+TEST_F(EgaisDocumsTest, TheOpeningOfTareReportsReachTheStockObject)
+{
+    g.keep(lastFrStat);
+    EgaisDocums docs;
+    ASSERT_TRUE(docs.init()) << docs.getLastMsg().toStdString();
+    ASSERT_TRUE(docs.zsOst);
+    EgaisZalSkladOst &zs = *docs.zsOst;
+    const QString akt = zs.vtDir + QStringLiteral("v0012_0001_akt.bin");
+    fk.setFileAttrIfNew(akt, zs.alkSpisAktDsr, false, false, true);
+    fk.dobavRecDflt(akt, 1);
+    fk.setReprToFile(akt, 0, QStringLiteral("ном.док."), QStringLiteral("v0012_0001"));
+    ms.tableRc = 0;
+    EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Вскрытие тары: просмотр актов"), nullptr), 0)
+        << docs.getLastMsg().toStdString();
+    EXPECT_EQ(ms.setups.last(), QStringLiteral("АлкогольЗал/Акты вскрытия тары|Акты вскрытия тары. Актов 1"));
+
+    ASSERT_TRUE(fk.setReprToFile(alkOptVtFn, 0, QStringLiteral("списание"),
+                                 QStringLiteral("в конце смены по отдельному отчёту")));
+    lastFrStat.lastShift = 12;
+    EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Вскрытие тары: повт. списание операций последней смены"), nullptr), 1);
+    EXPECT_EQ(docs.getLastMsg(), QStringLiteral("Нет отклонённого акта для повторного списания."));
+    EXPECT_EQ(docs.execReport(QStringLiteral("ЕГАИС: Вскрытие тары: печать отчёта"), nullptr), 1);
+    EXPECT_EQ(docs.getLastMsg(), QStringLiteral("Ошибка открытия журнала смены 12"));
+}

@@ -194,6 +194,31 @@ public:
     }
     QStringList menus;
     std::function<void(const QStringList &)> onMenu;
+    // A choice list: "title|items" recorded, chosen answered (-1 left).
+    int choose(QWidget *, const QString &title, const QStringList &items, const QString &, bool *ok) override
+    {
+        chooses << title + QLatin1Char('|') + items.join(QLatin1Char(','));
+        *ok = chooseOk;
+        return chosen;
+    }
+    QStringList chooses;
+    bool chooseOk = true;
+    int chosen = -1;
+    // The one-record editor: onEditRow edits the file, editRowAnswer is
+    // its result (1 saved).
+    int editRow(QWidget *, BinTabDsr *, const QString &file, const QString &title, int *rc) override
+    {
+        editRows << title;
+        *rc = editRowRc;
+        if (editRowRc != 0)
+            return 0;
+        if (onEditRow)
+            onEditRow(file);
+        return editRowAnswer;
+    }
+    QStringList editRows;
+    int editRowRc = 0, editRowAnswer = 1;
+    std::function<void(const QString &)> onEditRow;
 
     bool searchOk = true;
     QStringList searchViews, searches;
