@@ -254,7 +254,8 @@ int DusKorvex::priemTovFindNakl(const QString& kod, const QString& nom)
 int DusKorvex::priemTovKgtFind(const QString& key, int* row)
 {
     lastMsgClear();
-    const int n = fileKesh && !prhKgtFn.isEmpty() ? fileKesh->getRowsOfFile(prhKgtFn, false) : 0;
+    // an empty key would take the first counterparty without a barcode
+    const int n = fileKesh && !prhKgtFn.isEmpty() && !key.isEmpty() ? fileKesh->getRowsOfFile(prhKgtFn, false) : 0;
     for (int r = 0; r < n; ++r) {
         if (fileKesh->getReprFromFile(prhKgtFn, r, QStringLiteral("штрихкод"), QStringLiteral("0,r, ")).trimmed() == key
             || fileKesh->getReprFromFile(prhKgtFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed() == key) {
