@@ -187,9 +187,8 @@ int DusKorvex::priemTovPriem()
     int rc = 0;
     DusKorvexTabWin* w = DusKorvexTabWin::make(
         rptParent, s, [this](const QString& pk, int row) { slPriemTovNakl(pk, row); }, &rc);
-    if (!w || rc != 0) {
-        lastMsg(1, rc == 1 ? tr("Ошибки открытия окна") : tr("Ошибка открытия окна %1").arg(rc));
-        delete w;
+    if (!w) {
+        lastMsg(1, DusKorvexTabWin::openError(rc));
         return 1;
     }
     lastMsgClear();

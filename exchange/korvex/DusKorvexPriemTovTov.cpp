@@ -37,9 +37,8 @@ int DusKorvex::priemTovPriemTov(int row)
     int rc = 0;
     DusKorvexTabWin* w = DusKorvexTabWin::make(
         rptParent, s, [this](const QString& pk, int r) { slPriemTovTov(pk, r); }, &rc);
-    if (!w || rc != 0) {
-        lastMsg(1, rc == 1 ? tr("Ошибки открытия окна") : tr("Ошибка открытия окна %1").arg(rc));
-        delete w;
+    if (!w) {
+        lastMsg(1, DusKorvexTabWin::openError(rc));
         return 1;
     }
     lastMsgClear();

@@ -26,10 +26,7 @@ int DusKorvex::priemTtnPriem()
     int code = 0;
     ttnWin = DusKorvexTabWin::make(rptParent, s, [this](const QString& pk, int row) { slPriemTtn(pk, row); }, &code);
     if (!ttnWin) {
-        if (code == 1)
-            lastMsg(1, tr("Ошибки открытия окна"));
-        else
-            lastMsg(1, tr("Ошибка открытия окна %1").arg(code));
+        lastMsg(1, DusKorvexTabWin::openError(code));
         return 1;
     }
     lastMsgClear();
