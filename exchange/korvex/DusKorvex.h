@@ -999,6 +999,14 @@ public:
     // A key typed into the window's input line (addChar): false when it is
     // not a typing key.
     bool prhTypeKey(class DusKorvexTabWin* w, const QString& pk);
+    // The keys the invoice and goods windows handle alike: "ROW" (the row
+    // becomes *curRow), a typing key, "OTMVVOD". False for any other key.
+    bool prhLineKey(class DusKorvexTabWin* w, const QString& pk, int row, int* curRow);
+    // The trimmed text of the input line, which is emptied.
+    static QString prhTakeInput(class DusKorvexTabWin* w);
+    // A key of one of the two windows, dropped while the previous key of
+    // that window is still being handled (*busy).
+    void prhGuarded(bool* busy, void (DusKorvex::*proc)(const QString&, int), const QString& pk, int row);
     // The invoice unload: written as the ".prh" text file, sent over FTP
     // with "тип выгрузки" "FTP", else left in the exchange folder.
     void priemTovNaklVigruz();

@@ -66,6 +66,38 @@ bool DusKorvex::prhTypeKey(DusKorvexTabWin* w, const QString& pk)
     return true;
 }
 
+bool DusKorvex::prhLineKey(DusKorvexTabWin* w, const QString& pk, int row, int* curRow)
+{
+    if (pk == QLatin1String("ROW")) {
+        *curRow = row;
+        w->focusVvod();
+        return true;
+    }
+    if (prhTypeKey(w, pk))
+        return true;
+    if (pk == QLatin1String("OTMVVOD")) {
+        w->setVvodText(QString());
+        return true;
+    }
+    return false;
+}
+
+QString DusKorvex::prhTakeInput(DusKorvexTabWin* w)
+{
+    const QString t = w->vvodText().trimmed();
+    w->setVvodText(QString());
+    return t;
+}
+
+void DusKorvex::prhGuarded(bool* busy, void (DusKorvex::*proc)(const QString&, int), const QString& pk, int row)
+{
+    if (*busy)
+        return;
+    *busy = true;
+    (this->*proc)(pk, row);
+    *busy = false;
+}
+
 bool DusKorvex::priemTovRptInit()
 {
     if (!servSet.contains(QLatin1Char(']')))
@@ -155,9 +187,8 @@ int DusKorvex::priemTovPriem()
     int rc = 0;
     DusKorvexTabWin* w = DusKorvexTabWin::make(
         rptParent, s, [this](const QString& pk, int row) { slPriemTovNakl(pk, row); }, &rc);
-    if (!w || rc != 0) {
-        lastMsg(1, rc == 1 ? tr("Ошибки открытия окна") : tr("Ошибка открытия окна %1").arg(rc));
-        delete w;
+    if (!w) {
+        lastMsg(1, DusKorvexTabWin::openError(rc));
         return 1;
     }
     lastMsgClear();
@@ -254,7 +285,8 @@ int DusKorvex::priemTovFindNakl(const QString& kod, const QString& nom)
 int DusKorvex::priemTovKgtFind(const QString& key, int* row)
 {
     lastMsgClear();
-    const int n = fileKesh && !prhKgtFn.isEmpty() ? fileKesh->getRowsOfFile(prhKgtFn, false) : 0;
+    // an empty key would take the first counterparty without a barcode
+    const int n = fileKesh && !prhKgtFn.isEmpty() && !key.isEmpty() ? fileKesh->getRowsOfFile(prhKgtFn, false) : 0;
     for (int r = 0; r < n; ++r) {
         if (fileKesh->getReprFromFile(prhKgtFn, r, QStringLiteral("штрихкод"), QStringLiteral("0,r, ")).trimmed() == key
             || fileKesh->getReprFromFile(prhKgtFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed() == key) {
@@ -269,11 +301,7 @@ int DusKorvex::priemTovKgtFind(const QString& key, int* row)
 
 void DusKorvex::slPriemTovNakl(QString pk, int row)
 {
-    if (prhNaklBusy)
-        return;
-    prhNaklBusy = true;
-    priemTovNaklProc(pk, row);
-    prhNaklBusy = false;
+    prhGuarded(&prhNaklBusy, &DusKorvex::priemTovNaklProc, pk, row);
 }
 
 void DusKorvex::priemTovNaklProc(const QString& pk, int row)
@@ -282,22 +310,11 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
     DusKorvexTabWin* w = prhNaklWin;
     if (!w || !fileKesh)
         return;
-    auto input = [w]() {
-        const QString t = w->vvodText().trimmed();
-        w->setVvodText(QString());
-        return t;
-    };
+    if (prhLineKey(w, pk, row, &prhNaklRow))
+        return;
+    auto input = [w]() { return prhTakeInput(w); };
     const int rows = fileKesh->getRowsOfFile(prhNaklFn, false);
-    if (pk == QLatin1String("ROW")) {
-        prhNaklRow = row;
-        w->focusVvod();
-        return;
-    }
-    if (prhTypeKey(w, pk))
-        return;
-    if (pk == QLatin1String("OTMVVOD")) {
-        w->setVvodText(QString());
-    } else if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
+    if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
         prhNaklRow = row;
         const QString key = input();
         int kgt = -1;

@@ -37,9 +37,8 @@ int DusKorvex::priemTovPriemTov(int row)
     int rc = 0;
     DusKorvexTabWin* w = DusKorvexTabWin::make(
         rptParent, s, [this](const QString& pk, int r) { slPriemTovTov(pk, r); }, &rc);
-    if (!w || rc != 0) {
-        lastMsg(1, rc == 1 ? tr("Ошибки открытия окна") : tr("Ошибка открытия окна %1").arg(rc));
-        delete w;
+    if (!w) {
+        lastMsg(1, DusKorvexTabWin::openError(rc));
         return 1;
     }
     lastMsgClear();
@@ -65,11 +64,7 @@ int DusKorvex::priemTovPriemTov(int row)
 
 void DusKorvex::slPriemTovTov(QString pk, int row)
 {
-    if (prhTovBusy)
-        return;
-    prhTovBusy = true;
-    priemTovTovProc(pk, row);
-    prhTovBusy = false;
+    prhGuarded(&prhTovBusy, &DusKorvex::priemTovTovProc, pk, row);
 }
 
 void DusKorvex::priemTovTovProc(const QString& pk, int row)
@@ -78,11 +73,9 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
     DusKorvexTabWin* w = prhTovWin;
     if (!w || !fileKesh)
         return;
-    auto input = [w]() {
-        const QString t = w->vvodText().trimmed();
-        w->setVvodText(QString());
-        return t;
-    };
+    if (prhLineKey(w, pk, row, &prhTovRow))
+        return;
+    auto input = [w]() { return prhTakeInput(w); };
     // after an added line: the window on it, the file read again
     auto showLast = [this, w]() {
         const int last = fileKesh->getRowsOfFile(prhTovFn, false) - 1;
@@ -93,16 +86,7 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
         fileKesh->changeFile(prhTovFn);
         w->focusVvod();
     };
-    if (pk == QLatin1String("ROW")) {
-        prhTovRow = row;
-        w->focusVvod();
-        return;
-    }
-    if (prhTypeKey(w, pk))
-        return;
-    if (pk == QLatin1String("OTMVVOD")) {
-        w->setVvodText(QString());
-    } else if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
+    if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
         prhTovRow = row;
         const QString key = input();
         if (key.isEmpty())

@@ -26,10 +26,7 @@ int DusKorvex::priemTtnPriem()
     int code = 0;
     ttnWin = DusKorvexTabWin::make(rptParent, s, [this](const QString& pk, int row) { slPriemTtn(pk, row); }, &code);
     if (!ttnWin) {
-        if (code == 1)
-            lastMsg(1, tr("Ошибки открытия окна"));
-        else
-            lastMsg(1, tr("Ошибка открытия окна %1").arg(code));
+        lastMsg(1, DusKorvexTabWin::openError(code));
         return 1;
     }
     lastMsgClear();
@@ -132,26 +129,27 @@ void DusKorvex::slPriemTtnProc(const QString& pk, int row)
         ttnWin->focusVvod();
         return;
     }
-    // After a refresh or a return the list may be shorter.
-    auto clampRow = [this] {
+    // After a refresh or a return the list may be shorter, also when they
+    // failed half way: the window shows the list as it now is, so that a
+    // key on a row reaches the note the operator sees there.
+    auto redraw = [this] {
+        fileKesh->changeFile(ttnFn);
         const int n = fileKesh->getRowsOfFile(ttnFn, false);
         if (ttnRow >= n)
             ttnRow = n > 0 ? n - 1 : 0;
+        ttnWin->reOutTabWid(ttnRow);
     };
     if (pk == QLatin1String("OBNOV")) {
         if (priemTtnLoad() != 0) {
             ttnWin->errorErrText(TypeErrText_(1, getLastMsg()));
             return;
         }
-        if (ttnOpt.showAll) {
-            if (priemTtnCreAll() != 0) {
-                ttnWin->errorErrText(TypeErrText_(0, getLastMsg()));
-                return;
-            }
-            fileKesh->changeFile(ttnFn);
+        if (ttnOpt.showAll && priemTtnCreAll() != 0) {
+            redraw();
+            ttnWin->errorErrText(TypeErrText_(0, getLastMsg()));
+            return;
         }
-        clampRow();
-        ttnWin->reOutTabWid(ttnRow);
+        redraw();
         if (ttnLoaded > 0)
             lastMsg(0, tr("Прочитано %1 накладных.").arg(ttnLoaded));
         if (!getLastMsg().isEmpty())
@@ -159,13 +157,12 @@ void DusKorvex::slPriemTtnProc(const QString& pk, int row)
         return;
     }
     if (pk == QLatin1String("VIGRUZ")) {
-        if (priemTtnUnld() != 0) {
+        const int rc = priemTtnUnld();
+        redraw();
+        if (rc != 0) {
             ttnWin->errorErrText(TypeErrText_(1, getLastMsg()));
             return;
         }
-        fileKesh->changeFile(ttnFn);
-        clampRow();
-        ttnWin->reOutTabWid(ttnRow);
         if (!getLastMsg().isEmpty())
             ttnWin->errorErrText(TypeErrText_(0, getLastMsg()));
     }

@@ -1,5 +1,7 @@
 #include "exchange/korvex/DusKorvexTabWin.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 DusKorvexTabWin::Maker& maker()
@@ -30,4 +32,10 @@ DusKorvexTabWin* DusKorvexTabWin::make(QWidget* parent, const Setup& setup, KeyF
     if (result)
         *result = rc;
     return w;
+}
+
+QString DusKorvexTabWin::openError(int result)
+{
+    return result == 1 ? QCoreApplication::translate("DusKorvex", "Ошибки открытия окна")
+                       : QCoreApplication::translate("DusKorvex", "Ошибка открытия окна %1").arg(result);
 }

@@ -39,6 +39,8 @@ public:
     using Maker = std::function<DusKorvexTabWin*(QWidget* parent, const Setup& setup, KeyFn onKey, int* result)>;
     static Maker setMaker(Maker maker);
     static DusKorvexTabWin* make(QWidget* parent, const Setup& setup, KeyFn onKey, int* result);
+    // The reason a window did not open, for its code from make.
+    static QString openError(int result);
 
     virtual ~DusKorvexTabWin() = default;
     // Runs modally from the cell with the message shown first; its code.

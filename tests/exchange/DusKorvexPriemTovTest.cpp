@@ -210,6 +210,28 @@ TEST_F(KorvexPrh, ANewInvoiceAsksNumberAndDate)
     EXPECT_EQ(list(), QStringList{QStringLiteral("77;4600000000077;ООО Ромашка;12;010324;0")});
 }
 
+// A counterparty without a barcode is no answer to an empty input line.
+TEST_F(KorvexPrh, AnEmptyLineFindsNoCounterparty)
+{
+    ASSERT_TRUE(fk.dobRec(dk.prhKgtFn, dk.prhKgtDsr->dfltRec));
+    const int r = fk.getRowsOfFile(dk.prhKgtFn, false) - 1;
+    ASSERT_TRUE(fk.setReprToFile(dk.prhKgtFn, r, QStringLiteral("код"), QStringLiteral("66")));
+    ASSERT_TRUE(fk.setReprToFile(dk.prhKgtFn, r, QStringLiteral("наименование"), QStringLiteral("ООО Без штрихкода")));
+    int row = -1;
+    EXPECT_EQ(dk.priemTovKgtFind(QString(), &row), 1);
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(dk.priemTovKgtFind(QStringLiteral("66"), &row), 0);
+    EXPECT_EQ(row, r);
+    wins.scripts[QStringLiteral("Накладные")] = [this](ScriptTabWin& w) {
+        answers = QStringList{QStringLiteral("5"), QStringLiteral("01.03.24")};
+        w.press(QStringLiteral("ENTER"), 0, QStringLiteral("  "));
+        EXPECT_EQ(w.lastMsg(), QStringLiteral("Контрагент <> не найден"));
+        EXPECT_TRUE(asked.isEmpty());
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(list().isEmpty());
+}
+
 TEST_F(KorvexPrh, TheGoodsWindowAddsLinesAndTakesQuantities)
 {
     goodsFile(QStringLiteral("77_12.prh.bin"), {});

@@ -30,6 +30,7 @@ struct WinLog
     QString title, screen, klav, view;
     bool enterPk = false;
     int made = 0;
+    QList<int> redrawn;      // rows the table was redrawn from
     // keys the link handled while a question was open
     std::function<void()> duringQuestion;
 };
@@ -49,7 +50,7 @@ public:
         }
         return 0;
     }
-    void reOutTabWid(int) override {}
+    void reOutTabWid(int row) override { log->redrawn << row; }
     void setRecNum(int) override {}
     void errorErrText(const TypeErrText_& e) override { log->shown << QStringLiteral("%1:%2").arg(e.code).arg(e.text); }
     void setSelRowBlk(bool) override {}
@@ -482,6 +483,27 @@ TEST_F(KorvexTtnFtp, ReturnUploadsAndKeepsWhatDidNotGo)
               (QStringList{kk + "000001.out", kk + "000002.out"}));
     EXPECT_TRUE(readBytes(srv(kk + "000001.out")).startsWith("4600240000011\r\n"));
     EXPECT_FALSE(ftpNetObmenFl);
+}
+
+// A return from the window that fails on the server has still taken the
+// confirmed note off the list: the window shows the list as it now is, so a
+// key on a row reaches the note shown there.
+TEST_F(KorvexTtnFtp, AFailedReturnFromTheWindowRedrawsTheShorterList)
+{
+    note(kk + QStringLiteral("000001.in"), QStringLiteral("4600240000011"));
+    note(kk + QStringLiteral("000002.in"), QStringLiteral("4600240000022"));
+    ASSERT_EQ(dk.priemTtnCreAll(), 0);
+    ASSERT_TRUE(fk.setReprToFile(dk.ttnFn, 0, QStringLiteral("п"), QStringLiteral("+")));
+    startServer(QStringLiteral("elr"));
+    log.keys = {{"ROW", 1}, {"VIGRUZ", 1}};
+    EXPECT_EQ(dk.priemTtnPriem(), 0);
+    ASSERT_EQ(list().size(), 1);
+    EXPECT_TRUE(list().value(0).startsWith(QStringLiteral("-;4600240000022;")));
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_TRUE(log.shown.value(0).startsWith(QStringLiteral("1:"))) << log.shown.value(0).toStdString();
+    EXPECT_TRUE(log.shown.value(0).contains("Не выгружены накладные: " + kk + "000001.out;"));
+    EXPECT_EQ(log.redrawn, QList<int>{0});
+    EXPECT_EQ(dk.ttnRow, 0);
 }
 
 } // namespace

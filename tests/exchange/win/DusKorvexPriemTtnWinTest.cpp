@@ -77,6 +77,10 @@ TEST_F(KorvexTtnWin, TypedNumberFindsAndConfirmsTheNote)
         shoot(w, QStringLiteral("korvex_priemttn"));
         ASSERT_NE(noticeLabel, nullptr);
         notice = noticeLabel->text();
+        // the keys the operator reads on the screen
+        for (const char* k : {"ВВЕРХ", "ВНИЗ", "00", ".", "ОТМ.\nВВОД", "НАЙТИ", "ПОДТВЕРДИТЬ", "ОБНОВИТЬ", "ВЫГРУЗИТЬ",
+                              "ВЫХОД"})
+            EXPECT_NE(key(w, QString::fromUtf8(k)), nullptr) << k;
         // a tap on the notice puts it away; keys go to the window again
         QTest::mouseClick(noticeLabel, Qt::LeftButton);
         for (const char* k : {"0", "0", "1", "2", "3"}) {
