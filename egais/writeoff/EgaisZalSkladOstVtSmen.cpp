@@ -30,7 +30,7 @@ int EgaisZalSkladOst::alkVtSmenBarMrk()
 {
     const QString smena = vtZ.i != 0 ? QStringLiteral("смены %1, индекс %2").arg(vtZ.z).arg(vtZ.i)
                                      : QStringLiteral("смены %1").arg(vtZ.z);
-    if (!jrnsmen || !jrnsmen->begRdJrn(vtZ, QString())) {
+    if (!jrnsmen || !vtChek || !jrnsmen->begRdJrn(vtZ, QString())) {
         lastMsg(1, QStringLiteral("Ошибка открытия журнала %1").arg(smena));
         return 1;
     }
