@@ -284,6 +284,12 @@ public:
     bool postDokSpisShop(const QString &title, const QByteArray &doc, const QString &replyFfn);
     bool postDokSpisReg3(const QString &title, const QByteArray &doc, const QString &replyFfn);
 
+    // ---- shift journal walk (beer and tare) ----
+    // Reads the journal of the shift vtZ: after prepare, each finished
+    // receipt of the kind is loaded into vtChek and perChek called; a
+    // non-zero answer stops the walk with 1. The journal is always closed.
+    int alkSmenJrnWalk(int kind, const std::function<void()> &prepare, const std::function<int()> &perChek);
+
     // ---- beer write-off per shift ----
     // The acts of a shift's beer sales: sZZZZ_NNNN files (act header,
     // barcodes, document, ticket) and eZZZZ_NNNN (the barcodes the hall

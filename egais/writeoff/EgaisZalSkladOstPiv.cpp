@@ -13,18 +13,15 @@
 #include "fiscal/FiscReg.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
-#include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinFldDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 #include "tables/TabDsr.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
-#include <memory>
 
 namespace {
 
@@ -120,41 +117,15 @@ QString EgaisZalSkladOst::getPrefPivFfn(const QString &a, const QString &b) cons
 
 int EgaisZalSkladOst::alkPivSmenBar()
 {
-    const QString smena = vtZ.i != 0 ? QStringLiteral("смены %1, индекс %2").arg(vtZ.z).arg(vtZ.i)
-                                     : QStringLiteral("смены %1").arg(vtZ.z);
-    if (!jrnsmen || !vtChek || !jrnsmen->begRdJrn(vtZ, QString())) {
-        lastMsg(1, QStringLiteral("Ошибка открытия журнала %1").arg(smena));
-        return 1;
-    }
-    pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFile(pivCurBarFfn, QByteArray());
-    QList<int> kinds{2};
-    int rc = 0;
-    // The reader seeks to pos: it carries on from one receipt to the next.
-    int pos = 0;
-    for (;;) {
-        int kind = 0, err = 0;
-        std::unique_ptr<QByteArray> d(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
-        QCoreApplication::processEvents();
-        if (err != 0) {
-            lastMsg(1, QStringLiteral("Ошибка чтения журнала %1, строка %2, ошибка %3 ").arg(smena).arg(pos).arg(err));
-            rc = 1;
-            break;
-        }
-        if (!d || d->isEmpty())
-            break;
-        if (kind != 2)
-            continue;
-        vtChek->clearServ();
-        vtChek->putChek(*d, false);
-        if (pivReport(vtChek) != 0) {
-            rc = 1;
-            break;
-        }
-    }
-    jrnsmen->endRdJrn();
-    return rc;
+    // Sale receipts (kind 2) into the act's barcodes file.
+    return alkSmenJrnWalk(
+        2,
+        [this] {
+            pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
+            fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+            fileKesh->setFile(pivCurBarFfn, QByteArray());
+        },
+        [this] { return pivReport(vtChek); });
 }
 
 int EgaisZalSkladOst::pivReport(JrnCurCh *chek)

@@ -54,10 +54,13 @@ int EgaisZalSkladOst::alkAvtVtSpisZall()
         return 1;
     }
     flagAlkAvt = true;
-    const QString savedProt = avtProtFfn;
+    // The run window's protocol is the tare protocol for the time of the run.
+    const QString savedProt = avtProtFfn, savedWinProt = avt.avtProtFfn;
     avtProtFfn = srabPath + QStringLiteral("/ostalk/alkprotvtspis.txt");
+    avt.avtProtFfn = avtProtFfn;
     avtResult = alkAvtVtSpisExec();
     avtProtFfn = savedProt;
+    avt.avtProtFfn = savedWinProt;
     flagAlkAvt = false;
     return avtResult;
 }

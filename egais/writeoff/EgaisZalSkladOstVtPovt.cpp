@@ -95,10 +95,13 @@ int EgaisZalSkladOst::alkAvtVtPovtSpis(bool check)
         return 1;
     }
     flagAlkAvt = true;
-    const QString savedProt = avtProtFfn;
+    // The run window's protocol is the tare protocol for the time of the run.
+    const QString savedProt = avtProtFfn, savedWinProt = avt.avtProtFfn;
     avtProtFfn = srabPath + QStringLiteral("/ostalk/alkprotvtspis.txt");
+    avt.avtProtFfn = avtProtFfn;
     avtResult = alkAvtVtPovtSpisExec(check);
     avtProtFfn = savedProt;
+    avt.avtProtFfn = savedWinProt;
     flagAlkAvt = false;
     // Sent without waiting for the answer: nothing left to watch.
     if (!check)

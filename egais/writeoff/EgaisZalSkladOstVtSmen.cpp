@@ -7,16 +7,13 @@
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
 #include "journal/JrnCurCh.h"
-#include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
-#include <memory>
 
 namespace {
 
@@ -28,49 +25,28 @@ qint64 kolUnit() { return nastrterm && nastrterm->kolvoMnog > 0 ? nastrterm->kol
 
 int EgaisZalSkladOst::alkVtSmenBarMrk()
 {
-    const QString smena = vtZ.i != 0 ? QStringLiteral("смены %1, индекс %2").arg(vtZ.z).arg(vtZ.i)
-                                     : QStringLiteral("смены %1").arg(vtZ.z);
-    if (!jrnsmen || !jrnsmen->begRdJrn(vtZ, QString())) {
-        lastMsg(1, QStringLiteral("Ошибка открытия журнала %1").arg(smena));
-        return 1;
-    }
-    vtSmenBarFfn = vtDir + vtPref + QStringLiteral("_bar.bin");
-    vtSmenMrkPref = vtDir + vtPref + QStringLiteral("_mrk");
-    fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFile(vtSmenBarFfn, QByteArray());
-    QList<int> kinds{22};
-    int rc = 0;
-    // The reader seeks to pos: it carries on from one receipt to the next.
-    int pos = 0;
-    for (;;) {
-        int kind = 0, err = 0;
-        std::unique_ptr<QByteArray> d(jrnsmen->nextChek(&pos, &kind, &err, &kinds));
-        QCoreApplication::processEvents();
-        if (err != 0) {
-            lastMsg(1, QStringLiteral("Ошибка чтения журнала %1, строка %2, ошибка %3 ").arg(smena).arg(pos).arg(err));
-            rc = 1;
-            break;
-        }
-        if (!d || d->isEmpty())
-            break;
-        if (kind != 22)
-            continue;
-        vtChek->clearServ();
-        vtChek->putChek(*d, false);
-        if (pegaiskas)
-            pegaiskas->vtReport(vtChek);
-        vtAddShk = pegaiskas ? pegaiskas->vtShk : QString();
-        vtAddMarka = pegaiskas ? pegaiskas->vtMarka : QString();
-        vtAddPref = pegaiskas ? pegaiskas->vtPref : QString();
-        if (alkVtAddBarMrk() != 0) {
-            lastMsg(1, QStringLiteral("Ошибка добавления товара: префикс %1, штрихкод %2, марка %3.")
-                           .arg(vtAddPref, vtAddShk, vtAddMarka));
-            rc = 1;
-            break;
-        }
-    }
-    jrnsmen->endRdJrn();
-    return rc;
+    // Opening receipts (kind 22) into the act's goods and marks files.
+    return alkSmenJrnWalk(
+        22,
+        [this] {
+            vtSmenBarFfn = vtDir + vtPref + QStringLiteral("_bar.bin");
+            vtSmenMrkPref = vtDir + vtPref + QStringLiteral("_mrk");
+            fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+            fileKesh->setFile(vtSmenBarFfn, QByteArray());
+        },
+        [this] {
+            if (pegaiskas)
+                pegaiskas->vtReport(vtChek);
+            vtAddShk = pegaiskas ? pegaiskas->vtShk : QString();
+            vtAddMarka = pegaiskas ? pegaiskas->vtMarka : QString();
+            vtAddPref = pegaiskas ? pegaiskas->vtPref : QString();
+            if (alkVtAddBarMrk() != 0) {
+                lastMsg(1, QStringLiteral("Ошибка добавления товара: префикс %1, штрихкод %2, марка %3.")
+                               .arg(vtAddPref, vtAddShk, vtAddMarka));
+                return 1;
+            }
+            return 0;
+        });
 }
 
 int EgaisZalSkladOst::alkVtAddBarMrk()

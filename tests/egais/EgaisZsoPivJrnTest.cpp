@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using namespace z7test;
 
 namespace {
@@ -177,4 +179,34 @@ TEST_F(EgaisZsoPivJrnTest, TheOpeningsOfTareReadPastEveryReceipt)
     zso.setNextVtZ(zso.vtZ);
     ASSERT_EQ(zso.alkVtSmenBarMrk(), 0) << zso.getLastMsg().toStdString();
     EXPECT_TRUE(barsOf(zso.vtSmenBarFfn).isEmpty());
+}
+
+TEST_F(EgaisZsoPivJrnTest, BothShiftWalksCloseTheJournalAndNeedTheReceiptBuffer)
+{
+    journal(rcpt(1, 2, {{beer, 2}}));
+    zso.vtZ = ParaZI(12, 0);
+    const struct {
+        const char *name;
+        std::function<int()> walk;
+    } walks[] = {
+        {"beer", [&] { zso.setNextPiv(zso.vtZ); return zso.alkPivSmenBar(); }},
+        {"tare", [&] { zso.setNextVtZ(zso.vtZ); return zso.alkVtSmenBarMrk(); }},
+    };
+    for (const auto &w : walks) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(w.walk(), 0) << zso.getLastMsg().toStdString();
+        // Closed again: the next reader opens it.
+        ASSERT_TRUE(js.begRdJrn(ParaZI(12, 0)));
+        js.endRdJrn();
+        // Without its receipt buffer (its set-up failed) the walk stops
+        // before reading instead of crashing.
+        JrnCurCh *buf = zso.vtChek;
+        zso.vtChek = nullptr;
+        zso.lastMsgText.clear();
+        EXPECT_EQ(w.walk(), 1);
+        zso.vtChek = buf;
+        EXPECT_EQ(zso.getLastMsg(), u("Ошибка открытия журнала смены 12"));
+        ASSERT_TRUE(js.begRdJrn(ParaZI(12, 0)));
+        js.endRdJrn();
+    }
 }

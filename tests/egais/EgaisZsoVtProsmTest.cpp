@@ -97,6 +97,8 @@ protected:
             n += l.startsWith("POST") ? 1 : 0;
         return n;
     }
+    // The protocol every tare run writes, as the run window last showed it.
+    QString prot() const { return QString::fromUtf8(readBytes(srabPath + QStringLiteral("/ostalk/alkprotvtspis.txt"))); }
     std::unique_ptr<EgaisReg3Ost> reg3;
     AvtRptServicesDouble aws;
 };
@@ -208,10 +210,15 @@ TEST_F(EgaisZsoVtProsmTest, TheCheckOfAllActsAndThePendingRepeat)
             "Accepted</tc:OperationResult><tc:OperationComment>ок</tc:OperationComment></tc:OperationResult></ns:Ticket>"
             "</ns:Document></ns:Documents>");
     peer.on("DELETE", "/opt/out/Ticket/9", QByteArray());
+    const QString winProt = zso.avt.avtProtFfn;
     EXPECT_EQ(zso.alkAvtVtProvSpis(), 0) << zso.getLastMsg().toStdString();
     EXPECT_EQ(head(QStringLiteral("v0012_0002"), "состояние"), u("акт проведён"));
     EXPECT_TRUE(aws.last->msg.contains(u("Смена №12. Акт v0012_0002")));
     EXPECT_TRUE(aws.last->msg.contains(u("Акт списания проведён.")));
+    EXPECT_TRUE(prot().contains(u("Смена №12. Акт v0012_0002"))) << prot().toStdString();
+    EXPECT_TRUE(prot().contains(u("Акт списания проведён.")));
+    // The window's protocol is set for the run only.
+    EXPECT_EQ(zso.avt.avtProtFfn, winProt);
 
     // A repeat of an act still waiting is refused and sends nothing.
     act(QStringLiteral("v0012_0003"), "акт отправлен", "kv-3");
@@ -324,6 +331,7 @@ TEST_F(EgaisZsoVtProsmTest, TheShiftRepeatTakesOnlyARefusedAct)
     ASSERT_TRUE(aws.last);
     EXPECT_TRUE(aws.last->msg.contains(u("Смена №12. Акт s0012_0002"))) << aws.last->msg.toStdString();
     EXPECT_FALSE(aws.last->msg.contains(u("Отчёт по операциям вскрытия тары.")));
+    EXPECT_TRUE(prot().contains(u("Смена №12. Акт s0012_0002"))) << prot().toStdString();
     const QString np = QStringLiteral("s0012_0002");
     EXPECT_EQ(head(np, "состояние"), u("акт проведён"));
     EXPECT_TRUE(QFileInfo::exists(zso.vtDir + np + QStringLiteral("_mrk_4600000000028.bin")));
@@ -345,6 +353,7 @@ TEST_F(EgaisZsoVtProsmTest, AnUnsentActSentFromTheViewWithoutWaiting)
     EXPECT_EQ(ws.tableErrors.last(), u("0|Акт v0012_0004 успешно завершён"));
     EXPECT_EQ(head(QStringLiteral("v0012_0004"), "состояние"), u("квитанция получена"));
     EXPECT_EQ(posts(), 1);
+    EXPECT_TRUE(prot().contains(u("v0012_0004"))) << prot().toStdString();
     // Sent without the check: its window is gone at once.
     EXPECT_EQ(aws.alive, 0);
 }
