@@ -122,6 +122,9 @@ int EgaisZalSkladOst::alkVskrTariPoz(bool beer, const QString &barcode, const QS
     }
     const int rc = alkVskrTariOtprSpis(w, doc);
     if (rc != 0) {
+        // The send left the module's answer as the last message: it is told
+        // once, after what the desk has kept.
+        lastMsgText.clear();
         lastMsg(1, QStringLiteral("Вскрытие тары зафиксировано. %1").arg(pegaisadm ? pegaisadm->getLastMsg() : QString()));
         return rc;
     }

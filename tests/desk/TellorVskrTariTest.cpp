@@ -151,6 +151,10 @@ TEST_F(TellorVskrTariTest, ARefusedActIsJournaledWithoutATicket)
     openBottle();
     EXPECT_TRUE(err().startsWith(QStringLiteral("Списание по вскрытию тары / "))) << err().toStdString();
     EXPECT_TRUE(err().contains(QStringLiteral("Вскрытие тары зафиксировано."))) << err().toStdString();
+    // The module's answer is told once.
+    const QString module = pegaisadm->getLastMsg();
+    ASSERT_FALSE(module.isEmpty());
+    EXPECT_EQ(err().count(module), 1) << err().toStdString();
     EXPECT_EQ(acts().size(), 1);
     const QStringList pref = texts(QStringLiteral("VTPREF"));
     ASSERT_EQ(pref.size(), 1);
