@@ -176,9 +176,21 @@ bool FtpTransport::ftpList(const QString &folder, const QString &pattern)
         }
     }
     nErr = ftp->list(pattern);
-    // a server that takes no wildcards in LIST lists the folder for us to match
-    if (nErr != 0 && nErr != 10 && (pattern.contains(QLatin1Char('*')) || pattern.contains(QLatin1Char('?'))))
+    // A server that takes no wildcards in LIST, or that refuses LIST of a
+    // plain name it does not have (450/550 "No such file or directory"
+    // where others send an empty listing), lists the folder for us to match.
+    // A plain name falls back only on the server's refusal: a lost or
+    // closing connection stays the error it is.
+    const bool wildcard = pattern.contains(QLatin1Char('*')) || pattern.contains(QLatin1Char('?'));
+    const QString reply = ftp->getStringReply();
+    const bool refused = (reply.startsWith(QLatin1Char('4')) || reply.startsWith(QLatin1Char('5')))
+                         && !reply.startsWith(QLatin1String("421"));
+    if (nErr != 0 && nErr != 10 && !pattern.isEmpty() && (wildcard || refused)) {
         nErr = ftp->list(QString());
+        // the folder itself refused is a failure, not a missing file
+        if (nErr == 7)
+            nErr = 3;
+    }
     QStringList names;
     QList<int> sizes;
     if (nErr == 0) {

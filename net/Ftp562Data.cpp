@@ -118,12 +118,17 @@ int Ftp562::transferStart(const QString &name, const QString &type)
 
 // Sends the transfer command of a started transfer; in active mode then
 // waits for the server's data connection. A refused command closes the
-// listener.
+// listener, or in passive mode the data connection.
 int Ftp562::transferCommand(const QString &line)
 {
     nErr = cmdFtp(line, "150");
-    if (transferMode == 0)
+    if (transferMode == 0) {
+        // the data connection of a refused command is never used: left open,
+        // the next transfer would take it for its own and wait on it
+        if (nErr != ErrOk)
+            closeDFtp();
         return nErr;
+    }
     if (nErr == ErrOk)
         nErr = connectToHostDFtp(sHost, quint16(portD));
     delete actServer;

@@ -160,7 +160,11 @@ QString DusKorvex::priemTtnFirstLine(const QString& fileName) const
     QFile f(ttnDir + QLatin1Char('/') + fileName);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromUtf8(f.readLine()).trimmed();
+    QByteArray line = f.readLine();
+    // a note saved by a Windows editor starts with a byte-order mark
+    if (line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    return QString::fromUtf8(line).trimmed();
 }
 
 QString DusKorvex::priemTtnFld(int row, const QString& field) const

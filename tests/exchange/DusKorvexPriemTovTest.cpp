@@ -467,6 +467,18 @@ TEST_F(KorvexPrhFtp, TheSameFileOnTheServerCountsAsSentAnotherIsLeftAlone)
     EXPECT_EQ(readBytes(at("01-77-12.pro")), golden());
 }
 
+// A server that refuses LIST of a name it lacks with 450 instead of an
+// empty listing: the invoice is not on it and goes up.
+TEST_F(KorvexPrhFtp, AServerRefusingTheListingOfAMissingNameGetsTheInvoice)
+{
+    server.listMissingReply = QStringLiteral("450");
+    startServer(QString());
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    EXPECT_EQ(readBytes(onServer("01-77-12.prh")), golden());
+    EXPECT_TRUE(list().isEmpty());
+}
+
 TEST_F(KorvexPrhFtp, AFailedUploadKeepsTheInvoiceForTheNextTry)
 {
     ASSERT_TRUE(ftpNetObmenBeg(QStringLiteral("другой обмен")));

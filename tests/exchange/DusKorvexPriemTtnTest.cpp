@@ -213,6 +213,17 @@ TEST_F(KorvexTtn, NotesFoundByNumberAndBarcode)
     EXPECT_EQ(list().size(), 2);
 }
 
+// A note saved with a UTF-8 byte-order mark is found by its barcode, and
+// the mark stays out of its row.
+TEST_F(KorvexTtn, ByteOrderMarkBeforeTheFirstLine)
+{
+    ASSERT_TRUE(writeBytes(path(kk + QStringLiteral("000001.in")), "\xEF\xBB\xBF" "4600240012345\r\nA\r\n"));
+    int row = -1;
+    EXPECT_EQ(dk.priemTtnFind(QStringLiteral("4600240012345"), &row), 0) << dk.getLastMsg().toStdString();
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(list(), QStringList{"-;4600240012345;123;2024;" + kk + "000001"});
+}
+
 TEST_F(KorvexTtn, TheListFollowsTheFolder)
 {
     note(kk + QStringLiteral("000001.in"), QStringLiteral("4600240012345"));

@@ -246,3 +246,77 @@ TEST(ObmenServerAbort, Reply426EndsTheRead)
         EXPECT_FALSE(QFile::exists(local));
     }
 }
+
+// A server that refuses LIST of a plain name it lacks (ProFTPD's 450, others'
+// 550) instead of sending an empty listing: the folder listing decides, so a
+// missing file is 7 "Нет файла" and a present one is found. The refused
+// command's data connection is left open by the server and must not be
+// taken for the folder listing's. A dropped connection stays an error.
+TEST(ObmenFtpList, PlainNameRefusedByTheServer)
+{
+    z7test::ObmenWorld world;
+    QString err;
+    ASSERT_TRUE(world.setUp(&err)) << err.toStdString();
+    enum Answer { Refuse550, Refuse450, Drop, RefuseFolderToo };
+    struct Case {
+        Answer answer;
+        QString name;
+        bool found;
+        int code;
+        int lists;
+    };
+    const QList<Case> cases{{Refuse550, "a.prh", true, 0, 2},   {Refuse550, "x.prh", false, 7, 2},
+                            {Refuse450, "a.prh", true, 0, 2},   {Refuse450, "x.prh", false, 7, 2},
+                            {Drop, "a.prh", false, 2, 1},       {RefuseFolderToo, "x.prh", false, 3, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(int(c.answer)).arg(c.name).toStdString());
+        FtpScript sc;
+        sc.peer.greeting = "220 ready\r\n";
+        sc.replies["USER"] = "331 Password\r\n";
+        sc.replies["PASS"] = "230 Logged in\r\n";
+        sc.replies["TYPE"] = "200 Type set\r\n";
+        sc.listing = "-rw-r--r-- 1 u g 12 Dec 19 10:00 a.prh\r\n-rw-r--r-- 1 u g 7 Dec 19 10:00 b.prh\r\n";
+        int lists = 0;
+        const auto base = sc.peer.onLine;
+        sc.peer.onLine = [&](QTcpSocket *s, const QByteArray &line) {
+            if (!line.startsWith("LIST")) {
+                base(s, line);
+                return;
+            }
+            ++lists;
+            const bool plain = line != "LIST ";
+            if (!plain && c.answer != RefuseFolderToo) {
+                // a client still on the refused command's connection opens none
+                if (spin([&]() { return sc.dataConn != nullptr; }, 1000))
+                    base(s, line);
+                else
+                    s->write("425 No data connection\r\n");
+                return;
+            }
+            if (c.answer == Drop) {
+                s->abort();
+                return;
+            }
+            spin([&]() { return sc.dataConn != nullptr; });
+            sc.dataConn = nullptr; // kept open by the server
+            s->write(c.answer == Refuse450 ? "450 " + line.mid(5) + ": No such file or directory\r\n"
+                                           : "550 " + line.mid(5) + ": No such file or directory\r\n");
+        };
+        Obmen obm;
+        ASSERT_TRUE(obm.init());
+        ASSERT_TRUE(world.set("Параметры FTP", "адрес сервера", QString("127.0.0.1:%1").arg(sc.peer.port())));
+        ASSERT_TRUE(world.set("Параметры FTP", "таймаут потери связи", "00:00:03"));
+        obm.resetTab("Параметры FTP");
+        obm.slFtpAbort("settings");
+        ASSERT_TRUE(obm.ftpConnect(QString())) << obm.getLastMsg().toStdString();
+        EXPECT_EQ(obm.ftpList(QString(), c.name), c.found) << obm.getLastMsg().toStdString();
+        EXPECT_EQ(obm.errorCode(), c.code);
+        EXPECT_EQ(lists, c.lists);
+        if (c.found) {
+            EXPECT_EQ(obm.slName, QStringList{c.name});
+            EXPECT_EQ(obm.slSize, QList<int>{12});
+        } else {
+            EXPECT_EQ(obm.getLastMsg(), "ОБМЕН. Нет файла " + c.name);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Debian's pyftpdlib FTP server run by /usr/bin/python3 on a free loopback
 // port, with one user and a root folder (all rights, or those of pyftpdlib's
-// letters in perm); stopped by killing its pid.
+// letters in perm); stopped by killing its pid. listMissingReply, when set
+// before start, is the code that refuses LIST of a missing name.
 #pragma once
 
 #include "NetTestUtil.h"
@@ -25,6 +26,10 @@ struct FtpServerProc {
         if (!perm.isEmpty())
             args << perm;
         proc.setArguments(args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!listMissingReply.isEmpty())
+            env.insert("Z7_FTP_LIST_MISSING", listMissingReply);
+        proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::SeparateChannels);
         proc.start();
         if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(10000)) {
@@ -46,6 +51,7 @@ struct FtpServerProc {
     QProcess proc;
     quint16 port = 0;
     QString error;
+    QString listMissingReply;
 };
 
 } // namespace nettest

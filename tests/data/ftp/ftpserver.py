@@ -1,6 +1,9 @@
 # Test FTP server on a free loopback port: root folder, user and password
 # from the command line, and the user's rights as a fourth argument when not
-# all of them; prints the port on its first line.
+# all of them; prints the port on its first line. With Z7_FTP_LIST_MISSING
+# set to a reply code, LIST of a name that is not there is refused with that
+# code, as some servers do, instead of pyftpdlib's 550.
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -13,8 +16,15 @@ authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm=perm)
 
 
+list_missing = os.environ.get("Z7_FTP_LIST_MISSING")
+
+
 class Handler(FTPHandler):
-    pass
+    def ftp_LIST(self, path):
+        if list_missing and not self.fs.lexists(path):
+            self.respond("%s %s: No such file or directory" % (list_missing, os.path.basename(path)))
+            return None
+        return FTPHandler.ftp_LIST(self, path)
 
 
 Handler.authorizer = authorizer
