@@ -139,6 +139,23 @@ QString EgaisZalSkladOst::alkVtCreAkt(const QString &prefix, const QString &barc
     const QString mrk = mark.isEmpty() ? alkVtGetMarka(prefix) : mark;
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVtCreAkt: %1 %2 %3").arg(prefix, bar, mrk));
     lastMsgText.clear();
+    // The header comes first: an act whose document cannot be built now
+    // stays in the list "в работе" instead of vanishing with its bottle.
+    vtAktFfn = getPrefVtFfn(prefix, QStringLiteral("akt.bin"));
+    vtKvFfn = getPrefVtFfn(prefix, QStringLiteral("kv.xml"));
+    vtAcoFfn = getPrefVtFfn(prefix, QStringLiteral("aco.xml"));
+    const QDateTime at = now();
+    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+    fileKesh->setFile(vtAktFfn, QByteArray());
+    fileKesh->dobavRecDflt(vtAktFfn, 1);
+    const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(vtAktFfn, 0, u(f), v); };
+    head("ном.док.", prefix);
+    head("дата Акта", at.date().toString(QStringLiteral("yyyy-MM-dd")));
+    head("время Акта", at.time().toString(QStringLiteral("hh:mm")));
+    head("комент.Акта", QStringLiteral("Смена %1. Вскрытие тары %2").arg(getVtZ(prefix)).arg(bar));
+    head("позиций", QStringLiteral("1"));
+    head("причина", pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели")) : u("Иные цели"));
+    head("состояние", u("в работе"));
     QStringList vals;
     EgaisReg3Ost *r3 = reg3Of(vtReg3);
     const QString fb2 = (r3 && !mrk.isEmpty()) ? r3->getFb2PoMrk(mrk) : QString();
@@ -163,21 +180,6 @@ QString EgaisZalSkladOst::alkVtCreAkt(const QString &prefix, const QString &barc
         }
         flagSpisParm = false;
     }
-    vtAktFfn = getPrefVtFfn(prefix, QStringLiteral("akt.bin"));
-    vtKvFfn = getPrefVtFfn(prefix, QStringLiteral("kv.xml"));
-    vtAcoFfn = getPrefVtFfn(prefix, QStringLiteral("aco.xml"));
-    const QDateTime at = now();
-    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
-    fileKesh->setFile(vtAktFfn, QByteArray());
-    fileKesh->dobavRecDflt(vtAktFfn, 1);
-    const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(vtAktFfn, 0, u(f), v); };
-    head("ном.док.", prefix);
-    head("дата Акта", at.date().toString(QStringLiteral("yyyy-MM-dd")));
-    head("время Акта", at.time().toString(QStringLiteral("hh:mm")));
-    head("комент.Акта", QStringLiteral("Смена %1. Вскрытие тары %2").arg(getVtZ(prefix)).arg(bar));
-    head("позиций", QStringLiteral("1"));
-    head("причина", pegaisglob ? pegaisglob->getVtOption(u("причина"), u("Иные цели")) : u("Иные цели"));
-    head("состояние", u("в работе"));
     return alkCreSpsAktOdinPoz(vals, 1, 1, {mrk});
 }
 

@@ -71,9 +71,15 @@ int EgaisZalSkladOst::alkVtAktPovtSpis(const QString &prefix, int mode)
         return 1;
     }
     QDir().mkpath(vtErrDir);
-    alkVarhiv(vtErrDir, vtDir, files, {QStringLiteral("bar"), QStringLiteral("mrk"), QStringLiteral(".lsn")});
+    // The refused act's files are renamed only once their copies are safe in
+    // the error folder, and the new act goes only when all of them moved.
+    if (alkVarhiv(vtErrDir, vtDir, files, {QStringLiteral("bar"), QStringLiteral("mrk"), QStringLiteral(".lsn")}) != 0)
+        return 1;
     lastMsgText.clear();
-    alkVtRenPref(prefix, newPref);
+    if (alkVtRenPref(prefix, newPref) != 0) {
+        lastMsg(1, QStringLiteral("Ошибка переименования файлов акта %1 в %2.").arg(prefix, newPref));
+        return 1;
+    }
     vtPref = newPref;
     const int r = alkAvtVtPovtSpis(check);
     if (r == 0)

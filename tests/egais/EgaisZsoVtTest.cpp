@@ -366,3 +366,46 @@ TEST_F(EgaisZsoVtTest, ARepeatWaitsForItsAnswer)
     EXPECT_TRUE(aws.last && aws.last->msg.contains(u("Акт списания проведён."))) << (aws.last ? aws.last->msg.toStdString() : "");
     EXPECT_EQ(zso.alkVtTicketPoz(QStringLiteral("v0012_1002")).size(), 1);
 }
+
+TEST_F(EgaisZsoVtTest, ARepeatKeepsTheRefusedActUntilItsCopyIsSafe)
+{
+    utmUp();
+    zso.avt.tickMs = 0;
+    zso.spisParamWaitSec = 0;
+    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
+    const QString pref = QStringLiteral("v0012_0003"), np = QStringLiteral("v0012_1003");
+    const auto bottle = [&](const char *bar) {
+        act(pref, "акт не проведён", "kv-1");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), bar);
+        writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_") + u(bar) + QStringLiteral(".bin"), "MARK-X");
+        zso.alkCreVtAkti();
+    };
+    QDir().mkpath(zso.vtErrDir);
+
+    // The error folder cannot take the act's goods file: nothing is renamed
+    // or sent, the refused act stays whole under its own number.
+    sprav("4600000000011");
+    bottle("4600000000011");
+    const QString blocker = zso.vtErrDir + pref + QStringLiteral("_bar.bin");
+    QDir().mkpath(blocker + QStringLiteral("/x"));
+    EXPECT_EQ(zso.alkVtAktPovtSpis(pref, 0), 1);
+    EXPECT_TRUE(posts().isEmpty());
+    EXPECT_EQ(head(pref, "состояние"), u("акт не проведён"));
+    EXPECT_EQ(zso.alkVtGetMarka(pref), QStringLiteral("MARK-X"));
+    EXPECT_TRUE(QDir(zso.vtDir).entryList({np + QStringLiteral("*")}, QDir::Files).isEmpty());
+    QDir(blocker).removeRecursively();
+    QDir(zso.vtErrDir).removeRecursively();
+    QDir().mkpath(zso.vtErrDir);
+    for (const QString &f : QDir(zso.vtDir).entryList(QDir::Files))
+        QFile::remove(zso.vtDir + f);
+
+    // The bottle is in neither register 3 nor the directory now: the new
+    // act is not sent but stays listed, waiting to be sent.
+    bottle("4600000000099");
+    EXPECT_NE(zso.alkVtAktPovtSpis(pref, 0), 0);
+    EXPECT_TRUE(posts().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(zso.vtErrDir + pref + QStringLiteral("_akt.bin")));
+    EXPECT_TRUE(zso.alkVtAktiAllSmen().contains(np + QStringLiteral("_akt.bin")));
+    EXPECT_EQ(head(np, "состояние"), u("в работе"));
+    EXPECT_EQ(zso.alkVtGetMarka(np), QStringLiteral("MARK-X"));
+}
