@@ -10,6 +10,8 @@
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
 
+#include <QDir>
+
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
@@ -31,6 +33,28 @@ int EgaisZalSkladOst::alkVtSpisZall(ParaZI zi, QWidget *parent)
     if (opt != u("в конце смены по отдельному отчёту")) {
         lastMsg(1, QStringLiteral("Опция 'списание' не 'в конце смены по отдельному отчёту'"));
         return 1;
+    }
+    // The shift's openings go in one act: a second run over the same journal
+    // would write the same bottles off again, while the first act is sent,
+    // waits, or is resent by the check of all acts.
+    const QString head = QStringLiteral("Смена %1. Вскрытие тары № ").arg(zi.z);
+    for (const QString &dir : {vtDir, vtArhDir}) {
+        if (dir.isEmpty())
+            continue;
+        const QStringList acts =
+            QDir(dir).entryList({QStringLiteral("%1%2_*_akt.bin").arg(vtPrefix, vtFour(zi.z))}, QDir::Files, QDir::Name);
+        for (const QString &a : acts) {
+            fileKesh->setFileAttrIfNew(dir + a, alkSpisAktDsr, false, false, true);
+            const QString kom =
+                fileKesh->getReprFromFile(dir + a, 0, u("комент.Акта"), QString::fromLatin1(fmtPlain)).trimmed();
+            if (kom.startsWith(head)) {
+                lastMsg(1, QStringLiteral("Вскрытие тары смены %1 уже списано актом %2. Повторное списание по журналу "
+                                          "недопустимо.")
+                               .arg(zi.z)
+                               .arg(getVtPref(a)));
+                return 1;
+            }
+        }
     }
     return alkAvtVtSpisZall();
 }

@@ -245,4 +245,25 @@ TEST_F(EgaisZsoVtJrnTest, TheShiftRunFromTheJournalToTheConductedAct)
     EXPECT_EQ(column(zso.vtDir + QStringLiteral("s0012_0001_bar.bin"), u("кол-во")), QStringList{"2.000"});
     const QString akt = zso.vtDir + QStringLiteral("s0012_0001_akt.bin");
     EXPECT_EQ(fk.getReprFromFile(akt, 0, u("состояние"), QString()).trimmed(), u("акт проведён"));
+
+    // A second run over the same shift sends nothing, with the act still in
+    // the tare folder or already in the archive.
+    const auto posts = [&] {
+        int n = 0;
+        for (const QByteArray &l : peer.lines())
+            n += l.startsWith("POST") ? 1 : 0;
+        return n;
+    };
+    const int sent = posts();
+    EXPECT_EQ(sent, 1);
+    for (int archived = 0; archived < 2; ++archived) {
+        SCOPED_TRACE(archived);
+        if (archived)
+            ASSERT_EQ(zso.alkVtMoveToArh(QStringLiteral("s0012_0001")), 0);
+        EXPECT_EQ(zso.alkVtSpisLastZall(nullptr), 1);
+        EXPECT_EQ(zso.getLastMsg(),
+                  u("Вскрытие тары смены 12 уже списано актом s0012_0001. Повторное списание по журналу недопустимо."));
+        EXPECT_EQ(posts(), sent);
+        EXPECT_TRUE(QDir(zso.vtDir).entryList({QStringLiteral("s0012_0002*")}, QDir::Files).isEmpty());
+    }
 }
