@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -386,6 +387,70 @@ bool EgaisZalSkladOst::isModuleUrl(const QString &url)
     for (const QString &seg : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         if (!EgaisAdmin::isSafeSegment(seg))
             return false;
+    return true;
+}
+
+bool EgaisZalSkladOst::fetchActAnswers(const std::function<QString(const QString &)> &fld, QWidget *parent,
+                                       const QString &title, const QString &prefix, const QString &dir)
+{
+    const QString state = fld(QStringLiteral("состояние"));
+    const QString kvit = fld(QStringLiteral("квитанция"));
+    if (kvit.isEmpty()) {
+        lastMsg(1, QStringLiteral("Не получена квитанция."));
+        return false;
+    }
+    if (!pegaisadm) {
+        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
+        return false;
+    }
+    setRptExecWin(parent);
+    setRptTitle(title);
+    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
+    const auto fail = [&]() {
+        disconnect(c);
+        delRptExecWin();
+        lastMsg(1, pegaisadm->getLastMsg());
+        return false;
+    };
+    QDir().mkpath(pegaisadm->prhDir);
+    if (state == QStringLiteral("квитанция получена") && !pegaisadm->getZaprUrl())
+        return fail();
+    if (!pegaisadm->getDocsUrl())
+        return fail();
+    if (!fetchActTickets(kvit, prefix, dir))
+        return fail();
+    disconnect(c);
+    delRptExecWin();
+    return true;
+}
+
+bool EgaisZalSkladOst::fetchActTickets(const QString &kvit, const QString &prefix, const QString &dir)
+{
+    for (const QString &u : pegaisadm->getAllUrlsFromDocs(kvit)) {
+        const QString url = u.trimmed();
+        const QString name = EgaisGlob::getTicketFn(url, prefix);
+        // Only a ticket of the module with a plain name is taken; anything
+        // else stays in the module.
+        if (name.isEmpty() || !isModuleUrl(url))
+            continue;
+        const QString ffn = dir + name;
+        const QString part = ffn + QStringLiteral(".part");
+        if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение ответа на акт"), true)) {
+            QFile::remove(part);
+            return false;
+        }
+        QFile::remove(ffn);
+        QFile::rename(part, ffn);
+        pegaisadm->delUrl(url);
+    }
+    return true;
+}
+
+bool EgaisZalSkladOst::zalTransferDone(const QString &state)
+{
+    if (!aktStatKonec.contains(state))
+        return false;
+    lastMsg(0, QStringLiteral("Перемещение товара в торговый зал завершено."));
     return true;
 }
 

@@ -140,6 +140,18 @@ public:
     // configured module's scheme, host and port, a path under "/opt/out/"
     // or "/opt/in/" and no "." or ".." segment.
     static bool isModuleUrl(const QString &url);
+    // Fetches the module's answers to a sent act into dir (which ends in
+    // "/"), each under prefix, with the run window over parent titled
+    // title. fld reads the act's "состояние" and "квитанция". False with
+    // the message set when the act has no ticket, the module is missing or
+    // a list or an answer cannot be read.
+    bool fetchActAnswers(const std::function<QString(const QString &)> &fld, QWidget *parent, const QString &title,
+                         const QString &prefix, const QString &dir);
+    // Downloads the module's tickets listed for kvit into dir under prefix
+    // and deletes them in the module; false when one cannot be read.
+    bool fetchActTickets(const QString &kvit, const QString &prefix, const QString &dir);
+    // True with the message set when the hall transfer act is in a final state.
+    bool zalTransferDone(const QString &state);
 
     // ---- Automatic runs (one driver, the stock object's differences) ----
     // The state window, always with the stop button; false when it could

@@ -66,23 +66,8 @@ int EgaisZalSkladOst::zsProvPostNaBal(QWidget *parent, int row)
     }
     if (!pegaisadm->getDocsUrl())
         return fail();
-    for (const QString &u : pegaisadm->getAllUrlsFromDocs(kvit)) {
-        const QString url = u.trimmed();
-        const QString name = EgaisGlob::getTicketFn(url, QString());
-        // Only a ticket of the module with a plain name is taken; anything
-        // else stays in the module.
-        if (name.isEmpty() || !isModuleUrl(url))
-            continue;
-        const QString ffn = zsGetFfn(name);
-        const QString part = ffn + QStringLiteral(".part");
-        if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение ответа на акт"), true)) {
-            QFile::remove(part);
-            return fail();
-        }
-        QFile::remove(ffn);
-        QFile::rename(part, ffn);
-        pegaisadm->delUrl(url);
-    }
+    if (!fetchActTickets(kvit, QString(), zsGetFdn() + QLatin1Char('/')))
+        return fail();
     disconnect(c);
     delRptExecWin();
     QDir d(zsGetFdn());

@@ -275,51 +275,12 @@ int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
     alkMesto = mesto;
     alkSetParm();
     bindFile(alkVzAktiFfn, alkVzalDsr, false);
-    const QString state = alkVzalFld(QStringLiteral("состояние"));
-    if (aktStatKonec.contains(state)) {
-        lastMsg(0, QStringLiteral("Перемещение товара в торговый зал завершено."));
+    if (zalTransferDone(alkVzalFld(QStringLiteral("состояние"))))
         return 0;
-    }
-    const QString kvit = alkVzalFld(QStringLiteral("квитанция"));
-    if (kvit.isEmpty()) {
-        lastMsg(1, QStringLiteral("Не получена квитанция."));
+    if (!fetchActAnswers([this](const QString &f) { return alkVzalFld(f); }, parent,
+                         QStringLiteral("Проверка ответа на акт перемещения в торговый зал"), QStringLiteral("vz"),
+                         alkOstDir))
         return 1;
-    }
-    if (!pegaisadm) {
-        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
-        return 1;
-    }
-    setRptExecWin(parent);
-    setRptTitle(QStringLiteral("Проверка ответа на акт перемещения в торговый зал"));
-    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
-    const auto fail = [&]() {
-        disconnect(c);
-        delRptExecWin();
-        lastMsg(1, pegaisadm->getLastMsg());
-        return 1;
-    };
-    QDir().mkpath(pegaisadm->prhDir);
-    if (state == QStringLiteral("квитанция получена") && !pegaisadm->getZaprUrl())
-        return fail();
-    if (!pegaisadm->getDocsUrl())
-        return fail();
-    for (const QString &u : pegaisadm->getAllUrlsFromDocs(kvit)) {
-        const QString url = u.trimmed();
-        const QString name = EgaisGlob::getTicketFn(url, QStringLiteral("vz"));
-        if (name.isEmpty() || !isModuleUrl(url))
-            continue;
-        const QString ffn = alkOstDir + name;
-        const QString part = ffn + QStringLiteral(".part");
-        if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение ответа на акт"), true)) {
-            QFile::remove(part);
-            return fail();
-        }
-        QFile::remove(ffn);
-        QFile::rename(part, ffn);
-        pegaisadm->delUrl(url);
-    }
-    disconnect(c);
-    delRptExecWin();
     QDir d(alkOstDir);
     const QStringList tickets = d.entryList({QStringLiteral("vzTicket*.xml")}, QDir::Files, QDir::Name);
     if (tickets.isEmpty()) {
@@ -330,10 +291,8 @@ int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
     }
     const auto set = [&](const QString &f, const QString &v) { fileKesh->setReprToFile(alkVzAktiFfn, 0, f, v); };
     for (const QString &t : tickets) {
-        if (aktStatKonec.contains(alkVzalFld(QStringLiteral("состояние")))) {
-            lastMsg(0, QStringLiteral("Перемещение товара в торговый зал завершено."));
+        if (zalTransferDone(alkVzalFld(QStringLiteral("состояние"))))
             return 0;
-        }
         const QString base = d.filePath(t.left(t.size() - 4));
         rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
         rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,

@@ -189,52 +189,13 @@ int EgaisZalSkladOst::soProvZal(QWidget *parent)
 int EgaisZalSkladOst::provZal()
 {
     perNomDok = perFld(QStringLiteral("ном.док.")).toInt();
-    const QString state = perFld(QStringLiteral("состояние"));
-    if (aktStatKonec.contains(state)) {
-        lastMsg(0, QStringLiteral("Перемещение товара в торговый зал завершено."));
+    if (zalTransferDone(perFld(QStringLiteral("состояние"))))
         return 0;
-    }
-    const QString kvit = perFld(QStringLiteral("квитанция"));
-    if (kvit.isEmpty()) {
-        lastMsg(1, QStringLiteral("Не получена квитанция."));
-        return 1;
-    }
-    if (!pegaisadm) {
-        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
-        return 1;
-    }
-    setRptExecWin(perWidget);
-    setRptTitle(QStringLiteral("Проверка ответа на акт перемещения в торговый зал"));
-    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
-    const auto fail = [&]() {
-        disconnect(c);
-        delRptExecWin();
-        lastMsg(1, pegaisadm->getLastMsg());
-        return 1;
-    };
-    QDir().mkpath(pegaisadm->prhDir);
-    if (state == QStringLiteral("квитанция получена") && !pegaisadm->getZaprUrl())
-        return fail();
-    if (!pegaisadm->getDocsUrl())
-        return fail();
     const QString prefix = QStringLiteral("zs%1").arg(perNomDok);
-    for (const QString &u : pegaisadm->getAllUrlsFromDocs(kvit)) {
-        const QString url = u.trimmed();
-        const QString name = EgaisGlob::getTicketFn(url, prefix);
-        if (name.isEmpty() || !isModuleUrl(url))
-            continue;
-        const QString ffn = zsGetFfn(name);
-        const QString part = ffn + QStringLiteral(".part");
-        if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение ответа на акт"), true)) {
-            QFile::remove(part);
-            return fail();
-        }
-        QFile::remove(ffn);
-        QFile::rename(part, ffn);
-        pegaisadm->delUrl(url);
-    }
-    disconnect(c);
-    delRptExecWin();
+    if (!fetchActAnswers([this](const QString &f) { return perFld(f); }, perWidget,
+                         QStringLiteral("Проверка ответа на акт перемещения в торговый зал"), prefix,
+                         zsGetFdn() + QLatin1Char('/')))
+        return 1;
     QDir d(zsGetFdn());
     const QStringList tickets = d.entryList({prefix + QStringLiteral("Ticket*.xml")}, QDir::Files, QDir::Name);
     if (tickets.isEmpty()) {

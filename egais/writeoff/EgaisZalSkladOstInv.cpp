@@ -471,46 +471,9 @@ int EgaisZalSkladOst::alkProvSpis()
         lastMsg(r, QStringLiteral("Списание товара из торгового зал завершено."));
         return r;
     }
-    const QString kvit = alkSpisFld(QStringLiteral("квитанция"));
-    if (kvit.isEmpty()) {
-        lastMsg(1, QStringLiteral("Не получена квитанция."));
+    if (!fetchActAnswers([this](const QString &f) { return alkSpisFld(f); }, invDlg ? invDlg->widget() : zsWidget,
+                         QStringLiteral("Проверка ответа на акт списания"), spisTzName, alkOstDir))
         return 1;
-    }
-    if (!pegaisadm) {
-        lastMsg(1, QStringLiteral("Нет связи с УТМ."));
-        return 1;
-    }
-    setRptExecWin(invDlg ? invDlg->widget() : zsWidget);
-    setRptTitle(QStringLiteral("Проверка ответа на акт списания"));
-    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
-    const auto fail = [&]() {
-        disconnect(c);
-        delRptExecWin();
-        lastMsg(1, pegaisadm->getLastMsg());
-        return 1;
-    };
-    QDir().mkpath(pegaisadm->prhDir);
-    if (state == QStringLiteral("квитанция получена") && !pegaisadm->getZaprUrl())
-        return fail();
-    if (!pegaisadm->getDocsUrl())
-        return fail();
-    for (const QString &u : pegaisadm->getAllUrlsFromDocs(kvit)) {
-        const QString url = u.trimmed();
-        const QString name = EgaisGlob::getTicketFn(url, spisTzName);
-        if (name.isEmpty() || !isModuleUrl(url))
-            continue;
-        const QString ffn = alkOstDir + name;
-        const QString part = ffn + QStringLiteral(".part");
-        if (!pegaisadm->getUrl(part, url, QStringLiteral("Чтение ответа на акт"), true)) {
-            QFile::remove(part);
-            return fail();
-        }
-        QFile::remove(ffn);
-        QFile::rename(part, ffn);
-        pegaisadm->delUrl(url);
-    }
-    disconnect(c);
-    delRptExecWin();
     QDir d(alkOstDir);
     const QStringList tickets =
         d.entryList({QStringLiteral("%1Ticket*.xml").arg(spisTzName)}, QDir::Files, QDir::Name);
