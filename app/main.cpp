@@ -35,7 +35,7 @@
 #include "discount/win/SkZelmarWin.h"
 #include "discount/win/GetMeBackWin.h"
 #include "discount/win/SkKorvexWin.h"
-#include "exchange/win/ZelmarSelWin.h"
+#include "exchange/win/SelTabWin.h"
 #include "exchange/korvex/win/KorvexSelWin.h"
 #include "exchange/korvex/win/KorvexZaprosWin.h"
 #include "admin/win/RptNiListWin.h"
@@ -149,7 +149,7 @@ int main(int argc, char **argv)
     SkZelmarWin::install();
     SkKorvexWin::install();
     GetMeBackWin::install();
-    ZelmarSelWin::install();
+    SelTabWin::install();
     KorvexZaprosWin::install();
     KorvexSelWin::install();
     RptNiListWin::install();

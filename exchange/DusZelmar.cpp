@@ -49,7 +49,7 @@ DusZelmar::DusZelmar(QObject *parent)
 DusZelmar::~DusZelmar()
 {
     delete rptWin;
-    closeSelWin();
+    selFlow.close();
 }
 
 bool DusZelmar::init(const QString &workPath)

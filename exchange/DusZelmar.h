@@ -10,6 +10,7 @@
 // quantity control of the desk.
 
 #include "common/TypeErrText.h"
+#include "exchange/SelWinFlow.h"
 #include "journal/ParaZI.h"
 
 #include <QList>
@@ -195,23 +196,8 @@ public:
     using MountFn = std::function<bool(const QString &device, const QString &folder)>;
     using UmountFn = std::function<void(const QString &folder)>;
     void setMounter(MountFn mount, UmountFn umount);
-    // The selection window of the window floor over a table file: the
-    // screen description, the layout and the parent; its command words
-    // come to the owner's slot.
-    class SelWin
-    {
-    public:
-        virtual ~SelWin() = default;
-        virtual bool openWin(const QString &file, const QString &title, int row, int column) = 0;
-        virtual void closeWin() = 0;
-        virtual void slDn() = 0;
-        virtual void reOutTabWid() = 0;
-        virtual void setFile(int row) = 0;
-    };
-    using SelWinMaker = std::function<SelWin *(const QString &screen, BinTabDsr *layout, QWidget *parent,
-                                               std::function<void(const QString &, int)> onKey)>;
-    static SelWinMaker setSelWinMaker(SelWinMaker maker);
-    SelWin *selWin() const { return selWinP; }
+    // The selection window open now, if any.
+    SelWinFlow::Win *selWin() const { return selFlow.win(); }
 
     // The folder choice of the window floor: start folder, parent, out ok.
     using FolderChoiceHook = std::function<QString(const QString &start, QWidget *parent, bool *ok)>;
@@ -280,18 +266,6 @@ private:
     // A progress window over the parent showing the report name.
     void openRptWin();
     int runPerReport(const QString &name);
-    // The selection windows: opened over the file (message and false when
-    // not), closed, their end reported.
-    bool openSelWin(const QString &screen, BinTabDsr *layout, const QString &file,
-                    void (DusZelmar::*slot)(QString, int));
-    void closeSelWin();
-    void endSelWin(int code, const QString &text);
-    // Marks of the selection file: the row toggled, or all rows set.
-    void markRows(const QString &file, int row, bool all, const QString &value);
-    // Keeps only the rows whose "выгружен" is blank; false when none stays.
-    bool keepNotUnloaded(const QString &file);
-    QList<int> markedRows(const QString &file) const;
-    bool selWinKey(const QString &key, int row, const QString &file, const QString &noneLeft);
     void runSelDelivery(int src, const QString &labelFmt, const std::function<int(const QString &)> &run);
     // One unloaded item over FTP: its base name in the staging folder, the
     // words naming it in the messages, its marker and the marker's kind.
@@ -334,7 +308,10 @@ private:
     qint64 recsDone = 0;
     qint64 invRecsAll = 0;
     qint64 invRecsDone = 0;
-    SelWin *selWinP = nullptr;
+    // The inventory and manual unload windows.
+    SelWinFlow selFlow{{[this] { return rptName; }, [this] { return parentWidget; },
+                        [this](int code, const QString &text) { lastMsg(code, text); },
+                        [this](const TypeErrRpt &rez) { emit snEndRpt(rez); }}};
     bool invTail = false;
     OperationProgress *rptWin = nullptr;
     bool flWinOpen = false;

@@ -103,7 +103,8 @@ int DusZelmar::vigrInvent()
         lastMsg(1, tr("Нет файлов инвентаризации"));
         return 1;
     }
-    if (!openSelWin(QStringLiteral("Выгрузка инвентаризации"), dsr, invSfFn, &DusZelmar::slVigrInvent))
+    if (!selFlow.open(QStringLiteral("Выгрузка инвентаризации"), dsr, invSfFn,
+                      [this](const QString &key, int row) { slVigrInvent(key, row); }))
         return 1;
     return rcRptCont;
 }
@@ -148,17 +149,17 @@ bool DusZelmar::creInvSf()
 
 void DusZelmar::slVigrInvent(QString key, int row)
 {
-    if (selWinKey(key, row, invSfFn, tr("Нет невыгруженных файлов инвентаризации.")))
+    if (selFlow.key(key, row, invSfFn, tr("Нет невыгруженных файлов инвентаризации.")))
         return;
     const int src = srcKeys.indexOf(key);
     if (src < 0)
         return;
     invList.clear();
-    for (int r : markedRows(invSfFn))
+    for (int r : selFlow.markedRows(invSfFn))
         invList << fileKesh->getReprFromFile(invSfFn, r, QStringLiteral("файл"), QString()).trimmed();
-    closeSelWin();
+    selFlow.close();
     if (invList.isEmpty()) {
-        endSelWin(0, tr("Нет файлов для выгрузки."));
+        selFlow.end(0, tr("Нет файлов для выгрузки."));
         return;
     }
     clearLastMsg();

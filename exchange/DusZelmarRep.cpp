@@ -22,12 +22,6 @@
 
 namespace {
 
-DusZelmar::SelWinMaker &selWinMaker()
-{
-    static DusZelmar::SelWinMaker maker;
-    return maker;
-}
-
 // The parent window as the object the discount system takes; a widget's
 // QObject part is its first base, so the address is the same (the model
 // never sees the widget's class).
@@ -39,13 +33,6 @@ QObject *asObject(QWidget *w)
 const char *const perOps[] = {"Загрузить справочник товаров.", "Выгрузить журналы.", "Выгрузить все журналы."};
 
 } // namespace
-
-DusZelmar::SelWinMaker DusZelmar::setSelWinMaker(SelWinMaker maker)
-{
-    SelWinMaker old = selWinMaker();
-    selWinMaker() = std::move(maker);
-    return old;
-}
 
 void DusZelmar::getPerReports(QStringList *list)
 {
@@ -158,121 +145,6 @@ void DusZelmar::openRptWin()
 
 // ---- The selection windows ----
 
-bool DusZelmar::openSelWin(const QString &screen, BinTabDsr *layout, const QString &file,
-                           void (DusZelmar::*slot)(QString, int))
-{
-    SelWin *w = selWinMaker() ? selWinMaker()(screen, layout, parentWidget,
-                                              [this, slot](const QString &key, int row) { (this->*slot)(key, row); })
-                              : nullptr;
-    if (!w) {
-        lastMsg(1, tr("Ошибки инициализации окна"));
-        return false;
-    }
-    if (!w->openWin(file, rptName, 0, 0)) {
-        w->closeWin();
-        delete w;
-        lastMsg(1, tr("Ошибки открытия окна"));
-        return false;
-    }
-    delete selWinP;
-    selWinP = w;
-    return true;
-}
-
-void DusZelmar::closeSelWin()
-{
-    if (!selWinP)
-        return;
-    SelWin *w = selWinP;
-    selWinP = nullptr;
-    w->closeWin();
-    delete w;
-}
-
-void DusZelmar::endSelWin(int code, const QString &text)
-{
-    TypeErrRpt rez;
-    rez.code = code;
-    rez.text = text;
-    rez.text2 = rptName;
-    emit snEndRpt(rez);
-}
-
-void DusZelmar::markRows(const QString &file, int row, bool all, const QString &value)
-{
-    if (!fileKesh)
-        return;
-    const QString field = QStringLiteral("выгрузить");
-    const int n = fileKesh->getRowsOfFile(file, false);
-    if (all) {
-        for (int r = 0; r < n; ++r) {
-            fileKesh->setReprToFile(file, r, field, value);
-            if (selWinP)
-                selWinP->slDn();
-        }
-    } else if (row >= 0 && row < n) {
-        const QString now = fileKesh->getReprFromFile(file, row, field, QString());
-        fileKesh->setReprToFile(file, row, field, now == QLatin1String("+") ? QStringLiteral(" ") : QStringLiteral("+"));
-        if (selWinP)
-            selWinP->slDn();
-    }
-    if (selWinP)
-        selWinP->reOutTabWid();
-}
-
-bool DusZelmar::keepNotUnloaded(const QString &file)
-{
-    if (!fileKesh)
-        return false;
-    const int n = fileKesh->getRowsOfFile(file, false);
-    QByteArray kept;
-    for (int r = 0; r < n; ++r)
-        if (fileKesh->getReprFromFile(file, r, QStringLiteral("выгружен"), QString()).trimmed().isEmpty())
-            kept += fileKesh->getRec(file, r);
-    fileKesh->setFile(file, kept);
-    if (kept.isEmpty())
-        return false;
-    if (selWinP)
-        selWinP->setFile(0);
-    return true;
-}
-
-// The rows of the selection file marked for unload.
-QList<int> DusZelmar::markedRows(const QString &file) const
-{
-    QList<int> rows;
-    if (!fileKesh)
-        return rows;
-    const int n = fileKesh->getRowsOfFile(file, false);
-    for (int r = 0; r < n; ++r)
-        if (fileKesh->getReprFromFile(file, r, QStringLiteral("выгрузить"), QString()) == QLatin1String("+"))
-            rows << r;
-    return rows;
-}
-
-// The common keys of both windows; true when the key was one of them.
-bool DusZelmar::selWinKey(const QString &key, int row, const QString &file, const QString &noneLeft)
-{
-    if (key == QLatin1String("VIHOD")) {
-        closeSelWin();
-        endSelWin(0, QString());
-    } else if (key == QLatin1String("OTMETTEK")) {
-        markRows(file, row, false, QString());
-    } else if (key == QLatin1String("OTMETVSE")) {
-        markRows(file, row, true, QStringLiteral("+"));
-    } else if (key == QLatin1String("OCHISTVSE")) {
-        markRows(file, row, true, QStringLiteral(" "));
-    } else if (key == QLatin1String("OSTNEVIGR")) {
-        if (!keepNotUnloaded(file)) {
-            closeSelWin();
-            endSelWin(1, noneLeft);
-        }
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // The delivery a window's source key starts: the progress window, the
 // working flag and the process label around it, then the end of the report.
 void DusZelmar::runSelDelivery(int src, const QString &labelFmt, const std::function<int(const QString &)> &run)
@@ -285,7 +157,7 @@ void DusZelmar::runSelDelivery(int src, const QString &labelFmt, const std::func
     emit snEndProcDev(label);
     delRptExecWin();
     flRabota = false;
-    endSelWin(r, getLastMsg());
+    selFlow.end(r, getLastMsg());
 }
 
 // ---- The manual unload ----
@@ -352,25 +224,26 @@ int DusZelmar::ruchVigr()
         lastMsg(1, tr("Нет журналов"));
         return 1;
     }
-    if (!openSelWin(QStringLiteral("Ручная выгрузка"), dsr, ruchSfFn, &DusZelmar::slRuchVigr))
+    if (!selFlow.open(QStringLiteral("Ручная выгрузка"), dsr, ruchSfFn,
+                      [this](const QString &key, int row) { slRuchVigr(key, row); }))
         return 1;
     return rcRptCont;
 }
 
 void DusZelmar::slRuchVigr(QString key, int row)
 {
-    if (selWinKey(key, row, ruchSfFn, tr("Нет невыгруженных журналов.")))
+    if (selFlow.key(key, row, ruchSfFn, tr("Нет невыгруженных журналов.")))
         return;
     const int src = srcKeys.indexOf(key);
     if (src < 0)
         return;
     zil.clear();
-    for (int r : markedRows(ruchSfFn))
+    for (int r : selFlow.markedRows(ruchSfFn))
         zil.append(ParaZI(fileKesh->getIntFromFile(ruchSfFn, r, QStringLiteral("смена")),
                           fileKesh->getIntFromFile(ruchSfFn, r, QStringLiteral("индекс"))));
-    closeSelWin();
+    selFlow.close();
     if (zil.isEmpty()) {
-        endSelWin(0, tr("Нет журналов для выгрузки."));
+        selFlow.end(0, tr("Нет журналов для выгрузки."));
         return;
     }
     clearLastMsg();

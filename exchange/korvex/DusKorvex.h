@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "common/TypeErrText.h"
+#include "exchange/SelWinFlow.h"
 #include "exchange/korvex/DusKorvexRep.h"
 #include "journal/ParaZI.h"
 #include "marking/TypeKtnRez.h"
@@ -219,22 +220,8 @@ public:
     int testLIST();
     // ---- Inventory unload, manual unload and the stock rests window ----
     // The table window of the window floor over a work file (screens
-    // "Выгрузка инвентаризации", "Ручная выгрузка"): its keys come back to
-    // the link as program key names with the current row.
-    class SelWin
-    {
-    public:
-        virtual ~SelWin() = default;
-        virtual bool openWin(const QString& file, const QString& title, int row, int column) = 0;
-        virtual void closeWin() = 0;
-        virtual void slDn() = 0;
-        virtual void reOutTabWid() = 0;
-        virtual void setFile(int row) = 0;
-    };
-    using SelWinMaker = std::function<SelWin*(const QString& screen, BinTabDsr* layout, QWidget* parent,
-                                              std::function<void(const QString&, int)> onKey)>;
-    static SelWinMaker setSelWinMaker(SelWinMaker maker);
-    SelWin* selWin() const { return selWinP; }
+    // "Выгрузка инвентаризации", "Ручная выгрузка") open now, if any.
+    SelWinFlow::Win* selWin() const { return selFlow.win(); }
     // The search window over the stock rests, run modally: 1 when left by
     // its select key ("\Печать"), another code else, -1 when it could not be
     // built.
@@ -1182,15 +1169,9 @@ private:
     bool flRabota = false;      // the link's work flag
     QString msgText;            // messages of the operation in progress
     // ---- The selection windows of the inventory and manual unloads ----
-    SelWin* selWinP = nullptr;
-    bool openSelWin(const QString& screen, BinTabDsr* layout, const QString& file,
-                    void (DusKorvex::*slot)(const QString&, int));
-    void closeSelWin();
-    void endSelWin(int code, const QString& text);
-    void markRows(const QString& file, int row, bool all, const QString& value);
-    bool keepNotUnloaded(const QString& file);
-    QList<int> markedRows(const QString& file) const;
-    bool selWinKey(const QString& key, int row, const QString& file, const QString& noneLeft);
+    SelWinFlow selFlow{{[this] { return curRptName; }, [this] { return rptParent; },
+                        [this](int code, const QString& text) { lastMsg(code, text); },
+                        [this](const TypeErrRpt& rez) { emit snEndRpt(rez); }}};
     // A menu report holding the FTP slot under this owner: the FTP
     // operations it runs claim the slot inside it (not the watcher's jobs).
     QString ftpHoldOwner;

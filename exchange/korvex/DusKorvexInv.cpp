@@ -71,7 +71,8 @@ int DusKorvex::vigrInvent()
         lastMsg(102, tr("Нет файлов инвентаризации"));
         return 1;
     }
-    if (!openSelWin(QStringLiteral("Выгрузка инвентаризации"), dsr, invSfFn, &DusKorvex::slVigrInvent))
+    if (!selFlow.open(QStringLiteral("Выгрузка инвентаризации"), dsr, invSfFn,
+                      [this](const QString &key, int row) { slVigrInvent(key, row); }))
         return 1;
     return rcRptCont;
 }
@@ -114,16 +115,16 @@ bool DusKorvex::creInvSf()
 
 void DusKorvex::slVigrInvent(const QString& key, int row)
 {
-    if (selWinKey(key, row, invSfFn, tr("Нет невыгруженных файлов инвентаризации.")))
+    if (selFlow.key(key, row, invSfFn, tr("Нет невыгруженных файлов инвентаризации.")))
         return;
     if (key != QLatin1String("LOC") && key != QLatin1String("USB") && key != QLatin1String("FTP"))
         return;
     invList.clear();
-    for (int r : markedRows(invSfFn))
+    for (int r : selFlow.markedRows(invSfFn))
         invList << fileKesh->getReprFromFile(invSfFn, r, QStringLiteral("файл"), QString()).trimmed();
-    closeSelWin();
+    selFlow.close();
     if (invList.isEmpty()) {
-        endSelWin(0, tr("Нет файлов для выгрузки."));
+        selFlow.end(0, tr("Нет файлов для выгрузки."));
         return;
     }
     runSelDelivery(key, QStringLiteral("DusKorvex::slVigrInvent"), QStringLiteral("Vrx:%1.ВИ"),

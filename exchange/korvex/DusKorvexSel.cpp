@@ -21,12 +21,6 @@
 
 namespace {
 
-DusKorvex::SelWinMaker& selWinMaker()
-{
-    static DusKorvex::SelWinMaker maker;
-    return maker;
-}
-
 const QStringList& srcKeys()
 {
     static const QStringList keys{QStringLiteral("LOC"), QStringLiteral("USB"), QStringLiteral("FTP")};
@@ -41,126 +35,6 @@ const QStringList& srcNames()
 
 } // namespace
 
-DusKorvex::SelWinMaker DusKorvex::setSelWinMaker(SelWinMaker maker)
-{
-    SelWinMaker old = selWinMaker();
-    selWinMaker() = std::move(maker);
-    return old;
-}
-
-bool DusKorvex::openSelWin(const QString& screen, BinTabDsr* layout, const QString& file,
-                           void (DusKorvex::*slot)(const QString&, int))
-{
-    SelWin* w = selWinMaker() ? selWinMaker()(screen, layout, rptParent,
-                                              [this, slot](const QString& key, int row) { (this->*slot)(key, row); })
-                              : nullptr;
-    if (!w) {
-        lastMsg(1, tr("Ошибки инициализации окна"));
-        return false;
-    }
-    if (!w->openWin(file, curRptName, 0, 0)) {
-        w->closeWin();
-        delete w;
-        lastMsg(1, tr("Ошибки открытия окна"));
-        return false;
-    }
-    delete selWinP;
-    selWinP = w;
-    return true;
-}
-
-void DusKorvex::closeSelWin()
-{
-    if (!selWinP)
-        return;
-    SelWin* w = selWinP;
-    selWinP = nullptr;
-    w->closeWin();
-    delete w;
-}
-
-void DusKorvex::endSelWin(int code, const QString& text)
-{
-    TypeErrRpt rez;
-    rez.code = code;
-    rez.text = text;
-    rez.text2 = curRptName;
-    emit snEndRpt(rez);
-}
-
-void DusKorvex::markRows(const QString& file, int row, bool all, const QString& value)
-{
-    if (!fileKesh)
-        return;
-    const QString field = QStringLiteral("выгрузить");
-    const int n = fileKesh->getRowsOfFile(file, false);
-    if (all) {
-        for (int r = 0; r < n; ++r) {
-            fileKesh->setReprToFile(file, r, field, value);
-            if (selWinP)
-                selWinP->slDn();
-        }
-    } else if (row >= 0 && row < n) {
-        const QString now = fileKesh->getReprFromFile(file, row, field, QString());
-        fileKesh->setReprToFile(file, row, field, now == QLatin1String("+") ? QStringLiteral(" ") : QStringLiteral("+"));
-        if (selWinP)
-            selWinP->slDn();
-    }
-    if (selWinP)
-        selWinP->reOutTabWid();
-}
-
-bool DusKorvex::keepNotUnloaded(const QString& file)
-{
-    if (!fileKesh)
-        return false;
-    const int n = fileKesh->getRowsOfFile(file, false);
-    QByteArray kept;
-    for (int r = 0; r < n; ++r)
-        if (fileKesh->getReprFromFile(file, r, QStringLiteral("выгружен"), QString()).trimmed().isEmpty())
-            kept += fileKesh->getRec(file, r);
-    fileKesh->setFile(file, kept);
-    if (kept.isEmpty())
-        return false;
-    if (selWinP)
-        selWinP->setFile(0);
-    return true;
-}
-
-QList<int> DusKorvex::markedRows(const QString& file) const
-{
-    QList<int> rows;
-    if (!fileKesh)
-        return rows;
-    const int n = fileKesh->getRowsOfFile(file, false);
-    for (int r = 0; r < n; ++r)
-        if (fileKesh->getReprFromFile(file, r, QStringLiteral("выгрузить"), QString()) == QLatin1String("+"))
-            rows << r;
-    return rows;
-}
-
-bool DusKorvex::selWinKey(const QString& key, int row, const QString& file, const QString& noneLeft)
-{
-    if (key == QLatin1String("VIHOD")) {
-        closeSelWin();
-        endSelWin(0, QString());
-    } else if (key == QLatin1String("OTMETTEK")) {
-        markRows(file, row, false, QString());
-    } else if (key == QLatin1String("OTMETVSE")) {
-        markRows(file, row, true, QStringLiteral("+"));
-    } else if (key == QLatin1String("OCHISTVSE")) {
-        markRows(file, row, true, QStringLiteral(" "));
-    } else if (key == QLatin1String("OSTNEVIGR")) {
-        if (!keepNotUnloaded(file)) {
-            closeSelWin();
-            endSelWin(1, noneLeft);
-        }
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void DusKorvex::runSelDelivery(const QString& key, const QString& owner, const QString& labelFmt,
                                const std::function<int(const QString&)>& run)
 {
@@ -168,12 +42,12 @@ void DusKorvex::runSelDelivery(const QString& key, const QString& owner, const Q
     const bool ftp = key == QLatin1String("FTP");
     if (ftp) {
         if (begDkvFtp(owner, QString()) != 0) {
-            endSelWin(0, tr("Идёт обмен по сети, повторите позже."));
+            selFlow.end(0, tr("Идёт обмен по сети, повторите позже."));
             return;
         }
         if (obmen && !obmen->testNet(QString())) {
             ftpSlotEnd(owner);
-            endSelWin(0, tr("Нет связи по сети, повторите позже."));
+            selFlow.end(0, tr("Нет связи по сети, повторите позже."));
             return;
         }
         ftpHoldOwner = owner;
@@ -194,7 +68,7 @@ void DusKorvex::runSelDelivery(const QString& key, const QString& owner, const Q
         obmen->setFlOtmena(true);
     if (ftp)
         ftpHoldEnd(owner);
-    endSelWin(r, msgText);
+    selFlow.end(r, msgText);
 }
 
 // ---- The manual unload ----
@@ -264,24 +138,25 @@ int DusKorvex::ruchVigr()
         lastMsg(102, tr("Нет журналов"));
         return 1;
     }
-    if (!openSelWin(QStringLiteral("Ручная выгрузка"), dsr, ruchSfFn, &DusKorvex::slRuchVigr))
+    if (!selFlow.open(QStringLiteral("Ручная выгрузка"), dsr, ruchSfFn,
+                      [this](const QString &key, int row) { slRuchVigr(key, row); }))
         return 1;
     return rcRptCont;
 }
 
 void DusKorvex::slRuchVigr(const QString& key, int row)
 {
-    if (selWinKey(key, row, ruchSfFn, tr("Нет невыгруженных журналов.")))
+    if (selFlow.key(key, row, ruchSfFn, tr("Нет невыгруженных журналов.")))
         return;
     if (!srcKeys().contains(key))
         return;
     clearUnldJrn();
-    for (int r : markedRows(ruchSfFn))
+    for (int r : selFlow.markedRows(ruchSfFn))
         unldJrns.append(ParaZI(fileKesh->getIntFromFile(ruchSfFn, r, QStringLiteral("смена")),
                                fileKesh->getIntFromFile(ruchSfFn, r, QStringLiteral("индекс"))));
-    closeSelWin();
+    selFlow.close();
     if (unldJrns.isEmpty()) {
-        endSelWin(0, tr("Нет журналов для выгрузки."));
+        selFlow.end(0, tr("Нет журналов для выгрузки."));
         return;
     }
     lastMsgClear();

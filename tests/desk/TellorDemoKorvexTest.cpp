@@ -12,6 +12,7 @@
 #include "admin/win/RptListDlg.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/korvex/win/KorvexSelWin.h"
+#include "exchange/win/SelTabWin.h"
 #include "support/TestFiles.h"
 #include "ui/TabWidFile.h"
 
@@ -61,7 +62,7 @@ protected:
     {
         auto *poll = new QTimer(&polls);
         QObject::connect(poll, &QTimer::timeout, [poll, act]() {
-            auto *sel = pduskorvex ? dynamic_cast<KorvexSelWin *>(pduskorvex->selWin()) : nullptr;
+            auto *sel = pduskorvex ? dynamic_cast<SelTabWin *>(pduskorvex->selWin()) : nullptr;
             QWidget *w = sel && sel->tabWid() ? sel->tabWid()->window() : nullptr;
             if (w && w->isVisible()) {
                 poll->stop();

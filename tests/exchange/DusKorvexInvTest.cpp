@@ -22,7 +22,7 @@ using namespace z7test;
 namespace {
 
 // The window of the window floor: what the link asked of it.
-struct SelWinDouble : DusKorvex::SelWin {
+struct SelWinDouble : SelWinFlow::Win {
     QStringList *calls;
     explicit SelWinDouble(QStringList *c) : calls(c) {}
     ~SelWinDouble() override { *calls << QStringLiteral("deleted"); }
@@ -72,8 +72,8 @@ protected:
         nt.nomKkm = nt.nomKkm2 = QStringLiteral("07");
         keptUsb = lastInsertUSBDev;
         dk.dirUnld = QStringLiteral("out");
-        keptMaker = DusKorvex::setSelWinMaker([this](const QString &screen, BinTabDsr *, QWidget *,
-                                                     std::function<void(const QString &, int)>) {
+        keptMaker = SelWinFlow::setMaker([this](const QString &screen, BinTabDsr *, QWidget *,
+                                         std::function<void(const QString &, int)>) {
             calls << QStringLiteral("make ") + screen;
             return new SelWinDouble(&calls);
         });
@@ -83,7 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        DusKorvex::setSelWinMaker(keptMaker);
+        SelWinFlow::setMaker(keptMaker);
         kasadmrpt = keptAdm;
         nastrterm = keptNt;
         lastInsertUSBDev = keptUsb;
@@ -123,7 +123,7 @@ protected:
     NastrTerm nt;
     NastrTerm *keptNt = nullptr;
     QString keptUsb;
-    DusKorvex::SelWinMaker keptMaker;
+    SelWinFlow::Maker keptMaker;
     QStringList calls, labels;
     QList<TypeErrRpt> ends;
 };
@@ -194,7 +194,7 @@ TEST_F(KorvexInv, TheListOfTheDocumentsAndItsKeys)
     ASSERT_EQ(ends.size(), 1);
     EXPECT_EQ(ends.at(0).code, 0);
     EXPECT_TRUE(ends.at(0).text.isEmpty());
-    DusKorvex::setSelWinMaker(nullptr);
+    SelWinFlow::setMaker(nullptr);
     EXPECT_EQ(start(), 1);
     EXPECT_EQ(dk.getLastMsg(), QStringLiteral("Tellor Korvex. Ошибки инициализации окна"));
 }

@@ -619,7 +619,7 @@ namespace {
 
 // The window of the window floor for the manual unload: what the link
 // asked of it.
-struct RuchWinDouble : DusKorvex::SelWin {
+struct RuchWinDouble : SelWinFlow::Win {
     QStringList *calls;
     explicit RuchWinDouble(QStringList *c) : calls(c) {}
     ~RuchWinDouble() override { *calls << QStringLiteral("deleted"); }
@@ -649,7 +649,7 @@ TEST_F(KorvexUnld, TheManualUnloadsKeys)
     QStringList calls;
     QList<TypeErrRpt> ends;
     QObject::connect(&dk, &DusKorvex::snEndRpt, [&](TypeErrRpt r) { ends << r; });
-    const DusKorvex::SelWinMaker kept = DusKorvex::setSelWinMaker(
+    const SelWinFlow::Maker kept = SelWinFlow::setMaker(
         [&](const QString &, BinTabDsr *, QWidget *, std::function<void(const QString &, int)>) { return new RuchWinDouble(&calls); });
     const QString name = QStringLiteral("Vrx: Ручная выгрузка");
     shift(5, receipt(1, 1000));
@@ -698,7 +698,7 @@ TEST_F(KorvexUnld, TheManualUnloadsKeys)
     EXPECT_EQ(ends.at(0).code, 1);
     EXPECT_EQ(ends.at(0).text, QStringLiteral("Нет невыгруженных журналов."));
     EXPECT_EQ(dk.selWin(), nullptr);
-    DusKorvex::setSelWinMaker(kept);
+    SelWinFlow::setMaker(kept);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using namespace z7test;
 namespace {
 
 // The window of the window floor: what the link asked of it.
-struct SelWinDouble : DusZelmar::SelWin {
+struct SelWinDouble : SelWinFlow::Win {
     QStringList *calls;
     explicit SelWinDouble(QStringList *c) : calls(c) {}
     ~SelWinDouble() override { *calls << QStringLiteral("deleted"); }
@@ -47,15 +47,15 @@ protected:
     void SetUp() override
     {
         ZelmarUnld::SetUp();
-        saved = DusZelmar::setSelWinMaker([this](const QString &screen, BinTabDsr *, QWidget *,
-                                                 std::function<void(const QString &, int)>) {
+        saved = SelWinFlow::setMaker([this](const QString &screen, BinTabDsr *, QWidget *,
+                                     std::function<void(const QString &, int)>) {
             calls << QStringLiteral("make ") + screen;
             return new SelWinDouble(&calls);
         });
     }
     void TearDown() override
     {
-        DusZelmar::setSelWinMaker(saved);
+        SelWinFlow::setMaker(saved);
         ZelmarUnld::TearDown();
     }
     QString cell(const QString &file, int row, const char *field)
@@ -73,7 +73,7 @@ protected:
     QString ruch() const { return QStringLiteral("ЖН: Ручная выгрузка"); }
 
     QStringList calls;
-    DusZelmar::SelWinMaker saved;
+    SelWinFlow::Maker saved;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "admin/KasAdmRpt.h"
 #include "exchange/korvex/win/KorvexSelWin.h"
+#include "exchange/win/SelTabWin.h"
 #include "settings/XmlParser.h"
 #include "tables/BinTabDsr.h"
 #include "ui/PoiskFileDlg.h"
@@ -72,14 +73,14 @@ protected:
         adm.m_flInvInitOk = true;
         adm.m_invDsr = tabDsr->getBinTabDsr(QStringLiteral("ТестКорвексИнв"));
         dk.dirUnld = QStringLiteral("out");
-        keptMaker = DusKorvex::setSelWinMaker(DusKorvex::SelWinMaker());
+        keptMaker = SelWinFlow::setMaker(SelWinFlow::Maker());
         keptOst = DusKorvex::setOstWinHook(DusKorvex::OstWinHook());
         KorvexSelWin::install();
         QObject::connect(&dk, &DusKorvex::snEndRpt, [this](TypeErrRpt r) { ends << r; });
     }
     void TearDown() override
     {
-        DusKorvex::setSelWinMaker(keptMaker);
+        SelWinFlow::setMaker(keptMaker);
         DusKorvex::setOstWinHook(keptOst);
         kasadmrpt = keptAdm;
         QCoreApplication::processEvents();
@@ -87,14 +88,14 @@ protected:
     }
     TabWidFile *tab() const
     {
-        auto *w = dynamic_cast<KorvexSelWin *>(dk.selWin());
+        auto *w = dynamic_cast<SelTabWin *>(dk.selWin());
         return w ? w->tabWid() : nullptr;
     }
     QString dat(const QString &name) const { return wd.path(QStringLiteral("/dat/") + name); }
 
     KasAdmRpt adm;
     KasAdmRpt *keptAdm = nullptr;
-    DusKorvex::SelWinMaker keptMaker;
+    SelWinFlow::Maker keptMaker;
     DusKorvex::OstWinHook keptOst;
     QList<TypeErrRpt> ends;
     ScreenSize screen{1280, 800};
@@ -197,7 +198,7 @@ protected:
         ASSERT_TRUE(dk.repJrn.init(0));
         ASSERT_TRUE(dk.repCurJrn.init(0));
         ASSERT_TRUE(dk.repMark.init(0));
-        keptMaker = DusKorvex::setSelWinMaker(DusKorvex::SelWinMaker());
+        keptMaker = SelWinFlow::setMaker(SelWinFlow::Maker());
         KorvexSelWin::install();
         QObject::connect(&dk, &DusKorvex::snEndRpt, [this](TypeErrRpt r) { ends << r; });
         QObject::connect(&dk, &DusKorvex::snBegProcDev, [this](QString t) { labels << QStringLiteral("+") + t; });
@@ -205,7 +206,7 @@ protected:
     }
     void TearDown() override
     {
-        DusKorvex::setSelWinMaker(keptMaker);
+        SelWinFlow::setMaker(keptMaker);
         QCoreApplication::processEvents();
         sobmPath = keptSobm;
         sysAdm = nullptr;
@@ -225,7 +226,7 @@ protected:
     void shift(int z, const QByteArray &recs) { ASSERT_TRUE(writeBytes(dat(base(z) + QStringLiteral(".jrn")), recs)); }
     TabWidFile *tab() const
     {
-        auto *w = dynamic_cast<KorvexSelWin *>(dk.selWin());
+        auto *w = dynamic_cast<SelTabWin *>(dk.selWin());
         return w ? w->tabWid() : nullptr;
     }
 
@@ -233,7 +234,7 @@ protected:
     DusKorvex dk;
     QTemporaryDir obm, tmp;
     QString keptSobm;
-    DusKorvex::SelWinMaker keptMaker;
+    SelWinFlow::Maker keptMaker;
     QList<TypeErrRpt> ends;
     QStringList labels;
     ScreenSize screen{1280, 800};

@@ -4,7 +4,7 @@
 #include "../ZelmarUnldTestUtil.h"
 #include "../../ui/UiTestUtil.h"
 
-#include "exchange/win/ZelmarSelWin.h"
+#include "exchange/win/SelTabWin.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -31,18 +31,18 @@ protected:
         if (!progStyles)
             progStyles = new ProgStyles();
         progStyles->init();
-        saved = DusZelmar::setSelWinMaker(DusZelmar::SelWinMaker());
-        ZelmarSelWin::install();
+        saved = SelWinFlow::setMaker(SelWinFlow::Maker());
+        SelTabWin::install();
     }
     void TearDown() override
     {
-        DusZelmar::setSelWinMaker(saved);
+        SelWinFlow::setMaker(saved);
         QCoreApplication::processEvents();
         ZelmarUnld::TearDown();
     }
     TabWidFile *tab() const
     {
-        auto *w = dynamic_cast<ZelmarSelWin *>(link.selWin());
+        auto *w = dynamic_cast<SelTabWin *>(link.selWin());
         return w ? w->tabWid() : nullptr;
     }
     QStringList headers() const
@@ -71,7 +71,7 @@ protected:
         return l;
     }
 
-    DusZelmar::SelWinMaker saved;
+    SelWinFlow::Maker saved;
     ScreenSize screen{1280, 800};
 };
 

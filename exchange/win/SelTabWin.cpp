@@ -1,10 +1,10 @@
-#include "exchange/win/ZelmarSelWin.h"
+#include "exchange/win/SelTabWin.h"
 
 #include "ui/TabWidFile.h"
 #include "ui/WidGeometry.h"
 
-ZelmarSelWin::ZelmarSelWin(const QString &screen, BinTabDsr *layout, QWidget *parent,
-                           std::function<void(const QString &, int)> onKey, bool *ok)
+SelTabWin::SelTabWin(const QString &screen, BinTabDsr *layout, QWidget *parent,
+                     std::function<void(const QString &, int)> onKey, bool *ok)
 {
     *ok = false;
     // The manual unload takes the desk's width, centred, with row numbers;
@@ -19,7 +19,7 @@ ZelmarSelWin::ZelmarSelWin(const QString &screen, BinTabDsr *layout, QWidget *pa
     *ok = true;
 }
 
-ZelmarSelWin::~ZelmarSelWin()
+SelTabWin::~SelTabWin()
 {
     // The link closes the window from the window's own key signal: the
     // window goes once that signal has returned.
@@ -36,41 +36,41 @@ ZelmarSelWin::~ZelmarSelWin()
     }
 }
 
-bool ZelmarSelWin::openWin(const QString &file, const QString &title, int row, int column)
+bool SelTabWin::openWin(const QString &file, const QString &title, int row, int column)
 {
     return win && win->openWin(file, title, column, row);
 }
 
-void ZelmarSelWin::closeWin()
+void SelTabWin::closeWin()
 {
     if (win)
         win->closeWin();
 }
 
-void ZelmarSelWin::slDn()
+void SelTabWin::slDn()
 {
     if (win)
         win->slDn();
 }
 
-void ZelmarSelWin::reOutTabWid()
+void SelTabWin::reOutTabWid()
 {
     if (win)
         win->reOutTabWid();
 }
 
-void ZelmarSelWin::setFile(int row)
+void SelTabWin::setFile(int row)
 {
     if (win)
         win->setFile(row);
 }
 
-void ZelmarSelWin::install()
+void SelTabWin::install()
 {
-    DusZelmar::setSelWinMaker([](const QString &screen, BinTabDsr *layout, QWidget *parent,
-                                 std::function<void(const QString &, int)> onKey) -> DusZelmar::SelWin * {
+    SelWinFlow::setMaker([](const QString &screen, BinTabDsr *layout, QWidget *parent,
+                            std::function<void(const QString &, int)> onKey) -> SelWinFlow::Win * {
         bool ok = false;
-        auto *w = new ZelmarSelWin(screen, layout, parent, std::move(onKey), &ok);
+        auto *w = new SelTabWin(screen, layout, parent, std::move(onKey), &ok);
         if (!ok) {
             delete w;
             return nullptr;
