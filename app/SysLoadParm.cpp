@@ -40,6 +40,31 @@ QStringList listFiles(const QString &path, const QString &pattern)
     return QDir(path).entryList(QStringList{pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
+// Has the files of one folder read ahead while the loop over them takes
+// them in order; what was not taken (after an error) is dropped.
+class Preload
+{
+public:
+    Preload(const QString &path, const QStringList &names, const QStringList &skip,
+            const QString &skipPrefix)
+    {
+        if (!tabDsr)
+            return;
+        QStringList paths;
+        for (const QString &name : names)
+            if (!skip.contains(skipPrefix + name))
+                paths << path + name;
+        tabDsr->preloadFiles(paths);
+    }
+    ~Preload()
+    {
+        if (tabDsr)
+            tabDsr->dropPreload();
+    }
+    Preload(const Preload &) = delete;
+    Preload &operator=(const Preload &) = delete;
+};
+
 } // namespace
 
 // Reads one description file; 0, or -1 after the error lines.
@@ -72,7 +97,9 @@ int SysLoad::setParm(QString folder, QString caption, QString skipPrefix)
             + QStringLiteral(" skpsubdir=") + skipPrefix);
     if (!QFileInfo(path).isDir())
         return 0;
-    for (const QString &name : listFiles(path, QStringLiteral("*.xml"))) {
+    const QStringList names = listFiles(path, QStringLiteral("*.xml"));
+    const Preload ahead(path, names, skpList, skipPrefix);
+    for (const QString &name : names) {
         const QString key = skipPrefix + name;
         if (skpList.contains(key))
             continue;
@@ -121,6 +148,7 @@ int SysLoad::setDopParm(QString folder, QString caption, QString kind, QString s
                 candidates << name;
         }
     }
+    const Preload ahead(path, candidates, skpList, skipPrefix);
     for (const QString &name : qAsConst(candidates)) {
         if (skpList.contains(skipPrefix + name))
             continue;
@@ -147,6 +175,7 @@ int SysLoad::setSfpDopParm(QString folder, QString caption, QString kind, QStrin
     // own takes the built-in one drawn for 1280x800, scaled.
     if (candidates.isEmpty() && kind != QLatin1String("dk10"))
         candidates = listFiles(path, QStringLiteral("*.xml.dk10.%1").arg(variant));
+    const Preload ahead(path, candidates, QStringList(), QString());
     for (const QString &name : candidates) {
         if (readDescr(path + name, caption + tr(" Файл ") + name, protLoadLevel, QString()) != 0)
             return -1;
@@ -173,6 +202,7 @@ int SysLoad::setFilParm(QString folder, QString caption, QStringList &names, QSt
         skipPrefix = folder;
     logText(QStringLiteral("SysLoad::setFilParm: ") + caption + QStringLiteral(" path=") + path
             + QStringLiteral(" skpsubdir=") + skipPrefix);
+    const Preload ahead(path, names, skpList, skipPrefix);
     for (const QString &name : names) {
         const QString key = skipPrefix + name;
         if (skpList.contains(key))

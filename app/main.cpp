@@ -87,6 +87,9 @@ int main(int argc, char **argv)
     // system's zone file reads it once.
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
+    // No window of the program draws through OpenGL: plain raster windows
+    // spare loading the OpenGL libraries when the first window is created.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 
     QApplication app(argc, argv);
     *sappPath = QCoreApplication::applicationDirPath() + QDir::separator();

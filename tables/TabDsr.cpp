@@ -9,6 +9,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/DefName.h"
 #include "tables/DefTag.h"
+#include "tables/DescrPreload.h"
 #include "tables/FieldHelpers.h"
 #include "tables/Fld.h"
 #include "tables/ItemFmt.h"
@@ -78,7 +79,10 @@ TabDsr::TabDsr(QObject *parent)
            {"t", "l", "c", "ord", "ei", "rows", "sep", "dop", "flds"}, QString());
 }
 
-TabDsr::~TabDsr() = default;
+TabDsr::~TabDsr()
+{
+    delete preload;
+}
 
 DefName *TabDsr::builtinName(const QString &name) const
 {

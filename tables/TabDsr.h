@@ -17,6 +17,7 @@ class QFile;
 class BinFldDsr;
 class BinTabDsr;
 class DefName;
+class DescrPreload;
 class DefTag;
 class Fld;
 class NArray;
@@ -46,6 +47,11 @@ public:
 
     // ---- Parsing (0 / object on success; -1 / null with errText set) ----
     int xmlFileParser(QFile *file);
+    // Reads the description files ahead on worker threads (where there is
+    // more than one core), for xmlFileParser to take them in this order;
+    // dropPreload forgets what was not taken.
+    void preloadFiles(const QStringList &paths);
+    void dropPreload();
     QString includeFile(QFile *file, bool *ok);
     QString includeString(QString &dir, QString &text, bool *changed);
     void delXmlDocs(QString *text);
@@ -258,6 +264,7 @@ private:
     DefName *builtinName(const QString &name) const;
     void setErrFile(const QString &path);
     bool parseDocText(const QString &document, QDomDocument *doc);
+    int xmlRootParser(const QDomDocument &doc);
     XmlObj *findPict(const QString &prefix, int kind, int *position);
     XmlObj *parseOfKind(const QDomElement &element, const QString &noTag, int kind);
     void fillEnumItems(QList<RelItem> *rel, BinFldDsr *fld, int *counter, bool *withNums);
@@ -281,6 +288,7 @@ private:
     QString srcFile;
     QString docText;
     bool inclTooLong = false;  // the expanded text of the file passed its cap
+    DescrPreload *preload = nullptr;
 };
 
 // The program's description registry, created at start-up.

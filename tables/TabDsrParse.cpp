@@ -9,6 +9,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/DefName.h"
 #include "tables/DefTag.h"
+#include "tables/DescrPreload.h"
 #include "tables/FieldHelpers.h"
 #include "tables/Fld.h"
 #include "tables/ItemFmt.h"
@@ -23,6 +24,11 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QPair>
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -66,6 +72,13 @@ int TabDsr::xmlFileParser(QFile *file)
         errText = tr("Нет xml-файла %1.").arg(errFile);
         return -1;
     }
+    QDomDocument ahead;
+    if (preload && preload->take(path, &ahead)) {
+        inclTooLong = false;
+        const int rc = xmlRootParser(ahead);
+        preload->dispose(&ahead);
+        return rc;
+    }
     bool ok = true;
     const QString text = includeFile(file, &ok);
     if (inclTooLong) {
@@ -94,15 +107,33 @@ int TabDsr::xmlFileParser(QFile *file)
             file->close();
         return -1;
     }
-    const QDomElement root = doc.documentElement();
-    int rc;
-    if (root.tagName() == QLatin1String("docs"))
-        rc = xmlDocsParser(root);
-    else
-        rc = xmlDocParser(root);
+    const int rc = xmlRootParser(doc);
     if (file->isOpen())
         file->close();
     return rc;
+}
+
+int TabDsr::xmlRootParser(const QDomDocument &doc)
+{
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() == QLatin1String("docs"))
+        return xmlDocsParser(root);
+    return xmlDocParser(root);
+}
+
+void TabDsr::preloadFiles(const QStringList &paths)
+{
+    if (paths.size() < 2 || !DescrPreload::useful())
+        return;
+    if (!preload)
+        preload = new DescrPreload();
+    preload->start(paths);
+}
+
+void TabDsr::dropPreload()
+{
+    if (preload)
+        preload->clear();
 }
 
 QString TabDsr::includeFile(QFile *file, bool *ok)
@@ -358,15 +389,24 @@ int TabDsr::xmlTagParser(DefTag *tag, const QDomNode &node)
         curList = savedList;
     };
 
+    // The element's own attributes are taken once: an element carries a few
+    // of the many names its tag allows. They are listed in the tag's order.
+    const QDomNamedNodeMap own = el.attributes();
+    QVarLengthArray<QPair<QString, QString>, 16> present;
+    for (int i = 0, count = own.count(); i < count; ++i) {
+        const QDomAttr at = own.item(i).toAttr();
+        present.append(qMakePair(at.name(), at.value()));
+    }
     QList<QString> seen;
     for (DefName *a : tag->attrs) {
-        if (!a)
+        if (!a || present.isEmpty())
             continue;
-        const QString v = el.attribute(a->name, kUndef);
-        if (v == kUndef)
+        const auto found = std::find_if(present.cbegin(), present.cend(),
+                                        [a](const QPair<QString, QString> &p) { return p.first == a->name; });
+        if (found == present.cend() || found->second == kUndef)
             continue;
         seen.append(a->name);
-        itemToList(tag, a->name, v);
+        itemToList(tag, a->name, found->second);
     }
 
     for (QDomNode n = el.firstChild(); !n.isNull(); n = n.nextSibling()) {

@@ -1,0 +1,184 @@
+// Reading description files ahead on worker threads: the registry it gives
+// is the one the plain reading gives, and every file that is not clean (a
+// changed, malformed or including file) is read and told as before.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "TabDsrTestUtil.h"
+#include "settings/XmlParser.h"
+#include "support/TestFiles.h"
+#include "tables/BinTabDsr.h"
+#include "tables/DescrPreload.h"
+#include "tables/Fld.h"
+#include "tables/NArray.h"
+#include "tables/TabDsr.h"
+#include "tables/XmlNListNArray.h"
+#include "tables/XmlNamRel.h"
+#include "tables/XmlObj.h"
+#include "tables/XmlTabDsr.h"
+
+namespace {
+
+QString items(const QList<RelItem> *rel)
+{
+    QStringList l;
+    if (rel)
+        for (const RelItem &r : *rel)
+            l << r.n + QLatin1Char('=') + r.v;
+    return l.join(QLatin1Char(';'));
+}
+
+// Everything the registry holds, one line per object.
+QStringList dump(const TabDsr &reg)
+{
+    QStringList out;
+    for (XmlObj *o : *reg.xmlObjs) {
+        QString line = QStringLiteral("%1|%2|%3").arg(o->kind).arg(o->n, QFileInfo(o->file).fileName());
+        if (o->kind == XmlObj::KindNamRel) {
+            line += QLatin1Char('|') + items(static_cast<XmlNamRel *>(o)->rel);
+        } else if (o->kind == XmlObj::KindTabDsr || o->kind == XmlObj::KindTabVal) {
+            auto *t = static_cast<XmlTabDsr *>(o);
+            line += QLatin1Char('|') + items(t->rel);
+            for (Fld *f : *t->flds)
+                line += QStringLiteral("|fd %1:%2").arg(f->n, items(f->rel));
+        } else if (o->kind == XmlObj::KindNListNArray) {
+            for (NArray *a : *static_cast<XmlNListNArray *>(o)->arrays)
+                line += QStringLiteral("|na %1:%2").arg(a->n, a->list->join(QLatin1Char(',')));
+        }
+        out << line;
+    }
+    out << QStringLiteral("bin tables %1").arg(reg.binTabDsrs->size());
+    return out;
+}
+
+// The registry with the whole description vocabulary, as at start-up.
+class Vocabulary
+{
+public:
+    explicit Vocabulary(TabDsr *reg) : saved(tabDsr)
+    {
+        tabDsr = reg;
+        XmlParser words;
+        tabDsr = saved;
+    }
+
+private:
+    TabDsr *saved;
+};
+
+struct Outcome {
+    QStringList rcs;
+    QStringList registry;
+};
+
+// Reads the files in order, as a start-up loop does: ahead or not.
+Outcome readAll(const QStringList &paths, bool ahead)
+{
+    TabDsr reg;
+    Vocabulary words(&reg);
+    if (ahead)
+        reg.preloadFiles(paths);
+    Outcome o;
+    for (const QString &path : paths) {
+        QFile f(path);
+        const int rc = reg.xmlFileParser(&f);
+        o.rcs << QStringLiteral("%1 %2 %3").arg(QFileInfo(path).fileName()).arg(rc).arg(rc ? reg.getErrText() : QString());
+    }
+    reg.dropPreload();
+    o.registry = dump(reg);
+    return o;
+}
+
+QStringList builtInDescriptions()
+{
+    const QString data = QDir::cleanPath(z7test::fixturePath(QString(), QString()) + QStringLiteral("/../../resources/data"));
+    QStringList paths;
+    for (const QString &sub : {QStringLiteral("tab"), QStringLiteral("sys"), QStringLiteral("usr")}) {
+        QDir dir(data + QLatin1Char('/') + sub);
+        for (const QString &name : dir.entryList(QStringList{QStringLiteral("*.xml*")}, QDir::Files, QDir::Name))
+            paths << dir.filePath(name);
+    }
+    return paths;
+}
+
+} // namespace
+
+TEST(DescrPreload, TheBuiltInDescriptionsGiveTheSameRegistryReadAheadOrNot)
+{
+    if (!DescrPreload::useful())
+        GTEST_SKIP() << "one core: nothing is read ahead";
+    const QStringList paths = builtInDescriptions();
+    ASSERT_GT(paths.size(), 100);
+    const Outcome plain = readAll(paths, false);
+    const Outcome ahead = readAll(paths, true);
+    EXPECT_EQ(plain.rcs, ahead.rcs);
+    ASSERT_EQ(plain.registry.size(), ahead.registry.size());
+    for (int i = 0; i < plain.registry.size(); ++i)
+        ASSERT_EQ(plain.registry.at(i), ahead.registry.at(i)) << "object " << i;
+    EXPECT_GT(plain.registry.size(), 300);
+}
+
+TEST(DescrPreload, FilesThatAreNotCleanAreReadAndToldAsWithoutIt)
+{
+    if (!DescrPreload::useful())
+        GTEST_SKIP() << "one core: nothing is read ahead";
+    QTemporaryDir dir;
+    const QString good = writeDsrFile(dir, QStringLiteral("a.xml"),
+                                      tableDoc(QStringLiteral("<fd n=\"Код\" t=\"TEXT\" l=\"10\" />")));
+    // Malformed: the message names its line and column and quotes the line.
+    const QString bad = writeDsrFile(dir, QStringLiteral("b.xml"),
+                                     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
+                                                    "<nr n=\"R\">\n<ri n=\"x\" v=\"1\">\n</nr>\n</docs>\n"));
+    writeDsrFile(dir, QStringLiteral("part.inc"), QStringLiteral("<nr n=\"Included\"><ri n=\"k\" v=\"2\" /></nr>\n"));
+    const QString incl = writeDsrFile(dir, QStringLiteral("c.xml"),
+                                      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
+                                                     "#include part.inc\n</docs>\n"));
+    const QString empty = writeDsrFile(dir, QStringLiteral("d.xml"), QString());
+    const QStringList paths{good, bad, incl, empty};
+    const Outcome plain = readAll(paths, false);
+    const Outcome ahead = readAll(paths, true);
+    EXPECT_EQ(plain.rcs, ahead.rcs);
+    EXPECT_EQ(plain.registry, ahead.registry);
+    EXPECT_TRUE(plain.rcs.at(1).contains(QStringLiteral("Строка 5")));
+    EXPECT_TRUE(plain.registry.join(QLatin1Char('\n')).contains(QStringLiteral("Included")));
+}
+
+TEST(DescrPreload, AFileChangedAfterItWasReadAheadIsReadAgain)
+{
+    if (!DescrPreload::useful())
+        GTEST_SKIP() << "one core: nothing is read ahead";
+    QTemporaryDir dir;
+    const QString a = writeDsrFile(dir, QStringLiteral("a.xml"),
+                                   tableDoc(QStringLiteral("<fd n=\"Старое\" t=\"TEXT\" l=\"10\" />")));
+    const QString b = writeDsrFile(dir, QStringLiteral("b.xml"),
+                                   QStringLiteral("<docs><nr n=\"R\"><ri n=\"x\" v=\"1\" /></nr></docs>"));
+    DescrPreload ahead;
+    ahead.start({a, b});
+    ahead.waitForReadings();
+    writeDsrFile(dir, QStringLiteral("a.xml"),
+                 tableDoc(QStringLiteral("<fd n=\"Новое поле\" t=\"TEXT\" l=\"10\" />")));
+    QDomDocument doc;
+    EXPECT_FALSE(ahead.take(a, &doc));
+    EXPECT_TRUE(ahead.take(b, &doc));
+    EXPECT_FALSE(ahead.take(b, &doc)) << "each file is taken once";
+
+    // Through the registry: the changed file's new text is what it holds.
+    TabDsr reg;
+    reg.preloadFiles({a, b});
+    QThread::msleep(50);
+    writeDsrFile(dir, QStringLiteral("a.xml"),
+                 tableDoc(QStringLiteral("<fd n=\"Третье, самое длинное поле\" t=\"TEXT\" l=\"10\" />")));
+    QFile fa(a);
+    ASSERT_EQ(reg.xmlFileParser(&fa), 0) << qPrintable(reg.getErrText());
+    XmlTabDsr *t = reg.findXmlTabDsr(QStringLiteral("T/Конфигурация полей"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->flds->size(), 1);
+    EXPECT_EQ(t->flds->at(0)->n, QStringLiteral("Третье, самое длинное поле"));
+    reg.dropPreload();
+}
