@@ -1,13 +1,13 @@
 #include "tables/DescrPreload.h"
 
 #include "common/TextStream.h"
+#include "tables/TabDsr.h"
 
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
-
-#include <utility>
 
 DescrPreload::DescrPreload()
 {
@@ -17,6 +17,7 @@ DescrPreload::DescrPreload()
 DescrPreload::~DescrPreload()
 {
     clear();
+    qDeleteAll(all);
 }
 
 bool DescrPreload::useful()
@@ -24,8 +25,21 @@ bool DescrPreload::useful()
     return QThread::idealThreadCount() > 1;
 }
 
-void DescrPreload::start(const QStringList &paths)
+void DescrPreload::start(const QStringList &paths, const QList<DefTag *> &tags)
 {
+    // The parse registries are made here, one for each worker, and share
+    // the tags of the real one: the tag objects are only read while parsing.
+    while (all.size() < pool.maxThreadCount()) {
+        all << new TabDsr();
+        *all.last()->defTags = tags;
+        QMutexLocker lock(&mutex);
+        idle << all.last();
+    }
+    if (*all.first()->defTags != tags) {
+        pool.waitForDone();
+        for (TabDsr *reg : qAsConst(all))
+            *reg->defTags = tags;
+    }
     for (const QString &path : paths) {
         {
             QMutexLocker lock(&mutex);
@@ -40,17 +54,31 @@ void DescrPreload::start(const QStringList &paths)
 void DescrPreload::run(const QString &path)
 {
     Entry e;
-    e.ok = readFile(path, &e.doc, &e.size, &e.modified);
+    {
+        QDomDocument doc;
+        if (readFile(path, &doc, &e.size, &e.modified)) {
+            TabDsr *reg = nullptr;
+            {
+                QMutexLocker lock(&mutex);
+                reg = idle.takeLast();
+            }
+            e.ok = reg->parseDocObjs(path, doc, &e.objs);
+            QMutexLocker lock(&mutex);
+            idle << reg;
+        }
+    }
     e.done = true;
     QMutexLocker lock(&mutex);
     auto it = entries.find(path);
-    if (it == entries.end())
+    if (it == entries.end()) {
+        TabDsr::deleteDocObjs(&e.objs, 0);
         return;
-    *it = std::move(e);
+    }
+    *it = e;
     ready.wakeAll();
 }
 
-bool DescrPreload::take(const QString &path, QDomDocument *doc)
+bool DescrPreload::take(const QString &path, DocObjs *objs)
 {
     Entry e;
     {
@@ -64,7 +92,7 @@ bool DescrPreload::take(const QString &path, QDomDocument *doc)
             if (it == entries.end())
                 return false;
         }
-        e = std::move(*it);
+        e = *it;
         entries.erase(it);
     }
     if (!e.ok)
@@ -72,21 +100,11 @@ bool DescrPreload::take(const QString &path, QDomDocument *doc)
     // Changed since it was read (or read half-written): read it again.
     const QFileInfo now(path);
     if (now.size() != e.size || now.lastModified() != e.modified) {
-        dispose(&e.doc);
+        TabDsr::deleteDocObjs(&e.objs, 0);
         return false;
     }
-    *doc = e.doc;
-    e.doc = QDomDocument();
+    *objs = e.objs;
     return true;
-}
-
-void DescrPreload::dispose(QDomDocument *doc)
-{
-    if (doc->isNull())
-        return;
-    QDomDocument held = *doc;
-    *doc = QDomDocument();
-    pool.start([held]() mutable { held = QDomDocument(); });
 }
 
 void DescrPreload::waitForReadings()
@@ -99,6 +117,8 @@ void DescrPreload::clear()
     pool.clear();
     pool.waitForDone();
     QMutexLocker lock(&mutex);
+    for (Entry &e : entries)
+        TabDsr::deleteDocObjs(&e.objs, 0);
     entries.clear();
 }
 

@@ -2,52 +2,62 @@
 #define Z7_TABLES_DESCRPRELOAD_H
 
 #include <QDateTime>
-#include <QDomDocument>
 #include <QHash>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 #include <QWaitCondition>
 
+class DefTag;
+class QDomDocument;
+class TabDsr;
+class XmlObj;
+
 // Reads and parses description files ahead, on worker threads, while the
-// registry takes the files before them one by one. A file comes back from
-// take() only when it read cleanly: a text with no include directive that
-// parsed, and that has not changed since it was read. Everything else (a
-// missing, empty or malformed file, includes) is left to the usual reading,
-// so that its errors are told exactly as without the preload.
+// registry takes the files before them one by one. Each worker parses into
+// a registry of its own that shares the tags of the real one, and keeps the
+// objects unregistered. A file comes back from take() only when it read
+// cleanly: a text with no include directive that parsed without an error,
+// and that has not changed since it was read. Everything else (a missing,
+// empty or malformed file, includes, a document the tags refuse) is left to
+// the usual reading, so that its errors are told exactly as without the
+// preload.
 class DescrPreload
 {
 public:
+    using DocObjs = QList<QPair<XmlObj *, int>>;
+
     DescrPreload();
     ~DescrPreload();
 
     // Whether reading ahead can win anything here (more than one core).
     static bool useful();
 
-    // Starts reading the files, in this order. Files already queued stay.
-    void start(const QStringList &paths);
-    // The parsed document of path: waits for its reading; false when the
+    // Starts reading the files, in this order, with these tags (those of
+    // the registry the files go to). Files already queued stay.
+    void start(const QStringList &paths, const QList<DefTag *> &tags);
+    // The parsed objects of path: waits for its reading; false when the
     // file was not queued or did not read cleanly (then it is to be read
     // the usual way). Each file is taken once.
-    bool take(const QString &path, QDomDocument *doc);
-    // Lets a worker free a document no longer needed; doc is left empty.
-    void dispose(QDomDocument *doc);
+    bool take(const QString &path, DocObjs *objs);
     // Waits until every queued file has been read.
     void waitForReadings();
     // Drops what was not taken, waiting for the readings under way.
     void clear();
 
-    // One clean reading of a file: false for anything the usual reading
-    // must see for itself. The file's size and time are those before it
-    // was read.
+    // One clean reading of a file's text into a document: false for
+    // anything the usual reading must see for itself. The file's size and
+    // time are those before it was read.
     static bool readFile(const QString &path, QDomDocument *doc, qint64 *size, QDateTime *modified);
 
 private:
     struct Entry {
         bool done = false;
         bool ok = false;
-        QDomDocument doc;
+        DocObjs objs;
         qint64 size = -1;
         QDateTime modified;
     };
@@ -57,6 +67,8 @@ private:
     QMutex mutex;
     QWaitCondition ready;
     QHash<QString, Entry> entries;
+    QList<TabDsr *> idle;  // parse registries not in use by a worker
+    QList<TabDsr *> all;
 };
 
 #endif

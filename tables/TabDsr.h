@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,18 @@ public:
     void delXmlDocs(QString *text);
     void delLineFromXml(QString *text, const QString &marker);
     int xmlDocsParser(const QDomElement &docs);
+    // The registered-kind objects of one description file, parsed but not
+    // yet registered, with their kinds, in the file's order.
+    using DocObjs = QList<QPair<XmlObj *, int>>;
+    // Parses the documents of a file (already read) without registering
+    // them: the reading ahead does it on a registry of its own sharing this
+    // one's tags. False, with nothing kept, on any error.
+    bool parseDocObjs(const QString &path, const QDomDocument &doc, DocObjs *objs);
+    // Registers objects parsed ahead, in order, as reading their file would
+    // (the file being srcFile); -1 as it would, the objects after the
+    // failing one dropped.
+    int registerDocObjs(const DocObjs &objs);
+    static void deleteDocObjs(DocObjs *objs, int from);
     int xmlDocParser(const QDomElement &element);
     int xmlTagParser(DefTag *tag, const QDomNode &node);
     int xmlRelItemParser(const QDomNode &ri);
@@ -265,6 +278,8 @@ private:
     void setErrFile(const QString &path);
     bool parseDocText(const QString &document, QDomDocument *doc);
     int xmlRootParser(const QDomDocument &doc);
+    int xmlDocObj(const QDomElement &element);
+    int registerDocObj(void *parsed, int kind);
     XmlObj *findPict(const QString &prefix, int kind, int *position);
     XmlObj *parseOfKind(const QDomElement &element, const QString &noTag, int kind);
     void fillEnumItems(QList<RelItem> *rel, BinFldDsr *fld, int *counter, bool *withNums);

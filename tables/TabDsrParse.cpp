@@ -72,12 +72,10 @@ int TabDsr::xmlFileParser(QFile *file)
         errText = tr("Нет xml-файла %1.").arg(errFile);
         return -1;
     }
-    QDomDocument ahead;
+    DocObjs ahead;
     if (preload && preload->take(path, &ahead)) {
         inclTooLong = false;
-        const int rc = xmlRootParser(ahead);
-        preload->dispose(&ahead);
-        return rc;
+        return registerDocObjs(ahead);
     }
     bool ok = true;
     const QString text = includeFile(file, &ok);
@@ -127,7 +125,7 @@ void TabDsr::preloadFiles(const QStringList &paths)
         return;
     if (!preload)
         preload = new DescrPreload();
-    preload->start(paths);
+    preload->start(paths, *defTags);
 }
 
 void TabDsr::dropPreload()
@@ -280,26 +278,35 @@ int TabDsr::xmlDocsParser(const QDomElement &docs)
 
 int TabDsr::xmlDocParser(const QDomElement &element)
 {
+    if (xmlDocObj(element) != 0)
+        return -1;
+    return registerDocObj(lastParsed, lastParsedKind);
+}
+
+int TabDsr::xmlDocObj(const QDomElement &element)
+{
     const int ti = findDefTag(element.tagName());
     if (ti < 0) {
         errText = tr("Ошибка:файл %1, нет тега документа <%2>").arg(errFile, element.tagName());
         return -1;
     }
-    DefTag *tag = defTags->at(ti);
-    if (xmlTagParser(tag, element) != 0)
-        return -1;
-    switch (lastParsedKind) {
+    return xmlTagParser(defTags->at(ti), element);
+}
+
+int TabDsr::registerDocObj(void *parsed, int kind)
+{
+    switch (kind) {
     case XmlObj::KindNamRel:
     case XmlObj::KindTabVal:
     case XmlObj::KindNListNArray: {
-        XmlObj *obj = static_cast<XmlObj *>(lastParsed);
+        XmlObj *obj = static_cast<XmlObj *>(parsed);
         obj->file = srcFile;
-        obj->kind = lastParsedKind;
+        obj->kind = kind;
         xmlObjs->append(obj);
         return 0;
     }
     case XmlObj::KindTabDsr: {
-        XmlTabDsr *obj = static_cast<XmlTabDsr *>(lastParsed);
+        XmlTabDsr *obj = static_cast<XmlTabDsr *>(parsed);
         obj->file = srcFile;
         obj->kind = XmlObj::KindTabDsr;
         xmlObjs->append(obj);
@@ -310,14 +317,68 @@ int TabDsr::xmlDocParser(const QDomElement &element)
         return 0;
     }
     case XmlObj::KindNArray:
-        delete static_cast<NArray *>(lastParsed);
+        delete static_cast<NArray *>(parsed);
         return 0;
     case XmlObj::KindFld:
-        delete static_cast<Fld *>(lastParsed);
+        delete static_cast<Fld *>(parsed);
         return 0;
     default:
         return 0;
     }
+}
+
+bool TabDsr::parseDocObjs(const QString &path, const QDomDocument &doc, DocObjs *objs)
+{
+    setErrFile(path);
+    srcFile = path;
+    // As registering would: a document of its own is dropped, the others
+    // are kept in order.
+    auto one = [this, objs](const QDomElement &element) {
+        if (xmlDocObj(element) != 0)
+            return false;
+        switch (lastParsedKind) {
+        case XmlObj::KindNamRel:
+        case XmlObj::KindTabDsr:
+        case XmlObj::KindTabVal:
+        case XmlObj::KindNListNArray:
+            objs->append(qMakePair(static_cast<XmlObj *>(lastParsed), lastParsedKind));
+            return true;
+        default:
+            registerDocObj(lastParsed, lastParsedKind);
+            return true;
+        }
+    };
+    const QDomElement root = doc.documentElement();
+    bool ok = true;
+    if (root.tagName() == QLatin1String("docs")) {
+        for (QDomNode n = root.firstChild(); ok && !n.isNull(); n = n.nextSibling())
+            if (n.isElement())
+                ok = one(n.toElement());
+    } else {
+        ok = one(root);
+    }
+    if (!ok)
+        deleteDocObjs(objs, 0);
+    return ok;
+}
+
+int TabDsr::registerDocObjs(const DocObjs &objs)
+{
+    for (int i = 0; i < objs.size(); ++i) {
+        if (registerDocObj(objs.at(i).first, objs.at(i).second) != 0) {
+            DocObjs rest = objs;
+            deleteDocObjs(&rest, i + 1);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void TabDsr::deleteDocObjs(DocObjs *objs, int from)
+{
+    for (int i = from; i < objs->size(); ++i)
+        delete objs->at(i).first;
+    objs->clear();
 }
 
 int TabDsr::xmlTagParser(DefTag *tag, const QDomNode &node)

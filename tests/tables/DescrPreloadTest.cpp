@@ -140,13 +140,27 @@ TEST(DescrPreload, FilesThatAreNotCleanAreReadAndToldAsWithoutIt)
                                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docs>\n"
                                                      "#include part.inc\n</docs>\n"));
     const QString empty = writeDsrFile(dir, QStringLiteral("d.xml"), QString());
-    const QStringList paths{good, bad, incl, empty};
+    // Refused by the tags while parsing, and refused when registered: the
+    // objects before the refused one stay registered, those after it not.
+    const QString unknown = writeDsrFile(dir, QStringLiteral("e.xml"),
+                                         QStringLiteral("<docs><nr n=\"E1\"/><nr n=\"E2\"><zz/></nr></docs>"));
+    const QString refused = writeDsrFile(
+        dir, QStringLiteral("f.xml"),
+        QStringLiteral("<docs><nr n=\"F1\"/><td n=\"F/Конфигурация полей\" rows=\"1\">"
+                       "<fd n=\"Код\" type=\"TEXT\"/></td><nr n=\"F3\"/></docs>"));
+    const QStringList paths{good, bad, incl, empty, unknown, refused};
     const Outcome plain = readAll(paths, false);
     const Outcome ahead = readAll(paths, true);
     EXPECT_EQ(plain.rcs, ahead.rcs);
     EXPECT_EQ(plain.registry, ahead.registry);
     EXPECT_TRUE(plain.rcs.at(1).contains(QStringLiteral("Строка 5")));
-    EXPECT_TRUE(plain.registry.join(QLatin1Char('\n')).contains(QStringLiteral("Included")));
+    const QString all = plain.registry.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Included")));
+    EXPECT_TRUE(plain.rcs.at(4).contains(QStringLiteral("неизвестный атрибут zz")));
+    EXPECT_TRUE(all.contains(QStringLiteral("|E1|")));
+    EXPECT_TRUE(plain.rcs.at(5).contains(QStringLiteral("Ошибка создания таблицы")));
+    EXPECT_TRUE(all.contains(QStringLiteral("|F1|")));
+    EXPECT_FALSE(all.contains(QStringLiteral("|F3|")));
 }
 
 TEST(DescrPreload, AFileChangedAfterItWasReadAheadIsReadAgain)
@@ -158,15 +172,19 @@ TEST(DescrPreload, AFileChangedAfterItWasReadAheadIsReadAgain)
                                    tableDoc(QStringLiteral("<fd n=\"Старое\" t=\"TEXT\" l=\"10\" />")));
     const QString b = writeDsrFile(dir, QStringLiteral("b.xml"),
                                    QStringLiteral("<docs><nr n=\"R\"><ri n=\"x\" v=\"1\" /></nr></docs>"));
+    TabDsr tags;
     DescrPreload ahead;
-    ahead.start({a, b});
+    ahead.start({a, b}, *tags.defTags);
     ahead.waitForReadings();
     writeDsrFile(dir, QStringLiteral("a.xml"),
                  tableDoc(QStringLiteral("<fd n=\"Новое поле\" t=\"TEXT\" l=\"10\" />")));
-    QDomDocument doc;
-    EXPECT_FALSE(ahead.take(a, &doc));
-    EXPECT_TRUE(ahead.take(b, &doc));
-    EXPECT_FALSE(ahead.take(b, &doc)) << "each file is taken once";
+    DescrPreload::DocObjs objs;
+    EXPECT_FALSE(ahead.take(a, &objs));
+    EXPECT_TRUE(ahead.take(b, &objs));
+    ASSERT_EQ(objs.size(), 1);
+    EXPECT_EQ(objs.at(0).first->n, QStringLiteral("R"));
+    TabDsr::deleteDocObjs(&objs, 0);
+    EXPECT_FALSE(ahead.take(b, &objs)) << "each file is taken once";
 
     // Through the registry: the changed file's new text is what it holds.
     TabDsr reg;
