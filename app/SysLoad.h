@@ -144,6 +144,9 @@ public:
     // Loading of description files into tabDsr; 0 or -1.
     int setParm(QString folder, QString caption, QString skipPrefix);
     int setDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
+    // Starts reading ahead the screen, system and user descriptions that
+    // the loops after the settings objects will read.
+    void preloadScreens();
     int setSfpDopParm(QString folder, QString caption, QString kind, QString variant, QString skipPrefix);
     int setBarDopParm(QString folder, QString caption, QString kind, QString skipPrefix);
     int setSlfDopParm(QString folder, QString caption, QString kind, QString skipPrefix);

@@ -135,6 +135,9 @@ bool SysLoad::guarded(int rc)
 {
     if (rc == 0)
         return false;
+    // What was read ahead may be mended meanwhile: it is read again.
+    if (tabDsr)
+        tabDsr->dropPreload();
     return setReloadPb(false) != 0;
 }
 
@@ -225,6 +228,7 @@ void SysLoad::init()
         return;
     if (guarded(setFilParm(QStringLiteral("/sys/"), tr("Системная конфигурация."), sysFiles, QString(), true)))
         return;
+    preloadScreens();
     fileKesh = new FileKesh();
     fileKesh->init();
     if (!sysAdm)
@@ -318,6 +322,7 @@ void SysLoad::init()
         return;
     if (guarded(setParm(QStringLiteral("/usr/"), tr("Пользовательская конфигурация."), QString())))
         return;
+    tabDsr->dropPreload();
     sysAdm->setKeshFileAttr();
 
     // G. Terminal services and components.

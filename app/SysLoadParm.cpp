@@ -40,6 +40,18 @@ QStringList listFiles(const QString &path, const QString &pattern)
     return QDir(path).entryList(QStringList{pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
+// The files of a folder that a loop over the names reads: those whose key
+// (skip prefix + name) is not yet taken.
+QStringList toRead(const QString &path, const QStringList &names, const QStringList &skip,
+                   const QString &skipPrefix)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        if (!skip.contains(skipPrefix + name))
+            paths << path + name;
+    return paths;
+}
+
 // Has the files of one folder read ahead while the loop over them takes
 // them in order; what was not taken (after an error) is dropped.
 class Preload
@@ -47,23 +59,58 @@ class Preload
 public:
     Preload(const QString &path, const QStringList &names, const QStringList &skip,
             const QString &skipPrefix)
+        : paths(toRead(path, names, skip, skipPrefix))
     {
-        if (!tabDsr)
-            return;
-        QStringList paths;
-        for (const QString &name : names)
-            if (!skip.contains(skipPrefix + name))
-                paths << path + name;
-        tabDsr->preloadFiles(paths);
+        if (tabDsr)
+            tabDsr->preloadFiles(paths);
     }
     ~Preload()
     {
         if (tabDsr)
-            tabDsr->dropPreload();
+            tabDsr->dropPreload(paths);
     }
     Preload(const Preload &) = delete;
     Preload &operator=(const Preload &) = delete;
+
+private:
+    const QStringList paths;
 };
+
+// The description files of a screen kind in a folder, as setDopParm takes
+// them: the kind's own variants, those of its display kind, the plain files,
+// and the variants drawn for 1280x800 ("dk10").
+QStringList dopCandidates(const QString &path, const QString &kind)
+{
+    QStringList candidates = listFiles(path, QStringLiteral("*.xml.%1").arg(kind));
+    if (!kind.startsWith(QLatin1String("dk"))) {
+        // A kind of another family falls back to the display kind of the
+        // same number, then to the plain file.
+        const QString dk = QStringLiteral("dk") + kind.mid(2);
+        for (const QString &name : listFiles(path, QStringLiteral("*.xml.%1").arg(dk))) {
+            const QString own = name.left(name.size() - dk.size()) + kind;
+            if (!candidates.contains(own))
+                candidates << name;
+        }
+        for (const QString &name : listFiles(path, QStringLiteral("*.xml"))) {
+            if (!candidates.contains(name + QLatin1Char('.') + dk)
+                && !candidates.contains(name + QLatin1Char('.') + kind))
+                candidates << name;
+        }
+    }
+    if (kind != QLatin1String("dk10")) {
+        // The built-in screens are drawn for 1280x800 ("dk10") and scale to
+        // any screen: a description with no variant of this kind (nor of its
+        // display kind) takes that one.
+        const QString dk = QStringLiteral("dk") + kind.mid(2);
+        for (const QString &name : listFiles(path, QStringLiteral("*.xml.dk10"))) {
+            const QString base = name.left(name.size() - 4);
+            if (!candidates.contains(base + kind) && !candidates.contains(base + dk)
+                && !candidates.contains(base.left(base.size() - 1)))
+                candidates << name;
+        }
+    }
+    return candidates;
+}
 
 } // namespace
 
@@ -120,34 +167,7 @@ int SysLoad::setDopParm(QString folder, QString caption, QString kind, QString s
             + QStringLiteral(" dop=") + kind + QStringLiteral(" skpsubdir=") + skipPrefix);
     if (!QFileInfo(path).isDir())
         return 0;
-    QStringList candidates = listFiles(path, QStringLiteral("*.xml.%1").arg(kind));
-    if (!kind.startsWith(QLatin1String("dk"))) {
-        // A kind of another family falls back to the display kind of the
-        // same number, then to the plain file.
-        const QString dk = QStringLiteral("dk") + kind.mid(2);
-        for (const QString &name : listFiles(path, QStringLiteral("*.xml.%1").arg(dk))) {
-            const QString own = name.left(name.size() - dk.size()) + kind;
-            if (!candidates.contains(own))
-                candidates << name;
-        }
-        for (const QString &name : listFiles(path, QStringLiteral("*.xml"))) {
-            if (!candidates.contains(name + QLatin1Char('.') + dk)
-                && !candidates.contains(name + QLatin1Char('.') + kind))
-                candidates << name;
-        }
-    }
-    if (kind != QLatin1String("dk10")) {
-        // The built-in screens are drawn for 1280x800 ("dk10") and scale to
-        // any screen: a description with no variant of this kind (nor of its
-        // display kind) takes that one.
-        const QString dk = QStringLiteral("dk") + kind.mid(2);
-        for (const QString &name : listFiles(path, QStringLiteral("*.xml.dk10"))) {
-            const QString base = name.left(name.size() - 4);
-            if (!candidates.contains(base + kind) && !candidates.contains(base + dk)
-                && !candidates.contains(base.left(base.size() - 1)))
-                candidates << name;
-        }
-    }
+    const QStringList candidates = dopCandidates(path, kind);
     const Preload ahead(path, candidates, skpList, skipPrefix);
     for (const QString &name : qAsConst(candidates)) {
         if (skpList.contains(skipPrefix + name))
@@ -160,6 +180,26 @@ int SysLoad::setDopParm(QString folder, QString caption, QString kind, QString s
             skpList << QStringLiteral("%1%2.xml").arg(skipPrefix, baseName(name));
     }
     return 0;
+}
+
+void SysLoad::preloadScreens()
+{
+    if (!tabDsr)
+        return;
+    // What the system folder's screen loop and the plain loops over the
+    // system and user folders will read, as far as it is known now: a user
+    // file read before them may still take a name, and then its system file
+    // is read ahead for nothing.
+    const QString sys = joinWork(QStringLiteral("/sys/"));
+    const QString usr = joinWork(QStringLiteral("/usr/"));
+    const QStringList screens = dopCandidates(sys, dk_type);
+    QStringList skip = skpList;
+    for (const QString &name : screens)
+        if (name.contains(QLatin1String(".xml")))
+            skip << QStringLiteral("/sys/%1.xml").arg(baseName(name));
+    tabDsr->preloadFiles(toRead(sys, screens, skpList, QStringLiteral("/sys/"))
+                         + toRead(sys, listFiles(sys, QStringLiteral("*.xml")), skip, QStringLiteral("/sys/"))
+                         + toRead(usr, listFiles(usr, QStringLiteral("*.xml")), skpList, QStringLiteral("/usr/")));
 }
 
 int SysLoad::setSfpDopParm(QString folder, QString caption, QString kind, QString variant, QString skipPrefix)

@@ -41,19 +41,29 @@ void DescrPreload::start(const QStringList &paths, const QList<DefTag *> &tags)
             *reg->defTags = tags;
     }
     for (const QString &path : paths) {
+        quint64 job = 0;
         {
             QMutexLocker lock(&mutex);
             if (entries.contains(path))
                 continue;
-            entries.insert(path, Entry());
+            Entry e;
+            e.job = job = ++jobs;
+            entries.insert(path, e);
         }
-        pool.start([this, path]() { run(path); });
+        pool.start([this, path, job]() { run(path, job); });
     }
 }
 
-void DescrPreload::run(const QString &path)
+void DescrPreload::run(const QString &path, quint64 job)
 {
+    {
+        QMutexLocker lock(&mutex);
+        auto it = entries.constFind(path);
+        if (it == entries.constEnd() || it->job != job)
+            return;  // forgotten before its turn
+    }
     Entry e;
+    e.job = job;
     {
         QDomDocument doc;
         if (readFile(path, &doc, &e.size, &e.modified)) {
@@ -70,7 +80,7 @@ void DescrPreload::run(const QString &path)
     e.done = true;
     QMutexLocker lock(&mutex);
     auto it = entries.find(path);
-    if (it == entries.end()) {
+    if (it == entries.end() || it->job != job) {
         TabDsr::deleteDocObjs(&e.objs, 0);
         return;
     }
@@ -105,6 +115,21 @@ bool DescrPreload::take(const QString &path, DocObjs *objs)
     }
     *objs = e.objs;
     return true;
+}
+
+void DescrPreload::forget(const QStringList &paths)
+{
+    QMutexLocker lock(&mutex);
+    for (const QString &path : paths) {
+        auto it = entries.find(path);
+        if (it == entries.end())
+            continue;
+        TabDsr::deleteDocObjs(&it->objs, 0);
+        entries.erase(it);
+    }
+    // A reading under way for one of them finds its entry gone (or another
+    // reading's) and drops what it read.
+    ready.wakeAll();
 }
 
 void DescrPreload::waitForReadings()

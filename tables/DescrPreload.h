@@ -43,6 +43,8 @@ public:
     // file was not queued or did not read cleanly (then it is to be read
     // the usual way). Each file is taken once.
     bool take(const QString &path, DocObjs *objs);
+    // Forgets these files (what was read of them, or is to be read).
+    void forget(const QStringList &paths);
     // Waits until every queued file has been read.
     void waitForReadings();
     // Drops what was not taken, waiting for the readings under way.
@@ -60,13 +62,15 @@ private:
         DocObjs objs;
         qint64 size = -1;
         QDateTime modified;
+        quint64 job = 0;  // the reading that fills this entry
     };
-    void run(const QString &path);
+    void run(const QString &path, quint64 job);
 
     QThreadPool pool;
     QMutex mutex;
     QWaitCondition ready;
     QHash<QString, Entry> entries;
+    quint64 jobs = 0;
     QList<TabDsr *> idle;  // parse registries not in use by a worker
     QList<TabDsr *> all;
 };

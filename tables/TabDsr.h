@@ -53,6 +53,7 @@ public:
     // dropPreload forgets what was not taken.
     void preloadFiles(const QStringList &paths);
     void dropPreload();
+    void dropPreload(const QStringList &paths);
     QString includeFile(QFile *file, bool *ok);
     QString includeString(QString &dir, QString &text, bool *changed);
     void delXmlDocs(QString *text);

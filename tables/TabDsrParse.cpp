@@ -134,6 +134,12 @@ void TabDsr::dropPreload()
         preload->clear();
 }
 
+void TabDsr::dropPreload(const QStringList &paths)
+{
+    if (preload)
+        preload->forget(paths);
+}
+
 QString TabDsr::includeFile(QFile *file, bool *ok)
 {
     if (ok)
