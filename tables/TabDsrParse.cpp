@@ -74,6 +74,8 @@ int TabDsr::xmlFileParser(QFile *file)
     }
     DocObjs ahead;
     if (preload && preload->take(path, &ahead)) {
+        // The log tells the file's reading as the usual way does.
+        qDebug() << "TabDsr::includeFile:" << path << path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
         inclTooLong = false;
         return registerDocObjs(ahead);
     }
@@ -465,7 +467,8 @@ int TabDsr::xmlTagParser(DefTag *tag, const QDomNode &node)
         present.append(qMakePair(at.name(), at.value()));
     }
     QList<QString> seen;
-    for (DefName *a : tag->attrs) {
+    // The tags are shared with the reading-ahead workers: only read here.
+    for (DefName *a : qAsConst(tag->attrs)) {
         if (!a || present.isEmpty())
             continue;
         const auto found = std::find_if(present.cbegin(), present.cend(),

@@ -7,6 +7,8 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -14,6 +16,7 @@
 #include "settings/XmlParser.h"
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
+#include "tables/DefTag.h"
 #include "tables/DescrPreload.h"
 #include "tables/Fld.h"
 #include "tables/NArray.h"
@@ -199,4 +202,85 @@ TEST(DescrPreload, AFileChangedAfterItWasReadAheadIsReadAgain)
     ASSERT_EQ(t->flds->size(), 1);
     EXPECT_EQ(t->flds->at(0)->n, QStringLiteral("Третье, самое длинное поле"));
     reg.dropPreload();
+}
+
+namespace {
+
+// Whether each tag of the vocabulary holds a list of its own: the workers
+// share these tags with the registry and must leave them as they are.
+QStringList tagLists(const TabDsr &reg)
+{
+    QStringList out;
+    for (DefTag *tag : qAsConst(*reg.defTags))
+        out << QStringLiteral("%1 %2").arg(tag->name).arg(tag->attrs.isDetached());
+    return out;
+}
+
+QMutex logMutex;
+QStringList *logged = nullptr;
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&logMutex);
+    if (logged)
+        *logged << message;
+}
+
+// The messages of reading the files, ahead or not.
+QStringList messagesOf(const QStringList &paths, bool ahead)
+{
+    QStringList out;
+    {
+        QMutexLocker lock(&logMutex);
+        logged = &out;
+    }
+    const QtMessageHandler old = qInstallMessageHandler(collect);
+    readAll(paths, ahead);
+    qInstallMessageHandler(old);
+    QMutexLocker lock(&logMutex);
+    logged = nullptr;
+    return out;
+}
+
+} // namespace
+
+TEST(DescrPreload, TheWorkersOnlyReadTheTagsTheyShare)
+{
+    // Tags with no attributes of their own (a list of lines, of keyboard
+    // rows) share one empty list: walking it for writing would give each its
+    // own, on a worker thread, while the registry or another worker walks it.
+    TabDsr reg;
+    Vocabulary words(&reg);
+    QTemporaryDir dir;
+    const QString path = writeDsrFile(
+        dir, QStringLiteral("screens.xml"),
+        QStringLiteral("<docs><mopl n=\"M\"><mop n=\"a\" pk=\"NUMBER\"/></mopl>"
+                       "<kbc n=\"K\"><kbrow y=\"1\" chars0=\"abc\"/></kbc>"
+                       "<vjr n=\"V\"><vjf hd=\"h\" jf=\"f\"/></vjr></docs>"));
+    const QStringList before = tagLists(reg);
+    ASSERT_TRUE(before.contains(QStringLiteral("mopl 0")));
+    ASSERT_TRUE(before.contains(QStringLiteral("kbc 0")));
+    DescrPreload ahead;
+    ahead.start({path}, *reg.defTags);
+    ahead.waitForReadings();
+    EXPECT_EQ(tagLists(reg).join(QLatin1Char(' ')).toStdString(), before.join(QLatin1Char(' ')).toStdString());
+    DescrPreload::DocObjs objs;
+    ASSERT_TRUE(ahead.take(path, &objs));
+    EXPECT_EQ(objs.size(), 3);
+    TabDsr::deleteDocObjs(&objs, 0);
+}
+
+TEST(DescrPreload, TheLogTellsTheSameReadingAheadOrNot)
+{
+    if (!DescrPreload::useful())
+        GTEST_SKIP() << "one core: nothing is read ahead";
+    QTemporaryDir dir;
+    const QStringList paths{
+        writeDsrFile(dir, QStringLiteral("a.xml"), tableDoc(QStringLiteral("<fd n=\"Код\" t=\"TEXT\" l=\"10\" />"))),
+        writeDsrFile(dir, QStringLiteral("b.xml"), QStringLiteral("<docs><nr n=\"R\"><ri n=\"x\" v=\"1\" /></nr></docs>")),
+        writeDsrFile(dir, QStringLiteral("c.xml"), QStringLiteral("<docs><nr n=\"S\"><zz/></nr></docs>")),
+    };
+    const QStringList plain = messagesOf(paths, false);
+    EXPECT_EQ(messagesOf(paths, true).join(QLatin1Char('\n')).toStdString(), plain.join(QLatin1Char('\n')).toStdString());
+    EXPECT_GE(plain.size(), 6);
 }
