@@ -384,8 +384,26 @@ int TabDsr::registerDocObjs(const DocObjs &objs)
 
 void TabDsr::deleteDocObjs(DocObjs *objs, int from)
 {
-    for (int i = from; i < objs->size(); ++i)
-        delete objs->at(i).first;
+    // Objects never registered own what was parsed into them; the
+    // registry's objects leave it to whoever holds them.
+    for (int i = from; i < objs->size(); ++i) {
+        XmlObj *obj = objs->at(i).first;
+        switch (objs->at(i).second) {
+        case XmlObj::KindTabDsr:
+        case XmlObj::KindTabVal: {
+            auto *table = static_cast<XmlTabDsr *>(obj);
+            qDeleteAll(*table->flds);
+            delete table->flds;
+            break;
+        }
+        case XmlObj::KindNListNArray:
+            qDeleteAll(*static_cast<XmlNListNArray *>(obj)->arrays);
+            break;
+        default:
+            break;
+        }
+        delete obj;
+    }
     objs->clear();
 }
 

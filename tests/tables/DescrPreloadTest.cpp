@@ -284,3 +284,25 @@ TEST(DescrPreload, TheLogTellsTheSameReadingAheadOrNot)
     EXPECT_EQ(messagesOf(paths, true).join(QLatin1Char('\n')).toStdString(), plain.join(QLatin1Char('\n')).toStdString());
     EXPECT_GE(plain.size(), 6);
 }
+
+TEST(DescrPreload, WhatIsDroppedIsFreedWithItsFields)
+{
+    // Objects read ahead and never registered (a changed file, a file no
+    // loop took, the objects after a refused one) are dropped whole.
+    TabDsr reg;
+    QTemporaryDir dir;
+    const QString path = writeDsrFile(dir, QStringLiteral("a.xml"),
+                                      tableDoc(QStringLiteral("<fd n=\"Код товара\" t=\"TEXT\" l=\"10\" />")));
+    DescrPreload ahead;
+    ahead.start({path}, *reg.defTags);
+    DescrPreload::DocObjs objs;
+    ASSERT_TRUE(ahead.take(path, &objs));
+    ASSERT_EQ(objs.size(), 1);
+    auto *table = static_cast<XmlTabDsr *>(objs.at(0).first);
+    ASSERT_EQ(table->flds->size(), 1);
+    // Shares the field's text: alone again once the field is freed.
+    const QString probe = table->flds->at(0)->n;
+    ASSERT_FALSE(probe.isDetached());
+    TabDsr::deleteDocObjs(&objs, 0);
+    EXPECT_TRUE(probe.isDetached()) << "the field of a dropped table was not freed";
+}
