@@ -288,7 +288,7 @@ void SysLoad::init()
     if (guarded(setFilParm(QStringLiteral("/sys/"), tr("Системная конфигурация."), kbdFiles, QString(), true)))
         return;
     logText(QStringLiteral("SysLoad: Настройки ККТ"));
-    if (!nastrterm->init() && setReloadPb(false) != 0)
+    if (!nastrterm->init() && guarded(-1))
         return;
     obmen->setUsbSignal(termProc->flUsbSignal);
     termProc->modemPort = obmen->modemPort();

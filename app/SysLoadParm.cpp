@@ -199,7 +199,8 @@ void SysLoad::preloadScreens()
             skip << QStringLiteral("/sys/%1.xml").arg(baseName(name));
     tabDsr->preloadFiles(toRead(sys, screens, skpList, QStringLiteral("/sys/"))
                          + toRead(sys, listFiles(sys, QStringLiteral("*.xml")), skip, QStringLiteral("/sys/"))
-                         + toRead(usr, listFiles(usr, QStringLiteral("*.xml")), skpList, QStringLiteral("/usr/")));
+                         + toRead(usr, listFiles(usr, QStringLiteral("*.xml")), skpList, QStringLiteral("/usr/")),
+                         false);
 }
 
 int SysLoad::setSfpDopParm(QString folder, QString caption, QString kind, QString variant, QString skipPrefix)

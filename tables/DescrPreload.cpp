@@ -25,7 +25,7 @@ bool DescrPreload::useful()
     return QThread::idealThreadCount() > 1;
 }
 
-void DescrPreload::start(const QStringList &paths, const QList<DefTag *> &tags)
+void DescrPreload::start(const QStringList &paths, const QList<DefTag *> &tags, bool soon)
 {
     // The parse registries are made here, one for each worker, and share
     // the tags of the real one: the tag objects are only read while parsing.
@@ -50,7 +50,7 @@ void DescrPreload::start(const QStringList &paths, const QList<DefTag *> &tags)
             e.job = job = ++jobs;
             entries.insert(path, e);
         }
-        pool.start([this, path, job]() { run(path, job); });
+        pool.start([this, path, job]() { run(path, job); }, soon ? 1 : 0);
     }
 }
 

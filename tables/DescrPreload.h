@@ -37,8 +37,9 @@ public:
     static bool useful();
 
     // Starts reading the files, in this order, with these tags (those of
-    // the registry the files go to). Files already queued stay.
-    void start(const QStringList &paths, const QList<DefTag *> &tags);
+    // the registry the files go to). Files already queued stay. Files
+    // wanted now go before those queued for later (soon false).
+    void start(const QStringList &paths, const QList<DefTag *> &tags, bool soon = true);
     // The parsed objects of path: waits for its reading; false when the
     // file was not queued or did not read cleanly (then it is to be read
     // the usual way). Each file is taken once.

@@ -51,7 +51,8 @@ public:
     // Reads the description files ahead on worker threads (where there is
     // more than one core), for xmlFileParser to take them in this order;
     // dropPreload forgets what was not taken.
-    void preloadFiles(const QStringList &paths);
+    // (soon false: for a later loop, after the files wanted now).
+    void preloadFiles(const QStringList &paths, bool soon = true);
     void dropPreload();
     void dropPreload(const QStringList &paths);
     QString includeFile(QFile *file, bool *ok);

@@ -121,13 +121,13 @@ int TabDsr::xmlRootParser(const QDomDocument &doc)
     return xmlDocParser(root);
 }
 
-void TabDsr::preloadFiles(const QStringList &paths)
+void TabDsr::preloadFiles(const QStringList &paths, bool soon)
 {
     if (paths.size() < 2 || !DescrPreload::useful())
         return;
     if (!preload)
         preload = new DescrPreload();
-    preload->start(paths, *defTags);
+    preload->start(paths, *defTags, soon);
 }
 
 void TabDsr::dropPreload()
