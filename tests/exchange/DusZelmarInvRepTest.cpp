@@ -364,3 +364,18 @@ TEST_F(ZelmarWords, TheManualUnload)
                                                 "Ostrivan Tellor. Нет журналов"));
     EXPECT_TRUE(calls.isEmpty());
 }
+
+// A shift without a receipt stays in the list: its times keep the empty
+// value of the record and its sum is zero.
+TEST_F(ZelmarWords, TheManualUnloadKeepsAShiftWithoutReceipts)
+{
+    shift(3, receipt(1, 6250, 1));
+    shift(4, j().creKopRec(QStringLiteral("KST")));
+    EXPECT_EQ(link.execReport(ruch(), nullptr), rcRptCont) << link.getLastMsg().toStdString();
+    const QString sf = link.ruchSfFn;
+    EXPECT_EQ(column(sf, "смена"), QStringLiteral("3|4"));
+    EXPECT_EQ(column(sf, "начало"), QStringLiteral("16-12-26 10:01|01-01-00 00:00"));
+    EXPECT_EQ(column(sf, "конец"), QStringLiteral("16-12-26 10:01|01-01-00 00:00"));
+    EXPECT_EQ(column(sf, "выручка"), QStringLiteral("62.50|0.00"));
+    link.slRuchVigr(QStringLiteral("VIHOD"), 0);
+}
