@@ -18,25 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <memory>
-
-namespace {
-
-const char kName[] = "Список отчётов";
-
-QString rptName()
-{
-    return QString::fromUtf8(kName);
-}
-
-// A row of the relation "Список отчётов/Параметры", empty without it.
-QString parm(const QString &item)
-{
-    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(rptName() + QStringLiteral("/Параметры")) : nullptr;
-    return rel ? TabDsr::getRelItemValue(item, rel->rel) : QString();
-}
-
-} // namespace
+using ListWinParts::listName;
+using ListWinParts::listParm;
 
 // The key table is a member: the window keeps only its address until it is
 // filled below.
@@ -48,45 +31,24 @@ RptList::RptList(QWidget *parent, bool *okOut, int width, const QString &place)
     SysLoad::logText(QStringLiteral("RptList::RptList: %1 %2").arg(width).arg(place));
     setWindowFlags(Qt::FramelessWindowHint);
     hide();
-    if (!creKeyToPk(rptName(), &keyTable, &helpLines, false))
+    if (!creKeyToPk(listName(), &keyTable, &helpLines, false))
         return;
     const int y = resizeWidgetOnParentVI(this, parent);
     qDebug() << "RptList::RptList y:" << y << geometry();
 
-    m_flagDk = parm(QStringLiteral("Флаг")) == QLatin1String("1");
-    dkWord = dk_type;
-    if (dkWord.startsWith(QLatin1String("pk")))
-        dkWord.replace(0, 2, QStringLiteral("dk"));
+    m_flagDk = listParm(QStringLiteral("Флаг")) == QLatin1String("1");
+    dkWord = ListWinParts::fontDkWord();
     SysLoad::logText(QStringLiteral("RptList::RptList m_flagDk: %1 %2 %3").arg(m_flagDk).arg(dk_type, dkWord));
     if (!m_flagDk)
         resize(600, height());
 
-    bool built = false;
-    lstWin = setLstWin(rptName(), QStringLiteral("RptLst"), this, 10, &built);
-    if (!built)
-        return;
-    list = lstWin.lstWid;
-    lbTitle = lstWin.zagolovok;
-    qDebug() << "RptList::RptList lstwin kbd:" << (lstWin.vibWin.widget ? lstWin.vibWin.widget->geometry() : QRect());
-    list->setWordWrap(true);
-    list->setFocusPolicy(Qt::StrongFocus);
-    connect(list, &QListWidget::currentRowChanged, this, &RptList::slCurrentRowChanged);
-    connect(list, &QListWidget::itemDoubleClicked, this, &RptList::slitemDoubleClicked);
-    connect(list, &QListWidget::entered, this, &RptList::slEntered);
     // A key pressed on the list goes by the window's key table as well.
-    list->installEventFilter(this);
-    lstWinZakr(lstWin);
-    if (lstWin.kbd) {
-        pbOk = lstWin.kbd->getPBKXY(lstWin.kbd->pkToKXY(QStringLiteral("ENTER")));
-        pbEsc = lstWin.kbd->getPBKXY(lstWin.kbd->pkToKXY(QStringLiteral("ESC")));
-    }
+    if (!ListWinParts::listLstWin(this, &lstWin, &list, &lbTitle))
+        return;
+    qDebug() << "RptList::RptList lstwin kbd:" << (lstWin.vibWin.widget ? lstWin.vibWin.widget->geometry() : QRect());
+    ListWinParts::kbdKeys(lstWin, &pbOk, &pbEsc);
 
-    errWin = setErrWin(rptName() + QStringLiteral("/Окно ошибки"), QStringLiteral("LstErrWin"), this, false, -1);
-    if (errWin.message) {
-        connect(errWin.message, &MLabel::mousePressLeftButton, this, &RptList::lstErrClick);
-        connect(errWin.message, &MLabel::mouseReleaseLeftButton, this, &RptList::lstErrClick);
-        setWidHidden(errWin.win);
-    }
+    errWin = ListWinParts::listErrWin(this);
     connect(this, &StdWin::kbkxy, this, &RptList::kxy);
     connect(this, &StdWin::snInPsKey, this, &RptList::slInPsKey);
     connect(qApp, &QApplication::focusChanged, this, &RptList::slFocusChanged);
@@ -95,18 +57,11 @@ RptList::RptList(QWidget *parent, bool *okOut, int width, const QString &place)
         fitToWidth();
 
     // The list's font for the kind of screen.
-    XmlNamRel *font = tabDsr->findNRelation(rptName() + QStringLiteral("/Осн. окно/LstWid/") + dkWord);
-    bool fontOk = false;
-    const WidFont wf = font && progStyles ? progStyles->getWidFont(font->rel, &fontOk) : WidFont();
-    if (fontOk && wf.size > 0) {
-        QFont f = list->font();
-        f.setPointSize(wf.size);
-        list->setFont(f);
-        qDebug() << "RptList::RptList dk:" << wf.size;
-    }
+    if (const int size = ListWinParts::setListFont(list, listName(), dkWord))
+        qDebug() << "RptList::RptList dk:" << size;
 
     bool helpOk = false;
-    helpKlav = new HelpKlav(&helpLines, rptName(), this, &helpOk, getStdWidthForASA(), QStringLiteral("CENTER"));
+    helpKlav = new HelpKlav(&helpLines, listName(), this, &helpOk, getStdWidthForASA(), QStringLiteral("CENTER"));
     if (!helpOk)
         return;
     keysLocked = false;
@@ -125,20 +80,8 @@ RptList::~RptList()
 
 void RptList::fitToWidth()
 {
-    QWidget *mainW = lstWin.mainWin.widget;
-    const int w = mainW ? mainW->width() : 0;
-    const int h = (mainW ? mainW->height() : 0) + (lstWin.vibWin.widget ? lstWin.vibWin.widget->height() : 0);
-    const float kx = w > 0 && w < stdWidth ? float(stdWidth) / w : 1.0f;
-    const float ky = h > 0 && h != height() ? float(height()) / h : 1.0f;
-    qDebug() << "RptList::RptList g:" << geometry() << "h:" << h << "kxy:" << kx << ky;
-    if (kx != 1.0f || ky != 1.0f) {
-        Widget all;
-        all.widget = this;
-        resizeAllWidgetInWidK(&all, kx, ky, QString(), false);
-    }
-    QWidget *p = parentWidget();
-    if (placement == QLatin1String("CENTER") && p)
-        move((p->width() - width()) / 2, y());
+    qDebug() << "RptList::RptList g:" << geometry();
+    ListWinParts::fitToWidth(this, lstWin, stdWidth, placement);
     qDebug() << "RptList::RptList gn:" << geometry();
 }
 
@@ -222,41 +165,16 @@ void RptList::pkHandle(const QString &pk)
 
 void RptList::kxy(TypeKXY pos)
 {
-    if (!lstWin.kbd)
-        return;
-    std::unique_ptr<QKeyEvent> ev(lstWin.kbd->toKeyEvent(pos));
-    if (!ev || ev->modifiers() != Qt::NoModifier)
-        return;
-    switch (ev->key()) {
-    case Qt::Key_Escape:
-        pkHandle(QStringLiteral("VIHOD"));
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pkHandle(QStringLiteral("VIBOR"));
-        break;
-    case Qt::Key_Up:
-        pkHandle(QStringLiteral("VVERH"));
-        break;
-    case Qt::Key_Down:
-        pkHandle(QStringLiteral("VNIZ"));
-        break;
-    default:
-        break;
-    }
+    const QString pk = ListWinParts::touchPk(lstWin, pos);
+    if (!pk.isEmpty())
+        pkHandle(pk);
 }
 
 bool RptList::eventFilter(QObject *obj, QEvent *event)
 {
-    if (obj == list && event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const int mods = int(ke->modifiers() & ~Qt::KeypadModifier);
-        if (const KeyToPkDescr *d = findKeyEntry(&keyTable, ke->key(), mods)) {
-            pkHandle(d->pk);
-            return true;
-        }
-    }
-    return StdWin::eventFilter(obj, event);
+    // A key of the table acts on the list; any other goes its usual way.
+    return ListWinParts::listKey(obj, event, list, &keyTable, [this](const QString &pk) { pkHandle(pk); })
+           || StdWin::eventFilter(obj, event);
 }
 
 void RptList::slInPsKey(InPsKey key)

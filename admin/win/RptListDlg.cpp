@@ -23,25 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <memory>
-
-namespace {
-
-const char kName[] = "Список отчётов";
-
-QString dsrName()
-{
-    return QString::fromUtf8(kName);
-}
-
-// A row of the relation "Список отчётов/Параметры", empty without it.
-QString parm(const QString &item)
-{
-    XmlNamRel *rel = tabDsr ? tabDsr->findNRelation(dsrName() + QStringLiteral("/Параметры")) : nullptr;
-    return rel ? TabDsr::getRelItemValue(item, rel->rel) : QString();
-}
-
-} // namespace
+using ListWinParts::listName;
+using ListWinParts::listParm;
 
 RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &placement)
     : PoiskWin(QStringLiteral("RptLstDlg"), &keyTab, parent), dlgWidth(width), dlgAlign(placement)
@@ -49,8 +32,8 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     if (ok)
         *ok = false;
     SysLoad::logText(QStringLiteral("RptListDlg::RptListDlg: %1 %2").arg(width).arg(placement));
-    setWindowTitle(dsrName());
-    creKeyToPk(dsrName(), &keyTab, &helpList, false);
+    setWindowTitle(listName());
+    creKeyToPk(listName(), &keyTab, &helpList, false);
     // A window of its own without a frame, so that it runs modally over
     // its owner, placed over the parent's area below its information line.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -60,7 +43,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     } else {
         float kx = 1.0f, ky = 1.0f;
         int w0 = 0, h0 = 0;
-        if (getResizeKoef(dsrName(), &kx, &ky, &w0, &h0) && w0 > 0 && h0 > 0)
+        if (getResizeKoef(listName(), &kx, &ky, &w0, &h0) && w0 > 0 && h0 > 0)
             resize(w0, h0);
         else if (dk_width > 0 && dk_height > 0)
             resize(dk_width, dk_height);
@@ -69,26 +52,15 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     // keeps the geometry it was drawn with ("Флаг" 1).
     const bool wideScreen = dk_type == QLatin1String("dkap9") || dk_type == QLatin1String("dk10")
                             || dk_type == QLatin1String("dktst");
-    const bool narrow = !wideScreen && parm(QStringLiteral("Флаг")).trimmed() != QLatin1String("1");
+    const bool narrow = !wideScreen && listParm(QStringLiteral("Флаг")).trimmed() != QLatin1String("1");
     if (narrow)
         setFixedWidth(600);
     hide();
 
-    bool built = false;
-    lstWin = setLstWin(dsrName(), QStringLiteral("RptLst"), this, 10, &built);
-    if (!built)
-        return;
-    list = lstWin.lstWid;
-    lbTitle = lstWin.zagolovok;
-    list->setWordWrap(true);
-    list->setFocusPolicy(Qt::StrongFocus);
-    list->setMouseTracking(true);
-    connect(list, &QListWidget::currentRowChanged, this, &RptListDlg::slCurrentRowChanged);
-    connect(list, &QListWidget::itemDoubleClicked, this, &RptListDlg::slitemDoubleClicked);
-    connect(list, &QListWidget::entered, this, &RptListDlg::slEntered);
     // A key pressed on the list goes by the dialog's key table as well.
-    list->installEventFilter(this);
-    lstWinZakr(lstWin);
+    if (!ListWinParts::listLstWin(this, &lstWin, &list, &lbTitle))
+        return;
+    list->setMouseTracking(true);
     // The progress part is one panel the owners show and hide.
     if (lstWin.title && lstWin.progress && lstWin.pbarWin.widget) {
         pbarLabel = lstWin.title;
@@ -97,16 +69,10 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
         lstWin.pbarWin.widget->show();
         pbarPanel->hide();
     }
-    if (lstWin.kbd) {
-        pbOk = lstWin.kbd->getPBKXY(lstWin.kbd->pkToKXY(QStringLiteral("ENTER")));
-        pbEsc = lstWin.kbd->getPBKXY(lstWin.kbd->pkToKXY(QStringLiteral("ESC")));
-    }
+    ListWinParts::kbdKeys(lstWin, &pbOk, &pbEsc);
 
-    errWin = setErrWin(dsrName() + QStringLiteral("/Окно ошибки"), QStringLiteral("LstErrWin"), this, false, -1);
+    errWin = ListWinParts::listErrWin(this);
     if (errWin.message) {
-        connect(errWin.message, &MLabel::mousePressLeftButton, this, &RptListDlg::lstErrClick);
-        connect(errWin.message, &MLabel::mouseReleaseLeftButton, this, &RptListDlg::lstErrClick);
-        setWidHidden(errWin.win);
         lbError = errWin.message;
     } else {
         // Without an error window the messages are kept, never shown.
@@ -120,21 +86,11 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     if (narrow)
         fitToWidth();
 
-    // The list's font for the kind of screen (a pk kind takes its dk's).
-    QString dkWord = dk_type;
-    if (dkWord.startsWith(QLatin1String("pk")))
-        dkWord.replace(0, 2, QStringLiteral("dk"));
-    XmlNamRel *font = tabDsr->findNRelation(dsrName() + QStringLiteral("/Осн. окно/LstWid/") + dkWord);
-    bool fontOk = false;
-    const WidFont wf = font && progStyles ? progStyles->getWidFont(font->rel, &fontOk) : WidFont();
-    if (fontOk && wf.size > 0) {
-        QFont f = list->font();
-        f.setPointSize(wf.size);
-        list->setFont(f);
-    }
+    // The list's font for the kind of screen.
+    ListWinParts::setListFont(list, listName(), ListWinParts::fontDkWord());
 
     bool helpOk = false;
-    helpKlav = new HelpKlav(&helpList, dsrName(), this, &helpOk, getStdWidthForASA(), QStringLiteral("CENTER"));
+    helpKlav = new HelpKlav(&helpList, listName(), this, &helpOk, getStdWidthForASA(), QStringLiteral("CENTER"));
     if (ok)
         *ok = helpOk;
 }
@@ -150,19 +106,7 @@ RptListDlg::~RptListDlg()
 // and to the dialog's height, the dialog centred over the parent.
 void RptListDlg::fitToWidth()
 {
-    QWidget *mainW = lstWin.mainWin.widget;
-    const int w = mainW ? mainW->width() : 0;
-    const int h = (mainW ? mainW->height() : 0) + (lstWin.vibWin.widget ? lstWin.vibWin.widget->height() : 0);
-    const float kx = w > 0 && w < dlgWidth ? float(dlgWidth) / w : 1.0f;
-    const float ky = h > 0 && h != height() ? float(height()) / h : 1.0f;
-    if (kx != 1.0f || ky != 1.0f) {
-        Widget all;
-        all.widget = this;
-        resizeAllWidgetInWidK(&all, kx, ky, QString(), false);
-    }
-    QWidget *p = parentWidget();
-    if (dlgAlign == QLatin1String("CENTER") && p)
-        move(p->mapToGlobal(QPoint((p->width() - width()) / 2, 0)).x(), y());
+    ListWinParts::fitToWidth(this, lstWin, dlgWidth, dlgAlign);
 }
 
 int RptListDlg::exec(const QString &title, const QStringList &items, int row, bool flag, int errCode,
@@ -271,28 +215,9 @@ void RptListDlg::leave()
 
 void RptListDlg::kxy(TypeKXY pos)
 {
-    if (!lstWin.kbd)
-        return;
-    std::unique_ptr<QKeyEvent> ev(lstWin.kbd->toKeyEvent(pos));
-    if (!ev || ev->modifiers() != Qt::NoModifier)
-        return;
-    switch (ev->key()) {
-    case Qt::Key_Escape:
-        pkHandle(QStringLiteral("VIHOD"));
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pkHandle(QStringLiteral("VIBOR"));
-        break;
-    case Qt::Key_Up:
-        pkHandle(QStringLiteral("VVERH"));
-        break;
-    case Qt::Key_Down:
-        pkHandle(QStringLiteral("VNIZ"));
-        break;
-    default:
-        break;
-    }
+    const QString pk = ListWinParts::touchPk(lstWin, pos);
+    if (!pk.isEmpty())
+        pkHandle(pk);
 }
 
 void RptListDlg::slInPsKey(InPsKey key)
@@ -302,15 +227,9 @@ void RptListDlg::slInPsKey(InPsKey key)
 
 bool RptListDlg::eventFilter(QObject *obj, QEvent *event)
 {
-    if (obj == list && event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const int mods = int(ke->modifiers() & ~Qt::KeypadModifier);
-        if (const KeyToPkDescr *d = findKeyEntry(&keyTab, ke->key(), mods)) {
-            pkHandle(d->pk);
-            return true;
-        }
-    }
-    return PoiskWin::eventFilter(obj, event);
+    // A key of the table acts on the list; any other goes its usual way.
+    return ListWinParts::listKey(obj, event, list, &keyTab, [this](const QString &pk) { pkHandle(pk); })
+           || PoiskWin::eventFilter(obj, event);
 }
 
 void RptListDlg::slCurrentRowChanged(int row)

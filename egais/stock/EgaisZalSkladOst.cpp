@@ -13,6 +13,7 @@
 #include "journal/JrnCurCh.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
+#include "tables/ItemFmt.h"
 #include "tables/RelItem.h"
 #include "tables/TabDsr.h"
 #include "tables/XmlNamRel.h"
@@ -370,6 +371,86 @@ QString EgaisZalSkladOst::fillObr(const QString &obr, const QStringList &plh, co
     if (ok)
         *ok = good;
     return good ? out : QString();
+}
+
+bool EgaisZalSkladOst::postTransferToShop(QWidget *parent, const QByteArray &doc, const QString &kvitFfn)
+{
+    setRptExecWin(parent);
+    setRptTitle(QStringLiteral("Акт передачи продукции в торговый зал"));
+    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
+    const bool posted = pegaisadm->postDok(QStringLiteral("TransferToShop.xml"), QStringLiteral("TransferToShop"),
+                                           QStringLiteral("Акт передачи продукции в торговый зал"), doc, kvitFfn, true);
+    disconnect(c);
+    delRptExecWin();
+    return posted;
+}
+
+void EgaisZalSkladOst::readTransferTicket(const QString &base, QStringList *prin, QStringList *prov)
+{
+    rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
+    rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
+           base + QStringLiteral("prov"));
+    *prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
+    *prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
+    QFile::remove(base + QStringLiteral("prin.txt"));
+    QFile::remove(base + QStringLiteral("prov.txt"));
+}
+
+QByteArray EgaisZalSkladOst::creTransferToShop(const QString &ost, const QString &nom, const QString &dat,
+                                               const QString &ffn, const std::function<bool(int)> &skip)
+{
+    const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
+    if (n <= 0) {
+        lastMsg(1, QStringLiteral("В акте нет позиций"));
+        return QByteArray();
+    }
+    bool ok = false;
+    const QString obrPoz = EgaisGlob::readXmlObr(QStringLiteral("zalsklad_pos.txt"), &ok);
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad_pos.txt"));
+        return QByteArray();
+    }
+    const QString plain = QString::fromLatin1(fmtPlain);
+    const QStringList posKeys{QStringLiteral("%identity"), QStringLiteral("%productcode"), QStringLiteral("%quantity"),
+                              QStringLiteral("%f2regid")};
+    QString positions;
+    for (int i = 0; i < n; ++i) {
+        if (skip && skip(i))
+            continue;
+        const auto fld = [&](const char *f) {
+            return fileKesh->getReprFromFile(ost, i, QString::fromUtf8(f), plain).trimmed();
+        };
+        const QString p =
+            fillObr(obrPoz, posKeys, {QString::number(i + 1), fld("алк.код"), fld("кол-во"), fld("справка Б")}, &ok);
+        if (!ok) {
+            lastMsg(1, QStringLiteral("Ошибка формирования позиции %1 <%2>").arg(i).arg(obrPoz));
+            return QByteArray();
+        }
+        positions += p;
+    }
+    const QString obrAkt = EgaisGlob::readXmlObr(QStringLiteral("zalsklad.txt"), &ok);
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad.txt"));
+        return QByteArray();
+    }
+    const QString doc = fillObr(obrAkt,
+                                {QStringLiteral("%fsrar_id"), QStringLiteral("%identity"),
+                                 QStringLiteral("%transfernumber"), QStringLiteral("%transferdate"),
+                                 QStringLiteral("%positions"), QStringLiteral("%transfer")},
+                                {pegaisglob ? pegaisglob->fsrarId : QString(), nom, nom, dat, positions,
+                                 QStringLiteral("TransferToShop")},
+                                &ok, {QStringLiteral("%positions")});
+    // No document with a placeholder left goes out.
+    if (!ok) {
+        lastMsg(1, QStringLiteral("Ошибка формирования акта перемещения, образец файл <%1>.")
+                       .arg(QStringLiteral("zalsklad.txt")));
+        return QByteArray();
+    }
+    const QByteArray bytes = doc.toUtf8();
+    QFile f(ffn);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return bytes;
 }
 
 bool EgaisZalSkladOst::isModuleUrl(const QString &url)

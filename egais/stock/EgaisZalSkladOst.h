@@ -136,6 +136,20 @@ public:
     // document of the stock and write-off work goes through.
     static QString fillObr(const QString &obr, const QStringList &plh, const QStringList &vals, bool *ok,
                            const QStringList &raw = QStringList());
+    // The "TransferToShop" act numbered nom of date dat over the rest rows of
+    // ost that skip (when given) does not drop, each position numbered by its
+    // row; written to ffn and returned. Empty, the reason in lastMsg, when ost
+    // has no rows, a template cannot be read or a placeholder is left.
+    QByteArray creTransferToShop(const QString &ost, const QString &nom, const QString &dat, const QString &ffn,
+                                 const std::function<bool(int row)> &skip = nullptr);
+    // Posts the "TransferToShop" act doc to the module (pegaisadm, not null)
+    // with the run window over parent, its ticket kept in kvitFfn: whether it
+    // went.
+    bool postTransferToShop(QWidget *parent, const QByteArray &doc, const QString &kvitFfn);
+    // A ticket of a transfer act (base: its file without ".xml"): the
+    // receipt's conclusion and comment into prin, the operation's result and
+    // comment into prov; the read-out files removed.
+    void readTransferTicket(const QString &base, QStringList *prin, QStringList *prov);
     // A url of the module's lists that may be fetched or deleted: the
     // configured module's scheme, host and port, a path under "/opt/out/"
     // or "/opt/in/" and no "." or ".." segment.

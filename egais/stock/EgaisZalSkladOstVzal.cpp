@@ -170,63 +170,18 @@ QByteArray EgaisZalSkladOst::alkCreVzal(const QStringList &excl)
                             QStringLiteral("Акт перемещения остатков в торговый зал от %1 %2.").arg(zoDate, zoTime));
     const QString ost = alkOstDir + QStringLiteral("ost.bin");
     bindFile(ost, ostPozDsr, false);
-    const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
-    if (n <= 0) {
-        lastMsg(1, QStringLiteral("В акте нет позиций"));
-        return QByteArray();
-    }
-    bool ok = false;
-    const QString obrPoz = EgaisGlob::readXmlObr(QStringLiteral("zalsklad_pos.txt"), &ok);
-    if (!ok) {
-        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad_pos.txt"));
-        return QByteArray();
-    }
-    const QStringList posKeys{QStringLiteral("%identity"), QStringLiteral("%productcode"), QStringLiteral("%quantity"),
-                              QStringLiteral("%f2regid")};
-    QString positions;
-    for (int i = 0; i < n; ++i) {
+    return creTransferToShop(ost, nomAkt, date, alkOstDir + QStringLiteral("vtorgzal.xml"), [&](int i) {
         const auto fld = [&](const char *f) {
             return fileKesh->getReprFromFile(ost, i, QString::fromUtf8(f), kPlain).trimmed();
         };
-        const QString fb2 = fld("справка Б");
-        if (excl.contains(fb2))
-            continue;
-        if (flagAlkAvt) {
-            const bool beer = isBeer(fld("название"));
-            if ((alkVzalOpt == QStringLiteral("только пива") && !beer)
-                || (alkVzalOpt == QStringLiteral("только крепкого алкоголя") && beer))
-                continue;
-        }
-        const QString p = fillObr(obrPoz, posKeys, {QString::number(i + 1), fld("алк.код"), fld("кол-во"), fb2}, &ok);
-        if (!ok) {
-            lastMsg(1, QStringLiteral("Ошибка формирования позиции %1 <%2>").arg(i).arg(obrPoz));
-            return QByteArray();
-        }
-        positions += p;
-    }
-    const QString obrAkt = EgaisGlob::readXmlObr(QStringLiteral("zalsklad.txt"), &ok);
-    if (!ok) {
-        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad.txt"));
-        return QByteArray();
-    }
-    const QString doc = fillObr(obrAkt,
-                                {QStringLiteral("%fsrar_id"), QStringLiteral("%identity"),
-                                 QStringLiteral("%transfernumber"), QStringLiteral("%transferdate"),
-                                 QStringLiteral("%positions"), QStringLiteral("%transfer")},
-                                {pegaisglob ? pegaisglob->fsrarId : QString(), nomAkt, nomAkt, date, positions,
-                                 QStringLiteral("TransferToShop")},
-                                &ok, {QStringLiteral("%positions")});
-    // No document with a placeholder left goes out.
-    if (!ok) {
-        lastMsg(1, QStringLiteral("Ошибка формирования акта перемещения, образец файл <%1>.")
-                       .arg(QStringLiteral("zalsklad.txt")));
-        return QByteArray();
-    }
-    const QByteArray bytes = doc.toUtf8();
-    QFile f(alkOstDir + QStringLiteral("vtorgzal.xml"));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-    return bytes;
+        if (excl.contains(fld("справка Б")))
+            return true;
+        if (!flagAlkAvt)
+            return false;
+        const bool beer = isBeer(fld("название"));
+        return (alkVzalOpt == QStringLiteral("только пива") && !beer)
+               || (alkVzalOpt == QStringLiteral("только крепкого алкоголя") && beer);
+    });
 }
 
 int EgaisZalSkladOst::alkVzal(QWidget *parent, const QStringList &excl)
@@ -246,14 +201,7 @@ int EgaisZalSkladOst::alkVzal(QWidget *parent, const QStringList &excl)
         lastMsg(1, QStringLiteral("Нет связи с УТМ."));
         return 1;
     }
-    setRptExecWin(parent);
-    setRptTitle(QStringLiteral("Акт передачи продукции в торговый зал"));
-    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
-    const bool posted = pegaisadm->postDok(QStringLiteral("TransferToShop.xml"), QStringLiteral("TransferToShop"),
-                                           QStringLiteral("Акт передачи продукции в торговый зал"), doc,
-                                           alkOstDir + QStringLiteral("vzkvit.xml"), true);
-    disconnect(c);
-    delRptExecWin();
+    const bool posted = postTransferToShop(parent, doc, alkOstDir + QStringLiteral("vzkvit.xml"));
     if (!posted) {
         if (!pegaisadm->kvitErr.isEmpty()) {
             fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("состояние"), QStringLiteral("ошибка при передаче"));
@@ -294,13 +242,8 @@ int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
         if (zalTransferDone(alkVzalFld(QStringLiteral("состояние"))))
             return 0;
         const QString base = d.filePath(t.left(t.size() - 4));
-        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
-        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
-               base + QStringLiteral("prov"));
-        const QStringList prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
-        const QStringList prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
-        QFile::remove(base + QStringLiteral("prin.txt"));
-        QFile::remove(base + QStringLiteral("prov.txt"));
+        QStringList prin, prov;
+        readTransferTicket(base, &prin, &prov);
         if (!prin.value(0).isEmpty()) {
             const bool yes = prin.value(0) == QLatin1String("Accepted");
             set(QStringLiteral("состояние"), yes ? QStringLiteral("акт принят") : QStringLiteral("акт не принят"));

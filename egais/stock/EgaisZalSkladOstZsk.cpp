@@ -80,14 +80,7 @@ int EgaisZalSkladOst::otpravZal()
         lastMsg(1, QStringLiteral("Нет связи с УТМ."));
         return 1;
     }
-    setRptExecWin(perWidget);
-    setRptTitle(QStringLiteral("Акт передачи продукции в торговый зал"));
-    const QMetaObject::Connection c = connect(pegaisadm, &EgaisAdmin::snWait, this, &EgaisZalSkladOst::slWait);
-    const bool posted = pegaisadm->postDok(QStringLiteral("TransferToShop.xml"), QStringLiteral("TransferToShop"),
-                                           QStringLiteral("Акт передачи продукции в торговый зал"), doc,
-                                           zsGetFfn(QStringLiteral("zsakv%1.xml").arg(perNomDok)), true);
-    disconnect(c);
-    delRptExecWin();
+    const bool posted = postTransferToShop(perWidget, doc, zsGetFfn(QStringLiteral("zsakv%1.xml").arg(perNomDok)));
     if (!posted) {
         lastMsg(1, pegaisadm->getLastMsg());
         return 1;
@@ -105,56 +98,7 @@ QByteArray EgaisZalSkladOst::creSkladToZal()
         lastMsg(1, QStringLiteral("В акте незаполнены поля <номер Акта> и/или <дата Акта>"));
         return QByteArray();
     }
-    const int n = QFileInfo::exists(perOstFfn) ? fileKesh->getRowsOfFile(perOstFfn, false) : 0;
-    if (n <= 0) {
-        lastMsg(1, QStringLiteral("В акте нет позиций"));
-        return QByteArray();
-    }
-    bool ok = false;
-    const QString obrPoz = EgaisGlob::readXmlObr(QStringLiteral("zalsklad_pos.txt"), &ok);
-    if (!ok) {
-        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad_pos.txt"));
-        return QByteArray();
-    }
-    const QString plain = QString::fromLatin1(fmtPlain);
-    QString positions;
-    for (int i = 0; i < n; ++i) {
-        const auto fld = [&](const char *f) {
-            return fileKesh->getReprFromFile(perOstFfn, i, QString::fromUtf8(f), plain).trimmed();
-        };
-        const QString p = fillObr(obrPoz,
-                                  {QStringLiteral("%identity"), QStringLiteral("%productcode"),
-                                   QStringLiteral("%quantity"), QStringLiteral("%f2regid")},
-                                  {QString::number(i + 1), fld("алк.код"), fld("кол-во"), fld("справка Б")}, &ok);
-        if (!ok) {
-            lastMsg(1, QStringLiteral("Ошибка формирования позиции %1 <%2>").arg(i).arg(obrPoz));
-            return QByteArray();
-        }
-        positions += p;
-    }
-    const QString obrAkt = EgaisGlob::readXmlObr(QStringLiteral("zalsklad.txt"), &ok);
-    if (!ok) {
-        lastMsg(1, QStringLiteral("Ошибка чтения файла zalsklad.txt"));
-        return QByteArray();
-    }
-    const QString doc = fillObr(obrAkt,
-                                {QStringLiteral("%fsrar_id"), QStringLiteral("%identity"),
-                                 QStringLiteral("%transfernumber"), QStringLiteral("%transferdate"),
-                                 QStringLiteral("%positions"), QStringLiteral("%transfer")},
-                                {pegaisglob ? pegaisglob->fsrarId : QString(), nom, nom, dat, positions,
-                                 QStringLiteral("TransferToShop")},
-                                &ok, {QStringLiteral("%positions")});
-    // A document with a key left never goes out.
-    if (!ok) {
-        lastMsg(1, QStringLiteral("Ошибка формирования акта перемещения, образец файл <%1>.")
-                       .arg(QStringLiteral("zalsklad.txt")));
-        return QByteArray();
-    }
-    const QByteArray bytes = doc.toUtf8();
-    QFile f(zsGetFfn(QStringLiteral("vtorgzal%1.xml").arg(perNomDok)));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-    return bytes;
+    return creTransferToShop(perOstFfn, nom, dat, zsGetFfn(QStringLiteral("vtorgzal%1.xml").arg(perNomDok)));
 }
 
 void EgaisZalSkladOst::statZalToOst(const QString &state)
@@ -204,13 +148,8 @@ int EgaisZalSkladOst::provZal()
     }
     for (const QString &t : tickets) {
         const QString base = d.filePath(t.left(t.size() - 4));
-        rdcXML(QStringLiteral("Document:@:Conclusion,Comments"), base, base + QStringLiteral("prin"));
-        rdcXML(QStringLiteral("Document:@:OperationResult/OperationResult,OperationComment"), base,
-               base + QStringLiteral("prov"));
-        const QStringList prin = pegaisglob->pervStrToSl(base + QStringLiteral("prin.txt"), true);
-        const QStringList prov = pegaisglob->pervStrToSl(base + QStringLiteral("prov.txt"), true);
-        QFile::remove(base + QStringLiteral("prin.txt"));
-        QFile::remove(base + QStringLiteral("prov.txt"));
+        QStringList prin, prov;
+        readTransferTicket(base, &prin, &prov);
         for (const auto &r : {qMakePair(prin, false), qMakePair(prov, true)}) {
             if (r.first.value(0).isEmpty())
                 continue;

@@ -10,6 +10,7 @@
 #include "app/SysLoad.h"
 #include "common/Globals.h"
 #include "support/GlobalsGuard.h"
+#include "support/TestFiles.h"
 #include "ui/LetDigKbd.h"
 #include "ui/MLabel.h"
 
@@ -201,6 +202,32 @@ TEST_F(RptListWin, TheOpenListTakesTheFocusBack)
     QApplication::processEvents();
     if (QApplication::focusWidget())
         EXPECT_EQ(QApplication::focusWidget(), l->list);
+}
+
+// Without "Флаг" 1 the window is 600 wide, its widgets scaled to its height
+// (a 660-high drawing in 792) and it is centred inside its parent: in the
+// parent's coordinates, the window not being one of its own.
+TEST(RptListNarrow, IsScaledAndCentredInItsParent)
+{
+    z7test::GlobalsGuard g;
+    dk_type = QStringLiteral("dk7");
+    dk_width = 600;
+    dk_height = 800;
+    QWidget top;
+    top.move(300, 200);
+    top.resize(800, 792);
+    top.show();
+    OwnRegistry reg({QStringLiteral(":/data/sys/errwin.xml"), QStringLiteral(":/data/sys/helpklav.xml"),
+                     z7test::fixturePath(QStringLiteral("rptlist_narrow"), QStringLiteral("rptlist.xml"))});
+    ASSERT_TRUE(reg.ok);
+    bool ok = false;
+    RptList l(&top, &ok, 0, QStringLiteral("CENTER"));
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(l.m_flagDk);
+    EXPECT_EQ(l.width(), 600);
+    EXPECT_EQ(l.height(), 792);
+    EXPECT_NEAR(l.list->height(), 552, 1);
+    EXPECT_EQ(l.x(), 100);
 }
 
 TEST(RptListNoDescription, IsNotBuilt)
