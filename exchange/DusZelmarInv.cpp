@@ -3,6 +3,7 @@
 // operation files, chosen in a selection window, and an empty ".ino"
 // marker beside each remembers that it went.
 #include "exchange/DusZelmar.h"
+#include "exchange/InvVigrList.h"
 
 #include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
@@ -111,40 +112,8 @@ int DusZelmar::vigrInvent()
 
 bool DusZelmar::creInvSf()
 {
-    BinTabDsr *dsr = fileKesh ? fileKesh->getFileDsr(invSfFn) : nullptr;
-    const QDir dir(invFolder());
-    const QFileInfoList invs = dir.entryInfoList({QStringLiteral("*.inv")}, QDir::Files, QDir::Name);
-    const QStringList inos = dir.entryList({QStringLiteral("*.ino")}, QDir::Files, QDir::Name);
-    QFile out(invSfFn);
-    if (!dsr || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lastMsg(1, tr("Не открыт рабочий файл для записи - <%1>.").arg(invSfFn));
-        return false;
-    }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const int len = invRecLen();
-    for (const QFileInfo &fi : invs) {
-        const QString name = fi.fileName();
-        const QDateTime t = fi.lastModified();
-        const QStringList texts{QStringLiteral(" "),
-                                name,
-                                t.toString(QStringLiteral("dd-MM-yy")),
-                                t.toString(QStringLiteral("HH:mm")),
-                                QString::number(len > 0 ? fi.size() / len : 0),
-                                inos.contains(name.left(name.size() - 1) + QLatin1Char('o')) ? QStringLiteral("+")
-                                                                                              : QStringLiteral(" ")};
-        int err = 0;
-        QByteArray *rec = TabDsr::strListToRec(dsr, texts, &err, true, nullptr, false);
-        if (err != -1) {
-            delete rec;
-            lastMsg(1, tr("Ошибка преобразования."));
-            break;
-        }
-        out.write(*rec);
-        delete rec;
-    }
-    out.close();
-    fileKesh->reload(invSfFn);
-    return true;
+    return InvVigrList::write(invSfFn, invFolder(), invRecLen(), 1, "DusZelmar",
+                              [this](int code, const QString &text) { lastMsg(code, text); });
 }
 
 void DusZelmar::slVigrInvent(QString key, int row)

@@ -1,6 +1,7 @@
 // Inventory unload and the back office's stock rests.
 
 #include "exchange/korvex/DusKorvex.h"
+#include "exchange/InvVigrList.h"
 
 #include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
@@ -79,38 +80,8 @@ int DusKorvex::vigrInvent()
 
 bool DusKorvex::creInvSf()
 {
-    BinTabDsr* dsr = fileKesh ? fileKesh->getFileDsr(invSfFn) : nullptr;
-    const QDir dir(invDir);
-    const QFileInfoList invs = dir.entryInfoList({QStringLiteral("*.inv")}, QDir::Files, QDir::Name);
-    const QStringList inos = dir.entryList({QStringLiteral("*.ino")}, QDir::Files, QDir::Name);
-    QFile out(invSfFn);
-    if (!dsr || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lastMsg(102, tr("Не открыт рабочий файл для записи - <%1>.").arg(invSfFn));
-        return false;
-    }
-    // The list is the link's own work file: it stays the program's.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const int len = invDsr ? invDsr->recLen : 0;
-    for (const QFileInfo& fi : invs) {
-        const QString name = fi.fileName();
-        const QDateTime t = fi.lastModified();
-        const QStringList texts{QStringLiteral(" "),
-                                name,
-                                t.toString(QStringLiteral("dd-MM-yy")),
-                                t.toString(QStringLiteral("HH:mm")),
-                                QString::number(len > 0 ? fi.size() / len : 0),
-                                inos.contains(inoName(name)) ? QStringLiteral("+") : QStringLiteral(" ")};
-        int bad = 0;
-        std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(dsr, texts, &bad, true, nullptr, false));
-        if (bad != -1 || !rec) {
-            lastMsg(1, tr("Ошибка преобразования."));
-            break;
-        }
-        out.write(*rec);
-    }
-    out.close();
-    fileKesh->reload(invSfFn);
-    return true;
+    return InvVigrList::write(invSfFn, invDir, invDsr ? invDsr->recLen : 0, 102, "DusKorvex",
+                              [this](int code, const QString &text) { lastMsg(code, text); });
 }
 
 void DusKorvex::slVigrInvent(const QString& key, int row)
