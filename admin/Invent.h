@@ -26,7 +26,7 @@ public:
     Invent(const QString &folder, bool *ok, QObject *parent = nullptr);
     ~Invent() override;
 
-    bool setDirDsr(const QString &folder);
+    [[nodiscard]] bool setDirDsr(const QString &folder);
     // Takes the document of the folder and registers it with the layout,
     // every read and write going to the disk.
     void setFile(const QString &name);

@@ -60,7 +60,7 @@ static void addLines(KasAdmRpt *adm, JrnCurCh *chek, int kind, const QByteArray 
         QByteArray r = chek->getRec(i);
         if (jrn->getOper(&r) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         QByteArray goods = jrn->getTovFromRec(r);
         const int nom = TabDsr::intFromRec(&goods, field);
         if (!e || e->key != nom)

@@ -30,7 +30,7 @@ bool Tellor::testMrkChek()
         QByteArray r = pjcc->getRec(i);
         if (j.getOper(&r) != j.kopTOV)
             continue;
-        pjcc->getSubkopCnt(i);
+        pjcc->examineLine(i);
         const QString code = pjcc->getKTN();
         if (code.isEmpty())
             continue;

@@ -640,7 +640,7 @@ void Tellor::kegVzvTakeBack(int n)
             || kind == j.getTvlTip(QStringLiteral("VNUKEG")));
     if (!kegGoods)
         return;
-    pjcc->getSubkopCnt(n);
+    pjcc->examineLine(n);
     const QString marka = pjcc->getKTNmarka();
     const bool found = marka.isEmpty() ? findKeg(codeOf(g), QString()) == 0 : findKegMarka(marka) >= 0;
     if (!found)

@@ -126,7 +126,7 @@ QString GetMeBack::getPositions()
         QByteArray rec = curChek->getRec(n);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        curChek->getSubkopCnt(n);
+        curChek->examineLine(n);
         const QString p = getChekPos(rec);
         if (!p.isEmpty())
             list << QLatin1Char('{') + p + QLatin1Char('}');
@@ -157,7 +157,7 @@ void GetMeBack::setVzvBon(JrnCurCh *chek)
         QByteArray rec = chek->getRec(n);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(n);
+        chek->examineLine(n);
         skdBon += chek->getSumSKDBONTOV();
     }
     const int d = skdBon - accr;

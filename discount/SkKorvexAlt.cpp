@@ -146,7 +146,7 @@ int SkKorvex::vichBonCashbackForAlt()
         QByteArray r = curChek->getRec(i);
         if (j.getOper(&r) != j.kopTOV)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagCASHBACK()) {
             sum += curChek->getSummCASHBACK();
             continue;

@@ -267,7 +267,7 @@ int SkKorvex::vichBonSkdPoTov()
         const int k = bonKoefTov(&r);
         if (k == 0)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagCASHBACK())
             continue;
         const int rate = umnogRazd(k, p, 100);
@@ -313,7 +313,7 @@ int SkKorvex::vichBonSkdPoSum()
         QByteArray r = curChek->getRec(i);
         if (!isTovLine(r))
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagCASHBACK())
             cashbackLines += curChek->trSumTov(&r, nullptr, curChek->getSumSKDBONTOV());
     }

@@ -116,7 +116,7 @@ QStringList SkKorvex::vichBonNakChek()
             continue;
         const int rate = umnogRazd(k, p, 100);
         const qint64 sum = TabDsr::int64FromRec(&r, jrn->tovSumma);
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         int earned = 0;
         if (curChek->getFlagCASHBACK()) {
             earned = curChek->getSummCASHBACK();

@@ -93,7 +93,7 @@ QByteArray SkdAlt::creJrnAlt(const QStringList &fields)
 
 int SkdAlt::netOf(int n)
 {
-    curChek->getSubkopCnt(n);
+    curChek->examineLine(n);
     QByteArray r = curChek->getRec(n);
     return curChek->trSumTov(&r, nullptr, curChek->getSumSKDBONTOV());
 }
@@ -145,7 +145,7 @@ int SkdAlt::testSkdForTovs(const QStringList &fields)
         bool byBarcode = false;
         if (!lineMatches(i, x, &byBarcode))
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagSKDALT())
             continue;
         if (kind == 1 && byBarcode && isKeg(&goods)) {
@@ -217,7 +217,7 @@ int SkdAlt::getKolvoTov(const QString &code)
             continue;
         QByteArray r = curChek->getRec(i);
         int q = TabDsr::intFromRec(&r, jrn->tovKolvo);
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagEDIZMTOV())
             q = kolvoUMNkolvo(q, curChek->getKolvoEDIZMTOV());
         sum += q;

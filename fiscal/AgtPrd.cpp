@@ -78,7 +78,7 @@ bool AgtPrd::testTovAGT(JrnCurCh *chek, bool agentItem)
             QByteArray rec = chek->getRec(i);
             if (!jrn->isTovKop(jrn->getOper(&rec)))
                 continue;
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             if (chek->getFlagAGT())
                 agentSeen = true;
             else

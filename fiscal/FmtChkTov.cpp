@@ -112,7 +112,7 @@ void FmtChk::tovLine(int n, const QByteArray &rec)
     regKtn = 0;
     if (!pchek || !jrn || n < 0)
         return;
-    pchek->getSubkopCnt(n);
+    pchek->examineLine(n);
     QByteArray tov = jrn->getTovFromRec(rec);
     if (spravtov && spravtov->getPPR(&tov) == 1) {
         if (pchek->getFlagKRA())

@@ -16,19 +16,19 @@ public:
     explicit JCCRepr(QObject *parent = nullptr);
     ~JCCRepr() override;
 
-    bool init(int recLen, int maxRecs, const QString &name, int protocol);
-    int size();
-    bool clear();
+    [[nodiscard]] bool init(int recLen, int maxRecs, const QString &name, int protocol);
+    [[nodiscard]] int size();
+    [[nodiscard]] bool clear();
     QByteArray getBuffer();
 
     // Appends; ok is false when the store already held its capacity (the
     // record is appended all the same). Returns the new record's index.
-    int putRecord(QByteArray rec, bool *ok = nullptr);
+    [[nodiscard]] int putRecord(QByteArray rec, bool *ok = nullptr);
     // Appends several records at once; returns the count afterwards.
-    int putChek(QByteArray recs, bool *ok = nullptr);
+    [[nodiscard]] int putChek(QByteArray recs, bool *ok = nullptr);
     QByteArray getRecord(int n, bool *ok = nullptr);
     // Inserts after record n; returns the count afterwards.
-    int insRecord(int n, QByteArray rec, bool *ok = nullptr);
+    [[nodiscard]] int insRecord(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray replRecord(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray replRecords(int first, QByteArray recs, bool *ok = nullptr);
     // Replaces the run of count records from first by the given records

@@ -80,7 +80,7 @@ public:
     ~Jrn() override;
 
     // Loads and checks the journal descriptions; true when the model is usable.
-    bool init();
+    [[nodiscard]] bool init();
 
     // ---- Look-ups (linear scans in list order, the first match wins) ----
     int getKop(const QString &name) const;
@@ -108,11 +108,11 @@ public:
     bool isTextKop(int kop) const { return textKops.contains(kop); }
 
     QString chekTypeToRus(int type) const;
-    bool chekToTmp(JrnCurCh *chek);
-    bool chekFromTmp(JrnCurCh *chek);
+    [[nodiscard]] bool chekToTmp(JrnCurCh *chek);
+    [[nodiscard]] bool chekFromTmp(JrnCurCh *chek);
     void setLenFldText(BinFldDsr *fld);
     void initKopOPL();
-    static int getEqNdx(const QStringList &items, const QString &key);
+    [[nodiscard]] static int getEqNdx(const QStringList &items, const QString &key);
 
     // ---- Builders (JrnBuild.cpp) ----
     QByteArray creKasIdfRec(const QString &oper, const QString &kkm, int kasNom, int chekNom,
@@ -163,7 +163,7 @@ public:
     QString reprFromRec(QByteArray &rec, const QString &field, const QString &fmt);
     // A long text as a chain of j_tvl records placed into the receipt;
     // returns the index of the first.
-    int putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &text, bool *ok);
+    [[nodiscard]] int putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &text, bool *ok);
     QByteArray creSKDACT(const QString &oper, const QString &barcode, const QString &nazv);
     QByteArray creREKVORG(const QString &oper, const QString &inn, const QString &kpp);
 
@@ -184,9 +184,9 @@ public:
     QString kasidfToOpr(QByteArray &rec);
     // Goods-report records as text lines.
     QString tovrptToReadable(QByteArray *rec, char sep);
-    int tovrptFileToTxtFile(const QString &rptFile, const QString &txtFile, char sep);
-    bool tovrptByteArrayToReadable(QByteArray *recs, char sep);
-    bool tovrptFileToReadable(const QString &rptFile, char sep);
+    [[nodiscard]] int tovrptFileToTxtFile(const QString &rptFile, const QString &txtFile, char sep);
+    [[nodiscard]] bool tovrptByteArrayToReadable(QByteArray *recs, char sep);
+    [[nodiscard]] bool tovrptFileToReadable(const QString &rptFile, char sep);
     void dbgPrintChek(QByteArray *recs);
     void dbgChekToTxtFile(QByteArray *recs, const QString &file);
     // The readable name of an operation or value code; empty when none.
@@ -324,10 +324,10 @@ private:
     BinFldDsr *fld(const QString &kind, const QString &name) const;
     BinFldDsr *madeFld(BinFldDsr *src, int type, int len, int offset);
     BinFldDsr *goodsCopy(const QString &field, BinFldDsr *tovar, bool tovarCodec);
-    bool relayoutGoods(BinTabDsr *tab);
+    [[nodiscard]] bool relayoutGoods(BinTabDsr *tab);
     void makeTovarCopies();
     void makeTovRptCopies();
-    bool requireKop(int kop, const QString &name);
+    [[nodiscard]] bool requireKop(int kop, const QString &name);
     QByteArray newRec(const QString &oper) const;
     QByteArray dateTimeBytes(const QDate &date, const QTime &time) const;
 

@@ -79,13 +79,12 @@ bool JrnCurCh::init(int recLen_, int maxRecs, JCCRepr *store_, const QString &na
     return ok;
 }
 
-bool JrnCurCh::clear()
+void JrnCurCh::clear()
 {
     if (store)
         store->clear();
     tovReport();
     outCurChek(-1);
-    return true;
 }
 
 void JrnCurCh::clearServ()

@@ -36,28 +36,28 @@ public:
     ~JrnCurCh() override;
 
     // ---- Life and files (JrnCurCh.cpp) ----
-    bool init(int recLen, int maxRecs, JCCRepr *store, const QString &name, int protocol);
-    bool clear();
+    [[nodiscard]] bool init(int recLen, int maxRecs, JCCRepr *store, const QString &name, int protocol);
+    void clear();
     void clearServ();
     int getRecLen() const { return recLen; }
-    int getRecCount();
+    [[nodiscard]] int getRecCount();
     QByteArray getRec(int n, bool *ok = nullptr);
     QByteArray getChek(bool *ok = nullptr);
-    int putChek(QByteArray image, bool recompute);
-    int putRec(QByteArray rec);
+    [[nodiscard]] int putChek(QByteArray image, bool recompute);
+    [[nodiscard]] int putRec(QByteArray rec);
     TypeReg getReg(const QString &regName) const;
     void setFisk(const QString &text) { fiskChek = text; }
     void setChekType(int type) { chekType = type; }
     void setProtocol(int level);
-    bool unload(const QString &path);
+    [[nodiscard]] bool unload(const QString &path);
     // Finishes the receipt into the current shift journal (goods lines after
     // the total are dropped first); cleared on success.
-    bool unload();
-    bool unload(const ParaZI &zi);
-    bool unloadRec(QByteArray rec);
+    [[nodiscard]] bool unload();
+    [[nodiscard]] bool unload(const ParaZI &zi);
+    [[nodiscard]] bool unloadRec(QByteArray rec);
     void log();
-    bool load(const QString &path);
-    bool toFile();
+    [[nodiscard]] bool load(const QString &path);
+    [[nodiscard]] bool toFile();
     // Redraws the bound table with record n current (-1 the last row);
     // nothing while no table is bound.
     void outCurChek(int n);
@@ -66,11 +66,11 @@ public:
     // Binds the receipt to a table of a window through the view the window
     // floor installed (JrnCurChTab::install); false without one or when the
     // view description does not build.
-    bool setTabCurChek(QTableWidget *table, const QString &viewName, float wFactor, float hFactor);
+    [[nodiscard]] bool setTabCurChek(QTableWidget *table, const QString &viewName, float wFactor, float hFactor);
     JrnCurChView *getView() const { return view; }
     int getCntRow() const { return rowToRec.size(); }
     int getCurRow() const { return curRow; }
-    int setCurRow(int row);
+    [[nodiscard]] int setCurRow(int row);
     void setCurChekCurRow(int row);
     int getCurRecNum(int row) const;
     int getCurTovRowOnRecNum(int rec) const;
@@ -88,7 +88,7 @@ public:
     // ---- Reports, filters and prints (JrnCurChRpt.cpp) ----
     void xzsReport(QByteArray *buf = nullptr);
     void kegReport(QByteArray *buf = nullptr);
-    int beznalReport();
+    [[nodiscard]] int beznalReport();
     QByteArray kopValReport(int op, const QString &field, const QString &value, QByteArray *buf = nullptr);
     QByteArray chekToTovRpt(QByteArray *buf = nullptr);
     QByteArray sumCheks(QByteArray cur, QByteArray next);
@@ -96,8 +96,8 @@ public:
     QByteArray filtrOtd(int otd, QByteArray *buf = nullptr);
     QByteArray filtrGrp(int grp, QByteArray *buf = nullptr);
     void testOtd(QList<int> *list, int *nOut, int *nIn, QByteArray *buf = nullptr);
-    bool getFrForTovRec(int n, QList<int> *list, QByteArray *buf = nullptr);
-    bool isDopPrn(int n);
+    [[nodiscard]] bool getFrForTovRec(int n, QList<int> *list, QByteArray *buf = nullptr);
+    [[nodiscard]] bool isDopPrn(int n);
     QString chekToString(QByteArray *buf = nullptr);
     void dbgChekToTxtFile(const QString &path, QByteArray *buf = nullptr);
     void dbgPrintChek(QByteArray *buf, const QString &caption);
@@ -122,51 +122,54 @@ public:
     int sumChekBegCur = 0, sumChekBegNext = 0;
 
     // ---- Placing records (JrnCurCh.cpp) ----
-    int putNewRec(QByteArray rec, bool *ok = nullptr, bool goodsRules = true, bool byCode = false);
-    int putNewRecTov(QByteArray rec, bool *ok, bool byCode);
-    int putNewRecOpl(QByteArray rec, bool *ok);
-    int putNewRecText(QByteArray rec);
-    int putLongText(const QString &opName, const QString &text);
+    [[nodiscard]] int putNewRec(QByteArray rec, bool *ok = nullptr, bool goodsRules = true, bool byCode = false);
+    [[nodiscard]] int putNewRecTov(QByteArray rec, bool *ok, bool byCode);
+    [[nodiscard]] int putNewRecOpl(QByteArray rec, bool *ok);
+    [[nodiscard]] int putNewRecText(QByteArray rec);
+    [[nodiscard]] int putLongText(const QString &opName, const QString &text);
     QList<QByteArray> delDK();
     void insDK(const QList<QByteArray> &cards);
     QByteArray insRec(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray insRecIfMis(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray insRecIfTovSubkopMis(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray insrplRecIfTovSubkopMis(int n, QByteArray rec, bool *ok = nullptr);
-    int insRecAfterSubkop(int n, QByteArray rec, int op);
+    [[nodiscard]] int insRecAfterSubkop(int n, QByteArray rec, int op);
 
     // ---- Replacing, removing, finding (JrnCurChFind.cpp) ----
     QByteArray replRec(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray replRecM(int n, QByteArray rec, bool *ok = nullptr, QByteArray *buf = nullptr);
     QByteArray replRecsM(int n, QByteArray recs, bool *ok = nullptr);
     QByteArray replRecsOnRecs(int n, int m, QByteArray recs, bool *ok = nullptr);
-    bool setKopRec(int op, int n);
-    bool setChekNomRec(int nom, int n);
+    [[nodiscard]] bool setKopRec(int op, int n);
+    [[nodiscard]] bool setChekNomRec(int nom, int n);
     void chgKrtParm(int value, BinFldDsr *fld);
     QByteArray remRec(int n, bool *ok = nullptr);
     QByteArray remRecWithKtn(int n, bool *ok = nullptr);
     QByteArray remLastRec(bool *ok = nullptr);
     void remAllKop(int op);
 
-    int findRecKop(int op, QByteArray *buf = nullptr);
-    int findLastRecKop(int op, QByteArray *buf = nullptr);
-    int findTextM(int type, QByteArray *buf = nullptr);
-    int findSkdNbkPiRec();
-    int findSubkop(int n, int op);
-    int findKopSubTov(int n, int op, QByteArray *buf = nullptr);
-    int findSubKopTovParm(int n, int type, QByteArray *buf = nullptr);
-    int findRecTovCodeBin(QByteArray rec, bool *ok = nullptr);
-    int findRecUa(QByteArray rec, bool *ok = nullptr, bool isGoods = false);
-    int getTovCena(QByteArray rec, bool *ok = nullptr);
-    int getTovKolvo(QByteArray rec, bool *ok = nullptr);
-    int getKolvoTov(const QString &code);
-    int getLastRecNum(QByteArray &rec);
-    int getLastRecNumCBK(QByteArray &rec);
-    int getRecNumCBK(QByteArray &rec);
-    bool testSupChek();
-    bool isRecTovSubkop(int n, int op, QByteArray *buf = nullptr);
-    int getSubkopCnt(int n, QByteArray *buf = nullptr);
-    int getSubkopCntPlusTov(int n, QByteArray *buf = nullptr) { return getSubkopCnt(n, buf) + 1; }
+    [[nodiscard]] int findRecKop(int op, QByteArray *buf = nullptr);
+    [[nodiscard]] int findLastRecKop(int op, QByteArray *buf = nullptr);
+    [[nodiscard]] int findTextM(int type, QByteArray *buf = nullptr);
+    [[nodiscard]] int findSkdNbkPiRec();
+    [[nodiscard]] int findSubkop(int n, int op);
+    [[nodiscard]] int findKopSubTov(int n, int op, QByteArray *buf = nullptr);
+    [[nodiscard]] int findSubKopTovParm(int n, int type, QByteArray *buf = nullptr);
+    [[nodiscard]] int findRecTovCodeBin(QByteArray rec, bool *ok = nullptr);
+    [[nodiscard]] int findRecUa(QByteArray rec, bool *ok = nullptr, bool isGoods = false);
+    [[nodiscard]] int getTovCena(QByteArray rec, bool *ok = nullptr);
+    [[nodiscard]] int getTovKolvo(QByteArray rec, bool *ok = nullptr);
+    [[nodiscard]] int getKolvoTov(const QString &code);
+    [[nodiscard]] int getLastRecNum(QByteArray &rec);
+    [[nodiscard]] int getLastRecNumCBK(QByteArray &rec);
+    [[nodiscard]] int getRecNumCBK(QByteArray &rec);
+    [[nodiscard]] bool testSupChek();
+    [[nodiscard]] bool isRecTovSubkop(int n, int op, QByteArray *buf = nullptr);
+    [[nodiscard]] int getSubkopCnt(int n, QByteArray *buf = nullptr);
+    // Loads the line state below of the goods line at n (getSubkopCnt without
+    // its count of sub-records).
+    void examineLine(int n, QByteArray *buf = nullptr) { static_cast<void>(getSubkopCnt(n, buf)); }
+    [[nodiscard]] int getSubkopCntPlusTov(int n, QByteArray *buf = nullptr) { return getSubkopCnt(n, buf) + 1; }
     QByteArray getSubkopChek(int n, int *cnt, QByteArray *buf = nullptr);
 
     QByteArray getChekRec(int n, bool *ok, QByteArray *buf);
@@ -215,11 +218,14 @@ public:
     int getSumSKDBONTOV() const { return lnSumSKDBONTOV; }
 
     // ---- Registers, totals, payments (JrnCurChRegs.cpp) ----
-    int tovReport(QByteArray *buf = nullptr, bool flag = false);
+    void tovReport(QByteArray *buf = nullptr, bool flag = false);
+    // The last tovReport computed whole totals: no total or paid sum beyond
+    // what the receipt holds. A receipt is paid or registered only then.
+    bool totalsOk() const { return !sumsOverLimit; }
     // Recomputes a stored receipt; 1 to 4 when a report or reconciliation
     // record stops the pass (its place in the opening or closing list), else 0.
-    int itgReport();
-    int schetReport();
+    [[nodiscard]] int itgReport();
+    [[nodiscard]] int schetReport();
     void trChekNach(QByteArray *rec = nullptr);
     void trVcRekv(QByteArray *rec = nullptr);
     void trDK(int op);
@@ -227,33 +233,33 @@ public:
     void trFDREKV();
     void trPSROPL();
     void trPSRPLT();
-    int trSumTov(QByteArray *rec, bool *notWhole, int bonus);
-    int trSkdTov(QByteArray *rec, int add);
+    [[nodiscard]] int trSumTov(QByteArray *rec, bool *notWhole, int bonus);
+    [[nodiscard]] int trSkdTov(QByteArray *rec, int add);
     void trTov1();
     void trTovPI_PP();
     void trStrTovPI_PP();
-    bool sumOplSet(int op);
+    [[nodiscard]] bool sumOplSet(int op);
     void sumOplClear();
     int cntOplat() const;
     int cntBezNal() const;
     int getChekOpl() const;
     KoefOpl vichKoefOpl() const;
-    int kbReport();
-    int addSkdBonOpl(int amount, QByteArray *image);
+    [[nodiscard]] int kbReport();
+    [[nodiscard]] int addSkdBonOpl(int amount, QByteArray *image);
     void addVzvOplBon();
     void addVzvDost(int n);
     void compress(QByteArray *buf = nullptr);
     void compressDKtext(QByteArray *buf = nullptr);
     void dkReportLastSubChek(QByteArray *buf = nullptr);
-    int getLastSubChekBeg(QByteArray *buf = nullptr);
-    int getSubChekCount(bool *tail, int *count, QByteArray *buf = nullptr);
+    [[nodiscard]] int getLastSubChekBeg(QByteArray *buf = nullptr);
+    [[nodiscard]] int getSubChekCount(bool *tail, int *count, QByteArray *buf = nullptr);
     QByteArray getNextSubChek(int from, bool *last, QByteArray *buf = nullptr);
-    bool getNextAct(int from, int *beg, int *end);
-    int getEndAct(int n);
-    bool isPosInAct(int pos, int *beg, int *end);
-    bool getPosOpenAct(int *beg, int *end);
-    bool getNextPosAct(int *cnt, int unused, int limit);
-    bool getNextTovAct(int *pos, int *beg, int *end);
+    [[nodiscard]] bool getNextAct(int from, int *beg, int *end);
+    [[nodiscard]] int getEndAct(int n);
+    [[nodiscard]] bool isPosInAct(int pos, int *beg, int *end);
+    [[nodiscard]] bool getPosOpenAct(int *beg, int *end);
+    [[nodiscard]] bool getNextPosAct(int *cnt, int unused, int limit);
+    [[nodiscard]] bool getNextTovAct(int *pos, int *beg, int *end);
     void movNOVCSI();
 
     // ---- Rounding and taxes (JrnCurChNlg.cpp) ----
@@ -261,7 +267,7 @@ public:
     void okrDoRubToTovs(QByteArray *buf = nullptr);
     void trOkrToTov(int amount, bool lower);
     void nlgAddReport(bool flag);
-    bool getSystNalogObl(int fr, int *sno, QByteArray *buf = nullptr);
+    [[nodiscard]] bool getSystNalogObl(int fr, int *sno, QByteArray *buf = nullptr);
     void trSNO();
     void setSNO(int bits);
 
@@ -339,22 +345,22 @@ public:
 
 private:
     void addSum(int &acc, qint64 v);
-    int putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byCode);
-    int checkedSum(qint64 v);
+    [[nodiscard]] int putNewRecPlain(QByteArray rec, bool *ok, bool goodsRules, bool byCode);
+    [[nodiscard]] int checkedSum(qint64 v);
     QByteArray filtrBy(BinFldDsr *goodsFld, int value, QByteArray *buf);
-    bool goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &list);
+    [[nodiscard]] bool goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &list);
     JrnCurChView *view = nullptr;
     void resetLine();
     void resetTotals();
     void refresh(int current);
     QByteArray recAt(int i, QByteArray *buf);
-    int countOf(QByteArray *buf);
+    [[nodiscard]] int countOf(QByteArray *buf);
     QByteArray remRecImpl(int n, bool *ok, bool withKtn);
     bool isTovLine(QByteArray &rec) const;
     bool readCenaRegim() const;
-    bool writeFileSafely(const QString &path, const QByteArray &bytes);
-    int findSubkopSame(int n, int op, int *last);
-    int findSameGoodsLine(QByteArray &rec, bool *ok);
+    [[nodiscard]] bool writeFileSafely(const QString &path, const QByteArray &bytes);
+    [[nodiscard]] int findSubkopSame(int n, int op, int *last);
+    [[nodiscard]] int findSameGoodsLine(QByteArray &rec, bool *ok);
 
     // Line state
     QString lnKRA;

@@ -90,7 +90,7 @@ void JrnCurCh::okrDoRubToTovs(QByteArray *buf)
         QByteArray l = recAt(i, buf);
         if (!isTovLine(l))
             continue;
-        getSubkopCnt(i, buf);
+        examineLine(i, buf);
         bool notWhole = false;
         const int d = trSumTov(&l, &notWhole, getSumSKDBONTOV());
         if (notWhole) {
@@ -158,7 +158,7 @@ void JrnCurCh::nlgAddReport(bool flag)
         QByteArray line = store->getRecord(i);
         if (!isTovLine(line))
             continue;
-        getSubkopCnt(i);
+        examineLine(i);
         nalogi->getTovNalog(!flag, &line, false);
         const int sum = static_cast<int>(TabDsr::int64FromRec(&line, j.tovSumma));
         nalogi->getNlgSum(nalogi->lastNlg.nazv, sum);

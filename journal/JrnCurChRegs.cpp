@@ -85,12 +85,12 @@ void JrnCurCh::resetTotals()
     vcp = 0;
 }
 
-int JrnCurCh::tovReport(QByteArray *buf, bool flag)
+void JrnCurCh::tovReport(QByteArray *buf, bool flag)
 {
     Q_UNUSED(flag);
     resetTotals();
     if (!jrn || (!buf && !store))
-        return 0;
+        return;
     Jrn &j = *jrn;
     compressDKtext(buf);
     const int cnt = countOf(buf);
@@ -100,7 +100,7 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
         if (op == 0) {
             ++cntEmpty;
         } else if (op == j.kopTOV) {
-            getSubkopCnt(i, buf);
+            examineLine(i, buf);
             trTovPI_PP();
         } else if (op == j.kopCASHBACK) {
             sumCashbackTov = clampSum(qint64(sumCashbackTov) + lastTovNet);
@@ -177,7 +177,6 @@ int JrnCurCh::tovReport(QByteArray *buf, bool flag)
         qDebug() << "JrnCurCh::tovReport compress:" << cntEmpty;
         compress();
     }
-    return getRecCount();
 }
 
 void JrnCurCh::trChekNach(QByteArray *rec)
@@ -546,7 +545,7 @@ int JrnCurCh::kbReport()
         curRec = store->getRecord(i);
         const int op = j.getOper(&curRec);
         if (op == j.kopTOV) {
-            getSubkopCnt(i);
+            examineLine(i);
             curRec = store->getRecord(i);
             trTov1();
         } else if (op == j.kopCASHBACK && op != 0) {

@@ -169,7 +169,7 @@ QByteArray JrnCurCh::chekToTovRpt(QByteArray *buf)
         QByteArray r = recAt(i, buf);
         if (!isTovLine(r))
             continue;
-        getSubkopCnt(i, buf);
+        examineLine(i, buf);
         out += j.tovToTovRpt(r, getSumSKDBONTOV(), prod);
     }
     return out;

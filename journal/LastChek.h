@@ -16,11 +16,11 @@ public:
     explicit LastChek(QObject *parent = nullptr);
 
     // Takes the file name and restores the content of the previous run.
-    bool init(const QString &workDir);
+    [[nodiscard]] bool init(const QString &workDir);
     // Replaces the kept content with the bytes.
-    bool putRec(const QByteArray &recs);
+    [[nodiscard]] bool putRec(const QByteArray &recs);
     // Writes the kept content to the disk file; true when all of it got there.
-    bool term();
+    [[nodiscard]] bool term();
 
     QString workDir;
     QString fileName;  // relative to the work folder ("/dat/last.jrn")

@@ -22,14 +22,14 @@ class JrnRezCpyHttp : public QObject
 public:
     explicit JrnRezCpyHttp(const QString &name, QObject *parent = nullptr);
 
-    bool init();
+    [[nodiscard]] bool init();
     // One tick of the send schedule.
-    int testChangeDir();
+    [[nodiscard]] int testChangeDir();
     // The send step: 0 posted or nothing to send, 1 refused.
-    int putAllHttpKasKorvexSgn();
+    [[nodiscard]] int putAllHttpKasKorvexSgn();
     void postSgn(const QString &content);
-    int otvetHttpSgn(int status);
-    int putHttpKasKorvexChekToFile();
+    [[nodiscard]] int otvetHttpSgn(int status);
+    [[nodiscard]] int putHttpKasKorvexChekToFile();
     QString getHttpUrl() const;
     QString getFileName(int number) const;
     QStringList dirHttpKasKorvex() const;

@@ -23,12 +23,12 @@ public:
     VvodKas(const QString &dir, bool *ok, QWidget *parent);
     ~VvodKas() override;
 
-    int exec();
-    int dobOtkrKasNom();
-    int dobAllKasNom();
-    int dobKasNom(int nom);
-    int dobKasPrl(int prl);
-    bool getFullSmn();
+    [[nodiscard]] int exec();
+    [[nodiscard]] int dobOtkrKasNom();
+    [[nodiscard]] int dobAllKasNom();
+    [[nodiscard]] int dobKasNom(int nom);
+    [[nodiscard]] int dobKasPrl(int prl);
+    [[nodiscard]] bool getFullSmn();
     // The rows of the list (number, name, shift kind).
     QList<KasAdmRpt::VvodKasRow> rows();
     QString getMsgText() const { return msgText; }
@@ -41,10 +41,10 @@ public slots:
     void slFocusChanged(QWidget *, QWidget *) {}
 
 private:
-    int dobKas(int nom);
-    bool onList(int nom);
+    [[nodiscard]] int dobKas(int nom);
+    [[nodiscard]] bool onList(int nom);
     void lastMsg(bool err, const QString &text);
-    int rowCount();
+    [[nodiscard]] int rowCount();
 
     QString dir;
     QWidget *parent = nullptr;

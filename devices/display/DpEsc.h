@@ -19,7 +19,7 @@ public:
 
     void setDpType() override;
     void term() override;
-    bool initDp(const QString &port, int speed) override;
+    [[nodiscard]] bool initDp(const QString &port, int speed) override;
     void setLines(QList<TypeFrDpStr> *lines, bool clear) override;
 
     virtual void putInit();

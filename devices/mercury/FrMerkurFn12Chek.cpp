@@ -264,7 +264,7 @@ FrTypeItogRez FrMerkurFn12::itog(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         const int kop = jrn->getOper(&rec);
         if (kop == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const int ktn = chek->getFlagKTN();
             rc = regTovar(i, chek->getFlagKRA(), ktn, ktn ? chek->getKTN() : QString());
             if (rc == 0 && fmtChk)

@@ -91,7 +91,7 @@ int FrMerkurFn::getItogFr(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 0);
     }
     return sum;
@@ -241,7 +241,7 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
             QByteArray rec = chek->getRec(i);
             if (jrn->getOper(&rec) != jrn->kopTOV)
                 continue;
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             ++lines;
             if (chek->getFlagAGT())
                 ++withAgt;
@@ -278,7 +278,7 @@ FrTypeItogRez FrMerkurFn::itogProc(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         const int kop = jrn->getOper(&rec);
         if (kop == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const bool ffd2 = ffdFn == 2;
             rc = novRegTovar(i, ffd2 && chek->getFlagKRA(), ffd2 ? chek->getFlagKTN() : 0,
                              ffd2 ? chek->getKTN() : QString());

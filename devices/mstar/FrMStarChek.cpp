@@ -259,7 +259,7 @@ FrTypeItogRez FrMStar::itogProc(JrnCurCh *chek)
         const int kop = jrn->getOper(&rec);
         rc = 0;
         if (kop == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const int ktn = chek->getFlagKTN();
             rc = regTovar(i, ++line, chek->getFlagKRA(), ktn, ktn ? chek->getKTN() : QString());
             if (rc == 0)
@@ -438,7 +438,7 @@ int FrMStar::getItogFr(JrnCurCh *chek)
         QByteArray rec = chek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        chek->getSubkopCnt(i);
+        chek->examineLine(i);
         sum += jrn->novSumma(&rec, chek->getSumSKDBONTOV(), 0);
     }
     return sum;
@@ -555,7 +555,7 @@ int FrMStar::testMrks()
         QByteArray rec = curChek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagKTN() == 0)
             continue;
         testMrkInFN(curChek->getKTN());

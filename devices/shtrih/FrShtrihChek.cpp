@@ -236,7 +236,7 @@ FrTypeItogRez FrShtrih::itogFNProc(JrnCurCh *chek)
         const int kop = jrn->getOper(&rec);
         rc = 0;
         if (kop == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const bool marked = chek->getFlagKTN() != 0;
             const QString mark = marked ? chek->getKTN() : QString();
             int markRc = 0;

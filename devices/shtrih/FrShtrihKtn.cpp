@@ -40,7 +40,7 @@ int FrShtrih::testMrks()
         QByteArray rec = curChek->getRec(i);
         if (jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagKTN()) {
             ktnLines << i;
             ktnMarks << curChek->getKTN();

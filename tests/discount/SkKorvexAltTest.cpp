@@ -23,7 +23,7 @@ protected:
     // goods Z of the full bonus rate.
     void sale(int type, int percent)
     {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header(type)), 0);
         rows("Альт.скидки:скидки", {{"2", "1", "1", "1", "0", "0", "2", "0", "0", "5.00"}});
         card("BK", percent, 1);

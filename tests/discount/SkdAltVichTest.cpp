@@ -85,7 +85,7 @@ TEST_F(SkdAltVich, PercentOnYForEnoughOfX)
         int yDiscount;
     } cases[] = {{{1000, 2000}, 0, 500}, {{2000}, 0, 0}, {{1000}, 3000, 500}};
     for (const auto &c : cases) {
-        ASSERT_TRUE(chek.clear());
+        chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
         for (int q : c.xLines) {
             const int n = line(item("1", "10.00"), q);
@@ -103,7 +103,7 @@ TEST_F(SkdAltVich, PercentOnYForEnoughOfX)
     }
     // X with a manual discount of its own does not count; Y with one takes
     // the rule's.
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_GE(chek.putNewRec(header()), 0);
     auto manual = [&](int n) {
         QByteArray r = chek.getRec(n);
@@ -116,7 +116,7 @@ TEST_F(SkdAltVich, PercentOnYForEnoughOfX)
     vich();
     EXPECT_EQ(skd(1), 0);
     rules({pct2("1", "3", "2", "10.00")});
-    ASSERT_TRUE(chek.clear());
+    chek.clear();
     ASSERT_GE(chek.putNewRec(header()), 0);
     line(item("1", "10.00"), 3000);
     manual(line(item("2", "50.00")));

@@ -79,7 +79,7 @@ FrTypeItogRez FrAtolDrv::itog(JrnCurCh *r)
         QByteArray rec = r->getRec(i);
         const int kop = jrn->getOper(&rec);
         if (kop == jrn->kopTOV) {
-            r->getSubkopCnt(i);
+            r->examineLine(i);
             const bool kra = r->getFlagKRA();
             const bool ktn = r->getFlagKTN() != 0;
             const QString marka = ktn ? r->getKTN() : QString();

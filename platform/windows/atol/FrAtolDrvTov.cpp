@@ -50,7 +50,7 @@ int FrAtolDrv::testMrks()
         QByteArray rec = curChek->getRec(i);
         if (!jrn || jrn->getOper(&rec) != jrn->kopTOV)
             continue;
-        curChek->getSubkopCnt(i);
+        curChek->examineLine(i);
         if (curChek->getFlagKTN()) {
             mrkIdx << i;
             mrkMarks << curChek->getKTN();
@@ -185,7 +185,7 @@ int FrAtolDrv::novRegTovar(int i, bool kra, bool ktn, const QString &marka)
 {
     if (!curChek)
         return setError2(QStringLiteral("FrAtolDrv::novRegTovar:"), RcNoPpr, tr("Не установлен признак предмета расчёта"));
-    curChek->getSubkopCnt(i);
+    curChek->examineLine(i);
     const TovLine t = tovLine(i, kra);
     const int rc = tovHead(t, false);
     if (rc != 0)
@@ -213,7 +213,7 @@ int FrAtolDrv::novRegTovar12(int i, bool kra, bool ktn, const QString &)
 {
     if (!curChek)
         return setError2(QStringLiteral("FrAtolDrv::novRegTovar12:"), RcNoPpr, tr("Не установлен признак предмета расчёта"));
-    curChek->getSubkopCnt(i);
+    curChek->examineLine(i);
     const TovLine t = tovLine(i, kra);
     int rc = tovHead(t, true);
     if (rc != 0)

@@ -100,7 +100,7 @@ FrTypeItogRez FrAtolUF::itog(JrnCurCh *chek)
                                                    QString::number(TabDsr::intFromRec(&rec, jrn->dokNomer))),
                       1);
         } else if (op == jrn->kopTOV) {
-            chek->getSubkopCnt(i);
+            chek->examineLine(i);
             const int ktn = chek->getFlagKTN();
             rez.rc = novRegTovar(i, chek->getFlagKRA(), ktn, ktn ? chek->getKTN() : QString());
         } else if (op == jrn->kopTOVTEXT || op == jrn->kopSKDTOVTEXT) {
