@@ -33,6 +33,8 @@ public:
     QList<KasAdmRpt::VvodKasRow> rows();
     QString getMsgText() const { return msgText; }
     QString fileName() const { return kasFn; }
+    // The error the window shows when it opens (a step before it failed).
+    TypeErrText_ startErr;
     // Sets the administrator's cashiers-of-the-shift entry to this window.
     static void install();
 
