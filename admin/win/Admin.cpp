@@ -416,8 +416,7 @@ TypeErrText_ Admin::resetTab(const QString &name, bool byName)
     if (m_trace)
         SysLog::logText(QStringLiteral("Admin::resetTab: %1 %2 %3").arg(name, yesNo(byName)).arg(rows));
     logFile(QStringLiteral("Admin::resetTab 1:"));
-    if (!(byName ? setRptOpoN(m_rptFile) : setRptNpoO(m_rptFile)))
-        return TypeErrText_(1, tr("Не записаны названия отчётов в файл <%1>.").arg(rptDir + rptTab));
+    static_cast<void>(byName ? setRptOpoN(m_rptFile) : setRptNpoO(m_rptFile)); // false: no table, nothing to bring in line
     logFile(QStringLiteral("Admin::resetTab 2:"));
     if (m_trace)
         SysLog::logText(QStringLiteral("Admin::resetTab dopstdrpt:"));
