@@ -84,7 +84,7 @@ bool KasAdmRpt::ftpFile(bool get, const QString &name, const QString &folder, QW
     }
     delRptExecWin();
     if (!ok)
-        lastMsg(1, title + tr(": ошибка чтения. %1").arg(obmen->getLastMsg()));
+        lastMsg(1, title + tr(": ошибка передачи файла %1. %2").arg(name, obmen->getLastMsg()));
     return ok;
 }
 

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -142,14 +141,12 @@ bool GetMeBack::linesToFile(const QString &path, const QStringList &lines)
 {
     if (lines.isEmpty())
         return true;
-    // Written aside and renamed in: a stop on the way leaves no half file.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    // Written aside and renamed in: a stop on the way leaves no half file,
+    // and a disk that fills on the way leaves the old one.
     QByteArray all;
     for (const QString &l : lines)
         all += l.toUtf8() + "\r\n";
-    return f.write(all) == all.size() && f.commit();
+    return saveFileWhole(path, all);
 }
 
 QStringList GetMeBack::readLines(const QString &path)
