@@ -46,7 +46,7 @@ void VvodKas::install()
         VvodKas vk(folder, built, parent);
         if (!*built)
             return out;
-        if (vk.dobOtkrKasNom() == 3)
+        if (vk.dobOtkrKasNom() == 4)
             vk.startErr = TypeErrText_(3, QStringLiteral("Кассир, открывший смену, не добавлен в список"));
         *built = vk.exec() == 0;
         *full = vk.getFullSmn();
@@ -123,7 +123,7 @@ int VvodKas::dobOtkrKasNom()
     if (nom < 0)
         return 3;
     // On the list already, or not in the directory: nothing to add.
-    return dobKasNom(nom) == 3 ? 3 : 0;
+    return dobKasNom(nom) == 3 ? 4 : 0;
 }
 
 int VvodKas::dobAllKasNom()

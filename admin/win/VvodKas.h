@@ -24,6 +24,9 @@ public:
     ~VvodKas() override;
 
     [[nodiscard]] int exec();
+    // Puts the cashier who opened the shift first: 0 (also when on the list
+    // or not in the directory), 1 no opening in the journal, 3 the journal
+    // not read, 4 the cashier not written.
     [[nodiscard]] int dobOtkrKasNom();
     [[nodiscard]] int dobAllKasNom();
     [[nodiscard]] int dobKasNom(int nom);
