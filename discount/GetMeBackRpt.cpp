@@ -185,7 +185,7 @@ int GetMeBack::allDezBonus(bool queue, QWidget *parent)
         otchWinRc = code;
         return 64;
     }
-    otchDlg->exec();
+    static_cast<void>(otchDlg->exec()); // its keys acted while it was open; how it ended is not needed
     delete otchDlg;
     otchDlg = nullptr;
     return 0;
