@@ -152,6 +152,8 @@ int FrMerkurFn12::init(TypeDopOborudFrParam param)
         rc = getRegistrationInfo();
     if (rc != 0)
         return rc;
+    // A table the register did not clear is cleared again before the first
+    // marked receipt (testMrks), which acts on that answer.
     const int rcc = clearMarkingCodeValidationTable();
     qDebug().noquote() << "FrMerkurFn12::init rccmcvt:" << rcc;
     rc = closeSession(QStringLiteral("init"));
@@ -178,7 +180,7 @@ int FrMerkurFn12::test(TypeDopOborudFrParam param, QString *)
 int FrMerkurFn12::term(QWidget *)
 {
     if (tcp) {
-        closeSession(QStringLiteral("term"));
+        endSession(QStringLiteral("term"));
         tcp->term();
     }
     return 0;

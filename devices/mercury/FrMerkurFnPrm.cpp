@@ -6,6 +6,7 @@
 #include "admin/RptNi.h"
 #include "common/ByteAccess.h"
 #include "common/CodePages.h"
+#include "common/SysLog.h"
 #include "fiscal/FiscalTlv.h"
 #include "fiscal/FrTexts.h"
 #include "fiscal/Nalogi.h"
@@ -29,10 +30,12 @@ QString FrMerkurFn::tabFile(const QString &table, const QString &ext, bool creat
     BinTabDsr *dsr = tabDsr ? tabDsr->getBinTabDsr(tabPath() + table) : nullptr;
     if (!dsr || !fileKesh)
         return QString();
-    fileKesh->setFileAttrIfNew(fn, dsr, false, false);
-    fileKesh->setFileDsr(fn, dsr);
-    if (create && !fileKesh->isFileExists(fn))
-        fileKesh->creFileDflt(fn);
+    if (fileKesh->setFileAttrIfNew(fn, dsr, false, false) < 0 || fileKesh->setFileDsr(fn, dsr) < 0)
+        return QString();
+    if (create && !fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
+        SysLog::logErrT(tr("Ошибка создания файла таблицы <%1%2>").arg(tabPath(), table));
+        return QString();
+    }
     return fn;
 }
 
