@@ -236,7 +236,10 @@ int FrMStar::init(TypeDopOborudFrParam param)
         SysLog::logTabNoFile(t + lastTabErr);
         return 503;
     }
-    fileKesh->creFileDflt(dtpFile());
+    // The tables of this step are copies the administrator reads; the
+    // register works without them, so a failed write is logged only.
+    if (fileKesh->creFileDflt(dtpFile()) != 0)
+        SysLog::logErrT(tr("Ошибка создания файла %1").arg(dtpFile()));
     const QString zavFile = sysAdm ? sysAdm->getBinFileName(t, QStringLiteral("Заводской номер")) : QString();
     dbgLine(QStringLiteral("FrMStar::init frzavnom:"), zavFile);
     if (zavFile.isEmpty()) {
@@ -262,9 +265,9 @@ int FrMStar::init(TypeDopOborudFrParam param)
         return 503;
     }
     // A new installation has no such file yet: it is made before the write.
-    if (!fileKesh->isFileExists(verFile))
-        fileKesh->creFileDflt(verFile);
-    fileKesh->setReprToFile(verFile, 0, QStringLiteral("версия прошивки"), firmware);
+    if ((!fileKesh->isFileExists(verFile) && fileKesh->creFileDflt(verFile) != 0)
+        || !fileKesh->setReprToFile(verFile, 0, QStringLiteral("версия прошивки"), firmware))
+        SysLog::logErrT(tr("Ошибка записи файла %1").arg(verFile));
     for (const QString &n : settingsTables()) {
         bool ok = false;
         setFnDflt(t, n, &ok);

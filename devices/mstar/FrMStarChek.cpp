@@ -189,10 +189,18 @@ int FrMStar::oplata(int row, int summa, const QString &text)
 
 FrTypeItogRez FrMStar::itog(JrnCurCh *chek)
 {
-    if (ffd12)
-        clrAllMrkTest();
+    // Neither step decides the receipt: old check results left in the
+    // storage do not stop a new check, and the printing bits are written
+    // again before a receipt that is not to be printed. Failures are logged.
+    if (ffd12) {
+        const int rcClr = clrAllMrkTest();
+        if (rcClr != 0)
+            SysLog::logErrTP(cmd.devName, tr("Результаты проверки марок не очищены: %1").arg(getErrText(rcClr)));
+    }
     const FrTypeItogRez rez = itogProc(chek);
-    cmd.putTableInt(2, 0, kChekParm);
+    const int rcParm = cmd.putTableInt(2, 0, kChekParm);
+    if (rcParm != 0)
+        SysLog::logErrTP(cmd.devName, tr("Параметры чека не восстановлены: %1").arg(getErrText(rcParm)));
     return rez;
 }
 
@@ -569,7 +577,7 @@ int FrMStar::testMrks()
     return 0;
 }
 
-int FrMStar::testMrkInFN(const QString &code)
+void FrMStar::testMrkInFN(const QString &code)
 {
     cmd.cmdprlToBuf(char(0xCC));
     cmd.cmdStringToBuf(code);
@@ -583,7 +591,6 @@ int FrMStar::testMrkInFN(const QString &code)
         if (cmd.dbgMsg)
             dbgLine(QStringLiteral("FrMStar::testMrkInFN rez prich:"), QStringLiteral("%1 %2").arg(rez).arg(prich));
     }
-    return 0;
 }
 
 int FrMStar::testMrkInOISM()
