@@ -190,7 +190,11 @@ FrTypeItogRez FrShtrih::itog(JrnCurCh *chek)
 FrTypeItogRez FrShtrih::itogFN(JrnCurCh *chek)
 {
     const FrTypeItogRez r = itogFNProc(chek);
-    putTable(17, 1, 7, QByteArray(1, '\0'));
+    // The receipt stands as the register answered; the print switch is
+    // written again before the next receipt that is not to be printed.
+    const int rcPrn = putTable(17, 1, 7, QByteArray(1, '\0'));
+    if (rcPrn != 0)
+        SysLog::logErrTP(dispName, QStringLiteral("Переключатель печати чека не сброшен: %1").arg(getErrText(rcPrn)));
     return r;
 }
 
@@ -696,6 +700,5 @@ int FrShtrih::djaOtkr(FrTypeDja *dja)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::djaOtkr:") << (dja ? dja->value : -1);
     cmdprlToBuf(0x28);
     cmdIntToBuf(drawer, 1);
-    execCmd(cmdTmt, false, false);
-    return 0;
+    return execCmd(cmdTmt, false, false);
 }
