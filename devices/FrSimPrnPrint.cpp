@@ -98,8 +98,7 @@ int FrSimPrn::printBold(QString text, int align)
 
 int FrSimPrn::otrezka(bool full)
 {
-    printToFile(full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---"));
-    return 0;
+    return printToFile(full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---"));
 }
 
 int FrSimPrn::progon() { return 0; }
@@ -215,7 +214,10 @@ int FrSimPrn::initEgaisKvit()
         SysLog::logTabNoFile(t + QStringLiteral("Опции"));
         return 23;
     }
-    fileKesh->setFileDsr(optFn, optDsr);
+    if (fileKesh->setFileDsr(optFn, optDsr) < 0) {
+        SysLog::logTabNoFile(t + QStringLiteral("Опции"));
+        return 23;
+    }
     return tabFromFile(QStringLiteral("Опции"));
 }
 

@@ -154,7 +154,9 @@ int FrVstrCP::progon()
 
 int FrVstrCP::readStat()
 {
-    writeDev(kStatus);
+    // A request that did not go out has no answer: the printer is not ready.
+    if (!writeDev(kStatus))
+        return 0x01;
     char b = 0;
     const qint64 n = devHandle < 0 ? 0 : MDevFile::current()->read(devHandle, &b, 1);
     return n == 1 ? uchar(b) : 0x01;

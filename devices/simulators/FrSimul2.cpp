@@ -1,6 +1,7 @@
 #include "devices/simulators/FrSimul2.h"
 
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/TextPadding.h"
 #include "devices/FrSimulTape.h"
 #include "fiscal/FmtChk.h"
@@ -72,8 +73,11 @@ int FrSimul2::printBold(QString text, int align)
 
 int FrSimul2::otrezka(bool full)
 {
-    if (cutToFile)
-        FrSimPrn::otrezka(full);
+    if (cutToFile) {
+        const int rcFile = FrSimPrn::otrezka(full);
+        if (rcFile)
+            return rcFile;
+    }
     const QString t = (full ? tr("--- полная отрезка ---") : tr("--- частичная отрезка ---")).left(charLine);
     const int rc = printStr(t, 1);
     if (rc == 0)
@@ -210,9 +214,10 @@ void FrSimul2::setZag()
     }
     int err = -1;
     QByteArray *recs = TabDsr::strListToRec(zagDsr, lines, &err, true, nullptr, false);
-    if (recs && err < 0)
-        fileKesh->setFile(zagFn, *recs);
-    else
+    if (recs && err < 0) {
+        if (!fileKesh->setFile(zagFn, *recs))
+            SysLog::logErrT(tr("Ошибка записи таблицы <Заголовок> %1").arg(zagFn));
+    } else
         qDebug() << "FrSimul2::setZag: строка заголовка" << err;
     delete recs;
 }
