@@ -349,7 +349,7 @@ TEST_F(SimFix, SberbankSlips)
     EXPECT_EQ(p->slLines, slipFixture(QStringLiteral("sber_payment.txt")));
     ASSERT_EQ(p->slLines.size(), 21);
     EXPECT_EQ(p->slLines.at(14), QStringLiteral("К/А: 247201  RRN:   245019"));
-    p->chkToJrn(QStringLiteral("BANKCHEK"));
+    EXPECT_TRUE(p->chkToJrn(QStringLiteral("BANKCHEK")));
     EXPECT_EQ(recs(ch, "BANKCHEK").size(), 18);
     EXPECT_EQ(recs(ch, "RRN"), QStringList{"245019"});
 
@@ -368,7 +368,7 @@ TEST_F(SimFix, SberbankSlips)
         p->curCh = two;
         p->chkToSl(15000, QStringLiteral("Операция: оплата по карте"));
         EXPECT_EQ(p->slLines.size(), 42);
-        p->chkToJrn(QStringLiteral("BANKCHEK"));
+        EXPECT_TRUE(p->chkToJrn(QStringLiteral("BANKCHEK")));
         EXPECT_EQ(recs(two, "BANKCHEK").size(), c.second) << c.first;
     }
     opt(QStringLiteral("количество чеков"), QStringLiteral("1"));
