@@ -161,7 +161,7 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
     SysLog::logText(tabPrefix + tr("ФР:Инициализация."));
     flFN = param.hasFn;
     port = param.port;
-    setCodec(param.codec);
+    static_cast<void>(setCodec(param.codec)); // only takes the number of the code page: 0
     setErrList();
     dpSum = dpSumma;
     avarText.clear();
@@ -652,10 +652,16 @@ int FrSimPrn::setNalogi()
                              {"НДС 10/110%", 6, 1000}, {"НДС 0%", 3, 0},        {"НДС не облагается", 4, 0},
                              {"НДС 5%", 7, 500},     {"НДС 7%", 8, 700},       {"НДС 5/105%", 9, 500},
                              {"НДС 7/107%", 10, 700}, {"НДС 22%", 11, 2200},   {"НДС 22/122%", 12, 2200}};
+    // A rate the tax table did not take would put a wrong VAT on receipts.
+    bool taxesOk = true;
     for (const N &n : list)
-        nalogi->setNalog(dopFlag, n.nom, n.rate, QString::fromUtf8(n.name));
+        taxesOk = nalogi->setNalog(dopFlag, n.nom, n.rate, QString::fromUtf8(n.name)) != 0 && taxesOk;
     nalogi->setXml(dopFlag);
-    qDebug() << "FrSimPrn::/setNalogi ok:";
+    qDebug() << "FrSimPrn::/setNalogi ok:" << taxesOk;
+    if (!taxesOk && fileKesh) {
+        SysLog::logErrT(getErrText(79));
+        return 79;
+    }
     return 0;
 }
 

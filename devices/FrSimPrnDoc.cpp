@@ -781,8 +781,11 @@ FrTypeDokRez FrSimPrn::xRpt(JrnCurCh *chek)
 {
     FrTypeDokRez rez;
     qint64 kept = 0;
-    const int rc = printRpt(chek, false, &kept);
-    waitEndPech();
+    int rc = printRpt(chek, false, &kept);
+    // The report is printed when the printer has finished it.
+    const int rcWait = waitEndPech();
+    if (rc == 0)
+        rc = rcWait;
     r.itgsum = kept;
     if (rc) {
         rez.rc = printDocCode(rc);

@@ -30,7 +30,7 @@ int DpVstr::dotsOf(const QString &device, unsigned long request)
     int value = 0;
     if (dev->ioctl(h, request, &value) < 0)
         value = 0;
-    dev->close(h);
+    static_cast<void>(dev->close(h)); // a short query's handle: the answer is read
     return value;
 }
 

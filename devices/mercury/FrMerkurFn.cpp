@@ -234,7 +234,9 @@ int FrMerkurFn::init(TypeDopOborudFrParam param)
         if (r == 0)
             r = rcReg;
     }
-    setNalogi();
+    // The tax model is in memory; a refused write is in the log.
+    if (setNalogi() != 0)
+        SysLog::logText(tr("Ошибка установки налогов."));
     // The data operator exchange: off when blocked or without a server; it
     // starts suspended, the login starts it.
     ofdMode = 3;

@@ -169,6 +169,10 @@ public:
     [[nodiscard]] static int ba4BeToInt(const QByteArray &ba);
     [[nodiscard]] int openSession(const QString &id);
     [[nodiscard]] int closeSession(const QString &id);
+    // Refreshes a table the administrator reads from the register's answer;
+    // a table that could not be written is logged (the driver works from
+    // its own copy).
+    void tabToFileLogged(const QString &tab);
     // Closes the session after an operation whose own commands were all
     // answered: their answer stands, a failed close is only logged (the
     // next operation opens a session of its own).

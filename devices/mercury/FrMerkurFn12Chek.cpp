@@ -413,7 +413,8 @@ int FrMerkurFn12::smena(const QString &command, int, const QString &)
 
 int FrMerkurFn12::smenaOtkr(int nom, QString name, bool)
 {
-    setTellor(nom, name, false);
+    // The cashier is kept by the driver for the shift's command: no device step.
+    static_cast<void>(setTellor(nom, name, false)); // keeps the name and INN; 0
     int rc = smena(QStringLiteral("OpenShift"), 0, QString());
     if (rc != ErrRepeat)
         return rc;

@@ -269,6 +269,13 @@ int FrMerkurFn12::tabToFile(QString tab)
     return 0;
 }
 
+void FrMerkurFn12::tabToFileLogged(const QString &tab)
+{
+    const int rc = tabToFile(tab);
+    if (rc != 0)
+        SysLog::logErrTP(frNameText, tr("Таблица <%1%2> не записана: %3").arg(tabPath(), tab, getErrText(rc)));
+}
+
 int FrMerkurFn12::tabFromFile(QString tab)
 {
     if (dbgGen)
@@ -359,13 +366,17 @@ int FrMerkurFn12::setNalogi()
         qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn12::setNalogi:") << dopFlag;
     if (!nalogi)
         return 0;
-    nalogi->setNalog(dopFlag, 1, 2000, tr("НДС 20%"));
-    nalogi->setNalog(dopFlag, 2, 1000, tr("НДС 10%"));
-    nalogi->setNalog(dopFlag, 3, 2000, tr("НДС 20/120%"));
-    nalogi->setNalog(dopFlag, 4, 1000, tr("НДС 10/110%"));
-    nalogi->setNalog(dopFlag, 5, 0, tr("НДС 0%"));
-    nalogi->setNalog(dopFlag, 6, 0, tr("НДС не облагается"));
+    // A rate the tax table did not take would put a wrong VAT on receipts.
+    const QPair<int, const char *> rates[] = {{2000, "НДС 20%"}, {1000, "НДС 10%"}, {2000, "НДС 20/120%"},
+                                              {1000, "НДС 10/110%"}, {0, "НДС 0%"}, {0, "НДС не облагается"}};
+    bool taxesOk = true;
+    for (int i = 0; i < 6; ++i)
+        taxesOk = nalogi->setNalog(dopFlag, i + 1, rates[i].first, tr(rates[i].second)) != 0 && taxesOk;
     nalogi->setXml(dopFlag);
+    if (!taxesOk && fileKesh) {
+        SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
+        return ErrNoFile;
+    }
     return 0;
 }
 

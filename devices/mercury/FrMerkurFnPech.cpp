@@ -110,14 +110,12 @@ int FrMerkurFn::closeNfcChek()
     }
     if (rc != 0)
         return rc;
-    otrezka(true);
-    return 0;
+    return otrezka(true);
 }
 
 int FrMerkurFn::closeAnyDoc()
 {
-    otrezka(true);
-    return 0;
+    return otrezka(true);
 }
 
 int FrMerkurFn::otrezka(bool)

@@ -531,8 +531,8 @@ QPair<int, QString> FrMerkurFn::tabProg(QString id, QWidget *parent)
         return rc ? fail(rc) : qMakePair(0, QString());
     }
     if (id == QStringLiteral("djaOtkr")) {
-        djaOtkr(nullptr);
-        return qMakePair(0, QString());
+        const int rc = djaOtkr(nullptr);
+        return rc ? fail(rc) : qMakePair(0, QString());
     }
     if (id == QStringLiteral("smnOtkr")) {
         const int rc = smenaOtkr(99, tr("Сисадмин"), true);

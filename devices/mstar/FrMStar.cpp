@@ -335,9 +335,15 @@ int FrMStar::setNalogi()
         const char *name;
     } taxes[] = {{1, 2000, "НДС 20%"}, {2, 1000, "НДС 10%"},    {3, 2000, "НДС 20/120%"},       {4, 1000, "НДС 10/110%"},
                  {5, 0, "НДС 0%"},     {6, 0, "НДС не облагается"}, {8, 2200, "НДС 22%"}, {9, 2200, "НДС 22/122%"}};
+    // A rate the tax table did not take would put a wrong VAT on receipts.
+    bool taxesOk = true;
     for (const auto &x : taxes)
-        nalogi->setNalog(frIndex, x.nom, x.rate, tr(x.name));
+        taxesOk = nalogi->setNalog(frIndex, x.nom, x.rate, tr(x.name)) != 0 && taxesOk;
     nalogi->setXml(frIndex);
+    if (!taxesOk && fileKesh) {
+        SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
+        return 119;
+    }
     return 0;
 }
 

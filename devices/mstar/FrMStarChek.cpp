@@ -111,7 +111,8 @@ int FrMStar::closeAnyDoc()
     if (docOpen)
         return closeChek();
     for (int i = 0; i < 6; ++i)
-        printLine(QStringLiteral("."), 1);
+        if (const int rc = printLine(QStringLiteral("."), 1))
+            return rc;
     return 0;
 }
 
@@ -507,11 +508,13 @@ int FrMStar::printEgaisKvit(JrnCurCh *chek)
         return FrMStarCmd::ErrEgais;
     if (chek && cmd.dbgMsg)
         dbgLine(QStringLiteral("FrMStar::printEgaisKvit:"), chek->fiskChek);
-    openChek(1, 0);
+    if (const int rcOpen = openChek(1, 0))
+        return rcOpen;
     EgaisTellor egais;
     const int rc = egais.printKvit(chek, this, false, true);
-    closeNfcChek();
-    return rc;
+    // The document is closed after a failed print too.
+    const int rcClose = closeNfcChek();
+    return rc != 0 ? rc : rcClose;
 }
 
 QPair<int, int> FrMStar::tovChek(JrnCurCh *chek)

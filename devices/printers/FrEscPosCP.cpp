@@ -350,7 +350,8 @@ int FrEscPosCP::printTehnObnul(int nom, const QString &name)
     if (rc != 0)
         return rc;
     for (int i = 0; i < progonPosle; ++i)
-        printLine(QStringLiteral("  "), 1);
+        if ((rc = printLine(QStringLiteral("  "), 1)) != 0)
+            return rc;
     return waitEndPech();
 }
 
@@ -430,11 +431,10 @@ int FrEscPosCP::egaisInit(int n)
 
 int FrEscPosCP::readstat1(int, int *out)
 {
-    printBuf(QByteArray("\x1b\x76", 2));
-    const int a = rcvByte();
+    // A request that did not go out has no answer.
+    const int a = printBuf(QByteArray("\x1b\x76", 2)) == 0 ? rcvByte() : -1;
     qDebug().noquote() << logName + QStringLiteral("::readstat1 esc:") << a;
-    printBuf(QByteArray("\x1d\x72\x01", 3));
-    const int b = rcvByte();
+    const int b = printBuf(QByteArray("\x1d\x72\x01", 3)) == 0 ? rcvByte() : -1;
     qDebug().noquote() << logName + QStringLiteral("::readstat1 gs:") << b;
     if (b == -1)
         return 37;
@@ -445,6 +445,5 @@ int FrEscPosCP::readstat1(int, int *out)
 int FrEscPosCP::testCodec(const QString &port, const QString &codecName)
 {
     portName = port;
-    setCodec(codecName);
-    return 0;
+    return setCodec(codecName);
 }

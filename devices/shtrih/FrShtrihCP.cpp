@@ -458,7 +458,9 @@ int FrShtrihCP::otrezka(bool full)
 {
     if (dbgOper)
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrihCP::otrezka:") << full;
-    waitEndPech();
+    // A printer that has not finished the lines before does not cut them.
+    if (const int rc = waitEndPech())
+        return rc;
     cmdprlToBuf(0x25);
     cmdIntToBuf(full ? 0 : 1, 1);
     return off(execCmd(true));

@@ -221,12 +221,14 @@ int FrShtrih::setTellor(int nom, QString name, bool flag)
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setTellor rc:") << rc;
     if (rc != 0) {
         const FrTypeStat st = stat(QStringLiteral("FrShtrih::setTellor"));
+        // A receipt left open keeps the table closed; the second write
+        // answers whether the cancel helped.
         if (st.rc == 0 && st.chekState == 1)
-            otmena(nullptr);
+            static_cast<void>(otmena(nullptr)); // the write below answers
         rc = putTable(2, 30, 2, v);
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::setTellor povt rc:") << rc;
     }
-    return 0;
+    return rc;
 }
 
 int FrShtrih::setNalogi()
@@ -248,9 +250,15 @@ int FrShtrih::setNalogi()
                         {11, 2200, "НДС 22%"},
                         {12, 2200, "НДС 22/122%"},
                         {0, 0, "НДС по умолчанию"}};
+    // A rate the tax table did not take would put a wrong VAT on receipts.
+    bool taxesOk = true;
     for (const Row &r : rows)
-        nalogi->setNalog(frIndex, r.n, r.rate, QString::fromUtf8(r.name));
+        taxesOk = nalogi->setNalog(frIndex, r.n, r.rate, QString::fromUtf8(r.name)) != 0 && taxesOk;
     nalogi->setXml(frIndex);
+    if (!taxesOk && fileKesh) {
+        SysLog::logErrT(QStringLiteral("%1Ошибка установки налогов.").arg(logPrefix));
+        return 273;
+    }
     return 0;
 }
 

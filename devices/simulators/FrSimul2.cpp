@@ -104,16 +104,16 @@ FrTypeStat FrSimul2::stat(QString caller)
     return st;
 }
 
-void FrSimul2::printTehnTitle()
+int FrSimul2::printTehnTitle()
 {
-    printBold(stringToField(tr("Технологическое"), charPerBold(), 4), 1);
-    printBold(stringToField(tr("обнуление"), charPerBold(), 4), 1);
+    const int rc = printBold(stringToField(tr("Технологическое"), charPerBold(), 4), 1);
+    return rc != 0 ? rc : printBold(stringToField(tr("обнуление"), charPerBold(), 4), 1);
 }
 
-void FrSimul2::printDateTime()
+int FrSimul2::printDateTime()
 {
     const QDateTime t = now();
-    printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
+    return printLine(t.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral("  ") + t.toString(QStringLiteral("HH-mm")), 1);
 }
 
 int FrSimul2::init(TypeDopOborudFrParam param)
@@ -132,11 +132,16 @@ int FrSimul2::init(TypeDopOborudFrParam param)
         tapeWin->showTape();
     }
     if (rc == 1) {
-        // The registers were reset at start: the notice and its reason.
-        printTehnTitle();
-        printDateTime();
+        // The registers were reset at start: the notice and its reason. The
+        // reset is done and logged; its tape is the operator's copy.
+        int rcPrint = printTehnTitle();
+        if (rcPrint == 0)
+            rcPrint = printDateTime();
         for (const QString &l : getErrText(1).split(QStringLiteral("\r\n")))
-            printLine(l, 1);
+            if (rcPrint == 0)
+                rcPrint = printLine(l, 1);
+        if (rcPrint != 0)
+            SysLog::logErrT(tr("Аварийное техн. обнуление не напечатано: %1").arg(getErrText(rcPrint)));
     }
     return 0;
 }
@@ -148,9 +153,14 @@ int FrSimul2::term(QWidget *parent)
 
 int FrSimul2::tehnObnul(int mode, QString text)
 {
-    printTehnTitle();
-    printLine(tr("Кассир ") + QString::number(mode) + QLatin1Char(' ') + text, 1);
-    printDateTime();
+    // The reset is not done when its slip does not print.
+    int rc = printTehnTitle();
+    if (rc == 0)
+        rc = printLine(tr("Кассир ") + QString::number(mode) + QLatin1Char(' ') + text, 1);
+    if (rc == 0)
+        rc = printDateTime();
+    if (rc != 0)
+        return rc;
     return FrSimPrn::tehnObnul(mode, text);
 }
 

@@ -5,6 +5,7 @@
 
 #include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
+#include "tables/FileKesh.h"
 
 #include <QDebug>
 #include <QFile>
@@ -71,9 +72,13 @@ int FiscReg::setNalogiUF()
                         {11, 2200, "НДС 22%"},
                         {12, 2200, "НДС 22/122%"},
                         {0, 0, "НДС по умолчанию"}};
+    // A rate the tax table did not take would put a wrong VAT on receipts.
+    bool taxesOk = true;
     for (const Row &r : rows)
-        nalogi->setNalog(jsFrIndex, r.nom, r.stavka, tr(r.name));
+        taxesOk = nalogi->setNalog(jsFrIndex, r.nom, r.stavka, tr(r.name)) != 0 && taxesOk;
     nalogi->setXml(jsFrIndex);
+    if (!taxesOk && fileKesh)
+        return setError2(tabPrefix + QStringLiteral("FiscReg::setNalogiUF:"), 1221, tr("Ошибка установки налогов"));
     return 0;
 }
 
