@@ -652,13 +652,14 @@ int FrSimPrn::setNalogi()
                              {"НДС 10/110%", 6, 1000}, {"НДС 0%", 3, 0},        {"НДС не облагается", 4, 0},
                              {"НДС 5%", 7, 500},     {"НДС 7%", 8, 700},       {"НДС 5/105%", 9, 500},
                              {"НДС 7/107%", 10, 700}, {"НДС 22%", 11, 2200},   {"НДС 22/122%", 12, 2200}};
-    // A rate the tax table did not take would put a wrong VAT on receipts.
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
     bool taxesOk = true;
     for (const N &n : list)
         taxesOk = nalogi->setNalog(dopFlag, n.nom, n.rate, QString::fromUtf8(n.name)) != 0 && taxesOk;
     nalogi->setXml(dopFlag);
     qDebug() << "FrSimPrn::/setNalogi ok:" << taxesOk;
-    if (!taxesOk && fileKesh) {
+    if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
         SysLog::logErrT(getErrText(79));
         return 79;
     }

@@ -366,14 +366,15 @@ int FrMerkurFn12::setNalogi()
         qDebug().noquote() << tabPrefix + QStringLiteral("FrMerkurFn12::setNalogi:") << dopFlag;
     if (!nalogi)
         return 0;
-    // A rate the tax table did not take would put a wrong VAT on receipts.
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
     const QPair<int, const char *> rates[] = {{2000, "НДС 20%"}, {1000, "НДС 10%"}, {2000, "НДС 20/120%"},
                                               {1000, "НДС 10/110%"}, {0, "НДС 0%"}, {0, "НДС не облагается"}};
     bool taxesOk = true;
     for (int i = 0; i < 6; ++i)
         taxesOk = nalogi->setNalog(dopFlag, i + 1, rates[i].first, tr(rates[i].second)) != 0 && taxesOk;
     nalogi->setXml(dopFlag);
-    if (!taxesOk && fileKesh) {
+    if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
         SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
         return ErrNoFile;
     }

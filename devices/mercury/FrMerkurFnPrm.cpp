@@ -170,12 +170,13 @@ int FrMerkurFn::setNalogi()
         {"НДС 20%", 2000}, {"НДС 10%", 1000}, {"НДС 0%", 0},
         {"НДС не облагается", 0}, {"НДС 20/120%", 2000}, {"НДС 10/110%", 1000},
     };
-    // A rate the tax table did not take would put a wrong VAT on receipts.
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
     bool taxesOk = true;
     for (int i = 0; i < 6; ++i)
         taxesOk = nalogi->setNalog(dopFlag, i, rows[i].rate, QString::fromUtf8(rows[i].name)) != 0 && taxesOk;
     nalogi->setXml(dopFlag);
-    if (!taxesOk && fileKesh) {
+    if (!taxesOk && !nalogi->getNlgFrFn(dopFlag).isEmpty()) {
         SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
         return ErrNotSaved;
     }

@@ -335,12 +335,13 @@ int FrMStar::setNalogi()
         const char *name;
     } taxes[] = {{1, 2000, "НДС 20%"}, {2, 1000, "НДС 10%"},    {3, 2000, "НДС 20/120%"},       {4, 1000, "НДС 10/110%"},
                  {5, 0, "НДС 0%"},     {6, 0, "НДС не облагается"}, {8, 2200, "НДС 22%"}, {9, 2200, "НДС 22/122%"}};
-    // A rate the tax table did not take would put a wrong VAT on receipts.
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
     bool taxesOk = true;
     for (const auto &x : taxes)
         taxesOk = nalogi->setNalog(frIndex, x.nom, x.rate, tr(x.name)) != 0 && taxesOk;
     nalogi->setXml(frIndex);
-    if (!taxesOk && fileKesh) {
+    if (!taxesOk && !nalogi->getNlgFrFn(frIndex).isEmpty()) {
         SysLog::logErrT(tr("%1Ошибка установки налогов.").arg(tabPrefix));
         return 119;
     }

@@ -250,12 +250,13 @@ int FrShtrih::setNalogi()
                         {11, 2200, "НДС 22%"},
                         {12, 2200, "НДС 22/122%"},
                         {0, 0, "НДС по умолчанию"}};
-    // A rate the tax table did not take would put a wrong VAT on receipts.
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
     bool taxesOk = true;
     for (const Row &r : rows)
         taxesOk = nalogi->setNalog(frIndex, r.n, r.rate, QString::fromUtf8(r.name)) != 0 && taxesOk;
     nalogi->setXml(frIndex);
-    if (!taxesOk && fileKesh) {
+    if (!taxesOk && !nalogi->getNlgFrFn(frIndex).isEmpty()) {
         SysLog::logErrT(QStringLiteral("%1Ошибка установки налогов.").arg(logPrefix));
         return 273;
     }

@@ -230,7 +230,9 @@ int FrDopCP::closeChek()
 
 int FrDopCP::djaOtkr(FrTypeDja *d)
 {
-    return dja.djaOtkr(d);
+    // 16 "Нет денежного ящика", 17 "Денежный ящик не открыт".
+    const int rc = dja.djaOtkr(d);
+    return rc == 0 ? 0 : rc == 1 ? 16 : 17;
 }
 
 int FrDopCP::tabToFile(QString tab)

@@ -84,6 +84,8 @@ protected:
             it.next();
             QFile::copy(it.filePath(), srabPath + QStringLiteral("/mercury12/") + it.fileName());
         }
+        // The driver was made before this test's work folder was set.
+        fr.obrDir = srabPath + QStringLiteral("/mercury12/");
         savedWait = FrMerkurFn12::waitSeam;
         FrMerkurFn12::waitSeam = [this](int ms) { pauses << ms; };
         savedHook = frErrCaseHook;

@@ -14,7 +14,6 @@
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
-#include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 
 #include <QDebug>
@@ -422,7 +421,8 @@ int FrAtolDrv::setNalogi()
                                {"НДС 10/110%", 4, 1000}, {"НДС 0%", 5, 0},         {"НДС не облагается", 6, 0},
                                {"НДС 5%", 9, 500},       {"НДС 5/105%", 11, 500},  {"НДС 7%", 10, 700},
                                {"НДС 7/107%", 12, 700},  {"НДС 22%", 13, 2200},    {"НДС 22/122%", 14, 2200}};
-    // A rate the tax table did not take would put a wrong VAT on receipts.
+    // A rate the tax table did not take would put a wrong VAT on receipts
+    // (a model without its table file writes nothing and takes nothing).
     bool taxesOk = true;
     if (nalogi)
         for (const Row &r : rows)
@@ -435,7 +435,7 @@ int FrAtolDrv::setNalogi()
         taxesOk = nalogi->setNalog(frIndex, 0, 0, QStringLiteral("НДС по умолчанию")) != 0 && taxesOk;
         nalogi->setXml(frIndex);
     }
-    if (!taxesOk && fileKesh)
+    if (!taxesOk && nalogi && !nalogi->getNlgFrFn(frIndex).isEmpty())
         return setError2(QStringLiteral("FrAtolDrv::setNalogi:"), RcNoFile, tr("Ошибка установки налогов"));
     return 0;
 }
