@@ -591,16 +591,23 @@ int FrMerkurFn12::openNfcChek(int)
 int FrMerkurFn12::closeNfcChek()
 {
     const int rcCut = otrezkaProc(false);
+    if (rcCut != 0) {
+        endSession(QStringLiteral("closeNfcChek"));
+        return rcCut;
+    }
     const int rc = closeSession(QStringLiteral("closeNfcChek"));
-    qDebug().noquote() << "FrMerkurFn12::closeNfcChek:" << rcCut << rc;
-    return rcCut != 0 ? rcCut : rc;
+    qDebug().noquote() << "FrMerkurFn12::closeNfcChek:" << rc;
+    return rc;
 }
 
 int FrMerkurFn12::closeAnyDoc()
 {
     const int rcCut = otrezkaProc(false);
-    const int rc = closeSession(QStringLiteral("closeAnyDoc"));
-    return rcCut != 0 ? rcCut : rc;
+    if (rcCut != 0) {
+        endSession(QStringLiteral("closeAnyDoc"));
+        return rcCut;
+    }
+    return closeSession(QStringLiteral("closeAnyDoc"));
 }
 
 int FrMerkurFn12::printZag()

@@ -512,9 +512,16 @@ int FrMStar::printEgaisKvit(JrnCurCh *chek)
         return rcOpen;
     EgaisTellor egais;
     const int rc = egais.printKvit(chek, this, false, true);
-    // The document is closed after a failed print too.
+    // The document is closed after a failed print too; the print's refusal
+    // keeps its texts for the caller.
+    const QString text1 = cmd.errText1, text2 = cmd.errText2;
     const int rcClose = closeNfcChek();
-    return rc != 0 ? rc : rcClose;
+    if (rc != 0) {
+        cmd.errText1 = text1;
+        cmd.errText2 = text2;
+        return rc;
+    }
+    return rcClose;
 }
 
 QPair<int, int> FrMStar::tovChek(JrnCurCh *chek)
