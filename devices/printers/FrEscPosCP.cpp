@@ -256,8 +256,8 @@ int FrEscPosCP::djaOtkr(FrTypeDja *dja)
         QByteArray cmd("\x1b\x70", 2);
         cmd.append(char(djaKanal)).append(char(djaT1)).append(char(djaT2));
         for (int i = 0; i < djaKol; ++i)
-            if (printBuf(cmd) != 0)
-                break;
+            if (const int rc = printBuf(cmd))
+                return rc;
     }
     return 0;
 }

@@ -518,6 +518,35 @@ TEST_F(SimFix, DayCloseAndReports)
     EXPECT_EQ(dop->execReport(QStringLiteral("Доп.PS: Краткий отчёт"), sj, nullptr), 0);
 }
 
+// A day close whose report the register does not print is not done: the
+// totals stay for the next try and nothing goes into the receipt; a refund
+// whose copies do not print stands, and the cashier is told.
+TEST_F(SimFix, FailedPrintsOfTheDayCloseAndOfTheSlips)
+{
+    auto p = make();
+    ASSERT_TRUE(p->init(parm));
+    opt(QStringLiteral("формат чека"), QStringLiteral("ВТБ"));
+    ASSERT_EQ(pay(*p, 10000, 2, {"VVOD"}), 0);
+    slipFr.lineRc = 14;
+    JrnCurCh *rj = rcpt(6);
+    EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 1);
+    EXPECT_TRUE(p->getLastMsg().contains(QStringLiteral("Отчёт не напечатан: Нет бумаги"))) << p->getLastMsg().toStdString();
+    EXPECT_TRUE(recs(rj, "REPORT").isEmpty());
+    EXPECT_EQ(p->kolOpl, 1);
+    EXPECT_EQ(nak("количество оплат"), 1);
+
+    JrnCurCh *back = rcpt(3);
+    EXPECT_EQ(p->vzvRrn(back, true, 500, QStringLiteral("245019"), true, nullptr), 0);
+    EXPECT_FALSE(recs(back, "BANKCHEK").isEmpty());
+    EXPECT_TRUE(p->getLastMsg().contains(QStringLiteral("Чек терминала не напечатан: Нет бумаги")));
+
+    // The register prints again: the day close is done.
+    slipFr.lineRc = 0;
+    EXPECT_EQ(p->execReport(QStringLiteral("PS: Сверка"), rj, nullptr), 0);
+    EXPECT_EQ(recs(rj, "REPORT"), QStringList{"PS: Сверка"});
+    EXPECT_EQ(nak("количество оплат"), 0);
+}
+
 TEST_F(SimFix, AmountsAndShiftCheck)
 {
     const struct {
