@@ -771,8 +771,26 @@ public:
 
 private:
     int oplSumma(JrnCurCh *chek, int kind) const;
+    // Removes the first record of the kind; false when there was none.
     [[nodiscard]] bool pjccRemove(const QString &oper);
+    // The same where it does not matter whether there was one.
+    void pjccDrop(const QString &oper);
     void pjccAppend(const QByteArray &rec);
+
+public:
+    // ---- Records of the desk's receipts in memory (TellorPay.cpp) ----
+    // Every receipt of the desk is made with its record store, so placing
+    // records in it cannot fail; a refusal is a fault of the program, which
+    // is logged (and stops a debug build).
+    static void chekPut(JrnCurCh *chek, const QByteArray &rec);
+    // Appends the records of a receipt image; recompute: its totals after.
+    static void chekAppend(JrnCurCh *chek, const QByteArray &image, bool recompute);
+    // The receipt becomes the image: cleared, then the image's records.
+    static void chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute);
+    // The header and payment registers read from the receipt's records.
+    static void chekHeader(JrnCurCh *chek);
+
+private:
     void clrCurLine();
 
     // ---- Function-key captions (TellorScreenFk.cpp) ----

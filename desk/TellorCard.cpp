@@ -285,15 +285,13 @@ int Tellor::beznalDvaPp(int kind)
     // The whole receipt stays on the disk while its main part is paid.
     psjcc->toFile();
     const auto putBack = [this]() {
-        pjcc->clear();
-        pjcc->putChek(psjcc->getChek(), true);
+        chekReplace(pjcc, psjcc->getChek(), true);
         udalChekRegNach(pjcc);
         udalItog(pjcc);
         pjcc->toFile();
         outPoditog();
     };
-    pjcc->clear();
-    pjcc->putChek(pojcc->getChek(), true);
+    chekReplace(pjcc, pojcc->getChek(), true);
     pjcc->outCurChek(-1);
     pjcc->tovReport();
     if (oplOtmKreKrt(kind, pjcc->itog) != 0) {
@@ -305,8 +303,7 @@ int Tellor::beznalDvaPp(int kind)
         putBack();
         return rc;
     }
-    pjcc->clear();
-    pjcc->putChek(pdjcc->getChek(), true);
+    chekReplace(pjcc, pdjcc->getChek(), true);
     pjcc->toFile();
     pjcc->outCurChek(-1);
     pjcc->tovReport();
@@ -379,7 +376,7 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     setCurPp(main);
     readKreKrtOpt(kind, pjcc->chekType);
     const auto pay = [this, kind, summa]() {
-        pjcc->putRec(jrn->creSum1Rec(oplOpr(kind), summa, 0));
+        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
         pjcc->tovReport();
         pjcc->toFile();
         outPoditog();
@@ -435,7 +432,7 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     }
     koStrItogIfNoOpl();
     const QString msg = curPp->getLastMsg();
-    pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
     pjcc->toFile();
     outError(1, QStringLiteral("Оплата по кредитной карте."), msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
     return 2;
@@ -545,14 +542,14 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
     SysLoad::logText(QStringLiteral("Tellor::otmLastOprKreKrt: %1 %2").arg(emergency).arg(ok));
     if (!ok) {
         const QString msg = curPp->getLastMsg();
-        pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"),
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"),
                                  QStringLiteral("Пинпад: отмена оплаты по кредитной карте: %1").arg(msg)));
         pjcc->toFile();
         outError(1, QStringLiteral("Отмена оплаты по кредитной карте."), msg);
         return false;
     }
     curPp->oplTerm();
-    pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"),
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"),
                              QStringLiteral("Пинпад: отмена оплаты по кредитной карте без ошибок.")));
     const int kBank = jrn->getKop(QStringLiteral("BANKCHEK"));
     const int kRrn = jrn->getKop(QStringLiteral("RRN"));

@@ -22,7 +22,7 @@ int Tellor::koPrintTovPovtChek(bool tov, bool main, bool clearAfter)
     if (!viewChek || !reg)
         return 1;
     viewChek->tovReport();
-    viewChek->itgReport();
+    chekHeader(viewChek);
     pbarOtkr(tov ? QStringLiteral("Печать товарного чека") : QStringLiteral("Печать повторного чека"));
     const QPair<int, int> r = tov ? reg->tovChek(viewChek) : reg->povtChek(viewChek);
     pbarZakr();
@@ -158,8 +158,7 @@ void Tellor::showViewChek()
     // The view's own receipt when the desk keeps one, else the found one.
     JrnCurCh *shown = viewChek;
     if (pvcjcc && viewChek != pvcjcc) {
-        pvcjcc->clear();
-        pvcjcc->putChek(viewChek->getChek(), false);
+        chekReplace(pvcjcc, viewChek->getChek(), false);
         shown = pvcjcc;
     }
     if (tabChek)

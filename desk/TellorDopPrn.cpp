@@ -154,8 +154,7 @@ void Tellor::dopPrnChek(int slot, int mode)
     if (mode == 0) {
         src = pjcc;
     } else if (mode == 1) {
-        pjcctmp->clear();
-        pjcctmp->putChek(lastChekImage, true);
+        chekReplace(pjcctmp, lastChekImage, true);
         src = pjcctmp;
     } else {
         src = shownChek();
@@ -197,10 +196,10 @@ void Tellor::dopPrnChek(int slot, int mode)
         for (int n : noms)
             lines += byOtd ? src->filtrOtd(n) : src->filtrGrp(n);
         copy->clear();
-        copy->putRec(first);
+        chekPut(copy, first);
         const int len = copy->getRecLen();
         for (int i = 0; len > 0 && i + len <= lines.size(); i += len)
-            copy->putRec(lines.mid(i, len));
+            chekPut(copy, lines.mid(i, len));
         copy->tovReport();
         if (copy->cntTov == 0)
             return;
@@ -219,7 +218,7 @@ void Tellor::dopPrnChek(int slot, int mode)
     reg->djaOtkr(&dja);
     const QByteArray rec = jrn->creDokNom(QStringLiteral("DOPPRNPRINT"), p.number);
     if (mode == 0) {
-        pjcc->putRec(rec);
+        chekPut(pjcc, rec);
         pjcc->toFile();
     } else {
         src->unloadRec(rec);

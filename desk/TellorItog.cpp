@@ -59,8 +59,7 @@ void Tellor::saveLastChek(bool main)
     const QString fn = lastChekFn(main ? 0 : 1);
     if (fn.isEmpty() || !pjcctmp || lastChekImage.isEmpty())
         return;
-    pjcctmp->clear();
-    pjcctmp->putChek(lastChekImage, false);
+    chekReplace(pjcctmp, lastChekImage, false);
     if (pjcctmp->unload(fn))
         pjcctmp->clear();
     QFile::remove(fn + QStringLiteral(".txt"));
@@ -117,7 +116,7 @@ int Tellor::koItogProc1()
     // The copy sent to a register stays until its receipt is settled.
     delLastCheks(true);
     const bool repeat = pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0;
-    pjcc->itgReport();
+    chekHeader(pjcc);
     regChekType = pjcc->chekType;
     int rc = closeChekIfOtkr(QStringLiteral("Закрытие чека"));
     if (rc != 0)
@@ -126,7 +125,7 @@ int Tellor::koItogProc1()
     const int card = summaBezNal();
     const int cash = pjcc->poluch;
     const int sdacha = pjcc->sdacha;
-    pjcc->itgReport();
+    chekHeader(pjcc);
     if (pjcc->dostNom >= 0 && card > 0) {
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек доставки. Только наличная оплата"));
         return 1;
@@ -173,8 +172,7 @@ int Tellor::koItogProc1()
     }
     if (mode == 3) {
         if (test2fr() != 0) {
-            pjcc->clear();
-            pjcc->putChek(pdjcc->getChek(), true);
+            chekReplace(pjcc, pdjcc->getChek(), true);
             return itog1fr(false, false);
         }
     } else if (test1fr(mode == 1) != 0) {
@@ -251,8 +249,7 @@ int Tellor::itog1frProc(bool main, bool repeat)
     // journal gets the receipt as it was entered.
     bool grouped = false;
     if (nastrterm && !nastrterm->regTovPoKol() && nastrterm->grupPriPech()) {
-        pjcctmp2->clear();
-        pjcctmp2->putChek(pjcc->getChek(), true);
+        chekReplace(pjcctmp2, pjcc->getChek(), true);
         grouped = grupChek();
     }
     FrTypeItogRez r;
@@ -263,15 +260,13 @@ int Tellor::itog1frProc(bool main, bool repeat)
         if (r.rc == 0) {
             itogCmprJrn();
         } else {
-            pjcc->clear();
-            pjcc->putChek(pmjcc->getChek(), true);
+            chekReplace(pjcc, pmjcc->getChek(), true);
         }
     } else {
         r = reg->itog(pjcc);
     }
     if (grouped) {
-        pjcc->clear();
-        pjcc->putChek(pjcctmp2->getChek(), true);
+        chekReplace(pjcc, pjcctmp2->getChek(), true);
     }
     SysLoad::logText(QStringLiteral("Tellor::itog1frProc: %1 %2 %3 %4").arg(r.rc).arg(r.dokNom).arg(r.sdacha).arg(r.rezerv));
     rc = r.rc != 0 ? errToStat(r.rc, main) : testKasFrTape(QStringLiteral("Закрытие чека") + suffix, main);
@@ -295,19 +290,16 @@ int Tellor::itog2fr(bool repeat)
     chekNaDva(true);
     // The whole receipt stays on the disk while its main part is at the register.
     psjcc->toFile();
-    pjcc->clear();
-    pjcc->putChek(pojcc->getChek(), true);
+    chekReplace(pjcc, pojcc->getChek(), true);
     splitMain = true;
     int rc = itog1fr(true, repeat);
     splitMain = false;
     if (rc != 0) {
-        pjcc->clear();
-        pjcc->putChek(psjcc->getChek(), true);
+        chekReplace(pjcc, psjcc->getChek(), true);
         pjcc->toFile();
         return rc;
     }
-    pjcc->clear();
-    pjcc->putChek(pdjcc->getChek(), true);
+    chekReplace(pjcc, pdjcc->getChek(), true);
     return itog1fr(false, false);
 }
 
@@ -335,8 +327,7 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     }
     if (splitMain && pdjcc) {
         // What is left of a split receipt: its additional part, not yet sent.
-        pjcctmp->clear();
-        pjcctmp->putChek(pdjcc->getChek(), false);
+        chekReplace(pjcctmp, pdjcc->getChek(), false);
         pjcctmp->toFile();
         pjcctmp->clear();
     } else {
@@ -346,8 +337,7 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     if (jrnsmen)
         jrnsmen->chekEndLog(0, QString());
     QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
-    pjcctmp->clear();
-    pjcctmp->putChek(lastChekImage, true);
+    chekReplace(pjcctmp, lastChekImage, true);
     if (skidka) {
         const int skd = skidka->chekRpt(pjcctmp);
         if (skd != 0)

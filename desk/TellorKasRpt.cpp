@@ -211,7 +211,7 @@ int Tellor::koPrChRegVzvChek()
     const QString title = QStringLiteral("Возврат по чеку.");
     if (!pvcjcc)
         return 1;
-    pvcjcc->itgReport();
+    chekHeader(pvcjcc);
     if (pvcjcc->chekType != 2) {
         outError(1, title, QStringLiteral("Не чек продажи. Возврат по чеку запрещён"));
         return 1;
@@ -250,11 +250,11 @@ int Tellor::kasDopReportName(const QString &name, int quiet)
     JrnCurCh *c = pjcctmp2;
     if (c && jrn) {
         c->clear();
-        c->putRec(creKasIdfRec(QStringLiteral("DOPRPTBEG"), nom, tipNefisk, true));
+        chekPut(c, creKasIdfRec(QStringLiteral("DOPRPTBEG"), nom, tipNefisk, true));
         if (reports)
             rez = reports->dopReport(name, kasNom, c, kasWin);
         if (c->getRecCount() > 1) {
-            c->putRec(creKasIdfRec(QStringLiteral("DOPRPTEND"), nom, tipNefisk, true));
+            chekPut(c, creKasIdfRec(QStringLiteral("DOPRPTEND"), nom, tipNefisk, true));
             c->unload();
         }
         c->clear();

@@ -276,21 +276,21 @@ int Tellor::koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int err
     if (pduskorvex->setOstKegpiv(kegNom, qMax(0, ost)) != 0)
         SysLoad::logErrT(QStringLiteral("Tellor::koPrdKtnKegErr: остаток кеги %1 не записан").arg(kegNom));
     pjcctmp->clear();
-    pjcctmp->putRec(kegTovLine);
-    pjcctmp->putRec(j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
+    chekPut(pjcctmp, kegTovLine);
+    chekPut(pjcctmp, j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
     const QString marka = QString::fromLatin1(ktnMarka);
     QByteArray inv;
     if (errCode != 0) {
         inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), errCode, marka);
-        pjcctmp->putRec(inv);
+        chekPut(pjcctmp, inv);
     } else if (expired) {
         inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), j.getTvlTip(QStringLiteral("KTNALL")), marka);
-        pjcctmp->putRec(inv);
-        pjcctmp->putRec(j.creEGAIST(QStringLiteral("DOPKTNERR"), 108, QStringLiteral("Истёк срок годности")));
+        chekPut(pjcctmp, inv);
+        chekPut(pjcctmp, j.creEGAIST(QStringLiteral("DOPKTNERR"), 108, QStringLiteral("Истёк срок годности")));
     } else if (pktnprd) {
         pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
     }
-    pjcctmp->putRec(j.creEGAIST(QStringLiteral("KEGLINK"), kegCnt, marka));
+    chekPut(pjcctmp, j.creEGAIST(QStringLiteral("KEGLINK"), kegCnt, marka));
     int first = -1;
     for (int i = 0; i < pjcctmp->getRecCount(); ++i) {
         const int n = pjcc->putRec(pjcctmp->getRec(i));
@@ -424,12 +424,12 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
     } else {
         ktnMarka = pduskorvex->getMarkaKegpiv(kegNom).toLocal8Bit();
         pjcctmp->clear();
-        pjcctmp->putRec(kegTovLine);
-        pjcctmp->putRec(j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
+        chekPut(pjcctmp, kegTovLine);
+        chekPut(pjcctmp, j.creTXT(QStringLiteral("TOVKTN1265"), pduskorvex->getTeg1265Kegpiv(kegNom)));
         const int err = pduskorvex->getErrCodeKegpiv(kegNom);
         if (err != 0) {
             inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), err, QString::fromLatin1(ktnMarka));
-            pjcctmp->putRec(inv);
+            chekPut(pjcctmp, inv);
         } else if (pktnprd) {
             pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
         }
@@ -700,12 +700,12 @@ void Tellor::delKegOst0()
     Jrn &j = *jrn;
     for (;;) {
         pjcctmp2->clear();
-        pjcctmp2->putRec(creKasIdfRec(QStringLiteral("DOPRPTBEG"), nomChekFr, 6, true));
+        chekPut(pjcctmp2, creKasIdfRec(QStringLiteral("DOPRPTBEG"), nomChekFr, 6, true));
         if (pduskorvex->delKegOst0(pjcctmp2) == 0)
             break;
         if (pjcctmp2->getRecCount() > 1) {
             QByteArray first = pjcctmp2->getRec(0);
-            pjcctmp2->putRec(creKasIdfRec(QStringLiteral("DOPRPTEND"), nomChekFr, j.getChekType(first), true));
+            chekPut(pjcctmp2, creKasIdfRec(QStringLiteral("DOPRPTEND"), nomChekFr, j.getChekType(first), true));
             if (!pjcctmp2->unload())
                 SysLoad::logErrT(QStringLiteral("Tellor::delKegOst0: отключение кеги не записано в журнал"));
         }

@@ -205,7 +205,7 @@ int Tellor::koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edI
         return 1;
     }
     const int first = pjcc->getRecCount();
-    pjcc->putChek(pjcctmp->getChek(), true);
+    chekAppend(pjcc, pjcctmp->getChek(), true);
     dpRec = line;
     if (!edIzm.isEmpty()) {
         bool ok = false;
@@ -262,9 +262,9 @@ int Tellor::koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine)
             return putDomInvKtnMarka(domMode, code, text, line, strLine);
     }
     const auto putGood = [&](const QByteArray &extra) {
-        pjcctmp->putRec(line);
+        chekPut(pjcctmp, line);
         if (!extra.isEmpty())
-            pjcctmp->putRec(extra);
+            chekPut(pjcctmp, extra);
         pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
         return 0;
     };
@@ -298,7 +298,7 @@ int Tellor::putStdInvKtnMarka(int mode, const QString &err, const QByteArray &li
     const auto put = [&](const QByteArray &l) {
         pktnprd->putInvKtnMarka(pjcctmp, l, ktnMarka, err);
         if (!extra.isEmpty())
-            pjcctmp->putRec(extra);
+            chekPut(pjcctmp, extra);
     };
     switch (mode) {
     case 0:
@@ -399,10 +399,9 @@ bool Tellor::findKtnMarkaSmen(const QByteArray &marka, int type)
             delete doc;
             continue;
         }
-        pjcctmp->clear();
-        pjcctmp->putChek(*doc, false);
+        chekReplace(pjcctmp, *doc, false);
         delete doc;
-        pjcctmp->itgReport();
+        chekHeader(pjcctmp);
         if (pjcctmp->chekType == type && pktnprd->findTovKtnMarka(pjcctmp, marka) >= 0) {
             ktnDublInfo = QStringLiteral("Чек № %1, время %2")
                               .arg(pjcctmp->chekNom)

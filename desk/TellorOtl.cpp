@@ -107,7 +107,7 @@ int Tellor::koNomOtlogChek()
         return 1;
     const int d = pjcc->dokNom;
     if (d == -1 && otlNomDokVChek) {
-        pjcc->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), n));
+        chekPut(pjcc, jrn->creDokNom(QStringLiteral("DOKNOM"), n));
         pjcc->toFile();
     } else if (d != -1 && d != n && otlNomDokVChek) {
         outVonError(1, QStringLiteral("Номер документа не совпадает с введённым номером: №%1 $%2.").arg(d).arg(n));
@@ -147,7 +147,7 @@ int Tellor::koDokOtlogChek()
         outVonError(1, QStringLiteral("Номер документа для чека не предусмотрен."));
         return 1;
     }
-    pjcc->itgReport();
+    chekHeader(pjcc);
     int n = pjcc->dokNom;
     if (n == -1) {
         if (!otlAvtNom) {
@@ -192,7 +192,7 @@ int Tellor::koNomProdChek()
     if (!takeBegin(QStringList{fn})) {
         err = QStringLiteral("Ошибка записи");
     } else {
-        pjcc->putChek(image, false);
+        chekAppend(pjcc, image, false);
         QByteArray r0 = pjcc->getRec(0);
         chekType = TabDsr::intFromRec(&r0, jrn->kiChekType);
         pjcc->replRec(0, creChekNach(nullptr));
@@ -211,7 +211,7 @@ int Tellor::koNomProdChek()
         return 1;
     }
     koCancel(QString());
-    pjcc->itgReport();
+    chekHeader(pjcc);
     pjcc->outCurChek(-1);
     getJccStat();
     outChekStat();
@@ -253,9 +253,8 @@ int Tellor::koMenuProdChek()
         QByteArray image;
         if (!readWhole(srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name, &image))
             continue;
-        pgcc->clear();
-        pgcc->putChek(image, false);
-        pgcc->itgReport();
+        chekReplace(pgcc, image, false);
+        chekHeader(pgcc);
         pgcc->tovReport();
         const int n = otlFnToNom(name);
         const QString sum = TabDsr::int64ToStr(pgcc->itog, BinFldDsr::SUMMA, QString());
@@ -436,7 +435,7 @@ TypeErrRpt Tellor::otmAllOtlChek(int kas, int prava, const QString &fio)
             SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: чек у кассы, %1 оставлен").arg(fn));
             continue;
         }
-        pjcc->putChek(image, false);
+        chekAppend(pjcc, image, false);
         kasNom = lastKasNom = kas;
         kasFio = lastKasFio = fio;
         kasPrava = lastKasPrava = prava;

@@ -161,8 +161,7 @@ int Tellor::koOtmChek(bool avar)
         if (test2fr() != 0) {
             outError(0, QStringLiteral("Отмена чека"),
                      QStringLiteral("Чек по основному ФР уже зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
-            pjcc->clear();
-            pjcc->putChek(pdjcc->getChek(), true);
+            chekReplace(pjcc, pdjcc->getChek(), true);
             pjcc->toFile();
             pjcc->outCurChek(-1);
             return 0;
@@ -298,10 +297,10 @@ void Tellor::otmChekNoReg(int fr)
     } else {
         nom = (useDop ? doplastFrStat : lastFrStat).lastChek + 1;
     }
-    pjcc->itgReport();
+    chekHeader(pjcc);
     const int type = pjcc->chekType ? pjcc->chekType : chekType;
     const QByteArray rec = creKasIdfRec(konOpr, nom, type, !useDop);
-    pjcc->putRec(rec);
+    chekPut(pjcc, rec);
     bool ok = false;
     pjcc->replRec(0, rec, &ok);
     pjcc->setKopRec(nachKop, 0);

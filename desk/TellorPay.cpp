@@ -217,9 +217,55 @@ bool Tellor::pjccRemove(const QString &oper)
     return true;
 }
 
+void Tellor::pjccDrop(const QString &oper)
+{
+    const int n = pjcc->findRecKop(jrn->getKop(oper));
+    if (n >= 0)
+        pjcc->remRec(n);
+}
+
 void Tellor::pjccAppend(const QByteArray &rec)
 {
-    pjcc->putRec(rec);
+    chekPut(pjcc, rec);
+}
+
+// A receipt of the desk that refuses a record has no record store: a fault
+// of the program, never of the cashier's input or of a device.
+static void chekRefused(JrnCurCh *chek, const char *what)
+{
+    SysLoad::logErrT(QStringLiteral("Tellor: чек без хранилища записей (%1), записи не помещены").arg(QLatin1String(what)));
+    Q_ASSERT_X(false, "Tellor", "a receipt of the desk without its record store");
+    Q_UNUSED(chek)
+}
+
+void Tellor::chekPut(JrnCurCh *chek, const QByteArray &rec)
+{
+    if (!chek || chek->putRec(rec) < 0)
+        chekRefused(chek, "putRec");
+}
+
+void Tellor::chekAppend(JrnCurCh *chek, const QByteArray &image, bool recompute)
+{
+    if (!chek) {
+        chekRefused(chek, "putChek");
+        return;
+    }
+    const int len = chek->getRecLen();
+    if (chek->putChek(image, recompute) <= 0 && len > 0 && image.size() >= len)
+        chekRefused(chek, "putChek");
+}
+
+void Tellor::chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute)
+{
+    if (chek)
+        chek->clear();
+    chekAppend(chek, image, recompute);
+}
+
+void Tellor::chekHeader(JrnCurCh *chek)
+{
+    if (chek)
+        static_cast<void>(chek->itgReport()); // read for the header's registers; what ended the pass is not needed
 }
 
 void Tellor::clrCurLine()
@@ -335,11 +381,11 @@ void Tellor::setChekOpl(JrnCurCh *chek, int nal, int opl2, int opl4)
     if (!chek || !jrn)
         return;
     if (nal > 0)
-        chek->putRec(jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
+        chekPut(chek, jrn->creSum2Rec(QStringLiteral("NAL"), nal, QStringLiteral("SDACHANAL"), 0));
     if (opl2 > 0)
-        chek->putRec(jrn->creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
+        chekPut(chek, jrn->creSum1Rec(QStringLiteral("OPL2"), opl2, 0));
     if (opl4 > 0)
-        chek->putRec(jrn->creSum1Rec(QStringLiteral("OPL4"), opl4, 0));
+        chekPut(chek, jrn->creSum1Rec(QStringLiteral("OPL4"), opl4, 0));
 }
 
 void Tellor::ustChekOpl()

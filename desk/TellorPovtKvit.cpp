@@ -15,8 +15,7 @@ bool Tellor::povtEgaisKvit(bool main)
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (!egaisKasOk || !pegaiskas || !reg || !viewChek || !pjcc || !pegaiskas->testEgaisKvitTov(viewChek))
         return false;
-    pjcc->clear();
-    pjcc->putChek(viewChek->getChek(), false);
+    chekReplace(pjcc, viewChek->getChek(), false);
     pbarOtkr(QStringLiteral("ЕГАИС: печать квитанции."));
     const int rc = reg->printEgaisKvit(pjcc);
     pbarZakr();

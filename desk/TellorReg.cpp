@@ -216,8 +216,7 @@ void Tellor::koRegChekOpr()
     if (!pjcctmp)
         return;
     pvcjcc = pjcctmp;
-    pvcjcc->clear();
-    pvcjcc->putChek(regChekImage, true);
+    chekReplace(pvcjcc, regChekImage, true);
     if (tabChek && !chekViewNames.isEmpty())
         pvcjcc->setTabCurChek(tabChek, chekViewNames.first(), kx, ky);
     pvcjcc->outCurChek(0);

@@ -173,7 +173,7 @@ int Tellor::kasLeave(bool pereriv)
     JrnCurCh *c = pjcctmp ? pjcctmp : pjcc;
     if (c && jrn) {
         c->clear();
-        c->putRec(creKasIdfRec(pereriv ? QStringLiteral("KASPERNACH") : QStringLiteral("KASZKR"), chekNomFr,
+        chekPut(c, creKasIdfRec(pereriv ? QStringLiteral("KASPERNACH") : QStringLiteral("KASZKR"), chekNomFr,
                                tipNefisk, true));
         if (!c->unload())
             SysLoad::logErrT(QStringLiteral("%1: запись не попала в журнал смены.").arg(title));

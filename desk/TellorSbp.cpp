@@ -38,7 +38,7 @@ int Tellor::koSbp(int kind, int summa)
         return rc;
     }
     pjcc->tovReport();
-    pjcc->putRec(jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0));
+    chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0));
     pjcc->tovReport();
     pjcc->toFile();
     return koItog(QStringLiteral("koSbp:"), false, true);

@@ -298,7 +298,7 @@ int Tellor::koStrLastTovProc(int n)
         return 0;
     }
     pjcc->remRec(n);
-    pjcc->putRec(j.creTovRec(QStringLiteral("STRTOVINF"), vvKolvo, summa, j.getTovFromRec(rec)));
+    chekPut(pjcc, j.creTovRec(QStringLiteral("STRTOVINF"), vvKolvo, summa, j.getTovFromRec(rec)));
     pjcc->outCurChek(-1);
     tovSaveChek();
     if (getStat(QStringLiteral("koStrLastTovProc")) != 0)
@@ -399,7 +399,7 @@ int Tellor::koStrPrdTov(bool kol)
         }
         curRow = pjcc->getCurRow();
         pjcc->remRec(n);
-        pjcc->putRec(j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
+        chekPut(pjcc, j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
     } else if (marked && kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
         outError(1, QStringLiteral("Сторнирование товара"), QStringLiteral("Ошибка: разрешено только сторно текущей позиции."));
         return 0;
@@ -414,7 +414,7 @@ int Tellor::koStrPrdTov(bool kol)
             return 0;
         }
         curRow = pjcc->getCurRow();
-        pjcc->putRec(j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
+        chekPut(pjcc, j.creTovRec(QStringLiteral("STRTOVINF"), q, summa, g));
     }
     pjcc->outCurChek(-1);
     tovSaveChek();

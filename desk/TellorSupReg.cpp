@@ -80,7 +80,7 @@ bool Tellor::testProdChekOtkr()
         outVonError(1, QStringLiteral("Чек закрыт."));
         return false;
     }
-    pjcc->itgReport();
+    chekHeader(pjcc);
     if (pjcc->chekType != 2) {
         outVonError(1, QStringLiteral("Не чек продажи."));
         return false;
@@ -132,9 +132,9 @@ int Tellor::koSumSupNalFr()
     // back as it was, and a repeat writes its total and cash once.
     const QByteArray before = pjcc->getChek();
     Jrn &j = *jrn;
-    pjcc->putRec(j.creSum1Rec(QStringLiteral("ITOG"), t, 0));
+    chekPut(pjcc, j.creSum1Rec(QStringLiteral("ITOG"), t, 0));
     lastOprRec = j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), a - t);
-    pjcc->putRec(lastOprRec);
+    chekPut(pjcc, lastOprRec);
     supDopPart = false;
     const int rc = mode == 3 ? itog2supnfr() : itog1supnfr(mode == 1);
     if (rc != 0) {
@@ -144,8 +144,7 @@ int Tellor::koSumSupNalFr()
             for (int op : {j.kopITOG, j.kopNAL})
                 pjcc->remAllKop(op);
         } else {
-            pjcc->clear();
-            pjcc->putChek(before, true);
+            chekReplace(pjcc, before, true);
         }
         pjcc->toFile();
         pjcc->outCurChek(-1);
@@ -186,17 +185,14 @@ int Tellor::itog1supnfrProc(bool main)
 int Tellor::itog2supnfr()
 {
     chekNaDva(true);
-    pjcc->clear();
-    pjcc->putChek(pojcc->getChek(), true);
+    chekReplace(pjcc, pojcc->getChek(), true);
     int rc = itog1supnfr(true);
     if (rc != 0) {
-        pjcc->clear();
-        pjcc->putChek(psjcc->getChek(), true);
+        chekReplace(pjcc, psjcc->getChek(), true);
         pjcc->outCurChek(-1);
         return rc;
     }
-    pjcc->clear();
-    pjcc->putChek(pdjcc->getChek(), true);
+    chekReplace(pjcc, pdjcc->getChek(), true);
     pjcc->toFile();
     pjcc->outCurChek(-1);
     supDopPart = true;
@@ -206,7 +202,7 @@ int Tellor::itog2supnfr()
 void Tellor::afterItog1SupNal(const QString &suffix, bool main)
 {
     SysLoad::logText(QStringLiteral("Tellor::afterItog1SupNal: %1 %2").arg(suffix).arg(main));
-    pjcc->itgReport();
+    chekHeader(pjcc);
     const int itog = pjcc->itog;
     zavChekSupNal(pjcc, main, false);
     if (!unloadFisChek()) {
@@ -239,7 +235,7 @@ void Tellor::zavChekSupNal(JrnCurCh *chek, bool main, bool flag)
     if (k >= 0)
         chek->replRec(k, kon);
     else
-        chek->putRec(kon);
+        chekPut(chek, kon);
 }
 
 void Tellor::setFrParmForChekSupNal(bool main)
@@ -258,7 +254,7 @@ void Tellor::zamChekNachSupNal(JrnCurCh *chek)
     QByteArray old = chek->getRec(0);
     const QDate d = toDateDD_MM_YY(TabDsr::reprFromRec(&old, j.kiDate, QString()));
     const QTime t = QTime::fromString(TabDsr::reprFromRec(&old, j.kiTime, QString()), QStringLiteral("hh:mm:ss"));
-    chek->itgReport();
+    chekHeader(chek);
     const QString kkm = nastrterm ? nastrterm->nomKkm : QStringLiteral("00");
     chek->replRec(0, j.creKasIdfRec(QStringLiteral("CHEKNACH"), kkm, kasNom, supNalNom + 1,
                                     TabDsr::intFromRec(&old, j.kiChekType), TabDsr::intFromRec(&old, j.kiOplType),
@@ -279,7 +275,7 @@ void Tellor::zamChekKonSupNal(JrnCurCh *chek, bool main)
     }
     QByteArray nach = chek->getRec(0);
     const FrTypeStat &st = main ? lastFrStat : doplastFrStat;
-    chek->putRec(j.creKasIdfRec(QStringLiteral("CHEKKON"), QString::fromLocal8Bit(TabDsr::textFromRec(&nach, j.kiKkm)),
+    chekPut(chek, j.creKasIdfRec(QStringLiteral("CHEKKON"), QString::fromLocal8Bit(TabDsr::textFromRec(&nach, j.kiKkm)),
                                 TabDsr::intFromRec(&nach, j.kiKasNom), TabDsr::intFromRec(&nach, j.kiChekNom),
                                 TabDsr::intFromRec(&nach, j.kiChekType), TabDsr::intFromRec(&nach, j.kiOplType),
                                 st.date, st.time, TabDsr::koefoplFromRec(&nach, j.kiKoefOpl),

@@ -50,15 +50,15 @@ int Tellor::kasSverka(const QString &title)
         setFrParmForChek(main);
         // A failure is recorded with the parameters of the register that failed.
         const QByteArray xzserr = creKasIdfRec(QStringLiteral("XZSERR"), chekNomFr, tipNefisk, main);
-        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
+        chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
         const TypeSverkaRez rez = sverkaSmen(pjcc, true, main);
         if (rez.rc == 3) {
-            pjcc->putRec(xzserr);
+            chekPut(pjcc, xzserr);
             pjcc->unload();
             outFrError(rez.errCode, main);
             return 0;
         }
-        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
+        chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
         pjcc->unload();
         if (rez.rc == 1)
             return rashItogov(title, main ? QStringLiteral("ФР") : QStringLiteral("Доп.ФР"));
@@ -86,11 +86,11 @@ int Tellor::kasSverkaOper(int type, const QString &title)
             break;
         pjcc->clear();
         setFrParmForChek(main);
-        pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
+        chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKAN"), chekNomFr, tipNefisk, main));
         bool flag = false;
         rez = sverkaOper(type, pjcc, false, main, &flag);
         if (rez.rc == 1) {
-            pjcc->putRec(creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
+            chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
             pjcc->unload();
         }
         pjcc->clear();
@@ -98,7 +98,7 @@ int Tellor::kasSverkaOper(int type, const QString &title)
             break;
     }
     if (had)
-        pjcc->putChek(saved, true);
+        chekAppend(pjcc, saved, true);
     switch (rez.rc) {
     case 2:
         outError(1, title, journalError());

@@ -578,7 +578,7 @@ void Tellor::putVremProdErr(const QByteArray &rec, const QTime &start)
     const QTime now = tovClock().time();
     TabDsr::intToRec(start.hour() * 100 + start.minute(), &r, jrn->tovSkdTip);
     TabDsr::intToRec(now.hour() * 100 + now.minute(), &r, jrn->tovSkdProc);
-    pjcc->putRec(r);
+    chekPut(pjcc, r);
     if (chekStat == 0) {
         pjcc->unload();
         pjcc->clear();

@@ -263,8 +263,7 @@ int Tellor::koDeklItog(int summa, bool detail)
         rc = koDeklItogVipl(osn, false, true);
         if (rc != 0 || summa - osn <= 0)
             return rc;
-        pjcc->clear();
-        pjcc->putChek(doc, false);
+        chekReplace(pjcc, doc, false);
         chekType = 8;
         return koDeklItogVipl(summa - osn, false, false);
     }

@@ -152,9 +152,8 @@ bool takeWork(Tellor &d)
     JrnCurCh *c = vcChek(d);
     if (!w || !c)
         return false;
-    c->clear();
-    c->putChek(w->getChek(), true);
-    c->itgReport();
+    Tellor::chekReplace(c, w->getChek(), true);
+    Tellor::chekHeader(c);
     return c->getRecCount() > 0;
 }
 
@@ -256,7 +255,7 @@ int Tellor::koNomVzvChek(bool fl)
         return 0;
     }
     sprZakr();
-    pvcjcc->itgReport();
+    chekHeader(pvcjcc);
     if (pvcjcc->opl2 > 0 && pvcjcc->opl4 > 0) {
         outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Безналичных оплат больше одной. Возврат по чеку запрещён"));
         return 0;
@@ -281,7 +280,7 @@ void Tellor::setVcVzvChek()
                 pjcc->remRec(n);
         }
     }
-    pvcjcc->itgReport();
+    chekHeader(pvcjcc);
     dostNomPending = pvcjcc->dostNom;
     if (pvcjcc->opl2 > 0) {
         vcBezNalNom = 2;
@@ -317,14 +316,14 @@ bool Tellor::begVcVzvChek()
     if (opened == 0 || pjcc->getRecCount() == 0)
         return false;
     Jrn &j = *jrn;
-    pvcjcc->itgReport();
+    chekHeader(pvcjcc);
     QByteArray first = pvcjcc->getRec(0);
     TabDsr::intToRec(j.kopVCREKV, &first, j.fldKop);
     bool ok = false;
     pjcc->putNewRec(first, &ok, true, false);
     QByteArray vcopl = j.creSum2Rec(QStringLiteral("VCOPL"), vcNalSumma, QString(), vcBezNalSumma);
     TabDsr::intToRec(0, &vcopl, j.s2Tip2);
-    pjcc->putRec(vcopl);
+    chekPut(pjcc, vcopl);
     if (pvcjcc->dostNom >= 0)
         pjcc->addVzvDost(pvcjcc->dostNom);
     for (int i = 0; i < pvcjcc->getRecCount(); ++i) {
@@ -332,7 +331,7 @@ bool Tellor::begVcVzvChek()
         const int op = j.getOper(&r);
         if (op == j.kopBANKCHEK || op == j.kopRRN) {
             TabDsr::intToRec(op == j.kopBANKCHEK ? j.kopVCSLIP : j.kopVCRRN, &r, j.fldKop);
-            pjcc->putRec(r);
+            chekPut(pjcc, r);
         } else if (op == j.kopGMBK) {
             vvBarcode = TabDsr::textFromRec(&r, j.dkKarta).trimmed();
             srcVvoda = 2;
@@ -406,7 +405,7 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
         outError(2, QStringLiteral("Возврат"), QStringLiteral("Возврат маркированного товара запрещён"));
         return false;
     }
-    pjcc->putRec(rec);
+    chekPut(pjcc, rec);
     curRow = pjcc->getCurRow();
     dpRec = rec;
     ktnMarka.clear();
@@ -419,7 +418,7 @@ bool Tellor::koVcVzvAllOneRec(QByteArray &rec)
     if ((chekStat == 0 || pjcc->getRecCount() == 0) && !begVcVzvChek())
         return false;
     flPkp = flPrd = flVzv = false;
-    pjcc->putRec(rec);
+    chekPut(pjcc, rec);
     curRow = pjcc->getCurRow();
     if (jrn->getOper(&rec) == jrn->kopTOV)
         dpRec = rec;
@@ -631,7 +630,7 @@ int Tellor::koVcExit()
         if (n >= 0)
             pjcc->replRec(n, rec, &ok);
         else
-            pjcc->putRec(rec);
+            chekPut(pjcc, rec);
     };
     if (b >= 1 && vcBezNalNom >= 2)
         place(oplOpr(vcBezNalNom), j.creSum1Rec(oplOpr(vcBezNalNom), b, 0));

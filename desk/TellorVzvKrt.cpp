@@ -110,8 +110,8 @@ int Tellor::vzvKrt()
         outError(1, title, QStringLiteral("Операция отменена."));
         return 1;
     }
-    pjcc->putRec(jrn->creSum1Rec(QStringLiteral("OPL2"), vzvSumma, 0));
-    pjcc->putRec(jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
+    chekPut(pjcc, jrn->creSum1Rec(QStringLiteral("OPL2"), vzvSumma, 0));
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
     pjcc->toFile();
     SysLoad::logText(QStringLiteral("Tellor::vzvKrt sum rrn: %1 %2").arg(vzvSumma).arg(vzvRrnText));
     return 0;
@@ -138,11 +138,11 @@ int Tellor::koVzvKrt()
     SysLoad::logText(QStringLiteral("Tellor::koVzvKrt: %1 %2 %3").arg(summa).arg(rrn).arg(rc));
     if (rc != 0) {
         const QString msg = pinpad->getLastMsg();
-        pjcc->putRec(jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QStringLiteral("Пинпад: %1").arg(msg)));
         outError(1, QStringLiteral("Возврат на кредитную карту."), msg);
     }
     const int type = jrn->getChekType(pjcc->getRec(0));
-    pjcc->putRec(creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
+    chekPut(pjcc, creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
     if (!pjcc->unload()) {
         pjcc->toFile();
         outError(1, title, QStringLiteral("Чек не записан в журнал"));
@@ -197,7 +197,7 @@ int Tellor::vzvVvodRrn()
         outError(1, title, QStringLiteral("Операция отменена."));
         return 1;
     }
-    pjcc->putRec(jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
+    chekPut(pjcc, jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
     pjcc->toFile();
     return 0;
 }

@@ -88,18 +88,17 @@ int Tellor::koSchetCheks()
     if (names.isEmpty())
         return 1;
     pjcctmp->clear();
-    pjcctmp->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
+    chekPut(pjcctmp, jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
     for (const QString &name : names) {
         QByteArray image;
         if (!readWhole(srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name, &image))
             continue;
-        pjcctmp2->clear();
-        pjcctmp2->putChek(image, false);
+        chekReplace(pjcctmp2, image, false);
         pjcctmp2->schetReport();
-        pjcctmp->putChek(pjcctmp2->getChek(), false);
+        chekAppend(pjcctmp, pjcctmp2->getChek(), false);
     }
     pjcctmp->tovReport();
-    pjcctmp->putRec(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcctmp->itog, 0));
+    chekPut(pjcctmp, jrn->creSum1Rec(QStringLiteral("ITOG"), pjcctmp->itog, 0));
     pjcctmp2->clear();
     const int rc = fiscReg ? fiscReg->printTovNfc(pjcctmp, 1, QString::number(otlZakazNom)) : 1;
     SysLoad::logText(QStringLiteral("Tellor::koSchetCheks: %1 %2").arg(names.size()).arg(rc));
@@ -119,8 +118,7 @@ int Tellor::koChekCheks()
         QByteArray image;
         if (!readWhole(fn, &image))
             continue;
-        pjcctmp2->clear();
-        pjcctmp2->putChek(image, false);
+        chekReplace(pjcctmp2, image, false);
         pjcctmp2->schetReport();
         lines << pjcctmp2->getChek();
         paths << fn;
@@ -133,10 +131,10 @@ int Tellor::koChekCheks()
         takeEnd();
         return 1;
     }
-    pjcc->putRec(jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
+    chekPut(pjcc, jrn->creDokNom(QStringLiteral("DOKNOM"), otlZakazNom));
     for (const QByteArray &l : lines)
-        pjcc->putChek(l, false);
-    pjcc->itgReport();
+        chekAppend(pjcc, l, false);
+    chekHeader(pjcc);
     // The merged receipt is on the disk at the desk before its files go.
     if (!pjcc->toFile()) {
         pjcc->clear();
@@ -157,7 +155,7 @@ int Tellor::koChekCheks()
 int Tellor::koDokNomChek()
 {
     if (pjcc->getRecCount() > 0) {
-        pjcc->itgReport();
+        chekHeader(pjcc);
         if (pjcc->dokNom != -1) {
             outVonError(1, QStringLiteral("Номер документа уже есть."));
             return 1;
@@ -176,7 +174,7 @@ int Tellor::koDokNomChek()
 int Tellor::koDostavkaChek()
 {
     if (pjcc->getRecCount() > 0) {
-        pjcc->itgReport();
+        chekHeader(pjcc);
         if (pjcc->dostNom != -1)
             return 0;
     } else if (begPrdChek(flVzv ? 1 : 0) == 0) {
