@@ -411,16 +411,14 @@ void putCard(const QByteArray &data, int endKey)
 }
 }
 
-int Tellor::koTest1()
+void Tellor::koTest1()
 {
     putCard(QByteArrayLiteral("065=27980986=82718"), Qt::Key_F34);
-    return 0;
 }
 
-int Tellor::koTest2()
+void Tellor::koTest2()
 {
     putCard(QByteArrayLiteral("912=74092567=97501"), Qt::Key_F34);
-    return 0;
 }
 
 bool Tellor::getF8toGS1() const

@@ -99,8 +99,8 @@ public:
     QString getLastError() const;
     void setDbgAct() { dbgAct = vvNomer; }
     void dbgPrintLObrPsKey(QList<ObrPsKey> *list);
-    [[nodiscard]] int koTest1();
-    [[nodiscard]] int koTest2();
+    void koTest1();
+    void koTest2();
     // Whether F8 is the group separator of a marking code now.
     bool getF8toGS1() const;
 
@@ -136,7 +136,7 @@ public:
     void outError(int code, const QString &title, const QString &text, const QString &unused = QString());
     void outVonError(int code, const QString &title);
     void errInput(const QString &tag = QString());
-    [[nodiscard]] int outFrError(int code, bool mainFr);
+    void outFrError(int code, bool mainFr);
     void outDkvError(int code, const QString &title);
 
     // ---- Input pipeline ----
@@ -155,8 +155,8 @@ public:
     [[nodiscard]] int semHandle(const QString &word, const QByteArray &data, const QString &text);
     bool isSem(const QString &word) const { return semWords.contains(word); }
     bool semPoCene() const;
-    [[nodiscard]] int semKolvo();
-    [[nodiscard]] int semSprDk();
+    void semKolvo();
+    void semSprDk();
     [[nodiscard]] int semStrVvd();
     [[nodiscard]] int semStrVzvDk() { return semStrVvd(); }
     [[nodiscard]] int semStrDk() { return semStrVvd(); }
@@ -173,7 +173,7 @@ public:
     [[nodiscard]] int semPkpDk();
     [[nodiscard]] int semVzvPkpDk();
     [[nodiscard]] int semPrdDk();
-    [[nodiscard]] int koPrdTov(bool kol, int rej, bool ves);
+    void koPrdTov(bool kol, int rej, bool ves);
     [[nodiscard]] int koLastTov();
     [[nodiscard]] int koKolLastTov(bool ves);
     [[nodiscard]] int koStrLastOpr(int n);
@@ -183,13 +183,13 @@ public:
     [[nodiscard]] int koTovSum();
     [[nodiscard]] int koTovCen();
     [[nodiscard]] int koTovOtd();
-    [[nodiscard]] int koMinusTara();
+    void koMinusTara();
     [[nodiscard]] int koDkMCard();
     [[nodiscard]] int koCen(bool kol);
     [[nodiscard]] int koOtd(bool kol);
     [[nodiscard]] int koOtmChek(bool fl);
     [[nodiscard]] int koAvrOtmChek();
-    [[nodiscard]] int koDiskKarta();
+    void koDiskKarta();
     [[nodiscard]] int koDkOper();
     [[nodiscard]] int koNomVzvChek(bool fl);
     [[nodiscard]] int koVcVzvAll();
@@ -207,18 +207,18 @@ public:
     [[nodiscard]] int koVskrTari();
     [[nodiscard]] int koPodarok();
     [[nodiscard]] int koNovBonKrt();
-    [[nodiscard]] int koCancel(const QString &reason);
+    void koCancel(const QString &reason);
     [[nodiscard]] int koVcCancel();
     void setVcVzvChek();
-    [[nodiscard]] int koOtmNulChek();
+    void koOtmNulChek();
     [[nodiscard]] bool testAdrTelPokChekPrint();
     [[nodiscard]] bool testAdrTelPokOpt();
     [[nodiscard]] int vichSkdAvt();
     void udalSkdAvt();
-    [[nodiscard]] int koPiChek();
+    void koPiChek();
     void delKegOst0();
     // Payment, registration, shifts, reports, deferred receipts.
-    [[nodiscard]] int testChekPrint();
+    void testChekPrint();
     [[nodiscard]] bool isRuchSkdNbkPI();
     void udalSkdAll();
     [[nodiscard]] int koRaschet();
@@ -269,7 +269,7 @@ public:
     [[nodiscard]] int rptRegSledChekSUP();
     [[nodiscard]] int rptVibChekSUP();
     [[nodiscard]] int saveSupChek();
-    [[nodiscard]] int koSubChek();
+    void koSubChek();
     [[nodiscard]] int koChekPrint(bool print);
     [[nodiscard]] int koDostavkaChek();
     [[nodiscard]] int kasDopReportName(const QString &name, int arg);
@@ -311,9 +311,9 @@ public:
     void obptSledStc();
     void obptPredSgc();
     void setGrNamesNachKonN();
-    [[nodiscard]] int koOtdForBar();
-    [[nodiscard]] int obptPrd(const QString &pk);
-    [[nodiscard]] int obptGrp(const QString &pk);
+    void koOtdForBar();
+    void obptPrd(const QString &pk);
+    void obptGrp(const QString &pk);
 
 public slots:
     void pkHandleFK(InPsKey pk, QString id = QString());
@@ -839,7 +839,7 @@ public:
     [[nodiscard]] int koTestStrLastOpr(int n);
     [[nodiscard]] int koStrLastOprProc(int n);
     [[nodiscard]] int koStrTovProc(int n);
-    [[nodiscard]] int koStrLastTovProc(int n);
+    void koStrLastTovProc(int n);
     [[nodiscard]] int koStrPrdTov(bool kol);
     [[nodiscard]] bool koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb);
     [[nodiscard]] bool koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb);
@@ -1092,7 +1092,7 @@ public:
     [[nodiscard]] bool jrnHttpErrKasOtkr();
     [[nodiscard]] bool jrnHttpErrAll();
     [[nodiscard]] int testDjJaDopFr(QString *msg);
-    [[nodiscard]] int koKasReboot();
+    void koKasReboot();
     // The confirmation's time-out in seconds from its setting's text.
     [[nodiscard]] static int otkrConfirmSecs(const QString &setting);
 
@@ -1183,7 +1183,7 @@ public:
     QString sbpErrText;
 
     // Copies on the additional printers.
-    [[nodiscard]] int avtDopPrnChek();
+    void avtDopPrnChek();
     [[nodiscard]] int rptDopPrnChek();
     [[nodiscard]] bool zaprDopPrnChek(int slot, int mode);
     void dopPrnChek(int slot, int mode);
@@ -1303,7 +1303,7 @@ public:
     [[nodiscard]] int execSkdAktTovEqPdk(int total, int summaPdk);
     void endCurSkdAct();
     [[nodiscard]] int strOnlySkdAct(int beg, int end);
-    [[nodiscard]] int koActStrLastOpr(int n);
+    void koActStrLastOpr(int n);
     static QString getSkdActErrText(int code);
     // Takes a failed promotion's lines back and closes its block.
     void dropSkdAct();

@@ -397,10 +397,10 @@ int Tellor::strOnlySkdAct(int beg, int end)
     return 0;
 }
 
-int Tellor::koActStrLastOpr(int n)
+void Tellor::koActStrLastOpr(int n)
 {
     if (lastErrCode != 0)
-        return 0;
+        return;
     clrInputX();
     flSprDk = flKegOpr = false;
     srcVvoda = 3;
@@ -410,11 +410,10 @@ int Tellor::koActStrLastOpr(int n)
     flStrVvd = flKegOpr = false;
     outChekStat();
     if (lastErrCode != 0)
-        return 0;
+        return;
     if (!isRuchSkdNbkPI())
         udalSkdAll();
     vichSkdAvt();
-    return 0;
 }
 
 QString Tellor::getSkdActErrText(int code)

@@ -154,6 +154,6 @@ int Tellor::koDenJasch()
     const int rc = djaOtkr(&main);
     SysLoad::logText(QStringLiteral("Tellor::koDenJasch: %1 %2").arg(rc).arg(main));
     if (rc != 0)
-        return outFrError(rc, main);
-    return 0;
+        outFrError(rc, main);
+    return rc;
 }

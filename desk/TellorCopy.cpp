@@ -233,28 +233,26 @@ int Tellor::koChekPrint(bool print)
     return 0;
 }
 
-int Tellor::testChekPrint()
+void Tellor::testChekPrint()
 {
     if (!nastrterm || !nastrterm->zaprChekPrint())
-        return 0;
+        return;
     const int rc = errCase(QStringLiteral("Запрос печати чека"), QStringLiteral("Печатать чек?"), QStringLiteral("Да"),
                            QStringLiteral("Нет"), false, kasWin);
     getJccStat();
     if (!pjcc || pjcc->getRecCount() == 0) {
         outVonError(1, QStringLiteral("Чек закрыт."));
-        return 0;
+        return;
     }
     putChekPrint(rc == 1);
-    return 0;
 }
 
-int Tellor::koSubChek()
+void Tellor::koSubChek()
 {
     if (!pjcc || !jrn)
-        return 0;
+        return;
     const QByteArray rec = jrn->creSkdNbkPiRec(QStringLiteral("SUBCHEK"), 0, QStringLiteral("SKDSUBCHEK"), 0, 0,
                                                QStringLiteral("Скидка с подчека"));
     pjccAppend(rec);
     lastOprRec = rec;
-    return 0;
 }

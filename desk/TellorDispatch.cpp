@@ -199,8 +199,12 @@ int Tellor::koHandle(const QString &cmd)
 {
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::koHandle: %1").arg(cmd));
-    if (cmd == QLatin1String("SBROS"))
-        return vcMode ? koVcCancel() : koCancel(QString());
+    if (cmd == QLatin1String("SBROS")) {
+        if (vcMode)
+            return koVcCancel();
+        koCancel(QString());
+        return 0;
+    }
     if (lastErrCode != 0)
         return 0;
     const bool sprDk = flSprDk;
@@ -242,17 +246,23 @@ int Tellor::koHandle(const QString &cmd)
         return semVzvPkpDk();
     if (is({"PRDTOV"}))
         return semPrdDk();
-    if (is({"SPRTOV"}))
-        return koPrdTov(false, 2, false);
-    if (is({"SPRKOLTOV"}))
-        return koPrdTov(true, 2, false);
+    if (is({"SPRTOV"})) {
+        koPrdTov(false, 2, false);
+        return 0;
+    }
+    if (is({"SPRKOLTOV"})) {
+        koPrdTov(true, 2, false);
+        return 0;
+    }
     if (is({"SPRSCAN"})) {
         srcVvoda = 2;
-        return koPrdTov(false, 2, false);
+        koPrdTov(false, 2, false);
+        return 0;
     }
     if (is({"SPRKOLSCAN"})) {
         srcVvoda = 2;
-        return koPrdTov(true, 2, false);
+        koPrdTov(true, 2, false);
+        return 0;
     }
     if (is({"LASTTOV"})) {
         const int rc = koLastTov();
@@ -427,8 +437,10 @@ int Tellor::koHandle(const QString &cmd)
         srcVvoda = 1;
         return koAvtOperBar();
     }
-    if (is({"DISKKARTA"}))
-        return koDiskKarta();
+    if (is({"DISKKARTA"})) {
+        koDiskKarta();
+        return 0;
+    }
     if (is({"DKKLAV"})) {
         srcVvoda = 3;
         return koDkOper();
@@ -570,8 +582,10 @@ int Tellor::koHandle(const QString &cmd)
         return saveSupChek();
     if (is({"VSKRTARI"}))
         return koVskrTari();
-    if (is({"SUBCHEK"}))
-        return koSubChek();
+    if (is({"SUBCHEK"})) {
+        koSubChek();
+        return 0;
+    }
     if (is({"PODAROK"}))
         return koPodarok();
     if (is({"USTCHEKWPRINT"}))

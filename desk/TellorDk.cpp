@@ -93,16 +93,16 @@ bool Tellor::avtDkIn()
     return avtOper(right, QStringLiteral("ВВОД ДИСК.КАРТЫ"));
 }
 
-int Tellor::koDiskKarta()
+void Tellor::koDiskKarta()
 {
     const int mode = odkMode();
     if (mode == 0) {
         outError(1, QStringLiteral("Ввод дисконтной карты."), QStringLiteral("Дисконтные карты не предусмотрены."));
-        return 0;
+        return;
     }
     if (mode != 2) {
         outError(1, QStringLiteral("Ввод дисконтной карты."), QStringLiteral("Ввод не по клавише."));
-        return 0;
+        return;
     }
     avtAdmOtkr(QStringLiteral("ВВЕДИТЕ ДИСКОНТНУЮ КАРТУ"), QLineEdit::Normal);
     txtInpRez = 0;
@@ -111,7 +111,6 @@ int Tellor::koDiskKarta()
     waitEvent(&txtInpDone);
     avtAdmZakr();
     curOpers = prdOpers;
-    return 0;
 }
 
 // The entry mode of a card: a return when the open receipt is a return

@@ -97,7 +97,7 @@ int Tellor::koOdinDopPrnChek()
     return koDopPrnChek();
 }
 
-int Tellor::avtDopPrnChek()
+void Tellor::avtDopPrnChek()
 {
     for (int slot : srchDopPrn()) {
         if (!slotParm(slot).autoPrint)
@@ -105,7 +105,6 @@ int Tellor::avtDopPrnChek()
         if (zaprDopPrnChek(slot, 1))
             break;
     }
-    return 0;
 }
 
 int Tellor::rptDopPrnChek()

@@ -518,7 +518,7 @@ int Tellor::testDjJaDopFr(QString *msg)
     return 1;
 }
 
-int Tellor::koKasReboot()
+void Tellor::koKasReboot()
 {
     if (flDbg)
         SysLoad::logText(QStringLiteral("Tellor::koKasReboot:"));
@@ -538,7 +538,6 @@ int Tellor::koKasReboot()
     disconnect(qApp, &QApplication::focusChanged, this, &Tellor::slFocusChanged);
     pwidScMc = nullptr;
     emit snKasReboot(rebootReExec, rebootProg);
-    return 0;
 }
 
 void Tellor::slReboot(bool flReExec, QString progname)

@@ -47,7 +47,7 @@ QString egaisFailText()
 
 } // namespace
 
-int Tellor::koCancel(const QString &reason)
+void Tellor::koCancel(const QString &reason)
 {
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::koCancel: %1").arg(reason));
@@ -109,7 +109,6 @@ int Tellor::koCancel(const QString &reason)
         SysLoad::logText(QStringLiteral("Tellor::koCancel: перезапуск после чека"));
         emit snKasReboot(rebootReExec, rebootProg);
     }
-    return 0;
 }
 
 int Tellor::koAvrOtmChek()
@@ -322,29 +321,28 @@ void Tellor::otmChekNoReg(int fr)
     curPp = nullptr;
 }
 
-int Tellor::koOtmNulChek()
+void Tellor::koOtmNulChek()
 {
     if (!pjcc || !jrn)
-        return 0;
+        return;
     if (pjcc->getRecCount() == 0) {
         flAsk18 = true;
-        return 0;
+        return;
     }
     pjcc->tovReport();
     Jrn &j = *jrn;
     if (pjcc->findRecKop(j.kopTOV) >= 0)
-        return 0;
+        return;
     flAsk18 = true;
     if (pjcc->itog != 0 || pjcc->dokNom >= 0 || pjcc->dostNom >= 0)
-        return 0;
+        return;
     for (int op : {j.kopDK, j.kopBK, j.kopK11B, j.kopDOKNOM, j.kopDOSTNOM})
         if (pjcc->findRecKop(op) >= 0)
-            return 0;
+            return;
     if (!nastrterm || !nastrterm->avtOtmNulChek())
-        return 0;
+        return;
     const bool saved = keyLock;
     keyLock = true;
     otmChekNoReg(3);
     keyLock = saved;
-    return 0;
 }

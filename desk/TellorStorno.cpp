@@ -270,8 +270,10 @@ int Tellor::koStrTovProc(int n)
     // The keg storno takes the line's table row; a receipt drawn in no table
     // has no rows, and its record number stands for the row there.
     const int row = pjcc->getCntRow() == 0 ? n : pjcc->getCurTovRowOnRecNum(n);
-    if (!marked)
-        return koStrLastTovProc(n);
+    if (!marked) {
+        koStrLastTovProc(n);
+        return 0;
+    }
     if (kind == j.getTvlTip(QStringLiteral("KTNKEG"))) {
         koStrLastKtnKegProc(row, false);
         return 0;
@@ -280,12 +282,12 @@ int Tellor::koStrTovProc(int n)
     return 0;
 }
 
-int Tellor::koStrLastTovProc(int n)
+void Tellor::koStrLastTovProc(int n)
 {
     bool ok = false;
     QByteArray rec = pjcc->getRec(n, &ok);
     if (!ok)
-        return 0;
+        return;
     Jrn &j = *jrn;
     QByteArray shown = rec;
     TabDsr::intToRec(-vvKolvo, &shown, j.tovKolvo);
@@ -295,14 +297,14 @@ int Tellor::koStrLastTovProc(int n)
     const int summa = cenaUMNkolvo(cena, vvKolvo);
     if (egaisKasOk && egaisKvitTov(pjcc)) {
         outVonError(1, QString::fromUtf8(kStrTek));
-        return 0;
+        return;
     }
     pjcc->remRec(n);
     chekPut(pjcc, j.creTovRec(QStringLiteral("STRTOVINF"), vvKolvo, summa, j.getTovFromRec(rec)));
     pjcc->outCurChek(-1);
     tovSaveChek();
     if (getStat(QStringLiteral("koStrLastTovProc")) != 0)
-        return 0;
+        return;
     const int s = nastrterm ? nastrterm->genOkr(summa) : summa;
     if (chekTip == 3) {
         vcItgOpl();
@@ -312,7 +314,6 @@ int Tellor::koStrLastTovProc(int n)
         outTovParm(-vvKolvo, cena, -s, name);
     }
     dpRec = shown;
-    return 0;
 }
 
 int Tellor::koStrTov(bool kol)

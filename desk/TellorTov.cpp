@@ -344,9 +344,9 @@ int Tellor::koTov(bool kol, bool ves)
         flPkp = flPrd = flVzv = false;
         rej = chekTip == 3 || chekTip == 5 ? 1 : 0;
     }
-    const int rc = koPrdTov(kol, rej, false);
+    koPrdTov(kol, rej, false);
     flPkp = flPrd = flVzv = false;
-    return rc;
+    return 0;
 }
 
 int Tellor::koSchTov(bool kol, bool ves)
@@ -379,28 +379,28 @@ int Tellor::koLastTov()
     return kolLastTov(true);
 }
 
-int Tellor::koPrdTov(bool kol, int rej, bool ves)
+void Tellor::koPrdTov(bool kol, int rej, bool ves)
 {
     Q_UNUSED(ves)
     // A promotion code sells its goods and gift, and the entry ends there.
     if (!actExec && testSkdAct() == 0)
-        return 0;
+        return;
     const bool zeroForbidden = nastrterm
         && nastrterm->getOption(QStringLiteral("нулевое количество товара")) == QStringLiteral("запрет операции");
     if (kol && vvKolvo == 0 && zeroForbidden) {
         outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Нулевое количество товара"));
-        return 0;
+        return;
     }
     if (rej == 2) {
         if (chekStat == 1 && chekTip == 3) {
             outError(1, QStringLiteral("Чек возврата."), QStringLiteral("Справка запрещена."));
-            return 0;
+            return;
         }
         if (!avtOper(QStringLiteral("справка"), QStringLiteral("СПРАВКА")))
-            return 0;
+            return;
     } else if (egaisKasOk && egaisKvitTov(pjcc)) {
         outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Получена квитанция ЕГАИС. Допродажа запрещена."));
-        return 0;
+        return;
     }
     // Card mode: the discount system's card entry. Only with mode 1 the
     // desk's own barcode table recognises card layouts, as it does when no
@@ -417,18 +417,18 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
             wd.type = QStringLiteral("товар");
         if (wd.rc != 0) {
             outError(1, QStringLiteral("Разбор штрихкода"), SpravWgtBar::getErrText(wd.rc));
-            return 0;
+            return;
         }
         if (wd.type == QStringLiteral("товар")) {
             lastErrCode = 0;
             mark = markaToBarCode();
             if (lastErrCode != 0)
-                return 0;
+                return;
             // No marking code: the discount system may know the code as a card.
             if (!mark && skidka) {
                 const TypeWDrez sd = skidka->typeDisc(vvBarcode, srcVvoda, pjcc, this);
                 if (typeDiscError(sd, QStringLiteral("Разбор штрихкода")))
-                    return 0;
+                    return;
                 if (sd.type == QStringLiteral("доп.штрихкод") || sd.type.contains(QStringLiteral("карта")))
                     wd = sd;
             }
@@ -438,26 +438,26 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
                 errInput();
             else
                 diskKarta(wd, rej);
-            return 0;
+            return;
         }
         if (wd.type.contains(QStringLiteral("карта"))) {
             if (kol)
                 errInput();
             else if (avtDkIn())
                 diskKarta(wd, rej);
-            return 0;
+            return;
         }
         if (wd.type == QStringLiteral("вес")) {
             vvBarcode = wd.barcode;
             if (wd.wgtdop < 0) {
                 if (!kol) {
                     outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Требуется ввод веса"));
-                    return 0;
+                    return;
                 }
             } else {
                 if (kol) {
                     outError(1, QStringLiteral("Регистрация товара"), QStringLiteral("Запрещён ввод веса"));
-                    return 0;
+                    return;
                 }
                 vvKolvo = wd.wgtdop;
             }
@@ -470,22 +470,22 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
             recs = koViborTovCode(&ost, &cnt, QStringLiteral("koPrdTov"));
         }
         if (cnt > 0 && recs.isEmpty())
-            return 0;
+            return;
     } else {
         recs = koViborTovCode(&ost, &cnt, QStringLiteral("koPrdTov"));
         if (cnt > 0 && recs.isEmpty())
-            return 0;
+            return;
         // A typed code that is no goods may be a card of the discount system.
         if ((cnt <= 0 || recs.isEmpty()) && kartRej == 1 && skidka) {
             const TypeWDrez sd = skidka->typeDisc(vvTovCode, srcVvoda, pjcc, this);
             if (typeDiscError(sd, QStringLiteral("Разбор кода")))
-                return 0;
+                return;
             if (sd.type.contains(QStringLiteral("карта"))) {
                 if (kol)
                     errInput();
                 else if (avtDkIn())
                     diskKarta(sd, rej);
-                return 0;
+                return;
             }
         }
     }
@@ -494,22 +494,21 @@ int Tellor::koPrdTov(bool kol, int rej, bool ves)
         const QByteArray shown = vvTovCode.isEmpty() ? vvBarcode : vvTovCode;
         outError(2, QStringLiteral("Поиск товара"),
                  QStringLiteral("Товар <%1> не найден").arg(QString::fromLocal8Bit(shown)));
-        return 0;
+        return;
     }
     QByteArray rec = firstRec(recs);
     const int kolvo = kol ? vvKolvo : kolvoScale();
     if (rej != 2) {
         if (!testPlanOst(kolvo, &rec))
-            return 0;
+            return;
         if (!testVremProd(&rec, true))
-            return 0;
+            return;
     }
     // A unit of measure of the back office chosen: its record follows the line.
     QByteArray edIzm;
     if (pduskorvex && vibTovNdx >= nTovSprav)
         edIzm = pduskorvex->creEdIzmTov(vibTovNdx - nTovSprav, rec);
     koPrd(rec, kol, rej, mark, edIzm);
-    return 0;
 }
 
 bool Tellor::testPlanOst(int kolvo, QByteArray *rec)

@@ -656,22 +656,21 @@ int Tellor::koKolLastTov(bool ves)
     return kolLastTov(!(spravkas && spravkas->pravaDostupa(right, 0) == 2));
 }
 
-int Tellor::koMinusTara()
+void Tellor::koMinusTara()
 {
     const int tara = vvKolvo;
     bool ok = false;
     const int ves = vesi ? vesi->getVes(&ok) : 0;
     if (!vesi || !ok) {
         outError(1, QStringLiteral("Весы"), vesi ? vesi->getErrText() : QStringLiteral("Весы не подключены"));
-        return 0;
+        return;
     }
     if (tara >= ves) {
         outError(1, QStringLiteral("Весы"), QStringLiteral("Вес тары не меньше веса товара."));
-        return 0;
+        return;
     }
     vvKolvo = ves - tara;
     outTovKolvo(vvKolvo);
-    return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -724,9 +723,8 @@ bool Tellor::grupChek()
     return merged;
 }
 
-int Tellor::koPiChek()
+void Tellor::koPiChek()
 {
     pjcc->tovReport();
     outPoditog(pjcc);
-    return 0;
 }
