@@ -520,8 +520,25 @@ public:
     // open: its start record goes first and the start time is fixed.
     [[nodiscard]] bool tovBegChek(int rej);
     // Writes the open receipt to "/dat/curchek.jrn" so that a power cut
-    // loses none of it.
+    // loses none of it; when the disk does not take it the cashier is told
+    // that the line is not safe (what the line changed elsewhere stays).
     void tovSaveChek();
+    // The same for a line that can be taken back: when the disk does not
+    // take the receipt, it goes back to before (its image before the line)
+    // and the line is refused with the message; false then.
+    [[nodiscard]] bool tovSaveOrUndo(const QByteArray &before);
+    // Writes a receipt of the desk (the open one by default) to
+    // "/dat/curchek.jrn"; when the disk does not take it the cashier is told
+    // under the title (after a message already shown, beside it): false.
+    [[nodiscard]] bool saveChek(const QString &title, JrnCurCh *chek = nullptr);
+    // The open receipt's totals computed whole (no total or sum paid beyond
+    // what a receipt holds): else the cashier is told under the title that
+    // the receipt cannot be paid or registered, and false.
+    [[nodiscard]] bool totalsWhole(const QString &title);
+    // The same where the step goes on either way (what it did is done): the
+    // cashier is told, nothing else changes.
+    void saveChekOrTell(const QString &title, JrnCurCh *chek = nullptr);
+    void tellNotSaved(const QString &title);
     // The time the goods rules go by; a test may put its own clock here.
     static QDateTime (*tovClock)();
 
@@ -866,7 +883,9 @@ public:
     [[nodiscard]] bool ifAlkEgais(QByteArray *tov);
     [[nodiscard]] bool egaisTovMarka(const QString &name);
     [[nodiscard]] int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
-    void putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
+    // The excise mark's records after the goods line at rec (-1: at the end);
+    // false when they could not be placed.
+    [[nodiscard]] bool putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
 
     // ---- Shift reports, reconciliation, leaving, the cashier's menu and report lists ----
     // (TellorRpt.cpp, TellorSverka.cpp, TellorReg.cpp, TellorKasRpt.cpp)
@@ -1155,10 +1174,10 @@ public:
     // Bank receipts.
     [[nodiscard]] bool isBankChek();
     [[nodiscard]] bool isBankChek1(JrnCurCh *chek);
-    [[nodiscard]] int curBankChek(int kind, bool main);
-    [[nodiscard]] int printCurBankChek(bool first, bool main);
+    void curBankChek(int kind, bool main);
+    void printCurBankChek(bool first, bool main);
     [[nodiscard]] int printCurBankChekProc(bool main);
-    [[nodiscard]] int uslCurBankChek1(JrnCurCh *chek, bool main);
+    void uslCurBankChek1(JrnCurCh *chek, bool main);
     [[nodiscard]] int printCurBankChek1(JrnCurCh *chek, bool main);
     [[nodiscard]] int uslCurBankChek(const QList<int> &kinds, bool main, bool all);
     void koPrintBankChek();

@@ -88,7 +88,7 @@ bool Tellor::payChekOtkr()
         outError(1, QString(), QStringLiteral("Чек закрыт."));
         return false;
     }
-    return true;
+    return totalsWhole(QStringLiteral("Оплата"));
 }
 
 bool Tellor::payPreamble()

@@ -233,10 +233,9 @@ int Tellor::findEgaisMarka(JrnCurCh *chek, const QByteArray &marka)
     return pegaiskas ? pegaiskas->findEgaisMarka(chek ? chek : pjcc, marka) : -1;
 }
 
-void Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
+bool Tellor::putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec)
 {
-    if (pegaiskas)
-        pegaiskas->putEgaisMarka(chek ? chek : pjcc, marka, rec);
+    return pegaiskas && pegaiskas->putEgaisMarka(chek ? chek : pjcc, marka, rec) >= 0;
 }
 
 int Tellor::putAlkParm(int rec)

@@ -113,6 +113,8 @@ int Tellor::koItogProc1()
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек закрыт."));
         return 1;
     }
+    if (!totalsWhole(QStringLiteral("Регистрация чека")))
+        return 1;
     // The copy sent to a register stays until its receipt is settled.
     delLastCheks(true);
     const bool repeat = pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0;
@@ -163,7 +165,8 @@ int Tellor::koItogProc1()
         return mode == 3 ? itog2fr(false) : itog1fr(mode == 1, false);
     }
     const QString text = QStringLiteral("Повторная регистрация чека, пи=%1").arg(pjcc->itog);
-    pjcc->unloadRec(jrn->creTXT(QStringLiteral("FRERR"), text));
+    if (!pjcc->unloadRec(jrn->creTXT(QStringLiteral("FRERR"), text)))
+        SysLoad::logErrT(QStringLiteral("Tellor::koItogProc1: запись FRERR не записана в журнал смены"));
     SysLoad::logErrT(text);
     pjcc->tovReport();
     if (summaBezNal() == 0 && pjcc->nal == 0 && pjcc->opl3 == 0 && pjcc->opl4 == 0) {
@@ -289,14 +292,18 @@ int Tellor::itog2fr(bool repeat)
 {
     chekNaDva(true);
     // The whole receipt stays on the disk while its main part is at the register.
-    psjcc->toFile();
+    if (!saveChek(QStringLiteral("Регистрация чека"), psjcc)) {
+        if (!repeat)
+            udalChekRegNach(pjcc);
+        return 1;
+    }
     chekReplace(pjcc, pojcc->getChek(), true);
     splitMain = true;
     int rc = itog1fr(true, repeat);
     splitMain = false;
     if (rc != 0) {
         chekReplace(pjcc, psjcc->getChek(), true);
-        pjcc->toFile();
+        saveChekOrTell(QStringLiteral("Регистрация чека"));
         return rc;
     }
     chekReplace(pjcc, pdjcc->getChek(), true);
@@ -321,17 +328,19 @@ void Tellor::afterItog1(const QString &suffix, bool main)
         // The register has it: the next total must find it there, never
         // register it again.
         setChekRegNach(pjcc, main);
-        pjcc->toFile();
         outError(1, QStringLiteral("Закрытие чека") + suffix, QStringLiteral("Чек не записан в журнал"));
+        saveChekOrTell(QStringLiteral("Закрытие чека") + suffix);
         return;
     }
     if (splitMain && pdjcc) {
         // What is left of a split receipt: its additional part, not yet sent.
         chekReplace(pjcctmp, pdjcc->getChek(), false);
-        pjcctmp->toFile();
+        saveChekOrTell(QStringLiteral("Закрытие чека") + suffix, pjcctmp);
         pjcctmp->clear();
-    } else {
-        pjcc->toFile();
+    } else if (!pjcc->toFile()) {
+        // The file keeps the journalled receipt marked in registration: the
+        // next opening finds it in the journal and clears it.
+        SysLoad::logErrT(QStringLiteral("Tellor::afterItog1: файл открытого чека не очищен после регистрации"));
     }
     saveLastChek(main);
     if (jrnsmen)

@@ -320,7 +320,11 @@ bool Tellor::begVcVzvChek()
     QByteArray first = pvcjcc->getRec(0);
     TabDsr::intToRec(j.kopVCREKV, &first, j.fldKop);
     bool ok = false;
-    pjcc->putNewRec(first, &ok, true, false);
+    if (pjcc->putNewRec(first, &ok, true, false) < 0) {
+        outError(1, QStringLiteral("Возврат по чеку"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Реквизиты чека продажи не записаны в чек") : pjcc->refusal);
+        return false;
+    }
     QByteArray vcopl = j.creSum2Rec(QStringLiteral("VCOPL"), vcNalSumma, QString(), vcBezNalSumma);
     TabDsr::intToRec(0, &vcopl, j.s2Tip2);
     chekPut(pjcc, vcopl);
@@ -342,8 +346,7 @@ bool Tellor::begVcVzvChek()
                 outError(1, QStringLiteral("Возврат по чеку"), QStringLiteral("Данная карта не используется"));
         }
     }
-    tovSaveChek();
-    return true;
+    return saveChek(QStringLiteral("Возврат по чеку"));
 }
 
 bool Tellor::koVcVzvAllJrn(QByteArray &rec)
@@ -353,11 +356,19 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
     flPkp = flPrd = flVzv = false;
     Jrn &j = *jrn;
     bool ok = false;
+    const QByteArray before = pjcc->getChek();
+    const auto refused = [this]() {
+        outError(1, QStringLiteral("Возврат по чеку"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : pjcc->refusal);
+        return false;
+    };
     if (j.getOper(&rec) != j.kopTOV) {
-        pjcc->putNewRec(rec, &ok, true, false);
+        if (pjcc->putNewRec(rec, &ok, true, false) < 0)
+            return refused();
+        if (!tovSaveOrUndo(before))
+            return false;
         curRow = pjcc->getCurRow();
         dpRec = rec;
-        tovSaveChek();
         return true;
     }
     QByteArray g = lineGoods(rec);
@@ -369,10 +380,13 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
         // Each returned part stays a line of its own with its own discount
         // share: merging would price the sum anew and change the refund.
         const int n = pjcc->putNewRec(rec, &ok, false, false);
+        if (n < 0)
+            return refused();
+        if (!tovSaveOrUndo(before))
+            return false;
         lastRecNum = n;
         curRow = pjcc->getCurRow();
         dpRec = rec;
-        tovSaveChek();
         return true;
     }
     if (alk) {
@@ -382,12 +396,17 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
             outError(1, QStringLiteral("Товар с такой маркой уже есть в чеке"), QString::fromLocal8Bit(egaisMarka));
             return false;
         }
-        const int n = pjcc->putRec(rec);
+        chekPut(pjcc, rec);
+        if (!putEgaisMarka(pjcc, egaisMarka, -1)) {
+            chekReplace(pjcc, before, true);
+            pjcc->outCurChek(-1);
+            outError(1, QStringLiteral("Возврат по чеку"), QStringLiteral("Марка не записана в чек"));
+            return false;
+        }
+        if (!tovSaveOrUndo(before))
+            return false;
         curRow = pjcc->getCurRow();
         dpRec = rec;
-        putEgaisMarka(pjcc, egaisMarka, -1);
-        Q_UNUSED(n)
-        tovSaveChek();
         return true;
     }
     // Marked goods go back under the marking rules.
@@ -406,10 +425,11 @@ bool Tellor::koVcVzvAllJrn(QByteArray &rec)
         return false;
     }
     chekPut(pjcc, rec);
+    ktnMarka.clear();
+    if (!tovSaveOrUndo(before))
+        return false;
     curRow = pjcc->getCurRow();
     dpRec = rec;
-    ktnMarka.clear();
-    tovSaveChek();
     return true;
 }
 
@@ -418,11 +438,13 @@ bool Tellor::koVcVzvAllOneRec(QByteArray &rec)
     if ((chekStat == 0 || pjcc->getRecCount() == 0) && !begVcVzvChek())
         return false;
     flPkp = flPrd = flVzv = false;
+    const QByteArray before = pjcc->getChek();
     chekPut(pjcc, rec);
+    if (!tovSaveOrUndo(before))
+        return false;
     curRow = pjcc->getCurRow();
     if (jrn->getOper(&rec) == jrn->kopTOV)
         dpRec = rec;
-    tovSaveChek();
     return true;
 }
 
