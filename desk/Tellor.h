@@ -166,6 +166,9 @@ public:
     [[nodiscard]] int koHandleKtn(const QString &cmd);
     [[nodiscard]] int koHandle(const QString &cmd);
     [[nodiscard]] int koAnyTextOper(const QString &text);
+    // The end of a command from a key or a touch: what the command refused
+    // the cashier has been shown; a refusal without a message is logged.
+    void cmdDone(const QString &cmd, int rc);
 
     // ---- Operations other desk parts share ----
     // Receipt entry.
@@ -1452,7 +1455,7 @@ public:
 
 private:
     void slfBuild();
-    [[nodiscard]] int slfRun(QDialog *dlg, int *rez);
+    void slfRun(QDialog *dlg, int *rez);
 
     // ---- Hot keys cut to one row; amount windows mirrored on the customer
     //      display (TellorScreenDsp.cpp) ----
@@ -1489,9 +1492,9 @@ public:
     // panel from its description (a catering desk only).
     void kiBkKlav();
     // The self-service windows from their descriptions: the quantity window,
-    // the welcome screen and the card hint. False when a window lacks its
-    // text area.
-    [[nodiscard]] bool kiSlfWins();
+    // the welcome screen and the card hint; a window that lacks its text
+    // area or keys is logged (and stays unused).
+    void kiSlfWins();
     // Touches and keys of the welcome screen and of the quantity window.
     void bgkxy(TypeKXY kxy);
     void slbgInPsKey(InPsKey key);

@@ -61,11 +61,11 @@ QString Tellor::coreContHandle(const QString &line)
         if (f.size() != 2)
             outError(1, kKas, QStringLiteral("Пустой штрихкод"));
         else
-            prdTov(f.at(1).toLocal8Bit(), 0);
+            cmdDone(w, prdTov(f.at(1).toLocal8Bit(), 0));
     } else if (w == QLatin1String("BEZNAL")) {
-        koCoreBezNal(2);
+        cmdDone(w, koCoreBezNal(2));
     } else if (w == QLatin1String("OTMCHEK")) {
-        koOtmChek(false);
+        cmdDone(w, koOtmChek(false));
         flStrVvd = false;
     } else {
         outError(1, kKas, QStringLiteral("Недопустимая операция: %1").arg(line));

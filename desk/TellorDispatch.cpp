@@ -19,6 +19,12 @@ bool Tellor::pjccHas(const QString &oper)
     return kop > 0 && pjcc->findRecKop(kop) != -1;
 }
 
+void Tellor::cmdDone(const QString &cmd, int rc)
+{
+    if (rc != 0 && lastErrCode == 0)
+        SysLoad::logText(QStringLiteral("Tellor::cmdDone: %1 не выполнена, код %2").arg(cmd).arg(rc));
+}
+
 int Tellor::koHandleSkd(const QString &cmd)
 {
     if (flKeyDbg)

@@ -613,14 +613,25 @@ int Tellor::prdTov(QByteArray rec, int kolvo, const QByteArray &edIzm, const QSt
     const int sum = cenaUMNkolvo(cena, kolvo, &ok);
     const QByteArray line = jrn->creTovRec(QStringLiteral("TOV"), kolvo, sum, rec);
     outTovParm(kolvo, cena, sum, spravtov->nameFromRecord(rec));
+    const QByteArray before = pjcc->getChek();
     const int n = pjcc->putNewRec(line, &ok, true, false);
+    if (n < 0) {
+        outError(1, QStringLiteral("Регистрация товара"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Строка не записана в чек") : pjcc->refusal);
+        return -1;
+    }
     curRow = pjcc->getCurRow();
     dpRec = line;
-    if (n >= 0 && !edIzm.isEmpty())
+    if (!edIzm.isEmpty())
         pjcc->insRecIfMis(n, edIzm, &ok);
-    if (n >= 0 && !text.isEmpty())
-        pjcc->insRecAfterSubkop(n, jrn->creTXT(QStringLiteral("TOVTEXT"), text), -1);
-    tovSaveChek();
+    if (!text.isEmpty()) {
+        const int cnt = pjcc->getRecCount();
+        const int at = pjcc->insRecAfterSubkop(n, jrn->creTXT(QStringLiteral("TOVTEXT"), text), -1);
+        if (pjcc->getRecCount() == cnt)
+            SysLoad::logErrT(QStringLiteral("Tellor::prdTov: текст строки %1 не помещён (%2)").arg(n).arg(at));
+    }
+    if (!tovSaveOrUndo(before))
+        return -1;
     clrInputX();
     clrInput();
     return n;
