@@ -809,6 +809,8 @@ public:
     static void chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute);
     // The header and payment registers read from the receipt's records.
     static void chekHeader(JrnCurCh *chek);
+    // Record n (one the caller found in the receipt) becomes of kind op.
+    static void chekSetKop(JrnCurCh *chek, int op, int n);
 
 private:
     void clrCurLine();
@@ -848,7 +850,9 @@ public:
     [[nodiscard]] int kasSverkaOper(int type, const QString &title);
     [[nodiscard]] int koDeklOtmChek();
     void otmChek();
-    void otmChekNoReg(int fr);
+    // Cancels the open receipt in the shift journal alone; false when the
+    // journal did not take it (the receipt stays as it was, the cashier told).
+    [[nodiscard]] bool otmChekNoReg(int fr);
     [[nodiscard]] int isChekSUP();
     QString minSupChekFn(int n);
     [[nodiscard]] int testAlkToUtm();

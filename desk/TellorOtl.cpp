@@ -476,8 +476,7 @@ TypeErrRpt Tellor::otmAllOtlChek(int kas, int prava, const QString &fio)
             left << name;
             continue;
         }
-        otmChekNoReg(3);
-        if (pjcc->getRecCount() == 0) {
+        if (otmChekNoReg(3) && pjcc->getRecCount() == 0) {
             if (!QFile::remove(fn)) {
                 SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: отменённый чек %1 не удалён").arg(fn));
                 stale << name;

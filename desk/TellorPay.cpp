@@ -262,6 +262,12 @@ void Tellor::chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute
     chekAppend(chek, image, recompute);
 }
 
+void Tellor::chekSetKop(JrnCurCh *chek, int op, int n)
+{
+    if (!chek || !chek->setKopRec(op, n))
+        chekRefused(chek, "setKopRec");
+}
+
 void Tellor::chekHeader(JrnCurCh *chek)
 {
     if (chek)
