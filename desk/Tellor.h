@@ -605,7 +605,12 @@ public:
     void wid4Zakr();
     bool isNdoOtkr() const;
     void vvOtkr(int summa, const QString &operation);
+    // Opens the prompt window with its caption; false when the screen has
+    // no prompt window.
     [[nodiscard]] bool avtAdmOtkr(const QString &caption, int echo);
+    // The same for a prompt that reads the desk's own input line when the
+    // screen has no prompt window.
+    void avtAdmPrompt(const QString &caption, int echo);
     void avtAdmZakr();
     void altAdmOtkr(const QString &caption, const QStringList &alternatives);
     void altAdmZakr();

@@ -341,7 +341,7 @@ void Tellor::dropSkdAct()
             break;  // nothing was taken back: do not loop
         lastErrCode = 0;
     }
-    pjcc->setKopRec(j.kopSKDSTRACTBEG, actBegRec);
+    chekSetKop(pjcc, j.kopSKDSTRACTBEG, actBegRec);
     actBegRec = 0;
     actExec = false;
     tovSaveChek();
@@ -375,7 +375,7 @@ int Tellor::strOnlySkdAct(int beg, int end)
         QByteArray r = pjcc->getRec(i);
         const int op = j.getOper(&r);
         if (op == j.kopSKDACTBEG) {
-            pjcc->setKopRec(j.kopSKDSTRACTBEG, i);
+            chekSetKop(pjcc, j.kopSKDSTRACTBEG, i);
             ++i;
         } else if (op == j.kopTOV) {
             // A line taken back leaves its place (or is marked there).
@@ -386,7 +386,7 @@ int Tellor::strOnlySkdAct(int beg, int end)
             if (now == r)
                 ++i;
         } else if (op == j.kopSKDACTEND) {
-            pjcc->setKopRec(j.kopSKDSTRACTEND, i);
+            chekSetKop(pjcc, j.kopSKDSTRACTEND, i);
             break;
         } else {
             ++i;
@@ -413,7 +413,7 @@ void Tellor::koActStrLastOpr(int n)
         return;
     if (!isRuchSkdNbkPI())
         udalSkdAll();
-    vichSkdAvt();
+    cmdDone(QStringLiteral("SKDAVT"), vichSkdAvt());
 }
 
 QString Tellor::getSkdActErrText(int code)

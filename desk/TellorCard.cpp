@@ -186,7 +186,7 @@ int Tellor::koSumBezNal(int nom)
         if (!avtOpl(nom))
             return 1;
         bool allowed = true;
-        getRecCountForFr(nullptr, true, true, &allowed);
+        static_cast<void>(getRecCountForFr(nullptr, true, true, &allowed)); // the card part picks its register itself
         if (!allowed)
             return 1;
         putItog(-1);
@@ -213,16 +213,19 @@ int Tellor::koSumBezNal(int nom)
 int Tellor::sumBezNal(int kind, int summa, int *itog)
 {
     Q_UNUSED(summa)
-    udalSkdAvt();
-    vichSkdAvt();
     if (!pjcc)
         return 0;
+    udalSkdAvt();
+    // Nothing is paid over discounts that failed (their message is shown).
+    const int s = vichSkdAvt();
+    if (s != 0)
+        return lastErrCode != 0 ? lastErrCode : s;
     pjcc->tovReport();
     vvSumma = pjcc->itog;
     if (itog)
         *itog = pjcc->itog;
-    koSumBezNal(kind);
-    return lastErrCode;
+    const int rc = koSumBezNal(kind);
+    return lastErrCode != 0 ? lastErrCode : rc;
 }
 
 int Tellor::koBezNal_1(int kind)

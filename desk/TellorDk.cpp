@@ -104,7 +104,7 @@ void Tellor::koDiskKarta()
         outError(1, QStringLiteral("Ввод дисконтной карты."), QStringLiteral("Ввод не по клавише."));
         return;
     }
-    avtAdmOtkr(QStringLiteral("ВВЕДИТЕ ДИСКОНТНУЮ КАРТУ"), QLineEdit::Normal);
+    avtAdmPrompt(QStringLiteral("ВВЕДИТЕ ДИСКОНТНУЮ КАРТУ"), QLineEdit::Normal);
     txtInpRez = 0;
     txtInpDone = false;
     curOpers = kasdiskkartaoper;

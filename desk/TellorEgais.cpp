@@ -32,7 +32,7 @@ namespace {
 // A one-line prompt with its own operation list; true unless refused.
 bool egaisPrompt(Tellor &d, QList<NArray *> *opers, const QString &caption)
 {
-    d.avtAdmOtkr(caption, 0);
+    d.avtAdmPrompt(caption, 0);
     QList<NArray *> *saved = d.curOpers;
     d.txtInpRez = 0;
     d.txtInpDone = false;

@@ -495,7 +495,7 @@ bool Tellor::getDigits(const QString &prompt)
     anyText.clear();
     if (flKeyDbg)
         SysLoad::logText(QStringLiteral("Tellor::getDigits: %1").arg(prompt));
-    avtAdmOtkr(prompt, 0);
+    avtAdmPrompt(prompt, 0);
     txtInpRez = 0;
     txtInpDone = false;
     curOpers = kasdigitsoper;

@@ -543,7 +543,7 @@ void Tellor::koStrLastKtnKegProc(int row, bool storno)
         if (keg >= 0 && took != 0)
             pduskorvex->setOstKegpiv(keg, pduskorvex->getOstKegpiv(keg) + took);
         if (storno)
-            pjcc->setKopRec(j.kopSTRTOVINF, i);
+            chekSetKop(pjcc, j.kopSTRTOVINF, i);
         else
             pjcc->remRecWithKtn(i);
     }

@@ -490,13 +490,13 @@ void Tellor::koStrLastKtnTovProc(int n)
         if (!ktnTovMarka(name)) {
             if (lastErrCode != 0)
                 return;
-            pjcc->setKopRec(jrn->kopSTRTOVINF, n);
+            chekSetKop(pjcc, jrn->kopSTRTOVINF, n);
             ktnMarka.clear();
             return;
         }
     }
     if (findTovKtnMarka(ktnMarka) == n)
-        pjcc->setKopRec(jrn->kopSTRTOVINF, n);
+        chekSetKop(pjcc, jrn->kopSTRTOVINF, n);
     else
         outError(1, QStringLiteral("Товар не с такой маркой"), title);
     ktnMarka.clear();
@@ -519,7 +519,7 @@ void Tellor::koStrKtnTov(QByteArray tov)
                 outError(1, QStringLiteral("Такого маркируемого товара без марки нет"), title);
                 return;
             }
-            pjcc->setKopRec(jrn->kopSTRTOVINF, n);
+            chekSetKop(pjcc, jrn->kopSTRTOVINF, n);
             return;
         }
     }
@@ -528,7 +528,7 @@ void Tellor::koStrKtnTov(QByteArray tov)
         outError(1, QStringLiteral("Товара с такой маркой нет"), title);
         return;
     }
-    pjcc->setKopRec(jrn->kopSTRTOVINF, n);
+    chekSetKop(pjcc, jrn->kopSTRTOVINF, n);
 }
 
 // ---------------------------------------------------------------------------

@@ -287,14 +287,14 @@ void Tellor::putItog(int amount)
     if (!pjcc || !jrn)
         return;
     pjcc->tovReport();
-    pjccRemove(QStringLiteral("ITOG"));
+    pjccDrop(QStringLiteral("ITOG"));
     int summa = amount;
     if (amount == -1) {
         pjcc->tovReport();
         summa = pjcc->itog;
     }
     pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), summa, 0));
-    pjccRemove(QStringLiteral("ITOGFR"));
+    pjccDrop(QStringLiteral("ITOGFR"));
     const int itogFr = getItogFr();
     pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOGFR"), itogFr, 0));
     SysLoad::logText(QStringLiteral("Tellor::putItog: %1 %2 %3").arg(amount).arg(summa).arg(itogFr));
@@ -305,13 +305,13 @@ void Tellor::itgOpl()
     if (!pjcc || !jrn)
         return;
     pjcc->tovReport();
-    pjccRemove(QStringLiteral("NAL"));
+    pjccDrop(QStringLiteral("NAL"));
     pjcc->tovReport();
     if (pjccRemove(QStringLiteral("ITOG"))) {
         pjcc->tovReport();
         pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcc->itog, 0));
     }
-    pjccRemove(QStringLiteral("ITOGFR"));
+    pjccDrop(QStringLiteral("ITOGFR"));
 }
 
 void Tellor::vcItgOpl()
@@ -346,15 +346,15 @@ void Tellor::vcItgOpl()
         pjcc->tovReport();
         pjccAppend(jrn->creSum1Rec(QStringLiteral("ITOG"), pjcc->itog, 0));
     }
-    pjccRemove(QStringLiteral("ITOGFR"));
+    pjccDrop(QStringLiteral("ITOGFR"));
 }
 
 void Tellor::koStrItog()
 {
     if (!pjcc || !jrn || !pjccRemove(QStringLiteral("ITOG")))
         return;
-    pjccRemove(QStringLiteral("NAL"));
-    pjccRemove(QStringLiteral("OPL2"));
+    pjccDrop(QStringLiteral("NAL"));
+    pjccDrop(QStringLiteral("OPL2"));
     clrCurLine();
 }
 
@@ -363,7 +363,7 @@ void Tellor::koStrItogIfNoOpl()
     if (!pjcc || !jrn || !pjccHas(QStringLiteral("ITOG")) || pjccHas(QStringLiteral("NAL"))
         || pjccHas(QStringLiteral("OPL2")))
         return;
-    pjccRemove(QStringLiteral("ITOG"));
+    pjccDrop(QStringLiteral("ITOG"));
     clrCurLine();
 }
 
@@ -371,7 +371,7 @@ void Tellor::koStrNalIfNoBeznal()
 {
     if (!pjcc || !jrn || !pjccHas(QStringLiteral("NAL")) || pjccHas(QStringLiteral("OPL2")))
         return;
-    pjccRemove(QStringLiteral("NAL"));
+    pjccDrop(QStringLiteral("NAL"));
     clrCurLine();
 }
 

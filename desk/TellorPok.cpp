@@ -37,7 +37,7 @@ int Tellor::koTextInput(QList<NArray *> *opers, const QString &caption, bool wit
         kbd->show();
         kbd->raise();
     }
-    avtAdmOtkr(caption, 0);
+    avtAdmPrompt(caption, 0);
     if (textEdit)
         textEdit->setFocus(Qt::OtherFocusReason);
     txtInpRez = 0;

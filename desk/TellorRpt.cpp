@@ -194,7 +194,7 @@ int Tellor::kasLeave(bool pereriv)
 bool Tellor::getNomerFr(const QString &title)
 {
     vvNomer = -1;
-    avtAdmOtkr(QStringLiteral("%1. ВВЕДИТЕ НОМЕР ФР:\n1 - ОСНОВНОЙ, 2 - ДОПОЛНИТЕЛЬНЫЙ").arg(title), QLineEdit::Normal);
+    avtAdmPrompt(QStringLiteral("%1. ВВЕДИТЕ НОМЕР ФР:\n1 - ОСНОВНОЙ, 2 - ДОПОЛНИТЕЛЬНЫЙ").arg(title), QLineEdit::Normal);
     QList<NArray *> *saved = curOpers;
     curOpers = kasnomfroper;
     txtInpRez = 0;

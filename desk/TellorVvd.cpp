@@ -446,8 +446,11 @@ int Tellor::koPi()
         flPi = true;
         // The total shown is the one after the automatic discounts of the
         // subtotal: the stage runs here, before the total window opens (the
-        // dispatcher's run after the command leaves the same one set).
-        vichSkdAvt();
+        // dispatcher's run after the command leaves the same one set). No
+        // total window opens over discounts that failed.
+        const int s = vichSkdAvt();
+        if (s != 0)
+            return s;
     }
     pjcc->tovReport();
     clrKolvo();

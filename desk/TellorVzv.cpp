@@ -553,8 +553,11 @@ int Tellor::koVcVzvAll()
         if (!bon.isEmpty() && !koVcVzvAllJrn(bon))
             return 0;
     }
-    vichSkdAvt();
+    // The refund is paid out over the discounts of the receipt as it is now.
+    const int s = vichSkdAvt();
     avtOtkaz = false;
+    if (s != 0)
+        return s;
     return koVcExit();
 }
 
@@ -572,7 +575,8 @@ int Tellor::koVcVzvTov(bool kol)
         return 0;
     }
     const auto refresh = [this]() {
-        vichSkdAvt();
+        // A failed recalculation is on the screen; the receipts are redrawn.
+        cmdDone(QStringLiteral("VCVZVTOV"), vichSkdAvt());
         pvcjcc->outCurChek(vcCurRow);
         koPiChek();
         avtOtkaz = false;

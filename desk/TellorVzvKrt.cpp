@@ -55,7 +55,7 @@ int readMoney(const QString &text)
 // false when cancelled.
 bool Tellor::vzvPrompt(const QString &caption)
 {
-    avtAdmOtkr(caption, QLineEdit::Normal);
+    avtAdmPrompt(caption, QLineEdit::Normal);
     anyText.clear();
     txtInpRez = 0;
     txtInpDone = false;
