@@ -538,6 +538,9 @@ public:
     // what a receipt holds): else the cashier is told under the title that
     // the receipt cannot be paid or registered, and false.
     [[nodiscard]] bool totalsWhole(const QString &title);
+    // Binds the receipt to the desk's receipt table in the view; when the
+    // view does not build the cashier is told under the title: false.
+    [[nodiscard]] bool bindChekTab(JrnCurCh *chek, const QString &view, float wx, float wy, const QString &title);
     // The same where the step goes on either way (what it did is done): the
     // cashier is told, nothing else changes.
     void saveChekOrTell(const QString &title, JrnCurCh *chek = nullptr);
@@ -852,6 +855,9 @@ public:
     [[nodiscard]] bool testKreKrt(bool main);
     void setFrForPp();
     [[nodiscard]] int kasSverka(const QString &title);
+    // The reconciliation's records in the open receipt to the shift journal;
+    // false (logged, the records dropped) when the journal did not take them.
+    [[nodiscard]] bool unloadSverka(const QString &title);
     [[nodiscard]] int kasSverkaOper(int type, const QString &title);
     [[nodiscard]] int koDeklOtmChek();
     void otmChek();

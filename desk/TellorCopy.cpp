@@ -161,8 +161,8 @@ void Tellor::showViewChek()
         chekReplace(pvcjcc, viewChek->getChek(), false);
         shown = pvcjcc;
     }
-    if (tabChek)
-        shown->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
+    if (tabChek && !bindChekTab(shown, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Просмотр чека")))
+        return;
     shown->outCurChek(-1);
     kasRegim = 4;
 }

@@ -217,8 +217,9 @@ void Tellor::koRegChekOpr()
         return;
     pvcjcc = pjcctmp;
     chekReplace(pvcjcc, regChekImage, true);
-    if (tabChek && !chekViewNames.isEmpty())
-        pvcjcc->setTabCurChek(tabChek, chekViewNames.first(), kx, ky);
+    if (tabChek && !chekViewNames.isEmpty()
+        && !bindChekTab(pvcjcc, chekViewNames.first(), kx, ky, QStringLiteral("Просмотр чека")))
+        return;
     pvcjcc->outCurChek(0);
     kasRegim = 4;
 }

@@ -26,6 +26,16 @@ QString journalError()
 
 } // namespace
 
+bool Tellor::unloadSverka(const QString &title)
+{
+    if (pjcc->unload())
+        return true;
+    // The records of the reconciliation never stay as an open receipt.
+    SysLoad::logErrT(QStringLiteral("Tellor: записи сверки не записаны в журнал смены (%1)").arg(title));
+    pjcc->clear();
+    return false;
+}
+
 int Tellor::kasSverka(const QString &title)
 {
     SysLoad::logText(QStringLiteral("Tellor::kasSverka: %1").arg(title));
@@ -54,12 +64,15 @@ int Tellor::kasSverka(const QString &title)
         const TypeSverkaRez rez = sverkaSmen(pjcc, true, main);
         if (rez.rc == 3) {
             chekPut(pjcc, xzserr);
-            pjcc->unload();
+            unloadSverka(title);
             outFrError(rez.errCode, main);
             return 0;
         }
         chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
-        pjcc->unload();
+        if (!unloadSverka(title)) {
+            outError(1, title, QStringLiteral("Сверка итогов не записана в журнал смены."));
+            return 0;
+        }
         if (rez.rc == 1)
             return rashItogov(title, main ? QStringLiteral("ФР") : QStringLiteral("Доп.ФР"));
         if (rez.rc == 2) {
@@ -91,7 +104,8 @@ int Tellor::kasSverkaOper(int type, const QString &title)
         rez = sverkaOper(type, pjcc, false, main, &flag);
         if (rez.rc == 1) {
             chekPut(pjcc, creKasIdfRec(QStringLiteral("SVERKA"), chekNomFr, tipNefisk, main));
-            pjcc->unload();
+            if (!unloadSverka(title))
+                SysLoad::logErrT(QStringLiteral("Tellor::kasSverkaOper: итоги сверены, запись не в журнале"));
         }
         pjcc->clear();
         if (rez.rc != 0)

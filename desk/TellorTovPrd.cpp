@@ -108,6 +108,14 @@ void Tellor::saveChekOrTell(const QString &title, JrnCurCh *chek)
         tellNotSaved(title);
 }
 
+bool Tellor::bindChekTab(JrnCurCh *chek, const QString &view, float wx, float wy, const QString &title)
+{
+    if (chek && chek->setTabCurChek(tabChek, view, wx, wy))
+        return true;
+    outError(1, title, QStringLiteral("Окно чека <%1> не построено.").arg(view));
+    return false;
+}
+
 bool Tellor::totalsWhole(const QString &title)
 {
     pjcc->tovReport();

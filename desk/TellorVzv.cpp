@@ -295,7 +295,8 @@ void Tellor::setVcVzvChek()
     SysLoad::logText(QStringLiteral("Tellor::setVcVzvChek: %1 %2 %3 %4")
                          .arg(pvcjcc->itog).arg(vcNalSumma).arg(vcBezNalNom).arg(vcBezNalSumma));
     if (tabChek) {
-        pvcjcc->setTabCurChek(tabChek, chekViewNames.value(0), resizeKx, resizeKy);
+        if (!bindChekTab(pvcjcc, chekViewNames.value(0), resizeKx, resizeKy, QStringLiteral("Возврат по чеку")))
+            return;
         pvcjcc->outCurChek(-1);
         vcCurRow = pvcjcc->getCurRow();
     } else {
