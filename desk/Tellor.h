@@ -545,6 +545,10 @@ public:
     // cashier is told, nothing else changes.
     void saveChekOrTell(const QString &title, JrnCurCh *chek = nullptr);
     void tellNotSaved(const QString &title);
+    // Empties the open receipt and its file after the receipt was journalled; when
+    // the disk does not take it the cashier is told that the receipt would
+    // come back at the next start.
+    void clearChekFile(const QString &title);
     // The time the goods rules go by; a test may put its own clock here.
     static QDateTime (*tovClock)();
 

@@ -343,13 +343,7 @@ bool Tellor::otmChekNoReg(int fr)
     if (jrnsmen)
         jrnsmen->chekEndLog(0, QStringLiteral("Чек отменён."));
     delLastCheks(useDop ? 1 : 0);
-    pjcc->clear();
-    if (!pjcc->toFile()) {
-        SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: файл открытого чека не очищен"));
-        outError(1, QString::fromUtf8(kOtmChek),
-                 QStringLiteral("Чек отменён, но файл открытого чека не очищен на диске. Проверьте диск: после "
-                                "перезапуска кассы чек откроется снова."));
-    }
+    clearChekFile(QString::fromUtf8(kOtmChek));
     endChek(QStringLiteral("otmChek"));
     curPp = nullptr;
     return true;

@@ -244,11 +244,20 @@ int Tellor::saveSupChek()
     supLastNom = n;
     pjcc->dbgChekToTxtFile(txt);
     pjcc->clear();
-    pjcc->toFile();
-    takeEnd();
+    // The store has the receipt: when the disk still holds it as open the
+    // note stays, so that the next start empties the open receipt's file.
+    const bool cleared = pjcc->toFile();
+    if (cleared)
+        takeEnd();
     endChek(QStringLiteral("saveSupChek"));
     minSupChekFn(-1);
     outChekStat();
+    if (!cleared) {
+        SysLoad::logErrT(QStringLiteral("Tellor::saveSupChek: файл открытого чека не очищен, %1 в хранилище").arg(fn));
+        outError(1, QStringLiteral("Отложенный чек"),
+                 QStringLiteral("Чек сохранён, но файл открытого чека не очищен на диске. Перезапустите кассу."));
+        return 1;
+    }
     return 0;
 }
 

@@ -40,8 +40,8 @@ int Tellor::printSupChek(const QString &name)
     alkTov = false;
     setBegChekDT();
     if (!testVremProdChekSUP()) {
+        // Nothing was written at the desk yet: its file stays as it was.
         pjcc->clear();
-        pjcc->toFile();
         takeEnd();
         getJccStat();
         return 3;
@@ -56,7 +56,8 @@ int Tellor::printSupChek(const QString &name)
     }
     if (rc != 0) {
         pjcc->clear();
-        pjcc->toFile();
+        if (!pjcc->toFile())
+            SysLoad::logErrT(QStringLiteral("Tellor::printSupChek: файл открытого чека не очищен, %1 и в хранилище").arg(name));
     }
     takeEnd();
     pjcc->outCurChek(-1);
@@ -124,8 +125,11 @@ int Tellor::koSumSupNalFr()
     if (nastrterm && nastrterm->viborDJa() == 2) {
         SysLoad::logText(QStringLiteral("Tellor::koSumSupNalFr: встроенный денежный ящик не подключён"));
     } else if (nastrterm && nastrterm->otkrDjaNal() && fiscReg) {
+        // The sale goes on: the cashier opens the drawer by its key.
         FrTypeDja dja;
-        fiscReg->djaOtkr(&dja);
+        const int rc = fiscReg->djaOtkr(&dja);
+        if (rc != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::koSumSupNalFr: ден. ящик не открыт, код %1").arg(rc));
     }
     regFrMode = mode;
     // The payment stays in memory only: a receipt that does not print comes
@@ -146,7 +150,7 @@ int Tellor::koSumSupNalFr()
         } else {
             chekReplace(pjcc, before, true);
         }
-        pjcc->toFile();
+        saveChekOrTell(QStringLiteral("Регистрация чека"));
         pjcc->outCurChek(-1);
     }
     supDopPart = false;
@@ -193,9 +197,11 @@ int Tellor::itog2supnfr()
         return rc;
     }
     chekReplace(pjcc, pdjcc->getChek(), true);
-    pjcc->toFile();
     pjcc->outCurChek(-1);
     supDopPart = true;
+    // The additional part goes to its register only from the disk.
+    if (!saveChek(QStringLiteral("Регистрация чека")))
+        return 1;
     return itog1supnfr(false);
 }
 
@@ -206,11 +212,11 @@ void Tellor::afterItog1SupNal(const QString &suffix, bool main)
     const int itog = pjcc->itog;
     zavChekSupNal(pjcc, main, false);
     if (!unloadFisChek()) {
-        pjcc->toFile();
         outError(1, QStringLiteral("Закрытие чека") + suffix, QStringLiteral("Чек не записан в журнал"));
+        saveChekOrTell(QStringLiteral("Закрытие чека") + suffix);
         return;
     }
-    pjcc->toFile();
+    clearChekFile(QStringLiteral("Закрытие чека") + suffix);
     clearFlags();
     pkpChosen = prdChosen = false;
     endChek(QStringLiteral("Tellor::afterItog1SupNal:"));

@@ -64,7 +64,7 @@ int Tellor::kasSverka(const QString &title)
         const TypeSverkaRez rez = sverkaSmen(pjcc, true, main);
         if (rez.rc == 3) {
             chekPut(pjcc, xzserr);
-            unloadSverka(title);
+            static_cast<void>(unloadSverka(title)); // logged inside; the register's error is shown next
             outFrError(rez.errCode, main);
             return 0;
         }

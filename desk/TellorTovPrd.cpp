@@ -127,6 +127,17 @@ bool Tellor::totalsWhole(const QString &title)
     return false;
 }
 
+void Tellor::clearChekFile(const QString &title)
+{
+    pjcc->clear();
+    if (pjcc->toFile())
+        return;
+    SysLoad::logErrT(QStringLiteral("Tellor::clearChekFile: файл открытого чека не очищен (%1)").arg(title));
+    outError(1, title,
+             QStringLiteral("Файл открытого чека не очищен на диске. Проверьте диск: после перезапуска кассы "
+                            "чек откроется снова."));
+}
+
 void Tellor::tellNotSaved(const QString &title)
 {
     const QString text = QStringLiteral("Чек не сохранён на диске. При сбое питания он будет потерян.");

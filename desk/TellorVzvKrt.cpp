@@ -112,7 +112,9 @@ int Tellor::vzvKrt()
     }
     chekPut(pjcc, jrn->creSum1Rec(QStringLiteral("OPL2"), vzvSumma, 0));
     chekPut(pjcc, jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
-    pjcc->toFile();
+    // The refund is asked of the terminal only from a receipt on the disk.
+    if (!saveChek(title))
+        return 1;
     SysLoad::logText(QStringLiteral("Tellor::vzvKrt sum rrn: %1 %2").arg(vzvSumma).arg(vzvRrnText));
     return 0;
 }
@@ -144,11 +146,11 @@ int Tellor::koVzvKrt()
     const int type = jrn->getChekType(pjcc->getRec(0));
     chekPut(pjcc, creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, type, true));
     if (!pjcc->unload()) {
-        pjcc->toFile();
         outError(1, title, QStringLiteral("Чек не записан в журнал"));
+        saveChekOrTell(title);
         return 1;
     }
-    pjcc->toFile();
+    clearChekFile(title);
     endChek(QStringLiteral("koVzvKrt"));
     if (rc != 0)
         return rc;
@@ -198,8 +200,7 @@ int Tellor::vzvVvodRrn()
         return 1;
     }
     chekPut(pjcc, jrn->creTXT(QStringLiteral("RRNOTM"), vzvRrnText));
-    pjcc->toFile();
-    return 0;
+    return saveChek(title) ? 0 : 1;
 }
 
 QString Tellor::vzvGetRrnOtm()
