@@ -1499,8 +1499,9 @@ public:
     // ---- The duplicate's EGAIS slip, the shift close's hook ----
 public:
     // Prints the EGAIS slip of the viewed receipt on the register (main or
-    // additional) when EGAIS acknowledged its alcohol; true when printed.
-    [[nodiscard]] bool povtEgaisKvit(bool main);
+    // additional) when EGAIS acknowledged its alcohol; a slip the register
+    // refused is shown with its error.
+    void povtEgaisKvit(bool main);
     // Installs the cancellation of all postponed receipts that the close
     // runs through the administrator reports.
     void setOtlHook();

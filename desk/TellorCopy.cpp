@@ -45,8 +45,8 @@ int Tellor::koPrintTovPovtChek(bool tov, bool main, bool clearAfter)
         return st.rc;
     }
     setFrParmForChek(main);
-    if (pjcc && jrn)
-        pjcc->unloadRec(creKasIdfRec(QStringLiteral("NFSKCHEK"), chekNomFr, 6, main));
+    if (pjcc && jrn && !pjcc->unloadRec(creKasIdfRec(QStringLiteral("NFSKCHEK"), chekNomFr, 6, main)))
+        SysLoad::logErrT(QStringLiteral("Tellor::koPrintTovPovtChek: запись NFSKCHEK не записана в журнал"));
     lastNfChekNom = chekNomFr;
     return 0;
 }
@@ -141,9 +141,9 @@ void Tellor::avtTovPovtChek()
                                     : (podtv ? QStringLiteral("Повторный чек. Нажмите ИТОГ.") : QStringLiteral("Повторный чек."));
         infOtkr(title, QString::number(i));
         if (podtv)
-            infWait();
+            static_cast<void>(infWait()); // the copy prints on either key: the wait lets the cashier get ready
         infZakr();
-        koLastTovPovtChek(goods, true);
+        cmdDone(goods ? QStringLiteral("TOVCHEK") : QStringLiteral("POVTCHEK"), koLastTovPovtChek(goods, true));
     };
     for (int i = 1; i <= povt; ++i)
         copy(false, i);
@@ -228,8 +228,9 @@ int Tellor::koChekPrint(bool print)
         return 0;
     }
     putChekPrint(print);
+    // An unprinted receipt asks for the buyer's address; it is not required.
     if (!print)
-        testAdrTelPokChekPrint();
+        static_cast<void>(testAdrTelPokChekPrint()); // the address asked is in the receipt
     return 0;
 }
 

@@ -53,9 +53,9 @@ int Tellor::koHandleSkd(const QString &cmd)
             if (cmd != QLatin1String("OTMCHEK") && (chekTip == 2 || vzvSkd)) {
                 if (!pjccHas(QStringLiteral("CHEKPRINT"))) {
                     testChekPrint();
-                    testAdrTelPokChekPrint();
+                    static_cast<void>(testAdrTelPokChekPrint()); // the address asked is in the receipt; the total goes on
                 }
-                testAdrTelPokOpt();
+                static_cast<void>(testAdrTelPokOpt()); // the buyer's attributes asked are in the receipt; the total goes on
                 const int row = curRow;
                 udalSkdAvt();
                 flPi = true;
@@ -73,7 +73,7 @@ int Tellor::koHandleSkd(const QString &cmd)
         } else {
             if (!pjccHas(QStringLiteral("CHEKPRINT"))) {
                 testChekPrint();
-                testAdrTelPokChekPrint();
+                static_cast<void>(testAdrTelPokChekPrint()); // the address asked is in the receipt; the total goes on
             }
             rc = koHandle(cmd);
             outDpChek();

@@ -214,12 +214,14 @@ void Tellor::dopPrnChek(int slot, int mode)
     dja.flag2 = static_cast<unsigned char>(qBound(0, p.pulseOn, 255));
     dja.flag3 = static_cast<unsigned char>(qBound(0, p.pulseOff, 255));
     dja.value = p.pulseCount;
-    reg->djaOtkr(&dja);
+    const int djaRc = reg->djaOtkr(&dja);
+    if (djaRc != 0)
+        SysLoad::logErrT(QStringLiteral("Tellor::dopPrnChek: ден. ящик принтера №%1 не открыт, код %2").arg(p.number).arg(djaRc));
     const QByteArray rec = jrn->creDokNom(QStringLiteral("DOPPRNPRINT"), p.number);
     if (mode == 0) {
         chekPut(pjcc, rec);
-        pjcc->toFile();
-    } else {
-        src->unloadRec(rec);
+        saveChekOrTell(title);
+    } else if (!src->unloadRec(rec)) {
+        SysLoad::logErrT(QStringLiteral("Tellor::dopPrnChek: запись о печати на принтере №%1 не записана в журнал").arg(p.number));
     }
 }

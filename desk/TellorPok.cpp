@@ -71,7 +71,10 @@ bool Tellor::pjccPrintFlag()
 void Tellor::putPokRec(const QByteArray &rec, const QString &what)
 {
     bool ok = true;
-    pjcc->putNewRec(rec, &ok, true, false);
+    if (pjcc->putNewRec(rec, &ok, true, false) < 0) {
+        outError(1, what, pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
+        return;
+    }
     dpRec = rec;
     outTovParm(0, 0, 0, what);
 }
@@ -91,8 +94,8 @@ int Tellor::koAdrPok(bool fl)
     }
     wid234Zakr();
     adrPok.clear();
-    koTextInput(kasadrpok, QStringLiteral("ВВЕДИТЕ АДРЕС/ТЕЛЕФОН ПОКУПАТЕЛЯ"), true);
-    return 0;
+    // The confirmed text is written by koAdrPokOper; a refused prompt writes nothing.
+    return koTextInput(kasadrpok, QStringLiteral("ВВЕДИТЕ АДРЕС/ТЕЛЕФОН ПОКУПАТЕЛЯ"), true) == 0 ? 0 : 1;
 }
 
 int Tellor::koAdrPokOper()
@@ -116,8 +119,8 @@ int Tellor::koNamPok()
         return 1;
     }
     namPok.clear();
-    koTextInput(kasnampok, QStringLiteral("ВВЕДИТЕ НАЗВАНИЕ ПОКУПАТЕЛЯ"), true);
-    return 0;
+    // The confirmed text is written by koNamPokOper; a refused prompt writes nothing.
+    return koTextInput(kasnampok, QStringLiteral("ВВЕДИТЕ НАЗВАНИЕ ПОКУПАТЕЛЯ"), true) == 0 ? 0 : 1;
 }
 
 int Tellor::koNamPokOper(const QString &nam)
@@ -167,14 +170,18 @@ int Tellor::koInnPokOper(const QString &inn)
 
 bool Tellor::testAdrTelPokOpt()
 {
-    if (nastrterm && nastrterm->zaprAdrTelPok() && !pjccHas(QStringLiteral("ADRPOK")))
-        koAdrPok(false);
-    return pjccHas(QStringLiteral("ADRPOK"));
+    if (pjccHas(QStringLiteral("ADRPOK")))
+        return true;
+    if (!nastrterm || !nastrterm->zaprAdrTelPok())
+        return false;
+    return koAdrPok(false) == 0 && pjccHas(QStringLiteral("ADRPOK"));
 }
 
 bool Tellor::testAdrTelPokChekPrint()
 {
-    if (!pjccPrintFlag() && (chekTip == 2 || chekTip == 4) && !pjccHas(QStringLiteral("ADRPOK")))
-        koAdrPok(false);
-    return pjccHas(QStringLiteral("ADRPOK"));
+    if (pjccHas(QStringLiteral("ADRPOK")))
+        return true;
+    if (pjccPrintFlag() || (chekTip != 2 && chekTip != 4))
+        return false;
+    return koAdrPok(false) == 0 && pjccHas(QStringLiteral("ADRPOK"));
 }

@@ -62,7 +62,7 @@ void Tellor::koNdxZakaz(int pos)
 {
     if (lstChoice(pos, otlNoms.size())) {
         vvNomer = otlNoms.at(pos);
-        koZakazNom();
+        cmdDone(QStringLiteral("ZAKAZNOM"), koZakazNom());
     }
 }
 
@@ -94,8 +94,9 @@ int Tellor::koSchetCheks()
         if (!readWhole(srabPath + QLatin1Char('/') + otlSubdir + QLatin1Char('/') + name, &image))
             continue;
         chekReplace(pjcctmp2, image, false);
-        pjcctmp2->schetReport();
-        chekAppend(pjcctmp, pjcctmp2->getChek(), false);
+        // The receipt's lines without its head, total and payments.
+        if (pjcctmp2->schetReport() > 0)
+            chekAppend(pjcctmp, pjcctmp2->getChek(), false);
     }
     pjcctmp->tovReport();
     chekPut(pjcctmp, jrn->creSum1Rec(QStringLiteral("ITOG"), pjcctmp->itog, 0));
@@ -103,7 +104,10 @@ int Tellor::koSchetCheks()
     const int rc = fiscReg ? fiscReg->printTovNfc(pjcctmp, 1, QString::number(otlZakazNom)) : 1;
     SysLoad::logText(QStringLiteral("Tellor::koSchetCheks: %1 %2").arg(names.size()).arg(rc));
     pjcctmp->clear();
-    return 0;
+    // A bill the register did not print is the register's error on the screen.
+    if (rc != 0 && fiscReg)
+        outFrError(rc, true);
+    return rc;
 }
 
 int Tellor::koChekCheks()
@@ -119,8 +123,9 @@ int Tellor::koChekCheks()
         if (!readWhole(fn, &image))
             continue;
         chekReplace(pjcctmp2, image, false);
-        pjcctmp2->schetReport();
-        lines << pjcctmp2->getChek();
+        // The receipt's lines without its head, total and payments.
+        if (pjcctmp2->schetReport() > 0)
+            lines << pjcctmp2->getChek();
         paths << fn;
     }
     pjcctmp2->clear();
@@ -164,8 +169,13 @@ int Tellor::koDokNomChek()
         return 1;
     }
     lastOprRec = jrn->creDokNom(QStringLiteral("DOKNOM"), vvNomer);
-    pjcc->putNewRec(lastOprRec);
-    pjcc->toFile();
+    if (pjcc->putNewRec(lastOprRec) < 0) {
+        outError(1, QStringLiteral("Номер документа"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
+        return 1;
+    }
+    if (!saveChek(QStringLiteral("Номер документа")))
+        return 1;
     setCurChekRow(pjcc->getCurRow());
     outChekStat();
     return 0;
@@ -182,8 +192,13 @@ int Tellor::koDostavkaChek()
     }
     const int n = pduskorvex ? pduskorvex->getDostSmenLast() + 1 : 0;
     lastOprRec = jrn->creDokNom(QStringLiteral("DOSTNOM"), n);
-    pjcc->putNewRec(lastOprRec);
-    pjcc->toFile();
+    if (pjcc->putNewRec(lastOprRec) < 0) {
+        outError(1, QStringLiteral("Чек доставки"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
+        return 0;
+    }
+    if (!saveChek(QStringLiteral("Чек доставки")))
+        return 0;
     setCurChekRow(pjcc->getCurRow());
     outChekStat();
     return 0;
