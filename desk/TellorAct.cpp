@@ -68,11 +68,8 @@ int Tellor::testSkdAct()
 {
     if (!flSkdAct)
         return 1;
-    if (chekStat == 1) {
-        getRegType();
-        if (chekTip == 3)
-            return 1;
-    }
+    if (chekStat == 1 && getRegType() && chekTip == 3)
+        return 1;
     const int rej = chekStat == 0 && flVzv ? 1 : 0;
     if (actBegRec != 0)
         return 0;
@@ -299,7 +296,9 @@ void Tellor::endCurSkdAct()
     }
     QByteArray end = j.creSKDACT(QStringLiteral("SKDACTEND"), actShk, actNaim);
     TabDsr::intToRec(1, &end, j.actSost);
-    pjcc->putNewRec(end, nullptr, false, false);
+    if (pjcc->putNewRec(end, nullptr, false, false) < 0)
+        outError(1, QStringLiteral("Акция"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Конец акции не записан в чек") : pjcc->refusal);
     actBegRec = 0;
     pjcc->outCurChek(-1);
     tovSaveChek();
@@ -360,7 +359,7 @@ int Tellor::strSkdAct(int rec, int beg, int end)
     if (errCase(title, QStringLiteral("Можно сторнировать только всю акцию вместе с товарами."),
                 QStringLiteral("Сторнировать"), QStringLiteral("Оставить"), true, parentWid, false, false, 24, 1)
         == 1)
-        strOnlySkdAct(beg, end);
+        cmdDone(QStringLiteral("STRSKDACT"), strOnlySkdAct(beg, end));
     else
         outError(1, title, QStringLiteral("Операция не выполнена."));
     return 0;
@@ -406,10 +405,10 @@ void Tellor::koActStrLastOpr(int n)
     srcVvoda = 3;
     sprZakr();
     lastRecNum = n;
-    koStrLastOprProc(n);
+    const int rc = koStrLastOprProc(n);
     flStrVvd = flKegOpr = false;
     outChekStat();
-    if (lastErrCode != 0)
+    if (rc != 0 || lastErrCode != 0)
         return;
     if (!isRuchSkdNbkPI())
         udalSkdAll();

@@ -216,16 +216,18 @@ int Tellor::koPrdKtnKeg(int rej, const QByteArray &extra, bool *flag)
         if (!kegChekOpen(*this, rej))
             return 1;
         outTovParm(vvKolvo, curTovCena, curTovSumma, kegTovName);
+        const QByteArray before = pjcc->getChek();
         const int n = pjcc->putRec(kegTovLine);
         if (n < 0)
             return 1;
-        lastRecNum = n;
         if (!extra.isEmpty())
             pjcc->insRecIfMis(n, extra);
+        if (!tovSaveOrUndo(before))
+            return 1;
+        lastRecNum = n;
         dpRec = kegTovLine;
         curRow = pjcc->getCurTovRowOnRecNum(n);
         pjcc->outCurChek(curRow);
-        tovSaveChek();
         return 0;
     }
     if (rej == 2 && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
@@ -287,25 +289,32 @@ int Tellor::koPrdKtnKegErr(int rej, const QByteArray &extra, bool *flag, int err
         inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), j.getTvlTip(QStringLiteral("KTNALL")), marka);
         chekPut(pjcctmp, inv);
         chekPut(pjcctmp, j.creEGAIST(QStringLiteral("DOPKTNERR"), 108, QStringLiteral("Истёк срок годности")));
-    } else if (pktnprd) {
-        pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
+    } else if (pktnprd && pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip) < 0) {
+        // A marked line never goes without its mark: the keg keeps its beer.
+        pjcctmp->clear();
+        if (pduskorvex->setOstKegpiv(kegNom, kegOst) != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::koPrdKtnKegErr: остаток кеги %1 не возвращён").arg(kegNom));
+        outError(1, QStringLiteral("Продажа из кеги"), QStringLiteral("Марка не записана в чек"));
+        return 1;
     }
     chekPut(pjcctmp, j.creEGAIST(QStringLiteral("KEGLINK"), kegCnt, marka));
-    int first = -1;
-    for (int i = 0; i < pjcctmp->getRecCount(); ++i) {
-        const int n = pjcc->putRec(pjcctmp->getRec(i));
-        if (first < 0)
-            first = n;
-    }
-    lastRecNum = first;
-    dpRec = inv;
-    if (!extra.isEmpty() && first >= 0)
+    const QByteArray before = pjcc->getChek();
+    const int first = pjcc->getRecCount();
+    chekAppend(pjcc, pjcctmp->getChek(), false);
+    if (!extra.isEmpty())
         pjcc->insRecIfMis(first, extra);
     pjcctmp->clear();
     ktnMarka.clear();
+    if (!tovSaveOrUndo(before)) {
+        // The line is taken back: so is what it took from the keg.
+        if (pduskorvex->setOstKegpiv(kegNom, kegOst) != 0)
+            SysLoad::logErrT(QStringLiteral("Tellor::koPrdKtnKegErr: остаток кеги %1 не возвращён").arg(kegNom));
+        return 1;
+    }
+    lastRecNum = first;
+    dpRec = inv;
     curRow = pjcc->getCurTovRowOnRecNum(first);
     pjcc->outCurChek(curRow);
-    tovSaveChek();
     return 0;
 }
 
@@ -416,6 +425,7 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
         return 1;
     outTovParm(vvKolvo, curTovCena, curTovSumma, kegTovName);
     Jrn &j = *jrn;
+    const QByteArray before = pjcc->getChek();
     int first = -1;
     QByteArray inv;
     if (plain) {
@@ -430,28 +440,31 @@ int Tellor::koVzvKtnKeg(int rej, const QByteArray &extra)
         if (err != 0) {
             inv = j.creEGAIST(QStringLiteral("TOVKTNINV"), err, QString::fromLatin1(ktnMarka));
             chekPut(pjcctmp, inv);
-        } else if (pktnprd) {
-            pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
+        } else if (pktnprd && pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip) < 0) {
+            // A marked line never goes without its mark.
+            pjcctmp->clear();
+            ktnMarka.clear();
+            outError(1, QStringLiteral("Возврат пива из кеги"), QStringLiteral("Марка не записана в чек"));
+            return 1;
         }
-        for (int i = 0; i < pjcctmp->getRecCount(); ++i) {
-            const int n = pjcc->putRec(pjcctmp->getRec(i));
-            if (first < 0)
-                first = n;
-        }
+        first = pjcc->getRecCount();
+        chekAppend(pjcc, pjcctmp->getChek(), false);
         pjcctmp->clear();
         ktnMarka.clear();
         dpRec = inv;
     }
     if (first < 0)
         return 1;
-    lastRecNum = first;
     if (!extra.isEmpty())
         pjcc->insRecIfMis(first, extra);
-    if (addOst)
-        pduskorvex->setOstKegpiv(kegNom, kegOst + vvKolvo);
+    // The keg takes the beer back only once the line is on the disk.
+    if (!tovSaveOrUndo(before))
+        return 1;
+    lastRecNum = first;
+    if (addOst && pduskorvex->setOstKegpiv(kegNom, kegOst + vvKolvo) != 0)
+        SysLoad::logErrT(QStringLiteral("Tellor::koVzvKtnKeg: остаток кеги %1 не записан").arg(kegNom));
     curRow = pjcc->getCurTovRowOnRecNum(first);
     pjcc->outCurChek(curRow);
-    tovSaveChek();
     return 0;
 }
 

@@ -204,16 +204,18 @@ int Tellor::koPrdKtnTov(int rej, int summa, bool markRead, const QByteArray &edI
         pjcctmp->clear();
         return 1;
     }
+    const QByteArray before = pjcc->getChek();
     const int first = pjcc->getRecCount();
     chekAppend(pjcc, pjcctmp->getChek(), true);
-    dpRec = line;
     if (!edIzm.isEmpty()) {
         bool ok = false;
         pjcc->insRecIfMis(first, edIzm, &ok);
     }
     pjcctmp->clear();
+    if (!tovSaveOrUndo(before))
+        return 1;
+    dpRec = line;
     lastRecNum = first;
-    tovSaveChek();
     if (rc == 2)
         return 1;
     ktnMarka.clear();
@@ -265,10 +267,15 @@ int Tellor::koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine)
         chekPut(pjcctmp, line);
         if (!extra.isEmpty())
             chekPut(pjcctmp, extra);
-        pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip);
+        if (pktnprd->putKtnMarka(pjcctmp, ktnMarka, ktnTip) < 0) {
+            // A marked line never goes without its mark.
+            pjcctmp->clear();
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("Марка не записана в чек"));
+            return 2;
+        }
         return 0;
     };
-    setCurFrCdnForTov(&tov, &tovFr, &tovCdn);
+    tovCdn = setCurFrCdnForTov(&tov, &tovFr, nullptr);
     if (!pktnprd->isCdn())
         return putGood(QByteArray());
     int onMode = 1, offMode = 1;
@@ -424,8 +431,12 @@ bool Tellor::findKtnMarkaSmen(const QByteArray &marka, int type)
 static int vzvPut(Tellor &d, const QByteArray &line)
 {
     bool ok = false;
-    d.pjcctmp->putNewRec(line, &ok, true);
-    pktnprd->putKtnMarka(d.pjcctmp, d.ktnMarka, d.ktnTip);
+    if (d.pjcctmp->putNewRec(line, &ok, true) < 0 || pktnprd->putKtnMarka(d.pjcctmp, d.ktnMarka, d.ktnTip) < 0) {
+        // A marked line never goes without its mark.
+        d.pjcctmp->clear();
+        d.outError(2, QStringLiteral("Возврат"), QStringLiteral("Марка не записана в чек"));
+        return 2;
+    }
     return 0;
 }
 

@@ -52,16 +52,15 @@ int Tellor::koStrLastOpr(int n)
     flSprDk = flKegOpr = false;
     srcVvoda = 3;
     sprZakr();
-    koTestStrLastOpr(n);
-    if (lastErrCode != 0 || lastRecNum < 0)
+    if (koTestStrLastOpr(n) != 0 || lastErrCode != 0 || lastRecNum < 0)
         return 0;
     int beg = 0, end = 0;
     if (pjcc->isPosInAct(lastRecNum, &beg, &end))
         return strSkdAct(lastRecNum, beg, end);
-    koStrLastOprProc(lastRecNum);
+    const int rc = koStrLastOprProc(lastRecNum);
     flStrVvd = flKegOpr = false;
     outChekStat();
-    if (lastErrCode != 0)
+    if (rc != 0 || lastErrCode != 0)
         return 0;
     // The discounts follow the receipt as it is now.
     const int row = curRow;
@@ -167,8 +166,7 @@ int Tellor::koStrLastOprProc(int n)
     }
     // A receipt whose registration began goes on at its total first.
     if (pjccHas(QStringLiteral("ITOG")) && pjccHas(QStringLiteral("CHEKREGNACH"))) {
-        koItog(QStringLiteral("koStrLastOprProc:"), false, true);
-        if (lastErrCode != 0 || chekStat == 0)
+        if (koItog(QStringLiteral("koStrLastOprProc:"), false, true) != 0 || lastErrCode != 0 || chekStat == 0)
             return 0;
         n = qMin(n, pjcc->getRecCount() - 1);
         rec = pjcc->getRec(n, &ok);

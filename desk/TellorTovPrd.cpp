@@ -302,7 +302,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
     if (marked) {
         const bool savedLock = keyLock;
         keyLock = true;
-        koPrdKtnTov(rej, summa, mark, edIzm);
+        cmdDone(QStringLiteral("KTNTOV"), koPrdKtnTov(rej, summa, mark, edIzm));
         keyLock = savedLock;
         return;
     }
@@ -388,7 +388,7 @@ void Tellor::koPrd(QByteArray rec, bool kol, int rej, bool mark, const QByteArra
                     ++tovs;
             }
             if (tovs == 1 && dopChek())
-                koNal();
+                cmdDone(QStringLiteral("NAL"), koNal());
         }
     }
 }
