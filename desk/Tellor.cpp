@@ -232,8 +232,8 @@ void Tellor::initOtl()
     otlogChekDsr = tabDsr ? tabDsr->getBinTabDsr(QStringLiteral("Отложенные чеки")) : nullptr;
     if (!otlogChekDsr)
         SysLoad::logErrT(QStringLiteral("Отложенные чеки. Нет описателя файла таблицы - <%1>.").arg(otlogChekFn));
-    else if (fileKesh)
-        fileKesh->setFileAttr(otlogChekFn, otlogChekDsr, false, false, true);
+    else if (fileKesh && fileKesh->setFileAttr(otlogChekFn, otlogChekDsr, false, false, true) < 0)
+        SysLoad::logErrT(QStringLiteral("Отложенные чеки. Файл <%1> не открыт.").arg(otlogChekFn));
     const QString dir = srabPath + QLatin1Char('/') + otlSubdir;
     otlDirOk = QDir().mkpath(dir);
     if (!otlDirOk)

@@ -189,13 +189,14 @@ int Tellor::diskKartaToJrn(TypeTestDkRez dk, int rej)
     const QByteArray rec = jrn->creDK(QString::fromLatin1(k.oper), dk.card, dk.percent, dk.value1, dk.value2,
                                       dk.value3, dk.text1);
     bool ok = false;
-    pjcc->putNewRec(rec, &ok);
-    if (!ok) {
+    if (pjcc->putNewRec(rec, &ok) < 0 || !ok) {
         outError(1, QStringLiteral("Ввод %1").arg(dkVvodError(dk)), QStringLiteral("Карта не записана в чек"));
         return 1;
     }
-    if (dk.kind == 0 && !dk.text2.isEmpty())
-        pjcc->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), jrn->getTextmTip(QStringLiteral("DKTEXT")), dk.text2));
+    // The card's text is printed with the receipt; without it the card still counts.
+    if (dk.kind == 0 && !dk.text2.isEmpty()
+        && pjcc->putNewRec(jrn->creTXTM(QStringLiteral("TEXTM"), jrn->getTextmTip(QStringLiteral("DKTEXT")), dk.text2)) < 0)
+        SysLoad::logErrT(QStringLiteral("Tellor::diskKartaToJrn: текст карты не помещён в чек"));
     pjcc->outCurChek(-1);
     curRow = pjcc->getCurRow();
     dpRec = rec;

@@ -301,8 +301,13 @@ int Tellor::koVskrTari()
             pjcc->clear();
             return 0;
         }
-        pegaiskas->putEgaisMarka(pjcc, marka, -1);
         egaisMarka.clear();
+        if (!putEgaisMarka(pjcc, marka, -1)) {
+            outError(1, QStringLiteral("Вскрытие тары"), QStringLiteral("Марка не записана в чек"));
+            clrPoditog();
+            pjcc->clear();
+            return 0;
+        }
     }
     EgaisZalSkladOst *zso = pegaisdocs ? pegaisdocs->getZalSkladOst() : nullptr;
     if (pegaisdocs && pegaisdocs->getSpisanie() == QStringLiteral("по вскрытию тары")) {
@@ -373,6 +378,6 @@ int Tellor::vzvAlkCena0()
         return rc;
     putItog(-1);
     chekPut(pjcc, j.creSum2Rec(QStringLiteral("NAL"), 0, QStringLiteral("SDACHANAL"), 0));
-    koItog(QStringLiteral("vzvAlkCena0:"), false, true);
-    return lastErrCode;
+    const int reg = koItog(QStringLiteral("vzvAlkCena0:"), false, true);
+    return lastErrCode != 0 ? lastErrCode : reg;
 }

@@ -78,8 +78,14 @@ void Tellor::itogDostVnes(bool main)
         SysLoad::logErrT(QStringLiteral("Tellor::itogDostVnes: чек не скопирован"));
         return;
     }
+    const QByteArray image = pjcc->getChek();
     const bool moved = chekDostVnesNal(total, main, dostNom, chekNom);
-    jrn->chekFromTmp(pjcc);
+    // The receipt comes back whole, from the copy kept here when the
+    // journal's scratch receipt does not give it.
+    if (!jrn->chekFromTmp(pjcc)) {
+        SysLoad::logErrT(QStringLiteral("Tellor::itogDostVnes: чек не восстановлен из копии журнала"));
+        chekReplace(pjcc, image, true);
+    }
     if (moved)
         dostVnesDone = key;
     // The cash-in moved the register's document number: what a repeated

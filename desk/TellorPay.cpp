@@ -279,7 +279,7 @@ void Tellor::clrCurLine()
     if (lblTekTovar)
         lblTekTovar->clear();
     if (pjcc)
-        pjcc->setCurRow(-1);
+        static_cast<void>(pjcc->setCurRow(-1)); // the row it settles on is read from the receipt when needed
 }
 
 void Tellor::putItog(int amount)

@@ -173,8 +173,11 @@ void Tellor::slSetFr(int setfrtype)
     if (!kasActive || !pjcc || !jrn)
         return;
     chekPut(pjcc, jrn->creDokNom(QStringLiteral("VIBORFR"), setfrtype));
+    // Outside a receipt the choice goes to the journal at once; a journal
+    // that refuses it is logged, the record never left as a receipt.
     if (pjcc->getRecCount() == 1) {
-        pjcc->unload();
+        if (!pjcc->unload())
+            SysLoad::logErrT(QStringLiteral("Tellor::slSetFr: выбор ФР %1 не записан в журнал смены").arg(setfrtype));
         pjcc->clear();
     }
 }

@@ -84,7 +84,7 @@ void Tellor::koRegExec(int row)
     regExecBusy = true;
     regChekImage.clear();
     regChekOpr.clear();
-    koRegExecProc(row);
+    cmdDone(QStringLiteral("REGEXEC"), koRegExecProc(row));
     if (!regChekImage.isEmpty())
         koRegChekOpr();
     regExecBusy = false;

@@ -234,8 +234,8 @@ bool Tellor::bcSynch(const QString &oper, const QString &title)
         if (!soft.contains(fiscReg->drvName()) && frMoment.isValid()
             && std::llabs(frMoment.secsTo(QDateTime::currentDateTime())) > clockLimitSec) {
             SysLoad::logText(QStringLiteral("Tellor::bcSynch: время ФР %1").arg(frMoment.toString(Qt::ISODate)));
-            if (termProc)
-                termProc->setDateTime(st.date, st.time);
+            if (termProc && !termProc->setDateTime(st.date, st.time))
+                SysLoad::logErrT(QStringLiteral("Tellor::bcSynch: время кассы не установлено по ФР"));
         }
     }
     return true;

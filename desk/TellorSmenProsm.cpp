@@ -35,7 +35,7 @@ int Tellor::koSmenProsmChek()
 
 void Tellor::chekDostViplNal(int summa, bool main, int dostNom, int chekNom)
 {
-    chekDostNal(summa, main, dostNom, chekNom, 8);
+    static_cast<void>(chekDostNal(summa, main, dostNom, chekNom, 8)); // a refusal is shown with the register's error
 }
 
 bool Tellor::chekDostVnesNal(int summa, bool main, int dostNom, int chekNom)

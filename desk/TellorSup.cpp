@@ -23,7 +23,7 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
-bool Tellor::initSUP()
+void Tellor::initSUP()
 {
     if (!sysAdm || sysAdm->getBinFileSubdir(QString(), QStringLiteral("ЕГАИС:отложенные чеки")).isEmpty())
         SysLoad::logTabNoFile(QStringLiteral("ЕГАИС:отложенные чеки"));
@@ -34,7 +34,9 @@ bool Tellor::initSUP()
     supLastNom = maxSupChek();
     connect(this, &Tellor::sgOtlChekOpr, this, &Tellor::slOtlChekOpr, Qt::UniqueConnection);
     SysLoad::logText(QStringLiteral("Tellor::initSUP: %1 %2 %3").arg(supDir).arg(ok).arg(supLastNom));
-    return ok;
+    // Without its folder a receipt is not stored: the store says so then.
+    if (!ok)
+        SysLoad::logErrT(QStringLiteral("Нет папки <%1> для отложенных чеков ЕГАИС.").arg(supDir));
 }
 
 QString Tellor::supFfn(int n) const

@@ -383,7 +383,7 @@ void Tellor::koNdxChekSUP(int pos)
 {
     if (lstChoice(pos, supNames.size())) {
         vvNomer = pos;
-        koNomChekSUP();
+        cmdDone(QStringLiteral("NOMCHEKSUP"), koNomChekSUP());
     }
 }
 

@@ -220,9 +220,11 @@ QByteArray Tellor::viborTov(const QByteArray &recs)
     }
     // The hits as a table file kept in memory only.
     const QString tmpFn = QStringLiteral("tmp.dbt");
-    if (fileKesh->getFnNdx(tmpFn) < 0)
-        fileKesh->setFileAttr(tmpFn, spravtov->tovDsr, true, true);
-    fileKesh->setFile(tmpFn, recs);
+    if ((fileKesh->getFnNdx(tmpFn) < 0 && fileKesh->setFileAttr(tmpFn, spravtov->tovDsr, true, true) < 0)
+        || !fileKesh->setFile(tmpFn, recs)) {
+        outError(1, QStringLiteral("Выбор товара"), QStringLiteral("Список товаров не построен"));
+        return QByteArray();
+    }
     QString view = QStringLiteral("Кассир/Выбор товара");
     QList<int> kept;
     bool differ = false;
@@ -239,7 +241,9 @@ QByteArray Tellor::viborTov(const QByteArray &recs)
             QByteArray r = fileKesh->getRec(tmpFn, i);
             kept << spravtov->ostatokFromRecord(r);
             spravtov->ostatokToRecord(&r, tovKolvoList.at(i));
-            fileKesh->setRec(tmpFn, i, r);
+            // The list in memory: a row not changed shows its stock instead.
+            if (!fileKesh->setRec(tmpFn, i, r))
+                SysLoad::logErrT(QStringLiteral("Tellor::viborTov: строка %1 списка не изменена").arg(i));
         }
     }
     bool built = false;
@@ -270,7 +274,9 @@ QByteArray Tellor::viborTov(const QByteArray &recs)
             spravtov->ostatokToRecord(&r, kept.at(viborTovRow));
         vibTovNdx = viborTovRow;
     }
-    fileKesh->setFile(tmpFn, QByteArray());
+    // The list is emptied for the next choice; it lives in memory only.
+    if (!fileKesh->setFile(tmpFn, QByteArray()))
+        SysLoad::logErrT(QStringLiteral("Tellor::viborTov: список выбора товара не очищен"));
     return r;
 }
 
@@ -437,14 +443,14 @@ void Tellor::koPrdTov(bool kol, int rej, bool ves)
             if (kol)
                 errInput();
             else
-                diskKarta(wd, rej);
+                cmdDone(QStringLiteral("DISKKARTA"), diskKarta(wd, rej));
             return;
         }
         if (wd.type.contains(QStringLiteral("карта"))) {
             if (kol)
                 errInput();
             else if (avtDkIn())
-                diskKarta(wd, rej);
+                cmdDone(QStringLiteral("DISKKARTA"), diskKarta(wd, rej));
             return;
         }
         if (wd.type == QStringLiteral("вес")) {
@@ -484,7 +490,7 @@ void Tellor::koPrdTov(bool kol, int rej, bool ves)
                 if (kol)
                     errInput();
                 else if (avtDkIn())
-                    diskKarta(sd, rej);
+                    cmdDone(QStringLiteral("DISKKARTA"), diskKarta(sd, rej));
                 return;
             }
         }
@@ -579,7 +585,8 @@ void Tellor::putVremProdErr(const QByteArray &rec, const QTime &start)
     TabDsr::intToRec(now.hour() * 100 + now.minute(), &r, jrn->tovSkdProc);
     chekPut(pjcc, r);
     if (chekStat == 0) {
-        pjcc->unload();
+        if (!pjcc->unload())
+            SysLoad::logErrT(QStringLiteral("Tellor::putVremProdErr: запись VREMPRODERR не записана в журнал смены"));
         pjcc->clear();
     }
 }

@@ -113,7 +113,7 @@ int Tellor::semVzvDk()
     pkpChosen = flPkp;
     prdChosen = flPrd;
     QString name, up;
-    getChekType(1, &name, &up, nullptr);
+    static_cast<void>(getChekType(1, &name, &up, nullptr)); // the kind's right and caption are what is asked here
     if (!avtOper(name, up)) {
         flPkp = flPrd = pkpChosen = prdChosen = false;
         return 2;
