@@ -1304,6 +1304,10 @@ public:
     // A returned keg line at record n takes back from its keg what the
     // return added (nothing when returns leave the remainder alone).
     void kegVzvTakeBack(int n);
+    // The keg's remainder in the back office's keg table; a table that did
+    // not take it is logged (the sale goes on, the remainder is set again by
+    // the next line).
+    void setKegOst(int keg, int ost);
     int kegNom = -1, kegOst = 0, kegVol = 0;
     QString kegAddStr, kegSrokStr;  // connection and expiry dates (kegAdd, kegSrok are the panel labels)
     int kegNom2 = -1, kegOst2 = 0, kegVol2 = 0;

@@ -251,8 +251,7 @@ int Tellor::koDkMCard()
         return 0;
     if (getStat(QStringLiteral("koDkMCard")) != 0)
         return 0;
-    diskKartaToJrn(dk, rej);
-    return 0;
+    return diskKartaToJrn(dk, rej);
 }
 
 int Tellor::koNovBonKrt()

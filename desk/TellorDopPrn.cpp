@@ -146,8 +146,15 @@ void Tellor::dopPrnChek(int slot, int mode)
     const QString title = slotTitle(slot);
     if (!reg)
         return;
-    reg->setKKM(nastrterm ? nastrterm->nomKkm : QStringLiteral("00"));
-    reg->setTellor(kasNom, kasFio, false);
+    // A printer that does not take its desk's number or cashier prints nothing.
+    int set = reg->setKKM(nastrterm ? nastrterm->nomKkm : QStringLiteral("00"));
+    if (set == 0)
+        set = reg->setTellor(kasNom, kasFio, false);
+    if (set != 0) {
+        if (!ignored(p.onPrintError))
+            outError(1, title, QStringLiteral("Ошибка %2 %3").arg(set).arg(reg->getErrText(set)));
+        return;
+    }
     reg->setProvBumagi(p.paperCheck);
     JrnCurCh *src = nullptr;
     if (mode == 0) {

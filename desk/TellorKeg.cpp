@@ -554,7 +554,7 @@ void Tellor::koStrLastKtnKegProc(int row, bool storno)
         int keg = -1;
         const int took = kegLineTook(i, &keg);
         if (keg >= 0 && took != 0)
-            pduskorvex->setOstKegpiv(keg, pduskorvex->getOstKegpiv(keg) + took);
+            setKegOst(keg, pduskorvex->getOstKegpiv(keg) + took);
         if (storno)
             chekSetKop(pjcc, j.kopSTRTOVINF, i);
         else
@@ -613,7 +613,7 @@ int Tellor::koVcVzvAllKeg(QByteArray rec, int row)
     }
     vvKolvo = TabDsr::intFromRec(&rec, j.tovKolvo);
     if (!kegOpt("при возврате изменять остаток кеги", "-"))
-        pduskorvex->setOstKegpiv(kegNom, kegOst + vvKolvo);
+        setKegOst(kegNom, kegOst + vvKolvo);
     return 1;
 }
 
@@ -632,7 +632,7 @@ void Tellor::koOtmKegChek()
             int keg = -1;
             const int took = kegLineTook(i, &keg);
             if (keg >= 0 && took != 0)
-                pduskorvex->setOstKegpiv(keg, pduskorvex->getOstKegpiv(keg) + took);
+                setKegOst(keg, pduskorvex->getOstKegpiv(keg) + took);
             continue;
         }
         // A return takes back what it added to the keg.
@@ -659,7 +659,13 @@ void Tellor::kegVzvTakeBack(int n)
     if (!found)
         return;
     const int q = TabDsr::intFromRec(&r, j.tovKolvo);
-    pduskorvex->setOstKegpiv(kegNom, qMax(0, kegOst - q));
+    setKegOst(kegNom, qMax(0, kegOst - q));
+}
+
+void Tellor::setKegOst(int keg, int ost)
+{
+    if (pduskorvex && pduskorvex->setOstKegpiv(keg, ost) != 0)
+        SysLoad::logErrT(QStringLiteral("Tellor: остаток кеги %1 (%2) не записан").arg(keg).arg(ost));
 }
 
 // ---------------------------------------------------------------------------

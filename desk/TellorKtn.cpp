@@ -302,18 +302,24 @@ int Tellor::putStdInvKtnMarka(int mode, const QString &err, const QByteArray &li
                               const QByteArray &extra)
 {
     const QString name = goodsName(lineGoods(line));
+    // The line with the record of its refused mark; false (nothing kept,
+    // the cashier told) when the record could not be placed.
     const auto put = [&](const QByteArray &l) {
-        pktnprd->putInvKtnMarka(pjcctmp, l, ktnMarka, err);
+        if (pktnprd->putInvKtnMarka(pjcctmp, l, ktnMarka, err) < 0) {
+            pjcctmp->clear();
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("Марка не записана в чек"));
+            return false;
+        }
         if (!extra.isEmpty())
             chekPut(pjcctmp, extra);
+        return true;
     };
     switch (mode) {
     case 0:
-        put(line);
-        return 1;
+        return put(line) ? 1 : 2;
     case 1:
-        put(strLine);
-        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
+        if (put(strLine))
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
         return 2;
     case 2: {
         const QString verb = chekType == 3 ? QStringLiteral("Вернуть") : QStringLiteral("Продать");
@@ -322,12 +328,10 @@ int Tellor::putStdInvKtnMarka(int mode, const QString &err, const QByteArray &li
                                 QStringLiteral("%1\r\n%2.\r\n%3 как немаркированный?").arg(err, name, verb),
                                 QStringLiteral("Да"), QStringLiteral("Нет"), true, parentWid);
         questionOpen = false;
-        if (yes == 1) {
-            put(line);
-            return 1;
-        }
-        put(strLine);
-        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1\r\n%2.").arg(err, name));
+        if (yes == 1)
+            return put(line) ? 1 : 2;
+        if (put(strLine))
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1\r\n%2.").arg(err, name));
         return 2;
     }
     default:
@@ -338,13 +342,19 @@ int Tellor::putStdInvKtnMarka(int mode, const QString &err, const QByteArray &li
 int Tellor::putDomInvKtnMarka(int mode, int code, const QString &err, const QByteArray &line,
                               const QByteArray &strLine)
 {
+    const auto put = [&](const QByteArray &l) {
+        if (pktnprd->putDomInvKtnMarka(pjcctmp, l, ktnMarka, code, err) >= 0)
+            return true;
+        pjcctmp->clear();
+        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("Марка не записана в чек"));
+        return false;
+    };
     switch (mode) {
     case 0:
-        pktnprd->putDomInvKtnMarka(pjcctmp, line, ktnMarka, code, err);
-        return 1;
+        return put(line) ? 1 : 2;
     case 1:
-        pktnprd->putDomInvKtnMarka(pjcctmp, strLine, ktnMarka, code, err);
-        outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
+        if (put(strLine))
+            outError(1, QString::fromUtf8(kTitleMrk), QStringLiteral("%1: %2").arg(err, markText(ktnMarka)));
         return 2;
     default:
         return 0;

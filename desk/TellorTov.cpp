@@ -160,7 +160,7 @@ QByteArray Tellor::testTov(QByteArray recs, int *cnt, const QByteArray &kvRecs, 
     ktnTip = 0;
     QByteArray probe = *cnt > 0 ? firstRec(recs) : firstRec(kvRecs);
     if (pktnprd && !probe.isEmpty()) {
-        pktnprd->ifTovKTN(&probe, &ktnTip, &ktnVid);
+        static_cast<void>(pktnprd->ifTovKTN(&probe, &ktnTip, &ktnVid)); // only the kind it gives is looked at here
         if (jrn && ktnVid == jrn->getTvlTip(QStringLiteral("KTNKEG"))) {
             if (*cnt > 1) {
                 outError(1, QStringLiteral("Пиво из кеги"),
