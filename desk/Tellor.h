@@ -1107,7 +1107,9 @@ public:
 
 private:
     [[nodiscard]] bool pjccPrintFlag();
-    void putPokRec(const QByteArray &rec, const QString &what);
+    // A buyer's record into the open receipt; false (the cashier told) when
+    // the receipt did not take it.
+    [[nodiscard]] bool putPokRec(const QByteArray &rec, const QString &what);
 
     // ---- Age check (Tellor18.cpp) ----
 public:

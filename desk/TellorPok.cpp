@@ -68,15 +68,16 @@ bool Tellor::pjccPrintFlag()
     return !nastrterm || nastrterm->printRegChek();
 }
 
-void Tellor::putPokRec(const QByteArray &rec, const QString &what)
+bool Tellor::putPokRec(const QByteArray &rec, const QString &what)
 {
     bool ok = true;
     if (pjcc->putNewRec(rec, &ok, true, false) < 0) {
         outError(1, what, pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
-        return;
+        return false;
     }
     dpRec = rec;
     outTovParm(0, 0, 0, what);
+    return true;
 }
 
 int Tellor::koAdrPok(bool fl)
@@ -103,8 +104,7 @@ int Tellor::koAdrPokOper()
     txtInpDone = true;
     if (!pjcc || !jrn)
         return 1;
-    putPokRec(jrn->creTXT(QStringLiteral("ADRPOK"), adrPok), QStringLiteral("Адрес покупателя"));
-    return 0;
+    return putPokRec(jrn->creTXT(QStringLiteral("ADRPOK"), adrPok), QStringLiteral("Адрес покупателя")) ? 0 : 1;
 }
 
 int Tellor::koNamPok()
@@ -129,6 +129,11 @@ int Tellor::koNamPokOper(const QString &nam)
     if (!pjcc || !jrn)
         return 1;
     const int first = pjcc->putLongText(QStringLiteral("NAMPOK"), nam);
+    if (first < 0) {
+        outError(1, QStringLiteral("Название покупателя"),
+                 pjcc->refusal.isEmpty() ? QStringLiteral("Запись не помещена в чек") : pjcc->refusal);
+        return 1;
+    }
     dpRec = pjcc->getRec(first);
     outTovParm(0, 0, 0, QStringLiteral("Название покупателя"));
     return 0;
@@ -164,8 +169,7 @@ int Tellor::koInnPokOper(const QString &inn)
     if (!pjcc || !jrn)
         return 1;
     const QString text = inn.isEmpty() ? QStringLiteral("000000000000") : inn;
-    putPokRec(jrn->creTXT(QStringLiteral("INNPOK"), text), QStringLiteral("ИНН покупателя"));
-    return 0;
+    return putPokRec(jrn->creTXT(QStringLiteral("INNPOK"), text), QStringLiteral("ИНН покупателя")) ? 0 : 1;
 }
 
 bool Tellor::testAdrTelPokOpt()
