@@ -192,7 +192,9 @@ bool Tellor::init(QWidget *parent)
     kasActive = vcMode = flPkp = flPrd = flVzv = false;
 
     initOtl();
-    initSUP();
+    // Without its folder a receipt is not stored: the store says so then.
+    if (!initSUP())
+        SysLoad::logErrT(QStringLiteral("Нет папки <%1> для отложенных чеков ЕГАИС.").arg(supDir));
     otlMask = QStringLiteral("*.ogc.bin");
     otlZakazNom = -1;
     alkTov = false;

@@ -1015,7 +1015,7 @@ private:
     // orders and document numbers, TellorTake.cpp moves between a store and
     // the desk that survive a power cut)
 public:
-    void initSUP();
+    [[nodiscard]] bool initSUP();
     QString supFfn(int n) const;
     [[nodiscard]] static int supFnToNom(const QString &name);
     QStringList supList();

@@ -23,7 +23,7 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
-void Tellor::initSUP()
+bool Tellor::initSUP()
 {
     if (!sysAdm || sysAdm->getBinFileSubdir(QString(), QStringLiteral("ЕГАИС:отложенные чеки")).isEmpty())
         SysLoad::logTabNoFile(QStringLiteral("ЕГАИС:отложенные чеки"));
@@ -34,9 +34,7 @@ void Tellor::initSUP()
     supLastNom = maxSupChek();
     connect(this, &Tellor::sgOtlChekOpr, this, &Tellor::slOtlChekOpr, Qt::UniqueConnection);
     SysLoad::logText(QStringLiteral("Tellor::initSUP: %1 %2 %3").arg(supDir).arg(ok).arg(supLastNom));
-    // Without its folder a receipt is not stored: the store says so then.
-    if (!ok)
-        SysLoad::logErrT(QStringLiteral("Нет папки <%1> для отложенных чеков ЕГАИС.").arg(supDir));
+    return ok;
 }
 
 QString Tellor::supFfn(int n) const
