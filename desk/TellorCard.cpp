@@ -291,9 +291,14 @@ int Tellor::beznalDvaPp(int kind)
 {
     const QString title = QStringLiteral("Оплата по б/н.");
     chekNaDva(false);
-    // The whole receipt stays on the disk while its main part is paid.
-    if (!saveChek(title, psjcc))
+    // The whole receipt stays on the disk while its main part is paid; when
+    // it cannot, the receipt goes back to before the payment.
+    if (!saveChek(title, psjcc)) {
+        udalChekRegNach(pjcc);
+        udalItog(pjcc);
+        outPoditog();
         return 1;
+    }
     const auto putBack = [this, &title]() {
         chekReplace(pjcc, psjcc->getChek(), true);
         udalChekRegNach(pjcc);

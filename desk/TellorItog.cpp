@@ -60,8 +60,11 @@ void Tellor::saveLastChek(bool main)
     if (fn.isEmpty() || !pjcctmp || lastChekImage.isEmpty())
         return;
     chekReplace(pjcctmp, lastChekImage, false);
-    if (pjcctmp->unload(fn))
-        pjcctmp->clear();
+    // Without its copy a duplicate of this receipt finds none (the copy of
+    // the receipt before went when the registration began).
+    if (!pjcctmp->unload(fn))
+        SysLoad::logErrT(QStringLiteral("Tellor::saveLastChek: копия последнего чека не записана в %1").arg(fn));
+    pjcctmp->clear();
     QFile::remove(fn + QStringLiteral(".txt"));
     jrnsmen->putSymChek(lastChekImage, fn + QStringLiteral(".txt"));
 }

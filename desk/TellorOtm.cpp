@@ -324,6 +324,7 @@ bool Tellor::otmChekNoReg(int fr)
         // Nothing of the cancellation stays: the receipt, its number and
         // its kegs are as they were.
         SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: отменённый чек не записан в журнал"));
+        removeLogFfn(useDop ? 1 : 0);  // its copy would pass for a receipt at a register
         chekReplace(pjcc, before, true);
         pjcc->outCurChek(-1);
         if (nextBefore >= 0)

@@ -1,10 +1,11 @@
 // What a register refuses is not done at the desk: a receipt whose closing
 // the register refused stays open with the register's message, a cash-in or
 // a payout it refused is not journalled, over register doubles on the real
-// shift journal.
+// shift journal. What the shift journal refuses is not passed over either.
 
 #include "CashDeskTest.h"
 
+#include "support/FailingFs.h"
 #include "ui/MLabel.h"
 
 namespace {
@@ -62,6 +63,42 @@ TEST_F(TellorRefusalTest, WhatTheRegisterRefusesIsNotDone)
     }
     EXPECT_EQ(osn.vnesSums, QList<int>{50000});
     EXPECT_EQ(osn.viplSums, QList<int>{50000});
+}
+
+// The shift journal cannot be written (a folder stands in its place): a
+// cancellation it did not take leaves the receipt open as it was, and a
+// cash-in the register took is told to the cashier as not journalled.
+TEST_F(TellorRefusalTest, WhatTheJournalRefusesIsNotPassedOver)
+{
+    const QString pkm = dat(QStringLiteral("pkm.jrn"));
+    ASSERT_NO_FATAL_FAILURE(receipt(10000));
+    const QByteArray open = desk->pjcc->getChek();
+    {
+        z7test::FailingPath fail(pkm, z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        type(QStringLiteral("OTMCHEK"));
+    }
+    EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Отмена не записана в журнал. Чек не отменён."));
+    EXPECT_EQ(desk->pjcc->getChek(), open);
+    EXPECT_EQ(desk->chekStat, 1);
+    EXPECT_FALSE(journal().contains(QStringLiteral("OTMKON")));
+    // With the journal back the cancellation goes through once.
+    clearError();
+    type(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(journal().count(QStringLiteral("OTMKON")), 1);
+
+    clearError();
+    {
+        z7test::FailingPath fail(pkm, z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        type(QStringLiteral("500.00 VNES"));
+    }
+    EXPECT_EQ(osn.vnesSums, QList<int>{50000});
+    EXPECT_EQ(err(), QStringLiteral("Внесение / Внесение 500.00 выполнено на ФР, но не записано в журнал смены. "
+                                    "Сверьте итоги журнала и ФР."));
+    EXPECT_FALSE(journal().contains(QStringLiteral("RAZMEN")));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
 } // namespace
