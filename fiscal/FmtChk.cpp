@@ -414,7 +414,8 @@ bool FmtChk::testAttrStr(QList<RelItem> *items)
             if (!poperv(it.v))
                 return false;
         } else if (it.n == QLatin1String("beg")) {
-            getKopRec(jrn ? jrn->getKop(it.v.trimmed()) : 0);
+            // no such record: the cursor stays where it was
+            static_cast<void>(getKopRec(jrn ? jrn->getKop(it.v.trimmed()) : 0));
             return false;
         }
     }
