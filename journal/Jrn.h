@@ -177,6 +177,10 @@ public:
     // becomes "_").
     QString recToReadable(QByteArray &rec, const QString &sep);
     // The record of a readable line; empty when the operation has no kind.
+    // A line whose head is no readable operation or receipt type (as any
+    // line that is not a record) reads as a reset record: code 0 (SBROS),
+    // no fields, of the record length. A value a field refuses leaves it as
+    // the conversion leaves it and is logged.
     QByteArray recFromReadable(QString &line, const QString &sep);
     QByteArray jrnFromReadable(QString &line, const QString &sep);
     QByteArray rmkFromReadable(QString &line, const QString &sep);
