@@ -338,8 +338,7 @@ void JrnRezCpyHttp::endSend()
 {
     fSending = false;
     if (fClaimHeld) {
-        // releases the claim in any case; false only when it was not held
-        static_cast<void>(httpNetObmenEnd(QString::fromLatin1(ClaimName)));
+        static_cast<void>(httpNetObmenEnd(QString::fromLatin1(ClaimName))); // released in any case
         fClaimHeld = false;
     }
 }

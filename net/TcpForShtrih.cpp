@@ -81,11 +81,11 @@ bool TcpForShtrih::snd(const QByteArray &data, int timeoutSec)
     }
     NetWatch watch(fClock);
     int el = 0;
-    // ends when the write is reported or the connection has gone; fWritten
-    // tells which
-    static_cast<void>(watch.poll(qint64(timeoutSec) * 1000, [this](int) {
+    const bool ended = watch.poll(qint64(timeoutSec) * 1000, [this](int) {
         return fWritten || fSocket->state() != QAbstractSocket::ConnectedState;
-    }, &el));
+    }, &el);
+    if (!ended && fDbg)
+        qDebug() << "TcpForShtrih::snd no write report in time:" << fName << timeoutSec;
     if (fWritten) {
         if (fDbg)
             qDebug() << "TcpForShtrih::/snd:" << n << fBytesWritten << data.size() << el;

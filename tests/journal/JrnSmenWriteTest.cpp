@@ -430,6 +430,19 @@ TEST_F(JrnSmenCopies, ExchangeFolder)
     ASSERT_TRUE(js.putRec(rec(2)));
     ASSERT_TRUE(js.putRec(rec(3)));
     EXPECT_EQ(QString::fromUtf8(readBytes(copy)), QStringLiteral("Итог;сумма=0.02;фр=0\r\nИтог;сумма=0.03;фр=0\r\n"));
+    EXPECT_FALSE(js.bakErr);
+    // A copy that cannot be written: the journal has the record, the copy's
+    // failure is told.
+    for (FsFailure how : {FsFailure::FolderInPlace, FsFailure::FlushFails}) {
+        SCOPED_TRACE(fsFailureName(how));
+        FailingPath fail(copy, how);
+        ASSERT_TRUE(fail.ready());
+        ASSERT_TRUE(js.putRec(rec(9)));
+        EXPECT_TRUE(js.bakErr);
+        EXPECT_TRUE(js.getLastMsg().contains(copy)) << js.getLastMsg().toStdString();
+    }
+    ASSERT_TRUE(js.putRec(rec(3)));
+    EXPECT_FALSE(js.bakErr);
     // Old copies go at the close, as the journals do.
     writeBytes(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt"), "x");
     QFile old(exch.path() + QStringLiteral("/jrnbak/01000001.jrn.txt"));
@@ -481,6 +494,13 @@ TEST_F(JrnSmenCopies, UsbDisk)
     EXPECT_FALSE(js.usbErr);
     EXPECT_EQ(QString::fromUtf8(readBytes(js.usbDir + QStringLiteral("01000007.jrn.txt"))),
               QStringLiteral("Итог;сумма=0.04;фр=0\r\n"));
+    {
+        // the copy opens but its write fails
+        FailingPath full(js.usbDir + QStringLiteral("01000007.jrn.txt"), FsFailure::FlushFails);
+        ASSERT_TRUE(full.ready());
+        ASSERT_TRUE(js.putRec(rec(8)));
+        EXPECT_TRUE(js.usbErr);
+    }
     js.usbDir = work.path() + QStringLiteral("/нет/");
     ASSERT_TRUE(js.putRec(rec(5)));
     EXPECT_TRUE(js.usbErr);
