@@ -200,9 +200,11 @@ bool zapisChek(JrnCurCh *chek, bool main, const char *dbgTag)
     endLog(0, QString());
     MLogSystem::instance().logWrite(QStringLiteral("%1:чек записан в журнал.").arg(jrnName()),
                                     MLogSystem::llNone);
-    if (copied && skidka)
-        skidka->chekRpt(jrn->tmpChek);
-    else if (!copied)
+    if (copied && skidka) {
+        const int rc = skidka->chekRpt(jrn->tmpChek);
+        if (rc != 0)
+            SysLog::logErrT(QStringLiteral("%1: система скидок не учла записанный чек (%2).").arg(jrnName()).arg(rc));
+    } else if (!copied)
         qDebug() << dbgTag;
     return true;
 }

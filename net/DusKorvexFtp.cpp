@@ -243,7 +243,7 @@ void DusKorvexFtp::slTestChangeDirNew()
     if (cntDez < 0) {
         qDebug() << "DusKorvexFtp::testChangeDirNew gmb:";
         if (pduskorvex)
-            pduskorvex->testChangeDirDez();
+            static_cast<void>(pduskorvex->testChangeDirDez()); // an unsent queue stays for the next period
         cntDez = perDez;
     } else if (cntLds >= 0 && cntJrn >= 0 && cntXrpt >= 0 && cntSrpt >= 0) {
         return;
@@ -336,7 +336,7 @@ void DusKorvexFtp::loadSpravOne(const QString &folder)
     const QString keptErr = pduskorvex->loadErrFile;
     const QString keptErrName = pduskorvex->fnLoadErr;
     pduskorvex->fnLoadErr = fnLoadErr;
-    pduskorvex->setRabFilesForFtp(0);
+    static_cast<void>(pduskorvex->setRabFilesForFtp(0)); // sets the work names only
     const int rc = pobmftp->zagrFn(folder, fnLoad, fnLocFtp, fnLoadFlag, loadAction != 0);
     qDebug() << "DusKorvexFtp::loadSprav zagr rc:" << rc;
     if (rc == 0) {
@@ -424,7 +424,7 @@ bool DusKorvexFtp::prepUnload()
         SysLog::logErrT(pduskorvex->getLastMsg());
         return false;
     }
-    pduskorvex->setVigrRabFilesFtp();
+    static_cast<void>(pduskorvex->setVigrRabFilesFtp()); // sets the work names only
     pduskorvex->setFlRabota(true);
     return true;
 }
