@@ -125,12 +125,14 @@ TEST_F(KasAdmRptTxtTest, BinaryTextBinaryRoundTripKeepsTheOldJournal)
     ASSERT_FALSE(adm.rptTextToBin(QStringLiteral("sp.jrn.txt"))) << adm.getLastMsg().toStdString();
     EXPECT_EQ(readBytes(dat(QStringLiteral("sp.jrn"))), plain) << spaced.toStdString();
 
-    // Lines that are no records are counted in the message.
+    // FIXED: a line of no known operation reads as a reset record (code 0,
+    // no fields), as the readers of the last receipt take it; such lines are
+    // written as reset records, not counted as lines not converted.
     ASSERT_TRUE(writeBytes(dat(QStringLiteral("bad.jrn.txt")), (txt + QStringLiteral("мусор\r\nещё мусор\r\n")).toUtf8()));
     opt(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     ASSERT_FALSE(adm.rptTextToBin(QStringLiteral("bad.jrn.txt")));
-    EXPECT_EQ(readBytes(dat(QStringLiteral("bad.jrn"))), bin);
-    EXPECT_TRUE(adm.getLastMsg().contains(QStringLiteral("Не преобразовано строк: 2"))) << adm.getLastMsg().toStdString();
+    EXPECT_EQ(readBytes(dat(QStringLiteral("bad.jrn"))), bin + QByteArray(2 * j().recLen, '\0'));
+    EXPECT_FALSE(adm.getLastMsg().contains(QStringLiteral("Не преобразовано строк"))) << adm.getLastMsg().toStdString();
     EXPECT_FALSE(adm.isRunning());
 }
 
