@@ -52,7 +52,8 @@ KasAdmRpt::OtdEntry &KasAdmRpt::poiskGrp(int nom)
 static void addLines(KasAdmRpt *adm, JrnCurCh *chek, int kind, const QByteArray &doc, bool grp)
 {
     chek->clearServ();
-    if (chek->putChek(doc, false) == 0)
+    chek->putChek(doc, false);
+    if (chek->recsPut() == 0)
         return;
     const int k = kind - KasAdmRpt::chekPRD;
     BinFldDsr *const field = grp ? spravtov->grpFld : spravtov->otdelFld;

@@ -274,7 +274,8 @@ int KasAdmRpt::scanJrn(const ParaZI &shift, const QString &shiftText, QList<int>
 int KasAdmRpt::putDoc(const QByteArray &doc)
 {
     m_chek->clearServ();
-    return m_chek->putChek(doc, false);
+    m_chek->putChek(doc, false);
+    return m_chek->recsPut();
 }
 
 bool KasAdmRpt::docTotals()

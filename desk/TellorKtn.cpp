@@ -275,7 +275,7 @@ int Tellor::koPrdKtn(QByteArray tov, QByteArray line, QByteArray strLine)
         }
         return 0;
     };
-    tovCdn = setCurFrCdnForTov(&tov, &tovFr, nullptr);
+    setCurFrCdnForTov(&tov, &tovFr, &tovCdn);
     if (!pktnprd->isCdn())
         return putGood(QByteArray());
     int onMode = 1, offMode = 1;

@@ -250,9 +250,7 @@ void Tellor::chekAppend(JrnCurCh *chek, const QByteArray &image, bool recompute)
         chekRefused(chek, "putChek");
         return;
     }
-    const int len = chek->getRecLen();
-    if (chek->putChek(image, recompute) <= 0 && len > 0 && image.size() >= len)
-        chekRefused(chek, "putChek");
+    chek->putChek(image, recompute);
 }
 
 void Tellor::chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute)
@@ -264,14 +262,17 @@ void Tellor::chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute
 
 void Tellor::chekSetKop(JrnCurCh *chek, int op, int n)
 {
-    if (!chek || !chek->setKopRec(op, n))
+    if (!chek) {
         chekRefused(chek, "setKopRec");
+        return;
+    }
+    chek->setKopRec(op, n);
 }
 
 void Tellor::chekHeader(JrnCurCh *chek)
 {
     if (chek)
-        static_cast<void>(chek->itgReport()); // read for the header's registers; what ended the pass is not needed
+        chek->itgRegs();
 }
 
 void Tellor::clrCurLine()

@@ -95,7 +95,8 @@ int Tellor::koSchetCheks()
             continue;
         chekReplace(pjcctmp2, image, false);
         // The receipt's lines without its head, total and payments.
-        if (pjcctmp2->schetReport() > 0)
+        pjcctmp2->schetReport();
+        if (pjcctmp2->getRecCount() > 0)
             chekAppend(pjcctmp, pjcctmp2->getChek(), false);
     }
     pjcctmp->tovReport();
@@ -124,7 +125,8 @@ int Tellor::koChekCheks()
             continue;
         chekReplace(pjcctmp2, image, false);
         // The receipt's lines without its head, total and payments.
-        if (pjcctmp2->schetReport() > 0)
+        pjcctmp2->schetReport();
+        if (pjcctmp2->getRecCount() > 0)
             lines << pjcctmp2->getChek();
         paths << fn;
     }

@@ -341,7 +341,8 @@ int SkKorvex::recoverChekRpt()
         if (!kinds.contains(kind))
             continue;
         ownChek->clearServ();
-        if (ownChek->putChek(*doc, false) == 0)
+        ownChek->putChek(*doc, false);
+        if (ownChek->recsPut() == 0)
             continue;
         ownChek->trChekNach();
         ownChek->tovReport();
@@ -352,7 +353,8 @@ int SkKorvex::recoverChekRpt()
     if (last.isEmpty())
         return 0;
     ownChek->clearServ();
-    if (ownChek->putChek(last, false) == 0)
+    ownChek->putChek(last, false);
+    if (ownChek->recsPut() == 0)
         return 0;
     ownChek->trChekNach();
     ownChek->tovReport();

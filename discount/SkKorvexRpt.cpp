@@ -140,7 +140,8 @@ int SkKorvex::rptBonChek(ParaZI shift)
             continue;
         JrnCurCh &c = *ownChek;
         c.clearServ();
-        if (c.putChek(*doc, false) == 0)
+        c.putChek(*doc, false);
+        if (c.recsPut() == 0)
             continue;
         c.setChekType(kind);
         c.trChekNach();

@@ -303,7 +303,8 @@ int SkZelmar::smenRptBon(ParaZI shift, bool clean)
         if (!tmpChek)
             return;
         tmpChek->clearServ();
-        if (tmpChek->putChek(doc, true) == 0)
+        tmpChek->putChek(doc, true);
+        if (tmpChek->recsPut() == 0)
             return;
         if (tmpChek->itgReport() != 0) {
             SysLog::logErrT(tr("Бонусы смены: чек %1, итоги не вычислены").arg(tmpChek->chekNom));

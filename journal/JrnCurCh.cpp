@@ -120,10 +120,12 @@ void JrnCurCh::putChek(QByteArray image, bool recompute)
     if (!store) {
         TabLog::logErrT(QStringLiteral("JrnCurCh::putChek: %1: the receipt has no record store").arg(name));
         Q_ASSERT_X(false, "JrnCurCh::putChek", "no record store");
+        lastImageRecs = 0;
         return;
     }
     bool whole = true;
     lastPut = store->putChek(image, &whole);
+    lastImageRecs = qMax(lastPut, 0);
     if (!whole) {
         // The receipt lacks what the cut record held: it is not paid or
         // registered (totalsOk) until it is cleared.

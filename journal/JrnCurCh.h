@@ -48,6 +48,8 @@ public:
     // receipt's totals then count as not whole (totalsOk) until it is
     // cleared: what the cut record held is missing.
     void putChek(QByteArray image, bool recompute);
+    // How many records the last putChek placed (0: the image held none).
+    int recsPut() const { return lastImageRecs; }
     // Appends one record as it is, without the receipt's rules, recomputing
     // or redrawing; its index, or -1 when nothing was put (no store, or a
     // record not of the record length: a builder of an operation without a
@@ -349,6 +351,7 @@ public:
     int protocol = 0;
     QByteArray curRec;
     int lastPut = -1;
+    int lastImageRecs = 0;
     bool tabBound = false;
 
     // Registers

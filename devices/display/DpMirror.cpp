@@ -43,7 +43,8 @@ void DpMirror::copy(JrnCurCh *desk)
         bool ok = false;
         const QByteArray image = desk->getChek(&ok);
         // The copy only shows the receipt; one cut short is traced.
-        if (chek->putChek(image, true) != desk->getRecCount() || !ok)
+        chek->putChek(image, true);
+        if (chek->recsPut() != desk->getRecCount() || !ok)
             qDebug() << "DpMirror::copy: the copy is not whole";
     }
 }

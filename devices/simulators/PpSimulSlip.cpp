@@ -116,7 +116,7 @@ bool PpSimul::chkToJrn(const QString &kind)
         getChek();
     bool ok = true;
     for (const QString &line : slLines) {
-        ok = curCh->putNewRecText(jrn->creTXT(kind, line)) >= 0 && ok;
+        curCh->putNewRecText(jrn->creTXT(kind, line));
         getRrnFromLine(line);
     }
     const QString number = getRrn();

@@ -325,10 +325,9 @@ bool PpAvtonom::chkToJrn(const QString &kind)
 {
     if (!curCh || !jrn)
         return true;
-    bool ok = true;
     for (const QString &line : slLines)
-        ok = curCh->putNewRecText(jrn->creTXT(kind, line)) >= 0 && ok;
-    return ok;
+        curCh->putNewRecText(jrn->creTXT(kind, line));
+    return true;
 }
 
 bool PpAvtonom::chkToFr()
