@@ -180,10 +180,11 @@ int KasAdmRpt::printRptBeznal(const QStringList &messages)
             if (rc == 0)
                 rc = printLines(QByteArray(), n);
         if (rc == 0 && !messages.isEmpty()) {
-            fiscReg->printLine(tr("Сообщения об ошибках"), 1);
-            for (const QString &m : messages)
-                fiscReg->printLine(m, 1);
-            rc = printLines(QByteArray(), 2);
+            rc = fiscReg->printLine(tr("Сообщения об ошибках"), 1);
+            for (int i = 0; i < messages.size() && rc == 0; ++i)
+                rc = fiscReg->printLine(messages.at(i), 1);
+            if (rc == 0)
+                rc = printLines(QByteArray(), 2);
         }
         return rc;
     });

@@ -199,7 +199,7 @@ int KasAdmRpt::prosmInvent(const QString &file)
     std::unique_ptr<DocListEditor> ed(docEditorMaker && st.dsr ? docEditorMaker(m_rptParent, st) : nullptr);
     if (!ed)
         return rptError(tr("Таблица <%1> - ошибка программы.").arg(QString::fromUtf8(kInvDoc)));
-    ed->exec();
+    static_cast<void>(ed->exec()); // how the editor was left changes nothing
     return 0;
 }
 

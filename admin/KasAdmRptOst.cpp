@@ -100,7 +100,7 @@ void KasAdmRpt::slOstRptExec(int index)
         return;
     }
     m_ostTab = tab;
-    tab->exec(0, 0);
+    static_cast<void>(tab->exec(0, 0)); // a view: how it was left changes nothing
     m_ostTab = nullptr;
     delete tab;
 }

@@ -252,7 +252,7 @@ int KasAdmRpt::displRptGrp(QWidget *parent)
     if (!tab)
         return 1;
     m_grpTab = tab;
-    tab->exec(0, 0);
+    static_cast<void>(tab->exec(0, 0)); // a view: how it was left changes nothing
     m_grpTab = nullptr;
     delete tab;
     fLastMsg.clear();

@@ -149,7 +149,7 @@ int KasAdmRpt::endNfc(int rc)
 {
     const int close = fiscReg->closeNfcChek();
     if (close != 0 && rc != 0)
-        fiscReg->otmena(nullptr);
+        static_cast<void>(fiscReg->otmena(nullptr)); // the first refusal is what is answered
     return rc != 0 ? rc : close;
 }
 

@@ -141,7 +141,7 @@ int KasAdmRpt::prosmPrihod(int row)
     std::unique_ptr<DocListEditor> ed(docEditorMaker && st.dsr ? docEditorMaker(m_rptParent, st) : nullptr);
     if (!ed)
         return rptError(tr("Таблица <%1> - ошибка программы.").arg(QString::fromUtf8(kAct)));
-    ed->exec();
+    static_cast<void>(ed->exec()); // how the editor was left changes nothing
     return 0;
 }
 

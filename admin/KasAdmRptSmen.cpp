@@ -116,7 +116,7 @@ int KasAdmRpt::smenOtch(const QString &name, QWidget *parent)
     if (!tab)
         return 1;
     m_smenTab = tab;
-    tab->exec(0, 0);
+    static_cast<void>(tab->exec(0, 0)); // a view: how it was left changes nothing
     SysLog::logText(QStringLiteral("KasAdmRpt::/smenOtch:"));
     m_smenTab = nullptr;
     delete tab;

@@ -160,7 +160,7 @@ int KasAdmRpt::rptTov(const ParaZI &shift)
     tab = RptTable::maker ? RptTable::maker(m_rptParent, setup, onKey, nullptr, &wrc) : nullptr;
     if (!tab)
         return rptError(tr("Ошибки инициализации окна поиска"));
-    tab->exec(0, 0);
+    static_cast<void>(tab->exec(0, 0)); // a view: how it was left changes nothing
     delete tab;
     return print ? printRptTov() : 0;
 }

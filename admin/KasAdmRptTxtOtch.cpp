@@ -62,7 +62,7 @@ int KasAdmRpt::nameTable(const QString &name, QWidget *parent, const QStringList
         return 1;
     m_txtTab = tab;
     m_txtRow = 0;
-    tab->exec(0, 0);
+    static_cast<void>(tab->exec(0, 0)); // a view: how it was left changes nothing
     m_txtTab = nullptr;
     delete tab;
     // The window ends by its own exit key ("ВЫХОД", F10, Escape).

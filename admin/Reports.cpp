@@ -313,8 +313,10 @@ TypeErrText_ Reports::zReport(int kasNom, QWidget *parent)
     const TypeErrText_ rez = shiftRpt(QStringLiteral("Reports::zReport"), &Reports::zReportProc, kasNom);
     if (rez.code != rcRptCont)
         stage = -1;
-    if (rez.code == 0 && jrnsmen)
-        jrnsmen->setNextOtmChekNom(0);
+    // The shift is closed whatever the counter's write did; one not reset is
+    // logged by the journal and numbers the next shift's cancellations on.
+    if (rez.code == 0 && jrnsmen && !jrnsmen->setNextOtmChekNom(0))
+        SysLog::logErrT(QStringLiteral("Reports::zReport: номер отменённых чеков не сброшен"));
     return rez;
 }
 

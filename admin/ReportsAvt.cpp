@@ -181,8 +181,9 @@ void Reports::slEndDopRpt(TypeErrRpt rez)
     }
     const TypeErrText_ r = zReportProd();
     SysLog::logText(QStringLiteral("Reports::slEndDopRpt zrpt: %1 %2 %3").arg(r.code).arg(r.text).arg(stage));
-    if (r.code == 0 && jrnsmen)
-        jrnsmen->setNextOtmChekNom(0);
+    // The shift is closed whatever the counter's write did (logged).
+    if (r.code == 0 && jrnsmen && !jrnsmen->setNextOtmChekNom(0))
+        SysLog::logErrT(QStringLiteral("Reports::slEndDopRpt: номер отменённых чеков не сброшен"));
     TypeErrRpt end;
     end.code = r.code;
     end.text = r.text;

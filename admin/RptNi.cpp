@@ -160,7 +160,9 @@ int RptNi::exec(const QString &parol)
         });
     if (list)
         list->hide();
-    fr->startAvtoriz();
+    const int restart = fr->startAvtoriz();
+    if (restart != 0)
+        SysLog::logErrT(QStringLiteral("RptNi: авторизация ФР после отчётов не запущена: %1").arg(fr->getErrText(restart)));
     return 0;
 }
 

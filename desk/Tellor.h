@@ -769,6 +769,10 @@ public:
     void testChekPriOtkr(int fr);
     [[nodiscard]] int rashItogov(const QString &title, const QString &detail);
     void saveLastChek(bool main);
+    // The end line of the receipt in the protocol; one that is not written
+    // is logged by the journal, and the next start reads the protocol as
+    // after a power cut (the journal settles the receipt).
+    void protEnd(int outcome, const QString &text);
     void delLastCheks(int fr, bool keepLog = false);
     void delLastCheks(bool keepLog = false);
     QString lastChekFn(int fr) const;

@@ -66,7 +66,14 @@ void Tellor::saveLastChek(bool main)
         SysLoad::logErrT(QStringLiteral("Tellor::saveLastChek: копия последнего чека не записана в %1").arg(fn));
     pjcctmp->clear();
     QFile::remove(fn + QStringLiteral(".txt"));
-    jrnsmen->putSymChek(lastChekImage, fn + QStringLiteral(".txt"));
+    if (!jrnsmen->putSymChek(lastChekImage, fn + QStringLiteral(".txt")))
+        SysLoad::logErrT(QStringLiteral("Tellor::saveLastChek: текст последнего чека не записан в %1.txt").arg(fn));
+}
+
+void Tellor::protEnd(int outcome, const QString &text)
+{
+    if (jrnsmen && !jrnsmen->chekEndLog(outcome, text))
+        SysLoad::logErrT(QStringLiteral("Tellor::protEnd: конец чека не записан в протокол"));
 }
 
 int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
@@ -346,8 +353,7 @@ void Tellor::afterItog1(const QString &suffix, bool main)
         SysLoad::logErrT(QStringLiteral("Tellor::afterItog1: файл открытого чека не очищен после регистрации"));
     }
     saveLastChek(main);
-    if (jrnsmen)
-        jrnsmen->chekEndLog(0, QString());
+    protEnd(0, QString());
     QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
     chekReplace(pjcctmp, lastChekImage, true);
     if (skidka) {

@@ -242,9 +242,9 @@ void Tellor::testChekPriOtkr(int fr)
             chekHeader(jrnsmen->workChek);
             const int jrnTotal = jrnsmen->workChek->itog;
             if (jrnTotal == total)
-                jrnsmen->chekEndLog(0, QString());
+                protEnd(0, QString());
             else
-                jrnsmen->chekEndLog(1, QStringLiteral("Расхождение итогов: fr=%2; chek=%1; sumlog=%3; sumjrn=%4.")
+                protEnd(1, QStringLiteral("Расхождение итогов: fr=%2; chek=%1; sumlog=%3; sumjrn=%4.")
                                            .arg(nom).arg(fr).arg(money(jrnTotal), money(total)));
             settled = true;
         } else if (inUse) {
@@ -262,10 +262,10 @@ void Tellor::testChekPriOtkr(int fr)
                 endChek(main ? QStringLiteral("testChekPriOtkr osn") : QStringLiteral("testChekPriOtkr dop"));
                 settled = pjcc->getRecCount() == 0;
             } else {
-                jrnsmen->chekEndLog(1, QStringLiteral("ФР %1.Номер чека %2.").arg(fr).arg(regNom));
+                protEnd(1, QStringLiteral("ФР %1.Номер чека %2.").arg(fr).arg(regNom));
             }
         } else {
-            jrnsmen->chekEndLog(1, QStringLiteral("Нет ФР для чека: fr=%1; nlog=%3").arg(fr).arg(nom));
+            protEnd(1, QStringLiteral("Нет ФР для чека: fr=%1; nlog=%3").arg(fr).arg(nom));
         }
     }
     pjcc->clear();

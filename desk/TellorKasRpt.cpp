@@ -244,7 +244,12 @@ int Tellor::kasDopReportName(const QString &name, int quiet)
         if (nom == 0)
             nom = jrnsmen->getOption(QStringLiteral("номер первого отменённого чека в смене"), QStringLiteral("1"))
                       .toInt();
-        jrnsmen->setNextOtmChekNom(nom + 1);
+        if (!jrnsmen->setNextOtmChekNom(nom + 1)) {
+            // Two documents must never share a number.
+            outError(1, QStringLiteral("Отчёт"), QStringLiteral("Номер документа не записан. Отчёт не выполнен.\r\n")
+                                                     + jrnsmen->getLastMsg());
+            return 1;
+        }
     }
     TypeErrText_ rez(4, QStringLiteral("Отчёт <%1> не найден.").arg(name));
     JrnCurCh *c = pjcctmp2;

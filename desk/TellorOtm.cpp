@@ -304,7 +304,12 @@ bool Tellor::otmChekNoReg(int fr)
         nom = nextBefore;
         if (nom == 0 && fileKesh && fileKesh->isFileExists(jrnsmen->optFn))
             nom = fileKesh->getIntFromFile(jrnsmen->optFn, 0, QStringLiteral("номер первого отменённого чека в смене"));
-        jrnsmen->setNextOtmChekNom(nom + 1);
+        if (!jrnsmen->setNextOtmChekNom(nom + 1)) {
+            // Two cancelled receipts must never share a number.
+            outError(1, QString::fromUtf8(kOtmChek),
+                     QStringLiteral("Номер отменённого чека не записан. Чек не отменён.\r\n") + jrnsmen->getLastMsg());
+            return false;
+        }
     } else {
         nom = (useDop ? doplastFrStat : lastFrStat).lastChek + 1;
     }
@@ -327,10 +332,9 @@ bool Tellor::otmChekNoReg(int fr)
         removeLogFfn(useDop ? 1 : 0);  // its copy would pass for a receipt at a register
         chekReplace(pjcc, before, true);
         pjcc->outCurChek(-1);
-        if (nextBefore >= 0)
-            jrnsmen->setNextOtmChekNom(nextBefore);
-        if (jrnsmen)
-            jrnsmen->chekEndLog(1, QStringLiteral("Отмена чека не записана в журнал."));
+        if (nextBefore >= 0 && !jrnsmen->setNextOtmChekNom(nextBefore))
+            SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: номер отменённого чека не возвращён: в номерах пропуск"));
+        protEnd(1, QStringLiteral("Отмена чека не записана в журнал."));
         outError(1, QString::fromUtf8(kOtmChek), QStringLiteral("Отмена не записана в журнал. Чек не отменён."));
         return false;
     }
@@ -341,8 +345,7 @@ bool Tellor::otmChekNoReg(int fr)
         koOtmKegChek();
     }
     dpRec = j.creSum1Rec(QStringLiteral("OTMITOG"), itog, 0);
-    if (jrnsmen)
-        jrnsmen->chekEndLog(0, QStringLiteral("Чек отменён."));
+    protEnd(0, QStringLiteral("Чек отменён."));
     delLastCheks(useDop ? 1 : 0);
     clearChekFile(QString::fromUtf8(kOtmChek));
     endChek(QStringLiteral("otmChek"));

@@ -452,8 +452,10 @@ int SkKorvex::vichPdrk(int scheme)
     int qty = oneUnit();
     if (!pdrkSamTov && pdrkViborCnt == 1)
         qty = std::max(oneUnit(), tovPdrk(vibPdrkRow) - given);
+    // The desk tells the cashier why a gift was not sold; the allowance is
+    // then counted again from what the receipt holds.
     if (desk)
-        desk->prdTov(goods, qty, unit, QString(), false);
+        static_cast<void>(desk->prdTov(goods, qty, unit, QString(), false)); // the desk told the cashier
     pdrkObem = obmTov(pdrkTovKod, &sum, &count);
     pairs = chekPdrk(&given);
     static_cast<void>(skdPdrkMnogo(pairs)); // discounts the gifts; whether the allowance is used up matters only before the choice

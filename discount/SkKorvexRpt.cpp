@@ -169,20 +169,23 @@ int SkKorvex::rptBonChek(ParaZI shift)
         return 27;
     }
     const QString title = shift.z == 0 ? tr("Текущая смена(%1)").arg(jrnsmen->getCurZ()) : tr("Смена %1").arg(shift.z);
-    fr->printBold(stringToField(title, fr->charPerBold(), 4), 1);
-    fr->printBold(tr("Чеков с бон.картами"), 1);
-    fr->printLine(tr(" ПРИХОД        %1 =%2").arg(bonPrd.count).arg(money(bonPrd.total)), 1);
-    fr->printLine(tr("  Оплачено бонусами %1").arg(money(bonPrd.bon)), 1);
-    fr->printLine(tr("  Накоплено бонусов %1").arg(money(bonPrd.nak)), 1);
-    fr->printLine(tr(" ВОЗВР.ПРИХОДА %1 =%2").arg(bonVzv.count).arg(money(bonVzv.total)), 1);
-    fr->printLine(tr("  Возвращено бонусов %1").arg(money(bonVzv.bon)), 1);
-    fr->printLine(tr("  Изъято накоплений  %1").arg(money(bonVzv.nak)), 1);
-    rc = fr->printLine(QStringLiteral("        "), 1);
-    if (rc == 0) {
-        fr->printBold(tr("Чеков с опл. по СБП"), 1);
-        fr->printLine(tr("   ПРИХОД        %1   =%2").arg(sbpPrd.count).arg(money(sbpPrd.total)), 1);
-        rc = fr->printLine(tr("   ВОЗВР.ПРИХОДА %1   =%2").arg(sbpVzv.count).arg(money(sbpVzv.total)), 1);
-    }
+    // The report stops at the first line the register refuses.
+    const auto print = [&](bool bold, const QString &text) {
+        if (rc == 0)
+            rc = bold ? fr->printBold(text, 1) : fr->printLine(text, 1);
+    };
+    print(true, stringToField(title, fr->charPerBold(), 4));
+    print(true, tr("Чеков с бон.картами"));
+    print(false, tr(" ПРИХОД        %1 =%2").arg(bonPrd.count).arg(money(bonPrd.total)));
+    print(false, tr("  Оплачено бонусами %1").arg(money(bonPrd.bon)));
+    print(false, tr("  Накоплено бонусов %1").arg(money(bonPrd.nak)));
+    print(false, tr(" ВОЗВР.ПРИХОДА %1 =%2").arg(bonVzv.count).arg(money(bonVzv.total)));
+    print(false, tr("  Возвращено бонусов %1").arg(money(bonVzv.bon)));
+    print(false, tr("  Изъято накоплений  %1").arg(money(bonVzv.nak)));
+    print(false, QStringLiteral("        "));
+    print(true, tr("Чеков с опл. по СБП"));
+    print(false, tr("   ПРИХОД        %1   =%2").arg(sbpPrd.count).arg(money(sbpPrd.total)));
+    print(false, tr("   ВОЗВР.ПРИХОДА %1   =%2").arg(sbpVzv.count).arg(money(sbpVzv.total)));
     if (rc != 0)
         logFr(rc);
     const int closed = fr->closeNfcChek();

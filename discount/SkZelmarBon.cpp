@@ -190,7 +190,7 @@ void SkZelmar::udalBonOpl()
         // returns at once while this one goes.
         const bool was = avtRunning;
         avtRunning = true;
-        tellor->koStrLastOpr(at);
+        static_cast<void>(tellor->koStrLastOpr(at)); // what it left is removed below
         avtRunning = was;
         at = first();
     }

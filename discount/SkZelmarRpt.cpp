@@ -121,7 +121,7 @@ int SkZelmar::viborPdrk()
         return 0;
     QByteArray rec = all->mid(pdrkRow * tovDsr->recLen, tovDsr->recLen);
     TabDsr::intToRec(0, &rec, spravtov->cenaFld);
-    tellor->prdTov(rec, kolvoScale(), QByteArray(), tr("Подарок"), true);
+    static_cast<void>(tellor->prdTov(rec, kolvoScale(), QByteArray(), tr("Подарок"), true)); // the desk told the cashier why the gift was not sold
     return 0;
 }
 

@@ -44,8 +44,7 @@ bool isKeg(QByteArray *goods)
     if (!pktnprd)
         return false;
     int kind = -1, sub = -1;
-    pktnprd->ifTovKTN(goods, &kind, &sub);
-    if (sub <= 0)
+    if (!pktnprd->ifTovKTN(goods, &kind, &sub) || sub <= 0)
         return false;
     for (const char *t : {"KTNKEG", "NMKKEG", "VNUKEG"})
         if (sub == jrn->getTvlTip(QString::fromLatin1(t)))

@@ -339,7 +339,12 @@ void Admin::admDopReport(int rptnum)
         nom = jrnsmen->getNextOtmChekNom();
         if (nom == 0)
             nom = jrnsmen->getOption(QStringLiteral("номер первого отменённого чека в смене"), QStringLiteral("1")).toInt();
-        jrnsmen->setNextOtmChekNom(nom + 1);
+        if (!jrnsmen->setNextOtmChekNom(nom + 1)) {
+            // Two documents must never share a number.
+            setError(1, tr("Номер документа не записан. Отчёт не выполнен.\r\n") + jrnsmen->getLastMsg());
+            m_busy = false;
+            return;
+        }
     }
     m_dopRptNom = nom;
 

@@ -139,11 +139,17 @@ TypeErrText_ SysAdmin::binDopOborFrEnd()
                                   tr("<Фиск.регистратор>"));
     if (running.name == kVstrCp && fr) {
         // the running register prints; the feed follows whatever it answers
-        fr->setCodec(prm.codec);
-        if (fr->printLine(kTestLine1, 1) == 0)
-            fr->printLine(kTestLine2, 1);
-        fr->printBold(QStringLiteral(" "), 1);
-        fr->printBold(QStringLiteral(" "), 1);
+        int rc = fr->setCodec(prm.codec);
+        if (rc == 0)
+            rc = fr->printLine(kTestLine1, 1);
+        if (rc == 0)
+            rc = fr->printLine(kTestLine2, 1);
+        const int feed = fr->printBold(QStringLiteral(" "), 1);
+        const int feed2 = fr->printBold(QStringLiteral(" "), 1);
+        if (rc == 0)
+            rc = feed != 0 ? feed : feed2;
+        if (rc != 0)
+            return setError(1, tr("Тестовая печать не выполнена.\r\n") + fr->getErrText(rc));
         return setError(0, info);
     }
     // A printer driver of its own for the test only: it is closed and goes

@@ -473,12 +473,14 @@ void SysAdmin::testDqr()
     }
     drv->testLink();
     drv->term();
-    curRed->error(tr("Дисплей QR-кода %1: порт %2, скорость %3.").arg(prm.name, prm.port).arg(prm.speed));
+    QString shown = tr("Дисплей QR-кода %1: порт %2, скорость %3.").arg(prm.name, prm.port).arg(prm.speed);
     DqrPok *old = dqrPok;
     dqrPok = drv;
     if (old && old != drv)
         old->deleteLater();
-    dqrPok->init(prm);
+    if (dqrPok->init(prm) == 0)
+        shown += tr("\r\nПосле проверки дисплей не открыт заново.");
+    curRed->error(shown);
 }
 
 // The scales' link test: a driver of the settings' model reads the weight
@@ -512,12 +514,14 @@ void SysAdmin::testWgt()
         delete drv;
         return;
     }
-    curRed->error(head + tr(" Вес %1.").arg(TabDsr::int64ToStr(ves, 5, QString())));
+    QString shown = head + tr(" Вес %1.").arg(TabDsr::int64ToStr(ves, 5, QString()));
     Wgt *old = vesi;
     vesi = drv;
     if (old && old != drv)
         old->deleteLater();
-    vesi->init(prm);
+    if (!vesi->init(prm))
+        shown += tr("\r\nПосле проверки весы не открыты заново. %1").arg(vesi->getErrText());
+    curRed->error(shown);
 }
 
 // The fiscal register's link test over a COM port with the table's values.
@@ -554,7 +558,7 @@ TypeErrText_ SysAdmin::testFrComLink()
         // the register leaves its port to the test; the program restarts
         // with the register of the settings when the menu is left
         if (fr)
-            fr->term(nullptr);
+            static_cast<void>(fr->term(nullptr)); // a port still held fails the test's start, which is told
         flPerezap = true;
         return initTest(nullptr);
     }
