@@ -44,7 +44,8 @@ bool isKeg(QByteArray *goods)
     if (!pktnprd)
         return false;
     int kind = -1, sub = -1;
-    if (!pktnprd->ifTovKTN(goods, &kind, &sub) || sub <= 0)
+    static_cast<void>(pktnprd->ifTovKTN(goods, &kind, &sub)); // a look-up: only the sub-kind is read
+    if (sub <= 0)
         return false;
     for (const char *t : {"KTNKEG", "NMKKEG", "VNUKEG"})
         if (sub == jrn->getTvlTip(QString::fromLatin1(t)))

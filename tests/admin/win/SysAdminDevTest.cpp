@@ -284,12 +284,14 @@ TEST_F(SysAdminDevTest, TheBuiltInPrinterPrintsItsTestInTheChosenCodePage)
     EXPECT_FALSE(r.text.isEmpty());
     EXPECT_EQ(get(Fr, QStringLiteral("название")), QStringLiteral("Симулятор"));
 
-    // the built-in printer in use: the running register prints, whatever
-    // it answers
+    // the built-in printer in use: the running register prints, and the
+    // feed follows whatever it answers
     curFr.name = QStringLiteral("Встроенный ЧП");
     fr.printRc = 15;
     r = change(QStringLiteral("Фиск.регистратор"), Fr, fields({{"название", "Встроенный ЧП"}, {"кодировка", "UTF8"}}));
-    EXPECT_EQ(r.code, 0) << r.text.toStdString();
+    // FIXED: a test print the register refused was reported as done.
+    EXPECT_EQ(r.code, 1) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("Тестовая печать не выполнена"))) << r.text.toStdString();
     EXPECT_EQ(fr.codec, QStringLiteral("UTF8"));
     EXPECT_EQ(fr.printed, (QStringList{QStringLiteral("Отформатировано: русский"), QStringLiteral("B[ ]"),
                                        QStringLiteral("B[ ]")}));
