@@ -305,7 +305,10 @@ bool Tellor::otmChekNoReg(int fr)
         if (nom == 0 && fileKesh && fileKesh->isFileExists(jrnsmen->optFn))
             nom = fileKesh->getIntFromFile(jrnsmen->optFn, 0, QStringLiteral("номер первого отменённого чека в смене"));
         if (!jrnsmen->setNextOtmChekNom(nom + 1)) {
-            // Two cancelled receipts must never share a number.
+            // Two cancelled receipts must never share a number: the receipt
+            // stays as it was.
+            chekReplace(pjcc, before, true);
+            pjcc->outCurChek(-1);
             outError(1, QString::fromUtf8(kOtmChek),
                      QStringLiteral("Номер отменённого чека не записан. Чек не отменён.\r\n") + jrnsmen->getLastMsg());
             return false;

@@ -5,6 +5,9 @@
 
 #include "StornoDeskTest.h"
 
+#include "common/Globals.h"
+#include "support/FailingFs.h"
+
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
@@ -67,6 +70,26 @@ TEST_F(TellorOtmTest, NumberedInTheShift)
         reset();
     }
     EXPECT_EQ(journalRecs(QStringLiteral("OTMNACH")).size(), 2);
+}
+
+TEST_F(TellorOtmTest, ANumberThatCannotBeStoredCancelsNothing)
+{
+    jrnOpt(QStringLiteral("нумерация отменённых чеков"), QStringLiteral("порядковый номер в смене"));
+    jrnOpt(QStringLiteral("номер следующего отменённого чека в смене"), QStringLiteral("7"));
+    open({tov(goodsA, 1000, 6250)});
+    const QByteArray before = desk->pjcc->getChek();
+    {
+        // Two cancelled receipts numbered 7 is what a dropped write gave.
+        z7test::FailingPath fail(srabPath + js.optFn, z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        desk->koHandle(QStringLiteral("OTMCHEK"));
+    }
+    EXPECT_TRUE(err().startsWith(QStringLiteral("Отмена чека. / Номер отменённого чека не записан. Чек не отменён.")))
+        << err().toStdString();
+    EXPECT_EQ(desk->lastErrCode, 1);
+    EXPECT_TRUE(journalRecs(QStringLiteral("OTMNACH")).isEmpty());
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_EQ(js.getNextOtmChekNom(), 7);
 }
 
 TEST_F(TellorOtmTest, ACardPaymentNotReversedIsAnError)
