@@ -61,7 +61,8 @@ void RegSotr::pkHandle(InPsKey key)
 void RegSotr::pkHandleProc(const InPsKey &key)
 {
     const QString &pk = key.pk;
-    SysLog::logText(QStringLiteral("RegSotr::pkHandle: ") + pk);
+    // A character typed is a digit of an employee's code: never in the log.
+    SysLog::logText(QStringLiteral("RegSotr::pkHandle: ") + (pk.size() == 1 ? QStringLiteral("*") : pk));
     if (errVisible()) {
         closeErr();
         if (pk == QLatin1String("SBROS")) {

@@ -10,6 +10,7 @@
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,8 +149,18 @@ TEST_F(RegSotrTest, WhatTheKeysShowAndWhoIsSignedIn)
     EXPECT_EQ(seen[5], QStringLiteral("."));
     EXPECT_EQ(d.getFio(), first);
     EXPECT_GT(d.getNom(), 0);
-    for (const QString &l : qAsConst(lines))
+    // FIXED: the keys were logged one a line, so the whole code never stood on
+    // one line while each of its digits did; no digit of a code reaches the log.
+    int keyLines = 0;
+    for (const QString &l : qAsConst(lines)) {
         EXPECT_FALSE(l.contains(QStringLiteral("1111")) || l.contains(QStringLiteral("7777"))) << l.toStdString();
+        const int at = l.indexOf(QStringLiteral("RegSotr::pkHandle: "));
+        if (at < 0)
+            continue;
+        ++keyLines;
+        EXPECT_FALSE(l.mid(at).contains(QRegularExpression(QStringLiteral("[0-9]")))) << l.toStdString();
+    }
+    EXPECT_GT(keyLines, 8);
 
     // Leaving answers -1.
     RegSotr again(&ok, nullptr, &desk);
