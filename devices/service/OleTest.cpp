@@ -133,12 +133,21 @@ int OleTest::obmen(const QString &command)
 {
     qDebug().noquote() << QStringLiteral("OleTest::obmen:") << quoted(command)
                        << quoted(QString::fromLatin1(request.toHex()));
-    socket.writeDatagram(request, peer, peerPort);
+    // an earlier reply is never taken for this one's
     replied = false;
+    reply.clear();
+    if (socket.writeDatagram(request, peer, peerPort) != request.size()) {
+        lastMsg = tr("Ошибка: запрос %1 не отправлен: %2").arg(command, socket.errorString());
+        return 66;
+    }
     Z7Time watch;
     watch.start();
     while (!replied && watch.elapsed() < waitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!replied) {
+        lastMsg = tr("Ошибка: нет ответа ОЛЕ-компоненты на %1 за %2 мс").arg(command).arg(waitMs);
+        return 66;
+    }
     return 0;
 }
 

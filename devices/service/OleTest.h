@@ -24,12 +24,14 @@ class OleTest : public QObject
 public:
     explicit OleTest(const QString &logFile, QObject *parent = nullptr);
 
-    // One console line; 0, 64 (no command) or 65 (no such command).
+    // One console line; 0, 64 (no command), 65 (no such command) or 66 (the
+    // request not sent or not answered in time, said in the message).
     [[nodiscard]] int cmd(const QString &line);
     [[nodiscard]] int init();
     [[nodiscard]] int cmdNoParm(const QString &command);
     [[nodiscard]] int cmdParm(const QStringList &parts);
-    // Sends the request and waits for its reply (waitMs); always 0.
+    // Sends the request and waits for its reply (waitMs): 0 with the reply,
+    // 66 with the message when it could not be sent or none came.
     [[nodiscard]] int obmen(const QString &command);
     QString getLastMsg() const { return lastMsg; }
 

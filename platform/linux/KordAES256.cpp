@@ -15,8 +15,12 @@ struct CipherFree
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-QByteArray crypt(const QByteArray &data, const QByteArray &password, bool encrypting)
+// An empty array when a step fails; *ok (if given) tells that from an
+// empty result.
+QByteArray crypt(const QByteArray &data, const QByteArray &password, bool encrypting, bool *ok)
 {
+    if (ok)
+        *ok = false;
     const QByteArray key = KordAES256::sha256(password).left(32);
     const QByteArray iv = KordAES256::sha256(QByteArray(ivPrefix) + password).left(16);
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
@@ -34,9 +38,13 @@ QByteArray crypt(const QByteArray &data, const QByteArray &password, bool encryp
         != 1)
         return QByteArray();
     int last = 0;
+    // a failed final step (wrong password, damaged or cut data) makes every
+    // block suspect: nothing of it is given back
     if (EVP_CipherFinal_ex(ctx.get(), o + written, &last) != 1)
-        last = 0;
+        return QByteArray();
     out.resize(written + last);
+    if (ok)
+        *ok = true;
     return out;
 }
 
@@ -58,10 +66,10 @@ QByteArray KordAES256::sha256(const QByteArray &data)
 
 QByteArray KordAES256::encrypt(const QByteArray &data, const QByteArray &password)
 {
-    return crypt(data, password, true);
+    return crypt(data, password, true, nullptr);
 }
 
-QByteArray KordAES256::decrypt(const QByteArray &data, const QByteArray &password)
+QByteArray KordAES256::decrypt(const QByteArray &data, const QByteArray &password, bool *ok)
 {
-    return crypt(data, password, false);
+    return crypt(data, password, false, ok);
 }

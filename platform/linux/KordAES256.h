@@ -18,8 +18,9 @@ public:
     // The cipher text (PKCS #7 padding: a multiple of 16 bytes, at least 16).
     static QByteArray encrypt(const QByteArray &data, const QByteArray &password);
     // The plain text of encrypt's output with the same password. A wrong
-    // password or damaged data leaves the last block out.
-    static QByteArray decrypt(const QByteArray &data, const QByteArray &password);
+    // password or damaged or cut data gives no bytes at all, and *ok (when
+    // given) false; *ok tells an empty plain text from that failure.
+    static QByteArray decrypt(const QByteArray &data, const QByteArray &password, bool *ok = nullptr);
 };
 
 #endif

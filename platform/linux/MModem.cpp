@@ -111,16 +111,17 @@ void MModem::onDeviceAdd(const QString &devName)
 {
     if (!devName.startsWith(QLatin1String("ppp")))
         return;
-    emit linkUp();
+    // a slot on the signal asks isLinkUp(): the state comes first
     linkDevice = devName;
+    emit linkUp();
 }
 
 void MModem::onDeviceRemove(const QString &devName)
 {
     if (!devName.startsWith(QLatin1String("ppp")))
         return;
-    emit linkDown();
     linkDevice.clear();
+    emit linkDown();
 }
 
 void MModem::onPPPStarted()

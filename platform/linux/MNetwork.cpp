@@ -239,10 +239,18 @@ bool MNetwork::saveInterfaces()
 
 bool MNetwork::saveIfPlugdConf()
 {
+    // the watcher's own settings are kept: a file that is there but cannot
+    // be read is left as it is rather than rewritten from our lines alone
     QStringList lines;
-    QByteArray bytes;
-    if (readFile(IFPLUGD_FILE, &bytes))
+    if (QFile::exists(MDeviceFiles::path(IFPLUGD_FILE))) {
+        QByteArray bytes;
+        if (!readFile(IFPLUGD_FILE, &bytes)) {
+            qDebug() << "MNetwork::saveIfPlugdConf: cannot read" << MDeviceFiles::path(IFPLUGD_FILE)
+                     << "; left as it is";
+            return false;
+        }
         lines = QString::fromLocal8Bit(upToZero(bytes)).split(QLatin1Char('\n'));
+    }
     QStringList all;
     QStringList hotplug;
     for (const MInterfaceSettings &s : qAsConst(fInterfaces))
@@ -272,8 +280,10 @@ bool MNetwork::saveIfPlugdConf()
     for (const QString &name : qAsConst(hotplug))
         if (find(QStringLiteral("^ARGS_%1=.*").arg(QRegularExpression::escape(name))) < 0)
             lines << QStringLiteral("ARGS_%1=\"%2\"").arg(name, QStringLiteral("-fMwI -u5 -d2"));
-    if (!MDeviceFiles::writeWhole(IFPLUGD_FILE, lines.join(QLatin1Char('\n')).toLocal8Bit()))
+    if (!MDeviceFiles::writeWhole(IFPLUGD_FILE, lines.join(QLatin1Char('\n')).toLocal8Bit())) {
         qDebug() << "MNetwork::saveIfPlugdConf: cannot write" << MDeviceFiles::path(IFPLUGD_FILE);
+        return false;
+    }
     return true;
 }
 

@@ -264,7 +264,11 @@ bool MWiFi::scanAP()
     for (const QString &line : qAsConst(lines)) {
         if (line.startsWith(QLatin1String("bssid")))
             continue;
-        const QStringList parts = line.simplified().split(QLatin1Char(' '));
+        // the columns are separated by tabs, and a network's name may hold
+        // blanks; a line without tabs is split at its blanks
+        const QStringList parts = line.contains(QLatin1Char('\t'))
+                                      ? line.split(QLatin1Char('\t'))
+                                      : line.simplified().split(QLatin1Char(' '));
         if (parts.size() < 5)
             continue;
         MAPData ap;
@@ -309,7 +313,11 @@ bool MWiFi::enumerateSavedAP()
                || lines.first().startsWith(QLatin1String("bssid"), Qt::CaseInsensitive)))
         lines.removeFirst();
     for (const QString &line : qAsConst(lines)) {
-        const QStringList parts = line.simplified().split(QLatin1Char(' '));
+        // the columns are separated by tabs, and a network's name may hold
+        // blanks; a line without tabs is split at its blanks
+        const QStringList parts = line.contains(QLatin1Char('\t'))
+                                      ? line.split(QLatin1Char('\t'))
+                                      : line.simplified().split(QLatin1Char(' '));
         if (parts.size() < 3)
             continue;
         MAPData ap = scannedAPParams(parts.at(1));

@@ -102,14 +102,15 @@ TEST_F(Ole, RequestsAndTheReplyThatCounts)
     ASSERT_EQ(peer.got.size(), 1);
     EXPECT_EQ(peer.got.at(0), QByteArray::fromHex("5601"));
     // "repldb": 'P', id, 0, the text in Windows-1251, 0, 0; no answer text.
-    peer.answer = nullptr;
+    peer.version(QByteArray());
     EXPECT_EQ(line(QStringLiteral("ole repldb Привет")), 0);
     EXPECT_EQ(peer.got.last(), QByteArray::fromHex("500200") + QTextCodec::codecForName("Windows-1251")->fromUnicode(
                                                                     QStringLiteral("Привет"))
                                    + QByteArray(2, '\0'));
     EXPECT_EQ(ole->getLastMsg(), QString());
-    // Replies that do not count: another sender port, another id, another
-    // letter; each leaves the last good reply.
+    // FIXED: no reply in time answered 0, and "ver" showed the reply before;
+    // now a request left unanswered says so. Replies that do not count:
+    // another sender port, another id, another letter, too short; and none.
     QUdpSocket stranger;
     stranger.bind(QHostAddress(QHostAddress::LocalHost), 0);
     struct Case {
@@ -126,18 +127,25 @@ TEST_F(Ole, RequestsAndTheReplyThatCounts)
          }},
         {"other letter",
          [&](const QByteArray &d, const QHostAddress &a, quint16 p) {
-             peer.sock.writeDatagram(QByteArray(1, 'P') + d.at(1) + '\0' + "9.9", a, p);
+             peer.sock.writeDatagram(QByteArray(1, d.at(0) == 'V' ? 'P' : 'V') + d.at(1) + '\0' + "9.9", a, p);
          }},
         {"two bytes",
          [&](const QByteArray &d, const QHostAddress &a, quint16 p) {
              peer.sock.writeDatagram(QByteArray(1, 'V') + d.at(1), a, p);
          }},
+        {"silence", nullptr},
     };
     for (const Case &c : cases) {
-        peer.answer = c.answer;
-        EXPECT_EQ(line(QStringLiteral("ole ver")), 0) << c.what;
-        EXPECT_FALSE(ole->replied) << c.what;
-        EXPECT_EQ(ole->getLastMsg(), QStringLiteral("1.2.3")) << c.what;
+        for (const char *command : {"ole ver", "ole repldb x"}) {
+            peer.version("1.2.3");
+            ASSERT_EQ(line(QStringLiteral("ole ver")), 0);
+            peer.answer = c.answer;
+            EXPECT_EQ(line(QString::fromLatin1(command)), 66) << c.what << " " << command;
+            EXPECT_FALSE(ole->replied) << c.what;
+            EXPECT_TRUE(ole->reply.isEmpty()) << c.what;
+            EXPECT_TRUE(ole->getLastMsg().startsWith(QStringLiteral("Ошибка: нет ответа ОЛЕ-компоненты")))
+                << c.what << " " << ole->getLastMsg().toStdString();
+        }
     }
     // A reply of exactly three bytes counts, with an empty text.
     peer.answer = [&](const QByteArray &d, const QHostAddress &a, quint16 p) {

@@ -229,7 +229,7 @@ QString FrAtolDrv::frName() { return drvTitle; }
 void FrAtolDrv::setErrList() {}
 
 int FrAtolDrv::getErr24chasa() { return Rc24Hours; }
-int FrAtolDrv::getFlFN() { return 1; }
+int FrAtolDrv::getFlFN() { return flFN ? 1 : 0; }
 int FrAtolDrv::testIoOFD() { return 0; }
 int FrAtolDrv::getItogFr(JrnCurCh *chek) { return chek ? chek->itog : 0; }
 int FrAtolDrv::fiscRpt(QString, QWidget *) { return 0; }

@@ -109,9 +109,15 @@ FrTypeDokRez FrAtolDrv::cashDoc(int summa, bool in)
     writeSumAttr(65613, summa);
     r.rc = in ? setError(QStringLiteral("FrAtolDrv::vnes:"), lib()->libfptr_cash_income(handle))
               : setError(QStringLiteral("FrAtolDrv::vipl:"), lib()->libfptr_cash_outcome(handle));
-    if (r.rc == 0) {
-        r.fdNom = 1;
-        r.fiscalSign = 1;
+    if (r.rc != 0)
+        return r;
+    // the document is made: its numbers are the register's, or none when
+    // they cannot be read back
+    if (getLastFnDoc() == 0) {
+        r.fdNom = fd;
+        r.fiscalSign = qint64(fdSign);
+    } else {
+        qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::cashDoc: the document's numbers unread");
     }
     return r;
 }
@@ -134,7 +140,14 @@ TypeReg FrAtolDrv::getReg(QString name, bool *flag)
     if (name == tr("наличных в кассе")) {
         lib()->libfptr_set_param_int(handle, 65587, 1);
         const int rc = setError(QStringLiteral("FrAtolDrv::getReg:"), lib()->libfptr_query_data(handle));
-        nalVKasse = rc != 0 ? 0 : readSumAttr(65613);
+        // an unanswered query is no amount: the empty entry, the error kept
+        // in the driver's text
+        if (rc != 0) {
+            if (flag)
+                *flag = false;
+            return TypeReg();
+        }
+        nalVKasse = readSumAttr(65613);
     }
     const TypeReg r = getRegFrom(&regs, name);
     if (flag)

@@ -337,10 +337,13 @@ FrTypeStat FrAtolDrv::stat(QString caller)
     frStat.drawer = drawerFlag ? 1 : 0;
     if (flFN) {
         if (!ofdCurrent) {
+            // only an answered query is kept: after a failure the next
+            // status asks again
             frStat.rc = getStatInfObm();
-            if (frStat.rc == 0)
+            if (frStat.rc == 0) {
                 frStat.fdCount = ofdCount;
-            ofdCurrent = true;
+                ofdCurrent = true;
+            }
         }
         frStat.lastFd = fd;
         frStat.fiscalSign = fiscalSign;

@@ -131,17 +131,28 @@ int FrAtolDrv::tabFromFile(QString tab)
 bool FrAtolDrv::initZag()
 {
     QStringList lines;
+    bool whole = true;
     if (modelNumber == 76) {
-        // One text serves all the reads: a failed read repeats the line before.
-        QString text;
         for (int n = 184; n <= 193; ++n) {
+            QString text;
             const int rc = readStrDevSett(n, text);
             qDebug().noquote() << tabPrefix + QStringLiteral("FrAtolDrv::init zag:") << rc << n << text;
+            if (rc != 0) {
+                SysLog::logErrT(tr("%1: строка %2 заголовка не прочитана, код %3").arg(drvName()).arg(n - 183).arg(rc));
+                text.clear();
+                whole = false;
+            }
             lines << text;
         }
     } else {
         for (int i = 0; i < 10; ++i)
             lines << QString();
+    }
+    // a header with a line missing is not kept: made once, it would stay
+    // wrong; the next start reads the register again
+    if (!whole) {
+        SysLog::logErrT(tr("%1: заголовок прочитан не весь, файл заголовка не создан").arg(drvName()));
+        return true;
     }
     if (storeRecs(zagDsr, zagFile, lines, true))
         return true;

@@ -105,7 +105,7 @@ public:
         info->fileVersionLS = v->dwFileVersionLS;
         return true;
     }
-    std::uint32_t GetTickCount() override { return ::GetTickCount(); }
+    std::uint64_t GetTickCount64() override { return ::GetTickCount64(); }
     bool GetDiskFreeSpaceExW(const char16_t *path, std::uint64_t *freeToCaller, std::uint64_t *total,
                              std::uint64_t *totalFree) override
     {

@@ -11,6 +11,8 @@
 
 void FiscReg::initSpsRaschUF()
 {
+    // filled afresh at each start, like the other keyword tables
+    jsPaymentMethods.clear();
     jsPaymentMethods << QStringLiteral("fullPrepayment") << QStringLiteral("prepayment") << QStringLiteral("advance")
                      << QStringLiteral("fullPayment") << QStringLiteral("partialPayment") << QStringLiteral("credit")
                      << QStringLiteral("creditPayment");
@@ -25,6 +27,7 @@ void FiscReg::initPprUF()
         "soleProprietorCPIContributions", "cpiContributions", "soleProprietorCMIContributions", "cmiContributions",
         "csiContributions", "casinoPayment", "fundsIssuance", "commodity", "commodity", "exciseWithoutMarking",
         "exciseWithMarking", "commodityWithoutMarking", "commodityWithMarking"};
+    jsPaymentObjects.clear();
     for (const char *n : names)
         jsPaymentObjects << QString::fromLatin1(n);
 }

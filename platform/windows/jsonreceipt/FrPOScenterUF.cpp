@@ -10,6 +10,13 @@
 #include <QFile>
 #include <QTextStream>
 
+namespace {
+
+// The register takes no cash in or out: the driver's own code 307.
+const char cashNotSupported[] = "Внесение и выплата наличных не поддерживаются этим ФР";
+
+} // namespace
+
 FrPOScenterUF::FrPOScenterUF(QObject *parent)
     : FrAtolUF(parent)
 {
@@ -60,6 +67,8 @@ QString FrPOScenterUF::getErrText(int rc)
     qDebug().noquote() << QStringLiteral("FrPOScenterUF::getErrText:") << rc;
     if (rc == 0)
         return QString();
+    if (rc == 307)
+        return QStringLiteral("Ошибка 307 ") + tr(cashNotSupported);
     if (rc == lastAsked)
         return lastAskedText;
     bool found = false;
@@ -103,7 +112,7 @@ int FrPOScenterUF::openChek(int type, int sno)
 FrTypeDokRez FrPOScenterUF::vnes(int summa, JrnCurCh *)
 {
     FrTypeDokRez r;
-    r.rc = 307;
+    r.rc = setError2(QStringLiteral("FrPOScenterUF::vnes:"), 307, tr(cashNotSupported));
     qDebug().noquote() << QStringLiteral("FrPOScenterUF::vnes:") << summa << r.rc;
     return r;
 }
@@ -111,7 +120,7 @@ FrTypeDokRez FrPOScenterUF::vnes(int summa, JrnCurCh *)
 FrTypeDokRez FrPOScenterUF::vipl(int summa, JrnCurCh *)
 {
     FrTypeDokRez r;
-    r.rc = 307;
+    r.rc = setError2(QStringLiteral("FrPOScenterUF::vipl:"), 307, tr(cashNotSupported));
     qDebug().noquote() << QStringLiteral("FrPOScenterUF::vipl:") << summa << r.rc;
     return r;
 }

@@ -135,18 +135,20 @@ int FrMsPosCP6::testSepLink()
     remove(lnkFile);
     remove(rezFile);
     int rc = contLnkTest(QStringLiteral("$$$LNK;"));
-    if (liveMode) {
+    if (rc != 0) {
+        m_lasterr = tr("Ошибка записи файла %1").arg(lnkFile);
+    } else if (liveMode) {
         QFile::rename(lnkFile, curFile);
         rc = testAndrPrintError(searchTmt(), QStringLiteral("TSL"));
     }
     remove(rezFile);
+    // only a "done" answer is a working link; a failure line keeps its code
+    // and its text in m_lasterr
     if (rc == 66) {
         m_lasterr = tr("Нет связи с принтером");
         rc = 65;
     } else if (rc == 77) {
         m_lasterr = tr("Сервис не подключен");
-    } else {
-        rc = 0;
     }
     qDebug().noquote() << QStringLiteral("FrMsPosCP6::testSepLink rc:") << rc;
     return rc;

@@ -430,8 +430,9 @@ int PpSmartSaleBase::evaluate(bool testTrans, bool user, bool testStatus)
     }
     if (testTrans) {
         const int n = getAnswerKkmTrans(&err);
+        // a missing number is told like a wrong one
         if (err) {
-            rc = 23;
+            rc = setErr(23);
             return 2;
         }
         if (n != numTrans) {

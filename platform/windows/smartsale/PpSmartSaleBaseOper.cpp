@@ -285,12 +285,16 @@ int PpSmartSaleBase::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool pr
     curCh = ch;
     parentWin = parent;
     title = QStringLiteral("Пинпад. Аварийная отмена");
+    // the lines of the operation before are not this cancellation's slip
+    slipLines.clear();
     const int code = avarotm();
     // A cancellation the terminal confirmed is recorded even when the
     // cashier pressed the cancel key while its answer came.
     if (code == 0 && !chkToJrn(QStringLiteral("BANKAVR")))
         lastMsg(1, QStringLiteral("Чек терминала не записан в чек."));
-    if (printSlip)
+    // a refusal before any exchange has no slip; a refused exchange may
+    // bring one of its own
+    if (printSlip && (code == 0 || !slipLines.isEmpty()))
         slipCopiesToFr();
     sumOper = 0;
     return code == 0 ? 1 : 0;

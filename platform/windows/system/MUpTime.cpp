@@ -4,7 +4,7 @@
 
 bool MUpTime::refreshUpTimeData()
 {
-    upTimeSec = WinSysApi::current()->GetTickCount() / 1000;
+    upTimeSec = WinSysApi::current()->GetTickCount64() / 1000;
     upHour = 0;
     upDay = 0;
     idleSec = 0;

@@ -33,7 +33,7 @@ bool WinSysApi::VerQueryValueW(const void *, FixedFileInfo *, std::uint32_t *len
         *length = 0;
     return false;
 }
-std::uint32_t WinSysApi::GetTickCount() { return 0; }
+std::uint64_t WinSysApi::GetTickCount64() { return 0; }
 bool WinSysApi::GetDiskFreeSpaceExW(const char16_t *, std::uint64_t *, std::uint64_t *, std::uint64_t *)
 {
     return false;

@@ -66,7 +66,8 @@ public:
     // VerQueryValueW of the root block "\\": the fixed file information and
     // the length of the answer.
     [[nodiscard]] virtual bool VerQueryValueW(const void *block, FixedFileInfo *info, std::uint32_t *length);
-    virtual std::uint32_t GetTickCount();
+    // Milliseconds since Windows started, 64 bits: no wrap after 49.7 days.
+    virtual std::uint64_t GetTickCount64();
     [[nodiscard]] virtual bool GetDiskFreeSpaceExW(const char16_t *path, std::uint64_t *freeToCaller, std::uint64_t *total,
                                      std::uint64_t *totalFree);
     [[nodiscard]] virtual bool GlobalMemoryStatusEx(MemStatus *status);

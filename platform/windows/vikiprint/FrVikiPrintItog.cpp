@@ -97,7 +97,7 @@ int FrVikiPrint::itogProc(JrnCurCh *chek, FrTypeItogRez *rez)
         if (b.text.isEmpty())
             continue;
         const QByteArray t = fromUnicode(2, b.text.left(64));
-        if ((rc = (lib()->*b.call)(t.constData())) != 0)
+        if ((rc = setError((lib()->*b.call)(t.constData()), QStringLiteral("FrVikiPrint::itogProc pokupatel:"))) != 0)
             return rc;
     }
 

@@ -24,8 +24,13 @@ int FrVikiPrint::smenaOtkr(int nom, QString name, bool flag)
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::smenaOtkr:") << nom
                        << QLatin1Char('"') + name + QLatin1Char('"') << boolText(flag);
     const int rc = lib()->libOpenShift(fromUnicode(2, name).constData());
-    if (rc == 0)
-        lastFdNom = 1;
+    if (rc != 0)
+        return rc;
+    // the opening's document number as the register gives it, or none; a
+    // failed read does not fail the opened shift
+    if (!flFN || getLastFdNom(nullptr) != 0)
+        lastFdNom = 0;
+    fiscalSign = 0;
     return rc;
 }
 
@@ -37,8 +42,9 @@ void FrVikiPrint::reportNumbers(FrTypeDokRez *rez)
     } else {
         rez->dokNom = rez->fdNom = nextChekNom;
     }
-    rez->fiscalSign = 1;
-    fiscalSign = 1;
+    // the library gives no fiscal sign for a report
+    rez->fiscalSign = 0;
+    fiscalSign = 0;
 }
 
 FrTypeDokRez FrVikiPrint::xRpt(JrnCurCh *chek)

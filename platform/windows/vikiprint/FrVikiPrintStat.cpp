@@ -270,7 +270,9 @@ FrTypeStat FrVikiPrint::stat(QString caller)
     const int rc = lib()->getStatusFlags(&fatalStatus, &curFlags, &docStatus);
     qDebug().noquote() << tabPrefix + QStringLiteral("FrVikiPrint::stat StatusFlags:") << QString::number(fatalStatus, 16)
                        << QString::number(curFlags, 16) << QString::number(docStatus, 16);
-    if (flFN && rc != 0) {
+    // in every mode: out of fiscal mode the words of a failed call are
+    // those of an earlier status
+    if (rc != 0) {
         frStat.rc = rc;
         return frStat;
     }

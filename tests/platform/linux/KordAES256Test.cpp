@@ -57,8 +57,37 @@ TEST(KordAES256Test, CipherRoundTripAndFormat)
     ref.resize(n + m);
     EXPECT_EQ(KordAES256::encrypt(data, password), ref);
 
-    // a damaged last block: what the blocks before it give
-    QByteArray enc = KordAES256::encrypt(QByteArray(40, 'x'), password);
-    enc[enc.size() - 1] = char(enc.at(enc.size() - 1) ^ 0x55);
-    EXPECT_EQ(KordAES256::decrypt(enc, password), QByteArray(32, 'x'));
+    // an empty plain text is a success, told apart from a failure by ok
+    bool ok = false;
+    EXPECT_TRUE(KordAES256::decrypt(KordAES256::encrypt(QByteArray(), password), password, &ok).isEmpty());
+    EXPECT_TRUE(ok);
+}
+
+TEST(KordAES256Test, AFailedDecryptionGivesNoBytes)
+{
+    const QByteArray password("секрет");
+    const QByteArray plain(40, 'x');
+    const QByteArray enc = KordAES256::encrypt(plain, password);
+    QByteArray damaged = enc;
+    damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) ^ 0x55);
+    // FIXED: a damaged last block used to give the 32 bytes before it, with
+    // no sign that the decryption had failed
+    const struct {
+        const char *what;
+        QByteArray data;
+        QByteArray password;
+    } cases[] = {
+        {"damaged last block", damaged, password},
+        {"cut to whole blocks", enc.left(32), password},
+        {"cut inside a block", enc.left(enc.size() - 5), password},
+        {"wrong password", enc, QByteArray("другой")},
+    };
+    for (const auto &c : cases) {
+        bool ok = true;
+        EXPECT_EQ(KordAES256::decrypt(c.data, c.password, &ok), QByteArray()) << c.what;
+        EXPECT_FALSE(ok) << c.what;
+    }
+    bool ok = false;
+    EXPECT_EQ(KordAES256::decrypt(enc, password, &ok), plain);
+    EXPECT_TRUE(ok);
 }

@@ -141,8 +141,10 @@ TEST(MModemTest, LinkFollowsThePppInterface)
 {
     z7test::FakeRunner runner;
     MModem modem;
-    bool seenInSlot = true;
+    bool seenInSlot = false;
+    bool seenDownInSlot = true;
     QObject::connect(&modem, &MModem::linkUp, [&] { seenInSlot = modem.isLinkUp(); });
+    QObject::connect(&modem, &MModem::linkDown, [&] { seenDownInSlot = modem.isLinkUp(); });
     QSignalSpy up(&modem, &MModem::linkUp);
     QSignalSpy down(&modem, &MModem::linkDown);
     modem.onDeviceAdd(QStringLiteral("1-1"));
@@ -152,11 +154,13 @@ TEST(MModemTest, LinkFollowsThePppInterface)
     EXPECT_FALSE(modem.isLinkUp());
     modem.onDeviceAdd(QStringLiteral("ppp0"));
     EXPECT_EQ(up.size(), 1);
-    EXPECT_FALSE(seenInSlot) << "the link is stored after the signal";
+    // FIXED: the link was stored after the signal, so a slot saw it down
+    EXPECT_TRUE(seenInSlot) << "a slot on linkUp sees the link up";
     EXPECT_TRUE(modem.isLinkUp());
     EXPECT_EQ(modem.linkDevice, QStringLiteral("ppp0"));
     modem.onDeviceRemove(QStringLiteral("ppp0"));
     EXPECT_EQ(down.size(), 1);
+    EXPECT_FALSE(seenDownInSlot) << "a slot on linkDown sees the link down";
     EXPECT_FALSE(modem.isLinkUp());
 }
 

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "support/DeviceRoot.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include "MNetwork.h"
 
 #include <QDir>
+
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +138,89 @@ TEST(MNetworkFiles, LinkWatcherFileKeepsItsOwnLines)
     EXPECT_TRUE(net.saveIfPlugdConf());
     EXPECT_EQ(root.read(IFPLUGD), QByteArray("# watched links\nINTERFACES=\"wlan0\"\nARGS=\"-q\"\n"
                                              "HOTPLUG_INTERFACES=\"wlan0\"\nARGS_wlan0=\"-fMwI -u5 -d2\""));
+}
+
+// A file the link watcher's settings cannot be read from, even by root,
+// while a new file could take its place: a local socket at the path.
+class SocketInPlace
+{
+public:
+    explicit SocketInPlace(const QString &path)
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ok = fd >= 0 && size_t(name.size()) < sizeof(addr.sun_path);
+        if (ok) {
+            qstrcpy(addr.sun_path, name.constData());
+            ok = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
+        }
+    }
+    ~SocketInPlace()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool ready() const { return ok; }
+
+private:
+    int fd = -1;
+    bool ok = false;
+};
+
+TEST(MNetworkFiles, ALinkWatcherFileThatCannotBeWrittenOrReadFailsTheSave)
+{
+    // FIXED: a failed write of the watcher's file was only logged and the
+    // save answered true; an unreadable one was rewritten from the
+    // generated lines alone, its own settings lost
+    enum Way { Folder, DiskFull, Unreadable };
+    const struct {
+        const char *what;
+        Way way;
+    } cases[] = {
+        {"a folder in the file's place", Folder},
+        {"the disk full", DiskFull},
+        {"there but unreadable", Unreadable},
+    };
+    const QByteArray own = "# watched links\nINTERFACES=\"eth0\"\nARGS=\"-q\"";
+    for (const auto &c : cases) {
+        z7test::DeviceRoot root;
+        makeFolders(root);
+        MNetwork net;
+        MInterfaceSettings eth;
+        eth.fName = QStringLiteral("eth0");
+        eth.fConfigured = eth.fAutoStart = true;
+        eth.fMethod = 2;
+        net.fInterfaces << eth;
+        const QString file = root.path(IFPLUGD);
+        std::unique_ptr<z7test::FailingPath> failing;
+        std::unique_ptr<SocketInPlace> socket;
+        if (c.way == Unreadable) {
+            socket = std::make_unique<SocketInPlace>(file);
+            ASSERT_TRUE(socket->ready()) << c.what;
+        } else {
+            ASSERT_TRUE(root.write(IFPLUGD, own));
+            failing = std::make_unique<z7test::FailingPath>(
+                file, c.way == Folder ? z7test::FsFailure::FolderInPlace : z7test::FsFailure::DiskFull);
+            ASSERT_TRUE(failing->ready()) << c.what;
+        }
+        EXPECT_FALSE(net.saveIfPlugdConf()) << c.what;
+        if (c.way != DiskFull) {
+            // the interfaces file itself is written; the answer still says
+            // the watcher keeps its old interfaces
+            EXPECT_FALSE(net.saveInterfaces()) << c.what;
+            EXPECT_TRUE(root.exists(IFACES)) << c.what;
+        }
+        const QFileInfo after(file);
+        if (c.way == Unreadable)
+            EXPECT_FALSE(after.isFile()) << c.what << ": the socket is left in place";
+        else if (c.way == Folder)
+            EXPECT_TRUE(after.isDir()) << c.what;
+        failing.reset();
+        if (c.way == DiskFull)
+            EXPECT_EQ(root.read(IFPLUGD), own) << c.what;
+    }
 }
 
 TEST(MNetworkFiles, ResolverKeepsItsDomainsAndIsNeverCreated)

@@ -190,6 +190,34 @@ TEST(MWiFi, FrequencyTable)
     EXPECT_TRUE(log.contains("Unknown freq 2400"));
 }
 
+TEST(MWiFi, SavedNetworkColumnsAreSplitAtTabs)
+{
+    // FIXED: the lines were split at blanks, so a name holding one was cut
+    // and its flags read from the wrong column
+    const struct {
+        const char *line;
+        const char *name;
+        int id;
+        bool enabled;
+        bool current;
+    } cases[] = {
+        {"0\tShop Net\tany\t[CURRENT]", "Shop Net", 0, true, true},
+        {"4\tКасса 2  зал\tany\t[DISABLED]", "Касса 2  зал", 4, false, false},
+        {"2\tStore\tany\t", "Store", 2, true, false},
+        {"5 Plain any [CURRENT]", "Plain", 5, true, true},
+    };
+    for (const auto &c : cases) {
+        WiFiRig rig;
+        rig.fallback["list_networks"] = QByteArray("network id / ssid / bssid / flags\n") + c.line + "\n";
+        MWiFi wifi;
+        ASSERT_EQ(wifi.fSavedAPs.size(), 1) << c.line;
+        const MAPData ap = wifi.savedAPParams(QString::fromUtf8(c.name));
+        EXPECT_EQ(ap.fID, c.id) << c.line;
+        EXPECT_EQ(ap.fEnabled, c.enabled) << c.line;
+        EXPECT_EQ(ap.fCurrent, c.current) << c.line;
+    }
+}
+
 TEST(MWiFi, SavedNetworksAndLookups)
 {
     WiFiRig rig;

@@ -60,7 +60,9 @@ int Fptr10Double::act(Handle, const QString &name, const QString &extra)
     }
     // A failure scripted for the plain name serves any kind.
     QList<Failure> &use = !queue.isEmpty() ? queue : failures[name];
-    if (!use.isEmpty()) {
+    if (!use.isEmpty() && use.first().code == 0)
+        use.removeFirst(); // a pass: the failures after it meet later calls
+    else if (!use.isEmpty()) {
         lastError = use.takeFirst();
         calls << line + QStringLiteral(" -> -1 (%1)").arg(lastError.code);
         return -1;

@@ -40,7 +40,8 @@ public:
     int openSpeed = 0;
     // The library opens but does not report the connection open.
     bool neverOpened = false;
-    // The next calls of a name (without "libfptr_") fail, in order.
+    // The next calls of a name (without "libfptr_") fail, in order; a
+    // failure with code 0 lets its call succeed.
     QMap<QString, QList<Failure>> failures;
     void fail(const QString &call, int code, const QString &text) { failures[call] << Failure{code, text}; }
     // Parameters answered after a successful call: by "query_data:<kind>",

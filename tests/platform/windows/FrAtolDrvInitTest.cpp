@@ -187,6 +187,24 @@ TEST_F(AtolInit, AMissingFnSwitchesTheFnOffAndStartUpSucceeds)
     EXPECT_FALSE(lib.callLog().contains(QStringLiteral("65622=9")));
 }
 
+TEST(AtolInitFn, TheFnAnswerIsWhatTheStartFound)
+{
+    // FIXED: getFlFN answered 1 also for a register without a fiscal storage
+    const struct {
+        int fnCode;
+        int flFN;
+    } cases[] = {{0, 1}, {115, 0}, {159, 0}, {166, 0}};
+    for (const auto &c : cases) {
+        AtolEnv e;
+        ASSERT_TRUE(e.parsed);
+        e.scriptRegister();
+        if (c.fnCode != 0)
+            e.lib.fail(QStringLiteral("fn_query_data:2"), c.fnCode, QStringLiteral("ФН отсутствует"));
+        EXPECT_EQ(e.fr->init(AtolEnv::serial()), 0) << c.fnCode;
+        EXPECT_EQ(e.fr->getFlFN(), c.flFN) << c.fnCode;
+    }
+}
+
 TEST_F(AtolInit, AFailingFirmwareQueryIsCollectedAndStartUpGoesOn)
 {
     lib.fail(QStringLiteral("query_data:2"), 3, QStringLiteral("Неверный формат"));

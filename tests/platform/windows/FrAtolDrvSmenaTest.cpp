@@ -122,12 +122,35 @@ TEST_F(AtolSmena, CashInOutAndTheDrawer)
 {
     FrTypeDokRez r = fr.vnes(12345, nullptr);
     EXPECT_EQ(r.rc, 0);
-    EXPECT_EQ(r.fdNom, 1);
-    EXPECT_EQ(lib.calls.last(), QStringLiteral("cash_income [65613=123.45]"));
-    lib.fail(QStringLiteral("cash_outcome"), 30, QStringLiteral("Недостаточно наличности"));
-    r = fr.vipl(500, nullptr);
-    EXPECT_EQ(r.rc, 30);
-    EXPECT_EQ(r.fdNom, 0);
+    EXPECT_TRUE(lib.callLog().contains(QStringLiteral("cash_income [65613=123.45]\nfn_query_data [65622=5]")));
+    // FIXED: every cash document answered FD 1 and fiscal sign 1; the
+    // numbers are the register's, or none when it gives none
+    const struct {
+        const char *what;
+        bool in, fn;
+        int docFailure, readFailure;
+        int rc, fdNom;
+        qint64 sign;
+    } cases[] = {
+        {"cash in", true, true, 0, 0, 0, 321, 4000123456},
+        {"cash out", false, true, 0, 0, 0, 321, 4000123456},
+        {"without an FN", true, false, 0, 0, 0, 0, 0},
+        {"the numbers unread", false, true, 0, 2, 0, 0, 0},
+        {"refused", false, true, 30, 0, 30, 0, 0},
+    };
+    for (const auto &c : cases) {
+        fr.flFN = c.fn;
+        if (c.docFailure)
+            lib.fail(c.in ? QStringLiteral("cash_income") : QStringLiteral("cash_outcome"), c.docFailure,
+                     QStringLiteral("Недостаточно наличности"));
+        if (c.readFailure)
+            lib.fail(QStringLiteral("fn_query_data:5"), c.readFailure, QStringLiteral("Нет связи"));
+        r = c.in ? fr.vnes(500, nullptr) : fr.vipl(500, nullptr);
+        EXPECT_EQ(r.rc, c.rc) << c.what;
+        EXPECT_EQ(r.fdNom, c.fdNom) << c.what;
+        EXPECT_EQ(r.fiscalSign, c.sign) << c.what;
+    }
+    fr.flFN = true;
 
     lib.answers[QStringLiteral("query_data:1")] = {{65613, 1234.56}};
     long long nal = -1;
@@ -139,8 +162,14 @@ TEST_F(AtolSmena, CashInOutAndTheDrawer)
     lib.fail(QStringLiteral("query_data:1"), 2, QStringLiteral("Нет связи"));
     EXPECT_EQ(fr.getNal(&nal), 2);
     EXPECT_EQ(nal, 0);
+    // FIXED: a failed query was read as an empty drawer; it is no entry
     lib.fail(QStringLiteral("query_data:1"), 2, QStringLiteral("Нет связи"));
-    EXPECT_EQ(*static_cast<int *>(fr.getReg(QStringLiteral("наличных в кассе"), nullptr).value), 0);
+    found = true;
+    const TypeReg unread = fr.getReg(QStringLiteral("наличных в кассе"), &found);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(unread.name.isEmpty());
+    EXPECT_EQ(unread.value, nullptr);
+    EXPECT_EQ(fr.lastErrText, QStringLiteral("Нет связи"));
 
     // The pulse with its option.
     fr.optPulse = true;

@@ -105,6 +105,17 @@ TEST_F(AtolStat, AFailingStatusIsTheRecordsCode)
     const FrTypeStat s = fr.stat(QString());
     EXPECT_EQ(s.rc, 235);
     EXPECT_EQ(s.lastShift, 6);   // the record is filled all the same
+    // FIXED: the failed exchange query was taken as done, and the next
+    // statuses answered 0 with the count of before without asking
+    lib.answers[QStringLiteral("fn_query_data:1")][65625] = 9;
+    const int asked = lib.callLog().count(QStringLiteral("65622=1]"));
+    const FrTypeStat again = fr.stat(QString());
+    EXPECT_EQ(again.rc, 0);
+    EXPECT_EQ(again.fdCount, 9);
+    EXPECT_EQ(lib.callLog().count(QStringLiteral("65622=1]")), asked + 1);
+    // once answered, it is not asked again until a document clears it
+    EXPECT_EQ(fr.stat(QString()).fdCount, 9);
+    EXPECT_EQ(lib.callLog().count(QStringLiteral("65622=1]")), asked + 1);
 }
 
 TEST_F(AtolStat, TheFiscalSignAndTheLastDocumentsRequisites)

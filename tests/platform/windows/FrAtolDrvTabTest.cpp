@@ -132,6 +132,26 @@ TEST_F(AtolTab, TheHeaderIsMadeOnceFromTheRegisterSettings)
         EXPECT_EQ(sent.at(i), QStringLiteral("read_device_setting [65650=%1]").arg(184 + i));
     EXPECT_EQ(zagLine(0), QStringLiteral("строка"));
 
+    // FIXED: a failed read repeated the line before it, and the header was
+    // made once for good; now it is not kept and the next start reads again
+    QFile::remove(env.guard.path("prm/fratoldrv.zag"));
+    env.kesh.resetFile(fr.zagFile);
+    lib.answers[QStringLiteral("read_device_setting")] = {{65651, QStringLiteral("другая")}};
+    lib.fail(QStringLiteral("read_device_setting"), 0, QString());
+    lib.fail(QStringLiteral("read_device_setting"), 0, QString());
+    lib.fail(QStringLiteral("read_device_setting"), 2, QStringLiteral("Нет связи"));
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    EXPECT_TRUE(fr.initZag());
+    SysLog::flLoadMsg = false;
+    EXPECT_FALSE(env.kesh.isFileExists(fr.zagFile));
+    EXPECT_TRUE(SysLog::loadMsgList.join('\n').contains(QStringLiteral("строка 3 заголовка не прочитана")))
+        << SysLog::loadMsgList.join('\n').toStdString();
+    lib.calls.clear();
+    EXPECT_EQ(fr.tabFromFile(QStringLiteral("Заголовок")), 0);
+    EXPECT_EQ(lib.calls.size(), 10) << "read again";
+    EXPECT_EQ(zagLine(2), QStringLiteral("другая"));
+
     // A header that cannot be stored is logged and answered with 1219.
     QFile::remove(env.guard.path("prm/fratoldrv.zag"));
     env.kesh.resetFile(fr.zagFile);

@@ -177,7 +177,9 @@ TEST_F(AtolDrv, TheOperationsWithoutTheDeviceAnswerAtOnce)
                  {"testChek", fr.testChek(nullptr), 0},    {"testVipl", fr.testVipl(100), 0},
                  {"waitEndPech", fr.waitEndPech(), 0},     {"getBaudRate", fr.getBaudRate(), 0},
                  {"setBaudRate", fr.setBaudRate(9600), 0}, {"tabNoFile", fr.tabNoFile({}), 0},
-                 {"getErr24chasa", fr.getErr24chasa(), 68}, {"getFlFN", fr.getFlFN(), 1},
+                 {"getErr24chasa", fr.getErr24chasa(), 68},
+                 // FIXED: answered 1 whatever the driver knew; no start, no FN
+                 {"getFlFN", fr.getFlFN(), 0},
                  {"testIoOFD", fr.testIoOFD(), 0},         {"fiscRpt", fr.fiscRpt({}, nullptr), 0},
                  {"initDopPrn", fr.initDopPrn({}), 0},     {"printTovNfc", fr.printTovNfc(nullptr, 1, {}), 0},
                  {"servOper", fr.servOper(), 0},           {"testLink", fr.testLink(), 0},

@@ -62,6 +62,10 @@ TEST_F(AtolUF, TheRolesAndTheirTableGroups)
         } else {
             rc = d.init(param(c.main));
             EXPECT_EQ(d.init(param(c.main)), 0) << c.prefix << " again";
+            // FIXED: each start appended another copy of these two tables,
+            // and codes beyond the table reached the copy
+            EXPECT_EQ(d.jsPaymentMethods.size(), 7) << c.prefix;
+            EXPECT_EQ(d.jsPaymentObjects.size(), 33) << c.prefix;
         }
         EXPECT_EQ(rc, 0) << c.prefix;
         EXPECT_EQ(d.tabPrefix, QString::fromUtf8(c.prefix));

@@ -182,6 +182,12 @@ TEST_F(POScenterUF, ItsOwnCodes)
 {
     EXPECT_EQ(fr.vnes(100, &chek).rc, 307);
     EXPECT_EQ(fr.vipl(100, &chek).rc, 307);
+    // FIXED: the code had no line in the error table, so the cashier read
+    // "Нет текста ошибки"; with or without the table it says what is refused
+    EXPECT_EQ(fr.getErrText(307), QStringLiteral("Ошибка 307 Внесение и выплата наличных не поддерживаются этим ФР"));
+    fr.noErrTable = true;
+    EXPECT_EQ(fr.getErrText(307), QStringLiteral("Ошибка 307 Внесение и выплата наличных не поддерживаются этим ФР"));
+    fr.noErrTable = false;
     EXPECT_EQ(fr.korr10(0, 100, QString(), 0).rc, 306);
     EXPECT_EQ(fr.korr105(QString(), 0).rc, 306);
     EXPECT_EQ(fr.errToLastMsg(5), 304);

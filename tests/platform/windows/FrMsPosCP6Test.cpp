@@ -171,6 +171,24 @@ TEST_F(MsPos, ASilentServiceTimesOutOrIsRestartedThreeTimes)
     EXPECT_TRUE(fr->getErrText(73).contains(QStringLiteral("Ошибка при рестарте приложения печати чеков")));
 }
 
+TEST_F(MsPos, OnlyADoneAnswerRestoresTheLink)
+{
+    // FIXED: any answer but a time-out and "77" counted as a working link,
+    // so the document went again to a service that had just failed
+    const char *lines[] = {"5;Нет бумаги", "10;", "77;Сервис не подключен"};
+    for (const char *line : lines) {
+        PrintService svc(folder);
+        const QString answer = QString::fromUtf8(line);
+        svc.answer = [&](const QString &cmd, int) {
+            if (cmd.startsWith(QStringLiteral("$$$LNK;")))
+                svc.write(QStringLiteral("rezchek.txt"), answer);
+        };
+        EXPECT_EQ(document(), 73) << line;
+        EXPECT_EQ(svc.commands.filter(QStringLiteral("$$$LNK;")).size(), 3) << line;
+        EXPECT_EQ(svc.commands.filter(QStringLiteral("$$$PRN")).size(), 1) << line << ": not sent again";
+    }
+}
+
 TEST_F(MsPos, RecoveryResubmitsTheSavedCopy)
 {
     PrintService svc(folder);

@@ -39,12 +39,49 @@ protected:
 TEST_F(VikiSmena, OpeningTheShiftSendsTheCashierInIbm866)
 {
     EXPECT_EQ(fr.smenaOtkr(3, QStringLiteral("Иванова А.П."), true), 0);
-    EXPECT_EQ(lib.calls, QStringList{QStringLiteral("libOpenShift(\"Иванова А.П.\")")});
-    EXPECT_EQ(fr.lastFdNom, 1);
+    EXPECT_EQ(lib.calls, (QStringList{QStringLiteral("libOpenShift(\"Иванова А.П.\")"),
+                                      QStringLiteral("libGetInfoFromECT(3, 0, 0)")}));
+    // FIXED: the opening set the last document to 1, an invented number
+    EXPECT_EQ(fr.lastFdNom, 15);
     lib.codes[QStringLiteral("libOpenShift")] = 1008;
     fr.lastFdNom = 9;
     EXPECT_EQ(fr.smenaOtkr(3, QStringLiteral("x"), true), 1008);
     EXPECT_EQ(fr.lastFdNom, 9);
+}
+
+TEST_F(VikiSmena, TheShiftDocumentsCarryNoInventedNumbers)
+{
+    // After a receipt, the sign of which stat reports with the last FD.
+    const struct {
+        const char *what;
+        bool fn, readFails;
+        int fdNom;
+    } cases[] = {
+        {"opening", true, false, 15},
+        {"opening, the number unread", true, true, 0},
+        {"opening without an FN", false, false, 0},
+        {"X report", true, false, 15},
+        {"Z report", true, false, 15},
+    };
+    for (const auto &c : cases) {
+        fr.flFN = c.fn;
+        fr.fiscalSign = 4000123456u;
+        fr.lastFdNom = 14;
+        env.scriptRegister();
+        if (c.readFails)
+            lib.answers[QStringLiteral("libGetInfoFromECT:3")] = PiritDouble::failed(1008);
+        lib.current = 4;
+        const QString what = QString::fromLatin1(c.what);
+        FrTypeDokRez r;
+        if (what.startsWith(QLatin1String("opening")))
+            r.rc = fr.smenaOtkr(3, QStringLiteral("Петров"), true);
+        else
+            r = what.startsWith(QLatin1Char('X')) ? fr.xRpt(nullptr) : fr.zRpt(nullptr);
+        EXPECT_EQ(r.rc, 0) << c.what;
+        EXPECT_EQ(fr.lastFdNom, c.fdNom) << c.what;
+        EXPECT_EQ(r.fiscalSign, 0) << c.what;
+        EXPECT_EQ(fr.fiscalSign, 0u) << c.what << ": no sign of an earlier document";
+    }
 }
 
 TEST_F(VikiSmena, XReportNumbers)
@@ -55,8 +92,9 @@ TEST_F(VikiSmena, XReportNumbers)
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.dokNom, 15);
     EXPECT_EQ(r.fdNom, 15);
-    EXPECT_EQ(r.fiscalSign, 1);
-    EXPECT_EQ(fr.fiscalSign, 1u);
+    // FIXED: the reports answered fiscal sign 1; the library gives none
+    EXPECT_EQ(r.fiscalSign, 0);
+    EXPECT_EQ(fr.fiscalSign, 0u);
     EXPECT_EQ(lib.calls, (QStringList{QStringLiteral("libPrintXReport(\"Петров\")"),
                                       QStringLiteral("libGetInfoFromECT(3, 0, 0)")}));
     fr.flFN = false;

@@ -41,11 +41,13 @@ TEST_F(VikiStat, CurrentFlags)
         EXPECT_EQ(s.rcBak, c.rcBak) << c.flags;
         EXPECT_EQ(fr.shiftOpen, c.shift != 0) << c.flags;
     }
-    // Out of fiscal mode a failing status call is not reported.
+    // FIXED: out of fiscal mode a failing status call went unreported and
+    // the stale words were read as the register's state; now in every mode
     lib.current = 6;
     fr.stat(QString());
+    ASSERT_FALSE(fr.flFN);
     lib.statusCode = 5;
-    EXPECT_EQ(fr.stat(QString()).rc, 0);
+    EXPECT_EQ(fr.stat(QString()).rc, 5);
     fr.flFN = true;
     EXPECT_EQ(fr.stat(QString()).rc, 5);
 }

@@ -365,6 +365,34 @@ TEST_F(VikiItog, PaymentKindsAndTheBuyer)
                            QStringLiteral("libAddPayment(1, 30000, \"\")")}));
 }
 
+TEST_F(VikiItog, ARefusedBuyerRequisiteIsReadLikeTheReceiptsOtherCalls)
+{
+    // FIXED: the buyer calls' codes were passed on raw: a lost link stayed
+    // 1008 and the extended text of codes 1 and 3 was never asked
+    lib.answers[QStringLiteral("libGetExErrorInfo")] = PiritDouble::ok({QStringLiteral("1"), QStringLiteral("3"),
+                                                                        QStringLiteral("Неверный ИНН")});
+    const struct {
+        const char *call;
+        int code, rc;
+        bool extended;
+    } cases[] = {
+        {"libSetBuyerAddress", 1008, 201, false},
+        {"libSetBuyerInn", 3, 3, true},
+        {"libSetBuyerName", 1, 1, true},
+    };
+    for (const auto &c : cases) {
+        sale(50000, 50000, 0, 0);
+        chek.adrPok = QStringLiteral("buyer@shop.ru");
+        chek.innPok = QStringLiteral("7707083893");
+        chek.nazvPok = QStringLiteral("ООО Ромашка");
+        lib.codes.clear();
+        lib.codes[QString::fromLatin1(c.call)] = c.code;
+        EXPECT_EQ(fr.itog(&chek).rc, c.rc) << c.call;
+        EXPECT_EQ(lib.calls.contains(QStringLiteral("libGetExErrorInfo(1)")), c.extended) << c.call;
+        EXPECT_EQ(lib.count(QStringLiteral("libSubTotal")), 0) << c.call;
+    }
+}
+
 TEST_F(VikiItog, OnlyTheFirstDocumentNumberIsPrinted)
 {
     sale(50000, 50000, 0, 0);

@@ -183,6 +183,10 @@ TEST_F(SmartSaleFix, LinkAndJudgement)
         {"other transaction, checked", "-", "+", 2,
          [](const Fields &) { return frame(fld(25, "01") + fld(26, "999") + fld(39, "1")); }, 2, 23,
          "Не совпадает идентификатор транзакции", {"R", "06", "06", "06", "04"}},
+        // FIXED: a missing number gave code 23 with no text
+        {"no transaction number, checked", "-", "+", 2,
+         [](const Fields &) { return frame(fld(25, "01") + fld(39, "1")); }, 2, 23,
+         "Не совпадает идентификатор транзакции", {"R", "06", "06", "06", "04"}},
         {"other transaction, not checked", "-", "-", 2,
          [](const Fields &) { return frame(fld(25, "01") + fld(26, "999") + fld(39, "1")); }, 0, 0, "",
          {"R", "06", "06", "06", "04"}},
@@ -384,12 +388,40 @@ TEST_F(SmartSaleFix, EmergencyCancellation)
     ASSERT_EQ(pp.opl(100, ret, true, nullptr), 0);
     ret->opl2 = 100;
     term.clear();
-    EXPECT_EQ(pp.avarOtm(ret, true, nullptr, false), 0);
+    env.slipFr.printed.clear();
+    EXPECT_EQ(pp.avarOtm(ret, true, nullptr, true), 0);
     EXPECT_EQ(pp.getLastMsg(), QStringLiteral("Последнюю операцию нельзя аварийно отменить"));
+    // FIXED: the refund's slip was printed again as the cancellation's
+    EXPECT_TRUE(env.slipFr.printed.isEmpty());
     // Nothing paid by card: nothing to cancel.
     EXPECT_EQ(pp.avarOtm(env.rcpt(2), true, nullptr, false), 1);
     QThread::msleep(20);
     EXPECT_TRUE(term.reqs().isEmpty());
+}
+
+TEST_F(SmartSaleFix, ARefusedCancellationPrintsOnlyItsOwnSlip)
+{
+    ASSERT_TRUE(start());
+    const QStringList refusal{QStringLiteral("ОТМЕНА"), QStringLiteral("ОТКАЗАНО")};
+    const struct {
+        const char *what;
+        QStringList slip;
+    } cases[] = {
+        {"refused without a slip", {}},
+        {"refused with a slip of its own", refusal},
+    };
+    for (const auto &c : cases) {
+        term.setScript([](const Fields &r) { return answer(r, 1, Slip); });
+        JrnCurCh *ch = env.rcpt(2);
+        ASSERT_EQ(pp.opl(12550, ch, true, nullptr), 0) << c.what;
+        ch->opl2 = 12550;
+        const QStringList slip = c.slip;
+        term.setScript([slip](const Fields &r) { return answer(r, 16, slip); });
+        env.slipFr.printed.clear();
+        EXPECT_EQ(pp.avarOtm(ch, true, nullptr, true), 0) << c.what;
+        EXPECT_EQ(env.slipFr.printed, slip + slip) << c.what;
+        EXPECT_FALSE(pp.getLastMsg().isEmpty()) << c.what;
+    }
 }
 
 TEST_F(SmartSaleFix, NoLinkBeforeAPayment)

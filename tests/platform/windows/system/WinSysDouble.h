@@ -29,7 +29,7 @@ public:
     std::uint32_t exitFlags = 0;
     std::uint32_t versionSize = 64;
     FixedFileInfo version{0xFEEF04BDu, (1u << 16) | 2u, (3u << 16) | 4u};
-    std::uint32_t ticks = 0;
+    std::uint64_t ticks = 0;
     QString existingDrive = QStringLiteral("C:\\");
     std::uint64_t total = 500000, free = 200000;
     std::uint64_t totalPhys = 8ull << 30, availPhys = 3ull << 30;
@@ -89,7 +89,7 @@ public:
         *length = sizeof(FixedFileInfo);
         return true;
     }
-    std::uint32_t GetTickCount() override { return ticks; }
+    std::uint64_t GetTickCount64() override { return ticks; }
     bool GetDiskFreeSpaceExW(const char16_t *path, std::uint64_t *caller, std::uint64_t *t,
                              std::uint64_t *f) override
     {

@@ -103,9 +103,11 @@ TEST(WinSystem, FileVersionUptimeDiskAndMemory)
     EXPECT_EQ(MVersionFunction::getFileVersion(QStringLiteral("C:\\z7tellor.exe")), QString());
 
     struct Case {
-        std::uint32_t ticks;
+        std::uint64_t ticks;
         int days, hours, minutes, seconds;
-    } cases[] = {{3599 * 1000, 0, 0, 59, 59}, {3600 * 1000, 0, 1, 0, 0}, {90061 * 1000 + 999, 1, 1, 1, 1}};
+    } cases[] = {{3599 * 1000, 0, 0, 59, 59}, {3600 * 1000, 0, 1, 0, 0}, {90061 * 1000 + 999, 1, 1, 1, 1},
+                 // FIXED: the 32-bit count wrapped at 49.7 days back to 0
+                 {50ull * 86400 * 1000 + 3723 * 1000, 50, 1, 2, 3}};
     for (const Case &c : cases) {
         w.ticks = c.ticks;
         MUpTime u;
