@@ -268,7 +268,8 @@ TEST(CdnHostFilter, HostsOfAListGetTheKeyOnlyOverHttpsOrTheBasesScheme)
 namespace {
 
 // The settings tables of both channels: the keys are secrets of the table
-// editors, the list token field is not; channel 1's offline table has the
+// editors, the copy of the token the host list came with too (FIXED: it was
+// shown in the clear); channel 1's offline table has the
 // test switch after the switch and no emulation field.
 TEST_F(CdnHosts, TheSettingsTablesOfBothChannels)
 {
@@ -284,7 +285,7 @@ TEST_F(CdnHosts, TheSettingsTablesOfBothChannels)
         const QStringList f = names(QString::fromUtf8(t));
         EXPECT_EQ(f.size(), 12) << t;
         EXPECT_TRUE(f.contains(QStringLiteral("token*"))) << t;
-        EXPECT_TRUE(f.contains(QStringLiteral("token получения списка CDN-площадок"))) << t;
+        EXPECT_TRUE(f.contains(QStringLiteral("token получения списка CDN-площадок*"))) << t;
     }
     EXPECT_EQ(names(QStringLiteral("Проверка в режиме offline:параметры")),
               (QStringList{"проверка марки в режиме offline", "URL", "пользователь", "пароль*",
