@@ -524,7 +524,8 @@ QByteArray ShtrihLink::tcpRcv(int timeoutMs)
 int ShtrihLink::sndByteTcp(int b)
 {
     trace("sndByteTcp:", [&] { return QString::number(b); });
-    if (!tcp || !tcp->snd(QByteArray(1, char(b)), searchTmt / 1000))
+    // The byte has left once snd answers: the register goes on at once.
+    if (!tcp || !tcp->snd(QByteArray(1, char(b)), qMax(1, searchTmt / 1000)))
         return 275;
     return 0;
 }
@@ -573,7 +574,7 @@ int ShtrihLink::sndMsgTcp(const QByteArray &cmd)
 {
     const QByteArray f = frame(cmd);
     trace("sndMsgTcp:", [&] { return maskedHex(cmd); });
-    if (!tcp || !tcp->snd(f, searchTmt / 1000))
+    if (!tcp || !tcp->snd(f, qMax(1, searchTmt / 1000)))
         return 275;
     return rcvByteTcp() == ACK ? 0 : 263;
 }

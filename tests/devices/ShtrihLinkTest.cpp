@@ -333,6 +333,26 @@ TEST_F(LinkFx, TcpExchange)
     EXPECT_EQ(run(0x10), 258);
 }
 
+// The ACK of an answer, and the one after an unexpected byte on ENQ, have
+// reached the register when the call returns: the register reads them while
+// the program runs no events.
+TEST_F(LinkFx, TcpAckLeavesAtOnce)
+{
+    tcp();
+    struct Case { const char *enqReply; int rc; } cases[] = {{"", 0}, {"33", 264}};
+    for (const Case &c : cases) {
+        peer.enqReply = hx(c.enqReply);
+        const int before = peer.rawReceived().size();
+        link.cmdprlToBuf(0x10);
+        const int rc = c.rc == 0 ? link.execCmd(link.cmdTmt, false, false) : link.sndCmdOneTcp(link.cmdBuf, 1).rc;
+        EXPECT_EQ(rc, c.rc) << c.enqReply;
+        while (peer.readHostNow(200) && !peer.rawReceived().endsWith(hx("06"))) {
+        }
+        EXPECT_TRUE(peer.rawReceived().mid(before).endsWith(hx("06")))
+            << c.enqReply << " " << peer.rawReceived().mid(before).toHex().constData();
+    }
+}
+
 TEST_F(LinkFx, CpFlavour)
 {
     ShtrihLink cp(ShtrihLink::Cp);
