@@ -740,6 +740,7 @@ int ShtrihLink::testLink(int speed, int timeoutMs)
     int r = testLink1(speed, timeoutMs);
     if (r == 0 || !Rs232::isPortACMorUSB(port))
         return r;
+    const QString configured = port;
     QStringList others = Rs232::getPortsOnName(port);
     others.removeAll(port);
     for (const QString &p : others) {
@@ -749,9 +750,20 @@ int ShtrihLink::testLink(int speed, int timeoutMs)
         port = p;
         r = testLink1(speed, timeoutMs);
         if (r == 0)
-            break;
+            return 0;
     }
+    // The port that answered stays; with none the configured one is back.
+    restorePort(configured);
     return r;
+}
+
+void ShtrihLink::restorePort(const QString &configured)
+{
+    if (port == configured)
+        return;
+    rs.close();
+    portOpen = false;
+    port = configured;
 }
 
 void ShtrihLink::logNotFound(int speed) const
@@ -809,7 +821,9 @@ int ShtrihLink::findPort(int timeoutMs)
         if (findBaud(timeoutMs) == 0)
             return 0;
     }
+    restorePort(configured);
     rs.close();
+    portOpen = false;
     return 258;
 }
 
@@ -897,9 +911,9 @@ int ShtrihLink::setBaudRate(int speed)
     int r = execCmd(cmdTmt, false, false);
     if (r != 0)
         return offset(r);
-    r = testLink(speed, searchTmt);
-    if (r != 0)
-        return offset(r);
+    // The register listens at the new speed from now on, whether the link
+    // test there succeeds or not.
     baud = speed;
-    return 0;
+    r = testLink(speed, searchTmt);
+    return offset(r);
 }
