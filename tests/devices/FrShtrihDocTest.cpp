@@ -368,18 +368,22 @@ TEST_F(DocFx, RegistrationReports)
     rpt.rnm = QStringLiteral("12345");
     rpt.sno = 3;
     rpt.rrkt = 1;
+    // FIXED: the re-registration sends the INN and the number in the form
+    // of the registration (they were zero-padded to 12 and 20).
     for (const Case &c : cases) {
         rpt.innPolz = QString::fromLatin1(c.inn);
-        EXPECT_EQ(fr.execRptReg(&rpt), 0);
-        const QByteArray a = args(reg.sent("ff06").last());
-        EXPECT_EQ(a.left(12), c.sent) << c.inn;
-        EXPECT_EQ(a.mid(12), QByteArray("0000000000012345    ") + char(3) + char(1));
+        for (bool pere : {false, true}) {
+            EXPECT_EQ(pere ? fr.execRptPere(&rpt) : fr.execRptReg(&rpt), 0);
+            const QByteArray a = args(reg.sent("ff06").last());
+            EXPECT_EQ(a.left(12), c.sent) << c.inn << pere;
+            EXPECT_EQ(a.mid(12), QByteArray("0000000000012345    ") + char(3) + char(1)) << c.inn << pere;
+        }
     }
     EXPECT_EQ(args(reg.sent("ff05").value(0)), QByteArray(1, 0));
+    EXPECT_EQ(args(reg.sent("ff05").last()), QByteArray(1, 1));
     rpt.prichPere = 4;
     EXPECT_EQ(fr.execRptPere(&rpt), 0);
     EXPECT_EQ(args(reg.sent("ff05").last()), QByteArray(1, 2));
-    EXPECT_EQ(args(reg.sent("ff06").last()).mid(12, 20), QByteArray("00000000000000012345"));
 
     // The registration totals read back into the report object.
     fr.flFN = true;
