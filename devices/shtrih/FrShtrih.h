@@ -203,7 +203,11 @@ public:
     [[nodiscard]] int getPrmOFD();
     [[nodiscard]] int ogdChekSost(bool open);
     [[nodiscard]] int testProdPech(int rc, QWidget *parent);
+    // The paper before a report: 0 with paper or after "Продолжить";
+    // otherwise the report stops with kNoPaper (or the failed cancellation
+    // of the open receipt).
     [[nodiscard]] int testBumaga(bool *paper);
+    static constexpr int kNoPaper = 107;  // the register's "Нет чековой ленты"
     QPair<int, int> getDenReg(int n);
     QPair<int, int> getOprReg(int n);
     [[nodiscard]] int getItogiRegLoc();

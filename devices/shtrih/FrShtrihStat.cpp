@@ -265,8 +265,16 @@ int FrShtrih::testBumaga(bool *paper)
         const int choice = frErrCaseHook ? frErrCaseHook(QString(), text, QStringLiteral("Продолжить"),
                                                          QStringLiteral("Отменить"), nullptr)
                                          : 0;
-        if (choice != 1 && (mode & 0x0F) == 8)
-            return otmenChekWithMsg();
+        if (choice != 1) {
+            // The operation stops: an open receipt is cancelled first, and
+            // a cancellation that failed is what the caller is told.
+            if ((mode & 0x0F) == 8) {
+                const int rc = otmenChekWithMsg();
+                if (rc != 0)
+                    return rc;
+            }
+            return kNoPaper;
+        }
     } else if (paper) {
         *paper = true;
     }
