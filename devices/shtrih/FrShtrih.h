@@ -208,7 +208,8 @@ public:
     // of the open receipt).
     [[nodiscard]] int testBumaga(bool *paper);
     static constexpr int kNoPaper = 107;  // the register's "Нет чековой ленты"
-    QPair<int, int> getDenReg(int n);
+    // A money register's value: the result and the 6-byte value.
+    QPair<int, qint64> getDenReg(int n);
     QPair<int, int> getOprReg(int n);
     [[nodiscard]] int getItogiRegLoc();
     [[nodiscard]] int getTab18();
@@ -306,7 +307,7 @@ public:
     int chekNom = 0;
     int curSmena = 0;
     int lastSmena = 0;
-    int nalVal = 0;
+    qint64 nalVal = 0;
     QString oplNames[4];
     bool fwTexts = false;
     QString statZavNom;

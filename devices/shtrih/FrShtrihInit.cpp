@@ -383,7 +383,7 @@ void FrShtrih::creRegs(bool cashier)
          << creRegInteger(QStringLiteral("чекном"), &chekNom);
     for (int i = 0; i < 4; ++i)
         regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
-    regs << creRegString(QStringLiteral("инн"), &inn) << creRegSumma(QStringLiteral("наличных в кассе"), &nalVal);
+    regs << creRegString(QStringLiteral("инн"), &inn) << creRegBigSumma(QStringLiteral("наличных в кассе"), &nalVal);
     if (cashier)
         regs << creRegInteger(QStringLiteral("кассир"), &tellorNom) << creRegString(QStringLiteral("фио"), &tellorName);
 }
