@@ -22,6 +22,7 @@
 #include <QLineEdit>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -216,7 +217,14 @@ int Tellor::getSmenSum(int kind, int fr)
         return -1;
     bool flag = false;
     const FrTypeSmenaItogi it = reg->getSmenaItogi(kind, &flag);
-    return it.rc == 0 ? it.total : -1;
+    if (it.rc != 0)
+        return -1;
+    // A total no int carries is refused, not cut to 32 bits.
+    if (it.total > std::numeric_limits<int>::max() || it.total < std::numeric_limits<int>::min()) {
+        SysLoad::logErrT(QStringLiteral("Итог смены ФР %1 вне допустимого диапазона.").arg(it.total));
+        return -1;
+    }
+    return int(it.total);
 }
 
 bool Tellor::bcSynch(const QString &oper, const QString &title)

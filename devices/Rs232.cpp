@@ -493,7 +493,9 @@ int Rs232::rcvBlock(char *dst, int n, int timeoutMs, int *got, const QString &ta
     }
     Z7Time t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
+    // The held bytes and those already on the line are looked at once even
+    // with a time-out of 0, and once more when the time-out ends.
+    for (;;) {
         fillBuffer();
         if (wpos - rpos >= n) {
             *got = takeHeld(dst, n);
@@ -502,6 +504,8 @@ int Rs232::rcvBlock(char *dst, int n, int timeoutMs, int *got, const QString &ta
         if (rpos == wpos)
             clear();
         const int el = t.elapsed();
+        if (el >= timeoutMs)
+            break;
         if (el > 1000)
             QCoreApplication::processEvents();
 #ifdef Q_OS_WIN

@@ -68,6 +68,7 @@ public:
 
     // Exactly n bytes within timeoutMs: 0 complete, 1 fewer (*got of them in
     // dst), 2 none (dst[0] set to 0). Bytes beyond n stay for the next call.
+    // A time-out of 0 hands over what is already there, complete or not.
     // After the first second of a wait the event loop runs between polls.
     [[nodiscard]] int rcvBlock(char *dst, int n, int timeoutMs, int *got, const QString &tag);
     // One byte within rcvTimeout: 0 to 255, -1 when none came.

@@ -17,6 +17,7 @@
 #include <QDebug>
 
 #include <cstdlib>
+#include <limits>
 
 TypeSverkaRez prdrez, vprdrez, pkprez, vpkprez;
 FrTypeSmenaItogi prdfi, vprdfi, pkpfi, vpkpfi;
@@ -121,6 +122,17 @@ bool regAmount(const TypeReg &reg, qint64 *amount)
     const int kindBigSumma = BinFldDsr::BIGSUMMA;
     *amount = reg.kind == kindBigSumma ? *static_cast<qint64 *>(reg.value) : *static_cast<int *>(reg.value);
     return true;
+}
+
+// True when the register's amount fits an int; otherwise the refusal is
+// logged with what the amount is.
+bool fitsInt(qint64 v, const QString &what)
+{
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        return true;
+    SysLog::logErrT(QStringLiteral("%1: сумма %2 вне допустимого диапазона.")
+                        .arg(what, TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString())));
+    return false;
 }
 
 QString jrnName()
@@ -323,7 +335,8 @@ TypeSverkaRez sverkaSmen(JrnCurCh *chek, bool write, bool main)
     FiscReg *reg = main ? fiscReg : dopfiscReg;
     if (reg) {
         qint64 nal = 0;
-        if (regAmount(reg->getReg(QStringLiteral("наличных в кассе"), &flag), &nal) && chek && jrn)
+        if (regAmount(reg->getReg(QStringLiteral("наличных в кассе"), &flag), &nal) && chek && jrn
+            && fitsInt(nal, QStringLiteral("Наличных в кассе ФР")))
             putOwnNew(chek, jrn->creSum1Rec(QStringLiteral("KASNAL"), int(nal), 0));
     }
     qDebug() << "sverkaSmen cnt:" << (chek ? chek->getRecCount() : 0);
@@ -449,8 +462,11 @@ int getFrOprSumOpl(int kind, int nopl, int *summa, bool main, bool *flag)
     const FrTypeSmenaItogi it = reg->getSmenaItogi(kind, flag);
     if (it.rc != 0)
         return it.rc;
+    const qint64 v = (nopl >= 1 && nopl <= 4) ? it.sums[nopl - 1] : 0;
+    if (!fitsInt(v, QStringLiteral("Итог смены ФР")))
+        return rcSumOutOfRange;
     if (summa)
-        *summa = (nopl >= 1 && nopl <= 4) ? it.sums[nopl - 1] : 0;
+        *summa = int(v);
     return 0;
 }
 
@@ -463,6 +479,8 @@ int getFrSumOpl(int nopl, int *summa, bool main)
     if (nopl == 1) {
         qint64 nal = 0;
         regAmount(reg->getReg(QStringLiteral("наличных в кассе"), &flag), &nal);
+        if (!fitsInt(nal, QStringLiteral("Наличных в кассе ФР")))
+            return rcSumOutOfRange;
         if (summa)
             *summa = int(nal);
         return 0;
@@ -477,8 +495,11 @@ int getFrSumOpl(int nopl, int *summa, bool main)
         if (rc != 0)
             return rc;
     }
+    const qint64 net = qint64(prd) + vpkp - pkp - vprd;
+    if (!fitsInt(net, QStringLiteral("Итог смены ФР")))
+        return rcSumOutOfRange;
     if (summa)
-        *summa = prd + vpkp - pkp - vprd;
+        *summa = int(net);
     return 0;
 }
 
@@ -574,7 +595,11 @@ void testRash(JrnCurCh *chek, bool noImage, int logType, int kind, const FrTypeS
     if (!chek)
         return;
     const int summaChek = chek->itog;
-    chek->itog = diff.total;
+    if (!fitsInt(diff.total, QStringLiteral("Расхождение с ФР"))) {
+        endLog(1, QStringLiteral("Расхождение вне допустимого диапазона"));
+        return;
+    }
+    chek->itog = int(diff.total);
     if (logType == kind && chek->itog != 0) {
         static_cast<void>(zapisChek(chek, main, "testRash chekToTmp err:")); // a refusal ends the text journal's receipt
         return;

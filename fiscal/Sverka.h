@@ -52,6 +52,10 @@ void ifTovRpt(JrnCurCh *chek, bool main);
 // The error-log lines of the posting's result code and missing-goods flag.
 void tovRptErrLog(int rc, bool notFound, int chekNom, const QDate &date, const QTime &time);
 
+// The code of a register amount that an int cannot carry: the amount is
+// refused (and logged), never cut to 32 bits.
+constexpr int rcSumOutOfRange = -2;
+
 // The takings of a stored totals record; *present tells whether it is there.
 [[nodiscard]] int getViruchka(const TypeSverkaSum4 &sum, bool *present);
 // A payment kind's total of one operation kind, and its net total of the

@@ -174,7 +174,14 @@ QByteArray Jrn::creKupRec(int summa, int kolvo, int nominal)
 
 QByteArray Jrn::creSum4Rec(const QString &oper, const FrTypeSmenaItogi &itogi, int fr)
 {
-    return creSum4Rec(oper, itogi.sums[0], itogi.sums[1], itogi.sums[2], itogi.sums[3], fr);
+    // The register's totals in 64 bits go whole into the 6-byte fields.
+    QByteArray rec = newRec(oper);
+    TabDsr::int64ToRec(itogi.sums[0], &rec, s4Nal);
+    TabDsr::int64ToRec(itogi.sums[1], &rec, s4Opl2);
+    TabDsr::int64ToRec(itogi.sums[2], &rec, s4Opl3);
+    TabDsr::int64ToRec(itogi.sums[3], &rec, s4Opl4);
+    TabDsr::intToRec(fr, &rec, s4Fr);
+    return rec;
 }
 
 QByteArray Jrn::creInt4Rec(const QString &oper, const FrTypeSmenaItogi &itogi, int fr)

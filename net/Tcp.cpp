@@ -158,14 +158,38 @@ bool Tcp::snd(const QByteArray &data, int timeoutSec)
         return false;
     }
     const qint64 n = fSocket->write(data);
+    const bool sent = n == data.size() && flushed(timeoutSec);
     if (fDbg)
-        qDebug() << "Tcp::/snd:" << n << data.size();
-    if (n == data.size())
+        qDebug() << "Tcp::/snd:" << n << data.size() << sent;
+    if (sent)
         return true;
     setLastError("snd");
     if (fDbg)
         qDebug() << "Tcp::snd err:" << fLastError;
     return false;
+}
+
+bool Tcp::flushed(int timeoutSec)
+{
+    // A short acknowledgement must leave now, not at the next round of the
+    // event loop: the peer may be waiting for it before it goes on.
+    fSocket->flush();
+    if (fSocket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    if (fSocket->bytesToWrite() == 0)
+        return true;
+    NetWatch watch(fClock);
+    bool lost = false;
+    const bool ended = watch.poll(qint64(timeoutSec) * 1000, [&](int) {
+        if (fSocket->state() != QAbstractSocket::ConnectedState)
+            return lost = true;
+        if (fClock)
+            fSocket->flush();
+        else
+            fSocket->waitForBytesWritten(1);
+        return fSocket->bytesToWrite() == 0;
+    });
+    return ended && !lost && fSocket->bytesToWrite() == 0;
 }
 
 QByteArray Tcp::rcv(int timeoutSec, bool *ok, bool emitProgress, bool exactTimeout, bool *cancelFlag,

@@ -11,7 +11,8 @@
 class QTcpSocket;
 
 // TCP transport of the device drivers that talk request and answer: init
-// connects, snd hands a request to the socket, rcv waits for the answer (as
+// connects, snd hands a request to the network (it answers once the bytes
+// have left the program, within its time-out), rcv waits for the answer (as
 // often as the driver's framing needs), term closes. Every wait runs inside
 // the call in polling passes that let the window events run, counts down
 // through sgWaitRcv and ends at the caller's cancel flag. snd and rcv
@@ -56,6 +57,9 @@ private:
     void setLastError(const QString &place);
     void setOtmenaError(const QString &place);
     [[nodiscard]] bool reconnect();
+    // True when every byte written has been handed to the network within
+    // the time-out.
+    [[nodiscard]] bool flushed(int timeoutSec);
     void waitSocket();
 
     QString fName;

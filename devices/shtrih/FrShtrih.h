@@ -203,8 +203,13 @@ public:
     [[nodiscard]] int getPrmOFD();
     [[nodiscard]] int ogdChekSost(bool open);
     [[nodiscard]] int testProdPech(int rc, QWidget *parent);
+    // The paper before a report: 0 with paper or after "Продолжить";
+    // otherwise the report stops with kNoPaper (or the failed cancellation
+    // of the open receipt).
     [[nodiscard]] int testBumaga(bool *paper);
-    QPair<int, int> getDenReg(int n);
+    static constexpr int kNoPaper = 107;  // the register's "Нет чековой ленты"
+    // A money register's value: the result and the 6-byte value.
+    QPair<int, qint64> getDenReg(int n);
     QPair<int, int> getOprReg(int n);
     [[nodiscard]] int getItogiRegLoc();
     [[nodiscard]] int getTab18();
@@ -302,7 +307,7 @@ public:
     int chekNom = 0;
     int curSmena = 0;
     int lastSmena = 0;
-    int nalVal = 0;
+    qint64 nalVal = 0;
     QString oplNames[4];
     bool fwTexts = false;
     QString statZavNom;

@@ -262,16 +262,21 @@ int FrShtrihCP::getDevType()
 
 int FrShtrihCP::getZavNom()
 {
+    // The long number of 0Fh or table 18 stands; the status's 4-byte number
+    // counts only when neither gave one.
+    bool haveLong = false;
     cmdprlToBuf(0x0F);
-    if (execCmd(true) == 0) {
+    // An answer too short to hold the number gives none.
+    if (execCmd(true) == 0 && ansBuf.size() >= 10) {
         serialNumber = QString::number(quint64(cmdInt64FromAns(3, 7)));
+        haveLong = true;
         const QByteArray rnm = cmdByteArrayFromAns(10, 7);
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrihCP::getZavNom 0F:") << serialNumber
                            << (rnm == QByteArray(7, char(0xFF)) ? QStringLiteral("-1")
                                                                  : QString::number(quint64(cmdInt64FromAns(10, 7))));
     }
     cmdprlToBuf(0x11);
-    if (execCmd(true) == 0)
+    if (execCmd(true) == 0 && !haveLong)
         serialNumber = QString::number(quint32(cmdIntFromAns(32, 4)));
     if (getTable(18, 1, 1) == 0) {
         QByteArray t = cmdByteArrayFromAns(2, 0);
@@ -279,12 +284,14 @@ int FrShtrihCP::getZavNom()
         if (z >= 0)
             t.truncate(z);
         const QString s = QString::fromLatin1(t).trimmed();
-        if (!s.isEmpty())
+        if (!s.isEmpty()) {
             serialNumber = s;
+            haveLong = true;
+        }
     }
     cmdprlToBuf(0x11);
     const int rc = execCmd(true);
-    if (rc == 0)
+    if (rc == 0 && !haveLong)
         serialNumber = QString::number(quint32(cmdIntFromAns(32, 4)));
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrihCP::/getZavNom:") << rc << serialNumber;
     return off(rc);

@@ -313,15 +313,28 @@ QByteArray zeroPadded(const QString &text, int width, int blanks)
     return text.trimmed().rightJustified(width, QLatin1Char('0')).toLatin1() + QByteArray(blanks, ' ');
 }
 
+// The INN and the registration number as FF06h takes them, in the
+// registration and the re-registration alike: a company's 10-digit INN
+// with two blanks, a person's 12 digits, and the 16-digit number with four
+// blanks.
+QByteArray innField(const QString &text)
+{
+    const QString inn = text.trimmed();
+    return inn.size() > 10 ? zeroPadded(inn, 12, 0) : zeroPadded(inn, 10, 2);
+}
+
+QByteArray rnmField(const QString &text)
+{
+    return zeroPadded(text, 16, 4);
+}
+
 } // namespace
 
 int FrShtrih::execRptReg(RptNi *rpt)
 {
     if (!rpt)
         return 0;
-    const QString inn = rpt->innPolz.trimmed();
-    const QByteArray innB = inn.size() > 10 ? zeroPadded(inn, 12, 0) : zeroPadded(inn, 10, 2);
-    return rptRegCmds(0, innB, zeroPadded(rpt->rnm, 16, 4), rpt->sno, rpt->rrkt,
+    return rptRegCmds(0, innField(rpt->innPolz), rnmField(rpt->rnm), rpt->sno, rpt->rrkt,
                       "FrShtrih::/execRptReg nomfd nomfp:");
 }
 
@@ -329,8 +342,8 @@ int FrShtrih::execRptPere(RptNi *rpt)
 {
     if (!rpt)
         return 0;
-    return rptRegCmds(rpt->prichPere != 0 ? 2 : 1, zeroPadded(rpt->innPolz, 12, 0), zeroPadded(rpt->rnm, 20, 0),
-                      rpt->sno, rpt->rrkt, "FrShtrih::/execRptPere nomfd nomfp:");
+    return rptRegCmds(rpt->prichPere != 0 ? 2 : 1, innField(rpt->innPolz), rnmField(rpt->rnm), rpt->sno,
+                      rpt->rrkt, "FrShtrih::/execRptPere nomfd nomfp:");
 }
 
 int FrShtrih::getItogiReg(RptNi *rpt)

@@ -92,15 +92,28 @@ int FrShtrih::getZavNomTab18()
 int FrShtrih::getZavNom()
 {
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::getZavNom:");
-    int rc = 0;
+    // Both readers run every time, for the log; the model decides which
+    // one counts. A reader that fails leaves the number as it was.
+    const QString before = serialNumber;
+    const int longRc = getLongZavNomRnm();
+    const QString longNom = longRc == 0 ? serialNumber : before;
+    serialNumber = before;
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::getZavNom long:") << longRc << longNom;
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::getZavNom stat:") << statZavNom;
+    const int tabRc = getZavNomTab18();
+    const QString tabNom = tabRc == 0 ? serialNumber : before;
+    serialNumber = before;
+    qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::getZavNom tab18:") << tabRc << tabNom;
     if (!flFN) {
         serialNumber = statZavNom;
         return 0;
     }
-    if (isMstar || frNameText.startsWith(QLatin1String("Z7-Pike")))
-        rc = getLongZavNomRnm();
-    else
-        rc = getZavNomTab18();
+    const bool longOne = isMstar || frNameText.contains(QLatin1String("MSTAR"))
+                         || frNameText.contains(QLatin1String("Z7-Pike"));
+    const int rc = longOne ? longRc : tabRc;
+    serialNumber = longOne ? longNom : tabNom;
+    if (!longOne)
+        qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/getZavNom tab18:") << rc << serialNumber;
     if (rc == 51 || rc == 55) {
         serialNumber = statZavNom;
         qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/getZavNom stat:") << serialNumber;
@@ -370,7 +383,7 @@ void FrShtrih::creRegs(bool cashier)
          << creRegInteger(QStringLiteral("чекном"), &chekNom);
     for (int i = 0; i < 4; ++i)
         regs << creRegString(QStringLiteral("назв.оплата%1").arg(i + 1), &oplNames[i]);
-    regs << creRegString(QStringLiteral("инн"), &inn) << creRegSumma(QStringLiteral("наличных в кассе"), &nalVal);
+    regs << creRegString(QStringLiteral("инн"), &inn) << creRegBigSumma(QStringLiteral("наличных в кассе"), &nalVal);
     if (cashier)
         regs << creRegInteger(QStringLiteral("кассир"), &tellorNom) << creRegString(QStringLiteral("фио"), &tellorName);
 }

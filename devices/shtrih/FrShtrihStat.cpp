@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <limits>
+
 namespace {
 
 // The codes of a paper fault.
@@ -265,20 +267,29 @@ int FrShtrih::testBumaga(bool *paper)
         const int choice = frErrCaseHook ? frErrCaseHook(QString(), text, QStringLiteral("Продолжить"),
                                                          QStringLiteral("Отменить"), nullptr)
                                          : 0;
-        if (choice != 1 && (mode & 0x0F) == 8)
-            return otmenChekWithMsg();
+        if (choice != 1) {
+            // The operation stops: an open receipt is cancelled first, and
+            // a cancellation that failed is what the caller is told.
+            if ((mode & 0x0F) == 8) {
+                const int rc = otmenChekWithMsg();
+                if (rc != 0)
+                    return rc;
+            }
+            return kNoPaper;
+        }
     } else if (paper) {
         *paper = true;
     }
     return 0;
 }
 
-QPair<int, int> FrShtrih::getDenReg(int n)
+QPair<int, qint64> FrShtrih::getDenReg(int n)
 {
     cmdprlToBuf(0x1A);
     cmdIntToBuf(n, 1);
     const int rc = execCmd(cmdTmt, false, false);
-    return qMakePair(rc, rc == 0 ? int(qint32(cmdInt64FromAns(3, 6) & 0xFFFFFFFF)) : 0);
+    // The register's 6 bytes whole: a shift's money passes what 32 bits hold.
+    return qMakePair(rc, rc == 0 ? qint64(cmdInt64FromAns(3, 6)) : qint64(0));
 }
 
 QPair<int, int> FrShtrih::getOprReg(int n)
@@ -291,7 +302,7 @@ QPair<int, int> FrShtrih::getOprReg(int n)
 
 int FrShtrih::getNal(long long *nal)
 {
-    const QPair<int, int> r = getDenReg(241);
+    const QPair<int, qint64> r = getDenReg(241);
     if (r.first == 0 && nal)
         *nal = r.second;
     return r.first;
@@ -299,7 +310,7 @@ int FrShtrih::getNal(long long *nal)
 
 int FrShtrih::testVipl(int summa)
 {
-    const QPair<int, int> r = getDenReg(241);
+    const QPair<int, qint64> r = getDenReg(241);
     if (r.first != 0)
         return r.first;
     return r.second < summa ? 46 : 0;
@@ -308,7 +319,7 @@ int FrShtrih::testVipl(int summa)
 TypeReg FrShtrih::getReg(QString name, bool *)
 {
     if (name == QStringLiteral("наличных в кассе")) {
-        const QPair<int, int> r = getDenReg(241);
+        const QPair<int, qint64> r = getDenReg(241);
         nalVal = r.first == 0 ? r.second : 0;
     }
     return getRegFrom(&regs, name);
@@ -321,11 +332,16 @@ FrTypeSmenaItogi FrShtrih::getSmenaItogi(int type, bool *)
         return r;
     r.type = type;
     if (type == 7 || type == 8) {
-        const QPair<int, int> c = getDenReg(type == 7 ? 153 : 154);
+        const QPair<int, qint64> c = getDenReg(type == 7 ? 153 : 154);
         if ((r.rc = c.first) != 0)
             return r;
-        r.count = c.second;
-        const QPair<int, int> t = getDenReg(type == 7 ? 242 : 243);
+        // A count no int holds is no count the register keeps.
+        if (c.second > std::numeric_limits<int>::max()) {
+            r.rc = 284;
+            return r;
+        }
+        r.count = int(c.second);
+        const QPair<int, qint64> t = getDenReg(type == 7 ? 242 : 243);
         if ((r.rc = t.first) != 0)
             return r;
         r.total = t.second;
@@ -345,7 +361,7 @@ FrTypeSmenaItogi FrShtrih::getSmenaItogi(int type, bool *)
         return r;
     r.count = c.second;
     for (int i = 0; i < 4; ++i) {
-        const QPair<int, int> s = getDenReg(den + 4 * i);
+        const QPair<int, qint64> s = getDenReg(den + 4 * i);
         if ((r.rc = s.first) != 0)
             return r;
         r.sums[i] = s.second;

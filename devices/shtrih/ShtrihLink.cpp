@@ -524,7 +524,8 @@ QByteArray ShtrihLink::tcpRcv(int timeoutMs)
 int ShtrihLink::sndByteTcp(int b)
 {
     trace("sndByteTcp:", [&] { return QString::number(b); });
-    if (!tcp || !tcp->snd(QByteArray(1, char(b)), searchTmt / 1000))
+    // The byte has left once snd answers: the register goes on at once.
+    if (!tcp || !tcp->snd(QByteArray(1, char(b)), qMax(1, searchTmt / 1000)))
         return 275;
     return 0;
 }
@@ -573,7 +574,7 @@ int ShtrihLink::sndMsgTcp(const QByteArray &cmd)
 {
     const QByteArray f = frame(cmd);
     trace("sndMsgTcp:", [&] { return maskedHex(cmd); });
-    if (!tcp || !tcp->snd(f, searchTmt / 1000))
+    if (!tcp || !tcp->snd(f, qMax(1, searchTmt / 1000)))
         return 275;
     return rcvByteTcp() == ACK ? 0 : 263;
 }
@@ -739,6 +740,7 @@ int ShtrihLink::testLink(int speed, int timeoutMs)
     int r = testLink1(speed, timeoutMs);
     if (r == 0 || !Rs232::isPortACMorUSB(port))
         return r;
+    const QString configured = port;
     QStringList others = Rs232::getPortsOnName(port);
     others.removeAll(port);
     for (const QString &p : others) {
@@ -748,9 +750,20 @@ int ShtrihLink::testLink(int speed, int timeoutMs)
         port = p;
         r = testLink1(speed, timeoutMs);
         if (r == 0)
-            break;
+            return 0;
     }
+    // The port that answered stays; with none the configured one is back.
+    restorePort(configured);
     return r;
+}
+
+void ShtrihLink::restorePort(const QString &configured)
+{
+    if (port == configured)
+        return;
+    rs.close();
+    portOpen = false;
+    port = configured;
 }
 
 void ShtrihLink::logNotFound(int speed) const
@@ -808,7 +821,9 @@ int ShtrihLink::findPort(int timeoutMs)
         if (findBaud(timeoutMs) == 0)
             return 0;
     }
+    restorePort(configured);
     rs.close();
+    portOpen = false;
     return 258;
 }
 
@@ -896,9 +911,9 @@ int ShtrihLink::setBaudRate(int speed)
     int r = execCmd(cmdTmt, false, false);
     if (r != 0)
         return offset(r);
-    r = testLink(speed, searchTmt);
-    if (r != 0)
-        return offset(r);
+    // The register listens at the new speed from now on, whether the link
+    // test there succeeds or not.
     baud = speed;
-    return 0;
+    r = testLink(speed, searchTmt);
+    return offset(r);
 }

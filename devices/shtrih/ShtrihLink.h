@@ -189,6 +189,8 @@ private:
     // to another command, the register still printing), within their bounds.
     [[nodiscard]] bool repeatUncounted(const QByteArray &cmd, FrTypeAnsCmd *a, Repeats *rep, bool overTcp);
     QByteArray tcpRcv(int timeoutMs);
+    // Back to the configured port after a search that found nothing.
+    void restorePort(const QString &configured);
     void logNotFound(int speed) const;
 };
 

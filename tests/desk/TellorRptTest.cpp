@@ -27,7 +27,7 @@ public:
         r.total = r.sums[0] = totals.value(type);
         return r;
     }
-    QMap<int, int> totals;
+    QMap<int, qint64> totals;
     int itogiRc = 0;
 };
 
@@ -409,6 +409,9 @@ TEST_F(TellorRptTest, ShiftTotalAndClockCheck)
     reg.totals[2] = 12345;
     EXPECT_EQ(desk->getSmenSum(2, 0), 12345);
     EXPECT_EQ(desk->getSmenSum(2, 1), -1);   // no additional register in use
+    // A total above what an int holds is refused, not wrapped.
+    reg.totals[3] = 3000000000LL;
+    EXPECT_EQ(desk->getSmenSum(3, 0), -1);
     reg.itogiRc = 3;
     EXPECT_EQ(desk->getSmenSum(2, 0), -1);
 

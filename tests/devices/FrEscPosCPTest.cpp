@@ -91,10 +91,23 @@ struct NetPrinter
         });
         return server.serverPort();
     }
+    // What arrived once the line has been quiet for 50 ms (at most 2 s):
+    // the client's bytes are on the network when its send returns, and
+    // they reach this side as segments of their own.
     QByteArray settle()
     {
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QElapsedTimer all, quiet;
+        all.start();
+        quiet.start();
+        int seen = got.size();
+        while (quiet.elapsed() < 50 && all.elapsed() < 2000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+            if (got.size() != seen) {
+                seen = got.size();
+                quiet.start();
+            }
+        }
         return got;
     }
 };

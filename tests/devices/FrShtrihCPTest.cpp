@@ -96,6 +96,33 @@ TEST_F(CpFx, StartIdentifyAndModelTable)
     EXPECT_EQ(again.r.lastChek, 77);
 }
 
+// The serial number: a long one of 0Fh or table 18 stands against the
+// status's 4-byte number, which counts only when neither gave one; table 18
+// is read after 0Fh.
+TEST_F(CpFx, SerialNumber)
+{
+    FrShtrihCP cp;
+    ASSERT_EQ(startCp(&cp), 1);
+    QByteArray longAns = hx("0f0000");
+    for (int i = 0; i < 7; ++i)
+        longAns += char((1234567890123LL >> (8 * i)) & 0xFF);
+    longAns += QByteArray(7, char(0xFF));
+    struct Case { bool longOk; const char *tab18; const char *serial; } cases[] = {
+        {true, "", "1234567890123"},
+        {false, "0012345678901234", "0012345678901234"},
+        {true, "0012345678901234", "0012345678901234"},
+        {false, "", "12345678"},
+    };
+    for (const Case &c : cases) {
+        reg.peer.script(hx("0f"), {c.longOk ? longAns : hx("0f37")});
+        reg.tables.remove(QStringLiteral("18/1/1"));
+        if (*c.tab18)
+            reg.tables[QStringLiteral("18/1/1")] = QByteArray(c.tab18);
+        EXPECT_EQ(cp.getZavNom(), 0) << c.longOk << c.tab18;
+        EXPECT_EQ(cp.serialNumber, QString::fromLatin1(c.serial)) << c.longOk << c.tab18;
+    }
+}
+
 TEST_F(CpFx, SilentToModelQuestion)
 {
     reg.peer.script(hx("fc"), {hx("fc37")});

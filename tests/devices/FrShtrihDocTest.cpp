@@ -299,12 +299,43 @@ TEST_F(DocFx, PaperQuestion)
             reg.mode = 2;
         return reg.answer(cmd);
     };
-    EXPECT_EQ(fr.testBumaga(&paper), 0);
+    // FIXED: "Отменить" stops the operation with the no-paper code (it
+    // answered 0 and the report went on without paper).
+    EXPECT_EQ(fr.testBumaga(&paper), FrShtrih::kNoPaper);
     EXPECT_FALSE(paper);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().startsWith(QStringLiteral("ФР: нет бумаги.\n")));
     EXPECT_EQ(reg.sent("88").size(), 1);
     EXPECT_EQ(g_messages.size(), 1);
+
+    // The X and Z reports at no paper: "Продолжить" prints; "Отменить" or
+    // no question window sends no report command, a refused cancellation
+    // of the open receipt is the answer.
+    struct Case { int choice; bool open; int cancelRc; bool z; int rc; } cases[] = {
+        {2, false, 0, false, FrShtrih::kNoPaper}, {2, true, 0, true, FrShtrih::kNoPaper},
+        {0, false, 0, true, FrShtrih::kNoPaper}, {2, true, 0x4A, false, 0x4A}, {1, false, 0, false, 0},
+    };
+    for (const Case &c : cases) {
+        frErrCaseHook = c.choice == 0 ? FrErrCaseHook() : FrErrCaseHook([&](const QString &, const QString &, const QString &, const QString &, QWidget *) {
+            if (c.choice == 1)
+                reg.submode = 0;
+            return c.choice;
+        });
+        reg.mode = c.open ? 0x08 : 2;
+        reg.submode = 2;
+        reg.refuse.clear();
+        reg.seen.clear();
+        if (c.cancelRc)
+            reg.refuse["88"] = qMakePair(1, c.cancelRc);
+        const int reports = reg.sent("40").size() + reg.sent("41").size();
+        const FrTypeDokRez r = c.z ? fr.zRpt(nullptr) : fr.xRpt(nullptr);
+        EXPECT_EQ(r.rc, c.rc) << c.choice << c.open << c.cancelRc << c.z;
+        EXPECT_EQ(reg.sent("40").size() + reg.sent("41").size() - reports, c.rc == 0 ? 1 : 0)
+            << c.choice << c.open << c.cancelRc << c.z;
+    }
+    frErrCaseHook = nullptr;
+    reg.submode = 0;
+    reg.mode = 2;
 
     // Waiting for the continuation: "Продолжить" sends B0h.
     frErrCaseHook = [&](const QString &title, const QString &, const QString &, const QString &, QWidget *) {
@@ -368,18 +399,22 @@ TEST_F(DocFx, RegistrationReports)
     rpt.rnm = QStringLiteral("12345");
     rpt.sno = 3;
     rpt.rrkt = 1;
+    // FIXED: the re-registration sends the INN and the number in the form
+    // of the registration (they were zero-padded to 12 and 20).
     for (const Case &c : cases) {
         rpt.innPolz = QString::fromLatin1(c.inn);
-        EXPECT_EQ(fr.execRptReg(&rpt), 0);
-        const QByteArray a = args(reg.sent("ff06").last());
-        EXPECT_EQ(a.left(12), c.sent) << c.inn;
-        EXPECT_EQ(a.mid(12), QByteArray("0000000000012345    ") + char(3) + char(1));
+        for (bool pere : {false, true}) {
+            EXPECT_EQ(pere ? fr.execRptPere(&rpt) : fr.execRptReg(&rpt), 0);
+            const QByteArray a = args(reg.sent("ff06").last());
+            EXPECT_EQ(a.left(12), c.sent) << c.inn << pere;
+            EXPECT_EQ(a.mid(12), QByteArray("0000000000012345    ") + char(3) + char(1)) << c.inn << pere;
+        }
     }
     EXPECT_EQ(args(reg.sent("ff05").value(0)), QByteArray(1, 0));
+    EXPECT_EQ(args(reg.sent("ff05").last()), QByteArray(1, 1));
     rpt.prichPere = 4;
     EXPECT_EQ(fr.execRptPere(&rpt), 0);
     EXPECT_EQ(args(reg.sent("ff05").last()), QByteArray(1, 2));
-    EXPECT_EQ(args(reg.sent("ff06").last()).mid(12, 20), QByteArray("00000000000000012345"));
 
     // The registration totals read back into the report object.
     fr.flFN = true;

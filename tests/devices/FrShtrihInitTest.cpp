@@ -161,6 +161,41 @@ TEST(FrShtrihInit, FiscalStorage)
     }
 }
 
+// The serial number: both readers run and are logged at every start-up;
+// the model name decides which one counts (a name that holds "MSTAR" or
+// "Z7-Pike" anywhere takes 0Fh), without FN the status's number stands.
+TEST(FrShtrihInit, SerialNumberReaders)
+{
+    QByteArray longAns = QByteArray::fromHex("0f0000");
+    for (int i = 0; i < 7; ++i)
+        longAns += char((1234567890123LL >> (8 * i)) & 0xFF);
+    longAns += QByteArray(7, '\0');
+    struct Case { const char *name; bool fn; const char *serial; };
+    const Case cases[] = {
+        {"ШТРИХ-M-ФР-K", true, "0012345678901234"},
+        {"ШТРИХ Z7-Pike", true, "1234567890123"},
+        {"ШТРИХ-MSTAR-Ф", true, "1234567890123"},
+        {"ШТРИХ Z7-Pike", false, "12345678"},
+    };
+    for (const Case &c : cases) {
+        Start s;
+        s.reg.peer.script(QByteArray::fromHex("fc"), {devType(7, QString::fromUtf8(c.name))});
+        s.reg.peer.script(QByteArray::fromHex("0f"), {longAns});
+        s.reg.tables[QStringLiteral("18/1/1")] = QByteArray("0012345678901234");
+        if (c.fn) {
+            s.p.hasFn = true;
+            s.reg.fnRc = 0;
+        }
+        z7test::DebugLog log;
+        EXPECT_EQ(s.init(), 0) << c.name;
+        EXPECT_EQ(s.fr.serialNumber, QString::fromLatin1(c.serial)) << c.name << c.fn;
+        EXPECT_EQ(s.reg.sent("0f").size(), 1) << c.name;
+        for (const char *line : {"FrShtrih::getZavNom long: 0 1234567890123", "FrShtrih::getZavNom stat: 12345678",
+                                 "FrShtrih::getZavNom tab18: 0 0012345678901234"})
+            EXPECT_TRUE(log.has(QString::fromLatin1(line))) << c.name << " " << line;
+    }
+}
+
 TEST(FrShtrihInit, CutFieldLinkLineAndContinuation)
 {
     Start s;

@@ -7,6 +7,7 @@
 #include "fiscal/FrTexts.h"
 #include "fiscal/Nalogi.h"
 #include "settings/NastrTerm.h"
+#include "tables/BinFldDsr.h"
 #include "support/GlobalsGuard.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,40 @@ TEST_F(StatFx, Counters)
     EXPECT_EQ(it.count, 2);
     EXPECT_EQ(it.total, 5000);
     EXPECT_EQ(it.sums[0], 5000);
+}
+
+// Money registers above what 32 bits hold are read whole and summed in 64
+// bits: the drawer's cash, the payout check and a shift's totals.
+TEST_F(StatFx, LargeMoneyRegisters)
+{
+    reg.money[241] = 3000000000LL;
+    long long nal = 0;
+    EXPECT_EQ(fr.getNal(&nal), 0);
+    EXPECT_EQ(nal, 3000000000LL);
+    EXPECT_EQ(fr.testVipl(2000000000), 0);
+    fr.creRegs(true);
+    const TypeReg cash = fr.getReg(QStringLiteral("наличных в кассе"), nullptr);
+    ASSERT_EQ(cash.kind, int(BinFldDsr::BIGSUMMA));
+    EXPECT_EQ(*static_cast<qint64 *>(cash.value), 3000000000LL);
+
+    struct Case { int type; qint64 regs[4]; } cases[] = {
+        {2, {117901063, 2122188808, 0, 0}},
+        {5, {5000000000LL, 1, 2, 3}},
+        {4, {0x7FFFFFFFFFLL, 0, 0, 0}},
+    };
+    const int base[] = {0, 0, 193, 195, 194, 196};
+    for (const Case &c : cases) {
+        qint64 total = 0;
+        for (int i = 0; i < 4; ++i) {
+            reg.money[base[c.type] + 4 * i] = c.regs[i];
+            total += c.regs[i];
+        }
+        const FrTypeSmenaItogi it = fr.getSmenaItogi(c.type, nullptr);
+        EXPECT_EQ(it.rc, 0) << c.type;
+        EXPECT_EQ(it.total, total) << c.type;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(it.sums[i], c.regs[i]) << c.type << " " << i;
+    }
 }
 
 TEST_F(StatFx, WaitEndOfPrinting)

@@ -83,14 +83,20 @@ TEST(Rs232, BlocksComeWholeOrShortWithinTheirTimeOut)
     EXPECT_EQ(port.rcvByte(), 255);
     EXPECT_EQ(port.lastRcvResult, 0);
 
-    // a time-out of 0 warns; a held byte is handed over with code 1
-    ASSERT_TRUE(peer.write("123"));
+    // a time-out of 0 warns; what is held is handed over at once with code
+    // 0, and only an empty buffer answers -1.
+    // FIXED: the held byte was taken and answered -1 (code 1): it was lost.
+    ASSERT_TRUE(peer.write("12345"));
     EXPECT_EQ(port.rcvBlock(dst, 2, 1000, &got, "t"), 0);
     port.setTmtRcv(0, QStringLiteral("zero"));
     EXPECT_TRUE(log.has("Rs232::setTmtRcv !!!:"));
     t.start();
+    EXPECT_EQ(port.rcvBlock(dst, 2, 0, &got, "t"), 0);
+    EXPECT_EQ(QByteArray(dst, got), QByteArray("34"));
+    EXPECT_EQ(port.rcvByte(), '5');
+    EXPECT_EQ(port.lastRcvResult, 0);
     EXPECT_EQ(port.rcvByte(), -1);
-    EXPECT_EQ(port.lastRcvResult, 1);
+    EXPECT_EQ(port.lastRcvResult, 2);
     EXPECT_LT(t.elapsed(), 50);
 
     // a request beyond the buffer never comes whole

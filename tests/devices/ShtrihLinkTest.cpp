@@ -295,14 +295,52 @@ TEST_F(LinkFx, LinkAndSpeeds)
     EXPECT_EQ(silentA.readQuiet(50).count('\x05'), 3 + 7 * 3);
     EXPECT_EQ(silentB.readQuiet(50).count('\x05'), 7 * 3);
     EXPECT_TRUE(reserved.readQuiet(50).isEmpty());
+    // None answered: the configured port is back, the next command's ENQ
+    // goes out there.
+    EXPECT_EQ(link.port, QStringLiteral("ttyS0"));
+    EXPECT_EQ(link.execCmd(20, false, false), 268);
+    EXPECT_GT(silentA.readQuiet(50).count('\x05'), 0);
+    EXPECT_TRUE(silentB.readQuiet(50).isEmpty());
     SerialPortList::setDevDir(QString());
     Rs232::clearPortsGiven();
+
+    {
+        // The USB adapters of one family: the register under another
+        // number is taken, with none the configured port stays.
+        z7test::TempDevDir usb;
+        SerialPortList::setDevDir(usb.path());
+        z7test::PtyPeer silentUsb;
+        ShtrihPeer other;
+        ASSERT_TRUE(usb.link(QStringLiteral("ttyUSB0"), silentUsb.slave()));
+        ASSERT_TRUE(usb.link(QStringLiteral("ttyUSB1"), other.serial()));
+        link.port = QStringLiteral("ttyUSB0");
+        EXPECT_EQ(link.testLink(115200, 20), 0);
+        EXPECT_EQ(link.port, QStringLiteral("ttyUSB1"));
+        other.silent = true;
+        link.port = QStringLiteral("ttyUSB0");
+        EXPECT_EQ(link.testLink(115200, 20), 261);
+        EXPECT_EQ(link.port, QStringLiteral("ttyUSB0"));
+        SerialPortList::setDevDir(QString());
+        link.rs.close();
+        link.portOpen = false;
+    }
 
     serial();
     EXPECT_EQ(link.setBaudRate(14400), 54);
     EXPECT_EQ(link.setBaudRate(57600), 0);
     EXPECT_EQ(peer.executed().last().mid(5), hx("000564"));
     EXPECT_EQ(link.baud, 57600);
+    // 14h accepted, then no answer at the new speed: the register listens
+    // there alone, the speed is kept and the link test's code returned.
+    peer.respond = [this](const QByteArray &cmd) {
+        if (uchar(cmd.at(0)) == 0x14)
+            peer.silent = true;
+        return QByteArray();
+    };
+    EXPECT_EQ(link.setBaudRate(19200), 261);
+    EXPECT_EQ(link.baud, 19200);
+    peer.respond = nullptr;
+    peer.silent = false;
 
     serial();
     link.baud = 115200;
@@ -331,6 +369,26 @@ TEST_F(LinkFx, TcpExchange)
     peer.dieMidFrame = true;
     link.cmdTmt = 1000;
     EXPECT_EQ(run(0x10), 258);
+}
+
+// The ACK of an answer, and the one after an unexpected byte on ENQ, have
+// reached the register when the call returns: the register reads them while
+// the program runs no events.
+TEST_F(LinkFx, TcpAckLeavesAtOnce)
+{
+    tcp();
+    struct Case { const char *enqReply; int rc; } cases[] = {{"", 0}, {"33", 264}};
+    for (const Case &c : cases) {
+        peer.enqReply = hx(c.enqReply);
+        const int before = peer.rawReceived().size();
+        link.cmdprlToBuf(0x10);
+        const int rc = c.rc == 0 ? link.execCmd(link.cmdTmt, false, false) : link.sndCmdOneTcp(link.cmdBuf, 1).rc;
+        EXPECT_EQ(rc, c.rc) << c.enqReply;
+        while (peer.readHostNow(200) && !peer.rawReceived().endsWith(hx("06"))) {
+        }
+        EXPECT_TRUE(peer.rawReceived().mid(before).endsWith(hx("06")))
+            << c.enqReply << " " << peer.rawReceived().mid(before).toHex().constData();
+    }
 }
 
 TEST_F(LinkFx, CpFlavour)

@@ -95,6 +95,13 @@ qint64 ShtrihPeer::sentCount() const
     return sent;
 }
 
+bool ShtrihPeer::readHostNow(int ms)
+{
+    QTcpSocket *s = clients.isEmpty() ? nullptr : clients.last().data();
+    // The socket's own wait reads and hands the bytes to the handler above.
+    return s && (s->bytesAvailable() > 0 || s->waitForReadyRead(ms));
+}
+
 QByteArray ShtrihPeer::rawReceived() const
 {
     QMutexLocker l(&lock);

@@ -62,6 +62,10 @@ public:
     QByteArray rawReceived() const;
     // Bytes sent as the device.
     qint64 sentCount() const;
+    // TCP: takes what the host has handed to the network on the last
+    // connection within ms, with no event loop running (bytes still in the
+    // host's own buffer do not arrive); true when some came.
+    bool readHostNow(int ms);
 
     // The byte logic: consumes what it handles, returns what to send.
     QByteArray feed(QByteArray &in);

@@ -20,7 +20,7 @@
 
 namespace {
 
-FrTypeSmenaItogi itogi(int total, int nal = -1, int opl2 = 0, int count = 1)
+FrTypeSmenaItogi itogi(qint64 total, qint64 nal = -1, qint64 opl2 = 0, int count = 1)
 {
     FrTypeSmenaItogi r;
     r.total = total;
@@ -262,6 +262,38 @@ TEST_F(Sverka, PaymentTotalsFromTheRegister)
     EXPECT_EQ(getViruchka(s, nullptr), 100);
 }
 
+// A register's totals above what an int holds: reconciled in 64 bits, and
+// refused with an error wherever an int would have to carry them.
+TEST_F(Sverka, TotalsBeyondAnInt)
+{
+    const qint64 big = 2147483647LL + 20;
+    main.totals = {{2, itogi(big)}, {3, itogi(0, 0, 0, 0)}, {4, itogi(0, 0, 0, 0)}, {5, itogi(0, 0, 0, 0)}};
+    ijs.osn = {{2, itogi(2147483647 - 47)}, {3, itogi(0, 0, 0, 0)}, {4, itogi(0, 0, 0, 0)}, {5, itogi(0, 0, 0, 0)}};
+    bool flag = true;
+    const TypeSverkaRez r = sverkaOper(2, &chek, true, true, &flag);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.diff, 67);
+    EXPECT_EQ(prdfi.total, big);
+
+    int summa = -1;
+    EXPECT_EQ(getFrOprSumOpl(2, 1, &summa, true, nullptr), rcSumOutOfRange);
+    EXPECT_EQ(summa, -1);
+    EXPECT_EQ(getFrSumOpl(1, &summa, true), 0);
+    main.nal = 3000000000LL;
+    EXPECT_EQ(getFrSumOpl(1, &summa, true), rcSumOutOfRange);
+    EXPECT_TRUE(SysLog::loadMsgList.join('\n').contains(QStringLiteral("вне допустимого диапазона")));
+    main.totals[2] = itogi(2000000000, 0, 2000000000);
+    main.totals[5] = itogi(2000000000, 0, 2000000000);
+    EXPECT_EQ(getFrSumOpl(2, &summa, true), rcSumOutOfRange);
+
+    // The drawer's cash no int holds is not written as a wrapped record.
+    chek.clearServ();
+    main.totals = {{2, itogi(0, 0, 0, 0)}, {3, itogi(0, 0, 0, 0)}, {4, itogi(0, 0, 0, 0)}, {5, itogi(0, 0, 0, 0)}};
+    ijs.osn = main.totals;
+    EXPECT_EQ(sverkaSmen(&chek, false, true).rc, 0);
+    EXPECT_FALSE(ops().contains(kop("KASNAL")));
+}
+
 TEST_F(Sverka, GoodsPostingFailuresGoToTheErrorLog)
 {
     const QString tail = QStringLiteral(" Чек 12, дата 16-12-2026, время 10:05.");
@@ -402,5 +434,12 @@ TEST_F(Sverka, DifferenceAtTheOpeningCorrectedOrRefused)
     chek.itog = 300;
     testRash(&chek, false, 2, 3, d, QStringLiteral("VPRDKORR"), true);
     EXPECT_TRUE(protText().endsWith(QStringLiteral("---;Чек незаписан;Несовпадение сумм;\r\n")));
+    EXPECT_EQ(z7test::readBytes(work.path() + QStringLiteral("/dat/pkm.jrn")).size(), j().recLen);
+
+    // A difference no receipt total holds is refused, not wrapped into one.
+    chek.itog = 300;
+    testRash(&chek, false, 3, 3, itogi(4294967296LL + 300), QStringLiteral("VPRDKORR"), true);
+    EXPECT_EQ(chek.itog, 300);
+    EXPECT_TRUE(protText().endsWith(QStringLiteral("---;Чек незаписан;Расхождение вне допустимого диапазона;\r\n")));
     EXPECT_EQ(z7test::readBytes(work.path() + QStringLiteral("/dat/pkm.jrn")).size(), j().recLen);
 }

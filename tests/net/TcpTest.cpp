@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -303,4 +304,72 @@ TEST(TcpTest, SndOnAConnectionNotMadeFails)
     EXPECT_FALSE(tcp.snd("lost", 1));
     EXPECT_FALSE(tcp.getLastError().isEmpty());
     ::close(fd);
+}
+
+namespace {
+
+// A loopback listener of the system's own sockets, out of Qt's event loop:
+// what it reads is what the client handed to the network, not what waits in
+// the client's buffer for the next round of events.
+struct RawListener {
+    RawListener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        port = ntohs(a.sin_port);
+    }
+    ~RawListener()
+    {
+        if (conn >= 0)
+            ::close(conn);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool accept()
+    {
+        conn = ::accept(fd, nullptr, nullptr);
+        return conn >= 0;
+    }
+    // Waits up to ms for bytes, without running any event.
+    QByteArray read(int ms)
+    {
+        pollfd p{conn, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0)
+            return QByteArray();
+        char buf[256];
+        const ssize_t n = ::recv(conn, buf, sizeof buf, MSG_DONTWAIT);
+        return n > 0 ? QByteArray(buf, int(n)) : QByteArray();
+    }
+    int fd = -1;
+    int conn = -1;
+    quint16 port = 0;
+};
+
+} // namespace
+
+// snd answers once its bytes have left for the network: the peer reads a
+// single byte at once, while the program runs no events. A peer that reads
+// nothing lets the system's buffers fill: the send that cannot be written
+// within its time-out fails.
+TEST(TcpTest, SndAnswersWhenTheBytesHaveLeft)
+{
+    RawListener peer;
+    ASSERT_NE(peer.port, 0);
+    Tcp tcp("dev");
+    ASSERT_TRUE(tcp.init("127.0.0.1", peer.port, 3, "", false, false, nullptr));
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(tcp.snd("\x06", 1));
+    EXPECT_EQ(peer.read(500), QByteArray("\x06"));
+    ASSERT_TRUE(tcp.snd("REQ", 1));
+    EXPECT_EQ(peer.read(500), QByteArray("REQ"));
+
+    const QByteArray big(64 * 1024 * 1024, 'x');
+    EXPECT_FALSE(tcp.snd(big, 1));
+    EXPECT_TRUE(tcp.getLastError().startsWith("Tcp: snd dev ")) << qPrintable(tcp.getLastError());
 }
