@@ -86,7 +86,7 @@ PoiskTxt::PoiskTxt(QWidget *parent, bool *ok, int w, const QString &align)
     connect(tab, &QTableWidget::cellClicked, this, &PoiskTxt::slCellClicked);
     connect(tab, &QTableWidget::currentCellChanged, this, &PoiskTxt::slcurrentCellChanged);
 
-    stdKlav->fkReset(0);
+    stdKlav->fkClear(0);
     stdKlav->setFK(0, 2, tr("Выход"), 18, QString(), QString());
     stdKlav->setFK(2, 5, tr("Поиск"), 18, QString(), QString());
     stdKlav->setFK(7, 5, tr("Просмотр"), 18, QString(), QString());
@@ -524,7 +524,7 @@ void PoiskTxt::slVvod(QKeyEvent *ev)
     } else if (c == 63) {
         setPoisk();
     } else if (c == fkPoisk) {
-        poisk();
+        static_cast<void>(poisk()); // the search shows its outcome itself
     } else if (c == Qt::Key_Up) {
         slUp();
     } else if (c == Qt::Key_Down) {
@@ -570,7 +570,7 @@ void PoiskTxt::slInPsKey(InPsKey key)
     } else if (pk == QLatin1String("FVNIZ")) {
         slFileEnd();
     } else if (pk == QLatin1String("POISK")) {
-        poisk();
+        static_cast<void>(poisk()); // the search shows its outcome itself
     } else if (pk == QLatin1String("PROSMOTR")) {
         setProsmotr();
     } else if (pk == QLatin1String("PECHAT")) {
@@ -595,7 +595,7 @@ void PoiskTxt::kxy(TypeKXY k)
     }
     qDebug() << "PoiskTxt::kxy state kxy:" << k.k << k.x << k.y << pk;
     if (pk == QLatin1String("POISK"))
-        poisk();
+        static_cast<void>(poisk()); // the search shows its outcome itself
     else if (pk == QLatin1String("PROSMOTR"))
         setProsmotr();
     else if (pk == QLatin1String("PECHAT"))
