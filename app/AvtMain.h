@@ -179,7 +179,9 @@ public slots:
     void avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bool zRptEnd);
     void avAdmInitError(QString msg);
     void slAdmReboot(bool reExec, QString prog);
-    [[nodiscard]] bool avAdmPrd(int admn);
+    // Opens the desk for the cashier; a failed opening is told through
+    // the desk's snKasInitError.
+    void avAdmPrd(int admn);
     void slReExec(bool reExec, QString prog);
     void slExec(bool reExec, QString prog);
     void avReboot();

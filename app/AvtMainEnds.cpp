@@ -177,7 +177,7 @@ void AvtMain::avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bo
             avCancel();
             avAdmNi(mainFR);
         } else {
-            testPAROLNI();
+            static_cast<void>(testPAROLNI()); // shows the register's refusal itself
         }
         return;
     }
@@ -190,8 +190,7 @@ void AvtMain::runNi(const QString &password, const QString &tag)
     isSpravMod = false;
     bool ok = false;
     auto *rpt = new RptNi(avtWin, niFr, &ok);
-    if (ok)
-        rpt->exec(niPassword);
+    const int rc = ok ? rpt->exec(niPassword) : 0;
     const QString msg = rpt->getLastMsg();
     delete rpt;
     niPassword.clear();
@@ -200,6 +199,9 @@ void AvtMain::runNi(const QString &password, const QString &tag)
     SysLoad::startPerRpt();
     if (!ok)
         avError(1, msg, tag);
+    else if (rc != 0)
+        // The register refused the inspector's mode: no report ran.
+        avError(rc, frErrText(rc, niFr == fiscReg), tag);
 }
 
 void AvtMain::avAdmNi(bool mainFR)
@@ -226,11 +228,11 @@ bool AvtMain::testPAROLNI()
     return true;
 }
 
-bool AvtMain::avAdmPrd(int admn)
+void AvtMain::avAdmPrd(int admn)
 {
     curRegim = 0;
     if (!pTellor || !pTellor->otkr(admn, avtWin))
-        return false;
+        return;
     if (pTellor->kasWin) {
         pTellor->kasWin->show();
         pTellor->kasWin->setFocus();
@@ -241,7 +243,6 @@ bool AvtMain::avAdmPrd(int admn)
     curRegim = 1;
     uprgRegim = 1;
     isSpravMod = true;
-    return true;
 }
 
 void AvtMain::avAdmInitError(QString msg)

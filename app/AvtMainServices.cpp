@@ -126,9 +126,12 @@ bool AvtMain::testSynhFrToTerm(const QDateTime &frTime, bool main)
                          .arg(d));
     SysLoad::logText(QStringLiteral("Время на ФР:       %1\r\n").arg(frTime.toString(QStringLiteral("dd-MM-yy HH:mm"))));
     SysLoad::logText(QStringLiteral("Время на терминале:%1\r\n").arg(now.toString(QStringLiteral("dd-MM-yy HH:mm"))));
-    if (d > 60 && termProc)
-        termProc->setDateTime(frTime.date(), frTime.time());
-    return true;
+    if (d <= 60)
+        return true;
+    if (termProc && termProc->setDateTime(frTime.date(), frTime.time()))
+        return true;
+    SysLoad::logErrT(QStringLiteral("Часы терминала не установлены по %1ФР.").arg(main ? QString() : QStringLiteral("Доп.")));
+    return false;
 }
 
 void AvtMain::avInitKtn()

@@ -282,8 +282,8 @@ bool SysLoad::doDopFiskReg()
     const FrModel *m = absent ? nullptr : findFr(curDopFr.name);
     const bool known = absent || (m && curDopFr.name != QStringLiteral("ЧП на базе Доп.ФР"));
     if (absent) {
-        if (nastrterm)
-            nastrterm->setTekFr(tr("только основной"));
+        if (nastrterm && !nastrterm->setTekFr(tr("только основной")))
+            lastErrSubMsg(1, tr("Выбор ФР <только основной> не записан."));
         flDopFrOk = true;
         QCoreApplication::processEvents();
         return true;

@@ -145,7 +145,8 @@ int SysLoad::dkDopUchSys()
         }
         connect(pduskorvex, &DusKorvex::snBegProcDev, this, &SysLoad::slProcAdd, Qt::UniqueConnection);
         connect(pduskorvex, &DusKorvex::snEndProcDev, this, &SysLoad::slProcDel, Qt::UniqueConnection);
-        DusKorvexFtp::creForLink();
+        if (!DusKorvexFtp::creForLink())
+            logText(QStringLiteral("SysLoad: обмен по FTP не запущен (не задан или не создан)."));
         return 0;
     } else if (name == QLatin1String("Ostrivan Tellor")) {
         dusId = QStringLiteral("duszlm");

@@ -109,8 +109,8 @@ QString SysLoad::devFile(const QString &table)
 static void ensureDevFile(const QString &table)
 {
     const QString file = SysLoad::devFile(table);
-    if (fileKesh && !file.isEmpty() && !fileKesh->isFileExists(file))
-        fileKesh->creFileDflt(file);
+    if (fileKesh && !file.isEmpty() && !fileKesh->isFileExists(file) && fileKesh->creFileDflt(file) != 0)
+        SysLoad::logErrT(QStringLiteral("Не создан файл ") + file);
 }
 
 bool SysLoad::testPort(const QString &port, const QString &portName)

@@ -201,12 +201,10 @@ void TermProc::flushAllFiles()
     MRunner::current()->run(QStringLiteral("sync"), QStringList());
 }
 
-bool TermProc::launch(const QString &program, const QString &argsText)
+void TermProc::launch(const QString &program, const QString &argsText)
 {
-    const bool ok = MRunFunction::runExtProgramm(program, argsText, true, 0, -1);
-    if (!ok)
+    if (!MRunFunction::runExtProgramm(program, argsText, true, 0, -1))
         SysLoad::logErrT(tr("Программа <%1> не запущена.").arg(program));
-    return ok;
 }
 
 // A program named by the operator: a bare name of the launch folder and its
@@ -255,7 +253,8 @@ void TermProc::specProc(const QString &mode, const QString &arg)
         }
     }
     if (mode == QLatin1String("KALIBROV")) {
-        MLinuxFunction::startCalibrate(QStringLiteral("launchz7tellor"));
+        if (!MLinuxFunction::startCalibrate(QStringLiteral("launchz7tellor")))
+            SysLoad::logErrT(tr("Калибровка экрана не запущена."));
         return;
     }
     if (mode == QLatin1String("RUNEXT") || mode == QLatin1String("RUN")) {
@@ -276,12 +275,14 @@ void TermProc::specProc(const QString &mode, const QString &arg)
 
 void TermProc::buzzerOn()
 {
-    RidozFunction::touchBeep(true);
+    if (!RidozFunction::touchBeep(true))
+        SysLoad::logErrT(tr("Звук касания экрана не включён."));
 }
 
 void TermProc::buzzerOff()
 {
-    RidozFunction::touchBeep(false);
+    if (!RidozFunction::touchBeep(false))
+        SysLoad::logErrT(tr("Звук касания экрана не выключен."));
 }
 
 void TermProc::cursorOn()
@@ -479,9 +480,11 @@ void TermProc::setDkParm()
 {
     if (!fileKesh || fileDk.isEmpty())
         return;
-    fileKesh->setIntToFileIfNotEq(fileDk, 0, QStringLiteral("ширина"), dk_width);
-    fileKesh->setIntToFileIfNotEq(fileDk, 0, QStringLiteral("высота"), dk_height);
-    fileKesh->setReprToFileIfNotEq(fileDk, 0, QStringLiteral("тип"), dk_type);
+    const bool kept = fileKesh->setIntToFileIfNotEq(fileDk, 0, QStringLiteral("ширина"), dk_width)
+                      && fileKesh->setIntToFileIfNotEq(fileDk, 0, QStringLiteral("высота"), dk_height)
+                      && fileKesh->setReprToFileIfNotEq(fileDk, 0, QStringLiteral("тип"), dk_type);
+    if (!kept)
+        SysLoad::logErrT(tr("Параметры экрана не записаны в <%1>.").arg(fileDk));
 }
 
 static bool parmIsPlus(const QString &file, const QString &field)
