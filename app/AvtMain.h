@@ -150,6 +150,8 @@ public:
     // False, with the message shown, while a register is locked after a
     // wrong tax-inspector password.
     [[nodiscard]] bool testPAROLNI();
+    // Puts the registers back in their working mode after an administrator's run.
+    void restartAvtoriz();
 
 public slots:
     void ksk(const QString &cmd);

@@ -166,10 +166,7 @@ void AvtMain::avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bo
                 return;
             }
         }
-        if (frOk && fiscReg)
-            fiscReg->startAvtoriz();
-        if (dopfiscReg && dfrOk && flDopFrOk && nastrterm && nastrterm->viborFr() != 0)
-            dopfiscReg->startAvtoriz();
+        restartAvtoriz();
         zSmenTests(&t, &c, QStringLiteral("adm"));
     }
     if (c == 0 && t.isEmpty()) {
@@ -213,6 +210,18 @@ void AvtMain::avAdmNi(bool mainFR)
     }
     parol->clear();
     runNi(QString(), QStringLiteral("avAdmNi:"));
+}
+
+void AvtMain::restartAvtoriz()
+{
+    // A register left outside its working mode refuses the next document
+    // with its own error; the log says where that began.
+    if (frOk && fiscReg)
+        if (const int rc = fiscReg->startAvtoriz(); rc != 0)
+            SysLoad::logErrT(QStringLiteral("ФР: вход в рабочий режим: ") + frErrText(rc, true));
+    if (dopfiscReg && dfrOk && flDopFrOk && nastrterm && nastrterm->viborFr() != 0)
+        if (const int rc = dopfiscReg->startAvtoriz(); rc != 0)
+            SysLoad::logErrT(QStringLiteral("Доп.ФР: вход в рабочий режим: ") + frErrText(rc, false));
 }
 
 bool AvtMain::testPAROLNI()
@@ -328,10 +337,7 @@ void AvtMain::slSysAdmZakr(int rc)
     if (rc == rcSaExit) {
         avCancel();
         SysLoad::startPerRpt();
-        if (frOk && fiscReg)
-            fiscReg->startAvtoriz();
-        if (dopfiscReg && dfrOk && flDopFrOk && nastrterm && nastrterm->viborFr() != 0)
-            dopfiscReg->startAvtoriz();
+        restartAvtoriz();
     } else if (sysAdmZagrRld(rc) == 0) {
         return;
     }

@@ -404,7 +404,8 @@ bool AvtMain::registersForLogin(const QString &role, QString *regErr)
                 frOk = true;
                 if (nalogi)
                     nalogi->setSysNalogOblDflt(0);
-                fiscReg->setNalogi();
+                if (fiscReg->setNalogi() != 0)
+                    SysLoad::logErrT(QStringLiteral("ФР: налоги не установлены."));
                 c = fiscReg->startAvtoriz();
                 if (c == 0)
                     c = fiscReg->testIoOFD();
@@ -423,7 +424,8 @@ bool AvtMain::registersForLogin(const QString &role, QString *regErr)
                 dfrOk = true;
                 if (nalogi)
                     nalogi->setSysNalogOblDflt(1);
-                dopfiscReg->setNalogi();
+                if (dopfiscReg->setNalogi() != 0)
+                    SysLoad::logErrT(QStringLiteral("Доп.ФР: налоги не установлены."));
                 if (tipFrDop == 0) {
                     int c = dopfiscReg->startAvtoriz();
                     if (c == 0)

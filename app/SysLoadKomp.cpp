@@ -373,7 +373,7 @@ bool SysLoad::dkSkidka()
         // The desk always has a discount system.
         delete skidka;
         SkNo *none = new SkNo();
-        none->init();
+        static_cast<void>(none->init()); // the absent discount system cannot fail
         skidka = none;
         return false;
     }
@@ -398,6 +398,6 @@ bool SysLoad::dkSkidka()
     lastErrSubMsg(1, tr("Ошибка инициализации. ") + text);
     delete skidka;
     skidka = new SkNo();
-    skidka->init();
+    static_cast<void>(skidka->init()); // the absent discount system cannot fail
     return false;
 }

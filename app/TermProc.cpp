@@ -167,7 +167,7 @@ QString TermProc::nameToIPA(const QString &name, const QString &tag)
     if (name.isEmpty())
         return QString();
     const QString file = srabPath + QStringLiteral("/prm/%1_tmpipa.txt").arg(tag);
-    MRunner::current()->run(QStringLiteral("nslookup"), QStringList{name}, file);
+    static_cast<void>(MRunner::current()->run(QStringLiteral("nslookup"), QStringList{name}, file)); // its answer file tells
     if (getKeyParm(file, QStringLiteral("Name:"), 0) != name)
         return QString();
     const QString address = getKeyParm(file, QStringLiteral("Address 1:"), 0);
@@ -198,7 +198,8 @@ bool TermProc::umountDev(const QString &folder)
 
 void TermProc::flushAllFiles()
 {
-    MRunner::current()->run(QStringLiteral("sync"), QStringList());
+    if (const int st = MRunner::current()->run(QStringLiteral("sync"), QStringList()); st != 0)
+        SysLoad::logErrT(QStringLiteral("TermProc::flushAllFiles: sync %1").arg(st));
 }
 
 void TermProc::launch(const QString &program, const QString &argsText)
@@ -238,12 +239,14 @@ void TermProc::specProc(const QString &mode, const QString &arg)
         {QStringLiteral("TDMERKUR"), QStringLiteral("launchmercurtd")}};
     if (mode == QLatin1String("RELOAD")) {
         SysLoad::logText(QStringLiteral("system(reboot)"));
-        runner->run(QStringLiteral("reboot"), QStringList());
+        if (const int st = runner->run(QStringLiteral("reboot"), QStringList()); st != 0)
+            SysLoad::logErrT(tr("Перезагрузка не выполнена (код %1).").arg(st));
         return;
     }
     if (mode == QLatin1String("VIKLUCH")) {
         SysLoad::logText(QStringLiteral("system(poweroff)"));
-        runner->run(QStringLiteral("poweroff"), QStringList());
+        if (const int st = runner->run(QStringLiteral("poweroff"), QStringList()); st != 0)
+            SysLoad::logErrT(tr("Выключение не выполнено (код %1).").arg(st));
         return;
     }
     for (const auto &l : launchers) {
@@ -260,7 +263,8 @@ void TermProc::specProc(const QString &mode, const QString &arg)
     if (mode == QLatin1String("RUNEXT") || mode == QLatin1String("RUN")) {
         if (mode == QLatin1String("RUNEXT") && arg == QLatin1String("reboot")) {
             SysLoad::logText(QStringLiteral("system(reboot)"));
-            runner->run(QStringLiteral("reboot"), QStringList());
+            if (const int st = runner->run(QStringLiteral("reboot"), QStringList()); st != 0)
+                SysLoad::logErrT(tr("Перезагрузка не выполнена (код %1).").arg(st));
             return;
         }
         QString program;

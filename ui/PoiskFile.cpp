@@ -471,14 +471,14 @@ void PoiskFile::slSectionPressed(int li)
     qDebug() << "PoiskFile::/slSectionPressed:";
 }
 
-bool PoiskFile::search(bool substring)
+void PoiskFile::search(bool substring)
 {
     BinFldDsr *f = searchFld();
     if (!f)
-        return false;
+        return;
     const QString pattern = isEnumCol() ? valBox->currentText() : poleObraz->text();
     if (pattern.isEmpty())
-        return false;
+        return;
     // Only the window's own files are written: the hits go to the result
     // file, which then becomes the source; the main file is only read.
     const QString rezPath = srabPath + rezName;
@@ -494,7 +494,7 @@ bool PoiskFile::search(bool substring)
                                    : TabDsr::reprToByteArray(pattern, f);
         if (key.isEmpty()) {
             error(tr("Неправильный образец."));
-            return false;
+            return;
         }
         findBinFile(&src, len, key, f, &out, &count, &first, 0, rez_allrecs, cmp_beg, nullptr);
     } else if (isText(t)) {
@@ -502,12 +502,12 @@ bool PoiskFile::search(bool substring)
                      case_insens, nullptr);
     } else {
         error(tr("Поле данного типа не поддерживается."));
-        return false;
+        return;
     }
     if (count <= 0) {
         QFile::remove(rezPath);
         error(tr("Нет такого товара."));
-        return false;
+        return;
     }
     // The old source goes (from the cache and the disk), the hits take its name.
     static_cast<void>(fileKesh->removeFile(srcName)); // registered or not, it is registered anew below
@@ -516,22 +516,21 @@ bool PoiskFile::search(bool substring)
     const bool registered = fileKesh->setFileAttr(srcName, layout, false, false) >= 0;
     if (!renamed || !registered) {
         error(tr("Ошибка записи"));
-        return false;
+        return;
     }
     setNewFile(srcName);
-    return true;
 }
 
 void PoiskFile::slPoiskNach()
 {
-    static_cast<void>(search(false)); // the search shows its outcome itself
+    search(false);
 }
 
 void PoiskFile::slPoiskPodstr()
 {
     BinFldDsr *f = searchFld();
     qDebug() << "PoiskFile::slPoiskPodstr type:" << (f && isText(f->type) ? "true" : "false") << (f ? f->type : 0);
-    static_cast<void>(search(f && isText(f->type))); // the search shows its outcome itself
+    search(f && isText(f->type));
 }
 
 void PoiskFile::slPoiskMain()

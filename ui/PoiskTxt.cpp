@@ -436,32 +436,32 @@ void PoiskTxt::setPoisk()
     qDebug() << "PoiskTxt::/setPoisk:";
 }
 
-bool PoiskTxt::poisk()
+void PoiskTxt::poisk()
 {
     if (prosmKlav.widget && prosmKlav.widget->isVisible()) {
         setPoisk();
-        return false;
+        return;
     }
     const QString pattern = poleObraz->text();
     qDebug() << "PoiskTxt::poisk:" << pattern;
     if (pattern.isEmpty()) {
         error(tr("Не задан образец."));
-        return false;
+        return;
     }
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         error(tr("Не открыт файл <%1>.").arg(fileName));
-        return false;
+        return;
     }
     if (curLine >= lines - 1) {
         f.close();
-        return true;
+        return;
     }
     const int start = fromCurrent ? curLine : curLine + 1;
     if (start >= index.size() || !f.seek(index.at(start))) {
         f.close();
         error(tr("Ошибка установки."));
-        return false;
+        return;
     }
     TextStream ts(&f, 3);
     setRptExecWin(win);
@@ -498,7 +498,6 @@ bool PoiskTxt::poisk()
     tabBar->setValue(qMin(line, lines - 1));
     selectRow(selRow);
     fromCurrent = false;
-    return found;
 }
 
 void PoiskTxt::slVvod(QKeyEvent *ev)
@@ -524,7 +523,7 @@ void PoiskTxt::slVvod(QKeyEvent *ev)
     } else if (c == 63) {
         setPoisk();
     } else if (c == fkPoisk) {
-        static_cast<void>(poisk()); // the search shows its outcome itself
+        poisk();
     } else if (c == Qt::Key_Up) {
         slUp();
     } else if (c == Qt::Key_Down) {
@@ -570,7 +569,7 @@ void PoiskTxt::slInPsKey(InPsKey key)
     } else if (pk == QLatin1String("FVNIZ")) {
         slFileEnd();
     } else if (pk == QLatin1String("POISK")) {
-        static_cast<void>(poisk()); // the search shows its outcome itself
+        poisk();
     } else if (pk == QLatin1String("PROSMOTR")) {
         setProsmotr();
     } else if (pk == QLatin1String("PECHAT")) {
@@ -595,7 +594,7 @@ void PoiskTxt::kxy(TypeKXY k)
     }
     qDebug() << "PoiskTxt::kxy state kxy:" << k.k << k.x << k.y << pk;
     if (pk == QLatin1String("POISK"))
-        static_cast<void>(poisk()); // the search shows its outcome itself
+        poisk();
     else if (pk == QLatin1String("PROSMOTR"))
         setProsmotr();
     else if (pk == QLatin1String("PECHAT"))
