@@ -150,6 +150,8 @@ public:
     // False, with the message shown, while a register is locked after a
     // wrong tax-inspector password.
     [[nodiscard]] bool testPAROLNI();
+    // Puts the registers back in their working mode after an administrator's run.
+    void restartAvtoriz();
 
 public slots:
     void ksk(const QString &cmd);
@@ -179,7 +181,9 @@ public slots:
     void avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bool zRptEnd);
     void avAdmInitError(QString msg);
     void slAdmReboot(bool reExec, QString prog);
-    [[nodiscard]] bool avAdmPrd(int admn);
+    // Opens the desk for the cashier; a failed opening is told through
+    // the desk's snKasInitError.
+    void avAdmPrd(int admn);
     void slReExec(bool reExec, QString prog);
     void slExec(bool reExec, QString prog);
     void avReboot();

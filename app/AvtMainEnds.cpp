@@ -166,10 +166,7 @@ void AvtMain::avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bo
                 return;
             }
         }
-        if (frOk && fiscReg)
-            fiscReg->startAvtoriz();
-        if (dopfiscReg && dfrOk && flDopFrOk && nastrterm && nastrterm->viborFr() != 0)
-            dopfiscReg->startAvtoriz();
+        restartAvtoriz();
         zSmenTests(&t, &c, QStringLiteral("adm"));
     }
     if (c == 0 && t.isEmpty()) {
@@ -177,7 +174,7 @@ void AvtMain::avAdmZakr(int errcode, QString errtext, int regim, bool mainFR, bo
             avCancel();
             avAdmNi(mainFR);
         } else {
-            testPAROLNI();
+            static_cast<void>(testPAROLNI()); // shows the register's refusal itself
         }
         return;
     }
@@ -190,8 +187,7 @@ void AvtMain::runNi(const QString &password, const QString &tag)
     isSpravMod = false;
     bool ok = false;
     auto *rpt = new RptNi(avtWin, niFr, &ok);
-    if (ok)
-        rpt->exec(niPassword);
+    const int rc = ok ? rpt->exec(niPassword) : 0;
     const QString msg = rpt->getLastMsg();
     delete rpt;
     niPassword.clear();
@@ -200,6 +196,9 @@ void AvtMain::runNi(const QString &password, const QString &tag)
     SysLoad::startPerRpt();
     if (!ok)
         avError(1, msg, tag);
+    else if (rc != 0)
+        // The register refused the inspector's mode: no report ran.
+        avError(rc, frErrText(rc, niFr == fiscReg), tag);
 }
 
 void AvtMain::avAdmNi(bool mainFR)
@@ -211,6 +210,18 @@ void AvtMain::avAdmNi(bool mainFR)
     }
     parol->clear();
     runNi(QString(), QStringLiteral("avAdmNi:"));
+}
+
+void AvtMain::restartAvtoriz()
+{
+    // A register left outside its working mode refuses the next document
+    // with its own error; the log says where that began.
+    if (frOk && fiscReg)
+        if (const int rc = fiscReg->startAvtoriz(); rc != 0)
+            SysLoad::logErrT(QStringLiteral("ФР: вход в рабочий режим: ") + frErrText(rc, true));
+    if (dopfiscReg && dfrOk && flDopFrOk && nastrterm && nastrterm->viborFr() != 0)
+        if (const int rc = dopfiscReg->startAvtoriz(); rc != 0)
+            SysLoad::logErrT(QStringLiteral("Доп.ФР: вход в рабочий режим: ") + frErrText(rc, false));
 }
 
 bool AvtMain::testPAROLNI()
@@ -226,11 +237,11 @@ bool AvtMain::testPAROLNI()
     return true;
 }
 
-bool AvtMain::avAdmPrd(int admn)
+void AvtMain::avAdmPrd(int admn)
 {
     curRegim = 0;
     if (!pTellor || !pTellor->otkr(admn, avtWin))
-        return false;
+        return;
     if (pTellor->kasWin) {
         pTellor->kasWin->show();
         pTellor->kasWin->setFocus();
@@ -241,7 +252,6 @@ bool AvtMain::avAdmPrd(int admn)
     curRegim = 1;
     uprgRegim = 1;
     isSpravMod = true;
-    return true;
 }
 
 void AvtMain::avAdmInitError(QString msg)
@@ -327,10 +337,7 @@ void AvtMain::slSysAdmZakr(int rc)
     if (rc == rcSaExit) {
         avCancel();
         SysLoad::startPerRpt();
-        if (frOk && fiscReg)
-            fiscReg->startAvtoriz();
-        if (dopfiscReg && dfrOk && flDopFrOk && nastrterm && nastrterm->viborFr() != 0)
-            dopfiscReg->startAvtoriz();
+        restartAvtoriz();
     } else if (sysAdmZagrRld(rc) == 0) {
         return;
     }

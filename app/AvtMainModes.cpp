@@ -144,14 +144,14 @@ void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
     if (dopfiscReg && dfrOk && viborFr() != 0 && flDopFrInit && flDopFrOk) {
         begChekDate = doplastFrStat.date;
         begChekTime = doplastFrStat.time;
-        testSynhFrToTerm(QDateTime(begChekDate, begChekTime), false);
+        static_cast<void>(testSynhFrToTerm(QDateTime(begChekDate, begChekTime), false)); // logs a clock not set
     } else {
         begChekDate = lastFrStat.date;
         begChekTime = lastFrStat.time;
         static const QStringList noClock{QStringLiteral("Симулятор"), QStringLiteral("Симулятор2"),
                                          QStringLiteral("Симулятор3"), QStringLiteral("Встроенный ЧП")};
         if (frOk && fiscReg && !noClock.contains(fiscReg->drvName()))
-            testSynhFrToTerm(QDateTime(begChekDate, begChekTime), true);
+            static_cast<void>(testSynhFrToTerm(QDateTime(begChekDate, begChekTime), true)); // logs a clock not set
     }
     if (termState)
         termState->reset();
@@ -181,8 +181,8 @@ void AvtMain::avInit(bool frStarted, bool dfrStarted, const QString &msg)
         connect(pduszelmar, &DusZelmar::snReExec, this, &AvtMain::slReExec, Qt::UniqueConnection);
         connect(pduszelmar, &DusZelmar::snExec, this, &AvtMain::slExec, Qt::UniqueConnection);
     }
-    if (!dopfiscReg && nastrterm)
-        nastrterm->setTekFr(QStringLiteral("только основной"));
+    if (!dopfiscReg && nastrterm && !nastrterm->setTekFr(QStringLiteral("только основной")))
+        SysLoad::logErrT(QStringLiteral("Выбор ФР <только основной> не записан: ") + nastrterm->getLastMsg());
 
     // The login window comes up now; the modes it opens and the checks
     // after them are built from the event loop right after it is shown,
@@ -404,7 +404,8 @@ bool AvtMain::registersForLogin(const QString &role, QString *regErr)
                 frOk = true;
                 if (nalogi)
                     nalogi->setSysNalogOblDflt(0);
-                fiscReg->setNalogi();
+                if (fiscReg->setNalogi() != 0)
+                    SysLoad::logErrT(QStringLiteral("ФР: налоги не установлены."));
                 c = fiscReg->startAvtoriz();
                 if (c == 0)
                     c = fiscReg->testIoOFD();
@@ -423,7 +424,8 @@ bool AvtMain::registersForLogin(const QString &role, QString *regErr)
                 dfrOk = true;
                 if (nalogi)
                     nalogi->setSysNalogOblDflt(1);
-                dopfiscReg->setNalogi();
+                if (dopfiscReg->setNalogi() != 0)
+                    SysLoad::logErrT(QStringLiteral("Доп.ФР: налоги не установлены."));
                 if (tipFrDop == 0) {
                     int c = dopfiscReg->startAvtoriz();
                     if (c == 0)

@@ -80,8 +80,8 @@ bool AvtMain::testFr()
     SysLoad::logText(QStringLiteral("AvtMain::testFr: %1").arg(frOk ? 1 : 0));
     if (!frOk || !fiscReg)
         return false;
-    if (nastrterm)
-        fiscReg->setKKM(nastrterm->nomKkm);
+    if (nastrterm && fiscReg->setKKM(nastrterm->nomKkm) != 0)
+        SysLoad::logErrT(QStringLiteral("ФР: номер ККМ не установлен."));
     int code = fiscReg->testLink();
     if (code == 0) {
         lastFrStat = fiscReg->stat(QStringLiteral("AvtMain::testFr"));
@@ -102,8 +102,8 @@ bool AvtMain::testDopFr()
     }
     if (!dfrOk || !dopfiscReg)
         return true;
-    if (nastrterm)
-        dopfiscReg->setKKM(nastrterm->nomKkm2);
+    if (nastrterm && dopfiscReg->setKKM(nastrterm->nomKkm2) != 0)
+        SysLoad::logErrT(QStringLiteral("Доп.ФР: номер ККМ не установлен."));
     int code = dopfiscReg->testLink();
     if (code == 0) {
         doplastFrStat = dopfiscReg->stat(QStringLiteral("AvtMain::testDopFr:"));
@@ -126,9 +126,12 @@ bool AvtMain::testSynhFrToTerm(const QDateTime &frTime, bool main)
                          .arg(d));
     SysLoad::logText(QStringLiteral("Время на ФР:       %1\r\n").arg(frTime.toString(QStringLiteral("dd-MM-yy HH:mm"))));
     SysLoad::logText(QStringLiteral("Время на терминале:%1\r\n").arg(now.toString(QStringLiteral("dd-MM-yy HH:mm"))));
-    if (d > 60 && termProc)
-        termProc->setDateTime(frTime.date(), frTime.time());
-    return true;
+    if (d <= 60)
+        return true;
+    if (termProc && termProc->setDateTime(frTime.date(), frTime.time()))
+        return true;
+    SysLoad::logErrT(QStringLiteral("Часы терминала не установлены по %1ФР.").arg(main ? QString() : QStringLiteral("Доп.")));
+    return false;
 }
 
 void AvtMain::avInitKtn()
@@ -138,14 +141,14 @@ void AvtMain::avInitKtn()
         return;
     SysLoad::logText(QStringLiteral("--------------- Проверка в режиме ТС ПИоТ -----------------------"));
     TypeErrText_ tcpiot;
-    pktnprd->initTcpiot(&tcpiot);
+    static_cast<void>(pktnprd->initTcpiot(&tcpiot)); // its refusal is the text shown below
     if (!tcpiot.text.isEmpty())
         avErrorAddText(tcpiot.code, tcpiot.text);
     if (pktnprd->isTcpiot())
         return;
     SysLoad::logText(QStringLiteral("--------------- Проверка в режиме online -----------------------"));
     TypeErrText_ mainOn, mainOff, dopOn, dopOff;
-    pktnprd->initCdn(&mainOn, &mainOff, &dopOn, &dopOff);
+    static_cast<void>(pktnprd->initCdn(&mainOn, &mainOff, &dopOn, &dopOff)); // its refusals are the texts shown below
     for (const TypeErrText_ *r : {&mainOn, &dopOn, &mainOff, &dopOff})
         if (!r->text.isEmpty())
             avErrorAddText(r->code, r->text);

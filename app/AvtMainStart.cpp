@@ -64,7 +64,7 @@ void AvtMain::completeStart()
     // What the modes made in the work folder (the deferred receipts' folder,
     // among others) is the program's alone, as the rest of the start-up's.
     if (startDeferred && sysload)
-        sysload->makeWorkPrivate();
+        static_cast<void>(sysload->makeWorkPrivate()); // logs a folder it could not close
     startDeferred = false;
     // The windows just built stay behind the login window, which keeps the
     // keyboard.

@@ -32,5 +32,6 @@ void SysLoad::messageReceived(const QString &message)
             MLogSystem::llInformation);
     }
     if (message == QLatin1String("RotateLog"))
-        rotateLogsAndArchives(logFileName().isEmpty() ? MLogSystem::instance().logFileName() : logFileName());
+        static_cast<void>(rotateLogsAndArchives(logFileName().isEmpty() ? MLogSystem::instance().logFileName()
+                                                                        : logFileName())); // retried at the next request
 }

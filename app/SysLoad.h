@@ -132,7 +132,9 @@ public:
     QString getPapka(const QString &name);
     [[nodiscard]] bool testSvobPam();
     [[nodiscard]] bool tstcreRootAll();
-    [[nodiscard]] bool setStateRabConfig();
+    // Reads config.xml and stateline.xml; what is missing or wrong is logged
+    // and the start-up folder's layout is used.
+    void setStateRabConfig();
     [[nodiscard]] bool setObmenConfig();
     // The work folder and everything in it become the program's alone
     // (folders 0700, files 0600; links are not followed); an exchange folder

@@ -244,7 +244,7 @@ bool SysLoad::doDpPok()
         delete dplPok;
         dplPok = new DpNo();
         curDp.name = tr("Отсутствует");
-        dplPok->init(curDp);
+        static_cast<void>(dplPok->init(curDp)); // the absent display cannot fail
         QCoreApplication::processEvents();
         return false;
     }

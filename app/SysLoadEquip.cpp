@@ -113,8 +113,9 @@ bool SysLoad::testDopObor()
             logNoKfg(full);
         if (file.isEmpty())
             logTabNoFile(full);
-        if (dsr && !file.isEmpty() && fileKesh) {
-            fileKesh->setFileAttrIfNew(file, dsr);
+        if (dsr && !file.isEmpty() && fileKesh && fileKesh->setFileAttrIfNew(file, dsr) < 0)
+            logTabNoFile(full);
+        else if (dsr && !file.isEmpty() && fileKesh) {
             const int rows = fileKesh->getRowsOfFile(file, false);
             for (int i = 0; i < rows; ++i)
                 slDopCom << fileKesh->getReprFromFile(file, i, QStringLiteral("название"), QStringLiteral("0,r, ")).trimmed();

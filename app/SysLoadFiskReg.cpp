@@ -172,7 +172,7 @@ bool SysLoad::doFiskReg()
     if (!m) {
         lastErrSubMsg(1, tr("Нет такого ФР."));
         fiscReg = new FrNo();
-        fiscReg->init(curFr);
+        static_cast<void>(fiscReg->init(curFr)); // the absent register cannot fail
         curFr.name = tr("Отсутствует");
         // The absent register is no register with FN: the additional
         // register's factory never restores that kind for it.
@@ -196,7 +196,7 @@ bool SysLoad::doFiskReg()
         // The failed start of a driver that is not part of the build: the
         // absent register in its place.
         fiscReg = new FrNo();
-        fiscReg->init(curFr);
+        static_cast<void>(fiscReg->init(curFr)); // the absent register cannot fail
         msgFr += tr("ФР %1: %2").arg(curFr.name, SysLoad::notBuiltText());
         lastErrSubMsg(1, SysLoad::notBuiltText());
         flFrOk = false;
@@ -217,7 +217,8 @@ bool SysLoad::doFiskReg()
     flFrOk = true;
     if (nalogi)
         nalogi->setSysNalogOblDflt(0);
-    fiscReg->setNalogi();
+    if (fiscReg->setNalogi() != 0)
+        lastErrSubMsg(1, tr("Налоги не установлены."));
     QCoreApplication::processEvents();
     return true;
 }
@@ -282,8 +283,8 @@ bool SysLoad::doDopFiskReg()
     const FrModel *m = absent ? nullptr : findFr(curDopFr.name);
     const bool known = absent || (m && curDopFr.name != QStringLiteral("ЧП на базе Доп.ФР"));
     if (absent) {
-        if (nastrterm)
-            nastrterm->setTekFr(tr("только основной"));
+        if (nastrterm && !nastrterm->setTekFr(tr("только основной")))
+            lastErrSubMsg(1, tr("Выбор ФР <только основной> не записан."));
         flDopFrOk = true;
         QCoreApplication::processEvents();
         return true;
@@ -316,8 +317,8 @@ bool SysLoad::doDopFiskReg()
         const int rc = dopFrInit();
         if (nalogi)
             nalogi->setSysNalogOblDflt(1);
-        if (dopfiscReg)
-            dopfiscReg->setNalogi();
+        if (dopfiscReg && dopfiscReg->setNalogi() != 0)
+            lastErrSubMsg(1, tr("Налоги не установлены."));
         tipFrDop = m->kind;
         QCoreApplication::processEvents();
         return rc == 0;

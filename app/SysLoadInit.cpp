@@ -175,8 +175,8 @@ void SysLoad::init()
     flLoadMsg = true;
 
     // Without a start folder the error file would land in the current folder.
-    if (!sappPath->isEmpty())
-        openLoadErrFile();
+    if (!sappPath->isEmpty() && !openLoadErrFile())
+        logText(tr("SysLoad: файл ошибок загрузки не открыт."));
     loadMsgList.clear();
     loadMsgList << curver;
     logText(curver);
@@ -211,9 +211,11 @@ void SysLoad::init()
     // C. Log and status line.
     toppsrazdel(tr("Инициализация конфигурации"));
     setTermStateWin();
-    setLog();
+    if (setLog()) // answers true when the log could not be set up
+        lastErrSubMsg(1, tr("Журнал работы не открыт в папке log."));
     pfdformat = new FdFormat();
-    pfdformat->init();
+    if (const int rc = pfdformat->init(); rc != 0)
+        lastErrSubMsg(1, tr("Описания реквизитов ФД не загружены (код %1).").arg(rc));
 
     // D. Descriptions, the user part first.
     toppsrazdel(tr("Загрузка параметров"));
@@ -266,7 +268,8 @@ void SysLoad::init()
     const bool kar = true;
     toppsstroka();
     nastrterm = new NastrTerm();
-    nastrterm->initFkDsr();
+    if (!nastrterm->initFkDsr())
+        logErrT(tr("SysLoad: описание функциональных клавиш не загружено."));
     parmXml = new ParmXml();
     TypeParmRez rez;
     if (QDir(workPath(QStringLiteral("prmxml"))).exists()) {
@@ -331,29 +334,32 @@ void SysLoad::init()
     termProc->setDkParm();
     termProc->setRabObmPath();
     pnumToText = new NumToText();
-    setVarkokas();
+    if (setVarkokas() == 0)
+        logErrT(tr("SysLoad: вариант кассы не записан."));
     toppsrazdel(tr("Загрузка компонентов"));
     lastErrMsg(0, curver);
     lastErrMsg(0, tr("Инициализация компонент."));
     const bool kpok = loadAndTestKomp();
     if (!kpok)
         lastErrSubMsg(1, tr("Ошибки. См. \"%1\".").arg(QStringLiteral("SysLoad::loadAndTestKomp:")));
-    nastrterm->initFkFn();
+    if (!nastrterm->initFkFn())
+        logErrT(tr("SysLoad: функциональные клавиши не загружены."));
     retryCopy(QStringLiteral("fk_opt.bin.xml"));
-    nastrterm->dopInitFk();
+    if (!nastrterm->dopInitFk())
+        logErrT(tr("SysLoad: дополнительные функциональные клавиши не загружены."));
     rez = parmXml->parmFromErrListXmlIfNotEq(true, protLoadLevel > 0);
 
     // H. Devices.
     toppsrazdel(tr("Проверка дополнительного оборудования"));
     givePorts();
     toppsrazdel(tr("Инициализация ФР"));
-    doFiskReg();
+    static_cast<void>(doFiskReg()); // its state is flFrOk, its text in the load messages
     events();
     toppsrazdel(tr("Инициализация доп. ФР"));
-    doDopFiskReg();
+    static_cast<void>(doDopFiskReg()); // its state is flDopFrOk, its text in the load messages
     events();
     rez = parmXml->parmFromErrListXmlIfNotEq(true, protLoadLevel > 0);
-    doDopPrn();
+    static_cast<void>(doDopPrn()); // each printer's state and text are in the load messages
     events();
     toppsrazdel(tr("Инициализация дисплея покупателя"));
     const bool dpok = doDpPok();
@@ -507,7 +513,7 @@ void SysLoad::init()
     // program's alone; those of the login window's modes too, once they are
     // built
     if (!(avtMain && avtMain->isStartPending()))
-        makeWorkPrivate();
+        static_cast<void>(makeWorkPrivate()); // logs a folder it could not close; the start goes on
     logText(QStringLiteral("SysLoad::init /slProd:") + pair(tr("ФР"), flFrOk) + pair(tr("Доп.ФР"), flDopFrOk));
     logLines(QStringLiteral("SysLoad::/init:\r\n")
                  + QStringLiteral("\r\n-------------------- Результаты инициализации ----------------------\r\n")

@@ -132,7 +132,8 @@ void SysLoad::devSdAdd()
 
 void SysLoad::usbUMount()
 {
-    MLinuxFunction::USBUMount(QStringLiteral("/mnt/usb"));
+    if (!MLinuxFunction::USBUMount(QStringLiteral("/mnt/usb")))
+        logErrT(tr("Флешка /mnt/usb не отключена."));
 }
 
 void SysLoad::slProcAdd(QString name)

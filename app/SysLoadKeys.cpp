@@ -135,7 +135,8 @@ bool SysLoad::loadAndTestKomp()
         result = false;
     jrnSmenMsg.clear();
     logText(tr("SysLoad: Журнал смены"));
-    jrnsmen->init();
+    if (!jrnsmen->init())
+        result = false;
     jrnSmenMsg = jrnsmen->getLastMsg();
     logText(tr("SysLoad: Журнал смены:") + jrnSmenMsg);
     logText(tr("SysLoad: Штрихкоды и карты"));

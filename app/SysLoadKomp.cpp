@@ -145,7 +145,8 @@ int SysLoad::dkDopUchSys()
         }
         connect(pduskorvex, &DusKorvex::snBegProcDev, this, &SysLoad::slProcAdd, Qt::UniqueConnection);
         connect(pduskorvex, &DusKorvex::snEndProcDev, this, &SysLoad::slProcDel, Qt::UniqueConnection);
-        DusKorvexFtp::creForLink();
+        if (!DusKorvexFtp::creForLink())
+            logText(QStringLiteral("SysLoad: обмен по FTP не запущен (не задан или не создан)."));
         return 0;
     } else if (name == QLatin1String("Ostrivan Tellor")) {
         dusId = QStringLiteral("duszlm");
@@ -372,7 +373,7 @@ bool SysLoad::dkSkidka()
         // The desk always has a discount system.
         delete skidka;
         SkNo *none = new SkNo();
-        none->init();
+        static_cast<void>(none->init()); // the absent discount system cannot fail
         skidka = none;
         return false;
     }
@@ -397,6 +398,6 @@ bool SysLoad::dkSkidka()
     lastErrSubMsg(1, tr("Ошибка инициализации. ") + text);
     delete skidka;
     skidka = new SkNo();
-    skidka->init();
+    static_cast<void>(skidka->init()); // the absent discount system cannot fail
     return false;
 }

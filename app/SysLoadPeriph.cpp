@@ -109,8 +109,8 @@ QString SysLoad::devFile(const QString &table)
 static void ensureDevFile(const QString &table)
 {
     const QString file = SysLoad::devFile(table);
-    if (fileKesh && !file.isEmpty() && !fileKesh->isFileExists(file))
-        fileKesh->creFileDflt(file);
+    if (fileKesh && !file.isEmpty() && !fileKesh->isFileExists(file) && fileKesh->creFileDflt(file) != 0)
+        SysLoad::logErrT(QStringLiteral("Не создан файл ") + file);
 }
 
 bool SysLoad::testPort(const QString &port, const QString &portName)
@@ -181,7 +181,7 @@ bool SysLoad::doDqrPok()
         delete dqrPok;
         dqrPok = new DqrNo();
         curDqr.name = tr("Отсутствует");
-        dqrPok->init(curDqr);
+        static_cast<void>(dqrPok->init(curDqr)); // the absent display cannot fail
         ok = false;
     }
     QCoreApplication::processEvents();
@@ -258,7 +258,7 @@ bool SysLoad::doWgt()
         delete vesi;
         vesi = new WgNo();
         parm.name = tr("Отсутствуют");
-        vesi->init(parm);
+        static_cast<void>(vesi->init(parm)); // the absent scales cannot fail
         ok = false;
     }
     return ok;

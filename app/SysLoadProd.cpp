@@ -49,7 +49,7 @@ void SysLoad::slProd()
     // The key-script player of the test mode; one already running stays:
     // it plays until the end.
     if (SysLog::flTestMode && !(ptkey && ptkey->isRunning()))
-        startTestKey();
+        static_cast<void>(startTestKey()); // logs why it did not start
     startScanRS232();
     startMc();
     flLoadWin = false;
@@ -76,7 +76,7 @@ void SysLoad::slProdPerezapusk()
     // The UDP command service comes with the exchange. The key-script
     // player is started unless one already runs (it is never dropped
     // running: it would go on playing, unstopped at shutdown).
-    startTestKey();
+    static_cast<void>(startTestKey()); // logs why it did not start
     startScanRS232();
     startMc();
     flLoadWin = false;
@@ -153,7 +153,9 @@ void SysLoad::testCmd(QString cmd)
     // the player's step.
     QPointer<Tellor> target(desk);
     QTimer::singleShot(0, desk, [target, cmd]() {
-        if (target)
-            target->koHandle(cmd);
+        if (!target)
+            return;
+        if (const int rc = target->koHandle(cmd); rc != 0)
+            SysLoad::logText(QStringLiteral("SysLoad::testCmd: \"%1\" код %2").arg(cmd).arg(rc));
     });
 }

@@ -91,14 +91,14 @@ void SysLoad::slTermCont(QString name, QString text)
         vesi->term();
     qDebug() << "SysLoad::slTermCont fiscReg:" << fiscReg;
     if (fiscReg)
-        fiscReg->term(nullptr);
+        static_cast<void>(fiscReg->term(nullptr)); // closing at exit: the driver logs its own errors
     qDebug() << "SysLoad::slTermCont dopfiscReg:" << dopfiscReg;
     if (dopfiscReg)
-        dopfiscReg->term(nullptr);
+        static_cast<void>(dopfiscReg->term(nullptr)); // closing at exit: the driver logs its own errors
     for (FiscReg *prn : dopPrnFr) {
         qDebug() << "SysLoad::slTermCont dopPrn:" << prn;
         if (prn)
-            prn->term(nullptr);
+            static_cast<void>(prn->term(nullptr)); // closing at exit: the driver logs its own errors
     }
     qDebug() << "SysLoad::slTermCont jrnsmen:" << jrnsmen;
     if (jrnsmen)

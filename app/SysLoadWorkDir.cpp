@@ -262,7 +262,7 @@ bool SysLoad::tstcreRootAll()
     addMissingIcons();
     if (!setObmenConfig())
         return false;
-    makeWorkPrivate();
+    static_cast<void>(makeWorkPrivate()); // logs a folder it could not close; the start goes on
     return true;
 }
 
@@ -292,7 +292,7 @@ static QString folderEntry(const QString &entry, const QString &emptyText, const
     return dflt;
 }
 
-bool SysLoad::setStateRabConfig()
+void SysLoad::setStateRabConfig()
 {
     const QString config = *sappPath + QStringLiteral("config.xml");
     logText(QStringLiteral("SysLoad: ") + config);
@@ -341,7 +341,6 @@ bool SysLoad::setStateRabConfig()
     MLogSystem::instance().logWrite(tr("SysLoad: Рабочая папка <%1>").arg(srabPath), MLogSystem::llInformation);
     stmpDir = QStringLiteral("/tmp");
     logText(tr("SysLoad: Временная папка <%1>").arg(stmpDir));
-    return true;
 }
 
 bool SysLoad::testDataDirs()
@@ -406,7 +405,7 @@ bool SysLoad::setObmenConfig()
     handToFtp(sobmPath);
     sobmPath += QLatin1Char('/');
     setProtocolParam();
-    setScreenParam();
+    static_cast<void>(setScreenParam()); // answers whether the size was reset; the settings hold it
     setRegimRabParam();
     return true;
 }

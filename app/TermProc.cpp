@@ -167,7 +167,7 @@ QString TermProc::nameToIPA(const QString &name, const QString &tag)
     if (name.isEmpty())
         return QString();
     const QString file = srabPath + QStringLiteral("/prm/%1_tmpipa.txt").arg(tag);
-    MRunner::current()->run(QStringLiteral("nslookup"), QStringList{name}, file);
+    static_cast<void>(MRunner::current()->run(QStringLiteral("nslookup"), QStringList{name}, file)); // its answer file tells
     if (getKeyParm(file, QStringLiteral("Name:"), 0) != name)
         return QString();
     const QString address = getKeyParm(file, QStringLiteral("Address 1:"), 0);
@@ -198,15 +198,14 @@ bool TermProc::umountDev(const QString &folder)
 
 void TermProc::flushAllFiles()
 {
-    MRunner::current()->run(QStringLiteral("sync"), QStringList());
+    if (const int st = MRunner::current()->run(QStringLiteral("sync"), QStringList()); st != 0)
+        SysLoad::logErrT(QStringLiteral("TermProc::flushAllFiles: sync %1").arg(st));
 }
 
-bool TermProc::launch(const QString &program, const QString &argsText)
+void TermProc::launch(const QString &program, const QString &argsText)
 {
-    const bool ok = MRunFunction::runExtProgramm(program, argsText, true, 0, -1);
-    if (!ok)
+    if (!MRunFunction::runExtProgramm(program, argsText, true, 0, -1))
         SysLoad::logErrT(tr("Программа <%1> не запущена.").arg(program));
-    return ok;
 }
 
 // A program named by the operator: a bare name of the launch folder and its
@@ -240,12 +239,14 @@ void TermProc::specProc(const QString &mode, const QString &arg)
         {QStringLiteral("TDMERKUR"), QStringLiteral("launchmercurtd")}};
     if (mode == QLatin1String("RELOAD")) {
         SysLoad::logText(QStringLiteral("system(reboot)"));
-        runner->run(QStringLiteral("reboot"), QStringList());
+        if (const int st = runner->run(QStringLiteral("reboot"), QStringList()); st != 0)
+            SysLoad::logErrT(tr("Перезагрузка не выполнена (код %1).").arg(st));
         return;
     }
     if (mode == QLatin1String("VIKLUCH")) {
         SysLoad::logText(QStringLiteral("system(poweroff)"));
-        runner->run(QStringLiteral("poweroff"), QStringList());
+        if (const int st = runner->run(QStringLiteral("poweroff"), QStringList()); st != 0)
+            SysLoad::logErrT(tr("Выключение не выполнено (код %1).").arg(st));
         return;
     }
     for (const auto &l : launchers) {
@@ -255,13 +256,15 @@ void TermProc::specProc(const QString &mode, const QString &arg)
         }
     }
     if (mode == QLatin1String("KALIBROV")) {
-        MLinuxFunction::startCalibrate(QStringLiteral("launchz7tellor"));
+        if (!MLinuxFunction::startCalibrate(QStringLiteral("launchz7tellor")))
+            SysLoad::logErrT(tr("Калибровка экрана не запущена."));
         return;
     }
     if (mode == QLatin1String("RUNEXT") || mode == QLatin1String("RUN")) {
         if (mode == QLatin1String("RUNEXT") && arg == QLatin1String("reboot")) {
             SysLoad::logText(QStringLiteral("system(reboot)"));
-            runner->run(QStringLiteral("reboot"), QStringList());
+            if (const int st = runner->run(QStringLiteral("reboot"), QStringList()); st != 0)
+                SysLoad::logErrT(tr("Перезагрузка не выполнена (код %1).").arg(st));
             return;
         }
         QString program;
@@ -276,12 +279,14 @@ void TermProc::specProc(const QString &mode, const QString &arg)
 
 void TermProc::buzzerOn()
 {
-    RidozFunction::touchBeep(true);
+    if (!RidozFunction::touchBeep(true))
+        SysLoad::logErrT(tr("Звук касания экрана не включён."));
 }
 
 void TermProc::buzzerOff()
 {
-    RidozFunction::touchBeep(false);
+    if (!RidozFunction::touchBeep(false))
+        SysLoad::logErrT(tr("Звук касания экрана не выключен."));
 }
 
 void TermProc::cursorOn()
@@ -479,9 +484,11 @@ void TermProc::setDkParm()
 {
     if (!fileKesh || fileDk.isEmpty())
         return;
-    fileKesh->setIntToFileIfNotEq(fileDk, 0, QStringLiteral("ширина"), dk_width);
-    fileKesh->setIntToFileIfNotEq(fileDk, 0, QStringLiteral("высота"), dk_height);
-    fileKesh->setReprToFileIfNotEq(fileDk, 0, QStringLiteral("тип"), dk_type);
+    const bool kept = fileKesh->setIntToFileIfNotEq(fileDk, 0, QStringLiteral("ширина"), dk_width)
+                      && fileKesh->setIntToFileIfNotEq(fileDk, 0, QStringLiteral("высота"), dk_height)
+                      && fileKesh->setReprToFileIfNotEq(fileDk, 0, QStringLiteral("тип"), dk_type);
+    if (!kept)
+        SysLoad::logErrT(tr("Параметры экрана не записаны в <%1>.").arg(fileDk));
 }
 
 static bool parmIsPlus(const QString &file, const QString &field)

@@ -174,7 +174,8 @@ protected:
 
 private:
     [[nodiscard]] bool runClock(const QString &text, const QString &tag);
-    [[nodiscard]] bool launch(const QString &program, const QString &argsText);
+    // Starts the program detached; one that does not start is logged.
+    void launch(const QString &program, const QString &argsText);
     QString startTehpod(const QString &script, bool *ok);
     void showCursor(bool on);
     [[nodiscard]] int vfdDots(unsigned long request);

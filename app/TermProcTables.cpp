@@ -51,6 +51,7 @@ bool TermProc::init()
         {"Дисплей кассира", &dsrDk, &fileDk, true},         {"Конфигурация папок", &dsrPath, &filePath, false},
         {"Настройки VPN", &dsrVpn, &fileVpn, true},         {"Дата,время", &dsrDatTim, &fileDatTim, false},
     };
+    bool written = true;
     for (const Table &t : tables) {
         const QString name = QString::fromUtf8(t.name);
         const QString full = TermFolder + name;
@@ -66,17 +67,23 @@ bool TermProc::init()
         *t.file = file;
         if (t.defaults) {
             // A missing file, or one of an older layout, gets the defaults.
-            if (!fileKesh->isFileExists(file) || fileKesh->fileSize(file, false) != dsr->recLen)
-                fileKesh->setFile(file, dsr->dfltRec);
+            if ((!fileKesh->isFileExists(file) || fileKesh->fileSize(file, false) != dsr->recLen)
+                && !fileKesh->setFile(file, dsr->dfltRec)) {
+                SysLoad::logErrT(tr("Таблица <%1> не записана.").arg(full));
+                written = false;
+            }
         }
-        if (t.dsr == &dsrVpn)
-            fileKesh->setReprToFileIfNotEq(file, 0, QStringLiteral("запуск VPN"),
-                                           isVpnSystem() ? tr("система") : tr("ручной"));
+        if (t.dsr == &dsrVpn
+            && !fileKesh->setReprToFileIfNotEq(file, 0, QStringLiteral("запуск VPN"),
+                                               isVpnSystem() ? tr("система") : tr("ручной"))) {
+            SysLoad::logErrT(tr("Таблица <%1> не записана.").arg(full));
+            written = false;
+        }
         if (t.dsr == &dsrDatTim)
-            fileKesh->setFileDsr(file, dsr);
+            static_cast<void>(fileKesh->setFileDsr(file, dsr)); // one not registered yet gets it when registered
     }
     setParm();
-    return true;
+    return written;
 }
 
 void TermProc::setParm()
@@ -89,7 +96,8 @@ void TermProc::setParm()
         connect(sysload, &SysLoad::sgOtherUsbAdd, this, &TermProc::deviceAdd, Qt::UniqueConnection);
         connect(sysload, &SysLoad::sgOtherUsbRem, this, &TermProc::deviceRemove, Qt::UniqueConnection);
     }
-    RidozFunction::touchBeep(parmText(fileParm, QStringLiteral("звуковой сигнал")) != QLatin1String("-"));
+    if (!RidozFunction::touchBeep(parmText(fileParm, QStringLiteral("звуковой сигнал")) != QLatin1String("-")))
+        SysLoad::logErrT(tr("Звук касания экрана не установлен."));
     setCursor();
     flKeyProt = parmPlus(fileParm, QStringLiteral("протокол клавиш"));
     setSvobPam();
@@ -113,8 +121,9 @@ void TermProc::setSvobPam()
                    : 0;
     flOtlProt = parmPlus(fileParm, QStringLiteral("отладка в протокол"));
     svobPam = int(qMax<qint64>(0, freeSpaceBytes()) / 1000000);
-    if (fileKesh && !fileSvobPam.isEmpty())
-        fileKesh->setIntToFile(fileSvobPam, 0, QStringLiteral("свободная память(Мб)"), svobPam);
+    if (fileKesh && !fileSvobPam.isEmpty()
+        && !fileKesh->setIntToFile(fileSvobPam, 0, QStringLiteral("свободная память(Мб)"), svobPam))
+        SysLoad::logErrT(tr("Свободная память не записана в <%1>.").arg(fileSvobPam));
     flMaloPam = minimum >= 0 && svobPam < minimum;
 }
 
@@ -123,10 +132,13 @@ void TermProc::setRabObmPath()
     if (!fileKesh || filePath.isEmpty())
         return;
     // The table is shown to the administrator: it needs a record to show.
-    if (dsrPath && (!fileKesh->isFileExists(filePath) || fileKesh->fileSize(filePath, false) != dsrPath->recLen))
-        fileKesh->setFile(filePath, dsrPath->dfltRec);
-    fileKesh->setReprToFileIfNotEq(filePath, 0, QStringLiteral("рабочая папка"), srabPath);
-    fileKesh->setReprToFileIfNotEq(filePath, 0, QStringLiteral("папка обмена"), sobmPath);
+    const bool kept =
+        (!dsrPath || (fileKesh->isFileExists(filePath) && fileKesh->fileSize(filePath, false) == dsrPath->recLen)
+         || fileKesh->setFile(filePath, dsrPath->dfltRec))
+        && fileKesh->setReprToFileIfNotEq(filePath, 0, QStringLiteral("рабочая папка"), srabPath)
+        && fileKesh->setReprToFileIfNotEq(filePath, 0, QStringLiteral("папка обмена"), sobmPath);
+    if (!kept)
+        SysLoad::logErrT(tr("Папки не записаны в <%1>.").arg(filePath));
 }
 
 bool TermProc::tabToFile(const QString &name)
@@ -164,7 +176,8 @@ int TermProc::tabFromFile(const QString &name)
         const QTime time = getTime_HHmm(parmText(fileDatTim, QStringLiteral("Время")), &ok);
         if (!ok || !time.isValid())
             return -3;
-        setTime(time);
+        if (!setTime(time))
+            return 1;
         return 0;
     }
     if (table == QStringLiteral("Параметры терминала")) {

@@ -101,7 +101,7 @@ bool Tellor::kiInit(QWidget *parent)
 
     stdKlavOk = stdKlav.init(kasWin);
     if (stdKlavOk) {
-        stdKlav.fkReset(0);
+        stdKlav.fkClear(0);
         if (QWidget *b = kasWin->findChild<QWidget *>(QStringLiteral("LetterKlav"))) {
             b->hide();
             moveBottom(kasWin->height(), b);

@@ -131,7 +131,7 @@ bool FormWid::build(QWidget *parent, const QString &name, const QString &title)
 
 void FormWid::setNewFk()
 {
-    stdKlav.fkReset(fkWidth);
+    stdKlav.fkClear(fkWidth);
     stdKlav.setFK(0, 3, tr("Выход"), -1, QString(), QString());
     fkVihod = Qt::Key_Escape + int(Qt::ControlModifier);
     stdKlav.setFK(11, 3, tr("Отмена"), 18, QString(), QStringLiteral("StdKlSbros"));
@@ -177,13 +177,12 @@ void FormWid::setWidText(const QString &name, const QString &text)
         lbList.at(lb)->setText(text);
 }
 
-int FormWid::error(int kind, const QString &text)
+void FormWid::error(int kind, const QString &text)
 {
     qDebug() << "FormWid::error:" << text;
     flError = true;
     errWinOtkr(kind, text, tr("Нажмите клавишу '%1'").arg(tr("С/Отмена")), errWin, true);
     flError = false;
-    return kind;
 }
 
 void FormWid::lastMsg(int err, const QString &text)

@@ -35,7 +35,7 @@ public:
     [[nodiscard]] int exec();
     QString getWidText(const QString &name) const;
     void setWidText(const QString &name, const QString &text);
-    [[nodiscard]] int error(int kind, const QString &text);
+    void error(int kind, const QString &text);
     void lastMsg(int err, const QString &text);
     QString getLastMsg() const { return lastMessage; }
     void nextWid();

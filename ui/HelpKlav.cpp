@@ -165,10 +165,10 @@ void HelpKlav::strListToBa(QStringList *help)
         QByteArray rec = layout->dfltRec;
         if (rec.size() < layout->recLen)
             rec.append(QByteArray(layout->recLen - rec.size(), '\0'));
-        if (fFunc)
-            TabDsr::reprToRec(func, &rec, fFunc, false);
-        if (fKey)
-            TabDsr::reprToRec(key, &rec, fKey, false);
+        const bool put = (!fFunc || TabDsr::reprToRec(func, &rec, fFunc, false))
+                         && (!fKey || TabDsr::reprToRec(key, &rec, fKey, false));
+        if (!put)
+            SysLoad::logErrT(QStringLiteral("HelpKlav: строка помощи не помещается в таблицу: ") + line);
         records->append(rec);
     }
 }

@@ -63,14 +63,16 @@ public:
                      QList<PbKeyDescr> *keys, bool log = true);
     Widget kbdWidget(XmlTabDsr *tab, const QString &name, const QString &objName, QWidget *parent,
                      int kbdNum, QList<PbKeyDescr> *keys, bool log = true);
-    [[nodiscard]] bool kbdGroup(QList<PbKeyDescr> *keys, const QString &name, QWidget *window, QWidget *owner, int kbdNum,
+    // Builds one key group of a window; a group that cannot be built is
+    // logged.
+    void kbdGroup(QList<PbKeyDescr> *keys, const QString &name, QWidget *window, QWidget *owner, int kbdNum,
                   bool log = true);
     [[nodiscard]] bool pkKey(const WidStyle &blockStyle);
     [[nodiscard]] bool pkXY(Fld *key, const WidStyle &blockStyle);
-    [[nodiscard]] bool setKey(const ParaXY &cell, int kbdNum, const ParaXY &span, const WidStyle &style,
+    void setKey(const ParaXY &cell, int kbdNum, const ParaXY &span, const WidStyle &style,
                 const QString &caption, const WidFont &font, const QString &icon, const QString &flatText,
                 bool stretch, bool hidden);
-    [[nodiscard]] bool setKeyRow(const ParaXY &cell, int kbdNum, const ParaXY &span, const WidStyle &style);
+    void setKeyRow(const ParaXY &cell, int kbdNum, const ParaXY &span, const WidStyle &style);
     void resizeKey(QPushButton *pb, const ParaXY &cell, const ParaXY &span);
     [[nodiscard]] bool kbdKBF(const Widget &container, QWidget *owner, const WidStyle &style, const WidFont &font,
                 const QString &prefix, const ParaXY &grid, const ParaXY &spacing, const ParaXY &cellSize,

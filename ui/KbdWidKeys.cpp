@@ -93,11 +93,11 @@ void KbdWid::resizeKey(QPushButton *pb, const ParaXY &cell, const ParaXY &span)
     pb->setGeometry(left, top, width, height);
 }
 
-bool KbdWid::setKey(const ParaXY &cell, int kbd, const ParaXY &span, const WidStyle &style, const QString &caption,
+void KbdWid::setKey(const ParaXY &cell, int kbd, const ParaXY &span, const WidStyle &style, const QString &caption,
                     const WidFont &font, const QString &icon, const QString &flatText, bool stretch, bool hidden)
 {
     if (span.x <= 0 || span.y <= 0 || !container)
-        return true;
+        return;
     auto *pb = new QPushButton(container);
     pb->setObjectName(keyName(kbd, cell.x, cell.y));
     QFont f(QStringLiteral("MyriadPro-Regular"), font.size > 0 ? font.size : -1, 50);
@@ -125,20 +125,18 @@ bool KbdWid::setKey(const ParaXY &cell, int kbd, const ParaXY &span, const WidSt
         pb->hide();
     else
         connectClick(pb, owner);
-    return true;
 }
 
-bool KbdWid::setKeyRow(const ParaXY &cell, int kbd, const ParaXY &span, const WidStyle &style)
+void KbdWid::setKeyRow(const ParaXY &cell, int kbd, const ParaXY &span, const WidStyle &style)
 {
     if (span.x <= 0 || span.y <= 0 || !container)
-        return true;
+        return;
     auto *pb = new QPushButton(container);
     pb->setObjectName(keyName(kbd, cell.x, cell.y));
     pb->setFont(QFont(QStringLiteral("MyriadPro-Regular"), 10, 50));
     resizeKey(pb, cell, span);
     pb->setStyleSheet(style.sheet());
     connectClick(pb, owner);
-    return true;
 }
 
 bool KbdWid::pkXY(Fld *key, const WidStyle &blockStyle)
@@ -209,14 +207,14 @@ bool KbdWid::pkKey(const WidStyle &blockStyle)
     return all;
 }
 
-bool KbdWid::kbdGroup(QList<PbKeyDescr> *keys, const QString &name, QWidget *window, QWidget *own, int kbd,
+void KbdWid::kbdGroup(QList<PbKeyDescr> *keys, const QString &name, QWidget *window, QWidget *own, int kbd,
                       bool log)
 {
     XmlTabDsr *tab = tabDsr ? tabDsr->findXmlTabVal(name) : nullptr;
     if (!tab) {
         if (log)
             SysLoad::logNoTab(name);
-        return false;
+        return;
     }
     curKb = tab;
     curName = name;
@@ -227,21 +225,23 @@ bool KbdWid::kbdGroup(QList<PbKeyDescr> *keys, const QString &name, QWidget *win
     setWidget(tab->rel, kg ? kg->objectName() : QString(), kg ? nullptr : window, kg, false, nullptr);
     if (!flLvu) {
         logTP(QStringLiteral("KbdWid::kbdGroup:") + name, QStringLiteral("нет или ошибка атрибута lvu"));
-        return false;
+        return;
     }
     if (!flKsp && !flKwh) {
         logTP(name, QStringLiteral("нет атрибутов <ksp> и/или <kwh>"));
-        return false;
+        return;
     }
     bool ok = false;
     const WidStyle blockStyle = getStyle(winStyle, tab->rel, &ok);
     resetKeyState(kg ? kg : window, own);
     if (!kg)
         orig = lvu;
-    const bool all = pkKey(blockStyle);
-    if (all && window)
+    if (!pkKey(blockStyle)) {
+        logTP(QStringLiteral("KbdWid::kbdGroup:") + name, QStringLiteral("ошибка описания клавиш"));
+        return;
+    }
+    if (window)
         window->repaint();
-    return all;
 }
 
 Widget KbdWid::kbdWidget(const QString &name, const QString &objName, QWidget *parent, int kbd,
@@ -326,8 +326,7 @@ bool KbdWid::kbdOneKlav(const Widget &cont, QWidget *own, const WidStyle &style,
     addDescr(keys, kbd, cell.x, cell.y, {pk});
     if (keys)
         qDebug() << "KbdWid::kbdOneKlav pkeylist:" << keys->size();
-    const bool r = setKey(cell, kbd, span, style, caption, font, QString(), flat, false, false);
-    qDebug() << "KbdWid::kbdOneKlav setKey:" << r;
+    setKey(cell, kbd, span, style, caption, font, QString(), flat, false, false);
     showFreeKeys(cont.widget);
     return true;
 }

@@ -263,10 +263,9 @@ QString latToRus(QKeyEvent *ev)
     return upper ? t.toUpper() : t.toLower();
 }
 
-bool toLat()
+void toLat()
 {
     rusReg = false;
-    return true;
 }
 
 void klavSound(const QString &text)

@@ -93,7 +93,7 @@ KbKey keyTextToKbKey(const QString &text, bool *ok, bool dbg = false);
 [[nodiscard]] bool pereklRusLat(QKeyEvent *ev);
 // The character typed under the current layout, or an empty text.
 QString latToRus(QKeyEvent *ev);
-[[nodiscard]] bool toLat();
+void toLat();
 
 void klavSound(const QString &text);
 void leEmit(QLineEdit *le, char ch, int flag);

@@ -488,19 +488,27 @@ QPushButton *LetDigKbd::fkButton(int n) const
     return getPBKXY(pkToKXY(name));
 }
 
+int LetDigKbd::fkWidth() const
+{
+    const QPushButton *f1 = fkButton(1);
+    return f1 ? f1->width() : 0;
+}
+
 int LetDigKbd::fkReset(int width)
+{
+    const int w = width != 0 ? width : fkWidth();
+    fkClear(width);
+    return w;
+}
+
+void LetDigKbd::fkClear(int width)
 {
     shiftFkNums.clear();
     fkNormal.clear();
     fkShifted.clear();
     shiftFkButtons.clear();
-    int w = width;
-    if (w == 0) {
-        QPushButton *f1 = fkButton(1);
-        if (!f1)
-            return 0;
-        w = f1->width();
-    }
+    if (width == 0 && !fkButton(1))
+        return;
     for (int n = 1; n <= 14; ++n) {
         const int key = n <= 12 ? n : (n == 13 ? 0 : 13);
         QPushButton *pb = fkButton(key);
@@ -516,7 +524,6 @@ int LetDigKbd::fkReset(int width)
         if (width != 0)
             pb->resize(width, pb->height());
     }
-    return w;
 }
 
 QPushButton *LetDigKbd::setFK(int n, int span, const QString &caption, int pointSize, const QString &pk,
@@ -531,8 +538,8 @@ QPushButton *LetDigKbd::setFK(int n, int span, const QString &caption, int point
     if (pointSize != -1)
         setWidgetPointSize(pb, pointSize);
     const TypeKXY kxy = toKXY(pb->objectName());
-    if (!pk.isEmpty())
-        setPkRepr(kxy, keys, pk);
+    if (!pk.isEmpty() && !setPkRepr(kxy, keys, pk))
+        SysLoad::logErrT(QStringLiteral("LetDigKbd::setFK: клавиша F%1 не в списке клавиш, %2 не назначена").arg(n).arg(pk));
     if (!style.isEmpty() && progStyles) {
         bool ok = false;
         const WidStyle st = progStyles->getWidStyle(style, &ok);

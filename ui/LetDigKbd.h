@@ -40,7 +40,13 @@ public:
 
     QPushButton *setFK(int n, int span, const QString &caption, int pointSize, const QString &pk,
                        const QString &style);
+    // Hides the function keys and gives them their plain captions; a width
+    // other than 0 is given to each. Answers the keys' width (that of F1
+    // when 0 is given; 0 without an F1).
     [[nodiscard]] int fkReset(int width);
+    // fkReset for a caller that needs no width.
+    void fkClear(int width);
+    int fkWidth() const;
     void setShiftFK(int n, const QString &caption);
     void balansPsFk();
     void fkInvisible(int n);

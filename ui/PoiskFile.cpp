@@ -80,7 +80,8 @@ bool PoiskFile::setPoiskParm(BinTabDsr *lay, QWidget *parent, const QString &vie
         return false;
     win = new StdWin(QStringLiteral("PskWin"), &keyTable, parent);
     win->setWindowFlags(win->windowFlags() | Qt::FramelessWindowHint);
-    const int vi = parent ? resizeWidgetOnParentVI(win, parent) : 0;
+    resizeWidgetOnParentVI(win, parent);
+    const int vi = varInfHeight(parent);
     fit = getKompParam(dsr(), QStringLiteral("Флаг")) == QLatin1String("1");
     if (!fit)
         win->resize(dk_width == 800 ? 800 : 600, win->height());
@@ -137,7 +138,7 @@ bool PoiskFile::setPoiskParm(BinTabDsr *lay, QWidget *parent, const QString &vie
 
     if (!stdKlav->init(mainWid.widget) || !stdKlav->block.widget)
         return false;
-    stdKlav->fkReset(0);
+    stdKlav->fkClear(0);
     stdKlav->setFK(0, 2, tr("Выход"), 18, QString(), QString());
     stdKlav->setFK(2, 3, tr("Поиск\\с начала"), 18, QString(), QString());
     stdKlav->setFK(5, 4, tr("Основной"), 18, QString(), QString());
@@ -172,8 +173,11 @@ bool PoiskFile::setPoiskParm(BinTabDsr *lay, QWidget *parent, const QString &vie
     srcName = QStringLiteral("/dat/pkmsrc.tmp");
     if (fileKesh) {
         for (const QString &n : {rezName, srcName}) {
-            fileKesh->removeFile(n);
-            fileKesh->setFileAttr(n, layout, false, false);
+            static_cast<void>(fileKesh->removeFile(n)); // a first search has none registered
+            if (fileKesh->setFileAttr(n, layout, false, false) < 0) {
+                SysLoad::logErrT(QStringLiteral("PoiskFile: не зарегистрирован файл ") + n);
+                return false;
+            }
         }
     }
 
@@ -467,14 +471,14 @@ void PoiskFile::slSectionPressed(int li)
     qDebug() << "PoiskFile::/slSectionPressed:";
 }
 
-bool PoiskFile::search(bool substring)
+void PoiskFile::search(bool substring)
 {
     BinFldDsr *f = searchFld();
     if (!f)
-        return false;
+        return;
     const QString pattern = isEnumCol() ? valBox->currentText() : poleObraz->text();
     if (pattern.isEmpty())
-        return false;
+        return;
     // Only the window's own files are written: the hits go to the result
     // file, which then becomes the source; the main file is only read.
     const QString rezPath = srabPath + rezName;
@@ -490,7 +494,7 @@ bool PoiskFile::search(bool substring)
                                    : TabDsr::reprToByteArray(pattern, f);
         if (key.isEmpty()) {
             error(tr("Неправильный образец."));
-            return false;
+            return;
         }
         findBinFile(&src, len, key, f, &out, &count, &first, 0, rez_allrecs, cmp_beg, nullptr);
     } else if (isText(t)) {
@@ -498,24 +502,23 @@ bool PoiskFile::search(bool substring)
                      case_insens, nullptr);
     } else {
         error(tr("Поле данного типа не поддерживается."));
-        return false;
+        return;
     }
     if (count <= 0) {
         QFile::remove(rezPath);
         error(tr("Нет такого товара."));
-        return false;
+        return;
     }
     // The old source goes (from the cache and the disk), the hits take its name.
-    fileKesh->removeFile(srcName);
+    static_cast<void>(fileKesh->removeFile(srcName)); // registered or not, it is registered anew below
     QFile::remove(srabPath + srcName);
     const bool renamed = QFile::rename(rezPath, srabPath + srcName);
-    fileKesh->setFileAttr(srcName, layout, false, false);
-    if (!renamed) {
+    const bool registered = fileKesh->setFileAttr(srcName, layout, false, false) >= 0;
+    if (!renamed || !registered) {
         error(tr("Ошибка записи"));
-        return false;
+        return;
     }
     setNewFile(srcName);
-    return true;
 }
 
 void PoiskFile::slPoiskNach()

@@ -88,7 +88,8 @@ private:
     void outTabWid();
     void selectRow(int r);
     void setBar(int v, bool reselect);
-    [[nodiscard]] bool search(bool substring);
+    // Narrows the list to the rows that match; what fails is shown.
+    void search(bool substring);
     void typeInto(QKeyEvent *ev);
     QWidget *input() const;
     bool isEnumCol() const;

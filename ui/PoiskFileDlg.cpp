@@ -74,7 +74,8 @@ bool PoiskFileDlg::setPoiskParm(const QString &view, bool log)
         return false;
     win = new PoiskWin(QStringLiteral("PskWin"), &keyToPk, qobject_cast<QWidget *>(parent()));
     win->setWindowFlags(win->windowFlags() | Qt::FramelessWindowHint);
-    infoHeight = resizeWidgetOnParentVI(win, qobject_cast<QWidget *>(parent()));
+    resizeWidgetOnParentVI(win, qobject_cast<QWidget *>(parent()));
+    infoHeight = varInfHeight(qobject_cast<QWidget *>(parent()));
     flFixedSize = getKompParam(poiskName(), QStringLiteral("Флаг")) == QLatin1String("1");
     if (!flFixedSize)
         win->resize(dk_width == 800 ? 800 : 600, win->height());
@@ -278,7 +279,7 @@ bool PoiskFileDlg::setStdKlav()
     if (!stdKlav.init(win))
         return false;
     fkDop1 = fkDop2 = -1;
-    stdKlav.fkReset(stdKlav.fkReset(0));
+    stdKlav.fkClear(stdKlav.fkWidth());
     const QString otm = QStringLiteral("StdKlSbros");
     struct K { int n; int span; const char *cap; int *member; };
     QList<K> keys;
@@ -333,8 +334,9 @@ void PoiskFileDlg::registerTmpFiles()
     for (const QString &f : {rezFile, srcFile}) {
         QFile::remove(f);
         if (fileKesh) {
-            fileKesh->removeFile(f);
-            fileKesh->setFileAttr(f, dsr, false, false, true);
+            static_cast<void>(fileKesh->removeFile(f)); // a first search has none registered
+            if (fileKesh->setFileAttr(f, dsr, false, false, true) < 0)
+                SysLoad::logErrT(QStringLiteral("PoiskFileDlg: не зарегистрирован файл ") + f);
         }
     }
 }

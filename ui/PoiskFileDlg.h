@@ -138,7 +138,7 @@ private:
     void toPatternEditor(QKeyEvent *ev);
     void focusPatternEditor();
     void nextField(int step);
-    [[nodiscard]] bool takeResults(int count);
+    void takeResults(int count);
     void doSearch(bool substring);
     BinFldDsr *curFld() const;
     bool flLog = false;

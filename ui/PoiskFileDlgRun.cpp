@@ -366,17 +366,15 @@ void PoiskFileDlg::doSearch(bool substring)
     takeResults(rows.size());
 }
 
-bool PoiskFileDlg::takeResults(int)
+void PoiskFileDlg::takeResults(int)
 {
     if (fileKesh)
-        fileKesh->removeFile(srcFile);
+        static_cast<void>(fileKesh->removeFile(srcFile)); // registered or not, it is registered anew below
     QFile::remove(srcFile);
-    if (!QFile::rename(rezFile, srcFile)) {
+    if (!QFile::rename(rezFile, srcFile) || (fileKesh && fileKesh->setFileAttr(srcFile, dsr, false, false, true) < 0)) {
         error(tr("Ошибка записи файла результата поиска <%1>.").arg(srcFile));
-        return false;
+        return;
     }
-    if (fileKesh)
-        fileKesh->setFileAttr(srcFile, dsr, false, false, true);
     QList<int> next;
     for (int h : hitRecs)
         next.append(mainRecs.value(h, -1));
@@ -387,7 +385,6 @@ bool PoiskFileDlg::takeResults(int)
     SysLoad::logText(QStringLiteral("PoiskFileDlg::slPoisk rez src: %1 %2 %3").arg(rezFile, srcFile, m.join(' ')));
     setNewFile(srcFile, 0);
     SysLoad::logText(QStringLiteral("PoiskFileDlg::/slPoisk:"));
-    return true;
 }
 
 void PoiskFileDlg::slPoiskMain()

@@ -86,7 +86,7 @@ PoiskTxt::PoiskTxt(QWidget *parent, bool *ok, int w, const QString &align)
     connect(tab, &QTableWidget::cellClicked, this, &PoiskTxt::slCellClicked);
     connect(tab, &QTableWidget::currentCellChanged, this, &PoiskTxt::slcurrentCellChanged);
 
-    stdKlav->fkReset(0);
+    stdKlav->fkClear(0);
     stdKlav->setFK(0, 2, tr("Выход"), 18, QString(), QString());
     stdKlav->setFK(2, 5, tr("Поиск"), 18, QString(), QString());
     stdKlav->setFK(7, 5, tr("Просмотр"), 18, QString(), QString());
@@ -436,32 +436,32 @@ void PoiskTxt::setPoisk()
     qDebug() << "PoiskTxt::/setPoisk:";
 }
 
-bool PoiskTxt::poisk()
+void PoiskTxt::poisk()
 {
     if (prosmKlav.widget && prosmKlav.widget->isVisible()) {
         setPoisk();
-        return false;
+        return;
     }
     const QString pattern = poleObraz->text();
     qDebug() << "PoiskTxt::poisk:" << pattern;
     if (pattern.isEmpty()) {
         error(tr("Не задан образец."));
-        return false;
+        return;
     }
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         error(tr("Не открыт файл <%1>.").arg(fileName));
-        return false;
+        return;
     }
     if (curLine >= lines - 1) {
         f.close();
-        return true;
+        return;
     }
     const int start = fromCurrent ? curLine : curLine + 1;
     if (start >= index.size() || !f.seek(index.at(start))) {
         f.close();
         error(tr("Ошибка установки."));
-        return false;
+        return;
     }
     TextStream ts(&f, 3);
     setRptExecWin(win);
@@ -498,7 +498,6 @@ bool PoiskTxt::poisk()
     tabBar->setValue(qMin(line, lines - 1));
     selectRow(selRow);
     fromCurrent = false;
-    return found;
 }
 
 void PoiskTxt::slVvod(QKeyEvent *ev)

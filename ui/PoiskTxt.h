@@ -42,7 +42,9 @@ public:
     void errCancel();
     void progress(const QString &caption, qint64 value, qint64 total);
     void setRptExecWin(QWidget *parent);
-    [[nodiscard]] bool poisk();
+    // Searches the pattern from the line after the last match; what it found
+    // is the current line, a failure is shown in the error panel.
+    void poisk();
     void setProsmotr();
     void setPoisk();
 

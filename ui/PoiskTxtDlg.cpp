@@ -100,7 +100,7 @@ PoiskTxtDlg::PoiskTxtDlg(const QString &fileName_, const QString &title, QWidget
     // 4. The function-key row.
     if (!stdKlav.init(win))
         return;
-    stdKlav.fkReset(stdKlav.fkReset(0));
+    stdKlav.fkClear(stdKlav.fkWidth());
     stdKlav.setFK(0, 2, tr("Выход"), 18, QString(), QString());
     stdKlav.setFK(2, 5, tr("Поиск"), 18, QString(), QString());
     stdKlav.setFK(7, 5, tr("Просмотр"), 18, QString(), QString());

@@ -82,9 +82,8 @@ void setButtonTexts(DlgErrWin *dlg, const QString &first, const QString &second,
     if (!first.isEmpty() && !second.isEmpty()) {
         dlg->pbOK->setText(first);
         dlg->pbCancel->setText(second);
-        const int a = setWidgetPointSizePoStr(dlg->pbOK, first.size() >= second.size() ? first : second, QString(),
-                                              true);
-        setWidgetPointSize(dlg->pbCancel, a);
+        setWidgetPointSizePoStr(dlg->pbOK, first.size() >= second.size() ? first : second, QString(), true);
+        setWidgetPointSize(dlg->pbCancel, dlg->pbOK->font().pointSize());
     } else if (!second.isEmpty()) {
         dlg->pbOK->hide();
         dlg->pbCancel->setText(second);
@@ -185,10 +184,10 @@ ErrWin setErrWin(const QString &name, const QString &objName, QWidget *parent, b
     return ew;
 }
 
-int errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit)
+void errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit)
 {
     if (!ew.win.widget || !ew.message)
-        return kind;
+        return;
     QString current = ew.message->text();
     if (!current.isEmpty())
         current += QStringLiteral("\r\n");
@@ -202,7 +201,6 @@ int errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bo
         ew.icon->setStyleSheet(kind != 0 ? ew.pstyle.sheet() : ew.rstyle.sheet());
     setWidVisible(ew.win);
     ew.win.widget->repaint();
-    return kind;
 }
 
 void errWinAddText(int kind, const QString &text, ErrWin ew)

@@ -65,8 +65,9 @@ struct ProgBarWin
 };
 
 ErrWin setErrWin(const QString &name, const QString &objName, QWidget *parent, bool own, int bottom);
-// Returns the kind.
-[[nodiscard]] int errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit);
+// Shows the text (appended to what the panel holds) with the hint of the key
+// that closes it; kind 0 is a notice, any other an error.
+void errWinOtkr(int kind, const QString &text, const QString &hint, ErrWin ew, bool fit);
 void errWinAddText(int kind, const QString &text, ErrWin ew);
 void errWinZakr(ErrWin ew, const QString &text = QString());
 [[nodiscard]] bool isErrWinVisible(ErrWin ew);

@@ -381,7 +381,8 @@ int RedBinDev::exec(const QString &file, int startCol, int startRow, const QStri
 
     keyTable.clear();
     help.clear();
-    creKeyToPk(altOn ? keyTabName + QStringLiteral("/Алт") : keyTabName, &keyTable, &help);
+    static_cast<void>(creKeyToPk(altOn ? keyTabName + QStringLiteral("/Алт") : keyTabName, &keyTable,
+                                 &help)); // logs the keys it could not take; the editor works with the rest
     bool hOk = false;
     delete helpWin;
     helpWin = new HelpKlav(&help, tr("Редактор таблицы"), dlg, &hOk, 0, QStringLiteral("CENTER"));
@@ -392,7 +393,7 @@ int RedBinDev::exec(const QString &file, int startCol, int startRow, const QStri
         fkDobav = fkUdal = -1;
         fkF8 = fkF10 = -1;
         if (stdKlav) {
-            stdKlav->fkReset(fkState);
+            stdKlav->fkClear(fkState);
             stdKlav->setFK(0, 2, tr("Выход"), -1, QString(), QString());
             stdKlav->setFK(12, 2, tr("Отмена"), 18, QString(), QStringLiteral("StdKlSbros"));
         }
@@ -620,21 +621,35 @@ void RedBinDev::setNewRecs()
     reactCells = was;
 }
 
-bool RedBinDev::readCurRec()
+void RedBinDev::readCurRec()
 {
     const int r = oneRec ? 0 : curRec;
     const QByteArray b = fileKesh ? fileKesh->getRec(fileName, r) : QByteArray();
-    if (b.size() != layout->recLen)
-        return false;
+    if (b.size() != layout->recLen) {
+        // An empty table has no row to show; a row that is there and does
+        // not read is a fault the operator must see.
+        rec.clear();
+        if (r < recCount)
+            error(tr("Ряд %1 не прочитан.").arg(r + 1));
+        return;
+    }
     rec = b;
     if (mode == 1 || oneRec)
         outOneRow();
-    return true;
+}
+
+bool RedBinDev::haveCurRec() const
+{
+    return rec.size() == layout->recLen;
 }
 
 bool RedBinDev::writeCurRec()
 {
-    return fileKesh && fileKesh->setRec(fileName, oneRec ? 0 : curRec, rec);
+    const int r = oneRec ? 0 : curRec;
+    if (rec.size() == layout->recLen && fileKesh && fileKesh->setRec(fileName, r, rec))
+        return true;
+    error(tr("Ряд %1 не записан.").arg(r + 1));
+    return false;
 }
 
 void RedBinDev::outTabWid()
@@ -886,7 +901,7 @@ void RedBinDev::setNewFk()
         fkF6 = -1;
     if (!stdKlav)
         return;
-    stdKlav->fkReset(fkState);
+    stdKlav->fkClear(fkState);
     setFkKey(0, tr("Выход"), true);
     setFkKey(2, tr("Добавить"), fkDobav != -1);
     setFkKey(4, tr("Удалить"), fkUdal != -1);
@@ -909,7 +924,7 @@ void RedBinDev::setNewFkStr()
     fkF10 = Qt::Key_F10;
     if (!stdKlav)
         return;
-    stdKlav->fkReset(fkState);
+    stdKlav->fkClear(fkState);
     setFkKey(0, tr("Выход"), true);
     setFkKey(2, tr("Добавить"), fkDobav != -1);
     setFkKey(4, tr("Удалить"), fkUdal != -1);
@@ -936,7 +951,7 @@ void RedBinDev::setNewFkOnRec()
     fkF8 = fkF10 = -1;
     if (!stdKlav)
         return;
-    stdKlav->fkReset(fkState);
+    stdKlav->fkClear(fkState);
     setFkKey(0, tr("Выход"), true);
     setFkKey(2, tr("Добавить"), fkDobav != -1);
     setFkKey(4, tr("Удалить"), fkUdal != -1);
@@ -1273,8 +1288,9 @@ void RedBinDev::slPbRecR1(QKeyEvent *ev)
         slSetDobav();
     } else if (c == fkUdal && !layout->rorows) {
         rec = layout->dfltRec;
-        writeCurRec();
-        if (oneRec)
+        if (!writeCurRec())
+            readCurRec(); // back to the row the file keeps
+        else if (oneRec)
             outOneRow();
     }
 }

@@ -155,7 +155,12 @@ private:
     void setToStr();
     void setPoleNazv();
     void setNewRecs();
-    [[nodiscard]] bool readCurRec();
+    // Loads the current row into rec; a row that is there but cannot be
+    // read is told to the operator and leaves rec empty, so that no other
+    // row's bytes are written back in its place (haveCurRec() is false).
+    void readCurRec();
+    bool haveCurRec() const;
+    // Writes rec to the current row; a refused write is told to the operator.
     [[nodiscard]] bool writeCurRec();
     void outTabWid();
     void outOneRow();
@@ -184,14 +189,17 @@ private:
     [[nodiscard]] bool testIzmenPol(const QString &oldval, const QString &newval, BinFldDsr *f);
     [[nodiscard]] bool askOtvet();
     [[nodiscard]] bool putOneRow();
-    [[nodiscard]] bool udalCurRec();
+    void udalCurRec();
+    // Exchanges the current row (rec, at row) with another; a failed write
+    // is told and the rows are left as they were where the file allows.
+    [[nodiscard]] bool swapRows(int row, int other);
     [[nodiscard]] bool dobavRecDflt(int n);
     void restoreEnumText();
     // Choice fields and search (RedBinDevPoisk.cpp)
-    [[nodiscard]] bool selectEnumCol();
+    void selectEnumCol();
     void showEnumButton(const QString &titleFmt);
     void poiskHit(int r);
-    [[nodiscard]] bool izmenView();
+    void izmenView();
     QWidget *currentInput() const;
 
     QString fileName;

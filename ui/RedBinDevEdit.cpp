@@ -144,6 +144,8 @@ void RedBinDev::slIzmenEnter()
         // The caller may have changed the record meanwhile.
         readCurRec();
         outTabWid();
+        if (!haveCurRec())
+            return;
     }
     QByteArray r = rec;
     if (!TabDsr::reprToRec(value, &r, curFld, true)) {
@@ -151,9 +153,11 @@ void RedBinDev::slIzmenEnter()
         return;
     }
     rec = r;
-    writeCurRec();
+    // A refused write shows the row as the file keeps it.
+    const bool written = writeCurRec();
     setRecNum(curRec);
-    nextCol();
+    if (written)
+        nextCol();
 }
 
 bool RedBinDev::putOneRow()
@@ -372,19 +376,22 @@ void RedBinDev::slSetUdal()
         return;
     const int cur = curRec;
     if (tabName == QStringLiteral("Права и пользователи/Пользователи") && spravkas) {
-        spravkas->udalRec(cur);
+        if (!spravkas->udalRec(cur))
+            error(tr("Пользователь не удалён."));
         setNewRecs();
         setRecNum(cur);
     } else if (tabName == QStringLiteral("Товары/Товары") && spravtov) {
-        spravtov->udalRec(cur);
+        if (!spravtov->udalRec(cur))
+            error(tr("Товар не удалён."));
         setNewRecs();
         setRecNum(cur);
     } else if (oneRec) {
         rec = layout->dfltRec;
-        writeCurRec();
+        if (!writeCurRec())
+            readCurRec();
     } else if (layout->rows > 0 || !delRemoves) {
         rec = layout->dfltRec;
-        writeCurRec();
+        static_cast<void>(writeCurRec()); // told by itself; the row is shown as kept
         setRecNum(cur);
     } else {
         udalCurRec();
@@ -393,26 +400,45 @@ void RedBinDev::slSetUdal()
         slSetIzmenR1();
 }
 
-bool RedBinDev::udalCurRec()
+void RedBinDev::udalCurRec()
 {
     if (ro || layout->rorows)
-        return true;
+        return;
     if (sigUdal) {
         otvetGiven = false;
         otvetText.clear();
         emit sgUdalRec(curRec);
         if (!askOtvet()) {
             error(otvetText);
-            return false;
+            return;
         }
     }
     if (!fileKesh->udalRec(fileName, curRec)) {
         error(tr("Ошибка удаления"));
-        return false;
+        return;
     }
     setNewRecs();
     setRecNum(recCount - 1);
-    return true;
+}
+
+bool RedBinDev::swapRows(int row, int other)
+{
+    const QByteArray b = fileKesh->getRec(fileName, other);
+    if (b.size() != layout->recLen || rec.size() != layout->recLen)
+        return false;
+    if (!fileKesh->setRec(fileName, row, b)) {
+        error(tr("Ряд %1 не записан.").arg(row + 1));
+        return false;
+    }
+    if (fileKesh->setRec(fileName, other, rec))
+        return true;
+    // The first row goes back to its place, so that neither is lost.
+    if (fileKesh->setRec(fileName, row, rec))
+        error(tr("Ряд %1 не записан.").arg(other + 1));
+    else
+        error(tr("Ряды %1 и %2 не переставлены: ряд %1 не восстановлен.").arg(row + 1).arg(other + 1));
+    setRecNum(row);
+    return false;
 }
 
 void RedBinDev::slRowUp()
@@ -421,11 +447,8 @@ void RedBinDev::slRowUp()
         selectCurRow();
         return;
     }
-    const QByteArray prev = fileKesh->getRec(fileName, curRec - 1);
-    if (prev.size() != layout->recLen)
+    if (!swapRows(curRec, curRec - 1))
         return;
-    fileKesh->setRec(fileName, curRec, prev);
-    fileKesh->setRec(fileName, curRec - 1, rec);
     const int n = curRec - 1;
     setRecNum(n);
     poiskStart = n;
@@ -437,11 +460,8 @@ void RedBinDev::slRowDn()
         selectCurRow();
         return;
     }
-    const QByteArray next = fileKesh->getRec(fileName, curRec + 1);
-    if (next.size() != layout->recLen)
+    if (!swapRows(curRec, curRec + 1))
         return;
-    fileKesh->setRec(fileName, curRec, next);
-    fileKesh->setRec(fileName, curRec + 1, rec);
     const int n = curRec + 1;
     setRecNum(n);
     poiskStart = n;

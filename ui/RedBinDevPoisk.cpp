@@ -27,13 +27,13 @@ QString redTitle(const QString &text)
 }
 } // namespace
 
-bool RedBinDev::selectEnumCol()
+void RedBinDev::selectEnumCol()
 {
     if (!curFld || !curFld->enumTexts || curFld->enumTexts->isEmpty()) {
         error(tr("Нет альтернатив"));
         enumItems.clear();
         enumNums.clear();
-        return false;
+        return;
     }
     enumItems = *curFld->enumTexts;
     enumNums = curFld->enumNums ? *curFld->enumNums : QList<int>();
@@ -45,7 +45,6 @@ bool RedBinDev::selectEnumCol()
             widest = s;
     setWidgetPointSizePoStr(combo, widest + QStringLiteral("о"), QString(), true);
     showEnumButton(redTitle(QStringLiteral("%1")));
-    return true;
 }
 
 void RedBinDev::showEnumButton(const QString &titleFmt)
@@ -278,12 +277,19 @@ void RedBinDev::slConEnum(QString itemtext)
     changedText = itemtext;
 }
 
-bool RedBinDev::izmenView()
+void RedBinDev::izmenView()
 {
-    TabDsr::reprToRec(changedText, &rec, layout, changedFld);
+    QByteArray r = rec;
+    if (!TabDsr::reprToRec(changedText, &r, layout, changedFld)) {
+        error(tr("Неверное значение."));
+        return;
+    }
+    rec = r;
     emit sgFldChange(changedFld, changedText, &rec);
-    writeCurRec();
+    if (!writeCurRec()) {
+        readCurRec(); // back to the row the file keeps
+        return;
+    }
     retCod = 1;
     emit enter();
-    return true;
 }

@@ -160,7 +160,7 @@ void SaWidFileDlg::toSa()
 
 void SaWidFileDlg::setNewFkOnRec()
 {
-    stdKlav.fkReset(fkWidth);
+    stdKlav.fkClear(fkWidth);
     stdKlav.setFK(0, 2, tr("Выход"), -1, QString(), QString());
     fkVihod = Qt::Key_Escape + int(Qt::ControlModifier);
     stdKlav.setFK(5, 4, tr("Записать"), -1, QString(), QString());
@@ -223,7 +223,13 @@ bool SaWidFileDlg::readCurRec()
     return true;
 }
 
-bool SaWidFileDlg::writeCurRec() { return fileKesh && fileKesh->setRec(fileName, 0, rec); }
+bool SaWidFileDlg::writeCurRec()
+{
+    if (fileKesh && fileKesh->setRec(fileName, 0, rec))
+        return true;
+    error({1, tr("Запись не сохранена.")});
+    return false;
+}
 
 bool SaWidFileDlg::reOutSaWid() { return readCurRec(); }
 
@@ -312,7 +318,11 @@ void SaWidFileDlg::slCbIndexChanged(int ndx)
     if (qobject_cast<QComboBox *>(sender()) != qobject_cast<QComboBox *>(editorOf(curFld)))
         return;
     TabDsr::intToRec(ndx, &rec, curFldDsr);
-    writeCurRec();
+    if (!writeCurRec()) {
+        // The form shows what the file keeps.
+        static_cast<void>(readCurRec()); // a record that does not read leaves the form as it is
+        return;
+    }
     outCurFld();
 }
 

@@ -68,6 +68,17 @@ int StdKlav::fkReset(int width)
     return kbd ? kbd->fkReset(width) : 0;
 }
 
+void StdKlav::fkClear(int width)
+{
+    if (kbd)
+        kbd->fkClear(width);
+}
+
+int StdKlav::fkWidth() const
+{
+    return kbd ? kbd->fkWidth() : 0;
+}
+
 QPushButton *StdKlav::setFK(int n, int span, const QString &caption, int pointSize, const QString &pk,
                             const QString &style)
 {

@@ -28,7 +28,10 @@ public:
     // missing (the window then has no keyboard, and every call does nothing).
     [[nodiscard]] bool init(QWidget *parent);
 
+    // The keyboard's fkReset, fkClear and fkWidth (0 without a keyboard).
     [[nodiscard]] int fkReset(int width);
+    void fkClear(int width);
+    int fkWidth() const;
     QPushButton *setFK(int n, int span, const QString &caption, int pointSize, const QString &pk,
                        const QString &style);
     void balansPsFk();

@@ -299,7 +299,7 @@ void saViewSetItems(QScrollArea *area, QList<BinFldDsr *> *flds, TabSaViewDsr *v
     auto *tmpUp = new LineEdit(content);
     tmpUp->setObjectName(QStringLiteral("TmpUp"));
     tmpUp->resize(0, 0);
-    saSetWidget(layout, nullptr, tmpUp, rowWidth, gap);
+    saSetWidgetAlone(layout, tmpUp);
     tmpUp->hide();
     int lines = 0;
     for (int i = 0; i < flds->size() && i < view->columns->size(); ++i) {
@@ -365,7 +365,7 @@ void saViewSetItems(QScrollArea *area, QList<BinFldDsr *> *flds, TabSaViewDsr *v
     auto *tmpDown = new LineEdit(content);
     tmpDown->setObjectName(QStringLiteral("TmpDown"));
     tmpDown->resize(0, 0);
-    saSetWidget(layout, nullptr, tmpDown, rowWidth, gap);
+    saSetWidgetAlone(layout, tmpDown);
     tmpDown->hide();
     content->setLayout(layout);
     content->resize(area->width(), gap + lines * (h + gap));

@@ -120,7 +120,7 @@ TabWidFile::TabWidFile(BinTabDsr *lay, QWidget *parent, bool *ok, const QString 
     tab->setRowCount(maxRows);
 
     float kx = 1.0f, ky = 1.0f;
-    getResizeKoef(name, &kx, &ky);
+    static_cast<void>(getResizeKoef(name, &kx, &ky)); // a view with no design size is drawn unscaled
     qDebug() << "TabWidFile::TabWidFile vvod:" << name << kx << ky;
 
     const QString dk = name + QStringLiteral("/дк");

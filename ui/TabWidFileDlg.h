@@ -50,7 +50,7 @@ public:
     void reOutTabWid(int rec);
     void setRecNum(int rec);
     void setNewFile(const QString &name, int unused);
-    [[nodiscard]] int errorErrText(TypeErrText_ e);
+    void errorErrText(TypeErrText_ e);
     void setSbrosErrName(const QString &caption) { sbrosErrName = caption; }
     void setKbBlk(bool on) { kbBlk = on; }
     void setSelRowBlk(bool on) { selRowBlk = on; }

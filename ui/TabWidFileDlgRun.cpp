@@ -311,11 +311,9 @@ void TabWidFileDlg::slSectionPressed(int li)
     sortCol = li;
     for (int &s : sortState)
         s = 0;
-    if (S == 0) {
-        if (!sortFile(li))
-            return;
-    } else {
-        revFile();
+    if (S == 0 ? !sortFile(li) : !revFile()) {
+        errorErrText(TypeErrText_(1, tr("Таблица не отсортирована.")));
+        return;
     }
     sortState[li] = 1;
     curRow = 0;
@@ -536,13 +534,12 @@ void TabWidFileDlg::slKey(QKeyEvent *pe)
         emit snKey(QStringLiteral("ENTER"), curRec);
 }
 
-int TabWidFileDlg::errorErrText(TypeErrText_ e)
+void TabWidFileDlg::errorErrText(TypeErrText_ e)
 {
     errNow = true;
     errOpen = true;
-    const int r = errWinOtkr(e.code, e.text, tr("Нажмите клавишу '%1'").arg(sbrosErrName), errWin, true);
+    errWinOtkr(e.code, e.text, tr("Нажмите клавишу '%1'").arg(sbrosErrName), errWin, true);
     errNow = false;
-    return r;
 }
 
 void TabWidFileDlg::errCancel()

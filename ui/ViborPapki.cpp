@@ -55,13 +55,14 @@ QString ViborPapki::vibor(const QString &start, bool *ok, QWidget *parent)
     if (!vpDsr || !fileKesh)
         return tr("Выбор папки. Нет описателя файла - <%1>.").arg(vpFile);
     QDir().mkpath(srabPath + QStringLiteral("/tmp"));
-    fileKesh->setFileAttr(vpFile, vpDsr, false, false, true);
+    if (fileKesh->setFileAttr(vpFile, vpDsr, false, false, true) < 0)
+        return tr("Выбор папки. Не открыт файл <%1>.").arg(vpFile);
     npFile = srabPath + QStringLiteral("/tmp") + QStringLiteral("/novpapka.bin");
     npDsr = tabDsr->getBinTabDsr(QStringLiteral("Новая папка"));
     if (!npDsr)
         return tr("Новая папка. Нет описателя файла - <%1>.").arg(npFile);
-    fileKesh->setFileAttr(npFile, npDsr, false, false, true);
-    fileKesh->creFileDflt(npFile);
+    if (fileKesh->setFileAttr(npFile, npDsr, false, false, true) < 0 || fileKesh->creFileDflt(npFile) != 0)
+        return tr("Новая папка. Не создан файл <%1>.").arg(npFile);
 
     curDir = start;
     curRow = 0;
@@ -114,7 +115,11 @@ void ViborPapki::infoToVpFile()
     SysLoad::logText(QStringLiteral("ViborPapki::infoToVpFile: scurdir: %1").arg(curDir));
     vpNames.clear();
     vpInfo.clear();
-    fileKesh->resetFile(vpFile);
+    if (fileKesh->resetFile(vpFile) < 0) {
+        showErr(tr("Список папки не записан в <%1>.").arg(vpFile));
+        vpInfo.clear();
+        return;
+    }
     if (!curDir.isEmpty() && QFileInfo(curDir).isDir()) {
         QDir dir(curDir);
         const QStringList all{QStringLiteral("*")};
@@ -142,8 +147,13 @@ void ViborPapki::infoToVpFile()
             SysLoad::logErrT(QStringLiteral("ViborPapki::infoToVpFile: запись не построена: %1").arg(name));
             continue;
         }
-        fileKesh->dobRec(vpFile, *rec);
+        const bool added = fileKesh->dobRec(vpFile, *rec);
         delete rec;
+        if (!added) {
+            // The names stay those of the rows the list holds.
+            showErr(tr("Список папки не записан в <%1>.").arg(vpFile));
+            break;
+        }
         vpNames << name;
         kept << fi;
     }
@@ -240,10 +250,9 @@ int ViborPapki::setDriver()
 #endif
 }
 
-int ViborPapki::setToNovPpapka()
+void ViborPapki::setToNovPpapka()
 {
     const int i = vpNames.indexOf(npName);
     if (i >= 0)
         curRow = i;
-    return i;
 }

@@ -28,7 +28,7 @@ public:
     void infoToVpFile();
     [[nodiscard]] int novPapka();
     [[nodiscard]] int setDriver();
-    [[nodiscard]] int setToNovPpapka();
+    void setToNovPpapka();
 
     TabWidFileDlg *tabDlg = nullptr;
     QString vpFile;

@@ -209,17 +209,27 @@ void resizeOnWid(QWidget *w, const Widget &wid)
         w->resize(wid.widget->size());
 }
 
-int resizeWidgetOnParentVI(QWidget *w, QWidget *parent)
+int varInfHeight(const QWidget *parent)
 {
-    if (!w || !parent)
+    if (!parent)
         return 0;
-    QLabel *vi = parent->findChild<QLabel *>(QStringLiteral("VarInf"));
-    const int v = vi ? vi->height() : 0;
-    w->setGeometry(0, v, parent->width(), parent->height() - v);
-    return v;
+    const QLabel *vi = parent->findChild<QLabel *>(QStringLiteral("VarInf"));
+    return vi ? vi->height() : 0;
 }
 
-int setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &text2, bool onlyShrink)
+void resizeWidgetOnParentVI(QWidget *w, QWidget *parent)
+{
+    if (!w || !parent)
+        return;
+    const int v = varInfHeight(parent);
+    w->setGeometry(0, v, parent->width(), parent->height() - v);
+}
+
+namespace {
+
+// The fitting of setWidgetPointSizePoStr; answers the size chosen (0 when
+// even one point is too wide).
+int fitPointSize(QWidget *w, const QString &text1, const QString &text2, bool onlyShrink)
 {
     if (!w)
         return 0;
@@ -278,22 +288,27 @@ int setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &tex
     return size;
 }
 
-int setWidgetPointSizePoText(QWidget *w, const QString &text, int minSize)
+} // namespace
+
+void setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &text2, bool onlyShrink)
+{
+    fitPointSize(w, text1, text2, onlyShrink);
+}
+
+void setWidgetPointSizePoText(QWidget *w, const QString &text, int minSize)
 {
     if (!w)
-        return 0;
+        return;
     const QStringList lines = text.split(QLatin1Char('\n'));
     QString longest;
     for (const QString &l : lines)
         if (l.size() > longest.size())
             longest = l;
     if (longest.isEmpty())
-        return w->font().pointSize();
-    const int d = setWidgetPointSizePoStr(w, longest, QString(), true);
+        return;
+    const int d = fitPointSize(w, longest, QString(), true);
     const int byHeight = (w->height() / lines.size()) / 2;
-    const int size = qMax(minSize, qMin(d, byHeight));
-    setWidgetPointSize(w, size);
-    return size;
+    setWidgetPointSize(w, qMax(minSize, qMin(d, byHeight)));
 }
 
 int getWidgetPointSizeRowChars(QWidget *w)
@@ -453,14 +468,21 @@ int yWid(const Widget &wid)
     return wid.widget ? wid.widget->y() : 0;
 }
 
+void saSetWidgetAlone(QVBoxLayout *layout, QWidget *w)
+{
+    if (!layout || !w)
+        return;
+    auto *line = new QHBoxLayout;
+    line->addWidget(w);
+    layout->addLayout(line);
+}
+
 int saSetWidget(QVBoxLayout *layout, QLabel *caption, QWidget *w, int rowWidth, int spacing)
 {
     if (!layout || !w)
         return 0;
     if (!caption) {
-        auto *line = new QHBoxLayout;
-        line->addWidget(w);
-        layout->addLayout(line);
+        saSetWidgetAlone(layout, w);
         return 0;
     }
     if (caption->width() + w->width() <= rowWidth) {

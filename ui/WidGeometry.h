@@ -31,10 +31,15 @@ void resizeLineEditK(QLineEdit *le, float kx, float ky, const QString &mode);
 void resizeTextEditK(QTextEdit *te, float kx, float ky, const QString &mode);
 void resizeWH(QWidget *w, float kx, float ky);
 void resizeOnWid(QWidget *w, const Widget &wid);
-[[nodiscard]] int resizeWidgetOnParentVI(QWidget *w, QWidget *parent);
+// Fills the parent below its information line ("VarInf").
+void resizeWidgetOnParentVI(QWidget *w, QWidget *parent);
+// The height of the parent's information line, 0 without one: the top of
+// what resizeWidgetOnParentVI places.
+[[nodiscard]] int varInfHeight(const QWidget *parent);
 
-[[nodiscard]] int setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &text2, bool onlyShrink);
-[[nodiscard]] int setWidgetPointSizePoText(QWidget *w, const QString &text, int minSize);
+// Fit the widget's font to the texts; the size chosen is the widget's font.
+void setWidgetPointSizePoStr(QWidget *w, const QString &text1, const QString &text2, bool onlyShrink);
+void setWidgetPointSizePoText(QWidget *w, const QString &text, int minSize);
 [[nodiscard]] int getWidgetPointSizeRowChars(QWidget *w);
 void setWidgetPointSize(QWidget *w, int size);
 // Gives the point size to the window's plain push buttons (not to the keys
@@ -61,7 +66,11 @@ void setWidHidden(const Widget &wid);
 [[nodiscard]] bool isWidVisible(const Widget &wid);
 [[nodiscard]] int yWid(const Widget &wid);
 
+// Puts a captioned widget on the form: on the caption's line when both fit
+// the row, else below it; answers the lines taken (1 or 2; 0 without a caption).
 [[nodiscard]] int saSetWidget(QVBoxLayout *layout, QLabel *caption, QWidget *w, int rowWidth, int spacing);
+// Puts a widget alone on a line of the form (a hidden focus stop).
+void saSetWidgetAlone(QVBoxLayout *layout, QWidget *w);
 [[nodiscard]] bool testWidget(QList<QWidget *> *list, int *index);
 QList<int> testWidgets(QList<QWidget *> *list);
 

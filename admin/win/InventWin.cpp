@@ -83,7 +83,8 @@ bool InventWin::setParent(QWidget *parent)
     dlg->setWindowFlags(dlg->windowFlags() | Qt::FramelessWindowHint);
     int top = 0;
     if (parent) {
-        top = resizeWidgetOnParentVI(dlg, parent);
+        resizeWidgetOnParentVI(dlg, parent);
+        top = varInfHeight(parent);
         dlg->setGeometry(dlg->x(), top, 600, dlg->height());
     }
     connect(dlg, &PoiskWin::kbkxy, this, &InventWin::kxy);
@@ -173,7 +174,7 @@ bool InventWin::setParent(QWidget *parent)
     }
     stdKlav->block.widget->setObjectName(QStringLiteral("StdKlav"));
     stdKlav->block.widget->move(0, dlg->height() - stdKlav->block.widget->height());
-    stdKlav->fkReset(0);
+    stdKlav->fkClear(0);
     stdKlav->setFK(0, 3, tr("Выход"), 18, QString(), QString());
     stdKlav->setFK(11, 3, tr("Отмена"), 18, QString(), QStringLiteral("StdKlSbros"));
     tovWinOtkr();

@@ -33,7 +33,8 @@ RptList::RptList(QWidget *parent, bool *okOut, int width, const QString &place)
     hide();
     if (!creKeyToPk(listName(), &keyTable, &helpLines, false))
         return;
-    const int y = resizeWidgetOnParentVI(this, parent);
+    resizeWidgetOnParentVI(this, parent);
+    const int y = varInfHeight(parent);
     qDebug() << "RptList::RptList y:" << y << geometry();
 
     m_flagDk = listParm(QStringLiteral("Флаг")) == QLatin1String("1");

@@ -38,7 +38,8 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     // its owner, placed over the parent's area below its information line.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     if (parent) {
-        const int v = resizeWidgetOnParentVI(this, parent);
+        resizeWidgetOnParentVI(this, parent);
+        const int v = varInfHeight(parent);
         move(parent->mapToGlobal(QPoint(0, v)));
     } else {
         float kx = 1.0f, ky = 1.0f;

@@ -111,7 +111,8 @@ QWidget *PrihodWin::setParent(QWidget *parent)
     dlg->setWindowFlags(dlg->windowFlags() | Qt::FramelessWindowHint);
     int top = 0;
     if (parent) {
-        top = resizeWidgetOnParentVI(dlg, parent);
+        resizeWidgetOnParentVI(dlg, parent);
+        top = varInfHeight(parent);
         dlg->setGeometry(dlg->x(), top, 600, dlg->height());
     }
     connect(dlg, &PoiskWin::kbkxy, this, &PrihodWin::kxy);

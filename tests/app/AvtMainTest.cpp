@@ -236,13 +236,17 @@ TEST_F(AvtMainTest, TheClockFollowsTheRegisterBeyondAMinute)
     now = QDateTime::currentDateTime();
     QDateTime (*savedClock)() = AvtMain::termClock;
     AvtMain::termClock = []() { return now; };
+    // A clock the system refuses to set is answered as not followed.
     struct Case {
         int seconds;
         bool set;
+        bool refused;
     };
-    for (const Case &c : {Case{61, true}, Case{-61, true}, Case{60, false}, Case{-30, false}}) {
+    for (const Case &c : {Case{61, true, false}, Case{-61, true, false}, Case{60, false, false}, Case{-30, false, false},
+                          Case{61, true, true}, Case{30, false, true}}) {
         runner.calls.clear();
-        EXPECT_TRUE(avt->testSynhFrToTerm(now.addSecs(c.seconds), true));
+        runner.status.insert(QStringLiteral("date"), c.refused ? 256 : 0);
+        EXPECT_EQ(avt->testSynhFrToTerm(now.addSecs(c.seconds), true), !(c.set && c.refused)) << c.seconds;
         EXPECT_EQ(runner.programs().contains(QStringLiteral("date")), c.set) << c.seconds;
     }
     AvtMain::termClock = savedClock;

@@ -156,7 +156,7 @@ TEST_F(KeysTest, AltShiftSwitchesTheLayoutAndCapsLockToggles)
     EXPECT_FALSE(capsLock);
 
     rusReg = true;
-    EXPECT_TRUE(toLat());
+    toLat();
     EXPECT_FALSE(rusReg);
 }
 

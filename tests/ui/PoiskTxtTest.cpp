@@ -51,24 +51,24 @@ TEST_F(PoiskTxtTest, SearchesIgnoringCaseFromTheLineAfterTheLastMatch)
     EXPECT_EQ(pt.lineCount(), 100000);
     EXPECT_EQ(pt.table()->item(0, 0)->text(), QStringLiteral("строка 1 отчёта"));
     pt.patternField()->setText(QStringLiteral("итог"));
-    EXPECT_TRUE(pt.poisk());
+    pt.poisk();
     EXPECT_EQ(pt.currentLine(), 10);
     pt.patternField()->setText(QStringLiteral("итог"));
-    EXPECT_TRUE(pt.poisk());
+    pt.poisk();
     EXPECT_EQ(pt.currentLine(), 500) << "the next search starts after the last match";
     pt.patternField()->setText(QStringLiteral("ИтОг СМЕНЫ"));
-    EXPECT_TRUE(pt.poisk());
+    pt.poisk();
     EXPECT_EQ(pt.currentLine(), 70000);
     EXPECT_EQ(pt.table()->item(pt.currentLine() - pt.topLine(), 0)->text(),
               QStringLiteral("строка 70001 отчёта ИТОГ смены"));
     pt.patternField()->setText(QStringLiteral("нет такого"));
-    EXPECT_FALSE(pt.poisk());
+    pt.poisk();
     EXPECT_TRUE(message(pt).contains(QStringLiteral("Образец не найден.")));
     EXPECT_EQ(pt.currentLine(), 99999);
     pt.slEsc();
     EXPECT_TRUE(pt.patternField()->text().isEmpty());
     pt.slInPsKey(InPsKey(QStringLiteral("OTMENA"), -1, 3, QString()));
-    EXPECT_FALSE(pt.poisk());
+    pt.poisk();
     EXPECT_TRUE(message(pt).contains(QStringLiteral("Не задан образец.")));
 }
 
@@ -86,7 +86,7 @@ TEST_F(PoiskTxtTest, ASearchCancelledFromTheProgressWindowStops)
             r->otmena->click();
         }
     });
-    EXPECT_FALSE(pt.poisk());
+    pt.poisk();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(message(pt).contains(QStringLiteral("Отмена оператором.")));
     EXPECT_GT(pt.currentLine(), 0);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "TabEdTestUtil.h"
+#include "support/FailingFs.h"
 #include "tables/BinFldDsr.h"
 #include "ui/ComboButton.h"
 #include "ui/LineEdit.h"
@@ -455,4 +456,28 @@ TEST_F(RedBinDevTest, SberbankOptionsHaveTheirDefaults)
         ed->dialog()->reject();
     });
     ed->exec();
+}
+
+TEST_F(RedBinDevTest, ARefusedWriteIsToldAndTheRowStaysAsTheFileKeepsIt)
+{
+    // An entry committed with Return while a folder stands in the file's place.
+    w.file(kFile, w.layout(QStringLiteral("Тест/Список")), list(2));
+    const QByteArray before = w.bytes(kFile);
+    auto ed = editor(QStringLiteral("Тест/Список"));
+    duringModal([&] {
+        touchKey(*ed, Qt::Key_Tab);
+        ASSERT_EQ(ed->getCurCol(), 1);
+        {
+            z7test::FailingPath fail(srabPath + kFile, z7test::FsFailure::FolderInPlace);
+            ASSERT_TRUE(fail.ready());
+            ed->entryLine()->setText(QStringLiteral("Хлеб"));
+            key(*ed, Qt::Key_Return);
+            EXPECT_TRUE(message(*ed).contains(QStringLiteral("Ряд 1 не записан."))) << message(*ed).toStdString();
+            EXPECT_EQ(ed->getCurCol(), 1) << "a refused entry does not go on";
+            EXPECT_EQ(ed->entryLine()->text(), QStringLiteral("товар 1"));
+        }
+        ed->dialog()->reject();
+    });
+    ed->exec();
+    EXPECT_EQ(w.bytes(kFile), before);
 }

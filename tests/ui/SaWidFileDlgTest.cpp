@@ -2,6 +2,7 @@
 // fields, combo choices written at once, a record of the wrong length.
 #include "ui/UiTestUtil.h"
 
+#include "support/FailingFs.h"
 #include "support/GlobalsGuard.h"
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
@@ -106,6 +107,30 @@ TEST_F(SaWid, ReadOnlyFieldAndComboChoice)
     cb->setCurrentIndex(2);
     EXPECT_EQ(fk.getReprFromFile(file, 0, "Режим", ""), "обмен") << "in the file at once";
     EXPECT_EQ(fk.getIntFromFile(file, 0, "Номер"), 7);
+}
+
+TEST_F(SaWid, ARefusedWriteIsToldAndTheFileKeepsItsRecord)
+{
+    auto d = make(false);
+    ASSERT_TRUE(d->reOutSaWid());
+    d->dlg->show();
+    auto *cb = qobject_cast<QComboBox *>(d->viewDsr->columns->at(3)->widget);
+    ASSERT_TRUE(cb);
+    const QByteArray before = z7test::readBytes(file);
+    {
+        z7test::FailingPath fail(file, z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        le(d.get(), 0)->setText("Бар");
+        EXPECT_FALSE(d->putOneRow());
+        ASSERT_TRUE(d->errWin.message);
+        EXPECT_TRUE(d->errWin.message->text().contains("Запись не сохранена.")) << d->errWin.message->text().toStdString();
+        errWinZakr(d->errWin);
+        d->slSectionPressedZ7(3);
+        const int shown = cb->currentIndex();
+        cb->setCurrentIndex(shown == 2 ? 1 : 2);
+        EXPECT_TRUE(d->errWin.message->text().contains("Запись не сохранена."));
+    }
+    EXPECT_EQ(z7test::readBytes(file), before);
 }
 
 TEST_F(SaWid, WrongRecordLengthAndExitKeys)

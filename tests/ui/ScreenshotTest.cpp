@@ -76,7 +76,7 @@ TEST(Screenshot, StandardKeyboards)
         win.resize(800, 600);
         StdKlav klav;
         ASSERT_TRUE(klav.init(&win));
-        klav.fkReset(0);
+        klav.fkClear(0);
         klav.setFK(0, 1, QStringLiteral("Вых"), -1, QString(), QString());
         klav.setFK(1, 1, QStringLiteral("Помощь"), -1, QString(), QString());
         klav.setFK(2, 2, QStringLiteral("Поиск\\товара"), -1, QString(), QString());

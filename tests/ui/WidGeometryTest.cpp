@@ -136,23 +136,25 @@ TEST(WidGeometry, FontFitting)
     f.setPointSize(12);
     l.setFont(f);
     // Shrink only, text that fits: unchanged.
-    EXPECT_EQ(setWidgetPointSizePoStr(&l, QStringLiteral("ab"), QString(), true), 12);
+    setWidgetPointSizePoStr(&l, QStringLiteral("ab"), QString(), true);
+    EXPECT_EQ(l.font().pointSize(), 12);
     // Growing stops at eleven points more.
-    const int grown = setWidgetPointSizePoStr(&l, QStringLiteral("a"), QString(), false);
+    setWidgetPointSizePoStr(&l, QStringLiteral("a"), QString(), false);
+    const int grown = l.font().pointSize();
     EXPECT_GT(grown, 12);
     EXPECT_LE(grown, 23);
-    EXPECT_EQ(l.font().pointSize(), grown);
     // A long line shrinks until it fits.
     l.setFont(f);
     const QString longLine = QStringLiteral("Очень длинная строка текста для узкой метки");
-    const int shrunk = setWidgetPointSizePoStr(&l, longLine, QString(), true);
-    EXPECT_LT(shrunk, 12);
+    setWidgetPointSizePoStr(&l, longLine, QString(), true);
+    EXPECT_LT(l.font().pointSize(), 12);
     EXPECT_LE(strInPixel(longLine, l.font()), l.width() - 1);
     // The minimum wins even when the text then does not fit.
     l.setFont(f);
-    EXPECT_EQ(setWidgetPointSizePoText(&l, longLine + QStringLiteral("\nещё"), 20), 20);
+    setWidgetPointSizePoText(&l, longLine + QStringLiteral("\nещё"), 20);
+    EXPECT_EQ(l.font().pointSize(), 20);
     EXPECT_EQ(getWidgetPointSizeRowChars(nullptr), 10);
-    EXPECT_EQ(setWidgetPointSizePoStr(nullptr, QStringLiteral("a"), QString(), false), 0);
+    setWidgetPointSizePoStr(nullptr, QStringLiteral("a"), QString(), false);
 }
 
 TEST(WidGeometry, MeasuresAndParts)
@@ -194,6 +196,7 @@ TEST(WidGeometry, MeasuresAndParts)
     vi->setObjectName(QStringLiteral("VarInf"));
     vi->setGeometry(0, 0, 300, 40);
     auto *body = new QWidget(&host);
-    EXPECT_EQ(resizeWidgetOnParentVI(body, &host), 40);
+    resizeWidgetOnParentVI(body, &host);
+    EXPECT_EQ(varInfHeight(&host), 40);
     EXPECT_EQ(body->geometry(), QRect(0, 40, 300, 160));
 }

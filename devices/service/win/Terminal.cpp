@@ -95,7 +95,7 @@ QWidget *Terminal::init(QWidget *parent)
     moveBottom(pbExec->mapTo(dialog, QPoint(0, 0)).y(), panel);
     if (!klav.init(dialog) || !klav.block.widget)
         return nullptr;
-    klav.fkReset(klav.fkReset(0));
+    klav.fkClear(klav.fkWidth());
     setNewFk();
     moveBottom(dialog->height(), klav.block.widget);
     klav.block.widget->show();
@@ -119,7 +119,7 @@ QWidget *Terminal::init(QWidget *parent)
 
 void Terminal::setNewFk()
 {
-    klav.fkReset(0);
+    klav.fkClear(0);
     klav.setFK(0, 2, tr("Выход"), -1, QString(), QString());
     klav.setFK(6, 2, tr("Выполнить"), -1, QString(), QString());
     klav.setFK(12, 2, tr("Очистить"), 18, QString(), QStringLiteral("StdKlSbros"));
