@@ -1,6 +1,7 @@
 #include "common/FileUtils.h"
 
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/TextStream.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,15 +194,15 @@ bool moveFile(const QString& from, const QString& to)
     return cp && del;
 }
 
-int setAllPravDostToFile(const QString& file)
+void setAllPravDostToFile(const QString& file)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(file);
-    return 0;
 #else
     // A folder keeps its search right, or nobody could reach its files.
     const mode_t mode = QFileInfo(file).isDir() ? 0775 : 0664;
-    return ::chmod(QFile::encodeName(file).constData(), mode) == 0 ? 0 : 1;
+    if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
+        SysLog::logErrT(QStringLiteral("Не изменены права доступа к %1: %2.").arg(file, QString::fromLocal8Bit(strerror(errno))));
 #endif
 }
 
@@ -337,7 +339,7 @@ bool addStrToFile(const QString& file, const QString& text)
 bool addFile(const QString& target, const QString& source)
 {
     QFile src(source);
-    if (!src.open(QIODevice::ReadWrite))
+    if (!src.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = src.readAll();
     src.close();
@@ -508,10 +510,14 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     const QByteArray temp = QFile::encodeName(saveTempName(path));
     struct stat st;
     const bool existed = ::stat(target.constData(), &st) == 0;
+    // Only a plain file is replaced: a folder, a device or a pipe in its
+    // place is nothing a save may rename over.
+    if (existed && !S_ISREG(st.st_mode))
+        return false;
     ::unlink(temp.constData());  // a leftover of a save cut short
     // A file that already holds these bytes is left as it is: no new file,
     // no disk sync (the start-up saves many tables that have not changed).
-    if (existed && S_ISREG(st.st_mode) && st.st_size == bytes.size()) {
+    if (existed && st.st_size == bytes.size()) {
         QFile old(path);
         if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
             return true;

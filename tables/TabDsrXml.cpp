@@ -335,16 +335,20 @@ bool TabDsr::fileToXmlFile(const QString &fileName, const QString &folder, bool 
 
 bool TabDsr::fileToXmlFile(const QString &fileName, const QString &folder, BinTabDsr *dsr)
 {
-    if (fileKesh)
-        fileKesh->setFileAttr(QStringLiteral("/%1/%2").arg(folder, fileName), dsr, false, false,
-                              false);
+    const QString binName = QStringLiteral("/%1/%2").arg(folder, fileName);
+    if (fileKesh && fileKesh->setFileAttr(binName, dsr, false, false, false) < 0) {
+        errText = tr("Файл <%1> не читается").arg(binName);
+        return false;
+    }
     return fileToXmlFile(fileName, folder, false);
 }
 
 bool TabDsr::binFileToXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr)
 {
-    if (fileKesh)
-        fileKesh->setFileAttr(binPath, dsr, false, false, true);
+    if (fileKesh && fileKesh->setFileAttr(binPath, dsr, false, false, true) < 0) {
+        errText = tr("Файл <%1> не читается").arg(binPath);
+        return false;
+    }
     return writeXmlCopy(binPath, xmlPath);
 }
 
@@ -515,8 +519,10 @@ bool TabDsr::fileFromXmlFile(const QString &fileName, const QString &folder, boo
 
 bool TabDsr::binFileFromXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr)
 {
-    if (fileKesh)
-        fileKesh->setFileAttr(binPath, dsr, false, false, true);
+    // The copy replaces the table whole: a torn tail that stays is no
+    // reason not to.
+    if (fileKesh && fileKesh->setFileAttr(binPath, dsr, false, false, true) < 0)
+        SysLog::logText(tr("Файл <%1> будет заменён копией").arg(binPath));
     return readXmlCopy(binPath, xmlPath, xmlPath, false, false, false);
 }
 

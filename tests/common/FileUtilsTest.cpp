@@ -158,8 +158,11 @@ TEST_F(FileHelpersTest, WholeFilesAndAppends)
     EXPECT_TRUE(replaceFile(p("/target.txt"), p("/new.txt"), p("/target.bak")));
     EXPECT_EQ(readBytes(p("/target.txt")), QByteArray("new"));
     EXPECT_EQ(readBytes(p("/target.bak")), QByteArray("old"));
-    EXPECT_EQ(setAllPravDostToFile(p("/target.txt")), 0);
-    EXPECT_NE(setAllPravDostToFile(p("/none.txt")), 0);
+    QFile::setPermissions(p("/target.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    setAllPravDostToFile(p("/target.txt"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(p("/target.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
 
