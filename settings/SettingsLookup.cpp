@@ -38,8 +38,11 @@ static QString fileOfTable(const QString &folder, const QString &name)
         SysLog::logTabNoFile(folder + name);
         return QString();
     }
-    if (fileKesh && !fileKesh->isFileExists(fn))
-        fileKesh->creFileDflt(fn);
+    if (fileKesh && !fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
+        lastTabErr = name;
+        SysLog::logErrT(QObject::tr("Ошибка создания файла <%1>").arg(folder + name));
+        return QString();
+    }
     return fn;
 }
 
@@ -67,12 +70,11 @@ QString setFnDflt(const QString &folder, const QString &name, bool *ok)
     return fn;
 }
 
-void setXml(const QString &fileName)
+bool setXml(const QString &fileName)
 {
     QString name = fileName;
     name.remove(QStringLiteral("/prm/"));
-    if (parmXml)
-        parmXml->parmListToXml(QStringList{ name });
+    return parmXml && parmXml->parmListToXml(QStringList{ name }).code == 0;
 }
 
 QString getKompParam(const QString &path, const QString &key)
