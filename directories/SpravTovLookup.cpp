@@ -226,12 +226,10 @@ QByteArray SpravTov::creCena(const QString &name, int cena, int otdel, int nalog
     if (!tovDsr)
         return QByteArray();
     QByteArray rec = tovDsr->dfltRec;
-    if (barcodeFld)
-        TabDsr::reprToRec(cenaBarcode, &rec, barcodeFld, false);
-    if (kodFld)
-        TabDsr::reprToRec(QString::number(cenaKod), &rec, kodFld, false);
-    if (nameFld)
-        TabDsr::reprToRec(name, &rec, nameFld, false);
+    if ((barcodeFld && !TabDsr::reprToRec(cenaBarcode, &rec, barcodeFld, false))
+        || (kodFld && !TabDsr::reprToRec(QString::number(cenaKod), &rec, kodFld, false))
+        || (nameFld && !TabDsr::reprToRec(name, &rec, nameFld, false)))
+        return QByteArray();
     cenaToRecord(&rec, cena);
     if (fits(rec, otdelFld))
         TabDsr::intToRec(otdel, &rec, otdelFld);
