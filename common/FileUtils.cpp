@@ -4,6 +4,7 @@
 #include "common/SysLog.h"
 #include "common/TextStream.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDebug>
 #include <QDir>
@@ -183,8 +184,19 @@ bool replaceFile(const QString& target, const QString& newFile, const QString& b
 
 bool moveFile(const QString& from, const QString& to)
 {
+#ifdef Q_OS_UNIX
+    // Copied beside the target and renamed over it: a failed copy leaves
+    // the old target whole.
+    const QString temp = saveTempName(to);
+    QFile::remove(temp);
+    const bool cp = QFile::copy(from, temp)
+                    && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) == 0;
+    if (!cp)
+        QFile::remove(temp);
+#else
     QFile::remove(to);
     const bool cp = QFile::copy(from, to);
+#endif
     bool del = false;
     if (cp)
         del = QFile::remove(from);
@@ -311,7 +323,14 @@ bool writeLines(const QString& file, const QStringList& lines, QIODevice::OpenMo
 
 bool listToFile(const QString& file, const QStringList& lines)
 {
-    return writeLines(file, lines, QIODevice::WriteOnly | QIODevice::Truncate, false, QString(), 3);
+    // Built in memory and saved whole: a failed write leaves the old file.
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    TextStream ts(&buf, 3);
+    for (const QString& l : lines)
+        ts.writeText(l);
+    ts.flush();
+    return saveFileWhole(file, buf.data());
 }
 
 bool listAppendFile(const QString& file, const QStringList& lines)
@@ -555,7 +574,8 @@ bool baToFile(const QString& file, const QByteArray& bytes)
 std::optional<QByteArray> baFromFileOpt(const QString& file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    // A device or a pipe has no whole content (/dev/zero reads without end).
+    if (!f.open(QIODevice::ReadOnly) || f.isSequential())
         return std::nullopt;
     const qint64 size = f.size();
     QByteArray b = f.readAll();

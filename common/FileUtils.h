@@ -34,6 +34,8 @@ void syncFolderOf(const QString& file);
 // after it is the disk's part and is not reported.
 [[nodiscard]] bool renameDurably(const QString& from, const QString& to);
 [[nodiscard]] bool replaceFile(const QString& target, const QString& newFile, const QString& backup);
+// Copies from over to (replaced in one step) and removes from: false when
+// the copy failed (to as it was, from kept) or from could not be removed.
 [[nodiscard]] bool moveFile(const QString& from, const QString& to);
 // Read and write for owner and group, read for others (0664; a folder
 // 0775, keeping its search right). The rights only let other accounts share
@@ -46,6 +48,8 @@ void avtUdalFile(int days, const QString& folder, const QStringList& filters);
 QStringList getSubDirs(const QString& folder);
 QStringList getVigrListFn(const QString& folder, const QStringList& filters,
                           const QStringList& suffixes);
+// Writes the lines (UTF-8, as they are) as the whole file, replaced in one
+// step as saveFileWhole does.
 [[nodiscard]] bool listToFile(const QString& file, const QStringList& lines);
 [[nodiscard]] bool listAppendFile(const QString& file, const QStringList& lines);
 [[nodiscard]] bool addFile(const QString& file, const QStringList& lines);
@@ -81,7 +85,8 @@ constexpr const char kSaveTempSuffix[] = ".z7save";
 QString saveTempName(const QString& file);
 [[nodiscard]] bool isSaveTempName(const QString& name);
 QByteArray baFromFile(const QString& file, bool* ok);
-// The whole file; none when it cannot be opened or is read short.
+// The whole file; none when it cannot be opened, is no plain file (a device,
+// a pipe) or is read short.
 std::optional<QByteArray> baFromFileOpt(const QString& file);
 [[nodiscard]] bool getFile(const QString& file, QStringList* lines);
 [[nodiscard]] bool clrFile(const QString& file);

@@ -285,11 +285,11 @@ void SpravTov::sortIntListPoNazv(QList<int> *noms, const QString &file, BinTabDs
     if (!noms || noms->isEmpty() || !fileKesh)
         return;
     // The table editor writes the table under its own name: read it afresh.
-    // A table that cannot be read leaves the list as it was.
-    if (fileKesh->setFileAttrIfNew(file, dsr, false, true, true) < 0 || !fileKesh->reload(file)) {
+    // A table that is missing or cannot be read has no rows (logged when it
+    // is there): the list is emptied, and the caller lists what it knows.
+    if ((fileKesh->setFileAttrIfNew(file, dsr, false, true, true) < 0 || !fileKesh->reload(file))
+        && QFileInfo(file).isFile())
         TabLog::logErrT(tr("Не перечитан справочник <%1>").arg(file));
-        return;
-    }
     if (fileKesh->getRowsOfFile(file, false) <= 0) {
         noms->clear();
         return;

@@ -38,7 +38,10 @@ static QString fileOfTable(const QString &folder, const QString &name)
         SysLog::logTabNoFile(folder + name);
         return QString();
     }
-    if (fileKesh && !fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) != 0) {
+    // A file the cache does not hold (not registered, no layout: 1) is left
+    // to its owner to register and create; one it could not write is no
+    // file to work on.
+    if (fileKesh && !fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) == 2) {
         lastTabErr = name;
         SysLog::logErrT(QObject::tr("Ошибка создания файла <%1>").arg(folder + name));
         return QString();

@@ -17,10 +17,10 @@ struct RelItem;
 BinTabDsr *setDsr(const QString &folder, const QString &name, bool *ok);
 // The same, and the table's file from the table-to-file map, created with its
 // default records when it does not exist yet (ok false, no file name, when
-// it cannot be created).
+// the cache could not write it).
 BinTabDsr *setDsrFnDflt(const QString &folder, const QString &name, QString *fileName, bool *ok);
 // Only the table's file (created with default records when missing); empty
-// when the map has none or it cannot be created.
+// when the map has none or the cache could not write it.
 QString setFnDflt(const QString &folder, const QString &name, bool *ok);
 // Writes the XML copy of one parameter table ("/prm/" is taken out of the
 // name) through the parameter store. False when it was not written (logged):

@@ -192,6 +192,7 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
                 } else {
                     whole = !diskEntryThere(path);
                 }
+                fa.unreadable = !whole && QFileInfo(path).isFile();
             } else {
                 whole = cutBackPartRecord(path, dsr, nullptr, nullptr);
             }
@@ -223,6 +224,7 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
             fa.pba.reset();
             whole = !diskEntryThere(getFullName(ndx));
         }
+        fa.unreadable = !whole && QFileInfo(getFullName(ndx)).isFile();
         fa.time = QDateTime::currentDateTime();
     }
     if (!fa.dsr || !dsr)
@@ -300,22 +302,20 @@ QString FileKesh::getFullName(const QString& name, bool* found)
     return ndx < 0 ? name : getFullName(ndx);
 }
 
-bool FileKesh::isFileExists(int ndx)
+bool FileKesh::isFileExists(int ndx) const
 {
     if (ndx < 0 || ndx >= files.size())
         return false;
     const TypeFileAttr& fa = files.at(ndx);
     if (!fa.kesh)
         return QFileInfo::exists(getFullName(ndx));
-    if (fa.temp)
-        return !fa.pba.isNull();
-    // A copy not loaded yet is loaded; a file that is there but cannot be
-    // read still exists: it must not be taken for missing and written
-    // afresh.
-    return loadedCopy(ndx) || diskEntryThere(getFullName(ndx));
+    // A plain file whose last read failed still exists: it must not be
+    // taken for missing and written afresh. (Anything else in its place, a
+    // folder, a device, is no file: a write to it fails.)
+    return !fa.pba.isNull() || fa.unreadable;
 }
 
-bool FileKesh::isFileExists(const QString& name)
+bool FileKesh::isFileExists(const QString& name) const
 {
     return isFileExists(findNdx(fnToStdFn(name)));
 }
@@ -428,14 +428,15 @@ QByteArray* FileKesh::loadedCopy(int ndx)
         index.replaced(fa.fn);
         index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
-        if (!b)
-            return nullptr;
         // A torn tail that cannot be cut off leaves the entry without a
         // copy, as an unreadable file does: records written after the tail
         // would not be where the copy has them.
         bool cut = false;
-        if (!cutBackPartRecord(getFullName(ndx), fa.dsr, &*b, &cut))
+        if (!b || !cutBackPartRecord(getFullName(ndx), fa.dsr, &*b, &cut)) {
+            fa.unreadable = QFileInfo(getFullName(ndx)).isFile();
             return nullptr;
+        }
+        fa.unreadable = false;
         if (cut)
             index.noteDisk(fa.fn, getFullName(ndx));
         fa.pba = QSharedPointer<QByteArray>::create(*b);
@@ -474,6 +475,7 @@ bool FileKesh::setFile(int ndx, const QByteArray& bytes)
     TypeFileAttr& fa = files[ndx];
     if (!fa.temp && !saveFileWhole(getFullName(ndx), bytes))
         return false;
+    fa.unreadable = false;
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(bytes);
         fa.time = QDateTime::currentDateTime();
@@ -527,6 +529,7 @@ bool FileKesh::changeFile(const QString& name)
             fa.pba = QSharedPointer<QByteArray>::create(*b);
         else
             fa.pba.reset();
+        fa.unreadable = !b && QFileInfo(getFullName(ndx)).isFile();
         fa.time = QDateTime::currentDateTime();
         if (!b)
             return false;
@@ -550,6 +553,7 @@ int FileKesh::resetFile(const QString& name)
         f.close();
         index.noteDisk(fa.fn, getFullName(ndx));
     }
+    fa.unreadable = false;
     if (fa.pba)
         fa.pba.reset();
     fa.time = QDateTime::currentDateTime();
@@ -974,6 +978,7 @@ int FileKesh::creFileDflt(const QString& name)
     TypeFileAttr& fa = files[ndx];
     if (!fa.temp && !saveFileWhole(getFullName(ndx), recs))
         return 2;
+    fa.unreadable = false;
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(recs);
     } else {
@@ -1074,6 +1079,7 @@ bool FileKesh::fileRestore(const QString& name)
     // as they were, and the restore can be tried again.
     if (!files.at(ndx).temp && !saveFileWhole(getFullName(ndx), content))
         return false;
+    files[ndx].unreadable = false;
     files[ndx].pba = QSharedPointer<QByteArray>::create(content);
     files[ndx].time = QDateTime::currentDateTime();
     index.replaced(files.at(ndx).fn);

@@ -44,6 +44,7 @@ public:
         bool temp = false;                // memory-only
         bool kesh = true;                 // cached
         bool flFfn = false;               // fn is a complete path
+        bool unreadable = false;          // a plain disk file whose last read failed
     };
 
     explicit FileKesh(QObject* parent = nullptr);
@@ -73,11 +74,13 @@ public:
     static QString fnToStdFn(const QString& name);
     QString getFullName(int ndx) const;
     QString getFullName(const QString& name, bool* found = nullptr);
-    // Whether the file is there: a memory-only entry holds a copy; a disk
-    // file exists (a cached copy not loaded yet is loaded). A disk file that
-    // is there but cannot be read exists too, though it reads as none.
-    [[nodiscard]] bool isFileExists(int ndx);
-    [[nodiscard]] bool isFileExists(const QString& name);
+    // Whether the file is there: a cached entry holds a copy (none after
+    // resetFile until read again), an uncached one's disk file exists. A
+    // plain disk file whose last read failed exists too, though it reads as
+    // none: it must not be written afresh as if missing. A folder or a
+    // device in its place is no file.
+    bool isFileExists(int ndx) const;
+    bool isFileExists(const QString& name) const;
     QStringList getDirEntry(const QString& prefix);
     QDateTime getDateTime(const QString& name);
     // Deletes the disk file (not for a memory-only file) and the entry.

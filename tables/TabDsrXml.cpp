@@ -69,8 +69,14 @@ void ownerOnlyCopy(BinTabDsr *dsr, const QString &path)
         secret = secret || (f && f->secret);
     if (!secret)
         return;
-    if (QFileInfo::exists(path)) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Only a plain file of its own is made private: the rights of whatever
+    // a link leads to are not changed through it.
+    const QFileInfo fi(path);
+    if (fi.isSymLink())
+        return;
+    if (fi.exists()) {
+        if (fi.isFile() && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            SysLog::logErrT(TabDsr::tr("Не изменены права доступа к <%1>").arg(path));
         return;
     }
     QFile f;
@@ -100,12 +106,15 @@ void keepCopyPrivate(const QString &binName, const QString &xmlPath)
     if (!found || !QFileInfo::exists(disk)
         || (QFileInfo(disk).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
         return;
+    if (QFileInfo(xmlPath).isSymLink())
+        return;  // see ownerOnlyCopy
     if (!QFileInfo::exists(xmlPath)) {
         QFile empty(xmlPath);
         if (!empty.open(QIODevice::WriteOnly))
             return;
     }
-    QFile::setPermissions(xmlPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (QFileInfo(xmlPath).isFile() && !QFile::setPermissions(xmlPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        SysLog::logErrT(TabDsr::tr("Не изменены права доступа к <%1>").arg(xmlPath));
 }
 
 // The items of a copy in the form this program writes, read as a stream:
