@@ -64,7 +64,10 @@ int KasAdmRpt::rptOptProdAlk(const QString &name, QWidget *parent)
         return 1;
     }
     const QString work = m_workDir + QStringLiteral("/optprdadm.bin");
-    static_cast<void>(fileKesh->setFileAttrIfNew(work, adm, false, false, true)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(work, adm, false, false, true) < 0) {
+        lastMsg(1, tr("Не прочитан рабочий файл - <%1>.").arg(work));
+        return 1;
+    }
     if (!fileKesh->isFileExists(work) && fileKesh->creFileDflt(work) != 0) {
         lastMsg(1, tr("Не создан рабочий файл - <%1>.").arg(work));
         return 1;

@@ -48,8 +48,12 @@ bool Nalogi::findTables(int fr)
             TabLog::logTabNoFile(folder + table);
             return false;
         }
-        if (fileKesh)
-            static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr)); // a registration: the index is not wanted
+        // A table that is there but cannot be read is not taken for
+        // missing: it would be written over with the defaults below.
+        if (fileKesh && fileKesh->setFileAttrIfNew(fn, dsr) < 0) {
+            TabLog::logErrT(QStringLiteral("Таблица <%1> не прочитана: %2").arg(folder + table, fn));
+            return false;
+        }
         if (table == tabNalogi) {
             nlgTabDsr[r] = dsr;
             nlgTabFn[r] = fn;
