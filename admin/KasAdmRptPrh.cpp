@@ -200,7 +200,11 @@ void KasAdmRpt::slPrhDobavRec(int row)
         return;
     }
     f.close();
-    m_prihod->setNomDoc(row, Prihod::nomdocFromPrhFn(name));
+    if (!m_prihod->setNomDoc(row, Prihod::nomdocFromPrhFn(name))) {
+        static_cast<void>(QFile::remove(path)); // the act not listed is not kept
+        m_docEd->setOtvet(false, tr("Не записан список актов приёма товара."));
+        return;
+    }
     m_docEd->setOtvet(true, QString());
 }
 

@@ -104,7 +104,11 @@ int KasAdmRpt::rptOptProdAlk(const QString &name, QWidget *parent)
         lastMsg(1, tr("Ошибки записи файла опций продажи алкоголя"));
         return 1;
     }
-    setXml(optFn);
+    // The options come back from their copy at the next start.
+    if (!setXml(optFn)) {
+        lastMsg(1, tr("Не записана копия файла опций продажи алкоголя"));
+        return 1;
+    }
     lastMsg(0, tr("Опции продажи алкоголя изменены. Перезапустите программу."));
     return 0;
 }

@@ -199,8 +199,12 @@ void Nalogi::setXml(int fr)
     const QStringList list{nlgTabFn[r].mid(prmPrefixLen), nlgOptFn[r].mid(prmPrefixLen)};
     qDebug().noquote() << "Nalogi::setXml:" << fr << ('"' + nlgTabFn[r] + '"') << ('"' + nlgOptFn[r] + '"')
                        << list;
-    if (parmXml)
-        parmXml->parmListToXml(list);
+    if (!parmXml)
+        return;
+    // A copy not written brings the old tables back at the next start.
+    const TypeParmRez rez = parmXml->parmListToXml(list);
+    if (rez.code != 0)
+        SysLog::addMsg(1, rez.text);
 }
 
 void Nalogi::setSysNalogOblDflt(int fr)
