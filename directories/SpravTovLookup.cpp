@@ -262,7 +262,7 @@ int SpravTov::tag2108FromRecord(const QByteArray &rec) const
         QByteArray r = rec;
         int a = 0;
         int kind = -1;
-        pktnprd->ifTovKTN(&r, &a, &kind);
+        static_cast<void>(pktnprd->ifTovKTN(&r, &a, &kind)); // a look-up: the sub-kind answers, -1 for none
         if (kind != -1 && kind == pktnprd->flKeg)
             return 41;
     }
