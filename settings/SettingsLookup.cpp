@@ -77,7 +77,8 @@ bool setXml(const QString &fileName)
 {
     QString name = fileName;
     name.remove(QStringLiteral("/prm/"));
-    return parmXml && parmXml->parmListToXml(QStringList{ name }).code == 0;
+    // Without a parameter store there is no copy to keep in step.
+    return !parmXml || parmXml->parmListToXml(QStringList{ name }).code == 0;
 }
 
 QString getKompParam(const QString &path, const QString &key)

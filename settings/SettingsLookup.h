@@ -25,7 +25,7 @@ QString setFnDflt(const QString &folder, const QString &name, bool *ok);
 // Writes the XML copy of one parameter table ("/prm/" is taken out of the
 // name) through the parameter store. False when it was not written (logged):
 // the next start rebuilds the table from its old copy, so a change made now
-// would be lost at a restart.
+// would be lost at a restart. True without a parameter store (no copies).
 [[nodiscard]] bool setXml(const QString &fileName);
 // The parameter "key" of a component from the named relation
 // "<component>/Параметры", else "<component>/Параметры/<screen kind>", else
