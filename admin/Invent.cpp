@@ -52,7 +52,11 @@ bool Invent::setDirDsr(const QString &folder)
         SysLog::logTabNoFile(optTable());
         return false;
     }
-    static_cast<void>(fileKesh->setFileAttr(m_optFn, opt, false, true, false)); // registers; cannot fail
+    // Options that cannot be read would silently give their defaults.
+    if (fileKesh->setFileAttr(m_optFn, opt, false, true, false) < 0) {
+        SysLog::logErrT(tr("Инвентаризация. Не прочитан файл опций <%1>.").arg(m_optFn));
+        return false;
+    }
 
     freeLayout();
     m_journal = getOption(QStringLiteral("формат файла"), goodsReport()) != goodsReport();
@@ -98,12 +102,15 @@ bool Invent::setDirDsr(const QString &folder)
     return true;
 }
 
-void Invent::setFile(const QString &name)
+bool Invent::setFile(const QString &name)
 {
     m_file = name;
     m_path = m_dir + name;
-    if (fileKesh && m_docDsr)
-        static_cast<void>(fileKesh->setFileAttr(m_path, m_docDsr, false, false, true)); // registers; cannot fail
+    if (fileKesh && m_docDsr && fileKesh->setFileAttr(m_path, m_docDsr, false, false, true) < 0) {
+        SysLog::logErrT(tr("Инвентаризация. Не прочитан документ <%1>.").arg(m_path));
+        return false;
+    }
+    return true;
 }
 
 QString Invent::getOption(const QString &field, const QString &dflt) const

@@ -28,8 +28,9 @@ public:
 
     [[nodiscard]] bool setDirDsr(const QString &folder);
     // Takes the document of the folder and registers it with the layout,
-    // every read and write going to the disk.
-    void setFile(const QString &name);
+    // every read and write going to the disk; false (logged) when it is
+    // there but cannot be used (a torn last record that could not be cut off).
+    [[nodiscard]] bool setFile(const QString &name);
     // The option's text in its one row, or dflt when it is empty.
     QString getOption(const QString &field, const QString &dflt) const;
     // The number of the last document made (0 when not a number).

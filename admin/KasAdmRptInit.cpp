@@ -172,7 +172,8 @@ bool KasAdmRpt::init()
             SysLog::logErrT(tr("%1. Нет описателя файла - <%2>.").arg(QString::fromUtf8(w.caption), fn));
             return;
         }
-        static_cast<void>(fileKesh->setFileAttr(fn, dsr, false, false, true)); // registers; cannot fail
+        if (fileKesh->setFileAttr(fn, dsr, false, false, true) < 0)
+            SysLog::logErrT(tr("%1. Не прочитан рабочий файл - <%2>.").arg(QString::fromUtf8(w.caption), fn));
     };
     for (int i = 0; i < 3; ++i)
         reg(workTables[i]);

@@ -53,7 +53,7 @@ bool KasAdmRpt::invInit()
         SysLog::logErrT(tr("Инвентаризация. Нет описателя файла - <%1>.").arg(m_invSfFn));
         return false;
     }
-    static_cast<void>(fileKesh->setFileAttr(m_invSfFn, list, false, false, true)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileAttr(m_invSfFn, list, false, false, true)); // written afresh before each use (creInvSf)
     bool ok = false;
     auto *inv = new Invent(getInvDir(), &ok, this);
     SysLog::logText(QStringLiteral("KasAdmRpt::invInit ok: %1").arg(ok ? "true" : "false"));
@@ -188,8 +188,8 @@ int KasAdmRpt::invent(const QString &file)
 int KasAdmRpt::prosmInvent(const QString &file)
 {
     const QString path = getInvDir() + file;
-    if (fileKesh && m_invDsr)
-        static_cast<void>(fileKesh->setFileAttr(path, m_invDsr, false, false, true)); // registers; cannot fail
+    if (fileKesh && m_invDsr && fileKesh->setFileAttr(path, m_invDsr, false, false, true) < 0)
+        return rptError(tr("Не прочитан файл инвентаризации %1").arg(path));
     DocListEditor::Setup st;
     st.file = path;
     st.dsr = m_invDsr;

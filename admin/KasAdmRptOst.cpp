@@ -65,7 +65,7 @@ void KasAdmRpt::slOstRptExec(int index)
     m_flRptRun = true;
     const QString fn = ostFile();
     if (fileKesh)
-        static_cast<void>(fileKesh->setFileAttrIfNew(fn, spravtov->tovDsr, false, false, true)); // registers; cannot fail
+        static_cast<void>(fileKesh->setFileAttrIfNew(fn, spravtov->tovDsr, false, false, true)); // replaced whole just below
     QFile::remove(fn);
     int sign = 2;
     if (index == 0) {

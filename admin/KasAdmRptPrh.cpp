@@ -129,7 +129,8 @@ int KasAdmRpt::prihod(int row)
 int KasAdmRpt::prosmPrihod(int row)
 {
     const QString path = m_prhDir + m_prihod->getPrhFn(row);
-    static_cast<void>(fileKesh->setFileAttr(path, m_prihod->aktDsr, false, false, true)); // registers; cannot fail
+    if (fileKesh->setFileAttr(path, m_prihod->aktDsr, false, false, true) < 0)
+        return rptError(tr("Не прочитан файл акта приёма товара %1").arg(path));
     const QString nom = fileKesh->getReprFromFile(m_prihod->aktiFn, row, QStringLiteral("номер Акта"), QStringLiteral("0,r, ")).trimmed();
     const QString date = fileKesh->getReprFromFile(m_prihod->aktiFn, row, QStringLiteral("дата Акта"), QStringLiteral("0,r, ")).trimmed();
     DocListEditor::Setup st;
@@ -199,7 +200,11 @@ void KasAdmRpt::slPrhDobavRec(int row)
         return;
     }
     f.close();
-    m_prihod->setNomDoc(row, Prihod::nomdocFromPrhFn(name));
+    if (!m_prihod->setNomDoc(row, Prihod::nomdocFromPrhFn(name))) {
+        static_cast<void>(QFile::remove(path)); // the act not listed is not kept
+        m_docEd->setOtvet(false, tr("Не записан список актов приёма товара."));
+        return;
+    }
     m_docEd->setOtvet(true, QString());
 }
 

@@ -64,7 +64,10 @@ int KasAdmRpt::rptOptProdAlk(const QString &name, QWidget *parent)
         return 1;
     }
     const QString work = m_workDir + QStringLiteral("/optprdadm.bin");
-    static_cast<void>(fileKesh->setFileAttrIfNew(work, adm, false, false, true)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(work, adm, false, false, true) < 0) {
+        lastMsg(1, tr("Не прочитан рабочий файл - <%1>.").arg(work));
+        return 1;
+    }
     if (!fileKesh->isFileExists(work) && fileKesh->creFileDflt(work) != 0) {
         lastMsg(1, tr("Не создан рабочий файл - <%1>.").arg(work));
         return 1;
@@ -101,7 +104,11 @@ int KasAdmRpt::rptOptProdAlk(const QString &name, QWidget *parent)
         lastMsg(1, tr("Ошибки записи файла опций продажи алкоголя"));
         return 1;
     }
-    setXml(optFn);
+    // The options come back from their copy at the next start.
+    if (!setXml(optFn)) {
+        lastMsg(1, tr("Не записана копия файла опций продажи алкоголя"));
+        return 1;
+    }
     lastMsg(0, tr("Опции продажи алкоголя изменены. Перезапустите программу."));
     return 0;
 }

@@ -119,7 +119,7 @@ int KasAdmRpt::rptTov(const ParaZI &shift)
     BinTabDsr *dsr = tovRptDsr();
     const QString fn = srabPath + QStringLiteral("/dat/tovrpt.bin");
     if (fileKesh && dsr)
-        static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr, false, false, true)); // registers; cannot fail
+        static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr, false, false, true)); // replaced whole just below
     QFile::remove(fn);
     QFile out(fn);
     if (!dsr || !out.open(QIODevice::WriteOnly)) {
@@ -205,7 +205,7 @@ int KasAdmRpt::rptSal(const ParaZI &shift)
     BinTabDsr *dsr = tovRptDsr();
     const QString fn = salFile("bin");
     if (fileKesh && dsr)
-        static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr, false, false, true)); // registers; cannot fail
+        static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr, false, false, true)); // replaced whole just below
     QFile::remove(fn);
     QFile out(fn);
     if (!dsr || !out.open(QIODevice::WriteOnly))

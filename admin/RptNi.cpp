@@ -92,7 +92,10 @@ int RptNi::initFisc(const QString &key)
     for (int i = 0; i < tabNames.size(); ++i) {
         const QString file = dir + QString::fromLatin1(files[i]).arg(key);
         tabFiles << file;
-        static_cast<void>(fileKesh->setFileAttrIfNew(file, tabDsrs.at(i), false, true, true)); // registers; cannot fail
+        if (fileKesh->setFileAttrIfNew(file, tabDsrs.at(i), false, true, true) < 0) {
+            lastMsg(1, tr("Не прочитана таблица фискальных отчётов - <%1>.").arg(file));
+            return 1;
+        }
         if (!QFile::exists(file) && fileKesh->creFileDflt(file) != 0) {
             lastMsg(1, tr("Не создана таблица фискальных отчётов - <%1>.").arg(file));
             return 1;

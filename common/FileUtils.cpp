@@ -1,8 +1,10 @@
 #include "common/FileUtils.h"
 
 #include "common/Globals.h"
+#include "common/SysLog.h"
 #include "common/TextStream.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDebug>
 #include <QDir>
@@ -16,6 +18,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,8 +184,19 @@ bool replaceFile(const QString& target, const QString& newFile, const QString& b
 
 bool moveFile(const QString& from, const QString& to)
 {
+#ifdef Q_OS_UNIX
+    // Copied beside the target and renamed over it: a failed copy leaves
+    // the old target whole.
+    const QString temp = saveTempName(to);
+    QFile::remove(temp);
+    const bool cp = QFile::copy(from, temp)
+                    && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) == 0;
+    if (!cp)
+        QFile::remove(temp);
+#else
     QFile::remove(to);
     const bool cp = QFile::copy(from, to);
+#endif
     bool del = false;
     if (cp)
         del = QFile::remove(from);
@@ -192,15 +206,15 @@ bool moveFile(const QString& from, const QString& to)
     return cp && del;
 }
 
-int setAllPravDostToFile(const QString& file)
+void setAllPravDostToFile(const QString& file)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(file);
-    return 0;
 #else
     // A folder keeps its search right, or nobody could reach its files.
     const mode_t mode = QFileInfo(file).isDir() ? 0775 : 0664;
-    return ::chmod(QFile::encodeName(file).constData(), mode) == 0 ? 0 : 1;
+    if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
+        SysLog::logErrT(QStringLiteral("Не изменены права доступа к %1: %2.").arg(file, QString::fromLocal8Bit(strerror(errno))));
 #endif
 }
 
@@ -309,7 +323,14 @@ bool writeLines(const QString& file, const QStringList& lines, QIODevice::OpenMo
 
 bool listToFile(const QString& file, const QStringList& lines)
 {
-    return writeLines(file, lines, QIODevice::WriteOnly | QIODevice::Truncate, false, QString(), 3);
+    // Built in memory and saved whole: a failed write leaves the old file.
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    TextStream ts(&buf, 3);
+    for (const QString& l : lines)
+        ts.writeText(l);
+    ts.flush();
+    return saveFileWhole(file, buf.data());
 }
 
 bool listAppendFile(const QString& file, const QStringList& lines)
@@ -337,7 +358,7 @@ bool addStrToFile(const QString& file, const QString& text)
 bool addFile(const QString& target, const QString& source)
 {
     QFile src(source);
-    if (!src.open(QIODevice::ReadWrite))
+    if (!src.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = src.readAll();
     src.close();
@@ -508,10 +529,14 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     const QByteArray temp = QFile::encodeName(saveTempName(path));
     struct stat st;
     const bool existed = ::stat(target.constData(), &st) == 0;
+    // Only a plain file is replaced: a folder, a device or a pipe in its
+    // place is nothing a save may rename over.
+    if (existed && !S_ISREG(st.st_mode))
+        return false;
     ::unlink(temp.constData());  // a leftover of a save cut short
     // A file that already holds these bytes is left as it is: no new file,
     // no disk sync (the start-up saves many tables that have not changed).
-    if (existed && S_ISREG(st.st_mode) && st.st_size == bytes.size()) {
+    if (existed && st.st_size == bytes.size()) {
         QFile old(path);
         if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
             return true;
@@ -549,7 +574,8 @@ bool baToFile(const QString& file, const QByteArray& bytes)
 std::optional<QByteArray> baFromFileOpt(const QString& file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    // A device or a pipe has no whole content (/dev/zero reads without end).
+    if (!f.open(QIODevice::ReadOnly) || f.isSequential())
         return std::nullopt;
     const qint64 size = f.size();
     QByteArray b = f.readAll();

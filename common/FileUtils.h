@@ -29,13 +29,18 @@ QString getFileName(const QString& path);
 // Makes the names in the file's folder durable (a rename or a new file
 // survives a power loss, not only the end of the program).
 void syncFolderOf(const QString& file);
-// A rename made durable in both folders.
+// A rename made durable in both folders: true when renamed (false when the
+// target exists or the rename fails; from then stays). The folders' sync
+// after it is the disk's part and is not reported.
 [[nodiscard]] bool renameDurably(const QString& from, const QString& to);
 [[nodiscard]] bool replaceFile(const QString& target, const QString& newFile, const QString& backup);
+// Copies from over to (replaced in one step) and removes from: false when
+// the copy failed (to as it was, from kept) or from could not be removed.
 [[nodiscard]] bool moveFile(const QString& from, const QString& to);
 // Read and write for owner and group, read for others (0664; a folder
-// 0775, keeping its search right); 0 on success.
-[[nodiscard]] int setAllPravDostToFile(const QString& file);
+// 0775, keeping its search right). The rights only let other accounts share
+// the file; a failure is logged, the file stays as it is.
+void setAllPravDostToFile(const QString& file);
 [[nodiscard]] bool remFiles(const QString& folder, const QStringList& filters);
 void delFiles(const QString& folder, const QStringList& filters);
 void delFile(const QString& folder, const QString& pattern, const QStringList& keepPrefixes);
@@ -43,6 +48,8 @@ void avtUdalFile(int days, const QString& folder, const QStringList& filters);
 QStringList getSubDirs(const QString& folder);
 QStringList getVigrListFn(const QString& folder, const QStringList& filters,
                           const QStringList& suffixes);
+// Writes the lines (UTF-8, as they are) as the whole file, replaced in one
+// step as saveFileWhole does.
 [[nodiscard]] bool listToFile(const QString& file, const QStringList& lines);
 [[nodiscard]] bool listAppendFile(const QString& file, const QStringList& lines);
 [[nodiscard]] bool addFile(const QString& file, const QStringList& lines);
@@ -67,7 +74,9 @@ QStringList getVigrListFn(const QString& folder, const QStringList& filters,
 [[nodiscard]] bool makeOwnerOnly(const QString& folder, const QStringList& skip = QStringList());
 // Replaces the whole file in one step: a new file is written in the same
 // folder, flushed to the disk and renamed over the old one, so a failed or
-// interrupted write leaves the old file whole.
+// interrupted write leaves the old file whole. A link is followed to its
+// file; anything but a plain file at the target (a folder, a device) is
+// refused. True when the file holds the bytes (already or now).
 [[nodiscard]] bool baToFile(const QString& file, const QByteArray& bytes);
 [[nodiscard]] bool saveFileWhole(const QString& file, const QByteArray& bytes);
 // The name of the file saveFileWhole writes beside the target before the
@@ -76,7 +85,8 @@ constexpr const char kSaveTempSuffix[] = ".z7save";
 QString saveTempName(const QString& file);
 [[nodiscard]] bool isSaveTempName(const QString& name);
 QByteArray baFromFile(const QString& file, bool* ok);
-// The whole file; none when it cannot be opened or is read short.
+// The whole file; none when it cannot be opened, is no plain file (a device,
+// a pipe) or is read short.
 std::optional<QByteArray> baFromFileOpt(const QString& file);
 [[nodiscard]] bool getFile(const QString& file, QStringList* lines);
 [[nodiscard]] bool clrFile(const QString& file);

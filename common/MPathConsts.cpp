@@ -93,10 +93,12 @@ QString MPathConsts::getSystemBackupDevice()
     // The variable is read from the shell's output; no file name is pasted
     // into the command line.
     QByteArray out;
-    MRunFunction::runExtProgrammOutput(QStringLiteral("/bin/sh"),
-                                       QStringList() << QStringLiteral("-c")
-                                                     << QStringLiteral(". /sbin/preinit-var; echo \"${BACKUP_MTD}\""),
-                                       10000, &out);
+    if (MRunFunction::runExtProgrammOutput(QStringLiteral("/bin/sh"),
+                                           QStringList() << QStringLiteral("-c")
+                                                         << QStringLiteral(". /sbin/preinit-var; echo \"${BACKUP_MTD}\""),
+                                           10000, &out)
+        != 0)
+        return QString();
     const QString text = QString::fromLocal8Bit(out).simplified();
     bool ok = false;
     const int n = text.toInt(&ok);

@@ -195,7 +195,8 @@ void SysLog::copyToLog(const QString &fileName)
     const QString target = fLogFileName.isEmpty() ? MLogSystem::instance().logFileName() : fLogFileName;
     QFile log;
     if (!target.isEmpty() && QFileInfo::exists(fileName)
-        && MLogSystem::openLogFile(&log, target, QIODevice::ReadWrite | QIODevice::Unbuffered))
-        appendFile(&log, fileName);
+        && MLogSystem::openLogFile(&log, target, QIODevice::ReadWrite | QIODevice::Unbuffered)
+        && appendFile(&log, fileName) != 0)
+        logText(QStringLiteral("SysLoad: Файл %1 не скопирован в журнал.").arg(fileName));
     logText(QStringLiteral("SysLoad: Конец файла %1 %2").arg(fileName, dashes));
 }

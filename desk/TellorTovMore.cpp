@@ -197,7 +197,12 @@ void Tellor::slOtdForBarExec(int row)
         curOtd = -1;
         return;
     }
-    spravtov->sortTovList(&otdTovList);
+    // The panel shows the written list: one not written is another's.
+    if (!spravtov->sortTovList(&otdTovList)) {
+        curOtd = -1;
+        outError(1, QStringLiteral("Отдел %1").arg(name), QStringLiteral("Не записан список товаров"));
+        return;
+    }
     curOtd = otd;
     // The group keys of the panel become the department's groups.
     grCount = otdGrpList.size();

@@ -244,8 +244,10 @@ void Tellor::creVtName()
     if (!flat && !gf)
         return;
     // Flat pages read the whole directory sorted by name.
-    if (flat)
-        spravtov->sortTovList(nullptr);
+    if (flat && !spravtov->sortTovList(nullptr)) {
+        outError(1, QStringLiteral("Товары"), QStringLiteral("Не записан список товаров"));
+        return;
+    }
     const QString barFld = spravtov->barcodeFld ? QStringLiteral("штрихкод") : QStringLiteral("код");
     for (int i = 0; i < n; ++i) {
         const QByteArray rec = spravtov->getRec(i);
@@ -308,8 +310,11 @@ int Tellor::sizeTovOtdGrp()
     for (int r : qAsConst(otdTovList))
         if (spravtov->getIntFromRecord(spravtov->getRec(r), QStringLiteral("группа")) == curGrp)
             grpTovList.append(r);
-    if (!grpTovList.isEmpty())
-        spravtov->sortTovList(&grpTovList);
+    if (!grpTovList.isEmpty() && !spravtov->sortTovList(&grpTovList)) {
+        grpTovList.clear();
+        outError(1, QStringLiteral("Группа %1").arg(curGrp), QStringLiteral("Не записан список товаров"));
+        return 0;
+    }
     const int cnt = grpTovList.size();
     if (flDbgDbg)
         SysLoad::logText(QStringLiteral("Tellor::sizeTovOtdGrp: %1 %2").arg(cnt).arg(curGrp));
@@ -636,8 +641,10 @@ void Tellor::bklKlavOtkr()
         koOtdForBar();
         return;
     }
-    if (flBezGrp && spravtov)
-        spravtov->sortTovList(nullptr);
+    if (flBezGrp && spravtov && !spravtov->sortTovList(nullptr)) {
+        outError(1, QStringLiteral("Товары"), QStringLiteral("Не записан список товаров"));
+        return;
+    }
     bklKlavOtkrCont();
 }
 

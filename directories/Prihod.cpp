@@ -65,7 +65,10 @@ bool Prihod::init()
         TabLog::logErrT(tr("Приём товара. Нет поля <ном.док.>."));
         return false;
     }
-    fileKesh->setFileAttr(aktiFn, aktiDsr, false, true, false);
+    if (fileKesh->setFileAttr(aktiFn, aktiDsr, false, true, false) < 0) {
+        TabLog::logErrT(tr("Приём товара. Не читается файл актов - <%1>.").arg(aktiFn));
+        return false;
+    }
     return true;
 }
 
@@ -83,7 +86,10 @@ bool Prihod::setDirDsr(const QString &folder)
         TabLog::logTabNoFile(tabOpt());
         return false;
     }
-    fileKesh->setFileAttr(optFn, optDsr, false, true, false);
+    if (fileKesh->setFileAttr(optFn, optDsr, false, true, false) < 0) {
+        TabLog::logErrT(tr("Приём товара. Не читается файл опций - <%1>.").arg(optFn));
+        return false;
+    }
 
     BinTabDsr *akt = tabDsr->getBinTabDsr(tabAkt());
     if (!akt) {
@@ -145,8 +151,9 @@ bool Prihod::setDirDsr(const QString &folder)
 
 QString Prihod::getOption(const QString &name, const QString &dflt)
 {
-    if (!fileKesh->isFileExists(optFn))
-        fileKesh->creFileDflt(optFn);
+    // Options that cannot be created read as their defaults.
+    if (!fileKesh->isFileExists(optFn) && fileKesh->creFileDflt(optFn) != 0)
+        TabLog::logErrT(tr("Приём товара. Ошибка создания файла опций - <%1>.").arg(optFn));
     const QString v = fileKesh->getReprFromFile(optFn, 0, name, QStringLiteral("0,r, "));
     return v.isEmpty() ? dflt : v;
 }
@@ -158,9 +165,9 @@ int Prihod::getLastDocNum()
     return ok ? n : 0;
 }
 
-void Prihod::setLastDocNum(int n)
+bool Prihod::setLastDocNum(int n)
 {
-    fileKesh->setIntToFile(optFn, 0, QStringLiteral("номер документа"), n);
+    return fileKesh->setIntToFile(optFn, 0, QStringLiteral("номер документа"), n);
 }
 
 QString Prihod::prhFnFromNomDoc(int n)
@@ -171,7 +178,11 @@ QString Prihod::prhFnFromNomDoc(int n)
 QString Prihod::getNextPrhFn()
 {
     const int n = getLastDocNum() + 1;
-    setLastDocNum(n);
+    // A number not kept would be handed out again.
+    if (!setLastDocNum(n)) {
+        lastMsg(1, tr("Ошибка записи номера документа в файл опций - <%1>.").arg(optFn));
+        return QString();
+    }
     return prhFnFromNomDoc(n);
 }
 
@@ -194,9 +205,9 @@ int Prihod::getNomDoc(int row)
     return fileKesh->getIntFromFile(aktiFn, row, nomDocFld);
 }
 
-void Prihod::setNomDoc(int row, int number)
+bool Prihod::setNomDoc(int row, int number)
 {
-    fileKesh->setIntToFile(aktiFn, row, nomDocFld, number);
+    return fileKesh->setIntToFile(aktiFn, row, nomDocFld, number);
 }
 
 bool Prihod::isPrhAkt(int number)
@@ -232,13 +243,19 @@ bool Prihod::crePrhAkti()
     return true;
 }
 
-void Prihod::setFile(const QString &name)
+bool Prihod::setFile(const QString &name)
 {
     prhFn = name;
     prhFfn = dir + name;
-    fileKesh->setFileAttr(prhFfn, aktDsr, false, false, true);
-    if (!QFileInfo::exists(prhFfn))
-        fileKesh->creFileDflt(prhFfn);
+    if (fileKesh->setFileAttr(prhFfn, aktDsr, false, false, true) < 0) {
+        lastMsg(1, tr("Не читается файл акта - <%1>.").arg(prhFfn));
+        return false;
+    }
+    if (!QFileInfo::exists(prhFfn) && fileKesh->creFileDflt(prhFfn) != 0) {
+        lastMsg(1, tr("Ошибка создания файла акта - <%1>.").arg(prhFfn));
+        return false;
+    }
+    return true;
 }
 
 void Prihod::crePrhRec(int counted, int amount, int waybill)

@@ -25,18 +25,25 @@ public:
 
     QString getOption(const QString &name, const QString &dflt);
     [[nodiscard]] int getLastDocNum();
-    void setLastDocNum(int n);
+    // Keeps the last act number in the options: false when not written.
+    [[nodiscard]] bool setLastDocNum(int n);
+    // The file name of the next act, its number kept; empty (with the last
+    // message) when the number could not be kept.
     QString getNextPrhFn();
     QString getPrhFn(int row);
     static QString prhFnFromNomDoc(int n);
     [[nodiscard]] static int nomdocFromPrhFn(const QString &name);
     [[nodiscard]] int getNomDoc(int row);
-    void setNomDoc(int row, int number);
+    // False when the acts list was not written.
+    [[nodiscard]] bool setNomDoc(int row, int number);
     [[nodiscard]] bool isPrhAkt(int number);
     QByteArray crePrhAktiRec(int number);
     [[nodiscard]] bool crePrhAkti();
 
-    void setFile(const QString &name);
+    // Makes the act file of the acts folder the current one, created with
+    // its default records when missing; false (with the last message) when
+    // it cannot be read or created.
+    [[nodiscard]] bool setFile(const QString &name);
     void crePrhRec(int counted, int amount, int waybill);
 
     void close() {}

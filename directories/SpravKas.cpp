@@ -57,8 +57,10 @@ bool SpravKas::loadLayout(const QString &name, BinTabDsr **dsr, QString *fn)
         TabLog::logErrT(tr("Нет кэша таблиц для <%1>").arg(full));
         return false;
     }
-    if (fileKesh->getFnNdx(*fn) < 0)
-        fileKesh->setFileAttr(*fn, *dsr);
+    if (fileKesh->getFnNdx(*fn) < 0 && fileKesh->setFileAttr(*fn, *dsr) < 0) {
+        TabLog::logErrT(tr("Не читается файл <%1>").arg(full));
+        return false;
+    }
     return true;
 }
 
@@ -601,23 +603,33 @@ int SpravKas::cmd(int code, const QString &file, bool dropReport, char separator
     // office takes it as soon as it sees it.
     const QFileInfo rfi(report);
     const QString part = rfi.path() + QStringLiteral("/.") + rfi.fileName() + QStringLiteral(".part");
+    // The report of a reduction that failed is always kept: it names the
+    // lines refused; dropReport drops only that of a clean reduction.
+    bool reductionOk = false;
     auto finish = [&](int rc) {
-        if (dropReport || !QFileInfo::exists(part)) {
+        if ((dropReport && reductionOk) || !QFileInfo::exists(part)) {
             QFile::remove(part);
-        } else {
-            QFile::remove(report);
-            QFile::rename(part, report);
+        } else if ((QFileInfo::exists(report) && !QFile::remove(report)) || !renameDurably(part, report)) {
+            TabLog::logErrT(tr("Не записан отчёт <%1>").arg(report));
         }
         return rc;
     };
-    saveSprKas();
+    // The users table is replaced in one step (a failed write leaves it
+    // whole); the backup is the cache's, for the restore below.
+    const bool saved = saveSprKas();
+    if (!saved)
+        TabLog::logErrT(tr("Не сохранена копия таблицы <%1>").arg(dirName() + tr("Пользователи")));
+    auto restore = [&] {
+        if (saved && !restoreSprKas())
+            TabLog::logErrT(tr("Не восстановлена таблица <%1>").arg(dirName() + tr("Пользователи")));
+    };
     QFile::remove(part);
-    const bool ok = redukKas(file, reduced, part, 1, separator);
+    reductionOk = redukKas(file, reduced, part, 1, separator);
     QFile::remove(file);
-    qDebug() << "SpravKas::cmd replace rdckas ok:" << (ok ? "true" : "false");
-    if (!ok) {
+    qDebug() << "SpravKas::cmd replace rdckas ok:" << (reductionOk ? "true" : "false");
+    if (!reductionOk) {
         QFile::remove(reduced);
-        restoreSprKas();
+        restore();
         return finish(20);
     }
     // The checks of newSprKas: an empty result or one without a system
@@ -625,7 +637,7 @@ int SpravKas::cmd(int code, const QString &file, bool dropReport, char separator
     const int rc = newSprKas(reduced);
     QFile::remove(reduced);
     if (rc != 0) {
-        restoreSprKas();
+        restore();
         return finish(21);
     }
     return finish(0);

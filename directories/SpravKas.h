@@ -83,7 +83,9 @@ public:
     [[nodiscard]] bool addSprKas(const QString &file);
     [[nodiscard]] bool addSprRekvOfd(const QString &file);
     // 155 loads a cashier file: 0 done, 11 another code, 20 the reduction
-    // failed, 21 the users table was not replaced.
+    // failed, 21 the users table was not replaced (it stays as it was). The
+    // source is removed in every case; the report (base name + reportSuffix)
+    // is kept, except that dropReport drops the report of a clean reduction.
     [[nodiscard]] int cmd(int code, const QString &file, bool dropReport, char separator,
             const QString &reportSuffix);
 

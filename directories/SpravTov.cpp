@@ -110,14 +110,19 @@ bool SpravTov::init()
     otdDsr = setDsrFnDflt(folderTov(), QStringLiteral("Отделы"), &otdFn, &ok);
     if (!ok || !otdDsr)
         return false;
-    isprOtdTab();
-    sortOtd();
+    if (!isprOtdTab())
+        return false;
+    // A table left in its order is still whole.
+    static_cast<void>(sortOtd()); // a failed sort is logged
+
     grpStarDsr = tabDsr->getBinTabDsr(QStringLiteral("Товары/Группы/Стар"));
     grpDsr = setDsrFnDflt(folderTov(), QStringLiteral("Группы"), &grpFn, &ok);
     if (!ok || !grpDsr)
         return false;
-    isprGrpTab();
-    sortGrp();
+    if (!isprGrpTab())
+        return false;
+    static_cast<void>(sortGrp()); // a failed sort is logged
+
 
     stdKfgDsr = tabDsr->getBinTabDsr(tabStdKfg());
     if (!stdKfgDsr) {
@@ -129,8 +134,10 @@ bool SpravTov::init()
         TabLog::logTabNoFile(tabStdKfg());
         return false;
     }
-    if (!fileKesh->isFileExists(stdKfgFn))
-        fileKesh->creFileDflt(stdKfgFn);
+    if (!fileKesh->isFileExists(stdKfgFn) && fileKesh->creFileDflt(stdKfgFn) != 0) {
+        TabLog::logErrT(tr("Ошибка создания файла <%1>").arg(tabStdKfg()));
+        return false;
+    }
 
     tovFn = sysAdm->getBinFileName(folderTov(), QStringLiteral("Товары"));
     if (tovFn.isEmpty()) {
@@ -156,14 +163,20 @@ bool SpravTov::init()
         registerTovDsr(std);
         if (!xmlToKfg() || setTabTov() != 0)
             return false;
-        copyTovDsrXml();
-        fileKesh->setReprToFile(stdKfgFn, 0, QStringLiteral("конфигурации"), stdName);
+        // The readable copy and the name of the configuration in force only
+        // inform the administrator: the goods are read by the layout itself.
+        if (!copyTovDsrXml())
+            TabLog::logErrT(tr("Не записана xml-копия конфигурации товаров"));
+        if (!fileKesh->setReprToFile(stdKfgFn, 0, QStringLiteral("конфигурации"), stdName))
+            TabLog::logErrT(tr("Ошибка записи файла <%1>").arg(tabStdKfg()));
     } else if (!xmlToKfg()) {
         return false;
     }
 
     obpFn = srabPath + QStringLiteral("/dat/obptov.dbt");
-    fileKesh->setFileAttrIfNew(obpFn, tovDsr, false, true, true);
+    // The goods list of the screen is rewritten whenever it is shown.
+    if (fileKesh->setFileAttrIfNew(obpFn, tovDsr, false, true, true) < 0)
+        TabLog::logText(tr("Список товаров <%1> будет записан заново").arg(obpFn));
     recLen = tovDsr->recLen;
 
     tovRptFn = sysAdm->getBinFileName(QString(), QStringLiteral("Товарный отчёт текущей смены"));
@@ -178,8 +191,9 @@ bool SpravTov::init()
     sumRptFld = TabDsr::getTabFld(tovRptDsr, QStringLiteral("сумма"));
     tovRptFld = TabDsr::getTabFld(tovRptDsr, QStringLiteral("товар"));
     setTovFlds();
-    if (nalogFld && nalogi)
-        nalogi->setOption(0, QStringLiteral("значение поля 'налог' по умолчанию"), nalogFld->dflt);
+    if (nalogFld && nalogi
+        && nalogi->setOption(0, QStringLiteral("значение поля 'налог' по умолчанию"), nalogFld->dflt) == 0)
+        TabLog::logErrT(tr("Не записан налог по умолчанию поля <налог>"));
 
     optDsr = tabDsr->getBinTabDsr(tabOpt());
     if (!optDsr) {
@@ -197,8 +211,10 @@ bool SpravTov::init()
         return false;
     }
 
-    if (!QFileInfo::exists(srabPath + tovFn))
-        resetSprTov(QString());
+    if (!QFileInfo::exists(srabPath + tovFn) && !resetSprTov(QString())) {
+        setErrorString(tr("Не создан файл <%1>").arg(tovFn), true);
+        return false;
+    }
     errFn = tovFn + QStringLiteral(".err");
     if (recLen > 0 && fileSize(srabPath + tovFn) % recLen != 0 && !resetSprTov(errFn)) {
         // Records of a wrong size are never read as goods.
@@ -221,13 +237,16 @@ bool SpravTov::init()
     // The selection file lives in the program's private temporary folder.
     tmpDir = getTmpDir();
     vibFn = tmpDir + QStringLiteral("/tmp_vib_dbt.bin");
-    fileKesh->setFileAttr(vibFn, tovDsr, false, false, true);
+    // A private file of this run: a leftover of it is written anew.
+    if (fileKesh->setFileAttr(vibFn, tovDsr, false, false, true) < 0)
+        TabLog::logText(tr("Файл выборки <%1> будет записан заново").arg(vibFn));
 
     // The look-ups by barcode and code answer from indexes beside the cached
-    // goods file, built now rather than at the first scan.
+    // goods file, built now rather than at the first scan; without one they
+    // scan the file.
     for (BinFldDsr *f : {tovFld(barcodeFld, "штрихкод"), tovFld(kodFld, "код")}) {
-        if (f)
-            fileKesh->indexField(tovFn, f);
+        if (f && !fileKesh->indexField(tovFn, f))
+            TabLog::logText(tr("Нет индекса поля <%1> справочника товаров").arg(f->name));
     }
     return true;
 }
@@ -240,13 +259,14 @@ void SpravTov::registerTovDsr(BinTabDsr *dsr)
     copy->name = tovDsrName();
     tabDsr->putBinTabDsr(copy);
     tovDsr = copy;
-    if (fileKesh->getFnNdx(tovFn) < 0)
-        fileKesh->setFileAttr(tovFn, copy, false, false, false);
-    else
-        fileKesh->setFileDsr(tovFn, copy);
+    // A file not registered yet is registered with the layout (-1 from
+    // setFileDsr); one that cannot be read shows at its first read.
+    if (fileKesh->setFileDsr(tovFn, copy) < 0 && fileKesh->setFileAttr(tovFn, copy, false, false, false) < 0)
+        TabLog::logErrT(tr("Не читается файл <%1>").arg(tovFn));
     // The goods file is held by the cache, which keeps the indexes of the
     // look-ups by barcode and code beside it.
-    fileKesh->keepCached(tovFn);
+    if (!fileKesh->keepCached(tovFn))
+        TabLog::logErrT(tr("Файл <%1> не удержан в кэше").arg(tovFn));
 }
 
 void SpravTov::setTovFlds()
@@ -488,16 +508,24 @@ bool SpravTov::kfgToXml()
 bool SpravTov::copyTovDsrXml()
 {
     const QString to = srabPath + QStringLiteral("/prmxml/kst.xml.xml");
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    return QFile::copy(srabPath + QStringLiteral("/prm/kst.xml"), to);
+    const std::optional<QByteArray> from = baFromFileOpt(srabPath + QStringLiteral("/prm/kst.xml"));
+    // Replaced in one step: a failed copy leaves the one before.
+    return from && mkpath(QFileInfo(to).absolutePath()) && saveFileWhole(to, *from);
+}
+
+// The back office's field configuration (pkm.kst, pkm.opt) after a change of
+// the layout: one that cannot be written is told in the error text.
+void SpravTov::writeKstFiles()
+{
+    if (!kfgToKstJrn())
+        addErrorString(tr("Не удалось получить pkm.kst и/или pkm.opt"), true);
 }
 
 int SpravTov::setTabTov()
 {
     if (!kfgToXml())
         return 1;
-    kfgToKstJrn();
+    writeKstFiles();
     return 0;
 }
 
@@ -521,7 +549,7 @@ int SpravTov::resetTabTov()
         return 1;
     if (!kfgToXml())
         return 1;
-    kfgToKstJrn();
+    writeKstFiles();
     return 0;
 }
 
@@ -590,8 +618,11 @@ SpravTovRez SpravTov::resetTab(const QString &tabName)
         rez.err = 1;
         rez.text += tr("\r\nНет конфигурации Товары/Товары/%1").arg(kfg);
     } else if (tabName == tabOpt()) {
-        if (!fileKesh->isFileExists(optFn))
-            fileKesh->creFileDflt(optFn);
+        if (!fileKesh->isFileExists(optFn) && fileKesh->creFileDflt(optFn) != 0) {
+            rez.err = 1;
+            rez.text = tr("Ошибка создания файла <%1>").arg(tabName);
+            return rez;
+        }
         auto opt = [this](const char *fld) {
             return fileKesh->getReprFromFile(optFn, 0, QString::fromUtf8(fld), QString::fromLatin1(fmtPlain));
         };

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] bool xmlToKfg();
     [[nodiscard]] bool kfgToXml();
     [[nodiscard]] bool copyTovDsrXml();
+    // 0 also when only the back office's field files (pkm.kst, pkm.opt)
+    // could not be written: that is added to the error text.
     [[nodiscard]] int setTabTov();
     SpravTovRez xmlNameToKfg(const QString &name);
     SpravTovRez resetTabTovDsr(const QString &tabName, BinTabDsr *dsr);
@@ -81,6 +83,8 @@ public:
     BinFldDsr *getBinFldDsr(BinTabDsr *dsr, const QString &fld) const;
     QString reprFromRec(QByteArray *rec, BinTabDsr *dsr, const QString &fld, const QString &fmt) const;
 
+    // The record of a free-price sale; empty when the layout does not take
+    // its barcode, code or name.
     QByteArray creCena(const QString &name, int cena, int otdel, int nalog) const;
     bool isCena(const QByteArray &rec) const;
 
@@ -112,7 +116,9 @@ public:
     [[nodiscard]] int getOtdNalog(int nom);
     QString getOtdNazvanie(int nom);
     [[nodiscard]] int getOtdNomSystNalog(int nom);
-    void setOtdel(int nom, QByteArray *tovRec);
+    // Puts the department, its name and tax into the goods record; false,
+    // the record as it was, when the name does not fit.
+    [[nodiscard]] bool setOtdel(int nom, QByteArray *tovRec);
     [[nodiscard]] int getGrpNalog(int nom);
     [[nodiscard]] int getGrpNdx(int nom);
     [[nodiscard]] int getGrpNomSystNalog(int nom);
@@ -123,10 +129,16 @@ public:
     // The check of either table against a registered set of taxation
     // systems (-1: none reported) with or without an additional register.
     SpravTovRez testSystNalogTab(bool grp, int systMask, bool dopFr);
-    void isprOtdTab();
-    void isprGrpTab();
+    // Convert a file of the earlier layout: false (logged) when it cannot be
+    // read or written, the file then as it was.
+    [[nodiscard]] bool isprOtdTab();
+    [[nodiscard]] bool isprGrpTab();
 
+    // Sorts the file by "название" in place. TRUE WHEN IT FAILED (logged): the
+    // sorter refused, or the cache's copy could not be read afresh; an empty
+    // file is left alone (false).
     [[nodiscard]] bool sortPoNazvFfn(const QString &ffn, BinTabDsr *dsr);
+    // The same for the departments and the groups: true when it failed.
     [[nodiscard]] bool sortOtd();
     [[nodiscard]] bool sortGrp();
     QList<int> getIntListNom(const QString &file, BinTabDsr *dsr);
@@ -134,8 +146,11 @@ public:
     void sortIntListPoNazv(QList<int> *noms, const QString &file, BinTabDsr *dsr);
     void sortOtdList(QList<int> *noms);
     void sortGrpList(QList<int> *noms);
-    void sortIntListPoTovNazv(QList<int> *recNums, const QString &file, BinTabDsr *dsr);
-    void sortTovList(QList<int> *recNums);
+    // Writes the listed goods records (all of them for a null list) to
+    // obpFn, sorted by name where the sorter can. False when the file cannot
+    // be read or obpFn not written: obpFn then holds the list before.
+    [[nodiscard]] bool sortIntListPoTovNazv(QList<int> *recNums, const QString &file, BinTabDsr *dsr);
+    [[nodiscard]] bool sortTovList(QList<int> *recNums);
     QList<int> getOtdNom();
     QList<int> getTovRecNumForOtd(int otdel);
     QList<int> getGrpNomForRecs(QList<int> &recNums);
@@ -308,7 +323,9 @@ private:
     [[nodiscard]] bool sortNewFile(const QString &file, int room, bool fold);
     void sorterError(const QString &text, const QString &file);
     [[nodiscard]] int checkAndApply(const QString &file, bool add);
-    void isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn);
+    void writeKstFiles();
+    [[nodiscard]] bool reloadCopy(const QString &fn);
+    [[nodiscard]] bool isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn);
     [[nodiscard]] int rowPoNom(const QString &fn, BinTabDsr *dsr, int nom);
     bool isDopFr() const;
     int regSystMask() const;

@@ -226,12 +226,10 @@ QByteArray SpravTov::creCena(const QString &name, int cena, int otdel, int nalog
     if (!tovDsr)
         return QByteArray();
     QByteArray rec = tovDsr->dfltRec;
-    if (barcodeFld)
-        TabDsr::reprToRec(cenaBarcode, &rec, barcodeFld, false);
-    if (kodFld)
-        TabDsr::reprToRec(QString::number(cenaKod), &rec, kodFld, false);
-    if (nameFld)
-        TabDsr::reprToRec(name, &rec, nameFld, false);
+    if ((barcodeFld && !TabDsr::reprToRec(cenaBarcode, &rec, barcodeFld, false))
+        || (kodFld && !TabDsr::reprToRec(QString::number(cenaKod), &rec, kodFld, false))
+        || (nameFld && !TabDsr::reprToRec(name, &rec, nameFld, false)))
+        return QByteArray();
     cenaToRecord(&rec, cena);
     if (fits(rec, otdelFld))
         TabDsr::intToRec(otdel, &rec, otdelFld);
@@ -264,7 +262,7 @@ int SpravTov::tag2108FromRecord(const QByteArray &rec) const
         QByteArray r = rec;
         int a = 0;
         int kind = -1;
-        pktnprd->ifTovKTN(&r, &a, &kind);
+        static_cast<void>(pktnprd->ifTovKTN(&r, &a, &kind)); // a look-up: the sub-kind answers, -1 for none
         if (kind != -1 && kind == pktnprd->flKeg)
             return 41;
     }

@@ -41,9 +41,9 @@ int dfltNalog()
 
 int SpravTov::rowPoNom(const QString &fn, BinTabDsr *dsr, int nom)
 {
-    if (!fileKesh)
+    // A table that cannot be read has no row of the number.
+    if (!fileKesh || fileKesh->setFileAttrIfNew(fn, dsr, false, true, false) < 0)
         return -1;
-    fileKesh->setFileAttrIfNew(fn, dsr, false, true, false);
     const int rows = fileKesh->getRowsOfFile(fn, false);
     for (int i = 0; i < rows; ++i)
         if (fileKesh->getIntFromFile(fn, i, fNom()) == nom)
@@ -90,13 +90,17 @@ int SpravTov::getOtdNomSystNalog(int nom)
     return row < 0 ? -1 : fileKesh->getIntFromFile(otdFn, row, fSyst());
 }
 
-void SpravTov::setOtdel(int nom, QByteArray *tovRec)
+bool SpravTov::setOtdel(int nom, QByteArray *tovRec)
 {
     if (!tovRec || !otdelFld || !nameFld || !nalogFld)
-        return;
-    TabDsr::intToRec(nom, tovRec, otdelFld);
-    TabDsr::reprToRec(getOtdNazvanie(nom), tovRec, nameFld, false);
-    TabDsr::intToRec(getOtdNalog(nom), tovRec, nalogFld);
+        return false;
+    QByteArray rec = *tovRec;
+    TabDsr::intToRec(nom, &rec, otdelFld);
+    TabDsr::intToRec(getOtdNalog(nom), &rec, nalogFld);
+    if (!TabDsr::reprToRec(getOtdNazvanie(nom), &rec, nameFld, false))
+        return false;
+    *tovRec = rec;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -168,17 +172,19 @@ SpravTovRez SpravTov::testSystNalogTab(bool grp, int systMask, bool dopFr)
     return rez;
 }
 
-void SpravTov::isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn)
+bool SpravTov::isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn)
 {
     if (!starDsr || !dsr || dsr->recLen <= 0 || starDsr->recLen <= 0 || !fileKesh)
-        return;
+        return true;
     const int size = fileKesh->fileSize(fn, false);
     BinFldDsr *syst = TabDsr::getTabFld(dsr, fSyst());
     if (size <= 0 || size % dsr->recLen == 0 || !syst)
-        return;
+        return true;
     const std::optional<QByteArray> old = fileKesh->readAll(fn, false);
-    if (!old)
-        return;
+    if (!old) {
+        TabLog::logErrT(tr("Не читается файл <%1>").arg(fn));
+        return false;
+    }
     QByteArray all;
     const int n = old->size() / starDsr->recLen;
     for (int i = 0; i < n; ++i) {
@@ -193,17 +199,21 @@ void SpravTov::isprTab(BinTabDsr *starDsr, BinTabDsr *dsr, const QString &fn)
                          .arg(size % dsr->recLen)
                          .arg(old->size() % starDsr->recLen)
                          .arg(all.size()));
-    fileKesh->setFile(fn, all);
+    if (!fileKesh->setFile(fn, all)) {
+        TabLog::logErrT(tr("Ошибка записи файла <%1>").arg(fn));
+        return false;
+    }
+    return true;
 }
 
-void SpravTov::isprOtdTab()
+bool SpravTov::isprOtdTab()
 {
-    isprTab(otdStarDsr, otdDsr, otdFn);
+    return isprTab(otdStarDsr, otdDsr, otdFn);
 }
 
-void SpravTov::isprGrpTab()
+bool SpravTov::isprGrpTab()
 {
-    isprTab(grpStarDsr, grpDsr, grpFn);
+    return isprTab(grpStarDsr, grpDsr, grpFn);
 }
 
 // ---------------------------------------------------------------------------
@@ -223,31 +233,36 @@ bool SpravTov::sortPoNazvFfn(const QString &ffn, BinTabDsr *dsr)
         TabLog::logText(sm.errorString() + tr(" Справочник <%1>").arg(ffn));
         return true;
     }
-    if (fileKesh && fileKesh->getKesh(ffn) >= 0)
-        fileKesh->reload(ffn);
+    return !reloadCopy(ffn);
+}
+
+// The cache's copy of a file changed on disk is read afresh; false (logged)
+// when it cannot be, the copy then still the old content.
+bool SpravTov::reloadCopy(const QString &fn)
+{
+    if (!fileKesh || fileKesh->getKesh(fn) < 0 || fileKesh->reload(fn))
+        return true;
+    TabLog::logErrT(tr("Не перечитан справочник <%1>").arg(fn));
     return false;
 }
 
 bool SpravTov::sortOtd()
 {
     const bool err = sortPoNazvFfn(srabPath + otdFn, otdDsr);
-    if (fileKesh)
-        fileKesh->reload(otdFn);
-    return err;
+    return !reloadCopy(otdFn) || err;
 }
 
 bool SpravTov::sortGrp()
 {
     const bool err = sortPoNazvFfn(srabPath + grpFn, grpDsr);
-    if (fileKesh)
-        fileKesh->reload(grpFn);
-    return err;
+    return !reloadCopy(grpFn) || err;
 }
 
 QList<int> SpravTov::getIntListNom(const QString &file, BinTabDsr *dsr)
 {
     QList<int> list;
-    fileKesh->setFileAttrIfNew(file, dsr, false, true, true);
+    if (fileKesh->setFileAttrIfNew(file, dsr, false, true, true) < 0)
+        return list;
     const int rows = fileKesh->getRowsOfFile(file, false);
     for (int i = 0; i < rows; ++i)
         list << fileKesh->getIntFromFile(file, i, fNom());
@@ -256,7 +271,8 @@ QList<int> SpravTov::getIntListNom(const QString &file, BinTabDsr *dsr)
 
 QByteArray SpravTov::getRecPoNom(int nom, const QString &file, BinTabDsr *dsr)
 {
-    fileKesh->setFileAttrIfNew(file, dsr, false, true, true);
+    if (fileKesh->setFileAttrIfNew(file, dsr, false, true, true) < 0)
+        return QByteArray();
     const int rows = fileKesh->getRowsOfFile(file, false);
     for (int i = 0; i < rows; ++i)
         if (fileKesh->getIntFromFile(file, i, fNom()) == nom)
@@ -268,25 +284,27 @@ void SpravTov::sortIntListPoNazv(QList<int> *noms, const QString &file, BinTabDs
 {
     if (!noms || noms->isEmpty() || !fileKesh)
         return;
-    fileKesh->setFileAttrIfNew(file, dsr, false, true, true);
     // The table editor writes the table under its own name: read it afresh.
-    fileKesh->reload(file);
+    // A table that is missing or cannot be read has no rows (logged when it
+    // is there): the list is emptied, and the caller lists what it knows.
+    if ((fileKesh->setFileAttrIfNew(file, dsr, false, true, true) < 0 || !fileKesh->reload(file))
+        && QFileInfo(file).isFile())
+        TabLog::logErrT(tr("Не перечитан справочник <%1>").arg(file));
     if (fileKesh->getRowsOfFile(file, false) <= 0) {
         noms->clear();
         return;
     }
     // Departments and groups share the selection file: it takes the layout
-    // of the table at hand.
+    // of the table at hand. Where it cannot be written or sorted the list
+    // stays in its order.
     const QString tmp = srabPath + QStringLiteral("/dat/tmp.bin");
-    fileKesh->setFileAttrIfNew(tmp, dsr, false, true, true);
-    fileKesh->setFileDsr(tmp, dsr);
+    if (fileKesh->setFileAttrIfNew(tmp, dsr, false, true, true) < 0 || fileKesh->setFileDsr(tmp, dsr) < 0)
+        return;
     QByteArray all;
     for (int n : qAsConst(*noms))
         all += getRecPoNom(n, file, dsr);
-    fileKesh->setFile(tmp, all);
-    sortPoNazvFfn(tmp, dsr);
-    if (fileKesh->getKesh(tmp) >= 0)
-        fileKesh->reload(tmp);
+    if (!fileKesh->setFile(tmp, all) || sortPoNazvFfn(tmp, dsr))
+        return;
     *noms = getIntListNom(tmp, dsr);
 }
 
@@ -300,38 +318,42 @@ void SpravTov::sortGrpList(QList<int> *noms)
     sortIntListPoNazv(noms, srabPath + grpFn, grpDsr);
 }
 
-void SpravTov::sortIntListPoTovNazv(QList<int> *recNums, const QString &file, BinTabDsr *dsr)
+bool SpravTov::sortIntListPoTovNazv(QList<int> *recNums, const QString &file, BinTabDsr *dsr)
 {
     if (!fileKesh)
-        return;
+        return false;
     // Not cached: the goods file changes behind the cache (reductions,
     // stock), and a cached copy would give stale goods.
-    fileKesh->setFileAttrIfNew(file, dsr, false, false, true);
+    if (fileKesh->setFileAttrIfNew(file, dsr, false, false, true) < 0)
+        return false;
     QByteArray all;
     if (recNums) {
         if (recNums->isEmpty())
-            return;
+            return true;
         if (fileKesh->getRowsOfFile(file, false) <= 0) {
             recNums->clear();
-            return;
+            return true;
         }
         for (int n : qAsConst(*recNums))
             all += fileKesh->getRec(file, n);
     } else {
         const std::optional<QByteArray> whole = fileKesh->getFile(file);
-        if (whole)
-            all = *whole;
+        if (!whole)
+            return false;
+        all = *whole;
     }
-    fileKesh->setFileAttrIfNew(obpFn, dsr, false, true, true);
-    fileKesh->setFile(obpFn, all);
-    sortPoNazvFfn(obpFn, dsr);
-    if (fileKesh->getKesh(obpFn) >= 0)
-        fileKesh->reload(obpFn);
+    if (fileKesh->setFileAttrIfNew(obpFn, dsr, false, true, true) < 0 || !fileKesh->setFile(obpFn, all)) {
+        TabLog::logErrT(tr("Не записан список товаров <%1>").arg(obpFn));
+        return false;
+    }
+    // An unsorted list is still the right goods.
+    static_cast<void>(sortPoNazvFfn(obpFn, dsr)); // logged; the list stays in file order
+    return true;
 }
 
-void SpravTov::sortTovList(QList<int> *recNums)
+bool SpravTov::sortTovList(QList<int> *recNums)
 {
-    sortIntListPoTovNazv(recNums, srabPath + tovFn, tovDsr);
+    return sortIntListPoTovNazv(recNums, srabPath + tovFn, tovDsr);
 }
 
 QList<int> SpravTov::getOtdNom()
@@ -460,10 +482,7 @@ bool SpravTov::addSprGrp(const QString &file)
     if (!grp || !add)
         return false;
     // Written whole through a new file renamed over the old one.
-    const bool ok = saveFileWhole(srabPath + grpFn, *grp + *add);
-    if (ok && fileKesh && fileKesh->getKesh(grpFn) >= 0)
-        fileKesh->reload(grpFn);
-    return ok;
+    return saveFileWhole(srabPath + grpFn, *grp + *add) && reloadCopy(grpFn);
 }
 
 bool SpravTov::clrSprGrp()
@@ -471,9 +490,7 @@ bool SpravTov::clrSprGrp()
     QFile f(srabPath + grpFn);
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.close();
-    if (ok && fileKesh && fileKesh->getKesh(grpFn) >= 0)
-        fileKesh->reload(grpFn);
-    return ok;
+    return ok && reloadCopy(grpFn);
 }
 
 int SpravTov::getGrpSize()
@@ -484,8 +501,6 @@ int SpravTov::getGrpSize()
 void SpravTov::rplSprGrp(const QString &file)
 {
     qDebug() << "SpravTov::rplSprGrp:" << file << grpFn;
-    if (!replaceWith(file, srabPath + grpFn))
+    if (!replaceWith(file, srabPath + grpFn) || !reloadCopy(grpFn))
         setErrorString(tr("Ошибка замены справочника групп"), true);
-    else if (fileKesh && fileKesh->getKesh(grpFn) >= 0)
-        fileKesh->reload(grpFn);
 }

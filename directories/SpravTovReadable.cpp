@@ -172,7 +172,8 @@ bool SpravTov::kfgToKstJrn()
         delete recs;
         return false;
     }
-    fileKesh->setFileAttr(kstFn, kstDsr, false, true, false);
+    // Both files are written whole: what was there before does not count.
+    static_cast<void>(fileKesh->setFileAttr(kstFn, kstDsr, false, true, false)); // replaced whole below
     const bool kstOk = fileKesh->setFile(kstFn, *recs);
     delete recs;
     if (!kstOk)
@@ -191,7 +192,7 @@ bool SpravTov::kfgToKstJrn()
     put(32, barMin);
     put(34, kodMax);
     put(82, barType);
-    fileKesh->setFileAttr(kstOptFn, kstOptDsr, false, true, false);
+    static_cast<void>(fileKesh->setFileAttr(kstOptFn, kstOptDsr, false, true, false)); // replaced whole below
     const bool optOk = fileKesh->setFile(kstOptFn, opt);
 
     kst.append(char(0xFF));

@@ -97,7 +97,9 @@ bool SpravTov::redukcTov(const QString &txtFile, const QString &binFile, const Q
     if (oper)
         *oper = 0;
     ErrToFile rep;
-    rep.init(repFile);
+    // Without its file the report's lines go to the debug log.
+    if (!rep.init(repFile))
+        TabLog::logErrT(tr("Не создан файл отчёта <%1>").arg(repFile));
 
     QFile txt(txtFile);
     if (!txt.exists()) {
@@ -405,9 +407,13 @@ int SpravTov::cmd(int command, const QString &file, bool dropReport)
     if (command != 'A' && command != 'P')
         return RdBadCmd;
     const bool add = command == 'A';
+    // Goods the directory could not take (a failed write) stay in their
+    // file for the next scan; a file that is wrong in itself goes.
+    const auto applied = [](int r) { return r != RdAddFailed && r != RdRplFailed; };
     if (QFileInfo(file).suffix().toLower() == QLatin1String("dbt")) {
         const int r = add ? append(file) : replace(file);
-        QFile::remove(file);
+        if (applied(r))
+            QFile::remove(file);
         return r;
     }
     const QString base = withoutSuffix(file);
@@ -420,11 +426,12 @@ int SpravTov::cmd(int command, const QString &file, bool dropReport)
         TabLog::logText(tr("Файл <%1> не применён: ошибки редукции в <%2>").arg(file, rep));
         return RdTextErrors;
     }
-    QFile::remove(file);
     if (dropReport)
         QFile::remove(rep);
     const int r = add ? append(dbt) : replace(dbt);
     QFile::remove(dbt);
+    if (applied(r))
+        QFile::remove(file);
     return r;
 }
 
@@ -441,10 +448,12 @@ void SpravTov::execExtOper(const QString &ext)
         const QString full = dir + name;
         if (name == QLatin1String("pkm.tvr") || name == QLatin1String("pkm.tvs")) {
             noExtOper(full, ext);
-        } else if (ext == QLatin1String("tvr")) {
-            cmd('P', full, false);
-        } else if (ext == QLatin1String("tvs")) {
-            cmd('A', full, false);
+        } else if (ext == QLatin1String("tvr") || ext == QLatin1String("tvs")) {
+            // The scan has no one to answer: a file not applied is logged
+            // (a text with bad lines keeps its report beside it).
+            const int r = cmd(ext == QLatin1String("tvr") ? 'P' : 'A', full, false);
+            if (r != RdOk)
+                TabLog::logErrT(tr("Справочник товаров: файл <%1> не применён, код %2").arg(full).arg(r));
         } else {
             QFile::remove(full);
             noExtOper(full, ext);

@@ -41,10 +41,14 @@ int SpravWgtBar::init()
         TabLog::logTabNoFile(tab);
         return 1;
     }
-    if (fileKesh->getFnNdx(wtbFn) < 0)
-        fileKesh->setFileAttr(wtbFn, wtbDsr);
-    if (!fileKesh->isFileExists(wtbFn))
-        fileKesh->creFileDflt(wtbFn);
+    if (fileKesh->getFnNdx(wtbFn) < 0 && fileKesh->setFileAttr(wtbFn, wtbDsr) < 0) {
+        TabLog::logErrT(tr("Не читается файл <%1>").arg(tab));
+        return 1;
+    }
+    if (!fileKesh->isFileExists(wtbFn) && fileKesh->creFileDflt(wtbFn) != 0) {
+        TabLog::logErrT(tr("Ошибка создания файла <%1>").arg(tab));
+        return 1;
+    }
     fldDlina = TabDsr::getTabFld(wtbDsr, QStringLiteral("длина"));
     fldPref = TabDsr::getTabFld(wtbDsr, QStringLiteral("префикс"));
     fldRaskl = TabDsr::getTabFld(wtbDsr, QStringLiteral("раскладка"));
@@ -275,10 +279,9 @@ SpravWgtBar::DobRecRez SpravWgtBar::dobRec(int length, const QString &prefix, co
     return r;
 }
 
-void SpravWgtBar::clear()
+bool SpravWgtBar::clear()
 {
-    if (fileKesh)
-        fileKesh->setFile(wtbFn, QByteArray());
+    return fileKesh && fileKesh->setFile(wtbFn, QByteArray());
 }
 
 bool SpravWgtBar::saveSprWtb()

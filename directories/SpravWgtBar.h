@@ -39,7 +39,8 @@ public:
     static QString getErrText(int code);
     DobRecRez dobRec(int length, const QString &prefix, const QString &layout, int parameter,
                      bool cardReader, bool scanner, bool keyboard);
-    void clear();
+    // Empties the table: false when it was not written.
+    [[nodiscard]] bool clear();
     [[nodiscard]] bool saveSprWtb();
     [[nodiscard]] bool restoreSprWtb();
     [[nodiscard]] bool redukcWtb(const QString &source, const QString &destination, const QString &errors,

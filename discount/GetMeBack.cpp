@@ -139,11 +139,11 @@ int GetMeBack::init(const QString &shemaArg, const QString &account, const QStri
     otchOn = otchDsr != nullptr;
     prosmOn = prosmDsr != nullptr;
     if (otchOn && fileKesh)
-        static_cast<void>(fileKesh->setFileAttr(otchFn, otchDsr, true, false, true)); // registers; cannot fail
+        static_cast<void>(fileKesh->setFileAttr(otchFn, otchDsr, true, false, true)); // memory-only: cannot fail
     else
         SysLog::logErrT(tr("GetMeBack отчёты. Нет описателя файла - <%1>.").arg(otchFn));
     if (prosmOn && fileKesh)
-        static_cast<void>(fileKesh->setFileAttr(prosmFn, prosmDsr, true, false, true)); // registers; cannot fail
+        static_cast<void>(fileKesh->setFileAttr(prosmFn, prosmDsr, true, false, true)); // memory-only: cannot fail
     else
         SysLog::logErrT(tr("GetMeBack просмотр. Нет описателя файла для просмотра."));
     winOn = true;

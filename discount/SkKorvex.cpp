@@ -223,10 +223,10 @@ int SkKorvex::init()
     if (fileKesh) {
         tmpTovFn = tmpDir + QStringLiteral("/tmp_rez_dbt.bin");
         if (spravtov && spravtov->tovDsr)
-            static_cast<void>(fileKesh->setFileAttr(tmpTovFn, spravtov->tovDsr, true, true, true)); // registers; cannot fail
+            static_cast<void>(fileKesh->setFileAttr(tmpTovFn, spravtov->tovDsr, true, true, true)); // memory-only: cannot fail
         tmpEdizmFn = tmpDir + QStringLiteral("/tmp_rez_edizm.bin");
         if (pduskorvex->edIzmDsr)
-            static_cast<void>(fileKesh->setFileAttr(tmpEdizmFn, pduskorvex->edIzmDsr, true, true, true)); // registers; cannot fail
+            static_cast<void>(fileKesh->setFileAttr(tmpEdizmFn, pduskorvex->edIzmDsr, true, true, true)); // memory-only: cannot fail
     }
     avtInit();
     setDateDfltSbk();

@@ -23,7 +23,7 @@ int SkKorvex::anketaPokRpt(QObject *window)
 {
     if (!fileKesh || !anketaDsr || anketaFn.isEmpty())
         return 32;
-    static_cast<void>(fileKesh->setFileAttrIfNew(anketaFn, anketaDsr)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileAttrIfNew(anketaFn, anketaDsr)); // emptied just below
     // A new questionnaire is never the last one shown again.
     if (fileKesh->resetFile(anketaFn) < 0 || fileKesh->dobavRecDflt(anketaFn, 1) != 0)
         return 32;
@@ -34,7 +34,8 @@ int SkKorvex::redAnketaPokRpt(QObject *window)
 {
     if (!fileKesh || !anketaDsr || anketaFn.isEmpty() || !anketaEdit)
         return 32;
-    static_cast<void>(fileKesh->setFileAttrIfNew(anketaFn, anketaDsr)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(anketaFn, anketaDsr) < 0)
+        return 32;
     const int rc = anketaEdit(anketaFn, anketaDsr,
                               QStringLiteral("Настройки скидок/Tellor Korvex/Анкета покупателя по бонусной карте"),
                               tr("Анкета покупателя"), window);

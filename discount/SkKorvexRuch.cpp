@@ -191,7 +191,8 @@ int SkKorvex::initForRuchSkd()
         SysLog::logTabNoFile(SkdFolder + opt);
         return 37;
     }
-    static_cast<void>(fileKesh->setFileAttrIfNew(ruchOptFn, ruchOptDsr)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(ruchOptFn, ruchOptDsr) < 0)
+        SysLog::logErrT(tr("Tellor Korvex: не прочитана таблица <%1>").arg(ruchOptFn));
     static_cast<void>(fileKesh->setFileDsr(ruchOptFn, ruchOptDsr)); // registered just above
     // Without the file the options read as their defaults.
     if (!fileKesh->isFileExists(ruchOptFn) && !fileKesh->setFile(ruchOptFn, ruchOptDsr->dfltRec))
@@ -209,7 +210,8 @@ int SkKorvex::initForRuchSkd()
         SysLog::logTabNoFile(SkdFolder + proc);
         return 39;
     }
-    static_cast<void>(fileKesh->setFileAttrIfNew(ruchProcFn, ruchProcDsr)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(ruchProcFn, ruchProcDsr) < 0)
+        SysLog::logErrT(tr("Tellor Korvex: не прочитана таблица <%1>").arg(ruchProcFn));
     if (!fileKesh->isFileExists(ruchProcFn) && !fileKesh->setFile(ruchProcFn, QByteArray()))
         SysLog::logErrT(tr("Tellor Korvex: не создана таблица <%1>").arg(ruchProcFn));
     return 0;

@@ -54,7 +54,9 @@ void SkZelmar::regFile(const QString &file, BinTabDsr *dsr, bool createDefault)
     if (!fileKesh || file.isEmpty())
         return;
     bool existed = false;
-    static_cast<void>(fileKesh->setFileAttr(file, dsr, false, true, false, &existed)); // registers; cannot fail
+    // A table that cannot be read is read as empty: its discounts are not given.
+    if (fileKesh->setFileAttr(file, dsr, false, true, false, &existed) < 0)
+        SysLog::logErrT(tr("Скидки: не прочитана таблица <%1>.").arg(file));
     if (existed)
         static_cast<void>(fileKesh->setFileDsr(file, dsr)); // registered just above
     // A table not made is read as empty: its discounts are not given.
@@ -127,9 +129,10 @@ int SkZelmar::init()
     if (pdrkFn.isEmpty())
         return 63;
     if (fileKesh && tovDsr) {
-        if (fileKesh->getFnNdx(pdrkFn) < 0)
-            static_cast<void>(fileKesh->setFileAttr(pdrkFn, tovDsr, false, false)); // registers; cannot fail
-        else
+        if (fileKesh->getFnNdx(pdrkFn) < 0) {
+            if (fileKesh->setFileAttr(pdrkFn, tovDsr, false, false) < 0)
+                SysLog::logErrT(tr("Скидки: не прочитана таблица <%1>.").arg(pdrkFn));
+        } else
             static_cast<void>(fileKesh->setFileDsr(pdrkFn, tovDsr)); // registered: getFnNdx found it
     }
 

@@ -122,7 +122,7 @@ int SkZelmar::setTabDk11obed()
             e.close();
     }
     if (fileKesh) {
-        static_cast<void>(fileKesh->setFileAttr(k11bFn, k11bDsr, false, true, false)); // registers; cannot fail
+        static_cast<void>(fileKesh->setFileAttr(k11bFn, k11bDsr, false, true, false)); // the reload below reports a file not read
         if (!fileKesh->reload(k11bFn))
             return failText(tr("11 обед бесплатно: справочник карт <%1> не прочитан").arg(k11bFn));
     }

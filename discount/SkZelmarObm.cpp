@@ -148,12 +148,11 @@ void SkZelmar::testChangeDir()
             SysLog::logText(tr("Скидки Ostrivan Tellor. Выгрузка справочника карт '11-й обед бесплатно': %1").arg(rc));
         }
     }
-    // The back office reads what the rights let it: a file left closed is named.
-    if (setAllPravDostToFile(f) != 0)
-        SysLog::logErrT(tr("Скидки Ostrivan Tellor. Не установлены права доступа - %1").arg(f));
+    // The back office reads what the rights let it: a file left closed is
+    // named in the log by setAllPravDostToFile.
+    setAllPravDostToFile(f);
     for (const QString &n : dir.entryList(QDir::Files))
-        if (setAllPravDostToFile(at(n)) != 0)
-            SysLog::logErrT(tr("Скидки Ostrivan Tellor. Не установлены права доступа - %1").arg(at(n)));
+        setAllPravDostToFile(at(n));
 }
 
 bool SkZelmar::sameFile(const QString &a, const QString &b)

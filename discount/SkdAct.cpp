@@ -49,7 +49,10 @@ int SkdAct::init(const QString &systemName, const QString &tmpFolder, bool debug
         SysLog::logTabNoFile(errParm);
         return 2;
     }
-    static_cast<void>(fileKesh->setFileAttrIfNew(optFn, optDsr)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(optFn, optDsr) < 0) {
+        errParm = optFn;
+        return 12;
+    }
     static_cast<void>(fileKesh->setFileDsr(optFn, optDsr)); // registered just above
     if (!fileKesh->isFileExists(optFn) && !fileKesh->setFile(optFn, optDsr->dfltRec.repeated(qMax(1, optDsr->rows)))) {
         errParm = optFn;
@@ -61,7 +64,10 @@ int SkdAct::init(const QString &systemName, const QString &tmpFolder, bool debug
         SysLog::logTabNoFile(errParm);
         return 2;
     }
-    static_cast<void>(fileKesh->setFileAttrIfNew(actFn, actDsr)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(actFn, actDsr) < 0) {
+        errParm = actFn;
+        return 12;
+    }
     static_cast<void>(fileKesh->setFileDsr(actFn, actDsr)); // registered just above
     if (!fileKesh->isFileExists(actFn) && (!fileKesh->setFile(actFn, QByteArray()) || fileKesh->resetFile(actFn) < 0)) {
         errParm = actFn;
@@ -81,7 +87,7 @@ int SkdAct::init(const QString &systemName, const QString &tmpFolder, bool debug
     msgLevel = fileKesh->getIntFromFile(optFn, 0, QStringLiteral("уровень сообщений"));
     flProtocol = msgLevel > 0;
     tmpActFn = tmpDir + QStringLiteral("/tmp_skdvrx_actskd.bin");
-    static_cast<void>(fileKesh->setFileAttr(tmpActFn, actDsr, false, false, true)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileAttr(tmpActFn, actDsr, false, false, true)); // emptied just below
     QFile f(tmpActFn);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.close();

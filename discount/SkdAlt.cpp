@@ -42,7 +42,10 @@ int SkdAlt::bindTable(const QString &branch, const QString &name, BinTabDsr **ds
     }
     if (!fileKesh)
         return 2;
-    static_cast<void>(fileKesh->setFileAttrIfNew(*fn, *dsr)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(*fn, *dsr) < 0) {
+        errParm = *fn;
+        return 12;
+    }
     static_cast<void>(fileKesh->setFileDsr(*fn, *dsr)); // registered just above
     if (!fileKesh->isFileExists(*fn)
         && !fileKesh->setFile(*fn, withDefault && (*dsr)->rows > 0 ? (*dsr)->dfltRec.repeated((*dsr)->rows) : QByteArray())) {
@@ -93,7 +96,7 @@ int SkdAlt::init(const QString &systemName, const QString &tmpFolder, bool debug
     tmpSkdFn = tmpDir + QStringLiteral("/tmp_skdvrx_altskd.bin");
     tmpGrpFn = tmpDir + QStringLiteral("/tmp_skdvrx_altgrp.bin");
     for (const auto &t : {qMakePair(tmpSkdFn, skdDsr), qMakePair(tmpGrpFn, grpDsr)}) {
-        static_cast<void>(fileKesh->setFileAttr(t.first, t.second, false, false, true)); // registers; cannot fail
+        static_cast<void>(fileKesh->setFileAttr(t.first, t.second, false, false, true)); // emptied just below
         QFile f(t.first);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.close();

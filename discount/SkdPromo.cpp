@@ -47,7 +47,10 @@ int SkdPromo::init(const QString &name, const QString &folder, bool detailed)
         SysLog::logTabNoFile(errParm);
         return 2;
     }
-    static_cast<void>(fileKesh->setFileAttrIfNew(optFn, optDsr)); // registers; cannot fail
+    if (fileKesh->setFileAttrIfNew(optFn, optDsr) < 0) {
+        errParm = optFn;
+        return 12;
+    }
     static_cast<void>(fileKesh->setFileDsr(optFn, optDsr)); // registered just above
     if (!fileKesh->isFileExists(optFn) && fileKesh->creFileDflt(optFn) != 0) {
         errParm = optFn;
@@ -55,7 +58,7 @@ int SkdPromo::init(const QString &name, const QString &folder, bool detailed)
     }
     readOptions();
     tmpFn = tmpDir + QStringLiteral("/tmp_skdvrx_promoskd.bin");
-    static_cast<void>(fileKesh->setFileAttr(tmpFn, optDsr, false, false, true)); // registers; cannot fail
+    static_cast<void>(fileKesh->setFileAttr(tmpFn, optDsr, false, false, true)); // emptied just below
     QFile f(tmpFn);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.close();

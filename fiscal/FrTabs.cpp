@@ -1,5 +1,7 @@
 #include "fiscal/FrTabs.h"
 
+#include "common/SysLog.h"
+
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -75,8 +77,9 @@ void setFrTab(XmlTabDsr *group, QList<TypeTabListItem> *list, BinTabDsr *dsr, co
         li.keptInDevice = keptInDevice;
         list->append(li);
     }
-    if (fileKesh)
-        static_cast<void>(fileKesh->setFileAttr(QStringLiteral("/prm/") + id, dsr, temp, true)); // a registration: the index is not wanted
+    // A table that cannot be read reads as none until it is written again.
+    if (fileKesh && fileKesh->setFileAttr(QStringLiteral("/prm/") + id, dsr, temp, true) < 0)
+        SysLog::logErrT(QStringLiteral("Таблица ФР <%1> не прочитана: /prm/%2").arg(title, id));
 }
 
 void setFrTabDate(XmlTabDsr *group, QList<TypeTabListItem> *list, BinTabDsr *dsr, const QString &model)

@@ -48,8 +48,12 @@ bool Nalogi::findTables(int fr)
             TabLog::logTabNoFile(folder + table);
             return false;
         }
-        if (fileKesh)
-            static_cast<void>(fileKesh->setFileAttrIfNew(fn, dsr)); // a registration: the index is not wanted
+        // A table that is there but cannot be read is not taken for
+        // missing: it would be written over with the defaults below.
+        if (fileKesh && fileKesh->setFileAttrIfNew(fn, dsr) < 0) {
+            TabLog::logErrT(QStringLiteral("Таблица <%1> не прочитана: %2").arg(folder + table, fn));
+            return false;
+        }
         if (table == tabNalogi) {
             nlgTabDsr[r] = dsr;
             nlgTabFn[r] = fn;
@@ -195,8 +199,12 @@ void Nalogi::setXml(int fr)
     const QStringList list{nlgTabFn[r].mid(prmPrefixLen), nlgOptFn[r].mid(prmPrefixLen)};
     qDebug().noquote() << "Nalogi::setXml:" << fr << ('"' + nlgTabFn[r] + '"') << ('"' + nlgOptFn[r] + '"')
                        << list;
-    if (parmXml)
-        parmXml->parmListToXml(list);
+    if (!parmXml)
+        return;
+    // A copy not written brings the old tables back at the next start.
+    const TypeParmRez rez = parmXml->parmListToXml(list);
+    if (rez.code != 0)
+        SysLog::addMsg(1, rez.text);
 }
 
 void Nalogi::setSysNalogOblDflt(int fr)

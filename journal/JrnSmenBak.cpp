@@ -64,8 +64,9 @@ bool JrnSmen::initBak()
         return false;
     }
     if (fileKesh) {
-        static_cast<void>(fileKesh->setFileAttrIfNew(bakFn, bakDsr)); // a registration: the index is not wanted
-        if (!fileKesh->isFileExists(bakFn) && fileKesh->creFileDflt(bakFn) != 0)
+        if (fileKesh->setFileAttrIfNew(bakFn, bakDsr) < 0)
+            lastMsg(1, tr("Файл %1 не прочитан, действуют значения по умолчанию.").arg(bakFn));
+        else if (!fileKesh->isFileExists(bakFn) && fileKesh->creFileDflt(bakFn) != 0)
             // the settings read their defaults until the file is written
             lastMsg(1, tr("Файл %1 не создан, действуют значения по умолчанию.").arg(bakFn));
     }

@@ -62,8 +62,9 @@ bool JrnSmen::init()
     if (optFn.isEmpty())
         SysLog::logTabNoFile(optTab);
     if (optDsr && !optFn.isEmpty() && fileKesh) {
-        static_cast<void>(fileKesh->setFileAttrIfNew(optFn, optDsr)); // a registration: the index is not wanted
-        if (!fileKesh->isFileExists(optFn) && fileKesh->creFileDflt(optFn) != 0)
+        if (fileKesh->setFileAttrIfNew(optFn, optDsr) < 0)
+            SysLog::addMsg(1, tr("Журналы смен/Опции: файл %1 не прочитан, действуют значения по умолчанию").arg(optFn));
+        else if (!fileKesh->isFileExists(optFn) && fileKesh->creFileDflt(optFn) != 0)
             // the options read their defaults (getOption) until the file is written
             SysLog::addMsg(1, tr("Журналы смен/Опции: файл %1 не создан, действуют значения по умолчанию").arg(optFn));
     }

@@ -17,7 +17,7 @@ LastChek::LastChek(QObject *parent) : QObject(parent)
 void LastChek::registerName()
 {
     if (fileKesh)
-        static_cast<void>(fileKesh->setFileAttrIfNew(fileName, nullptr, true, true, false)); // a registration: the index is not wanted
+        static_cast<void>(fileKesh->setFileAttrIfNew(fileName, nullptr, true, true, false)); // memory-only: cannot fail
 }
 
 void LastChek::init(const QString &dir)

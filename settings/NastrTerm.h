@@ -196,7 +196,9 @@ public:
     void setEnumItemsKasKlav(bool osn);
     NastrTermRez creKasPoStd(bool osn);
     NastrTermRez creKasFunkPoStd(bool osn);
-    void creKasFunkPk(int row, const QString &pk);
+    // Writes the cashier key codes "к1".."к16" of the row: the first field
+    // not written, empty when all were.
+    QString creKasFunkPk(int row, const QString &pk);
     NastrTermRez resetTabKas(const QString &name);
     QPair<int, int> getKasCxR(const QString &fnOptions) const;
     QString getKkRepr(const ParaXY &xy, const QString &fld) const;

@@ -221,9 +221,16 @@ int NastrTerm::testDopFr()
         }
         if (nalogi)
             nalogi->setSysNalogOblDflt(1);
-        dopfiscReg->setNalogi();
+        // A register without its tax tables or its number is not one to change to.
+        if (const int rc = dopfiscReg->setNalogi(); rc != 0) {
+            lastMsg(rc, dopfiscReg->getErrText(rc));
+            return rc;
+        }
     }
-    dopfiscReg->setKKM(nomKkm);
+    if (const int rc = dopfiscReg->setKKM(nomKkm); rc != 0) {
+        lastMsg(rc, dopfiscReg->getErrText(rc));
+        return rc;
+    }
     doplastFrStat = dopfiscReg->stat(QString());
     if (doplastFrStat.rc != 0) {
         const int rc = doplastFrStat.rc;

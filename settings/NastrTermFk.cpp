@@ -52,6 +52,14 @@ bool kasStyle(const QString &name, QString *ct, QString *bg)
     return kasStyleSource && kasStyleSource->kasStyle(name, ct, bg);
 }
 
+// Hands the item list to an enumeration field of the layout; a layout
+// without the field is logged (the field then shows its stored text).
+void enumItems(BinTabDsr *dsr, const QString &field, QStringList *items)
+{
+    if (!setEnumItems(dsr, field, items))
+        SysLog::logErrT(QStringLiteral("Нет поля <%1> в описании <%2>").arg(field, dsr ? dsr->name : QString()));
+}
+
 } // namespace
 
 bool NastrTerm::setKasFkKiRepr(BinTabDsr *dsr)
@@ -84,8 +92,8 @@ bool NastrTerm::initFkDsr()
     }
     SysLog::logText(QStringLiteral("NastrTerm::initFkDsr colors: ") + clrNames.join(QLatin1Char(',')) + QLatin1Char(' ')
                     + clrValues.join(QLatin1Char(',')));
-    setEnumItems(dsrFkOpt, QStringLiteral("цвет текста клавиш"), &clrNames);
-    setEnumItems(dsrFkOpt, QStringLiteral("цвет фона клавиш"), &clrNames);
+    enumItems(dsrFkOpt, QStringLiteral("цвет текста клавиш"), &clrNames);
+    enumItems(dsrFkOpt, QStringLiteral("цвет фона клавиш"), &clrNames);
 
     const QString fkFunk = fkDir + tr("Функции");
     dsrFkFunk = tabDsr->getBinTabDsr(fkFunk);
@@ -93,8 +101,8 @@ bool NastrTerm::initFkDsr()
         SysLog::logNoKfg(fkFunk);
         return false;
     }
-    setEnumItems(dsrFkFunk, QStringLiteral("цвет текста клавиши"), &clrNames);
-    setEnumItems(dsrFkFunk, QStringLiteral("цвет фона клавиши"), &clrNames);
+    enumItems(dsrFkFunk, QStringLiteral("цвет текста клавиши"), &clrNames);
+    enumItems(dsrFkFunk, QStringLiteral("цвет фона клавиши"), &clrNames);
 
     const QString pkRel = QStringLiteral("Клавиатура кассира/Клавиши");
     relPk = tabDsr->findNRelation(pkRel);
@@ -119,16 +127,16 @@ bool NastrTerm::initFkDsr()
         SysLog::logNoKfg(kkOpt);
         return false;
     }
-    setEnumItems(dsrKkOpt, QStringLiteral("цвет текста клавиш"), &clrNames);
-    setEnumItems(dsrKkOpt, QStringLiteral("цвет фона клавиш"), &clrNames);
+    enumItems(dsrKkOpt, QStringLiteral("цвет текста клавиш"), &clrNames);
+    enumItems(dsrKkOpt, QStringLiteral("цвет фона клавиш"), &clrNames);
     const QString kkFunk = kkDir + tr("Функции");
     dsrKkFunk = tabDsr->getBinTabDsr(kkFunk);
     if (!dsrKkFunk) {
         SysLog::logNoKfg(kkFunk);
         return false;
     }
-    setEnumItems(dsrKkFunk, QStringLiteral("цвет текста клавиши"), &clrNames);
-    setEnumItems(dsrKkFunk, QStringLiteral("цвет фона клавиши"), &clrNames);
+    enumItems(dsrKkFunk, QStringLiteral("цвет текста клавиши"), &clrNames);
+    enumItems(dsrKkFunk, QStringLiteral("цвет фона клавиши"), &clrNames);
     if (!setKasFkKiRepr(dsrKkFunk)) {
         SysLog::logErrT(kkFunk + tr(": Ошибка представлений клавиш осн. клавиатура кассира."));
         return false;
@@ -150,8 +158,8 @@ bool NastrTerm::initFkFn()
         return false;
     }
     kasStyleNames = styleNames();
-    setEnumItems(dsrFkOpt, QStringLiteral("стиль"), &kasStyleNames);
-    setEnumItems(dsrFkFunk, QStringLiteral("стиль"), &kasStyleNames);
+    enumItems(dsrFkOpt, QStringLiteral("стиль"), &kasStyleNames);
+    enumItems(dsrFkFunk, QStringLiteral("стиль"), &kasStyleNames);
 
     fnKkOpt = sysAdm->getBinFileName(kkDir, tr("Опции"));
     fnKkFunk = sysAdm->getBinFileName(kkDir, tr("Функции"));
@@ -160,8 +168,8 @@ bool NastrTerm::initFkFn()
         return false;
     }
     kasStyleNames = styleNames();
-    setEnumItems(dsrKkOpt, QStringLiteral("стиль"), &kasStyleNames);
-    setEnumItems(dsrKkFunk, QStringLiteral("стиль"), &kasStyleNames);
+    enumItems(dsrKkOpt, QStringLiteral("стиль"), &kasStyleNames);
+    enumItems(dsrKkFunk, QStringLiteral("стиль"), &kasStyleNames);
 
     const NastrTermRez rez = getKasStdAttr(true);
     if (rez.code != 0)
@@ -196,12 +204,15 @@ NastrTermRez NastrTerm::resetTabFk(const QString &name)
         const QString ct = QStringLiteral("цвет текста клавиш");
         const QString bg = QStringLiteral("цвет фона клавиш");
         const QString st = QStringLiteral("стиль");
-        if (fileRepr(fnFkOpt, 0, ct) == clrNone)
-            fileKesh->setReprToFile(fnFkOpt, 0, ct, tr("Чёрный"));
-        if (fileRepr(fnFkOpt, 0, bg) == clrNone)
-            fileKesh->setReprToFile(fnFkOpt, 0, bg, tr("Светло серый"));
-        if (fileRepr(fnFkOpt, 0, st) == styleNone)
-            fileKesh->setReprToFile(fnFkOpt, 0, st, tr("Функции"));
+        // A default not written is reported; the keys are drawn from what
+        // the file holds.
+        if ((fileRepr(fnFkOpt, 0, ct) == clrNone && !fileKesh->setReprToFile(fnFkOpt, 0, ct, tr("Чёрный")))
+            || (fileRepr(fnFkOpt, 0, bg) == clrNone && !fileKesh->setReprToFile(fnFkOpt, 0, bg, tr("Светло серый")))
+            || (fileRepr(fnFkOpt, 0, st) == styleNone && !fileKesh->setReprToFile(fnFkOpt, 0, st, tr("Функции")))) {
+            rez.code = 1;
+            rez.msg = tr("Ошибка записи файла <%1>").arg(name);
+            SysLog::logErrT(rez.msg);
+        }
         fkStyle = fileRepr(fnFkOpt, 0, st);
         fkCt = fileRepr(fnFkOpt, 0, ct);
         fkBg = fileRepr(fnFkOpt, 0, bg);
@@ -211,12 +222,19 @@ NastrTermRez NastrTerm::resetTabFk(const QString &name)
         if (rez.code != 0)
             return rez;
         const int n = rows(fnFkFunk);
+        bool written = true;
         for (int r = 0; r < n; ++r) {
             if (fileRepr(fnFkFunk, r, QStringLiteral("высота")).toInt() > fkRyadov)
-                fileKesh->setReprToFile(fnFkFunk, r, QStringLiteral("высота"), QString::number(fkRyadov));
+                written = fileKesh->setReprToFile(fnFkFunk, r, QStringLiteral("высота"), QString::number(fkRyadov))
+                          && written;
             // The last key of each row of eight is one cell wide.
             if ((r == 7 || r == 15) && fileRepr(fnFkFunk, r, QStringLiteral("ширина")).toInt() > 1)
-                fileKesh->setReprToFile(fnFkFunk, r, QStringLiteral("ширина"), QStringLiteral("1"));
+                written = fileKesh->setReprToFile(fnFkFunk, r, QStringLiteral("ширина"), QStringLiteral("1")) && written;
+        }
+        if (!written) {
+            rez.code = 1;
+            rez.msg = tr("Ошибка записи файла <%1>").arg(name);
+            SysLog::logErrT(rez.msg);
         }
     }
     return rez;
@@ -256,7 +274,12 @@ NastrTermRez NastrTerm::resetFk()
         QByteArray rec = getFkBa(id);
         if (rec.isEmpty()) {
             rec = dsrFkFunk->dfltRec;
-            TabDsr::reprToRec(id, &rec, dsrFkFunk, QStringLiteral("клавиша"));
+            if (!TabDsr::reprToRec(id, &rec, dsrFkFunk, QStringLiteral("клавиша"))) {
+                rez.code = 1;
+                rez.msg = tr("Ошибка создания нового файла <%1>: клавиша %2").arg(tab, id);
+                SysLog::logErrT(rez.msg);
+                return rez;
+            }
         }
         content += rec;
     }

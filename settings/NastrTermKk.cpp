@@ -136,7 +136,8 @@ void NastrTerm::setEnumItemsKasKlav(bool osn)
             ids << keyId(x, y);
     SysLog::logText(QStringLiteral("NastrTerm::setEnumItemsKasKlav ids: ") + ids.join(QLatin1Char(',')));
     kkKeyIds = ids;
-    setEnumItems(dsrKkCur, QStringLiteral("клавиша"), &kkKeyIds);
+    if (!setEnumItems(dsrKkCur, QStringLiteral("клавиша"), &kkKeyIds))
+        SysLog::logErrT(tr("Нет поля <клавиша> в описании <%1>").arg(kkCurName));
 }
 
 NastrTermRez NastrTerm::creKasPoStd(bool osn)
@@ -155,16 +156,18 @@ NastrTermRez NastrTerm::creKasPoStd(bool osn)
         return fail(tr("Ошибка создания файла <%1>").arg(fnKkCurOpt));
     if (!fileKesh->isFileExists(fnKkCurOpt) && !fileKesh->setFile(fnKkCurOpt, dsrKkOpt->dfltRec))
         return fail(tr("Ошибка создания файла <%1>").arg(fnKkCurOpt));
-    fileKesh->setIntToFile(fnKkCurOpt, 0, QStringLiteral("колонок"), kkCurCols);
-    fileKesh->setIntToFile(fnKkCurOpt, 0, QStringLiteral("рядов"), kkCurRows);
-    fileKesh->setIntToFile(fnKkCurOpt, 0, QStringLiteral("размер шрифта"), kkCurFs);
+    if (!fileKesh->setIntToFile(fnKkCurOpt, 0, QStringLiteral("колонок"), kkCurCols)
+        || !fileKesh->setIntToFile(fnKkCurOpt, 0, QStringLiteral("рядов"), kkCurRows)
+        || !fileKesh->setIntToFile(fnKkCurOpt, 0, QStringLiteral("размер шрифта"), kkCurFs))
+        return fail(tr("Ошибка записи файла <%1>").arg(fnKkCurOpt));
     setEnumItemsKasKlav(osn);
 
     QByteArray content;
     for (int y = 1; y <= kkCurRows; ++y) {
         for (int x = 1; x <= kkCurCols; ++x) {
             QByteArray rec = dsrKkCur->dfltRec;
-            TabDsr::reprToRec(keyId(x, y), &rec, dsrKkCur, QStringLiteral("клавиша"));
+            if (!TabDsr::reprToRec(keyId(x, y), &rec, dsrKkCur, QStringLiteral("клавиша")))
+                return fail(tr("Ошибка создания файла <%1>: клавиша %2").arg(fnKkCurFunk, keyId(x, y)));
             content += rec;
         }
     }
@@ -245,31 +248,42 @@ NastrTermRez NastrTerm::creKasFunkPoStd(bool osn)
         for (int r = 0; r < n; ++r) {
             if (fileRepr(fnKkCurFunk, r, fldKl) != id)
                 continue;
-            fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("ширина"), QString::number(wh.first));
-            fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("высота"), QString::number(wh.second));
-            fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("название"), key->n);
-            fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("размер шрифта"), fs);
-            fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("стиль"), stName);
+            QString failedFld;
+            const auto put = [&](const QString &field, const QString &text) {
+                if (failedFld.isEmpty() && !fileKesh->setReprToFile(fnKkCurFunk, r, field, text))
+                    failedFld = field;
+            };
+            put(QStringLiteral("ширина"), QString::number(wh.first));
+            put(QStringLiteral("высота"), QString::number(wh.second));
+            put(QStringLiteral("название"), key->n);
+            put(QStringLiteral("размер шрифта"), fs);
+            put(QStringLiteral("стиль"), stName);
             if (!stCt.isEmpty())
-                fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("цвет текста клавиши"), stCt);
+                put(QStringLiteral("цвет текста клавиши"), stCt);
             if (!stBg.isEmpty())
-                fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("цвет фона клавиши"), stBg);
-            fileKesh->setReprToFile(fnKkCurFunk, r, QStringLiteral("иконка"), icon);
-            creKasFunkPk(r, pk);
+                put(QStringLiteral("цвет фона клавиши"), stBg);
+            put(QStringLiteral("иконка"), icon);
+            if (failedFld.isEmpty())
+                failedFld = creKasFunkPk(r, pk);
+            if (!failedFld.isEmpty())
+                return fail(tr("Ошибка записи файла <%1>, клавиша <%2>, поле <%3>").arg(fnKkCurFunk, key->n, failedFld));
         }
     }
     return rez;
 }
 
-void NastrTerm::creKasFunkPk(int row, const QString &pk)
+QString NastrTerm::creKasFunkPk(int row, const QString &pk)
 {
     if (!fileKesh)
-        return;
+        return QStringLiteral("к1");
     const QStringList parts = pk.split(QLatin1Char(','));
     for (int j = 1; j <= 16; ++j) {
         const QString name = j <= parts.size() ? getPkRepr(parts.at(j - 1)) : QStringLiteral("/");
-        fileKesh->setReprToFile(fnKkCurFunk, row, QStringLiteral("к%1").arg(j), name);
+        const QString field = QStringLiteral("к%1").arg(j);
+        if (!fileKesh->setReprToFile(fnKkCurFunk, row, field, name))
+            return field;
     }
+    return QString();
 }
 
 NastrTermRez NastrTerm::resetTabKas(const QString &name)
@@ -290,10 +304,14 @@ NastrTermRez NastrTerm::resetTabKas(const QString &name)
             return rez;
         }
         const QString none = QStringLiteral("Неопределённый");
-        if (fileRepr(fnKkOpt, 0, QStringLiteral("цвет текста клавиш")) == none)
-            fileKesh->setReprToFile(fnKkOpt, 0, QStringLiteral("цвет текста клавиш"), tr("Чёрный"));
-        if (fileRepr(fnKkOpt, 0, QStringLiteral("цвет фона клавиш")) == none)
-            fileKesh->setReprToFile(fnKkOpt, 0, QStringLiteral("цвет фона клавиш"), tr("Светло серый"));
+        const QString ct = QStringLiteral("цвет текста клавиш");
+        const QString bg = QStringLiteral("цвет фона клавиш");
+        if ((fileRepr(fnKkOpt, 0, ct) == none && !fileKesh->setReprToFile(fnKkOpt, 0, ct, tr("Чёрный")))
+            || (fileRepr(fnKkOpt, 0, bg) == none && !fileKesh->setReprToFile(fnKkOpt, 0, bg, tr("Светло серый")))) {
+            rez.code = 1;
+            rez.msg = tr("Ошибка записи файла <%1>").arg(name);
+            SysLog::logErrT(rez.msg);
+        }
     } else if (name == kkDir + tr("Функции")) {
         setEnumItemsKasKlav(true);
     }

@@ -110,9 +110,20 @@ void ParmXml::startOperation()
 
 TypeParmRez ParmXml::parmListToXml(const QStringList &names)
 {
-    for (const QString &name : names)
-        tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true);
-    return TypeParmRez();
+    // The store's message text is left alone; a copy not written is logged
+    // and named in the result: its table would be rebuilt from the old copy
+    // at the next start.
+    TypeParmRez rez;
+    for (const QString &name : names) {
+        if (tabDsr && tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true))
+            continue;
+        const QString text = tr_("Не записана копия таблицы параметров %1: %2.")
+                                 .arg(name, tabDsr ? tabDsr->getErrText() : QString());
+        SysLog::logErrT(text);
+        rez.code = 2;
+        rez.text += rez.text.isEmpty() ? text : QLatin1String("\r\n") + text;
+    }
+    return rez;
 }
 
 // Logs the message as an error and gives it back as the result of an
@@ -191,7 +202,8 @@ TypeParmRez ParmXml::toXmlList(const QStringList &names, const QStringList &skip
     TypeParmRez rez;
     // The folder is made when missing, so that a first save creates the
     // copies instead of failing on the listing.
-    mkpath(xmlDir());
+    if (!mkpath(xmlDir()))
+        return failed(tr_("Ошибка создания папки %1.").arg(xmlDir()));
     bool anyFailed = false;
     QSet<QString> written;
     for (const QString &name : names) {

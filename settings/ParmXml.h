@@ -8,7 +8,8 @@
 
 // Result of an operation of the parameter store: code 0 done, 1 not done
 // (a folder missing or not writable, no tables), 2 done with errors in single
-// tables; the text is the store's messages of the operation.
+// tables; the text is the store's messages of the operation. Every operation
+// that writes answers one, and its caller acts on a code other than 0.
 struct TypeParmRez
 {
     int code = 0;
@@ -30,26 +31,28 @@ public:
     void lastMsg(int err, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
 
-    // Writing the copies.
-    TypeParmRez parmListToXml(const QStringList &names);
-    TypeParmRez parmToXml();
-    TypeParmRez parmToXmlList(const QStringList &names, const QStringList &skip);
-    TypeParmRez parmToXmlSave();
-    TypeParmRez parmToXmlVihod(const QDateTime &refTime, bool byTime);
+    // Writing the copies. parmListToXml writes the copies of the named
+    // tables only (the store's message text untouched): code 2, with the
+    // tables named in the text, when one was not written.
+    [[nodiscard]] TypeParmRez parmListToXml(const QStringList &names);
+    [[nodiscard]] TypeParmRez parmToXml();
+    [[nodiscard]] TypeParmRez parmToXmlList(const QStringList &names, const QStringList &skip);
+    [[nodiscard]] TypeParmRez parmToXmlSave();
+    [[nodiscard]] TypeParmRez parmToXmlVihod(const QDateTime &refTime, bool byTime);
 
     // Loading the tables from the copies.
-    TypeParmRez parmFromXmlIfNotEq();
-    TypeParmRez parmFromListXmlIfNotEq(const QStringList &names, const QStringList &skip, bool asInfo,
+    [[nodiscard]] TypeParmRez parmFromXmlIfNotEq();
+    [[nodiscard]] TypeParmRez parmFromListXmlIfNotEq(const QStringList &names, const QStringList &skip, bool asInfo,
                                        bool perTable);
-    TypeParmRez parmFromErrListXmlIfNotEq(bool asInfo, bool perTable);
+    [[nodiscard]] TypeParmRez parmFromErrListXmlIfNotEq(bool asInfo, bool perTable);
     void remFromErrListXml(const QString &path);
-    TypeParmRez parmFromXml();
-    TypeParmRez parmFromListXml(const QStringList &names, bool asInfo);
+    [[nodiscard]] TypeParmRez parmFromXml();
+    [[nodiscard]] TypeParmRez parmFromListXml(const QStringList &names, bool asInfo);
     [[nodiscard]] int testFrSlXmlErr(const QString &frPrefix, const QString &dopFrPrefix);
 
     // Update folders: the files of the work folder that differ from the
     // reference folder of the exchange folder go to the new-files folder.
-    TypeParmRez parmtabObnov(const QString &refName, const QString &newName, const QString &delName);
+    [[nodiscard]] TypeParmRez parmtabObnov(const QString &refName, const QString &newName, const QString &delName);
 
     QStringList slErrXml;
     QStringList slSkipXml;

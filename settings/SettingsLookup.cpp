@@ -38,8 +38,14 @@ static QString fileOfTable(const QString &folder, const QString &name)
         SysLog::logTabNoFile(folder + name);
         return QString();
     }
-    if (fileKesh && !fileKesh->isFileExists(fn))
-        fileKesh->creFileDflt(fn);
+    // A file the cache does not hold (not registered, no layout: 1) is left
+    // to its owner to register and create; one it could not write is no
+    // file to work on.
+    if (fileKesh && !fileKesh->isFileExists(fn) && fileKesh->creFileDflt(fn) == 2) {
+        lastTabErr = name;
+        SysLog::logErrT(QObject::tr("Ошибка создания файла <%1>").arg(folder + name));
+        return QString();
+    }
     return fn;
 }
 
@@ -67,12 +73,12 @@ QString setFnDflt(const QString &folder, const QString &name, bool *ok)
     return fn;
 }
 
-void setXml(const QString &fileName)
+bool setXml(const QString &fileName)
 {
     QString name = fileName;
     name.remove(QStringLiteral("/prm/"));
-    if (parmXml)
-        parmXml->parmListToXml(QStringList{ name });
+    // Without a parameter store there is no copy to keep in step.
+    return !parmXml || parmXml->parmListToXml(QStringList{ name }).code == 0;
 }
 
 QString getKompParam(const QString &path, const QString &key)

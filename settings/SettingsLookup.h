@@ -16,14 +16,17 @@ struct RelItem;
 // lastTabErr, ok false) when there is none.
 BinTabDsr *setDsr(const QString &folder, const QString &name, bool *ok);
 // The same, and the table's file from the table-to-file map, created with its
-// default records when it does not exist yet.
+// default records when it does not exist yet (ok false, no file name, when
+// the cache could not write it).
 BinTabDsr *setDsrFnDflt(const QString &folder, const QString &name, QString *fileName, bool *ok);
 // Only the table's file (created with default records when missing); empty
-// when the map has none.
+// when the map has none or the cache could not write it.
 QString setFnDflt(const QString &folder, const QString &name, bool *ok);
 // Writes the XML copy of one parameter table ("/prm/" is taken out of the
-// name) through the parameter store.
-void setXml(const QString &fileName);
+// name) through the parameter store. False when it was not written (logged):
+// the next start rebuilds the table from its old copy, so a change made now
+// would be lost at a restart. True without a parameter store (no copies).
+[[nodiscard]] bool setXml(const QString &fileName);
 // The parameter "key" of a component from the named relation
 // "<component>/Параметры", else "<component>/Параметры/<screen kind>", else
 // "<component>/<sub>/Параметры" for a path "component/sub/..."; empty when

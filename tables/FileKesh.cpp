@@ -105,6 +105,21 @@ QByteArray pickRows(const QByteArray& bytes, int recLen, const QVector<int>& row
     return found.result();
 }
 
+// Something stands at the path (a file, a folder, a link).
+bool diskEntryThere(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+// The answer of a registration whose disk file is there but could not be
+// read whole, or kept a torn tail that could not be cut off: logged, and -1.
+int unreadable(const QString& fn)
+{
+    SysLog::logErrT(QStringLiteral("FileKesh: файл %1 есть, но не прочитан целиком или не исправлен.").arg(fn));
+    return -1;
+}
+
 } // namespace
 
 FileKesh::FileKesh(QObject* parent)
@@ -157,23 +172,29 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
         fa.temp = temp;
         fa.kesh = kesh;
         fa.flFfn = flFfn;
+        bool whole = true;
         if (!temp) {
             const QString path = flFfn ? fn : srabPath + fn;
             // A save cut short left its new content beside the file: the
             // file itself is still whole, the leftover goes.
             const QString leftover = saveTempName(path);
             if (QFileInfo::exists(leftover)) {
-                QFile::remove(leftover);
-                SysLog::logText(QStringLiteral("FileKesh: удалён незавершённый файл %1").arg(leftover));
+                if (QFile::remove(leftover))
+                    SysLog::logText(QStringLiteral("FileKesh: удалён незавершённый файл %1").arg(leftover));
+                else
+                    SysLog::logErrT(QStringLiteral("FileKesh: незавершённый файл %1 не удалён").arg(leftover));
             }
             if (kesh) {
                 std::optional<QByteArray> b = readAll(fn, flFfn);
                 if (b) {
-                    cutBackPartRecord(path, dsr, &*b);
+                    whole = cutBackPartRecord(path, dsr, &*b, nullptr);
                     fa.pba = QSharedPointer<QByteArray>::create(*b);
+                } else {
+                    whole = !diskEntryThere(path);
                 }
+                fa.unreadable = !whole && QFileInfo(path).isFile();
             } else {
-                cutBackPartRecord(path, dsr, nullptr);
+                whole = cutBackPartRecord(path, dsr, nullptr, nullptr);
             }
         }
         files.append(fa);
@@ -181,10 +202,11 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
             *existed = false;
         if (!dsr)
             SysLog::logText(QStringLiteral("setFileAttr NullDsr new fn=%1 dsr=%2").arg(fn, QStringLiteral("0")));
-        return files.size() - 1;
+        return whole ? files.size() - 1 : unreadable(fn);
     }
 
     TypeFileAttr& fa = files[ndx];
+    bool whole = true;
     // The entry keeps its first flags. A registration for a disk file re-reads
     // the copy of a cached disk file; a memory-only copy is never replaced
     // from disk.
@@ -193,12 +215,16 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
         index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
         if (b) {
-            if (cutBackPartRecord(getFullName(ndx), fa.dsr ? fa.dsr : dsr, &*b))
+            bool cut = false;
+            whole = cutBackPartRecord(getFullName(ndx), fa.dsr ? fa.dsr : dsr, &*b, &cut);
+            if (cut)
                 index.noteDisk(fa.fn, getFullName(ndx));
             fa.pba = QSharedPointer<QByteArray>::create(*b);
         } else {
             fa.pba.reset();
+            whole = !diskEntryThere(getFullName(ndx));
         }
+        fa.unreadable = !whole && QFileInfo(getFullName(ndx)).isFile();
         fa.time = QDateTime::currentDateTime();
     }
     if (!fa.dsr || !dsr)
@@ -208,7 +234,7 @@ int FileKesh::setFileAttr(const QString& name, BinTabDsr* dsr, bool temp, bool k
         fa.dsr = dsr;
     if (existed)
         *existed = true;
-    return ndx;
+    return whole ? ndx : unreadable(fn);
 }
 
 int FileKesh::setFileAttrIfNew(const QString& name, BinTabDsr* dsr, bool temp, bool kesh,
@@ -230,7 +256,7 @@ int FileKesh::setFileDsr(const QString& name, BinTabDsr* dsr)
     return ndx;
 }
 
-BinTabDsr* FileKesh::getFileDsr(const QString& name)
+BinTabDsr* FileKesh::getFileDsr(const QString& name) const
 {
     const int ndx = findNdx(fnToStdFn(name));
     return ndx < 0 ? nullptr : files.at(ndx).dsr;
@@ -246,7 +272,7 @@ BinTabDsr* FileKesh::getNdxDsr(int ndx)
     return dsr;
 }
 
-int FileKesh::getFnNdx(const QString& name)
+int FileKesh::getFnNdx(const QString& name) const
 {
     if (files.isEmpty()) {
         qDebug().noquote() << "FileKesh::getFnNdx err:" << name;
@@ -255,7 +281,7 @@ int FileKesh::getFnNdx(const QString& name)
     return findNdx(fnToStdFn(name));
 }
 
-int FileKesh::getKesh(const QString& name)
+int FileKesh::getKesh(const QString& name) const
 {
     return findNdx(fnToStdFn(name));
 }
@@ -276,17 +302,20 @@ QString FileKesh::getFullName(const QString& name, bool* found)
     return ndx < 0 ? name : getFullName(ndx);
 }
 
-bool FileKesh::isFileExists(int ndx)
+bool FileKesh::isFileExists(int ndx) const
 {
     if (ndx < 0 || ndx >= files.size())
         return false;
     const TypeFileAttr& fa = files.at(ndx);
-    if (fa.kesh)
-        return !fa.pba.isNull();
-    return QFileInfo::exists(getFullName(ndx));
+    if (!fa.kesh)
+        return QFileInfo::exists(getFullName(ndx));
+    // A plain file whose last read failed still exists: it must not be
+    // taken for missing and written afresh. (Anything else in its place, a
+    // folder, a device, is no file: a write to it fails.)
+    return !fa.pba.isNull() || fa.unreadable;
 }
 
-bool FileKesh::isFileExists(const QString& name)
+bool FileKesh::isFileExists(const QString& name) const
 {
     return isFileExists(findNdx(fnToStdFn(name)));
 }
@@ -315,8 +344,16 @@ bool FileKesh::removeFile(const QString& name)
     int ndx = findNdx(fn);
     if (ndx < 0)
         return false;
-    if (!files.at(ndx).temp)
-        QFile::remove(getFullName(ndx));
+    if (!files.at(ndx).temp) {
+        const QString path = getFullName(ndx);
+        const QFileInfo fi(path);
+        // A file that stays keeps its entry and copy: the cache still says
+        // what the disk holds.
+        if ((fi.exists() || fi.isSymLink()) && !QFile::remove(path)) {
+            SysLog::logErrT(QStringLiteral("FileKesh: файл %1 не удалён.").arg(path));
+            return false;
+        }
+    }
     index.drop(fn);
     while (ndx >= 0) {
         files.removeAt(ndx);
@@ -351,23 +388,29 @@ bool FileKesh::writeAll(const QByteArray& bytes, const QString& name, bool flFfn
 // and in the content just read from it (null: the file alone), and logged.
 // A content shorter than one record of a one-record layout is left as it
 // is: it is a parameter file of an older, shorter layout, which addNewFlds
-// completes. True when the file was cut.
-bool FileKesh::cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content)
+// completes. False when a torn tail is there and could not be cut off (the
+// file and the content then stay as they were); cut tells whether the file
+// was cut.
+bool FileKesh::cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content, bool* cut)
 {
+    if (cut)
+        *cut = false;
     if (!dsr || dsr->recLen <= 0)
-        return false;
+        return true;
     const qint64 size = content ? content->size() : QFileInfo(path).size();
     if (size % dsr->recLen == 0 || (size < dsr->recLen && dsr->rows == 1))
-        return false;
+        return true;
     const qint64 whole = size / dsr->recLen * dsr->recLen;
-    const bool cut = QFile::resize(path, whole);
+    const bool done = QFile::resize(path, whole);
     SysLog::logErrT(QStringLiteral("Таблица %1: неполная запись в конце файла (%2 байт) %3.")
                         .arg(path)
                         .arg(size - whole)
-                        .arg(cut ? QStringLiteral("отрезана") : QStringLiteral("не отрезана")));
-    if (content && cut)
+                        .arg(done ? QStringLiteral("отрезана") : QStringLiteral("не отрезана")));
+    if (content && done)
         content->truncate(int(whole));
-    return cut;
+    if (cut)
+        *cut = done;
+    return done;
 }
 
 // The cached copy of a cached entry, loaded from disk on first use (not for
@@ -385,9 +428,16 @@ QByteArray* FileKesh::loadedCopy(int ndx)
         index.replaced(fa.fn);
         index.noteDisk(fa.fn, getFullName(ndx));
         std::optional<QByteArray> b = readAll(fa.fn, fa.flFfn);
-        if (!b)
+        // A torn tail that cannot be cut off leaves the entry without a
+        // copy, as an unreadable file does: records written after the tail
+        // would not be where the copy has them.
+        bool cut = false;
+        if (!b || !cutBackPartRecord(getFullName(ndx), fa.dsr, &*b, &cut)) {
+            fa.unreadable = QFileInfo(getFullName(ndx)).isFile();
             return nullptr;
-        if (cutBackPartRecord(getFullName(ndx), fa.dsr, &*b))
+        }
+        fa.unreadable = false;
+        if (cut)
             index.noteDisk(fa.fn, getFullName(ndx));
         fa.pba = QSharedPointer<QByteArray>::create(*b);
         fa.time = QDateTime::currentDateTime();
@@ -425,6 +475,7 @@ bool FileKesh::setFile(int ndx, const QByteArray& bytes)
     TypeFileAttr& fa = files[ndx];
     if (!fa.temp && !saveFileWhole(getFullName(ndx), bytes))
         return false;
+    fa.unreadable = false;
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(bytes);
         fa.time = QDateTime::currentDateTime();
@@ -467,10 +518,8 @@ bool FileKesh::changeFile(const QString& name)
     const int ndx = findNdx(fnToStdFn(name));
     if (ndx < 0)
         return false;
-    if (!QFileInfo::exists(getFullName(ndx))) {
-        resetFile(name);
-        creFileDflt(name);
-    }
+    if (!QFileInfo::exists(getFullName(ndx)) && (resetFile(name) < 0 || creFileDflt(name) != 0))
+        return false;
     TypeFileAttr& fa = files[ndx];
     if (fa.kesh && !fa.temp) {
         index.replaced(fa.fn);
@@ -480,7 +529,10 @@ bool FileKesh::changeFile(const QString& name)
             fa.pba = QSharedPointer<QByteArray>::create(*b);
         else
             fa.pba.reset();
+        fa.unreadable = !b && QFileInfo(getFullName(ndx)).isFile();
         fa.time = QDateTime::currentDateTime();
+        if (!b)
+            return false;
     }
     return true;
 }
@@ -501,6 +553,7 @@ int FileKesh::resetFile(const QString& name)
         f.close();
         index.noteDisk(fa.fn, getFullName(ndx));
     }
+    fa.unreadable = false;
     if (fa.pba)
         fa.pba.reset();
     fa.time = QDateTime::currentDateTime();
@@ -508,7 +561,7 @@ int FileKesh::resetFile(const QString& name)
     return ndx;
 }
 
-int FileKesh::fileSize(const QString& name, bool logZero)
+int FileKesh::fileSize(const QString& name, bool logZero) const
 {
     const int ndx = findNdx(fnToStdFn(name));
     if (ndx < 0)
@@ -763,7 +816,16 @@ bool FileKesh::setRec(const QString& name, int row, const QByteArray& rec)
             return false;
         if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !f.seek(offset))
             return false;
-        const bool ok = f.write(rec) == rec.size() && f.flush();
+        // The old record, to put back what a write cut short changed.
+        const QByteArray old = p ? p->mid(int(offset), dsr->recLen) : f.read(dsr->recLen);
+        if (old.size() != dsr->recLen || (!p && !f.seek(offset)))
+            return false;
+        const qint64 written = f.write(rec);
+        bool ok = written == rec.size() && f.flush();
+        // A write cut short (a full disk) leaves a record of old and new
+        // bytes: the part written is put back.
+        if (!ok && written > 0 && !(f.seek(offset) && f.write(old.left(int(written))) == written))
+            SysLog::logErrT(QStringLiteral("FileKesh: запись %1 файла %2 испорчена.").arg(row).arg(getFullName(ndx)));
         f.close();
         if (!ok || f.error() != QFileDevice::NoError)
             return false;
@@ -794,6 +856,10 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
         return false;
     TypeFileAttr& fa = files[ndx];
     QByteArray* p = fa.kesh ? loadedCopy(ndx) : nullptr;
+    // A cached file that is there but cannot be read is not appended to:
+    // the copy would then hold only the new records.
+    if (fa.kesh && !fa.temp && !p && diskEntryThere(getFullName(ndx)))
+        return false;
     // The disk first; the copy grows only once the records are written.
     if (!fa.temp) {
         QFile f(getFullName(ndx));
@@ -867,6 +933,8 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
             recs.append(dsr->dfltRec);
         TypeFileAttr& fa = files[ndx];
         QByteArray* p = fa.kesh ? loadedCopy(ndx) : nullptr;
+        if (fa.kesh && !fa.temp && !p && diskEntryThere(getFullName(ndx)))
+            return 1;  // there but unreadable: see dobRecs
         // The disk first; the copy grows only once the records are written.
         if (!fa.temp) {
             QFile f(getFullName(ndx));
@@ -886,6 +954,11 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
         }
         return 0;
     }
+    // No records to add and no copy: a file that is there is left as it is
+    // (a cached one is loaded now, 1 when it cannot be read); a missing one
+    // is created empty.
+    if (!files.at(ndx).temp && diskEntryThere(getFullName(ndx)))
+        return !files.at(ndx).kesh || loadedCopy(ndx) ? 0 : 1;
     return setFile(ndx, QByteArray()) ? 0 : 1;
 }
 
@@ -905,6 +978,7 @@ int FileKesh::creFileDflt(const QString& name)
     TypeFileAttr& fa = files[ndx];
     if (!fa.temp && !saveFileWhole(getFullName(ndx), recs))
         return 2;
+    fa.unreadable = false;
     if (fa.kesh) {
         fa.pba = QSharedPointer<QByteArray>::create(recs);
     } else {
@@ -970,10 +1044,15 @@ bool FileKesh::fileSave(const QString& name)
         if (QByteArray* p = loadedCopy(ndx)) {
             content = *p;
         } else {
-            if (!setFile(ndx, QByteArray()))
+            // A missing file is created empty; one that is there but cannot
+            // be read has no content to keep and is left as it is.
+            if ((!files.at(ndx).temp && diskEntryThere(getFullName(ndx))) || !setFile(ndx, QByteArray()))
                 return false;
         }
-        const int bndx = setFileAttr(bakName, dsr, true, true, false);
+        // The backup is memory-only; -1 only for a name registered before
+        // as a disk file, whose entry then takes the copy.
+        const int reg = setFileAttr(bakName, dsr, true, true, false);
+        const int bndx = reg >= 0 ? reg : findNdx(fnToStdFn(bakName));
         files[bndx].pba = QSharedPointer<QByteArray>::create(content);
         files[bndx].time = QDateTime::currentDateTime();
         return true;
@@ -1000,6 +1079,7 @@ bool FileKesh::fileRestore(const QString& name)
     // as they were, and the restore can be tried again.
     if (!files.at(ndx).temp && !saveFileWhole(getFullName(ndx), content))
         return false;
+    files[ndx].unreadable = false;
     files[ndx].pba = QSharedPointer<QByteArray>::create(content);
     files[ndx].time = QDateTime::currentDateTime();
     index.replaced(files.at(ndx).fn);
@@ -1034,11 +1114,8 @@ int FileKesh::isFileChanged(const QString& name)
 
 bool FileKesh::resetBakFile(const QString& name)
 {
-    const QString bakName = name + QStringLiteral(".bak");
-    if (findNdx(fnToStdFn(bakName)) < 0)
-        return false;
-    resetFile(bakName);
-    return true;
+    // False when there is no backup entry, or it cannot be emptied.
+    return resetFile(name + QStringLiteral(".bak")) >= 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -1157,7 +1234,7 @@ qint64 FileKesh::getInt64FromFile(const QString& name, int row, const QString& f
     return readFld(name, row, field, &rec, &fld) ? TabDsr::int64FromRec(&rec, fld) : -1;
 }
 
-bool FileKesh::isFldExist(const QString& name, const QString& field)
+bool FileKesh::isFldExist(const QString& name, const QString& field) const
 {
     return fldByName(findNdx(fnToStdFn(name)), field) != nullptr;
 }
@@ -1591,7 +1668,10 @@ QString FileKesh::dbgFileToText(const QString& caption, const QString& name)
         qDebug().noquote() << r << line;
         lines.append(line + QStringLiteral("\r\n"));
     }
-    listToFile(txtPath, lines);
+    if (!listToFile(txtPath, lines)) {
+        qDebug().noquote() << "FileKesh::/dbgFileToText: write err" << txtPath;
+        return QString();
+    }
     qDebug().noquote() << "FileKesh::/dbgFileToText:";
     return txtPath;
 }

@@ -26,6 +26,11 @@ class BinFldDsr;
 //
 // Whole-file results tell "none" (no such file, unreadable) from "empty" by
 // std::optional; single records come back as an empty array when missing.
+//
+// Writing results: every operation that changes a file answers whether the
+// change reached the disk (a memory-only file: the copy). On a failure
+// nothing changed: the disk file is whole and as it was, and so is the
+// cached copy; the caller keeps what it had and reports the failure.
 class FileKesh : public QObject
 {
     Q_OBJECT
@@ -39,6 +44,7 @@ public:
         bool temp = false;                // memory-only
         bool kesh = true;                 // cached
         bool flFfn = false;               // fn is a complete path
+        bool unreadable = false;          // a plain disk file whose last read failed
     };
 
     explicit FileKesh(QObject* parent = nullptr);
@@ -46,22 +52,41 @@ public:
     void init();
 
     // --- registration and lookup ---------------------------------------
+    // Registers a file (or refreshes a registered one, re-reading the copy
+    // of a cached disk file). The entry's index; -1 when the disk file is
+    // there but could not be read whole, or keeps a torn last record that
+    // could not be cut off: the entry is registered all the same, without a
+    // copy, so the file reads as none. A caller must then not take the file
+    // for missing (and write it afresh with defaults): it reports the table
+    // as unreadable. A missing file is no failure (none until written).
     [[nodiscard]] int setFileAttr(const QString& name, BinTabDsr* dsr, bool temp = false, bool kesh = true,
                     bool flFfn = false, bool* existed = nullptr);
+    // The same operation as setFileAttr, with the same result.
     [[nodiscard]] int setFileAttrIfNew(const QString& name, BinTabDsr* dsr, bool temp = false, bool kesh = true,
                          bool flFfn = false, bool* existed = nullptr);
+    // Sets the layout of a registered file: its index, -1 (nothing changed)
+    // when the name is not registered.
     [[nodiscard]] int setFileDsr(const QString& name, BinTabDsr* dsr);
-    BinTabDsr* getFileDsr(const QString& name);
+    BinTabDsr* getFileDsr(const QString& name) const;
     BinTabDsr* getNdxDsr(int ndx);
-    [[nodiscard]] int getFnNdx(const QString& name);
-    [[nodiscard]] int getKesh(const QString& name);
+    int getFnNdx(const QString& name) const;
+    int getKesh(const QString& name) const;
     static QString fnToStdFn(const QString& name);
     QString getFullName(int ndx) const;
     QString getFullName(const QString& name, bool* found = nullptr);
-    [[nodiscard]] bool isFileExists(int ndx);
-    [[nodiscard]] bool isFileExists(const QString& name);
+    // Whether the file is there: a cached entry holds a copy (none after
+    // resetFile until read again), an uncached one's disk file exists. A
+    // plain disk file whose last read failed exists too, though it reads as
+    // none: it must not be written afresh as if missing. A folder or a
+    // device in its place is no file.
+    bool isFileExists(int ndx) const;
+    bool isFileExists(const QString& name) const;
     QStringList getDirEntry(const QString& prefix);
     QDateTime getDateTime(const QString& name);
+    // Deletes the disk file (not for a memory-only file) and the entry.
+    // True when the file is gone (or was not there); false when the name is
+    // not registered, or the disk file could not be deleted: the entry and
+    // its copy then stay, as the file does.
     [[nodiscard]] bool removeFile(const QString& name);
 
     int filesCount() const { return files.size(); }
@@ -73,13 +98,22 @@ public:
     [[nodiscard]] static bool writeAll(const QByteArray& bytes, const QString& name, bool flFfn);
     std::optional<QByteArray> getFile(const QString& name);
     QByteArray getData(const QString& name, int pos, int len);
+    // Replaces the whole content in one step (a failed write leaves the old
+    // file whole); false when not registered or not written.
     [[nodiscard]] bool setFile(int ndx, const QByteArray& bytes);
     [[nodiscard]] bool setFile(const QString& name, const QByteArray& bytes);
+    // True without writing when the content already equals bytes.
     [[nodiscard]] bool setFileIfNotEq(const QString& name, const QByteArray& bytes);
+    // Re-reads the disk file into the entry: false when it cannot be read or
+    // the entry cannot take it; true for a name not registered.
     [[nodiscard]] bool reload(const QString& name);
+    // Re-reads a cached file after an outside change, re-creating a missing
+    // one with its default records; false when not registered, the file
+    // could not be re-created, or it is there but cannot be read.
     [[nodiscard]] bool changeFile(const QString& name);
+    // Empties the file: the index, -1 when not registered or not emptied.
     [[nodiscard]] int resetFile(const QString& name);
-    [[nodiscard]] int fileSize(const QString& name, bool logZero = true);
+    int fileSize(const QString& name, bool logZero = true) const;
     [[nodiscard]] int getRowsOfFile(const QString& name, bool logZero = true);
     [[nodiscard]] static int getRowsOfFile(const QString& path, BinTabDsr* dsr);
     [[nodiscard]] bool truncFile(const QString& name, int n);
@@ -100,14 +134,28 @@ public:
     [[nodiscard]] bool dobRecs(const QString& name, const QByteArray& recs);
     [[nodiscard]] bool dobRecs(const QString& name, const QString& sourcePath, bool flFfn);
     [[nodiscard]] bool udalRec(const QString& name, int row);
+    // Appends n default records (n = 0: creates a missing file empty):
+    // 0 done, 1 not registered or the file cannot be opened or read,
+    // 2 not written, 3 no layout.
     [[nodiscard]] int dobavRecDflt(const QString& name, int n);
+    // Replaces the content by the layout's default records: 0 done, 1 not
+    // registered or no layout, 2 not written (the old file stays whole).
     [[nodiscard]] int creFileDflt(const QString& name);
     std::optional<QByteArray> addNewFlds(const QString& name);
 
     // --- backups -----------------------------------------------------------
+    // Takes a memory-only backup of a cached file (an uncached one is copied
+    // to name + ".bak" on disk); false when there is nothing to keep (a
+    // file there that cannot be read, a missing one that cannot be created)
+    // or the copy failed.
     [[nodiscard]] bool fileSave(const QString& name);
+    // Puts the backup back, disk first; false (file and backup as they were)
+    // when there is none or the file is not written.
     [[nodiscard]] bool fileRestore(const QString& name);
+    // 1 unchanged since the backup, 0 changed, 2 cannot tell.
     [[nodiscard]] int isFileChanged(const QString& name);
+    // Empties the backup entry: false when there is none or it cannot be
+    // emptied.
     [[nodiscard]] bool resetBakFile(const QString& name);
 
     // --- field access ------------------------------------------------------
@@ -120,8 +168,13 @@ public:
     [[nodiscard]] int getIntFromFile(const QString& name, int row, const QString& field);
     [[nodiscard]] int getIntFromFile(const QString& name, int row, BinFldDsr* fld);
     qint64 getInt64FromFile(const QString& name, int row, const QString& field);
-    [[nodiscard]] bool isFldExist(const QString& name, const QString& field);
+    bool isFldExist(const QString& name, const QString& field) const;
 
+    // Field writes: read the row's record, change the field, write the
+    // record back (setRec). False, with nothing changed, when the file or
+    // field is unknown, the row is missing, the text does not convert to the
+    // field, or the record is not written. The IfNotEq forms write only a
+    // field that differs, and answer true for one that already holds it.
     [[nodiscard]] bool setReprToFile(const QString& name, int row, const QString& field, const QString& text);
     [[nodiscard]] bool setReprToFile(const QString& name, int row, int index, const QString& text);
     [[nodiscard]] bool setReprToFile(const QString& name, int row, BinFldDsr* fld, const QString& text);
@@ -172,7 +225,8 @@ public:
 private:
     int findNdx(const QString& stdName) const;
     QByteArray* loadedCopy(int ndx);
-    [[nodiscard]] static bool cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content);
+    [[nodiscard]] static bool cutBackPartRecord(const QString& path, BinTabDsr* dsr, QByteArray* content,
+                                                bool* cut);
     int recLenOf(int ndx) const;
     BinFldDsr* fldByName(int ndx, const QString& field) const;
     [[nodiscard]] bool readFld(const QString& name, int row, const QString& field, QByteArray* rec, BinFldDsr** fld);

@@ -405,7 +405,7 @@ void FileKeshIndex::noteDisk(const QString& fn, const QString& path)
     // The notices so far are taken before the stamp: a change after this
     // point leaves a notice.
     if (it->watch)
-        it->watch->changed();
+        static_cast<void>(it->watch->changed()); // only drains the notices so far
     DiskStamp s = stampOf(it->path.constData());
     bool racy = false;
     // The file system's clock ticks in milliseconds: a file written just now

@@ -42,9 +42,14 @@ void registerItems(XmlTabDsr* tab)
         const QString tabName = folder + f->n;
         BinTabDsr* dsr = tabDsr->getBinTabDsr(tabName, false);
         bool existed = false;
-        fileKesh->setFileAttr(QLatin1Char('/') + a.subdir + QLatin1Char('/') + a.id, dsr,
-                              a.temp == QLatin1String("1"), a.kesh == QLatin1String("1"), false,
-                              &existed);
+        const QString fn = QLatin1Char('/') + a.subdir + QLatin1Char('/') + a.id;
+        // A table that is there but cannot be read is logged as an error;
+        // it reads as none, but is not taken for missing (no default
+        // content replaces it).
+        if (fileKesh->setFileAttr(fn, dsr, a.temp == QLatin1String("1"), a.kesh == QLatin1String("1"), false,
+                                  &existed)
+            < 0)
+            SysLog::logErrT(SysAdm::tr("Файл таблицы <%1> не читается: %2").arg(tabName, fn));
         if (!dsr && !existed)
             SysLog::logText(SysAdm::tr("Нет описателя таблицы <%1>, файл <%2>").arg(tabName, a.id));
     }

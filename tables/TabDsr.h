@@ -196,6 +196,12 @@ public:
     static QString reprFromEnum(int n, BinFldDsr *fld);
     static QString int64ToStr(qint64 value, int type, const QString &fmt);
 
+    // Writes the text form of a value into the field of the record. False
+    // when there is no field or the text does not convert to its type, range
+    // or width: the field is then not written, except an enumeration item
+    // not in the list, for which the default item is written (false only
+    // with strictItems, true without). A text longer than a text field is
+    // cut to it (true).
     [[nodiscard]] static bool reprToRec(const QString &text, QByteArray *rec, BinFldDsr *fld, bool strictItems);
     // reprToRec of an item given as the bytes p[0..n) of a text in code page
     // codePage (1 to 4): plain numbers and digit strings are converted from

@@ -352,8 +352,8 @@ bool TabDsr::parseDocObjs(const QString &path, const QDomDocument &doc, DocObjs 
             objs->append(qMakePair(static_cast<XmlObj *>(lastParsed), lastParsedKind));
             return true;
         default:
-            registerDocObj(lastParsed, lastParsedKind);
-            return true;
+            // A loose array or field: dropped as registering drops it.
+            return registerDocObj(lastParsed, lastParsedKind) == 0;
         }
     };
     const QDomElement root = doc.documentElement();

@@ -69,8 +69,14 @@ void ownerOnlyCopy(BinTabDsr *dsr, const QString &path)
         secret = secret || (f && f->secret);
     if (!secret)
         return;
-    if (QFileInfo::exists(path)) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Only a plain file of its own is made private: the rights of whatever
+    // a link leads to are not changed through it.
+    const QFileInfo fi(path);
+    if (fi.isSymLink())
+        return;
+    if (fi.exists()) {
+        if (fi.isFile() && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            SysLog::logErrT(TabDsr::tr("Не изменены права доступа к <%1>").arg(path));
         return;
     }
     QFile f;
@@ -100,12 +106,15 @@ void keepCopyPrivate(const QString &binName, const QString &xmlPath)
     if (!found || !QFileInfo::exists(disk)
         || (QFileInfo(disk).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
         return;
+    if (QFileInfo(xmlPath).isSymLink())
+        return;  // see ownerOnlyCopy
     if (!QFileInfo::exists(xmlPath)) {
         QFile empty(xmlPath);
         if (!empty.open(QIODevice::WriteOnly))
             return;
     }
-    QFile::setPermissions(xmlPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (QFileInfo(xmlPath).isFile() && !QFile::setPermissions(xmlPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        SysLog::logErrT(TabDsr::tr("Не изменены права доступа к <%1>").arg(xmlPath));
 }
 
 // The items of a copy in the form this program writes, read as a stream:
@@ -335,16 +344,20 @@ bool TabDsr::fileToXmlFile(const QString &fileName, const QString &folder, bool 
 
 bool TabDsr::fileToXmlFile(const QString &fileName, const QString &folder, BinTabDsr *dsr)
 {
-    if (fileKesh)
-        fileKesh->setFileAttr(QStringLiteral("/%1/%2").arg(folder, fileName), dsr, false, false,
-                              false);
+    const QString binName = QStringLiteral("/%1/%2").arg(folder, fileName);
+    if (fileKesh && fileKesh->setFileAttr(binName, dsr, false, false, false) < 0) {
+        errText = tr("Файл <%1> не читается").arg(binName);
+        return false;
+    }
     return fileToXmlFile(fileName, folder, false);
 }
 
 bool TabDsr::binFileToXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr)
 {
-    if (fileKesh)
-        fileKesh->setFileAttr(binPath, dsr, false, false, true);
+    if (fileKesh && fileKesh->setFileAttr(binPath, dsr, false, false, true) < 0) {
+        errText = tr("Файл <%1> не читается").arg(binPath);
+        return false;
+    }
     return writeXmlCopy(binPath, xmlPath);
 }
 
@@ -515,8 +528,10 @@ bool TabDsr::fileFromXmlFile(const QString &fileName, const QString &folder, boo
 
 bool TabDsr::binFileFromXmlFile(const QString &binPath, const QString &xmlPath, BinTabDsr *dsr)
 {
-    if (fileKesh)
-        fileKesh->setFileAttr(binPath, dsr, false, false, true);
+    // The copy replaces the table whole: a torn tail that stays is no
+    // reason not to.
+    if (fileKesh && fileKesh->setFileAttr(binPath, dsr, false, false, true) < 0)
+        SysLog::logText(tr("Файл <%1> будет заменён копией").arg(binPath));
     return readXmlCopy(binPath, xmlPath, xmlPath, false, false, false);
 }
 

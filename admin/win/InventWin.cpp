@@ -49,10 +49,8 @@ InventWin::InventWin(const QString &folder, const QString &file, QWidget *parent
     : Invent(folder, ok)
 {
     bool r = ok ? *ok : true;
-    if (r) {
-        setFile(file);
-        r = setParent(parent);
-    }
+    if (r)
+        r = setFile(file) && setParent(parent);
     if (ok)
         *ok = r;
 }

@@ -22,7 +22,7 @@ VvodKas::VvodKas(const QString &d, bool *ok, QWidget *p) : dir(d), parent(p)
     dsr = pduskorvex ? pduskorvex->kasLinkDsr : nullptr;
     bool built = dsr && fileKesh;
     if (built) {
-        static_cast<void>(fileKesh->setFileAttr(kasFn, dsr, false, true, true)); // registers; cannot fail
+        static_cast<void>(fileKesh->setFileAttr(kasFn, dsr, false, true, true)); // emptied just below: the old list does not count
         // Every run starts an empty list: a list that cannot be emptied
         // would carry the cashiers of another shift.
         built = fileKesh->setFile(kasFn, QByteArray());

@@ -151,8 +151,12 @@ void FrShtrih::setOption()
     kontrLenta = text("Контрольная лента") == QLatin1String("+");
     qDebug().noquote() << logPrefix + QStringLiteral("FrShtrih::/setOption:") << progonLines << cpl << cpb << qrSize
                        << printQr << drawer << smenaFirstDoc;
-    if (parmXml)
-        parmXml->parmListToXml(QStringList{fn.mid(prmDir.size())});
+    if (parmXml) {
+        // A copy not written brings the old options back at the next start.
+        const TypeParmRez rez = parmXml->parmListToXml(QStringList{fn.mid(prmDir.size())});
+        if (rez.code != 0)
+            SysLog::logErrT(rez.text);
+    }
 }
 
 void FrShtrih::setPasswords()

@@ -74,7 +74,9 @@ bool PrihodWin::prihod(const QString &file, const QString &titleText, QWidget *p
 {
     reqWidth = width;
     reqAlign = align;
-    setFile(file);
+    // The last message names the act that cannot be opened.
+    if (!setFile(file))
+        return false;
     const bool built = dlg;
     if (!built && !setParent(parent))
         return false;
@@ -331,8 +333,8 @@ void PrihodWin::handleStdKey(QKeyEvent *ev)
     const int key = ev->key();
     const Qt::KeyboardModifiers mods = ev->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Escape && (mods & Qt::ControlModifier)) {
-        setNewPrhRekv();
-        tovWinOtkr();
+        if (setNewPrhRekv())
+            tovWinOtkr();
         return;
     }
     if (errShown())
@@ -394,11 +396,13 @@ void PrihodWin::pkHandle(const InPsKey &key)
     if (addChar(key))
         return;
     if (pk == QLatin1String("VIHOD")) {
-        if (tovEntered && !confirmInput)
-            addTovKol();
+        // A line that could not be written keeps the window open with its
+        // error.
+        if (tovEntered && !confirmInput && !addTovKol())
+            return;
         emit esc();
     } else if (pk == QLatin1String("ITOG")) {
-        addTovKol();
+        static_cast<void>(addTovKol()); // a failure shows its own error; nothing follows here
     } else if (pk == QLatin1String("IZMKOL")) {
         int q = 0;
         if (takeKolvo(&q))
@@ -429,8 +433,8 @@ void PrihodWin::pkHandle(const InPsKey &key)
         }
     } else if (pk == QLatin1String("DOPKLAV")) {
         if (mode == 1) {
-            setNewPrhRekv();
-            tovWinOtkr();
+            if (setNewPrhRekv())
+                tovWinOtkr();
         } else {
             ntovWinOtkr();
             vvodClear();
@@ -485,18 +489,18 @@ void PrihodWin::showKolvo(QLabel *l, int v) const
 // ---------------------------------------------------------------------------
 // Goods
 
-bool PrihodWin::vvodTov()
+void PrihodWin::vvodTov()
 {
     if (inBuf.isEmpty()) {
         error(tr("Нет штрихкода/кода."));
-        return false;
+        return;
     }
     barKey = inBuf;
     const int kodMaxLen = spravtov ? spravtov->kodMaxLen : 0;
     if (inBuf.size() > kodMaxLen) {
         codeKey.clear();
         if (!testVes())
-            return false;
+            return;
     } else {
         codeKey = inBuf;
     }
@@ -518,14 +522,14 @@ bool PrihodWin::vvodTov()
         if (found <= 0 || tovRec.isEmpty()) {
             novPrh();
             tovEntered = true;
-            return true;
+            return;
         }
-        setPrhFromTov();
+        if (!setPrhFromTov())
+            return;
     }
     tovEntered = true;
     setPrhRekv();
     vvodClear();
-    return true;
 }
 
 bool PrihodWin::testVes()
@@ -578,29 +582,43 @@ QByteArray PrihodWin::tovFindTov(int *found)
     return TovSearch::inDirectory(searchMode, barKey, codeKey, found);
 }
 
-void PrihodWin::setPrhFromTov()
+bool PrihodWin::setPrhFromTov()
 {
     prhRec = QByteArray(aktDsr->recLen, '\0');
     TabDsr::intToRec(pendF, &prhRec, fKolFld);
     TabDsr::int64ToRec(0, &prhRec, fSumFld);
     TabDsr::intToRec(pendT, &prhRec, tKolFld);
     TabDsr::intToRec(0, &prhRec, rKolFld);
-    TabDsr::reprToRec(spravtov->kodFromRecord(tovRec), &prhRec, kodFld, false);
-    if (barcodeFld)
-        TabDsr::reprToRec(spravtov->barcodeFromRecord(tovRec), &prhRec, barcodeFld, false);
-    TabDsr::reprToRec(spravtov->nameFromRecord(tovRec), &prhRec, nameFld, false);
     TabDsr::intToRec(spravtov->cenaFromRecord(tovRec), &prhRec, cenaFld);
+    // A line of the act never keeps an empty field for a value it could not
+    // take.
+    if (!TabDsr::reprToRec(spravtov->kodFromRecord(tovRec), &prhRec, kodFld, false)
+        || (barcodeFld && !TabDsr::reprToRec(spravtov->barcodeFromRecord(tovRec), &prhRec, barcodeFld, false))
+        || !TabDsr::reprToRec(spravtov->nameFromRecord(tovRec), &prhRec, nameFld, false)) {
+        error(tr("Товар не помещается в строку акта."));
+        return false;
+    }
+    return true;
 }
 
-void PrihodWin::setNewPrhRekv()
+bool PrihodWin::setNewPrhRekv()
 {
     prhRec = QByteArray(aktDsr->recLen, '\0');
-    TabDsr::reprToRec(barCode->text(), &prhRec, barcodeFld, false);
-    TabDsr::reprToRec(tovCode->text(), &prhRec, kodFld, false);
-    TabDsr::reprToRec(nazv->text(), &prhRec, nameFld, false);
-    TabDsr::reprToRec(cena->text(), &prhRec, cenaFld, false);
-    TabDsr::reprToRec(tKolvo->text(), &prhRec, tKolFld, false);
+    const struct {
+        QLineEdit *edit;
+        BinFldDsr *fld;
+        QString name;
+    } fields[] = {{barCode, barcodeFld, tr("Штрихкод")}, {tovCode, kodFld, tr("Код")},
+                  {nazv, nameFld, tr("Название")},      {cena, cenaFld, tr("Цена")},
+                  {tKolvo, tKolFld, tr("ТТР кол-во")}};
+    for (const auto &f : fields) {
+        if (f.fld && !TabDsr::reprToRec(f.edit->text(), &prhRec, f.fld, false)) {
+            error(tr("Неправильное значение: %1.").arg(f.name));
+            return false;
+        }
+    }
     newLine = true;
+    return true;
 }
 
 void PrihodWin::setPrhRekv()

@@ -46,12 +46,14 @@ public:
     void tovWinOtkr();
     void ntovWinOtkr();
     void novPrh();
-    [[nodiscard]] bool vvodTov();
+    void vvodTov();
     [[nodiscard]] bool testVes();
     QByteArray prhFindTov(int *found);
     QByteArray tovFindTov(int *found);
-    void setPrhFromTov();
-    void setNewPrhRekv();
+    // The act line from the goods record, or from the new-goods page; false
+    // (the error shown) when a value does not fit its field.
+    [[nodiscard]] bool setPrhFromTov();
+    [[nodiscard]] bool setNewPrhRekv();
     void setPrhRekv();
     [[nodiscard]] bool addTovKol();
     void setNewFk();

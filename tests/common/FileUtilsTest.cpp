@@ -1,5 +1,6 @@
 #include "common/FileUtils.h"
 
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <QTextStream>
 
 #include <sys/stat.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -158,8 +162,11 @@ TEST_F(FileHelpersTest, WholeFilesAndAppends)
     EXPECT_TRUE(replaceFile(p("/target.txt"), p("/new.txt"), p("/target.bak")));
     EXPECT_EQ(readBytes(p("/target.txt")), QByteArray("new"));
     EXPECT_EQ(readBytes(p("/target.bak")), QByteArray("old"));
-    EXPECT_EQ(setAllPravDostToFile(p("/target.txt")), 0);
-    EXPECT_NE(setAllPravDostToFile(p("/none.txt")), 0);
+    QFile::setPermissions(p("/target.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    setAllPravDostToFile(p("/target.txt"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(p("/target.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
 
@@ -204,6 +211,85 @@ TEST_F(FileHelpersTest, SaveFileWholeReplacesInOneStep)
     EXPECT_FALSE(ok);
     EXPECT_EQ(readBytes(f), QByteArray("via link"));
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"link.bin", "t.bin"}));
+}
+
+} // namespace
+
+namespace {
+
+using z7test::FailingPath;
+using z7test::FsFailure;
+
+// Each writing helper, on each way a file system refuses a write that stops
+// it (a folder in the file's place, a disk that fills, a write that fails
+// when flushed): the helper answers false and the old file stays whole. A
+// rename or a removal needs no room, and a link to /dev/full can be renamed
+// over or removed: those ways are not in their rows.
+TEST_F(FileHelpersTest, EveryWriteReportsAFailingFileSystemAndKeepsTheOldFile)
+{
+    const QByteArray old("the old content, longer than the full disk takes\n");
+    using Ways = std::vector<FsFailure>;
+    const Ways all{FsFailure::FolderInPlace, FsFailure::DiskFull, FsFailure::FlushFails};
+    const Ways refused{FsFailure::FolderInPlace};
+    const Ways noRoom{FsFailure::FolderInPlace, FsFailure::DiskFull};
+    const QByteArray fresh("the new content, longer than the full disk takes\n");
+    const QByteArray src("the source, longer than the full disk takes\n");
+    const QString target = p(QStringLiteral("/t.txt"));
+    const QString source = p(QStringLiteral("/s.txt"));
+    const QStringList lines{QStringLiteral("one line"), QStringLiteral("and another")};
+    struct Case {
+        const char* what;
+        Ways ways;
+        std::function<bool()> write;
+    };
+    const std::vector<Case> cases = {
+        {"saveFileWhole", all, [&] { return saveFileWhole(target, fresh); }},
+        {"baToFile", all, [&] { return baToFile(target, fresh); }},
+        {"listToFile", all, [&] { return listToFile(target, lines); }},
+        {"listAppendFile", all, [&] { return listAppendFile(target, lines); }},
+        {"addFile lines", all, [&] { return addFile(target, lines); }},
+        {"addStrToFile", all, [&] { return addStrToFile(target, QStringLiteral("more")); }},
+        {"addFile source", all, [&] { return addFile(target, source); }},
+        {"appendFile", all, [&] { return appendFile(target, source) == 0; }},
+        {"moveFile", noRoom, [&] { return moveFile(source, target); }},
+        {"renameDurably", refused, [&] { return renameDurably(source, target); }},
+        {"remFile", refused, [&] { return remFile(target); }},
+        {"clrFile", refused, [&] { return clrFile(target); }},
+    };
+    for (const Case& c : cases) {
+        for (FsFailure how : c.ways) {
+            SCOPED_TRACE(std::string(c.what) + ", " + z7test::fsFailureName(how));
+            ASSERT_TRUE(writeBytes(target, old));
+            ASSERT_TRUE(writeBytes(source, src));
+            bool ok = true;
+            QByteArray inPlace;
+            QStringList files;
+            {
+                FailingPath fail(target, how);
+                ASSERT_TRUE(fail.ready());
+                ok = c.write();
+                if (how == FsFailure::DiskFull)
+                    inPlace = readBytes(target);
+                files = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            }
+            EXPECT_FALSE(ok);
+            if (how == FsFailure::DiskFull) {
+                EXPECT_EQ(inPlace, old);
+                EXPECT_EQ(files, QStringList({"s.txt", "t.txt"}));
+            }
+            EXPECT_EQ(readBytes(target), old);
+            EXPECT_EQ(readBytes(source), src);  // a move or rename keeps its source
+        }
+    }
+}
+
+// A device behind a name has no whole content: it is not read without end.
+TEST_F(FileHelpersTest, ADeviceIsNoWholeFile)
+{
+    EXPECT_FALSE(baFromFileOpt(QStringLiteral("/dev/zero")).has_value());
+    FailingPath link(p(QStringLiteral("/l.bin")), FsFailure::FlushFails);
+    ASSERT_TRUE(link.ready());
+    EXPECT_FALSE(baFromFileOpt(p(QStringLiteral("/l.bin"))).has_value());
 }
 
 } // namespace

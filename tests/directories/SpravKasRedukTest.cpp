@@ -146,6 +146,21 @@ TEST_F(SpravKasRedukTest, CashierFileCommand)
     EXPECT_EQ(sk.findTellor(9999), 3);
 }
 
+// Dropping the report is for a clean reduction only: the report of one that
+// failed names the refused lines and stays for the back office.
+TEST_F(SpravKasRedukTest, DropReportKeepsTheReportOfAFailedReduction)
+{
+    const QString src = inbox(QStringLiteral("kassiry.kas"));
+    EXPECT_EQ(sk.cmd(155, src, true, ';', QStringLiteral(".kao")), 20);
+    EXPECT_FALSE(QFile::exists(src));
+    EXPECT_EQ(readBytes(wd.path(QStringLiteral("/obmen/kassiry.kao"))),
+              readBytes(fixture(QStringLiteral("expected.rep"))));
+    EXPECT_EQ(usersNow(), users0);
+    // No hidden part of the report is left beside it.
+    EXPECT_EQ(QDir(wd.path(QStringLiteral("/obmen"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kassiry.kao")});
+}
+
 TEST_F(SpravKasRedukTest, ACashierFileNamedLikeTheUsersTableIsReducedApart)
 {
     const QString src = wd.path(QStringLiteral("/dat/pkm.kas"));

@@ -1,6 +1,7 @@
 // Departments and groups, and the tax a goods line carries on a register.
 
 #include "directories/GoodsDirTestUtil.h"
+#include "support/FailingFs.h"
 
 #include <QFileInfo>
 
@@ -216,18 +217,32 @@ TEST_F(SpravTovOtdGrpTest, GoodsListsByDepartmentAndGroup)
     EXPECT_EQ(st.getTovRecNumForOtdGrp(withBeyond, 5), (QList<int>{0, 3}));
 
     // The selection sorted by name is read back record by record.
-    st.sortTovList(&inOtd);
+    EXPECT_TRUE(st.sortTovList(&inOtd));
     EXPECT_EQ(st.nameFromRecord(st.getRecObp(0)).trimmed(), QStringLiteral("Йогурт"));
     EXPECT_EQ(st.nameFromRecord(st.getRecObp(2)).trimmed(), QStringLiteral("Сыр"));
     const QByteArray obp = readBytes(st.obpFn);
     QList<int> none;
-    st.sortTovList(&none);
+    static_cast<void>(st.sortTovList(&none));
     EXPECT_EQ(readBytes(st.obpFn), obp);
+
+    // A list that cannot be written is reported, and the one before stays:
+    // the goods panel then refuses rather than showing it.
+    for (FsFailure how : {FsFailure::FolderInPlace, FsFailure::FlushFails}) {
+        SCOPED_TRACE(fsFailureName(how));
+        QList<int> other{1};
+        {
+            FailingPath fail(st.obpFn, how);
+            ASSERT_TRUE(fail.ready());
+            EXPECT_FALSE(st.sortTovList(&other));
+        }
+        EXPECT_EQ(readBytes(st.obpFn), obp);
+        EXPECT_EQ(st.nameFromRecord(st.getRecObp(0)).trimmed(), QStringLiteral("Йогурт"));
+    }
 
     // A changed goods file is read afresh, never from an old copy.
     writeBytes(goodsFile(), g("1", "Айран", "2", "5") + g("2", "Молоко", "1", "5"));
     QList<int> first{0, 1};
-    st.sortTovList(&first);
+    EXPECT_TRUE(st.sortTovList(&first));
     EXPECT_EQ(st.nameFromRecord(st.getRecObp(0)).trimmed(), QStringLiteral("Айран"));
 }
 

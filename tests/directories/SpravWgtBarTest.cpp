@@ -18,7 +18,7 @@ protected:
     // Replaces the table by rows "длина;префикс;раскладка;доп.параметр;к;с;к".
     void setRows(const QString &rows)
     {
-        wb.clear();
+        ASSERT_TRUE(wb.clear());
         for (const QString &row : rows.split(QStringLiteral("&"), Qt::SkipEmptyParts)) {
             const QStringList f = row.trimmed().split(QLatin1Char(';'));
             ASSERT_EQ(f.size(), 7) << row.toStdString();

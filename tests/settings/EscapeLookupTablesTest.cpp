@@ -148,7 +148,7 @@ TEST_F(Lookups, XmlCopyOfOneParameterTable)
     ParmXml *saved = parmXml;
     ParmXml store;
     parmXml = &store;
-    setXml(fn);
+    EXPECT_TRUE(setXml(fn));
     parmXml = saved;
     const QByteArray xml = z7test::readBytes(wd.path("/prmxml/i5opt.bin.xml"));
     EXPECT_TRUE(xml.contains(QString::fromUtf8("v=\"Бар &lt;№2&gt;\"").toUtf8())) << xml.constData();

@@ -15,7 +15,11 @@
 #include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
+#include "support/FailingFs.h"
 #include "support/GlobalsGuard.h"
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -336,6 +340,58 @@ TEST_F(ParmXmlTest, StoreReplacesInPlace)
     EXPECT_EQ(value("/prm/tlong.bin", 0, "x"), QString("8"));
     EXPECT_EQ(readBytes(work("prm/nodot")), QByteArray("no dot"));
     EXPECT_EQ(readBytes(work("prm/tovari.kfg")), QByteArray("goods layout"));
+}
+
+// The store's writes on each way a file system refuses a write (a folder in
+// the file's place, a disk that fills, a write that fails when flushed): the
+// result is not 0 and says what failed, and the old file stays whole, the
+// cached copy of a table too.
+TEST_F(ParmXmlTest, EveryWriteReportsAFailingFileSystemAndKeepsTheOldFile)
+{
+    ASSERT_EQ(px.parmToXml().code, 0);
+    ASSERT_TRUE(fk.setReprToFile("/prm/topt.bin", 0, "число", "31"));  // the table now differs from its copy
+    struct Case {
+        const char *what;
+        const char *failing;  // the file that cannot be written
+        std::function<TypeParmRez()> write;
+    };
+    const std::vector<Case> cases = {
+        {"parmListToXml", "prmxml/topt.bin.xml", [&] { return px.parmListToXml(QStringList{"topt.bin"}); }},
+        {"parmToXml", "prmxml/topt.bin.xml", [&] { return px.parmToXml(); }},
+        {"parmToXmlList", "prmxml/topt.bin.xml", [&] { return px.parmToXmlList(QStringList{"topt.bin"}, QStringList()); }},
+        {"parmFromXml", "prm/topt.bin", [&] { return px.parmFromXml(); }},
+        {"parmFromListXml", "prm/topt.bin", [&] { return px.parmFromListXml(QStringList{"topt.bin.xml"}, false); }},
+    };
+    for (const Case &c : cases) {
+        for (z7test::FsFailure how :
+             {z7test::FsFailure::FolderInPlace, z7test::FsFailure::DiskFull, z7test::FsFailure::FlushFails}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + z7test::fsFailureName(how));
+            const QString path = work(c.failing);
+            const QByteArray old = readBytes(path);
+            const QByteArray table = fk.getFile("/prm/topt.bin").value_or(QByteArray("none"));
+            ASSERT_GT(old.size(), 16);
+            TypeParmRez rez;
+            QByteArray inPlace;
+            {
+                z7test::FailingPath fail(path, how);
+                ASSERT_TRUE(fail.ready());
+                rez = c.write();
+                if (how == z7test::FsFailure::DiskFull)
+                    inPlace = readBytes(path);
+            }
+            EXPECT_NE(rez.code, 0);
+            // A full disk stops the store at its first write, the backup of
+            // the folder: the text names that step.
+            if (how == z7test::FsFailure::DiskFull) {
+                EXPECT_FALSE(rez.text.isEmpty());
+                EXPECT_EQ(inPlace, old);
+            } else {
+                EXPECT_TRUE(rez.text.contains("topt.bin")) << rez.text.toStdString();
+            }
+            EXPECT_EQ(readBytes(path), old);
+            EXPECT_EQ(fk.getFile("/prm/topt.bin").value_or(QByteArray("none")), table);
+        }
+    }
 }
 
 TEST_F(ParmXmlTest, MessagesWithAHeading)

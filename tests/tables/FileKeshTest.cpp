@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "tables/BinFldDsr.h"
+#include "support/FailingFs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,12 @@
 #include <vector>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 
 using namespace z7test;
+using z7test::FailingPath;
+using z7test::FsFailure;
 
 namespace {
 
@@ -465,6 +470,148 @@ TEST_F(FileKeshTest, FailedWriteLeavesMemoryAndDiskOnTheOldContent)
         EXPECT_EQ(readBytes(wd.path(name)), old);
         EXPECT_EQ(QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files), QStringList({"full.dbt"}));
     }
+}
+
+// A file that cannot be removed (a folder with an entry in its place) is
+// not reported gone: the entry and its copy stay, as the file does. Once it
+// can go, it goes.
+TEST_F(FileKeshTest, RemoveFileAnswersWhetherTheFileIsGone)
+{
+    const QString name = QStringLiteral("/dat/r.dbt");
+    writeBytes(wd.path(name), recs(2));
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+    {
+        FailingPath fail(wd.path(name), FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        EXPECT_FALSE(fk.removeFile(name));
+        EXPECT_GE(fk.getFnNdx(name), 0);
+        EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")), recs(2));
+    }
+    EXPECT_TRUE(fk.removeFile(name));
+    EXPECT_FALSE(QFileInfo::exists(wd.path(name)));
+    EXPECT_EQ(fk.getFnNdx(name), -1);
+    // A registered file that is not on disk is gone already.
+    ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+    EXPECT_TRUE(fk.removeFile(name));
+    EXPECT_FALSE(fk.removeFile(QStringLiteral("/dat/none.dbt")));
+}
+
+// Every writing operation of the cache, on each way a file system refuses a
+// write (a folder in the file's place, a disk that fills, a write that fails
+// when flushed): the operation answers the failure, and the cached copy and
+// the file on disk keep the old content. A way that does not stop an
+// operation (emptying a file needs no room; the link to /dev/full can be
+// removed) is not in its row.
+TEST_F(FileKeshTest, EveryWriteReportsAFailingFileSystemAndKeepsTheOldFile)
+{
+    const QString name = QStringLiteral("/dat/t.dbt");
+    const QString other = QStringLiteral("/dat/o.dbt");
+    const QByteArray old = recs(3);  // more than the full disk takes
+    ASSERT_GT(old.size(), 16);
+    using Ways = std::vector<FsFailure>;
+    const Ways all{FsFailure::FolderInPlace, FsFailure::DiskFull, FsFailure::FlushFails};
+    const Ways refused{FsFailure::FolderInPlace};
+    struct Case {
+        const char* what;
+        Ways ways;
+        std::function<bool(FileKesh&)> write;  // true when it answered success
+    };
+    const QString bak = name + QStringLiteral(".bak");
+    const std::vector<Case> cases = {
+        {"setFile", all, [&](FileKesh& k) { return k.setFile(name, recs(4)); }},
+        // Row 1 crosses the full disk's limit: a write cut short.
+        {"setRec", all, [&](FileKesh& k) { return k.setRec(name, 1, rec(QStringLiteral("x"), 9)); }},
+        {"dobRec", all, [&](FileKesh& k) { return k.dobRec(name, rec(QStringLiteral("x"), 9)); }},
+        {"dobRecs", all, [&](FileKesh& k) { return k.dobRecs(name, recs(2)); }},
+        {"udalRec", all, [&](FileKesh& k) { return k.udalRec(name, 1); }},
+        {"setReprToFile", all, [&](FileKesh& k) { return k.setReprToFile(name, 1, QStringLiteral("имя"), QStringLiteral("zz")); }},
+        {"setIntToFile", all, [&](FileKesh& k) { return k.setIntToFile(name, 2, QStringLiteral("номер"), 77); }},
+        {"resetFile", refused, [&](FileKesh& k) { return k.resetFile(name) >= 0; }},
+        {"creFileDflt", all, [&](FileKesh& k) { return k.creFileDflt(name) == 0; }},
+        {"dobavRecDflt", all, [&](FileKesh& k) { return k.dobavRecDflt(name, 2) == 0; }},
+        {"truncFile", all, [&](FileKesh& k) { return k.truncFile(name, 2); }},
+        {"fileCopy", all, [&](FileKesh& k) { return k.fileCopy(other, name); }},
+        {"fileRestore", all, [&](FileKesh& k) { return k.fileRestore(name); }},
+        {"removeFile", refused, [&](FileKesh& k) { return k.removeFile(name); }},
+    };
+    for (const Case& c : cases) {
+        for (FsFailure how : c.ways) {
+            SCOPED_TRACE(std::string(c.what) + ", " + fsFailureName(how));
+            fk.init();
+            QDir(wd.path(QStringLiteral("/dat"))).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(wd.path(QStringLiteral("/dat"))));
+            ASSERT_TRUE(writeBytes(wd.path(name), old));
+            ASSERT_TRUE(writeBytes(wd.path(other), recs(5)));
+            ASSERT_GE(fk.setFileAttr(name, dsr), 0);
+            ASSERT_GE(fk.setFileAttr(other, dsr), 0);
+            ASSERT_TRUE(fk.fileSave(name));
+            ASSERT_TRUE(fk.setFile(bak, recs(6)));  // a backup unlike the file
+            bool ok = true;
+            QByteArray onDisk;
+            QStringList files;
+            {
+                FailingPath fail(wd.path(name), how);
+                ASSERT_TRUE(fail.ready());
+                ok = c.write(fk);
+                // (/dev/full, behind the link, reads zeros without end.)
+                if (how == FsFailure::DiskFull)
+                    onDisk = readBytes(wd.path(name));
+                files = QDir(wd.path(QStringLiteral("/dat"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            }
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(fk.getFile(name).value_or(QByteArray("none")), old);
+            if (how == FsFailure::DiskFull) {
+                // The file stood in place all along: it is whole, and no
+                // new content is left beside it.
+                EXPECT_EQ(onDisk, old);
+                EXPECT_EQ(files, QStringList({"o.dbt", "t.dbt"}));
+            }
+            EXPECT_EQ(readBytes(wd.path(name)), old);
+            // The cache goes on from the old content once the disk takes
+            // writes again.
+            EXPECT_TRUE(fk.setRec(name, 0, rec(QStringLiteral("y"), 1)));
+            EXPECT_EQ(readBytes(wd.path(name)), rec(QStringLiteral("y"), 1) + old.mid(recLen));
+        }
+    }
+}
+
+// Something in a table's place that cannot be read is registered all the
+// same, and the registration says so; every write to it fails, nothing
+// stands for it in the cache.
+TEST_F(FileKeshTest, ATableThatCannotBeReadIsRegisteredAsSuch)
+{
+    const QString name = QStringLiteral("/dat/u.dbt");
+    writeBytes(wd.path(name), recs(2));
+    FailingPath fail(wd.path(name), FsFailure::FolderInPlace);
+    ASSERT_TRUE(fail.ready());
+    EXPECT_EQ(fk.setFileAttr(name, dsr), -1);
+    EXPECT_GE(fk.getFnNdx(name), 0);
+    EXPECT_FALSE(fk.getFile(name).has_value());
+    EXPECT_FALSE(fk.isFileExists(name));  // a folder is no table file
+    EXPECT_NE(fk.dobavRecDflt(name, 0), 0);
+    EXPECT_NE(fk.creFileDflt(name), 0);
+    EXPECT_FALSE(fk.dobRec(name, rec(QStringLiteral("a"), 1)));
+    EXPECT_FALSE(fk.fileSave(name));
+    EXPECT_FALSE(fk.changeFile(name));
+}
+
+// A plain table file this account cannot read is not taken for missing:
+// nothing writes a default content over it. (Root reads every file: there
+// the case cannot be made.)
+TEST_F(FileKeshTest, AnUnreadableTableIsNotTakenForMissing)
+{
+    const QString name = QStringLiteral("/dat/u.dbt");
+    writeBytes(wd.path(name), recs(2));
+    ASSERT_TRUE(QFile::setPermissions(wd.path(name), QFileDevice::WriteOwner));
+    if (::access(QFile::encodeName(wd.path(name)).constData(), R_OK) == 0)
+        GTEST_SKIP() << "this account reads every file";
+    EXPECT_EQ(fk.setFileAttr(name, dsr), -1);
+    EXPECT_TRUE(fk.isFileExists(name));
+    EXPECT_NE(fk.dobavRecDflt(name, 0), 0);
+    EXPECT_FALSE(fk.dobRec(name, rec(QStringLiteral("a"), 1)));
+    EXPECT_FALSE(fk.fileSave(name));
+    ASSERT_TRUE(QFile::setPermissions(wd.path(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(readBytes(wd.path(name)), recs(2));
 }
 
 // After a power cut: the torn tail of an append is cut back at registration,

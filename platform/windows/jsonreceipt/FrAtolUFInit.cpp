@@ -275,8 +275,12 @@ void FrAtolUF::setOption()
     chekShift = text("Печать чека закрытия смены") == QStringLiteral("печатать чек");
     qDebug().noquote() << cls + QStringLiteral("::setOption chekshift:") << chekShift
                        << text("Печать чека закрытия смены");
-    if (parmXml)
-        parmXml->parmListToXml(QStringList{QString(optFile).remove(QStringLiteral("/prm/"))});
+    if (parmXml) {
+        // A copy not written brings the old options back at the next start.
+        const TypeParmRez rez = parmXml->parmListToXml(QStringList{QString(optFile).remove(QStringLiteral("/prm/"))});
+        if (rez.code != 0)
+            SysLog::logErrT(rez.text);
+    }
 }
 
 // The file written from the description's default record.

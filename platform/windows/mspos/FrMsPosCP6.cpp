@@ -154,11 +154,10 @@ int FrMsPosCP6::tabToFile(QString tab)
         return FrSimPrn::tabToFile(tab);
     int err = 0;
     std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(dsrDopParm, QStringList{verAndr}, &err, true, nullptr, false));
-    if (rec && err < 0 && fileKesh && fileKesh->setFileIfNotEq(fnDopParm, *rec)) {
-        if (parmXml)
-            parmXml->parmListToXml(QStringList{filePrefix + QStringLiteral(".dopprm")});
+    // A copy not written brings the old table back at the next start.
+    if (rec && err < 0 && fileKesh && fileKesh->setFileIfNotEq(fnDopParm, *rec)
+        && (!parmXml || parmXml->parmListToXml(QStringList{filePrefix + QStringLiteral(".dopprm")}).code == 0))
         return 0;
-    }
     return 78;
 }
 

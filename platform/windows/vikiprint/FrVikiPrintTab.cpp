@@ -97,9 +97,11 @@ int FrVikiPrint::tabToFile(QString tab)
         std::unique_ptr<QByteArray> rec(TabDsr::strListToRec(
             rkvDsr, QStringList{inn, serialNumber, regNumber, fnNumber}, &err, true, nullptr, false));
         if (rec && err < 0 && fileKesh && fileKesh->setFileIfNotEq(rkvFile, *rec)) {
-            if (parmXml)
-                parmXml->parmListToXml(QStringList{fileKey + QStringLiteral(".rkv")});
-            return 0;
+            // A copy not written brings the old table back at the next start.
+            if (!parmXml || parmXml->parmListToXml(QStringList{fileKey + QStringLiteral(".rkv")}).code == 0)
+                return 0;
+            errText = tr("Не записана копия таблицы 'Реквизиты'");
+            return RcText;
         }
         errText = tr("Ошибка при записи таблицы 'Реквизиты'");
         return RcText;
