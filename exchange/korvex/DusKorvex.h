@@ -149,8 +149,8 @@ public:
     void setRptExecWin(QWidget* parent);
     void delRptExecWin();
     bool isRptExecWin() const { return rptWin != nullptr; }
-    // Opens the window when it is not shown, then sets its title; 0.
-    [[nodiscard]] int termperrpt(const QString& title, QWidget* parent);
+    // Opens the window when it is not shown, then sets its title.
+    void termperrpt(const QString& title, QWidget* parent);
     // Processes pending events once.
     void wait(int);
     // The text after key="..." up to the closing quote; empty when missing.
@@ -955,7 +955,7 @@ public:
     // The invoice window: 0, 1 when it did not open.
     [[nodiscard]] int priemTovPriem();
     // Rebuilds the invoice list from the goods files of the exchange
-    // folder; 0.
+    // folder; 0, else 1 with the file that could not be written.
     [[nodiscard]] int priemTovCreNakl();
     // The first list row of that counterparty code and number, or -1.
     [[nodiscard]] int priemTovFindNakl(const QString& kod, const QString& nom);
@@ -970,8 +970,11 @@ public:
     [[nodiscard]] int priemTovTovFindTovTov(const QString& key);
     // The goods record of a key appended to rec: false when found.
     [[nodiscard]] bool priemTovTovFindSprTov(const QString& key, QByteArray* rec);
+    // A goods line added for the record / for a key not in the goods
+    // directory: 0, else 1 with the reason in the last message.
     [[nodiscard]] int priemTovTovDobav(const QByteArray& tovRec);
     [[nodiscard]] int priemTovTovDobavUndef(const QString& key);
+    [[nodiscard]] int priemTovTovAdd(const QList<QPair<QString, QString>>& fields);
     // The confirmation window: 0 when the operator answers yes.
     [[nodiscard]] int priemAddTovTov(const QString& text);
     // Sets the names of an invoice row's files; the goods file name.
@@ -981,6 +984,12 @@ public:
     [[nodiscard]] int priemTovCreTov(int row);
     [[nodiscard]] int priemTovDelTov(int row);
     [[nodiscard]] bool clrSpravPrhKgt();
+    // Writes fields of one row of a work table, then reads the table again:
+    // false at the first field not written (the reason in the last message).
+    [[nodiscard]] bool prhSetRow(const QString& file, int row, const QList<QPair<QString, QString>>& fields);
+    // A work table read again after a change: false (with the message) when
+    // it is not bound any more.
+    [[nodiscard]] bool prhReread(const QString& file);
     // A counterparty code or invoice number usable inside a file name.
     [[nodiscard]] static bool prhNameOk(const QString& part, bool isKod);
     // A key typed into the window's input line (addChar): false when it is
@@ -1099,7 +1108,7 @@ public:
     // slot was refused.
     [[nodiscard]] bool ftpPriemTtnUnld(const QStringList& names);
     void ftpPriemTtnUnldProc(const QStringList& names);
-    // Drops every confirmed record; 0.
+    // Drops every confirmed record: 0, else 1 with the note not dropped.
     [[nodiscard]] int udalPriemTtnUnld();
     // A note by barcode or number: 0 found (row set), 1 not found or not
     // added, 2 a listed barcode searched again.
@@ -1109,7 +1118,9 @@ public:
     // Plain files of the note folder with the input / output extension.
     QStringList priemTtnListLoad() const;
     QStringList priemTtnListForUnld() const;
-    void priemTtnDelMis();
+    // Drops the records whose note is gone: false (with the message) when
+    // the list could not be written.
+    [[nodiscard]] bool priemTtnDelMis();
     [[nodiscard]] int priemTtnCreAll();
     [[nodiscard]] bool priemTtnListed(const QString& id, const QString& line);
     // The desk's filter ("kk" replaced by the desk number) and the
@@ -1152,6 +1163,8 @@ private:
     [[nodiscard]] bool locJobBeg();
     void locJobEnd(QDateTime* last);
     [[nodiscard]] bool ftpJobBeg();
+    // Logs a watcher job's failure (rc non-zero) with the last message.
+    void watchRc(const QString& job, int rc);
     void ftpJobEnd(QDateTime* last);
     [[nodiscard]] int kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez);
     [[nodiscard]] bool pdcAsk(JrnCurCh* chek, const QString& oper);
