@@ -522,7 +522,9 @@ public:
     [[nodiscard]] bool bknDopToNak(const QString& card, int* sum);
     bool getFlFtp() const;
     [[nodiscard]] bool setFlFtp(bool on);
-    void ftpClose();
+    // Ends the connection: false (in the last message) when the server
+    // refused the close.
+    [[nodiscard]] bool ftpClose();
 
     // ---- The directory load file ----
     // The "$$$" command flags of the load in progress.
@@ -781,7 +783,8 @@ public:
     // and writes its record; the row chosen or -1.
     [[nodiscard]] int pdcVibor(JrnCurCh* chek, const QString& oper);
     // The "PDCPOS"/"PDCCHK" record of a row of "Продавцы"; nothing for -1.
-    void pdcToJrn(JrnCurCh* chek, int row, const QString& oper);
+    // The seller's record in the receipt; false when the receipt refused it.
+    [[nodiscard]] bool pdcToJrn(JrnCurCh* chek, int row, const QString& oper);
     // The receipt already names its seller ("PDCCHK").
     bool testPdc(JrnCurCh* chek) const;
     int pdcCount() const;
@@ -864,10 +867,14 @@ public:
     // as Unix seconds, "dd.MM.yy hh:mm" local; empty without "Time=".
     static QString addTimeOf(const QString& teg1265);
     // The receipt's kind 40 (connection) or 41 and the keg operation record
-    // ("KEGOPRADD"/"KEGOPRDEL") appended when not empty.
-    void kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec);
+    // ("KEGOPRADD"/"KEGOPRDEL") appended when not empty. These record
+    // makers answer false, with the receipt's refusal in the last message,
+    // when a record was not placed.
+    [[nodiscard]] bool kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec);
     // The organisation's INN and KPP ("REKVORG").
-    void rekvorgToJrn(JrnCurCh* chek);
+    [[nodiscard]] bool rekvorgToJrn(JrnCurCh* chek);
+    // One record placed in the receipt; false with the message when refused.
+    [[nodiscard]] bool kegPut(JrnCurCh* chek, const QByteArray& rec, bool goodsRules);
     // The keg connection document of the receipt's keg records (JSON).
     QString docPodklKeg(JrnCurCh* chek);
     // The notification by the mode of the marking settings; notify false
@@ -876,11 +883,11 @@ public:
     TypeKtnRez podklKegMarkaProc(JrnCurCh* chek, bool notify);
     // The notification step and its "KEGADDDOC" record; nothing for goods
     // whose "КПЧЗ" is 0.
-    void podklKegMarka(JrnCurCh* chek, QByteArray tov, bool notify);
+    [[nodiscard]] bool podklKegMarka(JrnCurCh* chek, QByteArray tov, bool notify);
     // The mark records of a keg: "TOVKTN", or "TOVKTNINV" and "DOPKTNERR"
     // after a failed permit check; then "TOVKTN1265".
-    void kegMarksToJrn(JrnCurCh* chek, int errCode, const QString& errText, const QString& marka,
-                       const QString& teg1265);
+    [[nodiscard]] bool kegMarksToJrn(JrnCurCh* chek, int errCode, const QString& errText, const QString& marka,
+                                     const QString& teg1265);
     // The keg-opening report of the mark-check service: 0 without it; the
     // service's code and text in the out values.
     [[nodiscard]] int domKgopenMarka(JrnCurCh* chek, int* code, QString* text);
@@ -905,7 +912,8 @@ public:
     [[nodiscard]] int delKegpiv(JrnCurCh* chek, QWidget* parent);
     [[nodiscard]] int domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text);
     // Disconnects the first emptied keg whose goods have another keg
-    // connected: its kind-41 receipt and its row removed; 1 done, 0 none.
+    // connected: its kind-41 receipt and its row removed; 1 done, 0 none
+    // (also when its receipt could not be made: the keg stays, logged).
     [[nodiscard]] virtual int delKegOst0(JrnCurCh* chek);
     // The rules of "Запрет продажи алкоголя" for that goods at the start of
     // the receipt: 2 when the table has no rows, 1 when a rule bans the

@@ -267,12 +267,12 @@ bool DusKorvex::getSpravLoc()
     errs.writeText(head);
     errTs = &errs;
 
-    closeWorkFiles();
+    static_cast<void>(closeWorkFiles()); // an earlier load's leftovers: this load writes them anew
     int made = 0;
     for (const WorkFile &w : WorkFiles) {
         const bool ok = creSpravFileStream(QString::fromLatin1(w.id), QString::fromUtf8(w.kind));
         if (!ok && made < 18) {
-            closeWorkFiles();
+            static_cast<void>(closeWorkFiles()); // the load failed already; its work files are dropped
             errTs = nullptr;
             QFile::remove(rpfPath);
             return false;
@@ -466,11 +466,13 @@ bool DusKorvex::applyLoad(qint64 headLen)
         for (const QString &fn : {skdOptFn, optFn}) {
             if (fn.isEmpty())
                 continue;
-            fileKesh->changeFile(fn);
+            if (!fileKesh->changeFile(fn))
+                lastMsg(102, tr("Не перечитан файл параметров <%1>.").arg(fn));
             if (tabDsr) {
                 QString name = fn;
                 name.remove(QStringLiteral("prm")).remove(QLatin1Char('/'));
-                tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true);
+                if (!tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true))
+                    lastMsg(102, tr("Не записана копия параметров <%1>: %2").arg(name, tabDsr->getErrText()));
             }
         }
     }
@@ -480,8 +482,9 @@ bool DusKorvex::applyLoad(qint64 headLen)
     rez = setSpravUpk() == 1 && rez;
     rez = setSpravAttr() == 1 && rez;
     rez = setSpravZpa() == 1 && rez;
-    setSpravPrhKgt();
-    setSpravDostTov();
+    // 2: the table was not written (the old one stays, with the message)
+    rez = setSpravPrhKgt() != 2 && rez;
+    rez = setSpravDostTov() != 2 && rez;
     if (hasData(workPath(QStringLiteral("kas"))))
         rez = setSpravKas() == 1 && rez;
     if (hasData(workPath(QStringLiteral("rekvofd"))))
