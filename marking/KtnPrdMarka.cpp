@@ -39,7 +39,7 @@ int KtnPrd::markaToRekv(const QByteArray &marka)
         qDebug() << "KtnPrd::markaToRekv:" << marka;
     if (marka.size() <= 20 || !allDigits(marka.left(14)))
         return 4;
-    markaToMrc(QString::fromLatin1(marka));
+    static_cast<void>(markaToMrc(QString::fromLatin1(marka))); // sets mrc, the price the mark carries
     const int barLen = spravtov ? spravtov->barMaxLen : 0;
     if (marka.size() <= barLen) {
         mrkGtin = marka;

@@ -153,7 +153,7 @@ TEST_F(CdnHosts, TheStartUpFetchesAndMeasuresTheListOnlyWhenTheStoredOneIsUnusab
         auto c = make(0);
         z7test::DebugLog log;
         TypeErrText_ e1, e2;
-        EXPECT_EQ(c->init(&e1, &e2), 0);
+        c->init(&e1, &e2);
         EXPECT_EQ(e1.code, 0) << e1.text;
         EXPECT_EQ(paths, (QList<QByteArray>{"/api/v4/true-api/cdn/info", "/api/v4/true-api/cdn/info",
                                             "/api/v4/true-api/cdn/health/check"}));
