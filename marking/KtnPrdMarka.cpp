@@ -234,8 +234,9 @@ void KtnPrd::dbgTestMarka(const QString &marka)
     dbgOut = false;
     const QByteArray m = marka.toLatin1();
     QByteArray bar, t1162;
-    markaToBarCode(m, &bar);
-    markaTo1162(m, &t1162);
+    // a trace of the mark's parts: what was not made shows empty
+    static_cast<void>(markaToBarCode(m, &bar)); // see above
+    static_cast<void>(markaTo1162(m, &t1162)); // see above
     const int price = markaToMrc(marka);
     qDebug() << "KtnPrd::dbgTestMarka mrc:" << price;
     dbgOut = saved;

@@ -299,8 +299,9 @@ int DusKorvex::printRptOst()
     // failed print is cancelled
     if (opened) {
         const int close = fiscReg->closeNfcChek();
-        if (close != 0 && rc != 0)
-            fiscReg->otmena(nullptr);
+        // the print failed already (rc): a refused cancel is the register's to report
+        if (close != 0 && rc != 0 && fiscReg->otmena(nullptr) != 0)
+            SysLog::logErrT(tr("Отчёт по остаткам: документ не отменён. %1").arg(fiscReg->getErrText(close)));
         if (rc == 0)
             rc = close;
     }

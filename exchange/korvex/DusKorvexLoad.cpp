@@ -537,26 +537,30 @@ bool DusKorvex::applyLoad(qint64 headLen)
         }
     }
     if (skidka) {
-        if (altSkdOn) {
-            if (cmd.altSkd) {
-                lastMsg(1, QStringLiteral("Справочник альтернативных скидок очищен."));
-                skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("clear"), QString(), 0);
-            } else if (skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("isexist"), QString(), 0) == 0) {
-                lastMsg(1, QStringLiteral("Справочник альтернативных скидок заменён."));
-                skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("replace"), QString(), 0);
+        // a discount directory the engine did not take stays as it was: said
+        // by name, and the load is not whole
+        auto dop = [&](const char *id, bool clear, const QString &done) {
+            const QString what = clear ? QStringLiteral("clear") : QStringLiteral("replace");
+            const int rc = skidka->dopSprav(QString::fromLatin1(id), what, QString(), 0);
+            if (rc == 0) {
+                lastMsg(1, done);
+                return;
             }
+            lastMsg(1, QStringLiteral("Справочник %1: ошибка загрузки, код %2.").arg(QString::fromLatin1(id)).arg(rc));
+            rez = false;
+        };
+        if (altSkdOn) {
+            if (cmd.altSkd)
+                dop("altskd", true, QStringLiteral("Справочник альтернативных скидок очищен."));
+            else if (skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("isexist"), QString(), 0) == 0)
+                dop("altskd", false, QStringLiteral("Справочник альтернативных скидок заменён."));
         }
-        if (actSkdOn) {
-            lastMsg(1, cmd.actSkd ? QStringLiteral("Справочник акций очищен.") : QStringLiteral("Справочник акций заменён."));
-            skidka->dopSprav(QStringLiteral("actskd"), cmd.actSkd ? QStringLiteral("clear") : QStringLiteral("replace"),
-                             QString(), 0);
-        }
-        if (promoSkdOn) {
-            lastMsg(1, cmd.promoSkd ? QStringLiteral("Справочник промокода очищен.")
-                                    : QStringLiteral("Справочник промокода заменён."));
-            skidka->dopSprav(QStringLiteral("promoskd"), cmd.promoSkd ? QStringLiteral("clear") : QStringLiteral("replace"),
-                             QString(), 0);
-        }
+        if (actSkdOn)
+            dop("actskd", cmd.actSkd,
+                cmd.actSkd ? QStringLiteral("Справочник акций очищен.") : QStringLiteral("Справочник акций заменён."));
+        if (promoSkdOn)
+            dop("promoskd", cmd.promoSkd,
+                cmd.promoSkd ? QStringLiteral("Справочник промокода очищен.") : QStringLiteral("Справочник промокода заменён."));
     }
     return rez;
 }

@@ -144,7 +144,7 @@ bool DusKorvex::testPdc(JrnCurCh* chek) const
 void DusKorvex::stornoDost(JrnCurCh* chek)
 {
     if (skidka)
-        skidka->dopFunc(chek, nullptr, QStringLiteral("Сторно доставки"), QString());
+        static_cast<void>(skidka->dopFunc(chek, nullptr, QStringLiteral("Сторно доставки"), QString())); // always 0: the delivery's lines are the engine's
 }
 
 bool DusKorvex::clrSpravDostTov()

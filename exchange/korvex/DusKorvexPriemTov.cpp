@@ -201,7 +201,7 @@ int DusKorvex::priemTovPriem()
     prhInput = w;
     prhNaklBusy = false;
     w->setSelRowBlk(true);
-    w->exec(0, 0, TypeErrText_());
+    static_cast<void>(w->exec(0, 0, TypeErrText_())); // its keys did the work; the closing key tells nothing more
     prhNaklWin = nullptr;
     prhInput = nullptr;
     delete w;

@@ -49,7 +49,7 @@ int DusKorvex::priemTovPriemTov(int row)
     prhTovBusy = false;
     prhInput = w;
     w->setSelRowBlk(true);
-    w->exec(0, 0, TypeErrText_());
+    static_cast<void>(w->exec(0, 0, TypeErrText_())); // its keys did the work; the closing key tells nothing more
     prhTovWin = nullptr;
     delete w;
     prhTovBusy = false;

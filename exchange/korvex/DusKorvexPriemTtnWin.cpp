@@ -39,7 +39,7 @@ int DusKorvex::priemTtnPriem()
         first = TypeErrText_(0, tr("Есть подтверждённые, но не выгруженные накладные."));
     ttnWin->setSelRowBlk(true);
     ttnBusy = false;
-    ttnWin->exec(0, 0, first);
+    static_cast<void>(ttnWin->exec(0, 0, first)); // its keys did the work; the closing key tells nothing more
     delete ttnWin;
     ttnWin = nullptr;
     ttnBusy = false;

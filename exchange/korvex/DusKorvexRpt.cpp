@@ -206,9 +206,9 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
     } else if (n == 15) {
         rc = rptTest20sec();
     } else if (n == 32) {
-        if (pktnprd)
-            pktnprd->smenRpt(ParaZI(lastFrStat.lastShift, 0));
-        rc = 0;
+        rc = pktnprd ? pktnprd->smenRpt(ParaZI(lastFrStat.lastShift, 0)) : 0;
+        if (rc != 0)
+            lastMsg(1, pktnprd->getLastMsg());
     }
     flRabota = false;
     if (obmen)

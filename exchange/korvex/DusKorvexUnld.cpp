@@ -853,8 +853,10 @@ int DusKorvex::luPutSrpt()
     byFlag = false;
     lastMsgClear();
     srptFile = xrptFile();
-    if (kasadmrpt)
-        kasadmrpt->rptSal(ParaZI(0, 0));
+    if (kasadmrpt && kasadmrpt->rptSal(ParaZI(0, 0)) != 0) {
+        lastMsg(1, tr("Отчёт о продажах не записан. ") + kasadmrpt->getLastMsg());
+        return 1;
+    }
     return 0;
 }
 

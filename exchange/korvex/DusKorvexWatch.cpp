@@ -287,7 +287,7 @@ void DusKorvex::testDirChangeLocUds()
     if (!locJobBeg())
         return;
     if (kasadmrpt)
-        kasadmrpt->rptSal(ParaZI());
+        watchRc(QStringLiteral("отчёт о продажах"), kasadmrpt->rptSal(ParaZI()));
     locJobEnd(&lastUds);
 }
 
