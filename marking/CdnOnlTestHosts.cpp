@@ -204,11 +204,7 @@ int CdnOnlTest::getCdnHealth()
     if (!fk)
         return 304;
     const QDateTime t = now();
-    listToken = tokenDigest(token);
-    // the list's date and token: a list not stamped is asked for again
-    if (!fk->setReprToFile(onlFn, 0, fListDate, t.toString(QStringLiteral("dd-MM-yy")))
-        || !fk->setReprToFile(onlFn, 0, fListTime, t.toString(QStringLiteral("HH:mm")))
-        || !fk->setReprToFile(onlFn, 0, fListToken, listToken) || fk->resetFile(hostsFn) < 0)
+    if (fk->resetFile(hostsFn) < 0)
         return 304;
     hostRow = -1;
     hostAvg = listTmt;
@@ -226,6 +222,13 @@ int CdnOnlTest::getCdnHealth()
     }
     const int rows = rowsOf(hostsFn);
     if (rows == 0)
+        return 304;
+    // the list's date and token once its hosts are stored: a list not
+    // stamped is asked for again
+    listToken = tokenDigest(token);
+    if (!fk->setReprToFile(onlFn, 0, fListDate, t.toString(QStringLiteral("dd-MM-yy")))
+        || !fk->setReprToFile(onlFn, 0, fListTime, t.toString(QStringLiteral("HH:mm")))
+        || !fk->setReprToFile(onlFn, 0, fListToken, listToken))
         return 304;
     for (int row = 0; row < rows; ++row) {
         const QString url = repr(hostsFn, row, QStringLiteral("URL")) + kApi + QStringLiteral("/cdn/health/check");
