@@ -486,7 +486,9 @@ TEST_F(KorvexTtnFtp, AFailedDownloadLeavesTheNoteOnTheServer)
     // a server that lists but will not give files
     startServer(QStringLiteral("eld"));
     ASSERT_TRUE(writeBytes(srv(kk + "000001.in"), "4600240000011\r\nA"));
-    EXPECT_EQ(dk.priemTtnLoad(), 0) << dk.getLastMsg().toStdString();
+    // FIXED: a note that was not fetched fails the refresh, by name.
+    EXPECT_EQ(dk.priemTtnLoad(), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(kk + QStringLiteral("000001.in (не прочитан)"))) << dk.getLastMsg().toStdString();
     EXPECT_EQ(dk.ttnLoaded, 0);
     EXPECT_EQ(files(QStringLiteral("*")), QStringList{"dusvrx_priemttn.bin"}) << "no note, no half of one";
     EXPECT_TRUE(QFileInfo::exists(srv(kk + "000001.in")));
