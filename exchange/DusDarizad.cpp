@@ -60,19 +60,25 @@ int DusDarizad::init(const QString &)
             SysLog::logTabNoFile(TabDir + QString::fromUtf8(tab));
             return false;
         }
-        fileKesh->setFileDsr(*fn, dsr);
+        if (fileKesh->setFileDsr(*fn, dsr) < 0) {
+            SysLog::logErrT(QStringLiteral("Darizad: файл <%1> таблицы %2 не зарегистрирован.").arg(*fn, QString::fromUtf8(tab)));
+            return false;
+        }
         return true;
     };
     if (!file("Обмен", obmDsr, &obmFn) || !file("Размерности", razmDsr, &razmFn))
         return 1;
     // The goods layout is chosen by the link's own table: the goods
     // directory's choice goes.
-    if (spravtov && !spravtov->stdKfgFn.isEmpty())
-        fileKesh->removeFile(spravtov->stdKfgFn);
+    if (spravtov && !spravtov->stdKfgFn.isEmpty() && !fileKesh->removeFile(spravtov->stdKfgFn))
+        SysLog::logErrT(QStringLiteral("Darizad: не удалён файл <%1>, выбор конфигурации справочника товаров остаётся.")
+                            .arg(spravtov->stdKfgFn));
     if (!file("Стандартные конфигурации", stdKonfDsr, &stdKonfFn))
         return 1;
-    if (!fileKesh->isFileExists(stdKonfFn))
-        fileKesh->creFileDflt(stdKonfFn);
+    if (!fileKesh->isFileExists(stdKonfFn) && fileKesh->creFileDflt(stdKonfFn) != 0) {
+        SysLog::logErrT(QStringLiteral("Darizad: не создан файл <%1>.").arg(stdKonfFn));
+        return 1;
+    }
 
     const QPair<int, QString> razm = resetTab(QStringLiteral("Размерности"));
     qDebug() << "DusDarizad::init razm:" << razm.first << razm.second;

@@ -65,11 +65,12 @@ bool DusZelmar::init(const QString &workPath)
         optFn.clear();
         return false;
     }
-    initAgt();
+    static_cast<void>(initAgt()); // the agents table is optional: without it no agent signs
     if (resetTab(QStringLiteral("Опции")).first != 0)
         return false;
     datDir = workPath + QStringLiteral("/dat");
-    setAllPravDostToFile(datDir);
+    if (setAllPravDostToFile(datDir) != 0)
+        SysLog::logErrT(QStringLiteral("DusZelmar: не даны права на папку %1.").arg(datDir));
     obmDir = sobmPath;
 #ifdef Q_OS_WIN
     tmpDir = workPath + QStringLiteral("/tmp");
@@ -131,13 +132,18 @@ void DusZelmar::lastMsg(int code, const QString &text)
     SysLog::logToMsgs(&lastMsgText, prefix + QStringLiteral(". ") + text, code != 0);
 }
 
+// An answer line that cannot be written is logged: the answer is then
+// missing or short, which its reader sees.
 void DusZelmar::errToFile(QFile &file, const QString &text)
 {
-    if (!file.open(QIODevice::ReadWrite))
-        return;
-    file.seek(file.size());
-    file.write((text + QStringLiteral("\r\n")).toUtf8());
-    file.close();
+    const QByteArray line = (text + QStringLiteral("\r\n")).toUtf8();
+    bool ok = file.open(QIODevice::ReadWrite);
+    if (ok) {
+        ok = file.seek(file.size()) && file.write(line) == line.size() && file.flush();
+        file.close();
+    }
+    if (!ok)
+        SysLog::logErrT(QStringLiteral("DusZelmar: не записан ответ %1: %2").arg(file.fileName(), text));
 }
 
 void DusZelmar::errToFile(const QString &file, const QString &text)

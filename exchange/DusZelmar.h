@@ -128,7 +128,8 @@ public:
     [[nodiscard]] int ftpUnloadInv(bool build);
     void invDone(qint64 n);
     static QString rcInvToText(int code);
-    void rcInvToFile(const QString &name, int code);
+    // Answers the command's code in its ".cmo"; false (logged) when not written.
+    [[nodiscard]] bool rcInvToFile(const QString &name, int code);
 
     // ---- Reports and the manual unload ----
     void getPerReports(QStringList *list);
@@ -194,7 +195,8 @@ public:
 
     // The mounting of a USB stick; tests put a double in its place.
     using MountFn = std::function<bool(const QString &device, const QString &folder)>;
-    using UmountFn = std::function<void(const QString &folder)>;
+    // The unmount answers whether the stick is free (what was written is on it).
+    using UmountFn = std::function<bool(const QString &folder)>;
     void setMounter(MountFn mount, UmountFn umount);
     // The selection window open now, if any.
     SelWinFlow::Win *selWin() const { return selFlow.win(); }
@@ -262,7 +264,7 @@ private:
     [[nodiscard]] static bool writeAnswer(const QString &answer, const QByteArray &bytes);
     // USB stick: mounted on the mount point (message and false when not).
     [[nodiscard]] bool mountUsb();
-    void umountUsb();
+    [[nodiscard]] bool umountUsb();
     // A progress window over the parent showing the report name.
     void openRptWin();
     [[nodiscard]] int runPerReport(const QString &name);
@@ -275,8 +277,9 @@ private:
         QString marker;
         QString markerKind;
     };
-    // Sends each item's operation file, then its flag, then makes its
-    // marker; a failed step ends that item's steps. The result starts as rez.
+    // Sends each item's operation file, then its flag; a failed step ends
+    // that item's steps. The markers of the items sent are made once the
+    // connection closed well. The result starts as rez.
     [[nodiscard]] int ftpDeliver(int rez, const QList<FtpItem> &items, const QString &staging);
     // The inventory folder (no "/" at the end) and record length.
     QString invFolder() const;

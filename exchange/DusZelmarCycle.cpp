@@ -79,7 +79,6 @@ void DusZelmar::obrDirCmd(const QString &request, QChar separator, const QString
     if (QFileInfo::exists(answer))
         return;
     const QString line = readPervStr(request, 3);
-    QFile::remove(request);
     QStringList patterns = line.split(separator, Qt::SkipEmptyParts);
     for (QString &p : patterns)
         p = p.trimmed();
@@ -90,7 +89,12 @@ void DusZelmar::obrDirCmd(const QString &request, QChar separator, const QString
     QByteArray bytes;
     for (const QString &n : names)
         bytes += (n + QStringLiteral("\r\n")).toUtf8();
-    writeAnswer(answer, bytes);
+    // the request goes only once it is answered; else the next pass tries again
+    if (!writeAnswer(answer, bytes)) {
+        SysLog::logErrT(QStringLiteral("DusZelmar: не записан ответ %1, запрос %2 оставлен.").arg(answer, request));
+        return;
+    }
+    QFile::remove(request);
 }
 
 void DusZelmar::testChangeDir()
@@ -155,7 +159,16 @@ void DusZelmar::testChangeDir()
                 if (own || QFileInfo::exists(ans))
                     return;
                 const QString bin = d + b + QLatin1String(binExt);
-                runLoad(fn, d + f, bin, ans);
+                const int rez = runLoad(fn, d + f, bin, ans);
+                // a request goes only once the back office has its answer
+                if (!QFileInfo::exists(ans)) {
+                    SysLog::logErrT(QStringLiteral("DusZelmar: нет ответа %1 (код %2), запрос %3 оставлен.")
+                                        .arg(ans)
+                                        .arg(rez)
+                                        .arg(f));
+                    QFile::remove(bin);
+                    return;
+                }
                 QFile::remove(d + f);
                 QFile::remove(bin);
                 seen.remove(f);
@@ -165,8 +178,12 @@ void DusZelmar::testChangeDir()
             } else if (f.endsWith(QLatin1String(".pdr"))) {
                 load(".pdo", "_pdrk.bin", &DusZelmar::extRptObrSpravPdr);
             } else if (f.endsWith(QLatin1String(".kas"))) {
-                if (!own && !QFileInfo::exists(d + b + QStringLiteral(".kao")) && spravkas)
-                    spravkas->cmd(155, d + f, false, ',', QStringLiteral(".kao"));
+                if (!own && !QFileInfo::exists(d + b + QStringLiteral(".kao")) && spravkas) {
+                    // the load answers the back office in its ".kao" itself
+                    const int rc = spravkas->cmd(155, d + f, false, ',', QStringLiteral(".kao"));
+                    if (rc != 0)
+                        SysLog::logErrT(QStringLiteral("DusZelmar: загрузка кассиров %1, код %2.").arg(f).arg(rc));
+                }
             } else if (f.endsWith(QLatin1String(".dir"))) {
                 obrDirCmd(d + f, QLatin1Char(','), d + b + QStringLiteral(".dio"), datDir);
             } else if (f.endsWith(QLatin1String(".otd"))) {
@@ -179,7 +196,8 @@ void DusZelmar::testChangeDir()
                 obrCmd(f);
             }
         }
-        setAllPravDostToFile(datDir);
+        if (setAllPravDostToFile(datDir) != 0)
+            SysLog::logErrT(QStringLiteral("DusZelmar: не даны права на папку %1.").arg(datDir));
     }
     inPass = false;
     testReboot();
@@ -217,7 +235,10 @@ void DusZelmar::obrCmd(const QString &f)
         const qint64 bn = net(beznal(o[0]), beznal(o[1]), beznal(o[2]), beznal(o[3]));
         auto sum = [](qint64 v) { return TabDsr::int64ToStr(v, BinFldDsr::SUMMA, QString()); };
         const QString line = QStringLiteral("ВЫРУЧКА=%1;НАЛИЧНЫЕ=%2;БЕЗНАЛИЧНЫЕ=%3").arg(sum(total), sum(nal), sum(bn));
-        writeAnswer(d + QStringLiteral("finrpt.cmo"), line.toUtf8());
+        if (!writeAnswer(d + QStringLiteral("finrpt.cmo"), line.toUtf8())) {
+            SysLog::logErrT(QStringLiteral("DusZelmar: не записан ответ finrpt.cmo, команда оставлена."));
+            return;
+        }
         QFile::remove(d + f);
         return;
     }
@@ -228,11 +249,11 @@ void DusZelmar::obrCmd(const QString &f)
         const QString x = n.mid(10);
         const QString inv = d + x + QStringLiteral(".inv");
         int r = 3;
-        if (QFileInfo::exists(inv)) {
+        if (QFileInfo::exists(inv))
             r = jrn ? jrn->tovrptFileToTxtFile(inv, inv + QStringLiteral(".txt"), ',') : 1;
+        // the command goes only once it is answered
+        if (rcInvToFile(n, r) && r != 3)
             QFile::remove(d + f);
-        }
-        rcInvToFile(n, r);
     }
 }
 

@@ -71,11 +71,14 @@ QString DusZelmar::rcInvToText(int code)
     }
 }
 
-void DusZelmar::rcInvToFile(const QString &name, int code)
+bool DusZelmar::rcInvToFile(const QString &name, int code)
 {
     const QString ans = datDir + QLatin1Char('/') + name + QStringLiteral(".cmo");
     QFile::remove(ans);
-    writeAnswer(ans, (rcInvToText(code) + QStringLiteral("\r\n")).toUtf8());
+    if (writeAnswer(ans, (rcInvToText(code) + QStringLiteral("\r\n")).toUtf8()))
+        return true;
+    SysLog::logErrT(QStringLiteral("DusZelmar: не записан ответ %1.").arg(ans));
+    return false;
 }
 
 int DusZelmar::vigrInvent()
@@ -96,7 +99,10 @@ int DusZelmar::vigrInvent()
         lastMsg(1, tr("Выгрузка инвентаризации. Нет описателя файла - <%1>.").arg(invSfFn));
         return 1;
     }
-    fileKesh->setFileAttr(invSfFn, dsr, false, false, true);
+    if (fileKesh->setFileAttr(invSfFn, dsr, false, false, true) < 0) {
+        lastMsg(1, tr("Выгрузка инвентаризации. Не прочитан рабочий файл - <%1>.").arg(invSfFn));
+        return 1;
+    }
     QFile::remove(invSfFn);
     if (!creInvSf())
         return 1;
@@ -277,10 +283,12 @@ int DusZelmar::setLuUnloadInv(const QString &source)
         if (!mountUsb())
             return 1;
         const int h = rptObrInv(usbDir + vigrDir);
+        // marked unloaded only once the stick holds them
+        if (!umountUsb())
+            return qMax(h, 1);
         int r = h;
         if (h < 2)
             r = qMax(h, creInoFiles(jrnFolder()));
-        umountUsb();
         return r;
     }
     const int h = rptObrInv(obmDir + vigrDir);

@@ -184,7 +184,10 @@ int DusZelmar::cmdJrnToOpr(const ParaZI &zi, const QString &opr, const QString &
     clearLastMsg();
     const int r = putSmenJrnLoc(zi, opr, nullptr);
     QFile::remove(ans);
-    writeAnswer(ans, ((r == 0 ? QStringLiteral("OK") : getLastMsg()) + QStringLiteral("\r\n")).toUtf8());
+    if (!writeAnswer(ans, ((r == 0 ? QStringLiteral("OK") : getLastMsg()) + QStringLiteral("\r\n")).toUtf8())) {
+        lastMsg(1, tr("Не записан ответ <%1>.").arg(ans));
+        return r != 0 ? r : 1;
+    }
     return r;
 }
 
@@ -198,12 +201,13 @@ int DusZelmar::setLuUnloadJrn(const QString &source)
 #endif
         rabDir = usbDir + vigrDir;
         int r = 1;
-        if (viborPapki() == 0) {
+        if (viborPapki() == 0)
             r = rptObrJrn(rabDir);
-            if (r < 2)
-                r = creJroFiles(jrnFolder());
-        }
-        umountUsb();
+        // marked unloaded only once the stick holds them
+        if (!umountUsb())
+            return qMax(r, 1);
+        if (r < 2)
+            r = creJroFiles(jrnFolder());
         return r;
     }
     const int r = rptObrJrn(obmDir + vigrDir);
@@ -259,9 +263,10 @@ int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &s
     if (!obmen || !obmen->ftpConnect(vigrDir)) {
         lastMsg(1, obmen ? obmen->getLastMsg() : tr("Обмен не инициализирован."));
         if (obmen)
-            obmen->ftpClose();
+            static_cast<void>(obmen->ftpClose()); // no connection came up
         return 1;
     }
+    QList<const FtpItem *> sent;
     for (const FtpItem &it : items) {
         // Each step only after the one before it reached the server: the
         // back office takes an operation file as whole once its ".opo" is
@@ -295,13 +300,23 @@ int DusZelmar::ftpDeliver(int rez, const QList<FtpItem> &items, const QString &s
             rez = 1;
             continue;
         }
-        if (!creEmptyFile(it.marker)) {
-            lastMsg(1, tr("Не создан файл %1").arg(it.markerKind) + of);
+        sent << &it;
+    }
+    curFile.clear();
+    // marked only once the connection they went over ended well
+    if (!obmen->ftpClose()) {
+        const QString why = obmen->getLastMsg();
+        for (const FtpItem *it : qAsConst(sent))
+            lastMsg(1, tr("Ошибка завершения соединения, не отмечена выгрузка") + QStringLiteral(" ") + it->what
+                           + QStringLiteral(" ") + why);
+        return sent.isEmpty() ? rez : 1;
+    }
+    for (const FtpItem *it : qAsConst(sent)) {
+        if (!creEmptyFile(it->marker)) {
+            lastMsg(1, tr("Не создан файл %1").arg(it->markerKind) + QStringLiteral(" для ") + it->what);
             rez = 1;
         }
     }
-    curFile.clear();
-    obmen->ftpClose();
     return rez;
 }
 

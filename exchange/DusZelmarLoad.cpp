@@ -171,8 +171,13 @@ int DusZelmar::rptObrSpravPdr(const QString &src, const QString &bin, const QStr
                           && replaceFile(target, fresh, target + QStringLiteral(".bak"));
     QFile::remove(fresh);
     QFile::remove(target + QStringLiteral(".bak"));
-    if (replaced && fileKesh && fileKesh->getKesh(pdrFn) != -1)
-        fileKesh->reload(pdrFn);
+    if (replaced && fileKesh && fileKesh->getKesh(pdrFn) != -1 && !fileKesh->reload(pdrFn)) {
+        // the new table is on the disk; the program still uses the old copy
+        const QString text = tr("Справочник подарков заменён, но не перечитан: ошибка перезагрузки.");
+        lastMsg(1, text);
+        errToFile(ans, text);
+        return 1;
+    }
     const QString text = replaced ? tr("Справочник подарков заменён.") : tr("Ошибка замены справочника подарков");
     lastMsg(replaced ? 0 : 1, text);
     errToFile(ans, text);

@@ -29,19 +29,25 @@ bool DusZelmar::mountUsb()
     }
     if (!mounted) {
         lastMsg(1, tr("Нет USB-диска (%1).").arg(lastInsertUSBDev));
-        umountUsb();
+        static_cast<void>(umountUsb()); // nothing of this run is on the folder
     }
     return mounted;
 }
 
-void DusZelmar::umountUsb()
+// What was written to the stick is there only once it is unmounted: a stick
+// that stays mounted is an unload not done (with the message).
+bool DusZelmar::umountUsb()
 {
+    bool done = true;
     if (umountFn)
-        umountFn(usbDir);
+        done = umountFn(usbDir);
 #ifdef Q_OS_LINUX
     else
-        MLinuxFunction::USBUMount(usbDir);
+        done = MLinuxFunction::USBUMount(usbDir);
 #endif
+    if (!done)
+        lastMsg(1, tr("USB-диск не отключён (%1): записанное на него может быть не сохранено.").arg(usbDir));
+    return done;
 }
 
 QString DusZelmar::kkAns() const
@@ -71,7 +77,7 @@ int DusZelmar::rptLuLoadSpravTov(const QString &source)
         }
         rabDir = usbDir + zagrDir;
         if (viborPapki() != 0) {
-            umountUsb();
+            static_cast<void>(umountUsb()); // nothing was written to the stick
             emit snEndProcDev(label);
             return 1;
         }
@@ -95,8 +101,9 @@ int DusZelmar::rptLuLoadSpravTov(const QString &source)
     rez = qMax(rez, runLoad(&DusZelmar::rptObrSpravAgt, s + req + QStringLiteral("agt"),
                             t + req + QStringLiteral("agt.bin"), s + k + QStringLiteral(".ago")));
 #ifndef Q_OS_WIN
-    if (usb)
-        umountUsb();
+    // the answers are on the stick
+    if (usb && !umountUsb())
+        rez = qMax(rez, 1);
 #endif
     emit snEndProcDev(label);
     return rez;
@@ -160,8 +167,11 @@ int DusZelmar::rptFtpObr(const QString &kind, const QString &binExt, const QStri
 
 int DusZelmar::rptFtpEndLoad(int code, const QString &text)
 {
-    if (obmen)
-        obmen->ftpClose();
+    // the answers went before the close: a refused close leaves them unsure
+    if (obmen && !obmen->ftpClose() && code == 0) {
+        lastMsg(1, tr("Ошибка завершения соединения. ") + obmen->getLastMsg());
+        code = 1;
+    }
     lastMsg(code, text);
     emit snEndProcDev(QStringLiteral("ЖН:FTP.ЗСТ"));
     flFtp = false;

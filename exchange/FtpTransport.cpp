@@ -270,7 +270,7 @@ bool FtpTransport::ftpPutRename(const QString &name, const QString &localPath)
         const QString msg = sLastMsg;
         const int err = nErr;
         if (ftp)
-            ftp->remove(part);
+            static_cast<void>(ftp->remove(part)); // a leftover ".part" is never read as the file
         sLastMsg = msg;
         nErr = err;
         flErr = true;
@@ -279,13 +279,15 @@ bool FtpTransport::ftpPutRename(const QString &name, const QString &localPath)
     sOper = QStringLiteral("RENAME");
     nErr = ftp->rename(part, name);
     if (nErr != 0 && nErr != 8) {
-        ftp->remove(name);
+        // a server that will not rename over the old file: the rename that
+        // follows tells whether the way is free
+        static_cast<void>(ftp->remove(name));
         nErr = ftp->rename(part, name);
     }
     flErr = nErr != 0;
     if (flErr) {
         errorLine(tr("Переименование"));
-        ftp->remove(part);
+        static_cast<void>(ftp->remove(part)); // a leftover ".part" is never read as the file
     }
     return !flErr;
 }

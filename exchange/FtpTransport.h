@@ -56,7 +56,7 @@ public:
 
 public slots:
     // Abandons the connection and puts a new client in place.
-    [[nodiscard]] virtual int slFtpAbort(const QString &reason) = 0;
+    virtual void slFtpAbort(const QString &reason) = 0;
 
 protected:
     FtpTransport(const QString &objName, QObject *parent);

@@ -44,9 +44,18 @@ bool InvVigrList::write(const QString &file, const QString &folder, int recLen, 
             msg(1, tr("Ошибка преобразования."));
             break;
         }
-        out.write(*rec);
+        if (out.write(*rec) != rec->size())
+            break;
     }
+    const bool written = out.flush() && out.error() == QFileDevice::NoError;
     out.close();
-    fileKesh->reload(file);
+    if (!written) {
+        msg(noneCode, tr("Ошибка записи рабочего файла - <%1>.").arg(file));
+        return false;
+    }
+    if (!fileKesh->reload(file)) {
+        msg(noneCode, tr("Не прочитан рабочий файл - <%1>.").arg(file));
+        return false;
+    }
     return true;
 }

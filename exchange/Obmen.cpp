@@ -83,22 +83,29 @@ bool Obmen::initTable(const QString &table)
         // the description keeps the list by address: it lives as long as the program
         static QStringList ports;
         ports = portLister() ? portLister()() : QStringList{tr("Не используется")};
-        setEnumItems(dsr, QStringLiteral("порт"), &ports);
+        if (!setEnumItems(dsr, QStringLiteral("порт"), &ports))
+            SysLog::logErrT(tr("Таблица <%1>: нет поля <порт>, список портов не задан.").arg(full));
     }
     const QString file = tabFile(table);
     if (file.isEmpty() || !fileKesh) {
         SysLog::logTabNoFile(full);
         return false;
     }
-    fileKesh->setFileAttrIfNew(file, dsr);
-    fileKesh->setFileDsr(file, dsr);
+    if (fileKesh->setFileAttrIfNew(file, dsr) < 0 || fileKesh->setFileDsr(file, dsr) < 0) {
+        SysLog::logErrT(tr("Таблица <%1>: файл %2 не читается.").arg(full, file));
+        return false;
+    }
     const QString path = fileKesh->getFullName(file);
     const bool exists = QFileInfo::exists(path);
     const bool sizeChecked = table == kFtp || table == kHttp;
     if (!exists || (sizeChecked && QFileInfo(path).size() != dsr->recLen)) {
-        fileKesh->creFileDflt(file);
-    } else {
-        fileKesh->changeFile(file);
+        if (fileKesh->creFileDflt(file) != 0) {
+            SysLog::logErrT(tr("Таблица <%1>: файл %2 не записан.").arg(full, file));
+            return false;
+        }
+    } else if (!fileKesh->changeFile(file)) {
+        SysLog::logErrT(tr("Таблица <%1>: файл %2 не читается.").arg(full, file));
+        return false;
     }
     // the login and password of the back office are the owner's only
     if (table == kFtp)
@@ -183,9 +190,9 @@ Obmen::Rez Obmen::resetTab(const QString &table)
     } else if (table == kHttp) {
         const QString v = fieldText(kHttp, QStringLiteral("блокировать одновременный обмен"));
         if (v == QLatin1String("+"))
-            httpSetBlkOff();
+            static_cast<void>(httpSetBlkOff()); // answers the setting before, not a failure
         else
-            httpSetBlkOn();
+            static_cast<void>(httpSetBlkOn()); // answers the setting before, not a failure
         SysLog::logText(QStringLiteral("Obmen::init http blk: %1 %2").arg(v).arg(httpNetBlkOffFl ? 1 : 0));
     } else if (table == kModem) {
         sTochkaDost = fieldText(kModem, QStringLiteral("точка доступа"));
@@ -224,37 +231,36 @@ void Obmen::clientMade(Ftp562 *client)
     connect(client, &Ftp562::snFileSize, this, &Obmen::slFtpFileSize);
 }
 
-int Obmen::ftpAbort()
+void Obmen::ftpAbort()
 {
     flOtmena = true;
     lastMsg(1, tr("операция отменена оператором"));
-    return slFtpAbortOtmena(tr("отмена оператором."));
+    slFtpAbortOtmena(tr("отмена оператором."));
 }
 
-int Obmen::slFtpAbort(const QString &reason)
+void Obmen::slFtpAbort(const QString &reason)
 {
-    return ftpAbortProc(reason, flAbortMode);
+    ftpAbortProc(reason, flAbortMode);
 }
 
-int Obmen::slFtpAbortOtmena(const QString &reason)
+void Obmen::slFtpAbortOtmena(const QString &reason)
 {
     flOtmenaObm = true;
-    return ftpAbortProc(reason, false);
+    ftpAbortProc(reason, false);
 }
 
-int Obmen::ftpAbortProc(const QString &reason, bool sendAbor)
+void Obmen::ftpAbortProc(const QString &reason, bool sendAbor)
 {
     const int st = ftp ? ftp->state() : 0;
     if (sendAbor) {
         SysLog::logErrT(tr("Tellor Korvex. FTP: Аборт. %1 Состояние %2").arg(reason, getStringState(st)));
         if (ftp && st == 3) {
-            ftp->abort();
-            ftp->close();
+            static_cast<void>(ftp->abort()); // the client is replaced below whatever it answers
+            static_cast<void>(ftp->close()); // likewise
         }
     }
     newClient(QStringLiteral("Obmen FtpAbort"));
     SysLog::logErrT(tr("Tellor Korvex. FTP: /Аборт."));
-    return 0;
 }
 
 void Obmen::slFtpFileSize(int bytes)

@@ -39,9 +39,9 @@ public:
     Rez resetTab(const QString &table);
     void setFtpDbgParm(int level);
 
-    [[nodiscard]] int ftpAbort();
+    void ftpAbort();
     void setFlOtmena(bool on) { flOtmenaObm = on; }
-    [[nodiscard]] int ftpAbortProc(const QString &reason, bool sendAbor);
+    void ftpAbortProc(const QString &reason, bool sendAbor);
 
     // Modem link.
     [[nodiscard]] bool mdminit();
@@ -98,8 +98,8 @@ signals:
     void snEndProcDev(QString name);
 
 public slots:
-    [[nodiscard]] int slFtpAbort(const QString &reason) override;
-    [[nodiscard]] int slFtpAbortOtmena(const QString &reason);
+    void slFtpAbort(const QString &reason) override;
+    void slFtpAbortOtmena(const QString &reason);
     void slFtpFileSize(int bytes);
     void slMdmLinkUp();
     void slMdmLinkDown();

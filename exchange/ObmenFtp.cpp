@@ -72,23 +72,22 @@ bool ObmenFtp::testNet(const QString &fileName)
 
 // The abort line is written whatever the abort mode; ABOR goes only to a
 // connected client in that mode.
-int ObmenFtp::slFtpAbort(const QString &reason)
+void ObmenFtp::slFtpAbort(const QString &reason)
 {
     const int st = ftp ? ftp->state() : 0;
     SysLog::logErrT(tr("FTP: Аборт. %1 Состояние %2").arg(reason, getStringState(st)));
     if (ftp && st == 3 && flAbortMode) {
-        ftp->abort();
-        ftp->close();
+        static_cast<void>(ftp->abort()); // the client is replaced below whatever it answers
+        static_cast<void>(ftp->close()); // likewise
     }
     newClient(QStringLiteral("ObmenFtp abort"));
     SysLog::logErrT(tr("FTP: /Аборт."));
-    return 0;
 }
 
 void ObmenFtp::closeKeep()
 {
     const QString kept = sLastMsg;
-    ftpClose();
+    static_cast<void>(ftpClose()); // the step failed already; a failed close adds its own line
     if (!kept.isEmpty())
         sLastMsg = sLastMsg.isEmpty() ? kept : kept + QStringLiteral("\r\n") + sLastMsg;
 }
@@ -122,11 +121,13 @@ int ObmenFtp::begFtp(const QString &folder)
     return 1;
 }
 
+// A close refused at the end of a run is reported (1, its line in the last
+// message); the run is over either way.
 int ObmenFtp::endFtp()
 {
-    ftpClose();
+    const bool closed = ftpClose();
     fBusy = false;
-    return 0;
+    return closed ? 0 : 1;
 }
 
 bool ObmenFtp::openFor(const QString &folder, const QString &what, bool *opened)
@@ -166,27 +167,35 @@ bool ObmenFtp::hasFlag(const QString &flag, const QString &localPath, int *code)
         *code = 1;
         return false;
     }
-    remFile(localPath);
+    if (!remFile(localPath)) {
+        failLine(tr("Загрузка: не удаляется копия флага %1.").arg(localPath));
+        *code = 1;
+        return false;
+    }
     return true;
 }
 
 int ObmenFtp::zagrFn(const QString &folder, const QString &name, const QString &localPath,
                      const QString &flag, bool removeAfter)
 {
-    remFile(localPath);
+    // an old copy left in place would be read as the new one
+    if (!remFile(localPath)) {
+        failLine(tr("Загрузка файла %1: не удаляется старый файл %2.").arg(name, localPath));
+        return 1;
+    }
     bool opened = false;
     if (!openFor(folder, tr("Загрузка файла %1").arg(name), &opened))
         return 1;
     int code = 0;
     if (!flag.isEmpty() && !hasFlag(flag, localPath, &code)) {
         closeKeep();
-        remFile(localPath);
+        static_cast<void>(remFile(localPath)); // the load failed; the next one clears it first
         return code;
     }
     if (!ftpGet(name, localPath)) {
         failLine(tr("Загрузка файла %1: ошибка чтения. %2").arg(name, reason()));
         closeKeep();
-        remFile(localPath);
+        static_cast<void>(remFile(localPath)); // the load failed; the next one clears it first
         return 1;
     }
     if (removeAfter && !ftpRemove(name)) {
@@ -201,7 +210,7 @@ int ObmenFtp::zagrFn(const QString &folder, const QString &name, const QString &
         return 9;
     }
     if (opened)
-        ftpClose();
+        static_cast<void>(ftpClose()); // the file is here whole; a refused QUIT is logged
     return 0;
 }
 
@@ -216,7 +225,7 @@ int ObmenFtp::listFn(const QString &folder, const QString &pattern, bool acceptN
         return 1;
     }
     if (opened)
-        ftpClose();
+        static_cast<void>(ftpClose()); // the listing is read; a refused QUIT is logged
     return 0;
 }
 
@@ -233,15 +242,29 @@ bool ObmenFtp::putFile(const QString &name, const QString &localPath)
     return ftpPutRename(name, localPath);
 }
 
-void ObmenFtp::makeMark(const QString &path)
+bool ObmenFtp::makeMark(const QString &path)
 {
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.close();
-        setAllPravDostToFile(path);
-    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.close();
+    // the marker is there; its rights only let the back office's user clear it
+    static_cast<void>(setAllPravDostToFile(path));
+    return true;
 }
 
+QString ObmenFtp::markSent(const QString &localPath, const QString &mark, bool deleteLocal)
+{
+    if (!mark.isEmpty() && !makeMark(mark))
+        return tr("не создан маркер %1").arg(mark);
+    if (deleteLocal && !remFile(localPath))
+        return tr("не удалён файл %1").arg(localPath);
+    return QString();
+}
+
+// A file counts as sent once its transfer and the connection it went over
+// ended well: only then is it marked (or deleted). In a run's connection
+// ("..") the transfer's own end is all there is to wait for.
 int ObmenFtp::vigrFn(const QString &folder, const QString &name, const QString &localPath,
                      const QString &flag, bool deleteLocal)
 {
@@ -253,15 +276,21 @@ int ObmenFtp::vigrFn(const QString &folder, const QString &name, const QString &
         closeKeep();
         return 1;
     }
-    if (!flag.isEmpty())
-        makeMark(QDir(QFileInfo(localPath).absolutePath()).filePath(flag));
-    if (deleteLocal)
-        remFile(localPath);
-    if (opened)
-        ftpClose();
+    if (opened && !ftpClose()) {
+        failLine(tr("Выгрузка файла %1: ошибка завершения соединения. %2").arg(name, reason()));
+        return 1;
+    }
+    const QString mark = flag.isEmpty() ? QString() : QDir(QFileInfo(localPath).absolutePath()).filePath(flag);
+    const QString notDone = markSent(localPath, mark, deleteLocal);
+    if (!notDone.isEmpty()) {
+        failLine(tr("Выгрузка файла %1: файл отправлен, но %2.").arg(name, notDone));
+        return 1;
+    }
     return 0;
 }
 
+// Every name is tried; the result is 1 when any of them was not sent or not
+// marked, and the last message then names each of them with its reason.
 int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
                          const QString &ext, const QString &markExt)
 {
@@ -276,6 +305,11 @@ int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, cons
         }
         opened = true;
     }
+    struct Sent {
+        QString name, local, mark;
+    };
+    QList<Sent> sent;
+    QStringList failed;
     for (const QString &name : names) {
         const QString local = QDir(localFolder).filePath(name);
         QString mark;
@@ -285,17 +319,32 @@ int ObmenFtp::vigrListFn(const QString &folder, const QString &localFolder, cons
                 continue;
         }
         if (!putFile(name, local)) {
-            qDebug() << "ObmenFtp::vigrListFn i:" << tr("Выгрузка файла %1: ошибка записи. %2").arg(name, reason());
+            const QString line = tr("Выгрузка файла %1: ошибка записи. %2").arg(name, reason());
+            qDebug() << "ObmenFtp::vigrListFn i:" << line;
+            failed << tr("%1 (ошибка записи: %2)").arg(name, reason());
             continue;
         }
-        if (!mark.isEmpty())
-            makeMark(mark);
-        else
-            remFile(local);
+        sent.append({name, local, mark});
     }
-    if (opened)
-        ftpClose();
-    return 0;
+    if (opened && !ftpClose()) {
+        // not marked: a later run sends them again
+        const QString why = reason();
+        for (const Sent &s : sent)
+            failed << tr("%1 (ошибка завершения соединения: %2)").arg(s.name, why);
+        sent.clear();
+    }
+    for (const Sent &s : sent) {
+        const QString notDone = markSent(s.local, s.mark, s.mark.isEmpty());
+        if (!notDone.isEmpty())
+            failed << tr("%1 (отправлен, но %2)").arg(s.name, notDone);
+    }
+    if (failed.isEmpty())
+        return 0;
+    failLine(tr("Выгрузка: не выгружено файлов %1 из %2: %3.")
+                 .arg(failed.size())
+                 .arg(names.size())
+                 .arg(failed.join(QStringLiteral("; "))));
+    return 1;
 }
 
 int ObmenFtp::delFn(const QString &folder, const QString &name)
@@ -316,7 +365,7 @@ int ObmenFtp::delFn(const QString &folder, const QString &name)
     if (rc != 0)
         closeKeep();
     else
-        ftpClose();
+        static_cast<void>(ftpClose()); // the server confirmed the deletion; a refused QUIT is logged
     return rc;
 }
 
@@ -332,10 +381,9 @@ bool ObmenFtp::mdminit(const QString &accessPoint, const QString &port, const QS
     return sNetType != QStringLiteral("модем");
 }
 
-bool ObmenFtp::modemInit()
+void ObmenFtp::modemInit()
 {
     flLinkUp = false;
-    return true;
 }
 
 void ObmenFtp::slMdmState(const QString &text)

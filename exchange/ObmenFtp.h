@@ -33,6 +33,7 @@ public:
     [[nodiscard]] virtual bool testNet(const QString &fileName);
     virtual bool isBusy() const { return fBusy; }
     [[nodiscard]] virtual int begFtp(const QString &folder);
+    // 1 when the server refused the close (logged, in the last message).
     [[nodiscard]] virtual int endFtp();
 
     [[nodiscard]] virtual int zagrFn(const QString &folder, const QString &name, const QString &localPath,
@@ -40,6 +41,8 @@ public:
     [[nodiscard]] virtual int vigrFn(const QString &folder, const QString &name, const QString &localPath,
                        const QString &flag, bool deleteLocal);
     [[nodiscard]] virtual int listFn(const QString &folder, const QString &pattern, bool acceptNoFile);
+    // Sends every name not yet marked; 1 when any was not sent or not
+    // marked (each named in the last message), 10 without a connection.
     [[nodiscard]] virtual int vigrListFn(const QString &folder, const QString &localFolder, const QStringList &names,
                            const QString &ext, const QString &markExt);
     [[nodiscard]] virtual int delFn(const QString &folder, const QString &name);
@@ -50,8 +53,8 @@ public:
     // The object never dials: the modem values are kept and do nothing.
     [[nodiscard]] bool mdminit(const QString &accessPoint, const QString &port, const QString &number,
                  const QString &linkMode, int timeout);
-    [[nodiscard]] bool modemInit();
-    [[nodiscard]] bool modemUp() { return true; }
+    void modemInit();
+    void modemUp() {}
     void modemDown() {}
     bool linkIsUp() const { return flLinkUp; }
 
@@ -60,7 +63,7 @@ signals:
     void snMdmState(QString text);
 
 public slots:
-    [[nodiscard]] int slFtpAbort(const QString &reason) override;
+    void slFtpAbort(const QString &reason) override;
     void slMdmLinkUp() { flLinkUp = true; }
     void slMdmLinkDown() { flLinkUp = false; }
     void slMdmState(const QString &text);
@@ -77,7 +80,11 @@ private:
     void failLine(const QString &text);
     [[nodiscard]] bool hasFlag(const QString &flag, const QString &localPath, int *code);
     [[nodiscard]] bool putFile(const QString &name, const QString &localPath);
-    static void makeMark(const QString &path);
+    // An empty marker file; false when it could not be made.
+    static bool makeMark(const QString &path);
+    // Marks a sent file: its marker made, or else (deleteLocal) the local
+    // file deleted; empty when done, else what was not done.
+    static QString markSent(const QString &localPath, const QString &mark, bool deleteLocal);
 
     bool fBusy = false;
     bool fCheckNet = true;

@@ -91,7 +91,7 @@ void Obmen::modemDown()
 {
     if (sNetType == kModemKind && flLinkUp && sUstSvyaz == QStringLiteral("при каждом обмене") && mdm) {
         emit snMdmState(tr("Разъединение."));
-        mdm->modemHangup();
+        static_cast<void>(mdm->modemHangup()); // always 0: the dialler is ended, killed if need be
     }
 }
 
@@ -99,7 +99,7 @@ void Obmen::modemTerm()
 {
     if (sNetType == kModemKind && flUsbSignal && flLinkUp && mdm) {
         emit snMdmState(tr("Разъединение."));
-        mdm->modemHangup();
+        static_cast<void>(mdm->modemHangup()); // always 0: the dialler is ended, killed if need be
     }
 }
 
@@ -128,7 +128,13 @@ Obmen::Rez Obmen::modemTest(QWidget *parent)
     }
     resetTab(QStringLiteral("Модем"));
     sLastMsg.clear();
-    modemInit();
+    if (!modemInit()) {
+        // without USB-signal checking no link event would come
+        lastMsg(1, tr(". Модем: отсутствует."));
+        rez.kod = 1;
+        rez.text = sLastMsg;
+        return rez;
+    }
     setRptExecWin(parent);
     if (rptWin)
         rptWin->setTitle(tr("Модем."));
@@ -178,9 +184,10 @@ void Obmen::setThreadFtpServ(bool on)
 {
     flFtpServ = on;
     const QString file = sysAdm ? sysAdm->getBinFileName(QStringLiteral("Обмен/"), QStringLiteral("Опции")) : QString();
-    if (fileKesh && !file.isEmpty())
-        fileKesh->setReprToFile(file, 0, QStringLiteral("запускать FTP-сервер как отдельный процесс"),
-                                on ? QStringLiteral("+") : QStringLiteral("-"));
+    if (fileKesh && !file.isEmpty()
+        && !fileKesh->setReprToFile(file, 0, QStringLiteral("запускать FTP-сервер как отдельный процесс"),
+                                    on ? QStringLiteral("+") : QStringLiteral("-")))
+        SysLog::logErrT(tr("Обмен: параметр <запускать FTP-сервер как отдельный процесс> не записан в %1.").arg(file));
 }
 
 void Obmen::setRptExecWin(QWidget *parent)

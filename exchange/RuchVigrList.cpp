@@ -22,7 +22,10 @@ BinTabDsr *RuchVigrList::write(const QString &file, int noneCode, const char *tr
         msg(noneCode, tr("Нет описателя файла - <%1>.").arg(file));
         return nullptr;
     }
-    fileKesh->setFileAttr(file, dsr, false, false, true);
+    if (fileKesh->setFileAttr(file, dsr, false, false, true) < 0) {
+        msg(noneCode, tr("Не прочитан рабочий файл - <%1>.").arg(file));
+        return nullptr;
+    }
     QList<ParaZI> shifts;
     creJrnList(QStringLiteral(".jrn"), &shifts);
     if (shifts.isEmpty()) {
@@ -68,11 +71,20 @@ BinTabDsr *RuchVigrList::write(const QString &file, int noneCode, const char *tr
             msg(1, tr("Ошибка преобразования."));
             return nullptr;
         }
-        out.write(rec);
+        if (out.write(rec) != rec.size())
+            break;
     }
+    const bool written = out.flush() && out.error() == QFileDevice::NoError;
     const bool empty = out.size() == 0;
     out.close();
-    fileKesh->reload(file);
+    if (!written) {
+        msg(noneCode, tr("Ошибка записи рабочего файла - <%1>.").arg(file));
+        return nullptr;
+    }
+    if (!fileKesh->reload(file)) {
+        msg(noneCode, tr("Не прочитан рабочий файл - <%1>.").arg(file));
+        return nullptr;
+    }
     if (empty) {
         msg(noneCode, tr("Нет журналов"));
         return nullptr;

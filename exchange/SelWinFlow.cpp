@@ -86,37 +86,43 @@ void SelWinFlow::markRows(const QString &file, int row, bool all, const QString 
         return;
     const QString field = QStringLiteral("выгрузить");
     const int n = fileKesh->getRowsOfFile(file, false);
+    // a mark not written stays as the window shows it, with the message
+    bool written = true;
     if (all) {
-        for (int r = 0; r < n; ++r) {
-            fileKesh->setReprToFile(file, r, field, value);
-            if (winP)
+        for (int r = 0; r < n && written; ++r) {
+            written = fileKesh->setReprToFile(file, r, field, value);
+            if (winP && written)
                 winP->slDn();
         }
     } else if (row >= 0 && row < n) {
         const QString now = fileKesh->getReprFromFile(file, row, field, QString());
-        fileKesh->setReprToFile(file, row, field, now == QLatin1String("+") ? QStringLiteral(" ") : QStringLiteral("+"));
-        if (winP)
+        written = fileKesh->setReprToFile(file, row, field,
+                                          now == QLatin1String("+") ? QStringLiteral(" ") : QStringLiteral("+"));
+        if (winP && written)
             winP->slDn();
     }
+    if (!written && own.lastMsg)
+        own.lastMsg(1, trFlow("Отметка не записана в рабочий файл - <%1>.").arg(file));
     if (winP)
         winP->reOutTabWid();
 }
 
-bool SelWinFlow::keepNotUnloaded(const QString &file)
+int SelWinFlow::keepNotUnloaded(const QString &file)
 {
     if (!fileKesh)
-        return false;
+        return 2;
     const int n = fileKesh->getRowsOfFile(file, false);
     QByteArray kept;
     for (int r = 0; r < n; ++r)
         if (fileKesh->getReprFromFile(file, r, QStringLiteral("выгружен"), QString()).trimmed().isEmpty())
             kept += fileKesh->getRec(file, r);
-    fileKesh->setFile(file, kept);
+    if (!fileKesh->setFile(file, kept))
+        return 2;
     if (kept.isEmpty())
-        return false;
+        return 1;
     if (winP)
         winP->setFile(0);
-    return true;
+    return 0;
 }
 
 QList<int> SelWinFlow::markedRows(const QString &file) const
@@ -143,9 +149,11 @@ bool SelWinFlow::key(const QString &key, int row, const QString &file, const QSt
     } else if (key == QLatin1String("OCHISTVSE")) {
         markRows(file, row, true, QStringLiteral(" "));
     } else if (key == QLatin1String("OSTNEVIGR")) {
-        if (!keepNotUnloaded(file)) {
+        const int rc = keepNotUnloaded(file);
+        if (rc != 0) {
             close();
-            end(1, noneLeft);
+            end(1, rc == 1 ? noneLeft
+                           : trFlow("Ошибка записи рабочего файла - <%1>.").arg(file));
         }
     } else {
         return false;

@@ -61,8 +61,9 @@ public:
     void end(int code, const QString &text);
     // Marks of the work file: the row toggled, or all rows set to value.
     void markRows(const QString &file, int row, bool all, const QString &value);
-    // Keeps only the rows whose "выгружен" is blank; false when none stays.
-    [[nodiscard]] bool keepNotUnloaded(const QString &file);
+    // Keeps only the rows whose "выгружен" is blank: 0 when some stay, 1
+    // when none stays, 2 when the file could not be rewritten (it is kept).
+    [[nodiscard]] int keepNotUnloaded(const QString &file);
     // The rows marked for unload.
     QList<int> markedRows(const QString &file) const;
     // The common keys of both windows; true when the key was one of them.

@@ -46,7 +46,7 @@ CdnOnlTest::CdnOnlTest(int channel, QObject *parent) : QObject(parent), chan(cha
     dbgTestIdTsEd();
 }
 
-int CdnOnlTest::init(TypeErrText_ *onlRez, TypeErrText_ *oflRez)
+void CdnOnlTest::init(TypeErrText_ *onlRez, TypeErrText_ *oflRez)
 {
     if (onlRez)
         *onlRez = TypeErrText_();
@@ -77,7 +77,6 @@ int CdnOnlTest::init(TypeErrText_ *onlRez, TypeErrText_ *oflRez)
     if (!tabKeg.isEmpty() && kegDocStrReg == QStringLiteral("отладочный"))
         setDbgVariant(tabKeg + QStringLiteral(" отладочный режим."), true);
     qDebug() << "CdnOnlTest::init:/" << sTitle << sOflTitle << tabKeg;
-    return 0;
 }
 
 void CdnOnlTest::setDbgProt(bool on)

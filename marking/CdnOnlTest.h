@@ -41,8 +41,8 @@ public:
 
     // ---- Start-up, messages, result texts ----
     // Starts the online, offline and keg sides and the emulation files; the
-    // records get the online and the offline start-up result. Always 0.
-    [[nodiscard]] int init(TypeErrText_ *onl, TypeErrText_ *ofl);
+    // records get the online and the offline start-up result.
+    void init(TypeErrText_ *onl, TypeErrText_ *ofl);
     void setDbgProt(bool on);
     // A verdict on the mark (1 ... 19) rather than a failure of a service.
     [[nodiscard]] static bool ifCdnCheckErr(int code) { return code != 0 && code < ErrBound; }

@@ -2,6 +2,7 @@
 // hosts, and the requisites of its reply (tag 1265, the expiry date).
 #include "marking/CdnOnlTest.h"
 
+#include "common/SysLog.h"
 #include "common/EscapeLookup.h"
 #include "common/QtJson.h"
 #include "common/Z7Time.h"
@@ -96,7 +97,9 @@ int CdnOnlTest::checkCdnMarkaProc(const QString &body)
         return 309;
     }
     if (hostRow >= 0 && fileKesh && ms > fileKesh->getIntFromFile(hostsFn, hostRow, QStringLiteral("макс.время проверки(мс)")))
-        fileKesh->setIntToFile(hostsFn, hostRow, QStringLiteral("макс.время проверки(мс)"), ms);
+        // a statistic of the host: the check itself goes on
+        if (!fileKesh->setIntToFile(hostsFn, hostRow, QStringLiteral("макс.время проверки(мс)"), ms))
+            SysLog::logErrT(QStringLiteral("Марочные товары. CDN. Время проверки не записано в <%1>.").arg(hostsFn));
     getCdnRplRekv(onl.text);
     if (rCodeInt == 203) {
         det213 = QStringLiteral("Аварийная ситуация на сервере. Online проверка отключена. %1: %2").arg(rCodeInt).arg(rDescr);

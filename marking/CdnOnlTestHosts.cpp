@@ -104,8 +104,8 @@ int CdnOnlTest::initCdn()
 int CdnOnlTest::getCdnSqr()
 {
     if (flCdnEml) {
-        if (fileKesh)
-            fileKesh->resetFile(hostsFn);
+        if (fileKesh && fileKesh->resetFile(hostsFn) < 0)
+            return 304;
         return 0;
     }
     if (testGetNovCdnHealthList() == 0)
@@ -152,8 +152,8 @@ int CdnOnlTest::setCdnHealth()
         lastMsg(206, QStringLiteral("Нет сети для получения списка CDN-площадок"));
         return 206;
     }
-    if (fileKesh)
-        fileKesh->resetFile(hostsFn);
+    if (fileKesh && fileKesh->resetFile(hostsFn) < 0)
+        return 304;
     const int rc = getCdnHealth();
     if (rc != 0)
         return rc;
@@ -204,11 +204,8 @@ int CdnOnlTest::getCdnHealth()
     if (!fk)
         return 304;
     const QDateTime t = now();
-    fk->setReprToFile(onlFn, 0, fListDate, t.toString(QStringLiteral("dd-MM-yy")));
-    fk->setReprToFile(onlFn, 0, fListTime, t.toString(QStringLiteral("HH:mm")));
-    listToken = tokenDigest(token);
-    fk->setReprToFile(onlFn, 0, fListToken, listToken);
-    fk->resetFile(hostsFn);
+    if (fk->resetFile(hostsFn) < 0)
+        return 304;
     hostRow = -1;
     hostAvg = listTmt;
     BinTabDsr *dsr = fk->getFileDsr(hostsFn);
@@ -226,6 +223,13 @@ int CdnOnlTest::getCdnHealth()
     const int rows = rowsOf(hostsFn);
     if (rows == 0)
         return 304;
+    // the list's date and token once its hosts are stored: a list not
+    // stamped is asked for again
+    listToken = tokenDigest(token);
+    if (!fk->setReprToFile(onlFn, 0, fListDate, t.toString(QStringLiteral("dd-MM-yy")))
+        || !fk->setReprToFile(onlFn, 0, fListTime, t.toString(QStringLiteral("HH:mm")))
+        || !fk->setReprToFile(onlFn, 0, fListToken, listToken))
+        return 304;
     for (int row = 0; row < rows; ++row) {
         const QString url = repr(hostsFn, row, QStringLiteral("URL")) + kApi + QStringLiteral("/cdn/health/check");
         Z7Time watch;
@@ -240,7 +244,8 @@ int CdnOnlTest::getCdnHealth()
         const QVariantMap m = QtJson::parse(onl.text, ok);
         qDebug() << "CdnOnlTest::getCdnHealth health:" << row << jsonGetIntRpl(m, QStringLiteral("code"))
                  << jsonGetStrRpl(m, QStringLiteral("description")) << jsonGetStrRpl(m, QStringLiteral("avgTimeMs"));
-        fk->setIntToFile(hostsFn, row, fAvg, ms);
+        if (!fk->setIntToFile(hostsFn, row, fAvg, ms))
+            return 304;
     }
     return 0;
 }
@@ -250,10 +255,11 @@ void CdnOnlTest::blockRow(int row)
     if (!fileKesh)
         return;
     const QDateTime t = now();
-    fileKesh->setIntToFile(hostsFn, row, fAvg, checkTmt);
-    fileKesh->setIntToFile(hostsFn, row, fBlk, 1);
-    fileKesh->setReprToFile(hostsFn, row, fBlkDate, t.toString(QStringLiteral("dd-MM-yy")));
-    fileKesh->setReprToFile(hostsFn, row, fBlkTime, t.toString(QStringLiteral("HH:mm")));
+    // a block not written leaves the host in the choice: its checks fail again
+    if (!fileKesh->setIntToFile(hostsFn, row, fAvg, checkTmt) || !fileKesh->setIntToFile(hostsFn, row, fBlk, 1)
+        || !fileKesh->setReprToFile(hostsFn, row, fBlkDate, t.toString(QStringLiteral("dd-MM-yy")))
+        || !fileKesh->setReprToFile(hostsFn, row, fBlkTime, t.toString(QStringLiteral("HH:mm"))))
+        SysLog::logErrT(QStringLiteral("Марочные товары. CDN. Блокировка площадки не записана в <%1>.").arg(hostsFn));
 }
 
 int CdnOnlTest::getCdnHealthMinFromFile()
@@ -268,7 +274,8 @@ int CdnOnlTest::getCdnHealthMinFromFile()
         const QDateTime at(toDateDD_MM_YY(repr(hostsFn, row, fBlkDate)),
                            QTime::fromString(repr(hostsFn, row, fBlkTime), QStringLiteral("HH:mm")));
         if (at.isValid() && at.secsTo(t) > 900) {
-            fileKesh->setIntToFile(hostsFn, row, fBlk, 0);
+            if (!fileKesh->setIntToFile(hostsFn, row, fBlk, 0))
+                return 304;
             qDebug() << "CdnOnlTest::getCdnHealthMin unblk:" << row;
         }
     }

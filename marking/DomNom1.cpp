@@ -67,10 +67,11 @@ BinTabDsr *DomNom1::bindTable(const QString &table, QString *fn)
         SysLog::logTabNoFile(kFolder + table);
         return nullptr;
     }
-    fileKesh->setFileAttrIfNew(*fn, dsr);
-    fileKesh->setFileDsr(*fn, dsr);
-    if (!fileKesh->isFileExists(*fn))
-        fileKesh->creFileDflt(*fn);
+    if (fileKesh->setFileAttrIfNew(*fn, dsr) < 0 || fileKesh->setFileDsr(*fn, dsr) < 0
+        || (!fileKesh->isFileExists(*fn) && fileKesh->creFileDflt(*fn) != 0)) {
+        SysLog::logErrT(QStringLiteral("DomNom1: не создан файл <%1> таблицы %2.").arg(*fn, table));
+        return nullptr;
+    }
     // The server's token and the marks are the owner's only.
     if (!srabPath.isEmpty())
         QFile::setPermissions(srabPath + *fn, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -153,14 +154,16 @@ bool DomNom1::init()
     errCodes.clear();
     const int rows = fk.getRowsOfFile(errFn, false);
     if (rows < 8) {
-        fk.resetFile(errFn);
-        fk.dobavRecDflt(errFn, 8);
+        // the texts are in memory for this start; the table only shows them
+        bool written = fk.resetFile(errFn) >= 0 && fk.dobavRecDflt(errFn, 8) == 0;
         for (int i = 0; i < 8; ++i) {
-            fk.setIntToFile(errFn, i, QStringLiteral("код"), kDfltMsgs[i].code);
-            fk.setReprToFile(errFn, i, QStringLiteral("текст"), QString::fromUtf8(kDfltMsgs[i].text));
+            written = written && fk.setIntToFile(errFn, i, QStringLiteral("код"), kDfltMsgs[i].code)
+                      && fk.setReprToFile(errFn, i, QStringLiteral("текст"), QString::fromUtf8(kDfltMsgs[i].text));
             errCodes << kDfltMsgs[i].code;
             errTexts << QString::fromUtf8(kDfltMsgs[i].text);
         }
+        if (!written)
+            SysLog::logErrT(QStringLiteral("DomNom1: не записана таблица сообщений <%1>.").arg(errFn));
         setXml(errFn);
     } else {
         for (int i = 0; i < rows; ++i) {

@@ -22,7 +22,7 @@ void DomNom1::chekRpt(JrnCurCh *chek)
 {
     if (!chek)
         return;
-    chek->itgReport();
+    chek->itgRegs();
     if (chek->chekType != 2)
         return;
     localPoisk = false;

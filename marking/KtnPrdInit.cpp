@@ -93,10 +93,11 @@ BinTabDsr *KtnPrd::bindTable(const QString &item, QString *fn, bool *ok, bool wi
         return dsr;
     }
     if (fileKesh) {
-        fileKesh->setFileAttrIfNew(*fn, dsr);
-        fileKesh->setFileDsr(*fn, dsr);
-        if (!fileKesh->isFileExists(*fn))
-            fileKesh->creFileDflt(*fn);
+        if (fileKesh->setFileAttrIfNew(*fn, dsr) < 0 || fileKesh->setFileDsr(*fn, dsr) < 0
+            || (!fileKesh->isFileExists(*fn) && fileKesh->creFileDflt(*fn) != 0)) {
+            SysLog::logErrT(QStringLiteral("KtnPrd: не создан файл <%1> таблицы %2.").arg(*fn, item));
+            *ok = false;
+        }
     }
     return dsr;
 }
@@ -153,7 +154,9 @@ bool KtnPrd::init()
         const bool mp = spravtov && spravtov->ifMPriznak();
         if (mp && priz != prizDop8) {
             priz = prizDop8;
-            fk.setReprToFile(optFn, 0, QStringLiteral("признак марочной продукции"), prizTexts.at(prizDop8));
+            // this start works with it; the next one sets it again
+            if (!fk.setReprToFile(optFn, 0, QStringLiteral("признак марочной продукции"), prizTexts.at(prizDop8)))
+                SysLog::logErrT(QStringLiteral("KtnPrd: признак марочной продукции не записан в <%1>.").arg(optFn));
         }
         mpText.clear();
         protocol = fk.getIntFromFile(optFn, 0, QStringLiteral("уровень сообщений"));
@@ -163,10 +166,13 @@ bool KtnPrd::init()
             delete *l;
             *l = new QList<int>();
         }
-        setOtdList(otdKeg, QStringLiteral("пиво кеги:номера отделов/знач. поля"));
-        setOtdList(otdPiv, QStringLiteral("бутылочное пиво:номера отделов/знач. поля"));
-        setOtdList(otdAll, QStringLiteral("любые маркированные товары:номера отделов/знач. поля"));
-        setOtdList(otdVzv, QStringLiteral("возврат маркированных товаров:номера отделов/знач. поля"));
+        // an item that is not a number is left out, and said in the log
+        for (const auto &o : {std::make_pair(otdKeg, QStringLiteral("пиво кеги:номера отделов/знач. поля")),
+                              std::make_pair(otdPiv, QStringLiteral("бутылочное пиво:номера отделов/знач. поля")),
+                              std::make_pair(otdAll, QStringLiteral("любые маркированные товары:номера отделов/знач. поля")),
+                              std::make_pair(otdVzv, QStringLiteral("возврат маркированных товаров:номера отделов/знач. поля"))})
+            if (!setOtdList(o.first, o.second))
+                SysLog::logErrT(QStringLiteral("KtnPrd: в поле <%1> не число, пропущено.").arg(o.second));
         qDebug() << "KtnPrd::init otdkeg otdpiv otdall otd otdvzv:" << *otdKeg << *otdPiv << *otdAll << *otdVzv;
 
         vzvNemark = getOpt(QStringLiteral("возврат маркированного товара"))
@@ -285,15 +291,16 @@ bool KtnPrd::init()
     // Rewritten at every start: edits of the table do not survive.
     if (!errFn.isEmpty() && fileKesh) {
         FileKesh &fk = *fileKesh;
-        fk.resetFile(errFn);
-        fk.dobavRecDflt(errFn, errCodes.size());
-        for (int i = 0; i < errCodes.size(); ++i) {
-            fk.setIntToFile(errFn, i, QStringLiteral("код"), errCodes.at(i));
-            fk.setReprToFile(errFn, i, QStringLiteral("текст"), errTexts.at(i));
-        }
+        // the table only shows the codes: the codes themselves are in memory
+        bool written = fk.resetFile(errFn) >= 0 && fk.dobavRecDflt(errFn, errCodes.size()) == 0;
+        for (int i = 0; i < errCodes.size() && written; ++i)
+            written = fk.setIntToFile(errFn, i, QStringLiteral("код"), errCodes.at(i))
+                      && fk.setReprToFile(errFn, i, QStringLiteral("текст"), errTexts.at(i));
+        if (!written)
+            SysLog::logErrT(QStringLiteral("KtnPrd: не записана таблица кодов ошибок <%1>.").arg(errFn));
         fk.dbgPrintFile(QStringLiteral("KtnPrd::init em:"), errFn, false);
-        if (tabDsr)
-            tabDsr->fileToXmlFile(errFn.mid(5), QStringLiteral("prm"), true);
+        if (tabDsr && !tabDsr->fileToXmlFile(errFn.mid(5), QStringLiteral("prm"), true))
+            SysLog::logErrT(QStringLiteral("KtnPrd: не записана копия таблицы <%1>: %2").arg(errFn, tabDsr->getErrText()));
         qDebug() << "KtnPrd::init errfn:" << errFn;
         qDebug() << "KtnPrd::init protocol:" << protocol;
     }

@@ -39,7 +39,7 @@ int KtnPrd::markaToRekv(const QByteArray &marka)
         qDebug() << "KtnPrd::markaToRekv:" << marka;
     if (marka.size() <= 20 || !allDigits(marka.left(14)))
         return 4;
-    markaToMrc(QString::fromLatin1(marka));
+    static_cast<void>(markaToMrc(QString::fromLatin1(marka))); // sets mrc, the price the mark carries
     const int barLen = spravtov ? spravtov->barMaxLen : 0;
     if (marka.size() <= barLen) {
         mrkGtin = marka;
@@ -234,8 +234,9 @@ void KtnPrd::dbgTestMarka(const QString &marka)
     dbgOut = false;
     const QByteArray m = marka.toLatin1();
     QByteArray bar, t1162;
-    markaToBarCode(m, &bar);
-    markaTo1162(m, &t1162);
+    // a trace of the mark's parts: what was not made shows empty
+    static_cast<void>(markaToBarCode(m, &bar)); // see above
+    static_cast<void>(markaTo1162(m, &t1162)); // see above
     const int price = markaToMrc(marka);
     qDebug() << "KtnPrd::dbgTestMarka mrc:" << price;
     dbgOut = saved;

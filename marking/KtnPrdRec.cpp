@@ -88,8 +88,10 @@ int KtnPrd::putInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QByte
         return -1;
     QString text = err;
     const int code = invKtnCode(&text);
-    chek->putNewRec(jrn->creEGAIST(QStringLiteral("TOVKTNINV"), code, QString::fromLatin1(marka)), nullptr, true,
-                    false);
+    if (chek->putNewRec(jrn->creEGAIST(QStringLiteral("TOVKTNINV"), code, QString::fromLatin1(marka)), nullptr, true,
+                        false)
+        < 0)
+        return -1;
     return chek->putNewRec(jrn->creEGAIST(QStringLiteral("DOPKTNERR"), code, text), nullptr, true, false);
 }
 
@@ -98,10 +100,11 @@ int KtnPrd::putDomInvKtnMarka(JrnCurCh *chek, const QByteArray &tovRec, const QB
 {
     if (!chek || !jrn)
         return -1;
-    if (chek->putNewRec(tovRec, nullptr, true, false) < 0)
+    if (chek->putNewRec(tovRec, nullptr, true, false) < 0
+        || chek->putNewRec(jrn->creEGAIST(QStringLiteral("TOVKTNINV"), code, QString::fromLatin1(marka)), nullptr,
+                           true, false)
+               < 0)
         return -1;
-    chek->putNewRec(jrn->creEGAIST(QStringLiteral("TOVKTNINV"), code, QString::fromLatin1(marka)), nullptr, true,
-                    false);
     return chek->putNewRec(jrn->creEGAIST(QStringLiteral("DOPKTNERR"), code, err), nullptr, true, false);
 }
 

@@ -114,8 +114,14 @@ int KtnPrd::smenRpt(ParaZI shift)
     }
     if (rc != 0)
         return rc;
-    creSmenMrkInv(shift);
-    return creSmenMrkOut(shift);
+    // both files are made; a failed one is named in the message
+    const int inv = creSmenMrkInv(shift);
+    const QString invText = lastMsgText;
+    const int out = creSmenMrkOut(shift);
+    if (inv == 0)
+        return out;
+    lastMsgText = lastMsgText.isEmpty() ? invText : invText + QStringLiteral("\r\n") + lastMsgText;
+    return out != 0 ? out : inv;
 }
 
 int KtnPrd::creSmenMrkOut(ParaZI shift)

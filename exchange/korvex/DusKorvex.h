@@ -149,8 +149,8 @@ public:
     void setRptExecWin(QWidget* parent);
     void delRptExecWin();
     bool isRptExecWin() const { return rptWin != nullptr; }
-    // Opens the window when it is not shown, then sets its title; 0.
-    [[nodiscard]] int termperrpt(const QString& title, QWidget* parent);
+    // Opens the window when it is not shown, then sets its title.
+    void termperrpt(const QString& title, QWidget* parent);
     // Processes pending events once.
     void wait(int);
     // The text after key="..." up to the closing quote; empty when missing.
@@ -522,7 +522,9 @@ public:
     [[nodiscard]] bool bknDopToNak(const QString& card, int* sum);
     bool getFlFtp() const;
     [[nodiscard]] bool setFlFtp(bool on);
-    void ftpClose();
+    // Ends the connection: false (in the last message) when the server
+    // refused the close.
+    [[nodiscard]] bool ftpClose();
 
     // ---- The directory load file ----
     // The "$$$" command flags of the load in progress.
@@ -781,7 +783,8 @@ public:
     // and writes its record; the row chosen or -1.
     [[nodiscard]] int pdcVibor(JrnCurCh* chek, const QString& oper);
     // The "PDCPOS"/"PDCCHK" record of a row of "Продавцы"; nothing for -1.
-    void pdcToJrn(JrnCurCh* chek, int row, const QString& oper);
+    // The seller's record in the receipt; false when the receipt refused it.
+    [[nodiscard]] bool pdcToJrn(JrnCurCh* chek, int row, const QString& oper);
     // The receipt already names its seller ("PDCCHK").
     bool testPdc(JrnCurCh* chek) const;
     int pdcCount() const;
@@ -864,10 +867,14 @@ public:
     // as Unix seconds, "dd.MM.yy hh:mm" local; empty without "Time=".
     static QString addTimeOf(const QString& teg1265);
     // The receipt's kind 40 (connection) or 41 and the keg operation record
-    // ("KEGOPRADD"/"KEGOPRDEL") appended when not empty.
-    void kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec);
+    // ("KEGOPRADD"/"KEGOPRDEL") appended when not empty. These record
+    // makers answer false, with the receipt's refusal in the last message,
+    // when a record was not placed.
+    [[nodiscard]] bool kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec);
     // The organisation's INN and KPP ("REKVORG").
-    void rekvorgToJrn(JrnCurCh* chek);
+    [[nodiscard]] bool rekvorgToJrn(JrnCurCh* chek);
+    // One record placed in the receipt; false with the message when refused.
+    [[nodiscard]] bool kegPut(JrnCurCh* chek, const QByteArray& rec, bool goodsRules);
     // The keg connection document of the receipt's keg records (JSON).
     QString docPodklKeg(JrnCurCh* chek);
     // The notification by the mode of the marking settings; notify false
@@ -876,11 +883,11 @@ public:
     TypeKtnRez podklKegMarkaProc(JrnCurCh* chek, bool notify);
     // The notification step and its "KEGADDDOC" record; nothing for goods
     // whose "КПЧЗ" is 0.
-    void podklKegMarka(JrnCurCh* chek, QByteArray tov, bool notify);
+    [[nodiscard]] bool podklKegMarka(JrnCurCh* chek, QByteArray tov, bool notify);
     // The mark records of a keg: "TOVKTN", or "TOVKTNINV" and "DOPKTNERR"
     // after a failed permit check; then "TOVKTN1265".
-    void kegMarksToJrn(JrnCurCh* chek, int errCode, const QString& errText, const QString& marka,
-                       const QString& teg1265);
+    [[nodiscard]] bool kegMarksToJrn(JrnCurCh* chek, int errCode, const QString& errText, const QString& marka,
+                                     const QString& teg1265);
     // The keg-opening report of the mark-check service: 0 without it; the
     // service's code and text in the out values.
     [[nodiscard]] int domKgopenMarka(JrnCurCh* chek, int* code, QString* text);
@@ -905,7 +912,8 @@ public:
     [[nodiscard]] int delKegpiv(JrnCurCh* chek, QWidget* parent);
     [[nodiscard]] int domKgopenMarkaIO(JrnCurCh* chek, int* code, QString* text);
     // Disconnects the first emptied keg whose goods have another keg
-    // connected: its kind-41 receipt and its row removed; 1 done, 0 none.
+    // connected: its kind-41 receipt and its row removed; 1 done, 0 none
+    // (also when its receipt could not be made: the keg stays, logged).
     [[nodiscard]] virtual int delKegOst0(JrnCurCh* chek);
     // The rules of "Запрет продажи алкоголя" for that goods at the start of
     // the receipt: 2 when the table has no rows, 1 when a rule bans the
@@ -955,7 +963,7 @@ public:
     // The invoice window: 0, 1 when it did not open.
     [[nodiscard]] int priemTovPriem();
     // Rebuilds the invoice list from the goods files of the exchange
-    // folder; 0.
+    // folder; 0, else 1 with the file that could not be written.
     [[nodiscard]] int priemTovCreNakl();
     // The first list row of that counterparty code and number, or -1.
     [[nodiscard]] int priemTovFindNakl(const QString& kod, const QString& nom);
@@ -970,8 +978,11 @@ public:
     [[nodiscard]] int priemTovTovFindTovTov(const QString& key);
     // The goods record of a key appended to rec: false when found.
     [[nodiscard]] bool priemTovTovFindSprTov(const QString& key, QByteArray* rec);
+    // A goods line added for the record / for a key not in the goods
+    // directory: 0, else 1 with the reason in the last message.
     [[nodiscard]] int priemTovTovDobav(const QByteArray& tovRec);
     [[nodiscard]] int priemTovTovDobavUndef(const QString& key);
+    [[nodiscard]] int priemTovTovAdd(const QList<QPair<QString, QString>>& fields);
     // The confirmation window: 0 when the operator answers yes.
     [[nodiscard]] int priemAddTovTov(const QString& text);
     // Sets the names of an invoice row's files; the goods file name.
@@ -981,6 +992,12 @@ public:
     [[nodiscard]] int priemTovCreTov(int row);
     [[nodiscard]] int priemTovDelTov(int row);
     [[nodiscard]] bool clrSpravPrhKgt();
+    // Writes fields of one row of a work table, then reads the table again:
+    // false at the first field not written (the reason in the last message).
+    [[nodiscard]] bool prhSetRow(const QString& file, int row, const QList<QPair<QString, QString>>& fields);
+    // A work table read again after a change: false (with the message) when
+    // it is not bound any more.
+    [[nodiscard]] bool prhReread(const QString& file);
     // A counterparty code or invoice number usable inside a file name.
     [[nodiscard]] static bool prhNameOk(const QString& part, bool isKod);
     // A key typed into the window's input line (addChar): false when it is
@@ -1099,7 +1116,7 @@ public:
     // slot was refused.
     [[nodiscard]] bool ftpPriemTtnUnld(const QStringList& names);
     void ftpPriemTtnUnldProc(const QStringList& names);
-    // Drops every confirmed record; 0.
+    // Drops every confirmed record: 0, else 1 with the note not dropped.
     [[nodiscard]] int udalPriemTtnUnld();
     // A note by barcode or number: 0 found (row set), 1 not found or not
     // added, 2 a listed barcode searched again.
@@ -1109,7 +1126,9 @@ public:
     // Plain files of the note folder with the input / output extension.
     QStringList priemTtnListLoad() const;
     QStringList priemTtnListForUnld() const;
-    void priemTtnDelMis();
+    // Drops the records whose note is gone: false (with the message) when
+    // the list could not be written.
+    [[nodiscard]] bool priemTtnDelMis();
     [[nodiscard]] int priemTtnCreAll();
     [[nodiscard]] bool priemTtnListed(const QString& id, const QString& line);
     // The desk's filter ("kk" replaced by the desk number) and the
@@ -1152,6 +1171,8 @@ private:
     [[nodiscard]] bool locJobBeg();
     void locJobEnd(QDateTime* last);
     [[nodiscard]] bool ftpJobBeg();
+    // Logs a watcher job's failure (rc non-zero) with the last message.
+    void watchRc(const QString& job, int rc);
     void ftpJobEnd(QDateTime* last);
     [[nodiscard]] int kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDlgRez* rez);
     [[nodiscard]] bool pdcAsk(JrnCurCh* chek, const QString& oper);

@@ -81,7 +81,7 @@ bool DusKorvex::ftpGetBknDop()
                 }
             }
             emit sgBknDopNak(tr("Завершение чтения"));
-            obmen->ftpClose();
+            static_cast<void>(obmen->ftpClose()); // the file is here whole or failed above; a refused QUIT is logged
             obmen->modemDown();
         }
     }

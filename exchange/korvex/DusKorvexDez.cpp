@@ -50,5 +50,6 @@ void DusKorvex::upgradeBonOptFile()
     if (out.write(rec) != rec.size() || !out.commit())
         return;
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    fileKesh->changeFile(skdBonOptFn);
+    if (!fileKesh->changeFile(skdBonOptFn))
+        SysLog::logErrT(QStringLiteral("DusKorvex: опции бонусных скидок <%1> не перечитаны.").arg(skdBonOptFn));
 }

@@ -68,8 +68,9 @@ int DusKorvex::ftpGetDomMrkSprav()
         return err == 7 ? 0 : (err != 0 ? err : 1);
     QDir().mkpath(localUnldDir);
     const int rc = pdomnom1->getMrkSpravLoc(local, errFile);
-    if (QFile::exists(errFile))
-        vigrListFn({errName}, QString(), QString());
+    // the service's error file tells the back office what the load refused
+    if (QFile::exists(errFile) && vigrListFn({errName}, QString(), QString()) != 0 && rc == 0)
+        return 1;
     return rc;
 }
 

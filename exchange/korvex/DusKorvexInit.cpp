@@ -58,8 +58,8 @@ bool attach(const QString &fn, BinTabDsr *dsr)
         return false;
     // The registry may have attached the built-in layout already: the
     // link's own (with the goods fields) takes its place.
-    fileKesh->setFileAttrIfNew(fn, dsr);
-    fileKesh->setFileDsr(fn, dsr);
+    if (fileKesh->setFileAttrIfNew(fn, dsr) < 0 || fileKesh->setFileDsr(fn, dsr) < 0)
+        return false;
     if (fileKesh->isFileExists(fn))
         return true;
     return fileKesh->setFile(fn, dsr->rows > 0 ? dsr->dfltRec.repeated(dsr->rows) : QByteArray());
@@ -105,7 +105,7 @@ bool DusKorvex::init(const QString &rabDir)
     delRptExecWin();
     initDir = rabDir;
     flRabota = false;
-    ftpNetObmenEnd(ftpNetObmenName);
+    static_cast<void>(ftpNetObmenEnd(ftpNetObmenName)); // frees whatever holds the slot; a mismatch is logged
     // The receipt flows' request windows, whatever their own start-up
     // does: the consignment notes always have their confirmation.
     priemTovNaklZaprosInit(false, 1, 1);
@@ -198,7 +198,10 @@ bool DusKorvex::init(const QString &rabDir)
         SysLog::logErrT(upkErr + QStringLiteral(" Справочник <%1>").arg(edIzmFn));
         return false;
     }
-    fileKesh->changeFile(edIzmFn);
+    if (!fileKesh->changeFile(edIzmFn)) {
+        SysLog::logErrT(upkErr + QStringLiteral(" Справочник <%1> не перечитан.").arg(edIzmFn));
+        return false;
+    }
     if (resetTab(QStringLiteral("Обмен")).first)
         return false;
     if (!skdInit())
@@ -216,8 +219,8 @@ bool DusKorvex::init(const QString &rabDir)
     const QString zpaErr = sortSpravZpa(tabPath(zpaFn), &ok);
     if (!ok)
         SysLog::logErrT(zpaErr + QStringLiteral(" Справочник <%1>").arg(zpaFn));
-    else
-        fileKesh->changeFile(zpaFn);
+    else if (!fileKesh->changeFile(zpaFn))
+        SysLog::logErrT(QStringLiteral("Справочник <%1> не перечитан.").arg(zpaFn));
     if (workDir.isEmpty())
         workDir = getTmpDir();
     ftpWorkFn = srabPath + QStringLiteral("/dat/duskvftp.txt");
@@ -235,10 +238,10 @@ bool DusKorvex::init(const QString &rabDir)
     for (const char *k : {"NAL", "OPL2", "OPLBON", "OPL4"})
         kopOpl << (jrn ? jrn->getKop(QString::fromLatin1(k)) : 0);
     // The bonus file lives in memory only; the rests file on disk.
-    if (bonDopDsr && fileKesh->getFnNdx(bonusFn) < 0)
-        fileKesh->setFileAttr(bonusFn, bonDopDsr, true, true, true);
-    if (ostDsr && fileKesh->getFnNdx(ostBinFn) < 0)
-        fileKesh->setFileAttr(ostBinFn, ostDsr, false, true, true);
+    if (bonDopDsr && fileKesh->getFnNdx(bonusFn) < 0 && fileKesh->setFileAttr(bonusFn, bonDopDsr, true, true, true) < 0)
+        SysLog::logErrT(QStringLiteral("Tellor Korvex: не открыт файл бонусов <%1>.").arg(bonusFn));
+    if (ostDsr && fileKesh->getFnNdx(ostBinFn) < 0 && fileKesh->setFileAttr(ostBinFn, ostDsr, false, true, true) < 0)
+        SysLog::logErrT(QStringLiteral("Tellor Korvex: не открыт файл остатков <%1>.").arg(ostBinFn));
     if (spravtov)
         connect(spravtov, &SpravTov::snRedukcTov, this, &DusKorvex::slRedukcTov, Qt::UniqueConnection);
     if (obmen) {

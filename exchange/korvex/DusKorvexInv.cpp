@@ -5,6 +5,7 @@
 
 #include "admin/KasAdmRpt.h"
 #include "common/FileUtils.h"
+#include "common/SysLog.h"
 #include "exchange/Obmen.h"
 #include "fiscal/FiscReg.h"
 #include "fiscal/FmtChk.h"
@@ -64,7 +65,10 @@ int DusKorvex::vigrInvent()
         lastMsg(1, tr("Выгрузка инвентаризации. Нет описателя файла - <%1>.").arg(invSfFn));
         return 1;
     }
-    fileKesh->setFileAttr(invSfFn, dsr, false, false, true);
+    if (fileKesh->setFileAttr(invSfFn, dsr, false, false, true) < 0) {
+        lastMsg(1, tr("Выгрузка инвентаризации. Не открыт рабочий файл - <%1>.").arg(invSfFn));
+        return 1;
+    }
     QFile::remove(invSfFn);
     if (!creInvSf())
         return 1;
@@ -108,10 +112,11 @@ int DusKorvex::luPutInvent(const QString& src)
     // the preparation unmounts the stick on its own failures
     if (!setRabFiles(src, 2))
         return 1;
-    creInvFiles(false);
+    // a document that could not be written is not flagged: the run says so
+    const bool written = creInvFiles(false);
     if (src == QLatin1String("USB"))
         umountUsb();
-    return creInvFlag() ? 0 : 1;
+    return creInvFlag() && written ? 0 : 1;
 }
 
 int DusKorvex::ftpPutInvent()
@@ -119,10 +124,10 @@ int DusKorvex::ftpPutInvent()
     lastMsgClear();
     if (!setRabFiles(QStringLiteral("FTP"), 2))
         return 1;
-    creInvFiles(true);
-    const bool sent = putInventFtp();
     // A document that could not be read is not sent: the run says so.
-    return sent && !invOk.contains(false) ? 0 : 1;
+    const bool written = creInvFiles(true);
+    const bool sent = putInventFtp();
+    return sent && written ? 0 : 1;
 }
 
 bool DusKorvex::creInvFiles(bool head)
@@ -132,7 +137,7 @@ bool DusKorvex::creInvFiles(bool head)
         QCoreApplication::processEvents();
         invOk << putInventLoc(name, head);
     }
-    return true;
+    return !invOk.contains(false);
 }
 
 bool DusKorvex::putInventLoc(const QString& name, bool head)
@@ -170,7 +175,9 @@ bool DusKorvex::putInventLoc(const QString& name, bool head)
         lastMsg(102, tr("Выгрузка файлов инвентаризации: не открыт файл выгрузки <%1>.").arg(target));
         return false;
     }
-    setAllPravDostToFile(target);
+    // the file is whole; its rights only let the back office's user clear it
+    if (setAllPravDostToFile(target) != 0)
+        SysLog::logErrT(tr("Выгрузка файлов инвентаризации: не даны права на файл <%1>.").arg(target));
     return true;
 }
 
@@ -185,14 +192,16 @@ bool DusKorvex::putInventFtp()
     } else if (!obmen->ftpList(QString(), QString())) {
         lastMsg(102, tr("Выгрузка инвентаризации: %1").arg(obmen->getLastMsg()));
         ok = false;
-    } else {
+    }
+    QList<int> sent;
+    if (ok) {
         for (int i = 0; i < invList.size() && i < invOk.size(); ++i) {
             if (!invOk.at(i))
                 continue;
             // stored under a temporary name and renamed when whole; the
-            // flag follows the rename only
+            // flag follows once the connection ended well
             if (obmen->ftpPutRename(invList.at(i), rabDir + invList.at(i))) {
-                setInvUnld(invList.at(i));
+                sent << i;
                 continue;
             }
             invOk[i] = false;
@@ -201,7 +210,16 @@ bool DusKorvex::putInventFtp()
             break;
         }
     }
-    obmen->ftpClose();
+    if (!obmen->ftpClose() && !sent.isEmpty()) {
+        // not flagged: the next unload sends them again
+        lastMsg(3, tr("Выгрузка инвентаризации: ошибка завершения соединения. %1").arg(obmen->getLastMsg()));
+        for (int i : qAsConst(sent))
+            invOk[i] = false;
+        sent.clear();
+        ok = false;
+    }
+    for (int i : qAsConst(sent))
+        setInvUnld(invList.at(i));
     obmen->modemDown();
     return ok;
 }
@@ -262,7 +280,8 @@ int DusKorvex::printRptOst()
     QList<TypeReg> regs;
     regs << creRegString(QStringLiteral("название_отчёта"), &title) << creRegInteger(QStringLiteral("товном"), &ostNom);
     if (fmtChk)
-        fmtChk->initFilePrint(QStringLiteral("Tellor Korvex/отчёт по остаткам"), ostDsr, &regs);
+        static_cast<void>(fmtChk->initFilePrint(QStringLiteral("Tellor Korvex/отчёт по остаткам"), ostDsr,
+                                                &regs)); // answers 1 whatever it found; a missing format prints blank
     int rc = fiscReg->openNfcChek(6);
     const bool opened = rc == 0;
     if (rc == 0)
@@ -280,8 +299,9 @@ int DusKorvex::printRptOst()
     // failed print is cancelled
     if (opened) {
         const int close = fiscReg->closeNfcChek();
-        if (close != 0 && rc != 0)
-            fiscReg->otmena(nullptr);
+        // the print failed already (rc): a refused cancel is the register's to report
+        if (close != 0 && rc != 0 && fiscReg->otmena(nullptr) != 0)
+            SysLog::logErrT(tr("Отчёт по остаткам: документ не отменён. %1").arg(fiscReg->getErrText(close)));
         if (rc == 0)
             rc = close;
     }
@@ -308,7 +328,7 @@ int DusKorvex::ftpGetOstatki()
                 lastMsg(102, tr("Загрузка остатков: ошибка чтения. %1").arg(obmen->getLastMsg()));
             else
                 rc = 0;
-            obmen->ftpClose();
+            static_cast<void>(obmen->ftpClose()); // the rests are here whole; a refused QUIT is logged
             obmen->modemDown();
             obmen->setFlOtmena(true);
         }
@@ -364,6 +384,9 @@ int DusKorvex::ostToBin()
         lastMsg(102, tr("Не открыт файл остатков <%1>.").arg(ostBinFn));
         return 1;
     }
-    fileKesh->changeFile(ostBinFn);
+    if (!fileKesh->changeFile(ostBinFn)) {
+        lastMsg(102, tr("Не прочитан файл остатков <%1>.").arg(ostBinFn));
+        return 1;
+    }
     return 0;
 }

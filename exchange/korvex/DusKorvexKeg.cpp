@@ -3,6 +3,7 @@
 // keg's volume.
 #include "exchange/korvex/DusKorvex.h"
 
+#include "common/SysLog.h"
 #include "directories/DkvSearch.h"
 #include "directories/SpravTov.h"
 #include "settings/SettingsLookup.h"
@@ -35,10 +36,11 @@ bool DusKorvex::initKegpiv()
         kegFn.clear();
     if (!kegFn.isEmpty() && fileKesh) {
         // Read from the disk each time: the keg dialog changes the rows.
-        fileKesh->setFileAttrIfNew(kegFn, kegDsr, false, false);
-        fileKesh->setFileDsr(kegFn, kegDsr);
-        if (!fileKesh->isFileExists(kegFn))
-            fileKesh->creFileDflt(kegFn);
+        if (fileKesh->setFileAttrIfNew(kegFn, kegDsr, false, false) < 0 || fileKesh->setFileDsr(kegFn, kegDsr) < 0
+            || (!fileKesh->isFileExists(kegFn) && fileKesh->creFileDflt(kegFn) != 0)) {
+            SysLog::logErrT(QStringLiteral("DusKorvex::initKegpiv: не создан справочник кегов <%1>.").arg(kegFn));
+            ok = false;
+        }
     }
     qDebug() << "DusKorvex::initKegpiv:" << ok << kegFn;
     return ok && !kegFn.isEmpty();
@@ -87,16 +89,25 @@ bool DusKorvex::kegpivSave()
                 break;
             }
         }
-        TabDsr::reprToRec(k.kod, &rec, kegDsr, QStringLiteral("код"));
-        TabDsr::reprToRec(k.marka, &rec, kegDsr, QStringLiteral("марка"));
-        TabDsr::reprToRec(k.teg1265, &rec, kegDsr, QStringLiteral("тег1265"));
-        TabDsr::reprToRec(k.errText, &rec, kegDsr, QStringLiteral("текст ошибки ПЧЗ"));
+        // a keg whose code or mark does not fit its row is not saved half
+        if (!TabDsr::reprToRec(k.kod, &rec, kegDsr, QStringLiteral("код"))
+            || !TabDsr::reprToRec(k.marka, &rec, kegDsr, QStringLiteral("марка"))) {
+            lastMsg(102, QStringLiteral("Ошибка записи справочника кегов: кега %1 не помещается в строку.").arg(k.marka));
+            return false;
+        }
+        // the tag and the check's text only inform: the keg is kept without them
+        if (!TabDsr::reprToRec(k.teg1265, &rec, kegDsr, QStringLiteral("тег1265"))
+            || !TabDsr::reprToRec(k.errText, &rec, kegDsr, QStringLiteral("текст ошибки ПЧЗ")))
+            SysLog::logErrT(QStringLiteral("Справочник кегов: тег 1265 или текст ошибки кеги %1 не записан.").arg(k.marka));
         TabDsr::intToRec(k.vol, &rec, TabDsr::getBinFldDsr(QStringLiteral("объём"), kegDsr->flds));
         TabDsr::intToRec(k.ost, &rec, TabDsr::getBinFldDsr(QStringLiteral("остаток"), kegDsr->flds));
         TabDsr::intToRec(k.errCode, &rec, TabDsr::getBinFldDsr(QStringLiteral("код ошибки ПЧЗ"), kegDsr->flds));
         const QDate d = QDate::fromString(k.srok, QStringLiteral("dd.MM.yy"));
-        TabDsr::reprToRec(d.isValid() ? d.toString(QStringLiteral("dd-MM-yy")) : QStringLiteral("00-00-00"), &rec,
-                          kegDsr, QStringLiteral("срок годности"));
+        if (!TabDsr::reprToRec(d.isValid() ? d.toString(QStringLiteral("dd-MM-yy")) : QStringLiteral("00-00-00"), &rec,
+                               kegDsr, QStringLiteral("срок годности"))) {
+            lastMsg(102, QStringLiteral("Ошибка записи справочника кегов: срок годности кеги %1.").arg(k.marka));
+            return false;
+        }
         out += rec;
     }
     if (fileKesh->setFile(kegFn, out))

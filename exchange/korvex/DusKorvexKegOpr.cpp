@@ -54,10 +54,18 @@ QString DusKorvex::addTimeOf(const QString& teg1265)
     return QDateTime::fromSecsSinceEpoch(secs).toString(QStringLiteral("dd.MM.yy hh:mm"));
 }
 
-void DusKorvex::kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec)
+bool DusKorvex::kegPut(JrnCurCh* chek, const QByteArray& rec, bool goodsRules)
+{
+    if (chek->putNewRec(rec, nullptr, goodsRules, false) >= 0)
+        return true;
+    lastMsg(1, QStringLiteral("Vrx: Кеги. Запись не помещена в чек. ") + chek->refusal);
+    return false;
+}
+
+bool DusKorvex::kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec)
 {
     if (!chek || !jrn || chek->getRecCount() == 0)
-        return;
+        return false;
     if (dbgWord & 0x0800)
         qDebug() << "DusKorvex::kegpivToJrn:" << connect;
     QByteArray first = chek->getRec(0);
@@ -65,17 +73,19 @@ void DusKorvex::kegpivToJrn(JrnCurCh* chek, bool connect, QByteArray kegRec)
     chek->replRecM(0, first);
     if (!kegRec.isEmpty()) {
         jrn->putOper(connect ? jrn->kopKEGOPRADD : jrn->kopKEGOPRDEL, &kegRec);
-        chek->putNewRec(kegRec, nullptr, true, false);
+        return kegPut(chek, kegRec, true);
     }
+    return true;
 }
 
-void DusKorvex::rekvorgToJrn(JrnCurCh* chek)
+bool DusKorvex::rekvorgToJrn(JrnCurCh* chek)
 {
     if (!chek || !jrn)
-        return;
-    chek->putNewRec(jrn->creREKVORG(QStringLiteral("REKVORG"), nastrterm ? nastrterm->innOrg : QString(),
-                                    nastrterm ? nastrterm->kppOrg : QString()),
-                    nullptr, true, false);
+        return false;
+    return kegPut(chek,
+                  jrn->creREKVORG(QStringLiteral("REKVORG"), nastrterm ? nastrterm->innOrg : QString(),
+                                  nastrterm ? nastrterm->kppOrg : QString()),
+                  true);
 }
 
 QString DusKorvex::docPodklKeg(JrnCurCh* chek)
@@ -113,33 +123,31 @@ TypeKtnRez DusKorvex::podklKegMarkaProc(JrnCurCh* chek, bool notify)
     return TypeKtnRez(1, kNoNotice);
 }
 
-void DusKorvex::podklKegMarka(JrnCurCh* chek, QByteArray tov, bool notify)
+bool DusKorvex::podklKegMarka(JrnCurCh* chek, QByteArray tov, bool notify)
 {
     if (!chek || !jrn)
-        return;
+        return false;
     const int kpcz = pktnprd && !tov.isEmpty() ? pktnprd->getTovKPCZ(&tov) : 1;
     qDebug() << "DusKorvex::podklKegMarka kpcz:" << kpcz;
     if (kpcz == 0)
-        return;
+        return true;
     const TypeKtnRez rez = podklKegMarkaProc(chek, notify);
     if (dbgWord & 0x0800)
         qDebug() << "DusKorvex::podklKegMarka rezpodkl:" << rez.code << rez.text;
-    chek->putNewRec(jrn->creKEGDOC(QStringLiteral("KEGADDDOC"), pktnprd ? pktnprd->getKegDocIntReg() : 0, rez.code,
-                                   rez.text),
-                    nullptr, true, false);
+    return kegPut(chek,
+                  jrn->creKEGDOC(QStringLiteral("KEGADDDOC"), pktnprd ? pktnprd->getKegDocIntReg() : 0, rez.code, rez.text),
+                  true);
 }
 
-void DusKorvex::kegMarksToJrn(JrnCurCh* chek, int errCode, const QString& errText, const QString& marka,
+bool DusKorvex::kegMarksToJrn(JrnCurCh* chek, int errCode, const QString& errText, const QString& marka,
                               const QString& teg1265)
 {
-    if (errCode != 0) {
-        chek->putNewRec(jrn->creEGAIST(QStringLiteral("TOVKTNINV"), errCode, marka), nullptr, true, false);
-        chek->putNewRec(jrn->creEGAIST(QStringLiteral("DOPKTNERR"), errCode, errText), nullptr, true, false);
-    } else {
-        chek->putNewRec(jrn->creEGAIST(QStringLiteral("TOVKTN"), jrn->getTvlTip(QStringLiteral("KTNKEG")), marka), nullptr,
-                        true, false);
-    }
-    chek->putNewRec(jrn->creTXT(QStringLiteral("TOVKTN1265"), teg1265), nullptr, true, false);
+    const bool marks = errCode != 0
+                           ? kegPut(chek, jrn->creEGAIST(QStringLiteral("TOVKTNINV"), errCode, marka), true)
+                                 && kegPut(chek, jrn->creEGAIST(QStringLiteral("DOPKTNERR"), errCode, errText), true)
+                           : kegPut(chek, jrn->creEGAIST(QStringLiteral("TOVKTN"), jrn->getTvlTip(QStringLiteral("KTNKEG")), marka),
+                                    true);
+    return marks && kegPut(chek, jrn->creTXT(QStringLiteral("TOVKTN1265"), teg1265), true);
 }
 
 int DusKorvex::delKegOst0(JrnCurCh* chek)
@@ -182,21 +190,25 @@ int DusKorvex::delKegOst0(JrnCurCh* chek)
     if (dbgWord & 0x0800)
         qDebug() << "DusKorvex::delKegOst0 parm:" << k.marka << k.teg1265 << k.kod << k.vol << k.ost << k.srok
                  << k.errCode << k.errText << cena;
-    rekvorgToJrn(chek);
-    kegpivToJrn(chek, false,
-                jrn->creKEGOPR(QStringLiteral("KEGOPRDEL"), k.kod, TabDsr::int64ToStr(k.vol, 5, QStringLiteral("0,r,m")),
-                               TabDsr::int64ToStr(k.ost, 5, QStringLiteral("0,r,m")), k.srok));
     QByteArray line = tov;
     if (spravtov && spravtov->ostatokFld)
         TabDsr::intToRec(0, &line, spravtov->ostatokFld);
-    chek->putNewRec(jrn->creTovRec(QStringLiteral("TOV"), 1000, cena, line), nullptr, false, false);
-    kegMarksToJrn(chek, k.errCode, k.errText, k.marka, k.teg1265);
+    // a receipt not made whole leaves the keg connected for the next pass
+    if (!rekvorgToJrn(chek)
+        || !kegpivToJrn(chek, false,
+                        jrn->creKEGOPR(QStringLiteral("KEGOPRDEL"), k.kod, TabDsr::int64ToStr(k.vol, 5, QStringLiteral("0,r,m")),
+                                       TabDsr::int64ToStr(k.ost, 5, QStringLiteral("0,r,m")), k.srok))
+        || !kegPut(chek, jrn->creTovRec(QStringLiteral("TOV"), 1000, cena, line), false)
+        || !kegMarksToJrn(chek, k.errCode, k.errText, k.marka, k.teg1265)) {
+        SysLog::logErrT(QStringLiteral("DusKorvex::delKegOst0: кега %1 не отключена. %2").arg(k.marka, getLastMsg()));
+        return 0;
+    }
     kegpiv.removeAt(j);
     if (!kegpivSave())
         SysLog::logErrT(QStringLiteral("DusKorvex::delKegOst0: кега %1 не удалена из справочника").arg(k.marka));
     // A disconnection tells the authority nothing of a connection.
-    if (k.errCode == 0)
-        podklKegMarka(chek, tov, false);
+    if (k.errCode == 0 && !podklKegMarka(chek, tov, false))
+        SysLog::logErrT(QStringLiteral("DusKorvex::delKegOst0: кега %1: нет записи уведомления. %2").arg(k.marka, getLastMsg()));
     SysLog::logText(QStringLiteral("DusKorvex::delKegOst0: кега %1 отключена").arg(k.marka));
     return 1;
 }
@@ -259,15 +271,15 @@ int DusKorvex::kegDialogRun(bool connect, JrnCurCh* chek, QWidget* parent, KegDl
         lastMsg(rez->code, rez->text);
         return rez->code;
     }
-    rekvorgToJrn(chek);
+    if (!rekvorgToJrn(chek))
+        return 1;
     QByteArray kegRec = rez->kegRec;
     BinFldDsr* kodFld = jrn ? jrn->jrnOprFld(connect ? jrn->kopKEGOPRADD : jrn->kopKEGOPRDEL, QStringLiteral("код")) : nullptr;
     if (!rez->kegOk || kegRec.isEmpty() || (kodFld && TabDsr::reprFromRec(&kegRec, kodFld, QString()).trimmed().isEmpty())) {
         lastMsg(1, head + QStringLiteral("Ошибка кода кеги"));
         return 1;
     }
-    kegpivToJrn(chek, connect, kegRec);
-    return 0;
+    return kegpivToJrn(chek, connect, kegRec) ? 0 : 1;
 }
 
 int DusKorvex::addKegpiv(JrnCurCh* chek, QWidget* parent)
@@ -287,11 +299,13 @@ int DusKorvex::addKegpiv(JrnCurCh* chek, QWidget* parent)
     QByteArray line = rez.tovRec;
     if (!line.isEmpty()) {
         TabDsr::int64ToRec(cena, &line, jrn->jtCena);
-        chek->putNewRec(line, nullptr, false, false);
+        if (!kegPut(chek, line, false))
+            return 1;
     }
-    kegMarksToJrn(chek, rez.errCode, rez.errText, rez.marka, rez.tag1265);
-    if (rez.errCode == 0)
-        podklKegMarka(chek, tov, true);
+    if (!kegMarksToJrn(chek, rez.errCode, rez.errText, rez.marka, rez.tag1265))
+        return 1;
+    if (rez.errCode == 0 && !podklKegMarka(chek, tov, true))
+        return 1;
     lastMsg(0, rez.text);
     return 0;
 }
@@ -314,11 +328,11 @@ int DusKorvex::delKegpiv(JrnCurCh* chek, QWidget* parent)
         qDebug() << "DusKorvex::delKegpiv cena:" << cena;
     TabDsr::intToRec(1000, &line, jrn->tovKolvo);
     TabDsr::int64ToRec(cena, &line, jrn->tovSumma);
-    chek->putNewRec(line, nullptr, false, false);
-    kegMarksToJrn(chek, rez.errCode, rez.errText, rez.marka, rez.tag1265);
+    if (!kegPut(chek, line, false) || !kegMarksToJrn(chek, rez.errCode, rez.errText, rez.marka, rez.tag1265))
+        return 1;
     // Taking a keg off tells the authority nothing of a connection.
-    if (rez.errCode == 0)
-        podklKegMarka(chek, QByteArray(), false);
+    if (rez.errCode == 0 && !podklKegMarka(chek, QByteArray(), false))
+        return 1;
     lastMsg(0, rez.text);
     return 0;
 }

@@ -267,12 +267,12 @@ bool DusKorvex::getSpravLoc()
     errs.writeText(head);
     errTs = &errs;
 
-    closeWorkFiles();
+    static_cast<void>(closeWorkFiles()); // an earlier load's leftovers: this load writes them anew
     int made = 0;
     for (const WorkFile &w : WorkFiles) {
         const bool ok = creSpravFileStream(QString::fromLatin1(w.id), QString::fromUtf8(w.kind));
         if (!ok && made < 18) {
-            closeWorkFiles();
+            static_cast<void>(closeWorkFiles()); // the load failed already; its work files are dropped
             errTs = nullptr;
             QFile::remove(rpfPath);
             return false;
@@ -466,11 +466,13 @@ bool DusKorvex::applyLoad(qint64 headLen)
         for (const QString &fn : {skdOptFn, optFn}) {
             if (fn.isEmpty())
                 continue;
-            fileKesh->changeFile(fn);
+            if (!fileKesh->changeFile(fn))
+                lastMsg(102, tr("Не перечитан файл параметров <%1>.").arg(fn));
             if (tabDsr) {
                 QString name = fn;
                 name.remove(QStringLiteral("prm")).remove(QLatin1Char('/'));
-                tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true);
+                if (!tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true))
+                    lastMsg(102, tr("Не записана копия параметров <%1>: %2").arg(name, tabDsr->getErrText()));
             }
         }
     }
@@ -480,8 +482,9 @@ bool DusKorvex::applyLoad(qint64 headLen)
     rez = setSpravUpk() == 1 && rez;
     rez = setSpravAttr() == 1 && rez;
     rez = setSpravZpa() == 1 && rez;
-    setSpravPrhKgt();
-    setSpravDostTov();
+    // 2: the table was not written (the old one stays, with the message)
+    rez = setSpravPrhKgt() != 2 && rez;
+    rez = setSpravDostTov() != 2 && rez;
     if (hasData(workPath(QStringLiteral("kas"))))
         rez = setSpravKas() == 1 && rez;
     if (hasData(workPath(QStringLiteral("rekvofd"))))
@@ -534,26 +537,30 @@ bool DusKorvex::applyLoad(qint64 headLen)
         }
     }
     if (skidka) {
-        if (altSkdOn) {
-            if (cmd.altSkd) {
-                lastMsg(1, QStringLiteral("Справочник альтернативных скидок очищен."));
-                skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("clear"), QString(), 0);
-            } else if (skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("isexist"), QString(), 0) == 0) {
-                lastMsg(1, QStringLiteral("Справочник альтернативных скидок заменён."));
-                skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("replace"), QString(), 0);
+        // a discount directory the engine did not take stays as it was: said
+        // by name, and the load is not whole
+        auto dop = [&](const char *id, bool clear, const QString &done) {
+            const QString what = clear ? QStringLiteral("clear") : QStringLiteral("replace");
+            const int rc = skidka->dopSprav(QString::fromLatin1(id), what, QString(), 0);
+            if (rc == 0) {
+                lastMsg(1, done);
+                return;
             }
+            lastMsg(1, QStringLiteral("Справочник %1: ошибка загрузки, код %2.").arg(QString::fromLatin1(id)).arg(rc));
+            rez = false;
+        };
+        if (altSkdOn) {
+            if (cmd.altSkd)
+                dop("altskd", true, QStringLiteral("Справочник альтернативных скидок очищен."));
+            else if (skidka->dopSprav(QStringLiteral("altskd"), QStringLiteral("isexist"), QString(), 0) == 0)
+                dop("altskd", false, QStringLiteral("Справочник альтернативных скидок заменён."));
         }
-        if (actSkdOn) {
-            lastMsg(1, cmd.actSkd ? QStringLiteral("Справочник акций очищен.") : QStringLiteral("Справочник акций заменён."));
-            skidka->dopSprav(QStringLiteral("actskd"), cmd.actSkd ? QStringLiteral("clear") : QStringLiteral("replace"),
-                             QString(), 0);
-        }
-        if (promoSkdOn) {
-            lastMsg(1, cmd.promoSkd ? QStringLiteral("Справочник промокода очищен.")
-                                    : QStringLiteral("Справочник промокода заменён."));
-            skidka->dopSprav(QStringLiteral("promoskd"), cmd.promoSkd ? QStringLiteral("clear") : QStringLiteral("replace"),
-                             QString(), 0);
-        }
+        if (actSkdOn)
+            dop("actskd", cmd.actSkd,
+                cmd.actSkd ? QStringLiteral("Справочник акций очищен.") : QStringLiteral("Справочник акций заменён."));
+        if (promoSkdOn)
+            dop("promoskd", cmd.promoSkd,
+                cmd.promoSkd ? QStringLiteral("Справочник промокода очищен.") : QStringLiteral("Справочник промокода заменён."));
     }
     return rez;
 }

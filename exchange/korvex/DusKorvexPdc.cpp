@@ -119,17 +119,21 @@ int DusKorvex::pdcVibor(JrnCurCh* chek, const QString& oper)
             }
         }
     }
-    pdcToJrn(chek, row, oper);
+    // a seller not written in the receipt is not chosen
+    if (!pdcToJrn(chek, row, oper)) {
+        lastMsg(1, QStringLiteral("Продавец не записан в чек. ") + (chek ? chek->refusal : QString()));
+        return -1;
+    }
     return row;
 }
 
-void DusKorvex::pdcToJrn(JrnCurCh* chek, int row, const QString& oper)
+bool DusKorvex::pdcToJrn(JrnCurCh* chek, int row, const QString& oper)
 {
     if (row < 0 || !chek || !jrn || !fileKesh || pdcFn.isEmpty())
-        return;
+        return true;
     const int kod = fileKesh->getIntFromFile(pdcFn, row, QStringLiteral("код продавца"));
     const QString text = fileKesh->getReprFromFile(pdcFn, row, QStringLiteral("текст для чека"), kRepr);
-    chek->putNewRec(jrn->crePDCREKV(oper, kod, text, 0, 0, 0), nullptr, true, false);
+    return chek->putNewRec(jrn->crePDCREKV(oper, kod, text, 0, 0, 0), nullptr, true, false) >= 0;
 }
 
 bool DusKorvex::testPdc(JrnCurCh* chek) const
@@ -140,7 +144,7 @@ bool DusKorvex::testPdc(JrnCurCh* chek) const
 void DusKorvex::stornoDost(JrnCurCh* chek)
 {
     if (skidka)
-        skidka->dopFunc(chek, nullptr, QStringLiteral("Сторно доставки"), QString());
+        static_cast<void>(skidka->dopFunc(chek, nullptr, QStringLiteral("Сторно доставки"), QString())); // always 0: the delivery's lines are the engine's
 }
 
 bool DusKorvex::clrSpravDostTov()
@@ -151,9 +155,7 @@ bool DusKorvex::clrSpravDostTov()
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     f.close();
-    if (fileKesh)
-        fileKesh->changeFile(dostTovFn);
-    return true;
+    return !fileKesh || fileKesh->changeFile(dostTovFn);
 }
 
 int DusKorvex::printLines(const QByteArray& rec, int n)

@@ -116,9 +116,12 @@ bool DusKorvex::priemTovRptInit()
     }
     if (!fileKesh)
         return true;
-    fileKesh->setFileDsr(prhKgtFn, prhKgtDsr);
-    if (!fileKesh->isFileExists(prhKgtFn))
-        fileKesh->setFile(prhKgtFn, QByteArray());
+    if (fileKesh->setFileDsr(prhKgtFn, prhKgtDsr) < 0
+        || (!fileKesh->isFileExists(prhKgtFn) && !fileKesh->setFile(prhKgtFn, QByteArray()))) {
+        SysLog::logErrT(tr("Приём товара по накладной. Ошибка инициализации. Не создан файл <%1>.").arg(prhKgtFn));
+        lastMsg(1, tr("Ошибка инициализации."));
+        return true;
+    }
     for (auto t : {std::make_pair(&prhNaklDsr, QStringLiteral("ПриёмТовара/Накладные")),
                    std::make_pair(&prhTovDsr, QStringLiteral("ПриёмТовара/Товары"))}) {
         SysLog::logText(LinkFolder + t.second);
@@ -148,10 +151,9 @@ bool DusKorvex::priemTovRptInit()
         return true;
     }
     prhNaklFn = prhDir + QStringLiteral("/dusvrx_priemtovnakl.bin");
-    fileKesh->setFileAttrIfNew(prhNaklFn, prhNaklDsr, false, true, true);
-    fileKesh->setFileDsr(prhNaklFn, prhNaklDsr);
-    bool listOk = true;
-    if (!fileKesh->isFileExists(prhNaklFn))
+    bool listOk = fileKesh->setFileAttrIfNew(prhNaklFn, prhNaklDsr, false, true, true) >= 0
+                  && fileKesh->setFileDsr(prhNaklFn, prhNaklDsr) >= 0;
+    if (listOk && !fileKesh->isFileExists(prhNaklFn))
         listOk = fileKesh->creFileDflt(prhNaklFn) == 0;
     avtUdalFile(prhKeepDays, prhDir, {QStringLiteral("*.pro")});
     if (!listOk) {
@@ -177,7 +179,9 @@ int DusKorvex::priemTovRpt(const QString& name)
 int DusKorvex::priemTovPriem()
 {
     lastMsgClear();
-    priemTovCreNakl();
+    // a list not rebuilt would show invoices that are not there
+    if (priemTovCreNakl() != 0)
+        return 1;
     DusKorvexTabWin::Setup s;
     s.dsr = prhNaklDsr;
     s.file = prhNaklFn;
@@ -197,7 +201,7 @@ int DusKorvex::priemTovPriem()
     prhInput = w;
     prhNaklBusy = false;
     w->setSelRowBlk(true);
-    w->exec(0, 0, TypeErrText_());
+    static_cast<void>(w->exec(0, 0, TypeErrText_())); // its keys did the work; the closing key tells nothing more
     prhNaklWin = nullptr;
     prhInput = nullptr;
     delete w;
@@ -221,28 +225,39 @@ int DusKorvex::priemTovCreNakl()
         deleted = false;
         for (int r = 0; r < fileKesh->getRowsOfFile(prhNaklFn, false); ++r) {
             if (!files.contains(fileOfRow(r))) {
-                fileKesh->udalRec(prhNaklFn, r);
+                if (!fileKesh->udalRec(prhNaklFn, r)) {
+                    lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
+                    return 1;
+                }
                 deleted = true;
                 break;
             }
         }
     }
     if (files.isEmpty()) {
-        fileKesh->resetFile(prhNaklFn);
-        fileKesh->changeFile(prhNaklFn);
-        return 0;
+        if (fileKesh->resetFile(prhNaklFn) < 0) {
+            lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
+            return 1;
+        }
+        return prhReread(prhNaklFn) ? 0 : 1;
     }
     for (const QString& f : files) {
         const int us = f.indexOf(QLatin1Char('_'));
         const QString kod = f.left(us);
         const QString nom = f.mid(us + 1, f.size() - us - 1 - int(qstrlen(".prh.bin")));
         const QString path = prhDir + QLatin1Char('/') + f;
-        fileKesh->setFileAttrIfNew(path, prhTovDsr, false, true, true);
-        fileKesh->setFileDsr(path, prhTovDsr);
+        if (fileKesh->setFileAttrIfNew(path, prhTovDsr, false, true, true) < 0
+            || fileKesh->setFileDsr(path, prhTovDsr) < 0) {
+            lastMsg(1, tr("Ошибка чтения файла товаров <%1>.").arg(path));
+            return 1;
+        }
         const int count = fileKesh->getRowsOfFile(path, false);
         const int row = priemTovFindNakl(kod, nom);
         if (row >= 0) {
-            fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("позиций"), QString::number(count));
+            if (!fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("позиций"), QString::number(count))) {
+                lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
+                return 1;
+            }
             continue;
         }
         int kgt = -1;
@@ -256,19 +271,42 @@ int DusKorvex::priemTovCreNakl()
             SysLog::logErrT(tr("Приём товара по накладной: нет контрагента %1 для файла товаров <%2>.").arg(kod, path));
         }
         lastMsgClear();
-        if (!fileKesh->dobRec(prhNaklFn, prhNaklDsr->dfltRec))
-            continue;
-        const int n = fileKesh->getRowsOfFile(prhNaklFn, false) - 1;
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("код"), kod);
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("штрихкод"), shk);
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("наименование"), name);
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("позиций"), QString::number(count));
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("дата"),
-                                QFileInfo(path).lastModified().date().toString(prhDateFmt));
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("номер"), nom);
+        // a half-written row would name another goods file: it goes again
+        const int n = fileKesh->getRowsOfFile(prhNaklFn, false);
+        if (!fileKesh->dobRec(prhNaklFn, prhNaklDsr->dfltRec)
+            || !prhSetRow(prhNaklFn, n,
+                          {{QStringLiteral("код"), kod},
+                           {QStringLiteral("штрихкод"), shk},
+                           {QStringLiteral("наименование"), name},
+                           {QStringLiteral("позиций"), QString::number(count)},
+                           {QStringLiteral("дата"), QFileInfo(path).lastModified().date().toString(prhDateFmt)},
+                           {QStringLiteral("номер"), nom}})) {
+            if (fileKesh->getRowsOfFile(prhNaklFn, false) > n)
+                static_cast<void>(fileKesh->udalRec(prhNaklFn, n)); // the list is reported unwritten anyway
+            lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
+            return 1;
+        }
     }
-    fileKesh->changeFile(prhNaklFn);
-    return 0;
+    return prhReread(prhNaklFn) ? 0 : 1;
+}
+
+bool DusKorvex::prhSetRow(const QString& file, int row, const QList<QPair<QString, QString>>& fields)
+{
+    for (const auto& f : fields) {
+        if (!fileKesh->setReprToFile(file, row, f.first, f.second)) {
+            lastMsg(1, tr("Ошибка записи поля <%1> в файл <%2>.").arg(f.first, file));
+            return false;
+        }
+    }
+    return prhReread(file);
+}
+
+bool DusKorvex::prhReread(const QString& file)
+{
+    if (fileKesh->changeFile(file))
+        return true;
+    lastMsg(1, tr("Ошибка чтения файла <%1>.").arg(file));
+    return false;
 }
 
 int DusKorvex::priemTovFindNakl(const QString& kod, const QString& nom)
@@ -352,22 +390,23 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
         }
         const int n = fileKesh->getRowsOfFile(prhNaklFn, false) - 1;
         prhNaklRow = n;
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("код"), kKod);
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("штрихкод"), kShk);
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("наименование"), kName);
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("позиций"), QStringLiteral("0"));
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("дата"), dat);
-        fileKesh->setReprToFile(prhNaklFn, n, QStringLiteral("номер"), nom);
-        fileKesh->changeFile(prhNaklFn);
+        const bool written = prhSetRow(prhNaklFn, n,
+                                       {{QStringLiteral("код"), kKod},
+                                        {QStringLiteral("штрихкод"), kShk},
+                                        {QStringLiteral("наименование"), kName},
+                                        {QStringLiteral("позиций"), QStringLiteral("0")},
+                                        {QStringLiteral("дата"), dat},
+                                        {QStringLiteral("номер"), nom}});
         w->setRecNum(n);
         w->setVvodText(QString());
-        if (priemTovCreTov(n) != 0) {
-            w->errorErrText(TypeErrText_(1, getLastMsg()));
+        if (!written || priemTovCreTov(n) != 0) {
+            QString text = getLastMsg();
             // a goods file another row shares stays
-            if (priemTovFindNakl(kKod, nom) == n)
-                priemTovDelTov(n);
-            fileKesh->udalRec(prhNaklFn, n);
-            fileKesh->changeFile(prhNaklFn);
+            if (written && priemTovFindNakl(kKod, nom) == n && priemTovDelTov(n) != 0)
+                text += QStringLiteral("\r\n") + getLastMsg();
+            if (!fileKesh->udalRec(prhNaklFn, n) || !prhReread(prhNaklFn))
+                text += QStringLiteral("\r\n") + tr("Накладная %1 не удалена из списка.").arg(nom);
+            w->errorErrText(TypeErrText_(1, text));
             w->reOutTabWid(n);
             return;
         }
@@ -378,6 +417,7 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
         if (rows <= 0)
             return;
         if (priemTovCreTov(row) != 0 || priemTovPriemTov(row) != 0) {
+            prhVigruzReq = false; // asked again once the message is read
             w->errorErrText(TypeErrText_(1, getLastMsg()));
             w->focusVvod();
             return;
@@ -387,7 +427,8 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
             priemTovNaklVigruz();
             return;
         }
-        fileKesh->changeFile(prhNaklFn);
+        if (!prhReread(prhNaklFn))
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
         w->reOutTabWid(row);
         w->setVvodText(QString());
         w->focusVvod();
@@ -401,16 +442,16 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
             w->focusVvod();
             return;
         }
-        fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("номер"), text);
-        fileKesh->changeFile(prhNaklFn);
+        if (!prhSetRow(prhNaklFn, row, {{QStringLiteral("номер"), text}}))
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
         w->reOutTabWid(row);
         w->focusVvod();
     } else if (pk == QLatin1String("DATE")) {
         const QString text = input();
         if (text.size() == 6 && rows > 0) {
             prhNaklRow = row;
-            fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("дата"), text);
-            fileKesh->changeFile(prhNaklFn);
+            if (!prhSetRow(prhNaklFn, row, {{QStringLiteral("дата"), text}}))
+                w->errorErrText(TypeErrText_(1, getLastMsg()));
             w->reOutTabWid(row);
         } else if (text.size() != 6) {
             w->errorErrText(TypeErrText_(0, tr("Неверный формат даты")));
@@ -429,10 +470,11 @@ void DusKorvex::priemTovNaklProc(const QString& pk, int row)
                 && fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("код"), QStringLiteral("0,r, ")).trimmed() == kod
                 && fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("номер"), QStringLiteral("0,r, ")).trimmed() == nom)
                 ++same;
-        if (same == 0)
-            priemTovDelTov(row);
-        fileKesh->udalRec(prhNaklFn, row);
-        fileKesh->changeFile(prhNaklFn);
+        // a goods file not deleted keeps its row: the two stay together
+        if (same == 0 && priemTovDelTov(row) != 0)
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
+        else if (!fileKesh->udalRec(prhNaklFn, row) || !prhReread(prhNaklFn))
+            w->errorErrText(TypeErrText_(1, tr("Накладная %1 не удалена из списка.").arg(nom)));
         w->reOutTabWid(row);
         w->setVvodText(QString());
         w->focusVvod();

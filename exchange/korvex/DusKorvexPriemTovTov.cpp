@@ -49,17 +49,17 @@ int DusKorvex::priemTovPriemTov(int row)
     prhTovBusy = false;
     prhInput = w;
     w->setSelRowBlk(true);
-    w->exec(0, 0, TypeErrText_());
+    static_cast<void>(w->exec(0, 0, TypeErrText_())); // its keys did the work; the closing key tells nothing more
     prhTovWin = nullptr;
     delete w;
     prhTovBusy = false;
-    fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("позиций"),
-                            QString::number(fileKesh->getRowsOfFile(prhTovFn, false)));
-    fileKesh->changeFile(prhNaklFn);
+    // the count is the list's display only: the goods file holds the lines
+    const bool counted =
+        prhSetRow(prhNaklFn, row, {{QStringLiteral("позиций"), QString::number(fileKesh->getRowsOfFile(prhTovFn, false))}});
     prhInput = back;
     if (prhInput)
         prhInput->focusVvod();
-    return 0;
+    return counted ? 0 : 1;
 }
 
 void DusKorvex::slPriemTovTov(QString pk, int row)
@@ -83,7 +83,8 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
         w->setRecNum(last);
         w->setVvodText(QString());
         w->reOutTabWid(last);
-        fileKesh->changeFile(prhTovFn);
+        if (!prhReread(prhTovFn))
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
         w->focusVvod();
     };
     if (pk == QLatin1String("ITOG") || pk == QLatin1String("ENTER")) {
@@ -100,13 +101,15 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
                 w->setRecNum(have);
                 w->setVvodText(QString());
                 w->reOutTabWid(have);
-                fileKesh->changeFile(prhTovFn);
+                if (!prhReread(prhTovFn))
+                    w->errorErrText(TypeErrText_(1, getLastMsg()));
                 return;
             }
         }
         QByteArray rec;
         if (!priemTovTovFindSprTov(key, &rec)) {
-            priemTovTovDobav(rec);
+            if (priemTovTovDobav(rec) != 0)
+                w->errorErrText(TypeErrText_(1, getLastMsg()));
             showLast();
             return;
         }
@@ -117,7 +120,8 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
             w->errorErrText(TypeErrText_(1, tr("Товар <%1> не найден").arg(key)));
             return;
         }
-        priemTovTovDobavUndef(key);
+        if (priemTovTovDobavUndef(key) != 0)
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
         showLast();
     } else if (pk == QLatin1String("SETNAME")) {
         w->setVvodText(QString());
@@ -131,16 +135,20 @@ void DusKorvex::priemTovTovProc(const QString& pk, int row)
             w->errorErrText(TypeErrText_(1, tr("Ошибка ввода количества <%1>.").arg(text)));
             return;
         }
-        fileKesh->setReprToFile(prhTovFn, row, QStringLiteral("количество"),
-                                TabDsr::int64ToStr(v, BinFldDsr::KOLICH, QString()));
+        const bool written =
+            prhSetRow(prhTovFn, row, {{QStringLiteral("количество"), TabDsr::int64ToStr(v, BinFldDsr::KOLICH, QString())}});
         w->reOutTabWid(row);
-        fileKesh->changeFile(prhTovFn);
+        if (!written)
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
         w->focusVvod();
     } else if (pk == QLatin1String("UDAL")) {
         prhTovRow = row;
-        if (row >= 0 && row < fileKesh->getRowsOfFile(prhTovFn, false))
-            fileKesh->udalRec(prhTovFn, row);
-        fileKesh->changeFile(prhTovFn);
+        const bool removed = row < 0 || row >= fileKesh->getRowsOfFile(prhTovFn, false)
+                             || fileKesh->udalRec(prhTovFn, row);
+        if (!removed)
+            lastMsg(1, tr("Ошибка удаления товара из файла <%1>.").arg(prhTovFn));
+        if (!removed || !prhReread(prhTovFn))
+            w->errorErrText(TypeErrText_(1, getLastMsg()));
         w->reOutTabWid(row);
         w->setVvodText(QString());
         w->focusVvod();
@@ -181,33 +189,36 @@ bool DusKorvex::priemTovTovFindSprTov(const QString& key, QByteArray* rec)
     return false;
 }
 
+// A line added with its fields, or none: a half-written line goes again.
+int DusKorvex::priemTovTovAdd(const QList<QPair<QString, QString>>& fields)
+{
+    const int n = fileKesh->getRowsOfFile(prhTovFn, false);
+    if (fileKesh->dobRec(prhTovFn, prhTovDsr->dfltRec) && prhSetRow(prhTovFn, n, fields)) {
+        prhTovRow = n;
+        return 0;
+    }
+    if (fileKesh->getRowsOfFile(prhTovFn, false) > n && !fileKesh->udalRec(prhTovFn, n))
+        lastMsg(1, tr("В файле <%1> осталась неполная строка товара.").arg(prhTovFn));
+    lastMsg(1, tr("Ошибка добавления товара в файл <%1>.").arg(prhTovFn));
+    return 1;
+}
+
 int DusKorvex::priemTovTovDobav(const QByteArray& tovRec)
 {
-    if (!fileKesh->dobRec(prhTovFn, prhTovDsr->dfltRec))
-        return 0;
-    const int n = fileKesh->getRowsOfFile(prhTovFn, false) - 1;
-    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("код"), spravtov ? spravtov->kodFromRecord(tovRec).trimmed() : QString());
-    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("штрихкод"),
-                            spravtov ? spravtov->barcodeFromRecord(tovRec).trimmed() : QString());
-    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("наименование"),
-                            spravtov ? spravtov->nameFromRecord(tovRec).trimmed() : QString());
-    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("количество"), QStringLiteral("0"));
-    prhTovRow = n;
-    return 0;
+    return priemTovTovAdd(
+        {{QStringLiteral("код"), spravtov ? spravtov->kodFromRecord(tovRec).trimmed() : QString()},
+         {QStringLiteral("штрихкод"), spravtov ? spravtov->barcodeFromRecord(tovRec).trimmed() : QString()},
+         {QStringLiteral("наименование"), spravtov ? spravtov->nameFromRecord(tovRec).trimmed() : QString()},
+         {QStringLiteral("количество"), QStringLiteral("0")}});
 }
 
 int DusKorvex::priemTovTovDobavUndef(const QString& key)
 {
-    if (!fileKesh->dobRec(prhTovFn, prhTovDsr->dfltRec))
-        return 0;
-    const int n = fileKesh->getRowsOfFile(prhTovFn, false) - 1;
     int width = 0;
     if (spravtov && spravtov->kodFld)
         width = spravtov->kodFld->lmax > 0 ? spravtov->kodFld->lmax : spravtov->kodFld->len;
-    fileKesh->setReprToFile(prhTovFn, n, key.size() > width ? QStringLiteral("штрихкод") : QStringLiteral("код"), key);
-    fileKesh->setReprToFile(prhTovFn, n, QStringLiteral("количество"), QStringLiteral("0"));
-    prhTovRow = n;
-    return 0;
+    return priemTovTovAdd({{key.size() > width ? QStringLiteral("штрихкод") : QStringLiteral("код"), key},
+                           {QStringLiteral("количество"), QStringLiteral("0")}});
 }
 
 int DusKorvex::priemAddTovTov(const QString& text)
@@ -245,9 +256,9 @@ int DusKorvex::priemTovCreTov(int row)
         lastMsg(1, tr("Недопустимый номер накладной <%1>.").arg(prhNameOk(kod, true) ? nom : kod));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(prhTovFn, prhTovDsr, false, true, true);
-    fileKesh->setFileDsr(prhTovFn, prhTovDsr);
-    if (!fileKesh->isFileExists(prhTovFn) && fileKesh->creFileDflt(prhTovFn) != 0) {
+    if (fileKesh->setFileAttrIfNew(prhTovFn, prhTovDsr, false, true, true) < 0
+        || fileKesh->setFileDsr(prhTovFn, prhTovDsr) < 0
+        || (!fileKesh->isFileExists(prhTovFn) && fileKesh->creFileDflt(prhTovFn) != 0)) {
         lastMsg(1, tr("Ошибка при создании файла товаров %1").arg(prhTovFn));
         return 1;
     }
@@ -264,9 +275,9 @@ int DusKorvex::priemTovDelTov(int row)
     const QString nom = fileKesh->getReprFromFile(prhNaklFn, row, QStringLiteral("номер"), Repr).trimmed();
     if (!prhNameOk(kod, true) || !prhNameOk(nom, false) || !QFileInfo::exists(prhTovFn))
         return 0;
-    fileKesh->setFileAttrIfNew(prhTovFn, prhTovDsr, false, true, true);
-    fileKesh->setFileDsr(prhTovFn, prhTovDsr);
-    if (!fileKesh->removeFile(prhTovFn) && QFileInfo::exists(prhTovFn)) {
+    if (fileKesh->setFileAttrIfNew(prhTovFn, prhTovDsr, false, true, true) < 0
+        || fileKesh->setFileDsr(prhTovFn, prhTovDsr) < 0
+        || (!fileKesh->removeFile(prhTovFn) && QFileInfo::exists(prhTovFn))) {
         lastMsg(1, tr("Ошибка при удалении файла товаров %1").arg(prhTovFn));
         return 1;
     }
@@ -279,7 +290,5 @@ bool DusKorvex::clrSpravPrhKgt()
     if (prhKgtFn.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     f.close();
-    if (fileKesh)
-        fileKesh->changeFile(prhKgtFn);
-    return true;
+    return !fileKesh || fileKesh->changeFile(prhKgtFn);
 }

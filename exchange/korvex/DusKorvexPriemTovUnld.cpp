@@ -6,6 +6,7 @@
 #include "exchange/korvex/DusKorvexTabWin.h"
 
 #include "common/NetObmen.h"
+#include "common/SysLog.h"
 #include "exchange/Obmen.h"
 #include "tables/FileKesh.h"
 
@@ -45,12 +46,17 @@ void DusKorvex::priemTovNaklVigruz()
             w->errorErrText(TypeErrText_(1, getLastMsg()));
         return;
     }
-    priemTovDelTov(row);
-    fileKesh->udalRec(prhNaklFn, row);
-    fileKesh->changeFile(prhNaklFn);
+    // the invoice went: its goods file and its row go with it
+    int code = 0;
+    if (priemTovDelTov(row) != 0) {
+        code = 1;
+    } else if (!fileKesh->udalRec(prhNaklFn, row) || !prhReread(prhNaklFn)) {
+        lastMsg(1, tr("Накладная выгружена, но не удалена из списка <%1>.").arg(prhNaklFn));
+        code = 1;
+    }
     if (w) {
         if (!getLastMsg().isEmpty())
-            w->errorErrText(TypeErrText_(0, getLastMsg()));
+            w->errorErrText(TypeErrText_(code, getLastMsg()));
         w->reOutTabWid(row);
     }
 }
@@ -79,9 +85,8 @@ int DusKorvex::priemTovNaklUnld()
         QFile::remove(prhUnldFn);
     }
     // Any other unload type leaves the ".prh" in the exchange folder for the
-    // back office; the goods file goes once the file is whole there.
-    if (fileKesh->isFileExists(prhTovFn))
-        fileKesh->removeFile(prhTovFn);
+    // back office; the caller deletes the goods file once the file is whole
+    // there.
     return 0;
 }
 
@@ -147,8 +152,13 @@ int DusKorvex::ftpPriemTovUnldProc()
 {
     if (!obmen || !obmen->modemUp())
         return 1;
-    auto done = [](int rc) {
-        obmen->ftpClose();
+    // A close the server refused after the file went leaves it unsure: the
+    // invoice stays, and the next unload finds the same bytes there.
+    auto done = [this](int rc) {
+        if (!obmen->ftpClose() && rc == 0) {
+            lastMsg(1, tr("Выгрузка товаров: ошибка завершения соединения. %1").arg(obmen->getLastMsg()));
+            rc = 1;
+        }
         obmen->modemDown();
         return rc;
     };
@@ -184,21 +194,24 @@ int DusKorvex::ftpPriemTovUnldProc()
             lastMsg(1, tr("Выгрузка товаров: на сервере другой файл <%1>.").arg(prhUnldName));
             return done(1);
         }
+        if (done(0) != 0)
+            return 1;
         QFile::remove(prhProFn);
         if (!renameOver(prhUnldFn, prhProFn))
             QFile::remove(prhUnldFn);
-        if (fileKesh->isFileExists(prhTovFn))
-            fileKesh->removeFile(prhTovFn);
         lastMsg(0, tr("Выгрузка товаров: файл уже был выгружен <%1>.").arg(prhUnldName));
-        return done(0);
+        return 0;
     }
     if (!obmen->ftpPutRename(prhUnldName, prhUnldFn)) {
         lastMsg(1, tr("Выгрузка товаров: ошибка записи файла <%1>. %2").arg(prhTovFn, obmen->getLastMsg()));
         return done(1);
     }
+    if (done(0) != 0)
+        return 1;
     QFile::remove(prhProFn);
-    renameOver(prhUnldFn, prhProFn);
-    if (fileKesh->isFileExists(prhTovFn))
-        fileKesh->removeFile(prhTovFn);
-    return done(0);
+    // the file is on the server; a copy left under the unload name is
+    // cleared by the next unload, which finds the same bytes there
+    if (!renameOver(prhUnldFn, prhProFn))
+        SysLog::logErrT(tr("Выгрузка товаров: не переименован файл <%1>.").arg(prhUnldFn));
+    return 0;
 }

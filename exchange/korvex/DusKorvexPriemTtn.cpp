@@ -124,9 +124,8 @@ int DusKorvex::priemTtnRptInit()
         return 1;
     }
     ttnFn = QDir::cleanPath(ttnDir) + QStringLiteral("/dusvrx_priemttn.bin");
-    fileKesh->setFileAttrIfNew(ttnFn, ttnDsr, false, true, true);
-    bool made = true;
-    if (!QFileInfo::exists(ttnFn))
+    bool made = fileKesh->setFileAttrIfNew(ttnFn, ttnDsr, false, true, true) >= 0;
+    if (made && !QFileInfo::exists(ttnFn))
         made = fileKesh->creFileDflt(ttnFn) == 0;
     // Returned notes wait in the folder for the back office; a note the
     // FTP return has not sent yet is never cleaned up.
@@ -258,22 +257,25 @@ int DusKorvex::priemTtnFind(const QString& key, int* row)
     return rc;
 }
 
-void DusKorvex::priemTtnDelMis()
+bool DusKorvex::priemTtnDelMis()
 {
     if (!fileKesh || !ttnDsr)
-        return;
+        return false;
+    auto cleared = [this] {
+        if (fileKesh->resetFile(ttnFn) >= 0 && fileKesh->changeFile(ttnFn))
+            return true;
+        lastMsg(1, tr("Приём накладных: не очищен файл списка <%1>.").arg(ttnFn));
+        return false;
+    };
     const qint64 size = QFileInfo(ttnFn).size();
     if (ttnDsr->recLen > 0 && size % ttnDsr->recLen != 0) {
         SysLog::logErrT(tr("Приём накладных: файл списка <%1> повреждён, очищен.").arg(ttnFn));
-        fileKesh->resetFile(ttnFn);
-        fileKesh->changeFile(ttnFn);
+        if (!cleared())
+            return false;
     }
     const QStringList files = priemTtnListLoad();
-    if (files.isEmpty()) {
-        fileKesh->resetFile(ttnFn);
-        fileKesh->changeFile(ttnFn);
-        return;
-    }
+    if (files.isEmpty())
+        return cleared();
     QStringList ids;
     for (const QString& f : files)
         ids << priemTtnId(f);
@@ -283,14 +285,19 @@ void DusKorvex::priemTtnDelMis()
         const int n = fileKesh->getRowsOfFile(ttnFn, false);
         for (int r = 0; r < n; ++r) {
             if (!ids.contains(priemTtnFld(r, QStringLiteral("имя файла")))) {
-                if (!fileKesh->udalRec(ttnFn, r))
-                    return;
+                if (!fileKesh->udalRec(ttnFn, r)) {
+                    lastMsg(1, tr("Приём накладных: ошибка записи файла списка <%1>.").arg(ttnFn));
+                    return false;
+                }
                 again = true;
                 break;
             }
         }
     }
-    fileKesh->changeFile(ttnFn);
+    if (fileKesh->changeFile(ttnFn))
+        return true;
+    lastMsg(1, tr("Приём накладных: ошибка чтения файла списка <%1>.").arg(ttnFn));
+    return false;
 }
 
 // A note whose first line is too short to carry a number is not found by
@@ -308,7 +315,9 @@ bool DusKorvex::priemTtnListed(const QString& id, const QString& line)
 int DusKorvex::priemTtnCreAll()
 {
     lastMsgClear();
-    priemTtnDelMis();
+    // a list not cleaned would show notes that are gone
+    if (!priemTtnDelMis())
+        return 1;
     bool failed = false;
     for (const QString& f : priemTtnListLoad()) {
         const QString line = priemTtnFirstLine(f);
@@ -319,7 +328,8 @@ int DusKorvex::priemTtnCreAll()
             failed = true;
         }
     }
-    fileKesh->changeFile(ttnFn);
+    if (!fileKesh->changeFile(ttnFn))
+        failed = true;
     if (failed) {
         lastMsg(1, tr("Ошибки создания файла всех неподтверждённы накладных"));
         return 1;
@@ -338,8 +348,12 @@ int DusKorvex::udalPriemTtnUnld()
         while (r < n && (priemTtnFld(r, QStringLiteral("п")) != QStringLiteral("+")
                          || ttnNotMoved.contains(priemTtnFld(r, QStringLiteral("имя файла")))))
             ++r;
-        if (r >= n || !fileKesh->udalRec(ttnFn, r))
-            break;
+        if (r >= n)
+            return 0;
+        if (!fileKesh->udalRec(ttnFn, r)) {
+            lastMsg(1, tr("Приём накладных: подтверждённая накладная %1 не снята из списка.")
+                           .arg(priemTtnFld(r, QStringLiteral("имя файла"))));
+            return 1;
+        }
     }
-    return 0;
 }

@@ -91,7 +91,7 @@ int DusKorvex::ftpPriemTtnLoadProc()
     if (!obmen || !obmen->modemUp())
         return 1;
     auto close = [] {
-        obmen->ftpClose();
+        static_cast<void>(obmen->ftpClose()); // what was fetched is whole here; a refused QUIT is logged
         obmen->modemDown();
     };
     if (!obmen->ftpConnect(ttnOpt.folder)) {
@@ -115,6 +115,8 @@ int DusKorvex::ftpPriemTtnLoadProc()
         close();
         return 1;
     }
+    // every note is tried; each that failed is named in the message
+    QStringList failed;
     for (const QString& name : take) {
         // fetched beside its place and renamed in only when whole; the
         // server's copy goes after that
@@ -124,19 +126,26 @@ int DusKorvex::ftpPriemTtnLoadProc()
         if (!obmen->ftpGet(name, part)) {
             QFile::remove(part);
             SysLog::logErrT(tr("Загрузка накладных: не прочитан файл <%1>. %2").arg(name, obmen->getLastMsg()));
+            failed << tr("%1 (не прочитан)").arg(name);
             continue;
         }
         if (!renameOver(part, target)) {
             QFile::remove(part);
             SysLog::logErrT(tr("Загрузка накладных: не записан файл <%1>.").arg(target));
+            failed << tr("%1 (не записан)").arg(name);
             continue;
         }
         ++ttnLoaded;
-        if (!obmen->ftpRemove(name))
+        if (!obmen->ftpRemove(name)) {
             SysLog::logErrT(tr("Загрузка накладных: не удалён на сервере файл <%1>. %2").arg(name, obmen->getLastMsg()));
+            failed << tr("%1 (загружен, не удалён на сервере)").arg(name);
+        }
     }
     close();
-    return 0;
+    if (failed.isEmpty())
+        return 0;
+    lastMsg(1, tr("Загрузка накладных: ошибки, файлы: %1.").arg(failed.join(QStringLiteral("; "))));
+    return 1;
 }
 
 int DusKorvex::priemTtnUnld()
@@ -161,14 +170,15 @@ int DusKorvex::priemTtnUnld()
             ttnNotMoved << id;
         }
     }
-    udalPriemTtnUnld();
+    // a confirmed record left in the list is unloaded again next time
+    const bool dropped = udalPriemTtnUnld() == 0;
     QString notMoved;
     for (const QString& id : ttnNotMoved)
         notMoved += id + QLatin1Char('.') + ttnOpt.inExt + QLatin1Char(';');
     const QStringList files = priemTtnListForUnld();
     if (files.isEmpty()) {
         if (notMoved.isEmpty())
-            return 0;
+            return dropped ? 0 : 1;
         lastMsg(1, tr("Не выгружены накладные: %1").arg(notMoved));
         return 1;
     }
@@ -196,6 +206,8 @@ int DusKorvex::priemTtnUnld()
         rc = 1;
     }
     delRptExecWin();
+    if (rc == 0 && !dropped)
+        rc = 1;
     if (rc == 0)
         lastMsg(0, tr("Накладные выгружены."));
     return rc;
@@ -223,17 +235,27 @@ void DusKorvex::ftpPriemTtnUnldProc(const QStringList& names)
         return;
     if (!obmen->ftpConnect(ttnOpt.folder)) {
         lastMsg(101, tr("Выгрузка накладных: нет связи. %1").arg(obmen->getLastMsg()));
-    } else {
-        for (const QString& name : names) {
-            // stored under a ".part" name and renamed when whole; the local
-            // note goes only after that
-            const QString local = ttnDir + QLatin1Char('/') + name;
-            if (obmen->ftpPutRename(name, local))
-                QFile::remove(local);
-            else
-                lastMsg(1, tr("Выгрузка: ошибка записи файла <%1>. %2").arg(name, obmen->getLastMsg()));
-        }
+        static_cast<void>(obmen->ftpClose()); // no connection came up
+        obmen->modemDown();
+        return;
     }
-    obmen->ftpClose();
+    QStringList sent;
+    for (const QString& name : names) {
+        // stored under a ".part" name and renamed when whole; the local
+        // note goes only once the connection ended well
+        if (obmen->ftpPutRename(name, ttnDir + QLatin1Char('/') + name))
+            sent << name;
+        else
+            lastMsg(1, tr("Выгрузка: ошибка записи файла <%1>. %2").arg(name, obmen->getLastMsg()));
+    }
+    if (!obmen->ftpClose()) {
+        // kept: the next return sends them again over the old ones
+        if (!sent.isEmpty())
+            lastMsg(1, tr("Выгрузка накладных: ошибка завершения соединения, не отмечены: %1. %2")
+                           .arg(sent.join(QStringLiteral("; ")), obmen->getLastMsg()));
+        sent.clear();
+    }
+    for (const QString& name : sent)
+        QFile::remove(ttnDir + QLatin1Char('/') + name);
     obmen->modemDown();
 }

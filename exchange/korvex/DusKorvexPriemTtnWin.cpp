@@ -9,7 +9,9 @@
 int DusKorvex::priemTtnPriem()
 {
     lastMsgClear();
-    priemTtnDelMis();
+    // a list not cleaned would show notes that are gone
+    if (!priemTtnDelMis())
+        return 1;
     if (ttnOpt.showAll && priemTtnCreAll() != 0) {
         lastMsgClear();
         lastMsg(1, tr("Ошибки создания файла всех неподтверждённы накладных"));
@@ -37,7 +39,7 @@ int DusKorvex::priemTtnPriem()
         first = TypeErrText_(0, tr("Есть подтверждённые, но не выгруженные накладные."));
     ttnWin->setSelRowBlk(true);
     ttnBusy = false;
-    ttnWin->exec(0, 0, first);
+    static_cast<void>(ttnWin->exec(0, 0, first)); // its keys did the work; the closing key tells nothing more
     delete ttnWin;
     ttnWin = nullptr;
     ttnBusy = false;
@@ -103,8 +105,9 @@ void DusKorvex::slPriemTtnProc(const QString& pk, int row)
             ttnWin->errorErrText(TypeErrText_(1, note + tr("Накладная уже подтверждена.")));
         } else if (priemZaprosExec(tr("Приём накладных"), note + tr("Накладная найдена.\r\nПодтвердить накладную?"))
                    == 0) {
-            fileKesh->setReprToFile(ttnFn, r, QStringLiteral("п"), QStringLiteral("+"));
-            fileKesh->changeFile(ttnFn);
+            if (!fileKesh->setReprToFile(ttnFn, r, QStringLiteral("п"), QStringLiteral("+"))
+                || !fileKesh->changeFile(ttnFn))
+                ttnWin->errorErrText(TypeErrText_(1, note + tr("Подтверждение не записано в файл <%1>.").arg(ttnFn)));
         }
         ttnWin->reOutTabWid(ttnRow);
         ttnWin->focusVvod();
@@ -123,8 +126,8 @@ void DusKorvex::slPriemTtnProc(const QString& pk, int row)
         }
         if (mark != QStringLiteral("+"))
             mark = QStringLiteral("-");
-        fileKesh->setReprToFile(ttnFn, row, QStringLiteral("п"), mark);
-        fileKesh->changeFile(ttnFn);
+        if (!fileKesh->setReprToFile(ttnFn, row, QStringLiteral("п"), mark) || !fileKesh->changeFile(ttnFn))
+            ttnWin->errorErrText(TypeErrText_(1, tr("Отметка не записана в файл <%1>.").arg(ttnFn)));
         ttnWin->reOutTabWid(ttnRow);
         ttnWin->focusVvod();
         return;
@@ -133,7 +136,8 @@ void DusKorvex::slPriemTtnProc(const QString& pk, int row)
     // failed half way: the window shows the list as it now is, so that a
     // key on a row reaches the note the operator sees there.
     auto redraw = [this] {
-        fileKesh->changeFile(ttnFn);
+        if (!fileKesh->changeFile(ttnFn))
+            lastMsg(1, tr("Приём накладных: ошибка чтения файла списка <%1>.").arg(ttnFn));
         const int n = fileKesh->getRowsOfFile(ttnFn, false);
         if (ttnRow >= n)
             ttnRow = n > 0 ? n - 1 : 0;

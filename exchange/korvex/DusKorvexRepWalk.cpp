@@ -82,8 +82,10 @@ void DusKorvexRep::storeReportNo(int reportNo)
     if (!pduskorvex)
         return;
     pduskorvex->reportNo = reportNo;
-    if (fileKesh && !pduskorvex->obmFn.isEmpty())
-        fileKesh->setIntToFile(pduskorvex->obmFn, 0, QStringLiteral("номер отчёта"), reportNo);
+    // kept in memory for this run; the next start reads the old number
+    if (fileKesh && !pduskorvex->obmFn.isEmpty()
+        && !fileKesh->setIntToFile(pduskorvex->obmFn, 0, QStringLiteral("номер отчёта"), reportNo))
+        pduskorvex->lastMsg(1, QStringLiteral("Не записан номер отчёта в <%1>.").arg(pduskorvex->obmFn));
 }
 
 void DusKorvexRep::lastMsg(int err, const QString &text)

@@ -417,10 +417,12 @@ int DusKorvex::setSpravKasOf(bool rekv)
     }
     QFile::remove(bin);
     if (!ok) {
-        if (rekv)
-            spravkas->restoreSprRekvOfd();
-        else
-            spravkas->restoreSprKas();
+        // the saved copy back in place: the old table stays whole
+        if (!(rekv ? spravkas->restoreSprRekvOfd() : spravkas->restoreSprKas())) {
+            const QString m = QStringLiteral("Справочник кассиров: не восстановлена прежняя таблица.");
+            lastMsg(102, m);
+            copyMsgToErrFile(m);
+        }
         return 0;
     }
     return conv ? 1 : 0;
@@ -478,7 +480,11 @@ bool DusKorvex::setSpravWgtBar()
     const QString m = form.arg(whole ? QStringLiteral("ошибка при замене") : QStringLiteral("ошибка при добавлении"));
     lastMsg(1, m);
     copyMsgToErrFile(m);
-    spravwgtbar->restoreSprWtb();
+    if (!spravwgtbar->restoreSprWtb()) {
+        const QString r = QStringLiteral("Справочник весовых штрихкодов: не восстановлена прежняя таблица.");
+        lastMsg(102, r);
+        copyMsgToErrFile(r);
+    }
     return false;
 }
 
@@ -557,7 +563,7 @@ int DusKorvex::setSpravUpk()
         lastMsg(1, m);
         return fail(m);
     }
-    saveFileWhole(bin, recs);
+    static_cast<void>(saveFileWhole(bin, recs)); // a work copy only: removed below, never read
     bool ok = true;
     QString good;
     QString badText;
@@ -688,7 +694,8 @@ int DusKorvex::setSpravSkd(const QString &id, const QString &title, BinTabDsr *l
     if (tabPath(tabFn).contains(QStringLiteral("/prm/")) && tabDsr) {
         QString name = tabFn;
         name.remove(QStringLiteral("prm")).remove(QLatin1Char('/'));
-        tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true);
+        if (!tabDsr->fileToXmlFile(name, QStringLiteral("prm"), true))
+            lastMsg(102, QStringLiteral("Не записана копия параметров <%1>: %2").arg(name, tabDsr->getErrText()));
     }
     return 1;
 }
@@ -922,8 +929,10 @@ QString DusKorvex::sortSpravSkd(const QString &id, const QString &title, BinTabD
     const QString e = sortFile(file, layout, keysOf(layout, skdKeys(id)), &good);
     *ok = good;
     if (good) {
-        if (fileKesh)
-            fileKesh->changeFile(tabFn);
+        if (fileKesh && !fileKesh->changeFile(tabFn)) {
+            *ok = false;
+            return QStringLiteral("%1: не перечитан файл <%2>.").arg(title, tabFn);
+        }
         return QString();
     }
     return QStringLiteral("%1: ошибка сортировки - %2.").arg(title, e);

@@ -206,9 +206,9 @@ int DusKorvex::execReport(const QString& name, JrnCurCh* chek, QWidget* parent)
     } else if (n == 15) {
         rc = rptTest20sec();
     } else if (n == 32) {
-        if (pktnprd)
-            pktnprd->smenRpt(ParaZI(lastFrStat.lastShift, 0));
-        rc = 0;
+        rc = pktnprd ? pktnprd->smenRpt(ParaZI(lastFrStat.lastShift, 0)) : 0;
+        if (rc != 0)
+            lastMsg(1, pktnprd->getLastMsg());
     }
     flRabota = false;
     if (obmen)
@@ -293,7 +293,7 @@ int DusKorvex::testLIST()
     obmen->setFlOtmena(false);
     if (!obmen->modemUp() || !obmen->ftpConnect(QString())) {
         lastMsg(10, head + tr("ошибка при соединении. ") + obmen->getLastMsg());
-        obmen->ftpClose();
+        static_cast<void>(obmen->ftpClose()); // no connection came up
         obmen->modemDown();
         return 1;
     }
@@ -301,13 +301,13 @@ int DusKorvex::testLIST()
     const QString pattern = readLineNum(initDir + QStringLiteral("/dat/ftplistobr.txt"), 0, &ok, 0).trimmed();
     if (!obmen->ftpList(QString(), pattern) && obmen->errorCode() != 7) {
         lastMsg(1, head + obmen->getLastMsg());
-        obmen->ftpClose();
+        static_cast<void>(obmen->ftpClose()); // the listing failed already
         obmen->modemDown();
         return 1;
     }
     const QStringList names = obmen->errorCode() == 7 ? QStringList() : obmen->slName;
     const QList<int> sizes = obmen->errorCode() == 7 ? QList<int>() : obmen->slSize;
-    obmen->ftpClose();
+    static_cast<void>(obmen->ftpClose()); // the listing is read; a refused QUIT is logged
     obmen->modemDown();
     const QString first = tr("Проверка команды list: %1\r\n").arg(pattern);
     if (names.isEmpty()) {

@@ -63,7 +63,9 @@ bool DusKorvex::putWhole(const QString &target, const QByteArray &bytes)
         return false;
     }
     syncFolderOf(target);
-    setAllPravDostToFile(target);
+    // the file is whole; its rights only let the back office's user clear it
+    if (setAllPravDostToFile(target) != 0)
+        SysLog::logErrT(QStringLiteral("DusKorvex: не даны права на файл <%1>.").arg(target));
     return true;
 }
 
@@ -72,9 +74,12 @@ bool DusKorvex::mountUsb()
     return MLinuxFunction::USBMount(QStringLiteral("/dev/") + lastInsertUSBDev, usbDir, 0);
 }
 
+// A stick that stays mounted may not hold what was written: logged, and
+// said in the last message.
 void DusKorvex::umountUsb()
 {
-    MLinuxFunction::USBUMount(usbDir);
+    if (!MLinuxFunction::USBUMount(usbDir))
+        lastMsg(102, tr("USB-диск не отключён (%1): записанное на него может быть не сохранено.").arg(usbDir));
 }
 
 bool DusKorvex::setRabFiles(const QString &src, int mode)
@@ -129,8 +134,8 @@ bool DusKorvex::setRabFiles(const QString &src, int mode)
             umountUsb();
         return false;
     }
-    if (src == loc || src == usb)
-        setAllPravDostToFile(rabDir);
+    if ((src == loc || src == usb) && setAllPravDostToFile(rabDir) != 0)
+        SysLog::logErrT(tr("Нет прав на папку <%1> для выгрузки.").arg(rabDir));
     rabDir += QLatin1Char('/');
     return true;
 }
@@ -253,9 +258,13 @@ int DusKorvex::ftpLoadAction(const QString &loadName, const QString &errName, bo
         }
     }
     QFile::remove(localLoadFile);
-    obmen->ftpRemove(errName);
-    if (QFileInfo(errFilePath()).size() > 0)
-        obmen->ftpPutRename(errName, errFilePath());
+    // the old error file goes; a new one tells the back office what failed
+    if (!obmen->ftpRemove(errName) && obmen->errorCode() != 7)
+        SysLog::logErrT(tr("Загрузка: не удалён на сервере файл ошибок <%1>. %2").arg(errName, obmen->getLastMsg()));
+    if (QFileInfo(errFilePath()).size() > 0 && !obmen->ftpPutRename(errName, errFilePath())) {
+        lastMsg(102, tr("Загрузка: не записан на сервер файл ошибок <%1>. %2").arg(errName, obmen->getLastMsg()));
+        rez = qMax(rez, 1);
+    }
     return rez;
 }
 
@@ -292,7 +301,7 @@ int DusKorvex::ftpGetSprav()
         const bool ok = getSpravLoc();
         rez = ftpLoadAction(fnLoad, fnLoadErr, ok);
     }
-    obmen->ftpClose();
+    static_cast<void>(obmen->ftpClose()); // the load is read and done here; a refused QUIT is logged
     obmen->modemDown();
     obmen->setFlOtmena(true);
     ftpSlotEnd(QStringLiteral("Tellor Korvex"));
@@ -397,7 +406,7 @@ bool DusKorvex::zagrFn(const QString &remote, const QString &local, bool del, bo
             qDebug() << "DusKorvex::zagrFn: нет файла" << remote;
         failed = true;
     }
-    obmen->ftpClose();
+    static_cast<void>(obmen->ftpClose()); // the file is here whole or failed above; a refused QUIT is logged
     obmen->modemDown();
     obmen->setFlOtmena(true);
     return failed;

@@ -332,14 +332,13 @@ void DusKorvex::delRptExecWin()
     rptWin = nullptr;
 }
 
-int DusKorvex::termperrpt(const QString &title, QWidget *parent)
+void DusKorvex::termperrpt(const QString &title, QWidget *parent)
 {
     setRptExecWin(parent);
     if (rptWin) {
         rptWin->setTitle(title);
         rptWin->activate();
     }
-    return 0;
 }
 
 void DusKorvex::wait(int)

@@ -90,8 +90,8 @@ bool DusKorvex::setVigrRabDir(const QString &kind)
             umountUsb();
         return false;
     }
-    if (kind != QStringLiteral("FTP"))
-        setAllPravDostToFile(rabDir);
+    if (kind != QStringLiteral("FTP") && setAllPravDostToFile(rabDir) != 0)
+        SysLog::logErrT(tr("Нет прав на папку <%1> для выгрузки.").arg(rabDir));
     if (kind == QStringLiteral("FTP")) {
         QDir().mkpath(QFileInfo(unldFile).absolutePath());
         QFile::remove(unldFile);
@@ -475,8 +475,12 @@ int DusKorvex::luPutSmenJrnSmen(const QString &kind)
     lastMsgClear();
     byFlag = false;
     rabDir = sobmPath + QLatin1Char('/') + dirUnld;
-    mkpath(rabDir);
-    setAllPravDostToFile(rabDir);
+    if (!mkpath(rabDir)) {
+        lastMsg(1, tr("Нет папки <%1> для выгрузки.").arg(rabDir));
+        return 1;
+    }
+    if (setAllPravDostToFile(rabDir) != 0)
+        SysLog::logErrT(tr("Нет прав на папку <%1> для выгрузки.").arg(rabDir));
     clearUnldJrn();
     creJrnUnld(QStringLiteral(".jro"), &unldJrns, nullptr);
     starNom = getStarNom(unldJrns);
@@ -565,13 +569,16 @@ bool DusKorvex::setFlFtp(bool on)
     return was;
 }
 
-void DusKorvex::ftpClose()
+bool DusKorvex::ftpClose()
 {
     if (!obmen)
-        return;
-    obmen->ftpClose();
+        return false;
+    const bool closed = obmen->ftpClose();
+    if (!closed)
+        lastMsg(10, tr("Ошибка завершения соединения. ") + obmen->getLastMsg());
     obmen->modemDown();
     obmen->setFlOtmena(true);
+    return closed;
 }
 
 int DusKorvex::unloadEnd(const QString &remote, const QString &local)
@@ -639,12 +646,12 @@ int DusKorvex::putSmenJrnFtp()
     setVigrRabFiles(QStringLiteral("FTP"));
     if (!obmen->ftpConnect(ftpUnldDir)) {
         lastMsg(101, tr("Выгрузка: ошибка при соединении. ") + obmen->getLastMsg());
-        ftpClose();
+        static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
         return 0;
     }
     const int flag = ftpTestFlag();
     if (flag != 15 && flag != 6) {
-        ftpClose();
+        static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
         return 0;
     }
     bool rcpt = false;
@@ -661,7 +668,7 @@ int DusKorvex::putSmenJrnFtp()
             bytes += QTextCodec::codecForName("Windows-1251")->fromUnicode(QStringLiteral("\r\n") + msgText);
             if (!putWhole(unldFile, bytes) || !obmen->ftpPutRename(err, unldFile))
                 lastMsg(102, tr("Выгрузка: ошибка записи файла ошибок. ") + obmen->getLastMsg());
-            ftpClose();
+            static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
             return 0;
         }
         rcpt = req == 2;
@@ -669,12 +676,12 @@ int DusKorvex::putSmenJrnFtp()
     }
     setVigrRabFiles(QStringLiteral("FTP"));
     if (ftpTestFile() == 14) {
-        ftpClose();
+        static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
         return 0;
     }
     if (!rcpt && unldJrns.isEmpty()) {
         QFile::remove(unldFile);
-        ftpClose();
+        static_cast<void>(ftpClose()); // nothing was sent
         lastMsg(0, tr("Нет невыгруженных журналов."));
         return 0;
     }
@@ -683,17 +690,17 @@ int DusKorvex::putSmenJrnFtp()
     unldBase.clear();
     const bool made = rcpt ? putChekJrnLoc(rcptRange) : creUnldJrnFile();
     if (!made && (rcpt || unldText.isEmpty())) {
-        ftpClose();
+        static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
         return 0;
     }
     if (!putWhole(unldFile, utf8(unldText))) {
         lastMsg(102, tr("Выгрузка: ошибка записи файла <%1>.").arg(unldFile));
-        ftpClose();
+        static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
         return 0;
     }
+    // sent only once the connection it went over ended well
     const int sent = unloadEnd(ftpUnldName, unldFile);
-    ftpClose();
-    if (sent != 0)
+    if (!ftpClose() || sent != 0)
         return 0;
     if (rcpt)
         return 1;
@@ -812,13 +819,13 @@ int DusKorvex::vigrXrpt()
     const QString file = xrptFile();
     if (!obmen->ftpConnect(dirUnld)) {
         lastMsg(10, tr("Выгрузка X-отчёта: ошибка при соединении. ") + obmen->getLastMsg());
-        ftpClose();
+        static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
         return 1;
     }
     const int sent = unloadEnd(QStringLiteral("x") + fnKKM(fnUnld, starNom), file);
-    ftpClose();
+    const bool closed = ftpClose();
     QFile::remove(file);
-    return sent;
+    return sent != 0 ? sent : closed ? 0 : 10;
 }
 
 int DusKorvex::delXrpt()
@@ -828,7 +835,7 @@ int DusKorvex::delXrpt()
         return 1;
     if (!obmen->ftpConnect(dirUnld)) {
         lastMsg(10, tr("Удаление X-отчёта: ошибка при соединении. ") + obmen->getLastMsg());
-        ftpClose();
+        static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
         return 1;
     }
     int r = 0;
@@ -836,7 +843,8 @@ int DusKorvex::delXrpt()
         lastMsg(9, tr("Удаление X-отчёта: ошибка удаления файла. ") + obmen->getLastMsg());
         r = 9;
     }
-    ftpClose();
+    if (!ftpClose() && r == 0)
+        r = 10;
     return r;
 }
 
@@ -845,8 +853,10 @@ int DusKorvex::luPutSrpt()
     byFlag = false;
     lastMsgClear();
     srptFile = xrptFile();
-    if (kasadmrpt)
-        kasadmrpt->rptSal(ParaZI(0, 0));
+    if (kasadmrpt && kasadmrpt->rptSal(ParaZI(0, 0)) != 0) {
+        lastMsg(1, tr("Отчёт о продажах не записан. ") + kasadmrpt->getLastMsg());
+        return 1;
+    }
     return 0;
 }
 
@@ -862,10 +872,11 @@ int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QS
     obmen->setFlOtmena(false);
     if (!obmen->ftpConnect(dirUnld)) {
         lastMsg(10, tr("Выгрузка: ошибка при соединении. ") + obmen->getLastMsg());
-        ftpClose();
+        static_cast<void>(ftpClose()); // the run ends here: nothing is marked after it
         return 1;
     }
     int rez = 0;
+    QList<QPair<QString, QString>> sent; // local file, its marker
     for (const QString &name : names) {
         if (!bareName(name))
             continue;
@@ -881,13 +892,25 @@ int DusKorvex::vigrListFn(const QStringList &names, const QString &ext, const QS
             rez = r;
             continue;
         }
-        if (!marker.isEmpty()) {
-            QFile m(marker);
-            m.open(QIODevice::WriteOnly);
-        } else {
-            QFile::remove(local);
+        sent.append({local, marker});
+    }
+    // marked only once the connection they went over ended well: else the
+    // next run sends them again
+    if (!ftpClose())
+        return sent.isEmpty() ? qMax(rez, 10) : 10;
+    for (const auto &f : qAsConst(sent)) {
+        if (f.second.isEmpty()) {
+            if (!QFile::remove(f.first)) {
+                lastMsg(102, tr("Выгрузка: отправленный файл <%1> не удалён.").arg(f.first));
+                rez = qMax(rez, 1);
+            }
+            continue;
+        }
+        QFile m(f.second);
+        if (!m.open(QIODevice::WriteOnly)) {
+            lastMsg(102, tr("Выгрузка: не создан маркер <%1>, файл будет выгружен снова.").arg(f.second));
+            rez = qMax(rez, 1);
         }
     }
-    ftpClose();
     return rez;
 }

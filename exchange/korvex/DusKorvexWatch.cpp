@@ -128,7 +128,7 @@ void DusKorvex::slTestDirChangeFtp(const QString& tag, bool forced)
     ftpWatchOwner = owner;
     testDirChangeFtpId(tag);
     ftpWatchOwner.clear();
-    ftpNetObmenEnd(owner);
+    static_cast<void>(ftpNetObmenEnd(owner)); // the slot is free either way; a mismatch is logged
 }
 
 bool DusKorvex::ftpSlotBeg(const QString& name)
@@ -148,7 +148,7 @@ void DusKorvex::ftpSlotEnd(const QString& name)
         return;
     if (ftpHeldForNested(name))
         return;
-    ftpNetObmenEnd(name);
+    static_cast<void>(ftpNetObmenEnd(name)); // the slot is free either way; a mismatch is logged
 }
 
 bool DusKorvex::ftpHeldForNested(const QString& name) const
@@ -251,10 +251,12 @@ void DusKorvex::testDirChangeLocLds()
     if (due) {
         const int rc = luGetSprav(kLoc);
         if (bySignature) {
-            if (rc == 0 && !sig.isEmpty())
-                putWhole(sigFile, sig.toLatin1());
-            else
+            // without its signature the file is loaded again at the next pass
+            if (rc != 0 || sig.isEmpty() || !putWhole(sigFile, sig.toLatin1())) {
+                if (rc == 0 && !sig.isEmpty())
+                    SysLog::logErrT(tr("Tellor Korvex: не записан файл <%1>.").arg(sigFile));
                 QFile::remove(sigFile);
+            }
         }
         testReboot();
     }
@@ -266,9 +268,9 @@ void DusKorvex::testDirChangeLocUdj()
     if (!locJobBeg())
         return;
     if (setVigrRabDir(kLoc) && QFileInfo::exists(unldFlagFile))
-        luPutFlagSmenJrn(kLoc);
-    if (luPutUnldSmenJrnSmen(kLoc) == 0)
-        creUnldFlag();
+        watchRc(QStringLiteral("выгрузка журналов по флагу"), luPutFlagSmenJrn(kLoc));
+    if (luPutUnldSmenJrnSmen(kLoc) == 0 && !creUnldFlag())
+        watchRc(QStringLiteral("флаг выгрузки"), 1);
     locJobEnd(&lastUdj);
 }
 
@@ -276,7 +278,7 @@ void DusKorvex::testDirChangeLocUdx()
 {
     if (!locJobBeg())
         return;
-    luPutXrpt();
+    watchRc(QStringLiteral("выгрузка X-отчёта"), luPutXrpt());
     locJobEnd(&lastUdx);
 }
 
@@ -285,11 +287,20 @@ void DusKorvex::testDirChangeLocUds()
     if (!locJobBeg())
         return;
     if (kasadmrpt)
-        kasadmrpt->rptSal(ParaZI());
+        watchRc(QStringLiteral("отчёт о продажах"), kasadmrpt->rptSal(ParaZI()));
     locJobEnd(&lastUds);
 }
 
 // ---- The FTP jobs ----
+
+// A watcher's job has no operator at the screen: what failed goes to the
+// log with the job's message (and stays the link's last message). With the
+// protocol on, each failed step is in the log already.
+void DusKorvex::watchRc(const QString& job, int rc)
+{
+    if (rc != 0 && !isDkvProtokol())
+        SysLog::logErrT(tr("Tellor Korvex: %1, код %2. %3").arg(job).arg(rc).arg(getLastMsg()));
+}
 
 bool DusKorvex::ftpJobBeg()
 {
@@ -314,9 +325,11 @@ void DusKorvex::testDirChangeFtpLds()
 {
     if (!ftpJobBeg())
         return;
-    ftpGetSprav();
+    // a pass mostly finds nothing to load: the steps' messages are in the
+    // link's protocol, and the last message
+    static_cast<void>(ftpGetSprav()); // see above
     if (pdomnom1)
-        ftpGetDomMrkSprav();
+        static_cast<void>(ftpGetDomMrkSprav()); // likewise
     testReboot();
     ftpJobEnd(&lastLds);
 }
@@ -325,12 +338,12 @@ void DusKorvex::testDirChangeFtpUdj()
 {
     if (!ftpJobBeg())
         return;
-    ftpPutSmenJrn(true);
-    vigrDom();
-    vigrAnketa();
+    watchRc(QStringLiteral("выгрузка журналов"), ftpPutSmenJrn(true));
+    watchRc(QStringLiteral("выгрузка марок"), vigrDom());
+    watchRc(QStringLiteral("выгрузка анкет"), vigrAnketa());
     if (jrnByFlagAuto) {
         byFlag = true;
-        ftpPutFlagSmenJrn();
+        watchRc(QStringLiteral("выгрузка журналов по флагу"), ftpPutFlagSmenJrn());
         byFlag = false;
     }
     ftpJobEnd(&lastUdj);
@@ -341,9 +354,9 @@ void DusKorvex::testDirChangeFtpUdx(bool del)
     if (!ftpJobBeg())
         return;
     if (del)
-        delXrpt();
+        watchRc(QStringLiteral("удаление X-отчёта"), delXrpt());
     else
-        vigrXrpt();
+        watchRc(QStringLiteral("выгрузка X-отчёта"), vigrXrpt());
     ftpJobEnd(&lastUdx);
 }
 

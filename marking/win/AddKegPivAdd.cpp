@@ -102,8 +102,7 @@ bool AddKegPiv::markaLookup(bool forDel)
         return false;
     }
     int kind = 0, sub = -1;
-    pktnprd->ifTovKTN(&tov, &kind, &sub);
-    if (sub != pktnprd->flKeg) {
+    if (!pktnprd->ifTovKTN(&tov, &kind, &sub) || sub != pktnprd->flKeg) {
         error(QStringLiteral("AddKegPiv::markaToBarCode ktn notkeg:"),
               QStringLiteral("Отсканирована марка не кеги. Штрихкод %1.").arg(QString::fromLocal8Bit(kod)));
         return false;

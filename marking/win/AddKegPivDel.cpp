@@ -65,9 +65,9 @@ bool AddKegPiv::tovarToBarCode(const QString &prefix)
         return false;
     }
     int row = -1;
-    findKegRow(QStringLiteral("код"), tovKod, &row);
+    const bool found = findKegRow(QStringLiteral("код"), tovKod, &row);
     SysLog::logText(QStringLiteral("AddKegPiv::tovarToBarCode row: %1").arg(row));
-    if (row < 0) {
+    if (!found || row < 0) {
         error(QStringLiteral("AddKegPiv::tovarToBarCode nokeg:"),
               prefix + QStringLiteral("Нет кеги для введённого кода/штрихкода %1.").arg(code));
         return false;

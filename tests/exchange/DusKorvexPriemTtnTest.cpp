@@ -3,6 +3,7 @@
 // through a scripted window, the return into the folder and the FTP refresh
 // and return against a loopback FTP server.
 #include "KorvexEnv.h"
+#include "support/FailingFs.h"
 
 #include "common/NetObmen.h"
 #include "exchange/Obmen.h"
@@ -235,7 +236,7 @@ TEST_F(KorvexTtn, TheListFollowsTheFolder)
     EXPECT_EQ(list(), (QStringList{"-;4600240012345;123;2024;" + kk + "000001", "-;46;;20;" + kk + "000002",
                                    "-;4600240003300;33;2024;" + kk + "000003"}));
     ASSERT_TRUE(QFile::remove(path(kk + QStringLiteral("000002.in"))));
-    dk.priemTtnDelMis();
+    EXPECT_TRUE(dk.priemTtnDelMis());
     EXPECT_EQ(list().size(), 2);
     EXPECT_EQ(list().value(1), "-;4600240003300;33;2024;" + kk + "000003");
 
@@ -245,7 +246,7 @@ TEST_F(KorvexTtn, TheListFollowsTheFolder)
         ASSERT_TRUE(f.open(QIODevice::Append));
         ASSERT_EQ(f.write("abc"), 3);
     }
-    dk.priemTtnDelMis();
+    EXPECT_TRUE(dk.priemTtnDelMis());
     EXPECT_TRUE(list().isEmpty());
 
     // an empty folder empties the list when the window opens
@@ -256,6 +257,32 @@ TEST_F(KorvexTtn, TheListFollowsTheFolder)
     EXPECT_EQ(dk.priemTtnRpt(QStringLiteral("Vrx: Подтверждение получения накладной")), 0);
     EXPECT_EQ(log.made, 1);
     EXPECT_TRUE(list().isEmpty());
+}
+
+// A list the disk refuses keeps its rows, and the run says so: the
+// cleaning, the window that starts with it, and the return of the confirmed
+// notes, whose record stays to be sent again.
+TEST_F(KorvexTtn, AListTheDiskRefusesIsKept)
+{
+    note(kk + QStringLiteral("000001.in"), QStringLiteral("4600240012345"));
+    note(kk + QStringLiteral("000002.in"), QStringLiteral("4600240003300"));
+    ASSERT_EQ(dk.priemTtnCreAll(), 0) << dk.getLastMsg().toStdString();
+    const QStringList before = list();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(QFile::remove(path(kk + QStringLiteral("000002.in"))));
+    for (FsFailure how : {FsFailure::DiskFull, FsFailure::FolderInPlace}) {
+        SCOPED_TRACE(fsFailureName(how));
+        dk.lastMsgClear();
+        {
+            FailingPath fail(dk.ttnFn, how);
+            ASSERT_TRUE(fail.ready());
+            EXPECT_FALSE(dk.priemTtnDelMis());
+            EXPECT_EQ(dk.priemTtnCreAll(), 1);
+        }
+        EXPECT_TRUE(dk.getLastMsg().contains(QStringLiteral("<%1>").arg(dk.ttnFn))) << dk.getLastMsg().toStdString();
+        ASSERT_TRUE(fk.changeFile(dk.ttnFn));
+        EXPECT_EQ(list(), before);
+    }
 }
 
 TEST_F(KorvexTtn, AcceptanceWindowKeys)
@@ -459,7 +486,9 @@ TEST_F(KorvexTtnFtp, AFailedDownloadLeavesTheNoteOnTheServer)
     // a server that lists but will not give files
     startServer(QStringLiteral("eld"));
     ASSERT_TRUE(writeBytes(srv(kk + "000001.in"), "4600240000011\r\nA"));
-    EXPECT_EQ(dk.priemTtnLoad(), 0) << dk.getLastMsg().toStdString();
+    // FIXED: a note that was not fetched fails the refresh, by name.
+    EXPECT_EQ(dk.priemTtnLoad(), 1);
+    EXPECT_TRUE(dk.getLastMsg().contains(kk + QStringLiteral("000001.in (не прочитан)"))) << dk.getLastMsg().toStdString();
     EXPECT_EQ(dk.ttnLoaded, 0);
     EXPECT_EQ(files(QStringLiteral("*")), QStringList{"dusvrx_priemttn.bin"}) << "no note, no half of one";
     EXPECT_TRUE(QFileInfo::exists(srv(kk + "000001.in")));

@@ -79,9 +79,10 @@ protected:
     int lineCount(const QByteArray &b) const { return b.count("\r\n"); }
     // An FTP server on the loopback with an "out" folder and the transport
     // set to it; the link's unload folder there.
-    void startFtp()
+    void startFtp(const QString &quitReply = QString())
     {
         ftp.reset(new Ftp);
+        ftp->server.quitReply = quitReply;
         ASSERT_TRUE(QDir(ftp->root.path()).mkdir(QStringLiteral("out")));
         ASSERT_TRUE(ftp->server.start(ftp->root.path(), QStringLiteral("kassa"), QStringLiteral("pw-7")))
             << ftp->server.error.toStdString();
@@ -552,6 +553,31 @@ TEST_F(KorvexUnld, TheWatcherUnloadsByFlagThenTheNewJournals)
 
 // The server killed during the link's own upload: nothing under the real
 // name and the journal not marked.
+// A file is marked sent only once the connection it went over closed well:
+// with the close refused the file is on the server, but neither the journal
+// nor the list file is marked, and the message says why (the next run sends
+// them again).
+TEST_F(KorvexUnld, ARefusedCloseMarksNothingSent)
+{
+    startFtp(QStringLiteral("550"));
+    if (HasFatalFailure())
+        return;
+    shift(1, receipt(1, 1000));
+    EXPECT_EQ(dk.ftpPutUnldSmenJrn(), 1);
+    EXPECT_TRUE(QFileInfo::exists(remote()));
+    EXPECT_FALSE(marked(1));
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("Ошибка завершения соединения"))) << dk.getMsgText().toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(out(QString())));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("a.txt")), "a"));
+    ASSERT_TRUE(writeBytes(out(QStringLiteral("c.jsn")), "c"));
+    EXPECT_EQ(dk.vigrListFn({QStringLiteral("a.txt")}, QStringLiteral(".txt"), QStringLiteral(".txo")), 10);
+    EXPECT_EQ(dk.vigrListFn({QStringLiteral("c.jsn")}, QString(), QString()), 10);
+    EXPECT_EQ(readBytes(remote(QStringLiteral("a.txt"))), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("a.txo"))));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("c.jsn")))) << "a file not marked sent stays";
+}
+
 TEST_F(KorvexUnld, FtpServerKilledDuringTheLinksUpload)
 {
     startFtp();

@@ -444,7 +444,7 @@ TEST_F(ZelmarMenuTest, LocalFolderAndUsbStick)
     // no stick: the unmount is asked all the same
     QStringList mounts;
     link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return false; },
-                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; });
+                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; return true; });
     lastInsertUSBDev.clear();
     link.clearLastMsg();
     link.flRabota = true;
@@ -458,7 +458,7 @@ TEST_F(ZelmarMenuTest, LocalFolderAndUsbStick)
     link.usbDir = stick.path();
     lastInsertUSBDev = QStringLiteral("sdb1");
     link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return true; },
-                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; });
+                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; return true; });
     ASSERT_TRUE(fk.setReprToFile(link.optFn, 0, QStringLiteral("папка загрузки"), QStringLiteral("/*")));
     link.resetTab(QStringLiteral("Опции"));
     QString asked;

@@ -183,7 +183,7 @@ TEST_F(ZelmarWords, InventoriesToTheLocalFolder)
                                           QStringLiteral("+ЖН:Лок.ВВИ"), QStringLiteral("-ЖН:Лок.ВВИ")}));
 
     // no stick
-    link.setMounter([](const QString &, const QString &) { return false; }, [](const QString &) {});
+    link.setMounter([](const QString &, const QString &) { return false; }, [](const QString &) { return true; });
     lastInsertUSBDev.clear();
     EXPECT_EQ(link.setLuUnloadInv(QStringLiteral("USB")), 1);
     EXPECT_EQ(link.getLastMsg(), QStringLiteral("Ostrivan Tellor. Нет USB-диска ()."));

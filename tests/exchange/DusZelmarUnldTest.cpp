@@ -181,7 +181,7 @@ TEST_F(ZelmarUnld, LocalFolderAndUsbStick)
     // no stick
     QStringList mounts;
     link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return false; },
-                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; });
+                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; return true; });
     lastInsertUSBDev.clear();
     EXPECT_EQ(link.rptLuUnloadJrn(QStringLiteral("USB")), 1);
     EXPECT_EQ(link.getLastMsg(), QStringLiteral("Ostrivan Tellor. Нет USB-диска ()."));
@@ -194,7 +194,7 @@ TEST_F(ZelmarUnld, LocalFolderAndUsbStick)
     link.usbDir = stick.path();
     lastInsertUSBDev = QStringLiteral("sdb1");
     link.setMounter([&](const QString &dev, const QString &) { mounts << dev; return true; },
-                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; });
+                    [&](const QString &folder) { mounts << QStringLiteral("umount ") + folder; return true; });
     link.vigrDir = QStringLiteral("/zlm/*");
     QString asked;
     const auto old = DusZelmar::setFolderChoiceHook([&](const QString &start, QWidget *, bool *ok) {
@@ -213,6 +213,20 @@ TEST_F(ZelmarUnld, LocalFolderAndUsbStick)
     EXPECT_EQ(rec.titles, QStringList{QStringLiteral("ЖН: USB. Выгрузить журналы.")});
     EXPECT_EQ(rec.closed, 1);
     EXPECT_FALSE(link.flRabota);
+
+    // a stick that stays mounted may not hold the files: nothing is marked
+    link.setMounter([](const QString &, const QString &) { return true; }, [](const QString &) { return false; });
+    QFile::remove(dat("01000003.jro"));
+    link.clearLastMsg();
+    const auto keep = DusZelmar::setFolderChoiceHook([&](const QString &, QWidget *, bool *ok) {
+        *ok = true;
+        return chosen.path();
+    });
+    EXPECT_EQ(link.execReport(QStringLiteral("ЖН: USB. Выгрузить журналы."), nullptr), 1);
+    DusZelmar::setFolderChoiceHook(keep);
+    EXPECT_TRUE(has(chosen.path() + QStringLiteral("/01000003.opr")));
+    EXPECT_FALSE(has(dat("01000003.jro")));
+    EXPECT_TRUE(link.getLastMsg().contains(QStringLiteral("USB-диск не отключён"))) << link.getLastMsg().toStdString();
 }
 
 // The FTP unload against Debian's pyftpdlib on a loopback port.

@@ -257,12 +257,40 @@ TEST_F(ObmenFtpSrv, ServerKilledDuringUnload)
             server.kill();
     });
     poll.start(1);
-    obm.vigrListFn("..", local, {"0103.jrn"}, ".jrn", ".jro");
+    EXPECT_EQ(obm.vigrListFn("..", local, {"0103.jrn"}, ".jrn", ".jro"), 1);
     poll.stop();
     EXPECT_FALSE(QFile::exists(local + "/0103.jro"));
     EXPECT_FALSE(QFile::exists(root + "/out/0103.jrn")) << "no half file under the real name";
     EXPECT_EQ(QFileInfo(local + "/0103.jrn").size(), big.size());
     obm.endFtp();
+}
+
+// A close the server refuses: the files went, but none is marked sent or
+// deleted, and the result and the message name each of them; a single
+// upload likewise, and the end of a run answers 1.
+TEST_F(ObmenFtpSrv, ARefusedCloseMarksNothingSent)
+{
+    FtpServerProc refusing;
+    refusing.quitReply = "550";
+    ASSERT_TRUE(refusing.start(root, "kassa", "pw-2")) << refusing.error.toStdString();
+    init(true, "pw-2", 1, refusing.port);
+    writeBytes(local + "/0105.jrn", "j5");
+    writeBytes(local + "/anketa2.txt", "a2");
+    EXPECT_EQ(obm.vigrListFn("out", local, {"0105.jrn", "anketa2.txt"}, ".jrn", ".jro"), 1);
+    EXPECT_EQ(readBytes(root + "/out/0105.jrn"), QByteArray("j5"));
+    EXPECT_FALSE(QFile::exists(local + "/0105.jro"));
+    EXPECT_TRUE(QFile::exists(local + "/anketa2.txt"));
+    EXPECT_TRUE(obm.getLastMsg().contains("не выгружено файлов 2 из 2")) << obm.getLastMsg();
+    EXPECT_TRUE(obm.getLastMsg().contains("0105.jrn (ошибка завершения соединения")) << obm.getLastMsg();
+
+    writeBytes(local + "/rep.txt", "r");
+    EXPECT_EQ(obm.vigrFn("out", "rep.txt", local + "/rep.txt", "repfl.txt", true), 1);
+    EXPECT_FALSE(QFile::exists(local + "/repfl.txt"));
+    EXPECT_TRUE(QFile::exists(local + "/rep.txt"));
+
+    ASSERT_EQ(obm.begFtp("out"), 0);
+    EXPECT_EQ(obm.endFtp(), 1);
+    EXPECT_FALSE(obm.isBusy());
 }
 
 TEST_F(ObmenFtpSrv, NoServerGivesTenForDeleteAndListUpload)
@@ -321,9 +349,9 @@ TEST(ObmenFtpModem, StubsNeverDial)
     EXPECT_TRUE(obm.mdminit("internet", "ttyUSB0", "*99#", "при включении", 60));
     obm.slMdmLinkUp();
     EXPECT_TRUE(obm.linkIsUp());
-    EXPECT_TRUE(obm.modemInit());
+    obm.modemInit();
     EXPECT_FALSE(obm.linkIsUp());
-    EXPECT_TRUE(obm.modemUp());
+    obm.modemUp();
     obm.modemDown();
 }
 

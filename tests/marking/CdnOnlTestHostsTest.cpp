@@ -3,6 +3,7 @@
 // hosts, the choice of the fastest usable host and the blocking of a slow one.
 
 #include "CdnEnv.h"
+#include "support/FailingFs.h"
 
 #include "common/Globals.h"
 #include "tables/BinFldDsr.h"
@@ -153,7 +154,7 @@ TEST_F(CdnHosts, TheStartUpFetchesAndMeasuresTheListOnlyWhenTheStoredOneIsUnusab
         auto c = make(0);
         z7test::DebugLog log;
         TypeErrText_ e1, e2;
-        EXPECT_EQ(c->init(&e1, &e2), 0);
+        c->init(&e1, &e2);
         EXPECT_EQ(e1.code, 0) << e1.text;
         EXPECT_EQ(paths, (QList<QByteArray>{"/api/v4/true-api/cdn/info", "/api/v4/true-api/cdn/info",
                                             "/api/v4/true-api/cdn/health/check"}));
@@ -193,6 +194,28 @@ TEST_F(CdnHosts, TheStartUpFetchesAndMeasuresTheListOnlyWhenTheStoredOneIsUnusab
         r.queue << z7test::jsonAnswer(list) << z7test::jsonAnswer(list);
         EXPECT_EQ(c->getCdnSqr(), 0);
         EXPECT_EQ(paths.value(0), QByteArray("/api/v4/true-api/cdn/info"));
+    }
+}
+
+// A host list the disk refuses gives 304, and the list is not stamped as
+// fetched: the next start asks for it again.
+TEST_F(CdnHosts, AHostListTheDiskRefusesGives304AndStaysUnstamped)
+{
+    nettest::Responder r;
+    const QByteArray list = "{\"code\":0,\"description\":\"ok\",\"hosts\":[{\"host\":\"" + base(r).toLatin1() + "\"}]}";
+    r.answer = z7test::jsonAnswer("{\"code\":0,\"avgTimeMs\":5}");
+    const QString onl = onlTable(0, onlSettings(base(r)));
+    auto c = make(0);
+    ASSERT_EQ(c->initCdn(), 0);
+    for (z7test::FsFailure how : {z7test::FsFailure::FolderInPlace, z7test::FsFailure::FlushFails}) {
+        SCOPED_TRACE(z7test::fsFailureName(how));
+        r.queue << z7test::jsonAnswer(list);
+        z7test::FailingPath fail(fk.getFullName(c->hostsFn), how);
+        ASSERT_TRUE(fail.ready());
+        const QString stamp = field(onl, 0, QStringLiteral("дата получения списка CDN-площадок"));
+        EXPECT_EQ(c->getCdnHealth(), 304);
+        EXPECT_EQ(field(onl, 0, QStringLiteral("дата получения списка CDN-площадок")), stamp);
+        EXPECT_NE(stamp, QStringLiteral("04-05-26"));
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(CdnOffline, StartUpResults)
         m.answer = QByteArray(k.name) == "server error" ? jsonAnswer("{}", 500, "E") : jsonAnswer(k.status);
         auto c = make(0);
         TypeErrText_ onl, ofl;
-        ASSERT_EQ(c->init(&onl, &ofl), 0);
+        c->init(&onl, &ofl);
         EXPECT_EQ(ofl.code, k.rc);
         EXPECT_TRUE(ofl.text.startsWith(QString::fromUtf8(k.text))) << ofl.text;
         EXPECT_FALSE(c->getOflIsMrkTest());
@@ -132,7 +132,7 @@ TEST_F(CdnOffline, NoSecretReachesTheLog)
     SysLog::loadMsgList.clear();
     auto c = make(0);
     TypeErrText_ onl, ofl;
-    ASSERT_EQ(c->init(&onl, &ofl), 0);
+    c->init(&onl, &ofl);
     EXPECT_EQ(onl.code, 0) << onl.text;
     EXPECT_EQ(c->checkCdnMarka(kMarka, QStringLiteral("1")), 14);
     m.answer = jsonAnswer("не JSON");
@@ -203,7 +203,7 @@ TEST_F(CdnEmulation, TheOnlineReplyComesFromTheFileWithoutARequest)
         file("emlcdnrpl.txt", k.file);
         auto c = make(0);
         TypeErrText_ onl, ofl;
-        ASSERT_EQ(c->init(&onl, &ofl), 0);
+        c->init(&onl, &ofl);
         EXPECT_EQ(onl.code, 0);
         EXPECT_TRUE(c->isCdnEml());
         EXPECT_EQ(c->checkCdnMarka(kMarka, QStringLiteral("1")), k.rc);
@@ -225,7 +225,7 @@ TEST_F(CdnEmulation, TheOfflineReplyIsThatOfTheMarkUnderCheck)
                           "!!0104600000000001215bbb\n??000\n{\"results\":[{\"code\":0,\"codes\":[{\"isBlocked\":false}]}]}\n--\n");
     auto c = make(0);
     TypeErrText_ onl, ofl;
-    ASSERT_EQ(c->init(&onl, &ofl), 0);
+    c->init(&onl, &ofl);
     EXPECT_EQ(ofl.code, 0);
     EXPECT_TRUE(c->getOflIsMrkTest());
     c->checkCdnMarka(QStringLiteral("0104600000000001215bbb"), QString());

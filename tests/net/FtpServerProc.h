@@ -1,7 +1,8 @@
 // Debian's pyftpdlib FTP server run by /usr/bin/python3 on a free loopback
 // port, with one user and a root folder (all rights, or those of pyftpdlib's
 // letters in perm); stopped by killing its pid. listMissingReply, when set
-// before start, is the code that refuses LIST of a missing name.
+// before start, is the code that refuses LIST of a missing name; quitReply
+// the code that answers QUIT (a refused close).
 #pragma once
 
 #include "NetTestUtil.h"
@@ -29,6 +30,8 @@ struct FtpServerProc {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!listMissingReply.isEmpty())
             env.insert("Z7_FTP_LIST_MISSING", listMissingReply);
+        if (!quitReply.isEmpty())
+            env.insert("Z7_FTP_QUIT_REPLY", quitReply);
         proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::SeparateChannels);
         proc.start();
@@ -52,6 +55,7 @@ struct FtpServerProc {
     quint16 port = 0;
     QString error;
     QString listMissingReply;
+    QString quitReply;
 };
 
 } // namespace nettest

@@ -2,7 +2,9 @@
 # from the command line, and the user's rights as a fourth argument when not
 # all of them; prints the port on its first line. With Z7_FTP_LIST_MISSING
 # set to a reply code, LIST of a name that is not there is refused with that
-# code, as some servers do, instead of pyftpdlib's 550.
+# code, as some servers do, instead of pyftpdlib's 550. With Z7_FTP_QUIT_REPLY
+# set to a reply code, QUIT is answered with it (a close the server refuses)
+# and the connection dropped.
 import os
 import sys
 
@@ -17,6 +19,7 @@ authorizer.add_user(user, password, root, perm=perm)
 
 
 list_missing = os.environ.get("Z7_FTP_LIST_MISSING")
+quit_reply = os.environ.get("Z7_FTP_QUIT_REPLY")
 
 
 class Handler(FTPHandler):
@@ -25,6 +28,13 @@ class Handler(FTPHandler):
             self.respond("%s %s: No such file or directory" % (list_missing, os.path.basename(path)))
             return None
         return FTPHandler.ftp_LIST(self, path)
+
+    def ftp_QUIT(self, line):
+        if not quit_reply:
+            return FTPHandler.ftp_QUIT(self, line)
+        self.respond("%s Closing refused." % quit_reply)
+        self.close_when_done()
+        return None
 
 
 Handler.authorizer = authorizer
