@@ -16,6 +16,7 @@
 #include "journal/ParaZI.h"
 
 #include <QList>
+#include <QPair>
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -48,6 +49,16 @@ public:
     // CR LF when there is text already.
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return lastMsgText; }
+
+    // ---- Table writes ----
+    // A field of a row written: false, with the message naming the field and
+    // the file, when the file refused it.
+    [[nodiscard]] bool setFld(const QString &ffn, int row, const QString &field, const QString &value);
+    // The fields of a row written in order, up to the first one refused.
+    [[nodiscard]] bool setFlds(const QString &ffn, int row, const QList<QPair<QString, QString>> &fields);
+    // The result of a write of the file: false, with the message naming the
+    // file, when it failed.
+    [[nodiscard]] bool wrOk(bool written, const QString &ffn);
 
     // ---- Folders and names ----
     [[nodiscard]] int zsSetDir();
@@ -148,8 +159,9 @@ public:
     [[nodiscard]] bool postTransferToShop(QWidget *parent, const QByteArray &doc, const QString &kvitFfn);
     // A ticket of a transfer act (base: its file without ".xml"): the
     // receipt's conclusion and comment into prin, the operation's result and
-    // comment into prov; the read-out files removed.
-    void readTransferTicket(const QString &base, QStringList *prin, QStringList *prov);
+    // comment into prov; the read-out files removed. False, with the
+    // message, when the ticket does not convert.
+    [[nodiscard]] bool readTransferTicket(const QString &base, QStringList *prin, QStringList *prov);
     // A url of the module's lists that may be fetched or deleted: the
     // configured module's scheme, host and port, a path under "/opt/out/"
     // or "/opt/in/" and no "." or ".." segment.
@@ -707,7 +719,12 @@ private:
     void pivVibNames(int row);
     [[nodiscard]] int pivWriteBar(const QString &ffn, const QList<QByteArray> &recs);
     BinTabDsr *need(const QString &table, const QString &text);
-    [[nodiscard]] bool bindFile(const QString &ffn, BinTabDsr *dsr, bool create, bool full = true);
+    // Registers a working table file (a complete path unless full is
+    // false); a missing layout is logged, as init checks every layout.
+    void bindFile(const QString &ffn, BinTabDsr *dsr, bool full = true);
+    // bindFile, and an empty file made where there is none: false, with the
+    // message, when there is no layout or the file cannot be made.
+    [[nodiscard]] bool bindNewFile(const QString &ffn, BinTabDsr *dsr, bool full = true);
     [[nodiscard]] bool makeDir(const QString &dir);
     BinTabDsr *ostPozOf(bool zal) const;
     TypeKfxDescr *zaprKfx() const;

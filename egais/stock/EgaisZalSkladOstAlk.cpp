@@ -26,7 +26,7 @@ bool isSklad(const QString &mesto) { return mesto == QStringLiteral("Склад"
 
 bool EgaisZalSkladOst::alkZoAktiReady()
 {
-    bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
+    bindFile(alkZoAktiFfn, pZsZaprosiDsr);
     if (QFileInfo::exists(alkZoAktiFfn) && fileKesh->getRowsOfFile(alkZoAktiFfn, false) > 0)
         return true;
     alkZoAktiReset(true);
@@ -36,7 +36,7 @@ bool EgaisZalSkladOst::alkZoAktiReady()
 void EgaisZalSkladOst::alkZoAktiReset(bool noAct)
 {
     QDir().mkpath(alkOstDir);
-    bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
+    bindFile(alkZoAktiFfn, pZsZaprosiDsr);
     fileKesh->resetFile(alkZoAktiFfn);
     fileKesh->dobavRecDflt(alkZoAktiFfn, 1);
     if (noAct)
@@ -75,7 +75,7 @@ int EgaisZalSkladOst::alkOstClear()
         return 1;
     }
     alkZoAktiReady();
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     if (!QFileInfo::exists(alkVzAktiFfn)) {
         fileKesh->resetFile(alkVzAktiFfn);
         fileKesh->dobavRecDflt(alkVzAktiFfn, 1);
@@ -203,7 +203,7 @@ int EgaisZalSkladOst::alkNewZaprOst(QWidget *parent)
 void EgaisZalSkladOst::alkCounts()
 {
     const auto rows = [this](const QString &ffn) {
-        bindFile(ffn, pZoOstPoziciiDsr, false);
+        bindFile(ffn, pZoOstPoziciiDsr);
         return fileKesh->getRowsOfFile(ffn, false);
     };
     alkRows = QFileInfo::exists(pivOstFfn) ? rows(pivOstFfn) : pivFiltr();
@@ -234,7 +234,7 @@ int EgaisZalSkladOst::alkProvZaprOst(const QString &mesto, QWidget *parent)
     if (alkXmlToTxt() != 0)
         return 1;
     const QString bin = alkOstDir + QStringLiteral("ost.bin");
-    bindFile(bin, ostPozDsr, false);
+    bindFile(bin, ostPozDsr);
     if (QFileInfo::exists(bin))
         m_alkcount = fileKesh->getRowsOfFile(bin, false);
     else if (!alkCreNewZaprOstBin(parent))
@@ -347,11 +347,11 @@ bool EgaisZalSkladOst::alkCreOstBin(const QString &mesto)
     // Looked at before the cache opens it (the cache would cut a broken tail).
     const QFileInfo bi(bin);
     const bool sound = bi.exists() && ostPozDsr && ostPozDsr->recLen > 0 && bi.size() % ostPozDsr->recLen == 0;
-    bindFile(bin, ostPozDsr, false);
+    bindFile(bin, ostPozDsr);
     if (bi.exists() && !sound) {
         fileKesh->removeFile(bin);
         QFile::remove(bin);
-        bindFile(bin, ostPozDsr, false);
+        bindFile(bin, ostPozDsr);
     }
     if (!sound) {
         if (!QFileInfo::exists(alkOstDir + QStringLiteral("ost.txt"))) {
@@ -371,7 +371,7 @@ bool EgaisZalSkladOst::alkCreNewZaprOstBin(QWidget *parent)
 {
     Q_UNUSED(parent);
     const QString bin = alkOstDir + QStringLiteral("ost.bin");
-    bindFile(bin, ostPozDsr, false);
+    bindFile(bin, ostPozDsr);
     TypeKfxDescr *kfx = isSklad(alkMesto) ? pSoOstatkiKfx : pZoOstatkiKfx;
     if (!creNewZaprOstOstParm(alkOstDir + QStringLiteral("ost.txt"), kfx, alkZoAktiFfn)) {
         lastMsg(1, QStringLiteral("Ошибка записи ответа: остатки."));
@@ -385,8 +385,8 @@ int EgaisZalSkladOst::alkFiltr(bool beer, const QString &outFfn)
 {
     const QString in = alkZalOstDir + QStringLiteral("ost.bin");
     BinTabDsr *dsr = pZoOstPoziciiDsr;
-    bindFile(in, dsr, false);
-    bindFile(outFfn, dsr, false);
+    bindFile(in, dsr);
+    bindFile(outFfn, dsr);
     BinFldDsr *nazv = dsr ? TabDsr::getTabFld(dsr, QStringLiteral("название")) : nullptr;
     QByteArray out;
     int n = 0;

@@ -123,7 +123,7 @@ int EgaisZalSkladOst::zsProvZaprOstCur(QWidget *parent)
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsProvZaprOstCur: %1").arg(flagZal));
     zsWidget = parent;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     const QString state = fileKesh->getReprFromFile(akti, 0, QStringLiteral("состояние"), QString()).trimmed();
     if (state.contains(QStringLiteral("в зал:")) || state.contains(QStringLiteral("получен ответ")))
         return 0;
@@ -179,7 +179,7 @@ bool EgaisZalSkladOst::creNewZaprOstAkt(const QString &txtFfn, TypeKfxDescr *kfx
 {
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::creNewZaprOstAkt: %1").arg(txtFfn));
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     return creNewZaprOstAktParm(txtFfn, kfx, akti);
 }
 
@@ -212,17 +212,18 @@ bool EgaisZalSkladOst::creNewZaprOstAktParm(const QString &txtFfn, TypeKfxDescr 
 bool EgaisZalSkladOst::creNewZaprOstOst(const QString &txtFfn, TypeKfxDescr *kfx)
 {
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     return creNewZaprOstOstParm(txtFfn, kfx, akti);
 }
 
 bool EgaisZalSkladOst::creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn)
 {
     const QString bin = ostBinOfTxt(txtFfn);
-    if (!bindFile(bin, ostPozDsr, false) || !kfx) {
+    if (!ostPozDsr || !kfx) {
         lastMsg(1, QStringLiteral("Ошибки преобразования файла %1.").arg(txtFfn));
         return false;
     }
+    bindFile(bin, ostPozDsr);
     bool opened = false, empty = true;
     const QStringList lines = markedLines(txtFfn, &opened, &empty);
     if (!opened) {
@@ -269,7 +270,7 @@ bool EgaisZalSkladOst::zsCreOstBin(const QString &folder)
     // a broken tail off and leave a table that looks sound).
     const QFileInfo bi(bin);
     const bool sound = bi.exists() && ostPozDsr && ostPozDsr->recLen > 0 && bi.size() % ostPozDsr->recLen == 0;
-    bindFile(bin, ostPozDsr, false);
+    bindFile(bin, ostPozDsr);
     if (sound)
         return true;
     if (bi.exists())
@@ -317,7 +318,7 @@ int EgaisZalSkladOst::zsCreAktiParmNew(const QString &dir, const QString &kind, 
 {
     const QStringList subs = getAllSubDirs(dir, kind + QLatin1Char('*'));
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsCreAktiParmNew: %1").arg(subs.join(QLatin1Char(','))));
-    bindFile(aktiFfn, dsr, false);
+    bindFile(aktiFfn, dsr);
     QByteArray recs;
     if (!subs.isEmpty()) {
         zsLastRow = 0;
@@ -327,7 +328,7 @@ int EgaisZalSkladOst::zsCreAktiParmNew(const QString &dir, const QString &kind, 
             const QString ffn = QStringLiteral("%1/%2/akti.bin").arg(dir, sub);
             if (!QFileInfo::exists(ffn))
                 continue;
-            bindFile(ffn, dsr, false);
+            bindFile(ffn, dsr);
             const QString nd = fileKesh->getReprFromFile(ffn, 0, QStringLiteral("ном.док."), QString()).trimmed();
             if (nd != nom) {
                 SysLog::logText(
@@ -354,7 +355,7 @@ int EgaisZalSkladOst::zsCreAktiParmOld(const QString &dir, const QString &kind, 
                                        BinTabDsr *dsr)
 {
     const QStringList subs = getAllSubDirs(dir, kind + QLatin1Char('*'));
-    bindFile(aktiFfn, dsr, false);
+    bindFile(aktiFfn, dsr);
     if (subs.isEmpty()) {
         fileKesh->setFile(aktiFfn, QByteArray());
         return 0;

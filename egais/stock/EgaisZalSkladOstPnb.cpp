@@ -29,7 +29,7 @@ int EgaisZalSkladOst::zsProvPostNaBal(QWidget *parent, int row)
     if (zsSetOprSubDir())
         return 1;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     if (!QFileInfo::exists(akti)) {
         fileKesh->resetFile(akti);
         fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row));
@@ -126,7 +126,7 @@ int EgaisZalSkladOst::otpravPostNaBal(QWidget *parent, int row)
 int EgaisZalSkladOst::formPostNaBal(int row)
 {
     zsPozFfn = zsGetFfn(QStringLiteral("pos.bin"));
-    bindFile(zsPozFfn, pnbPozDsr, false);
+    bindFile(zsPozFfn, pnbPozDsr);
     const int n = QFileInfo::exists(zsPozFfn) ? fileKesh->getRowsOfFile(zsPozFfn, false) : 0;
     if (n <= 0) {
         lastMsg(1, QStringLiteral("Нет позиций для постановки на баланс"));
@@ -254,7 +254,7 @@ int EgaisZalSkladOst::postDokPostNaBal(QWidget *parent, int row)
         return 1;
     }
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     if (!QFileInfo::exists(akti) || fileKesh->getRowsOfFile(akti, false) <= 0) {
         fileKesh->resetFile(akti);
         fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row));

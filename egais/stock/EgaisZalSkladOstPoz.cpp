@@ -121,7 +121,7 @@ int EgaisZalSkladOst::zsNewPostNaBal(QWidget *parent)
         lastMsg(1, QStringLiteral("Акт уже посылался, проверьте ответ. Номер документа %1").arg(nomAkt));
         return 1;
     }
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     fileKesh->resetFile(akti);
     fileKesh->dobavRecDflt(akti, 1);
     fileKesh->setReprToFile(akti, 0, QStringLiteral("ном.док."), nomAkt);
@@ -215,7 +215,7 @@ int EgaisZalSkladOst::zsOchistPostNaBal(int row)
     if (QFileInfo::exists(zsGetFfn(kAco)))
         left = true;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     if (!QFileInfo::exists(akti)) {
         fileKesh->resetFile(akti);
         fileKesh->dobRec(akti, fileKesh->getRec(zsAktiFfn, row));
@@ -277,7 +277,7 @@ int EgaisZalSkladOst::twfPozicii(QWidget *parent, bool newAkt)
         spTabDlg->setComboItems(QStringLiteral("AktPr"), *prFld->enumTexts);
     if (!newAkt) {
         const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-        bindFile(akti, zsAktiDsr, false);
+        bindFile(akti, zsAktiDsr);
         const auto fld = [&](const QString &f) { return fileKesh->getReprFromFile(akti, 0, f, QString()).trimmed(); };
         spTabDlg->setLineText(QStringLiteral("AktNom"), fld(QStringLiteral("номер Акта")));
         spTabDlg->setLineText(QStringLiteral("AktDat"), fld(QStringLiteral("дата Акта")));
@@ -388,7 +388,7 @@ int EgaisZalSkladOst::zsSohranPozicii()
         return 0;
     }
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     if (fileKesh->getRowsOfFile(akti, false) <= 0)
         fileKesh->dobavRecDflt(akti, 1);
     if (pnbEditFlag)
@@ -422,7 +422,7 @@ int EgaisZalSkladOst::zsUdalPoz(int row)
     }
     zsDropAco();
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     fileKesh->setReprToFile(akti, 0, QStringLiteral("позиций"),
                             QString::number(qMax(0, fileKesh->getRowsOfFile(zsPozFfn, false))));
     return 0;

@@ -158,7 +158,7 @@ int EgaisZalSkladOst::spGetSpisok()
                        .arg(innCur));
         return 1;
     }
-    bindFile(inni, spSpiskiDsr(), false);
+    bindFile(inni, spSpiskiDsr());
     fileKesh->resetFile(inni);
     fileKesh->dobavRecDflt(inni, 1);
     fileKesh->setReprToFile(inni, 0, QStringLiteral("ИНН"), innCur);
@@ -226,7 +226,7 @@ int EgaisZalSkladOst::spTestSpiski()
         innCur = fileKesh->getReprFromFile(list, i, QStringLiteral("ИНН"), QString()).trimmed();
         const QString kvit = fileKesh->getReprFromFile(list, i, QStringLiteral("квитанция"), QString()).trimmed();
         const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-        bindFile(inni, spSpiskiDsr(), false);
+        bindFile(inni, spSpiskiDsr());
         const auto setState = [&](const QString &s) {
             fileKesh->setReprToFile(list, i, QStringLiteral("состояние"), s);
             fileKesh->setReprToFile(inni, 0, QStringLiteral("состояние"), s);
@@ -301,8 +301,8 @@ int EgaisZalSkladOst::spCreNewSpisok()
     }
     const QString bin = getInnFfn(QStringLiteral("pos.bin"));
     const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-    bindFile(bin, prdPozDsr, false);
-    bindFile(inni, prdSpiskiDsr, false);
+    bindFile(bin, prdPozDsr);
+    bindFile(inni, prdSpiskiDsr);
     BinFldDsr *kindFld = TabDsr::getTabFld(prdPozDsr, QStringLiteral("производитель:принадлежность"));
     BinFldDsr *nomFld = TabDsr::getTabFld(prdPozDsr, QStringLiteral("позиция"));
     if (!kindFld) {
@@ -364,7 +364,7 @@ int EgaisZalSkladOst::spCreInniForInns()
             continue;
         innCur = inn;
         const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-        bindFile(inni, spSpiskiDsr(), false);
+        bindFile(inni, spSpiskiDsr());
         if (!QFileInfo::exists(inni)
             || fileKesh->getReprFromFile(inni, 0, QStringLiteral("ИНН"), QString()).trimmed() != inn)
             continue;
@@ -450,7 +450,7 @@ int EgaisZalSkladOst::spProsmSpisok(int row)
     }
     if (QFileInfo::exists(txt) && QFileInfo::exists(bin)) {
         const QString inni = getInnFfn(QStringLiteral("inni.bin"));
-        bindFile(inni, prdSpiskiDsr, false);
+        bindFile(inni, prdSpiskiDsr);
         fileKesh->setReprToFile(inni, 0, QStringLiteral("состояние"), QStringLiteral("справочник получен"));
     }
     EgaisWinServices::TableSetup setup;

@@ -75,7 +75,7 @@ int EgaisZalSkladOst::zsViborProdOst(QWidget *parent)
         top = qMax(top, fileKesh->getReprFromFile(ostAktiFfn, i, QStringLiteral("ном.док."), QString()).trimmed().toInt());
     ostNomDok = QString::number(top);
     const QString ost = getOstFfn(QStringLiteral("ost.bin"));
-    bindFile(ost, ostPozDsr, false);
+    bindFile(ost, ostPozDsr);
     bool ok = false;
     EgaisWinServices *ws = EgaisWinServices::services;
     std::unique_ptr<EgaisWinServices::Search> dlg(
@@ -142,7 +142,7 @@ int EgaisZalSkladOst::zsAddFile(const QString &file, const QList<int> &rows)
 {
     if (flagPnb)
         return 3;
-    bindFile(file, ostPozDsr, false);
+    bindFile(file, ostPozDsr);
     const int n = fileKesh->getRowsOfFile(file, false);
     for (int i = 0; i < n; ++i) {
         zsCurRec = rows.value(i, -1);
@@ -181,7 +181,7 @@ int EgaisZalSkladOst::zsViborProdInn(QWidget *parent)
             return 1;
         }
         const QString pos = getInnFfn(QStringLiteral("pos.bin"));
-        bindFile(pos, prdPozDsr, false);
+        bindFile(pos, prdPozDsr);
         if (dlg->exec(pos, QStringLiteral("Выбор продукции для ИНН %1.").arg(innCur), QStringLiteral("название")) == 1) {
             if (zsAddPoz(dlg->getRec(-1)) == 0) {
                 result = 2;
@@ -230,7 +230,7 @@ int EgaisZalSkladOst::zsViborINN(QWidget *parent, const QString &errText)
         return 3;
     }
     const QString pos = getInnFfn(QStringLiteral("pos.bin"));
-    bindFile(pos, prdPozDsr, false);
+    bindFile(pos, prdPozDsr);
     if (!QFileInfo::exists(pos) || fileKesh->getRowsOfFile(pos, false) <= 0) {
         lastMsg(1, QStringLiteral("Справочник продукции для выбранного ИНН пустой."));
         return 3;
@@ -259,7 +259,7 @@ int EgaisZalSkladOst::vvodMarok(QWidget *parent, int row)
         return fileKesh->getReprFromFile(zsPozFfn, row, QString::fromUtf8(f), QString()).trimmed();
     };
     mrkFfn = zsGetFfn(QStringLiteral("marki%1.bin").arg(poz("позиция")));
-    bindFile(mrkFfn, mrkDsr, false);
+    bindFile(mrkFfn, mrkDsr);
     if (!QFileInfo::exists(mrkFfn)) {
         if (fileKesh->resetFile(mrkFfn) != 0 && !QFileInfo::exists(mrkFfn)) {
             lastMsg(1, QStringLiteral("Ошибка создания файла марок."));

@@ -27,7 +27,7 @@ bool isBeer(const QString &name) { return name.contains(QStringLiteral("пив")
 
 void EgaisZalSkladOst::alkVzalReset()
 {
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     fileKesh->resetFile(alkVzAktiFfn);
     fileKesh->dobavRecDflt(alkVzAktiFfn, 1);
     fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"));
@@ -43,7 +43,7 @@ int EgaisZalSkladOst::alkVzalRows(const QStringList &excl)
     alkMesto = kSklad;
     alkSetParm();
     const QString ost = alkOstDir + QStringLiteral("ost.bin");
-    bindFile(ost, ostPozDsr, false);
+    bindFile(ost, ostPozDsr);
     const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
     int rows = 0;
     for (int i = 0; i < n; ++i)
@@ -82,7 +82,7 @@ int EgaisZalSkladOst::alkSkladVzal(QWidget *parent)
     lastMsgText.clear();
     alkMesto = kSklad;
     alkSetParm();
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     if (!QFileInfo::exists(alkVzAktiFfn) || fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0)
         alkVzalReset();
     if (flagAlkAvt)
@@ -140,7 +140,7 @@ void EgaisZalSkladOst::slAlkSkladVz(const QString &key, int row)
 
 int EgaisZalSkladOst::alkVzalBusy()
 {
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     const QString state = alkVzalFld(QStringLiteral("состояние"));
     if (alkVzalFld(QStringLiteral("ном.док.")) != QLatin1String("нет акта")
         && (state == QStringLiteral("квитанция получена") || state == QStringLiteral("акт отправлен")
@@ -156,10 +156,10 @@ QByteArray EgaisZalSkladOst::alkCreVzal(const QStringList &excl)
     const QDateTime t = now();
     nomAkt = QStringLiteral("VZ") + t.toString(QStringLiteral("yyMMddhhmmss"));
     const QString date = t.toString(QStringLiteral("yyyy-MM-dd"));
-    bindFile(alkZoAktiFfn, pZsZaprosiDsr, false);
+    bindFile(alkZoAktiFfn, pZsZaprosiDsr);
     const QString zoDate = fileKesh->getReprFromFile(alkZoAktiFfn, 0, QStringLiteral("дата"), QString()).trimmed();
     const QString zoTime = fileKesh->getReprFromFile(alkZoAktiFfn, 0, QStringLiteral("время"), QString()).trimmed();
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     if (fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0)
         alkVzalReset();
     fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), nomAkt);
@@ -169,7 +169,7 @@ QByteArray EgaisZalSkladOst::alkCreVzal(const QStringList &excl)
     fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("комент.Акта"),
                             QStringLiteral("Акт перемещения остатков в торговый зал от %1 %2.").arg(zoDate, zoTime));
     const QString ost = alkOstDir + QStringLiteral("ost.bin");
-    bindFile(ost, ostPozDsr, false);
+    bindFile(ost, ostPozDsr);
     return creTransferToShop(ost, nomAkt, date, alkOstDir + QStringLiteral("vtorgzal.xml"), [&](int i) {
         const auto fld = [&](const char *f) {
             return fileKesh->getReprFromFile(ost, i, QString::fromUtf8(f), kPlain).trimmed();
@@ -222,7 +222,7 @@ int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
     lastMsgText.clear();
     alkMesto = mesto;
     alkSetParm();
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     if (zalTransferDone(alkVzalFld(QStringLiteral("состояние"))))
         return 0;
     if (!fetchActAnswers([this](const QString &f) { return alkVzalFld(f); }, parent,
@@ -269,7 +269,7 @@ int EgaisZalSkladOst::alkProvVzal(const QString &mesto, QWidget *parent)
 
 int EgaisZalSkladOst::alkKomVzal(QWidget *parent)
 {
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     if (EgaisWinServices *ws = EgaisWinServices::services)
         ws->errCase(QStringLiteral("Коментарий ответа"), alkVzalFld(QStringLiteral("комент.Ответа")),
                     QStringLiteral("ВЫХОД"), QString(), parent);
@@ -285,7 +285,7 @@ int EgaisZalSkladOst::alkFb2Vzal(const QStringList &fb2)
     if (fb2.isEmpty())
         return 0;
     const QString ost = alkSkladOstDir + QStringLiteral("ost.bin");
-    bindFile(ost, pSoOstPoziciiDsr, false);
+    bindFile(ost, pSoOstPoziciiDsr);
     bindFile(kraOstFfn, pZoOstPoziciiDsr, true);
     const int n = QFileInfo::exists(ost) ? fileKesh->getRowsOfFile(ost, false) : 0;
     const int hallLen = pZoOstPoziciiDsr ? pZoOstPoziciiDsr->recLen : 0;

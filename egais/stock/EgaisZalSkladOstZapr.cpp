@@ -119,7 +119,7 @@ int EgaisZalSkladOst::zsNewZaprOst(QWidget *parent)
     if (zsSetOprSubDir())
         return 1;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     fileKesh->resetFile(akti);
     fileKesh->dobavRecDflt(akti, 1);
     fileKesh->setReprToFile(akti, 0, QStringLiteral("ном.док."), nomAkt);

@@ -30,7 +30,7 @@ bool EgaisZalSkladOst::perOpen()
 {
     perAktiFfn = zsGetFfn(QStringLiteral("zsakti.bin"));
     perOstFfn = zsGetFfn(QStringLiteral("ost.bin"));
-    bindFile(perOstFfn, pSoOstPoziciiDsr, false);
+    bindFile(perOstFfn, pSoOstPoziciiDsr);
     if (!perAktiDsr) {
         SysLog::logErrT(QStringLiteral("Нет описателя файла ЕГАИС/Акты торг.зал-склад."));
         return false;
@@ -106,7 +106,7 @@ void EgaisZalSkladOst::statZalToOst(const QString &state)
     fileKesh->setReprToFile(perAktiFfn, 0, QStringLiteral("состояние"), state);
     perOstStat = kOtvet + QStringLiteral("; в зал:") + state;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), perOstStat);
     if (zsCurRow >= 0 && zsCurRow < fileKesh->getRowsOfFile(zsAktiFfn, false))
         fileKesh->setReprToFile(zsAktiFfn, zsCurRow, QStringLiteral("состояние"), perOstStat);
@@ -119,7 +119,7 @@ int EgaisZalSkladOst::soProvZal(QWidget *parent)
     zsWidget = parent;
     perWidget = parent;
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     if (!perOpen())
         return 1;
     const QString st = fileKesh->getReprFromFile(akti, 0, QStringLiteral("состояние"), QString()).trimmed();

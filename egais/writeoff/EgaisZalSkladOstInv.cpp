@@ -31,7 +31,7 @@ bool EgaisZalSkladOst::alkWholeActs(const QString &ffn, BinTabDsr *dsr)
 {
     const QFileInfo fi(ffn);
     const bool whole = fi.exists() && dsr && dsr->recLen > 0 && fi.size() > 0 && fi.size() % dsr->recLen == 0;
-    bindFile(ffn, dsr, false);
+    bindFile(ffn, dsr);
     if (whole)
         return true;
     fileKesh->resetFile(ffn);
@@ -79,7 +79,7 @@ int EgaisZalSkladOst::alkInvent(QWidget *parent)
     lastMsgText.clear();
     alkMesto = QStringLiteral("Зал");
     alkSetParm();
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
     if (!QFileInfo::exists(pivOstFfn) || fileKesh->getRowsOfFile(pivOstFfn, false) <= 0) {
         lastMsg(1, QStringLiteral("Нет остатков по пиву"));
         return 0;
@@ -104,7 +104,7 @@ void EgaisZalSkladOst::slAlkInv(const QString &key, int row)
 
 int EgaisZalSkladOst::alkInvClear()
 {
-    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr);
     fileKesh->setFile(pivoInvFfn, QByteArray());
     return 0;
 }
@@ -112,7 +112,7 @@ int EgaisZalSkladOst::alkInvClear()
 int EgaisZalSkladOst::alkBegInvent()
 {
     alkInvClear();
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
     const std::optional<QByteArray> beer = fileKesh->getFile(pivOstFfn);
     if (!beer || !fileKesh->setFile(pivoInvFfn, *beer)) {
         lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(pivOstFfn));
@@ -136,7 +136,7 @@ int EgaisZalSkladOst::alkProsmInvent()
 {
     const QString nom = fileKesh->getReprFromFile(pivoInvAktiFfn, 0, QStringLiteral("ном.док."), kPlain).trimmed();
     const QString dat = fileKesh->getReprFromFile(pivoInvAktiFfn, 0, QStringLiteral("дата"), kPlain).trimmed();
-    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr);
     EgaisWinServices::TableSetup setup;
     setup.dsr = pZoOstPoziciiDsr;
     setup.file = pivoInvFfn;
@@ -204,8 +204,8 @@ int EgaisZalSkladOst::alkSpisInvent(QWidget *parent)
     alkMesto = QStringLiteral("Зал");
     alkSpisVid = QStringLiteral("по инвентаризации");
     alkSetParm();
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
-    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr);
     const int n = QFileInfo::exists(pivOstFfn) ? fileKesh->getRowsOfFile(pivOstFfn, false) : 0;
     if (n <= 0) {
         lastMsg(1, QStringLiteral("Нет остатков по пиву"));
@@ -288,9 +288,9 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
             }
         }
     }
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
-    bindFile(pivoInvFfn, pZoOstPoziciiDsr, false);
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
+    bindFile(pivoInvFfn, pZoOstPoziciiDsr);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     fileKesh->setFile(alkSpisPozFfn, QByteArray());
     BinFldDsr *kol = TabDsr::getTabFld(pZoOstPoziciiDsr, QStringLiteral("кол-во"));
     const int n = fileKesh->getRowsOfFile(pivOstFfn, false);
@@ -325,7 +325,7 @@ int EgaisZalSkladOst::alkCreSpisInvPoz()
 
 int EgaisZalSkladOst::alkProsmSpisInvPoz()
 {
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     EgaisWinServices::TableSetup setup;
     setup.dsr = pZoOstPoziciiDsr;
     setup.file = alkSpisPozFfn;
@@ -352,7 +352,7 @@ QString EgaisZalSkladOst::creAlkSpAkt()
     initObrProdPoz(true);
     const QString nom = alkSpisFld(QStringLiteral("ном.док.")), dat = alkSpisFld(QStringLiteral("дата Акта"));
     const double scale = nastrterm && nastrterm->kolvoMnog > 0 ? nastrterm->kolvoMnog : 1000.0;
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     const int n = fileKesh->getRowsOfFile(alkSpisPozFfn, false);
     const QList<BinFldDsr *> flds = pZoOstPoziciiDsr && pZoOstPoziciiDsr->flds ? *pZoOstPoziciiDsr->flds
                                                                                  : QList<BinFldDsr *>();
@@ -418,7 +418,7 @@ int EgaisZalSkladOst::alkSpisPoz()
         lastMsg(1, QStringLiteral("Акт № %1 в состоянии <%2>. Повторная отправка недопустима.").arg(nomAkt, state));
         return 1;
     }
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     if (nomAkt == kNoAct || fileKesh->getRowsOfFile(alkSpisPozFfn, false) <= 0) {
         lastMsg(1, QStringLiteral("Нет позиций для списания"));
         return 1;
@@ -461,7 +461,7 @@ int EgaisZalSkladOst::alkSpisPoz()
 int EgaisZalSkladOst::alkProvSpis()
 {
     lastMsgText.clear();
-    bindFile(alkSpisAktiFfn, alkSpisAktiDsr, false);
+    bindFile(alkSpisAktiFfn, alkSpisAktiDsr);
     const QString state = alkSpisFld(QStringLiteral("состояние"));
     const QStringList finals{QStringLiteral("акт проведён"), QStringLiteral("акт не проведён"),
                              QStringLiteral("акт не принят"), QStringLiteral("акт проведён, остатки скорректированы")};
@@ -538,7 +538,7 @@ int EgaisZalSkladOst::alkZalToArh()
 {
     alkMesto = QStringLiteral("Зал");
     alkSetParm();
-    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr, false);
+    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr);
     const QString nom = fileKesh->getReprFromFile(alkZalZoAktiFfn, 0, QStringLiteral("ном.док."), QString()).trimmed();
     if (nom.isEmpty() || nom == kNoAct) {
         lastMsg(0, QStringLiteral("Последний запрос остатков отсутствует."));

@@ -61,7 +61,7 @@ void EgaisZalSkladOst::getNextPiv(ParaZI zi)
     const QString zz = vtFour(zi.z);
     pivAktMask = QStringList{QStringLiteral("%1%2_*_akt.bin").arg(pivPrefix, zz)};
     pivSmenAktiFfn = pivSmenDir + QStringLiteral("%1%2_akti.bin").arg(pivPrefix, zz);
-    fileKesh->setFileAttrIfNew(pivSmenAktiFfn, alkSpisAktiDsr, false, false, true);
+    EgaisGlob::regFile(pivSmenAktiFfn, alkSpisAktiDsr);
     const QStringList masks{QStringLiteral("%1%2_????_*.*").arg(pivPrefix, zz),
                             QStringLiteral("%1%2_????_*.*").arg(pivPrefix2, zz)};
     const QStringList all = QDir(pivSmenDir).entryList(masks, QDir::Files, QDir::Name);
@@ -84,15 +84,15 @@ void EgaisZalSkladOst::getNextPiv(ParaZI zi)
     pivSetNames(pivLastPref, &pivLastLsnFfn, &pivLastAktFfn, &pivLastBarFfn, &pivLastErBarFfn, &pivLastKvFfn,
                 &pivLastAcoFfn);
     touch(pivLastLsnFfn);
-    fileKesh->setFileAttrIfNew(pivLastAktFfn, alkSpisAktDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivLastBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivLastErBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivLastAktFfn, alkSpisAktDsr);
+    EgaisGlob::regFile(pivLastBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivLastErBarFfn, vtTovDsr);
     pivNom = pivNomPrev + 1;
     pivCurPref = pivBase(pivPrefix, pivNom);
     pivCurErPref = pivBase(pivPrefix2, pivNom);
     pivSetNames(pivCurPref, &pivCurLsnFfn, &pivCurAktFfn, &pivCurBarFfn, &pivCurErBarFfn, &pivCurKvFfn,
                 &pivCurAcoFfn);
-    fileKesh->setFileAttrIfNew(pivCurAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(pivCurAktFfn, alkSpisAktDsr);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: vt last: %1 %2").arg(pivNomPrev).arg(pivLastPref));
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: vt cur: %1 %2").arg(pivNom).arg(pivCurPref));
 }
@@ -122,7 +122,7 @@ int EgaisZalSkladOst::alkPivSmenBar()
         2,
         [this] {
             pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
-            fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+            EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
             fileKesh->setFile(pivCurBarFfn, QByteArray());
         },
         [this] { return pivReport(vtChek); });
@@ -155,7 +155,7 @@ int EgaisZalSkladOst::pivReport(JrnCurCh *chek)
 
 int EgaisZalSkladOst::alkPivAddBarKol(const QString &barcode, qint64 kol)
 {
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     const int n = fileKesh->getRowsOfFile(pivCurBarFfn, false);
     for (int r = 0; r < n; ++r) {
         if (fileKesh->getReprFromFile(pivCurBarFfn, r, u("штрихкод"), fmt()).trimmed() == barcode) {
@@ -182,7 +182,7 @@ QString EgaisZalSkladOst::getPivSpisOption(const QString &field, const QString &
 QString EgaisZalSkladOst::crePivSmenSpisAkt()
 {
     pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     alkMesto = u("Зал");
     alkSpravVid = u("Только пиво");
     flagBezMarok = true;
@@ -199,8 +199,8 @@ int EgaisZalSkladOst::crePivErBar()
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::crePivErBar: %1").arg(rows.join(QLatin1Char(','))));
     if (pivRows.isEmpty())
         return 0;
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivCurErBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivCurErBarFfn, vtTovDsr);
     // A prepared act (rework, repeat) may come with its missing barcodes
     // already in their file: the rows split off now are added to them.
     QList<QByteArray> errRecs;
@@ -283,13 +283,13 @@ int EgaisZalSkladOst::prnPivErBar()
 {
     if (pivRows.isEmpty())
         return 0;
-    fileKesh->setFileAttrIfNew(pivCurBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     return prnPivErBarRows(pivCurBarFfn, pivRows);
 }
 
 int EgaisZalSkladOst::prnPivErBar(const QString &barFfn)
 {
-    fileKesh->setFileAttrIfNew(barFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(barFfn, vtTovDsr);
     const int n = fileKesh->getRowsOfFile(barFfn, false);
     if (n == 0)
         return 0;
@@ -315,7 +315,7 @@ int EgaisZalSkladOst::alkPivProvSpis(QWidget *parent, const QString &aktFfn, con
 {
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkPivProvSpis: %1 %2 %3").arg(aktFfn, pref).arg(reload));
     zsWidget = parent;
-    fileKesh->setFileAttrIfNew(aktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFfn, alkSpisAktDsr);
     if (fileKesh->getReprFromFile(aktFfn, 0, u("квитанция"), fmt()).trimmed().isEmpty())
         return 0;
     // The answers are read as every hall act's: downloaded next to the

@@ -41,11 +41,11 @@ QStringList EgaisZalSkladOst::getPivAktiCurSmen() const
 
 void EgaisZalSkladOst::alkPivCreAktiCurSmen()
 {
-    fileKesh->setFileAttrIfNew(pivSmenAktiFfn, alkSpisAktiDsr, false, false, true);
+    EgaisGlob::regFile(pivSmenAktiFfn, alkSpisAktiDsr);
     QByteArray all;
     for (const QString &name : getPivAktiCurSmen()) {
         const QString ffn = pivSmenDir + name;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         all += fileKesh->getRec(ffn, 0);
     }
     const bool ok = fileKesh->setFile(pivSmenAktiFfn, all);
@@ -60,7 +60,7 @@ int EgaisZalSkladOst::alkPivNetBar()
     if (l.isEmpty())
         return 0;
     pivNetBarText = pivSmenDir + l.first();
-    fileKesh->setFileAttrIfNew(pivNetBarText, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(pivNetBarText, vtTovDsr);
     return fileKesh->getRowsOfFile(pivNetBarText, false);
 }
 
@@ -169,9 +169,9 @@ void EgaisZalSkladOst::pivVibNames(int row)
         pivVibErBarFfn = pivSmenDir + pivPrefix2 + b.mid(1) + QStringLiteral("_bar.bin");
         pivVibAktFfn = pivSmenDir + b + QStringLiteral("_akt.bin");
     }
-    fileKesh->setFileAttrIfNew(pivVibBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivVibErBarFfn, vtTovDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(pivVibAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(pivVibBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivVibErBarFfn, vtTovDsr);
+    EgaisGlob::regFile(pivVibAktFfn, alkSpisAktDsr);
 }
 
 int EgaisZalSkladOst::alkPivPoz(int row, bool pos, QWidget *parent)
@@ -222,9 +222,9 @@ int EgaisZalSkladOst::alkPivPoz(int row, bool pos, QWidget *parent)
 void EgaisZalSkladOst::alkPivCrePoz(const QString &barFfn)
 {
     pivPozFfn = pivSmenDir + QStringLiteral("tmp_barnazv.bin");
-    fileKesh->setFileAttrIfNew(pivPozFfn, pivTovDsr, false, false, true);
+    EgaisGlob::regFile(pivPozFfn, pivTovDsr);
     fileKesh->setFile(pivPozFfn, QByteArray());
-    fileKesh->setFileAttrIfNew(barFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(barFfn, vtTovDsr);
     QByteArray all;
     const int n = fileKesh->getRowsOfFile(barFfn, false);
     for (int r = 0; r < n; ++r) {

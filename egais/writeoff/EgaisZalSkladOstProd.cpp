@@ -99,9 +99,9 @@ int EgaisZalSkladOst::alkSpisProd(QWidget *parent)
     alkMesto = QStringLiteral("Зал");
     alkSpisVid = QStringLiteral("проданного");
     alkSetParm();
-    bindFile(pivOstFfn, pZoOstPoziciiDsr, false);
-    bindFile(pivoProdFfn, pZoOstPoziciiDsr, false);
-    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr, false);
+    bindFile(pivOstFfn, pZoOstPoziciiDsr);
+    bindFile(pivoProdFfn, pZoOstPoziciiDsr);
+    bindFile(alkSpisPozFfn, pZoOstPoziciiDsr);
     if (!QFileInfo::exists(pivOstFfn) || fileKesh->getRowsOfFile(pivOstFfn, false) <= 0) {
         lastMsg(1, QStringLiteral("Нет остатков по пиву"));
         return 1;

@@ -95,7 +95,7 @@ QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QStri
         return QString();
     }
     const QDateTime at = now();
-    fileKesh->setFileAttrIfNew(aktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFfn, alkSpisAktDsr);
     fileKesh->setFile(aktFfn, QByteArray());
     fileKesh->dobavRecDflt(aktFfn, 1);
     const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(aktFfn, 0, u(f), v); };
@@ -147,7 +147,7 @@ QString EgaisZalSkladOst::creSpisAktPoParam(const QString &goodsFfn, const QStri
                 continue;
             }
             const QString mrk = QStringLiteral("%1_%2.bin").arg(mrkPrefix, bar);
-            fileKesh->setFileAttrIfNew(mrk, vtMrkDsr, false, false, true);
+            EgaisGlob::regFile(mrk, vtMrkDsr);
             const int m = QFileInfo::exists(mrk) ? fileKesh->getRowsOfFile(mrk, false) : 0;
             if (m != kol) {
                 lastMsg(1, QStringLiteral("Товар %1. Кол-во товара не равно кол-ву марок: %2 %3.").arg(bar).arg(kol).arg(m));
@@ -179,7 +179,7 @@ QString EgaisZalSkladOst::alkCreSpsAktOdinPoz(const QStringList &params, int pos
 {
     if (!flagSpisParm && initObrProdPoz(flagBezMarok) != 0)
         return QString();
-    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(vtAktFfn, alkSpisAktDsr);
     const auto head = [&](const char *f) {
         return fileKesh->getReprFromFile(vtAktFfn, 0, u(f), QString::fromLatin1(fmtPlain)).trimmed();
     };
@@ -207,7 +207,7 @@ QString EgaisZalSkladOst::alkCreSpsAktOdinPoz(const QStringList &params, int pos
 bool EgaisZalSkladOst::alkOtprSpisParam(QWidget *parent)
 {
     lastMsgText.clear();
-    fileKesh->setFileAttrIfNew(spisParmText1, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(spisParmText1, alkSpisAktDsr);
     // Only an act EGAIS has not taken goes: a second post writes the same
     // goods off twice.
     const QString state =
@@ -248,7 +248,7 @@ bool EgaisZalSkladOst::alkOtprSpisParam(QWidget *parent)
 
 int EgaisZalSkladOst::alkProvSpisParam(QWidget *parent, bool reload)
 {
-    fileKesh->setFileAttrIfNew(spisParmText1, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(spisParmText1, alkSpisAktDsr);
     const auto head = [&](const char *f) {
         return fileKesh->getReprFromFile(spisParmText1, 0, u(f), QString::fromLatin1(fmtPlain)).trimmed();
     };
@@ -362,7 +362,7 @@ int EgaisZalSkladOst::alkAvtSpisParam(QWidget *parent, const QString &prot, cons
 
 int EgaisZalSkladOst::alkAvtSpisParamExec()
 {
-    fileKesh->setFileAttrIfNew(spisParmText1, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(spisParmText1, alkSpisAktDsr);
     const auto state = [&] {
         return fileKesh->getReprFromFile(spisParmText1, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     };

@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
+#include "egais/EgaisGlob.h"
 #include "settings/NastrTerm.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
@@ -30,7 +31,7 @@ int EgaisZalSkladOst::alkSpravInvInit()
 {
     invAktiFfn = invDir + QStringLiteral("iakti.bin");
     if (fileKesh && alkSpisAktiDsr)
-        fileKesh->setFileAttrIfNew(invAktiFfn, alkSpisAktiDsr, false, false, true);
+        EgaisGlob::regFile(invAktiFfn, alkSpisAktiDsr);
     // One directory for the counting and the write-off: the hall's beer.
     alkMesto = QStringLiteral("Зал");
     alkSpravVid = QStringLiteral("Только пиво");
@@ -68,7 +69,7 @@ void EgaisZalSkladOst::setNextSpravInv()
     invNextName = QStringLiteral("i%1_%2").arg(today, QStringLiteral("0000%1").arg(next).right(4));
     invNextAktFfn = invDir + invNextName + QStringLiteral("_akt.bin");
     if (fileKesh && alkSpisAktDsr)
-        fileKesh->setFileAttrIfNew(invNextAktFfn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(invNextAktFfn, alkSpisAktDsr);
 }
 
 int EgaisZalSkladOst::alkSpravInvCreAkti()
@@ -76,7 +77,7 @@ int EgaisZalSkladOst::alkSpravInvCreAkti()
     QByteArray all;
     for (const QString &f : getSpravInvAkti()) {
         const QString ffn = invDir + f;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         if (fileKesh->getRowsOfFile(ffn, false) > 0)
             all += fileKesh->getRec(ffn, 0);
     }
@@ -103,7 +104,7 @@ int EgaisZalSkladOst::alkSpravInvCreAkt(int row)
     set("состояние", u("в работе"));
     invAktFfn = invNextAktFfn;
     invPozFfn = invDir + invNextName + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(invPozFfn, invPozDsr(), false, false, true);
+    EgaisGlob::regFile(invPozFfn, invPozDsr());
     if (row < 0) {
         set("позиций", QStringLiteral("0"));
         if (!QFileInfo::exists(invPozFfn))
@@ -111,7 +112,7 @@ int EgaisZalSkladOst::alkSpravInvCreAkt(int row)
         return 0;
     }
     const QString from = invDir + invName(row) + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(from, invPozDsr(), false, false, true);
+    EgaisGlob::regFile(from, invPozDsr());
     fileKesh->setFile(invPozFfn, QByteArray());
     if (QFileInfo::exists(from) && !fileKesh->fileCopy(from, invPozFfn)) {
         lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(from));
@@ -198,14 +199,14 @@ QString EgaisZalSkladOst::creSpravInvSpisAkt(int row)
     lastMsgText.clear();
     const QString name = invName(row);
     const QString poz = invDir + name + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(poz, invPozDsr(), false, false, true);
+    EgaisGlob::regFile(poz, invPozDsr());
     const int n = name.isEmpty() ? 0 : fileKesh->getRowsOfFile(poz, false);
     if (n == 0) {
         lastMsg(1, QStringLiteral("Акт №%1. Нет позиций.").arg(name));
         return QString();
     }
     const QString bar = invDir + name + QStringLiteral("_bar.bin");
-    fileKesh->setFileAttrIfNew(bar, invBarDsr(), false, false, true);
+    EgaisGlob::regFile(bar, invBarDsr());
     fileKesh->setFile(bar, QByteArray());
     bool refused = false;
     for (int i = 0; i < n; ++i) {
@@ -248,8 +249,8 @@ int EgaisZalSkladOst::alkSpravInvKorrOst(int row)
         lastMsg(1, QStringLiteral("Акт не проведён"));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(akt, alkSpisAktDsr, false, false, true);
-    fileKesh->setFileAttrIfNew(bar, invBarDsr(), false, false, true);
+    EgaisGlob::regFile(akt, alkSpisAktDsr);
+    EgaisGlob::regFile(bar, invBarDsr());
     return alkKorrOst(bar, akt);
 }
 
@@ -260,7 +261,7 @@ int EgaisZalSkladOst::alkSpravInvAvtSpis(int row, QWidget *parent)
     const QString akt = invDir + name + QStringLiteral("_akt.bin");
     QString doc;
     if (QFileInfo::exists(akt)) {
-        fileKesh->setFileAttrIfNew(akt, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(akt, alkSpisAktDsr);
         const QString st =
             fileKesh->getReprFromFile(akt, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
         if (aktStatKonec.contains(st)) {

@@ -138,10 +138,10 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
         }
         invAktFfn = invDir + name + QStringLiteral("_akt.bin");
     }
-    fileKesh->setFileAttrIfNew(invAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(invAktFfn, alkSpisAktDsr);
     invSta = fileKesh->getReprFromFile(invAktFfn, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     invPozFfn = invDir + name + QStringLiteral("_bko.bin");
-    fileKesh->setFileAttrIfNew(invPozFfn, invPozLayout(), false, false, true);
+    EgaisGlob::regFile(invPozFfn, invPozLayout());
     lastMsgText.clear();
     EgaisWinServices *ws = EgaisWinServices::services;
     if (!ws) {

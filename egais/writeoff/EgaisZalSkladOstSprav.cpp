@@ -111,7 +111,7 @@ int EgaisZalSkladOst::alkOstToSpravKP(const QString &kind, bool zero, QWidget *p
         delRptExecWin();
         return 0;
     }
-    bindFile(alkOstFfn, ostPozDsr, false);
+    bindFile(alkOstFfn, ostPozDsr);
     m_alkcount = fileKesh->getRowsOfFile(alkOstFfn, false);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkOstToSprav count: %1 %2").arg(alkOstFfn).arg(m_alkcount));
     if (m_alkcount <= 0) {
@@ -213,9 +213,9 @@ QString EgaisZalSkladOst::alkPosledOperText()
     const auto fld = [&](const QString &ffn, const char *f) {
         return fileKesh->getReprFromFile(ffn, 0, QString::fromUtf8(f), kPlain).trimmed();
     };
-    bindFile(alkSkladZoAktiFfn, pZsZaprosiDsr, false);
-    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr, false);
-    bindFile(alkVzAktiFfn, alkVzalDsr, false);
+    bindFile(alkSkladZoAktiFfn, pZsZaprosiDsr);
+    bindFile(alkZalZoAktiFfn, pZsZaprosiDsr);
+    bindFile(alkVzAktiFfn, alkVzalDsr);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkPosledOper: %1 %2 %3 %4")
                         .arg(alkSkladZoAktiFfn, alkZalZoAktiFfn, fld(alkSkladZoAktiFfn, "ном.док."),
                              fld(alkZalZoAktiFfn, "ном.док.")));

@@ -86,7 +86,7 @@ QString EgaisZalSkladOst::creSpsAkt(int row)
         QStringList raw;
         if (!flagBezMarok) {
             const QString mrk = zsGetFfn(QStringLiteral("marki%1.bin").arg(line));
-            bindFile(mrk, mrkDsr, false);
+            bindFile(mrk, mrkDsr);
             const int marks = QFileInfo::exists(mrk) ? fileKesh->getRowsOfFile(mrk, false) : 0;
             if (marks != bottles) {
                 lastMsg(1, QStringLiteral("Несоответствие количества продукции и кол-ва марок: прод=%1, марки=%2")
@@ -161,7 +161,7 @@ int EgaisZalSkladOst::otpravSpisanie(QWidget *parent, int row)
         return 1;
     }
     zsPozFfn = zsGetFfn(QStringLiteral("pos.bin"));
-    bindFile(zsPozFfn, zsPozDsr ? zsPozDsr : spsZalPozDsr, false);
+    bindFile(zsPozFfn, zsPozDsr ? zsPozDsr : spsZalPozDsr);
     if (fileKesh->getRowsOfFile(zsPozFfn, false) <= 0) {
         lastMsg(1, QStringLiteral("Нет позиций для списания"));
         return 1;
@@ -193,7 +193,7 @@ int EgaisZalSkladOst::otpravSpisanie(QWidget *parent, int row)
         return 1;
     }
     const QString akti = zsGetFfn(QStringLiteral("akti.bin"));
-    bindFile(akti, zsAktiDsr, false);
+    bindFile(akti, zsAktiDsr);
     if (!QFileInfo::exists(akti)) {
         fileKesh->resetFile(akti);
         fileKesh->setRec(akti, 0, fileKesh->getRec(zsAktiFfn, row));

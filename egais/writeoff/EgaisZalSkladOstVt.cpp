@@ -95,7 +95,7 @@ int EgaisZalSkladOst::alkVskrTariPoz(bool beer, const QString &barcode, const QS
     }
     setNextVtZ(smena);
     const QDateTime at = now();
-    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(vtAktFfn, alkSpisAktDsr);
     fileKesh->setFile(vtAktFfn, QByteArray());
     fileKesh->dobavRecDflt(vtAktFfn, 1);
     const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(vtAktFfn, 0, u(f), v); };
@@ -145,7 +145,7 @@ QString EgaisZalSkladOst::alkVtCreAkt(const QString &prefix, const QString &barc
     vtKvFfn = getPrefVtFfn(prefix, QStringLiteral("kv.xml"));
     vtAcoFfn = getPrefVtFfn(prefix, QStringLiteral("aco.xml"));
     const QDateTime at = now();
-    fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(vtAktFfn, alkSpisAktDsr);
     fileKesh->setFile(vtAktFfn, QByteArray());
     fileKesh->dobavRecDflt(vtAktFfn, 1);
     const auto head = [&](const char *f, const QString &v) { fileKesh->setReprToFile(vtAktFfn, 0, u(f), v); };

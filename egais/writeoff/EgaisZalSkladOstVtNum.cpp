@@ -4,6 +4,7 @@
 
 #include "common/FileUtils.h"
 #include "common/SysLog.h"
+#include "egais/EgaisGlob.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FileKesh.h"
 #include "tables/ItemFmt.h"
@@ -59,8 +60,8 @@ void EgaisZalSkladOst::setNextVtZ(ParaZI zi)
     vtKvFfn = getPrefVtFfn(vtPref, QStringLiteral("kv.xml"));
     vtAcoFfn = getPrefVtFfn(vtPref, QStringLiteral("aco.xml"));
     if (fileKesh && alkSpisAktDsr) {
-        fileKesh->setFileAttrIfNew(vtAktFfnLast, alkSpisAktDsr, false, false, true);
-        fileKesh->setFileAttrIfNew(vtAktFfn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(vtAktFfnLast, alkSpisAktDsr);
+        EgaisGlob::regFile(vtAktFfn, alkSpisAktDsr);
     }
 }
 
@@ -78,7 +79,7 @@ int EgaisZalSkladOst::alkCreVtAkti()
 {
     vtAktiList = alkVtAktiAllSmen();
     if (fileKesh && alkSpisAktiDsr)
-        fileKesh->setFileAttrIfNew(vtAktiFfn, alkSpisAktiDsr, false, false, true);
+        EgaisGlob::regFile(vtAktiFfn, alkSpisAktiDsr);
     if (vtAktiList.isEmpty()) {
         if (fileKesh)
             fileKesh->setFile(vtAktiFfn, QByteArray());
@@ -88,7 +89,7 @@ int EgaisZalSkladOst::alkCreVtAkti()
     QByteArray all;
     for (const QString &f : vtAktiList) {
         const QString ffn = vtDir + f;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         const int n = fileKesh->getRowsOfFile(ffn, false);
         for (int r = 0; r < n; ++r)
             all += fileKesh->getRec(ffn, r);
@@ -108,7 +109,7 @@ void EgaisZalSkladOst::creListAkt()
     for (const QString &f : alkVtAktiAllSmen()) {
         const QString pref = getVtPref(f);
         const QString ffn = vtDir + f;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         const QString state =
             fileKesh->getReprFromFile(ffn, 0, QStringLiteral("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
         vtVseAkti << pref;

@@ -295,7 +295,7 @@ int EgaisZalSkladOst::alkVtSetRegim(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка установки режима вскрытия тары."));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(vtRegimFfn, vtRegimDsr, false, false, true);
+    EgaisGlob::regFile(vtRegimFfn, vtRegimDsr);
     if (!fileKesh->setFile(vtRegimFfn, *rec)) {
         lastMsg(1, QStringLiteral("Ошибка записи режима вскрытия тары."));
         return 1;
@@ -373,7 +373,7 @@ QString EgaisZalSkladOst::dopInf(const QString &file, int row) const
 int EgaisZalSkladOst::alkKomSpis(const QString &file, int row)
 {
     if (fileKesh && alkSpisAktDsr)
-        fileKesh->setFileAttrIfNew(file, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(file, alkSpisAktDsr);
     const QString kom =
         fileKesh ? fileKesh->getReprFromFile(file, row, u("комент.Ответа"), QString::fromLatin1(fmtPlain)).trimmed()
                  : QString();

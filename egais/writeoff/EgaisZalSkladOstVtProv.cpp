@@ -131,7 +131,7 @@ int EgaisZalSkladOst::alkVtPovtSpisZall(ParaZI zi, QWidget *parent)
     QString state;
     if (!last.isEmpty()) {
         const QString ffn = vtDir + last;
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         state = fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     }
     if (state != u("акт не принят") && state != u("акт не проведён")) {

@@ -31,7 +31,7 @@ int EgaisZalSkladOst::alkVtSmenBarMrk()
         [this] {
             vtSmenBarFfn = vtDir + vtPref + QStringLiteral("_bar.bin");
             vtSmenMrkPref = vtDir + vtPref + QStringLiteral("_mrk");
-            fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+            EgaisGlob::regFile(vtSmenBarFfn, vtTovDsr);
             fileKesh->setFile(vtSmenBarFfn, QByteArray());
         },
         [this] {
@@ -63,7 +63,7 @@ int EgaisZalSkladOst::alkVtAddBar()
         lastMsg(1, QStringLiteral("Недопустимый штрихкод <%1>.").arg(vtAddShk));
         return 1;
     }
-    fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(vtSmenBarFfn, vtTovDsr);
     const int n = fileKesh->getRowsOfFile(vtSmenBarFfn, false);
     for (int r = 0; r < n; ++r) {
         if (fileKesh->getReprFromFile(vtSmenBarFfn, r, u("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed() == vtAddShk) {
@@ -74,7 +74,7 @@ int EgaisZalSkladOst::alkVtAddBar()
     }
     // A new barcode: its marks file starts empty.
     const QString mrk = vtSmenMrkPref + QLatin1Char('_') + vtAddShk + QStringLiteral(".bin");
-    fileKesh->setFileAttrIfNew(mrk, vtMrkDsr, false, false, true);
+    EgaisGlob::regFile(mrk, vtMrkDsr);
     fileKesh->setFile(mrk, QByteArray());
     fileKesh->dobavRecDflt(vtSmenBarFfn, 1);
     fileKesh->setReprToFile(vtSmenBarFfn, n, u("штрихкод"), vtAddShk);
@@ -85,7 +85,7 @@ int EgaisZalSkladOst::alkVtAddBar()
 int EgaisZalSkladOst::alkVtAddMrk()
 {
     const QString mrk = vtSmenMrkPref + QLatin1Char('_') + vtAddShk + QStringLiteral(".bin");
-    fileKesh->setFileAttrIfNew(mrk, vtMrkDsr, false, false, true);
+    EgaisGlob::regFile(mrk, vtMrkDsr);
     const int n = fileKesh->getRowsOfFile(mrk, false);
     fileKesh->dobavRecDflt(mrk, 1);
     fileKesh->setReprToFile(mrk, n, u("номер операции"), vtAddPref);
@@ -97,7 +97,7 @@ QString EgaisZalSkladOst::creVtSmenSpisAkt()
 {
     vtSmenBarFfn = vtDir + vtPref + QStringLiteral("_bar.bin");
     vtSmenMrkPref = vtDir + vtPref + QStringLiteral("_mrk");
-    fileKesh->setFileAttrIfNew(vtSmenBarFfn, vtTovDsr, false, false, true);
+    EgaisGlob::regFile(vtSmenBarFfn, vtTovDsr);
     alkMesto = u("Зал");
     alkSpravVid = u("Весь алкоголь");
     flagBezMarok = false;

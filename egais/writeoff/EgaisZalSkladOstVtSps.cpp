@@ -84,7 +84,7 @@ void EgaisZalSkladOst::vtSetProv(const QString &aktFile, const QStringList &vals
 
 int EgaisZalSkladOst::alkVskrTariPrinProvPoz(const QString &aktFile, const QString &replyName)
 {
-    fileKesh->setFileAttrIfNew(aktFile, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFile, alkSpisAktDsr);
     QString stem = replyName;
     if (stem.endsWith(QLatin1String(".xml")))
         stem.chop(4);
@@ -111,7 +111,7 @@ int EgaisZalSkladOst::alkVskrTariPrinProvPoz(const QString &aktFile, const QStri
 
 int EgaisZalSkladOst::alkVskrTariPrinPoz(const QString &aktFile, const QString &replyName)
 {
-    fileKesh->setFileAttrIfNew(aktFile, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFile, alkSpisAktDsr);
     QFile f(vtDir + replyName);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
@@ -144,7 +144,7 @@ int EgaisZalSkladOst::alkVskrTariProvSpis(QWidget *parent, const QString &aktFil
                                           bool reloadDocs)
 {
     zsWidget = parent;
-    fileKesh->setFileAttrIfNew(aktFile, alkSpisAktDsr, false, false, true);
+    EgaisGlob::regFile(aktFile, alkSpisAktDsr);
     const auto head = [&](const char *f) {
         return fileKesh->getReprFromFile(aktFile, 0, u(f), QString::fromLatin1(fmtPlain)).trimmed();
     };
@@ -238,7 +238,7 @@ int EgaisZalSkladOst::alkVtProvAllDat(bool report)
         return 1;
     }
     const auto stateOf = [&](const QString &ffn) {
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         return fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     };
     for (int i = 0; i < acts.size(); ++i) {
@@ -295,7 +295,7 @@ int EgaisZalSkladOst::alkVtAvtArh(QWidget *parent)
     setRptExecWin(parent);
     setRptTitle(QStringLiteral("Архивация актов вскрытия тары"));
     const auto stateOf = [&](const QString &ffn) {
-        fileKesh->setFileAttrIfNew(ffn, alkSpisAktDsr, false, false, true);
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
         return fileKesh->getReprFromFile(ffn, 0, u("состояние"), QString::fromLatin1(fmtPlain)).trimmed();
     };
     int moved = 0;

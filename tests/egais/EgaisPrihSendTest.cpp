@@ -296,8 +296,10 @@ TEST_F(EgaisPrihSendTest, ArchiveAndRestoreByHand)
          t1 + " ТТН: в работе. ТТН не перемещена в архив <ttn20190315123>", false},
         {"акт подтверждён", true, 0, {"Перемещение в архив|" + t1 + " ТТН уже есть в архивных."},
          t1 + " " + t1 + " ТТН уже есть в архивных. ТТН не перемещена в архив <ttn20190315123>", false},
+        // FIXED: without the module's list the documents stay there, and
+        // the message says so.
         {"акт подтверждён", true, 1, {"Перемещение в архив|" + t1 + " ТТН уже есть в архивных."},
-         t1 + " ТТН перемещена в архив <ttn20190315123>", true},
+         "ЕГАИС. Документы ТТН не удалены из УТМ. " + t1 + " ТТН перемещена в архив <ttn20190315123>", true},
     };
     const QString arh = glob.arhDir + s1 + QLatin1Char('/');
     for (const auto &c : cases) {
@@ -355,9 +357,10 @@ TEST_F(EgaisPrihSendTest, DeletionAtTheModuleAndTicketFields)
     for (const char *u : {"WayBill_v4/123", "WayBill_v4/124", "FORM2REGINFO/501", "FORM2REGINFO/5012"})
         urls << QStringLiteral("<url>%1</url>").arg(peer.url(QStringLiteral("/opt/out/") + QLatin1String(u)));
     writeBytes(prh(QStringLiteral("docstotal.xml")), ("<A>" + urls.join(QString()) + "</A>").toUtf8());
-    for (const QString &u : urls)
-        peer.on("DELETE", QRegularExpression(QStringLiteral("/opt/out/.*")).match(u).captured(0).toUtf8(),
-                QByteArray("<A/>"));
+    // FIXED: the deletions answer at the documents' own paths (they were
+    // refused, and a refused deletion is now told).
+    for (const char *u : {"WayBill_v4/123", "WayBill_v4/124", "FORM2REGINFO/501", "FORM2REGINFO/5012"})
+        peer.on("DELETE", QByteArray("/opt/out/") + u, QByteArray("<A/>"));
 
     // A folder without documents: no request, nothing shown.
     QDir(glob.prhDir + s2).removeRecursively();
