@@ -83,7 +83,12 @@ public:
 
     // ---- Parameters and repairs ----
     [[nodiscard]] int alkInitParm();
+    // The members of the place and kind chosen: 0, or 1 (the message set)
+    // when the transfer acts file could not be made anew.
     [[nodiscard]] int alkSetParm();
+    // An acts file made anew with one record, "ном.док." "нет акта" when
+    // noAct: false, with the message, when it cannot be written.
+    [[nodiscard]] bool resetActsFile(const QString &ffn, BinTabDsr *dsr, bool noAct);
     void ispravSpravAlk();
     void ispravPosBin();
 
@@ -102,6 +107,8 @@ public:
     [[nodiscard]] bool creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr *kfx, const QString &aktiFfn);
     [[nodiscard]] bool zsCreOstBin(const QString &folder);
     [[nodiscard]] bool creNewZaprOstBin(const QString &folder);
+    // The requests table rebuilt from the folders: 0, or 1 (the message
+    // set) when it is not written or a request's rests do not convert.
     [[nodiscard]] int zsCreAkti();
     [[nodiscard]] int zsCreAktiParm(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
     [[nodiscard]] int zsCreAktiParmNew(const QString &dir, const QString &kind, const QString &aktiFfn, BinTabDsr *dsr);
@@ -225,7 +232,8 @@ public:
     QList<QStringList> spReadProducts(const QString &txtFfn) const;
 
     // ---- Transfer of the warehouse rests into the hall ----
-    // Rows of the warehouse rests whose form B id is not excluded.
+    // Rows of the warehouse rests whose form B id is not excluded; -1 (the
+    // message set) when the place's parameters fail.
     [[nodiscard]] int alkVzalRows(const QStringList &excl);
     [[nodiscard]] int alkVzalClear();
     [[nodiscard]] int alkSkladVzal(QWidget *parent);
@@ -249,7 +257,9 @@ public:
     [[nodiscard]] int soOstZal(EgaisWinServices::Table *dlg);
     [[nodiscard]] int otpravZal();
     QByteArray creSkladToZal();
-    void statZalToOst(const QString &state);
+    // The transfer's state into its act and into the request: false, with
+    // the message, when one was not written.
+    [[nodiscard]] bool statZalToOst(const QString &state);
     [[nodiscard]] int soProvZal(QWidget *parent);
     [[nodiscard]] int provZal();
     [[nodiscard]] int zsSetEnvSkladToZal();
@@ -276,9 +286,13 @@ public:
 
     // ---- Hall rests into the hall directories, corrections ----
     [[nodiscard]] int alkOstToSprav(bool zero, QWidget *parent);
+    // 0 the directory updated (or no rests), 1 a failure or a cancel, 2
+    // updated with products appended without barcode (the message says so).
     [[nodiscard]] int alkOstToSpravKP(const QString &kind, bool zero, QWidget *parent);
     [[nodiscard]] bool alkSort(const QString &file, BinTabDsr *dsr, QByteArray *content, bool test);
-    [[nodiscard]] bool alkOstEqSprav(const QByteArray &rec);
+    // Whether the product is in the directory; its quantity added, *written
+    // false (the message set) when the directory refused it.
+    [[nodiscard]] bool alkOstEqSprav(const QByteArray &rec, bool *written = nullptr);
     // All or nothing: one barcode missing subtracts nothing.
     [[nodiscard]] int alkKorrOst(const QString &pozFfn, const QString &aktFfn);
     QString alkPosledOperText();
@@ -733,11 +747,15 @@ private:
     [[nodiscard]] bool downloadReply(const QString &kvit, const QString &xmlFfn);
     QString spInniFfn() const;
     BinTabDsr *spSpiskiDsr() const;
+    // The request file of the place with its record (made anew, "нет акта",
+    // when it has none): false, with the message, when it cannot be made.
     [[nodiscard]] bool alkZoAktiReady();
-    void alkZoAktiReset(bool noAct);
+    [[nodiscard]] bool alkZoAktiReset(bool noAct);
+    // The beer or strong rows of the hall rests into outFfn: their count,
+    // -1 (the message set) when the file is not written.
     [[nodiscard]] int alkFiltr(bool beer, const QString &outFfn);
-    void alkCounts();
-    void alkVzalReset();
+    [[nodiscard]] bool alkCounts();
+    [[nodiscard]] bool alkVzalReset();
     // An acts file of one record made whole ("нет акта" when rebuilt);
     // false when it was rebuilt.
     [[nodiscard]] bool alkWholeActs(const QString &ffn, BinTabDsr *dsr);

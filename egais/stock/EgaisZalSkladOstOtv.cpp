@@ -147,7 +147,9 @@ int EgaisZalSkladOst::zsProvZaprOstCur(QWidget *parent)
         if (!got)
             return 1;
     }
-    fileKesh->setReprToFile(akti, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ"));
+    // The reply is stored; the request counts as answered only once the
+    // reply is read out whole (a reply that does not convert is read again
+    // at the next check).
     const QString base = zsGetFfn(QStringLiteral("ost"));
     const QString aktBase = zsGetFfn(QStringLiteral("akt"));
     TypeKfxDescr *zk = zaprKfx();
@@ -172,7 +174,9 @@ int EgaisZalSkladOst::zsProvZaprOstCur(QWidget *parent)
     }
     const bool r4 = creNewZaprOstBin(zsKind + nomAkt);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsProvZaprOstCur ost: %1").arg(r4));
-    return r4 ? 0 : 1;
+    if (!r4)
+        return 1;
+    return setFld(akti, 0, QStringLiteral("состояние"), QStringLiteral("получен ответ")) ? 0 : 1;
 }
 
 bool EgaisZalSkladOst::creNewZaprOstAkt(const QString &txtFfn, TypeKfxDescr *kfx)
@@ -230,10 +234,13 @@ bool EgaisZalSkladOst::creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr 
         lastMsg(1, QStringLiteral("Не открыт файл %1").arg(txtFfn));
         return false;
     }
-    // The table is built whole in memory and replaces the file at once.
+    // The table is built whole in memory and replaces the file at once; a
+    // value of the reply that does not convert leaves the table unbuilt.
     QByteArray recs;
     const int width = kfx->bfd ? kfx->bfd->size() : 0;
+    int lineNo = 0, bad = 0;
     for (const QString &line : lines) {
+        ++lineNo;
         const QStringList vals = EgaisGlob::splitEscSemiCol(line);
         QByteArray rec = ostPozDsr->dfltRec;
         for (int i = 0; i < width; ++i) {
@@ -242,15 +249,22 @@ bool EgaisZalSkladOst::creNewZaprOstOstParm(const QString &txtFfn, TypeKfxDescr 
                 continue;
             const QString v = vals.value(i);
             QByteArray probe = rec;
-            if (TabDsr::reprToRec(v, &probe, fld, true))
+            if (TabDsr::reprToRec(v, &probe, fld, true)) {
                 rec = probe;
-            else
-                TabDsr::reprToRec(TabDsr::getDflt(fld), &rec, fld, false);
+            } else if (++bad <= 5) {
+                lastMsg(1, QStringLiteral("Позиция %1 ответа: поле <%2> не прочитано <%3>.").arg(lineNo).arg(fld->name, v));
+            }
         }
         recs += rec;
     }
-    if (!fileKesh->setFile(bin, recs))
-        SysLog::logErrT(QStringLiteral("EgaisZalSkladOst::creNewZaprOstOstParm: ok err: %1").arg(bin));
+    if (bad > 0) {
+        lastMsg(1, QStringLiteral("Ответ %1 не преобразован: значений с ошибками %2.").arg(txtFfn).arg(bad));
+        return false;
+    }
+    if (!fileKesh->setFile(bin, recs)) {
+        lastMsg(1, EgaisGlob::wrErrText(bin));
+        return false;
+    }
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::creNewZaprOstOstParm upos: %1").arg(lines.size()));
     const bool written = fileKesh->setReprToFile(aktiFfn, 0, QStringLiteral("позиций"), QString::number(lines.size()));
     if (lines.isEmpty())
@@ -273,8 +287,10 @@ bool EgaisZalSkladOst::zsCreOstBin(const QString &folder)
     bindFile(bin, ostPozDsr);
     if (sound)
         return true;
-    if (bi.exists())
-        fileKesh->resetFile(bin);
+    if (bi.exists() && fileKesh->resetFile(bin) < 0) {
+        lastMsg(1, QStringLiteral("Остатки. Не очищен испорченный файл %1.").arg(bin));
+        return false;
+    }
     if (!QFileInfo::exists(txt))
         return true;
     const QString keep = nomAkt;
@@ -320,6 +336,7 @@ int EgaisZalSkladOst::zsCreAktiParmNew(const QString &dir, const QString &kind, 
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::zsCreAktiParmNew: %1").arg(subs.join(QLatin1Char(','))));
     bindFile(aktiFfn, dsr);
     QByteArray recs;
+    int rc = 0;
     if (!subs.isEmpty()) {
         zsLastRow = 0;
         int top = -1, row = 0;
@@ -344,11 +361,13 @@ int EgaisZalSkladOst::zsCreAktiParmNew(const QString &dir, const QString &kind, 
                 zsLastRow = row;
             }
             ++row;
-            zsCreOstBin(sub);
+            if (!zsCreOstBin(sub))
+                rc = 1;
         }
     }
-    fileKesh->setFile(aktiFfn, recs);
-    return 0;
+    if (!wrOk(fileKesh->setFile(aktiFfn, recs), aktiFfn))
+        rc = 1;
+    return rc;
 }
 
 int EgaisZalSkladOst::zsCreAktiParmOld(const QString &dir, const QString &kind, const QString &aktiFfn,
@@ -356,16 +375,14 @@ int EgaisZalSkladOst::zsCreAktiParmOld(const QString &dir, const QString &kind, 
 {
     const QStringList subs = getAllSubDirs(dir, kind + QLatin1Char('*'));
     bindFile(aktiFfn, dsr);
-    if (subs.isEmpty()) {
-        fileKesh->setFile(aktiFfn, QByteArray());
-        return 0;
-    }
+    if (subs.isEmpty())
+        return wrOk(fileKesh->setFile(aktiFfn, QByteArray()), aktiFfn) ? 0 : 1;
     zsLastRow = 0;
     const int n = fileKesh->getRowsOfFile(aktiFfn, false);
     if (n <= 0)
         return zsCreAktiParmNew(dir, kind, aktiFfn, dsr);
     QByteArray recs;
-    int top = -1, row = 0;
+    int top = -1, row = 0, rc = 0;
     for (int i = 0; i < n; ++i) {
         const QString nd = fileKesh->getReprFromFile(aktiFfn, i, QStringLiteral("ном.док."), QString()).trimmed();
         if (!subs.contains(kind + nd))
@@ -376,10 +393,12 @@ int EgaisZalSkladOst::zsCreAktiParmOld(const QString &dir, const QString &kind, 
             zsLastRow = row;
         }
         ++row;
-        zsCreOstBin(kind + nd);
+        if (!zsCreOstBin(kind + nd))
+            rc = 1;
     }
-    fileKesh->setFile(aktiFfn, recs);
-    return 0;
+    if (!wrOk(fileKesh->setFile(aktiFfn, recs), aktiFfn))
+        rc = 1;
+    return rc;
 }
 
 bool EgaisZalSkladOst::zsProsmZaprOst(QWidget *parent)
@@ -390,7 +409,8 @@ bool EgaisZalSkladOst::zsProsmZaprOst(QWidget *parent)
         lastMsg(1, QStringLiteral("Нет запроса."));
         return true;
     }
-    zsCreOstBin(zsKind + nomAkt);
+    if (!zsCreOstBin(zsKind + nomAkt))
+        return true;
     const QString date = fileKesh->getReprFromFile(zsAktiFfn, zsCurRow, QStringLiteral("дата"), QString()).trimmed();
     const QString time = fileKesh->getReprFromFile(zsAktiFfn, zsCurRow, QStringLiteral("время"), QString()).trimmed();
     EgaisWinServices::TableSetup setup;

@@ -22,6 +22,16 @@ const int kVtChekCapacity = 5000;
 
 } // namespace
 
+bool EgaisZalSkladOst::resetActsFile(const QString &ffn, BinTabDsr *dsr, bool noAct)
+{
+    bindFile(ffn, dsr);
+    if (fileKesh && fileKesh->resetFile(ffn) >= 0 && fileKesh->dobavRecDflt(ffn, 1) == 0
+        && (!noAct || fileKesh->setReprToFile(ffn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"))))
+        return true;
+    lastMsg(1, QStringLiteral("Не создан файл актов %1.").arg(ffn));
+    return false;
+}
+
 bool EgaisZalSkladOst::makeDir(const QString &dir)
 {
     QDir().mkpath(dir);
@@ -199,13 +209,10 @@ int EgaisZalSkladOst::alkSetParm()
 {
     SysLog::logText(
         QStringLiteral("EgaisZalSkladOst::alkSetParm: %1 %2 %3").arg(alkMesto, alkSpravVid, alkVzAktiFfn));
-    if (fileKesh && !QFileInfo::exists(alkVzAktiFfn)) {
-        EgaisGlob::regFile(alkVzAktiFfn, alkVzalDsr);
-        fileKesh->resetFile(alkVzAktiFfn);
-        if (fileKesh->getRowsOfFile(alkVzAktiFfn, false) <= 0)
-            fileKesh->dobavRecDflt(alkVzAktiFfn, 1);
-        fileKesh->setReprToFile(alkVzAktiFfn, 0, QStringLiteral("ном.док."), QStringLiteral("нет акта"));
-    }
+    // The transfer acts file comes back with its placeholder record; one
+    // that cannot be written is a failure of the step.
+    if (fileKesh && !QFileInfo::exists(alkVzAktiFfn) && !resetActsFile(alkVzAktiFfn, alkVzalDsr, true))
+        return 1;
     if (alkMesto == QStringLiteral("Склад")) {
         ostPozDsr = pSoOstPoziciiDsr;
         alkOstDir = alkSkladOstDir;

@@ -22,17 +22,19 @@
 
 namespace {
 
-// A field of one layout copied by name into the record of another.
-void copyFld(BinTabDsr *from, QByteArray rec, BinTabDsr *to, QByteArray *out, const QString &name)
+// A field of one layout copied by name into the record of another: false
+// when the other layout's field refused the value.
+bool copyFld(BinTabDsr *from, QByteArray rec, BinTabDsr *to, QByteArray *out, const QString &name)
 {
     BinFldDsr *f = TabDsr::getTabFld(from, name);
     BinFldDsr *t = TabDsr::getTabFld(to, name);
     if (!f || !t || rec.size() < f->offset + f->len)
-        return;
-    if (f->type == t->type && f->type != BinFldDsr::TEXT && f->type != BinFldDsr::ENUM)
+        return true;
+    if (f->type == t->type && f->type != BinFldDsr::TEXT && f->type != BinFldDsr::ENUM) {
         TabDsr::int64ToRec(TabDsr::int64FromRec(&rec, f), out, t);
-    else
-        TabDsr::reprToRec(TabDsr::reprFromRec(&rec, f, QString::fromLatin1(fmtPlain)).trimmed(), out, t, false);
+        return true;
+    }
+    return TabDsr::reprToRec(TabDsr::reprFromRec(&rec, f, QString::fromLatin1(fmtPlain)).trimmed(), out, t, false);
 }
 
 } // namespace
@@ -64,7 +66,8 @@ QList<QStringList> EgaisZalSkladOst::spReadProducts(const QString &txtFfn) const
 int EgaisZalSkladOst::zsViborProdOst(QWidget *parent)
 {
     lastMsgText.clear();
-    ostSetDir();
+    if (ostSetDir() != 0)
+        return 1;
     const int n = fileKesh->getRowsOfFile(ostAktiFfn, false);
     if (n <= 0) {
         lastMsg(1, QStringLiteral("Нет остатков."));
@@ -120,13 +123,23 @@ int EgaisZalSkladOst::zsAddPoz(const QByteArray &rec)
                  QStringLiteral("производитель:название"), QStringLiteral("производитель:описание"),
                  QStringLiteral("ИНН")};
     }
-    for (const QString &name : names)
-        copyFld(from, rec, zsPozDsr, &out, name);
+    for (const QString &name : names) {
+        if (!copyFld(from, rec, zsPozDsr, &out, name)) {
+            lastMsg(1, QStringLiteral("Ошибка добавления позиции: поле <%1>.").arg(name));
+            return 1;
+        }
+    }
     if (flagPnb) {
-        TabDsr::reprToRec(innCur, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("ИНН")), false);
+        if (!TabDsr::reprToRec(innCur, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("ИНН")), false)) {
+            lastMsg(1, QStringLiteral("Ошибка добавления позиции: поле <ИНН>."));
+            return 1;
+        }
         TabDsr::int64ToRec(0, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("кол-во")));
     } else {
-        TabDsr::reprToRec(ostNomDok, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("остатки")), false);
+        if (!TabDsr::reprToRec(ostNomDok, &out, TabDsr::getTabFld(zsPozDsr, QStringLiteral("остатки")), false)) {
+            lastMsg(1, QStringLiteral("Ошибка добавления позиции: поле <остатки>."));
+            return 1;
+        }
         if (BinFldDsr *nf = TabDsr::getTabFld(zsPozDsr, QStringLiteral("позиция")))
             TabDsr::intToRec(zsCurRec + 1, &out, nf);
     }
@@ -158,9 +171,9 @@ int EgaisZalSkladOst::zsViborProdInn(QWidget *parent)
     flagSpPrd = true;
     if (spSetDir() != 0)
         return 1;
-    spCreInniForInns();
     int result = 0;
-    QString errText;
+    // A list not rebuilt whole is shown in the choice.
+    QString errText = spCreInniForInns() != 0 ? lastMsgText : QString();
     EgaisWinServices *ws = EgaisWinServices::services;
     for (;;) {
         lastMsgText.clear();
@@ -340,12 +353,18 @@ void EgaisZalSkladOst::slMarki(const QString &key, int row)
         // A mark of any other length is never kept: the row stays empty so
         // that the act cannot go with it.
         if (m.size() == 68 || m.size() == 150) {
-            fileKesh->setReprToFile(mrkFfn, row, fld, m);
+            const bool kept = setFld(mrkFfn, row, fld, m);
             zsDropAco();
             mrkDlg->reOutTabWid(-1);
+            if (!kept) {
+                mrkDlg->errorErrText(TypeErrText_(1, lastMsgText));
+                mrkDlg->focusLine(ed);
+                return;
+            }
             mrkDlg->slDn();
         } else {
-            fileKesh->setReprToFile(mrkFfn, row, fld, QString());
+            if (!setFld(mrkFfn, row, fld, QString()))
+                SysLog::logErrT(lastMsgText);
             zsDropAco();
             mrkDlg->setLineText(ed, QString());
             mrkDlg->reOutTabWid(-1);

@@ -204,7 +204,6 @@ TEST_F(EgaisZsoZaprTest, RestsLinesConvertFieldByField)
     } cases[] = {
         {QByteArray("@UL;Вино ") + esc + "_ сухое;3;0001", "Вино ; сухое", "3", "0001"},
         {"@FO;Пиво", "Пиво", "0", ""},
-        {"@UL;Сидр;много;0002", "Сидр", "0", "0002"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +214,13 @@ TEST_F(EgaisZsoZaprTest, RestsLinesConvertFieldByField)
         EXPECT_EQ(column(bin, QStringLiteral("кол-во")).value(0).toDouble(), QByteArray(c.kol).toDouble());
         EXPECT_EQ(column(bin, QStringLiteral("алк.код")), QStringList{QString::fromUtf8(c.kod)});
     }
+    // FIXED: a quantity that does not convert is no zero rest: the reply is
+    // refused, named, and the table stays as it was.
+    writeBytes(txt, "@UL;Сидр;много;0002\n");
+    zso.lastMsgText.clear();
+    EXPECT_FALSE(zso.creNewZaprOstOstParm(txt, pZoOstatkiKfx, akti));
+    EXPECT_TRUE(zso.getLastMsg().contains(QStringLiteral("поле <кол-во> не прочитано <много>"))) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(column(bin, QStringLiteral("название")), QStringList{QStringLiteral("Пиво")});
     writeBytes(txt, QByteArray());
     zso.lastMsgText.clear();
     EXPECT_TRUE(zso.creNewZaprOstOstParm(txt, pZoOstatkiKfx, akti));
