@@ -183,8 +183,9 @@ public:
     void vvodFromKol(const QString &file, int row, EgaisWinServices::Table *t);
     void vvodClear(EgaisWinServices::Table *t, bool toTable);
     // A quantity (or a barcode) from the line into the row; *changed set
-    // when written. A text that is no quantity is dropped. The line is
-    // cleared and the table focused in every case.
+    // when written. A text that is no quantity is dropped; one the file
+    // refuses is told in the table's error line. The line is cleared and the
+    // table focused in every case.
     void vvodIzmKol(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
     void vvodIzmBar(const QString &file, int row, EgaisWinServices::Table *t, bool *changed);
     // A key into the line: its character code, or for a key without one

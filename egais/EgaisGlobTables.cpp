@@ -182,6 +182,8 @@ void EgaisGlob::vvodIzmKol(const QString &file, int row, EgaisWinServices::Table
     if (ok && fileKesh->setIntToFile(file, row, QStringLiteral("кол-во"), q)) {
         *changed = true;
         t->reOutTabWid(-1);
+    } else if (ok) {
+        t->errorErrText(TypeErrText_(1, wrErrText(file, QStringLiteral("кол-во"))));
     }
     vvodClear(t, true);
 }
@@ -194,6 +196,8 @@ void EgaisGlob::vvodIzmBar(const QString &file, int row, EgaisWinServices::Table
     if (!text.isEmpty() && fileKesh->setReprToFile(file, row, QStringLiteral("штрихкод"), text)) {
         *changed = true;
         t->reOutTabWid(-1);
+    } else if (!text.isEmpty()) {
+        t->errorErrText(TypeErrText_(1, wrErrText(file, QStringLiteral("штрихкод"))));
     }
     vvodClear(t, true);
 }

@@ -69,6 +69,14 @@ bool EgaisZalSkladOst::setFlds(const QString &ffn, int row, const QList<QPair<QS
     return true;
 }
 
+void EgaisZalSkladOst::setPostRefused(const QString &aktFfn)
+{
+    if (!pegaisadm || pegaisadm->kvitErr.isEmpty())
+        return;
+    static_cast<void>(setFlds(aktFfn, 0, {{QStringLiteral("состояние"), QStringLiteral("ошибка при передаче")},
+                                          {QStringLiteral("комент.Ответа"), pegaisadm->kvitErr}})); // told by setFld
+}
+
 bool EgaisZalSkladOst::wrOk(bool written, const QString &ffn)
 {
     if (!written)

@@ -59,6 +59,10 @@ public:
     // The result of a write of the file: false, with the message naming the
     // file, when it failed.
     [[nodiscard]] bool wrOk(bool written, const QString &ffn);
+    // After a refused post: the module's refusal (when it gave one) into
+    // record 0 of the act as "ошибка при передаче"; the post failed either
+    // way, a state not written is told in the message.
+    void setPostRefused(const QString &aktFfn);
 
     // ---- Folders and names ----
     [[nodiscard]] int zsSetDir();
@@ -330,17 +334,21 @@ public:
     [[nodiscard]] int zsProvPostNaBal(QWidget *parent, int row);
 
     // ---- Write-off act by positions ----
-    [[nodiscard]] int initObrProdPoz(bool bezMarok);
+    // The write-off templates of the kind (with or without marks) taken up;
+    // they are read at start-up, so this cannot fail.
+    void initObrProdPoz(bool bezMarok);
     QString creSpsAkt(int row);
     [[nodiscard]] int otpravSpisanie(QWidget *parent, int row);
     [[nodiscard]] bool postDokSpisShop(const QString &title, const QByteArray &doc, const QString &replyFfn);
     [[nodiscard]] bool postDokSpisReg3(const QString &title, const QByteArray &doc, const QString &replyFfn);
 
     // ---- shift journal walk (beer and tare) ----
-    // Reads the journal of the shift vtZ: after prepare, each finished
-    // receipt of the kind is loaded into vtChek and perChek called; a
-    // non-zero answer stops the walk with 1. The journal is always closed.
-    [[nodiscard]] int alkSmenJrnWalk(int kind, const std::function<void()> &prepare, const std::function<int()> &perChek);
+    // Reads the journal of the shift vtZ: after prepare (false stops the
+    // walk with 1, its message set), each finished receipt of the kind is
+    // loaded into vtChek and perChek called; a receipt that does not load
+    // or a non-zero answer stops the walk with 1. The journal is always
+    // closed.
+    [[nodiscard]] int alkSmenJrnWalk(int kind, const std::function<bool()> &prepare, const std::function<int()> &perChek);
 
     // ---- beer write-off per shift ----
     // The acts of a shift's beer sales: sZZZZ_NNNN files (act header,
@@ -369,7 +377,9 @@ public:
     void slAlkPivProsmAktiCurSmen(const QString &key, int row);
     [[nodiscard]] int alkPivKomSpis(int row, QWidget *parent);
     [[nodiscard]] int alkPivPoz(int row, bool pos, QWidget *parent);
-    void alkPivCrePoz(const QString &barFfn);
+    // The positions of a barcodes file with their names into pivPozFfn:
+    // false, with the message, when a position could not be taken.
+    [[nodiscard]] bool alkPivCrePoz(const QString &barFfn);
     void slAlkPivPoz(const QString &key, int row);
     [[nodiscard]] int alkPivAktVarhiv(int row);
     [[nodiscard]] int alkPivSmenVarhiv();
@@ -417,19 +427,25 @@ public:
     [[nodiscard]] int alkVskrTari(ParaZI zi, QWidget *parent);
     // 0 sent, 1 failed (the header tells why).
     [[nodiscard]] int alkVskrTariOtprSpis(QWidget *parent, const QString &text);
-    void alkVskrTariOtprSpisPref(QWidget *parent, const QString &prefix);
+    // 0 sent, 1 failed (the message tells why).
+    [[nodiscard]] int alkVskrTariOtprSpisPref(QWidget *parent, const QString &prefix);
     QStringList alkVtTicketPoz(const QString &prefix) const;
-    // 0 done (also for an act never sent), 1 the transport module failed.
+    // 0 done (also for an act never sent), 1 the transport module failed,
+    // an answer did not convert or a state was not written.
     [[nodiscard]] int alkVskrTariProvSpis(QWidget *parent, const QString &aktFile, const QString &prefix, bool reloadDocs);
-    // 0 nothing read, 1 an acceptance applied, 2 a conduct result applied.
+    // 0 nothing read, 1 an acceptance applied, 2 a conduct result applied,
+    // -1 (the message set) not written, -2 the reply did not convert (the
+    // text search may still read its conclusion).
     [[nodiscard]] int alkVskrTariPrinProvPoz(const QString &aktFile, const QString &replyName);
     [[nodiscard]] int alkVskrTariPrinPoz(const QString &aktFile, const QString &replyName);
     [[nodiscard]] int alkVtProvAllDat(bool report);
     // Archives the conducted acts when the option asks for it, after reading
     // the stored tickets of the others.
     [[nodiscard]] int alkVtAvtArh(QWidget *parent);
-    void vtSetPrin(const QString &aktFile, const QStringList &vals, bool storeComment);
-    void vtSetProv(const QString &aktFile, const QStringList &vals);
+    // A ticket's conclusion or operation result into the act's record:
+    // false, with the message, when a field was not written.
+    [[nodiscard]] bool vtSetPrin(const QString &aktFile, const QStringList &vals, bool storeComment);
+    [[nodiscard]] bool vtSetProv(const QString &aktFile, const QStringList &vals);
     // The register-3 object of the EGAIS menus unless one is set here.
     EgaisReg3Ost *vtReg3 = nullptr;
     QString vtMrkFfn;
@@ -581,7 +597,7 @@ public:
     // next act's files.
     [[nodiscard]] int alkSpravInvCreAkt(int row);
     // 0 found in both directories, 1 not a goods barcode, 2 not in the hall
-    // directory.
+    // directory, 3 a field of the position not written (the message set).
     [[nodiscard]] int alkSpravInvTestBar(int row);
     [[nodiscard]] int alkSpravInvDobBar(const QString &barcode, int row, int *outRow);
     [[nodiscard]] int alkSpravInvUdalAkt(int row);
@@ -756,8 +772,8 @@ private:
     [[nodiscard]] int alkFiltr(bool beer, const QString &outFfn);
     [[nodiscard]] bool alkCounts();
     [[nodiscard]] bool alkVzalReset();
-    // An acts file of one record made whole ("нет акта" when rebuilt);
-    // false when it was rebuilt.
+    // An acts file of one record made whole ("нет акта" when rebuilt):
+    // false, with the message, when it was broken and could not be rebuilt.
     [[nodiscard]] bool alkWholeActs(const QString &ffn, BinTabDsr *dsr);
     [[nodiscard]] int alkRunHallWin(QWidget *parent, const QString &file, BinTabDsr *dsr, const QString &screen,
                       const QString &title, EgaisWinServices::KeyFn onKey);

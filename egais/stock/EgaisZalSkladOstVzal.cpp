@@ -202,9 +202,7 @@ int EgaisZalSkladOst::alkVzal(QWidget *parent, const QStringList &excl)
     const bool posted = postTransferToShop(parent, doc, alkOstDir + QStringLiteral("vzkvit.xml"));
     if (!posted) {
         const QString why = pegaisadm->getLastMsg();
-        if (!pegaisadm->kvitErr.isEmpty())
-            static_cast<void>(setFlds(alkVzAktiFfn, 0, {{QStringLiteral("состояние"), QStringLiteral("ошибка при передаче")},
-                                                        {QStringLiteral("комент.Ответа"), pegaisadm->kvitErr}})); // the post failed either way; a state not written is told by it
+        setPostRefused(alkVzAktiFfn);
         lastMsg(1, why);
         return 1;
     }

@@ -123,7 +123,7 @@ int EgaisZalSkladOst::alkPivSmenBar()
         [this] {
             pivCurBarFfn = pivSmenDir + pivCurPref + QStringLiteral("_bar.bin");
             EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
-            fileKesh->setFile(pivCurBarFfn, QByteArray());
+            return wrOk(fileKesh->setFile(pivCurBarFfn, QByteArray()), pivCurBarFfn);
         },
         [this] { return pivReport(vtChek); });
 }
@@ -158,15 +158,22 @@ int EgaisZalSkladOst::alkPivAddBarKol(const QString &barcode, qint64 kol)
     EgaisGlob::regFile(pivCurBarFfn, vtTovDsr);
     const int n = fileKesh->getRowsOfFile(pivCurBarFfn, false);
     for (int r = 0; r < n; ++r) {
-        if (fileKesh->getReprFromFile(pivCurBarFfn, r, u("штрихкод"), fmt()).trimmed() == barcode) {
-            fileKesh->setInt64ToFile(pivCurBarFfn, r, u("кол-во"),
-                                     fileKesh->getInt64FromFile(pivCurBarFfn, r, u("кол-во")) + kol);
-            return 0;
-        }
+        if (fileKesh->getReprFromFile(pivCurBarFfn, r, u("штрихкод"), fmt()).trimmed() == barcode)
+            return wrOk(fileKesh->setInt64ToFile(pivCurBarFfn, r, u("кол-во"),
+                                                 fileKesh->getInt64FromFile(pivCurBarFfn, r, u("кол-во")) + kol),
+                        pivCurBarFfn)
+                       ? 0
+                       : 1;
     }
-    fileKesh->dobavRecDflt(pivCurBarFfn, 1);
-    fileKesh->setReprToFile(pivCurBarFfn, n, u("штрихкод"), barcode);
-    fileKesh->setInt64ToFile(pivCurBarFfn, n, u("кол-во"), kol);
+    // A record is added whole or not at all.
+    if (!wrOk(fileKesh->dobavRecDflt(pivCurBarFfn, 1) == 0, pivCurBarFfn))
+        return 1;
+    if (!setFld(pivCurBarFfn, n, u("штрихкод"), barcode)
+        || !wrOk(fileKesh->setInt64ToFile(pivCurBarFfn, n, u("кол-во"), kol), pivCurBarFfn)) {
+        if (!fileKesh->udalRec(pivCurBarFfn, n))
+            lastMsg(1, EgaisGlob::wrErrText(pivCurBarFfn));
+        return 1;
+    }
     return 0;
 }
 
@@ -241,8 +248,7 @@ int EgaisZalSkladOst::crePivErBar()
         return 1;
     }
     // The header counts what the act holds now.
-    fileKesh->setReprToFile(pivCurAktFfn, 0, u("позиций"), QString::number(fileKesh->getRowsOfFile(pivCurBarFfn, false)));
-    return 0;
+    return setFld(pivCurAktFfn, 0, u("позиций"), QString::number(fileKesh->getRowsOfFile(pivCurBarFfn, false))) ? 0 : 1;
 }
 
 int EgaisZalSkladOst::prnPivErBarRows(const QString &barFfn, const QList<int> &rows)

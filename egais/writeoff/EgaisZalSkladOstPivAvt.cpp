@@ -222,10 +222,13 @@ int EgaisZalSkladOst::alkAvtPivSpisExec()
     const int r = alkAvtCheckLoop(
         aktFfn, [this, aktFfn, pref] { return alkPivProvSpis(avtWidget, aktFfn, pref, true); },
         QStringLiteral("alkAvtPivSpisExec"), -1);
-    if (r == 0 && avt.avtEndCode == 0 && pegaiskas && pegaiskas->peremVArh == u("завершённых актов")) {
-        alkPivSpisVarhiv();
+    // The archive step that follows a conducted act is a step of the run:
+    // its failure is the run's result.
+    if (r == 0 && avt.avtEndCode == 0 && pegaiskas && pegaiskas->peremVArh == u("завершённых актов")
+        && alkPivSpisVarhiv() != 0) {
         addMsgAvtRptExeWin(lastMsgText, true);
         setStateEnd(1, false);
+        return 1;
     }
     return r;
 }
@@ -255,7 +258,8 @@ int EgaisZalSkladOst::alkPivAvtSpisCurSmen(QWidget *parent)
     }
     EgaisGlob::regFile(pivPozFfn, pivTovDsr);
     if (fileKesh->getRowsOfFile(pivPozFfn, false) == 0) {
-        dobAlkPivBar(pivLastBarFfn, pivLastErBarFfn, pivLastErBarFfn);
+        if (dobAlkPivBar(pivLastBarFfn, pivLastErBarFfn, pivLastErBarFfn) != 0)
+            return 1;
         lastMsgText.clear();
         lastMsg(1, QStringLiteral("Удалены все позиции."));
         return 1;
@@ -332,7 +336,11 @@ int EgaisZalSkladOst::konvAlkPivBar(const QString &src, const QString &dst)
     const int n = fileKesh->getRowsOfFile(src, false);
     for (int r = 0; r < n; ++r) {
         QByteArray rec = vtTovDsr->dfltRec;
-        TabDsr::reprToRec(fileKesh->getReprFromFile(src, r, u("штрихкод"), fmt()).trimmed(), &rec, vtTovDsr, u("штрихкод"));
+        const QString bar = fileKesh->getReprFromFile(src, r, u("штрихкод"), fmt()).trimmed();
+        if (!TabDsr::reprToRec(bar, &rec, vtTovDsr, u("штрихкод"))) {
+            lastMsg(1, QStringLiteral("Штрихкод <%1> позиции %2 не записан.").arg(bar).arg(r + 1));
+            return 1;
+        }
         TabDsr::int64ToRec(fileKesh->getInt64FromFile(src, r, u("кол-во")), &rec, TabDsr::getTabFld(vtTovDsr, u("кол-во")));
         recs << rec;
     }

@@ -120,7 +120,7 @@ void EgaisZalSkladOst::slAlkPivProsmAktiCurSmen(const QString &key, int row)
     int rc = 0;
     bool rebuild = false;
     if (key == QLatin1String("DOPINF")) {
-        alkPivKomSpis(row, w);
+        rc = alkPivKomSpis(row, w);
     } else if (key == QLatin1String("AKTVARHIV")) {
         rc = alkPivAktVarhiv(row);
     } else if (key == QLatin1String("SMENVARHIV")) {
@@ -187,7 +187,8 @@ int EgaisZalSkladOst::alkPivPoz(int row, bool pos, QWidget *parent)
         lastMsg(1, QStringLiteral("Нет позиций."));
         return 1;
     }
-    alkPivCrePoz(shown);
+    if (!alkPivCrePoz(shown))
+        return 1;
     EgaisWinServices::TableSetup setup;
     tableFlags(&setup);
     setup.dsr = pivTovDsr;
@@ -219,11 +220,12 @@ int EgaisZalSkladOst::alkPivPoz(int row, bool pos, QWidget *parent)
     return res;
 }
 
-void EgaisZalSkladOst::alkPivCrePoz(const QString &barFfn)
+bool EgaisZalSkladOst::alkPivCrePoz(const QString &barFfn)
 {
     pivPozFfn = pivSmenDir + QStringLiteral("tmp_barnazv.bin");
     EgaisGlob::regFile(pivPozFfn, pivTovDsr);
-    fileKesh->setFile(pivPozFfn, QByteArray());
+    if (!wrOk(fileKesh->setFile(pivPozFfn, QByteArray()), pivPozFfn))
+        return false;
     EgaisGlob::regFile(barFfn, vtTovDsr);
     QByteArray all;
     const int n = fileKesh->getRowsOfFile(barFfn, false);
@@ -240,10 +242,14 @@ void EgaisZalSkladOst::alkPivCrePoz(const QString &barFfn)
         int errType = 0;
         std::unique_ptr<QByteArray> rec(
             TabDsr::strListToRec(pivTovDsr, QStringList{bar, kol, name}, &err, true, &errType, false));
-        if (rec)
-            all += *rec;
+        // A position left out would be lost to the rework of the act.
+        if (!rec) {
+            lastMsg(1, QStringLiteral("Позиция %1 (штрихкод %2) не прочитана.").arg(r + 1).arg(bar));
+            return false;
+        }
+        all += *rec;
     }
-    fileKesh->setFile(pivPozFfn, all);
+    return wrOk(fileKesh->setFile(pivPozFfn, all), pivPozFfn);
 }
 
 void EgaisZalSkladOst::slAlkPivPoz(const QString &key, int row)
@@ -269,12 +275,18 @@ void EgaisZalSkladOst::slAlkPivPoz(const QString &key, int row)
         const QString bar = fileKesh->getReprFromFile(pivPozFfn, row, u("штрихкод"), fmt()).trimmed();
         alkMesto = u("Зал");
         alkSpravVid = u("Только пиво");
-        alkSetParm();
+        if (alkSetParm() != 0) {
+            t->errorErrText(TypeErrText_(1, lastMsgText));
+            return;
+        }
         const QByteArray goods =
             spravtov && !bar.isEmpty() ? spravtov->findBarCode(bar.toLocal8Bit(), nullptr, nullptr, 0) : QByteArray();
         alkProsmSpravTov(spravFfn, bar.isEmpty() ? -1 : alkSpravFindBarcode(bar), goods, bar, t->widget());
     } else if (key == QLatin1String("UDALPOZ") && edit && inFile) {
-        fileKesh->udalRec(pivPozFfn, row);
+        if (!fileKesh->udalRec(pivPozFfn, row)) {
+            lastMsg(1, QStringLiteral("Позиция не удалена из %1.").arg(pivPozFfn));
+            rc = 1;
+        }
     } else if (key == QLatin1String("AVTSPIS") && pivVibLast) {
         rc = alkPivAvtSpisCurSmen(t->widget());
         if (rc == 0 || rc == 2) {

@@ -61,8 +61,8 @@ void EgaisZalSkladOst::setNextSpravInv()
     const QStringList akti = getSpravInvAkti();
     int next = 1;
     if (akti.isEmpty()) {
-        if (fileKesh)
-            fileKesh->setFile(invAktiFfn, QByteArray());
+        if (fileKesh && !fileKesh->setFile(invAktiFfn, QByteArray()))
+            lastMsg(1, EgaisGlob::wrErrText(invAktiFfn));
     } else if (getSpravInvDat(akti.last()) == today) {
         next = getSpravInvPorNom(akti.last()) + 1;
     }
@@ -81,8 +81,7 @@ int EgaisZalSkladOst::alkSpravInvCreAkti()
         if (fileKesh->getRowsOfFile(ffn, false) > 0)
             all += fileKesh->getRec(ffn, 0);
     }
-    fileKesh->setFile(invAktiFfn, all);
-    return 0;
+    return wrOk(fileKesh->setFile(invAktiFfn, all), invAktiFfn) ? 0 : 1;
 }
 
 QString EgaisZalSkladOst::invName(int row) const
@@ -94,26 +93,29 @@ QString EgaisZalSkladOst::invName(int row) const
 
 int EgaisZalSkladOst::alkSpravInvCreAkt(int row)
 {
-    fileKesh->setFile(invNextAktFfn, QByteArray());
-    fileKesh->dobavRecDflt(invNextAktFfn, 1);
-    const auto set = [&](const char *f, const QString &v) { fileKesh->setReprToFile(invNextAktFfn, 0, u(f), v); };
-    set("ном.док.", invNextName);
-    set("дата Акта", now().date().toString(QStringLiteral("yyyy-MM-dd")));
-    set("причина", u("Реализация"));
     // A copy starts again: it is an act of its own, whatever the original's state.
-    set("состояние", u("в работе"));
+    if (!wrOk(fileKesh->setFile(invNextAktFfn, QByteArray()) && fileKesh->dobavRecDflt(invNextAktFfn, 1) == 0,
+              invNextAktFfn)
+        || !setFlds(invNextAktFfn, 0,
+                    {{u("ном.док."), invNextName},
+                     {u("дата Акта"), now().date().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {u("причина"), u("Реализация")},
+                     {u("состояние"), u("в работе")}}))
+        return 1;
     invAktFfn = invNextAktFfn;
     invPozFfn = invDir + invNextName + QStringLiteral("_bko.bin");
     EgaisGlob::regFile(invPozFfn, invPozDsr());
     if (row < 0) {
-        set("позиций", QStringLiteral("0"));
-        if (!QFileInfo::exists(invPozFfn))
-            fileKesh->setFile(invPozFfn, QByteArray());
+        if (!setFld(invNextAktFfn, 0, u("позиций"), QStringLiteral("0")))
+            return 1;
+        if (!QFileInfo::exists(invPozFfn) && !wrOk(fileKesh->setFile(invPozFfn, QByteArray()), invPozFfn))
+            return 1;
         return 0;
     }
     const QString from = invDir + invName(row) + QStringLiteral("_bko.bin");
     EgaisGlob::regFile(from, invPozDsr());
-    fileKesh->setFile(invPozFfn, QByteArray());
+    if (!wrOk(fileKesh->setFile(invPozFfn, QByteArray()), invPozFfn))
+        return 1;
     if (QFileInfo::exists(from) && !fileKesh->fileCopy(from, invPozFfn)) {
         lastMsg(1, QStringLiteral("Ошибка копирования файла %1.").arg(from));
         return 1;
@@ -135,15 +137,18 @@ int EgaisZalSkladOst::alkSpravInvTestBar(int row)
         lastMsg(1, QStringLiteral("Товара с таким штрихкодом нет в справочнике товаров"));
         return 1;
     }
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("название"), spravtov->nameFromRecord(goods));
+    if (!setFld(invPozFfn, row, QStringLiteral("название"), spravtov->nameFromRecord(goods)))
+        return 3;
     const int r = alkSpravFindBarcode(bar);
     if (r < 0) {
         lastMsg(1, QStringLiteral("Товара с таким штрихкодом нет в справочнике алкоголя"));
         return 2;
     }
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("остаток"),
-                            fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"), QString::fromLatin1(fmtPlain)).trimmed());
-    fileKesh->setReprToFile(invPozFfn, row, QStringLiteral("алк"), QStringLiteral("+"));
+    if (!setFlds(invPozFfn, row,
+                 {{QStringLiteral("остаток"), fileKesh->getReprFromFile(spravFfn, r, QStringLiteral("кол-во"),
+                                                                        QString::fromLatin1(fmtPlain)).trimmed()},
+                  {QStringLiteral("алк"), QStringLiteral("+")}}))
+        return 3;
     return 0;
 }
 
@@ -157,12 +162,19 @@ int EgaisZalSkladOst::alkSpravInvDobBar(const QString &barcode, int row, int *ou
             *outRow = r;
             return 0;
         }
-    fileKesh->dobavRecDflt(invPozFfn, 1);
-    fileKesh->setReprToFile(invPozFfn, n, QStringLiteral("штрихкод"), barcode);
+    if (!wrOk(fileKesh->dobavRecDflt(invPozFfn, 1) == 0, invPozFfn))
+        return 3;
+    if (!setFld(invPozFfn, n, QStringLiteral("штрихкод"), barcode)) {
+        if (!fileKesh->udalRec(invPozFfn, n))
+            lastMsg(1, EgaisGlob::wrErrText(invPozFfn));
+        return 3;
+    }
     *outRow = n;
     const int rc = alkSpravInvTestBar(n);
     if (rc == 1) {
-        fileKesh->udalRec(invPozFfn, n);
+        // Not a goods barcode: the position goes again; one that stays is told.
+        if (!fileKesh->udalRec(invPozFfn, n))
+            lastMsg(1, QStringLiteral("Позиция %1 не удалена из %2.").arg(n + 1).arg(invPozFfn));
         *outRow = row;
     }
     return rc;
@@ -174,9 +186,16 @@ int EgaisZalSkladOst::alkSpravInvUdalAkt(int row)
     const QString name = invName(row);
     if (name.isEmpty())
         return 0;
+    bool all = true;
     for (const QString &f : QDir(invDir).entryList({name + QStringLiteral("_*.*")}, QDir::Files)) {
-        fileKesh->removeFile(invDir + f);
+        static_cast<void>(fileKesh->removeFile(invDir + f)); // the file itself is removed and checked just below
         QFile::remove(invDir + f);
+        if (QFileInfo::exists(invDir + f))
+            all = false;
+    }
+    if (!all) {
+        lastMsg(1, QStringLiteral("Не удалены файлы акта %1.").arg(name));
+        return 1;
     }
     return 0;
 }
@@ -207,7 +226,8 @@ QString EgaisZalSkladOst::creSpravInvSpisAkt(int row)
     }
     const QString bar = invDir + name + QStringLiteral("_bar.bin");
     EgaisGlob::regFile(bar, invBarDsr());
-    fileKesh->setFile(bar, QByteArray());
+    if (!wrOk(fileKesh->setFile(bar, QByteArray()), bar))
+        return QString();
     bool refused = false;
     for (int i = 0; i < n; ++i) {
         const qint64 rest = fileKesh->getInt64FromFile(poz, i, QStringLiteral("остаток"));
@@ -220,10 +240,11 @@ QString EgaisZalSkladOst::creSpravInvSpisAkt(int row)
             refused = true;
         } else if (rest != counted) {
             const int r = fileKesh->getRowsOfFile(bar, false);
-            fileKesh->dobavRecDflt(bar, 1);
-            fileKesh->setReprToFile(bar, r, QStringLiteral("штрихкод"),
-                                    fileKesh->getReprFromFile(poz, i, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed());
-            fileKesh->setInt64ToFile(bar, r, QStringLiteral("кол-во"), rest - counted);
+            if (!wrOk(fileKesh->dobavRecDflt(bar, 1) == 0, bar)
+                || !setFld(bar, r, QStringLiteral("штрихкод"),
+                           fileKesh->getReprFromFile(poz, i, QStringLiteral("штрихкод"), QString::fromLatin1(fmtPlain)).trimmed())
+                || !wrOk(fileKesh->setInt64ToFile(bar, r, QStringLiteral("кол-во"), rest - counted), bar))
+                return QString();
         }
     }
     if (refused)

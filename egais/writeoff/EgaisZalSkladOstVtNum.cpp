@@ -81,8 +81,8 @@ int EgaisZalSkladOst::alkCreVtAkti()
     if (fileKesh && alkSpisAktiDsr)
         EgaisGlob::regFile(vtAktiFfn, alkSpisAktiDsr);
     if (vtAktiList.isEmpty()) {
-        if (fileKesh)
-            fileKesh->setFile(vtAktiFfn, QByteArray());
+        if (fileKesh && !fileKesh->setFile(vtAktiFfn, QByteArray()))
+            lastMsg(1, EgaisGlob::wrErrText(vtAktiFfn));
         lastMsg(1, QStringLiteral("Нет актов"));
         return 1;
     }
@@ -94,9 +94,9 @@ int EgaisZalSkladOst::alkCreVtAkti()
         for (int r = 0; r < n; ++r)
             all += fileKesh->getRec(ffn, r);
     }
-    fileKesh->setFile(vtAktiFfn, all);
+    const bool written = wrOk(fileKesh->setFile(vtAktiFfn, all), vtAktiFfn);
     creListAkt();
-    return 0;
+    return written ? 0 : 1;
 }
 
 void EgaisZalSkladOst::creListAkt()
@@ -149,7 +149,7 @@ int EgaisZalSkladOst::alkVarhiv(const QString &arhDir, const QString &srcDir, co
         if (kept)
             continue;
         if (fileKesh)
-            fileKesh->removeFile(srcDir + f);
+            static_cast<void>(fileKesh->removeFile(srcDir + f)); // checked just below
         if (QFile::exists(srcDir + f) && !QFile::remove(srcDir + f)) {
             lastMsg(1, QStringLiteral("Ошибка удаления файла %1").arg(f));
             removed = false;

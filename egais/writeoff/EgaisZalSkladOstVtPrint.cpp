@@ -117,7 +117,11 @@ int EgaisZalSkladOst::alkVtSmenPrintAkti(ParaZI zi, QWidget *parent)
         if (kind != 22)
             continue;
         vtChek->clearServ();
-        vtChek->putChek(*d, false);
+        if (vtChek->putChek(*d, false) <= 0) {
+            lastMsg(1, QStringLiteral("Ошибка чтения чека журнала %1, строка %2").arg(smena).arg(pos));
+            rc = 1;
+            break;
+        }
         if (pegaiskas)
             pegaiskas->vtReport(vtChek);
         if (alkVtSmenPrintAkt() != 0) {

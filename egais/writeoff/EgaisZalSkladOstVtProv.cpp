@@ -11,6 +11,7 @@
 #include "tables/ItemFmt.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTime>
 
 namespace {
@@ -165,9 +166,11 @@ int EgaisZalSkladOst::alkVtPovtTakeOver()
         lastMsg(1, QStringLiteral("Ошибка переименования файлов акта %1 в %2.").arg(vtPovtSrcPref, vtPref));
         return 1;
     }
+    // The cache forgets the old names; the files under the new names are
+    // the act's own and stay (the cache reads them from the disk).
     if (fileKesh)
         for (const QString &f : files)
-            for (const QString &name : {f, QString(f).replace(vtPovtSrcPref, vtPref)})
-                fileKesh->removeFile(vtDir + name);
+            if (!QFileInfo::exists(vtDir + f))
+                static_cast<void>(fileKesh->removeFile(vtDir + f)); // only the entry: the file moved away
     return 0;
 }
