@@ -219,6 +219,24 @@ bool EgaisZalSkladOst::alkOtprSpisParam(QWidget *parent)
         lastMsg(1, QStringLiteral("Акт в состоянии <%1>. Повторная отправка недопустима.").arg(state));
         return true;
     }
+    // A post the module took whose state could not be kept left its
+    // receipt, newer than the copy posted: the act does not go again, its
+    // ticket is recorded now.
+    if (aktStatVrabote.contains(state) && pegaisadm) {
+        const QFileInfo kv(spisParmText4), aco(spisParmText3);
+        QFile f(spisParmText4);
+        if (kv.isFile() && aco.isFile() && kv.lastModified() >= aco.lastModified() && f.open(QIODevice::ReadOnly)
+            && pegaisadm->rdcKvit(f.readAll()) && !pegaisadm->kvitUrl.isEmpty()) {
+            SysLog::logErrT(QStringLiteral("ЕГАИС. Акт списания %1 уже принят УТМ, квитанция %2: не отправляется повторно.")
+                                .arg(spisParmText1, pegaisadm->kvitUrl));
+            if (!setFlds(spisParmText1, 0, {{QStringLiteral("квитанция"), pegaisadm->kvitUrl},
+                                            {QStringLiteral("состояние"), u("квитанция получена")}})) {
+                lastMsg(1, QStringLiteral("Акт списания отправлен, но его квитанция %1 не записана.").arg(pegaisadm->kvitUrl));
+                return true;
+            }
+            return false;
+        }
+    }
     const QByteArray bytes = spisParmText2.toUtf8();
     // The act goes only with its copy kept.
     if (!baToFile(spisParmText3, bytes)) {

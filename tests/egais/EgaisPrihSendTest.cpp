@@ -3,10 +3,14 @@
 // the scripted window services.
 #include "egais/EgaisPrihEnv.h"
 #include "egais/EgaisWinDouble.h"
+#include "support/FailingFs.h"
 
 #include "tables/BinTabDsr.h"
 
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <memory>
 
 using namespace z7test;
 
@@ -461,4 +465,58 @@ TEST_F(EgaisPrihSendTest, NoticesOfTheWaybillVersion)
     EXPECT_EQ(prih->getLastMsg(), adm.getLastMsg());
     EXPECT_TRUE(QFileInfo::exists(prh(QStringLiteral("to_v4.xml"))));
     EXPECT_FALSE(QFileInfo::exists(prh(QStringLiteral("kv4.xml"))));
+}
+
+// The act goes and its state cannot be kept, in the waybill's folder or in
+// the list: the operator is told the act went, and it is not posted again.
+TEST_F(EgaisPrihSendTest, AnActSentWhoseStateIsNotKeptIsToldAndNotSentTwice)
+{
+    UtmReply taken;
+    taken.body = okReply;
+    taken.delayMs = 60; // within the client's wait, long enough for the break below
+    peer.on("POST", "/opt/in/WayBillAct_v4", taken);
+    const struct {
+        const char *what;
+        QString file;
+        const char *told;
+    } cases[] = {
+        {"the waybill's folder", sub(s1, QStringLiteral("akti.bin")), "Не записано состояние ТТН в её папку"},
+        {"the list", glob.aktiFn, "Не записано поле <тип акта>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setRow(0, QStringLiteral("состояние"), QStringLiteral("в работе"));
+        peer.requests.clear();
+        ws.aktErrors.clear();
+        ws.aktKeys = QStringList{QStringLiteral("PRINAKT")};
+        // The file breaks once the module has the post.
+        std::unique_ptr<FailingPath> broken;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!broken && posts() > 0)
+                broken.reset(new FailingPath(c.file, FsFailure::FolderInPlace));
+        });
+        poll.start();
+        EXPECT_EQ(prih->formAkt(0, nullptr, false), 0);
+        poll.stop();
+        EXPECT_EQ(posts(), 1);
+        ASSERT_EQ(ws.aktErrors.size(), 1);
+        EXPECT_TRUE(ws.aktErrors.first().startsWith(QStringLiteral("1|Акт отправлен, но состояние ТТН не записано.")))
+            << ws.aktErrors.first().toStdString();
+        EXPECT_TRUE(ws.aktErrors.first().contains(QString::fromUtf8(c.told))) << ws.aktErrors.first().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(sub(s1, QStringLiteral("akv.xml"))));
+        broken.reset();
+        // What was kept refuses a second send. With the list itself not
+        // written only the message stands between the operator and a second
+        // act of the waybill, which the module refuses.
+        if (c.file != glob.aktiFn) {
+            ws.aktErrors.clear();
+            ws.aktKeys = QStringList{QStringLiteral("PRINAKT")};
+            EXPECT_EQ(prih->formAkt(0, nullptr, false), 0);
+            EXPECT_EQ(posts(), 1);
+            EXPECT_EQ(ws.aktErrors, QStringList{QStringLiteral("1|Акт уже отправлен. ТТН акт отправлен.")});
+        }
+        QFile::remove(sub(s1, QStringLiteral("akv.xml")));
+    }
 }
