@@ -299,7 +299,9 @@ public:
     // The terminal has no FTP server of its own: always 1 with its text.
     [[nodiscard]] int startFtpServM(QWidget *parent);
     [[nodiscard]] int startFtpServer(QWidget *parent);
-    void ftpClose();
+    // Ends the FTP connection and the modem's; false when the server's end
+    // of the connection failed.
+    [[nodiscard]] bool ftpClose();
     bool ftpServEnded() const { return flFtpServExit; }
     // A yes/no question over the parent, installed by the window floor:
     // true for "Да". Without it every file is left alone.
@@ -312,8 +314,8 @@ public:
     // The cash report receipt (type 25, "RPTNAL") into the shift journal.
     [[nodiscard]] bool chekRptNal(int summa);
     // The payout or deposit receipt up to "ITOGFR" in the work receipt;
-    // no "DOSTCHEK" for dokNom -1.
-    void chekViplNalFr(int summa, int dokNom, int chekType, bool main);
+    // no "DOSTCHEK" for dokNom -1. False when a record was not taken.
+    [[nodiscard]] bool chekViplNalFr(int summa, int dokNom, int chekType, bool main);
     // Fresh header, "CHEKKON", into the shift journal.
     [[nodiscard]] bool chekViplNalUnload(int chekType, bool main);
     // A payout or deposit on the register (when flag) and its receipt. With
@@ -361,7 +363,8 @@ public:
     // The totals of the shift's SUPN receipts ("SUPNALNACH" … "SUPNALKON"):
     // their sum and the first and last numbers; 0 when read.
     [[nodiscard]] int rptSupNal(const ParaZI &shift);
-    void rptSupNalChek(int unused, QByteArray *chek);
+    // One of them into the totals; 1 when its own totals stop.
+    [[nodiscard]] int rptSupNalChek(int unused, QByteArray *chek);
     int supNalSum() const { return m_supNalSum; }
     int supNalFirst() const { return m_supNalFirst; }
     int supNalLast() const { return m_supNalLast; }
@@ -393,6 +396,8 @@ public:
     // Ends a report with an error: closes the progress window, adds the text
     // (when not empty). Always 1.
     [[nodiscard]] int rptError(const QString &text);
+    // The same for a caller whose own result tells the failure.
+    void rptFail(const QString &text);
     void clrLastMsg() { fLastMsg.clear(); }
     // Opens the progress window over the parent with its Cancel key.
     void setRptExecWin(QWidget *parent);
@@ -424,6 +429,13 @@ public:
     // non-zero answer stops the scan as a failure). 0 when read to the end.
     [[nodiscard]] int scanJrn(const ParaZI &shift, const QString &shiftText, QList<int> kinds,
                 const std::function<int(int kind, const QByteArray &doc, int pos)> &each);
+    // A journal document into the own receipt, its service state cleared
+    // first: the number of its records (0 for none).
+    [[nodiscard]] int putDoc(const QByteArray &doc);
+    // The totals of the receipt in the own receipt (itgReport): false, with
+    // the receipt named in the last message, when a report record inside it
+    // stops them.
+    [[nodiscard]] bool docTotals();
     bool isRunning() const { return m_flRptRun; }
     QString rptFileName() const { return m_rptFile.fileName(); }
     RptViewer *viewer() const { return m_viewer; }
@@ -473,7 +485,7 @@ public:
     [[nodiscard]] int printRptBeznal(const QStringList &messages);
     [[nodiscard]] virtual int rptKaBeznal(const ParaZI &shift);
     // The copies of the shift's bank slips into "/slip.txt" of the work
-    // folder; 0 written, 1 not opened.
+    // folder; 0 written, 1 not opened or not written whole.
     [[nodiscard]] int slipToFile(const FrTypeSmnBeznalRpt &rpt);
     // The bank terminal's check of the shift's card operations (the main
     // terminal's rptCheks), installed by the start-up; 0 when the slip
@@ -492,7 +504,8 @@ public:
         FrTypeSmnRpt rpt;
         qint64 vir = 0, virNal = 0;
     };
-    void rptChekChas(int kind, const QByteArray &doc);
+    // One receipt into the hourly entries; 1 when its totals stop.
+    [[nodiscard]] int rptChekChas(int kind, const QByteArray &doc);
     ChasEntry &poiskChas(const QTime &time);
     KasEntry &poiskKas(int nom);
     [[nodiscard]] int printRptChas();
@@ -585,8 +598,10 @@ public:
     // shift journal of the data folder, into "/dat/jrnmrktovtst.txt"; name
     // is only logged. False when written.
     [[nodiscard]] bool rptJrnMrkTovTst(const QString &name);
+    // One journal's receipts into the text: 0, 1 when it could not be read
+    // to its end (the reason in the last message).
     [[nodiscard]] int jrnMrkTovTst(const QString &file, TextStream *ts);
-    [[nodiscard]] int chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts);
+    void chekMrkTovTst(int number, QByteArray *receipt, TextStream *ts);
     // The back office's reports written again from binary journals by its
     // link: one journal, or every shift journal of the window's list; 0 or
     // 1 with the reason in the last message.

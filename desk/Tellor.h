@@ -99,8 +99,8 @@ public:
     QString getLastError() const;
     void setDbgAct() { dbgAct = vvNomer; }
     void dbgPrintLObrPsKey(QList<ObrPsKey> *list);
-    [[nodiscard]] int koTest1();
-    [[nodiscard]] int koTest2();
+    void koTest1();
+    void koTest2();
     // Whether F8 is the group separator of a marking code now.
     bool getF8toGS1() const;
 
@@ -136,7 +136,7 @@ public:
     void outError(int code, const QString &title, const QString &text, const QString &unused = QString());
     void outVonError(int code, const QString &title);
     void errInput(const QString &tag = QString());
-    [[nodiscard]] int outFrError(int code, bool mainFr);
+    void outFrError(int code, bool mainFr);
     void outDkvError(int code, const QString &title);
 
     // ---- Input pipeline ----
@@ -155,8 +155,8 @@ public:
     [[nodiscard]] int semHandle(const QString &word, const QByteArray &data, const QString &text);
     bool isSem(const QString &word) const { return semWords.contains(word); }
     bool semPoCene() const;
-    [[nodiscard]] int semKolvo();
-    [[nodiscard]] int semSprDk();
+    void semKolvo();
+    void semSprDk();
     [[nodiscard]] int semStrVvd();
     [[nodiscard]] int semStrVzvDk() { return semStrVvd(); }
     [[nodiscard]] int semStrDk() { return semStrVvd(); }
@@ -166,6 +166,9 @@ public:
     [[nodiscard]] int koHandleKtn(const QString &cmd);
     [[nodiscard]] int koHandle(const QString &cmd);
     [[nodiscard]] int koAnyTextOper(const QString &text);
+    // The end of a command from a key or a touch: what the command refused
+    // the cashier has been shown; a refusal without a message is logged.
+    void cmdDone(const QString &cmd, int rc);
 
     // ---- Operations other desk parts share ----
     // Receipt entry.
@@ -173,7 +176,7 @@ public:
     [[nodiscard]] int semPkpDk();
     [[nodiscard]] int semVzvPkpDk();
     [[nodiscard]] int semPrdDk();
-    [[nodiscard]] int koPrdTov(bool kol, int rej, bool ves);
+    void koPrdTov(bool kol, int rej, bool ves);
     [[nodiscard]] int koLastTov();
     [[nodiscard]] int koKolLastTov(bool ves);
     [[nodiscard]] int koStrLastOpr(int n);
@@ -183,13 +186,13 @@ public:
     [[nodiscard]] int koTovSum();
     [[nodiscard]] int koTovCen();
     [[nodiscard]] int koTovOtd();
-    [[nodiscard]] int koMinusTara();
+    void koMinusTara();
     [[nodiscard]] int koDkMCard();
     [[nodiscard]] int koCen(bool kol);
     [[nodiscard]] int koOtd(bool kol);
     [[nodiscard]] int koOtmChek(bool fl);
     [[nodiscard]] int koAvrOtmChek();
-    [[nodiscard]] int koDiskKarta();
+    void koDiskKarta();
     [[nodiscard]] int koDkOper();
     [[nodiscard]] int koNomVzvChek(bool fl);
     [[nodiscard]] int koVcVzvAll();
@@ -207,18 +210,18 @@ public:
     [[nodiscard]] int koVskrTari();
     [[nodiscard]] int koPodarok();
     [[nodiscard]] int koNovBonKrt();
-    [[nodiscard]] int koCancel(const QString &reason);
+    void koCancel(const QString &reason);
     [[nodiscard]] int koVcCancel();
     void setVcVzvChek();
-    [[nodiscard]] int koOtmNulChek();
+    void koOtmNulChek();
     [[nodiscard]] bool testAdrTelPokChekPrint();
     [[nodiscard]] bool testAdrTelPokOpt();
     [[nodiscard]] int vichSkdAvt();
     void udalSkdAvt();
-    [[nodiscard]] int koPiChek();
+    void koPiChek();
     void delKegOst0();
     // Payment, registration, shifts, reports, deferred receipts.
-    [[nodiscard]] int testChekPrint();
+    void testChekPrint();
     [[nodiscard]] bool isRuchSkdNbkPI();
     void udalSkdAll();
     [[nodiscard]] int koRaschet();
@@ -269,7 +272,7 @@ public:
     [[nodiscard]] int rptRegSledChekSUP();
     [[nodiscard]] int rptVibChekSUP();
     [[nodiscard]] int saveSupChek();
-    [[nodiscard]] int koSubChek();
+    void koSubChek();
     [[nodiscard]] int koChekPrint(bool print);
     [[nodiscard]] int koDostavkaChek();
     [[nodiscard]] int kasDopReportName(const QString &name, int arg);
@@ -311,9 +314,9 @@ public:
     void obptSledStc();
     void obptPredSgc();
     void setGrNamesNachKonN();
-    [[nodiscard]] int koOtdForBar();
-    [[nodiscard]] int obptPrd(const QString &pk);
-    [[nodiscard]] int obptGrp(const QString &pk);
+    void koOtdForBar();
+    void obptPrd(const QString &pk);
+    void obptGrp(const QString &pk);
 
 public slots:
     void pkHandleFK(InPsKey pk, QString id = QString());
@@ -520,8 +523,32 @@ public:
     // open: its start record goes first and the start time is fixed.
     [[nodiscard]] bool tovBegChek(int rej);
     // Writes the open receipt to "/dat/curchek.jrn" so that a power cut
-    // loses none of it.
+    // loses none of it; when the disk does not take it the cashier is told
+    // that the line is not safe (what the line changed elsewhere stays).
     void tovSaveChek();
+    // The same for a line that can be taken back: when the disk does not
+    // take the receipt, it goes back to before (its image before the line)
+    // and the line is refused with the message; false then.
+    [[nodiscard]] bool tovSaveOrUndo(const QByteArray &before);
+    // Writes a receipt of the desk (the open one by default) to
+    // "/dat/curchek.jrn"; when the disk does not take it the cashier is told
+    // under the title (after a message already shown, beside it): false.
+    [[nodiscard]] bool saveChek(const QString &title, JrnCurCh *chek = nullptr);
+    // The open receipt's totals computed whole (no total or sum paid beyond
+    // what a receipt holds): else the cashier is told under the title that
+    // the receipt cannot be paid or registered, and false.
+    [[nodiscard]] bool totalsWhole(const QString &title);
+    // Binds the receipt to the desk's receipt table in the view; when the
+    // view does not build the cashier is told under the title: false.
+    [[nodiscard]] bool bindChekTab(JrnCurCh *chek, const QString &view, float wx, float wy, const QString &title);
+    // The same where the step goes on either way (what it did is done): the
+    // cashier is told, nothing else changes.
+    void saveChekOrTell(const QString &title, JrnCurCh *chek = nullptr);
+    void tellNotSaved(const QString &title);
+    // Empties the open receipt and its file after the receipt was journalled; when
+    // the disk does not take it the cashier is told that the receipt would
+    // come back at the next start.
+    void clearChekFile(const QString &title);
     // The time the goods rules go by; a test may put its own clock here.
     static QDateTime (*tovClock)();
 
@@ -585,7 +612,12 @@ public:
     void wid4Zakr();
     bool isNdoOtkr() const;
     void vvOtkr(int summa, const QString &operation);
+    // Opens the prompt window with its caption; false when the screen has
+    // no prompt window.
     [[nodiscard]] bool avtAdmOtkr(const QString &caption, int echo);
+    // The same for a prompt that reads the desk's own input line when the
+    // screen has no prompt window.
+    void avtAdmPrompt(const QString &caption, int echo);
     void avtAdmZakr();
     void altAdmOtkr(const QString &caption, const QStringList &alternatives);
     void altAdmZakr();
@@ -771,8 +803,28 @@ public:
 
 private:
     int oplSumma(JrnCurCh *chek, int kind) const;
+    // Removes the first record of the kind; false when there was none.
     [[nodiscard]] bool pjccRemove(const QString &oper);
+    // The same where it does not matter whether there was one.
+    void pjccDrop(const QString &oper);
     void pjccAppend(const QByteArray &rec);
+
+public:
+    // ---- Records of the desk's receipts in memory (TellorPay.cpp) ----
+    // Every receipt of the desk is made with its record store, so placing
+    // records in it cannot fail; a refusal is a fault of the program, which
+    // is logged (and stops a debug build).
+    static void chekPut(JrnCurCh *chek, const QByteArray &rec);
+    // Appends the records of a receipt image; recompute: its totals after.
+    static void chekAppend(JrnCurCh *chek, const QByteArray &image, bool recompute);
+    // The receipt becomes the image: cleared, then the image's records.
+    static void chekReplace(JrnCurCh *chek, const QByteArray &image, bool recompute);
+    // The header and payment registers read from the receipt's records.
+    static void chekHeader(JrnCurCh *chek);
+    // Record n (one the caller found in the receipt) becomes of kind op.
+    static void chekSetKop(JrnCurCh *chek, int op, int n);
+
+private:
     void clrCurLine();
 
     // ---- Function-key captions (TellorScreenFk.cpp) ----
@@ -807,10 +859,15 @@ public:
     [[nodiscard]] bool testKreKrt(bool main);
     void setFrForPp();
     [[nodiscard]] int kasSverka(const QString &title);
+    // The reconciliation's records in the open receipt to the shift journal;
+    // false (logged, the records dropped) when the journal did not take them.
+    [[nodiscard]] bool unloadSverka(const QString &title);
     [[nodiscard]] int kasSverkaOper(int type, const QString &title);
     [[nodiscard]] int koDeklOtmChek();
     void otmChek();
-    void otmChekNoReg(int fr);
+    // Cancels the open receipt in the shift journal alone; false when the
+    // journal did not take it (the receipt stays as it was, the cashier told).
+    [[nodiscard]] bool otmChekNoReg(int fr);
     [[nodiscard]] int isChekSUP();
     QString minSupChekFn(int n);
     [[nodiscard]] int testAlkToUtm();
@@ -821,7 +878,7 @@ public:
     [[nodiscard]] int koTestStrLastOpr(int n);
     [[nodiscard]] int koStrLastOprProc(int n);
     [[nodiscard]] int koStrTovProc(int n);
-    [[nodiscard]] int koStrLastTovProc(int n);
+    void koStrLastTovProc(int n);
     [[nodiscard]] int koStrPrdTov(bool kol);
     [[nodiscard]] bool koFindChek(int a, int b, bool *main, bool firstMain, int ca, int cb);
     [[nodiscard]] bool koFindChekJrn(const QString &file, int a, int b, bool *main, bool firstMain, int ca, int cb);
@@ -848,7 +905,9 @@ public:
     [[nodiscard]] bool ifAlkEgais(QByteArray *tov);
     [[nodiscard]] bool egaisTovMarka(const QString &name);
     [[nodiscard]] int findEgaisMarka(JrnCurCh *chek, const QByteArray &marka);
-    void putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
+    // The excise mark's records after the goods line at rec (-1: at the end);
+    // false when they could not be placed.
+    [[nodiscard]] bool putEgaisMarka(JrnCurCh *chek, const QByteArray &marka, int rec);
 
     // ---- Shift reports, reconciliation, leaving, the cashier's menu and report lists ----
     // (TellorRpt.cpp, TellorSverka.cpp, TellorReg.cpp, TellorKasRpt.cpp)
@@ -1048,7 +1107,9 @@ public:
 
 private:
     [[nodiscard]] bool pjccPrintFlag();
-    void putPokRec(const QByteArray &rec, const QString &what);
+    // A buyer's record into the open receipt; false (the cashier told) when
+    // the receipt did not take it.
+    [[nodiscard]] bool putPokRec(const QByteArray &rec, const QString &what);
 
     // ---- Age check (Tellor18.cpp) ----
 public:
@@ -1074,7 +1135,7 @@ public:
     [[nodiscard]] bool jrnHttpErrKasOtkr();
     [[nodiscard]] bool jrnHttpErrAll();
     [[nodiscard]] int testDjJaDopFr(QString *msg);
-    [[nodiscard]] int koKasReboot();
+    void koKasReboot();
     // The confirmation's time-out in seconds from its setting's text.
     [[nodiscard]] static int otkrConfirmSecs(const QString &setting);
 
@@ -1137,10 +1198,10 @@ public:
     // Bank receipts.
     [[nodiscard]] bool isBankChek();
     [[nodiscard]] bool isBankChek1(JrnCurCh *chek);
-    [[nodiscard]] int curBankChek(int kind, bool main);
-    [[nodiscard]] int printCurBankChek(bool first, bool main);
+    void curBankChek(int kind, bool main);
+    void printCurBankChek(bool first, bool main);
     [[nodiscard]] int printCurBankChekProc(bool main);
-    [[nodiscard]] int uslCurBankChek1(JrnCurCh *chek, bool main);
+    void uslCurBankChek1(JrnCurCh *chek, bool main);
     [[nodiscard]] int printCurBankChek1(JrnCurCh *chek, bool main);
     [[nodiscard]] int uslCurBankChek(const QList<int> &kinds, bool main, bool all);
     void koPrintBankChek();
@@ -1165,7 +1226,7 @@ public:
     QString sbpErrText;
 
     // Copies on the additional printers.
-    [[nodiscard]] int avtDopPrnChek();
+    void avtDopPrnChek();
     [[nodiscard]] int rptDopPrnChek();
     [[nodiscard]] bool zaprDopPrnChek(int slot, int mode);
     void dopPrnChek(int slot, int mode);
@@ -1245,6 +1306,10 @@ public:
     // A returned keg line at record n takes back from its keg what the
     // return added (nothing when returns leave the remainder alone).
     void kegVzvTakeBack(int n);
+    // The keg's remainder in the back office's keg table; a table that did
+    // not take it is logged (the sale goes on, the remainder is set again by
+    // the next line).
+    void setKegOst(int keg, int ost);
     int kegNom = -1, kegOst = 0, kegVol = 0;
     QString kegAddStr, kegSrokStr;  // connection and expiry dates (kegAdd, kegSrok are the panel labels)
     int kegNom2 = -1, kegOst2 = 0, kegVol2 = 0;
@@ -1285,7 +1350,7 @@ public:
     [[nodiscard]] int execSkdAktTovEqPdk(int total, int summaPdk);
     void endCurSkdAct();
     [[nodiscard]] int strOnlySkdAct(int beg, int end);
-    [[nodiscard]] int koActStrLastOpr(int n);
+    void koActStrLastOpr(int n);
     static QString getSkdActErrText(int code);
     // Takes a failed promotion's lines back and closes its block.
     void dropSkdAct();
@@ -1415,7 +1480,7 @@ public:
 
 private:
     void slfBuild();
-    [[nodiscard]] int slfRun(QDialog *dlg, int *rez);
+    void slfRun(QDialog *dlg, int *rez);
 
     // ---- Hot keys cut to one row; amount windows mirrored on the customer
     //      display (TellorScreenDsp.cpp) ----
@@ -1440,8 +1505,9 @@ public:
     // ---- The duplicate's EGAIS slip, the shift close's hook ----
 public:
     // Prints the EGAIS slip of the viewed receipt on the register (main or
-    // additional) when EGAIS acknowledged its alcohol; true when printed.
-    [[nodiscard]] bool povtEgaisKvit(bool main);
+    // additional) when EGAIS acknowledged its alcohol; a slip the register
+    // refused is shown with its error.
+    void povtEgaisKvit(bool main);
     // Installs the cancellation of all postponed receipts that the close
     // runs through the administrator reports.
     void setOtlHook();
@@ -1452,9 +1518,9 @@ public:
     // panel from its description (a catering desk only).
     void kiBkKlav();
     // The self-service windows from their descriptions: the quantity window,
-    // the welcome screen and the card hint. False when a window lacks its
-    // text area.
-    [[nodiscard]] bool kiSlfWins();
+    // the welcome screen and the card hint; a window that lacks its text
+    // area or keys is logged (and stays unused).
+    void kiSlfWins();
     // Touches and keys of the welcome screen and of the quantity window.
     void bgkxy(TypeKXY kxy);
     void slbgInPsKey(InPsKey key);

@@ -82,8 +82,7 @@ bool Tellor::sumMrkOne(int start)
 
 void Tellor::compressChekMrk()
 {
-    pmjcc->clear();
-    pmjcc->putChek(pjcc->getChek(), true);
+    chekReplace(pmjcc, pjcc->getChek(), true);
     cmprPos = 0;
     while (sumMrkOne(cmprPos)) {
     }

@@ -200,7 +200,7 @@ public:
     [[nodiscard]] bool setZagDflt();
     [[nodiscard]] bool setReklDflt();
     [[nodiscard]] bool setOplDflt();
-    [[nodiscard]] int getVerFfd();
+    void getVerFfd();
     QPair<int, XmlTabDsr *> getTabs(const QString &t);
 
     // Memory.
@@ -218,8 +218,8 @@ public:
     [[nodiscard]] int avarTO();
     QString getQrForChek();
     // Dry run of a goods line's registration for the debug log; changes
-    // nothing, answers 0.
-    [[nodiscard]] int novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn);
+    // nothing.
+    void novRegTovar(int line, bool alcMark, int ktnFlag, const QString &ktn);
     void dbgTestKtn();
     // Reloads the options table under the driver's own prefix.
     [[nodiscard]] int initEgaisKvit();

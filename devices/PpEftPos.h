@@ -65,6 +65,7 @@ public:
     int rcvPos = 0;
     QString urn;
     QStringList chekLines;
+    int slipRc = 0;
 
     // The fixed waits of the serial sessions and of the link check, in ms.
     int tmtEnqMs = 3000;
@@ -84,6 +85,8 @@ private:
     [[nodiscard]] int initTcpPort();
     [[nodiscard]] int sndBlk(const QByteArray &bytes);
     [[nodiscard]] int sndByte(char b);
+    // Ends a session: an EOT that does not go out is only traced.
+    void sndEot();
     [[nodiscard]] int rcvBuf(QByteArray *dst, int count, int tmt, const QByteArray &expected);
     [[nodiscard]] int rcvByte(char *b, int tmt, const QByteArray &expected);
     [[nodiscard]] int onSessionCmd();
@@ -106,9 +109,18 @@ private:
     [[nodiscard]] int _cmdFinTotalEft();
     [[nodiscard]] int cmdGetReportEft(const QString &kind);
     [[nodiscard]] int genCheksEft();
-    void chkToJrn(const QString &kind);
+    // False when a line did not go into the receipt or the receipt was not
+    // saved.
+    [[nodiscard]] bool chkToJrn(const QString &kind);
+    // 1 when every slip line printed, 0 at the first the register refused
+    // (its code in slipRc).
     [[nodiscard]] int chkToFr();
-    void printSlipDoc();
+    // The report slip as a document of its own: 0, or 32 with the
+    // register's text in the last message.
+    [[nodiscard]] int printSlipDoc();
+    // Two copies of a finished operation's slip: a failure is told in the
+    // last message, the operation's answer stands.
+    void slipCopiesToFr();
     void setRptExecWin(QWidget *parent, const QString &title);
     void progress(const QString &text);
     void delRptExecWin();

@@ -60,8 +60,9 @@ public:
     [[nodiscard]] int rptCheks(FrTypeSmnBeznalRpt *rpt) override;
 
     // ---- Messages ----
-    void creInpMsg();
-    void putNextTLV(const TypeTLV &t);
+    // False when an item's length cannot be coded (the request is not sent).
+    [[nodiscard]] bool creInpMsg();
+    [[nodiscard]] bool putNextTLV(const TypeTLV &t);
     // Appends a length field; 0 (nothing appended) above 65535.
     [[nodiscard]] int putL(int len);
     QByteArray getT();
@@ -144,9 +145,16 @@ public:
     QStringList getChek() const;
     // Writes the slip and the reference number into the receipt; a card
     // operation's receipt goes to disk at once (save).
-    void chkToJrn(const QString &kind, bool save = true);
+    // False when a record did not go into the receipt or the receipt was
+    // not saved (the text is in the last message).
+    [[nodiscard]] bool chkToJrn(const QString &kind, bool save = true);
+    // 1 when every slip line printed (or there is none), 0 at the first line
+    // the register refused; its code is then in slipRc.
     [[nodiscard]] int chkToFr();
-    [[nodiscard]] int otdelForFr(bool mainFr);
+    // The slip of a finished card operation printed twice: a failure is told
+    // in the last message and the error log, the operation's answer stands.
+    void slipCopiesToFr();
+    void otdelForFr(bool mainFr);
     bool isDvaUrLica() const;
     int otdelForUl1() const;
     int otdelForUl2() const;
@@ -228,6 +236,10 @@ public:
     QString slipNom;
     int sverkaCount = 0;
     int sverkaSum = 0;
+    // The register's code of the last slip line chkToFr could not print, and
+    // of the report slip of the last ttkServ (0 printed or nothing to print).
+    int slipRc = 0;
+    int servSlipRc = 0;
 
     // Canned answers of the emulation and the wait before each.
     QList<QByteArray> emulQueue;

@@ -24,6 +24,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -122,14 +123,24 @@ public:
     [[nodiscard]] bool holdsBon(const QString &keyLine);
     [[nodiscard]] int saveDezBonus(const QString &keyLine);
     [[nodiscard]] int saveDezErrBonus(const QString &keyLine);
+    // 58 (failedFn names the file) when it cannot be removed.
     [[nodiscard]] int remDezBonus(const QString &name);
     [[nodiscard]] int remDezErrBonus(const QString &name);
+    // Takes a file of a folder out of the runs once its transaction was
+    // taken or filed elsewhere: removed, else emptied (an empty file goes
+    // at the next run without a request); 58 when it stays whole.
+    [[nodiscard]] int dropFile(const QString &dir, const QString &name);
     // Moves a queue file to the error folder with the code's text as reason.
     [[nodiscard]] int movToErr(const QString &name, int code = 48);
     [[nodiscard]] int setDezBonus(const QString &name);
     [[nodiscard]] int setNextDezBonus();
+    // The two runs over the queue: every file once, lowest number first;
+    // an exchange failure or a file that cannot leave the queue stops the
+    // run. 0 when every file went, else the code of the last one that
+    // failed; runFailures names each file that failed and why.
     [[nodiscard]] int setAllDezBonusPeriod();
     [[nodiscard]] int setAllDezBonus();
+    QStringList runFailures;
     [[nodiscard]] int setDezErrBonus(const QString &name);
 
     // ---- Clients list and reports (GetMeBackRpt.cpp) ----
@@ -198,6 +209,8 @@ public:
     QString curFn;
     // Name of the file written last by saveDezBonus or saveDezErrBonus.
     QString savedFn;
+    // The file that could not be removed or moved last (codes 58 and 71).
+    QString failedFn;
     // The last send of a queue file failed in its client lookup.
     bool lookupFail = false;
     // ---- Reports ----
@@ -246,6 +259,8 @@ private:
     [[nodiscard]] int toErr(const QString &keyLine, const QString &reason);
     QStringList dirList(const QString &dir, bool queue);
     [[nodiscard]] static int maxNom(const QStringList &names);
+    QString nextUntried(const QSet<QString> &tried);
+    [[nodiscard]] int queueRun(bool window);
     static QStringList readLines(const QString &path);
     [[nodiscard]] int optInt(const QString &field, int dflt);
 };

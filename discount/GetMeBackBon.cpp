@@ -266,7 +266,8 @@ int GetMeBack::bonChekRpt(JrnCurCh *chek, const std::function<void()> &onQueued)
         if (queued) {
             if (afterOkHook)
                 afterOkHook();
-            remDezBonus(fn);
+            // Taken by the service: its queue file must not send it again.
+            return dropFile(dezDir, fn);
         }
         return 0;
     }
@@ -281,6 +282,6 @@ int GetMeBack::bonChekRpt(JrnCurCh *chek, const std::function<void()> &onQueued)
         return 57;
     }
     errText = why;
-    remDezBonus(fn);
-    return rc;
+    const int d = dropFile(dezDir, fn);
+    return d != 0 ? d : rc;
 }

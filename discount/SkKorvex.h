@@ -117,6 +117,17 @@ public:
     void skdPiPiToChek();
     // Removes the spread receipt discounts and the subtotal record.
     void udalSkdPi();
+    // A record of the discounts into curChek. A refusal (the receipt stays
+    // as it was) is logged and kept in recRefused: the operation the desk
+    // called answers 95 with it.
+    void putChekRec(const QByteArray &rec);
+    [[nodiscard]] int withRecCheck(const std::function<int()> &run);
+    // The bodies of the three operations withRecCheck answers for.
+    [[nodiscard]] int vichAvtSkdRun(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly);
+    [[nodiscard]] int vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom, int line);
+    [[nodiscard]] int virtOplRun(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk);
+    QString recRefused;
+    int recDepth = 0;
     [[nodiscard]] int skd1Tov();
     [[nodiscard]] int skd2Tov();
     [[nodiscard]] int getTovSumWithSkd(QByteArray *rec);
@@ -140,7 +151,7 @@ public:
     [[nodiscard]] int initActSkd();
     [[nodiscard]] int initPromoSkd();
     [[nodiscard]] int vichAltSkdOnly();
-    [[nodiscard]] int udalAltSkdOnly();
+    void udalAltSkdOnly();
     [[nodiscard]] int testBonForAltSkd();
     QString textAltSkd(JrnCurCh *chek, const QString &tag, QByteArray &rec);
     [[nodiscard]] int vichBonForAltSkd();
@@ -189,7 +200,9 @@ public:
     [[nodiscard]] int getRuchIspSkd2();
     [[nodiscard]] int skd1Proc();
     void vichChekBasSumPi();
-    [[nodiscard]] bool vichTovBasSumPi(bool capTest);
+    // Counts the line of curRec into the base of a receipt discount or
+    // out of it.
+    void vichTovBasSumPi(bool capTest);
     void skdPiToChek(bool capTest);
     void udalDk();
     // The bonus payment and the bonus records of the receipt.
@@ -211,7 +224,8 @@ public:
     [[nodiscard]] int vichBonSkdPoSum();
     void skdBonPiToChek(int sum);
     [[nodiscard]] int addBonSkdPiToChek(int sum);
-    [[nodiscard]] bool addBonSkdTovSum(int share, int n, int *given);
+    // The line's share of a bonus payment; *given what it took.
+    void addBonSkdTovSum(int share, int n, int *given);
     [[nodiscard]] int vichBonSkdVzv();
     // The first OPLBON record's amount, 0 without one.
     [[nodiscard]] int bonPaid();
@@ -230,7 +244,7 @@ public:
     [[nodiscard]] int tovPdrk(int row);
     QList<ParaZI> chekPdrk(int *given);
     [[nodiscard]] bool skdPdrkMnogo(const QList<ParaZI> &pairs);
-    [[nodiscard]] bool skdPdrkOdin(ParaZI pair, int qty);
+    void skdPdrkOdin(ParaZI pair, int qty);
     [[nodiscard]] int ndxTovEdizm(const QString &code, int coef);
     QByteArray poiskEdIzm(const QString &code, int coef, int *found);
     QByteArray poiskVibPdrk(const QByteArray &offer, int *rest, int *found, QByteArray *unitRec);
@@ -301,6 +315,7 @@ public:
         QStringList steps;      // lines, balance, bon, dez, done
         QStringList pending;    // ".bon" files not yet uploaded
     } chekState;
+    bool chekStateLost = false;
 
     // ---- Reports and the shift's bonus file (SkKorvexRpt.cpp) ----
     void getSmenReports(QStringList *list) override;
@@ -337,6 +352,12 @@ public:
     // Claims the service's exchange and tests the network: 0 (release it
     // with httpDezObmenEnd), 69 busy, 70 no network.
     [[nodiscard]] int begDezHttp(const QString &name);
+    void endDezHttp(const QString &name);
+    // A queue run's result: 0, or the code of the service's client raised
+    // by 100, whose text (getErrText) names each transaction that failed.
+    [[nodiscard]] int dezRunResult(int rc);
+    int dezRunCode = 0;
+    QStringList dezRunNames;
     TypeTestDkRez testDezDK(const QByteArray &code, int input);
     TypeTestDkRez testDezPhoneToDK(const QByteArray &code, int input);
     [[nodiscard]] int getDezUsers(QWidget *parent);
@@ -419,7 +440,7 @@ private:
     QString lineKod(QByteArray rec) const;
     QByteArray findGoods(const QString &code);
     QList<QByteArray> pdrkRowList() const;
-    [[nodiscard]] bool takeTables();
+    void takeTables();
     // Brings a discount-card file of the older layout to the current one:
     // 0, or 41 to 44 with the old file in place.
     [[nodiscard]] int upgradeDknFile();
@@ -427,7 +448,9 @@ private:
     QString bonOpt(const char *name);
     QString chekId(JrnCurCh *c) const;
     void readChekState();
-    [[nodiscard]] bool writeChekState();
+    // The state file written whole; a failure is logged and raises
+    // chekStateLost, which the receipt's end answers with 94.
+    void writeChekState();
     void chekStep(const QString &step);
     [[nodiscard]] bool putBonLines(const QStringList &lines, bool whole);
     [[nodiscard]] int uploadBonFiles();

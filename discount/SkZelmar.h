@@ -144,6 +144,19 @@ public:
     void remOne(int n);
     // Removes every record of curChek that matches (each alone).
     void remAllWhere(const std::function<bool(QByteArray &)> &matches);
+    // A record of the discounts into curChek. A refusal (the receipt stays
+    // as it was) is logged and kept in recRefused: the operation the desk
+    // called answers 59 with it.
+    void putChekRec(const QByteArray &rec);
+    [[nodiscard]] int withRecCheck(const std::function<int()> &run);
+    // The bodies of the three operations withRecCheck answers for.
+    [[nodiscard]] int vichAvtSkdRun(JrnCurCh *receipt, SkdDesk *desk, bool bonusOnly);
+    [[nodiscard]] int vichRuchSkdRun(JrnCurCh *receipt, int percent, int sum, int tabNom, int line);
+    [[nodiscard]] int virtOplRun(JrnCurCh *receipt, int payment, int sum, SkdDesk *desk);
+    // A failure of the system's own files: logged, its text the one of 59.
+    [[nodiscard]] int failText(const QString &text);
+    QString recRefused;
+    int recDepth = 0;
 
     // ---- Ready-made schemes (SkZelmarSchas.cpp) ----
     SkdTabRez setSchasChas();
@@ -190,11 +203,12 @@ public:
     [[nodiscard]] int bonOpl(int payment, int sum);
     void bonTestOpl();
     void udalBonOpl();
-    [[nodiscard]] int vichBonSkd();
+    void vichBonSkd();
     void vichChekBasSumPiBon(QByteArray *records);
     void vichTovBasSumPiBon();
     void skdPiToChekBon();
-    [[nodiscard]] bool addBonSkdTovSum(int share, QByteArray *record, int *given);
+    // The line's share of a bonus payment; *given what it took.
+    void addBonSkdTovSum(int share, QByteArray *record, int *given);
     void bonTextToChek();
     QString dkTextBon(const QString &tag, QByteArray &rec);
     // The receipt's bonus payment (OPLBON), 0 without one.
@@ -225,7 +239,7 @@ public:
     void fixSkd11obed(int count, int perLunch);
     void getNext11obed();
     void skd11obedOdin(int line1, int line2, int line3);
-    [[nodiscard]] bool besplTov11obed(int index, QByteArray *record);
+    void besplTov11obed(int index, QByteArray *record);
     void udalSkd11obed();
     // Makes count lunches free, the first of the lines of ndx (by dish type
     // 1 to 3), then the next ones getNext11obed finds.

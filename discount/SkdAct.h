@@ -26,6 +26,9 @@ public:
     QString getErrText(int code);
     // One command of a directory load, as SkdAlt::convSprav.
     [[nodiscard]] int convSprav(const QString &command, const QString &line, int lineNo);
+    // The promotions table taken into the cache again and its XML copy
+    // rewritten (a copy not written is logged); false (errParm the file)
+    // when the table is not taken.
     [[nodiscard]] bool changeFiles();
     static QStringList lineToSl(const QString &text);
     [[nodiscard]] int convSkd(QStringList fields);

@@ -34,7 +34,8 @@ public:
     // "isexist" when nothing was loaded).
     [[nodiscard]] int convSprav(const QString &command, const QString &line, int lineNo);
     // Tells the file layer of the changed tables and rewrites their XML
-    // copies; true when both copies were written.
+    // copies (a copy not written is logged); false (errParm the file) when
+    // a table is not taken.
     [[nodiscard]] bool changeFiles();
     // A load line without its prefix as fields.
     static QStringList lineToSl(const QString &text);
@@ -45,20 +46,20 @@ public:
     // ---- The receipt (SkdAltVich.cpp) ----
     [[nodiscard]] int vichSkd(JrnCurCh *chek);
     // Removes what the rules did, the discounts of kind-2 rules included.
-    [[nodiscard]] int udalSkd(JrnCurCh *chek);
+    void udalSkd(JrnCurCh *chek);
     [[nodiscard]] bool isAltSkd(JrnCurCh *chek);
     [[nodiscard]] int testBonSkd(JrnCurCh *chek);
     [[nodiscard]] int vichBonSkd(JrnCurCh *chek);
     [[nodiscard]] int vichBonCashback(JrnCurCh *chek, bool *changed);
     QString textSkd(JrnCurCh *chek, const QString &text, QByteArray &rec);
     [[nodiscard]] int testSkdForGrps(const QStringList &fields);
-    [[nodiscard]] int testSkdForTovs(const QStringList &fields);
-    [[nodiscard]] int vichSkd1ForTov(int n, const QStringList &fields);
-    [[nodiscard]] int vichSkd2ForTov(int n, const QStringList &fields);
+    void testSkdForTovs(const QStringList &fields);
+    void vichSkd1ForTov(int n, const QStringList &fields);
+    void vichSkd2ForTov(int n, const QStringList &fields);
     [[nodiscard]] bool testTov(const QString &code);
     [[nodiscard]] int getKolvoTov(const QString &code);
-    [[nodiscard]] int skdProcOnTov(const QString &code, int percent, const QStringList &fields);
-    [[nodiscard]] int bonProcOnTov(const QString &code, int percent, const QStringList &fields);
+    void skdProcOnTov(const QString &code, int percent, const QStringList &fields);
+    void bonProcOnTov(const QString &code, int percent, const QStringList &fields);
     QByteArray creJrnAlt(const QStringList &fields);
     // Whether a goods line matches the code by barcode or by code.
     [[nodiscard]] bool lineMatches(int n, const QString &code, bool *byBarcode = nullptr);

@@ -29,6 +29,9 @@ public:
     static QStringList lineToSl(const QString &line);
     [[nodiscard]] int convSkd(QStringList *fields);
     [[nodiscard]] int convSkdNew(QStringList *fields);
+    // The options table taken into the cache again, its XML copy rewritten
+    // (a copy not written is logged) and its options read; false (errParm
+    // the file) when the table is not taken.
     [[nodiscard]] bool changeFiles();
 
     QString sysName;

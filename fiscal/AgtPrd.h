@@ -34,7 +34,8 @@ public:
     // plain goods are never sold in one receipt.
     [[nodiscard]] bool testTovAGT(JrnCurCh *chek, bool agentItem);
     // Writes the agent name and the "AGTREKV" record of the line into the
-    // receipt; the index after the name records, -1 without the link.
+    // receipt; the index after the name records, -1 without the link or when
+    // a record was not placed (logged).
     [[nodiscard]] int putAgtRekv(JrnCurCh *chek, QByteArray *agent);
 
     // Tags from the line's agent name and "AGTREKV" record.

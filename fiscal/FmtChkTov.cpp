@@ -233,8 +233,7 @@ int FmtChk::printTovNfc(int copy, const QString &cheki)
         regCheki = cheki;
     curFormat = &formats[k];
     creIndex(curFormat);
-    printBegin();
-    if ((rc = tovar()) != 0)
+    if ((rc = printBegin()) != 0 || (rc = tovar()) != 0)
         return rc;
     if (copy == 1 && (rc = printEnd()) != 0)
         return rc;

@@ -81,7 +81,7 @@ extern const int rcDjaDopNotReady;
 // for the following checks; the setTov... forms take the goods item's
 // register and store it (and its serial number) into the out arguments.
 [[nodiscard]] int getCurCdnForFr(int fr);
-[[nodiscard]] int setCurFrCdnForTov(QByteArray *tov, int *fr, int *cdn);
+void setCurFrCdnForTov(QByteArray *tov, int *fr, int *cdn);
 void setCurFrZnCdnForTov(QByteArray *tov, int *fr, QString *zavNom, int *cdn);
 
 // The register rejected the marking code of the goods line at row `row` of

@@ -133,6 +133,8 @@ public:
     QByteArray creSum4Rec(const QString &oper, int nal, int opl2, int opl3, int opl4, int fr);
     QByteArray creSum3Rec(const QString &oper, int x, int y, int z);
     QByteArray creSumKolRec(const QString &oper, int summa, int kolvo);
+    // A builder that takes field texts (creAGTREKV, creKEGDOC, creKEGOPR)
+    // leaves a field zero when it refuses the text (logged).
     QByteArray creAGTREKV(const QString &oper, int type, const QString &tel, const QString &inn);
     QByteArray crePDCREKV(const QString &oper, int kod, const QString &text, int p1, int p2, int p3);
     QByteArray creKEGDOC(const QString &oper, int rezhim, int kod, const QString &text);
@@ -162,7 +164,9 @@ public:
     // goods line included.
     QString reprFromRec(QByteArray &rec, const QString &field, const QString &fmt);
     // A long text as a chain of j_tvl records placed into the receipt;
-    // returns the index of the first.
+    // returns the index of the first, -1 when a record was refused (those
+    // placed before it stay). ok false also when the receipt went beyond
+    // its capacity (the placing then stops).
     [[nodiscard]] int putTvl(JrnCurCh *chek, const QString &oper, int type, const QString &text, bool *ok);
     QByteArray creSKDACT(const QString &oper, const QString &barcode, const QString &nazv);
     QByteArray creREKVORG(const QString &oper, const QString &inn, const QString &kpp);
@@ -173,6 +177,10 @@ public:
     // becomes "_").
     QString recToReadable(QByteArray &rec, const QString &sep);
     // The record of a readable line; empty when the operation has no kind.
+    // A line whose head is no readable operation or receipt type (as any
+    // line that is not a record) reads as a reset record: code 0 (SBROS),
+    // no fields, of the record length. A value a field refuses leaves it as
+    // the conversion leaves it and is logged.
     QByteArray recFromReadable(QString &line, const QString &sep);
     QByteArray jrnFromReadable(QString &line, const QString &sep);
     QByteArray rmkFromReadable(QString &line, const QString &sep);

@@ -43,20 +43,44 @@ public:
     [[nodiscard]] int getRecCount();
     QByteArray getRec(int n, bool *ok = nullptr);
     QByteArray getChek(bool *ok = nullptr);
-    [[nodiscard]] int putChek(QByteArray image, bool recompute);
+    // Appends the records of a receipt image (recomputing and redrawing when
+    // asked). A cut record at the image's end is dropped and logged, and the
+    // receipt's totals then count as not whole (totalsOk) until it is
+    // cleared: what the cut record held is missing.
+    void putChek(QByteArray image, bool recompute);
+    // How many records the last putChek placed (0: the image held none).
+    int recsPut() const { return lastImageRecs; }
+    // Appends one record as it is, without the receipt's rules, recomputing
+    // or redrawing; its index, or -1 when nothing was put (no store, or a
+    // record not of the record length: a builder of an operation without a
+    // record kind gives an empty one).
     [[nodiscard]] int putRec(QByteArray rec);
     TypeReg getReg(const QString &regName) const;
     void setFisk(const QString &text) { fiskChek = text; }
     void setChekType(int type) { chekType = type; }
     void setProtocol(int level);
+    // Writes the receipt whole into the file (a new file put in place of the
+    // old one) and clears it; false, the receipt kept, when not every byte
+    // reached the disk. An empty receipt writes nothing and answers true.
     [[nodiscard]] bool unload(const QString &path);
     // Finishes the receipt into the current shift journal (goods lines after
-    // the total are dropped first); cleared on success.
+    // the total are dropped first); cleared on success. False when there is
+    // no shift journal or its append failed (JrnSmen::putRec, its last
+    // message says why): the receipt is kept, nothing of it is in the journal.
     [[nodiscard]] bool unload();
+    // The same into the journal of the shift zi (JrnSmen::putZiRec).
     [[nodiscard]] bool unload(const ParaZI &zi);
+    // Appends one record to the current shift journal (not to the receipt);
+    // false when there is no journal or the append failed.
     [[nodiscard]] bool unloadRec(QByteArray rec);
     void log();
+    // Replaces the receipt by the records of the file; a cut last record is
+    // dropped and the operator told. False, the receipt unchanged, when the
+    // file cannot be opened or read.
     [[nodiscard]] bool load(const QString &path);
+    // Writes the receipt whole to the open-receipt file dat/curchek.jrn (a new
+    // file put in place of the old one); false, the old file kept, when not
+    // every byte reached the disk.
     [[nodiscard]] bool toFile();
     // Redraws the bound table with record n current (-1 the last row);
     // nothing while no table is bound.
@@ -88,6 +112,7 @@ public:
     // ---- Reports, filters and prints (JrnCurChRpt.cpp) ----
     void xzsReport(QByteArray *buf = nullptr);
     void kegReport(QByteArray *buf = nullptr);
+    // Fills the non-cash sums and the bank texts; the number of records read.
     [[nodiscard]] int beznalReport();
     QByteArray kopValReport(int op, const QString &field, const QString &value, QByteArray *buf = nullptr);
     QByteArray chekToTovRpt(QByteArray *buf = nullptr);
@@ -122,17 +147,38 @@ public:
     int sumChekBegCur = 0, sumChekBegNext = 0;
 
     // ---- Placing records (JrnCurCh.cpp) ----
+    // Places a record by the receipt's rules (goods lines merged, card
+    // records kept last, payments summed), recomputes and redraws. The result
+    // is the index written or merged into; -1 when the record was refused and
+    // the receipt is as it was: a negative quantity with no line to take it
+    // from, a line or payment that would go beyond maxChekSum (`refusal` says
+    // why), or a record not of the record length. `ok` is false with -1, and
+    // also when the receipt went beyond its capacity (the record is placed
+    // all the same). A quantity that takes a line to 0 removes the line: the
+    // result is its old index and `ok` true.
     [[nodiscard]] int putNewRec(QByteArray rec, bool *ok = nullptr, bool goodsRules = true, bool byCode = false);
     [[nodiscard]] int putNewRecTov(QByteArray rec, bool *ok, bool byCode);
     [[nodiscard]] int putNewRecOpl(QByteArray rec, bool *ok);
-    [[nodiscard]] int putNewRecText(QByteArray rec);
+    // Appends a text record and redraws; a record not of the record length
+    // is a programming error (logged, asserted in debug builds).
+    void putNewRecText(QByteArray rec);
+    // Places a long text as records of the operation, chunk by chunk; the
+    // index of the first, or -1 when a chunk was refused (the receipt is then
+    // as it was).
     [[nodiscard]] int putLongText(const QString &opName, const QString &text);
     QList<QByteArray> delDK();
     void insDK(const QList<QByteArray> &cards);
+    // Inserting after record n: the record inserted (or the one found), an
+    // empty array when nothing was inserted (n outside the receipt, a record
+    // not of the record length).
     QByteArray insRec(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray insRecIfMis(int n, QByteArray rec, bool *ok = nullptr);
     QByteArray insRecIfTovSubkopMis(int n, QByteArray rec, bool *ok = nullptr);
+    // `ok` true: inserted; false with the record: it replaced the line's
+    // record of the same operation; false with an empty array: nothing done.
     QByteArray insrplRecIfTovSubkopMis(int n, QByteArray rec, bool *ok = nullptr);
+    // The position for the next insertion; the last index when nothing was
+    // inserted.
     [[nodiscard]] int insRecAfterSubkop(int n, QByteArray rec, int op);
 
     // ---- Replacing, removing, finding (JrnCurChFind.cpp) ----
@@ -140,9 +186,18 @@ public:
     QByteArray replRecM(int n, QByteArray rec, bool *ok = nullptr, QByteArray *buf = nullptr);
     QByteArray replRecsM(int n, QByteArray recs, bool *ok = nullptr);
     QByteArray replRecsOnRecs(int n, int m, QByteArray recs, bool *ok = nullptr);
-    [[nodiscard]] bool setKopRec(int op, int n);
-    [[nodiscard]] bool setChekNomRec(int nom, int n);
+    // Set the operation (the receipt number) of record n; an n outside the
+    // receipt is a programming error (logged, asserted in debug builds).
+    void setKopRec(int op, int n);
+    void setChekNomRec(int nom, int n);
     void chgKrtParm(int value, BinFldDsr *fld);
+    // Remove record n and the sub-operation records after it (remRec leaves
+    // the marking records) and recompute. The result is the record removed,
+    // empty when n is outside the receipt and nothing was removed. `ok` is
+    // the flag of the walk over the records after it: true when it stopped
+    // at a record of another kind, false when it ran to the end of the
+    // receipt (a removal all the same) or nothing was removed. Whether the
+    // record went is the result, not `ok`.
     QByteArray remRec(int n, bool *ok = nullptr);
     QByteArray remRecWithKtn(int n, bool *ok = nullptr);
     QByteArray remLastRec(bool *ok = nullptr);
@@ -219,13 +274,18 @@ public:
 
     // ---- Registers, totals, payments (JrnCurChRegs.cpp) ----
     void tovReport(QByteArray *buf = nullptr, bool flag = false);
-    // The last tovReport computed whole totals: no total or paid sum beyond
-    // what the receipt holds. A receipt is paid or registered only then.
-    bool totalsOk() const { return !sumsOverLimit; }
+    // The last tovReport computed whole totals: every record of the receipt
+    // was read whole (no cut record in the image computed, none dropped from
+    // an image put into the receipt, a journal model to read them with) and
+    // no total or paid sum is beyond what the receipt holds. A receipt is
+    // paid or registered only then.
+    bool totalsOk() const { return !sumsOverLimit && !totalsCut; }
     // Recomputes a stored receipt; 1 to 4 when a report or reconciliation
     // record stops the pass (its place in the opening or closing list), else 0.
     [[nodiscard]] int itgReport();
-    [[nodiscard]] int schetReport();
+    // itgReport for a caller that wants only the registers.
+    void itgRegs() { static_cast<void>(itgReport()); }
+    void schetReport();
     void trChekNach(QByteArray *rec = nullptr);
     void trVcRekv(QByteArray *rec = nullptr);
     void trDK(int op);
@@ -244,7 +304,7 @@ public:
     int cntBezNal() const;
     int getChekOpl() const;
     KoefOpl vichKoefOpl() const;
-    [[nodiscard]] int kbReport();
+    void kbReport();
     [[nodiscard]] int addSkdBonOpl(int amount, QByteArray *image);
     void addVzvOplBon();
     void addVzvDost(int n);
@@ -277,6 +337,8 @@ public:
     // The last computation of the registers found a total or the paid sum
     // beyond maxChekSum (a receipt made elsewhere; new lines never get there).
     bool sumsOverLimit = false;
+    // The last computation of the registers did not read every record whole.
+    bool totalsCut = false;
     // Why putNewRec refused the last line or payment; empty when it did not.
     QString refusal;
 
@@ -289,6 +351,7 @@ public:
     int protocol = 0;
     QByteArray curRec;
     int lastPut = -1;
+    int lastImageRecs = 0;
     bool tabBound = false;
 
     // Registers
@@ -350,6 +413,8 @@ private:
     QByteArray filtrBy(BinFldDsr *goodsFld, int value, QByteArray *buf);
     [[nodiscard]] bool goodsIn(QByteArray &rec, BinFldDsr *goodsFld, const QList<int> &list);
     JrnCurChView *view = nullptr;
+    // A cut record was dropped from an image put into the receipt.
+    bool imageCut = false;
     void resetLine();
     void resetTotals();
     void refresh(int current);

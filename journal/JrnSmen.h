@@ -105,8 +105,11 @@ public:
     ParaZI getJrnSmenZi(const QString &name) const;
     QString getJrnSmenKKM(const QString &name) const;
     int getNextOtmChekNom() const;
-    void setNextOtmChekNom(int n);
-    void setBegOtmChekNom();
+    // Sets the number of the next cancelled receipt in the options table
+    // (from the first number for setBegOtmChekNom); false, with the last
+    // message, when it was not written: the number stays the old one.
+    [[nodiscard]] bool setNextOtmChekNom(int n);
+    [[nodiscard]] bool setBegOtmChekNom();
 
     // ---- Writing (JrnSmenWrite.cpp) ----
     // Appends whole records to the current journal in one write; true only
@@ -118,8 +121,9 @@ public:
     [[nodiscard]] bool putZiRec(const ParaZI &zi, const QByteArray &recs);
     // Readable lines of records appended to the text journal.
     void putSymChek(const QByteArray &recs);
-    // Readable lines of records into a file of their own.
-    void putSymChek(const QByteArray &recs, const QString &file);
+    // Readable lines of records into a file of their own, whole or not at
+    // all (no records: the file goes); false when that did not happen.
+    [[nodiscard]] bool putSymChek(const QByteArray &recs, const QString &file);
     QString getSymChek(const QByteArray &recs);
     QString getSymChek(JrnCurCh *chek);
     void logSymChek(JrnCurCh *chek);
@@ -139,8 +143,11 @@ public:
     // copy for the register) or when cancelled (kind 0).
     // false when the protocol or the register's copy is not whole on disk
     [[nodiscard]] bool chekToLog(JrnCurCh *chek, int kind, int fr);
-    // The end line of the last receipt: 0 written, 1 not written.
-    void chekEndLog(int outcome, const QString &text);
+    // The end line of the last receipt: 0 written, 1 not written (another
+    // outcome writes nothing and answers true). False, with the last
+    // message, when the line is not on the disk: the protocol then ends with
+    // the receipt alone, as after a power cut.
+    [[nodiscard]] bool chekEndLog(int outcome, const QString &text);
     // The last receipt of the protocol; kind 2 or 3 when no end line follows it.
     QStringList chekFromLog(int *kind, int *fr);
     QByteArray chekFileToBa(const QString &file);
@@ -151,7 +158,9 @@ public:
     [[nodiscard]] bool initBak();
     [[nodiscard]] bool initUsbBak();
     void setEnumUsbBak();
-    void putBakLastChek();
+    // Appends the last written text to the exchange folder's copy; false,
+    // with the last message, when it did not get there whole.
+    [[nodiscard]] bool putBakLastChek();
     // Appends the last written text to the USB copy; true on an error.
     [[nodiscard]] bool putUsb();
     void testChangeDir();
@@ -169,6 +178,9 @@ public:
     bool httpThread = false;
     bool blockOther = false;
     bool usbErr = false;
+    // The last receipt written did not reach the exchange folder's copy (the
+    // journal has it; the last message says why).
+    bool bakErr = false;
     QString bakDevice;
     QString bakFolderName = QStringLiteral("jrnbak");
     QString bakDir;                 // <exchange folder>/<name>/
@@ -210,6 +222,9 @@ public:
     [[nodiscard]] int getChek(int number, int type, bool main);
     [[nodiscard]] int getChek(const QString &file, int number, int type, bool main);
     [[nodiscard]] int getLastTovChek(bool main);
+    // The last record of the operation whose field a reads b, of the sale
+    // and return receipts; empty when none, or when the journal could not be
+    // read to its end.
     QByteArray getLastRecKopVal(int kop, const QString &a, const QString &b);
     [[nodiscard]] int getLastOtmChekNom();
     [[nodiscard]] int getSmnOtkrKasNom(const ParaZI &zi);
@@ -289,7 +304,8 @@ private:
     void rdTakeHead(QByteArray &rec);
     [[nodiscard]] int getChekOn(int number, int type, int fr, bool byFd, bool stopOnBad);
     QString datPath(const QString &name) const;
-    [[nodiscard]] int readerFail(int code, int pos, const QString &file);
+    // Logs a reader's failure code at a position of the file.
+    void readerFail(int code, int pos, const QString &file);
     QByteArray *docOf(const std::function<int(int, QByteArray *)> &src, bool mem, int *pos, int *kind, int *err,
                       QList<int> *kinds);
     void clearItg();

@@ -67,7 +67,9 @@ public:
     virtual void loadSpravStar(const QString &folder);
     virtual void loadDomMrkSprav(const QString &folder);
     virtual void unloadJrns(const QString &folder);
-    void setJrnUnld(const ParaZI &jrn);
+    // Marks the shift's journal unloaded (its ".jro" file); false when the
+    // mark could not be made.
+    [[nodiscard]] bool setJrnUnld(const ParaZI &jrn);
     [[nodiscard]] int unldTestFile(const QString &folder, const QString &name, int mode);
     virtual void unloadXrpt(const QString &folder);
     virtual void removeXrpt(const QString &folder);

@@ -39,7 +39,7 @@ public:
 
     void pkHandle(const InPsKey &key);
     [[nodiscard]] bool addChar(const InPsKey &key);
-    [[nodiscard]] bool vvodTov();
+    void vvodTov();
     [[nodiscard]] bool testVes();
     QByteArray invFindTov(int *row);
     QByteArray tovFindTov(int *found);
@@ -51,16 +51,18 @@ public:
     // Confirmed summing, while both "подтверждать ввод" and
     // "суммировать одинаковые" are on.
     void pkHandlePodtvSum(const InPsKey &key);
-    [[nodiscard]] bool vvodTovPodtvSum();
+    void vvodTovPodtvSum();
     void setTovRekvPodtvSum();
-    [[nodiscard]] bool itogPodtvSum();
-    [[nodiscard]] bool izmKolPodtvSum();
+    void itogPodtvSum();
+    void izmKolPodtvSum();
     // The page where goods found nowhere are described on the spot.
     void novTov();
     void ntovWinOtkr();
     void tovWinOtkr();
     void testNewTov();
-    void setNewTovRekv();
+    // The goods record of the new goods page; false (with the error shown)
+    // when a field refuses its text.
+    [[nodiscard]] bool setNewTovRekv();
     bool isNewPage() const { return mode == 1; }
     bool isPending() const { return pending; }
     int quantity() const { return kolvo; }

@@ -24,6 +24,9 @@ public:
     ~VvodKas() override;
 
     [[nodiscard]] int exec();
+    // Puts the cashier who opened the shift first: 0 (also when on the list
+    // or not in the directory), 1 no opening in the journal, 3 the journal
+    // not read, 4 the cashier not written.
     [[nodiscard]] int dobOtkrKasNom();
     [[nodiscard]] int dobAllKasNom();
     [[nodiscard]] int dobKasNom(int nom);
@@ -33,6 +36,8 @@ public:
     QList<KasAdmRpt::VvodKasRow> rows();
     QString getMsgText() const { return msgText; }
     QString fileName() const { return kasFn; }
+    // The error the window shows when it opens (a step before it failed).
+    TypeErrText_ startErr;
     // Sets the administrator's cashiers-of-the-shift entry to this window.
     static void install();
 

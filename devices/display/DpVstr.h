@@ -25,7 +25,10 @@ public:
     void setLines(QList<TypeFrDpStr> *lines, bool clear) override;
 
     [[nodiscard]] int openDev(const QString &path);
-    [[nodiscard]] int closeDev();
+    // Closes the device file; a refused close is traced (the handle goes
+    // either way).
+    void closeDev();
+    // 1 when the device took every byte, 0 otherwise.
     [[nodiscard]] int writeDev(const QByteArray &bytes);
     [[nodiscard]] int lightOn();
     [[nodiscard]] int lightOff();
@@ -37,6 +40,9 @@ public:
     int fd = -1;
 
 private:
+    // A write the display did not take: the first of a run is logged.
+    void noteWrite(bool ok);
+    bool writeFailed = false;
     [[nodiscard]] int light(int value);
 };
 

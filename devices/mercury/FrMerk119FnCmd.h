@@ -129,7 +129,8 @@ public:
     [[nodiscard]] int openUsb();
     [[nodiscard]] int setDev();
     [[nodiscard]] int initDev();
-    [[nodiscard]] int closeUsb();
+    // Releases the bus; a release the bus refused is logged and kept in lastRc.
+    void closeUsb();
     [[nodiscard]] int sndUsb(const QByteArray &frame);
     [[nodiscard]] int snd(QByteArray piece);
     [[nodiscard]] int rcvUsb(QByteArray *answer, int timeoutMs);

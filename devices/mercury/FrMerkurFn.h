@@ -157,7 +157,7 @@ public:
     // the buffer is emptied before the send, so a part never goes twice.
     [[nodiscard]] int putChek(int code);
     [[nodiscard]] int novRegTovar(int n, bool kra, int ktn, const QString &marka);
-    [[nodiscard]] int regAdrPok(const QString &adr);
+    void regAdrPok(const QString &adr);
     FrTypeItogRez itogProc(JrnCurCh *chek);
     // The payment amounts of the closing part and its tags.
     struct Opl
@@ -283,7 +283,7 @@ public:
     [[nodiscard]] int getStatFN();
     [[nodiscard]] int getVerFN();
     [[nodiscard]] int getStatInfObm();
-    [[nodiscard]] int getVerFfd();
+    void getVerFfd();
     [[nodiscard]] int getDevType();
     void outDevType();
     void toSostStat();
@@ -291,7 +291,8 @@ public:
     void printStatInfObm();
 
     // Errors.
-    [[nodiscard]] int errToLog(int rc);
+    // Logs the register's text of the code.
+    void errToLog(int rc);
     void lastMsg(int flag, const QString &text);
     QString getLastMsg() const { return msgAcc; }
 
@@ -320,7 +321,7 @@ public:
     [[nodiscard]] int getOFDprm();
     void readMestRas();
     void readKlishe();
-    [[nodiscard]] int getDjaParm();
+    void getDjaParm();
     [[nodiscard]] bool testDjaParm();
 
     // Settings tables.
@@ -329,7 +330,7 @@ public:
     BinTabDsr *layout(const QString &table) const;
     // The layouts of every table, own or copied; 4111 when one is missing.
     [[nodiscard]] int loadLayouts();
-    [[nodiscard]] int getTabs(const QString &t);
+    void getTabs(const QString &t);
     [[nodiscard]] bool setOplDflt();
 
     // Reading rules of the device parameters.

@@ -169,6 +169,14 @@ public:
     [[nodiscard]] static int ba4BeToInt(const QByteArray &ba);
     [[nodiscard]] int openSession(const QString &id);
     [[nodiscard]] int closeSession(const QString &id);
+    // Refreshes a table the administrator reads from the register's answer;
+    // a table that could not be written is logged (the driver works from
+    // its own copy).
+    void tabToFileLogged(const QString &tab);
+    // Closes the session after an operation whose own commands were all
+    // answered: their answer stands, a failed close is only logged (the
+    // next operation opens a session of its own).
+    void endSession(const QString &id);
     QString getObr(const QString &name) const;
     static QString sanitizeStringObr(const QString &text);
     static void appJsonPos(QString *list, const QString &key, const QString &value);
@@ -198,7 +206,7 @@ public:
 
     // ---- set-up and status ----
     void setFrParam(const TypeDopOborudFrParam &param);
-    [[nodiscard]] int setOption();
+    void setOption();
     void dbgStat();
     [[nodiscard]] int statProg(const QString &id);
     [[nodiscard]] int getStatus(const QString &id);
@@ -239,7 +247,7 @@ public:
     // The file of a table ("/prm/" + table key + extension).
     QString tabFile(const QString &table) const;
     [[nodiscard]] int loadLayouts();
-    [[nodiscard]] int getTabs(const QString &t);
+    void getTabs(const QString &t);
     // Finds or creates the table files with their defaults; reads the options.
     [[nodiscard]] int openTabFiles();
     void readMrkOptions();
@@ -256,8 +264,10 @@ public:
     QString setCashierInfo(const QString &name, const QString &innText) const;
     void appCashierInfo(QString *parm, const QString &name, const QString &innText) const;
     void appbuyerInfo(QString *parm) const;
-    [[nodiscard]] int getOpl();
-    [[nodiscard]] int setOplDflt();
+    // The payment names; a missing file is made with the defaults (a failed
+    // write is logged, the defaults stay in use).
+    void getOpl();
+    void setOplDflt();
     [[nodiscard]] int openServChek();
     [[nodiscard]] int otmChekKorr();
     [[nodiscard]] int repeatPrint();

@@ -165,7 +165,9 @@ public:
 
     // ---- marking codes (FrMStarChek.cpp) ----
     [[nodiscard]] int testMrks();
-    [[nodiscard]] int testMrkInFN(const QString &code);
+    // The storage's own check of the code, traced only: the OISM check and
+    // its saving decide the receipt.
+    void testMrkInFN(const QString &code);
     [[nodiscard]] int testMrkInOISM();
     [[nodiscard]] int saveTestMrk();
     [[nodiscard]] int clrAllMrkTest();

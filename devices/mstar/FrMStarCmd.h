@@ -163,7 +163,8 @@ public:
     // ---- error texts ----
     void setErrList();
     QString getErrText(int rc);
-    [[nodiscard]] int errToLog(int rc);
+    // Logs the register's text of the code.
+    void errToLog(int rc);
 
     // Parameters and state.
     int iface = 1;            // 1 COM

@@ -38,7 +38,7 @@ public:
     // The code-page test of the device set-up: opens the device without
     // set-up bytes; 0 or 33. termTestCodec closes it.
     [[nodiscard]] int testCodec(const QString &device, const QString &codePage);
-    [[nodiscard]] int termTestCodec();
+    void termTestCodec();
     // The status byte; 0x01 when none was read.
     [[nodiscard]] int readStat();
     [[nodiscard]] bool writeDev(const QByteArray &bytes);

@@ -165,7 +165,7 @@ public:
     // Reads the options table "Опции" of the role ("/prm/<file key>.opt");
     // widths of 0 or no number take the register's defaults and are written
     // back. Always 0.
-    [[nodiscard]] int setOption();
+    void setOption();
     // Create the options or marking-options file with the table's defaults;
     // false (and an error line) when it cannot be made.
     [[nodiscard]] bool setOptDflt();
@@ -185,7 +185,7 @@ public:
     [[nodiscard]] int getZavNom();
     [[nodiscard]] int getLongZavNomRnm();
     [[nodiscard]] int getZavNomTab18();
-    [[nodiscard]] int getVerFfd();
+    void getVerFfd();
     [[nodiscard]] int getVerFN();
     [[nodiscard]] int getOtrezka();
     [[nodiscard]] int getOpl();

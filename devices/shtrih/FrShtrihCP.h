@@ -84,7 +84,7 @@ public:
     [[nodiscard]] int setDate(const QDate &date);
     [[nodiscard]] int setTime(const QTime &time);
     [[nodiscard]] int docHead(const QString &title, int nom);
-    [[nodiscard]] int setOption();
+    void setOption();
     FrTypeStat statShtrih();
     [[nodiscard]] int prodPechati();
     [[nodiscard]] int protjagka(int flags, int lines);

@@ -108,6 +108,9 @@ public:
     void setDbgParm(int bits);
     void error(int rc);
     [[nodiscard]] int errToLog(int rc);
+    // A step that failed without ending the operation (a read whose
+    // default stays in use): its name and the register's text to the log.
+    void logFailedStep(const QString &step, int rc);
     QString logText(int rc);
     QString getErrText(int rc) { return errs.text(rc); }
     void setErrList(const QString &workDir, bool fn);

@@ -61,8 +61,9 @@ protected:
 
     // Puts a printed line on the tape (rich text for a bold line).
     void toTape(const QString &line, bool bold);
-    void printTehnTitle();
-    void printDateTime();
+    // The title and date lines of a reset: 0 or the first line not printed.
+    [[nodiscard]] int printTehnTitle();
+    [[nodiscard]] int printDateTime();
     FrSimulTape *tapeWin = nullptr;
 };
 

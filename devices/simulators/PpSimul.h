@@ -79,8 +79,9 @@ public:
     int otdelForUl2() const;
     int otdelForFr(bool mainFr) const;
     static QString str(const QString &text) { return text.trimmed(); }
-    // Writes count and sum (and the balance when all) to the accumulators.
-    void putNak(bool all);
+    // Writes count and sum (and the balance when all) to the accumulators;
+    // false when the table did not take them.
+    [[nodiscard]] bool putNak(bool all);
 
     // ---- Pinpad keys ----
     // A key of the pinpad by its program-key name.
@@ -96,11 +97,17 @@ public:
     // ---- Slips ----
     void chkToSl(int summa, const QString &oper);
     void getChek();
-    void chkToJrn(const QString &kind);
+    // False when a slip line did not go into the receipt.
+    [[nodiscard]] bool chkToJrn(const QString &kind);
     void getRrnFromLine(const QString &line);
     QString getRrn() const;
     void getVcParm();
     [[nodiscard]] int chkToFr();
+    // Two copies of a finished operation's slip: a failure is told in the
+    // last message, the operation's answer stands.
+    void slipCopiesToFr();
+    // The register's code of the last slip line chkToFr could not print.
+    int slipRc = 0;
     // The slip's money text of an amount in kopecks.
     static QString money(qint64 kop);
 
@@ -112,8 +119,9 @@ public:
     [[nodiscard]] int shortRpt();
     [[nodiscard]] int fullRpt();
     [[nodiscard]] int parmRpt(bool full);
-    // Prints the slip lines inside a non-fiscal document.
-    void printRpt();
+    // Prints the slip lines inside a non-fiscal document: 0, or the
+    // register's code with its text in the last message.
+    [[nodiscard]] int printRpt();
 
     // 0, 1 a table description missing, 2 no file for a table.
     int initErr = 0;

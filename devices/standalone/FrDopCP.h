@@ -68,8 +68,8 @@ public:
     DjaVstr dja;
 
 private:
-    void feed(int lines);
-    void printZagAfter();
+    [[nodiscard]] int feed(int lines);
+    [[nodiscard]] int printZagAfter();
     [[nodiscard]] int chekSnoBit();
 };
 

@@ -56,11 +56,18 @@ public:
     [[nodiscard]] int oplBegOper();
     [[nodiscard]] int oplEndOper();
     void chkToSl(int summa, const QString &oper);
-    void chkToJrn(const QString &kind);
+    // False when a slip line did not go into the receipt.
+    [[nodiscard]] bool chkToJrn(const QString &kind);
+    // False at the first slip line the register refused (its code in slipRc).
     [[nodiscard]] bool chkToFr();
+    int slipRc = 0;
+    // Two copies of a finished operation's slip: a failure is told in the
+    // last message, the operation's answer stands.
+    void slipCopiesToFr();
     [[nodiscard]] int sverka();
-    // Writes the four accumulators to their table.
-    void putNak();
+    // Writes the four accumulators to their table; false when it did not
+    // take them.
+    [[nodiscard]] bool putNak();
     PpSimulPad *pad() const { return padWin; }
     // Makes the confirmation window with the installed maker (a step of
     // init).

@@ -27,8 +27,8 @@ class DjaVstr : public QObject
 public:
     explicit DjaVstr(QObject *parent = nullptr);
 
-    // Opens the drawer: 0 the command was given (a failed request included),
-    // 1 the device could not be opened. The record is not read.
+    // Opens the drawer: 0 the command was given, 1 the device could not be
+    // opened, 2 it refused the request. The record is not read.
     [[nodiscard]] int djaOtkr(FrTypeDja *dja);
 };
 

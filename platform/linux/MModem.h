@@ -61,8 +61,9 @@ public slots:
     // yet: linkUp() tells it.
     [[nodiscard]] int modemDial();
     // Asks a running daemon to end and waits up to previousEndMs for it
-    // (then it is killed); 0.
-    [[nodiscard]] int modemHangup();
+    // (then it is killed). Nobody can do more: a daemon that outlives the
+    // kill is logged.
+    void modemHangup();
     void onDeviceAdd(const QString &devName);
     void onDeviceRemove(const QString &devName);
     void onPPPStarted();

@@ -28,7 +28,9 @@ public:
     [[nodiscard]] bool saveInterfaces();
     [[nodiscard]] bool saveIfPlugdConf();
     [[nodiscard]] bool saveResolvConf();
-    static void resetNetworksToDefault();
+    // Writes the default interfaces and resolver files; false when one of
+    // them could not be written (the old file then stays whole).
+    [[nodiscard]] static bool resetNetworksToDefault();
 
     // Live queries.
     static QList<QHostAddress> getAllRunIPs();

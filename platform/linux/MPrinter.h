@@ -24,19 +24,20 @@ public:
 
     // Opens the device read-write; true when it opened.
     [[nodiscard]] bool openPRNDevice();
-    // Closes the device when it is open; true.
-    [[nodiscard]] bool closePRNDevice();
+    // Closes the device when it is open.
+    void closePRNDevice();
     // One write of the bytes; the count written or -1.
     [[nodiscard]] int writePRNDevice(const QByteArray &data);
     // One read of at most 5 bytes: the bytes up to the first zero byte.
     QByteArray readPRNDevice();
     // ESC @; the result of the write.
     [[nodiscard]] int initPRNDevice();
-    // ESC R 17; true.
+    // ESC R 17; true when the device took it.
     [[nodiscard]] bool changeLangToRussian();
-    // count line feeds; true.
+    // count line feeds; true when the device took every one.
     [[nodiscard]] bool lineFeed(int count);
-    // count full (partial) cuts, each followed by two line feeds; true.
+    // count full (partial) cuts, each followed by two line feeds; true when
+    // the device took them all (the first refused write ends it).
     [[nodiscard]] bool cutFullPage(int count);
     [[nodiscard]] bool cutHalfPage(int count);
     // The driver's answer to the contrast request, or the handle itself when

@@ -21,8 +21,9 @@ public:
     // Opens the device file read-write (the system path, under the device
     // root); the handle, or -1 with the reason in errorText.
     [[nodiscard]] static int getDeviceHandle(const QString &path, QString &errorText);
-    // Closes a handle of getDeviceHandle; the variable keeps its value.
-    [[nodiscard]] static bool closeDeviceHandle(int &handle);
+    // Closes a handle of getDeviceHandle; the variable keeps its value. No
+    // caller can do anything about a refused close, so it is only traced.
+    static void closeDeviceHandle(int &handle);
 
     // Plays the pattern codes at the buzzer value (1..15999; 4000 otherwise).
     static void intBeep(const QByteArray &pattern, int value);

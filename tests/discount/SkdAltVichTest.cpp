@@ -17,7 +17,7 @@ protected:
     }
     void rules(const QList<QStringList> &list) { rows("Альт.скидки:скидки", list); }
     int vich() { return a->vichSkd(&chek); }
-    int udal() { return a->udalSkd(&chek); }
+    void udal() { a->udalSkd(&chek); }
     int price(int n) { return tovInt(n, j().jtCena); }
     int sum(int n) { return tovInt(n, j().tovSumma); }
     int skd(int n) { return tovInt(n, j().tovSkdSumma); }
@@ -42,7 +42,7 @@ TEST_F(SkdAltVich, EmptyTableLeavesTheReceipt)
     line(item("1", "100.00"), 2000);
     const QByteArray before = chek.getChek();
     EXPECT_EQ(vich(), 0);
-    EXPECT_EQ(udal(), 0);
+    udal();
     EXPECT_EQ(chek.getChek(), before);
 }
 
@@ -67,7 +67,7 @@ TEST_F(SkdAltVich, AlternativePriceAndItsRemoval)
     QByteArray other = chek.getRec(tovAt(1));
     EXPECT_TRUE(a->textSkd(&chek, QStringLiteral("$$$ALTC"), other).isEmpty());
     EXPECT_TRUE(a->isAltSkd(&chek));
-    ASSERT_EQ(udal(), 0);
+    udal();
     EXPECT_EQ(price(0), 10000);
     EXPECT_EQ(sum(0), 20000);
     EXPECT_EQ(count("ALTCENA") + count("SKDALT"), 0);

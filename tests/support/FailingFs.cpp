@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace z7test {
@@ -40,11 +41,15 @@ FailingPath::FailingPath(const QString &p, FsFailure h) : path(p), how(h)
         ok = true;
         break;
     case FsFailure::FlushFails:
-        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-            break;
         if (hadFile)
             QFile::remove(path);
-        ok = QFile::link(QStringLiteral("/dev/full"), path);
+        // A node of its own for the "full" device, where root may make one:
+        // a writer that renames a new file over its target then replaces
+        // this node, never the machine's /dev/full. Others get a link to
+        // /dev/full, which they cannot replace.
+        ok = ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+        if (!ok && ::geteuid() != 0 && QFileInfo::exists(QStringLiteral("/dev/full")))
+            ok = QFile::link(QStringLiteral("/dev/full"), path);
         break;
     }
 }
@@ -55,7 +60,7 @@ FailingPath::~FailingPath()
     const QFileInfo fi(path);
     if (how == FsFailure::FolderInPlace && fi.isDir() && !fi.isSymLink())
         QDir(path).removeRecursively();
-    else if (how == FsFailure::FlushFails && fi.isSymLink())
+    else if (how == FsFailure::FlushFails && (fi.isSymLink() || !fi.isFile()))
         QFile::remove(path);
     if (hadFile && !QFileInfo(path).exists())
         writeBytes(path, saved);

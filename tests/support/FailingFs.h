@@ -16,7 +16,7 @@ namespace z7test {
 enum class FsFailure {
     FolderInPlace,  // a folder with an entry stands where the file goes: open, write and remove fail
     DiskFull,       // the disk fills after a few bytes (a size limit of this process)
-    FlushFails,     // the path leads to /dev/full: opening works, the write fails when flushed
+    FlushFails,     // a "full" device stands at the path: opening works, the write fails when flushed
 };
 
 // A readable name of the failure for test tables.
@@ -32,7 +32,7 @@ public:
     FailingPath(const FailingPath &) = delete;
     FailingPath &operator=(const FailingPath &) = delete;
 
-    // False when the failure could not be set up (no /dev/full).
+    // False when the failure could not be set up.
     bool ready() const { return ok; }
 
 private:

@@ -39,10 +39,10 @@ public:
     [[nodiscard]] bool step();
     // The end of a timeout: the timer again with the period, state Show.
     void again();
-    // Puts the next slide into the label and shows it; false without slides.
+    // Puts the next slide into the label and shows it; nothing without slides.
     // A picture that does not load leaves the label empty and the show goes
     // on with the next.
-    [[nodiscard]] bool put();
+    void put();
 
     QPointer<QLabel> label;
     QTimer *timer = nullptr;

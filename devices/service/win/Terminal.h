@@ -47,7 +47,7 @@ public:
     [[nodiscard]] int pLnParm(const QString &line);
     [[nodiscard]] int pLnTest(const QString &line);
     [[nodiscard]] int pCmdFomFile();
-    [[nodiscard]] int pFlParm(const QString &line);
+    void pFlParm(const QString &line);
     [[nodiscard]] int pFlTest(const QString &line);
     // A line for the OLE component's test client; shows the line, the code
     // and the answer. The desktop build makes the client at init.

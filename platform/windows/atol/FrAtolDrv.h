@@ -157,7 +157,7 @@ public:
     void readOptions();
     void creRegs();
     [[nodiscard]] int execJson(const QString &task);
-    [[nodiscard]] int getOpl();
+    void getOpl();
 
     // --- receipts (FrAtolDrvChek.cpp)
     [[nodiscard]] int tellorRegister();
@@ -184,8 +184,9 @@ public:
 
     // --- the fiscal-storage archive (FrAtolDrvArh.cpp)
     [[nodiscard]] int readNextRecord(const QString &id);
-    [[nodiscard]] int getDocNumber(int nom);
-    [[nodiscard]] int getLastDocDbg();
+    // Reads document nom into curDok (empty records when the reading fails).
+    void getDocNumber(int nom);
+    void getLastDocDbg();
     void getDocRekvMap(int nom, const QDateTime &dt, QMap<QString, QString> *map);
     [[nodiscard]] int execJsonRekvMap(const QString &task, QMap<QString, QString> *map);
     [[nodiscard]] int getLastDocLines();
@@ -222,7 +223,8 @@ public:
     [[nodiscard]] int initDrv();
     [[nodiscard]] int initCom(const QString &speed);
     [[nodiscard]] int initEth();
-    [[nodiscard]] int getSettings();
+    // The library's settings to the trace.
+    void getSettings();
     [[nodiscard]] int getUnitVersion();
     [[nodiscard]] int getConfigVersion();
     [[nodiscard]] int set_VALIDATE_MARK_WITH_FNM_ONLY(bool on);
@@ -267,6 +269,9 @@ public:
     // --- printing outside the receipt body (FrAtolDrvPrint.cpp)
     // One line appended to the separate-printer copy file; 0 or 1.
     [[nodiscard]] int appendCopyLine(const QString &line);
+    // The print answer of a line for the copy file: 0, or RcNoFile with its
+    // text when the file did not take it.
+    [[nodiscard]] int copyLineRc(int rc);
 
     // The settings object given to the library for the serial port at the
     // given speed, and for Ethernet.

@@ -199,8 +199,9 @@ int FrAtolDrv::novRegTovar(int i, bool kra, bool ktn, const QString &marka)
         lib()->libfptr_set_param_int(handle, 2108, unsigned(t.mera));
     if (ktn) {
         QByteArray code;
-        if (pktnprd)
-            pktnprd->markaTo1162((codecW1251 ? codecW1251->fromUnicode(marka) : marka.toLatin1()), &code);
+        // A mark that does not convert is never sent as an empty one.
+        if (pktnprd && !pktnprd->markaTo1162((codecW1251 ? codecW1251->fromUnicode(marka) : marka.toLatin1()), &code))
+            return setError2(QStringLiteral("FrAtolDrv::novRegTovar:"), RcMarks, tr("Ошибка в массиве марок"));
         setBytes(lib(), handle, 1162, code);
         if (opt1260)
             dop1260();

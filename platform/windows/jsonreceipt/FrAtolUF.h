@@ -109,17 +109,17 @@ public:
 
     // ---- Set-up (FrAtolUFInit.cpp) ----
     void setFrParam(const TypeDopOborudFrParam &param);
-    [[nodiscard]] int setOption();
+    void setOption();
     [[nodiscard]] bool setOptDflt();
     [[nodiscard]] bool setKtnOptDflt();
-    [[nodiscard]] int getOpl();
+    void getOpl();
     [[nodiscard]] bool writeOplFile();
     void creRegs();
 
     // ---- Status, texts and the service menu (FrAtolUFStat.cpp) ----
     [[nodiscard]] virtual int errToLastMsg(int rc);
     [[nodiscard]] int getZavNom();
-    [[nodiscard]] int getItogiRegLoc();
+    void getItogiRegLoc();
     void itogiReg();
     QPair<int, XmlTabDsr *> getVirtTabs(const QString &group);
     QStringList sostLines() const;

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] int specOper(QString name, QString *rez) override;
 
     // ---- The exchange with the print service (FrMsPosCP6Obmen.cpp) ----
-    void ocPrintStr(int dja, int kind);
+    // Starts a document's command file; 0, or 15 when it was not written.
+    [[nodiscard]] int ocPrintStr(int dja, int kind);
     [[nodiscard]] int contDoc(const QString &line);
     [[nodiscard]] int contLnkTest(const QString &line);
     [[nodiscard]] int testAndrPrintError(int timeoutMs, const QString &tag);
@@ -60,7 +61,7 @@ public:
     // ---- Own operations ----
     [[nodiscard]] int printTehnObnulMs(int nom, const QString &name);
     void setZag();
-    [[nodiscard]] int setRekvLog();
+    void setRekvLog();
     [[nodiscard]] int getAVSN();
     void logFr(const QString &text) const;
 

@@ -178,9 +178,18 @@ protected:
     void getVcParm();
     QString getRrn();
     // Puts the slip lines and the reference into the receipt and saves it.
-    void chkToJrn(const QString &kind);
+    // False when a slip line did not go into the receipt or the receipt was
+    // not saved.
+    [[nodiscard]] bool chkToJrn(const QString &kind);
+    // False at the first slip line the register refused (its code in slipRc).
     [[nodiscard]] bool chkToFr();
-    void printSlipDoc();
+    int slipRc = 0;
+    // The slip as a document of its own: 0, or 1 with the register's text in
+    // the last message.
+    [[nodiscard]] int printSlipDoc();
+    // Two copies of a finished operation's slip: a failure is told in the
+    // last message, the operation's answer stands.
+    void slipCopiesToFr();
     void logChek();
     [[nodiscard]] bool linkCheck();
     QString timeText() const;

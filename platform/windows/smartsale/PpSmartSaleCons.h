@@ -32,7 +32,7 @@ public:
 
     void addArg(const QString &key, const QString &value);
     void addFld(int num, const QString &value);
-    [[nodiscard]] int getAnswerFlds();
+    void getAnswerFlds();
     // The value of the first answer field of the number; *err 0 or 25.
     QString findFld(int num, int *err) const;
     [[nodiscard]] int getSlipChek();

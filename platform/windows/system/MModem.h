@@ -25,7 +25,7 @@ signals:
 public slots:
     // 0 linked; -2 no dial number, -3 no port (in that order).
     [[nodiscard]] int modemDial();
-    [[nodiscard]] int modemHangup();
+    void modemHangup();
 };
 
 #endif

@@ -396,7 +396,7 @@ TEST_F(AtolChek, TheVatTableAndThePaymentNames)
     }
 
     lib.answers[QStringLiteral("read_device_setting")] = {{65651, QStringLiteral("КАРТОЙ")}};
-    EXPECT_EQ(fr.getOpl(), 0);
+    fr.getOpl();
     EXPECT_EQ(fr.oplNames[1], QStringLiteral("КАРТОЙ"));
     lib.fail(QStringLiteral("read_device_setting"), 11, QStringLiteral("Нет настройки"));
     fr.getOpl();
