@@ -230,7 +230,7 @@ int EgaisDocums::execReport(const QString &name, QWidget *parent)
         const bool shown = !ws || ws->showWin(main, true);
         const int rc = zsOst->alkPivSpisLastZall(main);
         if (!shown)
-            ws->showWin(main, false);
+            static_cast<void>(ws->showWin(main, false)); // hidden again: what it was is known
         lastMsgText.clear();
         lastMsg(rc, zsOst->getLastMsg());
         return rc;

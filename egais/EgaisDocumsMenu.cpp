@@ -280,7 +280,9 @@ int EgaisDocums::allSupToTrext()
         bool ok = false;
         const QByteArray bytes = baFromFile(path, &ok);
         chek->clear();
-        if (!ok || bytes.isEmpty() || chek->putChek(bytes, true) <= 0) {
+        if (ok && !bytes.isEmpty())
+            chek->putChek(bytes, true);
+        if (!ok || bytes.isEmpty() || chek->recsPut() <= 0) {
             lastMsg(1, tr("SUP-чек %1 не прочитан").arg(f));
             rc = 1;
             continue;

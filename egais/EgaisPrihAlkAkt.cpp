@@ -190,9 +190,9 @@ void EgaisPrihAlk::dopInfKompost(const QString &key, const QString &table)
 {
     if (key != QLatin1String("KOMPOST") || !EgaisWinServices::services || !fileKesh)
         return;
-    EgaisWinServices::services->errCase(QStringLiteral("Коментарий поставщика на Акт"),
-                                        reprOf(table, curAktRow, QStringLiteral("комент.поставщика на Акт")),
-                                        QStringLiteral("ВЫХОД"), QString(), parentWid);
+    EgaisWinServices::services->inform(QStringLiteral("Коментарий поставщика на Акт"),
+                                       reprOf(table, curAktRow, QStringLiteral("комент.поставщика на Акт")),
+                                       QStringLiteral("ВЫХОД"), QString(), parentWid);
 }
 
 void EgaisPrihAlk::slDopInf(const QString &key) { dopInfKompost(key, aktiFn); }
@@ -223,7 +223,7 @@ int EgaisPrihAlk::prihDopInf(int row, QWidget *parent)
         aktWid = nullptr;
         return 1;
     }
-    aktWid->exec();
+    static_cast<void>(aktWid->exec()); // its keys act through the handler
     delete aktWid;
     aktWid = nullptr;
     return 0;

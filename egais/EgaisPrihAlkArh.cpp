@@ -176,7 +176,7 @@ int EgaisPrihAlk::otmTTN(int row, QWidget *parent)
         return 1;
     }
     otmForm->setFK(5, 4, QStringLiteral("Отправить"), Qt::Key_F5, QStringLiteral("OTMTTN"));
-    otmForm->exec();
+    static_cast<void>(otmForm->exec()); // its keys act through the handler
     delete otmForm;
     otmForm = nullptr;
     return 0;

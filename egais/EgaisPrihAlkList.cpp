@@ -35,7 +35,7 @@ int EgaisPrihAlk::showAkti(QWidget *parent, const TypeErrText_ &err)
         return 1;
     EgaisWinServices::Table *dlg = aktiDlg;
     lastMsgText.clear();
-    dlg->exec(0, 0, first);
+    dlg->browse(0, 0, first);
     delete dlg;
     aktiDlg = nullptr;
     return 0;
@@ -47,7 +47,7 @@ int EgaisPrihAlk::showArhAkti(QWidget *parent)
     if (showPrhArhAkti(parent, false, true) != 0)
         return 1;
     EgaisWinServices::Table *dlg = aktiDlg;
-    dlg->exec(0, 0, TypeErrText_(0, QString()));
+    dlg->browse(0, 0, TypeErrText_(0, QString()));
     delete dlg;
     aktiDlg = nullptr;
     return 0;
@@ -224,7 +224,7 @@ int EgaisPrihAlk::showOneAkt(int row, bool current, QWidget *parent)
                              : QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    ttnDlg->exec(0, 0, TypeErrText_(0, QString()));
+    ttnDlg->browse(0, 0, TypeErrText_(0, QString()));
     delete ttnDlg;
     ttnDlg = nullptr;
     return 0;
@@ -251,7 +251,7 @@ int EgaisPrihAlk::prosmArhTTN(int row, QWidget *parent)
         aktWid = nullptr;
         return 1;
     }
-    aktWid->exec();
+    static_cast<void>(aktWid->exec()); // its keys act through the handler
     delete aktWid;
     aktWid = nullptr;
     return 0;

@@ -81,7 +81,7 @@ int EgaisPrihAlk::provMarkiPos(int pos, QWidget *parent, bool byMark)
         return 1;
     if (!byMark && provTable->hasLabel(QStringLiteral("LbVvod")))
         provTable->setLabel(QStringLiteral("LbVvod"), QStringLiteral("Коробка"));
-    provTable->exec(0, 0, TypeErrText_());
+    provTable->browse(0, 0, TypeErrText_());
     delete provTable;
     provTable = nullptr;
     // The position's quantity follows the ticks; one not written is told.
@@ -137,7 +137,7 @@ void EgaisPrihAlk::slMarki(const QString &key, int row)
                              + QStringLiteral("Номер коробки: %1\r\n").arg(reprOf(fn, row, "номер коробки"))
                              + QStringLiteral("Марка: %1\r\n").arg(reprOf(fn, row, "марка"));
         if (EgaisWinServices::services)
-            EgaisWinServices::services->errCase(
+            EgaisWinServices::services->inform(
                 QStringLiteral("Позиция по ТТН %1").arg(reprOf(fn, row, "поз.по ТТН")), text, QStringLiteral("ВЫХОД"),
                 QString(), nullptr);
         clearLine();
@@ -229,7 +229,7 @@ int EgaisPrihAlk::vvodMarok(QWidget *parent, int pos)
     markiTable = openTable(parent, setup, &EgaisPrihAlk::slAktMarki, QStringLiteral("Kolvo"), false);
     if (!markiTable)
         return 1;
-    markiTable->exec(0, 0, TypeErrText_());
+    markiTable->browse(0, 0, TypeErrText_());
     delete markiTable;
     markiTable = nullptr;
     return 0;

@@ -83,7 +83,7 @@ int EgaisPrihAlk::formAkt(int row, QWidget *parent, bool withMarks)
         aktWid = nullptr;
         return 1;
     }
-    aktWid->exec();
+    static_cast<void>(aktWid->exec()); // its keys act through the handler
     delete aktWid;
     aktWid = nullptr;
     return 0;
@@ -387,7 +387,7 @@ int EgaisPrihAlk::prihAktPri(int row, QWidget *parent)
     t->setVvod(2, QStringLiteral(" Факт. кол-во"));
     kolIzm = false;
     SysLog::logText(QStringLiteral("EgaisPrihAlk::prihAktPri exec:"));
-    t->exec(0, 0, TypeErrText_(0, QString()));
+    t->browse(0, 0, TypeErrText_(0, QString()));
     delete t;
     aktPozTable = nullptr;
     // prh.bin of this waybill: a check of marks in the window may have

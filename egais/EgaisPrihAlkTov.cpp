@@ -56,7 +56,7 @@ int EgaisPrihAlk::prosmTov(int row, bool current, QWidget *parent)
                              : QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    t->exec(0, 0, TypeErrText_(0, QString()));
+    t->browse(0, 0, TypeErrText_(0, QString()));
     delete t;
     return 0;
 }
@@ -153,7 +153,7 @@ int EgaisPrihAlk::toSpravTov(bool strong, QWidget *parent)
     ed->setFk(QStringLiteral("Образец"), add);
     ed->setFk(QStringLiteral("Искать"), QString());
     ed->setFk(QStringLiteral("Выбрать"), QString());
-    ed->exec();
+    static_cast<void>(ed->exec()); // the key that ended it tells what follows
     const QString last = ed->getLastFkName();
     delete ed;
     if (last != add)

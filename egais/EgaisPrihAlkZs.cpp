@@ -112,7 +112,7 @@ int EgaisPrihAlk::torgZalSklad(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    zsAktiDlg->exec(0, 0, TypeErrText_(0, QString()));
+    zsAktiDlg->browse(0, 0, TypeErrText_(0, QString()));
     delete zsAktiDlg;
     zsAktiDlg = nullptr;
     return 0;

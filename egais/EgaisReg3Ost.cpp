@@ -230,7 +230,9 @@ int EgaisReg3Ost::alkSpravMrk(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна"));
         return 1;
     }
-    dlg->exec(kraReg3MrkBinFfn, QStringLiteral("Справочник марок. Всего: %1").arg(n), QStringLiteral("марка"));
+    // A view: no mark is taken from it.
+    static_cast<void>(dlg->exec(kraReg3MrkBinFfn, QStringLiteral("Справочник марок. Всего: %1").arg(n),
+                                QStringLiteral("марка"))); // how it closed changes nothing
     return 0;
 }
 

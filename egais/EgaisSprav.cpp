@@ -211,7 +211,7 @@ int EgaisSprav::alkSpravVvodBar(QWidget *parent)
     // The information window opens over the barcode window.
     errParent = tabDlg->widget() ? tabDlg->widget() : parent;
     tabDlg->setVvod(4, QStringLiteral("Штрихкод"));
-    tabDlg->exec(0, 0, TypeErrText_());
+    tabDlg->browse(0, 0, TypeErrText_());
     delete tabDlg;
     tabDlg = nullptr;
     errParent = nullptr;
@@ -279,8 +279,8 @@ void EgaisSprav::slAlkSpravVvodBar(const QString &pk, int rec)
     } else if (pk == QLatin1String("DOPINF")) {
         if (rec >= 0 && rec < n)
             if (EgaisWinServices *ws = EgaisWinServices::services)
-                ws->errCase(QStringLiteral("Дополнительная информация"), dopInfText(rec), QString(),
-                            QStringLiteral("ВЫХОД"), errParent);
+                ws->inform(QStringLiteral("Дополнительная информация"), dopInfText(rec), QString(),
+                           QStringLiteral("ВЫХОД"), errParent);
         clearInput(false);
     } else if (pk == QLatin1String("PROSMOTR")) {
         bool ok = false;

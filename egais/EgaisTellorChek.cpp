@@ -199,8 +199,8 @@ bool EgaisTellor::updateChek(bool otmena)
             continue;
         }
         inLine = false;
-        if (otmena && kopForKra(op) && !chek->setKopRec(jrn->getKop(jrn->getStrKop(op) + QStringLiteral("OTM")), i))
-            all = false;
+        if (otmena && kopForKra(op))
+            chek->setKopRec(jrn->getKop(jrn->getStrKop(op) + QStringLiteral("OTM")), i);
     }
     return putEgaisKvit(chek, (otmena && !kontrKraVskr) ? QStringLiteral("AVR") : QString()) >= 0 && all;
 }

@@ -72,13 +72,14 @@ int EgaisTellor::printKvit(JrnCurCh *chek, FiscReg *fr, bool naOsnovnom, bool ot
         fmt->termFilePrint();
     if (rc != 0)
         return rc;
+    // The ticket is out; a feed or cut that fails is the printer's error.
     if (otrez) {
-        curFr->progon();
-        curFr->progon();
-        curFr->progon();
-        curFr->otrezka(true);
+        for (int i = 0; i < 3 && rc == 0; ++i)
+            rc = curFr->progon();
+        if (rc == 0)
+            rc = curFr->otrezka(true);
     }
-    return 0;
+    return rc;
 }
 
 int EgaisTellor::printLines(int section)

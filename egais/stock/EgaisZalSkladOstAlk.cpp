@@ -109,7 +109,7 @@ int EgaisZalSkladOst::alkZaprOst(const QString &mesto, QWidget *parent)
         alkDlg = nullptr;
         return 1;
     }
-    alkDlg->exec(0, 0, TypeErrText_());
+    alkDlg->browse(0, 0, TypeErrText_());
     delete alkDlg;
     alkDlg = nullptr;
     return 0;
@@ -451,7 +451,7 @@ int EgaisZalSkladOst::alkProsmZaprOst(QWidget *parent)
         delete t;
         return 1;
     }
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     delete t;
     return 0;
 }
@@ -514,8 +514,8 @@ int EgaisZalSkladOst::alkProtAvtZapr(QWidget *parent)
     QFile f(avtProtFfn);
     const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Протокол автоматического запроса"), text, QStringLiteral("Выйти"), QString(),
-                    parent);
+        ws->inform(QStringLiteral("Протокол автоматического запроса"), text, QStringLiteral("Выйти"), QString(),
+                   parent);
     return 0;
 }
 

@@ -429,7 +429,7 @@ bool EgaisZalSkladOst::zsProsmZaprOst(QWidget *parent)
         spTabDlg = nullptr;
         return true;
     }
-    spTabDlg->exec(0, 0, TypeErrText_());
+    spTabDlg->browse(0, 0, TypeErrText_());
     delete spTabDlg;
     spTabDlg = nullptr;
     return false;

@@ -79,7 +79,7 @@ int EgaisZalSkladOst::zsPostNaBalSpisanie(QWidget *parent, bool zal, bool pnb, b
         return 1;
     }
     zsWidget = zsTabDlg->widget() ? zsTabDlg->widget() : parent;
-    zsTabDlg->exec(0, n > 0 ? n - 1 : 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
+    zsTabDlg->browse(0, n > 0 ? n - 1 : 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
     delete zsTabDlg;
     zsTabDlg = nullptr;
     return 0;

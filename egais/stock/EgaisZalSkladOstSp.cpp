@@ -89,7 +89,7 @@ int EgaisZalSkladOst::zsSpSpiski(QWidget *parent, bool prd)
         zsTabDlg = nullptr;
         return 1;
     }
-    zsTabDlg->exec(0, 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
+    zsTabDlg->browse(0, 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
     delete zsTabDlg;
     zsTabDlg = nullptr;
     return 0;
@@ -505,7 +505,7 @@ int EgaisZalSkladOst::spProsmSpisok(int row)
         delete t;
         return 1;
     }
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     delete t;
     return spCreInniForInns();
 }

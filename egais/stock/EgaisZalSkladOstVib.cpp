@@ -327,7 +327,7 @@ int EgaisZalSkladOst::vvodMarok(QWidget *parent, int row)
         lastMsg(1, QStringLiteral("Ошибки открытия окна"));
         return 1;
     }
-    mrkDlg->exec(0, 0, TypeErrText_());
+    mrkDlg->browse(0, 0, TypeErrText_());
     delete mrkDlg;
     mrkDlg = nullptr;
     return 0;

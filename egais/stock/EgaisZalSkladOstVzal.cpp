@@ -100,7 +100,7 @@ int EgaisZalSkladOst::alkSkladVzal(QWidget *parent)
         lastMsg(1, rc == 2 ? QStringLiteral("Нет файла остатков") : QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    vzDlg->exec(0, 0, TypeErrText_());
+    vzDlg->browse(0, 0, TypeErrText_());
     delete vzDlg;
     vzDlg = nullptr;
     return 0;
@@ -280,8 +280,8 @@ int EgaisZalSkladOst::alkKomVzal(QWidget *parent)
 {
     bindFile(alkVzAktiFfn, alkVzalDsr);
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Коментарий ответа"), alkVzalFld(QStringLiteral("комент.Ответа")),
-                    QStringLiteral("ВЫХОД"), QString(), parent);
+        ws->inform(QStringLiteral("Коментарий ответа"), alkVzalFld(QStringLiteral("комент.Ответа")),
+                   QStringLiteral("ВЫХОД"), QString(), parent);
     return 0;
 }
 

@@ -49,7 +49,7 @@ int EgaisZalSkladOst::zsZaprOst(QWidget *parent, bool zal)
         zsTabDlg = nullptr;
         return 1;
     }
-    zsTabDlg->exec(0, 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
+    zsTabDlg->browse(0, 0, listed != 0 ? TypeErrText_(1, listMsg) : TypeErrText_());
     delete zsTabDlg;
     zsTabDlg = nullptr;
     return 0;

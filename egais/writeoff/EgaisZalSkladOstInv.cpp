@@ -57,7 +57,7 @@ int EgaisZalSkladOst::alkRunHallWin(QWidget *parent, const QString &file, BinTab
     }
     EgaisWinServices::Table *keep = invDlg;
     invDlg = t;
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     invDlg = keep;
     delete t;
     return 0;
@@ -162,7 +162,7 @@ int EgaisZalSkladOst::alkProsmInvent()
         return 1;
     }
     invPozDlg->setVvod(5, QStringLiteral(" Факт. кол-во"));
-    invPozDlg->exec(0, 0, TypeErrText_());
+    invPozDlg->browse(0, 0, TypeErrText_());
     delete invPozDlg;
     invPozDlg = nullptr;
     return 0;
@@ -348,7 +348,7 @@ int EgaisZalSkladOst::alkProsmSpisInvPoz()
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     delete t;
     return 0;
 }
@@ -548,8 +548,8 @@ int EgaisZalSkladOst::alkProvSpis()
 int EgaisZalSkladOst::alkKomSpis()
 {
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Коментарий ответа"), alkSpisFld(QStringLiteral("комент.Ответа")),
-                    QStringLiteral("ВЫХОД"), QString(), invDlg ? invDlg->widget() : zsWidget);
+        ws->inform(QStringLiteral("Коментарий ответа"), alkSpisFld(QStringLiteral("комент.Ответа")),
+                   QStringLiteral("ВЫХОД"), QString(), invDlg ? invDlg->widget() : zsWidget);
     return 0;
 }
 
@@ -640,8 +640,8 @@ QString EgaisZalSkladOst::alkProsmSpravPoz(const QString &file, int row, const Q
 void EgaisZalSkladOst::alkProsmSpravPoz(const QString &file, int row, const QString &barcode, QWidget *parent)
 {
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Справочник алкоголя"), alkProsmSpravPoz(file, row, barcode), QStringLiteral("ВЫХОД"),
-                    QString(), parent);
+        ws->inform(QStringLiteral("Справочник алкоголя"), alkProsmSpravPoz(file, row, barcode), QStringLiteral("ВЫХОД"),
+                   QString(), parent);
 }
 
 QString EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString &barcode)
@@ -663,8 +663,8 @@ QString EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString 
 void EgaisZalSkladOst::alkProsmTovar(const QByteArray &tovRec, const QString &barcode, QWidget *parent)
 {
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Справочник товаров"), alkProsmTovar(tovRec, barcode), QStringLiteral("ВЫХОД"), QString(),
-                    parent);
+        ws->inform(QStringLiteral("Справочник товаров"), alkProsmTovar(tovRec, barcode), QStringLiteral("ВЫХОД"), QString(),
+                   parent);
 }
 
 void EgaisZalSkladOst::alkProsmSpravTov(const QString &file, int row, const QByteArray &tovRec, const QString &barcode,
@@ -673,5 +673,5 @@ void EgaisZalSkladOst::alkProsmSpravTov(const QString &file, int row, const QByt
     const QString text = QStringLiteral("Справочник товаров: %1\r\n-----------------------\r\nСправочник алкоголя: %2")
                              .arg(alkProsmTovar(tovRec, barcode), alkProsmSpravPoz(file, row, barcode));
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Просмотр позиции"), text, QStringLiteral("ВЫХОД"), QString(), parent);
+        ws->inform(QStringLiteral("Просмотр позиции"), text, QStringLiteral("ВЫХОД"), QString(), parent);
 }

@@ -40,7 +40,8 @@ int EgaisZalSkladOst::alkSmenJrnWalk(int kind, const std::function<bool()> &prep
         if (k != kind)
             continue;
         vtChek->clearServ();
-        if (vtChek->putChek(*d, false) <= 0) {
+        vtChek->putChek(*d, false);
+        if (vtChek->recsPut() <= 0) {
             lastMsg(1, QStringLiteral("Ошибка чтения чека журнала %1, строка %2").arg(smena).arg(pos));
             rc = 1;
             break;

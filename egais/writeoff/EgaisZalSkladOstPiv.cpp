@@ -281,8 +281,7 @@ int EgaisZalSkladOst::prnPivErBarRows(const QString &barFfn, const QList<int> &r
         if ((rc = check(fr->printLine(name, 1))) != 0)
             return rc;
     }
-    fr->printBold(QStringLiteral("Конец печати ------------------"), 1);
-    return 0;
+    return check(fr->printBold(QStringLiteral("Конец печати ------------------"), 1));
 }
 
 int EgaisZalSkladOst::prnPivErBar()

@@ -104,7 +104,7 @@ int EgaisZalSkladOst::alkPivProsmAktiCurSmen(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    zsTabDlg->exec(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
+    zsTabDlg->browse(0, n > 0 ? n - 1 : 0, TypeErrText_(0, QString()));
     delete zsTabDlg;
     zsTabDlg = nullptr;
     return 0;
@@ -151,8 +151,8 @@ int EgaisZalSkladOst::alkPivKomSpis(int row, QWidget *parent)
                              .arg(QString::number(pivZ.z), pivAktFld(row, "ном.док."), pivAktFld(row, "дата Акта"),
                                   pivAktFld(row, "состояние"), pivAktFld(row, "комент.Ответа"));
     if (EgaisWinServices::services)
-        EgaisWinServices::services->errCase(QStringLiteral("Коментарий ответа"), text, QStringLiteral("ВЫХОД"), QString(),
-                                            parent);
+        EgaisWinServices::services->inform(QStringLiteral("Коментарий ответа"), text, QStringLiteral("ВЫХОД"), QString(),
+                                           parent);
     return 0;
 }
 

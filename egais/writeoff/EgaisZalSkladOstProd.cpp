@@ -217,7 +217,7 @@ int EgaisZalSkladOst::alkProsmSpisProdPoz()
         return 1;
     }
     prodDlg->setVvod(0, QStringLiteral(" Факт. кол-во"));
-    prodDlg->exec(0, 0, TypeErrText_(0, QString()));
+    prodDlg->browse(0, 0, TypeErrText_(0, QString()));
     delete prodDlg;
     prodDlg = nullptr;
     // What is sent is the sheet as typed: the positions follow it, unless

@@ -56,7 +56,7 @@ int EgaisZalSkladOst::alkSpravInvent(QWidget *parent)
         lastMsg(1, QStringLiteral("Ошибка открытия окна %1").arg(rc));
         return 1;
     }
-    sprInvAktiDlg->exec(0, n > 0 ? n - 1 : 0, listMsg.isEmpty() ? TypeErrText_(0, QString()) : TypeErrText_(listed != 0 ? 1 : 0, listMsg));
+    sprInvAktiDlg->browse(0, n > 0 ? n - 1 : 0, listMsg.isEmpty() ? TypeErrText_(0, QString()) : TypeErrText_(listed != 0 ? 1 : 0, listMsg));
     delete sprInvAktiDlg;
     sprInvAktiDlg = nullptr;
     return 0;
@@ -123,8 +123,8 @@ int EgaisZalSkladOst::alkSpravInvKom(int row, QWidget *parent)
     const QString text = QStringLiteral("Акт: %1\r\nдата: %2\r\nсостояние: \"%3\"\r\nкоментарий ответа:\r\n%4")
                              .arg(f("ном.док."), f("дата Акта"), f("состояние"), f("комент.Ответа"));
     if (EgaisWinServices::services)
-        EgaisWinServices::services->errCase(QStringLiteral("Коментарий ответа"), text, QStringLiteral("ВЫХОД"), QString(),
-                                            parent);
+        EgaisWinServices::services->inform(QStringLiteral("Коментарий ответа"), text, QStringLiteral("ВЫХОД"), QString(),
+                                           parent);
     return 0;
 }
 
@@ -170,7 +170,7 @@ int EgaisZalSkladOst::alkSpravInvProsmPoz(int row, QWidget *parent)
         return 1;
     }
     sprInvPozDlg->setVvod(0, QStringLiteral("Ввод"));
-    sprInvPozDlg->exec(0, 0, TypeErrText_(0, QString()));
+    sprInvPozDlg->browse(0, 0, TypeErrText_(0, QString()));
     delete sprInvPozDlg;
     sprInvPozDlg = nullptr;
     lastMsgText.clear();

@@ -289,6 +289,6 @@ int EgaisZalSkladOst::alkPosledOper(QWidget *parent)
         return 1;
     const QString text = alkPosledOperText();
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Последние операции"), text, QString(), QStringLiteral("Выйти"), parent);
+        ws->inform(QStringLiteral("Последние операции"), text, QString(), QStringLiteral("Выйти"), parent);
     return 0;
 }

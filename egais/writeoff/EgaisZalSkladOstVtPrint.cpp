@@ -117,7 +117,8 @@ int EgaisZalSkladOst::alkVtSmenPrintAkti(ParaZI zi, QWidget *parent)
         if (kind != 22)
             continue;
         vtChek->clearServ();
-        if (vtChek->putChek(*d, false) <= 0) {
+        vtChek->putChek(*d, false);
+        if (vtChek->recsPut() <= 0) {
             lastMsg(1, QStringLiteral("Ошибка чтения чека журнала %1, строка %2").arg(smena).arg(pos));
             rc = 1;
             break;

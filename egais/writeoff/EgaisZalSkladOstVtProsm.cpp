@@ -53,7 +53,7 @@ int EgaisZalSkladOst::alkVtProsmAllDat(QWidget *parent)
     }
     EgaisWinServices::Table *keep = zsTabDlg;
     zsTabDlg = t;
-    t->exec(0, 0, TypeErrText_());
+    t->browse(0, 0, TypeErrText_());
     zsTabDlg = keep;
     delete t;
     return 0;
@@ -357,9 +357,9 @@ int EgaisZalSkladOst::alkVtProsmRekv(const QString &prefix)
         return 1;
     }
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Реквизиты товара %1").arg(bar),
-                    QStringLiteral("%2\r\nМарка %3").arg(dopInf(spravFfn, row), mark), QStringLiteral("ВЫХОД"),
-                    QString(), zsTabDlg ? zsTabDlg->widget() : zsWidget);
+        ws->inform(QStringLiteral("Реквизиты товара %1").arg(bar),
+                   QStringLiteral("%2\r\nМарка %3").arg(dopInf(spravFfn, row), mark), QStringLiteral("ВЫХОД"),
+                   QString(), zsTabDlg ? zsTabDlg->widget() : zsWidget);
     return 0;
 }
 
@@ -385,7 +385,7 @@ int EgaisZalSkladOst::alkKomSpis(const QString &file, int row)
         fileKesh ? fileKesh->getReprFromFile(file, row, u("комент.Ответа"), QString::fromLatin1(fmtPlain)).trimmed()
                  : QString();
     if (EgaisWinServices *ws = EgaisWinServices::services)
-        ws->errCase(QStringLiteral("Коментарий ответа"), kom, QStringLiteral("ВЫХОД"), QString(),
-                    zsTabDlg ? zsTabDlg->widget() : zsWidget);
+        ws->inform(QStringLiteral("Коментарий ответа"), kom, QStringLiteral("ВЫХОД"), QString(),
+                   zsTabDlg ? zsTabDlg->widget() : zsWidget);
     return 0;
 }

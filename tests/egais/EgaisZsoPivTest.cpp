@@ -249,6 +249,12 @@ TEST_F(EgaisZsoPivTest, MissingBarcodesSplitOffAndPrinted)
     EXPECT_EQ(zso.prnPivErBar(zso.pivCurErBarFfn), 0);
     EXPECT_EQ(osn.lines.mid(3), (QStringList{u("Шк B1 Кол-во 2.000"), QString(), u("Шк B3 Кол-во 4.000"), QString(),
                                              u("B:Конец печати ------------------")}));
+    // The closing line not printed fails the printout too.
+    osn.lines.clear();
+    osn.failAt = 7;
+    EXPECT_EQ(zso.prnPivErBar(zso.pivCurErBarFfn), 77);
+    EXPECT_TRUE(zso.getLastMsg().startsWith(u("Ошибка печати "))) << zso.getLastMsg().toStdString();
+    osn.failAt = -1;
     osn.lines.clear();
     bars(zso.pivSmenDir + QStringLiteral("e0012_0009_bar.bin"), {});
     EXPECT_EQ(zso.prnPivErBar(zso.pivSmenDir + QStringLiteral("e0012_0009_bar.bin")), 0);
